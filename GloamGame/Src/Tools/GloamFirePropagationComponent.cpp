@@ -106,21 +106,36 @@ struct FTriangleSums {
   FLOAT Total = 0.f;
   FLOAT AreaSum = 0.f;
   FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
-  INT NumReports = 0;
 };
 
-// The tick's pass over the triangles once every edge has spread: each one's weight (how much of
-// the fire it holds, from the vertex intensities), their sums, and (with _Cells) the triangles
-// that start or stop burning whole, in order. A function of its own, so that the sums stay in
+// The tick's pass over the triangles: a corner lights its neighbours once its heat has crossed
+// the edge between them; and each triangle's weight (how much of the fire it holds, from the
+// intensities of the vertex pass, which spreading does not change) with their sums. One pass, so
+// that the triangle records are read once; a function of its own, so that the sums stay in
 // registers through the loop.
-FORCENOINLINE FTriangleSums WeighTriangles(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
-                             const FLOAT* _Intensity, const FGloamFireVertexState* _States, const FGloamFireCell* _Cells,
-                             FLOAT* _Weights, INT* _Reports) {
+FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
+                                           const FLOAT* _Intensity, FGloamFireVertexState* _States, FLOAT _Elapsed,
+                                           FLOAT* _Weights) {
+  auto SpreadTo = [_States, _Elapsed](INT _Vertex) {
+    FGloamFireVertexState& State = _States[_Vertex];
+    if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+  };
   FLOAT Total = 0.f, AreaSum = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
-  INT NumReports = 0;
   for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
     const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
     const FStaticMeshFireTriangle& Record = _Records[Triangle];
+    if (_States[A].mHeat != 0.f) {
+      if (_States[A].mHeat >= Record.Edge01) SpreadTo(B);
+      if (_States[A].mHeat >= Record.Edge20) SpreadTo(C);
+    }
+    if (_States[B].mHeat != 0.f) {
+      if (_States[B].mHeat >= Record.Edge12) SpreadTo(C);
+      if (_States[B].mHeat >= Record.Edge01) SpreadTo(A);
+    }
+    if (_States[C].mHeat != 0.f) {
+      if (_States[C].mHeat >= Record.Edge20) SpreadTo(A);
+      if (_States[C].mHeat >= Record.Edge12) SpreadTo(B);
+    }
     const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
     FLOAT Weight = Average * Record.Area;
     if (Weight < MinWeight) Weight = 0.f;
@@ -132,13 +147,8 @@ FORCENOINLINE FTriangleSums WeighTriangles(INT _NumTriangles, const INT* _Indice
       CentroidY += Record.Centroid.Y * Weight;
       CentroidZ += Record.Centroid.Z * Weight;
     }
-    if (_Cells) {
-      const INT Burning = (_States[A].mHeat != 0.f) + (_States[B].mHeat != 0.f) + (_States[C].mHeat != 0.f);
-      const UBOOL bReported = (_Cells[Triangle].mFlags & FIRECELL_ReportedBurning) != 0;
-      if (bReported ? Burning == 0 : Burning == 3) _Reports[NumReports++] = Triangle;
-    }
   }
-  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ, NumReports};
+  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ};
 }
 }  // namespace
 
@@ -521,17 +531,17 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   const FLOAT HeatStep = _DeltaSeconds * mPropagationSpeed;
   const FLOAT BurnStep = mBurnDuration != 0.f ? _DeltaSeconds / mBurnDuration : 0.f;
 
-  // Vertices: heat grows, rings light up, burning burns down. The settings are read once: the
-  // stores below could otherwise be any of them. Each vertex's intensity is read at its heat
-  // right after its own step (a ring lit later from a higher vertex counts from the next tick):
-  // that heat waits in the intensity array for the paint pass.
+  // Vertices: heat grows, rings light up, burning burns down; then the paint. The settings are
+  // read once: the colour bytes written below could otherwise be any of them.
   const UBOOL bPropagate = mbPropagate;
   const UBOOL bBurnsDown = mBurnDuration != 0.f;
   const UBOOL bDiagnostics = mbOutputIgnition;
   UBOOL bSomethingBurns = FALSE;
+  INT BurntOut = 0;
   for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
     FGloamFireVertexState& State = States[Vertex];
     FLOAT Heat = State.mHeat;
+    FLOAT Burnt = State.mBurnt;
     if (Heat != 0.f) {
       bSomethingBurns = TRUE;
       if (bPropagate) {
@@ -542,20 +552,14 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
         if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) Ring.mHeat = IgnitionHeat;
         Heat += HeatStep;
         if (bBurnsDown) {
-          State.mBurnt = Min(1.f, State.mBurnt + BurnStep);
-          if (State.mBurnt >= 1.f) Heat = 0.f;
+          Burnt = Min(1.f, Burnt + BurnStep);
+          if (Burnt >= 1.f) Heat = 0.f;
         }
         State.mHeat = Heat;
+        State.mBurnt = Burnt;
       }
     }
-    Intensity[Vertex] = Heat;
-  }
-
-  // The paint: intensity and colour of every vertex, each on its own.
-  INT BurntOut = 0;
-  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
-    const FLOAT Burnt = States[Vertex].mBurnt;
-    const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Intensity[Vertex] / Full);
+    const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Heat / Full);
     Intensity[Vertex] = VertexIntensity;
     const UBOOL bBurntOut = Burnt >= 1.f;
     BurntOut += bBurntOut ? 1 : 0;
@@ -572,45 +576,29 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
     Colours[Vertex] = Colour;
   }
 
-  // Edges: a corner lights its neighbours once its heat has crossed the edge between them.
-  auto SpreadTo = [States, Elapsed](INT _Vertex) {
-    FGloamFireVertexState& State = States[_Vertex];
-    if (State.mHeat == 0.f && Elapsed >= State.mThreshold) State.mHeat = IgnitionHeat;
-  };
-  for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-    const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-    const FStaticMeshFireTriangle& Record = Records[Triangle];
-    if (States[A].mHeat != 0.f) {
-      if (States[A].mHeat >= Record.Edge01) SpreadTo(B);
-      if (States[A].mHeat >= Record.Edge20) SpreadTo(C);
-    }
-    if (States[B].mHeat != 0.f) {
-      if (States[B].mHeat >= Record.Edge12) SpreadTo(C);
-      if (States[B].mHeat >= Record.Edge01) SpreadTo(A);
-    }
-    if (States[C].mHeat != 0.f) {
-      if (States[C].mHeat >= Record.Edge20) SpreadTo(A);
-      if (States[C].mHeat >= Record.Edge12) SpreadTo(B);
-    }
-  }
-
-  // Once every edge has spread, one pass over the triangles: the weights (how much of the fire
-  // each holds, from the intensities of the vertex pass, which spreading does not change) and
-  // which triangles start or stop burning whole for the manager. The sums are plain locals, kept
-  // in registers; the manager is told after the pass, in triangle order.
-  const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
-  FGloamFireCell* Cells = mCells.GetData();
-  INT* Reports = GMainThreadMemStack.New<INT>(bReport ? Max(NumTriangles, 1) : 1);
-  const FTriangleSums Sums = WeighTriangles(NumTriangles, Indices, Records, Intensity, States, bReport ? Cells : nullptr, Weights, Reports);
+  // Edges and weights.
+  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights);
   const FLOAT Total = Sums.Total;
   const FLOAT AreaSum = Sums.AreaSum;
-  const INT NumReports = Sums.NumReports;
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
-  for (INT Report = 0; Report < NumReports; ++Report) {
-    FGloamFireCell& Cell = Cells[Reports[Report]];
-    const UBOOL bStarts = !(Cell.mFlags & FIRECELL_ReportedBurning);
-    QueueFireChange(Cell, bStarts ? 1 : -1);
-    Cell.mFlags = bStarts ? (Cell.mFlags | FIRECELL_ReportedBurning) : (Cell.mFlags & ~FIRECELL_ReportedBurning);
+
+  // The manager hears of triangles that start and stop burning whole (once every edge has spread).
+  if (AGloamGameInfo::GetCurrent()) {
+    FGloamFireCell* Cells = mCells.GetData();
+    for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
+      const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
+      const INT Burning = (States[A].mHeat != 0.f) + (States[B].mHeat != 0.f) + (States[C].mHeat != 0.f);
+      FGloamFireCell& Cell = Cells[Triangle];
+      if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
+        if (Burning == 3) {
+          QueueFireChange(Cell, 1);
+          Cell.mFlags |= FIRECELL_ReportedBurning;
+        }
+      } else if (Burning == 0) {
+        QueueFireChange(Cell, -1);
+        Cell.mFlags &= ~FIRECELL_ReportedBurning;
+      }
+    }
   }
 
   FLOAT Flicker = 1.f;
