@@ -572,7 +572,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     for (; Next < NumKeys && Order[Next].Key == Order[Key].Key; ++Next) {
       FGloamElementChange& Later = Pending[Order[Next].Index];
       ChangeMask = AddCounters(Change, Later);
-      CombineNodes(Change.Listeners, Later.Listeners);
+      if (Later.Listeners) CombineNodes(Change.Listeners, Later.Listeners);
     }
     if (Next == Key + 1) ChangeMask = Change.ComputeElementMask();
     else if (Change.Listeners) ChangeMask |= ELEMENTMASK_Listeners;
@@ -585,7 +585,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       if (Change.Listeners) MarkDirty(From);
       const DWORD OldMask = Cell.ElementMask;
       const DWORD CounterMask = AddCounters(Cell, Change);
-      CombineNodes(Cell.Listeners, Change.Listeners);
+      if (Change.Listeners) CombineNodes(Cell.Listeners, Change.Listeners);
       Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
       if (Cell.ElementMask != OldMask) {
         if (Cell.EnvironmentMask & ELEMENTENV_Fire) {
