@@ -22,6 +22,7 @@
 #include "UnStaticMeshComponent.h"
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_STRUCT(FGloamFireCell, GloamGame) {
   PROPERTY(mCellX);
@@ -563,17 +564,20 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
     Intensity[Vertex] = VertexIntensity;
     const UBOOL bBurntOut = Burnt >= 1.f;
     BurntOut += bBurntOut ? 1 : 0;
-    FColor Colour;
+    // The colour as one word (its bytes in memory order on this little-endian platform), stored at
+    // once rather than byte by byte.
+    static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
+    DWORD Colour;
     if (!bDiagnostics) {
-      const BYTE Char = bBurntOut ? 0 : ToColourByte(255.f - Burnt * 255.f);
-      Colour = FColor(Char, Char, Char, Char);
+      Colour = bBurntOut ? 0u : (DWORD)ToColourByte(255.f - Burnt * 255.f) * 0x01010101u;
     } else if (!bBurntOut) {
       Colour = FColor(ToColourByte((1.f - VertexIntensity - Burnt) * 255.f), ToColourByte(VertexIntensity * 255.f),
-                      ToColourByte(Burnt * 255.f), 255);
+                      ToColourByte(Burnt * 255.f), 255)
+                   .DWColor();
     } else {
-      Colour = FColor(0, 0, 255, 255);
+      Colour = FColor(0, 0, 255, 255).DWColor();
     }
-    Colours[Vertex] = Colour;
+    std::memcpy(Colours + Vertex, &Colour, sizeof(Colour));
   }
 
   // Edges and weights.
