@@ -103,6 +103,14 @@ INT FireCounter(BYTE _FireKind) { return _FireKind == 0 ? 3 : _FireKind == 2 ? 5
 
 FLOAT RandUnit() { return AmbientRand() / 32767.f; }
 
+// Whether a heat is not zero, from its bits (either zero has none but the sign; a NaN is not zero
+// either way): cheaper than a float comparison, which must also tell NaNs apart.
+INT IsHeated(const FGloamFireVertexState& _State) {
+  DWORD Bits;
+  std::memcpy(&Bits, &_State.mHeat, sizeof(Bits));
+  return (Bits << 1) != 0;
+}
+
 struct FTriangleSums {
   FLOAT Total = 0.f;
   FLOAT AreaSum = 0.f;
@@ -591,7 +599,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
     FGloamFireCell* Cells = mCells.GetData();
     for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
       const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-      const INT Burning = (States[A].mHeat != 0.f) + (States[B].mHeat != 0.f) + (States[C].mHeat != 0.f);
+      const INT Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
       FGloamFireCell& Cell = Cells[Triangle];
       if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
         if (Burning == 3) {
