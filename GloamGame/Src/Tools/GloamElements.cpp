@@ -95,30 +95,44 @@ void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode*&
   }
 }
 
-// Four 16-bit counters a word: a counter's top bit is set, after the sum, exactly when the counter
-// is not zero; the multiplication gathers the four top bits into one nibble.
-DWORD NonZeroCounters(QWORD _Four) {
-  const QWORD Set = (_Four | ((_Four & 0x7FFF7FFF7FFF7FFFull) + 0x7FFF7FFF7FFF7FFFull)) & 0x8000800080008000ull;
-  return (DWORD)((((Set >> 15) * 0x0001000200040008ull) >> 48) & 0xF);
-}
+// Eight counters at a time, in the compilers' vector types (plain registers where there are no
+// vector units): every queued change and merged cell asks which counters are set, and a branch
+// per counter is anybody's guess.
+typedef WORD FEightCounters __attribute__((vector_size(16)));
+typedef BYTE FEightBytes __attribute__((vector_size(8)));
 
-static_assert(sizeof(FGloamElementCell::Counters) == 4 * sizeof(QWORD) && std::endian::native == std::endian::little,
+static_assert(sizeof(FGloamElementCell::Counters) == 2 * sizeof(FEightCounters) && std::endian::native == std::endian::little,
               "sixteen 16-bit counters, counter 0 lowest");
 
+// Bit n for lane n that is not zero. The lanes narrow to bytes of 0 or 0xFF; the multiplication
+// gathers one bit of each byte into the top byte.
+DWORD NonZeroCounters(FEightCounters _Eight) {
+  const FEightBytes Bytes = __builtin_convertvector(_Eight != 0, FEightBytes);
+  QWORD Word;
+  std::memcpy(&Word, &Bytes, sizeof(Word));
+  return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+}
+
+DWORD CounterBits(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
+  FEightCounters Low, High;
+  std::memcpy(&Low, _Counters, sizeof(Low));
+  std::memcpy(&High, _Counters + 8, sizeof(High));
+  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
+}
+
 // Adds the deltas to the counters (each wrapping as a 16-bit sum does) and answers the counters'
-// bits of the result. A word at a time, and the bits from the sums themselves: reading counters
-// back right after storing them narrower stalls.
+// bits of the result, from the sums themselves.
 DWORD AddCounters(FGloamElementCell& _Into, const FGloamElementCell& _Delta) {
-  DWORD Mask = 0;
-  for (INT Word = 0; Word < 4; ++Word) {
-    QWORD Into, Delta;
-    std::memcpy(&Into, _Into.Counters + 4 * Word, sizeof(Into));
-    std::memcpy(&Delta, _Delta.Counters + 4 * Word, sizeof(Delta));
-    const QWORD Sum = ((Into & 0x7FFF7FFF7FFF7FFFull) + (Delta & 0x7FFF7FFF7FFF7FFFull)) ^ ((Into ^ Delta) & 0x8000800080008000ull);
-    std::memcpy(_Into.Counters + 4 * Word, &Sum, sizeof(Sum));
-    Mask |= NonZeroCounters(Sum) << (4 * Word);
-  }
-  return Mask;
+  FEightCounters Low, High, DeltaLow, DeltaHigh;
+  std::memcpy(&Low, _Into.Counters, sizeof(Low));
+  std::memcpy(&High, _Into.Counters + 8, sizeof(High));
+  std::memcpy(&DeltaLow, _Delta.Counters, sizeof(DeltaLow));
+  std::memcpy(&DeltaHigh, _Delta.Counters + 8, sizeof(DeltaHigh));
+  Low += DeltaLow;
+  High += DeltaHigh;
+  std::memcpy(_Into.Counters, &Low, sizeof(Low));
+  std::memcpy(_Into.Counters + 8, &High, sizeof(High));
+  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
 }
 
 // Cells within this many of the origin on every axis pack into 21 bits an axis, in the cells' order.
@@ -136,13 +150,7 @@ QWORD PackCell(INT _I, INT _J, INT _K) {
 }  // namespace
 
 DWORD FGloamElementCell::ComputeElementMask() const {
-  // Without a branch per counter: every queued change and merged cell asks.
-  DWORD Mask = 0;
-  for (INT Word = 0; Word < 4; ++Word) {
-    QWORD Four;
-    std::memcpy(&Four, Counters + 4 * Word, sizeof(Four));
-    Mask |= NonZeroCounters(Four) << (4 * Word);
-  }
+  const DWORD Mask = CounterBits(Counters);
   return Listeners ? Mask | ELEMENTMASK_Listeners : Mask;
 }
 
