@@ -103,6 +103,76 @@ INT FireCounter(BYTE _FireKind) { return _FireKind == 0 ? 3 : _FireKind == 2 ? 5
 
 FLOAT RandUnit() { return AmbientRand() / 32767.f; }
 
+// What the tick's vertex pass reads and writes.
+struct FVertexPass {
+  FGloamFireVertexState* States = nullptr;
+  INT NumVertices = 0;
+  const INT* RingLinks = nullptr;
+  INT NumRingLinks = 0;
+  FLOAT Elapsed = 0.f, HeatStep = 0.f, BurnStep = 0.f, Full = 1.f;
+  UBOOL bPropagate = FALSE, bBurnsDown = FALSE, bDiagnostics = FALSE;
+  FLOAT* Intensity = nullptr;
+  FColor* Colours = nullptr;
+};
+
+// The tick's pass over the vertices: heat grows, rings light up, burning burns down; then each
+// vertex's intensity and colour. A function of its own, so that its values stay in registers.
+// TRUE when some vertex burned; _OutBurntOut counts those burnt out.
+FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
+  FGloamFireVertexState* const States = _Pass.States;
+  const INT NumVertices = _Pass.NumVertices, NumRingLinks = _Pass.NumRingLinks;
+  const INT* const RingLinks = _Pass.RingLinks;
+  const FLOAT Elapsed = _Pass.Elapsed, HeatStep = _Pass.HeatStep, BurnStep = _Pass.BurnStep, Full = _Pass.Full;
+  const UBOOL bPropagate = _Pass.bPropagate, bBurnsDown = _Pass.bBurnsDown, bDiagnostics = _Pass.bDiagnostics;
+  FLOAT* const Intensity = _Pass.Intensity;
+  FColor* const Colours = _Pass.Colours;
+  UBOOL bSomethingBurns = FALSE;
+  INT BurntOut = 0;
+  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
+    FGloamFireVertexState& State = States[Vertex];
+    FLOAT Heat = State.mHeat;
+    FLOAT Burnt = State.mBurnt;
+    if (Heat != 0.f) {
+      bSomethingBurns = TRUE;
+      if (bPropagate) {
+        // A link outside the vertices names its own vertex (whose heat is not 0 here).
+        INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
+        if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
+        FGloamFireVertexState& Ring = States[Next];
+        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold)
+          Ring.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+        Heat += HeatStep;
+        if (bBurnsDown) {
+          Burnt = Min(1.f, Burnt + BurnStep);
+          if (Burnt >= 1.f) Heat = 0.f;
+        }
+        State.mHeat = Heat;
+        State.mBurnt = Burnt;
+      }
+    }
+    const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Heat / Full);
+    Intensity[Vertex] = VertexIntensity;
+    const UBOOL bBurntOut = Burnt >= 1.f;
+    BurntOut += bBurntOut ? 1 : 0;
+    // The colour as one word (its bytes in memory order on this little-endian platform), stored at
+    // once rather than byte by byte.
+    static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
+    DWORD Colour;
+    if (!bDiagnostics) {
+      Colour = bBurntOut ? 0u : (DWORD)ToColourByte(255.f - Burnt * 255.f) * 0x01010101u;
+    } else if (!bBurntOut) {
+      Colour = FColor(ToColourByte((1.f - VertexIntensity - Burnt) * 255.f), ToColourByte(VertexIntensity * 255.f),
+                      ToColourByte(Burnt * 255.f), 255)
+                   .DWColor();
+    } else {
+      Colour = FColor(0, 0, 255, 255).DWColor();
+    }
+    std::memcpy(Colours + Vertex, &Colour, sizeof(Colour));
+  }
+  _OutBurntOut = BurntOut;
+  return bSomethingBurns;
+}
+
 // Whether a heat is not zero, from its bits (either zero has none but the sign; a NaN is not zero
 // either way): cheaper than a float comparison, which must also tell NaNs apart.
 INT IsHeated(const FGloamFireVertexState& _State) {
@@ -540,53 +610,23 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   const FLOAT HeatStep = _DeltaSeconds * mPropagationSpeed;
   const FLOAT BurnStep = mBurnDuration != 0.f ? _DeltaSeconds / mBurnDuration : 0.f;
 
-  // Vertices: heat grows, rings light up, burning burns down; then the paint. The settings are
-  // read once: the colour bytes written below could otherwise be any of them.
-  const UBOOL bPropagate = mbPropagate;
-  const UBOOL bBurnsDown = mBurnDuration != 0.f;
-  const UBOOL bDiagnostics = mbOutputIgnition;
-  UBOOL bSomethingBurns = FALSE;
+  // Vertices: heat grows, rings light up, burning burns down; then the paint.
+  FVertexPass Pass;
+  Pass.States = States;
+  Pass.NumVertices = NumVertices;
+  Pass.RingLinks = RingLinks;
+  Pass.NumRingLinks = NumRingLinks;
+  Pass.Elapsed = Elapsed;
+  Pass.HeatStep = HeatStep;
+  Pass.BurnStep = BurnStep;
+  Pass.Full = Full;
+  Pass.bPropagate = mbPropagate;
+  Pass.bBurnsDown = mBurnDuration != 0.f;
+  Pass.bDiagnostics = mbOutputIgnition;
+  Pass.Intensity = Intensity;
+  Pass.Colours = Colours;
   INT BurntOut = 0;
-  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
-    FGloamFireVertexState& State = States[Vertex];
-    FLOAT Heat = State.mHeat;
-    FLOAT Burnt = State.mBurnt;
-    if (Heat != 0.f) {
-      bSomethingBurns = TRUE;
-      if (bPropagate) {
-        // A link outside the vertices names its own vertex (whose heat is not 0 here).
-        INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
-        if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
-        FGloamFireVertexState& Ring = States[Next];
-        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) Ring.mHeat = IgnitionHeat;
-        Heat += HeatStep;
-        if (bBurnsDown) {
-          Burnt = Min(1.f, Burnt + BurnStep);
-          if (Burnt >= 1.f) Heat = 0.f;
-        }
-        State.mHeat = Heat;
-        State.mBurnt = Burnt;
-      }
-    }
-    const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Heat / Full);
-    Intensity[Vertex] = VertexIntensity;
-    const UBOOL bBurntOut = Burnt >= 1.f;
-    BurntOut += bBurntOut ? 1 : 0;
-    // The colour as one word (its bytes in memory order on this little-endian platform), stored at
-    // once rather than byte by byte.
-    static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
-    DWORD Colour;
-    if (!bDiagnostics) {
-      Colour = bBurntOut ? 0u : (DWORD)ToColourByte(255.f - Burnt * 255.f) * 0x01010101u;
-    } else if (!bBurntOut) {
-      Colour = FColor(ToColourByte((1.f - VertexIntensity - Burnt) * 255.f), ToColourByte(VertexIntensity * 255.f),
-                      ToColourByte(Burnt * 255.f), 255)
-                   .DWColor();
-    } else {
-      Colour = FColor(0, 0, 255, 255).DWColor();
-    }
-    std::memcpy(Colours + Vertex, &Colour, sizeof(Colour));
-  }
+  const UBOOL bSomethingBurns = BurnVertices(Pass, BurntOut);
 
   // Edges and weights.
   const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights);
