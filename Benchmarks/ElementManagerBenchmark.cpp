@@ -52,7 +52,10 @@ UBenchElementListener* GetListener() {
 // Made once, as a producer keeps its callback's name: a name looked up from text for every change
 // would be the benchmark's cost, not the grid's.
 const FScriptDelegate& ListenerDelegate() {
-  static const FScriptDelegate Delegate(GetListener(), FName(TEXT("OnCell")));
+  static const FScriptDelegate Delegate = [] {
+    UBenchElementListener* Listener = GetListener();  // starts the object system, names too
+    return FScriptDelegate(Listener, FName(TEXT("OnCell")));
+  }();
   return Delegate;
 }
 
@@ -153,8 +156,6 @@ void BM_MapOneByOneFrame(benchmark::State& State) {
   }
   Listener->Calls = 0;
   INT Frame = 0;
-  // The tick alone (the merge and the listener calls), beside the whole frame.
-  double TickSeconds = 0.0;
   for (auto _ : State) {
     for (INT Change = 0; Change < GChangesPerFrame; ++Change) {
       const FGloamElementCellCoords At = CellAt(ChangeCell(Change));

@@ -167,7 +167,7 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
     } else {
       Colour = FColor(0, 0, 255, 255).DWColor();
     }
-    std::memcpy(Colours + Vertex, &Colour, sizeof(Colour));
+    std::memcpy(static_cast<void*>(Colours + Vertex), &Colour, sizeof(Colour));
   }
   _OutBurntOut = BurntOut;
   return bSomethingBurns;

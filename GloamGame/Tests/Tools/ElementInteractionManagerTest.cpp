@@ -334,7 +334,9 @@ TEST_F(ElementInteractionManagerTest, AFramesBatchMergesInGridOrderKeepingQueueO
       if (Record == 90) QueueListener(X, 3);
     }
     EXPECT_TRUE(Grid->QueueChange(One(Y), Counter(4, -1)));
-    if (bFar) EXPECT_TRUE(Grid->QueueChange(One(Far), Counter(3, 1)));
+    if (bFar) {
+      EXPECT_TRUE(Grid->QueueChange(One(Far), Counter(3, 1)));
+    }
     Grid->Tick(0.f);
     ASSERT_EQ(Grid->mCells.Num(), bFar ? 41 : 40) << bFar;
     for (INT Index = 1; Index < Grid->mCells.Num(); ++Index) {
@@ -358,7 +360,9 @@ TEST_F(ElementInteractionManagerTest, AFramesBatchMergesInGridOrderKeepingQueueO
     Listener->Calls.Empty();
     for (INT Record = 0; Record < 120; ++Record) EXPECT_TRUE(Grid->QueueChange(One(At((Record * 11) % 40)), Counter(3, -1)));
     QueueListener(Z, 9);
-    if (bFar) EXPECT_TRUE(Grid->QueueChange(One(Far), Counter(3, -1)));
+    if (bFar) {
+      EXPECT_TRUE(Grid->QueueChange(One(Far), Counter(3, -1)));
+    }
     Grid->Tick(0.f);
     ASSERT_EQ(Grid->mCells.Num(), 2) << bFar;
     EXPECT_EQ(Grid->mCells[0].GetCoords(), Y);
