@@ -3,6 +3,7 @@
 // change by itself to a std::map of cells and calls the listeners as it goes. A frame's changes:
 // 450 counts, three each at 150 cells with a listener (a cloud's particle passing in and out),
 // and 50 listener nodes, a second listener registering at 50 cells and withdrawing a frame later.
+// The counter tick_us is the manager's tick alone (merge and listener calls), without the queuing.
 #include "GameObjectsStart.h"
 #include "GloamElements.h"
 #include "UnClassBuilder.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <tuple>
 
@@ -47,7 +49,15 @@ UBenchElementListener* GetListener() {
   return Listener;
 }
 
-FScriptDelegate ListenerDelegate() { return FScriptDelegate(GetListener(), FName(TEXT("OnCell"))); }
+// Made once, as a producer keeps its callback's name: a name looked up from text for every change
+// would be the benchmark's cost, not the grid's.
+const FScriptDelegate& ListenerDelegate() {
+  static const FScriptDelegate Delegate = [] {
+    UBenchElementListener* Listener = GetListener();  // starts the object system, names too
+    return FScriptDelegate(Listener, FName(TEXT("OnCell")));
+  }();
+  return Delegate;
+}
 
 // The cells a frame's changes reach: counts at cells 0 to 149, three apiece, nodes at 150 to 199;
 // spread over the grid.
@@ -89,6 +99,8 @@ void BM_ElementManagerFrame(benchmark::State& State) {
   INT Frame = 0;
   TArray<FGloamElementCellCoords> One;
   One.AddItem(FGloamElementCellCoords());
+  // The tick alone (the merge and the listener calls), beside the whole frame.
+  double TickSeconds = 0.0;
   for (auto _ : State) {
     for (INT Change = 0; Change < GChangesPerFrame; ++Change) {
       One[0] = CellAt(ChangeCell(Change));
@@ -97,9 +109,12 @@ void BM_ElementManagerFrame(benchmark::State& State) {
       else Record.Counters[7] = ChangeDelta(Change, Frame);
       Manager->QueueChange(One, Record);
     }
+    const auto TickStart = std::chrono::steady_clock::now();
     Manager->Tick(0.f);
+    TickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - TickStart).count();
     ++Frame;
   }
+  State.counters["tick_us"] = TickSeconds * 1e6 / static_cast<double>(Frame);
   State.counters["cells"] = static_cast<double>(Manager->mCells.Num());
   State.counters["calls/frame"] = static_cast<double>(Listener->Calls) / static_cast<double>(Frame);
   Listener->Calls = 0;

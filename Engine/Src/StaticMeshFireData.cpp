@@ -4,6 +4,7 @@
 #include "UnClassBuilder.h"
 #include "UnStaticMeshComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_STRUCT(FStaticMeshFireTriangle, Engine) {
@@ -104,7 +105,7 @@ void UStaticMeshComponent::UpdateInstanceVertexColors(const FColor* Colors, INT 
       RenderInstanceColors.Empty(Count);
       RenderInstanceColors.AddZeroed(Count);
     }
-    for (INT Index = 0; Index < Count; ++Index) RenderInstanceColors(Index) = Colors[Index];
+    std::copy(Colors, Colors + Count, RenderInstanceColors.GetData());
     ++RenderColorUpdates;
     return;
   }

@@ -244,13 +244,31 @@ private:
   struct FPendingKey {
     INT I, J, K, Index;
   };
+  // A queued record's cell as one number that sorts as the cells do, and its place in the batch.
+  struct FSortKey {
+    DWORD Key;
+    INT Index;
+  };
   // The queue's other array: the batch being merged; and the batch's sort order.
   NOT_REFLECTED TArray<FGloamElementChange> mMergeScratch;
   NOT_REFLECTED TArray<FPendingKey> mPendingOrder;
+  NOT_REFLECTED TArray<FSortKey> mSortKeys;
+  NOT_REFLECTED TArray<FSortKey> mSortScratch;
+  // Each cell's coordinates packed into one number in the cells' order (see PackCell), so that
+  // finding a batch's cells reads a small array instead of the cell records; empty when some
+  // cell lies beyond what the packing holds.
+  NOT_REFLECTED TArray<QWORD> mCellKeys;
+  NOT_REFLECTED UBOOL mbCellsBeyondKeys = FALSE;
   // The indices in mCells of the cells marked dirty, so that calling their listeners does not walk
   // the whole grid; made again whenever the cells are laid out anew.
   NOT_REFLECTED TArray<INT> mDirtyCells;
   void MeasureDirtyRegions();
+  // The batch's records in the order of their cells, queue order within a cell: mSortKeys, whose
+  // keys are equal exactly for records of one cell.
+  void SortPendingChanges(const TArray<FGloamElementChange>& _Pending);
+  void RebuildCellKeys();
+  // The first cell at or after _From not before the change's cell.
+  INT FindCellFrom(INT _From, const FGloamElementChange& _Change) const;
   void MergePendingChanges();
   void CallListeners();
   void MarkDirty(INT _CellIndex) {

@@ -12,6 +12,8 @@
 #include "UnWorld.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 IMPLEMENT_CLASS(UGloamElementInteractionSettings) { PROPERTY(mEntries, CPF_Edit); }
 
@@ -93,18 +95,63 @@ void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode*&
   }
 }
 
-void AddCounters(FGloamElementCell& _Into, const FGloamElementCell& _Delta) {
-  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) _Into.Counters[Bit] = (SWORD)(_Into.Counters[Bit] + _Delta.Counters[Bit]);
+// Eight counters at a time, in the compilers' vector types (plain registers where there are no
+// vector units): every queued change and merged cell asks which counters are set, and a branch
+// per counter is anybody's guess.
+typedef WORD FEightCounters __attribute__((vector_size(16)));
+typedef BYTE FEightBytes __attribute__((vector_size(8)));
+
+static_assert(sizeof(FGloamElementCell::Counters) == 2 * sizeof(FEightCounters) && std::endian::native == std::endian::little,
+              "sixteen 16-bit counters, counter 0 lowest");
+
+// Bit n for lane n that is not zero. The lanes narrow to bytes of 0 or 0xFF; the multiplication
+// gathers one bit of each byte into the top byte.
+DWORD NonZeroCounters(FEightCounters _Eight) {
+  const FEightBytes Bytes = __builtin_convertvector(_Eight != 0, FEightBytes);
+  QWORD Word;
+  std::memcpy(&Word, &Bytes, sizeof(Word));
+  return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+}
+
+DWORD CounterBits(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
+  FEightCounters Low, High;
+  std::memcpy(&Low, _Counters, sizeof(Low));
+  std::memcpy(&High, _Counters + 8, sizeof(High));
+  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
+}
+
+// Adds the deltas to the counters (each wrapping as a 16-bit sum does) and answers the counters'
+// bits of the result, from the sums themselves.
+DWORD AddCounters(FGloamElementCell& _Into, const FGloamElementCell& _Delta) {
+  FEightCounters Low, High, DeltaLow, DeltaHigh;
+  std::memcpy(&Low, _Into.Counters, sizeof(Low));
+  std::memcpy(&High, _Into.Counters + 8, sizeof(High));
+  std::memcpy(&DeltaLow, _Delta.Counters, sizeof(DeltaLow));
+  std::memcpy(&DeltaHigh, _Delta.Counters + 8, sizeof(DeltaHigh));
+  Low += DeltaLow;
+  High += DeltaHigh;
+  std::memcpy(_Into.Counters, &Low, sizeof(Low));
+  std::memcpy(_Into.Counters + 8, &High, sizeof(High));
+  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
+}
+
+// Cells within this many of the origin on every axis pack into 21 bits an axis, in the cells' order.
+constexpr INT PackedCellLimit = 1 << 20;
+
+UBOOL CanPackCell(INT _I, INT _J, INT _K) {
+  return _I >= -PackedCellLimit && _I < PackedCellLimit && _J >= -PackedCellLimit && _J < PackedCellLimit &&
+         _K >= -PackedCellLimit && _K < PackedCellLimit;
+}
+
+QWORD PackCell(INT _I, INT _J, INT _K) {
+  return ((QWORD)(_I + PackedCellLimit) << 42) | ((QWORD)(_J + PackedCellLimit) << 21) | (QWORD)(_K + PackedCellLimit);
 }
 
 }  // namespace
 
 DWORD FGloamElementCell::ComputeElementMask() const {
-  DWORD Mask = Listeners ? ELEMENTMASK_Listeners : 0u;
-  for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) {
-    if (Counters[Bit] != 0) Mask |= 1u << Bit;
-  }
-  return Mask;
+  const DWORD Mask = CounterBits(Counters);
+  return Listeners ? Mask | ELEMENTMASK_Listeners : Mask;
 }
 
 // == The grid ========================================================================================
@@ -300,15 +347,23 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     FreeNodes(_Change.Listeners);
     return FALSE;
   }
-  for (const FGloamElementCellCoords& At : _Cells) {
+  // The change's one node goes to the last cell; the others get copies.
+  FGloamElementListenerNode* Node = _Change.Listeners;
+  _Change.Listeners = nullptr;
+  if (Node) {
+    FreeNodes(Node->Next);
+    Node->ResolvedClass = nullptr;
+    Node->ResolvedFunction = nullptr;
+  }
+  const INT Last = _Cells.Num() - 1;
+  for (INT Index = 0; Index <= Last; ++Index) {
+    const FGloamElementCellCoords& At = _Cells[Index];
     FGloamElementChange& Copy = mPendingChanges[mPendingChanges.AddItem(_Change)];
     Copy.I = At.I;
     Copy.J = At.J;
     Copy.K = At.K;
-    Copy.Listeners = _Change.Listeners ? new FGloamElementListenerNode{_Change.Listeners->Value, _Change.Listeners->Delegate, nullptr}
-                                       : nullptr;
+    if (Node) Copy.Listeners = Index == Last ? Node : new FGloamElementListenerNode{Node->Value, Node->Delegate, nullptr};
   }
-  FreeNodes(_Change.Listeners);
   return TRUE;
 }
 
@@ -387,6 +442,116 @@ void UGloamElementInteractionManager::MeasureDirtyRegions() {
   mDirtyRegions.Empty();
 }
 
+void UGloamElementInteractionManager::SortPendingChanges(const TArray<FGloamElementChange>& _Pending) {
+  const INT Count = _Pending.Num();
+  mSortKeys.Reset();
+  if (Count == 0) return;
+  // The batch's box of cells: a record's place in it, row by row, sorts as its cell does. A
+  // frame's batch sorts by that number in byte-wide counting passes, which keep queue order.
+  INT MinI = _Pending[0].I, MaxI = MinI, MinJ = _Pending[0].J, MaxJ = MinJ, MinK = _Pending[0].K, MaxK = MinK;
+  for (const FGloamElementChange& Change : _Pending) {
+    MinI = Min(MinI, Change.I);
+    MaxI = Max(MaxI, Change.I);
+    MinJ = Min(MinJ, Change.J);
+    MaxJ = Max(MaxJ, Change.J);
+    MinK = Min(MinK, Change.K);
+    MaxK = Max(MaxK, Change.K);
+  }
+  const QWORD Limit = QWORD(1) << 32;
+  const QWORD SpanI = (QWORD)((SQWORD)MaxI - MinI) + 1, SpanJ = (QWORD)((SQWORD)MaxJ - MinJ) + 1,
+              SpanK = (QWORD)((SQWORD)MaxK - MinK) + 1;
+  UBOOL bCounting = Count >= 64 && SpanJ <= Limit / SpanK;
+  const QWORD Plane = SpanJ * SpanK;
+  bCounting = bCounting && SpanI <= Limit / Plane;
+  if (bCounting) {
+    mSortKeys.Add(Count);
+    mSortScratch.Reset();
+    mSortScratch.Add(Count);
+    FSortKey* From = mSortKeys.GetData();
+    FSortKey* To = mSortScratch.GetData();
+    for (INT Index = 0; Index < Count; ++Index) {
+      const FGloamElementChange& Change = _Pending[Index];
+      From[Index] = FSortKey{(DWORD)(((QWORD)((SQWORD)Change.I - MinI) * SpanJ + (QWORD)((SQWORD)Change.J - MinJ)) * SpanK +
+                                     (QWORD)((SQWORD)Change.K - MinK)),
+                             Index};
+    }
+    const QWORD MaxKey = SpanI * Plane - 1;
+    for (INT Shift = 0; Shift < 32 && (MaxKey >> Shift) != 0; Shift += 8) {
+      INT Buckets[256] = {};
+      for (INT Index = 0; Index < Count; ++Index) ++Buckets[(From[Index].Key >> Shift) & 0xFF];
+      // Every key has this byte alike: the pass would change nothing.
+      if (Buckets[(From[0].Key >> Shift) & 0xFF] == Count) continue;
+      INT Sum = 0;
+      for (INT& Bucket : Buckets) {
+        const INT Here = Bucket;
+        Bucket = Sum;
+        Sum += Here;
+      }
+      for (INT Index = 0; Index < Count; ++Index) To[Buckets[(From[Index].Key >> Shift) & 0xFF]++] = From[Index];
+      std::swap(From, To);
+    }
+    if (From != mSortKeys.GetData()) std::swap(mSortKeys, mSortScratch);
+    return;
+  }
+  // A small batch, or one spread too wide for one number: sorted by cell and queue order, its
+  // cells then numbered in turn.
+  mPendingOrder.Reset();
+  mPendingOrder.Reserve(Count);
+  for (INT Index = 0; Index < Count; ++Index) {
+    const FGloamElementChange& Change = _Pending[Index];
+    mPendingOrder.AddItem(FPendingKey{Change.I, Change.J, Change.K, Index});
+  }
+  std::sort(mPendingOrder.begin(), mPendingOrder.end(), [](const FPendingKey& _A, const FPendingKey& _B) {
+    if (_A.I != _B.I) return _A.I < _B.I;
+    if (_A.J != _B.J) return _A.J < _B.J;
+    if (_A.K != _B.K) return _A.K < _B.K;
+    return _A.Index < _B.Index;
+  });
+  mSortKeys.Reserve(Count);
+  DWORD Cell = 0;
+  for (INT Index = 0; Index < Count; ++Index) {
+    const FPendingKey& Key = mPendingOrder[Index];
+    if (Index > 0) {
+      const FPendingKey& Before = mPendingOrder[Index - 1];
+      if (Key.I != Before.I || Key.J != Before.J || Key.K != Before.K) ++Cell;
+    }
+    mSortKeys.AddItem(FSortKey{Cell, Key.Index});
+  }
+}
+
+void UGloamElementInteractionManager::RebuildCellKeys() {
+  mCellKeys.Reset();
+  mbCellsBeyondKeys = FALSE;
+  for (const FGloamElementCell& Cell : mCells) {
+    if (!CanPackCell(Cell.I, Cell.J, Cell.K)) {
+      mCellKeys.Reset();
+      mbCellsBeyondKeys = TRUE;
+      return;
+    }
+    mCellKeys.AddItem(PackCell(Cell.I, Cell.J, Cell.K));
+  }
+}
+
+INT UGloamElementInteractionManager::FindCellFrom(INT _From, const FGloamElementChange& _Change) const {
+  const INT Num = mCells.Num();
+  if (mCellKeys.Num() == Num && CanPackCell(_Change.I, _Change.J, _Change.K)) {
+    // The batch's next cell usually lies a little way on: steps doubling from the last one, then
+    // a binary search of the last step.
+    const QWORD* Keys = mCellKeys.GetData();
+    const QWORD Key = PackCell(_Change.I, _Change.J, _Change.K);
+    INT Low = _From, High = _From, Step = 1;
+    while (High < Num && Keys[High] < Key) {
+      Low = High + 1;
+      High = Step >= Num - _From ? Num : _From + Step;
+      Step *= 2;
+    }
+    return (INT)(std::lower_bound(Keys + Low, Keys + High, Key) - Keys);
+  }
+  return (INT)(std::lower_bound(mCells.begin() + _From, mCells.end(), _Change,
+                                [](const FGloamElementCell& _A, const FGloamElementCell& _B) { return CompareCells(_A, _B) < 0; }) -
+               mCells.begin());
+}
+
 void UGloamElementInteractionManager::MergePendingChanges() {
   // A burning mesh told of a cell may queue changes while the batch merges: they wait for the
   // next tick in the emptied queue. The two arrays trade places to keep their memory.
@@ -396,18 +561,8 @@ void UGloamElementInteractionManager::MergePendingChanges() {
 
   // The records stay where they were queued; a small key per record is sorted instead, by cell
   // and then by queue order (a later node meets an earlier equal one as the queue had them).
-  mPendingOrder.Reset();
-  mPendingOrder.Reserve(Pending.Num());
-  for (INT Index = 0; Index < Pending.Num(); ++Index) {
-    const FGloamElementChange& Change = Pending[Index];
-    mPendingOrder.AddItem(FPendingKey{Change.I, Change.J, Change.K, Index});
-  }
-  std::sort(mPendingOrder.begin(), mPendingOrder.end(), [](const FPendingKey& _A, const FPendingKey& _B) {
-    if (_A.I != _B.I) return _A.I < _B.I;
-    if (_A.J != _B.J) return _A.J < _B.J;
-    if (_A.K != _B.K) return _A.K < _B.K;
-    return _A.Index < _B.Index;
-  });
+  SortPendingChanges(Pending);
+  if (mCellKeys.Num() != mCells.Num() && !mbCellsBeyondKeys) RebuildCellKeys();
 
   // Each cell's records are added up into the first of them; those that add up to nothing (no
   // counts, no listener left) are dropped. Both the batch and the cells are sorted: each combined
@@ -416,30 +571,30 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
   INT From = 0;
-  for (INT Key = 0; Key < mPendingOrder.Num();) {
-    FGloamElementChange& Change = Pending[mPendingOrder[Key].Index];
+  const FSortKey* Order = mSortKeys.GetData();
+  const INT NumKeys = mSortKeys.Num();
+  for (INT Key = 0; Key < NumKeys;) {
+    FGloamElementChange& Change = Pending[Order[Key].Index];
     INT Next = Key + 1;
-    for (; Next < mPendingOrder.Num(); ++Next) {
-      const FPendingKey& Other = mPendingOrder[Next];
-      if (Other.I != Change.I || Other.J != Change.J || Other.K != Change.K) break;
-      FGloamElementChange& Later = Pending[Other.Index];
-      AddCounters(Change, Later);
-      CombineNodes(Change.Listeners, Later.Listeners);
+    DWORD ChangeMask = 0;
+    for (; Next < NumKeys && Order[Next].Key == Order[Key].Key; ++Next) {
+      FGloamElementChange& Later = Pending[Order[Next].Index];
+      ChangeMask = AddCounters(Change, Later);
+      if (Later.Listeners) CombineNodes(Change.Listeners, Later.Listeners);
     }
+    if (Next == Key + 1) ChangeMask = Change.ComputeElementMask();
+    else if (Change.Listeners) ChangeMask |= ELEMENTMASK_Listeners;
     Key = Next;
-    const DWORD ChangeMask = Change.ComputeElementMask();
     if (ChangeMask == 0) continue;
 
-    From = (INT)(std::lower_bound(mCells.begin() + From, mCells.end(), Change,
-                                  [](const FGloamElementCell& _A, const FGloamElementCell& _B) { return CompareCells(_A, _B) < 0; }) -
-                 mCells.begin());
+    From = FindCellFrom(From, Change);
     if (From < mCells.Num() && CompareCells(mCells[From], Change) == 0) {
       FGloamElementCell& Cell = mCells[From];
       if (Change.Listeners) MarkDirty(From);
       const DWORD OldMask = Cell.ElementMask;
-      AddCounters(Cell, Change);
-      CombineNodes(Cell.Listeners, Change.Listeners);
-      Cell.ElementMask = Cell.ComputeElementMask();
+      const DWORD CounterMask = AddCounters(Cell, Change);
+      if (Change.Listeners) CombineNodes(Cell.Listeners, Change.Listeners);
+      Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
       if (Cell.ElementMask != OldMask) {
         if (Cell.EnvironmentMask & ELEMENTENV_Fire) {
           NotifyFireNearCell(Cell.GetCoords(), Cell.Point,
@@ -468,6 +623,8 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   if (Pending.Num() > 4096) {
     Pending.Empty();
     mPendingOrder.Empty();
+    mSortKeys.Empty();
+    mSortScratch.Empty();
   } else {
     Pending.Reset();
   }
@@ -479,10 +636,20 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   TArray<FGloamElementCell> Merged;
   Merged.Reserve(mCells.Num() - Emptied + NewCells.Num());
   mDirtyCells.Reset();
+  mCellKeys.Reset();
+  mbCellsBeyondKeys = FALSE;
   auto Keep = [&](const FGloamElementCell& _Cell) {
     if (_Cell.Dirty & 1) {
       mDirtyCells.AddItem(Merged.Num());
       mDirty |= 1;
+    }
+    if (!mbCellsBeyondKeys) {
+      if (CanPackCell(_Cell.I, _Cell.J, _Cell.K)) {
+        mCellKeys.AddItem(PackCell(_Cell.I, _Cell.J, _Cell.K));
+      } else {
+        mCellKeys.Reset();
+        mbCellsBeyondKeys = TRUE;
+      }
     }
     Merged.AddItem(_Cell);
   };
@@ -499,8 +666,8 @@ void UGloamElementInteractionManager::MergePendingChanges() {
 void UGloamElementInteractionManager::CallListeners() {
   static const FName NAME_ElementListener(TEXT("ElementListener"));
   using FCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
-  // In the grid's order, whatever order the cells were marked in.
-  std::sort(mDirtyCells.begin(), mDirtyCells.end());
+  // In the grid's order, whatever order the cells were marked in (the merge marks them in order).
+  if (!std::is_sorted(mDirtyCells.begin(), mDirtyCells.end())) std::sort(mDirtyCells.begin(), mDirtyCells.end());
   // A listener may queue changes, which wait for the next tick: the cells stay as they are.
   for (const INT Index : mDirtyCells) {
     if (!(mCells[Index].Dirty & 1)) continue;
@@ -602,6 +769,9 @@ void UGloamElementInteractionManager::BeginDestroy() {
   for (FGloamElementCell& Cell : mCells) FreeNodes(Cell.Listeners);
   mMergeScratch.Empty();
   mPendingOrder.Empty();
+  mSortKeys.Empty();
+  mSortScratch.Empty();
+  mCellKeys.Empty();
   mDirtyCells.Empty();
   mClouds.Empty();
   mSpecialCloud = nullptr;

@@ -22,6 +22,7 @@
 #include "UnStaticMeshComponent.h"
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_STRUCT(FGloamFireCell, GloamGame) {
   PROPERTY(mCellX);
@@ -90,12 +91,144 @@ void GetCorners(const FStaticMeshLODModel& _LOD, INT _Triangle, INT& _A, INT& _B
   _C = _LOD.Indices(_Triangle * 3 + 2);
 }
 
-BYTE ToColourByte(FLOAT _Value) { return (BYTE)Clamp(appFloor(_Value), 0, 255); }
+// The value rounded down and held to 0..255. Clamped first, so truncation rounds down and no call
+// to floor is made for every vertex of every frame; a NaN gives 0.
+BYTE ToColourByte(FLOAT _Value) {
+  const FLOAT Held = _Value > 0.f ? (_Value < 255.f ? _Value : 255.f) : 0.f;
+  return (BYTE)(INT)Held;
+}
 
 // The manager's counter for a fire kind.
 INT FireCounter(BYTE _FireKind) { return _FireKind == 0 ? 3 : _FireKind == 2 ? 5 : 4; }
 
 FLOAT RandUnit() { return AmbientRand() / 32767.f; }
+
+// What the tick's vertex pass reads and writes.
+struct FVertexPass {
+  FGloamFireVertexState* States = nullptr;
+  INT NumVertices = 0;
+  const INT* RingLinks = nullptr;
+  INT NumRingLinks = 0;
+  FLOAT Elapsed = 0.f, HeatStep = 0.f, BurnStep = 0.f, Full = 1.f;
+  UBOOL bPropagate = FALSE, bBurnsDown = FALSE, bDiagnostics = FALSE;
+  FLOAT* Intensity = nullptr;
+  FColor* Colours = nullptr;
+};
+
+// The tick's pass over the vertices: heat grows, rings light up, burning burns down; then each
+// vertex's intensity and colour. A function of its own, so that its values stay in registers.
+// TRUE when some vertex burned; _OutBurntOut counts those burnt out.
+FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
+  FGloamFireVertexState* const States = _Pass.States;
+  const INT NumVertices = _Pass.NumVertices, NumRingLinks = _Pass.NumRingLinks;
+  const INT* const RingLinks = _Pass.RingLinks;
+  const FLOAT Elapsed = _Pass.Elapsed, HeatStep = _Pass.HeatStep, BurnStep = _Pass.BurnStep, Full = _Pass.Full;
+  const UBOOL bPropagate = _Pass.bPropagate, bBurnsDown = _Pass.bBurnsDown, bDiagnostics = _Pass.bDiagnostics;
+  FLOAT* const Intensity = _Pass.Intensity;
+  FColor* const Colours = _Pass.Colours;
+  UBOOL bSomethingBurns = FALSE;
+  INT BurntOut = 0;
+  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
+    FGloamFireVertexState& State = States[Vertex];
+    FLOAT Heat = State.mHeat;
+    FLOAT Burnt = State.mBurnt;
+    if (Heat != 0.f) {
+      bSomethingBurns = TRUE;
+      if (bPropagate) {
+        // A link outside the vertices names its own vertex (whose heat is not 0 here).
+        INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
+        if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
+        FGloamFireVertexState& Ring = States[Next];
+        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold)
+          Ring.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+        Heat += HeatStep;
+        if (bBurnsDown) {
+          Burnt = Min(1.f, Burnt + BurnStep);
+          if (Burnt >= 1.f) Heat = 0.f;
+        }
+        State.mHeat = Heat;
+        State.mBurnt = Burnt;
+      }
+    }
+    const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Heat / Full);
+    Intensity[Vertex] = VertexIntensity;
+    const UBOOL bBurntOut = Burnt >= 1.f;
+    BurntOut += bBurntOut ? 1 : 0;
+    // The colour as one word (its bytes in memory order on this little-endian platform), stored at
+    // once rather than byte by byte.
+    static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
+    DWORD Colour;
+    if (!bDiagnostics) {
+      Colour = bBurntOut ? 0u : (DWORD)ToColourByte(255.f - Burnt * 255.f) * 0x01010101u;
+    } else if (!bBurntOut) {
+      Colour = FColor(ToColourByte((1.f - VertexIntensity - Burnt) * 255.f), ToColourByte(VertexIntensity * 255.f),
+                      ToColourByte(Burnt * 255.f), 255)
+                   .DWColor();
+    } else {
+      Colour = FColor(0, 0, 255, 255).DWColor();
+    }
+    std::memcpy(static_cast<void*>(Colours + Vertex), &Colour, sizeof(Colour));
+  }
+  _OutBurntOut = BurntOut;
+  return bSomethingBurns;
+}
+
+// Whether a heat is not zero, from its bits (either zero has none but the sign; a NaN is not zero
+// either way): cheaper than a float comparison, which must also tell NaNs apart.
+INT IsHeated(const FGloamFireVertexState& _State) {
+  DWORD Bits;
+  std::memcpy(&Bits, &_State.mHeat, sizeof(Bits));
+  return (Bits << 1) != 0;
+}
+
+struct FTriangleSums {
+  FLOAT Total = 0.f;
+  FLOAT AreaSum = 0.f;
+  FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+};
+
+// The tick's pass over the triangles: a corner lights its neighbours once its heat has crossed
+// the edge between them; and each triangle's weight (how much of the fire it holds, from the
+// intensities of the vertex pass, which spreading does not change) with their sums. One pass, so
+// that the triangle records are read once; a function of its own, so that the sums stay in
+// registers through the loop.
+FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
+                                           const FLOAT* _Intensity, FGloamFireVertexState* _States, FLOAT _Elapsed,
+                                           FLOAT* _Weights) {
+  auto SpreadTo = [_States, _Elapsed](INT _Vertex) {
+    FGloamFireVertexState& State = _States[_Vertex];
+    if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+  };
+  FLOAT Total = 0.f, AreaSum = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
+    const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
+    const FStaticMeshFireTriangle& Record = _Records[Triangle];
+    if (_States[A].mHeat != 0.f) {
+      if (_States[A].mHeat >= Record.Edge01) SpreadTo(B);
+      if (_States[A].mHeat >= Record.Edge20) SpreadTo(C);
+    }
+    if (_States[B].mHeat != 0.f) {
+      if (_States[B].mHeat >= Record.Edge12) SpreadTo(C);
+      if (_States[B].mHeat >= Record.Edge01) SpreadTo(A);
+    }
+    if (_States[C].mHeat != 0.f) {
+      if (_States[C].mHeat >= Record.Edge20) SpreadTo(A);
+      if (_States[C].mHeat >= Record.Edge12) SpreadTo(B);
+    }
+    const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
+    FLOAT Weight = Average * Record.Area;
+    if (Weight < MinWeight) Weight = 0.f;
+    _Weights[Triangle] = Weight;
+    AreaSum += Record.Area;
+    if (Weight != 0.f) {
+      Total += Weight;
+      CentroidX += Record.Centroid.X * Weight;
+      CentroidY += Record.Centroid.Y * Weight;
+      CentroidZ += Record.Centroid.Z * Weight;
+    }
+  }
+  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ};
+}
 }  // namespace
 
 FLOAT UGloamFirePropagationComponent::GetPropagationClock() { return (FLOAT)(appSeconds() + 16777216.0 - GStartTime); }
@@ -478,94 +611,42 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   const FLOAT BurnStep = mBurnDuration != 0.f ? _DeltaSeconds / mBurnDuration : 0.f;
 
   // Vertices: heat grows, rings light up, burning burns down; then the paint.
-  UBOOL bSomethingBurns = FALSE;
+  FVertexPass Pass;
+  Pass.States = States;
+  Pass.NumVertices = NumVertices;
+  Pass.RingLinks = RingLinks;
+  Pass.NumRingLinks = NumRingLinks;
+  Pass.Elapsed = Elapsed;
+  Pass.HeatStep = HeatStep;
+  Pass.BurnStep = BurnStep;
+  Pass.Full = Full;
+  Pass.bPropagate = mbPropagate;
+  Pass.bBurnsDown = mBurnDuration != 0.f;
+  Pass.bDiagnostics = mbOutputIgnition;
+  Pass.Intensity = Intensity;
+  Pass.Colours = Colours;
   INT BurntOut = 0;
-  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
-    FGloamFireVertexState& State = States[Vertex];
-    if (State.mHeat != 0.f) {
-      bSomethingBurns = TRUE;
-      if (mbPropagate) {
-        // A link outside the vertices names its own vertex.
-        INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
-        if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
-        FGloamFireVertexState& Ring = States[Next];
-        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) Ring.mHeat = IgnitionHeat;
-        State.mHeat += HeatStep;
-        if (mBurnDuration != 0.f) {
-          State.mBurnt = Min(1.f, State.mBurnt + BurnStep);
-          if (State.mBurnt >= 1.f) State.mHeat = 0.f;
-        }
-      }
-    }
-    const FLOAT VertexIntensity = (1.f - State.mBurnt) * Min(1.f, State.mHeat / Full);
-    Intensity[Vertex] = VertexIntensity;
-    FColor& Colour = Colours[Vertex];
-    const UBOOL bBurntOut = State.mBurnt >= 1.f;
-    if (!mbOutputIgnition) {
-      const BYTE Char = bBurntOut ? 0 : ToColourByte(255.f - State.mBurnt * 255.f);
-      Colour = FColor(Char, Char, Char, Char);
-    } else if (!bBurntOut) {
-      Colour.B = ToColourByte(State.mBurnt * 255.f);
-      Colour.G = ToColourByte(VertexIntensity * 255.f);
-      Colour.R = ToColourByte((1.f - VertexIntensity - State.mBurnt) * 255.f);
-      Colour.A = 255;
-    } else {
-      Colour = FColor(0, 0, 255, 255);
-    }
-    if (bBurntOut) ++BurntOut;
-  }
+  const UBOOL bSomethingBurns = BurnVertices(Pass, BurntOut);
 
-  // Edges: a corner lights its neighbours once its heat has crossed the edge between them. In the
-  // same pass, the weights: how much of the fire each triangle holds (from the intensities
-  // above, which the spreading does not change).
-  auto SpreadTo = [States, Elapsed](INT _Vertex) {
-    FGloamFireVertexState& State = States[_Vertex];
-    if (State.mHeat == 0.f && Elapsed >= State.mThreshold) State.mHeat = IgnitionHeat;
-  };
-  FLOAT Total = 0.f;
-  FLOAT AreaSum = 0.f;
-  FVector WeightedCentroids(0.f, 0.f, 0.f);
-  for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-    const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-    const FStaticMeshFireTriangle& Record = Records[Triangle];
-    if (States[A].mHeat != 0.f) {
-      if (States[A].mHeat >= Record.Edge01) SpreadTo(B);
-      if (States[A].mHeat >= Record.Edge20) SpreadTo(C);
-    }
-    if (States[B].mHeat != 0.f) {
-      if (States[B].mHeat >= Record.Edge12) SpreadTo(C);
-      if (States[B].mHeat >= Record.Edge01) SpreadTo(A);
-    }
-    if (States[C].mHeat != 0.f) {
-      if (States[C].mHeat >= Record.Edge20) SpreadTo(A);
-      if (States[C].mHeat >= Record.Edge12) SpreadTo(B);
-    }
-    const FLOAT Average = (Intensity[A] + Intensity[B] + Intensity[C]) * 0.33333334f;
-    FLOAT Weight = Average * Record.Area;
-    if (Weight < MinWeight) Weight = 0.f;
-    Weights[Triangle] = Weight;
-    AreaSum += Record.Area;
-    if (Weight != 0.f) {
-      Total += Weight;
-      WeightedCentroids += Record.Centroid * Weight;
-    }
-  }
+  // Edges and weights.
+  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights);
+  const FLOAT Total = Sums.Total;
+  const FLOAT AreaSum = Sums.AreaSum;
+  const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
 
   // The manager hears of triangles that start and stop burning whole (once every edge has spread).
   if (AGloamGameInfo::GetCurrent()) {
     FGloamFireCell* Cells = mCells.GetData();
     for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
       const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
+      const INT Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
       FGloamFireCell& Cell = Cells[Triangle];
-      const UBOOL bBurnsA = States[A].mHeat != 0.f;
-      const UBOOL bBurnsB = States[B].mHeat != 0.f;
-      const UBOOL bBurnsC = States[C].mHeat != 0.f;
       if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
-        if (bBurnsA && bBurnsB && bBurnsC) {
+        if (Burning == 3) {
           QueueFireChange(Cell, 1);
           Cell.mFlags |= FIRECELL_ReportedBurning;
         }
-      } else if (!bBurnsA && !bBurnsB && !bBurnsC) {
+      } else if (Burning == 0) {
         QueueFireChange(Cell, -1);
         Cell.mFlags &= ~FIRECELL_ReportedBurning;
       }
@@ -839,7 +920,7 @@ void UGloamFirePropagationComponent::PrepareForEditor() {
     FVector SmokePoint;
     const UBOOL bSmoke = UGloamElementInteractionManager::SnapToElementGrid(SmokeFrom, SmokePoint, SmokeCell);
     Cell.mSmokePoint = SmokePoint;
-    Cell.mFlags = bSmoke ? FIRECELL_SmokePointValid : 0;
+    Cell.mFlags = bSmoke ? (DWORD)FIRECELL_SmokePointValid : 0u;
   }
   // A triangle in a cell the grid cannot hold burns in the nearest cell that could.
   for (const FGloamElementCellCoords& Bad : Failed) {

@@ -314,6 +314,73 @@ TEST_F(ElementInteractionManagerTest, ChangesMergeIntoOneSortedArray) {
   EXPECT_FALSE(Grid->IsTickable()) << "nothing left to do";
 }
 
+// A frame's worth of changes (more than a hundred records, each cell's scattered through the
+// queue) merges as a few would: in the grid's order, each cell's records in queue order. With a
+// cell millions of cells away the batch takes the general sort and the cells the general search.
+TEST_F(ElementInteractionManagerTest, AFramesBatchMergesInGridOrderKeepingQueueOrderWithinACell) {
+  auto At = [](INT _N) { return FGloamElementCellCoords{_N % 5 - 2, (_N / 5) % 4 - 2, _N / 20 - 1}; };
+  const FGloamElementCellCoords X = At(3), Z = At(37), Y = At(10), Far{3000000, -3000000, 3000000};
+  ASSERT_TRUE(X == (FGloamElementCellCoords{1, -2, -1}) && Z == (FGloamElementCellCoords{0, 1, 0}));
+  for (const UBOOL bFar : {FALSE, TRUE}) {
+    Listener->Calls.Empty();
+    // Frame one: three counts at each of 40 cells, a listener at Z, two at X (a third comes and
+    // goes in the same batch), a lone negative count at Y.
+    QueueListener(Z, 9);
+    for (INT Record = 0; Record < 120; ++Record) {
+      EXPECT_TRUE(Grid->QueueChange(One(At((Record * 7) % 40)), Counter(3, 1)));
+      if (Record == 10) QueueListener(X, 1);
+      if (Record == 50) QueueListener(X, 3);
+      if (Record == 60) QueueListener(X, 2);
+      if (Record == 90) QueueListener(X, 3);
+    }
+    EXPECT_TRUE(Grid->QueueChange(One(Y), Counter(4, -1)));
+    if (bFar) {
+      EXPECT_TRUE(Grid->QueueChange(One(Far), Counter(3, 1)));
+    }
+    Grid->Tick(0.f);
+    ASSERT_EQ(Grid->mCells.Num(), bFar ? 41 : 40) << bFar;
+    for (INT Index = 1; Index < Grid->mCells.Num(); ++Index) {
+      const FGloamElementCell& A = Grid->mCells[Index - 1];
+      const FGloamElementCell& B = Grid->mCells[Index];
+      ASSERT_TRUE(A.I < B.I || (A.I == B.I && (A.J < B.J || (A.J == B.J && A.K < B.K)))) << bFar << " " << Index;
+    }
+    for (INT N = 0; N < 40; ++N) {
+      const FGloamElementCell* Cell = Grid->FindCell(At(N));
+      ASSERT_TRUE(Cell) << N;
+      EXPECT_EQ(Cell->Counters[3], 3) << N;
+      EXPECT_EQ(Cell->Counters[4], N == 10 ? -1 : 0) << N;
+      EXPECT_EQ(Cell->ElementMask & (1u << 4), N == 10 ? (1u << 4) : 0u) << N;
+    }
+    ASSERT_EQ(Listener->Calls.Num(), 3) << bFar;
+    EXPECT_EQ(Listener->Calls[0].Value, 9) << "Z comes before X in the grid";
+    EXPECT_EQ(Listener->Calls[1].Value, 1) << "X's listeners in queue order";
+    EXPECT_EQ(Listener->Calls[2].Value, 2);
+
+    // Frame two, on existing cells: the counts go, Z's listener withdraws, X keeps its two.
+    Listener->Calls.Empty();
+    for (INT Record = 0; Record < 120; ++Record) EXPECT_TRUE(Grid->QueueChange(One(At((Record * 11) % 40)), Counter(3, -1)));
+    QueueListener(Z, 9);
+    if (bFar) {
+      EXPECT_TRUE(Grid->QueueChange(One(Far), Counter(3, -1)));
+    }
+    Grid->Tick(0.f);
+    ASSERT_EQ(Grid->mCells.Num(), 2) << bFar;
+    EXPECT_EQ(Grid->mCells[0].GetCoords(), Y);
+    EXPECT_EQ(Grid->mCells[1].GetCoords(), X);
+    ASSERT_EQ(Listener->Calls.Num(), 2) << bFar;
+    EXPECT_EQ(Listener->Calls[0].Value, 1);
+    EXPECT_EQ(Listener->Calls[1].Value, 2);
+    EXPECT_EQ(Listener->Calls[1].State.GetMask(), ELEMENTMASK_Listeners | Grid->mCells[1].EnvironmentMask);
+
+    // Clear the grid for the next case.
+    QueueListener(X, 1);
+    QueueListener(X, 2);
+    EXPECT_TRUE(Grid->QueueChange(One(Y), Counter(4, 1)));
+    Grid->Tick(0.f);
+    ASSERT_EQ(Grid->mCells.Num(), 0);
+  }
+}
+
 // == Element settings ================================================================================
 
 TEST_F(ElementInteractionManagerTest, TheSettingsEntryFollowsTheElementOrder) {
