@@ -638,13 +638,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHitBloodSprayInfo>();
     P.Class<AGloamHitBloodSpray>();
     // Hit reactions.
-    P.Struct<FGloamHitRecord>();
+    P.Struct<FGloamHitDescription>();
     P.Enum<EHitType>();
     P.Enum<ELockLevel>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
     P.Class<UGloamHitSourceInterface>();
-    P.Struct<FGloamHitDamage>();
+    P.Struct<FGloamHitTypeSource>();
     P.Class<UGloamHitReactionSettings>();
     // The hero's messages, hits, elements and barks.
     P.Struct<FGloamInventoryNotice>();

@@ -30,7 +30,7 @@ public:
   void CheckForErrors() override;
 
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
   UBOOL IsReactingToHitType(BYTE _HitType) override;
   UBOOL IsReactingToHitType(FName _HitTypeName) override;
   UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;

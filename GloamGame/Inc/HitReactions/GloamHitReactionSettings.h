@@ -39,11 +39,11 @@ public:
   UBOOL IsReactingToTypeNumber(INT _Number) const;
   // The damage words read as damage (float), multiplier (float) and flags, the flags kept to those
   // handled.
-  virtual FGloamHitDamageResult ComputeDamage(const FGloamHitDamage& _Damage) const;
+  virtual FGloamHitDamageResult ComputeDamage(const FGloamHitTypeSource& _Damage) const;
   // The game rules hear of the hit: the hit result goes out on the bus (the hit record, the health
   // before and after). TRUE: the hit counts as taken.
-  virtual UBOOL NotifyHitToGameRules(const FGloamHitRecord& _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter);
+  virtual UBOOL NotifyHitToGameRules(const FGloamHitDescription& _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter);
 
   // The words of a damage description, for senders and tests.
-  static FGloamHitDamage MakeDamage(FLOAT _Damage, FLOAT _Multiplier, DWORD _Flags);
+  static FGloamHitTypeSource MakeDamage(FLOAT _Damage, FLOAT _Multiplier, DWORD _Flags);
 };

@@ -26,7 +26,7 @@ public:
   void OnProbeStateChange(INT _Probe, const FGloamElementState& _Old, const FGloamElementState& _New) override;
 
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
   UBOOL IsReactingToHitType(BYTE) override { return TRUE; }
   UBOOL IsReactingToHitType(FName) override { return TRUE; }
   UBOOL IsReactingToHitType(UClass*) override { return TRUE; }

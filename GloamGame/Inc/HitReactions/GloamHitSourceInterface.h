@@ -17,6 +17,6 @@ class IGloamHitSourceInterface {
   virtual UBOOL IsInflictingHitType(INT /*_HitType*/)
       PURE_VIRTUAL(IGloamHitSourceInterface::IsInflictingHitType, return FALSE;)
   virtual FLOAT GetInflictingDamage() PURE_VIRTUAL(IGloamHitSourceInterface::GetInflictingDamage, return 0.f;)
-  virtual FGloamHitDamage GetHitTypeSource()
-      PURE_VIRTUAL(IGloamHitSourceInterface::GetHitTypeSource, return FGloamHitDamage();)
+  virtual FGloamHitTypeSource GetHitTypeSource()
+      PURE_VIRTUAL(IGloamHitSourceInterface::GetHitTypeSource, return FGloamHitTypeSource();)
 };

@@ -145,7 +145,7 @@ public:
 
   // -- IGloamHitReactionSystemInterface -------------------------------------------------------------
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
   UBOOL IsReactingToHitType(BYTE _HitType) override;
   UBOOL IsReactingToHitType(FName _HitTypeName) override;
   UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
@@ -158,11 +158,11 @@ protected:
   void ExitState(INT _State);
   void PlaySound(UAkEvent* _Sound);
   // The surface-dependent effect of a hit that carries an impact-effect table, where it struck.
-  void PlayHitSurfaceEffect(const FGloamHitRecord& _Hit);
+  void PlayHitSurfaceEffect(const FGloamHitDescription& _Hit);
   // Sets the trigger on at once, then adds what it lacked to its threshold.
   static void ForceTriggerOn(UGloamAISchmittTrigger* _Trigger);
   // The hero behind a hit: its instigator, the instigator's owner, or the hero who broke what hit.
-  static AGloamPawn_Hero* FindHeroBehindHit(const FGloamHitRecord& _Hit);
+  static AGloamPawn_Hero* FindHeroBehindHit(const FGloamHitDescription& _Hit);
 };
 
 // The dog among the critters: a class of its own so that content and scripts place and recognise

@@ -631,14 +631,14 @@ public:
   void GrantXP(INT _Amount, const TCHAR* _Key);
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
-  void OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter);
+  void OnHitResultMessage(const FGloamHitDescription* _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter);
   void OnLootTakenMessage(UObject* _SmartObject, const void* _Handles, INT _HandleCount);
   void OnSwitchToggledMessage(UObject* _SmartObject, FName _Switch, INT _State);
   void OnItemCountChangedMessage(FName _Item, INT _CountA, INT _CountB);
   void OnHUDRefreshMessage(INT _HealthFlag, INT _FocusFlag, INT _EquipmentFlag);
 
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
   UBOOL IsReactingToHitType(BYTE _HitType) override;
   UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
   UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
@@ -864,7 +864,7 @@ public:
   AActor* RetrieveObjectToPutBack() override { return nullptr; }
   void OnDropObject(AActor* /*_Object*/) override {}
   void RemoveSubAnimTreeAnimSet(UAnimSet* _Set) override;
-  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+  UBOOL OnChildHitReceived(const FGloamHitDescription& /*_Hit*/) override { return FALSE; }
   FName GetLeftHandSocketName() override;
   FName GetRightHandSocketName() override;
   void OnPickUpObject(AActor* _Object) override;

@@ -105,7 +105,7 @@ public:
   UGloamSurfaceDependentEvent* mSurfaceEffects = nullptr;
   UGloamProjectileHitSettings* mHitSettings = nullptr;
   // The hit amount (a float), a word passed through, the hit-type flags.
-  FGloamHitDamage mHitDescription;
+  FGloamHitTypeSource mHitDescription;
   // One hit amount per difficulty level.
   TArray<FLOAT> mAmountByDifficulty;
   FString mNockSoundEvent;
@@ -159,7 +159,7 @@ public:
   UBOOL HasHitTypeBit(INT _Bit) const;
   // The amount for the game's difficulty; the description's amount outside mAmountByDifficulty.
   FLOAT GetHitAmount() const;
-  const FGloamHitDamage& GetHitDescription() const { return mHitDescription; }
+  const FGloamHitTypeSource& GetHitDescription() const { return mHitDescription; }
 
   // -- Used by the bow, NPCs, smart objects and the focus mode --
   // Launched toward the point one unit ahead along the rotation.

@@ -46,16 +46,16 @@ void AGloamClothActor::CheckForErrors() {
                  MAPCHECK_Category, TEXT("UnErrorChecking"));
 }
 
-UBOOL AGloamClothActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamClothActor::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
   USkeletalMeshComponent* Mesh = SkeletalMeshComponent;
   if (!Mesh) return FALSE;
   const DWORD Types = _Hit.GetHitTypes();
   // A blast without strength leaves the cloth still; an arrow always pushes it.
-  if ((Types & (1u << CLOTH_BlastHitType)) && _Hit.mStrength > 0.f && Mesh->ClothTakesRadialImpulse()) {
-    Mesh->AddClothRadialImpulse(_Hit.mLocation, _Hit.mStrength, _Hit.mRadius);
+  if ((Types & (1u << CLOTH_BlastHitType)) && _Hit.Impulse > 0.f && Mesh->ClothTakesRadialImpulse()) {
+    Mesh->AddClothRadialImpulse(_Hit.HitLocation, _Hit.Impulse, _Hit.Radius);
   }
   if ((Types & (1u << CLOTH_DirectionalHitType)) && Mesh->ClothTakesDirectionalImpulse()) {
-    Mesh->AddClothDirectionalImpulse(_Hit.mLocation, _Hit.mDirection, _Hit.mStrength, CLOTH_DirectionalRadius);
+    Mesh->AddClothDirectionalImpulse(_Hit.HitLocation, _Hit.HitDirection, _Hit.Impulse, CLOTH_DirectionalRadius);
   }
   return TRUE;
 }

@@ -71,14 +71,14 @@ UBOOL AGloamHitAreaVolume::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   for (const FGloamHitAreaTouch& Entry : Round) {
     IGloamHitReactionSystemInterface* Receiver = HitReceiverOf(Entry.Actor);
     if (!Receiver) continue;
-    FGloamHitRecord Hit;
-    Hit.mSource = this;
+    FGloamHitDescription Hit;
+    Hit.Source = this;
     Hit.SetDamage(Damage);
-    std::memcpy(&Hit.mDamage.mWords[1], &DamageFactor, sizeof(DamageFactor));
+    Hit.HitTypeSource.DamageFactor = DamageFactor;
     Hit.SetHitTypes(Hits);
-    Hit.mStruckComponent = Entry.Component;
-    Hit.mLocation = Entry.HitLocation;
-    Hit.mNormal = Entry.HitNormal;
+    Hit.HitComponent = Entry.Component;
+    Hit.HitLocation = Entry.HitLocation;
+    Hit.HitNormal = Entry.HitNormal;
     Receiver->OnHitReceived(Hit);
   }
   return bTicked;

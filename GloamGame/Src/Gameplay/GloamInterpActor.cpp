@@ -32,7 +32,7 @@ UBOOL AGloamInterpActor::IsReactingToHitTypeBits(DWORD _TypeBits) {
   return mHitReaction && mHitReaction->IsReactingToTypeBits(_TypeBits);
 }
 
-UBOOL AGloamInterpActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamInterpActor::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
   if (!IsReactingToHitTypeBits(_Hit.GetHitTypes())) return FALSE;
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(this, UGloamSeqEvt_Hit::StaticClass(), Events);

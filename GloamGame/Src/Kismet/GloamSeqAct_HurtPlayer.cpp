@@ -31,7 +31,7 @@ void UGloamSeqAct_HurtPlayer::Activated() {
     }
     FGloamHitDescription Hit;
     Hit.SetDamage(Damage);
-    std::memcpy(&Hit.mDamage.mWords[1], &mDamageFactor, sizeof(mDamageFactor));
+    Hit.HitTypeSource.DamageFactor = mDamageFactor;
     Hit.SetHitTypes(mHitTypes);
     if (!bLethal) Hit.mHitFlags |= HITFLAG_NonLethal;
     Receiver->OnHitReceived(Hit);

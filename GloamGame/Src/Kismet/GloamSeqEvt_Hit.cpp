@@ -15,11 +15,11 @@ UGloamSeqEvt_Hit::UGloamSeqEvt_Hit() {
   MaxTriggerCount = 0;
 }
 
-void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitRecord& _Hit) {
+void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitDescription& _Hit) {
   ++mHitCount;
   if (!(_Hit.GetHitTypes() & HitTypes)) return;
   const TArray<INT> FirstOutput = {0};
-  CheckActivate(_Target, Cast<AActor>(_Hit.mSource), FALSE, &FirstOutput);
+  CheckActivate(_Target, Cast<AActor>(_Hit.Source), FALSE, &FirstOutput);
 }
 
 FString HitTypesToString(DWORD _HitTypes) {

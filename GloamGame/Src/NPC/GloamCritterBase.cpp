@@ -460,47 +460,47 @@ UBOOL AGloamCritterBase::IsReactingToHitTypeBits(DWORD _TypeBits) {
   return mHitReaction && mHitReaction->IsReactingToTypeBits(_TypeBits);
 }
 
-AGloamPawn_Hero* AGloamCritterBase::FindHeroBehindHit(const FGloamHitRecord& _Hit) {
+AGloamPawn_Hero* AGloamCritterBase::FindHeroBehindHit(const FGloamHitDescription& _Hit) {
   if (auto* Hero = Cast<AGloamPawn_Hero>(_Hit.mInstigator)) return Hero;
   if (_Hit.mInstigator) {
     if (auto* Hero = Cast<AGloamPawn_Hero>(_Hit.mInstigator->Owner)) return Hero;
   }
-  if (const auto* Breakable = Cast<AGSOBreakable>(_Hit.mSource)) return Cast<AGloamPawn_Hero>(Breakable->mThrowInstigator);
+  if (const auto* Breakable = Cast<AGSOBreakable>(_Hit.Source)) return Cast<AGloamPawn_Hero>(Breakable->mThrowInstigator);
   return nullptr;
 }
 
-void AGloamCritterBase::PlayHitSurfaceEffect(const FGloamHitRecord& _Hit) {
-  if (!_Hit.mPhysicalMaterial) return;
-  auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource);
+void AGloamCritterBase::PlayHitSurfaceEffect(const FGloamHitDescription& _Hit) {
+  if (!_Hit.PhysMaterial) return;
+  auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects);
   if (!Table) return;
   FSurfaceEffectRow Row;
-  GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Table, Row);
+  GetSurfaceTypeEntry(_Hit.PhysMaterial, Table, Row);
   FSurfaceDependentEffectArgs Args;
   Args.Table = Table;
-  Args.Location = _Hit.mLocation;
-  Args.Normal = _Hit.mNormal;
-  Args.Instigator = Cast<AActor>(_Hit.mSource);
-  Args.Name = _Hit.mWeaponId;
+  Args.Location = _Hit.HitLocation;
+  Args.Normal = _Hit.HitNormal;
+  Args.Instigator = Cast<AActor>(_Hit.Source);
+  Args.Name = _Hit.WeaponId;
   Args.Owner = this;
-  Args.Surface = _Hit.mPhysicalMaterial;
+  Args.Surface = _Hit.PhysMaterial;
   PlaySurfaceDependentEvent(Args, Row);
 }
 
-UBOOL AGloamCritterBase::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamCritterBase::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
   PlayHitSurfaceEffect(_Hit);
   if (!IsReactingToHitTypeBits(_Hit.GetHitTypes())) return FALSE;
   if (_Hit.mHitFlags & HITFLAG_Stun) RequestState(CRITTERSTATE_Stunned);
   const UBOOL bHarmless = GetCritterKind() == UGloamAICritterDefinition::CRITTERKIND_Harmless &&
                           (_Hit.mHitFlags & HITFLAGS_HarmlessToKind2) != 0;
   // The blackjack stuns people, not critters; the choke arrow's gas does not frighten them.
-  if (_Hit.GetDamage() > 0.f && !bHarmless && _Hit.mWeaponId != FName(NAME_Upgrades_Blackjack)) {
+  if (_Hit.GetDamage() > 0.f && !bHarmless && _Hit.WeaponId != FName(NAME_Upgrades_Blackjack)) {
     Kill();
     // The machine enters the dead state at its next update: the game rules hear it as the kill.
     const UBOOL bAlive = IsAlive() && !(mStateMachine && mStateMachine->mNextState == CRITTERSTATE_Dead);
     if (mHitReaction) mHitReaction->NotifyHitToGameRules(_Hit, 1.f, bAlive ? 1.f : 0.f);
     return TRUE;
   }
-  if (!IsAlive() || _Hit.mWeaponId == FName(NAME_Consumables_ChokeArrow)) return TRUE;
+  if (!IsAlive() || _Hit.WeaponId == FName(NAME_Consumables_ChokeArrow)) return TRUE;
   AGloamPawn_Hero* Hero = FindHeroBehindHit(_Hit);
   if (!Hero || IsHeroInGhostState(Hero)) return TRUE;
   auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(this);
@@ -516,7 +516,7 @@ void AGloamCritterBase::OnProbeAggregateChange(const FGloamElementState& /*_Old*
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   const UGloamElementInteractionManager* Elements = Game ? Game->ElementInteractionManager : nullptr;
   if (!Elements) return;
-  const DWORD Flags = Elements->GetElementSettings(_New).mWords[2];
+  const DWORD Flags = Elements->GetElementSettings(_New).Hits.Bits;
   if (Flags & (ELEMENTHIT_DeadlyA | ELEMENTHIT_DeadlyB)) Kill();
   else if ((Flags & ELEMENTHIT_Stun) && IsAlive()) RequestState(CRITTERSTATE_Stunned);
 }

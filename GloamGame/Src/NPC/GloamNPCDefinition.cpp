@@ -50,7 +50,7 @@ IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
   PROPERTY(mUseCount);
 }
 
-FGloamHitDamage UGloamNPCAttack::GetHitSourceRecord() const {
+FGloamHitTypeSource UGloamNPCAttack::GetHitSourceRecord() const {
   return UGloamHitReactionSettings::MakeDamage(mDamage, mDamageMultiplier, mHitTypeMask);
 }
 

@@ -477,7 +477,7 @@ void AGloamSecurityCamera::UpdateAlerted(FLOAT _DeltaTime) {
 
 // == Hits ==========================================================================================
 
-UBOOL AGloamSecurityCamera::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamSecurityCamera::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
   if (_Hit.GetDamage() > 0.f && IsReactingToHitTypeBits(_Hit.GetHitTypes())) {
     const INT State = GetCritterState();
     if (State < CAMERASTATE_Off && mAudioSettings) PlayCameraSound(mAudioSettings->DestroyedSound);

@@ -179,18 +179,18 @@ void AGSOBreakable::OnFlightImpact(const FCheckResult& _Hit) {
   AActor* Other = _Hit.Actor;
   const FVector Relative = FlightVelocity - (Other ? Other->Velocity : FVector());
   const FLOAT Speed = Relative.Size();
-  FGloamHitRecord Hit;
-  Hit.mSource = this;
+  FGloamHitDescription Hit;
+  Hit.Source = this;
   Hit.mInstigator = mThrowInstigator;
-  Hit.mLocation = _Hit.Location;
-  Hit.mNormal = -_Hit.Normal;
-  Hit.mDirection = Speed > 0.f ? Relative / Speed : FVector();
-  Hit.mStruckComponent = _Hit.Component;
-  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
+  Hit.HitLocation = _Hit.Location;
+  Hit.HitNormal = -_Hit.Normal;
+  Hit.HitDirection = Speed > 0.f ? Relative / Speed : FVector();
+  Hit.HitComponent = _Hit.Component;
+  Hit.PhysMaterial = _Hit.PhysMaterial;
   auto* Target = Other ? InterfaceCast<IGloamHitReactionSystemInterface>(Other) : nullptr;
   if (Target && _Hit.Component) {
     // The weapon and flags of its own hit source, when its definition has one.
-    if (FindComponentByName(FName(NAME_HitSource))) Hit.mWeaponId = FName(NAME_HitSource);
+    if (FindComponentByName(FName(NAME_HitSource))) Hit.WeaponId = FName(NAME_HitSource);
     Hit.SetHitTypes(1u << 20);
     Hit.SetDamage(0.75f * Speed);
     Target->OnHitReceived(Hit);
@@ -230,12 +230,12 @@ void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2
   Pieces->SetMeshes(Intact, BrokenMesh);
   mSmartObjectFlags &= ~(SOF_BreakReaction | SOF_PhysicsMoverReaction | SOF_MonostaticReaction | SOF_Thrown);
   FGloamHitDescription Hit;
-  Hit.mSource = _Hit.Actor;
-  Hit.mLocation = _Hit.Location;
-  Hit.mNormal = _Hit.Normal;
-  Hit.mDirection = -_Hit.Normal;
-  Hit.mStruckComponent = _Hit.Component;
-  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
+  Hit.Source = _Hit.Actor;
+  Hit.HitLocation = _Hit.Location;
+  Hit.HitNormal = _Hit.Normal;
+  Hit.HitDirection = -_Hit.Normal;
+  Hit.HitComponent = _Hit.Component;
+  Hit.PhysMaterial = _Hit.PhysMaterial;
   // The two parameters are the throw's mode and level.
   Pieces->RequestBreak(Hit, BYTE(Clamp(appRound(_Param1), 0, 255)), BYTE(Clamp(appRound(_Param2), 0, 255)));
   // Without pieces to show the intact mesh still goes.

@@ -56,10 +56,10 @@ TEST_F(ClothActorTest, BlastsBillowItFromWhereTheyWentOffAndArrowsAlongTheirFlig
     Banner->SkeletalMeshComponent->ClothInstances[0]->Impulses.clear();
     FGloamHitDescription Hit;
     Hit.SetHitTypes(Case.Types);
-    Hit.mStrength = Case.Impulse;
-    Hit.mRadius = 100.f;
-    Hit.mLocation = FVector(10, 0, 80);
-    Hit.mDirection = FVector(1, 0, 0);
+    Hit.Impulse = Case.Impulse;
+    Hit.Radius = 100.f;
+    Hit.HitLocation = FVector(10, 0, 80);
+    Hit.HitDirection = FVector(1, 0, 0);
     Banner->OnHitReceived(Hit);
     const auto& Got = Impulses(Banner);
     ASSERT_EQ(Got.size(), Case.Expected.size()) << Case.What;
@@ -81,7 +81,7 @@ TEST_F(ClothActorTest, ACapabilityTheClothLacksTakesNoImpulse) {
   AGloamClothActor* Banner = MakeBanner(Shroud::ClothCap_DirectionalImpulse, nullptr);
   FGloamHitDescription Hit;
   Hit.SetHitTypes(1u << 17);
-  Hit.mStrength = 5.f;
+  Hit.Impulse = 5.f;
   Banner->OnHitReceived(Hit);
   EXPECT_TRUE(Impulses(Banner).empty());
   EXPECT_FALSE(Banner->SkeletalMeshComponent->ClothTakesRadialImpulse());

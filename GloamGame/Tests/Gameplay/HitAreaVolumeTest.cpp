@@ -19,9 +19,9 @@ class AHitAreaTestReceiver : public AActor, public IGloamHitReactionSystemInterf
   DECLARE_CLASS(AHitAreaTestReceiver, AActor, 0, HitAreaVolumeTest)
 
 public:
-  TArray<FGloamHitRecord> Hits;
+  TArray<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
     Hits.AddItem(_Hit);
     return TRUE;
   }
@@ -65,10 +65,10 @@ TEST_F(HitAreaVolumeTest, TheFirstToEnterIsHitAtTheNextTickAndLaterOnesWaitForTh
   Enter(A);
   Tick(0.1f);
   ASSERT_EQ(A->Hits.Num(), 1);
-  EXPECT_EQ(A->Hits(0).mSource, Area);
+  EXPECT_EQ(A->Hits(0).Source, Area);
   EXPECT_EQ(A->Hits(0).GetDamage(), 7.f);
   EXPECT_EQ(A->Hits(0).GetHitTypes(), 1u << HT_Fire);
-  EXPECT_EQ(A->Hits(0).mNormal, FVector(0.f, 0.f, 1.f));
+  EXPECT_EQ(A->Hits(0).HitNormal, FVector(0.f, 0.f, 1.f));
   Tick(0.5f);
   Enter(B);
   Tick(0.4f);
@@ -140,8 +140,8 @@ TEST_F(HitAreaVolumeTest, AHitEventFiresItsFirstOutputOnlyForTheTypesItLists) {
   Event->OutputLinks.AddZeroed(2);
   Event->RegisterEvent();
 
-  FGloamHitRecord Hit;
-  Hit.mSource = Area;
+  FGloamHitDescription Hit;
+  Hit.Source = Area;
   Hit.SetHitTypes(1u << 17);
   Sensor->OnHitReceived(Hit);
   EXPECT_EQ(Event->TriggerCount, 0);
@@ -161,8 +161,8 @@ TEST_F(HitAreaVolumeTest, ASensorIsHitByAnElementOnlyWhenItsHitTypesChange) {
   ASSERT_TRUE(Elements->mSettings);
   Level.GetWorldInfo()->Game = Game;
   // Fire (element 5) deals types {3}; water (1) and "nothing" (15) deal none.
-  Elements->mSettings->mEntries[5].mWords[2] = 1u << HT_Fire;
-  Elements->mSettings->mEntries[5].mWords[0] = 0x40a00000;  // 5.0
+  Elements->mSettings->mEntries[5].Hits.Bits = 1u << HT_Fire;
+  Elements->mSettings->mEntries[5].Damage = 5.f;
 
   AGloamHitSensorVolume* Sensor = Level.Spawn<AGloamHitSensorVolume>(FVector(300.f, 0.f, 0.f));
   Sensor->bStatic = 1;

@@ -93,8 +93,8 @@ TEST_F(InterpActionsTest, AnInterpActorFiresItsHitEventsOnlyForTheTypesItReactsT
   auto* Event = ConstructObject<UGloamSeqEvt_Hit>(Level->GetPackage());
   Event->Originator = Mover;
   Mover->GeneratedEvents.AddItem(Event);
-  FGloamHitRecord Hit;
-  Hit.mSource = Hero;
+  FGloamHitDescription Hit;
+  Hit.Source = Hero;
   Hit.SetHitTypes(1u << HT_Projectile);
   EXPECT_FALSE(Mover->OnHitReceived(Hit)) << "no hit reaction: it reacts to nothing";
   Mover->mHitReaction = ConstructObject<UGloamHitReactionSettings>(Mover);

@@ -45,8 +45,8 @@ TEST(TestMapHitAreasTest, TheCratesFireReachesItsSensorAndTheHeroCarriesHisHitEv
   TArray<USequenceEvent*> HeroEvents;
   USequenceEvent::FindActorEvents(Map.Hero, UGloamSeqEvt_Hit::StaticClass(), HeroEvents);
   ASSERT_EQ(HeroEvents.Num(), 1) << "attached at level load";
-  FGloamHitRecord Hit;
-  Hit.mSource = Pit;
+  FGloamHitDescription Hit;
+  Hit.Source = Pit;
   Hit.SetHitTypes(1u << HT_Fire);
   static_cast<UGloamSeqEvt_Hit*>(HeroEvents[0])->NotifyHit(Map.Hero, Hit);
   Run.Tick();

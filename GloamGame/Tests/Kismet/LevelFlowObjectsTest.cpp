@@ -35,7 +35,7 @@ class ATestHurtHero : public AGloamPawn_Hero {
 
 public:
   std::vector<FGloamHitDescription> mHits;
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
     mHits.push_back(_Hit);
     return TRUE;
   }
@@ -134,11 +134,11 @@ TEST_F(LevelFlowObjectsTest, AHurtThatMayNotKillLeavesTheHeroAPointAndNeverHeals
     const FGloamHitDescription& Hit = Hero->mHits[0];
     EXPECT_FLOAT_EQ(Hit.GetDamage(), Case.Carried) << Case.Damage << " at " << Case.Health;
     FLOAT Factor;
-    std::memcpy(&Factor, &Hit.mDamage.mWords[1], sizeof(Factor));
+    Factor = Hit.HitTypeSource.DamageFactor;
     EXPECT_FLOAT_EQ(Factor, 0.25f);
     EXPECT_EQ(Hit.GetHitTypes(), 1u << HT_Fire);
     EXPECT_EQ((Hit.mHitFlags & HITFLAG_NonLethal) != 0, !Case.bLethal);
-    EXPECT_EQ(Hit.mSource, nullptr);
+    EXPECT_EQ(Hit.Source, nullptr);
   }
 }
 

@@ -143,14 +143,12 @@ TEST_F(NPCAttacksTest, AsAHitSourceTheAttackAnswersItsMaskDamageAndRecord) {
   } Cases[] = {{HT_Melee, TRUE}, {HT_Directional, FALSE}, {31, TRUE}, {32, FALSE}, {33, FALSE}, {255, FALSE}, {-1, FALSE}};
   for (const FCase& Case : Cases) EXPECT_EQ(Source->IsInflictingHitType(Case.HitType), Case.bExpected) << Case.HitType;
   EXPECT_FLOAT_EQ(Source->GetInflictingDamage(), 12.5f);
-  const FGloamHitDamage Record = Source->GetHitTypeSource();
-  FGloamHitRecord Hit;
-  Hit.mDamage = Record;
+  const FGloamHitTypeSource Record = Source->GetHitTypeSource();
+  FGloamHitDescription Hit;
+  Hit.HitTypeSource = Record;
   EXPECT_FLOAT_EQ(Hit.GetDamage(), 12.5f);
   EXPECT_EQ(Hit.GetHitTypes(), Attack->mAttack->mHitTypeMask);
-  FLOAT Multiplier;
-  std::memcpy(&Multiplier, &Record.mWords[1], sizeof(Multiplier));
-  EXPECT_FLOAT_EQ(Multiplier, 1.f);
+  EXPECT_FLOAT_EQ(Record.DamageFactor, 1.f);
 }
 
 TEST_F(NPCAttacksTest, TheFilterBitsChooseTheFirstUsableAttackOfTheirTypes) {

@@ -79,11 +79,11 @@ protected:
     Rules->mRules.Empty();
     Rules->mRules.AddItem(Rule);
   }
-  static FGloamHitRecord Hit(FLOAT _Damage, DWORD _Flags) {
-    FGloamHitRecord Record;
-    Record.mWeaponId = Blow();
-    Record.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Flags);
-    Record.mLocation = FVector(250, 0, 100);
+  static FGloamHitDescription Hit(FLOAT _Damage, DWORD _Flags) {
+    FGloamHitDescription Record;
+    Record.WeaponId = Blow();
+    Record.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Flags);
+    Record.HitLocation = FVector(250, 0, 100);
     return Record;
   }
 
@@ -164,8 +164,8 @@ TEST_F(NPCHitsTest, TheRuleSetFindsTheHitsRuleAndItsDirectionOverrideReplacesThe
     SCOPED_TRACE(Case.Name);
     Recorder->mOverrides.clear();
     NPC->mDamageSystem->mHealth = 100.f;
-    FGloamHitRecord Struck = Hit(10.f, Case.HitTypes);
-    Struck.mWeaponId = Case.WeaponId ? FName(Case.WeaponId) : FName();
+    FGloamHitDescription Struck = Hit(10.f, Case.HitTypes);
+    Struck.WeaponId = Case.WeaponId ? FName(Case.WeaponId) : FName();
     Struck.mDirectionClass = Case.Direction;
     EXPECT_TRUE(NPC->OnHitReceived(Struck));
     EXPECT_FLOAT_EQ(NPC->mDamageSystem->GetHealth(), Case.Health);
@@ -184,8 +184,8 @@ TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit
   // Nothing left: 67, or 62 for a strong hit.
   React(70, 0x20);
   NPC->mDamageSystem->mHealth = 5.f;
-  FGloamHitRecord Blow = Hit(10.f, 0x1);
-  Blow.mHitOptions = 0x1;
+  FGloamHitDescription Blow = Hit(10.f, 0x1);
+  Blow.bAIEventFlag = 1;
   Blow.mDirectionClass = 5;
   NPC->OnHitReceived(Blow);
   NPC->mDamageSystem->mHealth = 5.f;
@@ -257,8 +257,8 @@ TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
   auto* ItemMesh = ConstructObject<UStaticMeshComponent>(Item);
   ItemMesh->Owner = Item;
   NPC->mCarriedItems[3] = Item;
-  FGloamHitRecord OnItem = Hit(1.f, 0x1);
-  OnItem.mStruckComponent = ItemMesh;
+  FGloamHitDescription OnItem = Hit(1.f, 0x1);
+  OnItem.HitComponent = ItemMesh;
   NPC->OnChildHitReceived(OnItem);
   ASSERT_EQ(Recorder->mOverrides.size(), 1u);
   EXPECT_EQ(Recorder->mOverrides[0]->mOverrideMode, 5);
@@ -269,14 +269,14 @@ TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
   auto* HeldMesh = ConstructObject<UStaticMeshComponent>(Held);
   HeldMesh->Owner = Held;
   NPC->mHeldObject = Held;
-  FGloamHitRecord OnHeld = Hit(1.f, 0x2);
-  OnHeld.mStruckComponent = HeldMesh;
+  FGloamHitDescription OnHeld = Hit(1.f, 0x2);
+  OnHeld.HitComponent = HeldMesh;
   EXPECT_TRUE(NPC->OnChildHitReceived(OnHeld));
   ASSERT_EQ(Recorder->mOverrides.size(), 1u);
   EXPECT_EQ(Recorder->mOverrides[0]->mType, 68);
   EXPECT_EQ(Recorder->mOverrides[0]->mSource, Held);
   EXPECT_EQ(NPC->mHeldObject, Held);
-  OnHeld.mDamage = UGloamHitReactionSettings::MakeDamage(1.f, 1.f, 0x4);
+  OnHeld.HitTypeSource = UGloamHitReactionSettings::MakeDamage(1.f, 1.f, 0x4);
   NPC->OnChildHitReceived(OnHeld);
   EXPECT_EQ(Recorder->mOverrides.size(), 1u) << "neither flag: nothing";
   EXPECT_EQ(NPC->mHeldObject, Held);

@@ -235,8 +235,8 @@ TEST_F(SecurityCameraTest, ADamagingHitSwitchesItOffOnlyOnceItsHitTypesAreFilled
   ASSERT_NE(Camera, nullptr);
   Level->Tick(Frame);
   ASSERT_EQ(Camera->mHitReaction->mReactingTypeMask, 0u) << "begin play empties its set";
-  FGloamHitRecord Hit;
-  Hit.mStruckComponent = Camera->CollisionComponent;
+  FGloamHitDescription Hit;
+  Hit.HitComponent = Camera->CollisionComponent;
   Hit.SetDamage(10.f);
   Hit.SetHitTypes(1u << HT_Projectile);
   Camera->OnHitReceived(Hit);

@@ -489,7 +489,7 @@ INT FGloam3CState_RopeOn::HandleEvent(const FGameStateEvent& _Event) {
       FGloam3CRopeMove* Move = GetMove();
       const AGloamPawn_Hero* Pawn = GetPawn();
       const UGloamHealthComponent* Health = Pawn ? Pawn->mHealthComponent : nullptr;
-      const FLOAT Amount = Hit->mHit ? WordAsFloat(Hit->mHit->mDamage.mWords[0]) : 0.f;
+      const FLOAT Amount = Hit->mHit ? Hit->mHit->HitTypeSource.Damage : 0.f;
       if (Move && Amount > 0.f && Health && Health->mHealth > 0.f) {
         Move->bHurt = 1;
         SetVariable(TEXT("Rope_bHurt"), 1);

@@ -35,9 +35,9 @@ class ATestMeleeNPC : public AGloamPawn_NPC {
 
 public:
   UBOOL bReacts = TRUE;
-  std::vector<FGloamHitRecord> Hits;
+  std::vector<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
