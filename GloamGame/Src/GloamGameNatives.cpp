@@ -2,6 +2,7 @@
 #include "Gloam3CSettingsEvasion.h"
 #include "GloamCommandManager.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamNotifierQueuer.h"
 #include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
@@ -646,6 +647,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHitSourceInterface>();
     P.Struct<FGloamHitTypeSource>();
     P.Class<UGloamHitReactionSettings>();
+    P.Class<UGloamHitReactionSystemComponent>();
+    P.Struct<FGloamHitTypeSet>();
     // The hero's messages, hits, elements and barks.
     P.Struct<FGloamInventoryNotice>();
     P.Struct<FGloamPickupNotice>();

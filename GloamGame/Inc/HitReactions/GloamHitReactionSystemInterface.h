@@ -149,18 +149,16 @@ class IGloamHitReactionSystemInterface {
 
   // The object that implements the interface.
   virtual UObject* GetHitReactionObject() = 0;
-  // The handling's result (what it means is the target's); _A and _B are the sender's words.
-  virtual UBOOL OnHitReceived(const FGloamHitDescription& /*_Hit*/, INT /*_A*/ = 0, INT /*_B*/ = 0)
+  // Senders ignore the result; the receiver copies what it keeps of the hit.
+  virtual UBOOL OnHitReceived(const FGloamHitDescription& /*_Hit*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::OnHitReceived, return FALSE;)
-  // Whether it reacts to a kind of hit, given by its number, its name or its class.
-  virtual UBOOL IsReactingToHitType(BYTE /*_HitType*/)
+  // Whether it reacts to at least one type of the set (of the block's set), or to the one type.
+  virtual UBOOL IsReactingToHitType(const FGloamHitTypeSet& /*_Types*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToHitType, return FALSE;)
-  virtual UBOOL IsReactingToHitType(FName /*_HitTypeName*/)
+  virtual UBOOL IsReactingToHitType(const FGloamHitTypeSource& /*_Source*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToHitType, return FALSE;)
-  virtual UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/)
+  virtual UBOOL IsReactingToHitType(EHitType /*_Type*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToHitType, return FALSE;)
-  // The same for a hit type given by its bits (the type word, or the third word of a type record).
-  virtual UBOOL IsReactingToHitTypeBits(DWORD /*_TypeBits*/) { return FALSE; }
   virtual UBOOL IsReactingToElementType(BYTE /*_ElementType*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToElementType, return FALSE;)
 };

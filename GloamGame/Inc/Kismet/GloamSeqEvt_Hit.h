@@ -17,6 +17,8 @@ public:
   INT mHitCount = 0;
   // A hit of one of its types fires its first output, the hit's source as instigator.
   virtual void NotifyHit(AActor* _Target, const FGloamHitDescription& _Hit);
+  // Hands the hit to every hit event attached to the actor.
+  static void NotifyActorHitEvents(AActor* _Target, const FGloamHitDescription& _Hit);
 };
 
 // The text of an "EHitType" bit set: the names of its set bits, lowest first, joined by '|';

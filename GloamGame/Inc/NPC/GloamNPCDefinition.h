@@ -111,7 +111,7 @@ public:
 
   UObject* GetHitSourceObject() override { return this; }
   // FALSE for a type outside the mask's 32 bits.
-  UBOOL IsInflictingHitType(INT _HitType) override;
+  UBOOL IsInflictingHitType(EHitType _Type) override;
   FLOAT GetInflictingDamage() override { return mAttack ? mAttack->mDamage : 0.f; }
   FGloamHitTypeSource GetHitTypeSource() override { return mAttack ? mAttack->GetHitSourceRecord() : FGloamHitTypeSource(); }
 

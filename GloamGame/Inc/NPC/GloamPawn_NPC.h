@@ -1648,23 +1648,24 @@ public:
     // Bit of mHitStateFlags: a block waits for the block event of the hero's melee or a combat behaviour.
     NPCHITSTATE_BlockPending = 1u << 4,
   };
-  // The hit types it reacts to and how its hits' damage is read (made on first use).
+  // How its hits' damage is read, and the hit types it reacts to (each made on first use).
   class UGloamHitReactionSettings* mHitReactionSettings = nullptr;
+  class UGloamHitReactionSystemComponent* mHitReactionComponent = nullptr;
   // What the hero's melee code and the combat behaviours leave for a block to answer.
   UObject* mBlockEventReference = nullptr;
   // The last reaction its hit handler made of a hit, as sent (0: none yet).
   NOT_REFLECTED BYTE mLastHitReactionCode = 0;
   class UGloamHitReactionSettings* GetHitReactionSettings();
+  class UGloamHitReactionSystemComponent* GetHitReactionComponent();
   UObject* GetHitReactionObject() override { return this; }
-  // A hit becomes a stimulus (reaction codes 1 to 48) or an override (58 to 78) by its reaction
-  // rules; TRUE unless a boss refuses it.
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
-  // Bit n of the settings' bit array (false past its end).
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
-  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
-  // The type word (or a type record's third word) against the settings' mask.
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  // A hit of a type it reacts to becomes a stimulus (reaction codes 1 to 48) or an override (58 to
+  // 78) by its reaction rules, reaches its hit events and the game rules; TRUE unless a boss refuses it.
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  UBOOL ApplyReceivedHit(const FGloamHitDescription& _Hit);
+  // Against its component's types (none before the component is made).
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
   // The direction class of a hit: its own, else from the struck material's body part.
   BYTE ClassifyHitDirection(const FGloamHitDescription& _Hit) const;
@@ -2423,7 +2424,7 @@ public:
   UBOOL IsInEngageRange(const FVector& _Point, UBOOL _bFlag) override;
   UBOOL IsInSpecialState() const override;
   UBOOL AcceptsEventKind(BYTE /*_Kind*/) const override { return FALSE; }
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
 
   // The hero's test that leaves a Freak's exposure and engage range to its weakness: his camera
   // state is active.
@@ -2578,7 +2579,7 @@ public:
 
   // The boss is never taken down with the simple takedown.
   UBOOL ShouldUseSimpleTakedown() override { return FALSE; }
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
   // The NPC's step, then his set-up, whatever it answered.
   UBOOL IsReadyForInitialization() override;
   // He takes his light from his template.

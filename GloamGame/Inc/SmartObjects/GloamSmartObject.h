@@ -640,8 +640,6 @@ public:
   TArray<FGloamSOElementSensor> mElementSensors;
   // Its element: bit 0 of the first word and the second word of the last change.
   NOT_REFLECTED FGloamElementState mElementState;
-  // Tells of the hits it takes while somebody listens (made on the first hit).
-  UBroadcastPublisher* mHitPublisher = nullptr;
 
   // Audio of its audio descriptors (gate A): by id, by descriptor, or an event of the caller's.
   // Each post raises the AI's sound event with the descriptor's sound parameters.
@@ -666,12 +664,11 @@ public:
   UObject* GetHitReactionObject() override { return this; }
   // Gate B: the level script's hit events, its owner interactant, its groups' logic, the impact
   // effect, then the hit message (BROADCAST_HitResult). TRUE when the hit was taken.
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
   // Every kind of hit under gate B; no element.
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName _HitTypeName) override;
-  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
 
   // -- Physical reactions -------------------------------------------------------------------------

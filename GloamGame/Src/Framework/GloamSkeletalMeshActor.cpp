@@ -96,7 +96,7 @@ UBOOL HasSurfaceEntry(const FGloamHitDescription& _Hit) {
 
 }  // namespace
 
-UBOOL AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitDescription& _Hit) {
   if (SkeletalMeshComponent) {
     SkeletalMeshComponent->AddImpulse(_Hit.HitDirection * _Hit.Impulse, _Hit.HitLocation, _Hit.BoneName);
   }

@@ -57,6 +57,6 @@ void FGloamHitDescription::AddReferencedObjects(TArray<UObject*>& _Out) const {
   _Out.AddItem(SoundData);
 }
 
-IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) {}
+IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamHitReactionListenerInterface) {}
-IMPLEMENT_CLASS(UGloamHitSourceInterface) {}
+IMPLEMENT_CLASS(UGloamHitSourceInterface) { CONFIG(Engine); }

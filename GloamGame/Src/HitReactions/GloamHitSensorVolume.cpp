@@ -46,7 +46,7 @@ void AGloamHitSensorVolume::OnProbeStateChange(INT /*_Probe*/, const FGloamEleme
   OnHitReceived(Hit);
 }
 
-UBOOL AGloamHitSensorVolume::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamHitSensorVolume::OnHitReceived(const FGloamHitDescription& _Hit) {
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(this, UGloamSeqEvt_Hit::StaticClass(), Events);
   for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Hit*>(Event)->NotifyHit(this, _Hit);

@@ -5,8 +5,6 @@
 #include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
 
-#include <cstring>
-
 IMPLEMENT_CLASS(UGloamSeqAct_HurtPlayer) {
   CONFIG(Engine);
   PROPERTY_INT(mHitTypes, CPF_Edit);
@@ -33,6 +31,7 @@ void UGloamSeqAct_HurtPlayer::Activated() {
     Hit.SetDamage(Damage);
     Hit.HitTypeSource.DamageFactor = mDamageFactor;
     Hit.SetHitTypes(mHitTypes);
+    Hit.bLethal = bLethal ? 1 : 0;
     if (!bLethal) Hit.mHitFlags |= HITFLAG_NonLethal;
     Receiver->OnHitReceived(Hit);
   }

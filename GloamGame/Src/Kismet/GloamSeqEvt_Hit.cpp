@@ -22,6 +22,12 @@ void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitDescription& _H
   CheckActivate(_Target, Cast<AActor>(_Hit.Source), FALSE, &FirstOutput);
 }
 
+void UGloamSeqEvt_Hit::NotifyActorHitEvents(AActor* _Target, const FGloamHitDescription& _Hit) {
+  TArray<USequenceEvent*> Events;
+  USequenceEvent::FindActorEvents(_Target, StaticClass(), Events);
+  for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Hit*>(Event)->NotifyHit(_Target, _Hit);
+}
+
 FString HitTypesToString(DWORD _HitTypes) {
   if (_HitTypes == 0) return TEXT("None");
   const UEnum* HitTypes = FindObject<UEnum>(ANY_PACKAGE, TEXT("EHitType"), TRUE);

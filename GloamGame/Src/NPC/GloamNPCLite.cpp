@@ -743,7 +743,7 @@ UBOOL AGloamNPCLite::PlayBark(UGloamBarkRequestBase* _Request) {
 
 // == Hits =============================================================================================
 
-UBOOL AGloamNPCLite::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamNPCLite::OnHitReceived(const FGloamHitDescription& _Hit) {
   if (auto* Effect = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects)) {
     FSurfaceEffectRow Row;
     GetSurfaceTypeEntry(_Hit.PhysMaterial, Effect, Row);

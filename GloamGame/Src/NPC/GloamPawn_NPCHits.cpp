@@ -2,15 +2,18 @@
 // reaction rule set of its definition, and answers which hit types it reacts to.
 #include "GloamPawn_NPC.h"
 
+#include "GloamAIDamageSystem.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIReactionRuleSet.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAINPCObjects.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCHitReactions.h"
+#include "GloamSeqEvt_Hit.h"
 #include "GloamSurfaceTypes.h"
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
@@ -46,14 +49,22 @@ UGloamHitReactionSettings* AGloamPawn_NPC::GetHitReactionSettings() {
   return mHitReactionSettings;
 }
 
-UBOOL AGloamPawn_NPC::IsReactingToHitType(BYTE _HitType) {
-  // The bit array is as long as the settings make it: a type past its end is not reacted to.
-  return mHitReactionSettings && mHitReactionSettings->IsReactingToTypeNumber(_HitType);
+UGloamHitReactionSystemComponent* AGloamPawn_NPC::GetHitReactionComponent() {
+  if (!mHitReactionComponent) {
+    mHitReactionComponent = ConstructObject<UGloamHitReactionSystemComponent>(this);
+    // No AI configuration gives NPCs hit-reaction data yet: every type reaches the reaction rules.
+    mHitReactionComponent->AddReactingHitTypes(FGloamHitTypeSet(~0u));
+  }
+  return mHitReactionComponent;
 }
 
-UBOOL AGloamPawn_NPC::IsReactingToHitTypeBits(DWORD _TypeBits) {
-  return mHitReactionSettings && mHitReactionSettings->IsReactingToTypeBits(_TypeBits);
+UBOOL AGloamPawn_NPC::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
+  return mHitReactionComponent && mHitReactionComponent->IsReactingToHitType(_Types);
 }
+
+UBOOL AGloamPawn_NPC::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
+
+UBOOL AGloamPawn_NPC::IsReactingToHitType(EHitType _Type) { return mHitReactionComponent && mHitReactionComponent->IsReactingToHitType(_Type); }
 
 BYTE AGloamPawn_NPC::ClassifyHitDirection(const FGloamHitDescription& _Hit) const {
   if (_Hit.mDirectionClass != 0) return _Hit.mDirectionClass;
@@ -74,7 +85,18 @@ UGloamAIEventOverride* AGloamPawn_NPC::MakeHitOverride(BYTE _Type, const FGloamH
   return Override;
 }
 
-UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitDescription& _Hit) {
+  FGloamHitDescription Hit = _Hit;
+  Hit.HitTypeSource = GetHitReactionComponent()->FilterHitTypeSource(Hit.HitTypeSource);
+  if (Hit.HitTypeSource.Hits.IsEmpty()) return TRUE;
+  const FLOAT HealthBefore = mDamageSystem ? mDamageSystem->mHealth : 0.f;
+  const UBOOL bResult = ApplyReceivedHit(Hit);
+  UGloamSeqEvt_Hit::NotifyActorHitEvents(this, Hit);
+  NotifyHitToGameRules(mHitReactionComponent, &Hit, HealthBefore, mDamageSystem ? mDamageSystem->mHealth : 0.f);
+  return bResult;
+}
+
+UBOOL AGloamPawn_NPC::ApplyReceivedHit(const FGloamHitDescription& _Hit) {
   FGloamHitDescription Hit = _Hit;
   const FGloamHitDamageResult Damage = GetHitReactionSettings()->ComputeDamage(Hit.HitTypeSource);
   const DWORD Flags = Damage.mFlags;

@@ -204,7 +204,7 @@ INT AGloamPawn_RVK::GetHitTrick(const FGloamHitDescription& _Hit) {
   return -1;
 }
 
-UBOOL AGloamPawn_RVK::OnHitReceived(const FGloamHitDescription& _Hit, INT _A, INT _B) {
+UBOOL AGloamPawn_RVK::OnHitReceived(const FGloamHitDescription& _Hit) {
   FGloamHitDescription Hit = _Hit;
   const INT Trick = GetHitTrick(Hit);
   // The NPC's reaction reads the mark: a trick he has learnt.
@@ -212,7 +212,7 @@ UBOOL AGloamPawn_RVK::OnHitReceived(const FGloamHitDescription& _Hit, INT _A, IN
   Hit.mTargetMarks = (Hit.mTargetMarks & ~0x1u) | (bAdapted ? 0x1u : 0u);
   FLOAT Before = 0.f, After = 0.f, Maximum = 0.f;
   GetHealthAndMax(Before, Maximum);
-  const UBOOL bResult = Super::OnHitReceived(Hit, _A, _B);
+  const UBOOL bResult = Super::OnHitReceived(Hit);
   GetHealthAndMax(After, Maximum);
   if (Trick >= 0) AdaptToTrick(Trick);
   if (After < Before) UpdatePhase();

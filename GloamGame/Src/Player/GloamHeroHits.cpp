@@ -15,6 +15,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamUpgradeManager.h"
 #include "GloamHurtReaction.h"
 #include "GloamNames.h"
@@ -70,15 +71,24 @@ UGloamHitReactionSettings* AGloamPawn_Hero::GetHitReactionSettings() {
   return mHitReactionSettings;
 }
 
-UBOOL AGloamPawn_Hero::IsReactingToHitType(BYTE _HitType) {
-  return GetHitReactionSettings()->IsReactingToTypeNumber(_HitType);
+UGloamHitReactionSystemComponent* AGloamPawn_Hero::GetHitReactionComponent() {
+  if (!mHitReactionComponent) {
+    mHitReactionComponent = ConstructObject<UGloamHitReactionSystemComponent>(this);
+    // Every type reaches him; his damage flags weigh what a hit does.
+    mHitReactionComponent->AddReactingHitTypes(FGloamHitTypeSet(~0u));
+  }
+  return mHitReactionComponent;
 }
 
-UBOOL AGloamPawn_Hero::IsReactingToHitTypeBits(DWORD _TypeBits) {
-  return GetHitReactionSettings()->IsReactingToTypeBits(_TypeBits);
+UBOOL AGloamPawn_Hero::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
+  return GetHitReactionComponent()->IsReactingToHitType(_Types);
 }
 
-UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamPawn_Hero::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
+
+UBOOL AGloamPawn_Hero::IsReactingToHitType(EHitType _Type) { return GetHitReactionComponent()->IsReactingToHitType(_Type); }
+
+UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitDescription& _Hit) {
   if ((_Hit.mHitFlags & HITFLAG_InstantKill) && _Hit.WeaponId == OutOfWorldName()) {
     DieAtOnce();
     return TRUE;
@@ -90,6 +100,8 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*
 
   // The hero's own copy: the 3C handlers may change it.
   FGloamHitDescription Hit = _Hit;
+  Hit.HitTypeSource = GetHitReactionComponent()->FilterHitTypeSource(Hit.HitTypeSource);
+  if (Hit.HitTypeSource.Hits.IsEmpty()) return TRUE;
   UGloamHitReactionSettings* Settings = GetHitReactionSettings();
   const FGloamHitDamageResult Computed = Settings->ComputeDamage(Hit.HitTypeSource);
   const DWORD Flags = Computed.mFlags;
@@ -169,7 +181,8 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*
   for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Hit*>(Event)->NotifyHit(this, Hit);
 
   const FLOAT HealthAfter = mHealthComponent ? mHealthComponent->mHealth : 0.f;
-  return Settings->NotifyHitToGameRules(Hit, HealthBefore, HealthAfter);
+  NotifyHitToGameRules(mHitReactionComponent, &Hit, HealthBefore, HealthAfter);
+  return TRUE;
 }
 
 // == Elements ========================================================================================

@@ -109,6 +109,7 @@ void AGloamPawn_Hero::InitHeroMessagesAndHits() {
   }
   if (!mBarkVoice) mBarkVoice = ConstructObject<UGloamBarkVoice>(this);
   GetHitReactionSettings();
+  GetHitReactionComponent();
 }
 
 UBOOL AGloamPawn_Hero::IsLiveForMessages() const { return !IsPendingKillActor() && IsAliveAndWell(); }

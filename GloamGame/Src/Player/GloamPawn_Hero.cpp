@@ -186,6 +186,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mFXComponent);
   PROPERTY(mEquipment);
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Edit);
+  PROPERTY_FORWARD(mHitReactionComponent, UGloamHitReactionSystemComponent, CPF_Transient);
   PROPERTY(mHurtReactionComponent);
   PROPERTY(mDamageUpgrades, CPF_Edit);
   PROPERTY(mPendingActionRequest, CPF_Transient);

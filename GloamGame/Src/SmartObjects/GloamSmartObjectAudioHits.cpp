@@ -15,6 +15,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamFramework.h"
 #include "GloamGameInfo.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
 #include "GloamSeqEvt_Hit.h"
@@ -162,12 +163,11 @@ void AGloamSmartObject::RaiseAISoundEvent(UGloamSoundProperties* _SoundParameter
 // ----------------------------------------------------------------------------------------------
 // Hits.
 
-UBOOL AGloamSmartObject::IsReactingToHitType(BYTE) { return PassesGateB(); }
-UBOOL AGloamSmartObject::IsReactingToHitType(FName) { return PassesGateB(); }
-UBOOL AGloamSmartObject::IsReactingToHitType(UClass*) { return PassesGateB(); }
-UBOOL AGloamSmartObject::IsReactingToHitTypeBits(DWORD) { return PassesGateB(); }
+UBOOL AGloamSmartObject::IsReactingToHitType(const FGloamHitTypeSet&) { return PassesGateB(); }
+UBOOL AGloamSmartObject::IsReactingToHitType(const FGloamHitTypeSource&) { return PassesGateB(); }
+UBOOL AGloamSmartObject::IsReactingToHitType(EHitType) { return PassesGateB(); }
 
-UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitDescription& _Hit) {
   if (!PassesGateB()) return FALSE;
   // The level script's hit events first.
   for (UObject* Event : GeneratedEvents) {
@@ -219,21 +219,8 @@ UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitDescription& _Hit, INT /*_
     Args.bSpawnExtras = bDefaultEffect;
     if (Table) PlaySurfaceDependentEvent(Args, Row);
   }
-  if (!mHitPublisher) {
-    mHitPublisher = ConstructObject<UBroadcastPublisher>(this);
-    mHitPublisher->SetChannel(BROADCAST_HitResult);
-  }
-  if (mHitPublisher->IsSubscribed()) {
-    // The hit and its damage, as the health before and after a hit that takes nothing.
-    const FLOAT Damage = _Hit.GetDamage();
-    const FBroadcastValue Values[3] = {FBroadcastValue::MakePointer(const_cast<FGloamHitDescription*>(&_Hit)),
-                                       FBroadcastValue::MakeFloat(Damage), FBroadcastValue::MakeFloat(Damage)};
-    FBroadcastMessage Message;
-    Message.Channel = BROADCAST_HitResult;
-    Message.ValueCount = 3;
-    Message.Values = Values;
-    mHitPublisher->Publish(Message);
-  }
+  // The hit and its damage, as the health before and after a hit that takes nothing.
+  NotifyHitToGameRules(nullptr, &_Hit, _Hit.GetDamage(), _Hit.GetDamage());
   return TRUE;
 }
 

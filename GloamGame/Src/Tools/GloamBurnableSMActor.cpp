@@ -182,7 +182,7 @@ void AGloamBurnableSMActor::ApplyCheckpointRecord(FGloamBurnableSMActorRecord& R
 
 // -- Hits -----------------------------------------------------------------------------------------------
 
-UBOOL AGloamBurnableSMActor::OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) {
+UBOOL AGloamBurnableSMActor::OnHitReceived(const FGloamHitDescription& _Hit) {
   UGloamSurfaceDependentEvent* Surface = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects);
   if (!Surface) return FALSE;
   FSurfaceEffectRow Entry;

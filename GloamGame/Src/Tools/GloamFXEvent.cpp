@@ -494,7 +494,8 @@ void UGloamFXDamagePawns::Start() {
           Hit.HitNormal = HitNormal;
           Hit.HitDirection = Direction;
           Hit.Impulse = 0.f;
-          Target->OnHitReceived(Hit, 0, (INT)mRadiusF);
+          Hit.Radius = mRadiusF;
+          Target->OnHitReceived(Hit);
         }
       }
     }
@@ -629,8 +630,9 @@ void UGloamFXRadialImpulse::Start() {
       Hit.HitNormal = HitNormal;
       Hit.HitDirection = Direction;
       Hit.Impulse = mFalloff == 1 ? mStrength * (1.f - Delta.Size() / mRadius) : mStrength;
+      Hit.Radius = mRadius;
       if (bBoss) Hit.WeaponId = FName(TEXT("RVK"));
-      Target->OnHitReceived(Hit, 0, (INT)mRadius);
+      Target->OnHitReceived(Hit);
     } else if (!Entry.Actor->bStatic) {
       const FVector Delta = Entry.Component->Bounds.Origin - Centre;
       const FLOAT Distance = Delta.Size();

@@ -38,7 +38,6 @@
 #include "AkSoundEngine.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 IMPLEMENT_CLASS(UGloamMarksmanSettings) {

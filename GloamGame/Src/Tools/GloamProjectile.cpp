@@ -107,6 +107,7 @@ IMPLEMENT_STRUCT(FGloamRemoteHitSettings, GloamGame) {
 }
 
 IMPLEMENT_CLASS(AGloamProjectile) {
+  IMPLEMENTS(IGloamHitSourceInterface);
   CONFIG(Engine);
   PROPERTY(mLastTouchedActor, CPF_Transient);
   PROPERTY(mStartLocation, CPF_Transient);

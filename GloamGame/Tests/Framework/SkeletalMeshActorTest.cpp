@@ -184,9 +184,9 @@ TEST_F(SkeletalMeshActorTest, AHitPushesTheMeshAndTellsItsListenerAndNoKindOfHit
   ASSERT_TRUE(Corpse);
   for (IGloamHitReactionSystemInterface* Each : {Target, InterfaceCast<IGloamHitReactionSystemInterface>(Corpse)}) {
     ASSERT_TRUE(Each);
-    EXPECT_FALSE(Each->IsReactingToHitType(BYTE(1)));
-    EXPECT_FALSE(Each->IsReactingToHitType(FName(TEXT("Arrow"))));
-    EXPECT_FALSE(Each->IsReactingToHitType(AGloamCorpse::StaticClass()));
+    EXPECT_FALSE(Each->IsReactingToHitType(HT_Melee));
+    EXPECT_FALSE(Each->IsReactingToHitType(FGloamHitTypeSet(~0u)));
+    EXPECT_FALSE(Each->IsReactingToHitType(FGloamHitTypeSource{0.f, 0.f, FGloamHitTypeSet(~0u)}));
     EXPECT_TRUE(Each->IsReactingToElementType(2)) << "elements always reach it";
   }
 }
@@ -325,7 +325,11 @@ TEST_F(SkeletalMeshActorTest, TheInterfacesOwnBodiesReportThemselvesAsNotImpleme
   ASSERT_TRUE(Target);
   EXPECT_EQ(appCaptureFatalReport([&] { Target->OnHitReceived(FGloamHitDescription()); }),
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::OnHitReceived)");
-  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(BYTE(1)); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(HT_Melee); }),
+            "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(FGloamHitTypeSet(2)); }),
+            "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(FGloamHitTypeSource()); }),
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
   EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToElementType(1); }),
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToElementType)");

@@ -70,11 +70,12 @@ TEST_F(ClothActorTest, BlastsBillowItFromWhereTheyWentOffAndArrowsAlongTheirFlig
       if (Got[i].bRadial) EXPECT_FLOAT_EQ(Got[i].Falloff, 10.f / 10000.f) << Case.What;
     }
   }
-  EXPECT_TRUE(Banner->IsReactingToHitType(BYTE(17)));
-  EXPECT_TRUE(Banner->IsReactingToHitType(BYTE(0)));
-  EXPECT_FALSE(Banner->IsReactingToHitType(BYTE(5)));
-  EXPECT_TRUE(Banner->IsReactingToHitTypeBits(1u << 0));
-  EXPECT_FALSE(Banner->IsReactingToHitTypeBits(1u << 5));
+  EXPECT_TRUE(Banner->IsReactingToHitType(EHitType(17)));
+  EXPECT_TRUE(Banner->IsReactingToHitType(HT_Directional));
+  EXPECT_FALSE(Banner->IsReactingToHitType(HT_Explosion));
+  EXPECT_TRUE(Banner->IsReactingToHitType(FGloamHitTypeSet(1u << 0)));
+  EXPECT_TRUE(Banner->IsReactingToHitType(FGloamHitTypeSource{0.f, 0.f, FGloamHitTypeSet(1u << 17)}));
+  EXPECT_FALSE(Banner->IsReactingToHitType(FGloamHitTypeSet(1u << 5)));
 }
 
 TEST_F(ClothActorTest, ACapabilityTheClothLacksTakesNoImpulse) {

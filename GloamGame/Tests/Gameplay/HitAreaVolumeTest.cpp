@@ -21,14 +21,12 @@ class AHitAreaTestReceiver : public AActor, public IGloamHitReactionSystemInterf
 public:
   TArray<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.AddItem(_Hit);
     return TRUE;
   }
-  UBOOL IsReactingToHitType(BYTE) override { return TRUE; }
-  UBOOL IsReactingToHitType(FName) override { return TRUE; }
-  UBOOL IsReactingToHitType(UClass*) override { return TRUE; }
-  UBOOL IsReactingToHitTypeBits(DWORD) override { return TRUE; }
+  UBOOL IsReactingToHitType(EHitType) override { return TRUE; }
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet&) override { return TRUE; }
   UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
 };
 IMPLEMENT_CLASS(AHitAreaTestReceiver) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
@@ -46,8 +44,8 @@ protected:
     Level.Build();
     Area = Level.Spawn<AGloamHitAreaVolume>(FVector(0.f, 0.f, 0.f));
     ASSERT_TRUE(Area);
-    Area->Damage = 7.f;
-    Area->Hits = 1u << HT_Fire;
+    Area->HitTypeSource.Damage = 7.f;
+    Area->HitTypeSource.Hits = FGloamHitTypeSet(1u << HT_Fire);
     Area->HitInterval = 1.f;
   }
   // Far from the area: only the test's touches list them.
@@ -58,6 +56,18 @@ protected:
   FTestLevelBuilder Level{TEXT("HitAreaMap")};
   AGloamHitAreaVolume* Area = nullptr;
 };
+
+TEST_F(HitAreaVolumeTest, AsAHitSourceTheAreaAnswersItsOwnBlock) {
+  Area->HitTypeSource.DamageFactor = 0.5f;
+  IGloamHitSourceInterface* Source = InterfaceCast<IGloamHitSourceInterface>(Area);
+  ASSERT_TRUE(Source);
+  EXPECT_TRUE(Source->IsInflictingHitType(HT_Fire));
+  EXPECT_FALSE(Source->IsInflictingHitType(HT_Water));
+  EXPECT_EQ(Source->GetInflictingDamage(), 7.f);
+  const FGloamHitTypeSource Block = Source->GetHitTypeSource();
+  EXPECT_EQ(Block.DamageFactor, 0.5f);
+  EXPECT_EQ(Block.Hits.Bits, 1u << HT_Fire);
+}
 
 TEST_F(HitAreaVolumeTest, TheFirstToEnterIsHitAtTheNextTickAndLaterOnesWaitForTheInterval) {
   AHitAreaTestReceiver* A = Receiver();

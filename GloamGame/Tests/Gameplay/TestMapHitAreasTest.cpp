@@ -21,7 +21,8 @@ TEST(TestMapHitAreasTest, TheCratesFireReachesItsSensorAndTheHeroCarriesHisHitEv
   auto* Sensor = Map.Level.FindActor<AGloamHitSensorVolume>(TEXT("CrateSensor"));
   ASSERT_TRUE(Pit && Sensor);
   EXPECT_EQ(Pit->HitInterval, 1.f);
-  EXPECT_EQ(Pit->Hits, 1u << HT_Fire);
+  EXPECT_EQ(Pit->HitTypeSource.Hits, FGloamHitTypeSet(1u << HT_Fire));
+  EXPECT_EQ(Pit->HitTypeSource.Damage, 2.f);
   FScopedLogCapture Log;
   FTestMapScriptRun Run(Map, 0.1f);
   ASSERT_TRUE(Run.Begin());

@@ -14,8 +14,6 @@
 #include "UnStaticMeshComponent.h"
 #include "UnTargetPoint.h"
 
-#include <cstring>
-
 class NPCAttacksTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
@@ -140,8 +138,8 @@ TEST_F(NPCAttacksTest, AsAHitSourceTheAttackAnswersItsMaskDamageAndRecord) {
   struct FCase {
     INT HitType;
     UBOOL bExpected;
-  } Cases[] = {{HT_Melee, TRUE}, {HT_Directional, FALSE}, {31, TRUE}, {32, FALSE}, {33, FALSE}, {255, FALSE}, {-1, FALSE}};
-  for (const FCase& Case : Cases) EXPECT_EQ(Source->IsInflictingHitType(Case.HitType), Case.bExpected) << Case.HitType;
+  } Cases[] = {{HT_Melee, TRUE}, {HT_Directional, FALSE}, {31, TRUE}, {32, FALSE}, {33, FALSE}, {255, FALSE}};
+  for (const FCase& Case : Cases) EXPECT_EQ(Source->IsInflictingHitType((EHitType)Case.HitType), Case.bExpected) << Case.HitType;
   EXPECT_FLOAT_EQ(Source->GetInflictingDamage(), 12.5f);
   const FGloamHitTypeSource Record = Source->GetHitTypeSource();
   FGloamHitDescription Hit;

@@ -10,6 +10,7 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawn_NPC.h"
@@ -232,21 +233,28 @@ TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit
   EXPECT_FLOAT_EQ(Recorder->mOverrides[0]->mHit.mHoldTime, 2.5f);
 }
 
-TEST_F(NPCHitsTest, HitTypesComeFromTheSettingsAndATypePastTheBitArrayIsNotReactedTo) {
-  // Without settings it reacts to nothing.
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)1));
-  UGloamHitReactionSettings* Settings = NPC->GetHitReactionSettings();
-  Settings->mReactingTypeMask = 0x6;
-  Settings->mReactingTypeBits.Empty();
-  Settings->mReactingTypeBits.AddItem(0x5);
-  EXPECT_TRUE(NPC->IsReactingToHitType((BYTE)0));
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)1));
-  EXPECT_TRUE(NPC->IsReactingToHitType((BYTE)2));
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)32));
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)255));
-  EXPECT_TRUE(NPC->IsReactingToHitTypeBits(0x4));
-  EXPECT_FALSE(NPC->IsReactingToHitTypeBits(0x9));
+TEST_F(NPCHitsTest, HitTypesComeFromTheComponentAndAHitOfNoneOfThemChangesNothing) {
+  EXPECT_FALSE(NPC->IsReactingToHitType(HT_Directional)) << "no component yet: no type";
+  UGloamHitReactionSystemComponent* Component = NPC->GetHitReactionComponent();
+  EXPECT_TRUE(NPC->IsReactingToHitType(FGloamHitTypeSet(1u << 31))) << "every type until its data says otherwise";
+  Component->ClearReactingHitTypes();
+  Component->AddReactingHitTypes(FGloamHitTypeSet(0x5));
+  EXPECT_TRUE(NPC->IsReactingToHitType(HT_Directional));
+  EXPECT_FALSE(NPC->IsReactingToHitType(HT_Melee));
+  EXPECT_TRUE(NPC->IsReactingToHitType(HT_Projectile));
+  EXPECT_FALSE(NPC->IsReactingToHitType((EHitType)32));
+  EXPECT_FALSE(NPC->IsReactingToHitType((EHitType)255));
+  EXPECT_TRUE(NPC->IsReactingToHitType(FGloamHitTypeSet(0x4)));
+  EXPECT_FALSE(NPC->IsReactingToHitType(FGloamHitTypeSet(0xA)));
   EXPECT_FALSE(NPC->IsReactingToElementType(1));
+
+  React(1);
+  Recorder->mStimuli.clear();
+  NPC->OnHitReceived(Hit(10.f, 0x2));
+  EXPECT_TRUE(Recorder->mStimuli.empty());
+  EXPECT_EQ(NPC->mDamageSystem->mHealth, 100.f);
+  NPC->OnHitReceived(Hit(10.f, 0x3));
+  EXPECT_EQ(Recorder->mStimuli.size(), 1u) << "a hit sharing one type is taken";
 }
 
 TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {

@@ -19,6 +19,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
@@ -100,7 +101,7 @@ class ATestHitTarget : public AActor, public IGloamHitReactionSystemInterface {
 public:
   std::vector<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
@@ -488,7 +489,8 @@ TEST_F(HeroMessagesHitsTest, TheHeroHearsTheBusWhileItLivesAndAHitOnACritterCome
   AActor* Critter = SpawnCritter(FVector(-300, 0, 80.5f));
   ASSERT_TRUE(Critter);
   Hero->mInventory->mNotices.Empty();
-  Hero->GetHitReactionSettings()->NotifyHitToGameRules(HitOn(Critter, nullptr, 0, 0), 5.f, 0.f);
+  const FGloamHitDescription Kill = HitOn(Critter, nullptr, 0, 0);
+  NotifyHitToGameRules(Hero->GetHitReactionComponent(), &Kill, 5.f, 0.f);
   EXPECT_EQ(Rewards(Hero->mInventory), "HUD_XP_CritterKilled=14");
 
   Hero->mInventory->mNotices.Empty();

@@ -46,7 +46,7 @@ class ATestContactObject : public AGloamSmartObject {
 
 public:
   std::vector<FGloamHitDescription> Hits;
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }

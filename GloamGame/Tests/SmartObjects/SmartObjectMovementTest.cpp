@@ -53,7 +53,7 @@ public:
   INT ReactionsEnded = 0;
   std::vector<FGloamHitDescription> Hits;
   void OnPhysicReactionEnded() override { ++ReactionsEnded; }
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }

@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 // A target that keeps the last hit it was given.
 class ATestProjectileTarget : public AActor, public IGloamHitReactionSystemInterface {
   DECLARE_CLASS(ATestProjectileTarget, AActor, 0, ProjectileTest)
@@ -32,15 +30,13 @@ public:
   NOT_REFLECTED FSurfaceEffectRow mLastRow;
   ATestProjectileTarget() { bCollideActors = 1; }
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     ++mHits;
     mLast = _Hit;
     mLastRow = _Hit.SurfaceEntry;
     return TRUE;
   }
-  UBOOL IsReactingToHitType(BYTE) override { return TRUE; }
-  UBOOL IsReactingToHitType(FName) override { return TRUE; }
-  UBOOL IsReactingToHitType(UClass*) override { return TRUE; }
+  UBOOL IsReactingToHitType(EHitType) override { return TRUE; }
   UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
 };
 IMPLEMENT_CLASS(ATestProjectileTarget) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
@@ -411,6 +407,19 @@ TEST_F(ProjectileTest, TheHitAmountFollowsTheDifficultyWhenItHasOne) {
   Arrow->mHitDescription.Hits.Bits = 1u << 14;
   EXPECT_TRUE(Arrow->HasHitTypeBit(14));
   EXPECT_FALSE(Arrow->HasHitTypeBit(32));
+
+  // Asked as a hit source it answers the same, with the block as it is.
+  Arrow->mHitDescription.DamageFactor = 0.5f;
+  Arrow->mAmountByDifficulty.AddItem(3.f);
+  IGloamHitSourceInterface* Source = InterfaceCast<IGloamHitSourceInterface>(Arrow);
+  ASSERT_TRUE(Source);
+  EXPECT_TRUE(Source->IsInflictingHitType((EHitType)14));
+  EXPECT_FALSE(Source->IsInflictingHitType(HT_Fire));
+  EXPECT_EQ(Source->GetInflictingDamage(), Arrow->GetHitAmount());
+  const FGloamHitTypeSource Block = Source->GetHitTypeSource();
+  EXPECT_EQ(Block.Damage, 12.5f);
+  EXPECT_EQ(Block.DamageFactor, 0.5f);
+  EXPECT_EQ(Block.Hits.Bits, 1u << 14);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_ENUM(EHealthState, GloamGame, "HS_Full", "HS_Hurt", "HS_Wounded", "HS_Critical", "HS_Dead")
 
@@ -57,12 +56,6 @@ namespace {
 const FName& PlayerDeadStateName() {
   static const FName Name(TEXT("PlayerDead"));
   return Name;
-}
-
-FLOAT WordAsFloat(DWORD _Word) {
-  FLOAT Value;
-  std::memcpy(&Value, &_Word, sizeof(Value));
-  return Value;
 }
 
 // Burning damage: both burn bits, and not exempt.

@@ -26,7 +26,6 @@
 #include "UnWorld.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_CLASS(UGloam3CSettings_DragNPC) {
   CONFIG(Engine);
@@ -389,10 +388,7 @@ INT FGloam3CDragPhaseState::HandleEvent(const FGameStateEvent& _Event) {
         const FVector Facing = Horizontal(Hero->Rotation.Vector());
         const FVector Normal = Horizontal(Hit->HitDirection);
         if ((Facing | Normal) > std::cos(Settings->mShieldConeAngle * (PI / 180.f))) {
-          FLOAT Damage;
-          Damage = Hit->HitTypeSource.Damage;
-          Damage *= Settings->mShieldDamageFactor;
-          Hit->HitTypeSource.Damage = Damage;
+          Hit->HitTypeSource.Damage *= Settings->mShieldDamageFactor;
           return 1;
         }
       }

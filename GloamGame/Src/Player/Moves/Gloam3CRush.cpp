@@ -20,7 +20,6 @@
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_CLASS(UGloam3CSettings_Rush) {
   CONFIG(Engine);
@@ -144,11 +143,7 @@ void SetRushActive(AGloamPawn_Hero* _Hero, UBOOL _bActive) {
   if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(TEXT("Rush_bActive")), _bActive);
 }
 
-FLOAT HitDamage(const FGloamHitDescription& _Hit) {
-  FLOAT Value;
-  Value = _Hit.HitTypeSource.Damage;
-  return Value;
-}
+FLOAT HitDamage(const FGloamHitDescription& _Hit) { return _Hit.HitTypeSource.Damage; }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ class ATestHurtFreak : public AGloamPawn_Freak {
 
 public:
   std::vector<FGloamHitDescription> Hits;
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
@@ -36,7 +36,7 @@ class ATestHurtNPC : public AGloamPawn_NPC {
 
 public:
   std::vector<FGloamHitDescription> Hits;
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }

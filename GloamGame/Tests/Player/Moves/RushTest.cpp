@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 // Something the hero can shove: it keeps the hits it receives.
@@ -35,7 +34,7 @@ class ATestShoveTarget : public AActor, public IGloamHitReactionSystemInterface 
 public:
   std::vector<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitDescription& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
