@@ -1,6 +1,7 @@
 // The NPC's hit handler: the rule its definition's reaction rule set finds for a hit turns it into
 // a stimulus (codes 1 to 48, severity 2) or an override (58 to 78) and nothing else; what is left
 // of the NPC rewrites the code; the hit types it reacts to come from its settings.
+#include "Broadcast/BroadcastSubscriber.h"
 #include "GloamAIEvent.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
@@ -15,12 +16,14 @@
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
+#include "GloamSeqEvt_Hit.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnStaticMeshComponent.h"
 #include "WorldLifeTestSupport.h"
 
+#include <utility>
 #include <vector>
 
 // What the NPC's AI-event listeners hear.
@@ -40,6 +43,19 @@ IMPLEMENT_CLASS(UNPCHitsTestRecorder) {
 void UNPCHitsTestRecorder::Stimulus(UObject* _Event, AGloamPawn_NPC*) { mStimuli.push_back(Cast<UGloamAIEventStimulus>(_Event)); }
 void UNPCHitsTestRecorder::Override(UObject* _Event, AGloamPawn_NPC*) { mOverrides.push_back(Cast<UGloamAIEventOverride>(_Event)); }
 
+// What the game rules hear of the NPC's hits: the health before and after.
+class UNPCHitsTestGameRules : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(UNPCHitsTestGameRules, UObject, 0, NPCHitsTest)
+
+public:
+  std::vector<std::pair<FLOAT, FLOAT>> Values;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override {
+    if (_Message.Channel == BROADCAST_HitResult) Values.push_back({_Message.GetValue(1)->GetFloat(), _Message.GetValue(2)->GetFloat()});
+  }
+};
+IMPLEMENT_CLASS(UNPCHitsTestGameRules) { IMPLEMENTS(BroadcastReceiver); }
+
 namespace {
 
 class NPCHitsTest : public FWorldLifeTest {
@@ -47,7 +63,10 @@ protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
     if (!UObject::IsNativePackageRegistered(TEXT("NPCHitsTest"))) {
-      UObject::StaticRegisterNativePackage(TEXT("NPCHitsTest"), [](FNativePackageContents& P) { P.Class<UNPCHitsTestRecorder>(); });
+      UObject::StaticRegisterNativePackage(TEXT("NPCHitsTest"), [](FNativePackageContents& P) {
+        P.Class<UNPCHitsTestRecorder>();
+        P.Class<UNPCHitsTestGameRules>();
+      });
     }
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
@@ -255,6 +274,29 @@ TEST_F(NPCHitsTest, HitTypesComeFromTheComponentAndAHitOfNoneOfThemChangesNothin
   EXPECT_EQ(NPC->mDamageSystem->mHealth, 100.f);
   NPC->OnHitReceived(Hit(10.f, 0x3));
   EXPECT_EQ(Recorder->mStimuli.size(), 1u) << "a hit sharing one type is taken";
+}
+
+TEST_F(NPCHitsTest, ATakenHitReachesItsHitEventsAndTheGameRulesWithItsHealthBeforeAndAfter) {
+  auto* Event = ConstructObject<UGloamSeqEvt_Hit>(NPC);
+  Event->Originator = NPC;
+  Event->HitTypes = 0x1;
+  NPC->GeneratedEvents.AddItem(Event);
+  auto* Receiver = ConstructObject<UNPCHitsTestGameRules>(NPC);
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(NPC);
+  Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
+  Subscriber->Subscribe(BROADCAST_HitResult);
+  React(1);
+  NPC->OnHitReceived(Hit(30.f, 0x1));
+  EXPECT_EQ(Event->mHitCount, 1);
+  ASSERT_EQ(Receiver->Values.size(), 1u);
+  EXPECT_EQ(Receiver->Values[0].first, 100.f);
+  EXPECT_EQ(Receiver->Values[0].second, 70.f);
+
+  NPC->GetHitReactionComponent()->ClearReactingHitTypes();
+  NPC->OnHitReceived(Hit(30.f, 0x1));
+  EXPECT_EQ(Event->mHitCount, 1) << "a type it does not react to reaches neither";
+  EXPECT_EQ(Receiver->Values.size(), 1u);
+  EXPECT_EQ(NPC->mDamageSystem->mHealth, 70.f);
 }
 
 TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
