@@ -1662,7 +1662,7 @@ public:
   // 78) by its reaction rules, reaches its hit events and the game rules; TRUE unless a boss refuses it.
   UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
   UBOOL ApplyReceivedHit(const FGloamHitDescription& _Hit);
-  // Against its component's types (none before the component is made).
+  // Against its component's types.
   UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
   UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
   UBOOL IsReactingToHitType(EHitType _Type) override;

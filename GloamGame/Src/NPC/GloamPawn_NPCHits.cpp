@@ -59,12 +59,12 @@ UGloamHitReactionSystemComponent* AGloamPawn_NPC::GetHitReactionComponent() {
 }
 
 UBOOL AGloamPawn_NPC::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
-  return mHitReactionComponent && mHitReactionComponent->IsReactingToHitType(_Types);
+  return GetHitReactionComponent()->IsReactingToHitType(_Types);
 }
 
 UBOOL AGloamPawn_NPC::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
 
-UBOOL AGloamPawn_NPC::IsReactingToHitType(EHitType _Type) { return mHitReactionComponent && mHitReactionComponent->IsReactingToHitType(_Type); }
+UBOOL AGloamPawn_NPC::IsReactingToHitType(EHitType _Type) { return GetHitReactionComponent()->IsReactingToHitType(_Type); }
 
 BYTE AGloamPawn_NPC::ClassifyHitDirection(const FGloamHitDescription& _Hit) const {
   if (_Hit.mDirectionClass != 0) return _Hit.mDirectionClass;

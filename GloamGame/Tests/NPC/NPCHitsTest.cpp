@@ -253,9 +253,8 @@ TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit
 }
 
 TEST_F(NPCHitsTest, HitTypesComeFromTheComponentAndAHitOfNoneOfThemChangesNothing) {
-  EXPECT_FALSE(NPC->IsReactingToHitType(HT_Directional)) << "no component yet: no type";
+  EXPECT_TRUE(NPC->IsReactingToHitType(FGloamHitTypeSet(1u << 31))) << "every type, before any hit too";
   UGloamHitReactionSystemComponent* Component = NPC->GetHitReactionComponent();
-  EXPECT_TRUE(NPC->IsReactingToHitType(FGloamHitTypeSet(1u << 31))) << "every type until its data says otherwise";
   Component->ClearReactingHitTypes();
   Component->AddReactingHitTypes(FGloamHitTypeSet(0x5));
   EXPECT_TRUE(NPC->IsReactingToHitType(HT_Directional));
