@@ -2,6 +2,7 @@
 #include "Gloam3CSettingsEvasion.h"
 #include "GloamCommandManager.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamNotifierQueuer.h"
 #include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
@@ -638,14 +639,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHitBloodSprayInfo>();
     P.Class<AGloamHitBloodSpray>();
     // Hit reactions.
-    P.Struct<FGloamHitRecord>();
+    P.Struct<FGloamHitDescription>();
     P.Enum<EHitType>();
     P.Enum<ELockLevel>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
     P.Class<UGloamHitSourceInterface>();
-    P.Struct<FGloamHitDamage>();
+    P.Struct<FGloamHitTypeSource>();
     P.Class<UGloamHitReactionSettings>();
+    P.Class<UGloamHitReactionSystemComponent>();
+    P.Struct<FGloamHitTypeSet>();
     // The hero's messages, hits, elements and barks.
     P.Struct<FGloamInventoryNotice>();
     P.Struct<FGloamPickupNotice>();

@@ -9,7 +9,7 @@
 class AGloamPawn_NPC;
 class AGloamProjectile;
 class UGloamAIReactionRuleSet;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 class FRotator;
 class FVector;
 
@@ -47,7 +47,7 @@ public:
   virtual void Tick(FLOAT _DeltaTime);
   // Takes the hit's damage; a hit that kills (or a killing reaction) leaves its projectile in the
   // body at the hit bone.
-  virtual void ApplyDamage(const FGloamHitRecord& _Hit, BYTE _ReactionKind);
+  virtual void ApplyDamage(const FGloamHitDescription& _Hit, BYTE _ReactionKind);
   UBOOL IsLethal(FLOAT _Amount) const { return mHealth - _Amount <= 0.f; }
   UBOOL IsDead() const { return mHealth == 0.f; }
   FLOAT GetHealth() const { return mHealth; }

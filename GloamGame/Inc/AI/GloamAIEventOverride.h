@@ -15,7 +15,7 @@ public:
   // Carried to whoever answers the override (bit 2: the hero landed on the NPC).
   DWORD mOverrideOptions = 0;
   // The hit that caused the override, where there is one.
-  FGloamHitRecord mHit;
+  FGloamHitDescription mHit;
   // 1: in effect; 10: in effect while the projectile that hit keeps its flag bit 1.
   BYTE mOverrideMode = 0;
   // For the behaviour that answers it (the knock-back level: 0, 1, or 2 = its own choice).

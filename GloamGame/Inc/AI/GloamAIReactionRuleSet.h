@@ -12,7 +12,7 @@
 
 class AGloamPawn_NPC;
 struct FGloamAIDisturbanceData;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 
 // One distance band of a scale row: min <= distance < max gives the factor.
 struct FGloamAIReactionBand {
@@ -104,7 +104,7 @@ public:
 
   // The rule for a hit: the first whose weapon key is the hit's weapon id, else the first whose hit
   // types equal the hit's. Copied into _OutRule; FALSE, leaving it alone, when none matches.
-  UBOOL FindRule(const FGloamHitRecord& _Hit, FGloamAIReactionRule& _OutRule) const;
+  UBOOL FindRule(const FGloamHitDescription& _Hit, FGloamAIReactionRule& _OutRule) const;
   // The first entry whose object has that name (entries without an object are skipped).
   const FGloamAIObjectWeight* FindObjectWeight(FName _Name) const;
 };

@@ -383,6 +383,8 @@ public:
   // The game-statistics messages of the world's objects (a light put out, ...), on the bus's group
   // of object messages: active while somebody listens. Made with the managers.
   UBroadcastPublisher* mGameStatisticsPublisher = nullptr;
+  // The hits the world's receivers took (BROADCAST_HitResult): active while somebody listens.
+  UBroadcastPublisher* mHitPublisher = nullptr;
   // -- The registry of picked-up objects: an entry per object path, with its state and value -------
   struct FPickedUpObjectRecord {
     FString mPathName;

@@ -14,10 +14,10 @@ public:
   // Whatever the hit's type: an impulse on the mesh along the hit's direction scaled by its
   // strength, at its place and bone; the hit's surface effect when it carries one; then the hit's
   // listener hears of it.
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
-  UBOOL IsReactingToHitType(BYTE) override { return FALSE; }
-  UBOOL IsReactingToHitType(FName) override { return FALSE; }
-  UBOOL IsReactingToHitType(UClass*) override { return FALSE; }
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet&) override { return FALSE; }
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource&) override { return FALSE; }
+  UBOOL IsReactingToHitType(EHitType) override { return FALSE; }
   UBOOL IsReactingToElementType(BYTE) override { return TRUE; }
 };
 

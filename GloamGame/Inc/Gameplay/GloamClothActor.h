@@ -30,11 +30,10 @@ public:
   void CheckForErrors() override;
 
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName _HitTypeName) override;
-  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
 
   // The wind at the probe changed.

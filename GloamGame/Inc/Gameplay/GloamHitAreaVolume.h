@@ -2,6 +2,7 @@
 // embers, a steam vent). A tree switches it on and off, and its collision follows.
 #pragma once
 
+#include "HitReactions/GloamHitSourceInterface.h"
 #include "UnVolume.h"
 
 class UPrimitiveComponent;
@@ -15,14 +16,12 @@ struct FGloamHitAreaTouch {
 };
 DECLARE_STRUCT(FGloamHitAreaTouch)
 
-class AGloamHitAreaVolume : public AVolume {
+class AGloamHitAreaVolume : public AVolume, public IGloamHitSourceInterface {
   DECLARE_CLASS(AGloamHitAreaVolume, AVolume, 0, GloamGame)
 
 public:
-  // The hit it deals: its damage, the second amount carried with it, and its hit types.
-  FLOAT Damage = 0.f;
-  FLOAT DamageFactor = 0.f;
-  DWORD Hits = 0;
+  // The hit it deals.
+  FGloamHitTypeSource HitTypeSource;
   BITFIELD mbHitAreaEnabled : 1 = 1;
   // Seconds between two rounds of hits, and since the last round.
   FLOAT HitInterval = 1.f;
@@ -40,6 +39,11 @@ public:
   // On a change: stored, mirrored in the actor's collision flag, and the volume's collision
   // switched with it.
   void SetHitAreaEnabled(UBOOL _bEnabled);
+
+  UObject* GetHitSourceObject() override { return this; }
+  UBOOL IsInflictingHitType(EHitType _Type) override { return HitTypeSource.Hits.HasType(_Type); }
+  FLOAT GetInflictingDamage() override { return HitTypeSource.Damage; }
+  FGloamHitTypeSource GetHitTypeSource() override { return HitTypeSource; }
 
   // Once an interval, while anyone is inside, every listed receiver is hit.
   UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;

@@ -5,21 +5,20 @@
 #include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "UnStaticMeshComponent.h"
 
-class UGloamHitReactionSettings;
+class UGloamHitReactionSystemComponent;
 
 class AGloamInterpActor : public AInterpActor, public IGloamHitReactionSystemInterface {
   DECLARE_CLASS(AGloamInterpActor, AInterpActor, CLASS_Placeable, GloamGame)
 
 public:
   // The hit types it reacts to (none: none).
-  UGloamHitReactionSettings* mHitReaction = nullptr;
+  UGloamHitReactionSystemComponent* mHitReaction = nullptr;
 
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName _HitTypeName) override;
-  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
   // A driven step with bCheckPawnOverlap pushes the pawns it now overlaps out of its way.
   void InterpolationMoved() override;

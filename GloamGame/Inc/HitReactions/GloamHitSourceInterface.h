@@ -1,5 +1,5 @@
-// What a hit's source answers when the hit reactions ask about the hit it deals: which hit types it
-// inflicts, its damage and its damage record.
+// What a hit's source answers about the hit it deals: which hit types it inflicts, its damage and
+// its whole hit-type block.
 #pragma once
 
 #include "GloamHitReactionSystemInterface.h"
@@ -13,10 +13,9 @@ class IGloamHitSourceInterface {
 
   // The object that implements the interface.
   virtual UObject* GetHitSourceObject() = 0;
-  // _HitType is an EHitType bit number.
-  virtual UBOOL IsInflictingHitType(INT /*_HitType*/)
+  virtual UBOOL IsInflictingHitType(EHitType /*_Type*/)
       PURE_VIRTUAL(IGloamHitSourceInterface::IsInflictingHitType, return FALSE;)
   virtual FLOAT GetInflictingDamage() PURE_VIRTUAL(IGloamHitSourceInterface::GetInflictingDamage, return 0.f;)
-  virtual FGloamHitDamage GetHitTypeSource()
-      PURE_VIRTUAL(IGloamHitSourceInterface::GetHitTypeSource, return FGloamHitDamage();)
+  virtual FGloamHitTypeSource GetHitTypeSource()
+      PURE_VIRTUAL(IGloamHitSourceInterface::GetHitTypeSource, return FGloamHitTypeSource();)
 };

@@ -4,7 +4,7 @@
 #include "UnSequence.h"
 #include "UnString.h"
 
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 
 class UGloamSeqEvt_Hit : public USequenceEvent {
   DECLARE_CLASS(UGloamSeqEvt_Hit, USequenceEvent, 0, GloamGame)
@@ -16,7 +16,9 @@ public:
   // How many hits it heard.
   INT mHitCount = 0;
   // A hit of one of its types fires its first output, the hit's source as instigator.
-  virtual void NotifyHit(AActor* _Target, const FGloamHitRecord& _Hit);
+  virtual void NotifyHit(AActor* _Target, const FGloamHitDescription& _Hit);
+  // Hands the hit to every hit event attached to the actor.
+  static void NotifyActorHitEvents(AActor* _Target, const FGloamHitDescription& _Hit);
 };
 
 // The text of an "EHitType" bit set: the names of its set bits, lowest first, joined by '|';

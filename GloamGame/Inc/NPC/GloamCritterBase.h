@@ -22,7 +22,7 @@ class UGloamAIReactionRuleSet;
 class UGloamAISchmittTrigger;
 class UGloamAISensorConfig;
 class UGloamElementProbeComponent;
-class UGloamHitReactionSettings;
+class UGloamHitReactionSystemComponent;
 class UParticleSystemComponent;
 class USkeletalMeshComponent;
 
@@ -81,7 +81,7 @@ public:
   UGloamAICritterSounds* mSounds = nullptr;
   INT mRoomId = -1;
   BYTE mSavedState = CRITTERSTATE_None;
-  UGloamHitReactionSettings* mHitReaction = nullptr;
+  UGloamHitReactionSystemComponent* mHitReaction = nullptr;
   INT mSensePointIndex = 0;
   INT mAlarmCount = 0;
   // The AlarmCount of each other critter whose alarm it already took.
@@ -145,11 +145,10 @@ public:
 
   // -- IGloamHitReactionSystemInterface -------------------------------------------------------------
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName _HitTypeName) override;
-  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return TRUE; }
 
 protected:
@@ -158,11 +157,11 @@ protected:
   void ExitState(INT _State);
   void PlaySound(UAkEvent* _Sound);
   // The surface-dependent effect of a hit that carries an impact-effect table, where it struck.
-  void PlayHitSurfaceEffect(const FGloamHitRecord& _Hit);
+  void PlayHitSurfaceEffect(const FGloamHitDescription& _Hit);
   // Sets the trigger on at once, then adds what it lacked to its threshold.
   static void ForceTriggerOn(UGloamAISchmittTrigger* _Trigger);
   // The hero behind a hit: its instigator, the instigator's owner, or the hero who broke what hit.
-  static AGloamPawn_Hero* FindHeroBehindHit(const FGloamHitRecord& _Hit);
+  static AGloamPawn_Hero* FindHeroBehindHit(const FGloamHitDescription& _Hit);
   // Its sensing frame: its own, raised to its sensing point.
   const FMatrix& GetSenseFrame();
   // The last sensing frame, by the placement it was made for.

@@ -82,7 +82,7 @@ public:
   BYTE mAttackMode = 0;
 
   UBOOL IsRangedType() const { return mAttackType == ATTACKTYPE_Ranged; }
-  FGloamHitDamage GetHitSourceRecord() const;
+  FGloamHitTypeSource GetHitSourceRecord() const;
 };
 
 // A ranged attack: its projectile leaves from the muzzle offset, taken in a frame 90 units below
@@ -111,9 +111,9 @@ public:
 
   UObject* GetHitSourceObject() override { return this; }
   // FALSE for a type outside the mask's 32 bits.
-  UBOOL IsInflictingHitType(INT _HitType) override;
+  UBOOL IsInflictingHitType(EHitType _Type) override;
   FLOAT GetInflictingDamage() override { return mAttack ? mAttack->mDamage : 0.f; }
-  FGloamHitDamage GetHitTypeSource() override { return mAttack ? mAttack->GetHitSourceRecord() : FGloamHitDamage(); }
+  FGloamHitTypeSource GetHitTypeSource() override { return mAttack ? mAttack->GetHitSourceRecord() : FGloamHitTypeSource(); }
 
   // Cooled down, uses left, the ground distance strictly inside the range band and, but for
   // type 3, the height difference below the AI manager's limit.

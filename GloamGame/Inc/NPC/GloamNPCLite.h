@@ -232,10 +232,11 @@ public:
 
   // -- Hits --------------------------------------------------------------------------------------
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
-  UBOOL IsReactingToHitType(BYTE) override { return TRUE; }
-  UBOOL IsReactingToHitType(FName) override { return TRUE; }
-  UBOOL IsReactingToHitType(UClass*) override { return TRUE; }
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  // Any single type; asked by set (the melee picking its targets), it answers no.
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet&) override { return FALSE; }
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource&) override { return FALSE; }
+  UBOOL IsReactingToHitType(EHitType) override { return TRUE; }
   UBOOL IsReactingToElementType(BYTE) override { return TRUE; }
 
   // -- Barks -------------------------------------------------------------------------------------

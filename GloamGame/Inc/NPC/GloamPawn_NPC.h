@@ -46,7 +46,7 @@ class AGloamPawn_NPC;
 class AGloamPawn_Hero;
 class AGloamKynapseRoom;
 class UGloamNPCAttackInstance;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 
 class UGloamPawn_AudioCueListener : public UObject {
   DECLARE_CLASS(UGloamPawn_AudioCueListener, UObject, 0, GloamGame)
@@ -503,7 +503,7 @@ public:
   FName GetRightHandSocketName() override { return mRightHandSocket; }
   UBOOL IsInteracting() override { return mInteractingSmartObject != nullptr; }
   // A hit on what it holds or carries (the struck component's owner); see GloamPawn_NPCHits.cpp.
-  UBOOL OnChildHitReceived(const FGloamHitRecord& _Hit) override;
+  UBOOL OnChildHitReceived(const FGloamHitDescription& _Hit) override;
 
   // The dormant dialogue level scripts gave it, waiting for its AI to start it, and the one it holds.
   UObject* mPendingDormantDialogue = nullptr;
@@ -685,7 +685,7 @@ public:
   // Only a listed listener is taken out.
   virtual void RemoveAttackListener(UGloamPawn_NPCAttackListener* _Listener);
   virtual void NotifyAttackAllowed(UBOOL _bOn);
-  virtual void NotifyAttackHit(UObject* _Object, FGloamHitRecord& _ValueRecord);
+  virtual void NotifyAttackHit(UObject* _Object, FGloamHitDescription& _ValueRecord);
   virtual void NotifyProjectileActivated();
   virtual void AddPhysicalHitListener(UGloamPawn_NPCPhysicalHitListener* _Listener);
   virtual void RemovePhysicalHitListener(UGloamPawn_NPCPhysicalHitListener* _Listener);
@@ -1577,7 +1577,7 @@ public:
   virtual void SetProximityWatch(UBOOL _bOn);
   virtual void UpdateProximityWatch();
   // Hands the hit to the ragdoll, when the pawn has one.
-  void ApplyRagdollHit(const FGloamHitRecord& _Hit);
+  void ApplyRagdollHit(const FGloamHitDescription& _Hit);
   // The definition's tuning bytes, with their defaults (2, 4) without data.
   BYTE GetDefinitionByte1() const;
   BYTE GetDefinitionByte2() const;
@@ -1648,28 +1648,29 @@ public:
     // Bit of mHitStateFlags: a block waits for the block event of the hero's melee or a combat behaviour.
     NPCHITSTATE_BlockPending = 1u << 4,
   };
-  // The hit types it reacts to and how its hits' damage is read (made on first use).
+  // How its hits' damage is read, and the hit types it reacts to (each made on first use).
   class UGloamHitReactionSettings* mHitReactionSettings = nullptr;
+  class UGloamHitReactionSystemComponent* mHitReactionComponent = nullptr;
   // What the hero's melee code and the combat behaviours leave for a block to answer.
   UObject* mBlockEventReference = nullptr;
   // The last reaction its hit handler made of a hit, as sent (0: none yet).
   NOT_REFLECTED BYTE mLastHitReactionCode = 0;
   class UGloamHitReactionSettings* GetHitReactionSettings();
+  class UGloamHitReactionSystemComponent* GetHitReactionComponent();
   UObject* GetHitReactionObject() override { return this; }
-  // A hit becomes a stimulus (reaction codes 1 to 48) or an override (58 to 78) by its reaction
-  // rules; TRUE unless a boss refuses it.
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
-  // Bit n of the settings' bit array (false past its end).
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
-  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
-  // The type word (or a type record's third word) against the settings' mask.
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  // A hit of a type it reacts to becomes a stimulus (reaction codes 1 to 48) or an override (58 to
+  // 78) by its reaction rules, reaches its hit events and the game rules; TRUE unless a boss refuses it.
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  UBOOL ApplyReceivedHit(const FGloamHitDescription& _Hit);
+  // Against its component's types.
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
   // The direction class of a hit: its own, else from the struck material's body part.
-  BYTE ClassifyHitDirection(const FGloamHitRecord& _Hit) const;
+  BYTE ClassifyHitDirection(const FGloamHitDescription& _Hit) const;
   // An override of the type at the pawn carrying a copy of the hit.
-  class UGloamAIEventOverride* MakeHitOverride(BYTE _Type, const FGloamHitRecord& _Hit);
+  class UGloamAIEventOverride* MakeHitOverride(BYTE _Type, const FGloamHitDescription& _Hit);
 
   // -- As a bark requester (GloamPawn_NPCBarks.cpp) -------------------------------------------------
   UObject* GetBarkRequesterObject() override { return this; }
@@ -1958,7 +1959,7 @@ public:
   void Build(TArray<FGSOValidationMessage>& /*_Messages*/) override {}
   FName GetAttachmentSocketName() override { return NAME_None; }
   void SetDebuggingMode(UBOOL _bEnabled) override;
-  UBOOL OnInteractantHitReceived(UObject* /*_Interactant*/, const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+  UBOOL OnInteractantHitReceived(UObject* /*_Interactant*/, const FGloamHitDescription& /*_Hit*/) override { return FALSE; }
   void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) override;
   void SetSOSkeletalMeshTickingPolicy(BYTE /*_Policy*/, FName /*_GroupName*/) override {}
   void SetSOTickingPolicy(UBOOL _bTickable) override;
@@ -2423,7 +2424,7 @@ public:
   UBOOL IsInEngageRange(const FVector& _Point, UBOOL _bFlag) override;
   UBOOL IsInSpecialState() const override;
   UBOOL AcceptsEventKind(BYTE /*_Kind*/) const override { return FALSE; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
 
   // The hero's test that leaves a Freak's exposure and engage range to its weakness: his camera
   // state is active.
@@ -2570,7 +2571,7 @@ public:
   // The NPC's own handling, then what reached the light's probe.
   void OnProbeAggregateChange(const FGloamElementState& _Old, const FGloamElementState& _New) override;
   // The trick a hit is (-1: none).
-  static INT GetHitTrick(const FGloamHitRecord& _Hit);
+  static INT GetHitTrick(const FGloamHitDescription& _Hit);
 
   // Set by the ranged fight
   // While his fight behaviour runs.
@@ -2578,7 +2579,7 @@ public:
 
   // The boss is never taken down with the simple takedown.
   UBOOL ShouldUseSimpleTakedown() override { return FALSE; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
   // The NPC's step, then his set-up, whatever it answered.
   UBOOL IsReadyForInitialization() override;
   // He takes his light from his template.

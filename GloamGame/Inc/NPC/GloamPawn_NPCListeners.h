@@ -10,7 +10,7 @@ class AActor;
 class AGloamPawn_NPC;
 class UGloamAIEvent;
 class UPrimitiveComponent;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 
 // Stimuli and overrides that reached the NPC (the awareness code's situations listen).
 class UGloamPawn_NPCAIEventListener : public UObject {
@@ -99,7 +99,7 @@ class UGloamPawn_NPCAttackListener : public UObject {
 public:
   SCRIPT_DELEGATE(void, OnAttackAllowed, (AGloamPawn_NPC * _NPC, UBOOL _bOn))
   SCRIPT_DELEGATE(void, OnProjectileActivated, (AGloamPawn_NPC * _NPC))
-  SCRIPT_DELEGATE(void, OnAttackHit, (AGloamPawn_NPC * _NPC, UObject* _Object, FGloamHitRecord _Hit))
+  SCRIPT_DELEGATE(void, OnAttackHit, (AGloamPawn_NPC * _NPC, UObject* _Object, FGloamHitDescription _Hit))
 };
 
 // Its goto requests: one completed, or no path was found.

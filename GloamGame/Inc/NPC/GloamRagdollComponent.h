@@ -13,7 +13,7 @@ class UPhysicsAssetInstance;
 class UPrimitiveComponent;
 class URB_BodyInstance;
 class USkeletalMeshComponent;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 
 // A ragdoll request: the blend time of its force-control change (the ragdoll behaviour writes -1.0
 // once it is completed: the state's own blend), its slot (0 to 3), the body state it asks for
@@ -117,7 +117,7 @@ public:
   // -- The bodies -------------------------------------------------------------------------------
   // A hit on the body: its push (direction times strength) at its location on the struck bone's body.
   NOT_REFLECTED INT mHitsTaken = 0;
-  virtual void ApplyHit(const FGloamHitRecord& _Hit);
+  virtual void ApplyHit(const FGloamHitDescription& _Hit);
   // A force at a world point of the bone's body; nothing when the bone has no body.
   virtual void AddForceAtBone(FName _Bone, const FVector& _Location, const FVector& _Force);
   // The bone's body turns faster by _Torque (a change of its angular velocity).
@@ -126,7 +126,7 @@ public:
   void ApplyBoneImpulse(FName _Bone, const FVector& _Impulse, const FVector& _Location);
   void SetBoneVelocityChange(FName _Bone, const FVector& _Delta);
   // Point damage on its bone, radial damage on every body from the instigator outwards.
-  void ApplyDamageImpulse(const FGloamHitRecord& _Damage);
+  void ApplyDamageImpulse(const FGloamHitDescription& _Damage);
   // The physics body of the owner's mesh for that bone; none without one.
   URB_BodyInstance* FindBoneBody(FName _Bone) const;
   USkeletalMeshComponent* GetOwnerMesh() const;

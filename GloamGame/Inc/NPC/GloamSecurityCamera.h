@@ -114,7 +114,7 @@ public:
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
 
   // -- IGloamHitReactionSystemInterface -------------------------------------------------------------
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
 
   // A look-around axis: each component drawn in -1..1 by _Draw (appRand by default), drawn again
   // while all three are zero.

@@ -14,7 +14,7 @@ class USkeletalMeshComponent;
 struct FBoneAtom;
 struct FAnimNotifyEventRecord;
 struct FPawnMoveHit;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 
 // A hit reached the hero, before it takes effect: handlers may change the hit (a block marks it);
 // a handler that consumes it answers for the hit (mResult); one that marks it handled keeps the
@@ -22,7 +22,7 @@ struct FGloamHitRecord;
 class FGloam3CEvent_HitReceived : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_HitReceived, Gloam3CEvent)
-  FGloamHitRecord* mHit = nullptr;
+  FGloamHitDescription* mHit = nullptr;
   mutable UBOOL mResult = FALSE;
   mutable UBOOL mbHandled = FALSE;
 };
@@ -33,7 +33,7 @@ typedef FGloam3CEvent_HitReceived FGloam3CHitEvent;
 class FGloam3CEvent_HitApplied : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_HitApplied, Gloam3CEvent)
-  const FGloamHitRecord* mHit = nullptr;
+  const FGloamHitDescription* mHit = nullptr;
 };
 
 class FGloam3CEvent_LoopEnd : public Gloam3CEvent {

@@ -56,6 +56,7 @@ class UParticleSystemComponent;
 class UBroadcastPublisher;
 class AGloamPawn_NPC;
 class UGloamHitReactionSettings;
+class UGloamHitReactionSystemComponent;
 class UGloamUpgradeManagerBase;
 class UGloamUpgrades;
 class UGloamNotifierQueuer;
@@ -301,8 +302,9 @@ public:
   // Switched off when the hero leaves the world.
   UParticleSystemComponent* mFXComponent = nullptr;
   UGloamEquipment* mEquipment = nullptr;
-  // Hit-type and element filters; a default one is made on first use.
+  // How its hits' damage is read, and the hit types it reacts to; made on first use.
   UGloamHitReactionSettings* mHitReactionSettings = nullptr;
+  UGloamHitReactionSystemComponent* mHitReactionComponent = nullptr;
   UGloamHurtReactionComponent* mHurtReactionComponent = nullptr;
   // The upgrade list read for damage scaling.
   UObject* mDamageUpgrades = nullptr;
@@ -631,20 +633,20 @@ public:
   void GrantXP(INT _Amount, const TCHAR* _Key);
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
-  void OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter);
+  void OnHitResultMessage(const FGloamHitDescription* _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter);
   void OnLootTakenMessage(UObject* _SmartObject, const void* _Handles, INT _HandleCount);
   void OnSwitchToggledMessage(UObject* _SmartObject, FName _Switch, INT _State);
   void OnItemCountChangedMessage(FName _Item, INT _CountA, INT _CountB);
   void OnHUDRefreshMessage(INT _HealthFlag, INT _FocusFlag, INT _EquipmentFlag);
 
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
-  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
   UGloamHitReactionSettings* GetHitReactionSettings();
+  UGloamHitReactionSystemComponent* GetHitReactionComponent();
   // In a dodge whose settings grant evasion, or in the combat defence with defence flag 0x400.
   virtual UBOOL IsEvading() const;
   // Hits cannot hurt the hero now: a dodge's invulnerability window is open.
@@ -864,7 +866,7 @@ public:
   AActor* RetrieveObjectToPutBack() override { return nullptr; }
   void OnDropObject(AActor* /*_Object*/) override {}
   void RemoveSubAnimTreeAnimSet(UAnimSet* _Set) override;
-  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+  UBOOL OnChildHitReceived(const FGloamHitDescription& /*_Hit*/) override { return FALSE; }
   FName GetLeftHandSocketName() override;
   FName GetRightHandSocketName() override;
   void OnPickUpObject(AActor* _Object) override;

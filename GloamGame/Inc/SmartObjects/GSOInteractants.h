@@ -34,7 +34,7 @@ public:
   FName GetRightHandSocketName() override { return NAME_None; }
   FAnimBlackboard* GetAnimationInputBlackboard() override { return nullptr; }
   FAnimBlackboard* GetAnimationOutputBlackboard() override { return nullptr; }
-  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+  UBOOL OnChildHitReceived(const FGloamHitDescription& /*_Hit*/) override { return FALSE; }
   AGloamSmartObject* GetInteractingSmartObject() const override;
 };
 

@@ -435,7 +435,7 @@ public:
   void SetDebuggingMode(UBOOL _bEnabled) override { mbDebuggingMode = _bEnabled ? TRUE : FALSE; }
   // The debug display is on (the cheats switch it).
   NOT_REFLECTED UBOOL mbDebuggingMode = FALSE;
-  UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) override;
+  UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitDescription& _Hit) override;
   void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) override;
   void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;
   void SetSOTickingPolicy(UBOOL _bTickable) override;
@@ -640,8 +640,6 @@ public:
   TArray<FGloamSOElementSensor> mElementSensors;
   // Its element: bit 0 of the first word and the second word of the last change.
   NOT_REFLECTED FGloamElementState mElementState;
-  // Tells of the hits it takes while somebody listens (made on the first hit).
-  UBroadcastPublisher* mHitPublisher = nullptr;
 
   // Audio of its audio descriptors (gate A): by id, by descriptor, or an event of the caller's.
   // Each post raises the AI's sound event with the descriptor's sound parameters.
@@ -649,7 +647,7 @@ public:
   void StopAudioComponent(FName _Id);
   void PlayAudioDescriptor(UGSOComponentInstanceAudioDescriptor* _Descriptor);
   // The AI hears it where the hit landed.
-  void PlayAudioDescriptorAt(UGSOComponentInstanceAudioDescriptor* _Descriptor, const FGloamHitRecord& _Hit);
+  void PlayAudioDescriptorAt(UGSOComponentInstanceAudioDescriptor* _Descriptor, const FGloamHitDescription& _Hit);
   void PlayAudioEvent(UAkEvent* _Event, UGloamSoundProperties* _SoundParameters, FName _Name, FLOAT _Attenuation);
   // Its stop event, else the play event faded out over the descriptor's fade time.
   void StopAudioDescriptor(UGSOComponentInstanceAudioDescriptor* _Descriptor);
@@ -660,18 +658,17 @@ public:
   // On the emitter of that name, which takes the option bits and the attenuation scale.
   void PostAudioEvent(UAkEvent* _Event, FName _Name, FLOAT _Attenuation);
   // The AI's sound event, announced through the game's sound manager; nothing without one or parameters.
-  void RaiseAISoundEvent(UGloamSoundProperties* _SoundParameters, FName _Name, const FGloamHitRecord* _Hit);
+  void RaiseAISoundEvent(UGloamSoundProperties* _SoundParameters, FName _Name, const FGloamHitDescription* _Hit);
 
   // -- IGloamHitReactionSystemInterface -----------------------------------------------------------
   UObject* GetHitReactionObject() override { return this; }
   // Gate B: the level script's hit events, its owner interactant, its groups' logic, the impact
   // effect, then the hit message (BROADCAST_HitResult). TRUE when the hit was taken.
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
   // Every kind of hit under gate B; no element.
-  UBOOL IsReactingToHitType(BYTE _HitType) override;
-  UBOOL IsReactingToHitType(FName _HitTypeName) override;
-  UBOOL IsReactingToHitType(UClass* _HitTypeClass) override;
-  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Types) override;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSource& _Source) override;
+  UBOOL IsReactingToHitType(EHitType _Type) override;
   UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
 
   // -- Physical reactions -------------------------------------------------------------------------

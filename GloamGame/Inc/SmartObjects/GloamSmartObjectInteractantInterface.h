@@ -11,7 +11,7 @@
 
 class AActor;
 class AGloamSmartObject;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 class FAnimBlackboard;
 class UAnimSet;
 class UAnimTree;
@@ -77,6 +77,6 @@ class IGloamSmartObjectInteractant {
   virtual AGloamSmartObject* GetInteractingSmartObject() const
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractingSmartObject, PVS_Error, return nullptr;)
   // TRUE when it handles a hit that one of its held objects received.
-  virtual UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/)
+  virtual UBOOL OnChildHitReceived(const FGloamHitDescription& /*_Hit*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnChildHitReceived, PVS_Error, return FALSE;)
 };

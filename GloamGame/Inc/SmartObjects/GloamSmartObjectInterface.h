@@ -30,7 +30,7 @@ class UPrimitiveComponent;
 struct FGSOPropertyHandle;
 struct FGSOValidationMessage;
 struct FGloam3CActionData;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 struct FGloamSmartObjectSubActionEvent;
 struct FGloamSOMeshGroup;
 struct FGloamTargetingHotspot;
@@ -226,7 +226,7 @@ class IGloamSmartObjectInterface {
   virtual void SetDebuggingMode(UBOOL /*_bEnabled*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInterface::SetDebuggingMode, PVS_Error, )
   // TRUE when it takes the hit its interactant received.
-  virtual UBOOL OnInteractantHitReceived(UObject* /*_Interactant*/, const FGloamHitRecord& /*_Hit*/)
+  virtual UBOOL OnInteractantHitReceived(UObject* /*_Interactant*/, const FGloamHitDescription& /*_Hit*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInterface::OnInteractantHitReceived, PVS_Error, return TRUE;)
   virtual void GetInteractantAnimSetList(BYTE /*_InteractantKind*/, TArray<UAnimSet*>& /*_OutSets*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInterface::GetInteractantAnimSetList, PVS_Error, )

@@ -15,7 +15,7 @@
 
 struct FAnimNotifyEventRecord;
 struct FGSOGroupEntry;
-struct FGloamHitRecord;
+struct FGloamHitDescription;
 struct FGloamSOComponentEntry;
 struct FGloamSORequestResult;
 struct FGloamSmartObjectActionRequestEvent;
@@ -280,13 +280,13 @@ public:
                           FGloamSORequestResult& _Result);
   void RequestInteractionCancellation(UGSOInteractionSlotTicket* _Request, BYTE _CancelType, BYTE _ExecutionMode,
                                       FGloamSORequestResult& _Result);
-  void RequestPhysicReaction(UObject* _Source, const FGloamHitRecord& _HitDescription, BYTE _Reaction,
+  void RequestPhysicReaction(UObject* _Source, const FGloamHitDescription& _HitDescription, BYTE _Reaction,
                              FName _GroupName, FGloamSORequestResult& _Result);
   void RequestAIEvent(UObject* _AIObject, UBOOL _bFlag, FName _GroupName, FGloamSORequestResult& _Result);
   void RequestAIKismetEvent(BYTE _EventType, UObject* _Source, FName _GroupName, FGloamSORequestResult& _Result);
   void RequestCustomBTEvent(UObject* _Source, FName _EventId, FName _GroupName, FGloamSORequestResult& _Result);
   void RequestSubActionEvent(FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result);
-  void OnInteractantHitReceived(const FGloamHitRecord& _HitDescription, FName _GroupName, FName _AlternateGroupName,
+  void OnInteractantHitReceived(const FGloamHitDescription& _HitDescription, FName _GroupName, FName _AlternateGroupName,
                                 FGloamSORequestResult& _Result, UBOOL _bForwarded);
   // The queue index of the accepted copy; INDEX_NONE when nothing was queued.
   INT RequestState(UObject* _Source, INT _State, FName _GroupName, BYTE _ExecutionMode,
@@ -334,7 +334,7 @@ private:
   void ConsolidatePendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
   void ProcessActionRequestEvent(FGloamSmartObjectActionRequestEvent& _Event, FGloamSORequestResult& _Result);
   void HandleHitEvent(FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result);
-  BYTE ClassifyHitReaction(const FGloamHitRecord& _Hit, const UObject* _Settings, UBOOL _bResolve) const;
+  BYTE ClassifyHitReaction(const FGloamHitDescription& _Hit, const UObject* _Settings, UBOOL _bResolve) const;
   void UpdateIgnoreTimers(FLOAT _DeltaTime);
   // The result listeners, newest first, with the callback the result's code and status pick.
   void NotifyResultListeners(const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result);

@@ -121,7 +121,7 @@ class UGloamElementInteractionSettings : public UObject {
   DECLARE_CLASS(UGloamElementInteractionSettings, UObject, 0, GloamGame)
 
 public:
-  FGloamHitDamage mEntries[ELEMENT_AMOUNT_COUNT];
+  FGloamHitTypeSource mEntries[ELEMENT_AMOUNT_COUNT];
 };
 
 // The game info's manager of element interactions. Producers and listeners queue changes at
@@ -215,7 +215,7 @@ public:
   // -- Element settings ---------------------------------------------------------------------------
   // The hit an element deals: the settings entry of its strongest element (5, 1, 7, 6, 4, 0, 3,
   // 2, 8 in that order), else entry 15; entry 15 for an invalid description.
-  FGloamHitDamage GetElementSettings(const FGloamElementState& _Element) const;
+  FGloamHitTypeSource GetElementSettings(const FGloamElementState& _Element) const;
   static INT GetElementSettingsIndex(const FGloamElementState& _Element);
   // Water puts fire out unless fire is there too; the valid bit is not looked at.
   static UBOOL IsExtinguishingElement(const FGloamElementState& _Element);

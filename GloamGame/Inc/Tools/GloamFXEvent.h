@@ -140,7 +140,7 @@ public:
   FLOAT mDamage = 0.f;
   FLOAT mRadiusF = 0.f;
   // What the impact radius delivers: its amount, a second word and its hit flags.
-  FGloamHitDamage mHitDescription;
+  FGloamHitTypeSource mHitDescription;
 
   void Start() override;
   UBOOL IsFinished() override { return TRUE; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamHitSourceInterface.h"
 #include "GloamSurfaceTypes.h"
 #include "UnGuid.h"
 #include "UnName.h"
@@ -59,7 +60,7 @@ struct FGloamRemoteHitSettings {
 };
 DECLARE_STRUCT(FGloamRemoteHitSettings)
 
-class AGloamProjectile : public ADynamicSMActor {
+class AGloamProjectile : public ADynamicSMActor, public IGloamHitSourceInterface {
   DECLARE_CLASS(AGloamProjectile, ADynamicSMActor, CLASS_Config, GloamGame)
 
 public:
@@ -105,7 +106,7 @@ public:
   UGloamSurfaceDependentEvent* mSurfaceEffects = nullptr;
   UGloamProjectileHitSettings* mHitSettings = nullptr;
   // The hit amount (a float), a word passed through, the hit-type flags.
-  FGloamHitDamage mHitDescription;
+  FGloamHitTypeSource mHitDescription;
   // One hit amount per difficulty level.
   TArray<FLOAT> mAmountByDifficulty;
   FString mNockSoundEvent;
@@ -159,7 +160,12 @@ public:
   UBOOL HasHitTypeBit(INT _Bit) const;
   // The amount for the game's difficulty; the description's amount outside mAmountByDifficulty.
   FLOAT GetHitAmount() const;
-  const FGloamHitDamage& GetHitDescription() const { return mHitDescription; }
+  const FGloamHitTypeSource& GetHitDescription() const { return mHitDescription; }
+  // As a hit source: its block, with the amount for the game's difficulty as its damage.
+  UObject* GetHitSourceObject() override { return this; }
+  UBOOL IsInflictingHitType(EHitType _Type) override { return HasHitTypeBit(_Type); }
+  FLOAT GetInflictingDamage() override { return GetHitAmount(); }
+  FGloamHitTypeSource GetHitTypeSource() override { return mHitDescription; }
 
   // -- Used by the bow, NPCs, smart objects and the focus mode --
   // Launched toward the point one unit ahead along the rotation.

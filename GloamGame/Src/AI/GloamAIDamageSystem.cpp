@@ -98,22 +98,22 @@ void UGloamAIDamageSystem::AgeHitRecords(FLOAT _DeltaTime) {
   }
 }
 
-void UGloamAIDamageSystem::ApplyDamage(const FGloamHitRecord& _Hit, BYTE _ReactionKind) {
+void UGloamAIDamageSystem::ApplyDamage(const FGloamHitDescription& _Hit, BYTE _ReactionKind) {
   const FLOAT Damage = _Hit.GetDamage();
   FGloamAIHitRecord& Record = mHitRecords(mHitRecords.AddZeroed());
-  Record.mSource = _Hit.mSource;
+  Record.mSource = _Hit.Source;
   Record.mDamage = Damage;
   RefreshHitMemory();
   SubtractHealth(Damage);
 
   if (mHealth != 0.f && _ReactionKind != REACTION_Killed) return;
-  auto* Projectile = Cast<AGloamProjectile>(_Hit.mSource);
-  if (!Projectile || Projectile->IsPendingKillActor() || _Hit.mBoneName.IsNone()) return;
+  auto* Projectile = Cast<AGloamProjectile>(_Hit.Source);
+  if (!Projectile || Projectile->IsPendingKillActor() || _Hit.BoneName.IsNone()) return;
   const UGloamAIReactionRuleSet* Rules = GetReactionRules();
   const FGloamAIObjectWeight* Weight = Rules ? Rules->FindObjectWeight(GetReactionObjectName(Projectile->mItemSettings)) : nullptr;
   if (!Weight || Weight->mWeight <= 0.f) return;
 
-  AttachProjectileToBone(Projectile, _Hit.mBoneName, _Hit.mDirection.Rotation(), _Hit.mLocation, Weight->mWeight);
+  AttachProjectileToBone(Projectile, _Hit.BoneName, _Hit.HitDirection.Rotation(), _Hit.HitLocation, Weight->mWeight);
   Projectile->SetBase(mOwner);
   Projectile->SetState(AGloamProjectile::PROJECTILESTATE_Kept);
 }

@@ -272,9 +272,9 @@ void UGloamAIDebugTool::SendKnockBack() {
   Override->mOverrideOptions |= 1u << 0;
   // Pushed the way the cursor faces, as if from a pawn standing on the cursor.
   const FVector Back = -GetCursorRotation().Vector().SafeNormal();
-  Override->mHit.mLocation = mCursorLocation;
-  Override->mHit.mNormal = Back;
-  Override->mHit.mDirection = -Back;
+  Override->mHit.HitLocation = mCursorLocation;
+  Override->mHit.HitNormal = Back;
+  Override->mHit.HitDirection = -Back;
   mDebugPawn->SendOverrideEvent(Override);
 }
 

@@ -42,7 +42,7 @@ void UGloamAIEventOverride::InitEvent(AGloamCritterBase* _Receiver, BYTE _Type, 
 INT UGloamAIEventOverride::GetPriorityIndex() const { return mPriorityTypes.FindItemIndex(mType); }
 
 UBOOL UGloamAIEventOverride::IsOverrideActive() const {
-  if (const auto* Projectile = Cast<AGloamProjectile>(mHit.mSource)) {
+  if (const auto* Projectile = Cast<AGloamProjectile>(mHit.Source)) {
     return mOverrideMode == 1 || (mOverrideMode == 10 && (Projectile->mProjectileFlags & AGloamProjectile::PROJECTILEFLAG_BodyPart10IsHead) != 0);
   }
   return mOverrideMode == 1;

@@ -107,12 +107,12 @@ UBOOL UGloamAIReactionRuleSet::Lookup(BYTE _Activity, FLOAT& _OutFactor, FLOAT _
   return FALSE;
 }
 
-UBOOL UGloamAIReactionRuleSet::FindRule(const FGloamHitRecord& _Hit, FGloamAIReactionRule& _OutRule) const {
+UBOOL UGloamAIReactionRuleSet::FindRule(const FGloamHitDescription& _Hit, FGloamAIReactionRule& _OutRule) const {
   const FGloamAIReactionRule* Found = nullptr;
   // A weapon match wins over any hit-type match, wherever it stands.
-  if (!_Hit.mWeaponId.IsNone()) {
+  if (!_Hit.WeaponId.IsNone()) {
     for (const FGloamAIReactionRule& Rule : mRules) {
-      if (Rule.mWeaponKey == _Hit.mWeaponId) {
+      if (Rule.mWeaponKey == _Hit.WeaponId) {
         Found = &Rule;
         break;
       }

@@ -206,14 +206,14 @@ FString DescribeExpensiveLight(const ULightComponent* _Light) {
 void UGloamCheatManager::SimulHitReceived(UObject* /*_Unused*/, AActor* _Target, INT _HitKind) {
   IGloamHitReactionSystemInterface* Receiver = InterfaceCast<IGloamHitReactionSystemInterface>(_Target);
   if (!Receiver) return;
-  FGloamHitRecord Hit;
-  Hit.mSource = LocalHero();
+  FGloamHitDescription Hit;
+  Hit.Source = LocalHero();
   Hit.mInstigator = _Target;
   Hit.SetHitTypes((DWORD)_HitKind);
-  Hit.mLocation = _Target->Location;
-  Hit.mDirection = _Target->Rotation.Vector();
-  Hit.mNormal = -Hit.mDirection;
-  Hit.mStrength = 1.f;
+  Hit.HitLocation = _Target->Location;
+  Hit.HitDirection = _Target->Rotation.Vector();
+  Hit.HitNormal = -Hit.HitDirection;
+  Hit.Impulse = 1.f;
   Receiver->OnHitReceived(Hit);
 }
 

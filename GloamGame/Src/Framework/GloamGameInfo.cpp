@@ -182,6 +182,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mRegisteredPawns, CPF_Transient);
   PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
   PROPERTY(mGameStatisticsPublisher);
+  PROPERTY(mHitPublisher);
   PROPERTY_FORWARD(DialogueManager, UGloamAudioDialogueManager, CPF_Transient);
   PROPERTY_FORWARD(mNeutralZones, AGloamNeutralZoneVolume, CPF_Transient);
   NATIVE(PreSaveCheckpoint);
@@ -355,6 +356,10 @@ void AGloamGameInfo::CreateManagers() {
   if (!mGameStatisticsPublisher) {
     mGameStatisticsPublisher = ConstructObject<UBroadcastPublisher>(this);
     mGameStatisticsPublisher->SetChannel(BROADCAST_ObjectStatistics);
+  }
+  if (!mHitPublisher) {
+    mHitPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mHitPublisher->SetChannel(BROADCAST_HitResult);
   }
   // The lock-pick HUD widget, which the lock-picking interactions drive.
   if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Lockpick))

@@ -86,34 +86,42 @@ const FName& RagdollStateName() {
 constexpr FLOAT CorpseSeenTime = 1.f;
 constexpr FLOAT CorpseRagdollBlendTime = 0.1f;
 
+// Only a projectile sends its surface's row; for the other hits the mesh looks it up itself.
+UBOOL HasSurfaceEntry(const FGloamHitDescription& _Hit) {
+  const FSurfaceEffectRow& Row = _Hit.SurfaceEntry;
+  return Row.ImpactActorTemplate || Row.DirectSound || Row.SoundEvent || Row.SoundProperties || Row.ParticleTemplate ||
+         Row.DecalParams.Reference || Row.AudioEventSounds[0] || Row.AudioEventSounds[1] || Row.RowFlags ||
+         Row.EffectValue != 0.f || Row.ResolvedSurfaceType || Row.ResolvedFlags || Row.ResolvedValue != 0.f;
+}
+
 }  // namespace
 
-UBOOL AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitDescription& _Hit) {
   if (SkeletalMeshComponent) {
-    SkeletalMeshComponent->AddImpulse(_Hit.mDirection * _Hit.mStrength, _Hit.mLocation, _Hit.mBoneName);
+    SkeletalMeshComponent->AddImpulse(_Hit.HitDirection * _Hit.Impulse, _Hit.HitLocation, _Hit.BoneName);
   }
-  if (auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource)) {
+  if (auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects)) {
     FSurfaceEffectRow Row;
-    if (_Hit.mSurfaceRow) Row = *_Hit.mSurfaceRow;
-    else GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Table, Row);
+    if (HasSurfaceEntry(_Hit)) Row = _Hit.SurfaceEntry;
+    else GetSurfaceTypeEntry(_Hit.PhysMaterial, Table, Row);
     FSurfaceDependentEffectArgs Args;
     Args.Table = Table;
-    Args.Location = _Hit.mLocation;
-    Args.SecondLocation = _Hit.mNormal;
-    Args.Rotation = _Hit.mDirection.Rotation();
-    Args.Normal = _Hit.mNormal;
-    Args.Instigator = Cast<AActor>(_Hit.mSource);
+    Args.Location = _Hit.HitLocation;
+    Args.SecondLocation = _Hit.HitNormal;
+    Args.Rotation = _Hit.HitDirection.Rotation();
+    Args.Normal = _Hit.HitNormal;
+    Args.Instigator = Cast<AActor>(_Hit.Source);
     Args.Owner = this;
-    Args.Extra = _Hit.mStruckComponent;
-    Args.Surface = _Hit.mPhysicalMaterial;
-    Args.Name = _Hit.mBoneName;
-    Args.Object = _Hit.mSoundData;
+    Args.Extra = _Hit.HitComponent;
+    Args.Surface = _Hit.PhysMaterial;
+    Args.Name = _Hit.BoneName;
+    Args.Object = _Hit.SoundData;
     Args.FlagsC = 0;
     Args.bSpawnExtras = TRUE;
     PlaySurfaceDependentEvent(Args, Row);
   }
   if (IGloamHitReactionListener* Listener = InterfaceCast<IGloamHitReactionListener>(_Hit.mReactionListener)) {
-    Listener->OnHitReaction(_Hit.mSource, _Hit.mLocation, _Hit.mDirection, _Hit.mBoneName, _Hit.mInstigator);
+    Listener->OnHitReaction(_Hit.Source, _Hit.HitLocation, _Hit.HitDirection, _Hit.BoneName, _Hit.mInstigator);
   }
   return TRUE;
 }

@@ -104,7 +104,7 @@ void UGloamBreakableMeshComponent::Break() {
 }
 
 FVector UGloamBreakableMeshComponent::GetThrowDirection(const FVector& _BodyCentre) const {
-  if (mImpulseMode != BREAKABLEMESH_ImpulseFromCentre) return mHit.mDirection;
+  if (mImpulseMode != BREAKABLEMESH_ImpulseFromCentre) return mHit.HitDirection;
   FVector Direction = _BodyCentre - (mBrokenMesh ? mBrokenMesh->Bounds.Origin : FVector());
   // Pieces level with the centre still leave a little upwards.
   const FLOAT Length = Direction.Size();

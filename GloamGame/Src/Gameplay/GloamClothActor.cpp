@@ -46,31 +46,30 @@ void AGloamClothActor::CheckForErrors() {
                  MAPCHECK_Category, TEXT("UnErrorChecking"));
 }
 
-UBOOL AGloamClothActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamClothActor::OnHitReceived(const FGloamHitDescription& _Hit) {
   USkeletalMeshComponent* Mesh = SkeletalMeshComponent;
   if (!Mesh) return FALSE;
   const DWORD Types = _Hit.GetHitTypes();
   // A blast without strength leaves the cloth still; an arrow always pushes it.
-  if ((Types & (1u << CLOTH_BlastHitType)) && _Hit.mStrength > 0.f && Mesh->ClothTakesRadialImpulse()) {
-    Mesh->AddClothRadialImpulse(_Hit.mLocation, _Hit.mStrength, _Hit.mRadius);
+  if ((Types & (1u << CLOTH_BlastHitType)) && _Hit.Impulse > 0.f && Mesh->ClothTakesRadialImpulse()) {
+    Mesh->AddClothRadialImpulse(_Hit.HitLocation, _Hit.Impulse, _Hit.Radius);
   }
   if ((Types & (1u << CLOTH_DirectionalHitType)) && Mesh->ClothTakesDirectionalImpulse()) {
-    Mesh->AddClothDirectionalImpulse(_Hit.mLocation, _Hit.mDirection, _Hit.mStrength, CLOTH_DirectionalRadius);
+    Mesh->AddClothDirectionalImpulse(_Hit.HitLocation, _Hit.HitDirection, _Hit.Impulse, CLOTH_DirectionalRadius);
   }
   return TRUE;
 }
 
-UBOOL AGloamClothActor::IsReactingToHitType(BYTE _HitType) {
-  return _HitType == CLOTH_BlastHitType || _HitType == CLOTH_DirectionalHitType;
+UBOOL AGloamClothActor::IsReactingToHitType(EHitType _Type) {
+  return _Type == CLOTH_BlastHitType || _Type == CLOTH_DirectionalHitType;
 }
 
-UBOOL AGloamClothActor::IsReactingToHitType(FName) { return FALSE; }
-UBOOL AGloamClothActor::IsReactingToHitType(UClass*) { return FALSE; }
-
-UBOOL AGloamClothActor::IsReactingToHitTypeBits(DWORD _TypeBits) {
-  if (_TypeBits & (1u << CLOTH_BlastHitType)) return TRUE;
-  return (_TypeBits & (1u << CLOTH_DirectionalHitType)) != 0;
+UBOOL AGloamClothActor::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
+  if (_Types.HasType(CLOTH_BlastHitType)) return TRUE;
+  return _Types.HasType(CLOTH_DirectionalHitType);
 }
+
+UBOOL AGloamClothActor::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
 
 void AGloamClothActor::OnProbeVectorChange(INT /*_Probe*/, const FVector& /*_Old*/, const FVector& _New) {
   if (SkeletalMeshComponent) SkeletalMeshComponent->SetClothWindVelocity(_New);

@@ -3,8 +3,6 @@
 #include "GloamHitReactionSystemInterface.h"
 #include "UnClassBuilder.h"
 
-#include <cstring>
-
 IMPLEMENT_STRUCT(FGloamHitAreaTouch, GloamGame) {
   PROPERTY(Actor, CPF_Transient);
   PROPERTY(Component, CPF_Transient);
@@ -13,9 +11,8 @@ IMPLEMENT_STRUCT(FGloamHitAreaTouch, GloamGame) {
 }
 
 IMPLEMENT_CLASS(AGloamHitAreaVolume) {
-  PROPERTY(Damage, CPF_Edit);
-  PROPERTY(DamageFactor, CPF_Edit);
-  PROPERTY_INT(Hits, CPF_Edit);
+  IMPLEMENTS(IGloamHitSourceInterface);
+  PROPERTY(HitTypeSource, CPF_Edit);
   PROPERTY_BOOL(mbHitAreaEnabled, CPF_Edit);
   PROPERTY(HitInterval, CPF_Edit);
   PROPERTY(TimeSinceHits, CPF_Transient);
@@ -71,14 +68,12 @@ UBOOL AGloamHitAreaVolume::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   for (const FGloamHitAreaTouch& Entry : Round) {
     IGloamHitReactionSystemInterface* Receiver = HitReceiverOf(Entry.Actor);
     if (!Receiver) continue;
-    FGloamHitRecord Hit;
-    Hit.mSource = this;
-    Hit.SetDamage(Damage);
-    std::memcpy(&Hit.mDamage.mWords[1], &DamageFactor, sizeof(DamageFactor));
-    Hit.SetHitTypes(Hits);
-    Hit.mStruckComponent = Entry.Component;
-    Hit.mLocation = Entry.HitLocation;
-    Hit.mNormal = Entry.HitNormal;
+    FGloamHitDescription Hit;
+    Hit.Source = this;
+    Hit.HitTypeSource = HitTypeSource;
+    Hit.HitComponent = Entry.Component;
+    Hit.HitLocation = Entry.HitLocation;
+    Hit.HitNormal = Entry.HitNormal;
     Receiver->OnHitReceived(Hit);
   }
   return bTicked;

@@ -2,40 +2,33 @@
 
 #include "GloamPawnWorldQueries.h"
 #include "GloamSeqEvt_Hit.h"
-#include "HitReactions/GloamHitReactionSettings.h"
+#include "HitReactions/GloamHitReactionSystemComponent.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnSequence.h"
 
 IMPLEMENT_CLASS(AGloamInterpActor) {
   IMPLEMENTS(IGloamHitReactionSystemInterface);
-  PROPERTY_FORWARD(mHitReaction, UGloamHitReactionSettings, CPF_Edit);
+  PROPERTY_FORWARD(mHitReaction, UGloamHitReactionSystemComponent, CPF_Edit);
 }
 
 void AGloamInterpActor::InterpolationMoved() {
   if (bCheckPawnOverlap) PushPawnsOutOfBounds(StaticMeshComponent);
 }
 
-UBOOL AGloamInterpActor::IsReactingToHitType(BYTE _HitType) {
-  return mHitReaction && mHitReaction->IsReactingToTypeNumber(_HitType);
+UBOOL AGloamInterpActor::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
+  return mHitReaction && mHitReaction->IsReactingToHitType(_Types);
 }
 
-UBOOL AGloamInterpActor::IsReactingToHitType(FName _HitTypeName) {
-  const UEnum* Types = FindObject<UEnum>(ANY_PACKAGE, TEXT("EHitType"), TRUE);
-  const INT Number = Types ? Types->FindEnumIndex(_HitTypeName) : INDEX_NONE;
-  return Number != INDEX_NONE && IsReactingToHitType((BYTE)Number);
-}
+UBOOL AGloamInterpActor::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
 
-UBOOL AGloamInterpActor::IsReactingToHitType(UClass* /*_HitTypeClass*/) { return mHitReaction != nullptr; }
+UBOOL AGloamInterpActor::IsReactingToHitType(EHitType _Type) { return mHitReaction && mHitReaction->IsReactingToHitType(_Type); }
 
-UBOOL AGloamInterpActor::IsReactingToHitTypeBits(DWORD _TypeBits) {
-  return mHitReaction && mHitReaction->IsReactingToTypeBits(_TypeBits);
-}
-
-UBOOL AGloamInterpActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
-  if (!IsReactingToHitTypeBits(_Hit.GetHitTypes())) return FALSE;
+UBOOL AGloamInterpActor::OnHitReceived(const FGloamHitDescription& _Hit) {
+  if (!IsReactingToHitType(_Hit.HitTypeSource.Hits)) return FALSE;
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(this, UGloamSeqEvt_Hit::StaticClass(), Events);
   for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Hit*>(Event)->NotifyHit(this, _Hit);
-  return mHitReaction->NotifyHitToGameRules(_Hit, 1.f, 1.f);
+  NotifyHitToGameRules(mHitReaction, &_Hit, 1.f, 1.f);
+  return TRUE;
 }

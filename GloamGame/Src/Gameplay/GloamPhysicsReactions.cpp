@@ -553,14 +553,14 @@ void UGloamMonostaticMeshComponent::MakeImpact(FLOAT _AngularSpeed) {
   UGloamAudioDevice::SetActorGameParameter(SmartObject, ImpactParameter, Strength, NAME_None, 0,
                                            AkCurveInterpolation_Linear);
   FGloamHitDescription Hit;
-  Hit.mSource = SmartObject;
+  Hit.Source = SmartObject;
   Hit.SetHitTypes(ImpactHitType);
-  Hit.mStruckComponent = Cast<UStaticMeshComponent>(mMesh);
-  Hit.mPhysicalMaterial = mMesh->PhysMaterialOverride;
-  Hit.mLocation = SmartObject->Location;
-  Hit.mNormal = FVector(1.f, 0.f, 0.f);
-  Hit.mDirection = SmartObject->Rotation.Vector();
-  Hit.mStrength = ImpactImpulse * Strength;
+  Hit.HitComponent = Cast<UStaticMeshComponent>(mMesh);
+  Hit.PhysMaterial = mMesh->PhysMaterialOverride;
+  Hit.HitLocation = SmartObject->Location;
+  Hit.HitNormal = FVector(1.f, 0.f, 0.f);
+  Hit.HitDirection = SmartObject->Rotation.Vector();
+  Hit.Impulse = ImpactImpulse * Strength;
   FGloamSORequestResult Result;
   SmartObject->ProcessHit(Result, SmartObject, Hit, 2, FName(TEXT("Default")));
 }

@@ -322,7 +322,7 @@ UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Messag
       if (!NPC || !Event || !Begin("NPCEliminated")) return FALSE;
       WriteNPCFields(*Metric, NPC);
       if (NPC->IsDead()) {
-        FString Cause = Event->mHit.mWeaponId.ToString();
+        FString Cause = Event->mHit.WeaponId.ToString();
         const DWORD HitTypes = Event->mHit.GetHitTypes();
         if ((HitTypes & 1u) && (HitTypes & (1u << 20)) && Cause == TEXT("None")) Cause = TEXT("Bottle Thrown");
         const UEnum* Enum = FindObject<UEnum>(ANY_PACKAGE, TEXT("EHitType"), TRUE);
@@ -346,7 +346,7 @@ UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Messag
       }
       Metric->SetFloat("DamageDone", Event->mHit.GetDamage());
       // Body zone 1 is the head.
-      Metric->SetBool("Headshot", Event->mHit.mBodyZone == 1);
+      Metric->SetBool("Headshot", Event->mHit.HitZone == 1);
       break;
     }
     case BROADCAST_ObjectiveActivated:

@@ -6,58 +6,57 @@
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 
-#include <cstring>
+IMPLEMENT_STRUCT(FGloamHitTypeSet, GloamGame) { PROPERTY_INT(Bits); }
 
-IMPLEMENT_STRUCT(FGloamHitDamage, GloamGame) { PROPERTY_INT(mWords); }
+IMPLEMENT_STRUCT(FGloamHitTypeSource, GloamGame) {
+  PROPERTY(Damage);
+  PROPERTY(DamageFactor);
+  PROPERTY(Hits);
+}
 
-IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
-  PROPERTY(mSource);
+IMPLEMENT_STRUCT(FGloamHitDescription, GloamGame) {
+  PROPERTY(Source);
+  PROPERTY(WeaponId);
+  PROPERTY(HitTypeSource);
+  PROPERTY(HitComponent);
+  PROPERTY(PhysMaterial);
+  PROPERTY(BoneName);
+  PROPERTY(HitLocation);
+  PROPERTY(HitNormal);
+  PROPERTY(HitDirection);
+  PROPERTY(Impulse);
+  PROPERTY(Radius);
+  PROPERTY(ReactionValue);
+  PROPERTY_BOOL(bTraceFlag);
+  PROPERTY(HitZone);
+  PROPERTY(SurfaceEntry);
+  PROPERTY(SoundData);
+  PROPERTY(ImpactEffects);
+  PROPERTY_BOOL(bAIEventFlag);
+  PROPERTY_BOOL(bLethal);
   PROPERTY(mInstigator);
-  PROPERTY(mWeaponId);
-  PROPERTY(mLocation);
-  PROPERTY(mNormal);
-  PROPERTY(mDirection);
-  PROPERTY(mStrength);
-  PROPERTY(mRadius);
-  PROPERTY(mBoneName);
   PROPERTY(mReactionListener);
   PROPERTY_INT(mHitFlags);
   PROPERTY_INT(mReactionFlags);
-  PROPERTY(mDamage);
-  PROPERTY(mStruckComponent);
-  PROPERTY(mStruckBody);
-  PROPERTY(mPhysicalMaterial);
-  PROPERTY(mSurfaceEventSource);
   PROPERTY(mDisplayFlags);
   PROPERTY(mDirectionClass);
-  PROPERTY(mHitOptions);
   PROPERTY(mHoldTime);
-  PROPERTY(mBodyZone);
-  PROPERTY(mSoundData);
   PROPERTY_INT(mImpactValue);
 }
 
 IMPLEMENT_ENUM(EHitType, GloamGame, "HT_Directional", "HT_Melee", "HT_Projectile", "HT_Fire", "HT_FireExempt", "HT_Explosion",
                "HT_Fall", "HT_Water", "HT_Gas", "HT_FireSpread", "HT_DirectionalPush")
 
-FLOAT FGloamHitRecord::GetDamage() const {
-  FLOAT Damage;
-  std::memcpy(&Damage, &mDamage.mWords[0], sizeof(Damage));
-  return Damage;
-}
-
-void FGloamHitRecord::SetDamage(FLOAT _Damage) { std::memcpy(&mDamage.mWords[0], &_Damage, sizeof(_Damage)); }
-
-void FGloamHitRecord::AddReferencedObjects(TArray<UObject*>& _Out) const {
-  _Out.AddItem(mSource);
+void FGloamHitDescription::AddReferencedObjects(TArray<UObject*>& _Out) const {
+  _Out.AddItem(Source);
   _Out.AddItem(mInstigator);
   _Out.AddItem(mReactionListener);
-  _Out.AddItem(mStruckComponent);
-  _Out.AddItem(mPhysicalMaterial);
-  _Out.AddItem(mSurfaceEventSource);
-  _Out.AddItem(mSoundData);
+  _Out.AddItem(HitComponent);
+  _Out.AddItem(PhysMaterial);
+  _Out.AddItem(ImpactEffects);
+  _Out.AddItem(SoundData);
 }
 
-IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) {}
+IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamHitReactionListenerInterface) {}
-IMPLEMENT_CLASS(UGloamHitSourceInterface) {}
+IMPLEMENT_CLASS(UGloamHitSourceInterface) { CONFIG(Engine); }

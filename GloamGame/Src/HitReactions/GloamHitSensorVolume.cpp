@@ -36,17 +36,17 @@ void AGloamHitSensorVolume::OnProbeStateChange(INT /*_Probe*/, const FGloamEleme
   const AGloamGameInfo* Game = Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
   const UGloamElementInteractionManager* Elements = Game ? Game->ElementInteractionManager : nullptr;
   if (!Elements) return;
-  const FGloamHitDamage Was = Elements->GetElementSettings(CurrentElement);
-  const FGloamHitDamage Now = Elements->GetElementSettings(_New);
-  if (Was.mWords[2] == Now.mWords[2]) return;
+  const FGloamHitTypeSource Was = Elements->GetElementSettings(CurrentElement);
+  const FGloamHitTypeSource Now = Elements->GetElementSettings(_New);
+  if (Was.Hits == Now.Hits) return;
   CurrentElement = _New;
-  FGloamHitRecord Hit;
-  Hit.mSource = this;
-  Hit.mDamage = Now;
+  FGloamHitDescription Hit;
+  Hit.Source = this;
+  Hit.HitTypeSource = Now;
   OnHitReceived(Hit);
 }
 
-UBOOL AGloamHitSensorVolume::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamHitSensorVolume::OnHitReceived(const FGloamHitDescription& _Hit) {
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(this, UGloamSeqEvt_Hit::StaticClass(), Events);
   for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Hit*>(Event)->NotifyHit(this, _Hit);

@@ -5,8 +5,6 @@
 #include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
 
-#include <cstring>
-
 IMPLEMENT_CLASS(UGloamSeqAct_HurtPlayer) {
   CONFIG(Engine);
   PROPERTY_INT(mHitTypes, CPF_Edit);
@@ -31,8 +29,9 @@ void UGloamSeqAct_HurtPlayer::Activated() {
     }
     FGloamHitDescription Hit;
     Hit.SetDamage(Damage);
-    std::memcpy(&Hit.mDamage.mWords[1], &mDamageFactor, sizeof(mDamageFactor));
+    Hit.HitTypeSource.DamageFactor = mDamageFactor;
     Hit.SetHitTypes(mHitTypes);
+    Hit.bLethal = bLethal ? 1 : 0;
     if (!bLethal) Hit.mHitFlags |= HITFLAG_NonLethal;
     Receiver->OnHitReceived(Hit);
   }

@@ -15,11 +15,17 @@ UGloamSeqEvt_Hit::UGloamSeqEvt_Hit() {
   MaxTriggerCount = 0;
 }
 
-void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitRecord& _Hit) {
+void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitDescription& _Hit) {
   ++mHitCount;
   if (!(_Hit.GetHitTypes() & HitTypes)) return;
   const TArray<INT> FirstOutput = {0};
-  CheckActivate(_Target, Cast<AActor>(_Hit.mSource), FALSE, &FirstOutput);
+  CheckActivate(_Target, Cast<AActor>(_Hit.Source), FALSE, &FirstOutput);
+}
+
+void UGloamSeqEvt_Hit::NotifyActorHitEvents(AActor* _Target, const FGloamHitDescription& _Hit) {
+  TArray<USequenceEvent*> Events;
+  USequenceEvent::FindActorEvents(_Target, StaticClass(), Events);
+  for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Hit*>(Event)->NotifyHit(_Target, _Hit);
 }
 
 FString HitTypesToString(DWORD _HitTypes) {

@@ -14,7 +14,8 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
-#include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
+#include "GloamSeqEvt_Hit.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSeqEvt_NPCEvents.h"
@@ -106,7 +107,7 @@ constexpr DWORD ELEMENTHIT_Stun = 0x800;
 AGloamCritterBase::AGloamCritterBase() {
   mNervousTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
   mFearTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
-  mHitReaction = ConstructObject<UGloamHitReactionSettings>(this);
+  mHitReaction = ConstructObject<UGloamHitReactionSystemComponent>(this);
   mPublisher = ConstructObject<UBroadcastPublisher>(this);
   mPublisher->Channel = BROADCAST_CritterMessage;
 }
@@ -146,11 +147,10 @@ void AGloamCritterBase::PostBeginPlay() {
   // Its script hears each change, when its class has the handler.
   const FName Handler(TEXT("OnStateChanged"));
   if (FindFunction(Handler)) mStateMachine->__OnStateChanged__Delegate = FScriptDelegate(this, Handler);
-  if (!mHitReaction) mHitReaction = ConstructObject<UGloamHitReactionSettings>(this);
+  if (!mHitReaction) mHitReaction = ConstructObject<UGloamHitReactionSystemComponent>(this);
   // Every kind of hit but melee blows.
-  mHitReaction->mReactingTypeMask = ~(1u << HT_Melee);
-  mHitReaction->mReactingTypeBits.Empty();
-  mHitReaction->mReactingTypeBits.AddItem((INT)~(1u << HT_Melee));
+  mHitReaction->ClearReactingHitTypes();
+  mHitReaction->AddReactingHitTypes(FGloamHitTypeSet(~(1u << HT_Melee)));
   if (mPublisher) mPublisher->ConditionalRegister();
   // The triggers, probe and first state wait for the initialisation pass.
   AController::AddPendingInitialization(this);
@@ -461,63 +461,56 @@ void AGloamCritterBase::ExitState(INT _State) {
 
 // == Hits and elements =============================================================================
 
-UBOOL AGloamCritterBase::IsReactingToHitType(BYTE _HitType) {
-  return mHitReaction && mHitReaction->IsReactingToTypeNumber(_HitType);
+UBOOL AGloamCritterBase::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
+  return mHitReaction && mHitReaction->IsReactingToHitType(_Types);
 }
 
-UBOOL AGloamCritterBase::IsReactingToHitType(FName _HitTypeName) {
-  const UEnum* Types = FindObject<UEnum>(ANY_PACKAGE, TEXT("EHitType"), TRUE);
-  const INT Number = Types ? Types->FindEnumIndex(_HitTypeName) : INDEX_NONE;
-  return Number != INDEX_NONE && IsReactingToHitType((BYTE)Number);
-}
+UBOOL AGloamCritterBase::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
 
-UBOOL AGloamCritterBase::IsReactingToHitType(UClass* /*_HitTypeClass*/) { return mHitReaction != nullptr; }
+UBOOL AGloamCritterBase::IsReactingToHitType(EHitType _Type) { return mHitReaction && mHitReaction->IsReactingToHitType(_Type); }
 
-UBOOL AGloamCritterBase::IsReactingToHitTypeBits(DWORD _TypeBits) {
-  return mHitReaction && mHitReaction->IsReactingToTypeBits(_TypeBits);
-}
-
-AGloamPawn_Hero* AGloamCritterBase::FindHeroBehindHit(const FGloamHitRecord& _Hit) {
+AGloamPawn_Hero* AGloamCritterBase::FindHeroBehindHit(const FGloamHitDescription& _Hit) {
   if (auto* Hero = Cast<AGloamPawn_Hero>(_Hit.mInstigator)) return Hero;
   if (_Hit.mInstigator) {
     if (auto* Hero = Cast<AGloamPawn_Hero>(_Hit.mInstigator->Owner)) return Hero;
   }
-  if (const auto* Breakable = Cast<AGSOBreakable>(_Hit.mSource)) return Cast<AGloamPawn_Hero>(Breakable->mThrowInstigator);
+  if (const auto* Breakable = Cast<AGSOBreakable>(_Hit.Source)) return Cast<AGloamPawn_Hero>(Breakable->mThrowInstigator);
   return nullptr;
 }
 
-void AGloamCritterBase::PlayHitSurfaceEffect(const FGloamHitRecord& _Hit) {
-  if (!_Hit.mPhysicalMaterial) return;
-  auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource);
+void AGloamCritterBase::PlayHitSurfaceEffect(const FGloamHitDescription& _Hit) {
+  if (!_Hit.PhysMaterial) return;
+  auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects);
   if (!Table) return;
   FSurfaceEffectRow Row;
-  GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Table, Row);
+  GetSurfaceTypeEntry(_Hit.PhysMaterial, Table, Row);
   FSurfaceDependentEffectArgs Args;
   Args.Table = Table;
-  Args.Location = _Hit.mLocation;
-  Args.Normal = _Hit.mNormal;
-  Args.Instigator = Cast<AActor>(_Hit.mSource);
-  Args.Name = _Hit.mWeaponId;
+  Args.Location = _Hit.HitLocation;
+  Args.Normal = _Hit.HitNormal;
+  Args.Instigator = Cast<AActor>(_Hit.Source);
+  Args.Name = _Hit.WeaponId;
   Args.Owner = this;
-  Args.Surface = _Hit.mPhysicalMaterial;
+  Args.Surface = _Hit.PhysMaterial;
   PlaySurfaceDependentEvent(Args, Row);
 }
 
-UBOOL AGloamCritterBase::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamCritterBase::OnHitReceived(const FGloamHitDescription& _Hit) {
   PlayHitSurfaceEffect(_Hit);
-  if (!IsReactingToHitTypeBits(_Hit.GetHitTypes())) return FALSE;
+  if (!IsReactingToHitType(_Hit.HitTypeSource.Hits)) return FALSE;
   if (_Hit.mHitFlags & HITFLAG_Stun) RequestState(CRITTERSTATE_Stunned);
   const UBOOL bHarmless = GetCritterKind() == UGloamAICritterDefinition::CRITTERKIND_Harmless &&
                           (_Hit.mHitFlags & HITFLAGS_HarmlessToKind2) != 0;
   // The blackjack stuns people, not critters; the choke arrow's gas does not frighten them.
-  if (_Hit.GetDamage() > 0.f && !bHarmless && _Hit.mWeaponId != FName(NAME_Upgrades_Blackjack)) {
+  if (_Hit.GetDamage() > 0.f && !bHarmless && _Hit.WeaponId != FName(NAME_Upgrades_Blackjack)) {
     Kill();
     // The machine enters the dead state at its next update: the game rules hear it as the kill.
     const UBOOL bAlive = IsAlive() && !(mStateMachine && mStateMachine->mNextState == CRITTERSTATE_Dead);
-    if (mHitReaction) mHitReaction->NotifyHitToGameRules(_Hit, 1.f, bAlive ? 1.f : 0.f);
+    UGloamSeqEvt_Hit::NotifyActorHitEvents(this, _Hit);
+    NotifyHitToGameRules(mHitReaction, &_Hit, 1.f, bAlive ? 1.f : 0.f);
     return TRUE;
   }
-  if (!IsAlive() || _Hit.mWeaponId == FName(NAME_Consumables_ChokeArrow)) return TRUE;
+  if (!IsAlive() || _Hit.WeaponId == FName(NAME_Consumables_ChokeArrow)) return TRUE;
   AGloamPawn_Hero* Hero = FindHeroBehindHit(_Hit);
   if (!Hero || IsHeroInGhostState(Hero)) return TRUE;
   auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(this);
@@ -533,7 +526,7 @@ void AGloamCritterBase::OnProbeAggregateChange(const FGloamElementState& /*_Old*
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   const UGloamElementInteractionManager* Elements = Game ? Game->ElementInteractionManager : nullptr;
   if (!Elements) return;
-  const DWORD Flags = Elements->GetElementSettings(_New).mWords[2];
+  const DWORD Flags = Elements->GetElementSettings(_New).Hits.Bits;
   if (Flags & (ELEMENTHIT_DeadlyA | ELEMENTHIT_DeadlyB)) Kill();
   else if ((Flags & ELEMENTHIT_Stun) && IsAlive()) RequestState(CRITTERSTATE_Stunned);
 }

@@ -580,10 +580,10 @@ void UGloamNPCAnimComponent::DispatchHitEvent(const FGloamHitDescription& _Hit, 
   Event.mKind = _Kind;
   if (_Kind == 8) {
     const FVector Facing = mOwnerPawn ? mOwnerPawn->Rotation.Vector() : FVector(1.f, 0.f, 0.f);
-    Event.mbFromBehind = (_Hit.mDirection | Facing) <= 0.f;
+    Event.mbFromBehind = (_Hit.HitDirection | Facing) <= 0.f;
     Event.mValue = _Value;
     Event.mOrientation = _Hit.mDirectionClass;
-    Event.mLocId = _Hit.mBodyZone;
+    Event.mLocId = _Hit.HitZone;
   }
   DispatchKindedEventToListeners(Event);
 }

@@ -50,14 +50,13 @@ IMPLEMENT_CLASS(UGloamNPCAttackInstance) {
   PROPERTY(mUseCount);
 }
 
-FGloamHitDamage UGloamNPCAttack::GetHitSourceRecord() const {
+FGloamHitTypeSource UGloamNPCAttack::GetHitSourceRecord() const {
   return UGloamHitReactionSettings::MakeDamage(mDamage, mDamageMultiplier, mHitTypeMask);
 }
 
-UBOOL UGloamNPCAttackInstance::IsInflictingHitType(INT _HitType) {
+UBOOL UGloamNPCAttackInstance::IsInflictingHitType(EHitType _Type) {
   // The mask is one word: a higher type is not one it inflicts.
-  if (!mAttack || _HitType < 0 || _HitType >= 32) return FALSE;
-  return (mAttack->mHitTypeMask >> _HitType) & 1u;
+  return mAttack && FGloamHitTypeSet(mAttack->mHitTypeMask).HasType(_Type);
 }
 
 UBOOL UGloamNPCAttackInstance::CanAttackTarget(const FVector& _From, const FVector& _To) const {

@@ -751,18 +751,18 @@ UBOOL AGloamNPCLite::PlayBark(UGloamBarkRequestBase* _Request) {
 
 // == Hits =============================================================================================
 
-UBOOL AGloamNPCLite::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
-  if (auto* Effect = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource)) {
+UBOOL AGloamNPCLite::OnHitReceived(const FGloamHitDescription& _Hit) {
+  if (auto* Effect = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects)) {
     FSurfaceEffectRow Row;
-    GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Effect, Row);
+    GetSurfaceTypeEntry(_Hit.PhysMaterial, Effect, Row);
     FSurfaceDependentEffectArgs Args;
     Args.Table = Effect;
-    Args.Location = _Hit.mLocation;
-    Args.Normal = _Hit.mNormal;
-    Args.Direction = _Hit.mDirection;
+    Args.Location = _Hit.HitLocation;
+    Args.Normal = _Hit.HitNormal;
+    Args.Direction = _Hit.HitDirection;
     Args.Instigator = _Hit.mInstigator;
     Args.Owner = this;
-    Args.Surface = _Hit.mPhysicalMaterial;
+    Args.Surface = _Hit.PhysMaterial;
     PlaySurfaceDependentEvent(Args, Row);
   }
   const INT State = GetLiteState();

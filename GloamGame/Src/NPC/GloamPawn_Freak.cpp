@@ -125,13 +125,13 @@ UBOOL AGloamPawn_Freak::IsInSpecialState() const {
   return State == 2 || State == 3 || (State == 6 && (mFreakFlags & FREAKFLAG_SpecialStateCounts));
 }
 
-UBOOL AGloamPawn_Freak::OnHitReceived(const FGloamHitRecord& _Hit, INT _A, INT _B) {
-  FGloamHitRecord Hit = _Hit;
+UBOOL AGloamPawn_Freak::OnHitReceived(const FGloamHitDescription& _Hit) {
+  FGloamHitDescription Hit = _Hit;
   DWORD Types = Hit.GetHitTypes();
   if ((Types & 0x1) && !(Types & (0x800000 | 0x400 | 0x200 | 0x40))) Hit.SetHitTypes(Types | 0x8000);
   FLOAT Before = 0.f, After = 0.f, Max = 0.f;
   GetHealthAndMax(Before, Max);
-  const UBOOL bResult = Super::OnHitReceived(Hit, _A, _B);
+  const UBOOL bResult = Super::OnHitReceived(Hit);
   GetHealthAndMax(After, Max);
   const UBOOL bExposed = (IsHeroCameraActive() && !IsWithinFreakThreshold()) || (mNPCFlags & FREAKBIT_InHeroRoom) == 0;
   if (bExposed && After < Before) {

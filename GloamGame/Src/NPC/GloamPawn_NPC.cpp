@@ -278,6 +278,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   IMPLEMENTS(IGloamElementProbeListener);
   IMPLEMENTS(IGloamAIInitializedActorInterface);
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Transient);
+  PROPERTY_FORWARD(mHitReactionComponent, UGloamHitReactionSystemComponent, CPF_Transient);
   PROPERTY(mBlockEventReference, CPF_Transient);
   PROPERTY(mInitListeners, CPF_Transient);
   // Takedowns and loot; as a smart object.

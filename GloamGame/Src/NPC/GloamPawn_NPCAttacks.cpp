@@ -76,15 +76,15 @@ UBOOL AGloamPawn_NPC::TestMeleeHit(UGloamNPCAttackInstance* _Instance) {
   World->SingleLineCheck(Line, this, Spine, Eyes, MELEE_LineTraceFlags);
   if (Line.Actor != Hero) return FALSE;
 
-  FGloamHitRecord Hit;
-  Hit.mSource = _Instance;
+  FGloamHitDescription Hit;
+  Hit.Source = _Instance;
   Hit.mInstigator = this;
   Hit.mHitFlags = HITFLAG_Blockable;
-  Hit.mDamage = _Instance->GetHitTypeSource();
-  Hit.mLocation = Line.Location;
-  Hit.mNormal = Line.Normal;
-  Hit.mDirection = (Spine - Eyes).SafeNormal();
-  Hit.mBoneName = FName(TEXT("Bone-Spine2"));
+  Hit.HitTypeSource = _Instance->GetHitTypeSource();
+  Hit.HitLocation = Line.Location;
+  Hit.HitNormal = Line.Normal;
+  Hit.HitDirection = (Spine - Eyes).SafeNormal();
+  Hit.BoneName = FName(TEXT("Bone-Spine2"));
   static_cast<IGloamHitReactionSystemInterface*>(Hero)->OnHitReceived(Hit);
   NotifyAttackHit(_Instance, Hit);
   return TRUE;

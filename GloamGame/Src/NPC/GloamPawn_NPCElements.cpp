@@ -16,12 +16,12 @@ constexpr DWORD ELEMENTSETTING_ClassB = 0x800;
 void AGloamPawn_NPC::OnElementProbeContact(const FGloamElementState& _Element) {
   UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (!Manager) return;
-  const FGloamHitDamage Settings = Manager->GetElementSettings(_Element);
-  const DWORD Flags = Settings.mWords[2];
-  FGloamHitRecord Hit;
-  Hit.mSource = this;
-  Hit.mLocation = Location;
-  Hit.mDamage = Settings;
+  const FGloamHitTypeSource Settings = Manager->GetElementSettings(_Element);
+  const DWORD Flags = Settings.Hits.Bits;
+  FGloamHitDescription Hit;
+  Hit.Source = this;
+  Hit.HitLocation = Location;
+  Hit.HitTypeSource = Settings;
   if (Flags & ELEMENTSETTING_DirectHit) {
     OnHitReceived(Hit);
     return;
@@ -32,6 +32,6 @@ void AGloamPawn_NPC::OnElementProbeContact(const FGloamElementState& _Element) {
   else mNPCFlags2 &= ~NPCFLAGS2_ElementClassB;
   if ((Flags & (ELEMENTSETTING_ClassA | ELEMENTSETTING_ClassB)) == 0) return;
   static const FName NAME_CloudElement(TEXT("Cloud_Element"));
-  Hit.mWeaponId = NAME_CloudElement;
+  Hit.WeaponId = NAME_CloudElement;
   OnHitReceived(Hit);
 }

@@ -2,15 +2,18 @@
 // reaction rule set of its definition, and answers which hit types it reacts to.
 #include "GloamPawn_NPC.h"
 
+#include "GloamAIDamageSystem.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIReactionRuleSet.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAINPCObjects.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCHitReactions.h"
+#include "GloamSeqEvt_Hit.h"
 #include "GloamSurfaceTypes.h"
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
@@ -46,27 +49,35 @@ UGloamHitReactionSettings* AGloamPawn_NPC::GetHitReactionSettings() {
   return mHitReactionSettings;
 }
 
-UBOOL AGloamPawn_NPC::IsReactingToHitType(BYTE _HitType) {
-  // The bit array is as long as the settings make it: a type past its end is not reacted to.
-  return mHitReactionSettings && mHitReactionSettings->IsReactingToTypeNumber(_HitType);
+UGloamHitReactionSystemComponent* AGloamPawn_NPC::GetHitReactionComponent() {
+  if (!mHitReactionComponent) {
+    mHitReactionComponent = ConstructObject<UGloamHitReactionSystemComponent>(this);
+    // No AI configuration gives NPCs hit-reaction data yet: every type reaches the reaction rules.
+    mHitReactionComponent->AddReactingHitTypes(FGloamHitTypeSet(~0u));
+  }
+  return mHitReactionComponent;
 }
 
-UBOOL AGloamPawn_NPC::IsReactingToHitTypeBits(DWORD _TypeBits) {
-  return mHitReactionSettings && mHitReactionSettings->IsReactingToTypeBits(_TypeBits);
+UBOOL AGloamPawn_NPC::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
+  return GetHitReactionComponent()->IsReactingToHitType(_Types);
 }
 
-BYTE AGloamPawn_NPC::ClassifyHitDirection(const FGloamHitRecord& _Hit) const {
+UBOOL AGloamPawn_NPC::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
+
+UBOOL AGloamPawn_NPC::IsReactingToHitType(EHitType _Type) { return GetHitReactionComponent()->IsReactingToHitType(_Type); }
+
+BYTE AGloamPawn_NPC::ClassifyHitDirection(const FGloamHitDescription& _Hit) const {
   if (_Hit.mDirectionClass != 0) return _Hit.mDirectionClass;
   const UGloamPhysicalMaterialProperty* Property =
-      _Hit.mPhysicalMaterial ? _Hit.mPhysicalMaterial->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>() : nullptr;
+      _Hit.PhysMaterial ? _Hit.PhysMaterial->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>() : nullptr;
   const BYTE Kind = Property ? Property->mImpactKind : 0;
   if (Kind == 0) return 2;
   if (Kind != 2) return Kind;
   // Front or back of the body: along the pawn's facing from its root.
-  return ((_Hit.mLocation - Location) | Rotation.Vector()) > 0.f ? 3 : 4;
+  return ((_Hit.HitLocation - Location) | Rotation.Vector()) > 0.f ? 3 : 4;
 }
 
-UGloamAIEventOverride* AGloamPawn_NPC::MakeHitOverride(BYTE _Type, const FGloamHitRecord& _Hit) {
+UGloamAIEventOverride* AGloamPawn_NPC::MakeHitOverride(BYTE _Type, const FGloamHitDescription& _Hit) {
   UGloamAIEventOverride* Override = ConstructObject<UGloamAIEventOverride>(this);
   Override->InitEvent(this, _Type, Location, mRoomLocation, GetCurrentRoomId());
   Override->mHit = _Hit;
@@ -74,15 +85,26 @@ UGloamAIEventOverride* AGloamPawn_NPC::MakeHitOverride(BYTE _Type, const FGloamH
   return Override;
 }
 
-UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
-  FGloamHitRecord Hit = _Hit;
-  const FGloamHitDamageResult Damage = GetHitReactionSettings()->ComputeDamage(Hit.mDamage);
+UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitDescription& _Hit) {
+  FGloamHitDescription Hit = _Hit;
+  Hit.HitTypeSource = GetHitReactionComponent()->FilterHitTypeSource(Hit.HitTypeSource);
+  if (Hit.HitTypeSource.Hits.IsEmpty()) return TRUE;
+  const FLOAT HealthBefore = mDamageSystem ? mDamageSystem->mHealth : 0.f;
+  const UBOOL bResult = ApplyReceivedHit(Hit);
+  UGloamSeqEvt_Hit::NotifyActorHitEvents(this, Hit);
+  NotifyHitToGameRules(mHitReactionComponent, &Hit, HealthBefore, mDamageSystem ? mDamageSystem->mHealth : 0.f);
+  return bResult;
+}
+
+UBOOL AGloamPawn_NPC::ApplyReceivedHit(const FGloamHitDescription& _Hit) {
+  FGloamHitDescription Hit = _Hit;
+  const FGloamHitDamageResult Damage = GetHitReactionSettings()->ComputeDamage(Hit.HitTypeSource);
   const DWORD Flags = Damage.mFlags;
   if (Flags == 0) return TRUE;
 
   if (mNPCKind == NPCKIND_Boss) {
     const DWORD BossKill = NPCHIT_Boss | NPCHIT_Kill;
-    if (Hit.mWeaponId == BossHitName() || (Flags & BossKill) == BossKill) return (Flags & BossKill) == BossKill;
+    if (Hit.WeaponId == BossHitName() || (Flags & BossKill) == BossKill) return (Flags & BossKill) == BossKill;
     if (mOverrideState == NPCOVERRIDE_BossVulnerable) return TRUE;
   }
 
@@ -130,14 +152,14 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
         FVector Normal;
         FLOAT Parameters[2];
         FLOAT Size;
-      } Parms{Hit.mLocation, Hit.mNormal, {Entry->mDecalParameters[0], Entry->mDecalParameters[1]}, Entry->mDecalSize};
+      } Parms{Hit.HitLocation, Hit.HitNormal, {Entry->mDecalParameters[0], Entry->mDecalParameters[1]}, Entry->mDecalSize};
       ProcessEvent(SpawnDecal, &Parms);
     }
   }
 
   if (mDamageSystem) {
     // The damage system takes what the reaction left of the blow.
-    FGloamHitRecord Dealt = Hit;
+    FGloamHitDescription Dealt = Hit;
     Dealt.SetDamage(Taken);
     mDamageSystem->ApplyDamage(Dealt, Code);
   }
@@ -194,7 +216,7 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
     UGloamAIEventOverride* Override = MakeHitOverride(Code, Hit);
     Override->mOverrideMode = Direction;
     Override->mOverrideOptions &= ~0x1u;
-    if (Hit.mHitOptions & 0x1) Override->mOverrideOptions |= 0x10u;
+    if (Hit.bAIEventFlag) Override->mOverrideOptions |= 0x10u;
     else Override->mOverrideOptions &= ~0x10u;
     if (Entry->mFlags & 0x20) Override->mBehaviorParam = 1;
     else if (Entry->mFlags & 0x10) Override->mBehaviorParam = 0;
@@ -204,13 +226,13 @@ UBOOL AGloamPawn_NPC::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT
   return TRUE;
 }
 
-UBOOL AGloamPawn_NPC::OnChildHitReceived(const FGloamHitRecord& _Hit) {
-  AActor* Child = _Hit.mStruckComponent ? _Hit.mStruckComponent->GetOwner() : nullptr;
+UBOOL AGloamPawn_NPC::OnChildHitReceived(const FGloamHitDescription& _Hit) {
+  AActor* Child = _Hit.HitComponent ? _Hit.HitComponent->GetOwner() : nullptr;
   if (Child && Child == mHeldObject) {
-    const DWORD Flags = GetHitReactionSettings()->ComputeDamage(_Hit.mDamage).mFlags;
+    const DWORD Flags = GetHitReactionSettings()->ComputeDamage(_Hit.HitTypeSource).mFlags;
     if (Flags & 0x3) {
       UGloamAIEventOverride* Override = MakeHitOverride(HITCODE_HeldObjectHit, _Hit);
-      Override->InitEvent(this, HITCODE_HeldObjectHit, _Hit.mLocation, mRoomLocation, GetCurrentRoomId());
+      Override->InitEvent(this, HITCODE_HeldObjectHit, _Hit.HitLocation, mRoomLocation, GetCurrentRoomId());
       Override->mSource = Child;
       SendOverrideEvent(Override);
     } else if (Flags & NPCHIT_Drop) {
@@ -218,7 +240,7 @@ UBOOL AGloamPawn_NPC::OnChildHitReceived(const FGloamHitRecord& _Hit) {
     }
     return TRUE;
   }
-  FGloamHitRecord Hit = _Hit;
+  FGloamHitDescription Hit = _Hit;
   // The direction class a hit on each carried-item slot takes.
   static constexpr BYTE SlotDirections[GLOAM_NPCLootSlotCount] = {3, 2, 4, 5, 1, 1, 1};
   for (INT Slot = 0; Child && Slot < GLOAM_NPCLootSlotCount; ++Slot) {

@@ -224,7 +224,7 @@ void AGloamPawn_NPC::NotifyAttackAllowed(UBOOL _bOn) {
   PublishValues(mStatePublisher, BROADCAST_NPCAttackAllowed, Values, 2);
 }
 
-void AGloamPawn_NPC::NotifyAttackHit(UObject* _Object, FGloamHitRecord& _ValueRecord) {
+void AGloamPawn_NPC::NotifyAttackHit(UObject* _Object, FGloamHitDescription& _ValueRecord) {
   NotifyEach(mAttackListeners, [&](UGloamPawn_NPCAttackListener* _Listener) { _Listener->delegateOnAttackHit(this, _Object, _ValueRecord); });
   const FBroadcastValue Values[] = {FBroadcastValue::MakeObject(this), FBroadcastValue::MakeObject(_Object),
                                     FBroadcastValue::MakePointer(&_ValueRecord)};

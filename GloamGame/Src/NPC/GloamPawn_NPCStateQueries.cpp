@@ -101,7 +101,7 @@ void AGloamPawn_NPC::UpdateProximityWatch() {
   if ((mNPCFlags2 & NPCFLAGS2_ProximityWatch) && mProximityWatch) mProximityWatch->Update(this);
 }
 
-void AGloamPawn_NPC::ApplyRagdollHit(const FGloamHitRecord& _Hit) {
+void AGloamPawn_NPC::ApplyRagdollHit(const FGloamHitDescription& _Hit) {
   if (mRagdollComponent) mRagdollComponent->ApplyHit(_Hit);
 }
 

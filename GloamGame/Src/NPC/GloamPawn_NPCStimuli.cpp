@@ -215,9 +215,9 @@ void AGloamPawn_NPC::OnTouchWithGloamPawn(AActor* _Other, FVector _Normal) {
   Override->InitEvent(this, AIOVERRIDE_NPCPushed, Other->Location, Other->mRoomLocation, Other->GetCurrentRoomId());
   Override->mOverrideOptions |= 1u << 0;
   Override->mSource = Other;
-  Override->mHit.mLocation = Other->Location;
-  Override->mHit.mNormal = _Normal;
-  Override->mHit.mDirection = -_Normal;
+  Override->mHit.HitLocation = Other->Location;
+  Override->mHit.HitNormal = _Normal;
+  Override->mHit.HitDirection = -_Normal;
   SendOverrideEvent(Override);
 }
 
@@ -275,7 +275,7 @@ void AGloamPawn_NPC::OnAreaImpactClosest(const FVector& _ImpactPoint, FVector& /
   UGloamAIEventOverride* Override = MakeImpactOverride(this, AIOVERRIDE_ImpactClosest, _ImpactPoint, _RoomID);
   const FVector Direction = _ImpactPoint - Location;
   const FLOAT Length = Direction.Size();
-  Override->mHit.mDirection = Length < 1e-8f ? FVector() : Direction / Length;
+  Override->mHit.HitDirection = Length < 1e-8f ? FVector() : Direction / Length;
   SendOverrideEvent(Override);
 }
 

@@ -164,7 +164,7 @@ UBOOL AGloamPawn_RVK::IsLightOutAndRecovered() const { return !IsLightOn() && !(
 void AGloamPawn_RVK::OnLightProbeElement(const FGloamElementState& _Element) {
   UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (!Manager) return;
-  const DWORD Flags = Manager->GetElementSettings(_Element).mWords[2];
+  const DWORD Flags = Manager->GetElementSettings(_Element).Hits.Bits;
   const UBOOL bOutStill = mLightOutTrigger && mLightOutTrigger->mbOn;
   if (!(Flags & LIGHTOUT_Always) && !((Flags & LIGHTOUT_WhileLit) && (IsLightOn() || bOutStill))) return;
   if (mLightSource) mLightSource->SetLightEnabled(FALSE);
@@ -190,10 +190,10 @@ void AGloamPawn_RVK::PlaceLightProbe() {
   mElementProbe->AddListener(this);
 }
 
-INT AGloamPawn_RVK::GetHitTrick(const FGloamHitRecord& _Hit) {
+INT AGloamPawn_RVK::GetHitTrick(const FGloamHitDescription& _Hit) {
   const DWORD Types = _Hit.GetHitTypes();
   if (Types & TRICKBIT_Trick2) return 2;
-  const INT Item = _Hit.mWeaponId.GetIndex();
+  const INT Item = _Hit.WeaponId.GetIndex();
   if (Item == TRICKITEM_Trick3) return 3;
   if (Item == TRICKITEM_Trick8) return 8;
   if (Types & TRICKBIT_Group) {
@@ -204,15 +204,15 @@ INT AGloamPawn_RVK::GetHitTrick(const FGloamHitRecord& _Hit) {
   return -1;
 }
 
-UBOOL AGloamPawn_RVK::OnHitReceived(const FGloamHitRecord& _Hit, INT _A, INT _B) {
-  FGloamHitRecord Hit = _Hit;
+UBOOL AGloamPawn_RVK::OnHitReceived(const FGloamHitDescription& _Hit) {
+  FGloamHitDescription Hit = _Hit;
   const INT Trick = GetHitTrick(Hit);
   // The NPC's reaction reads the mark: a trick he has learnt.
   const UBOOL bAdapted = Trick >= 0 && (mAdaptedTricks & (1u << Trick)) != 0;
   Hit.mTargetMarks = (Hit.mTargetMarks & ~0x1u) | (bAdapted ? 0x1u : 0u);
   FLOAT Before = 0.f, After = 0.f, Maximum = 0.f;
   GetHealthAndMax(Before, Maximum);
-  const UBOOL bResult = Super::OnHitReceived(Hit, _A, _B);
+  const UBOOL bResult = Super::OnHitReceived(Hit);
   GetHealthAndMax(After, Maximum);
   if (Trick >= 0) AdaptToTrick(Trick);
   if (After < Before) UpdatePhase();

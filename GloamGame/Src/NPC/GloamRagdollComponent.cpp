@@ -567,9 +567,9 @@ URB_BodyInstance* UGloamRagdollComponent::FindBoneBody(FName _Bone) const {
   return Bodies.IsValidIndex(Index) ? Bodies[Index] : nullptr;
 }
 
-void UGloamRagdollComponent::ApplyHit(const FGloamHitRecord& _Hit) {
+void UGloamRagdollComponent::ApplyHit(const FGloamHitDescription& _Hit) {
   ++mHitsTaken;
-  AddForceAtBone(_Hit.mBoneName, _Hit.mLocation, _Hit.mDirection * _Hit.mStrength);
+  AddForceAtBone(_Hit.BoneName, _Hit.HitLocation, _Hit.HitDirection * _Hit.Impulse);
 }
 
 void UGloamRagdollComponent::AddForceAtBone(FName _Bone, const FVector& _Location, const FVector& _Force) {
@@ -600,22 +600,22 @@ void UGloamRagdollComponent::SetBoneVelocityChange(FName _Bone, const FVector& _
   }
 }
 
-void UGloamRagdollComponent::ApplyDamageImpulse(const FGloamHitRecord& _Damage) {
-  const FLOAT Magnitude = _Damage.mStrength;
+void UGloamRagdollComponent::ApplyDamageImpulse(const FGloamHitDescription& _Damage) {
+  const FLOAT Magnitude = _Damage.Impulse;
   if (Magnitude <= 0.f) return;
   const DWORD Kinds = _Damage.GetHitTypes();
   if (Kinds & 0x3u) {
-    if (URB_BodyInstance* Body = FindBoneBody(_Damage.mBoneName)) {
-      AddVelocityChangeAt(*Body, _Damage.mDirection * Magnitude, _Damage.mLocation);
+    if (URB_BodyInstance* Body = FindBoneBody(_Damage.BoneName)) {
+      AddVelocityChangeAt(*Body, _Damage.HitDirection * Magnitude, _Damage.HitLocation);
     }
   } else if (Kinds & (1u << 17)) {
     UPhysicsAssetInstance* Instance = GetPhysicsAssetInstance();
-    const FVector From = _Damage.mInstigator ? _Damage.mInstigator->Location : _Damage.mLocation;
+    const FVector From = _Damage.mInstigator ? _Damage.mInstigator->Location : _Damage.HitLocation;
     if (!Instance) return;
     for (URB_BodyInstance* Body : Instance->Bodies) {
       if (!Body) continue;
       const FVector Direction = (Body->GetGlobalPose().GetOrigin() - From).SafeNormal();
-      AddVelocityChangeAt(*Body, Direction * Magnitude, _Damage.mLocation);
+      AddVelocityChangeAt(*Body, Direction * Magnitude, _Damage.HitLocation);
     }
   }
 }

@@ -11,10 +11,11 @@
 #include "GloamHelpers.h"
 #include "GloamMathHelpers.h"
 #include "GloamHeroStates.h"
-#include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamRestrictedClassObjectList.h"
+#include "GloamSeqEvt_Hit.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "Sensors/GloamAISensor.h"
 #include "UnClassBuilder.h"
@@ -120,10 +121,7 @@ void ClampRotation(FRotator& _Rotation, const FRotator& _Base, const FRotator& _
 void AGloamSecurityCamera::PostBeginPlay() {
   Super::PostBeginPlay();
   // Only a set filled later makes it react to hits.
-  if (mHitReaction) {
-    mHitReaction->mReactingTypeMask = 0;
-    mHitReaction->mReactingTypeBits.Empty();
-  }
+  if (mHitReaction) mHitReaction->ClearReactingHitTypes();
   FRotator Start = Rotation;
   Start.Roll = 0;
   Start.Pitch = FRotator::NormalizeAxis(Start.Pitch);
@@ -477,12 +475,13 @@ void AGloamSecurityCamera::UpdateAlerted(FLOAT _DeltaTime) {
 
 // == Hits ==========================================================================================
 
-UBOOL AGloamSecurityCamera::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
-  if (_Hit.GetDamage() > 0.f && IsReactingToHitTypeBits(_Hit.GetHitTypes())) {
+UBOOL AGloamSecurityCamera::OnHitReceived(const FGloamHitDescription& _Hit) {
+  if (_Hit.GetDamage() > 0.f && IsReactingToHitType(_Hit.HitTypeSource.Hits)) {
     const INT State = GetCritterState();
     if (State < CAMERASTATE_Off && mAudioSettings) PlayCameraSound(mAudioSettings->DestroyedSound);
     Kill();
-    if (mHitReaction) mHitReaction->NotifyHitToGameRules(_Hit, State == CAMERASTATE_Off ? 0.f : 1.f, 0.f);
+    UGloamSeqEvt_Hit::NotifyActorHitEvents(this, _Hit);
+    NotifyHitToGameRules(mHitReaction, &_Hit, State == CAMERASTATE_Off ? 0.f : 1.f, 0.f);
   }
   PlayHitSurfaceEffect(_Hit);
   return TRUE;

@@ -15,6 +15,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamUpgradeManager.h"
 #include "GloamHurtReaction.h"
 #include "GloamNames.h"
@@ -70,16 +71,25 @@ UGloamHitReactionSettings* AGloamPawn_Hero::GetHitReactionSettings() {
   return mHitReactionSettings;
 }
 
-UBOOL AGloamPawn_Hero::IsReactingToHitType(BYTE _HitType) {
-  return GetHitReactionSettings()->IsReactingToTypeNumber(_HitType);
+UGloamHitReactionSystemComponent* AGloamPawn_Hero::GetHitReactionComponent() {
+  if (!mHitReactionComponent) {
+    mHitReactionComponent = ConstructObject<UGloamHitReactionSystemComponent>(this);
+    // Every type reaches him; his damage flags weigh what a hit does.
+    mHitReactionComponent->AddReactingHitTypes(FGloamHitTypeSet(~0u));
+  }
+  return mHitReactionComponent;
 }
 
-UBOOL AGloamPawn_Hero::IsReactingToHitTypeBits(DWORD _TypeBits) {
-  return GetHitReactionSettings()->IsReactingToTypeBits(_TypeBits);
+UBOOL AGloamPawn_Hero::IsReactingToHitType(const FGloamHitTypeSet& _Types) {
+  return GetHitReactionComponent()->IsReactingToHitType(_Types);
 }
 
-UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
-  if ((_Hit.mHitFlags & HITFLAG_InstantKill) && _Hit.mWeaponId == OutOfWorldName()) {
+UBOOL AGloamPawn_Hero::IsReactingToHitType(const FGloamHitTypeSource& _Source) { return IsReactingToHitType(_Source.Hits); }
+
+UBOOL AGloamPawn_Hero::IsReactingToHitType(EHitType _Type) { return GetHitReactionComponent()->IsReactingToHitType(_Type); }
+
+UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitDescription& _Hit) {
+  if ((_Hit.mHitFlags & HITFLAG_InstantKill) && _Hit.WeaponId == OutOfWorldName()) {
     DieAtOnce();
     return TRUE;
   }
@@ -89,9 +99,11 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (mHeroFlags & HEROFLAG_HitsIgnored) return FALSE;
 
   // The hero's own copy: the 3C handlers may change it.
-  FGloamHitRecord Hit = _Hit;
+  FGloamHitDescription Hit = _Hit;
+  Hit.HitTypeSource = GetHitReactionComponent()->FilterHitTypeSource(Hit.HitTypeSource);
+  if (Hit.HitTypeSource.Hits.IsEmpty()) return TRUE;
   UGloamHitReactionSettings* Settings = GetHitReactionSettings();
-  const FGloamHitDamageResult Computed = Settings->ComputeDamage(Hit.mDamage);
+  const FGloamHitDamageResult Computed = Settings->ComputeDamage(Hit.HitTypeSource);
   const DWORD Flags = Computed.mFlags;
   if (Flags == 0) return TRUE;
   if (IsEvading() && (Flags & (HITDAMAGE_EvadableA | HITDAMAGE_EvadableB))) {
@@ -100,9 +112,9 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   }
 
   FLOAT Damage = Computed.mDamage;
-  if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.mSource)) Damage = Projectile->GetHitAmount();
+  if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.Source)) Damage = Projectile->GetHitAmount();
   // The trap arrow is known by its name alone, whatever its number.
-  if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.mWeaponId.GetIndex() == NAME_Consumables_TrapArrow) {
+  if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.WeaponId.GetIndex() == NAME_Consumables_TrapArrow) {
     Damage *= GetUpgradeValue(HEROUPGRADES_Third, &UGloamUpgrades::mTrapArrowDamageUpgrades);
   }
 
@@ -116,27 +128,27 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
                                         GetUpgradeValue(HEROUPGRADES_First, &UGloamUpgrades::mFocusShieldUpgrades)));
   } else if (mHealthComponent) {
     // The health takes the hit as weighed here: the damage and the kind word this hero handles.
-    FGloamHitRecord Taken = Hit;
-    Taken.mDamage = UGloamHitReactionSettings::MakeDamage(Damage, Computed.mMultiplier, Flags);
+    FGloamHitDescription Taken = Hit;
+    Taken.HitTypeSource = UGloamHitReactionSettings::MakeDamage(Damage, Computed.mMultiplier, Flags);
     mHealthComponent->TakeDamage(Taken);
   }
 
-  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Hit.mSource)) {
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Hit.Source)) {
     if (Flags & HITDAMAGE_EvadableB) {
       NPC->RaiseAlertFromHit();
       mCombatAccumulator = 0.f;
     }
-  } else if (Cast<AGloamProjectile>(Hit.mSource)) {
+  } else if (Cast<AGloamProjectile>(Hit.Source)) {
     mCombatAccumulator = 0.f;
   }
 
   if (!Received.mbHandled && mHurtReactionComponent &&
       (Damage > 0.f || (Hit.mReactionFlags & HITREACTION_AlwaysHurt) || (Flags & HITDAMAGE_AlwaysReact))) {
     FGloamHurtHit Hurt;
-    Hurt.DamageCauser = Cast<AActor>(Hit.mSource);
+    Hurt.DamageCauser = Cast<AActor>(Hit.Source);
     Hurt.DamageTypeBits = Flags;
-    Hurt.HitLocation = Hit.mLocation;
-    Hurt.HitDirection = Hit.mDirection.SafeNormal();
+    Hurt.HitLocation = Hit.HitLocation;
+    Hurt.HitDirection = Hit.HitDirection.SafeNormal();
     mHurtReactionComponent->StartHurtReaction(Hurt);
   }
 
@@ -148,19 +160,19 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
     return Push3CInput(FName(TEXT("Death")));
   }
 
-  if (UGloamSurfaceDependentEvent* Surface = Cast<UGloamSurfaceDependentEvent>(Hit.mSurfaceEventSource)) {
+  if (UGloamSurfaceDependentEvent* Surface = Cast<UGloamSurfaceDependentEvent>(Hit.ImpactEffects)) {
     FSurfaceEffectRow Entry;
-    GetSurfaceTypeEntry(Hit.mPhysicalMaterial, Surface, Entry);
+    GetSurfaceTypeEntry(Hit.PhysMaterial, Surface, Entry);
     FSurfaceEffectParams Params;
     Params.Template = Surface;
-    Params.HitLocation = Hit.mLocation;
-    Params.HitNormal = -Hit.mDirection.SafeNormal();
-    Params.Direction = Hit.mDirection;
-    Params.Yaw = Hit.mDirection.Rotation().Yaw * (360.f / 65536.f);
+    Params.HitLocation = Hit.HitLocation;
+    Params.HitNormal = -Hit.HitDirection.SafeNormal();
+    Params.Direction = Hit.HitDirection;
+    Params.Yaw = Hit.HitDirection.Rotation().Yaw * (360.f / 65536.f);
     Params.Instigator = this;
     Params.HitActor = this;
-    Params.Surface = Hit.mPhysicalMaterial;
-    Params.BoneName = Hit.mBoneName;
+    Params.Surface = Hit.PhysMaterial;
+    Params.BoneName = Hit.BoneName;
     PlaySurfaceEffect(Params, Entry);
   }
 
@@ -169,7 +181,8 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   for (USequenceEvent* Event : Events) static_cast<UGloamSeqEvt_Hit*>(Event)->NotifyHit(this, Hit);
 
   const FLOAT HealthAfter = mHealthComponent ? mHealthComponent->mHealth : 0.f;
-  return Settings->NotifyHitToGameRules(Hit, HealthBefore, HealthAfter);
+  NotifyHitToGameRules(mHitReactionComponent, &Hit, HealthBefore, HealthAfter);
+  return TRUE;
 }
 
 // == Elements ========================================================================================
@@ -177,8 +190,8 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
 void AGloamPawn_Hero::OnProbeStateChange(INT /*_Probe*/, const FGloamElementState& /*_Old*/, const FGloamElementState& _New) {
   if (mHealthComponent) mHealthComponent->mFlags |= UGloamHealthComponent::bIgniteRequested;
   if (const UGloamElementInteractionManager* Elements = GCurrentGameInfo ? GCurrentGameInfo->ElementInteractionManager : nullptr) {
-    FGloamHitRecord Hit;
-    Hit.mDamage = Elements->GetElementSettings(_New);
+    FGloamHitDescription Hit;
+    Hit.HitTypeSource = Elements->GetElementSettings(_New);
     OnHitReceived(Hit);
   }
   if (_New.GetMask() & ELEMENTFLAG_Hides) {
@@ -251,14 +264,14 @@ void AGloamPawn_Hero::OnContactAdded(const FGloamPawnContact& _Contact) {
   const FVector Away = -_Contact.Normal;
 
   if (IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(TouchedActor)) {
-    FGloamHitRecord Hit;
+    FGloamHitDescription Hit;
     Hit.mHitFlags = HITFLAG_Contact;
-    Hit.mSource = this;
+    Hit.Source = this;
     Hit.mInstigator = this;
-    Hit.mStruckComponent = Touched;
-    Hit.mLocation = _Contact.Location;
-    Hit.mDirection = Away;
-    Hit.mStrength = PushMagnitude;
+    Hit.HitComponent = Touched;
+    Hit.HitLocation = _Contact.Location;
+    Hit.HitDirection = Away;
+    Hit.Impulse = PushMagnitude;
     Target->OnHitReceived(Hit);
   }
 

@@ -83,11 +83,11 @@ AGloamSmartObject* SmartObjectOf(UObject* _Object, INT _Channel) {
   return SmartObject;
 }
 
-BYTE BodyPartOf(const FGloamHitRecord& _Hit, UBOOL& _bHasProperty) {
+BYTE BodyPartOf(const FGloamHitDescription& _Hit, UBOOL& _bHasProperty) {
   const UGloamPhysicalMaterialProperty* Property =
-      _Hit.mPhysicalMaterial
+      _Hit.PhysMaterial
           ? Cast<UGloamPhysicalMaterialProperty>(
-                _Hit.mPhysicalMaterial->GetPhysicalMaterialProperty(UGloamPhysicalMaterialProperty::StaticClass()))
+                _Hit.PhysMaterial->GetPhysicalMaterialProperty(UGloamPhysicalMaterialProperty::StaticClass()))
           : nullptr;
   _bHasProperty = Property != nullptr;
   return Property ? Property->mImpactKind : 0;
@@ -109,6 +109,7 @@ void AGloamPawn_Hero::InitHeroMessagesAndHits() {
   }
   if (!mBarkVoice) mBarkVoice = ConstructObject<UGloamBarkVoice>(this);
   GetHitReactionSettings();
+  GetHitReactionComponent();
 }
 
 UBOOL AGloamPawn_Hero::IsLiveForMessages() const { return !IsPendingKillActor() && IsAliveAndWell(); }
@@ -123,7 +124,7 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
   const UGloamXPSettings* XP = mXPSettings;
   switch (_Message.Channel) {
     case BROADCAST_HitResult:
-      OnHitResultMessage(static_cast<const FGloamHitRecord*>(PointerValue(_Message, 0)), FloatValue(_Message, 1),
+      OnHitResultMessage(static_cast<const FGloamHitDescription*>(PointerValue(_Message, 0)), FloatValue(_Message, 1),
                          FloatValue(_Message, 2));
       break;
     case BROADCAST_SearchCompleted: {
@@ -163,8 +164,8 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
   }
 }
 
-void AGloamPawn_Hero::OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter) {
-  AActor* Victim = _Hit && _Hit->mStruckComponent ? _Hit->mStruckComponent->GetOwner() : nullptr;
+void AGloamPawn_Hero::OnHitResultMessage(const FGloamHitDescription* _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter) {
+  AActor* Victim = _Hit && _Hit->HitComponent ? _Hit->HitComponent->GetOwner() : nullptr;
   if (!Victim || !mXPSettings) return;
   const UBOOL bKilled = _HealthBefore > 0.f && _HealthAfter <= 0.f;
   if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Victim)) {
@@ -177,7 +178,7 @@ void AGloamPawn_Hero::OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _Hea
       if (NPC->mNPCKind == AGloamPawn_NPC::NPCKIND_BarricadeShield) {
         GrantXP(mXPSettings->BarricadeShieldKilled, TEXT("HUD_XP_BarricadeShieldKilled"));
       }
-      const AGloamProjectile* Projectile = Cast<AGloamProjectile>(_Hit->mSource);
+      const AGloamProjectile* Projectile = Cast<AGloamProjectile>(_Hit->Source);
       if (bHasProperty && Projectile && Projectile->IsSpecialSurfaceKind(BodyPart) && bHeadFlag && !bNonLethal) {
         GrantXP(mXPSettings->HeadShotKill, TEXT("HUD_XP_HeadShotKill"));
       }

@@ -186,6 +186,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mFXComponent);
   PROPERTY(mEquipment);
   PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Edit);
+  PROPERTY_FORWARD(mHitReactionComponent, UGloamHitReactionSystemComponent, CPF_Transient);
   PROPERTY(mHurtReactionComponent);
   PROPERTY(mDamageUpgrades, CPF_Edit);
   PROPERTY(mPendingActionRequest, CPF_Transient);
@@ -843,12 +844,12 @@ void AGloamPawn_Hero::TakeGloamDamage(INT _Damage, AController* _InstigatedBy, c
   } else if (_Damage > 0 && Health > 0 && !IsPendingKillActor()) {
     // The health component holds the hero's health: the engine's damage goes through it, and the
     // pawn's Health follows.
-    FGloamHitRecord Hit;
-    Hit.mSource = _DamageCauser;
+    FGloamHitDescription Hit;
+    Hit.Source = _DamageCauser;
     Hit.mInstigator = _InstigatedBy ? _InstigatedBy->Pawn : nullptr;
-    Hit.mLocation = _HitLocation;
-    Hit.mDirection = _Momentum.SafeNormal();
-    Hit.mDamage = UGloamHitReactionSettings::MakeDamage((FLOAT)_Damage, 1.f, _DamageTypeBits);
+    Hit.HitLocation = _HitLocation;
+    Hit.HitDirection = _Momentum.SafeNormal();
+    Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage((FLOAT)_Damage, 1.f, _DamageTypeBits);
     mHealthComponent->TakeDamage(Hit);
     if (Physics == PHYS_Walking && _Momentum.Z > 0.f) SetPhysics(PHYS_Falling);
     Velocity += _Momentum;

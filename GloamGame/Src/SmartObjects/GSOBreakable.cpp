@@ -180,18 +180,18 @@ void AGSOBreakable::OnFlightImpact(const FCheckResult& _Hit) {
   AActor* Other = _Hit.Actor;
   const FVector Relative = FlightVelocity - (Other ? Other->Velocity : FVector());
   const FLOAT Speed = Relative.Size();
-  FGloamHitRecord Hit;
-  Hit.mSource = this;
+  FGloamHitDescription Hit;
+  Hit.Source = this;
   Hit.mInstigator = mThrowInstigator;
-  Hit.mLocation = _Hit.Location;
-  Hit.mNormal = -_Hit.Normal;
-  Hit.mDirection = Speed > 0.f ? Relative / Speed : FVector();
-  Hit.mStruckComponent = _Hit.Component;
-  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
+  Hit.HitLocation = _Hit.Location;
+  Hit.HitNormal = -_Hit.Normal;
+  Hit.HitDirection = Speed > 0.f ? Relative / Speed : FVector();
+  Hit.HitComponent = _Hit.Component;
+  Hit.PhysMaterial = _Hit.PhysMaterial;
   auto* Target = Other ? InterfaceCast<IGloamHitReactionSystemInterface>(Other) : nullptr;
   if (Target && _Hit.Component) {
     // The weapon and flags of its own hit source, when its definition has one.
-    if (FindComponentByName(FName(NAME_HitSource))) Hit.mWeaponId = FName(NAME_HitSource);
+    if (FindComponentByName(FName(NAME_HitSource))) Hit.WeaponId = FName(NAME_HitSource);
     Hit.SetHitTypes(1u << 20);
     Hit.SetDamage(0.75f * Speed);
     Target->OnHitReceived(Hit);
@@ -214,12 +214,12 @@ UBOOL AGSOBreakable::IsBroken() const { return mBreakableMesh && mBreakableMesh-
 
 void AGSOBreakable::Break(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2) {
   FGloamHitDescription Hit;
-  Hit.mSource = _Hit.Actor;
-  Hit.mLocation = _Hit.Location;
-  Hit.mNormal = _Hit.Normal;
-  Hit.mDirection = -_Hit.Normal;
-  Hit.mStruckComponent = _Hit.Component;
-  Hit.mPhysicalMaterial = _Hit.PhysMaterial;
+  Hit.Source = _Hit.Actor;
+  Hit.HitLocation = _Hit.Location;
+  Hit.HitNormal = _Hit.Normal;
+  Hit.HitDirection = -_Hit.Normal;
+  Hit.HitComponent = _Hit.Component;
+  Hit.PhysMaterial = _Hit.PhysMaterial;
   Break(Hit, _Param1, _Param2);
 }
 

@@ -119,7 +119,6 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mImpactScale, CPF_Edit);
   PROPERTY(mReactingComponent, CPF_Transient);
   PROPERTY(mElementSensors, CPF_Transient);
-  PROPERTY(mHitPublisher, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FSmartObjectStateRecord);
   INNER_STRUCT(PersistentRecord, FSmartObjectStateRecord);
   NATIVE(CreatePersistentRecord);

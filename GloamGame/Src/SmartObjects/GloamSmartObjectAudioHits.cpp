@@ -15,6 +15,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamFramework.h"
 #include "GloamGameInfo.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
 #include "GloamSeqEvt_Hit.h"
@@ -76,7 +77,7 @@ void AGloamSmartObject::PlayAudioDescriptor(UGSOComponentInstanceAudioDescriptor
   RaiseAISoundEvent(_Descriptor->mSoundParameters, Name, nullptr);
 }
 
-void AGloamSmartObject::PlayAudioDescriptorAt(UGSOComponentInstanceAudioDescriptor* _Descriptor, const FGloamHitRecord& _Hit) {
+void AGloamSmartObject::PlayAudioDescriptorAt(UGSOComponentInstanceAudioDescriptor* _Descriptor, const FGloamHitDescription& _Hit) {
   if (!IsConstructionValid() || !_Descriptor) return;
   const FName Name = EmitterName(_Descriptor);
   PostAudioEvent(_Descriptor->mPlayEvent, Name, _Descriptor->mAttenuationScale);
@@ -130,14 +131,14 @@ void AGloamSmartObject::PostAudioEvent(UAkEvent* _Event, FName _Name, FLOAT _Att
   Emitter->SetAttenuationScale(_Attenuation);
 }
 
-void AGloamSmartObject::RaiseAISoundEvent(UGloamSoundProperties* _SoundParameters, FName _Name, const FGloamHitRecord* _Hit) {
+void AGloamSmartObject::RaiseAISoundEvent(UGloamSoundProperties* _SoundParameters, FName _Name, const FGloamHitDescription* _Hit) {
   UGloamSoundManager* Sounds = GetGloamSoundManager();
   if (!Sounds || !_SoundParameters) return;
   SoundEventRecord Sound = _SoundParameters->MakeRecord();
   // Only the bit that says the AI is to hear it.
   Sound.mFlags &= SoundEventRecord::FLAG_DebugDraw;
   Sound.mInstigator = this;
-  Sound.mNormal = _Hit ? _Hit->mLocation : FVector(0.f, 0.f, 0.f);
+  Sound.mNormal = _Hit ? _Hit->HitLocation : FVector(0.f, 0.f, 0.f);
   Sound.mIndex = mRoomId;
   Sound.mLocation = Location;
   if (!_Name.IsNone()) {
@@ -162,12 +163,11 @@ void AGloamSmartObject::RaiseAISoundEvent(UGloamSoundProperties* _SoundParameter
 // ----------------------------------------------------------------------------------------------
 // Hits.
 
-UBOOL AGloamSmartObject::IsReactingToHitType(BYTE) { return PassesGateB(); }
-UBOOL AGloamSmartObject::IsReactingToHitType(FName) { return PassesGateB(); }
-UBOOL AGloamSmartObject::IsReactingToHitType(UClass*) { return PassesGateB(); }
-UBOOL AGloamSmartObject::IsReactingToHitTypeBits(DWORD) { return PassesGateB(); }
+UBOOL AGloamSmartObject::IsReactingToHitType(const FGloamHitTypeSet&) { return PassesGateB(); }
+UBOOL AGloamSmartObject::IsReactingToHitType(const FGloamHitTypeSource&) { return PassesGateB(); }
+UBOOL AGloamSmartObject::IsReactingToHitType(EHitType) { return PassesGateB(); }
 
-UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
+UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitDescription& _Hit) {
   if (!PassesGateB()) return FALSE;
   // The level script's hit events first.
   for (UObject* Event : GeneratedEvents) {
@@ -187,16 +187,16 @@ UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, 
         break;
       }
     }
-    if (_Hit.mStruckComponent) {
+    if (_Hit.HitComponent) {
       for (const FGloamSOMeshGroup& Entry : mGroups) {
-        if ((Entry.mGroupFlags & SOGROUP_NoHitAttribution) || Entry.mMeshComponent != _Hit.mStruckComponent) continue;
+        if ((Entry.mGroupFlags & SOGROUP_NoHitAttribution) || Entry.mMeshComponent != _Hit.HitComponent) continue;
         Alternate = Group;
         Group = Entry.mGroupName;
         break;
       }
     }
     // A hero's arrow also reaches the group he aims at.
-    auto* Projectile = Cast<AGloamProjectile>(_Hit.mSource);
+    auto* Projectile = Cast<AGloamProjectile>(_Hit.Source);
     if (Projectile && Cast<AGloamPawn_Hero>(Projectile->Instigator)) Alternate = GetTargetedGroup();
     if (!Group.IsNone() && mSystemComponent) {
       FGloamSORequestResult Result;
@@ -204,36 +204,23 @@ UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, 
       bDefaultEffect = Result.mStatus != 0;
     }
   }
-  if (_Hit.mPhysicalMaterial) {
-    auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource);
+  if (_Hit.PhysMaterial) {
+    auto* Table = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects);
     FSurfaceEffectRow Row;
-    if (Table) GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Table, Row);
+    if (Table) GetSurfaceTypeEntry(_Hit.PhysMaterial, Table, Row);
     FSurfaceDependentEffectArgs Args;
     Args.Table = Table;
-    Args.Location = _Hit.mLocation;
-    Args.Normal = _Hit.mNormal;
-    Args.Instigator = Cast<AActor>(_Hit.mSource);
-    Args.Name = _Hit.mWeaponId;
+    Args.Location = _Hit.HitLocation;
+    Args.Normal = _Hit.HitNormal;
+    Args.Instigator = Cast<AActor>(_Hit.Source);
+    Args.Name = _Hit.WeaponId;
     Args.Owner = this;
-    Args.Surface = _Hit.mPhysicalMaterial;
+    Args.Surface = _Hit.PhysMaterial;
     Args.bSpawnExtras = bDefaultEffect;
     if (Table) PlaySurfaceDependentEvent(Args, Row);
   }
-  if (!mHitPublisher) {
-    mHitPublisher = ConstructObject<UBroadcastPublisher>(this);
-    mHitPublisher->SetChannel(BROADCAST_HitResult);
-  }
-  if (mHitPublisher->IsSubscribed()) {
-    // The hit and its damage, as the health before and after a hit that takes nothing.
-    const FLOAT Damage = _Hit.GetDamage();
-    const FBroadcastValue Values[3] = {FBroadcastValue::MakePointer(const_cast<FGloamHitRecord*>(&_Hit)),
-                                       FBroadcastValue::MakeFloat(Damage), FBroadcastValue::MakeFloat(Damage)};
-    FBroadcastMessage Message;
-    Message.Channel = BROADCAST_HitResult;
-    Message.ValueCount = 3;
-    Message.Values = Values;
-    mHitPublisher->Publish(Message);
-  }
+  // The hit and its damage, as the health before and after a hit that takes nothing.
+  NotifyHitToGameRules(nullptr, &_Hit, _Hit.GetDamage(), _Hit.GetDamage());
   return TRUE;
 }
 

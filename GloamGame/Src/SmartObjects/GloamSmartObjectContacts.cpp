@@ -97,9 +97,9 @@ UBOOL HandleContact(AGloamSmartObject* _Self, const FRigidBodyCollisionInfo& _Mi
 
   if (bSliding && !(_Self->mSmartObjectFlags & SOF_SlideAccepted)) {
     FGloamHitDescription Slide;
-    Slide.mLocation = _Contact.ContactPosition;
-    Slide.mNormal = _Contact.ContactNormal;
-    Slide.mSource = _Other.Component;
+    Slide.HitLocation = _Contact.ContactPosition;
+    Slide.HitNormal = _Contact.ContactNormal;
+    Slide.Source = _Other.Component;
     FGloamSORequestResult Result;
     if (_Self->mSystemComponent) {
       _Self->mSystemComponent->RequestPhysicReaction(_Self, Slide, SOPR_Slide, _Self->GetGroupFromMesh(_Self->GetMainMesh()),
@@ -123,14 +123,14 @@ UBOOL HandleContact(AGloamSmartObject* _Self, const FRigidBodyCollisionInfo& _Mi
   if (_Other.Actor && _Other.Component) {
     if (auto* Receiver = InterfaceCast<IGloamHitReactionSystemInterface>(_Other.Actor)) {
       FGloamHitDescription Touch;
-      Touch.mSource = _Self;
+      Touch.Source = _Self;
       Touch.SetHitTypes(1u << HT_SmartObjectContact);
-      Touch.mPhysicalMaterial = _Contact.PhysMaterial[1];
-      Touch.mStruckComponent = _Other.Component;
-      Touch.mBoneName = BoneOfBody(_Other.Component, _Other.BodyIndex);
-      Touch.mLocation = _Contact.ContactPosition;
-      Touch.mNormal = _Contact.ContactNormal;
-      Touch.mDirection = -_Contact.ContactVelocity[0];
+      Touch.PhysMaterial = _Contact.PhysMaterial[1];
+      Touch.HitComponent = _Other.Component;
+      Touch.BoneName = BoneOfBody(_Other.Component, _Other.BodyIndex);
+      Touch.HitLocation = _Contact.ContactPosition;
+      Touch.HitNormal = _Contact.ContactNormal;
+      Touch.HitDirection = -_Contact.ContactVelocity[0];
       Touch.SetDamage(Magnitude);
       Receiver->OnHitReceived(Touch);
     }
@@ -144,7 +144,7 @@ UBOOL HandleContact(AGloamSmartObject* _Self, const FRigidBodyCollisionInfo& _Mi
     }
     if (HitType != INDEX_NONE) {
       Hit.SetHitTypes(1u << HitType);
-      Hit.mDirection = -_Contact.ContactVelocity[1];
+      Hit.HitDirection = -_Contact.ContactVelocity[1];
       Hit.SetDamage(Magnitude);
       bHitPrepared = TRUE;
     }
@@ -155,18 +155,18 @@ UBOOL HandleContact(AGloamSmartObject* _Self, const FRigidBodyCollisionInfo& _Mi
     const UBOOL bWorldBody = _Other.Component || (_Other.Actor && _Other.Actor->bWorldGeometry);
     if (bWorld && bWorldBody && NormalSpeed >= SOIMPACT_MinPhysicsSpeed * U2PScale) {
       Hit.SetHitTypes(1u << HT_WorldImpact);
-      Hit.mDirection = Relative.SafeNormal();
+      Hit.HitDirection = Relative.SafeNormal();
       Hit.SetDamage(_Self->mImpactScale < SOIMPACT_MinScale ? 0.f : NormalSpeed);
       bHitPrepared = TRUE;
     }
   }
   if (!bHitPrepared) return FALSE;
-  Hit.mSource = _Other.Actor;
-  Hit.mLocation = _Contact.ContactPosition;
-  Hit.mNormal = _Contact.ContactNormal;
-  Hit.mPhysicalMaterial = _Contact.PhysMaterial[0];
-  Hit.mStruckComponent = _Mine.Component;
-  Hit.mBoneName = BoneOfBody(_Mine.Component, _Mine.BodyIndex);
+  Hit.Source = _Other.Actor;
+  Hit.HitLocation = _Contact.ContactPosition;
+  Hit.HitNormal = _Contact.ContactNormal;
+  Hit.PhysMaterial = _Contact.PhysMaterial[0];
+  Hit.HitComponent = _Mine.Component;
+  Hit.BoneName = BoneOfBody(_Mine.Component, _Mine.BodyIndex);
   return _Self->OnHitReceived(Hit);
 }
 

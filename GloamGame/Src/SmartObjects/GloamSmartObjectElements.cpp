@@ -120,13 +120,13 @@ UBOOL AGloamSmartObject::OnElementChanged(const FGloamElementState& _NewElement)
   if (!IsConstructionValid() || !IsReadyForPlay()) return FALSE;
   UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (!Manager) return FALSE;
-  const FGloamHitDamage Old = Manager->GetElementSettings(mElementState);
-  const FGloamHitDamage New = Manager->GetElementSettings(_NewElement);
-  if (Old.mWords[2] == New.mWords[2]) return FALSE;
+  const FGloamHitTypeSource Old = Manager->GetElementSettings(mElementState);
+  const FGloamHitTypeSource New = Manager->GetElementSettings(_NewElement);
+  if (Old.Hits == New.Hits) return FALSE;
   mElementState.mWords[0] = (mElementState.mWords[0] & ~1u) | (_NewElement.mWords[0] & 1u);
   mElementState.mWords[1] = _NewElement.mWords[1];
-  FGloamHitRecord Hit;
-  Hit.mSource = this;
-  Hit.mDamage = New;
+  FGloamHitDescription Hit;
+  Hit.Source = this;
+  Hit.HitTypeSource = New;
   return OnHitReceived(Hit);
 }

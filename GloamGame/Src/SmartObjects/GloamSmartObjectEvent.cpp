@@ -55,8 +55,8 @@ FString SOEventEnumValueName(const TCHAR* _EnumName, INT _Value) {
 namespace {
 
 FString SOEventHitDescriptionString(const FGloamHitDescription& _Hit) {
-  return FString::Printf(TEXT("HitDescription: {Source:%s, Weapon Id: %s, Damage: %f, Hits:%s}"), *GetNameSafe(_Hit.mSource),
-                         *_Hit.mWeaponId.ToString(), (double)_Hit.GetDamage(), *HitTypesToString(_Hit.GetHitTypes()));
+  return FString::Printf(TEXT("HitDescription: {Source:%s, Weapon Id: %s, Damage: %f, Hits:%s}"), *GetNameSafe(_Hit.Source),
+                         *_Hit.WeaponId.ToString(), (double)_Hit.GetDamage(), *HitTypesToString(_Hit.GetHitTypes()));
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ IGloamSmartObjectInteractant* AGloamSmartObject::GetCurrentInteractant() {
 // Its definitions name no attachment socket yet.
 FName AGloamSmartObject::GetAttachmentSocketName() { return NAME_None; }
 
-UBOOL AGloamSmartObject::OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) {
+UBOOL AGloamSmartObject::OnInteractantHitReceived(UObject* _Interactant, const FGloamHitDescription& _Hit) {
   if (!PassesGateB() || !mSystemComponent) return FALSE;
   const FName Group = mSystemComponent->GetGroupFromInteractant(_Interactant);
   FGloamSORequestResult Result;

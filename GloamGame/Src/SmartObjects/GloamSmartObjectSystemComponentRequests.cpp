@@ -241,7 +241,7 @@ void UGloamSmartObjectSystemComponent::RequestInteractionCancellation(UGSOIntera
   }
 }
 
-void UGloamSmartObjectSystemComponent::RequestPhysicReaction(UObject* _Source, const FGloamHitRecord& _HitDescription,
+void UGloamSmartObjectSystemComponent::RequestPhysicReaction(UObject* _Source, const FGloamHitDescription& _HitDescription,
                                                              BYTE _Reaction, FName _GroupName, FGloamSORequestResult& _Result) {
   if (HasTimer(mIgnoredPhysicReactions, _Reaction) || !mLogicImplementor) return;
   FGloamSmartObjectPhysicReactionEvent Event;
@@ -322,7 +322,7 @@ void UGloamSmartObjectSystemComponent::RequestSubActionEvent(FGloamSmartObjectEv
   }
 }
 
-void UGloamSmartObjectSystemComponent::OnInteractantHitReceived(const FGloamHitRecord& _HitDescription, FName _GroupName,
+void UGloamSmartObjectSystemComponent::OnInteractantHitReceived(const FGloamHitDescription& _HitDescription, FName _GroupName,
                                                                 FName _AlternateGroupName, FGloamSORequestResult& _Result,
                                                                 UBOOL _bForwarded) {
   DWORD HitTypes = _HitDescription.GetHitTypes();
@@ -331,7 +331,7 @@ void UGloamSmartObjectSystemComponent::OnInteractantHitReceived(const FGloamHitR
   }
   if (HitTypes == 0 || !mLogicImplementor) return;
   FGloamSmartObjectHitEvent Event;
-  Event.InitSmartObjectEvent(SOET_Hit, 1, _HitDescription.mSource, NAME_None, 4, SOIM_System, SOEVENTMODE_OneShot, _GroupName,
+  Event.InitSmartObjectEvent(SOET_Hit, 1, _HitDescription.Source, NAME_None, 4, SOIM_System, SOEVENTMODE_OneShot, _GroupName,
                              0);
   CopyHitDescription(Event.mHitDescription, _HitDescription);
   Event.mHitDescription.SetHitTypes(HitTypes);
@@ -807,7 +807,7 @@ const UPhysicReactionBehavior* FindReactionSettings(const AGloamSmartObject* _Ow
 
 }  // namespace
 
-BYTE UGloamSmartObjectSystemComponent::ClassifyHitReaction(const FGloamHitRecord& _Hit, const UObject* _Settings,
+BYTE UGloamSmartObjectSystemComponent::ClassifyHitReaction(const FGloamHitDescription& _Hit, const UObject* _Settings,
                                                            UBOOL _bResolve) const {
   const auto* Settings = Cast<UPhysicReactionBehavior>(_Settings);
   if (!Settings) return 0;
@@ -815,7 +815,7 @@ BYTE UGloamSmartObjectSystemComponent::ClassifyHitReaction(const FGloamHitRecord
   const UBOOL bBreakEnabled = Owner && (Owner->mSmartObjectFlags & SOF_BreakReaction);
   const UBOOL bBreaks = _Hit.GetDamage() >= BreakDamageShare * Settings->BreakStrengthThreshold;
   const DWORD Types = _Hit.GetHitTypes();
-  auto* Pawn = Cast<AGloamPawn>(_Hit.mSource);
+  auto* Pawn = Cast<AGloamPawn>(_Hit.Source);
   BYTE Reaction = 0;
   if (Types & ((1u << 0) | (1u << 2))) {
     Reaction = Settings->Reactions[0];
@@ -856,7 +856,7 @@ void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _E
                      : BYTE(UPhysicReactionBehavior::PHYSICREACTION_Push);
     }
     // The push of the hit: its direction times its strength, where it landed.
-    const FVector Impulse = Hit->mDirection * Hit->mStrength;
+    const FVector Impulse = Hit->HitDirection * Hit->Impulse;
     switch (Reaction) {
       case UPhysicReactionBehavior::PHYSICREACTION_Push:
         bHandled = Owner->IsPhysicsReactionEnabled();
@@ -864,7 +864,7 @@ void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _E
           FGloamImpulseRecord Record;
           InitImpulseRecord(Record);
           Record.Impulse = Impulse;
-          Record.Location = Hit->mLocation;
+          Record.Location = Hit->HitLocation;
           Owner->StartPhysicsMoverReaction(Record);
           Reported = SOPR_Push;
         }
@@ -882,7 +882,7 @@ void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _E
       case UPhysicReactionBehavior::PHYSICREACTION_MonostaticPush:
         bHandled = Owner->IsMonostaticReactionEnabled();
         if (bHandled && bExecuting) {
-          Owner->StartMonostaticReaction(Impulse, Hit->mLocation);
+          Owner->StartMonostaticReaction(Impulse, Hit->HitLocation);
           Reported = SOPR_Wobble;
         }
         break;

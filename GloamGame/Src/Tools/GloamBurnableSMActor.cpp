@@ -182,21 +182,21 @@ void AGloamBurnableSMActor::ApplyCheckpointRecord(FGloamBurnableSMActorRecord& R
 
 // -- Hits -----------------------------------------------------------------------------------------------
 
-UBOOL AGloamBurnableSMActor::OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) {
-  UGloamSurfaceDependentEvent* Surface = Cast<UGloamSurfaceDependentEvent>(_Hit.mSurfaceEventSource);
+UBOOL AGloamBurnableSMActor::OnHitReceived(const FGloamHitDescription& _Hit) {
+  UGloamSurfaceDependentEvent* Surface = Cast<UGloamSurfaceDependentEvent>(_Hit.ImpactEffects);
   if (!Surface) return FALSE;
   FSurfaceEffectRow Entry;
-  GetSurfaceTypeEntry(_Hit.mPhysicalMaterial, Surface, Entry);
+  GetSurfaceTypeEntry(_Hit.PhysMaterial, Surface, Entry);
   FSurfaceEffectParams Params;
   Params.Template = Surface;
-  Params.HitLocation = _Hit.mLocation;
-  Params.HitNormal = _Hit.mNormal;
-  Params.Direction = _Hit.mDirection;
-  Params.Yaw = _Hit.mDirection.Rotation().Yaw * (360.f / 65536.f);
+  Params.HitLocation = _Hit.HitLocation;
+  Params.HitNormal = _Hit.HitNormal;
+  Params.Direction = _Hit.HitDirection;
+  Params.Yaw = _Hit.HitDirection.Rotation().Yaw * (360.f / 65536.f);
   Params.Instigator = _Hit.mInstigator;
   Params.HitActor = this;
-  Params.Surface = _Hit.mPhysicalMaterial;
-  Params.BoneName = _Hit.mBoneName;
+  Params.Surface = _Hit.PhysMaterial;
+  Params.BoneName = _Hit.BoneName;
   PlaySurfaceEffect(Params, Entry);
   return TRUE;
 }

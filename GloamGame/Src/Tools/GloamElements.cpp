@@ -706,8 +706,8 @@ INT UGloamElementInteractionManager::GetElementSettingsIndex(const FGloamElement
   return 15;
 }
 
-FGloamHitDamage UGloamElementInteractionManager::GetElementSettings(const FGloamElementState& _Element) const {
-  return mSettings ? mSettings->mEntries[GetElementSettingsIndex(_Element)] : FGloamHitDamage();
+FGloamHitTypeSource UGloamElementInteractionManager::GetElementSettings(const FGloamElementState& _Element) const {
+  return mSettings ? mSettings->mEntries[GetElementSettingsIndex(_Element)] : FGloamHitTypeSource();
 }
 
 UBOOL UGloamElementInteractionManager::IsExtinguishingElement(const FGloamElementState& _Element) {

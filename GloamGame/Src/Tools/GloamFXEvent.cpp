@@ -434,15 +434,15 @@ void UGloamFXDamagePawns::Start() {
       FVector Unused;
       if ((mEffectFlags & FXDAMAGE_HitKill) && D2 < mRadiusA * mRadiusA) {
         if (IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Pawn)) {
-          FGloamHitRecord Hit;
-          Hit.mSource = Owner;
+          FGloamHitDescription Hit;
+          Hit.Source = Owner;
           Hit.mInstigator = Thrower;
           Hit.SetDamage(FXDamageHitAmount);
           Hit.SetHitTypes(FXDamageHitTypes);
-          Hit.mBoneName = FName(TEXT("Bone-Pelvis"));
-          Hit.mLocation = Thrower ? Thrower->Location : Centre;
-          Hit.mDirection = DirectionOrDefault(Pawn->Location - (Thrower ? Thrower->Location : Centre));
-          Hit.mStrength = FXDamageHitStrength;
+          Hit.BoneName = FName(TEXT("Bone-Pelvis"));
+          Hit.HitLocation = Thrower ? Thrower->Location : Centre;
+          Hit.HitDirection = DirectionOrDefault(Pawn->Location - (Thrower ? Thrower->Location : Centre));
+          Hit.Impulse = FXDamageHitStrength;
           Target->OnHitReceived(Hit);
         }
       } else if ((mEffectFlags & FXDAMAGE_ReactionC) && D2 < mRadiusC * mRadiusC) {
@@ -483,18 +483,19 @@ void UGloamFXDamagePawns::Start() {
         const FVector Direction = (BoundsCentre - Centre).SafeNormal();
         FVector HitLocation, HitNormal;
         if (FindEntry(World, Owner, Entry.Component, Centre, Direction, HitLocation, HitNormal)) {
-          FGloamHitRecord Hit;
-          Hit.mSource = Owner;
-          Hit.mDamage.mWords[0] = mHitDescription.mWords[0];
-          Hit.mDamage.mWords[1] = mHitDescription.mWords[1];
-          Hit.mDamage.mWords[2] = mHitDescription.mWords[2] & ~TraceBitsOfHitFlags;
-          Hit.mStruckComponent = Entry.Component;
-          Hit.mBoneName = Entry.Bone;
-          Hit.mLocation = HitLocation;
-          Hit.mNormal = HitNormal;
-          Hit.mDirection = Direction;
-          Hit.mStrength = 0.f;
-          Target->OnHitReceived(Hit, 0, (INT)mRadiusF);
+          FGloamHitDescription Hit;
+          Hit.Source = Owner;
+          Hit.HitTypeSource.Damage = mHitDescription.Damage;
+          Hit.HitTypeSource.DamageFactor = mHitDescription.DamageFactor;
+          Hit.HitTypeSource.Hits.Bits = mHitDescription.Hits.Bits & ~TraceBitsOfHitFlags;
+          Hit.HitComponent = Entry.Component;
+          Hit.BoneName = Entry.Bone;
+          Hit.HitLocation = HitLocation;
+          Hit.HitNormal = HitNormal;
+          Hit.HitDirection = Direction;
+          Hit.Impulse = 0.f;
+          Hit.Radius = mRadiusF;
+          Target->OnHitReceived(Hit);
         }
       }
     }
@@ -620,17 +621,18 @@ void UGloamFXRadialImpulse::Start() {
       const FVector Direction = Delta.SafeNormal();
       FVector HitLocation, HitNormal;
       if (!FindEntry(World, Owner, Entry.Component, Centre, Direction, HitLocation, HitNormal)) continue;
-      FGloamHitRecord Hit;
-      Hit.mSource = Owner;
+      FGloamHitDescription Hit;
+      Hit.Source = Owner;
       Hit.mHitFlags = 0x20008;
-      Hit.mStruckComponent = Entry.Component;
-      Hit.mBoneName = Entry.Bone;
-      Hit.mLocation = HitLocation;
-      Hit.mNormal = HitNormal;
-      Hit.mDirection = Direction;
-      Hit.mStrength = mFalloff == 1 ? mStrength * (1.f - Delta.Size() / mRadius) : mStrength;
-      if (bBoss) Hit.mWeaponId = FName(TEXT("RVK"));
-      Target->OnHitReceived(Hit, 0, (INT)mRadius);
+      Hit.HitComponent = Entry.Component;
+      Hit.BoneName = Entry.Bone;
+      Hit.HitLocation = HitLocation;
+      Hit.HitNormal = HitNormal;
+      Hit.HitDirection = Direction;
+      Hit.Impulse = mFalloff == 1 ? mStrength * (1.f - Delta.Size() / mRadius) : mStrength;
+      Hit.Radius = mRadius;
+      if (bBoss) Hit.WeaponId = FName(TEXT("RVK"));
+      Target->OnHitReceived(Hit);
     } else if (!Entry.Actor->bStatic) {
       const FVector Delta = Entry.Component->Bounds.Origin - Centre;
       const FLOAT Distance = Delta.Size();

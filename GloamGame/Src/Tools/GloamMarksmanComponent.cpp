@@ -38,7 +38,6 @@
 #include "AkSoundEngine.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 IMPLEMENT_CLASS(UGloamMarksmanSettings) {
@@ -162,13 +161,8 @@ const UGloamInventoryItemSettings* FindItem(FName _Name) {
 }
 
 
-// The hit amount is the description's first word, as a float.
-FLOAT GetHitAmount(const FGloamHitDamage& _Hit) {
-  FLOAT Amount;
-  std::memcpy(&Amount, &_Hit.mWords[0], sizeof(Amount));
-  return Amount;
-}
-void SetHitAmount(FGloamHitDamage& _Hit, FLOAT _Amount) { std::memcpy(&_Hit.mWords[0], &_Amount, sizeof(_Amount)); }
+FLOAT GetHitAmount(const FGloamHitTypeSource& _Hit) { return _Hit.Damage; }
+void SetHitAmount(FGloamHitTypeSource& _Hit, FLOAT _Amount) { _Hit.Damage = _Amount; }
 
 // The held display flag of the arrow's parts that show with the hero's mesh.
 void SetHeldDisplay(UPrimitiveComponent* _Component, UBOOL _bHeld) {

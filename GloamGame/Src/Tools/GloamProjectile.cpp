@@ -107,6 +107,7 @@ IMPLEMENT_STRUCT(FGloamRemoteHitSettings, GloamGame) {
 }
 
 IMPLEMENT_CLASS(AGloamProjectile) {
+  IMPLEMENTS(IGloamHitSourceInterface);
   CONFIG(Engine);
   PROPERTY(mLastTouchedActor, CPF_Transient);
   PROPERTY(mStartLocation, CPF_Transient);
@@ -328,15 +329,13 @@ BYTE AGloamProjectile::NotifyFlight(FLOAT _Time) {
 }
 
 UBOOL AGloamProjectile::HasHitTypeBit(INT _Bit) const {
-  return _Bit >= 0 && _Bit < 32 && (mHitDescription.mWords[2] & (1u << _Bit)) != 0;
+  return _Bit >= 0 && _Bit < 32 && (mHitDescription.Hits.Bits & (1u << _Bit)) != 0;
 }
 
 FLOAT AGloamProjectile::GetHitAmount() const {
   const INT Difficulty = GetCurrentDifficultyIndex();
   if (mAmountByDifficulty.IsValidIndex(Difficulty)) return mAmountByDifficulty(Difficulty);
-  FLOAT Amount;
-  std::memcpy(&Amount, &mHitDescription.mWords[0], sizeof(Amount));
-  return Amount;
+  return mHitDescription.Damage;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -520,22 +519,21 @@ void AGloamProjectile::ProcessTouch(AActor* _Other, UPrimitiveComponent* _OtherC
       mState = PROJECTILESTATE_Hit;
       ReportStop();
     }
-    FGloamHitRecord Hit;
-    Hit.mSource = this;
+    FGloamHitDescription Hit;
+    Hit.Source = this;
     Hit.mInstigator = Instigator;
-    Hit.mWeaponId = SoundData->mItemName;
-    Hit.mDamage = mHitDescription;
-    Hit.mPhysicalMaterial = Material;
-    Hit.mStruckComponent = Component;
-    Hit.mLocation = Location;
-    Hit.mNormal = Normal;
-    Hit.mBoneName = Bone;
-    Hit.mStruckBody = Bone;
-    Hit.mDirection = Rotation.Vector();
-    Hit.mStrength = mHitSettings ? mHitSettings->mValue : 0.f;
-    Hit.mSurfaceEventSource = mSurfaceEffects;
-    Hit.mSurfaceRow = &Row;
-    Hit.mSoundData = SoundData;
+    Hit.WeaponId = SoundData->mItemName;
+    Hit.HitTypeSource = mHitDescription;
+    Hit.PhysMaterial = Material;
+    Hit.HitComponent = Component;
+    Hit.HitLocation = Location;
+    Hit.HitNormal = Normal;
+    Hit.BoneName = Bone;
+    Hit.HitDirection = Rotation.Vector();
+    Hit.Impulse = mHitSettings ? mHitSettings->mValue : 0.f;
+    Hit.ImpactEffects = mSurfaceEffects;
+    Hit.SurfaceEntry = Row;
+    Hit.SoundData = SoundData;
     Hit.mImpactValue = mImpactValue;
     Reaction->OnHitReceived(Hit);
     if (bSensor || IsPendingKillActor()) return;

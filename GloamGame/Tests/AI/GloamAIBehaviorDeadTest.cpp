@@ -70,9 +70,9 @@ protected:
     auto* Override = ConstructObject<UGloamAIEventOverride>(Pawn);
     Override->mType = _Type;
     Override->mHit.mHitFlags = _HitFlags;
-    Override->mHit.mBoneName = FName(TEXT("Bone-Spine2"));
-    Override->mHit.mDirection = FVector(1, 0, 0);
-    Override->mHit.mStrength = 10.f;
+    Override->mHit.BoneName = FName(TEXT("Bone-Spine2"));
+    Override->mHit.HitDirection = FVector(1, 0, 0);
+    Override->mHit.Impulse = 10.f;
     return Override;
   }
   FDead* Make(UGloamAIEventOverride* _Event) {
@@ -122,7 +122,7 @@ TEST_F(GloamAIBehaviorDeadTest, TheDeathKindIsTheFirstRuleTheEventMatches) {
   };
   for (const FCase& Case : Cases) {
     UGloamAIEventOverride* Override = Event(Case.Type, Case.HitFlags);
-    if (Case.bExplosiveArrow) Override->mHit.mWeaponId = ExplosiveArrow;
+    if (Case.bExplosiveArrow) Override->mHit.WeaponId = ExplosiveArrow;
     FDead* Dead = Make(Override);
     Dead->mSavedOverrideState = Case.SavedOverrideState;
     EXPECT_EQ(Dead->GetDeathKind(), Case.Kind) << Case.What;

@@ -58,7 +58,7 @@ protected:
   UGloamAIEventOverride* Event(BYTE _Type, const FVector& _HitNormal, AActor* _Source, BYTE _Param = 2) {
     auto* Override = ConstructObject<UGloamAIEventOverride>(Pawn);
     Override->mType = _Type;
-    Override->mHit.mNormal = _HitNormal;
+    Override->mHit.HitNormal = _HitNormal;
     Override->mSource = _Source;
     Override->mBehaviorParam = _Param;
     return Override;

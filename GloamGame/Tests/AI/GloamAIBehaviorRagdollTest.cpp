@@ -80,10 +80,10 @@ protected:
     return Behavior;
   }
   void Hit(FRagdoll* _Behavior, const TCHAR* _Bone, const FVector& _Location, const FVector& _Direction) {
-    _Behavior->mHit.mBoneName = FName(_Bone);
-    _Behavior->mHit.mLocation = _Location;
-    _Behavior->mHit.mDirection = _Direction;
-    _Behavior->mHit.mStrength = 10.f;
+    _Behavior->mHit.BoneName = FName(_Bone);
+    _Behavior->mHit.HitLocation = _Location;
+    _Behavior->mHit.HitDirection = _Direction;
+    _Behavior->mHit.Impulse = 10.f;
   }
   URB_BodyInstance* Body(const TCHAR* _Bone) const { return Ragdoll->FindBoneBody(FName(_Bone)); }
 
@@ -300,11 +300,11 @@ TEST_F(GloamAIBehaviorRagdollTest, TheComponentAnswersTheHighestActiveLayerAndPu
   Ragdoll->ClearRagdollRequest(0);
   EXPECT_EQ(Ragdoll->GetRagdollState(), GLOAMPAWN_NoRagdollState);
 
-  FGloamHitRecord Blow;
-  Blow.mBoneName = FName(TEXT("Bone-Spine"));
-  Blow.mLocation = FVector(0, 10, 0);
-  Blow.mDirection = FVector(1, 0, 0);
-  Blow.mStrength = 50.f;
+  FGloamHitDescription Blow;
+  Blow.BoneName = FName(TEXT("Bone-Spine"));
+  Blow.HitLocation = FVector(0, 10, 0);
+  Blow.HitDirection = FVector(1, 0, 0);
+  Blow.Impulse = 50.f;
   Ragdoll->ApplyHit(Blow);
   EXPECT_TRUE(Body(TEXT("Bone-Spine"))->PendingForce.Equals(FVector(50.f, 0, 0)));
   // Off the body's origin the force also turns it.

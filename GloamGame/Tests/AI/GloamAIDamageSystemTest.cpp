@@ -42,9 +42,9 @@ protected:
     Damage->Init(NPC);
   }
 
-  static FGloamHitRecord Hit(UObject* _Source, FLOAT _Damage) {
-    FGloamHitRecord Record;
-    Record.mSource = _Source;
+  static FGloamHitDescription Hit(UObject* _Source, FLOAT _Damage) {
+    FGloamHitDescription Record;
+    Record.Source = _Source;
     Record.SetDamage(_Damage);
     return Record;
   }
@@ -156,11 +156,11 @@ protected:
     Arrow->AttachComponent(Arrow->mArrowMesh);
   }
 
-  FGloamHitRecord ArrowHit(FLOAT _Damage) {
-    FGloamHitRecord Record = Hit(Arrow, _Damage);
-    Record.mBoneName = Spine;
-    Record.mDirection = FVector(1.f, 0.f, 0.f);
-    Record.mLocation = Body->GetBoneLocation(Spine) + FVector(-20.f, 0.f, 5.f);
+  FGloamHitDescription ArrowHit(FLOAT _Damage) {
+    FGloamHitDescription Record = Hit(Arrow, _Damage);
+    Record.BoneName = Spine;
+    Record.HitDirection = FVector(1.f, 0.f, 0.f);
+    Record.HitLocation = Body->GetBoneLocation(Spine) + FVector(-20.f, 0.f, 5.f);
     return Record;
   }
   const FSkelMeshAttachment* ArrowAttachment() const {
@@ -218,8 +218,8 @@ TEST_F(GloamAIDamageSystemArrowTest, OnlyAHitThatKillsOrIsAKillingReactionWithAB
     Rules->mObjectWeights(0).mWeight = Case.Weight;
     Body->DetachComponent(Arrow->mArrowMesh);
     Arrow->mState = 1;
-    FGloamHitRecord Record = ArrowHit(Case.Damage);
-    if (!Case.bBone) Record.mBoneName = NAME_None;
+    FGloamHitDescription Record = ArrowHit(Case.Damage);
+    if (!Case.bBone) Record.BoneName = NAME_None;
     Damage->ApplyDamage(Record, Case.Kind);
     EXPECT_EQ((UBOOL)(ArrowAttachment() != nullptr), Case.bSticks) << Case.What;
     EXPECT_EQ((UBOOL)(Arrow->mState == 4), Case.bSticks) << Case.What;

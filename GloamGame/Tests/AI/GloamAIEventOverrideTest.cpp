@@ -30,7 +30,7 @@ TEST(GloamAIEventOverrideTest, ActiveByModeAndTheProjectileThatHit) {
   for (const FCase& Case : Cases) {
     Projectile->mProjectileFlags = Case.ProjectileFlags;
     Override->mOverrideMode = Case.Mode;
-    Override->mHit.mSource = Case.Source;
+    Override->mHit.Source = Case.Source;
     EXPECT_EQ(Override->IsOverrideActive(), Case.bActive) << (INT)Case.Mode << " " << Case.ProjectileFlags;
   }
 }

@@ -20,9 +20,9 @@ FGloamAIReactionRule MakeRule(const TCHAR* _Name, const TCHAR* _WeaponKey, DWORD
   return Rule;
 }
 
-FGloamHitRecord MakeHit(const TCHAR* _WeaponId, DWORD _HitTypes) {
-  FGloamHitRecord Hit;
-  Hit.mWeaponId = _WeaponId ? FName(_WeaponId) : FName();
+FGloamHitDescription MakeHit(const TCHAR* _WeaponId, DWORD _HitTypes) {
+  FGloamHitDescription Hit;
+  Hit.WeaponId = _WeaponId ? FName(_WeaponId) : FName();
   Hit.SetHitTypes(_HitTypes);
   return Hit;
 }

@@ -348,9 +348,9 @@ TEST_F(TestMapAIDebugToolTest, TheOtherModesKnockTheGuardBackTeleportHimAndFocus
   EXPECT_EQ(KnockBack->mOverrideEvent->mType, 61);
   EXPECT_EQ(KnockBack->mOverrideEvent->mLocation, Cursor);
   EXPECT_EQ(KnockBack->mOverrideEvent->mOverrideOptions & 1u, 1u);
-  EXPECT_NEAR(KnockBack->mOverrideEvent->mHit.mNormal.X, -Facing.X, 1e-4f);
-  EXPECT_NEAR(KnockBack->mOverrideEvent->mHit.mNormal.Y, -Facing.Y, 1e-4f);
-  EXPECT_EQ(KnockBack->mOverrideEvent->mHit.mDirection, -KnockBack->mOverrideEvent->mHit.mNormal);
+  EXPECT_NEAR(KnockBack->mOverrideEvent->mHit.HitNormal.X, -Facing.X, 1e-4f);
+  EXPECT_NEAR(KnockBack->mOverrideEvent->mHit.HitNormal.Y, -Facing.Y, 1e-4f);
+  EXPECT_EQ(KnockBack->mOverrideEvent->mHit.HitDirection, -KnockBack->mOverrideEvent->mHit.HitNormal);
 
   // Mode 7 puts him on the cursor, moved on sideways.
   Hold(TEXT("DebugMenuCursorY"), 1.f, 9);

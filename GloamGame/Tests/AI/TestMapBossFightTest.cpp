@@ -229,13 +229,13 @@ TEST_F(TestMapBossFightTest, HitsTeachTheBossTricksOnceAndAHitToNoHealthTakesHim
   auto* Changed = AddBossEvent<UGloamSeqEvt_RVK_PhaseChanged>(Map, Boss);
 
   // A choke arrow: the first teaches him the trick, the second is one he knows.
-  FGloamHitRecord Choke;
-  Choke.mSource = Map.Hero;
+  FGloamHitDescription Choke;
+  Choke.Source = Map.Hero;
   Choke.mInstigator = Map.Hero;
-  Choke.mWeaponId = FName(TEXT("Consumables_ChokeArrow"));
+  Choke.WeaponId = FName(TEXT("Consumables_ChokeArrow"));
   Choke.SetHitTypes(1u << HT_Projectile);
-  Choke.mLocation = Boss->Location;
-  Choke.mDirection = FVector(1, 0, 0);
+  Choke.HitLocation = Boss->Location;
+  Choke.HitDirection = FVector(1, 0, 0);
   Boss->OnHitReceived(Choke);
   EXPECT_EQ(TakeImpulses(Adapted), TArray<INT>({3}));
   EXPECT_EQ(Boss->mAdaptedTricks, 1u << 3);
@@ -246,13 +246,13 @@ TEST_F(TestMapBossFightTest, HitsTeachTheBossTricksOnceAndAHitToNoHealthTakesHim
 
   // A blow down to no health from his first phase: phase 2 at once (output 1); a later forced phase 1
   // is behind him.
-  FGloamHitRecord Blow;
-  Blow.mSource = Map.Hero;
+  FGloamHitDescription Blow;
+  Blow.Source = Map.Hero;
   Blow.mInstigator = Map.Hero;
   Blow.SetHitTypes(1u << HT_Directional);
   Blow.SetDamage(100000.f);
-  Blow.mLocation = Boss->Location;
-  Blow.mDirection = FVector(1, 0, 0);
+  Blow.HitLocation = Boss->Location;
+  Blow.HitDirection = FVector(1, 0, 0);
   Boss->OnHitReceived(Blow);
   FLOAT Health = 0.f, Maximum = 0.f;
   Boss->GetHealthAndMax(Health, Maximum);

@@ -164,29 +164,29 @@ TEST_F(SkeletalMeshActorTest, AHitPushesTheMeshAndTellsItsListenerAndNoKindOfHit
   IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Actor);
   ASSERT_TRUE(Target);
   UTestHitListener* Listener = ConstructObject<UTestHitListener>();
-  FGloamHitRecord Hit;
-  Hit.mDirection = FVector(0.f, 1.f, 0.f);
-  Hit.mStrength = 250.f;
-  Hit.mLocation = FVector(1.f, 2.f, 3.f);
-  Hit.mBoneName = FName(TEXT("Spine"));
+  FGloamHitDescription Hit;
+  Hit.HitDirection = FVector(0.f, 1.f, 0.f);
+  Hit.Impulse = 250.f;
+  Hit.HitLocation = FVector(1.f, 2.f, 3.f);
+  Hit.BoneName = FName(TEXT("Spine"));
   Hit.mInstigator = Actor;
   Hit.mReactionListener = Listener;
   Target->OnHitReceived(Hit);
   USkeletalMeshComponent* Mesh = Actor->SkeletalMeshComponent;
   EXPECT_EQ(Mesh->PendingImpulse, FVector(0.f, 250.f, 0.f));
-  EXPECT_EQ(Mesh->LastImpulsePosition, Hit.mLocation);
-  EXPECT_EQ(Mesh->LastImpulseBone, Hit.mBoneName);
+  EXPECT_EQ(Mesh->LastImpulsePosition, Hit.HitLocation);
+  EXPECT_EQ(Mesh->LastImpulseBone, Hit.BoneName);
   EXPECT_EQ(Listener->Hits, 1);
-  EXPECT_EQ(Listener->Bone, Hit.mBoneName);
+  EXPECT_EQ(Listener->Bone, Hit.BoneName);
   EXPECT_EQ(Listener->Instigator, Actor);
 
   AGloamCorpse* Corpse = SpawnCorpse(FALSE, FALSE, FALSE);
   ASSERT_TRUE(Corpse);
   for (IGloamHitReactionSystemInterface* Each : {Target, InterfaceCast<IGloamHitReactionSystemInterface>(Corpse)}) {
     ASSERT_TRUE(Each);
-    EXPECT_FALSE(Each->IsReactingToHitType(BYTE(1)));
-    EXPECT_FALSE(Each->IsReactingToHitType(FName(TEXT("Arrow"))));
-    EXPECT_FALSE(Each->IsReactingToHitType(AGloamCorpse::StaticClass()));
+    EXPECT_FALSE(Each->IsReactingToHitType(HT_Melee));
+    EXPECT_FALSE(Each->IsReactingToHitType(FGloamHitTypeSet(~0u)));
+    EXPECT_FALSE(Each->IsReactingToHitType(FGloamHitTypeSource{0.f, 0.f, FGloamHitTypeSet(~0u)}));
     EXPECT_TRUE(Each->IsReactingToElementType(2)) << "elements always reach it";
   }
 }
@@ -204,17 +204,17 @@ TEST_F(SkeletalMeshActorTest, AHitCarryingImpactEffectsPlaysItsSurfaceEffectAtTh
     }
     return Out;
   };
-  FGloamHitRecord Hit;
-  Hit.mLocation = FVector(5.f, 0.f, 60.f);
-  Hit.mNormal = FVector(-1.f, 0.f, 0.f);
-  Hit.mDirection = FVector(1.f, 0.f, 0.f);
+  FGloamHitDescription Hit;
+  Hit.HitLocation = FVector(5.f, 0.f, 60.f);
+  Hit.HitNormal = FVector(-1.f, 0.f, 0.f);
+  Hit.HitDirection = FVector(1.f, 0.f, 0.f);
   Actor->OnHitReceived(Hit);
   EXPECT_EQ(Played().Num(), 0) << "no impact effects, no effect";
-  Hit.mSurfaceEventSource = Table;
+  Hit.ImpactEffects = Table;
   Actor->OnHitReceived(Hit);
   TArray<AGloamFXEvent*> Effects = Played();
   ASSERT_EQ(Effects.Num(), 1);
-  EXPECT_EQ(Effects(0)->Location, Hit.mLocation);
+  EXPECT_EQ(Effects(0)->Location, Hit.HitLocation);
   EXPECT_EQ(Effects(0)->Owner, Actor);
 }
 
@@ -323,9 +323,13 @@ TEST_F(SkeletalMeshActorTest, TheInterfacesOwnBodiesReportThemselvesAsNotImpleme
   UTestBareHitTarget* Bare = ConstructObject<UTestBareHitTarget>();
   IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Bare);
   ASSERT_TRUE(Target);
-  EXPECT_EQ(appCaptureFatalReport([&] { Target->OnHitReceived(FGloamHitRecord()); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->OnHitReceived(FGloamHitDescription()); }),
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::OnHitReceived)");
-  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(BYTE(1)); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(HT_Melee); }),
+            "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(FGloamHitTypeSet(2)); }),
+            "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(FGloamHitTypeSource()); }),
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
   EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToElementType(1); }),
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToElementType)");

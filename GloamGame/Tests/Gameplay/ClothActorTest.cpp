@@ -56,10 +56,10 @@ TEST_F(ClothActorTest, BlastsBillowItFromWhereTheyWentOffAndArrowsAlongTheirFlig
     Banner->SkeletalMeshComponent->ClothInstances[0]->Impulses.clear();
     FGloamHitDescription Hit;
     Hit.SetHitTypes(Case.Types);
-    Hit.mStrength = Case.Impulse;
-    Hit.mRadius = 100.f;
-    Hit.mLocation = FVector(10, 0, 80);
-    Hit.mDirection = FVector(1, 0, 0);
+    Hit.Impulse = Case.Impulse;
+    Hit.Radius = 100.f;
+    Hit.HitLocation = FVector(10, 0, 80);
+    Hit.HitDirection = FVector(1, 0, 0);
     Banner->OnHitReceived(Hit);
     const auto& Got = Impulses(Banner);
     ASSERT_EQ(Got.size(), Case.Expected.size()) << Case.What;
@@ -70,18 +70,19 @@ TEST_F(ClothActorTest, BlastsBillowItFromWhereTheyWentOffAndArrowsAlongTheirFlig
       if (Got[i].bRadial) EXPECT_FLOAT_EQ(Got[i].Falloff, 10.f / 10000.f) << Case.What;
     }
   }
-  EXPECT_TRUE(Banner->IsReactingToHitType(BYTE(17)));
-  EXPECT_TRUE(Banner->IsReactingToHitType(BYTE(0)));
-  EXPECT_FALSE(Banner->IsReactingToHitType(BYTE(5)));
-  EXPECT_TRUE(Banner->IsReactingToHitTypeBits(1u << 0));
-  EXPECT_FALSE(Banner->IsReactingToHitTypeBits(1u << 5));
+  EXPECT_TRUE(Banner->IsReactingToHitType(EHitType(17)));
+  EXPECT_TRUE(Banner->IsReactingToHitType(HT_Directional));
+  EXPECT_FALSE(Banner->IsReactingToHitType(HT_Explosion));
+  EXPECT_TRUE(Banner->IsReactingToHitType(FGloamHitTypeSet(1u << 0)));
+  EXPECT_TRUE(Banner->IsReactingToHitType(FGloamHitTypeSource{0.f, 0.f, FGloamHitTypeSet(1u << 17)}));
+  EXPECT_FALSE(Banner->IsReactingToHitType(FGloamHitTypeSet(1u << 5)));
 }
 
 TEST_F(ClothActorTest, ACapabilityTheClothLacksTakesNoImpulse) {
   AGloamClothActor* Banner = MakeBanner(Shroud::ClothCap_DirectionalImpulse, nullptr);
   FGloamHitDescription Hit;
   Hit.SetHitTypes(1u << 17);
-  Hit.mStrength = 5.f;
+  Hit.Impulse = 5.f;
   Banner->OnHitReceived(Hit);
   EXPECT_TRUE(Impulses(Banner).empty());
   EXPECT_FALSE(Banner->SkeletalMeshComponent->ClothTakesRadialImpulse());

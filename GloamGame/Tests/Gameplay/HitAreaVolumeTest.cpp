@@ -19,16 +19,14 @@ class AHitAreaTestReceiver : public AActor, public IGloamHitReactionSystemInterf
   DECLARE_CLASS(AHitAreaTestReceiver, AActor, 0, HitAreaVolumeTest)
 
 public:
-  TArray<FGloamHitRecord> Hits;
+  TArray<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.AddItem(_Hit);
     return TRUE;
   }
-  UBOOL IsReactingToHitType(BYTE) override { return TRUE; }
-  UBOOL IsReactingToHitType(FName) override { return TRUE; }
-  UBOOL IsReactingToHitType(UClass*) override { return TRUE; }
-  UBOOL IsReactingToHitTypeBits(DWORD) override { return TRUE; }
+  UBOOL IsReactingToHitType(EHitType) override { return TRUE; }
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet&) override { return TRUE; }
   UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
 };
 IMPLEMENT_CLASS(AHitAreaTestReceiver) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
@@ -46,8 +44,8 @@ protected:
     Level.Build();
     Area = Level.Spawn<AGloamHitAreaVolume>(FVector(0.f, 0.f, 0.f));
     ASSERT_TRUE(Area);
-    Area->Damage = 7.f;
-    Area->Hits = 1u << HT_Fire;
+    Area->HitTypeSource.Damage = 7.f;
+    Area->HitTypeSource.Hits = FGloamHitTypeSet(1u << HT_Fire);
     Area->HitInterval = 1.f;
   }
   // Far from the area: only the test's touches list them.
@@ -59,16 +57,28 @@ protected:
   AGloamHitAreaVolume* Area = nullptr;
 };
 
+TEST_F(HitAreaVolumeTest, AsAHitSourceTheAreaAnswersItsOwnBlock) {
+  Area->HitTypeSource.DamageFactor = 0.5f;
+  IGloamHitSourceInterface* Source = InterfaceCast<IGloamHitSourceInterface>(Area);
+  ASSERT_TRUE(Source);
+  EXPECT_TRUE(Source->IsInflictingHitType(HT_Fire));
+  EXPECT_FALSE(Source->IsInflictingHitType(HT_Water));
+  EXPECT_EQ(Source->GetInflictingDamage(), 7.f);
+  const FGloamHitTypeSource Block = Source->GetHitTypeSource();
+  EXPECT_EQ(Block.DamageFactor, 0.5f);
+  EXPECT_EQ(Block.Hits.Bits, 1u << HT_Fire);
+}
+
 TEST_F(HitAreaVolumeTest, TheFirstToEnterIsHitAtTheNextTickAndLaterOnesWaitForTheInterval) {
   AHitAreaTestReceiver* A = Receiver();
   AHitAreaTestReceiver* B = Receiver();
   Enter(A);
   Tick(0.1f);
   ASSERT_EQ(A->Hits.Num(), 1);
-  EXPECT_EQ(A->Hits(0).mSource, Area);
+  EXPECT_EQ(A->Hits(0).Source, Area);
   EXPECT_EQ(A->Hits(0).GetDamage(), 7.f);
   EXPECT_EQ(A->Hits(0).GetHitTypes(), 1u << HT_Fire);
-  EXPECT_EQ(A->Hits(0).mNormal, FVector(0.f, 0.f, 1.f));
+  EXPECT_EQ(A->Hits(0).HitNormal, FVector(0.f, 0.f, 1.f));
   Tick(0.5f);
   Enter(B);
   Tick(0.4f);
@@ -140,8 +150,8 @@ TEST_F(HitAreaVolumeTest, AHitEventFiresItsFirstOutputOnlyForTheTypesItLists) {
   Event->OutputLinks.AddZeroed(2);
   Event->RegisterEvent();
 
-  FGloamHitRecord Hit;
-  Hit.mSource = Area;
+  FGloamHitDescription Hit;
+  Hit.Source = Area;
   Hit.SetHitTypes(1u << 17);
   Sensor->OnHitReceived(Hit);
   EXPECT_EQ(Event->TriggerCount, 0);
@@ -161,8 +171,8 @@ TEST_F(HitAreaVolumeTest, ASensorIsHitByAnElementOnlyWhenItsHitTypesChange) {
   ASSERT_TRUE(Elements->mSettings);
   Level.GetWorldInfo()->Game = Game;
   // Fire (element 5) deals types {3}; water (1) and "nothing" (15) deal none.
-  Elements->mSettings->mEntries[5].mWords[2] = 1u << HT_Fire;
-  Elements->mSettings->mEntries[5].mWords[0] = 0x40a00000;  // 5.0
+  Elements->mSettings->mEntries[5].Hits.Bits = 1u << HT_Fire;
+  Elements->mSettings->mEntries[5].Damage = 5.f;
 
   AGloamHitSensorVolume* Sensor = Level.Spawn<AGloamHitSensorVolume>(FVector(300.f, 0.f, 0.f));
   Sensor->bStatic = 1;

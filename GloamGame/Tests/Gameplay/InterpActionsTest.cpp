@@ -7,7 +7,7 @@
 #include "GloamInterpActor.h"
 #include "GloamInterpTrackParticleParams.h"
 #include "GloamSeqEvt_Hit.h"
-#include "HitReactions/GloamHitReactionSettings.h"
+#include "HitReactions/GloamHitReactionSystemComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
@@ -93,12 +93,12 @@ TEST_F(InterpActionsTest, AnInterpActorFiresItsHitEventsOnlyForTheTypesItReactsT
   auto* Event = ConstructObject<UGloamSeqEvt_Hit>(Level->GetPackage());
   Event->Originator = Mover;
   Mover->GeneratedEvents.AddItem(Event);
-  FGloamHitRecord Hit;
-  Hit.mSource = Hero;
+  FGloamHitDescription Hit;
+  Hit.Source = Hero;
   Hit.SetHitTypes(1u << HT_Projectile);
   EXPECT_FALSE(Mover->OnHitReceived(Hit)) << "no hit reaction: it reacts to nothing";
-  Mover->mHitReaction = ConstructObject<UGloamHitReactionSettings>(Mover);
-  Mover->mHitReaction->mReactingTypeMask = 1u << HT_Melee;
+  Mover->mHitReaction = ConstructObject<UGloamHitReactionSystemComponent>(Mover);
+  Mover->mHitReaction->AddReactingHitTypes(FGloamHitTypeSet(1u << HT_Melee));
   EXPECT_FALSE(Mover->OnHitReceived(Hit));
   EXPECT_EQ(Event->mHitCount, 0);
   Hit.SetHitTypes(1u << HT_Melee);

@@ -93,7 +93,7 @@ public:
 
 TEST_F(BreakableMeshTest, ALevelTwoBreakAlongTheHitThrowsEveryPieceDownAtAThousand) {
   FGloamHitDescription Hit;
-  Hit.mDirection = FVector(0, 0, -1);
+  Hit.HitDirection = FVector(0, 0, -1);
   Pieces->RequestBreak(Hit, 2, 2);
   EXPECT_EQ(Pieces->mBreakState, BREAKABLEMESH_Requested);
   Pieces->Tick(0.f);

@@ -6,6 +6,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamEngine.h"
 #include "UnAkAudioDevice.h"
+#include "UnObjPackage.h"
 
 struct FPropsTestAudio {
   FPropsTestAudio() {

@@ -185,11 +185,11 @@ TEST_F(TestMapGuardTakedownDragTest, TheKilledGuardsBodySettlesIsDraggedAndFalls
   // A blow he has nothing left to take.
   ASSERT_TRUE(Guard->mDamageSystem);
   Guard->mDamageSystem->mHealth = 0.f;
-  FGloamHitRecord Blow;
+  FGloamHitDescription Blow;
   Blow.mInstigator = Hero;
-  Blow.mSource = Hero;
-  Blow.mLocation = Guard->Location - Guard->Rotation.Vector() * 30.f;
-  Blow.mDamage = UGloamHitReactionSettings::MakeDamage(10.f, 1.f, 0x1);
+  Blow.Source = Hero;
+  Blow.HitLocation = Guard->Location - Guard->Rotation.Vector() * 30.f;
+  Blow.HitTypeSource = UGloamHitReactionSettings::MakeDamage(10.f, 1.f, 0x1);
   IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Guard);
   ASSERT_TRUE(Target);
   EXPECT_TRUE(Target->OnHitReceived(Blow));

@@ -21,7 +21,9 @@ TEST(TestMapHitAreasTest, TheCratesFireReachesItsSensorAndTheHeroCarriesHisHitEv
   auto* Sensor = Map.Level.FindActor<AGloamHitSensorVolume>(TEXT("CrateSensor"));
   ASSERT_TRUE(Pit && Sensor);
   EXPECT_EQ(Pit->HitInterval, 1.f);
-  EXPECT_EQ(Pit->Hits, (1u << HT_Fire) | (1u << HT_WorldImpact)) << "fire that strikes props as an impact";
+  EXPECT_EQ(Pit->HitTypeSource.Hits, FGloamHitTypeSet((1u << HT_Fire) | (1u << HT_WorldImpact)))
+      << "fire that strikes props as an impact";
+  EXPECT_EQ(Pit->HitTypeSource.Damage, 2.f);
   FScopedLogCapture Log;
   FTestMapScriptRun Run(Map, 0.1f);
   ASSERT_TRUE(Run.Begin());
@@ -45,8 +47,8 @@ TEST(TestMapHitAreasTest, TheCratesFireReachesItsSensorAndTheHeroCarriesHisHitEv
   TArray<USequenceEvent*> HeroEvents;
   USequenceEvent::FindActorEvents(Map.Hero, UGloamSeqEvt_Hit::StaticClass(), HeroEvents);
   ASSERT_EQ(HeroEvents.Num(), 1) << "attached at level load";
-  FGloamHitRecord Hit;
-  Hit.mSource = Pit;
+  FGloamHitDescription Hit;
+  Hit.Source = Pit;
   Hit.SetHitTypes(1u << HT_Fire);
   static_cast<UGloamSeqEvt_Hit*>(HeroEvents[0])->NotifyHit(Map.Hero, Hit);
   Run.Tick();

@@ -101,14 +101,14 @@ TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHidde
 // A hit as an arrow's that struck _Prop at _Location flying along _Direction with _Impulse.
 FGloamHitDescription ArrowHit(AActor* _Prop, const FVector& _Location, const FVector& _Direction, FLOAT _Impulse) {
   FGloamHitDescription Hit;
-  Hit.mSource = _Prop;
+  Hit.Source = _Prop;
   Hit.SetHitTypes(1u << HT_Projectile);
   Hit.SetDamage(10.f);
-  Hit.mStruckComponent = Cast<AGloamSmartObject>(_Prop)->GetMainMesh();
-  Hit.mLocation = _Location;
-  Hit.mNormal = -_Direction;
-  Hit.mDirection = _Direction;
-  Hit.mStrength = _Impulse;
+  Hit.HitComponent = Cast<AGloamSmartObject>(_Prop)->GetMainMesh();
+  Hit.HitLocation = _Location;
+  Hit.HitNormal = -_Direction;
+  Hit.HitDirection = _Direction;
+  Hit.Impulse = _Impulse;
   return Hit;
 }
 

@@ -35,7 +35,7 @@ class ATestHurtHero : public AGloamPawn_Hero {
 
 public:
   std::vector<FGloamHitDescription> mHits;
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     mHits.push_back(_Hit);
     return TRUE;
   }
@@ -133,12 +133,11 @@ TEST_F(LevelFlowObjectsTest, AHurtThatMayNotKillLeavesTheHeroAPointAndNeverHeals
     ASSERT_EQ(Hero->mHits.size(), 1u);
     const FGloamHitDescription& Hit = Hero->mHits[0];
     EXPECT_FLOAT_EQ(Hit.GetDamage(), Case.Carried) << Case.Damage << " at " << Case.Health;
-    FLOAT Factor;
-    std::memcpy(&Factor, &Hit.mDamage.mWords[1], sizeof(Factor));
-    EXPECT_FLOAT_EQ(Factor, 0.25f);
+    EXPECT_FLOAT_EQ(Hit.HitTypeSource.DamageFactor, 0.25f);
     EXPECT_EQ(Hit.GetHitTypes(), 1u << HT_Fire);
     EXPECT_EQ((Hit.mHitFlags & HITFLAG_NonLethal) != 0, !Case.bLethal);
-    EXPECT_EQ(Hit.mSource, nullptr);
+    EXPECT_EQ(Hit.bLethal != 0, Case.bLethal != 0);
+    EXPECT_EQ(Hit.Source, nullptr);
   }
 }
 

@@ -68,9 +68,9 @@ protected:
     Made->mSource = _Source;
     return Made;
   }
-  FGloamHitRecord Hit(AGloamCritterBase* _Victim, FLOAT _Damage, DWORD _Flags, AActor* _Instigator = nullptr) {
-    FGloamHitRecord Made;
-    Made.mStruckComponent = _Victim->CollisionComponent;
+  FGloamHitDescription Hit(AGloamCritterBase* _Victim, FLOAT _Damage, DWORD _Flags, AActor* _Instigator = nullptr) {
+    FGloamHitDescription Made;
+    Made.HitComponent = _Victim->CollisionComponent;
     Made.mInstigator = _Instigator;
     Made.mHitFlags = _Flags;
     Made.SetDamage(_Damage);
@@ -284,7 +284,7 @@ TEST_F(CritterTest, AHitOfTheHarmlessKindsOnAKind2CritterFrightensItWhenTheHeroC
   }
   // A melee blow is no hit type a critter reacts to.
   AGloamDog* Dog = SpawnCritter();
-  FGloamHitRecord Blow = Hit(Dog, 10.f, 0, Hero);
+  FGloamHitDescription Blow = Hit(Dog, 10.f, 0, Hero);
   Blow.SetHitTypes(1u << HT_Melee);
   EXPECT_FALSE(Dog->OnHitReceived(Blow));
   Level->Tick();
@@ -297,8 +297,8 @@ TEST_F(CritterTest, ADeadlyElementKillsItAndAStunningOneStunsItWhileAlive) {
   auto* Settings = ConstructObject<UGloamElementInteractionSettings>(Game);
   Game->ElementInteractionManager->mSettings = Settings;
   // Elements 5 (deadly, 0x400) and 1 (stunning, 0x800); element 0 does nothing.
-  Settings->mEntries[5].mWords[2] = 0x400;
-  Settings->mEntries[1].mWords[2] = 0x800;
+  Settings->mEntries[5].Hits.Bits = 0x400;
+  Settings->mEntries[1].Hits.Bits = 0x800;
   const struct {
     DWORD Mask;
     INT State;

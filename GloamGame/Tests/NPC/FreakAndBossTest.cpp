@@ -245,9 +245,9 @@ TEST_F(FreakAndBossTest, ATrickFiresItsAdaptedEventOnceAndTricksOutsideTheBitSet
                {0x8 | 0x800 | 0x400, nullptr, 6},                     {0x8 | 0x400, nullptr, 7},
                {0x200, nullptr, -1},                                  {0x8, nullptr, -1}};
   for (const auto& Case : Cases) {
-    FGloamHitRecord Hit;
+    FGloamHitDescription Hit;
     Hit.SetHitTypes(Case.Types);
-    if (Case.Item) Hit.mWeaponId = FName(Case.Item);
+    if (Case.Item) Hit.WeaponId = FName(Case.Item);
     EXPECT_EQ(AGloamPawn_RVK::GetHitTrick(Hit), Case.Trick) << Case.Types;
   }
 }
@@ -327,7 +327,7 @@ TEST_F(FreakAndBossTest, AnElementAtHisLightsProbePutsTheLightOutByItsSettingsFl
   FLOAT X = 400.f;
   for (const auto& Case : Cases) {
     SCOPED_TRACE(testing::Message() << "flags " << Case.Flags << " lit " << Case.bLit << " still out " << Case.bStillOut);
-    Grid->mSettings->mEntries[Water].mWords[2] = Case.Flags;
+    Grid->mSettings->mEntries[Water].Hits.Bits = Case.Flags;
     auto* Boss = Spawn<AGloamPawn_RVK>(FVector(X += 300.f, 0.f, 100.f));
     ASSERT_NE(Boss, nullptr);
     Boss->mFightSettings = ConstructObject<UGloamAIRVKFightSettings>(Boss);

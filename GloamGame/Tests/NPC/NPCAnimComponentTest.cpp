@@ -289,9 +289,9 @@ TEST_F(NPCAnimComponentTest, AttachBuildsTheNavigationMachineAndItsRootTakesTheF
   Component->NotifyAnimValue(0.5f);
   EXPECT_EQ(Context().mNotifyValue, 0.5f);
   FGloamHitDescription Hit;
-  Hit.mStrength = 3.f;
+  Hit.Impulse = 3.f;
   Component->NotifyImpact(Hit, 9);
-  EXPECT_EQ(Context().mImpactHit.mStrength, 3.f);
+  EXPECT_EQ(Context().mImpactHit.Impulse, 3.f);
   EXPECT_EQ(Context().mImpactInfo, 9);
   Component->NotifyPathUnchanged();
   Component->NotifyPathUnchanged();
@@ -350,9 +350,9 @@ TEST_F(NPCAnimComponentTest, KindedEventsReachTheirKindsListenersAndKindsPast14N
   Component->mKindedListeners[8].AddItem(&Hits);
   NPC->Rotation = FRotator(0, 0, 0);
   FGloamHitDescription Hit;
-  Hit.mDirection = FVector(1, 0, 0);
+  Hit.HitDirection = FVector(1, 0, 0);
   Component->DispatchHitEvent(Hit, 8, 5);
-  Hit.mDirection = FVector(-1, 0, 0);
+  Hit.HitDirection = FVector(-1, 0, 0);
   Component->DispatchHitEvent(Hit, 8, 5);
   Component->DispatchHitEvent(Hit, 3, 5);
   ASSERT_EQ(Hits.Events.Num(), 2);

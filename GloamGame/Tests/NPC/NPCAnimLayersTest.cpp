@@ -76,9 +76,9 @@ TEST_F(NPCAnimLayersTest, AHitOnTheHubRestartsTheHurtLayerAtFullWeightAndItPubli
   AddNodeRecord(TEXT("//HurtLayerRoot"));
   auto Root = [&] { return Record(TEXT("//HurtLayerRoot")); };
 
-  FGloamHitRecord Hit;
+  FGloamHitDescription Hit;
   Hit.mDirectionClass = 4;
-  Hit.mBodyZone = 3;
+  Hit.HitZone = 3;
   NPC->EnsureAnimComponent()->DispatchHitEvent(Hit, 8, 60);
   EXPECT_EQ(Hurt->Weight.Current, 1.f);
   EXPECT_TRUE(Root()->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
@@ -93,7 +93,7 @@ TEST_F(NPCAnimLayersTest, AHitOnTheHubRestartsTheHurtLayerAtFullWeightAndItPubli
   Hurt->Stop(TRUE);
   Hurt->Tick(0.1f);
   ASSERT_LT(Hurt->Weight.Current, 1.f);
-  Hit.mBodyZone = 5;
+  Hit.HitZone = 5;
   NPC->EnsureAnimComponent()->DispatchHitEvent(Hit, 8, 60);
   EXPECT_TRUE(Root()->mFlags & FGloamLayerNodeRecord::LAYERNODE_Restart);
   Hurt->Tick(0.1f);

@@ -14,8 +14,6 @@
 #include "UnStaticMeshComponent.h"
 #include "UnTargetPoint.h"
 
-#include <cstring>
-
 class NPCAttacksTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
@@ -140,17 +138,15 @@ TEST_F(NPCAttacksTest, AsAHitSourceTheAttackAnswersItsMaskDamageAndRecord) {
   struct FCase {
     INT HitType;
     UBOOL bExpected;
-  } Cases[] = {{HT_Melee, TRUE}, {HT_Directional, FALSE}, {31, TRUE}, {32, FALSE}, {33, FALSE}, {255, FALSE}, {-1, FALSE}};
-  for (const FCase& Case : Cases) EXPECT_EQ(Source->IsInflictingHitType(Case.HitType), Case.bExpected) << Case.HitType;
+  } Cases[] = {{HT_Melee, TRUE}, {HT_Directional, FALSE}, {31, TRUE}, {32, FALSE}, {33, FALSE}, {255, FALSE}};
+  for (const FCase& Case : Cases) EXPECT_EQ(Source->IsInflictingHitType((EHitType)Case.HitType), Case.bExpected) << Case.HitType;
   EXPECT_FLOAT_EQ(Source->GetInflictingDamage(), 12.5f);
-  const FGloamHitDamage Record = Source->GetHitTypeSource();
-  FGloamHitRecord Hit;
-  Hit.mDamage = Record;
+  const FGloamHitTypeSource Record = Source->GetHitTypeSource();
+  FGloamHitDescription Hit;
+  Hit.HitTypeSource = Record;
   EXPECT_FLOAT_EQ(Hit.GetDamage(), 12.5f);
   EXPECT_EQ(Hit.GetHitTypes(), Attack->mAttack->mHitTypeMask);
-  FLOAT Multiplier;
-  std::memcpy(&Multiplier, &Record.mWords[1], sizeof(Multiplier));
-  EXPECT_FLOAT_EQ(Multiplier, 1.f);
+  EXPECT_FLOAT_EQ(Record.DamageFactor, 1.f);
 }
 
 TEST_F(NPCAttacksTest, TheFilterBitsChooseTheFirstUsableAttackOfTheirTypes) {

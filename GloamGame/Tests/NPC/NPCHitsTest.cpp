@@ -1,6 +1,7 @@
 // The NPC's hit handler: the rule its definition's reaction rule set finds for a hit turns it into
 // a stimulus (codes 1 to 48, severity 2) or an override (58 to 78) and nothing else; what is left
 // of the NPC rewrites the code; the hit types it reacts to come from its settings.
+#include "Broadcast/BroadcastSubscriber.h"
 #include "GloamAIEvent.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
@@ -10,16 +11,19 @@
 #include "GloamAIReactionRuleSet.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
+#include "GloamSeqEvt_Hit.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnStaticMeshComponent.h"
 #include "WorldLifeTestSupport.h"
 
+#include <utility>
 #include <vector>
 
 // What the NPC's AI-event listeners hear.
@@ -39,6 +43,19 @@ IMPLEMENT_CLASS(UNPCHitsTestRecorder) {
 void UNPCHitsTestRecorder::Stimulus(UObject* _Event, AGloamPawn_NPC*) { mStimuli.push_back(Cast<UGloamAIEventStimulus>(_Event)); }
 void UNPCHitsTestRecorder::Override(UObject* _Event, AGloamPawn_NPC*) { mOverrides.push_back(Cast<UGloamAIEventOverride>(_Event)); }
 
+// What the game rules hear of the NPC's hits: the health before and after.
+class UNPCHitsTestGameRules : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(UNPCHitsTestGameRules, UObject, 0, NPCHitsTest)
+
+public:
+  std::vector<std::pair<FLOAT, FLOAT>> Values;
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override {
+    if (_Message.Channel == BROADCAST_HitResult) Values.push_back({_Message.GetValue(1)->GetFloat(), _Message.GetValue(2)->GetFloat()});
+  }
+};
+IMPLEMENT_CLASS(UNPCHitsTestGameRules) { IMPLEMENTS(BroadcastReceiver); }
+
 namespace {
 
 class NPCHitsTest : public FWorldLifeTest {
@@ -46,7 +63,10 @@ protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
     if (!UObject::IsNativePackageRegistered(TEXT("NPCHitsTest"))) {
-      UObject::StaticRegisterNativePackage(TEXT("NPCHitsTest"), [](FNativePackageContents& P) { P.Class<UNPCHitsTestRecorder>(); });
+      UObject::StaticRegisterNativePackage(TEXT("NPCHitsTest"), [](FNativePackageContents& P) {
+        P.Class<UNPCHitsTestRecorder>();
+        P.Class<UNPCHitsTestGameRules>();
+      });
     }
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
@@ -79,11 +99,11 @@ protected:
     Rules->mRules.Empty();
     Rules->mRules.AddItem(Rule);
   }
-  static FGloamHitRecord Hit(FLOAT _Damage, DWORD _Flags) {
-    FGloamHitRecord Record;
-    Record.mWeaponId = Blow();
-    Record.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Flags);
-    Record.mLocation = FVector(250, 0, 100);
+  static FGloamHitDescription Hit(FLOAT _Damage, DWORD _Flags) {
+    FGloamHitDescription Record;
+    Record.WeaponId = Blow();
+    Record.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Flags);
+    Record.HitLocation = FVector(250, 0, 100);
     return Record;
   }
 
@@ -164,8 +184,8 @@ TEST_F(NPCHitsTest, TheRuleSetFindsTheHitsRuleAndItsDirectionOverrideReplacesThe
     SCOPED_TRACE(Case.Name);
     Recorder->mOverrides.clear();
     NPC->mDamageSystem->mHealth = 100.f;
-    FGloamHitRecord Struck = Hit(10.f, Case.HitTypes);
-    Struck.mWeaponId = Case.WeaponId ? FName(Case.WeaponId) : FName();
+    FGloamHitDescription Struck = Hit(10.f, Case.HitTypes);
+    Struck.WeaponId = Case.WeaponId ? FName(Case.WeaponId) : FName();
     Struck.mDirectionClass = Case.Direction;
     EXPECT_TRUE(NPC->OnHitReceived(Struck));
     EXPECT_FLOAT_EQ(NPC->mDamageSystem->GetHealth(), Case.Health);
@@ -184,8 +204,8 @@ TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit
   // Nothing left: 67, or 62 for a strong hit.
   React(70, 0x20);
   NPC->mDamageSystem->mHealth = 5.f;
-  FGloamHitRecord Blow = Hit(10.f, 0x1);
-  Blow.mHitOptions = 0x1;
+  FGloamHitDescription Blow = Hit(10.f, 0x1);
+  Blow.bAIEventFlag = 1;
   Blow.mDirectionClass = 5;
   NPC->OnHitReceived(Blow);
   NPC->mDamageSystem->mHealth = 5.f;
@@ -232,21 +252,50 @@ TEST_F(NPCHitsTest, WhatIsLeftOfTheNPCRewritesTheCodeAndTheOverrideCarriesTheHit
   EXPECT_FLOAT_EQ(Recorder->mOverrides[0]->mHit.mHoldTime, 2.5f);
 }
 
-TEST_F(NPCHitsTest, HitTypesComeFromTheSettingsAndATypePastTheBitArrayIsNotReactedTo) {
-  // Without settings it reacts to nothing.
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)1));
-  UGloamHitReactionSettings* Settings = NPC->GetHitReactionSettings();
-  Settings->mReactingTypeMask = 0x6;
-  Settings->mReactingTypeBits.Empty();
-  Settings->mReactingTypeBits.AddItem(0x5);
-  EXPECT_TRUE(NPC->IsReactingToHitType((BYTE)0));
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)1));
-  EXPECT_TRUE(NPC->IsReactingToHitType((BYTE)2));
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)32));
-  EXPECT_FALSE(NPC->IsReactingToHitType((BYTE)255));
-  EXPECT_TRUE(NPC->IsReactingToHitTypeBits(0x4));
-  EXPECT_FALSE(NPC->IsReactingToHitTypeBits(0x9));
+TEST_F(NPCHitsTest, HitTypesComeFromTheComponentAndAHitOfNoneOfThemChangesNothing) {
+  EXPECT_TRUE(NPC->IsReactingToHitType(FGloamHitTypeSet(1u << 31))) << "every type, before any hit too";
+  UGloamHitReactionSystemComponent* Component = NPC->GetHitReactionComponent();
+  Component->ClearReactingHitTypes();
+  Component->AddReactingHitTypes(FGloamHitTypeSet(0x5));
+  EXPECT_TRUE(NPC->IsReactingToHitType(HT_Directional));
+  EXPECT_FALSE(NPC->IsReactingToHitType(HT_Melee));
+  EXPECT_TRUE(NPC->IsReactingToHitType(HT_Projectile));
+  EXPECT_FALSE(NPC->IsReactingToHitType((EHitType)32));
+  EXPECT_FALSE(NPC->IsReactingToHitType((EHitType)255));
+  EXPECT_TRUE(NPC->IsReactingToHitType(FGloamHitTypeSet(0x4)));
+  EXPECT_FALSE(NPC->IsReactingToHitType(FGloamHitTypeSet(0xA)));
   EXPECT_FALSE(NPC->IsReactingToElementType(1));
+
+  React(1);
+  Recorder->mStimuli.clear();
+  NPC->OnHitReceived(Hit(10.f, 0x2));
+  EXPECT_TRUE(Recorder->mStimuli.empty());
+  EXPECT_EQ(NPC->mDamageSystem->mHealth, 100.f);
+  NPC->OnHitReceived(Hit(10.f, 0x3));
+  EXPECT_EQ(Recorder->mStimuli.size(), 1u) << "a hit sharing one type is taken";
+}
+
+TEST_F(NPCHitsTest, ATakenHitReachesItsHitEventsAndTheGameRulesWithItsHealthBeforeAndAfter) {
+  auto* Event = ConstructObject<UGloamSeqEvt_Hit>(NPC);
+  Event->Originator = NPC;
+  Event->HitTypes = 0x1;
+  NPC->GeneratedEvents.AddItem(Event);
+  auto* Receiver = ConstructObject<UNPCHitsTestGameRules>(NPC);
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(NPC);
+  Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
+  Subscriber->Subscribe(BROADCAST_HitResult);
+  React(1);
+  NPC->OnHitReceived(Hit(30.f, 0x1));
+  EXPECT_EQ(Event->mHitCount, 1);
+  ASSERT_EQ(Receiver->Values.size(), 1u);
+  EXPECT_EQ(Receiver->Values[0].first, 100.f);
+  EXPECT_EQ(Receiver->Values[0].second, 70.f);
+
+  NPC->GetHitReactionComponent()->ClearReactingHitTypes();
+  NPC->OnHitReceived(Hit(30.f, 0x1));
+  EXPECT_EQ(Event->mHitCount, 1) << "a type it does not react to reaches neither";
+  EXPECT_EQ(Receiver->Values.size(), 1u);
+  EXPECT_EQ(NPC->mDamageSystem->mHealth, 70.f);
 }
 
 TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
@@ -257,8 +306,8 @@ TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
   auto* ItemMesh = ConstructObject<UStaticMeshComponent>(Item);
   ItemMesh->Owner = Item;
   NPC->mCarriedItems[3] = Item;
-  FGloamHitRecord OnItem = Hit(1.f, 0x1);
-  OnItem.mStruckComponent = ItemMesh;
+  FGloamHitDescription OnItem = Hit(1.f, 0x1);
+  OnItem.HitComponent = ItemMesh;
   NPC->OnChildHitReceived(OnItem);
   ASSERT_EQ(Recorder->mOverrides.size(), 1u);
   EXPECT_EQ(Recorder->mOverrides[0]->mOverrideMode, 5);
@@ -269,14 +318,14 @@ TEST_F(NPCHitsTest, AHitOnWhatItHoldsOrCarriesTakesTheChildsPart) {
   auto* HeldMesh = ConstructObject<UStaticMeshComponent>(Held);
   HeldMesh->Owner = Held;
   NPC->mHeldObject = Held;
-  FGloamHitRecord OnHeld = Hit(1.f, 0x2);
-  OnHeld.mStruckComponent = HeldMesh;
+  FGloamHitDescription OnHeld = Hit(1.f, 0x2);
+  OnHeld.HitComponent = HeldMesh;
   EXPECT_TRUE(NPC->OnChildHitReceived(OnHeld));
   ASSERT_EQ(Recorder->mOverrides.size(), 1u);
   EXPECT_EQ(Recorder->mOverrides[0]->mType, 68);
   EXPECT_EQ(Recorder->mOverrides[0]->mSource, Held);
   EXPECT_EQ(NPC->mHeldObject, Held);
-  OnHeld.mDamage = UGloamHitReactionSettings::MakeDamage(1.f, 1.f, 0x4);
+  OnHeld.HitTypeSource = UGloamHitReactionSettings::MakeDamage(1.f, 1.f, 0x4);
   NPC->OnChildHitReceived(OnHeld);
   EXPECT_EQ(Recorder->mOverrides.size(), 1u) << "neither flag: nothing";
   EXPECT_EQ(NPC->mHeldObject, Held);

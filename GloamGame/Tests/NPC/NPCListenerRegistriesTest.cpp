@@ -270,7 +270,7 @@ TEST_F(NPCListenerRegistriesTest, PathNotFoundMarksThePawnAndReachesTheNavigatio
 
 TEST_F(NPCListenerRegistriesTest, TheNewsGoesOnTheBusOnlyThroughAnEnabledPublisher) {
   ListenToTheBus();
-  FGloamHitRecord Hit;
+  FGloamHitDescription Hit;
   // Every NPC comes with a publisher on the group of its news.
   UBroadcastPublisher* Own = NPC->mStatePublisher;
   ASSERT_NE(Own, nullptr);

@@ -259,7 +259,7 @@ TEST_F(NPCLiteTest, AnElementHitRunsFirstAndPublishesOnlyOnALaterOneWhileTheAIMa
     if (Case.bRagdoll) Lite->Ragdoll = ConstructObject<UGloamRagdollComponent>(Lite);
     Manager->mStateFlags = Case.bFlag ? AGloamNPCLite::AISTATE_NPCLiteElementHits : 0;
     Heard.clear();
-    FGloamHitRecord Hit;
+    FGloamHitDescription Hit;
     Hit.mHitFlags = AGloamNPCLite::LITEHIT_Element;
     Lite->OnHitReceived(Hit);
     Step(Lite);

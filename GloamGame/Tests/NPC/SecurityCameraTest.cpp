@@ -6,7 +6,7 @@
 #include "GloamAIManager.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamHeroStates.h"
-#include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -234,15 +234,15 @@ TEST_F(SecurityCameraTest, ADamagingHitSwitchesItOffOnlyOnceItsHitTypesAreFilled
   ASecurityCameraTestCamera* Camera = SpawnCamera();
   ASSERT_NE(Camera, nullptr);
   Level->Tick(Frame);
-  ASSERT_EQ(Camera->mHitReaction->mReactingTypeMask, 0u) << "begin play empties its set";
-  FGloamHitRecord Hit;
-  Hit.mStruckComponent = Camera->CollisionComponent;
+  ASSERT_TRUE(Camera->mHitReaction->ReactingHitTypes.IsEmpty()) << "begin play empties its set";
+  FGloamHitDescription Hit;
+  Hit.HitComponent = Camera->CollisionComponent;
   Hit.SetDamage(10.f);
   Hit.SetHitTypes(1u << HT_Projectile);
   Camera->OnHitReceived(Hit);
   Level->Tick(Frame);
   EXPECT_EQ(Camera->GetCritterState(), AGloamSecurityCamera::CAMERASTATE_Idle);
-  Camera->mHitReaction->mReactingTypeMask = ~0u;
+  Camera->mHitReaction->AddReactingHitTypes(FGloamHitTypeSet(~0u));
   Hit.SetDamage(0.f);
   Camera->OnHitReceived(Hit);
   Level->Tick(Frame);

@@ -41,11 +41,11 @@ TEST(TestMapGuardArrowTest, AKillingArrowStaysInTheGuardAtTheBoneItHit) {
 
     IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Guard);
     ASSERT_NE(Target, nullptr);
-    FGloamHitRecord Blow;
+    FGloamHitDescription Blow;
     Blow.mInstigator = Map.Hero;
-    Blow.mSource = Map.Hero;
-    Blow.mLocation = Guard->Location + FVector(-30.f, 0.f, 0.f);
-    Blow.mDamage = UGloamHitReactionSettings::MakeDamage(30.f, 1.f, 0x1);
+    Blow.Source = Map.Hero;
+    Blow.HitLocation = Guard->Location + FVector(-30.f, 0.f, 0.f);
+    Blow.HitTypeSource = UGloamHitReactionSettings::MakeDamage(30.f, 1.f, 0x1);
     EXPECT_TRUE(Target->OnHitReceived(Blow));
     EXPECT_FLOAT_EQ(Damage->GetHealth(), 70.f);
     EXPECT_EQ(Damage->mHitRecords.Num(), 1);
@@ -62,14 +62,14 @@ TEST(TestMapGuardArrowTest, AKillingArrowStaysInTheGuardAtTheBoneItHit) {
     Arrow->mArrowMesh = ConstructObject<UStaticMeshComponent>(Arrow);
     Arrow->AttachComponent(Arrow->mArrowMesh);
 
-    FGloamHitRecord Shot;
+    FGloamHitDescription Shot;
     Shot.mInstigator = Map.Hero;
-    Shot.mSource = Arrow;
-    Shot.mWeaponId = Weapon->GetFName();
-    Shot.mBoneName = Spine;
-    Shot.mLocation = Impact;
-    Shot.mDirection = FVector(1.f, 0.f, 0.f);
-    Shot.mDamage = UGloamHitReactionSettings::MakeDamage(100.f, 1.f, 0x1);
+    Shot.Source = Arrow;
+    Shot.WeaponId = Weapon->GetFName();
+    Shot.BoneName = Spine;
+    Shot.HitLocation = Impact;
+    Shot.HitDirection = FVector(1.f, 0.f, 0.f);
+    Shot.HitTypeSource = UGloamHitReactionSettings::MakeDamage(100.f, 1.f, 0x1);
     EXPECT_TRUE(Target->OnHitReceived(Shot));
     EXPECT_TRUE(Damage->IsDead());
     EXPECT_EQ(Arrow->mState, AGloamProjectile::PROJECTILESTATE_Kept) << "stuck in a body";

@@ -67,11 +67,11 @@ TEST(TestMapGuardHitTest, AHitOnTheGuardBecomesTheOverrideOfHisReactionRules) {
     Guard->mDamageSystem->mHealth = 100.f;
 
     // The blow the hero's melee hands its target.
-    FGloamHitRecord Blow;
+    FGloamHitDescription Blow;
     Blow.mInstigator = Map.Hero;
-    Blow.mSource = Map.Hero;
-    Blow.mLocation = Guard->Location + FVector(-30.f, 0.f, 0.f);
-    Blow.mDamage = UGloamHitReactionSettings::MakeDamage(10.f, 1.f, 0x1);
+    Blow.Source = Map.Hero;
+    Blow.HitLocation = Guard->Location + FVector(-30.f, 0.f, 0.f);
+    Blow.HitTypeSource = UGloamHitReactionSettings::MakeDamage(10.f, 1.f, 0x1);
     IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Guard);
     ASSERT_NE(Target, nullptr);
     EXPECT_TRUE(Target->OnHitReceived(Blow));

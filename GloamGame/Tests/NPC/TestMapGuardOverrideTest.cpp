@@ -54,11 +54,11 @@ TEST_F(TestMapGuardOverrideTest, TheStunnedGuardRunsTheOverrideReactionThenRecov
     Guard->mDamageSystem->mHealth = 100.f;
 
     // The blow of the hero's melee: his rules make it a kind-60 stun held 0.5 s.
-    FGloamHitRecord Blow;
+    FGloamHitDescription Blow;
     Blow.mInstigator = Map.Hero;
-    Blow.mSource = Map.Hero;
-    Blow.mLocation = Guard->Location + FVector(-30.f, 0.f, 0.f);
-    Blow.mDamage = UGloamHitReactionSettings::MakeDamage(10.f, 1.f, 0x1);
+    Blow.Source = Map.Hero;
+    Blow.HitLocation = Guard->Location + FVector(-30.f, 0.f, 0.f);
+    Blow.HitTypeSource = UGloamHitReactionSettings::MakeDamage(10.f, 1.f, 0x1);
     IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Guard);
     ASSERT_NE(Target, nullptr);
     EXPECT_TRUE(Target->OnHitReceived(Blow));

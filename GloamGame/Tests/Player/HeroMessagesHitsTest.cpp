@@ -19,6 +19,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamHitReactionSystemComponent.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
@@ -98,9 +99,9 @@ class ATestHitTarget : public AActor, public IGloamHitReactionSystemInterface {
   DECLARE_CLASS(ATestHitTarget, AActor, 0, HeroMessagesHitsTest)
 
 public:
-  std::vector<FGloamHitRecord> Hits;
+  std::vector<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
@@ -188,10 +189,10 @@ protected:
   }
 
   // A hit on the victim's component, with the material's body part.
-  FGloamHitRecord HitOn(AActor* _Victim, UObject* _Source, BYTE _BodyPart, DWORD _HitFlags, UBOOL _bProperty = TRUE) {
-    FGloamHitRecord Hit;
-    Hit.mSource = _Source;
-    Hit.mStruckComponent = _Victim ? _Victim->CollisionComponent : nullptr;
+  FGloamHitDescription HitOn(AActor* _Victim, UObject* _Source, BYTE _BodyPart, DWORD _HitFlags, UBOOL _bProperty = TRUE) {
+    FGloamHitDescription Hit;
+    Hit.Source = _Source;
+    Hit.HitComponent = _Victim ? _Victim->CollisionComponent : nullptr;
     Hit.mHitFlags = _HitFlags;
     UPhysicalMaterial* Material = ConstructObject<UPhysicalMaterial>(Level.GetPackage());
     if (_bProperty) {
@@ -199,7 +200,7 @@ protected:
       Property->mImpactKind = _BodyPart;
       Material->PhysicalMaterialProperty = Property;
     }
-    Hit.mPhysicalMaterial = Material;
+    Hit.PhysMaterial = Material;
     return Hit;
   }
 
@@ -213,8 +214,8 @@ protected:
     return Dog;
   }
 
-  void SendHitResult(const FGloamHitRecord& _Hit, FLOAT _Before, FLOAT _After) {
-    const std::vector<FBroadcastValue> Values = {FBroadcastValue::MakePointer(const_cast<FGloamHitRecord*>(&_Hit)),
+  void SendHitResult(const FGloamHitDescription& _Hit, FLOAT _Before, FLOAT _After) {
+    const std::vector<FBroadcastValue> Values = {FBroadcastValue::MakePointer(const_cast<FGloamHitDescription*>(&_Hit)),
                                                  FBroadcastValue::MakeFloat(_Before), FBroadcastValue::MakeFloat(_After)};
     Hero->OnMessage(MakeMessage(BROADCAST_HitResult, Values));
   }
@@ -224,9 +225,9 @@ protected:
   }
 
   // Damage words: the value, multiplier 1 and the flags.
-  static FGloamHitRecord DamageHit(FLOAT _Damage, DWORD _DamageFlags) {
-    FGloamHitRecord Hit;
-    Hit.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _DamageFlags);
+  static FGloamHitDescription DamageHit(FLOAT _Damage, DWORD _DamageFlags) {
+    FGloamHitDescription Hit;
+    Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _DamageFlags);
     return Hit;
   }
 
@@ -488,7 +489,8 @@ TEST_F(HeroMessagesHitsTest, TheHeroHearsTheBusWhileItLivesAndAHitOnACritterCome
   AActor* Critter = SpawnCritter(FVector(-300, 0, 80.5f));
   ASSERT_TRUE(Critter);
   Hero->mInventory->mNotices.Empty();
-  Hero->GetHitReactionSettings()->NotifyHitToGameRules(HitOn(Critter, nullptr, 0, 0), 5.f, 0.f);
+  const FGloamHitDescription Kill = HitOn(Critter, nullptr, 0, 0);
+  NotifyHitToGameRules(Hero->GetHitReactionComponent(), &Kill, 5.f, 0.f);
   EXPECT_EQ(Rewards(Hero->mInventory), "HUD_XP_CritterKilled=14");
 
   Hero->mInventory->mNotices.Empty();
@@ -504,8 +506,8 @@ TEST_F(HeroMessagesHitsTest, InstantKillsVerozadasAndIgnoredHitsComeFirst) {
   ASSERT_TRUE(Verozadas);
   Verozadas->mCurrent = Verozadas->GetKind(VEROZADAKIND_Death);
 
-  FGloamHitRecord Fall = DamageHit(30.f, 1u << 4);
-  Fall.mWeaponId = FName(TEXT("OutOfWorld"));
+  FGloamHitDescription Fall = DamageHit(30.f, 1u << 4);
+  Fall.WeaponId = FName(TEXT("OutOfWorld"));
   EXPECT_TRUE(Hero->OnHitReceived(Fall));
   EXPECT_EQ(Hero->mHealthComponent->mHealth, 100.f) << "without the instant-kill bit: a hit like any other (here dropped)";
   EXPECT_GT(Hero->Health, 0);
@@ -531,7 +533,7 @@ TEST_F(HeroMessagesHitsTest, InstantKillsVerozadasAndIgnoredHitsComeFirst) {
 TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgrades) {
   AGloamProjectile* Arrow = Level.Spawn<AGloamProjectile>(FVector(0, 100, 100));
   ASSERT_TRUE(Arrow);
-  Arrow->mHitDescription.mWords[0] = 0x40E00000;  // 7.0f
+  Arrow->mHitDescription.Damage = 7.f;
   // Owned single upgrades: the focus shield absorbs at 0.1, trap-arrow damage is tripled.
   auto OwnedUpgrade = [&](const TCHAR* _Item, FLOAT _Value, FGloamUpgradeListField _List) {
     UGloamUpgradeManagerBase* Manager = MakeUpgradeManager(Hero, Hero->mInventory);
@@ -565,9 +567,9 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
     Hero->mFocusComponent->OnEmptyFocusResource();
     Hero->mFocusComponent->AddFocusResource(1.f);
     SetFocusState(Hero->mFocusComponent, 0, Case.bFocusMode);
-    FGloamHitRecord Hit = DamageHit(Case.Damage, Case.Flags);
-    Hit.mSource = Case.Source;
-    if (Case.WeaponId) Hit.mWeaponId = FName(Case.WeaponId, 3);
+    FGloamHitDescription Hit = DamageHit(Case.Damage, Case.Flags);
+    Hit.Source = Case.Source;
+    if (Case.WeaponId) Hit.WeaponId = FName(Case.WeaponId, 3);
     EXPECT_TRUE(Hero->OnHitReceived(Hit));
     EXPECT_FLOAT_EQ(Hero->mHealthComponent->mHealth, Case.Health);
     EXPECT_FLOAT_EQ(Hero->mFocusComponent->GetFocusAmount(), Case.Focus);
@@ -643,7 +645,7 @@ TEST_F(HeroMessagesHitsTest, EvasionTheThreeCAndTheHurtReactionDecideWhatAHitSti
     Hero->mHurtReactionComponent->AbortHurtReaction();
     Hero->mHealthComponent->mHealth = 100.f;
     Handler->bMarkHandled = Case.bHandled;
-    FGloamHitRecord Hit = DamageHit(Case.Damage, Case.Flags);
+    FGloamHitDescription Hit = DamageHit(Case.Damage, Case.Flags);
     Hit.mReactionFlags = Case.ReactionFlags;
     Hero->OnHitReceived(Hit);
     EXPECT_EQ(Hero->mHurtReactionComponent->IsHurtReactionActive() != 0, Case.bHurts);
@@ -685,8 +687,8 @@ TEST_F(HeroMessagesHitsTest, AnNPCsHitAlertsItUnlessItHoldsATargetAndClearsItsPe
     for (INT i = 0; i < 3; ++i) Triggers[i]->mValue = 0.4f;
     for (FLOAT& Alert : Guard->mPendingAlerts) Alert = 1.f;
     Hero->mCombatAccumulator = 5.f;
-    FGloamHitRecord Hit = DamageHit(1.f, _Flags);
-    Hit.mSource = Guard;
+    FGloamHitDescription Hit = DamageHit(1.f, _Flags);
+    Hit.Source = Guard;
     Hero->OnHitReceived(Hit);
   };
 
@@ -826,13 +828,13 @@ TEST_F(HeroMessagesHitsTest, AContactHitsWhatReactsToHitsWithThePushImpulse) {
   Contact.Normal = FVector(-1, 0, 0);
   Hero->OnContactAdded(Contact);
   ASSERT_EQ(Target->Hits.size(), 1u);
-  const FGloamHitRecord& Hit = Target->Hits[0];
+  const FGloamHitDescription& Hit = Target->Hits[0];
   EXPECT_EQ(Hit.mHitFlags, HITFLAG_Contact);
-  EXPECT_EQ(Hit.mSource, Hero);
-  EXPECT_EQ(Hit.mStruckComponent, Mesh);
-  EXPECT_EQ(Hit.mLocation, Contact.Location);
-  EXPECT_EQ(Hit.mDirection, FVector(1, 0, 0));
-  EXPECT_FLOAT_EQ(Hit.mStrength, 15.f);
+  EXPECT_EQ(Hit.Source, Hero);
+  EXPECT_EQ(Hit.HitComponent, Mesh);
+  EXPECT_EQ(Hit.HitLocation, Contact.Location);
+  EXPECT_EQ(Hit.HitDirection, FVector(1, 0, 0));
+  EXPECT_FLOAT_EQ(Hit.Impulse, 15.f);
   EXPECT_FALSE(Game->CommandManager && Game->CommandManager->mCommands.Num()) << "the game's push switch is off";
 }
 

@@ -192,7 +192,7 @@ TEST(SmartObjectEventTest, TextsNameTheEnumValuesAndNoneBeyondThem) {
   FGloamSmartObjectHitEvent Hit = MakeHit(12.5f, (1u << HT_Fire) | (1u << HT_DirectionalPush));
   Hit.mGroupName = FName();
   Hit.bForwardedFromInteractant = 1;
-  Hit.mHitDescription.mWeaponId = FName(TEXT("BroadheadArrow"));
+  Hit.mHitDescription.WeaponId = FName(TEXT("BroadheadArrow"));
   Hit.ToString(Text);
   EXPECT_STREQ(*Text,
                "Type: SOET_Hit, Source: None, ActionId: None, mGroupName: None, HitDescription: {Source:None, Weapon Id: "
@@ -200,7 +200,7 @@ TEST(SmartObjectEventTest, TextsNameTheEnumValuesAndNoneBeyondThem) {
 
   FGloamSmartObjectPhysicReactionEvent Reaction;
   Reaction.InitSmartObjectEvent(SOET_Hit, 1, Chest, FName(), 4, 3, 0, FName(), 0);
-  Reaction.mHitDescription.mSource = Chest;
+  Reaction.mHitDescription.Source = Chest;
   Reaction.mPhysicReaction = SOPR_Wobble;
   Reaction.ToString(Text);
   EXPECT_STREQ(*Text,
@@ -250,8 +250,8 @@ TEST(SmartObjectEventTest, ReferencedObjectsIncludeTheSourceTheKindsObjectsAndNu
   UObject* Effects = NewObject();
   FGloamSmartObjectHitEvent Hit;
   Hit.mSource = Source;
-  Hit.mHitDescription.mSource = Arrow;
-  Hit.mHitDescription.mSurfaceEventSource = Effects;
+  Hit.mHitDescription.Source = Arrow;
+  Hit.mHitDescription.ImpactEffects = Effects;
   TArray<UObject*> Objects;
   Hit.AddReferencedObjects(Objects);
   EXPECT_EQ(Objects(0), Source);

@@ -162,7 +162,7 @@ TEST_F(GloamSmartObjectForwardingTest, AnOperationNotProvidedReportsItselfAndAns
   EXPECT_TRUE(bResult) << "IsTargetingHotspotEnabled answers true";
   EXPECT_EQ(Type, IT_SmartObjectSystem);
   EXPECT_EQ(SmartObject->GetDefinitionVersion(), 0xFFFF);
-  EXPECT_TRUE(SmartObject->OnInteractantHitReceived(nullptr, FGloamHitRecord()));
+  EXPECT_TRUE(SmartObject->OnInteractantHitReceived(nullptr, FGloamHitDescription()));
   EXPECT_TRUE(Interactant->CanPickUpObject(nullptr));
   EXPECT_FALSE(SmartObject->FindProperty(Handle, NAME_None, NAME_None));
 }
@@ -289,7 +289,7 @@ TEST_F(GloamSmartObjectForwardingTest, AnAIEventWithoutAGroupFromASourceInNoneBe
 TEST_F(GloamSmartObjectForwardingTest, TheGatesDefaultsOfTargetingAndTheHitReceivedByItsInteractant) {
   MakeReady(FALSE, TRUE);
   EXPECT_TRUE(Object->IsTargetingHotspotEnabled(FName(TEXT("Any")))) << "true when gated out";
-  EXPECT_FALSE(Object->OnInteractantHitReceived(nullptr, FGloamHitRecord()));
+  EXPECT_FALSE(Object->OnInteractantHitReceived(nullptr, FGloamHitDescription()));
   EXPECT_EQ(Object->GetTargetedGroup(), NAME_None);
   MakeReady();
   Object->SetTargetingGroup(FName(TEXT("Nowhere")));

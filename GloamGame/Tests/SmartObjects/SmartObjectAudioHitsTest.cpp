@@ -38,11 +38,11 @@ class UAudioHitsTestLogic : public UGSOLogicImplementor {
 public:
   INT Status = 2;
   std::vector<FName> Groups;
-  std::vector<FGloamHitDamage> Damages;
+  std::vector<FGloamHitTypeSource> Damages;
   void ProcessEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, BYTE, FGloamSORequestResult& _Result) override {
     Groups.push_back(_GroupName);
     if (_Event && _Event->GetEventKind() == SOEVENTKIND_Hit) {
-      Damages.push_back(static_cast<FGloamSmartObjectHitEvent*>(_Event)->mHitDescription.mDamage);
+      Damages.push_back(static_cast<FGloamSmartObjectHitEvent*>(_Event)->mHitDescription.HitTypeSource);
     }
     _Result.InitRequestResult(0, Status, nullptr, 0, 0);
   }
@@ -55,7 +55,7 @@ class AAudioHitsTestHolder : public AActor, public IGloamSmartObjectInteractant 
 
 public:
   INT Offered = 0;
-  UBOOL OnChildHitReceived(const FGloamHitRecord&) override {
+  UBOOL OnChildHitReceived(const FGloamHitDescription&) override {
     ++Offered;
     return TRUE;
   }
@@ -75,10 +75,10 @@ class UAudioHitsTestReceiver : public UObject, public BroadcastReceiver {
   DECLARE_CLASS(UAudioHitsTestReceiver, UObject, 0, AudioHitsTest)
 
 public:
-  std::vector<const FGloamHitRecord*> Hits;
+  std::vector<const FGloamHitDescription*> Hits;
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override {
-    if (_Message.Channel == BROADCAST_HitResult) Hits.push_back(static_cast<const FGloamHitRecord*>(_Message.GetValue(0)->GetPointer()));
+    if (_Message.Channel == BROADCAST_HitResult) Hits.push_back(static_cast<const FGloamHitDescription*>(_Message.GetValue(0)->GetPointer()));
   }
 };
 IMPLEMENT_CLASS(UAudioHitsTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
@@ -149,11 +149,11 @@ protected:
     return nullptr;
   }
 
-  static FGloamHitRecord DamagingHit() {
-    FGloamHitRecord Hit;
+  static FGloamHitDescription DamagingHit() {
+    FGloamHitDescription Hit;
     Hit.SetDamage(5.f);
     Hit.SetHitTypes(1u << HT_Projectile);
-    Hit.mLocation = FVector(1, 2, 3);
+    Hit.HitLocation = FVector(1, 2, 3);
     return Hit;
   }
 
@@ -196,7 +196,7 @@ TEST_F(SmartObjectAudioHitsTest, AudioPlaysAndStopsByIdOnItsNamedEmitterAndTheAI
   EXPECT_EQ(Cues[0].mSecondLocation, FVector(SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent, SOUNDEVENT_UnsetComponent));
   EXPECT_EQ(Cues[0].mLocation, Object->Location) << "no mesh has the socket: the actor's place";
 
-  FGloamHitRecord Hit = DamagingHit();
+  FGloamHitDescription Hit = DamagingHit();
   Object->PlayAudioDescriptorAt(Audio, Hit);
   ASSERT_EQ(Cues.size(), 2u);
   EXPECT_EQ(Cues[1].mNormal, FVector(1, 2, 3)) << "where the hit landed";
@@ -287,8 +287,8 @@ TEST_F(SmartObjectAudioHitsTest, AHitReachesTheLevelScriptThenItsGroupsThenTheBu
     Logic->Groups.clear();
     Receiver->Hits.clear();
     const INT Before = Event->mHitCount;
-    FGloamHitRecord Hit = DamagingHit();
-    Hit.mStruckComponent = Case.Struck;
+    FGloamHitDescription Hit = DamagingHit();
+    Hit.HitComponent = Case.Struck;
     EXPECT_TRUE(Object->OnHitReceived(Hit)) << Case.Name;
     EXPECT_EQ(Event->mHitCount, Before + 1) << Case.Name;
     EXPECT_EQ(Logic->Groups, Case.Groups) << Case.Name;
@@ -303,14 +303,14 @@ TEST_F(SmartObjectAudioHitsTest, AHitReachesTheLevelScriptThenItsGroupsThenTheBu
   ASSERT_TRUE(Arrow->Instigator);
   Object->SetTargetingGroup(AudioHitsLid());
   Logic->Groups.clear();
-  FGloamHitRecord ArrowHit = DamagingHit();
-  ArrowHit.mSource = Arrow;
+  FGloamHitDescription ArrowHit = DamagingHit();
+  ArrowHit.Source = Arrow;
   Object->OnHitReceived(ArrowHit);
   EXPECT_EQ(Logic->Groups, (std::vector<FName>{AudioHitsMain(), AudioHitsLid()}));
 
   // A hit without damage, or one its owner takes, reaches no group.
   Logic->Groups.clear();
-  Object->OnHitReceived(FGloamHitRecord());
+  Object->OnHitReceived(FGloamHitDescription());
   auto* Holder = Level->Spawn<AAudioHitsTestHolder>(FVector(0, 0, 0));
   Object->Owner = Holder;
   Object->OnHitReceived(DamagingHit());
@@ -328,9 +328,9 @@ TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItA
   UGloamElementInteractionManager* Manager = Game->ElementInteractionManager;
   ASSERT_TRUE(Manager);
   // No element (entry 15) is quiet; elements 1 and 2 burn alike.
-  FGloamHitDamage Fire;
-  Fire.mWords[0] = 11;
-  Fire.mWords[2] = 1u << HT_Fire;
+  FGloamHitTypeSource Fire;
+  Fire.Damage = 11.f;
+  Fire.Hits.Bits = 1u << HT_Fire;
   Manager->mSettings->mEntries[1] = Fire;
   Manager->mSettings->mEntries[2] = Fire;
 
@@ -341,8 +341,8 @@ TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItA
   EXPECT_EQ(Object->mElementState.mWords[0], 1u) << "bit 0 only";
   EXPECT_EQ(Object->mElementState.mWords[1], 2u);
   ASSERT_EQ(Logic->Damages.size(), 1u);
-  EXPECT_EQ(Logic->Damages[0].mWords[0], 11u);
-  EXPECT_EQ(Logic->Damages[0].mWords[2], 1u << HT_Fire);
+  EXPECT_EQ(Logic->Damages[0].Damage, 11.f);
+  EXPECT_EQ(Logic->Damages[0].Hits.Bits, 1u << HT_Fire);
 
   const FGloamElementState SameFlags = FGloamElementState::Make(1u << 2);
   EXPECT_FALSE(Object->OnElementChanged(SameFlags)) << "the same reaction flags";
@@ -592,9 +592,9 @@ TEST_F(SmartObjectTestVaseHitTest, TheVasesHitEventLogsOnce) {
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(Vase, UGloamSeqEvt_Hit::StaticClass(), Events);
   ASSERT_EQ(Events.Num(), 1);
-  FGloamHitRecord Hit;
-  Hit.mSource = Vase;
-  Hit.mLocation = Vase->Location;
+  FGloamHitDescription Hit;
+  Hit.Source = Vase;
+  Hit.HitLocation = Vase->Location;
   Hit.SetHitTypes(1u << HT_Projectile);
   EXPECT_TRUE(Vase->OnHitReceived(Hit));
   Vase->OnHitReceived(Hit);

@@ -45,8 +45,8 @@ class ATestContactObject : public AGloamSmartObject {
   DECLARE_CLASS(ATestContactObject, AGloamSmartObject, 0, SmartObjectContactsTest)
 
 public:
-  std::vector<FGloamHitRecord> Hits;
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  std::vector<FGloamHitDescription> Hits;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
@@ -173,12 +173,12 @@ TEST_F(SmartObjectContactsTest, WorldImpactsHitTheObjectFromANormalSpeedOfTen) {
     WorldContact(FVector(0, 0, -Case.Speed));
     ASSERT_EQ(Object->Hits.size(), Case.bHit ? 1u : 0u) << Case.What;
     if (!Case.bHit) continue;
-    const FGloamHitRecord& Hit = Object->Hits[0];
+    const FGloamHitDescription& Hit = Object->Hits[0];
     EXPECT_EQ(Hit.GetHitTypes(), 1u << HT_WorldImpact) << Case.What;
     EXPECT_FLOAT_EQ(Hit.GetDamage(), Case.Damage) << Case.What;
-    EXPECT_EQ(Hit.mDirection, FVector(0, 0, -1)) << Case.What;
-    EXPECT_EQ(Hit.mLocation, FVector(1, 2, 3)) << Case.What;
-    EXPECT_EQ(Hit.mStruckComponent, Object->Components[0]) << Case.What;
+    EXPECT_EQ(Hit.HitDirection, FVector(0, 0, -1)) << Case.What;
+    EXPECT_EQ(Hit.HitLocation, FVector(1, 2, 3)) << Case.What;
+    EXPECT_EQ(Hit.HitComponent, Object->Components[0]) << Case.What;
   }
   // Moving away from the floor is no impact.
   Object->Hits.clear();
@@ -214,13 +214,13 @@ TEST_F(SmartObjectContactsTest, TouchesHitBothSidesByKind) {
     EXPECT_EQ(Object->Hits[0].GetHitTypes(), 1u << Case.OwnHitType) << Case.What;
     // 0.75 of the relative speed (5), against the other side's velocity.
     EXPECT_FLOAT_EQ(Object->Hits[0].GetDamage(), 3.75f) << Case.What;
-    EXPECT_EQ(Object->Hits[0].mDirection, FVector(-4.f, 0, 0)) << Case.What;
+    EXPECT_EQ(Object->Hits[0].HitDirection, FVector(-4.f, 0, 0)) << Case.What;
   }
   ASSERT_EQ(OtherObject->Hits.size(), 1u);
   EXPECT_EQ(OtherObject->Hits[0].GetHitTypes(), 1u << HT_SmartObjectContact);
   EXPECT_FLOAT_EQ(OtherObject->Hits[0].GetDamage(), 3.75f);
-  EXPECT_EQ(OtherObject->Hits[0].mDirection, FVector(0, 0, 3.f));
-  EXPECT_EQ(OtherObject->Hits[0].mSource, Object);
+  EXPECT_EQ(OtherObject->Hits[0].HitDirection, FVector(0, 0, 3.f));
+  EXPECT_EQ(OtherObject->Hits[0].Source, Object);
 }
 
 TEST_F(SmartObjectContactsTest, EachTouchedComponentHasOneFreshRecord) {

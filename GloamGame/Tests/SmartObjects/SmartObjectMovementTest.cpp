@@ -51,9 +51,9 @@ class ATestMovingObject : public AGloamSmartObject {
 
 public:
   INT ReactionsEnded = 0;
-  std::vector<FGloamHitRecord> Hits;
+  std::vector<FGloamHitDescription> Hits;
   void OnPhysicReactionEnded() override { ++ReactionsEnded; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }

@@ -115,8 +115,8 @@ TEST(TestMapInterpMoverTest, AMeleeHitOnTheNorthMoverReachesItsLevelScriptEventA
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(Mover, UGloamSeqEvt_Hit::StaticClass(), Events);
   ASSERT_EQ(Events.Num(), 1);
-  FGloamHitRecord Hit;
-  Hit.mSource = Map.Hero;
+  FGloamHitDescription Hit;
+  Hit.Source = Map.Hero;
   Hit.SetHitTypes(1u << HT_Projectile);
   Mover->OnHitReceived(Hit);
   EXPECT_EQ(static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount, 0);

@@ -384,7 +384,7 @@ TEST_F(ElementInteractionManagerTest, AFramesBatchMergesInGridOrderKeepingQueueO
 // == Element settings ================================================================================
 
 TEST_F(ElementInteractionManagerTest, TheSettingsEntryFollowsTheElementOrder) {
-  for (INT Entry = 0; Entry < ELEMENT_AMOUNT_COUNT; ++Entry) Grid->mSettings->mEntries[Entry].mWords[0] = 100 + Entry;
+  for (INT Entry = 0; Entry < ELEMENT_AMOUNT_COUNT; ++Entry) Grid->mSettings->mEntries[Entry].Damage = (FLOAT)(100 + Entry);
   struct FCase {
     DWORD Mask;
     INT Entry;
@@ -396,11 +396,11 @@ TEST_F(ElementInteractionManagerTest, TheSettingsEntryFollowsTheElementOrder) {
       {(1u << 9) | (1u << 12), 15},           {0u, 15},
   };
   for (const FCase& Case : Cases) {
-    EXPECT_EQ(Grid->GetElementSettings(FGloamElementState::Make(Case.Mask)).mWords[0], (DWORD)(100 + Case.Entry)) << Case.Mask;
+    EXPECT_EQ(Grid->GetElementSettings(FGloamElementState::Make(Case.Mask)).Damage, (FLOAT)(100 + Case.Entry)) << Case.Mask;
   }
   FGloamElementState Invalid;
   Invalid.mWords[1] = 1u << 5;
-  EXPECT_EQ(Grid->GetElementSettings(Invalid).mWords[0], 115u) << "an invalid description";
+  EXPECT_EQ(Grid->GetElementSettings(Invalid).Damage, 115.f) << "an invalid description";
 }
 
 TEST_F(ElementInteractionManagerTest, WaterPutsOutAndFireIgnitesByTheirBits) {

@@ -20,27 +20,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 // A target that keeps the last hit it was given.
 class ATestProjectileTarget : public AActor, public IGloamHitReactionSystemInterface {
   DECLARE_CLASS(ATestProjectileTarget, AActor, 0, ProjectileTest)
 
 public:
   NOT_REFLECTED INT mHits = 0;
-  NOT_REFLECTED FGloamHitRecord mLast;
+  NOT_REFLECTED FGloamHitDescription mLast;
   NOT_REFLECTED FSurfaceEffectRow mLastRow;
   ATestProjectileTarget() { bCollideActors = 1; }
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     ++mHits;
     mLast = _Hit;
-    if (_Hit.mSurfaceRow) mLastRow = *_Hit.mSurfaceRow;
+    mLastRow = _Hit.SurfaceEntry;
     return TRUE;
   }
-  UBOOL IsReactingToHitType(BYTE) override { return TRUE; }
-  UBOOL IsReactingToHitType(FName) override { return TRUE; }
-  UBOOL IsReactingToHitType(UClass*) override { return TRUE; }
+  UBOOL IsReactingToHitType(EHitType) override { return TRUE; }
   UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
 };
 IMPLEMENT_CLASS(ATestProjectileTarget) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
@@ -244,24 +240,24 @@ TEST_F(ProjectileTest, AHitTargetGetsTheHitRecordAndTheProjectileStops) {
   Arrow->mHitSettings = ConstructObject<UGloamProjectileHitSettings>(Level.GetLevel());
   Arrow->mHitSettings->mValue = 0.75f;
   Arrow->mImpactValue = 77;
-  Arrow->mHitDescription.mWords[2] = 0x4000;
+  Arrow->mHitDescription.Hits.Bits = 0x4000;
   Arrow->Shoot(Arrow->Location + FVector(100, 0, 0), TRUE);
   auto* Target = Level.Spawn<ATestProjectileTarget>(FVector(100, 0, 100));
   UPhysicalMaterial* Head = Material(1);
   Touch(Arrow, Target, Head);
 
   ASSERT_EQ(Target->mHits, 1);
-  const FGloamHitRecord& Hit = Target->mLast;
-  EXPECT_EQ(Hit.mSource, Arrow);
-  EXPECT_EQ(Hit.mWeaponId, FName(TEXT("Consumables_BroadHeadArrow")));
-  EXPECT_EQ(Hit.mDamage.mWords[2], 0x4000u);
-  EXPECT_EQ(Hit.mPhysicalMaterial, Head);
-  EXPECT_EQ(Hit.mLocation, FVector(100, 0, 100));
-  EXPECT_EQ(Hit.mStrength, 0.75f);
+  const FGloamHitDescription& Hit = Target->mLast;
+  EXPECT_EQ(Hit.Source, Arrow);
+  EXPECT_EQ(Hit.WeaponId, FName(TEXT("Consumables_BroadHeadArrow")));
+  EXPECT_EQ(Hit.HitTypeSource.Hits.Bits, 0x4000u);
+  EXPECT_EQ(Hit.PhysMaterial, Head);
+  EXPECT_EQ(Hit.HitLocation, FVector(100, 0, 100));
+  EXPECT_EQ(Hit.Impulse, 0.75f);
   EXPECT_EQ(Hit.mImpactValue, 77u);
-  EXPECT_EQ(Hit.mSurfaceEventSource, Effects);
-  EXPECT_NEAR((Hit.mDirection - FVector(1, 0, 0)).Size(), 0.f, 1e-4f);
-  auto* Sound = Cast<UGloamSoundDataArrow>(Hit.mSoundData);
+  EXPECT_EQ(Hit.ImpactEffects, Effects);
+  EXPECT_NEAR((Hit.HitDirection - FVector(1, 0, 0)).Size(), 0.f, 1e-4f);
+  auto* Sound = Cast<UGloamSoundDataArrow>(Hit.SoundData);
   ASSERT_NE(Sound, nullptr);
   EXPECT_EQ(Sound->mItemName, FName(TEXT("Consumables_BroadHeadArrow")));
   EXPECT_EQ(Target->mLastRow.ParticleTemplate, Arrow->mSpecialSurfaceImpactEffects.ParticleTemplate) << "impact kind 1";
@@ -405,12 +401,25 @@ TEST_F(ProjectileTest, TheSpreadStaysInsideHalfTheConeAndDrawsFromTheGamesGenera
 TEST_F(ProjectileTest, TheHitAmountFollowsTheDifficultyWhenItHasOne) {
   AGloamProjectile* Arrow = Spawn();
   const FLOAT Amount = 12.5f;
-  std::memcpy(&Arrow->mHitDescription.mWords[0], &Amount, sizeof(Amount));
+  Arrow->mHitDescription.Damage = Amount;
   EXPECT_EQ(Arrow->GetHitAmount(), 12.5f) << "no running difficulty";
   EXPECT_TRUE(Arrow->HasHitTypeBit(14) == FALSE);
-  Arrow->mHitDescription.mWords[2] = 1u << 14;
+  Arrow->mHitDescription.Hits.Bits = 1u << 14;
   EXPECT_TRUE(Arrow->HasHitTypeBit(14));
   EXPECT_FALSE(Arrow->HasHitTypeBit(32));
+
+  // Asked as a hit source it answers the same, with the block as it is.
+  Arrow->mHitDescription.DamageFactor = 0.5f;
+  Arrow->mAmountByDifficulty.AddItem(3.f);
+  IGloamHitSourceInterface* Source = InterfaceCast<IGloamHitSourceInterface>(Arrow);
+  ASSERT_TRUE(Source);
+  EXPECT_TRUE(Source->IsInflictingHitType((EHitType)14));
+  EXPECT_FALSE(Source->IsInflictingHitType(HT_Fire));
+  EXPECT_EQ(Source->GetInflictingDamage(), Arrow->GetHitAmount());
+  const FGloamHitTypeSource Block = Source->GetHitTypeSource();
+  EXPECT_EQ(Block.Damage, 12.5f);
+  EXPECT_EQ(Block.DamageFactor, 0.5f);
+  EXPECT_EQ(Block.Hits.Bits, 1u << 14);
 }
 
 }  // namespace

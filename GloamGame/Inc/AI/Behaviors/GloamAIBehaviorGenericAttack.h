@@ -74,7 +74,7 @@ public:
   void OnRequestedActionWillNotPlay(UObject* _Request) override;
 
   // A blow of its own NPC landed.
-  SCRIPT_NATIVE(void, OnAttackHit, (AGloamPawn_NPC * _NPC, UObject* _Object, FGloamHitRecord _Hit))
+  SCRIPT_NATIVE(void, OnAttackHit, (AGloamPawn_NPC * _NPC, UObject* _Object, FGloamHitDescription _Hit))
 
   // The NPC holds a smart object to drop before a ranged attack.
   UBOOL CanUseRangedOpening() const;

@@ -75,7 +75,7 @@ public:
   DWORD mOptions = 0;
   // Shared by the regions that take a share.
   FVector mRegionImpulse;
-  FGloamHitRecord mHit;
+  FGloamHitDescription mHit;
   // The timed push of the hit, and how long it still runs (seconds).
   FVector mHitImpulse;
   FVector mHitTorque;

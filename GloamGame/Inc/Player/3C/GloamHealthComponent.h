@@ -64,7 +64,7 @@ public:
   FLOAT mHealth = 100.f;
 
   // -- Script natives -----------------------------------------------------------------------------
-  SCRIPT_NATIVE(void, TakeDamage, (const FGloamHitRecord& _Hit))
+  SCRIPT_NATIVE(void, TakeDamage, (const FGloamHitDescription& _Hit))
   SCRIPT_NATIVE(EHealthState, GetState, ())
   SCRIPT_NATIVE(FLOAT, GetMaxHealth, ())
   // Changes nothing.
@@ -103,8 +103,8 @@ protected:
 
 private:
   void TickRegeneration(FLOAT _DeltaTime);
-  void ReactToHit(const FGloamHitRecord& _Hit, DWORD _HitKind);
-  void Die(const FGloamHitRecord& _Hit, FLOAT _Damage);
+  void ReactToHit(const FGloamHitDescription& _Hit, DWORD _HitKind);
+  void Die(const FGloamHitDescription& _Hit, FLOAT _Damage);
   void SetHUDState(INT _State);
   void SetGemFill(FLOAT _Fill);
   void PlaySound(UAkEvent* _Sound);

@@ -109,7 +109,7 @@ BYTE UGloamAIBehaviorDead::GetDeathKind() const {
   if (IsKnockOut(Type)) return DEATHKIND_KnockedOut;
   if (!Event) return DEATHKIND_Default;
   static const FName ExplosiveArrow(TEXT("Consumables_ExplosiveArrow"));
-  if (Event->mHit.mWeaponId == ExplosiveArrow) return DEATHKIND_Explosion;
+  if (Event->mHit.WeaponId == ExplosiveArrow) return DEATHKIND_Explosion;
   const DWORD Flags = Event->mHit.mHitFlags;
   if ((Flags & HitBit0) || ((Flags & HitBit2) && (Flags & HitBit14))) return DEATHKIND_Head;
   if (Flags & HitBit1) return DEATHKIND_Head;

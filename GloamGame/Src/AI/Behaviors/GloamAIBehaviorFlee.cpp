@@ -584,8 +584,8 @@ void UGloamAIBehaviorFlee::BumpCheck() {
     Event->mOverrideOptions &= ~1u;
     Event->mSource = Other;
     const FVector Push = ToFleeing.SafeNormal();
-    Event->mHit.mNormal = Push;
-    Event->mHit.mDirection = -Push;
+    Event->mHit.HitNormal = Push;
+    Event->mHit.HitDirection = -Push;
     Event->mLocation = Other->Location;
     auto* KnockBack = Cast<UGloamAIBehaviorKnockBack>(MakePooledBehavior(UGloamAIBehaviorKnockBack::StaticClass()));
     if (!KnockBack) return;

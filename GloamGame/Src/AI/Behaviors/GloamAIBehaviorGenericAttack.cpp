@@ -124,7 +124,7 @@ void UGloamAIBehaviorGenericAttack::Abort() {
   Cleanup();
 }
 
-void UGloamAIBehaviorGenericAttack::OnAttackHit(AGloamPawn_NPC* _NPC, UObject* /*_Object*/, FGloamHitRecord /*_Hit*/) {
+void UGloamAIBehaviorGenericAttack::OnAttackHit(AGloamPawn_NPC* _NPC, UObject* /*_Object*/, FGloamHitDescription /*_Hit*/) {
   if (_NPC && _NPC == GetPawn()) mAttackFlags |= ATTACKFLAG_Hit;
 }
 

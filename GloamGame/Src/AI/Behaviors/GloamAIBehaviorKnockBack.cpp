@@ -309,14 +309,14 @@ void UGloamAIBehaviorKnockBack::Complete(INT _Result) {
 
 FVector UGloamAIBehaviorKnockBack::GetPushVector() const {
   if (mKnockBackOptions & KNOCKBACKOPT_UseImpulse) return mImpulse;
-  return mOverrideEvent ? mOverrideEvent->mHit.mNormal : FVector();
+  return mOverrideEvent ? mOverrideEvent->mHit.HitNormal : FVector();
 }
 
 void UGloamAIBehaviorKnockBack::ComputeDirectionAndLevel(UGloamAIEventOverride* _Event, BYTE& _Direction,
                                                          BYTE& _Level) const {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || !_Event) return;
-  const FVector Push = (mKnockBackOptions & KNOCKBACKOPT_UseImpulse) ? mImpulse : _Event->mHit.mNormal;
+  const FVector Push = (mKnockBackOptions & KNOCKBACKOPT_UseImpulse) ? mImpulse : _Event->mHit.HitNormal;
   if ((mKnockBackOptions & KNOCKBACKOPT_DirectionGiven) && !(mKnockBackOptions & KNOCKBACKOPT_UseImpulse)) {
     _Direction = mKnockBackDirection;
   } else {

@@ -28,7 +28,7 @@ INT UGloamAIBehaviorOverrideV2::HandleOverrideEvent(UGloamAIEventOverride* _Even
   if (Kind == 69) return 0;
   // A killing blow ends the reaction for good: the override state is not given back.
   if (IsKilling(Kind)) OverrideFlags &= ~OVERRIDEV2_RestoreAtEnd;
-  if (OverrideEvent && OverrideEvent->mHit.mWeaponId == FName(ExplosiveArrowReason)) return 2;
+  if (OverrideEvent && OverrideEvent->mHit.WeaponId == FName(ExplosiveArrowReason)) return 2;
   if (Kind == 58 || Kind == 64 || Kind == 73 || Kind == 74) {
     if (Context) Context->OnNewRequest(_Event);
     return 2;

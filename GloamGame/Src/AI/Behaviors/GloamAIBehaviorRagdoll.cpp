@@ -256,19 +256,19 @@ UBOOL UGloamAIBehaviorRagdoll::TryPin() {
   AGloamPawn_NPC* Pawn = GetPawn();
   UGloamRagdollComponent* Ragdoll = GetRagdoll();
   if (!Pawn || !Ragdoll || IsWorldTornDown()) return FALSE;
-  const FVector Start = mHit.mLocation;
-  const FVector End = Start + mHit.mDirection * PinCheckLength;
+  const FVector Start = mHit.HitLocation;
+  const FVector End = Start + mHit.HitDirection * PinCheckLength;
   FCheckResult Hit(1.f);
   if (Pawn->GetWorld()->SingleLineCheck(Hit, Pawn, End, Start, TRACE_World)) return FALSE;
   if (Hit.Time >= PinMaxHitTime) return FALSE;
-  URB_BodyInstance* Bone = Ragdoll->FindBoneBody(mHit.mBoneName);
+  URB_BodyInstance* Bone = Ragdoll->FindBoneBody(mHit.BoneName);
   UPhysicsAssetInstance* Instance = Ragdoll->GetPhysicsAssetInstance();
   if (!Bone || !Instance) return FALSE;
   URB_BodyInstance* Other = Hit.Component ? Hit.Component->BodyInstance : nullptr;
   if (Other && !Other->IsRigidDynamic()) Other = nullptr;
 
-  const FVector PinPoint = Hit.Location - mHit.mDirection * PinBackOff;
-  FMatrix Frame = FRotationMatrix(mHit.mDirection.Rotation());
+  const FVector PinPoint = Hit.Location - mHit.HitDirection * PinBackOff;
+  FMatrix Frame = FRotationMatrix(mHit.HitDirection.Rotation());
   Frame.SetOrigin(PinPoint);
   URB_ConstraintInstance* Joint = MakeJoint(Instance, Other, Bone, Frame);
   if (!Joint) return FALSE;
@@ -284,7 +284,7 @@ UBOOL UGloamAIBehaviorRagdoll::TryPin() {
 
   mPinJoint = Joint;
   mPinPoint = PinPoint;
-  mPinDirection = mHit.mDirection;
+  mPinDirection = mHit.HitDirection;
   mRagdollFlags = (mRagdollFlags & ~RAGDOLLFLAG_PinLocked) | RAGDOLLFLAG_PinJustCreated;
   return TRUE;
 }
@@ -298,10 +298,10 @@ void UGloamAIBehaviorRagdoll::StartHitImpulse() {
   AGloamPawn_NPC* Pawn = GetPawn();
   FGloamRagdollRegionSettings Region;
   UGloamAIRagDollSettings* Settings = Pawn ? Pawn->GetRagdollSettings() : nullptr;
-  if (Settings) Region = Settings->mRegions[UGloamAIRagDollSettings::GetBoneRegion(mHit.mBoneName)];
-  const FVector ToHit = Pawn ? (mHit.mLocation - Pawn->Location).SafeNormal2D() : FVector();
-  const FVector Along = mHit.mDirection.SafeNormal2D();
-  mHitImpulse = mHit.mDirection * Region.mImpulseScale + FVector(0.f, 0.f, 1.f) * Region.mUpImpulse;
+  if (Settings) Region = Settings->mRegions[UGloamAIRagDollSettings::GetBoneRegion(mHit.BoneName)];
+  const FVector ToHit = Pawn ? (mHit.HitLocation - Pawn->Location).SafeNormal2D() : FVector();
+  const FVector Along = mHit.HitDirection.SafeNormal2D();
+  mHitImpulse = mHit.HitDirection * Region.mImpulseScale + FVector(0.f, 0.f, 1.f) * Region.mUpImpulse;
   mHitTorque = FVector(0.f, 0.f, (ToHit.X * Along.Y - ToHit.Y * Along.X) * Region.mSpinScale);
   mHitImpulseTime = HitImpulseSeconds;
 }
@@ -335,7 +335,7 @@ void UGloamAIBehaviorRagdoll::UpdateHitImpulse(FLOAT _DeltaTime) {
     mRagdollFlags &= ~RAGDOLLFLAG_TimedImpulse;
   }
   if (UGloamRagdollComponent* Ragdoll = GetRagdoll()) {
-    Ragdoll->AddForceAtBone(mHit.mBoneName, mHit.mLocation, mHitImpulse);
+    Ragdoll->AddForceAtBone(mHit.BoneName, mHit.HitLocation, mHitImpulse);
     Ragdoll->AddTorqueToBone(FName(TEXT("Bone-Pelvis")), mHitTorque);
   }
 }

@@ -43,12 +43,12 @@ FOverrideRequestView FOverrideRequestView::Of(const UGloamAIEventOverride* _Requ
   if (!_Request) return View;
   View.Kind = _Request->mType;
   View.Flags = _Request->mOverrideOptions;
-  View.Reason = _Request->mHit.mWeaponId;
+  View.Reason = _Request->mHit.WeaponId;
   View.EventFlags = _Request->mHit.mHitFlags;
-  View.Direction = FVector(_Request->mHit.mDirection.X, _Request->mHit.mDirection.Y, 0.f);
+  View.Direction = FVector(_Request->mHit.HitDirection.X, _Request->mHit.HitDirection.Y, 0.f);
   View.bHasDirection = !View.Direction.IsZero();
   View.Duration = _Request->mHit.mHoldTime;
-  View.AnimOption = _Request->mHit.mHitOptions & 1;
+  View.AnimOption = _Request->mHit.bAIEventFlag;
   View.HitValue = _Request->mHit.mDirectionClass;
   View.Amount = _Request->mHit.GetDamage();
   return View;

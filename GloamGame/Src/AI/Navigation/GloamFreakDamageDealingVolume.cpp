@@ -65,8 +65,8 @@ void AGloamFreakDamageDealingVolume::ApplyDamage(AActor* _Actor, FLOAT _Amount) 
   }
   IGloamHitReactionSystemInterface* Reaction = InterfaceCast<IGloamHitReactionSystemInterface>(_Actor);
   if (!Reaction) return;
-  FGloamHitRecord Hit;
-  Hit.mSource = this;
+  FGloamHitDescription Hit;
+  Hit.Source = this;
   Hit.SetDamage(_Amount * HitShare);
   Hit.mHitFlags = DamageVolumeHitFlags;
   auto* Pawn = Cast<APawn>(_Actor);
@@ -75,14 +75,14 @@ void AGloamFreakDamageDealingVolume::ApplyDamage(AActor* _Actor, FLOAT _Amount) 
     const FName Bone(Body.Bone);
     const INT BoneIndex = Mesh ? Mesh->MatchRefBone(Bone) : INDEX_NONE;
     if (Mesh) {
-      Hit.mLocation = Mesh->GetBoneLocation(Bone);
+      Hit.HitLocation = Mesh->GetBoneLocation(Bone);
       const FVector Direction = BoneIndex != INDEX_NONE ? Mesh->GetBoneMatrix(BoneIndex).GetAxis(0) : FVector();
-      Hit.mNormal = Direction;
-      Hit.mDirection = Direction;
+      Hit.HitNormal = Direction;
+      Hit.HitDirection = Direction;
     } else {
-      Hit.mLocation = _Actor->Location;
+      Hit.HitLocation = _Actor->Location;
     }
-    Hit.mBodyZone = Body.Zone;
+    Hit.HitZone = Body.Zone;
     Reaction->OnHitReceived(Hit);
   }
 }

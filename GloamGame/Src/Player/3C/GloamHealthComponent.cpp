@@ -24,7 +24,6 @@
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_ENUM(EHealthState, GloamGame, "HS_Full", "HS_Hurt", "HS_Wounded", "HS_Critical", "HS_Dead")
 
@@ -59,21 +58,15 @@ const FName& PlayerDeadStateName() {
   return Name;
 }
 
-FLOAT WordAsFloat(DWORD _Word) {
-  FLOAT Value;
-  std::memcpy(&Value, &_Word, sizeof(Value));
-  return Value;
-}
-
 // Burning damage: both burn bits, and not exempt.
 UBOOL IsBurnKind(DWORD _Kind) {
   return (_Kind & HITKIND_BurnA) && (_Kind & HITKIND_BurnB) && !(_Kind & HITKIND_BurnExempt);
 }
 
 // Burning hits say they have no location; any other hit lands where it says.
-FVector HitLocationOf(const FGloamHitRecord& _Hit) {
-  if (_Hit.mSource && (_Hit.mDamage.mWords[2] & HITKIND_BurnA)) return FVector();
-  return _Hit.mLocation;
+FVector HitLocationOf(const FGloamHitDescription& _Hit) {
+  if (_Hit.Source && (_Hit.HitTypeSource.Hits.Bits & HITKIND_BurnA)) return FVector();
+  return _Hit.HitLocation;
 }
 
 const UGloamHeroSettings* SettingsOf(const AGloamPawn_Hero* _Hero) {
@@ -198,10 +191,10 @@ void UGloamHealthComponent::LoadHealth(FArchive& Ar) {
 
 // == Damage ==========================================================================================
 
-void UGloamHealthComponent::TakeDamage(const FGloamHitRecord& _Hit) {
-  const FGloamHitRecord Hit = _Hit;
-  const DWORD Kind = Hit.mDamage.mWords[2];
-  FLOAT Damage = WordAsFloat(Hit.mDamage.mWords[0]);
+void UGloamHealthComponent::TakeDamage(const FGloamHitDescription& _Hit) {
+  const FGloamHitDescription Hit = _Hit;
+  const DWORD Kind = Hit.HitTypeSource.Hits.Bits;
+  FLOAT Damage = Hit.HitTypeSource.Damage;
   if (const UGloamUpgradeManagerBase* Upgrades = mHero ? Cast<UGloamUpgradeManagerBase>(mHero->mDamageUpgrades) : nullptr) {
     Damage *= Upgrades->GetOwnedUpgradeValue(Upgrades->GetList(&UGloamUpgrades::mDamageTakenUpgrades));
   }
@@ -220,12 +213,12 @@ void UGloamHealthComponent::TakeDamage(const FGloamHitRecord& _Hit) {
   else ReactToHit(Hit, Kind);
 }
 
-void UGloamHealthComponent::ReactToHit(const FGloamHitRecord& _Hit, DWORD _Kind) {
+void UGloamHealthComponent::ReactToHit(const FGloamHitDescription& _Hit, DWORD _Kind) {
   SetHUDState(HS_Hurt);
-  if (_Hit.mSource && mHero && !(_Hit.mDisplayFlags & HITDISPLAY_NoIndicator)) {
+  if (_Hit.Source && mHero && !(_Hit.mDisplayFlags & HITDISPLAY_NoIndicator)) {
     UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
     if (UGloamDamageUIComponent* Indicator = UI ? UI->GetComponent<UGloamDamageUIComponent>(GLOAMUI_DamageIndicator) : nullptr) {
-      Indicator->ShowHit(_Hit.mSource, (_Kind & (HITKIND_Directional | HITKIND_DirectionalB)) != 0);
+      Indicator->ShowHit(_Hit.Source, (_Kind & (HITKIND_Directional | HITKIND_DirectionalB)) != 0);
     }
   }
   const UGloamHeroSettings* Settings = SettingsOf(mHero);
@@ -234,15 +227,15 @@ void UGloamHealthComponent::ReactToHit(const FGloamHitRecord& _Hit, DWORD _Kind)
   const UBOOL bChased = mHero && mHero->mChaseState != 0;
   mRegenDelay = bChased ? Settings->mRegenDelayChased : Settings->mRegenDelay;
   if (mSounds) PlaySound(mSounds->mHurtSound);
-  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Hit.mSource)) NPC->NotifyHitHero(mHero, _Kind, _Hit.mReactionFlags);
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Hit.Source)) NPC->NotifyHitHero(mHero, _Kind, _Hit.mReactionFlags);
 }
 
-void UGloamHealthComponent::Die(const FGloamHitRecord& _Hit, FLOAT _Damage) {
+void UGloamHealthComponent::Die(const FGloamHitDescription& _Hit, FLOAT _Damage) {
   if (mGodMode) return;
   UBroadcastPublisher* Publisher = mHero ? mHero->mBroadcastPublisher : nullptr;
   if (Publisher && Publisher->IsSubscribed()) {
-    const FBroadcastValue Values[3] = {FBroadcastValue::MakeFloat(_Damage), FBroadcastValue::MakeName(_Hit.mWeaponId),
-                                       FBroadcastValue::MakeObject(_Hit.mSource)};
+    const FBroadcastValue Values[3] = {FBroadcastValue::MakeFloat(_Damage), FBroadcastValue::MakeName(_Hit.WeaponId),
+                                       FBroadcastValue::MakeObject(_Hit.Source)};
     FBroadcastMessage Message;
     Message.Channel = BROADCAST_HeroDied;
     Message.ValueCount = 3;
@@ -289,7 +282,7 @@ void UGloamHealthComponent::TickBurning(FLOAT _DeltaTime) {
     const UGloamElementProbeComponent* Probes = mHero ? mHero->mElementProbe : nullptr;
     for (INT Index = 0; Probes && Elements && Index <= 5; ++Index) {
       const FGloamElementState* Element = Probes->GetProbeState(Index);
-      if (Element && IsBurnKind(Elements->GetElementSettings(*Element).mWords[2])) {
+      if (Element && IsBurnKind(Elements->GetElementSettings(*Element).Hits.Bits)) {
         mFlags |= bBurnSustained;
         break;
       }
@@ -309,9 +302,9 @@ void UGloamHealthComponent::TickBurning(FLOAT _DeltaTime) {
     if (IsHeroInGhostState(mHero)) StopBurning();
     if (!(mFlags & bBurning) || !mHero) return;
     if (mHero->mChaseState == 0) mRegenDelay = Settings->mRegenDelay;
-    FGloamHitRecord Hit;
-    Hit.mLocation = mHero->Location;
-    Hit.mDamage = UGloamHitReactionSettings::MakeDamage(_DeltaTime * Settings->mBurnDamagePerSecond, 0.f,
+    FGloamHitDescription Hit;
+    Hit.HitLocation = mHero->Location;
+    Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_DeltaTime * Settings->mBurnDamagePerSecond, 0.f,
                                                         HITKIND_BurnA | HITKIND_BurnB);
     static_cast<IGloamHitReactionSystemInterface*>(mHero)->OnHitReceived(Hit);
     return;

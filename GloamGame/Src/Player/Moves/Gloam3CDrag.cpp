@@ -26,7 +26,6 @@
 #include "UnWorld.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_CLASS(UGloam3CSettings_DragNPC) {
   CONFIG(Engine);
@@ -383,22 +382,19 @@ INT FGloam3CDragPhaseState::HandleEvent(const FGameStateEvent& _Event) {
   AGloamPawn_Hero* Hero = GetHero();
   if (Event && Request && Hero) {
     if (const FGloam3CEvent_HitReceived* Incoming = Event->As<FGloam3CEvent_HitReceived>()) {
-      FGloamHitRecord* Hit = Incoming->mHit;
+      FGloamHitDescription* Hit = Incoming->mHit;
       const UGloam3CSettings_DragNPC* Settings = Request->GetSettings();
       if (Hit) {
         const FVector Facing = Horizontal(Hero->Rotation.Vector());
-        const FVector Normal = Horizontal(Hit->mDirection);
+        const FVector Normal = Horizontal(Hit->HitDirection);
         if ((Facing | Normal) > std::cos(Settings->mShieldConeAngle * (PI / 180.f))) {
-          FLOAT Damage;
-          std::memcpy(&Damage, &Hit->mDamage.mWords[0], sizeof(Damage));
-          Damage *= Settings->mShieldDamageFactor;
-          std::memcpy(&Hit->mDamage.mWords[0], &Damage, sizeof(Damage));
+          Hit->HitTypeSource.Damage *= Settings->mShieldDamageFactor;
           return 1;
         }
       }
     } else if (const FGloam3CEvent_HitApplied* Applied = Event->As<FGloam3CEvent_HitApplied>()) {
       FLOAT Damage = 0.f;
-      if (Applied->mHit) std::memcpy(&Damage, &Applied->mHit->mDamage.mWords[0], sizeof(Damage));
+      if (Applied->mHit) Damage = Applied->mHit->HitTypeSource.Damage;
       const UGloamHurtReactionComponent* Hurt = Hero->mHurtReactionComponent;
       if (Damage > 0.f && (!Hurt || Hurt->HurtReactionAllowsInput())) Request->DragFlags |= FGloamDragRequest::DRAG_Aborted;
     }

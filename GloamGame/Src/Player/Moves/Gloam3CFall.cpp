@@ -370,15 +370,15 @@ void FGloam3CFallAirState::OnLanded(const FGloam3CEvent_Landed& _Landed) {
   const FGloamLandingResult Result = ClassifyLanding(Drop, *GetFallSettings(HeroSettings), Scale, bUpgrade);
   if (Result.bNoise) Hero->EmitStimulus(8);
   if (Result.Damage > 0.f) {
-    FGloamHitRecord Hit;
+    FGloamHitDescription Hit;
     Hit.mHitFlags = GLOAM_FallHitFlags;
-    Hit.mDirection = FVector(0.f, 0.f, -1.f);
+    Hit.HitDirection = FVector(0.f, 0.f, -1.f);
     // The flags go in the damage's flag word too: the hero's damage computation takes no hit
     // whose flag word is empty.
-    Hit.mDamage = UGloamHitReactionSettings::MakeDamage(Result.Damage, 1.f, GLOAM_FallHitFlags);
-    Hit.mLocation = _Landed.mLocation;
+    Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(Result.Damage, 1.f, GLOAM_FallHitFlags);
+    Hit.HitLocation = _Landed.mLocation;
     Hit.mInstigator = _Landed.mFloor;
-    Hit.mStruckComponent = _Landed.mFloorComponent;
+    Hit.HitComponent = _Landed.mFloorComponent;
     static_cast<IGloamHitReactionSystemInterface*>(Hero)->OnHitReceived(Hit);
     Fall->bFallDamaged = 1;
   }

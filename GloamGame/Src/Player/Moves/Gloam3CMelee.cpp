@@ -192,7 +192,7 @@ UBOOL FGloamMeleeMoveRequest::SelectMeleeTarget() {
     IGloamHitReactionSystemInterface* Reaction = InterfaceCast<IGloamHitReactionSystemInterface>(Actor);
     AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Actor);
     if (!Reaction || !NPC) continue;
-    if (!Reaction->IsReactingToHitTypeBits(Settings->MeleeHit.TypeBits)) continue;
+    if (!Reaction->IsReactingToHitType(FGloamHitTypeSet(Settings->MeleeHit.TypeBits))) continue;
     if (NPC->IsDead() || NPC->IsInMeleeUntargetableState() || NPC->IsUnavailableAsTarget()) continue;
     // An NPC seen from behind is no target unless the fight is on.
     if (!bInCombat && !((GetMeleeFlatDirection(NPC->Rotation.Vector()) | ToCandidate) < 0.f)) continue;

@@ -507,21 +507,20 @@ void FGloam3CMeleeSwingState::PlayHitEffects(AActor* _Actor) {
                           ConstructObject<UGloamSoundDataBlackJack>(Hero));
     return;
   }
-  FGloamHitRecord Hit;
+  FGloamHitDescription Hit;
   Hit.mInstigator = Hero;
-  Hit.mSource = Hero;
+  Hit.Source = Hero;
   Hit.mHitFlags = GLOAM_MeleeHitKind;
   const FLOAT Damage =
       Settings->MeleeHit.Damage * Hero->GetUpgradeValue(HEROUPGRADES_First, &UGloamUpgrades::mMeleeDamageUpgrades) *
       Hero->GetUpgradeValue(HEROUPGRADES_Second, &UGloamUpgrades::mFocusMeleeUpgrades);
-  Hit.mDamage = UGloamHitReactionSettings::MakeDamage(Damage, Settings->MeleeHit.Multiplier, Settings->MeleeHit.TypeBits);
-  Hit.mStruckComponent = CandidateHit.Component;
-  Hit.mPhysicalMaterial = CandidateHit.PhysMaterial;
-  Hit.mBoneName = CandidateHit.BoneName;
-  Hit.mStruckBody = CandidateHit.BoneName;
-  Hit.mLocation = CandidateHit.Location;
-  Hit.mDirection = SafeDirection(CandidateHit.Location - View);
-  Hit.mSurfaceEventSource = Settings->SurfaceImpactTable;
+  Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(Damage, Settings->MeleeHit.Multiplier, Settings->MeleeHit.TypeBits);
+  Hit.HitComponent = CandidateHit.Component;
+  Hit.PhysMaterial = CandidateHit.PhysMaterial;
+  Hit.BoneName = CandidateHit.BoneName;
+  Hit.HitLocation = CandidateHit.Location;
+  Hit.HitDirection = SafeDirection(CandidateHit.Location - View);
+  Hit.ImpactEffects = Settings->SurfaceImpactTable;
   Receiver->OnHitReceived(Hit);
 }
 

@@ -137,7 +137,7 @@ void FGloam3CMeleeBlockState::Update(FLOAT /*_DeltaTime*/) {
 }
 
 INT HandleBlockHit(FGloam3CMeleeBlockState& _Block, const FGloam3CEvent_HitReceived& _Event) {
-  FGloamHitRecord* Hit = _Event.mHit;
+  FGloamHitDescription* Hit = _Event.mHit;
   AGloamPawn_Hero* Hero = HeroOf(_Block.GetController());
   AActor* Attacker = Hit ? Hit->mInstigator : nullptr;
   if (!Hero || !Attacker || !(Hit->mHitFlags & HITFLAG_Blockable)) return 0;
@@ -173,7 +173,7 @@ INT HandleBlockHit(FGloam3CMeleeBlockState& _Block, const FGloam3CEvent_HitRecei
   for (USequenceEvent* Event : Events) Event->CheckActivate(Hero, Hero, FALSE, &Outputs, FALSE);
 
   Hit->mReactionFlags |= HITREACTION_Blocked;
-  Hit->mDamage.mWords[0] = 0;  // the damage value, as a float: 0.0f
+  Hit->HitTypeSource.Damage = 0.f;
   _Event.mResult = 1;
   if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Attacker)) {
     NPC->mReactionSource = Hero->mHeroSettings ? Hero->mHeroSettings->mParryReaction : nullptr;

@@ -30,8 +30,6 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
-#include <cstring>
-
 namespace {
 
 #define ROPE_NAME(Text)            \
@@ -87,12 +85,6 @@ FLOAT GetNodePlayRatio(const AGloamPawn_Hero* _Pawn, FName _Node) {
 FLOAT GetNodeLength(const AGloamPawn_Hero* _Pawn, INT _Node) {
   const FAnimTreeInstance& Tree = _Pawn->Mesh->AnimTree;
   return Tree.GetHandler(_Node).GetAnimPlaybackLength(Tree.GetConst(_Node), Tree.GetInstance(_Node));
-}
-
-FLOAT WordAsFloat(DWORD _Word) {
-  FLOAT Value;
-  std::memcpy(&Value, &_Word, sizeof(Value));
-  return Value;
 }
 
 // Without an animation tree no animation-end notify ever comes: the states that wait for one
@@ -489,7 +481,7 @@ INT FGloam3CState_RopeOn::HandleEvent(const FGameStateEvent& _Event) {
       FGloam3CRopeMove* Move = GetMove();
       const AGloamPawn_Hero* Pawn = GetPawn();
       const UGloamHealthComponent* Health = Pawn ? Pawn->mHealthComponent : nullptr;
-      const FLOAT Amount = Hit->mHit ? WordAsFloat(Hit->mHit->mDamage.mWords[0]) : 0.f;
+      const FLOAT Amount = Hit->mHit ? Hit->mHit->HitTypeSource.Damage : 0.f;
       if (Move && Amount > 0.f && Health && Health->mHealth > 0.f) {
         Move->bHurt = 1;
         SetVariable(TEXT("Rope_bHurt"), 1);

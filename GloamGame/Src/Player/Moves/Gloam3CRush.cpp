@@ -20,7 +20,6 @@
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
-#include <cstring>
 
 IMPLEMENT_CLASS(UGloam3CSettings_Rush) {
   CONFIG(Engine);
@@ -109,13 +108,13 @@ UBOOL ShoveOnBump(AGloamPawn_Hero* _Pawn, AActor* _Actor, const FVector& _HitVec
   if (Speed < Settings->BumpSpeed) return FALSE;
   IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(_Actor);
   if (!Target) return FALSE;
-  FGloamHitRecord Hit;
-  Hit.mSource = _Pawn;
+  FGloamHitDescription Hit;
+  Hit.Source = _Pawn;
   Hit.mInstigator = _Pawn;
   Hit.mHitFlags = 0x40000;
-  Hit.mStrength = Speed;
-  Hit.mLocation = (_Pawn->Location + _Actor->Location) * 0.5f;
-  Hit.mDirection = _HitVector;
+  Hit.Impulse = Speed;
+  Hit.HitLocation = (_Pawn->Location + _Actor->Location) * 0.5f;
+  Hit.HitDirection = _HitVector;
   Target->OnHitReceived(Hit);
   return TRUE;
 }
@@ -144,11 +143,7 @@ void SetRushActive(AGloamPawn_Hero* _Hero, UBOOL _bActive) {
   if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(TEXT("Rush_bActive")), _bActive);
 }
 
-FLOAT HitDamage(const FGloamHitRecord& _Hit) {
-  FLOAT Value;
-  std::memcpy(&Value, &_Hit.mDamage.mWords[0], sizeof(Value));
-  return Value;
-}
+FLOAT HitDamage(const FGloamHitDescription& _Hit) { return _Hit.HitTypeSource.Damage; }
 
 }  // namespace
 

@@ -71,14 +71,14 @@ UBOOL GetEventPlace(const FGloamSmartObjectEvent* _Event, FVector& _OutLocation,
   switch (_Event->GetEventKind()) {
     case SOEVENTKIND_Hit: {
       const auto* Hit = static_cast<const FGloamSmartObjectHitEvent*>(_Event);
-      _OutLocation = Hit->mHitDescription.mLocation;
-      _OutDirection = Hit->mHitDescription.mNormal;
+      _OutLocation = Hit->mHitDescription.HitLocation;
+      _OutDirection = Hit->mHitDescription.HitNormal;
       return TRUE;
     }
     case SOEVENTKIND_PhysicReaction: {
       const auto* Reaction = static_cast<const FGloamSmartObjectPhysicReactionEvent*>(_Event);
-      _OutLocation = Reaction->mHitDescription.mLocation;
-      _OutDirection = Reaction->mHitDescription.mDirection;
+      _OutLocation = Reaction->mHitDescription.HitLocation;
+      _OutDirection = Reaction->mHitDescription.HitDirection;
       return TRUE;
     }
     default:
@@ -263,15 +263,15 @@ void UGSOBActionPlaySurfaceDependantEventNode::Perform(UGSOBehaviorTreeInstance*
   const FGloamSmartObjectEvent* Event = GetFlowEvent(_Stack);
   if (!Event || Event->GetEventKind() != SOEVENTKIND_Hit) return;
   const auto* Hit = static_cast<const FGloamSmartObjectHitEvent*>(Event);
-  auto* Table = Cast<UGloamSurfaceDependentEvent>(Hit->mHitDescription.mSurfaceEventSource);
+  auto* Table = Cast<UGloamSurfaceDependentEvent>(Hit->mHitDescription.ImpactEffects);
   if (!Table) return;
-  auto* Surface = Cast<UPhysicalMaterial>(Hit->mHitDescription.mPhysicalMaterial);
+  auto* Surface = Cast<UPhysicalMaterial>(Hit->mHitDescription.PhysMaterial);
   FSurfaceEffectRow Row;
   GetSurfaceTypeEntry(Surface, Table, Row);
   FSurfaceDependentEffectArgs Args;
   Args.Table = Table;
-  Args.Location = Hit->mHitDescription.mLocation;
-  Args.Normal = Hit->mHitDescription.mNormal;
+  Args.Location = Hit->mHitDescription.HitLocation;
+  Args.Normal = Hit->mHitDescription.HitNormal;
   Args.Instigator = Hit->mHitDescription.mInstigator;
   Args.Owner = _Instance ? _Instance->GetOwnerActor() : nullptr;
   Args.Surface = Surface;
@@ -346,12 +346,12 @@ void UGSOBActionPlayPhysicEventNode::Perform(UGSOBehaviorTreeInstance* _Instance
     const FGSOPhysicSurfaceEntry* SurfaceEntry = mSurfaceEntries.IsValidIndex(Surface) ? &mSurfaceEntries(Surface) : nullptr;
     if (bHit) {
       UParticleSystem* Template = Entry && Entry->mParticle ? Entry->mParticle : (SurfaceEntry ? SurfaceEntry->mParticle : nullptr);
-      const FVector Offset = static_cast<const FGloamSmartObjectHitEvent*>(Event)->mHitDescription.mLocation - Owner->Location;
+      const FVector Offset = static_cast<const FGloamSmartObjectHitEvent*>(Event)->mHitDescription.HitLocation - Owner->Location;
       PlayPooledParticle(Owner, Template, Offset, FRotator(), FName(TEXT("PhysicEvent")));
       if (mFlags & 0x1) {
         const auto* HitEvent = static_cast<const FGloamSmartObjectHitEvent*>(Event);
         const FGloamHitDescription& Described = HitEvent->mHitDescription;
-        eventSpawnDecal(static_cast<AActor*>(Owner), HitEvent->mSource, Described.mLocation, Described.mNormal,
+        eventSpawnDecal(static_cast<AActor*>(Owner), HitEvent->mSource, Described.HitLocation, Described.HitNormal,
                         Entry ? Entry->mDecal : nullptr);
       }
     }

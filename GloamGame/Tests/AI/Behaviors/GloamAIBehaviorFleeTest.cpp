@@ -205,7 +205,7 @@ TEST_F(GloamAIBehaviorFleeTest, ABumpWhilePleadingEndsThePleadingAndOnlyThenKnoc
   ASSERT_NE(KnockBack->mOverrideEvent, nullptr);
   EXPECT_EQ(KnockBack->mOverrideEvent->mType, 61);
   EXPECT_EQ(KnockBack->mOverrideEvent->mSource, Walker);
-  EXPECT_TRUE(KnockBack->mOverrideEvent->mHit.mNormal.Equals(FVector(-1.f, 0.f, 0.f), 1e-3f));
+  EXPECT_TRUE(KnockBack->mOverrideEvent->mHit.HitNormal.Equals(FVector(-1.f, 0.f, 0.f), 1e-3f));
   EXPECT_EQ(Flee->GetState(), FFlee::FLEE_Plead);
 }
 

@@ -72,7 +72,7 @@ protected:
   UGloamAIEventOverride* Event(BYTE _Type, FName _Reason = NAME_None, DWORD _EventFlags = 0, FLOAT _Duration = 0.f) {
     auto* Override = ConstructObject<UGloamAIEventOverride>(Pawn);
     Override->mType = _Type;
-    Override->mHit.mWeaponId = _Reason;
+    Override->mHit.WeaponId = _Reason;
     Override->mHit.mHitFlags = _EventFlags;
     Override->mHit.mHoldTime = _Duration;
     return Override;
@@ -411,7 +411,7 @@ TEST_F(GloamAIBehaviorOverrideV2Test, AHitFromBehindIsSeenAsSuch) {
   };
   for (const FCase& Case : Cases) {
     UGloamAIEventOverride* Request = Event(58);
-    Request->mHit.mDirection = Case.Push * 30.f;
+    Request->mHit.HitDirection = Case.Push * 30.f;
     UGloamAIBehaviorOverrideV2* Behavior = Run(Request);
     const FGloamNPCDamageRequest& Damage = Behavior->Context->GetDamageRequest();
     EXPECT_NEAR(Damage.mHitAngle, Case.Angle, 1e-3f) << Case.Push.X << "," << Case.Push.Y;

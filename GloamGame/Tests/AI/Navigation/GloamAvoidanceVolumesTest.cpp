@@ -22,8 +22,8 @@ class ATestHurtFreak : public AGloamPawn_Freak {
   DECLARE_CLASS(ATestHurtFreak, AGloamPawn_Freak, 0, AvoidanceVolumeTests)
 
 public:
-  std::vector<FGloamHitRecord> Hits;
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  std::vector<FGloamHitDescription> Hits;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
@@ -35,8 +35,8 @@ class ATestHurtNPC : public AGloamPawn_NPC {
   DECLARE_CLASS(ATestHurtNPC, AGloamPawn_NPC, 0, AvoidanceVolumeTests)
 
 public:
-  std::vector<FGloamHitRecord> Hits;
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  std::vector<FGloamHitDescription> Hits;
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
@@ -184,14 +184,14 @@ TEST_F(FreakDamageVolumeTest, EachApplicationHitsTheFreaksFiveBonesWithAFifthOfI
     BYTE Zone;
   } Expected[] = {{20.f, 2}, {30.f, 6}, {50.f, 8}, {40.f, 7}, {10.f, 9}};
   for (size_t i = 0; i < 5; ++i) {
-    const FGloamHitRecord& Hit = Freak->Hits[i];
+    const FGloamHitDescription& Hit = Freak->Hits[i];
     EXPECT_FLOAT_EQ(Hit.GetDamage(), 1.f) << i;
-    EXPECT_EQ(Hit.mSource, Volume);
+    EXPECT_EQ(Hit.Source, Volume);
     EXPECT_EQ(Hit.mHitFlags, 0x800008u);
-    EXPECT_EQ(Hit.mBodyZone, Expected[i].Zone) << i;
-    EXPECT_EQ(Hit.mLocation, FVector(0, 0, 90 + Expected[i].Z)) << i;
-    EXPECT_EQ(Hit.mDirection, FVector(1, 0, 0)) << i;
-    EXPECT_EQ(Hit.mNormal, FVector(1, 0, 0)) << i;
+    EXPECT_EQ(Hit.HitZone, Expected[i].Zone) << i;
+    EXPECT_EQ(Hit.HitLocation, FVector(0, 0, 90 + Expected[i].Z)) << i;
+    EXPECT_EQ(Hit.HitDirection, FVector(1, 0, 0)) << i;
+    EXPECT_EQ(Hit.HitNormal, FVector(1, 0, 0)) << i;
     EXPECT_EQ(Hit.mInstigator, nullptr);
   }
   // Then every half second.

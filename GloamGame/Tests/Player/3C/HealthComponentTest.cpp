@@ -69,12 +69,12 @@ class HealthComponentTest : public FHeroAimFixture {
   }
   void TearDown() override { Receiver->Unbind(); }
 
-  static FGloamHitRecord Hit(FLOAT _Damage, DWORD _Kind = 0, UObject* _Source = nullptr) {
-    FGloamHitRecord Hit;
-    Hit.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Kind);
-    Hit.mSource = _Source;
-    Hit.mLocation = FVector(1, 2, 3);
-    Hit.mWeaponId = FName(TEXT("Sword"));
+  static FGloamHitDescription Hit(FLOAT _Damage, DWORD _Kind = 0, UObject* _Source = nullptr) {
+    FGloamHitDescription Hit;
+    Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, _Kind);
+    Hit.Source = _Source;
+    Hit.HitLocation = FVector(1, 2, 3);
+    Hit.WeaponId = FName(TEXT("Sword"));
     return Hit;
   }
   INT CountHeard(INT _Channel) const {
@@ -126,7 +126,7 @@ TEST_F(HealthComponentTest, AHitLowersHealthTellsTheBusAndTheHUDAndStartsTheHurt
   EXPECT_EQ(Health->mRegenDelay, 6.f) << "the chased delay";
 
   // Burning damage starts no hurt phase; a hit asking for no indicator shows none.
-  FGloamHitRecord Burn = Hit(5.f, HITKIND_BurnA | HITKIND_BurnB, Guard);
+  FGloamHitDescription Burn = Hit(5.f, HITKIND_BurnA | HITKIND_BurnB, Guard);
   Burn.mDisplayFlags = HITDISPLAY_NoIndicator;
   Health->mHurtTimer = 0.f;
   Health->TakeDamage(Burn);
@@ -296,7 +296,7 @@ TEST_F(HealthComponentTest, ACheckpointKeepsOneFloatAndNeverRestoresAtDeathsDoor
 
 TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThere) {
   ASSERT_TRUE(Game->ElementInteractionManager);
-  FGloamHitDamage* Entries = Game->ElementInteractionManager->mSettings->mEntries;
+  FGloamHitTypeSource* Entries = Game->ElementInteractionManager->mSettings->mEntries;
   Entries[1] = UGloamHitReactionSettings::MakeDamage(0.f, 0.f, 8 | 512);
   Entries[2] = UGloamHitReactionSettings::MakeDamage(0.f, 0.f, 8 | 512 | 16);
   // The hero's probes feel the elements: probe n in use with the element's bit.

@@ -12,7 +12,6 @@
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "HeroScenarioFixture.h"
-#include "HitRecordTestSupport.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Pawn/GloamHero3CEvents.h"
@@ -115,10 +114,10 @@ class DragNpcTest : public FHeroScenarioFixture {
     Step();
     ASSERT_TRUE(In(FGloam3CDragCarryState::StaticStateTypeId()));
   }
-  FGloamHitRecord Hit(FLOAT _Damage, const FVector& _Normal) {
-    FGloamHitRecord Record;
-    Record.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, 0);
-    Record.mDirection = _Normal;
+  FGloamHitDescription Hit(FLOAT _Damage, const FVector& _Normal) {
+    FGloamHitDescription Record;
+    Record.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, 0);
+    Record.HitDirection = _Normal;
     return Record;
   }
 
@@ -242,14 +241,14 @@ TEST_F(DragNpcTest, AHitWithinTheShieldConeIsScaledAndAHarmfulHitDropsTheBody) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    FGloamHitRecord Record = Hit(40.f, Case.Normal);
+    FGloamHitDescription Record = Hit(40.f, Case.Normal);
     FGloam3CEvent_HitReceived Incoming(Hero);
     Incoming.mHit = &Record;
     EXPECT_EQ(Manager->HandleEvent(Incoming), Case.bShielded);
-    EXPECT_FLOAT_EQ(DamageOf(Record), Case.bShielded ? 10.f : 40.f);
+    EXPECT_FLOAT_EQ(Record.GetDamage(), Case.bShielded ? 10.f : 40.f);
   }
 
-  FGloamHitRecord Harmless = Hit(0.f, -Facing);
+  FGloamHitDescription Harmless = Hit(0.f, -Facing);
   FGloam3CEvent_HitApplied Tap(Hero);
   Tap.mHit = &Harmless;
   Manager->HandleEvent(Tap);
@@ -257,7 +256,7 @@ TEST_F(DragNpcTest, AHitWithinTheShieldConeIsScaledAndAHarmfulHitDropsTheBody) {
   EXPECT_TRUE(In(FGloam3CDragCarryState::StaticStateTypeId())) << "a hit without damage does not end the drag";
   EXPECT_EQ(Body->mReleaseRequests, 0);
 
-  FGloamHitRecord Harmful = Hit(5.f, -Facing);
+  FGloamHitDescription Harmful = Hit(5.f, -Facing);
   FGloam3CEvent_HitApplied Blow(Hero);
   Blow.mHit = &Harmful;
   Manager->HandleEvent(Blow);

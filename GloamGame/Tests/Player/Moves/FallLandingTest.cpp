@@ -10,7 +10,6 @@
 #include "GloamHitReactionSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "HitRecordTestSupport.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CFall.h"
 #include "Pawn/GloamHero3CEvents.h"
@@ -30,7 +29,7 @@ class UTestFallHitRecorder : public UObject, public IGloam3CEventHandler {
   DECLARE_CLASS(UTestFallHitRecorder, UObject, 0, FallLandingTest)
 
 public:
-  std::vector<FGloamHitRecord> Hits;
+  std::vector<FGloamHitDescription> Hits;
   UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
     if (const FGloam3CEvent_HitReceived* Received = _Event.As<FGloam3CEvent_HitReceived>()) {
       if (Received->mHit) Hits.push_back(*Received->mHit);
@@ -185,10 +184,10 @@ TEST_F(FallLandingTest, TheLandingPlaysItsClassAndADamagingOneDeliversTheFallHit
     EXPECT_TRUE(AnimBool(TEXT("Fall_bLanding")));
     if (Case.Damage > 0.f) {
       ASSERT_EQ(Recorder->Hits.size(), 1u);
-      const FGloamHitRecord& Hit = Recorder->Hits[0];
+      const FGloamHitDescription& Hit = Recorder->Hits[0];
       EXPECT_EQ(Hit.mHitFlags, 0x200008u);
-      EXPECT_EQ(Hit.mDirection, FVector(0, 0, -1));
-      EXPECT_FLOAT_EQ(DamageOf(Hit), Case.Damage);
+      EXPECT_EQ(Hit.HitDirection, FVector(0, 0, -1));
+      EXPECT_FLOAT_EQ(Hit.GetDamage(), Case.Damage);
     } else {
       EXPECT_TRUE(Recorder->Hits.empty());
     }

@@ -417,7 +417,7 @@ TEST_F(MarksmanShotTest, AnArrowNockedWithin90UnitsOfTheAimPointStartsOnTheViewL
 TEST_F(MarksmanShotTest, TheArrowCameraStartsWhenTheDrawIsNotGreaterThanTheChanceEvenAtZero) {
   Bow->mArrowCamBaseChance = 0.3f;
   Bow->mArrowCamChanceStep = 0.25f;
-  Arrow->mHitDescription.mWords[2] |= 0x4000;
+  Arrow->mHitDescription.Hits.Bits |= 0x4000;
   auto* Follow = ConstructObject<UGloamCameraFollowObject>(Camera);
   Camera->Behaviors[7] = Follow;
   Camera->mCameraFlags |= AGloamCamera::CAMFLAG_ArrowCamera;

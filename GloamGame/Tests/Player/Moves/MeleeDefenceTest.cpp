@@ -93,11 +93,11 @@ protected:
   }
   // A blow from the attacker; answers whether the 3C consumed it.
   UBOOL Strike(AActor* _Attacker, DWORD _HitFlags = HITFLAG_Blockable) {
-    LastHit = FGloamHitRecord();
+    LastHit = FGloamHitDescription();
     LastHit.mInstigator = _Attacker;
-    LastHit.mSource = _Attacker;
+    LastHit.Source = _Attacker;
     LastHit.mHitFlags = _HitFlags;
-    LastHit.mDamage = UGloamHitReactionSettings::MakeDamage(25.f, 1.f, 1u);
+    LastHit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(25.f, 1.f, 1u);
     FGloam3CEvent_HitReceived Event(Hero);
     Event.mHit = &LastHit;
     const UBOOL bConsumed = Manager->HandleEvent(Event);
@@ -114,7 +114,7 @@ protected:
   UGloam3CComponentManager* Manager = nullptr;
   AGloamPlayerController* PC = nullptr;
   FGloamMeleeMoveRequest* Melee = nullptr;
-  FGloamHitRecord LastHit;
+  FGloamHitDescription LastHit;
   UBOOL LastResult = FALSE;
 };
 
@@ -211,7 +211,7 @@ TEST_F(MeleeDefenceTest, OnlyABlowFromTheFrontInsideTheWindowIsParriedAndOneOuts
     EXPECT_EQ(bConsumed, Case.bParried);
     EXPECT_EQ(LastResult, Case.bParried);
     EXPECT_EQ((LastHit.mReactionFlags & HITREACTION_Blocked) != 0, Case.bParried);
-    EXPECT_EQ(LastHit.mDamage.mWords[0] == 0, Case.bParried) << "a parried blow does no damage";
+    EXPECT_EQ(LastHit.HitTypeSource.Damage == 0.f, Case.bParried) << "a parried blow does no damage";
     EXPECT_EQ(Anim(TEXT("MeleeBlock_bParry")), Case.bParried ? 1.f : 0.f);
     EXPECT_EQ(Attacker->mReactionSource != nullptr, Case.bParried);
     EXPECT_EQ(Attacker->mHeroDefenceLink == Hero, Case.bParried) << "the parry holds its attacker";
@@ -240,11 +240,11 @@ TEST_F(MeleeDefenceTest, AParryFiresEveryDefenceEventOnItsParryOutputAndASecondB
   EnterBlock();
   Notify(TEXT("InvulnerableWindowStart"));
   // Through the hero's own hit handling: the parry answers for the hit before it hurts.
-  FGloamHitRecord Blow;
+  FGloamHitDescription Blow;
   Blow.mInstigator = NPC;
-  Blow.mSource = NPC;
+  Blow.Source = NPC;
   Blow.mHitFlags = HITFLAG_Blockable;
-  Blow.mDamage = UGloamHitReactionSettings::MakeDamage(25.f, 1.f, 1u);
+  Blow.HitTypeSource = UGloamHitReactionSettings::MakeDamage(25.f, 1.f, 1u);
   ASSERT_TRUE(Hero->mHealthComponent);
   const FLOAT Health = Hero->mHealthComponent->mHealth;
   EXPECT_TRUE(static_cast<IGloamHitReactionSystemInterface*>(Hero)->OnHitReceived(Blow));

@@ -35,13 +35,13 @@ class ATestMeleeNPC : public AGloamPawn_NPC {
 
 public:
   UBOOL bReacts = TRUE;
-  std::vector<FGloamHitRecord> Hits;
+  std::vector<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
-  UBOOL IsReactingToHitTypeBits(DWORD) override { return bReacts; }
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet&) override { return bReacts; }
 };
 IMPLEMENT_CLASS(ATestMeleeNPC) {}
 

@@ -109,8 +109,8 @@ protected:
   }
   UBOOL Shown(const TCHAR* _Prompt) const { return Prompts && Prompts->IsPromptShown(FName(_Prompt)); }
   void Hurt(FLOAT _Damage) {
-    FGloamHitRecord Hit;
-    Hit.mDamage = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, 0);
+    FGloamHitDescription Hit;
+    Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, 0);
     FGloam3CEvent_HitApplied Applied(Hero);
     Applied.mHit = &Hit;
     Hero->Send3CEvent(Applied);

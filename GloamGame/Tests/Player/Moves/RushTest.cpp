@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 // Something the hero can shove: it keeps the hits it receives.
@@ -33,9 +32,9 @@ class ATestShoveTarget : public AActor, public IGloamHitReactionSystemInterface 
   DECLARE_CLASS(ATestShoveTarget, AActor, 0, RushTest)
 
 public:
-  std::vector<FGloamHitRecord> Hits;
+  std::vector<FGloamHitDescription> Hits;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT, INT) override {
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
     Hits.push_back(_Hit);
     return TRUE;
   }
@@ -198,11 +197,11 @@ TEST_F(RushTest, ASpeedOfAtLeastTheBumpSpeedShovesWhatTakesHits) {
     EXPECT_EQ(ShoveOnBump(Hero, Target, FVector(1.f, 0.f, 0.f)), Case.bShoves) << Case.Speed;
     ASSERT_EQ(Target->Hits.size(), Case.bShoves ? 1u : 0u) << Case.Speed;
     if (!Case.bShoves) continue;
-    const FGloamHitRecord& Hit = Target->Hits[0];
+    const FGloamHitDescription& Hit = Target->Hits[0];
     EXPECT_EQ(Hit.mHitFlags, 0x40000u);
-    EXPECT_FLOAT_EQ(Hit.mStrength, Case.Speed) << "the horizontal speed";
+    EXPECT_FLOAT_EQ(Hit.Impulse, Case.Speed) << "the horizontal speed";
     EXPECT_EQ(Hit.mInstigator, Hero);
-    EXPECT_EQ(Hit.mLocation, (Hero->Location + Target->Location) * 0.5f);
+    EXPECT_EQ(Hit.HitLocation, (Hero->Location + Target->Location) * 0.5f);
   }
   Hero->Velocity = FVector(600.f, 0.f, 0.f);
   EXPECT_FALSE(ShoveOnBump(Hero, Hero->Controller, FVector(1.f, 0.f, 0.f))) << "what takes no hits is not shoved";
@@ -228,9 +227,9 @@ TEST_F(RushTest, AHitWhileAcceleratingOnlyEverLowersTheSpeed) {
   ASSERT_TRUE(InState(FGloam3CState_RushAccelerate::StaticStateTypeId()));
   const FLOAT Before = Manager->Controller->DesiredVelocity.Size2D();
   ASSERT_GT(Before, 150.f);
-  FGloamHitRecord Record;
+  FGloamHitDescription Record;
   const FLOAT Damage = 10.f;
-  std::memcpy(&Record.mDamage.mWords[0], &Damage, sizeof(Damage));
+  Record.HitTypeSource.Damage = Damage;
   FGloam3CEvent_HitApplied Hit(Hero);
   Hit.mHit = &Record;
   SendToMachine(Hit);

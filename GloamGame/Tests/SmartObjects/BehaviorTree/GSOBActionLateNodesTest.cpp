@@ -217,7 +217,7 @@ TEST_F(GSOBActionLateNodesTest, AHitOnAnObjectWithoutPhysicalMaterialPlaysTheDef
   Node->mSurfaceEntries(SURFACE_Default).mParticle = Dust;
   Node->mSurfaceEntries(0).mParticle = Chips;
   FGloamSmartObjectHitEvent Hit;
-  Hit.mHitDescription.mLocation = FVector(110, 0, 60);
+  Hit.mHitDescription.HitLocation = FVector(110, 0, 60);
   FActorEventRecorder Decals({TEXT("SpawnDecal")}, UGSOBActionPlayPhysicEventNode::StaticClass());
   ASSERT_TRUE(Run(Node, &Hit));
   EXPECT_EQ(Decals.GetLog().size(), 1u) << "a hit at bit 0 leaves a decal";
@@ -273,8 +273,8 @@ TEST_F(GSOBActionLateNodesTest, AnEffectGroupSwitchesItsPooledParticlesOnAndOff)
   Node->mGroupName = N(TEXT("Fire"));
   Node->mFlags = GSOFXNODE_On | GSOFXNODE_AtEventLocation;
   FGloamSmartObjectHitEvent Hit;
-  Hit.mHitDescription.mLocation = FVector(100, 20, 60);
-  Hit.mHitDescription.mNormal = FVector(0, 1, 0);
+  Hit.mHitDescription.HitLocation = FVector(100, 20, 60);
+  Hit.mHitDescription.HitNormal = FVector(0, 1, 0);
   ASSERT_TRUE(Run(Node, &Hit));
   UParticleSystemComponent* Played = Object->FindPooledParticle(N(TEXT("Sparks")));
   ASSERT_TRUE(Played);
@@ -297,8 +297,8 @@ TEST_F(GSOBActionLateNodesTest, ASurfaceEventPlaysTheHitsSurfaceEffectWithTheExt
   Table->FXEventArchetype = GetDefault<AGloamFXEvent>();
   Table->Rows[SURFACE_Default].ParticleTemplate = ConstructObject<UParticleSystem>(UObject::GetTransientPackage());
   FGloamSmartObjectHitEvent Hit;
-  Hit.mHitDescription.mLocation = FVector(100, 0, 40);
-  Hit.mHitDescription.mNormal = FVector(-1, 0, 0);
+  Hit.mHitDescription.HitLocation = FVector(100, 0, 40);
+  Hit.mHitDescription.HitNormal = FVector(-1, 0, 0);
   Hit.mEventValue = 7;
   auto* Node = MakeNode<UGSOBActionPlaySurfaceDependantEventNode>();
   auto Played = [&]() {
@@ -310,7 +310,7 @@ TEST_F(GSOBActionLateNodesTest, ASurfaceEventPlaysTheHitsSurfaceEffectWithTheExt
   };
   ASSERT_TRUE(Run(Node, &Hit));
   EXPECT_EQ(Played().Num(), 0) << "a hit without a surface table plays nothing";
-  Hit.mHitDescription.mSurfaceEventSource = Table;
+  Hit.mHitDescription.ImpactEffects = Table;
   for (const DWORD Flags : {0u, 1u}) {
     SCOPED_TRACE(Flags);
     Node->mFlags = Flags;
@@ -340,8 +340,8 @@ TEST_F(GSOBActionLateNodesTest, AnEffectEventSpawnsTheEntriesOfItsNameAndNumber)
   Node->mFXEventName = N(TEXT("Shatter"));
   Node->mFXEventNumber = 2;
   FGloamSmartObjectPhysicReactionEvent Reaction;
-  Reaction.mHitDescription.mLocation = FVector(90, 5, 20);
-  Reaction.mHitDescription.mDirection = FVector(0, 0, 1);
+  Reaction.mHitDescription.HitLocation = FVector(90, 5, 20);
+  Reaction.mHitDescription.HitDirection = FVector(0, 0, 1);
   const struct {
     DWORD Flags;
     FVector At;

@@ -166,7 +166,7 @@ UBOOL UGSOBConditionIsReactingToHitType::Evaluate(UGSOBehaviorTreeInstance*, FGl
   if (!Hit || !Hit->bForwardedFromInteractant != !bHitForwarded) return FALSE;
   if ((Hit->mHitDescription.GetHitTypes() & mHitTypes) == 0) return FALSE;
   IGloamHitReactionSystemInterface* Reaction = HitReactionOf(_SmartObject);
-  return Reaction && Reaction->IsReactingToHitTypeBits(mHitTypes);
+  return Reaction && Reaction->IsReactingToHitType(FGloamHitTypeSet(mHitTypes));
 }
 
 UBOOL UGSOBConditionIsElementalReaction::Evaluate(UGSOBehaviorTreeInstance*, FGloamSmartObjectEvent* _Event,
@@ -183,7 +183,7 @@ UBOOL UGSOBConditionIsElementalReaction::Evaluate(UGSOBehaviorTreeInstance*, FGl
   if ((HitTypes & Element) == 0) return FALSE;
   // An object that cannot say how it reacts takes every element that matched.
   IGloamHitReactionSystemInterface* Reaction = HitReactionOf(_SmartObject);
-  return !Reaction || Reaction->IsReactingToHitTypeBits(HitTypes);
+  return !Reaction || Reaction->IsReactingToHitType(FGloamHitTypeSet(HitTypes));
 }
 
 FString UGSOBConditionIsElementalReaction::GetParamsString() { return QuotedEnumValue(TEXT("SoElementalReaction"), mElementalReaction); }

@@ -339,7 +339,7 @@ TEST_F(GSOBActionObjectStateNodesTest, ThePhysicReactionSettingsGoToTheGroupsMes
   // A tree that takes no hit leaves them to the object's own handling.
   Component->mLogicImplementor = ConstructObject<UGSOLogicBTImplementor>(Component);
   Object->mSmartObjectFlags |= SOF_HitReactionsOn | SOF_BreakReaction;
-  FGloamHitRecord Hit;
+  FGloamHitDescription Hit;
   Hit.SetHitTypes(1u << 0);
   FGloamSORequestResult Result;
   Component->OnInteractantHitReceived(Hit, Lid(), FName(), Result, FALSE);

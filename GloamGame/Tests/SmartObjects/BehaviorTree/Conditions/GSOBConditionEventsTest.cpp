@@ -30,8 +30,8 @@ public:
   UBOOL bReacts = TRUE;
   DWORD AskedBits = 0;
   UObject* GetHitReactionObject() override { return this; }
-  UBOOL IsReactingToHitTypeBits(DWORD _Bits) override {
-    AskedBits = _Bits;
+  UBOOL IsReactingToHitType(const FGloamHitTypeSet& _Bits) override {
+    AskedBits = _Bits.Bits;
     return bReacts;
   }
 };
