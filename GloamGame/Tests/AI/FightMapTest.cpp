@@ -17,6 +17,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
+#include "GuardFightLogTestSupport.h"
 #include "Data/GSOInteractionSlot.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
@@ -35,59 +36,10 @@ namespace {
 constexpr FLOAT FightMapFrameTime = 1.f / 30.f;
 INT FrameAt(FLOAT _Seconds) { return appTrunc(_Seconds / FightMapFrameTime); }
 
-// One guard's roles (when each started and ended) and his strikes with their outcomes.
-struct FGuardFight {
-  struct FSpan {
-    UGloamAIBehavior* Role;
-    UClass* Class;
-    INT Start;
-    INT End = -1;
-  };
-  enum EOutcome { Pending, Hit, Missed, Dodged };
-  struct FStrike {
-    UGloamPawnARAttack* Request;
-    UGloamAIBehaviorGenericAttack* Attack;
-    INT Start;
-    EOutcome Outcome = Pending;
-  };
+// One guard's roles and strikes.
+struct FGuardFight : FGuardFightLog {
   AGloamPawn_NPC* Guard = nullptr;
-  std::vector<FSpan> Spans;
-  std::vector<FStrike> Strikes;
-
-  void Follow(INT _Frame) {
-    auto* Controller = Cast<AGloamAIController>(Guard->Controller);
-    TArray<UGloamAIBehavior*> Started;
-    if (Controller && Controller->mBehaviorManager) Started = Controller->mBehaviorManager->mStartedBehaviors;
-    for (FSpan& Span : Spans) {
-      if (Span.End < 0 && !Started.ContainsItem(Span.Role)) Span.End = _Frame;
-    }
-    UGloamAIBehaviorGenericAttack* Attack = nullptr;
-    for (UGloamAIBehavior* Behavior : Started) {
-      if (auto* Found = Cast<UGloamAIBehaviorGenericAttack>(Behavior)) Attack = Found;
-      const UBOOL bRunning =
-          std::any_of(Spans.begin(), Spans.end(), [&](const FSpan& _Span) { return _Span.Role == Behavior && _Span.End < 0; });
-      if (!bRunning) Spans.push_back({Behavior, Behavior->GetClass(), _Frame});
-    }
-    for (UGloamPawnActionRequest* Request : Guard->mActiveActionRequests) {
-      auto* Strike = Cast<UGloamPawnARAttack>(Request);
-      if (Strike && std::none_of(Strikes.begin(), Strikes.end(), [&](const FStrike& _Known) { return _Known.Request == Strike; }))
-        Strikes.push_back({Strike, Attack, _Frame});
-    }
-    for (FStrike& Strike : Strikes) {
-      if (Strike.Outcome != Pending || !Strike.Attack) continue;
-      if (Started.ContainsItem(Strike.Attack) && Strike.Attack->GetState() == UGloamAIBehaviorGenericAttack::ATTACKSTATE_Strike) continue;
-      const BYTE Flags = Strike.Attack->mAttackFlags;
-      Strike.Outcome = (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Dodged) ? Dodged
-                       : (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Hit) ? Hit
-                                                                                 : Missed;
-    }
-  }
-  const FSpan* First(UClass* _Class, INT _From = 0) const {
-    for (const FSpan& Span : Spans) {
-      if (Span.Class == _Class && Span.Start >= _From) return &Span;
-    }
-    return nullptr;
-  }
+  void Follow(INT _Frame) { FGuardFightLog::Follow(Guard, _Frame); }
 };
 
 // An arrow as it left: where, when, which way, and where the hero's neck was.

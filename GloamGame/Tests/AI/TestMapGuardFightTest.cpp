@@ -10,6 +10,7 @@
 #include "GloamPawnARAttack.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GuardFightLogTestSupport.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
@@ -94,73 +95,13 @@ TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTa
   EXPECT_EQ(Guard->mCombatRank, AGloamPawn_NPC::COMBATRANK_Primary);
 }
 
-// The swordsman's fight as the chase runs it: when each of his roles starts and ends, and each
-// strike (an attack request of his) with its outcome.
-struct FFightLog {
-  struct FSpan {
-    UGloamAIBehavior* Role;
-    UClass* Class;
-    INT Start;
-    INT End = -1;
-  };
-  enum EOutcome { Pending, Hit, Missed, Dodged };
-  struct FStrike {
-    UGloamPawnARAttack* Request;
-    UGloamAIBehaviorGenericAttack* Attack;
-    INT Start;
-    EOutcome Outcome = Pending;
-    // Frames in which the hero lost health while it was the latest strike.
-    INT HeroHits = 0;
-  };
-  std::vector<FSpan> Spans;
-  std::vector<FStrike> Strikes;
-
+// The swordsman's fight as the chase runs it: his roles, his block and his animations.
+struct FFightLog : FGuardFightLog {
   static UBOOL IsFollowed(const UGloamAIBehavior* _Behavior) {
     return Cast<UGloamAIBehaviorGenericRole>(_Behavior) || Cast<UGloamAIBehaviorCombatBlockAttack>(_Behavior) ||
            Cast<UGloamAIBehaviorPlayAnim>(_Behavior);
   }
-  void Follow(AGloamPawn_NPC* _Guard, INT _Frame) {
-    auto* Controller = Cast<AGloamAIController>(_Guard->Controller);
-    UGloamAIBehaviorManager* Manager = Controller ? Controller->mBehaviorManager : nullptr;
-    TArray<UGloamAIBehavior*> Started;
-    if (Manager) Started = Manager->mStartedBehaviors;
-    // Pooled roles come back as new starts once they ended.
-    for (FSpan& Span : Spans) {
-      if (Span.End < 0 && !Started.ContainsItem(Span.Role)) Span.End = _Frame;
-    }
-    UGloamAIBehaviorGenericAttack* Attack = nullptr;
-    for (UGloamAIBehavior* Behavior : Started) {
-      if (!IsFollowed(Behavior)) continue;
-      if (auto* Found = Cast<UGloamAIBehaviorGenericAttack>(Behavior)) Attack = Found;
-      const UBOOL bRunning =
-          std::any_of(Spans.begin(), Spans.end(), [&](const FSpan& _Span) { return _Span.Role == Behavior && _Span.End < 0; });
-      if (!bRunning) Spans.push_back({Behavior, Behavior->GetClass(), _Frame});
-    }
-    for (UGloamPawnActionRequest* Request : _Guard->mActiveActionRequests) {
-      auto* Strike = Cast<UGloamPawnARAttack>(Request);
-      if (Strike && std::none_of(Strikes.begin(), Strikes.end(), [&](const FStrike& _Known) { return _Known.Request == Strike; }))
-        Strikes.push_back({Strike, Attack, _Frame});
-    }
-    // A strike's outcome is known once its attack has left the strike.
-    for (FStrike& Strike : Strikes) {
-      if (Strike.Outcome != Pending || !Strike.Attack) continue;
-      const UBOOL bStillStriking = Started.ContainsItem(Strike.Attack) && Strike.Attack->GetState() == UGloamAIBehaviorGenericAttack::ATTACKSTATE_Strike;
-      if (bStillStriking) continue;
-      const BYTE Flags = Strike.Attack->mAttackFlags;
-      Strike.Outcome = (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Dodged) ? Dodged
-                       : (Flags & UGloamAIBehaviorGenericAttack::ATTACKFLAG_Hit) ? Hit
-                                                                                 : Missed;
-    }
-  }
-  const FSpan* First(UClass* _Class, INT _From = 0) const {
-    for (const FSpan& Span : Spans) {
-      if (Span.Class == _Class && Span.Start >= _From) return &Span;
-    }
-    return nullptr;
-  }
-  INT Count(UClass* _Class) const {
-    return (INT)std::count_if(Spans.begin(), Spans.end(), [&](const FSpan& _Span) { return _Span.Class == _Class; });
-  }
+  void Follow(AGloamPawn_NPC* _Guard, INT _Frame) { FGuardFightLog::Follow(_Guard, _Frame, &IsFollowed); }
 };
 
 // The map played until the chase gives up, the swordsman's fight logged frame by frame.

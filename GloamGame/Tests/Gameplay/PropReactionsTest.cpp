@@ -4,7 +4,7 @@
 #include "GloamBreakableMeshComponent.h"
 #include "GloamPhysicsReactions.h"
 #include "PhysXIntegration.h"
-#include "PropsTestAudio.h"
+#include "GameAudioTestSupport.h"
 #include "RigidBodyPhysics.h"
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
@@ -238,7 +238,7 @@ TEST_F(MonostaticTest, AHitWithoutPlaceOrPushDoesNothing) {
 }
 
 TEST_F(MonostaticTest, PivotModeOneNeverTurnsAboutXOrTheVerticalAndSettlesUpright) {
-  FPropsTestAudio Audio;
+  FGameTestAudio Audio;
   ASSERT_TRUE(Audio.bReady);
   AK::Headless::FCallRecorder Calls;
   UGloamMonostaticMeshComponent* Rocking = Rock();
@@ -260,7 +260,7 @@ TEST_F(MonostaticTest, PivotModeOneNeverTurnsAboutXOrTheVerticalAndSettlesUprigh
   EXPECT_TRUE(Mesh->LocalToWorld.GetOrigin().Equals(FVector(100, 0, 0), 1e-3f));
   EXPECT_NEAR(Mesh->LocalToWorld.GetAxis(2).Z, 1.f, 1e-5f) << "exactly upright";
   EXPECT_FALSE(Rocking->IsAttached());
-  EXPECT_EQ(FPropsTestAudio::CountParameterSets(4196158671u), 0) << "no smart object: its swings are silent";
+  EXPECT_EQ(FGameTestAudio::CountParameterSets(4196158671u), 0) << "no smart object: its swings are silent";
 }
 
 TEST_F(MonostaticTest, ModeThreeKeepsTheFirstPivot) {

@@ -6,7 +6,7 @@
 #include "GloamHitAreaVolume.h"
 #include "UnOutputDevice.h"
 #include "UnStaticMeshComponent.h"
-#include "PropsTestAudio.h"
+#include "GameAudioTestSupport.h"
 #include "GloamPhysicsReactions.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "UnWorld.h"
@@ -114,7 +114,7 @@ FGloamHitDescription ArrowHit(AActor* _Prop, const FVector& _Location, const FVe
 
 TEST_F(TestMapPropsTest, ThePitCandlestickRocksOnAnArrowsPushSoundingEachSwingAndSettlesUpright) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  FPropsTestAudio Audio;
+  FGameTestAudio Audio;
   ASSERT_TRUE(Audio.bReady);
   AK::Headless::FCallRecorder Calls;
   FTestMapWithHero Map;

@@ -4,6 +4,7 @@
 #include "GloamAIController.h"
 #include "GloamAudioDevice.h"
 #include "GloamEngine.h"
+#include "GameAudioTestSupport.h"
 #include "GloamKitDefinition.h"
 #include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
@@ -101,33 +102,8 @@ TEST_F(TestMapSkinningTest, TheLaidOutBodyShowsItsDressedBodyAndHelmet) {
   EXPECT_TRUE(Body->IsAttached());
 }
 
-// The sound engine running as the game's: an engine object whose audio device is the game's.
-struct FSkinningTestAudio {
-  FSkinningTestAudio() {
-    AK::SoundEngine::Term();
-    Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
-    Engine->AddToRoot();
-    Device = ConstructObject<UGloamAudioDevice>(UObject::GetTransientPackage());
-    Device->AddToRoot();
-    bReady = Device->Init();
-    Engine->AudioDevice = Device;
-    GEngine = Engine;
-  }
-  ~FSkinningTestAudio() {
-    if (GEngine == Engine) GEngine = Saved;
-    Engine->AudioDevice = nullptr;
-    Device->Teardown();
-    Device->RemoveFromRoot();
-    Engine->RemoveFromRoot();
-  }
-  UEngine* const Saved = GEngine;
-  UGloamEngine* Engine = nullptr;
-  UGloamAudioDevice* Device = nullptr;
-  UBOOL bReady = FALSE;
-};
-
 TEST_F(TestMapSkinningTest, TheRouteGuardsWearTheKitsPartsInTurnAndTheirSkinningsSoundSwitch) {
-  FSkinningTestAudio Audio;
+  FGameTestAudio Audio;
   ASSERT_TRUE(Audio.bReady);
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());

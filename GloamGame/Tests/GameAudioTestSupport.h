@@ -1,5 +1,5 @@
-// The sound engine running as the game's, so that what props set on it (their sound parameters)
-// is recorded.
+// The sound engine running as the game's (an engine object whose audio device is the game's), so
+// that what the game sets on it is recorded.
 #pragma once
 
 #include "AkSoundEngine.h"
@@ -8,8 +8,8 @@
 #include "UnAkAudioDevice.h"
 #include "UnObjPackage.h"
 
-struct FPropsTestAudio {
-  FPropsTestAudio() {
+struct FGameTestAudio {
+  FGameTestAudio() {
     AK::SoundEngine::Term();
     Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
     Engine->AddToRoot();
@@ -19,15 +19,15 @@ struct FPropsTestAudio {
     Engine->AudioDevice = Device;
     GEngine = Engine;
   }
-  ~FPropsTestAudio() {
+  ~FGameTestAudio() {
     if (GEngine == Engine) GEngine = Saved;
     Engine->AudioDevice = nullptr;
     Device->Teardown();
     Device->RemoveFromRoot();
     Engine->RemoveFromRoot();
   }
-  FPropsTestAudio(const FPropsTestAudio&) = delete;
-  FPropsTestAudio& operator=(const FPropsTestAudio&) = delete;
+  FGameTestAudio(const FGameTestAudio&) = delete;
+  FGameTestAudio& operator=(const FGameTestAudio&) = delete;
 
   // The times the parameter was set since the record was last cleared.
   static INT CountParameterSets(AkRtpcID _Parameter) {
