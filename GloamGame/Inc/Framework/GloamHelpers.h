@@ -48,6 +48,8 @@ AGloamPlayerController* GetLocalGloamPlayerController();
 // The hero a controller of the world possesses, else the first pawn of the world that is the hero
 // (its class or a subclass); null without one.
 AGloamPawn_Hero* GetHeroPawn();
+// Called as a hero is made: a remembered miss no longer holds.
+void NoteHeroMade();
 // The actors the world's levels list (destroyed ones included until their slots go): it changes
 // whenever an actor spawns, so a world walk that found nothing need not be repeated until it does.
 INT CountWorldActorSlots(const UWorld* _World);

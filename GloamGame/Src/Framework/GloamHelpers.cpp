@@ -30,6 +30,8 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
+#include <atomic>
+
 AGloamPlayerController* GetLocalGloamPlayerController() {
   if (!GWorld) return nullptr;
   for (AController* Controller : AController::GetControllerList(GWorld)) {
@@ -48,10 +50,16 @@ INT CountWorldActorSlots(const UWorld* _World) {
 }
 
 namespace {
-// The last world walk that found no hero: not repeated while the world's actors stay the same.
+// The last world walk that found no hero: not repeated while the world's actors stay the same and
+// no hero has been made since. The slot count alone comes back (slots compacted, then a spawn; a new
+// world at a freed one's address), so every hero made ends the miss.
 const UWorld* GHeroMissWorld = nullptr;
 INT GHeroMissActorSlots = -1;
+std::atomic<DWORD> GHeroesMade{0};
+DWORD GHeroMissHeroesMade = 0;
 }  // namespace
+
+void NoteHeroMade() { GHeroesMade.fetch_add(1, std::memory_order_relaxed); }
 
 AGloamPawn_Hero* GetHeroPawn() {
   if (!GWorld) return nullptr;
@@ -69,7 +77,8 @@ AGloamPawn_Hero* GetHeroPawn() {
   AGloamPawn_Hero* Known = Game && Game->AIManager ? Game->AIManager->mHero : nullptr;
   if (Known && Known->GetWorld() == GWorld && !Known->IsPendingKillActor()) return Known;
   const INT Slots = CountWorldActorSlots(GWorld);
-  if (GHeroMissWorld == GWorld && GHeroMissActorSlots == Slots) return nullptr;
+  const DWORD HeroesMade = GHeroesMade.load(std::memory_order_relaxed);
+  if (GHeroMissWorld == GWorld && GHeroMissActorSlots == Slots && GHeroMissHeroesMade == HeroesMade) return nullptr;
   for (FActorIterator It(GWorld, TRUE); It; ++It) {
     if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It)) {
       GHeroMissWorld = nullptr;
@@ -78,6 +87,7 @@ AGloamPawn_Hero* GetHeroPawn() {
   }
   GHeroMissWorld = GWorld;
   GHeroMissActorSlots = Slots;
+  GHeroMissHeroesMade = HeroesMade;
   return nullptr;
 }
 

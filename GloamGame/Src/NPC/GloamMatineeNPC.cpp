@@ -80,14 +80,14 @@ void AGloamMatineeNPC::PostLoad() {
 
 void AGloamMatineeNPC::BeginDestroy() {
   Super::BeginDestroy();
-  if (HasRequest() && GetPackageName().Len() > 0) {
-    FAsyncPackageRegistry& Registry = FAsyncPackageRegistry::Get();
-    if (Registry.IsRegistered(&mRequest)) {
-      Registry.Unregister(&mRequest);
-      ++mReleasedRequests;
-    }
-    RequestFlags &= ~REQUEST_Open;
+  // Whatever the type names now (it or the table may have changed since), a request the registry
+  // holds goes with the actor: the registry keeps the listener's address and the package's hold.
+  FAsyncPackageRegistry& Registry = FAsyncPackageRegistry::Get();
+  if (Registry.IsRegistered(&mRequest)) {
+    Registry.Unregister(&mRequest);
+    ++mReleasedRequests;
   }
+  RequestFlags &= ~REQUEST_Open;
 }
 
 void AGloamMatineeNPC::UpdateMatineeNPC() {

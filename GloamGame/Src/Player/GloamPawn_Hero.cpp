@@ -37,6 +37,7 @@
 #include "GloamEngine.h"
 #include "GloamEquipment.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamHelpers.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameInfo.h"
 #include "GloamHero3CEvents.h"
@@ -323,6 +324,7 @@ constexpr const TCHAR* HeroBodyName = TEXT("HeroMesh0");
 // == Life ============================================================================================
 
 AGloamPawn_Hero::AGloamPawn_Hero() {
+  NoteHeroMade();
   m3CComponentManager = MakeHeroComponent<UGloam3CComponentManager>(TEXT("3CComponentManager0"));
   mHurtReactionComponent = MakeHeroComponent<UGloamHurtReactionComponent>(TEXT("HurtReaction0"));
   mHealthComponent = MakeHeroComponent<UGloamHealthComponent>(TEXT("Health0"));

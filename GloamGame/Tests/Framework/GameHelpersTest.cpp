@@ -76,6 +76,21 @@ TEST_F(GameHelpersTest, TheLocalControllerIsTheFirstGamePlayerInTheControllerLis
   EXPECT_EQ(GetHeroPawn(), Hero);
 }
 
+TEST_F(GameHelpersTest, AHeroSpawnedAfterAMissIsFoundWhenTheSlotCountCameBack) {
+  FTestLevelBuilder Level(TEXT("HelpersHeroMissMap"));
+  AActor* Gone = Level.Spawn<AGloamPawn>(FVector(0, 0, 100));
+  ASSERT_TRUE(Gone);
+  ASSERT_EQ(GetHeroPawn(), nullptr);
+  // Its slot compacted away, the hero takes the place: the world has as many slots as at the miss.
+  const INT SlotsAtMiss = CountWorldActorSlots(Level.GetWorld());
+  ASSERT_TRUE(Level.GetWorld()->DestroyActor(Gone));
+  Level.GetLevel()->CompactActors();
+  AGloamPawn_Hero* Hero = Level.Spawn<AGloamPawn_Hero>(FVector(200, 0, 100));
+  ASSERT_TRUE(Hero);
+  ASSERT_EQ(CountWorldActorSlots(Level.GetWorld()), SlotsAtMiss);
+  EXPECT_EQ(GetHeroPawn(), Hero);
+}
+
 TEST_F(GameHelpersTest, TheWorldContextIsTheFirstGlobalThatHoldsThenTheGameKind) {
   FTestLevelBuilder Level(TEXT("HelpersMap"));
   AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector());

@@ -123,4 +123,28 @@ TEST_F(MatineeNPCTest, GoingWithAnOpenRequestReleasesItOnce) {
   EXPECT_FALSE(NPC->HasRequest());
 }
 
+// The registry keeps the request's address: one left behind by a dead actor is answered for the
+// next actor made at that address (and keeps its package held).
+TEST_F(MatineeNPCTest, GoingAfterItsTypeNoLongerNamesThePackageStillReleasesTheRequest) {
+  ASSERT_TRUE(Types && Types->NumEnums() > 5);
+  FAsyncPackageRegistry& Registry = FAsyncPackageRegistry::Get();
+  for (const UBOOL bTableChanged : {FALSE, TRUE}) {
+    SCOPED_TRACE(bTableChanged ? "the table lost the entry" : "the type became none");
+    const FString Package = bTableChanged ? TEXT("MatineeNPCOrphanTableTest") : TEXT("MatineeNPCOrphanTypeTest");
+    Table->mNPCDefinitionPackages.Empty();
+    AddType(5, *Package, TEXT(""));
+    AGloamMatineeNPC* NPC = Spawn(5);
+    NPC->LoadDefinitions();
+    ASSERT_TRUE(Registry.IsRegistered(&NPC->mRequest));
+    if (bTableChanged) Table->mNPCDefinitionPackages.Empty();
+    else NPC->eNPCType = 0;
+    ASSERT_TRUE(NPC->GetPackageName().IsEmpty());
+    NPC->ConditionalBeginDestroy();
+    EXPECT_FALSE(Registry.IsRegistered(&NPC->mRequest));
+    EXPECT_EQ(Registry.GetReferenceCount(Package), 0);
+    EXPECT_EQ(NPC->mReleasedRequests, 1);
+    EXPECT_FALSE(NPC->HasRequest());
+  }
+}
+
 }  // namespace
