@@ -54,7 +54,18 @@ namespace {
 constexpr FLOAT GBossMapFrame = 1.f / 30.f;
 
 // The boss plans as the game ships his planner.
-class TestMapBossFightTest : public ShippedBuilderPairsTest {};
+class TestMapBossFightTest : public ShippedBuilderPairsTest {
+protected:
+  // The map begun with the shipped AI manager's settings and the hero known to the game.
+  static void BeginPlay(FTestMapWithHero& _Map) {
+    ASSERT_TRUE(_Map.IsReady());
+    ASSERT_NE(_Map.Game->AIManager, nullptr);
+    LoadShippedAIManagerSettings(_Map.Game->AIManager);
+    _Map.Level.GetWorld()->GetWorldInfo()->Game = _Map.Game;
+    _Map.Game->RegisterPawn(_Map.Hero);
+    _Map.Level.BeginPlay();
+  }
+};
 
 USequenceOp* FindMainOp(FTestMapWithHero& _Map, const TCHAR* _Name) {
   for (USequence* Sequence : _Map.Level.GetLevel()->GameSequences) {
@@ -85,12 +96,8 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
     UObject::StaticRegisterNativePackage(TEXT("TestMapBossFightTest"), [](FNativePackageContents& P) { P.Class<UBossFightWatch>(); });
   }
   FTestMapWithHero Map;
-  ASSERT_TRUE(Map.IsReady());
-  ASSERT_NE(Map.Game->AIManager, nullptr);
-  LoadShippedAIManagerSettings(Map.Game->AIManager);
-  Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
-  Map.Game->RegisterPawn(Map.Hero);
-  Map.Level.BeginPlay();
+  BeginPlay(Map);
+  if (HasFatalFailure()) return;
   auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("BossSpawner"));
   ASSERT_NE(Spawner, nullptr);
   USequenceOp* Spawn = FindMainOp(Map, TEXT("Boss_Spawn"));
@@ -211,12 +218,8 @@ TArray<INT> TakeImpulses(USequenceOp* _Op) {
 
 TEST_F(TestMapBossFightTest, HitsTeachTheBossTricksOnceAndAHitToNoHealthTakesHimToHisLastPhaseAtOnce) {
   FTestMapWithHero Map;
-  ASSERT_TRUE(Map.IsReady());
-  ASSERT_NE(Map.Game->AIManager, nullptr);
-  LoadShippedAIManagerSettings(Map.Game->AIManager);
-  Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
-  Map.Game->RegisterPawn(Map.Hero);
-  Map.Level.BeginPlay();
+  BeginPlay(Map);
+  if (HasFatalFailure()) return;
   auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("BossSpawner"));
   USequenceOp* Spawn = FindMainOp(Map, TEXT("Boss_Spawn"));
   ASSERT_TRUE(Spawner && Spawn);

@@ -19,6 +19,7 @@
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
+#include "TestMapClimberSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,9 @@ class GuidanceActionsTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
     Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
-    ASSERT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(280, 400, 86), 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
-                                                  AGloamPlayerController::StaticClass()));
+    Hero = PopulateTestMapWithClimber(*Level, FVector(280, 400, 86));
     ASSERT_TRUE(Hero);
-    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
-    Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-    FGloam3CVerticalNavigation::AnimSetCounter() = 0;
     Level->BeginPlay();
     Level->Tick(Frame);
     Pillar = Level->FindActor<AStaticMeshActor>(TEXT("Pillar"));

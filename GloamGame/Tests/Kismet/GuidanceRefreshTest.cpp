@@ -23,6 +23,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnPackage.h"
+#include "TestMapClimberSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,19 +111,10 @@ TEST(GuidanceRefreshTest, AMeshsGuidanceLivesAsLongAsTheMeshThoughNothingElseRef
 
 TEST(GuidanceRefreshTest, StandingOnTheFloorBeforeTheEastLedgeTheHeroMayClimbUpToIt) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
   FTestLevelBuilder Level(TEXT("GloamTestMap"));
-  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-  // Where the level script puts him, with his settings' cylinder.
-  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(900, 0, 86), 34.f, 86.f, NAME_None,
-                                                                AGloamPawn_Hero::StaticClass(),
-                                                                AGloamPlayerController::StaticClass()));
+  // Where the level script puts him.
+  AGloamPawn_Hero* Hero = PopulateTestMapWithClimber(Level, FVector(900, 0, 86));
   ASSERT_TRUE(Hero);
-  // The map's hero has the content's settings, which are the class's values.
-  Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
-  // A body whose sets the loader's are added to.
-  Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
   Level.BeginPlay();
   Level.Tick(1.f / 30.f);
   FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);

@@ -23,6 +23,7 @@
 #include "UnPackage.h"
 #include "UnStaticMeshComponent.h"
 #include "UnTargetPoint.h"
+#include "TestMapClimberSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -412,16 +413,9 @@ TEST_F(FProbeOnMap, OnThePillarARunningHeroJumpsToTheBlockAcrossTheGapAWalkingOn
 
 TEST(EnvironmentProbeMapTest, ClimbingUpBeforeThePillarTakesItsVerticalNavigationEdgeAndTheHeroIsInVerticalNavigation) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
   FTestLevelBuilder Level(TEXT("GloamTestMap"));
-  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(280, 400, 86), 34.f, 86.f, NAME_None,
-                                                                AGloamPawn_Hero::StaticClass(),
-                                                                AGloamPlayerController::StaticClass()));
+  AGloamPawn_Hero* Hero = PopulateTestMapWithClimber(Level, FVector(280, 400, 86));
   ASSERT_TRUE(Hero);
-  Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
-  Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
   Level.BeginPlay();
   Level.Tick(1.f / 30.f);
   ASSERT_TRUE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
