@@ -494,6 +494,8 @@ public:
   void AddActorToRoom(AActor* _Actor, INT _RoomId);
   void RemoveActorFromRoom(AActor* _Actor, INT _RoomId, INT _Flags);
   void RegisterRoom(AGloamKynapseRoom* _Room);
+  // Every room that begins play ends a remembered miss, registered or not.
+  void NoteRoomPlaced() { ++RoomsPlaced; }
   void FlushPendingActors(AGloamKynapseRoom* _Room);
   void UnregisterRoom(AGloamKynapseRoom* _Room);
   void RemovePendingForRoom(AGloamKynapseRoom* _Room);
@@ -565,10 +567,12 @@ private:
   INT CachedRoomId = -1;
   AGloamKynapseRoom* CachedRoom = nullptr;
   // The last id no room carried: its world walk is not repeated while the world's actors stay the
-  // same (a room that spawns changes them).
+  // same and no room has begun play since (the slot count alone comes back after a compaction).
   INT MissedRoomId = -1;
   const UWorld* MissedWorld = nullptr;
   INT MissedActorSlots = -1;
+  DWORD RoomsPlaced = 0;
+  DWORD MissedRoomsPlaced = 0;
   INT CachedGroupId = -1;
   FGloamRoomGroupRecord* CachedGroup = nullptr;
 };

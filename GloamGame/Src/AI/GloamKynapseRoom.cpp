@@ -575,7 +575,9 @@ AGloamKynapseRoom* FGloamSpatializationRegistry::GetRoomByID(INT _RoomId) {
   }
   // Rooms the level's data does not list (none, without data) carry the ids they were placed with.
   const INT Slots = CountWorldActorSlots(GWorld);
-  if (_RoomId == MissedRoomId && MissedWorld == GWorld && MissedActorSlots == Slots) return nullptr;
+  if (_RoomId == MissedRoomId && MissedWorld == GWorld && MissedActorSlots == Slots && MissedRoomsPlaced == RoomsPlaced) {
+    return nullptr;
+  }
   for (FActorIterator It(GWorld); It; ++It) {
     AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
     if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) {
@@ -588,6 +590,7 @@ AGloamKynapseRoom* FGloamSpatializationRegistry::GetRoomByID(INT _RoomId) {
   MissedRoomId = _RoomId;
   MissedWorld = GWorld;
   MissedActorSlots = Slots;
+  MissedRoomsPlaced = RoomsPlaced;
   return nullptr;
 }
 
@@ -1377,6 +1380,7 @@ void AGloamKynapseRoom::PreBeginPlay() {
   bActorInitialized = 0;
   mLevelInfo = GetLevel() ? Cast<UGloamGameLevelInfo>(GetLevel()->LevelInfo) : nullptr;
   FGloamSpatializationRegistry& Rooms = GetSpatializationRegistry();
+  Rooms.NoteRoomPlaced();
   ResolveRoomId();
   // Rooms with an identifier wait for the actors they saved (one the data does not list, for ever).
   if (mRoomGuid.IsValid()) AController::AddPendingInitialization(this);

@@ -2,6 +2,7 @@
 // cache) and the rooms' polygons on the built-in map's navigation mesh.
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
+#include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPawn_Hero.h"
@@ -117,6 +118,22 @@ TEST_F(RoomRegistryTest, RoomsTakeTheirIdsFromTheDataAndAreFoundByThem) {
   EXPECT_TRUE(Rooms.CollectAreaRooms(1, 2, Entries));
   EXPECT_EQ(Entries.Num(), 2);
   EXPECT_FALSE(Rooms.CollectZoneRooms(7, Entries));
+}
+
+TEST_F(RoomRegistryTest, ARoomPlacedAfterAMissIsFoundWhenTheSlotCountCameBack) {
+  const INT LateId = (INT)MakeRoomID(1, 2, 4, 1);
+  AGloamKynapseRoom* Gone = SpawnRoom(FGuid(7, 7, 7, 7));
+  ASSERT_TRUE(Gone);
+  ASSERT_EQ(GetRoomByID(LateId), nullptr);
+  // Its slot compacted away, the late room takes the place: the world has as many slots as at the miss.
+  const INT SlotsAtMiss = CountWorldActorSlots(Level->GetWorld());
+  ASSERT_TRUE(Level->GetWorld()->DestroyActor(Gone));
+  Level->GetLevel()->CompactActors();
+  AGloamKynapseRoom* Late = SpawnRoom(FGuid(8, 8, 8, 8));
+  ASSERT_TRUE(Late);
+  Late->mRoomId = (DWORD)LateId;
+  ASSERT_EQ(CountWorldActorSlots(Level->GetWorld()), SlotsAtMiss);
+  EXPECT_EQ(GetRoomByID(LateId), Late);
 }
 
 TEST_F(RoomRegistryTest, AMapChangePointsTheRoomsAtTheNewLevelsData) {
