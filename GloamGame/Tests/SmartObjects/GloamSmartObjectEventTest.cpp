@@ -192,11 +192,12 @@ TEST(SmartObjectEventTest, TextsNameTheEnumValuesAndNoneBeyondThem) {
   FGloamSmartObjectHitEvent Hit = MakeHit(12.5f, (1u << HT_Fire) | (1u << HT_DirectionalPush));
   Hit.mGroupName = FName();
   Hit.bForwardedFromInteractant = 1;
-  Hit.mHitDescription.WeaponId = FName(TEXT("BroadheadArrow"));
+  // Names keep the first spelling seen: a weapon no content names keeps this one.
+  Hit.mHitDescription.WeaponId = FName(TEXT("EventTextArrow"));
   Hit.ToString(Text);
   EXPECT_STREQ(*Text,
                "Type: SOET_Hit, Source: None, ActionId: None, mGroupName: None, HitDescription: {Source:None, Weapon Id: "
-               "BroadheadArrow, Damage: 12.500000, Hits:HT_Fire|HT_DirectionalPush}, Hit Forwarded: 1");
+               "EventTextArrow, Damage: 12.500000, Hits:HT_Fire|HT_DirectionalPush}, Hit Forwarded: 1");
 
   FGloamSmartObjectPhysicReactionEvent Reaction;
   Reaction.InitSmartObjectEvent(SOET_Hit, 1, Chest, FName(), 4, 3, 0, FName(), 0);
