@@ -170,8 +170,11 @@ TEST_F(HitAreaVolumeTest, ASensorIsHitByAnElementOnlyWhenItsHitTypesChange) {
   UGloamElementInteractionManager* Elements = Game->ElementInteractionManager;
   ASSERT_TRUE(Elements->mSettings);
   Level.GetWorldInfo()->Game = Game;
-  // Fire (element 5) deals types {3}; water (1) and "nothing" (15) deal none.
+  // Fire (element 5) deals types {3}; water (1) and "nothing" (15) deal none, whatever settings a
+  // loaded map gave the class.
   Elements->mSettings->mEntries[5].Hits.Bits = 1u << HT_Fire;
+  Elements->mSettings->mEntries[1].Hits.Bits = 0;
+  Elements->mSettings->mEntries[15].Hits.Bits = 0;
   Elements->mSettings->mEntries[5].Damage = 5.f;
 
   AGloamHitSensorVolume* Sensor = Level.Spawn<AGloamHitSensorVolume>(FVector(300.f, 0.f, 0.f));
