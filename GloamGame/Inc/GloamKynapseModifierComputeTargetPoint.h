@@ -90,5 +90,6 @@ namespace Ky {
 class World;
 }
 // The clear-area agents' traversal, "ClearAreaTraversal" in the world's traversal table (made once
-// by the AI manager's start): its search has no cost limit either way. The kind's id, or negative.
+// by the AI manager's start), set for the world's agent type "ClearAreaAgent": its search has no
+// cost limit either way. The kind's id, or negative (none without that agent type).
 int RegisterClearAreaTraversal(Ky::World& _World);

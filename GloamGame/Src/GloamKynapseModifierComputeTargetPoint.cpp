@@ -168,8 +168,13 @@ Ky::Traversal* CreateClearAreaTraversal(Ky::World& _World, const Ky::TraversalDe
 }  // namespace
 
 int RegisterClearAreaTraversal(Ky::World& _World) {
+  Ky::TraversalRegistry& Registry = _World.GetTraversalRegistry();
+  // A navigation that has no clear-area agents needs no traversal for them.
+  const int AgentType = Registry.FindAgentType("ClearAreaAgent");
+  if (AgentType < 0) return Ky::ErrorMissingData;
   Ky::TraversalDescriptor Descriptor;
+  Descriptor.AgentType = AgentType;
   Descriptor.FirstLimit = Ky::LargestFloat;
   Descriptor.SecondLimit = Ky::LargestFloat;
-  return _World.GetTraversalRegistry().RegisterKind("ClearAreaTraversal", Descriptor, &CreateClearAreaTraversal);
+  return Registry.RegisterKind("ClearAreaTraversal", Descriptor, &CreateClearAreaTraversal);
 }

@@ -108,6 +108,8 @@ public:
   BITFIELD bDatabasesUseObstacles : 1 = 0;
   TArray<UKynapsePathdataFamily*> PathdataFamilies;
   TArray<UKynapseWorldService*> Services;
+  // The agent types the kit world knows by name (the game sets traversals for them).
+  TArray<FString> AgentTypes;
 
   // Navigation worlds loaded so far in this process (never goes down).
   static INT LoadedWorldCount;

@@ -45,6 +45,7 @@ IMPLEMENT_CLASS(UKynapseWorld) {
   PROPERTY_BOOL(bDatabasesUseObstacles, CPF_Edit);
   PROPERTY(PathdataFamilies, CPF_Edit);
   PROPERTY(Services, CPF_Edit);
+  PROPERTY(AgentTypes, CPF_Edit);
 }
 
 
@@ -195,6 +196,7 @@ void UKynapseWorld::InitializeKitWorld() {
   Time.RegisterTask("FollowComputeRealDestination");
   RegisterFleeingTraversal(*KitWorld);
   RegisterHidingTraversal(*KitWorld);
+  for (const FString& Type : AgentTypes) KitWorld->GetTraversalRegistry().RegisterAgentType(TCHAR_TO_ANSI(*Type));
   for (UKynapseWorldService* Service : Services) {
     if (Service) Service->Initialize(this);
   }

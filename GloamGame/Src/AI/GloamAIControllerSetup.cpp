@@ -74,6 +74,8 @@ const TCHAR* const GBoneBodyNames[AGloamPawn_NPC::NumBoneBodies] = {TEXT("Bone-P
 
 // The avoidance configuration's tuning.
 constexpr FLOAT GAvoidanceParams[4] = {0.62f, 0.35f, 2.f, 2.f};
+// The civilians' NPC kind.
+constexpr BYTE CivilianNPCKind = 1;
 
 // The carried object's pick-up is queued as a forced request (the level script's own mode).
 constexpr BYTE GCarriedObjectPickupMode = 2;
@@ -419,6 +421,8 @@ void ConfigurePawn(AGloamAIController* _Controller) {
       Bot->SetAvoidanceConfig(&AGloamAIController::AvoidanceFilter, GAvoidanceParams[0], GAvoidanceParams[1],
                               GAvoidanceParams[2], GAvoidanceParams[3]);
       if (NPC->CylinderComponent) Bot->SetAvoidanceSize(NPC->CylinderComponent->CollisionRadius, NPC->CylinderComponent->CollisionHeight);
+      // Civilians keep their paths off the hero's spot; guards must be free to reach him.
+      if (NPC->mNPCKind == CivilianNPCKind) Bot->SelectPlayerConstraint(1);
     }
   }
   UKynapseWorld* Navigation = GetCurrentKynapseWorld(NPC->GetWorld());

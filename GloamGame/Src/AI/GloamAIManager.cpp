@@ -30,6 +30,7 @@
 #include "GloamInteractionComponent.h"
 #include "GloamKynapseModifierComputeTargetPoint.h"
 #include "GloamKynapseRoom.h"
+#include "KyWorld.h"
 #include "KynapseBot.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -481,6 +482,12 @@ void UGloamAIManager::Tick(FLOAT _DeltaSeconds) {
   TickExpiringEntries(_DeltaSeconds);
   TickReactionHold(_DeltaSeconds);
   if (mGlobalDisturbancesManager) mGlobalDisturbancesManager->Tick(_DeltaSeconds);
+  // The manager may start before the map's navigation is in place, and a map change makes a new
+  // kit world: the clear-area agents' traversal follows the current one.
+  if (Ky::World* Kit = GetCurrentKitWorld()) {
+    const Ky::TraversalRegistry& Traversals = Kit->GetTraversalRegistry();
+    if (Traversals.FindKind("ClearAreaTraversal") < 0 && Traversals.FindAgentType("ClearAreaAgent") >= 0) RegisterClearAreaTraversal(*Kit);
+  }
 }
 
 void UGloamAIManager::TickCooldowns(FLOAT _DeltaSeconds) {

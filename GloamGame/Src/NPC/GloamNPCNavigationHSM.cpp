@@ -436,10 +436,14 @@ void FGloamNavStop::OnEnter() {
   } else {
     Goal = NPC->Location + NPC->Rotation.Vector();
   }
-  Component->mTreeValues.StopTurnAngle = Clamp(NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE), -1.5707964f, 1.5707964f);
+  // A mirrored stance stops mirrored: its stop may turn past a quarter turn.
+  const UBOOL bMirrored = (Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_StanceMirrored) != 0;
+  const FLOAT StopAngle = NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE);
+  Component->mTreeValues.StopTurnAngle = bMirrored ? StopAngle : Clamp(StopAngle, -1.5707964f, 1.5707964f);
   Component->mLookAtPoint = LookAheadPoint(NPC, Goal);
   MarkNPCAnimVariable(NPC, TEXT("//Move2IdleRoot"));
   const TCHAR* Timer = Component->mPreviousMovementMode == 2 ? TEXT("//RunStopAny/SetTime")
+                       : bMirrored                          ? TEXT("//MoveStopMirrored/SetTime")
                        : (mContext->mFoot == 0 || mContext->mFoot == 3) ? TEXT("//MoveStopRight/SetTime")
                                                                          : TEXT("//MoveStopLeft/SetTime");
   SetNPCAnimVariableFloat(NPC, Timer, mContext->mStopStartTime);

@@ -171,4 +171,52 @@ TEST_F(NPCNavigationStatesTest, ATurnBelowTheThresholdFinishesAtOnceWithoutPlayi
   EXPECT_EQ(Component->GetMovementState(), NPCMOVE_MoveStart);
 }
 
+// A stop with its goal right behind him: a mirrored stance plays the mirrored stop and keeps the
+// whole turn, any other stops on his foot with the turn held to a quarter.
+TEST_F(NPCNavigationStatesTest, AMirroredStanceStopsMirroredWithItsWholeTurn) {
+  struct FCase {
+    UBOOL bMirrored;
+    const TCHAR* Timer;
+    const TCHAR* Unused;
+  };
+  const FCase Cases[] = {
+      {TRUE, TEXT("//MoveStopMirrored/SetTime"), TEXT("//MoveStopRight/SetTime")},
+      {FALSE, TEXT("//MoveStopRight/SetTime"), TEXT("//MoveStopMirrored/SetTime")},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Timer);
+    NPC->GetAnimationInputBlackboard()->Empty();
+    MakeTreeReady();
+    Component->mTurnThreshold = 45.f;
+    Component->mPreviousMovementMode = 1;
+    if (Case.bMirrored) Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_StanceMirrored;
+    else Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_StanceMirrored;
+    for (INT i = 0; i < 3; ++i) Step();
+    OrderMoveTo(NPC->Location + FVector(400, 0, 0));
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStart::StaticStateTypeId());
+    // The start ends with the goal now just behind him: he stops.
+    OrderMoveTo(NPC->Location + FVector(-5, 0.01f, 0));
+    FGloamNPCGenericNotifyEvent End;
+    End.mRecord.EventName = NPCAnimNotify::Idle2MoveAnimEnd();
+    Component->mStateMachine->DispatchEvent(End);
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStop::StaticStateTypeId());
+    EXPECT_EQ(Component->GetMovementState(), NPCMOVE_MoveStop);
+    FLOAT Time = -1.f;
+    EXPECT_TRUE(NPC->GetAnimationInputBlackboard()->Read(GetAnimInputKey(FName(Case.Timer)), &Time, sizeof(Time)));
+    EXPECT_EQ(NPC->GetAnimationInputBlackboard()->FindEntry(GetAnimInputKey(FName(Case.Unused))), INDEX_NONE);
+    if (Case.bMirrored) EXPECT_GT(Abs(Component->mTreeValues.StopTurnAngle), 3.f);
+    else EXPECT_FLOAT_EQ(Abs(Component->mTreeValues.StopTurnAngle), 1.5707964f);
+    // Back to standing for the next case.
+    Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA;
+    Component->mStateMachine->DispatchEvent([] {
+      FGloamNPCGenericNotifyEvent Stop;
+      Stop.mRecord.EventName = NPCAnimNotify::Move2IdleAnimEnd();
+      return Stop;
+    }());
+    Step();
+  }
+}
+
 }  // namespace

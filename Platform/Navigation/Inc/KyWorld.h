@@ -198,6 +198,8 @@ struct TraversalDescriptor {
   float FirstLimit = LargestFloat;
   float SecondLimit = LargestFloat;
   std::vector<float> Values;
+  // The agent type the traversal is set for; -1 for any.
+  int AgentType = -1;
 };
 using TraversalFactory = Traversal* (*)(World& InWorld, const TraversalDescriptor& Descriptor);
 
@@ -212,7 +214,16 @@ public:
   int GetKindCount() const { return int(Kinds.size()); }
   Traversal* Create(World& InWorld, int Id) const;
 
+  // Agent types by name, as the navigation's configuration names them: the id of the type (0 or
+  // more), the existing id when the name is taken; ErrorInvalidArgument without a name.
+  int RegisterAgentType(const char* Name);
+  // -1 when no type has the name.
+  int FindAgentType(const char* Name) const;
+  const char* GetAgentTypeName(int Id) const;
+  int GetAgentTypeCount() const { return int(AgentTypes.size()); }
+
 private:
+  std::vector<std::string> AgentTypes;
   struct Kind {
     std::string Name;
     TraversalDescriptor Descriptor;

@@ -193,6 +193,25 @@ const char* TraversalRegistry::GetName(int Id) const {
   return Id >= 0 && Id < GetKindCount() ? Kinds[std::size_t(Id)].Name.c_str() : nullptr;
 }
 
+int TraversalRegistry::RegisterAgentType(const char* Name) {
+  if (!Name || !*Name) return ErrorInvalidArgument;
+  if (const int Existing = FindAgentType(Name); Existing >= 0) return Existing;
+  AgentTypes.push_back(Name);
+  return int(AgentTypes.size()) - 1;
+}
+
+int TraversalRegistry::FindAgentType(const char* Name) const {
+  if (!Name) return -1;
+  for (std::size_t Index = 0; Index < AgentTypes.size(); ++Index) {
+    if (AgentTypes[Index] == Name) return int(Index);
+  }
+  return -1;
+}
+
+const char* TraversalRegistry::GetAgentTypeName(int Id) const {
+  return Id >= 0 && Id < GetAgentTypeCount() ? AgentTypes[std::size_t(Id)].c_str() : nullptr;
+}
+
 Traversal* TraversalRegistry::Create(World& InWorld, int Id) const {
   if (Id < 0 || Id >= GetKindCount()) return nullptr;
   const Kind& Each = Kinds[std::size_t(Id)];

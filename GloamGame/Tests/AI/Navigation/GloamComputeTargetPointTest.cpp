@@ -2,6 +2,8 @@
 // moves along the path in steps; and the clear-area agents' traversal.
 #include "GloamKynapseModifierComputeTargetPoint.h"
 
+#include "KyWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +141,29 @@ TEST(GloamComputeTargetPointTest, OnItsFirstNodeTheAgentsRefusalOfTheWayEndsTheC
   Agent.bRefusesWay = false;
   ASSERT_TRUE(Modifier.ComputeTargetPoint(Agent, At(3.f, 0.f), Result));
   EXPECT_EQ(Result.Position, Ky::Vec3(3.f, 0.f, 0.f));
+}
+
+// The traversal is set for the world's clear-area agents: a world whose navigation names no such
+// agent type gets none.
+TEST(GloamComputeTargetPointTest, TheClearAreaTraversalIsSetForTheClearAreaAgentTypeOnly) {
+  Ky::World Without(nullptr);
+  EXPECT_LT(RegisterClearAreaTraversal(Without), 0);
+  EXPECT_EQ(Without.GetTraversalRegistry().FindKind("ClearAreaTraversal"), -1);
+
+  Ky::World With(nullptr);
+  Ky::TraversalRegistry& Registry = With.GetTraversalRegistry();
+  Registry.RegisterAgentType("FleeAgent");
+  const int Type = Registry.RegisterAgentType("ClearAreaAgent");
+  ASSERT_EQ(Type, 1);
+  const int Kind = RegisterClearAreaTraversal(With);
+  ASSERT_GE(Kind, 0);
+  EXPECT_STREQ(Registry.GetName(Kind), "ClearAreaTraversal");
+  const Ky::TraversalDescriptor* Descriptor = Registry.GetDescriptor(Kind);
+  ASSERT_NE(Descriptor, nullptr);
+  EXPECT_EQ(Descriptor->AgentType, Type);
+  EXPECT_EQ(Descriptor->FirstLimit, Ky::LargestFloat);
+  EXPECT_EQ(Descriptor->SecondLimit, Ky::LargestFloat);
+  EXPECT_EQ(RegisterClearAreaTraversal(With), Kind) << "registered once";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "KynapseEngine.h"
 #include "KynapseWorldServices.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnPackage.h"
@@ -48,6 +49,23 @@ TEST(TestMapNavigationTest, TheMapsNavigationWorldHasOneFamilyAndItsClockAdvance
   EXPECT_EQ(Now, 0.f) << "a new kit world";
   ASSERT_EQ(Navigation->GetKitWorld()->GetDatabaseManager().GetDatabaseCount(), 1);
   EXPECT_FALSE(Navigation->GetKitWorld()->GetDatabaseManager().GetDatabase(0)->HasData());
+}
+
+// The map's navigation names the clear-area agents, and the AI manager's start sets their
+// traversal for them.
+TEST(TestMapNavigationTest, TheMapsClearAreaAgentsHaveTheirTraversal) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  Map.Level.BeginPlay();
+  Map.Level.Tick(1.f / 30.f);
+  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map.Level.GetWorld());
+  ASSERT_TRUE(Navigation && Navigation->GetKitWorld());
+  const Ky::TraversalRegistry& Registry = Navigation->GetKitWorld()->GetTraversalRegistry();
+  const int Type = Registry.FindAgentType("ClearAreaAgent");
+  ASSERT_GE(Type, 0);
+  const int Kind = Registry.FindKind("ClearAreaTraversal");
+  ASSERT_GE(Kind, 0);
+  EXPECT_EQ(Registry.GetDescriptor(Kind)->AgentType, Type);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "KyWorld.h"
 #include "KynapseBot.h"
 #include "KynapseEngine.h"
+#include "KyPath.h"
+#include "Navigation/GloamAvoidHeroRules.h"
 #include "Navigation/GloamSOPathObjectComponent.h"
 #include "TestMapRouteTest.h"
 #include "UnCoreGlobals.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -71,6 +74,47 @@ TEST_F(TestMapSpawnedBotsTest, EverySpawnedNPCHasABotOfHisNameSteeringWithTheBip
     EXPECT_EQ(Steering->GetClass()->Name, "GloamSteering_SimpleBiped");
     EXPECT_EQ(Bot->AvoidanceConfig.Filter, &AGloamAIController::AvoidanceFilter) << "the set-up found the bot";
   }
+}
+
+// The civilian's bot takes the hero-avoiding cost rule as its player factor, and his searches go
+// round the hero where the guards' go straight past him.
+TEST_F(TestMapSpawnedBotsTest, TheCiviliansPathsKeepOffTheHerosSpotAndTheGuardsDoNot) {
+  const auto Spawned = WaitForSetUp();
+  AGloamPawn_NPC* Civilian = nullptr;
+  AGloamPawn_NPC* Guard = nullptr;
+  for (const auto& [Spawner, NPC] : Spawned) {
+    if (Spawner == Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("CivilianSpawner"))) Civilian = NPC;
+    if (Spawner == Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"))) Guard = NPC;
+  }
+  ASSERT_TRUE(Civilian && Guard);
+  KynapseBot* CivilianBot = Civilian->GetKynapseBot();
+  KynapseBot* GuardBot = Guard->GetKynapseBot();
+  ASSERT_TRUE(CivilianBot && CivilianBot->GetBrain() && GuardBot && GuardBot->GetBrain());
+  const Ky::Constraint* AvoidHero = CivilianBot->GetBrain()->GetPlayerConstraint();
+  ASSERT_NE(dynamic_cast<const AvoidHeroCostRule*>(AvoidHero), nullptr);
+  EXPECT_EQ(GuardBot->GetBrain()->GetPlayerConstraint(), nullptr) << "guards keep the plain cost";
+
+  // The hero in the room's south half, a search crossing the room right through his spot.
+  const FVector HeroSpot(0.f, -300.f, Map->Hero->Location.Z);
+  Map->Hero->SetLocation(HeroSpot);
+  const float Floor = CivilianBot->GetBody().Position.Z;
+  const Ky::Vec3 Hero(0.f, 3.f, Floor);
+  // How near a path comes to the hero, in world units.
+  auto Nearest = [&](const Ky::Constraint* _Factor) {
+    Ky::PathQuery Query;
+    Query.Start = Ky::Vec3(-6.f, 3.f, Floor);
+    Query.End = Ky::Vec3(6.f, 3.f, Floor);
+    Query.CostFactor = _Factor;
+    Ky::Path Way;
+    EXPECT_GE(CivilianBot->GetBrain()->GetDatabase()->ComputePath(Query, Way), 0);
+    float Closest = 1e9f;
+    for (size_t i = 1; i < Way.Nodes.size(); ++i) {
+      Closest = std::min(Closest, Ky::DistancePointSegment(Hero, Way.Nodes[i - 1], Way.Nodes[i]) * 100.f);
+    }
+    return Closest;
+  };
+  EXPECT_LT(Nearest(GuardBot->GetBrain()->GetPlayerConstraint()), KynapseBot::PlayerAvoidRadius) << "the guard's way passes by him";
+  EXPECT_GE(Nearest(AvoidHero), KynapseBot::PlayerAvoidRadius) << "the civilian's goes round him";
 }
 
 // The route guard's laps at a frame time; the engine's frame time follows it, as in a run.
