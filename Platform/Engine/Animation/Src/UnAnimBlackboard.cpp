@@ -35,10 +35,25 @@ FString ResolveAnimInputName(const TCHAR* InputName, const TCHAR* SubTreePath) {
 
 DWORD GetAnimInputKey(FName ResolvedName) {
   if (ResolvedName.IsNone()) return 0;
+  // Asked for the same few names by every mesh every frame. A name's key never changes once
+  // given, so a kept pair is always right; a slot only ever holds a name the table has.
+  struct FRecent {
+    FName Name;
+    DWORD Key = 0;
+  };
+  static thread_local FRecent Recent[64];
+  FRecent& Slot = Recent[(DWORD)(ResolvedName.GetIndex() * 31 + ResolvedName.GetNumber()) & 63];
+  if (Slot.Key != 0 && Slot.Name == ResolvedName) return Slot.Key;
   FAnimInputKeyTable& Table = KeyTable();
-  if (const DWORD* Found = Table.Keys.Find(ResolvedName)) return *Found;
-  const DWORD Key = (DWORD)Table.Names.AddItem(ResolvedName) + 1;
-  Table.Keys.Set(ResolvedName, Key);
+  DWORD Key;
+  if (const DWORD* Found = Table.Keys.Find(ResolvedName)) {
+    Key = *Found;
+  } else {
+    Key = (DWORD)Table.Names.AddItem(ResolvedName) + 1;
+    Table.Keys.Set(ResolvedName, Key);
+  }
+  Slot.Name = ResolvedName;
+  Slot.Key = Key;
   return Key;
 }
 
