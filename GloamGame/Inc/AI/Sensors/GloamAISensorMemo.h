@@ -4,7 +4,7 @@
 #include "UnMatrix.h"
 #include "UnVector.h"
 
-// The inverses a sensing makes of its sensor matrix, each kept with the matrix (and apex) it came
+// The inverses a sensing makes of its sensor matrix, kept with the matrix (and apex) they came
 // from: a caller that senses from the same matrix frame after frame (a critter standing still)
 // inverts once. A kept inverse is handed back only for a bit-identical matrix, so it is what a
 // fresh inversion would give.
@@ -16,17 +16,22 @@ public:
   const FMatrix& ShapeInverse(const FMatrix& _Matrix, const FVector& _Offset);
 
 private:
-  struct FEntry {
-    FMatrix Key;
+  // The matrix every kept inverse came from; another one drops them all.
+  FMatrix mKey;
+  UBOOL mbKeyed = FALSE;
+  FMatrix mInverse;
+  UBOOL mbInverse = FALSE;
+  struct FShapeEntry {
     FVector Offset;
     FMatrix Value;
     UBOOL bValid = FALSE;
   };
-  FEntry mInverse;
   // A composite's sub-shapes may each have their own apex.
   static constexpr INT NumShapeEntries = 4;
-  FEntry mShapeInverses[NumShapeEntries];
+  FShapeEntry mShapeInverses[NumShapeEntries];
   INT mNextShapeEntry = 0;
+
+  void Rekey(const FMatrix& _Matrix);
 };
 
 // The inverse of a shape's frame: the sensor matrix's axes at the apex _Offset moves to.

@@ -62,9 +62,10 @@ UBOOL HasChanged(const FPropertyChangedEvent& _Event, const TCHAR* _Name) {
   return _Event.Property && _Event.Property->GetFName() == FName(_Name);
 }
 
-// The shape's inverse frame, from the memo when the caller keeps one.
-FMatrix ToShapeSpace(const FMatrix& _Matrix, const FVector& _Offset, FGloamAISensorMemo* _Memo) {
-  return _Memo ? _Memo->ShapeInverse(_Matrix, _Offset) : InverseShapeFrame(_Matrix, _Offset);
+// The position in the shape's frame, through the memo's inverse when the caller keeps one.
+FVector ToShapeSpace(const FMatrix& _Matrix, const FVector& _Offset, FGloamAISensorMemo* _Memo, const FVector& _Position) {
+  if (_Memo) return _Memo->ShapeInverse(_Matrix, _Offset).TransformFVector(_Position);
+  return InverseShapeFrame(_Matrix, _Offset).TransformFVector(_Position);
 }
 
 // Where a target is tested: a door by the middle of its parts, anything else by its location.
@@ -187,7 +188,7 @@ UBOOL UGAIVS_Pie::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const {
 
 UBOOL UGAIVS_Pie::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
                                 const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
-  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo).TransformFVector(_Position), IgnoresRange(_Config))) return FALSE;
+  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo, _Position), IgnoresRange(_Config))) return FALSE;
   if (!UsesRaycast(*this)) return TRUE;
   FVector Eye = _Matrix.GetOrigin();
   GetEyePosition(_Npc, Eye);
@@ -247,7 +248,7 @@ UBOOL UGAIVS_PinchedPie::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) co
 
 UBOOL UGAIVS_PinchedPie::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
                                        const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
-  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo).TransformFVector(_Position), IgnoresRange(_Config))) return FALSE;
+  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo, _Position), IgnoresRange(_Config))) return FALSE;
   if (!UsesRaycast(*this)) return TRUE;
   // The line runs back to the NPC, which it needs.
   if (!_Npc) return FALSE;
@@ -273,7 +274,7 @@ UBOOL UGAIVS_Cylinder::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) cons
 
 UBOOL UGAIVS_Cylinder::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
                                      const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
-  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo).TransformFVector(_Position), IgnoresRange(_Config))) return FALSE;
+  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo, _Position), IgnoresRange(_Config))) return FALSE;
   if (!UsesRaycast(*this)) return TRUE;
   return !IsSightLineTraceBlocked(_Matrix.GetOrigin(), _Position, GetSensorRaycastChannels(this, _Npc),
                                   EGloamSightLineFilter::IgnoreNPCAndTarget, _Npc, _TargetActor);

@@ -87,7 +87,7 @@ void AddSensedActor(AActor* _Actor, const FVector& _Point, FLOAT _Value, FGloamA
 namespace {
 // Bit for bit: -0 and +0 or two NaNs may invert apart, and only the very same matrix is sure to
 // give the kept answer.
-template <INT N> bool SameBits(const FLOAT (&_A)[N], const FLOAT (&_B)[N]) {
+template <INT N> inline bool SameBits(const FLOAT (&_A)[N], const FLOAT (&_B)[N]) {
   DWORD Differ = 0;
   for (INT Index = 0; Index < N; ++Index) {
     DWORD A, B;
@@ -113,22 +113,30 @@ FMatrix InverseShapeFrame(const FMatrix& _Matrix, const FVector& _Offset) {
   return Frame.Inverse();
 }
 
+void FGloamAISensorMemo::Rekey(const FMatrix& _Matrix) {
+  if (mbKeyed && SameBits(mKey, _Matrix)) return;
+  mKey = _Matrix;
+  mbKeyed = TRUE;
+  mbInverse = FALSE;
+  for (FShapeEntry& Entry : mShapeInverses) Entry.bValid = FALSE;
+}
+
 const FMatrix& FGloamAISensorMemo::Inverse(const FMatrix& _Matrix) {
-  if (!mInverse.bValid || !SameBits(mInverse.Key, _Matrix)) {
-    mInverse.Key = _Matrix;
-    mInverse.Value = _Matrix.Inverse();
-    mInverse.bValid = TRUE;
+  Rekey(_Matrix);
+  if (!mbInverse) {
+    mInverse = _Matrix.Inverse();
+    mbInverse = TRUE;
   }
-  return mInverse.Value;
+  return mInverse;
 }
 
 const FMatrix& FGloamAISensorMemo::ShapeInverse(const FMatrix& _Matrix, const FVector& _Offset) {
-  for (FEntry& Entry : mShapeInverses) {
-    if (Entry.bValid && SameBits(Entry.Offset, _Offset) && SameBits(Entry.Key, _Matrix)) return Entry.Value;
+  Rekey(_Matrix);
+  for (FShapeEntry& Entry : mShapeInverses) {
+    if (Entry.bValid && SameBits(Entry.Offset, _Offset)) return Entry.Value;
   }
-  FEntry& Entry = mShapeInverses[mNextShapeEntry];
+  FShapeEntry& Entry = mShapeInverses[mNextShapeEntry];
   mNextShapeEntry = (mNextShapeEntry + 1) % NumShapeEntries;
-  Entry.Key = _Matrix;
   Entry.Offset = _Offset;
   Entry.Value = InverseShapeFrame(_Matrix, _Offset);
   Entry.bValid = TRUE;

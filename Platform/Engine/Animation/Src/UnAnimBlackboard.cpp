@@ -21,6 +21,17 @@ FAnimInputKeyTable& KeyTable() {
 // The largest variable: the custom animation nodes' request blocks are 96 bytes.
 constexpr INT MaxVariableSize = 128;
 
+// Most variables are one word, written every frame with the value they already hold.
+bool SameBytes(const void* A, const void* B, INT Size) {
+  if (Size == (INT)sizeof(DWORD)) {
+    DWORD WordA, WordB;
+    memcpy(&WordA, A, sizeof(WordA));
+    memcpy(&WordB, B, sizeof(WordB));
+    return WordA == WordB;
+  }
+  return memcmp(A, B, Size) == 0;
+}
+
 }  // namespace
 
 FString ResolveAnimInputName(const TCHAR* InputName, const TCHAR* SubTreePath) {
@@ -101,7 +112,7 @@ UBOOL FAnimBlackboard::Write(DWORD Key, const void* Value, INT Size) {
   }
   FAnimBlackboardEntry& Entry = Entries[Index];
   if (Entry.Size != Size) return FALSE;
-  if (memcmp(Data.GetData() + Entry.Offset, Value, Size) != 0) {
+  if (!SameBytes(Data.GetData() + Entry.Offset, Value, Size)) {
     memcpy(Data.GetData() + Entry.Offset, Value, Size);
     Entry.Flags |= ANIMVAR_Changed;
   }
