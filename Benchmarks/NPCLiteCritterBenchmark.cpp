@@ -5,6 +5,7 @@
 // its state machine. Beside each, the same actors' bare UGloamFSM::Update calls (an owner that
 // does nothing) and the same distance and angle tests done inline. "ratio_vs_bare" is the full
 // frame's time over the bare one's; the aim is at most 3.
+#include "CountingAllocator.h"
 #include "CritterFixture.h"
 #include "GameObjectsStart.h"
 #include "GloamAIManager.h"
@@ -200,8 +201,14 @@ struct FTownScene {
 void BM_Townspeople_Frame(benchmark::State& State) {
   FTownScene& Scene = FTownScene::Get();
   GCurrentGameInfo = Scene.Game;
-  for (auto _ : State) Scene.FullFrame();
+  long long Allocations = 0;
+  for (auto _ : State) {
+    const long long Before = GAllocations.load(std::memory_order_relaxed);
+    Scene.FullFrame();
+    Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
+  }
   State.counters["townspeople"] = (double)Scene.Townspeople.size();
+  State.counters["allocs_per_frame"] = benchmark::Counter(double(Allocations), benchmark::Counter::kAvgIterations);
 }
 
 // The same frame with the hero stepping back and forth, so that no townsperson finds him where he
@@ -250,8 +257,14 @@ void BM_Townspeople_RatioToBare(benchmark::State& State) {
 void BM_Critters_Frame(benchmark::State& State) {
   FTownScene& Scene = FTownScene::Get();
   GCurrentGameInfo = Scene.Game;
-  for (auto _ : State) Scene.CritterFrame();
+  long long Allocations = 0;
+  for (auto _ : State) {
+    const long long Before = GAllocations.load(std::memory_order_relaxed);
+    Scene.CritterFrame();
+    Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
+  }
   State.counters["critters"] = (double)Scene.Critters.size();
+  State.counters["allocs_per_frame"] = benchmark::Counter(double(Allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Critters_BareMachinesAndTests(benchmark::State& State) {

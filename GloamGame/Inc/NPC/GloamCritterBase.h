@@ -6,6 +6,7 @@
 
 #include "GloamFSM.h"
 #include "GloamElements.h"
+#include "Sensors/GloamAISensorMemo.h"
 #include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "UnActor.h"
 #include "UnGuid.h"
@@ -172,6 +173,8 @@ protected:
     FVector DrawScale3D;
     FMatrix Frame;
     UBOOL bValid = FALSE;
+    // Its sensor's inverses of the frame, kept while the frame stays.
+    FGloamAISensorMemo Inverses;
   };
   NOT_REFLECTED FSenseFrameMemo mSenseFrameMemo;
 };

@@ -270,8 +270,10 @@ void AGloamCritterBase::SenseHero(FLOAT _DeltaSeconds) {
   const FMatrix& Transform = GetSenseFrame();
   mSensePointIndex = Hero->GetNextSensePointIndex(mSensePointIndex);
   const FVector Point = Hero->GetSensePointLocation(mSensePointIndex);
-  if (!mPerception->mSensor->SensePosition(mPerception, nullptr, Transform, Point, Hero)) return;
-  const FLOAT Strength = mPerception->mSensor->ComputeSensedValue(nullptr, mPerception, Transform, Point, _DeltaSeconds);
+  FGloamAISensorMemo& Memo = mSenseFrameMemo.Inverses;
+  if (!mPerception->mSensor->SensePosition(mPerception, nullptr, Transform, Point, Hero, &Memo)) return;
+  const FLOAT Strength =
+      mPerception->mSensor->ComputeSensedValue(nullptr, mPerception, Transform, Point, _DeltaSeconds, &Memo);
   if (Strength <= 0.f) return;
   mNervousTrigger->AddValue(Strength);
   mFearTrigger->AddValue(Strength);

@@ -356,6 +356,18 @@ TEST_F(CritterTest, WithoutPerceptionItNeverSeesTheHeroButASightPieFillsBothTrig
   Dog->SetLocation(FVector(2000.f, 0.f, 50.f));
   Dog->SenseHero(0.5f);
   EXPECT_EQ(Dog->mNervousTrigger->mValue, Seen);
+  // 9 m away he is past its reach, until the dog is made twice as big; its pie raised far above
+  // it then misses him again.
+  Dog->SetLocation(FVector(600.f, 0.f, 50.f));
+  Dog->SenseHero(0.5f);
+  EXPECT_EQ(Dog->mNervousTrigger->mValue, Seen);
+  Dog->DrawScale = 2.f;
+  Dog->SenseHero(0.5f);
+  EXPECT_GT(Dog->mNervousTrigger->mValue, Seen);
+  const FLOAT SeenBig = Dog->mNervousTrigger->mValue;
+  Dog->mPerception->mSensor->mOffset = FVector(0.f, 0.f, 400.f);
+  Dog->SenseHero(0.5f);
+  EXPECT_EQ(Dog->mNervousTrigger->mValue, SeenBig);
 }
 
 }  // namespace

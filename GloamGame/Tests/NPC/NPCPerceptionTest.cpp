@@ -34,7 +34,8 @@ public:
   BITFIELD mbSensePoints : 1 = 0;
   NOT_REFLECTED INT mRuns = 0;
 
-  UBOOL SensePosition(UGloamAISensorConfig*, AGloamPawn*, const FMatrix&, const FVector&, AActor*) override {
+  UBOOL SensePosition(UGloamAISensorConfig*, AGloamPawn*, const FMatrix&, const FVector&, AActor*,
+                      FGloamAISensorMemo*) override {
     return mbSensePoints;
   }
   INT Update(FLOAT, AGloamPawn* _Npc, const FMatrix&, const TArray<AActor*>& _Targets,

@@ -38,7 +38,7 @@ public:
 
   UBOOL IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const;
   UBOOL SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix, const FVector& _Position,
-                      AActor* _TargetActor) override;
+                      AActor* _TargetActor, FGloamAISensorMemo* _Memo = nullptr) override;
   INT Update(FLOAT _DeltaSeconds, AGloamPawn* _Npc, const FMatrix& _Matrix, const TArray<AActor*>& _Targets,
              FGloamAISensedActors& _SensedActors, UBOOL _bSenseAll, UGloamAISensorConfig* _Config) override;
 };
@@ -68,7 +68,7 @@ public:
   UBOOL IsInsidePinch(const FVector2D& _Point) const;
   UBOOL IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const;
   UBOOL SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix, const FVector& _Position,
-                      AActor* _TargetActor) override;
+                      AActor* _TargetActor, FGloamAISensorMemo* _Memo = nullptr) override;
   INT Update(FLOAT _DeltaSeconds, AGloamPawn* _Npc, const FMatrix& _Matrix, const TArray<AActor*>& _Targets,
              FGloamAISensedActors& _SensedActors, UBOOL _bSenseAll, UGloamAISensorConfig* _Config) override;
 };
@@ -83,7 +83,7 @@ public:
 
   UBOOL IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const;
   UBOOL SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix, const FVector& _Position,
-                      AActor* _TargetActor) override;
+                      AActor* _TargetActor, FGloamAISensorMemo* _Memo = nullptr) override;
   INT Update(FLOAT _DeltaSeconds, AGloamPawn* _Npc, const FMatrix& _Matrix, const TArray<AActor*>& _Targets,
              FGloamAISensedActors& _SensedActors, UBOOL _bSenseAll, UGloamAISensorConfig* _Config) override;
 };
@@ -118,7 +118,7 @@ public:
   // Strictly inside mBounds (an empty box holds nothing).
   UBOOL PassesBoxGate(const FVector& _Local) const;
   UBOOL SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix, const FVector& _Position,
-                      AActor* _TargetActor) override;
+                      AActor* _TargetActor, FGloamAISensorMemo* _Memo = nullptr) override;
   INT Update(FLOAT _DeltaSeconds, AGloamPawn* _Npc, const FMatrix& _Matrix, const TArray<AActor*>& _Targets,
              FGloamAISensedActors& _SensedActors, UBOOL _bSenseAll, UGloamAISensorConfig* _Config) override;
 };
@@ -131,7 +131,7 @@ public:
   TArray<UGloamAISensor*> mSubSensors;
 
   UBOOL SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix, const FVector& _Position,
-                      AActor* _TargetActor) override;
+                      AActor* _TargetActor, FGloamAISensorMemo* _Memo = nullptr) override;
   INT Update(FLOAT _DeltaSeconds, AGloamPawn* _Npc, const FMatrix& _Matrix, const TArray<AActor*>& _Targets,
              FGloamAISensedActors& _SensedActors, UBOOL _bSenseAll, UGloamAISensorConfig* _Config) override;
 };

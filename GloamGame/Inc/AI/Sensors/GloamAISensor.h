@@ -4,6 +4,7 @@
 // running state (sensing since which frame, for how long, how much).
 #pragma once
 
+#include "Sensors/GloamAISensorMemo.h"
 #include "UnMap.h"
 #include "UnMatrix.h"
 #include "UnScript.h"
@@ -55,16 +56,17 @@ public:
   // The NPC's head orientation at its actor location; its actor matrix when the head matrix is
   // unusable, the identity without an NPC.
   virtual void ComputeSensorMatrix(AGloamPawn* _Npc, FMatrix& _OutMatrix);
-  // Whether the point lies in the shape and in sight.
+  // Whether the point lies in the shape and in sight. A memo the caller keeps across calls saves the
+  // inversions of an unchanged matrix.
   virtual UBOOL SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
-                              const FVector& _Position, AActor* _TargetActor);
+                              const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo = nullptr);
   // Tests the targets and records the sensed ones: 2 when one was sensed, 1 when one was tested
   // but none sensed, 0 when none was tested.
   virtual INT Update(FLOAT _DeltaSeconds, AGloamPawn* _Npc, const FMatrix& _Matrix, const TArray<AActor*>& _Targets,
                      FGloamAISensedActors& _SensedActors, UBOOL _bSenseAll, UGloamAISensorConfig* _Config);
   // The value a target sensed at the position adds this frame.
   virtual FLOAT ComputeSensedValue(AGloamPawn* _Npc, UGloamAISensorConfig* _Config, const FMatrix& _Matrix,
-                                   const FVector& _Position, FLOAT _DeltaSeconds);
+                                   const FVector& _Position, FLOAT _DeltaSeconds, FGloamAISensorMemo* _Memo = nullptr);
   // Whether the target is not to be tested at all.
   virtual UBOOL ShouldSkipTarget(AActor* _Target, UGloamAISensorConfig* _Config, UBOOL _bSenseAll, AGloamPawn* _Npc,
                                  const FGloamAISensedActors& _SensedActors);

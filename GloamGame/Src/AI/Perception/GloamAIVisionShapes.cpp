@@ -62,11 +62,10 @@ UBOOL HasChanged(const FPropertyChangedEvent& _Event, const TCHAR* _Name) {
   return _Event.Property && _Event.Property->GetFName() == FName(_Name);
 }
 
-// The inverse of the shape's frame: the sensor matrix's axes at the apex mOffset moves to.
-FMatrix InverseShapeFrame(const FMatrix& _Matrix, const FVector& _Offset) {
-  FMatrix Frame = _Matrix;
-  Frame.SetOrigin(_Matrix.TransformFVector(_Offset));
-  return Frame.Inverse();
+// The position in the shape's frame, through the memo's inverse when the caller keeps one.
+FVector ToShapeSpace(const FMatrix& _Matrix, const FVector& _Offset, FGloamAISensorMemo* _Memo, const FVector& _Position) {
+  if (_Memo) return _Memo->ShapeInverse(_Matrix, _Offset).TransformFVector(_Position);
+  return InverseShapeFrame(_Matrix, _Offset).TransformFVector(_Position);
 }
 
 // Where a target is tested: a door by the middle of its parts, anything else by its location.
@@ -188,8 +187,8 @@ UBOOL UGAIVS_Pie::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const {
 }
 
 UBOOL UGAIVS_Pie::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
-                                const FVector& _Position, AActor* _TargetActor) {
-  if (!IsInside(InverseShapeFrame(_Matrix, mOffset).TransformFVector(_Position), IgnoresRange(_Config))) return FALSE;
+                                const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
+  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo, _Position), IgnoresRange(_Config))) return FALSE;
   if (!UsesRaycast(*this)) return TRUE;
   FVector Eye = _Matrix.GetOrigin();
   GetEyePosition(_Npc, Eye);
@@ -248,8 +247,8 @@ UBOOL UGAIVS_PinchedPie::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) co
 }
 
 UBOOL UGAIVS_PinchedPie::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
-                                       const FVector& _Position, AActor* _TargetActor) {
-  if (!IsInside(InverseShapeFrame(_Matrix, mOffset).TransformFVector(_Position), IgnoresRange(_Config))) return FALSE;
+                                       const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
+  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo, _Position), IgnoresRange(_Config))) return FALSE;
   if (!UsesRaycast(*this)) return TRUE;
   // The line runs back to the NPC, which it needs.
   if (!_Npc) return FALSE;
@@ -274,8 +273,8 @@ UBOOL UGAIVS_Cylinder::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) cons
 }
 
 UBOOL UGAIVS_Cylinder::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
-                                     const FVector& _Position, AActor* _TargetActor) {
-  if (!IsInside(InverseShapeFrame(_Matrix, mOffset).TransformFVector(_Position), IgnoresRange(_Config))) return FALSE;
+                                     const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
+  if (!IsInside(ToShapeSpace(_Matrix, mOffset, _Memo, _Position), IgnoresRange(_Config))) return FALSE;
   if (!UsesRaycast(*this)) return TRUE;
   return !IsSightLineTraceBlocked(_Matrix.GetOrigin(), _Position, GetSensorRaycastChannels(this, _Npc),
                                   EGloamSightLineFilter::IgnoreNPCAndTarget, _Npc, _TargetActor);
@@ -332,10 +331,11 @@ UBOOL UGAIVS_MergedPie::PassesBoxGate(const FVector& _Local) const {
 }
 
 UBOOL UGAIVS_MergedPie::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
-                                      const FVector& _Position, AActor* _TargetActor) {
-  if (!PassesBoxGate(_Matrix.Inverse().TransformFVector(_Position))) return FALSE;
+                                      const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
+  const FVector Local = _Memo ? _Memo->Inverse(_Matrix).TransformFVector(_Position) : _Matrix.Inverse().TransformFVector(_Position);
+  if (!PassesBoxGate(Local)) return FALSE;
   for (UGloamAISensor* Sensor : mSensors) {
-    if (Sensor && Sensor->SensePosition(_Config, _Npc, _Matrix, _Position, _TargetActor)) return TRUE;
+    if (Sensor && Sensor->SensePosition(_Config, _Npc, _Matrix, _Position, _TargetActor, _Memo)) return TRUE;
   }
   return FALSE;
 }
@@ -350,9 +350,9 @@ INT UGAIVS_MergedPie::Update(FLOAT _DeltaSeconds, AGloamPawn* _Npc, const FMatri
 // Additive shapes.
 
 UBOOL UGAIVS_Additive::SensePosition(UGloamAISensorConfig* _Config, AGloamPawn* _Npc, const FMatrix& _Matrix,
-                                     const FVector& _Position, AActor* _TargetActor) {
+                                     const FVector& _Position, AActor* _TargetActor, FGloamAISensorMemo* _Memo) {
   for (UGloamAISensor* Sensor : mSubSensors) {
-    if (Sensor && Sensor->SensePosition(_Config, _Npc, _Matrix, _Position, _TargetActor)) return TRUE;
+    if (Sensor && Sensor->SensePosition(_Config, _Npc, _Matrix, _Position, _TargetActor, _Memo)) return TRUE;
   }
   return FALSE;
 }

@@ -14,6 +14,8 @@
 #include "UnDistributions.h"
 #include "UnErrors.h"
 
+#include <cstring>
+
 IMPLEMENT_STRUCT(FGloamAISensedEntry, GloamGame) {
   PROPERTY_INT(mSenseMask);
   PROPERTY(mSensedValue);
@@ -80,6 +82,68 @@ void AddSensedActor(AActor* _Actor, const FVector& _Point, FLOAT _Value, FGloamA
 }
 
 // ----------------------------------------------------------------------------------------------
+// Memo of inverses.
+
+namespace {
+// Bit for bit: -0 and +0 or two NaNs may invert apart, and only the very same matrix is sure to
+// give the kept answer.
+template <INT N> inline bool SameBits(const FLOAT (&_A)[N], const FLOAT (&_B)[N]) {
+  DWORD Differ = 0;
+  for (INT Index = 0; Index < N; ++Index) {
+    DWORD A, B;
+    std::memcpy(&A, &_A[Index], sizeof(A));
+    std::memcpy(&B, &_B[Index], sizeof(B));
+    Differ |= A ^ B;
+  }
+  return Differ == 0;
+}
+bool SameBits(const FMatrix& _A, const FMatrix& _B) {
+  return SameBits(_A.M[0], _B.M[0]) & SameBits(_A.M[1], _B.M[1]) & SameBits(_A.M[2], _B.M[2]) &
+         SameBits(_A.M[3], _B.M[3]);
+}
+bool SameBits(const FVector& _A, const FVector& _B) {
+  const FLOAT A[3] = {_A.X, _A.Y, _A.Z}, B[3] = {_B.X, _B.Y, _B.Z};
+  return SameBits(A, B);
+}
+}  // namespace
+
+FMatrix InverseShapeFrame(const FMatrix& _Matrix, const FVector& _Offset) {
+  FMatrix Frame = _Matrix;
+  Frame.SetOrigin(_Matrix.TransformFVector(_Offset));
+  return Frame.Inverse();
+}
+
+void FGloamAISensorMemo::Rekey(const FMatrix& _Matrix) {
+  if (mbKeyed && SameBits(mKey, _Matrix)) return;
+  mKey = _Matrix;
+  mbKeyed = TRUE;
+  mbInverse = FALSE;
+  for (FShapeEntry& Entry : mShapeInverses) Entry.bValid = FALSE;
+}
+
+const FMatrix& FGloamAISensorMemo::Inverse(const FMatrix& _Matrix) {
+  Rekey(_Matrix);
+  if (!mbInverse) {
+    mInverse = _Matrix.Inverse();
+    mbInverse = TRUE;
+  }
+  return mInverse;
+}
+
+const FMatrix& FGloamAISensorMemo::ShapeInverse(const FMatrix& _Matrix, const FVector& _Offset) {
+  Rekey(_Matrix);
+  for (FShapeEntry& Entry : mShapeInverses) {
+    if (Entry.bValid && SameBits(Entry.Offset, _Offset)) return Entry.Value;
+  }
+  FShapeEntry& Entry = mShapeInverses[mNextShapeEntry];
+  mNextShapeEntry = (mNextShapeEntry + 1) % NumShapeEntries;
+  Entry.Offset = _Offset;
+  Entry.Value = InverseShapeFrame(_Matrix, _Offset);
+  Entry.bValid = TRUE;
+  return Entry.Value;
+}
+
+// ----------------------------------------------------------------------------------------------
 // Sensors.
 
 void UGloamAISensor::ComputeSensorMatrix(AGloamPawn* _Npc, FMatrix& _OutMatrix) {
@@ -98,7 +162,8 @@ void UGloamAISensor::ComputeSensorMatrix(AGloamPawn* _Npc, FMatrix& _OutMatrix) 
 }
 
 UBOOL UGloamAISensor::SensePosition(UGloamAISensorConfig* /*_Config*/, AGloamPawn* /*_Npc*/, const FMatrix& /*_Matrix*/,
-                                    const FVector& /*_Position*/, AActor* /*_TargetActor*/) {
+                                    const FVector& /*_Position*/, AActor* /*_TargetActor*/,
+                                    FGloamAISensorMemo* /*_Memo*/) {
   ReportPureVirtual(TEXT("GloamAISensor::SensePosition"), PVS_Error);
   return FALSE;
 }
@@ -111,9 +176,10 @@ INT UGloamAISensor::Update(FLOAT /*_DeltaSeconds*/, AGloamPawn* /*_Npc*/, const 
 }
 
 FLOAT UGloamAISensor::ComputeSensedValue(AGloamPawn* _Npc, UGloamAISensorConfig* _Config, const FMatrix& _Matrix,
-                                         const FVector& _Position, FLOAT _DeltaSeconds) {
+                                         const FVector& _Position, FLOAT _DeltaSeconds, FGloamAISensorMemo* _Memo) {
   if (!_Config || !_Config->mValueCurve) return 0.f;
-  const FLOAT Distance = _Matrix.InverseTransformFVector(_Position).Size();
+  const FVector Local = _Memo ? _Memo->Inverse(_Matrix).TransformFVector(_Position) : _Matrix.InverseTransformFVector(_Position);
+  const FLOAT Distance = Local.Size();
   const FLOAT Value = _Config->mValueCurve->GetFloatValue(Distance * 0.01f) * _DeltaSeconds;
   const UGloamAIManager* Manager = GetRunningAIManager();
   const BYTE Activity = Manager ? Manager->GetActivityCode() : 0;

@@ -6,6 +6,7 @@
 #include "UnMatrix.h"
 
 #include <cmath>
+#include <cstring>
 
 class GloamAIVisionShapesTest : public FVisionFixture {
 protected:
@@ -223,5 +224,61 @@ TEST_F(GloamAIVisionShapesTest, CompositesAddTheValueOfEverySubShapeThatSeesTheH
     ASSERT_TRUE(Sensed.HasKey(Hero));
     EXPECT_FLOAT_EQ(Sensed.Find(Hero)->mSensedValue, Case.Value);
     EXPECT_TRUE(Case.Shape->SensePosition(Config, Guard, GuardMatrix(), Hero->Location, Hero));
+  }
+}
+
+// One memo kept across calls, as a critter keeps it from frame to frame: whatever moved, turned or
+// scaled since, or whichever apex asked, it answers what a fresh inversion answers.
+TEST_F(GloamAIVisionShapesTest, AKeptMemoAnswersAsAFreshInversionWhateverChangedSince) {
+  UGAIVS_Pie* Near = MakePie(500.f, 90.f, 200.f);
+  UGAIVS_Pie* Raised = MakePie(500.f, 90.f, 200.f);
+  Raised->mOffset = FVector(0.f, 0.f, 150.f);
+  // More apexes than the memo keeps at once.
+  UGAIVS_Additive* Apexes = ConstructObject<UGAIVS_Additive>(Game);
+  for (INT Index = 0; Index < 6; ++Index) {
+    UGAIVS_Pie* Pie = MakePie(200.f, 90.f, 100.f);
+    Pie->mOffset = FVector(100.f * Index, 0.f, 0.f);
+    Apexes->mSubSensors.AddItem(Pie);
+  }
+  UGloamAISensor* const Shapes[] = {Near, Raised, MakeCylinder(300.f, 200.f), MakeMergedPie({Near, Raised}), Apexes};
+  struct FStep {
+    const char* Name;
+    FVector At;
+    FRotator Facing;
+    FLOAT Scale;
+    FVector Local;
+  };
+  const FStep Steps[] = {
+      {"ahead", FVector(0.f, 0.f, 0.f), FRotator(), 1.f, FVector(300.f, 0.f, 100.f)},
+      {"the same again", FVector(0.f, 0.f, 0.f), FRotator(), 1.f, FVector(300.f, 0.f, 100.f)},
+      {"the target moved", FVector(0.f, 0.f, 0.f), FRotator(), 1.f, FVector(450.f, 0.f, 250.f)},
+      {"turned away", FVector(0.f, 0.f, 0.f), FRotator(0, 32768, 0), 1.f, FVector(300.f, 0.f, 100.f)},
+      {"turned back, moved", FVector(50.f, 0.f, 0.f), FRotator(), 1.f, FVector(300.f, 0.f, 100.f)},
+      {"scaled up", FVector(50.f, 0.f, 0.f), FRotator(), 2.f, FVector(700.f, 0.f, 100.f)},
+      {"scaled down", FVector(50.f, 0.f, 0.f), FRotator(), 0.5f, FVector(300.f, 0.f, 100.f)},
+      {"tilted", FVector(50.f, 0.f, 0.f), FRotator(4000, 0, 2000), 1.f, FVector(300.f, 0.f, 100.f)},
+      {"singular", FVector(50.f, 0.f, 0.f), FRotator(), 0.f, FVector(300.f, 0.f, 100.f)},
+  };
+  for (UGloamAISensor* Shape : Shapes) {
+    SCOPED_TRACE(*Shape->GetClass()->GetName());
+    FGloamAISensorMemo Memo;
+    INT Seen = 0;
+    for (const FStep& Step : Steps) {
+      SCOPED_TRACE(Step.Name);
+      const FMatrix Matrix = FScaleMatrix(FVector(Step.Scale, Step.Scale, Step.Scale)) *
+                             FRotationTranslationMatrix(Step.Facing, Guard->Location + Step.At);
+      const FVector Position = Guard->Location + Step.Local;
+      const UBOOL bFresh = Shape->SensePosition(Config, Guard, Matrix, Position, nullptr);
+      EXPECT_EQ(Shape->SensePosition(Config, Guard, Matrix, Position, nullptr, &Memo), bFresh);
+      Seen += bFresh ? 1 : 0;
+      const FLOAT Fresh = Shape->ComputeSensedValue(Guard, Config, Matrix, Position, DeltaSeconds);
+      const FLOAT Kept = Shape->ComputeSensedValue(Guard, Config, Matrix, Position, DeltaSeconds, &Memo);
+      EXPECT_EQ(std::memcmp(&Kept, &Fresh, sizeof(FLOAT)), 0) << Kept << " against " << Fresh;
+      const FMatrix Inverse = Matrix.Inverse();
+      EXPECT_EQ(std::memcmp(Memo.Inverse(Matrix).M, Inverse.M, sizeof(Inverse.M)), 0);
+    }
+    // The steps must tell a stale answer from a fresh one.
+    EXPECT_GT(Seen, 0);
+    EXPECT_LT(Seen, (INT)(sizeof(Steps) / sizeof(Steps[0])));
   }
 }

@@ -21,6 +21,17 @@ FAnimInputKeyTable& KeyTable() {
 // The largest variable: the custom animation nodes' request blocks are 96 bytes.
 constexpr INT MaxVariableSize = 128;
 
+// Most variables are one word, written every frame with the value they already hold.
+bool SameBytes(const void* A, const void* B, INT Size) {
+  if (Size == (INT)sizeof(DWORD)) {
+    DWORD WordA, WordB;
+    memcpy(&WordA, A, sizeof(WordA));
+    memcpy(&WordB, B, sizeof(WordB));
+    return WordA == WordB;
+  }
+  return memcmp(A, B, Size) == 0;
+}
+
 }  // namespace
 
 FString ResolveAnimInputName(const TCHAR* InputName, const TCHAR* SubTreePath) {
@@ -35,10 +46,25 @@ FString ResolveAnimInputName(const TCHAR* InputName, const TCHAR* SubTreePath) {
 
 DWORD GetAnimInputKey(FName ResolvedName) {
   if (ResolvedName.IsNone()) return 0;
+  // Asked for the same few names by every mesh every frame. A name's key never changes once
+  // given, so a kept pair is always right; a slot only ever holds a name the table has.
+  struct FRecent {
+    FName Name;
+    DWORD Key = 0;
+  };
+  static thread_local FRecent Recent[64];
+  FRecent& Slot = Recent[(DWORD)(ResolvedName.GetIndex() * 31 + ResolvedName.GetNumber()) & 63];
+  if (Slot.Key != 0 && Slot.Name == ResolvedName) return Slot.Key;
   FAnimInputKeyTable& Table = KeyTable();
-  if (const DWORD* Found = Table.Keys.Find(ResolvedName)) return *Found;
-  const DWORD Key = (DWORD)Table.Names.AddItem(ResolvedName) + 1;
-  Table.Keys.Set(ResolvedName, Key);
+  DWORD Key;
+  if (const DWORD* Found = Table.Keys.Find(ResolvedName)) {
+    Key = *Found;
+  } else {
+    Key = (DWORD)Table.Names.AddItem(ResolvedName) + 1;
+    Table.Keys.Set(ResolvedName, Key);
+  }
+  Slot.Name = ResolvedName;
+  Slot.Key = Key;
   return Key;
 }
 
@@ -86,7 +112,7 @@ UBOOL FAnimBlackboard::Write(DWORD Key, const void* Value, INT Size) {
   }
   FAnimBlackboardEntry& Entry = Entries[Index];
   if (Entry.Size != Size) return FALSE;
-  if (memcmp(Data.GetData() + Entry.Offset, Value, Size) != 0) {
+  if (!SameBytes(Data.GetData() + Entry.Offset, Value, Size)) {
     memcpy(Data.GetData() + Entry.Offset, Value, Size);
     Entry.Flags |= ANIMVAR_Changed;
   }
