@@ -197,18 +197,18 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
   FLitBehind* LitBehind = nullptr;
   INT NumLitBehind = 0;
   UBOOL bSomethingBurns = FALSE;
-  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
-    FGloamFireVertexState& State = States[Vertex];
+  auto Update = [&](INT _Vertex) {
+    FGloamFireVertexState& State = States[_Vertex];
     FLOAT Heat = State.mHeat;
-    if (Heat == 0.f) continue;
+    if (Heat == 0.f) return;
     bSomethingBurns = TRUE;
-    if (!_Pass.bPropagate) continue;
+    if (!_Pass.bPropagate) return;
     // A link outside the vertices names its own vertex (whose heat is not 0 here).
-    INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
-    if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
+    INT Next = _Vertex < NumRingLinks ? RingLinks[_Vertex] : _Vertex;
+    if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = _Vertex;
     FGloamFireVertexState& Ring = States[Next];
     if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) {
-      if (Next < Vertex) {
+      if (Next < _Vertex) {
         if (!LitBehind) LitBehind = GMainThreadMemStack.New<FLitBehind>(NumVertices);
         LitBehind[NumLitBehind++] = FLitBehind{Next, Ring.mHeat};
       }
@@ -222,7 +222,57 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     }
     State.mHeat = Heat;
     State.mBurnt = Burnt;
+  };
+  INT Updated = 0;
+#if defined(__SSE2__)
+  // Four at a time where no burning one of the four has a ring of others: then none lights
+  // another, and each only burns on by itself.
+  if (_Pass.bPropagate) {
+    const __m128 Zero = _mm_setzero_ps(), One = _mm_set1_ps(1.f), HeatSteps = _mm_set1_ps(HeatStep),
+                 BurnSteps = _mm_set1_ps(BurnStep);
+    const INT Grouped = Min(NumVertices, NumRingLinks) & ~3;
+    for (; Updated < Grouped; Updated += 4) {
+      FLOAT* Words = reinterpret_cast<FLOAT*>(States + Updated);
+      const __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
+      const __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                                         _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+      // Not 0 (a NaN included), as the one-by-one test.
+      const __m128 Burning = _mm_cmpneq_ps(Heat, Zero);
+      const INT BurningLanes = _mm_movemask_ps(Burning);
+      if (BurningLanes == 0) continue;
+      bSomethingBurns = TRUE;
+      const __m128i Links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RingLinks + Updated));
+      const __m128i Own = _mm_add_epi32(_mm_set1_epi32(Updated), _mm_setr_epi32(0, 1, 2, 3));
+      // Its own vertex, or outside the vertices (which names its own too).
+      const __m128i Alone = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi32(Links, Own), _mm_cmplt_epi32(Links, _mm_setzero_si128())),
+          _mm_cmpgt_epi32(Links, _mm_set1_epi32(Min(NumRingLinks, NumVertices) - 1)));
+      if ((BurningLanes & ~_mm_movemask_ps(_mm_castsi128_ps(Alone))) != 0) {
+        for (INT Lane = 0; Lane < 4; ++Lane) Update(Updated + Lane);
+        continue;
+      }
+      const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                                          _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+      __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
+      if (bBurnsDown) {
+        // Min(1, x) takes 1 when 1 <= x; burnt out, the heat goes.
+        const __m128 Sum = _mm_add_ps(Burnt, BurnSteps);
+        const __m128 OneFirst = _mm_cmple_ps(One, Sum);
+        NewBurnt = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Sum));
+        NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
+      }
+      FLOAT Heats[4], Burnts[4];
+      _mm_storeu_ps(Heats, NewHeat);
+      _mm_storeu_ps(Burnts, NewBurnt);
+      for (INT Lane = 0; Lane < 4; ++Lane) {
+        if (!(BurningLanes & (1 << Lane))) continue;
+        States[Updated + Lane].mHeat = Heats[Lane];
+        States[Updated + Lane].mBurnt = Burnts[Lane];
+      }
+    }
   }
+#endif
+  for (INT Vertex = Updated; Vertex < NumVertices; ++Vertex) Update(Vertex);
   // Four vertices at a time: (1 - burnt) * Min(1, heat / full), and the colour 0 when burnt out,
   // else the grey of 255 - 255 * burnt held to a byte (NaN 0). The last few vertices and those
   // painted again go through the same four lanes, so that every value is made the same way.
@@ -334,43 +384,58 @@ struct FTriangleSums {
   FLOAT Total = 0.f;
   FLOAT AreaSum = 0.f;
   FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  // The last triangle whose corners lit another vertex, or -1.
+  INT LastLit = -1;
 };
 
 // The tick's pass over the triangles: a corner lights its neighbours once its heat has crossed
 // the edge between them; and each triangle's weight (how much of the fire it holds, from the
 // intensities of the vertex pass, which spreading does not change) with their sums. One pass, so
 // that the triangle records are read once; a function of its own, so that the sums stay in
-// registers through the loop.
+// registers through the loop. _OutLit (when given) gets each triangle's burning corners as the
+// pass leaves it: the last word for every triangle from the last one that lit a vertex on.
 FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
                                            const FLOAT* _Intensity, FGloamFireVertexState* _States, FLOAT _Elapsed,
-                                           FLOAT* _Weights) {
+                                           FLOAT* _Weights, BYTE* _OutLit) {
   auto SpreadTo = [_States, _Elapsed](INT _Vertex) {
     FGloamFireVertexState& State = _States[_Vertex];
-    if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+    if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) {
+      State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+      return 1;
+    }
+    return 0;
   };
   // A corner lights its neighbours once its heat has crossed the edge between them.
+  // How many vertices it lit.
   auto SpreadAcross = [&](INT A, INT B, INT C, const FStaticMeshFireTriangle& Record) {
+    INT Lit = 0;
     if (_States[A].mHeat != 0.f) {
-      if (_States[A].mHeat >= Record.Edge01) SpreadTo(B);
-      if (_States[A].mHeat >= Record.Edge20) SpreadTo(C);
+      if (_States[A].mHeat >= Record.Edge01) Lit += SpreadTo(B);
+      if (_States[A].mHeat >= Record.Edge20) Lit += SpreadTo(C);
     }
     if (_States[B].mHeat != 0.f) {
-      if (_States[B].mHeat >= Record.Edge12) SpreadTo(C);
-      if (_States[B].mHeat >= Record.Edge01) SpreadTo(A);
+      if (_States[B].mHeat >= Record.Edge12) Lit += SpreadTo(C);
+      if (_States[B].mHeat >= Record.Edge01) Lit += SpreadTo(A);
     }
     if (_States[C].mHeat != 0.f) {
-      if (_States[C].mHeat >= Record.Edge20) SpreadTo(A);
-      if (_States[C].mHeat >= Record.Edge12) SpreadTo(B);
+      if (_States[C].mHeat >= Record.Edge20) Lit += SpreadTo(A);
+      if (_States[C].mHeat >= Record.Edge12) Lit += SpreadTo(B);
     }
+    return Lit;
   };
+  INT LastLit = -1;
   FLOAT Total = 0.f, AreaSum = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
   for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
     const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
     const FStaticMeshFireTriangle& Record = _Records[Triangle];
     // Only a triangle with both burning and unlit corners can spread: a corner lights only an
     // unlit one, and a lit one stays lit. Most triangles of a fire are all one or the other.
-    const INT Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
-    if (Lit != 0 && Lit != 3) SpreadAcross(A, B, C, Record);
+    INT Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
+    if (Lit != 0 && Lit != 3 && SpreadAcross(A, B, C, Record) != 0) {
+      LastLit = Triangle;
+      Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
+    }
+    if (_OutLit) _OutLit[Triangle] = (BYTE)Lit;
     const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
     FLOAT Weight = Average * Record.Area;
     if (Weight < MinWeight) Weight = 0.f;
@@ -383,7 +448,7 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
       CentroidZ += Record.Centroid.Z * Weight;
     }
   }
-  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ};
+  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ, LastLit};
 }
 }  // namespace
 
@@ -785,17 +850,24 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   const UBOOL bSomethingBurns = Pass.bDiagnostics ? BurnVertices(Pass, BurntOut) : BurnAndPaintVertices(Pass, BurntOut);
 
   // Edges and weights.
-  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights);
+  const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
+  BYTE* LitCorners = bReport ? GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1)) : nullptr;
+  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights, LitCorners);
   const FLOAT Total = Sums.Total;
   const FLOAT AreaSum = Sums.AreaSum;
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
 
   // The manager hears of triangles that start and stop burning whole (once every edge has spread).
-  if (AGloamGameInfo::GetCurrent()) {
+  // The pass's count stands where nothing was lit after it (and where all three were lit, as a
+  // lit vertex stays so); before the last triangle that lit a vertex the others count again.
+  if (bReport) {
     FGloamFireCell* Cells = mCells.GetData();
     for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-      const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-      const INT Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
+      INT Burning = LitCorners[Triangle];
+      if (Burning != 3 && Triangle < Sums.LastLit) {
+        const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
+        Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
+      }
       FGloamFireCell& Cell = Cells[Triangle];
       if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
         if (Burning == 3) {
