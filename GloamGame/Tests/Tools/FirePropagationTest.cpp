@@ -356,8 +356,9 @@ TEST_F(FirePropagationTest, ThePlainPaintBurnsAsTheDiagnosticOne) {
   LOD.Positions.AddItem(FVector(500.f, 500.f, 0.f));
   Mesh->BuildFireData();
   ASSERT_EQ(Mesh->FireRingLinks(Half), 0) << "the upper vertex's ring goes back to the lower one";
-  UGloamFirePropagationComponent* Fires[2] = {MakeBurnable(Mesh)->mFirePropagation,
-                                              MakeBurnable(Mesh, FVector(0, 300, 0))->mFirePropagation};
+  // In one place: a fire too small to weigh is centred on its owner.
+  UGloamFirePropagationComponent* Fires[2] = {MakeBurnable(Mesh)->mFirePropagation, MakeBurnable(Mesh)->mFirePropagation};
+  ASSERT_EQ(Fires[0]->GetOwner()->Location, Fires[1]->GetOwner()->Location);
   for (UGloamFirePropagationComponent* Fire : Fires) {
     Fire->mBurnDuration = 1.f;
     Fire->mVertexStates(Half + 2).mHeat = 30.f;
