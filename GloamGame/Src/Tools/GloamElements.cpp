@@ -340,45 +340,16 @@ void UGloamElementInteractionManager::MakeListenerChange(FGloamElementChange& _C
 
 void UGloamElementInteractionManager::ReleaseChange(FGloamElementChange& _Change) { FreeNodes(_Change.Listeners); }
 
-namespace {
-
-// Copies the change into the queue's record, answering whether some counter is not zero. The
-// counters are read one by one: a producer has usually just stored one of them, and a read of
-// more than that one would wait until the store has gone to memory.
-UBOOL CopyChange(FGloamElementChange& _Into, const FGloamElementChange& _Change) {
-  _Into.Point = _Change.Point;
-  WORD Any = 0;
-  for (INT Index = 0; Index < ELEMENT_AMOUNT_COUNT; ++Index) {
-    SWORD Delta = _Change.Counters[Index];
-    // Kept a 16-bit read: the compiler would otherwise join the reads into wide ones.
-    asm("" : "+r"(Delta));
-    _Into.Counters[Index] = Delta;
-    Any |= (WORD)Delta;
-  }
-  _Into.Listeners = _Change.Listeners;
-  _Into.EnvironmentMask = _Change.EnvironmentMask;
-  _Into.ElementMask = _Change.ElementMask;
-  _Into.ExtraMask = _Change.ExtraMask;
-  _Into.Dirty = _Change.Dirty;
-  return Any != 0;
-}
-
-}  // namespace
-
 UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCellCoords>& _Cells, FGloamElementChange& _Change) {
-  if (HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed) || _Cells.Num() == 0) {
+  const UBOOL bRefused = HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed) || _Cells.Num() == 0 ||
+                         (!_Change.Listeners && (_Change.ComputeElementMask() & ELEMENTMASK_Counters) == 0);
+  if (bRefused) {
     FreeNodes(_Change.Listeners);
     return FALSE;
   }
   // The change's one node goes to the last cell; the others get copies.
   FGloamElementListenerNode* Node = _Change.Listeners;
   _Change.Listeners = nullptr;
-  const INT First = mPendingChanges.Add();
-  if (!CopyChange(mPendingChanges[First], _Change) && !Node) {
-    // No counts and no listener: nothing to queue.
-    mPendingChanges.Pop(FALSE);
-    return FALSE;
-  }
   if (Node) {
     FreeNodes(Node->Next);
     Node->ResolvedClass = nullptr;
@@ -387,7 +358,7 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
   const INT Last = _Cells.Num() - 1;
   for (INT Index = 0; Index <= Last; ++Index) {
     const FGloamElementCellCoords& At = _Cells[Index];
-    FGloamElementChange& Copy = Index == 0 ? mPendingChanges[First] : mPendingChanges[mPendingChanges.AddItem(mPendingChanges[First])];
+    FGloamElementChange& Copy = mPendingChanges[mPendingChanges.AddItem(_Change)];
     Copy.I = At.I;
     Copy.J = At.J;
     Copy.K = At.K;
