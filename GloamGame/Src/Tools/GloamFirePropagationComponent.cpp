@@ -22,7 +22,6 @@
 #include "UnStaticMeshComponent.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -294,7 +293,9 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     Bytes = _mm_or_si128(Bytes, _mm_slli_epi32(Bytes, 16));
     const __m128 BurntOut = _mm_cmpge_ps(Burnt, One);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(_OutColours), _mm_andnot_si128(_mm_castps_si128(BurntOut), Bytes));
-    return std::popcount((unsigned)_mm_movemask_ps(BurntOut));
+    // The lanes' count from a table: without the processor's bit count the library would be called.
+    static constexpr BYTE LaneCounts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return (INT)LaneCounts[_mm_movemask_ps(BurntOut)];
   };
   auto PaintLanes = [&](FLOAT _Heat0, FLOAT _Heat1, FLOAT _Heat2, FLOAT _Heat3, FLOAT _Burnt0, FLOAT _Burnt1, FLOAT _Burnt2,
                         FLOAT _Burnt3, FLOAT* _OutIntensity, DWORD* _OutColours) {
