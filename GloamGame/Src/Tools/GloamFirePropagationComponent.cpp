@@ -393,8 +393,8 @@ struct FTriangleSums {
 // the edge between them; and each triangle's weight (how much of the fire it holds, from the
 // intensities of the vertex pass, which spreading does not change) with their sums. One pass, so
 // that the triangle records are read once; a function of its own, so that the sums stay in
-// registers through the loop. _OutLit (when given) gets each triangle's burning corners as the
-// pass leaves it: the last word for every triangle from the last one that lit a vertex on.
+// registers through the loop. _OutLit gets each triangle's burning corners as the pass leaves it:
+// the last word for every triangle from the last one that lit a vertex on.
 FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
                                            const FLOAT* _Intensity, FGloamFireVertexState* _States, FLOAT _Elapsed,
                                            FLOAT* _Weights, BYTE* _OutLit) {
@@ -436,7 +436,7 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
       LastLit = Triangle;
       Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
     }
-    if (_OutLit) _OutLit[Triangle] = (BYTE)Lit;
+    _OutLit[Triangle] = (BYTE)Lit;
     const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
     FLOAT Weight = Average * Record.Area;
     if (Weight < MinWeight) Weight = 0.f;
@@ -852,7 +852,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
 
   // Edges and weights.
   const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
-  BYTE* LitCorners = bReport ? GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1)) : nullptr;
+  BYTE* LitCorners = GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1));
   const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights, LitCorners);
   const FLOAT Total = Sums.Total;
   const FLOAT AreaSum = Sums.AreaSum;
