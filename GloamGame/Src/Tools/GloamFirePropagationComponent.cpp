@@ -260,14 +260,14 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
         NewBurnt = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Sum));
         NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
       }
-      FLOAT Heats[4], Burnts[4];
-      _mm_storeu_ps(Heats, NewHeat);
-      _mm_storeu_ps(Burnts, NewBurnt);
-      for (INT Lane = 0; Lane < 4; ++Lane) {
-        if (!(BurningLanes & (1 << Lane))) continue;
-        States[Updated + Lane].mHeat = Heats[Lane];
-        States[Updated + Lane].mBurnt = Burnts[Lane];
-      }
+      // The unlit keep their values; each vertex's heat and burnt go back as one pair.
+      NewHeat = _mm_or_ps(_mm_and_ps(Burning, NewHeat), _mm_andnot_ps(Burning, Heat));
+      NewBurnt = _mm_or_ps(_mm_and_ps(Burning, NewBurnt), _mm_andnot_ps(Burning, Burnt));
+      const __m128 Low = _mm_unpacklo_ps(NewHeat, NewBurnt), High = _mm_unpackhi_ps(NewHeat, NewBurnt);
+      _mm_storel_pi(reinterpret_cast<__m64*>(Words), Low);
+      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 3), Low);
+      _mm_storel_pi(reinterpret_cast<__m64*>(Words + 6), High);
+      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 9), High);
     }
   }
 #endif
