@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 IMPLEMENT_STRUCT(FGloamFireCell, GloamGame) {
   PROPERTY(mCellX);
@@ -173,6 +176,203 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
   return bSomethingBurns;
 }
 
+// The vertex pass without the diagnostic colours, in two loops: the heat and ring updates in
+// vertex order, then the intensities and colours four at a time. A ring may light a vertex that
+// comes earlier, after the single loop had painted it unlit: such vertices are painted again with
+// the heat they had. Same values as BurnVertices to the bit.
+FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
+  FGloamFireVertexState* const States = _Pass.States;
+  const INT NumVertices = _Pass.NumVertices, NumRingLinks = _Pass.NumRingLinks;
+  const INT* const RingLinks = _Pass.RingLinks;
+  const FLOAT Elapsed = _Pass.Elapsed, HeatStep = _Pass.HeatStep, BurnStep = _Pass.BurnStep, Full = _Pass.Full;
+  const UBOOL bBurnsDown = _Pass.bBurnsDown;
+  FLOAT* const Intensity = _Pass.Intensity;
+  FColor* const Colours = _Pass.Colours;
+  struct FLitBehind {
+    INT Vertex;
+    FLOAT Heat;
+  };
+  FMemMark Mark(GMainThreadMemStack);
+  FLitBehind* LitBehind = nullptr;
+  INT NumLitBehind = 0;
+  UBOOL bSomethingBurns = FALSE;
+  auto Update = [&](INT _Vertex) {
+    FGloamFireVertexState& State = States[_Vertex];
+    FLOAT Heat = State.mHeat;
+    if (Heat == 0.f) return;
+    bSomethingBurns = TRUE;
+    if (!_Pass.bPropagate) return;
+    // A link outside the vertices names its own vertex (whose heat is not 0 here).
+    INT Next = _Vertex < NumRingLinks ? RingLinks[_Vertex] : _Vertex;
+    if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = _Vertex;
+    FGloamFireVertexState& Ring = States[Next];
+    if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) {
+      if (Next < _Vertex) {
+        if (!LitBehind) LitBehind = GMainThreadMemStack.New<FLitBehind>(NumVertices);
+        LitBehind[NumLitBehind++] = FLitBehind{Next, Ring.mHeat};
+      }
+      Ring.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+    }
+    FLOAT Burnt = State.mBurnt;
+    Heat += HeatStep;
+    if (bBurnsDown) {
+      Burnt = Min(1.f, Burnt + BurnStep);
+      if (Burnt >= 1.f) Heat = 0.f;
+    }
+    State.mHeat = Heat;
+    State.mBurnt = Burnt;
+  };
+  INT Updated = 0;
+#if defined(__SSE2__)
+  // Four at a time where no burning one of the four has a ring of others: then none lights
+  // another, and each only burns on by itself.
+  if (_Pass.bPropagate) {
+    const __m128 Zero = _mm_setzero_ps(), One = _mm_set1_ps(1.f), HeatSteps = _mm_set1_ps(HeatStep),
+                 BurnSteps = _mm_set1_ps(BurnStep);
+    const INT Grouped = Min(NumVertices, NumRingLinks) & ~3;
+    for (; Updated < Grouped; Updated += 4) {
+      FLOAT* Words = reinterpret_cast<FLOAT*>(States + Updated);
+      const __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
+      const __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                                         _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+      // Not 0 (a NaN included), as the one-by-one test.
+      const __m128 Burning = _mm_cmpneq_ps(Heat, Zero);
+      const INT BurningLanes = _mm_movemask_ps(Burning);
+      if (BurningLanes == 0) continue;
+      bSomethingBurns = TRUE;
+      const __m128i Links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RingLinks + Updated));
+      const __m128i Own = _mm_add_epi32(_mm_set1_epi32(Updated), _mm_setr_epi32(0, 1, 2, 3));
+      // Its own vertex, or outside the vertices (which names its own too).
+      const __m128i Alone = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi32(Links, Own), _mm_cmplt_epi32(Links, _mm_setzero_si128())),
+          _mm_cmpgt_epi32(Links, _mm_set1_epi32(Min(NumRingLinks, NumVertices) - 1)));
+      if ((BurningLanes & ~_mm_movemask_ps(_mm_castsi128_ps(Alone))) != 0) {
+        for (INT Lane = 0; Lane < 4; ++Lane) Update(Updated + Lane);
+        continue;
+      }
+      const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                                          _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+      __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
+      if (bBurnsDown) {
+        // Min(1, x) takes 1 when 1 <= x; burnt out, the heat goes.
+        const __m128 Sum = _mm_add_ps(Burnt, BurnSteps);
+        const __m128 OneFirst = _mm_cmple_ps(One, Sum);
+        NewBurnt = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Sum));
+        NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
+      }
+      // The unlit keep their values; each vertex's heat and burnt go back as one pair.
+      NewHeat = _mm_or_ps(_mm_and_ps(Burning, NewHeat), _mm_andnot_ps(Burning, Heat));
+      NewBurnt = _mm_or_ps(_mm_and_ps(Burning, NewBurnt), _mm_andnot_ps(Burning, Burnt));
+      const __m128 Low = _mm_unpacklo_ps(NewHeat, NewBurnt), High = _mm_unpackhi_ps(NewHeat, NewBurnt);
+      _mm_storel_pi(reinterpret_cast<__m64*>(Words), Low);
+      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 3), Low);
+      _mm_storel_pi(reinterpret_cast<__m64*>(Words + 6), High);
+      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 9), High);
+    }
+  }
+#endif
+  for (INT Vertex = Updated; Vertex < NumVertices; ++Vertex) Update(Vertex);
+  // Four vertices at a time: (1 - burnt) * Min(1, heat / full), and the colour 0 when burnt out,
+  // else the grey of 255 - 255 * burnt held to a byte (NaN 0). The last few vertices and those
+  // painted again go through the same four lanes, so that every value is made the same way.
+  // Answers how many of the four are burnt out.
+#if defined(__SSE2__)
+  auto PaintFour = [Full](__m128 Heat, __m128 Burnt, FLOAT* _OutIntensity, DWORD* _OutColours) {
+    const __m128 One = _mm_set1_ps(1.f), Byte = _mm_set1_ps(255.f);
+    // Min(1, x) takes 1 when 1 <= x, else x (a NaN included).
+    const __m128 Ratio = _mm_div_ps(Heat, _mm_set1_ps(Full));
+    const __m128 OneFirst = _mm_cmple_ps(One, Ratio);
+    const __m128 Held = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Ratio));
+    _mm_storeu_ps(_OutIntensity, _mm_mul_ps(_mm_sub_ps(One, Burnt), Held));
+    // Above 0 and below 255 the value, 255 from there, else 0; then truncated.
+    const __m128 Grey = _mm_sub_ps(Byte, _mm_mul_ps(Burnt, Byte));
+    const __m128 Below = _mm_cmplt_ps(Grey, Byte);
+    const __m128 Capped = _mm_or_ps(_mm_and_ps(Below, Grey), _mm_andnot_ps(Below, Byte));
+    __m128i Bytes = _mm_cvttps_epi32(_mm_and_ps(_mm_cmpgt_ps(Grey, _mm_setzero_ps()), Capped));
+    Bytes = _mm_or_si128(Bytes, _mm_slli_epi32(Bytes, 8));
+    Bytes = _mm_or_si128(Bytes, _mm_slli_epi32(Bytes, 16));
+    const __m128 BurntOut = _mm_cmpge_ps(Burnt, One);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(_OutColours), _mm_andnot_si128(_mm_castps_si128(BurntOut), Bytes));
+    // The lanes' count from a table: without the processor's bit count the library would be called.
+    static constexpr BYTE LaneCounts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return (INT)LaneCounts[_mm_movemask_ps(BurntOut)];
+  };
+  auto PaintLanes = [&](FLOAT _Heat0, FLOAT _Heat1, FLOAT _Heat2, FLOAT _Heat3, FLOAT _Burnt0, FLOAT _Burnt1, FLOAT _Burnt2,
+                        FLOAT _Burnt3, FLOAT* _OutIntensity, DWORD* _OutColours) {
+    return PaintFour(_mm_setr_ps(_Heat0, _Heat1, _Heat2, _Heat3), _mm_setr_ps(_Burnt0, _Burnt1, _Burnt2, _Burnt3), _OutIntensity,
+                     _OutColours);
+  };
+#else
+  auto PaintLanes = [Full](FLOAT _Heat0, FLOAT _Heat1, FLOAT _Heat2, FLOAT _Heat3, FLOAT _Burnt0, FLOAT _Burnt1, FLOAT _Burnt2,
+                           FLOAT _Burnt3, FLOAT* _OutIntensity, DWORD* _OutColours) {
+    const FLOAT Heat[4] = {_Heat0, _Heat1, _Heat2, _Heat3}, Burnt[4] = {_Burnt0, _Burnt1, _Burnt2, _Burnt3};
+    INT Out = 0;
+    for (INT Lane = 0; Lane < 4; ++Lane) {
+      _OutIntensity[Lane] = (1.f - Burnt[Lane]) * Min(1.f, Heat[Lane] / Full);
+      const UBOOL bOut = Burnt[Lane] >= 1.f;
+      _OutColours[Lane] = bOut ? 0u : (DWORD)ToColourByte(255.f - Burnt[Lane] * 255.f) * 0x01010101u;
+      Out += bOut ? 1 : 0;
+    }
+    return Out;
+  };
+#endif
+  static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
+  INT BurntOut = 0;
+  INT Vertex = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(FGloamFireVertexState) == 3 * sizeof(FLOAT), "heat, burnt, threshold");
+  for (; Vertex + 4 <= NumVertices; Vertex += 4) {
+    // Four states are three registers: h0 b0 t0 h1 | b1 t1 h2 b2 | t2 h3 b3 t3.
+    const FLOAT* Words = reinterpret_cast<const FLOAT*>(States + Vertex);
+    const __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
+    const __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                                       _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+    const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                                        _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+    BurntOut += PaintFour(Heat, Burnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
+  }
+#else
+  for (; Vertex + 4 <= NumVertices; Vertex += 4) {
+    const FGloamFireVertexState* Four = States + Vertex;
+    BurntOut += PaintLanes(Four[0].mHeat, Four[1].mHeat, Four[2].mHeat, Four[3].mHeat, Four[0].mBurnt, Four[1].mBurnt,
+                           Four[2].mBurnt, Four[3].mBurnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
+  }
+#endif
+  FLOAT FourIntensity[4];
+  DWORD FourColours[4];
+  // The rest, and the vertices lit behind, in lanes of their own (the spare lanes burn nothing).
+  auto PaintSome = [&](const INT* _Vertices, const FLOAT* _Heats, INT _Count) {
+    FLOAT Heat[4] = {}, Burnt[4] = {};
+    for (INT Lane = 0; Lane < _Count; ++Lane) {
+      Heat[Lane] = _Heats[Lane];
+      Burnt[Lane] = States[_Vertices[Lane]].mBurnt;
+    }
+    const INT Out = PaintLanes(Heat[0], Heat[1], Heat[2], Heat[3], Burnt[0], Burnt[1], Burnt[2], Burnt[3], FourIntensity, FourColours);
+    for (INT Lane = 0; Lane < _Count; ++Lane) {
+      Intensity[_Vertices[Lane]] = FourIntensity[Lane];
+      std::memcpy(static_cast<void*>(Colours + _Vertices[Lane]), &FourColours[Lane], sizeof(DWORD));
+    }
+    return Out;
+  };
+  if (Vertex < NumVertices) {
+    INT Rest[3];
+    FLOAT RestHeat[3];
+    const INT Count = NumVertices - Vertex;
+    for (INT Lane = 0; Lane < Count; ++Lane) {
+      Rest[Lane] = Vertex + Lane;
+      RestHeat[Lane] = States[Vertex + Lane].mHeat;
+    }
+    BurntOut += PaintSome(Rest, RestHeat, Count);
+  }
+  // Lighting does not change burnt: the count stays.
+  for (INT Index = 0; Index < NumLitBehind; ++Index) {
+    const FLitBehind& Lit = LitBehind[Index];
+    PaintSome(&Lit.Vertex, &Lit.Heat, 1);
+  }
+  _OutBurntOut = BurntOut;
+  return bSomethingBurns;
+}
+
 // Whether a heat is not zero, from its bits (either zero has none but the sign; a NaN is not zero
 // either way): cheaper than a float comparison, which must also tell NaNs apart.
 INT IsHeated(const FGloamFireVertexState& _State) {
@@ -185,36 +385,58 @@ struct FTriangleSums {
   FLOAT Total = 0.f;
   FLOAT AreaSum = 0.f;
   FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  // The last triangle whose corners lit another vertex, or -1.
+  INT LastLit = -1;
 };
 
 // The tick's pass over the triangles: a corner lights its neighbours once its heat has crossed
 // the edge between them; and each triangle's weight (how much of the fire it holds, from the
 // intensities of the vertex pass, which spreading does not change) with their sums. One pass, so
 // that the triangle records are read once; a function of its own, so that the sums stay in
-// registers through the loop.
+// registers through the loop. _OutLit gets each triangle's burning corners as the pass leaves it:
+// the last word for every triangle from the last one that lit a vertex on.
 FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
                                            const FLOAT* _Intensity, FGloamFireVertexState* _States, FLOAT _Elapsed,
-                                           FLOAT* _Weights) {
+                                           FLOAT* _Weights, BYTE* _OutLit) {
   auto SpreadTo = [_States, _Elapsed](INT _Vertex) {
     FGloamFireVertexState& State = _States[_Vertex];
-    if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+    if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) {
+      State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+      return 1;
+    }
+    return 0;
   };
+  // A corner lights its neighbours once its heat has crossed the edge between them.
+  // How many vertices it lit.
+  auto SpreadAcross = [&](INT A, INT B, INT C, const FStaticMeshFireTriangle& Record) {
+    INT Lit = 0;
+    if (_States[A].mHeat != 0.f) {
+      if (_States[A].mHeat >= Record.Edge01) Lit += SpreadTo(B);
+      if (_States[A].mHeat >= Record.Edge20) Lit += SpreadTo(C);
+    }
+    if (_States[B].mHeat != 0.f) {
+      if (_States[B].mHeat >= Record.Edge12) Lit += SpreadTo(C);
+      if (_States[B].mHeat >= Record.Edge01) Lit += SpreadTo(A);
+    }
+    if (_States[C].mHeat != 0.f) {
+      if (_States[C].mHeat >= Record.Edge20) Lit += SpreadTo(A);
+      if (_States[C].mHeat >= Record.Edge12) Lit += SpreadTo(B);
+    }
+    return Lit;
+  };
+  INT LastLit = -1;
   FLOAT Total = 0.f, AreaSum = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
   for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
     const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
     const FStaticMeshFireTriangle& Record = _Records[Triangle];
-    if (_States[A].mHeat != 0.f) {
-      if (_States[A].mHeat >= Record.Edge01) SpreadTo(B);
-      if (_States[A].mHeat >= Record.Edge20) SpreadTo(C);
+    // Only a triangle with both burning and unlit corners can spread: a corner lights only an
+    // unlit one, and a lit one stays lit. Most triangles of a fire are all one or the other.
+    INT Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
+    if (Lit != 0 && Lit != 3 && SpreadAcross(A, B, C, Record) != 0) {
+      LastLit = Triangle;
+      Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
     }
-    if (_States[B].mHeat != 0.f) {
-      if (_States[B].mHeat >= Record.Edge12) SpreadTo(C);
-      if (_States[B].mHeat >= Record.Edge01) SpreadTo(A);
-    }
-    if (_States[C].mHeat != 0.f) {
-      if (_States[C].mHeat >= Record.Edge20) SpreadTo(A);
-      if (_States[C].mHeat >= Record.Edge12) SpreadTo(B);
-    }
+    _OutLit[Triangle] = (BYTE)Lit;
     const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
     FLOAT Weight = Average * Record.Area;
     if (Weight < MinWeight) Weight = 0.f;
@@ -227,7 +449,7 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
       CentroidZ += Record.Centroid.Z * Weight;
     }
   }
-  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ};
+  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ, LastLit};
 }
 }  // namespace
 
@@ -626,20 +848,27 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   Pass.Intensity = Intensity;
   Pass.Colours = Colours;
   INT BurntOut = 0;
-  const UBOOL bSomethingBurns = BurnVertices(Pass, BurntOut);
+  const UBOOL bSomethingBurns = Pass.bDiagnostics ? BurnVertices(Pass, BurntOut) : BurnAndPaintVertices(Pass, BurntOut);
 
   // Edges and weights.
-  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights);
+  const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
+  BYTE* LitCorners = GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1));
+  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights, LitCorners);
   const FLOAT Total = Sums.Total;
   const FLOAT AreaSum = Sums.AreaSum;
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
 
   // The manager hears of triangles that start and stop burning whole (once every edge has spread).
-  if (AGloamGameInfo::GetCurrent()) {
+  // The pass's count stands where nothing was lit after it (and where all three were lit, as a
+  // lit vertex stays so); before the last triangle that lit a vertex the others count again.
+  if (bReport) {
     FGloamFireCell* Cells = mCells.GetData();
     for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-      const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-      const INT Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
+      INT Burning = LitCorners[Triangle];
+      if (Burning != 3 && Triangle < Sums.LastLit) {
+        const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
+        Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
+      }
       FGloamFireCell& Cell = Cells[Triangle];
       if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
         if (Burning == 3) {

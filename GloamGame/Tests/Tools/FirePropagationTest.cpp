@@ -342,6 +342,52 @@ TEST_F(FirePropagationTest, TheColoursShowCharOrTheDiagnostics) {
   EXPECT_EQ(Colours(1).A, 255);
 }
 
+TEST_F(FirePropagationTest, ThePlainPaintBurnsAsTheDiagnosticOne) {
+  // Two strips on top of each other, so that each vertex of the upper one lights its twin below,
+  // which comes earlier; and a lone vertex, so that the count is no multiple of four. One mesh
+  // paints char, the other the diagnostics (painted vertex by vertex as it burns): the fire must
+  // not differ.
+  UStaticMesh* Mesh = MakeStripMesh(3, 10.f);
+  FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  const INT Half = LOD.Positions.Num();
+  for (INT Vertex = 0; Vertex < Half; ++Vertex) LOD.Positions.AddItem(LOD.Positions(Vertex) + FVector(0, 0, 0.5f));
+  const INT HalfIndices = LOD.Indices.Num();
+  for (INT Index = 0; Index < HalfIndices; ++Index) LOD.Indices.AddItem(LOD.Indices(Index) + Half);
+  LOD.Positions.AddItem(FVector(500.f, 500.f, 0.f));
+  Mesh->BuildFireData();
+  ASSERT_EQ(Mesh->FireRingLinks(Half), 0) << "the upper vertex's ring goes back to the lower one";
+  // In one place: a fire too small to weigh is centred on its owner.
+  UGloamFirePropagationComponent* Fires[2] = {MakeBurnable(Mesh)->mFirePropagation, MakeBurnable(Mesh)->mFirePropagation};
+  ASSERT_EQ(Fires[0]->GetOwner()->Location, Fires[1]->GetOwner()->Location);
+  for (UGloamFirePropagationComponent* Fire : Fires) {
+    Fire->mBurnDuration = 1.f;
+    Fire->mVertexStates(Half + 2).mHeat = 30.f;
+    Fire->mVertexStates(Half + 5) = {12.f, 0.6f, 0.f};
+    Fire->SetBurning(TRUE, FALSE);
+  }
+  Fires[1]->mbOutputIgnition = 1;
+  const UStaticMeshComponent* Plain = Fires[0]->mStaticMeshComponent;
+  for (INT Frame = 0; Frame < 30 && Fires[0]->mbBurning; ++Frame) {
+    SCOPED_TRACE(Frame);
+    for (UGloamFirePropagationComponent* Fire : Fires) Fire->Tick(0.05f);
+    ASSERT_EQ(Fires[0]->mVertexStates.Num(), Fires[1]->mVertexStates.Num());
+    for (INT Vertex = 0; Vertex < Fires[0]->mVertexStates.Num(); ++Vertex) {
+      const FGloamFireVertexState& A = Fires[0]->mVertexStates(Vertex);
+      const FGloamFireVertexState& B = Fires[1]->mVertexStates(Vertex);
+      EXPECT_TRUE(A.mHeat == B.mHeat && A.mBurnt == B.mBurnt && A.mThreshold == B.mThreshold) << Vertex;
+      // Char: the grey of what is left, black once burnt out.
+      const BYTE Grey = A.mBurnt >= 1.f ? 0 : (BYTE)(INT)Clamp(255.f - A.mBurnt * 255.f, 0.f, 255.f);
+      EXPECT_EQ(Plain->RenderInstanceColors(Vertex).DWColor(), Grey * 0x01010101u) << Vertex;
+    }
+    // The centre is weighed from every vertex's intensity, to the last bit.
+    EXPECT_EQ(Fires[0]->mFireCentre, Fires[1]->mFireCentre);
+    EXPECT_EQ(Fires[0]->mIntensity, Fires[1]->mIntensity);
+    EXPECT_EQ(Fires[0]->mBurntFraction, Fires[1]->mBurntFraction);
+    EXPECT_EQ(Fires[0]->mbBurning, Fires[1]->mbBurning);
+  }
+  EXPECT_FALSE(Fires[0]->mbBurning) << "burnt out within the frames";
+}
+
 // == Records ==========================================================================================
 
 TEST_F(FirePropagationTest, TheRecordHoldsTwoBitsAVertexAndRestoresThem) {
