@@ -6,6 +6,7 @@
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnClass.h"
+#include "GuidanceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +115,7 @@ class VNEdgeWalkTest : public FHeroAimFixture {
     return Edge;
   }
   FGloamTraversalEdge& AddEdge(const FGloamTraversalEdge& _Edge) {
-    Hero->mGuidance.Edges.Edges.AddItem(_Edge);
-    return Hero->mGuidance.Edges.Edges.Last();
+    return *HoldGuidancePoint(*Hero, _Edge);
   }
   void Hold(const FGloamTraversalEdge& _Edge) {
     VN->CurrentEdge = _Edge;
@@ -191,8 +191,8 @@ TEST_F(VNEdgeWalkTest, ACrossingPipeGivesTransfersOnlyWithinFiveDegreesOfPerpend
   for (const auto& Case : Cases) {
     const FLOAT Tilt = Case.TiltDegrees * (FLOAT)PI / 180.f;
     const FVector Along(0, std::sin(Tilt), std::cos(Tilt));
-    Hero->mGuidance.Edges.Edges.Empty();
-    Hero->mGuidance.Edges.Edges.AddItem(Held);
+    ClearHeldGuidancePoints(*Hero);
+    HoldGuidancePoint(*Hero, Held);
     const FGloamTraversalEdge Pipe = AddEdge(Segment(FVector(0, 50, 300) - Along * 100.f, FVector(0, 50, 300) + Along * 100.f));
     Hold(Held);
     EXPECT_EQ(CountTransfersTo(Pipe) > 0, Case.bTransfer) << Case.TiltDegrees;
@@ -370,7 +370,7 @@ TEST_F(VNEdgeWalkTest, TheNodeSearchSkipsTheHeldEdgeUnlessAllowedAndEdgesNearThe
   EXPECT_TRUE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, TRUE));
   EXPECT_TRUE(Out.Edge.IsSameEdge(Held));
   // A pipe within the angle tolerance of the vertical is no node.
-  Hero->mGuidance.Edges.Edges.Empty();
+  ClearHeldGuidancePoints(*Hero);
   AddEdge(Segment(FVector(0, 0, 300), FVector(0, 30, 420)));
   VN->CurrentEdge = FGloamTraversalEdge();
   EXPECT_FALSE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, FALSE));
@@ -399,7 +399,8 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 300.f, 0.f, 200.f, FALSE);
   TArray<FGloamTraversalCandidate> Found;
-  EXPECT_TRUE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0, FALSE));
+  EXPECT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f,
+                                       Scorer, 0, FALSE));
   ASSERT_EQ(Found.Num(), 2);
   EXPECT_EQ(Found(0).Target.Point, FVector(100, 0, 100)) << "the nearer edge scores higher";
   EXPECT_EQ(Found(1).Target.Point, FVector(250, 0, 100));
@@ -407,10 +408,12 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   for (const FGloamTraversalCandidate& Candidate : Found) EXPECT_TRUE(std::isfinite(Candidate.Score));
   // Without the planes the edge behind counts too.
   Shape.Flags = 0;
-  EXPECT_TRUE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0, FALSE));
+  EXPECT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f,
+                                       Scorer, 0, FALSE));
   EXPECT_EQ(Found.Num(), 3);
   // Nothing in the volume: no candidates.
-  EXPECT_FALSE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f, Scorer, 0, FALSE));
+  EXPECT_FALSE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f,
+                                       Scorer, 0, FALSE));
   EXPECT_EQ(Found.Num(), 0);
 }
 
