@@ -19,48 +19,32 @@ struct FGloamGuidanceMode {
 };
 DECLARE_STRUCT(FGloamGuidanceMode)
 
-// The shape of a guidance query: the angles (degrees) and weights of the four score terms, the two
-// bonuses, and in Flags bit 1 keeps the candidates inside the side planes (FacingAngle either side
-// of the direction) and the back plane (in front of the origin).
-struct FGloamGuidanceQueryShape {
-  DWORD Flags = 0;
-  FLOAT FacingAngle = 60.f;
-  FLOAT NormalBestAngle = 0.f;
-  FLOAT NormalWorstAngle = 90.f;
-  FLOAT FacingWeight = 1.f;
-  FLOAT HeightWeight = 1.f;
-  FLOAT DistanceWeight = 1.f;
-  FLOAT NormalWeight = 1.f;
-  FLOAT SteepBonus = 0.f;
-  FLOAT ClawBonus = 0.f;
-};
-DECLARE_STRUCT(FGloamGuidanceQueryShape)
-inline constexpr DWORD GUIDANCESHAPE_Planes = 1u << 1;
-
-// The scorer of a guidance evaluation: how well a candidate point suits a move from a reference
-// point in a facing direction.
+// The scorer of a guidance evaluation, built from the move's query: how well a candidate point
+// suits a move from a reference point in a facing direction. Its terms: the facing within half the
+// query's sector angle, the normal within the query's normal window, the height in the band and
+// the distance within the reach, with the query's weights; the steep-edge bonus, and the flag
+// bonus for claw points.
 struct FGloamMoveRequest : FGloamGuidanceScorer {
-  FGloamGuidanceQueryShape Shape;
+  FGloamGuidanceQuery Query;
   FLOAT Reach = 0.f;
   FLOAT MinHeight = 0.f;
   FLOAT MaxHeight = 0.f;
   UBOOL bPreferLow = FALSE;
 
-  static void Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryShape& _Shape, FLOAT _Reach, FLOAT _MinHeight,
-                   FLOAT _MaxHeight, UBOOL _bPreferLow);
-  // The probe's query in the shape's terms: the sector's half angle faces, the normal window
-  // scores, the flag bonus goes to claw points.
   static void Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low, FLOAT _High,
                    UBOOL _bInvert);
+  // Degrees: half the query's sector angle (at most 180), the facing term's angle and, below 90,
+  // that of the guidance evaluation's side planes.
+  static FLOAT GetFacingHalfAngle(const FGloamGuidanceQuery& _Query);
   FLOAT Score(const FVector& _Origin, const FVector& _Direction, const FGloamGuidancePoint& _Point,
               const FVector& _Contact) const override {
     return Score(*this, _Origin, _Direction, _Point, _Contact);
   }
-  // Its scores read only the fields from Shape to bPreferLow; a derived request may read more.
+  // Its scores read only the fields from Query to bPreferLow; a derived request may read more.
   INT GetScoringState(const void*& _OutState) const override {
     if (typeid(*this) != typeid(FGloamMoveRequest)) return 0;
-    _OutState = &Shape;
-    return (INT)(reinterpret_cast<const BYTE*>(&bPreferLow + 1) - reinterpret_cast<const BYTE*>(&Shape));
+    _OutState = &Query;
+    return (INT)(reinterpret_cast<const BYTE*>(&bPreferLow + 1) - reinterpret_cast<const BYTE*>(&Query));
   }
   // Each term lies in [0, 1]; a term whose range is empty counts 1 when reached, else 0.
   static FLOAT Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
@@ -93,8 +77,9 @@ struct FGloamGuidance {
   NOT_REFLECTED UBOOL bJumpDownFound = FALSE;
   UBOOL FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) const;
 
-  // Copies into _Out the surface triangles of the owner's probe whose closest point (inside or on
-  // the border) lies within the sphere, the last stored first; FALSE when none.
+  // Copies into _Out the surface triangles of the owner's probe, and of the meshes round the sphere
+  // its box does not gather, whose closest point (inside or on the border) lies within the sphere,
+  // the last stored first; FALSE when none.
   UBOOL FindSurfacesInSphere(const AActor* _Owner, const FVector& _Center, FLOAT _Radius, TArray<FGloamTraversalEdge>& _Out);
   // Copies into _Out the guidance points (point edges) within the horizontal radius of the position
   // and the half height above or below it, and the rails (segments with TEF_Rail) whose nearest
@@ -106,11 +91,11 @@ struct FGloamGuidance {
   static constexpr FLOAT NPCGatherHalfWidth = 1000.f;
   static constexpr FLOAT NPCGatherHalfHeight = 600.f;
   // The probe's points (those with a source) in the query volume in front of the origin (height
-  // window relative to the origin, horizontal reach along the direction, the shape's planes when
-  // asked for), each at its point nearest the origin, scored by the scorer and sorted best first;
-  // non-zero when any.
+  // window relative to the origin, horizontal reach along the direction, the side planes of the
+  // query's sector when narrower than 180 degrees), each at its point nearest the origin, scored by
+  // the scorer and sorted best first; non-zero when any.
   INT Evaluate(UGloamEnvironmentProbeComponent* _Probe, TArray<FGloamTraversalCandidate>& _Out,
-               const FGloamGuidanceQueryShape& _Shape, const FVector& _Origin, const FVector& _Direction, FLOAT _Reach,
+               const FGloamGuidanceQuery& _Query, const FVector& _Origin, const FVector& _Direction, FLOAT _Reach,
                FLOAT _MinHeight, FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug) const;
 
   // A rope hanging from the placement for the guidance: spawned from the template (owned by

@@ -19,19 +19,6 @@
 
 IMPLEMENT_STRUCT(FGloamGuidanceMode, GloamGame) { PROPERTY(Values); }
 
-IMPLEMENT_STRUCT(FGloamGuidanceQueryShape, GloamGame) {
-  PROPERTY_INT(Flags);
-  PROPERTY(FacingAngle);
-  PROPERTY(NormalBestAngle);
-  PROPERTY(NormalWorstAngle);
-  PROPERTY(FacingWeight);
-  PROPERTY(HeightWeight);
-  PROPERTY(DistanceWeight);
-  PROPERTY(NormalWeight);
-  PROPERTY(SteepBonus);
-  PROPERTY(ClawBonus);
-}
-
 IMPLEMENT_STRUCT(FGloamGuidance, GloamGame) {
   PROPERTY(Modes);
   PROPERTY(ActiveValues);
@@ -282,46 +269,35 @@ UBOOL FGloamGuidance::FindSurfacesInSphere(const AActor* _Owner, const FVector& 
   return _Out.Num() > Before;
 }
 
-void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryShape& _Shape, FLOAT _Reach,
-                             FLOAT _MinHeight, FLOAT _MaxHeight, UBOOL _bPreferLow) {
-  _Out.Shape = _Shape;
-  _Out.Reach = _Reach;
-  _Out.MinHeight = _MinHeight;
-  _Out.MaxHeight = _MaxHeight;
-  _Out.bPreferLow = _bPreferLow;
-}
-
 void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low,
                              FLOAT _High, UBOOL _bInvert) {
-  FGloamGuidanceQueryShape Shape;
-  Shape.FacingAngle = Min(_Query.mSectorAngle, 360.f) * 0.5f;
-  Shape.NormalBestAngle = _Query.mNormalAngleMin;
-  Shape.NormalWorstAngle = _Query.mNormalAngleMax;
-  Shape.FacingWeight = _Query.mDirectionWeight;
-  Shape.HeightWeight = _Query.mHeightWeight;
-  Shape.DistanceWeight = _Query.mDistanceWeight;
-  Shape.NormalWeight = _Query.mNormalWeight;
-  Shape.SteepBonus = _Query.mSteepEdgeBonus;
-  Shape.ClawBonus = _Query.mFlagBonus;
-  Init(_Out, Shape, _Reach, _Low, _High, _bInvert);
+  _Out.Query = _Query;
+  _Out.Reach = _Reach;
+  _Out.MinHeight = _Low;
+  _Out.MaxHeight = _High;
+  _Out.bPreferLow = _bInvert;
+}
+
+FLOAT FGloamMoveRequest::GetFacingHalfAngle(const FGloamGuidanceQuery& _Query) {
+  return Min(_Query.mSectorAngle, 360.f) * 0.5f;
 }
 
 FLOAT FGloamMoveRequest::Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
                                const FGloamTraversalEdge& _Edge, const FVector& _Point) {
-  const FGloamGuidanceQueryShape& Shape = _Scorer.Shape;
+  const FGloamGuidanceQuery& Query = _Scorer.Query;
   const FVector ToPoint = Horizontal(_Point - _Reference);
   const FLOAT Distance = ToPoint.Size();
   const FVector Way = Distance > 1e-4f ? ToPoint / Distance : FVector();
-  const FLOAT T = Term(_Facing | Way, CosDegrees(Shape.FacingAngle), 1.f);
-  const FLOAT N = Term(-(_Facing | _Edge.Normal), CosDegrees(Shape.NormalWorstAngle), CosDegrees(Shape.NormalBestAngle));
+  const FLOAT T = Term(_Facing | Way, CosDegrees(GetFacingHalfAngle(Query)), 1.f);
+  const FLOAT N = Term(-(_Facing | _Edge.Normal), CosDegrees(Query.mNormalAngleMax), CosDegrees(Query.mNormalAngleMin));
   FLOAT V = Term(_Point.Z - _Reference.Z, _Scorer.MinHeight, _Scorer.MaxHeight);
   if (_Scorer.bPreferLow) V = 1.f - V;
   const FLOAT D = _Scorer.Reach > 0.f ? Clamp01(1.f - Distance / _Scorer.Reach) : 0.f;
-  FLOAT Score = T * Shape.FacingWeight + V * Shape.HeightWeight + D * Shape.DistanceWeight + N * Shape.NormalWeight;
-  if (Shape.SteepBonus != 0.f && _Edge.Kind == TEK_Segment && std::fabs(_Edge.GetDirection().Z) > 0.70710677f) {
-    Score += Shape.SteepBonus;
+  FLOAT Score = T * Query.mDirectionWeight + V * Query.mHeightWeight + D * Query.mDistanceWeight + N * Query.mNormalWeight;
+  if (Query.mSteepEdgeBonus != 0.f && _Edge.Kind == TEK_Segment && std::fabs(_Edge.GetDirection().Z) > 0.70710677f) {
+    Score += Query.mSteepEdgeBonus;
   }
-  if (Shape.ClawBonus != 0.f && (_Edge.Flags & TEF_Claw)) Score += Shape.ClawBonus;
+  if (Query.mFlagBonus != 0.f && (_Edge.Flags & TEF_Claw)) Score += Query.mFlagBonus;
   return Score;
 }
 
@@ -349,12 +325,13 @@ UBOOL FGloamGuidance::CollectPoints(const AActor* _Owner, TArray<FGloamTraversal
 }
 
 INT FGloamGuidance::Evaluate(UGloamEnvironmentProbeComponent* _Probe, TArray<FGloamTraversalCandidate>& _Out,
-                             const FGloamGuidanceQueryShape& _Shape, const FVector& _Origin, const FVector& _Direction,
+                             const FGloamGuidanceQuery& _Query, const FVector& _Origin, const FVector& _Direction,
                              FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer,
                              INT /*_PointMode*/, UBOOL /*_bDebug*/) const {
   _Out.Empty();
   const FVector Forward = Horizontal(_Direction).SafeNormal();
-  const FLOAT SideCos = CosDegrees(_Shape.FacingAngle);
+  const UBOOL bPlanes = _Query.mSectorAngle < 180.f;
+  const FLOAT SideCos = CosDegrees(FGloamMoveRequest::GetFacingHalfAngle(_Query));
   ForEachProbePoint(_Probe, [&](const FGloamTraversalEdge& _Edge) {
     if (!_Edge.Element) return;
     const FVector Point = ClosestOnEdge(_Edge, _Origin);
@@ -363,7 +340,7 @@ INT FGloamGuidance::Evaluate(UGloamEnvironmentProbeComponent* _Probe, TArray<FGl
     const FVector Flat = Horizontal(Point - _Origin);
     const FLOAT Distance = Flat.Size();
     if (Distance > _Reach) return;
-    if ((_Shape.Flags & GUIDANCESHAPE_Planes) && Distance > 1e-4f) {
+    if (bPlanes && Distance > 1e-4f) {
       const FLOAT Ahead = (Flat / Distance) | Forward;
       if (Ahead < 0.f || Ahead < SideCos) return;
     }

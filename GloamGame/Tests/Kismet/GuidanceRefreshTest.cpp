@@ -81,7 +81,7 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   EXPECT_EQ(CountPoints(*Hero), Count);
 
   // The climbing searches' candidates: the ledge ahead, 200 up from his feet.
-  FGloamGuidanceQueryShape Shape;
+  const FGloamGuidanceQuery Shape = MakeVNSearchQuery();
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 150.f, 100.f, 250.f, FALSE);
   TArray<FGloamTraversalCandidate> Candidates;

@@ -166,7 +166,7 @@ UBOOL FGloam3CVerticalNavigation::FindReachableEdge(const FVector& _Direction, F
 }
 
 UBOOL FGloam3CVNNodeHandler::FindNodeEdge(const FVector& _Origin, const FVector& _Direction,
-                                          const FGloamGuidanceQueryShape& _Shape, FLOAT _Radius, FLOAT _MinHeight,
+                                          const FGloamGuidanceQuery& _Shape, FLOAT _Radius, FLOAT _MinHeight,
                                           FLOAT _MaxHeight, FGloamTraversalTarget& _OutTarget, UBOOL _bDebug,
                                           UBOOL _bAllowCurrent) const {
   const UGloam3CSettings_VN* Settings = VN ? VN->GetSettings() : nullptr;

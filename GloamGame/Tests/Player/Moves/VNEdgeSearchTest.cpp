@@ -130,7 +130,7 @@ class VNEdgeWalkTest : public FHeroAimFixture {
   FGloam3CVerticalNavigation* VN = nullptr;
   UGloam3CSettings_VN* Tuning = nullptr;
   FGloamVNNodeQuery SavedWalk, SavedTransfer;
-  FGloamGuidanceQueryShape SavedShape;
+  FGloamGuidanceQuery SavedShape;
   FLOAT SavedFloats[6] = {};
   BYTE Elements[8] = {};
   INT NextElement = 0;
@@ -364,7 +364,7 @@ TEST_F(VNEdgeWalkTest, TheNodeSearchSkipsTheHeldEdgeUnlessAllowedAndEdgesNearThe
   FGloam3CVNNodeHandler* Detach = VN->Handlers[FGloam3CVNNodeHandler::Detach];
   const FGloamTraversalEdge Held = AddEdge(Segment(FVector(0, -100, 380), FVector(0, 100, 380)));
   VN->CurrentEdge = Held;
-  FGloamGuidanceQueryShape Shape;
+  FGloamGuidanceQuery Shape = MakeVNSearchQuery();
   FGloamTraversalTarget Out;
   EXPECT_FALSE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, FALSE));
   EXPECT_TRUE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, TRUE));
@@ -392,10 +392,10 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
       {"behind, outside the planes", FVector(-100, -50, 100), FVector(-100, 50, 100), FALSE},
   };
   for (const auto& Case : Cases) AddEdge(Segment(Case.Start, Case.End));
-  FGloamGuidanceQueryShape Shape;
-  Shape.Flags = GUIDANCESHAPE_Planes;
-  // A zero facing angle leaves one term without a range: it must not spoil the scores.
-  Shape.FacingAngle = 0.f;
+  FGloamGuidanceQuery Shape = MakeVNSearchQuery();
+  // A zero sector keeps the side planes on the direction and leaves the facing term without a
+  // range: it must not spoil the scores.
+  Shape.mSectorAngle = 0.f;
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 300.f, 0.f, 200.f, FALSE);
   TArray<FGloamTraversalCandidate> Found;
@@ -406,8 +406,8 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   EXPECT_EQ(Found(1).Target.Point, FVector(250, 0, 100));
   EXPECT_GT(Found(0).Score, Found(1).Score);
   for (const FGloamTraversalCandidate& Candidate : Found) EXPECT_TRUE(std::isfinite(Candidate.Score));
-  // Without the planes the edge behind counts too.
-  Shape.Flags = 0;
+  // Without the planes (a sector of 180) the edge behind counts too.
+  Shape.mSectorAngle = 180.f;
   EXPECT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f,
                                        Scorer, 0, FALSE));
   EXPECT_EQ(Found.Num(), 3);
