@@ -1539,7 +1539,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamExtraAnimSets>();
     P.Struct<FGloamPawnContact>();
     P.Struct<FGloamGuidanceMode>();
-    P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
     P.Struct<FGloamGuidanceQuery>();
     P.Class<UGloamGuidanceSettings>();

@@ -19,48 +19,32 @@ struct FGloamGuidanceMode {
 };
 DECLARE_STRUCT(FGloamGuidanceMode)
 
-// The shape of a guidance query: the angles (degrees) and weights of the four score terms, the two
-// bonuses, and in Flags bit 1 keeps the candidates inside the side planes (FacingAngle either side
-// of the direction) and the back plane (in front of the origin).
-struct FGloamGuidanceQueryShape {
-  DWORD Flags = 0;
-  FLOAT FacingAngle = 60.f;
-  FLOAT NormalBestAngle = 0.f;
-  FLOAT NormalWorstAngle = 90.f;
-  FLOAT FacingWeight = 1.f;
-  FLOAT HeightWeight = 1.f;
-  FLOAT DistanceWeight = 1.f;
-  FLOAT NormalWeight = 1.f;
-  FLOAT SteepBonus = 0.f;
-  FLOAT ClawBonus = 0.f;
-};
-DECLARE_STRUCT(FGloamGuidanceQueryShape)
-inline constexpr DWORD GUIDANCESHAPE_Planes = 1u << 1;
-
-// The scorer of a guidance evaluation: how well a candidate point suits a move from a reference
-// point in a facing direction.
+// The scorer of a guidance evaluation, built from the move's query: how well a candidate point
+// suits a move from a reference point in a facing direction. Its terms: the facing within half the
+// query's sector angle, the normal within the query's normal window, the height in the band and
+// the distance within the reach, with the query's weights; the steep-edge bonus, and the flag
+// bonus for claw points.
 struct FGloamMoveRequest : FGloamGuidanceScorer {
-  FGloamGuidanceQueryShape Shape;
+  FGloamGuidanceQuery Query;
   FLOAT Reach = 0.f;
   FLOAT MinHeight = 0.f;
   FLOAT MaxHeight = 0.f;
   UBOOL bPreferLow = FALSE;
 
-  static void Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryShape& _Shape, FLOAT _Reach, FLOAT _MinHeight,
-                   FLOAT _MaxHeight, UBOOL _bPreferLow);
-  // The probe's query in the shape's terms: the sector's half angle faces, the normal window
-  // scores, the flag bonus goes to claw points.
   static void Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low, FLOAT _High,
                    UBOOL _bInvert);
+  // Degrees: half the query's sector angle (at most 180), the facing term's angle and, below 90,
+  // that of the guidance evaluation's side planes.
+  static FLOAT GetFacingHalfAngle(const FGloamGuidanceQuery& _Query);
   FLOAT Score(const FVector& _Origin, const FVector& _Direction, const FGloamGuidancePoint& _Point,
               const FVector& _Contact) const override {
     return Score(*this, _Origin, _Direction, _Point, _Contact);
   }
-  // Its scores read only the fields from Shape to bPreferLow; a derived request may read more.
+  // Its scores read only the fields from Query to bPreferLow; a derived request may read more.
   INT GetScoringState(const void*& _OutState) const override {
     if (typeid(*this) != typeid(FGloamMoveRequest)) return 0;
-    _OutState = &Shape;
-    return (INT)(reinterpret_cast<const BYTE*>(&bPreferLow + 1) - reinterpret_cast<const BYTE*>(&Shape));
+    _OutState = &Query;
+    return (INT)(reinterpret_cast<const BYTE*>(&bPreferLow + 1) - reinterpret_cast<const BYTE*>(&Query));
   }
   // Each term lies in [0, 1]; a term whose range is empty counts 1 when reached, else 0.
   static FLOAT Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
@@ -76,23 +60,13 @@ struct FGloamGuidance {
   // Copies the mode's values into the active ones; an unknown mode changes nothing (FALSE).
   UBOOL ApplyModeSettings(INT _Mode);
 
-  // -- The traversal edges the guidance knows (its caches), and the searches over them.
-  FGloamTraversalEdgeList Edges;
-
-  // Reads the guidance data of the meshes whose bounds come within the gather box around the owner
-  // into the edges, in the world's frame: nodes as points, edges as segments, surfaces as
-  // triangles, each with its element (the mesh's guidance record, the shape's index), the owner
-  // of its component and its tag as flags. What the last refresh read goes first; edges from
-  // elsewhere stay. The world ticks the heroes' guidance so before every frame
-  // (RegisterGuidanceRefresh).
-  void RefreshFromWorld(const AActor* _Owner);
-  static constexpr FLOAT GatherHalfWidth = 1000.f;
-  static constexpr FLOAT GatherHalfHeight = 600.f;
+  // -- The searches of the moves over the guidance points of the pawn's probe (its one point
+  // list: what its box gathers this frame and the runtime points).
 
   // The jump-down target: where a drop lands off the ledge edge before the owner's feet (the edge
   // at his feet's height, within his radius and JumpDownReach, facing within 45 degrees of where he
   // looks), the floor below being at least JumpDownMinDrop and less than the fall's lethal height
-  // down. Found once a frame and refresh; FALSE when none. The jump-down move asks for it through its provider
+  // down. Found once a frame; FALSE when none. The jump-down move asks for it through its provider
   // (RegisterGuidanceRefresh registers it).
   UBOOL GetJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget);
   static constexpr FLOAT JumpDownReach = 30.f;
@@ -103,32 +77,32 @@ struct FGloamGuidance {
   NOT_REFLECTED UBOOL bJumpDownFound = FALSE;
   UBOOL FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) const;
 
-  // Refreshes the caches around _Owner, then copies into _Out the surface triangles whose closest
-  // point (inside or on the border) lies within the sphere, the last stored first; FALSE when none.
+  // Copies into _Out the surface triangles of the owner's probe, and of the meshes round the sphere
+  // its box does not gather, whose closest point (inside or on the border) lies within the sphere,
+  // the last stored first; FALSE when none.
   UBOOL FindSurfacesInSphere(const AActor* _Owner, const FVector& _Center, FLOAT _Radius, TArray<FGloamTraversalEdge>& _Out);
-  // The segment and triangle edges that touch the sphere, in list order; FALSE when none.
-  UBOOL FindEdgesInSphere(const FVector& _Center, FLOAT _Radius, TArray<const FGloamTraversalEdge*>& _Out) const;
-  // The guidance points (point edges) within the horizontal radius of the position and the half
-  // height above or below it, and the rails (segments with TEF_Rail) whose nearest point lies
-  // there, in list order; mode 0 takes every one. FALSE when none.
-  UBOOL CollectPoints(TArray<const FGloamTraversalEdge*>& _Out, const FVector& _Position, FLOAT _Radius,
+  // Copies into _Out the guidance points (point edges) within the horizontal radius of the position
+  // and the half height above or below it, and the rails (segments with TEF_Rail) whose nearest
+  // point lies there, in list order; mode 0 takes every one. An owner without a probe (an NPC)
+  // reads the meshes' guidance round him (NPCGatherHalfWidth, NPCGatherHalfHeight) for the call.
+  // FALSE when none.
+  UBOOL CollectPoints(const AActor* _Owner, TArray<FGloamTraversalEdge>& _Out, const FVector& _Position, FLOAT _Radius,
                       FLOAT _HalfHeight, INT _Mode) const;
-  // The candidates in the query volume in front of the origin (height window relative to the
-  // origin, horizontal reach along the direction, the shape's planes when asked for), each at its
-  // edge's point nearest the origin, scored by the scorer and sorted best first; non-zero when any.
-  INT Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQueryShape& _Shape, const FVector& _Origin,
-               const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
-               const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug) const;
+  static constexpr FLOAT NPCGatherHalfWidth = 1000.f;
+  static constexpr FLOAT NPCGatherHalfHeight = 600.f;
+  // The probe's points (those with a source) in the query volume in front of the origin (height
+  // window relative to the origin, horizontal reach along the direction, the side planes of the
+  // query's sector when narrower than 180 degrees), each at its point nearest the origin, scored by
+  // the scorer and sorted best first; non-zero when any.
+  INT Evaluate(UGloamEnvironmentProbeComponent* _Probe, TArray<FGloamTraversalCandidate>& _Out,
+               const FGloamGuidanceQuery& _Query, const FVector& _Origin, const FVector& _Direction, FLOAT _Reach,
+               FLOAT _MinHeight, FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug) const;
 
-  // -- Points added while the game runs (a deployed rope's edge). They stay through the refresh.
-  // Appended unless an entry of the same kind, owner, element and index is there.
-  void AddRuntimePoint(const FGloamTraversalEdge& _Point);
-  // The first entry of the same kind, owner, element and index goes.
-  void RemoveRuntimePoint(const FGloamTraversalEdge& _Point);
   // A rope hanging from the placement for the guidance: spawned from the template (owned by
   // _Owner) along the direction, its length (never negative) stored, its deploy animation played
-  // unless it is deployed already, and its edge from the anchor down the unclamped length added
-  // as a runtime point, carrying the rope material's type and flags. None when nothing spawned.
+  // unless it is deployed already, and its edge from the anchor down the unclamped length kept as
+  // its guidance point, carrying the rope material's type and flags (the caller adds it to the
+  // hero's probe). None when nothing spawned.
   class AGloamRopeActor* SpawnRopeActor(AActor* _Owner, const FVector& _Location, const FVector& _Direction, FLOAT _Length,
                                         const class UGloamGuidanceMaterial* _RopeSettings, AActor* _Template,
                                         UBOOL _bAlreadyDeployed);
@@ -149,11 +123,11 @@ struct FGloamGuidance {
   UBOOL FindNextLadderSegment(const FVector& _Direction, const FGloamLadderRecord& _Current, INT _Move,
                               FGloamLadderRecord& _Out) const;
 
-  // The candidate edge of the frame: the nearest edge with a source within the reach of the origin
-  // and in front of it along the facing, and how much higher than asked a move may take it; FALSE
-  // when none. Worked out once a frame and origin.
-  UBOOL GetCurrentCandidateEdge(const FVector& _Origin, const FVector& _Facing, FGloamTraversalEdge& _OutEdge,
-                                FLOAT& _OutHeightAllowance);
+  // The candidate edge of the frame among the probe's points: the nearest edge with a source within
+  // the reach of the origin and in front of it along the facing, and how much higher than asked a
+  // move may take it; FALSE when none. Worked out once a frame and origin.
+  UBOOL GetCurrentCandidateEdge(UGloamEnvironmentProbeComponent* _Probe, const FVector& _Origin, const FVector& _Facing,
+                                FGloamTraversalEdge& _OutEdge, FLOAT& _OutHeightAllowance);
   static constexpr FLOAT CandidateEdgeReach = 150.f;
   static constexpr FLOAT CandidateHeightAllowance = 10.f;
   NOT_REFLECTED FGloamTraversalEdge CandidateEdge;
@@ -176,8 +150,7 @@ struct FGloamGuidance {
 };
 DECLARE_STRUCT(FGloamGuidance)
 
-// Before each world frame, the guidance of the world's heroes reads the meshes around them; the
-// jump-down move takes its target from the hero's guidance.
+// The jump-down move takes its target from the hero's guidance.
 void RegisterGuidanceRefresh();
 
 // One feedback the targeting shows: a value and the text it names.

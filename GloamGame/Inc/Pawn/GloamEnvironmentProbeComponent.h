@@ -17,6 +17,7 @@ class AActor;
 class AGloamPawn_Hero;
 class FMemStack;
 class UPrimitiveComponent;
+class UWorld;
 class IGloamSmartObjectInterface;
 
 // What a move asks of the guidance: which kinds, which flags, the volume (a sector, or a box) and
@@ -206,6 +207,11 @@ public:
   FGloamGuidancePoint* FindBestPoint(FMemStack& _Mem, const FBox& _Box, UBOOL _bClip);
   FGloamGuidancePoint* GetSurfacesInSphere(FMemStack& _Mem, const FVector& _Centre, FLOAT _Radius);
 
+  // The segments and triangles (of any list: runtime points land in mEdges) whose nearest point,
+  // a triangle's on its sides, lies within the sphere: mEdges first, then mSurfaces, each in list
+  // order; FALSE when none. They point into the lists: valid until the next rebuild.
+  UBOOL FindEdgesInSphere(const FVector& _Centre, FLOAT _Radius, TArray<const FGloamGuidancePoint*>& _Out);
+
   // Point into mEdges: valid until the next rebuild.
   void GetEdgesTouchingPoint(TArray<const FGloamGuidancePoint*>& _Out, const FVector& _Point, FLOAT _Tolerance) const;
   void GetEdgesConnectedTo(TArray<const FGloamGuidancePoint*>& _Out, const FGloamGuidancePoint& _Edge,
@@ -289,6 +295,11 @@ private:
 
 // The probe of a pawn (its component), or null.
 UGloamEnvironmentProbeComponent* FindEnvironmentProbe(const AActor* _Owner);
+
+// For a pawn without a probe: appends the points of one kind (TEK_Point, TEK_Segment,
+// TEK_Triangle) of every static mesh with guidance whose bounds meet the box, read as the probe
+// reads its sources (without its vertical-navigation rule), in world order. Nothing is kept.
+void ReadGuidancePointsInBox(UWorld* _World, const FBox& _Box, BYTE _Kind, TArray<FGloamGuidancePoint>& _Out);
 
 // The gap-jump search's scorer: lateral alignment first, nearness breaks ties.
 class FGloamGapJumpScorer : public FGloamGuidanceScorer {

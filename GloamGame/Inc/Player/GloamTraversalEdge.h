@@ -140,11 +140,11 @@ struct FGloamTraversalEdgeList {
 };
 
 // Moves Point a distance along Edge (negative: towards its start), crossing over at an end to the
-// connected edge of the list whose direction and up vector agree best with the current edge's
-// (within AngleDegrees; FlagFilter 0 takes any flags). The edge the walk ended on and the point go
-// to the outputs.
+// connected edge of the list (the probe's edges) whose direction and up vector agree best with the
+// current edge's (within AngleDegrees; FlagFilter 0 takes any flags). The edge the walk ended on
+// and the point go to the outputs.
 void WalkTraversalEdges(const FGloamTraversalEdge& _Edge, const FVector& _Point, FLOAT _Distance, FLOAT _Tolerance,
-                        FLOAT _AngleDegrees, DWORD _FlagFilter, const FGloamTraversalEdgeList& _EdgeList,
+                        FLOAT _AngleDegrees, DWORD _FlagFilter, const TArray<FGloamTraversalEdge>& _Edges,
                         FGloamTraversalEdge& _OutEdge, FVector& _OutPoint, UBOOL _bSkipDirectionTest = FALSE);
 
 

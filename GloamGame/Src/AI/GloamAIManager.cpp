@@ -662,10 +662,10 @@ void UGloamAIManager::UpdateActivityClock(FLOAT _DeltaSeconds) {
   if (Pawn && Pawn->IsAliveAndWell() && Pawn->m3CStateMode != 2 && bNoticeable) {
     UBOOL bCounts = Pawn->IsCameraStateInactive();
     if (!bCounts) {
-      TArray<const FGloamTraversalEdge*> Points;
+      TArray<FGloamTraversalEdge> Points;
       const FVector Extent = Pawn->GetCylinderExtent();
-      Pawn->mGuidance.CollectPoints(Points, Pawn->Location, 3.f * Extent.X, Extent.Z, 0);
-      for (const FGloamTraversalEdge* Point : Points) bCounts |= (Point->Flags & (1u << 4)) != 0;
+      Pawn->mGuidance.CollectPoints(Pawn, Points, Pawn->Location, 3.f * Extent.X, Extent.Z, 0);
+      for (const FGloamTraversalEdge& Point : Points) bCounts |= (Point.Flags & (1u << 4)) != 0;
     }
     if (bCounts) {
       mActivityClock += _DeltaSeconds;

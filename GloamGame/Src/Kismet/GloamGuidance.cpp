@@ -19,19 +19,6 @@
 
 IMPLEMENT_STRUCT(FGloamGuidanceMode, GloamGame) { PROPERTY(Values); }
 
-IMPLEMENT_STRUCT(FGloamGuidanceQueryShape, GloamGame) {
-  PROPERTY_INT(Flags);
-  PROPERTY(FacingAngle);
-  PROPERTY(NormalBestAngle);
-  PROPERTY(NormalWorstAngle);
-  PROPERTY(FacingWeight);
-  PROPERTY(HeightWeight);
-  PROPERTY(DistanceWeight);
-  PROPERTY(NormalWeight);
-  PROPERTY(SteepBonus);
-  PROPERTY(ClawBonus);
-}
-
 IMPLEMENT_STRUCT(FGloamGuidance, GloamGame) {
   PROPERTY(Modes);
   PROPERTY(ActiveValues);
@@ -40,87 +27,17 @@ IMPLEMENT_STRUCT(FGloamGuidance, GloamGame) {
 
 namespace {
 
-FGloamTraversalEdge GuidanceEdge(BYTE _Kind, const FVector& _Start, const FVector& _End, const FVector& _Normal,
-                                 INT _Tag, const UGuidanceData& _Data, INT _Index, UObject* _Owner) {
-  // A vertical edge turns about its normal rather than about the world's up.
-  const FVector Direction = (_End - _Start).SafeNormal();
-  const FVector Up = std::fabs(Direction.Z) > 0.99f ? _Normal : FVector(0.f, 0.f, 1.f);
-  FGloamTraversalEdge Edge = FGloamTraversalEdge::Make(_Start, _End, Up, (DWORD)_Tag);
-  Edge.Kind = _Kind;
-  Edge.Normal = _Normal;
-  Edge.Outward = _Normal;
-  Edge.Owner = _Owner;
-  Edge.Element = &_Data.Record;
-  Edge.ElementIndex = _Index;
-  return Edge;
-}
-
-void ReadComponentGuidance(const UStaticMeshComponent& _Component, const UGuidanceData& _Data,
-                           TArray<FGloamTraversalEdge>& _Out) {
-  const FMatrix& ToWorld = _Component.LocalToWorld;
-  auto Point = [&ToWorld](const FVector& _Local) { return ToWorld.TransformFVector(_Local); };
-  auto Normal = [&ToWorld](const FVector& _Local) { return ToWorld.TransformNormal(_Local).SafeNormal(); };
-  UObject* Owner = _Component.GetOwner() ? static_cast<UObject*>(_Component.GetOwner())
-                                         : const_cast<UStaticMeshComponent*>(&_Component);
-  for (INT i = 0; i < _Data.Nodes.Num(); ++i) {
-    const FGuidanceNodeShape& Node = _Data.Nodes(i);
-    const FVector At = Point(Node.Position);
-    _Out.AddItem(GuidanceEdge(TEK_Point, At, At, Normal(Node.Normal), Node.Tag, _Data, i, Owner));
-  }
-  for (INT i = 0; i < _Data.Edges.Num(); ++i) {
-    const FGuidanceEdgeShape& Shape = _Data.Edges(i);
-    _Out.AddItem(
-        GuidanceEdge(TEK_Segment, Point(Shape.Start), Point(Shape.End), Normal(Shape.Normal), Shape.Tag, _Data, i, Owner));
-  }
-  for (INT i = 0; i < _Data.Surfaces.Num(); ++i) {
-    const FGuidanceSurfaceShape& Shape = _Data.Surfaces(i);
-    FGloamTraversalEdge Triangle =
-        GuidanceEdge(TEK_Triangle, Point(Shape.A), Point(Shape.B), Normal(Shape.Normal), Shape.Tag, _Data, i, Owner);
-    Triangle.Third = Point(Shape.C);
-    _Out.AddItem(Triangle);
+// Every point of the probe this frame: its nodes, its edges (the runtime points among them, of any
+// kind) and its surfaces, each list in order.
+template <class TVisit> void ForEachProbePoint(UGloamEnvironmentProbeComponent* _Probe, TVisit&& _Visit) {
+  if (!_Probe) return;
+  _Probe->RebuildPointLists();
+  for (const TArray<FGloamGuidancePoint>* List : {&_Probe->mNodes, &_Probe->mEdges, &_Probe->mSurfaces}) {
+    for (const FGloamGuidancePoint& Point : *List) _Visit(Point);
   }
 }
 
 }  // namespace
-
-void FGloamGuidance::RefreshFromWorld(const AActor* _Owner) {
-  // The jump-down target follows the edges read now.
-  JumpDownFrame = ~0ull;
-  TArray<FGloamTraversalEdge>& List = Edges.Edges;
-  for (INT i = List.Num() - 1; i >= 0; --i) {
-    if (List(i).Element && UGuidanceData::IsGuidanceRecord(List(i).Element)) List.Remove(i);
-  }
-  UWorld* World = _Owner && !_Owner->IsPendingKillActor() ? _Owner->GetWorld() : nullptr;
-  if (!World) return;
-  const FVector Half(GatherHalfWidth, GatherHalfWidth, GatherHalfHeight);
-  const FBox Around(_Owner->Location - Half, _Owner->Location + Half);
-  for (FActorIterator It(World); It; ++It) {
-    AActor* Actor = *It;
-    if (!Actor || Actor->IsPendingKillActor()) continue;
-    for (UActorComponent* Component : Actor->Components) {
-      const UStaticMeshComponent* Mesh = Cast<UStaticMeshComponent>(Component);
-      const UGuidanceData* Data = Mesh ? UGuidanceData::FindForMesh(Mesh->StaticMesh) : nullptr;
-      if (Data && Mesh->Bounds.GetBox().Intersect(Around)) ReadComponentGuidance(*Mesh, *Data, List);
-    }
-  }
-}
-
-void FGloamGuidance::AddRuntimePoint(const FGloamTraversalEdge& _Point) {
-  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
-    if (Edge.IsSameEdge(_Point)) return;
-  }
-  Edges.Edges.AddItem(_Point);
-}
-
-void FGloamGuidance::RemoveRuntimePoint(const FGloamTraversalEdge& _Point) {
-  TArray<FGloamTraversalEdge>& List = Edges.Edges;
-  for (INT Index = 0; Index < List.Num(); ++Index) {
-    if (List(Index).IsSameEdge(_Point)) {
-      List.Remove(Index);
-      return;
-    }
-  }
-}
 
 AGloamRopeActor* FGloamGuidance::SpawnRopeActor(AActor* _Owner, const FVector& _Location, const FVector& _Direction,
                                                 FLOAT _Length, const UGloamGuidanceMaterial* _RopeSettings,
@@ -160,7 +77,6 @@ AGloamRopeActor* FGloamGuidance::SpawnRopeActor(AActor* _Owner, const FVector& _
   Point.Element = Mesh ? Mesh->GuidanceKey : nullptr;
   Point.ElementIndex = -1;
   Point.bOverride = 0;
-  AddRuntimePoint(Point);
   Rope->mGuidancePoint = Point;
   return Rope;
 }
@@ -185,7 +101,10 @@ UBOOL FGloamGuidance::FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _Out
   const FLOAT Lethal = GetFallSettings(Hero ? Hero->mHeroSettings : nullptr)->mLethalHeight;
   FLOAT Best = 0.f;
   UBOOL bFound = FALSE;
-  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
+  UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(_Owner);
+  if (!Probe) return FALSE;
+  Probe->RebuildPointLists();
+  for (const FGloamTraversalEdge& Edge : Probe->mEdges) {
     if (Edge.Kind != TEK_Segment || !(Edge.Flags & TEF_Ledge)) continue;
     const FVector Out = FVector(Edge.Normal.X, Edge.Normal.Y, 0.f).SafeNormal();
     if ((Out | Facing) < 0.70710677f) continue;
@@ -216,13 +135,6 @@ void RegisterGuidanceRefresh() {
   bRegistered = true;
   FGloamJumpDownTargetProvider::Hook().AddPermanent([](const AGloamPawn_Hero* _Hero, FVector& _OutTarget) {
     return _Hero && const_cast<AGloamPawn_Hero*>(_Hero)->mGuidance.GetJumpDownTarget(_Hero, _OutTarget);
-  });
-  UWorld::OnBeginTick.AddPermanent([](UWorld* _World, ELevelTick, FLOAT, UBOOL _bTickActors) {
-    if (!_bTickActors) return;
-    for (FActorIterator It(_World); It; ++It) {
-      if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It); Hero && !Hero->IsPendingKillActor())
-        Hero->mGuidance.RefreshFromWorld(Hero);
-    }
   });
 }
 
@@ -328,110 +240,116 @@ FVector ClosestOnTriangle(const FVector& _A, const FVector& _B, const FVector& _
 
 UBOOL FGloamGuidance::FindSurfacesInSphere(const AActor* _Owner, const FVector& _Center, FLOAT _Radius,
                                            TArray<FGloamTraversalEdge>& _Out) {
-  RefreshFromWorld(_Owner);
+  UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(_Owner);
+  if (!Probe) return FALSE;
+  Probe->RebuildPointLists();
   const INT Before = _Out.Num();
   const FLOAT Radius2 = _Radius * _Radius;
-  for (INT Index = Edges.Edges.Num() - 1; Index >= 0; --Index) {
-    const FGloamTraversalEdge& Edge = Edges.Edges(Index);
-    if (Edge.Kind != TEK_Triangle) continue;
-    if ((ClosestOnTriangle(Edge.Start, Edge.End, Edge.Third, _Center) - _Center).SizeSquared() <= Radius2) _Out.AddItem(Edge);
+  // The meshes with guidance round the sphere that the probe's box does not gather (a smart
+  // object's body outside its collision channels), read for this call only.
+  TArray<FGloamGuidancePoint> Beside;
+  const FVector Reach(_Radius, _Radius, _Radius);
+  ReadGuidancePointsInBox(_Owner->GetWorld(), FBox(_Center - Reach, _Center + Reach), TEK_Triangle, Beside);
+  for (INT Index = Beside.Num() - 1; Index >= 0; --Index) {
+    if (Probe->mSources.ContainsItem(static_cast<UPrimitiveComponent*>(const_cast<void*>(Beside(Index).Element)))) {
+      Beside.Remove(Index);
+    }
+  }
+  // Last stored first: the runtime triangles (put in the edge list after what the sources gave),
+  // the surfaces, then the meshes beside.
+  for (const TArray<FGloamGuidancePoint>* List : {&Probe->mEdges, &Probe->mSurfaces, &Beside}) {
+    for (INT Index = List->Num() - 1; Index >= 0; --Index) {
+      const FGloamTraversalEdge& Edge = (*List)(Index);
+      if (Edge.Kind != TEK_Triangle) continue;
+      if ((ClosestOnTriangle(Edge.Start, Edge.End, Edge.Third, _Center) - _Center).SizeSquared() <= Radius2) {
+        _Out.AddItem(Edge);
+      }
+    }
   }
   return _Out.Num() > Before;
-}
-
-void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryShape& _Shape, FLOAT _Reach,
-                             FLOAT _MinHeight, FLOAT _MaxHeight, UBOOL _bPreferLow) {
-  _Out.Shape = _Shape;
-  _Out.Reach = _Reach;
-  _Out.MinHeight = _MinHeight;
-  _Out.MaxHeight = _MaxHeight;
-  _Out.bPreferLow = _bPreferLow;
 }
 
 void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low,
                              FLOAT _High, UBOOL _bInvert) {
-  FGloamGuidanceQueryShape Shape;
-  Shape.FacingAngle = Min(_Query.mSectorAngle, 360.f) * 0.5f;
-  Shape.NormalBestAngle = _Query.mNormalAngleMin;
-  Shape.NormalWorstAngle = _Query.mNormalAngleMax;
-  Shape.FacingWeight = _Query.mDirectionWeight;
-  Shape.HeightWeight = _Query.mHeightWeight;
-  Shape.DistanceWeight = _Query.mDistanceWeight;
-  Shape.NormalWeight = _Query.mNormalWeight;
-  Shape.SteepBonus = _Query.mSteepEdgeBonus;
-  Shape.ClawBonus = _Query.mFlagBonus;
-  Init(_Out, Shape, _Reach, _Low, _High, _bInvert);
+  _Out.Query = _Query;
+  _Out.Reach = _Reach;
+  _Out.MinHeight = _Low;
+  _Out.MaxHeight = _High;
+  _Out.bPreferLow = _bInvert;
+}
+
+FLOAT FGloamMoveRequest::GetFacingHalfAngle(const FGloamGuidanceQuery& _Query) {
+  return Min(_Query.mSectorAngle, 360.f) * 0.5f;
 }
 
 FLOAT FGloamMoveRequest::Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
                                const FGloamTraversalEdge& _Edge, const FVector& _Point) {
-  const FGloamGuidanceQueryShape& Shape = _Scorer.Shape;
+  const FGloamGuidanceQuery& Query = _Scorer.Query;
   const FVector ToPoint = Horizontal(_Point - _Reference);
   const FLOAT Distance = ToPoint.Size();
   const FVector Way = Distance > 1e-4f ? ToPoint / Distance : FVector();
-  const FLOAT T = Term(_Facing | Way, CosDegrees(Shape.FacingAngle), 1.f);
-  const FLOAT N = Term(-(_Facing | _Edge.Normal), CosDegrees(Shape.NormalWorstAngle), CosDegrees(Shape.NormalBestAngle));
+  const FLOAT T = Term(_Facing | Way, CosDegrees(GetFacingHalfAngle(Query)), 1.f);
+  const FLOAT N = Term(-(_Facing | _Edge.Normal), CosDegrees(Query.mNormalAngleMax), CosDegrees(Query.mNormalAngleMin));
   FLOAT V = Term(_Point.Z - _Reference.Z, _Scorer.MinHeight, _Scorer.MaxHeight);
   if (_Scorer.bPreferLow) V = 1.f - V;
   const FLOAT D = _Scorer.Reach > 0.f ? Clamp01(1.f - Distance / _Scorer.Reach) : 0.f;
-  FLOAT Score = T * Shape.FacingWeight + V * Shape.HeightWeight + D * Shape.DistanceWeight + N * Shape.NormalWeight;
-  if (Shape.SteepBonus != 0.f && _Edge.Kind == TEK_Segment && std::fabs(_Edge.GetDirection().Z) > 0.70710677f) {
-    Score += Shape.SteepBonus;
+  FLOAT Score = T * Query.mDirectionWeight + V * Query.mHeightWeight + D * Query.mDistanceWeight + N * Query.mNormalWeight;
+  if (Query.mSteepEdgeBonus != 0.f && _Edge.Kind == TEK_Segment && std::fabs(_Edge.GetDirection().Z) > 0.70710677f) {
+    Score += Query.mSteepEdgeBonus;
   }
-  if (Shape.ClawBonus != 0.f && (_Edge.Flags & TEF_Claw)) Score += Shape.ClawBonus;
+  if (Query.mFlagBonus != 0.f && (_Edge.Flags & TEF_Claw)) Score += Query.mFlagBonus;
   return Score;
 }
 
-UBOOL FGloamGuidance::FindEdgesInSphere(const FVector& _Center, FLOAT _Radius,
-                                        TArray<const FGloamTraversalEdge*>& _Out) const {
+UBOOL FGloamGuidance::CollectPoints(const AActor* _Owner, TArray<FGloamTraversalEdge>& _Out, const FVector& _Position,
+                                    FLOAT _Radius, FLOAT _HalfHeight, INT /*_Mode*/) const {
   const INT Before = _Out.Num();
   const FLOAT Radius2 = _Radius * _Radius;
-  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
-    if (Edge.Kind != TEK_Segment && Edge.Kind != TEK_Triangle) continue;
-    if ((ClosestOnEdge(Edge, _Center) - _Center).SizeSquared() <= Radius2) _Out.AddItem(&Edge);
-  }
-  return _Out.Num() > Before;
-}
-
-UBOOL FGloamGuidance::CollectPoints(TArray<const FGloamTraversalEdge*>& _Out, const FVector& _Position, FLOAT _Radius,
-                                    FLOAT _HalfHeight, INT /*_Mode*/) const {
-  const INT Before = _Out.Num();
-  const FLOAT Radius2 = _Radius * _Radius;
-  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
-    const UBOOL bRail = Edge.Kind == TEK_Segment && (Edge.Flags & TEF_Rail);
-    if (Edge.Kind != TEK_Point && !bRail) continue;
+  auto Visit = [&](const FGloamTraversalEdge& _Edge) {
+    const UBOOL bRail = _Edge.Kind == TEK_Segment && (_Edge.Flags & TEF_Rail);
+    if (_Edge.Kind != TEK_Point && !bRail) return;
     // A rail counts where it passes nearest, so that a long one beside the position is found.
-    const FVector Offset = (bRail ? ClosestOnEdge(Edge, _Position) : Edge.Start) - _Position;
-    if (Offset.X * Offset.X + Offset.Y * Offset.Y <= Radius2 && Abs(Offset.Z) <= _HalfHeight) _Out.AddItem(&Edge);
+    const FVector Offset = (bRail ? ClosestOnEdge(_Edge, _Position) : _Edge.Start) - _Position;
+    if (Offset.X * Offset.X + Offset.Y * Offset.Y <= Radius2 && Abs(Offset.Z) <= _HalfHeight) _Out.AddItem(_Edge);
+  };
+  if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(_Owner)) {
+    ForEachProbePoint(Probe, Visit);
+  } else if (_Owner && !_Owner->IsPendingKillActor()) {
+    const FVector Half(NPCGatherHalfWidth, NPCGatherHalfWidth, NPCGatherHalfHeight);
+    const FBox Around(_Owner->Location - Half, _Owner->Location + Half);
+    TArray<FGloamGuidancePoint> Read;
+    for (BYTE Kind : {(BYTE)TEK_Point, (BYTE)TEK_Segment}) ReadGuidancePointsInBox(_Owner->GetWorld(), Around, Kind, Read);
+    for (const FGloamGuidancePoint& Point : Read) Visit(Point);
   }
   return _Out.Num() > Before;
 }
 
-INT FGloamGuidance::Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQueryShape& _Shape,
-                             const FVector& _Origin, const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight,
-                             FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer, INT /*_PointMode*/,
-                             UBOOL /*_bDebug*/) const {
+INT FGloamGuidance::Evaluate(UGloamEnvironmentProbeComponent* _Probe, TArray<FGloamTraversalCandidate>& _Out,
+                             const FGloamGuidanceQuery& _Query, const FVector& _Origin, const FVector& _Direction,
+                             FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer,
+                             INT /*_PointMode*/, UBOOL /*_bDebug*/) const {
   _Out.Empty();
   const FVector Forward = Horizontal(_Direction).SafeNormal();
-  const FLOAT SideCos = CosDegrees(_Shape.FacingAngle);
-  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
-    if (!Edge.Element) continue;
-    const FVector Point = ClosestOnEdge(Edge, _Origin);
+  const UBOOL bPlanes = _Query.mSectorAngle < 180.f;
+  const FLOAT SideCos = CosDegrees(FGloamMoveRequest::GetFacingHalfAngle(_Query));
+  ForEachProbePoint(_Probe, [&](const FGloamTraversalEdge& _Edge) {
+    if (!_Edge.Element) return;
+    const FVector Point = ClosestOnEdge(_Edge, _Origin);
     const FLOAT Height = Point.Z - _Origin.Z;
-    if (Height < _MinHeight || Height > _MaxHeight) continue;
+    if (Height < _MinHeight || Height > _MaxHeight) return;
     const FVector Flat = Horizontal(Point - _Origin);
     const FLOAT Distance = Flat.Size();
-    if (Distance > _Reach) continue;
-    if ((_Shape.Flags & GUIDANCESHAPE_Planes) && Distance > 1e-4f) {
+    if (Distance > _Reach) return;
+    if (bPlanes && Distance > 1e-4f) {
       const FLOAT Ahead = (Flat / Distance) | Forward;
-      if (Ahead < 0.f || Ahead < SideCos) continue;
+      if (Ahead < 0.f || Ahead < SideCos) return;
     }
     FGloamTraversalCandidate Candidate;
-    Candidate.Target.Edge = Edge;
+    Candidate.Target.Edge = _Edge;
     Candidate.Target.Point = Point;
-    Candidate.Score = FGloamMoveRequest::Score(_Scorer, _Origin, Forward, Edge, Point);
+    Candidate.Score = FGloamMoveRequest::Score(_Scorer, _Origin, Forward, _Edge, Point);
     _Out.AddItem(Candidate);
-  }
+  });
   FGloam3CVerticalNavigation::SortCandidates(_Out.GetData(), _Out.Num());
   return _Out.Num() > 0;
 }
@@ -470,7 +388,8 @@ UBOOL FGloamGuidance::FindNextLadderSegment(const FVector& _Direction, const FGl
   return FALSE;
 }
 
-UBOOL FGloamGuidance::GetCurrentCandidateEdge(const FVector& _Origin, const FVector& _Facing, FGloamTraversalEdge& _OutEdge,
+UBOOL FGloamGuidance::GetCurrentCandidateEdge(UGloamEnvironmentProbeComponent* _Probe, const FVector& _Origin,
+                                              const FVector& _Facing, FGloamTraversalEdge& _OutEdge,
                                               FLOAT& _OutHeightAllowance) {
   if (!bCandidateEdgeCached || CandidateEdgeFrame != GFrameCounter || CandidateOrigin != _Origin) {
     bCandidateEdgeCached = TRUE;
@@ -479,18 +398,18 @@ UBOOL FGloamGuidance::GetCurrentCandidateEdge(const FVector& _Origin, const FVec
     CandidateEdge = FGloamTraversalEdge();
     FLOAT Best = 0.f;
     const FVector Facing = _Facing.SafeNormal2D();
-    for (const FGloamTraversalEdge& Edge : Edges.Edges) {
-      if (!Edge.Element || Edge.Kind != TEK_Segment) continue;
+    ForEachProbePoint(_Probe, [&](const FGloamTraversalEdge& _Edge) {
+      if (!_Edge.Element || _Edge.Kind != TEK_Segment) return;
       FVector Point;
-      ProjectPointOnSegment(Edge.Start, Edge.End, _Origin, Point);
+      ProjectPointOnSegment(_Edge.Start, _Edge.End, _Origin, Point);
       const FVector Flat(Point.X - _Origin.X, Point.Y - _Origin.Y, 0.f);
       const FLOAT Distance = Flat.Size();
-      if (Distance > CandidateEdgeReach || (Flat | Facing) < 0.f) continue;
+      if (Distance > CandidateEdgeReach || (Flat | Facing) < 0.f) return;
       if (!CandidateEdge.Element || Distance < Best) {
-        CandidateEdge = Edge;
+        CandidateEdge = _Edge;
         Best = Distance;
       }
-    }
+    });
   }
   if (!CandidateEdge.Element) return FALSE;
   _OutEdge = CandidateEdge;

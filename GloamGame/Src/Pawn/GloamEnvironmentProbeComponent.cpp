@@ -6,6 +6,7 @@
 #include "GloamMathHelpers.h"
 #include "GloamGuidanceMaterial.h"
 #include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "GuidanceData.h"
 #include "GSOPicklockProgress.h"
 #include "SmartObjects/Data/GloamSmartObjectManager.h"
@@ -136,8 +137,10 @@ void ReadMaterial(const UGuidanceData& _Data, BYTE _Kind, INT _Index, DWORD& _Ou
 }
 
 // The world geometry of one element; a mirrored transform swaps the ends (and the triangle's
-// second and third corners) so that sides keep their meaning.
-void ReadGeometry(const UPrimitiveComponent& _Source, const UGuidanceData& _Data, FGloamGuidancePoint& _Point) {
+// second and third corners) so that sides keep their meaning. A triangle read for the lists takes
+// the source's normal; refreshed, the normal its corners give.
+void ReadGeometry(const UPrimitiveComponent& _Source, const UGuidanceData& _Data, FGloamGuidancePoint& _Point,
+                  UBOOL _bSourceNormal) {
   const FMatrix& ToWorld = _Source.LocalToWorld;
   const UBOOL bMirrored = ToWorld.Determinant() < 0.f;
   auto Normal = [&ToWorld](const FVector& _Local) {
@@ -173,7 +176,7 @@ void ReadGeometry(const UPrimitiveComponent& _Source, const UGuidanceData& _Data
       _Point.Start = ToWorld.TransformFVector(Surface.A);
       _Point.End = B;
       _Point.Third = C;
-      _Point.Normal = SafeUnit((_Point.Start - B) ^ (B - C));
+      _Point.Normal = _bSourceNormal ? Normal(Surface.Normal) : SafeUnit((_Point.Start - B) ^ (B - C));
       _Point.Up = FVector(0.f, 0.f, 1.f);
       break;
     }
@@ -312,7 +315,7 @@ UBOOL FGloamTraversalEdge::RefreshFromSource() {
   const UGuidanceData* Data = SourceData(Source);
   // Every kind's index is checked against its array, not only the triangles'.
   if (!Data || ElementIndex >= ElementCount(*Data, Kind)) return FALSE;
-  ReadGeometry(*Source, *Data, *this);
+  ReadGeometry(*Source, *Data, *this, FALSE);
   return TRUE;
 }
 
@@ -322,6 +325,21 @@ UGloamEnvironmentProbeComponent* FindEnvironmentProbe(const AActor* _Owner) {
     if (auto* Probe = Cast<UGloamEnvironmentProbeComponent>(Component)) return Probe;
   }
   return nullptr;
+}
+
+void ReadGuidancePointsInBox(UWorld* _World, const FBox& _Box, BYTE _Kind, TArray<FGloamGuidancePoint>& _Out) {
+  if (!_World) return;
+  const UGloamEnvironmentProbeComponent* Reader = GetDefault<UGloamEnvironmentProbeComponent>();
+  for (FActorIterator It(_World); It; ++It) {
+    AActor* Actor = *It;
+    if (!Actor || Actor->IsPendingKillActor()) continue;
+    for (UActorComponent* Component : Actor->Components) {
+      auto* Mesh = Cast<UStaticMeshComponent>(Component);
+      if (Mesh && SourceData(Mesh) && IsLiveSource(Mesh) && Mesh->Bounds.GetBox().Intersect(_Box)) {
+        Reader->ReadSourcePoints(Mesh, _Kind, TRUE, FALSE, _Out);
+      }
+    }
+  }
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -408,7 +426,9 @@ void UGloamEnvironmentProbeComponent::RebuildPointLists() {
   mSurfaces.Reset();
   GatherSources();
   const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
-  const UBOOL bAllowVN = !Hero || Hero->IsVNAreaActive();
+  // The hero's vertical navigation is there once its "Dresk_VN" set is loaded (what the climbing
+  // entry asks for), or while a vertical-navigation area counts him in.
+  const UBOOL bAllowVN = !Hero || FGloam3CVerticalNavigation::IsVNAnimSetLoaded() || Hero->IsVNAreaActive();
   const UBOOL bSkipZero = (mCacheFlags & CACHE_SkipZeroFlags) != 0;
   for (UPrimitiveComponent* Source : mSources) {
     if (!IsLiveSource(Source)) continue;
@@ -464,7 +484,7 @@ void UGloamEnvironmentProbeComponent::ReadSourcePoints(UPrimitiveComponent* _Sou
     Point.Extra0 = i;
     Point.bOverride = bOverridden ? 1 : 0;
     Point.Flags0 = _Kind == TEK_Segment && bOption ? 1 : 0;
-    ReadGeometry(*_Source, *Data, Point);
+    ReadGeometry(*_Source, *Data, Point, TRUE);
     List.AddItem(Point);
   }
 }
@@ -695,6 +715,40 @@ FGloamGuidancePoint* UGloamEnvironmentProbeComponent::GetSurfacesInSphere(FMemSt
     if ((Closest - _Centre).SizeSquared() <= _Radius * _Radius) Head = PushCopy(_Mem, Surface, Head);
   }
   return Head;
+}
+
+namespace {
+FVector NearestOnSegment(const FVector& _A, const FVector& _B, const FVector& _P) {
+  FVector Out;
+  ProjectPointOnSegment(_A, _B, _P, Out);
+  return Out;
+}
+
+// A segment's nearest point, or the nearest point of a triangle's three sides.
+FVector NearestOnBorder(const FGloamGuidancePoint& _Point, const FVector& _P) {
+  if (_Point.Kind == TEK_Segment) return NearestOnSegment(_Point.Start, _Point.End, _P);
+  const FVector Sides[3] = {NearestOnSegment(_Point.Start, _Point.End, _P), NearestOnSegment(_Point.End, _Point.Third, _P),
+                            NearestOnSegment(_Point.Third, _Point.Start, _P)};
+  INT Best = 0;
+  for (INT Index = 1; Index < 3; ++Index) {
+    if ((Sides[Index] - _P).SizeSquared() < (Sides[Best] - _P).SizeSquared()) Best = Index;
+  }
+  return Sides[Best];
+}
+}  // namespace
+
+UBOOL UGloamEnvironmentProbeComponent::FindEdgesInSphere(const FVector& _Centre, FLOAT _Radius,
+                                                         TArray<const FGloamGuidancePoint*>& _Out) {
+  RebuildPointLists();
+  const INT Before = _Out.Num();
+  const FLOAT Radius2 = _Radius * _Radius;
+  for (const TArray<FGloamGuidancePoint>* List : {&mEdges, &mSurfaces}) {
+    for (const FGloamGuidancePoint& Point : *List) {
+      if (Point.Kind != TEK_Segment && Point.Kind != TEK_Triangle) continue;
+      if ((NearestOnBorder(Point, _Centre) - _Centre).SizeSquared() <= Radius2) _Out.AddItem(&Point);
+    }
+  }
+  return _Out.Num() > Before;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The hero's walk along the traversal edges of its guidance.
 #include "GloamPawn_Hero.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -52,7 +53,9 @@ UBOOL AGloamPawn_Hero::FindConnectedEdge(const FGloamTraversalEdge& _Current, co
   const FLOAT MinAgreement = std::cos(Settings->EdgeAngleTolerance * (FLOAT)PI / 180.f);
   const FGloamTraversalEdge* Best = nullptr;
   FLOAT BestAgreement = -2.f;
-  for (const FGloamTraversalEdge& Edge : mGuidance.Edges.Edges) {
+  if (!mEnvironmentProbe) return FALSE;
+  mEnvironmentProbe->RebuildPointLists();
+  for (const FGloamTraversalEdge& Edge : mEnvironmentProbe->mEdges) {
     if (Edge.Kind != TEK_Segment || Edge.IsSameEdge(_Current) || !(Edge.Flags & _Current.Flags)) continue;
     if (!IsWithin(Edge.Start, End, _Radius) && !IsWithin(Edge.End, End, _Radius)) continue;
     const FLOAT Agreement = Edge.Normal | _Current.Normal;

@@ -252,7 +252,7 @@ UBOOL WalkAlongEdges(const AGloamPawn* _Hero, const FGloamTraversalEdge& _Edge, 
     // At the end: the edges that continue the walk from here.
     Visited.AddItem(CurrentAsHeld);
     TArray<const FGloamTraversalEdge*> Around;
-    Hero->mGuidance.FindEdgesInSphere(Point, SearchRadius, Around);
+    if (Hero->mEnvironmentProbe) Hero->mEnvironmentProbe->FindEdgesInSphere(Point, SearchRadius, Around);
     const FVector MidCurrent = (Current.Start + Current.End) * 0.5f;
     const UBOOL bCurrentFlat = std::fabs(E.Z) < 0.70710677f;
     FGloamTraversalEdge Next;

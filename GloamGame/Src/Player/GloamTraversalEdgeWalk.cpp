@@ -18,15 +18,24 @@ FVector ClosestPointOnEdge(const FGloamTraversalEdge& _Edge, const FVector& _Poi
 
 }  // namespace
 
-void FGloamTraversalEdgeList::Query(const FVector& _Point, FLOAT _Tolerance,
-                                    TArray<const FGloamTraversalEdge*>& _Out) const {
-  for (const FGloamTraversalEdge& Edge : Edges) {
+namespace {
+
+void QueryEdgesAt(const TArray<FGloamTraversalEdge>& _Edges, const FVector& _Point, FLOAT _Tolerance,
+                  TArray<const FGloamTraversalEdge*>& _Out) {
+  for (const FGloamTraversalEdge& Edge : _Edges) {
     if (IsWithin(Edge.Start, _Point, _Tolerance) || IsWithin(Edge.End, _Point, _Tolerance)) _Out.AddItem(&Edge);
   }
 }
 
+}  // namespace
+
+void FGloamTraversalEdgeList::Query(const FVector& _Point, FLOAT _Tolerance,
+                                    TArray<const FGloamTraversalEdge*>& _Out) const {
+  QueryEdgesAt(Edges, _Point, _Tolerance, _Out);
+}
+
 void WalkTraversalEdges(const FGloamTraversalEdge& _Edge, const FVector& _Point, FLOAT _Distance, FLOAT _Tolerance,
-                        FLOAT _AngleDegrees, DWORD _FlagFilter, const FGloamTraversalEdgeList& _EdgeList,
+                        FLOAT _AngleDegrees, DWORD _FlagFilter, const TArray<FGloamTraversalEdge>& _Edges,
                         FGloamTraversalEdge& _OutEdge, FVector& _OutPoint, UBOOL _bSkipDirectionTest) {
   const FLOAT C = std::cos(_AngleDegrees * (FLOAT)PI / 180.f);
   FGloamTraversalEdge E = _Edge;
@@ -34,7 +43,7 @@ void WalkTraversalEdges(const FGloamTraversalEdge& _Edge, const FVector& _Point,
   FVector V = E.GetDirection();
   FLOAT R = _Distance;
   // Degenerate edges could hand the walk back and forth without using up the distance.
-  for (INT Crossings = 0; Crossings <= _EdgeList.Edges.Num() * 4 + 8; ++Crossings) {
+  for (INT Crossings = 0; Crossings <= _Edges.Num() * 4 + 8; ++Crossings) {
     if (Abs(R) < 0.01f) break;
     const FVector Target = P + V * R;
     P = ClosestPointOnEdge(E, Target);
@@ -42,7 +51,7 @@ void WalkTraversalEdges(const FGloamTraversalEdge& _Edge, const FVector& _Point,
     if (Abs(R) < 0.01f) break;
 
     TArray<const FGloamTraversalEdge*> Candidates;
-    _EdgeList.Query(P, _Tolerance, Candidates);
+    QueryEdgesAt(_Edges, P, _Tolerance, Candidates);
     const FGloamTraversalEdge* Best = nullptr;
     FLOAT Score = C - 1e-4f;
     for (const FGloamTraversalEdge* Candidate : Candidates) {

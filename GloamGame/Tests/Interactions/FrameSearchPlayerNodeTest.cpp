@@ -23,6 +23,7 @@
 #include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
 #include "WindowDriverFlags.h"
+#include "GuidanceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ protected:
     Triangle.Normal = FVector(-1.f, 0.f, 0.f);
     Triangle.Owner = _Owner;
     Triangle.Flags = _Flags;
-    Hero->mGuidance.Edges.Edges.AddItem(Triangle);
+    HoldGuidancePoint(*Hero, Triangle);
   }
 
   FGSOPropertyValue* Property(const TCHAR* _Name) const {

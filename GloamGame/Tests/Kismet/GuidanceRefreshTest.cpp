@@ -1,4 +1,4 @@
-// The hero's guidance reads the guidance data of the meshes around him each frame: on the built-in
+// The hero's probe reads the guidance data of the meshes around him each frame: on the built-in
 // map, the pillar's and the east ledge's edges and surfaces, which the climbing and hand searches
 // then find.
 #include "3C/GloamHandReach.h"
@@ -11,6 +11,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "GuidanceData.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CVNGameWorld.h"
@@ -30,10 +31,22 @@
 namespace {
 
 const FGloamTraversalEdge* FindEdge(const AGloamPawn_Hero& _Hero, BYTE _Kind, DWORD _Flags, const FVector& _Start) {
-  for (const FGloamTraversalEdge& Edge : _Hero.mGuidance.Edges.Edges) {
-    if (Edge.Kind == _Kind && Edge.Flags == _Flags && Edge.Start.Equals(_Start, 0.01f)) return &Edge;
+  UGloamEnvironmentProbeComponent* Probe = _Hero.mEnvironmentProbe;
+  if (!Probe) return nullptr;
+  Probe->RebuildPointLists();
+  for (const TArray<FGloamGuidancePoint>* List : {&Probe->mNodes, &Probe->mEdges, &Probe->mSurfaces}) {
+    for (const FGloamTraversalEdge& Edge : *List) {
+      if (Edge.Kind == _Kind && (Edge.Flags & _Flags) == _Flags && Edge.Start.Equals(_Start, 0.01f)) return &Edge;
+    }
   }
   return nullptr;
+}
+
+INT CountPoints(const AGloamPawn_Hero& _Hero) {
+  UGloamEnvironmentProbeComponent* Probe = _Hero.mEnvironmentProbe;
+  if (!Probe) return 0;
+  Probe->RebuildPointLists();
+  return Probe->mNodes.Num() + Probe->mEdges.Num() + Probe->mSurfaces.Num();
 }
 
 TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePillarForTheSearches) {
@@ -49,30 +62,31 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   Level.BeginPlay();
   Level.Tick(1.f / 30.f);
 
-  // The ledge's front top edge in the world, with its element, and the pillar's top and corner.
-  const FGloamTraversalEdge* Ledge = FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(960, -300, 200));
+  // The ledge's front top edge in the world, with its source (the ledge's mesh component).
+  const FGloamTraversalEdge* Ledge = FindEdge(*Hero, TEK_Segment, TEF_Ledge, FVector(960, -300, 200));
   ASSERT_TRUE(Ledge);
   EXPECT_TRUE(Ledge->End.Equals(FVector(960, 300, 200), 0.01f));
   EXPECT_TRUE(Ledge->Normal.Equals(FVector(-1, 0, 0), 1e-4f));
-  ASSERT_TRUE(Ledge->Element);
-  EXPECT_TRUE(UGuidanceData::IsGuidanceRecord(Ledge->Element));
+  const auto* Source = Cast<UStaticMeshComponent>(static_cast<UObject*>(const_cast<void*>(Ledge->Element)));
+  ASSERT_TRUE(Source);
   ASSERT_TRUE(Ledge->Owner);
   EXPECT_EQ(Ledge->Owner->GetName(), FString(TEXT("EastLedge")));
-  EXPECT_TRUE(FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(350, 350, 300)));
-  EXPECT_TRUE(FindEdge(*Hero, TEK_Segment, TEF_Hand | TEF_Corner, FVector(450, 350, 0)));
+  EXPECT_EQ(Source->GetOwner(), Ledge->Owner);
+  // The pillar lies beyond the probe's box from here.
+  EXPECT_FALSE(FindEdge(*Hero, TEK_Segment, TEF_Ledge, FVector(350, 350, 300)));
 
-  // A frame later the list is read afresh, not doubled.
-  const INT Count = Hero->mGuidance.Edges.Edges.Num();
+  // A frame later the lists are read afresh, not doubled.
+  const INT Count = CountPoints(*Hero);
   Level.Tick(1.f / 30.f);
-  EXPECT_EQ(Hero->mGuidance.Edges.Edges.Num(), Count);
+  EXPECT_EQ(CountPoints(*Hero), Count);
 
   // The climbing searches' candidates: the ledge ahead, 200 up from his feet.
-  FGloamGuidanceQueryShape Shape;
+  const FGloamGuidanceQuery Shape = MakeVNSearchQuery();
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 150.f, 100.f, 250.f, FALSE);
   TArray<FGloamTraversalCandidate> Candidates;
-  ASSERT_TRUE(Hero->mGuidance.Evaluate(Candidates, Shape, Hero->GetFeetLocation(), FVector(1, 0, 0), 150.f, 100.f,
-                                       250.f, Scorer, 0, FALSE));
+  ASSERT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Candidates, Shape, Hero->GetFeetLocation(),
+                                       FVector(1, 0, 0), 150.f, 100.f, 250.f, Scorer, 0, FALSE));
   EXPECT_TRUE(Candidates(0).Target.Edge.IsSameEdge(*Ledge));
   EXPECT_TRUE(Candidates(0).Target.Point.Equals(FVector(960, 0, 200), 0.01f));
 
@@ -85,9 +99,12 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   ASSERT_EQ(Walls.Num(), 1);
   EXPECT_NEAR(Walls(0).Length, 600.f, 0.5f);
 
-  // Beside the pillar, the hands' edge search finds its upright corner.
+  // Beside the pillar its top and corner edges are there, and the hands' edge search finds the
+  // upright corner.
   ASSERT_TRUE(Hero->SetLocation(FVector(300, 350, 80)));
   Level.Tick(1.f / 30.f);
+  EXPECT_TRUE(FindEdge(*Hero, TEK_Segment, TEF_Ledge, FVector(350, 350, 300)));
+  EXPECT_TRUE(FindEdge(*Hero, TEK_Segment, TEF_Hand | TEF_Corner, FVector(450, 350, 0)));
   Cone.Build(FVector(300, 350, 160), FVector(1, 0, 0), 45.f * DEG_TO_RAD);
   TArray<FGloamTraversalTargetRecord> Corners;
   FindHandEdgeTargets(*Hero, Corners, Cone, *GetDefault<UGloamHandEdgeTargetingSettings>(),
@@ -174,6 +191,7 @@ TEST(GuidanceRefreshTest, OnThePillarsTopFacingItsEdgeTheHeroMayJumpDownToTheFlo
   ASSERT_TRUE(Hero);
   Level.BeginPlay();
   Level.Tick(1.f / 30.f);
+  const QWORD SavedFrame = GFrameCounter;
   const struct {
     const char* Name;
     INT Yaw;
@@ -184,9 +202,9 @@ TEST(GuidanceRefreshTest, OnThePillarsTopFacingItsEdgeTheHeroMayJumpDownToTheFlo
       {"facing the north edge, 70 away", 16384, FALSE},
   };
   for (const auto& Case : Cases) {
-    // Turned between two frames: the next frame's guidance reads the meshes again.
+    // Turned between two frames: the next frame's search looks again.
     Hero->SetRotation(FRotator(0, Case.Yaw, 0));
-    Hero->mGuidance.RefreshFromWorld(Hero);
+    ++GFrameCounter;
     FVector Target;
     ASSERT_EQ(GetJumpDownTarget(Hero, Target), Case.bFound) << Case.Name;
     if (!Case.bFound) continue;
@@ -197,6 +215,7 @@ TEST(GuidanceRefreshTest, OnThePillarsTopFacingItsEdgeTheHeroMayJumpDownToTheFlo
     ASSERT_TRUE(JumpDown);
     EXPECT_TRUE(JumpDown->CanJumpDown(FName(TEXT("JumpDown"))));
   }
+  GFrameCounter = SavedFrame;
 }
 
 }  // namespace

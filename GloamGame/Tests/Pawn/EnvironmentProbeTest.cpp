@@ -185,6 +185,44 @@ TEST_F(FProbeOnPawn, AnAnswerAskedAgainInTheFrameFollowsTheScorerTheOwnerAndTheL
   EXPECT_EQ(Again(0).Start.X, 80.f);
 }
 
+// The moves' sphere search reads both lists: a runtime triangle lies among the edges.
+TEST_F(FProbeOnPawn, TheSphereSearchTakesTheSegmentsAndTrianglesOfBothListsThatTouchIt) {
+  auto Segment = [](FLOAT _X) {
+    FGloamGuidancePoint Point = Node(FVector(0, 0, 0));
+    Point.Kind = TEK_Segment;
+    Point.Start = FVector(_X, -100, 0);
+    Point.End = FVector(_X, 100, 0);
+    return Point;
+  };
+  auto Triangle = [](const FVector& _A, const FVector& _B, const FVector& _C) {
+    FGloamGuidancePoint Point = Node(_A);
+    Point.Kind = TEK_Triangle;
+    Point.End = _B;
+    Point.Third = _C;
+    return Point;
+  };
+  const FGloamGuidancePoint Near = Segment(50.f);
+  const FGloamGuidancePoint Runtime = Triangle(FVector(-40, 0, 0), FVector(-40, 40, 0), FVector(-80, 0, 0));
+  const FGloamGuidancePoint Surface = Triangle(FVector(0, -45, 0), FVector(30, -45, 0), FVector(0, -90, 0));
+  Probe->mEdges.Empty();
+  Probe->mSurfaces.Empty();
+  Probe->mEdges.AddItem(Segment(200.f));
+  Probe->mEdges.AddItem(Node(FVector(10, 0, 0)));
+  Probe->mEdges.AddItem(Runtime);
+  Probe->mEdges.AddItem(Near);
+  Probe->mSurfaces.AddItem(Surface);
+  // Round the origin, though far from every side.
+  Probe->mSurfaces.AddItem(Triangle(FVector(-500, -500, 0), FVector(500, -500, 0), FVector(0, 500, 0)));
+  Probe->mCacheFlags |= UGloamEnvironmentProbeComponent::CACHE_Points;
+  TArray<const FGloamGuidancePoint*> Found;
+  ASSERT_TRUE(Probe->FindEdgesInSphere(FVector(0, 0, 0), 60.f, Found));
+  ASSERT_EQ(Found.Num(), 3);
+  EXPECT_EQ(Found(0)->Start, Runtime.Start);
+  EXPECT_EQ(Found(1)->Start, Near.Start);
+  EXPECT_EQ(Found(2)->Start, Surface.Start);
+  EXPECT_FALSE(Probe->FindEdgesInSphere(FVector(0, 0, 300), 60.f, Found));
+}
+
 TEST_F(FProbeOnPawn, AModeOutsideTheFourIsIgnoredAndAModeDropsTheListsAtOnce) {
   Probe->ApplyModeSettings(0);
   const FVector Extent = Probe->mBoxExtent;
@@ -315,6 +353,8 @@ struct FProbeOnMap : ::testing::Test {
 };
 
 TEST_F(FProbeOnMap, ThePillarIsReadOnceAFrameWithItsTypesAndTheVerticalNavigationAllowance) {
+  const INT SavedSets = FGloam3CVerticalNavigation::AnimSetCounter();
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
   Hero->m3CComponentManager->mActiveVNAreas = 0;
   Probe->RebuildPointLists();
   EXPECT_EQ(Probe->mCacheFlags & 0xF, 0xBu) << "box, sources and points; no candidates yet";
@@ -345,10 +385,17 @@ TEST_F(FProbeOnMap, ThePillarIsReadOnceAFrameWithItsTypesAndTheVerticalNavigatio
   FGuidanceMaterialRegistry::Get().Remove(&Data->Record);
   Record.RecordFlags &= ~FGuidanceDataRecord::RECORDFLAG_HasGuidanceMaterials;
 
+  // Vertical navigation there: by an area counting him in, or by the loaded climbing set.
   Hero->m3CComponentManager->mActiveVNAreas = 1;
   Probe->InvalidateCaches();
   Probe->RebuildPointLists();
   EXPECT_EQ(FindPoint(Probe->mEdges, FVector(350, 350, 300))->Flags, 33u);
+  Hero->m3CComponentManager->mActiveVNAreas = 0;
+  FGloam3CVerticalNavigation::AnimSetCounter() = 1;
+  Probe->InvalidateCaches();
+  Probe->RebuildPointLists();
+  EXPECT_EQ(FindPoint(Probe->mEdges, FVector(350, 350, 300))->Flags, 33u);
+  FGloam3CVerticalNavigation::AnimSetCounter() = SavedSets;
 
   // A point refreshed from its source comes back; an index outside its arrays does not.
   FGloamGuidancePoint Copy = *West;

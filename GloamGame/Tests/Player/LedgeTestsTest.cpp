@@ -5,6 +5,7 @@
 #include "GloamTraversalEdge.h"
 #include "HeroAimTestSupport.h"
 #include "UnCollision.h"
+#include "GuidanceTestSupport.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ TEST_F(LedgeTestsTest, TheEdgeWalkCrossesOntoEdgesThatGoOnAndStopsAtTurns) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    Hero->mGuidance.Edges.Edges = Case.Edges;
+    ClearHeldGuidancePoints(*Hero);
+    for (const FGloamTraversalEdge& Edge : Case.Edges) HoldGuidancePoint(*Hero, Edge);
     FGloamTraversalEdge Edge;
     Edge.Start = FVector(-7, -7, -7);
     FVector Point(-7, -7, -7);

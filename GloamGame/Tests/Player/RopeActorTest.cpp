@@ -4,6 +4,7 @@
 #include "AnimNotifyEvents.h"
 #include "GloamGuidanceMaterial.h"
 #include "GloamPawn_Hero.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "Rendering/GloamDynamicMeshComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -218,10 +219,18 @@ protected:
     Material->GuidanceFlag = 5;
     Material->GuidanceTag = 0x201;
   }
+  // The ropes' points among the probe's edges, as a new frame reads them.
   INT RuntimePoints() const {
+    UGloamEnvironmentProbeComponent* Probe = Hero->mEnvironmentProbe;
+    Probe->InvalidateCaches();
+    Probe->RebuildPointLists();
     INT Count = 0;
-    for (const FGloamTraversalEdge& Edge : Hero->mGuidance.Edges.Edges) Count += Edge.ElementIndex == -1;
+    for (const FGloamTraversalEdge& Edge : Probe->mEdges) Count += Edge.ElementIndex == -1;
     return Count;
+  }
+  // As the trap's spawn does: the rope's point stays with the probe while its mesh lives.
+  void GiveToProbe(AGloamRopeActor* _Rope) {
+    Hero->mEnvironmentProbe->AddRuntimePoint(_Rope->mGuidancePoint, _Rope->SkeletalMeshComponent);
   }
 
   AGloamPawn_Hero* Hero = nullptr;
@@ -253,6 +262,9 @@ TEST_F(RopeSpawnTest, ASpawnedRopeCarriesItsGuidancePointAndTakesItAwayWhenDestr
   EXPECT_EQ(Point.Normal, Facing);
   EXPECT_EQ(Point.ElementIndex, -1);
   EXPECT_NE(Point.Element, nullptr) << "the rope's own source";
+  ASSERT_TRUE(Hero->mEnvironmentProbe);
+  EXPECT_EQ(RuntimePoints(), 0) << "the spawn keeps the point on the rope";
+  GiveToProbe(Rope);
   ASSERT_EQ(RuntimePoints(), 1);
 
   // A second rope, already deployed, hanging from a vertical placement; its length below 0 is
@@ -264,18 +276,17 @@ TEST_F(RopeSpawnTest, ASpawnedRopeCarriesItsGuidancePointAndTakesItAwayWhenDestr
   EXPECT_EQ(Second->mGuidancePoint.SideAxis, FVector(0, 0, 0)) << "a direction along the rope gives no side";
   EXPECT_TRUE(Second->SkeletalMeshComponent->GetAnimVariableInt(FName(TEXT("Rope_bPlayDeploy")), PlayDeploy));
   EXPECT_EQ(PlayDeploy, 0);
+  GiveToProbe(Second);
   EXPECT_EQ(RuntimePoints(), 2);
 
-  // The same point twice stays one entry.
-  Hero->mGuidance.AddRuntimePoint(Rope->mGuidancePoint);
-  EXPECT_EQ(RuntimePoints(), 2);
-  // The guidance's refresh keeps them; a rope going away takes its own.
-  Hero->mGuidance.RefreshFromWorld(Hero);
+  // The same point twice stays one entry; the frames' rebuilds keep them (RuntimePoints reads a
+  // new frame); a rope going away takes its own.
+  GiveToProbe(Rope);
   EXPECT_EQ(RuntimePoints(), 2);
   Level.GetWorld()->DestroyActor(Rope);
   Rope->ConditionalBeginDestroy();
   ASSERT_EQ(RuntimePoints(), 1);
-  EXPECT_EQ(Hero->mGuidance.Edges.Edges.Last().Element, Second->mGuidancePoint.Element);
+  EXPECT_EQ(Hero->mEnvironmentProbe->mEdges.Last().Element, Second->mGuidancePoint.Element);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(TraversalEdgeWalkTest, WalksAlongAndStopsWhereNothingConnects) {
     SCOPED_TRACE(Case.Name);
     FGloamTraversalEdge OutEdge;
     FVector OutPoint;
-    WalkTraversalEdges(Ledge, FVector(50, 0, 0), Case.Distance, 1.f, 60.f, 0, List, OutEdge, OutPoint);
+    WalkTraversalEdges(Ledge, FVector(50, 0, 0), Case.Distance, 1.f, 60.f, 0, List.Edges, OutEdge, OutPoint);
     ExpectNear(OutPoint, Case.End);
     EXPECT_EQ(OutEdge.End, Ledge.End);
   }
@@ -66,7 +66,7 @@ TEST(TraversalEdgeWalkTest, ACornerIsTakenOnlyWithinTheAngle) {
     List.Edges.AddItem(Case.Next);
     FGloamTraversalEdge OutEdge;
     FVector OutPoint;
-    WalkTraversalEdges(Ledge, FVector(60, 0, 0), 80.f, 1.f, Case.Angle, Case.Filter, List, OutEdge, OutPoint);
+    WalkTraversalEdges(Ledge, FVector(60, 0, 0), 80.f, 1.f, Case.Angle, Case.Filter, List.Edges, OutEdge, OutPoint);
     ExpectNear(OutPoint, Case.End);
     EXPECT_EQ(OutEdge.Start == Case.Next.Start && OutEdge.End == Case.Next.End, Case.bCrossed);
   }
@@ -79,7 +79,7 @@ TEST(TraversalEdgeWalkTest, WithoutTheDirectionTestOnlyTheUpVectorsDecide) {
   List.Edges.AddItem(FGloamTraversalEdge::Make(FVector(100, 0, 0), FVector(100, 100, 0), Up));
   FGloamTraversalEdge OutEdge;
   FVector OutPoint;
-  WalkTraversalEdges(Ledge, FVector(60, 0, 0), 80.f, 1.f, 60.f, 0, List, OutEdge, OutPoint, TRUE);
+  WalkTraversalEdges(Ledge, FVector(60, 0, 0), 80.f, 1.f, 60.f, 0, List.Edges, OutEdge, OutPoint, TRUE);
   ExpectNear(OutPoint, FVector(100, 40, 0));
 }
 
@@ -91,7 +91,7 @@ TEST(TraversalEdgeWalkTest, ZeroLengthEdgesCannotHoldTheWalkForever) {
   List.Edges.AddItem(FGloamTraversalEdge::Make(FVector(100, 0, 0), FVector(100, 0, 0), Up, 4));
   FGloamTraversalEdge OutEdge;
   FVector OutPoint;
-  WalkTraversalEdges(Ledge, FVector(60, 0, 0), 80.f, 1.f, 95.f, 0, List, OutEdge, OutPoint, TRUE);
+  WalkTraversalEdges(Ledge, FVector(60, 0, 0), 80.f, 1.f, 95.f, 0, List.Edges, OutEdge, OutPoint, TRUE);
   ExpectNear(OutPoint, FVector(100, 0, 0));
 }
 

@@ -73,6 +73,14 @@ struct FGloamVNNodeQuery {
 };
 DECLARE_STRUCT(FGloamVNNodeQuery)
 
+// The climbing searches' query: no side planes, the normal scored from facing the move (0) to
+// square to it (90 degrees).
+inline FGloamGuidanceQuery MakeVNSearchQuery() {
+  FGloamGuidanceQuery Query;
+  Query.mNormalAngleMax = 90.f;
+  return Query;
+}
+
 // The climbing tuning, reached from the hero settings.
 class UGloam3CSettings_VN : public UObject {
   DECLARE_CLASS(UGloam3CSettings_VN, UObject, CLASS_Config, GloamGame)
@@ -104,8 +112,8 @@ public:
   // and the wall.
   FLOAT GroundEntryMinHeight = 40.f;
   FLOAT GrabClearance = 10.f;
-  // The reachable-edge search: its query shape and height window.
-  FGloamGuidanceQueryShape ReachableEdgeShape;
+  // The reachable-edge search: its query and height window.
+  FGloamGuidanceQuery ReachableEdgeShape = MakeVNSearchQuery();
   FLOAT ReachableEdgeMinHeight = 100.f;
   FLOAT ReachableEdgeMaxHeight = 250.f;
   // How far past the pawn the limit walk goes, and the depth of the limit below a point edge.
@@ -125,7 +133,7 @@ public:
   // The detach's reattach search: how far it reaches past the step back, its shape and its height
   // window about the mesh origin.
   FLOAT ReattachReach = 60.f;
-  FGloamGuidanceQueryShape ReattachShape;
+  FGloamGuidanceQuery ReattachShape = MakeVNSearchQuery();
   FLOAT ReattachMinHeight = -150.f;
   FLOAT ReattachMaxHeight = 50.f;
   // The room a fall round a corner keeps from the wall.
@@ -195,7 +203,7 @@ public:
   // The best edge of the guidance's candidates that the hanging body fits on: between the height
   // window (widened by the clearance), not the held edge unless allowed, not near the vertical,
   // its top free and the way up to it clear. The out target is left as it is when none.
-  UBOOL FindNodeEdge(const FVector& _Origin, const FVector& _Direction, const FGloamGuidanceQueryShape& _Shape,
+  UBOOL FindNodeEdge(const FVector& _Origin, const FVector& _Direction, const FGloamGuidanceQuery& _Shape,
                      FLOAT _Radius, FLOAT _MinHeight, FLOAT _MaxHeight, FGloamTraversalTarget& _OutTarget,
                      UBOOL _bDebug, UBOOL _bAllowCurrent) const;
   FGloam3CVerticalNavigation* VN;

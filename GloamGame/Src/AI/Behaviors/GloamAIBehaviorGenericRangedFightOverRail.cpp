@@ -115,17 +115,16 @@ UBOOL UGloamAIBehaviorGenericRangedFightOverRail::FindRail(AGloamPawn_NPC* _NPC,
   if (!_NPC) return FALSE;
   const FVector From = _NPC->Location;
   const FVector Extent = _NPC->GetCylinderExtent();
-  // The NPC's guidance reads the meshes round it first; edges put there by others stay.
-  _NPC->mGuidance.RefreshFromWorld(_NPC);
-  TArray<const FGloamTraversalEdge*> Points;
-  _NPC->mGuidance.CollectPoints(Points, From, Extent.X * _RadiusFactor, Extent.Z * 0.5f, 0);
+  // The guidance of the meshes round the NPC, read for this search.
+  TArray<FGloamTraversalEdge> Points;
+  _NPC->mGuidance.CollectPoints(_NPC, Points, From, Extent.X * _RadiusFactor, Extent.Z * 0.5f, 0);
   const FVector Direction = (_Target - From).SafeNormal();
   const FLOAT MaxDistSq = (_Target - From).SizeSquared();
   UBOOL bFound = FALSE;
   FLOAT BestDistSq = 0.f;
-  for (const FGloamTraversalEdge* Point : Points) {
-    if (!(Point->Flags & TEF_Rail)) continue;
-    const FGloamAIRailRecord Rail = RailFromEdge(*Point);
+  for (const FGloamTraversalEdge& Point : Points) {
+    if (!(Point.Flags & TEF_Rail)) continue;
+    const FGloamAIRailRecord Rail = RailFromEdge(Point);
     // The aim point is kept inside the rail actor's box: a rail without one cannot be shot from.
     if (!Rail.mActor) continue;
     if (!IsRailUsable(Rail, From, Direction, MaxDistSq) || !IsRailAwayFromTarget(Rail, _Target)) continue;

@@ -99,7 +99,7 @@ void FindHandEdgeTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamTraversalTar
 
   FMemMark Mark(GetThreadMemStack());
   TArray<const FGloamTraversalEdge*> Edges;
-  _Hero.mGuidance.FindEdgesInSphere(_Cone.Apex, _Settings.mRange, Edges);
+  if (_Hero.mEnvironmentProbe) _Hero.mEnvironmentProbe->FindEdgesInSphere(_Cone.Apex, _Settings.mRange, Edges);
   for (const FGloamTraversalEdge* EdgePtr : Edges) {
     const FGloamTraversalEdge& Edge = *EdgePtr;
     if (!IsNearlyVertical(Edge.GetDirection())) continue;
@@ -135,7 +135,7 @@ void FindHandWallTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamHandWallReco
 
   FMemMark Mark(GetThreadMemStack());
   TArray<const FGloamTraversalEdge*> Edges;
-  _Hero.mGuidance.FindEdgesInSphere(Origin, SphereRadius, Edges);
+  if (_Hero.mEnvironmentProbe) _Hero.mEnvironmentProbe->FindEdgesInSphere(Origin, SphereRadius, Edges);
   TArray<FWallPiece> Pieces;
   for (const FGloamTraversalEdge* EdgePtr : Edges) {
     const FGloamTraversalEdge& Piece = *EdgePtr;

@@ -262,7 +262,6 @@ void AGloamRopeActor::BeginDestroy() {
   Super::BeginDestroy();
   if (!mGuidancePoint.Element) return;
   if (AGloamPawn_Hero* Hero = GetHeroPawn()) {
-    Hero->mGuidance.RemoveRuntimePoint(mGuidancePoint);
     if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->RemoveRuntimePoint(mGuidancePoint);
   }
 }

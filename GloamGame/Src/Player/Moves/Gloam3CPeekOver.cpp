@@ -165,7 +165,10 @@ UBOOL FGloamPeekOverRequest::FindPeekOverSpot(INT& _bOutRailing, FVector& _OutLo
     N = Edge.Normal;
   } else {
     FLOAT Allowance = 0.f;
-    if (!Pawn->mGuidance.GetCurrentCandidateEdge(Pawn->Location, Pawn->Rotation.Vector(), Edge, Allowance)) return FALSE;
+    if (!Pawn->mGuidance.GetCurrentCandidateEdge(Pawn->mEnvironmentProbe, Pawn->Location, Pawn->Rotation.Vector(), Edge,
+                                                 Allowance)) {
+      return FALSE;
+    }
     FVector Top;
     ProjectPointOnSegment(Edge.Start, Edge.End, Pawn->Location, Top);
     const FLOAT H = Top.Z - Pawn->GetFeetLocation().Z;

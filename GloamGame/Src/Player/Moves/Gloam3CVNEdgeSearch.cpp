@@ -115,8 +115,8 @@ UBOOL FGloam3CVerticalNavigation::FindReachableEdge(const FVector& _Direction, F
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Settings->ReachableEdgeShape, _Radius, Low, High, FALSE);
   TArray<FGloamTraversalCandidate> Candidates;
-  if (!Pawn->mGuidance.Evaluate(Candidates, Settings->ReachableEdgeShape, Pawn->GetFeetLocation(), _Direction, _Radius,
-                                Low, High, Scorer, 0, _bDebug)) {
+  if (!Pawn->mGuidance.Evaluate(Pawn->mEnvironmentProbe, Candidates, Settings->ReachableEdgeShape, Pawn->GetFeetLocation(),
+                                _Direction, _Radius, Low, High, Scorer, 0, _bDebug)) {
     return FALSE;
   }
   const FVector Look = Pawn->GetViewRotation().Vector();
@@ -166,7 +166,7 @@ UBOOL FGloam3CVerticalNavigation::FindReachableEdge(const FVector& _Direction, F
 }
 
 UBOOL FGloam3CVNNodeHandler::FindNodeEdge(const FVector& _Origin, const FVector& _Direction,
-                                          const FGloamGuidanceQueryShape& _Shape, FLOAT _Radius, FLOAT _MinHeight,
+                                          const FGloamGuidanceQuery& _Shape, FLOAT _Radius, FLOAT _MinHeight,
                                           FLOAT _MaxHeight, FGloamTraversalTarget& _OutTarget, UBOOL _bDebug,
                                           UBOOL _bAllowCurrent) const {
   const UGloam3CSettings_VN* Settings = VN ? VN->GetSettings() : nullptr;
@@ -182,7 +182,8 @@ UBOOL FGloam3CVNNodeHandler::FindNodeEdge(const FVector& _Origin, const FVector&
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, _Shape, _Radius, Low, High, FALSE);
   TArray<FGloamTraversalCandidate> Candidates;
-  if (!Pawn->mGuidance.Evaluate(Candidates, _Shape, _Origin, _Direction, _Radius, Low, High, Scorer, 0, _bDebug)) {
+  if (!Pawn->mGuidance.Evaluate(Pawn->mEnvironmentProbe, Candidates, _Shape, _Origin, _Direction, _Radius, Low, High, Scorer,
+                                0, _bDebug)) {
     return FALSE;
   }
   const FLOAT SteepCos = std::cos(Settings->EdgeAngleTolerance * (FLOAT)PI / 180.f);
@@ -278,7 +279,8 @@ void FGloam3CVerticalNavigation::RefreshEdgeLimits() {
   const FLOAT StopDistance = (S0 - Pawn->Location).Size() + Settings->EdgeWalkMargin;
   const FLOAT Reach = Settings->TransferQuery.PreferredDistance;
   const FGloamHeroSettingsCache& Cache = GetHeroSettingsCache();
-  const FGloamGuidance& Guidance = Pawn->mGuidance;
+  UGloamEnvironmentProbeComponent* Probe = Pawn->mEnvironmentProbe;
+  if (!Probe) return;
 
   for (const FLOAT Sign : {1.f, -1.f}) {
     const FVector Step = D * StepLength * Sign;
@@ -291,7 +293,7 @@ void FGloam3CVerticalNavigation::RefreshEdgeLimits() {
       FVector Next = S;
       {
         TArray<const FGloamTraversalEdge*> Around;
-        Guidance.FindEdgesInSphere(S, StepLength, Around);
+        Probe->FindEdgesInSphere(S, StepLength, Around);
         for (const FGloamTraversalEdge* Edge : Around) {
           const FVector Onward = ClosestOnSegment(Edge->Start, Edge->End, S + Step);
           if (((Onward - S) | Step) > StepLength * StepLength * 1e-3f) {
@@ -307,7 +309,7 @@ void FGloam3CVerticalNavigation::RefreshEdgeLimits() {
       }
       // b. The edges within the transfer reach.
       TArray<const FGloamTraversalEdge*> Nearby;
-      Guidance.FindEdgesInSphere(S, Reach, Nearby);
+      Probe->FindEdgesInSphere(S, Reach, Nearby);
       for (const FGloamTraversalEdge* W : Nearby) {
         if (FGloamGuidancePoint::IsNear(*W, CurrentEdge, 1e-4f)) continue;
         if (!(W->Flags & (DWORD)Settings->EdgeWalkQuery.KindMask) || W->SubKind == 3) continue;

@@ -73,17 +73,22 @@ UBOOL FGloamVNGameWorld::IsCylinderFree(const FVector& _Location) const {
 
 void FGloamVNGameWorld::CollectPointEdgesInSphere(const FVector& _Centre, FLOAT _Radius,
                                                   TArray<FGloamTraversalEdge>& _Out) const {
-  if (!Hero) return;
-  for (const FGloamTraversalEdge& Edge : Hero->mGuidance.Edges.Edges) {
-    if (Edge.Kind == TEK_Point && FDistSquared(Edge.Start, _Centre) <= _Radius * _Radius) _Out.AddItem(Edge);
+  UGloamEnvironmentProbeComponent* Probe = Hero ? Hero->mEnvironmentProbe : nullptr;
+  if (!Probe) return;
+  Probe->RebuildPointLists();
+  // Runtime points of any kind land in the edge list.
+  for (const TArray<FGloamGuidancePoint>* List : {&Probe->mNodes, &Probe->mEdges}) {
+    for (const FGloamGuidancePoint& Edge : *List) {
+      if (Edge.Kind == TEK_Point && FDistSquared(Edge.Start, _Centre) <= _Radius * _Radius) _Out.AddItem(Edge);
+    }
   }
 }
 
 void FGloamVNGameWorld::FindEdgesInSphere(const FVector& _Centre, FLOAT _Radius,
                                           TArray<FGloamTraversalEdge>& _Out) const {
-  if (!Hero) return;
+  if (!Hero || !Hero->mEnvironmentProbe) return;
   TArray<const FGloamTraversalEdge*> Found;
-  Hero->mGuidance.FindEdgesInSphere(_Centre, _Radius, Found);
+  Hero->mEnvironmentProbe->FindEdgesInSphere(_Centre, _Radius, Found);
   for (const FGloamTraversalEdge* Edge : Found) _Out.AddItem(*Edge);
 }
 
@@ -244,8 +249,8 @@ UBOOL FGloamVNGameWorld::EvaluateGuidance(TArray<FGloamTraversalCandidate>& _Out
   if (!Hero || !Settings) return FALSE;
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Settings->ReachableEdgeShape, _Reach, _MinHeight, _MaxHeight, FALSE);
-  return Hero->mGuidance.Evaluate(_Out, Settings->ReachableEdgeShape, _Origin, _Direction, _Reach, _MinHeight,
-                                  _MaxHeight, Scorer, _PointMode, _bDebug) != 0;
+  return Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, _Out, Settings->ReachableEdgeShape, _Origin, _Direction, _Reach,
+                                  _MinHeight, _MaxHeight, Scorer, _PointMode, _bDebug) != 0;
 }
 
 FLOAT FGloamVNGameWorld::ScoreEntryPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point,

@@ -401,8 +401,12 @@ void FGloam3CVerticalNavigation::GetAttachTarget(const FBoneAtom& _BoneTransform
       }
       return;
     }
+    static const TArray<FGloamTraversalEdge> NoEdges;
+    UGloamEnvironmentProbeComponent* Probe = Pawn->mEnvironmentProbe;
+    if (Probe) Probe->RebuildPointLists();
+    const TArray<FGloamTraversalEdge>& Edges = Probe ? Probe->mEdges : NoEdges;
     WalkTraversalEdges(CurrentEdge, Point, 1.f, Settings->EdgeWalkQuery.MaxDistance, Settings->EdgeAngleTolerance,
-                       CurrentEdge.Flags, Pawn->mGuidance.Edges, _OutTarget.Edge, _OutTarget.Point, TRUE);
+                       CurrentEdge.Flags, Edges, _OutTarget.Edge, _OutTarget.Point, TRUE);
     return;
   }
   const FVector Line = CurrentEdge.End - CurrentEdge.Start;

@@ -39,7 +39,7 @@ UBOOL IsInCone(const FTargetingCone& _Cone, const FVector& _Point) {
 void FindEdgesAlongAim(const AGloamPawn_Hero& _Hero, const FVector& _Origin, const FVector& _Axis, FLOAT _Length,
                        TArray<const FGloamTraversalEdge*>& _Out) {
   const FLOAT Radius = _Length * 0.5f;
-  _Hero.mGuidance.FindEdgesInSphere(_Origin + _Axis * Radius, Radius, _Out);
+  if (_Hero.mEnvironmentProbe) _Hero.mEnvironmentProbe->FindEdgesInSphere(_Origin + _Axis * Radius, Radius, _Out);
 }
 
 FVector HeroExtent(const AGloamPawn_Hero& _Hero) { return _Hero.GetCylinderExtent(); }

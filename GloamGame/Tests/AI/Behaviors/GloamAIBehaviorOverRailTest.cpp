@@ -15,6 +15,7 @@
 #include "GloamProjectile.h"
 #include "TestLevelBuilder.h"
 #include "UnStaticMeshComponent.h"
+#include "GuidanceData.h"
 
 #include <gtest/gtest.h>
 
@@ -78,20 +79,29 @@ protected:
   }
   void TearDown() override { GCurrentGameInfo = SavedGame; }
 
-  // A rail edge of the NPC's guidance on an actor whose box holds it, open to the side away from
-  // _StoredNormal; none for the actor leaves the edge without one.
-  AActor* AddRail(const FVector& _A, const FVector& _B, const FVector& _StoredNormal, UBOOL _bWithActor = TRUE) {
-    AActor* Actor = nullptr;
-    if (_bWithActor) {
-      const FVector Pad(10.f, 10.f, 50.f);
-      Actor = Level.SpawnStaticMeshBox(FBox(_A.ComponentMin(_B) - Pad, _A.ComponentMax(_B) + FVector(10.f, 10.f, 10.f)));
-    }
-    FGloamTraversalEdge Edge = FGloamTraversalEdge::Make(_A, _B, FVector(0, 0, 1), TEF_Rail);
-    Edge.Kind = TEK_Segment;
-    Edge.Normal = _StoredNormal;
-    Edge.Owner = Actor;
-    NPC->mGuidance.Edges.Edges.AddItem(Edge);
+  // A rail edge in the guidance of a box mesh that holds it, open to the side away from
+  // _StoredNormal: the NPC reads it from the mesh round him.
+  AActor* AddRail(const FVector& _A, const FVector& _B, const FVector& _StoredNormal) {
+    const FVector Pad(10.f, 10.f, 50.f);
+    AStaticMeshActor* Actor =
+        Level.SpawnStaticMeshBox(FBox(_A.ComponentMin(_B) - Pad, _A.ComponentMax(_B) + FVector(10.f, 10.f, 10.f)));
+    if (!Actor) return nullptr;
+    UGuidanceData* Data = ConstructObject<UGuidanceData>(Level.GetPackage());
+    Data->Mesh = Actor->StaticMeshComponent->StaticMesh;
+    FGuidanceEdgeShape Rail;
+    Rail.Start = _A - Actor->Location;
+    Rail.End = _B - Actor->Location;
+    Rail.Normal = _StoredNormal;
+    Rail.Tag = TEF_Rail;
+    Data->Edges.AddItem(Rail);
+    Data->BuildRecord();
+    Rails.AddItem(Data);
     return Actor;
+  }
+  // The boxes stay (static actors), without their rails.
+  void ClearRails() {
+    for (UGuidanceData* Rail : Rails) Rail->ConditionalBeginDestroy();
+    Rails.Empty();
   }
   // The rail along y at x = 100 (its actor's box x 90 to 110, y -20 to 100), open toward +x.
   AActor* AddFrontRail() { return AddRail(FVector(100, -10, 100), FVector(100, 90, 100), FVector(-1, 0, 0)); }
@@ -122,6 +132,7 @@ protected:
   AGloamAIController* Controller = nullptr;
   UGloamAIBehaviorManager* Behaviors = nullptr;
   UGloamNPCAttackInstance* Shot = nullptr;
+  TArray<UGuidanceData*> Rails;
 };
 
 TEST_F(GloamAIBehaviorOverRailTest, ARailQualifiesOnlyWithAnActorFacingTheTargetWithinReachAndClearOfHim) {
@@ -129,27 +140,25 @@ TEST_F(GloamAIBehaviorOverRailTest, ARailQualifiesOnlyWithAnActorFacingTheTarget
   const FVector Target = Hero->Location;
   struct FCase {
     FVector A, B, StoredNormal;
-    UBOOL bWithActor;
     UBOOL bExpected;
     const char* What;
   } const Cases[] = {
-      {FVector(100, -10, 100), FVector(100, 90, 100), FVector(-1, 0, 0), TRUE, TRUE, "open toward him within 60 degrees"},
-      {FVector(100, -10, 100), FVector(100, 90, 100), FVector(-1, 0, 0), FALSE, FALSE, "no actor to keep the aim point in"},
-      {FVector(100, -10, 100), FVector(100, 90, 100), FVector(1, 0, 0), TRUE, FALSE, "open away from him"},
-      {FVector(100, -10, 100), FVector(100, 90, 100), FVector(-0.5f, 0.8660254f, 0), TRUE, FALSE, "open 105 degrees off him"},
-      {FVector(100, -300, 100), FVector(100, 90, 100), FVector(-1, 0, 0), TRUE, FALSE, "an end more than 125 degrees off him"},
-      {FVector(450, 500, 100), FVector(550, 500, 100), FVector(0, -1, 0), TRUE, FALSE, "its middle within 200 units of him"},
-      {FVector(0, 700, 100), FVector(0, 820, 100), FVector(-1, 0, 0), TRUE, FALSE, "an end farther than he is"},
+      {FVector(100, -10, 100), FVector(100, 90, 100), FVector(-1, 0, 0), TRUE, "open toward him within 60 degrees"},
+      {FVector(100, -10, 100), FVector(100, 90, 100), FVector(1, 0, 0), FALSE, "open away from him"},
+      {FVector(100, -10, 100), FVector(100, 90, 100), FVector(-0.5f, 0.8660254f, 0), FALSE, "open 105 degrees off him"},
+      {FVector(100, -300, 100), FVector(100, 90, 100), FVector(-1, 0, 0), FALSE, "an end more than 125 degrees off him"},
+      {FVector(450, 500, 100), FVector(550, 500, 100), FVector(0, -1, 0), FALSE, "its middle within 200 units of him"},
+      {FVector(0, 700, 100), FVector(0, 820, 100), FVector(-1, 0, 0), FALSE, "an end farther than he is"},
   };
   for (const FCase& Case : Cases) {
-    NPC->mGuidance.Edges.Edges.Empty();
-    AddRail(Case.A, Case.B, Case.StoredNormal, Case.bWithActor);
+    ClearRails();
+    AddRail(Case.A, Case.B, Case.StoredNormal);
     FGloamAIRailRecord Rail;
     EXPECT_EQ(FOverRail::FindBestRail(NPC, Target, Rail), Case.bExpected) << Case.What;
   }
 
   // Of two that qualify the best one's actor stands nearer him; the rail test takes the first.
-  NPC->mGuidance.Edges.Edges.Empty();
+  ClearRails();
   AActor* Front = AddFrontRail();
   AActor* Side = AddRail(FVector(150, 150, 100), FVector(400, 150, 100), FVector(0, -1, 0));
   FGloamAIRailRecord Rail;
@@ -214,7 +223,7 @@ TEST_F(GloamAIBehaviorOverRailTest, ANewRailRoundTheCornerIsReachedByTheSideStep
        "near but not perpendicular"},
   };
   for (const FCase& Case : Cases) {
-    NPC->mGuidance.Edges.Edges.Empty();
+    ClearRails();
     AActor* Front = AddFrontRail();
     // 25 units from the front rail's aim point, (100, 100): it aims from there.
     UTestOverRailFight* Fight = Start();

@@ -7,6 +7,7 @@
 #include "Targeting/GloamTargetingGeometry.h"
 #include "UnClass.h"
 #include "UnCurve.h"
+#include "GuidanceTestSupport.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ void AddWallQuad(AGloamPawn_Hero& _Hero, const FVector& _A, const FVector& _B, c
     Piece.Kind = TEK_Triangle;
     Piece.Third = Triangle[2];
     Piece.Normal = _Normal;
-    _Hero.mGuidance.Edges.Edges.AddItem(Piece);
+    HoldGuidancePoint(_Hero, Piece);
   }
 }
 
@@ -344,11 +345,11 @@ TEST_F(HandReachTest, TheEdgeQueryKeepsHandEdgesThatStandUpright) {
   FTargetingCone Cone;
   Cone.Build(FVector(0, 0, 90), FVector(1, 0, 0), 45.f * DEG_TO_RAD);
   for (const auto& Case : Cases) {
-    Hero->mGuidance.Edges.Edges.Empty();
+    ClearHeldGuidancePoints(*Hero);
     FGloamTraversalEdge Edge = FGloamTraversalEdge::Make(FVector(60, 0, 0), Case.Top, FVector(-1, 0, 0), Case.Flags);
     Edge.Kind = TEK_Segment;
     Edge.Normal = FVector(-1, 0, 0);
-    Hero->mGuidance.Edges.Edges.AddItem(Edge);
+    HoldGuidancePoint(*Hero, Edge);
     TArray<FGloamTraversalTargetRecord> Found;
     FindHandEdgeTargets(*Hero, Found, Cone, *GetDefault<UGloamHandEdgeTargetingSettings>(),
                         TGloamHandQueryFilter<FGloamTraversalTargetRecord>(), FALSE);

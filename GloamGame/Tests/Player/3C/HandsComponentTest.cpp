@@ -8,6 +8,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "Moves/GloamCornerLock.h"
 #include "UnSkeletalMeshComponent.h"
+#include "GuidanceTestSupport.h"
 
 namespace {
 
@@ -165,14 +166,14 @@ TEST_F(HandsComponentTest, TheSearchesFillTheirListsOnTheirTimersAndADisabledOne
     Piece.Kind = TEK_Triangle;
     Piece.Third = Triangle[2];
     Piece.Normal = FVector(-1, 0, 0);
-    Hero->mGuidance.Edges.Edges.AddItem(Piece);
+    HoldGuidancePoint(*Hero, Piece);
   }
   Tuning->WallSearchPeriod = 0.1f;
   Tick();
   ASSERT_EQ(Hands->WallCandidates.Num(), 1) << "one wall, one target";
   EXPECT_EQ(Hands->WallCandidates(0).Kind, HANDTARGET_Wall);
   EXPECT_FLOAT_EQ(Hands->SearchTimers[UGloamDreskHandsComponent::SEARCH_Walls], 0.1f);
-  Hero->mGuidance.Edges.Edges.Empty();
+  ClearHeldGuidancePoints(*Hero);
   Tick();
   EXPECT_EQ(Hands->WallCandidates.Num(), 1) << "kept until the timer runs out";
 

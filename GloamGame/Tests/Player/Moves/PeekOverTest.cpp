@@ -14,6 +14,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "MoveTestHero.h"
 #include "WorldLifeTestSupport.h"
+#include "GuidanceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
     PC->PlayerInput->aStrafe = _Strafe;
     PC->PlayerInput->aForward = _Forward;
   }
-  void AddRailing() { Hero->mGuidance.Edges.Edges.AddItem(Railing); }
+  void AddRailing() { HoldGuidancePoint(*Hero, Railing); }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
 
   AWorldLifeTestGameInfo* Game = nullptr;
@@ -105,7 +106,7 @@ TEST_F(PeekOverTest, ARailingOutsideTheHeightBandOrWithoutADropIsNotUsed) {
   AddRailing();
   Stick(0.f, 1.f);
   EXPECT_FALSE(Manager->CheckPeekOver(Frame30Hz)) << "too high";
-  Hero->mGuidance.Edges.Edges.Empty();
+  ClearHeldGuidancePoints(*Hero);
   Railing.Start.Z = Railing.End.Z = 100.f;
   Railing.Start.X = Railing.End.X = 900.f;
   Hero->SetLocation(FVector(860, 0, 80.5f));

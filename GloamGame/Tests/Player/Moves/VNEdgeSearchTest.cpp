@@ -6,6 +6,7 @@
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnClass.h"
+#include "GuidanceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +115,7 @@ class VNEdgeWalkTest : public FHeroAimFixture {
     return Edge;
   }
   FGloamTraversalEdge& AddEdge(const FGloamTraversalEdge& _Edge) {
-    Hero->mGuidance.Edges.Edges.AddItem(_Edge);
-    return Hero->mGuidance.Edges.Edges.Last();
+    return *HoldGuidancePoint(*Hero, _Edge);
   }
   void Hold(const FGloamTraversalEdge& _Edge) {
     VN->CurrentEdge = _Edge;
@@ -130,7 +130,7 @@ class VNEdgeWalkTest : public FHeroAimFixture {
   FGloam3CVerticalNavigation* VN = nullptr;
   UGloam3CSettings_VN* Tuning = nullptr;
   FGloamVNNodeQuery SavedWalk, SavedTransfer;
-  FGloamGuidanceQueryShape SavedShape;
+  FGloamGuidanceQuery SavedShape;
   FLOAT SavedFloats[6] = {};
   BYTE Elements[8] = {};
   INT NextElement = 0;
@@ -191,8 +191,8 @@ TEST_F(VNEdgeWalkTest, ACrossingPipeGivesTransfersOnlyWithinFiveDegreesOfPerpend
   for (const auto& Case : Cases) {
     const FLOAT Tilt = Case.TiltDegrees * (FLOAT)PI / 180.f;
     const FVector Along(0, std::sin(Tilt), std::cos(Tilt));
-    Hero->mGuidance.Edges.Edges.Empty();
-    Hero->mGuidance.Edges.Edges.AddItem(Held);
+    ClearHeldGuidancePoints(*Hero);
+    HoldGuidancePoint(*Hero, Held);
     const FGloamTraversalEdge Pipe = AddEdge(Segment(FVector(0, 50, 300) - Along * 100.f, FVector(0, 50, 300) + Along * 100.f));
     Hold(Held);
     EXPECT_EQ(CountTransfersTo(Pipe) > 0, Case.bTransfer) << Case.TiltDegrees;
@@ -364,13 +364,13 @@ TEST_F(VNEdgeWalkTest, TheNodeSearchSkipsTheHeldEdgeUnlessAllowedAndEdgesNearThe
   FGloam3CVNNodeHandler* Detach = VN->Handlers[FGloam3CVNNodeHandler::Detach];
   const FGloamTraversalEdge Held = AddEdge(Segment(FVector(0, -100, 380), FVector(0, 100, 380)));
   VN->CurrentEdge = Held;
-  FGloamGuidanceQueryShape Shape;
+  FGloamGuidanceQuery Shape = MakeVNSearchQuery();
   FGloamTraversalTarget Out;
   EXPECT_FALSE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, FALSE));
   EXPECT_TRUE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, TRUE));
   EXPECT_TRUE(Out.Edge.IsSameEdge(Held));
   // A pipe within the angle tolerance of the vertical is no node.
-  Hero->mGuidance.Edges.Edges.Empty();
+  ClearHeldGuidancePoints(*Hero);
   AddEdge(Segment(FVector(0, 0, 300), FVector(0, 30, 420)));
   VN->CurrentEdge = FGloamTraversalEdge();
   EXPECT_FALSE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, FALSE));
@@ -392,25 +392,28 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
       {"behind, outside the planes", FVector(-100, -50, 100), FVector(-100, 50, 100), FALSE},
   };
   for (const auto& Case : Cases) AddEdge(Segment(Case.Start, Case.End));
-  FGloamGuidanceQueryShape Shape;
-  Shape.Flags = GUIDANCESHAPE_Planes;
-  // A zero facing angle leaves one term without a range: it must not spoil the scores.
-  Shape.FacingAngle = 0.f;
+  FGloamGuidanceQuery Shape = MakeVNSearchQuery();
+  // A zero sector keeps the side planes on the direction and leaves the facing term without a
+  // range: it must not spoil the scores.
+  Shape.mSectorAngle = 0.f;
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 300.f, 0.f, 200.f, FALSE);
   TArray<FGloamTraversalCandidate> Found;
-  EXPECT_TRUE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0, FALSE));
+  EXPECT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f,
+                                       Scorer, 0, FALSE));
   ASSERT_EQ(Found.Num(), 2);
   EXPECT_EQ(Found(0).Target.Point, FVector(100, 0, 100)) << "the nearer edge scores higher";
   EXPECT_EQ(Found(1).Target.Point, FVector(250, 0, 100));
   EXPECT_GT(Found(0).Score, Found(1).Score);
   for (const FGloamTraversalCandidate& Candidate : Found) EXPECT_TRUE(std::isfinite(Candidate.Score));
-  // Without the planes the edge behind counts too.
-  Shape.Flags = 0;
-  EXPECT_TRUE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0, FALSE));
+  // Without the planes (a sector of 180) the edge behind counts too.
+  Shape.mSectorAngle = 180.f;
+  EXPECT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f,
+                                       Scorer, 0, FALSE));
   EXPECT_EQ(Found.Num(), 3);
   // Nothing in the volume: no candidates.
-  EXPECT_FALSE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f, Scorer, 0, FALSE));
+  EXPECT_FALSE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f,
+                                       Scorer, 0, FALSE));
   EXPECT_EQ(Found.Num(), 0);
 }
 

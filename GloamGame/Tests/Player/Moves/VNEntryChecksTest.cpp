@@ -9,6 +9,7 @@
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "VNTestWorld.h"
+#include "GuidanceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -322,7 +323,7 @@ protected:
     Ledge.Normal = FVector(-1, 0, 0);
     Ledge.Element = &Element;
     Ledge.ElementIndex = 0;
-    Hero->mGuidance.Edges.Edges.AddItem(Ledge);
+    HoldGuidancePoint(*Hero, Ledge);
   }
   FTestLevelBuilder Level{TEXT("VNEntryMap")};
   AGloamPawn_Hero* Hero = nullptr;

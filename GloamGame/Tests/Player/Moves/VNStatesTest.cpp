@@ -20,6 +20,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
+#include "GuidanceTestSupport.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST_F(VNStatesTest, ADetachCatchesAnEdgeBelowInReachUnlessToldNotTo) {
       {"a hit forbade the catch", 150.f, 1, FALSE},
   };
   for (const auto& Case : Cases) {
-    Hero->mGuidance.Edges.Edges.Empty();
+    ClearHeldGuidancePoints(*Hero);
     FGloamTraversalEdge Edge = FGloamTraversalEdge::Make(FVector(Case.X, -100, 420), FVector(Case.X, 100, 420),
                                                          FVector(0, 0, 1), TEF_LedgeOrPipe);
     Edge.Kind = TEK_Segment;
@@ -257,7 +258,7 @@ TEST_F(VNStatesTest, ADetachCatchesAnEdgeBelowInReachUnlessToldNotTo) {
     Edge.Element = &Lower;
     Edge.ElementIndex = 1;
     Edge.Normal = FVector(-1, 0, 0);
-    Hero->mGuidance.Edges.Edges.AddItem(Edge);
+    HoldGuidancePoint(*Hero, Edge);
     Hang();
     FGloam3CVNNodeHandler* Detach = VN->Handlers[FGloam3CVNNodeHandler::Detach];
     Detach->bNoReattach = Case.bNoReattach;

@@ -16,6 +16,7 @@
 #include "UnClass.h"
 #include "UnObjArchive.h"
 #include "UnSequence.h"
+#include "GuidanceTestSupport.h"
 
 #include <limits>
 
@@ -320,8 +321,8 @@ TEST_F(VerticalNavigationTest, RootMotionFollowsTheEdgesOntoTheNextAndStopsWhere
   FGloamTraversalEdge Next = MakeSegment(FVector(100, 100, 200), FVector(100, 300, 200), TEF_LedgeOrPipe, nullptr, 1);
   Held.Element = &Elements[0];
   Next.Element = &Elements[1];
-  Hero->mGuidance.Edges.Edges.AddItem(Held);
-  Hero->mGuidance.Edges.Edges.AddItem(Next);
+  HoldGuidancePoint(*Hero, Held);
+  HoldGuidancePoint(*Hero, Next);
   VN->CurrentEdge = Held;
   Hero->SetLocation(FVector(60, 90, 200));
   Hero->SetRotation(FRotator(0, 16384, 0));  // facing +y: local x is world y
@@ -360,8 +361,8 @@ TEST_F(VerticalNavigationTest, NearAnEndTheFacingNormalTurnsTowardTheConnectedEd
   Next.Element = &Elements[1];
   const FLOAT Turn = 20.f * (FLOAT)PI / 180.f;
   Next.Normal = FVector(-std::cos(Turn), std::sin(Turn), 0);
-  Hero->mGuidance.Edges.Edges.AddItem(Held);
-  Hero->mGuidance.Edges.Edges.AddItem(Next);
+  HoldGuidancePoint(*Hero, Held);
+  HoldGuidancePoint(*Hero, Next);
   VN->CurrentEdge = Held;
   // Far from both ends: the edge's own normal.
   Hero->SetLocation(FVector(100, 0, 200));

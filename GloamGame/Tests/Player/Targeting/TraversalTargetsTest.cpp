@@ -14,6 +14,7 @@
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
+#include "GuidanceTestSupport.h"
 
 #include <vector>
 
@@ -97,8 +98,8 @@ class TraversalTargetsTest : public FHeroAimFixture {
     return Edge;
   }
   void SetEdges(const std::vector<FGloamTraversalEdge>& _Edges) {
-    Hero->mGuidance.Edges.Edges.Empty();
-    for (const FGloamTraversalEdge& Edge : _Edges) Hero->mGuidance.Edges.Edges.AddItem(Edge);
+    ClearHeldGuidancePoints(*Hero);
+    for (const FGloamTraversalEdge& Edge : _Edges) HoldGuidancePoint(*Hero, Edge);
   }
   UBOOL HasCorner() const {
     FGloamTraversalTargetRecord Record;
