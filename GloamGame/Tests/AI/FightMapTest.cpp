@@ -12,6 +12,7 @@
 #include "GloamAIHidingSpot.h"
 #include "GloamAISTAGESituationChase.h"
 #include "GloamInteractionComponent.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPawnARAttack.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawnARInteract.h"
@@ -70,7 +71,10 @@ struct FFightMapRun {
   // The archer's step away: when it began, and how far from the hero he was then and a second later.
   INT StepAwayStart = -1;
   FLOAT PressedDistance = 0.f, SteppedDistance = 0.f;
-  UBOOL bRailFacesHeroOnPillar = FALSE;
+  UBOOL bRailFacesHeroOnGallery = FALSE;
+  // The room the hero is in on the gallery, and whether the archer can walk to it.
+  INT GalleryRoom = -1;
+  UBOOL bArcherReachesGallery = TRUE;
   UBOOL bBlowPendingAtEnd = TRUE;
   // The guards' hiding place is filed by its key once play has begun.
   UBOOL bHidingPlaceFiled = FALSE;
@@ -168,9 +172,13 @@ struct FFightMapRun {
         PressedDistance = ArcherToHero;
       }
       if (StepAwayStart >= 0 && Frame == StepAwayStart + FrameAt(1.f)) SteppedDistance = ArcherToHero;
-      // While the hero stands on the pillar (the archer's walks there follow the navigation's timing).
-      if (Frame >= FrameAt(16.5f) && Frame < FrameAt(21.5f) && !bRailFacesHeroOnPillar) {
-        bRailFacesHeroOnPillar = UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Archer.Guard);
+      // While the hero stands on the gallery (the archer's walks there follow the navigation's timing).
+      if (Frame == FrameAt(17.f)) {
+        GalleryRoom = Map.Hero->GetCurrentRoomId();
+        bArcherReachesGallery = CanReachRoom(Archer.Guard, GalleryRoom);
+      }
+      if (Frame >= FrameAt(16.5f) && Frame < FrameAt(21.5f) && !bRailFacesHeroOnGallery) {
+        bRailFacesHeroOnGallery = UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Archer.Guard);
       }
       for (AGloamPawn_NPC* Guard : {Swordsman.Guard, Archer.Guard}) {
         auto* FlushOut = FindStartedBehavior<UGloamAIBehaviorFlushOut>(Guard);
@@ -278,7 +286,7 @@ TEST_F(FightMapTest, TheChaseTakesBothGuardsIntoTheirRolesAndEachStrikeHasItsOut
   }
 }
 
-TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFacingHimOnThePillar) {
+TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFacingHimOnTheGallery) {
   const FFightMapRun& Run = *Played;
   ASSERT_FALSE(Run.Shots.empty()) << "the archer never shot";
   // Half the shot's spread (10 degrees), in rotator units, with a unit of rounding.
@@ -301,8 +309,12 @@ TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFac
   ASSERT_GE(Run.StepAwayStart, FrameAt(11.f)) << "the archer did not step away from the pressing hero";
   EXPECT_LT(Run.PressedDistance, 500.f);
   EXPECT_GT(Run.SteppedDistance, Run.PressedDistance + 50.f);
-  // On the pillar, where no guard can walk, the balustrade faces him from where the archer stands.
-  EXPECT_TRUE(Run.bRailFacesHeroOnPillar);
+  // On the gallery, a room of its own that no guard can walk to, the balustrade faces him from
+  // where the archer stands.
+  EXPECT_NE(Run.GalleryRoom, -1);
+  EXPECT_NE(Run.GalleryRoom, 16843009) << "the gallery is the main room's";
+  EXPECT_FALSE(Run.bArcherReachesGallery);
+  EXPECT_TRUE(Run.bRailFacesHeroOnGallery);
 }
 
 TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut) {
