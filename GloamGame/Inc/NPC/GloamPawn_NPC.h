@@ -46,6 +46,8 @@ class AGloamPawn_NPC;
 class AGloamPawn_Hero;
 class AGloamKynapseRoom;
 class UGloamNPCAttackInstance;
+class UGloamNPCRangedAttack;
+class AGloamProjectile;
 struct FGloamHitDescription;
 
 class UGloamPawn_AudioCueListener : public UObject {
@@ -2321,6 +2323,42 @@ public:
   TArray<FName> mMuzzleBones;
   // Where that muzzle bone is; _Fallback without the bone.
   FVector GetMuzzleLocation(INT _Index, const FVector& _Fallback) const;
+  // How a fight releases a projectile. Every fight leads the target's neck from the hand, aims
+  // from the muzzle, turns a forced miss aside and spawns the archetype with the NPC as owner and
+  // instigator; they differ in what is set here.
+  struct FProjectileRelease {
+    enum : BYTE {
+      // The attack's muzzle offset, in a frame 90 units below the hand turned to the shot's yaw.
+      MUZZLE_BelowHand,
+      // The same frame, below the NPC's origin.
+      MUZZLE_BelowOrigin,
+      // The muzzle bone that the attack's muzzle index names (the hand without it).
+      MUZZLE_Bone,
+    };
+    enum : BYTE {
+      // Floor + u (half spread - floor) one way, floor - u (half spread - floor) the other; the
+      // half spread truncated to whole rotator units.
+      MISS_AboutFloor,
+      // Floor + u (half spread - floor), either way.
+      MISS_Signed,
+    };
+    AGloamProjectile* mArchetype = nullptr;
+    // Gives the muzzle offset or index.
+    const UGloamNPCRangedAttack* mAttack = nullptr;
+    const TCHAR* mHandBone = TEXT("Bone-R-Hand");
+    // Of the forced miss, in degrees.
+    FLOAT mSpreadAngle = 0.f;
+    BYTE mMuzzleFrame = MUZZLE_BelowHand;
+    BYTE mMissRule = MISS_AboutFloor;
+    // The spawn takes the aim before the miss turns it; only the launch is turned.
+    UBOOL mbSpawnUnturned = FALSE;
+    // The launch's rotation in 16-bit angles.
+    UBOOL mbLaunchIn16Bit = TRUE;
+  };
+  // The spawned projectile, launched; none without an archetype, an attack, a target or a world.
+  AGloamProjectile* ReleaseProjectile(AActor* _Target, const FProjectileRelease& _Release);
+  // One turn of a forced miss by the rule, in rotator units (two draws of appRand).
+  static INT DrawProjectileMiss(BYTE _Rule, FLOAT _Floor, FLOAT _HalfSpread);
   // Set by waypoint actions' movement overrides (0: none set).
   NOT_REFLECTED BYTE mWaypointMovementModes[3] = {0, 0, 0};
   // Squared.

@@ -1,7 +1,9 @@
 // The NPC's strike: the hit window and the blow of a close attack, the release of a ranged one's
-// projectile, the miss chance and the bookkeeping of its attacks between strikes.
+// projectile (and the fights' aimed release), the miss chance and the bookkeeping of its attacks
+// between strikes.
 #include "GloamPawn_NPC.h"
 
+#include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "GloamHelpers.h"
 #include "GloamInventorySystem.h"
 #include "GloamNPCDefinition.h"
@@ -14,6 +16,7 @@
 #include "UnController.h"
 #include "UnControllerPlayer.h"
 #include "UnMatrix.h"
+#include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
@@ -32,7 +35,17 @@ FVector AttackBoneOr(const APawn* _Pawn, const TCHAR* _Bone, const FVector& _Fal
 }
 
 FVector AttackFlat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
+
+constexpr FLOAT RANGED_RotatorUnitsPerDegree = 182.04445f;
 }  // namespace
+
+INT AGloamPawn_NPC::DrawProjectileMiss(BYTE _Rule, FLOAT _Floor, FLOAT _HalfSpread) {
+  // The sign is drawn first, then the fraction.
+  const UBOOL bPlus = (appRand() & 1) != 0;
+  const FLOAT Turn = appFrand() * (_HalfSpread - _Floor);
+  if (_Rule == FProjectileRelease::MISS_Signed) return (INT)((bPlus ? 1.f : -1.f) * (_Floor + Turn));
+  return (INT)(bPlus ? _Floor + Turn : _Floor - Turn);
+}
 
 FLOAT AGloamPawn_NPC::GetMissChance() const {
   const FGloamNPCCombatProfile* Settings = GetCombatSettings();
@@ -112,6 +125,42 @@ void AGloamPawn_NPC::ReleaseAttackProjectile(UGloamNPCAttackInstance* _Instance,
   UClass* Class = Archetype ? Archetype->GetClass() : AGloamProjectile::StaticClass();
   auto* Projectile = Cast<AGloamProjectile>(World->SpawnActor(Class, NAME_None, Muzzle, Aim, Archetype, TRUE, FALSE, this, this));
   if (Projectile) Projectile->LaunchWithRotation(Aim);
+}
+
+AGloamProjectile* AGloamPawn_NPC::ReleaseProjectile(AActor* _Target, const FProjectileRelease& _Release) {
+  UWorld* World = GetWorld();
+  AGloamProjectile* Archetype = _Release.mArchetype;
+  const UGloamNPCRangedAttack* Attack = _Release.mAttack;
+  if (!_Target || !World || !Archetype || !Attack) return nullptr;
+  const FVector From = AttackBoneOr(this, _Release.mHandBone, Location);
+  // A projectile without speed flies unled.
+  const FVector To = LeadProjectileAimPoint(From, AttackBoneOr(Cast<APawn>(_Target), TEXT("Bone-Neck"), _Target->Location),
+                                            _Target->Velocity, Archetype->GetSpeed(), GetWorldInfo());
+  FVector Muzzle;
+  if (_Release.mMuzzleFrame == FProjectileRelease::MUZZLE_Bone) {
+    Muzzle = GetMuzzleLocation(Attack->mMuzzleIndex, From);
+  } else {
+    const FVector Base = _Release.mMuzzleFrame == FProjectileRelease::MUZZLE_BelowOrigin ? Location : From;
+    const FVector Origin = Base - FVector(0.f, 0.f, RANGED_SpawnFrameDrop);
+    const FRotator Frame(0, AttackFlat(To - From).Rotation().Yaw, 0);
+    Muzzle = FRotationTranslationMatrix(Frame, Origin).TransformFVector(Attack->mMuzzleOffset);
+  }
+  const FRotator Aim = (To - Muzzle).Rotation();
+  FRotator Launch = Aim;
+  if (mFightFlags & FIGHTFLAG_ForcedMiss) {
+    // The floor is an angle in radians taken as rotator units: a near-zero least turn.
+    const FLOAT Floor = appAtan2((_Target->Location - Location).Size(), 100.f);
+    FLOAT HalfSpread = _Release.mSpreadAngle * 0.5f * RANGED_RotatorUnitsPerDegree;
+    if (_Release.mMissRule == FProjectileRelease::MISS_AboutFloor) HalfSpread = (FLOAT)(INT)HalfSpread;
+    Launch.Pitch += DrawProjectileMiss(_Release.mMissRule, Floor, HalfSpread);
+    Launch.Yaw += DrawProjectileMiss(_Release.mMissRule, Floor, HalfSpread);
+  }
+  auto* Projectile = Cast<AGloamProjectile>(World->SpawnActor(
+      Archetype->GetClass(), NAME_None, Muzzle, _Release.mbSpawnUnturned ? Aim : Launch, Archetype, TRUE, FALSE, this, this));
+  if (!Projectile) return nullptr;
+  if (_Release.mbLaunchIn16Bit) Launch = FRotator(Launch.Pitch & 0xFFFF, Launch.Yaw & 0xFFFF, Launch.Roll & 0xFFFF);
+  Projectile->LaunchWithRotation(Launch);
+  return Projectile;
 }
 
 void AGloamPawn_NPC::SpawnAmmo() {

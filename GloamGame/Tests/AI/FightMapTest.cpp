@@ -12,7 +12,10 @@
 #include "GloamAIHidingSpot.h"
 #include "GloamAISTAGESituationChase.h"
 #include "GloamInteractionComponent.h"
+#include "GloamKynapseRoom.h"
 #include "GloamPawnARAttack.h"
+#include "GloamPawnARGoto.h"
+#include "GloamPawnARInteract.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
@@ -68,11 +71,18 @@ struct FFightMapRun {
   // The archer's step away: when it began, and how far from the hero he was then and a second later.
   INT StepAwayStart = -1;
   FLOAT PressedDistance = 0.f, SteppedDistance = 0.f;
-  UBOOL bRailFacesHeroOnPillar = FALSE;
+  UBOOL bRailFacesHeroOnGallery = FALSE;
+  // The room the hero is in on the gallery, and whether the archer can walk to it.
+  INT GalleryRoom = -1;
+  UBOOL bArcherReachesGallery = TRUE;
   UBOOL bBlowPendingAtEnd = TRUE;
   // The guards' hiding place is filed by its key once play has begun.
   UBOOL bHidingPlaceFiled = FALSE;
-  INT FlushOutStart = -1, FlushedFrame = -1;
+  // When the sent guard began, when he had the hero out (pulling the cupboard's door open), and
+  // when he reported the flush-out done.
+  INT FlushOutStart = -1, FlushedOutFrame = -1, FlushedFrame = -1;
+  // The nearest the sent guard came to his slot before the cupboard while the hero hid in it.
+  FLOAT NearestToSlot = 1e9f;
   UBOOL bFlushedTheCupboard = FALSE, bHeldFlushOutSlot = FALSE;
   FName FlushOutInteraction;
 
@@ -102,8 +112,9 @@ struct FFightMapRun {
     TArray<AActor*> Known;
     AGloamPawn_NPC* Flusher = nullptr;
     FVector HeroOutside;
-    // To 50 s, and on while a strike of the swordsman is still under way.
-    for (INT Frame = 0; Frame < FrameAt(50.f) || (Frame < FrameAt(53.f) && IsStriking(Swordsman.Guard)); ++Frame) {
+    UBOOL HeroHidden = FALSE, bPullingTheDoor = FALSE;
+    // To 56 s, and on while a strike of the swordsman is still under way.
+    for (INT Frame = 0; Frame < FrameAt(56.f) || (Frame < FrameAt(59.f) && IsStriking(Swordsman.Guard)); ++Frame) {
       // The hero's blow at the swordsman beside him, as his attack would tell it.
       if (Frame == FrameAt(24.5f) && Swordsman.Guard) {
         AGloamPawn_NPC::FGloamIncomingAttack& Incoming = Swordsman.Guard->mIncomingAttack;
@@ -112,17 +123,21 @@ struct FFightMapRun {
         Incoming.mRequestFlags |= AGloamPawn_NPC::FGloamIncomingAttack::REQUEST_Block;
       }
       // The hero hides in the cupboard at 27.5 s: seen by the guards as he goes in (a second's
-      // approach), inside from 28.5 s; at 36 s he comes out before it again, in their sight.
+      // approach), inside from 28.5 s. He comes out before it again, in their sight, once the guard
+      // sent is pulling its door open (flushed), at 40 s at the latest.
       if (Frame == FrameAt(27.5f)) {
         Interaction->mCurrentObject = Cupboard;
         Interaction->mbActiveQuery = TRUE;
         HeroOutside = Map.Hero->Location;
       }
       if (Frame == FrameAt(28.5f)) {
+        HeroHidden = TRUE;
         Map.Hero->SetCollision(FALSE, FALSE, FALSE);
         Map.Hero->SetLocation(Cupboard->Location + FVector(0.f, 0.f, 90.f));
       }
-      if (Frame == FrameAt(36.f)) {
+      if (HeroHidden && (bPullingTheDoor || Frame == FrameAt(40.f))) {
+        HeroHidden = FALSE;
+        FlushedOutFrame = bPullingTheDoor ? Frame : -1;
         Interaction->mCurrentObject = nullptr;
         Interaction->mbActiveQuery = FALSE;
         Map.Hero->SetLocation(HeroOutside);
@@ -157,9 +172,13 @@ struct FFightMapRun {
         PressedDistance = ArcherToHero;
       }
       if (StepAwayStart >= 0 && Frame == StepAwayStart + FrameAt(1.f)) SteppedDistance = ArcherToHero;
-      // While the hero stands on the pillar (the archer's walks there follow the navigation's timing).
-      if (Frame >= FrameAt(16.5f) && Frame < FrameAt(21.5f) && !bRailFacesHeroOnPillar) {
-        bRailFacesHeroOnPillar = UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Archer.Guard);
+      // While the hero stands on the gallery (the archer's walks there follow the navigation's timing).
+      if (Frame == FrameAt(17.f)) {
+        GalleryRoom = Map.Hero->GetCurrentRoomId();
+        bArcherReachesGallery = CanReachRoom(Archer.Guard, GalleryRoom);
+      }
+      if (Frame >= FrameAt(16.5f) && Frame < FrameAt(21.5f) && !bRailFacesHeroOnGallery) {
+        bRailFacesHeroOnGallery = UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Archer.Guard);
       }
       for (AGloamPawn_NPC* Guard : {Swordsman.Guard, Archer.Guard}) {
         auto* FlushOut = FindStartedBehavior<UGloamAIBehaviorFlushOut>(Guard);
@@ -174,6 +193,11 @@ struct FFightMapRun {
           }
           const UGSOInteractionSlotTicket* Ticket = Guard->mInteractionSlotTicket;
           bHeldFlushOutSlot = bHeldFlushOutSlot || (Ticket && Ticket->mActionId == FName(TEXT("FlushOut")));
+          if (HeroHidden && Ticket) NearestToSlot = Min(NearestToSlot, (Guard->Location - Ticket->mLocation).Size2D());
+          // At the cupboard's door, its "FlushOut" under way.
+          const UGloamPawnARInteract* AtTheDoor = Guard->mCurrentInteractionRequest;
+          bPullingTheDoor = HeroHidden && AtTheDoor && AtTheDoor->IsActive() && AtTheDoor->mSmartObject == Cupboard &&
+                            AtTheDoor->mInteractionName == FName(TEXT("FlushOut"));
         }
       }
       if (Flusher && FlushedFrame < 0 && Flusher->mFlushOutState == UGloamAIBehaviorFlushOut::FlushOutDone) FlushedFrame = Frame;
@@ -239,7 +263,7 @@ TEST_F(FightMapTest, TheChaseTakesBothGuardsIntoTheirRolesAndEachStrikeHasItsOut
   EXPECT_EQ(Bow.First(UGloamAIBehaviorGenericMeleeCombat::StaticClass()), nullptr);
   EXPECT_GE(RangedLoop->Start, PrimaryRanged->Start);
   // Every role ends by the chase's end, inside the combat that ran it.
-  ASSERT_GE(Run.ChaseEnd, FrameAt(37.f)) << "the chase did not give up once the hero was gone";
+  ASSERT_GE(Run.ChaseEnd, FrameAt(41.f)) << "the chase did not give up once the hero was gone";
   EXPECT_EQ(Run.CountLines(TEXT("Chase off")), 1);
   for (const FGuardFight* Guard : {&Sword, &Bow}) {
     for (const FGuardFight::FSpan& Span : Guard->Spans) {
@@ -262,7 +286,7 @@ TEST_F(FightMapTest, TheChaseTakesBothGuardsIntoTheirRolesAndEachStrikeHasItsOut
   }
 }
 
-TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFacingHimOnThePillar) {
+TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFacingHimOnTheGallery) {
   const FFightMapRun& Run = *Played;
   ASSERT_FALSE(Run.Shots.empty()) << "the archer never shot";
   // Half the shot's spread (10 degrees), in rotator units, with a unit of rounding.
@@ -285,28 +309,36 @@ TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFac
   ASSERT_GE(Run.StepAwayStart, FrameAt(11.f)) << "the archer did not step away from the pressing hero";
   EXPECT_LT(Run.PressedDistance, 500.f);
   EXPECT_GT(Run.SteppedDistance, Run.PressedDistance + 50.f);
-  // On the pillar, where no guard can walk, the balustrade faces him from where the archer stands.
-  EXPECT_TRUE(Run.bRailFacesHeroOnPillar);
+  // On the gallery, a room of its own that no guard can walk to, the balustrade faces him from
+  // where the archer stands.
+  EXPECT_NE(Run.GalleryRoom, -1);
+  EXPECT_NE(Run.GalleryRoom, 16843009) << "the gallery is the main room's";
+  EXPECT_FALSE(Run.bArcherReachesGallery);
+  EXPECT_TRUE(Run.bRailFacesHeroOnGallery);
 }
 
 TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut) {
   const FFightMapRun& Run = *Played;
   const FGuardFight::FSpan* Block = Run.Swordsman.First(UGloamAIBehaviorCombatBlockAttack::StaticClass(), FrameAt(24.5f));
   ASSERT_NE(Block, nullptr) << "the swordsman did not block the hero's blow";
-  EXPECT_LT(Block->Start, FrameAt(25.f));
+  // At once, or once a strike under way as the blow came has ended.
+  EXPECT_LT(Block->Start, FrameAt(26.f));
   EXPECT_EQ(Run.CountLines(TEXT("Block")), 1) << "one blow, one block";
   EXPECT_FALSE(Run.bBlowPendingAtEnd) << "the block leaves the blow's record cleared";
   EXPECT_TRUE(Run.bHidingPlaceFiled) << "the guards' hiding place is not filed by its key";
-  // Hidden in the cupboard in their sight: one guard is sent, runs its "FlushOut" on it, holding
-  // its slot, and reports the flush-out done once the hero has come out.
+  // Hidden in the cupboard in their sight: one guard is sent to run its "FlushOut" on it, holding
+  // its slot, and reports the flush-out done once the hero is out.
   ASSERT_GE(Run.FlushOutStart, 0) << "nobody was sent to flush the hero out";
   EXPECT_GE(Run.FlushOutStart, FrameAt(27.5f));
   EXPECT_LT(Run.FlushOutStart, FrameAt(29.f));
   EXPECT_EQ(Run.FlushOutInteraction, FName(TEXT("FlushOut")));
   EXPECT_TRUE(Run.bFlushedTheCupboard);
   EXPECT_TRUE(Run.bHeldFlushOutSlot);
+  // His walk goes straight to the slot (not by the places his fight had sent him before) and
+  // arrives there while the hero is still inside.
+  EXPECT_LE(Run.NearestToSlot, UGloamPawnARGoto::ArrivalRadius) << "the guard sent never reached the cupboard";
   ASSERT_GE(Run.FlushedFrame, Run.FlushOutStart) << "the flush-out never finished";
-  EXPECT_LE(Run.FlushedFrame, FrameAt(37.f));
+  EXPECT_LE(Run.FlushedFrame, FrameAt(41.f));
 }
 
 }  // namespace

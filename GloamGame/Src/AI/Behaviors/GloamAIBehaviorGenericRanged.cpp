@@ -791,10 +791,7 @@ UBOOL UGloamAIBehaviorGenericRangedFight::UpdateRoleState(BYTE _Kind, INT _State
 // -- The shot --------------------------------------------------------------------------------------------
 
 INT UGloamAIBehaviorGenericRangedFight::DrawMissOffset(FLOAT _Low, FLOAT _High) {
-  const UBOOL bPlus = (appRand() & 1) != 0;
-  const FLOAT Fraction = appFrand();
-  const FLOAT Offset = bPlus ? _Low + Fraction * (_High - _Low) : _Low - Fraction * (_High - _Low);
-  return (INT)Offset;
+  return AGloamPawn_NPC::DrawProjectileMiss(AGloamPawn_NPC::FProjectileRelease::MISS_AboutFloor, _Low, _High);
 }
 
 void UGloamAIBehaviorGenericRangedFight::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
@@ -802,36 +799,17 @@ void UGloamAIBehaviorGenericRangedFight::OnProjectileActivated(AGloamPawn_NPC* /
   // The rail fight fires its own projectiles.
   if (!Pawn || GetState() == RANGEDFIGHT_OverRail || !Pawn->mCurrentAttack) return;
   AActor* Target = Pawn->GetCombatTarget();
-  UWorld* World = Pawn->GetWorld();
   // Nothing to shoot without the projectile to spawn it from.
   AGloamProjectile* Archetype = mProjectileArchetypes[Pawn->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Melee ? 1 : 0];
-  if (!Target || !World || !Archetype) return;
-
-  const FVector From = RangedBoneOf(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"));
-  // The lead of a moving target; a projectile without speed is shot straight.
-  const FVector To =
-      LeadProjectileAimPoint(From, RangedNeckOf(Target), Target->Velocity, Archetype->GetSpeed(), Pawn->GetWorldInfo());
-
-  if (!Pawn->mAttacks.ContainsItem(Pawn->mCurrentAttack)) return;
+  if (!Target || !Pawn->GetWorld() || !Archetype || !Pawn->mAttacks.ContainsItem(Pawn->mCurrentAttack)) return;
   const auto* Ranged = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);
   if (!Ranged) return;
-  const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);
-  const FVector Origin = From - FVector(0.f, 0.f, SpawnFrameDrop);
-  const FVector Muzzle =
-      FRotationTranslationMatrix(FRotator(0, Flat.Rotation().Yaw, 0), Origin).TransformFVector(Ranged->mMuzzleOffset);
-  FRotator Aim = (To - Muzzle).Rotation();
-
-  if (Pawn->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_ForcedMiss) {
-    // The low bound is an angle in radians used as rotator units: a near-zero floor.
-    const FLOAT Low = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
-    const FLOAT High = (FLOAT)(INT)(Ranged->mSpreadAngle * 0.5f * RotatorUnitsPerDegree);
-    Aim.Pitch += DrawMissOffset(Low, High);
-    Aim.Yaw += DrawMissOffset(Low, High);
-  }
-
-  auto* Projectile = Cast<AGloamProjectile>(
-      World->SpawnActor(Archetype->GetClass(), NAME_None, Muzzle, Aim, Archetype, TRUE, FALSE, Pawn, Pawn));
-  if (Projectile) Projectile->LaunchWithRotation(FRotator(Aim.Pitch & 0xFFFF, Aim.Yaw & 0xFFFF, Aim.Roll & 0xFFFF));
+  AGloamPawn_NPC::FProjectileRelease Release;
+  Release.mArchetype = Archetype;
+  Release.mAttack = Ranged;
+  Release.mHandBone = Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand");
+  Release.mSpreadAngle = Ranged->mSpreadAngle;
+  Pawn->ReleaseProjectile(Target, Release);
 
   if (Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Ranged && Pawn->mDefinitionType == 4) {
     mRangedFlags |= RANGEDFLAG_TauntAllowed;

@@ -32,7 +32,6 @@ constexpr FLOAT RailEndCosMin = -0.57357645f;
 constexpr FLOAT RailFacingCosMin = 0.5f;
 // Turned within 10 degrees of the rail the NPC is left as it stands.
 constexpr FLOAT RailTurnCosMin = 0.9848077f;
-constexpr FLOAT RailRotatorUnitsPerDegree = 182.04445f;
 
 FVector RailFlat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
 
@@ -458,33 +457,22 @@ UBOOL UGloamAIBehaviorGenericRangedFightOverRail::UpdateRoleState(BYTE _Kind, IN
 void UGloamAIBehaviorGenericRangedFightOverRail::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
   AGloamPawn_NPC* Pawn = GetPawn();
   AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
-  UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
-  if (!Pawn || !Target || !World || !Pawn->mCurrentAttack) return;
+  if (!Pawn || !Target || !Pawn->GetWorld() || !Pawn->mCurrentAttack) return;
   // Nothing to shoot without a projectile to make.
   if (!mProjectileArchetype) return;
-
-  const FVector From = BoneOr(Pawn, Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand"),
-                              Pawn->Location);
-  // The lead the other ranged shots take; a projectile without speed flies unled.
-  const FVector To =
-      LeadProjectileAimPoint(From, TargetNeck(Target), Target->Velocity, mProjectileArchetype->GetSpeed(), World->GetWorldInfo());
-
   const UGloamNPCRangedAttack* Ranged = mRailAttack ? Cast<UGloamNPCRangedAttack>(mRailAttack->mAttack) : nullptr;
   if (!Ranged) return;
-  const FVector Muzzle = Pawn->GetMuzzleLocation(Ranged->mMuzzleIndex, From);
-  const FRotator Aim = (To - Muzzle).Rotation();
-  FRotator Launch = Aim;
-  if (Pawn->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_ForcedMiss) {
-    const UGloamNPCRangedAttack* Shot = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);
-    const FLOAT Spread = Shot ? Shot->mSpreadAngle : 0.f;
-    const FLOAT Low = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
-    const FLOAT High = (FLOAT)(INT)(Spread * 0.5f * RailRotatorUnitsPerDegree);
-    Launch.Pitch += UGloamAIBehaviorGenericRangedFight::DrawMissOffset(Low, High);
-    Launch.Yaw += UGloamAIBehaviorGenericRangedFight::DrawMissOffset(Low, High);
-  }
-  auto* Projectile = Cast<AGloamProjectile>(World->SpawnActor(mProjectileArchetype->GetClass(), NAME_None, Muzzle, Aim,
-                                                              mProjectileArchetype, TRUE, FALSE, Pawn, Pawn));
-  if (Projectile) Projectile->LaunchWithRotation(FRotator(Launch.Pitch & 0xFFFF, Launch.Yaw & 0xFFFF, Launch.Roll & 0xFFFF));
+  // Shot from the rail attack's muzzle bone, spawned along the aim and launched along the miss
+  // (the current attack's spread).
+  const UGloamNPCRangedAttack* Shot = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);
+  AGloamPawn_NPC::FProjectileRelease Release;
+  Release.mArchetype = mProjectileArchetype;
+  Release.mAttack = Ranged;
+  Release.mHandBone = Pawn->mCombatClass == AGloamPawn_NPC::COMBATCLASS_Melee ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand");
+  Release.mSpreadAngle = Shot ? Shot->mSpreadAngle : 0.f;
+  Release.mMuzzleFrame = AGloamPawn_NPC::FProjectileRelease::MUZZLE_Bone;
+  Release.mbSpawnUnturned = TRUE;
+  Pawn->ReleaseProjectile(Target, Release);
   Pawn->mCurrentAttack = nullptr;
   ChangeState(OVERRAIL_Reload, TRUE);
 }

@@ -183,51 +183,23 @@ FVector LeadProjectileAimPoint(const FVector& _From, const FVector& _AimPoint, c
   return _AimPoint + (_TargetVelocity / Speed) * Flight * FrameTime;
 }
 
-namespace {
-
-// A pawn's bone, else its location.
-FVector SupportBoneOf(const AActor* _Actor, const TCHAR* _Bone) {
-  const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(_Actor));
-  return Pawn && Pawn->Mesh ? Pawn->Mesh->GetBoneLocation(FName(_Bone)) : _Actor->Location;
-}
-
-// A spread shot's turn, in rotator units: between the floor and the half spread, either way.
-INT SupportSpreadOffset(FLOAT _Floor, FLOAT _HalfSpread) {
-  const FLOAT Sign = (appRand() & 1) ? 1.f : -1.f;
-  const FLOAT Fraction = (FLOAT)appRand() / 32767.f;
-  return (INT)(Sign * (_Floor + Fraction * (_HalfSpread - _Floor)));
-}
-
-}  // namespace
-
 void UGloamAIBehaviorGenericSupport::OnProjectileActivated(AGloamPawn_NPC* /*_NPC*/) {
   AGloamPawn_NPC* Pawn = GetPawn();
   AActor* Target = Pawn ? Pawn->GetCombatTarget() : nullptr;
-  UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
   // Nothing flies without a shot under way, or without the projectile to spawn it from.
-  if (!Target || !World || !Pawn->mCurrentAttack || !mProjectileTemplate) return;
+  if (!Target || !Pawn->GetWorld() || !Pawn->mCurrentAttack || !mProjectileTemplate) return;
   const auto* Ranged = Cast<UGloamNPCRangedAttack>(Pawn->mCurrentAttack->mAttack);
   if (!Ranged) return;
-  const FVector From = SupportBoneOf(Pawn, Pawn->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Ranged ? TEXT("Bone-L-Hand")
-                                                                                                  : TEXT("Bone-R-Hand"));
-  const FVector To = LeadProjectileAimPoint(From, SupportBoneOf(Target, TEXT("Bone-Neck")), Target->Velocity,
-                                            mProjectileTemplate->GetSpeed(), Pawn->GetWorldInfo());
-  // The muzzle offset is taken below the NPC, turned to the shot's direction.
-  const FVector Flat(To.X - From.X, To.Y - From.Y, 0.f);
-  const FVector Origin = Pawn->Location - FVector(0.f, 0.f, UGloamAIBehaviorGenericRangedFight::SpawnFrameDrop);
-  const FVector Muzzle =
-      FRotationTranslationMatrix(FRotator(0, Flat.Rotation().Yaw, 0), Origin).TransformFVector(Ranged->mMuzzleOffset);
-  FRotator Aim = (To - Muzzle).Rotation();
-  if (Pawn->mFightFlags & AGloamPawn_NPC::FIGHTFLAG_ForcedMiss) {
-    // The floor is an angle in radians taken as rotator units: a near-zero least turn.
-    const FLOAT Floor = appAtan2((Target->Location - Pawn->Location).Size(), 100.f);
-    const FLOAT HalfSpread = Ranged->mSpreadAngle * UGloamAIBehaviorGenericRangedFight::RotatorUnitsPerDegree * 0.5f;
-    Aim.Pitch += SupportSpreadOffset(Floor, HalfSpread);
-    Aim.Yaw += SupportSpreadOffset(Floor, HalfSpread);
-  }
-  auto* Projectile = Cast<AGloamProjectile>(World->SpawnActor(mProjectileTemplate->GetClass(), NAME_None, Muzzle, Aim,
-                                                              mProjectileTemplate, TRUE, FALSE, Pawn, Pawn));
-  if (Projectile) Projectile->LaunchWithRotation(Aim);
+  // The muzzle offset is taken below the NPC; the spread shot turns either way from its floor.
+  AGloamPawn_NPC::FProjectileRelease Release;
+  Release.mArchetype = mProjectileTemplate;
+  Release.mAttack = Ranged;
+  Release.mHandBone = Pawn->mCombatStyle == AGloamPawn_NPC::COMBATSTYLE_Ranged ? TEXT("Bone-L-Hand") : TEXT("Bone-R-Hand");
+  Release.mSpreadAngle = Ranged->mSpreadAngle;
+  Release.mMuzzleFrame = AGloamPawn_NPC::FProjectileRelease::MUZZLE_BelowOrigin;
+  Release.mMissRule = AGloamPawn_NPC::FProjectileRelease::MISS_Signed;
+  Release.mbLaunchIn16Bit = FALSE;
+  Pawn->ReleaseProjectile(Target, Release);
 }
 
 void UGloamAIBehaviorGenericSupport::RemoveAttackListener() {

@@ -4,6 +4,8 @@
 #include "GloamPawnARGoto.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCListeners.h"
+#include "KyBot.h"
+#include "KynapseBot.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnRandom.h"
@@ -142,6 +144,12 @@ void UGloamAIBehaviorGoto::Start() {
     // Whether its paths keep off terrain 4 is the pawn's to say.
     if (Pawn->ShouldExcludeTerrain4()) Request->mGotoFlags |= UGloamPawnARGoto::GOTOREQ_ExcludeTerrain4;
     else Request->mGotoFlags &= ~UGloamPawnARGoto::GOTOREQ_ExcludeTerrain4;
+    // The bot's path follower starts afresh: the path it holds is the last walk's, and a walk that
+    // took over the request would have its destination spliced on behind the old one and go there
+    // first. The follower stands until the request hands it the new destination.
+    if (KynapseBot* Bot = Pawn->GetKynapseBot()) {
+      if (Ky::Brain* Brain = Bot->GetBrain()) Brain->ClearPath();
+    }
   }
   SubmitToRequest();
   UGloamAIBehavior::Start();

@@ -1,6 +1,9 @@
 // A goto request on the built-in map's TestWalker, whose bot handle gives it a navigation bot: the
 // request's own go-to agent drives the bot there, the pawn walks at the bot's velocity, and the
-// request ends once the bot's goal is reached, leaving the bot without the agent.
+// request ends once the bot's goal is reached, leaving the bot without the agent. A goto behaviour
+// that takes the walking request over starts its bot on a path of its own.
+#include "Behaviors/GloamAIBehaviorGoto.h"
+#include "GloamAIPuppetController.h"
 #include "GloamPawnARGoto.h"
 #include "KyBot.h"
 #include "KynapseAgents.h"
@@ -40,6 +43,55 @@ TEST_F(TestMapGotoRequestTest, ANPCWithABotWalksItsGotoRequestThroughItsBotsAgen
   EXPECT_EQ(Request->mPathTarget, nullptr);
   EXPECT_EQ(Bot->GetCurrentAgent(), nullptr) << "its agent went with the walk";
   EXPECT_TRUE(Walker->mDesiredVelocity.IsNearlyZero());
+}
+
+// One walk's goto hands the walking request to the next (a fight role's walk to its place, then a
+// flush-out's walk to a cupboard): the next one's way is its own, not the old way with its own
+// spliced on behind.
+TEST_F(TestMapGotoRequestTest, AGotoThatTakesOverAWalkGoesStraightForItsOwnDestinationNotByTheOldOne) {
+  auto* Puppet = Level.Spawn<AGloamAIPuppetController>(Walker->Location);
+  ASSERT_NE(Puppet, nullptr);
+  if (Walker->Controller) Walker->Controller->UnPossess();
+  Puppet->Possess(Walker);
+  auto MakeGoto = [&](const FVector& _Destination) {
+    auto* Goto = ConstructObject<UGloamAIBehaviorGoto>(Walker);
+    Goto->Init(Puppet);
+    Goto->SetDestination(_Destination, FALSE);
+    return Goto;
+  };
+  // Walking east, then sent north.
+  const FVector Start = Walker->Location;
+  const FVector OldDestination(Start.X + 600.f, Start.Y, Start.Z);
+  const FVector NewDestination(Start.X, Start.Y + 600.f, Start.Z);
+  UGloamAIBehaviorGoto* Old = MakeGoto(OldDestination);
+  Old->Start();
+  for (INT Frame = 0; Frame < 10; ++Frame) {
+    Old->Update(1.f / 20.f);
+    Level.Tick(1.f / 20.f);
+  }
+  UGloamPawnARGoto* Request = Walker->mGotoRequest;
+  ASSERT_TRUE(Request && Request->IsActive());
+  ASSERT_EQ(Bot->GetBrain()->GetFollowerState(), Ky::Brain::FollowerState::Following) << "it is on its way east";
+  const FLOAT TakenOverAtX = Walker->Location.X;
+  UGloamAIBehaviorGoto* New = MakeGoto(NewDestination);
+  New->Start();
+  Old->Complete(0);
+  Old->End();
+  ASSERT_EQ(Walker->mGotoRequest, Request) << "taken over, still walking";
+  FLOAT FarthestEast = TakenOverAtX, NearestOld = 1e9f;
+  for (INT Frame = 0; Frame < 200 && !Request->IsEnded(); ++Frame) {
+    New->Update(1.f / 20.f);
+    Level.Tick(1.f / 20.f);
+    FarthestEast = Max(FarthestEast, Walker->Location.X);
+    for (const Ky::Vec3& Node : Bot->GetBrain()->GetPath().Nodes) {
+      NearestOld = Min(NearestOld, (KyKitToEngine(FVector(Node.X, Node.Y, Node.Z)) - OldDestination).Size2D());
+    }
+  }
+  EXPECT_GT(NearestOld, 200.f) << "the old destination stayed on the bot's path";
+  EXPECT_LT(FarthestEast - TakenOverAtX, 60.f) << "it went on east first";
+  EXPECT_TRUE(Request->IsEnded());
+  EXPECT_LT((Walker->Location - NewDestination).Size2D(), 60.f);
+  New->End();
 }
 
 // The map torn down while the request still walks: the world's bots go before the request, which

@@ -1,10 +1,12 @@
 // The built-in map's pathdata: its pathdata actor pours the cooked floor into the navigation
-// world's database as play begins, and the mesh covers the room but not the pillar.
+// world's database as play begins, and the mesh covers the room but not the pillar. The fight
+// map's adds a gallery whose floor no guard can walk to from the room's.
 //
-// The blob is cooked from the map's geometry by the navigation kit. After changing the room's
+// The blobs are cooked from the maps' geometry by the navigation kit. After changing a room's
 // level geometry or static meshes, cook it again into the map's content with
 //   GLOAM_SOURCE_DIR=<repo> build-ci/tests/GloamGameTests --gtest_also_run_disabled_tests
 //     --gtest_filter='TestMapPathdataTest.DISABLED_CookTheMapsPathdataIntoItsContent'
+// (the fight map's: DISABLED_CookTheFightMapsPathdataIntoItsContent).
 #include "KyDatabase.h"
 #include "KyWorld.h"
 #include "KynapseEngine.h"
@@ -52,7 +54,8 @@ void GatherMapGeometry(ULevel& _Level, Ky::CookInput& _Out) {
   for (AActor* Actor : _Level.Actors) {
     AStaticMeshActor* MeshActor = Cast<AStaticMeshActor>(Actor);
     const UStaticMeshComponent* Component = MeshActor ? MeshActor->StaticMeshComponent : nullptr;
-    if (!Component || !Component->StaticMesh) continue;
+    // A mesh nobody bumps into (a handrail over the floor) is no obstacle.
+    if (!Component || !Component->StaticMesh || !Component->BlockActors) continue;
     for (const FBox& Box : Component->StaticMesh->CollisionBoxes) {
       FCollisionTriangleMesh BoxMesh;
       BoxMesh.AddBox(Box);
@@ -103,18 +106,19 @@ TEST(TestMapPathdataTest, ThePathdataActorLoadsTheCookedRoomAsPlayBegins) {
   }
 }
 
-// The cook of the map's content (see the top of the file); it rewrites the blob between the
+// The cook of a map's content (see the top of the file); it rewrites the blob between the
 // markers of the pathdata actor's block (both of its blobs).
-TEST(TestMapPathdataTest, DISABLED_CookTheMapsPathdataIntoItsContent) {
+void CookMapPathdataIntoItsContent(const TCHAR* _MapName) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  FTestMapWithHero Map;
+  FTestMapWithHero Map(_MapName);
   ASSERT_TRUE(Map.bLoaded);
   Ky::CookInput Input;
   GatherMapGeometry(*Map.Level.GetLevel(), Input);
   std::vector<unsigned char> Blob;
   ASSERT_TRUE(Ky::CookPathdata(Input, Blob));
 
-  const std::string File = std::string(getenv("GLOAM_SOURCE_DIR")) + "/GloamGame/Content/GloamTestMap.content";
+  const std::string File =
+      std::string(getenv("GLOAM_SOURCE_DIR")) + "/GloamGame/Content/" + (const ANSICHAR*)FTCHARToANSI(_MapName) + ".content";
   std::ifstream In(File);
   std::stringstream Text;
   Text << In.rdbuf();
@@ -137,6 +141,46 @@ TEST(TestMapPathdataTest, DISABLED_CookTheMapsPathdataIntoItsContent) {
   Out << Content.substr(0, BlobStart + Begin.size()) << Bytes << "    ),\n        PathdataBlobAlt=(\n" << Bytes
       << Content.substr(BlobEnd);
   std::printf("%zu bytes of pathdata written to %s\n", Blob.size(), File.c_str());
+}
+
+TEST(TestMapPathdataTest, DISABLED_CookTheMapsPathdataIntoItsContent) { CookMapPathdataIntoItsContent(TEXT("GloamTestMap")); }
+
+TEST(TestMapPathdataTest, DISABLED_CookTheFightMapsPathdataIntoItsContent) { CookMapPathdataIntoItsContent(TEXT("GloamFightMap")); }
+
+// The fight map's gallery: its floor is on the mesh, and no path leads to it from the room's floor
+// (where the archer shoots from over the balustrade, which is no obstacle).
+TEST(TestMapPathdataTest, TheFightMapsGalleryIsOnTheMeshButNoGuardCanWalkThereFromTheRoom) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map(TEXT("GloamFightMap"));
+  ASSERT_TRUE(Map.IsReady());
+  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map.Level.GetWorld());
+  ASSERT_NE(Navigation, nullptr);
+  AKynapsePathdata* Pathdata = Map.Level.FindActor<AKynapsePathdata>(TEXT("FightMapPathdata"));
+  ASSERT_TRUE(Pathdata && Pathdata->Pathdata.Num() == 1 && Pathdata->Pathdata[0].Family);
+  Ky::Database* Database = Navigation->GetKitWorld()->GetDatabaseManager().FindDatabase(
+      (const ANSICHAR*)FTCHARToANSI(*Pathdata->Pathdata[0].Family->GetName()));
+  ASSERT_NE(Database, nullptr);
+  auto KitPoint = [](const FVector& _World) {
+    const FVector Kit = KyEngineToKit(_World + FVector(0, 0, 20));
+    return Ky::Vec3(Kit.X, Kit.Y, Kit.Z);
+  };
+  const struct {
+    const TCHAR* Where;
+    FVector Point;
+    UBOOL bOnMesh;
+  } Cases[] = {{TEXT("the gallery's floor"), FVector(250, 300, 250), TRUE},
+               {TEXT("the floor under the gallery"), FVector(250, 300, 0), FALSE},
+               {TEXT("the archer's side of the balustrade"), FVector(-120, 280, 0), TRUE},
+               {TEXT("under the balustrade"), FVector(-50, 280, 0), TRUE}};
+  for (const auto& Case : Cases) {
+    Ky::NavPoint Point;
+    EXPECT_EQ(Database->Locate(KitPoint(Case.Point), Point, 0.f, 0.5f) == Ky::LocateStatus::Inside, Case.bOnMesh) << Case.Where;
+  }
+  Ky::PathQuery Query;
+  Query.Start = KitPoint(FVector(-120, 280, 0));
+  Query.End = KitPoint(FVector(250, 300, 250));
+  Ky::Path Found;
+  EXPECT_LT(Database->ComputePath(Query, Found), 0) << "a way up to the gallery";
 }
 
 }  // namespace
