@@ -715,6 +715,8 @@ TEST_F(HeroMessagesHitsTest, AnNPCsHitAlertsItUnlessItHoldsATargetAndClearsItsPe
 TEST_F(HeroMessagesHitsTest, AnElementMarksTheHealthHitsByItsReactionEntryAndSetsTheHiddenBit) {
   ASSERT_TRUE(Game->ElementInteractionManager);
   Game->ElementInteractionManager->mSettings->mEntries[2] = UGloamHitReactionSettings::MakeDamage(4.f, 1.f, 1u << 4);
+  // Empty whatever settings a loaded map gave the class.
+  Game->ElementInteractionManager->mSettings->mEntries[7] = FGloamHitTypeSource();
 
   // Element 2 with the hiding element beside it: entry 2 decides the hit.
   Hero->OnProbeStateChange(0, FGloamElementState(), FGloamElementState::Make((1u << 2) | ELEMENTFLAG_Hides));
