@@ -171,6 +171,50 @@ TEST_F(NPCNavigationStatesTest, ATurnBelowTheThresholdFinishesAtOnceWithoutPlayi
   EXPECT_EQ(Component->GetMovementState(), NPCMOVE_MoveStart);
 }
 
+// Walking, he turns towards a goal that moved aside at his yaw rate, a frame's share at a time,
+// and ends facing it without swinging past.
+TEST_F(NPCNavigationStatesTest, TheWalkTurnsTowardsItsGoalNoFasterThanHisYawRate) {
+  struct FCase {
+    FVector Aside;
+    INT Yaw;
+  };
+  const FCase Cases[] = {{FVector(0, 400, 0), 16384}, {FVector(0, -400, 0), -16384}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Yaw);
+    NPC->SetRotation(FRotator(0, 0, 0));
+    NPC->RotationRate = FRotator(0, 16384, 0);
+    NPC->mLocomotionDistance = 75.f;
+    MakeTreeReady();
+    Component->mTurnThreshold = 45.f;
+    for (INT i = 0; i < 3; ++i) Step();
+    OrderMoveTo(NPC->Location + FVector(400, 0, 0));
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStart::StaticStateTypeId());
+    FGloamNPCGenericNotifyEvent End;
+    End.mRecord.EventName = NPCAnimNotify::Idle2MoveAnimEnd();
+    Component->mStateMachine->DispatchEvent(End);
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+    EXPECT_EQ(NPC->Rotation.Yaw, 0) << "the goal straight ahead";
+    OrderMoveTo(NPC->Location + Case.Aside);
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+    EXPECT_EQ(NPC->Rotation.Yaw, Case.Yaw / 30) << "a thirtieth of his quarter turn a second";
+    for (INT i = 0; i < 40; ++i) Step();
+    EXPECT_EQ(NPC->Rotation.Yaw, Case.Yaw);
+    EXPECT_EQ(NPC->DesiredRotation.Yaw, Case.Yaw);
+    // Back to standing for the next case.
+    Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA;
+    Step();
+    Component->mStateMachine->DispatchEvent([] {
+      FGloamNPCGenericNotifyEvent Stop;
+      Stop.mRecord.EventName = NPCAnimNotify::Move2IdleAnimEnd();
+      return Stop;
+    }());
+    Step();
+  }
+}
+
 // A stop with its goal right behind him: a mirrored stance plays the mirrored stop and keeps the
 // whole turn, any other stops on his foot with the turn held to a quarter.
 TEST_F(NPCNavigationStatesTest, AMirroredStanceStopsMirroredWithItsWholeTurn) {
