@@ -215,6 +215,30 @@ TEST_F(NPCNavigationStatesTest, TheWalkTurnsTowardsItsGoalNoFasterThanHisYawRate
   }
 }
 
+// Through a corner he keeps within the corner's radius of the line from where he planned to his
+// goal: beyond it he is brought back onto its edge, inside it he is left where he walked.
+TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
+  FGloamNavAnimContext& Context = *Component->mStateContext;
+  const FLOAT Z = NPC->Location.Z;
+  Context.mStartLocation = FVector(0, 0, Z);
+  Context.mCornerData.Radius = 50.f;
+  OrderMoveTo(FVector(400, 0, Z));
+  const struct {
+    FVector At;
+    FVector Kept;
+  } Cases[] = {
+      {FVector(100, 80, Z), FVector(100, 50, Z)},
+      {FVector(200, -120, Z), FVector(200, -50, Z)},
+      {FVector(100, 30, Z), FVector(100, 30, Z)},
+  };
+  for (const auto& Case : Cases) {
+    NPC->SetLocation(Case.At);
+    FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
+    Corner.Update(1.f / 30.f);
+    EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.Y << ": " << NPC->Location.Y;
+  }
+}
+
 // A stop with its goal right behind him: a mirrored stance plays the mirrored stop and keeps the
 // whole turn, any other stops on his foot with the turn held to a quarter.
 TEST_F(NPCNavigationStatesTest, AMirroredStanceStopsMirroredWithItsWholeTurn) {
