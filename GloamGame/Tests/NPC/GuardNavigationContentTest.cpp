@@ -19,10 +19,13 @@ TEST(GuardNavigationContentTest, TheNavigationTreeMovesTheGuardByTheSequenceItsA
   ASSERT_TRUE(Map.IsReady());
   UPackage* Guards = FindObject<UPackage>(nullptr, TEXT("Guard_NPC"));
   ASSERT_TRUE(Guards);
-  auto* Tree = FindObject<UAnimTree>(Guards, TEXT("GuardNavTree"));
+  // Nothing refers to the tree yet: an earlier map's collection may have taken it.
+  auto* Tree = LoadObject<UAnimTree>(nullptr, TEXT("Guard_NPC.GuardNavTree"), nullptr, LOAD_None);
   auto* Nav = FindObject<UAnimSet>(Guards, TEXT("GuardNavAnims"));
   auto* Body = FindObject<USkeletalMesh>(Guards, TEXT("GuardBody"));
-  ASSERT_TRUE(Tree && Nav && Body);
+  ASSERT_TRUE(Tree) << "tree";
+  ASSERT_TRUE(Nav) << "set";
+  ASSERT_TRUE(Body) << "body";
 
   // The stop stride the states measure, and the end each transition's notify names.
   const struct {
