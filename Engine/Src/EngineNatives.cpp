@@ -98,6 +98,7 @@ void RegisterEngineNatives() {
     P.Struct<FAnimBlendChild>();
     P.Struct<FAnimNodeExportEntry>();
     P.Struct<FAnimNotifyEvent>();
+    P.Struct<FAnimRootKey>();
     P.Class<UAnimNode>();
     P.Class<UAnimNodeBlend>();
     P.Class<UAnimNodeBlendBase>();

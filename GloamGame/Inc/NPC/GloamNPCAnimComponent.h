@@ -329,6 +329,8 @@ public:
   NOT_REFLECTED FTreeValues mTreeValues;
   // Offsets into the mesh's variable table, one per variable; empty until the first tick binds them.
   NOT_REFLECTED TArray<WORD> mVariableHandles;
+  // The navigation animation's variable, bound beside the others (AnimTreeNoHandle until then).
+  NOT_REFLECTED WORD mNavAnimStateHandle = AnimTreeNoHandle;
   // Binds every handle, adding each missing variable with its type.
   void BindAnimTreeVariables();
   // The variables through their handles.
@@ -337,6 +339,8 @@ public:
   UBOOL IsNavigationRootActive() const;
 };
 
+// The tree's variable of the navigation animation (mNavAnimState), an integer.
+extern const TCHAR* const NPCNavAnimStateVariableName;
 // The variables' names in handle order.
 const TCHAR* GetNPCAnimTreeVariableName(INT _Index);
 

@@ -810,25 +810,39 @@ FAnimBlackboard* VariableTableOf(const UGloamNPCAnimComponent& _C) {
 
 }  // namespace
 
+const TCHAR* const NPCNavAnimStateVariableName = TEXT("Movement_eNavAnimState");
+
 const TCHAR* GetNPCAnimTreeVariableName(INT _Index) {
   return _Index >= 0 && _Index < UGloamNPCAnimComponent::NumAnimTreeVariables ? GAnimTreeVarRows[_Index].Name : nullptr;
 }
 
+namespace {
+
+// The variable's offset in the table, added with its type when missing; no handle for one of
+// another size, rather than a write past its end.
+WORD BindVariable(FAnimBlackboard& _Table, const TCHAR* _Name, BYTE _Type) {
+  const DWORD Key = GetAnimInputKey(FName(_Name));
+  const INT Offset = _Table.FindOrAdd(Key, RowSize(_Type), nullptr);
+  if (Offset == INDEX_NONE || Offset >= UGloamNPCAnimComponent::AnimTreeNoHandle) {
+    return UGloamNPCAnimComponent::AnimTreeNoHandle;
+  }
+  FAnimBlackboardEntry& Entry = _Table.GetEntry(_Table.FindEntry(Key));
+  if (Entry.ValueType == ANIMVALUE_None) Entry.ValueType = _Type;
+  return (WORD)Offset;
+}
+
+}  // namespace
+
 void UGloamNPCAnimComponent::BindAnimTreeVariables() {
   mVariableHandles.Empty();
   for (INT i = 0; i < NumAnimTreeVariables; ++i) mVariableHandles.AddItem(AnimTreeNoHandle);
+  mNavAnimStateHandle = AnimTreeNoHandle;
   FAnimBlackboard* Table = VariableTableOf(*this);
   if (!Table) return;
   for (INT i = 0; i < NumAnimTreeVariables; ++i) {
-    const FAnimTreeVarRow& Row = GAnimTreeVarRows[i];
-    const DWORD Key = GetAnimInputKey(FName(Row.Name));
-    // An existing variable of another size gets no handle rather than a write past its end.
-    const INT Offset = Table->FindOrAdd(Key, RowSize(Row.Type), nullptr);
-    if (Offset == INDEX_NONE || Offset >= AnimTreeNoHandle) continue;
-    FAnimBlackboardEntry& Entry = Table->GetEntry(Table->FindEntry(Key));
-    if (Entry.ValueType == ANIMVALUE_None) Entry.ValueType = Row.Type;
-    mVariableHandles(i) = (WORD)Offset;
+    mVariableHandles(i) = BindVariable(*Table, GAnimTreeVarRows[i].Name, GAnimTreeVarRows[i].Type);
   }
+  mNavAnimStateHandle = BindVariable(*Table, NPCNavAnimStateVariableName, TV_Int);
 }
 
 void UGloamNPCAnimComponent::WriteAnimTreeVariables() {
@@ -846,6 +860,10 @@ void UGloamNPCAnimComponent::WriteAnimTreeVariables() {
     if (Handle == AnimTreeNoHandle || Handle + (i == VectorRow ? 8 : 4) > DataSize) continue;
     memcpy(Data + Handle, &Words[i], 4);
     if (i == VectorRow) memcpy(Data + Handle + 4, &Words[NumAnimTreeVariables], 4);
+  }
+  if (mNavAnimStateHandle != AnimTreeNoHandle && mNavAnimStateHandle + 4 <= DataSize) {
+    const DWORD NavAnim = mNavAnimState;
+    memcpy(Data + mNavAnimStateHandle, &NavAnim, 4);
   }
 }
 

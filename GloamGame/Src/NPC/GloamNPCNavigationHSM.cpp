@@ -233,6 +233,35 @@ FLOAT MeasureStopStride(const UGloamNPCAnimComponent* _Component) {
   return FVector(Delta.X, Delta.Y, 0.f).Size();
 }
 
+// Turns the NPC towards _Target, by no more than his yaw rate allows over _DeltaTime; the walk's root
+// motion then carries him that way.
+void SteerTowards(AGloamPawn_NPC* _NPC, const FVector& _Target, FLOAT _DeltaTime) {
+  const FVector Delta(_Target.X - _NPC->Location.X, _Target.Y - _NPC->Location.Y, 0.f);
+  if (Delta.SizeSquared() < 1e-4f) return;
+  const INT Limit = (INT)(Abs((FLOAT)_NPC->RotationRate.Yaw) * Max(_DeltaTime, 0.f));
+  const INT Turn = Clamp(FRotator::NormalizeAxis(Delta.Rotation().Yaw - _NPC->Rotation.Yaw), -Limit, Limit);
+  if (Turn == 0) return;
+  FRotator Rotation = _NPC->Rotation;
+  Rotation.Yaw = FRotator::NormalizeAxis(Rotation.Yaw + Turn);
+  _NPC->SetRotation(Rotation);
+  // The engine's own turn towards the desired rotation would undo the limit.
+  _NPC->DesiredRotation = Rotation;
+}
+
+// Brings the NPC back onto the band of _Radius about the line from _From to _To when he strayed
+// beyond it.
+void KeepNearPath(AGloamPawn_NPC* _NPC, const FVector& _From, const FVector& _To, FLOAT _Radius) {
+  FVector Line(_To.X - _From.X, _To.Y - _From.Y, 0.f);
+  const FLOAT Length = Line.Size();
+  if (Length < 1e-3f || _Radius <= 0.f) return;
+  Line /= Length;
+  const FVector Offset(_NPC->Location.X - _From.X, _NPC->Location.Y - _From.Y, 0.f);
+  const FVector Across = Offset - Line * (Offset | Line);
+  const FLOAT Distance = Across.Size();
+  if (Distance <= _Radius) return;
+  _NPC->SetLocation(_NPC->Location - Across * (1.f - _Radius / Distance));
+}
+
 }  // namespace
 
 AGloamPawn_NPC* FGloamNavState::GetNPC() const {
@@ -476,10 +505,13 @@ void FGloamNavMove::OnEnter() {
   PlanNavStrides(*mContext, NPC->Location, Goal, TRUE, FALSE, 0);
   Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
 }
-void FGloamNavMove::Update(FLOAT /*_DeltaTime*/) {
+void FGloamNavMove::Update(FLOAT _DeltaTime) {
   if (UGloamNPCAnimComponent* Component = GetComponent()) {
     if (mContext) Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
   }
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (NPC && GetGoal(Goal)) SteerTowards(NPC, Goal, _DeltaTime);
 }
 FGameStateFactory FGloamNavMove::NextState() {
   if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
@@ -541,10 +573,15 @@ void FGloamNavMoveCorner::OnEnter() {
   mContext->mCornerData.Radius = Min(0.5f * mContext->mCornerData.ArcLength, 50.f);
   mContext->mStrideScale = GetNavCornerScale(mContext->mCornerData.ArcLength, mContext->mStrideLeft, mContext->mStrideRight);
 }
-void FGloamNavMoveCorner::Update(FLOAT /*_DeltaTime*/) {
+void FGloamNavMoveCorner::Update(FLOAT _DeltaTime) {
   if (UGloamNPCAnimComponent* Component = GetComponent()) {
     if (mContext) Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
   }
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!NPC || !mContext || !GetGoal(Goal)) return;
+  KeepNearPath(NPC, mContext->mStartLocation, Goal, mContext->mCornerData.Radius);
+  SteerTowards(NPC, Goal, _DeltaTime);
 }
 FGameStateFactory FGloamNavMoveCorner::NextState() {
   if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;

@@ -2,10 +2,15 @@
 // handles, the pawn's state variables looked up each frame, and the navigation root read back.
 #include "GloamAISchmittTrigger.h"
 #include "GloamCustomAction.h"
+#include "GloamAnimNodeBlendByValue.h"
+#include "GloamAnimNodeHandlers.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamNPCNavigationHSM.h"
 #include "GloamPawn_NPC.h"
 #include "UnAnimBlackboard.h"
 #include "UnController.h"
+#include "UnAnimSequence.h"
+#include "UnAnimTree.h"
 #include "UnSkeletalMeshComponent.h"
 #include "WorldLifeTestSupport.h"
 
@@ -66,7 +71,8 @@ protected:
 TEST_F(NPCAnimTreeVariablesTest, AnEmptyTableGetsAllVariablesOnTheFirstTickInOrderWithTheirTypes) {
   Holder->Tick(0.f);
   ASSERT_EQ(Holder->mVariableHandles.Num(), UGloamNPCAnimComponent::NumAnimTreeVariables);
-  EXPECT_EQ(Inputs().Num(), UGloamNPCAnimComponent::NumAnimTreeVariables);
+  // With the navigation animation's, bound beside them.
+  EXPECT_EQ(Inputs().Num(), UGloamNPCAnimComponent::NumAnimTreeVariables + 1);
   INT LastOffset = -1;
   for (INT i = 0; i < UGloamNPCAnimComponent::NumAnimTreeVariables; ++i) {
     const TCHAR* Name = GetNPCAnimTreeVariableName(i);
@@ -199,6 +205,47 @@ TEST_F(NPCAnimTreeVariablesTest, NavigationRootIsBitZeroOfItsOutputEntry) {
     Outputs.Write(Root, &Value, sizeof(Value));
     EXPECT_EQ(Holder->IsNavigationRootActive(), (Value & 1) != 0) << Value;
   }
+}
+
+TEST_F(NPCAnimTreeVariablesTest, TheNavigationAnimationPicksTheChildOfATreeThatBlendsByIt) {
+  RegisterGloamAnimNodeHandlers();
+  USkeletalMesh* Skeletal = ConstructObject<USkeletalMesh>(NPC);
+  Skeletal->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  UAnimSet* Set = ConstructObject<UAnimSet>(NPC);
+  Set->AddSequence(FName(TEXT("NavAnim_Loop")))->SequenceLength = 1.f;
+  UAnimTree* Tree = ConstructObject<UAnimTree>(NPC);
+  UGloamAnimNode_BlendByInteger* Blend = ConstructObject<UGloamAnimNode_BlendByInteger>(Tree);
+  Blend->VariableName = FName(NPCNavAnimStateVariableName);
+  // One child per navigation animation up to walk-to-idle, then the transition slot.
+  for (INT Child = 0; Child <= NAVANIM_Move2Idle; ++Child) {
+    UAnimNodeSequence* Node = ConstructObject<UAnimNodeSequence>(Tree);
+    Node->AnimSeqName = FName(TEXT("NavAnim_Loop"));
+    Node->bLooping = 1;
+    Node->bPlaying = 1;
+    Blend->AddChild(Node);
+  }
+  Blend->AddChild(ConstructObject<UGloamAnimNode_TransitionList>(Tree));
+  Tree->Children[0].Anim = Blend;
+  NPC->Mesh->SetSkeletalMesh(Skeletal);
+  NPC->Mesh->AnimSets.Empty();
+  NPC->Mesh->AnimSets.AddItem(Set);
+  NPC->Mesh->SetAnimTreeTemplate(Tree);
+  NPC->Mesh->UpdateAnimation(0.f);
+  NPC->Mesh->FinishAnimation();
+  ASSERT_TRUE(NPC->Mesh->AnimTree.IsInitialized());
+  Holder->mVariableHandles.Empty();
+  const INT Node = NPC->Mesh->AnimTree.FindNode(Blend);
+  ASSERT_NE(Node, INDEX_NONE);
+  for (const BYTE State : {(BYTE)NAVANIM_Idle2Move, (BYTE)NAVANIM_Walk, (BYTE)NAVANIM_Move2Idle, (BYTE)NAVANIM_Idle}) {
+    Holder->mNavAnimState = State;
+    Holder->Tick(0.f);
+    EXPECT_EQ(Word(NPCNavAnimStateVariableName), (DWORD)State);
+    EXPECT_EQ(Entry(NPCNavAnimStateVariableName)->ValueType, ANIMVALUE_Int);
+    NPC->Mesh->AnimTree.Tick(0.1f);
+    EXPECT_EQ(static_cast<const FAnimBlendListInstance&>(NPC->Mesh->AnimTree.GetInstance(Node)).ActiveChildIndex,
+              (INT)State);
+  }
+  NPC->Mesh->AnimTree.Release();
 }
 
 TEST_F(NPCAnimTreeVariablesTest, CustomNodeRequestsWriteOnlyAFullSizedEntryOfAKnownNode) {

@@ -171,6 +171,74 @@ TEST_F(NPCNavigationStatesTest, ATurnBelowTheThresholdFinishesAtOnceWithoutPlayi
   EXPECT_EQ(Component->GetMovementState(), NPCMOVE_MoveStart);
 }
 
+// Walking, he turns towards a goal that moved aside at his yaw rate, a frame's share at a time,
+// and ends facing it without swinging past.
+TEST_F(NPCNavigationStatesTest, TheWalkTurnsTowardsItsGoalNoFasterThanHisYawRate) {
+  struct FCase {
+    FVector Aside;
+    INT Yaw;
+  };
+  const FCase Cases[] = {{FVector(0, 400, 0), 16384}, {FVector(0, -400, 0), -16384}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Yaw);
+    NPC->SetRotation(FRotator(0, 0, 0));
+    NPC->RotationRate = FRotator(0, 16384, 0);
+    NPC->mLocomotionDistance = 75.f;
+    MakeTreeReady();
+    Component->mTurnThreshold = 45.f;
+    for (INT i = 0; i < 3; ++i) Step();
+    OrderMoveTo(NPC->Location + FVector(400, 0, 0));
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStart::StaticStateTypeId());
+    FGloamNPCGenericNotifyEvent End;
+    End.mRecord.EventName = NPCAnimNotify::Idle2MoveAnimEnd();
+    Component->mStateMachine->DispatchEvent(End);
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+    EXPECT_EQ(NPC->Rotation.Yaw, 0) << "the goal straight ahead";
+    OrderMoveTo(NPC->Location + Case.Aside);
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+    EXPECT_EQ(NPC->Rotation.Yaw, Case.Yaw / 30) << "a thirtieth of his quarter turn a second";
+    for (INT i = 0; i < 40; ++i) Step();
+    EXPECT_EQ(NPC->Rotation.Yaw, Case.Yaw);
+    EXPECT_EQ(NPC->DesiredRotation.Yaw, Case.Yaw);
+    // Back to standing for the next case.
+    Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA;
+    Step();
+    Component->mStateMachine->DispatchEvent([] {
+      FGloamNPCGenericNotifyEvent Stop;
+      Stop.mRecord.EventName = NPCAnimNotify::Move2IdleAnimEnd();
+      return Stop;
+    }());
+    Step();
+  }
+}
+
+// Through a corner he keeps within the corner's radius of the line from where he planned to his
+// goal: beyond it he is brought back onto its edge, inside it he is left where he walked.
+TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
+  FGloamNavAnimContext& Context = *Component->mStateContext;
+  const FLOAT Z = NPC->Location.Z;
+  Context.mStartLocation = FVector(0, 0, Z);
+  Context.mCornerData.Radius = 50.f;
+  OrderMoveTo(FVector(400, 0, Z));
+  const struct {
+    FVector At;
+    FVector Kept;
+  } Cases[] = {
+      {FVector(100, 80, Z), FVector(100, 50, Z)},
+      {FVector(200, -120, Z), FVector(200, -50, Z)},
+      {FVector(100, 30, Z), FVector(100, 30, Z)},
+  };
+  for (const auto& Case : Cases) {
+    NPC->SetLocation(Case.At);
+    FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
+    Corner.Update(1.f / 30.f);
+    EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.Y << ": " << NPC->Location.Y;
+  }
+}
+
 // A stop with its goal right behind him: a mirrored stance plays the mirrored stop and keeps the
 // whole turn, any other stops on his foot with the turn held to a quarter.
 TEST_F(NPCNavigationStatesTest, AMirroredStanceStopsMirroredWithItsWholeTurn) {

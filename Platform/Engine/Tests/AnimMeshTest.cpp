@@ -3,12 +3,15 @@
 #include "HumanIKEffectors.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimNodeHumanIK.h"
+#include "UnContentRegistry.h"
+#include "UnContentText.h"
 #include "UnCoreGlobals.h"
 #include "UnInterp.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshHumanIK.h"
 #include "UnObjPackage.h"
+#include "UnPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -416,3 +419,102 @@ TEST_F(FAnimMeshTest, AnEditorPreviewPosesTheMeshAtOnceAndTheMatineeKindMakesIts
 }
 
 }  // namespace
+
+namespace {
+
+// A set written as content: a walk whose root moves 100 along X over its second, a turn whose root
+// turns 90 degrees about Z, a stand without root keys, and a sequence whose key count fits no
+// frame count.
+const char* RootKeyContent = R"(
+object AnimSet Walker
+{
+    TrackBoneNames = (Root,Mid,Tip)
+    Sequences = (RootKeyAnims.Walker.Walk,RootKeyAnims.Walker.Turn,RootKeyAnims.Walker.Stand,RootKeyAnims.Walker.Odd)
+    object AnimSequence Walk
+    {
+        SequenceName = Walk
+        SequenceLength = 1.0
+        NumFrames = 5
+        RootKeys = ((Translation=(X=0)),(Translation=(X=25)),(Translation=(X=50)),(Translation=(X=75)),(Translation=(X=100)))
+    }
+    object AnimSequence Turn
+    {
+        SequenceName = Turn
+        SequenceLength = 1.0
+        RootKeys = ((Rotation=(Yaw=0)),(Rotation=(Yaw=8192)),(Rotation=(Yaw=16384)))
+    }
+    object AnimSequence Stand
+    {
+        SequenceName = Stand
+        SequenceLength = 1.0
+        NumFrames = 5
+    }
+    object AnimSequence Odd
+    {
+        SequenceName = Odd
+        SequenceLength = 1.0
+        NumFrames = 5
+        RootKeys = ((Translation=(X=0)),(Translation=(X=10)))
+    }
+}
+)";
+
+}  // namespace
+
+TEST_F(FAnimMeshTest, RootKeysFromContentMoveTheOwnerByTheRootsMotionOverEachStep) {
+  RegisterEngineTestNatives();
+  const TCHAR* PackageName = TEXT("RootKeyAnims");
+  FContentPackage& Package = FContentRegistry::Get().DefinePackage(PackageName);
+  FString Error;
+  ASSERT_TRUE(appParseContentText(RootKeyContent, PackageName, Package, Error)) << *Error;
+  UPackage* Loaded = UObject::LoadPackage(nullptr, PackageName, LOAD_None);
+  ASSERT_TRUE(Loaded);
+  UAnimSet* Walker = Cast<UAnimSet>(UObject::StaticFindObjectFast(nullptr, Loaded, FName(TEXT("Walker"))));
+  ASSERT_TRUE(Walker);
+  EXPECT_EQ(Walker->FindAnimSequence(FName(TEXT("Turn")))->NumFrames, 3) << "one frame per key without a count";
+  EXPECT_EQ(Walker->FindAnimSequence(FName(TEXT("Stand")))->Blocks.Num(), 0);
+  EXPECT_EQ(Walker->FindAnimSequence(FName(TEXT("Odd")))->Blocks.Num(), 0) << "two keys for five frames";
+
+  const struct {
+    const TCHAR* Sequence;
+    FLOAT StartTime;
+    FLOAT Step;
+    FVector Translation;
+    FLOAT YawDegrees;
+  } Cases[] = {
+      {TEXT("Walk"), 0.f, 0.25f, FVector(25.f, 0.f, 0.f), 0.f},
+      {TEXT("Walk"), 0.5f, 0.1f, FVector(10.f, 0.f, 0.f), 0.f},
+      // Through the loop's end: the rest of the walk, then its start again.
+      {TEXT("Walk"), 0.875f, 0.25f, FVector(25.f, 0.f, 0.f), 0.f},
+      {TEXT("Turn"), 0.f, 0.5f, FVector(), 45.f},
+      {TEXT("Stand"), 0.f, 0.25f, FVector(), 0.f},
+      {TEXT("Odd"), 0.f, 0.25f, FVector(), 0.f},
+  };
+  for (const auto& Case : Cases) {
+    UAnimTree* Own = NewTree();
+    UAnimNodeSequence* Play = ConstructObject<UAnimNodeSequence>(Own);
+    Play->AnimSeqName = FName(Case.Sequence);
+    Play->bPlaying = 1;
+    Play->bLooping = 1;
+    Play->CurrentTime = Case.StartTime;
+    Own->Children[0].Anim = Play;
+    USkeletalMeshComponent* Walking = ConstructObject<USkeletalMeshComponent>(Outer);
+    Walking->SetSkeletalMesh(Mesh);
+    Walking->AnimSets.AddItem(Walker);
+    Walking->SetAnimTreeTemplate(Own);
+    Walking->RootMotionMode = RMM_Accel;
+    Walking->UpdateAnimation(0.f);
+    Walking->UpdateAnimation(Case.Step);
+    Walking->FinishAnimation();
+    EXPECT_TRUE(Walking->RootMotionDelta.Translation.Equals(Case.Translation, 1e-2f))
+        << *FString(Case.Sequence) << " from " << Case.StartTime << ": X " << Walking->RootMotionDelta.Translation.X;
+    EXPECT_TRUE(SameRotation(Walking->RootMotionDelta.Rotation, TurnZ(Case.YawDegrees)))
+        << *FString(Case.Sequence) << " from " << Case.StartTime;
+    // The first pose, made before any step, moved nothing: the sum an owner takes is this step's.
+    EXPECT_TRUE(Walking->RootMotionTranslation.Equals(Case.Translation, 1e-2f)) << *FString(Case.Sequence);
+    // The root's motion goes to the owner: the root bone itself stays where the mesh has it.
+    EXPECT_TRUE(Walking->LocalAtoms[0].Translation.Equals(FVector(), 1e-3f)) << *FString(Case.Sequence);
+    Walking->AnimTree.Release();
+  }
+  FContentRegistry::Get().RemovePackageDefinition(PackageName);
+}

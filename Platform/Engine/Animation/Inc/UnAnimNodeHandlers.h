@@ -233,6 +233,11 @@ struct FAnimSequenceInstance : FAnimNodeInstance {
   // The pose tag of the frame it was sampled in, and where the sample goes.
   INT SampledTag = -1;
   FBoneTransform* Pose = nullptr;
+  // The root's motion over the last tick (in the root's frame at the tick's start), for a
+  // sequence with root keys; the root bone of its pose then stays at its reference.
+  UBOOL bRootMotion = FALSE;
+  FBoneTransform RootMotion;
+  TArray<int32> RootLockedBoneToTrack;
 };
 
 class FAnimNodeSequenceHandler
@@ -262,6 +267,9 @@ protected:
                  EAnimEventKind Kind) const;
   void FireNotifies(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, const FAnimSequenceInstance& Instance,
                     FLOAT From, FLOAT To) const;
+  // Moves the play position by a tick, firing notifies and sequence events on the way.
+  void TickPlayback(FLOAT DeltaSeconds, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                    FAnimSequenceInstance& Play) const;
 };
 
 // ---- kind 18: the tree ----

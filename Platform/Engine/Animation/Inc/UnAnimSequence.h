@@ -14,6 +14,7 @@
 #include "UnGuid.h"
 #include "UnObject.h"
 #include "UnQuat.h"
+#include "UnRotator.h"
 #include "UnVector.h"
 
 class UAnimNotify;
@@ -108,6 +109,14 @@ enum EAnimCompressionScheme : BYTE {
 };
 DECLARE_ENUM(EAnimCompressionScheme)
 
+// One frame of a sequence's root, as content gives it: where the root is and how it is turned,
+// relative to the sequence's start.
+struct FAnimRootKey {
+  FVector Translation;
+  FRotator Rotation;
+};
+DECLARE_STRUCT(FAnimRootKey)
+
 class FAnimSequenceBlock;
 
 // The decoder of a compression scheme the engine does not decode itself. Runs on the worker pool.
@@ -159,6 +168,13 @@ public:
 
   // Native: the blocks.
   TArray<FAnimSequenceBlock> Blocks;
+
+  // Root keys written in content: one per frame (or one for the whole sequence), made into the
+  // blocks of track 0 at load. The set's first track bone is the root for such a sequence.
+  TArray<FAnimRootKey> RootKeys;
+  // Makes the blocks of the root keys; FALSE, keeping the sequence as it was, when there are none
+  // or their count is neither 1 nor NumFrames.
+  UBOOL BuildRootKeyBlocks();
 
   // Replaces the keys: one FAnimTrackKeys per track of the set, NumFrames keys each, written into
   // blocks of FramesPerBlock frames (at least 1) and kept as Scheme says (decoded or deflated).

@@ -612,9 +612,65 @@ void FAnimNodeSequenceHandler::FireNotifies(FAnimTreeInstance& Tree, const FAnim
   }
 }
 
+namespace {
+
+// Whether the sequence moves its owner: it has root keys, and the skeleton's root reads their track.
+UBOOL PlaysRootMotion(const FAnimSequenceInstance& Play) {
+  return Play.Sequence && Play.Linkup && Play.Sequence->RootKeys.Num() && Play.Sequence->Blocks.Num() &&
+         Play.Linkup->BoneToTrack.Num() && Play.Linkup->BoneToTrack[0] == 0;
+}
+
+// The root's motion from time A to time B, in its frame at A.
+UBOOL RootSegment(UAnimSequence& Sequence, FLOAT A, FLOAT B, FBoneTransform& Out) {
+  FBoneAtom AtA, AtB;
+  if (!Sequence.SampleTrack(0, A, FBoneAtom(), AtA) || !Sequence.SampleTrack(0, B, FBoneAtom(), AtB)) return FALSE;
+  const FQuat Back = AtA.Rotation.Inverse();
+  Out = FBoneAtom();
+  Out.Rotation = Back * AtB.Rotation;
+  Out.Translation = Back.RotateVector(AtB.Translation - AtA.Translation);
+  return TRUE;
+}
+
+// The root's motion of one tick from From to To; a loop passed on the way adds the segment up to
+// the end it went through.
+void MeasureRootMotion(FAnimSequenceInstance& Play, FLOAT From, FLOAT To, UBOOL bWrapped, UBOOL bForward) {
+  UAnimSequence& Sequence = *Play.Sequence;
+  const FLOAT Length = Sequence.SequenceLength;
+  FBoneTransform First, Second;
+  if (!bWrapped) {
+    Play.bRootMotion = RootSegment(Sequence, From, To, Play.RootMotion);
+    return;
+  }
+  const FLOAT Exit = bForward ? Length : 0.f, Entry = bForward ? 0.f : Length;
+  if (!RootSegment(Sequence, From, Exit, First) || !RootSegment(Sequence, Entry, To, Second)) return;
+  Play.RootMotion = FBoneAtom();
+  Play.RootMotion.Translation = First.Translation + First.Rotation.RotateVector(Second.Translation);
+  Play.RootMotion.Rotation = First.Rotation * Second.Rotation;
+  Play.bRootMotion = TRUE;
+}
+
+}  // namespace
+
 void FAnimNodeSequenceHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
                                         FAnimNodeInstance& Instance) const {
   FAnimSequenceInstance& Play = I(Instance);
+  Play.bRootMotion = FALSE;
+  Play.RootMotion = FBoneAtom();
+  const FLOAT Before = Play.CurrentTime;
+  const INT LoopsBefore = Play.Loops;
+  TickPlayback(DeltaSeconds, Tree, Const, Play);
+  if (!PlaysRootMotion(Play) || !(Play.Flags & ANIMNODEF_Relevant)) return;
+  const UBOOL bWrapped = Play.Loops != LoopsBefore;
+  if (Play.CurrentTime == Before && !bWrapped) {
+    Play.bRootMotion = TRUE;
+    return;
+  }
+  MeasureRootMotion(Play, Before, Play.CurrentTime, bWrapped,
+                    DeltaSeconds * Play.Rate * Play.Sequence->RateScale * Play.PlayRateFactor >= 0.f);
+}
+
+void FAnimNodeSequenceHandler::TickPlayback(FLOAT DeltaSeconds, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                                            FAnimSequenceInstance& Play) const {
   if (Play.Flags & ANIMNODEF_JustBecameRelevant) {
     if (C(Const).bResetOnBecomeRelevant) {
       Play.CurrentTime = 0.f;
@@ -656,6 +712,7 @@ void FAnimNodeSequenceHandler::EmitPoseCommands(PoseProgram& Program, FAnimTreeI
   FAnimSequenceInstance& Play = I(Instance);
   bOutHasRootMotion = FALSE;
   UAnimSequence* Sequence = Play.Sequence;
+  const UBOOL bRootMotion = PlaysRootMotion(Play);
   if (!Sequence || !Play.Pose || !Play.Linkup || Sequence->NumFrames <= 0) {
     Program.PushRefPose();
     return;
@@ -663,6 +720,10 @@ void FAnimNodeSequenceHandler::EmitPoseCommands(PoseProgram& Program, FAnimTreeI
   // Sampled once a frame, however many parents push it.
   if (Play.SampledTag == Tree.GetPoseTag()) {
     Program.PushPose(Play.Pose);
+    if (bRootMotion) {
+      Program.RootPush(&Play.RootMotion);
+      bOutHasRootMotion = TRUE;
+    }
     return;
   }
   const FLOAT Length = Sequence->SequenceLength;
@@ -681,6 +742,12 @@ void FAnimNodeSequenceHandler::EmitPoseCommands(PoseProgram& Program, FAnimTreeI
   const FAnimSkeleton& Skeleton = *Tree.GetSkeleton();
   FSequenceSampleSetup Setup;
   Setup.mBoneToTrack = Play.Linkup->BoneToTrack.GetData();
+  if (bRootMotion) {
+    // The root's motion goes to the owner, so its bone keeps the reference place.
+    Play.RootLockedBoneToTrack = Play.Linkup->BoneToTrack;
+    Play.RootLockedBoneToTrack[0] = -1;
+    Setup.mBoneToTrack = Play.RootLockedBoneToTrack.GetData();
+  }
   Setup.mFlagsA = Play.Linkup->UseTranslation.GetData();
   Setup.mFlagsB = Play.Linkup->ForceMeshTranslation.GetData();
   Setup.mRefPose = Skeleton.RefPose.GetData();
@@ -701,6 +768,10 @@ void FAnimNodeSequenceHandler::EmitPoseCommands(PoseProgram& Program, FAnimTreeI
   Tree.AddSampleJob(Setup);
   Play.SampledTag = Tree.GetPoseTag();
   Program.PushPose(Play.Pose);
+  if (bRootMotion) {
+    Program.RootPush(&Play.RootMotion);
+    bOutHasRootMotion = TRUE;
+  }
 }
 
 void FAnimNodeSequenceHandler::PlayAnim(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,

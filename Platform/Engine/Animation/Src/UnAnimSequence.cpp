@@ -17,6 +17,11 @@ IMPLEMENT_STRUCT(FAnimNotifyEvent, Engine) {
   PROPERTY(Comment);
 }
 
+IMPLEMENT_STRUCT(FAnimRootKey, Engine) {
+  PROPERTY(Translation);
+  PROPERTY(Rotation);
+}
+
 IMPLEMENT_ENUM(EAnimCompressionScheme, Engine, "ACS_Decoded", "ACS_Deflate", "ACS_Wavelet", "ACS_MAX")
 
 namespace {
@@ -160,6 +165,7 @@ IMPLEMENT_CLASS(UAnimSequence) {
   PROPERTY_BOOL(bIsAdditive, CPF_Edit);
   PROPERTY_ENUM(CompressionScheme, EAnimCompressionScheme, CPF_Edit);
   PROPERTY(FramesPerBlock, CPF_Edit);
+  PROPERTY(RootKeys, CPF_Edit);
   PROPERTY(AdditiveBasePose, CPF_Edit);
   // Game additions.
   PROPERTY(mReferenceRotation);
@@ -171,7 +177,29 @@ IMPLEMENT_CLASS(UAnimSequence) {
 
 void UAnimSequence::PostLoad() {
   Super::PostLoad();
+  if (RootKeys.Num() && !BuildRootKeyBlocks()) {
+    debugf(NAME_Warning, "%s: %d root keys for %d frames: the sequence keeps no root motion", *GetName(),
+           RootKeys.Num(), NumFrames);
+  }
   CreateSequenceAnimInfo();
+}
+
+UBOOL UAnimSequence::BuildRootKeyBlocks() {
+  const INT Count = RootKeys.Num();
+  if (Count == 0) return FALSE;
+  // A sequence that names no frame count takes one frame per key.
+  const INT Frames = NumFrames > 0 ? NumFrames : Count;
+  if (Count != 1 && Count != Frames) return FALSE;
+  TArray<FQuat> Rotations;
+  TArray<FVector> Translations;
+  for (const FAnimRootKey& Key : RootKeys) {
+    Rotations.AddItem(Key.Rotation.Quaternion());
+    Translations.AddItem(Key.Translation);
+  }
+  const FAnimTrackKeys Root = {Rotations.GetData(), Translations.GetData(), Count, Count};
+  // The game's schemes need their own writers: content keys stay decoded then.
+  const BYTE Scheme = CompressionScheme == ACS_Deflate ? (BYTE)ACS_Deflate : (BYTE)ACS_Decoded;
+  return SetKeys(&Root, 1, Frames, SequenceLength, FramesPerBlock > 0 ? FramesPerBlock : 32, Scheme);
 }
 
 UBOOL UAnimSequence::SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT InNumFrames, FLOAT Length,
