@@ -496,6 +496,8 @@ public:
   // -- Engine operations ------------------------------------------------------------------------------
   UBOOL IgnoreBlockingBy(const AActor* _Other) const override;
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
+  // A mesh its archetype names among the archetype's components becomes its own of that name.
+  void PostInitProperties() override;
   void PostBeginPlay() override;
   void PostScriptDestroyed() override;
   void PossessedBy(AController* _Controller) override;

@@ -367,6 +367,16 @@ void AGloamPawn::ResolveMoverOverlap() {
 
 AGloamPawn::AGloamPawn() { mCustomAnimSlots.AddZeroed(CANODE_MAX); }
 
+void AGloamPawn::PostInitProperties() {
+  Super::PostInitProperties();
+  // References into the archetype are not copied over: the mesh is found again among its own.
+  const APawn* Archetype = Cast<APawn>(GetArchetype());
+  USkeletalMeshComponent* Named = Archetype && Archetype != this ? Archetype->Mesh : nullptr;
+  if (Mesh || !Named || !Named->IsIn(Archetype)) return;
+  Mesh = Cast<USkeletalMeshComponent>(StaticFindObjectFast(Named->GetClass(), this, Named->GetFName()));
+  if (Mesh) Components.AddUniqueItem(Mesh);
+}
+
 UAnimSequence* AGloamPawn::FindCustomAnimSequence(FName _AnimName) const {
   if (!Mesh || _AnimName.IsNone()) return nullptr;
   for (UAnimSet* Set : Mesh->AnimSets) {
