@@ -28,6 +28,7 @@ IMPLEMENT_STRUCT(FGloamCustomAnimSlot, GloamGame) {
   PROPERTY(PlayLength);
   PROPERTY_INT(AnimFlags);
   PROPERTY_BOOL(bPlaying);
+  PROPERTY(Weight);
 }
 
 IMPLEMENT_STRUCT(FGloamRagdollState, GloamGame) {
