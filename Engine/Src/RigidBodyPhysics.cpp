@@ -530,6 +530,42 @@ void URB_BodyInstance::SetFixed(UBOOL bNewFixed) {
   if (PxRigidDynamic* Actor = DynamicOf(this)) Actor->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, bNewFixed != 0);
 }
 
+void UPrimitiveComponent::SetBlockRigidBody(UBOOL bNewBlockRigidBody) { BlockRigidBody = bNewBlockRigidBody ? 1 : 0; }
+
+void UPrimitiveComponent::SetNotifyRigidBodyCollision(UBOOL bNewNotify) {
+  bNotifyRigidBodyCollision = bNewNotify ? 1 : 0;
+  TArray<URB_BodyInstance*> Bodies;
+  if (BodyInstance) Bodies.AddItem(BodyInstance);
+  if (USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(this); Mesh && Mesh->PhysicsAssetInstance) {
+    Bodies.Append(Mesh->PhysicsAssetInstance->Bodies);
+  }
+  for (URB_BodyInstance* Body : Bodies) {
+    PxRigidActor* Actor = Body ? SettledActor(Body) : nullptr;
+    if (!Actor) continue;
+    for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) {
+      PxShape* Shape = Actor->getShape(i);
+      PxFilterData Data = Shape->getSimulationFilterData();
+      Data.word0 = bNewNotify ? (Data.word0 | GLOAM_FILTER_ReportContacts) : (Data.word0 & ~GLOAM_FILTER_ReportContacts);
+      Shape->setSimulationFilterData(Data);
+    }
+  }
+}
+
+void UPrimitiveComponent::WakeRigidBody(FName /*BoneName*/) {
+  if (BodyInstance) BodyInstance->WakeUp();
+}
+
+void USkeletalMeshComponent::WakeRigidBody(FName BoneName) {
+  if (BoneName.IsNone()) Super::WakeRigidBody(BoneName);
+  if (!PhysicsAssetInstance) return;
+  const INT Only = BoneName.IsNone() || !PhysicsAsset ? INDEX_NONE : PhysicsAsset->FindBodyIndex(BoneName);
+  if (!BoneName.IsNone() && Only == INDEX_NONE) return;
+  for (INT i = 0; i < PhysicsAssetInstance->Bodies.Num(); ++i) {
+    URB_BodyInstance* Body = PhysicsAssetInstance->Bodies[i];
+    if (Body && (Only == INDEX_NONE || i == Only)) Body->WakeUp();
+  }
+}
+
 void URB_BodyInstance::WakeUp() {
   if (!bHasActor) return;
   ++WakeCount;

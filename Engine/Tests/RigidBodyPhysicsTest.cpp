@@ -743,6 +743,33 @@ TEST_F(AssetBodyTest, APoseDrivenBodyTouchingTheWorldHasItsContactsModified) {
   EXPECT_EQ(Word0(Hand), GLOAM_FILTER_ReportContacts);
 }
 
+// The rigid-body switches of a mesh whose bodies are in the scene: contact reports stop and start
+// on the live shapes, a wake reaches the bone's body or every body, and the fixed arm reads fixed.
+TEST_F(AssetBodyTest, TheRigidBodySwitchesActOnTheLiveBodies) {
+  Mesh->SetNotifyRigidBodyCollision(FALSE);
+  EXPECT_FALSE(Mesh->bNotifyRigidBodyCollision);
+  EXPECT_EQ(Word0(Hand), 0u);
+  Level.Tick(1.f / 30.f, 60);
+  EXPECT_FALSE(HeardFrom(Figure, Mesh)) << "landed unheard";
+  Mesh->SetNotifyRigidBodyCollision(TRUE);
+  EXPECT_EQ(Word0(Hand), GLOAM_FILTER_ReportContacts);
+
+  EXPECT_TRUE(Arm->IsValidBodyInstance() && Hand->IsValidBodyInstance());
+  EXPECT_TRUE(Arm->IsFixed());
+  EXPECT_FALSE(Hand->IsFixed());
+  const INT ArmWakes = Arm->WakeCount, HandWakes = Hand->WakeCount;
+  Mesh->WakeRigidBody(FName(TEXT("Bone-Hand")));
+  EXPECT_EQ(Hand->WakeCount, HandWakes + 1);
+  EXPECT_EQ(Arm->WakeCount, ArmWakes);
+  Mesh->WakeRigidBody(FName(TEXT("Bone-Missing")));
+  EXPECT_EQ(Hand->WakeCount, HandWakes + 1) << "no body, no wake";
+  Mesh->WakeRigidBody();
+  EXPECT_EQ(Hand->WakeCount, HandWakes + 2);
+  EXPECT_EQ(Arm->WakeCount, ArmWakes + 1);
+  Hand->TermBody();
+  EXPECT_FALSE(Hand->IsValidBodyInstance());
+}
+
 // A ragdoll of a pelvis and a head over the floor, under the pose drive: lifting the animated
 // pelvis lifts both bodies through the drive's anchor and joints.
 TEST_F(PhysXManagerTest, ARagdollFollowsThePoseDrive) {

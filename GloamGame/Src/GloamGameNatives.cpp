@@ -2034,6 +2034,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_PlayCustomAction>();
+    P.Class<UGloamCustomAnimListener>();
     P.Class<UGloamSeqAct_SOBase>();
     P.Class<UGloamSeqAct_SORequestState>();
     P.Class<UGloamSeqAct_SORequestCancel>();

@@ -32,7 +32,6 @@ struct FCustomActionAnim;
 class UAnimSequence;
 class UAnimSet;
 class UGloamCustomAction;
-class UGloamSeqAct_PlayCustomAction;
 
 // What one custom animation node of the pawn plays.
 struct FGloamCustomAnimSlot {
@@ -41,6 +40,8 @@ struct FGloamCustomAnimSlot {
   FLOAT PlayLength = 0.f;
   DWORD AnimFlags = 0;
   UBOOL bPlaying = FALSE;
+  // Blends to 1 while it plays and back to exactly 0 after, over the pawn's blend times.
+  FLOAT Weight = 0.f;
 };
 DECLARE_STRUCT(FGloamCustomAnimSlot)
 
@@ -371,6 +372,15 @@ public:
   UBOOL WriteCustomAnimNodeRequest(const FCustomActionAnim& _Request, UBOOL _bCopyPawnFlag);
   // mCustomAnimNodeKeys[kind], or None.
   FName GetCustomAnimNodeKey(INT _Kind) const;
+  // The node's slot state in the mesh's output blackboard under its key: flag word (relevant),
+  // weight, and the name of what it plays at +16.
+  void PublishCustomAnimSlot(INT _Node);
+  // The weight a node publishes under the key in the mesh's output blackboard; FALSE when there is
+  // no such entry or it has no storage.
+  UBOOL GetPublishedNodeWeight(FName _Key, FLOAT& _OutWeight);
+  // The objects told of its custom actions (started, ended, will not play).
+  void AddCustomActionListener(UObject* _Listener) { mCustomActionListeners.AddItem(_Listener); }
+  void RemoveCustomActionListener(UObject* _Listener) { mCustomActionListeners.RemoveSingleItem(_Listener); }
 
   // -- Move mode ----------------------------------------------------------------------------------
   // The type of the pawn's last foot, hand or landing contact (the gap jump's 14 and 15 while it
@@ -486,6 +496,8 @@ public:
   // -- Engine operations ------------------------------------------------------------------------------
   UBOOL IgnoreBlockingBy(const AActor* _Other) const override;
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
+  // A mesh its archetype names among the archetype's components becomes its own of that name.
+  void PostInitProperties() override;
   void PostBeginPlay() override;
   void PostScriptDestroyed() override;
   void PossessedBy(AController* _Controller) override;
@@ -513,8 +525,6 @@ public:
 
   // Custom animations advance, and the running action with them.
   void TickSpecial(FLOAT DeltaSeconds) override;
-  // A level script's custom action: played, and the action waits for its end.
-  SCRIPT_NATIVE(void, OnPlayCustomAction, (UGloamSeqAct_PlayCustomAction * _Action))
 
   // -- AI stimuli -------------------------------------------------------------------------------
   // The pawn makes itself perceived: an AI stimulus of the kind at its location. The AI's

@@ -198,7 +198,7 @@ UBOOL UGloamPhysicsMeshMoverComponent::ShouldKeepMoving() const {
       }
     }
   }
-  if (!Body || !Body->IsRigidDynamic() || Body->bFixed || !Body->IsAwake()) return FALSE;
+  if (!Body || !Body->IsRigidDynamic() || Body->IsFixed() || !Body->IsAwake()) return FALSE;
   // Unseen for longer than the world allows: it rolls on out of sight.
   const UWorld* World = mTarget->GetWorld();
   if (const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr) {
@@ -221,7 +221,7 @@ void UGloamPhysicsMeshMoverComponent::Start() {
     mSavedRBChannel = mTarget->RBChannel;
     mSavedTickGroup = Actor ? BYTE(Actor->TickGroup) : 0;
     mSavedState &= MOVERSAVED_RestoreAllowed;
-    if (mTarget->BodyInstance && mTarget->BodyInstance->HasActor()) mSavedState |= MOVERSAVED_HadBody;
+    if (mTarget->BodyInstance && mTarget->BodyInstance->IsValidBodyInstance()) mSavedState |= MOVERSAVED_HadBody;
     if (Skeletal && Skeletal->bPhysicsSceneLinked) mSavedState |= MOVERSAVED_HadBody;
     if (mTarget->BlockRigidBody) mSavedState |= MOVERSAVED_BlockRigidBody;
     if (mTarget->bNotifyRigidBodyCollision) mSavedState |= MOVERSAVED_NotifyRigidBodyCollision;
@@ -231,32 +231,27 @@ void UGloamPhysicsMeshMoverComponent::Start() {
     }
   }
   // A simulated body for the push.
-  mTarget->BlockRigidBody = TRUE;
+  mTarget->SetBlockRigidBody(TRUE);
   mTarget->RBChannel = mParams.RBChannel;
-  mTarget->bNotifyRigidBodyCollision = TRUE;
+  mTarget->SetNotifyRigidBodyCollision(TRUE);
   if (Actor) Actor->SetTickGroup(TG_PostAsyncWork);
   if (Skeletal) Skeletal->SetHasPhysicsAssetInstance(TRUE);
 
   URB_BodyInstance* Body = mTarget->BodyInstance;
   if (Skeletal) {
     if (!Skeletal->bPhysicsSceneLinked) Skeletal->InitComponentRBPhys(FALSE);
-  } else if (!Body || !Body->HasActor()) {
+  } else if (!Body || !Body->IsValidBodyInstance()) {
     // The body simulates: the owner's physics says whether a primitive's body is made dynamic.
     const EPhysics OwnerPhysics = Actor ? Actor->Physics : PHYS_None;
     if (Actor) Actor->Physics = PHYS_RigidBody;
     mTarget->InitComponentRBPhys(FALSE);
     if (Actor) Actor->Physics = OwnerPhysics;
     Body = mTarget->BodyInstance;
-  } else if (Body->bFixed) {
+  } else if (Body->IsFixed()) {
     if (mTimer == 0.f) mSavedState |= MOVERSAVED_WasFixed;
     Body->SetFixed(FALSE);
   }
-  if (Body) Body->WakeUp();
-  if (Skeletal && Skeletal->PhysicsAssetInstance) {
-    for (URB_BodyInstance* Each : Skeletal->PhysicsAssetInstance->Bodies) {
-      if (Each) Each->WakeUp();
-    }
-  }
+  mTarget->WakeRigidBody();
   if (Body && Body->BodyActor) SetShapeFilterFlag(SHAPEFILTER_ContinuousCollision, TRUE, Body);
 
   if (Skeletal) {
@@ -281,7 +276,7 @@ void UGloamPhysicsMeshMoverComponent::Start() {
   }
   // The angular part, on a simulated body only.
   if ((HasSomeComponent(mParams.AngularImpulse) || (mParams.AngularFlags & PHYSICSMOVE_SetVelocity)) && Body &&
-      Body->IsRigidDynamic() && !Body->bFixed) {
+      Body->IsRigidDynamic() && !Body->IsFixed()) {
     const UBOOL bAngularVelChange = (mParams.AngularFlags & PHYSICSMOVE_VelocityChange) != 0;
     FVector Angular = mParams.AngularImpulse;
     if (bAngularVelChange && (mParams.AngularFlags & PHYSICSMOVE_SetVelocity)) Angular -= Body->GetAngularVelocity();
@@ -297,11 +292,11 @@ void UGloamPhysicsMeshMoverComponent::Restore() {
     Skeletal->ZudidStack->PopZudidState(mForceControlState->StateName, -1.f);
   }
   URB_BodyInstance* Body = mTarget->BodyInstance;
-  if (Body && Body->HasActor() && !Body->bFixed && (mSavedState & MOVERSAVED_WasFixed)) Body->SetFixed(TRUE);
+  if (Body && Body->IsValidBodyInstance() && !Body->IsFixed() && (mSavedState & MOVERSAVED_WasFixed)) Body->SetFixed(TRUE);
   if (!(mSavedState & MOVERSAVED_HadBody)) mTarget->TermComponentRBPhys(nullptr);
   mTarget->RBChannel = mSavedRBChannel;
-  mTarget->BlockRigidBody = (mSavedState & MOVERSAVED_BlockRigidBody) ? 1 : 0;
-  mTarget->bNotifyRigidBodyCollision = (mSavedState & MOVERSAVED_NotifyRigidBodyCollision) ? 1 : 0;
+  mTarget->SetBlockRigidBody((mSavedState & MOVERSAVED_BlockRigidBody) != 0);
+  mTarget->SetNotifyRigidBodyCollision((mSavedState & MOVERSAVED_NotifyRigidBodyCollision) != 0);
   if (Skeletal && !(mSavedState & MOVERSAVED_HadPhysicsAssetInstance)) Skeletal->SetHasPhysicsAssetInstance(FALSE);
   if (Skeletal && !(mSavedState & MOVERSAVED_HadForceControl)) {
     Skeletal->SkelPhysicsFlags &= ~USkeletalMeshComponent::SKELFLAG_ZudidStackRequested;

@@ -11,7 +11,6 @@
 #include "GloamInventorySystem.h"
 #include "GloamHelpers.h"
 #include "GloamPawnPhysics.h"
-#include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSmartObject.h"
 #include "AnimNotifyEvents.h"
 #include "UnAnimBlackboard.h"
@@ -29,6 +28,7 @@ IMPLEMENT_STRUCT(FGloamCustomAnimSlot, GloamGame) {
   PROPERTY(PlayLength);
   PROPERTY_INT(AnimFlags);
   PROPERTY_BOOL(bPlaying);
+  PROPERTY(Weight);
 }
 
 IMPLEMENT_STRUCT(FGloamRagdollState, GloamGame) {
@@ -125,7 +125,6 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mStimulusId, CPF_Transient);
   PROPERTY(mStimulusVector, CPF_Transient);
   PROPERTY(mSkipSenseGates);
-  NATIVE(OnPlayCustomAction);
   NATIVE(OnInvalidSequence);
   NATIVE(OnCustomActionEnded);
   NATIVE(UpdateMeshesTranslationZ);
@@ -369,6 +368,16 @@ void AGloamPawn::ResolveMoverOverlap() {
 
 AGloamPawn::AGloamPawn() { mCustomAnimSlots.AddZeroed(CANODE_MAX); }
 
+void AGloamPawn::PostInitProperties() {
+  Super::PostInitProperties();
+  // References into the archetype are not copied over: the mesh is found again among its own.
+  const APawn* Archetype = Cast<APawn>(GetArchetype());
+  USkeletalMeshComponent* Named = Archetype && Archetype != this ? Archetype->Mesh : nullptr;
+  if (Mesh || !Named || !Named->IsIn(Archetype)) return;
+  Mesh = Cast<USkeletalMeshComponent>(StaticFindObjectFast(Named->GetClass(), this, Named->GetFName()));
+  if (Mesh) Components.AddUniqueItem(Mesh);
+}
+
 UAnimSequence* AGloamPawn::FindCustomAnimSequence(FName _AnimName) const {
   if (!Mesh || _AnimName.IsNone()) return nullptr;
   for (UAnimSet* Set : Mesh->AnimSets) {
@@ -387,6 +396,7 @@ INT AGloamPawn::PlayCustomAnim(const FCustomActionAnim& _Anim) {
   Slot.PlayLength = Sequence->SequenceLength;
   Slot.AnimFlags = _Anim.AnimFlags;
   Slot.bPlaying = TRUE;
+  PublishCustomAnimSlot(_Anim.Node);
   return 1;
 }
 
@@ -619,6 +629,31 @@ void AGloamPawn::StopCustomAnimNode(const FCustomActionAnim& _Request) {
   At<FLOAT>(Block, RequestStopBlendOut) = _Request.Value3 >= MinStopBlendOut ? _Request.Value3 : MinStopBlendOut;
 }
 
+void AGloamPawn::PublishCustomAnimSlot(INT _Node) {
+  FAnimBlackboard* Outputs = mCustomAnimSlots.IsValidIndex(_Node) ? GetAnimationOutputBlackboard() : nullptr;
+  const FName Key = GetCustomAnimNodeKey(_Node);
+  if (!Outputs || Key.IsNone()) return;
+  // A key the tree's own node publishes at another size stays the tree's.
+  BYTE* Block = Outputs->Get<BYTE>(Outputs->FindOrAdd(GetAnimInputKey(Key), CustomAnimPublishedSize, nullptr));
+  if (!Block) return;
+  const FGloamCustomAnimSlot& Slot = mCustomAnimSlots[_Node];
+  FAnimPublishedNodeState State;
+  State.Flags = Slot.Weight > 0.f || Slot.bPlaying ? ANIMPUBLISH_Relevant : 0;
+  State.Weight = Slot.Weight;
+  memcpy(Block, &State, sizeof(State));
+  At<FName>(Block, PublishedAnimName) = State.Flags ? Slot.AnimName : FName();
+}
+
+UBOOL AGloamPawn::GetPublishedNodeWeight(FName _Key, FLOAT& _OutWeight) {
+  const FAnimBlackboard* Outputs = _Key.IsNone() ? nullptr : GetAnimationOutputBlackboard();
+  const INT Index = Outputs ? Outputs->FindEntry(GetAnimInputKey(_Key)) : INDEX_NONE;
+  if (Index == INDEX_NONE) return FALSE;
+  const FAnimBlackboardEntry& Entry = Outputs->GetEntry(Index);
+  if (Entry.Offset == INDEX_NONE || Entry.Size < (INT)sizeof(FAnimPublishedNodeState)) return FALSE;
+  _OutWeight = Outputs->Get<FAnimPublishedNodeState>(Entry.Offset)->Weight;
+  return TRUE;
+}
+
 namespace {
 
 // Calls the listener's function of that name with the parameters, when it has one.
@@ -662,20 +697,6 @@ void AGloamPawn::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNot
       Parms.Parm<FName>(TEXT("_EventName")) = _Event.EventName;
       Parms.Parm<UAnimNotify_AnimationEvent*>(TEXT("_Notify")) = _Notify;
     });
-  }
-}
-
-void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
-  if (!_Action) return;
-  UGloamCustomAction* Template = _Action->mCustomActionTemplate;
-  UGloamCustomAction* Action = Template ? CreateCustomActionInstance(Template) : nullptr;
-  if (Action) {
-    Action->SetOwner(this);
-    mCustomActionListeners.AddUniqueItem(_Action);
-  }
-  if (!Action || !PlayCustomAction(Action)) {
-    mCustomActionListeners.RemoveItem(_Action);
-    _Action->LatentActorFinished(this);
   }
 }
 
@@ -729,6 +750,16 @@ void AGloamPawn::TickSpecial(FLOAT DeltaSeconds) {
     Slot.bPlaying = FALSE;
     if (Node < CANODE_NumWatched && mCurrentCustomAction) mCurrentCustomAction->OnAnimEnd((BYTE)Node, Slot.AnimName);
     if (IsPendingKillActor()) return;
+  }
+  for (INT Node = 0; Node < mCustomAnimSlots.Num(); ++Node) {
+    FGloamCustomAnimSlot& Slot = mCustomAnimSlots[Node];
+    const FLOAT Target = Slot.bPlaying ? 1.f : 0.f;
+    if (Slot.Weight == Target) continue;
+    const FLOAT BlendTime = Slot.bPlaying ? mCustomAnimBlendInTime : mCustomAnimBlendOutTime;
+    const FLOAT Step = BlendTime > 0.f ? DeltaSeconds / BlendTime : 1.f;
+    // Clamped, so that a finished blend-out reads exactly 0.
+    Slot.Weight = Slot.bPlaying ? Min(1.f, Slot.Weight + Step) : Max(0.f, Slot.Weight - Step);
+    PublishCustomAnimSlot(Node);
   }
   if (mCurrentCustomAction) mCurrentCustomAction->Tick(DeltaSeconds);
 }

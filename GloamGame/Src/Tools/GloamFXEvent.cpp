@@ -358,6 +358,8 @@ FLOAT UGloamFXDamagePawns::GetSearchRadius() const {
 namespace {
 
 constexpr DWORD FXDamageHitTypes = 0x20408;
+// A blast's push: hit types 3 and 17 (what cloth billows on and props react to), no hit flags.
+constexpr DWORD FXRadialImpulseHitTypes = 0x20008;
 constexpr FLOAT FXDamageHitAmount = 128.f;
 constexpr FLOAT FXDamageHitStrength = 300.f;
 constexpr DWORD TraceBitsOfHitFlags = 0x3E0000;
@@ -623,7 +625,7 @@ void UGloamFXRadialImpulse::Start() {
       if (!FindEntry(World, Owner, Entry.Component, Centre, Direction, HitLocation, HitNormal)) continue;
       FGloamHitDescription Hit;
       Hit.Source = Owner;
-      Hit.mHitFlags = 0x20008;
+      Hit.SetHitTypes(FXRadialImpulseHitTypes);
       Hit.HitComponent = Entry.Component;
       Hit.BoneName = Entry.Bone;
       Hit.HitLocation = HitLocation;

@@ -228,24 +228,125 @@ TEST_F(CustomActionTest, OldDataPlaysOneRandomEntryWithEvenWeights) {
   }
 }
 
-TEST_F(CustomActionTest, TheLevelScriptActionFinishesWhenThePawnsActionEnds) {
-  UGloamSeqAct_PlayCustomAction* Play = ConstructObject<UGloamSeqAct_PlayCustomAction>(Level.GetPackage());
-  Play->mCustomActionTemplate = ConstructObject<UGloamCustomAction>(Level.GetPackage());
-  Play->mCustomActionTemplate->Anims.AddItem(Anim(TEXT("Kneel")));
-  Play->Targets.AddItem(Pawn);
-  Play->Activated();
-  ASSERT_TRUE(Play->LatentActors.ContainsItem(Pawn));
-  ASSERT_TRUE(Pawn->mCurrentCustomAction);
-  EXPECT_NE(Pawn->mCurrentCustomAction, Play->mCustomActionTemplate) << "the pawn plays its own copy";
-  EXPECT_FALSE(Play->UpdateOp(Frame10Hz));
-  Level.Tick(Frame10Hz, 10);
-  EXPECT_EQ(Pawn->mCurrentCustomAction, nullptr);
-  EXPECT_TRUE(Play->UpdateOp(Frame10Hz));
+// The level action on a pawn whose full-body and upper-body nodes have keys: each frame the level
+// ticks, then the action updates, as the level script runs it.
+class PlayCustomActionTest : public CustomActionTest {
+protected:
+  UGloamSeqAct_PlayCustomAction* Play = nullptr;
+  UAnimSet* Lent = nullptr;
 
-  // A template the pawn cannot play finishes at once.
-  Play->mCustomActionTemplate->Anims[0].AnimName = FName(TEXT("Missing"));
+  void SetUp() override {
+    CustomActionTest::SetUp();
+    Pawn->mCustomAnimNodeKeys.AddItem(FName(TEXT("//CustomFullBody")));
+    Pawn->mCustomAnimNodeKeys.AddItem(FName(TEXT("//CustomOverlay")));
+    Pawn->mCustomAnimNodeKeys.AddItem(FName(TEXT("//CustomUpperBody")));
+    Pawn->SetCustomAnimBlendTimes(0.2f, 0.2f);
+    Play = ConstructObject<UGloamSeqAct_PlayCustomAction>(Level.GetPackage());
+    Play->mCustomActionTemplate = ConstructObject<UGloamCustomAction>(Level.GetPackage());
+    Play->mPawn = Pawn;
+    Lent = ConstructObject<UAnimSet>(Level.GetPackage());
+    AddSequence(Lent, TEXT("Bow"), 1.f);
+    Play->mAnimSets.AddItem(Lent);
+  }
+
+  void Start(FName _Anim, BYTE _Node, DWORD _Flags = 0) {
+    Play->mCustomActionTemplate->Anims.AddItem(Anim(*_Anim.ToString(), _Node, 1, _Flags));
+    Play->Activated();
+    Play->InputLinks(0).bHasImpulse = 1;
+    ASSERT_FALSE(Play->UpdateOp(Frame10Hz));
+    Play->InputLinks(0).bHasImpulse = 0;
+  }
+
+  // One frame; TRUE when the action finished in it.
+  UBOOL Step() {
+    Level.Tick(Frame10Hz, 1);
+    return Play->UpdateOp(Frame10Hz);
+  }
+
+  FLOAT Weight(const TCHAR* _Key) {
+    FLOAT Value = -1.f;
+    return Pawn->GetPublishedNodeWeight(FName(_Key), Value) ? Value : -1.f;
+  }
+};
+
+TEST_F(PlayCustomActionTest, FinishesOnlyOnceTheActionEndedAndItsSlotWeighsExactlyZero) {
+  // "Bow" is only in the lent set: the pawn plays it while the action holds the set.
+  Start(FName(TEXT("Bow")), CANODE_UpperBody);
+  EXPECT_TRUE(Play->OutputLinks(0).bHasImpulse);
+  ASSERT_TRUE(Pawn->mCurrentCustomAction);
+  EXPECT_EQ(Pawn->mCurrentCustomAction, Play->mCustomAction);
+  EXPECT_TRUE(Mesh->AnimSets.ContainsItem(Lent));
+  EXPECT_EQ(Weight(TEXT("//CustomUpperBody")), 0.f) << "published as it starts, not blended in yet";
+
+  INT Frames = 0, EndedAt = -1;
+  UBOOL bFinished = FALSE;
+  while (!bFinished && Frames < 40) {
+    bFinished = Step();
+    ++Frames;
+    if (EndedAt < 0 && !Pawn->mCurrentCustomAction) EndedAt = Frames;
+    if (!bFinished) EXPECT_FALSE(Play->OutputLinks(1).bHasImpulse);
+  }
+  ASSERT_TRUE(bFinished);
+  ASSERT_GT(EndedAt, 0);
+  EXPECT_GE(EndedAt, 10) << "the bow lasts a second";
+  EXPECT_EQ(Frames, EndedAt + 1) << "the end, then the 0.2 s blend-out";
+  EXPECT_EQ(Weight(TEXT("//CustomUpperBody")), 0.f);
+  EXPECT_TRUE(Play->OutputLinks(1).bHasImpulse);
+
+  Play->DeActivated();
+  EXPECT_FALSE(Mesh->AnimSets.ContainsItem(Lent));
+  EXPECT_EQ(Play->mAnimSetsHandle, -1);
+  EXPECT_EQ(Play->mListener, nullptr);
+  EXPECT_EQ(Pawn->mCustomActionListeners.Num(), 0);
+  EXPECT_EQ(Play->mCustomAction, nullptr);
+}
+
+TEST_F(PlayCustomActionTest, TheStopInputStopsThePawnsActionAndTheLevelActionWaitsForTheBlendOut) {
+  Start(FName(TEXT("Loop")), CANODE_FullBody, CUSTOMANIM_Loop);
+  for (INT i = 0; i < 20; ++i) ASSERT_FALSE(Step()) << "a loop never ends by itself";
+  EXPECT_EQ(Weight(TEXT("//CustomFullBody")), 1.f);
+  Play->InputLinks(1).bHasImpulse = 1;
+  EXPECT_FALSE(Play->UpdateOp(Frame10Hz)) << "ended, but still weighs 1";
+  Play->InputLinks(1).bHasImpulse = 0;
+  EXPECT_EQ(Pawn->mCurrentCustomAction, nullptr);
+  EXPECT_FALSE(Step());
+  EXPECT_TRUE(Step());
+}
+
+TEST_F(PlayCustomActionTest, ASlotWithoutAKeyOrPastTheWatchedNodesNeverFinishesIt) {
+  // Keys for every node but arms, head and face; the props node is past the watched ones, so its
+  // action ends by its duration.
+  for (const TCHAR* Key : {TEXT(""), TEXT(""), TEXT(""), TEXT("//CustomProps")}) Pawn->mCustomAnimNodeKeys.AddItem(FName(Key));
+  struct FCase {
+    const TCHAR* Name;
+    BYTE Node;
+  } const Cases[] = {{TEXT("props"), CANODE_Props}, {TEXT("head"), CANODE_Head}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Play->mCustomActionTemplate->Anims.Empty();
+    Play->mCustomActionTemplate->Duration = 1.2f;
+    Start(FName(TEXT("Kneel")), Case.Node);
+    UBOOL bFinished = FALSE;
+    for (INT i = 0; i < 20 && !bFinished; ++i) bFinished = Step();
+    EXPECT_EQ(Pawn->mCurrentCustomAction, nullptr) << "the action has ended";
+    EXPECT_TRUE(Play->bCustomActionEnded);
+    EXPECT_FALSE(bFinished);
+    Play->DeActivated();
+  }
+  EXPECT_EQ(Weight(TEXT("//CustomProps")), 0.f) << "the props slot did publish";
+}
+
+TEST_F(PlayCustomActionTest, WithoutAPawnItEndsAtOnceFiringNothing) {
+  Play->mPawn = nullptr;
+  Play->mCustomActionTemplate->Anims.AddItem(Anim(TEXT("Kneel")));
   Play->Activated();
+  Play->InputLinks(0).bHasImpulse = 1;
   EXPECT_TRUE(Play->UpdateOp(Frame10Hz));
+  EXPECT_FALSE(Play->OutputLinks(0).bHasImpulse);
+  EXPECT_FALSE(Play->OutputLinks(1).bHasImpulse);
+  EXPECT_EQ(Pawn->mCurrentCustomAction, nullptr);
+  EXPECT_EQ(Play->mListener, nullptr);
+  Play->DeActivated();
 }
 
 }  // namespace

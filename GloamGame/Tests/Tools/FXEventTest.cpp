@@ -2,6 +2,7 @@
 // particle and light components' timing; the pawn damage's flags and its ring distances.
 #include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
+#include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -26,13 +27,32 @@ public:
 };
 IMPLEMENT_CLASS(ATestFXReactionPawn) {}
 
+// A pawn that keeps the hits it receives.
+class ATestFXHitPawn : public AGloamPawn, public IGloamHitReactionSystemInterface {
+  DECLARE_CLASS(ATestFXHitPawn, AGloamPawn, 0, FXEventTest)
+
+public:
+  NOT_REFLECTED std::vector<FGloamHitDescription> mHits;
+  UObject* GetHitReactionObject() override { return this; }
+  UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override {
+    mHits.push_back(_Hit);
+    return TRUE;
+  }
+  UBOOL IsReactingToHitType(EHitType) override { return TRUE; }
+  UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
+};
+IMPLEMENT_CLASS(ATestFXHitPawn) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
+
 namespace {
 
 class FXEventTest : public testing::Test {
 protected:
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("FXEventTest"),
-                                         [](FNativePackageContents& P) { P.Class<ATestFXReactionPawn>(); });
+                                         [](FNativePackageContents& P) {
+                                           P.Class<ATestFXReactionPawn>();
+                                           P.Class<ATestFXHitPawn>();
+                                         });
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
     Level.Build();
   }
@@ -157,6 +177,26 @@ TEST_F(FXEventTest, PawnDamageMeasuresToTheCylindersEdgeAndTheThrowersBaseIsAtTh
   Damage->Start();
   EXPECT_EQ(Near->mReactions, std::vector<INT>{1}) << "inside C, which comes before B";
   EXPECT_EQ(Carrier->mReactions, std::vector<INT>{1}) << "the thrower's base counts as at the centre";
+}
+
+TEST_F(FXEventTest, ARadialImpulseStrikesWithTheBlastsHitTypesAndItsFallingOffPush) {
+  auto* Target = Cast<ATestFXHitPawn>(Level.SpawnPawn(FVector(50, 0, 51), 30.f, 50.f, NAME_None, ATestFXHitPawn::StaticClass()));
+  ASSERT_TRUE(Target);
+  auto* Event = Cast<AGloamFXEvent>(Level.Spawn<AGloamFXEmitter>(FVector(0, 0, 51)));
+  ASSERT_TRUE(Event);
+  auto* Push = Event->FindOrAddFXComponent<UGloamFXRadialImpulse>();
+  Push->mRadius = 200.f;
+  Push->mStrength = 100.f;
+  Push->mFalloff = 1;
+  Push->Start();
+  ASSERT_EQ(Target->mHits.size(), 1u);
+  const FGloamHitDescription& Hit = Target->mHits[0];
+  // Fire and blast, which cloth and props react to; no hit flag (bit 3 of those would kill at once).
+  EXPECT_EQ(Hit.GetHitTypes(), (1u << HT_Fire) | (1u << 17));
+  EXPECT_EQ(Hit.mHitFlags, 0u);
+  EXPECT_NEAR(Hit.Impulse, 75.f, 0.5f) << "a quarter of the way out";
+  EXPECT_GT(Hit.HitDirection.X, 0.99f);
+  EXPECT_EQ(Hit.Radius, 200.f);
 }
 
 }  // namespace

@@ -131,6 +131,9 @@ public:
   NOT_REFLECTED INT KinematicMoves = 0;
 
   UBOOL HasActor() const { return bHasActor; }
+  // A body in its scene (or its stand-in state without one): what the rigid-body operations act on.
+  UBOOL IsValidBodyInstance() const { return bHasActor; }
+  UBOOL IsFixed() const { return bFixed; }
   UBOOL IsRigidDynamic() const { return bHasActor && bRigidDynamic; }
   virtual void InitBody(URB_BodySetup* Setup, const FMatrix& Transform, const FVector& Scale, UBOOL bInFixed);
   virtual void TermBody();

@@ -163,6 +163,12 @@ public:
   // physics can take has none.
   virtual void InitComponentRBPhys(UBOOL bFixed);
   virtual void TermComponentRBPhys(UObject* InScene);
+  // The rigid-body switches: whether it blocks rigid bodies (read when its body is made), and
+  // whether its owner hears of its body's collisions (a live body's shapes report contacts or stop).
+  void SetBlockRigidBody(UBOOL bNewBlockRigidBody);
+  void SetNotifyRigidBodyCollision(UBOOL bNewNotify);
+  // Wakes its body (a mesh: the bone's body, or every body without a bone).
+  virtual void WakeRigidBody(FName BoneName = NAME_None);
   NOT_REFLECTED class PxRigidActor* BodyActor = nullptr;
   // The body record its actor points back to, made with the first body and kept for the next.
   class URB_BodyInstance* BodyInstance = nullptr;

@@ -438,6 +438,7 @@ public:
   // On the bone's body, or on every body without a bone (a bone it has no body for: none).
   void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
                   UBOOL bVelChange = FALSE) override;
+  void WakeRigidBody(FName BoneName = NAME_None) override;
   // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach and on each
   // transform update).
   void UpdateZudidStack();
