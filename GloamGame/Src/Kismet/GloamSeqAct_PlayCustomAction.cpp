@@ -3,6 +3,7 @@
 #include "GloamCustomAction.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
+#include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnScriptHandlers.h"
