@@ -61,7 +61,7 @@ public:
                       const FVector& _Contact) const = 0;
   // The bytes its scores follow from when nothing else feeds them: the probe then hands an equal
   // query of the same frame the answer it already made. 0 (the default): always evaluated anew.
-  virtual INT GetScoringState(const void*& _OutState) const { return 0; }
+  virtual INT GetScoringState(const void*& /*_OutState*/) const { return 0; }
 };
 
 // An evaluation the probe made this frame, with everything its answer follows from.
