@@ -31,9 +31,12 @@ template <class TVisit> void ForEachProbePoint(UGloamEnvironmentProbeComponent* 
 
 }  // namespace
 
+// -- The probe's move searches, the rope spawn, the ladders and the target lists.
+
 AGloamRopeActor* UGloamEnvironmentProbeComponent::SpawnRopeActor(AActor* _Owner, const FVector& _Location,
-                                                                 const FVector& _Direction, FLOAT _Length, const UGloamGuidanceMaterial* _RopeSettings,
-                                                AActor* _Template, UBOOL _bAlreadyDeployed) {
+                                                                 const FVector& _Direction, FLOAT _Length,
+                                                                 const UGloamGuidanceMaterial* _RopeSettings,
+                                                                 AActor* _Template, UBOOL _bAlreadyDeployed) {
   UWorld* World = _Owner ? _Owner->GetWorld() : GWorld;
   if (!World) return nullptr;
   UClass* Class = Cast<AGloamRopeActor>(_Template) ? _Template->GetClass() : AGloamRopeActor::StaticClass();

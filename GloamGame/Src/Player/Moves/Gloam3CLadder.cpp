@@ -330,7 +330,7 @@ void FGloam3CLadderRequest::GetTransition(FGameStateTransition& _Out, INT& _OutT
     return;
   }
   if (!SavedLadder || !Pawn || !Controller) return;
-  // The saved ladder must still be one the guidance knows.
+  // The saved ladder must still be one the probe knows.
   if (!Pawn->mEnvironmentProbe) return;
   for (const FGloamLadderRecord& Ladder : Pawn->mEnvironmentProbe->mLadders) {
     if (!Ladder.IsValid() || Ladder.Ladder != SavedLadder || Ladder.Kind != SavedKind || Ladder.Id != SavedId) continue;
