@@ -1538,8 +1538,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamExtraMeshSets>();
     P.Struct<FGloamExtraAnimSets>();
     P.Struct<FGloamPawnContact>();
-    P.Struct<FGloamGuidanceMode>();
-    P.Struct<FGloamGuidance>();
     P.Struct<FGloamGuidanceQuery>();
     P.Class<UGloamGuidanceSettings>();
     P.Class<UGloamEnvironmentProbeSettings>();

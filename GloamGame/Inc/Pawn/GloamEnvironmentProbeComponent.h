@@ -6,6 +6,8 @@
 #pragma once
 
 #include "GloamTraversalEdge.h"
+#include "Moves/Gloam3CLadderRecord.h"
+#include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "UnArray.h"
 #include "UnComponent.h"
 #include "UnObject.h"
@@ -14,7 +16,11 @@
 #include <typeinfo>
 
 class AActor;
+class AGloamPawn;
 class AGloamPawn_Hero;
+class AGloamRopeActor;
+class UGloamGuidanceMaterial;
+struct FGloamMoveRequest;
 class FMemStack;
 class UPrimitiveComponent;
 class UWorld;
@@ -255,6 +261,89 @@ public:
   UBOOL IsSingleVNavEdgeAt(const FVector& _Point, FLOAT _Tolerance) const;
   UBOOL FindTraversalPoint(FVector& _Out);
 
+  // -- The moves' searches over the point lists.
+
+  // The jump-down target: where a drop lands off the ledge edge before the owner's feet (the edge
+  // at his feet's height, within his radius and JumpDownReach, facing within 45 degrees of where he
+  // looks), the floor below being at least JumpDownMinDrop and less than the fall's lethal height
+  // down. Found once a frame; FALSE when none. The jump-down move asks for it through its provider
+  // (RegisterGuidanceRefresh registers it).
+  UBOOL GetJumpDownTarget(FVector& _OutTarget);
+  static constexpr FLOAT JumpDownReach = 30.f;
+  static constexpr FLOAT JumpDownHeightTolerance = 20.f;
+  static constexpr FLOAT JumpDownMinDrop = 100.f;
+  NOT_REFLECTED FVector mJumpDownTarget;
+  NOT_REFLECTED QWORD mJumpDownFrame = ~0ull;
+  NOT_REFLECTED UBOOL bJumpDownFound = FALSE;
+  UBOOL FindJumpDownTarget(FVector& _OutTarget);
+
+  // Copies into _Out the surface triangles of the lists, and of the meshes round the sphere the box
+  // does not gather, whose closest point (inside or on the border) lies within the sphere, the last
+  // stored first; FALSE when none.
+  UBOOL FindSurfacesInSphere(const FVector& _Center, FLOAT _Radius, TArray<FGloamTraversalEdge>& _Out);
+  // Copies into _Out the guidance points (point edges) within the horizontal radius of the position
+  // and the half height above or below it, and the rails (segments with TEF_Rail) whose nearest
+  // point lies there, in list order; mode 0 takes every one. Reads the owner's probe; an owner
+  // without one (an NPC) reads the meshes' guidance round him (NPCGatherHalfWidth,
+  // NPCGatherHalfHeight) for the call. FALSE when none.
+  static UBOOL CollectPointsAround(const AActor* _Owner, TArray<FGloamTraversalEdge>& _Out, const FVector& _Position,
+                                   FLOAT _Radius, FLOAT _HalfHeight, INT _Mode);
+  static constexpr FLOAT NPCGatherHalfWidth = 1000.f;
+  static constexpr FLOAT NPCGatherHalfHeight = 600.f;
+  // The points with a source in the query volume in front of the origin (height window relative to
+  // the origin, horizontal reach along the direction, the side planes of the query's sector when
+  // narrower than 180 degrees), each at its point nearest the origin, scored by the move request
+  // and sorted best first; non-zero when any.
+  INT EvaluateMove(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQuery& _Query, const FVector& _Origin,
+                   const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
+                   const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug);
+
+  // A rope hanging from the placement: spawned from the template (owned by _Owner) along the
+  // direction, its length (never negative) stored, its deploy animation played unless it is
+  // deployed already, and its edge from the anchor down the unclamped length kept as its guidance
+  // point, carrying the rope material's type and flags (the caller adds it to the hero's probe).
+  // None when nothing spawned.
+  static AGloamRopeActor* SpawnRopeActor(AActor* _Owner, const FVector& _Location, const FVector& _Direction,
+                                         FLOAT _Length, const UGloamGuidanceMaterial* _RopeSettings, AActor* _Template,
+                                         UBOOL _bAlreadyDeployed);
+
+  // -- The ladders the level gives the hero, and the two ladder searches.
+  NOT_REFLECTED TArray<FGloamLadderRecord> mLadders;
+  // How far from a ladder's line (horizontally) and beyond its ends (vertically) the search reaches.
+  static constexpr FLOAT LadderReach = 100.f;
+  // How far apart two segments' facing ends may lie to be climbed one after the other.
+  static constexpr FLOAT LadderJoinDistance = 50.f;
+
+  // Search kind 3: the valid ladder nearest the feet within the reach, climbed from the side the
+  // pawn stands on; FALSE when none.
+  UBOOL FindLadder(const FVector& _Feet, FGloamLadderRecord& _Out) const;
+  // The segment that goes on from the current one for the move (0 up: its bottom at the current
+  // top; 1 and 2 down: its top at the current bottom), facing within a right angle of the hero's
+  // direction; FALSE when none.
+  UBOOL FindNextLadderSegment(const FVector& _Direction, const FGloamLadderRecord& _Current, INT _Move,
+                              FGloamLadderRecord& _Out) const;
+
+  // The candidate edge of the frame: the nearest edge with a source within the reach of the origin
+  // and in front of it along the facing, and how much higher than asked a move may take it; FALSE
+  // when none. Worked out once a frame and origin.
+  UBOOL GetCurrentCandidateEdge(const FVector& _Origin, const FVector& _Facing, FGloamTraversalEdge& _OutEdge,
+                                FLOAT& _OutHeightAllowance);
+  static constexpr FLOAT CandidateEdgeReach = 150.f;
+  static constexpr FLOAT CandidateHeightAllowance = 10.f;
+  NOT_REFLECTED FGloamTraversalEdge mCandidateEdge;
+  NOT_REFLECTED FVector mCandidateOrigin;
+  NOT_REFLECTED QWORD mCandidateEdgeFrame = ~0ull;
+  NOT_REFLECTED UBOOL bCandidateEdgeCached = FALSE;
+
+  // -- The candidate lists of the target searches (melee, dodge), built once a frame on first use:
+  // the primary list holds the other live pawns of the owner's world, the secondary one the other
+  // actors that take hits; each in world order.
+  NOT_REFLECTED TArray<FGloamSmartObjectCandidate> mPrimaryTargets;
+  NOT_REFLECTED TArray<FGloamSmartObjectCandidate> mSecondaryTargets;
+  NOT_REFLECTED QWORD mTargetsFrame = ~0ull;
+  // Copies the primary or the secondary list into _Out (empty without an owner in a world).
+  void GetTargetCandidates(UBOOL _bPrimary, TArray<FGloamSmartObjectCandidate>& _Out);
+
 private:
   // The cylinder queries into an array kept as it was allocated: the evaluation's scratch lists
   // live in the probe, so that a query allocates nothing once they have grown.
@@ -300,6 +389,9 @@ UGloamEnvironmentProbeComponent* FindEnvironmentProbe(const AActor* _Owner);
 // TEK_Triangle) of every static mesh with guidance whose bounds meet the box, read as the probe
 // reads its sources (without its vertical-navigation rule), in world order. Nothing is kept.
 void ReadGuidancePointsInBox(UWorld* _World, const FBox& _Box, BYTE _Kind, TArray<FGloamGuidancePoint>& _Out);
+
+// The jump-down move takes its target from the hero's probe.
+void RegisterGuidanceRefresh();
 
 // The gap-jump search's scorer: lateral alignment first, nearness breaks ties.
 class FGloamGapJumpScorer : public FGloamGuidanceScorer {

@@ -1,7 +1,7 @@
 // The game's pawns and its hero: what the rest of the game asks of them so far.
 #pragma once
 
-#include "GloamGuidance.h"
+#include "GloamTraversalEdge.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "UnGamePawn.h"
 #include "UnHook.h"
@@ -253,8 +253,6 @@ public:
   UPhysicalMaterial* mFootstepOverrideSurface = nullptr;
   // Location at the start of the last actor tick.
   FVector mPreviousLocation;
-  // Its mode 0 is applied at the start of play.
-  FGloamGuidance mGuidance;
   // The traversal edge the pawn holds (a low wall in front of it, ...); no source: none.
   NOT_REFLECTED FGloamTraversalEdge mCurrentTraversalEdge;
   INT mPreviousRoomId = GLOAMROOM_None;

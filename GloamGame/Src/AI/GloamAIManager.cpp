@@ -664,7 +664,7 @@ void UGloamAIManager::UpdateActivityClock(FLOAT _DeltaSeconds) {
     if (!bCounts) {
       TArray<FGloamTraversalEdge> Points;
       const FVector Extent = Pawn->GetCylinderExtent();
-      Pawn->mGuidance.CollectPoints(Pawn, Points, Pawn->Location, 3.f * Extent.X, Extent.Z, 0);
+      UGloamEnvironmentProbeComponent::CollectPointsAround(Pawn, Points, Pawn->Location, 3.f * Extent.X, Extent.Z, 0);
       for (const FGloamTraversalEdge& Point : Points) bCounts |= (Point.Flags & (1u << 4)) != 0;
     }
     if (bCounts) {

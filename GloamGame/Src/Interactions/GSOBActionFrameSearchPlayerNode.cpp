@@ -315,7 +315,9 @@ void UGSOBActionFrameSearchPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
   AActor* Owner = _Instance->GetOwnerActor();
   AGloamPawn_Hero* Hero = GetHero(*Frame);
   TArray<FGloamTraversalEdge> Found;
-  if (Hero && Owner) Hero->mGuidance.FindSurfacesInSphere(Hero, Owner->Location, FRAMESEARCH_SurfaceRadius, Found);
+  if (Hero && Hero->mEnvironmentProbe && Owner) {
+    Hero->mEnvironmentProbe->FindSurfacesInSphere(Owner->Location, FRAMESEARCH_SurfaceRadius, Found);
+  }
   TArray<const FGloamTraversalEdge*> Surface;
   for (const FGloamTraversalEdge& Triangle : Found) {
     if (Triangle.Owner == Owner && (Triangle.Flags & FRAMESEARCH_SurfaceFlag)) Surface.AddItem(&Triangle);

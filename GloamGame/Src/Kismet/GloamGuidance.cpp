@@ -17,14 +17,6 @@
 
 #include <cmath>
 
-IMPLEMENT_STRUCT(FGloamGuidanceMode, GloamGame) { PROPERTY(Values); }
-
-IMPLEMENT_STRUCT(FGloamGuidance, GloamGame) {
-  PROPERTY(Modes);
-  PROPERTY(ActiveValues);
-  PROPERTY(ActiveMode);
-}
-
 namespace {
 
 // Every point of the probe this frame: its nodes, its edges (the runtime points among them, of any
@@ -39,9 +31,12 @@ template <class TVisit> void ForEachProbePoint(UGloamEnvironmentProbeComponent* 
 
 }  // namespace
 
-AGloamRopeActor* FGloamGuidance::SpawnRopeActor(AActor* _Owner, const FVector& _Location, const FVector& _Direction,
-                                                FLOAT _Length, const UGloamGuidanceMaterial* _RopeSettings,
-                                                AActor* _Template, UBOOL _bAlreadyDeployed) {
+// -- The probe's move searches, the rope spawn, the ladders and the target lists.
+
+AGloamRopeActor* UGloamEnvironmentProbeComponent::SpawnRopeActor(AActor* _Owner, const FVector& _Location,
+                                                                 const FVector& _Direction, FLOAT _Length,
+                                                                 const UGloamGuidanceMaterial* _RopeSettings,
+                                                                 AActor* _Template, UBOOL _bAlreadyDeployed) {
   UWorld* World = _Owner ? _Owner->GetWorld() : GWorld;
   if (!World) return nullptr;
   UClass* Class = Cast<AGloamRopeActor>(_Template) ? _Template->GetClass() : AGloamRopeActor::StaticClass();
@@ -81,30 +76,29 @@ AGloamRopeActor* FGloamGuidance::SpawnRopeActor(AActor* _Owner, const FVector& _
   return Rope;
 }
 
-UBOOL FGloamGuidance::GetJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) {
-  if (JumpDownFrame != GFrameCounter) {
-    JumpDownFrame = GFrameCounter;
-    bJumpDownFound = FindJumpDownTarget(_Owner, JumpDownTarget);
+UBOOL UGloamEnvironmentProbeComponent::GetJumpDownTarget(FVector& _OutTarget) {
+  if (mJumpDownFrame != GFrameCounter) {
+    mJumpDownFrame = GFrameCounter;
+    bJumpDownFound = FindJumpDownTarget(mJumpDownTarget);
   }
-  if (bJumpDownFound) _OutTarget = JumpDownTarget;
+  if (bJumpDownFound) _OutTarget = mJumpDownTarget;
   return bJumpDownFound;
 }
 
-UBOOL FGloamGuidance::FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) const {
-  UWorld* World = _Owner && !_Owner->IsPendingKillActor() ? _Owner->GetWorld() : nullptr;
+UBOOL UGloamEnvironmentProbeComponent::FindJumpDownTarget(FVector& _OutTarget) {
+  const AGloamPawn* Pawn = Cast<AGloamPawn>(GetOwner());
+  UWorld* World = Pawn && !Pawn->IsPendingKillActor() ? Pawn->GetWorld() : nullptr;
   if (!World) return FALSE;
-  const FVector Feet = _Owner->GetFeetLocation();
-  const FVector Look = _Owner->Rotation.Vector();
+  const FVector Feet = Pawn->GetFeetLocation();
+  const FVector Look = Pawn->Rotation.Vector();
   const FVector Facing = FVector(Look.X, Look.Y, 0.f).SafeNormal();
-  const FLOAT Radius = _Owner->GetCylinderExtent().X;
-  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(_Owner);
+  const FLOAT Radius = Pawn->GetCylinderExtent().X;
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Pawn);
   const FLOAT Lethal = GetFallSettings(Hero ? Hero->mHeroSettings : nullptr)->mLethalHeight;
   FLOAT Best = 0.f;
   UBOOL bFound = FALSE;
-  UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(_Owner);
-  if (!Probe) return FALSE;
-  Probe->RebuildPointLists();
-  for (const FGloamTraversalEdge& Edge : Probe->mEdges) {
+  RebuildPointLists();
+  for (const FGloamTraversalEdge& Edge : mEdges) {
     if (Edge.Kind != TEK_Segment || !(Edge.Flags & TEF_Ledge)) continue;
     const FVector Out = FVector(Edge.Normal.X, Edge.Normal.Y, 0.f).SafeNormal();
     if ((Out | Facing) < 0.70710677f) continue;
@@ -116,7 +110,7 @@ UBOOL FGloamGuidance::FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _Out
     // The floor below a body's width past the edge.
     const FVector Above = Point + Out * (Radius + JumpDownReach) + FVector(0.f, 0.f, JumpDownHeightTolerance);
     FCheckResult Hit(1.f);
-    if (World->SingleLineCheck(Hit, const_cast<AGloamPawn*>(_Owner), Above - FVector(0.f, 0.f, Lethal), Above,
+    if (World->SingleLineCheck(Hit, const_cast<AGloamPawn*>(Pawn), Above - FVector(0.f, 0.f, Lethal), Above,
                                TRACE_World | TRACE_Blocking)) {
       continue;
     }
@@ -134,44 +128,38 @@ void RegisterGuidanceRefresh() {
   if (bRegistered) return;
   bRegistered = true;
   FGloamJumpDownTargetProvider::Hook().AddPermanent([](const AGloamPawn_Hero* _Hero, FVector& _OutTarget) {
-    return _Hero && const_cast<AGloamPawn_Hero*>(_Hero)->mGuidance.GetJumpDownTarget(_Hero, _OutTarget);
+    return _Hero && _Hero->mEnvironmentProbe && _Hero->mEnvironmentProbe->GetJumpDownTarget(_OutTarget);
   });
 }
 
-UBOOL FGloamGuidance::ApplyModeSettings(INT _Mode) {
-  if (!Modes.IsValidIndex(_Mode)) return FALSE;
-  ActiveValues = Modes[_Mode].Values;
-  ActiveMode = _Mode;
-  return TRUE;
-}
-
-void FGloamGuidance::GetCandidates(UBOOL _bPrimary, TArray<FGloamSmartObjectCandidate>& _Out) {
-  UWorld* World = CandidateOwner && !CandidateOwner->IsPendingKillActor() ? CandidateOwner->GetWorld() : nullptr;
+void UGloamEnvironmentProbeComponent::GetTargetCandidates(UBOOL _bPrimary, TArray<FGloamSmartObjectCandidate>& _Out) {
+  const AActor* Owner = GetOwner();
+  UWorld* World = Owner && !Owner->IsPendingKillActor() ? Owner->GetWorld() : nullptr;
   if (!World) {
-    PrimaryCandidates.Empty();
-    SecondaryCandidates.Empty();
+    mPrimaryTargets.Empty();
+    mSecondaryTargets.Empty();
     _Out.Empty();
     return;
   }
-  if (CandidatesFrame != GFrameCounter) {
-    CandidatesFrame = GFrameCounter;
-    PrimaryCandidates.Empty();
-    SecondaryCandidates.Empty();
-    const FVector Origin = CandidateOwner->Location;
+  if (mTargetsFrame != GFrameCounter) {
+    mTargetsFrame = GFrameCounter;
+    mPrimaryTargets.Empty();
+    mSecondaryTargets.Empty();
+    const FVector Origin = Owner->Location;
     for (FActorIterator It(World); It; ++It) {
       AActor* Actor = *It;
-      if (!Actor || Actor == CandidateOwner || Actor->IsPendingKillActor()) continue;
+      if (!Actor || Actor == Owner || Actor->IsPendingKillActor()) continue;
       FGloamSmartObjectCandidate Entry;
       Entry.mDistance = (Actor->Location - Origin).SizeSquared();
       Entry.mActor = Actor;
       if (Cast<APawn>(Actor)) {
-        PrimaryCandidates.AddItem(Entry);
+        mPrimaryTargets.AddItem(Entry);
       } else if (InterfaceCast<IGloamHitReactionSystemInterface>(Actor)) {
-        SecondaryCandidates.AddItem(Entry);
+        mSecondaryTargets.AddItem(Entry);
       }
     }
   }
-  _Out = _bPrimary ? PrimaryCandidates : SecondaryCandidates;
+  _Out = _bPrimary ? mPrimaryTargets : mSecondaryTargets;
 }
 
 namespace {
@@ -238,26 +226,26 @@ FVector ClosestOnTriangle(const FVector& _A, const FVector& _B, const FVector& _
 
 }  // namespace
 
-UBOOL FGloamGuidance::FindSurfacesInSphere(const AActor* _Owner, const FVector& _Center, FLOAT _Radius,
-                                           TArray<FGloamTraversalEdge>& _Out) {
-  UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(_Owner);
-  if (!Probe) return FALSE;
-  Probe->RebuildPointLists();
+UBOOL UGloamEnvironmentProbeComponent::FindSurfacesInSphere(const FVector& _Center, FLOAT _Radius,
+                                                            TArray<FGloamTraversalEdge>& _Out) {
+  const AActor* Owner = GetOwner();
+  if (!Owner) return FALSE;
+  RebuildPointLists();
   const INT Before = _Out.Num();
   const FLOAT Radius2 = _Radius * _Radius;
   // The meshes with guidance round the sphere that the probe's box does not gather (a smart
   // object's body outside its collision channels), read for this call only.
   TArray<FGloamGuidancePoint> Beside;
   const FVector Reach(_Radius, _Radius, _Radius);
-  ReadGuidancePointsInBox(_Owner->GetWorld(), FBox(_Center - Reach, _Center + Reach), TEK_Triangle, Beside);
+  ReadGuidancePointsInBox(Owner->GetWorld(), FBox(_Center - Reach, _Center + Reach), TEK_Triangle, Beside);
   for (INT Index = Beside.Num() - 1; Index >= 0; --Index) {
-    if (Probe->mSources.ContainsItem(static_cast<UPrimitiveComponent*>(const_cast<void*>(Beside(Index).Element)))) {
+    if (mSources.ContainsItem(static_cast<UPrimitiveComponent*>(const_cast<void*>(Beside(Index).Element)))) {
       Beside.Remove(Index);
     }
   }
   // Last stored first: the runtime triangles (put in the edge list after what the sources gave),
   // the surfaces, then the meshes beside.
-  for (const TArray<FGloamGuidancePoint>* List : {&Probe->mEdges, &Probe->mSurfaces, &Beside}) {
+  for (const TArray<FGloamGuidancePoint>* List : {&mEdges, &mSurfaces, &Beside}) {
     for (INT Index = List->Num() - 1; Index >= 0; --Index) {
       const FGloamTraversalEdge& Edge = (*List)(Index);
       if (Edge.Kind != TEK_Triangle) continue;
@@ -301,8 +289,9 @@ FLOAT FGloamMoveRequest::Score(const FGloamMoveRequest& _Scorer, const FVector& 
   return Score;
 }
 
-UBOOL FGloamGuidance::CollectPoints(const AActor* _Owner, TArray<FGloamTraversalEdge>& _Out, const FVector& _Position,
-                                    FLOAT _Radius, FLOAT _HalfHeight, INT /*_Mode*/) const {
+UBOOL UGloamEnvironmentProbeComponent::CollectPointsAround(const AActor* _Owner, TArray<FGloamTraversalEdge>& _Out,
+                                                           const FVector& _Position, FLOAT _Radius, FLOAT _HalfHeight,
+                                                           INT /*_Mode*/) {
   const INT Before = _Out.Num();
   const FLOAT Radius2 = _Radius * _Radius;
   auto Visit = [&](const FGloamTraversalEdge& _Edge) {
@@ -324,15 +313,15 @@ UBOOL FGloamGuidance::CollectPoints(const AActor* _Owner, TArray<FGloamTraversal
   return _Out.Num() > Before;
 }
 
-INT FGloamGuidance::Evaluate(UGloamEnvironmentProbeComponent* _Probe, TArray<FGloamTraversalCandidate>& _Out,
-                             const FGloamGuidanceQuery& _Query, const FVector& _Origin, const FVector& _Direction,
-                             FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer,
-                             INT /*_PointMode*/, UBOOL /*_bDebug*/) const {
+INT UGloamEnvironmentProbeComponent::EvaluateMove(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQuery& _Query,
+                                                  const FVector& _Origin, const FVector& _Direction, FLOAT _Reach,
+                                                  FLOAT _MinHeight, FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer,
+                                                  INT /*_PointMode*/, UBOOL /*_bDebug*/) {
   _Out.Empty();
   const FVector Forward = Horizontal(_Direction).SafeNormal();
   const UBOOL bPlanes = _Query.mSectorAngle < 180.f;
   const FLOAT SideCos = CosDegrees(FGloamMoveRequest::GetFacingHalfAngle(_Query));
-  ForEachProbePoint(_Probe, [&](const FGloamTraversalEdge& _Edge) {
+  ForEachProbePoint(this, [&](const FGloamTraversalEdge& _Edge) {
     if (!_Edge.Element) return;
     const FVector Point = ClosestOnEdge(_Edge, _Origin);
     const FLOAT Height = Point.Z - _Origin.Z;
@@ -354,10 +343,10 @@ INT FGloamGuidance::Evaluate(UGloamEnvironmentProbeComponent* _Probe, TArray<FGl
   return _Out.Num() > 0;
 }
 
-UBOOL FGloamGuidance::FindLadder(const FVector& _Feet, FGloamLadderRecord& _Out) const {
+UBOOL UGloamEnvironmentProbeComponent::FindLadder(const FVector& _Feet, FGloamLadderRecord& _Out) const {
   const FGloamLadderRecord* Best = nullptr;
   FLOAT BestDistance = 0.f;
-  for (const FGloamLadderRecord& Ladder : Ladders) {
+  for (const FGloamLadderRecord& Ladder : mLadders) {
     if (!Ladder.IsValid()) continue;
     const FVector Bottom = Ladder.GetBottom();
     const FLOAT Distance = FDist2D(Bottom, _Feet);
@@ -373,10 +362,10 @@ UBOOL FGloamGuidance::FindLadder(const FVector& _Feet, FGloamLadderRecord& _Out)
   return TRUE;
 }
 
-UBOOL FGloamGuidance::FindNextLadderSegment(const FVector& _Direction, const FGloamLadderRecord& _Current, INT _Move,
-                                            FGloamLadderRecord& _Out) const {
+UBOOL UGloamEnvironmentProbeComponent::FindNextLadderSegment(const FVector& _Direction, const FGloamLadderRecord& _Current,
+                                                             INT _Move, FGloamLadderRecord& _Out) const {
   const FVector Join = _Move == 0 ? _Current.GetTop() : _Current.GetBottom();
-  for (const FGloamLadderRecord& Ladder : Ladders) {
+  for (const FGloamLadderRecord& Ladder : mLadders) {
     if (!Ladder.IsValid() || Ladder.IsSameSegment(_Current)) continue;
     const FVector End = _Move == 0 ? Ladder.GetBottom() : Ladder.GetTop();
     if ((End - Join).Size() > LadderJoinDistance) continue;
@@ -388,31 +377,30 @@ UBOOL FGloamGuidance::FindNextLadderSegment(const FVector& _Direction, const FGl
   return FALSE;
 }
 
-UBOOL FGloamGuidance::GetCurrentCandidateEdge(UGloamEnvironmentProbeComponent* _Probe, const FVector& _Origin,
-                                              const FVector& _Facing, FGloamTraversalEdge& _OutEdge,
-                                              FLOAT& _OutHeightAllowance) {
-  if (!bCandidateEdgeCached || CandidateEdgeFrame != GFrameCounter || CandidateOrigin != _Origin) {
+UBOOL UGloamEnvironmentProbeComponent::GetCurrentCandidateEdge(const FVector& _Origin, const FVector& _Facing,
+                                                               FGloamTraversalEdge& _OutEdge, FLOAT& _OutHeightAllowance) {
+  if (!bCandidateEdgeCached || mCandidateEdgeFrame != GFrameCounter || mCandidateOrigin != _Origin) {
     bCandidateEdgeCached = TRUE;
-    CandidateEdgeFrame = GFrameCounter;
-    CandidateOrigin = _Origin;
-    CandidateEdge = FGloamTraversalEdge();
+    mCandidateEdgeFrame = GFrameCounter;
+    mCandidateOrigin = _Origin;
+    mCandidateEdge = FGloamTraversalEdge();
     FLOAT Best = 0.f;
     const FVector Facing = _Facing.SafeNormal2D();
-    ForEachProbePoint(_Probe, [&](const FGloamTraversalEdge& _Edge) {
+    ForEachProbePoint(this, [&](const FGloamTraversalEdge& _Edge) {
       if (!_Edge.Element || _Edge.Kind != TEK_Segment) return;
       FVector Point;
       ProjectPointOnSegment(_Edge.Start, _Edge.End, _Origin, Point);
       const FVector Flat(Point.X - _Origin.X, Point.Y - _Origin.Y, 0.f);
       const FLOAT Distance = Flat.Size();
       if (Distance > CandidateEdgeReach || (Flat | Facing) < 0.f) return;
-      if (!CandidateEdge.Element || Distance < Best) {
-        CandidateEdge = _Edge;
+      if (!mCandidateEdge.Element || Distance < Best) {
+        mCandidateEdge = _Edge;
         Best = Distance;
       }
     });
   }
-  if (!CandidateEdge.Element) return FALSE;
-  _OutEdge = CandidateEdge;
+  if (!mCandidateEdge.Element) return FALSE;
+  _OutEdge = mCandidateEdge;
   _OutHeightAllowance = CandidateHeightAllowance;
   return TRUE;
 }

@@ -96,7 +96,6 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mFootstepEffects, CPF_Edit);
   PROPERTY(mFootstepOverrideSurface, CPF_Edit);
   PROPERTY(mPreviousLocation, CPF_Transient);
-  PROPERTY(mGuidance, CPF_Edit);
   PROPERTY(mPreviousRoomId, CPF_Transient);
   PROPERTY(mCurrentRoomId, CPF_Transient);
   PROPERTY(mRoomLocation, CPF_Transient);

@@ -199,9 +199,7 @@ void AGloamPawn::PostBeginPlay() {
   Super::PostBeginPlay();
   if (IsPendingKillActor()) return;
   if (AGloamGameInfo* Game = GetGloamGameInfo(this)) Game->RegisterPawn(this);
-  mGuidance.ApplyModeSettings(0);
   if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(this)) Probe->ApplyModeSettings(0);
-  mGuidance.CandidateOwner = this;
   CreateCustomActions();
   CacheAnimNodes();
 }

@@ -1,5 +1,6 @@
 #include "GloamFocusModeComponent.h"
 #include "GloamProjectile.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnWorld.h"
 
 #include "GloamAudioManager.h"
@@ -268,9 +269,8 @@ UBOOL UGloamFocusModeComponent::IsValidFocusTarget(AGloamPawn_NPC* _NPC, FLOAT _
 void UGloamFocusModeComponent::GatherFocusTargets(TArray<AGloamPawn_NPC*>& _Out, FLOAT _MaxDistance, INT _GuidanceIndex,
                                                   UBOOL _bFullTest) {
   if (!mHero) return;
-  if (!mHero->mGuidance.CandidateOwner) mHero->mGuidance.CandidateOwner = mHero;
   TArray<FGloamSmartObjectCandidate> Candidates;
-  mHero->mGuidance.GetCandidates(_GuidanceIndex == 0, Candidates);
+  if (mHero->mEnvironmentProbe) mHero->mEnvironmentProbe->GetTargetCandidates(_GuidanceIndex == 0, Candidates);
   TArray<UClass*> Classes;
   Classes.AddItem(AGloamPawn_NPC::StaticClass());
   RemoveEntriesUnlessClassListed(Candidates, Classes);

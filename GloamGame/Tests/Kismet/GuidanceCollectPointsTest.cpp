@@ -18,7 +18,6 @@ FGloamTraversalEdge Edge(BYTE _Kind, const FVector& _Start, const FVector& _End,
 
 TEST(GuidanceCollectPointsTest, PointsAndRailsWithinTheCylinderComeInListOrder) {
   FHeldProbe Held{TEXT("GuidanceCollectPoints")};
-  FGloamGuidance Guidance;
   // As runtime points land: every kind in the edge list.
   TArray<FGloamTraversalEdge>& Stored = Held.Probe->mEdges;
   // Round (0, 0, 100), radius 300, half height 50.
@@ -31,13 +30,13 @@ TEST(GuidanceCollectPointsTest, PointsAndRailsWithinTheCylinderComeInListOrder) 
   Stored.AddItem(Edge(TEK_Triangle, FVector(0, 0, 100), FVector(10, 0, 100), TEF_Rail, 6));           // a surface: never
 
   TArray<FGloamTraversalEdge> Found;
-  ASSERT_TRUE(Guidance.CollectPoints(Held.Owner, Found, FVector(0, 0, 100), 300.f, 50.f, 0));
+  ASSERT_TRUE(UGloamEnvironmentProbeComponent::CollectPointsAround(Held.Owner, Found, FVector(0, 0, 100), 300.f, 50.f, 0));
   TArray<INT> Tags;
   for (const FGloamTraversalEdge& Each : Found) Tags.AddItem(Each.ElementIndex);
   EXPECT_EQ(Tags, (TArray<INT>{0, 1, 5}));
 
   Found.Empty();
-  EXPECT_FALSE(Guidance.CollectPoints(Held.Owner, Found, FVector(0, 0, 1000), 300.f, 50.f, 0));
+  EXPECT_FALSE(UGloamEnvironmentProbeComponent::CollectPointsAround(Held.Owner, Found, FVector(0, 0, 1000), 300.f, 50.f, 0));
   EXPECT_EQ(Found.Num(), 0);
 }
 

@@ -85,8 +85,8 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 150.f, 100.f, 250.f, FALSE);
   TArray<FGloamTraversalCandidate> Candidates;
-  ASSERT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Candidates, Shape, Hero->GetFeetLocation(),
-                                       FVector(1, 0, 0), 150.f, 100.f, 250.f, Scorer, 0, FALSE));
+  ASSERT_TRUE(Hero->mEnvironmentProbe->EvaluateMove(Candidates, Shape, Hero->GetFeetLocation(), FVector(1, 0, 0), 150.f,
+                                                    100.f, 250.f, Scorer, 0, FALSE));
   EXPECT_TRUE(Candidates(0).Target.Edge.IsSameEdge(*Ledge));
   EXPECT_TRUE(Candidates(0).Target.Point.Equals(FVector(960, 0, 200), 0.01f));
 

@@ -21,7 +21,6 @@ FGloamTraversalEdge Shape(BYTE _Kind, const FVector& _A, const FVector& _B, cons
 
 TEST(GuidanceSurfacesInSphereTest, TrianglesReachedInsideOrOnTheBorderComeLastStoredFirst) {
   FHeldProbe Held{TEXT("GuidanceSurfacesInSphere")};
-  FGloamGuidance Guidance;
   // Surfaces 0: a wide triangle under the centre, its corners and sides far off; 1: out of reach.
   // Runtime points (in the edge list) 2: a segment through the centre; 3: a triangle whose corner
   // just touches the sphere.
@@ -31,14 +30,15 @@ TEST(GuidanceSurfacesInSphereTest, TrianglesReachedInsideOrOnTheBorderComeLastSt
   Held.Probe->mEdges.AddItem(Shape(TEK_Triangle, FVector(20, 0, 10), FVector(60, 0, 10), FVector(60, 40, 10), 3));
 
   TArray<FGloamTraversalEdge> Found;
-  ASSERT_TRUE(Guidance.FindSurfacesInSphere(Held.Owner, FVector(0, 0, 10), 20.f, Found));
+  ASSERT_TRUE(Held.Probe->FindSurfacesInSphere(FVector(0, 0, 10), 20.f, Found));
   ASSERT_EQ(Found.Num(), 2);
   EXPECT_EQ(Found(0).ElementIndex, 3);
   EXPECT_EQ(Found(1).ElementIndex, 0);
 
   Found.Empty();
-  EXPECT_FALSE(Guidance.FindSurfacesInSphere(Held.Owner, FVector(0, 0, 10), 9.9f, Found)) << "the wide one lies 10 below";
-  EXPECT_FALSE(Guidance.FindSurfacesInSphere(nullptr, FVector(0, 0, 10), 20.f, Found)) << "no owner, no probe";
+  EXPECT_FALSE(Held.Probe->FindSurfacesInSphere(FVector(0, 0, 10), 9.9f, Found)) << "the wide one lies 10 below";
+  Held.Probe->Owner = nullptr;
+  EXPECT_FALSE(Held.Probe->FindSurfacesInSphere(FVector(0, 0, 10), 20.f, Found)) << "a probe without an owner";
   EXPECT_EQ(Found.Num(), 0);
 }
 

@@ -240,7 +240,8 @@ protected:
 TEST_F(RopeSpawnTest, ASpawnedRopeCarriesItsGuidancePointAndTakesItAwayWhenDestroyed) {
   const FVector Anchor(0, 0, 400);
   const FVector Facing(1, 0, 0);
-  AGloamRopeActor* Rope = Hero->mGuidance.SpawnRopeActor(Hero, Anchor, Facing, 250.f, Material, nullptr, FALSE);
+  AGloamRopeActor* Rope = UGloamEnvironmentProbeComponent::SpawnRopeActor(Hero, Anchor, Facing, 250.f, Material, nullptr,
+                                                                          FALSE);
   ASSERT_TRUE(Rope);
   EXPECT_EQ(Rope->Owner, Hero);
   EXPECT_EQ(Rope->Location, Anchor);
@@ -269,7 +270,8 @@ TEST_F(RopeSpawnTest, ASpawnedRopeCarriesItsGuidancePointAndTakesItAwayWhenDestr
 
   // A second rope, already deployed, hanging from a vertical placement; its length below 0 is
   // kept at 0 while its point reaches up by it.
-  AGloamRopeActor* Second = Hero->mGuidance.SpawnRopeActor(Hero, Anchor, FVector(0, 0, -1), -40.f, Material, nullptr, TRUE);
+  AGloamRopeActor* Second = UGloamEnvironmentProbeComponent::SpawnRopeActor(Hero, Anchor, FVector(0, 0, -1), -40.f,
+                                                                            Material, nullptr, TRUE);
   ASSERT_TRUE(Second);
   EXPECT_EQ(Second->mLength, 0.f);
   EXPECT_EQ(Second->mGuidancePoint.End, FVector(0, 0, 440));

@@ -116,7 +116,7 @@ UBOOL UGloamAIBehaviorGenericRangedFightOverRail::FindRail(AGloamPawn_NPC* _NPC,
   const FVector Extent = _NPC->GetCylinderExtent();
   // The guidance of the meshes round the NPC, read for this search.
   TArray<FGloamTraversalEdge> Points;
-  _NPC->mGuidance.CollectPoints(_NPC, Points, From, Extent.X * _RadiusFactor, Extent.Z * 0.5f, 0);
+  UGloamEnvironmentProbeComponent::CollectPointsAround(_NPC, Points, From, Extent.X * _RadiusFactor, Extent.Z * 0.5f, 0);
   const FVector Direction = (_Target - From).SafeNormal();
   const FLOAT MaxDistSq = (_Target - From).SizeSquared();
   UBOOL bFound = FALSE;

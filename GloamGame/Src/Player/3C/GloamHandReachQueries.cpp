@@ -3,6 +3,7 @@
 #include "3C/Gloam3CHelpers.h"
 #include "FMemStack.h"
 #include "GloamPawn_Hero.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingGeometry.h"
 #include "Targeting/GloamTargetingSettings.h"

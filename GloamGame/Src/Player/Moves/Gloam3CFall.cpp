@@ -221,7 +221,6 @@ void FGloam3CFallState::OnEnter() {
   PostFallSound(Hero, TRUE);
   if (Controller) Controller->RestoreFlag = 0;
   if (Hero) {
-    Hero->mGuidance.ApplyModeSettings(3);
     if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(3);
     SetAnimBool(Hero, TEXT("Fall_bActive"), TRUE);
     SetAnimBool(Hero, TEXT("Fall_bShort"), IsShortFall(Hero));
@@ -240,7 +239,6 @@ void FGloam3CFallState::OnExit() {
     Controller->SetRestoreFlag();
   }
   if (Hero) {
-    Hero->mGuidance.ApplyModeSettings(0);
     if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(0);
     Hero->ApplyMaterialSlotParams(TRUE);
   }

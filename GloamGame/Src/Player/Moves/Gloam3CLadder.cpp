@@ -11,6 +11,7 @@
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CVNStates.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UI/GloamUIComponentManager.h"
 #include "UI/GloamUIContextualActionsComponent.h"
 
@@ -208,7 +209,7 @@ void FGloam3CLadderRequest::ComputeMountPlacement(const FGloamLadderRecord& _Lad
 UBOOL FGloam3CLadderRequest::FindLadder() {
   if (!Pawn) return FALSE;
   FGloamLadderRecord Found;
-  if (!Pawn->mGuidance.FindLadder(Pawn->GetFeetLocation(), Found)) return FALSE;
+  if (!Pawn->mEnvironmentProbe || !Pawn->mEnvironmentProbe->FindLadder(Pawn->GetFeetLocation(), Found)) return FALSE;
   PendingLadder = Found;
   ComputeMountPlacement(PendingLadder, EntryLocation, EntryRotation, bEntryFromTop);
   return TRUE;
@@ -224,7 +225,7 @@ UBOOL FGloam3CLadderRequest::TestEnd(INT _Move) {
     return FALSE;
   }
   FGloamLadderRecord Next;
-  if (Pawn->mGuidance.FindNextLadderSegment(Pawn->Rotation.Vector(), CurrentLadder, _Move, Next)) {
+  if (Pawn->mEnvironmentProbe && Pawn->mEnvironmentProbe->FindNextLadderSegment(Pawn->Rotation.Vector(), CurrentLadder, _Move, Next)) {
     CurrentLadder = Next;
     return FALSE;
   }
@@ -329,8 +330,9 @@ void FGloam3CLadderRequest::GetTransition(FGameStateTransition& _Out, INT& _OutT
     return;
   }
   if (!SavedLadder || !Pawn || !Controller) return;
-  // The saved ladder must still be one the guidance knows.
-  for (const FGloamLadderRecord& Ladder : Pawn->mGuidance.Ladders) {
+  // The saved ladder must still be one the probe knows.
+  if (!Pawn->mEnvironmentProbe) return;
+  for (const FGloamLadderRecord& Ladder : Pawn->mEnvironmentProbe->mLadders) {
     if (!Ladder.IsValid() || Ladder.Ladder != SavedLadder || Ladder.Kind != SavedKind || Ladder.Id != SavedId) continue;
     FGloam3CLadderRequest* Self = const_cast<FGloam3CLadderRequest*>(this);
     Self->PendingLadder = Ladder;

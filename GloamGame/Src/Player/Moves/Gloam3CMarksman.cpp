@@ -199,7 +199,6 @@ void FGloam3CMarksmanState::OnEnter() {
     Controller->MaxSpeed = Settings->MoveSpeed * UGloamHeroSettings::GetDifficultySpeedFactor();
     for (INT Index = 0; Index < 5; ++Index) Controller->Tunables[Index] = Settings->MoveTunables[Index];
   }
-  if (Hero) Hero->mGuidance.ApplyModeSettings(1);
   if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(1);
   for (const TCHAR* Name : BowAcceptedInputs) AcceptInput(FName(Name));
   if (UGloamActionMapManager* Maps = GetActionMaps(Hero)) Maps->ResetAllActionBuffers();
@@ -223,7 +222,6 @@ void FGloam3CMarksmanState::OnExit() {
   Controller->ResetMaxSpeed();
   Controller->ResetTunables();
   Controller->ClearPendingBlendRequest();
-  if (Hero) Hero->mGuidance.ApplyModeSettings(0);
   if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->ApplyModeSettings(0);
   if (Request->CancelHeld) Controller->bBowHold = TRUE;
   Controller->DefaultStateActive = 0;

@@ -11,6 +11,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CMeleeAttack.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnCamera.h"
@@ -169,9 +170,8 @@ UBOOL FGloamMeleeMoveRequest::SelectMeleeTarget() {
   const UGloam3CSettings_MeleeCombat* Settings = GetMeleeCombatSettings(Pawn->mHeroSettings);
   const FVector HeroLocation = Pawn->Location;
 
-  if (!Pawn->mGuidance.CandidateOwner) Pawn->mGuidance.CandidateOwner = Pawn;
   TArray<FGloamSmartObjectCandidate> Candidates;
-  Pawn->mGuidance.GetCandidates(TRUE, Candidates);
+  if (Pawn->mEnvironmentProbe) Pawn->mEnvironmentProbe->GetTargetCandidates(TRUE, Candidates);
   RemoveEntriesFartherThan(Candidates, HeroLocation, Settings->TargetSearchRadius);
   RemoveEntriesUnlessClassListed(Candidates, Settings->TargetClasses);
   FinishCandidateList(Candidates);

@@ -12,6 +12,7 @@
 #include "Moves/Gloam3CBlendedMove.h"
 
 #include "3C/Gloam3CHelpers.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnPlayerInput.h"
@@ -165,8 +166,8 @@ UBOOL FGloamPeekOverRequest::FindPeekOverSpot(INT& _bOutRailing, FVector& _OutLo
     N = Edge.Normal;
   } else {
     FLOAT Allowance = 0.f;
-    if (!Pawn->mGuidance.GetCurrentCandidateEdge(Pawn->mEnvironmentProbe, Pawn->Location, Pawn->Rotation.Vector(), Edge,
-                                                 Allowance)) {
+    if (!Pawn->mEnvironmentProbe ||
+        !Pawn->mEnvironmentProbe->GetCurrentCandidateEdge(Pawn->Location, Pawn->Rotation.Vector(), Edge, Allowance)) {
       return FALSE;
     }
     FVector Top;

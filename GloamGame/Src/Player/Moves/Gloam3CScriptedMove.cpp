@@ -3,6 +3,7 @@
 #include "3C/GloamDashComponent.h"
 #include "GloamPawn_Hero.h"
 
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnPrimitiveComponent.h"
 
 namespace {
@@ -103,8 +104,8 @@ void FGloam3CScriptedMoveState::PostUpdate(FLOAT _DeltaTime) {
   UGloamDashComponent* Dash = Hero->mDashComponent;
   if (Move->MoveFlags & FGloam3CScriptedMove::bAbortOnDrift) {
     if (!Move->MoveObject) {
-      const TArray<FLOAT>& Values = Hero->mGuidance.ActiveValues;
-      const FLOAT Tolerance = Values.Num() > 0 ? Values(0) : 0.f;
+      // The hero's guidance settings give the tolerance: their margin.
+      const FLOAT Tolerance = Hero->mEnvironmentProbe ? Hero->mEnvironmentProbe->GetMargin() : 0.f;
       const FVector Drift = Hero->Location - Move->Location.Value;
       if (Drift.Size2D() > Tolerance) {
         bFinished = 1;

@@ -881,7 +881,6 @@ void FGloam3CState_VNFall::OnEnter() {
   Pawn->bIgnoreEncroachers = 0;
   Pawn->SetCollision(Pawn->bCollideActors, TRUE, FALSE);
   Pawn->SetPhysics(PHYS_None);
-  Pawn->mGuidance.ApplyModeSettings(3);
   if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Pawn)) Probe->ApplyModeSettings(3);
   SetVariable(TEXT("VN_bReattaching"), 0);
   FlagAnimNode(VN->GetContextNodeName());

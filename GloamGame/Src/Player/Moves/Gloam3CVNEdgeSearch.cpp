@@ -115,8 +115,9 @@ UBOOL FGloam3CVerticalNavigation::FindReachableEdge(const FVector& _Direction, F
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Settings->ReachableEdgeShape, _Radius, Low, High, FALSE);
   TArray<FGloamTraversalCandidate> Candidates;
-  if (!Pawn->mGuidance.Evaluate(Pawn->mEnvironmentProbe, Candidates, Settings->ReachableEdgeShape, Pawn->GetFeetLocation(),
-                                _Direction, _Radius, Low, High, Scorer, 0, _bDebug)) {
+  if (!Pawn->mEnvironmentProbe ||
+      !Pawn->mEnvironmentProbe->EvaluateMove(Candidates, Settings->ReachableEdgeShape, Pawn->GetFeetLocation(), _Direction,
+                                             _Radius, Low, High, Scorer, 0, _bDebug)) {
     return FALSE;
   }
   const FVector Look = Pawn->GetViewRotation().Vector();
@@ -182,8 +183,8 @@ UBOOL FGloam3CVNNodeHandler::FindNodeEdge(const FVector& _Origin, const FVector&
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, _Shape, _Radius, Low, High, FALSE);
   TArray<FGloamTraversalCandidate> Candidates;
-  if (!Pawn->mGuidance.Evaluate(Pawn->mEnvironmentProbe, Candidates, _Shape, _Origin, _Direction, _Radius, Low, High, Scorer,
-                                0, _bDebug)) {
+  if (!Pawn->mEnvironmentProbe || !Pawn->mEnvironmentProbe->EvaluateMove(Candidates, _Shape, _Origin, _Direction, _Radius,
+                                                                         Low, High, Scorer, 0, _bDebug)) {
     return FALSE;
   }
   const FLOAT SteepCos = std::cos(Settings->EdgeAngleTolerance * (FLOAT)PI / 180.f);

@@ -249,8 +249,9 @@ UBOOL FGloamVNGameWorld::EvaluateGuidance(TArray<FGloamTraversalCandidate>& _Out
   if (!Hero || !Settings) return FALSE;
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Settings->ReachableEdgeShape, _Reach, _MinHeight, _MaxHeight, FALSE);
-  return Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, _Out, Settings->ReachableEdgeShape, _Origin, _Direction, _Reach,
-                                  _MinHeight, _MaxHeight, Scorer, _PointMode, _bDebug) != 0;
+  return Hero->mEnvironmentProbe &&
+         Hero->mEnvironmentProbe->EvaluateMove(_Out, Settings->ReachableEdgeShape, _Origin, _Direction, _Reach, _MinHeight,
+                                               _MaxHeight, Scorer, _PointMode, _bDebug) != 0;
 }
 
 FLOAT FGloamVNGameWorld::ScoreEntryPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point,

@@ -259,7 +259,6 @@ void FGloam3CVerticalNavigation::BeginVerticalNavigation() {
   SetMeshVariable(TEXT("VN_eContextPrevious"), PreviousContext);
   if (!Pawn) return;
   PrevLocation = CurLocation = Pawn->Location;
-  Pawn->mGuidance.ApplyModeSettings(2);
   if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Pawn)) Probe->ApplyModeSettings(2);
   // The climbing body collides and blocks but does not give way to movers.
   Pawn->SetCollision(TRUE, TRUE, FALSE);
@@ -276,7 +275,6 @@ void FGloam3CVerticalNavigation::EndVerticalNavigation() {
     // A climb that ends on the rope lets go of it.
     if (Pawn->mRope && (Pawn->mRope->RopeFlags & UGloamRope::ROPEFLAG_InUse)) Pawn->mRope->Reset();
     Pawn->AttachHeldItem(HELDITEM_ClimbItem, HELDSOCKET_ClimbItemRest, TRUE, FALSE);
-    Pawn->mGuidance.ApplyModeSettings(0);
     if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Pawn)) Probe->ApplyModeSettings(0);
   }
   FacingDirection = FVector();

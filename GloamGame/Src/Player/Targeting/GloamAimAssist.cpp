@@ -7,6 +7,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "PlatformManager.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -71,8 +72,7 @@ void UGloamTargetingComponent::UpdateAimAssist(FLOAT /*_DeltaTime*/) {
 
   FLOAT Strength = 0.f;
   TArray<FGloamSmartObjectCandidate> Candidates;
-  if (!mHero->mGuidance.CandidateOwner) mHero->mGuidance.CandidateOwner = mHero;
-  mHero->mGuidance.GetCandidates(TRUE, Candidates);
+  if (mHero->mEnvironmentProbe) mHero->mEnvironmentProbe->GetTargetCandidates(TRUE, Candidates);
   for (const FGloamSmartObjectCandidate& Entry : Candidates) {
     const AActor* Actor = Entry.mActor;
     if (!CountsForAimAssist(Actor)) continue;

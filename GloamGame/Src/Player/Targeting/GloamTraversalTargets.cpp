@@ -9,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
 #include "Moves/GloamCornerLock.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnClass.h"

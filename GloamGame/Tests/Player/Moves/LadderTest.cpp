@@ -9,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CLadder.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "TestFrames.h"
 #include "UnObjArchive.h"
 #include "UnPlayerInput.h"
@@ -50,8 +51,8 @@ protected:
     Ladder.Bottom = FVector(100, 0, 0);
     Ladder.Top = FVector(100, 0, 400);
     Ladder.Normal = FVector(-1, 0, 0);
-    Hero->mGuidance.Ladders.Empty();
-    Hero->mGuidance.Ladders.AddItem(Ladder);
+    Hero->mEnvironmentProbe->mLadders.Empty();
+    Hero->mEnvironmentProbe->mLadders.AddItem(Ladder);
     Manager->Restart3CMachine(TRUE);
     Tick();
   }
@@ -152,7 +153,7 @@ TEST_F(LadderTest, TheNextSegmentCarriesTheClimbOnInsteadOfEndingIt) {
   Upper.Id = 8;
   Upper.Bottom = FVector(100, 0, 400);
   Upper.Top = FVector(100, 0, 800);
-  Hero->mGuidance.Ladders.AddItem(Upper);
+  Hero->mEnvironmentProbe->mLadders.AddItem(Upper);
   IdleAt(100.f);
   Stick(1.f);
   Tick();

@@ -140,3 +140,24 @@ TEST_F(ScriptedMoveTest, TheSnapOnExitPlacesTheHeroOnlyWhenHeIsMoreThanFiveUnits
     Hero->SetLocation(Before);
   }
 }
+
+TEST_F(ScriptedMoveTest, ADriftBeyondTheGuidanceMarginEndsAMoveThatAbortsOnDrift) {
+  // The blend runs ahead of a hero who does not move: half way, he lies half the distance behind.
+  const FLOAT Margin = Hero->mEnvironmentProbe->GetMargin();
+  ASSERT_GT(Margin, 0.f);
+  const struct {
+    FLOAT Distance;
+    UBOOL bEnded;
+  } Cases[] = {{Margin, FALSE}, {Margin * 4.f, TRUE}};
+  for (const auto& Case : Cases) {
+    Move->ResetBlendedLocationRotation();
+    Move->TargetLocation = Feet() + FVector(Case.Distance, 0.f, 0.f);
+    Move->Duration = 1.f;
+    Move->MoveFlags = FGloam3CScriptedMove::bLinear | FGloam3CScriptedMove::bAbortOnDrift;
+    FGloam3CScriptedMoveState* State = Start();
+    Machine.Tick(0.5f);
+    Machine.Tick(0.1f);
+    EXPECT_EQ(State->IsDone(), Case.bEnded) << Case.Distance;
+    Machine.Stop(TRUE);
+  }
+}

@@ -399,8 +399,8 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 300.f, 0.f, 200.f, FALSE);
   TArray<FGloamTraversalCandidate> Found;
-  EXPECT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f,
-                                       Scorer, 0, FALSE));
+  EXPECT_TRUE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0,
+                                                    FALSE));
   ASSERT_EQ(Found.Num(), 2);
   EXPECT_EQ(Found(0).Target.Point, FVector(100, 0, 100)) << "the nearer edge scores higher";
   EXPECT_EQ(Found(1).Target.Point, FVector(250, 0, 100));
@@ -408,12 +408,12 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   for (const FGloamTraversalCandidate& Candidate : Found) EXPECT_TRUE(std::isfinite(Candidate.Score));
   // Without the planes (a sector of 180) the edge behind counts too.
   Shape.mSectorAngle = 180.f;
-  EXPECT_TRUE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f,
-                                       Scorer, 0, FALSE));
+  EXPECT_TRUE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0,
+                                                    FALSE));
   EXPECT_EQ(Found.Num(), 3);
   // Nothing in the volume: no candidates.
-  EXPECT_FALSE(Hero->mGuidance.Evaluate(Hero->mEnvironmentProbe, Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f,
-                                       Scorer, 0, FALSE));
+  EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f, Scorer, 0,
+                                                    FALSE));
   EXPECT_EQ(Found.Num(), 0);
 }
 

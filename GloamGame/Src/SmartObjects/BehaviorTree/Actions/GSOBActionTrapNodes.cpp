@@ -134,9 +134,10 @@ void UGSOBActionSpawnRopeNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance
     if (Template && World && Hero && Component->GetSocketTransform(Group, Template->mRopeSpawnSocketName, SocketLocation, SocketRotation)) {
       const FMatrix Transform = FRotationTranslationMatrix(SocketRotation, SocketLocation) * Object->LocalToWorld();
       // The rope hangs for the hero's guidance; played unless the event sets it up as it was.
-      auto* Spawned = Hero->mGuidance.SpawnRopeActor(Object, Transform.GetOrigin(), Transform.Rotator().Vector(), Rope->mRopeLength,
-                                                     Cast<UGloamGuidanceMaterial>(Template->mRopeGuidanceMaterial),
-                                                     Cast<AActor>(Rope->mRopeArchetype), mRopeAnimationFlag ? FALSE : TRUE);
+      auto* Spawned = UGloamEnvironmentProbeComponent::SpawnRopeActor(
+          Object, Transform.GetOrigin(), Transform.Rotator().Vector(), Rope->mRopeLength,
+          Cast<UGloamGuidanceMaterial>(Template->mRopeGuidanceMaterial), Cast<AActor>(Rope->mRopeArchetype),
+          mRopeAnimationFlag ? FALSE : TRUE);
       if (Spawned) {
         // The rope's point stays with the hero's probe while its mesh lives.
         if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) {
