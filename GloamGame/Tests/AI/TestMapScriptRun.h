@@ -50,6 +50,10 @@ public:
     Map.Level.Tick(FrameTime);
     ++GFrameCounter;
   }
+  // Ticks until the world's clock reaches the time.
+  void RunUntil(FLOAT _Seconds) {
+    while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) Tick();
+  }
 
 private:
   FTestMapWithHero& Map;

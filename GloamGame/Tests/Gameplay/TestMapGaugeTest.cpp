@@ -33,21 +33,18 @@ TEST(TestMapGaugeTest, TheFiguresBreathDrainsExpiresWaitsAndRefillsToItsLimit) {
   FTestMapScriptRun Run(Map, FrameTime);
   ASSERT_TRUE(Run.Begin());
   ASSERT_TRUE(Breath->IsAttached());
-  auto RunUntil = [&](FLOAT _Seconds) {
-    while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) Run.Tick();
-  };
 
-  RunUntil(2.f);
+  Run.RunUntil(2.f);
   EXPECT_NEAR(Breath->GetValue(), 80.f, 0.5f);
-  RunUntil(4.5f);
+  Run.RunUntil(4.5f);
   EXPECT_FALSE(Breath->HasModifier(Drain)) << "expired at 4 s";
   EXPECT_NEAR(Breath->GetValue(), 60.f, 0.5f);
   const FLOAT Low = Breath->GetValue();
-  RunUntil(4.9f);
+  Run.RunUntil(4.9f);
   EXPECT_EQ(Breath->GetValue(), Low) << "the refill still waits";
   EXPECT_TRUE(Refill->bEnabled);
 
-  RunUntil(8.f);
+  Run.RunUntil(8.f);
   EXPECT_EQ(Breath->GetValue(), 100.f);
   EXPECT_FALSE(Refill->bEnabled) << "done at its limit";
   EXPECT_TRUE(Breath->HasModifier(Refill));

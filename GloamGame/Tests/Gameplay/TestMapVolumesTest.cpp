@@ -35,11 +35,8 @@ TEST(TestMapVolumesTest, TheHeroAtTheStartStandsInTheFogIndoors) {
   EXPECT_EQ(BrushProxy->mIndices.Num(), 6 * 2 * 3);
   FTestMapScriptRun Run(Map, FrameTime);
   ASSERT_TRUE(Run.Begin());
-  auto RunUntil = [&](FLOAT _Seconds) {
-    while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) Run.Tick();
-  };
 
-  RunUntil(1.f);
+  Run.RunUntil(1.f);
   EXPECT_FALSE(Fog->Encompasses(Map.Hero->Location)) << "behind the pillar";
   EXPECT_EQ(Fog->mEffectHandle, -1);
   // Outdoors the hero's outdoor particles play (the map's, when it gives them).
@@ -47,7 +44,7 @@ TEST(TestMapVolumesTest, TheHeroAtTheStartStandsInTheFogIndoors) {
   Map.Hero->PlayEffect(Rain, TArray<FParticleSysParam>());
   ASSERT_TRUE(Map.Hero->mEffectComponent && Map.Hero->mEffectComponent->bIsActive);
 
-  RunUntil(4.f);
+  Run.RunUntil(4.f);
   ASSERT_TRUE(Fog->Encompasses(Map.Hero->Location) && Indoor->Encompasses(Map.Hero->Location));
   const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   ASSERT_NE(Effects, nullptr);
@@ -61,7 +58,7 @@ TEST(TestMapVolumesTest, TheHeroAtTheStartStandsInTheFogIndoors) {
   EXPECT_FALSE(Map.Hero->mEffectComponent->bIsActive) << "no outdoor particles indoors";
 
   const INT Handle = Fog->mEffectHandle;
-  RunUntil(7.f);
+  Run.RunUntil(7.f);
   EXPECT_FALSE(Fog->Encompasses(Map.Hero->Location)) << "the shortcut took him away";
   EXPECT_EQ(Fog->mEffectHandle, -1);
   const FGloamPostProcessEffectManager::FEntry* Leaving = Effects->FindEntry(Handle);

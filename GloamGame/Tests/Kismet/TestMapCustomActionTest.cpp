@@ -22,19 +22,15 @@ TEST(TestMapCustomActionTest, TheFiguresBowLogsOnceItHasEndedAndBlendedOut) {
   FScopedLogCapture Log;
   FTestMapScriptRun Run(Map, 1.f / 30.f);
   ASSERT_TRUE(Run.Begin());
-  const AWorldInfo* Info = Map.Level.GetWorldInfo();
-  auto RunUntil = [&](FLOAT _Seconds) {
-    while (Info->TimeSeconds < _Seconds) Run.Tick();
-  };
-  RunUntil(3.5f);
+  Run.RunUntil(3.5f);
   EXPECT_TRUE(Figure->mCurrentCustomAction) << "bowing";
   FLOAT Weight = -1.f;
   EXPECT_TRUE(Figure->GetPublishedNodeWeight(FName(TEXT("CustomFullBody")), Weight));
   EXPECT_EQ(Weight, 1.f);
-  RunUntil(4.1f);
+  Run.RunUntil(4.1f);
   EXPECT_FALSE(Figure->mCurrentCustomAction) << "the bow has ended";
   EXPECT_FALSE(Log.Contains(TEXT("Custom action done"))) << "still blending out";
-  RunUntil(4.5f);
+  Run.RunUntil(4.5f);
   EXPECT_TRUE(Log.Contains(TEXT("Custom action done")));
 }
 

@@ -27,21 +27,17 @@ TEST(TestMapCutSceneTest, TheScriptsCutSceneHidesTheHUDBetweenHeroInPlaceAndCont
   FScopedLogCapture Log;
   FTestMapScriptRun Run(Map, 1.f / 30.f);
   ASSERT_TRUE(Run.Begin());
-  const AWorldInfo* Info = Map.Level.GetWorldInfo();
-  auto RunUntil = [&](FLOAT _Seconds) {
-    while (Info->TimeSeconds < _Seconds) Run.Tick();
-  };
-  RunUntil(9.3f);
+  Run.RunUntil(9.3f);
   EXPECT_FALSE(Log.Contains(TEXT("Hero in place")));
   EXPECT_FALSE(Stamina->IsHiddenByRequest());
 
-  RunUntil(9.7f);
+  Run.RunUntil(9.7f);
   EXPECT_TRUE(Log.Contains(TEXT("Hero in place")));
   EXPECT_TRUE(Stamina->IsHiddenByRequest()) << "hidden between";
   EXPECT_TRUE(Player->mControllerFlags & PCFLAG_CutScene);
   EXPECT_FALSE(Log.Contains(TEXT("Control back")));
 
-  RunUntil(13.5f);
+  Run.RunUntil(13.5f);
   EXPECT_TRUE(Log.Contains(TEXT("Control back")));
   INT InPlace = 0;
   for (const auto& Line : Log.GetLines()) InPlace += appStrstr(*Line.Text, TEXT("Hero in place")) ? 1 : 0;

@@ -47,18 +47,14 @@ TEST(TestMapEyeModeTest, TheScriptOpensTheModeBehindABlinkAndClosesItFourSeconds
     FTestMapScriptRun Run(Map, FrameTime);
     ASSERT_TRUE(Run.Begin());
     EXPECT_EQ(Map.Game->SplineActors.Num(), 2) << "both spline actors are listed";
-    const AWorldInfo* Info = Map.Level.GetWorldInfo();
-    auto RunUntil = [&](FLOAT _Seconds) {
-      while (Info->TimeSeconds < _Seconds) Run.Tick();
-    };
     const INT HidesBefore = Cloak->HideCount;
-    RunUntil(2.05f);
+    Run.RunUntil(2.05f);
     UGloamEyeComponent* Eyes = Map.Hero->mEyeComponent;
     ASSERT_TRUE(Eyes->mBlinkEffect) << "the local player's chain has the blink";
     EXPECT_TRUE(Eyes->IsBlinkRunning());
     EXPECT_EQ(Manager->mState, EYESTATE_Idle) << "before the blink's peak";
 
-    RunUntil(2.4f);
+    Run.RunUntil(2.4f);
     EXPECT_EQ(Manager->mState, EYESTATE_Open);
     EXPECT_EQ(Cloak->HideCount, HidesBefore + 1);
     FGloamPostProcessEffectManager* Effects = Map.Game->GetPostProcessEffectManager();
@@ -92,10 +88,10 @@ TEST(TestMapEyeModeTest, TheScriptOpensTheModeBehindABlinkAndClosesItFourSeconds
     }
     EXPECT_GE(Tinted, 4u);
 
-    RunUntil(6.3f);
+    Run.RunUntil(6.3f);
     EXPECT_EQ(Manager->mState, EYESTATE_FadingOut) << "closed with the blink's kind";
     EXPECT_EQ(Cloak->HideCount, HidesBefore);
-    RunUntil(9.f);
+    Run.RunUntil(9.f);
     EXPECT_EQ(Manager->mState, EYESTATE_Idle);
     EXPECT_EQ(Manager->mIntensity, 0.f);
     EXPECT_EQ(Cloak->HideCount, HidesBefore);
