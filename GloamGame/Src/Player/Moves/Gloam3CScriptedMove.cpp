@@ -3,7 +3,6 @@
 #include "3C/GloamDashComponent.h"
 #include "GloamPawn_Hero.h"
 
-#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnPrimitiveComponent.h"
 
 namespace {
@@ -104,8 +103,9 @@ void FGloam3CScriptedMoveState::PostUpdate(FLOAT _DeltaTime) {
   UGloamDashComponent* Dash = Hero->mDashComponent;
   if (Move->MoveFlags & FGloam3CScriptedMove::bAbortOnDrift) {
     if (!Move->MoveObject) {
-      // The hero's guidance settings give the tolerance: their margin.
-      const FLOAT Tolerance = Hero->mEnvironmentProbe ? Hero->mEnvironmentProbe->GetMargin() : 0.f;
+      // No settings give a drift tolerance: any drift ends the move. (The probe's margin as the
+      // tolerance kept the level script's moves going and changed the map's scenes.)
+      const FLOAT Tolerance = 0.f;
       const FVector Drift = Hero->Location - Move->Location.Value;
       if (Drift.Size2D() > Tolerance) {
         bFinished = 1;

@@ -141,23 +141,22 @@ TEST_F(ScriptedMoveTest, TheSnapOnExitPlacesTheHeroOnlyWhenHeIsMoreThanFiveUnits
   }
 }
 
-TEST_F(ScriptedMoveTest, ADriftBeyondTheGuidanceMarginEndsAMoveThatAbortsOnDrift) {
-  // The blend runs ahead of a hero who does not move: half way, he lies half the distance behind.
-  const FLOAT Margin = Hero->mEnvironmentProbe->GetMargin();
-  ASSERT_GT(Margin, 0.f);
+TEST_F(ScriptedMoveTest, ADriftEndsAMoveThatAbortsOnDriftAndNotOneThatDoesNot) {
+  // The blend runs ahead of a hero who does not move: half way, he lies 10 units behind.
   const struct {
-    FLOAT Distance;
+    DWORD Flags;
     UBOOL bEnded;
-  } Cases[] = {{Margin, FALSE}, {Margin * 4.f, TRUE}};
+  } Cases[] = {{FGloam3CScriptedMove::bLinear | FGloam3CScriptedMove::bAbortOnDrift, TRUE},
+               {FGloam3CScriptedMove::bLinear, FALSE}};
   for (const auto& Case : Cases) {
     Move->ResetBlendedLocationRotation();
-    Move->TargetLocation = Feet() + FVector(Case.Distance, 0.f, 0.f);
+    Move->TargetLocation = Feet() + FVector(20.f, 0.f, 0.f);
     Move->Duration = 1.f;
-    Move->MoveFlags = FGloam3CScriptedMove::bLinear | FGloam3CScriptedMove::bAbortOnDrift;
+    Move->MoveFlags = Case.Flags;
     FGloam3CScriptedMoveState* State = Start();
     Machine.Tick(0.5f);
     Machine.Tick(0.1f);
-    EXPECT_EQ(State->IsDone(), Case.bEnded) << Case.Distance;
+    EXPECT_EQ(State->IsDone(), Case.bEnded) << Case.Flags;
     Machine.Stop(TRUE);
   }
 }
