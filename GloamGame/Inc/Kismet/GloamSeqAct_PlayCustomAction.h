@@ -15,8 +15,8 @@ class UGloamCustomAnimListener : public UObject {
   DECLARE_CLASS(UGloamCustomAnimListener, UObject, 0, GloamGame)
 
 public:
-  // The object and the name of its function called with (the action, 0, 0).
-  FScriptDelegate mOnEnded;
+  // Called with (the action, 0, 0).
+  SCRIPT_DELEGATE(void, OnEnded, (UObject * _Action, FLOAT _A, FLOAT _B))
 
   // What the pawn calls on its listeners when its custom action ends.
   SCRIPT_NATIVE(void, OnCustomActionEnded, (UGloamCustomAction * _Action))

@@ -6,30 +6,14 @@
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
-#include "UnScriptHandlers.h"
 #include "UnSequenceVariables.h"
 
 IMPLEMENT_CLASS(UGloamCustomAnimListener) {
-  PROPERTY(mOnEnded, CPF_Transient);
+  DELEGATE(OnEnded);
   NATIVE(OnCustomActionEnded);
 }
 
-void UGloamCustomAnimListener::OnCustomActionEnded(UGloamCustomAction* _Action) {
-  if (!mOnEnded.IsBound()) return;
-  UFunction* Function = mOnEnded.Object->FindFunction(mOnEnded.FunctionName);
-  if (!Function) return;
-  FScriptParms Parms(Function);
-  for (UProperty* Parm : Function->GetProperties()) {
-    if (!Parm->HasAnyPropertyFlags(CPF_Parm) || Parm->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
-    if (UObjectProperty* Object = Cast<UObjectProperty>(Parm)) {
-      if (!_Action || _Action->IsA(Object->PropertyClass)) {
-        *static_cast<UObject**>(Object->ContainerPtrToValuePtr(Parms.GetData())) = _Action;
-      }
-    }
-    break;
-  }
-  mOnEnded.Object->ProcessEvent(Function, Parms.GetData());
-}
+void UGloamCustomAnimListener::OnCustomActionEnded(UGloamCustomAction* _Action) { delegateOnEnded(_Action, 0.f, 0.f); }
 
 IMPLEMENT_CLASS(UGloamSeqAct_PlayCustomAction) {
   PROPERTY(mPawn, CPF_Edit);
@@ -60,7 +44,7 @@ void UGloamSeqAct_PlayCustomAction::Activated() {
   if (mCustomAction) mCustomAction->SetOwner(mPawn);
   RemoveListener();
   mListener = ConstructObject<UGloamCustomAnimListener>(UObject::GetTransientPackage());
-  mListener->mOnEnded.Bind(this, FName(TEXT("OnCustomActionEnded")));
+  mListener->__OnEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnCustomActionEnded")));
   mPawn->AddCustomActionListener(mListener);
   Super::Activated();
   bCustomActionEnded = 0;
@@ -94,7 +78,7 @@ void UGloamSeqAct_PlayCustomAction::OnCustomActionEnded(UObject* /*_Object*/, FL
 void UGloamSeqAct_PlayCustomAction::RemoveListener() {
   if (!mListener) return;
   if (mPawn) mPawn->RemoveCustomActionListener(mListener);
-  mListener->mOnEnded.Unbind();
+  mListener->__OnEnded__Delegate.Unbind();
   mListener = nullptr;
 }
 
