@@ -402,7 +402,8 @@ void UGloamMonostaticMeshComponent::ApplyImpulse(const FVector& _Location, const
   const FLOAT Ex = mRestBounds[3], Ey = mRestBounds[4], Ez = mRestBounds[5];
 
   const FVector p = P * UnitScale, j = J * UnitScale;
-  const FVector t = j ^ p;
+  // The lever crossed with the push: the prop leans away from what struck it.
+  const FVector t = p ^ j;
   const FVector Origin =
       mRestRotation.UnrotateVector(FVector(mRestBounds[0], mRestBounds[1], mRestBounds[2]) - mRestLocation);
   const FVector K(UnitScale * (Origin.X + (P.X >= 0.f ? Ex : -Ex)), UnitScale * (Origin.Y + (P.Y >= 0.f ? Ey : -Ey)),
@@ -472,7 +473,8 @@ void UGloamMonostaticMeshComponent::ApplyImpulse(const FVector& _Location, const
     default: break;
   }
   if (bNewPivot) {
-    mSwingReference = FQuat(Axis, PI);
+    // A push that adds no speed has no axis: the swing keeps the side it is judged by.
+    if (!Axis.IsZero()) mSwingReference = FQuat(Axis, PI);
     mPivot = mPivot.IsZero() ? NewPivot : (mPivot + NewPivot) * 0.5f;
   }
   bFirstImpulse = 0;

@@ -177,7 +177,10 @@ UBOOL AGloamSmartObject::OnHitReceived(const FGloamHitDescription& _Hit) {
   IGloamSmartObjectInteractant* Interactant = Holder ? InterfaceCast<IGloamSmartObjectInteractant>(Holder) : nullptr;
   const UBOOL bTakenByOwner = Interactant && Interactant->OnChildHitReceived(_Hit);
   UBOOL bDefaultEffect = FALSE;
-  if (bTakenByOwner || _Hit.GetDamage() == 0.f) {
+  // A harmless hit only plays its effect, unless it pushes: a blast or a knock reaches the
+  // physical reactions by its push alone (a blast gives hit receivers no physics impulse of its own).
+  const UBOOL bPushes = _Hit.Impulse > 0.f && !_Hit.HitDirection.IsNearlyZero(1e-4f);
+  if (bTakenByOwner || (_Hit.GetDamage() == 0.f && !bPushes)) {
     bDefaultEffect = TRUE;
   } else {
     FName Group, Alternate;

@@ -263,6 +263,38 @@ TEST_F(MonostaticTest, PivotModeOneNeverTurnsAboutXOrTheVerticalAndSettlesUprigh
   EXPECT_EQ(FGameTestAudio::CountParameterSets(4196158671u), 0) << "no smart object: its swings are silent";
 }
 
+// Struck at its top it leans the way the push goes, about the rim on that side.
+TEST_F(MonostaticTest, ItLeansAwayFromThePushAboutTheRimOnThatSide) {
+  struct FCase {
+    BYTE PivotMode;
+    FVector Push;
+  };
+  const FCase Cases[] = {
+      {1, FVector(300, 0, 0)}, {1, FVector(-300, 0, 0)}, {2, FVector(0, 300, 0)}, {2, FVector(0, -300, 0)},
+      {3, FVector(300, 0, 0)}, {3, FVector(0, -300, 0)},
+  };
+  FLOAT Y = 200.f;
+  for (const FCase& Case : Cases) {
+    const FVector At(100, Y += 100.f, 0);
+    AStaticMeshActor* Prop = SpawnProp(At, FBox(FVector(-10, -10, 0), FVector(10, 10, 60)));
+    UStaticMeshComponent* Body = Prop->StaticMeshComponent;
+    Body->MonostaticMass = 1.f;
+    Body->MonostaticStiffness = 40.f;
+    Body->MonostaticDampingMin = 0.5f;
+    Body->MonostaticDampingMax = 0.8f;
+    Body->MonostaticMaxAngle = 25.f;
+    Body->MonostaticPivotMode = Case.PivotMode;
+    UGloamMonostaticMeshComponent* Rocking = FindOrCreateMonostatic(Prop, Body, TRUE);
+    ASSERT_TRUE(Rocking);
+    Rocking->ApplyImpulse(At + FVector(0, 0, 55), Case.Push);
+    const FVector Way = Case.Push.SafeNormal();
+    EXPECT_GT(Rocking->mPivot | Way, 5.f) << Case.Push.X << " " << Case.Push.Y << ": the rim on its side";
+    for (INT i = 0; i < 4; ++i) Rocking->Tick(1.f / 30.f);
+    EXPECT_GT(Body->LocalToWorld.GetAxis(2) | Way, 0.02f) << Case.Push.X << " " << Case.Push.Y;
+    EXPECT_GT((Body->LocalToWorld.GetOrigin() - At) | Way, -1e-3f) << "it turns about its rim, not its origin";
+  }
+}
+
 TEST_F(MonostaticTest, ModeThreeKeepsTheFirstPivot) {
   Mesh->MonostaticPivotMode = 3;
   UGloamMonostaticMeshComponent* Rocking = Rock();
@@ -318,6 +350,24 @@ TEST_F(MonostaticTest, NoSpeedWhereItsFormulasBreakDown) {
     EXPECT_EQ(Rocking->mRotation, FQuat::Identity) << Case.What;
     EXPECT_FALSE(Rocking->bActive) << Case.What << ": at rest it settles at once";
   }
+  // Rocking, and leaning beyond its largest tilt (30 degrees of 25) when a push comes: it adds
+  // nothing and keeps the side it swings about, so the swing is still damped and settles.
+  Mesh->MonostaticMaxAngle = 25.f;
+  Mesh->MonostaticStiffness = 40.f;
+  Mesh->MonostaticPivotMode = 4;
+  UGloamMonostaticMeshComponent* Rocking = ConstructObject<UGloamMonostaticMeshComponent>(Candle);
+  Rocking->InitForMesh(Mesh);
+  Rocking->ApplyImpulse(FVector(100, 0, 55), FVector(300, 0, 0));
+  Rocking->Tick(1.f / 30.f);
+  const FQuat Swing = Rocking->mSwingReference;
+  Rocking->mRotation = FQuat(FVector(0, 1, 0), 30.f * PI / 180.f);
+  Rocking->ApplyImpulse(FVector(100, 0, 55), FVector(300, 0, 0));
+  EXPECT_TRUE(Rocking->mAngularImpulse.IsZero()) << "beyond its largest tilt";
+  EXPECT_EQ(Rocking->mSwingReference, Swing);
+  const INT Frames = RunFor(Rocking, 10.f, [](const FQuat& Q) { EXPECT_FALSE(appIsNaN(Q.W)); });
+  EXPECT_LT(Frames, 600);
+  EXPECT_FALSE(Rocking->bActive);
+  EXPECT_EQ(Rocking->mRotation, FQuat::Identity);
 }
 
 // -- Pushing -----------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// The built-in map's props: the banner probes its wind at its bone as play begins, and the pit
-// vase breaks into shards that fly, are hidden and leave.
+// The built-in map's props: the banner probes its wind at its bone as play begins, the pit vase
+// breaks into shards that fly, are hidden and leave, and the pit's burst rocks the candlestick and
+// slides the chair.
 #include "GSOBreakable.h"
 #include "GloamBreakableMeshComponent.h"
 #include "GloamClothActor.h"
@@ -96,6 +97,90 @@ TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHidde
   EXPECT_FALSE(Broken->IsAttached());
   EXPECT_EQ(Vase->mBreakableMesh, nullptr) << "the finished break is let go";
   EXPECT_EQ(CountLines(Log, TEXT("Pit vase hit")), 1) << "its hit event, once";
+}
+
+TEST_F(TestMapPropsTest, ThePitsBurstRocksTheCandlestickUprightAgainAndSlidesTheChairUntilItRests) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  FScopedLogCapture Log;
+  Map.Level.BeginPlay();
+  const AWorldInfo* Info = Map.Level.GetWorld()->GetWorldInfo();
+  auto* Candle = Map.Level.FindActor<AGloamSmartObject>(TEXT("PitCandlestick"));
+  auto* Chair = Map.Level.FindActor<AGloamSmartObject>(TEXT("PitChair"));
+  ASSERT_TRUE(Candle && Chair);
+  Map.Level.Tick(1.f / 30.f, 3);
+  auto* Stick = Cast<UStaticMeshComponent>(Candle->GetMainMesh());
+  UPrimitiveComponent* Seat = Chair->GetMainMesh();
+  ASSERT_TRUE(Stick && Seat);
+  // The candlestick stands on its base: its body sits on the floor, not half in it.
+  ASSERT_TRUE(Stick->StaticMesh && Stick->StaticMesh->BodySetup);
+  EXPECT_EQ(Stick->StaticMesh->BodySetup->AggGeom.BoxElems[0].TM.GetOrigin(), FVector(0, 0, 25));
+  const FVector Base = Stick->LocalToWorld.GetOrigin();
+  const FVector Burst(-560, 160, 25);
+  const BYTE CandlePhysics = Candle->Physics;
+  const BYTE Channel = Seat->RBChannel;
+  const UBOOL bBlocked = Seat->BlockRigidBody;
+
+  // The pit's rounds before the burst do not rock the candlestick (they have no push); the vase's
+  // shards may knock the chair, which then sits on its own body.
+  while (Info->TimeSeconds < 0.95f) {
+    Map.Level.Tick(1.f / 30.f);
+    ASSERT_EQ(Candle->mReactingComponent, nullptr) << Info->TimeSeconds;
+  }
+  const FVector Before = Chair->Location;
+
+  UGloamMonostaticMeshComponent* Rocking = nullptr;
+  UGloamPhysicsMeshMoverComponent* Mover = nullptr;
+  FLOAT BurstAt = -1.f, MaxTilt = 0.f, Upright = -1.f, Rested = -1.f;
+  FVector FirstLean;
+  while (Info->TimeSeconds < 8.f && (Upright < 0.f || Rested < 0.f)) {
+    Map.Level.Tick(1.f / 30.f);
+    if (!Rocking) Rocking = Cast<UGloamMonostaticMeshComponent>(Candle->mReactingComponent);
+    if (!Mover) Mover = Cast<UGloamPhysicsMeshMoverComponent>(Chair->mReactingComponent);
+    if (BurstAt < 0.f && Rocking) BurstAt = Info->TimeSeconds;
+    const FVector Up = Stick->LocalToWorld.GetAxis(2);
+    const FLOAT Tilt = appAcos(Clamp(Up.Z, -1.f, 1.f));
+    if (FirstLean.IsZero() && Tilt > 1e-3f) FirstLean = Up;
+    MaxTilt = Max(MaxTilt, Tilt);
+    if (Rocking && !Rocking->bActive && Upright < 0.f) Upright = Info->TimeSeconds;
+    if (Mover && Mover->mMoveState == PHYSICSMOVER_Idle && Rested < 0.f) Rested = Info->TimeSeconds;
+  }
+  ASSERT_TRUE(Rocking) << "the burst rocks the candlestick";
+  ASSERT_TRUE(Mover) << "and pushes the chair";
+  EXPECT_NEAR(BurstAt, 1.f, 0.1f);
+  EXPECT_EQ(CountLines(Log, TEXT("Pit candlestick blasted")), 1);
+  EXPECT_EQ(CountLines(Log, TEXT("Pit chair blasted")), 1);
+
+  // The candlestick leans away from the burst, never beyond its largest angle, and is upright
+  // again, exactly, within a few seconds, its physics mode back.
+  const FVector Away = FVector(Base.X - Burst.X, Base.Y - Burst.Y, 0.f).SafeNormal();
+  EXPECT_GT(FirstLean | Away, 0.f) << "pushed out from the burst";
+  EXPECT_GT(MaxTilt, 3.f * PI / 180.f) << "it tipped";
+  EXPECT_LE(MaxTilt, (20.f + 0.5f) * PI / 180.f) << "no further than its largest angle";
+  ASSERT_GT(Upright, 0.f);
+  EXPECT_LT(Upright - BurstAt, 5.f);
+  EXPECT_NEAR(Stick->LocalToWorld.GetAxis(2).Z, 1.f, 1e-6f);
+  EXPECT_TRUE(Stick->LocalToWorld.GetOrigin().Equals(Base, 1e-3f));
+  EXPECT_EQ(Candle->Physics, CandlePhysics);
+
+  // The chair slid out from the burst and was put back to its settings at a two-second look.
+  ASSERT_GT(Rested, 0.f);
+  const FLOAT Looks = (Rested - BurstAt) / UGloamPhysicsMeshMoverComponent::CheckInterval;
+  EXPECT_NEAR(Looks, appRound(Looks), 0.1f) << "ended at one of its looks";
+  EXPECT_LE(Rested - BurstAt, 4.f * UGloamPhysicsMeshMoverComponent::CheckInterval + 0.1f);
+  const FVector Slid = Chair->Location - Before;
+  EXPECT_GT(Slid.Y, 1.f) << "north, away from the burst";
+  EXPECT_LT(Slid.Size(), 300.f);
+  EXPECT_EQ(Seat->RBChannel, Channel);
+  EXPECT_EQ(Seat->BlockRigidBody, bBlocked);
+  Map.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Chair->mReactingComponent, nullptr);
+  EXPECT_EQ(Candle->mReactingComponent, nullptr);
+  // It stays where it stopped.
+  const FVector Stopped = Chair->Location;
+  Map.Level.Tick(1.f / 30.f, 30);
+  EXPECT_TRUE(Chair->Location.Equals(Stopped, 0.5f));
 }
 
 // A hit as an arrow's that struck _Prop at _Location flying along _Direction with _Impulse.

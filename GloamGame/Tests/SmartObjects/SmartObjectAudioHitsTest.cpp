@@ -308,20 +308,41 @@ TEST_F(SmartObjectAudioHitsTest, AHitReachesTheLevelScriptThenItsGroupsThenTheBu
   Object->OnHitReceived(ArrowHit);
   EXPECT_EQ(Logic->Groups, (std::vector<FName>{AudioHitsMain(), AudioHitsLid()}));
 
-  // A hit without damage, or one its owner takes, reaches no group.
+  // A hit without damage reaches its groups only when it pushes (a blast's, a knock's).
+  struct FHarmless {
+    const TCHAR* Name;
+    FVector Direction;
+    FLOAT Impulse;
+    UBOOL bReaches;
+  };
+  const FHarmless Harmless[] = {
+      {TEXT("no push"), FVector(0, 0, 0), 0.f, FALSE},
+      {TEXT("a strength without direction"), FVector(0, 0, 0), 300.f, FALSE},
+      {TEXT("a direction without strength"), FVector(1, 0, 0), 0.f, FALSE},
+      {TEXT("a push"), FVector(0, 1, 0), 300.f, TRUE},
+  };
+  for (const FHarmless& Case : Harmless) {
+    Logic->Groups.clear();
+    FGloamHitDescription Hit;
+    Hit.SetHitTypes(1u << 17);
+    Hit.HitDirection = Case.Direction;
+    Hit.Impulse = Case.Impulse;
+    Object->OnHitReceived(Hit);
+    EXPECT_EQ(Logic->Groups, Case.bReaches ? std::vector<FName>{AudioHitsMain()} : std::vector<FName>{}) << Case.Name;
+  }
+  // One its owner takes reaches no group.
   Logic->Groups.clear();
-  Object->OnHitReceived(FGloamHitDescription());
   auto* Holder = Level->Spawn<AAudioHitsTestHolder>(FVector(0, 0, 0));
   Object->Owner = Holder;
   Object->OnHitReceived(DamagingHit());
   EXPECT_EQ(Holder->Offered, 1);
   EXPECT_TRUE(Logic->Groups.empty());
-  EXPECT_EQ(Event->mHitCount, 6) << "the level script hears every hit";
+  EXPECT_EQ(Event->mHitCount, 9) << "the level script hears every hit";
 
   // Out of play it takes none.
   Object->bHasBegunPlay = 0;
   EXPECT_FALSE(Object->OnHitReceived(DamagingHit()));
-  EXPECT_EQ(Event->mHitCount, 6);
+  EXPECT_EQ(Event->mHitCount, 9);
 }
 
 TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItAsAHit) {

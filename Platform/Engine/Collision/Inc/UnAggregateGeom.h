@@ -1,7 +1,7 @@
 // A body's simple collision: boxes, convex hulls, spheres and upright capsules ("sphyls"), each
 // placed by a transform of the body's own space. A body set-up holds one; static meshes and the
 // bodies of physics assets answer simple-collision checks with it. Content gives an element's
-// size; its transform is not read there, so a content element sits at its body's origin.
+// size (and a box its centre); its rotation is not read there, so a content element is upright.
 #pragma once
 
 #include "UnArray.h"
@@ -12,6 +12,8 @@
 struct FKBoxElem {
   NOT_REFLECTED FMatrix TM = FMatrix::Identity;
   FVector HalfExtent;
+  // Content's place for the box in its body (a prop whose origin is its base); read into TM at load.
+  FVector Center;
 };
 DECLARE_STRUCT(FKBoxElem)
 

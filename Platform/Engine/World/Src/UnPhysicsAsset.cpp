@@ -4,7 +4,10 @@
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 
-IMPLEMENT_STRUCT(FKBoxElem, Engine) { PROPERTY(HalfExtent); }
+IMPLEMENT_STRUCT(FKBoxElem, Engine) {
+  PROPERTY(HalfExtent);
+  PROPERTY(Center);
+}
 IMPLEMENT_STRUCT(FKSphereElem, Engine) { PROPERTY(Radius); }
 IMPLEMENT_STRUCT(FKSphylElem, Engine) {
   PROPERTY(Radius);
@@ -22,14 +25,20 @@ IMPLEMENT_CLASS(URB_BodySetup) {
   PROPERTY(AggGeom, CPF_Edit);
 }
 
-// Content never gives an element's transform, and the elements a load adds start zero-filled: an
-// element left without one sits at its body's origin, upright, as a constructed one does.
+// Content never gives an element's rotation, and the elements a load adds start zero-filled: an
+// element left without a transform is upright at its body's origin, as a constructed one is, a
+// box at the centre content gave it.
 void URB_BodySetup::PostLoad() {
   Super::PostLoad();
   auto Settle = [](FMatrix& TM) {
     if (TM.M[3][3] == 0.f) TM = FMatrix::Identity;
   };
-  for (FKBoxElem& Box : AggGeom.BoxElems) Settle(Box.TM);
+  for (FKBoxElem& Box : AggGeom.BoxElems) {
+    if (Box.TM.M[3][3] == 0.f) {
+      Box.TM = FMatrix::Identity;
+      Box.TM.SetOrigin(Box.Center);
+    }
+  }
   for (FKSphereElem& Sphere : AggGeom.SphereElems) Settle(Sphere.TM);
   for (FKSphylElem& Sphyl : AggGeom.SphylElems) Settle(Sphyl.TM);
 }
