@@ -2,6 +2,7 @@
 // route carried by his animations' root motion (a start, strides, a stop at the waypoint where he
 // waits, a turn on the spot to face the next one), and a wall the navigation data does not know
 // leaves his walk going nowhere, which his bot takes for an accident.
+#include "GloamCustomAction.h"
 #include "GloamDetectAccident_RootMotion.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCNavigationHSM.h"
@@ -31,12 +32,15 @@ INT FrameAt(FLOAT _Seconds) { return appTrunc(_Seconds / NavMapFrameTime); }
 
 // One frame of the guard.
 struct FNavFrame {
+  INT Frame = 0;
   INT MovementState = 0;
   BYTE NavAnim = 0;
   FVector Location;
   FLOAT Speed = 0.f;
   FLOAT StuckTime = 0.f;
   INT Searches = 0;
+  UGloamCustomAction* CustomAction = nullptr;
+  BYTE RootMotionMode = 0;
 };
 
 struct FNavMapRun {
@@ -78,10 +82,13 @@ struct FNavMapRun {
       bAnimated = Anim->IsAnimNavigationEnabled();
       bRootMotion = Guard->Mesh && Guard->Mesh->RootMotionMode == RMM_Accel;
       FNavFrame Record;
+      Record.Frame = Frame;
       Record.MovementState = Anim->GetMovementState();
       Record.NavAnim = Anim->mNavAnimState;
       Record.Location = Guard->Location;
       Record.Speed = Guard->Velocity.Size2D();
+      Record.CustomAction = Guard->mCurrentCustomAction;
+      Record.RootMotionMode = Guard->Mesh ? (BYTE)Guard->Mesh->RootMotionMode : 0;
       const UKynapseBotHandle* Handle = FindKynapseBotHandle(Guard);
       const KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
       if (const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr) {
@@ -201,6 +208,42 @@ TEST_F(NavMapTest, AWallOnHisWayLeavesHisWalkInPlaceAndHisBotPlansAgain) {
   ASSERT_LT(Accident + 2, Run.Frames.size());
   EXPECT_GT(Run.Frames[Accident + 2].Searches, Run.Frames[Accident - 1].Searches);
   EXPECT_EQ(Run.ArrivalFrame(TEXT("NavB")), -1);
+}
+
+TEST_F(NavMapTest, ACustomActionWhileHeWaitsPlaysInPlaceAndHisAnimatedWalkGoesOn) {
+  FNavMapRun Run;
+  // His sword drawn as his fight draws it (entry 23 of his animation table), once he stands at NavB.
+  UGloamCustomAction* Draw = nullptr;
+  INT DrawFrame = -1;
+  Run.Play(12.f, [&](FTestMapWithHero&, INT _Frame, AGloamPawn_NPC* _Guard) {
+    if (Draw || !_Guard || !_Guard->mAnimComponent || _Guard->mAnimComponent->GetMovementState() != NPCMOVE_Idle) return;
+    if (_Guard->Velocity.Size2D() >= 1.f || !_Guard->mAnimationTable.IsValidIndex(23)) return;
+    Draw = _Guard->mAnimationTable(23);
+    ASSERT_TRUE(_Guard->PlayCustomAction(Draw));
+    DrawFrame = _Frame;
+  });
+  ASSERT_NE(Draw, nullptr);
+  ASSERT_GE(DrawFrame, 0);
+  // It plays where he stands, his root motion set aside while it does.
+  size_t Index = 0;
+  while (Index < Run.Frames.size() && Run.Frames[Index].Frame < DrawFrame) ++Index;
+  ASSERT_LT(Index, Run.Frames.size());
+  const FVector Where = Run.Frames[Index].Location;
+  size_t End = Index;
+  while (End < Run.Frames.size() && Run.Frames[End].CustomAction == Draw) {
+    EXPECT_EQ(Run.Frames[End].RootMotionMode, RMM_Ignore);
+    EXPECT_LT((Run.Frames[End].Location - Where).Size2D(), 1.f);
+    ++End;
+  }
+  ASSERT_LT(End, Run.Frames.size()) << "the draw ends";
+  EXPECT_NEAR((FLOAT)(End - Index) * NavMapFrameTime, 1.f, 0.2f) << "its second";
+  // Then his navigation has his root motion back and walks him on to NavC.
+  for (size_t After = End; After < Run.Frames.size(); ++After) EXPECT_EQ(Run.Frames[After].RootMotionMode, RMM_Accel);
+  const std::vector<INT> Then = Run.StatesEntered(End);
+  const std::vector<INT> Expected = {NPCMOVE_Idle, NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move};
+  ASSERT_GE(Then.size(), Expected.size());
+  EXPECT_EQ(std::vector<INT>(Then.begin(), Then.begin() + Expected.size()), Expected);
+  EXPECT_GT(Run.Frames.back().Location.Y, 0.f) << "on his way north to NavC";
 }
 
 }  // namespace
