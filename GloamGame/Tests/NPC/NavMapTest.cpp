@@ -49,6 +49,7 @@ struct FNavMapRun {
   // Frames at which each arrival was logged.
   std::vector<std::pair<INT, FString>> Arrivals;
   UBOOL bAnimated = FALSE, bRootMotion = FALSE, bRootMotionAccident = FALSE;
+  FLOAT Radius = 0.f;
 
   // _Act runs before each frame's tick with the frame and the guard (none before he spawns).
   void Play(FLOAT _Seconds, const std::function<void(FTestMapWithHero&, INT, AGloamPawn_NPC*)>& _Act = nullptr) {
@@ -80,6 +81,7 @@ struct FNavMapRun {
       if (!Guard || !Guard->mAnimComponent) continue;
       UGloamNPCAnimComponent* Anim = Guard->mAnimComponent;
       bAnimated = Anim->IsAnimNavigationEnabled();
+      Radius = Guard->CylinderComponent ? Guard->CylinderComponent->CollisionRadius : 0.f;
       bRootMotion = Guard->Mesh && Guard->Mesh->RootMotionMode == RMM_Accel;
       FNavFrame Record;
       Record.Frame = Frame;
@@ -201,8 +203,9 @@ TEST_F(NavMapTest, AWallOnHisWayLeavesHisWalkInPlaceAndHisBotPlansAgain) {
   ASSERT_LT(Accident, Run.Frames.size()) << "his walk into the wall is an accident";
   const FNavFrame& At = Run.Frames[Accident];
   EXPECT_TRUE(At.MovementState == NPCMOVE_Move) << At.MovementState;
-  EXPECT_LT(At.Location.X, -240.f - 30.f + 1.f) << "held before the wall";
-  EXPECT_GT(At.Location.X, -300.f);
+  // Held before the wall's west face, his collision radius short of it.
+  EXPECT_LT(At.Location.X, -260.f);
+  EXPECT_GT(At.Location.X, -260.f - 2.f * Run.Radius);
   // Reporting it drops his path: he searches again at once.
   ASSERT_GT(Accident, 0u);
   ASSERT_LT(Accident + 2, Run.Frames.size());
@@ -243,7 +246,7 @@ TEST_F(NavMapTest, ACustomActionWhileHeWaitsPlaysInPlaceAndHisAnimatedWalkGoesOn
   const std::vector<INT> Expected = {NPCMOVE_Idle, NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move};
   ASSERT_GE(Then.size(), Expected.size());
   EXPECT_EQ(std::vector<INT>(Then.begin(), Then.begin() + Expected.size()), Expected);
-  EXPECT_GT(Run.Frames.back().Location.Y, 0.f) << "on his way north to NavC";
+  EXPECT_GT(Run.Frames.back().Location.Y, Where.Y + 50.f) << "on his way north to NavC";
 }
 
 }  // namespace
