@@ -546,6 +546,7 @@
 #include "GloamSeqAct_ReleaseCamera.h"
 #include "GloamSeqAct_GuidanceActions.h"
 #include "GloamSeqAct_ChallengeMode.h"
+#include "GloamSeqAct_EnableAnimNavigation.h"
 #include "GloamSeqAct_GameplaySwitches.h"
 #include "GloamQuestList.h"
 #include "GloamPlaceableVolume.h"
@@ -2224,6 +2225,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_GetCurrentMission>();
     P.Class<UGloamSeqAct_GetDifficulty>();
     P.Class<UGloamSeqAct_EnableCinematicEvent>();
+    P.Class<UGloamSeqAct_EnableAnimNavigation>();
     P.Class<UGloamSeqAct_ToggleTheEye>();
     P.Class<UGloamSeqAct_TargetingQTE>();
     P.Class<UGloamSeqAct_InputActions>();

@@ -34,6 +34,7 @@
 #include "KynapseBot.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamAudioPortal.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -438,6 +439,12 @@ void UGloamAIManager::SendTrickyGloamOverride() {}
 
 void UGloamAIManager::EnableAnimNavigation(UBOOL _bEnable) {
   mOptionFlags = _bEnable ? (mOptionFlags | OPTION_AnimNavigation) : (mOptionFlags & ~OPTION_AnimNavigation);
+  // NPCs set up before the switch take it now; later ones read the option as they initialise.
+  const TArray<APawn*> Pawns = mNPCs;
+  for (APawn* Pawn : Pawns) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (NPC && !NPC->IsPendingKillActor() && NPC->mAnimComponent) NPC->mAnimComponent->SetNavigationMode(_bEnable);
+  }
 }
 
 void UGloamAIManager::OnDataTrackingStartedDelegate() {

@@ -461,6 +461,19 @@ TEST_F(NPCAnimComponentTest, InitializeConvertsTheAngleSettingsOnceAndChoosesThe
   EXPECT_EQ(NPC->mLocomotionSpeed, 0.f) << "the table has no move node of gait 0";
 }
 
+TEST_F(NPCAnimComponentTest, TheAIManagersSwitchTurnsTheLivingNPCsAnimatedNavigationOnAndOff) {
+  Game->AIManager->RegisterPawn(NPC);
+  ASSERT_TRUE(Game->AIManager->mNPCs.ContainsItem(NPC));
+  ASSERT_FALSE(Component->IsAnimNavigationEnabled());
+  Game->AIManager->EnableAnimNavigation(TRUE);
+  EXPECT_NE(Game->AIManager->mOptionFlags & UGloamAIManager::OPTION_AnimNavigation, 0u);
+  EXPECT_TRUE(Component->IsAnimNavigationEnabled()) << "an NPC set up before the switch";
+  EXPECT_EQ(NPC->Mesh->RootMotionMode, RMM_Accel);
+  Game->AIManager->EnableAnimNavigation(FALSE);
+  EXPECT_EQ(Game->AIManager->mOptionFlags & UGloamAIManager::OPTION_AnimNavigation, 0u);
+  EXPECT_FALSE(Component->IsAnimNavigationEnabled());
+}
+
 TEST_F(NPCAnimComponentTest, LocomotionMetricsComeFromTheWalkNodeAndTheMeshsSets) {
   EXPECT_EQ(LookupAnimEntry(2, 1, 2), FName(TEXT("//AINav/Move/Walk/Left")));
   EXPECT_EQ(LookupAnimEntry(1, 0, 2), FName(TEXT("//AINav/Idle/Idle/Left")));

@@ -6,7 +6,8 @@
 // level geometry or static meshes, cook it again into the map's content with
 //   GLOAM_SOURCE_DIR=<repo> build-ci/tests/GloamGameTests --gtest_also_run_disabled_tests
 //     --gtest_filter='TestMapPathdataTest.DISABLED_CookTheMapsPathdataIntoItsContent'
-// (the fight map's: DISABLED_CookTheFightMapsPathdataIntoItsContent).
+// (the fight map's: DISABLED_CookTheFightMapsPathdataIntoItsContent; the navigation map's:
+// DISABLED_CookTheNavMapsPathdataIntoItsContent).
 #include "KyDatabase.h"
 #include "KyWorld.h"
 #include "KynapseEngine.h"
@@ -146,6 +147,8 @@ void CookMapPathdataIntoItsContent(const TCHAR* _MapName) {
 TEST(TestMapPathdataTest, DISABLED_CookTheMapsPathdataIntoItsContent) { CookMapPathdataIntoItsContent(TEXT("GloamTestMap")); }
 
 TEST(TestMapPathdataTest, DISABLED_CookTheFightMapsPathdataIntoItsContent) { CookMapPathdataIntoItsContent(TEXT("GloamFightMap")); }
+
+TEST(TestMapPathdataTest, DISABLED_CookTheNavMapsPathdataIntoItsContent) { CookMapPathdataIntoItsContent(TEXT("GloamNavMap")); }
 
 // The fight map's gallery: its floor is on the mesh, and no path leads to it from the room's floor
 // (where the archer shoots from over the balustrade, which is no obstacle).

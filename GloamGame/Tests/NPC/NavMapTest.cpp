@@ -1,0 +1,252 @@
+// The navigation map played as a plain run: the guard whose navigation animates him walks his
+// route carried by his animations' root motion (a start, strides, a stop at the waypoint where he
+// waits, a turn on the spot to face the next one), and a wall the navigation data does not know
+// leaves his walk going nowhere, which his bot takes for an accident.
+#include "GloamCustomAction.h"
+#include "GloamDetectAccident_RootMotion.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamNPCNavigationHSM.h"
+#include "GloamPawn_NPC.h"
+#include "KyBot.h"
+#include "KyModifiers.h"
+#include "KynapseAIController.h"
+#include "KynapseBot.h"
+#include "KynapseHandles.h"
+#include "ShippedBuilderPairsTest.h"
+#include "TestMapScriptRun.h"
+#include "TestMapSupport.h"
+#include "UnRandom.h"
+#include "UnSkeletalMeshComponent.h"
+#include "WaypointNPCSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr FLOAT NavMapFrameTime = 1.f / 30.f;
+INT FrameAt(FLOAT _Seconds) { return appTrunc(_Seconds / NavMapFrameTime); }
+
+// One frame of the guard.
+struct FNavFrame {
+  INT Frame = 0;
+  INT MovementState = 0;
+  BYTE NavAnim = 0;
+  FVector Location;
+  FLOAT Speed = 0.f;
+  FLOAT StuckTime = 0.f;
+  INT Searches = 0;
+  UGloamCustomAction* CustomAction = nullptr;
+  BYTE RootMotionMode = 0;
+};
+
+struct FNavMapRun {
+  std::vector<FNavFrame> Frames;
+  std::vector<FString> Lines;
+  // Frames at which each arrival was logged.
+  std::vector<std::pair<INT, FString>> Arrivals;
+  UBOOL bAnimated = FALSE, bRootMotion = FALSE, bRootMotionAccident = FALSE;
+  FLOAT Radius = 0.f;
+
+  // _Act runs before each frame's tick with the frame and the guard (none before he spawns).
+  void Play(FLOAT _Seconds, const std::function<void(FTestMapWithHero&, INT, AGloamPawn_NPC*)>& _Act = nullptr) {
+    const QWORD SavedFrame = GFrameCounter;
+    GFrameCounter = 0;
+    appSrand(1);
+    PlayFromFrameZero(_Seconds, _Act);
+    GFrameCounter = SavedFrame;
+  }
+  void PlayFromFrameZero(FLOAT _Seconds, const std::function<void(FTestMapWithHero&, INT, AGloamPawn_NPC*)>& _Act) {
+    FTestMapWithHero Map(TEXT("GloamNavMap"));
+    ASSERT_TRUE(Map.IsReady());
+    FScopedLogCapture Log;
+    FTestMapScriptRun Run(Map, NavMapFrameTime);
+    LoadShippedAIManagerSettings(Map.Game->AIManager);
+    ASSERT_TRUE(Run.Begin());
+    auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("NavGuardSpawner"));
+    ASSERT_NE(Spawner, nullptr);
+    AGloamPawn_NPC* Guard = nullptr;
+    size_t SeenLines = 0;
+    for (INT Frame = 0; Frame < FrameAt(_Seconds); ++Frame) {
+      if (_Act) _Act(Map, Frame, Guard);
+      Run.Tick();
+      const auto& Captured = Log.GetLines();
+      for (; SeenLines < Captured.size(); ++SeenLines) {
+        if (Captured[SeenLines].Text.InStr(TEXT("Nav guard at ")) != INDEX_NONE) Arrivals.emplace_back(Frame, Captured[SeenLines].Text);
+      }
+      if (!Guard && Spawner->mSpawnedNPCs.Num()) Guard = Spawner->mSpawnedNPCs(0);
+      if (!Guard || !Guard->mAnimComponent) continue;
+      UGloamNPCAnimComponent* Anim = Guard->mAnimComponent;
+      bAnimated = Anim->IsAnimNavigationEnabled();
+      Radius = Guard->CylinderComponent ? Guard->CylinderComponent->CollisionRadius : 0.f;
+      bRootMotion = Guard->Mesh && Guard->Mesh->RootMotionMode == RMM_Accel;
+      FNavFrame Record;
+      Record.Frame = Frame;
+      Record.MovementState = Anim->GetMovementState();
+      Record.NavAnim = Anim->mNavAnimState;
+      Record.Location = Guard->Location;
+      Record.Speed = Guard->Velocity.Size2D();
+      Record.CustomAction = Guard->mCurrentCustomAction;
+      Record.RootMotionMode = Guard->Mesh ? (BYTE)Guard->Mesh->RootMotionMode : 0;
+      const UKynapseBotHandle* Handle = FindKynapseBotHandle(Guard);
+      const KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
+      if (const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr) {
+        Record.Searches = Brain->GetSearchCount();
+        const Ky::Modifier* Accident = Brain->GetModifier(Ky::ModifierRole::DetectAccident);
+        const Ky::ClassInfo* Class = Accident ? Accident->GetClass() : nullptr;
+        bRootMotionAccident = Class && Class == FGloamDetectAccidentRootMotion::StaticClassInfo();
+        if (bRootMotionAccident) Record.StuckTime = static_cast<const FGloamDetectAccidentRootMotion*>(Accident)->StuckTime;
+      }
+      Frames.push_back(Record);
+    }
+    for (const auto& Line : Log.GetLines()) Lines.push_back(Line.Text);
+  }
+
+  // The movement states in the order they were entered, each run of frames counted once.
+  std::vector<INT> StatesEntered(size_t _From = 0, size_t _To = ~size_t(0)) const {
+    std::vector<INT> Out;
+    for (size_t Index = _From; Index < Frames.size() && Index < _To; ++Index) {
+      if (Out.empty() || Out.back() != Frames[Index].MovementState) Out.push_back(Frames[Index].MovementState);
+    }
+    return Out;
+  }
+  INT ArrivalFrame(const TCHAR* _Text, INT _Nth = 0) const {
+    for (const auto& [Frame, Line] : Arrivals) {
+      if (Line.InStr(_Text) != INDEX_NONE && _Nth-- == 0) return Frame;
+    }
+    return -1;
+  }
+};
+
+class NavMapTest : public ShippedBuilderPairsTest {};
+
+TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn) {
+  FNavMapRun Run;
+  Run.Play(25.f);
+  ASSERT_FALSE(Run.Frames.empty()) << "the guard spawned";
+  EXPECT_TRUE(Run.bAnimated) << "the level switched the animated navigation on";
+  EXPECT_TRUE(Run.bRootMotion);
+  EXPECT_TRUE(Run.bRootMotionAccident) << "his bot's accident check is the root-motion one";
+
+  // The round's arrivals in order, back at NavA.
+  const INT AtA = Run.ArrivalFrame(TEXT("NavA"));
+  const INT AtB = Run.ArrivalFrame(TEXT("NavB"));
+  const INT AtC = Run.ArrivalFrame(TEXT("NavC"));
+  const INT AgainAtA = Run.ArrivalFrame(TEXT("NavA"), 1);
+  ASSERT_GE(AtA, 0);
+  ASSERT_GE(AtB, AtA);
+  ASSERT_GT(AtC, AtB);
+  ASSERT_GE(AgainAtA, AtC) << "a whole round, back at NavA";
+  // Spawn to NavB (where he waits), then the turn towards NavC and the walk on: the round's first
+  // states, and the same again at each stop.
+  const std::vector<INT> Entered = Run.StatesEntered();
+  const std::vector<INT> Expected = {NPCMOVE_Direction, NPCMOVE_MoveStart, NPCMOVE_Move,      NPCMOVE_MoveStop,
+                                     NPCMOVE_Idle,      NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move,
+                                     NPCMOVE_MoveStop,  NPCMOVE_Idle,       NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart};
+  ASSERT_GE(Entered.size(), Expected.size());
+  EXPECT_EQ(std::vector<INT>(Entered.begin(), Entered.begin() + Expected.size()), Expected);
+
+  // Each state plays its animation; the walk is his root motion's 150 units a second.
+  UBOOL bWalkedAtStrideSpeed = FALSE;
+  for (const FNavFrame& Frame : Run.Frames) {
+    switch (Frame.MovementState) {
+      case NPCMOVE_Idle: EXPECT_EQ(Frame.NavAnim, NAVANIM_Idle); break;
+      case NPCMOVE_MoveStart: EXPECT_EQ(Frame.NavAnim, NAVANIM_Idle2Move); break;
+      case NPCMOVE_Move:
+        EXPECT_EQ(Frame.NavAnim, NAVANIM_Walk);
+        bWalkedAtStrideSpeed = bWalkedAtStrideSpeed || Abs(Frame.Speed - 150.f) < 1.f;
+        break;
+      case NPCMOVE_MoveStop: EXPECT_EQ(Frame.NavAnim, NAVANIM_Move2Idle); break;
+      case NPCMOVE_TurnOnSpot: EXPECT_EQ(Frame.NavAnim, NAVANIM_Turn); break;
+      default: break;
+    }
+  }
+  EXPECT_TRUE(bWalkedAtStrideSpeed);
+
+  // He stops on NavB (-100, -250) and stands there through his wait, facing round to NavC.
+  const FVector NavB(-100.f, -250.f, 0.f);
+  size_t Idle = 0;
+  while (Idle < Run.Frames.size() && !(Run.Frames[Idle].MovementState == NPCMOVE_Idle && Run.Frames[Idle].Speed < 1.f)) ++Idle;
+  ASSERT_LT(Idle, Run.Frames.size());
+  EXPECT_LT((Run.Frames[Idle].Location - NavB).Size2D(), 10.f);
+  for (size_t Index = Idle; Index < Run.Frames.size() && Run.Frames[Index].MovementState == NPCMOVE_Idle; ++Index) {
+    EXPECT_EQ(Run.Frames[Index].StuckTime, 0.f) << "standing is no accident";
+  }
+
+  // No stall: no accident all round, and he never stands in a moving state.
+  INT Still = 0, LongestStill = 0;
+  for (const FNavFrame& Frame : Run.Frames) {
+    EXPECT_LE(Frame.StuckTime, FGloamDetectAccidentRootMotion::AccidentTime);
+    Still = Frame.MovementState == NPCMOVE_Move && Frame.Speed < 1.f ? Still + 1 : 0;
+    LongestStill = Max(LongestStill, Still);
+  }
+  EXPECT_LT(LongestStill, 3);
+  EXPECT_EQ(std::count(Run.Lines.begin(), Run.Lines.end(), FString(TEXT("Level loaded"))), 1);
+}
+
+TEST_F(NavMapTest, AWallOnHisWayLeavesHisWalkInPlaceAndHisBotPlansAgain) {
+  FNavMapRun Run;
+  // A wall across his way to NavB, 150 units short of it, once he walks there: the navigation data
+  // knows nothing of it, so his path goes on through it.
+  UBOOL bWalled = FALSE;
+  Run.Play(8.f, [&](FTestMapWithHero& _Map, INT, AGloamPawn_NPC* _Guard) {
+    if (bWalled || !_Guard || !_Guard->mAnimComponent || _Guard->mAnimComponent->GetMovementState() != NPCMOVE_Move) return;
+    _Map.Level.SpawnStaticMeshBox(FBox(FVector(-260.f, -400.f, 0.f), FVector(-240.f, -100.f, 300.f)));
+    bWalled = TRUE;
+  });
+  ASSERT_TRUE(bWalled);
+  size_t Accident = 0;
+  while (Accident < Run.Frames.size() && Run.Frames[Accident].StuckTime <= FGloamDetectAccidentRootMotion::AccidentTime) ++Accident;
+  ASSERT_LT(Accident, Run.Frames.size()) << "his walk into the wall is an accident";
+  const FNavFrame& At = Run.Frames[Accident];
+  EXPECT_TRUE(At.MovementState == NPCMOVE_Move) << At.MovementState;
+  // Held before the wall's west face, his collision radius short of it.
+  EXPECT_LT(At.Location.X, -260.f);
+  EXPECT_GT(At.Location.X, -260.f - 2.f * Run.Radius);
+  // Reporting it drops his path: he searches again at once.
+  ASSERT_GT(Accident, 0u);
+  ASSERT_LT(Accident + 2, Run.Frames.size());
+  EXPECT_GT(Run.Frames[Accident + 2].Searches, Run.Frames[Accident - 1].Searches);
+  EXPECT_EQ(Run.ArrivalFrame(TEXT("NavB")), -1);
+}
+
+TEST_F(NavMapTest, ACustomActionWhileHeWaitsPlaysInPlaceAndHisAnimatedWalkGoesOn) {
+  FNavMapRun Run;
+  // His sword drawn as his fight draws it (entry 23 of his animation table), once he stands at NavB.
+  UGloamCustomAction* Draw = nullptr;
+  INT DrawFrame = -1;
+  Run.Play(12.f, [&](FTestMapWithHero&, INT _Frame, AGloamPawn_NPC* _Guard) {
+    if (Draw || !_Guard || !_Guard->mAnimComponent || _Guard->mAnimComponent->GetMovementState() != NPCMOVE_Idle) return;
+    if (_Guard->Velocity.Size2D() >= 1.f || !_Guard->mAnimationTable.IsValidIndex(23)) return;
+    Draw = _Guard->mAnimationTable(23);
+    ASSERT_TRUE(_Guard->PlayCustomAction(Draw));
+    DrawFrame = _Frame;
+  });
+  ASSERT_NE(Draw, nullptr);
+  ASSERT_GE(DrawFrame, 0);
+  // It plays where he stands, his root motion set aside while it does.
+  size_t Index = 0;
+  while (Index < Run.Frames.size() && Run.Frames[Index].Frame < DrawFrame) ++Index;
+  ASSERT_LT(Index, Run.Frames.size());
+  const FVector Where = Run.Frames[Index].Location;
+  size_t End = Index;
+  while (End < Run.Frames.size() && Run.Frames[End].CustomAction == Draw) {
+    EXPECT_EQ(Run.Frames[End].RootMotionMode, RMM_Ignore);
+    EXPECT_LT((Run.Frames[End].Location - Where).Size2D(), 1.f);
+    ++End;
+  }
+  ASSERT_LT(End, Run.Frames.size()) << "the draw ends";
+  EXPECT_NEAR((FLOAT)(End - Index) * NavMapFrameTime, 1.f, 0.2f) << "its second";
+  // Then his navigation has his root motion back and walks him on to NavC.
+  for (size_t After = End; After < Run.Frames.size(); ++After) EXPECT_EQ(Run.Frames[After].RootMotionMode, RMM_Accel);
+  const std::vector<INT> Then = Run.StatesEntered(End);
+  const std::vector<INT> Expected = {NPCMOVE_Idle, NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move};
+  ASSERT_GE(Then.size(), Expected.size());
+  EXPECT_EQ(std::vector<INT>(Then.begin(), Then.begin() + Expected.size()), Expected);
+  EXPECT_GT(Run.Frames.back().Location.Y, Where.Y + 50.f) << "on his way north to NavC";
+}
+
+}  // namespace
