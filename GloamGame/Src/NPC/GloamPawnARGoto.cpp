@@ -738,6 +738,8 @@ void UGloamPawnARGoto::TurnToFinalRotation(FLOAT _DeltaSeconds) {
   FRotator Facing = mPawn->Rotation;
   Facing.Yaw += Clamp(Difference, -Step, Step);
   mPawn->SetRotation(Facing);
+  // Else the pawn's own turn takes it back to the walk's heading next frame.
+  mPawn->DesiredRotation = Facing;
 }
 
 void UGloamPawnARGoto::AddReferencedObjects(TArray<UObject*>& _Objects) {

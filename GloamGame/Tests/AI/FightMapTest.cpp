@@ -53,6 +53,8 @@ struct FShot {
   FVector Neck;
   UBOOL bFromArcher;
   FVector ShooterAt;
+  // Shot from the rail fight.
+  UBOOL bOverRail;
 };
 
 FVector NeckOf(APawn* _Pawn) {
@@ -72,6 +74,8 @@ struct FFightMapRun {
   INT StepAwayStart = -1;
   FLOAT PressedDistance = 0.f, SteppedDistance = 0.f;
   UBOOL bRailFacesHeroOnGallery = FALSE;
+  // When the archer's fight over the rail began, while the hero stood on the gallery.
+  INT RailFightStart = -1;
   // The room the hero is in on the gallery, and whether the archer can walk to it.
   INT GalleryRoom = -1;
   UBOOL bArcherReachesGallery = TRUE;
@@ -157,12 +161,14 @@ struct FFightMapRun {
       const UBOOL bChase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage) != nullptr;
       if (bChase && ChaseStart < 0) ChaseStart = Frame;
       if (!bChase && ChaseStart >= 0 && ChaseEnd < 0) ChaseEnd = Frame;
+      const UBOOL bOverRail = FindStartedBehavior<UGloamAIBehaviorGenericRangedFightOverRail>(Archer.Guard) != nullptr;
+      if (bOverRail && RailFightStart < 0 && Frame >= FrameAt(16.f) && Frame < FrameAt(22.f)) RailFightStart = Frame;
       for (FActorIterator It(Map.Level.GetWorld()); It; ++It) {
         auto* Arrow = Cast<AGloamProjectile>(*It);
         if (!Arrow || Known.ContainsItem(Arrow)) continue;
         Known.AddItem(Arrow);
         Shots.push_back({Frame, Arrow->mStartLocation, Arrow->Velocity.SafeNormal(), NeckOf(Map.Hero), Arrow->Instigator == Archer.Guard,
-                         Archer.Guard->Location});
+                         Archer.Guard->Location, bOverRail});
       }
       const FLOAT ArcherToHero = (Archer.Guard->Location - Map.Hero->Location).Size2D();
       auto* Ranged = FindStartedBehavior<UGloamAIBehaviorGenericRangedFight>(Archer.Guard);
@@ -315,6 +321,12 @@ TEST_F(FightMapTest, TheArcherShootsAtTheHerosNeckStepsAwayFromHimAndHasARailFac
   EXPECT_NE(Run.GalleryRoom, 16843009) << "the gallery is the main room's";
   EXPECT_FALSE(Run.bArcherReachesGallery);
   EXPECT_TRUE(Run.bRailFacesHeroOnGallery);
+  // There he takes to the rail and shoots over it (the shots' aim is checked with the others above).
+  ASSERT_GE(Run.RailFightStart, 0) << "the archer never fought from the rail";
+  const UBOOL bShotOverRail = std::any_of(Run.Shots.begin(), Run.Shots.end(), [&](const FShot& _Shot) {
+    return _Shot.bOverRail && _Shot.bFromArcher && _Shot.Frame >= Run.RailFightStart && _Shot.Frame < FrameAt(22.f);
+  });
+  EXPECT_TRUE(bShotOverRail) << "no arrow over the rail while the hero stood on the gallery";
 }
 
 TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut) {
@@ -337,6 +349,9 @@ TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut)
   // His walk goes straight to the slot (not by the places his fight had sent him before) and
   // arrives there while the hero is still inside.
   EXPECT_LE(Run.NearestToSlot, UGloamPawnARGoto::ArrivalRadius) << "the guard sent never reached the cupboard";
+  // There he ends his walk facing the door and pulls it open: the hero comes out through him, not at
+  // the scene's 40 s.
+  EXPECT_GE(Run.FlushedOutFrame, Run.FlushOutStart) << "the guard sent never pulled the cupboard's door open";
   ASSERT_GE(Run.FlushedFrame, Run.FlushOutStart) << "the flush-out never finished";
   EXPECT_LE(Run.FlushedFrame, FrameAt(41.f));
 }

@@ -4,6 +4,7 @@
 // role's start and end, and each strike with its outcome.
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
+#include "Behaviors/GloamAIBehaviorGenericRanged.h"
 #include "Behaviors/GloamAIBehaviorGenericSupport.h"
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "GloamAISTAGESituationChase.h"
@@ -171,14 +172,21 @@ TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheE
   ASSERT_NE(Loop, nullptr) << "the primary attacker never got the order to attack; last order " << (INT)Run.Guard->mAttackOrder;
   EXPECT_NEAR(Loop->Start, Support->End, 1);
   EXPECT_LT(Loop->Start, FChaseFight::FrameAt(36.f)) << "the order came after the hero was hidden";
-  // Every role is over by the end of the chase, each inside the one that runs it.
+  // Every role is over by the end of the chase, each inside the combat that runs it: the melee
+  // combat until the hero is put beyond the wall, off the guards' navigation, where the ranged one
+  // takes over.
+  auto IsCombat = [](const UClass* _Class) {
+    return _Class == UGloamAIBehaviorGenericMeleeCombat::StaticClass() || _Class == UGloamAIBehaviorGenericRangedCombat::StaticClass();
+  };
   for (const FFightLog::FSpan& Span : Fight.Spans) {
     EXPECT_GE(Span.End, 0) << *Span.Class->GetName() << " started at frame " << Span.Start << " never ended";
     EXPECT_LE(Span.End, Run.ChaseEnd + 1) << *Span.Class->GetName();
-    if (Span.Class != UGloamAIBehaviorGenericMeleeCombat::StaticClass()) {
-      EXPECT_GE(Span.Start, Melee->Start) << *Span.Class->GetName();
-      EXPECT_LE(Span.End, Melee->End) << *Span.Class->GetName();
-    }
+    if (Span.Class == UGloamAIBehaviorGenericRangedCombat::StaticClass()) EXPECT_GE(Span.Start, FChaseFight::FrameAt(36.f));
+    if (IsCombat(Span.Class)) continue;
+    const UBOOL bInside = std::any_of(Fight.Spans.begin(), Fight.Spans.end(), [&](const FFightLog::FSpan& _Combat) {
+      return IsCombat(_Combat.Class) && _Combat.Start <= Span.Start && Span.End <= _Combat.End;
+    });
+    EXPECT_TRUE(bInside) << *Span.Class->GetName() << " from frame " << Span.Start << " to " << Span.End << " runs outside any combat";
   }
   for (const FFightLog::FSpan* Child : {Support, Loop}) EXPECT_LE(Child->End, Primary->End);
 }

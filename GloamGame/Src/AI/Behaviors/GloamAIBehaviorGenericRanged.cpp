@@ -7,6 +7,8 @@
 #include "Behaviors/GloamAIBehaviorPlayAnim.h"
 #include "Behaviors/GloamAIBehaviorRVKFight.h"
 #include "GloamAIController.h"
+#include "GloamAIDisturbance.h"
+#include "GloamAIDisturbanceManagers.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamAISchmittTrigger.h"
@@ -138,6 +140,27 @@ UBOOL SubmitRangedBark(UGloamAIBehavior* _Behavior, AGloamPawn_NPC* _Pawn, BYTE 
   if (Request && !Request->Submit()) {
     _Behavior->mBarkRequest = nullptr;
     return FALSE;
+  }
+  return TRUE;
+}
+
+// Where the NPC's chase knowledge puts the hero: its room and place. The knowledge follows the hero
+// disturbance the chase began with, while the hero's position goes to the newest one: once the old
+// one has been left behind (its repeat time ran out and a sighting made another), the newest is read.
+UBOOL FindChaseHeroPlace(const AGloamPawn_NPC* _Pawn, INT& _OutRoom, FVector& _OutLocation) {
+  UGAIK_Disturbance* Knowledge =
+      _Pawn->mKnowledgeHolder ? _Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_ChaseDisturbance)) : nullptr;
+  if (!Knowledge) return FALSE;
+  _OutRoom = Knowledge->GetRoomID();
+  _OutLocation = Knowledge->GetLocation();
+  const UGloamAIDisturbance* Known = Knowledge->mDisturbance;
+  if (!Known || Known->Type != 1) return TRUE;
+  UGloamAIManager* Manager = GetRunningAIManager();
+  const UGloamAIDisturbance* Newest =
+      Manager && Manager->mGlobalDisturbancesManager ? Manager->mGlobalDisturbancesManager->FindHeroDisturbance() : nullptr;
+  if (Newest && Newest != Known) {
+    _OutRoom = Newest->Room;
+    _OutLocation = Newest->Location;
   }
   return TRUE;
 }
@@ -521,9 +544,9 @@ UBOOL UGloamAIBehaviorGenericRangedFight::CheckRail() {
   AGloamPawn_NPC* Pawn = GetPawn();
   if (!Pawn || !mRangedStyle) return FALSE;
   // A disturbance it can still walk to is worth more than a rail.
-  UGAIK_Disturbance* Knowledge =
-      Pawn->mKnowledgeHolder ? Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_ChaseDisturbance)) : nullptr;
-  if (Knowledge && CanReachRoom(Pawn, Knowledge->GetRoomID())) return FALSE;
+  INT Room = -1;
+  FVector Place;
+  if (FindChaseHeroPlace(Pawn, Room, Place) && CanReachRoom(Pawn, Room)) return FALSE;
   if (!UGloamAIBehaviorGenericRangedFightOverRail::HasRailFacingTarget(Pawn)) return FALSE;
   ChangeState(RANGEDFIGHT_OverRail, TRUE);
   return TRUE;
@@ -627,10 +650,10 @@ UBOOL UGloamAIBehaviorGenericRangedFight::ComputeRepositionPoint(FVector& _OutPo
     bFound = ResolveRangedFightPosition(Pawn, _OutPoint);
   }
   if (bFound) return TRUE;
-  UGAIK_Disturbance* Knowledge =
-      Pawn->mKnowledgeHolder ? Pawn->mKnowledgeHolder->FindKnowledge<UGAIK_Disturbance>(FName(NAME_ChaseDisturbance)) : nullptr;
-  if (!Knowledge || !CanReachRoom(Pawn, Knowledge->GetRoomID())) return FALSE;
-  _OutPoint = Knowledge->GetLocation();
+  INT Room = -1;
+  FVector Place;
+  if (!FindChaseHeroPlace(Pawn, Room, Place) || !CanReachRoom(Pawn, Room)) return FALSE;
+  _OutPoint = Place;
   return TRUE;
 }
 

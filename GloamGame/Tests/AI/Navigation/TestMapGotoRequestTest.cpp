@@ -4,6 +4,7 @@
 // that takes the walking request over starts its bot on a path of its own.
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "GloamAIPuppetController.h"
+#include "GloamFocusControlHips.h"
 #include "GloamPawnARGoto.h"
 #include "KyBot.h"
 #include "KynapseAgents.h"
@@ -92,6 +93,31 @@ TEST_F(TestMapGotoRequestTest, AGotoThatTakesOverAWalkGoesStraightForItsOwnDesti
   EXPECT_TRUE(Request->IsEnded());
   EXPECT_LT((Walker->Location - NewDestination).Size2D(), 60.f);
   New->End();
+}
+
+// Arrived, the guard turns to the facing his walk was given and stays turned: the walk ends facing
+// it (his own turn toward his last walking heading must not undo it frame after frame).
+TEST_F(TestMapGotoRequestTest, AGotoWithAFinalDirectionEndsOnceTheGuardHasTurnedToIt) {
+  auto* Puppet = Level.Spawn<AGloamAIPuppetController>(Walker->Location);
+  ASSERT_NE(Puppet, nullptr);
+  if (Walker->Controller) Walker->Controller->UnPossess();
+  Puppet->Possess(Walker);
+  // East, then facing back west: half a turn from his heading as he arrives.
+  const FVector Destination(Walker->Location.X + 300.f, Walker->Location.Y, Walker->Location.Z);
+  UGloamPawnARGoto* Request = ConstructObject<UGloamPawnARGoto>(Walker);
+  Request->Init(Walker);
+  Request->SetDestination(Destination, FALSE);
+  Request->SetFinalDirection(FVector(-1.f, 0.f, 0.f));
+  Request->Queue();
+  const INT Wanted = Request->GetFinalRotation().Yaw;
+  auto Off = [&] { return Abs(INT(SWORD((Wanted - Walker->Rotation.Yaw) & 0xFFFF))); };
+  for (INT Frame = 0; Frame < 200 && !Request->IsEnded(); ++Frame) Level.Tick(1.f / 20.f);
+  ASSERT_TRUE(Request->IsEnded()) << "still turning, " << Off() << " off the facing asked for";
+  EXPECT_LE(Off(), UGloamFocusControlHips::DefaultAngleTolerance);
+  EXPECT_LT((Walker->Location - Destination).Size2D(), 60.f);
+  // Standing, nothing turns him back.
+  for (INT Frame = 0; Frame < 20; ++Frame) Level.Tick(1.f / 20.f);
+  EXPECT_LE(Off(), UGloamFocusControlHips::DefaultAngleTolerance);
 }
 
 // The map torn down while the request still walks: the world's bots go before the request, which
