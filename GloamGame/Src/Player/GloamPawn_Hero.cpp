@@ -746,7 +746,7 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_MarksmanShot: return InState(FGloam3CBowReleaseState::StaticStateTypeId());
     case HEROSTATE_MarksmanAim: return InState(FGloam3CBowAimState::StaticStateTypeId());
     case HEROSTATE_Ladder: return InState(FGloam3CLadderState::StaticStateTypeId());
-    case HEROSTATE_Ghost: return InState(FGloam3CGhostState::StaticStateTypeId());
+    case HEROSTATE_Ghost: return Machine && m3CComponentManager->Controller && m3CComponentManager->Controller->GhostStateCount > 0;
     case HEROSTATE_VNav: return InState(FGloam3CState_VNActive::StaticStateTypeId());
     default:
       return FALSE;

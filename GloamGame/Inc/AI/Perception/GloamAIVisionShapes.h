@@ -27,6 +27,14 @@ public:
   // Whether the local point lies within half the opening angle of the forward axis (a point on the
   // vertical axis passes only with an opening of 180 degrees or more).
   UBOOL PassesAngularTest(const FVector& _Local) const;
+  // The least forward cosine whose arc cosine is within the half angle (a NaN when none is), so
+  // the test compares instead of taking an arc cosine per point. The arc cosine only falls, so
+  // both answer alike for every point.
+  static FLOAT FindAngularLimit(FLOAT _HalfAngle);
+
+private:
+  // The half angle's bits over its limit's, found again when the opening changes.
+  NOT_REFLECTED mutable QWORD mAngularLimit = 0x7FC000007FC00000ull;
 };
 
 // A slab of mHeight above the apex.

@@ -280,6 +280,9 @@ public:
 
   // -- 1 while the hero hides in a hiding spot, else 0 ---------------------------------------------
   INT HidingSpotFlag = 0;
+  // -- The ghost states alive on its machine, kept by their construction and destruction: the AI asks
+  // every frame whether the hero is a ghost, and walking the state stack for it costs -------------
+  INT GhostStateCount = 0;
   // -- Pickpocketing: the hero's timings and what the focus pickpocket took ------------------------
   struct FPickPocketSettings {
     // Seconds for the first item, added for each further one, paused before each further one, and

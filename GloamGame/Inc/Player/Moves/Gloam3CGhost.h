@@ -26,7 +26,9 @@ class FGloam3CGhostState : public FGloam3CState {
   DECLARE_3C_STATE(FGloam3CGhostState)
 
 public:
-  using FGloam3CState::FGloam3CState;
+  // Counted on its controller for as long as it is on the stack, whether or not it is entered.
+  FGloam3CGhostState(FGameStateMachine& _Machine, QWORD _Context);
+  ~FGloam3CGhostState() override;
   void OnEnter() override;
   void OnExit() override;
   INT OnInputAction(const FGloam3CInputActionEvent& _Event) override;

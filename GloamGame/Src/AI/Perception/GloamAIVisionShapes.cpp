@@ -6,7 +6,11 @@
 #include "Perception/GloamAISightLines.h"
 #include "UnClassBuilder.h"
 
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 IMPLEMENT_CLASS(UGAIVS_PieBase) {
   PROPERTY(mMinRadius, CPF_Edit);
@@ -170,11 +174,59 @@ void UGAIVS_PieBase::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
   if (HasChanged(_Event, TEXT("mOpeningAngleInDegrees"))) mOpeningAngle = mOpeningAngleInDegrees * 3.1415927f * 0.0055555557f;
 }
 
+namespace {
+
+// Floats in [-1, 1] as integers of the same order (both zeros are 0).
+INT OrderedKey(FLOAT _Value) {
+  INT Bits;
+  std::memcpy(&Bits, &_Value, sizeof(Bits));
+  return Bits >= 0 ? Bits : INT_MIN - Bits;
+}
+
+FLOAT FromOrderedKey(INT _Key) {
+  const INT Bits = _Key >= 0 ? _Key : INT_MIN - _Key;
+  FLOAT Value;
+  std::memcpy(&Value, &Bits, sizeof(Value));
+  return Value;
+}
+
+DWORD FloatBits(FLOAT _Value) {
+  DWORD Bits;
+  std::memcpy(&Bits, &_Value, sizeof(Bits));
+  return Bits;
+}
+
+}  // namespace
+
+FLOAT UGAIVS_PieBase::FindAngularLimit(FLOAT _HalfAngle) {
+  if (!(std::acos(1.f) <= _HalfAngle)) return std::numeric_limits<FLOAT>::quiet_NaN();
+  if (std::acos(-1.f) <= _HalfAngle) return -1.f;
+  // Outside the half angle at Low, within it at High.
+  INT Low = OrderedKey(-1.f), High = OrderedKey(1.f);
+  while (High - Low > 1) {
+    const INT Middle = Low + (High - Low) / 2;
+    if (std::acos(FromOrderedKey(Middle)) <= _HalfAngle) High = Middle;
+    else Low = Middle;
+  }
+  return FromOrderedKey(High);
+}
+
 UBOOL UGAIVS_PieBase::PassesAngularTest(const FVector& _Local) const {
   const FLOAT RadiusSquared = _Local.X * _Local.X + _Local.Y * _Local.Y;
   FLOAT ForwardX = _Local.X;
   if (RadiusSquared > 1e-8f) ForwardX /= appSqrt(RadiusSquared);
-  return std::acos(Clamp(ForwardX, -1.f, 1.f)) <= mOpeningAngle * 0.5f;
+  // Sensors may run on several threads: the limit and its angle go together in one word.
+  const FLOAT HalfAngle = mOpeningAngle * 0.5f;
+  std::atomic_ref<QWORD> Cached(mAngularLimit);
+  QWORD Limit = Cached.load(std::memory_order_relaxed);
+  if ((DWORD)(Limit >> 32) != FloatBits(HalfAngle)) {
+    Limit = ((QWORD)FloatBits(HalfAngle) << 32) | FloatBits(FindAngularLimit(HalfAngle));
+    Cached.store(Limit, std::memory_order_relaxed);
+  }
+  const DWORD LimitBits = (DWORD)Limit;
+  FLOAT Least;
+  std::memcpy(&Least, &LimitBits, sizeof(Least));
+  return Clamp(ForwardX, -1.f, 1.f) >= Least;
 }
 
 UBOOL UGAIVS_Pie::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const {

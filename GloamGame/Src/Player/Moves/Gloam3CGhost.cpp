@@ -40,6 +40,14 @@ void SetGhostActive(const FGloam3CController* _Controller, UBOOL _bActive) {
 // ----------------------------------------------------------------------------------------------
 // The ghost state.
 
+FGloam3CGhostState::FGloam3CGhostState(FGameStateMachine& _Machine, QWORD _Context) : FGloam3CState(_Machine, _Context) {
+  if (FGloam3CController* Controller = GetController()) ++Controller->GhostStateCount;
+}
+
+FGloam3CGhostState::~FGloam3CGhostState() {
+  if (FGloam3CController* Controller = GetController()) --Controller->GhostStateCount;
+}
+
 void FGloam3CGhostState::OnEnter() {
   FGloam3CState::OnEnter();
   FGloam3CController* Controller = GetController();

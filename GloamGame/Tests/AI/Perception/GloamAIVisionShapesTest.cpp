@@ -4,9 +4,11 @@
 #include "VisionTestSupport.h"
 
 #include "UnMatrix.h"
+#include "UnRandom.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 class GloamAIVisionShapesTest : public FVisionFixture {
 protected:
@@ -280,5 +282,42 @@ TEST_F(GloamAIVisionShapesTest, AKeptMemoAnswersAsAFreshInversionWhateverChanged
     // The steps must tell a stale answer from a fresh one.
     EXPECT_GT(Seen, 0);
     EXPECT_LT(Seen, (INT)(sizeof(Steps) / sizeof(Steps[0])));
+  }
+}
+
+TEST_F(GloamAIVisionShapesTest, TheAngularTestAnswersAsTheArcCosineForEveryOpeningAndPoint) {
+  // The arc cosine's answer, against which the pies' quicker comparison must never differ.
+  auto ByArcCosine = [](const UGAIVS_PieBase* _Pie, const FVector& _Local) {
+    const FLOAT RadiusSquared = _Local.X * _Local.X + _Local.Y * _Local.Y;
+    FLOAT ForwardX = _Local.X;
+    if (RadiusSquared > 1e-8f) ForwardX /= appSqrt(RadiusSquared);
+    return std::acos(Clamp(ForwardX, -1.f, 1.f)) <= _Pie->mOpeningAngle * 0.5f;
+  };
+  const FLOAT Openings[] = {0.f, 1e-6f, 0.5f, 1.5707964f, 2.0943951f, 3.1415925f, 3.1415927f, 6.2831855f, -0.2f,
+                            std::numeric_limits<FLOAT>::quiet_NaN()};
+  UGAIVS_Pie* Pie = MakePie(500.f, 90.f, 200.f);
+  appSrand(97);
+  auto Random = [] { return (FLOAT)appRand() / (FLOAT)APP_RAND_MAX * 2.f - 1.f; };
+  for (const FLOAT Opening : Openings) {
+    SCOPED_TRACE(Opening);
+    // One pie whose opening changes: what it found for the last opening must not answer for this one.
+    Pie->mOpeningAngle = Opening;
+    const FLOAT Half = Opening * 0.5f;
+    const FLOAT Limit = UGAIVS_PieBase::FindAngularLimit(Half);
+    if (std::isnan(Limit)) {
+      EXPECT_FALSE(std::acos(1.f) <= Half) << "no limit while the straight-ahead point is within";
+    } else {
+      EXPECT_TRUE(std::acos(Limit) <= Half) << "the limit is within";
+      if (Limit > -1.f) EXPECT_FALSE(std::acos(std::nextafter(Limit, -2.f)) <= Half) << "and the float below it outside";
+    }
+    const FVector Edges[] = {FVector(1, 0, 0), FVector(-1, 0, 0), FVector(0, 1, 0), FVector(0, 0, 1), FVector(0, 0, 0),
+                             FVector(std::cos(Half), std::sin(Half), 0), FVector(std::cos(Half), -std::sin(Half), 7)};
+    for (const FVector& Local : Edges) EXPECT_EQ(Pie->PassesAngularTest(Local), ByArcCosine(Pie, Local));
+    for (INT Index = 0; Index < 2000; ++Index) {
+      // Most points round the edge of the opening, where the two could part.
+      const FLOAT Angle = Index % 2 ? Half + Random() * 1e-3f : Random() * 3.2f;
+      const FVector Local(std::cos(Angle) * 100.f, std::sin(Angle) * 100.f, Random() * 50.f);
+      ASSERT_EQ(Pie->PassesAngularTest(Local), ByArcCosine(Pie, Local)) << Local.X << " " << Local.Y;
+    }
   }
 }

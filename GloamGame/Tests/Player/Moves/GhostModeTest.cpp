@@ -123,3 +123,32 @@ TEST_F(GhostModeTest, TheToggleFliesAndTogglesBackTellingTheScriptEachTime) {
   EXPECT_FLOAT_EQ(Manager->Controller->HeroSettingsValue, 123.f) << "the hero settings' value back";
   EXPECT_EQ(Events.Of(TEXT("ToggleGhostMode")).size(), 2u) << "entry and exit";
 }
+
+TEST_F(GhostModeTest, TheGhostAnswerKeepsInStepWithTheStateStack) {
+  // The stack's own answer, the one the quick answer must give at every step.
+  auto OnStack = [&] { return Manager->StateMachine->IsInState(FGloam3CGhostState::StaticStateTypeId()); };
+  auto Expect = [&](UBOOL _bGhost, const char* _Step) {
+    EXPECT_EQ(OnStack(), _bGhost) << _Step;
+    EXPECT_EQ(IsHeroInGhostState(Hero), _bGhost) << _Step;
+  };
+  Expect(FALSE, "before any toggle");
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("GhostMode_Toggle"))));
+  Tick();
+  Expect(TRUE, "flying");
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("GhostMode_Toggle"))));
+  Tick();
+  Expect(FALSE, "toggled back");
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("GhostMode_Toggle"))));
+  Tick();
+  Expect(TRUE, "flying again");
+  // Torn down without its exit, as a checkpoint's restart may do.
+  Manager->Restart3CMachine(FALSE);
+  Expect(FALSE, "restarted without exits");
+  Tick();
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("GhostMode_Toggle"))));
+  Tick();
+  Expect(TRUE, "flying after the restart");
+  Manager->Restart3CMachine(TRUE);
+  Expect(FALSE, "restarted with exits");
+  EXPECT_EQ(Manager->Controller->GhostStateCount, 0);
+}
