@@ -4,6 +4,7 @@
 // 450 counts, three each at 150 cells with a listener (a cloud's particle passing in and out),
 // and 50 listener nodes, a second listener registering at 50 cells and withdrawing a frame later.
 // The counter tick_us is the manager's tick alone (merge and listener calls), without the queuing.
+#include "CountingAllocator.h"
 #include "GameObjectsStart.h"
 #include "GloamElements.h"
 #include "UnClassBuilder.h"
@@ -101,6 +102,7 @@ void BM_ElementManagerFrame(benchmark::State& State) {
   One.AddItem(FGloamElementCellCoords());
   // The tick alone (the merge and the listener calls), beside the whole frame.
   double TickSeconds = 0.0;
+  const long long AllocationsBefore = GAllocations.load();
   for (auto _ : State) {
     for (INT Change = 0; Change < GChangesPerFrame; ++Change) {
       One[0] = CellAt(ChangeCell(Change));
@@ -114,6 +116,7 @@ void BM_ElementManagerFrame(benchmark::State& State) {
     TickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - TickStart).count();
     ++Frame;
   }
+  State.counters["heap_allocs_per_frame"] = static_cast<double>(GAllocations.load() - AllocationsBefore) / Frame;
   State.counters["tick_us"] = TickSeconds * 1e6 / static_cast<double>(Frame);
   State.counters["cells"] = static_cast<double>(Manager->mCells.Num());
   State.counters["calls/frame"] = static_cast<double>(Listener->Calls) / static_cast<double>(Frame);
@@ -124,19 +127,25 @@ BENCHMARK(BM_ElementManagerFrame)->Unit(benchmark::kMicrosecond);
 
 // Each change straight into a std::map of cells: counts added, the node registered or withdrawn,
 // the mask made again, and the cell's listeners called when it changed or the change carried a node.
-struct FMapCell {
-  SWORD Counters[ELEMENT_AMOUNT_COUNT] = {};
-  FGloamElementListenerNode* Listeners = nullptr;
-  DWORD ElementMask = 0;
-};
+// The cells, their masks, the listener nodes and the listener calls are the grid's own, so that
+// only the way the changes are applied differs.
+using FMapCell = FGloamElementCell;
+
+// A node made and freed as the grid makes and frees them.
+FGloamElementListenerNode* MakeNode(DWORD _Value) {
+  FGloamElementChange Change;
+  FManager::MakeListenerChange(Change, ListenerDelegate(), _Value);
+  return Change.Listeners;
+}
+void FreeNode(FGloamElementListenerNode* _Node) {
+  FGloamElementChange Change;
+  Change.Listeners = _Node;
+  FManager::ReleaseChange(Change);
+}
 
 void CallCell(UObject* _Self, const FMapCell& _Cell) {
-  static const FName NAME_ElementListener(TEXT("ElementListener"));
   const FGloamElementState State = FGloamElementState::Make(_Cell.ElementMask);
-  for (const FGloamElementListenerNode* Node = _Cell.Listeners; Node; Node = Node->Next) {
-    ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>::CallDelegate(_Self, NAME_ElementListener, Node->Delegate, State,
-                                                                            (INT)Node->Value);
-  }
+  for (FGloamElementListenerNode* Node = _Cell.Listeners; Node; Node = Node->Next) FManager::CallListener(_Self, *Node, State);
 }
 
 void BM_MapOneByOneFrame(benchmark::State& State) {
@@ -146,16 +155,17 @@ void BM_MapOneByOneFrame(benchmark::State& State) {
     const FGloamElementCellCoords At = CellAt(Index);
     FMapCell& Cell = Cells[std::make_tuple(At.I, At.J, At.K)];
     Cell.Counters[3] = 1;
-    Cell.ElementMask = 1u << 3;
+    Cell.ElementMask = Cell.ComputeElementMask();
   }
   for (INT Index = 0; Index < GCountCells; ++Index) {
     const FGloamElementCellCoords At = CellAt(Spread(Index));
     FMapCell& Cell = Cells[std::make_tuple(At.I, At.J, At.K)];
-    Cell.Listeners = new FGloamElementListenerNode{(DWORD)Index, ListenerDelegate(), nullptr};
-    Cell.ElementMask |= ELEMENTMASK_Listeners;
+    Cell.Listeners = MakeNode((DWORD)Index);
+    Cell.ElementMask = Cell.ComputeElementMask();
   }
   Listener->Calls = 0;
   INT Frame = 0;
+  const long long AllocationsBefore = GAllocations.load();
   for (auto _ : State) {
     for (INT Change = 0; Change < GChangesPerFrame; ++Change) {
       const FGloamElementCellCoords At = CellAt(ChangeCell(Change));
@@ -164,15 +174,16 @@ void BM_MapOneByOneFrame(benchmark::State& State) {
       UBOOL bNode = FALSE;
       if (IsNodeChange(Change)) {
         bNode = TRUE;
-        auto* Node = new FGloamElementListenerNode{GSecondListener + (DWORD)Change, ListenerDelegate(), nullptr};
+        FGloamElementListenerNode* Node = MakeNode(GSecondListener + (DWORD)Change);
         FGloamElementListenerNode** Link = &Cell.Listeners;
         UBOOL bCancelled = FALSE;
         while (*Link) {
           if ((*Link)->Matches(*Node)) {
             FGloamElementListenerNode* Equal = *Link;
             *Link = Equal->Next;
-            delete Equal;
-            delete Node;
+            Equal->Next = nullptr;
+            FreeNode(Equal);
+            FreeNode(Node);
             bCancelled = TRUE;
             break;
           }
@@ -182,24 +193,18 @@ void BM_MapOneByOneFrame(benchmark::State& State) {
       } else {
         Cell.Counters[7] = (SWORD)(Cell.Counters[7] + ChangeDelta(Change, Frame));
       }
-      DWORD Mask = Cell.Listeners ? ELEMENTMASK_Listeners : 0u;
-      for (INT Bit = 0; Bit < ELEMENT_AMOUNT_COUNT; ++Bit) {
-        if (Cell.Counters[Bit]) Mask |= 1u << Bit;
-      }
-      Cell.ElementMask = Mask;
-      if (bNode || Mask != Old) CallCell(Listener, Cell);
+      Cell.ElementMask = Cell.ComputeElementMask();
+      if (bNode || Cell.ElementMask != Old) CallCell(Listener, Cell);
     }
     ++Frame;
   }
+  State.counters["heap_allocs_per_frame"] = static_cast<double>(GAllocations.load() - AllocationsBefore) / Frame;
   State.counters["cells"] = static_cast<double>(Cells.size());
   State.counters["calls/frame"] = static_cast<double>(Listener->Calls) / static_cast<double>(Frame);
   Listener->Calls = 0;
   for (auto& [Key, Cell] : Cells) {
-    while (Cell.Listeners) {
-      FGloamElementListenerNode* Next = Cell.Listeners->Next;
-      delete Cell.Listeners;
-      Cell.Listeners = Next;
-    }
+    FreeNode(Cell.Listeners);
+    Cell.Listeners = nullptr;
   }
 }
 BENCHMARK(BM_MapOneByOneFrame)->Unit(benchmark::kMicrosecond);

@@ -172,6 +172,9 @@ public:
   static void MakeListenerChange(FGloamElementChange& _Change, const FScriptDelegate& _Delegate, DWORD _Value);
   // Frees the change's listener node.
   static void ReleaseChange(FGloamElementChange& _Change);
+  // Calls one listener with a cell's element state; _Self's default body for an unbound node.
+  // The node keeps the function it found for as long as its object's class stays the same.
+  static void CallListener(UObject* _Self, FGloamElementListenerNode& _Node, const FGloamElementState& _State);
   // Queues one copy of the change per listed cell; the change gives up its listener node either
   // way. FALSE, queuing nothing, on a manager on its way out, for no cells, or for a change with
   // all deltas zero and no listener.

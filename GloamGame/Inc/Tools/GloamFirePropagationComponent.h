@@ -19,6 +19,7 @@ class ULightComponent;
 class UParticleSystem;
 class UParticleSystemComponent;
 class UStaticMeshComponent;
+class UStaticMesh;
 
 // One triangle's grid cell, the world point its smoke rises from, and its flags.
 struct FGloamFireCell {
@@ -144,6 +145,13 @@ protected:
   void UpdateTransform() override;
 
 private:
+  // The sum of the bound mesh's triangle areas in triangle order, which each tick needs and which
+  // only changes with the mesh's fire data: made at bind time for that mesh and triangle count.
+  NOT_REFLECTED const UStaticMesh* mAreaSumMesh = nullptr;
+  NOT_REFLECTED INT mAreaSumTriangles = INDEX_NONE;
+  NOT_REFLECTED FLOAT mAreaSum = 0.f;
+  FLOAT GetAreaSum(const UStaticMesh* _Mesh, INT _NumTriangles);
+
   void UpdateFireAudio();
   void UpdateFireLights(FLOAT _Intensity, const FVector& _Point);
   void NotifyBurnEvent(INT _Output);

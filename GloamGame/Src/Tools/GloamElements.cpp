@@ -63,10 +63,50 @@ INT CompareCells(const FGloamElementCell& _A, const FGloamElementCell& _B) {
   return 0;
 }
 
+// Listener nodes come and go every frame (probes changing cells, particles passing through):
+// freed ones wait for the next, so that a steady frame's queue asks the heap for nothing. The
+// grid lives on the game thread; a pool per thread keeps any other caller apart.
+struct FListenerNodePool {
+  static constexpr INT MaxFree = 4096;
+  FGloamElementListenerNode* Free = nullptr;
+  INT NumFree = 0;
+  // A node freed after this (a manager going at exit) goes straight back to the heap.
+  ~FListenerNodePool() {
+    while (Free) {
+      FGloamElementListenerNode* Next = Free->Next;
+      delete Free;
+      Free = Next;
+    }
+    NumFree = MaxFree;
+  }
+};
+thread_local FListenerNodePool GListenerNodes;
+
+FGloamElementListenerNode* NewNode(DWORD _Value, const FScriptDelegate& _Delegate) {
+  FListenerNodePool& Pool = GListenerNodes;
+  if (!Pool.Free) return new FGloamElementListenerNode{_Value, _Delegate, nullptr};
+  FGloamElementListenerNode* Node = Pool.Free;
+  Pool.Free = Node->Next;
+  --Pool.NumFree;
+  *Node = FGloamElementListenerNode{_Value, _Delegate, nullptr};
+  return Node;
+}
+
+void DeleteNode(FGloamElementListenerNode* _Node) {
+  FListenerNodePool& Pool = GListenerNodes;
+  if (Pool.NumFree >= FListenerNodePool::MaxFree) {
+    delete _Node;
+    return;
+  }
+  _Node->Next = Pool.Free;
+  Pool.Free = _Node;
+  ++Pool.NumFree;
+}
+
 void FreeNodes(FGloamElementListenerNode*& _List) {
   while (_List) {
     FGloamElementListenerNode* Next = _List->Next;
-    delete _List;
+    DeleteNode(_List);
     _List = Next;
   }
 }
@@ -84,8 +124,8 @@ void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode*&
       if ((*Link)->Matches(*Node)) {
         FGloamElementListenerNode* Equal = *Link;
         *Link = Equal->Next;
-        delete Equal;
-        delete Node;
+        DeleteNode(Equal);
+        DeleteNode(Node);
         bCancelled = TRUE;
         break;
       }
@@ -335,7 +375,7 @@ void UGloamElementInteractionManager::NotifyFireNearCell(const FGloamElementCell
 void UGloamElementInteractionManager::MakeListenerChange(FGloamElementChange& _Change, const FScriptDelegate& _Delegate,
                                                          DWORD _Value) {
   FreeNodes(_Change.Listeners);
-  _Change.Listeners = new FGloamElementListenerNode{_Value, _Delegate, nullptr};
+  _Change.Listeners = NewNode(_Value, _Delegate);
 }
 
 void UGloamElementInteractionManager::ReleaseChange(FGloamElementChange& _Change) { FreeNodes(_Change.Listeners); }
@@ -362,7 +402,7 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     Copy.I = At.I;
     Copy.J = At.J;
     Copy.K = At.K;
-    if (Node) Copy.Listeners = Index == Last ? Node : new FGloamElementListenerNode{Node->Value, Node->Delegate, nullptr};
+    if (Node) Copy.Listeners = Index == Last ? Node : NewNode(Node->Value, Node->Delegate);
   }
   return TRUE;
 }
@@ -663,9 +703,25 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   mCells = std::move(Merged);
 }
 
-void UGloamElementInteractionManager::CallListeners() {
+void UGloamElementInteractionManager::CallListener(UObject* _Self, FGloamElementListenerNode& _Node,
+                                                   const FGloamElementState& _State) {
   static const FName NAME_ElementListener(TEXT("ElementListener"));
   using FCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
+  UObject* Target = _Node.Delegate.Object;
+  if (Target && _Node.ResolvedFunction && _Node.ResolvedClass == Target->GetClass()) {
+    FCall::Run(Target, _Node.ResolvedFunction, _State, (INT)_Node.Value);
+    return;
+  }
+  UFunction* Function = nullptr;
+  if (!ScriptPrivate::ResolveDelegate(_Self, NAME_ElementListener, _Node.Delegate, FCall::Layout::Size, Target, Function)) return;
+  if (_Node.Delegate.IsBound()) {
+    _Node.ResolvedClass = Target->GetClass();
+    _Node.ResolvedFunction = Function;
+  }
+  FCall::Run(Target, Function, _State, (INT)_Node.Value);
+}
+
+void UGloamElementInteractionManager::CallListeners() {
   // In the grid's order, whatever order the cells were marked in (the merge marks them in order).
   if (!std::is_sorted(mDirtyCells.begin(), mDirtyCells.end())) std::sort(mDirtyCells.begin(), mDirtyCells.end());
   // A listener may queue changes, which wait for the next tick: the cells stay as they are.
@@ -674,22 +730,7 @@ void UGloamElementInteractionManager::CallListeners() {
     mCells[Index].Dirty &= ~1u;
     const FGloamElementCell& Cell = mCells[Index];
     const FGloamElementState State = FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask);
-    for (FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) {
-      UObject* Target = Node->Delegate.Object;
-      if (Target && Node->ResolvedFunction && Node->ResolvedClass == Target->GetClass()) {
-        FCall::Run(Target, Node->ResolvedFunction, State, (INT)Node->Value);
-        continue;
-      }
-      UFunction* Function = nullptr;
-      if (!ScriptPrivate::ResolveDelegate(this, NAME_ElementListener, Node->Delegate, FCall::Layout::Size, Target, Function)) {
-        continue;
-      }
-      if (Node->Delegate.IsBound()) {
-        Node->ResolvedClass = Target->GetClass();
-        Node->ResolvedFunction = Function;
-      }
-      FCall::Run(Target, Function, State, (INT)Node->Value);
-    }
+    for (FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) CallListener(this, *Node, State);
   }
   mDirtyCells.Reset();
   ClearDirty();

@@ -383,7 +383,6 @@ INT IsHeated(const FGloamFireVertexState& _State) {
 
 struct FTriangleSums {
   FLOAT Total = 0.f;
-  FLOAT AreaSum = 0.f;
   FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
   // The last triangle whose corners lit another vertex, or -1.
   INT LastLit = -1;
@@ -425,7 +424,7 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
     return Lit;
   };
   INT LastLit = -1;
-  FLOAT Total = 0.f, AreaSum = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  FLOAT Total = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
   for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
     const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
     const FStaticMeshFireTriangle& Record = _Records[Triangle];
@@ -441,7 +440,6 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
     FLOAT Weight = Average * Record.Area;
     if (Weight < MinWeight) Weight = 0.f;
     _Weights[Triangle] = Weight;
-    AreaSum += Record.Area;
     if (Weight != 0.f) {
       Total += Weight;
       CentroidX += Record.Centroid.X * Weight;
@@ -449,9 +447,27 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
       CentroidZ += Record.Centroid.Z * Weight;
     }
   }
-  return FTriangleSums{Total, AreaSum, CentroidX, CentroidY, CentroidZ, LastLit};
+  return FTriangleSums{Total, CentroidX, CentroidY, CentroidZ, LastLit};
+}
+
+// The areas added up one by one in triangle order: one long chain of additions, which the tick
+// would otherwise wait on for every triangle.
+FLOAT SumAreas(const FStaticMeshFireTriangle* _Records, INT _NumTriangles) {
+  FLOAT AreaSum = 0.f;
+  for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) AreaSum += _Records[Triangle].Area;
+  return AreaSum;
 }
 }  // namespace
+
+FLOAT UGloamFirePropagationComponent::GetAreaSum(const UStaticMesh* _Mesh, INT _NumTriangles) {
+  // The editor rebuilds fire data in place: there it is added up every time.
+  if (GIsEditor || _Mesh != mAreaSumMesh || _NumTriangles != mAreaSumTriangles) {
+    mAreaSum = SumAreas(_Mesh->FireTriangles.GetData(), _NumTriangles);
+    mAreaSumMesh = GIsEditor ? nullptr : _Mesh;
+    mAreaSumTriangles = _NumTriangles;
+  }
+  return mAreaSum;
+}
 
 FLOAT UGloamFirePropagationComponent::GetPropagationClock() { return (FLOAT)(appSeconds() + 16777216.0 - GStartTime); }
 
@@ -476,6 +492,8 @@ void UGloamFirePropagationComponent::BindComponents() {
   mStaticMeshComponent = nullptr;
   mParticleSystemComponent = nullptr;
   mAudioComponent = nullptr;
+  // Fire data may have been built since: the next tick adds the areas up again.
+  mAreaSumMesh = nullptr;
   if (!FireOwner || !FireOwner->Components.ContainsItem(this)) return;
   for (UActorComponent* Component : FireOwner->Components) {
     if (!Component || Component == this) continue;
@@ -730,8 +748,9 @@ void UGloamFirePropagationComponent::SetBurning(UBOOL _bBurning, UBOOL _bNotify)
 void UGloamFirePropagationComponent::QueueFireChange(const FGloamFireCell& _Cell, INT _Delta) const {
   UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (!Manager) return;
-  TArray<FGloamElementCellCoords> Cells;
-  FGloamElementCellCoords& Coords = Cells(Cells.Add());
+  // One list for every report: a tick that reports triangles asks the heap for nothing.
+  thread_local TArray<FGloamElementCellCoords> Cells(1);
+  FGloamElementCellCoords& Coords = Cells(0);
   Coords.I = _Cell.mCellX;
   Coords.J = _Cell.mCellY;
   Coords.K = _Cell.mCellZ;
@@ -855,7 +874,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   BYTE* LitCorners = GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1));
   const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights, LitCorners);
   const FLOAT Total = Sums.Total;
-  const FLOAT AreaSum = Sums.AreaSum;
+  const FLOAT AreaSum = GetAreaSum(Mesh, NumTriangles);
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
 
   // The manager hears of triangles that start and stop burning whole (once every edge has spread).

@@ -388,6 +388,30 @@ TEST_F(FirePropagationTest, ThePlainPaintBurnsAsTheDiagnosticOne) {
   EXPECT_FALSE(Fires[0]->mbBurning) << "burnt out within the frames";
 }
 
+// The fire's intensity is its weight over the mesh's whole area: bound again after the mesh's fire
+// data was built anew, the fire weighs the new triangles, as one bound to that mesh first does.
+TEST_F(FirePropagationTest, ReboundTheFireWeighsTheTrianglesOfItsMeshAsTheyAreNow) {
+  UStaticMesh* Mesh = MakeStripMesh(4, 10.f);
+  UGloamFirePropagationComponent* Fire = MakeBurnable(Mesh)->mFirePropagation;
+  auto Burn = [](UGloamFirePropagationComponent* _Fire) {
+    // The first quad's four corners at full intensity, the rest intact.
+    for (INT Vertex = 0; Vertex < 4; ++Vertex) _Fire->mVertexStates(Vertex).mHeat = 60.f;
+    _Fire->SetBurning(TRUE, FALSE);
+    _Fire->Tick(0.05f);
+    return _Fire->mIntensity;
+  };
+  const FLOAT Before = Burn(Fire);
+  ASSERT_GT(Before, 0.f);
+  // Only the unlit end grows: the fire's weight stays, the whole area does not.
+  Mesh->LODModels(0).Positions.Last() += FVector(0.f, 40.f, 0.f);
+  Mesh->BuildFireData();
+  Fire->BindComponents();
+  const FLOAT After = Burn(Fire);
+  const FLOAT Fresh = Burn(MakeBurnable(Mesh)->mFirePropagation);
+  EXPECT_LT(After, Before);
+  EXPECT_EQ(After, Fresh);
+}
+
 // == Records ==========================================================================================
 
 TEST_F(FirePropagationTest, TheRecordHoldsTwoBitsAVertexAndRestoresThem) {
