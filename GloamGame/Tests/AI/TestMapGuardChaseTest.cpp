@@ -1,7 +1,7 @@
 // The built-in map's chase: once the other scenarios are over the level script shows the hero to
-// the guard at 500 units, so that he chases him, then hides him behind the pillar, so that the
-// chase loses him and gives up. Between the two the guard fights in the combat behaviour and,
-// once the hero is lost, clears his last position.
+// the guard, so that he chases him, then hides him behind the pillar, so that the chase loses him
+// and gives up. Between the two the guard fights in the combat behaviour and, once the hero is
+// lost, clears his last position.
 #include "Behaviors/GloamAIBehaviorClearLTP.h"
 #include "Behaviors/GloamAIBehaviorCombat.h"
 #include "GloamAIBehaviorManager.h"
@@ -63,6 +63,10 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
     Run.Tick();
     ASSERT_EQ(FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage), nullptr) << "a chase before the hero was shown, at " << Frame * ChaseFrameTime << " s";
   }
+  for (; Frame < appTrunc(22.f / ChaseFrameTime) && !IsHeroWhereScriptShowsHim(Map); ++Frame) Run.Tick();
+  ASSERT_TRUE(IsHeroWhereScriptShowsHim(Map)) << "the script did not show the hero";
+  AGloamPawn_NPC* const Watcher = PutShownHeroInGuardsView(Map);
+  ASSERT_NE(Watcher, nullptr);
   for (; Frame < appTrunc(26.f / ChaseFrameTime) && !Chase; ++Frame) {
     Run.Tick();
     Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
@@ -75,6 +79,7 @@ TEST_F(TestMapGuardChaseTest, TheGuardChasesTheHeroHeIsShownLosesHimBehindThePil
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Running);
   ASSERT_GE(Chase->mParticipants.Num(), 1);
   AGloamPawn_NPC* Guard = Chase->mParticipants(0);
+  EXPECT_EQ(Guard, Watcher);
   EXPECT_EQ(Guard->mCombatStyle, AGloamPawn_NPC::COMBATSTYLE_Melee);
   EXPECT_EQ(Cast<AGloamPawn_Hero>(Map.Hero)->mChaseState, 2);
   EXPECT_EQ(Map.Game->AIManager->mChasePhase, 2);

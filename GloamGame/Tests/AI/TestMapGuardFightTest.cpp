@@ -1,7 +1,7 @@
 // The built-in map's fight: in the chase the level script shows the hero to the guard (from 21 s to
-// 36 s); the guard, his sword sheathed, draws it, and fights as the primary attacker: he supports
-// until the chase orders him to attack, then runs the fight loop. Followed frame by frame: each
-// role's start and end, and each strike with its outcome.
+// 36 s, moved on to where the guard looks); the guard, his sword sheathed, draws it, and fights as
+// the primary attacker: he supports until the chase orders him to attack, then runs the fight
+// loop. Followed frame by frame: each role's start and end, and each strike with its outcome.
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
@@ -48,8 +48,13 @@ TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTa
 
   INT Frame = 0;
   UGloamAISTAGESituationChaseRefactor* Chase = nullptr;
+  UBOOL bShown = FALSE;
   for (; Frame < appTrunc(36.f / FightFrameTime) && !Chase; ++Frame) {
     Run.Tick();
+    if (!bShown && IsHeroWhereScriptShowsHim(Map)) {
+      bShown = TRUE;
+      ASSERT_NE(PutShownHeroInGuardsView(Map), nullptr);
+    }
     Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
   }
   ASSERT_NE(Chase, nullptr) << "the guard did not chase the hero he was shown";
@@ -123,9 +128,13 @@ struct FChaseFight {
     ASSERT_TRUE(Run.Begin());
     UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
     ASSERT_NE(Stage, nullptr);
-    UBOOL bChased = FALSE;
+    UBOOL bChased = FALSE, bShown = FALSE;
     for (INT Frame = 0; Frame < appTrunc(60.f / FightFrameTime); ++Frame) {
       Run.Tick();
+      if (!bShown && IsHeroWhereScriptShowsHim(Map)) {
+        bShown = TRUE;
+        ASSERT_NE(PutShownHeroInGuardsView(Map), nullptr);
+      }
       auto* Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
       if (Chase && !Guard && Chase->mParticipants.Num()) Guard = Chase->mParticipants(0);
       if (Guard) Fight.Follow(Guard, Frame);

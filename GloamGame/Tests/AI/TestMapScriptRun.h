@@ -8,6 +8,9 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamGameplayManagers.h"
+#include "GloamPawn_NPC.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -15,6 +18,7 @@
 #include "UnOutputDevice.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +94,44 @@ template <class TBehavior> TBehavior* FindStartedBehavior(AGloamPawn_NPC* _NPC) 
     if (auto* Found = Cast<TBehavior>(Behavior)) return Found;
   }
   return nullptr;
+}
+
+// At 21 s the level script shows the hero to GuardSpawner's guard where the guard stands at his
+// post. By then the alert's search has taken the guard wherever its draws did, facing any way, so
+// map tests that follow the chase move the hero on, once the script has shown him, to where the
+// guard looks: 400 units ahead of him, less where the way ahead ends sooner. The guard; none
+// (and a failure) when he is not there or faces walls.
+inline AGloamPawn_NPC* PutShownHeroInGuardsView(FTestMapWithHero& _Map) {
+  auto* Spawner = _Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
+  AGloamPawn_NPC* Guard = nullptr;
+  for (AActor* Actor : _Map.Level.GetLevel()->Actors) {
+    auto* NPC = Cast<AGloamPawn_NPC>(Actor);
+    if (NPC && Spawner && NPC->Owner == Spawner) Guard = NPC;
+  }
+  EXPECT_NE(Guard, nullptr) << "GuardSpawner's guard is not there";
+  if (!Guard) return nullptr;
+  // Straight ahead, else the first of a few turns within his sight where the way goes on.
+  FVector Ahead;
+  FLOAT Distance = 0.f;
+  for (const INT Turn : {0, 20, -20, 40, -40}) {
+    FRotator Facing = Guard->Rotation;
+    Facing.Yaw += appTrunc(Turn * 182.04445f);
+    Facing.Pitch = 0;
+    Ahead = Facing.Vector().SafeNormal();
+    FVector WayEnd;
+    Guard->NavRaycast(Guard->Location, Guard->Location + Ahead * 460.f, WayEnd);
+    Distance = Min(400.f, FDist2D(Guard->Location, WayEnd) - 60.f);
+    if (Distance > 150.f) break;
+  }
+  EXPECT_GT(Distance, 150.f) << "the guard faces walls";
+  if (!(Distance > 150.f)) return nullptr;
+  FVector InView = Guard->Location + Ahead * Distance;
+  InView.Z = _Map.Hero->Location.Z;
+  _Map.Game->ShortcutManager->TeleportToLocation(InView, FRotator(0, 0, 0), _Map.Hero);
+  return Guard;
+}
+
+// Whether the hero stands where the level script shows him to the guard (21 s).
+inline UBOOL IsHeroWhereScriptShowsHim(const FTestMapWithHero& _Map) {
+  return FDist2D(_Map.Hero->Location, FVector(280.f, -499.f, 0.f)) < 5.f;
 }
