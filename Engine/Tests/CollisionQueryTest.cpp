@@ -791,4 +791,65 @@ TEST_F(CollisionQueryTest, TheExtentCheckAsksTheShapeHookOnlyForGameShapedExtent
   EXPECT_NEAR(Hit.Time, 180.f / 400.f, 1e-3f);
 }
 
+TEST_F(CollisionQueryTest, TheGameExtentChecksTakeTheSourcesShapeThroughTheShapeChecks) {
+  // A pillar whose corner a box of half size 25 at (80, 80) reaches and the upright cylinder of
+  // radius 25 there does not (the corner lies 28.3 from its axis).
+  AStaticMeshActor* Pillar = SpawnMeshBox(FBox(FVector(100, 100, 0), FVector(140, 140, 200)));
+  Pillar->SetCollision(TRUE, TRUE, FALSE);
+  APawn* Pawn = Level.SpawnPawn(FVector(80, 80, 100), 25.f, 30.f);
+  UWorld* World = Level.GetWorld();
+  FHookRegistration Listening =
+      UWorld::OnUsesGameCollisionShape.Add([&](const AActor* Source) { return Source == Pawn; });
+  const DWORD Box = TRACE_AllBlocking & ~TRACE_Level;
+  const DWORD Cylinder = Box | TRACE_GameShape;
+  const FVector Extent(25, 25, 30);
+  const FVector Near(80, 80, 100);
+  // Along x + y = 160, the path through (80, 80).
+  const FVector Start(170, -10, 100), End(-10, 170, 100);
+  const struct {
+    const char* Name;
+    DWORD Flags;
+    AActor* Source;
+    UBOOL bClear;
+  } Cases[] = {
+      {"the pawn's cylinder", Cylinder, Pawn, TRUE},
+      {"the pawn's box without the game shape flag", Box, Pawn, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FCheckResult Hit(1.f);
+    EXPECT_EQ(World->ShapeExtentPointCheck(Hit, Near, Extent, Case.Flags, Case.Source), Case.bClear);
+    if (!Case.bClear) EXPECT_EQ(Hit.Actor, Pillar);
+    EXPECT_EQ(World->ShapeExtentMultiPointCheck(GMainThreadMemStack, Near, Extent, Case.Flags, Case.Source) == nullptr,
+              Case.bClear);
+    Hit = FCheckResult(1.f);
+    EXPECT_EQ(World->ShapeExtentLineCheck(Hit, Case.Source, End, Start, Case.Flags, Extent), Case.bClear);
+    if (!Case.bClear) {
+      EXPECT_EQ(Hit.Actor, Pillar);
+      EXPECT_GT(Hit.Time, 0.f);
+      EXPECT_LT(Hit.Time, 0.5f);
+    }
+    EXPECT_EQ(World->ShapeExtentMultiLineCheck(GMainThreadMemStack, End, Start, Extent, Case.Flags, Case.Source) ==
+                  nullptr,
+              Case.bClear);
+  }
+  // The source is never reported: inside the pillar only the pillar's own checks are clear.
+  FCheckResult Inside(1.f);
+  EXPECT_TRUE(World->ShapeExtentPointCheck(Inside, FVector(120, 120, 100), FVector(10, 10, 10), Box, Pillar));
+  EXPECT_TRUE(World->ShapeExtentLineCheck(Inside, Pillar, FVector(130, 120, 100), FVector(110, 120, 100), Box,
+                                          FVector(5, 5, 5)));
+  EXPECT_FALSE(World->ShapeExtentPointCheck(Inside, FVector(120, 120, 100), FVector(10, 10, 10), Box, Pawn));
+  // Any other actor is found: another pawn's own cylinder where the probe stands.
+  APawn* Other = Level.SpawnPawn(FVector(-200, 0, 100), 20.f, 30.f);
+  FCheckResult Hit(1.f);
+  EXPECT_FALSE(World->ShapeExtentPointCheck(Hit, FVector(-200, 0, 100), Extent, Cylinder, Pawn));
+  EXPECT_EQ(Hit.Actor, Other);
+  // Sunk 5 into the floor, the cylinder overlaps it with the floor's normal, up.
+  const FCheckResult* Floor = World->ShapeExtentMultiPointCheck(GMainThreadMemStack, FVector(-600, 0, 25), Extent,
+                                                                TRACE_World | TRACE_GameShape, Pawn);
+  ASSERT_NE(Floor, nullptr);
+  EXPECT_GT(Floor->Normal.Z, 0.99f);
+  EXPECT_TRUE(World->ShapeExtentPointCheck(Hit, FVector(-600, 0, 35), Extent, TRACE_World | TRACE_GameShape, Pawn));
+}
+
 }  // namespace
