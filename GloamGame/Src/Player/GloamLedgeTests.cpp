@@ -310,9 +310,10 @@ UBOOL FindGroundOverlapAhead(const FVector& _From, const FVector& _Direction, co
   const FVector At = _From + _Direction * (V.r + V.M + V.WallDistance) - FVector(0.f, 0.f, V.M);
   const FLOAT MinZ = GetGroundAheadMinNormalZ();
   FMemMark Mark(GMainThreadMemStack);
-  for (const FCheckResult* Hit = World->ShapeExtentMultiPointCheck(GMainThreadMemStack, At, FVector(V.r, V.r, V.h),
-                                                                  TRACE_AllBlocking | TRACE_GameShape,
-                                                                  AsSource(_Hero));
+  // The engine's overlap: a shape overlap's contact normal runs along the line between the centres,
+  // which across a wide floor leaf is level, so the floor under the body would never pass as ground.
+  for (const FCheckResult* Hit = World->MultiPointCheck(GMainThreadMemStack, At, FVector(V.r, V.r, V.h),
+                                                        TRACE_AllBlocking | TRACE_GameShape, AsSource(_Hero));
        Hit; Hit = Hit->Next) {
     if (!(Hit->Normal.Z > MinZ)) continue;
     _OutHit = *Hit;
