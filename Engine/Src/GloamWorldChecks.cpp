@@ -63,6 +63,33 @@ UBOOL TakeFirst(FCheckResult& Hit, const FCheckResult* First) {
   return FALSE;
 }
 
+// The extent as the probe of a shape check, round Center (the origin for a sweep, whose shape
+// moves with the path).
+class FExtentProbe {
+public:
+  FExtentProbe(const FVector& Center, const FVector& Extent, UBOOL bInCylinder)
+      : Cylinder(Center, Extent.X, Extent.Z),
+        Box(Extent.X, Extent.Y, Extent.Z, FTranslationMatrix(Center)),
+        bCylinder(bInCylinder) {}
+  const FGJKGeom& Get() const { return bCylinder ? static_cast<const FGJKGeom&>(Cylinder) : Box; }
+
+private:
+  FGJKGeomExtentCylinder Cylinder;
+  FGJKGeomBox Box;
+  UBOOL bCylinder;
+};
+
+UBOOL IsZeroExtent(const FVector& Extent) { return Extent.X == 0.f && Extent.Y == 0.f && Extent.Z == 0.f; }
+
+// TakeFirst for the engine-style checks, whose callers keep their own Next.
+UBOOL TakeFirstKeepingNext(FCheckResult& Hit, const FCheckResult* First) {
+  if (!First) return TRUE;
+  FCheckResult* const Next = Hit.Next;
+  TakeFirst(Hit, First);
+  Hit.Next = Next;
+  return FALSE;
+}
+
 }  // namespace
 
 FCheckResult* UWorld::MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start,
@@ -119,4 +146,37 @@ FCheckResult* UWorld::GameShapeMultiLineCheck(FMemStack& Mem, const FVector& End
                                               const FVector& Extent, DWORD TraceFlags, AActor* SourceActor) {
   const FGJKGeomExtentCylinder Cylinder(FVector(), Extent.X, Extent.Z);
   return MultiLineCheck(Mem, End, Start, Cylinder, TraceFlags, SourceActor, COLLISIONCHANNEL_None);
+}
+
+FCheckResult* UWorld::ShapeExtentMultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start,
+                                                const FVector& Extent, DWORD TraceFlags, AActor* SourceActor) {
+  if (IsZeroExtent(Extent)) return MultiLineCheck(Mem, End, Start, Extent, TraceFlags, SourceActor);
+  const FExtentProbe Probe(FVector(), Extent, UsesGameShapeForExtentCheck(SourceActor, TraceFlags, Extent));
+  return MultiLineCheck(Mem, End, Start, Probe.Get(), TraceFlags, SourceActor, COLLISIONCHANNEL_None);
+}
+
+UBOOL UWorld::ShapeExtentLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                                   DWORD TraceFlags, const FVector& Extent) {
+  if (IsZeroExtent(Extent)) return SingleLineCheck(Hit, SourceActor, End, Start, TraceFlags, Extent);
+  FMemMark Mark(GMainThreadMemStack);
+  return TakeFirstKeepingNext(Hit, ShapeExtentMultiLineCheck(GMainThreadMemStack, End, Start, Extent,
+                                                             TraceFlags | TRACE_SingleResult, SourceActor));
+}
+
+FCheckResult* UWorld::ShapeExtentMultiPointCheck(FMemStack& Mem, const FVector& Location, const FVector& Extent,
+                                                 DWORD TraceFlags, AActor* SourceActor) {
+  if (IsZeroExtent(Extent)) return MultiPointCheck(Mem, Location, Extent, TraceFlags, SourceActor);
+  const FExtentProbe Probe(Location, Extent, UsesGameShapeForExtentCheck(SourceActor, TraceFlags, Extent));
+  const FCollisionQuery Query = FCollisionQuery::ShapeOverlap(Probe.Get(), MapTraceFlagsToCollisionChannels(TraceFlags),
+                                                              0, COLLISIONCHANNEL_None);
+  // The overlap keeps its source as the tracer, so that what does not block it stays out.
+  return RunQuery(Mem, Query, TraceFlags, SourceActor, SourceActor, FALSE);
+}
+
+UBOOL UWorld::ShapeExtentPointCheck(FCheckResult& Hit, const FVector& Location, const FVector& Extent,
+                                    DWORD TraceFlags, AActor* SourceActor) {
+  if (IsZeroExtent(Extent)) return PointCheck(Hit, Location, Extent, TraceFlags, SourceActor);
+  FMemMark Mark(GMainThreadMemStack);
+  return TakeFirstKeepingNext(Hit, ShapeExtentMultiPointCheck(GMainThreadMemStack, Location, Extent,
+                                                              TraceFlags | TRACE_SingleResult, SourceActor));
 }

@@ -132,17 +132,7 @@ protected:
   }
 
   // A mesh box with simple collision (a body set-up of the same box) and triangles.
-  AStaticMeshActor* SpawnMeshBox(const FBox& Box, UBOOL bWithBodySetup = TRUE) {
-    AStaticMeshActor* Actor = Level.SpawnStaticMeshBox(Box);
-    UStaticMesh* Mesh = Actor->StaticMeshComponent->StaticMesh;
-    if (bWithBodySetup) {
-      Mesh->BodySetup = ConstructObject<URB_BodySetup>(Mesh);
-      FKBoxElem Elem;
-      Elem.HalfExtent = Box.GetExtent();
-      Mesh->BodySetup->AggGeom.BoxElems.AddItem(Elem);
-    }
-    return Actor;
-  }
+  AStaticMeshActor* SpawnMeshBox(const FBox& Box) { return Level.SpawnStaticMeshBox(Box); }
 
   static std::vector<const UPrimitiveComponent*> Components(const TArray<FCollisionQueryHit>& Hits) {
     std::vector<const UPrimitiveComponent*> Out;
@@ -789,6 +779,143 @@ TEST_F(CollisionQueryTest, TheExtentCheckAsksTheShapeHookOnlyForGameShapedExtent
   ASSERT_FALSE(World->SingleLineCheck(Hit, Pawn, FVector(400, 0, 100), FVector(0, 0, 100), Flags, FVector(20, 20, 30)));
   EXPECT_EQ(Hit.Component, Wall->StaticMeshComponent);
   EXPECT_NEAR(Hit.Time, 180.f / 400.f, 1e-3f);
+}
+
+TEST_F(CollisionQueryTest, TheGameExtentChecksTakeTheSourcesShapeThroughTheShapeChecks) {
+  // A pillar whose corner a box of half size 25 at (80, 80) reaches and the upright cylinder of
+  // radius 25 there does not (the corner lies 28.3 from its axis).
+  AStaticMeshActor* Pillar = SpawnMeshBox(FBox(FVector(100, 100, 0), FVector(140, 140, 200)));
+  Pillar->SetCollision(TRUE, TRUE, FALSE);
+  APawn* Pawn = Level.SpawnPawn(FVector(80, 80, 100), 25.f, 30.f);
+  UWorld* World = Level.GetWorld();
+  FHookRegistration Listening =
+      UWorld::OnUsesGameCollisionShape.Add([&](const AActor* Source) { return Source == Pawn; });
+  const DWORD Box = TRACE_AllBlocking & ~TRACE_Level;
+  const DWORD Cylinder = Box | TRACE_GameShape;
+  const FVector Extent(25, 25, 30);
+  const FVector Near(80, 80, 100);
+  // Along x + y = 160, the path through (80, 80).
+  const FVector Start(170, -10, 100), End(-10, 170, 100);
+  const struct {
+    const char* Name;
+    DWORD Flags;
+    AActor* Source;
+    UBOOL bClear;
+  } Cases[] = {
+      {"the pawn's cylinder", Cylinder, Pawn, TRUE},
+      {"the pawn's box without the game shape flag", Box, Pawn, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FCheckResult Hit(1.f);
+    EXPECT_EQ(World->ShapeExtentPointCheck(Hit, Near, Extent, Case.Flags, Case.Source), Case.bClear);
+    if (!Case.bClear) EXPECT_EQ(Hit.Actor, Pillar);
+    EXPECT_EQ(World->ShapeExtentMultiPointCheck(GMainThreadMemStack, Near, Extent, Case.Flags, Case.Source) == nullptr,
+              Case.bClear);
+    Hit = FCheckResult(1.f);
+    EXPECT_EQ(World->ShapeExtentLineCheck(Hit, Case.Source, End, Start, Case.Flags, Extent), Case.bClear);
+    if (!Case.bClear) {
+      EXPECT_EQ(Hit.Actor, Pillar);
+      EXPECT_GT(Hit.Time, 0.f);
+      EXPECT_LT(Hit.Time, 0.5f);
+    }
+    EXPECT_EQ(World->ShapeExtentMultiLineCheck(GMainThreadMemStack, End, Start, Extent, Case.Flags, Case.Source) ==
+                  nullptr,
+              Case.bClear);
+  }
+  // The source is never reported: inside the pillar only the pillar's own checks are clear.
+  FCheckResult Inside(1.f);
+  EXPECT_TRUE(World->ShapeExtentPointCheck(Inside, FVector(120, 120, 100), FVector(10, 10, 10), Box, Pillar));
+  EXPECT_TRUE(World->ShapeExtentLineCheck(Inside, Pillar, FVector(130, 120, 100), FVector(110, 120, 100), Box,
+                                          FVector(5, 5, 5)));
+  EXPECT_FALSE(World->ShapeExtentPointCheck(Inside, FVector(120, 120, 100), FVector(10, 10, 10), Box, Pawn));
+  // Any other actor is found: another pawn's own cylinder where the probe stands.
+  APawn* Other = Level.SpawnPawn(FVector(-200, 0, 100), 20.f, 30.f);
+  FCheckResult Hit(1.f);
+  EXPECT_FALSE(World->ShapeExtentPointCheck(Hit, FVector(-200, 0, 100), Extent, Cylinder, Pawn));
+  EXPECT_EQ(Hit.Actor, Other);
+  // Sunk 5 into the floor, the cylinder overlaps it with the floor's normal, up.
+  const FCheckResult* Floor = World->ShapeExtentMultiPointCheck(GMainThreadMemStack, FVector(-600, 0, 25), Extent,
+                                                                TRACE_World | TRACE_GameShape, Pawn);
+  ASSERT_NE(Floor, nullptr);
+  EXPECT_GT(Floor->Normal.Z, 0.99f);
+  EXPECT_TRUE(World->ShapeExtentPointCheck(Hit, FVector(-600, 0, 35), Extent, TRACE_World | TRACE_GameShape, Pawn));
+}
+
+TEST_F(CollisionQueryTest, AMeshOfCollisionBoxesAnswersTheShapeChecksAsItsTrianglesAnswerTheEngineChecks) {
+  // A doorway as content gives it: two jambs off the mesh's origin, a gap of 30 between them.
+  UStaticMesh* Mesh = ConstructObject<UStaticMesh>(Level.GetPackage());
+  Mesh->CollisionBoxes.AddItem(FBox(FVector(-100, -10, 0), FVector(-15, 10, 250)));
+  Mesh->CollisionBoxes.AddItem(FBox(FVector(15, -10, 0), FVector(100, 10, 250)));
+  Mesh->PostLoad();
+  ASSERT_TRUE(Mesh->BodySetup);
+  const TArray<FKBoxElem>& Elems = Mesh->BodySetup->AggGeom.BoxElems;
+  ASSERT_EQ(Elems.Num(), 2);
+  EXPECT_EQ(Elems(0).TM.GetOrigin(), FVector(-57.5f, 0, 125));
+  EXPECT_EQ(Elems(1).HalfExtent, FVector(42.5f, 10, 125));
+  // Loading again keeps the one body set-up.
+  URB_BodySetup* Setup = Mesh->BodySetup;
+  Mesh->BuildBodySetupFromCollisionBoxes();
+  EXPECT_EQ(Mesh->BodySetup, Setup);
+
+  UWorld* World = Level.GetWorld();
+  AStaticMeshActor* Door =
+      Cast<AStaticMeshActor>(Level.Spawn(AStaticMeshActor::StaticClass(), FVector(300, 0, 0), FRotator()));
+  ASSERT_TRUE(Door);
+  Door->StaticMeshComponent->SetStaticMesh(Mesh);
+  Door->SetCollision(TRUE, TRUE, FALSE);
+  APawn* Pawn = Level.SpawnPawn(FVector(300, -200, 100), 10.f, 40.f);
+  FHookRegistration Listening =
+      UWorld::OnUsesGameCollisionShape.Add([&](const AActor* Source) { return Source == Pawn; });
+  const DWORD Box = TRACE_AllBlocking & ~TRACE_Level;
+  const DWORD Cylinder = Box | TRACE_GameShape;
+  const FVector Extent(10, 10, 40);
+  const struct {
+    const char* Name;
+    FVector Start, End;
+    UBOOL bClear;
+  } Sweeps[] = {
+      {"through the gap", FVector(300, -200, 100), FVector(300, 200, 100), TRUE},
+      {"into the near jamb's face", FVector(240, -200, 100), FVector(240, 200, 100), FALSE},
+      {"into the far jamb's face", FVector(360, -200, 100), FVector(360, 200, 100), FALSE},
+      {"down onto a jamb's top", FVector(350, 0, 400), FVector(350, 0, 200), FALSE},
+      {"over the jambs", FVector(200, -200, 300), FVector(400, 200, 300), TRUE},
+  };
+  for (const auto& Sweep : Sweeps) {
+    SCOPED_TRACE(Sweep.Name);
+    FCheckResult Engine(1.f);
+    ASSERT_EQ(World->SingleLineCheck(Engine, Pawn, Sweep.End, Sweep.Start, Box, Extent), Sweep.bClear);
+    for (const DWORD Flags : {Box, Cylinder}) {
+      SCOPED_TRACE(Flags == Box ? "box" : "cylinder");
+      FCheckResult Hit(1.f);
+      ASSERT_EQ(World->ShapeExtentLineCheck(Hit, Pawn, Sweep.End, Sweep.Start, Flags, Extent), Sweep.bClear);
+      if (Sweep.bClear) continue;
+      EXPECT_EQ(Hit.Actor, Door);
+      EXPECT_NEAR(Hit.Time, Engine.Time, 0.01f);
+      EXPECT_GT(Hit.Normal | Engine.Normal, 0.99f);
+    }
+  }
+  const struct {
+    const char* Name;
+    FVector Location;
+    UBOOL bClear;
+  } Places[] = {
+      {"in the gap", FVector(300, 0, 100), TRUE},
+      {"across a jamb's face", FVector(250, -15, 100), FALSE},
+      {"across a jamb's top", FVector(380, 0, 280), FALSE},
+      {"beside the door", FVector(450, 0, 100), TRUE},
+  };
+  for (const auto& Place : Places) {
+    SCOPED_TRACE(Place.Name);
+    FCheckResult Engine(1.f);
+    ASSERT_EQ(World->PointCheck(Engine, Place.Location, Extent, Box, Pawn), Place.bClear);
+    for (const DWORD Flags : {Box, Cylinder}) {
+      SCOPED_TRACE(Flags == Box ? "box" : "cylinder");
+      FCheckResult Hit(1.f);
+      ASSERT_EQ(World->ShapeExtentPointCheck(Hit, Place.Location, Extent, Flags, Pawn), Place.bClear);
+      if (!Place.bClear) EXPECT_EQ(Hit.Actor, Door);
+    }
+  }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ UBOOL CanHangAtPoint(const FGloamHeroSettingsCache& /*_Cache*/, const AGloamPawn
   const FVector Extent = GetHangBodyExtent(_Pawn);
   const FVector Body = GetHangBodyLocation(_Pawn, _Point, _Normal);
   FCheckResult Hit(1.f);
-  if (!World->PointCheck(Hit, Body, Extent, HangBodyTraceFlags, Source)) {
+  if (!World->ShapeExtentPointCheck(Hit, Body, Extent, HangBodyTraceFlags, Source)) {
     if (_OutReason) *_OutReason = 1;
     if (_bDebug) DrawDebugCylinder(Body, Extent.X, Extent.Z, FMatrix::Identity, FColor(255, 0, 0), 8, FALSE, 0.f);
     return FALSE;
@@ -128,7 +128,7 @@ UBOOL IsHangPathClear(const AGloamPawn* _Pawn, const FVector& _From, const FVect
   Path.AddItem(End);
   for (INT Index = 0; Index + 1 < Path.Num(); ++Index) {
     FCheckResult Hit(1.f);
-    if (!World->SingleLineCheck(Hit, Source, Path[Index + 1], Path[Index], HangPathTraceFlags, Extent)) {
+    if (!World->ShapeExtentLineCheck(Hit, Source, Path[Index + 1], Path[Index], HangPathTraceFlags, Extent)) {
       if (_bDebug) DrawDebugLine(Path[Index], Path[Index + 1], FColor(255, 0, 0), FALSE, 0.f);
       return FALSE;
     }
@@ -144,9 +144,9 @@ UBOOL FindGroundAhead(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _
   const FVector Start = _Location + _Direction * (R + GetVNSettings(_Cache)->FloorProbeMargin);
   const FVector End = Start - FVector(0.f, 0.f, _Depth);
   FMemMark Mark(GMainThreadMemStack);
-  for (const FCheckResult* Hit = World->MultiLineCheck(GMainThreadMemStack, End, Start, FVector(R, R, 0.f),
-                                                       HangPathTraceFlags & ~TRACE_StopAtAnyHit,
-                                                       const_cast<AGloamPawn*>(_Pawn));
+  for (const FCheckResult* Hit = World->ShapeExtentMultiLineCheck(GMainThreadMemStack, End, Start, FVector(R, R, 0.f),
+                                                                  HangPathTraceFlags & ~TRACE_StopAtAnyHit,
+                                                                  const_cast<AGloamPawn*>(_Pawn));
        Hit; Hit = Hit->Next) {
     if (!(Hit->Normal.Z > GetGroundAheadMinNormalZ())) continue;
     if (_OutHit) {

@@ -168,7 +168,9 @@ void AGloamPawn_Hero::UpdateCrouchCeiling() {
     const FVector Extent(Standing.X, Standing.Y, Max(Standing.Z - Half, 1.f));
     FCheckResult Hit;
     // The world's checks answer TRUE when nothing is in the way.
-    if (!World->PointCheck(Hit, Center, Extent, CEILING_TraceFlags, this)) mHeroFlags &= ~HEROFLAG_StandingSpaceFree;
+    if (!World->ShapeExtentPointCheck(Hit, Center, Extent, CEILING_TraceFlags, this)) {
+      mHeroFlags &= ~HEROFLAG_StandingSpaceFree;
+    }
 
     if (const AGloamPlayerController* Player = FindGloamPlayerController()) {
       if (UGloamActionMapManager* Actions = Player->mActionMapManager) {
@@ -202,14 +204,16 @@ void AGloamPawn_Hero::ProbeCrouchSpaceAhead(UBOOL& _bOutCrawl, UBOOL& _bOutOverh
   const FVector Narrow(Radius * 0.5f, Radius * 0.5f, CrouchedHalf);
   FCheckResult Fit;
   if (World->SingleLineCheck(Line, Self, P1, P0, CRAWL_LineTraceFlags) &&
-      World->PointCheck(Fit, P1, Narrow, CRAWL_LineTraceFlags, Self)) {
+      World->ShapeExtentPointCheck(Fit, P1, Narrow, CRAWL_LineTraceFlags, Self)) {
     FCheckResult Ceiling;
-    if (!World->SingleLineCheck(Ceiling, Self, P1 + Up * Rise, P1, CRAWL_LineTraceFlags, Narrow)) {
+    if (!World->ShapeExtentLineCheck(Ceiling, Self, P1 + Up * Rise, P1, CRAWL_LineTraceFlags, Narrow)) {
       const FVector Side = Mesh ? Mesh->LocalToWorld.GetAxis(1).SafeNormal() : (Up ^ Facing).SafeNormal();
       FCheckResult Left;
       FCheckResult Right;
-      const UBOOL bLeftClear = World->SingleLineCheck(Left, Self, P1 - Side * Radius, P1, CRAWL_LineTraceFlags, Narrow);
-      const UBOOL bRightClear = World->SingleLineCheck(Right, Self, P1 + Side * Radius, P1, CRAWL_LineTraceFlags, Narrow);
+      const UBOOL bLeftClear =
+          World->ShapeExtentLineCheck(Left, Self, P1 - Side * Radius, P1, CRAWL_LineTraceFlags, Narrow);
+      const UBOOL bRightClear =
+          World->ShapeExtentLineCheck(Right, Self, P1 + Side * Radius, P1, CRAWL_LineTraceFlags, Narrow);
       // Where each side's wall is: the box's far face at the hit.
       const FVector LeftWall = Left.Location - Side * Narrow.X;
       const FVector RightWall = Right.Location + Side * Narrow.X;
@@ -221,9 +225,9 @@ void AGloamPawn_Hero::ProbeCrouchSpaceAhead(UBOOL& _bOutCrawl, UBOOL& _bOutOverh
   const FVector Top = P0 + Up * Rise;
   const FVector Full(Radius, Radius, CrouchedHalf);
   FCheckResult Free;
-  if (World->PointCheck(Free, Top, Full, OVERHEAD_TraceFlags, Self)) {
+  if (World->ShapeExtentPointCheck(Free, Top, Full, OVERHEAD_TraceFlags, Self)) {
     FCheckResult Ahead;
-    _bOutOverhead = !World->SingleLineCheck(Ahead, Self, Top + Facing * mHeroSettings->mCeilingProbeDistance, Top,
+    _bOutOverhead = !World->ShapeExtentLineCheck(Ahead, Self, Top + Facing * mHeroSettings->mCeilingProbeDistance, Top,
                                             OVERHEAD_TraceFlags, Full);
   }
 }
@@ -402,8 +406,8 @@ void AGloamPawn_Hero::UpdateSlopeSlide(FLOAT _DeltaTime) {
   const FVector Feet = GetFeetLocation() + Back;
   const FVector Extent(Radius, Radius, 1.f);
   FCheckResult Hit;
-  const UBOOL bHit =
-      !World->SingleLineCheck(Hit, this, Feet - FVector(0.f, 0.f, MaxStepHeight), Feet, TRACE_World | TRACE_Blocking, Extent);
+  const UBOOL bHit = !World->ShapeExtentLineCheck(Hit, this, Feet - FVector(0.f, 0.f, MaxStepHeight), Feet,
+                                                  TRACE_World | TRACE_Blocking, Extent);
   if (!bHit || Hit.Normal.Z >= WalkableFloorZ || Hit.Normal.Z <= mSlopeSlideMinNormalZ) {
     mSlideTime = 0.f;
     return;
@@ -434,7 +438,8 @@ void AGloamPawn_Hero::UpdateLedgeTest() {
   const FVector Extent = mHeroSettings->mLedgeProbe ? mHeroSettings->mLedgeProbe->mExtent : FVector(1.f, 1.f, 1.f);
   const FVector Feet = GetFeetLocation();
   FCheckResult Hit;
-  const UBOOL bHit = !World->SingleLineCheck(Hit, this, Feet - FVector(0.f, 0.f, Threshold), Feet, LEDGE_TraceFlags, Extent);
+  const UBOOL bHit =
+      !World->ShapeExtentLineCheck(Hit, this, Feet - FVector(0.f, 0.f, Threshold), Feet, LEDGE_TraceFlags, Extent);
   const FLOAT Drop = bHit ? Feet.Z - Hit.Location.Z : Threshold + 1.f;
   if (!bHit || Drop > Threshold) {
     if (Push3CInput(FName(INPUT_Fall))) {

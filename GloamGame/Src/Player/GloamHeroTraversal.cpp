@@ -89,7 +89,9 @@ UBOOL AGloamPawn_Hero::TestWalkableSurface(const FVector& _Point, const FVector&
   const FVector Start = _Point + _Direction.SafeNormal() * (Settings->mCollisionRadius + Probe + Margin);
   const FVector End = Start - FVector(0.f, 0.f, Probe);
   FCheckResult Hit;
-  if (World->SingleLineCheck(Hit, const_cast<AGloamPawn_Hero*>(this), End, Start, TraceBodyFlags, Extent)) return FALSE;
+  if (World->ShapeExtentLineCheck(Hit, const_cast<AGloamPawn_Hero*>(this), End, Start, TraceBodyFlags, Extent)) {
+    return FALSE;
+  }
   // A contact too steep to stand on is handed back too: the callers slide along a wall by it.
   _OutHit = Hit;
   return Hit.Normal.Z >= WalkableFloorZ;

@@ -89,7 +89,7 @@ AActor* AsSource(const AGloamPawn* _Pawn) { return const_cast<AGloamPawn*>(_Pawn
 UBOOL Sweep(UWorld* _World, const AGloamPawn* _Pawn, const FVector& _Start, const FVector& _End, const FVector& _Extent,
             DWORD _Flags, FCheckResult& _Hit, UBOOL _bDebug) {
   _Hit = FCheckResult(1.f);
-  const UBOOL bClear = _World->SingleLineCheck(_Hit, AsSource(_Pawn), _End, _Start, _Flags, _Extent);
+  const UBOOL bClear = _World->ShapeExtentLineCheck(_Hit, AsSource(_Pawn), _End, _Start, _Flags, _Extent);
   if (_bDebug) {
     const FColor& Colour = bClear ? ClearColour : BlockedColour;
     DrawDebugLine(_Start, _End, Colour, FALSE, 0.f);
@@ -102,7 +102,7 @@ UBOOL Sweep(UWorld* _World, const AGloamPawn* _Pawn, const FVector& _Start, cons
 UBOOL Overlap(UWorld* _World, const AGloamPawn* _Pawn, const FVector& _Location, const FVector& _Extent, DWORD _Flags,
               UBOOL _bDebug) {
   FCheckResult Hit(1.f);
-  const UBOOL bClear = _World->PointCheck(Hit, _Location, _Extent, _Flags, AsSource(_Pawn));
+  const UBOOL bClear = _World->ShapeExtentPointCheck(Hit, _Location, _Extent, _Flags, AsSource(_Pawn));
   if (_bDebug) {
     DrawDebugCylinder(_Location, _Extent.X, _Extent.Z, FMatrix::Identity, bClear ? ClearColour : BlockedColour, 8,
                       FALSE, 0.f);
@@ -310,6 +310,8 @@ UBOOL FindGroundOverlapAhead(const FVector& _From, const FVector& _Direction, co
   const FVector At = _From + _Direction * (V.r + V.M + V.WallDistance) - FVector(0.f, 0.f, V.M);
   const FLOAT MinZ = GetGroundAheadMinNormalZ();
   FMemMark Mark(GMainThreadMemStack);
+  // The engine's overlap: a shape overlap's contact normal runs along the line between the centres,
+  // which across a wide floor leaf is level, so the floor under the body would never pass as ground.
   for (const FCheckResult* Hit = World->MultiPointCheck(GMainThreadMemStack, At, FVector(V.r, V.r, V.h),
                                                         TRACE_AllBlocking | TRACE_GameShape, AsSource(_Hero));
        Hit; Hit = Hit->Next) {

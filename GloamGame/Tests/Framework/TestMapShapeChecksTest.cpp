@@ -1,10 +1,13 @@
 // The built-in map's floor and walls, loaded from its content's boxes, answer the game's shape
-// checks through the level's BSP.
+// checks through the level's BSP; its box meshes answer them through their simple collision.
 #include "GJKGeom.h"
 #include "GJKGeomLevel.h"
+#include "GloamPawn_Hero.h"
 #include "TestMapSupport.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
+#include "UnPhysicsAsset.h"
+#include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +53,44 @@ TEST(TestMapShapeChecksTest, TheMapsFloorAndWallsAnswerShapeSweepsAndOverlaps) {
   const FGJKGeomSphere Open(30.f, FTranslationMatrix(FVector(-600, -600, 100)));
   EXPECT_TRUE(World->GloamSingleLineCheck(Hit, Open, 0x2086, 3, nullptr, Map.Hero));
   FGJKGeomLeafHullCache::Get().Empty();
+}
+
+TEST(TestMapShapeChecksTest, ThePillarAnswersTheHerosBodyAsItsTrianglesAnswerTheEnginesBox) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  AStaticMeshActor* Pillar = Map.Level.FindActor<AStaticMeshActor>(TEXT("Pillar"));
+  ASSERT_TRUE(Pillar && Pillar->StaticMeshComponent->StaticMesh);
+  const URB_BodySetup* Body = Pillar->StaticMeshComponent->StaticMesh->BodySetup;
+  ASSERT_TRUE(Body) << "the pillar's boxes are its simple collision";
+  EXPECT_EQ(Body->AggGeom.BoxElems.Num(), 1);
+  // The partition door's leaf keeps the empty body the map gives it.
+  const UStaticMesh* Leaf = FindObject<UStaticMesh>(nullptr, TEXT("GloamTestMap.PartitionDoorMesh"));
+  ASSERT_TRUE(Leaf && Leaf->BodySetup);
+  EXPECT_EQ(Leaf->BodySetup->AggGeom.GetElementCount(), 0);
+
+  // The pillar stands at (400, 400), its west face at x = 350.
+  UWorld* World = Map.Level.GetWorld();
+  AGloamPawn_Hero* Hero = Map.Hero;
+  const FVector Extent(30, 30, 80);
+  const DWORD Box = TRACE_World | TRACE_Blocking;
+  for (const DWORD Flags : {Box, Box | TRACE_GameShape}) {
+    SCOPED_TRACE(Flags & TRACE_GameShape ? "the hero's shape" : "a box");
+    FCheckResult Hit(1.f);
+    EXPECT_FALSE(World->ShapeExtentPointCheck(Hit, FVector(330, 400, 150), Extent, Flags, Hero));
+    EXPECT_EQ(Hit.Actor, Pillar);
+    EXPECT_TRUE(World->ShapeExtentPointCheck(Hit, FVector(310, 400, 150), Extent, Flags, Hero));
+
+    FCheckResult Engine(1.f), Shape(1.f);
+    const FVector Start(200, 400, 150), End(400, 400, 150);
+    ASSERT_FALSE(World->SingleLineCheck(Engine, Hero, End, Start, Box, Extent));
+    ASSERT_FALSE(World->ShapeExtentLineCheck(Shape, Hero, End, Start, Flags, Extent));
+    EXPECT_EQ(Shape.Actor, Pillar);
+    EXPECT_EQ(Engine.Actor, Pillar);
+    EXPECT_NEAR(Shape.Time, Engine.Time, 0.01f);
+    EXPECT_NEAR(Shape.Time, 120.f / 200.f, 0.01f);
+    EXPECT_LT(Shape.Normal.X, -0.99f);
+  }
 }
 
 }  // namespace

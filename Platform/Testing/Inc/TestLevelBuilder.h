@@ -78,7 +78,8 @@ public:
                    UClass* PawnClass = nullptr, UClass* ControllerClass = nullptr);
   // A volume filling Box (axis-aligned), of VolumeClass (a physics volume when null).
   AVolume* SpawnVolume(const FBox& Box, FName Name = NAME_None, UClass* VolumeClass = nullptr);
-  // A static mesh actor whose mesh is the box; the mesh lives in the map's package.
+  // A static mesh actor whose mesh is the box, collision triangles and body set-up as content gives
+  // them; the mesh lives in the map's package.
   AStaticMeshActor* SpawnStaticMeshBox(const FBox& Box, UPhysicalMaterial* PhysMaterial = nullptr,
                                        FName Name = NAME_None);
 

@@ -112,9 +112,10 @@ AVolume* FTestLevelBuilder::SpawnVolume(const FBox& Box, FName Name, UClass* Vol
 AStaticMeshActor* FTestLevelBuilder::SpawnStaticMeshBox(const FBox& Box, UPhysicalMaterial* PhysMaterial, FName Name) {
   UStaticMesh* Mesh = ConstructObject<UStaticMesh>(GetPackage());
   const FVector Extent = Box.GetExtent();
-  Mesh->AddBox(FBox(-Extent, Extent));
+  // Made as content makes a box mesh: triangles and a body set-up of the same box.
+  Mesh->CollisionBoxes.AddItem(FBox(-Extent, Extent));
   Mesh->SurfacePhysMaterials.AddItem(PhysMaterial);
-  Mesh->Build();
+  Mesh->PostLoad();
   AStaticMeshActor* Actor =
       Cast<AStaticMeshActor>(Spawn(AStaticMeshActor::StaticClass(), Box.GetCenter(), FRotator(), Name));
   if (Actor) Actor->StaticMeshComponent->SetStaticMesh(Mesh);

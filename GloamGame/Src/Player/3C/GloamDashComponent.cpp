@@ -93,8 +93,8 @@ UBOOL UGloamDashComponent::IsWayBlocked() const {
   const FLOAT Radius = Cylinder ? Cylinder->CollisionRadius : 0.f;
   const FLOAT Height = Cylinder ? Cylinder->CollisionHeight : 0.f;
   FCheckResult Hit(1.f);
-  if (World->SingleLineCheck(Hit, HeroPawn, Start + Direction * LookAhead, Start, DashTraceFlags,
-                             FVector(0.9f * Radius, 0.9f * Radius, Height))) {
+  if (World->ShapeExtentLineCheck(Hit, HeroPawn, Start + Direction * LookAhead, Start, DashTraceFlags,
+                                  FVector(0.9f * Radius, 0.9f * Radius, Height))) {
     return FALSE;
   }
   // Head-on within the obstruction angle blocks; a glancing hit lets the dash slide on.

@@ -407,7 +407,8 @@ UBOOL UGloamDreskVNComponent::TraceLimb(FBoneAtom& _Effector, const FVector& _No
     End += Offset;
   }
   FCheckResult Hit;
-  const UBOOL bHit = World && !World->SingleLineCheck(Hit, mHero, End, Start, TRACE_World | TRACE_Blocking, Extent);
+  const UBOOL bHit =
+      World && !World->ShapeExtentLineCheck(Hit, mHero, End, Start, TRACE_World | TRACE_Blocking, Extent);
   if (bHit) {
     Limb.HitTransform = FBoneAtom(FacingQuat(-Hit.Normal), Hit.Location - Offset);
     Limb.Flags |= FGloamVNLimbRecord::LIMB_Hit;

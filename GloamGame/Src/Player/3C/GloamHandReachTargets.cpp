@@ -763,7 +763,7 @@ FLOAT UGloamDreskHandsComponent::CheckVisibility(INT _Hand, const FGloamHandTarg
     const FVector Start = _Target.ReachPoint + Segment.Normal * (Settings.WallProbeDepth / 3.f);
     const FVector End = _Target.ReachPoint - Segment.Normal * (Settings.WallProbeDepth / 3.f);
     FCheckResult Hit;
-    if (World->SingleLineCheck(Hit, HeroPawn, End, Start, ProbeTraceFlags, Extent)) return 0.f;
+    if (World->ShapeExtentLineCheck(Hit, HeroPawn, End, Start, ProbeTraceFlags, Extent)) return 0.f;
     const FVector Sweep = (End - Start).SafeNormal();
     const FVector HitPoint = Hit.Location + Sweep * Settings.WallProbeRadius;
     const FVector Projection = ClosestPointOnSegment(HitPoint, Segment.Start, Segment.End);
@@ -778,7 +778,8 @@ FLOAT UGloamDreskHandsComponent::CheckVisibility(INT _Hand, const FGloamHandTarg
     const FLOAT Distance = FDist(Shoulder, _Target.ReachPoint);
     const FVector Extent(Settings.WallSightRadius, Settings.WallSightRadius, Settings.WallSightRadius);
     FCheckResult Hit;
-    if (!World->SingleLineCheck(Hit, HeroPawn, Shoulder + Direction * (2.f * Distance), Shoulder, ProbeTraceFlags, Extent)) {
+    if (!World->ShapeExtentLineCheck(Hit, HeroPawn, Shoulder + Direction * (2.f * Distance), Shoulder, ProbeTraceFlags,
+                                     Extent)) {
       const FLOAT Along = ((Hit.Location + Direction * Settings.WallSightRadius) - Shoulder) | Direction;
       if (Along < Distance - Settings.WallProbeBack) return 0.f;
       if (Along <= Distance + Settings.WallProbeFront) {

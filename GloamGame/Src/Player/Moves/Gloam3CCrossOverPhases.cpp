@@ -256,8 +256,8 @@ void FGloamCrossOverHighStepUpInState::OnEnter() {
   PullUpPoint = ComputePullUpPoint();
   if (UWorld* World = Pawn->GetWorld()) {
     FCheckResult Hit;
-    if (!World->SingleLineCheck(Hit, Pawn, PullUpPoint, Pawn->Location, TRACE_World | TRACE_Blocking,
-                                Pawn->GetCrouchedCollisionExtent()) &&
+    if (!World->ShapeExtentLineCheck(Hit, Pawn, PullUpPoint, Pawn->Location, TRACE_World | TRACE_Blocking,
+                                     Pawn->GetCrouchedCollisionExtent()) &&
         Hit.Location.Z < PullUpPoint.Z) {
       PullUpPoint.Z = Hit.Location.Z;
     }
@@ -415,8 +415,8 @@ void FGloamCrossOverSlideRunState::Update(FLOAT /*_DeltaTime*/) {
   // Past the top, the ground must be right below.
   const FLOAT Depth = Pawn->MaxStepHeight * 0.25f;
   FCheckResult Hit;
-  if (World->SingleLineCheck(Hit, Pawn, Pawn->Location - FVector::UpVector * Depth, Pawn->Location, TRACE_World | TRACE_Blocking,
-                             Pawn->GetCrouchedCollisionExtent())) {
+  if (World->ShapeExtentLineCheck(Hit, Pawn, Pawn->Location - FVector::UpVector * Depth, Pawn->Location,
+                                  TRACE_World | TRACE_Blocking, Pawn->GetCrouchedCollisionExtent())) {
     Finish();
   }
 }

@@ -623,7 +623,8 @@ INT FGloam3CDragCarryState::HandleEvent(const FGameStateEvent& _Event) {
       const FVector Start = Hero->GetPawnViewLocation();
       const FVector End = Start + Horizontal(Hero->Rotation.Vector()) * ThrowClearance;
       FCheckResult Hit;
-      bBlocked = !World->SingleLineCheck(Hit, Hero, End, Start, TRACE_AllBlocking, FVector(Radius, Radius, ThrowBoxHeight * 0.5f));
+      bBlocked = !World->ShapeExtentLineCheck(Hit, Hero, End, Start, TRACE_AllBlocking,
+                                              FVector(Radius, Radius, ThrowBoxHeight * 0.5f));
     }
     if (bBlocked) {
       ReleaseFactory = Gloam3CFactory<FGloam3CBodyDropState>();

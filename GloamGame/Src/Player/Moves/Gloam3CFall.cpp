@@ -131,8 +131,8 @@ UBOOL IsDropBelowDeeperThan(const AGloamPawn_Hero* _Hero, const FVector& _Point,
   UWorld* World = _Hero ? _Hero->GetWorld() : nullptr;
   if (!World || !(_Depth > 0.f)) return FALSE;
   FCheckResult Hit;
-  return World->SingleLineCheck(Hit, const_cast<AGloamPawn_Hero*>(_Hero), _Point - FVector(0.f, 0.f, _Depth), _Point,
-                                TRACE_World | TRACE_Blocking, _Extent);
+  return World->ShapeExtentLineCheck(Hit, const_cast<AGloamPawn_Hero*>(_Hero), _Point - FVector(0.f, 0.f, _Depth),
+                                     _Point, TRACE_World | TRACE_Blocking, _Extent);
 }
 
 FGameStateTransition Terminal() { return FGameStateTransition::Replace(Gloam3CFactory<FGameTerminalState>()); }

@@ -126,7 +126,8 @@ UBOOL HasFloorBelow(const AGloamPawn_Hero* _Pawn) {
   FCheckResult Hit;
   const FVector Start = _Pawn->Location + FVector::UpVector * Extent.Z;
   const FVector End = _Pawn->Location - FVector::UpVector * (Extent.Z + 10.f);
-  return !World->SingleLineCheck(Hit, const_cast<AGloamPawn_Hero*>(_Pawn), End, Start, TRACE_World | TRACE_Blocking, Extent) &&
+  return !World->ShapeExtentLineCheck(Hit, const_cast<AGloamPawn_Hero*>(_Pawn), End, Start,
+                                      TRACE_World | TRACE_Blocking, Extent) &&
          std::fabs(Hit.Normal.Z) > 1e-4f;
 }
 
@@ -253,7 +254,7 @@ UBOOL FGloam3CLadderRequest::IsExitFree(INT _Move) const {
   const FVector End = Point + FVector::UpVector * (Extent.Z + 1.f);
   const FVector Start = End + FVector::UpVector * (2.f * Extent.Z);
   FCheckResult Hit;
-  return World->SingleLineCheck(Hit, Pawn, End, Start, TRACE_World | TRACE_Pawns | TRACE_Blocking, Extent);
+  return World->ShapeExtentLineCheck(Hit, Pawn, End, Start, TRACE_World | TRACE_Pawns | TRACE_Blocking, Extent);
 }
 
 void FGloam3CLadderRequest::SaveCheckpoint(FArchive& Ar) {

@@ -99,7 +99,8 @@ UBOOL SweepFirstHit(UWorld* _World, AActor* _Source, const FVector& _Start, cons
                     const AActor* _Only, FCheckResult& _OutHit) {
   const FVector Extent(_Radius, _Radius, _Radius);
   FMemMark Mark(GMainThreadMemStack);
-  for (FCheckResult* Hit = _World->MultiLineCheck(GMainThreadMemStack, _End, _Start, Extent, GetMeleeTraceFlags(), _Source);
+  for (FCheckResult* Hit =
+           _World->ShapeExtentMultiLineCheck(GMainThreadMemStack, _End, _Start, Extent, GetMeleeTraceFlags(), _Source);
        Hit; Hit = Hit->GetNext()) {
     if (!Hit->Actor || Hit->Actor == _Source) continue;
     if (_Only && Hit->Actor != _Only) continue;

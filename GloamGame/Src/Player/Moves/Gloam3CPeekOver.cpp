@@ -203,7 +203,7 @@ UBOOL FGloamPeekOverRequest::TraceOverEdge(const FVector& _P, const FVector& _N,
   const FVector End = _P + _N * (Radius + _D + GetSettings()->ProbeReach);
   const FLOAT Half = GetSettings()->ProbeExtent;
   FCheckResult Hit;
-  return World->SingleLineCheck(Hit, Pawn, End, Start, PeekTraceFlags, FVector(Half, Half, Half));
+  return World->ShapeExtentLineCheck(Hit, Pawn, End, Start, PeekTraceFlags, FVector(Half, Half, Half));
 }
 
 UBOOL FGloamPeekOverRequest::TraceDrop(const FVector& _P, const FVector& _N, FLOAT _D) const {
@@ -213,8 +213,8 @@ UBOOL FGloamPeekOverRequest::TraceDrop(const FVector& _P, const FVector& _N, FLO
   const FVector Start = _P + _N * (Pawn->GetStandingCollisionExtent().X + _D + Settings->ProbeReach);
   const FLOAT Half = Settings->ProbeExtent;
   FCheckResult Hit;
-  return World->SingleLineCheck(Hit, Pawn, Start - FVector::UpVector * Settings->RailingMaxHeight, Start, PeekTraceFlags,
-                                FVector(Half, Half, Half));
+  return World->ShapeExtentLineCheck(Hit, Pawn, Start - FVector::UpVector * Settings->RailingMaxHeight, Start,
+                                     PeekTraceFlags, FVector(Half, Half, Half));
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -139,7 +139,8 @@ UBOOL FGloam3CVerticalNavigation::FindReachableEdge(const FVector& _Direction, F
       const FVector From(Pawn->Location.X, Pawn->Location.Y, Top);
       const FVector To(Hang.X, Hang.Y, Top);
       FCheckResult Hit(1.f);
-      bAccepted = World && World->SingleLineCheck(Hit, Pawn, To, From, ReachSweepTraceFlags, FVector(R, R, HalfHeight));
+      bAccepted =
+          World && World->ShapeExtentLineCheck(Hit, Pawn, To, From, ReachSweepTraceFlags, FVector(R, R, HalfHeight));
       if (_bDebug && !bAccepted) {
         DrawDebugLine(From, To, Red, FALSE, 0.f);
         DrawDebugCylinder(From, R, HalfHeight, FMatrix::Identity, Red, 8, FALSE, 0.f);
@@ -212,10 +213,11 @@ UBOOL FGloam3CVNNodeHandler::FindNodeEdge(const FVector& _Origin, const FVector&
         Candidate.Target.Point + Frame.TransformNormal(FVector(G, 0.f, HalfHeight - Settings->GroundEntryMinHeight));
     const FVector Shape(R, R, 0.f);
     FCheckResult Hit(1.f);
-    UBOOL bAccepted = World->SingleLineCheck(Hit, Pawn, Top, Top, NodeTopTraceFlags, Shape);
+    UBOOL bAccepted = World->ShapeExtentPointCheck(Hit, Top, Shape, NodeTopTraceFlags, Pawn);
     if (bAccepted) {
       FMemMark Mark(GMainThreadMemStack);
-      bAccepted = World->MultiLineCheck(GMainThreadMemStack, Top, Bottom, Shape, NodeSweepTraceFlags, Pawn) == nullptr;
+      bAccepted = World->ShapeExtentMultiLineCheck(GMainThreadMemStack, Top, Bottom, Shape, NodeSweepTraceFlags,
+                                                   Pawn) == nullptr;
     }
     if (_bDebug) {
       const FColor Colour = bAccepted ? Green : Red;

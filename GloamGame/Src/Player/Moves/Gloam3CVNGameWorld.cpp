@@ -45,13 +45,13 @@ UBOOL FGloamVNGameWorld::SweepHits(const FVector& _Start, const FVector& _End, c
   UWorld* World = Hero ? Hero->GetWorld() : nullptr;
   if (!World) return FALSE;
   FCheckResult Hit;
-  // A box in place is an overlap test. Both checks answer TRUE when the way is clear.
+  // A shape in place is an overlap test. Both checks answer TRUE when the way is clear.
   if (_Start == _End) {
-    if (World->PointCheck(Hit, _Start, _Extent, _TraceFlags, Hero)) return FALSE;
+    if (World->ShapeExtentPointCheck(Hit, _Start, _Extent, _TraceFlags, Hero)) return FALSE;
     if (_OutHit) *_OutHit = Hit.Location;
     return TRUE;
   }
-  if (World->SingleLineCheck(Hit, Hero, _End, _Start, _TraceFlags, _Extent)) return FALSE;
+  if (World->ShapeExtentLineCheck(Hit, Hero, _End, _Start, _TraceFlags, _Extent)) return FALSE;
   if (_OutHit) *_OutHit = Hit.Location;
   return TRUE;
 }
@@ -61,14 +61,14 @@ UBOOL FGloamVNGameWorld::MultiSweepHits(const FVector& _Start, const FVector& _E
   UWorld* World = Hero ? Hero->GetWorld() : nullptr;
   if (!World) return FALSE;
   FMemMark Mark(GMainThreadMemStack);
-  return World->MultiLineCheck(GMainThreadMemStack, _End, _Start, _Extent, _TraceFlags, Hero) != nullptr;
+  return World->ShapeExtentMultiLineCheck(GMainThreadMemStack, _End, _Start, _Extent, _TraceFlags, Hero) != nullptr;
 }
 
 UBOOL FGloamVNGameWorld::IsCylinderFree(const FVector& _Location) const {
   UWorld* World = Hero ? Hero->GetWorld() : nullptr;
   if (!World) return TRUE;
   FCheckResult Hit;
-  return World->PointCheck(Hit, _Location, GetHeroExtent(), TraceBodyFlags, Hero);
+  return World->ShapeExtentPointCheck(Hit, _Location, GetHeroExtent(), TraceBodyFlags, Hero);
 }
 
 void FGloamVNGameWorld::CollectPointEdgesInSphere(const FVector& _Centre, FLOAT _Radius,

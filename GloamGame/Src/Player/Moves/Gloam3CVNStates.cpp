@@ -389,7 +389,7 @@ void FGloam3CState_VNEntryGround::OnEnter() {
   const FVector End = VN->EntryLocation - Normal * (Settings ? Settings->EntryStepBack : 0.f);
   if (UWorld* World = Pawn->GetWorld()) {
     FCheckResult Hit;
-    if (!World->SingleLineCheck(Hit, Pawn, End, Start, EntryProbeTraceFlags, FVector(10.f, 10.f, 10.f))) {
+    if (!World->ShapeExtentLineCheck(Hit, Pawn, End, Start, EntryProbeTraceFlags, FVector(10.f, 10.f, 10.f))) {
       VN->EntryLocation = Hit.Location;
     }
   }

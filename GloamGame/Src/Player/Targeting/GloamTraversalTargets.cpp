@@ -45,12 +45,12 @@ void FindEdgesAlongAim(const AGloamPawn_Hero& _Hero, const FVector& _Origin, con
 
 FVector HeroExtent(const AGloamPawn_Hero& _Hero) { return _Hero.GetCylinderExtent(); }
 
-// TRUE when the hero's box swept from _Start to _End hits something.
+// TRUE when the hero's body swept from _Start to _End hits something.
 UBOOL IsHeroSweepBlocked(AGloamPawn_Hero& _Hero, const FVector& _Start, const FVector& _End) {
   UWorld* World = _Hero.GetWorld();
   if (!World) return FALSE;
   FCheckResult Hit;
-  return !World->SingleLineCheck(Hit, &_Hero, _End, _Start, BodySweepFlags, HeroExtent(_Hero));
+  return !World->ShapeExtentLineCheck(Hit, &_Hero, _End, _Start, BodySweepFlags, HeroExtent(_Hero));
 }
 
 // Where the hero would stand beside the corner: on the floor under the point a collision radius out
@@ -76,7 +76,7 @@ UBOOL CanHeroStandAtCorner(AGloamPawn_Hero& _Hero, const FVector& _StandPoint) {
   for (const FVector& Extent : {_Hero.GetStandingCollisionExtent(), _Hero.GetCrouchedCollisionExtent()}) {
     FCheckResult Hit;
     const FVector Centre = _StandPoint + FVector(0.f, 0.f, Extent.Z + StandFloorGap);
-    if (World->PointCheck(Hit, Centre, Extent, BodySweepFlags, &_Hero)) return TRUE;
+    if (World->ShapeExtentPointCheck(Hit, Centre, Extent, BodySweepFlags, &_Hero)) return TRUE;
   }
   return FALSE;
 }

@@ -312,12 +312,15 @@ protected:
   void SetUp() override {
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).AddWall(FVector(68, -300, 0), FVector(68, 300, 0), 150.f);
     Level.Build();
-    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
+    // Standing on the floor as the mover leaves him, 0.1 over it: a hero floating higher puts the
+    // bottom of his crouched-eye probe exactly on the floor, and a shape swept from in contact is
+    // blocked at once.
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 86.1f), 30.f, 86.f, NAME_None,
                                                   AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_TRUE(Hero);
     Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
     ASSERT_TRUE(Hero->FindGloamPlayerController());
-    FGloamTraversalEdge Ledge = FGloamTraversalEdge::Make(FVector(60, -100, 258.5f), FVector(60, 100, 258.5f),
+    FGloamTraversalEdge Ledge = FGloamTraversalEdge::Make(FVector(60, -100, 254.6f), FVector(60, 100, 254.6f),
                                                           FVector(0, 0, 1), TEF_LedgeOrPipe);
     Ledge.Kind = TEK_Segment;
     Ledge.Normal = FVector(-1, 0, 0);
@@ -336,9 +339,9 @@ TEST_F(VNGroundEntryScenarioTest, TheHeroFacingALedgeOnAWallMayGrabIt) {
   ASSERT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 1);
   EXPECT_EQ(VN->EntryKind, VNE_Ground);
   EXPECT_NEAR(VN->EntryTarget.Point.X, 60.f, 1e-3f);
-  EXPECT_NEAR(VN->EntryTarget.Point.Z, 258.5f, 1e-3f);
+  EXPECT_NEAR(VN->EntryTarget.Point.Z, 254.6f, 1e-3f);
   // Stepped back out of reach, nothing is grabbed.
-  Hero->SetLocation(FVector(-200, 0, 90));
+  Hero->SetLocation(FVector(-200, 0, 86.1f));
   EXPECT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 0);
 }
 

@@ -121,7 +121,7 @@ public:
   // Sight lines (TRACE_Visible) pass through it.
   BITFIELD bNoVisibilityBlock : 1 = 0;
   // Collision boxes as content describes the mesh: PostLoad adds them to CollisionMesh (surface
-  // 0) and builds it.
+  // 0), builds it and gives the mesh a body set-up of the same boxes.
   TArray<FBox> CollisionBoxes;
 
   // What the renderer draws: its levels of detail (most detailed first) and their materials.
@@ -141,6 +141,10 @@ public:
     CollisionMesh.AddBox(Box, SurfaceIndex, Flags);
   }
   void Build() { CollisionMesh.Build(); }
+  // Without a body set-up of its own, the mesh's simple collision becomes its CollisionBoxes, so
+  // that what reads only simple collision (shape checks, simple line and box checks, bodies) sees
+  // what its triangles show.
+  void BuildBodySetupFromCollisionBoxes();
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   // Whether it has a per-triangle collision tree.
   UBOOL HasCollisionTriangles() const { return CollisionMesh.GetNumTriangles() > 0; }

@@ -120,6 +120,19 @@ public:
                                  DWORD TraceFlags, const FVector& Extent);
   FCheckResult* GameShapeMultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
                                         DWORD TraceFlags, AActor* SourceActor);
+  // The game's extent checks through the shape checks: the extent is the cylinder above when the
+  // source asks for it (UsesGameShapeForExtentCheck), else the box of that half size. The source
+  // is never reported (nor, for sweeps, its owners and what it owns); what it does not trace is
+  // left out as by the engine's checks. A zero extent is the engine's line or point check. The
+  // single-result checks return TRUE when nothing was hit; the lists live on Mem.
+  UBOOL ShapeExtentLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                             DWORD TraceFlags, const FVector& Extent);
+  FCheckResult* ShapeExtentMultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start,
+                                          const FVector& Extent, DWORD TraceFlags, AActor* SourceActor);
+  UBOOL ShapeExtentPointCheck(FCheckResult& Hit, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
+                              AActor* SourceActor);
+  FCheckResult* ShapeExtentMultiPointCheck(FMemStack& Mem, const FVector& Location, const FVector& Extent,
+                                           DWORD TraceFlags, AActor* SourceActor);
 
   // -- Life -------------------------------------------------------------------------------------
   // A new world in a new map package of that name ("Map.TheWorld"), with its persistent level and

@@ -177,6 +177,21 @@ void UStaticMesh::PostLoad() {
   if (CollisionBoxes.Num() == 0) return;
   for (const FBox& Box : CollisionBoxes) AddBox(Box);
   Build();
+  BuildBodySetupFromCollisionBoxes();
+}
+
+void UStaticMesh::BuildBodySetupFromCollisionBoxes() {
+  if (BodySetup || CollisionBoxes.Num() == 0) return;
+  URB_BodySetup* Setup = ConstructObject<URB_BodySetup>(this);
+  for (const FBox& Box : CollisionBoxes) {
+    if (!Box.IsValid) continue;
+    FKBoxElem& Elem = Setup->AggGeom.BoxElems(Setup->AggGeom.BoxElems.AddZeroed());
+    Elem.Center = Box.GetCenter();
+    Elem.HalfExtent = Box.GetExtent();
+    Elem.TM = FMatrix::Identity;
+    Elem.TM.SetOrigin(Elem.Center);
+  }
+  if (Setup->AggGeom.BoxElems.Num() > 0) BodySetup = Setup;
 }
 
 IMPLEMENT_STRUCT(FStaticMeshComponentStateRecord, Engine) {
