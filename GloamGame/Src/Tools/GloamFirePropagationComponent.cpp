@@ -22,6 +22,7 @@
 #include "UnStaticMeshComponent.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,6 +117,8 @@ struct FVertexPass {
   UBOOL bPropagate = FALSE, bBurnsDown = FALSE, bDiagnostics = FALSE;
   FLOAT* Intensity = nullptr;
   FColor* Colours = nullptr;
+  // 1 for a vertex whose heat is not 0 once the pass is done, else 0.
+  BYTE* Heated = nullptr;
 };
 
 // The tick's pass over the vertices: heat grows, rings light up, burning burns down; then each
@@ -129,6 +132,7 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
   const UBOOL bPropagate = _Pass.bPropagate, bBurnsDown = _Pass.bBurnsDown, bDiagnostics = _Pass.bDiagnostics;
   FLOAT* const Intensity = _Pass.Intensity;
   FColor* const Colours = _Pass.Colours;
+  BYTE* const Heated = _Pass.Heated;
   UBOOL bSomethingBurns = FALSE;
   INT BurntOut = 0;
   for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
@@ -142,8 +146,10 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
         INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
         if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
         FGloamFireVertexState& Ring = States[Next];
-        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold)
+        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) {
           Ring.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+          Heated[Next] = 1;
+        }
         Heat += HeatStep;
         if (bBurnsDown) {
           Burnt = Min(1.f, Burnt + BurnStep);
@@ -153,6 +159,7 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
         State.mBurnt = Burnt;
       }
     }
+    Heated[Vertex] = Heat != 0.f ? 1 : 0;
     const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Heat / Full);
     Intensity[Vertex] = VertexIntensity;
     const UBOOL bBurntOut = Burnt >= 1.f;
@@ -188,6 +195,7 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
   const UBOOL bBurnsDown = _Pass.bBurnsDown;
   FLOAT* const Intensity = _Pass.Intensity;
   FColor* const Colours = _Pass.Colours;
+  BYTE* const Heated = _Pass.Heated;
   struct FLitBehind {
     INT Vertex;
     FLOAT Heat;
@@ -330,12 +338,19 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
                                         _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
     BurntOut += PaintFour(Heat, Burnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
+    // The four heated bytes as one word: lane n is byte n.
+    static constexpr DWORD LaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
+                                            0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
+                                            0x01010000, 0x01010001, 0x01010100, 0x01010101};
+    const DWORD Lanes = LaneBytes[_mm_movemask_ps(_mm_cmpneq_ps(Heat, _mm_setzero_ps()))];
+    std::memcpy(Heated + Vertex, &Lanes, sizeof(Lanes));
   }
 #else
   for (; Vertex + 4 <= NumVertices; Vertex += 4) {
     const FGloamFireVertexState* Four = States + Vertex;
     BurntOut += PaintLanes(Four[0].mHeat, Four[1].mHeat, Four[2].mHeat, Four[3].mHeat, Four[0].mBurnt, Four[1].mBurnt,
                            Four[2].mBurnt, Four[3].mBurnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
+    for (INT Lane = 0; Lane < 4; ++Lane) Heated[Vertex + Lane] = Four[Lane].mHeat != 0.f ? 1 : 0;
   }
 #endif
   FLOAT FourIntensity[4];
@@ -361,24 +376,17 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     for (INT Lane = 0; Lane < Count; ++Lane) {
       Rest[Lane] = Vertex + Lane;
       RestHeat[Lane] = States[Vertex + Lane].mHeat;
+      Heated[Vertex + Lane] = RestHeat[Lane] != 0.f ? 1 : 0;
     }
     BurntOut += PaintSome(Rest, RestHeat, Count);
   }
-  // Lighting does not change burnt: the count stays.
+  // Lighting does not change burnt: the count stays; they are heated (their heat now is lit).
   for (INT Index = 0; Index < NumLitBehind; ++Index) {
     const FLitBehind& Lit = LitBehind[Index];
     PaintSome(&Lit.Vertex, &Lit.Heat, 1);
   }
   _OutBurntOut = BurntOut;
   return bSomethingBurns;
-}
-
-// Whether a heat is not zero, from its bits (either zero has none but the sign; a NaN is not zero
-// either way): cheaper than a float comparison, which must also tell NaNs apart.
-INT IsHeated(const FGloamFireVertexState& _State) {
-  DWORD Bits;
-  std::memcpy(&Bits, &_State.mHeat, sizeof(Bits));
-  return (Bits << 1) != 0;
 }
 
 struct FTriangleSums {
@@ -392,15 +400,20 @@ struct FTriangleSums {
 // the edge between them; and each triangle's weight (how much of the fire it holds, from the
 // intensities of the vertex pass, which spreading does not change) with their sums. One pass, so
 // that the triangle records are read once; a function of its own, so that the sums stay in
-// registers through the loop. _OutLit gets each triangle's burning corners as the pass leaves it:
-// the last word for every triangle from the last one that lit a vertex on.
+// registers through the loop. _Heated (one byte a vertex, 1 while its heat is not 0) follows the
+// vertices it lights. _OutLit gets each triangle's burning corners as the pass leaves it (the
+// last word for every triangle from the last one that lit a vertex on), plus LIT_Reported when
+// the manager has been told it burns.
+enum : BYTE { LIT_Corners = 0x3, LIT_Reported = 0x4 };
 FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
-                                           const FLOAT* _Intensity, FGloamFireVertexState* _States, FLOAT _Elapsed,
-                                           FLOAT* _Weights, BYTE* _OutLit) {
-  auto SpreadTo = [_States, _Elapsed](INT _Vertex) {
+                                           const FGloamFireCell* _Cells, const FLOAT* _Intensity,
+                                           FGloamFireVertexState* _States, BYTE* _Heated, FLOAT _Elapsed, FLOAT* _Weights,
+                                           BYTE* _OutLit) {
+  auto SpreadTo = [_States, _Heated, _Elapsed](INT _Vertex) {
     FGloamFireVertexState& State = _States[_Vertex];
     if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) {
       State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+      _Heated[_Vertex] = 1;
       return 1;
     }
     return 0;
@@ -424,30 +437,49 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
     return Lit;
   };
   INT LastLit = -1;
-  FLOAT Total = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  FLOAT Total = 0.f;
+#if defined(__SSE2__)
+  // The three centroid sums side by side (the fourth lane gathers what follows the centroid and
+  // is never read): the same products and additions, in the same order, each in its lane.
+  static_assert(offsetof(FStaticMeshFireTriangle, Centroid) == 0 && sizeof(FStaticMeshFireTriangle) >= 4 * sizeof(FLOAT),
+                "a centroid and a word after it");
+  __m128 Centroids = _mm_setzero_ps();
+#else
+  FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+#endif
   for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
     const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
     const FStaticMeshFireTriangle& Record = _Records[Triangle];
     // Only a triangle with both burning and unlit corners can spread: a corner lights only an
     // unlit one, and a lit one stays lit. Most triangles of a fire are all one or the other.
-    INT Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
+    INT Lit = _Heated[A] + _Heated[B] + _Heated[C];
     if (Lit != 0 && Lit != 3 && SpreadAcross(A, B, C, Record) != 0) {
       LastLit = Triangle;
-      Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
+      Lit = _Heated[A] + _Heated[B] + _Heated[C];
     }
-    _OutLit[Triangle] = (BYTE)Lit;
+    _OutLit[Triangle] = (BYTE)(Lit | ((_Cells[Triangle].mFlags & FIRECELL_ReportedBurning) ? LIT_Reported : 0));
     const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
     FLOAT Weight = Average * Record.Area;
     if (Weight < MinWeight) Weight = 0.f;
     _Weights[Triangle] = Weight;
     if (Weight != 0.f) {
       Total += Weight;
+#if defined(__SSE2__)
+      Centroids = _mm_add_ps(Centroids, _mm_mul_ps(_mm_loadu_ps(&Record.Centroid.X), _mm_set1_ps(Weight)));
+#else
       CentroidX += Record.Centroid.X * Weight;
       CentroidY += Record.Centroid.Y * Weight;
       CentroidZ += Record.Centroid.Z * Weight;
+#endif
     }
   }
+#if defined(__SSE2__)
+  FLOAT Sums[4];
+  _mm_storeu_ps(Sums, Centroids);
+  return FTriangleSums{Total, Sums[0], Sums[1], Sums[2], LastLit};
+#else
   return FTriangleSums{Total, CentroidX, CentroidY, CentroidZ, LastLit};
+#endif
 }
 
 // The areas added up one by one in triangle order: one long chain of additions, which the tick
@@ -840,6 +872,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   FLOAT* Intensity = GMainThreadMemStack.New<FLOAT>(Max(NumVertices, 1));
   FLOAT* Weights = GMainThreadMemStack.New<FLOAT>(Max(NumTriangles, 1));
   FColor* Colours = GMainThreadMemStack.New<FColor>(Max(NumVertices, 1));
+  BYTE* Heated = GMainThreadMemStack.New<BYTE>(Max(NumVertices, 1));
 
   // The passes below walk the arrays through plain pointers: they run over every vertex and
   // triangle of a burning mesh each frame.
@@ -866,13 +899,15 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   Pass.bDiagnostics = mbOutputIgnition;
   Pass.Intensity = Intensity;
   Pass.Colours = Colours;
+  Pass.Heated = Heated;
   INT BurntOut = 0;
   const UBOOL bSomethingBurns = Pass.bDiagnostics ? BurnVertices(Pass, BurntOut) : BurnAndPaintVertices(Pass, BurntOut);
 
   // Edges and weights.
   const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
   BYTE* LitCorners = GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1));
-  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights, LitCorners);
+  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, mCells.GetData(), Intensity, States, Heated, Elapsed,
+                                             Weights, LitCorners);
   const FLOAT Total = Sums.Total;
   const FLOAT AreaSum = GetAreaSum(Mesh, NumTriangles);
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
@@ -882,13 +917,13 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   // lit vertex stays so); before the last triangle that lit a vertex the others count again.
   if (bReport) {
     FGloamFireCell* Cells = mCells.GetData();
-    for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-      INT Burning = LitCorners[Triangle];
-      if (Burning != 3 && Triangle < Sums.LastLit) {
-        const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-        Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
+    auto Report = [&](INT _Triangle) {
+      INT Burning = LitCorners[_Triangle] & LIT_Corners;
+      if (Burning != 3 && _Triangle < Sums.LastLit) {
+        const INT A = Indices[_Triangle * 3 + 0], B = Indices[_Triangle * 3 + 1], C = Indices[_Triangle * 3 + 2];
+        Burning = Heated[A] + Heated[B] + Heated[C];
       }
-      FGloamFireCell& Cell = Cells[Triangle];
+      FGloamFireCell& Cell = Cells[_Triangle];
       if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
         if (Burning == 3) {
           QueueFireChange(Cell, 1);
@@ -898,7 +933,28 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
         QueueFireChange(Cell, -1);
         Cell.mFlags &= ~FIRECELL_ReportedBurning;
       }
+    };
+    // Only some triangles have news: one burning whole and not reported, or reported and burning
+    // at no corner (before the last triangle that lit a vertex, any that may have been lit since,
+    // that is any but a reported one with a burning corner). The rest are passed over sixteen at
+    // a time. In triangle order either way.
+    const INT Recount = Min(Sums.LastLit, NumTriangles);
+    INT Triangle = 0;
+#if defined(__SSE2__)
+    const __m128i Three = _mm_set1_epi8(3), Four = _mm_set1_epi8(4);
+    for (; Triangle + 16 <= NumTriangles; Triangle += 16) {
+      const __m128i Codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LitCorners + Triangle));
+      const __m128i Whole = _mm_or_si128(_mm_cmpeq_epi8(Codes, Three), _mm_cmpeq_epi8(Codes, Four));
+      // At most 4: not reported, or reported with no corner burning (takes in the whole ones).
+      const __m128i Open = _mm_cmpeq_epi8(_mm_min_epu8(Codes, Four), Codes);
+      DWORD News = (DWORD)_mm_movemask_epi8(Triangle < Recount ? Open : Whole);
+      while (News != 0) {
+        Report(Triangle + __builtin_ctz(News));
+        News &= News - 1;
+      }
     }
+#endif
+    for (; Triangle < NumTriangles; ++Triangle) Report(Triangle);
   }
 
   FLOAT Flicker = 1.f;
