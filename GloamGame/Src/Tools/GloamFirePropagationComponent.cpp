@@ -117,7 +117,8 @@ struct FVertexPass {
   UBOOL bPropagate = FALSE, bBurnsDown = FALSE, bDiagnostics = FALSE;
   FLOAT* Intensity = nullptr;
   FColor* Colours = nullptr;
-  // 1 for a vertex whose heat is not 0 once the pass is done, else 0.
+  // 1 for a vertex whose heat is not 0 once the pass is done, else 0: three of them add up to a
+  // triangle's count of burning corners.
   BYTE* Heated = nullptr;
 };
 
@@ -159,9 +160,9 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
         State.mBurnt = Burnt;
       }
     }
-    Heated[Vertex] = Heat != 0.f ? 1 : 0;
     const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Heat / Full);
     Intensity[Vertex] = VertexIntensity;
+    Heated[Vertex] = Heat != 0.f ? 1 : 0;
     const UBOOL bBurntOut = Burnt >= 1.f;
     BurntOut += bBurntOut ? 1 : 0;
     // The colour as one word (its bytes in memory order on this little-endian platform), stored at
@@ -183,10 +184,10 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
   return bSomethingBurns;
 }
 
-// The vertex pass without the diagnostic colours, in two loops: the heat and ring updates in
-// vertex order, then the intensities and colours four at a time. A ring may light a vertex that
-// comes earlier, after the single loop had painted it unlit: such vertices are painted again with
-// the heat they had. Same values as BurnVertices to the bit.
+// The vertex pass without the diagnostic colours, four vertices at a time: the heat and ring
+// updates in vertex order, each four painted (intensities and colours) once updated. A ring may
+// light a vertex that comes earlier, after the single loop had painted it unlit: such vertices are
+// painted again with the heat they had. Same values as BurnVertices to the bit.
 FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
   FGloamFireVertexState* const States = _Pass.States;
   const INT NumVertices = _Pass.NumVertices, NumRingLinks = _Pass.NumRingLinks;
@@ -230,56 +231,6 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     State.mHeat = Heat;
     State.mBurnt = Burnt;
   };
-  INT Updated = 0;
-#if defined(__SSE2__)
-  // Four at a time where no burning one of the four has a ring of others: then none lights
-  // another, and each only burns on by itself.
-  if (_Pass.bPropagate) {
-    const __m128 Zero = _mm_setzero_ps(), One = _mm_set1_ps(1.f), HeatSteps = _mm_set1_ps(HeatStep),
-                 BurnSteps = _mm_set1_ps(BurnStep);
-    const INT Grouped = Min(NumVertices, NumRingLinks) & ~3;
-    for (; Updated < Grouped; Updated += 4) {
-      FLOAT* Words = reinterpret_cast<FLOAT*>(States + Updated);
-      const __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
-      const __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
-                                         _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
-      // Not 0 (a NaN included), as the one-by-one test.
-      const __m128 Burning = _mm_cmpneq_ps(Heat, Zero);
-      const INT BurningLanes = _mm_movemask_ps(Burning);
-      if (BurningLanes == 0) continue;
-      bSomethingBurns = TRUE;
-      const __m128i Links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RingLinks + Updated));
-      const __m128i Own = _mm_add_epi32(_mm_set1_epi32(Updated), _mm_setr_epi32(0, 1, 2, 3));
-      // Its own vertex, or outside the vertices (which names its own too).
-      const __m128i Alone = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi32(Links, Own), _mm_cmplt_epi32(Links, _mm_setzero_si128())),
-          _mm_cmpgt_epi32(Links, _mm_set1_epi32(Min(NumRingLinks, NumVertices) - 1)));
-      if ((BurningLanes & ~_mm_movemask_ps(_mm_castsi128_ps(Alone))) != 0) {
-        for (INT Lane = 0; Lane < 4; ++Lane) Update(Updated + Lane);
-        continue;
-      }
-      const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
-                                          _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
-      __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
-      if (bBurnsDown) {
-        // Min(1, x) takes 1 when 1 <= x; burnt out, the heat goes.
-        const __m128 Sum = _mm_add_ps(Burnt, BurnSteps);
-        const __m128 OneFirst = _mm_cmple_ps(One, Sum);
-        NewBurnt = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Sum));
-        NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
-      }
-      // The unlit keep their values; each vertex's heat and burnt go back as one pair.
-      NewHeat = _mm_or_ps(_mm_and_ps(Burning, NewHeat), _mm_andnot_ps(Burning, Heat));
-      NewBurnt = _mm_or_ps(_mm_and_ps(Burning, NewBurnt), _mm_andnot_ps(Burning, Burnt));
-      const __m128 Low = _mm_unpacklo_ps(NewHeat, NewBurnt), High = _mm_unpackhi_ps(NewHeat, NewBurnt);
-      _mm_storel_pi(reinterpret_cast<__m64*>(Words), Low);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 3), Low);
-      _mm_storel_pi(reinterpret_cast<__m64*>(Words + 6), High);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 9), High);
-    }
-  }
-#endif
-  for (INT Vertex = Updated; Vertex < NumVertices; ++Vertex) Update(Vertex);
   // Four vertices at a time: (1 - burnt) * Min(1, heat / full), and the colour 0 when burnt out,
   // else the grey of 255 - 255 * burnt held to a byte (NaN 0). The last few vertices and those
   // painted again go through the same four lanes, so that every value is made the same way.
@@ -326,7 +277,80 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
 #endif
   static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
   INT BurntOut = 0;
-  INT Vertex = 0;
+#if defined(__SSE2__)
+  // The four heated bytes as one word: lane n is byte n.
+  auto StoreHeated = [Heated](__m128 _Heat, INT _Vertex) {
+    static constexpr DWORD LaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
+                                            0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
+                                            0x01010000, 0x01010001, 0x01010100, 0x01010101};
+    const DWORD Lanes = LaneBytes[_mm_movemask_ps(_mm_cmpneq_ps(_Heat, _mm_setzero_ps()))];
+    std::memcpy(Heated + _Vertex, &Lanes, sizeof(Lanes));
+  };
+#endif
+  INT Updated = 0;
+#if defined(__SSE2__)
+  // Four at a time where no burning one of the four has a ring of others: then none lights
+  // another, and each only burns on by itself; and painted at once, from the registers. A ring
+  // that lights a vertex already painted puts it on the list of those lit behind.
+  if (_Pass.bPropagate) {
+    const __m128 Zero = _mm_setzero_ps(), One = _mm_set1_ps(1.f), HeatSteps = _mm_set1_ps(HeatStep),
+                 BurnSteps = _mm_set1_ps(BurnStep);
+    const INT Grouped = Min(NumVertices, NumRingLinks) & ~3;
+    for (; Updated < Grouped; Updated += 4) {
+      FLOAT* Words = reinterpret_cast<FLOAT*>(States + Updated);
+      // Four states are three registers: h0 b0 t0 h1 | b1 t1 h2 b2 | t2 h3 b3 t3.
+      __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
+      __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                                   _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+      __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                                    _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+      // Not 0 (a NaN included), as the one-by-one test.
+      const __m128 Burning = _mm_cmpneq_ps(Heat, Zero);
+      const INT BurningLanes = _mm_movemask_ps(Burning);
+      if (BurningLanes != 0) {
+        bSomethingBurns = TRUE;
+        const __m128i Links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RingLinks + Updated));
+        const __m128i Own = _mm_add_epi32(_mm_set1_epi32(Updated), _mm_setr_epi32(0, 1, 2, 3));
+        // Its own vertex, or outside the vertices (which names its own too).
+        const __m128i Alone = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi32(Links, Own), _mm_cmplt_epi32(Links, _mm_setzero_si128())),
+            _mm_cmpgt_epi32(Links, _mm_set1_epi32(Min(NumRingLinks, NumVertices) - 1)));
+        if ((BurningLanes & ~_mm_movemask_ps(_mm_castsi128_ps(Alone))) != 0) {
+          for (INT Lane = 0; Lane < 4; ++Lane) Update(Updated + Lane);
+          First = _mm_loadu_ps(Words);
+          Second = _mm_loadu_ps(Words + 4);
+          Third = _mm_loadu_ps(Words + 8);
+          Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                                _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+          Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                                 _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+        } else {
+          __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
+          if (bBurnsDown) {
+            // Min(1, x) takes 1 when 1 <= x; burnt out, the heat goes.
+            const __m128 Sum = _mm_add_ps(Burnt, BurnSteps);
+            const __m128 OneFirst = _mm_cmple_ps(One, Sum);
+            NewBurnt = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Sum));
+            NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
+          }
+          // The unlit keep their values; each vertex's heat and burnt go back as one pair.
+          Heat = _mm_or_ps(_mm_and_ps(Burning, NewHeat), _mm_andnot_ps(Burning, Heat));
+          Burnt = _mm_or_ps(_mm_and_ps(Burning, NewBurnt), _mm_andnot_ps(Burning, Burnt));
+          const __m128 Low = _mm_unpacklo_ps(Heat, Burnt), High = _mm_unpackhi_ps(Heat, Burnt);
+          _mm_storel_pi(reinterpret_cast<__m64*>(Words), Low);
+          _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 3), Low);
+          _mm_storel_pi(reinterpret_cast<__m64*>(Words + 6), High);
+          _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 9), High);
+        }
+      }
+      BurntOut += PaintFour(Heat, Burnt, Intensity + Updated, reinterpret_cast<DWORD*>(Colours + Updated));
+      StoreHeated(Heat, Updated);
+    }
+  }
+#endif
+  for (INT Vertex = Updated; Vertex < NumVertices; ++Vertex) Update(Vertex);
+  // The vertices after the four-at-a-time pass: updated one by one above, painted here.
+  INT Vertex = Updated;
 #if defined(__SSE2__)
   static_assert(sizeof(FGloamFireVertexState) == 3 * sizeof(FLOAT), "heat, burnt, threshold");
   for (; Vertex + 4 <= NumVertices; Vertex += 4) {
@@ -338,12 +362,7 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
                                         _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
     BurntOut += PaintFour(Heat, Burnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
-    // The four heated bytes as one word: lane n is byte n.
-    static constexpr DWORD LaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
-                                            0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
-                                            0x01010000, 0x01010001, 0x01010100, 0x01010101};
-    const DWORD Lanes = LaneBytes[_mm_movemask_ps(_mm_cmpneq_ps(Heat, _mm_setzero_ps()))];
-    std::memcpy(Heated + Vertex, &Lanes, sizeof(Lanes));
+    StoreHeated(Heat, Vertex);
   }
 #else
   for (; Vertex + 4 <= NumVertices; Vertex += 4) {
@@ -376,14 +395,15 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     for (INT Lane = 0; Lane < Count; ++Lane) {
       Rest[Lane] = Vertex + Lane;
       RestHeat[Lane] = States[Vertex + Lane].mHeat;
-      Heated[Vertex + Lane] = RestHeat[Lane] != 0.f ? 1 : 0;
     }
     BurntOut += PaintSome(Rest, RestHeat, Count);
+    for (INT Lane = 0; Lane < Count; ++Lane) Heated[Vertex + Lane] = RestHeat[Lane] != 0.f ? 1 : 0;
   }
-  // Lighting does not change burnt: the count stays; they are heated (their heat now is lit).
+  // Lighting does not change burnt: the count stays. They are heated now.
   for (INT Index = 0; Index < NumLitBehind; ++Index) {
     const FLitBehind& Lit = LitBehind[Index];
     PaintSome(&Lit.Vertex, &Lit.Heat, 1);
+    Heated[Lit.Vertex] = 1;
   }
   _OutBurntOut = BurntOut;
   return bSomethingBurns;
