@@ -22,7 +22,6 @@
 #include "UnStaticMeshComponent.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -238,15 +237,12 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
 #if defined(__SSE2__)
   auto PaintFour = [Full](__m128 Heat, __m128 Burnt, FLOAT* _OutIntensity, DWORD* _OutColours) {
     const __m128 One = _mm_set1_ps(1.f), Byte = _mm_set1_ps(255.f);
-    // Min(1, x) takes 1 when 1 <= x, else x (a NaN included).
-    const __m128 Ratio = _mm_div_ps(Heat, _mm_set1_ps(Full));
-    const __m128 OneFirst = _mm_cmple_ps(One, Ratio);
-    const __m128 Held = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Ratio));
+    // Min(1, x) takes 1 when 1 <= x, else x (a NaN included): the processor's minimum with x second.
+    const __m128 Held = _mm_min_ps(One, _mm_div_ps(Heat, _mm_set1_ps(Full)));
     _mm_storeu_ps(_OutIntensity, _mm_mul_ps(_mm_sub_ps(One, Burnt), Held));
     // Above 0 and below 255 the value, 255 from there, else 0; then truncated.
     const __m128 Grey = _mm_sub_ps(Byte, _mm_mul_ps(Burnt, Byte));
-    const __m128 Below = _mm_cmplt_ps(Grey, Byte);
-    const __m128 Capped = _mm_or_ps(_mm_and_ps(Below, Grey), _mm_andnot_ps(Below, Byte));
+    const __m128 Capped = _mm_min_ps(Grey, Byte);
     __m128i Bytes = _mm_cvttps_epi32(_mm_and_ps(_mm_cmpgt_ps(Grey, _mm_setzero_ps()), Capped));
     Bytes = _mm_or_si128(Bytes, _mm_slli_epi32(Bytes, 8));
     Bytes = _mm_or_si128(Bytes, _mm_slli_epi32(Bytes, 16));
@@ -327,10 +323,9 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
         } else {
           __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
           if (bBurnsDown) {
-            // Min(1, x) takes 1 when 1 <= x; burnt out, the heat goes.
-            const __m128 Sum = _mm_add_ps(Burnt, BurnSteps);
-            const __m128 OneFirst = _mm_cmple_ps(One, Sum);
-            NewBurnt = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Sum));
+            // Min(1, x): the smaller of the two with x where 1 is not smaller (equal or a NaN), as
+            // the processor's minimum takes its second operand. Burnt out, the heat goes.
+            NewBurnt = _mm_min_ps(One, _mm_add_ps(Burnt, BurnSteps));
             NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
           }
           // The unlit keep their values; each vertex's heat and burnt go back as one pair.
@@ -426,7 +421,7 @@ struct FTriangleSums {
 // the manager has been told it burns.
 enum : BYTE { LIT_Corners = 0x3, LIT_Reported = 0x4 };
 FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
-                                           const FGloamFireCell* _Cells, const FLOAT* _Intensity,
+                                           const FLOAT* _CentroidsAndAreas, const FGloamFireCell* _Cells, const FLOAT* _Intensity,
                                            FGloamFireVertexState* _States, BYTE* _Heated, FLOAT _Elapsed, FLOAT* _Weights,
                                            BYTE* _OutLit) {
   auto SpreadTo = [_States, _Heated, _Elapsed](INT _Vertex) {
@@ -459,37 +454,36 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
   INT LastLit = -1;
   FLOAT Total = 0.f;
 #if defined(__SSE2__)
-  // The three centroid sums side by side (the fourth lane gathers what follows the centroid and
-  // is never read): the same products and additions, in the same order, each in its lane.
-  static_assert(offsetof(FStaticMeshFireTriangle, Centroid) == 0 && sizeof(FStaticMeshFireTriangle) >= 4 * sizeof(FLOAT),
-                "a centroid and a word after it");
+  // The three centroid sums side by side (the fourth lane gathers areas and is never read): the
+  // same products and additions, in the same order, each in its lane.
   __m128 Centroids = _mm_setzero_ps();
 #else
   FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
 #endif
   for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
     const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
-    const FStaticMeshFireTriangle& Record = _Records[Triangle];
+    const FLOAT* const Weighing = _CentroidsAndAreas + 4 * Triangle;
     // Only a triangle with both burning and unlit corners can spread: a corner lights only an
     // unlit one, and a lit one stays lit. Most triangles of a fire are all one or the other.
     INT Lit = _Heated[A] + _Heated[B] + _Heated[C];
-    if (Lit != 0 && Lit != 3 && SpreadAcross(A, B, C, Record) != 0) {
+    if (Lit != 0 && Lit != 3 && SpreadAcross(A, B, C, _Records[Triangle]) != 0) {
       LastLit = Triangle;
       Lit = _Heated[A] + _Heated[B] + _Heated[C];
     }
     _OutLit[Triangle] = (BYTE)(Lit | ((_Cells[Triangle].mFlags & FIRECELL_ReportedBurning) ? LIT_Reported : 0));
     const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
-    FLOAT Weight = Average * Record.Area;
-    if (Weight < MinWeight) Weight = 0.f;
-    _Weights[Triangle] = Weight;
-    if (Weight != 0.f) {
+    const FLOAT Weight = Average * Weighing[3];
+    // Kept from the smallest weight up (a NaN too), which is never 0: then it counts.
+    const UBOOL bKept = !(Weight < MinWeight);
+    _Weights[Triangle] = bKept ? Weight : 0.f;
+    if (bKept) {
       Total += Weight;
 #if defined(__SSE2__)
-      Centroids = _mm_add_ps(Centroids, _mm_mul_ps(_mm_loadu_ps(&Record.Centroid.X), _mm_set1_ps(Weight)));
+      Centroids = _mm_add_ps(Centroids, _mm_mul_ps(_mm_loadu_ps(Weighing), _mm_set1_ps(Weight)));
 #else
-      CentroidX += Record.Centroid.X * Weight;
-      CentroidY += Record.Centroid.Y * Weight;
-      CentroidZ += Record.Centroid.Z * Weight;
+      CentroidX += Weighing[0] * Weight;
+      CentroidY += Weighing[1] * Weight;
+      CentroidZ += Weighing[2] * Weight;
 #endif
     }
   }
@@ -511,13 +505,28 @@ FLOAT SumAreas(const FStaticMeshFireTriangle* _Records, INT _NumTriangles) {
 }
 }  // namespace
 
-FLOAT UGloamFirePropagationComponent::GetAreaSum(const UStaticMesh* _Mesh, INT _NumTriangles) {
-  // The editor rebuilds fire data in place: there it is added up every time.
-  if (GIsEditor || _Mesh != mAreaSumMesh || _NumTriangles != mAreaSumTriangles) {
-    mAreaSum = SumAreas(_Mesh->FireTriangles.GetData(), _NumTriangles);
-    mAreaSumMesh = GIsEditor ? nullptr : _Mesh;
-    mAreaSumTriangles = _NumTriangles;
+FLOAT UGloamFirePropagationComponent::GetWeighing(const UStaticMesh* _Mesh, INT _NumTriangles,
+                                                  const FLOAT*& _OutCentroidsAndAreas) {
+  // The editor rebuilds fire data in place: there it is made every time.
+  if (GIsEditor || _Mesh != mWeighingMesh || _NumTriangles != mWeighingTriangles) {
+    const FStaticMeshFireTriangle* Records = _Mesh->FireTriangles.GetData();
+    mAreaSum = SumAreas(Records, _NumTriangles);
+    if (mCentroidsAndAreas.Num() != 4 * _NumTriangles) {
+      mCentroidsAndAreas.Empty();
+      mCentroidsAndAreas.AddZeroed(4 * _NumTriangles);
+    }
+    FLOAT* Out = mCentroidsAndAreas.GetData();
+    for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle, Out += 4) {
+      const FStaticMeshFireTriangle& Record = Records[Triangle];
+      Out[0] = Record.Centroid.X;
+      Out[1] = Record.Centroid.Y;
+      Out[2] = Record.Centroid.Z;
+      Out[3] = Record.Area;
+    }
+    mWeighingMesh = GIsEditor ? nullptr : _Mesh;
+    mWeighingTriangles = _NumTriangles;
   }
+  _OutCentroidsAndAreas = mCentroidsAndAreas.GetData();
   return mAreaSum;
 }
 
@@ -545,7 +554,7 @@ void UGloamFirePropagationComponent::BindComponents() {
   mParticleSystemComponent = nullptr;
   mAudioComponent = nullptr;
   // Fire data may have been built since: the next tick adds the areas up again.
-  mAreaSumMesh = nullptr;
+  mWeighingMesh = nullptr;
   if (!FireOwner || !FireOwner->Components.ContainsItem(this)) return;
   for (UActorComponent* Component : FireOwner->Components) {
     if (!Component || Component == this) continue;
@@ -926,10 +935,12 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   // Edges and weights.
   const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
   BYTE* LitCorners = GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1));
-  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, mCells.GetData(), Intensity, States, Heated, Elapsed,
+  const FLOAT* CentroidsAndAreas = nullptr;
+  const FLOAT AreaSum = GetWeighing(Mesh, NumTriangles, CentroidsAndAreas);
+  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, CentroidsAndAreas, mCells.GetData(), Intensity,
+                                            States, Heated, Elapsed,
                                              Weights, LitCorners);
   const FLOAT Total = Sums.Total;
-  const FLOAT AreaSum = GetAreaSum(Mesh, NumTriangles);
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
 
   // The manager hears of triangles that start and stop burning whole (once every edge has spread).
