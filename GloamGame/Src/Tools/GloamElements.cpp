@@ -550,30 +550,17 @@ UBOOL NumberBox(const FBatchBox& _Box, FBoxNumbering& _Out) {
 template <INT Bytes>
 UBOOL NumberRecords(const FGloamElementChange* _Pending, INT _Count, const FBatchBox& _Box, const FBoxNumbering& _Numbering,
                     FSortKey* _Keys, INT (*_Counts)[256]) {
-  // Records in turn count into two sets, so that the records of one cell, often queued together,
-  // do not wait on each other's count.
-  INT Second[Bytes][256];
   std::memset(_Counts, 0, sizeof(INT) * 256 * Bytes);
-  std::memset(Second, 0, sizeof(Second));
   const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
   const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
   DWORD Outside = 0;
-  auto Number = [&](INT _Index, INT (*_Into)[256]) {
-    const FGloamElementChange& Change = _Pending[_Index];
+  for (INT Index = 0; Index < _Count; ++Index) {
+    const FGloamElementChange& Change = _Pending[Index];
     const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
     Outside |= (DWORD)(I > _Numbering.LastI) | (DWORD)(J > _Numbering.LastJ) | (DWORD)(K > _Numbering.LastK);
     const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
-    _Keys[_Index] = FSortKey{Key, _Index};
-    for (INT Byte = 0; Byte < Bytes; ++Byte) ++_Into[Byte][(Key >> (8 * Byte)) & 0xFF];
-  };
-  INT Index = 0;
-  for (; Index + 2 <= _Count; Index += 2) {
-    Number(Index, _Counts);
-    Number(Index + 1, Second);
-  }
-  if (Index < _Count) Number(Index, _Counts);
-  for (INT Byte = 0; Byte < Bytes; ++Byte) {
-    for (INT Bucket = 0; Bucket < 256; ++Bucket) _Counts[Byte][Bucket] += Second[Byte][Bucket];
+    _Keys[Index] = FSortKey{Key, Index};
+    for (INT Byte = 0; Byte < Bytes; ++Byte) ++_Counts[Byte][(Key >> (8 * Byte)) & 0xFF];
   }
   return Outside == 0;
 }
@@ -686,15 +673,7 @@ INT UGloamElementInteractionManager::FindCellFrom(INT _From, const FGloamElement
       High = Step >= Num - _From ? Num : _From + Step;
       Step *= 2;
     }
-    // The first key not below in [Low, High], halving without a branch a step.
-    const QWORD* Base = Keys + Low;
-    INT Length = High - Low;
-    while (Length > 1) {
-      const INT Half = Length / 2;
-      Base += Half & -(INT)(Base[Half - 1] < Key);
-      Length -= Half;
-    }
-    return (INT)(Base - Keys) + (Length == 1 && *Base < Key ? 1 : 0);
+    return (INT)(std::lower_bound(Keys + Low, Keys + High, Key) - Keys);
   }
   return (INT)(std::lower_bound(mCells.begin() + _From, mCells.end(), _Change,
                                 [](const FGloamElementCell& _A, const FGloamElementCell& _B) { return CompareCells(_A, _B) < 0; }) -
