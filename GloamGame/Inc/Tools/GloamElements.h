@@ -243,20 +243,16 @@ public:
   UBOOL IsTickable() const override;
 
 private:
-  // A queued record's place in the batch, sorted by cell and then by queue order.
-  struct FPendingKey {
-    INT I, J, K, Index;
+  // The box of the cells the queued records reach, kept up to date as they are queued (sorting
+  // the batch numbers its cells within it), and how many records it has seen since the last merge.
+  struct FCellBox {
+    INT MinI = 0x7FFFFFFF, MinJ = 0x7FFFFFFF, MinK = 0x7FFFFFFF;
+    INT MaxI = -0x7FFFFFFF - 1, MaxJ = -0x7FFFFFFF - 1, MaxK = -0x7FFFFFFF - 1;
   };
-  // A queued record's cell as one number that sorts as the cells do, and its place in the batch.
-  struct FSortKey {
-    DWORD Key;
-    INT Index;
-  };
-  // The queue's other array: the batch being merged; and the batch's sort order.
+  NOT_REFLECTED FCellBox mPendingBox;
+  NOT_REFLECTED INT mPendingBoxRecords = 0;
+  // The queue's other array: the batch being merged.
   NOT_REFLECTED TArray<FGloamElementChange> mMergeScratch;
-  NOT_REFLECTED TArray<FPendingKey> mPendingOrder;
-  NOT_REFLECTED TArray<FSortKey> mSortKeys;
-  NOT_REFLECTED TArray<FSortKey> mSortScratch;
   // Each cell's coordinates packed into one number in the cells' order (see PackCell), so that
   // finding a batch's cells reads a small array instead of the cell records; empty when some
   // cell lies beyond what the packing holds.
@@ -266,9 +262,6 @@ private:
   // the whole grid; made again whenever the cells are laid out anew.
   NOT_REFLECTED TArray<INT> mDirtyCells;
   void MeasureDirtyRegions();
-  // The batch's records in the order of their cells, queue order within a cell: mSortKeys, whose
-  // keys are equal exactly for records of one cell.
-  void SortPendingChanges(const TArray<FGloamElementChange>& _Pending);
   void RebuildCellKeys();
   // The first cell at or after _From not before the change's cell.
   INT FindCellFrom(INT _From, const FGloamElementChange& _Change) const;

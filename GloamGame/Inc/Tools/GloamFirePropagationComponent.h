@@ -145,12 +145,17 @@ protected:
   void UpdateTransform() override;
 
 private:
-  // The sum of the bound mesh's triangle areas in triangle order, which each tick needs and which
-  // only changes with the mesh's fire data: made at bind time for that mesh and triangle count.
-  NOT_REFLECTED const UStaticMesh* mAreaSumMesh = nullptr;
-  NOT_REFLECTED INT mAreaSumTriangles = INDEX_NONE;
+  // What each tick weighs the bound mesh's triangles with, which only changes with the mesh's fire
+  // data: their centroids and areas side by side (x, y, z, area: a tick reads them for every
+  // triangle, and the mesh's records are larger), and the sum of the areas in triangle order. Made
+  // for that mesh and triangle count at the first tick after binding (every tick in the editor,
+  // which rebuilds fire data in place).
+  NOT_REFLECTED const UStaticMesh* mWeighingMesh = nullptr;
+  NOT_REFLECTED INT mWeighingTriangles = INDEX_NONE;
   NOT_REFLECTED FLOAT mAreaSum = 0.f;
-  FLOAT GetAreaSum(const UStaticMesh* _Mesh, INT _NumTriangles);
+  NOT_REFLECTED TArray<FLOAT> mCentroidsAndAreas;
+  // The sum of the areas; _OutCentroidsAndAreas gets the four floats a triangle.
+  FLOAT GetWeighing(const UStaticMesh* _Mesh, INT _NumTriangles, const FLOAT*& _OutCentroidsAndAreas);
 
   void UpdateFireAudio();
   void UpdateFireLights(FLOAT _Intensity, const FVector& _Point);

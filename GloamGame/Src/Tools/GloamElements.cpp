@@ -396,6 +396,7 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     Node->ResolvedFunction = nullptr;
   }
   const INT Last = _Cells.Num() - 1;
+  FCellBox Box = mPendingBox;
   for (INT Index = 0; Index <= Last; ++Index) {
     const FGloamElementCellCoords& At = _Cells[Index];
     FGloamElementChange& Copy = mPendingChanges[mPendingChanges.AddItem(_Change)];
@@ -403,7 +404,15 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     Copy.J = At.J;
     Copy.K = At.K;
     if (Node) Copy.Listeners = Index == Last ? Node : NewNode(Node->Value, Node->Delegate);
+    Box.MinI = Min(Box.MinI, At.I);
+    Box.MaxI = Max(Box.MaxI, At.I);
+    Box.MinJ = Min(Box.MinJ, At.J);
+    Box.MaxJ = Max(Box.MaxJ, At.J);
+    Box.MinK = Min(Box.MinK, At.K);
+    Box.MaxK = Max(Box.MaxK, At.K);
   }
+  mPendingBox = Box;
+  mPendingBoxRecords += _Cells.Num();
   return TRUE;
 }
 
@@ -482,82 +491,161 @@ void UGloamElementInteractionManager::MeasureDirtyRegions() {
   mDirtyRegions.Empty();
 }
 
-void UGloamElementInteractionManager::SortPendingChanges(const TArray<FGloamElementChange>& _Pending) {
-  const INT Count = _Pending.Num();
-  mSortKeys.Reset();
-  if (Count == 0) return;
-  // The batch's box of cells: a record's place in it, row by row, sorts as its cell does. A
-  // frame's batch sorts by that number in byte-wide counting passes, which keep queue order.
-  INT MinI = _Pending[0].I, MaxI = MinI, MinJ = _Pending[0].J, MaxJ = MinJ, MinK = _Pending[0].K, MaxK = MinK;
-  for (const FGloamElementChange& Change : _Pending) {
-    MinI = Min(MinI, Change.I);
-    MaxI = Max(MaxI, Change.I);
-    MinJ = Min(MinJ, Change.J);
-    MaxJ = Max(MaxJ, Change.J);
-    MinK = Min(MinK, Change.K);
-    MaxK = Max(MaxK, Change.K);
+namespace {
+
+// A queued record's cell as one number that sorts as the cells do, and its place in the batch.
+struct FSortKey {
+  DWORD Key;
+  INT Index;
+};
+
+struct FBatchBox {
+  INT MinI, MinJ, MinK, MaxI, MaxJ, MaxK;
+};
+
+FBatchBox MeasureBatch(const FGloamElementChange* _Pending, INT _Count) {
+  FBatchBox Box{_Pending[0].I, _Pending[0].J, _Pending[0].K, _Pending[0].I, _Pending[0].J, _Pending[0].K};
+  for (INT Index = 1; Index < _Count; ++Index) {
+    const FGloamElementChange& Change = _Pending[Index];
+    Box.MinI = Min(Box.MinI, Change.I);
+    Box.MaxI = Max(Box.MaxI, Change.I);
+    Box.MinJ = Min(Box.MinJ, Change.J);
+    Box.MaxJ = Max(Box.MaxJ, Change.J);
+    Box.MinK = Min(Box.MinK, Change.K);
+    Box.MaxK = Max(Box.MaxK, Change.K);
   }
+  return Box;
+}
+
+// A cell's place in the box, row by row, sorts as the cell does: its number in the box.
+struct FBoxNumbering {
+  QWORD SpanJ = 1, SpanK = 1;
+  // The largest offset on each axis, and how many bytes the largest number takes.
+  DWORD LastI = 0, LastJ = 0, LastK = 0;
+  INT Bytes = 1;
+};
+
+// FALSE when the box holds more cells than one 32-bit number counts.
+UBOOL NumberBox(const FBatchBox& _Box, FBoxNumbering& _Out) {
+  if (_Box.MaxI < _Box.MinI || _Box.MaxJ < _Box.MinJ || _Box.MaxK < _Box.MinK) return FALSE;
   const QWORD Limit = QWORD(1) << 32;
-  const QWORD SpanI = (QWORD)((SQWORD)MaxI - MinI) + 1, SpanJ = (QWORD)((SQWORD)MaxJ - MinJ) + 1,
-              SpanK = (QWORD)((SQWORD)MaxK - MinK) + 1;
-  UBOOL bCounting = Count >= 64 && SpanJ <= Limit / SpanK;
+  const QWORD SpanI = (QWORD)((SQWORD)_Box.MaxI - _Box.MinI) + 1, SpanJ = (QWORD)((SQWORD)_Box.MaxJ - _Box.MinJ) + 1,
+              SpanK = (QWORD)((SQWORD)_Box.MaxK - _Box.MinK) + 1;
+  if (SpanJ > Limit / SpanK) return FALSE;
   const QWORD Plane = SpanJ * SpanK;
-  bCounting = bCounting && SpanI <= Limit / Plane;
-  if (bCounting) {
-    mSortKeys.Add(Count);
-    mSortScratch.Reset();
-    mSortScratch.Add(Count);
-    FSortKey* From = mSortKeys.GetData();
-    FSortKey* To = mSortScratch.GetData();
-    for (INT Index = 0; Index < Count; ++Index) {
-      const FGloamElementChange& Change = _Pending[Index];
-      From[Index] = FSortKey{(DWORD)(((QWORD)((SQWORD)Change.I - MinI) * SpanJ + (QWORD)((SQWORD)Change.J - MinJ)) * SpanK +
-                                     (QWORD)((SQWORD)Change.K - MinK)),
-                             Index};
+  if (SpanI > Limit / Plane) return FALSE;
+  const QWORD LastKey = SpanI * Plane - 1;
+  _Out.SpanJ = SpanJ;
+  _Out.SpanK = SpanK;
+  _Out.LastI = (DWORD)(SpanI - 1);
+  _Out.LastJ = (DWORD)(SpanJ - 1);
+  _Out.LastK = (DWORD)(SpanK - 1);
+  _Out.Bytes = 1;
+  while (_Out.Bytes < 4 && (LastKey >> (8 * _Out.Bytes)) != 0) ++_Out.Bytes;
+  return TRUE;
+}
+
+// Each record's number in the box, and the counts of every byte of them for the sorting passes,
+// in one read of the records. FALSE when a record lies outside the box.
+template <INT Bytes>
+UBOOL NumberRecords(const FGloamElementChange* _Pending, INT _Count, const FBatchBox& _Box, const FBoxNumbering& _Numbering,
+                    FSortKey* _Keys, INT (*_Counts)[256]) {
+  std::memset(_Counts, 0, sizeof(INT) * 256 * Bytes);
+  const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
+  const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
+  DWORD Outside = 0;
+  for (INT Index = 0; Index < _Count; ++Index) {
+    const FGloamElementChange& Change = _Pending[Index];
+    const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
+    Outside |= (DWORD)(I > _Numbering.LastI) | (DWORD)(J > _Numbering.LastJ) | (DWORD)(K > _Numbering.LastK);
+    const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
+    _Keys[Index] = FSortKey{Key, Index};
+    for (INT Byte = 0; Byte < Bytes; ++Byte) ++_Counts[Byte][(Key >> (8 * Byte)) & 0xFF];
+  }
+  return Outside == 0;
+}
+
+// Byte-wide counting passes, which keep queue order within a cell. Answers the sorted array
+// (_Keys or _Scratch).
+FSortKey* SortByBytes(FSortKey* _Keys, FSortKey* _Scratch, INT _Count, INT (*_Counts)[256], INT _Bytes) {
+  FSortKey* From = _Keys;
+  FSortKey* To = _Scratch;
+  for (INT Byte = 0; Byte < _Bytes; ++Byte) {
+    INT* Counts = _Counts[Byte];
+    const INT Shift = 8 * Byte;
+    // Every key has this byte alike: the pass would change nothing.
+    if (Counts[(From[0].Key >> Shift) & 0xFF] == _Count) continue;
+    INT Sum = 0;
+    for (INT Bucket = 0; Bucket < 256; ++Bucket) {
+      const INT Here = Counts[Bucket];
+      Counts[Bucket] = Sum;
+      Sum += Here;
     }
-    const QWORD MaxKey = SpanI * Plane - 1;
-    for (INT Shift = 0; Shift < 32 && (MaxKey >> Shift) != 0; Shift += 8) {
-      INT Buckets[256] = {};
-      for (INT Index = 0; Index < Count; ++Index) ++Buckets[(From[Index].Key >> Shift) & 0xFF];
-      // Every key has this byte alike: the pass would change nothing.
-      if (Buckets[(From[0].Key >> Shift) & 0xFF] == Count) continue;
-      INT Sum = 0;
-      for (INT& Bucket : Buckets) {
-        const INT Here = Bucket;
-        Bucket = Sum;
-        Sum += Here;
-      }
-      for (INT Index = 0; Index < Count; ++Index) To[Buckets[(From[Index].Key >> Shift) & 0xFF]++] = From[Index];
-      std::swap(From, To);
+    for (INT Index = 0; Index < _Count; ++Index) {
+      const FSortKey Key = From[Index];
+      To[Counts[(Key.Key >> Shift) & 0xFF]++] = Key;
     }
-    if (From != mSortKeys.GetData()) std::swap(mSortKeys, mSortScratch);
-    return;
+    std::swap(From, To);
+  }
+  return From;
+}
+
+// The batch's records in the order of their cells, queue order within a cell: keys that are
+// equal exactly for records of one cell, on the frame stack. _Box (when known) holds every
+// record's cell.
+const FSortKey* SortBatch(const FGloamElementChange* _Pending, INT _Count, const FBatchBox* _Box) {
+  FSortKey* Keys = GMainThreadMemStack.New<FSortKey>(_Count);
+  // A frame's batch is numbered within its box and sorted by that number.
+  auto SortInBox = [&](const FBatchBox& _In) -> const FSortKey* {
+    FBoxNumbering Numbering;
+    if (!NumberBox(_In, Numbering)) return nullptr;
+    INT Counts[4][256];
+    UBOOL bInside = FALSE;
+    switch (Numbering.Bytes) {
+      case 1: bInside = NumberRecords<1>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
+      case 2: bInside = NumberRecords<2>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
+      case 3: bInside = NumberRecords<3>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
+      default: bInside = NumberRecords<4>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
+    }
+    if (!bInside) return nullptr;
+    return SortByBytes(Keys, GMainThreadMemStack.New<FSortKey>(_Count), _Count, Counts, Numbering.Bytes);
+  };
+  if (_Count >= 64) {
+    if (_Box) {
+      if (const FSortKey* Sorted = SortInBox(*_Box)) return Sorted;
+    }
+    // No box, or one that misses a record (the array was changed other than by the queue).
+    if (const FSortKey* Sorted = SortInBox(MeasureBatch(_Pending, _Count))) return Sorted;
   }
   // A small batch, or one spread too wide for one number: sorted by cell and queue order, its
   // cells then numbered in turn.
-  mPendingOrder.Reset();
-  mPendingOrder.Reserve(Count);
-  for (INT Index = 0; Index < Count; ++Index) {
+  struct FPendingKey {
+    INT I, J, K, Index;
+  };
+  FPendingKey* Order = GMainThreadMemStack.New<FPendingKey>(_Count);
+  for (INT Index = 0; Index < _Count; ++Index) {
     const FGloamElementChange& Change = _Pending[Index];
-    mPendingOrder.AddItem(FPendingKey{Change.I, Change.J, Change.K, Index});
+    Order[Index] = FPendingKey{Change.I, Change.J, Change.K, Index};
   }
-  std::sort(mPendingOrder.begin(), mPendingOrder.end(), [](const FPendingKey& _A, const FPendingKey& _B) {
+  std::sort(Order, Order + _Count, [](const FPendingKey& _A, const FPendingKey& _B) {
     if (_A.I != _B.I) return _A.I < _B.I;
     if (_A.J != _B.J) return _A.J < _B.J;
     if (_A.K != _B.K) return _A.K < _B.K;
     return _A.Index < _B.Index;
   });
-  mSortKeys.Reserve(Count);
   DWORD Cell = 0;
-  for (INT Index = 0; Index < Count; ++Index) {
-    const FPendingKey& Key = mPendingOrder[Index];
+  for (INT Index = 0; Index < _Count; ++Index) {
+    const FPendingKey& Key = Order[Index];
     if (Index > 0) {
-      const FPendingKey& Before = mPendingOrder[Index - 1];
+      const FPendingKey& Before = Order[Index - 1];
       if (Key.I != Before.I || Key.J != Before.J || Key.K != Before.K) ++Cell;
     }
-    mSortKeys.AddItem(FSortKey{Cell, Key.Index});
+    Keys[Index] = FSortKey{Cell, Key.Index};
   }
+  return Keys;
 }
+
+}  // namespace
 
 void UGloamElementInteractionManager::RebuildCellKeys() {
   mCellKeys.Reset();
@@ -599,31 +687,53 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   mPendingChanges = std::move(mMergeScratch);
   mPendingChanges.Reset();
 
+  // The batch's box is its own: changes queued while it merges start another.
+  const FCellBox Box = mPendingBox;
+  const UBOOL bBoxed = mPendingBoxRecords == Pending.Num();
+  mPendingBox = FCellBox();
+  mPendingBoxRecords = 0;
+
   // The records stay where they were queued; a small key per record is sorted instead, by cell
   // and then by queue order (a later node meets an earlier equal one as the queue had them).
-  SortPendingChanges(Pending);
+  FMemMark Mark(GMainThreadMemStack);
+  const FBatchBox Batch{Box.MinI, Box.MinJ, Box.MinK, Box.MaxI, Box.MaxJ, Box.MaxK};
+  const INT NumKeys = Pending.Num();
+  const FSortKey* Order = SortBatch(Pending.GetData(), NumKeys, bBoxed ? &Batch : nullptr);
   if (mCellKeys.Num() != mCells.Num() && !mbCellsBeyondKeys) RebuildCellKeys();
 
   // Each cell's records are added up into the first of them; those that add up to nothing (no
   // counts, no listener left) are dropped. Both the batch and the cells are sorted: each combined
   // record finds its cell searching on from the last one. Existing cells change in place; only
-  // when cells come or go is the array laid out again.
+  // when cells come or go is the array laid out again. Every node leaves its record on the way:
+  // into the cell's first record, the cell, or a new cell.
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
   INT From = 0;
-  const FSortKey* Order = mSortKeys.GetData();
-  const INT NumKeys = mSortKeys.Num();
   for (INT Key = 0; Key < NumKeys;) {
     FGloamElementChange& Change = Pending[Order[Key].Index];
+    const DWORD CellKey = Order[Key].Key;
     INT Next = Key + 1;
     DWORD ChangeMask = 0;
-    for (; Next < NumKeys && Order[Next].Key == Order[Key].Key; ++Next) {
-      FGloamElementChange& Later = Pending[Order[Next].Index];
-      ChangeMask = AddCounters(Change, Later);
-      if (Later.Listeners) CombineNodes(Change.Listeners, Later.Listeners);
+    if (Next < NumKeys && Order[Next].Key == CellKey) {
+      // The sums stay in registers until the cell's last record.
+      FEightCounters Low, High;
+      std::memcpy(&Low, Change.Counters, sizeof(Low));
+      std::memcpy(&High, Change.Counters + 8, sizeof(High));
+      do {
+        FGloamElementChange& Later = Pending[Order[Next].Index];
+        FEightCounters LaterLow, LaterHigh;
+        std::memcpy(&LaterLow, Later.Counters, sizeof(LaterLow));
+        std::memcpy(&LaterHigh, Later.Counters + 8, sizeof(LaterHigh));
+        Low += LaterLow;
+        High += LaterHigh;
+        if (Later.Listeners) CombineNodes(Change.Listeners, Later.Listeners);
+      } while (++Next < NumKeys && Order[Next].Key == CellKey);
+      std::memcpy(Change.Counters, &Low, sizeof(Low));
+      std::memcpy(Change.Counters + 8, &High, sizeof(High));
+      ChangeMask = NonZeroCounters(Low) | (NonZeroCounters(High) << 8) | (Change.Listeners ? ELEMENTMASK_Listeners : 0u);
+    } else {
+      ChangeMask = Change.ComputeElementMask();
     }
-    if (Next == Key + 1) ChangeMask = Change.ComputeElementMask();
-    else if (Change.Listeners) ChangeMask |= ELEMENTMASK_Listeners;
     Key = Next;
     if (ChangeMask == 0) continue;
 
@@ -658,16 +768,9 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     }
     NewCells.AddItem(Cell);
   }
-  for (FGloamElementChange& Change : Pending) FreeNodes(Change.Listeners);
   // A frame's usual batch keeps its memory; an unusual one gives it back.
-  if (Pending.Num() > 4096) {
-    Pending.Empty();
-    mPendingOrder.Empty();
-    mSortKeys.Empty();
-    mSortScratch.Empty();
-  } else {
-    Pending.Reset();
-  }
+  if (Pending.Num() > 4096) Pending.Empty();
+  else Pending.Reset();
   mMergeScratch = std::move(Pending);
   if (Emptied == 0 && NewCells.Num() == 0) return;
 
@@ -809,9 +912,6 @@ void UGloamElementInteractionManager::BeginDestroy() {
   for (FGloamElementChange& Change : mPendingChanges) FreeNodes(Change.Listeners);
   for (FGloamElementCell& Cell : mCells) FreeNodes(Cell.Listeners);
   mMergeScratch.Empty();
-  mPendingOrder.Empty();
-  mSortKeys.Empty();
-  mSortScratch.Empty();
   mCellKeys.Empty();
   mDirtyCells.Empty();
   mClouds.Empty();

@@ -116,6 +116,9 @@ struct FVertexPass {
   UBOOL bPropagate = FALSE, bBurnsDown = FALSE, bDiagnostics = FALSE;
   FLOAT* Intensity = nullptr;
   FColor* Colours = nullptr;
+  // 1 for a vertex whose heat is not 0 once the pass is done, else 0: three of them add up to a
+  // triangle's count of burning corners.
+  BYTE* Heated = nullptr;
 };
 
 // The tick's pass over the vertices: heat grows, rings light up, burning burns down; then each
@@ -129,6 +132,7 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
   const UBOOL bPropagate = _Pass.bPropagate, bBurnsDown = _Pass.bBurnsDown, bDiagnostics = _Pass.bDiagnostics;
   FLOAT* const Intensity = _Pass.Intensity;
   FColor* const Colours = _Pass.Colours;
+  BYTE* const Heated = _Pass.Heated;
   UBOOL bSomethingBurns = FALSE;
   INT BurntOut = 0;
   for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
@@ -142,8 +146,10 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
         INT Next = Vertex < NumRingLinks ? RingLinks[Vertex] : Vertex;
         if (Next < 0 || Next >= NumRingLinks || Next >= NumVertices) Next = Vertex;
         FGloamFireVertexState& Ring = States[Next];
-        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold)
+        if (Ring.mHeat == 0.f && Ring.mBurnt < 1.f && Elapsed >= Ring.mThreshold) {
           Ring.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+          Heated[Next] = 1;
+        }
         Heat += HeatStep;
         if (bBurnsDown) {
           Burnt = Min(1.f, Burnt + BurnStep);
@@ -155,6 +161,7 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
     }
     const FLOAT VertexIntensity = (1.f - Burnt) * Min(1.f, Heat / Full);
     Intensity[Vertex] = VertexIntensity;
+    Heated[Vertex] = Heat != 0.f ? 1 : 0;
     const UBOOL bBurntOut = Burnt >= 1.f;
     BurntOut += bBurntOut ? 1 : 0;
     // The colour as one word (its bytes in memory order on this little-endian platform), stored at
@@ -176,10 +183,10 @@ FORCENOINLINE UBOOL BurnVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
   return bSomethingBurns;
 }
 
-// The vertex pass without the diagnostic colours, in two loops: the heat and ring updates in
-// vertex order, then the intensities and colours four at a time. A ring may light a vertex that
-// comes earlier, after the single loop had painted it unlit: such vertices are painted again with
-// the heat they had. Same values as BurnVertices to the bit.
+// The vertex pass without the diagnostic colours, four vertices at a time: the heat and ring
+// updates in vertex order, each four painted (intensities and colours) once updated. A ring may
+// light a vertex that comes earlier, after the single loop had painted it unlit: such vertices are
+// painted again with the heat they had. Same values as BurnVertices to the bit.
 FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurntOut) {
   FGloamFireVertexState* const States = _Pass.States;
   const INT NumVertices = _Pass.NumVertices, NumRingLinks = _Pass.NumRingLinks;
@@ -188,6 +195,7 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
   const UBOOL bBurnsDown = _Pass.bBurnsDown;
   FLOAT* const Intensity = _Pass.Intensity;
   FColor* const Colours = _Pass.Colours;
+  BYTE* const Heated = _Pass.Heated;
   struct FLitBehind {
     INT Vertex;
     FLOAT Heat;
@@ -222,56 +230,6 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     State.mHeat = Heat;
     State.mBurnt = Burnt;
   };
-  INT Updated = 0;
-#if defined(__SSE2__)
-  // Four at a time where no burning one of the four has a ring of others: then none lights
-  // another, and each only burns on by itself.
-  if (_Pass.bPropagate) {
-    const __m128 Zero = _mm_setzero_ps(), One = _mm_set1_ps(1.f), HeatSteps = _mm_set1_ps(HeatStep),
-                 BurnSteps = _mm_set1_ps(BurnStep);
-    const INT Grouped = Min(NumVertices, NumRingLinks) & ~3;
-    for (; Updated < Grouped; Updated += 4) {
-      FLOAT* Words = reinterpret_cast<FLOAT*>(States + Updated);
-      const __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
-      const __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
-                                         _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
-      // Not 0 (a NaN included), as the one-by-one test.
-      const __m128 Burning = _mm_cmpneq_ps(Heat, Zero);
-      const INT BurningLanes = _mm_movemask_ps(Burning);
-      if (BurningLanes == 0) continue;
-      bSomethingBurns = TRUE;
-      const __m128i Links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RingLinks + Updated));
-      const __m128i Own = _mm_add_epi32(_mm_set1_epi32(Updated), _mm_setr_epi32(0, 1, 2, 3));
-      // Its own vertex, or outside the vertices (which names its own too).
-      const __m128i Alone = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi32(Links, Own), _mm_cmplt_epi32(Links, _mm_setzero_si128())),
-          _mm_cmpgt_epi32(Links, _mm_set1_epi32(Min(NumRingLinks, NumVertices) - 1)));
-      if ((BurningLanes & ~_mm_movemask_ps(_mm_castsi128_ps(Alone))) != 0) {
-        for (INT Lane = 0; Lane < 4; ++Lane) Update(Updated + Lane);
-        continue;
-      }
-      const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
-                                          _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
-      __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
-      if (bBurnsDown) {
-        // Min(1, x) takes 1 when 1 <= x; burnt out, the heat goes.
-        const __m128 Sum = _mm_add_ps(Burnt, BurnSteps);
-        const __m128 OneFirst = _mm_cmple_ps(One, Sum);
-        NewBurnt = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Sum));
-        NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
-      }
-      // The unlit keep their values; each vertex's heat and burnt go back as one pair.
-      NewHeat = _mm_or_ps(_mm_and_ps(Burning, NewHeat), _mm_andnot_ps(Burning, Heat));
-      NewBurnt = _mm_or_ps(_mm_and_ps(Burning, NewBurnt), _mm_andnot_ps(Burning, Burnt));
-      const __m128 Low = _mm_unpacklo_ps(NewHeat, NewBurnt), High = _mm_unpackhi_ps(NewHeat, NewBurnt);
-      _mm_storel_pi(reinterpret_cast<__m64*>(Words), Low);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 3), Low);
-      _mm_storel_pi(reinterpret_cast<__m64*>(Words + 6), High);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 9), High);
-    }
-  }
-#endif
-  for (INT Vertex = Updated; Vertex < NumVertices; ++Vertex) Update(Vertex);
   // Four vertices at a time: (1 - burnt) * Min(1, heat / full), and the colour 0 when burnt out,
   // else the grey of 255 - 255 * burnt held to a byte (NaN 0). The last few vertices and those
   // painted again go through the same four lanes, so that every value is made the same way.
@@ -279,15 +237,12 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
 #if defined(__SSE2__)
   auto PaintFour = [Full](__m128 Heat, __m128 Burnt, FLOAT* _OutIntensity, DWORD* _OutColours) {
     const __m128 One = _mm_set1_ps(1.f), Byte = _mm_set1_ps(255.f);
-    // Min(1, x) takes 1 when 1 <= x, else x (a NaN included).
-    const __m128 Ratio = _mm_div_ps(Heat, _mm_set1_ps(Full));
-    const __m128 OneFirst = _mm_cmple_ps(One, Ratio);
-    const __m128 Held = _mm_or_ps(_mm_and_ps(OneFirst, One), _mm_andnot_ps(OneFirst, Ratio));
+    // Min(1, x) takes 1 when 1 <= x, else x (a NaN included): the processor's minimum with x second.
+    const __m128 Held = _mm_min_ps(One, _mm_div_ps(Heat, _mm_set1_ps(Full)));
     _mm_storeu_ps(_OutIntensity, _mm_mul_ps(_mm_sub_ps(One, Burnt), Held));
     // Above 0 and below 255 the value, 255 from there, else 0; then truncated.
     const __m128 Grey = _mm_sub_ps(Byte, _mm_mul_ps(Burnt, Byte));
-    const __m128 Below = _mm_cmplt_ps(Grey, Byte);
-    const __m128 Capped = _mm_or_ps(_mm_and_ps(Below, Grey), _mm_andnot_ps(Below, Byte));
+    const __m128 Capped = _mm_min_ps(Grey, Byte);
     __m128i Bytes = _mm_cvttps_epi32(_mm_and_ps(_mm_cmpgt_ps(Grey, _mm_setzero_ps()), Capped));
     Bytes = _mm_or_si128(Bytes, _mm_slli_epi32(Bytes, 8));
     Bytes = _mm_or_si128(Bytes, _mm_slli_epi32(Bytes, 16));
@@ -318,7 +273,79 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
 #endif
   static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
   INT BurntOut = 0;
-  INT Vertex = 0;
+#if defined(__SSE2__)
+  // The four heated bytes as one word: lane n is byte n.
+  auto StoreHeated = [Heated](__m128 _Heat, INT _Vertex) {
+    static constexpr DWORD LaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
+                                            0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
+                                            0x01010000, 0x01010001, 0x01010100, 0x01010101};
+    const DWORD Lanes = LaneBytes[_mm_movemask_ps(_mm_cmpneq_ps(_Heat, _mm_setzero_ps()))];
+    std::memcpy(Heated + _Vertex, &Lanes, sizeof(Lanes));
+  };
+#endif
+  INT Updated = 0;
+#if defined(__SSE2__)
+  // Four at a time where no burning one of the four has a ring of others: then none lights
+  // another, and each only burns on by itself; and painted at once, from the registers. A ring
+  // that lights a vertex already painted puts it on the list of those lit behind.
+  if (_Pass.bPropagate) {
+    const __m128 Zero = _mm_setzero_ps(), One = _mm_set1_ps(1.f), HeatSteps = _mm_set1_ps(HeatStep),
+                 BurnSteps = _mm_set1_ps(BurnStep);
+    const INT Grouped = Min(NumVertices, NumRingLinks) & ~3;
+    for (; Updated < Grouped; Updated += 4) {
+      FLOAT* Words = reinterpret_cast<FLOAT*>(States + Updated);
+      // Four states are three registers: h0 b0 t0 h1 | b1 t1 h2 b2 | t2 h3 b3 t3.
+      __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
+      __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                                   _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+      __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                                    _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+      // Not 0 (a NaN included), as the one-by-one test.
+      const __m128 Burning = _mm_cmpneq_ps(Heat, Zero);
+      const INT BurningLanes = _mm_movemask_ps(Burning);
+      if (BurningLanes != 0) {
+        bSomethingBurns = TRUE;
+        const __m128i Links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RingLinks + Updated));
+        const __m128i Own = _mm_add_epi32(_mm_set1_epi32(Updated), _mm_setr_epi32(0, 1, 2, 3));
+        // Its own vertex, or outside the vertices (which names its own too).
+        const __m128i Alone = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi32(Links, Own), _mm_cmplt_epi32(Links, _mm_setzero_si128())),
+            _mm_cmpgt_epi32(Links, _mm_set1_epi32(Min(NumRingLinks, NumVertices) - 1)));
+        if ((BurningLanes & ~_mm_movemask_ps(_mm_castsi128_ps(Alone))) != 0) {
+          for (INT Lane = 0; Lane < 4; ++Lane) Update(Updated + Lane);
+          First = _mm_loadu_ps(Words);
+          Second = _mm_loadu_ps(Words + 4);
+          Third = _mm_loadu_ps(Words + 8);
+          Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                                _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+          Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                                 _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+        } else {
+          __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
+          if (bBurnsDown) {
+            // Min(1, x): the smaller of the two with x where 1 is not smaller (equal or a NaN), as
+            // the processor's minimum takes its second operand. Burnt out, the heat goes.
+            NewBurnt = _mm_min_ps(One, _mm_add_ps(Burnt, BurnSteps));
+            NewHeat = _mm_andnot_ps(_mm_cmpge_ps(NewBurnt, One), NewHeat);
+          }
+          // The unlit keep their values; each vertex's heat and burnt go back as one pair.
+          Heat = _mm_or_ps(_mm_and_ps(Burning, NewHeat), _mm_andnot_ps(Burning, Heat));
+          Burnt = _mm_or_ps(_mm_and_ps(Burning, NewBurnt), _mm_andnot_ps(Burning, Burnt));
+          const __m128 Low = _mm_unpacklo_ps(Heat, Burnt), High = _mm_unpackhi_ps(Heat, Burnt);
+          _mm_storel_pi(reinterpret_cast<__m64*>(Words), Low);
+          _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 3), Low);
+          _mm_storel_pi(reinterpret_cast<__m64*>(Words + 6), High);
+          _mm_storeh_pi(reinterpret_cast<__m64*>(Words + 9), High);
+        }
+      }
+      BurntOut += PaintFour(Heat, Burnt, Intensity + Updated, reinterpret_cast<DWORD*>(Colours + Updated));
+      StoreHeated(Heat, Updated);
+    }
+  }
+#endif
+  for (INT Vertex = Updated; Vertex < NumVertices; ++Vertex) Update(Vertex);
+  // The vertices after the four-at-a-time pass: updated one by one above, painted here.
+  INT Vertex = Updated;
 #if defined(__SSE2__)
   static_assert(sizeof(FGloamFireVertexState) == 3 * sizeof(FLOAT), "heat, burnt, threshold");
   for (; Vertex + 4 <= NumVertices; Vertex += 4) {
@@ -330,12 +357,14 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
                                         _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
     BurntOut += PaintFour(Heat, Burnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
+    StoreHeated(Heat, Vertex);
   }
 #else
   for (; Vertex + 4 <= NumVertices; Vertex += 4) {
     const FGloamFireVertexState* Four = States + Vertex;
     BurntOut += PaintLanes(Four[0].mHeat, Four[1].mHeat, Four[2].mHeat, Four[3].mHeat, Four[0].mBurnt, Four[1].mBurnt,
                            Four[2].mBurnt, Four[3].mBurnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
+    for (INT Lane = 0; Lane < 4; ++Lane) Heated[Vertex + Lane] = Four[Lane].mHeat != 0.f ? 1 : 0;
   }
 #endif
   FLOAT FourIntensity[4];
@@ -363,22 +392,16 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
       RestHeat[Lane] = States[Vertex + Lane].mHeat;
     }
     BurntOut += PaintSome(Rest, RestHeat, Count);
+    for (INT Lane = 0; Lane < Count; ++Lane) Heated[Vertex + Lane] = RestHeat[Lane] != 0.f ? 1 : 0;
   }
-  // Lighting does not change burnt: the count stays.
+  // Lighting does not change burnt: the count stays. They are heated now.
   for (INT Index = 0; Index < NumLitBehind; ++Index) {
     const FLitBehind& Lit = LitBehind[Index];
     PaintSome(&Lit.Vertex, &Lit.Heat, 1);
+    Heated[Lit.Vertex] = 1;
   }
   _OutBurntOut = BurntOut;
   return bSomethingBurns;
-}
-
-// Whether a heat is not zero, from its bits (either zero has none but the sign; a NaN is not zero
-// either way): cheaper than a float comparison, which must also tell NaNs apart.
-INT IsHeated(const FGloamFireVertexState& _State) {
-  DWORD Bits;
-  std::memcpy(&Bits, &_State.mHeat, sizeof(Bits));
-  return (Bits << 1) != 0;
 }
 
 struct FTriangleSums {
@@ -392,15 +415,20 @@ struct FTriangleSums {
 // the edge between them; and each triangle's weight (how much of the fire it holds, from the
 // intensities of the vertex pass, which spreading does not change) with their sums. One pass, so
 // that the triangle records are read once; a function of its own, so that the sums stay in
-// registers through the loop. _OutLit gets each triangle's burning corners as the pass leaves it:
-// the last word for every triangle from the last one that lit a vertex on.
+// registers through the loop. _Heated (one byte a vertex, 1 while its heat is not 0) follows the
+// vertices it lights. _OutLit gets each triangle's burning corners as the pass leaves it (the
+// last word for every triangle from the last one that lit a vertex on), plus LIT_Reported when
+// the manager has been told it burns.
+enum : BYTE { LIT_Corners = 0x3, LIT_Reported = 0x4 };
 FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indices, const FStaticMeshFireTriangle* _Records,
-                                           const FLOAT* _Intensity, FGloamFireVertexState* _States, FLOAT _Elapsed,
-                                           FLOAT* _Weights, BYTE* _OutLit) {
-  auto SpreadTo = [_States, _Elapsed](INT _Vertex) {
+                                           const FLOAT* _CentroidsAndAreas, const FGloamFireCell* _Cells, const FLOAT* _Intensity,
+                                           FGloamFireVertexState* _States, BYTE* _Heated, FLOAT _Elapsed, FLOAT* _Weights,
+                                           BYTE* _OutLit) {
+  auto SpreadTo = [_States, _Heated, _Elapsed](INT _Vertex) {
     FGloamFireVertexState& State = _States[_Vertex];
     if (State.mHeat == 0.f && _Elapsed >= State.mThreshold) {
       State.mHeat = UGloamFirePropagationComponent::IgnitionHeat;
+      _Heated[_Vertex] = 1;
       return 1;
     }
     return 0;
@@ -424,30 +452,48 @@ FORCENOINLINE FTriangleSums SpreadAndWeigh(INT _NumTriangles, const INT* _Indice
     return Lit;
   };
   INT LastLit = -1;
-  FLOAT Total = 0.f, CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+  FLOAT Total = 0.f;
+#if defined(__SSE2__)
+  // The three centroid sums side by side (the fourth lane gathers areas and is never read): the
+  // same products and additions, in the same order, each in its lane.
+  __m128 Centroids = _mm_setzero_ps();
+#else
+  FLOAT CentroidX = 0.f, CentroidY = 0.f, CentroidZ = 0.f;
+#endif
   for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle) {
     const INT A = _Indices[Triangle * 3 + 0], B = _Indices[Triangle * 3 + 1], C = _Indices[Triangle * 3 + 2];
-    const FStaticMeshFireTriangle& Record = _Records[Triangle];
+    const FLOAT* const Weighing = _CentroidsAndAreas + 4 * Triangle;
     // Only a triangle with both burning and unlit corners can spread: a corner lights only an
     // unlit one, and a lit one stays lit. Most triangles of a fire are all one or the other.
-    INT Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
-    if (Lit != 0 && Lit != 3 && SpreadAcross(A, B, C, Record) != 0) {
+    INT Lit = _Heated[A] + _Heated[B] + _Heated[C];
+    if (Lit != 0 && Lit != 3 && SpreadAcross(A, B, C, _Records[Triangle]) != 0) {
       LastLit = Triangle;
-      Lit = IsHeated(_States[A]) + IsHeated(_States[B]) + IsHeated(_States[C]);
+      Lit = _Heated[A] + _Heated[B] + _Heated[C];
     }
-    _OutLit[Triangle] = (BYTE)Lit;
+    _OutLit[Triangle] = (BYTE)(Lit | ((_Cells[Triangle].mFlags & FIRECELL_ReportedBurning) ? LIT_Reported : 0));
     const FLOAT Average = (_Intensity[A] + _Intensity[B] + _Intensity[C]) * 0.33333334f;
-    FLOAT Weight = Average * Record.Area;
-    if (Weight < MinWeight) Weight = 0.f;
-    _Weights[Triangle] = Weight;
-    if (Weight != 0.f) {
+    const FLOAT Weight = Average * Weighing[3];
+    // Kept from the smallest weight up (a NaN too), which is never 0: then it counts.
+    const UBOOL bKept = !(Weight < MinWeight);
+    _Weights[Triangle] = bKept ? Weight : 0.f;
+    if (bKept) {
       Total += Weight;
-      CentroidX += Record.Centroid.X * Weight;
-      CentroidY += Record.Centroid.Y * Weight;
-      CentroidZ += Record.Centroid.Z * Weight;
+#if defined(__SSE2__)
+      Centroids = _mm_add_ps(Centroids, _mm_mul_ps(_mm_loadu_ps(Weighing), _mm_set1_ps(Weight)));
+#else
+      CentroidX += Weighing[0] * Weight;
+      CentroidY += Weighing[1] * Weight;
+      CentroidZ += Weighing[2] * Weight;
+#endif
     }
   }
+#if defined(__SSE2__)
+  FLOAT Sums[4];
+  _mm_storeu_ps(Sums, Centroids);
+  return FTriangleSums{Total, Sums[0], Sums[1], Sums[2], LastLit};
+#else
   return FTriangleSums{Total, CentroidX, CentroidY, CentroidZ, LastLit};
+#endif
 }
 
 // The areas added up one by one in triangle order: one long chain of additions, which the tick
@@ -459,13 +505,28 @@ FLOAT SumAreas(const FStaticMeshFireTriangle* _Records, INT _NumTriangles) {
 }
 }  // namespace
 
-FLOAT UGloamFirePropagationComponent::GetAreaSum(const UStaticMesh* _Mesh, INT _NumTriangles) {
-  // The editor rebuilds fire data in place: there it is added up every time.
-  if (GIsEditor || _Mesh != mAreaSumMesh || _NumTriangles != mAreaSumTriangles) {
-    mAreaSum = SumAreas(_Mesh->FireTriangles.GetData(), _NumTriangles);
-    mAreaSumMesh = GIsEditor ? nullptr : _Mesh;
-    mAreaSumTriangles = _NumTriangles;
+FLOAT UGloamFirePropagationComponent::GetWeighing(const UStaticMesh* _Mesh, INT _NumTriangles,
+                                                  const FLOAT*& _OutCentroidsAndAreas) {
+  // The editor rebuilds fire data in place: there it is made every time.
+  if (GIsEditor || _Mesh != mWeighingMesh || _NumTriangles != mWeighingTriangles) {
+    const FStaticMeshFireTriangle* Records = _Mesh->FireTriangles.GetData();
+    mAreaSum = SumAreas(Records, _NumTriangles);
+    if (mCentroidsAndAreas.Num() != 4 * _NumTriangles) {
+      mCentroidsAndAreas.Empty();
+      mCentroidsAndAreas.AddZeroed(4 * _NumTriangles);
+    }
+    FLOAT* Out = mCentroidsAndAreas.GetData();
+    for (INT Triangle = 0; Triangle < _NumTriangles; ++Triangle, Out += 4) {
+      const FStaticMeshFireTriangle& Record = Records[Triangle];
+      Out[0] = Record.Centroid.X;
+      Out[1] = Record.Centroid.Y;
+      Out[2] = Record.Centroid.Z;
+      Out[3] = Record.Area;
+    }
+    mWeighingMesh = GIsEditor ? nullptr : _Mesh;
+    mWeighingTriangles = _NumTriangles;
   }
+  _OutCentroidsAndAreas = mCentroidsAndAreas.GetData();
   return mAreaSum;
 }
 
@@ -493,7 +554,7 @@ void UGloamFirePropagationComponent::BindComponents() {
   mParticleSystemComponent = nullptr;
   mAudioComponent = nullptr;
   // Fire data may have been built since: the next tick adds the areas up again.
-  mAreaSumMesh = nullptr;
+  mWeighingMesh = nullptr;
   if (!FireOwner || !FireOwner->Components.ContainsItem(this)) return;
   for (UActorComponent* Component : FireOwner->Components) {
     if (!Component || Component == this) continue;
@@ -840,6 +901,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   FLOAT* Intensity = GMainThreadMemStack.New<FLOAT>(Max(NumVertices, 1));
   FLOAT* Weights = GMainThreadMemStack.New<FLOAT>(Max(NumTriangles, 1));
   FColor* Colours = GMainThreadMemStack.New<FColor>(Max(NumVertices, 1));
+  BYTE* Heated = GMainThreadMemStack.New<BYTE>(Max(NumVertices, 1));
 
   // The passes below walk the arrays through plain pointers: they run over every vertex and
   // triangle of a burning mesh each frame.
@@ -866,15 +928,19 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   Pass.bDiagnostics = mbOutputIgnition;
   Pass.Intensity = Intensity;
   Pass.Colours = Colours;
+  Pass.Heated = Heated;
   INT BurntOut = 0;
   const UBOOL bSomethingBurns = Pass.bDiagnostics ? BurnVertices(Pass, BurntOut) : BurnAndPaintVertices(Pass, BurntOut);
 
   // Edges and weights.
   const UBOOL bReport = AGloamGameInfo::GetCurrent() != nullptr;
   BYTE* LitCorners = GMainThreadMemStack.New<BYTE>(Max(NumTriangles, 1));
-  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, Intensity, States, Elapsed, Weights, LitCorners);
+  const FLOAT* CentroidsAndAreas = nullptr;
+  const FLOAT AreaSum = GetWeighing(Mesh, NumTriangles, CentroidsAndAreas);
+  const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, CentroidsAndAreas, mCells.GetData(), Intensity,
+                                            States, Heated, Elapsed,
+                                             Weights, LitCorners);
   const FLOAT Total = Sums.Total;
-  const FLOAT AreaSum = GetAreaSum(Mesh, NumTriangles);
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
 
   // The manager hears of triangles that start and stop burning whole (once every edge has spread).
@@ -882,13 +948,13 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   // lit vertex stays so); before the last triangle that lit a vertex the others count again.
   if (bReport) {
     FGloamFireCell* Cells = mCells.GetData();
-    for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
-      INT Burning = LitCorners[Triangle];
-      if (Burning != 3 && Triangle < Sums.LastLit) {
-        const INT A = Indices[Triangle * 3 + 0], B = Indices[Triangle * 3 + 1], C = Indices[Triangle * 3 + 2];
-        Burning = IsHeated(States[A]) + IsHeated(States[B]) + IsHeated(States[C]);
+    auto Report = [&](INT _Triangle) {
+      INT Burning = LitCorners[_Triangle] & LIT_Corners;
+      if (Burning != 3 && _Triangle < Sums.LastLit) {
+        const INT A = Indices[_Triangle * 3 + 0], B = Indices[_Triangle * 3 + 1], C = Indices[_Triangle * 3 + 2];
+        Burning = Heated[A] + Heated[B] + Heated[C];
       }
-      FGloamFireCell& Cell = Cells[Triangle];
+      FGloamFireCell& Cell = Cells[_Triangle];
       if (!(Cell.mFlags & FIRECELL_ReportedBurning)) {
         if (Burning == 3) {
           QueueFireChange(Cell, 1);
@@ -898,7 +964,28 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
         QueueFireChange(Cell, -1);
         Cell.mFlags &= ~FIRECELL_ReportedBurning;
       }
+    };
+    // Only some triangles have news: one burning whole and not reported, or reported and burning
+    // at no corner (before the last triangle that lit a vertex, any that may have been lit since,
+    // that is any but a reported one with a burning corner). The rest are passed over sixteen at
+    // a time. In triangle order either way.
+    const INT Recount = Min(Sums.LastLit, NumTriangles);
+    INT Triangle = 0;
+#if defined(__SSE2__)
+    const __m128i Three = _mm_set1_epi8(3), Four = _mm_set1_epi8(4);
+    for (; Triangle + 16 <= NumTriangles; Triangle += 16) {
+      const __m128i Codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LitCorners + Triangle));
+      const __m128i Whole = _mm_or_si128(_mm_cmpeq_epi8(Codes, Three), _mm_cmpeq_epi8(Codes, Four));
+      // At most 4: not reported, or reported with no corner burning (takes in the whole ones).
+      const __m128i Open = _mm_cmpeq_epi8(_mm_min_epu8(Codes, Four), Codes);
+      DWORD News = (DWORD)_mm_movemask_epi8(Triangle < Recount ? Open : Whole);
+      while (News != 0) {
+        Report(Triangle + __builtin_ctz(News));
+        News &= News - 1;
+      }
     }
+#endif
+    for (; Triangle < NumTriangles; ++Triangle) Report(Triangle);
   }
 
   FLOAT Flicker = 1.f;

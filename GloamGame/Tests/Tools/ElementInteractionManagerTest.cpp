@@ -381,6 +381,33 @@ TEST_F(ElementInteractionManagerTest, AFramesBatchMergesInGridOrderKeepingQueueO
   }
 }
 
+// The queue keeps the box of the cells it was given; a record moved in the array behind its back
+// (as a test or a tool may) lies outside it, and the batch still merges in grid order.
+TEST_F(ElementInteractionManagerTest, ARecordMovedOutsideTheQueuedCellsStillMergesInGridOrder) {
+  auto At = [](INT _N) { return FGloamElementCellCoords{_N % 5 - 2, (_N / 5) % 4 - 2, 0}; };
+  const FGloamElementCellCoords Far{-40, 40, -9};
+  for (INT Record = 0; Record < 100; ++Record) EXPECT_TRUE(Grid->QueueChange(One(At(Record % 20)), Counter(3, 1)));
+  ASSERT_EQ(Grid->mPendingChanges.Num(), 100);
+  Grid->mPendingChanges[7].I = Far.I;
+  Grid->mPendingChanges[7].J = Far.J;
+  Grid->mPendingChanges[7].K = Far.K;
+  Grid->Tick(0.f);
+  ASSERT_EQ(Grid->mCells.Num(), 21);
+  for (INT Index = 1; Index < Grid->mCells.Num(); ++Index) {
+    const FGloamElementCell& A = Grid->mCells[Index - 1];
+    const FGloamElementCell& B = Grid->mCells[Index];
+    ASSERT_TRUE(A.I < B.I || (A.I == B.I && (A.J < B.J || (A.J == B.J && A.K < B.K)))) << Index;
+  }
+  for (INT N = 0; N < 20; ++N) {
+    const FGloamElementCell* Cell = Grid->FindCell(At(N));
+    ASSERT_TRUE(Cell) << N;
+    EXPECT_EQ(Cell->Counters[3], N == 7 ? 4 : 5) << N;
+  }
+  const FGloamElementCell* Moved = Grid->FindCell(Far);
+  ASSERT_TRUE(Moved);
+  EXPECT_EQ(Moved->Counters[3], 1);
+}
+
 // == Element settings ================================================================================
 
 TEST_F(ElementInteractionManagerTest, TheSettingsEntryFollowsTheElementOrder) {
