@@ -211,6 +211,17 @@ FLOAT UGAIVS_PieBase::FindAngularLimit(FLOAT _HalfAngle) {
   return FromOrderedKey(High);
 }
 
+namespace {
+
+// Out of the test's way: it runs once per opening.
+[[gnu::noinline, gnu::cold]] QWORD StoreAngularLimit(std::atomic_ref<QWORD> _Cached, FLOAT _HalfAngle) {
+  const QWORD Limit = ((QWORD)FloatBits(_HalfAngle) << 32) | FloatBits(UGAIVS_PieBase::FindAngularLimit(_HalfAngle));
+  _Cached.store(Limit, std::memory_order_relaxed);
+  return Limit;
+}
+
+}  // namespace
+
 UBOOL UGAIVS_PieBase::PassesAngularTest(const FVector& _Local) const {
   const FLOAT RadiusSquared = _Local.X * _Local.X + _Local.Y * _Local.Y;
   FLOAT ForwardX = _Local.X;
@@ -219,10 +230,7 @@ UBOOL UGAIVS_PieBase::PassesAngularTest(const FVector& _Local) const {
   const FLOAT HalfAngle = mOpeningAngle * 0.5f;
   std::atomic_ref<QWORD> Cached(mAngularLimit);
   QWORD Limit = Cached.load(std::memory_order_relaxed);
-  if ((DWORD)(Limit >> 32) != FloatBits(HalfAngle)) {
-    Limit = ((QWORD)FloatBits(HalfAngle) << 32) | FloatBits(FindAngularLimit(HalfAngle));
-    Cached.store(Limit, std::memory_order_relaxed);
-  }
+  if ((DWORD)(Limit >> 32) != FloatBits(HalfAngle)) [[unlikely]] Limit = StoreAngularLimit(Cached, HalfAngle);
   const DWORD LimitBits = (DWORD)Limit;
   FLOAT Least;
   std::memcpy(&Least, &LimitBits, sizeof(Least));
