@@ -21,6 +21,7 @@
 #include "GloamSeqEvt_NPCEvents.h"
 #include "GloamSurfaceTypes.h"
 #include "Sensors/GloamAISensor.h"
+#include "UnAnimBlackboard.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnDistributions.h"
@@ -188,8 +189,12 @@ UBOOL AGloamCritterBase::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
   if (!Manager || !(Manager->mStateFlags & AISTATE_CritterNervousHeld)) mNervousTrigger->Tick(_DeltaSeconds);
   mFearTrigger->Tick(_DeltaSeconds);
   if (mStateMachine) mStateMachine->Update(_DeltaSeconds);
-  static const FName StanceName(TEXT("CritterStance"));
-  if (mMesh) mMesh->SetAnimVariableInt(StanceName, GetStanceForState(GetCritterState()));
+  // The write SetAnimVariableInt makes, with the name's key (which never changes) looked up once.
+  static const DWORD StanceKey = GetAnimInputKey(FName(TEXT("CritterStance")));
+  if (mMesh) {
+    const INT Stance = GetStanceForState(GetCritterState());
+    mMesh->AnimTree.GetInputs().Write(StanceKey, &Stance, sizeof(Stance));
+  }
   return TRUE;
 }
 

@@ -576,7 +576,7 @@ void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   // is kept up.
   if (!SkeletalMesh && !AnimTree.HasJobsInFlight() && !IKRig && !ZudidStack && ClothBlendRemainingMs == 0 &&
       !FaceFXInstance) {
-    PendingBoneForces.Empty();
+    if (PendingBoneForces.Max() > 0) PendingBoneForces.Empty();
     UpdateCloth();
     return;
   }
