@@ -67,7 +67,7 @@ UBOOL HasChanged(const FPropertyChangedEvent& _Event, const TCHAR* _Name) {
 }
 
 // The position in the shape's frame, through the memo's inverse when the caller keeps one.
-FVector ToShapeSpace(const FMatrix& _Matrix, const FVector& _Offset, FGloamAISensorMemo* _Memo, const FVector& _Position) {
+inline FVector ToShapeSpace(const FMatrix& _Matrix, const FVector& _Offset, FGloamAISensorMemo* _Memo, const FVector& _Position) {
   if (_Memo) return _Memo->ShapeInverse(_Matrix, _Offset).TransformFVector(_Position);
   return InverseShapeFrame(_Matrix, _Offset).TransformFVector(_Position);
 }
