@@ -268,6 +268,16 @@ void AGloamCritterBase::Kill() {
   RequestState(CRITTERSTATE_Dead);
 }
 
+inline const FMatrix& AGloamCritterBase::GetSenseFrame() {
+  // Most critters stand where they were put: the frame is made again only once they move.
+  const FSenseFrameMemo& Memo = mSenseFrameMemo;
+  if (Memo.bValid && Memo.Location == Location && Memo.Rotation == Rotation && Memo.DrawScale == DrawScale &&
+      Memo.DrawScale3D == DrawScale3D) {
+    return Memo.Frame;
+  }
+  return MakeSenseFrame();
+}
+
 void AGloamCritterBase::SenseHero(FLOAT _DeltaSeconds) {
   if (!mPerception || !mPerception->mSensor) return;
   AGloamPawn_Hero* Hero = GetHeroPawn();
@@ -284,13 +294,8 @@ void AGloamCritterBase::SenseHero(FLOAT _DeltaSeconds) {
   mFearTrigger->AddValue(Strength);
 }
 
-const FMatrix& AGloamCritterBase::GetSenseFrame() {
-  // Most critters stand where they were put: the frame is made again only once they move.
+const FMatrix& AGloamCritterBase::MakeSenseFrame() {
   FSenseFrameMemo& Memo = mSenseFrameMemo;
-  if (Memo.bValid && Memo.Location == Location && Memo.Rotation == Rotation && Memo.DrawScale == DrawScale &&
-      Memo.DrawScale3D == DrawScale3D) {
-    return Memo.Frame;
-  }
   Memo.Frame = LocalToWorld();
   Memo.Frame.SetOrigin(Memo.Frame.GetOrigin() + Memo.Frame.GetAxis(2).SafeNormal() * SenseHeight);
   Memo.Location = Location;

@@ -239,9 +239,12 @@ UBOOL UGAIVS_PieBase::PassesAngularTest(const FVector& _Local) const {
 
 UBOOL UGAIVS_Pie::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const {
   if (!_bIgnoreRange) {
-    if (_Local.Z < 0.f || _Local.Z > mHeight) return FALSE;
+    // The four bounds in one test: whether a point is within reach is hard to foresee, and one
+    // branch is missed less often than four.
     const FLOAT RadiusSquared = _Local.X * _Local.X + _Local.Y * _Local.Y;
-    if (RadiusSquared < mMinRadius * mMinRadius || RadiusSquared > mMaxRadius * mMaxRadius) return FALSE;
+    const bool bOutside = (_Local.Z < 0.f) | (_Local.Z > mHeight) | (RadiusSquared < mMinRadius * mMinRadius) |
+                          (RadiusSquared > mMaxRadius * mMaxRadius);
+    if (bOutside) return FALSE;
   }
   return PassesAngularTest(_Local);
 }
