@@ -26,13 +26,6 @@ public:
     return FindShapeInverse(_Matrix, _Offset);
   }
 
-  // Bit for bit: -0 and +0 or two NaNs may invert apart, and only the very same matrix is sure to
-  // give the kept answer.
-  static bool SameBits(const FMatrix& _A, const FMatrix& _B) { return SameWords<sizeof(_A.M) / sizeof(QWORD)>(_A.M, _B.M); }
-  static bool SameBits(const FVector& _A, const FVector& _B) {
-    return SameWords<1>(&_A.X, &_B.X) && SameDword(&_A.Z, &_B.Z);
-  }
-
 private:
   // The matrix every kept inverse came from; another one drops them all.
   FMatrix mKey;
@@ -51,6 +44,15 @@ private:
   // The entry handed out last.
   INT mLastShapeEntry = 0;
 
+  // Bit for bit: -0 and +0 or two NaNs may invert apart, and only the very same matrix is sure to
+  // give the kept answer.
+  static bool SameBits(const FMatrix& _A, const FMatrix& _B) {
+    static_assert(sizeof(_A.M) == 8 * sizeof(QWORD), "a matrix is eight double words");
+    return SameWords<8>(_A.M, _B.M);
+  }
+  static bool SameBits(const FVector& _A, const FVector& _B) {
+    return SameWords<1>(&_A.X, &_B.X) && SameDword(&_A.Z, &_B.Z);
+  }
   bool IsKeyedBy(const FMatrix& _Matrix) const { return mbKeyed && SameBits(mKey, _Matrix); }
   void Rekey(const FMatrix& _Matrix);
   const FMatrix& FindInverse(const FMatrix& _Matrix);
