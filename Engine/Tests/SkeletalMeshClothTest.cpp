@@ -128,4 +128,39 @@ TEST(SkeletalMeshCloth, ClothUnseenForFiveSecondsIsSuspendedUntilDrawnOrKeptSimu
   }
 }
 
+// Without a mesh the component has nothing to animate, but its tick still spends the frame's
+// forces and says whether its cloth would be suspended, as it does with one.
+TEST(SkeletalMeshCloth, AComponentWithoutAMeshStillSpendsItsForcesAndTellsWhetherClothIsSuspended) {
+  struct FCase {
+    const char* Name;
+    UBOOL bKeepSimulating;
+    FLOAT DrawnAt;
+    FLOAT Now;
+    UBOOL bWantSuspended;
+  } const Cases[] = {
+      {"unseen for over 5 s", FALSE, 0.f, 6.f, TRUE},
+      {"drawn 5 s ago", FALSE, 1.f, 6.f, FALSE},
+      {"unseen again", FALSE, 1.f, 12.f, TRUE},
+      {"kept simulating", TRUE, 1.f, 12.f, FALSE},
+  };
+  FTestLevelBuilder Level;
+  ASkeletalMeshActor* Actor = Level.Spawn<ASkeletalMeshActor>(FVector());
+  ASSERT_NE(Actor, nullptr);
+  USkeletalMeshComponent* Component = Actor->SkeletalMeshComponent;
+  ASSERT_EQ(Component->SkeletalMesh, nullptr);
+  ASSERT_TRUE(Component->IsAttached());
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Component->bClothKeepSimulating = Case.bKeepSimulating;
+    Component->LastRenderTime = Case.DrawnAt;
+    Level.GetWorldInfo()->TimeSeconds = Case.Now;
+    // A force left from before the mesh went.
+    Component->PendingBoneForces.AddItem(
+        USkeletalMeshComponent::FBoneForce{FName(TEXT("Root")), FVector(1.f, 0.f, 0.f), FVector()});
+    Component->Tick(0.1f);
+    EXPECT_EQ(Component->bClothSuspended, Case.bWantSuspended);
+    EXPECT_EQ(Component->PendingBoneForces.Num(), 0);
+  }
+}
+
 }  // namespace

@@ -165,6 +165,8 @@ protected:
   static AGloamPawn_Hero* FindHeroBehindHit(const FGloamHitDescription& _Hit);
   // Its sensing frame: its own, raised to its sensing point.
   const FMatrix& GetSenseFrame();
+  // Makes it again for where it stands now.
+  const FMatrix& MakeSenseFrame();
   // The last sensing frame, by the placement it was made for.
   struct FSenseFrameMemo {
     FVector Location;

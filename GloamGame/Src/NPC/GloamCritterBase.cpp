@@ -21,6 +21,7 @@
 #include "GloamSeqEvt_NPCEvents.h"
 #include "GloamSurfaceTypes.h"
 #include "Sensors/GloamAISensor.h"
+#include "UnAnimBlackboard.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnDistributions.h"
@@ -188,8 +189,12 @@ UBOOL AGloamCritterBase::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
   if (!Manager || !(Manager->mStateFlags & AISTATE_CritterNervousHeld)) mNervousTrigger->Tick(_DeltaSeconds);
   mFearTrigger->Tick(_DeltaSeconds);
   if (mStateMachine) mStateMachine->Update(_DeltaSeconds);
-  static const FName StanceName(TEXT("CritterStance"));
-  if (mMesh) mMesh->SetAnimVariableInt(StanceName, GetStanceForState(GetCritterState()));
+  // The write SetAnimVariableInt makes, with the name's key (which never changes) looked up once.
+  static const DWORD StanceKey = GetAnimInputKey(FName(TEXT("CritterStance")));
+  if (mMesh) {
+    const INT Stance = GetStanceForState(GetCritterState());
+    mMesh->AnimTree.GetInputs().Write(StanceKey, &Stance, sizeof(Stance));
+  }
   return TRUE;
 }
 
@@ -263,6 +268,16 @@ void AGloamCritterBase::Kill() {
   RequestState(CRITTERSTATE_Dead);
 }
 
+inline const FMatrix& AGloamCritterBase::GetSenseFrame() {
+  // Most critters stand where they were put: the frame is made again only once they move.
+  const FSenseFrameMemo& Memo = mSenseFrameMemo;
+  if (Memo.bValid && Memo.Location == Location && Memo.Rotation == Rotation && Memo.DrawScale == DrawScale &&
+      Memo.DrawScale3D == DrawScale3D) {
+    return Memo.Frame;
+  }
+  return MakeSenseFrame();
+}
+
 void AGloamCritterBase::SenseHero(FLOAT _DeltaSeconds) {
   if (!mPerception || !mPerception->mSensor) return;
   AGloamPawn_Hero* Hero = GetHeroPawn();
@@ -279,13 +294,8 @@ void AGloamCritterBase::SenseHero(FLOAT _DeltaSeconds) {
   mFearTrigger->AddValue(Strength);
 }
 
-const FMatrix& AGloamCritterBase::GetSenseFrame() {
-  // Most critters stand where they were put: the frame is made again only once they move.
+const FMatrix& AGloamCritterBase::MakeSenseFrame() {
   FSenseFrameMemo& Memo = mSenseFrameMemo;
-  if (Memo.bValid && Memo.Location == Location && Memo.Rotation == Rotation && Memo.DrawScale == DrawScale &&
-      Memo.DrawScale3D == DrawScale3D) {
-    return Memo.Frame;
-  }
   Memo.Frame = LocalToWorld();
   Memo.Frame.SetOrigin(Memo.Frame.GetOrigin() + Memo.Frame.GetAxis(2).SafeNormal() * SenseHeight);
   Memo.Location = Location;

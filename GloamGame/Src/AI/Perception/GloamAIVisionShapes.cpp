@@ -67,7 +67,7 @@ UBOOL HasChanged(const FPropertyChangedEvent& _Event, const TCHAR* _Name) {
 }
 
 // The position in the shape's frame, through the memo's inverse when the caller keeps one.
-FVector ToShapeSpace(const FMatrix& _Matrix, const FVector& _Offset, FGloamAISensorMemo* _Memo, const FVector& _Position) {
+inline FVector ToShapeSpace(const FMatrix& _Matrix, const FVector& _Offset, FGloamAISensorMemo* _Memo, const FVector& _Position) {
   if (_Memo) return _Memo->ShapeInverse(_Matrix, _Offset).TransformFVector(_Position);
   return InverseShapeFrame(_Matrix, _Offset).TransformFVector(_Position);
 }
@@ -211,6 +211,17 @@ FLOAT UGAIVS_PieBase::FindAngularLimit(FLOAT _HalfAngle) {
   return FromOrderedKey(High);
 }
 
+namespace {
+
+// Out of the test's way: it runs once per opening.
+[[gnu::noinline, gnu::cold]] QWORD StoreAngularLimit(std::atomic_ref<QWORD> _Cached, FLOAT _HalfAngle) {
+  const QWORD Limit = ((QWORD)FloatBits(_HalfAngle) << 32) | FloatBits(UGAIVS_PieBase::FindAngularLimit(_HalfAngle));
+  _Cached.store(Limit, std::memory_order_relaxed);
+  return Limit;
+}
+
+}  // namespace
+
 UBOOL UGAIVS_PieBase::PassesAngularTest(const FVector& _Local) const {
   const FLOAT RadiusSquared = _Local.X * _Local.X + _Local.Y * _Local.Y;
   FLOAT ForwardX = _Local.X;
@@ -219,10 +230,7 @@ UBOOL UGAIVS_PieBase::PassesAngularTest(const FVector& _Local) const {
   const FLOAT HalfAngle = mOpeningAngle * 0.5f;
   std::atomic_ref<QWORD> Cached(mAngularLimit);
   QWORD Limit = Cached.load(std::memory_order_relaxed);
-  if ((DWORD)(Limit >> 32) != FloatBits(HalfAngle)) {
-    Limit = ((QWORD)FloatBits(HalfAngle) << 32) | FloatBits(FindAngularLimit(HalfAngle));
-    Cached.store(Limit, std::memory_order_relaxed);
-  }
+  if ((DWORD)(Limit >> 32) != FloatBits(HalfAngle)) [[unlikely]] Limit = StoreAngularLimit(Cached, HalfAngle);
   const DWORD LimitBits = (DWORD)Limit;
   FLOAT Least;
   std::memcpy(&Least, &LimitBits, sizeof(Least));
@@ -231,9 +239,12 @@ UBOOL UGAIVS_PieBase::PassesAngularTest(const FVector& _Local) const {
 
 UBOOL UGAIVS_Pie::IsInside(const FVector& _Local, UBOOL _bIgnoreRange) const {
   if (!_bIgnoreRange) {
-    if (_Local.Z < 0.f || _Local.Z > mHeight) return FALSE;
+    // The four bounds in one test: whether a point is within reach is hard to foresee, and one
+    // branch is missed less often than four.
     const FLOAT RadiusSquared = _Local.X * _Local.X + _Local.Y * _Local.Y;
-    if (RadiusSquared < mMinRadius * mMinRadius || RadiusSquared > mMaxRadius * mMaxRadius) return FALSE;
+    const bool bOutside = (_Local.Z < 0.f) | (_Local.Z > mHeight) | (RadiusSquared < mMinRadius * mMinRadius) |
+                          (RadiusSquared > mMaxRadius * mMaxRadius);
+    if (bOutside) return FALSE;
   }
   return PassesAngularTest(_Local);
 }

@@ -84,29 +84,6 @@ void AddSensedActor(AActor* _Actor, const FVector& _Point, FLOAT _Value, FGloamA
 // ----------------------------------------------------------------------------------------------
 // Memo of inverses.
 
-namespace {
-// Bit for bit: -0 and +0 or two NaNs may invert apart, and only the very same matrix is sure to
-// give the kept answer.
-template <INT N> inline bool SameBits(const FLOAT (&_A)[N], const FLOAT (&_B)[N]) {
-  DWORD Differ = 0;
-  for (INT Index = 0; Index < N; ++Index) {
-    DWORD A, B;
-    std::memcpy(&A, &_A[Index], sizeof(A));
-    std::memcpy(&B, &_B[Index], sizeof(B));
-    Differ |= A ^ B;
-  }
-  return Differ == 0;
-}
-bool SameBits(const FMatrix& _A, const FMatrix& _B) {
-  return SameBits(_A.M[0], _B.M[0]) & SameBits(_A.M[1], _B.M[1]) & SameBits(_A.M[2], _B.M[2]) &
-         SameBits(_A.M[3], _B.M[3]);
-}
-bool SameBits(const FVector& _A, const FVector& _B) {
-  const FLOAT A[3] = {_A.X, _A.Y, _A.Z}, B[3] = {_B.X, _B.Y, _B.Z};
-  return SameBits(A, B);
-}
-}  // namespace
-
 FMatrix InverseShapeFrame(const FMatrix& _Matrix, const FVector& _Offset) {
   FMatrix Frame = _Matrix;
   Frame.SetOrigin(_Matrix.TransformFVector(_Offset));
@@ -114,14 +91,14 @@ FMatrix InverseShapeFrame(const FMatrix& _Matrix, const FVector& _Offset) {
 }
 
 void FGloamAISensorMemo::Rekey(const FMatrix& _Matrix) {
-  if (mbKeyed && SameBits(mKey, _Matrix)) return;
+  if (IsKeyedBy(_Matrix)) return;
   mKey = _Matrix;
   mbKeyed = TRUE;
   mbInverse = FALSE;
   for (FShapeEntry& Entry : mShapeInverses) Entry.bValid = FALSE;
 }
 
-const FMatrix& FGloamAISensorMemo::Inverse(const FMatrix& _Matrix) {
+const FMatrix& FGloamAISensorMemo::FindInverse(const FMatrix& _Matrix) {
   Rekey(_Matrix);
   if (!mbInverse) {
     mInverse = _Matrix.Inverse();
@@ -130,11 +107,16 @@ const FMatrix& FGloamAISensorMemo::Inverse(const FMatrix& _Matrix) {
   return mInverse;
 }
 
-const FMatrix& FGloamAISensorMemo::ShapeInverse(const FMatrix& _Matrix, const FVector& _Offset) {
+const FMatrix& FGloamAISensorMemo::FindShapeInverse(const FMatrix& _Matrix, const FVector& _Offset) {
   Rekey(_Matrix);
-  for (FShapeEntry& Entry : mShapeInverses) {
-    if (Entry.bValid && SameBits(Entry.Offset, _Offset)) return Entry.Value;
+  for (INT Index = 0; Index < NumShapeEntries; ++Index) {
+    FShapeEntry& Entry = mShapeInverses[Index];
+    if (Entry.bValid && SameBits(Entry.Offset, _Offset)) {
+      mLastShapeEntry = Index;
+      return Entry.Value;
+    }
   }
+  mLastShapeEntry = mNextShapeEntry;
   FShapeEntry& Entry = mShapeInverses[mNextShapeEntry];
   mNextShapeEntry = (mNextShapeEntry + 1) % NumShapeEntries;
   Entry.Offset = _Offset;
@@ -181,10 +163,14 @@ FLOAT UGloamAISensor::ComputeSensedValue(AGloamPawn* _Npc, UGloamAISensorConfig*
   const FVector Local = _Memo ? _Memo->Inverse(_Matrix).TransformFVector(_Position) : _Matrix.InverseTransformFVector(_Position);
   const FLOAT Distance = Local.Size();
   const FLOAT Value = _Config->mValueCurve->GetFloatValue(Distance * 0.01f) * _DeltaSeconds;
-  const UGloamAIManager* Manager = GetRunningAIManager();
-  const BYTE Activity = Manager ? Manager->GetActivityCode() : 0;
+  // Most senses (a critter's, a configuration without a table) have no scale to look up: the
+  // activity is read only for a table.
+  auto ActivityCode = [] {
+    const UGloamAIManager* Manager = GetRunningAIManager();
+    return Manager ? Manager->GetActivityCode() : (BYTE)0;
+  };
   FLOAT Scale = 1.f;
-  auto Answers = [&](const UGloamAIReactionRuleSet* _Rules) { return _Rules && _Rules->Lookup(Activity, Scale, Distance); };
+  auto Answers = [&](const UGloamAIReactionRuleSet* _Rules) { return _Rules && _Rules->Lookup(ActivityCode(), Scale, Distance); };
   if (!Answers(_Config->mScaleTable)) {
     if (const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Npc)) {
       if (!Answers(NPC->mContainerManager ? NPC->mContainerManager->GetReactionRules() : nullptr))

@@ -285,6 +285,34 @@ TEST_F(GloamAIVisionShapesTest, AKeptMemoAnswersAsAFreshInversionWhateverChanged
   }
 }
 
+// Asked in turn for more apexes than it keeps, and for matrices that come back, the memo hands
+// each apex's inverse as a fresh one, bit for bit: an answer kept for the apex asked last must not
+// outlive its matrix or the entry it was kept in.
+TEST_F(GloamAIVisionShapesTest, AKeptMemoHandsBackEachApexsOwnInverse) {
+  const FMatrix Standing = FRotationTranslationMatrix(FRotator(0, 8000, 0), FVector(10.f, 20.f, 30.f));
+  const FMatrix Moved = FRotationTranslationMatrix(FRotator(0, 8000, 0), FVector(10.f, 20.f, 31.f));
+  const FVector Apexes[] = {FVector(0.f, 0.f, 0.f),   FVector(-0.f, 0.f, 0.f), FVector(0.f, 0.f, 50.f),
+                            FVector(0.f, 0.f, -60.f), FVector(100.f, 0.f, 0.f), FVector(0.f, 100.f, 0.f)};
+  const struct {
+    const FMatrix* Matrix;
+    INT Apex;
+  } Asks[] = {{&Standing, 0}, {&Standing, 0}, {&Standing, 1}, {&Standing, 0}, {&Moved, 0},    {&Standing, 0},
+              {&Standing, 2}, {&Standing, 3}, {&Standing, 4}, {&Standing, 5}, {&Standing, 0}, {&Standing, 5},
+              {&Standing, 1}, {&Moved, 5},    {&Moved, 5},    {&Standing, 5}};
+  FGloamAISensorMemo Memo;
+  for (INT Index = 0; Index < (INT)(sizeof(Asks) / sizeof(Asks[0])); ++Index) {
+    SCOPED_TRACE(Index);
+    const FMatrix& Matrix = *Asks[Index].Matrix;
+    const FVector& Apex = Apexes[Asks[Index].Apex];
+    const FMatrix Fresh = InverseShapeFrame(Matrix, Apex);
+    EXPECT_EQ(std::memcmp(Memo.ShapeInverse(Matrix, Apex).M, Fresh.M, sizeof(Fresh.M)), 0);
+    if (Index % 3 == 0) {
+      const FMatrix Inverse = Matrix.Inverse();
+      EXPECT_EQ(std::memcmp(Memo.Inverse(Matrix).M, Inverse.M, sizeof(Inverse.M)), 0);
+    }
+  }
+}
+
 TEST_F(GloamAIVisionShapesTest, TheAngularTestAnswersAsTheArcCosineForEveryOpeningAndPoint) {
   // The arc cosine's answer, against which the pies' quicker comparison must never differ.
   auto ByArcCosine = [](const UGAIVS_PieBase* _Pie, const FVector& _Local) {

@@ -436,7 +436,8 @@ public:
   virtual void ClearComponents();
 
   // -- Events -----------------------------------------------------------------------------------
-  UBOOL IsProbing(FName ProbeName) override;
+  // Final: asked of every actor every frame, so the tick calls it directly.
+  UBOOL IsProbing(FName ProbeName) final;
 
   SCRIPT_EVENT(void, Tick, (FLOAT DeltaTime))
   SCRIPT_EVENT(void, Touch, (AActor * Other, UPrimitiveComponent* OtherComp, FVector HitLocation, FVector HitNormal))
@@ -541,6 +542,8 @@ private:
   NOT_REFLECTED DWORD ProbeVersion = 0;
   NOT_REFLECTED QWORD ProbeKnown = 0;
   NOT_REFLECTED QWORD ProbeAnswers = 0;
+  // Looks the event up once and keeps the answer.
+  [[gnu::noinline]] UBOOL LearnProbe(FName ProbeName, QWORD Bit);
 };
 
 // Whether a floor with this normal can be walked on.

@@ -497,6 +497,10 @@ UBOOL AActor::IsProbing(FName ProbeName) {
   }
   const QWORD Bit = 1ull << (Index - NAME_PROBEMIN);
   if (ProbeKnown & Bit) return (ProbeAnswers & Bit) != 0;
+  return LearnProbe(ProbeName, Bit);
+}
+
+UBOOL AActor::LearnProbe(FName ProbeName, QWORD Bit) {
   // In the probe range an event is worth calling only when something implements it.
   UFunction* Function = FindFunction(ProbeName);
   const UBOOL bImplemented = Function && (Function->Func != nullptr || FindScriptHandler(this, Function) != nullptr);

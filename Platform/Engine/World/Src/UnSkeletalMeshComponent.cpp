@@ -572,6 +572,14 @@ void USkeletalMeshComponent::SetIKTarget(INT Limb, const FVector& Target, FLOAT 
 
 void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
+  // A body without a mesh has nothing to animate, simulate or sync: only what others read of it
+  // is kept up.
+  if (!SkeletalMesh && !AnimTree.HasJobsInFlight() && !IKRig && !ZudidStack && ClothBlendRemainingMs == 0 &&
+      !FaceFXInstance) {
+    if (PendingBoneForces.Max() > 0) PendingBoneForces.Empty();
+    UpdateCloth();
+    return;
+  }
   UpdateAnimation(DeltaSeconds);
   TickZudidStack(DeltaSeconds);
   // The frame's bone forces are spent: the bodies here are not simulated, and a force kept past
