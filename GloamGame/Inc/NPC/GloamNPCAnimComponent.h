@@ -109,6 +109,8 @@ public:
     NPCANIMFLAG_MoveStartAnim = 1u << 21,
     NPCANIMFLAG_RunStartNode = 1u << 22,
     NPCANIMFLAG_RunStopNode = 1u << 23,
+    // The move order stands but is not to be followed now.
+    NPCANIMFLAG_MoveOrderSuspended = 1u << 24,
     NPCANIMFLAG_MachineMayRun = 1u << 25,
     // A goto brakes the pawn to a stand.
     NPCANIMFLAG_Braking = 1u << 26,

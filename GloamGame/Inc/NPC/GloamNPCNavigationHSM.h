@@ -222,6 +222,7 @@ protected:
   // Farther than 9 units across or two half heights up or down.
   UBOOL IsGoalFar() const;
   UBOOL IsCustomActionPlaying() const;
+  UBOOL IsMoveOrderSuspended() const;
   FGloamNavAnimContext* mContext;
 };
 

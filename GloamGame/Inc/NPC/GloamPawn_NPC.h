@@ -182,6 +182,7 @@ class AGloamPawn_NPC : public AGloamPawn_NPCInterface,
                        public IGloamSmartObjectInterface,
                        public IGloamPawnActionRequestExecutor,
                        public IGloamHitReactionSystemInterface,
+                       public IGloamBarkListenerInterface,
                        public IGloamBarkRequesterInterface,
                        public IGloamElementProbeListener,
                        public IGloamAIInitializedActorInterface {
@@ -1674,6 +1675,12 @@ public:
   // An override of the type at the pawn carrying a copy of the hit.
   class UGloamAIEventOverride* MakeHitOverride(BYTE _Type, const FGloamHitDescription& _Hit);
 
+  // -- As a bark listener: the NPC follows its barks through its voice; a request that names it
+  // as its listener has nothing more to tell it.
+  void OnBarkRequestStarted(UGloamBarkRequestBase* /*_Request*/) override {}
+  void OnBarkRequestCompleted(UGloamBarkRequestBase* /*_Request*/) override {}
+  void OnBarkRequestCancelled(UGloamBarkRequestBase* /*_Request*/) override {}
+
   // -- As a bark requester (GloamPawn_NPCBarks.cpp) -------------------------------------------------
   UObject* GetBarkRequesterObject() override { return this; }
   UBOOL IsBarkingAllowed() override { return (mNPCFlags & NPCFLAG_BarkingAllowed) != 0; }
@@ -1681,10 +1688,11 @@ public:
   UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
   void StopBark() override;
   UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
-  // Barks play without facial animation here.
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) override { return FALSE; }
-  void StopBarkFaceFX() override {}
-  void StopFaceFXAnim() override {}
+  // The bark's face plays on the NPC's face component (FALSE without one).
+  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* _Request) override;
+  // Only while no idle face runs (mode 0): the idle faces start over and the face stops.
+  void StopBarkFaceFX() override;
+  void StopFaceFXAnim() override;
   // Both false without a voice.
   UBOOL IsBarkPlaying() const;
   // Its queued barks that wait for the speaker: the oldest one plays once its voice is free.
@@ -1813,6 +1821,8 @@ public:
   // The bundle, else the definition's chain (last first) and its own sets; then the current
   // stance's sets; the mesh's current sets when all that is empty.
   virtual void RebuildAnimSets();
+  // Its skinning has just dressed its main mesh in its body (skin part 0).
+  virtual void OnBodyMeshSetUp(USkeletalMeshComponent* /*_Mesh*/) {}
   // In the editor a non-empty preview list wins; otherwise the list is applied and the animation
   // component measures the new locomotion.
   virtual void SetAnimSets(const TArray<UAnimSet*>& _Sets);
@@ -2620,8 +2630,9 @@ public:
   UBOOL OnHitReceived(const FGloamHitDescription& _Hit) override;
   // The NPC's step, then his set-up, whatever it answered.
   UBOOL IsReadyForInitialization() override;
-  // He takes his light from his template.
   void PostBeginPlay() override;
+  // Each body he is dressed in carries a light of his template at its "Crossbow_LightSource".
+  void OnBodyMeshSetUp(USkeletalMeshComponent* _Mesh) override;
   // His light and his hotspot go when he does.
   void PostScriptDestroyed() override;
   void TickSpecial(FLOAT _DeltaSeconds) override;

@@ -202,7 +202,7 @@ UBOOL UGloamPhysicsMeshMoverComponent::ShouldKeepMoving() const {
   // Unseen for longer than the world allows: it rolls on out of sight.
   const UWorld* World = mTarget->GetWorld();
   if (const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr) {
-    if (mTarget->LastRenderTime < Info->TimeSeconds) return FALSE;
+    if (mTarget->LastRenderTime < Info->GetSeenRenderTime()) return FALSE;
   }
   const FBoxSphereBounds& Bounds = mTarget->Bounds;
   for (INT Axis = 0; Axis < 3; ++Axis) {

@@ -111,11 +111,33 @@ void UGloamNPCFaceFXComponent::StopBarkFaceFX() {
   if (!mPlayingBark) return;
   mPlayingBark = nullptr;
   mbAnimPlaying = 0;
+  if (mFaceMesh) mFaceMesh->StopFaceFXAnim();
 }
 
 void UGloamNPCFaceFXComponent::StopFaceFXAnim() {
   mPlayingBark = nullptr;
   mbAnimPlaying = 0;
+  if (mFaceMesh) mFaceMesh->StopFaceFXAnim();
+}
+
+// == The NPC's bark faces ===========================================================================
+
+UBOOL AGloamPawn_NPC::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
+  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_Request) : FALSE;
+}
+
+void AGloamPawn_NPC::StopBarkFaceFX() {
+  if (!mFaceFXComponent || mFaceFXComponent->mPlayMode != UGloamNPCFaceFXComponent::PLAYMODE_None) return;
+  mFaceFXComponent->mPlayMode = UGloamNPCFaceFXComponent::PLAYMODE_Random;
+  mFaceFXComponent->mLastAnimName = NAME_None;
+  mFaceFXComponent->StopBarkFaceFX();
+}
+
+void AGloamPawn_NPC::StopFaceFXAnim() {
+  if (!mFaceFXComponent || mFaceFXComponent->mPlayMode != UGloamNPCFaceFXComponent::PLAYMODE_None) return;
+  mFaceFXComponent->mPlayMode = UGloamNPCFaceFXComponent::PLAYMODE_Random;
+  mFaceFXComponent->mLastAnimName = NAME_None;
+  mFaceFXComponent->StopFaceFXAnim();
 }
 
 // == The NPC's faces ================================================================================

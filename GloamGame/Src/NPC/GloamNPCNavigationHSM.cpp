@@ -6,6 +6,8 @@
 #include "GloamNPCAnimRequests.h"
 #include "GloamPawn_NPC.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <cmath>
 
@@ -31,7 +33,10 @@ void InitNavigationContext(FGloamNavAnimContext& _Context) {
   _Context.mPathMode = 0;
   _Context.mbPlanLocked = _Context.mbHoldPlan = FALSE;
   _Context.mbBlendFlags[0] = _Context.mbBlendFlags[1] = TRUE;
+  // Ground queries go to the level's navigation world, when it has one.
   _Context.mNavWorld = nullptr;
+  const UWorld* World = _Context.mComponent ? _Context.mComponent->GetWorld() : nullptr;
+  if (const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr) _Context.mNavWorld = Info->KynapseWorld;
 }
 
 FGloamNPCNavigationRootState::FGloamNPCNavigationRootState(FGameStateMachine& _Machine, QWORD _Context)
@@ -212,6 +217,13 @@ const FNavAnimEnd GNavAnimEnds[] = {
     {NAVANIM_FillIn, &NPCAnimNotify::FillInAnimEnd},
 };
 
+FName NAME_NavHeadBone() {
+  static const FName Name(TEXT("Bone-Head"));
+  return Name;
+}
+// Above the head bone, where the eyes look from.
+constexpr FLOAT NavLookAtHeightOffset = 0.f;
+
 FVector LookAheadPoint(const AGloamPawn_NPC* _NPC, const FVector& _Towards) {
   FVector Direction(_Towards.X - _NPC->Location.X, _Towards.Y - _NPC->Location.Y, 0.f);
   Direction = Direction.SizeSquared() > 1e-8f ? Direction / Direction.Size() : _NPC->Rotation.Vector();
@@ -314,6 +326,11 @@ UBOOL FGloamNavState::IsCustomActionPlaying() const {
   return Component && (Component->mRequestFlags & UGloamNPCAnimComponent::REQFLAG_ActionPlaying);
 }
 
+UBOOL FGloamNavState::IsMoveOrderSuspended() const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  return Component && (Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_MoveOrderSuspended) != 0;
+}
+
 FGameStateFactory FGloamNavState::Fallback() const {
   if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
   if (!HasMoveOrder() || !IsGoalFar()) return nullptr;
@@ -368,6 +385,8 @@ void FGloamNavIdle::OnEnter() {
   if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mMovementMode = 0;
   if (mContext) mContext->mFoot = 4;
   if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
+  // Standing: no turn carries over into the next start.
+  if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mTreeValues.TurnRate = 0.f;
 }
 void FGloamNavIdle::Update(FLOAT /*_DeltaTime*/) {}
 FGameStateFactory FGloamNavIdle::NextState() {
@@ -375,7 +394,7 @@ FGameStateFactory FGloamNavIdle::NextState() {
   const UGloamNPCAnimComponent* Component = GetComponent();
   const AGloamPawn_NPC* NPC = GetNPC();
   FVector Goal;
-  if (Component && NPC && HasMoveOrder() && IsGoalFar() && GetGoal(Goal)) {
+  if (Component && NPC && HasMoveOrder() && IsGoalFar() && !IsMoveOrderSuspended() && GetGoal(Goal)) {
     if (Component->mFlags & (1u << 5)) return &ConstructGameState<FGloamNavHold>;
     const FVector Delta = Goal - NPC->Location;
     const FLOAT Across = FVector(Delta.X, Delta.Y, 0.f).Size();
@@ -416,7 +435,12 @@ void FGloamNavTurnOnSpot::OnEnter() {
     // Too small to play: over at once.
     mbAnimEnded = TRUE;
   }
-  Component->mLookAtPoint = LookAheadPoint(NPC, Focus);
+  // He looks where he turns to, at the height of his eyes.
+  FVector LookAt = LookAheadPoint(NPC, Focus);
+  if (NPC->Mesh && NPC->Mesh->MatchRefBone(NAME_NavHeadBone()) != INDEX_NONE) {
+    LookAt.Z = NPC->Mesh->GetBoneLocation(NAME_NavHeadBone()).Z + NavLookAtHeightOffset;
+  }
+  Component->mLookAtPoint = LookAt;
 }
 void FGloamNavTurnOnSpot::Update(FLOAT /*_DeltaTime*/) {}
 FGameStateFactory FGloamNavTurnOnSpot::NextState() {
@@ -432,7 +456,7 @@ void FGloamNavStart::OnEnter() {
   FVector Goal;
   if (!Component || !NPC || !mContext || !GetGoal(Goal)) return;
   Component->mMovementMode = 3;
-  if (mContext->mFoot != 2 && mContext->mFoot != 3) mContext->mFoot = 3;
+  if (mContext->mFoot != 1 && mContext->mFoot != 2) mContext->mFoot = 1;
   mContext->mStrideLeft = mContext->mStrideRight = NPC->mLocomotionDistance;
   mContext->mStopStride = MeasureStopStride(Component);
   if (!mContext->mbHoldPlan || mContext->mGoal != Goal) PlanNavStrides(*mContext, NPC->Location, Goal, TRUE, FALSE, 0);
@@ -459,7 +483,7 @@ void FGloamNavStop::OnEnter() {
   mContext->mStopStride = MeasureStopStride(Component);
   mContext->mStrideScale = 1.f;
   FVector Goal;
-  if (HasMoveOrder() && GetGoal(Goal)) {
+  if (HasMoveOrder() && !IsMoveOrderSuspended() && GetGoal(Goal)) {
     mContext->mGoal = Goal;
     mContext->mStrideScale = GetNavStopScale(FVector(Goal.X - NPC->Location.X, Goal.Y - NPC->Location.Y, 0.f).Size(), mContext->mStopStride);
   } else {

@@ -70,6 +70,7 @@ void ApplyPart(FSkinningBuild& _Build, USkeletalMesh* _Mesh, const TArray<UMater
     if (!_bKeepMainMesh && Main->SkeletalMesh != _Mesh) Main->SetSkeletalMesh(_Mesh);
     ApplyMaterials(Main, _Materials);
     RecordPart(_Build, Main->SkeletalMesh, _Materials, _Name, FALSE, _bAltBuild, _bKeepMainMesh);
+    if (_Build.mNPC && _Build.mNPC->Mesh == Main) _Build.mNPC->OnBodyMeshSetUp(Main);
     return;
   }
   AActor* Owner = _Build.mOwner ? _Build.mOwner : Cast<AActor>(_Build.mMain->GetOuter());

@@ -274,6 +274,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mActionRequestIdCounter, CPF_Transient);
   IMPLEMENTS(IGloamPawnActionRequestExecutor);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(IGloamBarkListenerInterface);
   IMPLEMENTS(IGloamBarkRequesterInterface);
   IMPLEMENTS(IGloamElementProbeListener);
   IMPLEMENTS(IGloamAIInitializedActorInterface);

@@ -29,7 +29,14 @@ void AGloamPawn_NPC::RebuildAnimSets() {
     Sets.Append(mNPCDefinition->mAnimSets);
   }
   AppendStanceAnimSets(GetStanceTable(), mStance, Sets);
-  if (Sets.Num() == 0 && Mesh) Sets = Mesh->AnimSets;
+  if (Sets.Num() == 0 && Mesh) {
+    // The mesh's own list, without the lent sets that go back on top.
+    Sets = Mesh->AnimSets;
+    for (UAnimSet* Set : mAppliedExtraAnimSets) {
+      const INT Index = Sets.FindLastItemIndex(Set);
+      if (Index != INDEX_NONE) Sets.Remove(Index);
+    }
+  }
   SetAnimSets(Sets);
 }
 

@@ -8,6 +8,8 @@
 #include "GloamPawn_NPC.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
+#include "UnLightComponent.h"
+#include "UnParticleSystemComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
@@ -140,13 +142,11 @@ UBOOL AGloamPawn_RVK::AdaptToTrick(INT _Trick) {
     mAdaptedTricks |= Bit;
     ActivateBossEvents(UGloamSeqEvt_RVK_AdaptedToTrick::StaticClass(), _Trick);
   }
-  // Every call with trick 4 takes the set on again.
+  // Every call with trick 4 takes the set on again, as a lent list: the NPC's rebuilds keep it.
   if (_Trick == TRICK_ExtraAnimSet && mFightSettings && mFightSettings->mTrickAnimSet) {
-    if (Mesh && !Mesh->AnimSets.ContainsItem(mFightSettings->mTrickAnimSet)) {
-      TArray<UAnimSet*> Sets = Mesh->AnimSets;
-      Sets.AddItem(mFightSettings->mTrickAnimSet);
-      Mesh->SetAnimSets(Sets);
-    }
+    TArray<UAnimSet*> Sets;
+    Sets.AddItem(mFightSettings->mTrickAnimSet);
+    AddExtraAnimSets(Sets);
   }
   return bNew;
 }
@@ -248,19 +248,37 @@ UBOOL AGloamPawn_RVK::IsReadyForInitialization() {
 void AGloamPawn_RVK::PostBeginPlay() {
   Super::PostBeginPlay();
   if (!mLightOutTrigger) mLightOutTrigger = ConstructObject<UGloamAISchmittTrigger>(this);
+}
+
+void AGloamPawn_RVK::OnBodyMeshSetUp(USkeletalMeshComponent* _Mesh) {
+  Super::OnBodyMeshSetUp(_Mesh);
   AGloamAIRVKLightSource* Template = mLightSourceTemplate ? mLightSourceTemplate
                                      : mFightSettings ? mFightSettings->mLightSourceTemplate
                                                       : nullptr;
   UWorld* World = GetWorld();
-  if (mLightSource || !Template || !World) return;
-  mLightSource = Cast<AGloamAIRVKLightSource>(
+  if (!_Mesh || !Template || !World) return;
+  // Every body set-up makes its own light.
+  auto* Light = Cast<AGloamAIRVKLightSource>(
       World->SpawnActor(Template->GetClass(), NAME_None, Location, Rotation, Template, TRUE, FALSE, this, this));
-  if (!mLightSource) return;
-  mLightSource->SetBase(this);
+  if (!Light) return;
+  mLightSource = Light;
+  UBOOL bAtSocket = FALSE;
+  if (_Mesh->GetSocketByName(NAME_CrossbowLightSource())) {
+    for (UActorComponent* Part : {static_cast<UActorComponent*>(Light->mLightComponent),
+                                  static_cast<UActorComponent*>(Light->mParticleComponent)}) {
+      if (Part && _Mesh->AttachComponentToSocket(Part, NAME_CrossbowLightSource())) bAtSocket = TRUE;
+    }
+  }
+  // A body without the socket: the light rides on him.
+  if (!bAtSocket) Light->SetBase(this);
   PlaceLightProbe();
 }
 
 void AGloamPawn_RVK::PostScriptDestroyed() {
+  if (mLightSource && Mesh) {
+    Mesh->DetachComponent(mLightSource->mLightComponent);
+    Mesh->DetachComponent(mLightSource->mParticleComponent);
+  }
   if (mLightSource && mLightSource->Owner == this && !mLightSource->IsPendingKillActor()) mLightSource->Destroy();
   mLightSource = nullptr;
   if (mHotspot && !mHotspot->IsPendingKillActor()) mHotspot->Destroy();

@@ -20,7 +20,11 @@
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
+#include "GloamElements.h"
+#include "UnLightComponent.h"
+#include "UnParticleSystemComponent.h"
 #include "UnSequence.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointNPCSpawner.h"
@@ -117,6 +121,13 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   EXPECT_EQ(Boss->mFightSettings->GetPhaseSettings(1).mHealthThreshold, 0.5f);
   AGloamAIRVKLightSource* Light = Boss->mLightSource;
   ASSERT_NE(Light, nullptr);
+  // His body's set-up hung it at the body's light socket, where its element probe is.
+  EXPECT_EQ(Light->mLightComponent->GetAttachParent(), Boss->Mesh);
+  EXPECT_EQ(Light->mParticleComponent->GetAttachParent(), Boss->Mesh);
+  ASSERT_TRUE(Boss->mElementProbe && Boss->mElementProbe->IsProbeValid(Boss->mLightProbeIndex));
+  FVector Socket;
+  ASSERT_TRUE(Boss->Mesh->GetSocketWorldLocationAndRotation(FName(TEXT("Crossbow_LightSource")), Socket));
+  EXPECT_TRUE(Boss->mElementProbe->GetProbeLocation(Boss->mLightProbeIndex).Equals(Socket, 1.f));
   EXPECT_TRUE(Light->mOnCurve && Light->mOffCurve);
   EXPECT_FALSE(Light->IsLightEnabled());
   ASSERT_TRUE(Boss->mAnimationTable.IsValidIndex(UGloamAIBehaviorRVKFight::LightAnimationEntry));

@@ -12,6 +12,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 #include "ZudidStack.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +435,50 @@ TEST_F(MoverTest, TwoPushesASecondApartRestoreTheSettingsFromBeforeTheFirst) {
   EXPECT_EQ(Chair->TickGroup, Group);
   EXPECT_FALSE(Seat->BodyActor) << "it had no body before";
   EXPECT_FALSE(Mover->IsAttached());
+}
+
+// The views stamp draw times after the tick, so a prop drawn every frame is one frame behind when
+// the two-second look comes: only the world's allowance keeps it counted as seen.
+TEST_F(MoverTest, ADrawnPropKeepsMovingOnlyWithinTheWorldsRenderTimeAllowance) {
+  struct FCase {
+    const char* What;
+    UBOOL bAllowance;
+    FLOAT Allowance;
+    UBOOL bDrawn;
+    UBOOL bStillMoving;
+  } Cases[] = {
+      {"drawn every frame, allowance on", TRUE, 0.5f, TRUE, TRUE},
+      {"drawn every frame, allowance off", FALSE, 0.5f, TRUE, FALSE},
+      {"never drawn, allowance on", TRUE, 0.5f, FALSE, FALSE},
+      {"drawn every frame, allowance on but 0", TRUE, 0.f, TRUE, FALSE},
+  };
+  AWorldInfo* Info = Level.GetWorld()->GetWorldInfo();
+  for (const FCase& Case : Cases) {
+    Info->bUseRenderTimeAllowance = Case.bAllowance;
+    Info->RenderTimeAllowance = Case.Allowance;
+    Mover = FindOrCreateMover(Chair, Seat, TRUE);
+    ASSERT_TRUE(Mover) << Case.What;
+    FGloamPhysicsMoveParams Throw;
+    // Thrown high: still in the air, awake, at the first look.
+    Throw.Impulse = FVector(0, 0, 1500);
+    Throw.LinearFlags = PHYSICSMOVE_VelocityChange;
+    Mover->StartMove(Throw);
+    Mover->Tick(0.f);
+    ASSERT_EQ(Mover->mMoveState, PHYSICSMOVER_Moving) << Case.What;
+    for (INT Frame = 0; Frame < 2 * 30 + 1; ++Frame) {
+      Level.Tick(1.f / 30.f);
+      if (Mover->IsAttached()) Mover->Tick(1.f / 30.f);
+      // The frame's draw, after its tick.
+      if (Case.bDrawn) Seat->SetLastRenderTime(Info->TimeSeconds);
+    }
+    EXPECT_EQ(Mover->mMoveState == PHYSICSMOVER_Moving, Case.bStillMoving) << Case.What;
+    if (Mover->mMoveState != PHYSICSMOVER_Idle) {
+      Mover->StopMove(TRUE);
+      Mover->Tick(0.f);
+    }
+    Seat->SetLastRenderTime(0.f);
+    Chair->SetLocation(FVector(-100, 0, 0));
+  }
 }
 
 TEST_F(MoverTest, AStopWithoutRestoringLeavesItSimulated) {

@@ -2,6 +2,7 @@
 // fades, the boss's phase from his health, his tricks and forced phases, and the light-weight
 // animation definition's value strings.
 #include "GloamAIRVKLightSource.h"
+#include "GloamNPCDefinition.h"
 #include "GloamNPCSkinningDefinition.h"
 #include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
@@ -10,6 +11,7 @@
 #include "UnLightComponent.h"
 #include "UnObjPackage.h"
 #include "UnParticleSystemComponent.h"
+#include "UnSkeletalMeshComponent.h"
 
 #include <cfloat>
 #include <gtest/gtest.h>
@@ -144,6 +146,28 @@ TEST_F(BossFightDataWorldTest, TheBossPhaseFollowsHisHealthUpwardsOnlyAndForcedP
   EXPECT_FALSE(Boss->AdaptToTrick(-1));
   EXPECT_FALSE(Boss->AdaptToTrick(32));
   EXPECT_EQ(Boss->mAdaptedTricks, (1u << 2) | (1u << 4));
+
+  // Trick 4's animation set is lent to the boss at every call and outlives his rebuilds.
+  auto* TrickSet = ConstructObject<UAnimSet>(Boss);
+  Boss->mFightSettings->mTrickAnimSet = TrickSet;
+  Boss->Mesh = ConstructObject<USkeletalMeshComponent>(Boss);
+  Boss->AttachComponent(Boss->Mesh);
+  // His own sets come from a bundle, as a rebuild finds them.
+  Boss->mAnimSetBundleOverride = ConstructObject<UGloamNPCAnimSetLink>(Boss);
+  Boss->mAnimSetBundleOverride->mAnimSets.AddItem(ConstructObject<UAnimSet>(Boss));
+  const auto Copies = [&] {
+    INT Count = 0;
+    for (UAnimSet* Set : Boss->Mesh->AnimSets) Count += Set == TrickSet;
+    return Count;
+  };
+  EXPECT_FALSE(Boss->AdaptToTrick(4)) << "met before";
+  EXPECT_EQ(Copies(), 1);
+  Boss->RebuildAnimSets();
+  EXPECT_EQ(Copies(), 1) << "a rebuild (a stance change) keeps it";
+  Boss->AdaptToTrick(4);
+  EXPECT_EQ(Boss->mExtraAnimSets.Num(), 2) << "taken on again";
+  Boss->RebuildAnimSets();
+  EXPECT_EQ(Copies(), 2);
 
   Boss->mShotCounter = 1;
   Boss->mShotCooldownPeriod = 2.f;

@@ -16,6 +16,7 @@
 #include "HitReactions/GloamHitReactionSystemInterface.h"
 #include "UnController.h"
 #include "UnSequence.h"
+#include "UnSkeletalMeshComponent.h"
 #include "WorldLifeTestSupport.h"
 
 namespace {
@@ -306,6 +307,15 @@ TEST_F(FreakAndBossTest, TheBossTakesHisPerDifficultySettingsFromThePhaseEntryAn
 
 // What reaches his light's probe through the element grid: by its settings' flag word 0x80 puts
 // the light out always, 0x100 only while it is lit or still out; out, it stays out for LightOutTime.
+// His skinning's body set-up, on a mesh of his own.
+void GiveBody(AGloamPawn_RVK* _Boss) {
+  if (!_Boss->Mesh) {
+    _Boss->Mesh = ConstructObject<USkeletalMeshComponent>(_Boss);
+    _Boss->AttachComponent(_Boss->Mesh);
+  }
+  _Boss->OnBodyMeshSetUp(_Boss->Mesh);
+}
+
 TEST_F(FreakAndBossTest, AnElementAtHisLightsProbePutsTheLightOutByItsSettingsFlags) {
   UGloamElementInteractionManager* Grid = UGloamElementInteractionManager::GetCurrent();
   ASSERT_NE(Grid, nullptr);
@@ -333,6 +343,8 @@ TEST_F(FreakAndBossTest, AnElementAtHisLightsProbePutsTheLightOutByItsSettingsFl
     Boss->mFightSettings = ConstructObject<UGloamAIRVKFightSettings>(Boss);
     Boss->mFightSettings->mLightOutTime = 4.f;
     Boss->IsReadyForInitialization();
+    EXPECT_EQ(Boss->mLightSource, nullptr) << "his light comes with his body";
+    GiveBody(Boss);
     ASSERT_NE(Boss->mLightSource, nullptr);
     ASSERT_NE(Boss->mElementProbe, nullptr);
     ASSERT_GE(Boss->mLightProbeIndex, 0);
@@ -354,6 +366,13 @@ TEST_F(FreakAndBossTest, AnElementAtHisLightsProbePutsTheLightOutByItsSettingsFl
     EXPECT_EQ((UBOOL)Boss->mLightOutTrigger->mbOn, Case.bPutOut || Case.bStillOut);
     if (Case.bPutOut) EXPECT_EQ(Boss->mLightOutTrigger->mValue, 4.f);
   }
+  // A second body set-up gives a second light.
+  auto* Boss = Spawn<AGloamPawn_RVK>(FVector(X += 300.f, 0.f, 100.f));
+  ASSERT_NE(Boss, nullptr);
+  GiveBody(Boss);
+  AGloamAIRVKLightSource* First = Boss->mLightSource;
+  GiveBody(Boss);
+  EXPECT_TRUE(First && Boss->mLightSource && Boss->mLightSource != First);
   Defaults->mLightSourceTemplate = SavedTemplate;
 }
 

@@ -2,6 +2,7 @@
 // random intervals from the game's own stream, and the faces it is asked to play.
 #include "WorldLifeTestSupport.h"
 
+#include "GloamBarkManager.h"
 #include "GloamNPCFaceFXComponent.h"
 #include "GloamPawn_NPC.h"
 #include "UnController.h"
@@ -160,6 +161,44 @@ TEST_F(NPCFaceFXComponentTest, AnAskedFaceMountsItsSetAndLeavesTheModeAtNone) {
   ASSERT_FALSE(Log.empty());
   EXPECT_EQ(Log.back().Kind, FaceFX::FEvent::End);
   EXPECT_TRUE(Log.back().bStopped);
+}
+
+// The NPC as a bark requester hands the bark's face to its component; its stops start the idle
+// faces over only while none runs.
+TEST_F(NPCFaceFXComponentTest, TheNPCsBarkFacePlaysOnItsComponentAndItsStopsRestartTheIdleFacesFromModeNone) {
+  EXPECT_NE(InterfaceCast<IGloamBarkListenerInterface>(NPC), nullptr) << "it listens to barks";
+  auto* Bark = ConstructObject<UGloamBarkRequestBase>(NPC);
+  EXPECT_FALSE(NPC->PlayBarkFaceFX(Bark)) << "no face component yet";
+  NPC->mFaceFXComponent = Component;
+  EXPECT_TRUE(NPC->PlayBarkFaceFX(Bark));
+  EXPECT_EQ(Component->mPlayingBark, Bark);
+
+  struct FCase {
+    const char* What;
+    void (AGloamPawn_NPC::*Stop)();
+    BYTE ModeBefore;
+    BYTE ModeAfter;
+    UBOOL bStopped;
+  } const Cases[] = {
+      {"bark stop from mode 0", &AGloamPawn_NPC::StopBarkFaceFX, UGloamNPCFaceFXComponent::PLAYMODE_None,
+       UGloamNPCFaceFXComponent::PLAYMODE_Random, TRUE},
+      {"animation stop from mode 0", &AGloamPawn_NPC::StopFaceFXAnim, UGloamNPCFaceFXComponent::PLAYMODE_None,
+       UGloamNPCFaceFXComponent::PLAYMODE_Random, TRUE},
+      {"bark stop while an idle face runs", &AGloamPawn_NPC::StopBarkFaceFX, UGloamNPCFaceFXComponent::PLAYMODE_First,
+       UGloamNPCFaceFXComponent::PLAYMODE_First, FALSE},
+      {"animation stop while an idle face runs", &AGloamPawn_NPC::StopFaceFXAnim,
+       UGloamNPCFaceFXComponent::PLAYMODE_First, UGloamNPCFaceFXComponent::PLAYMODE_First, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    NPC->PlayBarkFaceFX(Bark);
+    ASSERT_TRUE(Component->PlayFacialAnim(Set, TEXT("Face"), TEXT("Idle"), nullptr)) << Case.What;
+    Component->mPlayMode = Case.ModeBefore;
+    (NPC->*Case.Stop)();
+    EXPECT_EQ(Component->mPlayMode, Case.ModeAfter) << Case.What;
+    EXPECT_EQ(Component->mLastAnimName, Case.bStopped ? NAME_None : FName(TEXT("Idle"))) << Case.What;
+    EXPECT_EQ(Face->IsPlayingFaceFXAnim(), !Case.bStopped) << Case.What;
+    EXPECT_EQ(Component->mPlayingBark == nullptr, Case.bStopped) << Case.What;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "GloamSkeletalMeshComponent.h"
 #include "UnAnimBlackboard.h"
 #include "UnController.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 #include "WorldLifeTestSupport.h"
 
 namespace {
@@ -158,6 +161,66 @@ TEST_F(NPCNavigationStatesTest, AGoalBehindTurnsOnTheSpotAndAShortStepNeedsMoreT
   EXPECT_TRUE(Top()->mbAnimEnded);
 }
 
+// A move order the component holds suspended (its bit 24) leaves him standing; let go, he starts
+// off on foot 1 and his idle's turn rate is gone.
+TEST_F(NPCNavigationStatesTest, ASuspendedMoveOrderKeepsHimStandingAndHeStartsOffOnFootOne) {
+  MakeTreeReady();
+  Component->mTurnThreshold = 45.f;
+  for (INT i = 0; i < 3; ++i) Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+  Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_MoveOrderSuspended;
+  OrderMoveTo(NPC->Location + FVector(400, 0, 0));
+  Step();
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId()) << "suspended: no start";
+  Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_MoveOrderSuspended;
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStart::StaticStateTypeId());
+  EXPECT_EQ(Component->mStateContext->mFoot, 1) << "a standing foot (4) starts on foot 1";
+
+  // Back to idle: the turn rate the walk left is reset.
+  Component->mTreeValues.TurnRate = 0.5f;
+  Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA;
+  FGloamNPCGenericNotifyEvent End;
+  End.mRecord.EventName = NPCAnimNotify::Idle2MoveAnimEnd();
+  Component->mStateMachine->DispatchEvent(End);
+  for (INT i = 0; i < 4 && Top()->GetStateTypeId() != FGloamNavIdle::StaticStateTypeId(); ++i) {
+    Step();
+    FGloamNPCGenericNotifyEvent Stopped;
+    Stopped.mRecord.EventName = NPCAnimNotify::Move2IdleAnimEnd();
+    Component->mStateMachine->DispatchEvent(Stopped);
+  }
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+  EXPECT_EQ(Component->mTreeValues.TurnRate, 0.f);
+}
+
+// The turn on the spot looks where he turns to, at the height of his head bone.
+TEST_F(NPCNavigationStatesTest, TheTurnOnTheSpotLooksAheadAtHeadHeight) {
+  USkeletalMesh* Body = ConstructObject<USkeletalMesh>(NPC);
+  Body->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Body->AddBone(FName(TEXT("Bone-Head")), FName(TEXT("Root")), FVector(0, 0, 70));
+  NPC->Mesh->SetSkeletalMesh(Body);
+  const FVector Head = NPC->Mesh->GetBoneLocation(FName(TEXT("Bone-Head")));
+  ASSERT_NE(Head.Z, NPC->Location.Z);
+  MakeTreeReady();
+  for (INT i = 0; i < 3; ++i) Step();
+  OrderMoveTo(NPC->Location + FVector(-400, 1, 0));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavTurnOnSpot::StaticStateTypeId());
+  EXPECT_NEAR(Component->mLookAtPoint.Z, Head.Z, 1e-3f);
+  EXPECT_NEAR(Component->mLookAtPoint.X, NPC->Location.X - 100.f, 1e-1f) << "100 units towards the goal";
+}
+
+// The context takes the level's navigation world for its ground queries.
+TEST_F(NPCNavigationStatesTest, TheContextTakesTheLevelsNavigationWorld) {
+  EXPECT_EQ(Component->mStateContext->mNavWorld, nullptr) << "a level without one";
+  UObject* NavWorld = ConstructObject<UObject>(NPC);
+  NPC->GetWorld()->GetWorldInfo()->KynapseWorld = NavWorld;
+  InitNavigationContext(*Component->mStateContext);
+  EXPECT_EQ(Component->mStateContext->mNavWorld, NavWorld);
+  NPC->GetWorld()->GetWorldInfo()->KynapseWorld = nullptr;
+}
+
 TEST_F(NPCNavigationStatesTest, ATurnBelowTheThresholdFinishesAtOnceWithoutPlaying) {
   MakeTreeReady();
   for (INT i = 0; i < 3; ++i) Step();
@@ -249,7 +312,8 @@ TEST_F(NPCNavigationStatesTest, AMirroredStanceStopsMirroredWithItsWholeTurn) {
   };
   const FCase Cases[] = {
       {TRUE, TEXT("//MoveStopMirrored/SetTime"), TEXT("//MoveStopRight/SetTime")},
-      {FALSE, TEXT("//MoveStopRight/SetTime"), TEXT("//MoveStopMirrored/SetTime")},
+      // He started on foot 1: a left stop.
+      {FALSE, TEXT("//MoveStopLeft/SetTime"), TEXT("//MoveStopMirrored/SetTime")},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Timer);

@@ -204,6 +204,13 @@ public:
   void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
   // Game additions: what every NPC difficulty curve of the map is multiplied by.
   FLOAT NPCCurveFactor = 1.f;
+  // Game additions: the views stamp draw times after the world's tick, so a primitive drawn every
+  // frame is a frame behind the world's time when the tick looks. While switched on, checks that
+  // ask whether a primitive is still seen let it be this many seconds behind.
+  BITFIELD bUseRenderTimeAllowance : 1 = 0;
+  FLOAT RenderTimeAllowance = 0.f;
+  // The earliest last render time that still counts as seen now.
+  FLOAT GetSeenRenderTime() const { return TimeSeconds - (bUseRenderTimeAllowance ? RenderTimeAllowance : 0.f); }
   // Game additions: what level streaming measures its distances from, as the level scripts choose
   // it (mode 2: StreamingTargetActor).
   AActor* StreamingTargetActor = nullptr;

@@ -144,6 +144,8 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
         // The game's.
         if (!InfoTemplate->KynapseWorldName.IsEmpty()) Info->KynapseWorldName = InfoTemplate->KynapseWorldName;
         if (InfoTemplate->MapStringAsset) Info->MapStringAsset = InfoTemplate->MapStringAsset;
+        Info->bUseRenderTimeAllowance = InfoTemplate->bUseRenderTimeAllowance;
+        Info->RenderTimeAllowance = InfoTemplate->RenderTimeAllowance;
         Info->MassiveIAVFrameBudget = InfoTemplate->MassiveIAVFrameBudget;
         Info->MassiveIAVReleaseDelay = InfoTemplate->MassiveIAVReleaseDelay;
         Info->MassiveIAVRebuildDistance = InfoTemplate->MassiveIAVRebuildDistance;

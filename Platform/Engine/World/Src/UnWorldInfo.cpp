@@ -64,6 +64,8 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(mCurrentSoftRevisitValue);
   // Game additions: the NPCs' curves.
   PROPERTY(NPCCurveFactor, CPF_Edit);
+  PROPERTY_BOOL(bUseRenderTimeAllowance, CPF_Edit);
+  PROPERTY(RenderTimeAllowance, CPF_Edit);
   PROPERTY(StreamingTargetActor, CPF_Transient);
   PROPERTY(StreamingTargetMode, CPF_Transient);
   // Game additions: the massive IAV settings.
