@@ -95,14 +95,17 @@ TEST(SkeletalMeshCloth, TheClothFollowsAttachmentAndTheMesh) {
   EXPECT_EQ(Component->ClothInstances.Num(), 1);
 }
 
+// Whether cloth last drawn at a world time is suspended at another.
+struct FSuspendCase {
+  const char* Name;
+  UBOOL bKeepSimulating;
+  FLOAT DrawnAt;  // world time it was last drawn
+  FLOAT Now;
+  UBOOL bWantSuspended;
+};
+
 TEST(SkeletalMeshCloth, ClothUnseenForFiveSecondsIsSuspendedUntilDrawnOrKeptSimulating) {
-  struct FCase {
-    const char* Name;
-    UBOOL bKeepSimulating;
-    FLOAT DrawnAt;  // world time it was last drawn
-    FLOAT Now;
-    UBOOL bWantSuspended;
-  } const Cases[] = {
+  const FSuspendCase Cases[] = {
       {"drawn 5 s ago", FALSE, 1.f, 6.f, FALSE},
       {"unseen for over 5 s", FALSE, 0.f, 6.f, TRUE},
       {"kept simulating", TRUE, 0.f, 6.f, FALSE},
@@ -114,7 +117,7 @@ TEST(SkeletalMeshCloth, ClothUnseenForFiveSecondsIsSuspendedUntilDrawnOrKeptSimu
   USkeletalMeshComponent* Component = Actor->SkeletalMeshComponent;
   Component->SetSkeletalMesh(MakeClothMesh(Level.GetPackage(), 1));
   const Shroud::FClothInstance* Instance = Component->ClothInstances[0];
-  for (const FCase& Case : Cases) {
+  for (const FSuspendCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Component->bClothKeepSimulating = Case.bKeepSimulating;
     Component->LastRenderTime = Case.DrawnAt;
@@ -131,13 +134,7 @@ TEST(SkeletalMeshCloth, ClothUnseenForFiveSecondsIsSuspendedUntilDrawnOrKeptSimu
 // Without a mesh the component has nothing to animate, but its tick still spends the frame's
 // forces and says whether its cloth would be suspended, as it does with one.
 TEST(SkeletalMeshCloth, AComponentWithoutAMeshStillSpendsItsForcesAndTellsWhetherClothIsSuspended) {
-  struct FCase {
-    const char* Name;
-    UBOOL bKeepSimulating;
-    FLOAT DrawnAt;
-    FLOAT Now;
-    UBOOL bWantSuspended;
-  } const Cases[] = {
+  const FSuspendCase Cases[] = {
       {"unseen for over 5 s", FALSE, 0.f, 6.f, TRUE},
       {"drawn 5 s ago", FALSE, 1.f, 6.f, FALSE},
       {"unseen again", FALSE, 1.f, 12.f, TRUE},
@@ -149,7 +146,7 @@ TEST(SkeletalMeshCloth, AComponentWithoutAMeshStillSpendsItsForcesAndTellsWhethe
   USkeletalMeshComponent* Component = Actor->SkeletalMeshComponent;
   ASSERT_EQ(Component->SkeletalMesh, nullptr);
   ASSERT_TRUE(Component->IsAttached());
-  for (const FCase& Case : Cases) {
+  for (const FSuspendCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Component->bClothKeepSimulating = Case.bKeepSimulating;
     Component->LastRenderTime = Case.DrawnAt;
