@@ -124,6 +124,20 @@ public:
   FGloamHitTypeSource mEntries[ELEMENT_AMOUNT_COUNT];
 };
 
+// The box of grid cells a set of records reaches; empty until a cell is added.
+struct FGloamElementCellBox {
+  INT MinI = 0x7FFFFFFF, MinJ = 0x7FFFFFFF, MinK = 0x7FFFFFFF;
+  INT MaxI = -0x7FFFFFFF - 1, MaxJ = -0x7FFFFFFF - 1, MaxK = -0x7FFFFFFF - 1;
+  void Add(INT _I, INT _J, INT _K) {
+    MinI = Min(MinI, _I);
+    MaxI = Max(MaxI, _I);
+    MinJ = Min(MinJ, _J);
+    MaxJ = Max(MaxJ, _J);
+    MinK = Min(MinK, _K);
+    MaxK = Max(MaxK, _K);
+  }
+};
+
 // The game info's manager of element interactions. Producers and listeners queue changes at
 // cells; its tick merges them into the sorted cells once a frame and calls the listeners of the
 // cells whose element state changed.
@@ -245,11 +259,7 @@ public:
 private:
   // The box of the cells the queued records reach, kept up to date as they are queued (sorting
   // the batch numbers its cells within it), and how many records it has seen since the last merge.
-  struct FCellBox {
-    INT MinI = 0x7FFFFFFF, MinJ = 0x7FFFFFFF, MinK = 0x7FFFFFFF;
-    INT MaxI = -0x7FFFFFFF - 1, MaxJ = -0x7FFFFFFF - 1, MaxK = -0x7FFFFFFF - 1;
-  };
-  NOT_REFLECTED FCellBox mPendingBox;
+  NOT_REFLECTED FGloamElementCellBox mPendingBox;
   NOT_REFLECTED INT mPendingBoxRecords = 0;
   // The queue's other array: the batch being merged.
   NOT_REFLECTED TArray<FGloamElementChange> mMergeScratch;

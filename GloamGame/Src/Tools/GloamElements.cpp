@@ -396,7 +396,7 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     Node->ResolvedFunction = nullptr;
   }
   const INT Last = _Cells.Num() - 1;
-  FCellBox Box = mPendingBox;
+  FGloamElementCellBox Box = mPendingBox;
   for (INT Index = 0; Index <= Last; ++Index) {
     const FGloamElementCellCoords& At = _Cells[Index];
     FGloamElementChange& Copy = mPendingChanges[mPendingChanges.AddItem(_Change)];
@@ -404,12 +404,7 @@ UBOOL UGloamElementInteractionManager::QueueChange(const TArray<FGloamElementCel
     Copy.J = At.J;
     Copy.K = At.K;
     if (Node) Copy.Listeners = Index == Last ? Node : NewNode(Node->Value, Node->Delegate);
-    Box.MinI = Min(Box.MinI, At.I);
-    Box.MaxI = Max(Box.MaxI, At.I);
-    Box.MinJ = Min(Box.MinJ, At.J);
-    Box.MaxJ = Max(Box.MaxJ, At.J);
-    Box.MinK = Min(Box.MinK, At.K);
-    Box.MaxK = Max(Box.MaxK, At.K);
+    Box.Add(At.I, At.J, At.K);
   }
   mPendingBox = Box;
   mPendingBoxRecords += _Cells.Num();
@@ -499,21 +494,9 @@ struct FSortKey {
   INT Index;
 };
 
-struct FBatchBox {
-  INT MinI, MinJ, MinK, MaxI, MaxJ, MaxK;
-};
-
-FBatchBox MeasureBatch(const FGloamElementChange* _Pending, INT _Count) {
-  FBatchBox Box{_Pending[0].I, _Pending[0].J, _Pending[0].K, _Pending[0].I, _Pending[0].J, _Pending[0].K};
-  for (INT Index = 1; Index < _Count; ++Index) {
-    const FGloamElementChange& Change = _Pending[Index];
-    Box.MinI = Min(Box.MinI, Change.I);
-    Box.MaxI = Max(Box.MaxI, Change.I);
-    Box.MinJ = Min(Box.MinJ, Change.J);
-    Box.MaxJ = Max(Box.MaxJ, Change.J);
-    Box.MinK = Min(Box.MinK, Change.K);
-    Box.MaxK = Max(Box.MaxK, Change.K);
-  }
+FGloamElementCellBox MeasureBatch(const FGloamElementChange* _Pending, INT _Count) {
+  FGloamElementCellBox Box;
+  for (INT Index = 0; Index < _Count; ++Index) Box.Add(_Pending[Index].I, _Pending[Index].J, _Pending[Index].K);
   return Box;
 }
 
@@ -526,7 +509,7 @@ struct FBoxNumbering {
 };
 
 // FALSE when the box holds more cells than one 32-bit number counts.
-UBOOL NumberBox(const FBatchBox& _Box, FBoxNumbering& _Out) {
+UBOOL NumberBox(const FGloamElementCellBox& _Box, FBoxNumbering& _Out) {
   if (_Box.MaxI < _Box.MinI || _Box.MaxJ < _Box.MinJ || _Box.MaxK < _Box.MinK) return FALSE;
   const QWORD Limit = QWORD(1) << 32;
   const QWORD SpanI = (QWORD)((SQWORD)_Box.MaxI - _Box.MinI) + 1, SpanJ = (QWORD)((SQWORD)_Box.MaxJ - _Box.MinJ) + 1,
@@ -548,7 +531,7 @@ UBOOL NumberBox(const FBatchBox& _Box, FBoxNumbering& _Out) {
 // Each record's number in the box, and the counts of every byte of them for the sorting passes,
 // in one read of the records. FALSE when a record lies outside the box.
 template <INT Bytes>
-UBOOL NumberRecords(const FGloamElementChange* _Pending, INT _Count, const FBatchBox& _Box, const FBoxNumbering& _Numbering,
+UBOOL NumberRecords(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
                     FSortKey* _Keys, INT (*_Counts)[256]) {
   std::memset(_Counts, 0, sizeof(INT) * 256 * Bytes);
   const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
@@ -593,10 +576,10 @@ FSortKey* SortByBytes(FSortKey* _Keys, FSortKey* _Scratch, INT _Count, INT (*_Co
 // The batch's records in the order of their cells, queue order within a cell: keys that are
 // equal exactly for records of one cell, on the frame stack. _Box (when known) holds every
 // record's cell.
-const FSortKey* SortBatch(const FGloamElementChange* _Pending, INT _Count, const FBatchBox* _Box) {
+const FSortKey* SortBatch(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox* _Box) {
   FSortKey* Keys = GMainThreadMemStack.New<FSortKey>(_Count);
   // A frame's batch is numbered within its box and sorted by that number.
-  auto SortInBox = [&](const FBatchBox& _In) -> const FSortKey* {
+  auto SortInBox = [&](const FGloamElementCellBox& _In) -> const FSortKey* {
     FBoxNumbering Numbering;
     if (!NumberBox(_In, Numbering)) return nullptr;
     INT Counts[4][256];
@@ -688,15 +671,14 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   mPendingChanges.Reset();
 
   // The batch's box is its own: changes queued while it merges start another.
-  const FCellBox Box = mPendingBox;
+  const FGloamElementCellBox Batch = mPendingBox;
   const UBOOL bBoxed = mPendingBoxRecords == Pending.Num();
-  mPendingBox = FCellBox();
+  mPendingBox = FGloamElementCellBox();
   mPendingBoxRecords = 0;
 
   // The records stay where they were queued; a small key per record is sorted instead, by cell
   // and then by queue order (a later node meets an earlier equal one as the queue had them).
   FMemMark Mark(GMainThreadMemStack);
-  const FBatchBox Batch{Box.MinI, Box.MinJ, Box.MinK, Box.MaxI, Box.MaxJ, Box.MaxK};
   const INT NumKeys = Pending.Num();
   const FSortKey* Order = SortBatch(Pending.GetData(), NumKeys, bBoxed ? &Batch : nullptr);
   if (mCellKeys.Num() != mCells.Num() && !mbCellsBeyondKeys) RebuildCellKeys();

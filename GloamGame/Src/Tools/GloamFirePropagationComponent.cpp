@@ -274,6 +274,15 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
   static_assert(sizeof(FColor) == sizeof(DWORD), "a colour is one word");
   INT BurntOut = 0;
 #if defined(__SSE2__)
+  static_assert(sizeof(FGloamFireVertexState) == 3 * sizeof(FLOAT), "heat, burnt, threshold");
+  // Four states are three registers: h0 b0 t0 h1 | b1 t1 h2 b2 | t2 h3 b3 t3.
+  auto LoadFour = [](const FLOAT* _Words, __m128& _OutHeat, __m128& _OutBurnt) {
+    const __m128 First = _mm_loadu_ps(_Words), Second = _mm_loadu_ps(_Words + 4), Third = _mm_loadu_ps(_Words + 8);
+    _OutHeat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
+                              _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+    _OutBurnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
+                               _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+  };
   // The four heated bytes as one word: lane n is byte n.
   auto StoreHeated = [Heated](__m128 _Heat, INT _Vertex) {
     static constexpr DWORD LaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
@@ -294,12 +303,8 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
     const INT Grouped = Min(NumVertices, NumRingLinks) & ~3;
     for (; Updated < Grouped; Updated += 4) {
       FLOAT* Words = reinterpret_cast<FLOAT*>(States + Updated);
-      // Four states are three registers: h0 b0 t0 h1 | b1 t1 h2 b2 | t2 h3 b3 t3.
-      __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
-      __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
-                                   _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
-      __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
-                                    _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+      __m128 Heat, Burnt;
+      LoadFour(Words, Heat, Burnt);
       // Not 0 (a NaN included), as the one-by-one test.
       const __m128 Burning = _mm_cmpneq_ps(Heat, Zero);
       const INT BurningLanes = _mm_movemask_ps(Burning);
@@ -313,13 +318,7 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
             _mm_cmpgt_epi32(Links, _mm_set1_epi32(Min(NumRingLinks, NumVertices) - 1)));
         if ((BurningLanes & ~_mm_movemask_ps(_mm_castsi128_ps(Alone))) != 0) {
           for (INT Lane = 0; Lane < 4; ++Lane) Update(Updated + Lane);
-          First = _mm_loadu_ps(Words);
-          Second = _mm_loadu_ps(Words + 4);
-          Third = _mm_loadu_ps(Words + 8);
-          Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
-                                _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
-          Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
-                                 _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+          LoadFour(Words, Heat, Burnt);
         } else {
           __m128 NewHeat = _mm_add_ps(Heat, HeatSteps), NewBurnt = Burnt;
           if (bBurnsDown) {
@@ -347,15 +346,9 @@ FORCENOINLINE UBOOL BurnAndPaintVertices(const FVertexPass& _Pass, INT& _OutBurn
   // The vertices after the four-at-a-time pass: updated one by one above, painted here.
   INT Vertex = Updated;
 #if defined(__SSE2__)
-  static_assert(sizeof(FGloamFireVertexState) == 3 * sizeof(FLOAT), "heat, burnt, threshold");
   for (; Vertex + 4 <= NumVertices; Vertex += 4) {
-    // Four states are three registers: h0 b0 t0 h1 | b1 t1 h2 b2 | t2 h3 b3 t3.
-    const FLOAT* Words = reinterpret_cast<const FLOAT*>(States + Vertex);
-    const __m128 First = _mm_loadu_ps(Words), Second = _mm_loadu_ps(Words + 4), Third = _mm_loadu_ps(Words + 8);
-    const __m128 Heat = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 3, 0)),
-                                       _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
-    const __m128 Burnt = _mm_shuffle_ps(_mm_shuffle_ps(First, Second, _MM_SHUFFLE(0, 0, 1, 1)),
-                                        _mm_shuffle_ps(Second, Third, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+    __m128 Heat, Burnt;
+    LoadFour(reinterpret_cast<const FLOAT*>(States + Vertex), Heat, Burnt);
     BurntOut += PaintFour(Heat, Burnt, Intensity + Vertex, reinterpret_cast<DWORD*>(Colours + Vertex));
     StoreHeated(Heat, Vertex);
   }
@@ -938,8 +931,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   const FLOAT* CentroidsAndAreas = nullptr;
   const FLOAT AreaSum = GetWeighing(Mesh, NumTriangles, CentroidsAndAreas);
   const FTriangleSums Sums = SpreadAndWeigh(NumTriangles, Indices, Records, CentroidsAndAreas, mCells.GetData(), Intensity,
-                                            States, Heated, Elapsed,
-                                             Weights, LitCorners);
+                                            States, Heated, Elapsed, Weights, LitCorners);
   const FLOAT Total = Sums.Total;
   const FVector WeightedCentroids(Sums.CentroidX, Sums.CentroidY, Sums.CentroidZ);
 
