@@ -134,12 +134,9 @@ UBOOL UWorld::UsesGameShapeForExtentCheck(const AActor* SourceActor, DWORD Trace
 
 UBOOL UWorld::GameShapeSingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End,
                                        const FVector& Start, DWORD TraceFlags, const FVector& Extent) {
-  const FGJKGeomExtentCylinder Cylinder(FVector(), Extent.X, Extent.Z);
-  FCheckResult Result(1.f);
-  if (GloamMultiLineCheck(Result, SourceActor, End, Start, Cylinder, TraceFlags, COLLISIONCHANNEL_None)) return TRUE;
-  Result.Next = Hit.Next;
-  Hit = Result;
-  return FALSE;
+  FMemMark Mark(GMainThreadMemStack);
+  return TakeFirstKeepingNext(Hit, GameShapeMultiLineCheck(GMainThreadMemStack, End, Start, Extent,
+                                                           TraceFlags | TRACE_SingleResult, SourceActor));
 }
 
 FCheckResult* UWorld::GameShapeMultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start,

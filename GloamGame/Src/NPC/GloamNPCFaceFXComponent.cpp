@@ -126,18 +126,23 @@ UBOOL AGloamPawn_NPC::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
   return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_Request) : FALSE;
 }
 
+namespace {
+// A face the NPC's own stop may end (none while the component plays in another mode): it goes
+// back to its random idle faces, none current.
+UGloamNPCFaceFXComponent* TakeBackFace(UGloamNPCFaceFXComponent* _Face) {
+  if (!_Face || _Face->mPlayMode != UGloamNPCFaceFXComponent::PLAYMODE_None) return nullptr;
+  _Face->mPlayMode = UGloamNPCFaceFXComponent::PLAYMODE_Random;
+  _Face->mLastAnimName = NAME_None;
+  return _Face;
+}
+}  // namespace
+
 void AGloamPawn_NPC::StopBarkFaceFX() {
-  if (!mFaceFXComponent || mFaceFXComponent->mPlayMode != UGloamNPCFaceFXComponent::PLAYMODE_None) return;
-  mFaceFXComponent->mPlayMode = UGloamNPCFaceFXComponent::PLAYMODE_Random;
-  mFaceFXComponent->mLastAnimName = NAME_None;
-  mFaceFXComponent->StopBarkFaceFX();
+  if (UGloamNPCFaceFXComponent* Face = TakeBackFace(mFaceFXComponent)) Face->StopBarkFaceFX();
 }
 
 void AGloamPawn_NPC::StopFaceFXAnim() {
-  if (!mFaceFXComponent || mFaceFXComponent->mPlayMode != UGloamNPCFaceFXComponent::PLAYMODE_None) return;
-  mFaceFXComponent->mPlayMode = UGloamNPCFaceFXComponent::PLAYMODE_Random;
-  mFaceFXComponent->mLastAnimName = NAME_None;
-  mFaceFXComponent->StopFaceFXAnim();
+  if (UGloamNPCFaceFXComponent* Face = TakeBackFace(mFaceFXComponent)) Face->StopFaceFXAnim();
 }
 
 // == The NPC's faces ================================================================================
