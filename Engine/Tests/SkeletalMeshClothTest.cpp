@@ -102,6 +102,12 @@ struct FSuspendCase {
   FLOAT DrawnAt;  // world time it was last drawn
   FLOAT Now;
   UBOOL bWantSuspended;
+
+  void Place(FTestLevelBuilder& _Level, USkeletalMeshComponent& _Component) const {
+    _Component.bClothKeepSimulating = bKeepSimulating;
+    _Component.LastRenderTime = DrawnAt;
+    _Level.GetWorldInfo()->TimeSeconds = Now;
+  }
 };
 
 TEST(SkeletalMeshCloth, ClothUnseenForFiveSecondsIsSuspendedUntilDrawnOrKeptSimulating) {
@@ -119,9 +125,7 @@ TEST(SkeletalMeshCloth, ClothUnseenForFiveSecondsIsSuspendedUntilDrawnOrKeptSimu
   const Shroud::FClothInstance* Instance = Component->ClothInstances[0];
   for (const FSuspendCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    Component->bClothKeepSimulating = Case.bKeepSimulating;
-    Component->LastRenderTime = Case.DrawnAt;
-    Level.GetWorldInfo()->TimeSeconds = Case.Now;
+    Case.Place(Level, *Component);
     const int Before = Instance->RenderObject.Updates;
     Component->UpdateCloth();
     FlushClothUpdates();
@@ -148,9 +152,7 @@ TEST(SkeletalMeshCloth, AComponentWithoutAMeshStillSpendsItsForcesAndTellsWhethe
   ASSERT_TRUE(Component->IsAttached());
   for (const FSuspendCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    Component->bClothKeepSimulating = Case.bKeepSimulating;
-    Component->LastRenderTime = Case.DrawnAt;
-    Level.GetWorldInfo()->TimeSeconds = Case.Now;
+    Case.Place(Level, *Component);
     // A force left from before the mesh went.
     Component->PendingBoneForces.AddItem(
         USkeletalMeshComponent::FBoneForce{FName(TEXT("Root")), FVector(1.f, 0.f, 0.f), FVector()});
