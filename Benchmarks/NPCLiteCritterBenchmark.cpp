@@ -3,8 +3,10 @@
 // 20 critters round him (dogs with a sight pie of 600 units and 120 degrees, half of them near
 // enough to see him), each sensing one of his sense points, filling its two triggers and running
 // its state machine. Beside each, the same actors' bare UGloamFSM::Update calls (an owner that
-// does nothing) and the same distance and angle tests done inline. "ratio_vs_bare" is the full
-// frame's time over the bare one's; the aim is at most 3.
+// does nothing) and the same distance and angle tests done inline, each in the form its actors use:
+// the townspeople's angle from atan2, the critters' as the pie's cosine against its limit.
+// "ratio_vs_bare" is the full frame's time over the bare one's; the aim, for the whole frame of
+// both, is at most 3.
 #include "CountingAllocator.h"
 #include "CritterFixture.h"
 #include "GameObjectsStart.h"
@@ -68,6 +70,9 @@ struct FTownScene {
   std::vector<UGloamFSM*> BareMachines;
   std::vector<AGloamDog*> Critters;
   std::vector<UGloamFSM*> BareCritterMachines;
+  // Each critter's facing, level and of unit length, and the cosine of the pie's half opening.
+  std::vector<FVector> CritterFacings;
+  FLOAT CritterCosHalfAngle = std::cos(CritterSightHalfAngle * PI / 180.f);
 
   FTownScene() {
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
@@ -137,6 +142,7 @@ struct FTownScene {
       if (!Dog) continue;
       Critters.push_back(Dog);
       BareCritterMachines.push_back(MakeBareMachine());
+      CritterFacings.push_back(Dog->Rotation.Vector().SafeNormal2D());
     }
     // Past their first frame: spawned and settled.
     for (AGloamNPCLite* Lite : Townspeople) Lite->Tick(FrameTime, LEVELTICK_All);
@@ -180,7 +186,8 @@ struct FTownScene {
     for (AGloamDog* Dog : Critters) Dog->Tick(FrameTime, LEVELTICK_All);
   }
   // The bare machines and each critter's test of one of the hero's sense points against its reach
-  // and opening, from its sensing point.
+  // and opening, from its sensing point: the reach as a squared length, the opening as the pie
+  // tests it, the level cosine to the point against the half opening's.
   INT BareCritterFrame() {
     INT Seen = 0;
     for (size_t Index = 0; Index < Critters.size(); ++Index) {
@@ -189,10 +196,10 @@ struct FTownScene {
       const INT Point = Hero->GetNextSensePointIndex(Dog->mSensePointIndex);
       const FVector D = Hero->GetSensePointLocation(Point) - (Dog->Location + FVector(0.f, 0.f, AGloamCritterBase::SenseHeight));
       const UBOOL bInReach = D.SizeSquared() <= CritterSightRange * CritterSightRange;
-      FLOAT Yaw = appAtan2(D.Y, D.X) * (180.f / PI) - Dog->Rotation.Yaw * (360.f / 65536.f);
-      while (Yaw > 180.f) Yaw -= 360.f;
-      while (Yaw < -180.f) Yaw += 360.f;
-      Seen += (bInReach && Abs(Yaw) <= CritterSightHalfAngle) ? 1 : 0;
+      const FLOAT Level = D.X * D.X + D.Y * D.Y;
+      FLOAT Forward = D.X * CritterFacings[Index].X + D.Y * CritterFacings[Index].Y;
+      if (Level > 1e-8f) Forward /= appSqrt(Level);
+      Seen += (bInReach && Forward >= CritterCosHalfAngle) ? 1 : 0;
     }
     return Seen;
   }
@@ -278,6 +285,18 @@ void BM_Critters_RatioToBare(benchmark::State& State) {
   MeasureRatioToBare(State, [&] { Scene.CritterFrame(); }, [&] { return Scene.BareCritterFrame(); });
 }
 
+// The whole light population's frame, townspeople and critters, beside both bare frames.
+void BM_LightPopulation_RatioToBare(benchmark::State& State) {
+  FTownScene& Scene = FTownScene::Get();
+  MeasureRatioToBare(
+      State,
+      [&] {
+        Scene.FullFrame();
+        Scene.CritterFrame();
+      },
+      [&] { return Scene.BareFrame() + Scene.BareCritterFrame(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_Townspeople_Frame)->Unit(benchmark::kMicrosecond);
@@ -287,5 +306,6 @@ BENCHMARK(BM_Townspeople_RatioToBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Critters_Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Critters_BareMachinesAndTests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Critters_RatioToBare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightPopulation_RatioToBare)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
