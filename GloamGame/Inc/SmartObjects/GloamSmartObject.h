@@ -714,6 +714,8 @@ public:
   UBOOL IsElementalSensorEnabled(FName _DescriptorName, BYTE _ElementKind);
   // A change of element reaches it as a hit; enabled sensors at a moved probe point follow it.
   UBOOL OnElementChanged(const FGloamElementState& _NewElement);
+  // The element interaction volume of an element-interaction area calls it by name.
+  SCRIPT_NATIVE(void, OnElementChange, (FGloamElementState _Old, FGloamElementState _New))
   void OnElementProbeMoved(const FVector& _OldPosition, const FVector& _NewPosition);
   // IGloamElementProbeListener: its probes' states and cells.
   void OnProbeStateChange(INT _Probe, const FGloamElementState& _Old, const FGloamElementState& _New) override;

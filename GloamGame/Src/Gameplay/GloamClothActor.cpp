@@ -35,7 +35,8 @@ void AGloamClothActor::PostBeginPlay() {
     // At the mesh's centre, a world offset that does not turn with the actor.
     Probe = ElementProbeComponent->AddProbeAtOffset(Mesh->Bounds.Origin - Location, FALSE, 0);
   }
-  if (Probe == 0) ElementProbeComponent->AddListener(this);
+  // The wind reaches the cloth as probe 0's vector value.
+  if (Probe == 0) ElementProbeComponent->AddVectorListener(0, this);
 }
 
 void AGloamClothActor::CheckForErrors() {

@@ -125,6 +125,7 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   NATIVE(ApplyPersistentRecord);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
+  NATIVE(OnElementChange);
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }

@@ -116,6 +116,8 @@ void AGloamSmartObject::OnProbeStateChange(INT /*_Probe*/, const FGloamElementSt
   OnElementChanged(_New);
 }
 
+void AGloamSmartObject::OnElementChange(FGloamElementState /*_Old*/, FGloamElementState _New) { OnElementChanged(_New); }
+
 UBOOL AGloamSmartObject::OnElementChanged(const FGloamElementState& _NewElement) {
   if (!IsConstructionValid() || !IsReadyForPlay()) return FALSE;
   UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();

@@ -95,8 +95,8 @@ TEST_F(ClothActorTest, TheWindAtItsProbeBoneReachesTheCloth) {
   Banner->PostBeginPlay();
   UGloamElementProbeComponent* Probe = Banner->ElementProbeComponent;
   ASSERT_TRUE(Probe);
-  EXPECT_TRUE(Probe->IsProbeValid(0));
-  EXPECT_TRUE(Probe->mListeners.ContainsItem(Banner));
+  ASSERT_TRUE(Probe->IsProbeValid(0));
+  EXPECT_TRUE(Probe->mProbes[0].mVectorListeners.ContainsItem(Banner)) << "probe 0's wind is told to it";
   EXPECT_TRUE(Probe->GetProbeLocation(0).Equals(Banner->SkeletalMeshComponent->GetBoneLocation(FName(TEXT("Bone-Flag"))), 1.f))
       << "at its bone";
   Banner->OnProbeVectorChange(0, FVector(), FVector(3, 4, 0));
@@ -111,7 +111,8 @@ TEST_F(ClothActorTest, NoWindWithoutItsBoneOrAWindCapableCloth) {
   Still->PostBeginPlay();
   for (AGloamClothActor* Banner : {Missing, Still}) {
     EXPECT_FALSE(Banner->ElementProbeComponent->IsProbeValid(0));
-    EXPECT_FALSE(Banner->ElementProbeComponent->mListeners.ContainsItem(Banner));
+    for (const FGloamElementProbe& Record : Banner->ElementProbeComponent->mProbes)
+      EXPECT_FALSE(Record.mVectorListeners.ContainsItem(Banner));
   }
   CheckMapForErrors(Level.GetWorld());
   INT Warnings = 0;

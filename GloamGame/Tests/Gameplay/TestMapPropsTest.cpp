@@ -1,4 +1,4 @@
-// The built-in map's props: the banner probes its wind at its bone as play begins, the pit vase
+// The built-in map's props: the banner probes its wind at its bone as play begins and takes it, the pit vase
 // breaks into shards that fly, are hidden and leave, and the pit's burst rocks the candlestick and
 // slides the chair.
 #include "GSOBreakable.h"
@@ -13,6 +13,7 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "GloamElements.h"
+#include "GloamGameVolumes.h"
 #include "PhysXIntegration.h"
 #include "TestMapSupport.h"
 #include "UnPhysicsAsset.h"
@@ -34,7 +35,7 @@ protected:
   void TearDown() override { FPhysXManager::Shutdown(); }
 };
 
-TEST_F(TestMapPropsTest, TheBannerProbesItsWindAtItsBone) {
+TEST_F(TestMapPropsTest, TheBannerProbesItsWindAtItsBoneAndItsClothTakesTheWindTheLevelScriptSets) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
@@ -45,9 +46,15 @@ TEST_F(TestMapPropsTest, TheBannerProbesItsWindAtItsBone) {
   ASSERT_TRUE(Banner->SkeletalMeshComponent->ClothTakesWind());
   UGloamElementProbeComponent* Probe = Banner->ElementProbeComponent;
   ASSERT_TRUE(Probe && Probe->IsProbeValid(0));
-  EXPECT_TRUE(Probe->mListeners.ContainsItem(Banner));
   const FVector Bone = Banner->SkeletalMeshComponent->GetBoneLocation(FName(TEXT("Bone-Banner")));
   EXPECT_TRUE(Probe->GetProbeLocation(0).Equals(Bone, 1.f));
+  // BannerWind blows east at 3 from the level's load on; the probe's cell is inside it.
+  auto* Wind = Map.Level.FindActor<AGloamWindVolume>(TEXT("BannerWind"));
+  ASSERT_TRUE(Wind);
+  EXPECT_EQ(Wind->mWindVelocity, FVector(3, 0, 0));
+  Map.Level.Tick(1.f / 30.f, 30);
+  EXPECT_TRUE(Probe->mProbes[0].mState.GetMask() & ELEMENTENV_Wind);
+  EXPECT_EQ(Banner->SkeletalMeshComponent->ClothWindVelocity, FVector(3, 0, 0));
 }
 
 TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHiddenAndLeave) {

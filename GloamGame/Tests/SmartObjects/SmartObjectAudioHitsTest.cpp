@@ -4,9 +4,11 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "Data/GSOComponentInstance.h"
+#include "Data/GSOConfigDataKinds.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GSOBreakable.h"
 #include "GSOLogicImplementor.h"
+#include "GloamElementInteractionVolume.h"
 #include "GloamElements.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPhysicsReactions.h"
@@ -369,6 +371,17 @@ TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItA
   EXPECT_FALSE(Object->OnElementChanged(SameFlags)) << "the same reaction flags";
   EXPECT_EQ(Object->mElementState.mWords[1], 2u);
   EXPECT_EQ(Logic->Damages.size(), 1u);
+
+  // An element-interaction area binds its volume to the object by the event's name: the volume's
+  // cells going out reach the object the same way.
+  auto* Volume = Level->Spawn<AGloamElementInteractionVolume>(FVector(0, 0, 0));
+  ASSERT_TRUE(Volume);
+  auto* Area = ConstructObject<UGSOConfigDataElementInteractionAreaInstance>(Object);
+  Area->mElementInteractionVolume = Volume;
+  Area->InitializeRuntime();
+  Volume->OnEIVolumeProbeChange(FGloamElementState::Make(0), 0);
+  EXPECT_EQ(Object->mElementState.mWords[1], 0u) << "the volume's change reached the object";
+  EXPECT_EQ(Logic->Damages.size(), 2u);
 }
 
 // -- Physical reactions -------------------------------------------------------------------------------

@@ -1,15 +1,19 @@
 // The built-in map's burnable crate: a second into play its level script lights it at its
 // ignition point; the fire spreads over its triangles at its speed, its burning cells enter the
-// element grid on the fire counter, its lamp brightens with the fire, the default fire sound
+// element grid on the fire counter, its lamp brightens with the fire, its smoke rises, the guards'
+// senses are told of it while it burns, the default fire sound
 // plays on it, its navigation obstacle stands while it burns, and the level script logs the fire
 // starting, spreading and going out. A checkpoint record taken mid-fire restores its vertices.
 #include "AkSoundAssets.h"
 #include "AkSoundEngine.h"
+#include "GloamAIManager.h"
 #include "GloamAudioComponent.h"
 #include "GloamBurnableSMActor.h"
 #include "GloamElementInteractionVolume.h"
 #include "GloamElements.h"
 #include "GloamFirePropagationComponent.h"
+#include "GloamGameInfo.h"
+#include "GloamLocalizedCloud.h"
 #include "KynapseObstacleComponent.h"
 #include "SoundTestSupport.h"
 #include "TestMapScriptRun.h"
@@ -66,6 +70,9 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   ASSERT_TRUE(Fire->mbBurning);
   EXPECT_TRUE(Log.Contains(TEXT("Crate fire started")));
   EXPECT_TRUE(Crate->mObstacle->bObstacleEnabled);
+  UGloamAIManager* AI = Map.Game->AIManager;
+  ASSERT_TRUE(AI);
+  EXPECT_TRUE(AI->mBurningActors.ContainsItem(Crate)) << "the guards' senses are told of the fire";
   ASSERT_TRUE(Fire->mAudioComponent);
   const UAkEvent* Crackle = Fire->mAudioComponent->PlayEvent;
   ASSERT_TRUE(Crackle) << "the game's default fire sound";
@@ -128,6 +135,15 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
     if (FromWest >= 70.f && FromWest < 80.f) Far += bLit;
   }
   EXPECT_EQ(NearBurning, Near) << "the west end burns";
+  // Its burning triangles' smoke rises into CrateSmoke.
+  auto* Smoke = Map.Level.FindActor<AGloamLocalizedCloud>(TEXT("CrateSmoke"));
+  ASSERT_TRUE(Smoke);
+  ASSERT_EQ(Fire->mSmokeCloud, Smoke);
+  INT Smoking = 0;
+  for (const FGloamFireCell& Cell : Fire->mCells) {
+    if ((Cell.mFlags & FIRECELL_ReportedBurning) && (Cell.mFlags & FIRECELL_SmokePointValid)) Smoking += Smoke->HasCellAt(Cell.mSmokePoint);
+  }
+  EXPECT_GT(Smoking, 0) << "smoke at the burning triangles' smoke points";
   EXPECT_EQ(Far, 0) << "the east end is beyond a second's spread";
   // The lamp: its brightness rises by the fire's brightness per unit of intensity.
   EXPECT_GT(Fire->mIntensity, 0.f);
@@ -170,6 +186,7 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   EXPECT_TRUE(Log.Contains(TEXT("Crate fire spreading")));
   EXPECT_TRUE(Log.Contains(TEXT("Crate fire out")));
   EXPECT_FALSE(Crate->mObstacle->bObstacleEnabled);
+  EXPECT_FALSE(AI->mBurningActors.ContainsItem(Crate));
   EXPECT_NEAR(Lamp->Brightness, LampBefore, 1e-4f);
 
   // Loading the checkpoint gives each vertex its code: burning or not, more or less than half burnt.
