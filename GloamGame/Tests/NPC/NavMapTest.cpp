@@ -1,7 +1,7 @@
 // The navigation map played as a plain run: the guard whose navigation animates him walks his
 // route carried by his animations' root motion (a start, strides, the corners of his path, a stop
-// at the waypoint where he waits, a turn on the spot to face the next one), and a wall the navigation data does not know
-// leaves his walk going nowhere, which his bot takes for an accident.
+// at the waypoint where he waits, a turn on the spot to face the next one), and a wall the
+// navigation data does not know leaves his walk going nowhere, which his bot takes for an accident.
 #include "GloamCustomAction.h"
 #include "GloamDetectAccident_RootMotion.h"
 #include "GloamNPCAnimComponent.h"
