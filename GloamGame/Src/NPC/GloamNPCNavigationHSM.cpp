@@ -340,7 +340,7 @@ namespace {
 // A goal this far round behind him (150 degrees) is more than the walk's steering can take in its
 // stride.
 constexpr FLOAT NavPlantTurnAngle = 2.6179939f;
-// A rise over the distance to the goal this steep is a stair, not a slope.
+// A rise over the stretch he walked this steep is a stair, not a slope.
 constexpr FLOAT NavStairsSlope = 0.3f;
 // The stretch of walk over which the slope under him is measured.
 constexpr FLOAT NavStairsSampleLength = 30.f;
