@@ -69,6 +69,9 @@ struct FGloamNavAnimContext {
   UBOOL mbPlanLocked = FALSE;
   UBOOL mbHoldPlan = FALSE;
   FGloamNavCornerData mCornerData;
+  // Where the walk last sampled the ground's slope under him; none until it walks.
+  FVector mSlopeSample = FVector(0.f, 0.f, 0.f);
+  UBOOL mbSlopeSampled = FALSE;
   UBOOL mbBlendFlags[2] = {TRUE, TRUE};
   // Where the NPC stood as the root took it, and where his stop began.
   FVector mRootLocation = FVector(0.f, 0.f, 0.f);
@@ -223,6 +226,30 @@ protected:
   UBOOL IsGoalFar() const;
   UBOOL IsCustomActionPlaying() const;
   UBOOL IsMoveOrderSuspended() const;
+  // The signed angle from his facing to the goal (radians); 0 without a goal.
+  FLOAT GetGoalAngle() const;
+  // The hand-over tests the standing states share.
+  // A step straight onto a goal more than 0.1 and at most 50 units away, when allowed (bit 18 clear).
+  UBOOL CanStepTo() const;
+  // A goal within one stride: a start's first stride would overshoot it, so he shuffles there.
+  UBOOL CanAdjust() const;
+  // He stands and faces the goal within the turn threshold.
+  UBOOL CanStart() const;
+  // The goal lies beyond the turn threshold.
+  UBOOL ShouldTurnOnSpot() const;
+  // Something still carries him at half his walking pace or more: he walks on without a start.
+  UBOOL IsWalkingOn() const;
+  // The tests of the walking states: stop, custom action, pause, root, stairs, strafe, fill-in,
+  // planted turn, corner; none to walk on.
+  FGameStateFactory WalkTransition(UBOOL _bInCorner);
+  // Climbing or descending: over his last stretch of walk he rose or fell steeply; writes the
+  // component's stairs state and its going-up bit, which hold between samples.
+  UBOOL UpdateStairs();
+  // The corner his path turns at next and the node after it (world units); false on the last leg
+  // or without a path.
+  UBOOL FindPathCorner(FVector& _Corner, FVector& _After) const;
+  // Where the walk heads: the path's next corner, else the goal.
+  UBOOL GetSteerTarget(FVector& _Out) const;
   FGloamNavAnimContext* mContext;
 };
 

@@ -8,6 +8,9 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "KyBot.h"
+#include "KynapseBot.h"
+#include "KynapseEngine.h"
 
 #include <cmath>
 
@@ -33,6 +36,7 @@ void InitNavigationContext(FGloamNavAnimContext& _Context) {
   _Context.mPathMode = 0;
   _Context.mbPlanLocked = _Context.mbHoldPlan = FALSE;
   _Context.mbBlendFlags[0] = _Context.mbBlendFlags[1] = TRUE;
+  _Context.mbSlopeSampled = FALSE;
   // Ground queries go to the level's navigation world, when it has one.
   _Context.mNavWorld = nullptr;
   const UWorld* World = _Context.mComponent ? _Context.mComponent->GetWorld() : nullptr;
@@ -331,6 +335,147 @@ UBOOL FGloamNavState::IsMoveOrderSuspended() const {
   return Component && (Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_MoveOrderSuspended) != 0;
 }
 
+namespace {
+
+// A goal this far round behind him (150 degrees) is more than the walk's steering can take in its
+// stride.
+constexpr FLOAT NavPlantTurnAngle = 2.6179939f;
+// A rise over the stretch he walked this steep is a stair, not a slope.
+constexpr FLOAT NavStairsSlope = 0.3f;
+// The stretch of walk over which the slope under him is measured.
+constexpr FLOAT NavStairsSampleLength = 30.f;
+// The turn at a corner worth walking as one, and how near it he starts it.
+constexpr FLOAT NavCornerMinAngle = 0.17453292f;
+constexpr FLOAT NavCornerReachStrides = 2.f;
+constexpr FLOAT NavCornerReachDefault = 100.f;
+// The shuffle's pace when the walk's root speed is not known.
+constexpr FLOAT NavAdjustPace = 100.f;
+
+FLOAT HalfHeightOf(const AGloamPawn_NPC* _NPC) {
+  return _NPC->CylinderComponent ? _NPC->CylinderComponent->CollisionHeight : 0.f;
+}
+
+}  // namespace
+
+FLOAT FGloamNavState::GetGoalAngle() const {
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!NPC || !GetGoal(Goal)) return 0.f;
+  return NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE);
+}
+
+UBOOL FGloamNavState::CanStepTo() const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!Component || !NPC || !GetGoal(Goal) || (Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_RequestBit18)) return FALSE;
+  const FVector Delta = Goal - NPC->Location;
+  const FLOAT Across = FVector(Delta.X, Delta.Y, 0.f).Size();
+  return Across > 0.1f && Across <= 50.f && Abs(Delta.Z) <= 1.1f * HalfHeightOf(NPC);
+}
+
+UBOOL FGloamNavState::CanAdjust() const {
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (!NPC || NPC->mLocomotionDistance <= 0.f || !GetGoal(Goal)) return FALSE;
+  const FVector Delta = Goal - NPC->Location;
+  return FVector(Delta.X, Delta.Y, 0.f).Size() <= NPC->mLocomotionDistance && Abs(Delta.Z) <= 1.1f * HalfHeightOf(NPC);
+}
+
+UBOOL FGloamNavState::ShouldTurnOnSpot() const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  return Component && Abs(GetGoalAngle()) >= Component->mTurnThreshold * 0.017453292f;
+}
+
+UBOOL FGloamNavState::IsWalkingOn() const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const AGloamPawn_NPC* NPC = GetNPC();
+  return Component && NPC && Component->mMaxLocomotionSpeed > 0.f && NPC->Velocity.Size2D() >= 0.5f * Component->mMaxLocomotionSpeed;
+}
+
+UBOOL FGloamNavState::CanStart() const { return GetNPC() && !ShouldTurnOnSpot() && !IsWalkingOn(); }
+
+UBOOL FGloamNavState::UpdateStairs() {
+  UGloamNPCAnimComponent* Component = GetComponent();
+  const AGloamPawn_NPC* NPC = GetNPC();
+  if (!Component || !NPC || !mContext || !HasMoveOrder()) {
+    if (Component) Component->mTreeValues.StairsState = 0;
+    if (mContext) mContext->mbSlopeSampled = FALSE;
+    return FALSE;
+  }
+  if (!mContext->mbSlopeSampled) {
+    mContext->mSlopeSample = NPC->Location;
+    mContext->mbSlopeSampled = TRUE;
+    return Component->mTreeValues.StairsState != 0;
+  }
+  const FVector Delta = NPC->Location - mContext->mSlopeSample;
+  const FLOAT Across = FVector(Delta.X, Delta.Y, 0.f).Size();
+  // Too short a stretch says nothing of the ground: the last verdict holds.
+  if (Across < NavStairsSampleLength) return Component->mTreeValues.StairsState != 0;
+  const UBOOL bStairs = Abs(Delta.Z) >= NavStairsSlope * Across;
+  if (bStairs) {
+    if (Delta.Z > 0.f) Component->mTreeValues.StairsFlags |= 2u;
+    else Component->mTreeValues.StairsFlags &= ~2u;
+  }
+  Component->mTreeValues.StairsState = bStairs ? 1 : 0;
+  mContext->mSlopeSample = NPC->Location;
+  return bStairs;
+}
+
+UBOOL FGloamNavState::FindPathCorner(FVector& _Corner, FVector& _After) const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const KynapseBot* Bot = Component ? Component->GetValidBot() : nullptr;
+  if (!Bot) return FALSE;
+  const Ky::Brain* Brain = Bot->GetBrain();
+  const Ky::Path& Path = Brain->GetPath();
+  const INT Node = Brain->GetCurrentNode();
+  // The node he walks to is a corner only when another follows it.
+  if (Node < 0 || Node + 1 >= (INT)Path.Nodes.size()) return FALSE;
+  const Ky::Vec3& Corner = Path.Nodes[size_t(Node)];
+  const Ky::Vec3& After = Path.Nodes[size_t(Node + 1)];
+  _Corner = KyKitToEngine(FVector(Corner.X, Corner.Y, Corner.Z));
+  _After = KyKitToEngine(FVector(After.X, After.Y, After.Z));
+  return TRUE;
+}
+
+UBOOL FGloamNavState::GetSteerTarget(FVector& _Out) const {
+  FVector After;
+  return FindPathCorner(_Out, After) || GetGoal(_Out);
+}
+
+FGameStateFactory FGloamNavState::WalkTransition(UBOOL _bInCorner) {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const AGloamPawn_NPC* NPC = GetNPC();
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  if (!HasMoveOrder() || !IsGoalFar()) return &ConstructGameState<FGloamNavStop>;
+  if (!Component || !NPC) return nullptr;
+  // The level took the animated navigation back: the root stops him.
+  if (!Component->IsAnimNavigationEnabled()) return &ConstructGameState<FGloamNavRoot>;
+  // Held mid-walk: he stands where he is and walks on once let go.
+  if (IsMoveOrderSuspended()) return &ConstructGameState<FGloamNavIdleAgain>;
+  if (UpdateStairs()) return &ConstructGameState<FGloamNavStairs>;
+  if (Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_TransitionToStrafe) return &ConstructGameState<FGloamNavStrafe>;
+  if (Component->mTreeValues.CycleBreakerID != 0) return &ConstructGameState<FGloamNavFillIn>;
+  if (Abs(GetGoalAngle()) >= NavPlantTurnAngle) return &ConstructGameState<FGloamNavPlantTurn>;
+  FVector Corner, After;
+  const UBOOL bCorner = FindPathCorner(Corner, After);
+  if (_bInCorner) {
+    // Past the corner he walked, or his path turned elsewhere: the straight walk again.
+    const FLOAT Radius = Max(mContext->mCornerData.Radius, 1.f);
+    const UBOOL bPassed = !bCorner || (Corner - mContext->mCornerData.Location).SizeSquared2D() > 1.f ||
+                          (NPC->Location - Corner).SizeSquared2D() <= Radius * Radius;
+    return bPassed ? &ConstructGameState<FGloamNavMove> : nullptr;
+  }
+  if (bCorner) {
+    const FLOAT Reach = NPC->mLocomotionDistance > 0.f ? NavCornerReachStrides * NPC->mLocomotionDistance : NavCornerReachDefault;
+    const FVector In(Corner.X - NPC->Location.X, Corner.Y - NPC->Location.Y, 0.f);
+    const FVector Out(After.X - Corner.X, After.Y - Corner.Y, 0.f);
+    const FLOAT Turn = Abs(SignedYawTo(Out, In.Rotation()));
+    if (In.SizeSquared() <= Reach * Reach && Turn >= NavCornerMinAngle) return &ConstructGameState<FGloamNavMoveCorner>;
+  }
+  return nullptr;
+}
+
 FGameStateFactory FGloamNavState::Fallback() const {
   if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
   if (!HasMoveOrder() || !IsGoalFar()) return nullptr;
@@ -392,19 +537,13 @@ void FGloamNavIdle::Update(FLOAT /*_DeltaTime*/) {}
 FGameStateFactory FGloamNavIdle::NextState() {
   if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
   const UGloamNPCAnimComponent* Component = GetComponent();
-  const AGloamPawn_NPC* NPC = GetNPC();
-  FVector Goal;
-  if (Component && NPC && HasMoveOrder() && IsGoalFar() && !IsMoveOrderSuspended() && GetGoal(Goal)) {
+  if (Component && GetNPC() && HasMoveOrder() && IsGoalFar() && !IsMoveOrderSuspended()) {
     if (Component->mFlags & (1u << 5)) return &ConstructGameState<FGloamNavHold>;
-    const FVector Delta = Goal - NPC->Location;
-    const FLOAT Across = FVector(Delta.X, Delta.Y, 0.f).Size();
-    const FLOAT HalfHeight = NPC->CylinderComponent ? NPC->CylinderComponent->CollisionHeight : 0.f;
-    const UBOOL bShortStep = !(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_RequestBit18) && Across > 0.1f &&
-                             Across <= 50.f && Abs(Delta.Z) <= 1.1f * HalfHeight;
-    if (bShortStep) return &ConstructGameState<FGloamNavStepTo>;
-    const FLOAT Angle = NPCAnimSignedAngle(NPC->Rotation, Delta, TRUE);
-    if (Abs(Angle) >= Component->mTurnThreshold * 0.017453292f) return &ConstructGameState<FGloamNavTurnOnSpot>;
-    return &ConstructGameState<FGloamNavStart>;
+    if (CanStepTo()) return &ConstructGameState<FGloamNavStepTo>;
+    if (CanAdjust()) return &ConstructGameState<FGloamNavAdjust>;
+    if (CanStart()) return &ConstructGameState<FGloamNavStart>;
+    if (ShouldTurnOnSpot()) return &ConstructGameState<FGloamNavTurnOnSpot>;
+    if (IsWalkingOn()) return &ConstructGameState<FGloamNavMove>;
   }
   return Fallback();
 }
@@ -413,7 +552,8 @@ void FGloamNavHold::OnEnter() { FGloamNavState::OnEnter(); }
 void FGloamNavHold::Update(FLOAT /*_DeltaTime*/) {}
 FGameStateFactory FGloamNavHold::NextState() {
   const UGloamNPCAnimComponent* Component = GetComponent();
-  if (Component && (Component->mFlags & (1u << 5))) return Fallback();
+  // Held, he waits out his far goal here: only a custom action takes him.
+  if (Component && (Component->mFlags & (1u << 5))) return IsCustomActionPlaying() ? &ConstructGameState<FGloamNavCustomAction> : nullptr;
   return &ConstructGameState<FGloamNavIdle>;
 }
 
@@ -446,7 +586,13 @@ void FGloamNavTurnOnSpot::Update(FLOAT /*_DeltaTime*/) {}
 FGameStateFactory FGloamNavTurnOnSpot::NextState() {
   // Idle takes the start once the NPC faces his goal.
   if (mbAnimEnded) return &ConstructGameState<FGloamNavIdle>;
-  return IsCustomActionPlaying() ? &ConstructGameState<FGloamNavCustomAction> : nullptr;
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  // Turned far enough, or the goal came within a shuffle, while he turned.
+  if (HasMoveOrder() && IsGoalFar() && !IsMoveOrderSuspended()) {
+    if (CanAdjust()) return &ConstructGameState<FGloamNavAdjust>;
+    if (CanStart()) return &ConstructGameState<FGloamNavStart>;
+  }
+  return nullptr;
 }
 
 void FGloamNavStart::OnEnter() {
@@ -456,6 +602,8 @@ void FGloamNavStart::OnEnter() {
   FVector Goal;
   if (!Component || !NPC || !mContext || !GetGoal(Goal)) return;
   Component->mMovementMode = 3;
+  // A new walk measures its ground afresh.
+  mContext->mbSlopeSampled = FALSE;
   if (mContext->mFoot != 1 && mContext->mFoot != 2) mContext->mFoot = 1;
   mContext->mStrideLeft = mContext->mStrideRight = NPC->mLocomotionDistance;
   mContext->mStopStride = MeasureStopStride(Component);
@@ -522,6 +670,11 @@ void FGloamNavMove::OnEnter() {
   AGloamPawn_NPC* NPC = GetNPC();
   FVector Goal;
   if (!Component || !NPC || !mContext || !HasMoveOrder() || !GetGoal(Goal)) return;
+  // A strafe froze the plan: it stands for this walk.
+  if (mContext->mbPlanLocked) {
+    mContext->mbPlanLocked = FALSE;
+    return;
+  }
   // Without strides the previous plan stands.
   if (NPC->mLocomotionDistance <= 0.f) return;
   mContext->mStrideLeft = mContext->mStrideRight = NPC->mLocomotionDistance;
@@ -534,14 +687,10 @@ void FGloamNavMove::Update(FLOAT _DeltaTime) {
     if (mContext) Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
   }
   AGloamPawn_NPC* NPC = GetNPC();
-  FVector Goal;
-  if (NPC && GetGoal(Goal)) SteerTowards(NPC, Goal, _DeltaTime);
+  FVector Target;
+  if (NPC && GetSteerTarget(Target)) SteerTowards(NPC, Target, _DeltaTime);
 }
-FGameStateFactory FGloamNavMove::NextState() {
-  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
-  if (!HasMoveOrder() || !IsGoalFar()) return &ConstructGameState<FGloamNavStop>;
-  return nullptr;
-}
+FGameStateFactory FGloamNavMove::NextState() { return WalkTransition(FALSE); }
 
 void FGloamNavPlantTurn::OnEnter() {
   FGloamNavState::OnEnter();
@@ -549,50 +698,120 @@ void FGloamNavPlantTurn::OnEnter() {
   AGloamPawn_NPC* NPC = GetNPC();
   FVector Goal;
   if (!Component || !NPC || !mContext) return;
-  if (mContext->mFoot == 2) MarkNPCAnimVariable(NPC, TEXT("//WideTurnLeftRoot"));
-  else if (mContext->mFoot == 3) MarkNPCAnimVariable(NPC, TEXT("//WideTurnRightRoot"));
   const FLOAT Angle = GetGoal(Goal) ? NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE) : 0.f;
+  // He plants the foot on the side he turns to.
+  mContext->mFoot = Angle < 0.f ? 2 : 3;
+  if (mContext->mFoot == 2) MarkNPCAnimVariable(NPC, TEXT("//WideTurnLeftRoot"));
+  else MarkNPCAnimVariable(NPC, TEXT("//WideTurnRightRoot"));
   const UBOOL bWide = (mContext->mFoot == 2 && Angle <= -1.3962635f) || (mContext->mFoot == 3 && Angle >= 1.3962635f);
   if (bWide) Component->mTreeValues.PlantAndTurnFlags |= 1u;
   else Component->mTreeValues.PlantAndTurnFlags &= ~1u;
   Component->mTreeValues.PlantAndTurnAngle = Angle;
 }
 void FGloamNavPlantTurn::Update(FLOAT /*_DeltaTime*/) {}
-FGameStateFactory FGloamNavPlantTurn::NextState() { return mbAnimEnded ? &ConstructGameState<FGloamNavMove> : nullptr; }
+FGameStateFactory FGloamNavPlantTurn::NextState() {
+  // A walk at rate 0 has no stride to plant the turn in.
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const UBOOL bNoWalk = Component && Component->mTreeValues.MoveSetPlayRate <= 0.f;
+  return mbAnimEnded || bNoWalk ? &ConstructGameState<FGloamNavMove> : nullptr;
+}
 
 void FGloamNavIdleAgain::OnEnter() {
   FGloamNavState::OnEnter();
+  // As idle; the walk's variables stay for the walk on.
+  if (UGloamNPCAnimComponent* Component = GetComponent()) {
+    Component->mMovementMode = 0;
+    Component->mTreeValues.TurnRate = 0.f;
+  }
+  if (mContext) mContext->mFoot = 4;
   if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
 }
-void FGloamNavIdleAgain::Update(FLOAT /*_DeltaTime*/) {}
-FGameStateFactory FGloamNavIdleAgain::NextState() { return HasMoveOrder() ? &ConstructGameState<FGloamNavMove> : nullptr; }
+void FGloamNavIdleAgain::Update(FLOAT /*_DeltaTime*/) {
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
+}
+FGameStateFactory FGloamNavIdleAgain::NextState() { return IsMoveOrderSuspended() ? nullptr : &ConstructGameState<FGloamNavMove>; }
 
 void FGloamNavStairs::OnEnter() { FGloamNavState::OnEnter(); }
-void FGloamNavStairs::Update(FLOAT /*_DeltaTime*/) {
+void FGloamNavStairs::Update(FLOAT _DeltaTime) {
   const UGloamNPCAnimComponent* Component = GetComponent();
   if (!Component) return;
   const UBOOL bUp = (Component->mTreeValues.StairsFlags & 2u) != 0;
   MarkNPCAnimVariable(GetNPC(), bUp ? TEXT("//MoveStairsUpLoop") : TEXT("//MoveStairsDownLoop"));
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Target;
+  if (NPC && GetSteerTarget(Target)) SteerTowards(NPC, Target, _DeltaTime);
 }
-FGameStateFactory FGloamNavStairs::NextState() { return HasMoveOrder() ? &ConstructGameState<FGloamNavMove> : Fallback(); }
+FGameStateFactory FGloamNavStairs::NextState() {
+  // Off the stairs, or the order over: the walk goes on or stops.
+  const UBOOL bStairs = UpdateStairs();
+  if (IsCustomActionPlaying()) {
+    if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mTreeValues.StairsState = 0;
+    return &ConstructGameState<FGloamNavCustomAction>;
+  }
+  return bStairs ? nullptr : &ConstructGameState<FGloamNavMove>;
+}
 
 void FGloamNavAdjust::OnEnter() {
   FGloamNavState::OnEnter();
   if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mMovementMode = 2;
 }
-void FGloamNavAdjust::Update(FLOAT /*_DeltaTime*/) {}
+void FGloamNavAdjust::Update(FLOAT _DeltaTime) {
+  AGloamPawn_NPC* NPC = GetNPC();
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  FVector Goal;
+  if (!NPC || !Component || !HasMoveOrder() || !GetGoal(Goal)) {
+    mbAnimEnded = TRUE;
+    return;
+  }
+  // He shuffles straight there at no more than his walking pace.
+  const FLOAT Pace = Component->mMaxLocomotionSpeed > 0.f ? Component->mMaxLocomotionSpeed : NavAdjustPace;
+  const FVector Delta(Goal.X - NPC->Location.X, Goal.Y - NPC->Location.Y, 0.f);
+  const FLOAT Distance = Delta.Size();
+  const FLOAT Travel = Pace * Max(_DeltaTime, 0.f);
+  if (Distance <= Travel) {
+    NPC->SetLocation(FVector(Goal.X, Goal.Y, NPC->Location.Z));
+    mbAnimEnded = TRUE;
+  } else {
+    NPC->SetLocation(NPC->Location + Delta * (Travel / Distance));
+  }
+}
 FGameStateFactory FGloamNavAdjust::NextState() {
-  if (mbAnimEnded || !IsGoalFar()) return &ConstructGameState<FGloamNavIdle>;
-  return HasMoveOrder() ? &ConstructGameState<FGloamNavStart> : Fallback();
+  if (mbAnimEnded || !HasMoveOrder() || !IsGoalFar()) return &ConstructGameState<FGloamNavIdle>;
+  if (IsMoveOrderSuspended() || CanAdjust()) return IsCustomActionPlaying() ? &ConstructGameState<FGloamNavCustomAction> : nullptr;
+  // The goal moved beyond a shuffle.
+  if (CanStart()) return &ConstructGameState<FGloamNavStart>;
+  return Fallback();
 }
 
-void FGloamNavFillIn::OnEnter() { FGloamNavState::OnEnter(); }
+void FGloamNavFillIn::OnEnter() {
+  FGloamNavState::OnEnter();
+  // The fill-in asked for is the one it plays; the next needs a new ask.
+  if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mTreeValues.CycleBreakerID = 0;
+}
 void FGloamNavFillIn::Update(FLOAT /*_DeltaTime*/) {}
-FGameStateFactory FGloamNavFillIn::NextState() { return mbAnimEnded ? &ConstructGameState<FGloamNavMove> : Fallback(); }
+FGameStateFactory FGloamNavFillIn::NextState() {
+  if (mbAnimEnded) return &ConstructGameState<FGloamNavMove>;
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  // It plays out while the walk goes on.
+  return HasMoveOrder() && IsGoalFar() ? nullptr : Fallback();
+}
 
 void FGloamNavMoveCorner::OnEnter() {
   FGloamNavState::OnEnter();
   if (!mContext) return;
+  AGloamPawn_NPC* NPC = GetNPC();
+  FVector Corner, After;
+  if (NPC && FindPathCorner(Corner, After)) {
+    // The arc through the corner: the way in to it times the turn it makes.
+    const FVector In(Corner.X - NPC->Location.X, Corner.Y - NPC->Location.Y, 0.f);
+    const FVector Out(After.X - Corner.X, After.Y - Corner.Y, 0.f);
+    const FLOAT Turn = SignedYawTo(Out, In.Rotation());
+    mContext->mCornerData.Location = Corner;
+    mContext->mCornerData.Points[0] = NPC->Location;
+    mContext->mCornerData.Points[1] = After;
+    mContext->mCornerData.ArcLength = Abs(In.Size() * Turn);
+    mContext->mStartLocation = NPC->Location;
+  }
   mContext->mPathMode = 1;
   mContext->mCornerData.Radius = Min(0.5f * mContext->mCornerData.ArcLength, 50.f);
   mContext->mStrideScale = GetNavCornerScale(mContext->mCornerData.ArcLength, mContext->mStrideLeft, mContext->mStrideRight);
@@ -605,12 +824,19 @@ void FGloamNavMoveCorner::Update(FLOAT _DeltaTime) {
   FVector Goal;
   if (!NPC || !mContext || !GetGoal(Goal)) return;
   KeepNearPath(NPC, mContext->mStartLocation, Goal, mContext->mCornerData.Radius);
-  SteerTowards(NPC, Goal, _DeltaTime);
+  // Within the turn's radius of the corner he heads on to the leg after it.
+  FVector Target;
+  const UBOOL bTurning = mContext->mPathMode == 1 && !mContext->mCornerData.Points[1].IsZero() &&
+                         (NPC->Location - mContext->mCornerData.Location).SizeSquared2D() <=
+                             Square(Max(mContext->mCornerData.Radius, 1.f) + NPC->mLocomotionDistance);
+  if (bTurning) Target = mContext->mCornerData.Points[1];
+  else if (!GetSteerTarget(Target)) Target = Goal;
+  SteerTowards(NPC, Target, _DeltaTime);
 }
 FGameStateFactory FGloamNavMoveCorner::NextState() {
-  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
-  if (!HasMoveOrder() || !IsGoalFar()) return &ConstructGameState<FGloamNavStop>;
-  return nullptr;
+  FGameStateFactory Next = WalkTransition(TRUE);
+  if (Next && mContext) mContext->mPathMode = 0;
+  return Next;
 }
 
 void FGloamNavStepTo::OnEnter() { FGloamNavState::OnEnter(); }
@@ -633,7 +859,8 @@ void FGloamNavStepTo::Update(FLOAT _DeltaTime) {
   }
 }
 FGameStateFactory FGloamNavStepTo::NextState() {
-  if (!mbAnimEnded) return nullptr;
+  // The goal moved beyond a short step: the fallback takes it.
+  if (!mbAnimEnded) return CanStepTo() ? nullptr : Fallback();
   if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
   return &ConstructGameState<FGloamNavIdle>;
 }
@@ -641,9 +868,14 @@ FGameStateFactory FGloamNavStepTo::NextState() {
 void FGloamNavStrafe::OnEnter() {
   FGloamNavState::OnEnter();
   if (mContext) mContext->mbPlanLocked = TRUE;
+  // The transition asked for is under way.
+  if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_TransitionToStrafe;
 }
 void FGloamNavStrafe::Update(FLOAT /*_DeltaTime*/) {}
 FGameStateFactory FGloamNavStrafe::NextState() {
+  if (HasMoveOrder() && IsGoalFar() && !IsMoveOrderSuspended() && CanAdjust()) return &ConstructGameState<FGloamNavAdjust>;
   if (mbAnimEnded && HasMoveOrder() && IsGoalFar()) return &ConstructGameState<FGloamNavMove>;
-  return Fallback();
+  if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
+  // It plays out while the walk goes on.
+  return !mbAnimEnded && HasMoveOrder() && IsGoalFar() ? nullptr : Fallback();
 }

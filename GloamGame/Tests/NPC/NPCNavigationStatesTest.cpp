@@ -1,6 +1,5 @@
 // The navigation states: the stride plan that lands the last stride on the goal, the turn-on-spot
-// ratio, the stop scale without a stop animation, and the hand-over from the root to idle, to a
-// turn and to a short step.
+// ratio, the stop scale without a stop animation, and the hand-overs between the states.
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCAnimRequests.h"
 #include "GloamNPCNavigationHSM.h"
@@ -12,6 +11,8 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WorldLifeTestSupport.h"
+
+#include <functional>
 
 namespace {
 
@@ -81,7 +82,10 @@ protected:
   void SetUp() override {
     FWorldLifeTest::SetUp();
     ASSERT_NE(StartGame(), nullptr);
-    NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+    MakeNPC(FVector(0, 0, 100));
+  }
+  void MakeNPC(const FVector& _Where) {
+    NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(_Where, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
                                                 AController::StaticClass()));
     ASSERT_NE(NPC, nullptr);
     NPC->SetRotation(FRotator(0, 0, 0));
@@ -349,6 +353,208 @@ TEST_F(NPCNavigationStatesTest, AMirroredStanceStopsMirroredWithItsWholeTurn) {
     }());
     Step();
   }
+}
+
+// Each state entered by its hand-over and left again: from a fresh machine, from standing or from
+// walking, one change hands over into the state and a second hands over out of it.
+TEST_F(NPCNavigationStatesTest, EachStateIsEnteredByItsHandOverAndLeftAgain) {
+  enum EFrom { Fresh, Standing, Walking };
+  const FVector Ahead(400, 0, 0), Behind(-400, 1, 0);
+  auto Notify = [this](FName _Name) {
+    FGloamNPCGenericNotifyEvent End;
+    End.mRecord.EventName = _Name;
+    Component->mStateMachine->DispatchEvent(End);
+  };
+  auto Order = [this](const FVector& _Offset) { OrderMoveTo(NPC->Location + _Offset); };
+  auto Flag = [this](DWORD _Bit, UBOOL _bOn) {
+    if (_bOn) Component->mFlags |= _Bit;
+    else Component->mFlags &= ~_Bit;
+  };
+  constexpr DWORD Hold = 1u << 5;
+  using Flags = UGloamNPCAnimComponent;
+  struct FCase {
+    const char* Name;
+    EFrom From;
+    std::function<void()> In;
+    INT InId;
+    std::function<void()> Out;
+    INT OutId;
+  };
+  const FCase Cases[] = {
+      {"root waits for the tree", Fresh, [] {}, FGloamNavRoot::StaticStateTypeId(), [&] { MakeTreeReady(); },
+       FGloamNavIdle::StaticStateTypeId()},
+      {"idle starts towards a goal he faces", Standing, [] {}, FGloamNavIdle::StaticStateTypeId(), [&] { Order(Ahead); },
+       FGloamNavStart::StaticStateTypeId()},
+      // Let go, he is back in idle, which starts him at once.
+      {"hold while its flag stands", Standing, [&] { Flag(Hold, TRUE), Order(Ahead); }, FGloamNavHold::StaticStateTypeId(),
+       [&] { Flag(Hold, FALSE); }, FGloamNavStart::StaticStateTypeId()},
+      {"turn on the spot to a goal behind", Standing, [&] { Order(Behind); }, FGloamNavTurnOnSpot::StaticStateTypeId(),
+       [&] { Flag(Flags::NPCANIMFLAG_DestinationA, FALSE), Notify(NPCAnimNotify::TurnOnSpotAnimEnd()); },
+       FGloamNavIdle::StaticStateTypeId()},
+      {"the turn hands over to the start once he faces the goal", Standing, [&] { Order(Behind); },
+       FGloamNavTurnOnSpot::StaticStateTypeId(), [&] { NPC->SetRotation(FRotator(0, 32768, 0)); },
+       FGloamNavStart::StaticStateTypeId()},
+      {"start, then the walk", Standing, [&] { Order(Ahead); }, FGloamNavStart::StaticStateTypeId(),
+       [&] { Notify(NPCAnimNotify::Idle2MoveAnimEnd()); }, FGloamNavMove::StaticStateTypeId()},
+      {"stop when the order ends", Walking, [&] { Flag(Flags::NPCANIMFLAG_DestinationA, FALSE); },
+       FGloamNavStop::StaticStateTypeId(), [&] { Notify(NPCAnimNotify::Move2IdleAnimEnd()); },
+       FGloamNavIdle::StaticStateTypeId()},
+      {"custom action while it plays", Standing, [&] { Component->mRequestFlags |= Flags::REQFLAG_ActionPlaying; },
+       FGloamNavCustomAction::StaticStateTypeId(), [&] { Component->mRequestFlags &= ~Flags::REQFLAG_ActionPlaying; },
+       FGloamNavIdle::StaticStateTypeId()},
+      {"walk on while still carried at his pace", Standing, [&] { NPC->Velocity = FVector(150, 0, 0), Order(Ahead); },
+       FGloamNavMove::StaticStateTypeId(), [&] { Flag(Flags::NPCANIMFLAG_DestinationA, FALSE); },
+       FGloamNavStop::StaticStateTypeId()},
+      // Turned, he faces his goal as the turn would have left him.
+      {"planted turn to a goal behind the walk", Walking, [&] { Order(Behind); }, FGloamNavPlantTurn::StaticStateTypeId(),
+       [&] { NPC->SetRotation(FRotator(0, 32768, 0)), Notify(NPCAnimNotify::PlantTurnAnimEnd()); },
+       FGloamNavMove::StaticStateTypeId()},
+      {"planted turn without a walk rate", Walking, [&] { Order(Behind); }, FGloamNavPlantTurn::StaticStateTypeId(),
+       [&] { NPC->SetRotation(FRotator(0, 32768, 0)), Component->mTreeValues.MoveSetPlayRate = 0.f; },
+       FGloamNavMove::StaticStateTypeId()},
+      {"idle again while the order is held", Walking, [&] { Flag(Flags::NPCANIMFLAG_MoveOrderSuspended, TRUE); },
+       FGloamNavIdleAgain::StaticStateTypeId(), [&] { Flag(Flags::NPCANIMFLAG_MoveOrderSuspended, FALSE); },
+       FGloamNavMove::StaticStateTypeId()},
+      {"stairs while the ground climbs", Walking, [&] { NPC->SetLocation(NPC->Location + FVector(40, 0, 30)); },
+       FGloamNavStairs::StaticStateTypeId(), [&] { NPC->SetLocation(NPC->Location + FVector(40, 0, 0)); },
+       FGloamNavMove::StaticStateTypeId()},
+      {"adjust to a goal within a stride", Standing, [&] { Flag(Flags::NPCANIMFLAG_RequestBit18, TRUE), Order(FVector(40, 0, 0)); },
+       FGloamNavAdjust::StaticStateTypeId(), [] {}, FGloamNavIdle::StaticStateTypeId()},
+      {"fill-in when one is asked for", Walking, [&] { Component->mTreeValues.CycleBreakerID = 3; },
+       FGloamNavFillIn::StaticStateTypeId(), [&] { Notify(NPCAnimNotify::FillInAnimEnd()); },
+       FGloamNavMove::StaticStateTypeId()},
+      {"step to a goal a short step away", Standing, [&] { Order(FVector(30, 0, 0)); }, FGloamNavStepTo::StaticStateTypeId(),
+       [] {}, FGloamNavIdle::StaticStateTypeId()},
+      // Through the root and idle, on to a start.
+      {"a short step whose goal went far falls back", Standing, [&] { Order(FVector(30, 0, 0)); },
+       FGloamNavStepTo::StaticStateTypeId(), [&] { Order(FVector(300, 0, 0)); }, FGloamNavStart::StaticStateTypeId()},
+      {"strafe when its transition is asked for", Walking, [&] { Flag(Flags::NPCANIMFLAG_TransitionToStrafe, TRUE); },
+       FGloamNavStrafe::StaticStateTypeId(), [&] { Notify(NPCAnimNotify::StrafeMoveTransitionAnimEnd()); },
+       FGloamNavMove::StaticStateTypeId()},
+      {"the root when the level takes the animated walk back", Walking, [&] { Flag(Flags::NPCANIMFLAG_AnimNavigation, FALSE); },
+       FGloamNavRoot::StaticStateTypeId(),
+       [&] { Flag(Flags::NPCANIMFLAG_AnimNavigation, TRUE), Flag(Flags::NPCANIMFLAG_DestinationA, FALSE); },
+       FGloamNavIdle::StaticStateTypeId()},
+  };
+  INT Index = 0;
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    MakeNPC(FVector(2000.f * ++Index, 0, 100));
+    if (HasFatalFailure()) return;
+    NPC->mLocomotionDistance = 75.f;
+    Component->mMaxLocomotionSpeed = 150.f;
+    Component->mTurnThreshold = 45.f;
+    if (Case.From != Fresh) {
+      MakeTreeReady();
+      for (INT i = 0; i < 3; ++i) Step();
+      ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+    }
+    if (Case.From == Walking) {
+      Order(Ahead);
+      Step();
+      Notify(NPCAnimNotify::Idle2MoveAnimEnd());
+      Step();
+      ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+    }
+    Case.In();
+    Step();
+    ASSERT_NE(Top(), nullptr);
+    EXPECT_EQ(Top()->GetStateTypeId(), Case.InId) << "in";
+    Case.Out();
+    for (INT i = 0; i < 10 && Top()->GetStateTypeId() == Case.InId; ++i) Step();
+    EXPECT_EQ(Top()->GetStateTypeId(), Case.OutId) << "out";
+  }
+}
+
+// What the states write on the way in: the planted turn's foot, the stairs' direction, the
+// strafe's frozen plan, the adjust's shuffle onto the goal.
+TEST_F(NPCNavigationStatesTest, TheNewStatesWriteTheirFootDirectionAndPlan) {
+  NPC->mLocomotionDistance = 75.f;
+  Component->mTurnThreshold = 45.f;
+  MakeTreeReady();
+  for (INT i = 0; i < 3; ++i) Step();
+  auto Walk = [this] {
+    OrderMoveTo(NPC->Location + FVector(400, 0, 0));
+    Step();
+    FGloamNPCGenericNotifyEvent End;
+    End.mRecord.EventName = NPCAnimNotify::Idle2MoveAnimEnd();
+    Component->mStateMachine->DispatchEvent(End);
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+  };
+  Walk();
+  // Behind him and to his right: the right foot (3) plants the turn.
+  OrderMoveTo(NPC->Location + FVector(-400, 50, 0));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavPlantTurn::StaticStateTypeId());
+  EXPECT_EQ(Component->mStateContext->mFoot, 3);
+  EXPECT_EQ(Component->GetMovementState(), NPCMOVE_PlantTurn);
+  EXPECT_NE(Component->mTreeValues.PlantAndTurnFlags & 1u, 0u) << "past 80 degrees on the right foot: wide";
+  // Turned, he walks on ahead.
+  NPC->SetRotation(FRotator(0, 0, 0));
+  OrderMoveTo(NPC->Location + FVector(400, 0, 0));
+  FGloamNPCGenericNotifyEvent Turned;
+  Turned.mRecord.EventName = NPCAnimNotify::PlantTurnAnimEnd();
+  Component->mStateMachine->DispatchEvent(Turned);
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+  // Up a slope of three quarters over 40 units: stairs going up; then down again.
+  NPC->SetLocation(NPC->Location + FVector(40, 0, 30));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStairs::StaticStateTypeId());
+  EXPECT_EQ(Component->mTreeValues.StairsState, 1);
+  EXPECT_NE(Component->mTreeValues.StairsFlags & 2u, 0u);
+  EXPECT_EQ(Component->mNavAnimState, NAVANIM_Stairs);
+  NPC->SetLocation(NPC->Location + FVector(40, 0, -30));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStairs::StaticStateTypeId());
+  EXPECT_EQ(Component->mTreeValues.StairsFlags & 2u, 0u) << "going down";
+  NPC->SetLocation(NPC->Location + FVector(20, 0, 0));
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavStairs::StaticStateTypeId()) << "too short a stretch to tell";
+  NPC->SetLocation(NPC->Location + FVector(20, 0, 0));
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+  EXPECT_EQ(Component->mTreeValues.StairsState, 0);
+
+  // The strafe freezes the plan, which the walk after it keeps once.
+  Component->mStateContext->mStepCount = 7;
+  Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_TransitionToStrafe;
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStrafe::StaticStateTypeId());
+  EXPECT_TRUE(Component->mStateContext->mbPlanLocked);
+  EXPECT_FALSE(Component->mFlags & UGloamNPCAnimComponent::NPCANIMFLAG_TransitionToStrafe) << "asked once";
+  FGloamNPCGenericNotifyEvent End;
+  End.mRecord.EventName = NPCAnimNotify::StrafeMoveTransitionAnimEnd();
+  Component->mStateMachine->DispatchEvent(End);
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+  EXPECT_EQ(Component->mStateContext->mStepCount, 7);
+  EXPECT_FALSE(Component->mStateContext->mbPlanLocked);
+
+  // A goal within a stride he may not step to: he shuffles onto it at his walking pace.
+  Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA;
+  Step();
+  FGloamNPCGenericNotifyEvent Stopped;
+  Stopped.mRecord.EventName = NPCAnimNotify::Move2IdleAnimEnd();
+  Component->mStateMachine->DispatchEvent(Stopped);
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+  Component->mMaxLocomotionSpeed = 150.f;
+  Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_RequestBit18;
+  const FVector Goal = NPC->Location + FVector(0, 60, 0);
+  OrderMoveTo(Goal);
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavAdjust::StaticStateTypeId());
+  EXPECT_EQ(Component->GetMovementState(), NPCMOVE_Adjust);
+  EXPECT_EQ(Component->mMovementMode, 2);
+  const FLOAT Before = Goal.Y - NPC->Location.Y;
+  Step();
+  EXPECT_NEAR(Before - (Goal.Y - NPC->Location.Y), 5.f, 1e-2f) << "a frame's share of 150 units a second";
+  for (INT i = 0; i < 20 && Top()->GetStateTypeId() == FGloamNavAdjust::StaticStateTypeId(); ++i) Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
+  EXPECT_LE(Goal.Y - NPC->Location.Y, 9.f) << "within reach of it";
+  EXPECT_GT(NPC->Location.Y, 40.f);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The navigation map played as a plain run: the guard whose navigation animates him walks his
-// route carried by his animations' root motion (a start, strides, a stop at the waypoint where he
-// waits, a turn on the spot to face the next one), and a wall the navigation data does not know
-// leaves his walk going nowhere, which his bot takes for an accident.
+// route carried by his animations' root motion (a start, strides, the corners of his path, a stop
+// at the waypoint where he waits, a turn on the spot to face the next one), and a wall the
+// navigation data does not know leaves his walk going nowhere, which his bot takes for an accident.
 #include "GloamCustomAction.h"
 #include "GloamDetectAccident_RootMotion.h"
 #include "GloamNPCAnimComponent.h"
@@ -34,6 +34,8 @@ INT FrameAt(FLOAT _Seconds) { return appTrunc(_Seconds / NavMapFrameTime); }
 struct FNavFrame {
   INT Frame = 0;
   INT MovementState = 0;
+  // The navigation state on top of his machine (0 none).
+  INT NavState = 0;
   BYTE NavAnim = 0;
   FVector Location;
   FLOAT Speed = 0.f;
@@ -86,6 +88,7 @@ struct FNavMapRun {
       FNavFrame Record;
       Record.Frame = Frame;
       Record.MovementState = Anim->GetMovementState();
+      if (const FGameState* Top = Anim->mStateMachine ? Anim->mStateMachine->GetTopState() : nullptr) Record.NavState = Top->GetStateTypeId();
       Record.NavAnim = Anim->mNavAnimState;
       Record.Location = Guard->Location;
       Record.Speed = Guard->Velocity.Size2D();
@@ -110,6 +113,14 @@ struct FNavMapRun {
     std::vector<INT> Out;
     for (size_t Index = _From; Index < Frames.size() && Index < _To; ++Index) {
       if (Out.empty() || Out.back() != Frames[Index].MovementState) Out.push_back(Frames[Index].MovementState);
+    }
+    return Out;
+  }
+  // The navigation states in the order they were entered, each run of frames counted once.
+  std::vector<INT> NavStatesEntered(size_t _From = 0) const {
+    std::vector<INT> Out;
+    for (size_t Index = _From; Index < Frames.size(); ++Index) {
+      if (Out.empty() || Out.back() != Frames[Index].NavState) Out.push_back(Frames[Index].NavState);
     }
     return Out;
   }
@@ -165,6 +176,24 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
     }
   }
   EXPECT_TRUE(bWalkedAtStrideSpeed);
+  // The states his walk hands him through, the corner ones at the turns of his path (NavC, and
+  // round the second pillar on his way back to A).
+  const std::vector<INT> NavStates = Run.NavStatesEntered();
+  for (const INT Id : {FGloamNavStart::StaticStateTypeId(), FGloamNavMove::StaticStateTypeId(), FGloamNavMoveCorner::StaticStateTypeId(),
+                       FGloamNavStop::StaticStateTypeId(), FGloamNavIdle::StaticStateTypeId(), FGloamNavTurnOnSpot::StaticStateTypeId()}) {
+    EXPECT_NE(std::find(NavStates.begin(), NavStates.end(), Id), NavStates.end()) << Id;
+  }
+  // Each corner walked hands him back to the straight walk.
+  for (size_t Index = 0; Index + 1 < NavStates.size(); ++Index) {
+    if (NavStates[Index] == FGloamNavMoveCorner::StaticStateTypeId()) EXPECT_EQ(NavStates[Index + 1], FGloamNavMove::StaticStateTypeId());
+  }
+  UBOOL bRoundedThePillar = FALSE;
+  for (const FNavFrame& Frame : Run.Frames) {
+    const UBOOL bBeside = Abs(Frame.Location.X + 300.f) < 150.f && Abs(Frame.Location.Y + 80.f) < 150.f;
+    EXPECT_FALSE(Frame.NavState && Abs(Frame.Location.X + 300.f) < 50.f && Abs(Frame.Location.Y + 80.f) < 50.f) << "through the pillar";
+    bRoundedThePillar = bRoundedThePillar || (bBeside && Frame.NavState == FGloamNavMoveCorner::StaticStateTypeId());
+  }
+  EXPECT_TRUE(bRoundedThePillar) << "a corner walked beside the second pillar";
 
   // He stops on NavB (-100, -250) and stands there through his wait, facing round to NavC.
   const FVector NavB(-100.f, -250.f, 0.f);
@@ -246,7 +275,9 @@ TEST_F(NavMapTest, ACustomActionWhileHeWaitsPlaysInPlaceAndHisAnimatedWalkGoesOn
   const std::vector<INT> Expected = {NPCMOVE_Idle, NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move};
   ASSERT_GE(Then.size(), Expected.size());
   EXPECT_EQ(std::vector<INT>(Then.begin(), Then.begin() + Expected.size()), Expected);
-  EXPECT_GT(Run.Frames.back().Location.Y, Where.Y + 50.f) << "on his way north to NavC";
+  FLOAT North = Where.Y;
+  for (size_t After = End; After < Run.Frames.size(); ++After) North = Max(North, Run.Frames[After].Location.Y);
+  EXPECT_GT(North, Where.Y + 50.f) << "on his way north to NavC";
 }
 
 }  // namespace
