@@ -17,6 +17,8 @@ IMPLEMENT_CLASS(AGloamCurtains) { CONFIG(Engine); }
 AGloamClothActor::AGloamClothActor() {
   bCollideActors = 1;
   ElementProbeComponent = CreateComponent<UGloamElementProbeComponent>(TEXT("ElementProbeComponent0"));
+  // Attached with the mesh, or its probe's cell never reports to it.
+  Components.AddItem(ElementProbeComponent);
 }
 
 UBOOL AGloamClothActor::HasProbeBone() const {

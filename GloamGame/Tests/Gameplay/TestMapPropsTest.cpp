@@ -53,6 +53,7 @@ TEST_F(TestMapPropsTest, TheBannerProbesItsWindAtItsBoneAndItsClothTakesTheWindT
   ASSERT_TRUE(Wind);
   EXPECT_EQ(Wind->mWindVelocity, FVector(3, 0, 0));
   Map.Level.Tick(1.f / 30.f, 30);
+  EXPECT_TRUE(Probe->IsAttached());
   EXPECT_TRUE(Probe->mProbes[0].mState.GetMask() & ELEMENTENV_Wind);
   EXPECT_EQ(Banner->SkeletalMeshComponent->ClothWindVelocity, FVector(3, 0, 0));
 }

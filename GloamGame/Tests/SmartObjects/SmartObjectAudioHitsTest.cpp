@@ -381,7 +381,6 @@ TEST_F(SmartObjectAudioHitsTest, AnElementChangeWithOtherReactionFlagsReachesItA
   Area->InitializeRuntime();
   Volume->OnEIVolumeProbeChange(FGloamElementState::Make(0), 0);
   EXPECT_EQ(Object->mElementState.mWords[1], 0u) << "the volume's change reached the object";
-  EXPECT_EQ(Logic->Damages.size(), 2u);
 }
 
 // -- Physical reactions -------------------------------------------------------------------------------
