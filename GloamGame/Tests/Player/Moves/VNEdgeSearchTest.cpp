@@ -393,9 +393,7 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   };
   for (const auto& Case : Cases) AddEdge(Segment(Case.Start, Case.End));
   FGloamGuidanceQuery Shape = MakeVNSearchQuery();
-  // A zero sector keeps the side planes on the direction and leaves the facing term without a
-  // range: it must not spoil the scores.
-  Shape.mSectorAngle = 0.f;
+  Shape.mSectorAngle = 90.f;
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 300.f, 0.f, 200.f, FALSE);
   TArray<FGloamTraversalCandidate> Found;
@@ -415,6 +413,15 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f, Scorer, 0,
                                                     FALSE));
   EXPECT_EQ(Found.Num(), 0);
+  // The query's own filters hold for the moves too: a zero sector leaves no volume, and a flag
+  // mask the edges do not share takes none of them.
+  for (const auto& Filter : {std::pair<FLOAT, DWORD>{0.f, ~0u}, std::pair<FLOAT, DWORD>{180.f, TEF_Claw}}) {
+    Shape.mSectorAngle = Filter.first;
+    Shape.mFlagMask = Filter.second;
+    EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer,
+                                                       0, FALSE))
+        << Filter.first << " " << Filter.second;
+  }
 }
 
 TEST_F(VNEdgeWalkTest, TheHangPathIsBlockedByWhatStandsBetweenTheTwoHangingPlaces) {
