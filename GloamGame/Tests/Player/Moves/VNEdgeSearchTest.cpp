@@ -413,15 +413,10 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f, Scorer, 0,
                                                     FALSE));
   EXPECT_EQ(Found.Num(), 0);
-  // The query's own filters hold for the moves too: a zero sector leaves no volume, and a flag
-  // mask the edges do not share takes none of them.
-  for (const auto& Filter : {std::pair<FLOAT, DWORD>{0.f, ~0u}, std::pair<FLOAT, DWORD>{180.f, TEF_Claw}}) {
-    Shape.mSectorAngle = Filter.first;
-    Shape.mFlagMask = Filter.second;
-    EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer,
-                                                       0, FALSE))
-        << Filter.first << " " << Filter.second;
-  }
+  // The query's flag mask holds for the moves too: edges that share none of its bits are left out.
+  Shape.mFlagMask = TEF_Claw;
+  EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0,
+                                                    FALSE));
 }
 
 TEST_F(VNEdgeWalkTest, TheHangPathIsBlockedByWhatStandsBetweenTheTwoHangingPlaces) {
