@@ -13,6 +13,7 @@
 #include "GloamInputManager.h"
 #include "GloamCamera.h"
 #include "GloamPawn_Hero.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GameStateMachineBase.h"
@@ -941,6 +942,51 @@ public:
 TEST_F(EngineLoopRunTest, ThePlayersBowNocksDrawsAndShootsAnArrowIntoThePillar) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FBowShotLoop()), testing::ExitedWithCode(0),
               "^nocked=BroadHeadArrow at-socket=1 draw=1.00 arrows=10->9 heard=1 speed=4000 state=5 hit=Pillar$");
+}
+
+// A run in which the player, put west of the pillar facing it, holds the forward key and the jump
+// key down in the game window: the probe's vertical-navigation search takes one of the pillar's
+// type-3 top edges, and the hero climbs on until the 3C machine's listing shows him in vertical
+// navigation.
+class FClimbPillarLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    ++Frames;
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    if (Frames == 5 && Hero) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 60.f;
+      Hero->SetLocation(FVector(280.f, 400.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 0, 0));
+      Player->SetRotation(FRotator(0, 0, 0));
+      UserKeyDown('W');
+      UserKeyDown(VK_SPACE);
+      bHeld = true;
+    }
+    FEngineLoop::Tick();
+    const UGloamEnvironmentProbeComponent* Probe = Hero ? Hero->mEnvironmentProbe : nullptr;
+    if (bHeld && Picked.empty() && Probe && Probe->mVNavTargetState == 1) {
+      const AActor* Owner = Cast<AActor>(Probe->mVNavTarget.Owner);
+      char Text[120];
+      snprintf(Text, sizeof(Text), "picked=%s type=%d", Owner ? *Owner->GetName() : "none", (int)Probe->mVNavTarget.SubKind);
+      Picked = Text;
+    }
+    FOutputDeviceMemory Listing;
+    const UBOOL bActive = bHeld && GEngine && GEngine->Exec(TEXT("SHOWHSM 3C HSM"), Listing) &&
+                          Listing.Contains(TEXT("FGloam3CState_VNActive"));
+    if (!bActive && Frames < 900) return;
+    Emit((Picked.empty() ? std::string("picked=none") : Picked) + (bActive ? " active=1" : " active=0"));
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+  bool bHeld = false;
+  std::string Picked;
+};
+
+TEST_F(EngineLoopRunTest, HoldingForwardAndJumpBeforeThePillarClimbsItsVerticalNavigationEdge) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FClimbPillarLoop()), testing::ExitedWithCode(0),
+              "^picked=Pillar type=3 active=1$");
 }
 
 // A run that ends once the engine log has a line holding the text it waits for (and says so), or

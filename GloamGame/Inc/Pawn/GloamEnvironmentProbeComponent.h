@@ -290,10 +290,8 @@ public:
                                    FLOAT _Radius, FLOAT _HalfHeight, INT _Mode);
   static constexpr FLOAT NPCGatherHalfWidth = 1000.f;
   static constexpr FLOAT NPCGatherHalfHeight = 600.f;
-  // The points with a source in the query volume in front of the origin (height window relative to
-  // the origin, horizontal reach along the direction, the side planes of the query's sector when
-  // narrower than 180 degrees), each at its point nearest the origin, scored by the move request
-  // and sorted best first; non-zero when any.
+  // The moves' search: Evaluate along the flattened direction, scored by the move request, its
+  // results as the moves' candidates (each at its contact), best first; non-zero when any.
   INT EvaluateMove(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQuery& _Query, const FVector& _Origin,
                    const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
                    const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug);

@@ -8,6 +8,7 @@
 #include "GuidanceData.h"
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
@@ -129,6 +130,12 @@ void RegisterGuidanceRefresh() {
   bRegistered = true;
   FGloamJumpDownTargetProvider::Hook().AddPermanent([](const AGloamPawn_Hero* _Hero, FVector& _OutTarget) {
     return _Hero && _Hero->mEnvironmentProbe && _Hero->mEnvironmentProbe->GetJumpDownTarget(_OutTarget);
+  });
+  FGloamGapJumpTargetProvider::Hook().AddPermanent([](const AGloamPawn_Hero* _Hero, FGloamGapJumpRecord& _OutRecord) {
+    const FGloamGapJump* Jump = _Hero && _Hero->mEnvironmentProbe ? _Hero->mEnvironmentProbe->GetGapJump() : nullptr;
+    if (!Jump) return false;
+    _OutRecord = MakeGapJumpRecord(*Jump);
+    return true;
   });
 }
 
@@ -318,29 +325,18 @@ INT UGloamEnvironmentProbeComponent::EvaluateMove(TArray<FGloamTraversalCandidat
                                                   FLOAT _MinHeight, FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer,
                                                   INT /*_PointMode*/, UBOOL /*_bDebug*/) {
   _Out.Empty();
+  // The moves search along the ground: a view's pitch neither tilts the reach nor the scores.
   const FVector Forward = Horizontal(_Direction).SafeNormal();
-  const UBOOL bPlanes = _Query.mSectorAngle < 180.f;
-  const FLOAT SideCos = CosDegrees(FGloamMoveRequest::GetFacingHalfAngle(_Query));
-  ForEachProbePoint(this, [&](const FGloamTraversalEdge& _Edge) {
-    if (!_Edge.Element) return;
-    const FVector Point = ClosestOnEdge(_Edge, _Origin);
-    const FLOAT Height = Point.Z - _Origin.Z;
-    if (Height < _MinHeight || Height > _MaxHeight) return;
-    const FVector Flat = Horizontal(Point - _Origin);
-    const FLOAT Distance = Flat.Size();
-    if (Distance > _Reach) return;
-    if (bPlanes && Distance > 1e-4f) {
-      const FLOAT Ahead = (Flat / Distance) | Forward;
-      if (Ahead < 0.f || Ahead < SideCos) return;
-    }
-    FGloamTraversalCandidate Candidate;
-    Candidate.Target.Edge = _Edge;
-    Candidate.Target.Point = Point;
-    Candidate.Score = FGloamMoveRequest::Score(_Scorer, _Origin, Forward, _Edge, Point);
-    _Out.AddItem(Candidate);
-  });
-  FGloam3CVerticalNavigation::SortCandidates(_Out.GetData(), _Out.Num());
-  return _Out.Num() > 0;
+  TArray<FGloamGuidanceResult> Results;
+  if (!Evaluate(Results, _Query, _Origin, Forward, _Reach, _MinHeight, _MaxHeight, _Scorer, 0, 0)) return 0;
+  _Out.Reserve(Results.Num());
+  for (const FGloamGuidanceResult& Result : Results) {
+    FGloamTraversalCandidate& Candidate = _Out(_Out.Add());
+    Candidate.Target.Edge = Result;
+    Candidate.Target.Point = Result.mContact;
+    Candidate.Score = Result.mScore;
+  }
+  return 1;
 }
 
 UBOOL UGloamEnvironmentProbeComponent::FindLadder(const FVector& _Feet, FGloamLadderRecord& _Out) const {

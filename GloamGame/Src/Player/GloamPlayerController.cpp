@@ -673,7 +673,11 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       return Interaction && Interaction->PrepareInteraction(_Action);
     }
     case ACTIONRULE_ThrowNpc: return IsHeroInDragCarryState(Hero);
-    case ACTIONRULE_GapJump: return HasGapJumpTarget(C);
+    case ACTIONRULE_GapJump: {
+      // The running search, asked directly: a running hero reaches farther to his take-off edge.
+      UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero);
+      return Probe && Probe->FindGapJump(TRUE) == 1;
+    }
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);

@@ -8,6 +8,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "TestLevelBuilder.h"
@@ -85,6 +86,40 @@ TEST(TestMapChestInRangeTest, TheHeroAtTheStartTargetsTheChestsLidOnceAndTheChes
     for (const FGloam3CActionData& Interest : Targeting->mInterestTargets) bCoinNoticed |= Interest.mTargetActor == Coin;
     EXPECT_TRUE(bCoinNoticed);
   }
+}
+
+// The chest is a target only while the hero's probe keeps it among the smart objects near his
+// view: with no candidate radius the probe keeps none, and targeting has nothing to choose from.
+TEST(TestMapChestInRangeTest, TheChestIsATargetOnlyWhileTheHerosProbeKeepsItNearTheView) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithArchetypeHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  FTestLevelBuilder& Level = Map.Level;
+  Map.Player->SpawnPlayerCamera();
+  ASSERT_TRUE(Map.Player->PlayerCamera);
+  Map.Hero->SetPhysics(PHYS_Falling);
+  UGloamTargetingComponent* Targeting = Map.Hero->mTargetingComponent;
+  UGloamEnvironmentProbeComponent* Probe = Map.Hero->mEnvironmentProbe;
+  AGloamSmartObject* Chest = Level.FindActor<AGloamSmartObject>(TEXT("TestChest"));
+  ASSERT_TRUE(Targeting && Probe && Chest);
+  Level.BeginPlay();
+  const FLOAT Radius = Probe->mCandidateRadius;
+  ASSERT_GT(Radius, 0.f);
+  auto TargetedIn = [&](INT _Frames) {
+    INT Targeted = 0;
+    for (INT Frame = 0; Frame < _Frames; ++Frame) {
+      Level.Tick(1.f / 30.f);
+      const FTPOV& View = Map.Player->PlayerCamera->CameraCache.POV;
+      MarkPrimitivesDrawn(Level.GetWorld(), View.Location, View.Rotation, View.FOV, 16.f / 9.f);
+      FGloam3CActionData Target;
+      Targeted += Targeting->FindInteractionTarget(FName(TEXT("Interact")), Target) && Target.mTargetActor == Chest;
+    }
+    return Targeted;
+  };
+  Probe->mCandidateRadius = 0.f;
+  EXPECT_EQ(TargetedIn(3), 0);
+  Probe->mCandidateRadius = Radius;
+  EXPECT_GT(TargetedIn(3), 0) << "before the level script opens it";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Pawn/GloamEnvironmentProbeComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamActionRequestTable.h"
 #include "GameContent.h"
 #include "GloamEngine.h"
 #include "GloamGuidance.h"
@@ -456,6 +457,46 @@ TEST_F(FProbeOnMap, OnThePillarARunningHeroJumpsToTheBlockAcrossTheGapAWalkingOn
   EXPECT_NEAR(Probe->mGapJump.mEdgePoint.X, 650.f + Settings->mLandingInset, 0.01f);
   EXPECT_NEAR(Probe->mGapJump.mEdgePoint.Z, 300.f, 0.01f);
   EXPECT_GT(Probe->mGapJump.mLandingPoint.Z, 300.f);
+}
+
+TEST(EnvironmentProbeMapTest, RunningToThePillarsEastEdgeTheHeroIsOfferedTheGapJumpAndLeapsToTheProbesLanding) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  AGloamPawn_Hero* Hero = PopulateTestMapWithClimber(Level, FVector(280, 400, 86));
+  ASSERT_TRUE(Hero);
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f);
+  AGloamPlayerController* PC = Cast<AGloamPlayerController>(Hero->Controller);
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  UGloamEnvironmentProbeComponent* Probe = Hero->mEnvironmentProbe;
+  ASSERT_TRUE(PC && Manager && Manager->StateMachine && Probe);
+  Manager->Tick3C(1.f / 30.f);
+
+  // On the pillar's top by its east edge, looking east across the gap at the block.
+  ASSERT_TRUE(Hero->SetLocation(FVector(415, 400, 300 + Hero->GetCylinderExtent().Z)));
+  Hero->SetRotation(FRotator(0, 0, 0));
+  PC->SetRotation(FRotator(0, 0, 0));
+  Hero->Velocity = FVector(0, 0, 0);
+  Probe->InvalidateCaches();
+  EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_GapJump, FName(TEXT("GapJump")))) << "a walk does not jump 200";
+
+  Hero->Velocity = FVector(400, 0, 0);
+  Probe->InvalidateCaches();
+  ASSERT_TRUE(PC->IsActionRuleMet(ACTIONRULE_GapJump, FName(TEXT("GapJump"))));
+  const FGloamGapJump Found = Probe->mGapJump;
+  EXPECT_NEAR(Found.mEdgePoint.X, 650.f + GetGapJumpSettings(Hero->mHeroSettings)->mLandingInset, 0.01f);
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("GapJump"))));
+  for (INT Frame = 0; Frame < 5 && !Manager->StateMachine->IsInState(FGloam3CGapJumpState::StaticStateTypeId()); ++Frame) {
+    Manager->Tick3C(1.f / 30.f);
+  }
+  ASSERT_TRUE(Manager->StateMachine->IsInState(FGloam3CGapJumpState::StaticStateTypeId()));
+  // The move's record is the probe's answer: landing, landing edge's point, the flags word.
+  const FGloamGapJumpRequest* Request = GetGapJumpRequest(Manager->Controller);
+  ASSERT_TRUE(Request);
+  EXPECT_TRUE(Request->LandingPoint.Equals(Found.mLandingPoint, 0.01f));
+  EXPECT_TRUE(Request->SecondPoint.Equals(Found.mEdgePoint, 0.01f));
+  EXPECT_EQ(Request->GuidanceFlags, Found.mFlags);
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
 }
 
 TEST(EnvironmentProbeMapTest, ClimbingUpBeforeThePillarTakesItsVerticalNavigationEdgeAndTheHeroIsInVerticalNavigation) {

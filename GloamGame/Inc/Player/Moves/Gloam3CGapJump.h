@@ -52,7 +52,11 @@ struct FGloamGapJumpRecord {
   FVector SecondPoint;
   DWORD GuidanceFlags = 0;
 };
-// The guidance's gap-jump target for the hero now: the first listener that has one fills it.
+// The probe's answer as the move keeps it: the landing point, the landing edge's point second, and
+// the flags word, whose opposite-edge bit says the landing is on a beam.
+FGloamGapJumpRecord MakeGapJumpRecord(const FGloamGapJump& _Jump);
+// The guidance's gap-jump target for the hero now: the first listener that has one fills it (the
+// hero's probe, this frame's cached search).
 struct FGloamGapJumpTargetProvider {
   static TMulticastHook<bool(const AGloamPawn_Hero* _Hero, FGloamGapJumpRecord& _OutRecord)>& Hook();
 };

@@ -73,10 +73,13 @@ struct FGloamVNNodeQuery {
 };
 DECLARE_STRUCT(FGloamVNNodeQuery)
 
-// The climbing searches' query: no side planes, the normal scored from facing the move (0) to
-// square to it (90 degrees).
+// The climbing searches' query: the nodes and edges one climbs (ledges, pipes, claw holds; the
+// hands' corners and surfaces would offer a hold at any height of a wall), no side planes, the
+// normal scored from facing the move (0) to square to it (90 degrees).
 inline FGloamGuidanceQuery MakeVNSearchQuery() {
   FGloamGuidanceQuery Query;
+  Query.bNodes = Query.bEdges = 1;
+  Query.mFlagMask = TEF_LedgeOrPipe | TEF_Claw;
   Query.mNormalAngleMax = 90.f;
   return Query;
 }

@@ -50,6 +50,15 @@ TMulticastHook<bool(const AGloamPawn_Hero* _Hero, FGloamGapJumpRecord& _OutRecor
   return Instance;
 }
 
+FGloamGapJumpRecord MakeGapJumpRecord(const FGloamGapJump& _Jump) {
+  static_assert(FGloamGapJumpRequest::GUIDANCE_BeamLanding == 1u, "the probe's opposite-edge bit");
+  FGloamGapJumpRecord Record;
+  Record.LandingPoint = _Jump.mLandingPoint;
+  Record.SecondPoint = _Jump.mEdgePoint;
+  Record.GuidanceFlags = _Jump.mFlags;
+  return Record;
+}
+
 UBOOL GetGapJumpTarget(const AGloamPawn_Hero* _Hero, FGloamGapJumpRecord& _OutRecord) {
   return _Hero && FGloamGapJumpTargetProvider::Hook().BroadcastUntilHandled(_Hero, _OutRecord);
 }

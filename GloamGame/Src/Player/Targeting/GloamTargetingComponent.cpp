@@ -12,6 +12,8 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
 #include "GloamSmartObjectInterface.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
+#include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
@@ -282,14 +284,26 @@ void UGloamTargetingComponent::GatherHotspotCandidates(TArray<FGloam3CActionData
                                                        const FTargetingCone& _Cone, const FVector& _Point,
                                                        const UGloamSOTargetingSettings* _Settings) const {
   _OutList.Empty();
-  if (!_Settings || !mHero) return;
-  TArray<TScriptInterface<IGloamSmartObjectInterface>> Candidates;
-  GetSmartObjectCandidates(_Point, _Settings->mRange, Candidates);
+  UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(mHero);
+  if (!_Settings || !mHero || !Probe) return;
+  // The smart objects the hero's probe keeps near the view this frame, those in reach of the point.
+  TArray<FGloamGuidanceCandidate> Near;
+  Probe->GetCandidates(FALSE, Near);
+  TArray<FGloamSmartObjectCandidate> Candidates;
+  Candidates.Reserve(Near.Num());
+  for (const FGloamGuidanceCandidate& Entry : Near) {
+    if (!Entry.mActor || !Entry.mInterface) continue;
+    FGloamSmartObjectCandidate& Candidate = Candidates(Candidates.AddItem(FGloamSmartObjectCandidate()));
+    Candidate.mActor = Entry.mActor;
+    Candidate.mInterface = TScriptInterface<IGloamSmartObjectInterface>(Entry.mActor);
+  }
+  FilterCandidatesByReach(Candidates, _Point, _Settings->mRange);
   _OutList.Reserve(Candidates.Num() * 2);
   const AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
   const FLOAT Now = WorldInfo ? WorldInfo->TimeSeconds : 0.f;
   const FVector Eye = mHero->Location + FVector(0.f, 0.f, mHero->EyeHeight);
-  for (const TScriptInterface<IGloamSmartObjectInterface>& Candidate : Candidates) {
+  for (const FGloamSmartObjectCandidate& Entry : Candidates) {
+    const TScriptInterface<IGloamSmartObjectInterface>& Candidate = Entry.mInterface;
     IGloamSmartObjectInterface* Interface = Candidate.GetInterface() ? &*Candidate : nullptr;
     if (!Interface) continue;
     AActor* Actor = Cast<AActor>(Interface->GetImplementor() ? Interface->GetImplementor() : Candidate.GetObject());

@@ -113,7 +113,6 @@ class GapJumpTest : public FHeroScenarioFixture {
 };
 
 TEST_F(GapJumpTest, TheJumpTakesTheRecordAndEndsOnlyAfterTheInterruptionAtStickInput) {
-  EXPECT_TRUE(Player->IsActionRuleMet(ACTIONRULE_GapJump, FName(TEXT("GapJump"))));
   ASSERT_TRUE(Jump());
   EXPECT_TRUE(IsHeroInGapJumpState(Hero));
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 4);

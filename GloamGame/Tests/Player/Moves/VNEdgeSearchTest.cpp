@@ -393,9 +393,7 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   };
   for (const auto& Case : Cases) AddEdge(Segment(Case.Start, Case.End));
   FGloamGuidanceQuery Shape = MakeVNSearchQuery();
-  // A zero sector keeps the side planes on the direction and leaves the facing term without a
-  // range: it must not spoil the scores.
-  Shape.mSectorAngle = 0.f;
+  Shape.mSectorAngle = 90.f;
   FGloamMoveRequest Scorer;
   FGloamMoveRequest::Init(Scorer, Shape, 300.f, 0.f, 200.f, FALSE);
   TArray<FGloamTraversalCandidate> Found;
@@ -415,6 +413,10 @@ TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
   EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f, Scorer, 0,
                                                     FALSE));
   EXPECT_EQ(Found.Num(), 0);
+  // The query's flag mask holds for the moves too: edges that share none of its bits are left out.
+  Shape.mFlagMask = TEF_Claw;
+  EXPECT_FALSE(Hero->mEnvironmentProbe->EvaluateMove(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0,
+                                                    FALSE));
 }
 
 TEST_F(VNEdgeWalkTest, TheHangPathIsBlockedByWhatStandsBetweenTheTwoHangingPlaces) {

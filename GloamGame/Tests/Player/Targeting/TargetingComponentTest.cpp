@@ -7,6 +7,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObjectInterface.h"
 #include "HeroAimTestSupport.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnClassBuilder.h"
@@ -115,6 +116,13 @@ class TargetingComponentTest : public FHeroAimFixture {
     Targeting->mSOTargetingSettings = SO;
     Object = Level.Spawn<ATestTargetObject>(FVector(200, 0, 150));
     ASSERT_TRUE(Object);
+    // Targeting takes the smart objects the hero's probe keeps near the view; the rig has no
+    // manager to build that list from, so the probe keeps it as given.
+    ASSERT_TRUE(Hero->mEnvironmentProbe);
+    FGloamGuidanceCandidate Near;
+    Near.mInterface = Object;
+    Near.mActor = Object;
+    Hero->mEnvironmentProbe->mCandidates.AddItem(Near);
   }
   UBOOL Target(FName _Action, FGloam3CActionData& _Out) const {
     return Targeting->FindInteractionTarget(_Action, _Out);
