@@ -7,6 +7,7 @@
 #include "KynapseBot.h"
 #include "UnClassBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloamKynapseModifierComputeTargetPoint) { CONFIG(Engine); }
@@ -39,7 +40,10 @@ const Ky::ClassInfo* FGloamComputeTargetPoint::GetClass() const { return StaticC
 
 Ky::Vec3 FGloamComputeTargetPoint::ComputeTargetPoint(Ky::Bot& _Bot, const Ky::Path& _Path, int _NodeIndex) {
   Agent = &_Bot;
-  const FGloamTargetPoint Proposal = PointAt(Ky::ComputeTargetPointShortCut::ComputeTargetPoint(_Bot, _Path, _NodeIndex));
+  // The kit's proposal is the node approached, never a shortcut past it: a shortcut would aim beyond
+  // a path object's entry, which the bot must reach first.
+  if (_Path.Nodes.empty()) return Ky::Vec3();
+  const FGloamTargetPoint Proposal = PointAt(_Path.Nodes[std::size_t(std::clamp(_NodeIndex, 0, int(_Path.Nodes.size()) - 1))]);
   const Ky::ClassInfo* Class = _Bot.GetClass();
   APawn* Pawn = Class && Class->IsA(KynapseBot::StaticClass()) ? static_cast<KynapseBot&>(_Bot).Pawn : nullptr;
   AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
