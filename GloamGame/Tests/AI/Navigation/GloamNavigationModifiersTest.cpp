@@ -133,6 +133,13 @@ TEST_F(GloamNavigationModifiersTest, OnItsLastLegTheTargetPointKeepsItsTargetOnl
     EXPECT_EQ(Aim, Case.bKept ? TargetPoint->CachedTarget.Position : Leg.Nodes[1]);
   }
   Walker->mPathState = FGloamNPCPathState();
+  // Half a unit from the node it approaches, the walker still aims at it, not past it (a path
+  // object's entry must be reached).
+  Ky::Path Ahead;
+  Ahead.AddNode(Here);
+  Ahead.AddNode(Here + Ky::Vec3(0.2f, 0.f, 0.f));
+  Ahead.AddNode(Here + Ky::Vec3(0.2f, 4.f, 0.f));
+  EXPECT_EQ(TargetPoint->ComputeTargetPoint(*Bot, Ahead, 1), Ahead.Nodes[1]);
 }
 
 // -- The edge rules ---------------------------------------------------------------------------------
