@@ -1,10 +1,13 @@
 #include "GloamKynapseModifierComputeTargetPoint.h"
 
+#include "GloamPawn_NPC.h"
 #include "KyAgents.h"
 #include "KyBot.h"
 #include "KyWorld.h"
+#include "KynapseBot.h"
 #include "UnClassBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloamKynapseModifierComputeTargetPoint) { CONFIG(Engine); }
@@ -37,16 +40,30 @@ const Ky::ClassInfo* FGloamComputeTargetPoint::GetClass() const { return StaticC
 
 Ky::Vec3 FGloamComputeTargetPoint::ComputeTargetPoint(Ky::Bot& _Bot, const Ky::Path& _Path, int _NodeIndex) {
   Agent = &_Bot;
-  const FGloamTargetPoint Proposal = PointAt(Ky::ComputeTargetPointShortCut::ComputeTargetPoint(_Bot, _Path, _NodeIndex));
-  // The NPCs have no path-state object here (state 0): they take the proposal.
+  // The kit's proposal is the node approached, never a shortcut past it: a shortcut would aim beyond
+  // a path object's entry, which the bot must reach first.
+  if (_Path.Nodes.empty()) return Ky::Vec3();
+  const FGloamTargetPoint Proposal = PointAt(_Path.Nodes[std::size_t(std::clamp(_NodeIndex, 0, int(_Path.Nodes.size()) - 1))]);
+  const Ky::ClassInfo* Class = _Bot.GetClass();
+  APawn* Pawn = Class && Class->IsA(KynapseBot::StaticClass()) ? static_cast<KynapseBot&>(_Bot).Pawn : nullptr;
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Pawn);
   FGloamTargetPointAgent View;
+  if (NPC) {
+    View.PathState = NPC->mPathState.State;
+    View.bPathStateBlocked = NPC->mPathState.bBlocked;
+  }
+  // The kit gives its agents no queue (nor a steady mode): the index stays "none".
   View.PathEntryCount = _Path.GetNodeCount() - _NodeIndex;
   View.bNextEntryMarked = (_Path.GetNodeFlags(_NodeIndex + 1) & Ky::PathNodeEnd) != 0;
   View.Position = _Bot.GetBody().Position;
   View.Speed = _Bot.GetBody().Speed;
   View.Now = _Bot.GetWorld() ? float(_Bot.GetWorld()->GetCurrentTime()) : 0.f;
   FGloamTargetPoint Result;
-  return ComputeTargetPoint(View, Proposal, Result) ? Result.Position : Proposal.Position;
+  const bool bTaken = ComputeTargetPoint(View, Proposal, Result);
+  if (NPC) {
+    for (int Each = 0; Each < View.PathStateNotifications; ++Each) NPC->mPathState.Notify();
+  }
+  return bTaken ? Result.Position : Proposal.Position;
 }
 
 bool FGloamComputeTargetPoint::ComputeTargetPoint(FGloamTargetPointAgent& _Agent, const FGloamTargetPoint& _Proposal,

@@ -7,6 +7,7 @@
 #include "GloamAISchmittTrigger.h"
 #include "GloamNPCAlertData.h"
 #include "GloamNPCAudioCue.h"
+#include "GloamNPCPathState.h"
 #include "GloamPawn_NPCListeners.h"
 #include "GloamNPCWaypoint.h"
 #include "GloamPawn.h"
@@ -1786,6 +1787,8 @@ public:
     _OutLower = -MaxStepHeight;
     _OutUpper = MaxStepHeight;
   }
+  // Its place in following its path, read by its bot's target point.
+  NOT_REFLECTED FGloamNPCPathState mPathState;
   // Set by its navigation bot's steering: the movement controller's steering target (world units)
   // and its stopped bit, which resuming clears and stopping sets (mode 0: where it stands).
   NOT_REFLECTED FVector mSteeringTarget;

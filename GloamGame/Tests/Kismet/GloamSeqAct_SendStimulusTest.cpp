@@ -1,8 +1,8 @@
 // The send-stimulus action (a stimulus of kind 53 from the hero to each live target NPC, the hero's
 // flag held while the level's listener has the news) and the reflection action (each value by its
-// bit); on the built-in map: the level script's stimulus reaches TestWalker and logs, the level's
-// reflections are set as it loads, and the room volume at the start is the hero's while he stands
-// there, his shout reaching its room.
+// bit); on the built-in map: the level script's stimulus reaches TestWalker and the pillar loop's
+// guard ten seconds after his spawn and logs, the level's reflections are set as it loads, and the
+// room volume at the start is the hero's while he stands there, his shout reaching its room.
 #include "TestMapScriptRun.h"
 #include "GloamAIEvent.h"
 #include "GloamAIEventStimulus.h"
@@ -22,6 +22,7 @@
 #include "UnSequenceVariables.h"
 #include "UnScript.h"
 #include "UnWorldInfo.h"
+#include "WaypointNPCSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,8 @@ TEST(TestMapStimulusTest, TheLevelScriptsStimulusReachesTestWalkerAndItsEndIsLog
   ASSERT_TRUE(Walker && Send);
   TArray<UObject*> Targets;
   Send->GetObjectVars(Targets, TEXT("Target"));
-  EXPECT_EQ(Targets, TArray<UObject*>({Walker}));
+  // The pillar guard's place stays empty until he spawns.
+  EXPECT_EQ(Targets, TArray<UObject*>({Walker, nullptr}));
 
   for (INT Frame = 0; Frame < appTrunc(1.f / MapFrame); ++Frame) Run.Tick();
   // The level's reflections, set as it loaded.
@@ -219,6 +221,34 @@ TEST(TestMapStimulusTest, TheLevelScriptsStimulusReachesTestWalkerAndItsEndIsLog
   EXPECT_EQ(Map.Hero->mPawnFlags & GLOAMPAWN_StimulusSent, 0u);
   for (INT Frame = 0; Frame < 10; ++Frame) Run.Tick();
   EXPECT_EQ(Sent().size(), 1u) << "once";
+}
+
+// Let spawn early, the pillar loop's guard hears the hero's stimulus ten seconds after his spawn.
+TEST(TestMapStimulusTest, ThePillarGuardPerceivesTheHeroTenSecondsAfterHisSpawn) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  FTestMapScriptRun Run(Map, MapFrame);
+  FScopedLogCapture Log;
+  ASSERT_TRUE(Run.Begin());
+  auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("PillarGuardSpawner"));
+  USequenceOp* Spawn = FindMainOp(Map, TEXT("PillarLoop_Spawn"));
+  ASSERT_TRUE(Spawner && Spawn);
+  ASSERT_TRUE(Spawn->ActivateInput(nullptr, 0));
+  for (INT Frame = 0; Frame < 30 && Spawner->mSpawnedNPCs.Num() == 0; ++Frame) Run.Tick();
+  ASSERT_EQ(Spawner->mSpawnedNPCs.Num(), 1);
+  AGloamPawn_NPC* Guard = Spawner->mSpawnedNPCs(0);
+  USendStimulusTestRecorder* Recorder = ListenTo(Guard);
+  auto Heard = [&] {
+    INT Count = 0;
+    for (const auto& Each : Recorder->mHeard) Count += Each.Type == UGloamSeqAct_SendStimulus::StimulusKind && Each.Source == Map.Hero;
+    return Count;
+  };
+  INT Frame = 0;
+  for (; Frame < appTrunc(11.f / MapFrame) && !Log.Contains(TEXT("Stimulus sent")); ++Frame) Run.Tick();
+  EXPECT_TRUE(Log.Contains(TEXT("Stimulus sent")));
+  EXPECT_GE(Frame * MapFrame, 9.5f) << "not before its wait is over";
+  EXPECT_EQ(Heard(), 1);
 }
 
 TEST(TestMapRoomVolumeTest, TheStartsRoomVolumeIsTheHerosWhileHeStandsThereAndHisShoutReachesItsRoom) {

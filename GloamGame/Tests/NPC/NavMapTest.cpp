@@ -4,6 +4,7 @@
 // navigation data does not know leaves his walk going nowhere, which his bot takes for an accident.
 #include "GloamCustomAction.h"
 #include "GloamDetectAccident_RootMotion.h"
+#include "GloamGoalReached_Precise.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCNavigationHSM.h"
 #include "GloamPawn_NPC.h"
@@ -50,7 +51,7 @@ struct FNavMapRun {
   std::vector<FString> Lines;
   // Frames at which each arrival was logged.
   std::vector<std::pair<INT, FString>> Arrivals;
-  UBOOL bAnimated = FALSE, bRootMotion = FALSE, bRootMotionAccident = FALSE;
+  UBOOL bAnimated = FALSE, bRootMotion = FALSE, bRootMotionAccident = FALSE, bPreciseGoal = FALSE;
   FLOAT Radius = 0.f;
 
   // _Act runs before each frame's tick with the frame and the guard (none before he spawns).
@@ -102,6 +103,8 @@ struct FNavMapRun {
         const Ky::ClassInfo* Class = Accident ? Accident->GetClass() : nullptr;
         bRootMotionAccident = Class && Class == FGloamDetectAccidentRootMotion::StaticClassInfo();
         if (bRootMotionAccident) Record.StuckTime = static_cast<const FGloamDetectAccidentRootMotion*>(Accident)->StuckTime;
+        const Ky::Modifier* Goal = Brain->GetModifier(Ky::ModifierRole::DetectGoalReached);
+        bPreciseGoal = Goal && Goal->GetClass() && Goal->GetClass() == FGloamGoalReachedPrecise::StaticClassInfo();
       }
       Frames.push_back(Record);
     }
@@ -141,6 +144,7 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   EXPECT_TRUE(Run.bAnimated) << "the level switched the animated navigation on";
   EXPECT_TRUE(Run.bRootMotion);
   EXPECT_TRUE(Run.bRootMotionAccident) << "his bot's accident check is the root-motion one";
+  EXPECT_TRUE(Run.bPreciseGoal) << "his bot's goal check is the precise one";
 
   // The round's arrivals in order, back at NavA.
   const INT AtA = Run.ArrivalFrame(TEXT("NavA"));

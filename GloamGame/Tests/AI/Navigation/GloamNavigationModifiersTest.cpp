@@ -2,6 +2,7 @@
 // edges refused near the hero or dearer past him, and the guards' bots carrying them.
 #include "GloamDetectAccident_RootMotion.h"
 #include "GloamGoalReached_FootStepsPlanner.h"
+#include "GloamKynapseModifierComputeTargetPoint.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCNavigationHSM.h"
 #include "GloamPathNodeReached_FootStepsPlanner.h"
@@ -29,6 +30,7 @@ TEST_F(GloamNavigationModifiersTest, TheGuardsBotsCarryTheGamesArrivalModifiersA
   EXPECT_NE(dynamic_cast<FGloamGoalReachedFootStepsPlanner*>(Brain->GetModifier(Ky::ModifierRole::DetectGoalReached)), nullptr);
   EXPECT_NE(dynamic_cast<FGloamPathNodeReachedFootStepsPlanner*>(Brain->GetModifier(Ky::ModifierRole::DetectPathNodeReached)),
             nullptr);
+  EXPECT_NE(dynamic_cast<FGloamComputeTargetPoint*>(Brain->GetModifier(Ky::ModifierRole::ComputeTargetPoint)), nullptr);
   // The avoid-sphere player constraint a bot may select is the game's cost rule, at the bot's radius.
   const auto* CostRule = dynamic_cast<const AvoidHeroCostRule*>(Bot->AvoidSphereConstraint);
   ASSERT_NE(CostRule, nullptr);
@@ -107,6 +109,37 @@ TEST_F(GloamNavigationModifiersTest, AFootstepArrivalIsReportedOnceAndTheKitsRea
   EXPECT_TRUE(Goal.IsGoalReached(*Bot, Here, Far));
   EXPECT_FALSE(Goal.IsGoalReached(*Bot, Here, Far)) << "reported once";
   EXPECT_TRUE(Goal.IsGoalReached(*Bot, Here, Here));
+}
+
+// On its last leg the target point asks the walker's path state: only a walker held in line (state 2,
+// not blocked) keeps its target; the kit gives him no queue, so the kept one is still the first.
+TEST_F(GloamNavigationModifiersTest, OnItsLastLegTheTargetPointKeepsItsTargetOnlyForAWalkerHeldInLine) {
+  auto* TargetPoint = dynamic_cast<FGloamComputeTargetPoint*>(Bot->GetBrain()->GetModifier(Ky::ModifierRole::ComputeTargetPoint));
+  ASSERT_NE(TargetPoint, nullptr);
+  const Ky::Vec3 Here = Bot->GetBody().Position;
+  Ky::Path Leg;
+  Leg.AddNode(Here);
+  Leg.AddNode(Here + Ky::Vec3(4.f, 0.f, 0.f));
+  const struct {
+    INT State;
+    UBOOL bBlocked;
+    bool bKept;
+  } Cases[] = {{0, FALSE, false}, {1, FALSE, false}, {2, TRUE, false}, {2, FALSE, true}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "state " << Case.State << " blocked " << Case.bBlocked);
+    Walker->mPathState.State = Case.State;
+    Walker->mPathState.bBlocked = Case.bBlocked;
+    const Ky::Vec3 Aim = TargetPoint->ComputeTargetPoint(*Bot, Leg, 1);
+    EXPECT_EQ(Aim, Case.bKept ? TargetPoint->CachedTarget.Position : Leg.Nodes[1]);
+  }
+  Walker->mPathState = FGloamNPCPathState();
+  // Half a unit from the node it approaches, the walker still aims at it, not past it (a path
+  // object's entry must be reached).
+  Ky::Path Ahead;
+  Ahead.AddNode(Here);
+  Ahead.AddNode(Here + Ky::Vec3(0.2f, 0.f, 0.f));
+  Ahead.AddNode(Here + Ky::Vec3(0.2f, 4.f, 0.f));
+  EXPECT_EQ(TargetPoint->ComputeTargetPoint(*Bot, Ahead, 1), Ahead.Nodes[1]);
 }
 
 // -- The edge rules ---------------------------------------------------------------------------------
