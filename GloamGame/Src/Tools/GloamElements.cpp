@@ -491,6 +491,7 @@ namespace {
 // only for its listener node.
 struct FBatchRun {
   FEightCounters Low, High;
+  INT I, J, K;
   INT First, Count;
   // How many of its records carry a node.
   INT Nodes;
@@ -551,6 +552,9 @@ UBOOL NumberBox(const FGloamElementCellBox& _Box, FBoxNumbering& _Out) {
 inline void StartRun(FBatchRun& _Run, const FGloamElementChange& _Change, INT _Index) {
   std::memcpy(&_Run.Low, _Change.Counters, sizeof(_Run.Low));
   std::memcpy(&_Run.High, _Change.Counters + 8, sizeof(_Run.High));
+  _Run.I = _Change.I;
+  _Run.J = _Change.J;
+  _Run.K = _Change.K;
   _Run.First = _Index;
   _Run.Count = 1;
   _Run.Nodes = _Change.Listeners ? 1 : 0;
@@ -578,20 +582,22 @@ UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamEle
   const DWORD Digit = (1u << Bits) - 1;
   DWORD Outside = 0;
   INT Runs = 0;
-  DWORD Last = 0;
   // The run being read stays in registers until the next one starts.
   FBatchRun Run;
+  INT LastI = 0, LastJ = 0, LastK = 0;
   for (INT Index = 0; Index < _Count; ++Index) {
     const FGloamElementChange& Change = _Pending[Index];
-    const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
-    Outside |= (DWORD)(I > _Numbering.LastI) | (DWORD)(J > _Numbering.LastJ) | (DWORD)(K > _Numbering.LastK);
-    const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
-    if (Index > 0 && Key == Last) {
+    if (Index > 0 && ((Change.I ^ LastI) | (Change.J ^ LastJ) | (Change.K ^ LastK)) == 0) {
       ExtendRun(Run, Change);
       continue;
     }
+    LastI = Change.I;
+    LastJ = Change.J;
+    LastK = Change.K;
+    const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
+    Outside |= (DWORD)(I > _Numbering.LastI) | (DWORD)(J > _Numbering.LastJ) | (DWORD)(K > _Numbering.LastK);
+    const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
     if (Index > 0) _Runs[Runs++] = Run;
-    Last = Key;
     StartRun(Run, Change, Index);
     _Keys[Runs] = FSortKey{Key, Runs};
     for (INT Pass = 0; Pass < Passes; ++Pass) ++_Counts[Pass][(Key >> (Bits * Pass)) & Digit];
@@ -687,11 +693,16 @@ FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FG
 
 // Once the cells have kept their places through a merge, mCellKeys carries after the keys a table
 // of the cells' places by key, so that a batch's cells are found without a search: open
-// addressing, two 32-bit slots a word, a slot holding a place + 1 (0 is free), at most half full.
-// The next layout of the cells drops it with the keys.
+// addressing, two 32-bit slots a word, at most half full. A slot holds a place + 1 above 12 bits
+// of the key's hash (0 is free), so that one read of the table finds a cell; a hash that agrees by
+// chance is caught by the cell itself. The next layout of the cells drops the table with the keys.
+constexpr INT HintTagBits = 12;
+constexpr INT MaxHintedCells = (1 << (32 - HintTagBits)) - 2;
 INT HintBits(INT _Cells) { return Max<INT>(4, (INT)std::bit_width((QWORD)_Cells * 2 - 1)); }
 INT HintWords(INT _Cells) { return (1 << HintBits(_Cells)) / 2; }
-DWORD HintSlot(QWORD _Key, INT _Bits) { return (DWORD)((_Key * 0x9E3779B97F4A7C15ull) >> (64 - _Bits)); }
+QWORD HintHash(QWORD _Key) { return _Key * 0x9E3779B97F4A7C15ull; }
+DWORD HintSlot(QWORD _Hash, INT _Bits) { return (DWORD)(_Hash >> (64 - _Bits)); }
+DWORD HintTag(QWORD _Hash) { return (DWORD)_Hash & ((1u << HintTagBits) - 1); }
 DWORD ReadHint(const QWORD* _Table, DWORD _Slot) {
   DWORD Hint;
   std::memcpy(&Hint, (const BYTE*)_Table + sizeof(DWORD) * _Slot, sizeof(Hint));
@@ -704,42 +715,54 @@ UBOOL HasCellKeys(INT _Cells, const TArray<QWORD>& _Keys) {
 }
 
 void AddCellHints(TArray<QWORD>& _Keys, INT _Cells) {
-  if (_Cells == 0 || _Keys.Num() != _Cells) return;
+  if (_Cells == 0 || _Cells > MaxHintedCells || _Keys.Num() != _Cells) return;
   const INT Bits = HintBits(_Cells);
   const DWORD Mask = (1u << Bits) - 1;
   _Keys.AddZeroed(HintWords(_Cells));
   const QWORD* Keys = _Keys.GetData();
   BYTE* Table = (BYTE*)(_Keys.GetData() + _Cells);
   for (INT Index = 0; Index < _Cells; ++Index) {
-    DWORD Slot = HintSlot(Keys[Index], Bits);
+    const QWORD Hash = HintHash(Keys[Index]);
+    DWORD Slot = HintSlot(Hash, Bits);
     while (ReadHint((const QWORD*)Table, Slot) != 0) Slot = (Slot + 1) & Mask;
-    const DWORD Hint = (DWORD)Index + 1;
+    const DWORD Hint = (((DWORD)Index + 1) << HintTagBits) | HintTag(Hash);
     std::memcpy(Table + sizeof(DWORD) * Slot, &Hint, sizeof(Hint));
   }
 }
 
+// A cell's combined change, as the merge's first pass leaves it for the second.
+struct FCellChange {
+  FEightCounters Low, High;
+  FGloamElementListenerNode* Nodes;
+  // The cell's first record and its cell, and its place when the table knows it (else -1).
+  const FGloamElementChange* Change;
+  INT I, J, K;
+  INT Hinted;
+  DWORD Mask;
+};
+
 // The table of the cells' places by key, as a merge reads it.
 struct FCellHints {
-  const QWORD* Keys = nullptr;
   const QWORD* Table = nullptr;
   INT Bits = 0;
   DWORD Mask = 0;
 
   FCellHints(INT _Cells, const TArray<QWORD>& _Keys) {
     if (_Cells == 0 || _Keys.Num() != _Cells + HintWords(_Cells)) return;
-    Keys = _Keys.GetData();
-    Table = Keys + _Cells;
+    Table = _Keys.GetData() + _Cells;
     Bits = HintBits(_Cells);
     Mask = (1u << Bits) - 1;
   }
-  // The cell's place, or -1 for a cell that is not there (or no table).
-  INT Find(const FGloamElementCell& _Cell) const {
-    if (!Table || !CanPackCell(_Cell.I, _Cell.J, _Cell.K)) return INDEX_NONE;
-    const QWORD Key = PackCell(_Cell.I, _Cell.J, _Cell.K);
-    for (DWORD Slot = HintSlot(Key, Bits);; Slot = (Slot + 1) & Mask) {
+  // The cell's likely place (the caller checks the cell there), or -1 for a cell that is not
+  // there (or no table).
+  INT Find(INT _I, INT _J, INT _K) const {
+    if (!Table || !CanPackCell(_I, _J, _K)) return INDEX_NONE;
+    const QWORD Hash = HintHash(PackCell(_I, _J, _K));
+    const DWORD Tag = HintTag(Hash);
+    for (DWORD Slot = HintSlot(Hash, Bits);; Slot = (Slot + 1) & Mask) {
       const DWORD Hint = ReadHint(Table, Slot);
       if (Hint == 0) return INDEX_NONE;
-      if (Keys[Hint - 1] == Key) return (INT)Hint - 1;
+      if ((Hint & ((1u << HintTagBits) - 1)) == Tag) return (INT)(Hint >> HintTagBits) - 1;
     }
   }
 };
@@ -807,9 +830,10 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   // on from the last one. Existing cells change in place; only when cells come or go is the array
   // laid out again. Every node leaves its record on the way: into the cell's first record's list,
   // then the cell or a new cell.
-  TArray<FGloamElementCell> NewCells;
-  INT Emptied = 0;
-  INT From = 0;
+  // First each cell's runs are combined and the cells the table knows are fetched ahead; then the
+  // combined changes meet their cells.
+  FCellChange* Changes = GMainThreadMemStack.New<FCellChange>(Max(NumKeys, 1));
+  INT NumChanges = 0;
   for (INT Key = 0; Key < NumKeys;) {
     const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
     const FGloamElementChange& Change = Pending[Run->First];
@@ -845,35 +869,61 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     Key = Next;
     const DWORD ChangeMask = NonZeroCounters(Low) | (NonZeroCounters(High) << 8) | (Nodes ? ELEMENTMASK_Listeners : 0u);
     if (ChangeMask == 0) continue;
+    const INT Hinted = Hints.Find(Run->I, Run->J, Run->K);
+    if (Hinted != INDEX_NONE) {
+      const BYTE* At = (const BYTE*)&mCells[Hinted];
+      __builtin_prefetch(At, 1);
+      __builtin_prefetch(At + sizeof(FGloamElementCell) - 1, 1);
+    }
+    FCellChange& Combined = Changes[NumChanges++];
+    Combined.Low = Low;
+    Combined.High = High;
+    Combined.Nodes = Nodes;
+    Combined.Change = &Change;
+    Combined.I = Run->I;
+    Combined.J = Run->J;
+    Combined.K = Run->K;
+    Combined.Hinted = Hinted;
+    Combined.Mask = ChangeMask;
+  }
 
-    const INT Hinted = Hints.Find(Change);
-    From = Hinted >= From ? Hinted : FindCellFrom(From, Change);
-    if (From < mCells.Num() && CompareCells(mCells[From], Change) == 0) {
+  TArray<FGloamElementCell> NewCells;
+  INT Emptied = 0;
+  INT From = 0;
+  for (INT Index = 0; Index < NumChanges; ++Index) {
+    const FCellChange& Combined = Changes[Index];
+    FGloamElementListenerNode* Nodes = Combined.Nodes;
+    const INT Hinted = Combined.Hinted;
+    auto IsCellAt = [&](INT _Place) {
+      const FGloamElementCell& Cell = mCells[_Place];
+      return ((Cell.I ^ Combined.I) | (Cell.J ^ Combined.J) | (Cell.K ^ Combined.K)) == 0;
+    };
+    const UBOOL bHinted = Hinted >= From && IsCellAt(Hinted);
+    From = bHinted ? Hinted : FindCellFrom(From, *Combined.Change);
+    if (bHinted || (From < mCells.Num() && IsCellAt(From))) {
       FGloamElementCell& Cell = mCells[From];
-      if (Nodes) MarkDirty(From);
       const DWORD OldMask = Cell.ElementMask;
-      const DWORD CounterMask = AddCounters(Cell, Low, High);
+      const DWORD CounterMask = AddCounters(Cell, Combined.Low, Combined.High);
       if (Nodes) CombineNodes(Cell.Listeners, Nodes);
       Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
-      if (Cell.ElementMask != OldMask) {
-        if (Cell.EnvironmentMask & ELEMENTENV_Fire) {
-          NotifyFireNearCell(Cell.GetCoords(), Cell.Point,
-                             FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
-        }
-        if (Cell.Listeners) MarkDirty(From);
+      const UBOOL bChanged = Cell.ElementMask != OldMask;
+      // A change that carried a node calls the cell's listeners, as does a new mask.
+      if (Nodes || (bChanged && Cell.Listeners)) MarkDirty(From);
+      if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
+        NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
       }
       if (Cell.ElementMask == 0) ++Emptied;
       continue;
     }
     FGloamElementCell Cell;
-    Cell.I = Change.I;
-    Cell.J = Change.J;
-    Cell.K = Change.K;
-    std::memcpy(Cell.Counters, &Low, sizeof(Low));
-    std::memcpy(Cell.Counters + 8, &High, sizeof(High));
+    Cell.I = Combined.I;
+    Cell.J = Combined.J;
+    Cell.K = Combined.K;
+    std::memcpy(Cell.Counters, &Combined.Low, sizeof(Combined.Low));
+    std::memcpy(Cell.Counters + 8, &Combined.High, sizeof(Combined.High));
     Cell.Listeners = Nodes;
     Cell.Point = CellToWorld(Cell.I, Cell.J, Cell.K);
-    Cell.ElementMask = ChangeMask;
+    Cell.ElementMask = Combined.Mask;
     Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
     Cell.ExtraMask = 0;
     // Marked below, once the cell has its place.
@@ -947,7 +997,13 @@ void UGloamElementInteractionManager::CallListeners() {
   // In the grid's order, whatever order the cells were marked in (the merge marks them in order).
   if (!std::is_sorted(mDirtyCells.begin(), mDirtyCells.end())) std::sort(mDirtyCells.begin(), mDirtyCells.end());
   // A listener may queue changes, which wait for the next tick: the cells stay as they are.
-  for (const INT Index : mDirtyCells) {
+  const INT NumDirty = mDirtyCells.Num();
+  for (INT Dirty = 0; Dirty < NumDirty; ++Dirty) {
+    const INT Index = mDirtyCells[Dirty];
+    // The next cell's first node is fetched while this cell's listeners are called.
+    if (Dirty + 1 < NumDirty) {
+      if (const FGloamElementListenerNode* Ahead = mCells[mDirtyCells[Dirty + 1]].Listeners) __builtin_prefetch(Ahead);
+    }
     if (!(mCells[Index].Dirty & 1)) continue;
     mCells[Index].Dirty &= ~1u;
     const FGloamElementCell& Cell = mCells[Index];
