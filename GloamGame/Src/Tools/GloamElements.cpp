@@ -904,11 +904,12 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       FGloamElementCell& Cell = mCells[From];
       const DWORD OldMask = Cell.ElementMask;
       const DWORD CounterMask = AddCounters(Cell, Combined.Low, Combined.High);
-      if (Nodes) CombineNodes(Cell.Listeners, Nodes);
+      // A change that carried a node calls the cell's listeners, as does a new mask.
+      const UBOOL bCarriedNode = Nodes != nullptr;
+      if (bCarriedNode) CombineNodes(Cell.Listeners, Nodes);
       Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
       const UBOOL bChanged = Cell.ElementMask != OldMask;
-      // A change that carried a node calls the cell's listeners, as does a new mask.
-      if (Nodes || (bChanged && Cell.Listeners)) MarkDirty(From);
+      if (bCarriedNode || (bChanged && Cell.Listeners)) MarkDirty(From);
       if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
         NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
       }
