@@ -153,6 +153,12 @@ DWORD NonZeroCounters(FEightCounters _Eight) {
   return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
 }
 
+UBOOL IsZero(FEightCounters _Eight) {
+  QWORD Words[2];
+  std::memcpy(Words, &_Eight, sizeof(Words));
+  return (Words[0] | Words[1]) == 0;
+}
+
 DWORD CounterBits(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
   FEightCounters Low, High;
   std::memcpy(&Low, _Counters, sizeof(Low));
@@ -523,6 +529,8 @@ struct FBoxNumbering {
   QWORD SpanJ = 1, SpanK = 1;
   // The largest offset on each axis.
   DWORD LastI = 0, LastJ = 0, LastK = 0;
+  // How many numbers the box has.
+  QWORD Cells = 1;
   INT Passes = 1, Bits = 8;
 };
 
@@ -541,6 +549,7 @@ UBOOL NumberBox(const FGloamElementCellBox& _Box, FBoxNumbering& _Out) {
   _Out.LastI = (DWORD)(SpanI - 1);
   _Out.LastJ = (DWORD)(SpanJ - 1);
   _Out.LastK = (DWORD)(SpanK - 1);
+  _Out.Cells = LastKey + 1;
   const INT Bits = LastKey == 0 ? 1 : (INT)std::bit_width(LastKey);
   // As few passes of at most 8 bits as the numbers need, the bits shared out evenly (fewer
   // buckets to add up).
@@ -607,6 +616,64 @@ UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamEle
   return Outside == 0;
 }
 
+// A box with few numbers for its batch is sorted by marking each number's bit, the runs of a
+// number linked in queue order, and reading the bits in order.
+constexpr QWORD MaxMarkedCells = 1 << 16;
+UBOOL CanMarkBox(const FBoxNumbering& _Numbering, INT _Count) {
+  return _Numbering.Cells <= MaxMarkedCells && _Numbering.Cells <= 32 * (QWORD)_Count;
+}
+
+// Folds the records into runs, as FoldInBox does, and sorts them by marking. FALSE when a record
+// lies outside the box.
+UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                  FBatchRun* _Runs, FSortKey* _Order, INT& _OutRuns) {
+  const INT Words = (INT)((_Numbering.Cells + 63) / 64);
+  QWORD* Marks = GMainThreadMemStack.New<QWORD>(Words, MEM_Zeroed);
+  // Per number, read only where its bit is set: the first and the last run seen.
+  struct FEnds {
+    INT First, Last;
+  };
+  FEnds* Ends = GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
+  INT* NextRun = GMainThreadMemStack.New<INT>(_Count);
+  const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
+  const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
+  INT Runs = 0;
+  FBatchRun Run;
+  INT LastI = 0, LastJ = 0, LastK = 0;
+  for (INT Index = 0; Index < _Count; ++Index) {
+    const FGloamElementChange& Change = _Pending[Index];
+    if (Index > 0 && ((Change.I ^ LastI) | (Change.J ^ LastJ) | (Change.K ^ LastK)) == 0) {
+      ExtendRun(Run, Change);
+      continue;
+    }
+    LastI = Change.I;
+    LastJ = Change.J;
+    LastK = Change.K;
+    const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
+    if ((I > _Numbering.LastI) | (J > _Numbering.LastJ) | (K > _Numbering.LastK)) return FALSE;
+    const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
+    if (Index > 0) _Runs[Runs++] = Run;
+    StartRun(Run, Change, Index);
+    NextRun[Runs] = INDEX_NONE;
+    QWORD& Word = Marks[Key >> 6];
+    const QWORD Bit = QWORD(1) << (Key & 63);
+    if (Word & Bit) NextRun[Ends[Key].Last] = Runs;
+    else Ends[Key].First = Runs;
+    Word |= Bit;
+    Ends[Key].Last = Runs;
+  }
+  if (_Count > 0) _Runs[Runs++] = Run;
+  INT Sorted = 0;
+  for (INT Word = 0; Word < Words; ++Word) {
+    for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
+      const DWORD Key = (DWORD)(Word * 64 + std::countr_zero(Bits));
+      for (INT At = Ends[Key].First; At != INDEX_NONE; At = NextRun[At]) _Order[Sorted++] = FSortKey{Key, At};
+    }
+  }
+  _OutRuns = Runs;
+  return TRUE;
+}
+
 // Counting passes, which keep queue order within a cell. Answers the sorted array (_Keys or
 // _Scratch).
 const FSortKey* SortByDigits(FSortKey* _Keys, FSortKey* _Scratch, INT _Count, INT (*_Counts)[256], const FBoxNumbering& _Numbering) {
@@ -644,6 +711,11 @@ FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FG
   auto SortInBox = [&](const FGloamElementCellBox& _In) -> UBOOL {
     FBoxNumbering Numbering;
     if (!NumberBox(_In, Numbering)) return FALSE;
+    if (CanMarkBox(Numbering, _Count)) {
+      if (!FoldAndMark(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns)) return FALSE;
+      Batch.Order = Keys;
+      return TRUE;
+    }
     INT Counts[4][256];
     UBOOL bInside = FALSE;
     switch (Numbering.Passes) {
@@ -738,7 +810,6 @@ struct FCellChange {
   const FGloamElementChange* Change;
   INT I, J, K;
   INT Hinted;
-  DWORD Mask;
 };
 
 // The table of the cells' places by key, as a merge reads it.
@@ -826,55 +897,37 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   const FCellHints Hints(mCells.Num(), mCellKeys);
 
   // Each cell's runs are added up; those that add up to nothing (no counts, no listener left) are
-  // dropped. Both the batch and the cells are sorted: each cell of the batch is found searching
-  // on from the last one. Existing cells change in place; only when cells come or go is the array
-  // laid out again. Every node leaves its record on the way: into the cell's first record's list,
-  // then the cell or a new cell.
-  // First each cell's runs are combined and the cells the table knows are fetched ahead; then the
-  // combined changes meet their cells.
+  // dropped. A first pass combines them and looks each cell up in the table of places (lookups
+  // that do not wait on one another); the second meets the cells: both the batch and the cells
+  // are sorted, so a cell the table does not know is searched for on from the last one. Existing
+  // cells change in place; only when cells come or go is the array laid out again. Every node
+  // leaves its record on the way: into the cell's combined list, then the cell or a new cell.
   FCellChange* Changes = GMainThreadMemStack.New<FCellChange>(Max(NumKeys, 1));
   INT NumChanges = 0;
   for (INT Key = 0; Key < NumKeys;) {
     const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
-    const FGloamElementChange& Change = Pending[Run->First];
     const DWORD CellKey = Order[Key].Key;
     FEightCounters Low = Run->Low, High = Run->High;
-    FGloamElementListenerNode* Nodes = nullptr;
     // The first record's list as it is, the later records' nodes combined into it in turn.
-    UBOOL bFirst = TRUE;
-    auto TakeNodes = [&](const FBatchRun& _Run) {
-      const INT End = _Run.First + _Run.Count;
-      for (INT Index = _Run.First, Left = _Run.Nodes; Index < End && (bFirst || Left > 0); ++Index) {
-        FGloamElementChange& Record = Pending[Index];
-        if (Record.Listeners) --Left;
-        if (bFirst) {
-          Nodes = Record.Listeners;
-          Record.Listeners = nullptr;
-          bFirst = FALSE;
-        } else if (Record.Listeners) {
-          CombineNodes(Nodes, Record.Listeners);
-        }
+    FGloamElementChange& Change = Pending[Run->First];
+    FGloamElementListenerNode* Nodes = Change.Listeners;
+    Change.Listeners = nullptr;
+    auto CombineLater = [&](const FBatchRun& _Run, INT _From) {
+      for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
+        if (Pending[Index].Listeners) CombineNodes(Nodes, Pending[Index].Listeners);
       }
-      bFirst = FALSE;
     };
-    if (Run->Nodes) TakeNodes(*Run);
-    bFirst = FALSE;
+    if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
     INT Next = Key + 1;
     for (; Next < NumKeys && Order[Next].Key == CellKey; ++Next) {
       const FBatchRun& Later = Folded.Runs[Order[Next].Run];
       Low += Later.Low;
       High += Later.High;
-      if (Later.Nodes) TakeNodes(Later);
+      if (Later.Nodes) CombineLater(Later, Later.First);
     }
     Key = Next;
-    const DWORD ChangeMask = NonZeroCounters(Low) | (NonZeroCounters(High) << 8) | (Nodes ? ELEMENTMASK_Listeners : 0u);
-    if (ChangeMask == 0) continue;
+    if (!Nodes && IsZero(Low | High)) continue;
     const INT Hinted = Hints.Find(Run->I, Run->J, Run->K);
-    if (Hinted != INDEX_NONE) {
-      const BYTE* At = (const BYTE*)&mCells[Hinted];
-      __builtin_prefetch(At, 1);
-      __builtin_prefetch(At + sizeof(FGloamElementCell) - 1, 1);
-    }
     FCellChange& Combined = Changes[NumChanges++];
     Combined.Low = Low;
     Combined.High = High;
@@ -884,7 +937,6 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     Combined.J = Run->J;
     Combined.K = Run->K;
     Combined.Hinted = Hinted;
-    Combined.Mask = ChangeMask;
   }
 
   TArray<FGloamElementCell> NewCells;
@@ -909,7 +961,11 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       if (bCarriedNode) CombineNodes(Cell.Listeners, Nodes);
       Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
       const UBOOL bChanged = Cell.ElementMask != OldMask;
-      if (bCarriedNode || (bChanged && Cell.Listeners)) MarkDirty(From);
+      if (bCarriedNode | (bChanged & (Cell.Listeners != nullptr))) {
+        if (!(Cell.Dirty & 1)) mDirtyCells.AddItem(From);
+        Cell.Dirty |= 1;
+        mDirty |= 1;
+      }
       if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
         NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
       }
@@ -924,7 +980,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     std::memcpy(Cell.Counters + 8, &Combined.High, sizeof(Combined.High));
     Cell.Listeners = Nodes;
     Cell.Point = CellToWorld(Cell.I, Cell.J, Cell.K);
-    Cell.ElementMask = Combined.Mask;
+    Cell.ElementMask = NonZeroCounters(Combined.Low) | (NonZeroCounters(Combined.High) << 8) | (Nodes ? ELEMENTMASK_Listeners : 0u);
     Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
     Cell.ExtraMask = 0;
     // Marked below, once the cell has its place.
