@@ -995,8 +995,9 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   else Pending.Reset();
   mMergeScratch = std::move(Pending);
   if (Emptied == 0 && NewCells.Num() == 0) {
-    // The cells kept their places: the next batches find them by key.
-    if (!mbCellsBeyondKeys) AddCellHints(mCellKeys, mCells.Num());
+    // The cells kept their places: the next batches find them by key. The table costs about as
+    // much per cell as it saves per change found, so a batch small beside the grid goes without.
+    if (!mbCellsBeyondKeys && (QWORD)NumKeys * 32 >= (QWORD)mCells.Num()) AddCellHints(mCellKeys, mCells.Num());
     return;
   }
 
