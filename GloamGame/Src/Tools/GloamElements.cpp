@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 IMPLEMENT_CLASS(UGloamElementInteractionSettings) { PROPERTY(mEntries, CPF_Edit); }
 
@@ -503,6 +504,56 @@ struct FBatchRun {
   INT Nodes;
 };
 
+// A cell's combined change, as the merge's first pass leaves it for the second.
+struct FCellChange {
+  FEightCounters Low, High;
+  FGloamElementListenerNode* Nodes;
+  // The cell's first record and its cell, and its place when the table knows it (else -1).
+  const FGloamElementChange* Change;
+  INT I, J, K;
+  INT Hinted;
+};
+
+// The runs, and the marking's ends and links, and the combined changes outlive the frame: a batch asks the heap only when
+// it is the largest yet, where the frame stack would for every push beyond its page. A merge
+// inside a merge (none is known) takes the frame stack.
+struct FFoldScratch {
+  struct FEnds {
+    INT First, Last;
+  };
+  std::unique_ptr<FBatchRun[]> Runs;
+  std::unique_ptr<FEnds[]> Ends;
+  std::unique_ptr<INT[]> Links;
+  std::unique_ptr<FCellChange[]> Changes;
+  INT MaxRuns = 0, MaxEnds = 0, MaxLinks = 0, MaxChanges = 0;
+  UBOOL bInUse = FALSE;
+
+  template <class T> static T* Grow(std::unique_ptr<T[]>& _Buffer, INT& _Max, INT _Need) {
+    if (!_Buffer || _Need > _Max) {
+      _Max = Max(_Need, Max(64, _Max * 2));
+      _Buffer.reset(new T[_Max]);
+    }
+    return _Buffer.get();
+  }
+};
+thread_local FFoldScratch GFoldScratch;
+
+// Holds the scratch for one merge, when it is free.
+struct FFoldScratchLease {
+  FFoldScratch* Scratch = nullptr;
+  FFoldScratchLease() {
+    if (!GFoldScratch.bInUse) {
+      Scratch = &GFoldScratch;
+      Scratch->bInUse = TRUE;
+    }
+  }
+  ~FFoldScratchLease() {
+    if (Scratch) Scratch->bInUse = FALSE;
+  }
+  FFoldScratchLease(const FFoldScratchLease&) = delete;
+  FFoldScratchLease& operator=(const FFoldScratchLease&) = delete;
+};
+
 // A run's cell as one number that sorts as the cells do (equal exactly for runs of one cell),
 // and the run.
 struct FSortKey {
@@ -626,15 +677,14 @@ UBOOL CanMarkBox(const FBoxNumbering& _Numbering, INT _Count) {
 // Folds the records into runs, as FoldInBox does, and sorts them by marking. FALSE when a record
 // lies outside the box.
 UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
-                  FBatchRun* _Runs, FSortKey* _Order, INT& _OutRuns) {
+                  FBatchRun* _Runs, FSortKey* _Order, INT& _OutRuns, FFoldScratch* _Scratch) {
   const INT Words = (INT)((_Numbering.Cells + 63) / 64);
   QWORD* Marks = GMainThreadMemStack.New<QWORD>(Words, MEM_Zeroed);
   // Per number, read only where its bit is set: the first and the last run seen.
-  struct FEnds {
-    INT First, Last;
-  };
-  FEnds* Ends = GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
-  INT* NextRun = GMainThreadMemStack.New<INT>(_Count);
+  using FEnds = FFoldScratch::FEnds;
+  FEnds* Ends = _Scratch ? FFoldScratch::Grow(_Scratch->Ends, _Scratch->MaxEnds, (INT)_Numbering.Cells)
+                         : GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
+  INT* NextRun = _Scratch ? FFoldScratch::Grow(_Scratch->Links, _Scratch->MaxLinks, _Count) : GMainThreadMemStack.New<INT>(_Count);
   const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
   const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
   INT Runs = 0;
@@ -703,16 +753,16 @@ const FSortKey* SortByDigits(FSortKey* _Keys, FSortKey* _Scratch, INT _Count, IN
 
 // The batch's runs in the order of their cells, queue order within a cell, on the frame stack.
 // _Box (when known) holds every record's cell.
-FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox* _Box) {
+FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox* _Box, FFoldScratch* _Scratch) {
   FFoldedBatch Batch;
-  Batch.Runs = GMainThreadMemStack.New<FBatchRun>(_Count);
+  Batch.Runs = _Scratch ? FFoldScratch::Grow(_Scratch->Runs, _Scratch->MaxRuns, _Count) : GMainThreadMemStack.New<FBatchRun>(_Count);
   FSortKey* Keys = GMainThreadMemStack.New<FSortKey>(_Count);
   // A frame's batch is numbered within its box and sorted by that number.
   auto SortInBox = [&](const FGloamElementCellBox& _In) -> UBOOL {
     FBoxNumbering Numbering;
     if (!NumberBox(_In, Numbering)) return FALSE;
     if (CanMarkBox(Numbering, _Count)) {
-      if (!FoldAndMark(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns)) return FALSE;
+      if (!FoldAndMark(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, _Scratch)) return FALSE;
       Batch.Order = Keys;
       return TRUE;
     }
@@ -802,16 +852,6 @@ void AddCellHints(TArray<QWORD>& _Keys, INT _Cells) {
   }
 }
 
-// A cell's combined change, as the merge's first pass leaves it for the second.
-struct FCellChange {
-  FEightCounters Low, High;
-  FGloamElementListenerNode* Nodes;
-  // The cell's first record and its cell, and its place when the table knows it (else -1).
-  const FGloamElementChange* Change;
-  INT I, J, K;
-  INT Hinted;
-};
-
 // The table of the cells' places by key, as a merge reads it.
 struct FCellHints {
   const QWORD* Table = nullptr;
@@ -890,7 +930,8 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   // up as it is read, and a small key per run is sorted, by cell and then by queue order (a later
   // node meets an earlier equal one as the queue had them).
   FMemMark Mark(GMainThreadMemStack);
-  const FFoldedBatch Folded = FoldBatch(Pending.GetData(), Pending.Num(), bBoxed ? &Batch : nullptr);
+  const FFoldScratchLease Scratch;
+  const FFoldedBatch Folded = FoldBatch(Pending.GetData(), Pending.Num(), bBoxed ? &Batch : nullptr, Scratch.Scratch);
   const INT NumKeys = Folded.NumRuns;
   const FSortKey* Order = Folded.Order;
   if (!HasCellKeys(mCells.Num(), mCellKeys) && !mbCellsBeyondKeys) RebuildCellKeys();
@@ -902,7 +943,8 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   // are sorted, so a cell the table does not know is searched for on from the last one. Existing
   // cells change in place; only when cells come or go is the array laid out again. Every node
   // leaves its record on the way: into the cell's combined list, then the cell or a new cell.
-  FCellChange* Changes = GMainThreadMemStack.New<FCellChange>(Max(NumKeys, 1));
+  FCellChange* Changes = Scratch.Scratch ? FFoldScratch::Grow(Scratch.Scratch->Changes, Scratch.Scratch->MaxChanges, NumKeys)
+                                        : GMainThreadMemStack.New<FCellChange>(Max(NumKeys, 1));
   INT NumChanges = 0;
   for (INT Key = 0; Key < NumKeys;) {
     const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
