@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 IMPLEMENT_CLASS(UGloamElementInteractionSettings) { PROPERTY(mEntries, CPF_Edit); }
 
@@ -153,6 +154,12 @@ DWORD NonZeroCounters(FEightCounters _Eight) {
   return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
 }
 
+UBOOL IsZero(FEightCounters _Eight) {
+  QWORD Words[2];
+  std::memcpy(Words, &_Eight, sizeof(Words));
+  return (Words[0] | Words[1]) == 0;
+}
+
 DWORD CounterBits(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
   FEightCounters Low, High;
   std::memcpy(&Low, _Counters, sizeof(Low));
@@ -162,14 +169,12 @@ DWORD CounterBits(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
 
 // Adds the deltas to the counters (each wrapping as a 16-bit sum does) and answers the counters'
 // bits of the result, from the sums themselves.
-DWORD AddCounters(FGloamElementCell& _Into, const FGloamElementCell& _Delta) {
-  FEightCounters Low, High, DeltaLow, DeltaHigh;
+DWORD AddCounters(FGloamElementCell& _Into, FEightCounters _DeltaLow, FEightCounters _DeltaHigh) {
+  FEightCounters Low, High;
   std::memcpy(&Low, _Into.Counters, sizeof(Low));
   std::memcpy(&High, _Into.Counters + 8, sizeof(High));
-  std::memcpy(&DeltaLow, _Delta.Counters, sizeof(DeltaLow));
-  std::memcpy(&DeltaHigh, _Delta.Counters + 8, sizeof(DeltaHigh));
-  Low += DeltaLow;
-  High += DeltaHigh;
+  Low += _DeltaLow;
+  High += _DeltaHigh;
   std::memcpy(_Into.Counters, &Low, sizeof(Low));
   std::memcpy(_Into.Counters + 8, &High, sizeof(High));
   return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
@@ -488,10 +493,79 @@ void UGloamElementInteractionManager::MeasureDirtyRegions() {
 
 namespace {
 
-// A queued record's cell as one number that sorts as the cells do, and its place in the batch.
+// Consecutive queued records of one cell (a producer's run of changes there), their counts added
+// up as they are met: the merge reads these instead of the records, and a record's own bytes
+// only for its listener node.
+struct FBatchRun {
+  FEightCounters Low, High;
+  INT I, J, K;
+  INT First, Count;
+  // How many of its records carry a node.
+  INT Nodes;
+};
+
+// A cell's combined change, as the merge's first pass leaves it for the second.
+struct FCellChange {
+  FEightCounters Low, High;
+  FGloamElementListenerNode* Nodes;
+  // The cell's first record and its cell, and its place when the table knows it (else -1).
+  const FGloamElementChange* Change;
+  INT I, J, K;
+  INT Hinted;
+};
+
+// The runs, and the marking's ends and links, and the combined changes outlive the frame: a batch asks the heap only when
+// it is the largest yet, where the frame stack would for every push beyond its page. A merge
+// inside a merge (none is known) takes the frame stack.
+struct FFoldScratch {
+  struct FEnds {
+    INT First, Last;
+  };
+  std::unique_ptr<FBatchRun[]> Runs;
+  std::unique_ptr<FEnds[]> Ends;
+  std::unique_ptr<INT[]> Links;
+  std::unique_ptr<FCellChange[]> Changes;
+  INT MaxRuns = 0, MaxEnds = 0, MaxLinks = 0, MaxChanges = 0;
+  UBOOL bInUse = FALSE;
+
+  template <class T> static T* Grow(std::unique_ptr<T[]>& _Buffer, INT& _Max, INT _Need) {
+    if (!_Buffer || _Need > _Max) {
+      _Max = Max(_Need, Max(64, _Max * 2));
+      _Buffer.reset(new T[_Max]);
+    }
+    return _Buffer.get();
+  }
+};
+thread_local FFoldScratch GFoldScratch;
+
+// Holds the scratch for one merge, when it is free.
+struct FFoldScratchLease {
+  FFoldScratch* Scratch = nullptr;
+  FFoldScratchLease() {
+    if (!GFoldScratch.bInUse) {
+      Scratch = &GFoldScratch;
+      Scratch->bInUse = TRUE;
+    }
+  }
+  ~FFoldScratchLease() {
+    if (Scratch) Scratch->bInUse = FALSE;
+  }
+  FFoldScratchLease(const FFoldScratchLease&) = delete;
+  FFoldScratchLease& operator=(const FFoldScratchLease&) = delete;
+};
+
+// A run's cell as one number that sorts as the cells do (equal exactly for runs of one cell),
+// and the run.
 struct FSortKey {
   DWORD Key;
-  INT Index;
+  INT Run;
+};
+
+// The batch as runs, and the runs in the order of their cells (queue order within a cell).
+struct FFoldedBatch {
+  FBatchRun* Runs = nullptr;
+  const FSortKey* Order = nullptr;
+  INT NumRuns = 0;
 };
 
 FGloamElementCellBox MeasureBatch(const FGloamElementChange* _Pending, INT _Count) {
@@ -500,12 +574,15 @@ FGloamElementCellBox MeasureBatch(const FGloamElementChange* _Pending, INT _Coun
   return Box;
 }
 
-// A cell's place in the box, row by row, sorts as the cell does: its number in the box.
+// A cell's place in the box, row by row, sorts as the cell does: its number in the box. The
+// numbers are sorted in one or two counting passes of Bits each.
 struct FBoxNumbering {
   QWORD SpanJ = 1, SpanK = 1;
-  // The largest offset on each axis, and how many bytes the largest number takes.
+  // The largest offset on each axis.
   DWORD LastI = 0, LastJ = 0, LastK = 0;
-  INT Bytes = 1;
+  // How many numbers the box has.
+  QWORD Cells = 1;
+  INT Passes = 1, Bits = 8;
 };
 
 // FALSE when the box holds more cells than one 32-bit number counts.
@@ -523,110 +600,283 @@ UBOOL NumberBox(const FGloamElementCellBox& _Box, FBoxNumbering& _Out) {
   _Out.LastI = (DWORD)(SpanI - 1);
   _Out.LastJ = (DWORD)(SpanJ - 1);
   _Out.LastK = (DWORD)(SpanK - 1);
-  _Out.Bytes = 1;
-  while (_Out.Bytes < 4 && (LastKey >> (8 * _Out.Bytes)) != 0) ++_Out.Bytes;
+  _Out.Cells = LastKey + 1;
+  const INT Bits = LastKey == 0 ? 1 : (INT)std::bit_width(LastKey);
+  // As few passes of at most 8 bits as the numbers need, the bits shared out evenly (fewer
+  // buckets to add up).
+  _Out.Passes = (Bits + 7) / 8;
+  _Out.Bits = (Bits + _Out.Passes - 1) / _Out.Passes;
   return TRUE;
 }
 
-// Each record's number in the box, and the counts of every byte of them for the sorting passes,
-// in one read of the records. FALSE when a record lies outside the box.
-template <INT Bytes>
-UBOOL NumberRecords(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
-                    FSortKey* _Keys, INT (*_Counts)[256]) {
-  std::memset(_Counts, 0, sizeof(INT) * 256 * Bytes);
+inline void StartRun(FBatchRun& _Run, const FGloamElementChange& _Change, INT _Index) {
+  std::memcpy(&_Run.Low, _Change.Counters, sizeof(_Run.Low));
+  std::memcpy(&_Run.High, _Change.Counters + 8, sizeof(_Run.High));
+  _Run.I = _Change.I;
+  _Run.J = _Change.J;
+  _Run.K = _Change.K;
+  _Run.First = _Index;
+  _Run.Count = 1;
+  _Run.Nodes = _Change.Listeners ? 1 : 0;
+}
+
+inline void ExtendRun(FBatchRun& _Run, const FGloamElementChange& _Change) {
+  FEightCounters Low, High;
+  std::memcpy(&Low, _Change.Counters, sizeof(Low));
+  std::memcpy(&High, _Change.Counters + 8, sizeof(High));
+  _Run.Low += Low;
+  _Run.High += High;
+  ++_Run.Count;
+  _Run.Nodes += _Change.Listeners ? 1 : 0;
+}
+
+// Folds the records into runs numbered within the box, and counts the digits of the numbers for
+// the sorting passes, in one read of the records. FALSE when a record lies outside the box.
+template <INT Passes>
+UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                FBatchRun* _Runs, FSortKey* _Keys, INT& _OutRuns, INT (*_Counts)[256]) {
+  std::memset(_Counts, 0, sizeof(INT) * 256 * Passes);
   const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
   const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
+  const INT Bits = _Numbering.Bits;
+  const DWORD Digit = (1u << Bits) - 1;
   DWORD Outside = 0;
+  INT Runs = 0;
+  // The run being read stays in registers until the next one starts.
+  FBatchRun Run;
+  INT LastI = 0, LastJ = 0, LastK = 0;
   for (INT Index = 0; Index < _Count; ++Index) {
     const FGloamElementChange& Change = _Pending[Index];
+    if (Index > 0 && ((Change.I ^ LastI) | (Change.J ^ LastJ) | (Change.K ^ LastK)) == 0) {
+      ExtendRun(Run, Change);
+      continue;
+    }
+    LastI = Change.I;
+    LastJ = Change.J;
+    LastK = Change.K;
     const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
     Outside |= (DWORD)(I > _Numbering.LastI) | (DWORD)(J > _Numbering.LastJ) | (DWORD)(K > _Numbering.LastK);
     const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
-    _Keys[Index] = FSortKey{Key, Index};
-    for (INT Byte = 0; Byte < Bytes; ++Byte) ++_Counts[Byte][(Key >> (8 * Byte)) & 0xFF];
+    if (Index > 0) _Runs[Runs++] = Run;
+    StartRun(Run, Change, Index);
+    _Keys[Runs] = FSortKey{Key, Runs};
+    for (INT Pass = 0; Pass < Passes; ++Pass) ++_Counts[Pass][(Key >> (Bits * Pass)) & Digit];
   }
+  if (_Count > 0) _Runs[Runs++] = Run;
+  _OutRuns = Runs;
   return Outside == 0;
 }
 
-// Byte-wide counting passes, which keep queue order within a cell. Answers the sorted array
-// (_Keys or _Scratch).
-FSortKey* SortByBytes(FSortKey* _Keys, FSortKey* _Scratch, INT _Count, INT (*_Counts)[256], INT _Bytes) {
+// A box with few numbers for its batch is sorted by marking each number's bit, the runs of a
+// number linked in queue order, and reading the bits in order.
+constexpr QWORD MaxMarkedCells = 1 << 16;
+UBOOL CanMarkBox(const FBoxNumbering& _Numbering, INT _Count) {
+  return _Numbering.Cells <= MaxMarkedCells && _Numbering.Cells <= 32 * (QWORD)_Count;
+}
+
+// Folds the records into runs, as FoldInBox does, and sorts them by marking. FALSE when a record
+// lies outside the box.
+UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                  FBatchRun* _Runs, FSortKey* _Order, INT& _OutRuns, FFoldScratch* _Scratch) {
+  const INT Words = (INT)((_Numbering.Cells + 63) / 64);
+  QWORD* Marks = GMainThreadMemStack.New<QWORD>(Words, MEM_Zeroed);
+  // Per number, read only where its bit is set: the first and the last run seen.
+  using FEnds = FFoldScratch::FEnds;
+  FEnds* Ends = _Scratch ? FFoldScratch::Grow(_Scratch->Ends, _Scratch->MaxEnds, (INT)_Numbering.Cells)
+                         : GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
+  INT* NextRun = _Scratch ? FFoldScratch::Grow(_Scratch->Links, _Scratch->MaxLinks, _Count) : GMainThreadMemStack.New<INT>(_Count);
+  const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
+  const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
+  INT Runs = 0;
+  FBatchRun Run;
+  INT LastI = 0, LastJ = 0, LastK = 0;
+  for (INT Index = 0; Index < _Count; ++Index) {
+    const FGloamElementChange& Change = _Pending[Index];
+    if (Index > 0 && ((Change.I ^ LastI) | (Change.J ^ LastJ) | (Change.K ^ LastK)) == 0) {
+      ExtendRun(Run, Change);
+      continue;
+    }
+    LastI = Change.I;
+    LastJ = Change.J;
+    LastK = Change.K;
+    const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
+    if ((I > _Numbering.LastI) | (J > _Numbering.LastJ) | (K > _Numbering.LastK)) return FALSE;
+    const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
+    if (Index > 0) _Runs[Runs++] = Run;
+    StartRun(Run, Change, Index);
+    NextRun[Runs] = INDEX_NONE;
+    QWORD& Word = Marks[Key >> 6];
+    const QWORD Bit = QWORD(1) << (Key & 63);
+    if (Word & Bit) NextRun[Ends[Key].Last] = Runs;
+    else Ends[Key].First = Runs;
+    Word |= Bit;
+    Ends[Key].Last = Runs;
+  }
+  if (_Count > 0) _Runs[Runs++] = Run;
+  INT Sorted = 0;
+  for (INT Word = 0; Word < Words; ++Word) {
+    for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
+      const DWORD Key = (DWORD)(Word * 64 + std::countr_zero(Bits));
+      for (INT At = Ends[Key].First; At != INDEX_NONE; At = NextRun[At]) _Order[Sorted++] = FSortKey{Key, At};
+    }
+  }
+  _OutRuns = Runs;
+  return TRUE;
+}
+
+// Counting passes, which keep queue order within a cell. Answers the sorted array (_Keys or
+// _Scratch).
+const FSortKey* SortByDigits(FSortKey* _Keys, FSortKey* _Scratch, INT _Count, INT (*_Counts)[256], const FBoxNumbering& _Numbering) {
   FSortKey* From = _Keys;
   FSortKey* To = _Scratch;
-  for (INT Byte = 0; Byte < _Bytes; ++Byte) {
-    INT* Counts = _Counts[Byte];
-    const INT Shift = 8 * Byte;
-    // Every key has this byte alike: the pass would change nothing.
-    if (Counts[(From[0].Key >> Shift) & 0xFF] == _Count) continue;
+  const INT Buckets = 1 << _Numbering.Bits;
+  const DWORD Digit = (DWORD)Buckets - 1;
+  for (INT Pass = 0; Pass < _Numbering.Passes; ++Pass) {
+    INT* Counts = _Counts[Pass];
+    const INT Shift = _Numbering.Bits * Pass;
+    // Every key has this digit alike: the pass would change nothing.
+    if (Counts[(From[0].Key >> Shift) & Digit] == _Count) continue;
     INT Sum = 0;
-    for (INT Bucket = 0; Bucket < 256; ++Bucket) {
+    for (INT Bucket = 0; Bucket < Buckets; ++Bucket) {
       const INT Here = Counts[Bucket];
       Counts[Bucket] = Sum;
       Sum += Here;
     }
     for (INT Index = 0; Index < _Count; ++Index) {
       const FSortKey Key = From[Index];
-      To[Counts[(Key.Key >> Shift) & 0xFF]++] = Key;
+      To[Counts[(Key.Key >> Shift) & Digit]++] = Key;
     }
     std::swap(From, To);
   }
   return From;
 }
 
-// The batch's records in the order of their cells, queue order within a cell: keys that are
-// equal exactly for records of one cell, on the frame stack. _Box (when known) holds every
-// record's cell.
-const FSortKey* SortBatch(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox* _Box) {
+// The batch's runs in the order of their cells, queue order within a cell, on the frame stack.
+// _Box (when known) holds every record's cell.
+FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox* _Box, FFoldScratch* _Scratch) {
+  FFoldedBatch Batch;
+  Batch.Runs = _Scratch ? FFoldScratch::Grow(_Scratch->Runs, _Scratch->MaxRuns, _Count) : GMainThreadMemStack.New<FBatchRun>(_Count);
   FSortKey* Keys = GMainThreadMemStack.New<FSortKey>(_Count);
   // A frame's batch is numbered within its box and sorted by that number.
-  auto SortInBox = [&](const FGloamElementCellBox& _In) -> const FSortKey* {
+  auto SortInBox = [&](const FGloamElementCellBox& _In) -> UBOOL {
     FBoxNumbering Numbering;
-    if (!NumberBox(_In, Numbering)) return nullptr;
+    if (!NumberBox(_In, Numbering)) return FALSE;
+    if (CanMarkBox(Numbering, _Count)) {
+      if (!FoldAndMark(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, _Scratch)) return FALSE;
+      Batch.Order = Keys;
+      return TRUE;
+    }
     INT Counts[4][256];
     UBOOL bInside = FALSE;
-    switch (Numbering.Bytes) {
-      case 1: bInside = NumberRecords<1>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
-      case 2: bInside = NumberRecords<2>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
-      case 3: bInside = NumberRecords<3>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
-      default: bInside = NumberRecords<4>(_Pending, _Count, _In, Numbering, Keys, Counts); break;
+    switch (Numbering.Passes) {
+      case 1: bInside = FoldInBox<1>(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, Counts); break;
+      case 2: bInside = FoldInBox<2>(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, Counts); break;
+      case 3: bInside = FoldInBox<3>(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, Counts); break;
+      default: bInside = FoldInBox<4>(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, Counts); break;
     }
-    if (!bInside) return nullptr;
-    return SortByBytes(Keys, GMainThreadMemStack.New<FSortKey>(_Count), _Count, Counts, Numbering.Bytes);
+    if (!bInside) return FALSE;
+    Batch.Order = SortByDigits(Keys, GMainThreadMemStack.New<FSortKey>(Batch.NumRuns), Batch.NumRuns, Counts, Numbering);
+    return TRUE;
   };
   if (_Count >= 64) {
-    if (_Box) {
-      if (const FSortKey* Sorted = SortInBox(*_Box)) return Sorted;
-    }
+    if (_Box && SortInBox(*_Box)) return Batch;
     // No box, or one that misses a record (the array was changed other than by the queue).
-    if (const FSortKey* Sorted = SortInBox(MeasureBatch(_Pending, _Count))) return Sorted;
+    if (SortInBox(MeasureBatch(_Pending, _Count))) return Batch;
   }
-  // A small batch, or one spread too wide for one number: sorted by cell and queue order, its
-  // cells then numbered in turn.
-  struct FPendingKey {
-    INT I, J, K, Index;
-  };
-  FPendingKey* Order = GMainThreadMemStack.New<FPendingKey>(_Count);
+  // A small batch, or one spread too wide for the counting passes: its runs sorted by cell and
+  // queue order, their cells then numbered in turn.
+  INT Runs = 0;
+  FBatchRun Run;
   for (INT Index = 0; Index < _Count; ++Index) {
     const FGloamElementChange& Change = _Pending[Index];
-    Order[Index] = FPendingKey{Change.I, Change.J, Change.K, Index};
+    if (Index > 0 && CompareCells(_Pending[Run.First], Change) == 0) {
+      ExtendRun(Run, Change);
+      continue;
+    }
+    if (Index > 0) Batch.Runs[Runs++] = Run;
+    StartRun(Run, Change, Index);
   }
-  std::sort(Order, Order + _Count, [](const FPendingKey& _A, const FPendingKey& _B) {
-    if (_A.I != _B.I) return _A.I < _B.I;
-    if (_A.J != _B.J) return _A.J < _B.J;
-    if (_A.K != _B.K) return _A.K < _B.K;
-    return _A.Index < _B.Index;
+  if (_Count > 0) Batch.Runs[Runs++] = Run;
+  Batch.NumRuns = Runs;
+  INT* Order = GMainThreadMemStack.New<INT>(Batch.NumRuns);
+  for (INT Run = 0; Run < Batch.NumRuns; ++Run) Order[Run] = Run;
+  std::sort(Order, Order + Batch.NumRuns, [&](INT _A, INT _B) {
+    const INT ByCell = CompareCells(_Pending[Batch.Runs[_A].First], _Pending[Batch.Runs[_B].First]);
+    return ByCell != 0 ? ByCell < 0 : _A < _B;
   });
   DWORD Cell = 0;
-  for (INT Index = 0; Index < _Count; ++Index) {
-    const FPendingKey& Key = Order[Index];
-    if (Index > 0) {
-      const FPendingKey& Before = Order[Index - 1];
-      if (Key.I != Before.I || Key.J != Before.J || Key.K != Before.K) ++Cell;
-    }
-    Keys[Index] = FSortKey{Cell, Key.Index};
+  for (INT Index = 0; Index < Batch.NumRuns; ++Index) {
+    if (Index > 0 && CompareCells(_Pending[Batch.Runs[Order[Index - 1]].First], _Pending[Batch.Runs[Order[Index]].First]) != 0) ++Cell;
+    Keys[Index] = FSortKey{Cell, Order[Index]};
   }
-  return Keys;
+  Batch.Order = Keys;
+  return Batch;
 }
+
+// Once the cells have kept their places through a merge, mCellKeys carries after the keys a table
+// of the cells' places by key, so that a batch's cells are found without a search: open
+// addressing, two 32-bit slots a word, at most half full. A slot holds a place + 1 above 12 bits
+// of the key's hash (0 is free), so that one read of the table finds a cell; a hash that agrees by
+// chance is caught by the cell itself. The next layout of the cells drops the table with the keys.
+constexpr INT HintTagBits = 12;
+constexpr INT MaxHintedCells = (1 << (32 - HintTagBits)) - 2;
+INT HintBits(INT _Cells) { return Max<INT>(4, (INT)std::bit_width((QWORD)_Cells * 2 - 1)); }
+INT HintWords(INT _Cells) { return (1 << HintBits(_Cells)) / 2; }
+QWORD HintHash(QWORD _Key) { return _Key * 0x9E3779B97F4A7C15ull; }
+DWORD HintSlot(QWORD _Hash, INT _Bits) { return (DWORD)(_Hash >> (64 - _Bits)); }
+DWORD HintTag(QWORD _Hash) { return (DWORD)_Hash & ((1u << HintTagBits) - 1); }
+DWORD ReadHint(const QWORD* _Table, DWORD _Slot) {
+  DWORD Hint;
+  std::memcpy(&Hint, (const BYTE*)_Table + sizeof(DWORD) * _Slot, sizeof(Hint));
+  return Hint;
+}
+
+// Whether the keys (and maybe their table) are those of the cells' present layout.
+UBOOL HasCellKeys(INT _Cells, const TArray<QWORD>& _Keys) {
+  return _Keys.Num() == _Cells || (_Cells > 0 && _Keys.Num() == _Cells + HintWords(_Cells));
+}
+
+void AddCellHints(TArray<QWORD>& _Keys, INT _Cells) {
+  if (_Cells == 0 || _Cells > MaxHintedCells || _Keys.Num() != _Cells) return;
+  const INT Bits = HintBits(_Cells);
+  const DWORD Mask = (1u << Bits) - 1;
+  _Keys.AddZeroed(HintWords(_Cells));
+  const QWORD* Keys = _Keys.GetData();
+  BYTE* Table = (BYTE*)(_Keys.GetData() + _Cells);
+  for (INT Index = 0; Index < _Cells; ++Index) {
+    const QWORD Hash = HintHash(Keys[Index]);
+    DWORD Slot = HintSlot(Hash, Bits);
+    while (ReadHint((const QWORD*)Table, Slot) != 0) Slot = (Slot + 1) & Mask;
+    const DWORD Hint = (((DWORD)Index + 1) << HintTagBits) | HintTag(Hash);
+    std::memcpy(Table + sizeof(DWORD) * Slot, &Hint, sizeof(Hint));
+  }
+}
+
+// The table of the cells' places by key, as a merge reads it.
+struct FCellHints {
+  const QWORD* Table = nullptr;
+  INT Bits = 0;
+  DWORD Mask = 0;
+
+  FCellHints(INT _Cells, const TArray<QWORD>& _Keys) {
+    if (_Cells == 0 || _Keys.Num() != _Cells + HintWords(_Cells)) return;
+    Table = _Keys.GetData() + _Cells;
+    Bits = HintBits(_Cells);
+    Mask = (1u << Bits) - 1;
+  }
+  // The cell's likely place (the caller checks the cell there), or -1 for a cell that is not
+  // there (or no table).
+  INT Find(INT _I, INT _J, INT _K) const {
+    if (!Table || !CanPackCell(_I, _J, _K)) return INDEX_NONE;
+    const QWORD Hash = HintHash(PackCell(_I, _J, _K));
+    const DWORD Tag = HintTag(Hash);
+    for (DWORD Slot = HintSlot(Hash, Bits);; Slot = (Slot + 1) & Mask) {
+      const DWORD Hint = ReadHint(Table, Slot);
+      if (Hint == 0) return INDEX_NONE;
+      if ((Hint & ((1u << HintTagBits) - 1)) == Tag) return (INT)(Hint >> HintTagBits) - 1;
+    }
+  }
+};
 
 }  // namespace
 
@@ -645,11 +895,11 @@ void UGloamElementInteractionManager::RebuildCellKeys() {
 
 INT UGloamElementInteractionManager::FindCellFrom(INT _From, const FGloamElementChange& _Change) const {
   const INT Num = mCells.Num();
-  if (mCellKeys.Num() == Num && CanPackCell(_Change.I, _Change.J, _Change.K)) {
-    // The batch's next cell usually lies a little way on: steps doubling from the last one, then
-    // a binary search of the last step.
+  if (HasCellKeys(Num, mCellKeys) && CanPackCell(_Change.I, _Change.J, _Change.K)) {
     const QWORD* Keys = mCellKeys.GetData();
     const QWORD Key = PackCell(_Change.I, _Change.J, _Change.K);
+    // The batch's next cell usually lies a little way on: steps doubling from the last one, then
+    // a binary search of the last step.
     INT Low = _From, High = _From, Step = 1;
     while (High < Num && Keys[High] < Key) {
       Low = High + 1;
@@ -676,71 +926,103 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   mPendingBox = FGloamElementCellBox();
   mPendingBoxRecords = 0;
 
-  // The records stay where they were queued; a small key per record is sorted instead, by cell
-  // and then by queue order (a later node meets an earlier equal one as the queue had them).
+  // The records stay where they were queued: each run of a cell's consecutive records is added
+  // up as it is read, and a small key per run is sorted, by cell and then by queue order (a later
+  // node meets an earlier equal one as the queue had them).
   FMemMark Mark(GMainThreadMemStack);
-  const INT NumKeys = Pending.Num();
-  const FSortKey* Order = SortBatch(Pending.GetData(), NumKeys, bBoxed ? &Batch : nullptr);
-  if (mCellKeys.Num() != mCells.Num() && !mbCellsBeyondKeys) RebuildCellKeys();
+  const FFoldScratchLease Scratch;
+  const FFoldedBatch Folded = FoldBatch(Pending.GetData(), Pending.Num(), bBoxed ? &Batch : nullptr, Scratch.Scratch);
+  const INT NumKeys = Folded.NumRuns;
+  const FSortKey* Order = Folded.Order;
+  if (!HasCellKeys(mCells.Num(), mCellKeys) && !mbCellsBeyondKeys) RebuildCellKeys();
+  const FCellHints Hints(mCells.Num(), mCellKeys);
 
-  // Each cell's records are added up into the first of them; those that add up to nothing (no
-  // counts, no listener left) are dropped. Both the batch and the cells are sorted: each combined
-  // record finds its cell searching on from the last one. Existing cells change in place; only
-  // when cells come or go is the array laid out again. Every node leaves its record on the way:
-  // into the cell's first record, the cell, or a new cell.
+  // Each cell's runs are added up; those that add up to nothing (no counts, no listener left) are
+  // dropped. A first pass combines them and looks each cell up in the table of places (lookups
+  // that do not wait on one another); the second meets the cells: both the batch and the cells
+  // are sorted, so a cell the table does not know is searched for on from the last one. Existing
+  // cells change in place; only when cells come or go is the array laid out again. Every node
+  // leaves its record on the way: into the cell's combined list, then the cell or a new cell.
+  FCellChange* Changes = Scratch.Scratch ? FFoldScratch::Grow(Scratch.Scratch->Changes, Scratch.Scratch->MaxChanges, NumKeys)
+                                        : GMainThreadMemStack.New<FCellChange>(Max(NumKeys, 1));
+  INT NumChanges = 0;
+  for (INT Key = 0; Key < NumKeys;) {
+    const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
+    const DWORD CellKey = Order[Key].Key;
+    FEightCounters Low = Run->Low, High = Run->High;
+    // The first record's list as it is, the later records' nodes combined into it in turn.
+    FGloamElementChange& Change = Pending[Run->First];
+    FGloamElementListenerNode* Nodes = Change.Listeners;
+    Change.Listeners = nullptr;
+    auto CombineLater = [&](const FBatchRun& _Run, INT _From) {
+      for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
+        if (Pending[Index].Listeners) CombineNodes(Nodes, Pending[Index].Listeners);
+      }
+    };
+    if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
+    INT Next = Key + 1;
+    for (; Next < NumKeys && Order[Next].Key == CellKey; ++Next) {
+      const FBatchRun& Later = Folded.Runs[Order[Next].Run];
+      Low += Later.Low;
+      High += Later.High;
+      if (Later.Nodes) CombineLater(Later, Later.First);
+    }
+    Key = Next;
+    if (!Nodes && IsZero(Low | High)) continue;
+    const INT Hinted = Hints.Find(Run->I, Run->J, Run->K);
+    FCellChange& Combined = Changes[NumChanges++];
+    Combined.Low = Low;
+    Combined.High = High;
+    Combined.Nodes = Nodes;
+    Combined.Change = &Change;
+    Combined.I = Run->I;
+    Combined.J = Run->J;
+    Combined.K = Run->K;
+    Combined.Hinted = Hinted;
+  }
+
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
   INT From = 0;
-  for (INT Key = 0; Key < NumKeys;) {
-    FGloamElementChange& Change = Pending[Order[Key].Index];
-    const DWORD CellKey = Order[Key].Key;
-    INT Next = Key + 1;
-    DWORD ChangeMask = 0;
-    if (Next < NumKeys && Order[Next].Key == CellKey) {
-      // The sums stay in registers until the cell's last record.
-      FEightCounters Low, High;
-      std::memcpy(&Low, Change.Counters, sizeof(Low));
-      std::memcpy(&High, Change.Counters + 8, sizeof(High));
-      do {
-        FGloamElementChange& Later = Pending[Order[Next].Index];
-        FEightCounters LaterLow, LaterHigh;
-        std::memcpy(&LaterLow, Later.Counters, sizeof(LaterLow));
-        std::memcpy(&LaterHigh, Later.Counters + 8, sizeof(LaterHigh));
-        Low += LaterLow;
-        High += LaterHigh;
-        if (Later.Listeners) CombineNodes(Change.Listeners, Later.Listeners);
-      } while (++Next < NumKeys && Order[Next].Key == CellKey);
-      std::memcpy(Change.Counters, &Low, sizeof(Low));
-      std::memcpy(Change.Counters + 8, &High, sizeof(High));
-      ChangeMask = NonZeroCounters(Low) | (NonZeroCounters(High) << 8) | (Change.Listeners ? ELEMENTMASK_Listeners : 0u);
-    } else {
-      ChangeMask = Change.ComputeElementMask();
-    }
-    Key = Next;
-    if (ChangeMask == 0) continue;
-
-    From = FindCellFrom(From, Change);
-    if (From < mCells.Num() && CompareCells(mCells[From], Change) == 0) {
+  for (INT Index = 0; Index < NumChanges; ++Index) {
+    const FCellChange& Combined = Changes[Index];
+    FGloamElementListenerNode* Nodes = Combined.Nodes;
+    const INT Hinted = Combined.Hinted;
+    auto IsCellAt = [&](INT _Place) {
+      const FGloamElementCell& Cell = mCells[_Place];
+      return ((Cell.I ^ Combined.I) | (Cell.J ^ Combined.J) | (Cell.K ^ Combined.K)) == 0;
+    };
+    const UBOOL bHinted = Hinted >= From && IsCellAt(Hinted);
+    From = bHinted ? Hinted : FindCellFrom(From, *Combined.Change);
+    if (bHinted || (From < mCells.Num() && IsCellAt(From))) {
       FGloamElementCell& Cell = mCells[From];
-      if (Change.Listeners) MarkDirty(From);
       const DWORD OldMask = Cell.ElementMask;
-      const DWORD CounterMask = AddCounters(Cell, Change);
-      if (Change.Listeners) CombineNodes(Cell.Listeners, Change.Listeners);
+      const DWORD CounterMask = AddCounters(Cell, Combined.Low, Combined.High);
+      // A change that carried a node calls the cell's listeners, as does a new mask.
+      const UBOOL bCarriedNode = Nodes != nullptr;
+      if (bCarriedNode) CombineNodes(Cell.Listeners, Nodes);
       Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
-      if (Cell.ElementMask != OldMask) {
-        if (Cell.EnvironmentMask & ELEMENTENV_Fire) {
-          NotifyFireNearCell(Cell.GetCoords(), Cell.Point,
-                             FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
-        }
-        if (Cell.Listeners) MarkDirty(From);
+      const UBOOL bChanged = Cell.ElementMask != OldMask;
+      if (bCarriedNode | (bChanged & (Cell.Listeners != nullptr))) {
+        if (!(Cell.Dirty & 1)) mDirtyCells.AddItem(From);
+        Cell.Dirty |= 1;
+        mDirty |= 1;
+      }
+      if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
+        NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
       }
       if (Cell.ElementMask == 0) ++Emptied;
       continue;
     }
-    FGloamElementCell Cell = Change;
-    Change.Listeners = nullptr;
+    FGloamElementCell Cell;
+    Cell.I = Combined.I;
+    Cell.J = Combined.J;
+    Cell.K = Combined.K;
+    std::memcpy(Cell.Counters, &Combined.Low, sizeof(Combined.Low));
+    std::memcpy(Cell.Counters + 8, &Combined.High, sizeof(Combined.High));
+    Cell.Listeners = Nodes;
     Cell.Point = CellToWorld(Cell.I, Cell.J, Cell.K);
-    Cell.ElementMask = ChangeMask;
+    Cell.ElementMask = NonZeroCounters(Combined.Low) | (NonZeroCounters(Combined.High) << 8) | (Nodes ? ELEMENTMASK_Listeners : 0u);
     Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
     Cell.ExtraMask = 0;
     // Marked below, once the cell has its place.
@@ -754,7 +1036,12 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   if (Pending.Num() > 4096) Pending.Empty();
   else Pending.Reset();
   mMergeScratch = std::move(Pending);
-  if (Emptied == 0 && NewCells.Num() == 0) return;
+  if (Emptied == 0 && NewCells.Num() == 0) {
+    // The cells kept their places: the next batches find them by key. The table costs about as
+    // much per cell as it saves per change found, so a batch small beside the grid goes without.
+    if (!mbCellsBeyondKeys && (QWORD)NumKeys * 32 >= (QWORD)mCells.Num()) AddCellHints(mCellKeys, mCells.Num());
+    return;
+  }
 
   // Cells left with no element go; new ones take their sorted places. The dirty cells' indices
   // move with them.
@@ -810,7 +1097,13 @@ void UGloamElementInteractionManager::CallListeners() {
   // In the grid's order, whatever order the cells were marked in (the merge marks them in order).
   if (!std::is_sorted(mDirtyCells.begin(), mDirtyCells.end())) std::sort(mDirtyCells.begin(), mDirtyCells.end());
   // A listener may queue changes, which wait for the next tick: the cells stay as they are.
-  for (const INT Index : mDirtyCells) {
+  const INT NumDirty = mDirtyCells.Num();
+  for (INT Dirty = 0; Dirty < NumDirty; ++Dirty) {
+    const INT Index = mDirtyCells[Dirty];
+    // The next cell's first node is fetched while this cell's listeners are called.
+    if (Dirty + 1 < NumDirty) {
+      if (const FGloamElementListenerNode* Ahead = mCells[mDirtyCells[Dirty + 1]].Listeners) __builtin_prefetch(Ahead);
+    }
     if (!(mCells[Index].Dirty & 1)) continue;
     mCells[Index].Dirty &= ~1u;
     const FGloamElementCell& Cell = mCells[Index];

@@ -17,6 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
 // Hears a cell's callbacks and a probe component's notifications.
 class UElementTestListener : public UObject, public IGloamElementProbeListener {
   DECLARE_CLASS(UElementTestListener, UObject, 0, ElementInteractionManagerTest)
@@ -406,6 +412,79 @@ TEST_F(ElementInteractionManagerTest, ARecordMovedOutsideTheQueuedCellsStillMerg
   const FGloamElementCell* Moved = Grid->FindCell(Far);
   ASSERT_TRUE(Moved);
   EXPECT_EQ(Moved->Counters[3], 1);
+}
+
+// Frames of changes, each cell's records partly in runs of consecutive records and partly spread
+// through the queue, leave the cells as applying every record by itself would: over frames where
+// the cells keep their places and frames where cells come and go.
+TEST_F(ElementInteractionManagerTest, FramesOfRunsAndScatteredRecordsLeaveTheCellsAsOneByOneWould) {
+  auto At = [](INT _N) { return FGloamElementCellCoords{_N % 5 - 2, (_N / 5) % 4 - 2, _N / 20 - 1}; };
+  struct FModelCell {
+    SWORD Counters[ELEMENT_AMOUNT_COUNT] = {};
+    std::vector<DWORD> Listeners;
+  };
+  std::map<std::tuple<INT, INT, INT>, FModelCell> Model;
+  DWORD Seed = 12345;
+  auto Random = [&Seed](DWORD _Below) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (Seed >> 8) % _Below;
+  };
+  // Frame 0 gives the 40 base cells a count that stays; frames 3 and 5 also reach 8 more cells,
+  // which come and then go again.
+  for (INT Frame = 0; Frame < 8; ++Frame) {
+    std::set<std::pair<INT, DWORD>> Toggled;
+    INT Records = 0;
+    while (Records < 150) {
+      const UBOOL bExtra = (Frame == 3 || Frame == 5) && Random(4) == 0;
+      const INT N = Frame == 0 ? Records % 40 : bExtra ? 40 + (INT)Random(8) : (INT)Random(40);
+      const INT Run = 1 + (INT)Random(3);
+      for (INT Step = 0; Step < Run; ++Step, ++Records) {
+        const FGloamElementCellCoords Cell = At(N);
+        FModelCell& Modelled = Model[std::make_tuple(Cell.I, Cell.J, Cell.K)];
+        FGloamElementChange Change;
+        if (Frame == 0) Change.Counters[3] = 1;
+        else if (bExtra) Change.Counters[4] = Frame == 3 ? 1 : (SWORD)-Modelled.Counters[4];
+        else Change.Counters[4 + Random(2)] = Random(2) ? 1 : -1;
+        const DWORD Value = 100 * (DWORD)N + Random(3);
+        if (!bExtra && Frame > 0 && Random(4) == 0 && Toggled.insert({N, Value}).second) {
+          FManager::MakeListenerChange(Change, ListenerDelegate(), Value);
+          auto Found = std::find(Modelled.Listeners.begin(), Modelled.Listeners.end(), Value);
+          if (Found != Modelled.Listeners.end()) Modelled.Listeners.erase(Found);
+          else Modelled.Listeners.push_back(Value);
+        }
+        for (INT Counter = 0; Counter < ELEMENT_AMOUNT_COUNT; ++Counter) {
+          Modelled.Counters[Counter] = (SWORD)(Modelled.Counters[Counter] + Change.Counters[Counter]);
+        }
+        if (!Change.Listeners && Change.ComputeElementMask() == 0) continue;
+        ASSERT_TRUE(Grid->QueueChange(One(Cell), Change));
+      }
+    }
+    Grid->Tick(0.f);
+
+    INT Expected = 0;
+    for (const auto& [Key, Modelled] : Model) {
+      const FGloamElementCell* Cell =
+          Grid->FindCell(FGloamElementCellCoords{std::get<0>(Key), std::get<1>(Key), std::get<2>(Key)});
+      const UBOOL bLives = !Modelled.Listeners.empty() ||
+                          std::any_of(std::begin(Modelled.Counters), std::end(Modelled.Counters), [](SWORD _C) { return _C != 0; });
+      ASSERT_EQ(Cell != nullptr, bLives) << Frame;
+      if (!Cell) continue;
+      ++Expected;
+      for (INT Counter = 0; Counter < ELEMENT_AMOUNT_COUNT; ++Counter) {
+        ASSERT_EQ(Cell->Counters[Counter], Modelled.Counters[Counter]) << Frame << " counter " << Counter;
+      }
+      std::vector<DWORD> Listeners;
+      for (const FGloamElementListenerNode* Node = Cell->Listeners; Node; Node = Node->Next) Listeners.push_back(Node->Value);
+      ASSERT_EQ(Listeners, Modelled.Listeners) << Frame;
+      EXPECT_EQ(Cell->ElementMask, Cell->ComputeElementMask()) << Frame;
+    }
+    ASSERT_EQ(Grid->mCells.Num(), Expected) << Frame;
+    for (INT Index = 1; Index < Grid->mCells.Num(); ++Index) {
+      const FGloamElementCell& A = Grid->mCells[Index - 1];
+      const FGloamElementCell& B = Grid->mCells[Index];
+      ASSERT_TRUE(A.I < B.I || (A.I == B.I && (A.J < B.J || (A.J == B.J && A.K < B.K)))) << Frame << " " << Index;
+    }
+  }
 }
 
 // == Element settings ================================================================================
