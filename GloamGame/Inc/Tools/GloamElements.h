@@ -265,9 +265,11 @@ private:
   NOT_REFLECTED TArray<FGloamElementChange> mMergeScratch;
   // Each cell's coordinates packed into one number in the cells' order (see PackCell), so that
   // finding a batch's cells reads a small array instead of the cell records; empty when some
-  // cell lies beyond what the packing holds. After a large merge that kept the cells' places, a
-  // table of their places by key follows the keys (see AddCellHints).
+  // cell lies beyond what the packing holds.
   NOT_REFLECTED TArray<QWORD> mCellKeys;
+  // After a large merge that kept the cells' places, a table of their places by key (see
+  // AddCellHints); empty otherwise.
+  NOT_REFLECTED TArray<DWORD> mCellHints;
   NOT_REFLECTED UBOOL mbCellsBeyondKeys = FALSE;
   // The indices in mCells of the cells marked dirty, so that calling their listeners does not walk
   // the whole grid; made again whenever the cells are laid out anew.

@@ -813,54 +813,47 @@ FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FG
   return Batch;
 }
 
-// Once the cells have kept their places through a merge, mCellKeys carries after the keys a table
-// of the cells' places by key, so that a batch's cells are found without a search: open
-// addressing, two 32-bit slots a word, at most half full. A slot holds a place + 1 above 12 bits
-// of the key's hash (0 is free), so that one read of the table finds a cell; a hash that agrees by
-// chance is caught by the cell itself. The next layout of the cells drops the table with the keys.
+// Once the cells have kept their places through a merge, mCellHints holds a table of the cells'
+// places by key, so that a batch's cells are found without a search: open addressing, at most
+// half full. A slot holds a place + 1 above 12 bits of the key's hash (0 is free), so that one
+// read of the table finds a cell; a hash that agrees by chance is caught by the cell itself. The
+// next layout of the cells drops the table with the keys.
 constexpr INT HintTagBits = 12;
 constexpr INT MaxHintedCells = (1 << (32 - HintTagBits)) - 2;
 INT HintBits(INT _Cells) { return Max<INT>(4, (INT)std::bit_width((QWORD)_Cells * 2 - 1)); }
-INT HintWords(INT _Cells) { return (1 << HintBits(_Cells)) / 2; }
 QWORD HintHash(QWORD _Key) { return _Key * 0x9E3779B97F4A7C15ull; }
 DWORD HintSlot(QWORD _Hash, INT _Bits) { return (DWORD)(_Hash >> (64 - _Bits)); }
 DWORD HintTag(QWORD _Hash) { return (DWORD)_Hash & ((1u << HintTagBits) - 1); }
-DWORD ReadHint(const QWORD* _Table, DWORD _Slot) {
-  DWORD Hint;
-  std::memcpy(&Hint, (const BYTE*)_Table + sizeof(DWORD) * _Slot, sizeof(Hint));
-  return Hint;
-}
 
-// Whether the keys (and maybe their table) are those of the cells' present layout.
-UBOOL HasCellKeys(INT _Cells, const TArray<QWORD>& _Keys) {
-  return _Keys.Num() == _Cells || (_Cells > 0 && _Keys.Num() == _Cells + HintWords(_Cells));
-}
+// Whether the keys are those of the cells' present layout.
+UBOOL HasCellKeys(INT _Cells, const TArray<QWORD>& _Keys) { return _Keys.Num() == _Cells; }
 
-void AddCellHints(TArray<QWORD>& _Keys, INT _Cells) {
+void AddCellHints(TArray<DWORD>& _Hints, const TArray<QWORD>& _Keys, INT _Cells) {
   if (_Cells == 0 || _Cells > MaxHintedCells || _Keys.Num() != _Cells) return;
   const INT Bits = HintBits(_Cells);
+  // A table already there is this layout's: every new layout drops it.
+  if (_Hints.Num() == (1 << Bits)) return;
+  _Hints.Reset();
   const DWORD Mask = (1u << Bits) - 1;
-  _Keys.AddZeroed(HintWords(_Cells));
-  const QWORD* Keys = _Keys.GetData();
-  BYTE* Table = (BYTE*)(_Keys.GetData() + _Cells);
+  _Hints.AddZeroed(1 << Bits);
+  DWORD* Table = _Hints.GetData();
   for (INT Index = 0; Index < _Cells; ++Index) {
-    const QWORD Hash = HintHash(Keys[Index]);
+    const QWORD Hash = HintHash(_Keys[Index]);
     DWORD Slot = HintSlot(Hash, Bits);
-    while (ReadHint((const QWORD*)Table, Slot) != 0) Slot = (Slot + 1) & Mask;
-    const DWORD Hint = (((DWORD)Index + 1) << HintTagBits) | HintTag(Hash);
-    std::memcpy(Table + sizeof(DWORD) * Slot, &Hint, sizeof(Hint));
+    while (Table[Slot] != 0) Slot = (Slot + 1) & Mask;
+    Table[Slot] = (((DWORD)Index + 1) << HintTagBits) | HintTag(Hash);
   }
 }
 
 // The table of the cells' places by key, as a merge reads it.
 struct FCellHints {
-  const QWORD* Table = nullptr;
+  const DWORD* Table = nullptr;
   INT Bits = 0;
   DWORD Mask = 0;
 
-  FCellHints(INT _Cells, const TArray<QWORD>& _Keys) {
-    if (_Cells == 0 || _Keys.Num() != _Cells + HintWords(_Cells)) return;
-    Table = _Keys.GetData() + _Cells;
+  FCellHints(INT _Cells, const TArray<QWORD>& _Keys, const TArray<DWORD>& _Hints) {
+    if (_Cells == 0 || _Keys.Num() != _Cells || _Hints.Num() != (1 << HintBits(_Cells))) return;
+    Table = _Hints.GetData();
     Bits = HintBits(_Cells);
     Mask = (1u << Bits) - 1;
   }
@@ -871,7 +864,7 @@ struct FCellHints {
     const QWORD Hash = HintHash(PackCell(_I, _J, _K));
     const DWORD Tag = HintTag(Hash);
     for (DWORD Slot = HintSlot(Hash, Bits);; Slot = (Slot + 1) & Mask) {
-      const DWORD Hint = ReadHint(Table, Slot);
+      const DWORD Hint = Table[Slot];
       if (Hint == 0) return INDEX_NONE;
       if ((Hint & ((1u << HintTagBits) - 1)) == Tag) return (INT)(Hint >> HintTagBits) - 1;
     }
@@ -882,6 +875,7 @@ struct FCellHints {
 
 void UGloamElementInteractionManager::RebuildCellKeys() {
   mCellKeys.Reset();
+  mCellHints.Reset();
   mbCellsBeyondKeys = FALSE;
   for (const FGloamElementCell& Cell : mCells) {
     if (!CanPackCell(Cell.I, Cell.J, Cell.K)) {
@@ -935,7 +929,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   const INT NumKeys = Folded.NumRuns;
   const FSortKey* Order = Folded.Order;
   if (!HasCellKeys(mCells.Num(), mCellKeys) && !mbCellsBeyondKeys) RebuildCellKeys();
-  const FCellHints Hints(mCells.Num(), mCellKeys);
+  const FCellHints Hints(mCells.Num(), mCellKeys, mCellHints);
 
   // Each cell's runs are added up; those that add up to nothing (no counts, no listener left) are
   // dropped. A first pass combines them and looks each cell up in the table of places (lookups
@@ -1039,7 +1033,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   if (Emptied == 0 && NewCells.Num() == 0) {
     // The cells kept their places: the next batches find them by key. The table costs about as
     // much per cell as it saves per change found, so a batch small beside the grid goes without.
-    if (!mbCellsBeyondKeys && (QWORD)NumKeys * 32 >= (QWORD)mCells.Num()) AddCellHints(mCellKeys, mCells.Num());
+    if (!mbCellsBeyondKeys && (QWORD)NumKeys * 32 >= (QWORD)mCells.Num()) AddCellHints(mCellHints, mCellKeys, mCells.Num());
     return;
   }
 
@@ -1049,6 +1043,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   Merged.Reserve(mCells.Num() - Emptied + NewCells.Num());
   mDirtyCells.Reset();
   mCellKeys.Reset();
+  mCellHints.Reset();
   mbCellsBeyondKeys = FALSE;
   auto Keep = [&](const FGloamElementCell& _Cell) {
     if (_Cell.Dirty & 1) {
@@ -1188,6 +1183,7 @@ void UGloamElementInteractionManager::BeginDestroy() {
   for (FGloamElementCell& Cell : mCells) FreeNodes(Cell.Listeners);
   mMergeScratch.Empty();
   mCellKeys.Empty();
+  mCellHints.Empty();
   mDirtyCells.Empty();
   mClouds.Empty();
   mSpecialCloud = nullptr;
