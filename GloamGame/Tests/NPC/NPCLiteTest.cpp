@@ -11,6 +11,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRagdollComponent.h"
+#include "GloamSurfaceTypes.h"
+#include "UnPhysMaterial.h"
 #include "SoundTestSupport.h"
 #include "UnAnimSequence.h"
 #include "WaypointAttribute_SpawnPoint.h"
@@ -256,7 +258,12 @@ TEST_F(NPCLiteTest, AnElementHitRunsFirstAndPublishesOnlyOnALaterOneWhileTheAIMa
     SCOPED_TRACE(testing::Message() << "ragdoll " << Case.bRagdoll << " flag " << Case.bFlag);
     AGloamNPCLite* Lite = SpawnLite(FVector(0, 0, 100));
     ASSERT_TRUE(Lite);
-    if (Case.bRagdoll) Lite->Ragdoll = ConstructObject<UGloamRagdollComponent>(Lite);
+    // Each has its own body, named the townsperson's mesh, for its hits to push.
+    ASSERT_NE(Lite->Ragdoll, nullptr);
+    EXPECT_TRUE(Lite->Ragdoll->IsAttached());
+    EXPECT_NE(Lite->Ragdoll->GetOwnerMesh(), nullptr);
+    EXPECT_EQ(Lite->Ragdoll->GetOwnerMesh(), Lite->SkeletalMeshComponent);
+    if (!Case.bRagdoll) Lite->Ragdoll = nullptr;
     Manager->mStateFlags = Case.bFlag ? AGloamNPCLite::AISTATE_NPCLiteElementHits : 0;
     Heard.clear();
     FGloamHitDescription Hit;
@@ -280,6 +287,31 @@ TEST_F(NPCLiteTest, AnElementHitRunsFirstAndPublishesOnlyOnALaterOneWhileTheAIMa
   Manager->mStateFlags = 0;
   Receiver->Unbind();
   Subscriber->UnsubscribeAll();
+}
+
+TEST_F(NPCLiteTest, AHitOnItsSurfaceRecordsTheSurfacesValueAndSendsItAway) {
+  const struct {
+    INT Surface;
+    BYTE Value;
+  } Cases[] = {{1, 16}, {10, 16}, {5, 17}, {3, 15}, {-1, 15}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Surface);
+    AGloamNPCLite* Lite = SpawnLite(FVector(0, 0, 100));
+    ASSERT_TRUE(Lite && Lite->Ragdoll);
+    FGloamHitDescription Hit;
+    Hit.mHitFlags = AGloamNPCLite::LITEHIT_Surface;
+    if (Case.Surface >= 0) {
+      UPhysicalMaterial* Material = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
+      auto* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Material);
+      Property->mSurfaceType = (BYTE)Case.Surface;
+      Material->PhysicalMaterialProperty = Property;
+      Hit.PhysMaterial = Material;
+    }
+    Lite->OnHitReceived(Hit);
+    Step(Lite);
+    EXPECT_EQ(Lite->LastHitSurfaceValue, Case.Value);
+    EXPECT_EQ(Lite->GetLiteState(), AGloamNPCLite::LITESTATE_Dismissed) << "its body leaves after the hit";
+  }
 }
 
 TEST_F(NPCLiteTest, ADismissalBowsOutBarksAtFiveHundredUnitsAndIsKeptByItsRecord) {

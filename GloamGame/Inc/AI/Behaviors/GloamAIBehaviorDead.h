@@ -81,4 +81,6 @@ private:
   void StartDeathBark(AGloamPawn_NPC* _Pawn, BYTE _Argument);
   void PublishOverrideStateAgain(AGloamPawn_NPC* _Pawn);
   void FireDeadEvents(AGloamPawn_NPC* _Pawn);
+  // A townsperson within reach who sees the body puts its room on alert.
+  void AlertWitnessRoom(AGloamPawn_NPC* _Pawn);
 };
