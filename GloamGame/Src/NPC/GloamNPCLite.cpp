@@ -725,7 +725,12 @@ UBOOL AGloamNPCLite::CanSeeActor(AActor* _Actor) const {
   UWorld* World = GetWorld();
   if (!World) return FALSE;
   FCheckResult Hit(1.f);
-  if (World->SingleLineCheck(Hit, const_cast<AGloamNPCLite*>(this), _Actor->Location, Location, TRACE_AllBlocking)) return FALSE;
+  // Everything that blocks, not only what blocks it: a townsperson blocks nothing itself, so a
+  // check limited to what blocks it would never meet the actor.
+  if (World->SingleLineCheck(Hit, const_cast<AGloamNPCLite*>(this), _Actor->Location, Location,
+                             TRACE_AllBlocking & ~TRACE_Blocking)) {
+    return FALSE;
+  }
   return Hit.Actor == _Actor;
 }
 

@@ -3,7 +3,10 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "Behaviors/GloamAIBehaviorDead.h"
 #include "GloamAIManager.h"
+#include "GloamKynapseRoom.h"
+#include "GloamPawn_NPC.h"
 #include "GloamBarkManager.h"
 #include "GloamMathHelpers.h"
 #include "GloamNPCLite.h"
@@ -311,6 +314,42 @@ TEST_F(NPCLiteTest, AHitOnItsSurfaceRecordsTheSurfacesValueAndSendsItAway) {
     Step(Lite);
     EXPECT_EQ(Lite->LastHitSurfaceValue, Case.Value);
     EXPECT_EQ(Lite->GetLiteState(), AGloamNPCLite::LITESTATE_Dismissed) << "its body leaves after the hit";
+  }
+}
+
+TEST_F(NPCLiteTest, ATownspersonWhoSeesAPawnDieAlertsItsRoom) {
+  AGloamKynapseRoom* Room = Level->Spawn<AGloamKynapseRoom>(FVector(0, 0, 0));
+  ASSERT_NE(Room, nullptr);
+  Room->mRoomId = 7;
+  Room->mExtent = FVector(3000, 3000, 3000);
+  Point->mSightRange = 1000.f;
+  Point->mSightAngle = 60.f;
+  const struct {
+    const char* Name;
+    FVector Dying;
+    UBOOL bBlind;
+    UBOOL bAlerted;
+  } Cases[] = {
+      {"before its eyes", FVector(300, 0, 100), FALSE, TRUE},
+      {"blind", FVector(300, 0, 100), TRUE, FALSE},
+      {"behind its back", FVector(-300, 0, 100), FALSE, FALSE},
+      {"beyond its sight but within reach", FVector(0, 900, 100), FALSE, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Room->mIsAlerted = 0;
+    AGloamNPCLite* Lite = SpawnLite(FVector(0, 0, 100));
+    ASSERT_TRUE(Lite);
+    Lite->JoinRoom(7);
+    if (Case.bBlind) Lite->LiteFlags |= AGloamNPCLite::LITEFLAG_Blind;
+    auto* Pawn = Cast<AGloamPawn_NPC>(Level->SpawnPawn(Case.Dying, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass()));
+    ASSERT_NE(Pawn, nullptr);
+    Room->AddActor(Pawn);
+    Pawn->mCurrentRoomId = 7;
+    UGloamAIBehaviorDead::AlertWitnessRoom(Pawn);
+    EXPECT_EQ(Room->mIsAlerted != 0, Case.bAlerted != 0);
+    Pawn->Destroy();
+    Lite->Destroy();
   }
 }
 

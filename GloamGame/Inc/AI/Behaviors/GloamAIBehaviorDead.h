@@ -15,6 +15,9 @@ class UGloamAIBehaviorDead : public UGloamAIBehaviorOverride {
   DECLARE_CLASS(UGloamAIBehaviorDead, UGloamAIBehaviorOverride, CLASS_Config, GloamGame)
 
 public:
+  // The first townsperson within 1000 units in the pawn's room who sees it die puts the room it
+  // stands in on alert.
+  static void AlertWitnessRoom(AGloamPawn_NPC* _Pawn);
   enum : INT {
     STATE_Decide = 0,
     STATE_DyingInInteraction = 1,
@@ -81,6 +84,4 @@ private:
   void StartDeathBark(AGloamPawn_NPC* _Pawn, BYTE _Argument);
   void PublishOverrideStateAgain(AGloamPawn_NPC* _Pawn);
   void FireDeadEvents(AGloamPawn_NPC* _Pawn);
-  // A townsperson within reach who sees the body puts its room on alert.
-  void AlertWitnessRoom(AGloamPawn_NPC* _Pawn);
 };
