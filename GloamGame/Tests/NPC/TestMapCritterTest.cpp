@@ -5,6 +5,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamCritterBase.h"
+#include "GloamKynapseRoom.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "TestMapScriptRun.h"
 #include "UnSequence.h"
@@ -72,6 +73,10 @@ TEST(TestMapCritterTest, TheDogSeesTheHeroAtTheStartGoesCalmNervousAlarmedAndThe
       if ((State == 2 || State == 3) != (Tracked && Tracked->mLevel == 2)) bTrackedWhileUp = FALSE;
     }
     EXPECT_EQ(States, (std::vector<INT>{1, 2, 3, 4}));
+    // It stands in its room, where the hero's steps are heard.
+    const AGloamKynapseRoom* Room = GetRoomByID(Dog->mRoomId);
+    ASSERT_NE(Room, nullptr) << Dog->mRoomId;
+    EXPECT_TRUE(Room->mActors.ContainsItem(Dog) || Room->mPendingActors.ContainsItem(Dog));
     EXPECT_GT(NervousAt, 3.5f) << "not before the hero is back at the start";
     EXPECT_NEAR(DeadAt, 5.0f, 0.2f) << "the explosion";
     EXPECT_TRUE(bPointsCycle);
