@@ -118,6 +118,8 @@ public:
   virtual void KillCritter() { Kill(); }
   // On 0x020C0001: the critter and the value, while someone listens.
   virtual void PublishMessage(INT _Value);
+  // Its machine's change handler: publishes the state entered.
+  SCRIPT_NATIVE(void, OnStateChanged, (INT _NewState))
   virtual UBOOL IsAlive() const;
   // Death sound and effect, its CritterDead events, then state 4; only while alive.
   virtual void Kill();

@@ -16,19 +16,19 @@ class UGloamNPCDataSet;
 class UKynapseBotHandle;
 
 // One stance of a movement definition: its id, its yaw offsets (degrees), the two values handed to
-// the animation component, the yaw used while turning, its animation value and flags.
+// the animation component, its animation value and flags, its animation sets, its yaw and spine
+// parameter.
 struct FGloamNPCStanceEntry {
   // The NPC's stance byte is looked up against it.
   INT mStance = 0;
   FLOAT mYawOffsets[5] = {0.f, 0.f, 0.f, 0.f, 0.f};
   FLOAT mAnimParams[2] = {0.f, 0.f};
-  FLOAT mTurnYaw = 0.f;
   INT mAnimValue = 0;
   DWORD mFlags = 0;
   enum : DWORD { STANCEENTRY_Mirrored = 1u << 2 };
   // The animation sets the stance adds to the NPC's (null entries are skipped).
   TArray<UAnimSet*> mAnimSets;
-  // Degrees; the focus code turns it into a yaw offset in rotator units.
+  // Degrees; the focus code turns it into a yaw offset in rotator units (the aim while turning).
   FLOAT mStanceYaw = 0.f;
   // Copied into the NPC's listener hub as it enters the stance.
   FLOAT mSpineParameter = 0.f;

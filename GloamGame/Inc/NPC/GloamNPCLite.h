@@ -146,6 +146,10 @@ public:
   UGloamBarkVoice* BarkVoice = nullptr;
   UGloamRagdollComponent* Ragdoll = nullptr;
   UBroadcastPublisher* Publisher = nullptr;
+  // The surface value of the last hit that struck its surface (flag 1): 16 for surfaces 1 and
+  // 10, 17 for 5, 15 for any other; 0 before one.
+  NOT_REFLECTED BYTE LastHitSurfaceValue = 0;
+  static BYTE GetHitSurfaceValue(INT _SurfaceType);
   TArray<FGloamNPCLiteProp> AttachedProps;
   FGuid RuntimeGuid;
   FName SpawnerName;

@@ -110,6 +110,9 @@ public:
   // Where it looks from: its mesh's view socket, else the actor itself.
   FMatrix GetViewMatrix() const;
 
+  // Its states are a camera's, not the critters' events: the bus hears nothing of them.
+  void OnStateChanged(INT /*_NewState*/) override {}
+
   // -- IGloamFSMInterface ---------------------------------------------------------------------------
   UBOOL UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) override;
 

@@ -18,6 +18,8 @@
 #include "GloamSeqEvt_Hit.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPawnARInteract.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "GloamSurfaceTypes.h"
 #include "Sensors/GloamAISensor.h"
@@ -69,6 +71,7 @@ IMPLEMENT_CLASS(AGloamCritterBase) {
   NATIVE(ApplyPersistentRecord);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
+  NATIVE(OnStateChanged);
 }
 
 IMPLEMENT_CLASS(AGloamDog) { CONFIG(Engine); }
@@ -135,7 +138,11 @@ void AGloamCritterBase::PreBeginPlay() {
   }
   // Hits strike it through its body.
   if (!CollisionComponent && mMesh) CollisionComponent = mMesh;
-  if (UGloamAIManager* Manager = GetRunningAIManager()) Manager->RegisterCritter(this);
+  if (UGloamAIManager* Manager = GetRunningAIManager()) {
+    Manager->RegisterCritter(this);
+    // The guards watch the dogs among the critters.
+    if (auto* Dog = Cast<AGloamDog>(this)) Manager->RegisterDog(Dog);
+  }
 }
 
 void AGloamCritterBase::PostBeginPlay() {
@@ -168,6 +175,8 @@ void AGloamCritterBase::NotifyActorInitialized() {
   UBOOL bFound = FALSE;
   FVector Looked;
   mRoomId = GetRoomIDAtLocation(Location, bFound, Looked);
+  // Its room is known only now: joining it at begin-play would have found none.
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) AddActorToRoom(Game->RoomSystem, this, mRoomId);
   if (GetCritterKind() != UGloamAICritterDefinition::CRITTERKIND_NoProbe) {
     if (!mElementProbe) {
       mElementProbe = ConstructObject<UGloamElementProbeComponent>(this);
@@ -206,6 +215,7 @@ void AGloamCritterBase::PostScriptDestroyed() {
   if (UGloamAIManager* Manager = GetRunningAIManager()) {
     Manager->UnregisterAIActor(this);
     Manager->UnregisterCritter(this);
+    if (auto* Dog = Cast<AGloamDog>(this)) Manager->UnregisterDog(Dog);
     Manager->RemoveDeadCritter(this);
   }
   Super::PostScriptDestroyed();
@@ -240,6 +250,9 @@ void AGloamCritterBase::Remove() { RequestState(CRITTERSTATE_Removed); }
 void AGloamCritterBase::RequestState(INT _State) {
   if (mStateMachine) mStateMachine->SetNextState(_State, FALSE);
 }
+
+// Each state it enters is news to the bus: the value is the state.
+void AGloamCritterBase::OnStateChanged(INT _NewState) { PublishMessage(_NewState); }
 
 void AGloamCritterBase::PublishMessage(INT _Value) {
   if (!mPublisher || !mPublisher->IsSubscribed()) return;
@@ -353,6 +366,10 @@ void AGloamCritterBase::ReactToStimulus(UGloamAIEventStimulus* _Stimulus) {
   const BYTE Type = _Stimulus->mType;
   if (Type == STIMULUS_NPCDoing) {
     if (GetCritterKind() == 1) return;
+    // What an NPC does to the critter it is busy with is no news to it.
+    const auto* NPC = Cast<AGloamPawn_NPC>(_Stimulus->mInstigator ? _Stimulus->mInstigator : _Stimulus->mSource);
+    const UGloamPawnARInteract* Interaction = NPC ? NPC->mCurrentInteractionRequest : nullptr;
+    if (Interaction && (Interaction->mSmartObject == this || Interaction->mSmartObjectActor == this)) return;
     if (_Stimulus->mSeverity == 1 && State == CRITTERSTATE_Nervous) return;
   }
   if (Type == STIMULUS_CritterAlarmA || Type == STIMULUS_CritterAlarmB) {

@@ -386,7 +386,7 @@ FRotator UGloamNPCAnimComponent::GetAimRotation() const {
   }
   if (State == 8) {
     const FGloamNPCStanceEntry* Entry = mOwnerPawn ? mOwnerPawn->GetCurrentStanceEntry() : nullptr;
-    return Entry ? FRotator(0, (INT)(Entry->mTurnYaw * DegToRotationUnits), 0) : FRotator(0, 0, 0);
+    return Entry ? FRotator(0, (INT)(Entry->mStanceYaw * DegToRotationUnits), 0) : FRotator(0, 0, 0);
   }
   return mStanceRotations[GetMovementClass()];
 }

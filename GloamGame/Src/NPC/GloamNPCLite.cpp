@@ -170,6 +170,8 @@ void AGloamNPCLite::PostInitProperties() {
   // On the NPCs' news, as the full NPCs' publisher: a subscription to it enables it.
   Publisher = ConstructObject<UBroadcastPublisher>(this);
   Publisher->SetChannel(BROADCAST_NPCNews);
+  // Every townsperson has a body that hits can push: a spawn template's would be shared.
+  if (!Ragdoll) Ragdoll = ConstructObject<UGloamRagdollComponent>(this);
 }
 
 // == Engine hooks =====================================================================================
@@ -209,6 +211,11 @@ void AGloamNPCLite::PreBeginPlay() {
   if (UGloamAIManager* Manager = GetAIManager(); Manager && Guid.IsValid()) Manager->RegisterAIActor(this);
   if (StateMachine) StateMachine->SetNextState(StateMachine->mCurrentState, TRUE);
   RuntimeGuid = appCreateGuid();
+  // Not a pawn, it names the ragdoll its mesh and collision itself once the component is set up.
+  if (Ragdoll && GetWorld()) {
+    if (!Ragdoll->IsAttached()) AttachComponent(Ragdoll);
+    Ragdoll->SetMeshes(SkeletalMeshComponent, CollisionComponent);
+  }
 }
 
 void AGloamNPCLite::PostBeginPlay() {
@@ -718,7 +725,12 @@ UBOOL AGloamNPCLite::CanSeeActor(AActor* _Actor) const {
   UWorld* World = GetWorld();
   if (!World) return FALSE;
   FCheckResult Hit(1.f);
-  if (World->SingleLineCheck(Hit, const_cast<AGloamNPCLite*>(this), _Actor->Location, Location, TRACE_AllBlocking)) return FALSE;
+  // Everything that blocks, not only what blocks it: a townsperson blocks nothing itself, so a
+  // check limited to what blocks it would never meet the actor.
+  if (World->SingleLineCheck(Hit, const_cast<AGloamNPCLite*>(this), _Actor->Location, Location,
+                             TRACE_AllBlocking & ~TRACE_Blocking)) {
+    return FALSE;
+  }
   return Hit.Actor == _Actor;
 }
 
@@ -776,7 +788,10 @@ UBOOL AGloamNPCLite::OnHitReceived(const FGloamHitDescription& _Hit) {
   if (Flags & LITEHIT_Run) StateMachine->SetNextState(LITESTATE_Run, FALSE);
   if (Flags & LITEHIT_Publish1) Publish(MSG_NPCLiteHit);
   if (Flags & LITEHIT_Publish2) Publish(MSG_NPCLiteHitAlt);
-  if (Flags & LITEHIT_Surface) Publish(MSG_NPCLiteHit);
+  if (Flags & LITEHIT_Surface) {
+    LastHitSurfaceValue = GetHitSurfaceValue(GetPhysicalMaterialSurfaceType(_Hit.PhysMaterial));
+    Publish(MSG_NPCLiteHit);
+  }
   if (Flags & LITEHIT_Element) {
     const UGloamAIManager* Manager = GetAIManager();
     if ((LiteFlags & LITEFLAG_RanFromElement) && Manager && (Manager->mStateFlags & AISTATE_NPCLiteElementHits)) {
@@ -793,6 +808,11 @@ UBOOL AGloamNPCLite::OnHitReceived(const FGloamHitDescription& _Hit) {
   }
   Ragdoll->ApplyDamageImpulse(_Hit);
   return TRUE;
+}
+
+BYTE AGloamNPCLite::GetHitSurfaceValue(INT _SurfaceType) {
+  if (_SurfaceType == 1 || _SurfaceType == 10) return 16;
+  return _SurfaceType == 5 ? 17 : 15;
 }
 
 // == Props, surfaces, rooms, events ===================================================================

@@ -100,6 +100,8 @@ void AGloamPawn_Freak::TickSpecial(FLOAT _DeltaSeconds) {
     }
     mDeathValue += 0.5f * _DeltaSeconds;
     mDeathCountdown -= _DeltaSeconds;
+    // His body goes once it has faded out and its time is up.
+    if (mDeathCountdown <= 0.f && mDeathValue >= 1.f) Destroy();
   }
 }
 

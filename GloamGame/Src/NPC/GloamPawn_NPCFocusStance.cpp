@@ -25,7 +25,6 @@ IMPLEMENT_STRUCT(FGloamNPCStanceEntry, GloamGame) {
   PROPERTY(mStance, CPF_Edit);
   PROPERTY(mYawOffsets, CPF_Edit);
   PROPERTY(mAnimParams, CPF_Edit);
-  PROPERTY(mTurnYaw, CPF_Edit);
   PROPERTY(mAnimValue, CPF_Edit);
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Edit);
@@ -188,7 +187,11 @@ void AGloamPawn_NPC::ApplyStance(BYTE _Stance) {
   mStance = _Stance;
   if (mAnimComponent) {
     mAnimComponent->mStanceByte = _Stance == STANCE_Two ? 2 : 0;
-    if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) mAnimComponent->SetStanceAnimValue((FLOAT)Entry->mAnimValue);
+    if (const FGloamNPCStanceEntry* Entry = GetCurrentStanceEntry()) {
+      mAnimComponent->SetStanceAnimValue((FLOAT)Entry->mAnimValue);
+      // The spine layer bends by the stance's own value until an event sets another.
+      mAnimComponent->mSpineParameter = Entry->mSpineParameter;
+    }
     mAnimComponent->RefreshStanceData();
   }
   RebuildAnimSets();

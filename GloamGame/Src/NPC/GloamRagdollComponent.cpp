@@ -551,7 +551,9 @@ void UGloamRagdollComponent::BeginDestroy() {
 
 USkeletalMeshComponent* UGloamRagdollComponent::GetOwnerMesh() const {
   APawn* Pawn = Cast<APawn>(GetOwner() ? GetOwner() : Cast<AActor>(GetOuter()));
-  return Pawn ? Pawn->Mesh : nullptr;
+  if (Pawn) return Pawn->Mesh;
+  // An owner that is no pawn names its mesh itself (SetMeshes).
+  return mRagdollContext ? mRagdollContext->Mesh : nullptr;
 }
 
 UPhysicsAssetInstance* UGloamRagdollComponent::GetPhysicsAssetInstance() const {

@@ -8,6 +8,7 @@
 #include "GloamEngine.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamControllerInput.h"
+#include "GloamCritterBase.h"
 #include "GloamAIManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -237,16 +238,26 @@ void AGloamPawn_Hero::UpdateFootstepNoise(FLOAT _DeltaTime) {
   // In a room volume his steps reach the rooms it names instead of his own.
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   const AGloamKynapseRoomVolume* Volume = Game && Game->AIManager ? Game->AIManager->HeroRoomVolume : nullptr;
+  // Guards and critters hear the same steps.
+  auto Gather = [&](INT _RoomId) {
+    Rooms->GatherRoomActorsOfClass(_RoomId, AGloamPawn_NPC::StaticClass(), Location, Reach, Hearers);
+    Rooms->GatherRoomActorsOfClass(_RoomId, AGloamCritterBase::StaticClass(), Location, Reach, Hearers);
+  };
   if (IsLiveActor(Volume)) {
     for (const AGloamKynapseRoom* Named : Volume->Rooms) {
-      if (IsLiveActor(Named)) Rooms->GatherRoomActorsOfClass((INT)Named->mRoomId, AGloamPawn_NPC::StaticClass(), Location, Reach, Hearers);
+      if (IsLiveActor(Named)) Gather((INT)Named->mRoomId);
     }
   } else {
-    Rooms->GatherRoomActorsOfClass(GetCurrentRoomId(), AGloamPawn_NPC::StaticClass(), Location, Reach, Hearers);
+    Gather(GetCurrentRoomId());
   }
+  // The noise's second byte says who made it.
+  const INT Maker = Noise ? (Noise->mExtraValue >> 8) & 0xFF : 0;
   for (const FGloamGatheredActor& Hearer : Hearers) {
-    auto* NPC = Cast<AGloamPawn_NPC>(Hearer.Actor);
-    if (NPC && NPC->IsAliveAndWell()) NPC->OnNoiseHeard(Kind, Hearer.Distance * 0.01f, Hearer.Distance, this);
+    if (auto* NPC = Cast<AGloamPawn_NPC>(Hearer.Actor)) {
+      if (NPC->IsAliveAndWell()) NPC->OnNoiseHeard(Kind, Hearer.Distance * 0.01f, Hearer.Distance, this);
+    } else if (auto* Critter = Cast<AGloamCritterBase>(Hearer.Actor)) {
+      if (Critter->IsAlive()) Critter->ReceiveStimulus(Kind, Hearer.Distance * 0.01f, Maker, this);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "GloamPawn.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
+#include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,9 @@
 #include "GloamCritterBase.h"
 #include "GloamElements.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamPawnARInteract.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "UnRandom.h"
@@ -222,6 +224,34 @@ TEST_F(CritterTest, StimulusLevelsForceTheTriggersAndAStrengthFillsTheOnesThatAr
   EXPECT_FALSE(Kind1->mFearTrigger->mbOn);
 }
 
+TEST_F(CritterTest, AType7StimulusOfTheNPCBusyWithTheCritterIsIgnored) {
+  auto* NPC = Level->Spawn<AGloamPawn_NPC>(FVector(0.f, -300.f, 50.f));
+  ASSERT_NE(NPC, nullptr);
+  auto* Interaction = ConstructObject<UGloamPawnARInteract>(NPC);
+  const struct {
+    const char* Name;
+    UBOOL bBusy;
+    UBOOL bWithThisOne;
+    UBOOL bAfraid;
+  } Cases[] = {
+      {"busy with this critter", TRUE, TRUE, FALSE},
+      {"busy with another actor", TRUE, FALSE, TRUE},
+      {"not interacting", FALSE, FALSE, TRUE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    AGloamDog* Dog = SpawnCritter(2);
+    ASSERT_NE(Dog, nullptr);
+    Interaction->mSmartObjectActor = Case.bWithThisOne ? static_cast<AActor*>(Dog) : NPC;
+    NPC->mCurrentInteractionRequest = Case.bBusy ? Interaction : nullptr;
+    UGloamAIEventStimulus* Made = Stimulus(Dog, 7, 3, 0.f, NPC);
+    Made->mInstigator = NPC;
+    Dog->ReactToStimulus(Made);
+    EXPECT_EQ(Dog->mFearTrigger->mbOn != 0, Case.bAfraid != 0);
+  }
+  NPC->mCurrentInteractionRequest = nullptr;
+}
+
 TEST_F(CritterTest, ADamagingHitKillsItFiresItsDeadEventAndListsItDead) {
   AGloamDog* Dog = SpawnCritter();
   ASSERT_NE(Dog, nullptr);
@@ -243,11 +273,10 @@ TEST_F(CritterTest, ADamagingHitKillsItFiresItsDeadEventAndListsItDead) {
   Dead->OutputLinks(0).bHasImpulse = 0;
   Dog->Kill();
   EXPECT_FALSE(Dead->OutputLinks(0).bHasImpulse);
-  // Its messages go out with the critter and the value.
-  Dog->PublishMessage(5);
+  // Entering death went out on the bus: the critter and the state.
   ASSERT_EQ(Heard.size(), 1u);
   EXPECT_EQ(Heard[0].first, Dog);
-  EXPECT_EQ(Heard[0].second, 5);
+  EXPECT_EQ(Heard[0].second, 4);
   Dog->Destroy();
   EXPECT_FALSE(Game->AIManager->mDeadCritters.ContainsItem(Dog));
   EXPECT_FALSE(Game->AIManager->mCritters.ContainsItem(Dog));

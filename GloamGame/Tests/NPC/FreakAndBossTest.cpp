@@ -409,6 +409,16 @@ TEST_F(FreakAndBossTest, OverrideState6IsDeadNotCrippledAndOnlyAFreakLiesInert) 
   Freak->SetPhysics(PHYS_Falling);
   EXPECT_FALSE(Freak->IsFreakInertState()) << "still falling";
 
+  // Dead, his body fades out and is removed once the fade is full and his countdown is over.
+  Freak->mDeathCountdown = 2.5f;
+  for (INT Tick = 0; Tick < 3; ++Tick) Freak->TickSpecial(0.5f);
+  EXPECT_FALSE(Freak->IsPendingKillActor()) << "still fading";
+  Freak->TickSpecial(0.5f);
+  EXPECT_FLOAT_EQ(Freak->mDeathValue, 1.f);
+  EXPECT_FALSE(Freak->IsPendingKillActor()) << "faded out, his countdown still running";
+  Freak->TickSpecial(0.5f);
+  EXPECT_TRUE(Freak->IsPendingKillActor());
+
   // The countdown runs down with his tick while positive.
   NPC->mCountdown = 0.05f;
   EXPECT_TRUE(NPC->IsCountdownActive());

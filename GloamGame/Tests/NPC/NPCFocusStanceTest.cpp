@@ -80,6 +80,22 @@ TEST_F(NPCFocusStanceTest, ApplyingAStanceKeepsThePreviousAndSetsTheAnimationCom
   EXPECT_EQ(NPC->GetCurrentStanceEntry(), nullptr);
 }
 
+TEST_F(NPCFocusStanceTest, EnteringAStanceHandsItsSpineParameterToTheHubEachTime) {
+  NPC->mNPCDefinition->mStanceTable->mEntries[1].mSpineParameter = 0.6f;
+  NPC->mNPCDefinition->mStanceTable->mEntries[2].mSpineParameter = 0.25f;
+  NPC->SetStance(2, TRUE);
+  EXPECT_FLOAT_EQ(NPC->mAnimComponent->mSpineParameter, 0.6f);
+  // A spine event's value holds only until the next stance is entered, even the same one again.
+  NPC->mAnimComponent->mSpineParameter = 0.9f;
+  NPC->SetStance(2, TRUE);
+  EXPECT_FLOAT_EQ(NPC->mAnimComponent->mSpineParameter, 0.6f);
+  NPC->SetStance(4, TRUE);
+  EXPECT_FLOAT_EQ(NPC->mAnimComponent->mSpineParameter, 0.25f);
+  // A stance without an entry has no value to give.
+  NPC->ApplyStance(7);
+  EXPECT_FLOAT_EQ(NPC->mAnimComponent->mSpineParameter, 0.25f);
+}
+
 TEST_F(NPCFocusStanceTest, TheOverrideTableReplacesTheDataTableUntilCleared) {
   UGloamNPCMovementDefinition* Override = Table({{3, 33}});
   NPC->SetStanceTableOverride(Override);

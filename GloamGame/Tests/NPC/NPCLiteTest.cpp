@@ -3,7 +3,10 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "Behaviors/GloamAIBehaviorDead.h"
 #include "GloamAIManager.h"
+#include "GloamKynapseRoom.h"
+#include "GloamPawn_NPC.h"
 #include "GloamBarkManager.h"
 #include "GloamMathHelpers.h"
 #include "GloamNPCLite.h"
@@ -11,6 +14,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRagdollComponent.h"
+#include "GloamSurfaceTypes.h"
+#include "UnPhysMaterial.h"
 #include "SoundTestSupport.h"
 #include "UnAnimSequence.h"
 #include "WaypointAttribute_SpawnPoint.h"
@@ -256,7 +261,12 @@ TEST_F(NPCLiteTest, AnElementHitRunsFirstAndPublishesOnlyOnALaterOneWhileTheAIMa
     SCOPED_TRACE(testing::Message() << "ragdoll " << Case.bRagdoll << " flag " << Case.bFlag);
     AGloamNPCLite* Lite = SpawnLite(FVector(0, 0, 100));
     ASSERT_TRUE(Lite);
-    if (Case.bRagdoll) Lite->Ragdoll = ConstructObject<UGloamRagdollComponent>(Lite);
+    // Each has its own body, named the townsperson's mesh, for its hits to push.
+    ASSERT_NE(Lite->Ragdoll, nullptr);
+    EXPECT_TRUE(Lite->Ragdoll->IsAttached());
+    EXPECT_NE(Lite->Ragdoll->GetOwnerMesh(), nullptr);
+    EXPECT_EQ(Lite->Ragdoll->GetOwnerMesh(), Lite->SkeletalMeshComponent);
+    if (!Case.bRagdoll) Lite->Ragdoll = nullptr;
     Manager->mStateFlags = Case.bFlag ? AGloamNPCLite::AISTATE_NPCLiteElementHits : 0;
     Heard.clear();
     FGloamHitDescription Hit;
@@ -280,6 +290,67 @@ TEST_F(NPCLiteTest, AnElementHitRunsFirstAndPublishesOnlyOnALaterOneWhileTheAIMa
   Manager->mStateFlags = 0;
   Receiver->Unbind();
   Subscriber->UnsubscribeAll();
+}
+
+TEST_F(NPCLiteTest, AHitOnItsSurfaceRecordsTheSurfacesValueAndSendsItAway) {
+  const struct {
+    INT Surface;
+    BYTE Value;
+  } Cases[] = {{1, 16}, {10, 16}, {5, 17}, {3, 15}, {-1, 15}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Surface);
+    AGloamNPCLite* Lite = SpawnLite(FVector(0, 0, 100));
+    ASSERT_TRUE(Lite && Lite->Ragdoll);
+    FGloamHitDescription Hit;
+    Hit.mHitFlags = AGloamNPCLite::LITEHIT_Surface;
+    if (Case.Surface >= 0) {
+      UPhysicalMaterial* Material = ConstructObject<UPhysicalMaterial>(Level->GetPackage());
+      auto* Property = ConstructObject<UGloamPhysicalMaterialProperty>(Material);
+      Property->mSurfaceType = (BYTE)Case.Surface;
+      Material->PhysicalMaterialProperty = Property;
+      Hit.PhysMaterial = Material;
+    }
+    Lite->OnHitReceived(Hit);
+    Step(Lite);
+    EXPECT_EQ(Lite->LastHitSurfaceValue, Case.Value);
+    EXPECT_EQ(Lite->GetLiteState(), AGloamNPCLite::LITESTATE_Dismissed) << "its body leaves after the hit";
+  }
+}
+
+TEST_F(NPCLiteTest, ATownspersonWhoSeesAPawnDieAlertsItsRoom) {
+  AGloamKynapseRoom* Room = Level->Spawn<AGloamKynapseRoom>(FVector(0, 0, 0));
+  ASSERT_NE(Room, nullptr);
+  Room->mRoomId = 7;
+  Room->mExtent = FVector(3000, 3000, 3000);
+  Point->mSightRange = 1000.f;
+  Point->mSightAngle = 60.f;
+  const struct {
+    const char* Name;
+    FVector Dying;
+    UBOOL bBlind;
+    UBOOL bAlerted;
+  } Cases[] = {
+      {"before its eyes", FVector(300, 0, 100), FALSE, TRUE},
+      {"blind", FVector(300, 0, 100), TRUE, FALSE},
+      {"behind its back", FVector(-300, 0, 100), FALSE, FALSE},
+      {"beyond its sight but within reach", FVector(0, 900, 100), FALSE, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Room->mIsAlerted = 0;
+    AGloamNPCLite* Lite = SpawnLite(FVector(0, 0, 100));
+    ASSERT_TRUE(Lite);
+    Lite->JoinRoom(7);
+    if (Case.bBlind) Lite->LiteFlags |= AGloamNPCLite::LITEFLAG_Blind;
+    auto* Pawn = Cast<AGloamPawn_NPC>(Level->SpawnPawn(Case.Dying, 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass()));
+    ASSERT_NE(Pawn, nullptr);
+    Room->AddActor(Pawn);
+    Pawn->mCurrentRoomId = 7;
+    UGloamAIBehaviorDead::AlertWitnessRoom(Pawn);
+    EXPECT_EQ(Room->mIsAlerted != 0, Case.bAlerted != 0);
+    Pawn->Destroy();
+    Lite->Destroy();
+  }
 }
 
 TEST_F(NPCLiteTest, ADismissalBowsOutBarksAtFiveHundredUnitsAndIsKeptByItsRecord) {

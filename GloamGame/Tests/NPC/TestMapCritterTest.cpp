@@ -5,6 +5,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamCritterBase.h"
+#include "GloamKynapseRoom.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "TestMapScriptRun.h"
 #include "UnSequence.h"
@@ -20,13 +21,14 @@ constexpr FLOAT Frame = 1.f / 30.f;
 
 TEST(TestMapCritterTest, TheDogSeesTheHeroAtTheStartGoesCalmNervousAlarmedAndTheExplosionKillsIt) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  std::vector<INT> Published;
+  std::vector<std::pair<UObject*, INT>> Published;
   UBroadcastSubscriber* Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
   UBroadcastFunctorReceiver* Receiver = ConstructObject<UBroadcastFunctorReceiver>(UObject::GetTransientPackage());
   Receiver->Bind(Subscriber, [](const FBroadcastMessage* _Message, void* _Context) {
+    const FBroadcastValue* Object = _Message->GetValue(0);
     const FBroadcastValue* Value = _Message->GetValue(1);
-    if (_Message->Channel == 0x020C0001 && _Message->ValueCount == 2 && Value)
-      static_cast<std::vector<INT>*>(_Context)->push_back(Value->GetInteger());
+    if (_Message->Channel == 0x020C0001 && _Message->ValueCount == 2 && Object && Value)
+      static_cast<std::vector<std::pair<UObject*, INT>>*>(_Context)->push_back({Object->GetObject(), Value->GetInteger()});
   }, &Published, FALSE);
   Subscriber->Subscribe(0x020C0000);
   // The level script's teleports collect garbage.
@@ -71,6 +73,10 @@ TEST(TestMapCritterTest, TheDogSeesTheHeroAtTheStartGoesCalmNervousAlarmedAndThe
       if ((State == 2 || State == 3) != (Tracked && Tracked->mLevel == 2)) bTrackedWhileUp = FALSE;
     }
     EXPECT_EQ(States, (std::vector<INT>{1, 2, 3, 4}));
+    // It stands in its room, where the hero's steps are heard.
+    const AGloamKynapseRoom* Room = GetRoomByID(Dog->mRoomId);
+    ASSERT_NE(Room, nullptr) << Dog->mRoomId;
+    EXPECT_TRUE(Room->mActors.ContainsItem(Dog) || Room->mPendingActors.ContainsItem(Dog));
     EXPECT_GT(NervousAt, 3.5f) << "not before the hero is back at the start";
     EXPECT_NEAR(DeadAt, 5.0f, 0.2f) << "the explosion";
     EXPECT_TRUE(bPointsCycle);
@@ -82,9 +88,17 @@ TEST(TestMapCritterTest, TheDogSeesTheHeroAtTheStartGoesCalmNervousAlarmedAndThe
     EXPECT_TRUE(Log.Contains(TEXT("Phosphorus explosion")));
     EXPECT_TRUE(Log.Contains(TEXT("Critter dead")));
     EXPECT_EQ(Bird->GetCritterState(), 1) << "it sees nobody";
-    // Its message on the bus (sent by script): the critter and a value.
-    Dog->PublishMessage(3);
-    EXPECT_EQ(Published, (std::vector<INT>{3}));
+    // Each state it entered went out on the bus, the critter with the state; the bird told of its
+    // calm.
+    std::vector<INT> DogNews, BirdNews;
+    for (const auto& [Critter, Value] : Published) {
+      if (Critter == Dog) DogNews.push_back(Value);
+      if (Critter == Bird) BirdNews.push_back(Value);
+    }
+    EXPECT_EQ(DogNews, (std::vector<INT>{1, 2, 3, 4}));
+    EXPECT_EQ(BirdNews, (std::vector<INT>{1}));
+    // Guards watch the dog, not the bird.
+    EXPECT_TRUE(Game->AIManager->mDogs.ContainsItem(Dog));
   }
   Receiver->Unbind();
   Subscriber->UnsubscribeAll();

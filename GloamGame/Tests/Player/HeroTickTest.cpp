@@ -1,6 +1,7 @@
 // The hero's per-frame update and its state queries, on a small level with a running game, the
 // headless sound engine and the player's camera.
 #include "3C/Gloam3CComponentManager.h"
+#include "CritterFixture.h"
 #include "GloamActionMapManager.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamPawn_NPCListeners.h"
@@ -260,6 +261,41 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   FLOAT Speed = -1.f;
   ASSERT_TRUE(AK::Headless::GetRTPCValue(0x751253E6, AK_INVALID_GAME_OBJECT, Speed));
   EXPECT_NEAR(Speed, Hero->GetSpeedRatio() * 0.5f, 1e-4f);
+}
+
+TEST_F(HeroTickTest, CrittersInHisRoomWithinReachHearHisStepsByTheirStrengthCurve) {
+  MakeRoomWithListener(FVector(0, -600, 100));
+  AGloamKynapseRoom* Room = GetRoomByID(7);
+  ASSERT_NE(Room, nullptr);
+  // Steps (type 8) frighten these critters by 0.9 at 0 m down to 0 at 10 m.
+  auto MakeCritter = [&](const FVector& _At) {
+    FCritterSetUp SetUp;
+    SetUp.bInitialise = FALSE;
+    AGloamDog* Dog = SpawnTestCritter<AGloamDog>(*Level, _At, FRotator(), SetUp);
+    auto* Curve = ConstructObject<UDistributionFloatConstantCurve>(Dog);
+    Curve->Points.AddItem(FCurveKey{0.f, 0.9f});
+    Curve->Points.AddItem(FCurveKey{10.f, 0.f});
+    FGloamAICritterStimulusStrength Row;
+    Row.mStimulusTypes.AddItem(8);
+    Row.mCurve = Curve;
+    Dog->mAlertSettings->mStimulusStrengths.AddItem(Row);
+    Room->AddActor(Dog);
+    return Dog;
+  };
+  AGloamDog* Near = MakeCritter(FVector(300, 0, 100));
+  AGloamDog* Far = MakeCritter(FVector(1500, 0, 100));
+  ASSERT_TRUE(Near && Far);
+  Hero->Velocity = FVector();
+  for (INT Frame_ = 0; Frame_ < 30; ++Frame_) Hero->TickSpecial(Frame10Hz);
+  PutHeroOnNoisyStone();
+  ASSERT_EQ(Hero->GetCurrentRoomId(), 7);
+  Hero->mNoiseTimer = 0.f;
+  Hero->Velocity = FVector(0, 200, 0);
+  Hero->TickSpecial(Frame10Hz);
+  // 3 m off: 0.9 x 0.7 into both triggers; beyond the reach of 1000, nothing.
+  EXPECT_NEAR(Near->mNervousTrigger->mValue, 0.63f, 0.01f);
+  EXPECT_NEAR(Near->mFearTrigger->mValue, 0.63f, 0.01f);
+  EXPECT_EQ(Far->mNervousTrigger->mValue, 0.f);
 }
 
 TEST_F(HeroTickTest, InARoomVolumeHisStepsReachTheRoomsItNamesInsteadOfHisOwn) {

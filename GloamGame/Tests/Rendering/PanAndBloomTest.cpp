@@ -3,6 +3,7 @@
 #include "GloamPostProcessPasses.h"
 #include "UnArchiveMemory.h"
 #include "UnCoreGlobals.h"
+#include "UnObjPackage.h"
 #include "UnObject.h"
 
 #include <gtest/gtest.h>

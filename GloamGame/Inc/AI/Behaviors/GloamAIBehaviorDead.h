@@ -15,6 +15,9 @@ class UGloamAIBehaviorDead : public UGloamAIBehaviorOverride {
   DECLARE_CLASS(UGloamAIBehaviorDead, UGloamAIBehaviorOverride, CLASS_Config, GloamGame)
 
 public:
+  // The first townsperson within 1000 units in the pawn's room who sees it die puts the room it
+  // stands in on alert.
+  static void AlertWitnessRoom(AGloamPawn_NPC* _Pawn);
   enum : INT {
     STATE_Decide = 0,
     STATE_DyingInInteraction = 1,

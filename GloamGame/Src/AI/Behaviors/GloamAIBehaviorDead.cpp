@@ -10,6 +10,9 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamKynapseRoom.h"
+#include "GloamNPCLite.h"
 #include "GloamNames.h"
 #include "GloamPawnARAnimActionRequest.h"
 #include "GloamPawn_NPC.h"
@@ -161,6 +164,20 @@ void UGloamAIBehaviorDead::PublishOverrideStateAgain(AGloamPawn_NPC* _Pawn) {
   Publisher->Publish(Message);
 }
 
+void UGloamAIBehaviorDead::AlertWitnessRoom(AGloamPawn_NPC* _Pawn) {
+  const UGloamRoomSystem* Rooms = GetRoomSystemFromPawn(_Pawn);
+  if (!Rooms) return;
+  TArray<FGloamGatheredActor> Near;
+  Rooms->GatherRoomActorsOfClass(_Pawn->GetCurrentRoomId(), AGloamNPCLite::StaticClass(), _Pawn->Location, NPCLiteRadius, Near);
+  // The first townsperson who sees the death alarms the room it stands in.
+  for (const FGloamGatheredActor& Entry : Near) {
+    auto* Lite = Cast<AGloamNPCLite>(Entry.Actor);
+    if (!IsLiveActor(Lite) || !Lite->CanSeeActor(_Pawn)) continue;
+    if (AGloamKynapseRoom* Room = GetRoomByID(Lite->RoomId)) Room->mIsAlerted = 1;
+    return;
+  }
+}
+
 void UGloamAIBehaviorDead::FireDeadEvents(AGloamPawn_NPC* _Pawn) {
   UGloamSeqEvt_NpcDead::NotifyDead(_Pawn, mOverrideEvent && mOverrideEvent->IsOverrideActive());
 }
@@ -240,6 +257,7 @@ void UGloamAIBehaviorDead::EnterDecide(AGloamPawn_NPC* _Pawn) {
   }
   _Pawn->EnterDeadState();
   _Pawn->SetIsDying(TRUE);
+  AlertWitnessRoom(_Pawn);
   if (_Pawn->mHero) FireDeadEvents(_Pawn);
 
   if (_Pawn->IsInOccupyOrSleep()) {
