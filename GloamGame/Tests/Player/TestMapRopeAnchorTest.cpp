@@ -1,5 +1,5 @@
-// The built-in map's rope anchor lowers a rope for the hero's guidance as play begins and takes it
-// away four seconds later, its point leaving the hero's probe with it.
+// The built-in map's rope anchor lowers a rope for the hero's guidance a second into play and takes
+// it away three seconds later, its point leaving the hero's probe with it.
 #include "3C/GloamRopeActor.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
@@ -35,7 +35,7 @@ protected:
   }
 };
 
-TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesItAwayFourSecondsLater) {
+TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesItAwayThreeSecondsLater) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   auto* Anchor = Map.Level.FindActor<AGloamSmartObject>(TEXT("RopeAnchor"));
@@ -44,9 +44,11 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   ASSERT_NE(Probe, nullptr);
   ASSERT_EQ(AnchorRopes(Map, Anchor).Num(), 0);
 
-  Map.Level.Tick(0.1f, 3);
+  Map.Level.Tick(0.1f, 8);
+  EXPECT_EQ(AnchorRopes(Map, Anchor).Num(), 0) << "not before a second";
+  Map.Level.Tick(0.1f, 4);
   const TArray<AGloamRopeActor*> Ropes = AnchorRopes(Map, Anchor);
-  ASSERT_EQ(Ropes.Num(), 1) << "lowered as play begins";
+  ASSERT_EQ(Ropes.Num(), 1) << "lowered a second in";
   AGloamRopeActor* Rope = Ropes(0);
   // From the socket, 20 units out from the wall, facing east, down its length.
   EXPECT_TRUE(Rope->Location.Equals(FVector(-970, -650, 380), 0.5f)) << Rope->Location.X << " " << Rope->Location.Y << " " << Rope->Location.Z;
@@ -70,8 +72,8 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   for (const auto& Vertex : Tube->Vertices) Lowest = Min(Lowest, Vertex.Position.Z);
   EXPECT_NEAR(Lowest, -300.f, 3.f);
 
-  // Still there at 3.5 s; gone, with its point, after 4.
-  Map.Level.Tick(0.1f, 32);
+  // Still there at 3.7 s; gone, with its point, after 4.
+  Map.Level.Tick(0.1f, 25);
   ASSERT_EQ(AnchorRopes(Map, Anchor).Num(), 1);
   EXPECT_EQ(ProbeRopeEdges(Probe, Point.Element), 1);
   const void* Source = Point.Element;
