@@ -1,6 +1,8 @@
 // The built-in map's rope anchor lowers a rope for the hero's guidance a second into play and takes
 // it away three seconds later, its point leaving the hero's probe with it.
 #include "3C/GloamRopeActor.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GSOPropertyValue.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
@@ -57,6 +59,9 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   INT PlayDeploy = -1;
   EXPECT_TRUE(Rope->SkeletalMeshComponent->GetAnimVariableInt(FName(TEXT("Rope_bPlayDeploy")), PlayDeploy));
   EXPECT_EQ(PlayDeploy, 1) << "lowered, not set up as it was";
+  FGSOPropertyHandle Spawned;
+  ASSERT_TRUE(Anchor->FindProperty(Spawned, FName(TEXT("mRopeIsSpawned")), FName(TEXT("Default"))));
+  EXPECT_TRUE(static_cast<const FGSOPropertyBool*>(Spawned.GetValue())->Value);
   const FGloamGuidancePoint& Point = Rope->mGuidancePoint;
   EXPECT_EQ(Point.Kind, TEK_Segment);
   EXPECT_EQ(Point.Flags, 512u) << "the rope guidance's flag";
@@ -81,6 +86,7 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   EXPECT_EQ(AnchorRopes(Map, Anchor).Num(), 0);
   EXPECT_EQ(ProbeRopeEdges(Probe, Source), 0) << "its point left the probe with it";
   EXPECT_EQ(Probe->mRuntimePoints.Num(), 0);
+  EXPECT_FALSE(static_cast<const FGSOPropertyBool*>(Spawned.GetValue())->Value);
 }
 
 }  // namespace
