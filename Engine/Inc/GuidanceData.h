@@ -43,6 +43,9 @@ struct FGuidanceDataRecord {
   UObject* Owner = nullptr;
   BYTE RecordFlags = 0;
   TArray<FGuidanceElement> Elements[GUIDANCE_NumKinds];
+  // The element a guidance tool has picked, which debug texts mark; none while the game plays.
+  BYTE SelectedKind = GUIDANCE_NumKinds;
+  INT SelectedIndex = -1;
 
   // FALSE, leaving the outputs, without such an element (counts are bytes: at most 255 a kind).
   UBOOL GetNodeGuidance(INT _Index, DWORD& _OutTag, BYTE& _OutFlag) const;

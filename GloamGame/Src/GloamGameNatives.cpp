@@ -120,6 +120,7 @@
 #include "3C/GloamPlayerLookAtController.h"
 #include "GloamSelectionTextProvider.h"
 #include "3C/GloamLockToNPCComponent.h"
+#include "Pawn/GloamEnvironmentProbeDebug.h"
 #include "Pawn/GloamSkeletalMeshComponent.h"
 #include "Moves/Gloam3CDash.h"
 #include "3C/GloamDefault3CComponent.h"
@@ -1543,6 +1544,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamGuidanceSettings>();
     P.Class<UGloamEnvironmentProbeSettings>();
     P.Class<UGloamEnvironmentProbeComponent>();
+    P.Enum<EGuidanceFlags>();
     P.Struct<FGSOTargetingFeedbackEntry>();
     P.Class<UGSOTargetingFeedback>();
     P.Class<UGloamSmartObjectInteractantInterface>();

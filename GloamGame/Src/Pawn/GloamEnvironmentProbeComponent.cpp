@@ -1079,33 +1079,3 @@ void UGloamEnvironmentProbeComponent::BuildVisibleCandidates() {
     if (bRendered || bAhead) mVisibleCandidates.AddItem(Candidate);
   }
 }
-
-void UGloamEnvironmentProbeComponent::DrawDebug() {
-  UpdateBox();
-  RebuildPointLists();
-  if (bBoxValid) DrawDebugBox(FBox(mBoxMin, mBoxMax), FMatrix::Identity, FColor(255, 255, 0));
-  for (const FGloamGuidancePoint& Node : mNodes) {
-    DrawDebugPoint(Node.Start, FColor(0, 255, 0), 4.f, FALSE, -1.f);
-    DrawDebugLine(Node.Start, Node.Start + Node.Normal * 10.f, FColor(0, 0, 255), FALSE, -1.f);
-    if (Node.bOverride) DrawDebugSphere(Node.Start, 5.f, 8, FColor(255, 0, 255), FALSE, -1.f);
-  }
-  for (const FGloamGuidancePoint& Edge : mEdges) {
-    const FVector Mid = (Edge.Start + Edge.End) * 0.5f;
-    DrawDebugLine(Edge.Start, Edge.End, FColor(0, 255, 0), FALSE, -1.f);
-    DrawDebugLine(Mid, Mid + Edge.Normal * 10.f, FColor(0, 0, 255), FALSE, -1.f);
-    DrawDebugLine(Mid, Mid + Edge.SideAxis * 10.f, FColor(255, 0, 0), FALSE, -1.f);
-  }
-  for (const FGloamGuidancePoint& Surface : mSurfaces) {
-    DrawDebugLine(Surface.Start, Surface.End, FColor(0, 255, 255), FALSE, -1.f);
-    DrawDebugLine(Surface.End, Surface.Third, FColor(0, 255, 255), FALSE, -1.f);
-    DrawDebugLine(Surface.Third, Surface.Start, FColor(0, 255, 255), FALSE, -1.f);
-    const FVector Centroid = (Surface.Start + Surface.End + Surface.Third) * 0.3333f;
-    DrawDebugLine(Centroid, Centroid + Surface.Normal * 10.f, FColor(0, 0, 255), FALSE, -1.f);
-  }
-  DrawDebugText2D(bBoxValid ? FString(TEXT("Valid")) : FString(TEXT("Invalid")),
-                  bBoxValid ? FColor(0, 255, 0) : FColor(255, 0, 0));
-  const FVector Half = (mBoxMax - mBoxMin) * 0.5f;
-  DrawDebugText2D(FString::Printf(TEXT("Box Size (%.2f, %.2f, %.2f)"), Half.X, Half.Y, Half.Z), FColor(255, 255, 255));
-  DrawDebugText2D(FString::Printf(TEXT("Nodes %d  Edges %d  Surface %d"), mNodes.Num(), mEdges.Num(), mSurfaces.Num()),
-                  FColor(255, 255, 255));
-}

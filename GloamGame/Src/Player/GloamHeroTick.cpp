@@ -24,6 +24,7 @@
 #include "GloamSurfaceTypes.h"
 #include "GloamUpgradeManager.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnAkAudioDevice.h"
 #include "UnPlayerInput.h"
 #include "UnClassBuilder.h"
@@ -76,6 +77,8 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
     if (VNSettings && (VNSettings->VNFlags & 1) && !IsHeroInVNavState(this) && !IsHeroInVNLaunchState(this)) {
       FGloamTraversalTarget Reachable;
       VN->FindReachableEdge(Rotation.Vector(), VNSettings->EdgeReach, FALSE, Reachable, FVector(), TRUE);
+      // With them, the guidance the probe gathered round him this frame.
+      if (mEnvironmentProbe) mEnvironmentProbe->DrawDebug();
     }
   }
   UpdateSmoothedLocation(DeltaSeconds);

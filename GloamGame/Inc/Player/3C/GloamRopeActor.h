@@ -66,8 +66,11 @@ public:
 
   AGloamRopeActor();
 
-  // Its guidance point leaves the hero's guidance.
+  // Its guidance point leaves the hero's guidance: as it is taken out of the world, and at the
+  // latest when it is collected.
+  void PostScriptDestroyed() override;
   void BeginDestroy() override;
+  void LeaveHeroGuidance();
   // The bones stop updating once the rope has deployed and not been seen for a second; while they
   // update, the tube follows them.
   void TickSpecial(FLOAT DeltaSeconds) override;

@@ -258,8 +258,17 @@ AGloamRopeActor::AGloamRopeActor() {
   BindGuidanceSource();
 }
 
+void AGloamRopeActor::PostScriptDestroyed() {
+  Super::PostScriptDestroyed();
+  LeaveHeroGuidance();
+}
+
 void AGloamRopeActor::BeginDestroy() {
   Super::BeginDestroy();
+  LeaveHeroGuidance();
+}
+
+void AGloamRopeActor::LeaveHeroGuidance() {
   if (!mGuidancePoint.Element) return;
   if (AGloamPawn_Hero* Hero = GetHeroPawn()) {
     if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) Probe->RemoveRuntimePoint(mGuidancePoint);

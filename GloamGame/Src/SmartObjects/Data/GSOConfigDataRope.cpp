@@ -34,6 +34,9 @@ void UGSOConfigDataRopeInstance::Validate(TArray<FGSOValidationMessage>& _Messag
       break;
     }
   }
+  // An object built as its level loads has no components yet when it is first checked: its socket
+  // can only be looked for once they are there.
+  if (!Mesh && SmartObject->mComponentList.Num() == 0) return;
   FVector Location;
   FRotator Rotation;
   FVector Scale;

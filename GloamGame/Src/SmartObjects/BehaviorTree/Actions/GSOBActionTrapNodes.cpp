@@ -132,13 +132,15 @@ void UGSOBActionSpawnRopeNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance
     UWorld* World = Object->GetWorld();
     AGloamPawn_Hero* Hero = GetHeroPawn();
     if (Template && World && Hero && Component->GetSocketTransform(Group, Template->mRopeSpawnSocketName, SocketLocation, SocketRotation)) {
-      const FMatrix Transform = FRotationTranslationMatrix(SocketRotation, SocketLocation) * Object->LocalToWorld();
-      // The rope hangs for the hero's guidance; played unless the event sets it up as it was.
+      // The socket answers in world space already: the rope hangs from it, facing along its X axis,
+      // for the hero's guidance; played unless the event sets it up as it was.
       auto* Spawned = UGloamEnvironmentProbeComponent::SpawnRopeActor(
-          Object, Transform.GetOrigin(), Transform.Rotator().Vector(), Rope->mRopeLength,
+          Object, SocketLocation, FRotationMatrix(SocketRotation).GetAxis(0), Rope->mRopeLength,
           Cast<UGloamGuidanceMaterial>(Template->mRopeGuidanceMaterial), Cast<AActor>(Rope->mRopeArchetype),
           mRopeAnimationFlag ? FALSE : TRUE);
       if (Spawned) {
+        // Its deploy has yet to end.
+        Spawned->bDeployAnimEnded = 0;
         // The rope's point stays with the hero's probe while its mesh lives.
         if (UGloamEnvironmentProbeComponent* Probe = FindEnvironmentProbe(Hero)) {
           Probe->AddRuntimePoint(Spawned->mGuidancePoint, Spawned->SkeletalMeshComponent);
