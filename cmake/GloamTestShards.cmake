@@ -10,6 +10,11 @@
 # Test time: the include file it writes calls _gloam_write_test_shards (this file again).
 
 set(GLOAM_TEST_SHARD_SIZE 40 CACHE STRING "Tests per process of a test program, about (whole suites)")
+# Suites that play a whole map once and check what it recorded against its timed scenes: they run
+# in a process of their own, since a map loaded earlier in the process leaves shared content
+# changed and shifts their scenes.
+set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest" CACHE STRING
+    "Suites of a test program that run in a shard of their own")
 
 function(gloam_test_shards target)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
@@ -24,7 +29,7 @@ if(NOT EXISTS \"\${_shards}\" OR NOT \"\${_shards}\" IS_NEWER_THAN \"\${_program
    OR NOT \"\${_shards}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\"
    OR NOT \"\${_shards}\" IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/GloamTestShards.cmake]==])
   _gloam_write_test_shards(PROGRAM \"\${_program}\" NAME [==[${target}]==] OUTPUT \"\${_shards}\"
-    SHARD_SIZE [==[${GLOAM_TEST_SHARD_SIZE}]==] WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+    SHARD_SIZE [==[${GLOAM_TEST_SHARD_SIZE}]==] OWN_PROCESS [==[${GLOAM_TEST_OWN_PROCESS_SUITES}]==] WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
     ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
 endif()
 include(\"\${_shards}\")
@@ -39,7 +44,7 @@ endfunction()
 
 # Writes OUTPUT: the shards of PROGRAM, as add_test and set_tests_properties commands.
 function(_gloam_write_test_shards)
-  cmake_parse_arguments(ARG "" "PROGRAM;NAME;OUTPUT;SHARD_SIZE;WORKING_DIRECTORY" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;NAME;OUTPUT;SHARD_SIZE;WORKING_DIRECTORY" "ENVIRONMENT;OWN_PROCESS" ${ARGN})
   _gloam_ctest_quote(program "${ARG_PROGRAM}")
   _gloam_ctest_quote(directory "${ARG_WORKING_DIRECTORY}")
   _gloam_ctest_quote(environment "${ARG_ENVIRONMENT}")
@@ -81,7 +86,7 @@ set_tests_properties([==[${ARG_NAME}.LIST_TESTS]==] PROPERTIES WORKING_DIRECTORY
   endforeach()
 
   # Shards: whole suites in order until one holds SHARD_SIZE tests; a suite of more than twice
-  # that is cut into shards of its own.
+  # that is cut into shards of its own, and an OWN_PROCESS suite is a shard by itself.
   set(script)
   set(shard 0)
   set(filter)
@@ -116,6 +121,17 @@ set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} EN
   foreach(suite IN LISTS suites)
     list(LENGTH tests_${suite} size)
     if(size EQUAL 0)
+      continue()
+    endif()
+    # (list(FIND): CTest reads this file without the policies of the project.)
+    list(FIND ARG_OWN_PROCESS "${suite}" own_process)
+    if(NOT own_process EQUAL -1)
+      _gloam_close_shard()
+      set(first "${suite}")
+      set(last "${suite}")
+      list(APPEND filter "${suite}.*")
+      set(count ${size})
+      _gloam_close_shard()
       continue()
     endif()
     if(size GREATER split_above)
