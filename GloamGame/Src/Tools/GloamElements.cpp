@@ -630,17 +630,14 @@ inline void ExtendRun(FBatchRun& _Run, const FGloamElementChange& _Change) {
   _Run.Nodes += _Change.Listeners ? 1 : 0;
 }
 
-// Folds the records into runs numbered within the box, and counts the digits of the numbers for
-// the sorting passes, in one read of the records. FALSE when a record lies outside the box.
-template <INT Passes>
-UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
-                FBatchRun* _Runs, FSortKey* _Keys, INT& _OutRuns, INT (*_Counts)[256]) {
-  std::memset(_Counts, 0, sizeof(INT) * 256 * Passes);
+// Reads the records once, folding each run of a cell's consecutive records as it goes: _OnRun
+// (number within the box, run index, whether the cell lies outside the box) is told of each run
+// as it starts, and a FALSE from it stops the reading. Answers the runs, or -1 when stopped.
+template <class FOnRun>
+INT FoldRunsInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                  FBatchRun* _Runs, FOnRun&& _OnRun) {
   const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
   const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
-  const INT Bits = _Numbering.Bits;
-  const DWORD Digit = (1u << Bits) - 1;
-  DWORD Outside = 0;
   INT Runs = 0;
   // The run being read stays in registers until the next one starts.
   FBatchRun Run;
@@ -655,15 +652,32 @@ UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamEle
     LastJ = Change.J;
     LastK = Change.K;
     const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
-    Outside |= (DWORD)(I > _Numbering.LastI) | (DWORD)(J > _Numbering.LastJ) | (DWORD)(K > _Numbering.LastK);
+    const UBOOL bOutside = (I > _Numbering.LastI) | (J > _Numbering.LastJ) | (K > _Numbering.LastK);
     const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
     if (Index > 0) _Runs[Runs++] = Run;
     StartRun(Run, Change, Index);
-    _Keys[Runs] = FSortKey{Key, Runs};
-    for (INT Pass = 0; Pass < Passes; ++Pass) ++_Counts[Pass][(Key >> (Bits * Pass)) & Digit];
+    if (!_OnRun(Key, Runs, bOutside)) return INDEX_NONE;
   }
   if (_Count > 0) _Runs[Runs++] = Run;
-  _OutRuns = Runs;
+  return Runs;
+}
+
+// Folds the records into runs numbered within the box, and counts the digits of the numbers for
+// the sorting passes, in one read of the records. FALSE when a record lies outside the box.
+template <INT Passes>
+UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                FBatchRun* _Runs, FSortKey* _Keys, INT& _OutRuns, INT (*_Counts)[256]) {
+  std::memset(_Counts, 0, sizeof(INT) * 256 * Passes);
+  const INT Bits = _Numbering.Bits;
+  const DWORD Digit = (1u << Bits) - 1;
+  // Outside cells are told at the end: the loop goes on without a branch for them.
+  DWORD Outside = 0;
+  _OutRuns = FoldRunsInBox(_Pending, _Count, _Box, _Numbering, _Runs, [&](DWORD _Key, INT _Run, UBOOL _bOutside) {
+    Outside |= (DWORD)_bOutside;
+    _Keys[_Run] = FSortKey{_Key, _Run};
+    for (INT Pass = 0; Pass < Passes; ++Pass) ++_Counts[Pass][(_Key >> (Bits * Pass)) & Digit];
+    return TRUE;
+  });
   return Outside == 0;
 }
 
@@ -685,34 +699,18 @@ UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamE
   FEnds* Ends = _Scratch ? FFoldScratch::Grow(_Scratch->Ends, _Scratch->MaxEnds, (INT)_Numbering.Cells)
                          : GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
   INT* NextRun = _Scratch ? FFoldScratch::Grow(_Scratch->Links, _Scratch->MaxLinks, _Count) : GMainThreadMemStack.New<INT>(_Count);
-  const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
-  const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
-  INT Runs = 0;
-  FBatchRun Run;
-  INT LastI = 0, LastJ = 0, LastK = 0;
-  for (INT Index = 0; Index < _Count; ++Index) {
-    const FGloamElementChange& Change = _Pending[Index];
-    if (Index > 0 && ((Change.I ^ LastI) | (Change.J ^ LastJ) | (Change.K ^ LastK)) == 0) {
-      ExtendRun(Run, Change);
-      continue;
-    }
-    LastI = Change.I;
-    LastJ = Change.J;
-    LastK = Change.K;
-    const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
-    if ((I > _Numbering.LastI) | (J > _Numbering.LastJ) | (K > _Numbering.LastK)) return FALSE;
-    const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
-    if (Index > 0) _Runs[Runs++] = Run;
-    StartRun(Run, Change, Index);
-    NextRun[Runs] = INDEX_NONE;
-    QWORD& Word = Marks[Key >> 6];
-    const QWORD Bit = QWORD(1) << (Key & 63);
-    if (Word & Bit) NextRun[Ends[Key].Last] = Runs;
-    else Ends[Key].First = Runs;
+  const INT Runs = FoldRunsInBox(_Pending, _Count, _Box, _Numbering, _Runs, [&](DWORD _Key, INT _Run, UBOOL _bOutside) {
+    if (_bOutside) return FALSE;
+    NextRun[_Run] = INDEX_NONE;
+    QWORD& Word = Marks[_Key >> 6];
+    const QWORD Bit = QWORD(1) << (_Key & 63);
+    if (Word & Bit) NextRun[Ends[_Key].Last] = _Run;
+    else Ends[_Key].First = _Run;
     Word |= Bit;
-    Ends[Key].Last = Runs;
-  }
-  if (_Count > 0) _Runs[Runs++] = Run;
+    Ends[_Key].Last = _Run;
+    return TRUE;
+  });
+  if (Runs == INDEX_NONE) return FALSE;
   INT Sorted = 0;
   for (INT Word = 0; Word < Words; ++Word) {
     for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
