@@ -41,6 +41,19 @@ foreach(shard "ShardCheck.02 (ShardCheckFailing)" "ShardCheck.03 (ShardCheckCras
   expect_text("${run}" "- ${shard} (" "the list of failed shards")
 endforeach()
 
+# A suite named to run in a process of its own is a shard by itself, whatever the shard size.
+file(MAKE_DIRECTORY "${WORK}/Own")
+_gloam_write_test_shards(PROGRAM "${PROGRAM}" NAME ShardCheck OUTPUT "${WORK}/Own/CTestTestfile.cmake"
+  SHARD_SIZE 10 OWN_PROCESS ShardCheckFailing WORKING_DIRECTORY "${WORK}")
+execute_process(COMMAND "${CTEST}" --test-dir "${WORK}/Own" -N OUTPUT_VARIABLE listed_own RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  list(APPEND failures "ctest -N failed (own process)")
+endif()
+foreach(shard "ShardCheck.01 (ShardCheckPassing)" "ShardCheck.02 (ShardCheckFailing)"
+              "ShardCheck.03 (ShardCheckCrashing..Five/ShardCheckLarge)" "Total Tests: 3")
+  expect_text("${listed_own}" "${shard}" "ctest -N (own process)")
+endforeach()
+
 if(failures)
   string(REPLACE ";" "\n  " failures "${failures}")
   message(FATAL_ERROR "The CTest wiring of the test programs:\n  ${failures}\n--- ctest -N:\n${listed}\n--- ctest:\n${run}${run_errors}")
