@@ -143,6 +143,9 @@ public:
   void TerminateRagdoll();
   // The machine runs once (zero time for an immediate change).
   void UpdateMachine(FLOAT _DeltaSeconds);
+  // No request, the machine settled in its default state, the owner no pawn: a step would change
+  // nothing.
+  UBOOL IsMachineIdle() const;
 
 protected:
   void Attach() override;

@@ -537,8 +537,30 @@ void UGloamRagdollComponent::Attach() {
   InitializeRagdoll();
 }
 
+UBOOL UGloamRagdollComponent::IsMachineIdle() const {
+  const FGloamRagdollContext* Context = mRagdollContext;
+  if (!mRagdollHSM || !mRagdollHSM->IsStarted() || !Context || Context->bShutdown) return FALSE;
+  // A pawn's root state still looks for the mesh and cylinder its skinning makes.
+  if (Cast<APawn>(GetOwner() ? GetOwner() : Cast<AActor>(GetOuter()))) return FALSE;
+  // No request: the root points at slot 0, which holds no body kind.
+  if (GetHighestActiveSlot() != INDEX_NONE || mRequests[0].mRagdollState != RAGDOLLKIND_Default ||
+      Context->Current != &mRequests[0]) {
+    return FALSE;
+  }
+  const FGameState* Root = mRagdollHSM->GetRootState();
+  if (!Root || Root->GetStateTypeId() != FRagdollRootState::StaticStateTypeId() ||
+      static_cast<const FRagdollRootState*>(Root)->mLastKind != RAGDOLLKIND_Default) {
+    return FALSE;
+  }
+  const FGameState* Top = mRagdollHSM->GetTopState();
+  return Top == Root ||
+         (Top->GetStateTypeId() == FRagdollDefaultState::StaticStateTypeId() && mRagdollHSM->GetStateBelow(Top) == Root);
+}
+
 void UGloamRagdollComponent::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
+  // Settled with nothing asked of it, its machine's step would leave everything as it is.
+  if (IsMachineIdle()) return;
   UpdateMachine(_DeltaSeconds);
 }
 
