@@ -143,8 +143,8 @@ public:
   void TerminateRagdoll();
   // The machine runs once (zero time for an immediate change).
   void UpdateMachine(FLOAT _DeltaSeconds);
-  // No request, the machine settled in its default state, the owner no pawn: a step would change
-  // nothing.
+  // No request, the machine settled in its default state, the mesh and cylinder in place: a step
+  // would change nothing.
   UBOOL IsMachineIdle() const;
 
 protected:

@@ -540,13 +540,13 @@ void UGloamRagdollComponent::Attach() {
 UBOOL UGloamRagdollComponent::IsMachineIdle() const {
   const FGloamRagdollContext* Context = mRagdollContext;
   if (!mRagdollHSM || !mRagdollHSM->IsStarted() || !Context || Context->bShutdown) return FALSE;
-  // A pawn's root state still looks for the mesh and cylinder its skinning makes.
-  if (Cast<APawn>(GetOwner() ? GetOwner() : Cast<AActor>(GetOuter()))) return FALSE;
   // No request: the root points at slot 0, which holds no body kind.
   if (GetHighestActiveSlot() != INDEX_NONE || mRequests[0].mRagdollState != RAGDOLLKIND_Default ||
       Context->Current != &mRequests[0]) {
     return FALSE;
   }
+  // The root still looks for a pawn's mesh and cylinder until its skinning has made them.
+  if (!IsLive(Context->Mesh) || !IsLive(Context->Collision)) return FALSE;
   const FGameState* Root = mRagdollHSM->GetRootState();
   if (!Root || Root->GetStateTypeId() != FRagdollRootState::StaticStateTypeId() ||
       static_cast<const FRagdollRootState*>(Root)->mLastKind != RAGDOLLKIND_Default) {
