@@ -15,6 +15,7 @@
 #include "UnStaticMeshComponent.h"
 #include "UnTargetPoint.h"
 #include "UnWorld.h"
+#include "ProbeOnMapFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,23 +93,12 @@ TEST_F(FProbeDebugOnPawn, EachNodeHasItsFlagNamesForTheFrameAndAnOverriddenOneIt
 
 // -- On the built-in map ------------------------------------------------------------------------
 
-struct FProbeDebugOnMap : ::testing::Test {
-  std::unique_ptr<FTestLevelBuilder> Level;
-  AGloamPawn_Hero* Hero = nullptr;
+struct FProbeDebugOnMap : FProbeOnMap {
   INT SavedVNFlags = 0;
 
   void SetUp() override {
-    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
-    ASSERT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
-    // West of the pillar (400, 400), facing it.
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(280, 400, 80), 34.f, 78.f, NAME_None,
-                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
-    ASSERT_TRUE(Hero);
     SavedVNFlags = VNSettings()->VNFlags;
-    Level->BeginPlay();
-    Level->Tick();
+    FProbeOnMap::SetUp();
   }
   void TearDown() override { VNSettings()->VNFlags = SavedVNFlags; }
 
