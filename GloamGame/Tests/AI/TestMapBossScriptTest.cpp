@@ -1,10 +1,13 @@
 // The boss's spawn in the built-in map's level script: its spawn action on BossSpawner brings the
 // boss, its phase-change action's second input forces him into phase 2, and its despawn action
-// takes him out and keeps the spawner from spawning again.
+// takes him out and keeps the spawner from spawning again; its boss scene hands the spawned boss
+// its two events, whose outputs log his adapted trick and his second phase.
 #include "GloamPawn_NPC.h"
 #include "GloamSeqAct_RVK.h"
 #include "GloamSeqAct_SpawnerActions.h"
 #include "TestMapSupport.h"
+#include "UnOutputDevice.h"
+#include "UnSequenceActions.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointNPCSpawner.h"
@@ -21,16 +24,27 @@ template <class T> T* FindOp(USequence* _Main, const TCHAR* _Name) {
   return Found.Num() == 1 ? Cast<T>(Found(0)) : nullptr;
 }
 
+USequence* PrepareBossMap(FTestMapWithHero& _Map) {
+  _Map.Level.GetWorld()->GetWorldInfo()->Game = _Map.Game;
+  _Map.Game->RegisterPawn(_Map.Hero);
+  USequence* Main = nullptr;
+  for (USequence* Sequence : _Map.Level.GetLevel()->GameSequences) {
+    if (Sequence && Sequence->GetName() == TEXT("Main_Sequence")) Main = Sequence;
+  }
+  return Main;
+}
+
+INT CountLines(const FOutputDeviceMemory& _Log, const TCHAR* _Text) {
+  INT Count = 0;
+  for (const auto& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
+  return Count;
+}
+
 TEST(TestMapBossScriptTest, TheLevelScriptBringsTheBossForcesHisSecondPhaseAndTakesHimOut) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
-  Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
-  Map.Game->RegisterPawn(Map.Hero);
-  USequence* Main = nullptr;
-  for (USequence* Sequence : Map.Level.GetLevel()->GameSequences) {
-    if (Sequence && Sequence->GetName() == TEXT("Main_Sequence")) Main = Sequence;
-  }
+  USequence* Main = PrepareBossMap(Map);
   ASSERT_NE(Main, nullptr);
   auto* Spawn = FindOp<UGloamSeqAct_SpawnWaypointNpc>(Main, TEXT("Boss_Spawn"));
   auto* Force = FindOp<UGloamSeqAct_RVK_ForcePhaseChange>(Main, TEXT("Boss_ForcePhase"));
@@ -62,6 +76,41 @@ TEST(TestMapBossScriptTest, TheLevelScriptBringsTheBossForcesHisSecondPhaseAndTa
   EXPECT_TRUE(Spawner->mSpawned);
   for (INT Frame = 0; Frame < 60; ++Frame) Map.Level.Tick(GBossScriptFrame);
   EXPECT_EQ(Spawner->mSpawnedNPCs.Num(), 0) << "no second boss";
+}
+
+// The scene's timers are the plain run's (73 and 75 s); here its spawn and its hand-over are fired
+// at once, and the rest runs as the script has it.
+TEST(TestMapBossScriptTest, TheBossScenesEventsLogHisAdaptedTrickAndHisSecondPhase) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  USequence* Main = PrepareBossMap(Map);
+  ASSERT_NE(Main, nullptr);
+  auto* Spawn = FindOp<UGloamSeqAct_SpawnWaypointNpc>(Main, TEXT("Boss_Spawn"));
+  auto* Attach = FindOp<USeqAct_AttachToEvent>(Main, TEXT("BossScene_Attach"));
+  auto* Spawner = Map.Level.FindActor<AWaypointNPCSpawner>(TEXT("BossSpawner"));
+  ASSERT_TRUE(Spawn && Attach && Spawner);
+  FScopedLogCapture Log;
+  Map.Level.BeginPlay();
+  ASSERT_TRUE(Spawn->ActivateInput(nullptr, 0));
+  auto* Boss = Cast<AGloamPawn_RVK>(Map.WaitForSpawnedNPC(Spawner, GBossScriptFrame, [](AGloamPawn_NPC* _NPC) {
+    return !_NPC->IsPendingKillActor() && _NPC->bInitialized;
+  }));
+  ASSERT_NE(Boss, nullptr);
+  EXPECT_EQ(Boss->mAdaptedTricks, 0u);
+  // His spawn's event hands him to the scene's variable as the script next runs.
+  for (INT Frame = 0; Frame < 5; ++Frame) Map.Level.Tick(GBossScriptFrame);
+
+  ASSERT_TRUE(Attach->ActivateInput(nullptr, 0));
+  for (INT Frame = 0; Frame < 30 * 4 && Boss->mPhase != 2; ++Frame) Map.Level.Tick(GBossScriptFrame);
+  EXPECT_EQ(Boss->mAdaptedTricks, 1u << 1);
+  EXPECT_EQ(Boss->mPhase, 2);
+  EXPECT_EQ(CountLines(Log, TEXT("Boss adapted to trick 1")), 1);
+  EXPECT_EQ(CountLines(Log, TEXT("Boss in phase 2")), 1);
+  // Later frames repeat neither.
+  for (INT Frame = 0; Frame < 30; ++Frame) Map.Level.Tick(GBossScriptFrame);
+  EXPECT_EQ(CountLines(Log, TEXT("Boss adapted to trick 1")), 1);
+  EXPECT_EQ(CountLines(Log, TEXT("Boss in phase 2")), 1);
 }
 
 }  // namespace
