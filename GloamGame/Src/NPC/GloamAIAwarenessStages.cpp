@@ -735,6 +735,11 @@ void FGloamAIMindsetRecord::ApplyRequestedLevel() {
   }
   mPreviousLevel = mCurrentLevel;
   mCurrentLevel = mRequestedLevel;
+  // The NPC's level query answers the byte its awareness keeps there; its alert data follows the
+  // level too (turning suspicious switches its first alert on).
+  const BYTE Level = (BYTE)Clamp(mCurrentLevel, 0, 255);
+  NPC->mAwarenessState = Level;
+  NPC->mAlertData.SetAwarenessState(Level);
 }
 
 FGameStateFactory GetAwarenessStateFactory(INT _Level) {

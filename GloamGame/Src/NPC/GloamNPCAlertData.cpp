@@ -77,7 +77,10 @@ void FGloamNPCAlertData::TickAlertTriggers(FLOAT _DeltaTime) {
 
 void FGloamNPCAlertData::SetAwarenessState(BYTE _State) {
   if (_State != mAwarenessState && _State == 2 && mAwarenessState != 0 && mAlertTriggers[0]) {
-    mAlertTriggers[0]->AddValue(1.f);
+    // Its drift has no floor: from below its lower threshold the rise would no longer switch it on.
+    UGloamAISchmittTrigger* Alert = mAlertTriggers[0];
+    if (Alert->mValue < Alert->mLowerThreshold) Alert->mValue = Alert->mLowerThreshold;
+    Alert->AddValue(1.f);
   }
   mAwarenessState = _State;
 }

@@ -100,6 +100,12 @@ TEST_F(NPCAlertDataTest, BecomingSuspiciousFromCalmSwitchesAlertTriggerZeroOn) {
   }
   Alert().SetAwarenessState(1);
   EXPECT_EQ(Alert().mAwarenessState, 1);
+  // Long calm, its drift has taken it below its floor: the rise still switches it on.
+  Alert().mAlertTriggers[0]->Reset(FALSE);
+  for (INT Second = 0; Second < 20; ++Second) Alert().mAlertTriggers[0]->Tick(1.f);
+  ASSERT_LT(Alert().mAlertTriggers[0]->mValue, 0.f);
+  Alert().SetAwarenessState(2);
+  EXPECT_TRUE(Alert().IsAlertTriggerOn(0));
 }
 
 TEST_F(NPCAlertDataTest, AResetCalmsAlertTriggerZeroAndTheFirstThreePerceptionTriggersAndKeepsTheRest) {
