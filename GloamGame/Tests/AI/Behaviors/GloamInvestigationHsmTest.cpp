@@ -205,13 +205,14 @@ TEST_F(GloamInvestigationHsmTest, StopOnVisualContactSetsTheMoveFlagForTypeTwelv
     BYTE Type;
     INT Expected;
   };
-  // The "AI" file under a name of the test's own, in the temporary folder: the cache writes what it
-  // was told on its way out.
+  // The "AI" file under a name of the test's own, in the test program's own folder (removed as it
+  // ends): the cache writes what it was told on its way out.
   FConfigFileKind& Kind = appAddConfigFileKind(TEXT("AI"));
   TCHAR Saved[MAX_INI_FILENAME] = {};
   appStrncpy(Saved, Kind.GeneratedIni, MAX_INI_FILENAME);
-  const std::string IniPath =
-      (std::filesystem::temp_directory_path() / ("InvestigationTestAI-" + std::to_string(getpid()) + ".ini")).string();
+  const char* TestRoot = getenv("GLOAM_TEST_ROOT");
+  const std::filesystem::path Folder = TestRoot && *TestRoot ? std::filesystem::path(TestRoot) : std::filesystem::temp_directory_path();
+  const std::string IniPath = (Folder / ("InvestigationTestAI-" + std::to_string(getpid()) + ".ini")).string();
   appStrncpy(Kind.GeneratedIni, IniPath.c_str(), MAX_INI_FILENAME);
   for (const FCase& Case : {FCase{FALSE, 12, 0}, FCase{TRUE, 12, 1}, FCase{TRUE, 7, 0}}) {
     SetStopOnVisualContact(Case.bSetting);
