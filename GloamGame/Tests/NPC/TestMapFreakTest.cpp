@@ -1,16 +1,19 @@
 // The built-in map's Freak: let spawn by the level script, he is the Freak's pawn with his own
-// definition, grows suspicious of the hero he sees in the ember pit, shows the damage indicator
-// while aware, and his first alert, switched on as he turns suspicious, is cut back once.
+// definition, grows aware of the hero he sees in the ember pit and shows the damage indicator
+// while aware, and the script's killing blast strikes him down: he falls in ragdoll and dissolves.
 #include "GloamNPCAlertData.h"
 #include "GloamNPCData.h"
 #include "GloamPawn_NPC.h"
-#include "GloamAISchmittTrigger.h"
 #include "GloamSeqAct_SpawnerActions.h"
+#include "PhysXIntegration.h"
+#include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
 #include "UnOutputDevice.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 #include "WaypointNPCSpawner.h"
+#include "ZudidStack.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +21,26 @@ namespace {
 
 constexpr FLOAT GFreakFrame = 1.f / 30.f;
 
-TEST(TestMapFreakTest, LetSpawnTheFreakSeesTheHeroInThePitAndHisFirstAlertIsCutBackOnce) {
-  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+INT CountLines(const FOutputDeviceMemory& _Log, const TCHAR* _Text) {
+  INT Count = 0;
+  for (const auto& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
+  return Count;
+}
+
+class TestMapFreakTest : public ShippedBuilderPairsTest {
+protected:
+  void SetUp() override {
+    ShippedBuilderPairsTest::SetUp();
+    if (HasFatalFailure()) return;
+    FPhysXManager::Init(0);
+  }
+  void TearDown() override {
+    FPhysXManager::Shutdown();
+    ShippedBuilderPairsTest::TearDown();
+  }
+};
+
+TEST_F(TestMapFreakTest, LetSpawnHeGrowsAwareOfTheHeroAndTheBlastStrikesHimDownIntoRagdoll) {
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   Map.Level.GetWorld()->GetWorldInfo()->Game = Map.Game;
@@ -48,29 +69,29 @@ TEST(TestMapFreakTest, LetSpawnTheFreakSeesTheHeroInThePitAndHisFirstAlertIsCutB
   }));
   ASSERT_NE(Freak, nullptr) << "the Freak's pawn class";
   ASSERT_TRUE(Freak->mNPCDefinition && Freak->mNPCDefinition->IsA(UGloamNPCDefinitionFreak::StaticClass()));
-  UGloamAISchmittTrigger* Alert = Freak->mAlertData.mAlertTriggers[0];
-  ASSERT_NE(Alert, nullptr);
 
-  // Each frame: what his first alert held before his tick and after it.
-  INT MaxLevel = 0, Cuts = 0;
-  UBOOL bIndicatorWhileAware = FALSE, bWasOn = Alert->mbOn;
-  for (INT Frame = 0; Frame < 30 * 8; ++Frame) {
+  INT MaxLevel = 0;
+  UBOOL bIndicatorWhileAware = FALSE, bDiedInRagdoll = FALSE;
+  for (INT Frame = 0; Frame < 30 * 4; ++Frame) {
     Map.Level.Tick(GFreakFrame);
+    if (Freak->IsDead()) {
+      bDiedInRagdoll |= Freak->Mesh && Freak->Mesh->ZudidStack && Freak->Mesh->ZudidStack->GetTopStateName() == FName(TEXT("Ragdoll"));
+      continue;
+    }
     MaxLevel = Max(MaxLevel, Freak->GetAwarenessState());
     if (Freak->GetAwarenessState() >= 2 && (Freak->mFreakFlags & AGloamPawn_Freak::FREAKFLAG_IndicatorOn)) bIndicatorWhileAware = TRUE;
-    if (Alert->mbOn && !bWasOn && !(Freak->mFreakFlags & AGloamPawn_Freak::FREAKFLAG_AlertCutArmed)) {
-      ++Cuts;
-      EXPECT_NEAR(Alert->mValue, 0.35f, 0.01f) << "the rise of 1.0, cut to 0.35 of itself";
-    }
-    bWasOn = Alert->mbOn;
   }
-  INT Spawned = 0;
-  for (const auto& Line : Log.GetLines()) Spawned += Line.Text.InStr(TEXT("Freak spawned")) != INDEX_NONE;
-  EXPECT_EQ(Spawned, 1);
+  EXPECT_EQ(CountLines(Log, TEXT("Freak spawned")), 1);
   EXPECT_GE(MaxLevel, 2) << "he grows aware of the hero";
-  EXPECT_EQ(Freak->GetAwarenessState(), Freak->mAlertData.mAwarenessState) << "his level query answers his awareness";
   EXPECT_TRUE(bIndicatorWhileAware);
-  EXPECT_EQ(Cuts, 1) << "his first alert's rise, cut back once";
+  EXPECT_EQ(Freak->mAlertData.mAwarenessState, MaxLevel) << "his alert data follows his awareness";
+
+  // The script's blast, two seconds after his spawn, struck him down where he stood.
+  EXPECT_EQ(CountLines(Log, TEXT("Freak struck down")), 1);
+  ASSERT_FALSE(Freak->IsPendingKillActor()) << "he dissolves before he goes";
+  EXPECT_TRUE(Freak->IsDead());
+  EXPECT_TRUE(bDiedInRagdoll) << "his death pushed \"Ragdoll\"";
+  EXPECT_GT(Freak->mDeathValue, 0.f) << "dissolving";
 }
 
 }  // namespace
