@@ -350,8 +350,9 @@ TEST_F(NPCNavigationStatesTest, TheWalkTurnsTowardsItsGoalNoFasterThanHisYawRate
   }
 }
 
-// Through a corner he keeps within the corner's radius of the line from where he planned to his
-// goal: beyond it he is brought back onto its edge, inside it he is left where he walked.
+// Through a corner he keeps within the corner's radius of the line he walks (from where he planned
+// to his goal, or the legs of his path's corner): beyond it he is brought back onto its edge,
+// inside it he is left where he walked.
 TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
   FGloamNavAnimContext& Context = *Component->mStateContext;
   const FLOAT Z = NPC->Location.Z;
@@ -371,6 +372,27 @@ TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
     FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
     Corner.Update(1.f / 30.f);
     EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.Y << ": " << NPC->Location.Y;
+  }
+
+  // Walking a corner of his path (at 200 ahead, turning north), the band is about the leg he walks,
+  // into the corner and, within its radius, out of it, whatever lies beyond.
+  Context.mPathMode = 1;
+  Context.mCornerData.Location = FVector(200, 0, Z);
+  Context.mCornerData.Points[1] = FVector(200, 300, Z);
+  OrderMoveTo(FVector(-400, 400, Z));
+  const struct {
+    FVector At;
+    FVector Kept;
+  } CornerCases[] = {
+      {FVector(100, 80, Z), FVector(100, 50, Z)},
+      {FVector(190, -70, Z), FVector(190, -50, Z)},
+      {FVector(230, 20, Z), FVector(230, 20, Z)},
+  };
+  for (const auto& Case : CornerCases) {
+    NPC->SetLocation(Case.At);
+    FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
+    Corner.Update(1.f / 30.f);
+    EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.X << ", " << Case.At.Y << ": " << NPC->Location.X << ", " << NPC->Location.Y;
   }
 }
 
