@@ -228,6 +228,32 @@ public:
   void RefreshStanceData();
   // After each change of the pawn's animation sets.
   void RefreshLocomotionMetrics();
+
+  // -- Navigation strides ------------------------------------------------------------------------
+  // How far across his navigation animations carry him by their root motion, measured once per
+  // sequence (a change of animation sets measures again).
+  enum ENavStrideSlot : INT { NAVSTRIDE_Walk = 0, NAVSTRIDE_Start = 1, NAVSTRIDE_WalkStop = 2, NAVSTRIDE_RunStop = 3, NumNavStrideSlots = 4 };
+  struct FNavStrideMeasure {
+    const UAnimSequence* Sequence = nullptr;
+    UBOOL bMeasured = FALSE;
+    // The walk: the step onto the left foot and onto the right; the others: the whole length in
+    // the first.
+    FLOAT Lengths[2] = {0.f, 0.f};
+    // The root's speed across over the sequence at its own rate.
+    FLOAT Speed = 0.f;
+  };
+  // The sequence his tree plays for that navigation animation (ENPCNavAnim); none without a tree
+  // that plays it.
+  UAnimSequence* FindNavAnimSequence(BYTE _NavAnim) const;
+  // The walk's stride onto each foot: split at the walk's foot contacts, else half a cycle each.
+  // FALSE, leaving the outputs, when he has no walk that carries him.
+  UBOOL GetNavWalkStrides(FLOAT& _Left, FLOAT& _Right);
+  // The start's length across; 0 without a start.
+  FLOAT GetNavStartStride();
+  // The stop of the movement mode (1 "MoveStop_RtPass_Lt0", 2 "RunStop"): its length across; 0
+  // without such an animation.
+  FLOAT GetNavStopStride(INT _MovementMode);
+  NOT_REFLECTED FNavStrideMeasure mNavStrides[NumNavStrideSlots];
   // What the pawn's landing does here; the landing vector for the pawn.
   const FVector& OnPawnLanded(UBOOL skipLog);
   void LogMovementState();

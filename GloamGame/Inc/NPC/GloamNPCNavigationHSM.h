@@ -210,6 +210,8 @@ public:
   virtual void OnAnimNotify(FName _Notify);
   void OnAnimEnded() { mbAnimEnded = TRUE; }
   virtual void OnStanceChanged() {}
+  // The root motion of this frame's pose, across: the walk and the stop scale it by the stride scale.
+  void FilterRootMotion(FVector& _Translation) const;
 
   FGloamNavAnimContext* GetContext() const { return mContext; }
   class AGloamPawn_NPC* GetNPC() const;

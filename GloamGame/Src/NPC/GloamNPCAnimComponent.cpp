@@ -3,6 +3,8 @@
 #include "GloamAIManager.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamAnimMath.h"
+#include "GloamAnimNodes.h"
+#include "GloamAnimNotifies.h"
 #include "GloamDebugDraw.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCDefinition.h"
@@ -504,6 +506,10 @@ UBOOL ReadGaitTimings(const AGloamPawn_NPC* _Pawn, UAnimNodeSequence* _Node, FLO
 
 void UGloamNPCAnimComponent::RefreshLocomotionMetrics() {
   if (IsPawnGone(mOwnerPawn)) return;
+  // New sets may carry other strides: measured again, before the figures that derive from them.
+  for (FNavStrideMeasure& Measure : mNavStrides) Measure = FNavStrideMeasure();
+  FLOAT StrideLeft, StrideRight;
+  GetNavWalkStrides(StrideLeft, StrideRight);
   for (INT k = 0; k < 4; ++k) mWalkTimings[k] = mRunTimings[k] = 0.f;
   mFlags |= NPCANIMFLAG_RequestBit17;
   mDerivedDistance = 1.5f * mOwnerPawn->mLocomotionDistance;
@@ -547,6 +553,156 @@ void UGloamNPCAnimComponent::RefreshLocomotionMetrics() {
     if (mStateContext) mStateContext->mbLocomotionA = mStateContext->mbLocomotionB = bForward && bStartLeft;
   }
   for (IGloamNPCAnimListener* Listener : TArray<IGloamNPCAnimListener*>(mListeners)) Listener->OnAnimSetsChanged(this);
+}
+
+// -- Navigation strides ---------------------------------------------------------------------------
+
+namespace {
+
+const FName& NAME_NavAnimStateVariable() {
+  static const FName Name(TEXT("Movement_eNavAnimState"));
+  return Name;
+}
+
+// Content may share nodes between branches: the walks below are bounded in depth.
+constexpr INT NavTreeMaxDepth = 32;
+
+const UGloamAnimNode_BlendListWithTransition* FindNavAnimBlend(const UAnimNode* _Node, INT _Depth) {
+  if (!_Node || _Depth > NavTreeMaxDepth) return nullptr;
+  const auto* Blend = Cast<UGloamAnimNode_BlendListWithTransition>(_Node);
+  if (Blend && Blend->VariableName == NAME_NavAnimStateVariable()) return Blend;
+  const auto* Base = Cast<UAnimNodeBlendBase>(_Node);
+  if (!Base) return nullptr;
+  for (INT i = 0; i < Base->Children.Num(); ++i) {
+    if (const auto* Found = FindNavAnimBlend(Base->Children(i).Anim, _Depth + 1)) return Found;
+  }
+  return nullptr;
+}
+
+const UAnimNodeSequence* FirstSequenceNode(const UAnimNode* _Node, INT _Depth) {
+  if (!_Node || _Depth > NavTreeMaxDepth) return nullptr;
+  if (const auto* Sequence = Cast<UAnimNodeSequence>(_Node)) return Sequence;
+  const auto* Base = Cast<UAnimNodeBlendBase>(_Node);
+  if (!Base) return nullptr;
+  for (INT i = 0; i < Base->Children.Num(); ++i) {
+    if (const auto* Found = FirstSequenceNode(Base->Children(i).Anim, _Depth + 1)) return Found;
+  }
+  return nullptr;
+}
+
+// The root's translation at a time of the sequence: its first track carries the root.
+UBOOL SampleRootTranslation(UAnimSequence* _Sequence, FLOAT _Time, FVector& _Out) {
+  FBoneAtom Atom;
+  const FBoneAtom Reference;
+  if (!_Sequence->SampleTrack(0, _Time, Reference, Atom)) return FALSE;
+  _Out = Atom.Translation;
+  return TRUE;
+}
+
+// How far across the root goes from _From to _To, through the loop's end when _To comes first.
+UBOOL RootTravelAcross(UAnimSequence* _Sequence, FLOAT _From, FLOAT _To, FLOAT& _Out) {
+  FVector Start, End, First, Last;
+  if (!SampleRootTranslation(_Sequence, _From, Start) || !SampleRootTranslation(_Sequence, _To, End)) return FALSE;
+  FVector Delta = End - Start;
+  if (_To < _From) {
+    if (!SampleRootTranslation(_Sequence, 0.f, First) || !SampleRootTranslation(_Sequence, _Sequence->SequenceLength, Last)) return FALSE;
+    Delta += Last - First;
+  }
+  _Out = FVector(Delta.X, Delta.Y, 0.f).Size();
+  return TRUE;
+}
+
+// The time of the first foot-contact notify of that foot; -1 without one.
+FLOAT FootContactTime(const UAnimSequence* _Sequence, BYTE _Pose) {
+  for (const FAnimNotifyEvent& Event : _Sequence->Notifies) {
+    const auto* Pose = Cast<UGloamAnimNotify_FootPose>(Event.Notify);
+    if (Pose && Pose->mFootPose == _Pose) return Event.Time;
+  }
+  return -1.f;
+}
+
+// The sequence's whole length across, and its speed across at its own rate.
+void MeasureWholeStride(UAnimSequence* _Sequence, UGloamNPCAnimComponent::FNavStrideMeasure& _Out) {
+  FLOAT Length = 0.f;
+  if (_Sequence->SequenceLength > 0.f && RootTravelAcross(_Sequence, 0.f, _Sequence->SequenceLength, Length)) {
+    _Out.Lengths[0] = Length;
+    const FLOAT Rate = _Sequence->RateScale > 0.f ? _Sequence->RateScale : 1.f;
+    _Out.Speed = Length * Rate / _Sequence->SequenceLength;
+  }
+}
+
+}  // namespace
+
+UAnimSequence* UGloamNPCAnimComponent::FindNavAnimSequence(BYTE _NavAnim) const {
+  const USkeletalMeshComponent* Mesh = mOwnerPawn ? mOwnerPawn->Mesh : nullptr;
+  const UGloamAnimNode_BlendListWithTransition* Blend = Mesh ? FindNavAnimBlend(Mesh->AnimTreeTemplate, 0) : nullptr;
+  if (!Blend || !Blend->Children.IsValidIndex(_NavAnim)) return nullptr;
+  const UAnimNodeSequence* Node = FirstSequenceNode(Blend->Children(_NavAnim).Anim, 0);
+  return Node && Node->AnimSeqName != NAME_None ? Mesh->FindAnimSequence(Node->AnimSeqName) : nullptr;
+}
+
+UBOOL UGloamNPCAnimComponent::GetNavWalkStrides(FLOAT& _Left, FLOAT& _Right) {
+  FNavStrideMeasure& Walk = mNavStrides[NAVSTRIDE_Walk];
+  UAnimSequence* Sequence = FindNavAnimSequence(NAVANIM_Walk);
+  if (!Sequence) {
+    Walk = FNavStrideMeasure();
+    return FALSE;
+  }
+  if (!Walk.bMeasured || Walk.Sequence != Sequence) {
+    Walk = FNavStrideMeasure();
+    Walk.Sequence = Sequence;
+    Walk.bMeasured = TRUE;
+    MeasureWholeStride(Sequence, Walk);
+    const FLOAT Cycle = Walk.Lengths[0];
+    Walk.Lengths[0] = Walk.Lengths[1] = 0.5f * Cycle;
+    // Each foot's step ends as that foot meets the ground.
+    const FLOAT LeftDown = FootContactTime(Sequence, FOOTPOSE_LeftContact);
+    const FLOAT RightDown = FootContactTime(Sequence, FOOTPOSE_RightContact);
+    FLOAT OntoLeft, OntoRight;
+    if (Cycle > 0.f && LeftDown >= 0.f && RightDown >= 0.f && LeftDown != RightDown &&
+        RootTravelAcross(Sequence, RightDown, LeftDown, OntoLeft) && RootTravelAcross(Sequence, LeftDown, RightDown, OntoRight)) {
+      Walk.Lengths[0] = OntoLeft;
+      Walk.Lengths[1] = OntoRight;
+    }
+    // The walk's figures the states read come from the same strides.
+    if (Cycle > 0.f) {
+      if (mOwnerPawn) mOwnerPawn->mLocomotionDistance = 0.5f * Cycle;
+      mMaxLocomotionSpeed = Max(mMaxLocomotionSpeed, Walk.Speed);
+    }
+  }
+  if (Walk.Lengths[0] <= 0.f && Walk.Lengths[1] <= 0.f) return FALSE;
+  _Left = Walk.Lengths[0];
+  _Right = Walk.Lengths[1];
+  return TRUE;
+}
+
+namespace {
+
+FLOAT CachedWholeStride(UGloamNPCAnimComponent::FNavStrideMeasure& _Measure, UAnimSequence* _Sequence) {
+  if (!_Sequence) {
+    _Measure = UGloamNPCAnimComponent::FNavStrideMeasure();
+    return 0.f;
+  }
+  if (!_Measure.bMeasured || _Measure.Sequence != _Sequence) {
+    _Measure = UGloamNPCAnimComponent::FNavStrideMeasure();
+    _Measure.Sequence = _Sequence;
+    _Measure.bMeasured = TRUE;
+    MeasureWholeStride(_Sequence, _Measure);
+  }
+  return _Measure.Lengths[0];
+}
+
+}  // namespace
+
+FLOAT UGloamNPCAnimComponent::GetNavStartStride() { return CachedWholeStride(mNavStrides[NAVSTRIDE_Start], FindNavAnimSequence(NAVANIM_Idle2Move)); }
+
+FLOAT UGloamNPCAnimComponent::GetNavStopStride(INT _MovementMode) {
+  static const FName NAME_WalkStop(TEXT("MoveStop_RtPass_Lt0"));
+  static const FName NAME_RunStop(TEXT("RunStop"));
+  if (_MovementMode != 1 && _MovementMode != 2) return 0.f;
+  const USkeletalMeshComponent* Mesh = mOwnerPawn ? mOwnerPawn->Mesh : nullptr;
+  UAnimSequence* Stop = Mesh ? Mesh->FindAnimSequence(_MovementMode == 1 ? NAME_WalkStop : NAME_RunStop) : nullptr;
+  return CachedWholeStride(mNavStrides[_MovementMode == 1 ? NAVSTRIDE_WalkStop : NAVSTRIDE_RunStop], Stop);
 }
 
 const FVector& UGloamNPCAnimComponent::OnPawnLanded(UBOOL skipLog) {
@@ -614,6 +770,8 @@ void UGloamNPCAnimComponent::NotifyRootMotion(USkeletalMeshComponent* _Mesh, con
   FGloamNPCRootMotionEvent Event;
   Event.mMesh = _Mesh;
   Event.mRotation = _Rotation;
+  // The navigation states may rewrite the translation before the movement takes it.
+  if (_Mesh) Event.mTranslation = &_Mesh->RootMotionDelta.Translation;
   Event.mDeltaTime = _DeltaTime;
   mStateMachine->DispatchEvent(Event);
 }

@@ -111,6 +111,11 @@ UBOOL FGloamNPCNavigationRootState::OnRootMotion(const FGameStateEvent& _Event) 
     mContext->mRootMotionRotation = Event->mRotation;
     mContext->mRootMotionDeltaTime = Event->mDeltaTime;
   }
+  if (Event->mTranslation) {
+    for (FGameState* State = GetChild(); State; State = State->GetChild()) {
+      if (auto* Nav = dynamic_cast<FGloamNavState*>(State)) Nav->FilterRootMotion(*Event->mTranslation);
+    }
+  }
   mbHandled = TRUE;
   return TRUE;
 }
@@ -234,19 +239,23 @@ FVector LookAheadPoint(const AGloamPawn_NPC* _NPC, const FVector& _Towards) {
   return _NPC->Location + Direction * 100.f;
 }
 
-// The horizontal length of the root motion of the stop animation of the movement mode.
-FLOAT MeasureStopStride(const UGloamNPCAnimComponent* _Component) {
-  const AGloamPawn_NPC* NPC = _Component ? _Component->mOwnerPawn : nullptr;
-  if (!NPC || !NPC->Mesh) return 0.f;
-  const TCHAR* Name = _Component->mPreviousMovementMode == 1 ? TEXT("MoveStop_RtPass_Lt0")
-                      : _Component->mPreviousMovementMode == 2 ? TEXT("RunStop") : nullptr;
-  UAnimSequence* Stop = Name ? NPC->Mesh->FindAnimSequence(FName(Name)) : nullptr;
-  if (!Stop) return 0.f;
-  FBoneAtom Start, End;
-  const FBoneAtom Reference;
-  if (!Stop->SampleTrack(0, 0.f, Reference, Start) || !Stop->SampleTrack(0, Stop->SequenceLength, Reference, End)) return 0.f;
-  const FVector Delta = End.Translation - Start.Translation;
-  return FVector(Delta.X, Delta.Y, 0.f).Size();
+// The gait his walk goes in, whose stop ends it: a run (movement mode 2) or a walk (1).
+INT WalkGaitOf(const UGloamNPCAnimComponent* _Component) { return _Component->mMovementMode == 2 ? 2 : 1; }
+
+// The walk's strides and the stop stride of the gait, from his animations; FALSE, leaving the
+// context's strides, when his animations give none (the previous plan stands).
+UBOOL LookUpStrides(FGloamNavAnimContext& _Context, UGloamNPCAnimComponent* _Component) {
+  FLOAT Left, Right;
+  if (!_Component->GetNavWalkStrides(Left, Right)) return FALSE;
+  _Context.mStrideLeft = Left;
+  _Context.mStrideRight = Right;
+  _Context.mStopStride = _Component->GetNavStopStride(WalkGaitOf(_Component));
+  return TRUE;
+}
+
+// The walk's own gait: the start's mode (3) or the one he stood in becomes a walk.
+void EnterWalkGait(UGloamNPCAnimComponent* _Component) {
+  if (_Component->mMovementMode != 1 && _Component->mMovementMode != 2) _Component->mMovementMode = 1;
 }
 
 // Turns the NPC towards _Target, by no more than his yaw rate allows over _DeltaTime; the walk's root
@@ -296,6 +305,19 @@ void FGloamNavState::OnEnter() {
 void FGloamNavState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = FGameStateTransition();
   if (FGameStateFactory Next = NextState()) _Out = FGameStateTransition::Replace(Next, reinterpret_cast<QWORD>(mContext));
+}
+
+void FGloamNavState::FilterRootMotion(FVector& _Translation) const {
+  // The walk's strides are scaled so that whole ones end where the plan ends, and the stop's so
+  // that it ends on its goal. A corner keeps his pace: its scale for an arc shorter than a stride
+  // would slow him to a crawl that his bot takes for a stall.
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  const INT Anim = GetNavAnim();
+  if (!mContext || !Component || (Anim != NAVANIM_Walk && Anim != NAVANIM_Move2Idle) || Component->mNavAnimState != Anim) return;
+  if (GetStateTypeId() == FGloamNavMoveCorner::StaticStateTypeId()) return;
+  if (!(mContext->mStrideScale > 0.f)) return;
+  _Translation.X *= mContext->mStrideScale;
+  _Translation.Y *= mContext->mStrideScale;
 }
 
 void FGloamNavState::OnAnimNotify(FName _Notify) {
@@ -449,6 +471,12 @@ FGameStateFactory FGloamNavState::WalkTransition(UBOOL _bInCorner) {
   if (IsCustomActionPlaying()) return &ConstructGameState<FGloamNavCustomAction>;
   if (!HasMoveOrder() || !IsGoalFar()) return &ConstructGameState<FGloamNavStop>;
   if (!Component || !NPC) return nullptr;
+  // His strides brought him to where the stop's own stride ends on the goal.
+  FVector Goal;
+  if (mContext && mContext->mStopStride > 0.f && GetGoal(Goal) &&
+      (Goal - NPC->Location).SizeSquared2D() <= Square(mContext->mStopStride)) {
+    return &ConstructGameState<FGloamNavStop>;
+  }
   // The level took the animated navigation back: the root stops him.
   if (!Component->IsAnimNavigationEnabled()) return &ConstructGameState<FGloamNavRoot>;
   // Held mid-walk: he stands where he is and walks on once let go.
@@ -527,7 +555,12 @@ FGameStateFactory FGloamNavRoot::NextState() {
 
 void FGloamNavIdle::OnEnter() {
   FGloamNavState::OnEnter();
-  if (UGloamNPCAnimComponent* Component = GetComponent()) Component->mMovementMode = 0;
+  if (UGloamNPCAnimComponent* Component = GetComponent()) {
+    Component->mMovementMode = 0;
+    // His walk's figures (a stride for the shuffle, the pace for walking on) before he is asked on.
+    FLOAT Left, Right;
+    Component->GetNavWalkStrides(Left, Right);
+  }
   if (mContext) mContext->mFoot = 4;
   if (AGloamPawn_NPC* NPC = GetNPC()) NPC->Velocity = NPC->Acceleration = FVector(0.f, 0.f, 0.f);
   // Standing: no turn carries over into the next start.
@@ -605,13 +638,16 @@ void FGloamNavStart::OnEnter() {
   // A new walk measures its ground afresh.
   mContext->mbSlopeSampled = FALSE;
   if (mContext->mFoot != 1 && mContext->mFoot != 2) mContext->mFoot = 1;
-  mContext->mStrideLeft = mContext->mStrideRight = NPC->mLocomotionDistance;
-  mContext->mStopStride = MeasureStopStride(Component);
-  if (!mContext->mbHoldPlan || mContext->mGoal != Goal) PlanNavStrides(*mContext, NPC->Location, Goal, TRUE, FALSE, 0);
+  if (LookUpStrides(*mContext, Component) && (!mContext->mbHoldPlan || mContext->mGoal != Goal)) {
+    PlanNavStrides(*mContext, NPC->Location, Goal, TRUE, FALSE, 0);
+  }
   Component->mTreeValues.StartTurnAngle = NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE);
   MarkNPCAnimVariable(NPC, TEXT("//StartSpeedRoot"));
   Component->mLookAtPoint = LookAheadPoint(NPC, Goal);
-  Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
+  // The start plays at the rate that makes its stride one pair of the walk's.
+  const FLOAT Pair = mContext->mStrideLeft + mContext->mStrideRight;
+  const FLOAT StartStride = Component->GetNavStartStride();
+  Component->mTreeValues.MoveSetPlayRate = StartStride > 0.f && Pair > 1.f ? Pair / StartStride : mContext->mStrideScale;
 }
 void FGloamNavStart::Update(FLOAT /*_DeltaTime*/) { ++mFrames; }
 FGameStateFactory FGloamNavStart::NextState() {
@@ -627,8 +663,10 @@ void FGloamNavStop::OnEnter() {
   AGloamPawn_NPC* NPC = GetNPC();
   if (!Component || !NPC || !mContext) return;
   mContext->mStopLocation = NPC->Location;
+  // The gait he walked in is the one his stop ends.
+  if (Component->mMovementMode == 1 || Component->mMovementMode == 2) Component->mPreviousMovementMode = Component->mMovementMode;
   if (Component->mMovementMode != 1 && Component->mMovementMode != 2) Component->mMovementMode = 1;
-  mContext->mStopStride = MeasureStopStride(Component);
+  mContext->mStopStride = Component->GetNavStopStride(Component->mPreviousMovementMode);
   mContext->mStrideScale = 1.f;
   FVector Goal;
   if (HasMoveOrder() && !IsMoveOrderSuspended() && GetGoal(Goal)) {
@@ -653,6 +691,13 @@ void FGloamNavStop::Update(FLOAT /*_DeltaTime*/) {}
 FGameStateFactory FGloamNavStop::NextState() {
   if (mbAnimEnded) return &ConstructGameState<FGloamNavIdle>;
   if (HasMoveOrder() && IsGoalFar() && mFrames > 0) return &ConstructGameState<FGloamNavStart>;
+  // His stop's own stride carries him onto the goal it stops at: that goal is as good as reached.
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Goal;
+  if (NPC && mContext && mContext->mStopStride > 0.f && HasMoveOrder() && GetGoal(Goal) &&
+      (Goal - mContext->mGoal).SizeSquared2D() <= 1.f && (Goal - NPC->Location).SizeSquared2D() <= Square(mContext->mStopStride + 1.f)) {
+    return nullptr;
+  }
   return Fallback();
 }
 
@@ -669,16 +714,16 @@ void FGloamNavMove::OnEnter() {
   UGloamNPCAnimComponent* Component = GetComponent();
   AGloamPawn_NPC* NPC = GetNPC();
   FVector Goal;
-  if (!Component || !NPC || !mContext || !HasMoveOrder() || !GetGoal(Goal)) return;
+  if (!Component || !NPC || !mContext) return;
+  EnterWalkGait(Component);
+  if (!HasMoveOrder() || !GetGoal(Goal)) return;
   // A strafe froze the plan: it stands for this walk.
   if (mContext->mbPlanLocked) {
     mContext->mbPlanLocked = FALSE;
     return;
   }
   // Without strides the previous plan stands.
-  if (NPC->mLocomotionDistance <= 0.f) return;
-  mContext->mStrideLeft = mContext->mStrideRight = NPC->mLocomotionDistance;
-  mContext->mStopStride = MeasureStopStride(Component);
+  if (!LookUpStrides(*mContext, Component)) return;
   PlanNavStrides(*mContext, NPC->Location, Goal, TRUE, FALSE, 0);
   Component->mTreeValues.MoveSetPlayRate = mContext->mStrideScale;
 }
@@ -799,6 +844,7 @@ FGameStateFactory FGloamNavFillIn::NextState() {
 void FGloamNavMoveCorner::OnEnter() {
   FGloamNavState::OnEnter();
   if (!mContext) return;
+  if (UGloamNPCAnimComponent* Component = GetComponent()) EnterWalkGait(Component);
   AGloamPawn_NPC* NPC = GetNPC();
   FVector Corner, After;
   if (NPC && FindPathCorner(Corner, After)) {
@@ -823,13 +869,17 @@ void FGloamNavMoveCorner::Update(FLOAT _DeltaTime) {
   AGloamPawn_NPC* NPC = GetNPC();
   FVector Goal;
   if (!NPC || !mContext || !GetGoal(Goal)) return;
-  KeepNearPath(NPC, mContext->mStartLocation, Goal, mContext->mCornerData.Radius);
   // Within the turn's radius of the corner he heads on to the leg after it.
+  const FGloamNavCornerData& Corner = mContext->mCornerData;
+  const UBOOL bCorner = mContext->mPathMode == 1 && !Corner.Points[1].IsZero();
+  const UBOOL bTurning = bCorner && (NPC->Location - Corner.Location).SizeSquared2D() <= Square(Max(Corner.Radius, 1.f));
+  // He keeps to the leg he walks, into the corner and then out of it: a band about the line to
+  // the path's end would pull him off the leg before the corner.
+  if (!bCorner) KeepNearPath(NPC, mContext->mStartLocation, Goal, Corner.Radius);
+  else if (bTurning) KeepNearPath(NPC, Corner.Location, Corner.Points[1], Corner.Radius);
+  else KeepNearPath(NPC, mContext->mStartLocation, Corner.Location, Corner.Radius);
   FVector Target;
-  const UBOOL bTurning = mContext->mPathMode == 1 && !mContext->mCornerData.Points[1].IsZero() &&
-                         (NPC->Location - mContext->mCornerData.Location).SizeSquared2D() <=
-                             Square(Max(mContext->mCornerData.Radius, 1.f) + NPC->mLocomotionDistance);
-  if (bTurning) Target = mContext->mCornerData.Points[1];
+  if (bTurning) Target = Corner.Points[1];
   else if (!GetSteerTarget(Target)) Target = Goal;
   SteerTowards(NPC, Target, _DeltaTime);
 }

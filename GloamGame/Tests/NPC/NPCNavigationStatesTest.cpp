@@ -1,5 +1,7 @@
 // The navigation states: the stride plan that lands the last stride on the goal, the turn-on-spot
 // ratio, the stop scale without a stop animation, and the hand-overs between the states.
+#include "GloamAnimNodes.h"
+#include "GloamAnimNotifies.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCAnimRequests.h"
 #include "GloamNPCNavigationHSM.h"
@@ -108,9 +110,75 @@ protected:
     Component->mDestinationA = _Goal;
     Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_DestinationA;
   }
+  // A sequence whose root goes straight ahead through _Xs, its keys spread over _Length.
+  UAnimSequence* AddRootSequence(UAnimSet* _Set, const TCHAR* _Name, FLOAT _Length, std::initializer_list<FLOAT> _Xs) {
+    UAnimSequence* Sequence = _Set->AddSequence(FName(_Name));
+    Sequence->SequenceLength = _Length;
+    for (const FLOAT X : _Xs) {
+      FAnimRootKey Key;
+      Key.Translation = FVector(X, 0, 0);
+      Sequence->RootKeys.AddItem(Key);
+    }
+    Sequence->NumFrames = Sequence->RootKeys.Num();
+    EXPECT_TRUE(Sequence->BuildRootKeyBlocks());
+    return Sequence;
+  }
+  void AddFootDown(UAnimSequence* _Sequence, BYTE _Pose, FLOAT _Time) {
+    UGloamAnimNotify_FootPose* Pose = ConstructObject<UGloamAnimNotify_FootPose>(_Sequence);
+    Pose->mFootPose = _Pose;
+    FAnimNotifyEvent Event;
+    Event.Time = _Time;
+    Event.Notify = Pose;
+    _Sequence->Notifies.AddItem(Event);
+  }
+  // His navigation animations and the tree that plays them by the navigation animation, as the
+  // guards' content has them: a walk of two strides of 75 a second, the left foot down as it
+  // begins and the right at _RightDown (none below 0), a start of 55 and stops of 45 and 90.
+  void DressWithNavAnims(FLOAT _RightDown) {
+    UAnimSet* Set = ConstructObject<UAnimSet>(NPC);
+    Set->TrackBoneNames = {FName(TEXT("Root"))};
+    AddRootSequence(Set, TEXT("NavIdle"), 2.f, {0.f});
+    Walk = AddRootSequence(Set, TEXT("NavWalk"), 1.f, {0.f, 37.5f, 75.f, 112.5f, 150.f});
+    if (_RightDown >= 0.f) {
+      AddFootDown(Walk, FOOTPOSE_LeftContact, 0.f);
+      AddFootDown(Walk, FOOTPOSE_RightContact, _RightDown);
+    }
+    AddRootSequence(Set, TEXT("NavIdle2Move"), 0.6f, {0.f, 10.f, 30.f, 55.f});
+    AddRootSequence(Set, TEXT("MoveStop_RtPass_Lt0"), 0.6f, {0.f, 25.f, 40.f, 45.f});
+    AddRootSequence(Set, TEXT("RunStop"), 0.8f, {0.f, 40.f, 70.f, 85.f, 90.f});
+    NPC->Mesh->AnimSets.Empty();
+    NPC->Mesh->AnimSets.AddItem(Set);
+    UAnimTree* Tree = ConstructObject<UAnimTree>(NPC);
+    UGloamAnimNode_BlendByInteger* Blend = ConstructObject<UGloamAnimNode_BlendByInteger>(Tree);
+    Blend->VariableName = FName(NPCNavAnimStateVariableName);
+    for (const TCHAR* Name : {TEXT("NavIdle"), TEXT("NavWalk"), TEXT("NavTurnOnSpot"), TEXT("NavIdle2Move"), TEXT("NavMove2Idle")}) {
+      UAnimNodeSequence* Node = ConstructObject<UAnimNodeSequence>(Tree);
+      Node->AnimSeqName = FName(Name);
+      Blend->AddChild(Node);
+    }
+    UAnimNodeSlot* Slot = ConstructObject<UAnimNodeSlot>(Tree);
+    Slot->AddChild(Blend, 1.f);
+    Tree->AddChild(Slot, 1.f);
+    NPC->Mesh->AnimTreeTemplate = Tree;
+  }
+  // Stands him ready, orders him 400 ahead and lets the start end: he walks.
+  void WalkOff() {
+    MakeTreeReady();
+    Component->mTurnThreshold = 45.f;
+    for (INT i = 0; i < 3; ++i) Step();
+    OrderMoveTo(NPC->Location + FVector(400, 0, 0));
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStart::StaticStateTypeId());
+    FGloamNPCGenericNotifyEvent End;
+    End.mRecord.EventName = NPCAnimNotify::Idle2MoveAnimEnd();
+    Component->mStateMachine->DispatchEvent(End);
+    Step();
+    ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+  }
 
   AGloamPawn_NPC* NPC = nullptr;
   UGloamNPCAnimComponent* Component = nullptr;
+  UAnimSequence* Walk = nullptr;
 };
 
 TEST_F(NPCNavigationStatesTest, TheRootWaitsForTheTreeThenIdleWritesItsAnimationAndMovementState) {
@@ -282,8 +350,9 @@ TEST_F(NPCNavigationStatesTest, TheWalkTurnsTowardsItsGoalNoFasterThanHisYawRate
   }
 }
 
-// Through a corner he keeps within the corner's radius of the line from where he planned to his
-// goal: beyond it he is brought back onto its edge, inside it he is left where he walked.
+// Through a corner he keeps within the corner's radius of the line he walks (from where he planned
+// to his goal, or the legs of his path's corner): beyond it he is brought back onto its edge,
+// inside it he is left where he walked.
 TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
   FGloamNavAnimContext& Context = *Component->mStateContext;
   const FLOAT Z = NPC->Location.Z;
@@ -303,6 +372,27 @@ TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
     FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
     Corner.Update(1.f / 30.f);
     EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.Y << ": " << NPC->Location.Y;
+  }
+
+  // Walking a corner of his path (at 200 ahead, turning north), the band is about the leg he walks,
+  // into the corner and, within its radius, out of it, whatever lies beyond.
+  Context.mPathMode = 1;
+  Context.mCornerData.Location = FVector(200, 0, Z);
+  Context.mCornerData.Points[1] = FVector(200, 300, Z);
+  OrderMoveTo(FVector(-400, 400, Z));
+  const struct {
+    FVector At;
+    FVector Kept;
+  } CornerCases[] = {
+      {FVector(100, 80, Z), FVector(100, 50, Z)},
+      {FVector(190, -70, Z), FVector(190, -50, Z)},
+      {FVector(230, 20, Z), FVector(230, 20, Z)},
+  };
+  for (const auto& Case : CornerCases) {
+    NPC->SetLocation(Case.At);
+    FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
+    Corner.Update(1.f / 30.f);
+    EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.X << ", " << Case.At.Y << ": " << NPC->Location.X << ", " << NPC->Location.Y;
   }
 }
 
@@ -555,6 +645,120 @@ TEST_F(NPCNavigationStatesTest, TheNewStatesWriteTheirFootDirectionAndPlan) {
   EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavIdle::StaticStateTypeId());
   EXPECT_LE(Goal.Y - NPC->Location.Y, 9.f) << "within reach of it";
   EXPECT_GT(NPC->Location.Y, 40.f);
+}
+
+// His strides come from the animations his tree plays: the walk split at its foot contacts (half
+// a cycle each without them), the start and the stop of each gait whole; the walk's figures come
+// with them, each measured once until his animation sets change.
+TEST_F(NPCNavigationStatesTest, TheStridesAreMeasuredFromHisNavigationAnimationsOnce) {
+  struct FCase {
+    FLOAT RightDown, Left, Right;
+  } Cases[] = {{0.5f, 75.f, 75.f}, {0.4f, 90.f, 60.f}, {-1.f, 75.f, 75.f}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.RightDown);
+    DressWithNavAnims(Case.RightDown);
+    NPC->mLocomotionDistance = 0.f;
+    Component->mMaxLocomotionSpeed = 0.f;
+    Component->RefreshLocomotionMetrics();
+    FLOAT Left = 0.f, Right = 0.f;
+    ASSERT_TRUE(Component->GetNavWalkStrides(Left, Right));
+    EXPECT_NEAR(Left, Case.Left, 1e-3f);
+    EXPECT_NEAR(Right, Case.Right, 1e-3f);
+    EXPECT_NEAR(NPC->mLocomotionDistance, 75.f, 1e-3f);
+    EXPECT_NEAR(Component->mMaxLocomotionSpeed, 150.f, 1e-3f);
+  }
+  EXPECT_NEAR(Component->GetNavStartStride(), 55.f, 1e-3f);
+  EXPECT_NEAR(Component->GetNavStopStride(1), 45.f, 1e-3f);
+  EXPECT_NEAR(Component->GetNavStopStride(2), 90.f, 1e-3f);
+  EXPECT_EQ(Component->GetNavStopStride(0), 0.f) << "no stop of that mode";
+
+  // Moved contacts are not seen until his sets change.
+  DressWithNavAnims(0.4f);
+  FLOAT Left = 0.f, Right = 0.f;
+  ASSERT_TRUE(Component->GetNavWalkStrides(Left, Right));
+  Walk->Notifies(1).Time = 0.5f;
+  ASSERT_TRUE(Component->GetNavWalkStrides(Left, Right));
+  EXPECT_NEAR(Left, 90.f, 1e-3f) << "measured once";
+  Component->RefreshLocomotionMetrics();
+  ASSERT_TRUE(Component->GetNavWalkStrides(Left, Right));
+  EXPECT_NEAR(Left, 75.f, 1e-3f) << "measured again";
+
+  // Without a tree that plays a walk he has no strides, and his figures stay.
+  NPC->Mesh->AnimTreeTemplate = nullptr;
+  EXPECT_FALSE(Component->GetNavWalkStrides(Left, Right));
+  EXPECT_EQ(Component->GetNavStartStride(), 0.f);
+  EXPECT_NEAR(NPC->mLocomotionDistance, 75.f, 1e-3f);
+}
+
+// Walking off towards a goal 400 ahead, he plans whole strides of his walk that end one stop
+// stride short of it, scales the walk's root motion to them, and stops where the stop's own stride
+// ends on the goal.
+TEST_F(NPCNavigationStatesTest, HisWalkPlansItsStridesFromHisAnimationsAndStopsAStopStrideShort) {
+  DressWithNavAnims(0.5f);
+  MakeTreeReady();
+  Component->mTurnThreshold = 45.f;
+  for (INT i = 0; i < 3; ++i) Step();
+  const FVector From = NPC->Location;
+  OrderMoveTo(From + FVector(400, 0, 0));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStart::StaticStateTypeId());
+  FGloamNavAnimContext& Context = *Component->mStateContext;
+  EXPECT_NEAR(Context.mStrideLeft, 75.f, 1e-3f);
+  EXPECT_NEAR(Context.mStrideRight, 75.f, 1e-3f);
+  EXPECT_NEAR(Context.mStopStride, 45.f, 1e-3f) << "the walk's stop";
+  // 355 to walk: two pairs and a stride short of it, the nearer end is one more stride.
+  EXPECT_EQ(Context.mStepCount, 5);
+  EXPECT_NEAR(Context.mStrideScale, 355.f / 375.f, 1e-5f);
+  EXPECT_TRUE(Context.mAdjustedGoal.Equals(From + FVector(355, 0, 0), 1e-3f));
+  EXPECT_NEAR(Component->mTreeValues.MoveSetPlayRate, 150.f / 55.f, 1e-4f) << "the start at a pair's rate";
+
+  // The start's root motion is its own; the walk's is scaled to the plan.
+  FVector Motion(10, 4, 2);
+  FGloamNPCRootMotionEvent Event;
+  Event.mTranslation = &Motion;
+  Component->mStateMachine->DispatchEvent(Event);
+  EXPECT_EQ(Motion, FVector(10, 4, 2));
+  FGloamNPCGenericNotifyEvent End;
+  End.mRecord.EventName = NPCAnimNotify::Idle2MoveAnimEnd();
+  Component->mStateMachine->DispatchEvent(End);
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+  EXPECT_EQ(Component->mMovementMode, 1) << "the walk's gait";
+  Component->mStateMachine->DispatchEvent(Event);
+  EXPECT_TRUE(Motion.Equals(FVector(10 * Context.mStrideScale, 4 * Context.mStrideScale, 2), 1e-4f));
+
+  // Within a stop stride of the goal he stops, the walk's stop.
+  NPC->SetLocation(From + FVector(350, 0, 0));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId()) << "50 away: one more stride";
+  NPC->SetLocation(From + FVector(356, 0, 0));
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavStop::StaticStateTypeId());
+  EXPECT_EQ(Component->mPreviousMovementMode, 1);
+  EXPECT_NEAR(Context.mStopStride, 45.f, 1e-3f);
+  EXPECT_NEAR(Context.mStrideScale, 44.f / 45.f, 1e-4f) << "the stop's stride stretched onto the goal";
+  Motion = FVector(10, 4, 2);
+  Component->mStateMachine->DispatchEvent(Event);
+  EXPECT_TRUE(Motion.Equals(FVector(10 * 44.f / 45.f, 4 * 44.f / 45.f, 2), 1e-4f));
+  // It plays out onto the goal still ordered, 44 away.
+  Step();
+  EXPECT_EQ(Top()->GetStateTypeId(), FGloamNavStop::StaticStateTypeId());
+}
+
+// Without a walk in his animations the plan he had stands.
+TEST_F(NPCNavigationStatesTest, WithoutAWalkHisPreviousPlanStands) {
+  WalkOff();
+  FGloamNavAnimContext& Context = *Component->mStateContext;
+  EXPECT_EQ(Context.mStepCount, 0);
+  Context.mStepCount = 7;
+  Context.mStrideScale = 0.9f;
+  Component->mFlags |= UGloamNPCAnimComponent::NPCANIMFLAG_MoveOrderSuspended;
+  Step();
+  Component->mFlags &= ~UGloamNPCAnimComponent::NPCANIMFLAG_MoveOrderSuspended;
+  Step();
+  ASSERT_EQ(Top()->GetStateTypeId(), FGloamNavMove::StaticStateTypeId());
+  EXPECT_EQ(Context.mStepCount, 7);
+  EXPECT_EQ(Context.mStrideScale, 0.9f);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ struct FNavFrame {
   INT Searches = 0;
   UGloamCustomAction* CustomAction = nullptr;
   BYTE RootMotionMode = 0;
+  // His stride plan.
+  INT StepCount = 0;
+  FLOAT StrideScale = 1.f, StrideLeft = 0.f, StrideRight = 0.f, StopStride = 0.f;
 };
 
 struct FNavMapRun {
@@ -95,6 +98,13 @@ struct FNavMapRun {
       Record.Speed = Guard->Velocity.Size2D();
       Record.CustomAction = Guard->mCurrentCustomAction;
       Record.RootMotionMode = Guard->Mesh ? (BYTE)Guard->Mesh->RootMotionMode : 0;
+      if (const FGloamNavAnimContext* Context = Anim->mStateContext) {
+        Record.StepCount = Context->mStepCount;
+        Record.StrideScale = Context->mStrideScale;
+        Record.StrideLeft = Context->mStrideLeft;
+        Record.StrideRight = Context->mStrideRight;
+        Record.StopStride = Context->mStopStride;
+      }
       const UKynapseBotHandle* Handle = FindKynapseBotHandle(Guard);
       const KynapseBot* Bot = Handle ? Handle->GetBot() : nullptr;
       if (const Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr) {
@@ -156,15 +166,17 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   ASSERT_GT(AtC, AtB);
   ASSERT_GE(AgainAtA, AtC) << "a whole round, back at NavA";
   // Spawn to NavB (where he waits), then the turn towards NavC and the walk on: the round's first
-  // states, and the same again at each stop.
+  // states, and the same again at each stop. NavA lies within a stride of where he spawns: he
+  // shuffles towards it until his goal moves on to NavB.
   const std::vector<INT> Entered = Run.StatesEntered();
-  const std::vector<INT> Expected = {NPCMOVE_Direction, NPCMOVE_MoveStart, NPCMOVE_Move,      NPCMOVE_MoveStop,
+  const std::vector<INT> Expected = {NPCMOVE_Direction, NPCMOVE_Adjust, NPCMOVE_MoveStart, NPCMOVE_Move, NPCMOVE_MoveStop,
                                      NPCMOVE_Idle,      NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move,
                                      NPCMOVE_MoveStop,  NPCMOVE_Idle,       NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart};
   ASSERT_GE(Entered.size(), Expected.size());
   EXPECT_EQ(std::vector<INT>(Entered.begin(), Entered.begin() + Expected.size()), Expected);
 
-  // Each state plays its animation; the walk is his root motion's 150 units a second.
+  // Each state plays its animation; the walk is his root motion's 150 units a second, scaled by
+  // the plan: whole strides of his walk's 75, the last ending a stop stride (45) short of the goal.
   UBOOL bWalkedAtStrideSpeed = FALSE;
   for (const FNavFrame& Frame : Run.Frames) {
     switch (Frame.MovementState) {
@@ -172,7 +184,13 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
       case NPCMOVE_MoveStart: EXPECT_EQ(Frame.NavAnim, NAVANIM_Idle2Move); break;
       case NPCMOVE_Move:
         EXPECT_EQ(Frame.NavAnim, NAVANIM_Walk);
-        bWalkedAtStrideSpeed = bWalkedAtStrideSpeed || Abs(Frame.Speed - 150.f) < 1.f;
+        EXPECT_FLOAT_EQ(Frame.StrideLeft, 75.f);
+        EXPECT_FLOAT_EQ(Frame.StrideRight, 75.f);
+        EXPECT_FLOAT_EQ(Frame.StopStride, 45.f);
+        EXPECT_GT(Frame.StepCount, 0) << Frame.Frame;
+        if (Frame.NavState != FGloamNavMove::StaticStateTypeId()) break;
+        EXPECT_NEAR(Frame.StrideScale, 1.f, 0.1f) << Frame.Frame;
+        bWalkedAtStrideSpeed = bWalkedAtStrideSpeed || (Frame.StrideScale != 1.f && Abs(Frame.Speed - 150.f * Frame.StrideScale) < 1.f);
         break;
       case NPCMOVE_MoveStop: EXPECT_EQ(Frame.NavAnim, NAVANIM_Move2Idle); break;
       case NPCMOVE_TurnOnSpot: EXPECT_EQ(Frame.NavAnim, NAVANIM_Turn); break;
@@ -189,7 +207,9 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   }
   // Each corner walked hands him back to the straight walk.
   for (size_t Index = 0; Index + 1 < NavStates.size(); ++Index) {
-    if (NavStates[Index] == FGloamNavMoveCorner::StaticStateTypeId()) EXPECT_EQ(NavStates[Index + 1], FGloamNavMove::StaticStateTypeId());
+    if (NavStates[Index] == FGloamNavMoveCorner::StaticStateTypeId()) {
+      EXPECT_EQ(NavStates[Index + 1], FGloamNavMove::StaticStateTypeId());
+    }
   }
   UBOOL bRoundedThePillar = FALSE;
   for (const FNavFrame& Frame : Run.Frames) {
@@ -204,10 +224,19 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   size_t Idle = 0;
   while (Idle < Run.Frames.size() && !(Run.Frames[Idle].MovementState == NPCMOVE_Idle && Run.Frames[Idle].Speed < 1.f)) ++Idle;
   ASSERT_LT(Idle, Run.Frames.size());
-  EXPECT_LT((Run.Frames[Idle].Location - NavB).Size2D(), 10.f);
+  EXPECT_LT((Run.Frames[Idle].Location - NavB).Size2D(), 5.f);
   for (size_t Index = Idle; Index < Run.Frames.size() && Run.Frames[Index].MovementState == NPCMOVE_Idle; ++Index) {
     EXPECT_EQ(Run.Frames[Index].StuckTime, 0.f) << "standing is no accident";
   }
+  // His last stride lands on NavA too, back there.
+  const FVector NavA(-500.f, -250.f, 0.f);
+  size_t Back = Idle;
+  while (Back < Run.Frames.size() && !(Run.Frames[Back].MovementState == NPCMOVE_Idle && Run.Frames[Back].Speed < 1.f &&
+                                       (Run.Frames[Back].Location - NavA).Size2D() < 100.f)) {
+    ++Back;
+  }
+  ASSERT_LT(Back, Run.Frames.size());
+  EXPECT_LT((Run.Frames[Back].Location - NavA).Size2D(), 5.f);
 
   // No stall: no accident all round, and he never stands in a moving state.
   INT Still = 0, LongestStill = 0;
