@@ -101,11 +101,11 @@ void UStaticMeshComponent::UpdateInstanceVertexColors(const FColor* Colors, INT 
   Count = Max(Count, 0);
   if (!GIsThreadedRendering) {
     // In place: a burning mesh sends its colours every frame.
-    if (RenderInstanceColors.Num() != Count) {
-      RenderInstanceColors.Empty(Count);
-      RenderInstanceColors.AddZeroed(Count);
+    if (InstanceVertexColors.Num() != Count) {
+      InstanceVertexColors.Empty(Count);
+      InstanceVertexColors.AddZeroed(Count);
     }
-    std::copy(Colors, Colors + Count, RenderInstanceColors.GetData());
+    std::copy(Colors, Colors + Count, InstanceVertexColors.GetData());
     ++RenderColorUpdates;
     return;
   }
@@ -115,9 +115,17 @@ void UStaticMeshComponent::UpdateInstanceVertexColors(const FColor* Colors, INT 
   bColorUpdateEnqueued = TRUE;
   ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(UpdatePrimitiveColorsCmd, UStaticMeshComponent*, Component, this,
                                              TArray<FColor>, Colors, NewColors, {
-                                               Component->RenderInstanceColors = Colors;
+                                               Component->InstanceVertexColors = Colors;
                                                ++Component->RenderColorUpdates;
                                              });
+}
+
+const TArray<FColor>& UStaticMeshComponent::GetInstanceVertexColors() {
+  if (bColorUpdateEnqueued) {
+    FlushRenderingCommands();
+    bColorUpdateEnqueued = FALSE;
+  }
+  return InstanceVertexColors;
 }
 
 void UStaticMeshComponent::BeginDestroy() {

@@ -157,6 +157,13 @@ private:
   // The sum of the areas; _OutCentroidsAndAreas gets the four floats a triangle.
   FLOAT GetWeighing(const UStaticMesh* _Mesh, INT _NumTriangles, const FLOAT*& _OutCentroidsAndAreas);
 
+  // A mesh that burnt wholly leaves play (hidden, out of collision); a record that gives it fire
+  // again brings it back with the collision it had.
+  NOT_REFLECTED UBOOL mbMeshOutOfPlay = FALSE;
+  NOT_REFLECTED BYTE mMeshCollision = 0;
+  void TakeMeshOutOfPlay();
+  void BringMeshBack();
+
   void UpdateFireAudio();
   void UpdateFireLights(FLOAT _Intensity, const FVector& _Point);
   void NotifyBurnEvent(INT _Output);

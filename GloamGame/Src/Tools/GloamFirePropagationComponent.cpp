@@ -788,15 +788,31 @@ void UGloamFirePropagationComponent::SetBurning(UBOOL _bBurning, UBOOL _bNotify)
     }
   }
   if (Burnable && Burnable->mObstacle) Burnable->mObstacle->SetObstacleEnabled(_bBurning);
-  if (!_bBurning && mbHideWhenBurnt && mBurntFraction == 1.f && mStaticMeshComponent) {
-    UStaticMeshComponent* Mesh = mStaticMeshComponent;
-    Mesh->SetActorCollision(FALSE, FALSE);
-    Mesh->BlockRigidBody = 0;
-    Mesh->CaptureCollisionFlags();
-    Mesh->TermComponentRBPhys(nullptr);
-    Mesh->SetHiddenGame(TRUE);
-  }
+  if (!_bBurning && mbHideWhenBurnt && mBurntFraction == 1.f) TakeMeshOutOfPlay();
   UpdateFireLights(0.f, FireOwner ? FireOwner->Location : FVector(0.f, 0.f, 0.f));
+}
+
+void UGloamFirePropagationComponent::TakeMeshOutOfPlay() {
+  UStaticMeshComponent* Mesh = mStaticMeshComponent;
+  if (!Mesh || mbMeshOutOfPlay) return;
+  mbMeshOutOfPlay = TRUE;
+  mMeshCollision = (Mesh->CollideActors ? 1 : 0) | (Mesh->BlockActors ? 2 : 0) | (Mesh->BlockRigidBody ? 4 : 0);
+  Mesh->SetActorCollision(FALSE, FALSE);
+  Mesh->BlockRigidBody = 0;
+  Mesh->CaptureCollisionFlags();
+  Mesh->TermComponentRBPhys(nullptr);
+  Mesh->SetHiddenGame(TRUE);
+}
+
+void UGloamFirePropagationComponent::BringMeshBack() {
+  UStaticMeshComponent* Mesh = mStaticMeshComponent;
+  if (!Mesh || !mbMeshOutOfPlay) return;
+  mbMeshOutOfPlay = FALSE;
+  Mesh->SetActorCollision((mMeshCollision & 1) != 0, (mMeshCollision & 2) != 0);
+  Mesh->BlockRigidBody = (mMeshCollision & 4) ? 1 : 0;
+  Mesh->CaptureCollisionFlags();
+  Mesh->InitComponentRBPhys(FALSE);
+  Mesh->SetHiddenGame(FALSE);
 }
 
 void UGloamFirePropagationComponent::QueueFireChange(const FGloamFireCell& _Cell, INT _Delta) const {
@@ -1132,12 +1148,14 @@ void UGloamFirePropagationComponent::UpdateFireAudio() {
 
 void UGloamFirePropagationComponent::RestoreFromColours() {
   if (!mStaticMeshComponent) return;
-  const TArray<FColor>& Colours = mStaticMeshComponent->InstanceVertexColors;
+  const TArray<FColor>& Colours = mStaticMeshComponent->GetInstanceVertexColors();
   if (Colours.Num() != mVertexStates.Num()) return;
   UBOOL bAnyBurning = FALSE;
   for (INT Vertex = 0; Vertex < Colours.Num(); ++Vertex) {
     FGloamFireVertexState& State = mVertexStates(Vertex);
-    State.mBurnt = Colours(Vertex).B * 0.003921569f;
+    // The diagnostics paint what burnt in blue; char paints what is left, white when intact.
+    const FLOAT Blue = Colours(Vertex).B * 0.003921569f;
+    State.mBurnt = mbOutputIgnition ? Blue : 1.f - Blue;
     State.mHeat = 0.f;
     if (!mbOutputIgnition) continue;
     const FLOAT Left = 1.f - State.mBurnt;
@@ -1186,8 +1204,9 @@ void UGloamFirePropagationComponent::ApplyFirePropagationComponentPersistentReco
   PaintUniformColour();
   const INT NumVertices = mVertexStates.Num();
   if (_Record.Num() * 4 < NumVertices) {
-    // Saved for another version of the mesh.
+    // Saved for another version of the mesh (or before it burnt): it is whole.
     for (FGloamFireVertexState& State : mVertexStates) State = FGloamFireVertexState();
+    BringMeshBack();
     return;
   }
   INT Counted = 0;
@@ -1204,6 +1223,11 @@ void UGloamFirePropagationComponent::ApplyFirePropagationComponentPersistentReco
   }
   mBurntFraction = NumVertices > 0 ? (FLOAT)Counted / NumVertices : 1.f;
   SetBurning(bAnyBurning, TRUE);
+  // The record says what is left of the mesh, whichever way its fire went since.
+  if (!mbBurning && IsFullyBurnt() && mbHideWhenBurnt)
+    TakeMeshOutOfPlay();
+  else
+    BringMeshBack();
 }
 
 // -- Editor preparation -----------------------------------------------------------------------------------

@@ -323,7 +323,7 @@ TEST_F(FirePropagationTest, TheColoursShowCharOrTheDiagnostics) {
   Fire->SetBurning(TRUE, FALSE);
   Fire->mbPropagate = 0;
   Fire->Tick(0.05f);
-  const TArray<FColor>& Colours = Burnable->StaticMeshComponent->RenderInstanceColors;
+  const TArray<FColor>& Colours = Burnable->StaticMeshComponent->InstanceVertexColors;
   ASSERT_EQ(Colours.Num(), 4);
   EXPECT_EQ(Colours(0).B, 127);
   EXPECT_EQ(Colours(0).A, 127);
@@ -377,7 +377,7 @@ TEST_F(FirePropagationTest, ThePlainPaintBurnsAsTheDiagnosticOne) {
       EXPECT_TRUE(A.mHeat == B.mHeat && A.mBurnt == B.mBurnt && A.mThreshold == B.mThreshold) << Vertex;
       // Char: the grey of what is left, black once burnt out.
       const BYTE Grey = A.mBurnt >= 1.f ? 0 : (BYTE)(INT)Clamp(255.f - A.mBurnt * 255.f, 0.f, 255.f);
-      EXPECT_EQ(Plain->RenderInstanceColors(Vertex).DWColor(), Grey * 0x01010101u) << Vertex;
+      EXPECT_EQ(Plain->InstanceVertexColors(Vertex).DWColor(), Grey * 0x01010101u) << Vertex;
     }
     // The centre is weighed from every vertex's intensity, to the last bit.
     EXPECT_EQ(Fires[0]->mFireCentre, Fires[1]->mFireCentre);
@@ -452,6 +452,78 @@ TEST_F(FirePropagationTest, TheRecordHoldsTwoBitsAVertexAndRestoresThem) {
   Fire->mBurntFraction = 1.f / 6.f;
   Fire->CreateFirePropagationComponentPersistentRecord(Record);
   EXPECT_EQ(Record.Num(), 0);
+}
+
+// A mesh that hides once burnt: a record of it wholly burnt takes it out of play, and one that gives
+// it fire again brings it back with its collision.
+TEST_F(FirePropagationTest, ARecordHidesAWhollyBurntMeshAndBringsBackOneThatBurns) {
+  AGloamBurnableSMActor* Burnable = MakeBurnable(MakeStripMesh(1, 10.f));
+  UGloamFirePropagationComponent* Fire = Burnable->mFirePropagation;
+  UStaticMeshComponent* Mesh = Burnable->StaticMeshComponent;
+  Fire->mbHideWhenBurnt = 1;
+  const UBOOL bCollided = Mesh->CollideActors, bBlocked = Mesh->BlockActors, bBlockedBodies = Mesh->BlockRigidBody;
+  TArray<BYTE> Burnt;
+  Burnt.AddItem(2 | (2 << 2) | (2 << 4) | (2 << 6));
+  Fire->ApplyFirePropagationComponentPersistentRecord(Burnt);
+  EXPECT_FALSE(Fire->mbBurning);
+  EXPECT_TRUE(Mesh->HiddenGame);
+  EXPECT_FALSE(Mesh->CollideActors);
+  TArray<BYTE> Burning;
+  Burning.AddItem(3 | (2 << 2) | (2 << 4) | (1 << 6));
+  Fire->ApplyFirePropagationComponentPersistentRecord(Burning);
+  EXPECT_TRUE(Fire->mbBurning);
+  EXPECT_FALSE(Mesh->HiddenGame);
+  EXPECT_EQ(Mesh->CollideActors, bCollided);
+  EXPECT_EQ(Mesh->BlockActors, bBlocked);
+  EXPECT_EQ(Mesh->BlockRigidBody, bBlockedBodies);
+  // Burnt out again by itself, it leaves once more; a record of before the fire brings it back whole.
+  Fire->mBurnDuration = 0.5f;
+  TickFire(Fire, 20);
+  EXPECT_TRUE(Mesh->HiddenGame);
+  TArray<BYTE> Before;
+  Fire->ApplyFirePropagationComponentPersistentRecord(Before);
+  EXPECT_FALSE(Mesh->HiddenGame);
+  EXPECT_EQ(Mesh->CollideActors, bCollided);
+}
+
+// The mesh's colours are the fire as last painted: play that begins on them takes back what burnt
+// (and, from the diagnostics, what burns), and an intact mesh's white leaves it intact.
+TEST_F(FirePropagationTest, PlayBeginsFromTheColoursTheFireLastPainted) {
+  for (const UBOOL bDiagnostics : {FALSE, TRUE}) {
+    SCOPED_TRACE(bDiagnostics);
+    AGloamBurnableSMActor* Burnable = MakeBurnable(MakeStripMesh(20, 10.f));
+    UGloamFirePropagationComponent* Fire = Burnable->mFirePropagation;
+    UStaticMeshComponent* Mesh = Burnable->StaticMeshComponent;
+    Mesh->bFireDiagnostics = bDiagnostics;
+    Fire->mbOutputIgnition = bDiagnostics;
+    Fire->BindComponents();
+    Fire->BeginPlay();
+    EXPECT_FALSE(Fire->mbBurning);
+    Fire->mBurnDuration = 1.f;
+    Fire->IgniteNearestVertex(FVector(0, 0, 0));
+    // 1.4 s at 100 a second: the first vertices burnt out, the last ones not reached.
+    TickFire(Fire, 14, 0.1f);
+    ASSERT_TRUE(Fire->mbBurning);
+    ASSERT_EQ(Mesh->InstanceVertexColors.Num(), Fire->mVertexStates.Num()) << "the fire paints the mesh's own colours";
+    const TArray<FGloamFireVertexState> Painted = Fire->mVertexStates;
+
+    Fire->BeginPlay();
+    INT Burnt = 0, Intact = 0;
+    for (INT Vertex = 0; Vertex < Painted.Num(); ++Vertex) {
+      SCOPED_TRACE(Vertex);
+      const FGloamFireVertexState& Was = Painted(Vertex);
+      const FGloamFireVertexState& Now = Fire->mVertexStates(Vertex);
+      EXPECT_NEAR(Now.mBurnt, Was.mBurnt, 1.f / 255.f);
+      Burnt += Was.mBurnt >= 1.f;
+      Intact += Was.mBurnt == 0.f && Was.mHeat == 0.f;
+      // Char keeps no heat; the diagnostics' green gives it back (capped at full intensity).
+      if (!bDiagnostics || Was.mBurnt >= 1.f) EXPECT_EQ(Now.mHeat, 0.f);
+      else if ((1.f - Was.mBurnt) * Min(1.f, Was.mHeat / 50.f) * 255.f >= 1.f) EXPECT_GT(Now.mHeat, 0.f);
+    }
+    EXPECT_GT(Burnt, 0);
+    EXPECT_GT(Intact, 0);
+    EXPECT_EQ(Fire->mbBurning != 0, bDiagnostics != 0);
+  }
 }
 
 // == Elements =========================================================================================

@@ -4,6 +4,9 @@
 // senses are told of it while it burns, the default fire sound
 // plays on it, its navigation obstacle stands while it burns, and the level script logs the fire
 // starting, spreading and going out. A checkpoint record taken mid-fire restores its vertices.
+// The stool beside it catches from its fire, burns wholly and is gone; a checkpoint saved while both
+// burn gives their fire back when it is loaded.
+#include "SaveTestSupport.h"
 #include "AkSoundAssets.h"
 #include "AkSoundEngine.h"
 #include "GloamAIManager.h"
@@ -21,6 +24,7 @@
 #include "UnLightComponent.h"
 #include "UnOutputDevice.h"
 #include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -149,18 +153,23 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   EXPECT_GT(Fire->mIntensity, 0.f);
   EXPECT_NEAR(Lamp->Brightness, LampBefore + Fire->mIntensity * Fire->mLightBrightness, 1e-4f);
 
-  // The manager holds the cells of the triangles that burn whole, counter 3 raised once for each.
-  // (It merges what was queued on its next tick.)
+  // The manager holds the cells of the triangles that burn whole, counter 3 raised once for each,
+  // the crate's and those of the stool beside it, which shares cells with it. (It merges what was
+  // queued on its next tick.)
   Run.Tick();
   Now += CrateFrame;
+  auto* Stool = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableStool"));
+  ASSERT_TRUE(Stool && Stool->mFirePropagation);
   INT Reported = 0;
   for (const FGloamFireCell& Cell : Fire->mCells) {
     if (!(Cell.mFlags & FIRECELL_ReportedBurning)) continue;
     ++Reported;
     INT Here = 0;
-    for (const FGloamFireCell& Other : Fire->mCells) {
-      Here += (Other.mFlags & FIRECELL_ReportedBurning) && Other.mCellX == Cell.mCellX && Other.mCellY == Cell.mCellY &&
-              Other.mCellZ == Cell.mCellZ;
+    for (const UGloamFirePropagationComponent* Burning : {Fire, Stool->mFirePropagation}) {
+      for (const FGloamFireCell& Other : Burning->mCells) {
+        Here += (Other.mFlags & FIRECELL_ReportedBurning) && Other.mCellX == Cell.mCellX && Other.mCellY == Cell.mCellY &&
+                Other.mCellZ == Cell.mCellZ;
+      }
     }
     const INT Index = Grid->FindCellIndex(Cell.mCellX, Cell.mCellY, Cell.mCellZ);
     ASSERT_NE(Index, INDEX_NONE);
@@ -189,6 +198,25 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   EXPECT_FALSE(AI->mBurningActors.ContainsItem(Crate));
   EXPECT_NEAR(Lamp->Brightness, LampBefore, 1e-4f);
 
+  // With the fire out the level script gives CrateAshVolume, which keeps no cell list, element
+  // kind 2: the grid measures the cells in its box again (its next tick), and they are inside it.
+  EXPECT_TRUE(Log.Contains(TEXT("Crate ash laid")));
+  auto* Ash = Map.Level.FindActor<AGloamElementInteractionVolume>(TEXT("CrateAshVolume"));
+  ASSERT_TRUE(Ash);
+  EXPECT_EQ(Ash->mElementKind, 2);
+  Run.Tick();
+  const FBox AshBox = Ash->GetComponentsBoundingBox(TRUE);
+  INT InTheAsh = 0;
+  for (INT Index = 0; Index < Grid->mCells.Num(); ++Index) {
+    const FGloamElementCell& Cell = Grid->mCells[Index];
+    const UBOOL bInside = AshBox.IsInside(Cell.Point);
+    if (bInside) ++InTheAsh;
+    // A cell at solid geometry has no other environment.
+    if (bInside && !(Cell.EnvironmentMask & ELEMENTENV_Solid)) EXPECT_TRUE(Cell.EnvironmentMask & ELEMENTENV_VolumeKind2) << Index << " " << Cell.EnvironmentMask;
+    if (!AshBox.ExpandBy(100.f).IsInside(Cell.Point)) EXPECT_FALSE(Cell.EnvironmentMask & ELEMENTENV_VolumeKind2) << Index;
+  }
+  EXPECT_GT(InTheAsh, 0) << "the water's cells there";
+
   // Loading the checkpoint gives each vertex its code: burning or not, more or less than half burnt.
   Crate->ApplyCheckpointRecord(Record);
   for (INT Vertex = 0; Vertex < Saved.Num(); ++Vertex) {
@@ -200,6 +228,246 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
     EXPECT_EQ(State.mHeat != 0.f, bBurning);
   }
   EXPECT_TRUE(Fire->mbBurning);
+}
+
+// The ring of every corner of the triangles in the cell.
+void MarkCellRings(const UGloamFirePropagationComponent* _Fire, const FGloamFireCell& _Cell, TArray<UBOOL>& _Marked) {
+  const UStaticMesh* Mesh = _Fire->mStaticMeshComponent->StaticMesh;
+  const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
+  for (INT Triangle = 0; Triangle < _Fire->mCells.Num(); ++Triangle) {
+    const FGloamFireCell& Other = _Fire->mCells(Triangle);
+    if (Other.mCellX != _Cell.mCellX || Other.mCellY != _Cell.mCellY || Other.mCellZ != _Cell.mCellZ) continue;
+    for (INT Corner = 0; Corner < 3; ++Corner) {
+      const INT First = LOD.Indices(Triangle * 3 + Corner);
+      INT Vertex = First;
+      do {
+        _Marked(Vertex) = 1;
+        Vertex = Mesh->GetFireRingNext(Vertex);
+      } while (Vertex != First);
+    }
+  }
+}
+
+TEST(TestMapBurnableCrateTest, TheCratesFireCrossesToTheStoolWhichBurnsWhollyAndIsGone) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  FTestMapScriptRun Run(Map, CrateFrame);
+  auto* Crate = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableCrate"));
+  auto* Stool = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableStool"));
+  ASSERT_TRUE(Crate && Crate->mFirePropagation && Stool && Stool->mFirePropagation);
+  UGloamFirePropagationComponent* CrateFire = Crate->mFirePropagation;
+  UGloamFirePropagationComponent* Fire = Stool->mFirePropagation;
+  FScopedLogCapture Log;
+  ASSERT_TRUE(Run.Begin());
+  ASSERT_TRUE(Fire->HasMesh()) << "the stool's stored fire data is current";
+  EXPECT_EQ(Fire->mIgnitionPoints.Num(), 0) << "it catches where the fire reaches it";
+  EXPECT_TRUE(Stool->mLinkedBurnables.ContainsItem(Crate) && Crate->mLinkedBurnables.ContainsItem(Stool));
+  ASSERT_EQ(Fire->mLights.Num(), 1) << "its lamp";
+  ULightComponent* Lamp = Fire->mLights(0);
+  const FLOAT LampBefore = Lamp->Brightness;
+  const FLOAT LampHeight = Lamp->GetOrigin().Z;
+  EXPECT_FALSE(Fire->mbReactToElements) << "kept from elements until the level script lets it catch";
+
+  FLOAT Now = 0.f;
+  for (; Now < 2.f && !CrateFire->mbBurning; Now += CrateFrame) Run.Tick();
+  ASSERT_TRUE(CrateFire->mbBurning);
+  EXPECT_FALSE(Fire->mbBurning);
+  Run.Tick();
+  Now += CrateFrame;
+  EXPECT_TRUE(Fire->mbReactToElements && Fire->mbPropagate);
+  EXPECT_TRUE(Log.Contains(TEXT("Stool may catch fire")));
+
+  // It catches in cells where the crate's fire burns: what burns of it then is the rings of its
+  // triangles there.
+  for (; Now < 8.f && !Fire->mbBurning; Now += CrateFrame) Run.Tick();
+  ASSERT_TRUE(Fire->mbBurning) << "the crate's fire never crossed";
+  const INT NumVertices = Fire->mVertexStates.Num();
+  TArray<UBOOL> Reached;
+  Reached.AddZeroed(NumVertices);
+  INT Shared = 0;
+  for (const FGloamFireCell& Cell : CrateFire->mCells) {
+    if (!(Cell.mFlags & FIRECELL_ReportedBurning)) continue;
+    for (const FGloamFireCell& Mine : Fire->mCells) {
+      if (Mine.mCellX != Cell.mCellX || Mine.mCellY != Cell.mCellY || Mine.mCellZ != Cell.mCellZ) continue;
+      ++Shared;
+      MarkCellRings(Fire, Mine, Reached);
+    }
+  }
+  EXPECT_GT(Shared, 0) << "no cell of it burns on the crate's side";
+  INT Burning = 0;
+  for (INT Vertex = 0; Vertex < NumVertices; ++Vertex) {
+    if (Fire->mVertexStates(Vertex).mHeat == 0.f) continue;
+    ++Burning;
+    EXPECT_TRUE(Reached(Vertex)) << Vertex;
+  }
+  EXPECT_GT(Burning, 0);
+  Run.Tick();
+  Now += CrateFrame;
+  EXPECT_TRUE(Log.Contains(TEXT("Stool fire started")));
+
+  // Its lamp brightens with it and follows it on its own height.
+  for (INT Frame = 0; Frame < 10; ++Frame, Now += CrateFrame) Run.Tick();
+  ASSERT_TRUE(Fire->mbBurning);
+  EXPECT_GT(Fire->mIntensity, 0.f);
+  EXPECT_NEAR(Lamp->Brightness, LampBefore + Fire->mIntensity * Fire->mLightBrightness, 1e-4f);
+  const FVector Centre = Fire->mStaticMeshComponent->LocalToWorld.TransformFVector(Fire->mFireCentre);
+  EXPECT_NEAR(Lamp->GetOrigin().Z, LampHeight, 0.01f);
+  EXPECT_LT(FDist2D(Lamp->GetOrigin(), Centre), 1.5f) << "above the fire";
+
+  // It burns wholly, then it is hidden and nothing collides with it.
+  const FVector Above = Stool->Location + FVector(0, 0, 50);
+  const FVector Below = Stool->Location + FVector(0, 0, 5);
+  FCheckResult Hit;
+  EXPECT_FALSE(Map.Level.GetWorld()->SingleLineCheck(Hit, nullptr, Below, Above, TRACE_World)) << "it stands there";
+  for (; Now < 16.f && Fire->mbBurning; Now += CrateFrame) Run.Tick();
+  EXPECT_FALSE(Fire->mbBurning);
+  EXPECT_EQ(Fire->mBurntFraction, 1.f);
+  EXPECT_TRUE(Stool->StaticMeshComponent->HiddenGame);
+  EXPECT_FALSE(Stool->StaticMeshComponent->CollideActors);
+  EXPECT_TRUE(Map.Level.GetWorld()->SingleLineCheck(Hit, nullptr, Below, Above, TRACE_World)) << "burnt, it is gone";
+  EXPECT_NEAR(Lamp->Brightness, LampBefore, 1e-4f);
+  Run.Tick();
+  EXPECT_TRUE(Log.Contains(TEXT("Stool fire spreading")));
+  EXPECT_TRUE(Log.Contains(TEXT("Stool fire out")));
+}
+
+// The vertices' codes: burning or not, more or less than half burnt.
+BYTE FireCode(const FGloamFireVertexState& _State) {
+  const UBOOL bBurning = _State.mHeat >= 0.0001f;
+  const UBOOL bMostly = _State.mBurnt > 0.5f;
+  return bBurning ? (bMostly ? 3 : 1) : (bMostly ? 2 : 0);
+}
+
+class TestMapBurnableCheckpointTest : public FSaveTest {
+protected:
+  void SetUp() override {
+    FSaveTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  }
+};
+
+// Saved through the game's checkpoint while the crate and the stool burn, and loaded after both
+// went out and the stool left play: each vertex has its code back, the fire burns on, and the
+// stool stands again.
+TEST_F(TestMapBurnableCheckpointTest, ACheckpointSavedMidFireGivesEachVertexItsCodeBack) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  FTestMapScriptRun Run(Map, CrateFrame);
+  auto* Crate = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableCrate"));
+  auto* Stool = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableStool"));
+  ASSERT_TRUE(Crate && Crate->mFirePropagation && Stool && Stool->mFirePropagation);
+  ASSERT_TRUE(Run.Begin());
+  UGloamFirePropagationComponent* Fires[2] = {Crate->mFirePropagation, Stool->mFirePropagation};
+  // Once the stool burnt more than half: the crate burns less than half, and not in the water.
+  auto AnyMostlyBurnt = [](const UGloamFirePropagationComponent* _Fire) {
+    for (const FGloamFireVertexState& State : _Fire->mVertexStates)
+      if (FireCode(State) == 3) return TRUE;
+    return FALSE;
+  };
+  for (FLOAT Now = 0.f; Now < 10.f && !AnyMostlyBurnt(Fires[1]); Now += CrateFrame) Run.Tick();
+  TArray<FGloamFireVertexState> Saved[2];
+  INT Codes[4] = {0, 0, 0, 0};
+  for (INT Which = 0; Which < 2; ++Which) {
+    ASSERT_TRUE(Fires[Which]->mbBurning) << Which;
+    Saved[Which] = Fires[Which]->mVertexStates;
+    for (const FGloamFireVertexState& State : Saved[Which]) ++Codes[FireCode(State)];
+  }
+  for (const INT Code : {0, 1, 3}) EXPECT_GT(Codes[Code], 0) << "code " << Code;
+  Engine->SaveCheckpoint(Map.Hero->Location, SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+  ASSERT_TRUE(Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint)->bPresent);
+
+  Run.RunUntil(16.f);
+  for (UGloamFirePropagationComponent* Fire : Fires) ASSERT_FALSE(Fire->mbBurning);
+  ASSERT_TRUE(Stool->StaticMeshComponent->HiddenGame) << "the stool burnt wholly";
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  Engine->ServiceCheckpointRequest();
+  static const FLOAT Burnt[4] = {0.f, 0.25f, 1.f, 0.75f};
+  for (INT Which = 0; Which < 2; ++Which) {
+    SCOPED_TRACE(Which);
+    UGloamFirePropagationComponent* Fire = Fires[Which];
+    ASSERT_EQ(Fire->mVertexStates.Num(), Saved[Which].Num());
+    for (INT Vertex = 0; Vertex < Saved[Which].Num(); ++Vertex) {
+      const BYTE Code = FireCode(Saved[Which](Vertex));
+      EXPECT_EQ(Fire->mVertexStates(Vertex).mBurnt, Burnt[Code]) << Vertex;
+      EXPECT_EQ(Fire->mVertexStates(Vertex).mHeat != 0.f, (Code & 1) != 0) << Vertex;
+    }
+    EXPECT_TRUE(Fire->mbBurning);
+  }
+  // The stool burns again where it stood.
+  EXPECT_FALSE(Stool->StaticMeshComponent->HiddenGame);
+  FCheckResult Hit;
+  EXPECT_FALSE(Map.Level.GetWorld()->SingleLineCheck(Hit, nullptr, Stool->Location + FVector(0, 0, 5),
+                                                     Stool->Location + FVector(0, 0, 50), TRACE_World));
+}
+
+// The fire data the map stores for its two burnables is what the editor's preparation makes of them
+// where they stand: the meshes' triangle records and rings, the stool's lamp offset, the links and
+// the cells (the crate's closest triangles to the stool share its cells). The map keeps the linked
+// burnables; the editor's relinking links their components.
+TEST(TestMapBurnableCrateTest, TheStoredFireDataIsWhatTheEditorsPreparationMakes) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Crate = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableCrate"));
+  auto* Stool = Map.Level.FindActor<AGloamBurnableSMActor>(TEXT("BurnableStool"));
+  ASSERT_TRUE(Crate && Crate->mFirePropagation && Stool && Stool->mFirePropagation);
+  struct FStored {
+    TArray<FStaticMeshFireTriangle> Triangles;
+    TArray<INT> Rings;
+    TArray<FGloamFireCell> Cells;
+    FVector LightOffset;
+  };
+  AGloamBurnableSMActor* Burnables[2] = {Crate, Stool};
+  FStored Stored[2];
+  for (INT Which = 0; Which < 2; ++Which) {
+    const UGloamFirePropagationComponent* Fire = Burnables[Which]->mFirePropagation;
+    const UStaticMesh* Mesh = Burnables[Which]->StaticMeshComponent->StaticMesh;
+    Stored[Which] = FStored{Mesh->FireTriangles, Mesh->FireRingLinks, Fire->mCells, Fire->mLightOffset};
+  }
+  struct FEditor {
+    UBOOL bWas = GIsEditor;
+    FEditor() { GIsEditor = TRUE; }
+    ~FEditor() { GIsEditor = bWas; }
+  } Editor;
+  for (AGloamBurnableSMActor* Burnable : Burnables) {
+    Burnable->StaticMeshComponent->StaticMesh->BuildFireData();
+    Burnable->mFirePropagation->BindComponents();
+    ASSERT_TRUE(Burnable->mFirePropagation->HasMesh());
+  }
+  // The stool as placed (its lamp and links), then an edit of each.
+  Stool->RelinkLightOffset();
+  for (AGloamBurnableSMActor* Burnable : Burnables) Burnable->RelinkBurnables();
+  for (AGloamBurnableSMActor* Burnable : Burnables) Burnable->mFirePropagation->PrepareForEditor();
+  for (INT Which = 0; Which < 2; ++Which) {
+    SCOPED_TRACE(*Burnables[Which]->GetName());
+    const UGloamFirePropagationComponent* Fire = Burnables[Which]->mFirePropagation;
+    const UStaticMesh* Mesh = Burnables[Which]->StaticMeshComponent->StaticMesh;
+    const FStored& Was = Stored[Which];
+    ASSERT_EQ(Mesh->FireTriangles.Num(), Was.Triangles.Num());
+    for (INT Triangle = 0; Triangle < Was.Triangles.Num(); ++Triangle) {
+      const FStaticMeshFireTriangle& A = Was.Triangles(Triangle);
+      const FStaticMeshFireTriangle& B = Mesh->FireTriangles(Triangle);
+      EXPECT_TRUE((A.Centroid - B.Centroid).Size() < 1e-3f && (A.Normal - B.Normal).Size() < 1e-3f &&
+                  Abs(A.Edge01 - B.Edge01) < 1e-3f && Abs(A.Edge12 - B.Edge12) < 1e-3f && Abs(A.Edge20 - B.Edge20) < 1e-3f &&
+                  Abs(A.Area - B.Area) < 1e-2f)
+          << Triangle;
+    }
+    EXPECT_TRUE(Mesh->FireRingLinks == Was.Rings);
+    ASSERT_EQ(Fire->mLinkedComponents.Num(), 1);
+    EXPECT_EQ(Fire->mLinkedComponents(0), Burnables[1 - Which]->mFirePropagation);
+    EXPECT_TRUE((Fire->mLightOffset - Was.LightOffset).Size() < 1e-4f);
+    ASSERT_EQ(Fire->mCells.Num(), Was.Cells.Num());
+    for (INT Triangle = 0; Triangle < Was.Cells.Num(); ++Triangle) {
+      const FGloamFireCell& A = Was.Cells(Triangle);
+      const FGloamFireCell& B = Fire->mCells(Triangle);
+      EXPECT_TRUE(A.mCellX == B.mCellX && A.mCellY == B.mCellY && A.mCellZ == B.mCellZ && A.mFlags == B.mFlags &&
+                  (A.mSmokePoint - B.mSmokePoint).Size() < 1e-2f)
+          << Triangle;
+    }
+  }
 }
 
 }  // namespace

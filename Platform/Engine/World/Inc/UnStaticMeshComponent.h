@@ -291,19 +291,20 @@ protected:
 
 public:
   // Game additions (Engine/Src/StaticMeshFireData.cpp): the per-instance vertex colours of the most
-  // detailed level (one colour per vertex), as the editor left them, with the mark that the
-  // renderer must take them, and the two flags of fire painting; RenderInstanceColors is what the
-  // rendering thread draws with, and RenderColorUpdates counts its replacements.
+  // detailed level (one colour per vertex), the mark that the renderer must take them, and the two
+  // flags of fire painting. The editor leaves them; a burning mesh replaces them every frame, so
+  // they hold the fire as it was last painted. RenderColorUpdates counts the replacements.
   TArray<FColor> InstanceVertexColors;
   BITFIELD bInstanceColorsNeedUpdate : 1 = 0;
   BITFIELD bFireColors : 1 = 0;
   BITFIELD bFireDiagnostics : 1 = 0;
-  NOT_REFLECTED TArray<FColor> RenderInstanceColors;
   NOT_REFLECTED INT RenderColorUpdates = 0;
   NOT_REFLECTED UBOOL bColorUpdateEnqueued = FALSE;
-  // Replaces the rendered colours of the most detailed level ("UpdatePrimitiveColorsCmd"), at once
-  // without a rendering thread.
+  // Replaces the colours of the most detailed level on the rendering thread
+  // ("UpdatePrimitiveColorsCmd"), at once without one.
   void UpdateInstanceVertexColors(const FColor* Colors, INT Count);
+  // The colours once every replacement sent has arrived.
+  const TArray<FColor>& GetInstanceVertexColors();
   // Waits for a colour command still on its way to it.
   void BeginDestroy() override;
 
