@@ -1,5 +1,6 @@
-// The built-in map's rope anchor lowers a rope for the hero's guidance a second into play and takes
-// it away three seconds later, its point leaving the hero's probe with it.
+// The built-in map's rope anchor, asked by the level script a second into play, lowers a rope for
+// the hero's guidance and takes it away three seconds later, its point leaving the hero's probe
+// with it; the level script logs both changes.
 #include "3C/GloamRopeActor.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
@@ -46,6 +47,8 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   ASSERT_NE(Probe, nullptr);
   ASSERT_EQ(AnchorRopes(Map, Anchor).Num(), 0);
 
+  FScopedLogCapture Log;
+  Map.Level.BeginPlay();
   Map.Level.Tick(0.1f, 8);
   EXPECT_EQ(AnchorRopes(Map, Anchor).Num(), 0) << "not before a second";
   Map.Level.Tick(0.1f, 4);
@@ -62,6 +65,9 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   FGSOPropertyHandle Spawned;
   ASSERT_TRUE(Anchor->FindProperty(Spawned, FName(TEXT("mRopeIsSpawned")), FName(TEXT("Default"))));
   EXPECT_TRUE(static_cast<const FGSOPropertyBool*>(Spawned.GetValue())->Value);
+  EXPECT_TRUE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned True")));
+  EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned False")));
+  EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor refused")));
   const FGloamGuidancePoint& Point = Rope->mGuidancePoint;
   EXPECT_EQ(Point.Kind, TEK_Segment);
   EXPECT_EQ(Point.Flags, 512u) << "the rope guidance's flag";
@@ -87,6 +93,7 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   EXPECT_EQ(ProbeRopeEdges(Probe, Source), 0) << "its point left the probe with it";
   EXPECT_EQ(Probe->mRuntimePoints.Num(), 0);
   EXPECT_FALSE(static_cast<const FGSOPropertyBool*>(Spawned.GetValue())->Value);
+  EXPECT_TRUE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned False")));
 }
 
 }  // namespace
