@@ -1,9 +1,11 @@
 // The built-in map's rope anchor, asked by the level script a second into play, lowers a rope for
-// the hero's guidance and takes it away three seconds later, its point leaving the hero's probe
-// with it; the level script logs both changes.
+// the hero's guidance, and asked three seconds later takes it away, its point leaving the hero's
+// probe with it; the level script logs both changes.
 #include "3C/GloamRopeActor.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
+#include "GloamGameInfo.h"
+#include "GloamLevelScriptTickets.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
@@ -27,6 +29,15 @@ protected:
       if (Rope && !Rope->IsPendingKillActor() && Rope->Owner == _Anchor) Ropes.AddItem(Rope);
     }
     return Ropes;
+  }
+  // The level script's reservations on the anchor.
+  static INT AnchorTickets(FTestMapWithHero& _Map, const AActor* _Anchor) {
+    const UGloamLevelScriptTicketRegistry* Registry = _Map.Game ? _Map.Game->LevelScriptTickets : nullptr;
+    INT Count = 0;
+    for (const FGloamLevelScriptTicketEntry& Entry : Registry ? Registry->mEntries : TArray<FGloamLevelScriptTicketEntry>()) {
+      Count += Entry.mSmartObject.GetObject() == _Anchor;
+    }
+    return Count;
   }
   // The probe's rope edges as a new frame reads them.
   static INT ProbeRopeEdges(UGloamEnvironmentProbeComponent* _Probe, const void* _Source) {
@@ -68,6 +79,7 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   EXPECT_TRUE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned True")));
   EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned False")));
   EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor refused")));
+  EXPECT_EQ(AnchorTickets(Map, Anchor), 0) << "the request is over once the rope is down";
   const FGloamGuidancePoint& Point = Rope->mGuidancePoint;
   EXPECT_EQ(Point.Kind, TEK_Segment);
   EXPECT_EQ(Point.Flags, 512u) << "the rope guidance's flag";
@@ -94,6 +106,8 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   EXPECT_EQ(Probe->mRuntimePoints.Num(), 0);
   EXPECT_FALSE(static_cast<const FGSOPropertyBool*>(Spawned.GetValue())->Value);
   EXPECT_TRUE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned False")));
+  EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor refused")));
+  EXPECT_EQ(AnchorTickets(Map, Anchor), 0);
 }
 
 }  // namespace
