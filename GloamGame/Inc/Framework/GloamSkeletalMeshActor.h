@@ -10,6 +10,10 @@ class AGloamSkeletalMeshActor : public ASkeletalMeshActor, public IGloamHitReact
   DECLARE_CLASS(AGloamSkeletalMeshActor, ASkeletalMeshActor, CLASS_Config, GloamGame)
 
 public:
+  // Its mesh is the game's component (variants, their sockets and materials), under the engine's
+  // name, so that content and archetypes set it as they would the engine's.
+  AGloamSkeletalMeshActor();
+
   UObject* GetHitReactionObject() override { return this; }
   // Whatever the hit's type: an impulse on the mesh along the hit's direction scaled by its
   // strength, at its place and bone; the hit's surface effect when it carries one; then the hit's

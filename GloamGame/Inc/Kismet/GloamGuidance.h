@@ -49,8 +49,8 @@ struct FGSOTargetingFeedbackEntry {
 };
 DECLARE_STRUCT(FGSOTargetingFeedbackEntry)
 
-// What a smart object shows while the hero targets it: a list of feedback entries, read by the
-// targeting code.
+// What a smart object shows while the hero targets it: a list of feedback entries, checked with
+// its global configuration.
 class UGSOTargetingFeedback : public UObject {
   DECLARE_CLASS(UGSOTargetingFeedback, UObject, CLASS_Config, GloamGame)
 

@@ -4,8 +4,10 @@
 
 #include "GloamNPCSkinningBuilder.h"
 #include "GloamNPCSkinningDefinition.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "UnClassBuilder.h"
+#include "UnObjPackage.h"
 #include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 #include "UnProp.h"
@@ -29,6 +31,20 @@ IMPLEMENT_CLASS(AGloamCorpseSpawnable) { PROPERTY(mCorpseWord); }
 IMPLEMENT_CLASS(AGloamSkeletalMeshNPC) {
   PROPERTY(mSkinningDefinition, CPF_Edit);
   PROPERTY(mSecondaryComponent, CPF_Edit);
+}
+
+AGloamSkeletalMeshActor::AGloamSkeletalMeshActor() {
+  USkeletalMeshComponent* EngineMesh = SkeletalMeshComponent;
+  if (!EngineMesh) return;
+  const FName MeshName = EngineMesh->GetFName();
+  // The engine's component leaves for the transient package (collected there), freeing its name.
+  UPackage* Transient = GetTransientPackage();
+  if (!EngineMesh->Rename(*MakeUniqueObjectName(Transient, EngineMesh->GetClass()).ToString(), Transient, REN_DoNotDirty)) return;
+  Components.RemoveItem(EngineMesh);
+  auto* GameMesh = CreateComponent<UGloamSkeletalMeshComponent>(*MeshName.ToString());
+  SkeletalMeshComponent = GameMesh;
+  if (CollisionComponent == EngineMesh) CollisionComponent = GameMesh;
+  if (GameMesh) Components.AddItem(GameMesh);
 }
 
 AGloamSkeletalMeshNPC::AGloamSkeletalMeshNPC() {

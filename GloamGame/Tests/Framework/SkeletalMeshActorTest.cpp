@@ -1,6 +1,7 @@
 // Skeletal-mesh actors that hits push, and corpses that switch their ragdoll by visibility.
 #include "GloamFXEvent.h"
 #include "GloamSkeletalMeshActor.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "UnParticleSystemComponent.h"
 #include "UnWorld.h"
@@ -333,6 +334,58 @@ TEST_F(SkeletalMeshActorTest, TheInterfacesOwnBodiesReportThemselvesAsNotImpleme
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
   EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToElementType(1); }),
             "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToElementType)");
+}
+
+TEST_F(SkeletalMeshActorTest, EachGameActorsMeshIsTheGamesComponentUnderTheEnginesName) {
+  // The game's component stands where the engine's did: the mesh, the collision and the one
+  // skeletal mesh of the component list, for the class default and a spawned actor alike.
+  for (UClass* Class : {AGloamSkeletalMeshActor::StaticClass(), AGloamCorpse::StaticClass(),
+                        AGloamSkeletalMeshActorSpawnable::StaticClass(), AGloamCorpseSpawnable::StaticClass()}) {
+    SCOPED_TRACE(*Class->GetName());
+    auto* Spawned = Cast<ASkeletalMeshActor>(Level.Spawn(Class, FVector(0, 0, 50)));
+    ASSERT_TRUE(Spawned);
+    for (ASkeletalMeshActor* Actor : {Cast<ASkeletalMeshActor>(Class->GetDefaultObject()), Spawned}) {
+      auto* Mesh = Cast<UGloamSkeletalMeshComponent>(Actor->SkeletalMeshComponent);
+      ASSERT_TRUE(Mesh);
+      EXPECT_EQ(Mesh->GetName(), FString(TEXT("SkeletalMeshComponent0")));
+      EXPECT_EQ(Mesh->GetOuter(), Actor);
+      EXPECT_EQ(Actor->CollisionComponent, Mesh);
+      INT Meshes = 0;
+      for (UActorComponent* Component : Actor->Components) Meshes += Cast<USkeletalMeshComponent>(Component) ? 1 : 0;
+      EXPECT_EQ(Meshes, 1);
+      EXPECT_TRUE(Actor->Components.ContainsItem(Mesh));
+    }
+  }
+
+  // Spawned from an archetype, it takes its archetype's variant and answers its sockets from it.
+  auto* Body = ConstructObject<UGloamSkeletalMesh>(Level.GetPackage(), FName(TEXT("VariantBody")));
+  Body->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  auto MakeSocket = [&](const TCHAR* Name, FLOAT Z) {
+    auto* Socket = ConstructObject<USkeletalMeshSocket>(Body, FName(Name));
+    Socket->SocketName = FName(TEXT("Top"));
+    Socket->BoneName = FName(TEXT("Root"));
+    Socket->RelativeLocation = FVector(0, 0, Z);
+    return Socket;
+  };
+  Body->Sockets.AddItem(MakeSocket(TEXT("PlainTop"), 20.f));
+  Body->mVariantSockets.AddItem(FGloamMeshVariationSockets());
+  Body->mVariantSockets.AddItem(FGloamMeshVariationSockets());
+  Body->mVariantSockets(1).Sockets.AddItem(MakeSocket(TEXT("FullTop"), 30.f));
+  auto* Archetype = ConstructObject<AGloamSkeletalMeshActor>(Level.GetPackage(), FName(TEXT("SackArchetype")), RF_ArchetypeObject);
+  auto* ArchetypeMesh = Cast<UGloamSkeletalMeshComponent>(Archetype->SkeletalMeshComponent);
+  ASSERT_TRUE(ArchetypeMesh);
+  ArchetypeMesh->SkeletalMesh = Body;
+  ArchetypeMesh->SocketVariation = 1;
+  auto* Sack = Cast<AGloamSkeletalMeshActor>(Level.GetWorld()->SpawnActor(AGloamSkeletalMeshActor::StaticClass(), NAME_None,
+                                                                         FVector(0, 0, 50), FRotator(), Archetype, TRUE));
+  ASSERT_TRUE(Sack);
+  auto* Mesh = Cast<UGloamSkeletalMeshComponent>(Sack->SkeletalMeshComponent);
+  ASSERT_TRUE(Mesh);
+  EXPECT_EQ(Mesh->GetOuter(), Sack);
+  EXPECT_EQ(Mesh->SocketVariation, 1);
+  const USkeletalMeshSocket* Top = Mesh->GetSocketByName(FName(TEXT("Top")));
+  ASSERT_TRUE(Top);
+  EXPECT_EQ(Top->RelativeLocation.Z, 30.f);
 }
 
 TEST_F(SkeletalMeshActorTest, TheFactoriesPlaceTheGamesClasses) {

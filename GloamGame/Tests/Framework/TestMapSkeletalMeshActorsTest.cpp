@@ -1,6 +1,7 @@
 // The built-in map's skeletal-mesh actors: the sack of a two-body mesh in the ember pit,
 // which the pit's rounds push, and the fallen sack and the corpse, whose checkpoint records are
 // the spawnable and the plain skeletal-mesh actor's.
+#include "GloamFXEvent.h"
 #include "GloamHitAreaVolume.h"
 #include "GloamSkeletalMeshActor.h"
 #include "Pawn/GloamSkeletalMeshComponent.h"
@@ -60,6 +61,47 @@ TEST_F(TestMapSkeletalMeshActorsTest, TheSackInThePitIsOfATwoBodyMeshAndThePitsR
   Component->LastImpulsePosition = FVector(0, 0, 0);
   Map.Level.Tick(1.f / 30.f, 31);
   EXPECT_TRUE(Component->LastImpulsePosition.Equals(Sack->Location, 1.f)) << "a round reached it";
+}
+
+TEST_F(TestMapSkeletalMeshActorsTest, TheLevelScriptsDustRisesFromTheTopSocketOfTheSacksFullerBody) {
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Sack = Map.Level.FindActor<AGloamSkeletalMeshActor>(TEXT("PitSack"));
+  ASSERT_NE(Sack, nullptr);
+  auto* Component = Cast<UGloamSkeletalMeshComponent>(Sack->SkeletalMeshComponent);
+  ASSERT_NE(Component, nullptr) << "the game's component, as the content sets it";
+  EXPECT_EQ(Sack->CollisionComponent, Component);
+  EXPECT_EQ(Component->SocketVariation, 1);
+  const USkeletalMeshSocket* Top = Component->GetSocketByName(FName(TEXT("Top")));
+  ASSERT_NE(Top, nullptr);
+  EXPECT_EQ(Top->RelativeLocation.Z, 30.f) << "the fuller body's own, not the mesh's";
+
+  // The puff the level script spawns at 1.5 s, owned by the sack.
+  auto FindDust = [&]() -> AGloamFXEvent* {
+    for (AActor* Actor : Map.Level.GetLevel()->Actors) {
+      auto* Event = Cast<AGloamFXEvent>(Actor);
+      if (Event && !Event->IsPendingKillActor() && Event->Owner == Sack) return Event;
+    }
+    return nullptr;
+  };
+  FScopedLogCapture Log;
+  Map.Level.BeginPlay();
+  const AWorldInfo* Info = Map.Level.GetWorld()->GetWorldInfo();
+  while (Info->TimeSeconds < 1.4f) Map.Level.Tick(1.f / 30.f);
+  EXPECT_EQ(FindDust(), nullptr);
+  AGloamFXEvent* Dust = nullptr;
+  while (!Dust && Info->TimeSeconds < 1.7f) {
+    Map.Level.Tick(1.f / 30.f);
+    Dust = FindDust();
+  }
+  ASSERT_NE(Dust, nullptr);
+  EXPECT_TRUE(Dust->Location.Equals(Sack->Location + FVector(0, 0, 30), 0.01f));
+  EXPECT_TRUE(Dust->mbStarted);
+  EXPECT_TRUE(Log.Contains(TEXT("Pit sack dust")));
+  EXPECT_FALSE(Log.Contains(TEXT("Pit sack dust settled")));
+  Map.Level.Tick(1.f / 30.f, 36);
+  EXPECT_EQ(FindDust(), nullptr);
+  EXPECT_TRUE(Log.Contains(TEXT("Pit sack dust settled")));
 }
 
 TEST_F(TestMapSkeletalMeshActorsTest, TheFallenSacksRecordNamesItsMeshAndKeepsItsPoseTheCorpsesNeither) {

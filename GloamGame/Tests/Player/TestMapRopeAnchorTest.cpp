@@ -1,8 +1,11 @@
-// The built-in map's rope anchor lowers a rope for the hero's guidance a second into play and takes
-// it away three seconds later, its point leaving the hero's probe with it.
+// The built-in map's rope anchor, asked by the level script a second into play, lowers a rope for
+// the hero's guidance, and asked three seconds later takes it away, its point leaving the hero's
+// probe with it; the level script logs both changes.
 #include "3C/GloamRopeActor.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
+#include "GloamGameInfo.h"
+#include "GloamLevelScriptTickets.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
@@ -27,6 +30,15 @@ protected:
     }
     return Ropes;
   }
+  // The level script's reservations on the anchor.
+  static INT AnchorTickets(FTestMapWithHero& _Map, const AActor* _Anchor) {
+    const UGloamLevelScriptTicketRegistry* Registry = _Map.Game ? _Map.Game->LevelScriptTickets : nullptr;
+    INT Count = 0;
+    for (const FGloamLevelScriptTicketEntry& Entry : Registry ? Registry->mEntries : TArray<FGloamLevelScriptTicketEntry>()) {
+      Count += Entry.mSmartObject.GetObject() == _Anchor;
+    }
+    return Count;
+  }
   // The probe's rope edges as a new frame reads them.
   static INT ProbeRopeEdges(UGloamEnvironmentProbeComponent* _Probe, const void* _Source) {
     _Probe->InvalidateCaches();
@@ -46,6 +58,8 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   ASSERT_NE(Probe, nullptr);
   ASSERT_EQ(AnchorRopes(Map, Anchor).Num(), 0);
 
+  FScopedLogCapture Log;
+  Map.Level.BeginPlay();
   Map.Level.Tick(0.1f, 8);
   EXPECT_EQ(AnchorRopes(Map, Anchor).Num(), 0) << "not before a second";
   Map.Level.Tick(0.1f, 4);
@@ -62,6 +76,10 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   FGSOPropertyHandle Spawned;
   ASSERT_TRUE(Anchor->FindProperty(Spawned, FName(TEXT("mRopeIsSpawned")), FName(TEXT("Default"))));
   EXPECT_TRUE(static_cast<const FGSOPropertyBool*>(Spawned.GetValue())->Value);
+  EXPECT_TRUE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned True")));
+  EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned False")));
+  EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor refused")));
+  EXPECT_EQ(AnchorTickets(Map, Anchor), 0) << "the request is over once the rope is down";
   const FGloamGuidancePoint& Point = Rope->mGuidancePoint;
   EXPECT_EQ(Point.Kind, TEK_Segment);
   EXPECT_EQ(Point.Flags, 512u) << "the rope guidance's flag";
@@ -87,6 +105,9 @@ TEST_F(TestMapRopeAnchorTest, TheAnchorLowersARopeIntoTheHerosGuidanceAndTakesIt
   EXPECT_EQ(ProbeRopeEdges(Probe, Source), 0) << "its point left the probe with it";
   EXPECT_EQ(Probe->mRuntimePoints.Num(), 0);
   EXPECT_FALSE(static_cast<const FGSOPropertyBool*>(Spawned.GetValue())->Value);
+  EXPECT_TRUE(Log.Contains(TEXT("RopeAnchor mRopeIsSpawned False")));
+  EXPECT_FALSE(Log.Contains(TEXT("RopeAnchor refused")));
+  EXPECT_EQ(AnchorTickets(Map, Anchor), 0);
 }
 
 }  // namespace

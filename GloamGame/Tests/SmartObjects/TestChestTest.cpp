@@ -12,6 +12,7 @@
 #include "GSOGameplaySettings.h"
 #include "GSOLogicImplementor.h"
 #include "GloamDrawTextSmartObjectComponent.h"
+#include "GloamGuidance.h"
 #include "GameContent.h"
 #include "GloamGameInfo.h"
 #include "GloamHUD.h"
@@ -108,6 +109,44 @@ TEST_F(TestChestTest, EveryChestStartsValidAndTheFirstAnswersItsVersionsAndStart
   EXPECT_TRUE(LidGlobal->FindAction(FName(TEXT("Open")))->HasInteraction(0, 0));
   EXPECT_TRUE(LidGlobal->FindAction(FName(TEXT("Open")))->HasInteraction(2, 2));
   EXPECT_FALSE(LidGlobal->FindAction(FName(TEXT("Open")))->HasInteraction(1, 0));
+}
+
+TEST_F(TestChestTest, TheChestsTargetingFeedbackIsCheckedAsTheChestIsBuilt) {
+  auto FindFeedback = [] {
+    auto* Global = FindObject<UGSOConfigDataGlobal>(nullptr, TEXT("GloamSmartObjects.ChestTemplate.System.Global"));
+    return Global ? Global->mTargetingFeedback : nullptr;
+  };
+  // The map's chest after its first stage of play, which builds it and checks its build, its
+  // template's feedback changed first by _Change (the content is loaded afresh for each map).
+  auto IsBuiltValid = [&](auto _Change) -> UBOOL {
+    Level.reset();
+    if (!UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None)) return FALSE;
+    UGSOTargetingFeedback* Feedback = FindFeedback();
+    if (!Feedback) return FALSE;
+    _Change(*Feedback);
+    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
+    if (!PopulateLevel(Level->GetWorld(), Level->GetLevel())) return FALSE;
+    auto* Chest = Cast<AGloamSmartObject>(UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), TEXT("TestChest")));
+    if (!Chest) return FALSE;
+    Chest->IsReadyForInitialization();
+    return Chest->IsConstructionValid() ? TRUE : FALSE;
+  };
+  ASSERT_TRUE(LoadMap());
+  const UGSOTargetingFeedback* Shipped = FindFeedback();
+  ASSERT_TRUE(Shipped) << "the chest's global data carries its feedback";
+  ASSERT_EQ(Shipped->mFeedbackList.Num(), 2);
+  for (const FGSOTargetingFeedbackEntry& Entry : Shipped->mFeedbackList) {
+    EXPECT_FALSE(Entry.mTessitId.mSection.IsEmpty() || Entry.mTessitId.mKey.IsEmpty());
+  }
+  EXPECT_EQ(Shipped->mFeedbackList(0).mValue, 1);
+  EXPECT_EQ(Shipped->mFeedbackList(1).mValue, 2);
+
+  EXPECT_TRUE(IsBuiltValid([](UGSOTargetingFeedback&) {}));
+  EXPECT_FALSE(IsBuiltValid([](UGSOTargetingFeedback& _Feedback) { _Feedback.mFeedbackList(1).mTessitId.mKey.Empty(); }))
+      << "an entry naming no text";
+  EXPECT_FALSE(IsBuiltValid([](UGSOTargetingFeedback& _Feedback) { _Feedback.mFeedbackList.Empty(); })) << "no entry";
+  // Nothing of the changes outlives its map: the next tests see the content as shipped.
+  EXPECT_TRUE(IsBuiltValid([](UGSOTargetingFeedback&) {}));
 }
 
 TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACheckpoint) {
