@@ -77,6 +77,7 @@ void UMeshComponent::StoreFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT 
     Entry->FadeStartTime = 0.f;
   }
   bRenderParametersDirty = TRUE;
+  bParameterFadesSettled = FALSE;
 }
 
 void SetPrimitiveParameter(UPrimitiveComponent* Mesh, INT ParameterIndex, FLOAT Value, FLOAT Fade) {
@@ -92,6 +93,7 @@ void CommitPrimitiveParameters(UPrimitiveComponent* Mesh) {
 
 void UMeshComponent::UpdateParameterFades() {
   const FLOAT Now = WorldTimeOf(this);
+  UBOOL bRunning = FALSE;
   for (FLOAT& Value : RenderParameters) Value = 0.f;
   for (FMeshParameterFade& Fade : FadedParameters) {
     if (Fade.FadeTime > 0.f) {
@@ -101,6 +103,7 @@ void UMeshComponent::UpdateParameterFades() {
         Fade.TargetValue = Fade.FadeTime = Fade.FadeStartTime = 0.f;
       }
     }
+    bRunning |= Fade.FadeTime > 0.f;
     if (Fade.ParameterIndex < 0 || Fade.ParameterIndex >= NumFadedParameters) continue;
     FLOAT Shown = Fade.CurrentValue;
     if (Fade.FadeTime > 0.f) {
@@ -110,11 +113,14 @@ void UMeshComponent::UpdateParameterFades() {
     RenderParameters[Fade.ParameterIndex] = Shown;
   }
   bRenderParametersDirty = FALSE;
+  bParameterFadesSettled = !bRunning;
 }
 
 void UMeshComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
-  if (FadedParameters.Num() > 0) UpdateParameterFades();
+  // A mesh tinted once keeps its parameters for good: once their fades have run out, each frame
+  // would gather the same values again.
+  if (FadedParameters.Num() > 0 && (bRenderParametersDirty || !bParameterFadesSettled)) UpdateParameterFades();
 }
 
 // -- Mesh component records -----------------------------------------------------------------------

@@ -94,6 +94,38 @@ TEST_F(EngineActorRecordsTest, AMeshComponentKeepsWhereItsFadesGoAndAnEmptyListK
   EXPECT_EQ(Component->FadedParameters.Num(), 2) << "an empty list leaves the parameters as they are";
 }
 
+// The component's own tick runs the fades; once they have run out it hands over a value stored
+// later, and a fade started later runs again.
+TEST_F(EngineActorRecordsTest, TheTickRunsFadesToTheirEndAndStillHandsOverWhatIsStoredLater) {
+  AStaticMeshActor* Actor = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
+  ASSERT_TRUE(Actor);
+  UStaticMeshComponent* Component = Actor->StaticMeshComponent;
+  SetTime(10.f);
+  Component->StoreFadedParameter(7, 0.8f, 2.f);
+  const struct {
+    FLOAT Time;
+    void (*Store)(UMeshComponent*);
+    INT Index;
+    FLOAT Shown;
+  } Steps[] = {
+      {11.f, nullptr, 7, 0.4f},
+      {12.5f, nullptr, 7, 0.8f},
+      {13.f, nullptr, 7, 0.8f},
+      {13.5f, [](UMeshComponent* _Mesh) { _Mesh->StoreFadedParameter(3, 0.25f, 0.f); }, 3, 0.25f},
+      {14.f, [](UMeshComponent* _Mesh) { _Mesh->StoreFadedParameter(7, 0.f, 1.f); }, 7, 0.8f},
+      {14.5f, nullptr, 7, 0.4f},
+      {16.f, nullptr, 7, 0.f},
+      {17.f, nullptr, 3, 0.25f},
+  };
+  for (const auto& Step : Steps) {
+    SetTime(Step.Time);
+    if (Step.Store) Step.Store(Component);
+    Component->Tick(0.5f);
+    EXPECT_NEAR(Component->RenderParameters[Step.Index], Step.Shown, 1e-5f) << "at " << Step.Time;
+    EXPECT_FALSE(Component->bRenderParametersDirty) << "at " << Step.Time;
+  }
+}
+
 TEST_F(EngineActorRecordsTest, GuidanceOverridesGoByFullNameAndANameThatFindsNothingIsDropped) {
   AStaticMeshActor* Actor = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
   ASSERT_TRUE(Actor);

@@ -85,6 +85,9 @@ public:
   // The machine and its context (made when the component is first initialised).
   NOT_REFLECTED FGameStateMachine* mRagdollHSM = nullptr;
   NOT_REFLECTED FGloamRagdollContext* mRagdollContext = nullptr;
+  // The machine was found settled at its root or default state; only its own steps, its start
+  // and its end move it from there, and each of them clears this.
+  NOT_REFLECTED UBOOL mbMachineSettled = FALSE;
 
   // -- Requests ---------------------------------------------------------------------------------
   // Holds the request in its slot (a slot above 3 counts as 3), active; at or above the highest
@@ -146,6 +149,9 @@ public:
   // No request, the machine settled in its default state, the mesh and cylinder in place: a step
   // would change nothing.
   UBOOL IsMachineIdle() const;
+  // The machine's part of that: running, not shutting down, its root with the default kind last
+  // and nothing above it but the default state.
+  UBOOL IsMachineSettled() const;
 
 protected:
   void Attach() override;

@@ -251,8 +251,9 @@ UBOOL AGloamNPCLite::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     if (Id != -1) JoinRoom(Id);
   }
   if (!GroupLink && Spawner && Spawner->mSpawnedNPCLites.Num() > 0) GroupLink = Spawner->mSpawnedNPCLites(0);
-  AdvanceNode(AdditiveNode, _DeltaSeconds);
-  AdvanceNode(ActionNode, _DeltaSeconds);
+  // Most frames neither node plays.
+  if (AdditiveNode.bPlaying) AdvanceNode(AdditiveNode, _DeltaSeconds);
+  if (ActionNode.bPlaying) AdvanceNode(ActionNode, _DeltaSeconds);
   if (StateMachine && !IsDismissed()) StateMachine->Update(_DeltaSeconds);
   return bResult;
 }
@@ -440,12 +441,15 @@ UBOOL AGloamNPCLite::UpdateWatchfulIdle() {
 }
 
 UBOOL AGloamNPCLite::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
-  const TArray<FName>* Idles = GetPoseList(LITELIST_Idle);
-  const FName FirstIdle = Idles && Idles->Num() > 0 ? (*Idles)(0) : FName();
+  // Only entering a state plays its idle: the update of every frame looks nothing up.
+  auto FirstIdle = [this] {
+    const TArray<FName>* Idles = GetPoseList(LITELIST_Idle);
+    return Idles && Idles->Num() > 0 ? (*Idles)(0) : FName();
+  };
   switch (_State) {
     case LITESTATE_Idle:
       if (_Kind == GloamFSMCall_Enter) {
-        PlayLiteAnim(FirstIdle, TRUE, FALSE);
+        PlayLiteAnim(FirstIdle(), TRUE, FALSE);
         // A range of one value draws nothing.
         Timer = fIdleMaxTime > fIdleMinTime ? fIdleMinTime + RandomFraction() * (fIdleMaxTime - fIdleMinTime) : fIdleMinTime;
       } else if (_Kind == GloamFSMCall_Update) {
@@ -458,7 +462,7 @@ UBOOL AGloamNPCLite::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
       return TRUE;
     case LITESTATE_Watching:
       if (_Kind == GloamFSMCall_Enter) {
-        PlayLiteAnim(FirstIdle, TRUE, FALSE);
+        PlayLiteAnim(FirstIdle(), TRUE, FALSE);
         FireLiteEvent(LITESTATE_Watching);
       } else if (_Kind == GloamFSMCall_Update) {
         if (IsRoomAlerted()) StateMachine->SetNextState(LITESTATE_Alerted, FALSE);
@@ -480,7 +484,7 @@ UBOOL AGloamNPCLite::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) {
     case LITESTATE_Alerted:
       if (_Kind == GloamFSMCall_Enter) {
         Timer = RandomFraction() * fAlertTimeScale;
-        PlayLiteAnim(FirstIdle, TRUE, FALSE);
+        PlayLiteAnim(FirstIdle(), TRUE, FALSE);
       } else if (_Kind == GloamFSMCall_Update) {
         Timer -= _DeltaTime;
         if (Timer <= 0.f) StateMachine->SetNextState(LITESTATE_Reacting, FALSE);

@@ -505,6 +505,7 @@ void UGloamRagdollComponent::InitializeRagdoll() {
     mRagdollContext->Component = this;
     mRagdollContext->Requests = mRequests;
     mRagdollHSM = new FGameStateMachine();
+    mbMachineSettled = FALSE;
     mRagdollHSM->Start(FGameStateMachineDesc{&ConstructGameState<FRagdollRootState>}, mRagdollContext, 1024);
     RegisterGameStateMachine(TEXT("Ragdoll HSM"), mRagdollHSM);
   }
@@ -515,6 +516,7 @@ void UGloamRagdollComponent::InitializeRagdoll() {
 }
 
 void UGloamRagdollComponent::UpdateMachine(FLOAT _DeltaSeconds) {
+  mbMachineSettled = FALSE;
   if (mRagdollHSM && mRagdollHSM->IsStarted()) mRagdollHSM->Tick(_DeltaSeconds);
 }
 
@@ -539,7 +541,7 @@ void UGloamRagdollComponent::Attach() {
 
 UBOOL UGloamRagdollComponent::IsMachineIdle() const {
   const FGloamRagdollContext* Context = mRagdollContext;
-  if (!mRagdollHSM || !mRagdollHSM->IsStarted() || !Context || Context->bShutdown) return FALSE;
+  if (!Context) return FALSE;
   // No request: the root points at slot 0, which holds no body kind.
   if (GetHighestActiveSlot() != INDEX_NONE || mRequests[0].mRagdollState != RAGDOLLKIND_Default ||
       Context->Current != &mRequests[0]) {
@@ -547,6 +549,12 @@ UBOOL UGloamRagdollComponent::IsMachineIdle() const {
   }
   // The root still looks for a pawn's mesh and cylinder until its skinning has made them.
   if (!IsLive(Context->Mesh) || !IsLive(Context->Collision)) return FALSE;
+  return mbMachineSettled || IsMachineSettled();
+}
+
+UBOOL UGloamRagdollComponent::IsMachineSettled() const {
+  const FGloamRagdollContext* Context = mRagdollContext;
+  if (!mRagdollHSM || !mRagdollHSM->IsStarted() || !Context || Context->bShutdown) return FALSE;
   const FGameState* Root = mRagdollHSM->GetRootState();
   if (!Root || Root->GetStateTypeId() != FRagdollRootState::StaticStateTypeId() ||
       static_cast<const FRagdollRootState*>(Root)->mLastKind != RAGDOLLKIND_Default) {
@@ -559,8 +567,12 @@ UBOOL UGloamRagdollComponent::IsMachineIdle() const {
 
 void UGloamRagdollComponent::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
-  // Settled with nothing asked of it, its machine's step would leave everything as it is.
-  if (IsMachineIdle()) return;
+  // Settled with nothing asked of it, its machine's step would leave everything as it is. What
+  // the machine's own states show is looked at again only after it has moved.
+  if (IsMachineIdle()) {
+    mbMachineSettled = TRUE;
+    return;
+  }
   UpdateMachine(_DeltaSeconds);
 }
 

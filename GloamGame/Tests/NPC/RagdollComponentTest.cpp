@@ -60,6 +60,39 @@ TEST(RagdollComponentTest, ABodyThatIsNotReadyKeepsTheDefaultStateWithLastKind7)
   Pawn->DetachComponent(Ragdoll);
 }
 
+// Settled with nothing to do, the machine is not stepped; a mesh that goes away is still seen at
+// the next tick, and the pawn's new one taken.
+TEST(RagdollComponentTest, ASettledRagdollStillTakesThePawnsNewMeshWhenItsOwnGoes) {
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
+  Level.Build();
+  APawn* Pawn = Level.SpawnPawn(FVector(0, 0, 51), 30.f, 50.f, NAME_None, AGloamPawn_NPC::StaticClass());
+  ASSERT_TRUE(Pawn && Pawn->CylinderComponent);
+  auto MakeMesh = [Pawn] {
+    auto* Mesh = ConstructObject<USkeletalMeshComponent>(Pawn);
+    Pawn->AttachComponent(Mesh);
+    Pawn->Mesh = Mesh;
+    return Mesh;
+  };
+  USkeletalMeshComponent* First = MakeMesh();
+  auto* Ragdoll = ConstructObject<UGloamRagdollComponent>(Pawn);
+  Pawn->AttachComponent(Ragdoll);
+  ASSERT_TRUE(Ragdoll->mRagdollContext);
+  for (INT Frame = 0; Frame < 3; ++Frame) Ragdoll->Tick(MapFrame);
+  EXPECT_TRUE(Ragdoll->IsMachineIdle());
+  EXPECT_EQ(Ragdoll->mRagdollContext->Mesh, First);
+
+  Pawn->DetachComponent(First);
+  First->MarkPendingKill();
+  USkeletalMeshComponent* Second = MakeMesh();
+  EXPECT_FALSE(Ragdoll->IsMachineIdle()) << "its mesh is gone";
+  Ragdoll->Tick(MapFrame);
+  EXPECT_EQ(Ragdoll->mRagdollContext->Mesh, Second);
+  EXPECT_TRUE(Ragdoll->IsMachineIdle());
+  EXPECT_TRUE(DescribeMachine(Ragdoll).StartsWith(TEXT("Ragdoll: last kind 7")));
+  Pawn->DetachComponent(Ragdoll);
+}
+
 class RagdollMapTest : public ShippedBuilderPairsTest {
 protected:
   void SetUp() override {

@@ -77,11 +77,13 @@ protected:
   NOT_REFLECTED UBOOL bDetachingToReattach = FALSE;
 
 private:
+  // What every owner's tick reads of each component (its world, whether it is attached) sits
+  // beside bTickComponent, ahead of the transform.
   NOT_REFLECTED UWorld* World = nullptr;
-  FMatrix ParentToWorld = FMatrix::Identity;
   NOT_REFLECTED UBOOL bAttached = FALSE;
   NOT_REFLECTED UBOOL bNeedsUpdateTransform = FALSE;
   NOT_REFLECTED UBOOL bNeedsReattach = FALSE;
+  FMatrix ParentToWorld = FMatrix::Identity;
   NOT_REFLECTED UActorComponent* AttachParent = nullptr;
   // Its places in its world's lists of attached primitives and skeletal meshes (INDEX_NONE: not
   // in one).

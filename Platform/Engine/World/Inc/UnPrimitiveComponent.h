@@ -342,6 +342,9 @@ public:
   NOT_REFLECTED FGuidanceDataRecord* GuidanceKey = nullptr;
   NOT_REFLECTED FLOAT RenderParameters[NumFadedParameters] = {};
   NOT_REFLECTED UBOOL bRenderParametersDirty = FALSE;
+  // The last gathering left no fade running: until a parameter is stored again, gathering anew
+  // would give the same values.
+  NOT_REFLECTED UBOOL bParameterFadesSettled = FALSE;
   // Sets the parameter at once (a fade time of 0 or less) or fades it there from its value now;
   // an index past 26 is ignored.
   void SetFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT FadeTime);

@@ -142,8 +142,8 @@ public:
   // Takes everything out of play (components detached, actors destroyed, levels removed) and lets
   // the world be collected: unrooted, and no longer GWorld.
   void CleanupWorld();
-  // The world info of the persistent level.
-  AWorldInfo* GetWorldInfo() const;
+  // The world info of the persistent level (asked by every ticking component that reads the time).
+  AWorldInfo* GetWorldInfo() const { return PersistentLevel ? PersistentLevel->WorldInfo : nullptr; }
   // Every world that exists (made and not being collected).
   static const TArray<UWorld*>& GetWorlds();
 

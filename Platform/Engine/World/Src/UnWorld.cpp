@@ -133,8 +133,6 @@ void UWorld::PostInitProperties() {
   (void)bListening;
 }
 
-AWorldInfo* UWorld::GetWorldInfo() const { return PersistentLevel ? PersistentLevel->WorldInfo : nullptr; }
-
 void UWorld::BeginDestroy() {
   // What is still attached in this world lets go of it without being told (it may be going too).
   for (UPrimitiveComponent* Primitive : RegisteredPrimitives) Primitive->CollisionHandle = FCollisionHashHandle();
