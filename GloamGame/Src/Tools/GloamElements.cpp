@@ -16,6 +16,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 IMPLEMENT_CLASS(UGloamElementInteractionSettings) { PROPERTY(mEntries, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamElementInteractionManager) {
@@ -145,13 +149,23 @@ typedef BYTE FEightBytes __attribute__((vector_size(8)));
 static_assert(sizeof(FGloamElementCell::Counters) == 2 * sizeof(FEightCounters) && std::endian::native == std::endian::little,
               "sixteen 16-bit counters, counter 0 lowest");
 
-// Bit n for lane n that is not zero. The lanes narrow to bytes of 0 or 0xFF; the multiplication
-// gathers one bit of each byte into the top byte.
-DWORD NonZeroCounters(FEightCounters _Eight) {
-  const FEightBytes Bytes = __builtin_convertvector(_Eight != 0, FEightBytes);
-  QWORD Word;
-  std::memcpy(&Word, &Bytes, sizeof(Word));
-  return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+// Bit n for counter n that is not zero, of the sixteen in two halves. With SSE2 the halves' zero
+// tests narrow into one register whose byte signs are gathered at once; elsewhere each half
+// narrows to bytes of 0 or 0xFF and a multiplication gathers one bit of each byte into the top byte.
+DWORD NonZeroCounters(FEightCounters _Low, FEightCounters _High) {
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i Zeros = _mm_packs_epi16(_mm_cmpeq_epi16((__m128i)_Low, Zero), _mm_cmpeq_epi16((__m128i)_High, Zero));
+  return (DWORD)_mm_movemask_epi8(Zeros) ^ 0xFFFFu;
+#else
+  auto Eight = [](FEightCounters _Eight) {
+    const FEightBytes Bytes = __builtin_convertvector(_Eight != 0, FEightBytes);
+    QWORD Word;
+    std::memcpy(&Word, &Bytes, sizeof(Word));
+    return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+  };
+  return Eight(_Low) | (Eight(_High) << 8);
+#endif
 }
 
 UBOOL IsZero(FEightCounters _Eight) {
@@ -164,7 +178,7 @@ DWORD CounterBits(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
   FEightCounters Low, High;
   std::memcpy(&Low, _Counters, sizeof(Low));
   std::memcpy(&High, _Counters + 8, sizeof(High));
-  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
+  return NonZeroCounters(Low, High);
 }
 
 // Adds the deltas to the counters (each wrapping as a 16-bit sum does) and answers the counters'
@@ -177,7 +191,7 @@ DWORD AddCounters(FGloamElementCell& _Into, FEightCounters _DeltaLow, FEightCoun
   High += _DeltaHigh;
   std::memcpy(_Into.Counters, &Low, sizeof(Low));
   std::memcpy(_Into.Counters + 8, &High, sizeof(High));
-  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
+  return NonZeroCounters(Low, High);
 }
 
 // Cells within this many of the origin on every axis pack into 21 bits an axis, in the cells' order.
@@ -1014,7 +1028,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     std::memcpy(Cell.Counters + 8, &Combined.High, sizeof(Combined.High));
     Cell.Listeners = Nodes;
     Cell.Point = CellToWorld(Cell.I, Cell.J, Cell.K);
-    Cell.ElementMask = NonZeroCounters(Combined.Low) | (NonZeroCounters(Combined.High) << 8) | (Nodes ? ELEMENTMASK_Listeners : 0u);
+    Cell.ElementMask = NonZeroCounters(Combined.Low, Combined.High) | (Nodes ? ELEMENTMASK_Listeners : 0u);
     Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
     Cell.ExtraMask = 0;
     // Marked below, once the cell has its place.
