@@ -990,18 +990,25 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
   INT From = 0;
+  // The cells, and the cells this pass marks (added to the dirty list after it), in locals: the
+  // compiler would read the arrays' ends again after every store to a cell.
+  FGloamElementCell* Cells = mCells.GetData();
+  const INT NumCells = mCells.Num();
+  INT* Marked = GMainThreadMemStack.New<INT>(Max(NumChanges, 1));
+  INT NumMarked = 0;
+  DWORD MarkedDirty = 0;
   for (INT Index = 0; Index < NumChanges; ++Index) {
     const FCellChange& Combined = Changes[Index];
     FGloamElementListenerNode* Nodes = Combined.Nodes;
     const INT Hinted = Combined.Hinted;
     auto IsCellAt = [&](INT _Place) {
-      const FGloamElementCell& Cell = mCells[_Place];
+      const FGloamElementCell& Cell = Cells[_Place];
       return ((Cell.I ^ Combined.I) | (Cell.J ^ Combined.J) | (Cell.K ^ Combined.K)) == 0;
     };
     const UBOOL bHinted = Hinted >= From && IsCellAt(Hinted);
     From = bHinted ? Hinted : FindCellFrom(From, *Combined.Change);
-    if (bHinted || (From < mCells.Num() && IsCellAt(From))) {
-      FGloamElementCell& Cell = mCells[From];
+    if (bHinted || (From < NumCells && IsCellAt(From))) {
+      FGloamElementCell& Cell = Cells[From];
       const DWORD OldMask = Cell.ElementMask;
       const DWORD CounterMask = AddCounters(Cell, Combined.Low, Combined.High);
       // A change that carried a node calls the cell's listeners, as does a new mask.
@@ -1010,12 +1017,14 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
       const UBOOL bChanged = Cell.ElementMask != OldMask;
       if (bCarriedNode | (bChanged & (Cell.Listeners != nullptr))) {
-        if (!(Cell.Dirty & 1)) mDirtyCells.AddItem(From);
+        if (!(Cell.Dirty & 1)) Marked[NumMarked++] = From;
         Cell.Dirty |= 1;
-        mDirty |= 1;
+        MarkedDirty = 1;
       }
       if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
         NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
+        // What a burning mesh does leaves the cells in place; the array is read again all the same.
+        Cells = mCells.GetData();
       }
       if (Cell.ElementMask == 0) ++Emptied;
       continue;
@@ -1037,7 +1046,10 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask));
     }
     NewCells.AddItem(Cell);
+    Cells = mCells.GetData();
   }
+  if (NumMarked > 0) std::memcpy(&mDirtyCells[mDirtyCells.Add(NumMarked)], Marked, sizeof(INT) * NumMarked);
+  mDirty |= MarkedDirty;
   // A frame's usual batch keeps its memory; an unusual one gives it back.
   if (Pending.Num() > 4096) Pending.Empty();
   else Pending.Reset();
