@@ -580,6 +580,8 @@ struct FFoldedBatch {
   FBatchRun* Runs = nullptr;
   const FSortKey* Order = nullptr;
   INT NumRuns = 0;
+  // Every run's cell packs into a key (the runs lie in a box whose corners do).
+  UBOOL bPackable = FALSE;
 };
 
 FGloamElementCellBox MeasureBatch(const FGloamElementChange* _Pending, INT _Count) {
@@ -773,6 +775,7 @@ FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FG
   auto SortInBox = [&](const FGloamElementCellBox& _In) -> UBOOL {
     FBoxNumbering Numbering;
     if (!NumberBox(_In, Numbering)) return FALSE;
+    Batch.bPackable = CanPackCell(_In.MinI, _In.MinJ, _In.MinK) && CanPackCell(_In.MaxI, _In.MaxJ, _In.MaxK);
     if (CanMarkBox(Numbering, _Count)) {
       if (!FoldAndMark(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, _Scratch)) return FALSE;
       Batch.Order = Keys;
@@ -797,6 +800,7 @@ FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FG
   }
   // A small batch, or one spread too wide for the counting passes: its runs sorted by cell and
   // queue order, their cells then numbered in turn.
+  Batch.bPackable = FALSE;
   INT Runs = 0;
   FBatchRun Run;
   for (INT Index = 0; Index < _Count; ++Index) {
@@ -871,8 +875,10 @@ struct FCellHints {
   }
   // The cell's likely place (the caller checks the cell there), or -1 for a cell that is not
   // there (or no table).
-  INT Find(INT _I, INT _J, INT _K) const {
-    if (!Table || !CanPackCell(_I, _J, _K)) return INDEX_NONE;
+  INT Find(INT _I, INT _J, INT _K) const { return CanPackCell(_I, _J, _K) ? FindPacked(_I, _J, _K) : INDEX_NONE; }
+  // Find for a cell known to pack.
+  INT FindPacked(INT _I, INT _J, INT _K) const {
+    if (!Table) return INDEX_NONE;
     const QWORD Hash = HintHash(PackCell(_I, _J, _K));
     const DWORD Tag = HintTag(Hash);
     for (DWORD Slot = HintSlot(Hash, Bits);; Slot = (Slot + 1) & Mask) {
@@ -975,7 +981,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     }
     Key = Next;
     if (!Nodes && IsZero(Low | High)) continue;
-    const INT Hinted = Hints.Find(Run->I, Run->J, Run->K);
+    const INT Hinted = Folded.bPackable ? Hints.FindPacked(Run->I, Run->J, Run->K) : Hints.Find(Run->I, Run->J, Run->K);
     FCellChange& Combined = Changes[NumChanges++];
     Combined.Low = Low;
     Combined.High = High;
