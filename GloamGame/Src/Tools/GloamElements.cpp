@@ -1100,12 +1100,23 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   mCells = std::move(Merged);
 }
 
+namespace {
+
+using FListenerCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
+
+// Whether the node's function was found for its object as it is.
+UBOOL IsNodeResolved(const FGloamElementListenerNode& _Node, const UObject* _Target) {
+  return _Target && _Node.ResolvedFunction && _Node.ResolvedClass == _Target->GetClass();
+}
+
+}  // namespace
+
 void UGloamElementInteractionManager::CallListener(UObject* _Self, FGloamElementListenerNode& _Node,
                                                    const FGloamElementState& _State) {
   static const FName NAME_ElementListener(TEXT("ElementListener"));
-  using FCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
+  using FCall = FListenerCall;
   UObject* Target = _Node.Delegate.Object;
-  if (Target && _Node.ResolvedFunction && _Node.ResolvedClass == Target->GetClass()) {
+  if (IsNodeResolved(_Node, Target)) {
     FCall::Run(Target, _Node.ResolvedFunction, _State, (INT)_Node.Value);
     return;
   }
@@ -1133,7 +1144,13 @@ void UGloamElementInteractionManager::CallListeners() {
     mCells[Index].Dirty &= ~1u;
     const FGloamElementCell& Cell = mCells[Index];
     const FGloamElementState State = FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask);
-    for (FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) CallListener(this, *Node, State);
+    // A node whose function is known is called here (CallListener's first step), the others
+    // through CallListener.
+    for (FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) {
+      UObject* Target = Node->Delegate.Object;
+      if (IsNodeResolved(*Node, Target)) FListenerCall::Run(Target, Node->ResolvedFunction, State, (INT)Node->Value);
+      else CallListener(this, *Node, State);
+    }
   }
   mDirtyCells.Reset();
   ClearDirty();
