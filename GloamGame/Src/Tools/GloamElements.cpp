@@ -962,16 +962,20 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
     const DWORD CellKey = Order[Key].Key;
     FEightCounters Low = Run->Low, High = Run->High;
-    // The first record's list as it is, the later records' nodes combined into it in turn.
+    // The first record's list as it is, the later records' nodes combined into it in turn. A run
+    // of counts alone leaves its records unread.
     FGloamElementChange& Change = Pending[Run->First];
-    FGloamElementListenerNode* Nodes = Change.Listeners;
-    Change.Listeners = nullptr;
+    FGloamElementListenerNode* Nodes = nullptr;
     auto CombineLater = [&](const FBatchRun& _Run, INT _From) {
       for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
         if (Pending[Index].Listeners) CombineNodes(Nodes, Pending[Index].Listeners);
       }
     };
-    if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
+    if (Run->Nodes) {
+      Nodes = Change.Listeners;
+      Change.Listeners = nullptr;
+      if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
+    }
     INT Next = Key + 1;
     for (; Next < NumKeys && Order[Next].Key == CellKey; ++Next) {
       const FBatchRun& Later = Folded.Runs[Order[Next].Run];
