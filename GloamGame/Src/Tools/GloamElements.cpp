@@ -1058,7 +1058,11 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     NewCells.AddItem(Cell);
     Cells = mCells.GetData();
   }
-  if (NumMarked > 0) std::memcpy(&mDirtyCells[mDirtyCells.Add(NumMarked)], Marked, sizeof(INT) * NumMarked);
+  if (NumMarked > 0) {
+    // The pass marks cells in the grid's order, after any a burning mesh marked meanwhile.
+    if (mDirtyCells.Num() > 0 && mDirtyCells.Last() > Marked[0]) mbDirtyCellsOutOfOrder = TRUE;
+    std::memcpy(&mDirtyCells[mDirtyCells.Add(NumMarked)], Marked, sizeof(INT) * NumMarked);
+  }
   mDirty |= MarkedDirty;
   // A frame's usual batch keeps its memory; an unusual one gives it back.
   if (Pending.Num() > 4096) Pending.Empty();
@@ -1076,6 +1080,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   TArray<FGloamElementCell> Merged;
   Merged.Reserve(mCells.Num() - Emptied + NewCells.Num());
   mDirtyCells.Reset();
+  mbDirtyCellsOutOfOrder = FALSE;
   mCellKeys.Reset();
   mCellHints.Reset();
   mbCellsBeyondKeys = FALSE;
@@ -1135,7 +1140,7 @@ void UGloamElementInteractionManager::CallListener(UObject* _Self, FGloamElement
 
 void UGloamElementInteractionManager::CallListeners() {
   // In the grid's order, whatever order the cells were marked in (the merge marks them in order).
-  if (!std::is_sorted(mDirtyCells.begin(), mDirtyCells.end())) std::sort(mDirtyCells.begin(), mDirtyCells.end());
+  if (mbDirtyCellsOutOfOrder) std::sort(mDirtyCells.begin(), mDirtyCells.end());
   // A listener may queue changes, which wait for the next tick: the cells stay as they are.
   const INT NumDirty = mDirtyCells.Num();
   for (INT Dirty = 0; Dirty < NumDirty; ++Dirty) {
@@ -1157,6 +1162,7 @@ void UGloamElementInteractionManager::CallListeners() {
     }
   }
   mDirtyCells.Reset();
+  mbDirtyCellsOutOfOrder = FALSE;
   ClearDirty();
 }
 
@@ -1236,6 +1242,7 @@ void UGloamElementInteractionManager::BeginDestroy() {
   mCellKeys.Empty();
   mCellHints.Empty();
   mDirtyCells.Empty();
+  mbDirtyCellsOutOfOrder = FALSE;
   mClouds.Empty();
   mSpecialCloud = nullptr;
   mCells.Empty();

@@ -322,6 +322,33 @@ TEST_F(ElementInteractionManagerTest, EachCounterSetsItsOwnBitWhateverItsValue) 
   EXPECT_EQ(Grid->FindCell(Cell)->ElementMask, (1u << 1) | (1u << 8) | (1u << 14));
 }
 
+// Cells marked out of the grid's order, by the clouds alone or by the clouds before a merge that
+// keeps every cell in place, still hear in the grid's order.
+TEST_F(ElementInteractionManagerTest, CellsMarkedOutOfOrderAreCalledInGridOrder) {
+  const FGloamElementCellCoords Cells[] = {{-5, 0, 0}, {0, 0, 0}, {5, 0, 0}};
+  for (INT Index = 0; Index < 3; ++Index) QueueListener(Cells[Index], (DWORD)Index);
+  Grid->Tick(0.f);
+  Listener->Calls.Empty();
+  auto Values = [&] {
+    std::vector<INT> Heard;
+    for (const UElementTestListener::FCall& Call : Listener->Calls) Heard.push_back(Call.Value);
+    Listener->Calls.Empty();
+    return Heard;
+  };
+  DWORD Environment = 0, Element = 0;
+  ASSERT_TRUE(Grid->SetCellExtra(Cells[2].I, Cells[2].J, Cells[2].K, Environment, Element, 0x10000));
+  ASSERT_TRUE(Grid->SetCellExtra(Cells[0].I, Cells[0].J, Cells[0].K, Environment, Element, 0x10000));
+  Grid->Tick(0.f);
+  EXPECT_EQ(Values(), (std::vector<INT>{0, 2}));
+
+  ASSERT_TRUE(Grid->SetCellExtra(Cells[2].I, Cells[2].J, Cells[2].K, Environment, Element, 0x20000));
+  EXPECT_TRUE(Grid->QueueChange(One(Cells[0]), Counter(3, 1)));
+  EXPECT_TRUE(Grid->QueueChange(One(Cells[1]), Counter(3, 1)));
+  Grid->Tick(0.f);
+  ASSERT_EQ(Grid->mCells.Num(), 3) << "every cell in place";
+  EXPECT_EQ(Values(), (std::vector<INT>{0, 1, 2}));
+}
+
 TEST_F(ElementInteractionManagerTest, ChangesMergeIntoOneSortedArray) {
   const FGloamElementCellCoords Cells[] = {{3, 0, 0}, {-1, 2, 0}, {0, 0, 1}, {0, 0, -1}, {3, -1, 0}};
   for (const FGloamElementCellCoords& At : Cells) EXPECT_TRUE(Grid->QueueChange(One(At), Counter(1, 1)));
