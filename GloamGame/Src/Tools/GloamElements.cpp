@@ -528,9 +528,9 @@ struct FCellChange {
   INT Hinted;
 };
 
-// The runs, and the marking's ends and links, and the combined changes outlive the frame: a batch asks the heap only when
-// it is the largest yet, where the frame stack would for every push beyond its page. A merge
-// inside a merge (none is known) takes the frame stack.
+// The runs, the marking's ends and links, the combined changes and the cells they mark outlive
+// the frame: a batch asks the heap only when it is the largest yet, where the frame stack would
+// for every push beyond its page. A merge inside a merge (none is known) takes the frame stack.
 struct FFoldScratch {
   struct FEnds {
     INT First, Last;
@@ -539,7 +539,8 @@ struct FFoldScratch {
   std::unique_ptr<FEnds[]> Ends;
   std::unique_ptr<INT[]> Links;
   std::unique_ptr<FCellChange[]> Changes;
-  INT MaxRuns = 0, MaxEnds = 0, MaxLinks = 0, MaxChanges = 0;
+  std::unique_ptr<INT[]> Marked;
+  INT MaxRuns = 0, MaxEnds = 0, MaxLinks = 0, MaxChanges = 0, MaxMarked = 0;
   UBOOL bInUse = FALSE;
 
   template <class T> static T* Grow(std::unique_ptr<T[]>& _Buffer, INT& _Max, INT _Need) {
@@ -1004,7 +1005,8 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   // compiler would read the arrays' ends again after every store to a cell.
   FGloamElementCell* Cells = mCells.GetData();
   const INT NumCells = mCells.Num();
-  INT* Marked = GMainThreadMemStack.New<INT>(Max(NumChanges, 1));
+  INT* Marked = Scratch.Scratch ? FFoldScratch::Grow(Scratch.Scratch->Marked, Scratch.Scratch->MaxMarked, NumChanges)
+                                : GMainThreadMemStack.New<INT>(Max(NumChanges, 1));
   INT NumMarked = 0;
   DWORD MarkedDirty = 0;
   for (INT Index = 0; Index < NumChanges; ++Index) {
