@@ -274,6 +274,8 @@ private:
   // The indices in mCells of the cells marked dirty, so that calling their listeners does not walk
   // the whole grid; made again whenever the cells are laid out anew.
   NOT_REFLECTED TArray<INT> mDirtyCells;
+  // Some index of mDirtyCells came after a larger one (the list is sorted before the calls).
+  NOT_REFLECTED UBOOL mbDirtyCellsOutOfOrder = FALSE;
   void MeasureDirtyRegions();
   void RebuildCellKeys();
   // The first cell at or after _From not before the change's cell.
@@ -282,7 +284,10 @@ private:
   void CallListeners();
   void MarkDirty(INT _CellIndex) {
     FGloamElementCell& Cell = mCells[_CellIndex];
-    if (!(Cell.Dirty & 1)) mDirtyCells.AddItem(_CellIndex);
+    if (!(Cell.Dirty & 1)) {
+      if (mDirtyCells.Num() > 0 && mDirtyCells.Last() > _CellIndex) mbDirtyCellsOutOfOrder = TRUE;
+      mDirtyCells.AddItem(_CellIndex);
+    }
     Cell.Dirty |= 1;
     mDirty |= 1;
   }

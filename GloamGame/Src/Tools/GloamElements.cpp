@@ -16,6 +16,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 IMPLEMENT_CLASS(UGloamElementInteractionSettings) { PROPERTY(mEntries, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamElementInteractionManager) {
@@ -145,13 +149,23 @@ typedef BYTE FEightBytes __attribute__((vector_size(8)));
 static_assert(sizeof(FGloamElementCell::Counters) == 2 * sizeof(FEightCounters) && std::endian::native == std::endian::little,
               "sixteen 16-bit counters, counter 0 lowest");
 
-// Bit n for lane n that is not zero. The lanes narrow to bytes of 0 or 0xFF; the multiplication
-// gathers one bit of each byte into the top byte.
-DWORD NonZeroCounters(FEightCounters _Eight) {
-  const FEightBytes Bytes = __builtin_convertvector(_Eight != 0, FEightBytes);
-  QWORD Word;
-  std::memcpy(&Word, &Bytes, sizeof(Word));
-  return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+// Bit n for counter n that is not zero, of the sixteen in two halves. With SSE2 the halves' zero
+// tests narrow into one register whose byte signs are gathered at once; elsewhere each half
+// narrows to bytes of 0 or 0xFF and a multiplication gathers one bit of each byte into the top byte.
+DWORD NonZeroCounters(FEightCounters _Low, FEightCounters _High) {
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i Zeros = _mm_packs_epi16(_mm_cmpeq_epi16((__m128i)_Low, Zero), _mm_cmpeq_epi16((__m128i)_High, Zero));
+  return (DWORD)_mm_movemask_epi8(Zeros) ^ 0xFFFFu;
+#else
+  auto Eight = [](FEightCounters _Eight) {
+    const FEightBytes Bytes = __builtin_convertvector(_Eight != 0, FEightBytes);
+    QWORD Word;
+    std::memcpy(&Word, &Bytes, sizeof(Word));
+    return (DWORD)(((Word & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+  };
+  return Eight(_Low) | (Eight(_High) << 8);
+#endif
 }
 
 UBOOL IsZero(FEightCounters _Eight) {
@@ -164,7 +178,7 @@ DWORD CounterBits(const SWORD (&_Counters)[ELEMENT_AMOUNT_COUNT]) {
   FEightCounters Low, High;
   std::memcpy(&Low, _Counters, sizeof(Low));
   std::memcpy(&High, _Counters + 8, sizeof(High));
-  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
+  return NonZeroCounters(Low, High);
 }
 
 // Adds the deltas to the counters (each wrapping as a 16-bit sum does) and answers the counters'
@@ -177,7 +191,7 @@ DWORD AddCounters(FGloamElementCell& _Into, FEightCounters _DeltaLow, FEightCoun
   High += _DeltaHigh;
   std::memcpy(_Into.Counters, &Low, sizeof(Low));
   std::memcpy(_Into.Counters + 8, &High, sizeof(High));
-  return NonZeroCounters(Low) | (NonZeroCounters(High) << 8);
+  return NonZeroCounters(Low, High);
 }
 
 // Cells within this many of the origin on every axis pack into 21 bits an axis, in the cells' order.
@@ -514,9 +528,9 @@ struct FCellChange {
   INT Hinted;
 };
 
-// The runs, and the marking's ends and links, and the combined changes outlive the frame: a batch asks the heap only when
-// it is the largest yet, where the frame stack would for every push beyond its page. A merge
-// inside a merge (none is known) takes the frame stack.
+// The runs, the marking's ends and links, the combined changes and the cells they mark outlive
+// the frame: a batch asks the heap only when it is the largest yet, where the frame stack would
+// for every push beyond its page. A merge inside a merge (none is known) takes the frame stack.
 struct FFoldScratch {
   struct FEnds {
     INT First, Last;
@@ -525,7 +539,8 @@ struct FFoldScratch {
   std::unique_ptr<FEnds[]> Ends;
   std::unique_ptr<INT[]> Links;
   std::unique_ptr<FCellChange[]> Changes;
-  INT MaxRuns = 0, MaxEnds = 0, MaxLinks = 0, MaxChanges = 0;
+  std::unique_ptr<INT[]> Marked;
+  INT MaxRuns = 0, MaxEnds = 0, MaxLinks = 0, MaxChanges = 0, MaxMarked = 0;
   UBOOL bInUse = FALSE;
 
   template <class T> static T* Grow(std::unique_ptr<T[]>& _Buffer, INT& _Max, INT _Need) {
@@ -566,6 +581,8 @@ struct FFoldedBatch {
   FBatchRun* Runs = nullptr;
   const FSortKey* Order = nullptr;
   INT NumRuns = 0;
+  // Every run's cell packs into a key (the runs lie in a box whose corners do).
+  UBOOL bPackable = FALSE;
 };
 
 FGloamElementCellBox MeasureBatch(const FGloamElementChange* _Pending, INT _Count) {
@@ -759,6 +776,7 @@ FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FG
   auto SortInBox = [&](const FGloamElementCellBox& _In) -> UBOOL {
     FBoxNumbering Numbering;
     if (!NumberBox(_In, Numbering)) return FALSE;
+    Batch.bPackable = CanPackCell(_In.MinI, _In.MinJ, _In.MinK) && CanPackCell(_In.MaxI, _In.MaxJ, _In.MaxK);
     if (CanMarkBox(Numbering, _Count)) {
       if (!FoldAndMark(_Pending, _Count, _In, Numbering, Batch.Runs, Keys, Batch.NumRuns, _Scratch)) return FALSE;
       Batch.Order = Keys;
@@ -783,6 +801,7 @@ FFoldedBatch FoldBatch(const FGloamElementChange* _Pending, INT _Count, const FG
   }
   // A small batch, or one spread too wide for the counting passes: its runs sorted by cell and
   // queue order, their cells then numbered in turn.
+  Batch.bPackable = FALSE;
   INT Runs = 0;
   FBatchRun Run;
   for (INT Index = 0; Index < _Count; ++Index) {
@@ -857,8 +876,10 @@ struct FCellHints {
   }
   // The cell's likely place (the caller checks the cell there), or -1 for a cell that is not
   // there (or no table).
-  INT Find(INT _I, INT _J, INT _K) const {
-    if (!Table || !CanPackCell(_I, _J, _K)) return INDEX_NONE;
+  INT Find(INT _I, INT _J, INT _K) const { return CanPackCell(_I, _J, _K) ? FindPacked(_I, _J, _K) : INDEX_NONE; }
+  // Find for a cell known to pack.
+  INT FindPacked(INT _I, INT _J, INT _K) const {
+    if (!Table) return INDEX_NONE;
     const QWORD Hash = HintHash(PackCell(_I, _J, _K));
     const DWORD Tag = HintTag(Hash);
     for (DWORD Slot = HintSlot(Hash, Bits);; Slot = (Slot + 1) & Mask) {
@@ -942,16 +963,20 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
     const DWORD CellKey = Order[Key].Key;
     FEightCounters Low = Run->Low, High = Run->High;
-    // The first record's list as it is, the later records' nodes combined into it in turn.
+    // The first record's list as it is, the later records' nodes combined into it in turn. A run
+    // of counts alone leaves its records unread.
     FGloamElementChange& Change = Pending[Run->First];
-    FGloamElementListenerNode* Nodes = Change.Listeners;
-    Change.Listeners = nullptr;
+    FGloamElementListenerNode* Nodes = nullptr;
     auto CombineLater = [&](const FBatchRun& _Run, INT _From) {
       for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
         if (Pending[Index].Listeners) CombineNodes(Nodes, Pending[Index].Listeners);
       }
     };
-    if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
+    if (Run->Nodes) {
+      Nodes = Change.Listeners;
+      Change.Listeners = nullptr;
+      if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
+    }
     INT Next = Key + 1;
     for (; Next < NumKeys && Order[Next].Key == CellKey; ++Next) {
       const FBatchRun& Later = Folded.Runs[Order[Next].Run];
@@ -961,7 +986,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     }
     Key = Next;
     if (!Nodes && IsZero(Low | High)) continue;
-    const INT Hinted = Hints.Find(Run->I, Run->J, Run->K);
+    const INT Hinted = Folded.bPackable ? Hints.FindPacked(Run->I, Run->J, Run->K) : Hints.Find(Run->I, Run->J, Run->K);
     FCellChange& Combined = Changes[NumChanges++];
     Combined.Low = Low;
     Combined.High = High;
@@ -976,18 +1001,26 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
   INT From = 0;
+  // The cells, and the cells this pass marks (added to the dirty list after it), in locals: the
+  // compiler would read the arrays' ends again after every store to a cell.
+  FGloamElementCell* Cells = mCells.GetData();
+  const INT NumCells = mCells.Num();
+  INT* Marked = Scratch.Scratch ? FFoldScratch::Grow(Scratch.Scratch->Marked, Scratch.Scratch->MaxMarked, NumChanges)
+                                : GMainThreadMemStack.New<INT>(Max(NumChanges, 1));
+  INT NumMarked = 0;
+  DWORD MarkedDirty = 0;
   for (INT Index = 0; Index < NumChanges; ++Index) {
     const FCellChange& Combined = Changes[Index];
     FGloamElementListenerNode* Nodes = Combined.Nodes;
     const INT Hinted = Combined.Hinted;
     auto IsCellAt = [&](INT _Place) {
-      const FGloamElementCell& Cell = mCells[_Place];
+      const FGloamElementCell& Cell = Cells[_Place];
       return ((Cell.I ^ Combined.I) | (Cell.J ^ Combined.J) | (Cell.K ^ Combined.K)) == 0;
     };
     const UBOOL bHinted = Hinted >= From && IsCellAt(Hinted);
     From = bHinted ? Hinted : FindCellFrom(From, *Combined.Change);
-    if (bHinted || (From < mCells.Num() && IsCellAt(From))) {
-      FGloamElementCell& Cell = mCells[From];
+    if (bHinted || (From < NumCells && IsCellAt(From))) {
+      FGloamElementCell& Cell = Cells[From];
       const DWORD OldMask = Cell.ElementMask;
       const DWORD CounterMask = AddCounters(Cell, Combined.Low, Combined.High);
       // A change that carried a node calls the cell's listeners, as does a new mask.
@@ -996,12 +1029,14 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
       const UBOOL bChanged = Cell.ElementMask != OldMask;
       if (bCarriedNode | (bChanged & (Cell.Listeners != nullptr))) {
-        if (!(Cell.Dirty & 1)) mDirtyCells.AddItem(From);
+        if (!(Cell.Dirty & 1)) Marked[NumMarked++] = From;
         Cell.Dirty |= 1;
-        mDirty |= 1;
+        MarkedDirty = 1;
       }
       if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
         NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
+        // What a burning mesh does leaves the cells in place; the array is read again all the same.
+        Cells = mCells.GetData();
       }
       if (Cell.ElementMask == 0) ++Emptied;
       continue;
@@ -1014,7 +1049,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     std::memcpy(Cell.Counters + 8, &Combined.High, sizeof(Combined.High));
     Cell.Listeners = Nodes;
     Cell.Point = CellToWorld(Cell.I, Cell.J, Cell.K);
-    Cell.ElementMask = NonZeroCounters(Combined.Low) | (NonZeroCounters(Combined.High) << 8) | (Nodes ? ELEMENTMASK_Listeners : 0u);
+    Cell.ElementMask = NonZeroCounters(Combined.Low, Combined.High) | (Nodes ? ELEMENTMASK_Listeners : 0u);
     Cell.EnvironmentMask = QueryEnvironment(Cell.Point, nullptr, TRUE, CellExtent, CellRadius);
     Cell.ExtraMask = 0;
     // Marked below, once the cell has its place.
@@ -1023,7 +1058,14 @@ void UGloamElementInteractionManager::MergePendingChanges() {
       NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask));
     }
     NewCells.AddItem(Cell);
+    Cells = mCells.GetData();
   }
+  if (NumMarked > 0) {
+    // The pass marks cells in the grid's order, after any a burning mesh marked meanwhile.
+    if (mDirtyCells.Num() > 0 && mDirtyCells.Last() > Marked[0]) mbDirtyCellsOutOfOrder = TRUE;
+    std::memcpy(&mDirtyCells[mDirtyCells.Add(NumMarked)], Marked, sizeof(INT) * NumMarked);
+  }
+  mDirty |= MarkedDirty;
   // A frame's usual batch keeps its memory; an unusual one gives it back.
   if (Pending.Num() > 4096) Pending.Empty();
   else Pending.Reset();
@@ -1040,6 +1082,7 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   TArray<FGloamElementCell> Merged;
   Merged.Reserve(mCells.Num() - Emptied + NewCells.Num());
   mDirtyCells.Reset();
+  mbDirtyCellsOutOfOrder = FALSE;
   mCellKeys.Reset();
   mCellHints.Reset();
   mbCellsBeyondKeys = FALSE;
@@ -1068,12 +1111,23 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   mCells = std::move(Merged);
 }
 
+namespace {
+
+using FListenerCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
+
+// Whether the node's function was found for its object as it is.
+UBOOL IsNodeResolved(const FGloamElementListenerNode& _Node, const UObject* _Target) {
+  return _Target && _Node.ResolvedFunction && _Node.ResolvedClass == _Target->GetClass();
+}
+
+}  // namespace
+
 void UGloamElementInteractionManager::CallListener(UObject* _Self, FGloamElementListenerNode& _Node,
                                                    const FGloamElementState& _State) {
   static const FName NAME_ElementListener(TEXT("ElementListener"));
-  using FCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
+  using FCall = FListenerCall;
   UObject* Target = _Node.Delegate.Object;
-  if (Target && _Node.ResolvedFunction && _Node.ResolvedClass == Target->GetClass()) {
+  if (IsNodeResolved(_Node, Target)) {
     FCall::Run(Target, _Node.ResolvedFunction, _State, (INT)_Node.Value);
     return;
   }
@@ -1088,7 +1142,7 @@ void UGloamElementInteractionManager::CallListener(UObject* _Self, FGloamElement
 
 void UGloamElementInteractionManager::CallListeners() {
   // In the grid's order, whatever order the cells were marked in (the merge marks them in order).
-  if (!std::is_sorted(mDirtyCells.begin(), mDirtyCells.end())) std::sort(mDirtyCells.begin(), mDirtyCells.end());
+  if (mbDirtyCellsOutOfOrder) std::sort(mDirtyCells.begin(), mDirtyCells.end());
   // A listener may queue changes, which wait for the next tick: the cells stay as they are.
   const INT NumDirty = mDirtyCells.Num();
   for (INT Dirty = 0; Dirty < NumDirty; ++Dirty) {
@@ -1101,9 +1155,16 @@ void UGloamElementInteractionManager::CallListeners() {
     mCells[Index].Dirty &= ~1u;
     const FGloamElementCell& Cell = mCells[Index];
     const FGloamElementState State = FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask);
-    for (FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) CallListener(this, *Node, State);
+    // A node whose function is known is called here (CallListener's first step), the others
+    // through CallListener.
+    for (FGloamElementListenerNode* Node = Cell.Listeners; Node; Node = Node->Next) {
+      UObject* Target = Node->Delegate.Object;
+      if (IsNodeResolved(*Node, Target)) FListenerCall::Run(Target, Node->ResolvedFunction, State, (INT)Node->Value);
+      else CallListener(this, *Node, State);
+    }
   }
   mDirtyCells.Reset();
+  mbDirtyCellsOutOfOrder = FALSE;
   ClearDirty();
 }
 
@@ -1183,6 +1244,7 @@ void UGloamElementInteractionManager::BeginDestroy() {
   mCellKeys.Empty();
   mCellHints.Empty();
   mDirtyCells.Empty();
+  mbDirtyCellsOutOfOrder = FALSE;
   mClouds.Empty();
   mSpecialCloud = nullptr;
   mCells.Empty();

@@ -298,6 +298,57 @@ TEST_F(ElementInteractionManagerTest, ACellMarkedBeforeTheCellsMoveIsCalledOnceI
   EXPECT_EQ(Listener->Calls.Num(), 2) << "called once";
 }
 
+// Counter n sets bit n whatever its value (one whose low byte is zero too), alone or beside
+// others, in a change as in a merged cell whose counts went up and back down.
+TEST_F(ElementInteractionManagerTest, EachCounterSetsItsOwnBitWhateverItsValue) {
+  const SWORD Values[] = {1, -1, 0x100, 0x7FFF, (SWORD)0x8000};
+  for (INT N = 0; N < ELEMENT_AMOUNT_COUNT; ++N) {
+    for (const SWORD Value : Values) EXPECT_EQ(Counter(N, Value).ComputeElementMask(), 1u << N) << N << " " << Value;
+  }
+  FGloamElementChange Every;
+  for (INT N = 0; N < ELEMENT_AMOUNT_COUNT; ++N) Every.Counters[N] = Values[N % 5];
+  EXPECT_EQ(Every.ComputeElementMask(), 0xFFFFu);
+
+  // Counters 1, 6, 8, 11 and 14 in one frame; 6 and 11 go back to zero in the next.
+  const INT Set[] = {1, 6, 8, 11, 14};
+  for (INT Index = 0; Index < 5; ++Index) EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(Set[Index], Values[Index])));
+  Grid->Tick(0.f);
+  ASSERT_TRUE(Grid->FindCell(Cell));
+  EXPECT_EQ(Grid->FindCell(Cell)->ElementMask, (1u << 1) | (1u << 6) | (1u << 8) | (1u << 11) | (1u << 14));
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(6, 1)));
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(11, (SWORD)-0x7FFF)));
+  Grid->Tick(0.f);
+  ASSERT_TRUE(Grid->FindCell(Cell));
+  EXPECT_EQ(Grid->FindCell(Cell)->ElementMask, (1u << 1) | (1u << 8) | (1u << 14));
+}
+
+// Cells marked out of the grid's order, by the clouds alone or by the clouds before a merge that
+// keeps every cell in place, still hear in the grid's order.
+TEST_F(ElementInteractionManagerTest, CellsMarkedOutOfOrderAreCalledInGridOrder) {
+  const FGloamElementCellCoords Cells[] = {{-5, 0, 0}, {0, 0, 0}, {5, 0, 0}};
+  for (INT Index = 0; Index < 3; ++Index) QueueListener(Cells[Index], (DWORD)Index);
+  Grid->Tick(0.f);
+  Listener->Calls.Empty();
+  auto Values = [&] {
+    std::vector<INT> Heard;
+    for (const UElementTestListener::FCall& Call : Listener->Calls) Heard.push_back(Call.Value);
+    Listener->Calls.Empty();
+    return Heard;
+  };
+  DWORD Environment = 0, Element = 0;
+  ASSERT_TRUE(Grid->SetCellExtra(Cells[2].I, Cells[2].J, Cells[2].K, Environment, Element, 0x10000));
+  ASSERT_TRUE(Grid->SetCellExtra(Cells[0].I, Cells[0].J, Cells[0].K, Environment, Element, 0x10000));
+  Grid->Tick(0.f);
+  EXPECT_EQ(Values(), (std::vector<INT>{0, 2}));
+
+  ASSERT_TRUE(Grid->SetCellExtra(Cells[2].I, Cells[2].J, Cells[2].K, Environment, Element, 0x20000));
+  EXPECT_TRUE(Grid->QueueChange(One(Cells[0]), Counter(3, 1)));
+  EXPECT_TRUE(Grid->QueueChange(One(Cells[1]), Counter(3, 1)));
+  Grid->Tick(0.f);
+  ASSERT_EQ(Grid->mCells.Num(), 3) << "every cell in place";
+  EXPECT_EQ(Values(), (std::vector<INT>{0, 1, 2}));
+}
+
 TEST_F(ElementInteractionManagerTest, ChangesMergeIntoOneSortedArray) {
   const FGloamElementCellCoords Cells[] = {{3, 0, 0}, {-1, 2, 0}, {0, 0, 1}, {0, 0, -1}, {3, -1, 0}};
   for (const FGloamElementCellCoords& At : Cells) EXPECT_TRUE(Grid->QueueChange(One(At), Counter(1, 1)));
