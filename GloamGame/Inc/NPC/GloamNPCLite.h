@@ -188,7 +188,7 @@ public:
   FGuid* GetGuid() override;
   const FGuid& GetRuntimeGuid() const { return RuntimeGuid; }
   // Whether its pose is worth updating this frame: not while unseen for 0.1 s with a pick made.
-  virtual UBOOL ShouldUpdateSkeleton() const;
+  UBOOL ShouldUpdateSkeleton() const override;
   // An animation of one of its nodes ended (or, with _bLoop, came round).
   virtual void AnimEndNotify(FName _Anim, UBOOL _bLoop);
 

@@ -233,7 +233,8 @@ UBOOL AGloamNPCLite::ShouldUpdateSkeleton() const {
   const UWorld* World = GetWorld();
   const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
   const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
-  return !(Now - LastRenderTime > SkeletonSkipTime && SharedPickIndex != -1);
+  if (Now - LastRenderTime > SkeletonSkipTime && SharedPickIndex != -1) return FALSE;
+  return Super::ShouldUpdateSkeleton();
 }
 
 UBOOL AGloamNPCLite::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {

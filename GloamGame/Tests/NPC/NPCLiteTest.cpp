@@ -417,3 +417,27 @@ TEST_F(NPCLiteTest, AWideBarkCarriesTheAIManagersRadiusOrTwelveHundredAndFifty) 
 }
 
 }  // namespace
+
+namespace {
+
+// Unseen for more than a tenth of a second with a pick made, its meshes make no pose; seen, or
+// without a pick, they do.
+TEST_F(NPCLiteTest, ItsSkeletonRestsOnlyWhileUnseenWithAPickMade) {
+  AGloamNPCLite* Lite = SpawnLite(FVector(0.f, 0.f, 86.f));
+  ASSERT_NE(Lite, nullptr);
+  AWorldInfo* Info = Lite->GetWorld()->GetWorldInfo();
+  ASSERT_NE(Info, nullptr);
+  Info->TimeSeconds = 10.f;
+  const struct {
+    FLOAT SeenAgo;
+    INT Pick;
+    UBOOL bUpdates;
+  } Cases[] = {{0.05f, 0, TRUE}, {0.2f, 0, FALSE}, {0.2f, -1, TRUE}, {5.f, 3, FALSE}};
+  for (const auto& Case : Cases) {
+    Lite->LastRenderTime = Info->TimeSeconds - Case.SeenAgo;
+    Lite->SharedPickIndex = Case.Pick;
+    EXPECT_EQ(Lite->ShouldUpdateSkeleton(), Case.bUpdates) << Case.SeenAgo << " s, pick " << Case.Pick;
+  }
+}
+
+}  // namespace

@@ -279,6 +279,18 @@ TEST_F(FAnimMeshTest, TheViewDistanceUpdateFindsMeshesInAndOutOfTheView) {
   Behind->Mesh->UpdateAnimation(0.f);
   EXPECT_FALSE(Behind->Mesh->AnimTree.HasJobsInFlight());
   Behind->Mesh->AnimTree.Release();
+
+  // One in the view whose owner declines makes no pose either; let again, it does.
+  Ahead->Mesh->AnimSets.AddItem(Set);
+  Ahead->Mesh->SetAnimTreeTemplate(Tree);
+  Ahead->bSkeletonUpdates = FALSE;
+  Ahead->Mesh->UpdateAnimation(0.f);
+  EXPECT_FALSE(Ahead->Mesh->AnimTree.HasJobsInFlight());
+  Ahead->bSkeletonUpdates = TRUE;
+  Ahead->Mesh->UpdateAnimation(0.f);
+  EXPECT_TRUE(Ahead->Mesh->AnimTree.HasJobsInFlight());
+  Ahead->Mesh->FinishAnimation();
+  Ahead->Mesh->AnimTree.Release();
 }
 
 TEST_F(FAnimMeshTest, TheOwnerRewritesEachPosesRootMotionBeforeItIsSummed) {

@@ -45,8 +45,11 @@ public:
   // The time steps of the poses whose root motion it was shown, and what it adds to each.
   std::vector<FLOAT> RootMotionSteps;
   FVector RootMotionPush;
+  // What it answers when its meshes ask whether to make this frame's pose.
+  UBOOL bSkeletonUpdates = TRUE;
 
   ATestSkeletalActor();
+  UBOOL ShouldUpdateSkeleton() const override { return bSkeletonUpdates; }
   void OnRootMotionExtracted(USkeletalMeshComponent* InMesh, FLOAT DeltaSeconds) override {
     if (InMesh != Mesh) return;
     RootMotionSteps.push_back(DeltaSeconds);

@@ -514,6 +514,9 @@ public:
   // owner may rewrite Mesh->RootMotionDelta before the mesh sums it up for the movement. The base
   // does nothing.
   virtual void OnRootMotionExtracted(USkeletalMeshComponent* /*Mesh*/, FLOAT /*DeltaSeconds*/) {}
+  // Whether its skeletal meshes make this frame's pose (their animation still ticks); the base
+  // always lets them.
+  virtual UBOOL ShouldUpdateSkeleton() const { return TRUE; }
   // The rain volumes it is inside; in the rain while above 0.
   BYTE mRainVolumeCount = 0;
   // The platforms its content is for; related objects (a smart object and the volumes and objects

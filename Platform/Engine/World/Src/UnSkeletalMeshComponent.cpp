@@ -521,6 +521,7 @@ void USkeletalMeshComponent::UpdateAnimation(FLOAT DeltaSeconds) {
   if (bPauseAnims || !EnsureAnimTree()) return;
   AnimTree.Tick(DeltaSeconds, AnimUpdateFlags);
   if (!bUpdateSkelWhenNotRendered && !bLastInView) return;
+  if (Owner && !Owner->ShouldUpdateSkeleton()) return;
   FJobListHandle& List = GetAnimationJobList();
   if (AnimTree.RecordPose(List)) {
     PendingPoseSeconds = DeltaSeconds;
