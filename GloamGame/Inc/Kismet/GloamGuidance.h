@@ -41,6 +41,9 @@ struct FGloamMoveRequest : FGloamGuidanceScorer {
   static FLOAT Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
                      const FGloamTraversalEdge& _Edge, const FVector& _Point);
 };
+// Its scoring state lies within what it adds to the scorer; kept whole, its answers are reused.
+static_assert(sizeof(FGloamMoveRequest) - sizeof(FGloamGuidanceScorer) <= FGloamGuidanceEvaluation::MaxScorerState,
+              "the move request's scoring state fits the probe's kept evaluations");
 
 // One feedback the targeting shows: a value and the text it names.
 struct FGSOTargetingFeedbackEntry {

@@ -72,7 +72,8 @@ public:
 
 // An evaluation the probe made this frame, with everything its answer follows from.
 struct FGloamGuidanceEvaluation {
-  enum : INT { MaxScorerState = 64 };
+  // A scorer whose state is larger is evaluated anew each time (the move request's must fit).
+  enum : INT { MaxScorerState = 128 };
   // The point lists it read (the probe's rebuild count); 0: none.
   DWORD mPointsGeneration = 0;
   const std::type_info* mScorerType = nullptr;
