@@ -1,13 +1,16 @@
 // The built-in map's Freak: let spawn by the level script, he is the Freak's pawn with his own
 // definition, grows aware of the hero he sees in the ember pit and shows the damage indicator
-// while aware, and the script's killing blast strikes him down: he falls in ragdoll and dissolves.
+// while aware, and the script's killing blast strikes him down: his hurt layer takes the hit, he falls
+// in ragdoll and dissolves.
 #include "GloamNPCAlertData.h"
+#include "GloamNPCAnimLayers.h"
 #include "GloamNPCData.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSeqAct_SpawnerActions.h"
 #include "PhysXIntegration.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapSupport.h"
+#include "UnAnimBlackboard.h"
 #include "UnOutputDevice.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
@@ -92,6 +95,12 @@ TEST_F(TestMapFreakTest, LetSpawnHeGrowsAwareOfTheHeroAndTheBlastStrikesHimDownI
   EXPECT_TRUE(Freak->IsDead());
   EXPECT_TRUE(bDiedInRagdoll) << "his death pushed \"Ragdoll\"";
   EXPECT_GT(Freak->mDeathValue, 0.f) << "dissolving";
+  FAnimBlackboard* Variables = Freak->GetAnimationInputBlackboard();
+  ASSERT_NE(Variables, nullptr);
+  INT HurtState = -1;
+  EXPECT_TRUE(Variables->Read(GetAnimInputKey(FName(TEXT("HurtLayer_eState"))), &HurtState, sizeof(HurtState)))
+      << "the blast reached his hurt layer";
+  EXPECT_EQ(HurtState, UGloamNPCAnim_HurtLayerController::STATE_Hit);
 }
 
 }  // namespace
