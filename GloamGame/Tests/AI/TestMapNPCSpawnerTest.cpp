@@ -53,12 +53,6 @@ public:
   UGloamSeqEvt_WaypointNPCSpawned* Event = nullptr;
 };
 
-INT CountLines(const FScopedLogCapture& _Log, const TCHAR* _Text) {
-  INT Count = 0;
-  for (const auto& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE ? 1 : 0;
-  return Count;
-}
-
 TEST(TestMapNPCSpawnerTest, ItsGuardNPC_1200ComesOneAndAHalfSecondsInAndIsLoggedOnce) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FSpawnerMap Run;
@@ -79,7 +73,7 @@ TEST(TestMapNPCSpawnerTest, ItsGuardNPC_1200ComesOneAndAHalfSecondsInAndIsLogged
   // Asked for in the first frame past 1.5 s; set up a few frames later.
   EXPECT_GE(Run.Event->ActivationTime, 1.5f);
   EXPECT_LT(Run.Event->ActivationTime, 1.8f);
-  EXPECT_EQ(CountLines(Log, GSpawnedLine), 1);
+  EXPECT_EQ(Log.CountContaining(GSpawnedLine), 1);
 }
 
 class TestMapNPCSpawnerCheckpointTest : public FSaveTest {};

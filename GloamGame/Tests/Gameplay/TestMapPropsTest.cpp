@@ -23,12 +23,6 @@
 
 namespace {
 
-INT CountLines(const FOutputDeviceMemory& _Log, const TCHAR* _Text) {
-  INT Count = 0;
-  for (const auto& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
-  return Count;
-}
-
 class TestMapPropsTest : public ::testing::Test {
 protected:
   void SetUp() override { FPhysXManager::Init(0); }
@@ -104,7 +98,7 @@ TEST_F(TestMapPropsTest, ThePitsFirstRoundBreaksThePitVaseWhoseShardsFlyAreHidde
   Map.Level.Tick(1.f / 30.f, 62);
   EXPECT_FALSE(Broken->IsAttached());
   EXPECT_EQ(Vase->mBreakableMesh, nullptr) << "the finished break is let go";
-  EXPECT_EQ(CountLines(Log, TEXT("Pit vase hit")), 1) << "its hit event, once";
+  EXPECT_EQ(Log.CountContaining(TEXT("Pit vase hit")), 1) << "its hit event, once";
 }
 
 TEST_F(TestMapPropsTest, ThePitsBurstRocksTheCandlestickUprightAgainAndSlidesTheChairUntilItRests) {
@@ -157,8 +151,8 @@ TEST_F(TestMapPropsTest, ThePitsBurstRocksTheCandlestickUprightAgainAndSlidesThe
   ASSERT_TRUE(Rocking) << "the burst rocks the candlestick";
   ASSERT_TRUE(Mover) << "and pushes the chair";
   EXPECT_NEAR(BurstAt, 1.f, 0.1f);
-  EXPECT_EQ(CountLines(Log, TEXT("Pit candlestick blasted")), 1);
-  EXPECT_EQ(CountLines(Log, TEXT("Pit chair blasted")), 1);
+  EXPECT_EQ(Log.CountContaining(TEXT("Pit candlestick blasted")), 1);
+  EXPECT_EQ(Log.CountContaining(TEXT("Pit chair blasted")), 1);
 
   // The candlestick leans away from the burst, never beyond its largest angle, and is upright
   // again, exactly, within a few seconds, its physics mode back.

@@ -24,12 +24,6 @@
 
 namespace {
 
-INT CountLines(const FScopedLogCapture& _Log, const TCHAR* _Text) {
-  INT Count = 0;
-  for (const FOutputDeviceMemory::FLine& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
-  return Count;
-}
-
 TEST(TestMapChestInRangeTest, TheHeroAtTheStartTargetsTheChestsLidOnceAndTheChestOpensASecondLater) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   {
@@ -73,7 +67,7 @@ TEST(TestMapChestInRangeTest, TheHeroAtTheStartTargetsTheChestsLidOnceAndTheChes
     // The level script logs on its next update.
     EXPECT_GE(InRangeFrame, TargetedFrames(0));
     EXPECT_LE(InRangeFrame, TargetedFrames(0) + 1);
-    EXPECT_EQ(CountLines(Log, TEXT("TestChest in range")), 1) << "once, however long he looks";
+    EXPECT_EQ(Log.CountContaining(TEXT("TestChest in range")), 1) << "once, however long he looks";
     // While it opens for the level script, the busy chest is no target of his.
     EXPECT_FALSE(TargetedFrames.ContainsItem(20));
     EXPECT_GE(OpenedFrame, 33) << "a second after the request";

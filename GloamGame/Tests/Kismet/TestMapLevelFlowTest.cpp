@@ -14,12 +14,6 @@ namespace {
 
 constexpr FLOAT FlowFrame = 1.f / 30.f;
 
-INT FlowCountLines(const FScopedLogCapture& _Log, const TCHAR* _Text) {
-  INT Count = 0;
-  for (const FOutputDeviceMemory::FLine& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
-  return Count;
-}
-
 TEST(TestMapLevelFlowTest, TheLevelScriptTestsPositionsAndStringsHurtsTheHeroAndSavesACheckpoint) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
@@ -30,22 +24,22 @@ TEST(TestMapLevelFlowTest, TheLevelScriptTestsPositionsAndStringsHurtsTheHeroAnd
   const FLOAT Health = Map.Hero->mHealthComponent->mHealth;
   ASSERT_TRUE(Run.Begin());
   for (INT Frame = 0; Frame < 3; ++Frame) Run.Tick();
-  EXPECT_EQ(FlowCountLines(Log, TEXT("TestPawn behind the pillar, to its left")), 1);
-  EXPECT_EQ(FlowCountLines(Log, TEXT("TestPawn in front of the pillar")), 0);
-  EXPECT_EQ(FlowCountLines(Log, TEXT("TestPawn behind the pillar, to its right")), 0);
+  EXPECT_EQ(Log.CountContaining(TEXT("TestPawn behind the pillar, to its left")), 1);
+  EXPECT_EQ(Log.CountContaining(TEXT("TestPawn in front of the pillar")), 0);
+  EXPECT_EQ(Log.CountContaining(TEXT("TestPawn behind the pillar, to its right")), 0);
   INT Same = 0;
   for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) Same += Line.Text == TEXT("same");
   EXPECT_EQ(Same, 1);
-  EXPECT_EQ(FlowCountLines(Log, TEXT("different")), 0);
+  EXPECT_EQ(Log.CountContaining(TEXT("different")), 0);
   EXPECT_GT(Map.Hero->mHealthComponent->mHealth, 0.f);
   EXPECT_LE(Map.Hero->mHealthComponent->mHealth, Health);
-  EXPECT_EQ(FlowCountLines(Log, TEXT("Checkpoint saved")), 0) << "the save waits half a second";
+  EXPECT_EQ(Log.CountContaining(TEXT("Checkpoint saved")), 0) << "the save waits half a second";
   for (INT Frame = 0; Frame < appTrunc(1.f / FlowFrame); ++Frame) Run.Tick();
-  EXPECT_EQ(FlowCountLines(Log, TEXT("Checkpoint saved")), 0) << "the save is still awaited";
+  EXPECT_EQ(Log.CountContaining(TEXT("Checkpoint saved")), 0) << "the save is still awaited";
   // The checkpoint code lets the waiting actions go once the save is dealt with.
   USeqAct_Checkpoint::ReleaseWaitingActions();
   for (INT Frame = 0; Frame < 3; ++Frame) Run.Tick();
-  EXPECT_EQ(FlowCountLines(Log, TEXT("Checkpoint saved")), 1);
+  EXPECT_EQ(Log.CountContaining(TEXT("Checkpoint saved")), 1);
 }
 
 }  // namespace

@@ -24,12 +24,6 @@ namespace {
 
 constexpr FLOAT GFreakFrame = 1.f / 30.f;
 
-INT CountLines(const FOutputDeviceMemory& _Log, const TCHAR* _Text) {
-  INT Count = 0;
-  for (const auto& Line : _Log.GetLines()) Count += Line.Text.InStr(_Text) != INDEX_NONE;
-  return Count;
-}
-
 class TestMapFreakTest : public ShippedBuilderPairsTest {
 protected:
   void SetUp() override {
@@ -84,13 +78,13 @@ TEST_F(TestMapFreakTest, LetSpawnHeGrowsAwareOfTheHeroAndTheBlastStrikesHimDownI
     MaxLevel = Max(MaxLevel, Freak->GetAwarenessState());
     if (Freak->GetAwarenessState() >= 2 && (Freak->mFreakFlags & AGloamPawn_Freak::FREAKFLAG_IndicatorOn)) bIndicatorWhileAware = TRUE;
   }
-  EXPECT_EQ(CountLines(Log, TEXT("Freak spawned")), 1);
+  EXPECT_EQ(Log.CountContaining(TEXT("Freak spawned")), 1);
   EXPECT_GE(MaxLevel, 2) << "he grows aware of the hero";
   EXPECT_TRUE(bIndicatorWhileAware);
   EXPECT_EQ(Freak->mAlertData.mAwarenessState, MaxLevel) << "his alert data follows his awareness";
 
   // The script's blast, two seconds after his spawn, struck him down where he stood.
-  EXPECT_EQ(CountLines(Log, TEXT("Freak struck down")), 1);
+  EXPECT_EQ(Log.CountContaining(TEXT("Freak struck down")), 1);
   ASSERT_FALSE(Freak->IsPendingKillActor()) << "he dissolves before he goes";
   EXPECT_TRUE(Freak->IsDead());
   EXPECT_TRUE(bDiedInRagdoll) << "his death pushed \"Ragdoll\"";

@@ -143,6 +143,8 @@ public:
   FString GetText() const;
   // Whether some line's text contains Sub (case-sensitive).
   UBOOL Contains(const TCHAR* Sub) const;
+  // How many lines' texts contain Sub (case-sensitive).
+  INT CountContaining(const TCHAR* Sub) const;
   INT Num() const;
   void Clear();
 

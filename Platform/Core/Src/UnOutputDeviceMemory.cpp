@@ -40,6 +40,13 @@ UBOOL FOutputDeviceMemory::Contains(const TCHAR* Sub) const {
   return FALSE;
 }
 
+INT FOutputDeviceMemory::CountContaining(const TCHAR* Sub) const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  INT Count = 0;
+  for (const FLine& Line : Impl->Lines) Count += appStrstr(*Line.Text, Sub ? Sub : "") != nullptr;
+  return Count;
+}
+
 INT FOutputDeviceMemory::Num() const {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);
   return (INT)Impl->Lines.size();

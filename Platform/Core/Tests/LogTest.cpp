@@ -319,6 +319,8 @@ TEST(LogGlobals, DebugfAndWarnfReachTheLogWithTheirCategories) {
   warnf(NAME_Error, "broken");
   EXPECT_EQ(Capture.GetText(), "Log: plain 1\nDevLoad: loading map\nWarning: careful\nError: broken\n");
   EXPECT_TRUE(Capture.Contains("loading"));
+  EXPECT_EQ(Capture.CountContaining("o"), 2) << "the lines with an o: loading map, broken";
+  EXPECT_EQ(Capture.CountContaining("missing"), 0);
 }
 
 TEST(LogFeedback, CountsWarningsAndTurnsThemIntoErrorsWhenAsked) {
