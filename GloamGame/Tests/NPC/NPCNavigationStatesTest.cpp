@@ -358,21 +358,26 @@ TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
   const FLOAT Z = NPC->Location.Z;
   Context.mStartLocation = FVector(0, 0, Z);
   Context.mCornerData.Radius = 50.f;
-  OrderMoveTo(FVector(400, 0, Z));
-  const struct {
+  struct FCase {
     FVector At;
     FVector Kept;
-  } Cases[] = {
+  };
+  // Each place he stands at, and where one step of the corner walk leaves him.
+  auto CheckKept = [&](std::initializer_list<FCase> _Cases) {
+    for (const FCase& Case : _Cases) {
+      NPC->SetLocation(Case.At);
+      FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
+      Corner.Update(1.f / 30.f);
+      EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f))
+          << Case.At.X << ", " << Case.At.Y << ": " << NPC->Location.X << ", " << NPC->Location.Y;
+    }
+  };
+  OrderMoveTo(FVector(400, 0, Z));
+  CheckKept({
       {FVector(100, 80, Z), FVector(100, 50, Z)},
       {FVector(200, -120, Z), FVector(200, -50, Z)},
       {FVector(100, 30, Z), FVector(100, 30, Z)},
-  };
-  for (const auto& Case : Cases) {
-    NPC->SetLocation(Case.At);
-    FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
-    Corner.Update(1.f / 30.f);
-    EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.Y << ": " << NPC->Location.Y;
-  }
+  });
 
   // Walking a corner of his path (at 200 ahead, turning north), the band is about the leg he walks,
   // into the corner and, within its radius, out of it, whatever lies beyond.
@@ -380,20 +385,11 @@ TEST_F(NPCNavigationStatesTest, TheCornerWalkKeepsHimWithinItsRadiusOfThePath) {
   Context.mCornerData.Location = FVector(200, 0, Z);
   Context.mCornerData.Points[1] = FVector(200, 300, Z);
   OrderMoveTo(FVector(-400, 400, Z));
-  const struct {
-    FVector At;
-    FVector Kept;
-  } CornerCases[] = {
+  CheckKept({
       {FVector(100, 80, Z), FVector(100, 50, Z)},
       {FVector(190, -70, Z), FVector(190, -50, Z)},
       {FVector(230, 20, Z), FVector(230, 20, Z)},
-  };
-  for (const auto& Case : CornerCases) {
-    NPC->SetLocation(Case.At);
-    FGloamNavMoveCorner Corner(*Component->mStateMachine, reinterpret_cast<QWORD>(&Context));
-    Corner.Update(1.f / 30.f);
-    EXPECT_TRUE(NPC->Location.Equals(Case.Kept, 1e-2f)) << Case.At.X << ", " << Case.At.Y << ": " << NPC->Location.X << ", " << NPC->Location.Y;
-  }
+  });
 }
 
 // A stop with its goal right behind him: a mirrored stance plays the mirrored stop and keeps the

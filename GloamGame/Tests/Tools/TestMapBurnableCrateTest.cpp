@@ -33,6 +33,19 @@ namespace {
 using AK::Headless::ECallKind;
 constexpr FLOAT CrateFrame = 0.1f;
 
+// Marks every vertex in the ring of each corner of the triangle.
+void MarkTriangleRings(const UStaticMesh* _Mesh, INT _Triangle, TArray<UBOOL>& _Marked) {
+  const FStaticMeshLODModel& LOD = _Mesh->LODModels(0);
+  for (INT Corner = 0; Corner < 3; ++Corner) {
+    const INT First = LOD.Indices(_Triangle * 3 + Corner);
+    INT Vertex = First;
+    do {
+      _Marked(Vertex) = 1;
+      Vertex = _Mesh->GetFireRingNext(Vertex);
+    } while (Vertex != First);
+  }
+}
+
 TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestAudioDevice Audio;
@@ -102,15 +115,7 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   TArray<UBOOL> WetVertices;
   WetVertices.AddZeroed(LOD.GetNumVertices());
   for (INT Triangle = 0; Triangle < WetTriangles.Num(); ++Triangle) {
-    if (!WetTriangles(Triangle)) continue;
-    for (INT Corner = 0; Corner < 3; ++Corner) {
-      const INT First = LOD.Indices(Triangle * 3 + Corner);
-      INT Vertex = First;
-      do {
-        WetVertices(Vertex) = 1;
-        Vertex = Mesh->GetFireRingNext(Vertex);
-      } while (Vertex != First);
-    }
+    if (WetTriangles(Triangle)) MarkTriangleRings(Mesh, Triangle, WetVertices);
   }
   auto ExpectWetUnburnt = [&] {
     for (INT Triangle = 0; Triangle < Fire->mCells.Num(); ++Triangle) {
@@ -232,19 +237,10 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
 
 // The ring of every corner of the triangles in the cell.
 void MarkCellRings(const UGloamFirePropagationComponent* _Fire, const FGloamFireCell& _Cell, TArray<UBOOL>& _Marked) {
-  const UStaticMesh* Mesh = _Fire->mStaticMeshComponent->StaticMesh;
-  const FStaticMeshLODModel& LOD = Mesh->LODModels(0);
   for (INT Triangle = 0; Triangle < _Fire->mCells.Num(); ++Triangle) {
     const FGloamFireCell& Other = _Fire->mCells(Triangle);
     if (Other.mCellX != _Cell.mCellX || Other.mCellY != _Cell.mCellY || Other.mCellZ != _Cell.mCellZ) continue;
-    for (INT Corner = 0; Corner < 3; ++Corner) {
-      const INT First = LOD.Indices(Triangle * 3 + Corner);
-      INT Vertex = First;
-      do {
-        _Marked(Vertex) = 1;
-        Vertex = Mesh->GetFireRingNext(Vertex);
-      } while (Vertex != First);
-    }
+    MarkTriangleRings(_Fire->mStaticMeshComponent->StaticMesh, Triangle, _Marked);
   }
 }
 
