@@ -1115,9 +1115,10 @@ namespace {
 
 using FListenerCall = ScriptPrivate::TScriptCall<void(FGloamElementState, INT)>;
 
-// Whether the node's function was found for its object as it is.
+// Whether the node's function was found for its object as it is; an object on its way out is
+// unbound, as the delegate itself answers.
 UBOOL IsNodeResolved(const FGloamElementListenerNode& _Node, const UObject* _Target) {
-  return _Target && _Node.ResolvedFunction && _Node.ResolvedClass == _Target->GetClass();
+  return _Target && _Node.ResolvedFunction && _Node.ResolvedClass == _Target->GetClass() && !_Target->IsPendingKill();
 }
 
 }  // namespace

@@ -271,6 +271,19 @@ TEST_F(ElementInteractionManagerTest, ListenersHearAChangeOfMaskOrAChangeThatCar
   EXPECT_EQ(Listener->Calls.Num(), 0);
 }
 
+// A listener once called, then destroyed before its node is withdrawn, hears nothing more.
+TEST_F(ElementInteractionManagerTest, ADestroyedListenerIsNotCalledAgain) {
+  QueueListener(Cell, 7);
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(3, 1)));
+  Grid->Tick(0.f);
+  ASSERT_EQ(Listener->Calls.Num(), 1);
+  Listener->MarkPendingKill();
+  EXPECT_TRUE(Grid->QueueChange(One(Cell), Counter(7, 1)));
+  Grid->Tick(0.f);
+  EXPECT_EQ(Listener->Calls.Num(), 1);
+  Listener->ClearFlags(RF_PendingKill);
+}
+
 TEST_F(ElementInteractionManagerTest, ACellMarkedBeforeTheCellsMoveIsCalledOnceInGridOrder) {
   const FGloamElementCellCoords Late{5, 0, 0}, Early{-5, 0, 0}, Middle{0, 0, 0}, Gone{3, 0, 0};
   EXPECT_TRUE(Grid->QueueChange(One(Late), Counter(3, 1)));
