@@ -236,14 +236,20 @@ void AGloamSplineSoundEmitter::PostEditMove(UBOOL _bFinished) {
   UpdateSpline();
 }
 
-UBOOL AGloamSplineSoundEmitter::Tick(FLOAT /*_DeltaSeconds*/, ELevelTick /*_TickType*/) {
-  UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice();
-  if (!Device) return TRUE;
-  const FVector Listener = Device->mListenerLocation;
-  const FVector Moved = Listener - mLastListenerPosition;
-  if (Abs(Moved.X) < PlacementStep && Abs(Moved.Y) < PlacementStep && Abs(Moved.Z) < PlacementStep) return TRUE;
-  mLastListenerPosition = Listener;
-  if (mAudioComponent && mSpline) mAudioComponent->SetEmitterTransform(mSpline->FindNearestPoint(Listener), FRotator());
+UBOOL AGloamSplineSoundEmitter::Tick(FLOAT _DeltaSeconds, ELevelTick /*_TickType*/) {
+  if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) {
+    const FVector Listener = Device->mListenerLocation;
+    const FVector Moved = Listener - mLastListenerPosition;
+    // Placed once its sound has an emitter; until then it is tried again each frame.
+    const UBOOL bFar = Abs(Moved.X) >= PlacementStep || Abs(Moved.Y) >= PlacementStep || Abs(Moved.Z) >= PlacementStep;
+    if (bFar && mAudioComponent && mSpline && mAudioComponent->FindEmitter(this)) {
+      mLastListenerPosition = Listener;
+      mAudioComponent->SetEmitterTransform(mSpline->FindNearestPoint(Listener), FRotator());
+    }
+  }
+  // Its audio component still ticks (its auto-play and distance update): without it an auto-play
+  // stream would never start.
+  TickComponents(_DeltaSeconds * CustomTimeDilation);
   return TRUE;
 }
 

@@ -55,6 +55,18 @@ TEST_F(SoundEmitterTest, TheSplineSoundMovesOnlyWhenTheListenerMovedFiftyOnSomeA
   EXPECT_EQ(River->mLastListenerPosition, FVector(600, 400, 50));
 }
 
+// Its tick places the sound and still ticks its audio component, so an auto-play stream starts.
+TEST_F(SoundEmitterTest, AnAutoPlayingStreamStartsAsItTicks) {
+  auto* River = Spawn<AGloamSplineSoundEmitter>(FVector(0, 0, 0));
+  ASSERT_TRUE(River && River->mAudioComponent);
+  River->mAudioComponent->PlayEvent = ConstructObject<UAkEvent>(River);
+  River->mAudioComponent->PlayEvent->mEventName = TEXT("Play_River");
+  River->mAudioComponent->bAutoPlay = 1;
+  EXPECT_FALSE(River->IsSoundPlaying());
+  River->Tick(0.1f, LEVELTICK_All);
+  EXPECT_TRUE(River->IsSoundPlaying());
+}
+
 TEST_F(SoundEmitterTest, AnEmptySplineGainsAKeyAtTheActor) {
   auto* River = Spawn<AGloamSplineSoundEmitter>(FVector(10, 20, 30));
   ASSERT_TRUE(River && River->mSpline);

@@ -276,6 +276,9 @@ public:
   // One frame: the Tick event, TickSpecial, the physics step, the components' ticks and the life
   // span. DeltaSeconds is the world's, before CustomTimeDilation. FALSE when it did not tick.
   virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType);
+  // Ticks its attached components that tick (unless a manager ticks them apart); FALSE once a
+  // component's tick has destroyed the actor.
+  UBOOL TickComponents(FLOAT DeltaSeconds);
   virtual void TickSpecial(FLOAT /*DeltaSeconds*/) {}
   void SetTickGroup(ETickingGroup NewGroup);
   // Enters or leaves its world's priority pass.

@@ -248,6 +248,21 @@ UBOOL AActor::Destroy() {
 // ----------------------------------------------------------------------------------------------
 // Ticking.
 
+UBOOL AActor::TickComponents(FLOAT DeltaSeconds) {
+  for (INT i = 0; !bTickedApart && i < Components.Num(); ++i) {
+    UActorComponent* Component = Components[i];
+    if (!Component || !Component->IsAttached() || !Component->bTickComponent) continue;
+    Component->Tick(DeltaSeconds);
+    if (IsPendingKillActor()) return FALSE;
+    // A component's tick may take components away (a sound that ends itself): go on after it.
+    if (i >= Components.Num() || Components[i] != Component) {
+      const INT Now = Components.FindItemIndex(Component);
+      i = Now == INDEX_NONE ? i - 1 : Now;
+    }
+  }
+  return TRUE;
+}
+
 UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   if (IsPendingKillActor() || bTickIsDisabled) return FALSE;
   const FLOAT Delta = DeltaSeconds * CustomTimeDilation;
@@ -265,17 +280,7 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
     CheckStillInWorld();
     if (IsPendingKillActor()) return TRUE;
   }
-  for (INT i = 0; !bTickedApart && i < Components.Num(); ++i) {
-    UActorComponent* Component = Components[i];
-    if (!Component || !Component->IsAttached() || !Component->bTickComponent) continue;
-    Component->Tick(Delta);
-    if (IsPendingKillActor()) return TRUE;
-    // A component's tick may take components away (a sound that ends itself): go on after it.
-    if (i >= Components.Num() || Components[i] != Component) {
-      const INT Now = Components.FindItemIndex(Component);
-      i = Now == INDEX_NONE ? i - 1 : Now;
-    }
-  }
+  if (!TickComponents(Delta)) return TRUE;
   if (LifeSpan > 0.f && TickType != LEVELTICK_PauseTick) {
     LifeSpan -= Delta;
     if (LifeSpan <= 0.f) {
