@@ -38,6 +38,11 @@ private:
 // puts the previous engine back and is harmless when nothing started).
 class FTestAudioDevice {
 public:
+  FTestAudioDevice() = default;
+  FTestAudioDevice(const FTestAudioDevice&) = delete;
+  FTestAudioDevice& operator=(const FTestAudioDevice&) = delete;
+  // Stopped as it goes, if not before.
+  ~FTestAudioDevice() { Stop(); }
   // False when the device does not start.
   bool Start();
   void Stop();

@@ -21,10 +21,6 @@ TEST(TestMapAudioZonesTest, TheStartsElevationZoneIsCurrentWhileTheHeroStandsThe
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   // The hero is known to the sound world by his sound object, which the device hands it.
   FTestAudioDevice Device;
-  struct FStop {
-    FTestAudioDevice& Device;
-    ~FStop() { Device.Stop(); }
-  } Stop{Device};
   ASSERT_TRUE(Device.Start());
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());

@@ -18,10 +18,6 @@ using AK::Headless::ECallKind;
 TEST(TestMapBrazierSoundTest, TheBrazierPlaysByItselfAndFallsSilentFarAway) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestAudioDevice Audio;
-  struct FStop {
-    FTestAudioDevice& Audio;
-    ~FStop() { Audio.Stop(); }
-  } Stop{Audio};
   ASSERT_TRUE(Audio.Start());
   AK::Headless::FCallRecorder Recorder;
   FTestMapWithHero Map;

@@ -26,10 +26,6 @@ INT EmitterDoneLines(const FScopedLogCapture& _Log) {
 TEST(TestMapEmittersTest, TheEastEmitterIsDoneAboutTwoSecondsAfterTheLevelStartsIt) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestAudioDevice Audio;
-  struct FStop {
-    FTestAudioDevice& Audio;
-    ~FStop() { Audio.Stop(); }
-  } Stop{Audio};
   ASSERT_TRUE(Audio.Start());
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
@@ -64,10 +60,6 @@ namespace {
 TEST(TestMapEmittersTest, TheStreamFollowsTheListenerAlongItsSplineAndTheHissSoundsFromBothTorches) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestAudioDevice Audio;
-  struct FStop {
-    FTestAudioDevice& Audio;
-    ~FStop() { Audio.Stop(); }
-  } Stop{Audio};
   ASSERT_TRUE(Audio.Start());
   AK::Headless::FCallRecorder Recorder;
   FTestMapWithHero Map;

@@ -23,10 +23,6 @@ constexpr FLOAT FrameTime = 1.f / 30.f;
 TEST(TestMapRoomTonesTest, TheHerosRoomTonePlaysOnHimAndFollowsHisHalf) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestAudioDevice Audio;
-  struct FStop {
-    FTestAudioDevice& Audio;
-    ~FStop() { Audio.Stop(); }
-  } Stop{Audio};
   ASSERT_TRUE(Audio.Start());
   AK::Headless::FCallRecorder Recorder;
   FTestMapWithHero Map;

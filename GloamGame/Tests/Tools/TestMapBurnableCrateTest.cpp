@@ -49,10 +49,6 @@ void MarkTriangleRings(const UStaticMesh* _Mesh, INT _Triangle, TArray<UBOOL>& _
 TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestAudioDevice Audio;
-  struct FStop {
-    FTestAudioDevice& Audio;
-    ~FStop() { Audio.Stop(); }
-  } Stop{Audio};
   ASSERT_TRUE(Audio.Start());
   AK::Headless::FCallRecorder Recorder;
   FTestMapWithHero Map;
