@@ -213,7 +213,7 @@ FGloamWaypointRef ChooseNextRoutineWaypoint(UActionPathExecutionContext* _Contex
     switch (Duty ? Duty->mEndOfRoutineMode : 0) {
       case 1: {
         const BYTE Backwards = UActionPathExecutionContext::DIRECTION_Backwards;
-        _Context->mDirection = _Context->mDirection == Backwards ? UActionPathExecutionContext::DIRECTION_Forwards : Backwards;
+        _Context->mDirection = _Context->mDirection == Backwards ? (BYTE)UActionPathExecutionContext::DIRECTION_Forwards : Backwards;
         Next = Current->SelectNextWaypoint(_Context->mDirection, _Context);
         break;
       }

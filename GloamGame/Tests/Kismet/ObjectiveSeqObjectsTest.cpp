@@ -212,7 +212,9 @@ TEST_F(ObjectiveSeqObjectsTest, TheCurrentConditionNamesTheTrackedObjective) {
   } Cases[] = {{TEXT("Objective"), 1, 0}, {TEXT("Goal"), 0, 1}, {TEXT("Nobody"), 0, 1}, {nullptr, 0, 0}};
   for (const FCase& Case : Cases) {
     auto* Condition = Add<UGloamSeqCond_CurrentObjective>();
-    if (Case.Key) ASSERT_TRUE(Condition->LinkVariable(0, Var(Case.Key)));
+    if (Case.Key) {
+      ASSERT_TRUE(Condition->LinkVariable(0, Var(Case.Key)));
+    }
     USeqAct_ObjectiveTestCounter* True = Counter(Condition, UGloamSeqCond_CurrentObjective::OUTPUT_True);
     USeqAct_ObjectiveTestCounter* False = Counter(Condition, UGloamSeqCond_CurrentObjective::OUTPUT_False);
     Run(Condition);

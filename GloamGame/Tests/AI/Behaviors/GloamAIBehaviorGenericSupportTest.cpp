@@ -338,7 +338,9 @@ TEST_F(GloamAIBehaviorGenericSupportTest, AnArmedShotIsTakenUnlessAComradeStands
     NPC->mSelectedAttack = NPC->mCurrentAttack = Shot;
     NPC->mTargetPawn = Hero;
     Hero->SetLocation(FVector(0, Y, 100));
-    if (Case.bComrade) ASSERT_TRUE(MakeNPC(FVector(-300, Y, 100)));
+    if (Case.bComrade) {
+      ASSERT_TRUE(MakeNPC(FVector(-300, Y, 100)));
+    }
     auto* Support = Cast<USupport>(ConstructPooledObject(NPC, USupport::StaticClass()));
     Support->Init(Cast<AGloamAIController>(NPC->Controller));
     Support->SetSupportMode(Case.Mode);
@@ -791,8 +793,11 @@ TEST_F(GloamAIBehaviorHideTest, ItComesOutOfAFreeSpotNearItsEnemyElseWhereItHidA
     ASSERT_EQ(Hide->GetState(), UGloamAIBehaviorHide::HIDESTATE_LeaveSpot);
     EXPECT_EQ(Hide->mHidingSpot, Out);
     EXPECT_EQ(Out->mOccupant, NPC);
-    if (!Case.bNearTaken) EXPECT_EQ(Own->mOccupant, nullptr) << "its old spot is free again";
-    if (Case.bNearTaken) EXPECT_EQ(Near->mOccupant, Other);
+    if (!Case.bNearTaken) {
+      EXPECT_EQ(Own->mOccupant, nullptr) << "its old spot is free again";
+    } else {
+      EXPECT_EQ(Near->mOccupant, Other);
+    }
     EXPECT_NEAR(NPC->Location.X, Out->Location.X, 1.f);
     EXPECT_NEAR(NPC->Location.Y, Out->Location.Y, 1.f);
     EXPECT_EQ(NPC->Rotation.Yaw & 0xFFFF, (4000 + 32767) & 0xFFFF) << "facing away from the spot";

@@ -159,7 +159,7 @@ TEST_F(GloamAIBehaviorGotoTest, FormationSlotsFillRowsCentredBehindTheDestinatio
       Group->mRowSpacing = 300.f;
       Group->mMembersPerRow = C.PerRow;
       Group->mFacing = C.Facing;
-      Group->mGroupFlags = C.bUseFacing ? UGloamAIBehaviorGotoGroup::GROUP_UseFacing : 0;
+      Group->mGroupFlags = C.bUseFacing ? (DWORD)UGloamAIBehaviorGotoGroup::GROUP_UseFacing : 0u;
       const FVector Slot = Group->ComputeFormationSlot();
       EXPECT_NEAR(Slot.X, C.Slots[i].X, 0.01f) << "member " << i;
       EXPECT_NEAR(Slot.Y, C.Slots[i].Y, 0.01f) << "member " << i;
