@@ -7,7 +7,6 @@
 #include "GloamSkeletalMeshComponent.h"
 #include "GloamSurfaceTypes.h"
 #include "UnClassBuilder.h"
-#include "UnObjPackage.h"
 #include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 #include "UnProp.h"
@@ -33,19 +32,7 @@ IMPLEMENT_CLASS(AGloamSkeletalMeshNPC) {
   PROPERTY(mSecondaryComponent, CPF_Edit);
 }
 
-AGloamSkeletalMeshActor::AGloamSkeletalMeshActor() {
-  USkeletalMeshComponent* EngineMesh = SkeletalMeshComponent;
-  if (!EngineMesh) return;
-  const FName MeshName = EngineMesh->GetFName();
-  // The engine's component leaves for the transient package (collected there), freeing its name.
-  UPackage* Transient = GetTransientPackage();
-  if (!EngineMesh->Rename(*MakeUniqueObjectName(Transient, EngineMesh->GetClass()).ToString(), Transient, REN_DoNotDirty)) return;
-  Components.RemoveItem(EngineMesh);
-  auto* GameMesh = CreateComponent<UGloamSkeletalMeshComponent>(*MeshName.ToString());
-  SkeletalMeshComponent = GameMesh;
-  if (CollisionComponent == EngineMesh) CollisionComponent = GameMesh;
-  if (GameMesh) Components.AddItem(GameMesh);
-}
+AGloamSkeletalMeshActor::AGloamSkeletalMeshActor() : ASkeletalMeshActor(UGloamSkeletalMeshComponent::StaticClass()) {}
 
 AGloamSkeletalMeshNPC::AGloamSkeletalMeshNPC() {
   mSecondaryComponent = CreateComponent<USpriteComponent>(TEXT("SecondaryComponent0"));

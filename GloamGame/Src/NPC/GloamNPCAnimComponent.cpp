@@ -560,7 +560,7 @@ void UGloamNPCAnimComponent::RefreshLocomotionMetrics() {
 namespace {
 
 const FName& NAME_NavAnimStateVariable() {
-  static const FName Name(TEXT("Movement_eNavAnimState"));
+  static const FName Name(NPCNavAnimStateVariableName);
   return Name;
 }
 
@@ -590,25 +590,12 @@ const UAnimNodeSequence* FirstSequenceNode(const UAnimNode* _Node, INT _Depth) {
   return nullptr;
 }
 
-// The root's translation at a time of the sequence: its first track carries the root.
-UBOOL SampleRootTranslation(UAnimSequence* _Sequence, FLOAT _Time, FVector& _Out) {
-  FBoneAtom Atom;
-  const FBoneAtom Reference;
-  if (!_Sequence->SampleTrack(0, _Time, Reference, Atom)) return FALSE;
-  _Out = Atom.Translation;
-  return TRUE;
-}
-
-// How far across the root goes from _From to _To, through the loop's end when _To comes first.
+// How far across the root (the sequence's first track) goes from _From to _To, through the
+// loop's end when _To comes first.
 UBOOL RootTravelAcross(UAnimSequence* _Sequence, FLOAT _From, FLOAT _To, FLOAT& _Out) {
-  FVector Start, End, First, Last;
-  if (!SampleRootTranslation(_Sequence, _From, Start) || !SampleRootTranslation(_Sequence, _To, End)) return FALSE;
-  FVector Delta = End - Start;
-  if (_To < _From) {
-    if (!SampleRootTranslation(_Sequence, 0.f, First) || !SampleRootTranslation(_Sequence, _Sequence->SequenceLength, Last)) return FALSE;
-    Delta += Last - First;
-  }
-  _Out = FVector(Delta.X, Delta.Y, 0.f).Size();
+  FBoneAtom Delta;
+  if (!GetRootMotionDelta(_Sequence, 0, _From, _To, Delta)) return FALSE;
+  _Out = FVector(Delta.Translation.X, Delta.Translation.Y, 0.f).Size();
   return TRUE;
 }
 

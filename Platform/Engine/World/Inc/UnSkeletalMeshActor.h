@@ -42,6 +42,12 @@ public:
 
   ASkeletalMeshActor();
 
+protected:
+  // A subclass whose mesh is a component of its own class (one derived from the engine's), made
+  // under the engine's name so that content and archetypes set it alike.
+  explicit ASkeletalMeshActor(UClass* MeshComponentClass);
+
+public:
   // While a matinee group controls its animation its cloth keeps simulating, seen or not.
   void MAT_BeginAnimControl(UInterpGroup* InInterpGroup) override;
   void MAT_FinishAnimControl(UInterpGroup* InInterpGroup) override;

@@ -38,8 +38,11 @@ IMPLEMENT_CLASS(ASkeletalMeshActorSpawnable) {
   PROPERTY_BOOL(bKeepSpawnedPose, CPF_Edit);
 }
 
-ASkeletalMeshActor::ASkeletalMeshActor() {
-  SkeletalMeshComponent = CreateComponent<USkeletalMeshComponent>(TEXT("SkeletalMeshComponent0"));
+ASkeletalMeshActor::ASkeletalMeshActor() : ASkeletalMeshActor(USkeletalMeshComponent::StaticClass()) {}
+
+ASkeletalMeshActor::ASkeletalMeshActor(UClass* MeshComponentClass) {
+  SkeletalMeshComponent =
+      Cast<USkeletalMeshComponent>(CreateComponentObject(MeshComponentClass, FName(TEXT("SkeletalMeshComponent0"))));
   Components.AddItem(SkeletalMeshComponent);
   CollisionComponent = SkeletalMeshComponent;
   bCollideActors = 1;
