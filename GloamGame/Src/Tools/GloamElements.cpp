@@ -518,13 +518,12 @@ struct FBatchRun {
   INT Nodes;
 };
 
-// A cell's combined change, as the merge's first pass leaves it for the second.
+// A cell's combined change, as the merge's first pass leaves it for the second: its first run
+// (which by then holds the counts of all its runs), its place when the table knows it (else -1),
+// and its nodes.
 struct FCellChange {
-  FEightCounters Low, High;
+  const FBatchRun* Run;
   FGloamElementListenerNode* Nodes;
-  // The cell's first record and its cell, and its place when the table knows it (else -1).
-  const FGloamElementChange* Change;
-  INT I, J, K;
   INT Hinted;
 };
 
@@ -890,6 +889,34 @@ struct FCellHints {
   }
 };
 
+// The nodes of a run's later records, combined in turn into _Nodes (the first record's list).
+FGloamElementListenerNode* CombineLaterNodes(FGloamElementChange* _Pending, const FBatchRun& _Run, INT _From,
+                                             FGloamElementListenerNode* _Nodes) {
+  for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
+    if (_Pending[Index].Listeners) CombineNodes(_Nodes, _Pending[Index].Listeners);
+  }
+  return _Nodes;
+}
+
+struct FCombinedRuns {
+  INT Next;
+  FGloamElementListenerNode* Nodes;
+};
+
+// The cell's later runs (from _Next on, while their key is _Key) added into _Into, their nodes
+// combined into _Nodes. Out of the way of the usual batch, whose cells have one run each.
+[[gnu::noinline]] FCombinedRuns CombineLaterRuns(FGloamElementChange* _Pending, FBatchRun* _Runs, const FSortKey* _Order, INT _Next,
+                                                 INT _NumKeys, FBatchRun& _Into, FGloamElementListenerNode* _Nodes) {
+  const DWORD Key = _Order[_Next - 1].Key;
+  for (; _Next < _NumKeys && _Order[_Next].Key == Key; ++_Next) {
+    const FBatchRun& Later = _Runs[_Order[_Next].Run];
+    _Into.Low += Later.Low;
+    _Into.High += Later.High;
+    if (Later.Nodes) _Nodes = CombineLaterNodes(_Pending, Later, Later.First, _Nodes);
+  }
+  return FCombinedRuns{_Next, _Nodes};
+}
+
 }  // namespace
 
 void UGloamElementInteractionManager::RebuildCellKeys() {
@@ -958,44 +985,30 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   // leaves its record on the way: into the cell's combined list, then the cell or a new cell.
   FCellChange* Changes = Scratch.Scratch ? FFoldScratch::Grow(Scratch.Scratch->Changes, Scratch.Scratch->MaxChanges, NumKeys)
                                         : GMainThreadMemStack.New<FCellChange>(Max(NumKeys, 1));
+  FGloamElementChange* const Records = Pending.GetData();
+  FBatchRun* const Runs = Folded.Runs;
   INT NumChanges = 0;
   for (INT Key = 0; Key < NumKeys;) {
-    const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
-    const DWORD CellKey = Order[Key].Key;
-    FEightCounters Low = Run->Low, High = Run->High;
+    FBatchRun& Run = Runs[Order[Key].Run];
     // The first record's list as it is, the later records' nodes combined into it in turn. A run
     // of counts alone leaves its records unread.
-    FGloamElementChange& Change = Pending[Run->First];
     FGloamElementListenerNode* Nodes = nullptr;
-    auto CombineLater = [&](const FBatchRun& _Run, INT _From) {
-      for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
-        if (Pending[Index].Listeners) CombineNodes(Nodes, Pending[Index].Listeners);
-      }
-    };
-    if (Run->Nodes) {
+    if (Run.Nodes) {
+      FGloamElementChange& Change = Records[Run.First];
       Nodes = Change.Listeners;
       Change.Listeners = nullptr;
-      if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
+      if (Run.Nodes > (Nodes ? 1 : 0)) Nodes = CombineLaterNodes(Records, Run, Run.First + 1, Nodes);
     }
     INT Next = Key + 1;
-    for (; Next < NumKeys && Order[Next].Key == CellKey; ++Next) {
-      const FBatchRun& Later = Folded.Runs[Order[Next].Run];
-      Low += Later.Low;
-      High += Later.High;
-      if (Later.Nodes) CombineLater(Later, Later.First);
+    if (Next < NumKeys && Order[Next].Key == Order[Key].Key) {
+      const FCombinedRuns Later = CombineLaterRuns(Records, Runs, Order, Next, NumKeys, Run, Nodes);
+      Next = Later.Next;
+      Nodes = Later.Nodes;
     }
     Key = Next;
-    if (!Nodes && IsZero(Low | High)) continue;
-    const INT Hinted = Folded.bPackable ? Hints.FindPacked(Run->I, Run->J, Run->K) : Hints.Find(Run->I, Run->J, Run->K);
-    FCellChange& Combined = Changes[NumChanges++];
-    Combined.Low = Low;
-    Combined.High = High;
-    Combined.Nodes = Nodes;
-    Combined.Change = &Change;
-    Combined.I = Run->I;
-    Combined.J = Run->J;
-    Combined.K = Run->K;
-    Combined.Hinted = Hinted;
+    if (!Nodes && IsZero(Run.Low | Run.High)) continue;
+    const INT Hinted = Folded.bPackable ? Hints.FindPacked(Run.I, Run.J, Run.K) : Hints.Find(Run.I, Run.J, Run.K);
+    Changes[NumChanges++] = FCellChange{&Run, Nodes, Hinted};
   }
 
   TArray<FGloamElementCell> NewCells;
@@ -1010,15 +1023,16 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   INT NumMarked = 0;
   DWORD MarkedDirty = 0;
   for (INT Index = 0; Index < NumChanges; ++Index) {
-    const FCellChange& Combined = Changes[Index];
-    FGloamElementListenerNode* Nodes = Combined.Nodes;
-    const INT Hinted = Combined.Hinted;
+    const FCellChange& Change = Changes[Index];
+    const FBatchRun& Combined = *Change.Run;
+    FGloamElementListenerNode* Nodes = Change.Nodes;
+    const INT Hinted = Change.Hinted;
     auto IsCellAt = [&](INT _Place) {
       const FGloamElementCell& Cell = Cells[_Place];
       return ((Cell.I ^ Combined.I) | (Cell.J ^ Combined.J) | (Cell.K ^ Combined.K)) == 0;
     };
     const UBOOL bHinted = Hinted >= From && IsCellAt(Hinted);
-    From = bHinted ? Hinted : FindCellFrom(From, *Combined.Change);
+    From = bHinted ? Hinted : FindCellFrom(From, Records[Combined.First]);
     if (bHinted || (From < NumCells && IsCellAt(From))) {
       FGloamElementCell& Cell = Cells[From];
       const DWORD OldMask = Cell.ElementMask;
