@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -704,6 +705,42 @@ UBOOL CanMarkBox(const FBoxNumbering& _Numbering, INT _Count) {
   return _Numbering.Cells <= MaxMarkedCells && _Numbering.Cells <= 32 * (QWORD)_Count;
 }
 
+UBOOL IsSameCell(const FGloamElementChange& _A, const FGloamElementChange& _B) {
+  return ((_A.I ^ _B.I) | (_A.J ^ _B.J) | (_A.K ^ _B.K)) == 0;
+}
+
+// Whether a record's cell lies in the box, in one vector test where there are vector units.
+struct FBoxTest {
+#if defined(__SSE2__)
+  __m128i Min, Last;
+  FBoxTest(const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering) {
+    // Unsigned offsets compared as signed ones with their top bits flipped; the fourth lane
+    // (the record's next word) always passes.
+    const INT Flip = (INT)0x80000000u;
+    Min = _mm_set_epi32(0, _Box.MinK, _Box.MinJ, _Box.MinI);
+    Last = _mm_set_epi32(0x7FFFFFFF, (INT)_Numbering.LastK ^ Flip, (INT)_Numbering.LastJ ^ Flip, (INT)_Numbering.LastI ^ Flip);
+  }
+  UBOOL Holds(const FGloamElementChange& _Change) const {
+    static_assert(offsetof(FGloamElementChange, J) == offsetof(FGloamElementChange, I) + 4 &&
+                      offsetof(FGloamElementChange, K) == offsetof(FGloamElementChange, I) + 8 &&
+                      offsetof(FGloamElementChange, I) + 16 <= sizeof(FGloamElementChange),
+                  "a record's cell is its first three words, and a fourth follows");
+    const __m128i Cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&_Change.I));
+    const __m128i Offset = _mm_xor_si128(_mm_sub_epi32(Cell, Min), _mm_set1_epi32((INT)0x80000000u));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Offset, Last))) == 0;
+  }
+#else
+  FGloamElementCellBox Box;
+  DWORD LastI, LastJ, LastK;
+  FBoxTest(const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering)
+      : Box(_Box), LastI(_Numbering.LastI), LastJ(_Numbering.LastJ), LastK(_Numbering.LastK) {}
+  UBOOL Holds(const FGloamElementChange& _Change) const {
+    return (DWORD)_Change.I - (DWORD)Box.MinI <= LastI && (DWORD)_Change.J - (DWORD)Box.MinJ <= LastJ &&
+           (DWORD)_Change.K - (DWORD)Box.MinK <= LastK;
+  }
+#endif
+};
+
 // Folds the records into runs, as FoldInBox does, and sorts them by marking. FALSE when a record
 // lies outside the box.
 UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
@@ -715,18 +752,49 @@ UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamE
   FEnds* Ends = _Scratch ? FFoldScratch::Grow(_Scratch->Ends, _Scratch->MaxEnds, (INT)_Numbering.Cells)
                          : GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
   INT* NextRun = _Scratch ? FFoldScratch::Grow(_Scratch->Links, _Scratch->MaxLinks, _Count) : GMainThreadMemStack.New<INT>(_Count);
-  const INT Runs = FoldRunsInBox(_Pending, _Count, _Box, _Numbering, _Runs, [&](DWORD _Key, INT _Run, UBOOL _bOutside) {
-    if (_bOutside) return FALSE;
-    NextRun[_Run] = INDEX_NONE;
-    QWORD& Word = Marks[_Key >> 6];
-    const QWORD Bit = QWORD(1) << (_Key & 63);
-    if (Word & Bit) NextRun[Ends[_Key].Last] = _Run;
-    else Ends[_Key].First = _Run;
+  // The box is small here (see CanMarkBox): a number and its parts fit 32 bits, and the number
+  // is the cell's own less the box corner's, as the sums wrap.
+  const DWORD SpanK = (DWORD)_Numbering.SpanK, SpanJK = (DWORD)(_Numbering.SpanJ * _Numbering.SpanK);
+  const DWORD Corner = (DWORD)_Box.MinI * SpanJK + (DWORD)_Box.MinJ * SpanK + (DWORD)_Box.MinK;
+  const FBoxTest InBox(_Box, _Numbering);
+  INT Runs = 0;
+  for (INT Index = 0; Index < _Count;) {
+    const FGloamElementChange& Change = _Pending[Index];
+    if (!InBox.Holds(Change)) return FALSE;
+    const DWORD Key = (DWORD)Change.I * SpanJK + (DWORD)Change.J * SpanK + (DWORD)Change.K - Corner;
+    // The run: this record and the cell's records right after it.
+    FEightCounters Low, High;
+    std::memcpy(&Low, Change.Counters, sizeof(Low));
+    std::memcpy(&High, Change.Counters + 8, sizeof(High));
+    INT Nodes = Change.Listeners ? 1 : 0;
+    INT End = Index + 1;
+    for (; End < _Count && IsSameCell(_Pending[End], Change); ++End) {
+      FEightCounters MoreLow, MoreHigh;
+      std::memcpy(&MoreLow, _Pending[End].Counters, sizeof(MoreLow));
+      std::memcpy(&MoreHigh, _Pending[End].Counters + 8, sizeof(MoreHigh));
+      Low += MoreLow;
+      High += MoreHigh;
+      Nodes += _Pending[End].Listeners ? 1 : 0;
+    }
+    FBatchRun& Run = _Runs[Runs];
+    Run.Low = Low;
+    Run.High = High;
+    Run.I = Change.I;
+    Run.J = Change.J;
+    Run.K = Change.K;
+    Run.First = Index;
+    Run.Count = End - Index;
+    Run.Nodes = Nodes;
+    NextRun[Runs] = INDEX_NONE;
+    QWORD& Word = Marks[Key >> 6];
+    const QWORD Bit = QWORD(1) << (Key & 63);
+    if (Word & Bit) NextRun[Ends[Key].Last] = Runs;
+    else Ends[Key].First = Runs;
     Word |= Bit;
-    Ends[_Key].Last = _Run;
-    return TRUE;
-  });
-  if (Runs == INDEX_NONE) return FALSE;
+    Ends[Key].Last = Runs;
+    ++Runs;
+    Index = End;
+  }
   INT Sorted = 0;
   for (INT Word = 0; Word < Words; ++Word) {
     for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
