@@ -119,7 +119,7 @@ void FreeNodes(FGloamElementListenerNode*& _List) {
 
 // Moves the nodes of _From to the end of _Into; a node equal to one already there takes it away
 // instead (queuing a listener again withdraws it).
-void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode*& _From) {
+void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode* _From) {
   while (_From) {
     FGloamElementListenerNode* Node = _From;
     _From = Node->Next;
@@ -961,7 +961,10 @@ struct FCellHints {
 FGloamElementListenerNode* CombineLaterNodes(FGloamElementChange* _Pending, const FBatchRun& _Run, INT _From,
                                              FGloamElementListenerNode* _Nodes) {
   for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
-    if (_Pending[Index].Listeners) CombineNodes(_Nodes, _Pending[Index].Listeners);
+    if (_Pending[Index].Listeners) {
+      CombineNodes(_Nodes, _Pending[Index].Listeners);
+      _Pending[Index].Listeners = nullptr;
+    }
   }
   return _Nodes;
 }
@@ -1095,32 +1098,51 @@ void UGloamElementInteractionManager::MergePendingChanges() {
     const FBatchRun& Combined = *Change.Run;
     FGloamElementListenerNode* Nodes = Change.Nodes;
     const INT Hinted = Change.Hinted;
+    // The cell's i and j compared as one word, then k.
+    static_assert(offsetof(FGloamElementCell, J) == offsetof(FGloamElementCell, I) + 4 &&
+                  offsetof(FBatchRun, J) == offsetof(FBatchRun, I) + 4, "i, then j");
+    QWORD CombinedIJ;
+    std::memcpy(&CombinedIJ, &Combined.I, sizeof(CombinedIJ));
+    const INT CombinedK = Combined.K;
     auto IsCellAt = [&](INT _Place) {
       const FGloamElementCell& Cell = Cells[_Place];
-      return ((Cell.I ^ Combined.I) | (Cell.J ^ Combined.J) | (Cell.K ^ Combined.K)) == 0;
+      QWORD CellIJ;
+      std::memcpy(&CellIJ, &Cell.I, sizeof(CellIJ));
+      return ((CellIJ ^ CombinedIJ) | (QWORD)(DWORD)(Cell.K ^ CombinedK)) == 0;
     };
     const UBOOL bHinted = Hinted >= From && IsCellAt(Hinted);
     From = bHinted ? Hinted : FindCellFrom(From, Records[Combined.First]);
     if (bHinted || (From < NumCells && IsCellAt(From))) {
+      // The cell's words are read and written once each (the compiler would read them again
+      // after every store to the cell).
       FGloamElementCell& Cell = Cells[From];
       const DWORD OldMask = Cell.ElementMask;
       const DWORD CounterMask = AddCounters(Cell, Combined.Low, Combined.High);
       // A change that carried a node calls the cell's listeners, as does a new mask.
       const UBOOL bCarriedNode = Nodes != nullptr;
-      if (bCarriedNode) CombineNodes(Cell.Listeners, Nodes);
-      Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
-      const UBOOL bChanged = Cell.ElementMask != OldMask;
-      if (bCarriedNode | (bChanged & (Cell.Listeners != nullptr))) {
-        if (!(Cell.Dirty & 1)) Marked[NumMarked++] = From;
-        Cell.Dirty |= 1;
+      FGloamElementListenerNode* Listeners = Cell.Listeners;
+      if (bCarriedNode) {
+        CombineNodes(Listeners, Nodes);
+        Cell.Listeners = Listeners;
+      }
+      DWORD NewMask = Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
+      Cell.ElementMask = NewMask;
+      const UBOOL bChanged = NewMask != OldMask;
+      if (bCarriedNode | (bChanged & (Listeners != nullptr))) {
+        const DWORD Dirty = Cell.Dirty;
+        // Written either way, counted only for a cell not marked yet.
+        Marked[NumMarked] = From;
+        NumMarked += (INT)(~Dirty & 1);
+        Cell.Dirty = Dirty | 1;
         MarkedDirty = 1;
       }
       if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
-        NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
+        NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(NewMask | Cell.EnvironmentMask | Cell.ExtraMask));
         // What a burning mesh does leaves the cells in place; the array is read again all the same.
         Cells = mCells.GetData();
+        NewMask = Cell.ElementMask;
       }
-      if (Cell.ElementMask == 0) ++Emptied;
+      Emptied += NewMask == 0 ? 1 : 0;
       continue;
     }
     FGloamElementCell Cell;
