@@ -758,6 +758,8 @@ UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamE
   const DWORD Corner = (DWORD)_Box.MinI * SpanJK + (DWORD)_Box.MinJ * SpanK + (DWORD)_Box.MinK;
   const FBoxTest InBox(_Box, _Numbering);
   INT Runs = 0;
+  // Some cell has more than one run.
+  UBOOL bLinked = FALSE;
   for (INT Index = 0; Index < _Count;) {
     const FGloamElementChange& Change = _Pending[Index];
     if (!InBox.Holds(Change)) return FALSE;
@@ -788,14 +790,29 @@ UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamE
     NextRun[Runs] = INDEX_NONE;
     QWORD& Word = Marks[Key >> 6];
     const QWORD Bit = QWORD(1) << (Key & 63);
-    if (Word & Bit) NextRun[Ends[Key].Last] = Runs;
-    else Ends[Key].First = Runs;
+    if (Word & Bit) {
+      NextRun[Ends[Key].Last] = Runs;
+      Ends[Key].Last = Runs;
+      bLinked = TRUE;
+    } else {
+      Ends[Key] = FEnds{Runs, Runs};
+    }
     Word |= Bit;
-    Ends[Key].Last = Runs;
     ++Runs;
     Index = End;
   }
   INT Sorted = 0;
+  if (!bLinked) {
+    // One run per cell: no links to follow.
+    for (INT Word = 0; Word < Words; ++Word) {
+      for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
+        const DWORD Key = (DWORD)(Word * 64 + std::countr_zero(Bits));
+        _Order[Sorted++] = FSortKey{Key, Ends[Key].First};
+      }
+    }
+    _OutRuns = Runs;
+    return TRUE;
+  }
   for (INT Word = 0; Word < Words; ++Word) {
     for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
       const DWORD Key = (DWORD)(Word * 64 + std::countr_zero(Bits));
