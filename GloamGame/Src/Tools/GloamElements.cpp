@@ -962,8 +962,9 @@ struct FCellHints {
   // there (or no table).
   INT Find(INT _I, INT _J, INT _K) const { return CanPackCell(_I, _J, _K) ? FindPacked(_I, _J, _K) : INDEX_NONE; }
   // Find for a cell known to pack.
-  INT FindPacked(INT _I, INT _J, INT _K) const {
-    if (!Table) return INDEX_NONE;
+  INT FindPacked(INT _I, INT _J, INT _K) const { return Table ? FindInTable(_I, _J, _K) : INDEX_NONE; }
+  // FindPacked where there is a table.
+  INT FindInTable(INT _I, INT _J, INT _K) const {
     const QWORD Hash = HintHash(PackCell(_I, _J, _K));
     const DWORD Tag = HintTag(Hash);
     for (DWORD Slot = HintSlot(Hash, Bits);; Slot = (Slot + 1) & Mask) {
@@ -1076,28 +1077,32 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   FGloamElementChange* const Records = Pending.GetData();
   FBatchRun* const Runs = Folded.Runs;
   INT NumChanges = 0;
-  for (INT Key = 0; Key < NumKeys;) {
-    FBatchRun& Run = Runs[Order[Key].Run];
-    // The first record's list as it is, the later records' nodes combined into it in turn. A run
-    // of counts alone leaves its records unread.
-    FGloamElementListenerNode* Nodes = nullptr;
-    if (Run.Nodes) {
-      FGloamElementChange& Change = Records[Run.First];
-      Nodes = Change.Listeners;
-      Change.Listeners = nullptr;
-      if (Run.Nodes > (Nodes ? 1 : 0)) Nodes = CombineLaterNodes(Records, Run, Run.First + 1, Nodes);
+  // The pass comes in two forms: with the table and cells known to pack, and any other way.
+  auto CombineRuns = [&](auto&& _FindHint) {
+    for (INT Key = 0; Key < NumKeys;) {
+      FBatchRun& Run = Runs[Order[Key].Run];
+      // The first record's list as it is, the later records' nodes combined into it in turn. A run
+      // of counts alone leaves its records unread.
+      FGloamElementListenerNode* Nodes = nullptr;
+      if (Run.Nodes) {
+        FGloamElementChange& Change = Records[Run.First];
+        Nodes = Change.Listeners;
+        Change.Listeners = nullptr;
+        if (Run.Nodes > (Nodes ? 1 : 0)) Nodes = CombineLaterNodes(Records, Run, Run.First + 1, Nodes);
+      }
+      INT Next = Key + 1;
+      if (Next < NumKeys && Order[Next].Key == Order[Key].Key) {
+        const FCombinedRuns Later = CombineLaterRuns(Records, Runs, Order, Next, NumKeys, Run, Nodes);
+        Next = Later.Next;
+        Nodes = Later.Nodes;
+      }
+      Key = Next;
+      if (!Nodes && IsZero(Run.Low | Run.High)) continue;
+      Changes[NumChanges++] = FCellChange{&Run, Nodes, _FindHint(Run.I, Run.J, Run.K)};
     }
-    INT Next = Key + 1;
-    if (Next < NumKeys && Order[Next].Key == Order[Key].Key) {
-      const FCombinedRuns Later = CombineLaterRuns(Records, Runs, Order, Next, NumKeys, Run, Nodes);
-      Next = Later.Next;
-      Nodes = Later.Nodes;
-    }
-    Key = Next;
-    if (!Nodes && IsZero(Run.Low | Run.High)) continue;
-    const INT Hinted = Folded.bPackable ? Hints.FindPacked(Run.I, Run.J, Run.K) : Hints.Find(Run.I, Run.J, Run.K);
-    Changes[NumChanges++] = FCellChange{&Run, Nodes, Hinted};
-  }
+  };
+  if (Hints.Table && Folded.bPackable) CombineRuns([&Hints](INT _I, INT _J, INT _K) { return Hints.FindInTable(_I, _J, _K); });
+  else CombineRuns([&Hints](INT _I, INT _J, INT _K) { return Hints.Find(_I, _J, _K); });
 
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
