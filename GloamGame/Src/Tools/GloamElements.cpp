@@ -992,8 +992,8 @@ struct FCombinedRuns {
   FGloamElementListenerNode* Nodes;
 };
 
-// The cell's later runs (from _Next on, while their key is _Key) added into _Into, their nodes
-// combined into _Nodes. Out of the way of the usual batch, whose cells have one run each.
+// The cell's later runs (from _Next on, while their key is the one before _Next) added into
+// _Into, their nodes combined into _Nodes. Out of the way of the usual batch, whose cells have one run each.
 [[gnu::noinline]] FCombinedRuns CombineLaterRuns(FGloamElementChange* _Pending, FBatchRun* _Runs, const FSortKey* _Order, INT _Next,
                                                  INT _NumKeys, FBatchRun& _Into, FGloamElementListenerNode* _Nodes) {
   const DWORD Key = _Order[_Next - 1].Key;
