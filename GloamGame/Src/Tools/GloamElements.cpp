@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -118,7 +119,7 @@ void FreeNodes(FGloamElementListenerNode*& _List) {
 
 // Moves the nodes of _From to the end of _Into; a node equal to one already there takes it away
 // instead (queuing a listener again withdraws it).
-void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode*& _From) {
+void CombineNodes(FGloamElementListenerNode*& _Into, FGloamElementListenerNode* _From) {
   while (_From) {
     FGloamElementListenerNode* Node = _From;
     _From = Node->Next;
@@ -518,13 +519,12 @@ struct FBatchRun {
   INT Nodes;
 };
 
-// A cell's combined change, as the merge's first pass leaves it for the second.
+// A cell's combined change, as the merge's first pass leaves it for the second: its first run
+// (which by then holds the counts of all its runs), its place when the table knows it (else -1),
+// and its nodes.
 struct FCellChange {
-  FEightCounters Low, High;
+  const FBatchRun* Run;
   FGloamElementListenerNode* Nodes;
-  // The cell's first record and its cell, and its place when the table knows it (else -1).
-  const FGloamElementChange* Change;
-  INT I, J, K;
   INT Hinted;
 };
 
@@ -705,6 +705,42 @@ UBOOL CanMarkBox(const FBoxNumbering& _Numbering, INT _Count) {
   return _Numbering.Cells <= MaxMarkedCells && _Numbering.Cells <= 32 * (QWORD)_Count;
 }
 
+UBOOL IsSameCell(const FGloamElementChange& _A, const FGloamElementChange& _B) {
+  return ((_A.I ^ _B.I) | (_A.J ^ _B.J) | (_A.K ^ _B.K)) == 0;
+}
+
+// Whether a record's cell lies in the box, in one vector test where there are vector units.
+struct FBoxTest {
+#if defined(__SSE2__)
+  __m128i Min, Last;
+  FBoxTest(const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering) {
+    // Unsigned offsets compared as signed ones with their top bits flipped; the fourth lane
+    // (the record's next word) always passes.
+    const INT Flip = (INT)0x80000000u;
+    Min = _mm_set_epi32(0, _Box.MinK, _Box.MinJ, _Box.MinI);
+    Last = _mm_set_epi32(0x7FFFFFFF, (INT)_Numbering.LastK ^ Flip, (INT)_Numbering.LastJ ^ Flip, (INT)_Numbering.LastI ^ Flip);
+  }
+  UBOOL Holds(const FGloamElementChange& _Change) const {
+    static_assert(offsetof(FGloamElementChange, J) == offsetof(FGloamElementChange, I) + 4 &&
+                      offsetof(FGloamElementChange, K) == offsetof(FGloamElementChange, I) + 8 &&
+                      offsetof(FGloamElementChange, I) + 16 <= sizeof(FGloamElementChange),
+                  "a record's cell is its first three words, and a fourth follows");
+    const __m128i Cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&_Change.I));
+    const __m128i Offset = _mm_xor_si128(_mm_sub_epi32(Cell, Min), _mm_set1_epi32((INT)0x80000000u));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(Offset, Last))) == 0;
+  }
+#else
+  FGloamElementCellBox Box;
+  DWORD LastI, LastJ, LastK;
+  FBoxTest(const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering)
+      : Box(_Box), LastI(_Numbering.LastI), LastJ(_Numbering.LastJ), LastK(_Numbering.LastK) {}
+  UBOOL Holds(const FGloamElementChange& _Change) const {
+    return (DWORD)_Change.I - (DWORD)Box.MinI <= LastI && (DWORD)_Change.J - (DWORD)Box.MinJ <= LastJ &&
+           (DWORD)_Change.K - (DWORD)Box.MinK <= LastK;
+  }
+#endif
+};
+
 // Folds the records into runs, as FoldInBox does, and sorts them by marking. FALSE when a record
 // lies outside the box.
 UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
@@ -716,19 +752,67 @@ UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamE
   FEnds* Ends = _Scratch ? FFoldScratch::Grow(_Scratch->Ends, _Scratch->MaxEnds, (INT)_Numbering.Cells)
                          : GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
   INT* NextRun = _Scratch ? FFoldScratch::Grow(_Scratch->Links, _Scratch->MaxLinks, _Count) : GMainThreadMemStack.New<INT>(_Count);
-  const INT Runs = FoldRunsInBox(_Pending, _Count, _Box, _Numbering, _Runs, [&](DWORD _Key, INT _Run, UBOOL _bOutside) {
-    if (_bOutside) return FALSE;
-    NextRun[_Run] = INDEX_NONE;
-    QWORD& Word = Marks[_Key >> 6];
-    const QWORD Bit = QWORD(1) << (_Key & 63);
-    if (Word & Bit) NextRun[Ends[_Key].Last] = _Run;
-    else Ends[_Key].First = _Run;
+  // The box is small here (see CanMarkBox): a number and its parts fit 32 bits, and the number
+  // is the cell's own less the box corner's, as the sums wrap.
+  const DWORD SpanK = (DWORD)_Numbering.SpanK, SpanJK = (DWORD)(_Numbering.SpanJ * _Numbering.SpanK);
+  const DWORD Corner = (DWORD)_Box.MinI * SpanJK + (DWORD)_Box.MinJ * SpanK + (DWORD)_Box.MinK;
+  const FBoxTest InBox(_Box, _Numbering);
+  INT Runs = 0;
+  // Some cell has more than one run.
+  UBOOL bLinked = FALSE;
+  for (INT Index = 0; Index < _Count;) {
+    const FGloamElementChange& Change = _Pending[Index];
+    if (!InBox.Holds(Change)) return FALSE;
+    const DWORD Key = (DWORD)Change.I * SpanJK + (DWORD)Change.J * SpanK + (DWORD)Change.K - Corner;
+    // The run: this record and the cell's records right after it.
+    FEightCounters Low, High;
+    std::memcpy(&Low, Change.Counters, sizeof(Low));
+    std::memcpy(&High, Change.Counters + 8, sizeof(High));
+    INT Nodes = Change.Listeners ? 1 : 0;
+    INT End = Index + 1;
+    for (; End < _Count && IsSameCell(_Pending[End], Change); ++End) {
+      FEightCounters MoreLow, MoreHigh;
+      std::memcpy(&MoreLow, _Pending[End].Counters, sizeof(MoreLow));
+      std::memcpy(&MoreHigh, _Pending[End].Counters + 8, sizeof(MoreHigh));
+      Low += MoreLow;
+      High += MoreHigh;
+      Nodes += _Pending[End].Listeners ? 1 : 0;
+    }
+    FBatchRun& Run = _Runs[Runs];
+    Run.Low = Low;
+    Run.High = High;
+    Run.I = Change.I;
+    Run.J = Change.J;
+    Run.K = Change.K;
+    Run.First = Index;
+    Run.Count = End - Index;
+    Run.Nodes = Nodes;
+    NextRun[Runs] = INDEX_NONE;
+    QWORD& Word = Marks[Key >> 6];
+    const QWORD Bit = QWORD(1) << (Key & 63);
+    if (Word & Bit) {
+      NextRun[Ends[Key].Last] = Runs;
+      Ends[Key].Last = Runs;
+      bLinked = TRUE;
+    } else {
+      Ends[Key] = FEnds{Runs, Runs};
+    }
     Word |= Bit;
-    Ends[_Key].Last = _Run;
-    return TRUE;
-  });
-  if (Runs == INDEX_NONE) return FALSE;
+    ++Runs;
+    Index = End;
+  }
   INT Sorted = 0;
+  if (!bLinked) {
+    // One run per cell: no links to follow.
+    for (INT Word = 0; Word < Words; ++Word) {
+      for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
+        const DWORD Key = (DWORD)(Word * 64 + std::countr_zero(Bits));
+        _Order[Sorted++] = FSortKey{Key, Ends[Key].First};
+      }
+    }
+    _OutRuns = Runs;
+    return TRUE;
+  }
   for (INT Word = 0; Word < Words; ++Word) {
     for (QWORD Bits = Marks[Word]; Bits; Bits &= Bits - 1) {
       const DWORD Key = (DWORD)(Word * 64 + std::countr_zero(Bits));
@@ -878,8 +962,9 @@ struct FCellHints {
   // there (or no table).
   INT Find(INT _I, INT _J, INT _K) const { return CanPackCell(_I, _J, _K) ? FindPacked(_I, _J, _K) : INDEX_NONE; }
   // Find for a cell known to pack.
-  INT FindPacked(INT _I, INT _J, INT _K) const {
-    if (!Table) return INDEX_NONE;
+  INT FindPacked(INT _I, INT _J, INT _K) const { return Table ? FindInTable(_I, _J, _K) : INDEX_NONE; }
+  // FindPacked where there is a table.
+  INT FindInTable(INT _I, INT _J, INT _K) const {
     const QWORD Hash = HintHash(PackCell(_I, _J, _K));
     const DWORD Tag = HintTag(Hash);
     for (DWORD Slot = HintSlot(Hash, Bits);; Slot = (Slot + 1) & Mask) {
@@ -889,6 +974,37 @@ struct FCellHints {
     }
   }
 };
+
+// The nodes of a run's later records, combined in turn into _Nodes (the first record's list).
+FGloamElementListenerNode* CombineLaterNodes(FGloamElementChange* _Pending, const FBatchRun& _Run, INT _From,
+                                             FGloamElementListenerNode* _Nodes) {
+  for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
+    if (_Pending[Index].Listeners) {
+      CombineNodes(_Nodes, _Pending[Index].Listeners);
+      _Pending[Index].Listeners = nullptr;
+    }
+  }
+  return _Nodes;
+}
+
+struct FCombinedRuns {
+  INT Next;
+  FGloamElementListenerNode* Nodes;
+};
+
+// The cell's later runs (from _Next on, while their key is the one before _Next) added into
+// _Into, their nodes combined into _Nodes. Out of the way of the usual batch, whose cells have one run each.
+[[gnu::noinline]] FCombinedRuns CombineLaterRuns(FGloamElementChange* _Pending, FBatchRun* _Runs, const FSortKey* _Order, INT _Next,
+                                                 INT _NumKeys, FBatchRun& _Into, FGloamElementListenerNode* _Nodes) {
+  const DWORD Key = _Order[_Next - 1].Key;
+  for (; _Next < _NumKeys && _Order[_Next].Key == Key; ++_Next) {
+    const FBatchRun& Later = _Runs[_Order[_Next].Run];
+    _Into.Low += Later.Low;
+    _Into.High += Later.High;
+    if (Later.Nodes) _Nodes = CombineLaterNodes(_Pending, Later, Later.First, _Nodes);
+  }
+  return FCombinedRuns{_Next, _Nodes};
+}
 
 }  // namespace
 
@@ -958,45 +1074,35 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   // leaves its record on the way: into the cell's combined list, then the cell or a new cell.
   FCellChange* Changes = Scratch.Scratch ? FFoldScratch::Grow(Scratch.Scratch->Changes, Scratch.Scratch->MaxChanges, NumKeys)
                                         : GMainThreadMemStack.New<FCellChange>(Max(NumKeys, 1));
+  FGloamElementChange* const Records = Pending.GetData();
+  FBatchRun* const Runs = Folded.Runs;
   INT NumChanges = 0;
-  for (INT Key = 0; Key < NumKeys;) {
-    const FBatchRun* Run = &Folded.Runs[Order[Key].Run];
-    const DWORD CellKey = Order[Key].Key;
-    FEightCounters Low = Run->Low, High = Run->High;
-    // The first record's list as it is, the later records' nodes combined into it in turn. A run
-    // of counts alone leaves its records unread.
-    FGloamElementChange& Change = Pending[Run->First];
-    FGloamElementListenerNode* Nodes = nullptr;
-    auto CombineLater = [&](const FBatchRun& _Run, INT _From) {
-      for (INT Index = _From, End = _Run.First + _Run.Count; Index < End; ++Index) {
-        if (Pending[Index].Listeners) CombineNodes(Nodes, Pending[Index].Listeners);
+  // The pass comes in two forms: with the table and cells known to pack, and any other way.
+  auto CombineRuns = [&](auto&& _FindHint) {
+    for (INT Key = 0; Key < NumKeys;) {
+      FBatchRun& Run = Runs[Order[Key].Run];
+      // The first record's list as it is, the later records' nodes combined into it in turn. A run
+      // of counts alone leaves its records unread.
+      FGloamElementListenerNode* Nodes = nullptr;
+      if (Run.Nodes) {
+        FGloamElementChange& Change = Records[Run.First];
+        Nodes = Change.Listeners;
+        Change.Listeners = nullptr;
+        if (Run.Nodes > (Nodes ? 1 : 0)) Nodes = CombineLaterNodes(Records, Run, Run.First + 1, Nodes);
       }
-    };
-    if (Run->Nodes) {
-      Nodes = Change.Listeners;
-      Change.Listeners = nullptr;
-      if (Run->Nodes > (Nodes ? 1 : 0)) CombineLater(*Run, Run->First + 1);
+      INT Next = Key + 1;
+      if (Next < NumKeys && Order[Next].Key == Order[Key].Key) {
+        const FCombinedRuns Later = CombineLaterRuns(Records, Runs, Order, Next, NumKeys, Run, Nodes);
+        Next = Later.Next;
+        Nodes = Later.Nodes;
+      }
+      Key = Next;
+      if (!Nodes && IsZero(Run.Low | Run.High)) continue;
+      Changes[NumChanges++] = FCellChange{&Run, Nodes, _FindHint(Run.I, Run.J, Run.K)};
     }
-    INT Next = Key + 1;
-    for (; Next < NumKeys && Order[Next].Key == CellKey; ++Next) {
-      const FBatchRun& Later = Folded.Runs[Order[Next].Run];
-      Low += Later.Low;
-      High += Later.High;
-      if (Later.Nodes) CombineLater(Later, Later.First);
-    }
-    Key = Next;
-    if (!Nodes && IsZero(Low | High)) continue;
-    const INT Hinted = Folded.bPackable ? Hints.FindPacked(Run->I, Run->J, Run->K) : Hints.Find(Run->I, Run->J, Run->K);
-    FCellChange& Combined = Changes[NumChanges++];
-    Combined.Low = Low;
-    Combined.High = High;
-    Combined.Nodes = Nodes;
-    Combined.Change = &Change;
-    Combined.I = Run->I;
-    Combined.J = Run->J;
-    Combined.K = Run->K;
-    Combined.Hinted = Hinted;
-  }
+  };
+  if (Hints.Table && Folded.bPackable) CombineRuns([&Hints](INT _I, INT _J, INT _K) { return Hints.FindInTable(_I, _J, _K); });
+  else CombineRuns([&Hints](INT _I, INT _J, INT _K) { return Hints.Find(_I, _J, _K); });
 
   TArray<FGloamElementCell> NewCells;
   INT Emptied = 0;
@@ -1010,35 +1116,55 @@ void UGloamElementInteractionManager::MergePendingChanges() {
   INT NumMarked = 0;
   DWORD MarkedDirty = 0;
   for (INT Index = 0; Index < NumChanges; ++Index) {
-    const FCellChange& Combined = Changes[Index];
-    FGloamElementListenerNode* Nodes = Combined.Nodes;
-    const INT Hinted = Combined.Hinted;
+    const FCellChange& Change = Changes[Index];
+    const FBatchRun& Combined = *Change.Run;
+    FGloamElementListenerNode* Nodes = Change.Nodes;
+    const INT Hinted = Change.Hinted;
+    // The cell's i and j compared as one word, then k.
+    static_assert(offsetof(FGloamElementCell, J) == offsetof(FGloamElementCell, I) + 4 &&
+                  offsetof(FBatchRun, J) == offsetof(FBatchRun, I) + 4, "i, then j");
+    QWORD CombinedIJ;
+    std::memcpy(&CombinedIJ, &Combined.I, sizeof(CombinedIJ));
+    const INT CombinedK = Combined.K;
     auto IsCellAt = [&](INT _Place) {
       const FGloamElementCell& Cell = Cells[_Place];
-      return ((Cell.I ^ Combined.I) | (Cell.J ^ Combined.J) | (Cell.K ^ Combined.K)) == 0;
+      QWORD CellIJ;
+      std::memcpy(&CellIJ, &Cell.I, sizeof(CellIJ));
+      return ((CellIJ ^ CombinedIJ) | (QWORD)(DWORD)(Cell.K ^ CombinedK)) == 0;
     };
     const UBOOL bHinted = Hinted >= From && IsCellAt(Hinted);
-    From = bHinted ? Hinted : FindCellFrom(From, *Combined.Change);
+    From = bHinted ? Hinted : FindCellFrom(From, Records[Combined.First]);
     if (bHinted || (From < NumCells && IsCellAt(From))) {
+      // The cell's words are read and written once each (the compiler would read them again
+      // after every store to the cell).
       FGloamElementCell& Cell = Cells[From];
       const DWORD OldMask = Cell.ElementMask;
       const DWORD CounterMask = AddCounters(Cell, Combined.Low, Combined.High);
       // A change that carried a node calls the cell's listeners, as does a new mask.
       const UBOOL bCarriedNode = Nodes != nullptr;
-      if (bCarriedNode) CombineNodes(Cell.Listeners, Nodes);
-      Cell.ElementMask = Cell.Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
-      const UBOOL bChanged = Cell.ElementMask != OldMask;
-      if (bCarriedNode | (bChanged & (Cell.Listeners != nullptr))) {
-        if (!(Cell.Dirty & 1)) Marked[NumMarked++] = From;
-        Cell.Dirty |= 1;
+      FGloamElementListenerNode* Listeners = Cell.Listeners;
+      if (bCarriedNode) {
+        CombineNodes(Listeners, Nodes);
+        Cell.Listeners = Listeners;
+      }
+      DWORD NewMask = Listeners ? CounterMask | ELEMENTMASK_Listeners : CounterMask;
+      Cell.ElementMask = NewMask;
+      const UBOOL bChanged = NewMask != OldMask;
+      if (bCarriedNode | (bChanged & (Listeners != nullptr))) {
+        const DWORD Dirty = Cell.Dirty;
+        // Written either way, counted only for a cell not marked yet.
+        Marked[NumMarked] = From;
+        NumMarked += (INT)(~Dirty & 1);
+        Cell.Dirty = Dirty | 1;
         MarkedDirty = 1;
       }
       if (bChanged && (Cell.EnvironmentMask & ELEMENTENV_Fire)) {
-        NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(Cell.ElementMask | Cell.EnvironmentMask | Cell.ExtraMask));
+        NotifyFireNearCell(Cell.GetCoords(), Cell.Point, FGloamElementState::Make(NewMask | Cell.EnvironmentMask | Cell.ExtraMask));
         // What a burning mesh does leaves the cells in place; the array is read again all the same.
         Cells = mCells.GetData();
+        NewMask = Cell.ElementMask;
       }
-      if (Cell.ElementMask == 0) ++Emptied;
+      Emptied += NewMask == 0 ? 1 : 0;
       continue;
     }
     FGloamElementCell Cell;

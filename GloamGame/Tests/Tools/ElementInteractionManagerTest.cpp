@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -452,30 +453,46 @@ TEST_F(ElementInteractionManagerTest, AFramesBatchMergesInGridOrderKeepingQueueO
 }
 
 // The queue keeps the box of the cells it was given; a record moved in the array behind its back
-// (as a test or a tool may) lies outside it, and the batch still merges in grid order.
+// (as a test or a tool may) lies outside it, and the batch still merges in grid order: far away,
+// or one cell beyond either side of the box on a single axis.
 TEST_F(ElementInteractionManagerTest, ARecordMovedOutsideTheQueuedCellsStillMergesInGridOrder) {
+  // The queued cells span -2..2, -2..1 and 0.
   auto At = [](INT _N) { return FGloamElementCellCoords{_N % 5 - 2, (_N / 5) % 4 - 2, 0}; };
-  const FGloamElementCellCoords Far{-40, 40, -9};
-  for (INT Record = 0; Record < 100; ++Record) EXPECT_TRUE(Grid->QueueChange(One(At(Record % 20)), Counter(3, 1)));
-  ASSERT_EQ(Grid->mPendingChanges.Num(), 100);
-  Grid->mPendingChanges[7].I = Far.I;
-  Grid->mPendingChanges[7].J = Far.J;
-  Grid->mPendingChanges[7].K = Far.K;
-  Grid->Tick(0.f);
-  ASSERT_EQ(Grid->mCells.Num(), 21);
-  for (INT Index = 1; Index < Grid->mCells.Num(); ++Index) {
-    const FGloamElementCell& A = Grid->mCells[Index - 1];
-    const FGloamElementCell& B = Grid->mCells[Index];
-    ASSERT_TRUE(A.I < B.I || (A.I == B.I && (A.J < B.J || (A.J == B.J && A.K < B.K)))) << Index;
+  const FGloamElementCellCoords Outside[] = {{-40, 40, -9}, {3, 0, 0}, {-3, 0, 0}, {0, 2, 0}, {0, -3, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const FGloamElementCellCoords& Far : Outside) {
+    const std::string Case = "(" + std::to_string(Far.I) + ", " + std::to_string(Far.J) + ", " + std::to_string(Far.K) + ")";
+    for (INT Record = 0; Record < 100; ++Record) EXPECT_TRUE(Grid->QueueChange(One(At(Record % 20)), Counter(3, 1)));
+    ASSERT_EQ(Grid->mPendingChanges.Num(), 100);
+    Grid->mPendingChanges[7].I = Far.I;
+    Grid->mPendingChanges[7].J = Far.J;
+    Grid->mPendingChanges[7].K = Far.K;
+    Grid->Tick(0.f);
+    ASSERT_EQ(Grid->mCells.Num(), 21) << Case;
+    for (INT Index = 1; Index < Grid->mCells.Num(); ++Index) {
+      const FGloamElementCell& A = Grid->mCells[Index - 1];
+      const FGloamElementCell& B = Grid->mCells[Index];
+      ASSERT_TRUE(A.I < B.I || (A.I == B.I && (A.J < B.J || (A.J == B.J && A.K < B.K)))) << Case << " " << Index;
+    }
+    for (INT N = 0; N < 20; ++N) {
+      const FGloamElementCell* Cell = Grid->FindCell(At(N));
+      ASSERT_TRUE(Cell) << Case << " " << N;
+      EXPECT_EQ(Cell->Counters[3], N == 7 ? 4 : 5) << Case << " " << N;
+    }
+    const FGloamElementCell* Moved = Grid->FindCell(Far);
+    ASSERT_TRUE(Moved) << Case;
+    EXPECT_EQ(Moved->Counters[3], 1) << Case;
+
+    // Clear the grid for the next case.
+    TArray<FGloamElementCellCoords> Left;
+    TArray<SWORD> Counts;
+    for (const FGloamElementCell& Cell : Grid->mCells) {
+      Left.AddItem(Cell.GetCoords());
+      Counts.AddItem(Cell.Counters[3]);
+    }
+    for (INT Index = 0; Index < Left.Num(); ++Index) EXPECT_TRUE(Grid->QueueChange(One(Left[Index]), Counter(3, (SWORD)-Counts[Index])));
+    Grid->Tick(0.f);
+    ASSERT_EQ(Grid->mCells.Num(), 0) << Case;
   }
-  for (INT N = 0; N < 20; ++N) {
-    const FGloamElementCell* Cell = Grid->FindCell(At(N));
-    ASSERT_TRUE(Cell) << N;
-    EXPECT_EQ(Cell->Counters[3], N == 7 ? 4 : 5) << N;
-  }
-  const FGloamElementCell* Moved = Grid->FindCell(Far);
-  ASSERT_TRUE(Moved);
-  EXPECT_EQ(Moved->Counters[3], 1);
 }
 
 // Frames of changes, each cell's records partly in runs of consecutive records and partly spread
