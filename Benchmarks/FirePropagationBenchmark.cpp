@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -69,20 +70,20 @@ struct FFireScene {
   }
 };
 
+// The tick alone is timed: the harness's pause and resume read the CPU clock, which costs more
+// than a tenth of the tick, so the scene is set again untimed by the tick's own clock instead.
 void FireTick(benchmark::State& State) {
   FFireScene& Scene = FFireScene::Get();
   long long Allocations = 0;
   for (auto _ : State) {
-    State.PauseTiming();
     Scene.Fire->mVertexStates = Scene.Start;
     Scene.Fire->mbBurning = 1;
     FMemMark Mark(GMainThreadMemStack);
     const long long Before = GAllocations.load();
-    State.ResumeTiming();
+    const auto Start = std::chrono::steady_clock::now();
     Scene.Fire->Tick(0.02f);
-    State.PauseTiming();
+    State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     Allocations += GAllocations.load() - Before;
-    State.ResumeTiming();
     benchmark::DoNotOptimize(Scene.Fire->mIntensity);
   }
   State.counters["vertices"] = Scene.Fire->mVertexStates.Num();
@@ -104,7 +105,7 @@ void IntensityLoop(benchmark::State& State) {
   }
 }
 
-BENCHMARK(FireTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FireTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(IntensityLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
