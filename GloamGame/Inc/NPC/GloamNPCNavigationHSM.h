@@ -230,6 +230,8 @@ protected:
   UBOOL IsMoveOrderSuspended() const;
   // The signed angle from his facing to the goal (radians); 0 without a goal.
   FLOAT GetGoalAngle() const;
+  // The same to where his path leads first (its next corner, else the goal).
+  FLOAT GetHeadingAngle() const;
   // The hand-over tests the standing states share.
   // A step straight onto a goal more than 0.1 and at most 50 units away, when allowed (bit 18 clear).
   UBOOL CanStepTo() const;
@@ -237,7 +239,7 @@ protected:
   UBOOL CanAdjust() const;
   // He stands and faces the goal within the turn threshold.
   UBOOL CanStart() const;
-  // The goal lies beyond the turn threshold.
+  // The way his path leads lies beyond the turn threshold.
   UBOOL ShouldTurnOnSpot() const;
   // Something still carries him at half his walking pace or more: he walks on without a start.
   UBOOL IsWalkingOn() const;

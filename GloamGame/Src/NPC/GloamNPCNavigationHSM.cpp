@@ -386,6 +386,13 @@ FLOAT FGloamNavState::GetGoalAngle() const {
   return NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE);
 }
 
+FLOAT FGloamNavState::GetHeadingAngle() const {
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Target;
+  if (!NPC || !GetSteerTarget(Target)) return 0.f;
+  return NPCAnimSignedAngle(NPC->Rotation, Target - NPC->Location, TRUE);
+}
+
 UBOOL FGloamNavState::CanStepTo() const {
   const UGloamNPCAnimComponent* Component = GetComponent();
   const AGloamPawn_NPC* NPC = GetNPC();
@@ -406,7 +413,7 @@ UBOOL FGloamNavState::CanAdjust() const {
 
 UBOOL FGloamNavState::ShouldTurnOnSpot() const {
   const UGloamNPCAnimComponent* Component = GetComponent();
-  return Component && Abs(GetGoalAngle()) >= Component->mTurnThreshold * 0.017453292f;
+  return Component && Abs(GetHeadingAngle()) >= Component->mTurnThreshold * 0.017453292f;
 }
 
 UBOOL FGloamNavState::IsWalkingOn() const {
@@ -595,8 +602,9 @@ void FGloamNavTurnOnSpot::OnEnter() {
   UGloamNPCAnimComponent* Component = GetComponent();
   AGloamPawn_NPC* NPC = GetNPC();
   if (!Component || !NPC) return;
+  // He turns to face the way his path leaves, which is the goal only on a straight path.
   FVector Focus;
-  if (!GetGoal(Focus)) Focus = NPC->Location + NPC->Rotation.Vector();
+  if (!GetSteerTarget(Focus)) Focus = NPC->Location + NPC->Rotation.Vector();
   const FLOAT Angle = NPCAnimSignedAngle(NPC->Rotation, Focus - NPC->Location, TRUE);
   Component->mPreviousMovementMode = Component->mMovementMode;
   if (Abs(Angle) >= Component->mTurnThreshold * 0.017453292f) {
