@@ -212,6 +212,9 @@ public:
   virtual void OnStanceChanged() {}
   // The root motion of this frame's pose, across: the walk and the stop scale it by the stride scale.
   void FilterRootMotion(FVector& _Translation) const;
+  // "SHOWHSM Navigation HSM": the state, the animation it asks for and the movement state.
+  void AppendDebugLines(TArray<FString>& _Lines) const override;
+  virtual const TCHAR* GetStateName() const { return TEXT("FGloamNavState"); }
 
   FGloamNavAnimContext* GetContext() const { return mContext; }
   class AGloamPawn_NPC* GetNPC() const;
@@ -267,6 +270,7 @@ protected:
     INT GetNavAnim() const override;                                                              \
     INT GetEntryMovementState() const override;                                                   \
     void Update(FLOAT _DeltaTime) override;                                                       \
+    const TCHAR* GetStateName() const override { return TEXT(#Name); }                            \
   };
 
 // The state the machine's root opens first and every state falls back to: it stops the NPC and

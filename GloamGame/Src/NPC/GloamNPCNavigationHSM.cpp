@@ -320,6 +320,22 @@ void FGloamNavState::FilterRootMotion(FVector& _Translation) const {
   _Translation.Y *= mContext->mStrideScale;
 }
 
+void FGloamNavState::AppendDebugLines(TArray<FString>& _Lines) const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  if (!Component || !mContext) {
+    _Lines.AddItem(FString(GetStateName()));
+    return;
+  }
+  FString Line = FString::Printf(TEXT("%s: navigation animation %d, movement state %d"), GetStateName(), (INT)Component->mNavAnimState,
+                                 mContext->mMovementState);
+  if (GetStateTypeId() == FGloamNavStairs::StaticStateTypeId()) {
+    Line += (Component->mTreeValues.StairsFlags & 2u) ? TEXT(", going up") : TEXT(", going down");
+  } else if (GetStateTypeId() == FGloamNavPlantTurn::StaticStateTypeId()) {
+    Line += FString::Printf(TEXT(", planted on foot %d"), mContext->mFoot);
+  }
+  _Lines.AddItem(Line);
+}
+
 void FGloamNavState::OnAnimNotify(FName _Notify) {
   const UGloamNPCAnimComponent* Component = GetComponent();
   if (!Component) return;

@@ -320,6 +320,20 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   }
   EXPECT_LT(LongestStill, 3);
   EXPECT_EQ(std::count(Run.Lines.begin(), Run.Lines.end(), FString(TEXT("Level loaded"))), 1);
+
+  // The level script's two looks at his navigation states, at 7.7 and 11.3 seconds: on the stairs
+  // going up, then planting his turn.
+  std::vector<FString> Shown;
+  for (const FString& Line : Run.Lines) {
+    if (Line.StartsWith(TEXT("Navigation HSM")) || Line.StartsWith(TEXT("  FGloamNav"))) Shown.push_back(Line);
+  }
+  const std::vector<FString> ExpectedShown = {
+      TEXT("Navigation HSM: 2 states"),
+      TEXT("  FGloamNavStairs: navigation animation 8, movement state 2, going up"),
+      TEXT("Navigation HSM: 2 states"),
+      TEXT("  FGloamNavPlantTurn: navigation animation 2, movement state 3, planted on foot 3"),
+  };
+  EXPECT_EQ(Shown, ExpectedShown);
 }
 
 TEST_F(NavMapTest, AWallOnHisWayLeavesHisWalkInPlaceAndHisBotPlansAgain) {
