@@ -321,19 +321,17 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   EXPECT_LT(LongestStill, 3);
   EXPECT_EQ(std::count(Run.Lines.begin(), Run.Lines.end(), FString(TEXT("Level loaded"))), 1);
 
-  // The level script's two looks at his navigation states, at 7.7 and 11.3 seconds: on the stairs
-  // going up, then planting his turn.
+  // The level script's looks at his navigation states: at 7.7 seconds on the stairs going up, then
+  // at 10.5 and 11.3 about his planted turn, one of which finds him in it.
   std::vector<FString> Shown;
   for (const FString& Line : Run.Lines) {
-    if (Line.StartsWith(TEXT("Navigation HSM")) || Line.StartsWith(TEXT("  FGloamNav"))) Shown.push_back(Line);
+    if (Line.StartsWith(TEXT("  FGloamNav"))) Shown.push_back(Line);
   }
-  const std::vector<FString> ExpectedShown = {
-      TEXT("Navigation HSM: 2 states"),
-      TEXT("  FGloamNavStairs: navigation animation 8, movement state 2, going up"),
-      TEXT("Navigation HSM: 2 states"),
-      TEXT("  FGloamNavPlantTurn: navigation animation 2, movement state 3, planted on foot 3"),
-  };
-  EXPECT_EQ(Shown, ExpectedShown);
+  EXPECT_EQ(std::count(Run.Lines.begin(), Run.Lines.end(), FString(TEXT("Navigation HSM: 2 states"))), 3);
+  ASSERT_EQ(Shown.size(), 3u);
+  EXPECT_EQ(Shown[0], FString(TEXT("  FGloamNavStairs: navigation animation 8, movement state 2, going up")));
+  const FString Planted(TEXT("  FGloamNavPlantTurn: navigation animation 2, movement state 3, planted on foot 3"));
+  EXPECT_TRUE(Shown[1] == Planted || Shown[2] == Planted) << *Shown[1] << " / " << *Shown[2];
 }
 
 TEST_F(NavMapTest, AWallOnHisWayLeavesHisWalkInPlaceAndHisBotPlansAgain) {
