@@ -240,7 +240,7 @@ protected:
   UBOOL CanStepTo() const;
   // A goal within one stride: a start's first stride would overshoot it, so he shuffles there.
   UBOOL CanAdjust() const;
-  // He stands and faces the goal within the turn threshold.
+  // He stands and faces the way his path leads within the turn threshold.
   UBOOL CanStart() const;
   // The way his path leads lies beyond the turn threshold.
   UBOOL ShouldTurnOnSpot() const;
