@@ -212,6 +212,9 @@ public:
   virtual void OnStanceChanged() {}
   // The root motion of this frame's pose, across: the walk and the stop scale it by the stride scale.
   void FilterRootMotion(FVector& _Translation) const;
+  // "SHOWHSM Navigation HSM": the state, the animation it asks for and the movement state.
+  void AppendDebugLines(TArray<FString>& _Lines) const override;
+  virtual const TCHAR* GetStateName() const { return TEXT("FGloamNavState"); }
 
   FGloamNavAnimContext* GetContext() const { return mContext; }
   class AGloamPawn_NPC* GetNPC() const;
@@ -230,14 +233,16 @@ protected:
   UBOOL IsMoveOrderSuspended() const;
   // The signed angle from his facing to the goal (radians); 0 without a goal.
   FLOAT GetGoalAngle() const;
+  // The same to where his path leads first (its next corner, else the goal).
+  FLOAT GetHeadingAngle() const;
   // The hand-over tests the standing states share.
   // A step straight onto a goal more than 0.1 and at most 50 units away, when allowed (bit 18 clear).
   UBOOL CanStepTo() const;
   // A goal within one stride: a start's first stride would overshoot it, so he shuffles there.
   UBOOL CanAdjust() const;
-  // He stands and faces the goal within the turn threshold.
+  // He stands and faces the way his path leads within the turn threshold.
   UBOOL CanStart() const;
-  // The goal lies beyond the turn threshold.
+  // The way his path leads lies beyond the turn threshold.
   UBOOL ShouldTurnOnSpot() const;
   // Something still carries him at half his walking pace or more: he walks on without a start.
   UBOOL IsWalkingOn() const;
@@ -265,6 +270,7 @@ protected:
     INT GetNavAnim() const override;                                                              \
     INT GetEntryMovementState() const override;                                                   \
     void Update(FLOAT _DeltaTime) override;                                                       \
+    const TCHAR* GetStateName() const override { return TEXT(#Name); }                            \
   };
 
 // The state the machine's root opens first and every state falls back to: it stops the NPC and

@@ -320,6 +320,22 @@ void FGloamNavState::FilterRootMotion(FVector& _Translation) const {
   _Translation.Y *= mContext->mStrideScale;
 }
 
+void FGloamNavState::AppendDebugLines(TArray<FString>& _Lines) const {
+  const UGloamNPCAnimComponent* Component = GetComponent();
+  if (!Component || !mContext) {
+    _Lines.AddItem(FString(GetStateName()));
+    return;
+  }
+  FString Line = FString::Printf(TEXT("%s: navigation animation %d, movement state %d"), GetStateName(), (INT)Component->mNavAnimState,
+                                 mContext->mMovementState);
+  if (GetStateTypeId() == FGloamNavStairs::StaticStateTypeId()) {
+    Line += (Component->mTreeValues.StairsFlags & 2u) ? TEXT(", going up") : TEXT(", going down");
+  } else if (GetStateTypeId() == FGloamNavPlantTurn::StaticStateTypeId()) {
+    Line += FString::Printf(TEXT(", planted on foot %d"), mContext->mFoot);
+  }
+  _Lines.AddItem(Line);
+}
+
 void FGloamNavState::OnAnimNotify(FName _Notify) {
   const UGloamNPCAnimComponent* Component = GetComponent();
   if (!Component) return;
@@ -386,6 +402,13 @@ FLOAT FGloamNavState::GetGoalAngle() const {
   return NPCAnimSignedAngle(NPC->Rotation, Goal - NPC->Location, TRUE);
 }
 
+FLOAT FGloamNavState::GetHeadingAngle() const {
+  const AGloamPawn_NPC* NPC = GetNPC();
+  FVector Target;
+  if (!NPC || !GetSteerTarget(Target)) return 0.f;
+  return NPCAnimSignedAngle(NPC->Rotation, Target - NPC->Location, TRUE);
+}
+
 UBOOL FGloamNavState::CanStepTo() const {
   const UGloamNPCAnimComponent* Component = GetComponent();
   const AGloamPawn_NPC* NPC = GetNPC();
@@ -406,7 +429,7 @@ UBOOL FGloamNavState::CanAdjust() const {
 
 UBOOL FGloamNavState::ShouldTurnOnSpot() const {
   const UGloamNPCAnimComponent* Component = GetComponent();
-  return Component && Abs(GetGoalAngle()) >= Component->mTurnThreshold * 0.017453292f;
+  return Component && Abs(GetHeadingAngle()) >= Component->mTurnThreshold * 0.017453292f;
 }
 
 UBOOL FGloamNavState::IsWalkingOn() const {
@@ -595,8 +618,9 @@ void FGloamNavTurnOnSpot::OnEnter() {
   UGloamNPCAnimComponent* Component = GetComponent();
   AGloamPawn_NPC* NPC = GetNPC();
   if (!Component || !NPC) return;
+  // He turns to face the way his path leaves, which is the goal only on a straight path.
   FVector Focus;
-  if (!GetGoal(Focus)) Focus = NPC->Location + NPC->Rotation.Vector();
+  if (!GetSteerTarget(Focus)) Focus = NPC->Location + NPC->Rotation.Vector();
   const FLOAT Angle = NPCAnimSignedAngle(NPC->Rotation, Focus - NPC->Location, TRUE);
   Component->mPreviousMovementMode = Component->mMovementMode;
   if (Abs(Angle) >= Component->mTurnThreshold * 0.017453292f) {

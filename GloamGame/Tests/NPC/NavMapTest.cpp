@@ -47,7 +47,21 @@ struct FNavFrame {
   // His stride plan.
   INT StepCount = 0;
   FLOAT StrideScale = 1.f, StrideLeft = 0.f, StrideRight = 0.f, StopStride = 0.f;
+  // The angle round from his facing to his goal (radians), and which of the stairs loops his
+  // tree was asked for so far (bit 0 up, bit 1 down).
+  FLOAT GoalAngle = 0.f;
+  DWORD StairsLoops = 0;
 };
+
+// Bit 0 of the guard's animation input entry, when he has it.
+UBOOL IsAnimInputMarked(AGloamPawn_NPC* _Guard, const TCHAR* _Name) {
+  FAnimBlackboard* Inputs = _Guard->GetAnimationInputBlackboard();
+  const INT Index = Inputs ? Inputs->FindEntry(GetAnimInputKey(FName(_Name))) : INDEX_NONE;
+  if (Index == INDEX_NONE || Inputs->GetEntry(Index).Size < (INT)sizeof(DWORD)) return FALSE;
+  DWORD Flags;
+  memcpy(&Flags, Inputs->GetData(Inputs->GetEntry(Index).Offset), sizeof(Flags));
+  return (Flags & 1u) != 0;
+}
 
 struct FNavMapRun {
   std::vector<FNavFrame> Frames;
@@ -98,6 +112,10 @@ struct FNavMapRun {
       Record.Speed = Guard->Velocity.Size2D();
       Record.CustomAction = Guard->mCurrentCustomAction;
       Record.RootMotionMode = Guard->Mesh ? (BYTE)Guard->Mesh->RootMotionMode : 0;
+      FVector Goal;
+      if (Anim->GetDestination(Goal)) Record.GoalAngle = NPCAnimSignedAngle(Guard->Rotation, Goal - Guard->Location, TRUE);
+      Record.StairsLoops = (IsAnimInputMarked(Guard, TEXT("//MoveStairsUpLoop")) ? 1u : 0u) |
+                           (IsAnimInputMarked(Guard, TEXT("//MoveStairsDownLoop")) ? 2u : 0u);
       if (const FGloamNavAnimContext* Context = Anim->mStateContext) {
         Record.StepCount = Context->mStepCount;
         Record.StrideScale = Context->mStrideScale;
@@ -156,22 +174,26 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   EXPECT_TRUE(Run.bRootMotionAccident) << "his bot's accident check is the root-motion one";
   EXPECT_TRUE(Run.bPreciseGoal) << "his bot's goal check is the precise one";
 
-  // The round's arrivals in order, back at NavA.
+  // The round's arrivals in order, back at NavA. C and D tell the level script once his walk
+  // through them ends at D, A as he walks on through it to B.
   const INT AtA = Run.ArrivalFrame(TEXT("NavA"));
   const INT AtB = Run.ArrivalFrame(TEXT("NavB"));
   const INT AtC = Run.ArrivalFrame(TEXT("NavC"));
+  const INT AtD = Run.ArrivalFrame(TEXT("NavD"));
   const INT AgainAtA = Run.ArrivalFrame(TEXT("NavA"), 1);
   ASSERT_GE(AtA, 0);
   ASSERT_GE(AtB, AtA);
   ASSERT_GT(AtC, AtB);
-  ASSERT_GE(AgainAtA, AtC) << "a whole round, back at NavA";
-  // Spawn to NavB (where he waits), then the turn towards NavC and the walk on: the round's first
-  // states, and the same again at each stop. NavA lies within a stride of where he spawns: he
-  // shuffles towards it until his goal moves on to NavB.
+  ASSERT_GE(AtD, AtC);
+  ASSERT_GE(AgainAtA, AtD) << "a whole round, back at NavA";
+  // Spawn to NavB (where he waits), the turn towards NavC, the walk over the stairs, the turn he
+  // plants as his goal moves on to NavD behind him, the stop at NavD and the turn and start
+  // towards NavA. NavA lies within a stride of where he spawns: he shuffles towards it until his
+  // goal moves on to NavB.
   const std::vector<INT> Entered = Run.StatesEntered();
-  const std::vector<INT> Expected = {NPCMOVE_Direction, NPCMOVE_Adjust, NPCMOVE_MoveStart, NPCMOVE_Move, NPCMOVE_MoveStop,
-                                     NPCMOVE_Idle,      NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move,
-                                     NPCMOVE_MoveStop,  NPCMOVE_Idle,       NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart};
+  const std::vector<INT> Expected = {NPCMOVE_Direction, NPCMOVE_Adjust,     NPCMOVE_MoveStart, NPCMOVE_Move,     NPCMOVE_MoveStop,
+                                     NPCMOVE_Idle,      NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart, NPCMOVE_Move,     NPCMOVE_PlantTurn,
+                                     NPCMOVE_Move,      NPCMOVE_MoveStop,   NPCMOVE_Idle,      NPCMOVE_TurnOnSpot, NPCMOVE_MoveStart};
   ASSERT_GE(Entered.size(), Expected.size());
   EXPECT_EQ(std::vector<INT>(Entered.begin(), Entered.begin() + Expected.size()), Expected);
 
@@ -183,23 +205,25 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
       case NPCMOVE_Idle: EXPECT_EQ(Frame.NavAnim, NAVANIM_Idle); break;
       case NPCMOVE_MoveStart: EXPECT_EQ(Frame.NavAnim, NAVANIM_Idle2Move); break;
       case NPCMOVE_Move:
-        EXPECT_EQ(Frame.NavAnim, NAVANIM_Walk);
+        EXPECT_EQ(Frame.NavAnim, Frame.NavState == FGloamNavStairs::StaticStateTypeId() ? NAVANIM_Stairs : NAVANIM_Walk);
         EXPECT_FLOAT_EQ(Frame.StrideLeft, 75.f);
         EXPECT_FLOAT_EQ(Frame.StrideRight, 75.f);
         EXPECT_FLOAT_EQ(Frame.StopStride, 45.f);
         EXPECT_GT(Frame.StepCount, 0) << Frame.Frame;
         if (Frame.NavState != FGloamNavMove::StaticStateTypeId()) break;
-        EXPECT_NEAR(Frame.StrideScale, 1.f, 0.1f) << Frame.Frame;
+        // The nearer whole number of strides: off by half a stride at most.
+        EXPECT_NEAR(Frame.StrideScale, 1.f, 0.5f / Frame.StepCount + 0.01f) << Frame.Frame;
         bWalkedAtStrideSpeed = bWalkedAtStrideSpeed || (Frame.StrideScale != 1.f && Abs(Frame.Speed - 150.f * Frame.StrideScale) < 1.f);
         break;
       case NPCMOVE_MoveStop: EXPECT_EQ(Frame.NavAnim, NAVANIM_Move2Idle); break;
-      case NPCMOVE_TurnOnSpot: EXPECT_EQ(Frame.NavAnim, NAVANIM_Turn); break;
+      case NPCMOVE_TurnOnSpot:
+      case NPCMOVE_PlantTurn: EXPECT_EQ(Frame.NavAnim, NAVANIM_Turn); break;
       default: break;
     }
   }
   EXPECT_TRUE(bWalkedAtStrideSpeed);
-  // The states his walk hands him through, the corner ones at the turns of his path (NavC, and
-  // round the second pillar on his way back to A).
+  // The states his walk hands him through, the corner ones at the turns of his path (round the
+  // second pillar on his way to A, and at A as he walks on to B).
   const std::vector<INT> NavStates = Run.NavStatesEntered();
   for (const INT Id : {FGloamNavStart::StaticStateTypeId(), FGloamNavMove::StaticStateTypeId(), FGloamNavMoveCorner::StaticStateTypeId(),
                        FGloamNavStop::StaticStateTypeId(), FGloamNavIdle::StaticStateTypeId(), FGloamNavTurnOnSpot::StaticStateTypeId()}) {
@@ -228,15 +252,64 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   for (size_t Index = Idle; Index < Run.Frames.size() && Run.Frames[Index].MovementState == NPCMOVE_Idle; ++Index) {
     EXPECT_EQ(Run.Frames[Index].StuckTime, 0.f) << "standing is no accident";
   }
-  // His last stride lands on NavA too, back there.
-  const FVector NavA(-500.f, -250.f, 0.f);
-  size_t Back = Idle;
-  while (Back < Run.Frames.size() && !(Run.Frames[Back].MovementState == NPCMOVE_Idle && Run.Frames[Back].Speed < 1.f &&
-                                       (Run.Frames[Back].Location - NavA).Size2D() < 100.f)) {
-    ++Back;
+  // His last stride lands on NavD too, where his walk through C ends.
+  const FVector NavD(-160.f, 200.f, 0.f);
+  size_t AtNavD = Idle;
+  while (AtNavD < Run.Frames.size() && !(Run.Frames[AtNavD].MovementState == NPCMOVE_Idle && Run.Frames[AtNavD].Speed < 1.f &&
+                                         (Run.Frames[AtNavD].Location - NavD).Size2D() < 100.f)) {
+    ++AtNavD;
   }
-  ASSERT_LT(Back, Run.Frames.size());
-  EXPECT_LT((Run.Frames[Back].Location - NavA).Size2D(), 5.f);
+  ASSERT_LT(AtNavD, Run.Frames.size());
+  EXPECT_LT((Run.Frames[AtNavD].Location - NavD).Size2D(), 5.f);
+  // Where his path to A leaves NavD is not straight at A: he turns to face it and is on his way
+  // within a second, not turning on and on towards A itself.
+  INT Turning = 0, LongestTurn = 0;
+  for (const FNavFrame& Frame : Run.Frames) {
+    Turning = Frame.MovementState == NPCMOVE_TurnOnSpot ? Turning + 1 : 0;
+    LongestTurn = Max(LongestTurn, Turning);
+  }
+  EXPECT_LE(LongestTurn, 30);
+
+  // The stairs between B and C: a stretch up, the landing walked, a stretch down, each handed back
+  // to the walk; each stretch loops its own animation, and he climbs 36 and comes down again.
+  std::vector<std::pair<size_t, size_t>> Flights;
+  for (size_t Index = 0; Index < Run.Frames.size(); ++Index) {
+    if (Run.Frames[Index].NavState != FGloamNavStairs::StaticStateTypeId()) continue;
+    if (Flights.empty() || Flights.back().second + 1 != Index) Flights.emplace_back(Index, Index);
+    else Flights.back().second = Index;
+  }
+  ASSERT_GE(Flights.size(), 2u);
+  const auto Climb = [&](const std::pair<size_t, size_t>& _Flight) {
+    const size_t After = Min(_Flight.second + 1, Run.Frames.size() - 1);
+    return Run.Frames[After].Location.Z - Run.Frames[_Flight.first > 0 ? _Flight.first - 1 : 0].Location.Z;
+  };
+  EXPECT_GT(Climb(Flights[0]), 10.f) << "up";
+  EXPECT_LT(Climb(Flights[1]), -10.f) << "down";
+  for (const auto& Flight : Flights) {
+    ASSERT_LT(Flight.second + 1, Run.Frames.size());
+    EXPECT_EQ(Run.Frames[Flight.second + 1].NavState, FGloamNavMove::StaticStateTypeId()) << Flight.first;
+  }
+  EXPECT_EQ(Run.Frames[Flights[0].first].StairsLoops, 1u) << "the up loop, first";
+  EXPECT_EQ(Run.Frames[Flights[1].second].StairsLoops & 2u, 2u) << "then the down loop";
+  const FLOAT Top = std::max_element(Run.Frames.begin(), Run.Frames.end(), [](const FNavFrame& _A, const FNavFrame& _B) {
+                      return _A.Location.Z < _B.Location.Z;
+                    })->Location.Z;
+  EXPECT_NEAR(Top - Run.Frames[Idle].Location.Z, 36.f, 1.f) << "on the landing";
+
+  // The turn he plants as his goal moves on to D: from the walk, with D at least 150 degrees round
+  // behind him, and back to the walk once it has played.
+  size_t Plant = 0;
+  while (Plant < Run.Frames.size() && Run.Frames[Plant].NavState != FGloamNavPlantTurn::StaticStateTypeId()) ++Plant;
+  ASSERT_LT(Plant, Run.Frames.size()) << "a planted turn";
+  ASSERT_GT(Plant, 0u);
+  EXPECT_EQ(Run.Frames[Plant - 1].NavState, FGloamNavMove::StaticStateTypeId());
+  EXPECT_GE(Abs(Run.Frames[Plant].GoalAngle), 2.6179939f);
+  size_t PlantEnd = Plant;
+  while (PlantEnd < Run.Frames.size() && Run.Frames[PlantEnd].NavState == FGloamNavPlantTurn::StaticStateTypeId()) ++PlantEnd;
+  ASSERT_LT(PlantEnd, Run.Frames.size());
+  EXPECT_EQ(Run.Frames[PlantEnd].NavState, FGloamNavMove::StaticStateTypeId());
+  EXPECT_NEAR((FLOAT)(PlantEnd - Plant) * NavMapFrameTime, 0.8f, 0.1f) << "his turn's length";
+  EXPECT_LT(Abs(Run.Frames[PlantEnd].GoalAngle), 1.5707964f) << "D ahead of him again";
 
   // No stall: no accident all round, and he never stands in a moving state.
   INT Still = 0, LongestStill = 0;
@@ -247,6 +320,18 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   }
   EXPECT_LT(LongestStill, 3);
   EXPECT_EQ(std::count(Run.Lines.begin(), Run.Lines.end(), FString(TEXT("Level loaded"))), 1);
+
+  // The level script's looks at his navigation states: at 7.7 seconds on the stairs going up, then
+  // at 10.5 and 11.3 about his planted turn, one of which finds him in it.
+  std::vector<FString> Shown;
+  for (const FString& Line : Run.Lines) {
+    if (Line.StartsWith(TEXT("  FGloamNav"))) Shown.push_back(Line);
+  }
+  EXPECT_EQ(std::count(Run.Lines.begin(), Run.Lines.end(), FString(TEXT("Navigation HSM: 2 states"))), 3);
+  ASSERT_EQ(Shown.size(), 3u);
+  EXPECT_EQ(Shown[0], FString(TEXT("  FGloamNavStairs: navigation animation 8, movement state 2, going up")));
+  const FString Planted(TEXT("  FGloamNavPlantTurn: navigation animation 2, movement state 3, planted on foot 3"));
+  EXPECT_TRUE(Shown[1] == Planted || Shown[2] == Planted) << *Shown[1] << " / " << *Shown[2];
 }
 
 TEST_F(NavMapTest, AWallOnHisWayLeavesHisWalkInPlaceAndHisBotPlansAgain) {
@@ -314,3 +399,4 @@ TEST_F(NavMapTest, ACustomActionWhileHeWaitsPlaysInPlaceAndHisAnimatedWalkGoesOn
 }
 
 }  // namespace
+
