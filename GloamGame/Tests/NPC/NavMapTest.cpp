@@ -51,7 +51,16 @@ struct FNavFrame {
   // tree was asked for so far (bit 0 up, bit 1 down).
   FLOAT GoalAngle = 0.f;
   DWORD StairsLoops = 0;
+  // The weights his tree gives its stairs loops.
+  FLOAT StairsUpWeight = 0.f, StairsDownWeight = 0.f;
 };
+
+// The weight the guard's tree gives its node of that name (0 without one).
+FLOAT TreeNodeWeight(AGloamPawn_NPC* _Guard, const TCHAR* _Name) {
+  FAnimTreeInstance* Tree = _Guard->Mesh ? &_Guard->Mesh->AnimTree : nullptr;
+  const INT Node = Tree ? Tree->FindNodeByName(FName(_Name)) : INDEX_NONE;
+  return Node == INDEX_NONE ? 0.f : Tree->GetInstance(Node).NodeTotalWeight;
+}
 
 // Bit 0 of the guard's animation input entry, when he has it.
 UBOOL IsAnimInputMarked(AGloamPawn_NPC* _Guard, const TCHAR* _Name) {
@@ -116,6 +125,8 @@ struct FNavMapRun {
       if (Anim->GetDestination(Goal)) Record.GoalAngle = NPCAnimSignedAngle(Guard->Rotation, Goal - Guard->Location, TRUE);
       Record.StairsLoops = (IsAnimInputMarked(Guard, TEXT("//MoveStairsUpLoop")) ? 1u : 0u) |
                            (IsAnimInputMarked(Guard, TEXT("//MoveStairsDownLoop")) ? 2u : 0u);
+      Record.StairsUpWeight = TreeNodeWeight(Guard, TEXT("StairsUp"));
+      Record.StairsDownWeight = TreeNodeWeight(Guard, TEXT("StairsDown"));
       if (const FGloamNavAnimContext* Context = Anim->mStateContext) {
         Record.StepCount = Context->mStepCount;
         Record.StrideScale = Context->mStrideScale;
@@ -291,6 +302,14 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   }
   EXPECT_EQ(Run.Frames[Flights[0].first].StairsLoops, 1u) << "the up loop, first";
   EXPECT_EQ(Run.Frames[Flights[1].second].StairsLoops & 2u, 2u) << "then the down loop";
+  // His tree plays the loop of the way he goes, once it has blended in, and neither off the stairs.
+  const FNavFrame& Climbing = Run.Frames[Flights[0].second];
+  const FNavFrame& Descending = Run.Frames[Flights[1].second];
+  EXPECT_NEAR(Climbing.StairsUpWeight, 1.f, 1e-3f);
+  EXPECT_NEAR(Climbing.StairsDownWeight, 0.f, 1e-3f);
+  EXPECT_NEAR(Descending.StairsDownWeight, 1.f, 1e-3f);
+  EXPECT_NEAR(Descending.StairsUpWeight, 0.f, 1e-3f);
+  EXPECT_EQ(Run.Frames[Idle].StairsUpWeight + Run.Frames[Idle].StairsDownWeight, 0.f);
   const FLOAT Top = std::max_element(Run.Frames.begin(), Run.Frames.end(), [](const FNavFrame& _A, const FNavFrame& _B) {
                       return _A.Location.Z < _B.Location.Z;
                     })->Location.Z;
