@@ -229,6 +229,9 @@ public:
   // Its answer to the actor's second optional block: the controller's, first word plus one.
   FGuid mSecondaryBlock;
   DWORD mPawnFlags = 0;
+  // While set, the pawn's posture stays as it is: every crouch or stand is refused.
+  UObject* mCrouchLock = nullptr;
+  void SetCrouchLock(UObject* _Lock) { mCrouchLock = _Lock; }
   // The pawn's stimulus value (what it gives off to those who sense it).
   NOT_REFLECTED INT mStimulusValue = 0;
   INT GetStimulusValue() const { return mStimulusValue; }

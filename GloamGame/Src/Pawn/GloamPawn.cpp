@@ -84,6 +84,7 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mCollisionAlgorithm, CPF_Edit);
   PROPERTY(mSecondaryBlock, CPF_Transient);
   PROPERTY_INT(mPawnFlags);
+  PROPERTY(mCrouchLock, CPF_Transient);
   PROPERTY(mBaseTranslationOffset);
   PROPERTY(mReferenceBoneName, CPF_Edit);
   PROPERTY(mStepTranslationOffset, CPF_Transient);

@@ -99,7 +99,7 @@ void AGloamPawn_Hero::RequestCollisionSize(FLOAT _Radius, FLOAT _HalfHeight) {
 }
 
 UBOOL AGloamPawn_Hero::SetCrouched(UBOOL _bCrouch, UBOOL _bInstant) {
-  if (mCurrentCustomAction) return FALSE;
+  if (mCurrentCustomAction || mCrouchLock) return FALSE;
   const UBOOL bWasCrouched = IsHeroCrouched();
   const UGloamHeroSoundSettings* Sounds = mHeroSettings ? mHeroSettings->mSoundSettingsRef : nullptr;
   if (Sounds && !IsSilentForPosture()) {

@@ -263,6 +263,15 @@ TEST_F(HeroPawnTest, CrouchingKeepsTheCylinderUntilTheCrouchStateAsksAndStanding
   EXPECT_FALSE(Hero->IsHeroCrouched());
   EXPECT_FALSE(Hero->mFirstPersonBody->mbInCrouchPose);
   Hero->mCurrentCustomAction = nullptr;
+
+  // So does a crouch lock, either way, until it is let go.
+  ASSERT_TRUE(Hero->SetCrouched(TRUE, TRUE));
+  Hero->SetCrouchLock(Hero);
+  EXPECT_FALSE(Hero->SetCrouched(FALSE, TRUE));
+  EXPECT_TRUE(Hero->IsHeroCrouched());
+  Hero->SetCrouchLock(nullptr);
+  EXPECT_TRUE(Hero->SetCrouched(FALSE, TRUE));
+  EXPECT_FALSE(Hero->IsHeroCrouched());
 }
 
 TEST_F(HeroPawnTest, ACrouchedHeroUnderALowCeilingCannotLeaveTheCrouch) {
