@@ -647,64 +647,6 @@ inline void ExtendRun(FBatchRun& _Run, const FGloamElementChange& _Change) {
   _Run.Nodes += _Change.Listeners ? 1 : 0;
 }
 
-// Reads the records once, folding each run of a cell's consecutive records as it goes: _OnRun
-// (number within the box, run index, whether the cell lies outside the box) is told of each run
-// as it starts, and a FALSE from it stops the reading. Answers the runs, or -1 when stopped.
-template <class FOnRun>
-INT FoldRunsInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
-                  FBatchRun* _Runs, FOnRun&& _OnRun) {
-  const DWORD MinI = (DWORD)_Box.MinI, MinJ = (DWORD)_Box.MinJ, MinK = (DWORD)_Box.MinK;
-  const QWORD SpanJ = _Numbering.SpanJ, SpanK = _Numbering.SpanK;
-  INT Runs = 0;
-  // The run being read stays in registers until the next one starts.
-  FBatchRun Run;
-  INT LastI = 0, LastJ = 0, LastK = 0;
-  for (INT Index = 0; Index < _Count; ++Index) {
-    const FGloamElementChange& Change = _Pending[Index];
-    if (Index > 0 && ((Change.I ^ LastI) | (Change.J ^ LastJ) | (Change.K ^ LastK)) == 0) {
-      ExtendRun(Run, Change);
-      continue;
-    }
-    LastI = Change.I;
-    LastJ = Change.J;
-    LastK = Change.K;
-    const DWORD I = (DWORD)Change.I - MinI, J = (DWORD)Change.J - MinJ, K = (DWORD)Change.K - MinK;
-    const UBOOL bOutside = (I > _Numbering.LastI) | (J > _Numbering.LastJ) | (K > _Numbering.LastK);
-    const DWORD Key = (DWORD)(((QWORD)I * SpanJ + J) * SpanK + K);
-    if (Index > 0) _Runs[Runs++] = Run;
-    StartRun(Run, Change, Index);
-    if (!_OnRun(Key, Runs, bOutside)) return INDEX_NONE;
-  }
-  if (_Count > 0) _Runs[Runs++] = Run;
-  return Runs;
-}
-
-// Folds the records into runs numbered within the box, and counts the digits of the numbers for
-// the sorting passes, in one read of the records. FALSE when a record lies outside the box.
-template <INT Passes>
-UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
-                FBatchRun* _Runs, FSortKey* _Keys, INT& _OutRuns, INT (*_Counts)[256]) {
-  std::memset(_Counts, 0, sizeof(INT) * 256 * Passes);
-  const INT Bits = _Numbering.Bits;
-  const DWORD Digit = (1u << Bits) - 1;
-  // Outside cells are told at the end: the loop goes on without a branch for them.
-  DWORD Outside = 0;
-  _OutRuns = FoldRunsInBox(_Pending, _Count, _Box, _Numbering, _Runs, [&](DWORD _Key, INT _Run, UBOOL _bOutside) {
-    Outside |= (DWORD)_bOutside;
-    _Keys[_Run] = FSortKey{_Key, _Run};
-    for (INT Pass = 0; Pass < Passes; ++Pass) ++_Counts[Pass][(_Key >> (Bits * Pass)) & Digit];
-    return TRUE;
-  });
-  return Outside == 0;
-}
-
-// A box with few numbers for its batch is sorted by marking each number's bit, the runs of a
-// number linked in queue order, and reading the bits in order.
-constexpr QWORD MaxMarkedCells = 1 << 16;
-UBOOL CanMarkBox(const FBoxNumbering& _Numbering, INT _Count) {
-  return _Numbering.Cells <= MaxMarkedCells && _Numbering.Cells <= 32 * (QWORD)_Count;
-}
-
 UBOOL IsSameCell(const FGloamElementChange& _A, const FGloamElementChange& _B) {
   return ((_A.I ^ _B.I) | (_A.J ^ _B.J) | (_A.K ^ _B.K)) == 0;
 }
@@ -741,28 +683,21 @@ struct FBoxTest {
 #endif
 };
 
-// Folds the records into runs, as FoldInBox does, and sorts them by marking. FALSE when a record
-// lies outside the box.
-UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
-                  FBatchRun* _Runs, FSortKey* _Order, INT& _OutRuns, FFoldScratch* _Scratch) {
-  const INT Words = (INT)((_Numbering.Cells + 63) / 64);
-  QWORD* Marks = GMainThreadMemStack.New<QWORD>(Words, MEM_Zeroed);
-  // Per number, read only where its bit is set: the first and the last run seen.
-  using FEnds = FFoldScratch::FEnds;
-  FEnds* Ends = _Scratch ? FFoldScratch::Grow(_Scratch->Ends, _Scratch->MaxEnds, (INT)_Numbering.Cells)
-                         : GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
-  INT* NextRun = _Scratch ? FFoldScratch::Grow(_Scratch->Links, _Scratch->MaxLinks, _Count) : GMainThreadMemStack.New<INT>(_Count);
-  // The box is small here (see CanMarkBox): a number and its parts fit 32 bits, and the number
-  // is the cell's own less the box corner's, as the sums wrap.
+// Reads the records once, folding each run of a cell's consecutive records as it goes (its counts
+// added up in registers): _OnRun (number within the box, run index, whether the cell lies outside
+// the box) is told of each run once it is folded, and a FALSE from it stops the reading. Answers
+// the runs, or -1 when stopped. A number and its parts fit 32 bits (NumberBox), so the number is
+// the cell's own less the box corner's, as the sums wrap.
+template <class FOnRun>
+INT FoldRunsInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                  FBatchRun* _Runs, FOnRun&& _OnRun) {
   const DWORD SpanK = (DWORD)_Numbering.SpanK, SpanJK = (DWORD)(_Numbering.SpanJ * _Numbering.SpanK);
   const DWORD Corner = (DWORD)_Box.MinI * SpanJK + (DWORD)_Box.MinJ * SpanK + (DWORD)_Box.MinK;
   const FBoxTest InBox(_Box, _Numbering);
   INT Runs = 0;
-  // Some cell has more than one run.
-  UBOOL bLinked = FALSE;
   for (INT Index = 0; Index < _Count;) {
     const FGloamElementChange& Change = _Pending[Index];
-    if (!InBox.Holds(Change)) return FALSE;
+    const UBOOL bOutside = !InBox.Holds(Change);
     const DWORD Key = (DWORD)Change.I * SpanJK + (DWORD)Change.J * SpanK + (DWORD)Change.K - Corner;
     // The run: this record and the cell's records right after it.
     FEightCounters Low, High;
@@ -787,20 +722,68 @@ UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamE
     Run.First = Index;
     Run.Count = End - Index;
     Run.Nodes = Nodes;
-    NextRun[Runs] = INDEX_NONE;
-    QWORD& Word = Marks[Key >> 6];
-    const QWORD Bit = QWORD(1) << (Key & 63);
-    if (Word & Bit) {
-      NextRun[Ends[Key].Last] = Runs;
-      Ends[Key].Last = Runs;
-      bLinked = TRUE;
-    } else {
-      Ends[Key] = FEnds{Runs, Runs};
-    }
-    Word |= Bit;
+    if (!_OnRun(Key, Runs, bOutside)) return INDEX_NONE;
     ++Runs;
     Index = End;
   }
+  return Runs;
+}
+
+// Folds the records into runs numbered within the box, and counts the digits of the numbers for
+// the sorting passes, in one read of the records. FALSE when a record lies outside the box.
+template <INT Passes>
+UBOOL FoldInBox(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                FBatchRun* _Runs, FSortKey* _Keys, INT& _OutRuns, INT (*_Counts)[256]) {
+  std::memset(_Counts, 0, sizeof(INT) * 256 * Passes);
+  const INT Bits = _Numbering.Bits;
+  const DWORD Digit = (1u << Bits) - 1;
+  // Outside cells are told at the end: the loop goes on without a branch for them.
+  DWORD Outside = 0;
+  _OutRuns = FoldRunsInBox(_Pending, _Count, _Box, _Numbering, _Runs, [&](DWORD _Key, INT _Run, UBOOL _bOutside) {
+    Outside |= (DWORD)_bOutside;
+    _Keys[_Run] = FSortKey{_Key, _Run};
+    for (INT Pass = 0; Pass < Passes; ++Pass) ++_Counts[Pass][(_Key >> (Bits * Pass)) & Digit];
+    return TRUE;
+  });
+  return Outside == 0;
+}
+
+// A box with few numbers for its batch is sorted by marking each number's bit, the runs of a
+// number linked in queue order, and reading the bits in order.
+constexpr QWORD MaxMarkedCells = 1 << 16;
+UBOOL CanMarkBox(const FBoxNumbering& _Numbering, INT _Count) {
+  return _Numbering.Cells <= MaxMarkedCells && _Numbering.Cells <= 32 * (QWORD)_Count;
+}
+
+// Folds the records into runs, as FoldInBox does, and sorts them by marking. FALSE when a record
+// lies outside the box.
+UBOOL FoldAndMark(const FGloamElementChange* _Pending, INT _Count, const FGloamElementCellBox& _Box, const FBoxNumbering& _Numbering,
+                  FBatchRun* _Runs, FSortKey* _Order, INT& _OutRuns, FFoldScratch* _Scratch) {
+  const INT Words = (INT)((_Numbering.Cells + 63) / 64);
+  QWORD* Marks = GMainThreadMemStack.New<QWORD>(Words, MEM_Zeroed);
+  // Per number, read only where its bit is set: the first and the last run seen.
+  using FEnds = FFoldScratch::FEnds;
+  FEnds* Ends = _Scratch ? FFoldScratch::Grow(_Scratch->Ends, _Scratch->MaxEnds, (INT)_Numbering.Cells)
+                         : GMainThreadMemStack.New<FEnds>((INT)_Numbering.Cells);
+  INT* NextRun = _Scratch ? FFoldScratch::Grow(_Scratch->Links, _Scratch->MaxLinks, _Count) : GMainThreadMemStack.New<INT>(_Count);
+  // Some cell has more than one run.
+  UBOOL bLinked = FALSE;
+  const INT Runs = FoldRunsInBox(_Pending, _Count, _Box, _Numbering, _Runs, [&](DWORD _Key, INT _Run, UBOOL _bOutside) {
+    if (_bOutside) return FALSE;
+    NextRun[_Run] = INDEX_NONE;
+    QWORD& Word = Marks[_Key >> 6];
+    const QWORD Bit = QWORD(1) << (_Key & 63);
+    if (Word & Bit) {
+      NextRun[Ends[_Key].Last] = _Run;
+      Ends[_Key].Last = _Run;
+      bLinked = TRUE;
+    } else {
+      Ends[_Key] = FEnds{_Run, _Run};
+    }
+    Word |= Bit;
+    return TRUE;
+  });
+  if (Runs == INDEX_NONE) return FALSE;
   INT Sorted = 0;
   if (!bLinked) {
     // One run per cell: no links to follow.

@@ -497,9 +497,15 @@ TEST_F(ElementInteractionManagerTest, ARecordMovedOutsideTheQueuedCellsStillMerg
 
 // Frames of changes, each cell's records partly in runs of consecutive records and partly spread
 // through the queue, leave the cells as applying every record by itself would: over frames where
-// the cells keep their places and frames where cells come and go.
-TEST_F(ElementInteractionManagerTest, FramesOfRunsAndScatteredRecordsLeaveTheCellsAsOneByOneWould) {
-  auto At = [](INT _N) { return FGloamElementCellCoords{_N % 5 - 2, (_N / 5) % 4 - 2, _N / 20 - 1}; };
+// the cells keep their places and frames where cells come and go. The cells lie next to each other
+// (a box the batch sorts by marking) or 40 apart (one so sparse that it sorts by counting passes).
+class ElementBatchSpreadTest : public ElementInteractionManagerTest, public testing::WithParamInterface<INT> {};
+
+TEST_P(ElementBatchSpreadTest, FramesOfRunsAndScatteredRecordsLeaveTheCellsAsOneByOneWould) {
+  const INT Spread = GetParam();
+  auto At = [Spread](INT _N) {
+    return FGloamElementCellCoords{(_N % 5 - 2) * Spread, ((_N / 5) % 4 - 2) * Spread, (_N / 20 - 1) * Spread};
+  };
   struct FModelCell {
     SWORD Counters[ELEMENT_AMOUNT_COUNT] = {};
     std::vector<DWORD> Listeners;
@@ -567,6 +573,8 @@ TEST_F(ElementInteractionManagerTest, FramesOfRunsAndScatteredRecordsLeaveTheCel
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BoxSizes, ElementBatchSpreadTest, testing::Values(1, 40));
 
 // == Element settings ================================================================================
 
