@@ -347,7 +347,10 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   SteamAPI_Init();
 
   if (!gEngineLog) gEngineLog = new FOutputDeviceFile();
-  gEngineLog->SetFilename(*FOutputDeviceFile::GetDefaultFilename(*(appGameDir() + TEXT("Logs"))));
+  // Each run's engine log starts afresh, as the port log does; the run before stays beside it.
+  const FString EngineLogName = FOutputDeviceFile::GetDefaultFilename(*(appGameDir() + TEXT("Logs")));
+  if (gEngineLog->GetFilename() != EngineLogName) FOutputDeviceFile::BackUpPreviousFile(*EngineLogName);
+  gEngineLog->SetFilename(*EngineLogName);
   if (!gConsole) gConsole = new FOutputDeviceConsole();
   CoreInit(appCmdLine(), gEngineLog, GError, GWarn, gConsole, GFileManager, nullptr, &FConfigCacheIni::Factory);
 

@@ -1085,8 +1085,17 @@ TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunL
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -loadcheckpoint",
                   new FWaitForLogLoop("Loaded the C save of slot 0 in GloamTestMap, saved ")),
               testing::ExitedWithCode(0), "found: ");
-  const std::string Second = ReadFile(EngineLog).substr(First.size());
+  // The second run's log starts afresh; the first run's is its one backup beside it.
+  const std::string Second = ReadFile(EngineLog);
+  EXPECT_EQ(Second.find("Created the profile "), std::string::npos) << Second;
   EXPECT_EQ(Second.find("could not be loaded"), std::string::npos) << Second;
+  std::vector<std::string> Backups;
+  for (const auto& Entry : fs::directory_iterator(mConfigRoot + "GloamGame/Logs")) {
+    const std::string Name = Entry.path().filename().string();
+    if (Name.rfind("Launch-backup-", 0) == 0) Backups.push_back(Name);
+  }
+  ASSERT_EQ(Backups.size(), 1u);
+  EXPECT_EQ(ReadFile(mConfigRoot + "GloamGame/Logs/" + Backups[0]), First);
   appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 
