@@ -54,6 +54,8 @@ struct PSockSocket {
   uint64_t mDecryptedCapacity = 0;
   int64_t mDecryptedFill = 0;
   int64_t mDecryptedRead = 0;
+  // A failure a wait met, for the next receive to report.
+  int32_t mPendingTlsError = 0;
 };
 
 struct PSockSelectEntry {

@@ -8,6 +8,7 @@
 #include "WinNet.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -336,7 +337,8 @@ int64_t psock_recv(PSockSocket* _Socket, void* _Buffer, int64_t _Size) {
       continue;
     }
     uint8_t* Record = nullptr;
-    const int32_t Got = TlsRead(_Socket->mSession, &Record);
+    const int32_t Got = _Socket->mPendingTlsError ? _Socket->mPendingTlsError : TlsRead(_Socket->mSession, &Record);
+    _Socket->mPendingTlsError = 0;
     if (Got == 0) break;
     if (Got < 0) {
       psock_report(_Socket, psock_map_tls_error(Got));
@@ -357,12 +359,43 @@ int64_t psock_recv(PSockSocket* _Socket, void* _Buffer, int64_t _Size) {
 }
 
 int32_t psock_wait_readable(PSockSocket* _Socket, int32_t _TimeoutMs) {
-  // Bytes the TLS session already holds are ready now.
-  if (_Socket && _Socket->mTls &&
-      (_Socket->mDecryptedFill > _Socket->mDecryptedRead || TlsPending(_Socket->mSession) > 0)) {
-    return PSOCK_ErrNone;
+  if (!_Socket || !_Socket->mTls || !_Socket->mSession) {
+    return Wait(_Socket, POLLIN, _TimeoutMs, _Socket ? _Socket->mReceiveTimeout : 0);
   }
-  return Wait(_Socket, POLLIN, _TimeoutMs, _Socket ? _Socket->mReceiveTimeout : 0);
+  // Bytes the TLS session already holds are ready now.
+  if (_Socket->mDecryptedFill > _Socket->mDecryptedRead || TlsPending(_Socket->mSession) > 0) return PSOCK_ErrNone;
+  // A handle can be readable for records that carry no data (a session ticket): those are taken
+  // here, and the wait goes on for the rest of its time.
+  const int32_t Timeout = _Socket->mNonBlocking ? _TimeoutMs : _Socket->mReceiveTimeout;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Timeout > 0 ? Timeout : 0);
+  for (;;) {
+    int32_t Left = Timeout;
+    if (Timeout > 0) {
+      const auto Remaining = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+      Left = Remaining.count() > 0 ? (int32_t)Remaining.count() : 0;
+    }
+    const int32_t Result = Wait(_Socket, POLLIN, Left, Left);
+    if (Result != PSOCK_ErrNone) return Result;
+    uint8_t* Record = nullptr;
+    const int32_t Got = TlsRead(_Socket->mSession, &Record);
+    if (Got != 0) {
+      if (Got > 0) {
+        if (_Socket->mDecryptedCapacity < (uint64_t)Got) {
+          _Socket->mDecrypted =
+              static_cast<uint8_t*>(ZObject::Reallocate(_Socket->mDecrypted, (uint64_t)Got, "psock_wait_readable"));
+          _Socket->mDecryptedCapacity = (uint64_t)Got;
+        }
+        memcpy(_Socket->mDecrypted, Record, (size_t)Got);
+        _Socket->mDecryptedFill = Got;
+        _Socket->mDecryptedRead = 0;
+      } else {
+        // The receive reports the failure.
+        _Socket->mPendingTlsError = Got;
+      }
+      return PSOCK_ErrNone;
+    }
+    if (Left == 0) return PSOCK_ErrWouldBlock;
+  }
 }
 
 int32_t psock_wait_writable(PSockSocket* _Socket, int32_t _TimeoutMs) {

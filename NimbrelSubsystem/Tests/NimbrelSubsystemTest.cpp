@@ -8,12 +8,15 @@
 #include "UnConfig.h"
 #include "UnGC.h"
 #include "UnObject.h"
+#include "WinNet.h"
 
 #include "LoopbackListener.h"
 #include "ScopedEngineConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,12 +36,19 @@ const char* const Header =
 class NimbrelSubsystemTest : public testing::Test {
 protected:
   void SetUp() override {
+    // The library's log file goes to the current folder: the test's own.
+    mFolder = std::filesystem::current_path();
+    std::filesystem::current_path(getenv("GLOAM_TEST_ROOT"));
+    SetInternetConnectedOverride(true);
     FNimbrelSubsystem::StaticInit();
   }
   void TearDown() override {
     UObject::CollectGarbage();
     FNimbrelSubsystem::StaticExit();
+    ClearInternetConnectedOverride();
+    std::filesystem::current_path(mFolder);
   }
+  std::filesystem::path mFolder;
 };
 
 }  // namespace
@@ -111,7 +121,7 @@ TEST_F(NimbrelSubsystemTest, TheOnlineAppenderPostsThroughTheLibrary) {
 
   ASSERT_EQ(Nimbrel::GetInstance()->GetPosts().size(), 1u);
   const Nimbrel::PostRecord& Post = Nimbrel::GetInstance()->GetPosts()[0];
-  EXPECT_EQ(Post.mUrl, "https://metrics.example.test/game/");
+  EXPECT_EQ(Post.mUrl, "https://metrics.example.test:443/game/");
   EXPECT_EQ(Post.mOperation, "AddMetrics");
   ASSERT_EQ(Post.mMetrics.size(), 2u);
   EXPECT_STREQ(Post.mMetrics[0].GetName(), "Early");

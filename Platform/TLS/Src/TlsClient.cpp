@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -130,6 +131,9 @@ void KeepNames(TlsSession* Session) {
 }  // namespace
 
 TlsClientContext* TlsContextNew(uint32_t, int32_t) {
+  // OpenSSL writes to the socket with write(): a peer gone must be an error, not the end of the
+  // process.
+  signal(SIGPIPE, SIG_IGN);
   SSL_CTX* Ssl = SSL_CTX_new(TLS_client_method());
   if (!Ssl) return nullptr;
   if (GSessionIndex < 0) GSessionIndex = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
