@@ -141,13 +141,22 @@ TEST(ZWorkerTest, OnePassRunsTheFiveStepsInOrderAndAStopEndsIt) {
   for (int Step = 0; Step < ZWorker::Step_Count; ++Step) Worker->SetTask(Step, &Tasks[Step]);
   Worker->Update();
   EXPECT_EQ(Steps, (std::vector<int>{0, 1, 2})) << "the stop in step 2 ends the pass";
+  Worker->Begin();
+  EXPECT_EQ(Worker->GetState(), ZWorker::Stopping) << "a stop stands";
+  Worker->DispatchCallbacks();
+  EXPECT_EQ(Callbacks, (std::vector<std::string>{"early", "~early"}));
+
+  // A new worker, running: one whole pass.
+  for (int Step = 0; Step < ZWorker::Step_Count; ++Step) Worker->SetTask(Step, nullptr);
+  Worker->End();
+  ZWorker::Destroy();
+  Worker = ZWorker::GetInstance();
   Tasks[2] = FRecordingTask(&Steps, 2);
   Worker->Begin();
+  for (int Step = 0; Step < ZWorker::Step_Count; ++Step) Worker->SetTask(Step, &Tasks[Step]);
   Steps.clear();
   Worker->Update();
   EXPECT_EQ(Steps, (std::vector<int>{0, 1, 2, 3, 4}));
-  Worker->DispatchCallbacks();
-  EXPECT_EQ(Callbacks, (std::vector<std::string>{"early", "~early"}));
 
   Worker->GetCallbackManager()->AddCallback(new FRecordingCallback(&Callbacks, "late"));
   Callbacks.clear();

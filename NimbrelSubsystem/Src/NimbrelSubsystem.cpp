@@ -106,8 +106,11 @@ public:
     return TRUE;
   }
   void LogOutAll() override {}
-  // The library is the subsystem's: it stops with it.
-  void Shutdown() override { mPublisher = nullptr; }
+  // The platform's shut-down ends the library: its worker stops and is joined before the exit.
+  void Shutdown() override {
+    mPublisher = nullptr;
+    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->StopLibrary();
+  }
   INT CheckServiceState(INT) override { return 0; }
   // Nobody is logged in, so no required service can be reached; asking for none is answered.
   INT GetRequiredServicesStatus(DWORD _Mask) override { return _Mask ? -1 : 1; }

@@ -9,6 +9,9 @@
 #include "UnGC.h"
 #include "UnObject.h"
 #include "WinNet.h"
+#include "ZClientInfo.h"
+#include "ZWorker.h"
+#include "psock.h"
 
 #include "LoopbackListener.h"
 #include "ScopedEngineConfig.h"
@@ -17,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -64,6 +68,28 @@ TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
   EXPECT_EQ(FNimbrelSubsystem::Get(), nullptr);
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
   FNimbrelSubsystem::StaticInit();
+}
+
+TEST_F(NimbrelSubsystemTest, ThePlatformsOnlineStartUpRunsTheWorkerAndItsShutDownJoinsIt) {
+  IPlatformOnlineService* Online = nullptr;
+  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
+  ASSERT_TRUE(Online->Init());
+  EXPECT_TRUE(psock_is_initialized());
+  ZWorker* Worker = ZWorker::Find();
+  ASSERT_TRUE(Worker);
+  EXPECT_TRUE(Worker->IsStarted());
+  EXPECT_EQ(Worker->GetWaitPeriod(), 60000);
+  EXPECT_EQ(std::string(ZClientInfo::GetInstance()->GetSessionId()).size(), 36u);
+  // The log file of the library is in the current folder.
+  std::ifstream Log("log.txt");
+  std::string First;
+  std::getline(Log, First);
+  EXPECT_EQ(First, std::string(56, '-'));
+  Online->Shutdown();
+  EXPECT_EQ(ZWorker::Find(), nullptr);
+  EXPECT_FALSE(psock_is_initialized()) << "the worker's end shut the socket layer down";
+  EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
+  delete Online;
 }
 
 TEST_F(NimbrelSubsystemTest, TheSocketAppenderSendsItsLinesToThePeer) {

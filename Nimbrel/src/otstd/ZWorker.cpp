@@ -61,7 +61,8 @@ void ZWorker::SetTask(int32_t _Step, ZWorkerTask* _Task) {
 void ZWorker::Begin() {
   mWorkerThreadId = ZThread::GetCurrentId();
   ZScopedLock Lock(mStateMutex);
-  mState = Running;
+  // A stop that came before the thread got going stands.
+  if (mState == NotStarted) mState = Running;
 }
 
 void ZWorker::Run() {
