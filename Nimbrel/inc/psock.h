@@ -81,6 +81,8 @@ bool psock_init_tls();
 void psock_term();
 bool psock_is_initialized();
 TlsClientContext* psock_get_tls_context();
+// The program's handler of every error kind the layer records (ZSocket's reporter).
+extern PSockErrorCallback psock_error_callback;
 void psock_set_error_callback(PSockErrorCallback _Callback);
 PSockErrorCallback psock_get_error_callback();
 

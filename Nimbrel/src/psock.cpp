@@ -23,8 +23,6 @@
 
 namespace {
 
-PSockErrorCallback GErrorCallback = nullptr;
-
 // Waits for the handle; 0 ready, 3 time-out, 1 failure. A handle with an error or a hang-up counts
 // as ready, as select reports it.
 int32_t PollHandle(int _Handle, short _Events, int32_t _TimeoutMs) {
@@ -79,7 +77,7 @@ bool ConnectBlocking(PSockSocket* _Socket, const sockaddr_in& _Address, int64_t 
   return Error == 0;
 }
 
-bool ConnectStep(PSockSocket* _Socket, const PSockAddress* _Address, int32_t _Port, int64_t _Deadline) {
+bool psock_connect_step(PSockSocket* _Socket, const PSockAddress* _Address, int32_t _Port, int64_t _Deadline) {
   switch (_Socket->mState) {
     case PSOCK_Created:
       if (_Address->mKind == 1) {
@@ -122,12 +120,14 @@ bool ConnectStep(PSockSocket* _Socket, const PSockAddress* _Address, int32_t _Po
 
 }  // namespace
 
-void psock_set_error_callback(PSockErrorCallback _Callback) { GErrorCallback = _Callback; }
-PSockErrorCallback psock_get_error_callback() { return GErrorCallback; }
+PSockErrorCallback psock_error_callback = nullptr;
+
+void psock_set_error_callback(PSockErrorCallback _Callback) { psock_error_callback = _Callback; }
+PSockErrorCallback psock_get_error_callback() { return psock_error_callback; }
 
 void psock_report(PSockSocket* _Socket, int32_t _Error) {
   if (_Socket) _Socket->mLastError = _Error;
-  if (GErrorCallback) GErrorCallback(_Error);
+  if (psock_error_callback) psock_error_callback(_Error);
 }
 
 bool psock_is_online() { return InternetGetConnectedState(nullptr, 0); }
@@ -210,7 +210,7 @@ bool psock_connect_direct(PSockSocket* _Socket, const PSockAddress* _Address, in
     return false;
   }
   if (_Socket->mNonBlocking) {
-    if (!ConnectStep(_Socket, _Address, _Port, 0)) return false;
+    if (!psock_connect_step(_Socket, _Address, _Port, 0)) return false;
     if (_Socket->mState == PSOCK_Connected) {
       _Socket->mLastError = PSOCK_ErrNone;
       return true;
@@ -220,7 +220,7 @@ bool psock_connect_direct(PSockSocket* _Socket, const PSockAddress* _Address, in
   }
   const int64_t Deadline = _Socket->mConnectTimeout ? (int64_t)ZClock::NowMs() + _Socket->mConnectTimeout : 0;
   for (;;) {
-    if (!ConnectStep(_Socket, _Address, _Port, Deadline)) return false;
+    if (!psock_connect_step(_Socket, _Address, _Port, Deadline)) return false;
     if (_Socket->mState == PSOCK_Connected) {
       _Socket->mLastError = PSOCK_ErrNone;
       return true;

@@ -16,8 +16,7 @@ namespace {
 
 const char* const GInternetSettings = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 const char* const GConnectFormat =
-    "CONNECT %s:%d HTTP/1.0\r\nHost: %s:%d\r\nContent-Length: 0\r\nProxy-Connection: Keep-Alive\r\nPragma: "
-    "no-cache\r\n\r\n";
+    "CONNECT %s:%d HTTP/1.0\r\nHost: %s:%d\r\nContent-Length: 0\r\nProxy-Connection: Keep-Alive\r\nPragma: no-cache\r\n\r\n";
 constexpr int32_t GConnectRoom = 256;
 
 int32_t GProxyKind = PSOCK_ProxyNone;

@@ -33,7 +33,7 @@ uint16_t GClockSequence = 0;
 uint8_t GLastNode[6] = {};
 bool GNodeKnown = false;
 
-void LoadIpHelper() {
+void psock_load_iphlpapi() {
   GIpHelper = LoadLibrary("iphlpapi.dll");
   if (!GIpHelper) return;
   GGetAdaptersInfo = reinterpret_cast<FGetAdaptersInfo>(GetProcAddress(GIpHelper, "GetAdaptersInfo"));
@@ -43,7 +43,7 @@ void LoadIpHelper() {
 bool RandomBytes(uint8_t* _Out, int32_t _Count) { return TlsGetRandomBytes(_Out, _Count); }
 
 // 100-ns intervals since 1582-10-15, or 0 when there is no interface to take the node from.
-uint64_t UuidClock(uint8_t (&_Node)[6]) {
+uint64_t psock_uuid_clock(uint8_t (&_Node)[6]) {
   PSockInterface Interface;
   if (psock_get_interfaces(&Interface, 1) < 1) return 0;
   INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec;
@@ -69,7 +69,7 @@ uint64_t UuidClock(uint8_t (&_Node)[6]) {
 bool psock_init() {
   if (GInitialized) return true;
   GInitialized = true;
-  LoadIpHelper();
+  psock_load_iphlpapi();
   psock_read_proxy_settings();
   if (!TlsRandomInit()) {
     GInitialized = false;
@@ -155,7 +155,7 @@ void psock_generate_uuid(uint8_t _Out[16], int32_t _Version) {
     if (!GUuidLock) GUuidLock = new std::mutex;
     std::unique_lock<std::mutex> Lock(*GUuidLock);
     uint8_t Node[6];
-    const uint64_t Time = UuidClock(Node);
+    const uint64_t Time = psock_uuid_clock(Node);
     if (Time) {
       const uint32_t Low = (uint32_t)Time;
       const uint16_t Mid = (uint16_t)(Time >> 32);

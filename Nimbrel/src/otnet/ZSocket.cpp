@@ -84,8 +84,7 @@ bool ZSocket::Connect(const char* _Host, int32_t _Port, bool _bTls, bool _bNonBl
   ++mFailures;
   if (LimitReached()) {
     ZLOG(ZLOG_Error, "ZSocket::Connect",
-         "Socket failed to connect %d in a row (none which where fatal errors probably. e.i.: timeout or wouldblock). "
-         "Aborting connect operation.",
+         "Socket failed to connect %d in a row (none which where fatal errors probably. e.i.: timeout or wouldblock). Aborting connect operation.",
          (int)FailureLimit);
     Shutdown(PSOCK_ErrFailure);
   } else if (HasFatalError()) {
@@ -122,8 +121,7 @@ bool ZSocket::SendBuffer(const void* _Data, uint64_t _Length) {
   }
   if (Remaining > 0) {
     ZLOG(ZLOG_Error, "ZSocket::SendBuffer",
-         "Socket failed to send data %d in a row (none which where fatal errors probably. e.i.: timeout or "
-         "wouldblock). Aborting connection.",
+         "Socket failed to send data %d in a row (none which where fatal errors probably. e.i.: timeout or wouldblock). Aborting connection.",
          (int)FailureLimit);
     Shutdown(PSOCK_ErrFailure);
     return false;
@@ -147,8 +145,7 @@ int64_t ZSocket::Recv(void* _Buffer, uint64_t _Size) {
   else ++mFailures;
   if (LimitReached()) {
     ZLOG(ZLOG_Error, "ZSocket::Recv",
-         "Socket failed to receive data %d in a row (none which where fatal errors probably. e.i.: timeout or "
-         "wouldblock). Aborting connection.",
+         "Socket failed to receive data %d in a row (none which where fatal errors probably. e.i.: timeout or wouldblock). Aborting connection.",
          (int)FailureLimit);
     Shutdown(PSOCK_ErrFailure);
   }

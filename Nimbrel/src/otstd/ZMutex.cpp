@@ -50,8 +50,9 @@ void ZMutex::Unlock() {
   }
   if (Owner != Self) {
     ZLOG(ZLOG_Warn, "ZMutex::Unlock",
-         "Unlocking by 0x%x a different thread, than the one originally used to lock the mutex (0x%x). This is "
-         "legal, but could lead to major problem if the code is not build with that behavior in mind.",
+         // clang-format off
+         "Unlocking by 0x%x a different thread, than the one originally used to lock the mutex (0x%x). This is legal, but could lead to major problem if the code is not build with that behavior in mind.",
+         // clang-format on
          Self, Owner);
   }
   std::lock_guard<std::mutex> Guard(mSystemLock->Guard);
