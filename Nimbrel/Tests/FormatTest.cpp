@@ -107,8 +107,11 @@ TEST(ZCharsetDecoderTest, NamedSetsDecodeAndUnknownOnesPassThrough) {
     ZCharsetDecoder Decoder(Case.Name);
     for (int i = 0; i < Case.Length; ++i) Decoder.Feed((uint8_t)Case.Bytes[i]);
     EXPECT_EQ(Decoder.Last(), Case.Last) << Case.Name;
-    if (Case.Stored) EXPECT_STREQ(Decoder.GetName().CStr(), Case.Stored) << Case.Name;
-    else EXPECT_TRUE(Decoder.GetName().IsNull()) << Case.Name;
+    if (Case.Stored) {
+      EXPECT_STREQ(Decoder.GetName().CStr(), Case.Stored) << Case.Name;
+    } else {
+      EXPECT_TRUE(Decoder.GetName().IsNull()) << Case.Name;
+    }
   }
   EXPECT_EQ(Utf8CharCount("a\xC3\xA9\xF0\x9F\x98\x80z"), 3u) << "a four-byte sequence is skipped uncounted";
   EXPECT_EQ(Utf8CharCount("a\xC3z\xC3\xA9"), 1u) << "a broken sequence ends the count";

@@ -152,7 +152,9 @@ TEST_F(ZSocketTest, ThePlatformLayerAlone) {
   bool bConnected = false;
   for (int i = 0; i < 50 && !bConnected; ++i) {
     bConnected = psock_connect(Socket, &Address, Port.GetPort());
-    if (!bConnected) EXPECT_EQ(psock_get_last_error(Socket), PSOCK_ErrWouldBlock);
+    if (!bConnected) {
+      EXPECT_EQ(psock_get_last_error(Socket), PSOCK_ErrWouldBlock);
+    }
   }
   ASSERT_TRUE(bConnected);
   EXPECT_EQ(psock_get_last_error(Socket), PSOCK_ErrNone);
