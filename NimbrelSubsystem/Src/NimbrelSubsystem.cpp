@@ -9,23 +9,45 @@
 #include "UnOutputDevice.h"
 #include "ZMetricAppender.h"
 #include "ZSocket.h"
+#include "psock.h"
 
 #include <memory>
 
 namespace {
 
+// The metric sockets are the library's sockets, used without blocking as the library uses them:
+// the connect and each send are bounded by the caller's time-outs.
 class FNimbrelSocket : public IMetricSocket {
 public:
-  UBOOL IsConnected() override { return mSocket.IsConnected(); }
-  UBOOL Connect(const ANSICHAR* _Host, INT _Port, UBOOL _bSecure, UBOOL _bNoDelay, INT _ConnectTimeoutMs,
-                INT _SendTimeoutMs) override {
-    return mSocket.Connect(_Host, _Port, _bSecure ? 1 : 0, _bNoDelay ? 1 : 0, _ConnectTimeoutMs, _SendTimeoutMs);
+  UBOOL IsConnected() override {
+    if (!mSocket.IsHealthy()) return FALSE;
+    // The peer sends nothing: something to read is its end (a byte it sent is dropped).
+    if (psock_wait_readable(mSocket.GetPlatformSocket(), 0) == PSOCK_ErrNone) mSocket.ReadByte();
+    return mSocket.IsConnected();
   }
-  UBOOL SendBuffer(const ANSICHAR* _Text) override { return mSocket.SendBuffer(_Text); }
+  UBOOL Connect(const ANSICHAR* _Host, INT _Port, UBOOL _bSecure, UBOOL, INT _ConnectTimeoutMs,
+                INT _SendTimeoutMs) override {
+    mSocket.Close();
+    mSendTimeoutMs = _SendTimeoutMs;
+    // Each try waits up to 100 ms for the connection; without a time-out the library's own 30 s hold.
+    const INT Tries = (_ConnectTimeoutMs > 0 ? _ConnectTimeoutMs : 30000) / 100 + 1;
+    for (INT Try = 0; Try < Tries; ++Try) {
+      if (mSocket.Connect(_Host, _Port, _bSecure != 0, true, 0, 0)) return TRUE;
+      if (mSocket.HasFatalError() || !mSocket.IsConnecting()) return FALSE;
+    }
+    mSocket.Close();
+    return FALSE;
+  }
+  UBOOL SendBuffer(const ANSICHAR* _Text) override {
+    // Each try waits up to 100 ms: the send time-out gives the number of tries in a row.
+    mSocket.SetFailureLimit(mSendTimeoutMs > 0);
+    return mSocket.SendText(_Text);
+  }
   void Close() override { mSocket.Close(); }
 
 private:
   ZSocket mSocket;
+  INT mSendTimeoutMs = 0;
 };
 
 class FNimbrelOnlineMetric : public IOnlineMetric {
@@ -84,8 +106,11 @@ public:
     return TRUE;
   }
   void LogOutAll() override {}
-  // The library is the subsystem's: it stops with it.
-  void Shutdown() override { mPublisher = nullptr; }
+  // The platform's shut-down ends the library: its worker stops and is joined before the exit.
+  void Shutdown() override {
+    mPublisher = nullptr;
+    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->StopLibrary();
+  }
   INT CheckServiceState(INT) override { return 0; }
   // Nobody is logged in, so no required service can be reached; asking for none is answered.
   INT GetRequiredServicesStatus(DWORD _Mask) override { return _Mask ? -1 : 1; }

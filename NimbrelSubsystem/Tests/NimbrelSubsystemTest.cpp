@@ -8,12 +8,19 @@
 #include "UnConfig.h"
 #include "UnGC.h"
 #include "UnObject.h"
+#include "WinNet.h"
+#include "ZClientInfo.h"
+#include "ZWorker.h"
+#include "psock.h"
 
 #include "LoopbackListener.h"
 #include "ScopedEngineConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -33,12 +40,19 @@ const char* const Header =
 class NimbrelSubsystemTest : public testing::Test {
 protected:
   void SetUp() override {
+    // The library's log file goes to the current folder: the test's own.
+    mFolder = std::filesystem::current_path();
+    std::filesystem::current_path(getenv("GLOAM_TEST_ROOT"));
+    SetInternetConnectedOverride(true);
     FNimbrelSubsystem::StaticInit();
   }
   void TearDown() override {
     UObject::CollectGarbage();
     FNimbrelSubsystem::StaticExit();
+    ClearInternetConnectedOverride();
+    std::filesystem::current_path(mFolder);
   }
+  std::filesystem::path mFolder;
 };
 
 }  // namespace
@@ -54,6 +68,28 @@ TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
   EXPECT_EQ(FNimbrelSubsystem::Get(), nullptr);
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
   FNimbrelSubsystem::StaticInit();
+}
+
+TEST_F(NimbrelSubsystemTest, ThePlatformsOnlineStartUpRunsTheWorkerAndItsShutDownJoinsIt) {
+  IPlatformOnlineService* Online = nullptr;
+  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
+  ASSERT_TRUE(Online->Init());
+  EXPECT_TRUE(psock_is_initialized());
+  ZWorker* Worker = ZWorker::Find();
+  ASSERT_TRUE(Worker);
+  EXPECT_TRUE(Worker->IsStarted());
+  EXPECT_EQ(Worker->GetWaitPeriod(), 60000);
+  EXPECT_EQ(std::string(ZClientInfo::GetInstance()->GetSessionId()).size(), 36u);
+  // The log file of the library is in the current folder.
+  std::ifstream Log("log.txt");
+  std::string First;
+  std::getline(Log, First);
+  EXPECT_EQ(First, std::string(56, '-'));
+  Online->Shutdown();
+  EXPECT_EQ(ZWorker::Find(), nullptr);
+  EXPECT_FALSE(psock_is_initialized()) << "the worker's end shut the socket layer down";
+  EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
+  delete Online;
 }
 
 TEST_F(NimbrelSubsystemTest, TheSocketAppenderSendsItsLinesToThePeer) {
@@ -111,7 +147,7 @@ TEST_F(NimbrelSubsystemTest, TheOnlineAppenderPostsThroughTheLibrary) {
 
   ASSERT_EQ(Nimbrel::GetInstance()->GetPosts().size(), 1u);
   const Nimbrel::PostRecord& Post = Nimbrel::GetInstance()->GetPosts()[0];
-  EXPECT_EQ(Post.mUrl, "https://metrics.example.test/game/");
+  EXPECT_EQ(Post.mUrl, "https://metrics.example.test:443/game/");
   EXPECT_EQ(Post.mOperation, "AddMetrics");
   ASSERT_EQ(Post.mMetrics.size(), 2u);
   EXPECT_STREQ(Post.mMetrics[0].GetName(), "Early");
