@@ -75,6 +75,9 @@ void MakeBindingsSeeds(std::vector<std::string>& OutSeeds) {
   }
   OutSeeds.push_back("XboxTypeS_LeftX[Pressed, Octant_Up] & !(XboxTypeS_A[JustPressed] || XboxTypeS_B[Tap])");
   OutSeeds.push_back("XboxTypeS_RightX[Analog] >= 0.5 | XboxTypeS_LeftTrigger[Analog] == 1");
+  // Action conditions name the actions.
+  OutSeeds.push_back("Dash > 0.25 & !Crouch_Enter");
+  OutSeeds.push_back("(Camera_Yaw >= 0.5) | Interact == 1 & EGloamInputState::Pressed != NAME_None");
 }
 
 }  // namespace

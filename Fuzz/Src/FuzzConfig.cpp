@@ -46,7 +46,7 @@ bool RunConfig(const std::uint8_t* Data, std::size_t Size) {
     std::abort();
   }
 
-  const std::string Folder = std::string(*appGetTempDir(TRUE)) + "/FuzzConfig";
+  const std::string Folder = (std::filesystem::path(*appGetTempDir(TRUE)) / "FuzzConfig").string();
   std::filesystem::create_directories(Folder);
   const std::string Path = Folder + "/DefaultFuzz.ini";
   std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Data), (std::streamsize)Size);

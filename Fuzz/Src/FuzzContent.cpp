@@ -35,7 +35,7 @@ bool RunContent(const std::uint8_t* Data, std::size_t Size) {
   // A package loads once: every input is a package of its own.
   static INT Serial = 0;
   const std::string Name = "FuzzContent" + std::to_string(++Serial);
-  const std::string Folder = std::string(*appGetTempDir(TRUE)) + "/FuzzContent";
+  const std::string Folder = (std::filesystem::path(*appGetTempDir(TRUE)) / "FuzzContent").string();
   std::filesystem::create_directories(Folder);
   const std::string Path = Folder + "/" + Name + ".content";
   std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Data), (std::streamsize)Size);
@@ -44,6 +44,7 @@ bool RunContent(const std::uint8_t* Data, std::size_t Size) {
   if (!Package) return false;
   {
     AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+    FuzzRestartObjectNames();
     FTestLevelBuilder Level(*FString(Name.c_str()));
     if (AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0))) {
       Level.GetWorldInfo()->Game = Game;

@@ -18,7 +18,7 @@ const TCHAR* const Package = TEXT("FuzzTexts");
 // The folder whose INT/ holds the input, searched after the shipped texts.
 const std::string& InputFolder() {
   static const std::string Folder = [] {
-    const std::string Made = std::string(*appGetTempDir(TRUE)) + "/FuzzLocalization";
+    const std::string Made = (std::filesystem::path(*appGetTempDir(TRUE)) / "FuzzLocalization").string();
     std::filesystem::create_directories(Made + "/INT");
     TArray<FString> Folders = appGetLocalizationPaths();
     Folders.AddItem(FString(Made.c_str()));

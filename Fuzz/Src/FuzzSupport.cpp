@@ -8,6 +8,7 @@
 #include "GloamPlatformSaveService.h"
 #include "GloamPlayerController.h"
 #include "SaveLoadArchive/ArchiveChunk.h"
+#include "UnClass.h"
 #include "UnConfig.h"
 #include "UnArchiveFile.h"
 #include "UnFile.h"
@@ -102,7 +103,12 @@ UBOOL FuzzReadSaveFile(const std::string& File, FChunkedData& OutChunks) {
   return GFuzzSaveService->ReadSaveFile(ScratchSaveName(), OutChunks, nullptr) == SaveRead_Success;
 }
 
-FFuzzWorld::FFuzzWorld(const TCHAR* MapName) : Level(MapName), SavedGame(GCurrentGameInfo) {
+void FuzzRestartObjectNames() {
+  for (TObjectIterator<UClass> It; It; ++It) It->ClassUnique = 0;
+}
+
+FFuzzWorld::FFuzzWorld(const TCHAR* MapName)
+    : Level((FuzzRestartObjectNames(), MapName)), SavedGame(GCurrentGameInfo) {
   Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f)
       .AddWall(FVector(-2000, 1500, 0), FVector(2000, 1500, 0), 400.f)
       .AddWall(FVector(500, -500, 0), FVector(500, 500, 0), 300.f)
@@ -112,7 +118,7 @@ FFuzzWorld::FFuzzWorld(const TCHAR* MapName) : Level(MapName), SavedGame(GCurren
     Level.GetWorldInfo()->Game = Game;
     Game->Init();
   }
-  Hero = Level.SpawnPawn(FVector(-700, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+  Hero = Level.SpawnPawn(FVector(-700, 0, 100), 30.f, 80.f, FName(TEXT("Hero")), AGloamPawn_Hero::StaticClass(),
                          AGloamPlayerController::StaticClass());
   Player = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
   Guard = Level.SpawnPawn(FVector(900, 200, 100), 30.f, 80.f, FName(TEXT("Guard")), AGloamPawn::StaticClass());

@@ -40,6 +40,10 @@ void FuzzSaveInputs(const FChunkedData& Chunks, std::vector<std::string>& OutInp
 // The chunks of a file the game stored; empty when it does not read back.
 UBOOL FuzzReadSaveFile(const std::string& File, FChunkedData& OutChunks);
 
+// Object names count from the start again, as in a fresh process: each input's world names its
+// actors as the world its seeds were saved in did, and a kept input reproduces alone.
+void FuzzRestartObjectNames();
+
 // A small world in play as a map is: floor and walls, the game's game info, the hero under the
 // game's player controller, a guard, and a level script with a few objects. Destroyed, it takes
 // the world out of play and collects garbage.
