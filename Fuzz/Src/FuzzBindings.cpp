@@ -8,8 +8,8 @@
 #include "GloamActionMapScheme.h"
 #include "GloamInputKeyBinding.h"
 #include "GloamInputManager.h"
-#include "UnPackage.h"
 #include "UnObjPackage.h"
+#include "UnPackage.h"
 
 namespace {
 

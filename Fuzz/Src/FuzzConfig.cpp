@@ -89,13 +89,7 @@ bool RunConfig(const std::uint8_t* Data, std::size_t Size) {
 }
 
 void MakeConfigSeeds(std::vector<std::string>& OutSeeds) {
-  const std::filesystem::path Folder = GetFuzzSourceDir() + "/GloamGame/Config";
-  std::error_code Error;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error)) {
-    if (Entry.path().extension() != ".ini") continue;
-    std::ifstream In(Entry.path(), std::ios::binary);
-    OutSeeds.emplace_back(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  }
+  FuzzAddShippedFiles("GloamGame/Config", ".ini", OutSeeds);
 }
 
 }  // namespace

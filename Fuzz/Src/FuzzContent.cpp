@@ -5,11 +5,11 @@
 
 #include "FuzzSupport.h"
 #include "GloamGameInfo.h"
-#include "UnPackage.h"
 #include "UnContentRegistry.h"
 #include "UnFile.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
+#include "UnPackage.h"
 #include "UnWorldInfo.h"
 
 #include <filesystem>
@@ -60,13 +60,7 @@ bool RunContent(const std::uint8_t* Data, std::size_t Size) {
 }
 
 void MakeContentSeeds(std::vector<std::string>& OutSeeds) {
-  const std::filesystem::path Folder = GetFuzzSourceDir() + "/GloamGame/Content";
-  std::error_code Error;
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder, Error)) {
-    if (Entry.path().extension() != ".content") continue;
-    std::ifstream In(Entry.path(), std::ios::binary);
-    OutSeeds.emplace_back(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  }
+  FuzzAddShippedFiles("GloamGame/Content", ".content", OutSeeds);
 }
 
 }  // namespace

@@ -57,13 +57,7 @@ bool RunLocalization(const std::uint8_t* Data, std::size_t Size) {
 }
 
 void MakeLocalizationSeeds(std::vector<std::string>& OutSeeds) {
-  const std::filesystem::path Folder = GetFuzzSourceDir() + "/GloamGame/Localization";
-  std::error_code Error;
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder, Error)) {
-    if (!Entry.is_regular_file()) continue;
-    std::ifstream In(Entry.path(), std::ios::binary);
-    OutSeeds.emplace_back(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  }
+  FuzzAddShippedFiles("GloamGame/Localization", "", OutSeeds);
 }
 
 }  // namespace

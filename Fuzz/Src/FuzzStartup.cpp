@@ -11,6 +11,7 @@
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
+#include "UserFolderIsolation.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,20 +40,7 @@ void IsolateUserFolders() {
     std::exit(2);
   }
   GFuzzRoot = Pattern;
-  const std::string Home = GFuzzRoot + "/home";
-  const std::pair<const char*, std::string> Vars[] = {
-      {"HOME", Home},
-      {"XDG_CONFIG_HOME", Home + "/.config"},
-      {"XDG_DATA_HOME", Home + "/.local/share"},
-      {"XDG_CACHE_HOME", Home + "/.cache"},
-      {"XDG_STATE_HOME", Home + "/.local/state"},
-      {"XDG_DOCUMENTS_DIR", Home + "/Documents"},
-  };
-  for (const auto& [Name, Value] : Vars) {
-    std::error_code Ignored;
-    std::filesystem::create_directories(Value, Ignored);
-    setenv(Name, Value.c_str(), 1);
-  }
+  PointUserFoldersAt(GFuzzRoot);
   // libFuzzer's workers are forks of this process: only the one that made the folder removes it.
   static const pid_t Owner = getpid();
   std::atexit([] {

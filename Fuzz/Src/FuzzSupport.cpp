@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "GloamFuzz.h"
+
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn.h"
@@ -18,6 +20,9 @@
 #include "UnWorldInfo.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -41,6 +46,15 @@ FString FuzzText(const std::uint8_t* Data, std::size_t Size) {
 }
 
 std::string FuzzBytes(const FString& Text) { return std::string(*Text, (size_t)Text.Len()); }
+
+void FuzzAddShippedFiles(const char* Folder, const char* Extension, std::vector<std::string>& OutSeeds) {
+  std::error_code Error;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(GetFuzzSourceDir() + "/" + Folder, Error)) {
+    if (!Entry.is_regular_file() || (*Extension && Entry.path().extension() != Extension)) continue;
+    std::ifstream In(Entry.path(), std::ios::binary);
+    OutSeeds.emplace_back(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  }
+}
 
 void FuzzStartEngine() {
   GFuzzSaveService = new FGloamPlatformSaveService;

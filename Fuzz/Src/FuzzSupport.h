@@ -24,6 +24,10 @@ class USequence;
 FString FuzzText(const std::uint8_t* Data, std::size_t Size);
 std::string FuzzBytes(const FString& Text);
 
+// The files the game ships in a folder of the source tree ("GloamGame/Content"), with the
+// extension given (any when empty), each one a seed; sub-folders too.
+void FuzzAddShippedFiles(const char* Folder, const char* Extension, std::vector<std::string>& OutSeeds);
+
 // The game's engine object (GEngine), with its persistency, and the save service it saves
 // through (user 0 signed in), made once at start-up.
 void FuzzStartEngine();
