@@ -277,7 +277,7 @@ TEST_F(UpgradeManagerTest, TheFocusManagerMirrorsTheGameFlagUpgradeInTheGameInfo
   OwnUpgrade(Inventory, Item(TEXT("Upgrades_Focus_Other")));
   EXPECT_EQ(Game->mGameFlags, (DWORD)AGloamGameInfo::GAMEFLAG_PhysicsPush) << "another item";
   OwnUpgrade(Inventory, Focus->mUpgrades->mGameFlagUpgrade);
-  EXPECT_EQ(Game->mGameFlags, AGloamGameInfo::GAMEFLAG_PhysicsPush | AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
+  EXPECT_EQ(Game->mGameFlags, DWORD(AGloamGameInfo::GAMEFLAG_PhysicsPush) | AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
 
   // Announced while not owned (the custom hardest mode forbids it): the flag is cleared.
   Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, TRUE);
