@@ -6,11 +6,12 @@
 #include <cstdint>
 
 // DXBC value (published numbering) to IL value; values beyond a table map as its last rule says.
-uint32_t IlImportUsage(uint32_t _SystemValue);
-uint32_t IlOutputTopology(uint32_t _Topology);
-uint32_t IlInputPrimitive(uint32_t _Primitive);
-uint32_t IlTessDomain(uint32_t _Domain);
-uint32_t IlTessPartitioning(uint32_t _Partitioning);
-uint32_t IlTessOutputPrimitive(uint32_t _Primitive);
-uint32_t IlResourceDimension(uint32_t _Dimension);
-uint32_t IlReturnType(uint32_t _ReturnType);
+uint32_t IlImportUsageMap(uint32_t _SystemValue);
+uint32_t IlInterpolationMap(uint32_t _Mode);
+uint32_t IlOutputTopologyMap(uint32_t _Topology);
+uint32_t IlInputPrimitiveMap(uint32_t _Primitive);
+uint32_t IlTessDomainMap(uint32_t _Domain);
+uint32_t IlTessPartitioningMap(uint32_t _Partitioning);
+uint32_t IlTessOutputPrimitiveMap(uint32_t _Primitive);
+uint32_t IlResourceDimensionMap(uint32_t _Dimension);
+uint32_t IlReturnTypeMap(uint32_t _ReturnType);

@@ -538,7 +538,7 @@ class DxbcProgram {
   DxbcBlock* CurrentBlock = nullptr;
   uint32_t LiteralCounter = 0;
   uint32_t NextRegisterId = 4096;
-  std::vector<RegisterIdEntry> RegisterIds;
+  std::vector<RegisterIdEntry> RegisterIdList;
   std::unique_ptr<VertexInputRecord> VertexInput;
   ShaderBindingTable* Bindings = nullptr;
   const InputLayoutTable* InputLayout = nullptr;

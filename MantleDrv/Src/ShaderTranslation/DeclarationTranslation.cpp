@@ -4,14 +4,16 @@
 #include "IlBuilders.h"
 #include "OperandTranslation.h"
 
-uint32_t IlImportUsage(uint32_t _SystemValue) {
+uint32_t IlImportUsageMap(uint32_t _SystemValue) {
   static const uint8_t Usages[23] = {6,  0,  7,  8,  17, 18, 10, 9,  11, 12, 20, 21,
                                      21, 21, 21, 22, 22, 21, 21, 21, 22, 23, 24};
   // A declaration without a (known) name is a generic one.
   return _SystemValue < 23 ? Usages[_SystemValue] : 6;
 }
 
-uint32_t IlOutputTopology(uint32_t _Topology) {
+uint32_t IlInterpolationMap(uint32_t _Mode) { return _Mode & 7; }
+
+uint32_t IlOutputTopologyMap(uint32_t _Topology) {
   switch (_Topology) {
     case 1:
       return 0;
@@ -24,7 +26,7 @@ uint32_t IlOutputTopology(uint32_t _Topology) {
   }
 }
 
-uint32_t IlInputPrimitive(uint32_t _Primitive) {
+uint32_t IlInputPrimitiveMap(uint32_t _Primitive) {
   switch (_Primitive) {
     case 1:
       return 0;
@@ -41,18 +43,20 @@ uint32_t IlInputPrimitive(uint32_t _Primitive) {
   }
 }
 
-uint32_t IlTessDomain(uint32_t _Domain) { return _Domain >= 1 && _Domain <= 3 ? _Domain - 1 : 3; }
-uint32_t IlTessPartitioning(uint32_t _Partitioning) {
+uint32_t IlTessDomainMap(uint32_t _Domain) { return _Domain >= 1 && _Domain <= 3 ? _Domain - 1 : 3; }
+uint32_t IlTessPartitioningMap(uint32_t _Partitioning) {
   return _Partitioning >= 1 && _Partitioning <= 4 ? _Partitioning - 1 : 4;
 }
-uint32_t IlTessOutputPrimitive(uint32_t _Primitive) { return _Primitive >= 1 && _Primitive <= 4 ? _Primitive - 1 : 4; }
+uint32_t IlTessOutputPrimitiveMap(uint32_t _Primitive) {
+  return _Primitive >= 1 && _Primitive <= 4 ? _Primitive - 1 : 4;
+}
 
-uint32_t IlResourceDimension(uint32_t _Dimension) {
+uint32_t IlResourceDimensionMap(uint32_t _Dimension) {
   static const uint8_t Dimensions[13] = {0, 7, 1, 2, 5, 3, 4, 8, 9, 10, 13, 7, 7};
   return _Dimension < 13 ? Dimensions[_Dimension] : 0;
 }
 
-uint32_t IlReturnType(uint32_t _ReturnType) {
+uint32_t IlReturnTypeMap(uint32_t _ReturnType) {
   static const uint8_t Types[10] = {0, 2, 1, 3, 4, 5, 7, 0, 0, 0};
   return _ReturnType < 10 ? Types[_ReturnType] : 0;
 }
@@ -97,9 +101,10 @@ void DxbcDeclaration::Translate(IlTokenVector& _Tokens) {
   switch (Opcode) {
     case DxbcOp::DclResource: {
       const ResourceSlot& Entry = Table.ResourceSlots[N];
-      const uint32_t Dimension = IlResourceDimension(Primary);
-      Emit(_Tokens, IlDeclareResource(Entry.Slot, Dimension, IlReturnType(ReturnTypes[0]), IlReturnType(ReturnTypes[1]),
-                                      IlReturnType(ReturnTypes[2]), IlReturnType(ReturnTypes[3])));
+      const uint32_t Dimension = IlResourceDimensionMap(Primary);
+      Emit(_Tokens,
+           IlDeclareResource(Entry.Slot, Dimension, IlReturnTypeMap(ReturnTypes[0]), IlReturnTypeMap(ReturnTypes[1]),
+                             IlReturnTypeMap(ReturnTypes[2]), IlReturnTypeMap(ReturnTypes[3])));
       // The companion of a multisample texture, holding each pixel's fragment indices, once.
       if (Entry.Kind == 2 && Entry.SecondSlot < P.ReferencedResourceSlots.size() &&
           !P.ReferencedResourceSlots[Entry.SecondSlot]) {
@@ -130,10 +135,10 @@ void DxbcDeclaration::Translate(IlTokenVector& _Tokens) {
       return;
     }
     case DxbcOp::DclOutputTopology:
-      Emit(_Tokens, IlOp14(124, IlOutputTopology(Primary)));
+      Emit(_Tokens, IlOp14(124, IlOutputTopologyMap(Primary)));
       return;
     case DxbcOp::DclInputPrimitive:
-      Emit(_Tokens, IlOp14(120, IlInputPrimitive(Primary)));
+      Emit(_Tokens, IlOp14(120, IlInputPrimitiveMap(Primary)));
       return;
     case DxbcOp::DclMaxOut:
       Emit(_Tokens, IlOp14(122, Primary));
@@ -149,8 +154,8 @@ void DxbcDeclaration::Translate(IlTokenVector& _Tokens) {
     case DxbcOp::DclInputPsSiv: {
       if (IsThreadIdOrCounter(Operand(0).Type)) return;
       // Only the system-value forms carry a name.
-      uint32_t Control = IlImportUsage(Primary);
-      if (Second) Control |= (Second & 7) << 5;
+      uint32_t Control = IlImportUsageMap(Primary);
+      if (Second) Control |= IlInterpolationMap(Second) << 5;
       std::unique_ptr<IlDestination> Register = TranslateDestination(Operand(0), _Tokens);
       if (Register) Emit(_Tokens, IlOp14(IlOp::Input, Control).Dst(*Register));
       return;
@@ -158,7 +163,7 @@ void DxbcDeclaration::Translate(IlTokenVector& _Tokens) {
     case DxbcOp::DclOutput:
     case DxbcOp::DclOutputSgv:
     case DxbcOp::DclOutputSiv: {
-      const uint32_t Control = IlImportUsage(Primary);
+      const uint32_t Control = IlImportUsageMap(Primary);
       std::unique_ptr<IlDestination> Register = TranslateDestination(Operand(0), _Tokens);
       if (Register) Emit(_Tokens, IlOp14(IlOp::Output, Control).Dst(*Register));
       return;
@@ -188,13 +193,13 @@ void DxbcDeclaration::Translate(IlTokenVector& _Tokens) {
       Emit(_Tokens, IlOp14(303).Extra(Primary));
       return;
     case DxbcOp::DclTessDomain:
-      Emit(_Tokens, IlOp14(309, IlTessDomain(Primary)));
+      Emit(_Tokens, IlOp14(309, IlTessDomainMap(Primary)));
       return;
     case DxbcOp::DclTessPartitioning:
-      Emit(_Tokens, IlOp14(310, IlTessPartitioning(Primary)));
+      Emit(_Tokens, IlOp14(310, IlTessPartitioningMap(Primary)));
       return;
     case DxbcOp::DclTessOutputPrimitive:
-      Emit(_Tokens, IlOp14(311, IlTessOutputPrimitive(Primary)));
+      Emit(_Tokens, IlOp14(311, IlTessOutputPrimitiveMap(Primary)));
       return;
     case DxbcOp::DclHsMaxTessFactor:
       Emit(_Tokens, IlOp14(312).Extra(Primary));
@@ -203,8 +208,8 @@ void DxbcDeclaration::Translate(IlTokenVector& _Tokens) {
       Emit(_Tokens, IlThreadGroup(Primary, Second, Third()));
       return;
     case DxbcOp::DclUavTyped:
-      Emit(_Tokens,
-           IlDeclareUavTyped(Table.UavSlots[N].Slot, IlResourceDimension(Primary), IlReturnType(ReturnTypes[0]), 0));
+      Emit(_Tokens, IlDeclareUavTyped(Table.UavSlots[N].Slot, IlResourceDimensionMap(Primary),
+                                      IlReturnTypeMap(ReturnTypes[0]), 0));
       return;
     case DxbcOp::DclUavRaw:
       Emit(_Tokens, IlOp14(IlOp::UavRaw, Table.UavSlots[N].Slot));

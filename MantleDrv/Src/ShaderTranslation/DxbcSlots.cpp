@@ -145,7 +145,7 @@ uint32_t DxbcDeclaration::Prepare() {
       if (!P.VertexInput) return DxbcResultOk;
       if (N >= InputCount) return Refuse(P);
       const uint32_t Id = P.TakeRegisterId();
-      P.RegisterIds.push_back({Operands[0]->Type, N, IlRegister::Temp, Id});
+      P.RegisterIdList.push_back({Operands[0]->Type, N, IlRegister::Temp, Id});
       const DxbcOperand& Input = *Operands[0];
       P.VertexInput->InputMasks[N] = Input.ComponentCount == 2 && Input.SelectionMode == 0 ? Input.Selection & 0xF0 : 0;
       P.VertexInput->Ids.push_back(Id);

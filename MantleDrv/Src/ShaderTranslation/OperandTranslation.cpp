@@ -69,7 +69,7 @@ std::unique_ptr<IlOperand> TranslateRegister(const DxbcOperand& _Operand, IlToke
       }
       uint32_t Number = First.Value;
       // Registers the pre-pass replaced, such as the vertex inputs the vertex fetch fills.
-      for (const RegisterIdEntry& Entry : _Operand.Program->RegisterIds) {
+      for (const RegisterIdEntry& Entry : _Operand.Program->RegisterIdList) {
         if (Entry.OperandType == _Operand.Type && Entry.RegisterIndex == Number) {
           Type = Entry.Kind;
           Number = Entry.Id;

@@ -79,7 +79,7 @@ uint32_t EmitVertexFetch(VertexInputRecord& _Record, IlTokenVector& _Tokens) {
 
     // The temporary that replaces the input.
     uint32_t Type = IlRegister::Temp, Number = 0;
-    for (const RegisterIdEntry& Entry : P.RegisterIds) {
+    for (const RegisterIdEntry& Entry : P.RegisterIdList) {
       if (Entry.OperandType == DxbcOperandType::Input && Entry.RegisterIndex == Input) {
         Type = Entry.Kind;
         Number = Entry.Id;

@@ -81,9 +81,9 @@ TEST(DxbcSlotsTest, VertexInputsBecomeTemporariesAndTheMissingIndexInputsAreDecl
   EXPECT_EQ(Record.InputMasks[0], 0x70u);
   EXPECT_EQ(Record.InputMasks[2], 0u);
   EXPECT_EQ(Record.Ids, (std::vector<uint32_t>{FirstTemp}));
-  ASSERT_EQ(Fixture.Program->RegisterIds.size(), 1u);
-  EXPECT_EQ(Fixture.Program->RegisterIds[0].Id, FirstTemp);
-  EXPECT_EQ(Fixture.Program->RegisterIds[0].Kind, 4u);
+  ASSERT_EQ(Fixture.Program->RegisterIdList.size(), 1u);
+  EXPECT_EQ(Fixture.Program->RegisterIdList[0].Id, FirstTemp);
+  EXPECT_EQ(Fixture.Program->RegisterIdList[0].Kind, 4u);
 
   IlTokenVector Tokens;
   DeclareVertexAndInstanceIds(*Fixture.Program->VertexInput, Tokens);
