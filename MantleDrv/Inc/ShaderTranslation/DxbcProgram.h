@@ -312,6 +312,8 @@ struct DxbcOpcodeInfo {
 extern const DxbcOpcodeInfo DxbcOpcodeTable[DxbcOp::Count];
 // The row of an opcode, or null above the table.
 const DxbcOpcodeInfo* FindDxbcOpcode(uint32_t _Opcode);
+// The input and output declarations that name a system value ("_sgv", "_siv").
+bool IsSystemValueDeclaration(uint32_t _Opcode);
 
 class DxbcOperand;
 

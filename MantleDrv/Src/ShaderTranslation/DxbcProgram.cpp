@@ -240,6 +240,20 @@ const DxbcOpcodeInfo* FindDxbcOpcode(uint32_t _Opcode) {
   return _Opcode < DxbcOp::Count ? &DxbcOpcodeTable[_Opcode] : nullptr;
 }
 
+bool IsSystemValueDeclaration(uint32_t _Opcode) {
+  switch (_Opcode) {
+    case DxbcOp::DclInputSgv:
+    case DxbcOp::DclInputSiv:
+    case DxbcOp::DclInputPsSgv:
+    case DxbcOp::DclInputPsSiv:
+    case DxbcOp::DclOutputSgv:
+    case DxbcOp::DclOutputSiv:
+      return true;
+    default:
+      return false;
+  }
+}
+
 DxbcOperand::DxbcOperand(DxbcProgram* _Program, uint32_t _Opcode, uint32_t _ValueKind, uint32_t _PrintSelection)
     : ValueKind(_ValueKind), Program(_Program), PrintSelection(_PrintSelection), Opcode(_Opcode) {}
 

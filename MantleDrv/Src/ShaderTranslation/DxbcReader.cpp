@@ -266,6 +266,11 @@ void DxbcDeclaration::DecodeControls(uint32_t _OpcodeToken) {
 
 size_t DxbcDeclaration::DecodeOperands(DxbcTokens& _Tokens, size_t _Position) {
   _Position = DxbcInstruction::DecodeOperands(_Tokens, _Position);
+  // The system-value name in the low half of its token.
+  if (IsSystemValueDeclaration(Opcode)) {
+    Primary = _Tokens.At(_Position++) & 0xFFFF;
+    return _Position;
+  }
   switch (Opcode) {
     case DxbcOp::DclResource:
     case DxbcOp::DclUavTyped: {
@@ -281,14 +286,6 @@ size_t DxbcDeclaration::DecodeOperands(DxbcTokens& _Tokens, size_t _Position) {
     case DxbcOp::DclHsJoinPhaseInstanceCount:
     case DxbcOp::DclGsInstances:
       Primary = _Tokens.At(_Position++);
-      break;
-    case DxbcOp::DclInputSgv:
-    case DxbcOp::DclInputSiv:
-    case DxbcOp::DclInputPsSgv:
-    case DxbcOp::DclInputPsSiv:
-    case DxbcOp::DclOutputSgv:
-    case DxbcOp::DclOutputSiv:
-      Primary = _Tokens.At(_Position++) & 0xFFFF;
       break;
     case DxbcOp::DclIndexableTemp:
     case DxbcOp::DclThreadGroup:

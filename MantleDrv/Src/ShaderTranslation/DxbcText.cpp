@@ -126,20 +126,6 @@ void PrintFloat(uint32_t _Bits, std::ostream& _Out) {
   _Out << std::fixed << std::setprecision(6) << Value;
 }
 
-bool IsSystemValueForm(uint32_t _Opcode) {
-  switch (_Opcode) {
-    case DxbcOp::DclInputSgv:
-    case DxbcOp::DclInputSiv:
-    case DxbcOp::DclInputPsSgv:
-    case DxbcOp::DclInputPsSiv:
-    case DxbcOp::DclOutputSgv:
-    case DxbcOp::DclOutputSiv:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 void PrintNumber(uint32_t _Value, uint32_t _ValueKind, std::ostream& _Out) {
@@ -392,7 +378,7 @@ void DxbcDeclaration::Print(std::ostream& _Out) const {
       _Out << ", " << Primary << ", " << Second;
       break;
     default:
-      if (IsSystemValueForm(Opcode)) _Out << ", " << NameOf(SystemValues, Primary);
+      if (IsSystemValueDeclaration(Opcode)) _Out << ", " << NameOf(SystemValues, Primary);
       break;
   }
   _Out << "\n";

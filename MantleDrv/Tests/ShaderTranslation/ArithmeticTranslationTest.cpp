@@ -117,5 +117,12 @@ TEST(ArithmeticTranslationTest, OperandFormsWithoutARuleStopTheTranslation) {
     uint32_t Result = 0;
     Destination.Emit(&Result);
     EXPECT_EQ(Result, DxbcResultUnsupported);
+    // A declaration that fails stops the program before its main code.
+    FDxbcOperand Output = Case.Operand;
+    Output.Type = DxbcOperandType::Output;
+    const FTranslation Declared =
+        TranslateBlob(AssembleDxbc(DxbcPixel, 5, 0, {Op(DxbcOp::DclOutput, {Output}), Op(DxbcOp::Ret)}));
+    EXPECT_EQ(Declared.Result, DxbcResultUnsupported);
+    EXPECT_EQ(Declared.Allocations, 0);
   }
 }
