@@ -3,6 +3,7 @@
 #include "DxbcProgram.h"
 #include "IlBuilders.h"
 #include "OperandTranslation.h"
+#include "ShaderTranslation.h"
 
 uint32_t IlImportUsageMap(uint32_t _SystemValue) {
   static const uint8_t Usages[23] = {6,  0,  7,  8,  17, 18, 10, 9,  11, 12, 20, 21,

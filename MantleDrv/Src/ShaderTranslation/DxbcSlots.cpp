@@ -3,6 +3,7 @@
 #include "DxbcProgram.h"
 #include "IlBuilders.h"
 #include "IlTokens.h"
+#include "ShaderTranslation.h"
 
 namespace {
 
