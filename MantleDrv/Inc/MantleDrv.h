@@ -130,8 +130,6 @@ GR_RESULT SubmitMantleCommandBuffer(MantleDevice& _Device, MantleCommandBuffer& 
 // The command buffer the calling rendering thread records for the universal queue, begun.
 MantleCommandBuffer* GetCurrentMantleCommandBuffer(MantleDevice& _Device);
 
-// Mantle code for a compiled shader blob; false for bytes that are no shader.
-bool TranslateShaderBytecode(const void* _Bytecode, size_t _Length, std::vector<uint8_t>& _Out);
 GR_RESULT CreateMantleStateObject(MantleDevice& _Device, const MantleStateKey& _Key, GR_STATE_OBJECT* _State);
 // A buffer of that size with its memory.
 GR_RESULT CreateMantleBuffer(MantleDevice& _Device, uint32_t _Size, MantleBuffer& _Buffer);

@@ -179,16 +179,6 @@ MantleCommandBuffer* GetCurrentMantleCommandBuffer(MantleDevice& _Device) {
   return Current;
 }
 
-bool TranslateShaderBytecode(const void* _Bytecode, size_t _Length, std::vector<uint8_t>& _Out) {
-  if (!_Bytecode || !_Length) return false;
-  // The driver takes the stage's code as the compiler made it, behind a marker of its own.
-  static const uint8_t Marker[4] = {'A', 'M', 'I', 'L'};
-  _Out.assign(Marker, Marker + 4);
-  const uint8_t* Bytes = static_cast<const uint8_t*>(_Bytecode);
-  _Out.insert(_Out.end(), Bytes, Bytes + _Length);
-  return true;
-}
-
 GR_RESULT CreateMantleStateObject(MantleDevice& _Device, const MantleStateKey& _Key, GR_STATE_OBJECT* _State) {
   if (_Key.bRaster) return grCreateRasterState(_Device.Device, &_Key.Raster, _State);
   if (_Key.bViewport) return grCreateViewportState(_Device.Device, &_Key.Viewport, _State);
