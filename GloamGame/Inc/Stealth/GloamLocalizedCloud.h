@@ -45,7 +45,8 @@ public:
   // casts a shadow.
   DWORD RenderDepthPriorityGroup = 1;
   DWORD RenderCastShadow = 0;
-  FLOAT ElapsedTime = 0.f;
+  // Seconds of simulation, summed in double precision so that its steps keep their cadence.
+  DOUBLE ElapsedTime = 0.0;
   DWORD StepFlags = 0;
   // Age steps of this frame, one per cloud type.
   TArray<BYTE> AgeCounters;

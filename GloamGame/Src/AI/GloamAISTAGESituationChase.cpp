@@ -363,7 +363,8 @@ void UGloamAISTAGESituationChaseRefactor::OnNPCStateChanged(APawn* _Pawn, BYTE /
 }
 
 INT UGloamAISTAGESituationChaseRefactor::CanPlayBark(const FGloamBarkParams& _Params, APawn* /*_Pawn*/) {
-  if (_Params.PriorityType < 4) return 2;
+  // The bark's priority level is its category, not the speaker's priority class.
+  if (FGloamBarkParams::GetBarkCategory(_Params) < 4) return 2;
   if (_Params.FeedbackType != 7) return 1;
   if (mChaseFlags & CHASEFLAG_Bark7Allowed) return 2;
   mChaseFlags |= CHASEFLAG_Bark7Allowed;
