@@ -94,7 +94,6 @@ constexpr BYTE ChaseDeadState = 6;
 constexpr BYTE ChaseNoRecruitState = 10;
 constexpr BYTE ChaseDisturbanceLevel = 3;
 constexpr BYTE HeroActivityGrace = 21;
-constexpr DWORD NPCFLAG_LocalDisturbanceFired = 1u << 13;
 constexpr DWORD NPCFLAG_EndChase = 1u << 15;
 constexpr BYTE PositioningRingOuter = 3;
 constexpr BYTE PositioningKindChase = 3;
@@ -461,7 +460,9 @@ void UGloamAISTAGESituationChaseRefactor::UpdateThreatTracking(FLOAT _DeltaTime)
   if (mHero) {
     if (!(mChaseFlags & CHASEFLAG_HeroInSight)) {
       for (AGloamPawn_NPC* Pawn : mParticipants) {
-        if (IsPresentChaser(Pawn) && (Pawn->mNPCFlags & NPCFLAG_LocalDisturbanceFired)) {
+        // The state word the local disturbance manager marks when its trigger fires (the NPC's
+        // own flag bit 13 is its perception's, cleared every frame).
+        if (IsPresentChaser(Pawn) && (Pawn->mStateFlags & GLOAM_NPCSTATE_DisturbanceTriggerFired)) {
           mChaseFlags |= CHASEFLAG_HeroInSight;
           mHero->mChaseState = 2;
           break;

@@ -30,7 +30,10 @@ class UChaseTestSituation : public UGloamAISTAGESituationChaseRefactor {
 
 public:
   UBOOL mbPerceived = FALSE;
+  // Whether the hero counted as in sight when the threat was last tested.
+  UBOOL mbInSightAtTest = FALSE;
   UBOOL IsThreatPerceived(FGloamChaseSenseRecord&, UBOOL& _bDirect) override {
+    mbInSightAtTest = (mChaseFlags & CHASEFLAG_HeroInSight) && mHero && mHero->mChaseState == 2;
     _bDirect = mbPerceived;
     return mbPerceived;
   }
@@ -222,6 +225,25 @@ TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerRestartsWhilePerceivedRunsOut
   EXPECT_FALSE(Chase->IsFinished());
   EXPECT_TRUE(Chase->Update(1.1f));
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Ended);
+}
+
+TEST_F(GloamAISTAGESituationChaseTest, AChaserWhoseDisturbanceTriggerFiredBringsTheLostHeroBackInSight) {
+  AGloamPawn_NPC* Guard = SpawnNPC(FVector(300.f, 0.f, 100.f));
+  UChaseTestSituation* Chase = RunningChase({Guard});
+  ASSERT_NE(Chase, nullptr);
+  Chase->Update(0.1f);
+  EXPECT_TRUE(Chase->mbInSightAtTest) << "in sight as the chase starts";
+  Chase->Update(0.1f);
+  EXPECT_FALSE(Chase->mbInSightAtTest) << "unperceived, he is out of sight";
+  Chase->Update(0.1f);
+  EXPECT_FALSE(Chase->mbInSightAtTest);
+  // Its perception's own flag is no sign of it; the trigger's mark on the state word is.
+  Guard->mNPCFlags |= 1u << 13;
+  Chase->Update(0.1f);
+  EXPECT_FALSE(Chase->mbInSightAtTest);
+  Guard->mStateFlags |= GLOAM_NPCSTATE_DisturbanceTriggerFired;
+  Chase->Update(0.1f);
+  EXPECT_TRUE(Chase->mbInSightAtTest) << "his trigger fired: the threat is tested again";
 }
 
 TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerStandsWhileTheUnseenHeroFallsOrClawClimbs) {
