@@ -78,7 +78,10 @@ public:
   void MergeComponents();
 
   UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+  // A cloud of the element-interaction manager's cell and probe sizes joins its list
+  // (JoinGameManagers).
   void PostBeginPlay() override;
+  void JoinGameManagers() override;
   void PostScriptDestroyed() override;
   void PreSave() override;
   void PostLoad() override;

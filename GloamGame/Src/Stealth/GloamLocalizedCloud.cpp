@@ -201,6 +201,11 @@ UBOOL AGloamLocalizedCloud::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
 
 void AGloamLocalizedCloud::PostBeginPlay() {
   Super::PostBeginPlay();
+  JoinGameManagers();
+}
+
+void AGloamLocalizedCloud::JoinGameManagers() {
+  Super::JoinGameManagers();
   if (!Settings || Abs(Settings->CellSize - ManagerCellSize) > SettingsTolerance ||
       Abs(Settings->ProbeSize - ManagerProbeSize) > SettingsTolerance) {
     return;

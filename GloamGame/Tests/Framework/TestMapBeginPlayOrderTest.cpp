@@ -1,10 +1,18 @@
 // The built-in map as the engine loads it: its placed actors begin play as they are placed, before
 // the game info is spawned and makes its managers. In its first frames every placed smart object
 // and every AI actor that belongs to a room is in its room, the AI manager's registry and the
-// smart-object tick manager's lists, and the room hears its lights go out.
+// smart-object tick manager's lists, and the room hears its lights go out; its points of interest,
+// splines, IAV actors and clouds are in their managers.
 #include "GloamAIActor.h"
 #include "GloamAIManager.h"
+#include "GloamElements.h"
+#include "GloamIAVComponent.h"
 #include "GloamKynapseRoom.h"
+#include "GloamLocalizedCloud.h"
+#include "GloamMassiveIAVManager.h"
+#include "GloamPOIManager.h"
+#include "GloamPointOfInterest.h"
+#include "GloamSplineActor.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GSOPointLightSource.h"
@@ -79,6 +87,23 @@ TEST_F(TestMapBeginPlayOrderTest, ActorsPlacedBeforeTheGameJoinItsRoomsRegistrie
     ++Belonging;
   }
   EXPECT_GE(Belonging, 15) << "the waypoints, investigation waypoints, hotspot, help spot and hiding spots";
+}
+
+TEST_F(TestMapBeginPlayOrderTest, ItsPointsOfInterestSplinesIAVActorsAndCloudsJoinTheirManagersToo) {
+  const TArray<AGloamPointOfInterest*> POIs = PlacedActors<AGloamPointOfInterest>();
+  ASSERT_EQ(POIs.Num(), 2);
+  EXPECT_EQ(Game->POIManager->GetPOICount(), POIs.Num());
+  const TArray<AGloamSplineActor*> Splines = PlacedActors<AGloamSplineActor>();
+  ASSERT_EQ(Splines.Num(), 2);
+  for (AGloamSplineActor* Spline : Splines) EXPECT_TRUE(Game->SplineActors.ContainsItem(Spline)) << *Spline->GetName();
+  auto* Pillars = Level->FindActor<AGloamIAVActor>(TEXT("TestIAVPillars"));
+  ASSERT_TRUE(Pillars);
+  EXPECT_TRUE(Game->MassiveIAVManager->mIAVActors.ContainsItem(Pillars));
+  INT Clouds = 0;
+  for (AGloamLocalizedCloud* Cloud : PlacedActors<AGloamLocalizedCloud>()) {
+    Clouds += Game->ElementInteractionManager->mClouds.ContainsItem(Cloud) ? 1 : 0;
+  }
+  EXPECT_GT(Clouds, 0) << "the clouds of the element manager's sizes";
 }
 
 TEST_F(TestMapBeginPlayOrderTest, TheRoomHearsTheTorchGoOut) {
