@@ -13,7 +13,7 @@ set(GLOAM_TEST_SHARD_SIZE 40 CACHE STRING "Tests per process of a test program, 
 # Suites that play a whole map once and check what it recorded against its timed scenes: they run
 # in a process of their own, since a map loaded earlier in the process leaves shared content
 # changed and shifts their scenes.
-set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest" CACHE STRING
+set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest;SensesMapTest" CACHE STRING
     "Suites of a test program that run in a shard of their own")
 
 function(gloam_test_shards target)

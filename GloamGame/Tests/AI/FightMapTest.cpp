@@ -333,8 +333,10 @@ TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut)
   const FFightMapRun& Run = *Played;
   const FGuardFight::FSpan* Block = Run.Swordsman.First(UGloamAIBehaviorCombatBlockAttack::StaticClass(), FrameAt(24.5f));
   ASSERT_NE(Block, nullptr) << "the swordsman did not block the hero's blow";
-  // At once, or once a strike under way as the blow came has ended.
-  EXPECT_LT(Block->Start, FrameAt(26.f));
+  // Before the hero hides: at once, or once what the swordsman was at as the blow came has ended (a
+  // strike, or the clearing he was given while the hero stood out of reach, his taunt's bark having
+  // held him in his support a while).
+  EXPECT_LT(Block->Start, FrameAt(28.5f));
   EXPECT_EQ(Run.CountLines(TEXT("Block")), 1) << "one blow, one block";
   EXPECT_FALSE(Run.bBlowPendingAtEnd) << "the block leaves the blow's record cleared";
   EXPECT_TRUE(Run.bHidingPlaceFiled) << "the guards' hiding place is not filed by its key";
