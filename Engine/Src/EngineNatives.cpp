@@ -2,8 +2,7 @@
 #include "CollisionCandidates.h"
 #include "EngineNatives.h"
 
-#include "GloamDepthOfFieldRendering.h"
-#include "GloamFogRendering.h"
+#include "GloamShaderRegistry.h"
 
 #include "GJKGeomLevel.h"
 
@@ -80,9 +79,8 @@ void InstallPortChanges() {
   InitCollisionCandidates();
   // The shape checks' leaf-hull cache ticks from the start.
   FGJKGeomLeafHullCache::Get();
-  // The game's render passes' shader types, kept by the linker and registered before any compile.
-  RegisterGloamFogShaderTypes();
-  RegisterGloamDepthOfFieldShaderTypes();
+  // The game's shader types, kept by the linker and registered before any compile.
+  RegisterGloamShaderTypes();
 }
 
 }  // namespace

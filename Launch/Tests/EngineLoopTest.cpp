@@ -83,13 +83,6 @@ std::vector<std::string> ToStrings(const TArray<FString>& _Names) {
   return Out;
 }
 
-TEST(ParallelRenderContextTest, OneLessThanTheProcessorsAtMostFive) {
-  const struct {
-    INT Processors, Expected;
-  } Cases[] = {{0, 1}, {1, 1}, {2, 1}, {4, 3}, {6, 5}, {8, 5}, {64, 5}};
-  for (const auto& Case : Cases) EXPECT_EQ(ComputeParallelRenderContextCount(Case.Processors), Case.Expected);
-}
-
 class NativePackagesTest : public testing::Test {
 protected:
   void TearDown() override {

@@ -130,7 +130,7 @@ void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Setti
   if (!(_Settings.Flags & 1) || !(_Settings.Value3 > 1e-8f)) return;
 
   // The highlights, into the first work target at half size.
-  RHISetRenderTarget(Targets.GetWorkTarget(0), nullptr);
+  RHISetRenderTarget(Targets.GetSurface(SRT_FilterColor), nullptr);
   RHISetViewport(0, 0, 0.f, HalfX, HalfY, 1.f);
   FGloamPostProcessEffectBloomVS* VertexShader = FindGlobalShader<FGloamPostProcessEffectBloomVS>();
   FGloamPostProcessEffectBloomHightlightPS* PixelShader = FindGlobalShader<FGloamPostProcessEffectBloomHightlightPS>();
@@ -139,7 +139,7 @@ void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Setti
   const FLOAT BloomParams[4] = {_Settings.Value1, _Settings.Value2, 0.f, 0.f};
   SetPixelShaderValue(PixelShader->vBloomParams, BloomParams, sizeof(BloomParams));
   SetTextureParameter(PixelShader->SceneSmallColorTexture, RHICreateSamplerState(FSamplerStateInitializerRHI()),
-                      GSceneRenderTargets.GetReducedTexture(0).GetReference());
+                      GSceneRenderTargets.GetSceneColorTexture().GetReference());
   const UINT ViewSizeX = (UINT)Max(_View.ViewRect.Width(), 1);
   const UINT ViewSizeY = (UINT)Max(_View.ViewRect.Height(), 1);
   DrawDenormalizedQuad(0.f, 0.f, (FLOAT)ViewSizeX, (FLOAT)ViewSizeY, 0.f, 0.f, 1.f, 1.f, ViewSizeX, ViewSizeY, 1, 1);
@@ -147,7 +147,7 @@ void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Setti
   // The blur, back and forth between the two work targets.
   INT Target = 1;
   auto Pass = [&](INT _NumSamples, std::initializer_list<FVector2D> _Offsets) {
-    DrawFilterPass(_NumSamples, _Offsets.begin(), Targets.GetWorkTarget(Target), HalfX, HalfY);
+    DrawFilterPass(_NumSamples, _Offsets.begin(), Targets.GetSurface(Target ? SRT_FilterColor2 : SRT_FilterColor), HalfX, HalfY);
     Target ^= 1;
   };
   auto WidePasses = [&] {
@@ -297,7 +297,7 @@ UBOOL FGloamPanEffectSceneProxy::Render(const FSceneView& _View) {
   SetPixelShaderValue(PixelShader->vTextureSize, Values.TextureSize, sizeof(Values.TextureSize));
   const FSamplerStateRHIRef Sampler = RHICreateSamplerState(FSamplerStateInitializerRHI());
   SetTextureParameter(PixelShader->TopTexture, Sampler, Targets.GetSceneColorTexture().GetReference());
-  SetTextureParameter(PixelShader->BottomTexture, Sampler, Targets.GetReducedTexture(0).GetReference());
+  SetTextureParameter(PixelShader->BottomTexture, Sampler, Targets.GetTexture(SRT_SavedFrame).GetReference());
   const FLOAT X = (FLOAT)_View.ViewRect.Min.X, Y = (FLOAT)_View.ViewRect.Min.Y;
   const FLOAT SizeX = (FLOAT)_View.ViewRect.Width(), SizeY = (FLOAT)_View.ViewRect.Height();
   DrawDenormalizedQuad(X, Y, SizeX, SizeY, 0.f, 0.f, 1.f, 1.f, (UINT)Max(_View.ViewRect.Max.X, 1),

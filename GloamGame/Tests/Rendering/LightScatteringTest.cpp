@@ -57,7 +57,7 @@ protected:
     Settings->mFarMaterial = Far;
   }
   void TearDown() override {
-    ParallelRenderContextCount = 1;
+    GNumSceneRecordingThreads = 1;
     SetRHIShaderPlatform(SP_PCD3D_SM3);
     Level.GetWorld()->CleanupWorld();
     FlushRenderingCommands();
@@ -210,7 +210,7 @@ TEST_F(LightScatteringTest, FarGlowsUseTheFarMaterialAndFaceTheCamera) {
 }
 
 TEST_F(LightScatteringTest, WithParallelRenderingEachDrawHasItsOwnProxyOverAnInstanceOfTheMaterial) {
-  ParallelRenderContextCount = 3;
+  GNumSceneRecordingThreads = 3;
   UMaterial* Authored = ConstructObject<UMaterial>(Level.GetPackage());
   UGloamLightScatteringComponent* Glow = NewGlow(FALSE);
   Glow->mMaterial = Authored;
@@ -234,7 +234,7 @@ TEST_F(LightScatteringTest, WithParallelRenderingEachDrawHasItsOwnProxyOverAnIns
 }
 
 TEST_F(LightScatteringTest, TheFlickerLoopsOverTheCurveFromEachSubLightsPhase) {
-  ParallelRenderContextCount = 3;
+  GNumSceneRecordingThreads = 3;
   UGloamLightScatteringComponent* Glow = NewGlow(FALSE);
   Glow->mStartPhase = 0.25f;
   Glow->mFlickerCurve = ConstructObject<UCurve>(Level.GetPackage());

@@ -61,8 +61,8 @@ struct FNullRHIClear {
 struct FNullRHITracker;
 
 // The null RHI's one context. The bound state is kept as plain pointers, for comparison: binding
-// holds no reference.
-class FNullRHICommandContext : public FRHICommandContext {
+// holds no reference. It records no pass lists.
+class FNullRHICommandContext : public FThreadRenderContext {
 public:
   void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset) override;
   void SetRasterizerState(FRasterizerStateRHIParamRef NewState) override { RasterizerState = NewState; }
@@ -172,6 +172,8 @@ public:
   void* LockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
                             UINT& DestStride) override;
   void UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) override;
+  FTexture2DArrayRHIRef CreateTexture2DArray(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format, UINT NumMips,
+                                             DWORD Flags) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                          FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                          const TCHAR* UsageStr) override;

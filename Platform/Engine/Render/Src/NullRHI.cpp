@@ -241,6 +241,14 @@ void FNullDynamicRHI::UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UIN
   static_cast<FNullTextureCube*>(Texture)->UnlockLevel(FaceIndex, 6, MipIndex);
 }
 
+FTexture2DArrayRHIRef FNullDynamicRHI::CreateTexture2DArray(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format,
+                                                            UINT NumMips, DWORD Flags) {
+  checkf(NumMips > 0, "A texture needs at least one mip");
+  FNullRHIResourceRecord Record = SizedRecord(SizeX, SizeY, NumMips, Format, Flags);
+  Record.Size = SizeZ;
+  return new TNullRHIResource<FRHITexture2DArray>(Tracker, Record, SizeX, SizeY, SizeZ, NumMips, Format, Flags);
+}
+
 FSurfaceRHIRef FNullDynamicRHI::CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                         FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                         const TCHAR* UsageStr) {
