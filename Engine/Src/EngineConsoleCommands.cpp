@@ -4,6 +4,8 @@
 #include "PdRenderSwitches.h"
 #include "PlatformManager.h"
 #include "PortRegistry.h"
+#include "RenderingThread.h"
+#include "SceneRenderTargets.h"
 #include "StatsOverlay.h"
 #include "UnClass.h"
 #include "UnCommandLine.h"
@@ -158,6 +160,12 @@ UBOOL ExecAddedKeyword(const TCHAR* _Cmd, FOutputDevice& _Ar) {
       return TRUE;
     }
     // On other platforms the rest of the line is tried against the next keywords.
+  }
+  if (ParseCommand(&Str, TEXT("VisualizeTexture"))) {
+    // The targets belong to the rendering thread: they are listed once it is idle.
+    FlushRenderingCommands();
+    GSceneRenderTargets.ListTargets(_Ar);
+    return TRUE;
   }
   if (ParseCommand(&Str, TEXT("TOGGLEDRC"))) {
     GParallelSceneRenderDisabled = !GParallelSceneRenderDisabled;

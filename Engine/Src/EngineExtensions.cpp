@@ -1,5 +1,6 @@
 #include "EngineExtensions.h"
 
+#include "GloamSceneRendering.h"
 #include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "EngineExtensionsPrivate.h"
@@ -32,6 +33,8 @@ void ListenToTheRenderer() {
   GScreenSpaceReflectionGate.AddPermanent([](UBOOL& _bEnabled) {
     if (!PdIsScreenSpaceReflectionEnabled()) _bEnabled = FALSE;
   });
+  // The scene render entry, the views' stereo matrices and the canvas's eye passes.
+  InstallGloamSceneRendering();
 }
 
 }  // namespace

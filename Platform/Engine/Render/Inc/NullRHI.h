@@ -43,6 +43,9 @@ struct FNullRHIDrawCall {
   const FRHITexture* Texture0 = nullptr;
   const FRHISurface* RenderTarget = nullptr;
   UBOOL bScissorEnabled = FALSE;
+  // The depth target and depth state it was drawn with.
+  const FRHISurface* DepthStencilTarget = nullptr;
+  const FRHIDepthState* DepthState = nullptr;
   // The shaders it was drawn with, and the viewport.
   const FRHIBoundShaderState* BoundShaderState = nullptr;
   UINT ViewportMinX = 0, ViewportMinY = 0, ViewportMaxX = 0, ViewportMaxY = 0;
@@ -78,7 +81,18 @@ public:
   void SetBlendState(FBlendStateRHIParamRef NewState) override { BlendState = NewState; }
   void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) override;
   void SetColorWriteEnable(UBOOL bEnable) override { bColorWriteEnabled = bEnable; }
+  void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) override {
+    if (TargetIndex < 4) MRTRenderTargets[TargetIndex] = NewRenderTarget;
+  }
+  void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) override {
+    if (TargetIndex < 4) bMRTColorWriteEnabled[TargetIndex] = bEnable;
+  }
   void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) override;
+  void CopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source) override {
+    if (Destination && Source) TextureCopies.AddItem({Destination, Source});
+  }
+  // The copies made, destination then source (compare only).
+  TArray<std::pair<const FRHITexture*, const FRHITexture*>> TextureCopies;
   void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) override;
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT BaseVertexIndex,
                             UINT MinIndex, UINT NumVertices, UINT StartIndex, UINT NumPrimitives) override;
@@ -105,6 +119,9 @@ public:
   const FRHISurface* RenderTarget = nullptr;
   const FRHISurface* DepthStencilTarget = nullptr;
   UBOOL bColorWriteEnabled = TRUE;
+  // The further colour targets (index 0 unused) and their writes.
+  const FRHISurface* MRTRenderTargets[4] = {};
+  UBOOL bMRTColorWriteEnabled[4] = {TRUE, FALSE, FALSE, FALSE};
   UINT ViewportMinX = 0, ViewportMinY = 0, ViewportMaxX = 0, ViewportMaxY = 0;
   FLOAT ViewportMinZ = 0.f, ViewportMaxZ = 1.f;
   UBOOL bScissorEnabled = FALSE;

@@ -497,6 +497,11 @@ public:
   // Either may be null.
   virtual void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) = 0;
   virtual void SetColorWriteEnable(UBOOL bEnable) = 0;
+  // Copies one texture's contents into another of its size and format.
+  virtual void CopyTexture(FTextureRHIParamRef /*Destination*/, FTextureRHIParamRef /*Source*/) {}
+  // A further colour target at index 1 to 3 (null unbinds it), and the colour writes to one.
+  virtual void SetMRTRenderTarget(FSurfaceRHIParamRef /*NewRenderTarget*/, UINT /*TargetIndex*/) {}
+  virtual void SetMRTColorWriteEnable(UBOOL /*bEnable*/, UINT /*TargetIndex*/) {}
 
   virtual void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) = 0;
   virtual void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
@@ -626,6 +631,11 @@ public:
   // At the start of each scene pass: forgets every list's recording marks, completion and data;
   // NumRecordingThreads threads (the rendering thread and its workers) record this pass.
   virtual void ResetPassListBookkeeping(INT /*NumRecordingThreads*/) {}
+  // The recording marks of a pass list: two bits per thread (thread t at bits 2t and 2t + 1), 01
+  // while recording, 10 once recorded; 0 from a back end that keeps none.
+  virtual DWORD GetPassListRecordingMarks(INT /*List*/) const { return 0; }
+  // The GPUs that render alternate frames (1 on single-GPU systems).
+  virtual INT GetAlternateFrameGPUCount() const { return 1; }
   // The texture the vendor's stereo driver reads its parameters from; null without one.
   virtual FTexture2DRHIRef GetStereoFixTexture() { return FTexture2DRHIRef(); }
 
@@ -824,6 +834,15 @@ inline void RHISetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIP
   RHIGetCommandContext()->SetRenderTarget(NewRenderTarget, NewDepthStencilTarget);
 }
 inline void RHISetColorWriteEnable(UBOOL bEnable) { RHIGetCommandContext()->SetColorWriteEnable(bEnable); }
+inline void RHISetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) {
+  RHIGetCommandContext()->SetMRTRenderTarget(NewRenderTarget, TargetIndex);
+}
+inline void RHISetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) {
+  RHIGetCommandContext()->SetMRTColorWriteEnable(bEnable, TargetIndex);
+}
+inline void RHICopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source) {
+  RHIGetCommandContext()->CopyTexture(Destination, Source);
+}
 inline void RHICopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) {
   RHIGetCommandContext()->CopyToResolveTarget(SourceSurface, bKeepOriginalSurface);
 }

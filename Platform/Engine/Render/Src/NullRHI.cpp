@@ -460,6 +460,8 @@ void FNullRHICommandContext::RecordDraw(ENullRHIDrawKind Kind, EPrimitiveType Pr
   DrawCall.NumVertices = NumVertices;
   DrawCall.Texture0 = PixelTextures[0];
   DrawCall.RenderTarget = RenderTarget;
+  DrawCall.DepthStencilTarget = DepthStencilTarget;
+  DrawCall.DepthState = DepthState;
   DrawCall.bScissorEnabled = bScissorEnabled;
   DrawCall.BoundShaderState = BoundShaderState;
   DrawCall.ViewportMinX = ViewportMinX;
