@@ -1,6 +1,8 @@
 #include "EngineExtensions.h"
 
 #include "GloamSceneRendering.h"
+#include "ImageReflections.h"
+#include "PdGraphicsSettings.h"
 #include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "EngineExtensionsPrivate.h"
@@ -35,6 +37,8 @@ void ListenToTheRenderer() {
   });
   // The scene render entry, the views' stereo matrices and the canvas's eye passes.
   InstallGloamSceneRendering();
+  InstallImageReflectionGate();
+  InstallPortGraphicsSettings();
 }
 
 }  // namespace

@@ -879,6 +879,9 @@ void RenderScenePassParallel(FSceneRenderer& _Renderer, INT _PassCode) {
   EndSceneRecordingFrameAllocation();
   State.PassKind = 0;
   State.bSupersampled = 0;
+  // What the rendering thread draws next goes to the device straight again.
+  if (FThreadRenderContext* Context = ThreadContext(0)) Context->FlushCommandLists();
+  State.CurrentContext = nullptr;
   // 10.
   if (!(_PassCode & SPC_VRShared)) _Renderer.RenderTextureVisualisation();
 }

@@ -636,6 +636,12 @@ public:
   virtual DWORD GetPassListRecordingMarks(INT /*List*/) const { return 0; }
   // The GPUs that render alternate frames (1 on single-GPU systems).
   virtual INT GetAlternateFrameGPUCount() const { return 1; }
+  // Blurs a depth-of-field layer on the GPU (BlurSteps passes from the source into the
+  // destination); FALSE from a back end without the compute blur.
+  virtual UBOOL ComputeDOFBlur(FTextureRHIParamRef /*Source*/, FSurfaceRHIParamRef /*Destination*/,
+                               INT /*BlurSteps*/) {
+    return FALSE;
+  }
   // The texture the vendor's stereo driver reads its parameters from; null without one.
   virtual FTexture2DRHIRef GetStereoFixTexture() { return FTexture2DRHIRef(); }
 

@@ -13,6 +13,7 @@
 #include "UnString.h"
 #include "UnIntPoint.h"
 #include "UnMatrix.h"
+#include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
 
 class FCanvas;
@@ -256,6 +257,19 @@ public:
   const FMatrix& GetLocalToWorld() const { return LocalToWorld; }
   // The component moved (on the rendering thread).
   virtual void SetTransform(const FMatrix& NewLocalToWorld) { LocalToWorld = NewLocalToWorld; }
+  // The scene's update of a moved primitive: its transform, and the bounds it is kept under in
+  // the scene's spatial structures. The engine's sets the exact bounds and inserts it again every
+  // time; a listener may do otherwise (and returns true). bPaddedRequest: the component (or the top
+  // of its attachment chain) asks for padded bounds.
+  void UpdateSceneTransform(const FMatrix& NewLocalToWorld, const FBoxSphereBounds& NewBounds, UBOOL bPaddedRequest);
+  static TThreadSafeMulticastHook<bool(FPrimitiveSceneProxy&, const FBoxSphereBounds&, UBOOL)> OnUpdateSceneTransform;
+  // The bounds in the scene's structures, and how many times it was inserted into them.
+  FBoxSphereBounds SceneBounds;
+  INT NumSceneInsertions = 0;
+  void ReinsertIntoScene(const FBoxSphereBounds& Bounds) {
+    SceneBounds = Bounds;
+    ++NumSceneInsertions;
+  }
   BYTE GetDepthPriorityGroup(const FSceneView* /*View*/) const { return DepthPriorityGroup; }
 
 protected:

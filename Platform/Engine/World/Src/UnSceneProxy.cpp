@@ -279,3 +279,13 @@ DWORD FBrushSceneProxy::GetMemoryFootprint() const {
   for (const TArray<FVector>& Face : Polygons) Size += (DWORD)(Face.Max() * sizeof(FVector));
   return Size;
 }
+
+TThreadSafeMulticastHook<bool(FPrimitiveSceneProxy&, const FBoxSphereBounds&, UBOOL)>
+    FPrimitiveSceneProxy::OnUpdateSceneTransform;
+
+void FPrimitiveSceneProxy::UpdateSceneTransform(const FMatrix& NewLocalToWorld, const FBoxSphereBounds& NewBounds,
+                                                UBOOL bPaddedRequest) {
+  SetTransform(NewLocalToWorld);
+  if (OnUpdateSceneTransform.BroadcastUntilHandled(*this, NewBounds, bPaddedRequest)) return;
+  ReinsertIntoScene(NewBounds);
+}
