@@ -109,6 +109,11 @@ void FSceneRenderTargets::SetBufferSize(UINT InSizeX, UINT InSizeY) {
   AOSizeY = Max<UINT>(1, InSizeY / AODownsampleFactor);
 }
 
+void FSceneRenderTargets::SetSmallColorBufferDownsampleFactor(UINT Factor) {
+  SmallColorBufferDownsampleFactor = Factor ? Factor : 1;
+  SetBufferSize(BufferSizeX, BufferSizeY);
+}
+
 void FSceneRenderTargets::Allocate(UINT Width, UINT Height) {
   const UINT SizeX = Max<UINT>(Width, 4), SizeY = Max<UINT>(Height, 4);
   // A request the same as the buffer (raised as it was) would make the targets again each frame.

@@ -1,5 +1,8 @@
 #include "GloamPostProcessPasses.h"
 
+#include "GloamLocalizedCloudRendering.h"
+#include "GloamShaderRegistry.h"
+
 #include "RenderingThread.h"
 #include "ScenePostProcess.h"
 #include "UnSceneProxy.h"
@@ -8,13 +11,17 @@
 #include "UnCoreGlobals.h"
 
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectBloomVS, TEXT("GloamPostProcessBloom"), TEXT("GloamBloomVS"), SF_Vertex,
-                      0, 0);
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectBloomHightlightPS, TEXT("GloamPostProcessBloom"),
-                      TEXT("GloamBloomHighlightPS"), SF_Pixel, 0, 0);
+                      TEXT("GloamBloomHighlightPS"), SF_Pixel,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectBloomDebugPS, TEXT("GloamPostProcessBloom"), TEXT("GloamBloomDebugPS"),
-                      SF_Pixel, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanVS, TEXT("GloamPostProcessPan"), TEXT("GloamPanVS"), SF_Vertex, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanPS, TEXT("GloamPostProcessPan"), TEXT("GloamPanPS"), SF_Pixel, 0, 0);
+                      SF_Pixel,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanVS, TEXT("GloamPostProcessPan"), TEXT("GloamPanVS"), SF_Vertex,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanPS, TEXT("GloamPostProcessPan"), TEXT("GloamPanPS"), SF_Pixel,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
 
 IMPLEMENT_CLASS(UGloamPostProcessEffectPan) {}
 
@@ -341,4 +348,13 @@ UBOOL BlendViewBloomSettings(FGloamBloomSettings& _ViewBlock, const TArray<const
   BlendBloomSettings(Result, Enabled, _ViewBlock);
   _ViewBlock = Result;
   return TRUE;
+}
+
+INT RegisterGloamGameShaderTypes() {
+  const void* const Types[] = {
+      &FGloamPostProcessEffectBloomVS::StaticType,       &FGloamPostProcessEffectBloomHightlightPS::StaticType,
+      &FGloamPostProcessEffectBloomDebugPS::StaticType,  &FGloamPostProcessEffectPanVS::StaticType,
+      &FGloamPostProcessEffectPanPS::StaticType,         &GGloamLocalizedCloudVertexFactoryType,
+  };
+  return (INT)(sizeof(Types) / sizeof(Types[0]));
 }

@@ -141,6 +141,8 @@ public:
   UINT GetBufferSizeX() const { return BufferSizeX; }
   UINT GetBufferSizeY() const { return BufferSizeY; }
   UINT GetSmallColorBufferDownsampleFactor() const { return SmallColorBufferDownsampleFactor; }
+  // The small targets' factor (2 from construction); the sizes follow at once.
+  void SetSmallColorBufferDownsampleFactor(UINT Factor);
   UINT GetSmallSizeX() const { return SmallSizeX; }
   UINT GetSmallSizeY() const { return SmallSizeY; }
   UINT GetFilterBufferSizeX() const { return FilterBufferSizeX; }
