@@ -24,7 +24,7 @@ public:
   // when any component of the delta is positive) and never goes below 0; then the actor is refreshed.
   void EditorApplyScale(const FVector& _DeltaScale);
   // How many times the actor refreshed its components after an edit (tests and the editor).
-  INT mNumRefreshes = 0;
+  NOT_REFLECTED INT mNumRefreshes = 0;
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
 };
 

@@ -433,7 +433,7 @@ TEST_F(EngineLoopRunTest, PreInitialisationLeavesTheGameReadyToStart) {
   } const Cases[] = {
       // The launcher runs and the 32-bit switch is read, its default written back.
       {"Gloam -ONETHREAD", "^launcher=1 run32=0 presets=1 window=1 rendering=0 joblists=1 natives=1 bench=0 vr=0 "
-                           "threaded=0 messages=1 rhi=NullDrv exit=0$"},
+                           "threaded=0 messages=1 rhi=D3D11Drv exit=0$"},
       {"Gloam", "^launcher=1 run32=0 .* window=1 rendering=1 .* threaded=1 messages=1 .* exit=0$"},
       // No launcher and no relaunch; the switch exists all the same, as the validation of the
       // window's settings writes its default.

@@ -39,7 +39,7 @@ public:
   DWORD ShadowPlaneFlags = 1;
   // The world plane: the component's local Z axis in the world (normalised), and the world Z of
   // its origin as W.
-  FPlane ReflectionPlane;
+  NOT_REFLECTED FPlane ReflectionPlane;
 
   // Script's SetEnabled: a change is stored and the component re-attached, so the scene sees it
   // (the makers', Engine/Src/ImageReflections.cpp).
