@@ -73,7 +73,7 @@ struct FD3D11PassLists {
   }
 };
 
-// A recording context: its thread's shares of the lists, each a segment of its storage.
+// A recording context: its thread's share of each list, in the list's own recorder.
 class FD3D11RecordingContext final : public FRecordingThreadRenderContext {
 public:
   FD3D11RecordingContext(FD3D11PassLists& _Lists, INT _Thread) : Lists(_Lists), Thread(_Thread) {}
@@ -81,39 +81,32 @@ public:
   UBOOL BeginCommandList(INT _List) override {
     if (_List < 0 || _List >= NumScenePassLists) return FALSE;
     CurrentList = _List;
-    SegmentBegin = Recorder.GetOffset();
+    RecordInto(_List);
     Lists.Marks[_List].fetch_add(1u << (2 * Thread));
     return TRUE;
   }
   void EndCommandList() override {
     if (CurrentList < 0) return;
-    Segments.push_back({CurrentList, SegmentBegin, Recorder.GetOffset()});
+    RecordInto(-1);
     Lists.Marks[CurrentList].fetch_add(1u << (2 * Thread));
     CurrentList = -1;
   }
   void ExecuteCommandList(INT) override {}
 
+  // Only once the list is complete: this thread no longer writes its share.
   void Replay(INT _List, FRHICommandContext& _Target) const {
-    for (const FSegment& Segment : Segments) {
-      if (Segment.List == _List) Recorder.Replay(_Target, Segment.Begin, Segment.End);
-    }
+    const FRHICommandRecorder& Share = GetRecorder(_List);
+    Share.Replay(_Target, 0, Share.GetOffset());
   }
   void Reset() {
-    Recorder.Reset();
-    Segments.clear();
+    ResetRecorders();
     CurrentList = -1;
   }
 
 private:
-  struct FSegment {
-    INT List;
-    SIZE_T Begin, End;
-  };
   FD3D11PassLists& Lists;
   const INT Thread;
   INT CurrentList = -1;
-  SIZE_T SegmentBegin = 0;
-  std::vector<FSegment> Segments;
 };
 
 // A thread context: the rendering thread's wraps the immediate context, the workers' wrap none.

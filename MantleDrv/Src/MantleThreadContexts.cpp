@@ -15,13 +15,8 @@ namespace {
 
 class FMantleDynamicRHI;
 
-struct FMantleSegment {
-  INT List;
-  SIZE_T Begin, End;
-};
-
-// One recording thread's context: its commands go into its own command buffers, one segment per
-// share of a list; the rendering thread's drawing outside the lists is a segment of its own.
+// One recording thread's context: its commands go into its own command buffers, one per share of a
+// list; the rendering thread's drawing outside the lists goes into segments of one more buffer.
 class FMantleThreadContext final : public FRecordingThreadRenderContext {
 public:
   FMantleThreadContext(FMantleDynamicRHI& _Owner, INT _Thread) : Owner(_Owner), Thread(_Thread) {}
@@ -34,17 +29,16 @@ public:
 
   // The segment of drawing outside the lists since the last one, queued (thread 0 only).
   void QueueImmediateSegment();
-  void ReplaySegments(INT _List, FRHICommandContext& _Target) const {
-    for (const FMantleSegment& Segment : Segments) {
-      if (Segment.List == _List) Recorder.Replay(_Target, Segment.Begin, Segment.End);
-    }
+  // Only once the list is complete: this thread no longer writes its share.
+  void ReplayShare(INT _List, FRHICommandContext& _Target) const {
+    const FRHICommandRecorder& Share = GetRecorder(_List);
+    Share.Replay(_Target, 0, Share.GetOffset());
   }
-  void ReplayRange(SIZE_T _Begin, SIZE_T _End, FRHICommandContext& _Target) const {
-    Recorder.Replay(_Target, _Begin, _End);
+  void ReplayImmediate(SIZE_T _Begin, SIZE_T _End, FRHICommandContext& _Target) const {
+    GetRecorder(-1).Replay(_Target, _Begin, _End);
   }
   void Reset() {
-    Recorder.Reset();
-    Segments.clear();
+    ResetRecorders();
     CurrentList = -1;
     ImmediateBegin = 0;
   }
@@ -53,9 +47,7 @@ private:
   FMantleDynamicRHI& Owner;
   const INT Thread;
   INT CurrentList = -1;
-  SIZE_T SegmentBegin = 0;
   SIZE_T ImmediateBegin = 0;
-  std::vector<FMantleSegment> Segments;
 };
 
 // What the queue holds: a list, or a stretch of the rendering thread's own drawing.
@@ -117,9 +109,9 @@ public:
       if (Item.List >= 0 && !_bAll && !IsComplete(Item.List)) break;
       Queue.pop_front();
       if (Item.List < 0) {
-        Contexts[0]->ReplayRange(Item.Begin, Item.End, GetContext());
+        Contexts[0]->ReplayImmediate(Item.Begin, Item.End, GetContext());
       } else {
-        for (auto& Context : Contexts) Context->ReplaySegments(Item.List, GetContext());
+        for (auto& Context : Contexts) Context->ReplayShare(Item.List, GetContext());
         ++NumListsSubmitted;
       }
     }
@@ -148,20 +140,19 @@ UBOOL FMantleThreadContext::BeginCommandList(INT _List) {
   }
   if (Thread == 0) QueueImmediateSegment();
   CurrentList = _List;
-  SegmentBegin = Recorder.GetOffset();
+  RecordInto(_List);
   return TRUE;
 }
 
 void FMantleThreadContext::EndCommandList() {
   if (CurrentList < 0) return;
-  Segments.push_back({CurrentList, SegmentBegin, Recorder.GetOffset()});
+  RecordInto(-1);
   Owner.Marks[CurrentList].fetch_add(1u << (2 * Thread));
   CurrentList = -1;
-  ImmediateBegin = Recorder.GetOffset();
 }
 
 void FMantleThreadContext::QueueImmediateSegment() {
-  const SIZE_T End = Recorder.GetOffset();
+  const SIZE_T End = GetRecorder(-1).GetOffset();
   if (End > ImmediateBegin) Owner.Enqueue({-1, ImmediateBegin, End});
   ImmediateBegin = End;
 }

@@ -48,6 +48,9 @@ struct FNullRHIDrawCall {
   const FRHIDepthState* DepthState = nullptr;
   // The shaders it was drawn with, and the viewport.
   const FRHIBoundShaderState* BoundShaderState = nullptr;
+  // Its pixel shader (compare only), taken when the state was bound: the bound state may be gone by
+  // the time a record is read.
+  const FRHIPixelShader* PixelShader = nullptr;
   UINT ViewportMinX = 0, ViewportMinY = 0, ViewportMaxX = 0, ViewportMaxY = 0;
 };
 
@@ -71,7 +74,10 @@ public:
   void SetRasterizerState(FRasterizerStateRHIParamRef NewState) override { RasterizerState = NewState; }
   void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) override;
   void SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) override;
-  void SetBoundShaderState(FBoundShaderStateRHIParamRef State) override { BoundShaderState = State; }
+  void SetBoundShaderState(FBoundShaderStateRHIParamRef State) override {
+    BoundShaderState = State;
+    BoundPixelShader = State ? State->PixelShader.GetReference() : nullptr;
+  }
   void SetPixelSamplerState(UINT SamplerIndex, FSamplerStateRHIParamRef NewState) override;
   void SetPixelTexture(UINT TextureIndex, FTextureRHIParamRef NewTexture) override;
   void SetVertexShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) override;
@@ -113,6 +119,8 @@ public:
   const FRHISamplerState* PixelSamplerStates[MaxTextureSlots] = {};
   const FRHIRasterizerState* RasterizerState = nullptr;
   const FRHIBoundShaderState* BoundShaderState = nullptr;
+  // Its pixel shader, taken when it was bound.
+  const FRHIPixelShader* BoundPixelShader = nullptr;
   const FRHIDepthState* DepthState = nullptr;
   const FRHIStencilState* StencilState = nullptr;
   const FRHIBlendState* BlendState = nullptr;

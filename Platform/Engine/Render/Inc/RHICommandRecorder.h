@@ -7,6 +7,7 @@
 #include "CoreTypes.h"
 #include "RHI.h"
 
+#include <memory>
 #include <vector>
 
 class FRHICommandRecorder {
@@ -68,56 +69,74 @@ private:
   std::vector<const FRHIResource*> Kept;
 };
 
-// A context that records into a recorder (the back ends' recording contexts derive from it).
+// A context that records into recorders (the back ends' recording contexts derive from it): one
+// for each pass list's share and one for what is drawn outside the lists. A share's recorder is
+// written only while its list is recorded, so another thread may replay a recorded share while
+// this one records the next list.
 class FRecordingThreadRenderContext : public FThreadRenderContext {
 public:
-  FRHICommandRecorder Recorder;
-
-  void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep) override { Recorder.CopyToResolveTarget(S, bKeep); }
-  void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset) override {
-    Recorder.SetStreamSource(I, B, Stride, Offset);
+  FRecordingThreadRenderContext();
+  // List 0 to NumScenePassLists - 1, or -1 for the drawing outside the lists.
+  FRHICommandRecorder& GetRecorder(INT List) { return *Recorders[List >= 0 && List < NumScenePassLists ? List + 1 : 0]; }
+  const FRHICommandRecorder& GetRecorder(INT List) const {
+    return *Recorders[List >= 0 && List < NumScenePassLists ? List + 1 : 0];
   }
-  void SetRasterizerState(FRasterizerStateRHIParamRef S) override { Recorder.SetRasterizerState(S); }
+  // Where the calls go from now on.
+  void RecordInto(INT List) { Recorder = &GetRecorder(List); }
+  // Every recorder forgets its commands; the calls go outside the lists again.
+  void ResetRecorders();
+
+private:
+  std::unique_ptr<FRHICommandRecorder> Recorders[NumScenePassLists + 1];
+  FRHICommandRecorder* Recorder = nullptr;
+
+public:
+
+  void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep) override { Recorder->CopyToResolveTarget(S, bKeep); }
+  void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset) override {
+    Recorder->SetStreamSource(I, B, Stride, Offset);
+  }
+  void SetRasterizerState(FRasterizerStateRHIParamRef S) override { Recorder->SetRasterizerState(S); }
   void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) override {
-    Recorder.SetViewport(MinX, MinY, MinZ, MaxX, MaxY, MaxZ);
+    Recorder->SetViewport(MinX, MinY, MinZ, MaxX, MaxY, MaxZ);
   }
   void SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) override {
-    Recorder.SetScissorRect(bEnable, MinX, MinY, MaxX, MaxY);
+    Recorder->SetScissorRect(bEnable, MinX, MinY, MaxX, MaxY);
   }
-  void SetBoundShaderState(FBoundShaderStateRHIParamRef S) override { Recorder.SetBoundShaderState(S); }
-  void SetPixelSamplerState(UINT I, FSamplerStateRHIParamRef S) override { Recorder.SetPixelSamplerState(I, S); }
-  void SetPixelTexture(UINT I, FTextureRHIParamRef T) override { Recorder.SetPixelTexture(I, T); }
+  void SetBoundShaderState(FBoundShaderStateRHIParamRef S) override { Recorder->SetBoundShaderState(S); }
+  void SetPixelSamplerState(UINT I, FSamplerStateRHIParamRef S) override { Recorder->SetPixelSamplerState(I, S); }
+  void SetPixelTexture(UINT I, FTextureRHIParamRef T) override { Recorder->SetPixelTexture(I, T); }
   void SetVertexShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
-    Recorder.SetVertexShaderParameter(B, Base, N, V);
+    Recorder->SetVertexShaderParameter(B, Base, N, V);
   }
   void SetPixelShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
-    Recorder.SetPixelShaderParameter(B, Base, N, V);
+    Recorder->SetPixelShaderParameter(B, Base, N, V);
   }
-  void SetDepthState(FDepthStateRHIParamRef S) override { Recorder.SetDepthState(S); }
-  void SetStencilState(FStencilStateRHIParamRef S) override { Recorder.SetStencilState(S); }
-  void SetBlendState(FBlendStateRHIParamRef S) override { Recorder.SetBlendState(S); }
-  void SetRenderTarget(FSurfaceRHIParamRef R, FSurfaceRHIParamRef D) override { Recorder.SetRenderTarget(R, D); }
-  void SetColorWriteEnable(UBOOL bEnable) override { Recorder.SetColorWriteEnable(bEnable); }
-  void SetMRTRenderTarget(FSurfaceRHIParamRef R, UINT Index) override { Recorder.SetMRTRenderTarget(R, Index); }
-  void SetMRTColorWriteEnable(UBOOL bEnable, UINT Index) override { Recorder.SetMRTColorWriteEnable(bEnable, Index); }
-  void CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef S) override { Recorder.CopyTexture(D, S); }
-  void DrawPrimitive(EPrimitiveType Type, UINT Base, UINT N) override { Recorder.DrawPrimitive(Type, Base, N); }
+  void SetDepthState(FDepthStateRHIParamRef S) override { Recorder->SetDepthState(S); }
+  void SetStencilState(FStencilStateRHIParamRef S) override { Recorder->SetStencilState(S); }
+  void SetBlendState(FBlendStateRHIParamRef S) override { Recorder->SetBlendState(S); }
+  void SetRenderTarget(FSurfaceRHIParamRef R, FSurfaceRHIParamRef D) override { Recorder->SetRenderTarget(R, D); }
+  void SetColorWriteEnable(UBOOL bEnable) override { Recorder->SetColorWriteEnable(bEnable); }
+  void SetMRTRenderTarget(FSurfaceRHIParamRef R, UINT Index) override { Recorder->SetMRTRenderTarget(R, Index); }
+  void SetMRTColorWriteEnable(UBOOL bEnable, UINT Index) override { Recorder->SetMRTColorWriteEnable(bEnable, Index); }
+  void CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef S) override { Recorder->CopyTexture(D, S); }
+  void DrawPrimitive(EPrimitiveType Type, UINT Base, UINT N) override { Recorder->DrawPrimitive(Type, Base, N); }
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef IB, EPrimitiveType Type, INT Base, UINT MinIndex, UINT NumVertices,
                             UINT StartIndex, UINT N) override {
-    Recorder.DrawIndexedPrimitive(IB, Type, Base, MinIndex, NumVertices, StartIndex, N);
+    Recorder->DrawIndexedPrimitive(IB, Type, Base, MinIndex, NumVertices, StartIndex, N);
   }
   void BeginDrawPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& Out) override {
-    Recorder.BeginDrawPrimitiveUP(Type, N, NumVertices, Stride, Out);
+    Recorder->BeginDrawPrimitiveUP(Type, N, NumVertices, Stride, Out);
   }
-  void EndDrawPrimitiveUP() override { Recorder.EndDrawPrimitiveUP(); }
+  void EndDrawPrimitiveUP() override { Recorder->EndDrawPrimitiveUP(); }
   void BeginDrawIndexedPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& OutVertices,
                                    UINT MinVertexIndex, UINT NumIndices, UINT IndexStride, void*& OutIndices) override {
-    Recorder.BeginDrawIndexedPrimitiveUP(Type, N, NumVertices, Stride, OutVertices, MinVertexIndex, NumIndices,
+    Recorder->BeginDrawIndexedPrimitiveUP(Type, N, NumVertices, Stride, OutVertices, MinVertexIndex, NumIndices,
                                          IndexStride, OutIndices);
   }
-  void EndDrawIndexedPrimitiveUP() override { Recorder.EndDrawIndexedPrimitiveUP(); }
+  void EndDrawIndexedPrimitiveUP() override { Recorder->EndDrawIndexedPrimitiveUP(); }
   void Clear(UBOOL bColor, const FLinearColor& Color, UBOOL bDepth, FLOAT Depth, UBOOL bStencil, DWORD Stencil) override {
-    Recorder.Clear(bColor, Color, bDepth, Depth, bStencil, Stencil);
+    Recorder->Clear(bColor, Color, bDepth, Depth, bStencil, Stencil);
   }
 };
 

@@ -464,6 +464,7 @@ void FNullRHICommandContext::RecordDraw(ENullRHIDrawKind Kind, EPrimitiveType Pr
   DrawCall.DepthState = DepthState;
   DrawCall.bScissorEnabled = bScissorEnabled;
   DrawCall.BoundShaderState = BoundShaderState;
+  DrawCall.PixelShader = BoundPixelShader;
   DrawCall.ViewportMinX = ViewportMinX;
   DrawCall.ViewportMinY = ViewportMinY;
   DrawCall.ViewportMaxX = ViewportMaxX;

@@ -144,6 +144,17 @@ void FRHICommandRecorder::Keep(const FRHIResource* Resource) {
   Kept.push_back(Resource);
 }
 
+FRecordingThreadRenderContext::FRecordingThreadRenderContext() {
+  // A share holds one thread's part of one list: small to start with.
+  for (std::unique_ptr<FRHICommandRecorder>& Each : Recorders) Each = std::make_unique<FRHICommandRecorder>(64 * 1024);
+  Recorder = Recorders[0].get();
+}
+
+void FRecordingThreadRenderContext::ResetRecorders() {
+  for (std::unique_ptr<FRHICommandRecorder>& Each : Recorders) Each->Reset();
+  Recorder = Recorders[0].get();
+}
+
 void FRHICommandRecorder::Reset() {
   for (const FRHIResource* Resource : Kept) Resource->Release();
   Kept.clear();
