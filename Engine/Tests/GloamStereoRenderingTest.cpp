@@ -1,10 +1,14 @@
 // The stereo modes' eye matrices, the eye switch, the random view offset, the stereo driver's
 // scene-texture parameters and the VR right eye's reprojection matrix.
 #include "GloamStereoRendering.h"
+#include "NullRHI.h"
 #include "PdRenderSwitches.h"
+#include "RenderTestSupport.h"
+#include "RenderingThread.h"
 #include "SystemSettings.h"
 #include "TestPortServices.h"
 #include "UnArchiveMemory.h"
+#include "UnCanvas.h"
 #include "UnMaterialShaderParameters.h"
 #include "UnSceneProxy.h"
 
@@ -135,6 +139,39 @@ TEST(StereoDriverParameters, AShaderWithoutThemStillBindsAndLoads) {
   EXPECT_FALSE(Reader.IsError());
   EXPECT_EQ(Loaded.ViewportResNvStereoEnabledParameter.GetAllocation().BaseIndex, 12);
   EXPECT_EQ(Loaded.NvStereoFixTextureParameter.GetBaseIndex(), 5);
+}
+
+class FCanvasTarget : public FRenderTarget {
+public:
+  UINT GetSizeX() const override { return 640; }
+  UINT GetSizeY() const override { return 480; }
+};
+
+TEST(CanvasEyePasses, AStereoscopicFlushDrawsOncePerEyeAndADisallowedOneNothing) {
+  FScopedNullRHI RHI;
+  FScopedRenderingThread RenderingThread;
+  FTestPortServices Port;
+  FCanvasTarget Target;
+  auto Flush = [&](UBOOL _bStereo, DWORD _Modes, INT& _OutDraws) {
+    Port.bStereoscopic3D = _bStereo;
+    FCanvas Canvas(&Target);
+    Canvas.SetAllowedModes(_Modes);
+    DrawTile(&Canvas, 0, 0, 4, 4, 0, 0, 1, 1, FLinearColor::White, nullptr);
+    FScopedRenderCommandRecorder Commands;
+    const INT Before = RHI->GetCurrentFrameDrawCalls().Num();
+    Canvas.Flush();
+    FlushRenderingCommands();
+    _OutDraws = RHI->GetCurrentFrameDrawCalls().Num() - Before;
+    return Commands.Count(TEXT("CanvasRenderCommand"));
+  };
+  INT Draws = 0;
+  EXPECT_EQ(Flush(TRUE, FCanvas::Allow_Flush, Draws), 2);
+  EXPECT_EQ(Draws, 2);
+  EXPECT_EQ(GStereoTargetEye, 1) << "the eye globals are reset after each pass";
+  EXPECT_EQ(Flush(FALSE, FCanvas::Allow_Flush, Draws), 1);
+  EXPECT_EQ(Draws, 1);
+  EXPECT_EQ(Flush(TRUE, 0, Draws), 0) << "a flush that is not allowed enqueues nothing";
+  EXPECT_EQ(Draws, 0);
 }
 
 }  // namespace
