@@ -1136,4 +1136,42 @@ TEST(PortServicesTest, TheParallaxOptionIsTheSettingsBlocks) {
   SetPortSettings(Saved);
 }
 
+TEST(PortServicesTest, TheRenderersSettingsAreTheSettingsBlocksInItsUnits) {
+  ProvidePortServices();
+  const PortSettings Saved = GetPortSettings();
+  struct FCase {
+    FLOAT Separation, PlaneDepth;
+    FLOAT Units, Convergence;
+  } const Cases[] = {{0.f, 0.f, 0.f, 5.f}, {25.f, 1.f, 1.f, 458.f}, {10.f, 0.5f, 0.4f, 453.f * 0.125f / 0.75f + 5.f}};
+  for (const FCase& Case : Cases) {
+    PortSettings Settings = Saved;
+    Settings.StereoSeparation = Case.Separation;
+    Settings.StereoPlaneDepth = Case.PlaneDepth;
+    SetPortSettings(Settings);
+    EXPECT_FLOAT_EQ(GetPortServices().GetStereoSeparation(), Case.Units) << Case.Separation;
+    EXPECT_FLOAT_EQ(GetPortServices().GetStereoConvergence(), Case.Convergence) << Case.PlaneDepth;
+  }
+  PortSettings Settings = Saved;
+  Settings.ShadowResolution = 3;
+  Settings.SSAAQuality = 1;
+  Settings.CHS = 1;
+  Settings.Tessellation = 0;
+  SetPortSettings(Settings);
+  EXPECT_EQ(GetPortServices().ScaleShadowResolution(2048), 2662u);
+  EXPECT_EQ(GetPortServices().GetSSAAFactor(), 1.5f);
+  EXPECT_TRUE(GetPortServices().GetContactHardeningShadowsEnabled());
+  EXPECT_FALSE(GetPortServices().GetTessellationEnabled());
+  // "IBR" is the value of the first read, whatever the block says later.
+  const UBOOL bIBR = GetPortServices().GetImageReflectionsEnabled();
+  Settings.IBR = bIBR ? 0 : 1;
+  SetPortSettings(Settings);
+  EXPECT_EQ(GetPortServices().GetImageReflectionsEnabled(), bIBR);
+  // A change of quality asks for the scene targets again, once.
+  RaisePortQualityChanged();
+  EXPECT_TRUE(GetPortServices().TakeSceneTargetReallocRequest(FALSE));
+  EXPECT_TRUE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
+  EXPECT_FALSE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
+  SetPortSettings(Saved);
+}
+
 }  // namespace
