@@ -569,6 +569,7 @@ DWORD FFaceIdCubeTexture::GetFaceTexel(INT _Face) {
 }
 
 void FFaceIdCubeTexture::InitRHI() {
+  if (!GDynamicRHI) return;
   FTextureCubeRHIRef Cube = RHICreateTextureCube(1, PF_A8R8G8B8, 1, 0);
   for (UINT Face = 0; Face < 6; ++Face) {
     UINT Stride = 0;
@@ -590,6 +591,7 @@ void FFilterNoiseTexture::EncodeAngle(FLOAT _Angle, SBYTE& _OutU, SBYTE& _OutV) 
 }
 
 void FFilterNoiseTexture::InitRHI() {
+  if (!GDynamicRHI) return;
   FTexture2DRHIRef Texture = RHICreateTexture2D(64, 64, PF_V8U8, 4, 0);
   std::mt19937 Random(0x6C6F6F6D);
   std::uniform_real_distribution<FLOAT> Angles(0.f, 2.f * (FLOAT)PI);

@@ -26,6 +26,7 @@ public:
     if (IsInitialized()) ReleaseResource();
   }
   void InitRHI() override {
+    if (!GDynamicRHI) return;
     for (INT Index = 0; Index < SSS_Num; ++Index) Samplers[Index] = RHICreateSamplerState(GetSceneSamplerStateInitializer(Index));
     for (INT Index = 0; Index < CDS_Num; ++Index) {
       DepthStates[Index] = RHICreateDepthState(GetCommonDepthStencilStateInitializer(Index));
@@ -94,6 +95,7 @@ FDepthStateRHIParamRef GetCommonDepthStencilState(INT Index) {
 }
 
 void FSolidColorTexture::InitRHI() {
+  if (!GDynamicRHI) return;
   const DWORD Texel = ((DWORD)Color.A << 24) | ((DWORD)Color.R << 16) | ((DWORD)Color.G << 8) | (DWORD)Color.B;
   if (bCube) {
     FTextureCubeRHIRef Cube = RHICreateTextureCube(1, PF_A8R8G8B8, 1, 0);

@@ -63,6 +63,7 @@ FTexture2DResource::FTexture2DResource(const UTexture2D* InOwner, const UTexture
       Setup(InSetup) {}
 
 void FTexture2DResource::InitRHI() {
+  if (!GDynamicRHI) return;
   if (Setup.bPlaceholder) {
     FTexture2DRHIRef Placeholder = RHICreateTexture2D(8, 8, PF_A8R8G8B8, 1, 0);
     UINT Stride = 0;
