@@ -155,6 +155,8 @@ void FMantleThreadContext::QueueImmediateSegment() {
   const SIZE_T End = GetRecorder(-1).GetOffset();
   if (End > ImmediateBegin) Owner.Enqueue({-1, ImmediateBegin, End});
   ImmediateBegin = End;
+  // What is queued next may run after lists that changed the device's states.
+  GetRecorder(-1).ForgetStates();
 }
 
 void FMantleThreadContext::SubmitCommandList(INT _List) {

@@ -1,5 +1,5 @@
 // The built-in map's renderer content: the scattering lamp and shaft with their glows, and the
-// reflection panel in the scene with its room around it.
+// reflection panels in the scene with their room round the fog room at the player start.
 #include "GloamLightScattering.h"
 #include "GloamLightScatteringComponent.h"
 #include "ImageReflections.h"
@@ -42,20 +42,31 @@ TEST(TestMapRendererContentTest, TheLampsGlowAndThePanelsReflectionReachTheScene
     ASSERT_TRUE(Shaft && Shaft->mLightScatteringComponent);
     EXPECT_TRUE(Shaft->mLightScatteringComponent->GetSceneProxy());
 
-    AActor* Panel = Map.Level.FindActor<AImageReflectionMaterialFunction>(TEXT("ReflectionPanel"));
-    ASSERT_TRUE(Panel);
-    auto* Reflector = FindComponent<UImageBasedReflectionMatFunctionComponent>(Panel);
-    ASSERT_TRUE(Reflector);
-    EXPECT_TRUE(GImageReflectionScene.HasReflection(Reflector)) << "IBR is on: the panel's reflection is in the scene";
-    EXPECT_FALSE(Reflector->CollideActors) << "the panel touches nothing";
+    // The room is gathered from its two panels round the fog room at the player start.
     AImageReflectionRoom* Room = Map.Level.FindActor<AImageReflectionRoom>(TEXT("ReflectionRoom"));
     ASSERT_TRUE(Room);
     auto* Volume = FindComponent<UImageReflectionRoomComponent>(Room);
     ASSERT_TRUE(Volume);
     EXPECT_TRUE(Volume->GetSceneProxy()) << "layout 0";
+    for (const TCHAR* Name : {TEXT("ReflectionPanelNorth"), TEXT("ReflectionPanelSouth")}) {
+      AActor* Panel = Map.Level.FindActor<AImageReflectionMaterialFunction>(Name);
+      ASSERT_TRUE(Panel) << Name;
+      auto* Reflector = FindComponent<UImageBasedReflectionMatFunctionComponent>(Panel);
+      ASSERT_TRUE(Reflector) << Name;
+      EXPECT_TRUE(GImageReflectionScene.HasReflection(Reflector)) << Name << ": IBR is on, its reflection is in the scene";
+      EXPECT_FALSE(Reflector->CollideActors) << Name << " touches nothing";
+    }
     Volume->UpdateBounds();
-    EXPECT_NEAR(Volume->Bounds.Origin.X, Reflector->Bounds.Origin.X, 1.f);
-    EXPECT_NEAR(Volume->Bounds.BoxExtent.Y, Reflector->Bounds.BoxExtent.Y + 50.f, 1.f) << "the panel's, 50 wider";
+    AActor* Fog = Map.Level.FindActor<AActor>(TEXT("StartFogVolume"));
+    ASSERT_TRUE(Fog);
+    const FVector Centre = Volume->Bounds.Origin, Extent = Volume->Bounds.BoxExtent;
+    EXPECT_NEAR(Centre.X, Fog->Location.X, 1.f);
+    EXPECT_NEAR(Centre.Y, Fog->Location.Y, 1.f);
+    EXPECT_NEAR(Centre.Z, Fog->Location.Z, 1.f);
+    // The fog room's 150 x 150 x 100 half-sides, the panels' 2 units of thickness and the margin.
+    EXPECT_NEAR(Extent.X, 160.f, 1.f);
+    EXPECT_NEAR(Extent.Y, 162.f, 1.f);
+    EXPECT_NEAR(Extent.Z, 110.f, 1.f);
   }
   FlushRenderingCommands();
   GImageReflectionScene.Reset();

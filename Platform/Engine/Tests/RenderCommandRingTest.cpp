@@ -137,4 +137,44 @@ TEST(RHICommandRecorder, ARecordingContextKeepsEachListsShareApart) {
   EXPECT_EQ(Context.GetRecorder(7).GetNumCommands(), 0);
 }
 
+TEST(RHICommandRecorder, AStateSetAgainIsRecordedOnceButEverySegmentStartsWithItsOwn) {
+  FScopedNullRHI RHI;
+  FDepthStateInitializerRHI AlwaysInit, LessInit;
+  AlwaysInit.DepthTest = CF_Always;
+  LessInit.DepthTest = CF_Less;
+  FDepthStateRHIRef Always = RHICreateDepthState(AlwaysInit), Less = RHICreateDepthState(LessInit);
+  FRecordingThreadRenderContext Context;
+  Context.RecordInto(3);
+  for (INT Draw = 0; Draw < 3; ++Draw) {
+    Context.SetDepthState(Always);
+    Context.DrawPrimitive(PT_TriangleList, 0, 1);
+  }
+  EXPECT_EQ(Context.GetRecorder(3).GetNumCommands(), 4) << "the state once, then three draws";
+  // Another list in between, then more of list 3: that stretch may be replayed after any other.
+  Context.RecordInto(5);
+  Context.SetDepthState(Less);
+  Context.DrawPrimitive(PT_TriangleList, 0, 5);
+  Context.RecordInto(3);
+  const SIZE_T Begin = Context.GetRecorder(3).GetOffset();
+  Context.SetDepthState(Always);
+  Context.DrawPrimitive(PT_TriangleList, 0, 33);
+  Context.RecordInto(-1);
+
+  FNullRHICommandContext& Device = RHI->GetContext();
+  Device.SetDepthState(Less);
+  const FRHICommandRecorder& Share = Context.GetRecorder(3);
+  Share.Replay(Device, Begin, Share.GetOffset());
+  ASSERT_GT(RHI->GetCurrentFrameDrawCalls().Num(), 0);
+  EXPECT_EQ(RHI->GetCurrentFrameDrawCalls().Last().NumPrimitives, 33u);
+  EXPECT_EQ(RHI->GetCurrentFrameDrawCalls().Last().DepthState, Always.GetReference());
+  Context.ResetRecorders();
+
+  FRHICommandRecorder Recorder;
+  Recorder.SetDepthState(Always);
+  Recorder.Reset();
+  Recorder.SetDepthState(Always);
+  EXPECT_EQ(Recorder.GetNumCommands(), 1) << "a reset forgets the state set last";
+  Recorder.Reset();
+}
+
 }  // namespace

@@ -55,6 +55,12 @@ public:
   void Replay(FRHICommandContext& Target, SIZE_T Begin, SIZE_T End) const;
   // Forgets every command and lets go of the resources they named.
   void Reset();
+  // A depth state or bound shader state set again as the one set last is not recorded: what is
+  // replayed from here on starts a segment whose target state is not known (the recorder switched
+  // to, or a stretch of it queued apart).
+  void ForgetStates() {
+    bLastDepthStateKnown = bLastBoundShaderStateKnown = FALSE;
+  }
   INT GetNumCommands() const { return NumCommands; }
   SIZE_T GetCapacity() const { return Storage.size(); }
 
@@ -67,6 +73,11 @@ private:
   SIZE_T Used = 0;
   INT NumCommands = 0;
   std::vector<const FRHIResource*> Kept;
+  enum { NumRecentlyKept = 16 };
+  const FRHIResource* RecentlyKept[NumRecentlyKept] = {};
+  UBOOL bLastDepthStateKnown = FALSE, bLastBoundShaderStateKnown = FALSE;
+  const FRHIResource* LastDepthState = nullptr;
+  const FRHIResource* LastBoundShaderState = nullptr;
 };
 
 // A context that records into recorders (the back ends' recording contexts derive from it): one
@@ -82,7 +93,10 @@ public:
     return *Recorders[List >= 0 && List < NumScenePassLists ? List + 1 : 0];
   }
   // Where the calls go from now on.
-  void RecordInto(INT List) { Recorder = &GetRecorder(List); }
+  void RecordInto(INT List) {
+    Recorder = &GetRecorder(List);
+    Recorder->ForgetStates();
+  }
   // Every recorder forgets its commands; the calls go outside the lists again.
   void ResetRecorders();
 

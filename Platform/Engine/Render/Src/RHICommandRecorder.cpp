@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -123,6 +125,9 @@ FRHICommandRecorder::FRHICommandRecorder(SIZE_T InitialBytes) : Storage(InitialB
 FRHICommandRecorder::~FRHICommandRecorder() { Reset(); }
 
 BYTE* FRHICommandRecorder::Allocate(UINT Opcode, SIZE_T ArgumentBytes) {
+  // Every command starts on an 8-byte boundary: its arguments are stored in place, not copied in
+  // byte by byte.
+  ArgumentBytes = (ArgumentBytes + 7) & ~(SIZE_T)7;
   const SIZE_T Needed = sizeof(FHeader) + ArgumentBytes;
   // The storage grows rather than dropping commands once its first megabyte is full.
   if (Used + Needed > Storage.size()) Storage.resize(std::max(Storage.size() * 2, Used + Needed));
@@ -135,11 +140,17 @@ BYTE* FRHICommandRecorder::Allocate(UINT Opcode, SIZE_T ArgumentBytes) {
 }
 
 template <class T> void FRHICommandRecorder::Write(UINT Opcode, const T& Arguments) {
-  memcpy(Allocate(Opcode, sizeof(T)), &Arguments, sizeof(T));
+  static_assert(alignof(T) <= 8 && std::is_trivially_copyable_v<T>, "arguments are stored in place");
+  ::new (Allocate(Opcode, sizeof(T))) T(Arguments);
 }
 
 void FRHICommandRecorder::Keep(const FRHIResource* Resource) {
   if (!Resource) return;
+  // A resource named again is held once: the few named last are remembered. Holding each once
+  // also keeps recording threads off the shared reference counts of the states they all use.
+  const SIZE_T Slot = (reinterpret_cast<UPTRINT>(Resource) >> 4) % NumRecentlyKept;
+  if (RecentlyKept[Slot] == Resource) return;
+  RecentlyKept[Slot] = Resource;
   Resource->AddRef();
   Kept.push_back(Resource);
 }
@@ -158,6 +169,8 @@ void FRecordingThreadRenderContext::ResetRecorders() {
 void FRHICommandRecorder::Reset() {
   for (const FRHIResource* Resource : Kept) Resource->Release();
   Kept.clear();
+  for (const FRHIResource*& Recent : RecentlyKept) Recent = nullptr;
+  ForgetStates();
   Used = 0;
   NumCommands = 0;
 }
@@ -181,6 +194,9 @@ void FRHICommandRecorder::SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UI
   Write(ROP_SetScissorRect, FScissorArgs{bEnable, MinX, MinY, MaxX, MaxY});
 }
 void FRHICommandRecorder::SetBoundShaderState(FBoundShaderStateRHIParamRef S) {
+  if (bLastBoundShaderStateKnown && S == LastBoundShaderState) return;
+  LastBoundShaderState = S;
+  bLastBoundShaderStateKnown = TRUE;
   Keep(S);
   Write(ROP_SetBoundShaderState, FPointerArgs{S});
 }
@@ -205,6 +221,9 @@ void FRHICommandRecorder::SetPixelShaderParameter(UINT B, UINT Base, UINT N, con
   if (V && N) memcpy(Data + sizeof(Args), V, N);
 }
 void FRHICommandRecorder::SetDepthState(FDepthStateRHIParamRef S) {
+  if (bLastDepthStateKnown && S == LastDepthState) return;
+  LastDepthState = S;
+  bLastDepthStateKnown = TRUE;
   Keep(S);
   Write(ROP_SetDepthState, FPointerArgs{S});
 }
