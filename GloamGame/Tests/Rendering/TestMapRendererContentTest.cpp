@@ -20,7 +20,7 @@ template <class T> T* FindComponent(const AActor* _Actor) {
   return nullptr;
 }
 
-TEST(TestMapRendererContentTest, TheLampsGlowAndThePanelsReflectionReachTheScene) {
+TEST(TestMapRendererContentTest, TheLampsGlowAndThePanelsReflectionsReachTheSceneRoundTheFogRoom) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   RHIInit(TRUE);
   GImageReflectionScene.Reset();
