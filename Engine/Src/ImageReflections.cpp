@@ -12,6 +12,35 @@
 #include "UnLocalPlayer.h"
 #include "UnMathBase.h"
 
+namespace {
+
+// Stores a component's new layout; an attached component is re-attached round the change so that
+// the scene sees it. False when the layout was already the one asked for, or nothing was attached.
+template <class TComponent> UBOOL SetReflectionLayout(TComponent& _Component, INT _Index, const INT _Data[2]) {
+  if (_Index == _Component.mLayoutIndex && _Data[0] == _Component.mLayoutData[0] &&
+      _Data[1] == _Component.mLayoutData[1]) {
+    return FALSE;
+  }
+  auto Store = [&] {
+    _Component.mLayoutIndex = _Index;
+    _Component.mLayoutData[0] = _Data[0];
+    _Component.mLayoutData[1] = _Data[1];
+  };
+  if (!_Component.IsAttached()) {
+    Store();
+    return FALSE;
+  }
+  UWorld* OwnerWorld = _Component.GetWorld();
+  AActor* OwnerActor = _Component.GetOwner();
+  const FMatrix Parent = _Component.GetParentToWorld();
+  _Component.ConditionalDetach(TRUE);
+  Store();
+  _Component.ConditionalAttach(OwnerWorld, OwnerActor, Parent);
+  return TRUE;
+}
+
+}  // namespace
+
 IMPLEMENT_CLASS(AImageReflectionMaterialFunction) {
   CONFIG(Engine);
   PROPERTY_INT(mReflectionFlags, CPF_Edit);
@@ -91,22 +120,7 @@ void UImageBasedReflectionMatFunctionComponent::Detach() {
 }
 
 void UImageBasedReflectionMatFunctionComponent::SetLayout(INT _Index, const INT _Data[2]) {
-  if (_Index == mLayoutIndex && _Data[0] == mLayoutData[0] && _Data[1] == mLayoutData[1]) return;
-  if (!IsAttached()) {
-    mLayoutIndex = _Index;
-    mLayoutData[0] = _Data[0];
-    mLayoutData[1] = _Data[1];
-    return;
-  }
-  UWorld* OwnerWorld = GetWorld();
-  AActor* OwnerActor = GetOwner();
-  const FMatrix Parent = GetParentToWorld();
-  ConditionalDetach(TRUE);
-  mLayoutIndex = _Index;
-  mLayoutData[0] = _Data[0];
-  mLayoutData[1] = _Data[1];
-  ConditionalAttach(OwnerWorld, OwnerActor, Parent);
-  ConditionalUpdateTransform();
+  if (SetReflectionLayout(*this, _Index, _Data)) ConditionalUpdateTransform();
 }
 
 void UImageBasedReflectionMatFunctionComponent::SyncMaterialList() {
@@ -121,23 +135,7 @@ void UImageBasedReflectionMatFunctionComponent::PostEditChangeProperty(FProperty
 
 // ---- the room ----
 
-void UImageReflectionRoomComponent::SetLayout(INT _Index, const INT _Data[2]) {
-  if (_Index == mLayoutIndex && _Data[0] == mLayoutData[0] && _Data[1] == mLayoutData[1]) return;
-  if (!IsAttached()) {
-    mLayoutIndex = _Index;
-    mLayoutData[0] = _Data[0];
-    mLayoutData[1] = _Data[1];
-    return;
-  }
-  UWorld* OwnerWorld = GetWorld();
-  AActor* OwnerActor = GetOwner();
-  const FMatrix Parent = GetParentToWorld();
-  ConditionalDetach(TRUE);
-  mLayoutIndex = _Index;
-  mLayoutData[0] = _Data[0];
-  mLayoutData[1] = _Data[1];
-  ConditionalAttach(OwnerWorld, OwnerActor, Parent);
-}
+void UImageReflectionRoomComponent::SetLayout(INT _Index, const INT _Data[2]) { SetReflectionLayout(*this, _Index, _Data); }
 
 FPrimitiveSceneProxy* UImageReflectionRoomComponent::CreateSceneProxy() {
   if (mLayoutIndex == -1) return nullptr;

@@ -70,26 +70,27 @@ void FImageReflectionScene::UpdateMaterialFunctionReflection(const UPrimitiveCom
   if (IsAllowed()) Apply(Component, Description, TRUE);
 }
 
-void FImageReflectionScene::AddReflection(const UPrimitiveComponent* Component, const UTexture* Image, FLOAT Scale,
-                                          const FLinearColor& Color, UBOOL bSwitch) {
-  if (!IsAllowed()) return;
+namespace {
+
+FImageReflectionRecord MakeImageRecord(const UTexture* Image, FLOAT Scale, const FLinearColor& Color, UBOOL bSwitch) {
   FImageReflectionRecord Record;
   Record.Image = Image;
   Record.Scale = Scale;
   Record.Color = Color;
   Record.bSwitch = bSwitch;
-  Apply(Component, Record, FALSE);
+  return Record;
+}
+
+}  // namespace
+
+void FImageReflectionScene::AddReflection(const UPrimitiveComponent* Component, const UTexture* Image, FLOAT Scale,
+                                          const FLinearColor& Color, UBOOL bSwitch) {
+  if (IsAllowed()) Apply(Component, MakeImageRecord(Image, Scale, Color, bSwitch), FALSE);
 }
 
 void FImageReflectionScene::UpdateReflection(const UPrimitiveComponent* Component, const UTexture* Image, FLOAT Scale,
                                              const FLinearColor& Color, UBOOL bSwitch) {
-  if (!IsAllowed()) return;
-  FImageReflectionRecord Record;
-  Record.Image = Image;
-  Record.Scale = Scale;
-  Record.Color = Color;
-  Record.bSwitch = bSwitch;
-  Apply(Component, Record, TRUE);
+  if (IsAllowed()) Apply(Component, MakeImageRecord(Image, Scale, Color, bSwitch), TRUE);
 }
 
 void FImageReflectionScene::SetReflectionPlane(const UPrimitiveComponent* Component, const FPlane& Plane) {
