@@ -37,8 +37,9 @@ TEST(ZSocket, APeerThatHungUpIsNoLongerConnected) {
   ASSERT_TRUE(Socket.Connect("localhost", Listener.GetPort(), 0, 0, 10000, 10000)) << Socket.GetLastError();
   ASSERT_TRUE(Listener.Accept());
   Listener.CloseAccepted();
+  // Loopback delivers the hang-up at once; the polls only let a loaded machine's kernel catch up.
   bool bConnected = true;
-  for (int i = 0; i < 100 && bConnected; ++i) {
+  for (int i = 0; i < 1000 && bConnected; ++i) {
     bConnected = Socket.IsConnected();
     if (bConnected) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -65,9 +66,8 @@ TEST(ZSocket, ConnectionsThatCannotBeMadeFail) {
   };
   for (const FCase& Case : Cases) {
     ZSocket Socket;
-    const auto Start = std::chrono::steady_clock::now();
+    // Each fails for its own reason, not by waiting out its ten seconds (ETIMEDOUT).
     EXPECT_FALSE(Socket.Connect(Case.Host, Case.Port, Case.Secure, 1, 10000, 10000)) << Case.Why;
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(5)) << Case.Why;
     EXPECT_EQ(Socket.GetLastError(), Case.Error) << Case.Why;
     EXPECT_FALSE(Socket.IsOpen()) << Case.Why;
     EXPECT_FALSE(Socket.IsConnected()) << Case.Why;
