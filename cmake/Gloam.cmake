@@ -215,6 +215,8 @@ endfunction()
 # linking them (the one-source-at-a-time build checks them so). CTest runs its tests in shards
 # (GloamTestShards.cmake).
 add_custom_target(GloamTestSources)
+include(CheckLinkerFlag)
+check_linker_flag(CXX -no-pie GLOAM_HAVE_NO_PIE)
 function(_gloam_tests name tests test_includes libs startup)
   if(NOT GLOAM_TESTS OR NOT tests)
     return()
@@ -240,6 +242,12 @@ function(_gloam_tests name tests test_includes libs startup)
   # The start-up is the program's own source: its definition is not for the tests.
   add_executable(${name}Tests ${startup_source})
   target_link_libraries(${name}Tests PRIVATE ${name}TestObjects)
+  # A test program starts once per shard: linked at a fixed address it has next to no relocations
+  # to apply (the sanitizers' records make hundreds of megabytes of them in a position-independent
+  # one), and each start takes a fraction of the time.
+  if(GLOAM_HAVE_NO_PIE)
+    target_link_options(${name}Tests PRIVATE -no-pie)
+  endif()
   set_target_properties(${name}Tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gloam_test_shards(${name}Tests ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -1,5 +1,6 @@
 // The game's content of the source tree, for tests that load the game's maps as the program does:
-// points the content registry at <GLOAM_SOURCE_DIR>/GloamGame/Content/ (CTest sets the variable).
+// points the content registry at <GLOAM_SOURCE_DIR>/GloamGame/Content/ (CTest sets the variable),
+// and at the tests' own content beside it (GloamGame/Tests/Content/: the least worlds of tests).
 // FALSE, changing nothing, when the variable is not set.
 #pragma once
 
@@ -10,12 +11,11 @@
 inline UBOOL UseGameContent() {
   const char* Source = std::getenv("GLOAM_SOURCE_DIR");
   if (!Source || !*Source) return FALSE;
-  const FString Folder = FString(Source) + TEXT("/GloamGame/Content/");
-  FContentRegistry& Registry = FContentRegistry::Get();
-  const TArray<FString>& Current = Registry.GetContentFolders();
-  if (Current.Num() == 1 && Current[0] == Folder) return TRUE;
   TArray<FString> Folders;
-  Folders.AddItem(Folder);
+  Folders.AddItem(FString(Source) + TEXT("/GloamGame/Content/"));
+  Folders.AddItem(FString(Source) + TEXT("/GloamGame/Tests/Content/"));
+  FContentRegistry& Registry = FContentRegistry::Get();
+  if (Registry.GetContentFolders() == Folders) return TRUE;
   Registry.SetContentFolders(Folders);
   return TRUE;
 }
