@@ -63,11 +63,6 @@ struct FShippedNPCDefinitionPackages {
   TArray<FGloamNPCDefinitionPackage> Saved;
 };
 
-// The least world of a component's tests: a walled room with its navigation and nothing in it
-// (GloamGame/Tests/Content/GloamTestRoom.content). The built-in map holds every system's content,
-// which tests of one component neither need nor should wait for.
-constexpr const TCHAR* TestRoomMap = TEXT("GloamTestRoom");
-
 class FTestMapWithHero : private FSavedGameInfo, private FShippedNPCDefinitionPackages {
 public:
   explicit FTestMapWithHero(FLOAT _HeroRadius = 30.f, FLOAT _HeroHeight = 80.f)

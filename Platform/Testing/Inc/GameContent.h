@@ -8,6 +8,11 @@
 
 #include <cstdlib>
 
+// The least world of a component's tests: a walled room with its navigation and nothing in it
+// (GloamGame/Tests/Content/GloamTestRoom.content). The built-in map holds every system's content,
+// which tests of one component neither need nor should wait for.
+constexpr const TCHAR* TestRoomMap = TEXT("GloamTestRoom");
+
 inline UBOOL UseGameContent() {
   const char* Source = std::getenv("GLOAM_SOURCE_DIR");
   if (!Source || !*Source) return FALSE;
