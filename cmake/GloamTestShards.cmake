@@ -9,7 +9,9 @@
 # Configure time: gloam_test_shards(<target> [ENVIRONMENT <var=value>...]).
 # Test time: the include file it writes calls _gloam_write_test_shards (this file again).
 
-set(GLOAM_TEST_SHARD_SIZE 40 CACHE STRING "Tests per process of a test program, about (whole suites)")
+# A shard's start costs about a second; the tests that play a built-in map take seconds each, and a
+# shard of forty of them would be the last to end.
+set(GLOAM_TEST_SHARD_SIZE 20 CACHE STRING "Tests per process of a test program, about (whole suites)")
 # The scenario tests: suites that play a whole map once and check what it recorded against its
 # timed scenes. Each runs in a process of its own, since a map loaded earlier in the process leaves
 # shared content changed and shifts their scenes, and its shard carries the label "Scenario"
