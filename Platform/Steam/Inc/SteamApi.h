@@ -163,10 +163,14 @@ class FSteamClient {
   // Keeps the files in the folder as well (loading what it holds now); empty: memory only.
   // False when the folder cannot be made or read.
   bool SetRemoteStorageFolder(const std::string& Folder);
-  // Faults: every write (or delete) fails; every write waits this long first (the client's lag).
+  // Faults: every write (or delete) fails; every write waits while writes are held (the client's
+  // lag), and how many writes were under way at once is counted.
   void SetRemoteStorageFailWrites(bool bFail);
   void SetRemoteStorageFailDeletes(bool bFail);
-  void SetRemoteStorageWriteDelayMs(int32_t Milliseconds);
+  void SetRemoteStorageWritesHeld(bool bHeld);
+  // The writes waiting to be let go; the most writes under way at once since the last reset.
+  int32_t GetRemoteStorageWritesWaiting() const;
+  int32_t GetRemoteStorageMostWritesAtOnce() const;
 
   // ---- Crash reports ----
   // A crashing game hands the client a comment and a minidump, which the client keeps for upload;

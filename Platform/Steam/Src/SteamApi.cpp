@@ -3,13 +3,12 @@
 #include "SteamCallbacks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -108,9 +107,12 @@ struct FSteamClient::FImpl {
     explicit FRemoteStorage(FImpl& InOwner) : Owner(InOwner) {}
     bool FileWrite(const char* Name, const void* Data, int32_t Size) override {
       if (!Name || !Name[0] || Size < 0 || (Size > 0 && !Data)) return false;
-      const int32_t Delay = Owner.WriteDelayMs.load();
-      if (Delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
-      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      std::unique_lock<std::mutex> Lock(Owner.Mutex);
+      // The client's lag: a held write waits, outside the lock, until writes are let go.
+      ++Owner.WritesInFlight;
+      Owner.MostWritesInFlight = std::max(Owner.MostWritesInFlight, Owner.WritesInFlight);
+      Owner.WritesReleased.wait(Lock, [this] { return !Owner.bHoldWrites; });
+      --Owner.WritesInFlight;
       if (Owner.bFailWrites) return false;
       FRemoteFile* Found = Owner.FindRemoteFile(Name);
       const uint64_t Others = Owner.RemoteBytes() - (Found ? Found->Bytes.size() : 0);
@@ -284,7 +286,10 @@ struct FSteamClient::FImpl {
   std::string RemoteFolder;
   bool bFailWrites = false;
   bool bFailDeletes = false;
-  std::atomic<int32_t> WriteDelayMs{0};
+  bool bHoldWrites = false;
+  std::condition_variable WritesReleased;
+  int32_t WritesInFlight = 0;
+  int32_t MostWritesInFlight = 0;
   FRemoteStorage RemoteStorage{*this};
   uint64_t SteamId = 0x0110000100000001ull;
   std::map<uint64_t, FPersona> Personas;
@@ -419,7 +424,23 @@ void FSteamClient::SetRemoteStorageFailDeletes(bool bFail) {
   Impl->bFailDeletes = bFail;
 }
 
-void FSteamClient::SetRemoteStorageWriteDelayMs(int32_t Milliseconds) { Impl->WriteDelayMs.store(Milliseconds); }
+void FSteamClient::SetRemoteStorageWritesHeld(bool bHeld) {
+  {
+    std::lock_guard<std::mutex> Lock(Impl->Mutex);
+    Impl->bHoldWrites = bHeld;
+  }
+  Impl->WritesReleased.notify_all();
+}
+
+int32_t FSteamClient::GetRemoteStorageWritesWaiting() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bHoldWrites ? Impl->WritesInFlight : 0;
+}
+
+int32_t FSteamClient::GetRemoteStorageMostWritesAtOnce() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->MostWritesInFlight;
+}
 
 ISteamUserStats* FSteamClient::GetUserStats() {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);
@@ -541,7 +562,8 @@ void FSteamClient::Reset() {
   Impl->RemoteFolder.clear();
   Impl->bFailWrites = false;
   Impl->bFailDeletes = false;
-  Impl->WriteDelayMs.store(0);
+  Impl->bHoldWrites = false;
+  Impl->MostWritesInFlight = Impl->WritesInFlight;
   Impl->SteamId = 0x0110000100000001ull;
   Impl->Personas.clear();
   Impl->Achievements.clear();
