@@ -155,8 +155,8 @@ UBOOL ExecAddedKeyword(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     if (IsRecordingThreadPlatform()) {
       const FString Token = ParseToken(Str, FALSE);
       const INT Count = Token.IsEmpty() ? -1 : Max(Token.Atoi(), 0);
-      GNumSceneRecordingThreads = Clamp(Count, MinRecordingThreads, MaxRecordingThreads);
-      _Ar.Logf("Current number of threads is %d", GNumSceneRecordingThreads);
+      RenderContextCount = Clamp(Count, MinRecordingThreads, MaxRecordingThreads);
+      _Ar.Logf("Current number of threads is %d", RenderContextCount);
       return TRUE;
     }
     // On other platforms the rest of the line is tried against the next keywords.

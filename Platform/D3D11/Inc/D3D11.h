@@ -55,6 +55,7 @@ enum : uint32_t {
 
 enum : uint32_t {
   D3D11_BIND_VERTEX_BUFFER = 0x1,
+  D3D11_BIND_INDEX_BUFFER = 0x2,
   D3D11_BIND_CONSTANT_BUFFER = 0x4,
   D3D11_BIND_SHADER_RESOURCE = 0x8,
   D3D11_BIND_RENDER_TARGET = 0x20,
@@ -210,6 +211,7 @@ struct D3D11_SUBRESOURCE_DATA {
 
 enum : uint32_t {
   D3D11_MAP_WRITE_DISCARD = 4,
+  D3D11_MAP_WRITE_NO_OVERWRITE = 5,
 };
 
 struct D3D11_MAPPED_SUBRESOURCE {
@@ -240,6 +242,9 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void VSSetShader(ID3D11VertexShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetShader(ID3D11PixelShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void VSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void HSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void DSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
   virtual void PSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) = 0;
   virtual void PSSetSamplers(uint32_t StartSlot, uint32_t NumSamplers, ID3D11SamplerState* const* Samplers) = 0;
   virtual void IASetInputLayout(ID3D11InputLayout* Layout) = 0;
@@ -251,7 +256,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
-  // Only whole dynamic buffers with D3D11_MAP_WRITE_DISCARD: the data is written at Unmap.
+  // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
+  // they are); several at once. The data is written at Unmap.
   virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
                       D3D11_MAPPED_SUBRESOURCE* Mapped) = 0;
   virtual void Unmap(ID3D11Resource* Resource, uint32_t Subresource) = 0;
@@ -336,6 +342,8 @@ struct FD3D11Machine {
   // How many polls of an event query answer S_FALSE after its End (the GPU is busy that long);
   // negative: it never finishes.
   int32_t BusyPolls = 0;
+  // Not S_OK: the device was removed, and every poll of a query answers this (DXGI_ERROR_DEVICE_...).
+  HRESULT DeviceRemovedReason = 0;
 };
 void SetD3D11Machine(const FD3D11Machine& Machine);
 FD3D11Machine GetD3D11Machine();
@@ -383,6 +391,9 @@ class FD3D11DrawRecorder {
 // The draws of a context recorded since it was made or its record was emptied; false for an object
 // that is not one of this layer's contexts.
 bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws);
+// The constant buffer bound to a stage's slot of a context (0 vertex, 1 pixel, 2 hull, 3 domain;
+// slots 0 to 13), without a reference; null when none is or the context is not this layer's.
+ID3D11Buffer* GetD3D11ConstantBuffer(ID3D11DeviceContext* Context, uint32_t Stage, uint32_t Slot);
 void ClearD3D11Draws(ID3D11DeviceContext* Context);
 
 // The system's Direct3D 11 runtime: "d3d11.dll" with its export "D3D11CreateDevice", as Windows has

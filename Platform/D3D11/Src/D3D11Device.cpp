@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "D3DX11.h"
@@ -165,7 +166,19 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   void VSSetShader(ID3D11VertexShader* Shader, void* const*, uint32_t) override { VertexShader.Reset(Shader); }
   void PSSetShader(ID3D11PixelShader* Shader, void* const*, uint32_t) override { PixelShader.Reset(Shader); }
   void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
-    if (StartSlot == 0 && NumBuffers > 0 && Buffers) PixelConstants.Reset(Buffers[0]);
+    SetConstantBuffers(1, StartSlot, NumBuffers, Buffers);
+  }
+  void VSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    SetConstantBuffers(0, StartSlot, NumBuffers, Buffers);
+  }
+  void HSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    SetConstantBuffers(2, StartSlot, NumBuffers, Buffers);
+  }
+  void DSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    SetConstantBuffers(3, StartSlot, NumBuffers, Buffers);
+  }
+  ID3D11Buffer* GetConstantBuffer(uint32_t Stage, uint32_t Slot) const {
+    return Stage < NumStages && Slot < NumConstantSlots ? Constants[Stage][Slot].Get() : nullptr;
   }
   void PSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) override {
     if (StartSlot == 0 && NumViews > 0 && Views) ShaderResource.Reset(Views[0]);
@@ -214,7 +227,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
       const std::vector<uint8_t> Bytes = Vertices->GetContents();
       if (VertexOffset < Bytes.size()) Record.Vertices.assign(Bytes.begin() + VertexOffset, Bytes.end());
     }
-    if (FBuffer* Constants = static_cast<FBuffer*>(PixelConstants.Get())) Record.PixelConstants = Constants->GetContents();
+    if (FBuffer* PixelConstants = static_cast<FBuffer*>(Constants[1][0].Get())) {
+      Record.PixelConstants = PixelConstants->GetContents();
+    }
     std::lock_guard<std::mutex> Lock(DrawMutex);
     Draws.push_back(std::move(Record));
   }
@@ -222,22 +237,29 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t,
               D3D11_MAPPED_SUBRESOURCE* Mapped) override {
     FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
-    if (!Buffer || !Mapped || Subresource != 0 || MapType != D3D11_MAP_WRITE_DISCARD ||
-        Buffer->Usage() != D3D11_USAGE_DYNAMIC || MappedBuffer) {
+    if (!Buffer || !Mapped || Subresource != 0 ||
+        (MapType != D3D11_MAP_WRITE_DISCARD && MapType != D3D11_MAP_WRITE_NO_OVERWRITE) ||
+        Buffer->Usage() != D3D11_USAGE_DYNAMIC || MappedBuffers.count(Buffer)) {
       return E_INVALIDARG;
     }
-    MappedBuffer = Buffer;
-    MapStaging.assign(Buffer->Size(), 0);
-    Mapped->pData = MapStaging.data();
-    Mapped->RowPitch = (uint32_t)MapStaging.size();
-    Mapped->DepthPitch = (uint32_t)MapStaging.size();
+    // A discard starts from nothing; writing without overwrite keeps what the buffer holds.
+    std::vector<uint8_t>& Staging = MappedBuffers[Buffer];
+    if (MapType == D3D11_MAP_WRITE_DISCARD) {
+      Staging.assign(Buffer->Size(), 0);
+    } else {
+      Staging = Buffer->GetContents();
+    }
+    Mapped->pData = Staging.data();
+    Mapped->RowPitch = (uint32_t)Staging.size();
+    Mapped->DepthPitch = (uint32_t)Staging.size();
     return S_OK;
   }
 
   void Unmap(ID3D11Resource* Resource, uint32_t) override {
-    if (!MappedBuffer || Resource != MappedBuffer) return;
-    MappedBuffer->Write(MapStaging.data());
-    MappedBuffer = nullptr;
+    const auto Found = MappedBuffers.find(dynamic_cast<FBuffer*>(Resource));
+    if (Found == MappedBuffers.end()) return;
+    Found->first->Write(Found->second.data());
+    MappedBuffers.erase(Found);
   }
 
   void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
@@ -259,6 +281,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     FQuery* Event = dynamic_cast<FQuery*>(Query);
     if (!Event || !Event->bEnded) return DXGI_ERROR_INVALID_CALL;
     Count([](FD3D11Counters& C) { ++C.QueryPolls; });
+    if (const HRESULT Removed = GetD3D11Machine().DeviceRemovedReason) return Removed;
     if (Event->PollsLeft != 0) {
       if (Event->PollsLeft > 0) --Event->PollsLeft;
       return S_FALSE;
@@ -270,7 +293,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   void ClearState() override {
     VertexShader.Reset(nullptr);
     PixelShader.Reset(nullptr);
-    PixelConstants.Reset(nullptr);
+    for (auto& Stage : Constants) {
+      for (TRef<ID3D11Buffer>& Slot : Stage) Slot.Reset(nullptr);
+    }
     ShaderResource.Reset(nullptr);
     Sampler.Reset(nullptr);
     InputLayout.Reset(nullptr);
@@ -300,7 +325,14 @@ class FContext final : public TChild<ID3D11DeviceContext> {
  private:
   TRef<ID3D11VertexShader> VertexShader;
   TRef<ID3D11PixelShader> PixelShader;
-  TRef<ID3D11Buffer> PixelConstants;
+  static constexpr uint32_t NumStages = 4, NumConstantSlots = 14;
+  void SetConstantBuffers(uint32_t Stage, uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) {
+    if (!Buffers) return;
+    for (uint32_t Index = 0; Index < NumBuffers && StartSlot + Index < NumConstantSlots; ++Index) {
+      Constants[Stage][StartSlot + Index].Reset(Buffers[Index]);
+    }
+  }
+  TRef<ID3D11Buffer> Constants[NumStages][NumConstantSlots];
   TRef<ID3D11ShaderResourceView> ShaderResource;
   TRef<ID3D11SamplerState> Sampler;
   TRef<ID3D11InputLayout> InputLayout;
@@ -311,8 +343,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   TRef<ID3D11RasterizerState> Rasterizer;
   bool bHasViewport = false;
   D3D11_VIEWPORT Viewport;
-  FBuffer* MappedBuffer = nullptr;
-  std::vector<uint8_t> MapStaging;
+  std::map<FBuffer*, std::vector<uint8_t>> MappedBuffers;
   std::mutex DrawMutex;
   std::vector<FD3D11DrawRecord> Draws;
 };
@@ -592,4 +623,9 @@ void ResetD3D11Machine() {
   S.Counters = FD3D11Counters();
   S.Counters.DevicesAlive = DevicesAlive;
   S.Counters.ObjectsAlive = ObjectsAlive;
+}
+
+ID3D11Buffer* GetD3D11ConstantBuffer(ID3D11DeviceContext* Context, uint32_t Stage, uint32_t Slot) {
+  const FContext* Found = dynamic_cast<FContext*>(Context);
+  return Found ? Found->GetConstantBuffer(Stage, Slot) : nullptr;
 }
