@@ -49,7 +49,7 @@ TEST_F(AccountTest, TheDefaultPlayerIsOneWithThatIdOrNone) {
   SteamAccount* Account = AddSteam();
   ASSERT_TRUE(Account);
   EXPECT_EQ(FirstPlayer()->GetPrimaryAccount(), Account);
-  EXPECT_FALSE(FirstPlayer()->AddServiceAccount<SteamAccount, 1>(true)) << "twice";
+  EXPECT_FALSE((FirstPlayer()->AddServiceAccount<SteamAccount, 1>(true))) << "twice";
   EXPECT_EQ(mLog.With("Service ID 1 is already registered.").size(), 1u);
   EXPECT_TRUE(Account->GetId().IsEmpty()) << "before the first sign-in";
   Pass(Account);

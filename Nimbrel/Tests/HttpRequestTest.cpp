@@ -128,7 +128,7 @@ TEST_F(HttpRequestTest, AnUploadRateOf100BytesASecondSendsABodyOf1000InPiecesOf1
   ASSERT_TRUE(RunToLymbo(Request));
   EXPECT_EQ(Outcome.Error, 0);
   ASSERT_EQ(Server.Requests().size(), 1u);
-  const std::string& Sent = Server.Requests()[0];
+  const std::string Sent = Server.Requests()[0];
   EXPECT_EQ(Sent.substr(Sent.size() - 1000), Body);
   EXPECT_NE(Sent.find("\r\nContent-Length:1000\r\n"), std::string::npos);
   // The head goes at once; every piece after the first waits for its time slot.

@@ -123,7 +123,7 @@ TEST_F(HttpResponseTest, AChunkSizeBeyondTheSignedFieldFailsTheBody) {
       Exchange("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n80000000\r\nabc\r\n0\r\n\r\n", Outcome);
   EXPECT_FALSE(Request->GetResponse()->GetReader()->IsGood());
   EXPECT_EQ(Outcome.Body, "");
-  EXPECT_NE(Outcome.Error, 0) << "the connection was shut down";
+  EXPECT_EQ(Outcome.Error, 14) << "the connection ends with a failure";
 }
 
 TEST_F(HttpResponseTest, TheServersTokenBecomesTheAccountsTicket) {
@@ -136,7 +136,7 @@ TEST_F(HttpResponseTest, TheServersTokenBecomesTheAccountsTicket) {
   EXPECT_EQ(Ticket.mTicketSize, 6);
   EXPECT_STREQ(Ticket.mTicket.CStr(), "tok123");
   // The request carried the account's identity and the ticket it held then.
-  const std::string& Sent = mServer.Requests()[0];
+  const std::string Sent = mServer.Requests()[0];
   for (const char* Line : {"\r\nNB-UID:42\r\n", "\r\nNB-AuthProvider:1\r\n", "\r\nNB-AuthTicketSize:4\r\n",
                            "\r\nNB-AuthTicketData:dGVzdA==\r\n", "\r\nNB-GamerTag:Garrett\r\n"})
     EXPECT_NE(Sent.find(Line), std::string::npos) << Line;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ protected:
     FOnlineSocketTest::SetUp();
     mConfig.mRetail = false;
     mPlatform.Initialize(&mConfig);
-    ZLog::GetInstance();
+    // Every line, the pools' traces too, reaches the game's log.
+    ZLog::GetInstance()->StartLog(ZLOG_Trace, (std::string(getenv("GLOAM_TEST_ROOT")) + "/http-log.txt").c_str());
     ZErrorRegistry::GetInstance();
     ZObjectAccessor::GetInstance();
     ZSocketManager::GetInstance();

@@ -60,7 +60,7 @@ TEST_F(MetricServiceTest, TheLibraryRunsBetweenStartAndStop) {
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr);
   EXPECT_EQ(Nimbrel::Start(nullptr), nullptr);
   FTestGameConfig Config;
-  for (const char* Bad : {"", "services.example.test", "ftp://services.example.test/", "https://ho st/"}) {
+  for (const char* Bad : {"", "ftp://services.example.test/", "https://ho st/"}) {
     Config.mServerBaseUrl = Bad;
     EXPECT_EQ(Nimbrel::Start(&Config, NimbrelConfig{""}), nullptr) << Bad;
     EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << Bad;

@@ -5,24 +5,13 @@
 #pragma once
 
 #include "CoreTypes.h"
-#include "UnHook.h"
+#include "NimbrelGameState.h"
 #include "UnName.h"
 #include "UnString.h"
 #include "UnSync.h"
 #include "ZGameConfig.h"
 
 #include <string>
-
-// What the game tells the online subsystem of its play; the game registers the one provider.
-struct FNimbrelGameState {
-  // A game runs (the statistics tracker is asked only then).
-  UBOOL bGameRunning = FALSE;
-  // The campaign's fraction of complete missions.
-  FLOAT Progress = 0.f;
-  UBOOL bHasHero = FALSE;
-  FLOAT HeroX = 0.f, HeroY = 0.f, HeroZ = 0.f;
-};
-extern TMulticastHook<bool(FNimbrelGameState& _OutState)> GNimbrelGameStateProviders;
 
 class FNimbrelGameConfig : public ZGameConfig {
 public:

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 
-constinit TMulticastHook<bool(FNimbrelGameState& _OutState)> GNimbrelGameStateProviders;
-
 namespace {
 
 // The slot the release process overwrites with the build's identifier.

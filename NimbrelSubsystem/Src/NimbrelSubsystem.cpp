@@ -253,6 +253,8 @@ UBOOL FNimbrelSubsystem::StartLibrary() {
   const ZUrl Probe(("https://" + HostText + "/").c_str());
   if (HostText.find_first_of("@/?#:! ") != std::string::npos || !Probe.IsValid() || !Probe.GetPath().Equals("/") ||
       Probe.GetHostAlias().HasContent() || Probe.GetPort() != 443) {
+    // A start stops the running library first, also when it fails.
+    Nimbrel::Stop();
     warnf(TEXT("The online library does not start: the services host \"%s\" is not a host name"), *Host);
     return FALSE;
   }

@@ -3,7 +3,7 @@
 #include "Framework/GloamEngine.h"
 #include "Framework/GloamGameInfo.h"
 #include "Framework/GloamHelpers.h"
-#include "NimbrelGameConfig.h"
+#include "NimbrelGameState.h"
 #include "Player/GloamPawn_Hero.h"
 #include "Player/GloamStatsTracker.h"
 #include "UnWorld.h"

@@ -61,9 +61,8 @@ bool ZHttpConnectionManager::Connect(ZSocket* _Socket, const ZUrl& _Url, int32_t
     const bool bTls = _Url.GetScheme().Equals("https");
     const bool bConnected = _Socket->Connect(_Url.GetHost().CStr(), _Url.GetPort(), bTls, _TimeoutMs == 0, 0, 10000);
     // The socket itself refuses a peer whose certificate names another host.
-    const bool bNameRefused = _Socket->GetPlatformSocket() &&
-                              psock_get_last_error(_Socket->GetPlatformSocket()) == PSOCK_ErrCertInvalid;
-    if ((bConnected && !psock_match_host(_Socket->GetPlatformSocket(), _Url.GetHost().CStr())) || bNameRefused) {
+    if ((bConnected && !psock_match_host(_Socket->GetPlatformSocket(), _Url.GetHost().CStr())) ||
+        _Socket->WasNameRefused()) {
       ZLOG(ZLOG_Error, "ZHttpConnectionManager::Connect", "Host name does not match certificate, connection failed");
       _Socket->Shutdown(PSOCK_ErrCertInvalid);
       return false;

@@ -383,7 +383,8 @@ uint64_t ZHttpRequest::PumpResponse() {
 
 bool ZHttpRequest::IsResponseComplete() {
   if (HasConnectionError()) return true;
-  return mResponse.HeadersReceived() && mResponse.IsBodyAtEnd();
+  // The body the source delivered waits in the body reader for the owner.
+  return mResponse.HeadersReceived() && mResponse.IsReaderAtEnd();
 }
 
 void ZHttpRequest::CloseHttpRequest(bool _bKeep) {

@@ -9,6 +9,7 @@
 #include "ZLog.h"
 #include "ZSocket.h"
 #include "ZStringBuilder.h"
+#include "psock.h"
 
 #include <cstring>
 
@@ -76,7 +77,8 @@ bool ZHttpReader::ReadChunkSize() {
     mGood = 0;
     mLastChunk = 1;
     mContentLength = mBytesRead;
-    Socket->Shutdown(0);
+    // The rest of the stream cannot be framed: the connection ends with a failure.
+    Socket->Shutdown(PSOCK_ErrFailure);
     return false;
   }
   if (Size == 0) {
@@ -205,15 +207,17 @@ bool ZHttpResponse::InternalHandleResponse() {
     uint64_t Length = ZHttpReader::UnknownLength;
     bool bChunked = false, bCompressed = false;
     const int32_t Code = InterpretHeaders(Length, bChunked, bCompressed);
+    if (mStatus / 100 == 1) {
+      // An interim answer has no body: the real one follows on the connection.
+      mPreviousStatus = mStatus;
+      mHeaders = ZHttpHeaderMap();
+      mCacheControl = ZHttpHeaderMap();
+      continue;
+    }
     mReader.Init(mConnection, Length, bChunked, bCompressed);
     mBody.SetDecoder(mCharset.HasContent() ? new ZCharsetDecoder(mCharset.CStr()) : nullptr);
     mHeadersReceived = 1;
     switch (mStatus / 100) {
-      case 1:
-        // An interim answer: the real one follows on the connection.
-        mPreviousStatus = mStatus;
-        mHeadersReceived = 0;
-        continue;
       case 2: return true;
       case 3: return ApplyRedirect();
       default: ApplyErrorBody(Code); return false;
