@@ -53,6 +53,9 @@ public:
   static FString LanguageCodeOf(const FString& _Extension);
 
 private:
+  void RefreshProgress(const FNimbrelGameState& _State);
+  void RefreshPosition(const FNimbrelGameState& _State);
+
   FCriticalSection mLock;
   std::string mBuildId;
   std::string mProductVersion;

@@ -153,25 +153,30 @@ void FNimbrelGameConfig::RefreshGameTime() {
 void FNimbrelGameConfig::RefreshGameState() {
   FNimbrelGameState State;
   GNimbrelGameStateProviders.BroadcastUntilHandled(State);
-  {
-    FScopeLock Lock(&mLock);
-    mProgress = State.bGameRunning ? State.Progress : 0.f;
+  RefreshProgress(State);
+  RefreshPosition(State);
+}
+
+void FNimbrelGameConfig::RefreshProgress(const FNimbrelGameState& _State) {
+  FScopeLock Lock(&mLock);
+  mProgress = _State.bGameRunning ? _State.Progress : 0.f;
+}
+
+void FNimbrelGameConfig::RefreshPosition(const FNimbrelGameState& _State) {
+  FScopeLock Lock(&mLock);
+  mX = _State.bHasHero ? _State.HeroX : 0.f;
+  mY = _State.bHasHero ? _State.HeroY : 0.f;
+  mZ = _State.bHasHero ? _State.HeroZ : 0.f;
+  AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  if (!Info) return;
+  FName Name = Info->CommittedPersistentLevelName;
+  if (Name.IsNone()) {
+    UPackage* Package = Info->GetOutermost();
+    Name = Package ? Package->GetFName() : FName(TEXT("<uninitialized>"));
   }
-  {
-    FScopeLock Lock(&mLock);
-    mX = State.bHasHero ? State.HeroX : 0.f;
-    mY = State.bHasHero ? State.HeroY : 0.f;
-    mZ = State.bHasHero ? State.HeroZ : 0.f;
-    AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
-    if (!Info) return;
-    FName Name = Info->CommittedPersistentLevelName;
-    if (Name.IsNone()) {
-      UPackage* Package = Info->GetOutermost();
-      Name = Package ? Package->GetFName() : FName(TEXT("<uninitialized>"));
-    }
-    if (Name != mZoneName) {
-      mZoneName = Name;
-      mZoneText = Name.ToString().GetStdString();
-    }
+  // The same map keeps its text.
+  if (Name != mZoneName) {
+    mZoneName = Name;
+    mZoneText = Name.ToString().GetStdString();
   }
 }
