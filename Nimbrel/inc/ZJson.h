@@ -45,7 +45,8 @@ public:
 private:
   int32_t mKind = Kind_Text;
   ZString mText;
-  ZArray<ZJsonValue*> mElements{16};
+  // Grown by the first element: most values are no arrays.
+  ZArray<ZJsonValue*> mElements;
   ZJsonObject* mObject = nullptr;
   uint8_t mQuoted = 1;
 };
