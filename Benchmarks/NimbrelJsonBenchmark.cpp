@@ -33,9 +33,9 @@ const std::string& Reply() {
     std::string Out = "{\"d\": {\"results\": [";
     for (int i = 0; i < 10000; ++i) {
       if (i) Out += ",";
-      const std::string Id = std::to_string(100000 + i);
-      Out += "{\"__metadata\": {\"uri\": \"Entities(" + Id + ")\"}, \"Id\": \"" + Id + "\", \"Name\": \"E \\\"" + Id +
-             "\\\"\", \"Score\": " + std::to_string(i * 37) + ", \"Tags\": [\"a\", \"b\"]}";
+      const std::string Id = std::to_string(i);
+      Out += "{\"__metadata\": {\"uri\": \"E(" + Id + ")\"}, \"Id\": \"" + Id + "\", \"Name\": \"\\\"" + Id +
+             "\\\"\", \"Score\": " + std::to_string(i * 7) + ", \"Tags\": [\"a\", \"b\"]}";
     }
     return Out + "], \"__count\": \"10000\"}}";
   }();
