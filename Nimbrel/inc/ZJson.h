@@ -27,10 +27,17 @@ public:
   ZJsonArena& operator=(const ZJsonArena&) = delete;
 
   // 16-byte aligned; never moves, lives until the arena does.
-  void* Take(uint64_t _Size);
+  void* Take(uint64_t _Size) {
+    _Size = (_Size + 15) & ~uint64_t(15);
+    if ((uint64_t)(mEnd - mAt) < _Size) return TakeChunk(_Size);
+    void* Block = mAt;
+    mAt += _Size;
+    return Block;
+  }
 
 private:
   struct Chunk;
+  void* TakeChunk(uint64_t _Size);
   Chunk* mChunks = nullptr;
   uint8_t* mAt = nullptr;
   uint8_t* mEnd = nullptr;
@@ -42,9 +49,23 @@ private:
 class ZJsonNode : public ZObject {
 public:
   static void* operator new(size_t _Size);
-  static void* operator new(size_t _Size, ZJsonArena* _Arena);
+  static void* operator new(size_t _Size, ZJsonArena* _Arena) {
+    if (!_Arena) return operator new(_Size);
+    return Marked(_Arena->Take(_Size + MarkSize), ArenaMark);
+  }
   static void operator delete(void* _Block);
-  static void operator delete(void* _Block, ZJsonArena*);
+  static void operator delete(void* _Block, ZJsonArena*) { operator delete(_Block); }
+
+private:
+  // The mark before every node says whose block it is.
+  static constexpr uint64_t HeapMark = 0x4A534F4E48454150ull;
+  static constexpr uint64_t ArenaMark = 0x4A534F4E4152454Eull;
+  static constexpr uint64_t MarkSize = 16;
+  static void* Marked(void* _Block, uint64_t _Mark) {
+    if (!_Block) return nullptr;
+    *static_cast<uint64_t*>(_Block) = _Mark;
+    return static_cast<uint8_t*>(_Block) + MarkSize;
+  }
 };
 
 class ZJsonValue : public ZJsonNode {

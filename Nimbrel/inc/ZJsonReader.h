@@ -18,6 +18,8 @@ class ZJsonObject;
 class ZJsonValue;
 class ZTextReader;
 
+inline bool IsJsonWhite(int32_t _Char) { return _Char == ' ' || _Char == '\t' || _Char == '\n' || _Char == '\r'; }
+
 // Characters of a source: UTF-8 bytes of a byte reader as they stand, or the characters of a
 // text reader that decodes a declared character set, written as UTF-8. Unlimited push-back.
 class ZCharStream {
@@ -93,9 +95,17 @@ private:
   ZJsonObject* ReadMembers(ZCharStream& _Stream, int32_t _Depth, ZJsonObject* _Filling);
   // False on a syntax error; a value of null is none (an empty object or array).
   bool ReadValue(ZCharStream& _Stream, int32_t _Depth, ZJsonValue*& _OutValue);
-  bool ReadToken(ZCharStream& _Stream, ZString& _OutText, bool& _bOutQuoted, bool _bName);
+  // From its first character, already read.
+  bool ReadToken(ZCharStream& _Stream, int32_t _First, ZString& _OutText, bool& _bOutQuoted, bool _bName);
   ZString MakeText(const char* _Bytes, uint64_t _Count, bool _bName);
-  static int32_t SkipWhite(ZCharStream& _Stream);
+  // The next character after white space, not taken.
+  static int32_t SkipWhite(ZCharStream& _Stream) {
+    uint32_t Count;
+    const uint8_t* Bytes = _Stream.Buffered(Count);
+    if (Count && !IsJsonWhite(*Bytes)) return *Bytes;
+    return SkipWhiteSlow(_Stream);
+  }
+  static int32_t SkipWhiteSlow(ZCharStream& _Stream);
   // Moves the members pending from _Start into the object and drops them from the stack.
   void Settle(ZJsonObject* _Object, uint64_t _Start);
   // Deletes the members or elements pending from _Start.

@@ -33,55 +33,28 @@ ZJsonArena::~ZJsonArena() {
   }
 }
 
-void* ZJsonArena::Take(uint64_t _Size) {
-  _Size = (_Size + 15) & ~uint64_t(15);
-  if ((uint64_t)(mEnd - mAt) < _Size) {
-    // Chunks double up to 1 MB, so a small reply costs little and a large one few blocks; a large
-    // table gets a chunk of its own.
-    uint64_t Size = mNextSize;
-    if (Size < _Size + sizeof(Chunk)) Size = _Size + sizeof(Chunk);
-    else if (mNextSize < (1u << 20)) mNextSize *= 2;
-    Chunk* New = static_cast<Chunk*>(Allocate(Size, "ZJsonArena"));
-    if (!New) return nullptr;
-    New->mNext = mChunks;
-    mChunks = New;
-    mAt = reinterpret_cast<uint8_t*>(New + 1);
-    mEnd = reinterpret_cast<uint8_t*>(New) + Size;
-  }
-  void* Block = mAt;
-  mAt += _Size;
-  return Block;
+void* ZJsonArena::TakeChunk(uint64_t _Size) {
+  // Chunks double up to 1 MB, so a small reply costs little and a large one few blocks; a large
+  // table gets a chunk of its own.
+  uint64_t Size = mNextSize;
+  if (Size < _Size + sizeof(Chunk)) Size = _Size + sizeof(Chunk);
+  else if (mNextSize < (1u << 20)) mNextSize *= 2;
+  Chunk* New = static_cast<Chunk*>(Allocate(Size, "ZJsonArena"));
+  if (!New) return nullptr;
+  New->mNext = mChunks;
+  mChunks = New;
+  mAt = reinterpret_cast<uint8_t*>(New + 1) + _Size;
+  mEnd = reinterpret_cast<uint8_t*>(New) + Size;
+  return New + 1;
 }
-
-namespace {
-
-// The mark before every node says whose block it is.
-constexpr uint64_t HeapMark = 0x4A534F4E48454150ull;
-constexpr uint64_t ArenaMark = 0x4A534F4E4152454Eull;
-constexpr uint64_t MarkSize = 16;
-
-void* Marked(void* _Block, uint64_t _Mark) {
-  if (!_Block) return nullptr;
-  *static_cast<uint64_t*>(_Block) = _Mark;
-  return static_cast<uint8_t*>(_Block) + MarkSize;
-}
-
-}  // namespace
 
 void* ZJsonNode::operator new(size_t _Size) { return Marked(Allocate(_Size + MarkSize, "ZJsonNode"), HeapMark); }
-
-void* ZJsonNode::operator new(size_t _Size, ZJsonArena* _Arena) {
-  if (!_Arena) return operator new(_Size);
-  return Marked(_Arena->Take(_Size + MarkSize), ArenaMark);
-}
 
 void ZJsonNode::operator delete(void* _Block) {
   if (!_Block) return;
   uint64_t* Mark = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(_Block) - MarkSize);
   if (*Mark == HeapMark) Free(Mark);
 }
-
-void ZJsonNode::operator delete(void* _Block, ZJsonArena*) { operator delete(_Block); }
 
 // ---- values ----
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsJsonWhite(int32_t _Char) { return _Char == ' ' || _Char == '\t' || _Char == '\n' || _Char == '\r'; }
-
 // The continuation bytes a UTF-8 lead byte announces.
 int32_t ContinuationsOf(int32_t _Byte) {
   if ((_Byte & 0xE0) == 0xC0) return 1;
@@ -166,7 +164,7 @@ void ZJsonReader::Settle(ZJsonObject* _Object, uint64_t _Start) {
   DropMembers(_Start);
 }
 
-int32_t ZJsonReader::SkipWhite(ZCharStream& _Stream) {
+int32_t ZJsonReader::SkipWhiteSlow(ZCharStream& _Stream) {
   for (;;) {
     uint32_t Count;
     const uint8_t* Bytes = _Stream.Buffered(Count);
@@ -210,7 +208,7 @@ ZJsonObject* ZJsonReader::ReadMembers(ZCharStream& _Stream, int32_t _Depth, ZJso
     SkipWhite(_Stream);
     ZString Name;
     bool bQuoted;
-    if (!ReadToken(_Stream, Name, bQuoted, true)) {
+    if (!ReadToken(_Stream, _Stream.Next(), Name, bQuoted, true)) {
       bGood = false;
       break;
     }
@@ -279,19 +277,20 @@ bool ZJsonReader::ReadValue(ZCharStream& _Stream, int32_t _Depth, ZJsonValue*& _
     DropElements(Start);
     return false;
   }
-  _Stream.PushBack(First);
   ZString Text;
   bool bQuoted;
-  if (!ReadToken(_Stream, Text, bQuoted, false)) return false;
+  if (!ReadToken(_Stream, First, Text, bQuoted, false)) return false;
   _OutValue = new (mArena) ZJsonValue(static_cast<ZString&&>(Text), bQuoted);
   return true;
 }
 
 ZString ZJsonReader::MakeText(const char* _Bytes, uint64_t _Count, bool _bName) {
   if (!_bName || _Count > NameLengthLimit) return ZString(_Bytes, _Count);
-  // FNV-1a: the table only needs a spread, the tree's own hash comes from the string.
-  uint32_t Hash = 2166136261u;
-  for (uint64_t i = 0; i < _Count; ++i) Hash = (Hash ^ (uint8_t)_Bytes[i]) * 16777619u;
+  // The table only needs a spread (the tree's own hash comes from the string): the length and
+  // three bytes do; names alike in all four share the probes, and past them are made one by one.
+  uint32_t Hash = (uint32_t)_Count * 0x9E3779B1u;
+  if (_Count) Hash ^= (uint8_t)_Bytes[0] * 0x85EBCA77u ^ (uint8_t)_Bytes[_Count / 2] * 0xC2B2AE3Du ^ (uint8_t)_Bytes[_Count - 1];
+  Hash ^= Hash >> 15;
   if (!mNames) {
     mNames = static_cast<ZString*>(Allocate(NameSlots * sizeof(ZString), "ZJsonReader"));
     for (uint32_t i = 0; i < NameSlots; ++i) ::new (static_cast<void*>(mNames + i)) ZString();
@@ -310,9 +309,9 @@ ZString ZJsonReader::MakeText(const char* _Bytes, uint64_t _Count, bool _bName) 
   return ZString(_Bytes, _Count);
 }
 
-bool ZJsonReader::ReadToken(ZCharStream& _Stream, ZString& _OutText, bool& _bOutQuoted, bool _bName) {
+bool ZJsonReader::ReadToken(ZCharStream& _Stream, int32_t _First, ZString& _OutText, bool& _bOutQuoted, bool _bName) {
   mToken.Clear();
-  int32_t Char = _Stream.Next();
+  int32_t Char = _First;
   _bOutQuoted = Char == '"';
   if (_bOutQuoted) {
     for (;;) {
