@@ -85,7 +85,6 @@ private:
     ZString mName;
     ZJsonValue* mValue;
     uint32_t mBucket;
-    uint64_t mOrder;
   };
   static constexpr uint32_t NameSlots = 512;
   static constexpr uint32_t NameLengthLimit = 64;
@@ -102,8 +101,11 @@ private:
   static int32_t SkipWhite(ZCharStream& _Stream) {
     uint32_t Count;
     const uint8_t* Bytes = _Stream.Buffered(Count);
-    if (Count && !IsJsonWhite(*Bytes)) return *Bytes;
-    return SkipWhiteSlow(_Stream);
+    uint32_t At = 0;
+    while (At < Count && IsJsonWhite(Bytes[At])) ++At;
+    if (At == Count) return SkipWhiteSlow(_Stream);
+    _Stream.Advance(At);
+    return Bytes[At];
   }
   static int32_t SkipWhiteSlow(ZCharStream& _Stream);
   // Moves the members pending from _Start into the object and drops them from the stack.
@@ -120,6 +122,9 @@ private:
   FPending* mPending = nullptr;
   uint64_t mPendingCount = 0;
   uint64_t mPendingCapacity = 0;
+  // The walking order of the members of the object being settled.
+  uint64_t* mOrder = nullptr;
+  uint64_t mOrderCapacity = 0;
   ZJsonValue** mElements = nullptr;
   uint64_t mElementCount = 0;
   uint64_t mElementCapacity = 0;

@@ -20,6 +20,14 @@ int32_t ContinuationsOf(int32_t _Byte) {
 
 bool EndsBareToken(int32_t _Char) { return _Char == ',' || _Char == '}' || _Char == ']' || IsJsonWhite(_Char); }
 
+// Names are short: a loop beats the call.
+bool SameBytes(const char* _A, const char* _B, uint64_t _Count) {
+  for (uint64_t i = 0; i < _Count; ++i) {
+    if (_A[i] != _B[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- the character stream ----
@@ -81,6 +89,7 @@ ZJsonReader::~ZJsonReader() {
   DropElements(0);
   Free(mPending);
   Free(mElements);
+  Free(mOrder);
   if (mNames) {
     for (uint32_t i = 0; i < NameSlots; ++i) mNames[i].~ZString();
     Free(mNames);
@@ -100,7 +109,7 @@ void ZJsonReader::PushMember(ZString&& _Name, ZJsonValue* _Value) {
     mPendingCapacity = Capacity;
   }
   const uint32_t Bucket = ZJsonObject::BucketOf(_Name);
-  ::new (static_cast<void*>(mPending + mPendingCount)) FPending{static_cast<ZString&&>(_Name), _Value, Bucket, mPendingCount};
+  ::new (static_cast<void*>(mPending + mPendingCount)) FPending{static_cast<ZString&&>(_Name), _Value, Bucket};
   ++mPendingCount;
 }
 
@@ -137,29 +146,35 @@ void ZJsonReader::Settle(ZJsonObject* _Object, uint64_t _Start) {
     DropMembers(_Start);
     return;
   }
+  // Walking order by index, so the members stay where they are; a repeated name ends up in
+  // document order, and its last value is the one kept.
+  if (mOrderCapacity < Count) {
+    Free(mOrder);
+    mOrderCapacity = Count < 64 ? 64 : Count * 2;
+    mOrder = static_cast<uint64_t*>(Allocate(mOrderCapacity * sizeof(uint64_t), "ZJsonReader"));
+  }
+  for (uint64_t i = 0; i < Count; ++i) mOrder[i] = i;
   if (Count > 1) {
-    // Walking order, and a repeated name in document order, whose last value is kept.
-    std::sort(First, First + Count, [](const FPending& _A, const FPending& _B) {
-      if (_A.mBucket != _B.mBucket) return _A.mBucket < _B.mBucket;
-      if (ZJsonObject::Precedes(_A.mName, _B.mName)) return true;
-      if (ZJsonObject::Precedes(_B.mName, _A.mName)) return false;
-      return _A.mOrder < _B.mOrder;
+    std::sort(mOrder, mOrder + Count, [First](uint64_t _A, uint64_t _B) {
+      const FPending& A = First[_A];
+      const FPending& B = First[_B];
+      if (A.mBucket != B.mBucket) return A.mBucket < B.mBucket;
+      if (ZJsonObject::Precedes(A.mName, B.mName)) return true;
+      if (ZJsonObject::Precedes(B.mName, A.mName)) return false;
+      return _A < _B;
     });
   }
   uint64_t Kept = 0;
   for (uint64_t i = 0; i < Count; ++i) {
-    if (i + 1 < Count && First[i + 1].mName.Equals(First[i].mName)) {
-      delete First[i].mValue;
-      First[i].mValue = nullptr;
-      First[i].mOrder = UINT64_MAX;
-    } else {
-      ++Kept;
-    }
+    if (i + 1 < Count && First[mOrder[i + 1]].mName.Equals(First[mOrder[i]].mName)) mOrder[i] = UINT64_MAX;
+    else ++Kept;
   }
   _Object->TakeBlock(Kept, mArena);
   for (uint64_t i = 0; i < Count; ++i) {
-    if (First[i].mOrder != UINT64_MAX) _Object->AppendInOrder(static_cast<ZString&&>(First[i].mName), First[i].mValue);
-    First[i].mValue = nullptr;
+    if (mOrder[i] == UINT64_MAX) continue;
+    FPending& Member = First[mOrder[i]];
+    _Object->AppendInOrder(static_cast<ZString&&>(Member.mName), Member.mValue);
+    Member.mValue = nullptr;
   }
   DropMembers(_Start);
 }
@@ -304,7 +319,7 @@ ZString ZJsonReader::MakeText(const char* _Bytes, uint64_t _Count, bool _bName) 
       ++mNameCount;
       return Slot;
     }
-    if (Slot.Length() == _Count && memcmp(Slot.CStr(), _Bytes, _Count) == 0) return Slot;
+    if (Slot.Length() == _Count && SameBytes(Slot.CStr(), _Bytes, _Count)) return Slot;
   }
   return ZString(_Bytes, _Count);
 }
