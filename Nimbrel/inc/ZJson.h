@@ -140,8 +140,10 @@ public:
   ZJsonObject& operator=(const ZJsonObject&) = delete;
 
   static uint32_t BucketOf(const ZString& _Name) { return _Name.GetHash() & (BucketCount - 1); }
-  // The walking order of members.
+  // The walking order of members: by bucket, then by name as the library's strings order them.
   static bool Precedes(const ZString& _A, const ZString& _B);
+  // The order of names within a bucket, below, equal or above 0.
+  static int32_t CompareNames(const ZString& _A, const ZString& _B);
 
   // Exact name, with case; null when absent or set without a value.
   ZJsonValue* Find(const char* _Name) const;

@@ -109,15 +109,21 @@ ZJsonObject::~ZJsonObject() {
   if (!mArenaBlock) Free(mMembers);
 }
 
-bool ZJsonObject::Precedes(const ZString& _A, const ZString& _B) {
-  const uint32_t BucketA = BucketOf(_A), BucketB = BucketOf(_B);
-  if (BucketA != BucketB) return BucketA < BucketB;
-  if (_A.Less(_B)) return true;
-  if (_B.Less(_A)) return false;
+int32_t ZJsonObject::CompareNames(const ZString& _A, const ZString& _B) {
+  if (_A.IsNull() || _B.IsNull()) return (int32_t)!_A.IsNull() - (int32_t)!_B.IsNull();
+  const int32_t Text = strcmp(_A.CStr(), _B.CStr());
+  if (Text) return Text;
   // Equal up to an embedded zero byte: the bytes after it decide, so the order stays total.
   const uint64_t LengthA = _A.Length(), LengthB = _B.Length();
   const int32_t Bytes = memcmp(_A.CStr(), _B.CStr(), LengthA < LengthB ? LengthA : LengthB);
-  return Bytes < 0 || (Bytes == 0 && LengthA < LengthB);
+  if (Bytes) return Bytes;
+  return LengthA < LengthB ? -1 : LengthA > LengthB ? 1 : 0;
+}
+
+bool ZJsonObject::Precedes(const ZString& _A, const ZString& _B) {
+  const uint32_t BucketA = BucketOf(_A), BucketB = BucketOf(_B);
+  if (BucketA != BucketB) return BucketA < BucketB;
+  return CompareNames(_A, _B) < 0;
 }
 
 uint64_t ZJsonObject::LowerBound(const ZString& _Name) const {

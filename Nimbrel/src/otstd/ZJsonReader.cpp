@@ -159,9 +159,8 @@ void ZJsonReader::Settle(ZJsonObject* _Object, uint64_t _Start) {
       const FPending& A = First[_A];
       const FPending& B = First[_B];
       if (A.mBucket != B.mBucket) return A.mBucket < B.mBucket;
-      if (ZJsonObject::Precedes(A.mName, B.mName)) return true;
-      if (ZJsonObject::Precedes(B.mName, A.mName)) return false;
-      return _A < _B;
+      const int32_t Names = ZJsonObject::CompareNames(A.mName, B.mName);
+      return Names ? Names < 0 : _A < _B;
     });
   }
   uint64_t Kept = 0;
