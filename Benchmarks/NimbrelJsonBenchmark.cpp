@@ -1,6 +1,7 @@
 // The online library's JSON reader building the tree of a 1 MB reply of 10,000 entity objects,
 // beside the engine's tokenizer (FJsonTokens) on the same text. The reader's allocations are
-// counted through the library's allocator: it allocates per value, never per character.
+// counted through the library's allocator: one per text value and per array (the nodes and member
+// tables go to the document's arena), never per character.
 #include "Json.h"
 #include "ZJson.h"
 #include "ZObject.h"
