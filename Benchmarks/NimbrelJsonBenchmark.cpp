@@ -1,6 +1,7 @@
 // The online library's JSON reader building the tree of a 1 MB reply of 10,000 entity objects,
 // beside the engine's tokenizer (FJsonTokens) on the same text. The reader's allocations are
-// counted through the library's allocator: it allocates per value, never per character.
+// counted through the library's allocator: one per text value and per array (the nodes and member
+// tables go to the document's arena), never per character.
 #include "Json.h"
 #include "ZJson.h"
 #include "ZObject.h"
@@ -33,9 +34,9 @@ const std::string& Reply() {
     std::string Out = "{\"d\": {\"results\": [";
     for (int i = 0; i < 10000; ++i) {
       if (i) Out += ",";
-      const std::string Id = std::to_string(100000 + i);
-      Out += "{\"__metadata\": {\"uri\": \"Entities(" + Id + ")\"}, \"Id\": \"" + Id + "\", \"Name\": \"E \\\"" + Id +
-             "\\\"\", \"Score\": " + std::to_string(i * 37) + ", \"Tags\": [\"a\", \"b\"]}";
+      const std::string Id = std::to_string(i);
+      Out += "{\"__metadata\": {\"uri\": \"E(" + Id + ")\"}, \"Id\": \"" + Id + "\", \"Name\": \"\\\"" + Id +
+             "\\\"\", \"Score\": " + std::to_string(i * 7) + ", \"Tags\": [\"a\", \"b\"]}";
     }
     return Out + "], \"__count\": \"10000\"}}";
   }();

@@ -6,6 +6,9 @@
 #include "ZResultCode.h"
 #include "ZStringBuilder.h"
 
+#include <cstring>
+#include <new>
+
 namespace {
 
 // Constant-initialised, so the ids taken during dynamic initialisation always start from it.
@@ -15,6 +18,44 @@ bool IsParsingFailed() { return ZErrorRegistry::GetInstance()->GetLastError().mC
 
 }  // namespace
 
+// ---- the arena and the nodes ----
+
+struct ZJsonArena::Chunk {
+  Chunk* mNext;
+  uint64_t mPad;
+};
+
+ZJsonArena::~ZJsonArena() {
+  while (mChunks) {
+    Chunk* Next = mChunks->mNext;
+    Free(mChunks);
+    mChunks = Next;
+  }
+}
+
+void* ZJsonArena::TakeChunk(uint64_t _Size) {
+  // Chunks double up to 1 MB, so a small reply costs little and a large one few blocks; a large
+  // table gets a chunk of its own.
+  uint64_t Size = mNextSize;
+  if (Size < _Size + sizeof(Chunk)) Size = _Size + sizeof(Chunk);
+  else if (mNextSize < (1u << 20)) mNextSize *= 2;
+  Chunk* New = static_cast<Chunk*>(Allocate(Size, "ZJsonArena"));
+  if (!New) return nullptr;
+  New->mNext = mChunks;
+  mChunks = New;
+  mAt = reinterpret_cast<uint8_t*>(New + 1) + _Size;
+  mEnd = reinterpret_cast<uint8_t*>(New) + Size;
+  return New + 1;
+}
+
+void* ZJsonNode::operator new(size_t _Size) { return Marked(Allocate(_Size + MarkSize, "ZJsonNode"), HeapMark); }
+
+void ZJsonNode::operator delete(void* _Block) {
+  if (!_Block) return;
+  uint64_t* Mark = reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(_Block) - MarkSize);
+  if (*Mark == HeapMark) Free(Mark);
+}
+
 // ---- values ----
 
 ZJsonValue::ZJsonValue() = default;
@@ -22,6 +63,8 @@ ZJsonValue::ZJsonValue() = default;
 ZJsonValue::ZJsonValue(ZJsonObject* _Object) : mKind(Kind_Object), mObject(_Object), mQuoted(0) {}
 
 ZJsonValue::ZJsonValue(const ZString& _Text, bool _bQuoted) : mText(_Text), mQuoted(_bQuoted ? 1 : 0) {}
+
+ZJsonValue::ZJsonValue(ZString&& _Text, bool _bQuoted) : mText(static_cast<ZString&&>(_Text)), mQuoted(_bQuoted ? 1 : 0) {}
 
 ZJsonValue::~ZJsonValue() { Clear(); }
 
@@ -51,31 +94,101 @@ void ZJsonValue::Append(ZJsonValue* _Element) {
   mElements.Append(_Element);
 }
 
+void ZJsonValue::AdoptElements(ZJsonValue* const* _Elements, uint64_t _Count) {
+  Clear();
+  mKind = Kind_Array;
+  mQuoted = 0;
+  mElements.Reset(_Count);
+  mElements.AppendRange(_Elements, _Count);
+}
+
 // ---- objects and documents ----
 
+ZJsonObject::~ZJsonObject() {
+  Clear();
+  if (!mArenaBlock) Free(mMembers);
+}
+
+int32_t ZJsonObject::CompareNames(const ZString& _A, const ZString& _B) {
+  if (_A.IsNull() || _B.IsNull()) return (int32_t)!_A.IsNull() - (int32_t)!_B.IsNull();
+  const int32_t Text = strcmp(_A.CStr(), _B.CStr());
+  if (Text) return Text;
+  // Equal up to an embedded zero byte: the bytes after it decide, so the order stays total.
+  const uint64_t LengthA = _A.Length(), LengthB = _B.Length();
+  const int32_t Bytes = memcmp(_A.CStr(), _B.CStr(), LengthA < LengthB ? LengthA : LengthB);
+  if (Bytes) return Bytes;
+  return LengthA < LengthB ? -1 : LengthA > LengthB ? 1 : 0;
+}
+
+bool ZJsonObject::Precedes(const ZString& _A, const ZString& _B) {
+  const uint32_t BucketA = BucketOf(_A), BucketB = BucketOf(_B);
+  if (BucketA != BucketB) return BucketA < BucketB;
+  return CompareNames(_A, _B) < 0;
+}
+
+uint64_t ZJsonObject::LowerBound(const ZString& _Name) const {
+  uint64_t Low = 0, High = mCount;
+  while (Low < High) {
+    const uint64_t Middle = Low + (High - Low) / 2;
+    if (Precedes(mMembers[Middle].mName, _Name)) Low = Middle + 1;
+    else High = Middle;
+  }
+  return Low;
+}
+
 ZJsonValue* ZJsonObject::Find(const ZString& _Name) const {
-  ZJsonValue** Found = mMembers.FindValue(_Name);
-  return Found ? *Found : nullptr;
+  const uint64_t At = LowerBound(_Name);
+  return At < mCount && mMembers[At].mName.Equals(_Name) ? mMembers[At].mValue : nullptr;
 }
 
 ZJsonValue* ZJsonObject::Find(const char* _Name) const { return Find(ZString(_Name)); }
 
 void ZJsonObject::Set(const ZString& _Name, ZJsonValue* _Value) {
-  if (ZJsonValue** Found = mMembers.FindValue(_Name)) {
-    if (*Found != _Value) delete *Found;
-    *Found = _Value;
+  const uint64_t At = LowerBound(_Name);
+  if (At < mCount && mMembers[At].mName.Equals(_Name)) {
+    if (mMembers[At].mValue != _Value) delete mMembers[At].mValue;
+    mMembers[At].mValue = _Value;
     return;
   }
-  mMembers.Insert(_Name, _Value);
+  if (mCount == mCapacity) {
+    const uint64_t Capacity = mCapacity < 4 ? 8 : mCapacity * 2;
+    Member* Grown = static_cast<Member*>(Allocate(Capacity * sizeof(Member), "ZJsonObject::Set"));
+    for (uint64_t i = 0; i < mCount; ++i) {
+      ::new (static_cast<void*>(Grown + i)) Member{static_cast<ZString&&>(mMembers[i].mName), mMembers[i].mValue};
+      mMembers[i].~Member();
+    }
+    if (!mArenaBlock) Free(mMembers);
+    mMembers = Grown;
+    mCapacity = Capacity;
+    mArenaBlock = 0;
+  }
+  for (uint64_t i = mCount; i > At; --i) {
+    ::new (static_cast<void*>(mMembers + i)) Member{static_cast<ZString&&>(mMembers[i - 1].mName), mMembers[i - 1].mValue};
+    mMembers[i - 1].~Member();
+  }
+  ::new (static_cast<void*>(mMembers + At)) Member{_Name, _Value};
+  ++mCount;
 }
 
 void ZJsonObject::Clear() {
-  for (Map::Iterator It = mMembers.Begin(); !It.IsEnd(); It.Next()) delete It.Value();
-  mMembers.Clear();
+  for (uint64_t i = 0; i < mCount; ++i) {
+    delete mMembers[i].mValue;
+    mMembers[i].~Member();
+  }
+  mCount = 0;
+}
+
+void ZJsonObject::TakeBlock(uint64_t _Count, ZJsonArena* _Arena) {
+  if (mCapacity >= _Count) return;
+  if (!mArenaBlock) Free(mMembers);
+  void* Block = _Arena ? _Arena->Take(_Count * sizeof(Member)) : Allocate(_Count * sizeof(Member), "ZJsonObject");
+  mMembers = static_cast<Member*>(Block);
+  mCapacity = _Count;
+  mArenaBlock = _Arena ? 1 : 0;
 }
 
 ZJsonDocument::ZJsonDocument(ZInputStream* _Reader) {
-  ZJsonReader Reader(this);
+  ZJsonReader Reader(this, &mArena);
   mParsed = Reader.ParseReader(_Reader) ? 1 : 0;
 }
 
@@ -84,7 +197,7 @@ ZJsonDocument::ZJsonDocument(const char* _Bytes, uint64_t _Count) {
   ZMemoryBuffer* Node = new ZMemoryBuffer;
   Node->Init(reinterpret_cast<uint8_t*>(const_cast<char*>(_Bytes)), _Count, _Bytes ? _Count : 0, false);
   Bytes.AppendNode(Node);
-  ZJsonReader Reader(this);
+  ZJsonReader Reader(this, &mArena);
   mParsed = Reader.ParseReader(&Bytes) ? 1 : 0;
 }
 
@@ -104,7 +217,7 @@ bool WriteJsonObject(ZStringBuilder* _Builder, const ZJsonObject* _Object) {
     if (!WriteJsonValue(_Builder, Metadata)) return false;
     bWritten = true;
   }
-  for (ZJsonObject::Map::Iterator It = _Object->Begin(); !It.IsEnd(); It.Next()) {
+  for (ZJsonObject::Iterator It = _Object->Begin(); !It.IsEnd(); It.Next()) {
     const ZJsonValue* Value = It.Value();
     // A member without a value has nothing to write.
     if (!Value || Value == Metadata) continue;
@@ -154,7 +267,7 @@ const int32_t ZOUntypedReply::TypeId = ZOResult::NextTypeId();
 
 void ZOResult::ReadMembers(const ZJsonObject* _Object) {
   if (!_Object || IsParsingFailed()) return;
-  for (ZJsonObject::Map::Iterator It = _Object->Begin(); !It.IsEnd(); It.Next()) {
+  for (ZJsonObject::Iterator It = _Object->Begin(); !It.IsEnd(); It.Next()) {
     if (!It.Value()) continue;
     OnMember(It.Key(), It.Value());
     if (IsParsingFailed()) {
