@@ -5,7 +5,7 @@
 #include "CoreTypes.h"
 
 struct FSystemSettings {
-  // VR: the part of the scene beyond this distance is drawn once, from the left eye; 0 or less
+  // VR: what lies beyond this distance in the scene is drawn once, from the left eye; 0 or less
   // draws each eye whole.
   FLOAT VRSharedViewDistance = 0.f;
   // VR: the eyes' pitch, in degrees.
