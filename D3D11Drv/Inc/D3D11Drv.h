@@ -7,6 +7,7 @@
 #include "CoreTypes.h"
 #include "D3D11DynamicBuffers.h"
 #include "D3D11ShaderConstants.h"
+#include "EngineConsoleCommands.h"
 #include "NullRHI.h"
 #include "UnSync.h"
 
@@ -14,15 +15,16 @@
 #include <memory>
 #include <vector>
 
+class D3D11CommandContext;
+class D3D11StateCache;
 class FCriticalSection;
 class ID3D11Device;
 class ID3D11DeviceContext;
 class ID3D11Query;
 class IDXGIFactory;
 
-// The texture pool's size in bytes, decided when the RHI is made (0 or below: no pool), and the
-// texture memory in use. Held in 64 bits: a pool sized to 2 GiB of video memory or more fits.
-extern SQWORD TexturePoolSize;
+// The texture memory in use; the pool (TexturePoolSize, 0 or below: none) is decided when the RHI
+// is made.
 extern std::atomic<SQWORD> AllocatedTextureMemory;
 // The pool for the port's "TexturePoolMode", the adapter's dedicated video memory and the pool
 // configured by "PoolSize" (bytes; 0 without "UseTexturePool").
@@ -81,12 +83,16 @@ public:
   // The hand-over state of a pass list: 0 open, 1 claimed, 2 finished.
   INT GetCommandListState(INT _List) const;
 
+  D3D11StateCache& GetStateCache() { return *StateCache; }
+
   std::atomic<INT> ComputeDOFBlurs{0};
 
-private:
+  // The pass lists' bookkeeping and the recording contexts, which the direct contexts replay.
   struct FPassLists;
   class D3D11RecordingContext;
-  class D3D11CommandContext;
+  static void ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target);
+
+private:
 
   void DestroyRenderingContexts();
 
@@ -107,6 +113,7 @@ private:
   // Every use of the immediate context off the rendering thread's own draws takes it.
   FCriticalSection ImmediateContextLock;
   std::unique_ptr<DynamicBufferManager> DynamicBuffers;
+  std::unique_ptr<D3D11StateCache> StateCache;
   std::atomic<INT> DrawRecordCounter{0};
 };
 

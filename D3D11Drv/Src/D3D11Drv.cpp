@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "D3D11.h"
+#include "D3D11Commands.h"
+#include "D3D11StateCache.h"
 #include "D3D11Util.h"
 #include "PdRenderSwitches.h"
 #include "PortServices.h"
@@ -17,7 +19,6 @@
 #include "WinError.h"
 #include "WinMonitor.h"
 
-SQWORD TexturePoolSize = 0;
 std::atomic<SQWORD> AllocatedTextureMemory{0};
 const TCHAR* const D3D11DeviceRemovedMessage =
     TEXT("The Direct3D 11 device that was being used has been removed.  Please restart the game.");
@@ -127,40 +128,26 @@ private:
   INT CurrentList = -1;
 };
 
-// A direct context: the rendering thread's drives the immediate context, the workers' drive none.
-class D3D11Rhi::D3D11CommandContext final : public FForwardingThreadRenderContext {
-public:
-  D3D11CommandContext(FRHICommandContext* _Target, FPassLists& _Lists, D3D11RecordingContext* const* _Recorders,
-                 INT _NumContexts)
-      : FForwardingThreadRenderContext(_Target), Lists(_Lists), Recorders(_Recorders), NumContexts(_NumContexts) {}
+void D3D11Rhi::ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target) {
+  if (_Recorder) _Recorder->Replay(_List, _Target);
+}
 
-  // The first claimant replays the list once it is complete; a later one waits until it is done.
-  void SubmitCommandList(INT _List) override {
-    if (_List < 0 || _List >= NumScenePassLists) return;
-    INT Open = 0;
-    if (Lists.Completion[_List].compare_exchange_strong(Open, 1)) {
-      while (!Lists.IsComplete(_List)) YieldThread();
-      ExecuteCommandList(_List);
-      INT Claimed = 1;
-      while (!Lists.Completion[_List].compare_exchange_weak(Claimed, 2)) {
-        Claimed = 1;
-        YieldThread();
-      }
-      return;
+// Lives here, beside the lists' bookkeeping.
+void D3D11CommandContext::SubmitCommandList(INT _List) {
+  if (_List < 0 || _List >= NumScenePassLists) return;
+  INT Open = 0;
+  if (Lists.Completion[_List].compare_exchange_strong(Open, 1)) {
+    while (!Lists.IsComplete(_List)) YieldThread();
+    ExecuteCommandList(_List);
+    INT Claimed = 1;
+    while (!Lists.Completion[_List].compare_exchange_weak(Claimed, 2)) {
+      Claimed = 1;
+      YieldThread();
     }
-    while (Lists.Completion[_List].load() != 2) YieldThread();
+    return;
   }
-  // The shares of every thread that has a context, in thread order.
-  void ExecuteCommandList(INT _List) override {
-    if (!GetTarget()) return;
-    for (INT Thread = 0; Thread < NumContexts; ++Thread) Recorders[Thread]->Replay(_List, *GetTarget());
-  }
-
-private:
-  FPassLists& Lists;
-  D3D11RecordingContext* const* Recorders;
-  const INT NumContexts;
-};
+  while (Lists.Completion[_List].load() != 2) YieldThread();
+}
 
 // ---- construction ----
 
@@ -171,10 +158,11 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
   if (Factory) Factory->AddRef();
 
   // The pool configured for texture streaming, then the one the adapter's memory allows.
+  SQWORD ConfiguredPool = 0;
   if (GEngineSwitches.bUseTexturePool && !GIsEditor && GConfig) {
     INT PoolMiB = 0;
     if (GConfig->GetInt(TEXT("TextureStreaming"), TEXT("PoolSize"), PoolMiB, GEngineIni)) {
-      TexturePoolSize = (SQWORD)PoolMiB * OneMiB;
+      ConfiguredPool = (SQWORD)PoolMiB * OneMiB;
     }
   }
   IDXGIAdapter* Adapter = nullptr;
@@ -182,7 +170,7 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
   if (Factory && Factory->EnumAdapters(0, &Adapter) == S_OK && Adapter) {
     if (Adapter->GetDesc(&Desc) == S_OK) {
       const QWORD VideoMemory = Desc.DedicatedVideoMemory;
-      TexturePoolSize = ComputeTexturePoolSize(GetPortServices().GetTexturePoolMode(), VideoMemory, TexturePoolSize);
+      TexturePoolSize = ComputeTexturePoolSize(GetPortServices().GetTexturePoolMode(), VideoMemory, ConfiguredPool);
       if (TexturePoolSize <= 0) {
         PortDebugLogf(TEXT("Render"), TEXT("Using unconstrained texture memory pool. (VRAM:%iMB)"),
                       (INT)(VideoMemory >> 20));
@@ -199,6 +187,7 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
   WriteD3D11PixelFormats();
   ShaderConstants = std::make_unique<ShaderConstantManager>();
   DynamicBuffers = std::make_unique<DynamicBufferManager>(ImmediateContextLock);
+  StateCache = std::make_unique<D3D11StateCache>();
   CreateRenderingContexts();
 }
 
@@ -234,9 +223,9 @@ void D3D11Rhi::CreateRenderingContexts() {
   DestroyRenderingContexts();
   for (INT Index = 0; Index < NumContexts; ++Index) RecordingContexts[Index] = new D3D11RecordingContext(*Lists, Index);
   // Only the rendering thread's drives a device context; the workers' replay nothing themselves.
-  ThreadContexts[0] = new D3D11CommandContext(&GetContext(), *Lists, RecordingContexts, NumContexts);
+  ThreadContexts[0] = new D3D11CommandContext(*this, 0, &GetContext(), *Lists, RecordingContexts, NumContexts);
   for (INT Index = 1; Index < NumContexts; ++Index) {
-    ThreadContexts[Index] = new D3D11CommandContext(nullptr, *Lists, RecordingContexts, NumContexts);
+    ThreadContexts[Index] = new D3D11CommandContext(*this, Index, nullptr, *Lists, RecordingContexts, NumContexts);
   }
   if (!DrawRecords) DrawRecords = std::make_unique<DrawRecord[]>(NumDrawRecords);
 }
@@ -324,6 +313,23 @@ void D3D11Rhi::BeginDrawingViewport(FViewportRHIParamRef Viewport) {
   FNullDynamicRHI::BeginDrawingViewport(Viewport);
   ShaderConstants->ResetFrame();
   DynamicBuffers->ResetFrame();
+  // A new filtering setting reaches the samplers at the next frame: they are made again under it.
+  if (GetPortServices().TakeTextureFilteringChanged(TRUE)) {
+    StateCache->ReleaseSamplers();
+    for (D3D11CommandContext* Context : ThreadContexts) {
+      if (Context) Context->InvalidateBindings();
+    }
+  }
+  // The frame draws into the game image, over the whole viewport.
+  if (ImmediateContext && Viewport) {
+    ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
+    ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
+    D3D11_VIEWPORT Whole;
+    Whole.Width = (FLOAT)Viewport->SizeX;
+    Whole.Height = (FLOAT)Viewport->SizeY;
+    Whole.MaxDepth = 1.f;
+    if (Viewport->SizeX > 0 && Viewport->SizeY > 0) ImmediateContext->RSSetViewports(1, &Whole);
+  }
 }
 
 void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) {
@@ -333,6 +339,9 @@ void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent,
     ImmediateContext->ClearState();
     ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
     ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
+  }
+  for (D3D11CommandContext* Context : ThreadContexts) {
+    if (Context) Context->InvalidateBindings();
   }
   if (bPresent) GetPortServices().PresentPortFrame();
 }

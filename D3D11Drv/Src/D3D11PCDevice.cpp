@@ -1,6 +1,7 @@
 // The port's device: adopted with the first viewport, released with the RHI or when it is lost.
 #include "D3D11.h"
 #include "D3D11Drv.h"
+#include "D3D11StateCache.h"
 #include "PortServices.h"
 #include "WinDxgi.h"
 #include "WinError.h"
@@ -28,6 +29,7 @@ void D3D11Rhi::AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context)
   CreateRenderingContexts();
   ShaderConstants->CreateDeviceBuffers(Device);
   DynamicBuffers->SetDevice(Device, ImmediateContext);
+  StateCache->SetDevice(Device);
   if (Device) {
     D3D11_QUERY_DESC Desc;
     Desc.Query = D3D11_QUERY_EVENT;
@@ -44,6 +46,7 @@ void D3D11Rhi::ReleaseDevice() {
   DestroyRenderingContexts();
   ShaderConstants->ReleaseDeviceBuffers();
   DynamicBuffers->ReleasePages();
+  StateCache->ReleaseAll();
   if (GpuFence) GpuFence->Release();
   GpuFence = nullptr;
   if (ImmediateContext) ImmediateContext->Release();

@@ -36,10 +36,10 @@ uint32_t MapTextureAddress(INT _Mode) {
   }
 }
 
-uint32_t MapFillMode(INT _Mode) { return _Mode == 1 ? D3D11_FILL_WIREFRAME : D3D11_FILL_SOLID; }
+uint32_t MapFillMode(INT _Mode) { return _Mode == 1 ? (uint32_t)D3D11_FILL_WIREFRAME : (uint32_t)D3D11_FILL_SOLID; }
 
 uint32_t MapCullMode(INT _Mode) {
-  return _Mode == 1 ? D3D11_CULL_BACK : _Mode == 2 ? D3D11_CULL_FRONT : D3D11_CULL_NONE;
+  return _Mode == 1 ? (uint32_t)D3D11_CULL_BACK : _Mode == 2 ? (uint32_t)D3D11_CULL_FRONT : (uint32_t)D3D11_CULL_NONE;
 }
 
 uint32_t MapComparison(INT _Value) {

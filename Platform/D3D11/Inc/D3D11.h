@@ -231,8 +231,16 @@ struct D3D11_VIEWPORT {
 
 enum D3D11_PRIMITIVE_TOPOLOGY : uint32_t {
   D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED = 0,
+  D3D11_PRIMITIVE_TOPOLOGY_LINELIST = 2,
   D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST = 4,
   D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP = 5,
+  D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST = 35,
+};
+
+// Index formats (DXGI's values).
+enum : uint32_t {
+  DXGI_FORMAT_R32_UINT = 42,
+  DXGI_FORMAT_R16_UINT = 57,
 };
 
 // ---- the context ----
@@ -251,11 +259,13 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void IASetVertexBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers,
                                   const uint32_t* Strides, const uint32_t* Offsets) = 0;
   virtual void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) = 0;
+  virtual void IASetIndexBuffer(ID3D11Buffer* Buffer, uint32_t Format, uint32_t Offset) = 0;
   virtual void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void* DepthStencil) = 0;
   virtual void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
+  virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
   // they are); several at once. The data is written at Unmap.
   virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
@@ -374,8 +384,10 @@ struct FD3D11DrawRecord {
   const ID3D11InputLayout* InputLayout = nullptr;
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   D3D11_VIEWPORT Viewport;  // viewport 0
-  uint32_t VertexCount = 0;
+  uint32_t VertexCount = 0;  // the index count of an indexed draw
   uint32_t StartVertex = 0;
+  bool bIndexed = false;
+  uint32_t IndexFormat = 0;  // DXGI_FORMAT_R16_UINT or _R32_UINT for an indexed draw
   std::vector<uint8_t> Vertices;        // vertex buffer 0 from its offset, as drawn
   std::vector<uint8_t> PixelConstants;  // pixel-shader constant buffer 0, as drawn
 };

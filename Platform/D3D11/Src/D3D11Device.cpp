@@ -194,6 +194,10 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     VertexOffset = Offsets ? Offsets[0] : 0;
   }
   void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY InTopology) override { Topology = InTopology; }
+  void IASetIndexBuffer(ID3D11Buffer* Buffer, uint32_t Format, uint32_t) override {
+    IndexBuffer.Reset(Buffer);
+    IndexFormat = Buffer ? Format : 0;
+  }
   void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void*) override {
     RenderTarget.Reset(NumViews > 0 && Views ? Views[0] : nullptr);
   }
@@ -208,10 +212,16 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   }
   void RSSetState(ID3D11RasterizerState* State) override { Rasterizer.Reset(State); }
 
-  void Draw(uint32_t VertexCount, uint32_t StartVertex) override {
+  void Draw(uint32_t VertexCount, uint32_t StartVertex) override { RecordDraw(VertexCount, StartVertex, false); }
+  void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
+    RecordDraw(IndexCount, StartIndex, true);
+  }
+  void RecordDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed) {
     Count([](FD3D11Counters& C) { ++C.Draws; });
     if (GDrawRecorders.load(std::memory_order_relaxed) == 0) return;
     FD3D11DrawRecord Record;
+    Record.bIndexed = bIndexed;
+    Record.IndexFormat = bIndexed ? IndexFormat : 0;
     Record.RenderTarget = RenderTarget.Get();
     Record.VertexShader = VertexShader.Get();
     Record.PixelShader = PixelShader.Get();
@@ -301,6 +311,8 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     InputLayout.Reset(nullptr);
     VertexBuffer.Reset(nullptr);
     VertexOffset = 0;
+    IndexBuffer.Reset(nullptr);
+    IndexFormat = 0;
     Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     RenderTarget.Reset(nullptr);
     Rasterizer.Reset(nullptr);
@@ -338,6 +350,8 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   TRef<ID3D11InputLayout> InputLayout;
   TRef<ID3D11Buffer> VertexBuffer;
   uint32_t VertexOffset = 0;
+  TRef<ID3D11Buffer> IndexBuffer;
+  uint32_t IndexFormat = 0;
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   TRef<ID3D11RenderTargetView> RenderTarget;
   TRef<ID3D11RasterizerState> Rasterizer;

@@ -53,6 +53,8 @@ public:
   ID3D11DeviceContext* DeviceContext = nullptr;
   DWORD TexturePoolMode = 0;
   DWORD TextureFiltering = 1;  // 0 trilinear, 1 default, 2 to 4 anisotropic 4x to 16x
+  UBOOL bTextureFilteringChanged = FALSE;
+  FLOAT UIScale = 1.f;
   INT Presents = 0;
 
   // What it was asked: "[Tag] Text" lines, titles, module lists, catch-up ends.
@@ -99,6 +101,12 @@ public:
     static const INT Levels[] = {1, 0, 4, 8, 16};
     return TextureFiltering < 5 && TextureFiltering != 1 ? Levels[TextureFiltering] : _Default;
   }
+  UBOOL TakeTextureFilteringChanged(UBOOL _bClear) override {
+    const UBOOL bChanged = bTextureFilteringChanged;
+    if (_bClear) bTextureFilteringChanged = FALSE;
+    return bChanged;
+  }
+  FLOAT GetPortUIScale() override { return UIScale; }
   UBOOL PresentPortFrame() override {
     ++Presents;
     return TRUE;

@@ -1,0 +1,42 @@
+// Direct3D state objects made once per description and shared by every rendering thread: samplers
+// and rasterizer states. Released with the device; samplers also when the filtering setting
+// changes, so that they are made again under the new one.
+#pragma once
+
+#include "CoreTypes.h"
+#include "D3D11States.h"
+#include "RHI.h"
+
+#include <mutex>
+#include <vector>
+
+class D3D11StateCache {
+public:
+  ~D3D11StateCache() { ReleaseAll(); }
+
+  void SetDevice(ID3D11Device* _Device);
+  // The shared object for the description; null without a device or when creation fails. The
+  // cache keeps the reference.
+  ID3D11SamplerState* GetSampler(const FSamplerStateInitializerRHI& _Initializer);
+  ID3D11RasterizerState* GetRasterizer(const FRasterizerStateInitializerRHI& _Initializer, UBOOL _bScissor);
+  void ReleaseSamplers();
+  void ReleaseAll();
+
+  INT GetNumSamplers() const;
+  INT GetNumRasterizers() const;
+
+private:
+  struct FSamplerEntry {
+    FSamplerStateInitializerRHI Key;
+    ID3D11SamplerState* State;
+  };
+  struct FRasterizerEntry {
+    FRasterizerStateInitializerRHI Key;
+    UBOOL bScissor;
+    ID3D11RasterizerState* State;
+  };
+  mutable std::mutex Lock;
+  ID3D11Device* Device = nullptr;
+  std::vector<FSamplerEntry> Samplers;
+  std::vector<FRasterizerEntry> Rasterizers;
+};
