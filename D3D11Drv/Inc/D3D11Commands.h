@@ -48,6 +48,8 @@ public:
                                    void*& _OutVertices, UINT _MinVertexIndex, UINT _NumIndices, UINT _IndexStride,
                                    void*& _OutIndices) override;
   void EndDrawIndexedPrimitiveUP() override;
+  void BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
+  void EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
 
   // Draws from caller memory through the thread's dynamic buffers; nothing when the copy fails.
   void DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices, UINT _Stride);

@@ -50,6 +50,9 @@ public:
   UBOOL GetTextureMemoryStats(INT& AllocatedMemorySize, INT& AvailableMemorySize,
                               INT& LargestAvailableAllocation) override;
   INT GetRenderContextCount() const override { return NumContexts; }
+  FOcclusionQueryRHIRef CreateOcclusionQuery() override;
+  void ResetOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
+  UBOOL GetOcclusionQueryResult(FOcclusionQueryRHIParamRef _Query, DWORD& _OutNumPixels, UBOOL _bWait) override;
   FRHICommandContext* GetDefaultContext() override;
 
   FThreadRenderContext* GetThreadRenderContext(INT _Index) override;

@@ -2,11 +2,14 @@
 // the device with the topology and count of their primitive type; draws from memory go through the
 // thread's dynamic buffer; viewports follow the UI scale and the targets; state objects are shared.
 #include "D3D11Commands.h"
+#include "D3D11Query.h"
 #include "D3D11StateCache.h"
 #include "D3D11TestDevice.h"
 #include "PdRenderSwitches.h"
 #include "TestPortServices.h"
+#include "UnErrors.h"
 #include "UnOutputDevice.h"
+#include "WinError.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +228,62 @@ TEST_F(D3D11CommandContextTest, AFilteringChangeMakesTheSamplersAgainAtTheNextFr
   RHI->BeginDrawingViewport(Viewport);
   EXPECT_EQ(RHI->GetStateCache().GetNumSamplers(), 1);
   EXPECT_EQ(GetD3D11Counters().ObjectsAlive, Before.ObjectsAlive);
+}
+
+TEST_F(D3D11CommandContextTest, OcclusionQueriesSumTheirEyesAndAnEyeNeverEndedCountsAsVisible) {
+  FD3D11Machine Machine = GetD3D11Machine();
+  Machine.OcclusionSamples = 40;
+  SetD3D11Machine(Machine);
+  const INT SavedPass = GScenePassCode;
+  DWORD Samples = 0;
+
+  FOcclusionQueryRHIRef Mono = RHI->CreateOcclusionQuery();
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Mono, Samples, FALSE));
+  EXPECT_EQ(Samples, 100u);
+  Context->BeginOcclusionQuery(Mono);
+  Context->EndOcclusionQuery(Mono);
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Mono, Samples, FALSE));
+  EXPECT_EQ(Samples, 40u);
+
+  // Two eyes: the left eye's pass ends its query, the right eye's never comes.
+  Port.bStereoscopic3D = TRUE;
+  FOcclusionQueryRHIRef Stereo = RHI->CreateOcclusionQuery();
+  EXPECT_EQ(static_cast<D3D11OcclusionQuery*>(Stereo.GetReference())->NumQueries, 2);
+  GScenePassCode = SPC_LeftEye;
+  Context->BeginOcclusionQuery(Stereo);
+  Context->EndOcclusionQuery(Stereo);
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Stereo, Samples, FALSE));
+  EXPECT_EQ(Samples, 140u);
+  // Back to one eye: the reset drops the second query.
+  Port.bStereoscopic3D = FALSE;
+  RHI->ResetOcclusionQuery(Stereo);
+  EXPECT_EQ(static_cast<D3D11OcclusionQuery*>(Stereo.GetReference())->Queries[1], nullptr);
+  GScenePassCode = SavedPass;
+}
+
+TEST_F(D3D11CommandContextTest, APendingQueryIsReadyOnlyWhenWaitedForAndARemovedDeviceEndsTheGame) {
+  FD3D11Machine Machine = GetD3D11Machine();
+  Machine.BusyPolls = 3;
+  SetD3D11Machine(Machine);
+  FOcclusionQueryRHIRef Query = RHI->CreateOcclusionQuery();
+  Context->BeginOcclusionQuery(Query);
+  Context->EndOcclusionQuery(Query);
+  DWORD Samples = 7;
+  EXPECT_FALSE(RHI->GetOcclusionQueryResult(Query, Samples, FALSE));
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Query, Samples, TRUE));
+
+  // A removed device is seen by the next poll and ends the game at the next device check.
+  Machine.DeviceRemovedReason = DXGI_ERROR_DEVICE_REMOVED;
+  SetD3D11Machine(Machine);
+  RHI->ResetOcclusionQuery(Query);
+  Context->BeginOcclusionQuery(Query);
+  Context->EndOcclusionQuery(Query);
+  EXPECT_FALSE(RHI->GetOcclusionQueryResult(Query, Samples, TRUE));
+  EXPECT_TRUE(RHI->IsDeviceLost());
+  const std::string Report = appCaptureFatalReport([&] { RHI->RecoverLostDevice(); });
+  EXPECT_NE(Report.find("The Direct3D 11 device that was being used has been removed.  Please restart the game."),
+            std::string::npos);
+  Query.SafeRelease();
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ struct D3D11_RASTERIZER_DESC {
 
 enum : uint32_t {
   D3D11_QUERY_EVENT = 0,
+  D3D11_QUERY_OCCLUSION = 2,  // GetData answers the samples that passed, 64-bit
 };
 
 struct D3D11_QUERY_DESC {
@@ -354,6 +355,8 @@ struct FD3D11Machine {
   int32_t BusyPolls = 0;
   // Not S_OK: the device was removed, and every poll of a query answers this (DXGI_ERROR_DEVICE_...).
   HRESULT DeviceRemovedReason = 0;
+  // The samples every occlusion query counts between its Begin and End.
+  uint64_t OcclusionSamples = 0;
 };
 void SetD3D11Machine(const FD3D11Machine& Machine);
 FD3D11Machine GetD3D11Machine();

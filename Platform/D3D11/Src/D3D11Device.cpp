@@ -159,6 +159,7 @@ class FQuery final : public TChild<ID3D11Query> {
   // Polls left before the GPU reaches the query's end; negative: never.
   int32_t PollsLeft = 0;
   bool bEnded = false;
+  bool bOcclusion = false;
 };
 
 class FContext final : public TChild<ID3D11DeviceContext> {
@@ -296,7 +297,11 @@ class FContext final : public TChild<ID3D11DeviceContext> {
       if (Event->PollsLeft > 0) --Event->PollsLeft;
       return S_FALSE;
     }
-    if (Data && Size >= sizeof(bool)) *(bool*)Data = true;
+    if (Event->bOcclusion) {
+      if (Data && Size >= sizeof(uint64_t)) *(uint64_t*)Data = GetD3D11Machine().OcclusionSamples;
+    } else if (Data && Size >= sizeof(bool)) {
+      *(bool*)Data = true;
+    }
     return S_OK;
   }
 
@@ -465,11 +470,15 @@ class FDevice final : public ID3D11Device {
   }
 
   HRESULT CreateQuery(const D3D11_QUERY_DESC* Desc, ID3D11Query** Out) override {
-    if (!Out || !Desc || Desc->Query != D3D11_QUERY_EVENT) return E_INVALIDARG;
+    if (!Out || !Desc || (Desc->Query != D3D11_QUERY_EVENT && Desc->Query != D3D11_QUERY_OCCLUSION)) {
+      return E_INVALIDARG;
+    }
     *Out = nullptr;
     if (Refuses(D3D11Fail_Query)) return E_FAIL;
     Count([](FD3D11Counters& C) { ++C.QueriesCreated; });
-    return Hand(new FQuery(), Out);
+    FQuery* Query = new FQuery();
+    Query->bOcclusion = Desc->Query == D3D11_QUERY_OCCLUSION;
+    return Hand(Query, Out);
   }
 
   HRESULT CheckFormatSupport(DXGI_FORMAT Format, uint32_t* Support) override {

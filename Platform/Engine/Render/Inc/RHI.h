@@ -273,6 +273,7 @@ enum ERHIResourceType {
   RRT_TextureCube,
   RRT_Texture2DArray,
   RRT_Viewport,
+  RRT_OcclusionQuery,
   RRT_Num,
 };
 
@@ -448,6 +449,13 @@ public:
   UBOOL bIsFullscreen;
 };
 
+// How many samples of what was drawn between its begin and end passed the depth test. Back ends
+// derive their own; the null one makes none.
+class FRHIOcclusionQuery : public FRHIResource {
+public:
+  FRHIOcclusionQuery() : FRHIResource(RRT_OcclusionQuery) {}
+};
+
 #define DEFINE_RHI_REFERENCE_TYPE(Name)             \
   typedef TRefCountPtr<FRHI##Name> F##Name##RHIRef; \
   typedef FRHI##Name* F##Name##RHIParamRef;
@@ -471,6 +479,7 @@ DEFINE_RHI_REFERENCE_TYPE(TextureCube)
 DEFINE_RHI_REFERENCE_TYPE(Texture2DArray)
 DEFINE_RHI_REFERENCE_TYPE(Surface)
 DEFINE_RHI_REFERENCE_TYPE(Viewport)
+DEFINE_RHI_REFERENCE_TYPE(OcclusionQuery)
 #undef DEFINE_RHI_REFERENCE_TYPE
 
 // One recorded draw of a parallel piece of a frame, with the state it draws with; the back ends
@@ -591,6 +600,9 @@ public:
   virtual void EndDrawIndexedPrimitiveUP() = 0;
   virtual void Clear(UBOOL bClearColor, const FLinearColor& Color, UBOOL bClearDepth, FLOAT Depth, UBOOL bClearStencil,
                      DWORD Stencil) = 0;
+  // Brackets the draws an occlusion query counts.
+  virtual void BeginOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
+  virtual void EndOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
 
   // One call that copies the caller's vertices: Begin, copy, End.
   void DrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData, UINT VertexDataStride);
@@ -682,6 +694,15 @@ public:
   virtual FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                  const TCHAR* UsageStr) = 0;
+
+  // Occlusion queries: null from a back end without them, whose results are never ready. A result
+  // is ready once the GPU counted it (with bWait, the back end waits a bounded time for it).
+  virtual FOcclusionQueryRHIRef CreateOcclusionQuery() { return FOcclusionQueryRHIRef(); }
+  virtual void ResetOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
+  virtual UBOOL GetOcclusionQueryResult(FOcclusionQueryRHIParamRef /*Query*/, DWORD& /*OutNumPixels*/,
+                                        UBOOL /*bWait*/) {
+    return FALSE;
+  }
 
   // Viewports. Drawing a viewport is bracketed by Begin and End; End with bPresent shows the frame.
   virtual void BeginDrawingViewport(FViewportRHIParamRef Viewport) = 0;
@@ -892,6 +913,15 @@ inline UBOOL RHIIsDrawingViewport() { return GDynamicRHI->IsDrawingViewport(); }
 inline FSurfaceRHIRef RHIGetViewportBackBuffer(FViewportRHIParamRef Viewport) {
   return GDynamicRHI->GetViewportBackBuffer(Viewport);
 }
+inline FOcclusionQueryRHIRef RHICreateOcclusionQuery() { return GDynamicRHI->CreateOcclusionQuery(); }
+inline void RHIResetOcclusionQuery(FOcclusionQueryRHIParamRef Query) { GDynamicRHI->ResetOcclusionQuery(Query); }
+inline UBOOL RHIGetOcclusionQueryResult(FOcclusionQueryRHIParamRef Query, DWORD& OutNumPixels, UBOOL bWait) {
+  return GDynamicRHI->GetOcclusionQueryResult(Query, OutNumPixels, bWait);
+}
+inline void RHIBeginOcclusionQuery(FOcclusionQueryRHIParamRef Query) {
+  RHIGetCommandContext()->BeginOcclusionQuery(Query);
+}
+inline void RHIEndOcclusionQuery(FOcclusionQueryRHIParamRef Query) { RHIGetCommandContext()->EndOcclusionQuery(Query); }
 // 0 without an RHI.
 inline DWORD RHIGetLastFrameDrawCount() { return GDynamicRHI ? GDynamicRHI->GetLastFrameDrawCount() : 0; }
 
