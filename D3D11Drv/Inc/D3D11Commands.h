@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class ID3D11BlendState;
+class ID3D11DepthStencilState;
 class ID3D11DeviceContext;
 class ID3D11RasterizerState;
 class ID3D11SamplerState;
@@ -37,6 +39,10 @@ public:
   void SetVertexShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
+  void SetBlendState(FBlendStateRHIParamRef _State) override;
+  void SetColorWriteEnable(UBOOL _bEnable) override;
+  void SetDepthState(FDepthStateRHIParamRef _State) override;
+  void SetStencilState(FStencilStateRHIParamRef _State) override;
 
   void DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex, UINT _NumPrimitives) override;
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuffer, EPrimitiveType _Type, INT _BaseVertex,
@@ -89,6 +95,19 @@ private:
   DWORD DirtySamplers = 0;
   FLOAT Viewport[6] = {};
   UBOOL bHullShaderBound = FALSE;
+  FBlendStateRHIRef BlendState;
+  BYTE WriteMask = 15;
+  FDepthStateRHIRef DepthState;
+  FStencilStateRHIRef StencilState;
+  // The blend and depth-stencil objects resolved for the requested pair, and those bound.
+  const FRHIBlendState* BlendResolvedFor = nullptr;
+  BYTE MaskResolvedFor = 15;
+  ID3D11BlendState* ResolvedBlend = nullptr;
+  ID3D11BlendState* BoundBlend = nullptr;
+  UBOOL bDepthStencilChanged = TRUE;
+  ID3D11DepthStencilState* ResolvedDepthStencil = nullptr;
+  ID3D11DepthStencilState* BoundDepthStencil = nullptr;
+  DWORD BoundStencilRef = 0;
   // What is bound on the device context; null entries are bound again.
   ID3D11RasterizerState* BoundRasterizer = nullptr;
   const FRHIRasterizerState* ResolvedFor = nullptr;

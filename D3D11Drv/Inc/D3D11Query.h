@@ -15,8 +15,6 @@ public:
 
   // Makes the queries for the eyes that render now, and releases those beyond them.
   void Decide(ID3D11Device* _Device);
-  void Begin(ID3D11DeviceContext* _Context);
-  void End(ID3D11DeviceContext* _Context);
   // The query of the eye that renders now (the first for mono and near passes).
   INT CurrentEye() const;
 
@@ -26,3 +24,7 @@ public:
   UBOOL bReady[2] = {};
   UBOOL bEnded[2] = {};
 };
+
+// Begin or end the query of the eye that renders now, on the drawing thread's device context.
+void BeginOcclusionQueryForEye(D3D11OcclusionQuery& _Query, ID3D11DeviceContext* _Context);
+void EndOcclusionQueryForEye(D3D11OcclusionQuery& _Query, ID3D11DeviceContext* _Context);

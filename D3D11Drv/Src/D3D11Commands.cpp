@@ -37,6 +37,12 @@ void D3D11CommandContext::InvalidateBindings() {
   for (ID3D11SamplerState*& Sampler : BoundSamplers) Sampler = nullptr;
   DirtySamplers = (1u << MaxPixelSamplers) - 1;
   BoundTopology = ~0u;
+  BlendResolvedFor = nullptr;
+  ResolvedBlend = nullptr;
+  BoundBlend = nullptr;
+  bDepthStencilChanged = TRUE;
+  ResolvedDepthStencil = nullptr;
+  BoundDepthStencil = nullptr;
 }
 
 // ---- setters: remembered, committed by the next draw ----
@@ -126,6 +132,28 @@ void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRH
   SetViewport(0, 0, 0.f, SizeX, SizeY, 1.f);
 }
 
+void D3D11CommandContext::SetBlendState(FBlendStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetBlendState(_State);
+  BlendState = _State;
+}
+
+void D3D11CommandContext::SetColorWriteEnable(UBOOL _bEnable) {
+  FForwardingThreadRenderContext::SetColorWriteEnable(_bEnable);
+  WriteMask = _bEnable ? 15 : 0;
+}
+
+void D3D11CommandContext::SetDepthState(FDepthStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetDepthState(_State);
+  DepthState = _State;
+  bDepthStencilChanged = TRUE;
+}
+
+void D3D11CommandContext::SetStencilState(FStencilStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetStencilState(_State);
+  StencilState = _State;
+  bDepthStencilChanged = TRUE;
+}
+
 // ---- draws ----
 
 UINT D3D11CommandContext::CountFor(INT _Type, UINT _NumPrimitives) const {
@@ -152,10 +180,33 @@ UINT D3D11CommandContext::TopologyFor(INT _Type) const {
 
 void D3D11CommandContext::Commit() {
   D3D11StateCache& Cache = Rhi.GetStateCache();
+  if (BlendState.GetReference() != BlendResolvedFor || WriteMask != MaskResolvedFor || !ResolvedBlend) {
+    BlendResolvedFor = BlendState.GetReference();
+    MaskResolvedFor = WriteMask;
+    ResolvedBlend = Cache.GetBlend(BlendResolvedFor ? BlendResolvedFor->Initializer : FBlendStateInitializerRHI(),
+                                   WriteMask);
+  }
+  if (ResolvedBlend != BoundBlend) {
+    BoundBlend = ResolvedBlend;
+    static const FLOAT BlendFactor[4] = {};
+    DeviceContext->OMSetBlendState(BoundBlend, BlendFactor, 0xffffffffu);
+  }
+  if (bDepthStencilChanged || !ResolvedDepthStencil) {
+    bDepthStencilChanged = FALSE;
+    ResolvedDepthStencil =
+        Cache.GetDepthStencilState(DepthState ? DepthState->Initializer : FDepthStateInitializerRHI(),
+                              StencilState ? StencilState->Initializer : FStencilStateInitializerRHI());
+  }
+  const DWORD StencilRef = StencilState ? StencilState->Initializer.StencilRef : 0;
+  if (ResolvedDepthStencil != BoundDepthStencil || StencilRef != BoundStencilRef) {
+    BoundDepthStencil = ResolvedDepthStencil;
+    BoundStencilRef = StencilRef;
+    DeviceContext->OMSetDepthStencilState(BoundDepthStencil, StencilRef);
+  }
   if (RasterizerState.GetReference() != ResolvedFor || bScissor != bResolvedScissor || !ResolvedRasterizer) {
     ResolvedFor = RasterizerState.GetReference();
     bResolvedScissor = bScissor;
-    ResolvedRasterizer = Cache.GetRasterizer(ResolvedFor ? ResolvedFor->Initializer : FRasterizerStateInitializerRHI(),
+    ResolvedRasterizer = Cache.GetRasterizerState(ResolvedFor ? ResolvedFor->Initializer : FRasterizerStateInitializerRHI(),
                                              bScissor);
   }
   if (ResolvedRasterizer != BoundRasterizer) {

@@ -315,7 +315,7 @@ void D3D11Rhi::BeginDrawingViewport(FViewportRHIParamRef Viewport) {
   DynamicBuffers->ResetFrame();
   // A new filtering setting reaches the samplers at the next frame: they are made again under it.
   if (GetPortServices().TakeTextureFilteringChanged(TRUE)) {
-    StateCache->ReleaseSamplers();
+    StateCache->RecreateSamplerStates();
     for (D3D11CommandContext* Context : ThreadContexts) {
       if (Context) Context->InvalidateBindings();
     }

@@ -45,16 +45,16 @@ INT D3D11OcclusionQuery::CurrentEye() const {
   return Min(Eye, Max(NumQueries - 1, 0));
 }
 
-void D3D11OcclusionQuery::Begin(ID3D11DeviceContext* _Context) {
-  ID3D11Query* Query = Queries[CurrentEye()];
+void BeginOcclusionQueryForEye(D3D11OcclusionQuery& _Query, ID3D11DeviceContext* _Context) {
+  ID3D11Query* Query = _Query.Queries[_Query.CurrentEye()];
   if (_Context && Query) _Context->Begin(Query);
 }
 
-void D3D11OcclusionQuery::End(ID3D11DeviceContext* _Context) {
-  const INT Eye = CurrentEye();
-  if (!_Context || !Queries[Eye]) return;
-  _Context->End(Queries[Eye]);
-  bEnded[Eye] = TRUE;
+void EndOcclusionQueryForEye(D3D11OcclusionQuery& _Query, ID3D11DeviceContext* _Context) {
+  const INT Eye = _Query.CurrentEye();
+  if (!_Context || !_Query.Queries[Eye]) return;
+  _Context->End(_Query.Queries[Eye]);
+  _Query.bEnded[Eye] = TRUE;
 }
 
 // ---- the device's operations ----
@@ -107,10 +107,10 @@ UBOOL D3D11Rhi::GetOcclusionQueryResult(FOcclusionQueryRHIParamRef _Query, DWORD
 
 void D3D11CommandContext::BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query) {
   FForwardingThreadRenderContext::BeginOcclusionQuery(_Query);
-  if (_Query) static_cast<D3D11OcclusionQuery*>(_Query)->Begin(DeviceContext);
+  if (_Query) BeginOcclusionQueryForEye(*static_cast<D3D11OcclusionQuery*>(_Query), DeviceContext);
 }
 
 void D3D11CommandContext::EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) {
   FForwardingThreadRenderContext::EndOcclusionQuery(_Query);
-  if (_Query) static_cast<D3D11OcclusionQuery*>(_Query)->End(DeviceContext);
+  if (_Query) EndOcclusionQueryForEye(*static_cast<D3D11OcclusionQuery*>(_Query), DeviceContext);
 }

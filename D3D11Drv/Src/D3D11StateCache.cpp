@@ -13,6 +13,27 @@ bool SameRasterizer(const FRasterizerStateInitializerRHI& A, const FRasterizerSt
   return A.FillMode == B.FillMode && A.CullMode == B.CullMode && A.DepthBias == B.DepthBias &&
          A.SlopeScaleDepthBias == B.SlopeScaleDepthBias && A.bAllowMSAA == B.bAllowMSAA;
 }
+bool SameBlend(const FBlendStateInitializerRHI& A, const FBlendStateInitializerRHI& B) {
+  return A.ColorBlendOperation == B.ColorBlendOperation && A.ColorSourceBlendFactor == B.ColorSourceBlendFactor &&
+         A.ColorDestBlendFactor == B.ColorDestBlendFactor && A.AlphaBlendOperation == B.AlphaBlendOperation &&
+         A.AlphaSourceBlendFactor == B.AlphaSourceBlendFactor && A.AlphaDestBlendFactor == B.AlphaDestBlendFactor &&
+         A.AlphaTest == B.AlphaTest && A.AlphaRef == B.AlphaRef;
+}
+bool SameDepth(const FDepthStateInitializerRHI& A, const FDepthStateInitializerRHI& B) {
+  return A.bEnableDepthWrite == B.bEnableDepthWrite && A.DepthTest == B.DepthTest;
+}
+// The reference is set with the state, not part of it.
+bool SameStencil(const FStencilStateInitializerRHI& A, const FStencilStateInitializerRHI& B) {
+  return A.bEnableFrontFaceStencil == B.bEnableFrontFaceStencil && A.FrontFaceStencilTest == B.FrontFaceStencilTest &&
+         A.FrontFaceStencilFailStencilOp == B.FrontFaceStencilFailStencilOp &&
+         A.FrontFaceDepthFailStencilOp == B.FrontFaceDepthFailStencilOp &&
+         A.FrontFacePassStencilOp == B.FrontFacePassStencilOp && A.bEnableBackFaceStencil == B.bEnableBackFaceStencil &&
+         A.BackFaceStencilTest == B.BackFaceStencilTest &&
+         A.BackFaceStencilFailStencilOp == B.BackFaceStencilFailStencilOp &&
+         A.BackFaceDepthFailStencilOp == B.BackFaceDepthFailStencilOp &&
+         A.BackFacePassStencilOp == B.BackFacePassStencilOp && A.StencilReadMask == B.StencilReadMask &&
+         A.StencilWriteMask == B.StencilWriteMask;
+}
 }  // namespace
 
 void D3D11StateCache::SetDevice(ID3D11Device* _Device) {
@@ -39,7 +60,7 @@ ID3D11SamplerState* D3D11StateCache::GetSampler(const FSamplerStateInitializerRH
   return State;
 }
 
-ID3D11RasterizerState* D3D11StateCache::GetRasterizer(const FRasterizerStateInitializerRHI& _I, UBOOL _bScissor) {
+ID3D11RasterizerState* D3D11StateCache::GetRasterizerState(const FRasterizerStateInitializerRHI& _I, UBOOL _bScissor) {
   std::lock_guard<std::mutex> Guard(Lock);
   for (const FRasterizerEntry& Entry : Rasterizers) {
     if (Entry.bScissor == _bScissor && SameRasterizer(Entry.Key, _I)) return Entry.State;
@@ -53,17 +74,54 @@ ID3D11RasterizerState* D3D11StateCache::GetRasterizer(const FRasterizerStateInit
   return State;
 }
 
-void D3D11StateCache::ReleaseSamplers() {
+ID3D11BlendState* D3D11StateCache::GetBlend(const FBlendStateInitializerRHI& _I, BYTE _WriteMask) {
+  _WriteMask &= 15;
+  std::lock_guard<std::mutex> Guard(Lock);
+  for (const FBlendEntry& Entry : Blends) {
+    if (Entry.WriteMask == _WriteMask && SameBlend(Entry.Key, _I)) return Entry.State;
+  }
+  if (!Device) return nullptr;
+  D3D11_BLEND_DESC Desc = MakeD3D11BlendDesc(_I);
+  Desc.RenderTarget[0].RenderTargetWriteMask = _WriteMask;
+  ID3D11BlendState* State = nullptr;
+  if (Device->CreateBlendState(&Desc, &State) != S_OK) return nullptr;
+  Blends.push_back({_I, _WriteMask, State});
+  return State;
+}
+
+ID3D11DepthStencilState* D3D11StateCache::GetDepthStencilState(const FDepthStateInitializerRHI& _Depth,
+                                                          const FStencilStateInitializerRHI& _Stencil) {
+  std::lock_guard<std::mutex> Guard(Lock);
+  for (const FDepthStencilEntry& Entry : DepthStencils) {
+    if (SameDepth(Entry.Depth, _Depth) && SameStencil(Entry.Stencil, _Stencil)) return Entry.State;
+  }
+  if (!Device) return nullptr;
+  D3D11_DEPTH_STENCIL_DESC Desc = MakeD3D11StencilDesc(_Stencil);
+  const D3D11_DEPTH_STENCIL_DESC Depth = MakeD3D11DepthDesc(_Depth);
+  Desc.DepthEnable = Depth.DepthEnable;
+  Desc.DepthWriteMask = Depth.DepthWriteMask;
+  Desc.DepthFunc = Depth.DepthFunc;
+  ID3D11DepthStencilState* State = nullptr;
+  if (Device->CreateDepthStencilState(&Desc, &State) != S_OK) return nullptr;
+  DepthStencils.push_back({_Depth, _Stencil, State});
+  return State;
+}
+
+void D3D11StateCache::RecreateSamplerStates() {
   std::lock_guard<std::mutex> Guard(Lock);
   for (FSamplerEntry& Entry : Samplers) Entry.State->Release();
   Samplers.clear();
 }
 
 void D3D11StateCache::ReleaseAll() {
-  ReleaseSamplers();
+  RecreateSamplerStates();
   std::lock_guard<std::mutex> Guard(Lock);
   for (FRasterizerEntry& Entry : Rasterizers) Entry.State->Release();
   Rasterizers.clear();
+  for (FBlendEntry& Entry : Blends) Entry.State->Release();
+  Blends.clear();
+  for (FDepthStencilEntry& Entry : DepthStencils) Entry.State->Release();
+  DepthStencils.clear();
   Device = nullptr;
 }
 
@@ -75,4 +133,14 @@ INT D3D11StateCache::GetNumSamplers() const {
 INT D3D11StateCache::GetNumRasterizers() const {
   std::lock_guard<std::mutex> Guard(Lock);
   return (INT)Rasterizers.size();
+}
+
+INT D3D11StateCache::GetNumBlends() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return (INT)Blends.size();
+}
+
+INT D3D11StateCache::GetNumDepthStencils() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return (INT)DepthStencils.size();
 }

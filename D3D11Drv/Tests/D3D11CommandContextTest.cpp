@@ -179,13 +179,19 @@ TEST_F(D3D11CommandContextTest, StateObjectsAreMadeOncePerDescriptionAndBoundAga
   Plain.CullMode = (ERasterizerCullMode)0;
   // Two threads asking at once make one object.
   ID3D11RasterizerState* Made[2] = {};
-  std::thread Other([&] { Made[1] = Cache.GetRasterizer(Plain, FALSE); });
-  Made[0] = Cache.GetRasterizer(Plain, FALSE);
+  std::thread Other([&] { Made[1] = Cache.GetRasterizerState(Plain, FALSE); });
+  Made[0] = Cache.GetRasterizerState(Plain, FALSE);
   Other.join();
   EXPECT_EQ(Made[0], Made[1]);
   EXPECT_EQ(Cache.GetNumRasterizers(), 1);
-  EXPECT_NE(Cache.GetRasterizer(Plain, TRUE), Made[0]);
+  EXPECT_NE(Cache.GetRasterizerState(Plain, TRUE), Made[0]);
   EXPECT_EQ(Cache.GetNumRasterizers(), 2);
+  ID3D11DepthStencilState* DepthStencils[2] = {};
+  std::thread Another([&] { DepthStencils[1] = Cache.GetDepthStencilState({}, {}); });
+  DepthStencils[0] = Cache.GetDepthStencilState({}, {});
+  Another.join();
+  EXPECT_EQ(DepthStencils[0], DepthStencils[1]);
+  EXPECT_EQ(Cache.GetNumDepthStencils(), 1);
 
   const FVertex Triangle[3] = {};
   Context->SetRasterizerState(RHI->CreateRasterizerState(Plain));
@@ -198,7 +204,35 @@ TEST_F(D3D11CommandContextTest, StateObjectsAreMadeOncePerDescriptionAndBoundAga
   const std::vector<FD3D11DrawRecord> Recorded = Draws();
   ASSERT_EQ(Recorded.size(), 1u);
   EXPECT_EQ(Recorded[0].Rasterizer, Made[0]);
+  EXPECT_EQ(Recorded[0].DepthStencil, DepthStencils[0]);
+  EXPECT_NE(Recorded[0].Blend, nullptr);
   EXPECT_EQ(Recorded[0].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+}
+
+TEST_F(D3D11CommandContextTest, AWriteMaskMakesItsBlendObjectOnceAndDrawsBindOnlyWhatChanged) {
+  FBlendStateInitializerRHI Translucent;
+  Translucent.ColorSourceBlendFactor = (EBlendFactor)4;
+  Translucent.ColorDestBlendFactor = (EBlendFactor)5;
+  FBlendStateRHIRef Blend = RHI->CreateBlendState(Translucent);
+  FStencilStateInitializerRHI Marking;
+  Marking.bEnableFrontFaceStencil = TRUE;
+  Marking.StencilRef = 3;
+  const FVertex Triangle[3] = {};
+  Context->SetBlendState(Blend);
+  Context->SetStencilState(RHI->CreateStencilState(Marking));
+  for (int Draw = 0; Draw < 3; ++Draw) Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  Context->SetColorWriteEnable(FALSE);
+  for (int Draw = 0; Draw < 2; ++Draw) Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  Context->SetColorWriteEnable(TRUE);
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+
+  // One object for each mask of the record; the first serves again when its mask comes back.
+  EXPECT_EQ(RHI->GetStateCache().GetNumBlends(), 2);
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 6u);
+  EXPECT_EQ(Recorded[0].Blend, Recorded[5].Blend);
+  EXPECT_NE(Recorded[3].Blend, Recorded[0].Blend);
+  EXPECT_EQ(Recorded[0].StencilRef, 3u);
 }
 
 TEST_F(D3D11CommandContextTest, AFilteringChangeMakesTheSamplersAgainAtTheNextFrame) {

@@ -143,6 +143,11 @@ class ID3D11PixelShader : public ID3D11DeviceChild {};
 class ID3D11InputLayout : public ID3D11DeviceChild {};
 class ID3D11SamplerState : public ID3D11DeviceChild {};
 class ID3D11RasterizerState : public ID3D11DeviceChild {};
+class ID3D11BlendState : public ID3D11DeviceChild {};
+class ID3D11DepthStencilState : public ID3D11DeviceChild {};
+// Their descriptions are D3D11States.h's.
+struct D3D11_BLEND_DESC;
+struct D3D11_DEPTH_STENCIL_DESC;
 class ID3D11Asynchronous : public ID3D11DeviceChild {};
 class ID3D11Query : public ID3D11Asynchronous {};
 
@@ -265,6 +270,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
+  virtual void OMSetBlendState(ID3D11BlendState* State, const float BlendFactor[4], uint32_t SampleMask) = 0;
+  virtual void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t StencilRef) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
   virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
@@ -307,6 +314,8 @@ class ID3D11Device : public IDXGIDevice {
                                     ID3D11PixelShader** Shader) = 0;
   virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** State) = 0;
   virtual HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* Desc, ID3D11RasterizerState** State) = 0;
+  virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* Desc, ID3D11BlendState** State) = 0;
+  virtual HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* Desc, ID3D11DepthStencilState** State) = 0;
   virtual HRESULT CreateQuery(const D3D11_QUERY_DESC* Desc, ID3D11Query** Query) = 0;
   virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, uint32_t* Support) = 0;
   virtual D3D_FEATURE_LEVEL GetFeatureLevel() = 0;
@@ -384,6 +393,9 @@ struct FD3D11DrawRecord {
   const ID3D11ShaderResourceView* ShaderResource = nullptr;  // pixel-shader slot 0
   const ID3D11SamplerState* Sampler = nullptr;               // slot 0
   const ID3D11RasterizerState* Rasterizer = nullptr;
+  const ID3D11BlendState* Blend = nullptr;
+  const ID3D11DepthStencilState* DepthStencil = nullptr;
+  uint32_t StencilRef = 0;
   const ID3D11InputLayout* InputLayout = nullptr;
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   D3D11_VIEWPORT Viewport;  // viewport 0

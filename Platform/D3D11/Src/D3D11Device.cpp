@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "D3D11States.h"
 #include "D3DX11.h"
 #include "WinError.h"
 
@@ -153,6 +154,8 @@ class FPixelShader final : public TChild<ID3D11PixelShader> {};
 class FInputLayout final : public TChild<ID3D11InputLayout> {};
 class FSamplerState final : public TChild<ID3D11SamplerState> {};
 class FRasterizerState final : public TChild<ID3D11RasterizerState> {};
+class FBlendState final : public TChild<ID3D11BlendState> {};
+class FDepthStencilState final : public TChild<ID3D11DepthStencilState> {};
 
 class FQuery final : public TChild<ID3D11Query> {
  public:
@@ -212,6 +215,11 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     *NumViewports = bHasViewport ? 1 : 0;
   }
   void RSSetState(ID3D11RasterizerState* State) override { Rasterizer.Reset(State); }
+  void OMSetBlendState(ID3D11BlendState* State, const float*, uint32_t) override { Blend.Reset(State); }
+  void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t InStencilRef) override {
+    DepthStencil.Reset(State);
+    StencilRef = InStencilRef;
+  }
 
   void Draw(uint32_t VertexCount, uint32_t StartVertex) override { RecordDraw(VertexCount, StartVertex, false); }
   void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
@@ -229,6 +237,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     Record.ShaderResource = ShaderResource.Get();
     Record.Sampler = Sampler.Get();
     Record.Rasterizer = Rasterizer.Get();
+    Record.Blend = Blend.Get();
+    Record.DepthStencil = DepthStencil.Get();
+    Record.StencilRef = StencilRef;
     Record.InputLayout = InputLayout.Get();
     Record.Topology = Topology;
     if (bHasViewport) Record.Viewport = Viewport;
@@ -321,6 +332,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     RenderTarget.Reset(nullptr);
     Rasterizer.Reset(nullptr);
+    Blend.Reset(nullptr);
+    DepthStencil.Reset(nullptr);
+    StencilRef = 0;
     bHasViewport = false;
     Viewport = D3D11_VIEWPORT();
   }
@@ -360,6 +374,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   TRef<ID3D11RenderTargetView> RenderTarget;
   TRef<ID3D11RasterizerState> Rasterizer;
+  TRef<ID3D11BlendState> Blend;
+  TRef<ID3D11DepthStencilState> DepthStencil;
+  uint32_t StencilRef = 0;
   bool bHasViewport = false;
   D3D11_VIEWPORT Viewport;
   std::map<FBuffer*, std::vector<uint8_t>> MappedBuffers;
@@ -467,6 +484,18 @@ class FDevice final : public ID3D11Device {
     *Out = nullptr;
     if (Refuses(D3D11Fail_RasterizerState)) return E_FAIL;
     return Hand(new FRasterizerState(), Out);
+  }
+
+  HRESULT CreateBlendState(const D3D11_BLEND_DESC* Desc, ID3D11BlendState** Out) override {
+    if (!Out || !Desc) return E_INVALIDARG;
+    *Out = nullptr;
+    return Hand(new FBlendState(), Out);
+  }
+
+  HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* Desc, ID3D11DepthStencilState** Out) override {
+    if (!Out || !Desc) return E_INVALIDARG;
+    *Out = nullptr;
+    return Hand(new FDepthStencilState(), Out);
   }
 
   HRESULT CreateQuery(const D3D11_QUERY_DESC* Desc, ID3D11Query** Out) override {
