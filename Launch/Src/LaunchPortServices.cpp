@@ -9,6 +9,7 @@
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
+#include "PdSwapChain.h"
 #include "PortServices.h"
 #include "PortSettings.h"
 #include "WinWindow.h"
