@@ -7,6 +7,7 @@
 #include "D3D11Drv.h"
 #include "PdRenderSwitches.h"
 #include "PortServices.h"
+#include "UnMathBase.h"
 #include "UnSync.h"
 #include "WinError.h"
 
