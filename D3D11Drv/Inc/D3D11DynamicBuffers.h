@@ -37,8 +37,10 @@ public:
   // Copies _ElementSize x _NumElements bytes into room for them: the thread's own buffer, or a ring
   // page while it records. Returns the page and the offset, or null with the error flag set when a
   // recording needs a whole page or more. With the error flag already set nothing is copied.
+  // _bUnmap: the page is unmapped again once the data is in (one lock for both).
   DynamicBufferPage* AllocateAndCopy(INT _ContextIndex, UINT _ElementSize, UINT _NumElements, const void* _Data,
-                                     UBOOL _bIndexData, UINT& _OutOffset, UBOOL& _bInOutError);
+                                     UBOOL _bIndexData, UINT& _OutOffset, UBOOL& _bInOutError,
+                                     UBOOL _bUnmap = FALSE);
   void Unmap(DynamicBufferPage* _Page);
   void BeginRecording(INT _ContextIndex);
   void EndRecording(INT _ContextIndex);

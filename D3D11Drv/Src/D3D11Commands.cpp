@@ -311,9 +311,9 @@ void D3D11CommandContext::DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _Nu
   DynamicBufferManager& Buffers = Rhi.GetDynamicBuffers();
   UINT Offset = 0;
   UBOOL bError = FALSE;
-  DynamicBufferPage* Page = Buffers.AllocateAndCopy(ContextIndex, _Stride, Count, _Vertices, FALSE, Offset, bError);
+  DynamicBufferPage* Page =
+      Buffers.AllocateAndCopy(ContextIndex, _Stride, Count, _Vertices, FALSE, Offset, bError, TRUE);
   if (!Page || bError || !Page->Buffer) return;
-  Buffers.Unmap(Page);
   DeviceContext->IASetVertexBuffers(0, 1, &Page->Buffer, &_Stride, &Offset);
   const UINT Topology = TopologyFor(_Type);
   if (Topology != BoundTopology) {
@@ -338,12 +338,11 @@ void D3D11CommandContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, U
   UINT VertexOffset = 0;
   UINT IndexOffset = 0;
   UBOOL bError = FALSE;
-  DynamicBufferPage* Vertices =
-      Buffers.AllocateAndCopy(ContextIndex, _VertexStride, _NumVertices, _Vertices, FALSE, VertexOffset, bError);
-  DynamicBufferPage* Indices = Buffers.AllocateAndCopy(ContextIndex, _IndexStride, Count, _Indices, TRUE, IndexOffset, bError);
+  DynamicBufferPage* Vertices = Buffers.AllocateAndCopy(ContextIndex, _VertexStride, _NumVertices, _Vertices, FALSE,
+                                                        VertexOffset, bError, TRUE);
+  DynamicBufferPage* Indices =
+      Buffers.AllocateAndCopy(ContextIndex, _IndexStride, Count, _Indices, TRUE, IndexOffset, bError, TRUE);
   if (!Vertices || !Indices || bError || !Vertices->Buffer || !Indices->Buffer) return;
-  Buffers.Unmap(Vertices);
-  Buffers.Unmap(Indices);
   DeviceContext->IASetVertexBuffers(0, 1, &Vertices->Buffer, &_VertexStride, &VertexOffset);
   DeviceContext->IASetIndexBuffer(Indices->Buffer, _IndexStride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT,
                                   IndexOffset);

@@ -56,7 +56,7 @@ DynamicBufferPage* DynamicBufferManager::MakePage(DWORD _Bytes, UBOOL _bIndex) c
 
 DynamicBufferPage* DynamicBufferManager::AllocateAndCopy(INT _ContextIndex, UINT _ElementSize, UINT _NumElements,
                                                           const void* _Data, UBOOL _bIndexData, UINT& _OutOffset,
-                                                          UBOOL& _bInOutError) {
+                                                          UBOOL& _bInOutError, UBOOL _bUnmap) {
   const INT Kind = _bIndexData ? 1 : 0;
   FRing& Ring = Rings[Kind];
   FThreadRecord& Thread = Threads[_ContextIndex];
@@ -108,15 +108,17 @@ DynamicBufferPage* DynamicBufferManager::AllocateAndCopy(INT _ContextIndex, UINT
   _OutOffset = Offset;
   if (_bInOutError || !Page->Buffer) return Page;
   const uint32_t MapType = Offset == 0 || Thread.bRecording ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE_NO_OVERWRITE;
-  {
-    FScopeLock Lock(&ImmediateLock);
-    LastMapType = MapType;
-    if (!Page->Mapped && Immediate) {
-      D3D11_MAPPED_SUBRESOURCE Mapped;
-      if (Immediate->Map(Page->Buffer, 0, MapType, 0, &Mapped) == S_OK) Page->Mapped = (BYTE*)Mapped.pData;
-    }
+  FScopeLock Lock(&ImmediateLock);
+  LastMapType = MapType;
+  if (!Page->Mapped && Immediate) {
+    D3D11_MAPPED_SUBRESOURCE Mapped;
+    if (Immediate->Map(Page->Buffer, 0, MapType, 0, &Mapped) == S_OK) Page->Mapped = (BYTE*)Mapped.pData;
   }
   if (Page->Mapped && _Data) memcpy(Page->Mapped + Offset, _Data, (SIZE_T)Wanted);
+  if (_bUnmap && Page->Mapped) {
+    Immediate->Unmap(Page->Buffer, 0);
+    Page->Mapped = nullptr;
+  }
   return Page;
 }
 

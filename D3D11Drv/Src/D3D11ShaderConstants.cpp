@@ -98,15 +98,11 @@ void ShaderConstantManager::Copy(ConstantShadow& _Shadow, UINT _Offset, UINT _Nu
   if (!_Data || Offset >= _Shadow.Capacity) return;
   Count = Min(Count, _Shadow.Capacity - Offset) & ~3u;
   BYTE* Target = _Shadow.Data.get() + Offset;
-  for (DWORD Word = 0; Word < Count; Word += 4) {
-    DWORD Value;
-    memcpy(&Value, (const BYTE*)_Data + Word, 4);
-    if (memcmp(Target + Word, &Value, 4) != 0) {
-      memcpy(Target + Word, &Value, 4);
-      _Shadow.bDirty = TRUE;
-    }
-  }
   _Shadow.UsedSize = Max(_Shadow.UsedSize, Offset + Count);
+  // Equal values change nothing; changed ones dirty the shadow.
+  if (memcmp(Target, _Data, Count) == 0) return;
+  memcpy(Target, _Data, Count);
+  _Shadow.bDirty = TRUE;
 }
 
 void ShaderConstantManager::SetParameter(INT _ContextIndex, INT _Stage, UINT _Slot, UINT _Offset, UINT _NumBytes,

@@ -275,7 +275,7 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
   virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
-  // they are); several at once. The data is written at Unmap.
+  // they are); several at once. The mapping is the buffer's own memory, written as it is.
   virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
                       D3D11_MAPPED_SUBRESOURCE* Mapped) = 0;
   virtual void Unmap(ID3D11Resource* Resource, uint32_t Subresource) = 0;

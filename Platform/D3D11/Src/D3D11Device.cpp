@@ -25,6 +25,8 @@ FMachineState& State() {
 
 // Draw recorders alive: a draw is recorded only while there is one.
 std::atomic<int> GDrawRecorders{0};
+// The draws counted since the last reset, apart from the other counters: every draw counts.
+std::atomic<uint32_t> GDrawCount{0};
 
 bool Refuses(uint32_t Kind) {
   FMachineState& S = State();
@@ -121,6 +123,20 @@ class FBuffer final : public TChild<ID3D11Buffer> {
     std::lock_guard<std::mutex> Lock(Mutex);
     if (Data) memcpy(Bytes.data(), Data, Bytes.size());
   }
+  // Where the mapping context writes until it unmaps; null while it is mapped already.
+  uint8_t* Map(bool bDiscard) {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (bMapped) return nullptr;
+    bMapped = true;
+    if (bDiscard) memset(Bytes.data(), 0, Bytes.size());
+    return Bytes.data();
+  }
+  bool Unmap() {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    const bool bWasMapped = bMapped;
+    bMapped = false;
+    return bWasMapped;
+  }
   uint32_t Usage() const { return Desc.Usage; }
   size_t Size() const { return Bytes.size(); }
 
@@ -128,6 +144,7 @@ class FBuffer final : public TChild<ID3D11Buffer> {
   D3D11_BUFFER_DESC Desc;
   std::mutex Mutex;
   std::vector<uint8_t> Bytes;
+  bool bMapped = false;
 };
 
 template <class FInterface, class FDesc> class TView final : public TChild<FInterface> {
@@ -226,7 +243,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     RecordDraw(IndexCount, StartIndex, true);
   }
   void RecordDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed) {
-    Count([](FD3D11Counters& C) { ++C.Draws; });
+    GDrawCount.fetch_add(1, std::memory_order_relaxed);
     if (GDrawRecorders.load(std::memory_order_relaxed) == 0) return;
     FD3D11DrawRecord Record;
     Record.bIndexed = bIndexed;
@@ -261,27 +278,20 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
     if (!Buffer || !Mapped || Subresource != 0 ||
         (MapType != D3D11_MAP_WRITE_DISCARD && MapType != D3D11_MAP_WRITE_NO_OVERWRITE) ||
-        Buffer->Usage() != D3D11_USAGE_DYNAMIC || MappedBuffers.count(Buffer)) {
+        Buffer->Usage() != D3D11_USAGE_DYNAMIC) {
       return E_INVALIDARG;
     }
-    // A discard starts from nothing; writing without overwrite keeps what the buffer holds.
-    std::vector<uint8_t>& Staging = MappedBuffers[Buffer];
-    if (MapType == D3D11_MAP_WRITE_DISCARD) {
-      Staging.assign(Buffer->Size(), 0);
-    } else {
-      Staging = Buffer->GetContents();
-    }
-    Mapped->pData = Staging.data();
-    Mapped->RowPitch = (uint32_t)Staging.size();
-    Mapped->DepthPitch = (uint32_t)Staging.size();
+    // The buffer's own bytes, as a driver maps dynamic memory: a discard starts from nothing,
+    // writing without overwrite keeps what the buffer holds.
+    Mapped->pData = Buffer->Map(MapType == D3D11_MAP_WRITE_DISCARD);
+    if (!Mapped->pData) return E_INVALIDARG;
+    Mapped->RowPitch = (uint32_t)Buffer->Size();
+    Mapped->DepthPitch = (uint32_t)Buffer->Size();
     return S_OK;
   }
 
   void Unmap(ID3D11Resource* Resource, uint32_t) override {
-    const auto Found = MappedBuffers.find(dynamic_cast<FBuffer*>(Resource));
-    if (Found == MappedBuffers.end()) return;
-    Found->first->Write(Found->second.data());
-    MappedBuffers.erase(Found);
+    if (FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource)) Buffer->Unmap();
   }
 
   void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
@@ -379,7 +389,6 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   uint32_t StencilRef = 0;
   bool bHasViewport = false;
   D3D11_VIEWPORT Viewport;
-  std::map<FBuffer*, std::vector<uint8_t>> MappedBuffers;
   std::mutex DrawMutex;
   std::vector<FD3D11DrawRecord> Draws;
 };
@@ -638,7 +647,9 @@ FD3D11Machine GetD3D11Machine() {
 FD3D11Counters GetD3D11Counters() {
   FMachineState& S = State();
   std::lock_guard<std::mutex> Lock(S.Mutex);
-  return S.Counters;
+  FD3D11Counters Counters = S.Counters;
+  Counters.Draws = GDrawCount.load();
+  return Counters;
 }
 
 bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws) {
@@ -675,6 +686,7 @@ void ResetD3D11Machine() {
   S.Counters = FD3D11Counters();
   S.Counters.DevicesAlive = DevicesAlive;
   S.Counters.ObjectsAlive = ObjectsAlive;
+  GDrawCount.store(0);
 }
 
 ID3D11Buffer* GetD3D11ConstantBuffer(ID3D11DeviceContext* Context, uint32_t Stage, uint32_t Slot) {
