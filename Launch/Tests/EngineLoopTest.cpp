@@ -55,6 +55,7 @@
 #include "UnLocalize.h"
 #include "UnMoviePlayer.h"
 #include "NullRHI.h"
+#include "D3D11.h"
 #include "UnClass.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
@@ -1063,6 +1064,46 @@ TEST_F(EngineLoopRunTest, ACommandFilesCheatsReachTheSmartObjectsTheLightsTheCon
   const std::string CmdLine = "Gloam -NOLAUNCHER -ONETHREAD -EXEC=" + CommandFile;
   EXPECT_EXIT(Run(CmdLine.c_str(), new FExecFileLoop()), testing::ExitedWithCode(0),
               "^ran=1 debug-all=1 held=1 tools-locked=0 camera-stored=1 lights=1 unknown=0$");
+}
+
+// Sixty frames of the built-in map on the Direct3D 11 back end: every frame draws, each draw
+// reaches the port's device, and once the back end is gone it has released all it made there.
+class FRenderedFramesLoop : public FEngineLoop {
+public:
+  INT Init() override {
+    // The port's device exists; the back end adopts it with the game's viewport, made below.
+    ObjectsBefore = GetD3D11Counters().ObjectsAlive;
+    DrawsBefore = GetD3D11Counters().Draws;
+    return FEngineLoop::Init();
+  }
+  void Tick() override {
+    FEngineLoop::Tick();
+    const DWORD Count = RHIGetLastFrameDrawCount();
+    Empty += Count == 0;
+    Sum += Count;
+    if (++Frames < 60) return;
+    FlushRenderingCommands();
+    const std::string Name = GDynamicRHI ? GDynamicRHI->GetName() : "none";
+    const uint32_t DeviceDraws = GetD3D11Counters().Draws - DrawsBefore;
+    RHIExit();
+    char Text[200];
+    snprintf(Text, sizeof(Text), "rhi=%s empty=%d drawn=%d released=%d", Name.c_str(), Empty,
+             (int)(Sum > 0 && DeviceDraws >= Sum), (int)(GetD3D11Counters().ObjectsAlive == ObjectsBefore));
+    Emit(Text);
+    fprintf(stderr, " [%llu draws, %u on the device]", (unsigned long long)Sum, DeviceDraws);
+    fflush(nullptr);
+    _exit(0);
+  }
+  uint32_t ObjectsBefore = 0;
+  uint32_t DrawsBefore = 0;
+  INT Frames = 0;
+  INT Empty = 0;
+  QWORD Sum = 0;
+};
+
+TEST_F(EngineLoopRunTest, SixtyFramesOfTheBuiltInMapDrawThroughTheDirect3D11BackEnd) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FRenderedFramesLoop()), testing::ExitedWithCode(0),
+              "rhi=D3D11Drv empty=0 drawn=1 released=1");
 }
 
 TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunLoadsIt) {
