@@ -9,7 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+// Named, so that a unity batch's other sources keep their own helpers of the same names.
+namespace MapRunTableParsing {
 
 std::string Trim(const std::string& _Text) {
   const size_t First = _Text.find_first_not_of(" \t");
@@ -61,7 +62,9 @@ UBOOL IsSeparatorRow(const std::string& _Line) {
   return _Line.find_first_not_of("|-: \t") == std::string::npos && _Line.find('-') != std::string::npos;
 }
 
-}  // namespace
+}  // namespace MapRunTableParsing
+
+using namespace MapRunTableParsing;
 
 FMapRunTable FMapRunTable::Read(const TCHAR* _Map) {
   const char* Source = std::getenv("GLOAM_SOURCE_DIR");
