@@ -115,6 +115,7 @@ FMapRunTable FMapRunTable::Parse(const std::string& _Readme, const TCHAR* _Map) 
     Row.Seconds = SecondsOf(Cells[0]);
     Row.Lines = CodeSpans(Cells[2]);
     Row.bVaries = Cells[2].find("not in every run") != std::string::npos;
+    Row.bRunOnly = Cells[2].find("(a run only)") != std::string::npos;
     if (Row.Seconds >= 0.0) {
       if (Row.Seconds < Latest) {
         Table.Error = "README.md:" + std::to_string(Row.ReadmeLine) + ": " + Row.Time + " comes after a later time";
@@ -130,7 +131,7 @@ FMapRunTable FMapRunTable::Parse(const std::string& _Readme, const TCHAR* _Map) 
 DOUBLE FMapRunTable::LastCheckedSeconds() const {
   DOUBLE Last = 0.0;
   for (const FMapRunRow& Row : Rows) {
-    if (!Row.bVaries && !Row.Lines.empty()) Last = std::max(Last, Row.Seconds);
+    if (Row.IsChecked()) Last = std::max(Last, Row.Seconds);
   }
   return Last;
 }
@@ -177,7 +178,7 @@ std::vector<std::string> CheckRunAgainstTable(const FMapRunTable& _Table, const 
   size_t GroupStart = 0, GroupEnd = 0;
   std::string EarlierLine;
   for (const FMapRunRow& Row : _Table.Rows) {
-    if (Row.bVaries || Row.Lines.empty()) continue;
+    if (!Row.IsChecked()) continue;
     const UBOOL bTimed = Row.Seconds >= 0.0;
     if (bTimed && Row.Seconds > GroupSeconds) {
       GroupSeconds = Row.Seconds;

@@ -20,6 +20,10 @@ struct FMapRunRow {
   std::vector<std::string> Lines;
   // Marked "(not in every run)": its lines are not looked for.
   UBOOL bVaries = FALSE;
+  // Marked "(a run only)": lines of the program's own start-up (the platform, the saves, the
+  // renderer's threads), which a test's play of the map lacks; not looked for either.
+  UBOOL bRunOnly = FALSE;
+  UBOOL IsChecked() const { return !bVaries && !bRunOnly && !Lines.empty(); }
 };
 
 struct FMapRunTable {

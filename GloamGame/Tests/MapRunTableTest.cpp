@@ -26,6 +26,7 @@ It is for testing.
 | each lap | A guard passes | `ScriptLog: Guard at A` |
 | about 20 | A chance | `ScriptLog: Attack started` (not in every run) |
 | about 25 | No line of its own | |
+| 26 | The platform's | `Log: The platform is ready` (a run only) |
 
 ## Next
 | not | a | row |
@@ -34,7 +35,7 @@ It is for testing.
 TEST(MapRunTableTest, ReadsTheTableUnderTheHeadingThatNamesTheMap) {
   const FMapRunTable Table = FMapRunTable::Parse(Readme, TEXT("SomeMap"));
   ASSERT_TRUE(Table.Error.empty()) << Table.Error;
-  ASSERT_EQ(Table.Rows.size(), 6u);
+  ASSERT_EQ(Table.Rows.size(), 7u);
   EXPECT_EQ(Table.Rows[0].ReadmeLine, 15);
   EXPECT_EQ(Table.Rows[1].Lines, (std::vector<std::string>{"ScriptLog: Door open", "ScriptLog: Door shut"}));
   EXPECT_DOUBLE_EQ(Table.Rows[1].Seconds, 1.5);
@@ -42,7 +43,8 @@ TEST(MapRunTableTest, ReadsTheTableUnderTheHeadingThatNamesTheMap) {
   EXPECT_DOUBLE_EQ(Table.Rows[4].Seconds, 20.0);
   EXPECT_TRUE(Table.Rows[4].bVaries);
   EXPECT_TRUE(Table.Rows[5].Lines.empty());
-  // The varying row and the row without a line make no run longer.
+  EXPECT_TRUE(Table.Rows[6].bRunOnly);
+  // The varying row, the row without a line and the run's own make no run longer.
   EXPECT_DOUBLE_EQ(Table.LastCheckedSeconds(), 1.5);
 
   EXPECT_NE(FMapRunTable::Parse(Readme, TEXT("Some")).Error, "") << "a heading names the map whole";

@@ -4,6 +4,7 @@
 // a run (the renderer's among them).
 #include "GloamEngine.h"
 #include "MapRunTable.h"
+#include "PdRenderSwitches.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
@@ -26,6 +27,9 @@ TEST_F(TestMapRunTest, LogsEveryLineOfItsReadmeTableInTheOrderOfItsTimes) {
   // The hero's steps as the game ships them; the guards' chances as in a run of their own.
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
   appSrand(1);
+  // The scene renderer records in parallel from the start, as on a machine of four threads or more.
+  const INT SavedParallelDisabled = GParallelSceneRenderDisabled;
+  GParallelSceneRenderDisabled = 0;
   const QWORD SavedFrame = GFrameCounter;
   GFrameCounter = 0;
   {
@@ -47,6 +51,7 @@ TEST_F(TestMapRunTest, LogsEveryLineOfItsReadmeTableInTheOrderOfItsTimes) {
     ExpectRunFollowsReadme(TEXT("GloamTestMap"), Log.GetLines());
   }
   GFrameCounter = SavedFrame;
+  GParallelSceneRenderDisabled = SavedParallelDisabled;
 }
 
 }  // namespace
