@@ -1386,8 +1386,6 @@ void RegisterGloamGameNatives() {
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
     P.Struct<FGloamPostProcessBlendParams>();
-    P.Struct<FGloamCameraEffectLayer>();
-    P.Struct<FGloamCameraEffectStackParams>();
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
     P.Class<UGloamCameraSelector>();
@@ -1764,7 +1762,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamEyeComponent>();
     P.Class<UGloamEyeSettings>();
-    P.Class<UGloamPostProcessAssetEye>();
     P.Class<UGloamEyeModeManager>();
     P.Class<AGloamEyeGroupActor>();
     P.Class<UGloamPostProcessEffectPan>();

@@ -18,6 +18,11 @@ class UGloam3CComponentManager;
 class AGloamCamera;
 class USeqAct_Checkpoint;
 
+// The view context of the post-process effects: the pawn the local player controller views (its
+// own pawn, or the viewed pawn while it follows its view target). Effects bound to another context
+// do not show.
+extern APawn* GGloamViewContextPawn;
+
 // Bits of AGloamPlayerController::mControllerFlags.
 inline constexpr DWORD PCFLAG_FollowViewTarget = 1u << 0;
 // The same bit as the level scripts' cut scenes know it: set while a cut scene holds control.
@@ -172,6 +177,9 @@ public:
   void PostBeginPlay() override;
   FGuid* GetGuid() override { return &ControllerGuid; }
   void SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams = {}) override;
+  // GGloamViewContextPawn follows the controller's pawn, or the viewed pawn while the controller
+  // follows its view target.
+  void UpdateViewContextPawn();
 
   // Taking a hero registers the action-request table for it; letting go empties this frame's
   // lists and releases the table's entries, so none calls back into a controller without a hero.

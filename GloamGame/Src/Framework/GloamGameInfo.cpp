@@ -302,9 +302,8 @@ void AGloamGameInfo::CreateManagers() {
     SmartObjectPoolsManager->Initialize();
   }
   // The wrapper of a live game info holds its effect stack from the start; effects pushed before
-  // the first frame are kept.
+  // the first view are kept.
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
-  PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!MassiveIAVManager) MassiveIAVManager = ConstructObject<UGloamMassiveIAVManager>(this);
   if (!HeroPositionManager) {
@@ -424,13 +423,14 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     eventSwitchToNewPawn(PendingSwitchController);
     PendingSwitchController = nullptr;
   }
-  if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
   if (CustomHardestModeManager) CustomHardestModeManager->Update(_DeltaSeconds);
   if (UIComponentManager) UIComponentManager->UpdateHUDComponents(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }
 
 void AGloamGameInfo::OnWorldCleanup() {
+  // The world's pawns go with it.
+  GGloamViewContextPawn = nullptr;
   if (UIComponentManager) UIComponentManager->CleanUp();
   if (CheatMenu) CheatMenu->ClearEntries();
   if (BarkManager) BarkManager->Reset();

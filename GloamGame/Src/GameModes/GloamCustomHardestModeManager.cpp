@@ -150,12 +150,8 @@ void UGloamCustomHardestModeFailSequence::Update(FLOAT _DeltaTime) {
       Params.BlendOutTime = mEffectTemplate->BlendOutTime;
       Effects->AddEffect(mEffectHandle, Controller, Params);
       mEffectTemplate->EffectFlags |= UGloamPostProcessEffectDesc::EFFECTDESC_InUse;
-      DWORD Words[31] = {};
-      for (const FGloamCameraEffectLayer& Layer : mEffectTemplate->StackParams.Layers) {
-        if (Layer.LayerName != GloamName<TEXT("ColorCorrection")>()) continue;
-        std::memcpy(Words, Layer.Values.GetData(), sizeof(DWORD) * (size_t)Min(Layer.Values.Num(), 31));
-      }
-      CameraEffectStackAddColorCorrectionLayer(*Effects, mEffectHandle, Words, 0);
+      CameraEffectStackAddColorCorrectionLayer(*Effects, mEffectHandle, mEffectTemplate->Settings.ColorCorrection,
+                                               nullptr, TEXT("ColorCorrection"));
       Effects->SetEffectEnabled(mEffectHandle, 1);
     }
   }

@@ -214,8 +214,16 @@ void AGloamPlayerController::PreBeginPlay() {
   Super::PreBeginPlay();
 }
 
+APawn* GGloamViewContextPawn = nullptr;
+
+void AGloamPlayerController::UpdateViewContextPawn() {
+  APawn* Viewed = Cast<APawn>(GetViewTarget());
+  GGloamViewContextPawn = (mControllerFlags & PCFLAG_FollowViewTarget) && Viewed ? Viewed : Pawn;
+}
+
 void AGloamPlayerController::PostBeginPlay() {
   Super::PostBeginPlay();
+  UpdateViewContextPawn();
   GameCamera = Cast<AGloamCamera>(PlayerCamera);
   if (UGloamEyeModeManager* EyeMode = GetEyeModeManager()) EyeMode->mController = this;
   ToggleFrameByFrame(FALSE);
@@ -232,6 +240,7 @@ UBOOL AGloamPlayerController::IsGameCameraReady() const {
 
 void AGloamPlayerController::SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams) {
   Super::SetViewTarget(_NewViewTarget, _TransitionParams);
+  UpdateViewContextPawn();
 }
 
 // -- Input ------------------------------------------------------------------------------------
@@ -511,6 +520,7 @@ void AGloamPlayerController::NextReplayFrame() {}
 void AGloamPlayerController::BeginDestroy() {
   // The table lives for the process: no entry may keep naming a controller that is gone.
   if (!IsTemplate()) ReleaseActionRequestDelegates();
+  if (Pawn && GGloamViewContextPawn == Pawn) GGloamViewContextPawn = nullptr;
   Super::BeginDestroy();
 }
 

@@ -509,19 +509,18 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerStart(UGSOBehaviorTreeInstance
     Blend.BlendInTime = Configuration->mDuration;
     Blend.Duration = Effect->BlendInTime;
     Blend.BlendOutTime = 0.2f;
-    Blend.Flags = 722;
+    Blend.Priority = 722;
     Effects->AddEffect(Frame->mEffectHandle, Hero, Blend);
     FVector ViewLocation;
     FRotator ViewRotation;
     const AGloamPlayerController* Controller = GetController(_Base);
     if (Controller && Controller->PlayerCamera) Controller->PlayerCamera->GetCameraViewPoint(ViewLocation, ViewRotation);
     const FLOAT Distance = (Owner->Location - ViewLocation).Size();
-    FGloamCameraEffectStackParams Stack = Effect->StackParams;
-    for (FGloamCameraEffectLayer& Layer : Stack.Layers) {
-      if (Layer.LayerName != FName(TEXT("DOF"))) continue;
-      for (INT Index = 0; Index < 2 && Index < Layer.Values.Num(); ++Index) Layer.Values(Index) = Distance;
-    }
-    Effects->BuildCameraEffectStack(Frame->mEffectHandle, Stack, 0);
+    // The depth of field's two distances put the focus on the item.
+    FPostProcessSettings Block = Effect->Settings;
+    Block.DOF.FocusDistance = Distance;
+    Block.DOF.BlurStart = Distance;
+    BuildCameraEffectStack(*Effects, Frame->mEffectHandle, Block, FALSE);
   }
   if (IGloamSmartObjectInterface* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(Owner)) {
     const AGloamPlayerController* Controller = GetController(_Base);

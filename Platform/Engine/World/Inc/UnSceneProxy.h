@@ -12,6 +12,7 @@
 #include "UnString.h"
 #include "UnIntPoint.h"
 #include "UnMatrix.h"
+#include "UnPostProcessSettings.h"
 #include "UnRotator.h"
 
 class FCanvas;
@@ -38,6 +39,9 @@ struct FSceneView {
   // world points onto the screen.
   FLOAT FOV = 90.f;
   FIntRect ViewRect;
+  // What the post-process effects drawn after the scene read; the view set-up fills it on the game
+  // thread.
+  FPostProcessSettings PostProcessSettings;
 
   void SetViewPoint(const FVector& Origin, const FRotator& Rotation);
   static FMatrix MakeViewMatrix(const FVector& Origin, const FRotator& Rotation);
