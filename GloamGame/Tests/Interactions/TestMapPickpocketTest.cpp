@@ -68,7 +68,6 @@ protected:
     Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     Level->BeginPlay();
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
-    Map.Game->PostProcessManagerWrapper->CreateEffectManager();
     ASSERT_TRUE(Map.Game->UIComponentManager);
     Gauge = Map.Game->UIComponentManager->GetComponent<UGloamUIPickPocket>(GLOAMUI_PickPocket);
     ASSERT_TRUE(Gauge);
