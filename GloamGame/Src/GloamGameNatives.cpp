@@ -1802,10 +1802,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIHealthComponent>();
     P.Class<UGloamDamageUIComponent>();
     P.Class<UGloamUIGem>();
-    P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultySettingsAI>();
     P.Class<UGloamDifficultySettingsGP>();
+    P.Class<UGloamDifficultySettingsUI>();
+    P.Class<UGloamDifficultySettingsCombat>();
     P.Class<UGloamDifficultySettings>();
+    P.Class<UGloamDifficultySettingsList>();
     P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPCInterface>();
@@ -2092,6 +2094,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_DrawText>();
     P.Class<UGloamSeqAct_SetPostProcess>();
     P.Class<UGloamSeqAct_ShowFailScreen>();
+    P.Class<UGloamCustomModeSwitchesSettings>();
     P.Class<UGloamCustomHardestModeManager>();
     P.Class<UGloamCustomHardestModeFailSequence>();
     P.Class<UGloamSeqAct_ShowCreditsMenu>();

@@ -255,6 +255,9 @@ public:
   // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
   // writer and the challenge-mode manager come from elsewhere).
   virtual void CreateManagers();
+  // The difficulty level the options name ("difficultyindex"), else the list's default, unless one
+  // is applied already; and the custom hardest switches of "customhardest".
+  void ApplyStartDifficulty();
   UBOOL IsEventRecorderActive() const;
   // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.
   void RecordEvent(INT _EventId);

@@ -336,6 +336,8 @@ public:
   virtual void PostLoadCheckpoint();
   // The console's quick save and quick load ("quicksave", "LoadInstant").
   SCRIPT_NATIVE(void, QuickSave, ())
+  // Saves the game at once (the custom hardest mode's failure asks for it).
+  SCRIPT_NATIVE(void, SaveInstant, ())
   SCRIPT_NATIVE(void, LoadInstant, ())
   // The console's checkpoint save ("SaveCheckpoint"): the checkpoint kind, where the pawn stands.
   SCRIPT_NATIVE(void, SaveCheckpoint, ())

@@ -38,6 +38,7 @@
 #include "GloamHUD.h"
 #include "GloamQTEManager.h"
 #include "GloamCustomHardestModeManager.h"
+#include "UnCString.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIEchoComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
@@ -252,6 +253,7 @@ void AGloamGameInfo::Init() {
   // The same for the map's element probes and volumes.
   if (ElementInteractionManager) ElementInteractionManager->RegisterActorsInPlay(GetWorld());
   InitUpgradeInventories();
+  ApplyStartDifficulty();
   if (bLogGameplayEvents && !GameplayEventsWriter) {
     GameplayEventsWriter = ConstructObject<UGloamGameplayEventsWriter>(this);
     UBroadcastPublisher* Publisher = ConstructObject<UBroadcastPublisher>(GameplayEventsWriter);
@@ -259,6 +261,17 @@ void AGloamGameInfo::Init() {
     GameplayEventsWriter->mPublisher = Publisher;
     GameplayEventsWriter->StartLogging();
   }
+}
+
+void AGloamGameInfo::ApplyStartDifficulty() {
+  // The front end's choice comes in the options; without one the list's default level applies.
+  if (DifficultyManager && !DifficultyManager->mCurrentSettings) {
+    const FString Chosen = ParseOption(ServerOptions, TEXT("difficultyindex"));
+    const auto* Default = UGloamDifficultyManager::StaticClass()->GetDefaultObject<UGloamDifficultyManager>();
+    DifficultyManager->Initialize(Chosen.IsEmpty() ? FindDefaultDifficultyIndex(Default->mDifficultyList) : appAtoi(*Chosen));
+  }
+  const FString Switches = ParseOption(ServerOptions, TEXT("customhardest"));
+  if (CustomHardestModeManager && !Switches.IsEmpty()) CustomHardestModeManager->Initialize(appAtoi(*Switches));
 }
 
 void AGloamGameInfo::PostLogin(APlayerController* _NewPlayer) {
@@ -333,6 +346,9 @@ void AGloamGameInfo::CreateManagers() {
   if (BarkDatabases.Num() == 0) LoadBarkDatabases(BarkDatabaseNames, BarkDatabases);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
+  DifficultyManager->SetUpMessages();
+  if (!CustomHardestModeManager) CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(this);
+  CustomHardestModeManager->SetUpMessages();
   if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);
   if (!EyeModeManager) {
     EyeModeManager = ConstructObject<UGloamEyeModeManager>(this);
@@ -423,7 +439,6 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     eventSwitchToNewPawn(PendingSwitchController);
     PendingSwitchController = nullptr;
   }
-  if (CustomHardestModeManager) CustomHardestModeManager->Update(_DeltaSeconds);
   if (UIComponentManager) UIComponentManager->UpdateHUDComponents(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }

@@ -144,7 +144,8 @@ UBOOL UGSOBActionPicklockingPlayerNode::IsOnTargetZone(const FPicklockFrame& _Fr
 }
 
 FLOAT UGSOBActionPicklockingPlayerNode::GetLockToleranceFactor() {
-  return GCurrentGameInfo && GCurrentGameInfo->DifficultyManager ? GCurrentGameInfo->DifficultyManager->mLockToleranceFactor : 1.f;
+  const UGloamDifficultySettingsGP* GP = GetRunningDifficultyGPSettings();
+  return GP ? GP->LockpickToleranceScale : 1.f;
 }
 
 UBOOL UGSOBActionPicklockingPlayerNode::IsInProgress(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack) const {

@@ -90,7 +90,6 @@ IMPLEMENT_CLASS(AGloamBird) {
 namespace {
 
 // The critters' channel: the critter (object) and a value (integer).
-constexpr INT BROADCAST_CritterMessage = 0x020C0001;
 // While set in the AI manager's state word the critters' nervousness holds still.
 constexpr DWORD AISTATE_CritterNervousHeld = 0x400;
 // Stimulus types: an NPC's doing (7), another critter's alarm (52, 53), the fear of a hit (38).

@@ -3,6 +3,7 @@
 // its particle effect.
 #include "GloamPawn_Hero.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "AkSoundAssets.h"
 #include "ComponentAttachmentDeferral.h"
 #include "GSOPickUpObject.h"
@@ -55,8 +56,6 @@ IMPLEMENT_CLASS(UGloamProxyLightSettings) {
 
 namespace {
 
-// Custom difficulty option that keeps the tutorials off.
-constexpr INT DIFFICULTYOPTION_NoTutorials = 5;
 // Hand props are hidden with the hands section when they hang on these.
 const FName& LeftPropBone() {
   static const FName Name(TEXT("Bone-L-Prop"));
@@ -74,8 +73,8 @@ void PostHeroEvent(AGloamPawn_Hero* _Hero, UAkEvent* _Event) {
 }
 
 UBOOL IsNoTutorialsOn() {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game && Game->DifficultyManager && Game->DifficultyManager->IsCustomOptionOn(DIFFICULTYOPTION_NoTutorials);
+  // The custom hardest switch that also keeps the tutorials off.
+  return IsCustomHardestSwitchOn(CHM_NoRessource);
 }
 
 UGloamObjectiveManager* GetObjectives() {
@@ -530,7 +529,7 @@ void AGloamPawn_Hero::SetLightStateDefault() {
   AttachHeldItem(HELDITEM_SecondaryMesh, HELDSOCKET_SecondaryRest, FALSE, FALSE);
 }
 
-void AGloamPawn_Hero::AddBlindingLight(UObject* _Object, FLOAT _Value) {
+void AGloamPawn_Hero::AddBlindingLight(UObject* /*_Object*/, FLOAT _Value) {
   FGloamPostProcessEffectManager* Lights = GetPostProcessEffectManager();
   if (!Lights) return;
   FGloamPostProcessBlendParams Params;

@@ -36,7 +36,7 @@ constexpr INT DifficultyOptionMoveSpeed = 12;
 // The channels the hero listens on.
 constexpr INT HeroMessageChannels[] = {
     BROADCAST_HitResult,     BROADCAST_SearchCompleted,         BROADCAST_LootTaken,
-    BROADCAST_LockPicked,    BROADCAST_SwitchToggled,           BROADCAST_DifficultyOptionChanged,
+    BROADCAST_LockPicked,    BROADCAST_SwitchToggled,           BROADCAST_CustomHardestSwitchChanged,
     BROADCAST_FocusRefill,   BROADCAST_HUDRefresh,              BROADCAST_ItemCountChanged,
 };
 
@@ -144,7 +144,7 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
     case BROADCAST_SwitchToggled:
       OnSwitchToggledMessage(ObjectValue(_Message, 0), NameValue(_Message, 1), IntValue(_Message, 2));
       break;
-    case BROADCAST_DifficultyOptionChanged:
+    case BROADCAST_CustomHardestSwitchChanged:
       if (IntValue(_Message, 0) == DifficultyOptionMoveSpeed && m3CComponentManager &&
           m3CComponentManager->Controller && mHeroSettings) {
         m3CComponentManager->Controller->MaxSpeed = mHeroSettings->GetScaledMoveSpeed();

@@ -145,6 +145,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   NATIVE(PrevReplayFrame, FUNC_Exec);
   NATIVE(NextReplayFrame, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
+  NATIVE(SaveInstant, FUNC_Exec);
   NATIVE(LoadInstant, FUNC_Exec);
   NATIVE(SaveCheckpoint, FUNC_Exec);
   NATIVE(CreateCheckpointRecord);
@@ -803,6 +804,8 @@ void AGloamPlayerController::PostLoadCheckpoint() {
 }
 
 void AGloamPlayerController::QuickSave() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
+
+void AGloamPlayerController::SaveInstant() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
 
 void AGloamPlayerController::SaveCheckpoint() { RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString()); }
 

@@ -3,6 +3,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAIManager.h"
 #include "GloamAudioDevice.h"
+#include "GloamCritterBase.h"
 #include "GloamCamera.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEmitCameraLens.h"
@@ -57,7 +58,6 @@ IMPLEMENT_CLASS(UGloamEyeModeManager) {
 
 namespace {
 
-constexpr INT BROADCAST_CritterMessage = 0x020C0001;
 // Layer values at or below this are written as 0.
 constexpr FLOAT LayerFloor = 0.01f;
 // The tint's numbered mesh parameters: the colour's four components.
@@ -357,7 +357,7 @@ FLinearColor UGloamEyeModeManager::GetKindColor(INT _Kind) const {
     case 5: return mAsset->mThirdColor;
     case 4: {
       const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-      const INT Difficulty = Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : 0;
+      const INT Difficulty = Game && Game->DifficultyManager ? Game->DifficultyManager->mCurrentIndex : 0;
       if (Difficulty > 3) return mAsset->mThirdColor;
       return mAsset->mDifficultyColors[Max(Difficulty, 0)];
     }

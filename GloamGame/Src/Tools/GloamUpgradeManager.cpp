@@ -1,5 +1,6 @@
 #include "GloamUpgradeManager.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
@@ -100,9 +101,7 @@ INT IntValue(const FBroadcastMessage& _Message, INT _Index) {
 
 UBOOL UGloamUpgradeManagerBase::IsUpgradeAvailable(const UGloamInventoryItemSettings* _Upgrade) const {
   if (!_Upgrade) return FALSE;
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const UGloamDifficultyManager* Difficulty = Game ? Game->DifficultyManager : nullptr;
-  if (!Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_RestrictedUpgrades)) return TRUE;
+  if (!IsCustomHardestSwitchOn(CHM_NoUpgrades)) return TRUE;
   return mUpgrades && mUpgrades->mCustomModeAllowedUpgrades.ContainsItem(const_cast<UGloamInventoryItemSettings*>(_Upgrade));
 }
 

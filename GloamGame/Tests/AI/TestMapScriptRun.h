@@ -13,6 +13,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamScenePostProcess.h"
 #include "UnSceneProxy.h"
+#include "UnThreading.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -55,9 +56,13 @@ public:
   void Tick() {
     Map.Level.Tick(FrameTime);
     ++GFrameCounter;
-    // The frame's view as the viewport's draw sets it up: the effect stack blends into it.
+    // The frame's view as the viewport's draw sets it up on the game thread: the effect stack
+    // blends into it.
     View = FSceneView();
+    const DWORD SavedGameThread = GGameThreadId;
+    appSetGameThread();
     BlendViewPostProcessEffects(View, Map.Level.GetWorld());
+    GGameThreadId = SavedGameThread;
   }
   // The last frame's view.
   FSceneView View;

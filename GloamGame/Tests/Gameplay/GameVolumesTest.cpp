@@ -71,7 +71,9 @@ TEST_F(GameVolumesTest, TheFogComesWithTheHeroAndFadesAsHeLeaves) {
   Fog->mFadeTime = 2.f;
   Fog->mEffectPriority = 7;
   Fog->mFogSettings.Flags = 1;
-  Fog->mFogSettings.Mask = FGloamPostProcessFogParams::FOGMASK_Indoor;
+  // Intensities blend weighted by the colour's luminance: the layer brings a white one.
+  Fog->mFogSettings.Mask = FGloamPostProcessFogParams::FOGMASK_Indoor | FGloamPostProcessFogParams::FOGMASK_Color;
+  Fog->mFogSettings.MidColor = FColor(255, 255, 255, 255);
   Fog->mFogSettings.IndoorIntensity[0] = 0.5f;
 
   Put(NPC, Inside);

@@ -472,9 +472,9 @@ TEST_F(HeroMessagesHitsTest, RefreshRefillAndDifficultyMessagesReachTheirCompone
   ASSERT_TRUE(Hero->m3CComponentManager->Controller);
   Hero->mHeroSettings->mBaseMoveSpeed = 321.f;
   Hero->m3CComponentManager->Controller->MaxSpeed = 0.f;
-  Hero->OnMessage(MakeMessage(BROADCAST_DifficultyOptionChanged, {FBroadcastValue::MakeInteger(11)}));
+  Hero->OnMessage(MakeMessage(BROADCAST_CustomHardestSwitchChanged, {FBroadcastValue::MakeInteger(11)}));
   EXPECT_EQ(Hero->m3CComponentManager->Controller->MaxSpeed, 0.f);
-  Hero->OnMessage(MakeMessage(BROADCAST_DifficultyOptionChanged, {FBroadcastValue::MakeInteger(12)}));
+  Hero->OnMessage(MakeMessage(BROADCAST_CustomHardestSwitchChanged, {FBroadcastValue::MakeInteger(12)}));
   EXPECT_EQ(Hero->m3CComponentManager->Controller->MaxSpeed, 321.f);
 }
 
