@@ -221,6 +221,8 @@ TEST_F(SlideTest, TheSlideRunsItsThreeStatesWithItsEffectAndShakeAndPutsEverythi
   EXPECT_FALSE(IsHeroInSlideState(Hero));
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
   EXPECT_FALSE(SlideActive());
+  FPostProcessSettings View;
+  Effects->Update(0.f, Hero, View);
   EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "the effect blends out";
   EXPECT_EQ(Hero->mShakeSystem->FindEntry(Shake), INDEX_NONE);
   EXPECT_FLOAT_EQ(Manager->Controller->MaxSpeed, Hero->mHeroSettings->GetScaledMoveSpeed());
