@@ -18,6 +18,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamCritterBase.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamNames.h"
 #include "GloamNotifierQueuer.h"
 #include "GloamPawn_NPC.h"
@@ -29,9 +30,6 @@
 #include "UnPrimitiveComponent.h"
 
 namespace {
-
-// Custom difficulty option whose change makes the 3C controller read its speed again.
-constexpr INT DifficultyOptionMoveSpeed = 12;
 
 // The channels the hero listens on.
 constexpr INT HeroMessageChannels[] = {
@@ -145,7 +143,7 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
       OnSwitchToggledMessage(ObjectValue(_Message, 0), NameValue(_Message, 1), IntValue(_Message, 2));
       break;
     case BROADCAST_CustomHardestSwitchChanged:
-      if (IntValue(_Message, 0) == DifficultyOptionMoveSpeed && m3CComponentManager &&
+      if (IntValue(_Message, 0) == CHM_Sludge && m3CComponentManager &&
           m3CComponentManager->Controller && mHeroSettings) {
         m3CComponentManager->Controller->MaxSpeed = mHeroSettings->GetScaledMoveSpeed();
       }

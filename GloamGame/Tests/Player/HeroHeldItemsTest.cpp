@@ -6,8 +6,8 @@
 #include "ComponentAttachmentDeferral.h"
 #include "Data/GSOConfigDataContainers.h"
 #include "GSOPickUpObject.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamDifficultyManager.h"
 #include "GloamEquipment.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroComponents.h"
@@ -402,7 +402,7 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
   UGloamObjectiveManager* Objectives = ConstructObject<UGloamObjectiveManager>(Level->GetPackage());
   Game->mObjectiveManager = Objectives;
-  Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Level->GetPackage());
+  Game->CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(Level->GetPackage());
   UGloamObjectiveGoal* Lists[2];
   UGloamObjectiveStep* Goal = ConstructObject<UGloamObjectiveStep>(Level->GetPackage());
   for (INT k = 0; k < 2; ++k) {
@@ -425,11 +425,11 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   EXPECT_FALSE(Hero->IsTutorialListDone(0));
   EXPECT_FALSE(Hero->IsTutorialListActive(0));
   // Custom option 5 keeps the tutorials off.
-  Game->DifficultyManager->SetCustomOption(5, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, TRUE);
   Hero->OnPickUpObject(Loot[0]);
   EXPECT_FALSE(Hero->IsTutorialListActive(0));
   EXPECT_EQ(Loot[0]->mInteractionFlags & AGSOPickUpObject::PICKUPFLAG_Interactive, 0u) << "no longer interactive";
-  Game->DifficultyManager->SetCustomOption(5, FALSE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, FALSE);
   Hero->OnPickUpObject(Loot[0]);
   EXPECT_TRUE(Hero->IsTutorialListActive(0));
   EXPECT_EQ(Objectives->GetObjectiveRecordOf(Goal)->mState, GLOAMOBJ_Active) << "sub-entries too";
@@ -439,10 +439,10 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   Hero->OnPickUpObject(Loot[1]);
   EXPECT_FALSE(Hero->IsTutorialListActive(1)) << "without the focus upgrade";
   OwnFocusUpgrade(Hero);
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_NoFocus, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoFocus, TRUE);
   Hero->OnPickUpObject(Loot[1]);
   EXPECT_FALSE(Hero->IsTutorialListActive(1)) << "custom switch 4";
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_NoFocus, FALSE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoFocus, FALSE);
   Hero->OnPickUpObject(Loot[1]);
   EXPECT_TRUE(Hero->IsTutorialListActive(1));
 
