@@ -231,6 +231,7 @@
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamFocusModeManager.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamSeqEvt_FocusMode.h"
 #include "GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
@@ -560,6 +561,8 @@ namespace {
 constexpr INT PREGC_HOOK_DropCheckpoint = 12;
 // The smart-object instance pool lets go of requesters that died, before anything is marked.
 constexpr INT PREGC_HOOK_SmartObjectPoolPurge = 14;
+// The hero's 3C tells its machines (the focus machine prunes its lists).
+constexpr INT PREGC_HOOK_Hero3CGarbageCollect = 11;
 }  // namespace
 
 void RegisterGloamGameNatives() {
@@ -1735,8 +1738,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamDreskVNComponent>();
+    P.Struct<FGloamFocusGainPair>();
     P.Class<UGloamFocusModeSettings>();
     P.Class<UGloamFocusModeManager>();
+    P.Class<UGloamFocusVisionSoundFxSettings>();
+    P.Class<UGloamFocusVisionSoundFxManager>();
     P.Class<UGloamNPCFocusPointSettings>();
     P.Class<UGloamBoneNameList>();
     P.Class<UGloamUIWorldPositioningSettings>();
@@ -2249,6 +2255,7 @@ void RegisterGloamGameNatives() {
     GPreGarbageCollectHook.AddPermanent([] { UGloamSmartObjectTickManager::PurgeRunningGameManager(); },
                                         PREGC_HOOK_TickManagerPurge);
     UGloamManager::InstallGarbageCollectHooks();
+    GPreGarbageCollectHook.AddPermanent([] { UGloam3CComponentManager::SendGarbageCollectEvent(); }, PREGC_HOOK_Hero3CGarbageCollect);
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();

@@ -7,11 +7,16 @@
 class FGloamPostProcessEffectManager;
 
 class UGloamPostProcessManagerWrapper : public UObject {
-  DECLARE_CLASS(UGloamPostProcessManagerWrapper, UObject, 0, GloamGame)
+  DECLARE_CLASS(UGloamPostProcessManagerWrapper, UObject, CLASS_Config, GloamGame)
 
 public:
   // Owned; made with the wrapper (its class default object has none).
   NOT_REFLECTED FGloamPostProcessEffectManager* mEffectManager = nullptr;
+  // The player camera's effect stack: its base effect (-1: none) and how the focus abilities'
+  // looks blend in and out (seconds).
+  INT mBaseEffectHandle = -1;
+  FLOAT mFocusBlendInTime = 0.3f;
+  FLOAT mFocusBlendOutTime = 0.5f;
 
   ~UGloamPostProcessManagerWrapper() override;
   void PostInitProperties() override;

@@ -169,6 +169,8 @@ public:
   UGloamDifficultyManager* DifficultyManager = nullptr;
   // The NPCs the focus mode shows, with their highlights.
   UGloamFocusModeManager* FocusModeManager = nullptr;
+  // What focus vision lets the hero hear of the NPCs near him.
+  class UGloamFocusVisionSoundFxManager* FocusVisionSoundFxManager = nullptr;
   // The hero's eye mode; made and started with the other managers.
   class UGloamEyeModeManager* EyeModeManager = nullptr;
   // Every spline actor in play, in the order they were spawned.
@@ -401,19 +403,6 @@ public:
 
   // Plays the game's dialogues line by line (made with the game's services, or on first need).
   class UGloamAudioDialogueManager* DialogueManager = nullptr;
-  // -- The speaker focus registry: who speaks now, and the bone the listeners look at ----------------
-  enum : BYTE { SPEAKERFOCUS_Speaking = 1, SPEAKERFOCUS_Ended = 3 };
-  struct FSpeakerFocusEntry {
-    AActor* mSpeaker = nullptr;
-    BYTE mState = 0;
-    FName mBoneName;
-  };
-  NOT_REFLECTED TArray<FSpeakerFocusEntry> mSpeakerFocus;
-  // Registers the actor, or updates its entry.
-  void SetSpeakerFocus(AActor* _Speaker, BYTE _State, FName _BoneName);
-  // The actor's entry, when it has one, takes state 3.
-  void EndSpeakerFocus(AActor* _Speaker);
-  const FSpeakerFocusEntry* FindSpeakerFocus(const AActor* _Speaker) const;
   // -- The tracked-actor registry: actors the HUD and the game keep an eye on, each at a level ---------
   struct FTrackedActorEntry {
     AActor* mActor = nullptr;

@@ -150,6 +150,9 @@ public:
   FLOAT FrameStepRate = 0.f;
   // The passive action was requested and taken (RequestPassiveActionAndFlag).
   UBOOL mbPassiveRequested = FALSE;
+  // The focus ability's time dilation (1 when none runs), and its screen effect on the HUD.
+  FLOAT mFocusTimeDilation = 1.f;
+  BITFIELD mbFocusScreenEffect : 1 = 0;
   // The hero and its place at the last tick, for the tracked points.
   NOT_REFLECTED AGloamPawn_Hero* mTrackedHero = nullptr;
   NOT_REFLECTED FVector mTrackedHeroLocation;

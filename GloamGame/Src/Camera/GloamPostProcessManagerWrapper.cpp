@@ -3,7 +3,12 @@
 #include "GloamPostProcessEffectManager.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamPostProcessManagerWrapper) {}
+IMPLEMENT_CLASS(UGloamPostProcessManagerWrapper) {
+  CONFIG(Engine);
+  PROPERTY(mBaseEffectHandle, CPF_Transient);
+  PROPERTY(mFocusBlendInTime, CPF_Edit | CPF_Config);
+  PROPERTY(mFocusBlendOutTime, CPF_Edit | CPF_Config);
+}
 
 UGloamPostProcessManagerWrapper::~UGloamPostProcessManagerWrapper() { delete mEffectManager; }
 

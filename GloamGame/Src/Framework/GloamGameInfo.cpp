@@ -43,6 +43,7 @@
 #include "GloamUIEchoComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamEyeModeManager.h"
 #include "GloamFocusModeManager.h"
 #include "GloamSplineActor.h"
@@ -148,6 +149,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(GameplayEventsWriter);
   PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);
   PROPERTY(DifficultyManager);
+  PROPERTY(FocusVisionSoundFxManager);
   PROPERTY(FocusModeManager);
   PROPERTY(EyeModeManager);
   PROPERTY(SplineActors, CPF_Transient);
@@ -350,6 +352,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!CustomHardestModeManager) CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(this);
   CustomHardestModeManager->SetUpMessages();
   if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);
+  if (!FocusVisionSoundFxManager) FocusVisionSoundFxManager = ConstructObject<UGloamFocusVisionSoundFxManager>(this);
   if (!EyeModeManager) {
     EyeModeManager = ConstructObject<UGloamEyeModeManager>(this);
     EyeModeManager->Start();
@@ -800,34 +803,6 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
 INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
 
 INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }
-
-void AGloamGameInfo::SetSpeakerFocus(AActor* _Speaker, BYTE _State, FName _BoneName) {
-  if (!_Speaker) return;
-  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker != _Speaker) continue;
-    Entry.mState = _State;
-    Entry.mBoneName = _BoneName;
-    return;
-  }
-  FSpeakerFocusEntry Entry;
-  Entry.mSpeaker = _Speaker;
-  Entry.mState = _State;
-  Entry.mBoneName = _BoneName;
-  mSpeakerFocus.AddItem(Entry);
-}
-
-void AGloamGameInfo::EndSpeakerFocus(AActor* _Speaker) {
-  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker == _Speaker) Entry.mState = SPEAKERFOCUS_Ended;
-  }
-}
-
-const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const AActor* _Speaker) const {
-  for (const FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker == _Speaker) return &Entry;
-  }
-  return nullptr;
-}
 
 void AGloamGameInfo::RegisterTrackedActor(AActor* _Actor, INT _Level) {
   if (!_Actor) return;

@@ -205,7 +205,8 @@ void UGloamCustomHardestModeFailSequence::Update(FLOAT _DeltaTime) {
       FGloamPostProcessBlendParams Params;
       Params.BlendInTime = mEffectTemplate->BlendInTime;
       Params.BlendOutTime = mEffectTemplate->BlendOutTime;
-      Effects->AddEffect(mEffectHandle, Controller, Params);
+      // Bound to the viewed pawn: an effect of the controller would match no view.
+      Effects->AddEffect(mEffectHandle, Controller->Pawn, Params);
       mEffectTemplate->EffectFlags |= UGloamPostProcessEffectDesc::EFFECTDESC_InUse;
       CameraEffectStackAddColorCorrectionLayer(*Effects, mEffectHandle, mEffectTemplate->Settings.ColorCorrection,
                                                nullptr, TEXT("ColorCorrection"));

@@ -108,7 +108,7 @@ FLOAT ReadTrigger(const FPicklockFrame& _Frame) {
 
 UBOOL OwnsFocusLockPick(const AGloamPawn_Hero* _Hero) {
   const auto* Focus = _Hero ? Cast<UGloamFocusUpgradeManager>(_Hero->mUpgradeManagers[HEROUPGRADES_Second]) : nullptr;
-  return Focus && Focus->mUpgrades && Focus->IsUpgradeOwned(Focus->mUpgrades->mFocusLockPickUpgrade);
+  return Focus && Focus->mUpgrades && Focus->IsUpgradeOwned(Focus->mUpgrades->mLockpickFocusUpgrade);
 }
 
 FLOAT TargetZoneUpgradeValue(const AGloamPawn_Hero* _Hero) {

@@ -11,6 +11,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamElements.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
@@ -441,6 +442,8 @@ void AGloamCritterBase::EnterState(INT _State) {
     case CRITTERSTATE_Nervous:
       mCritterFlags &= ~CRITTERFLAG_ForcedFear;
       if (mSounds) PlaySound(mSounds->mNervousSound);
+      // Its nervous call is the reaction focus vision repeats while it lasts.
+      SetNPCFocusSoundState(this, FOCUSSOUNDSTATE_CritterReaction);
       if (Game) Game->RegisterTrackedActor(this, TrackedLevel);
       break;
     case CRITTERSTATE_Alarmed:
@@ -477,6 +480,7 @@ void AGloamCritterBase::ExitState(INT _State) {
   switch (_State) {
     case CRITTERSTATE_Nervous:
     case CRITTERSTATE_Alarmed:
+      if (_State == CRITTERSTATE_Nervous) SetNPCFocusSoundIdle(this);
       if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->UnregisterTrackedActor(this);
       break;
     case CRITTERSTATE_Dead:

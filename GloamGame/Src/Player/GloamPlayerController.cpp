@@ -126,6 +126,8 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(ControllerGuid, CPF_Transient);
   PROPERTY(FrameStepRate, CPF_Edit);
   PROPERTY_BOOL(mbPassiveRequested, CPF_Transient);
+  PROPERTY(mFocusTimeDilation, CPF_Transient);
+  PROPERTY_BOOL(mbFocusScreenEffect, CPF_Transient);
   PROPERTY(RequestedActions, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);

@@ -6,6 +6,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamLockToNPCComponent.h"
+#include "GloamFocusModeContext.h"
 #include "GloamLockCheck.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Moves/Gloam3CLockToNPC.h"
@@ -544,6 +545,11 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerUpdate(UGSOBehaviorTreeInstanc
   FLOAT Progress = Duration > 0.f ? Clamp(Frame->mElapsed / Duration, 0.f, 1.f) : 1.f;
   if (Duration <= 0.f || Frame->mElapsed / Duration >= 1.f) {
     WriteSucceed(Frame->mSucceed, 1, Owner);
+    // A pocket picked refills the hero's focus.
+    AGloamPawn_Hero* Hero = GetHero(_Base);
+    if (Hero && Hero->mFocusComponent) {
+      Hero->mFocusComponent->DispatchFocusEvent(FGloamFocusGainEvent(FOCUSGAIN_Pickpocketed, Cast<AActor>(Frame->mVictim)));
+    }
     CompleteAction(_Instance, _Stack, TRUE);
   } else if (bAbort) {
     CompleteAction(_Instance, _Stack, TRUE);
