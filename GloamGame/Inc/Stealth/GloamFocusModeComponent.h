@@ -85,8 +85,6 @@ public:
   UBOOL IsFocusFull() const;
   FLOAT GetFocusAmount() const;
   FLOAT GetMaxFocusAmount() const;
-  // Back to the base amount without notification.
-  void ResetFocusAmount();
   void RefreshFocusTargets();
   // The focus states' per-frame update while focus is on: the focus targets.
   void UpdateFocusMode(FLOAT _DeltaTime);

@@ -149,8 +149,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(GameplayEventsWriter);
   PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);
   PROPERTY(DifficultyManager);
-  PROPERTY(FocusVisionSoundFxManager);
   PROPERTY(FocusModeManager);
+  PROPERTY(FocusVisionSoundFxManager);
   PROPERTY(EyeModeManager);
   PROPERTY(SplineActors, CPF_Transient);
   PROPERTY(SubscriberManager, CPF_Transient);

@@ -34,12 +34,12 @@ IMPLEMENT_CLASS(UGloamFocusModeComponent) {
   CONFIG(Engine);
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mPlayerController, CPF_Transient);
+  PROPERTY(mPublisher, CPF_Transient);
   PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mGemWidget, CPF_Transient);
   PROPERTY_INT(mFocusModeFlags, CPF_Transient);
   PROPERTY(mCrosshairsWidget, CPF_Transient);
   PROPERTY(mFocusHUDWidget, CPF_Transient);
-  PROPERTY(mPublisher, CPF_Transient);
   NATIVE(OnChangeController);
   NATIVE(AddFocusResource);
   NATIVE(OnEmptyFocusResource);
@@ -226,10 +226,6 @@ FLOAT UGloamFocusModeComponent::GetFocusAmount() const {
 
 FLOAT UGloamFocusModeComponent::GetMaxFocusAmount() const {
   return mFocusContext ? mFocusContext->GetMaxFocus() : FGloamFocusModeContext(mHero).GetMaxFocus();
-}
-
-void UGloamFocusModeComponent::ResetFocusAmount() {
-  if (mFocusContext) mFocusContext->FocusValue = SettingsOf(this)->MaxFocus;
 }
 
 void UGloamFocusModeComponent::UpdateFocusGauge(INT _Kind) {

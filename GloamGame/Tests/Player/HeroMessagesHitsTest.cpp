@@ -566,7 +566,7 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
     Hero->mHealthComponent->mHealth = 100.f;
     Hero->mFocusComponent->OnEmptyFocusResource();
     Hero->mFocusComponent->AddFocusResource(1.f);
-    SetFocusState(Hero->mFocusComponent, 0, Case.bFocusMode);
+    SetFocusActive(Hero->mFocusComponent, Case.bFocusMode);
     FGloamHitDescription Hit = DamageHit(Case.Damage, Case.Flags);
     Hit.Source = Case.Source;
     if (Case.WeaponId) Hit.WeaponId = FName(Case.WeaponId, 3);

@@ -122,7 +122,7 @@ TEST_F(UpgradeManagerTest, TheOwnedStepsGiveTheirValueAndWhatTheNewestAddsOverTh
   TArray<UGloamInventoryItemSettings*> WithNull = List;
   WithNull.AddItem(nullptr);
   EXPECT_EQ(Manager->FindLastOwnedUpgrade(WithNull), 2);
-  EXPECT_FALSE(Manager->IsUpgradeOwned(nullptr));
+  EXPECT_FALSE(Manager->IsUpgradeOwned(static_cast<const UGloamInventoryItemSettings*>(nullptr)));
   EXPECT_FALSE(Manager->IsUpgradeAvailable(nullptr));
 }
 

@@ -336,11 +336,11 @@ TEST_F(DashDodgeTest, ADashMayStartOffCooldownWithTheStickPushedAndTheWayClear) 
   Stick(0.f, 1.f);
   Dash->mClearanceLength = 100.f;
   DashRequest->LastDashEndTime = DodgeRequest->LastDashEndTime = 0.f;
-  SetFocusState(Hero->mFocusComponent, 1, TRUE);
+  SetFocusCombat(Hero->mFocusComponent, TRUE);
   EXPECT_TRUE(DashRequest->CanDash());
   EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dash, FName(TEXT("Dash"))));
   EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge"))));
-  SetFocusState(Hero->mFocusComponent, 1, FALSE);
+  SetFocusCombat(Hero->mFocusComponent, FALSE);
   EXPECT_TRUE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge")))) << "the dodge's own request, off cooldown";
 }
 

@@ -21,7 +21,7 @@
 #include "GSOPickUpObject.h"
 #include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
-#include "GloamFocusContext.h"
+#include "FocusTestSupport.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
@@ -98,14 +98,12 @@ protected:
     UGloamFocusModeComponent* Focus = Hero->mFocusComponent;
     ASSERT_TRUE(Focus);
     auto* FocusSettings = ConstructObject<UGloamFocusModeSettings>(Level.GetPackage());
-    FocusSettings->mBaseMaxFocus = 100.f;
+    FocusSettings->MaxFocus = 100.f;
     Focus->mSettings = FocusSettings;
     Focus->ConditionalDetach();
     Focus->ConditionalAttach(Level.GetWorld(), Hero, FMatrix::Identity);
     Focus->OnRefillFocusResource();
-    ASSERT_TRUE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
-    Focus->Tick(0.f);
-    ASSERT_TRUE(Focus->IsFocusModeActive());
+    SetFocusActive(Focus, TRUE);
   }
 
   UGloamSmartObjectSystemComponent* MakeComponent(AActor* _Owner) {
