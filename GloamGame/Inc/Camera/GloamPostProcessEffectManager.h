@@ -91,6 +91,16 @@ template <class TRecord> struct FGloamPostProcessLayer {
   FAsset* mOwner = nullptr;
 };
 
+// Removes every layer of the list whose handle is among _Handles, keeping the rest in order.
+template <class TRecord>
+void RemoveLayersByHandle(const TArray<INT>& _Handles, TArray<FGloamPostProcessLayer<TRecord>>& _List) {
+  for (INT Handle : _Handles) {
+    for (INT Index = _List.Num() - 1; Index >= 0; --Index) {
+      if (_List(Index).mHandle == Handle) _List.Remove(Index);
+    }
+  }
+}
+
 class FGloamPostProcessEffectManager {
 public:
   // The eighteen lists, each ascending by the owning entries' priorities.

@@ -239,13 +239,7 @@ FLOAT FGloamPostProcessEffectManager::GetBlendWeight(const FGloamPostProcessEffe
 void FGloamPostProcessEffectManager::RemoveEffects(const TArray<INT>& _Handles) {
   for (INT Handle : _Handles) mEffects.Remove(Handle);
   ForEachKind([this, &_Handles](auto* _Kind) {
-    using TRecord = std::remove_pointer_t<decltype(_Kind)>;
-    TArray<FGloamPostProcessLayer<TRecord>>& List = GetLayerList<TRecord>();
-    for (INT Handle : _Handles) {
-      for (INT Index = List.Num() - 1; Index >= 0; --Index) {
-        if (List(Index).mHandle == Handle) List.Remove(Index);
-      }
-    }
+    RemoveLayersByHandle(_Handles, GetLayerList<std::remove_pointer_t<decltype(_Kind)>>());
   });
 }
 

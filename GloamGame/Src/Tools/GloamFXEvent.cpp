@@ -103,8 +103,8 @@ IMPLEMENT_CLASS(UGloamFXParticleSystem) {
   PROPERTY(mChosenTemplate, CPF_Transient);
   PROPERTY(mKey, CPF_Transient);
   PROPERTY(mDirection, CPF_Transient);
-  PROPERTY_BOOL(mbOccluded, CPF_Transient);
   PROPERTY(mRemaining, CPF_Transient);
+  PROPERTY_BOOL(mbOccluded, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamFXPointLight) {

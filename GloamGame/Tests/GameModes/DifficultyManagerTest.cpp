@@ -5,6 +5,7 @@
 #include "BusLogTestSupport.h"
 #include "GloamDifficultyManager.h"
 #include "GloamNPCLite.h"
+#include "GloamPlayerOptions.h"
 #include "GloamPawn_NPC.h"
 #include "SteamApi.h"
 #include "WorldLifeTestSupport.h"
@@ -71,6 +72,9 @@ TEST_F(DifficultyManagerTest, OnlyALevelIsAppliedAndEveryApplicationIsAnnounced)
   }
   EXPECT_TRUE(Bus.Heard.empty()) << "no level, no message";
   EXPECT_EQ(GetRunningDifficultyGPSettings(), nullptr);
+  // Without a level the guards keep their doubts as without a game.
+  EXPECT_EQ(GetDifficultyShortDelay(), 8.f);
+  EXPECT_EQ(GetDifficultyLongDelay(), 30.f);
 
   Manager->SetDifficultyIndex(1);
   Manager->Initialize(1);

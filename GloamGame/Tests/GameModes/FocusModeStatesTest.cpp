@@ -350,8 +350,8 @@ protected:
   }
   INT Played(const TCHAR* _Template) const {
     INT Count = 0;
-    for (AActor* Actor : Level->GetWorld()->ActorRegistry) {
-      const auto* Event = Cast<AGloamFXEvent>(Actor);
+    for (FActorIterator It(Level->GetWorld()); It; ++It) {
+      const auto* Event = Cast<AGloamFXEvent>(*It);
       Count += Event && Event->mTemplate && Event->mTemplate->GetName() == _Template;
     }
     return Count;

@@ -110,6 +110,7 @@ TEST_F(FocusModeTest, AMaximumOfZeroShowsAnEmptyGaugeInsteadOfDividingByIt) {
 }
 
 TEST_F(FocusModeTest, TheMachineListsBothRegionsAndTheButtonTurnsFocusOnAndOff) {
+  Focus->mStateMachine->Tick(0.f);  // the regions choose their states
   TArray<FString> Lines;
   ASSERT_TRUE(DescribeGameStateMachines(GLOAM_FocusMachineName, Lines));
   EXPECT_NE(Lines.FindItemIndex(FString(TEXT("  FocusActivityRoot"))), INDEX_NONE);
