@@ -9,6 +9,7 @@
 #include "UnControllerPlayer.h"
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
+#include "UnPawn.h"
 #include "UnPostProcessChain.h"
 #include "UnSceneProxy.h"
 #include "UnThreading.h"
