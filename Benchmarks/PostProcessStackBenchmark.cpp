@@ -6,6 +6,7 @@
 #include "CountingAllocator.h"
 #include "GameObjectsStart.h"
 #include "GloamPostProcessEffectManager.h"
+#include "UnObjPackage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,7 @@ struct FStack {
 
   FStack() {
     StartGameObjectSystem();
-    ViewContext = ConstructObject<UObject>(UObject::GetTransientPackage());
+    ViewContext = ConstructObject<UGloamPostProcessEffectDesc>(UObject::GetTransientPackage());
     ViewContext->AddToRoot();
     for (INT Index = 0; Index < EntryCount; ++Index) {
       // Blending in for far longer than the benchmark runs, half-way in: a steady fade.
