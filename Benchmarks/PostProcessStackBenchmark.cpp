@@ -30,10 +30,9 @@ FPostProcessSettings ThreeKindsOn(INT _First) {
   INT Kind = 0;
   auto On = [&](DWORD& _Flags, FLOAT& _Weight) {
     const INT Offset = (Kind++ - _First + CAMEFFECT_Count) % CAMEFFECT_Count;
-    if (Offset < LayersPerEntry) {
-      _Flags = 1;
-      _Weight = 0.5f;
-    }
+    // Off otherwise: a fresh block has its eye fade distance on.
+    _Flags = Offset < LayersPerEntry ? 1 : 0;
+    _Weight = 0.5f;
   };
 #define GLOAM_SWITCH_ON(Name) On(Block.Name.Flags, *WeightOf(Block.Name));
   GLOAM_FOR_EACH_KIND(GLOAM_SWITCH_ON)
