@@ -22,32 +22,62 @@ public:
 
 // A kind's asset: its update hook (empty in every kind) and its weight hook, which the manager
 // calls with the fade w (0..1) of a blending layer. By default the kind's Weight := Weight x w.
-#define GLOAM_POSTPROCESS_KIND_ASSET(TClass, TRecord)                                        \
-  class TClass : public UGloamPostProcessAsset {                                             \
-    DECLARE_CLASS(TClass, UGloamPostProcessAsset, CLASS_Config, Engine)                     \
+#define GLOAM_POSTPROCESS_KIND_ASSET_BODY(TClass, TRecord)                                   \
+  DECLARE_CLASS(TClass, UGloamPostProcessAsset, CLASS_Config, Engine)                       \
                                                                                              \
-  public:                                                                                    \
-    typedef TRecord FRecord;                                                                 \
-    virtual void UpdateRecord(FLOAT /*_Time*/, FLOAT /*_Duration*/, TRecord& /*_Record*/) {} \
-    virtual void ApplyWeight(UBOOL _bBlendingIn, FLOAT _Weight, TRecord& _Record);            \
-  };
+public:                                                                                      \
+  typedef TRecord FRecord;                                                                   \
+  virtual void UpdateRecord(FLOAT /*_Time*/, FLOAT /*_Duration*/, TRecord& /*_Record*/) {}   \
+  virtual void ApplyWeight(UBOOL _bBlendingIn, FLOAT _Weight, TRecord& _Record);
 
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetBlind, FGloamPostProcessBlindParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetColorCorrection, FGloamPostProcessColorCorrectionParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetCloakChase, FGloamPostProcessCloakChaseParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetCloakDamage, FGloamPostProcessCloakDamageParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetDOF, FGloamPostProcessDOFParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetDOFSimple, FGloamPostProcessDOFSimpleParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetLens, FGloamPostProcessLensParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetEyeFadeDistance, FGloamPostProcessEyeFadeDistanceParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetMotionBlurFake, FGloamPostProcessMotionBlurFakeParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetMotionBlur, FGloamPostProcessMotionBlurParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetRadialblur, FGloamPostProcessRadialblurParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetWind, FGloamPostProcessWindParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetFog, FGloamPostProcessFogParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetProxyLight, FGloamPostProcessProxyLightParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetPan, FGloamPostProcessPanParams)
-GLOAM_POSTPROCESS_KIND_ASSET(UGloamPostProcessAssetBloom, FGloamPostProcessBloomParams)
+class UGloamPostProcessAssetBlind : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetBlind, FGloamPostProcessBlindParams)
+};
+class UGloamPostProcessAssetColorCorrection : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetColorCorrection, FGloamPostProcessColorCorrectionParams)
+};
+class UGloamPostProcessAssetCloakChase : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetCloakChase, FGloamPostProcessCloakChaseParams)
+};
+class UGloamPostProcessAssetCloakDamage : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetCloakDamage, FGloamPostProcessCloakDamageParams)
+};
+class UGloamPostProcessAssetDOF : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetDOF, FGloamPostProcessDOFParams)
+};
+class UGloamPostProcessAssetDOFSimple : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetDOFSimple, FGloamPostProcessDOFSimpleParams)
+};
+class UGloamPostProcessAssetLens : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetLens, FGloamPostProcessLensParams)
+};
+class UGloamPostProcessAssetEyeFadeDistance : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetEyeFadeDistance, FGloamPostProcessEyeFadeDistanceParams)
+};
+class UGloamPostProcessAssetMotionBlurFake : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetMotionBlurFake, FGloamPostProcessMotionBlurFakeParams)
+};
+class UGloamPostProcessAssetMotionBlur : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetMotionBlur, FGloamPostProcessMotionBlurParams)
+};
+class UGloamPostProcessAssetRadialblur : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetRadialblur, FGloamPostProcessRadialblurParams)
+};
+class UGloamPostProcessAssetWind : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetWind, FGloamPostProcessWindParams)
+};
+class UGloamPostProcessAssetFog : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetFog, FGloamPostProcessFogParams)
+};
+class UGloamPostProcessAssetProxyLight : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetProxyLight, FGloamPostProcessProxyLightParams)
+};
+class UGloamPostProcessAssetPan : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetPan, FGloamPostProcessPanParams)
+};
+class UGloamPostProcessAssetBloom : public UGloamPostProcessAsset {
+  GLOAM_POSTPROCESS_KIND_ASSET_BODY(UGloamPostProcessAssetBloom, FGloamPostProcessBloomParams)
+};
 
 // The cloak's weight hook follows its two curves (Mode 0 while blending out, Mode 1 while blending
 // in); otherwise the record's Weight is scaled.

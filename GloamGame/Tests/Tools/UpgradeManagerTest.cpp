@@ -357,6 +357,8 @@ TEST_F(UpgradeContentTest, TheHerosManagersReadTheGamesUpgradesAndRaiseHisCapsWh
   EXPECT_FALSE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
   Inventory->AddItem(FName(TEXT("Upgrades_Gear_SoftLanding")), 1, FALSE);
   EXPECT_TRUE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
+  // He starts with the focus ability (his archetype's inventory): it goes and comes back.
+  Inventory->RemoveItem(FName(TEXT("Upgrades_Focus_Awakening")), 1, FALSE);
   EXPECT_FALSE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
   Inventory->AddItem(FName(TEXT("Upgrades_Focus_Awakening")), 1, FALSE);
   EXPECT_TRUE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
