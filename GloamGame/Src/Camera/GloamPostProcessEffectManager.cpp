@@ -188,8 +188,6 @@ void FGloamPostProcessEffectManager::RemoveEffect(const INT& _Handle, FLOAT _Ble
   Entry->mBlendInTime = 0.f;
   Entry->mBlendOutTime = _BlendOutTime;
   Entry->mDuration = _BlendOutTime;
-  // Leaving from now on: a caller may add afresh under the handle before the next update.
-  Entry->mState = EState::BlendingOut;
 }
 
 UBOOL FGloamPostProcessEffectManager::IsEffectInactive(const INT& _Handle) const {

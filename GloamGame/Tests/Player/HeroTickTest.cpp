@@ -350,6 +350,7 @@ TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusMode
   UTestStimulusRecorder* NearHeard = Record(Near);
   UTestStimulusRecorder* FarHeard = Record(Far);
   UGloamFocusModeComponent* Focus = ConstructObject<UGloamFocusModeComponent>(Hero);
+  Hero->AttachComponent(Focus);
   Hero->mFocusComponent = Focus;
   Hero->mPresenceRadius = 1000.f;
   Hero->mPresenceInterval = 0.25f;
@@ -583,8 +584,10 @@ TEST_F(HeroTickTest, TakedownDragIsRequestedInModeTwoAndInModeOneOnlyWithTheActi
 
 TEST_F(HeroTickTest, TheFocusUpgradeCountsOnlyInFocusModeAndWhenOwned) {
   UGloamFocusModeComponent* Focus = ConstructObject<UGloamFocusModeComponent>(Hero);
+  Hero->AttachComponent(Focus);
   Hero->mFocusComponent = Focus;
-  UGloamUpgradeManagerBase* Upgrades = MakeUpgradeManager(Hero);
+  // Focus itself asks for the focus manager's own upgrade.
+  UGloamUpgradeManagerBase* Upgrades = MakeUpgradeManager<UGloamFocusUpgradeManager>(Hero, ConstructObject<UGloamInventorySystem>(Hero));
   AddUpgradeList(Upgrades, &UGloamUpgrades::mFocusNoiseUpgrades, {TEXT("Upgrade_Other")}, {9.f});
   AddUpgradeList(Upgrades, &UGloamUpgrades::mFocusModeUpgrades, {TEXT("Upgrade_Focus_1"), TEXT("Upgrade_Focus_2")}, {1.5f, 2.5f});
   Hero->mUpgradeManagers[HEROUPGRADES_Second] = Upgrades;

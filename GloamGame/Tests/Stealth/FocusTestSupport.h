@@ -11,6 +11,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
+#include "GloamUIFocusModeComponent.h"
 #include "GloamUpgradeManager.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +48,22 @@ inline void SetFocusActive(UGloamFocusModeComponent* _Focus, UBOOL _bOn) {
   ASSERT_EQ(_Focus->IsFocusModeActive(), _bOn != 0) << "focus must be available (its upgrade, the profile option)";
 }
 
-// Combat focus (the focus component's second state): on with a chosen focus point, off with focus.
+// Combat focus (the focus component's second state): on with a chosen focus point whose indicator
+// stays busy, so the strike waits; off once the indicator is idle and the strike has ended.
 inline void SetFocusCombat(UGloamFocusModeComponent* _Focus, UBOOL _bOn) {
   if (!_bOn) {
+    UGloamFocusImpactPoint* Target = _Focus->mFocusContext ? _Focus->mFocusContext->CombatTarget : nullptr;
+    if (Target && Target->mIndicator) Target->mIndicator->mFlags &= ~UGloamUIFocusImpactPoint::FLAG_Busy;
+    for (INT Step = 0; Step < 4 && _Focus->IsInSecondFocusState(); ++Step) _Focus->mStateMachine->Tick(0.f);
     SetFocusActive(_Focus, FALSE);
     return;
   }
   SetFocusActive(_Focus, TRUE);
   OwnFocusUpgradeOf(_Focus->mHero, &UGloamUpgrades::mCombatFocusUpgrade, TEXT("Upgrades_Focus_Combat_Test"));
-  _Focus->mFocusContext->CombatTarget = ConstructObject<UGloamFocusImpactPoint>(_Focus->mHero);
+  UGloamFocusImpactPoint* Point = ConstructObject<UGloamFocusImpactPoint>(_Focus->mHero);
+  Point->mIndicator = ConstructObject<UGloamUIFocusImpactPoint>(Point);
+  Point->mIndicator->mFlags |= UGloamUIFocusImpactPoint::FLAG_Busy;
+  _Focus->mFocusContext->CombatTarget = Point;
   _Focus->mStateMachine->Tick(0.f);
   ASSERT_TRUE(_Focus->IsInSecondFocusState());
 }

@@ -554,9 +554,10 @@ TEST_F(CornerLockDepthOfFieldTest, TheLookStatePicksTheEffectAndTheOtherOnesBlen
   EXPECT_EQ(Request.DofHandle, -1) << "no effect for the look";
   Entry = Effects->FindEffect(Handle);
   ASSERT_TRUE(Entry);
-  Update(0.f);
+  EXPECT_NE(Entry->mState, EGloamPostProcessEffectState::BlendingOut) << "until the next update";
+  Update(0.05f);
   EXPECT_EQ(Entry->mState, EGloamPostProcessEffectState::BlendingOut);
-  Update(0.65f);
+  Update(0.6f);
   EXPECT_TRUE(Effects->HasEffect(Handle)) << "still blending out";
   Update(0.1f);
   EXPECT_FALSE(Effects->HasEffect(Handle));

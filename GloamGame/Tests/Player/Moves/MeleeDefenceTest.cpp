@@ -397,14 +397,15 @@ TEST_F(MeleeHitFeedbackTest, LeavingTheFreezeFrameEarlyStillPutsTheTimeBack) {
 }
 
 TEST_F(MeleeHitFeedbackTest, TheHitColourFlashesTwoCorrectionsAndBlendsThemOutOrFinishesAtOnceWithoutAnEffectManager) {
-  delete Game->PostProcessManagerWrapper->mEffectManager;
+  // The manager is set aside, not remade: the cloak's handles stay those of the manager they name.
+  FGloamPostProcessEffectManager* Kept = Game->PostProcessManagerWrapper->mEffectManager;
   Game->PostProcessManagerWrapper->mEffectManager = nullptr;
   Start<FGloam3CHitColorState>();
   Machine.Tick(Frame60Hz);
   EXPECT_TRUE(Machine.IsDone()) << "no effect manager";
   Machine.Stop(TRUE);
 
-  Effects = Game->PostProcessManagerWrapper->mEffectManager;
+  Effects = Game->PostProcessManagerWrapper->mEffectManager = Kept;
   Start<FGloam3CHitColorState>();
   ASSERT_EQ(TestedEffects().Num(), 2);
   for (const INT Handle : TestedEffects()) {

@@ -554,7 +554,12 @@ TEST_F(SingleLootPickpocketTest, TheStealsEffectBlendsInOverTheHoldAndOutAtTheEn
   Actions->Analog[PpName(TEXT("Interact_Hold"))] = 0.f;
   Tick(0.1f);
   FinishFlow();
-  EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "blending out at the end";
+  const FGloamPostProcessEffectEntry* Leaving = Effects->FindEffect(Handle);
+  ASSERT_TRUE(Leaving);
+  EXPECT_FLOAT_EQ(Leaving->mBlendOutTime, 0.3f) << "the effect's own blend-out";
+  FPostProcessSettings View;
+  Effects->Update(0.01f, Hero, View);
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "blending out from the next update";
 }
 
 }  // namespace

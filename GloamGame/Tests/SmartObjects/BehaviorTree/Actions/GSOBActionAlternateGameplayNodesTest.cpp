@@ -154,7 +154,7 @@ protected:
   // A frame of the hero's view: removals become blend-outs.
   void Settle() {
     FPostProcessSettings View;
-    Effects->Update(0.f, Hero, View);
+    Effects->Update(0.01f, Hero, View);
   }
   INT HandleProperty() const {
     return static_cast<FGSOPropertyInt*>(Component->mDataSystem->FindPropertyInList(AltName(TEXT("Lock")), FName(NAME_mPostProcessHandle)))->Value;
@@ -201,6 +201,7 @@ TEST_F(GSOBActionAlternateGameplayTest, ThePostProcessNodePushesOneEffectAndRemo
   Entry.mEffectHoldTime = 3.f;
   Entry.mEffectBlendOutTime = 0.75f;
   Entry.mEffectSettings.Eye.Flags = 1;
+  Entry.mEffectSettings.EyeFadeDistance.Flags = 0;  // on in a fresh block
   Data->mPostProcessList.AddItem(Entry);
   Component->mConfigDataList.AddItem(Data);
 
