@@ -357,11 +357,15 @@ TEST_F(UpgradeContentTest, TheHerosManagersReadTheGamesUpgradesAndRaiseHisCapsWh
   EXPECT_FALSE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
   Inventory->AddItem(FName(TEXT("Upgrades_Gear_SoftLanding")), 1, FALSE);
   EXPECT_TRUE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
-  // He starts with the focus ability (his archetype's inventory): it goes and comes back.
-  Inventory->RemoveItem(FName(TEXT("Upgrades_Focus_Awakening")), 1, FALSE);
-  EXPECT_FALSE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
-  Inventory->AddItem(FName(TEXT("Upgrades_Focus_Awakening")), 1, FALSE);
+  // He starts with the focus ability (his archetype's inventory, so no acquisition is heard): the
+  // flag follows what he holds whenever its acquisition is announced.
+  const FName Focus(TEXT("Upgrades_Focus_Awakening"));
+  ASSERT_TRUE(Inventory->HasItem(Focus));
+  Inventory->OnItemAcquired(Focus, FALSE);
   EXPECT_TRUE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
+  Inventory->RemoveItem(Focus, 1, FALSE);
+  Inventory->OnItemAcquired(Focus, FALSE);
+  EXPECT_FALSE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
 }
 
 }  // namespace

@@ -192,7 +192,9 @@ TEST_F(POIFocusTest, FocusingFiresTheFocusedEventOnceWithTheDepthOfFieldAndRelea
   EXPECT_TRUE(InState(FGloam3CState_POIRelease::StaticStateTypeId()));
   EXPECT_EQ(Event->TriggerCount, 2);
   EXPECT_TRUE(Event->OutputLinks(1).bHasImpulse) << "released";
-  EXPECT_TRUE(Effects->IsEffectInactive(Handle));
+  FPostProcessSettings View;
+  Effects->Update(Step, Hero, View);
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "blending out from the view's next update";
   EXPECT_EQ(POIs->CurrentPOI, nullptr);
   Tick(10);
   EXPECT_FALSE(IsHeroInPOIFocusState(Hero)) << "the release fades out and ends";
