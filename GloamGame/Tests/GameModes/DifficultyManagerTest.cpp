@@ -37,7 +37,9 @@ protected:
     ASSERT_TRUE(Game);
     Manager = Game->DifficultyManager;
     ASSERT_TRUE(Manager);
-    // Without a front end's choice the game starts at the list's default level.
+    // Without a front end's choice the game starts at the list's default level (the small world
+    // takes its level back after its start).
+    Game->ApplyStartDifficulty();
     ASSERT_EQ(Manager->mCurrentSettings, Levels[2]);
     ASSERT_EQ(Manager->GetDifficultyIndex(), 2);
     Manager->mCurrentSettings = nullptr;
@@ -84,6 +86,18 @@ TEST_F(DifficultyManagerTest, OnlyALevelIsAppliedAndEveryApplicationIsAnnounced)
   EXPECT_EQ(Bus.Heard, Expected);
   EXPECT_EQ(GetCurrentDifficultyIndex(), 2);
   EXPECT_EQ(GetRunningDifficultyGPSettings(), Levels[2]->GPSettings);
+}
+
+TEST_F(DifficultyManagerTest, TheFrontEndsChoiceInTheMapOptionsWinsOverTheDefaultLevel) {
+  ASSERT_TRUE(Game->CustomHardestModeManager);
+  Game->ServerOptions = TEXT("?loadregular?difficultyindex=0?customhardest=5");
+  Game->ApplyStartDifficulty();
+  EXPECT_EQ(Manager->mCurrentSettings, Levels[0]);
+  EXPECT_EQ(Game->CustomHardestModeManager->mSwitches, 5u);
+  // An applied level stays; the options apply at the start only.
+  Game->ServerOptions = TEXT("?difficultyindex=1");
+  Game->ApplyStartDifficulty();
+  EXPECT_EQ(Manager->mCurrentSettings, Levels[0]);
 }
 
 TEST_F(DifficultyManagerTest, TheJapaneseRegionForbidsCasualtiesOnEveryLevelItAppliesForGood) {
