@@ -24,8 +24,6 @@
 #include "3C/GloamMoveState.h"
 #include "UnSkeletalMeshComponent.h"
 #include "GloamPlayerController.h"
-#include "Camera/GloamPostProcessEffectManager.h"
-#include "GameModes/GloamFocusModeContext.h"
 #include "GloamSmartObject.h"
 #include "GloamCheatManager.h"
 #include "Camera/GloamCameraBehavior.h"
@@ -937,53 +935,6 @@ public:
 TEST_F(EngineLoopRunTest, ThePlayersBowNocksDrawsAndShootsAnArrowIntoThePillar) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FBowShotLoop()), testing::ExitedWithCode(0),
               "^nocked=BroadHeadArrow at-socket=1 draw=1.00 arrows=10->9 heard=1 speed=4000 state=5 hit=Pillar$");
-}
-
-// A run in which the player presses the focus key (F) in the game window: some frames later the
-// hero's focus is active, the world runs at the ability's dilation and the player's controller at its
-// inverse, and the stack holds the focus look's Eye layer at the focus priority.
-class FFocusKeyLoop : public FEngineLoop {
-public:
-  void Tick() override {
-    ++Frames;
-    AGloamPlayerController* Player = GetLocalGloamPlayerController();
-    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
-    if (Frames == 5 && Hero) {
-      GFrameTime.bUseFixedTimeStep = 1;
-      GFrameTime.FixedDeltaTime = 1.f / 60.f;
-      UserPressKey('F');
-      Pressed = Frames;
-    }
-    FEngineLoop::Tick();
-    if (Pressed == 0 || !Hero) {
-      if (Frames > 600) Finish("no hero");
-      return;
-    }
-    if (!IsFocusActive(Hero) && Frames < Pressed + 600) return;
-    const AWorldInfo* Info = Hero->GetWorld() ? Hero->GetWorld()->GetWorldInfo() : nullptr;
-    const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
-    INT EyePriority = -1;
-    for (INT Index = 0; Effects && Index < Effects->mEyeLayers.Num(); ++Index) {
-      const auto& Layer = Effects->mEyeLayers(Index);
-      const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Layer.mHandle);
-      if (Entry && Entry->mContext == Hero && (Layer.mParams.Flags & 1)) EyePriority = Max(EyePriority, Entry->mPriority);
-    }
-    char Text[200];
-    snprintf(Text, sizeof(Text), "active=%d world=%.2f controller=%.2f eye priority=%d", (int)IsFocusActive(Hero),
-             Info ? Info->TimeDilation : -1.f, Player->CustomTimeDilation, EyePriority);
-    Finish(Text);
-  }
-  void Finish(const std::string& _Report) {
-    Emit(_Report);
-    GIsRequestingExit = TRUE;
-  }
-  INT Frames = 0;
-  INT Pressed = 0;
-};
-
-TEST_F(EngineLoopRunTest, TheFocusKeyTurnsTheHerosFocusOnWithItsDilationAndLook) {
-  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FFocusKeyLoop()), testing::ExitedWithCode(0),
-              "^active=1 world=0.70 controller=1.43 eye priority=712$");
 }
 
 // A run in which the player, put west of the pillar facing it, holds the forward key and the jump

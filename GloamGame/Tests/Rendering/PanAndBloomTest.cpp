@@ -229,7 +229,11 @@ protected:
   }
   FGloamPostProcessBloomParams Blend() {
     FSceneView View;
+    // The view is set up on the game thread.
+    const DWORD SavedGameThread = GGameThreadId;
+    appSetGameThread();
     BlendViewPostProcessEffects(View, Level->GetWorld());
+    GGameThreadId = SavedGameThread;
     return View.PostProcessSettings.Bloom;
   }
 
