@@ -1,6 +1,7 @@
 // How the stack combines each kind's layers into a view's record, and which layers count.
 #include "Camera/GloamPostProcessBlending.h"
 #include "Camera/GloamPostProcessEffectManager.h"
+#include "UnObjPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-// One case: what a combination gives, and what the Part's example says it gives.
+// One case: what a combination gives, and what it must give.
 struct FBlendCase {
   const char* Name;
   std::function<FLOAT()> Blend;
