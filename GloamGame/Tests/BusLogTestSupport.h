@@ -5,6 +5,7 @@
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "UnObjPackage.h"
 
 #include <initializer_list>
 #include <vector>

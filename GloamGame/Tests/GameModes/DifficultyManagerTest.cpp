@@ -3,6 +3,7 @@
 // checkpoint that kept only the index applies it again, and a casualty breaks the level's rule
 // only when the level forbids casualties and the casualty counts.
 #include "BusLogTestSupport.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamNPCLite.h"
 #include "GloamPlayerOptions.h"

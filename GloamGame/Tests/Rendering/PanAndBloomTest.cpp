@@ -11,6 +11,7 @@
 #include "UnObjPackage.h"
 #include "UnObject.h"
 #include "UnPawn.h"
+#include "UnSceneProxy.h"
 #include "UnWorld.h"
 #include "WorldLifeTestSupport.h"
 
