@@ -255,6 +255,8 @@ public:
   // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
   // writer and the challenge-mode manager come from elsewhere).
   virtual void CreateManagers();
+  // The UI component manager, its slots and the map's components by kind (once).
+  void RegisterUIComponents();
   UBOOL IsEventRecorderActive() const;
   // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.
   void RecordEvent(INT _EventId);

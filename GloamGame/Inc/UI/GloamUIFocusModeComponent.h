@@ -62,7 +62,7 @@ class UGloamUIFocusModeComponent : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUIFocusModeComponent, UGloamUIComponent, 0, GloamGame)
 
 public:
-  UGloamUIFocusModeComponent() { mKind = GLOAMUI_FocusMode; }
+  UGloamUIFocusModeComponent() { Kind = GLOAMUI_FocusMode; }
   // The focus targets' markers, in the order they came.
   TArray<AActor*> mTargetMarkers;
   TArray<UGloamUIFocusImpactPoint*> mIndicators;

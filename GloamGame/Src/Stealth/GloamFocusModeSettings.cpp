@@ -28,7 +28,6 @@ IMPLEMENT_CLASS(UGloamNPCFocusPointSettings) {
 }
 
 IMPLEMENT_CLASS(UGloamBoneNameList) { PROPERTY(mBoneNames, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamUIWorldPositioningSettings) { PROPERTY(mVerticalOffset, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamStimulusLocator) { PROPERTY(mRadius, CPF_Edit); }
 
 UBOOL IsActorLiveAndReady(const AActor* _Actor) {

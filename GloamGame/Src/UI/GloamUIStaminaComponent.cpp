@@ -14,12 +14,25 @@ void UGloamUIStaminaComponent::SetStaminaWarning(UBOOL _bOn) {
   ApplyWarning();
 }
 
-void UGloamUIStaminaComponent::UpdateVisibility(INT _Kind) {
-  if (_Kind == mKind) ApplyWarning();
+void UGloamUIStaminaComponent::OnShow() {
+  Super::OnShow();
+  ApplyWarning();
+}
+
+void UGloamUIStaminaComponent::OnHide() {
+  Super::OnHide();
+  ApplyWarning();
+}
+
+UBOOL UGloamUIStaminaComponent::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
+  if (_MovieName != FName(TEXT("Stamina_mc"))) return FALSE;
+  mClip = _Content;
+  ApplyWarning();
+  return TRUE;
 }
 
 void UGloamUIStaminaComponent::ApplyWarning() {
-  const UBOOL bShow = mbWarningRequested && !IsHiddenByRequest();
+  const UBOOL bShow = mbWarningRequested && !IsHidden();
   if (bShow == (mbWarningShown != 0)) return;
   mbWarningShown = bShow ? 1 : 0;
   if (mClip) mClip->GotoAndPlay(bShow ? TEXT("_Intro") : TEXT("_Outro"));

@@ -5,7 +5,7 @@
 #include "GloamPOIManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnGameInfo.h"
 #include "UnStaticMeshComponent.h"
 #include "WorldLifeTestSupport.h"

@@ -10,7 +10,7 @@
 #include "GloamPlayerController.h"
 #include "GloamTakedownComponent.h"
 #include "GloamTakedownStates.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
 #include "TestFrames.h"

@@ -278,7 +278,7 @@ protected:
     Game->Init();
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     UI = Game->UIComponentManager;
-    UI->SetUIState(GLOAMUISTATE_Game);
+    UI->SetUIState(UIState_Game);
     Pawn = Cast<AGloamPawn>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 50.f, NAME_None, AGloamPawn::StaticClass(),
                                              ATestCommandRecordingController::StaticClass()));
     ASSERT_TRUE(Pawn);
@@ -371,7 +371,7 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
     UBOOL bBlocked;
   } const Cases[] = {
       {"free play", [] {}, FALSE},
-      {"a menu's UI state", [&] { UI->mUIState = GLOAMUISTATE_Menu; }, TRUE},
+      {"a menu's UI state", [&] { UI->UIState = UIState_Menu; }, TRUE},
       {"a video playing", [&] { Video->mVideoState = 2; }, TRUE},
       {"a video finished", [&] { Video->mVideoState = GLOAMVIDEO_Finished; }, FALSE},
       {"the game menu open", [&] {
@@ -405,7 +405,7 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
-    UI->mUIState = GLOAMUISTATE_Game;
+    UI->UIState = UIState_Game;
     Video->mVideoState = GLOAMVIDEO_None;
     Menu->mMenu = nullptr;
     Menu->mbMenuAttached = Menu->mbMenuContentLoaded = 0;

@@ -377,7 +377,7 @@ TEST_F(FenceConversationTest, APurchaseLocksInputBehindTheTransitionAndAddsOneFo
   EXPECT_TRUE(Input->IsActionBlocked(FName(TEXT("GameMenu_Open"))));
   EXPECT_TRUE(Input->IsActionBlocked(NAME_JournalMenu_OpenOnly));
   EXPECT_TRUE(Input->IsActionMapEnabled(NAME_Cinematics));
-  EXPECT_EQ(UI->mUIState, 0);
+  EXPECT_EQ(UI->UIState, 0);
   EXPECT_TRUE(Screen->mbOpen);
   EXPECT_EQ(Screen->mTransition, FName(TEXT("FadeToBlack")));
   // The audio, and its wait, start once the screen shows.
@@ -390,7 +390,7 @@ TEST_F(FenceConversationTest, APurchaseLocksInputBehindTheTransitionAndAddsOneFo
   EXPECT_EQ(Sold(), 1);
   EXPECT_FALSE(Input->IsActionBlocked(FName(TEXT("GameMenu_Open"))));
   EXPECT_FALSE(Input->IsActionMapEnabled(NAME_Cinematics));
-  EXPECT_EQ(UI->mUIState, 2);
+  EXPECT_EQ(UI->UIState, 2);
   EXPECT_EQ(UI->mMenuLayers.Num(), 0);
   EXPECT_FALSE(Screen->mbOpen);
   EXPECT_TRUE(ReadBool(NAME_mIsExiting));

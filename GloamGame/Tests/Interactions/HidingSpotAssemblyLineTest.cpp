@@ -20,7 +20,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroAimTestSupport.h"
 #include "UI/GloamUIComponentManager.h"
-#include "UI/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnDynamicLightEnvironment.h"
 #include "UnSkeletalMeshComponent.h"
 

@@ -26,7 +26,7 @@
 #include "GloamSmartObjectDebugSettings.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Player/3C/Gloam3CHelpers.h"

@@ -118,10 +118,10 @@ TEST_F(CutSceneActionsTest, TheHUDIsHiddenFromEnteringUntilTheStopShowsItAgain) 
   EXPECT_FALSE(Stamina->IsHiddenByRequest());
   EXPECT_TRUE(Update(Action));
   EXPECT_TRUE(Stamina->IsHiddenByRequest());
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_None);
+  EXPECT_EQ(UI->UIState, UIState_None);
   Fire(Action, 1);
   EXPECT_FALSE(Stamina->IsHiddenByRequest());
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_Game);
+  EXPECT_EQ(UI->UIState, UIState_Game);
 }
 
 TEST_F(CutSceneActionsTest, TheMoveOntoTheMarkFillsTheHerosMoveRequestAndTheViewOffset) {

@@ -225,19 +225,19 @@ TEST_F(MapChangeUIActionsTest, StoppingWithNoEchoLeavesTheEchoStateTwiceAndEndsA
   if (!Echo) Echo = Cast<UGloamUIEchoComponent>(UI->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo));
   ASSERT_TRUE(Echo && Echo->IsEchoIdle());
   auto* Action = Make<UGloamSeqAct_EchoPlay>();
-  UI->mUIState = GLOAMUISTATE_Menu;
+  UI->UIState = UIState_Menu;
   Fire(Action, {2});
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_Game) << "left at activation";
-  UI->mUIState = GLOAMUISTATE_Menu;
+  EXPECT_EQ(UI->UIState, UIState_Game) << "left at activation";
+  UI->UIState = UIState_Menu;
   EXPECT_TRUE(Action->UpdateOp(0.f));
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_Game) << "and again at the first update";
+  EXPECT_EQ(UI->UIState, UIState_Game) << "and again at the first update";
   EXPECT_TRUE(Action->OutputLinks(3).bHasImpulse);
 
   // Entering only: the UI is the echo's and the action ends without leaving.
   Fire(Action, {3});
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_None);
+  EXPECT_EQ(UI->UIState, UIState_None);
   EXPECT_TRUE(Action->UpdateOp(0.f));
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_None);
+  EXPECT_EQ(UI->UIState, UIState_None);
   EXPECT_FALSE(Action->OutputLinks(3).bHasImpulse);
 }
 

@@ -3,7 +3,7 @@
 // a pad's pan at two zooms, picking between markers, and what turning the input off forgets.
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GFxMapViewer.h"
+#include "Widgets/GFxHUDComponent.h"
 #include "GFxMovie.h"
 #include "GloamActionMapManager.h"
 #include "GloamMapManager.h"

@@ -19,7 +19,7 @@
 #include "GloamPlayerInput.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "TestLevelBuilder.h"
 #include "TestPortServices.h"
 #include "UnClassBuilder.h"

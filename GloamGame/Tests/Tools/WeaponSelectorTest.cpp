@@ -127,7 +127,7 @@ class WeaponSelectorTest : public testing::Test {
 protected:
   void SetUp() override {
     SavedGame = GCurrentGameInfo;
-    SavedDevice = GKeyboardMouseActive;
+    SavedDevice = bMouseKeyboardActive;
     if (!UObject::IsNativePackageRegistered(TEXT("WeaponSelectorTests"))) {
       UObject::StaticRegisterNativePackage(TEXT("WeaponSelectorTests"),
                                            [](FNativePackageContents& P) { P.Class<UWeaponSelectorTestInput>(); });
@@ -175,7 +175,7 @@ protected:
     ASSERT_TRUE(Selector->mStateMachine->IsInState(FWeaponSelectorIdleState::StaticStateTypeId()));
   }
   void TearDown() override {
-    GKeyboardMouseActive = SavedDevice;
+    bMouseKeyboardActive = SavedDevice;
     Map.Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -342,20 +342,20 @@ TEST_F(WeaponSelectorTest, PotionActionsWorkWithThePadAndDoNothingWithKeyboardAn
   ASSERT_TRUE(Life);
   Life->mHealth = 1.f;
 
-  GKeyboardMouseActive = 1;
+  bMouseKeyboardActive = 1;
   Press(TEXT("ConsumeHealthPotion"));
   Press(TEXT("ConsumeFocusPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 3) << "keyboard and mouse: the action does nothing";
   EXPECT_LT(Life->mHealth, 2.f) << "only his own regeneration";
 
-  GKeyboardMouseActive = 0;
+  bMouseKeyboardActive = 0;
   Press(TEXT("ConsumeHealthPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 2);
   EXPECT_GT(Life->mHealth, 11.f);
   EXPECT_LT(Life->mHealth, 12.f);
 
   // A menu drinks with either device; death closes it.
-  GKeyboardMouseActive = 1;
+  bMouseKeyboardActive = 1;
   Press(TEXT("OpenWeaponQS01Selector"));
   ASSERT_TRUE(IsIn(FQuickSelect1State::StaticStateTypeId()));
   Press(TEXT("ConsumeHealthPotion"));

@@ -18,7 +18,7 @@
 #include "SmartObjects/GloamSmartObject.h"
 #include "TestLevelBuilder.h"
 #include "UI/GloamUIComponentManager.h"
-#include "UI/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 
 #include "UnCString.h"
 #include "UnPlayerInput.h"

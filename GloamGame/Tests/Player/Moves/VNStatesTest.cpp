@@ -8,7 +8,7 @@
 #include "3C/GloamActionRequest.h"
 #include "GloamGameInfo.h"
 #include "GloamPlayerInput.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNClimbStates.h"
