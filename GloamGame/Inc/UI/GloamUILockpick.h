@@ -17,7 +17,11 @@ public:
   // Horizontal distance between two pins in the clip.
   static constexpr FLOAT PinSpacing = 40.f;
 
-  UGloamUILockpick() { Kind = GLOAMUI_Lockpick; }
+  // Hidden, on the overlay layer, until an interaction shows it.
+  UGloamUILockpick() {
+    Kind = GLOAMUI_Lockpick;
+    HideCounters[UIHIDE_Overlay] = 1;
+  }
 
   // The clip and its parts; none until the UI framework reports the widget initialised.
   UGFxObject* mClip = nullptr;

@@ -30,5 +30,5 @@ public:
   UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
 
 private:
-  void ApplyWarning();
+  void ApplyWarning(UBOOL _bHidden);
 };

@@ -22,7 +22,7 @@ class UGloamUITranslatorInterface : public UInterface {
 };
 class IGloamUITranslatorInterface {
   DECLARE_NATIVE_INTERFACE(IGloamUITranslatorInterface, UGloamUITranslatorInterface)
-  virtual FString Translate(const FString& _Key) PURE_VIRTUAL(IGloamUITranslatorInterface::Translate, return FString();)
+  virtual FString Translate(const FString& /*_Key*/) PURE_VIRTUAL(IGloamUITranslatorInterface::Translate, return FString();)
 };
 
 // Who binds a movie's widgets as they initialise.
@@ -32,7 +32,7 @@ class UGloamUIGFxWidgetInitHandler : public UInterface {
 };
 class IGloamUIGFxWidgetInitHandler {
   DECLARE_NATIVE_INTERFACE(IGloamUIGFxWidgetInitHandler, UGloamUIGFxWidgetInitHandler)
-  virtual UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget)
+  virtual UBOOL WidgetInitialized(FName /*_WidgetName*/, FName /*_WidgetPath*/, UGFxObject* /*_Widget*/)
       PURE_VIRTUAL(IGloamUIGFxWidgetInitHandler::WidgetInitialized, return FALSE;)
   virtual void PostWidgetInit() PURE_VIRTUAL(IGloamUIGFxWidgetInitHandler::PostWidgetInit, )
   // A resource the movie preloaded has arrived (a menu tells its screens).

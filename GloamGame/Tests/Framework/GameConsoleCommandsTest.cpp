@@ -289,7 +289,7 @@ TEST_F(FGameConsoleTest, TheCheatMenuOpensOnTheGameMenuInPlayOnly) {
   Game->UIComponentManager = Manager;
   GCurrentGameInfo = Game;
   UGloamUIMenuLevelComponent* Menu =
-      Cast<UGloamUIMenuLevelComponent>(Manager->AddComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
+      Cast<UGloamUIMenuLevelComponent>(Manager->RegisterComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
   ASSERT_NE(Menu, nullptr);
 
   Manager->UIState = UIState_Menu;

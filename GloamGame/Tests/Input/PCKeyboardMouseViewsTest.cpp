@@ -11,6 +11,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMenu.h"
 #include "UnWorldInfo.h"
 #include "GloamUIMenuScreen.h"
 #include "PCInputTestSupport.h"
@@ -361,8 +362,8 @@ TEST_F(PCQuickSaveTest, F5SavesAndF9LoadsTheInstantSaveAndTheGameMenuHearsOfIt) 
 
 TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
   HaveInstantSave();
-  auto* Video = Cast<UGloamUIVideoManager>(UI->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
-  auto* Menu = Cast<UGloamUIMenuLevelComponent>(UI->AddComponent(UGloamUIMenuLevelComponent::StaticClass(), GLOAMUI_GameMenu));
+  auto* Video = Cast<UGloamUIVideoManager>(UI->RegisterComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
+  auto* Menu = Cast<UGloamUIMenuLevelComponent>(UI->RegisterComponent(UGloamUIMenuLevelComponent::StaticClass(), GLOAMUI_GameMenu));
   auto* Mine = Level->Spawn<AGloamSmartObject>(FVector(200, 0, 0));
   auto* Use = ConstructObject<UGloamSmartObjectUse>(Pawn);
   struct FCase {
@@ -375,11 +376,11 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
       {"a video playing", [&] { Video->mVideoState = 2; }, TRUE},
       {"a video finished", [&] { Video->mVideoState = GLOAMVIDEO_Finished; }, FALSE},
       {"the game menu open", [&] {
-         Menu->mMenu = Menu;
+         Menu->Menu = ConstructObject<UGloamUIMenu>(Menu);
          Menu->mbMenuAttached = Menu->mbMenuContentLoaded = 1;
        }, TRUE},
       {"the game menu still loading", [&] {
-         Menu->mMenu = Menu;
+         Menu->Menu = ConstructObject<UGloamUIMenu>(Menu);
          Menu->mbMenuAttached = 1;
        }, FALSE},
       {"an interaction with a mine", [&] {
@@ -407,7 +408,7 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
     SCOPED_TRACE(Case.What);
     UI->UIState = UIState_Game;
     Video->mVideoState = GLOAMVIDEO_None;
-    Menu->mMenu = nullptr;
+    Menu->Menu = nullptr;
     Menu->mbMenuAttached = Menu->mbMenuContentLoaded = 0;
     Pawn->mInteractingSmartObject = nullptr;
     Pawn->mSmartObjectUse = nullptr;

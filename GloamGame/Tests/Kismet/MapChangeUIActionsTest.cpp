@@ -129,7 +129,7 @@ TEST_F(MapChangeUIActionsTest, AMenuActionWaitsForItsOwnMenuOnlyWhileActive) {
 
   // The hideout's screens hear the same close message.
   auto* Screens = Make<UGloamSeqAct_ShowHideOutScreens>();
-  auto* Menu = Cast<UGloamUIHideOutMenuComponent>(UI->AddComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
+  auto* Menu = Cast<UGloamUIHideOutMenuComponent>(UI->RegisterComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
   ASSERT_TRUE(Menu);
   Screens->bShowNewSpecialLoots = 1;
   Screens->mUnlockedCollections = {TEXT("Rings")};
@@ -143,7 +143,7 @@ TEST_F(MapChangeUIActionsTest, AMenuActionWaitsForItsOwnMenuOnlyWhileActive) {
 
 TEST_F(MapChangeUIActionsTest, TheRecapOpensOnTheRecordOfItsObjectiveOrTheFirst) {
   auto* Menu = Cast<UGloamUIMissionRecapMenuComponent>(
-      UI->AddComponent(UGloamUIMissionRecapMenuComponent::StaticClass(), GLOAMUI_MissionRecapMenu));
+      UI->RegisterComponent(UGloamUIMissionRecapMenuComponent::StaticClass(), GLOAMUI_MissionRecapMenu));
   ASSERT_TRUE(Menu);
   auto* Data = ConstructObject<UGloamObjectiveRecapData>(Sequence);
   FGloamObjectiveRecapRecord A;
@@ -188,7 +188,7 @@ TEST_F(MapChangeUIActionsTest, TheRecapOpensOnTheRecordOfItsObjectiveOrTheFirst)
 }
 
 TEST_F(MapChangeUIActionsTest, HyperlinksAreAddedByInputs0And2AndRemovedByInput1) {
-  auto* HUD = Cast<UGloamUIHideOutComponent>(UI->AddComponent(UGloamUIHideOutComponent::StaticClass(), GLOAMUI_HideOutHUD));
+  auto* HUD = Cast<UGloamUIHideOutComponent>(UI->RegisterComponent(UGloamUIHideOutComponent::StaticClass(), GLOAMUI_HideOutHUD));
   ASSERT_TRUE(HUD);
   AActor* Target = Level->Spawn(ATargetPoint::StaticClass(), FVector());
   ASSERT_TRUE(Target);
@@ -222,7 +222,7 @@ TEST_F(MapChangeUIActionsTest, TheStreamingWaitWithNoTimeoutFinishesAtItsFirstUp
 
 TEST_F(MapChangeUIActionsTest, StoppingWithNoEchoLeavesTheEchoStateTwiceAndEndsAtTheFirstUpdate) {
   auto* Echo = Cast<UGloamUIEchoComponent>(UI->GetComponent(GLOAMUI_Echo));
-  if (!Echo) Echo = Cast<UGloamUIEchoComponent>(UI->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo));
+  if (!Echo) Echo = Cast<UGloamUIEchoComponent>(UI->RegisterComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo));
   ASSERT_TRUE(Echo && Echo->IsEchoIdle());
   auto* Action = Make<UGloamSeqAct_EchoPlay>();
   UI->UIState = UIState_Menu;

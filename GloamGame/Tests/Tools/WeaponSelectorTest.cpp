@@ -168,7 +168,7 @@ protected:
     Map.Level->BeginPlay();
     HUD = GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
     ASSERT_TRUE(HUD) << "the game makes the weapon menus' HUD";
-    Crosshairs = Map.Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
+    Crosshairs = Map.Game->UIComponentManager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
     Tick();
     ASSERT_EQ(Selector->mSelectorWidget, HUD);
     ASSERT_TRUE(Selector->mStateMachine && Selector->mContext);
@@ -237,7 +237,7 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   EXPECT_FALSE(IsLocked(TEXT("Bow_AnalogString")));
   EXPECT_EQ(HUD->mMode, 0);
   EXPECT_EQ(HUD->GetItemCount(), 8);
-  EXPECT_TRUE(Crosshairs->IsHiddenByRequest());
+  EXPECT_TRUE(Crosshairs->IsHidden());
 
   // Half a turn: the fifth of eight slots; a weak push changes nothing; an empty slot is passed.
   Stick->Magnitude = 0.9f;
@@ -264,7 +264,7 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   EXPECT_FALSE(IsDilated());
   EXPECT_FALSE(IsLocked(TEXT("Move_Forward")));
   EXPECT_TRUE(IsLocked(TEXT("Camera_Yaw"))) << "the camera waits for the stick";
-  EXPECT_FALSE(Crosshairs->IsHiddenByRequest());
+  EXPECT_FALSE(Crosshairs->IsHidden());
   EXPECT_EQ(HUD->mMode, UGloamUIWeaponSelector::MODE_Closed);
   Tick(5);
   EXPECT_TRUE(IsIn(FWeaponSelectorClosingState::StaticStateTypeId()));

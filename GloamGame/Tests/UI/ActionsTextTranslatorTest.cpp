@@ -215,10 +215,10 @@ TEST_F(ActionsTextTranslatorThreadTest, TheHoldWordingComesFromTheRunningGamesHu
   FActionsTextTranslator Translator;
   GIsThreadedRendering = TRUE;
   // Without a HUD the button stands alone.
-  Game->UIComponentManager->mHUD = nullptr;
+  Game->UIComponentManager->HUD = nullptr;
   EXPECT_EQ(Translate(Translator, "$$Actions$$$Button.Charge$").Text, "<img src='HD_A'>");
-  Game->UIComponentManager->mHUD = Level->Spawn<AGloamHUD>(FVector(0, 0, 0));
-  ASSERT_NE(Game->UIComponentManager->mHUD, nullptr);
+  Game->UIComponentManager->HUD = Level->Spawn<AGloamHUD>(FVector(0, 0, 0));
+  ASSERT_NE(Game->UIComponentManager->HUD, nullptr);
   ResetGloamUIText();
   EXPECT_EQ(Translate(Translator, "$$Actions$$$Button.Charge$").Text, "Hold <img src='HD_A'>");
   ResetGloamUIText();

@@ -19,7 +19,7 @@ class UIMarksmanCrosshairsTest : public testing::Test {
 protected:
   void SetUp() override {
     Manager = ConstructObject<UGloamUIComponentManager>(UObject::GetTransientPackage());
-    Crosshairs = Cast<UGloamUIMarksmanCrosshairs>(Manager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
+    Crosshairs = Cast<UGloamUIMarksmanCrosshairs>(Manager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
     ASSERT_TRUE(Crosshairs);
     Movie = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
     ASSERT_TRUE(Movie->Start(TEXT("HUD")));
@@ -29,7 +29,7 @@ protected:
   }
   void TearDown() override { Movie->Close(); }
 
-  void Attach() { ASSERT_TRUE(Crosshairs->OnWidgetInitialized(FName(TEXT("Reticule_mc")), Clip)); }
+  void Attach() { ASSERT_TRUE(Crosshairs->OnContentLoaded(FName(TEXT("Reticule_mc")), Clip)); }
   void ClearCalls() { Clip->GetValue()->ClearCalls(); }
   // "member=value" per recorded Set, in order.
   std::vector<std::wstring> Writes() const {
@@ -65,7 +65,7 @@ TEST_F(UIMarksmanCrosshairsTest, TheClipIsPlacedAtTheCentreWithTheFeedbackSettin
   Profile.GameplayFlagsA = Saved;
   // Without a HUD the viewport is the movie's own 1280 x 720.
   EXPECT_EQ(Writes(), (W{L"x=640", L"y=360", L"feedbackEnabled=true", L"_visible=false"}));
-  EXPECT_FALSE(Crosshairs->OnWidgetInitialized(FName(TEXT("Lockpick_mc")), Clip));
+  EXPECT_FALSE(Crosshairs->OnContentLoaded(FName(TEXT("Lockpick_mc")), Clip));
 }
 
 TEST_F(UIMarksmanCrosshairsTest, TargetTypeIsTwoWheneverTheTargetIsNotInTheReticule) {
@@ -89,7 +89,7 @@ TEST_F(UIMarksmanCrosshairsTest, ForcedOnItShowsTheArrowAtFullScaleAndTakesNoTar
   EXPECT_TRUE(Crosshairs->IsDisplayed());
   ClearCalls();
   Crosshairs->SetTarget(TRUE, 1);
-  Crosshairs->Hide();
+  Crosshairs->OnHide();
   EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"displayCrosshair=true"})) << "no target written; forced, it shows again";
   EXPECT_FALSE(Crosshairs->mCrosshairFlags & UGloamUIMarksmanCrosshairs::CROSSHAIR_TargetInReticule);
 
@@ -129,12 +129,12 @@ TEST_F(UIMarksmanCrosshairsTest, TheSamePositionTwiceWritesNothingUnlessForcedAn
 TEST_F(UIMarksmanCrosshairsTest, ShowNeedsAimingOrForcedAndAChangedScaleOrFlagIsWrittenOnce) {
   Attach();
   ClearCalls();
-  Crosshairs->Hide();
-  Crosshairs->Show();
+  Crosshairs->OnHide();
+  Crosshairs->OnShow();
   EXPECT_EQ(Writes(), (W{L"displayCrosshair=false"})) << "hidden, and not shown without aim";
   Crosshairs->SetAiming(TRUE);
   Crosshairs->SetAiming(TRUE);
-  Crosshairs->Show();
+  Crosshairs->OnShow();
   Crosshairs->SetShooting(TRUE);
   Crosshairs->SetShooting(TRUE);
   Crosshairs->SetScale(0.5f);
@@ -147,9 +147,9 @@ TEST_F(UIMarksmanCrosshairsTest, ReleasingTheMovieClearsTheBitsAndHidesTheClip) 
   Attach();
   Crosshairs->SetAiming(TRUE);
   Crosshairs->SetForced(TRUE, FName(TEXT("Focus_Moment")));
-  Crosshairs->UpdateVisibility(GLOAMUI_MarksmanCrosshairs);
+  Crosshairs->UpdateVisibility();
   EXPECT_TRUE(Clip->GetVisible());
-  Crosshairs->ReleaseMovie();
+  Crosshairs->Clean();
   EXPECT_EQ(Crosshairs->mCrosshairFlags, 0u);
   EXPECT_FALSE(Crosshairs->IsDisplayed());
   EXPECT_FALSE(Clip->GetVisible());

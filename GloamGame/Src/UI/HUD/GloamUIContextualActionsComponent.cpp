@@ -120,10 +120,10 @@ UBOOL IsContextualActionGroupShown(BYTE _Group) { return (ProfileWord(1 + _Group
 // -- Widgets -------------------------------------------------------------------------------------
 
 UGloamUIContextualActionsComponent* UGloamUIContextualActionBase::GetOwnerComponent() const {
+  // The component that made the widget; else the running game's.
+  if (auto* Outer = Cast<UGloamUIContextualActionsComponent>(GetOuter())) return Outer;
   UGloamUIComponentManager* Manager = GetUIComponentManager();
-  if (auto* Registered = Manager ? Manager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr)
-    return Registered;
-  return Cast<UGloamUIContextualActionsComponent>(GetOuter());
+  return Manager ? Manager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr;
 }
 
 void UGloamUIContextualActionBase::Attach(UGFxObject* _ParentClip, const FString& _Symbol) {
@@ -163,15 +163,22 @@ void UGloamUIContextualActionBase::Reset() {
 }
 
 void UGloamUIContextualActionBase::PlayFade(UBOOL _bIn) {
+  if (!Clip) return;
+  AnimState = _bIn ? CAANIM_Intro : CAANIM_Outro;
   UGloamUITweenableMoviePlayer* Movie = HUDMovie();
-  if (!Movie || !Clip) return;
-  const FString Name = Clip->GetString(TEXT("name"));
-  UGFxObject* Props = Movie->CreateObject(TEXT("Object"));
-  if (!Props) return;
+  UGFxObject* Props = Movie ? Movie->CreateObject(TEXT("Object")) : nullptr;
+  if (!Props) {
+    // No HUD movie to tween in: the fade ends where it was going, at once.
+    Clip->SetFloat(TEXT("alpha"), _bIn ? 1.f : 0.f);
+    if (_bIn)
+      OnIntroFinished();
+    else
+      OnOutroFinished();
+    return;
+  }
   Props->SetString(TEXT("callback"), _bIn ? TEXT("OnIntroFinished") : TEXT("OnOutroFinished"));
   Props->SetFloat(TEXT("alpha"), _bIn ? 1.f : 0.f);
-  AnimState = _bIn ? CAANIM_Intro : CAANIM_Outro;
-  TweenTo(Movie, Clip, Name, FadeDuration, Props, this);
+  TweenTo(Movie, Clip, Clip->GetString(TEXT("name")), FadeDuration, Props, this);
 }
 
 void UGloamUIContextualActionBase::PlayHighlight(UBOOL _bOn) {
