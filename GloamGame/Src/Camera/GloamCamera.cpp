@@ -103,8 +103,6 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mHeadBoneIndex, CPF_Transient);
   PROPERTY(CameraBoneName, CPF_Config);
   PROPERTY(CameraBoneIndex, CPF_Transient);
-  PROPERTY(NormalFOV, CPF_Config);
-  PROPERTY(ZoomedFOV, CPF_Config);
   PROPERTY(mBase, CPF_Transient);
   PROPERTY(mBaseLocation, CPF_Transient);
   PROPERTY(mBaseRotation, CPF_Transient);
@@ -113,6 +111,8 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mPOV, CPF_Transient);
   PROPERTY(mSelector, CPF_Transient);
   PROPERTY(mTransitionManager, CPF_Transient);
+  PROPERTY(NormalFOV, CPF_Config);
+  PROPERTY(ZoomedFOV, CPF_Config);
   PROPERTY(mTrailSeconds, CPF_Transient);
   PROPERTY(mTrailLocations, CPF_Transient);
   PROPERTY(mTrailDirections, CPF_Transient);

@@ -100,6 +100,8 @@ void GetLastCursorPos(INT& _OutX, INT& _OutY) {
 void UGloamUIComponentManager::PostInitProperties() {
   Super::PostInitProperties();
   if (IsTemplate()) return;
+  // The slots are there before Initialize, so a component registered early is kept.
+  Components.AddZeroed(GLOAMUI_NumKinds);
   mPublisher = ConstructObject<UBroadcastPublisher>(this);
   mPublisher->SetChannel(BROADCAST_UIMenuOpened & (INT)0xFFFF0000);
 }
@@ -107,8 +109,10 @@ void UGloamUIComponentManager::PostInitProperties() {
 UBOOL UGloamUIComponentManager::IsTickable() const { return !IsTemplate() && !IsPendingKill(); }
 
 void UGloamUIComponentManager::Initialize() {
-  Components.Empty(GLOAMUI_NumKinds);
-  Components.AddZeroed(GLOAMUI_NumKinds);
+  if (Components.Num() != GLOAMUI_NumKinds) {
+    Components.Empty(GLOAMUI_NumKinds);
+    Components.AddZeroed(GLOAMUI_NumKinds);
+  }
   if (!MapViewer) MapViewer = ConstructObject<UGloamMapViewer>(GetTransientPackage());
   SampleCursor();
 }
@@ -417,12 +421,12 @@ void UGloamUIMainMenuComponent::OpenRequestedScreens() {
     Super::OpenRequestedScreens();
     return;
   }
-  UGloamUIMainMenu* Menu = ConstructObject<UGloamUIMainMenu>(this);
-  UGloamUITweenableMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(Menu);
-  Menu = Menu;
+  UGloamUIMainMenu* MainMenu = ConstructObject<UGloamUIMainMenu>(this);
+  UGloamUITweenableMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(MainMenu);
+  Menu = MainMenu;
   mbMenuAttached = 1;
-  Menu->mMovie = Movie;
-  Menu->Open(this);
+  MainMenu->mMovie = Movie;
+  MainMenu->Open(this);
   Open();
   Movie->Start(mMoviePath);
   // The movie's stage: the ticker's clips the native side drives.
@@ -431,20 +435,20 @@ void UGloamUIMainMenuComponent::OpenRequestedScreens() {
     Infocast->AddChild(L"messageTxt_mc", L"TextField")->SetFloat(L"width", 600.f);
   }
   mbMenuContentLoaded = 1;
-  Menu->OnMovieLoaded(Movie);
+  MainMenu->OnMovieLoaded(Movie);
 }
 
 void UGloamUIMainMenuComponent::TickMenu(FLOAT _DeltaTime) {
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(Menu); Menu && IsMenuOpen()) Menu->Tick(_DeltaTime);
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu); MainMenu && IsMenuOpen()) MainMenu->Tick(_DeltaTime);
 }
 
 void UGloamUIMainMenuComponent::CloseScreen() {
   const UBOOL bWasShowing = mShownScreen != nullptr || Menu != nullptr;
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(Menu)) {
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) {
     Menu = nullptr;
     mbMenuAttached = 0;
     mbMenuContentLoaded = 0;
-    Menu->Close();
+    MainMenu->Close();
     Close();
   }
   Super::CloseScreen();

@@ -6,8 +6,8 @@
 IMPLEMENT_CLASS(UGloamUITimerComponent) {}
 
 IMPLEMENT_CLASS(UGloamUIPickPocket) {
-  PROPERTY_BOOL(mbShownForInteraction, CPF_Transient);
   PROPERTY(mGauge, CPF_Transient);
+  PROPERTY_BOOL(mbShownForInteraction, CPF_Transient);
   PROPERTY(mMarkerLocation, CPF_Transient);
   PROPERTY(mSegments, CPF_Transient);
   PROPERTY(mCurrentSegment, CPF_Transient);

@@ -28,7 +28,7 @@ protected:
     Actions = Cast<UGloamUIContextualActionsComponent>(
         Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
     ASSERT_TRUE(Actions);
-    ASSERT_TRUE(BindContextualActionClips(Actions));
+    ASSERT_TRUE(BindContextualActionClips(Actions, {TEXT("FocusOnPOI"), TEXT("Study")}));
   }
   AGloamPointOfInterest* AddPOI(const FVector& _Location, const TCHAR* _Action) {
     AGloamPointOfInterest* POI = Level->Spawn<AGloamPointOfInterest>(_Location);

@@ -47,6 +47,9 @@ TEST(TestMapFocusMomentTest, TheLevelScriptForcesTheCrosshairOnAndReleasesItThre
   EXPECT_EQ(Manager->mSettings->mCursorSpeed, 600.f);
   auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
   ASSERT_TRUE(Player);
+  // The shipped HUD: the HUD components load their sub-movies into its movie.
+  FShippedHUDConfig ShippedHUD;
+  ASSERT_TRUE(ShippedHUD.bLoaded);
   // As a login gives it: the game's HUD.
   Player->ClientSetHUD(Map.Game->HUDType);
   auto* HUD = Cast<AGloamUIHUD>(Player->myHUD);
@@ -73,7 +76,8 @@ TEST(TestMapFocusMomentTest, TheLevelScriptForcesTheCrosshairOnAndReleasesItThre
   EXPECT_TRUE(Manager->IsDisplayed());
   EXPECT_EQ(Manager->mDisplayTimeStamp, QTE_NoDisplayTimeStamp);
   EXPECT_EQ(Writes(*Clip), (std::vector<std::wstring>{L"_xscale=100", L"_yscale=100", L"activeWeapon=Focus_Moment",
-                                                      L"displayCrosshair=false", L"displayCrosshair=true"}));
+                                                      L"displayCrosshair=false", L"_visible=false", L"displayCrosshair=true",
+                                                      L"_visible=true"}));
   Clip->ClearCalls();
 
   for (; Now < 3.45f; Now += Frame) Run.Tick();
@@ -85,7 +89,7 @@ TEST(TestMapFocusMomentTest, TheLevelScriptForcesTheCrosshairOnAndReleasesItThre
   EXPECT_NEAR(EndedAt, 3.5f, 2.f * Frame);
   EXPECT_LE(EndedAt, Map.Level.GetWorldInfo()->TimeSeconds);
   // The moment began at the centre, where the crosshair already was: nothing moved it.
-  EXPECT_EQ(Writes(*Clip), (std::vector<std::wstring>{L"displayCrosshair=false"}));
+  EXPECT_EQ(Writes(*Clip), (std::vector<std::wstring>{L"displayCrosshair=false", L"_visible=false"}));
   EXPECT_EQ(Manager->mCursor, FVector2D(640.f, 360.f));
 }
 

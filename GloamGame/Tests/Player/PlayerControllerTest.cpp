@@ -426,7 +426,7 @@ void CountExecuted(UObject*, FName) { ++GActionExecuted; }
 TEST_F(PlayerControllerTest, PromptsFollowAvailabilityAndAnExecutedActionsPromptIsUsed) {
   UTestPromptInput* Input = ConstructObject<UTestPromptInput>(PC);
   Input->Prompts = ConstructObject<UGloamUIContextualActionsComponent>(PC);
-  ASSERT_TRUE(BindContextualActionClips(Input->Prompts));
+  ASSERT_TRUE(BindContextualActionClips(Input->Prompts, {TEXT("CA_Shown"), TEXT("CA_Hidden")}));
   FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
   const FName Shown(TEXT("Test_PromptShown")), Hidden(TEXT("Test_PromptHidden"));
   Registry.Register(Shown, PC, &AlwaysAvailable, &ActionRequestPriorityOne, &CountExecuted, FName(TEXT("CA_Shown")));

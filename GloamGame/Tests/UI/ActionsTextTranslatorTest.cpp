@@ -3,7 +3,7 @@
 #include "ActionsTextTranslator.h"
 
 #include "ActionKeysCache.h"
-#include "GloamHUD.h"
+#include "HUD/GloamUIHUD.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIText.h"
 #include "InputChainTestSupport.h"
@@ -217,7 +217,7 @@ TEST_F(ActionsTextTranslatorThreadTest, TheHoldWordingComesFromTheRunningGamesHu
   // Without a HUD the button stands alone.
   Game->UIComponentManager->HUD = nullptr;
   EXPECT_EQ(Translate(Translator, "$$Actions$$$Button.Charge$").Text, "<img src='HD_A'>");
-  Game->UIComponentManager->HUD = Level->Spawn<AGloamHUD>(FVector(0, 0, 0));
+  Game->UIComponentManager->HUD = Level->Spawn<AGloamUIHUD>(FVector(0, 0, 0));
   ASSERT_NE(Game->UIComponentManager->HUD, nullptr);
   ResetGloamUIText();
   EXPECT_EQ(Translate(Translator, "$$Actions$$$Button.Charge$").Text, "Hold <img src='HD_A'>");

@@ -9,10 +9,15 @@
 #include "UnGFxObjects.h"
 #include "UnObject.h"
 
-// The widgets made and both clips bound; the movie playing them is returned.
-inline UGFxMoviePlayer* BindContextualActionClips(UGloamUIContextualActionsComponent* _Prompts) {
+#include <initializer_list>
+
+// The widgets made and both clips bound; the movie playing them is returned. The named actions
+// show whatever the player's HUD options (no settings list them here).
+inline UGFxMoviePlayer* BindContextualActionClips(UGloamUIContextualActionsComponent* _Prompts,
+                                                  std::initializer_list<const TCHAR*> _Shown = {}) {
   if (!_Prompts) return nullptr;
   if (!_Prompts->Widgets[0]) _Prompts->Init();
+  for (const TCHAR* Name : _Shown) _Prompts->SetActionState(FName(Name), 0);
   auto* Player = ConstructObject<UGFxMoviePlayer>(_Prompts);
   if (!Player->Start(TEXT("Test.ContextualActions"))) return nullptr;
   FGFxDisplayObject& Stage = Player->GetMovie()->GetStage();

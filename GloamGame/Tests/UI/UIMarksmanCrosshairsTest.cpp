@@ -85,17 +85,18 @@ TEST_F(UIMarksmanCrosshairsTest, ForcedOnItShowsTheArrowAtFullScaleAndTakesNoTar
   ClearCalls();
   Crosshairs->SetForced(TRUE, FName(TEXT("Focus_Moment")));
   EXPECT_EQ(Writes(), (W{L"_xscale=100", L"_yscale=100", L"activeWeapon=Focus_Moment", L"displayCrosshair=false",
-                         L"displayCrosshair=true"}));
+                         L"_visible=false", L"displayCrosshair=true", L"_visible=true"}));
   EXPECT_TRUE(Crosshairs->IsDisplayed());
   ClearCalls();
   Crosshairs->SetTarget(TRUE, 1);
   Crosshairs->OnHide();
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"displayCrosshair=true"})) << "no target written; forced, it shows again";
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false", L"displayCrosshair=true", L"_visible=true"}))
+      << "no target written; forced, it shows again";
   EXPECT_FALSE(Crosshairs->mCrosshairFlags & UGloamUIMarksmanCrosshairs::CROSSHAIR_TargetInReticule);
 
   ClearCalls();
   Crosshairs->SetForced(FALSE, FName(TEXT("Focus_Moment")));
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false"})) << "not aiming: released, it hides";
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false"})) << "not aiming: released, it hides";
 }
 
 TEST_F(UIMarksmanCrosshairsTest, ReleasedWhileAimingItGoesBackToTheDefaultArrow) {
@@ -105,7 +106,8 @@ TEST_F(UIMarksmanCrosshairsTest, ReleasedWhileAimingItGoesBackToTheDefaultArrow)
   Crosshairs->SetForced(TRUE, FName(TEXT("Focus_Moment")));
   ClearCalls();
   Crosshairs->SetForced(FALSE, NAME_None);
-  EXPECT_EQ(Writes(), (W{L"activeWeapon=Consumables_BroadHeadArrow", L"displayCrosshair=false", L"displayCrosshair=true"}));
+  EXPECT_EQ(Writes(), (W{L"activeWeapon=Consumables_BroadHeadArrow", L"displayCrosshair=false", L"_visible=false",
+                         L"displayCrosshair=true", L"_visible=true"}));
   EXPECT_TRUE(Crosshairs->IsDisplayed());
 }
 
@@ -131,7 +133,7 @@ TEST_F(UIMarksmanCrosshairsTest, ShowNeedsAimingOrForcedAndAChangedScaleOrFlagIs
   ClearCalls();
   Crosshairs->OnHide();
   Crosshairs->OnShow();
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false"})) << "hidden, and not shown without aim";
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false"})) << "hidden, and not shown without aim";
   Crosshairs->SetAiming(TRUE);
   Crosshairs->SetAiming(TRUE);
   Crosshairs->OnShow();
@@ -139,8 +141,8 @@ TEST_F(UIMarksmanCrosshairsTest, ShowNeedsAimingOrForcedAndAChangedScaleOrFlagIs
   Crosshairs->SetShooting(TRUE);
   Crosshairs->SetScale(0.5f);
   Crosshairs->SetScale(0.5f);
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"bIsAiming=true", L"displayCrosshair=true", L"bIsShooting=true",
-                         L"_xscale=50", L"_yscale=50"}));
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false", L"bIsAiming=true", L"displayCrosshair=true",
+                         L"_visible=true", L"bIsShooting=true", L"_xscale=50", L"_yscale=50"}));
 }
 
 TEST_F(UIMarksmanCrosshairsTest, ReleasingTheMovieClearsTheBitsAndHidesTheClip) {

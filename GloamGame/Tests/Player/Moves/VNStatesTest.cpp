@@ -559,7 +559,7 @@ TEST_F(VNStatesTest, TheLedgeHopPromptShowsWhileTheHopIsAvailableAndIsUsedWhenTa
   Game->Init();
   auto* Prompts = Cast<UGloamUIContextualActionsComponent>(
       Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
-  ASSERT_TRUE(BindContextualActionClips(Prompts));
+  ASSERT_TRUE(BindContextualActionClips(Prompts, {TEXT("CA_LedgeHop")}));
   Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
   FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
   const FName Hop(TEXT("VN_LedgeHop"));
