@@ -230,9 +230,7 @@ public:
   FUITextRef GetDefaultLabel(FName _Name) const;
   void OnWidgetOutroFinished(FName _Name);
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
-
-private:
-  // A prompt waiting for a free widget of the pool shows once one frees.
+  // Prompts waiting for a free widget of the pool show while widgets are free.
   void ReplayPendingIntros();
 };
 

@@ -237,7 +237,8 @@ void UGloamUIContextualActionBase::PlayOutro(BYTE _Kind) {
 
 void UGloamUIContextualActionBase::OnOutroFinished() {
   if (AnimState != CAANIM_Outro) return;
-  if (UGloamUIContextualActionsComponent* Owner = GetOwnerComponent()) Owner->OnWidgetOutroFinished(ActionName);
+  UGloamUIContextualActionsComponent* Owner = GetOwnerComponent();
+  if (Owner) Owner->OnWidgetOutroFinished(ActionName);
   Detach();
   AnimState = CAANIM_Idle;
   AnimKind = CAKIND_None;
@@ -247,6 +248,8 @@ void UGloamUIContextualActionBase::OnOutroFinished() {
     QueuedOp = CAQUEUED_Nothing;
     QueuedKind = CAKIND_None;
   }
+  // This widget is free now: a prompt waiting for one shows.
+  if (Owner && !Clip) Owner->ReplayPendingIntros();
 }
 
 // -- Containers ----------------------------------------------------------------------------------
@@ -569,8 +572,6 @@ void UGloamUIContextualActionsComponent::OnWidgetOutroFinished(FName _Name) {
     Entry->PendingIntro = CAPENDING_None;
     AddAction(_Name, Pending);
   }
-  // The widget that left may be the one a waiting prompt needs.
-  ReplayPendingIntros();
 }
 
 void UGloamUIContextualActionsComponent::ReplayPendingIntros() {

@@ -274,12 +274,14 @@ void UGloamUIScreenPositioningManager::UpdateElements(FLOAT _DeltaTime) {
         if (Other == Index) continue;
         const FGloamUIPositionedElement& Them = Elements(Other);
         const FLOAT R = Max(Them.HalfSize.X, Them.HalfSize.Y) + Own;
-        const FVector2D Apart(Element.Displayed.X - Them.Displayed.X, Element.Displayed.Y - Them.Displayed.Y);
+        FVector2D Apart(Element.Displayed.X - Them.Displayed.X, Element.Displayed.Y - Them.Displayed.Y);
         const FLOAT DistanceSquared = Apart.X * Apart.X + Apart.Y * Apart.Y;
         if (DistanceSquared >= 2.f * R * R) continue;
         const FLOAT Radius = R * World->RepulsionRadiusScale;
         if (Radius == 0.f) continue;
         const FLOAT E = std::sqrt(DistanceSquared) + 0.0001f;
+        // Two at the very same point have no direction apart: the later goes down, the earlier up.
+        if (DistanceSquared < 1e-12f) Apart = FVector2D(0.f, Index > Other ? 0.0001f : -0.0001f);
         const FLOAT Push = (Radius - E) / Radius;
         const FLOAT K = Push * Push * World->RepulsionStrength / E;
         Element.Velocity = FVector2D(Element.Velocity.X + K * Apart.X, Element.Velocity.Y + K * Apart.Y);
