@@ -25,6 +25,9 @@
 #include "UnSkeletalMeshComponent.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIHUD.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamCheatManager.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "UnLocalPlayer.h"
@@ -1088,6 +1091,50 @@ TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunL
   const std::string Second = ReadFile(EngineLog).substr(First.size());
   EXPECT_EQ(Second.find("could not be loaded"), std::string::npos) << Second;
   appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+// A run of the built-in map read at 4.0 s of play: back at the player start since 3.5, the hero
+// targets TestChest, whose lid's prompt floats over it in the HUD movie's one in-world container,
+// registered with the movie's positioning manager, on screen, its widget faded in.
+class FChestPromptLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if ((!Info || Info->TimeSeconds < 4.f) && ++mFrames < 600) return;
+    const UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent();
+    const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    const AGloamUIHUD* HUD = Player ? Cast<AGloamUIHUD>(Player->myHUD) : nullptr;
+    const UGloamUIScreenPositioningManager* Positions = HUD && HUD->HUDMovie ? HUD->HUDMovie->PositioningManager : nullptr;
+    const UGloamUIContextualActionContainer* Container =
+        Prompts && Prompts->InWorldContainers.Num() > 0 ? Prompts->InWorldContainers(0) : nullptr;
+    const FGloamUIPositionedElement* Element = Container && Positions ? Positions->FindElement(Container->PositionId) : nullptr;
+    const UGloamUIContextualActionBase* Widget = Container ? Container->FindWidget(FName(TEXT("CA_Open"))) : nullptr;
+    char Text[200];
+    snprintf(Text, sizeof(Text), "ready=%d containers=%d anchor=%s registered=%d onscreen=%d shown=%d alpha=%.2f",
+             (int)mLog->Contains(TEXT("HUD ready")), Prompts ? Prompts->InWorldContainers.Num() : -1,
+             Container && Container->Anchor.Actor ? *Container->Anchor.Actor->GetName() : "none",
+             (int)(Element && Element->Clip == Container->Clip),
+             (int)(Container && Container->Clip && Container->Clip->GetBool(TEXT("bIsOnScreen"))),
+             (int)(Widget && Widget->Clip && Widget->AnimState == CAANIM_Shown),
+             Widget && Widget->Clip ? Widget->Clip->GetFloat(TEXT("alpha")) : -1.f);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  std::unique_ptr<FScopedLogCapture> mLog;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, AtFourSecondsTheChestsOpenPromptIsShownOverItInTheHUDMovie) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FChestPromptLoop()), testing::ExitedWithCode(0),
+              "^ready=1 containers=1 anchor=TestChest registered=1 onscreen=1 shown=1 alpha=1.00$");
 }
 
 }  // namespace

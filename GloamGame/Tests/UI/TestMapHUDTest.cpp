@@ -1,7 +1,8 @@
 // The shipped HUD on the built-in map: its movie starts as the HUD begins play, each HUD settings
 // entry of a registered component loads its sub-movie into its clip and hands the content over
 // (the clips of kinds no component holds stay hidden), the prompts are ready, the game's pause
-// hides the HUD elements, and a menu lets the movie take input.
+// hides the HUD elements, and a menu lets the movie take input. (The chest's prompt in a run is
+// the engine loop's test.)
 #include "Broadcast/BroadcastPublisher.h"
 #include "GFxMovie.h"
 #include "GloamUIComponentManager.h"
@@ -30,6 +31,7 @@ TEST(TestMapHUDTest, TheHUDMovieLoadsTheRegisteredComponentsSubMoviesAndFollowsP
   ASSERT_TRUE(HUD);
   UGloamUIComponentManager* UI = Map.Game->UIComponentManager;
   ASSERT_TRUE(UI);
+  FScopedLogCapture Log;
   ASSERT_TRUE(Run.Begin());
   ASSERT_TRUE(HUD->HUDMovie && HUD->HUDMovie->GetMovie());
   EXPECT_EQ(UI->HUD, HUD) << "the HUD registered with the map's UI";
@@ -41,6 +43,7 @@ TEST(TestMapHUDTest, TheHUDMovieLoadsTheRegisteredComponentsSubMoviesAndFollowsP
   auto* Prompts = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions);
   ASSERT_TRUE(Prompts);
   EXPECT_TRUE(Prompts->IsReady()) << "both prompt movies loaded and handed over";
+  EXPECT_TRUE(Log.Contains(TEXT("HUD ready")));
   ASSERT_TRUE(Prompts->InWorldClip);
   EXPECT_TRUE(Movie.GetVariable(L"root1.InWorldContextualActions_mc")->HasDescendant(Prompts->InWorldClip->GetValue()));
   EXPECT_TRUE(Movie.GetVariable(L"root1.InWorldContextualActions_mc")->IsVisible());
