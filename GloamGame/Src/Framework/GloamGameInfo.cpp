@@ -168,6 +168,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY(LevelScriptTickets, CPF_Transient);
   PROPERTY(SmartObjectDebugSettings, CPF_Transient);
+  // Held here only: without the reference a collection (a teleport's) would take the prompts' registry.
+  PROPERTY(ContextualPrompts, CPF_Transient);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
   PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);
