@@ -36,10 +36,11 @@ void FGFxDisplayObject::Record(const wchar_t* Operation, const std::wstring& Mem
 
 namespace {
 
-// The display properties have a name in each ActionScript version; both name one value.
+// The display properties have a name in each ActionScript version; both name one value. The
+// names are kept as strings, so that mirroring a property every frame builds none.
 struct FDisplaySynonym {
-  const wchar_t* AS3;
-  const wchar_t* AS2;
+  std::wstring AS3;
+  std::wstring AS2;
   float AS2PerAS3;
 };
 const FDisplaySynonym DisplaySynonyms[] = {
