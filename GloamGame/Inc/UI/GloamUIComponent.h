@@ -49,7 +49,7 @@ public:
   BITFIELD bAlwaysUpdate : 1 = 0;
   BITFIELD bTickWhenPaused : 1 = 0;
   // One counter per hide layer; shown while all are 0 or less.
-  INT HideCounters[UIHIDE_NumLayers] = {0, 0, 0};
+  NOT_REFLECTED INT HideCounters[UIHIDE_NumLayers] = {0, 0, 0};
   DWORD CategoryFlags = 0;
   // The Scaleform objects it shows (its fades and dims work on them).
   TArray<UGFxObject*> ReferencedObjects;

@@ -18,7 +18,7 @@ class UGloamUIHyperlinkManager : public UObject {
 public:
   NOT_REFLECTED TArray<FGloamUIHyperlink> Hyperlinks;
   // The delegate being fired.
-  FScriptDelegate PendingDelegate;
+  NOT_REFLECTED FScriptDelegate PendingDelegate;
 
   void AddHyperlink(FName _Action, UObject* _Object, FName _Function);
   // Fires the delegate of every hyperlink whose action the local player asks for this frame.

@@ -101,7 +101,7 @@ public:
   TArray<UGFxObject*> MeshTextureResources;
   UObject* MeshRenderer = nullptr;
   // The callback being delivered.
-  FScriptDelegate PendingCallback;
+  NOT_REFLECTED FScriptDelegate PendingCallback;
 
   // -- Script natives, in their slot order -----------------------------------------------------
   SCRIPT_NATIVE(UBOOL, ASTweenTo, (UGFxObject * _Target, const FString& _Name, FLOAT _Duration, UGFxObject* _Props, UObject* _CallbackObject))

@@ -106,8 +106,8 @@ public:
   void OnMessage(const FBroadcastMessage& _Message) override;
 
   // The movie's viewport size last seen (a change tells the movie's listeners).
-  FLOAT mViewportWidth = 0.f;
-  FLOAT mViewportHeight = 0.f;
+  NOT_REFLECTED FLOAT mViewportWidth = 0.f;
+  NOT_REFLECTED FLOAT mViewportHeight = 0.f;
   // The game viewport's size (the engine's resolution without one).
   void GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const;
 };

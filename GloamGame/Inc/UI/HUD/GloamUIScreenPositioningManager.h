@@ -203,6 +203,6 @@ private:
   void UpdateCameraObjects(FLOAT _DeltaTime);
   void UpdateSmoke();
   // The wide HUD's shift of the camera objects, for the display region it was worked out for.
-  FLOAT mWideHudShift = 0.f;
-  INT mWideHudRegion[4] = {-1, -1, -1, -1};
+  NOT_REFLECTED FLOAT mWideHudShift = 0.f;
+  NOT_REFLECTED INT mWideHudRegion[4] = {-1, -1, -1, -1};
 };

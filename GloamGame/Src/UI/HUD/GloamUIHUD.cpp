@@ -13,6 +13,7 @@
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 #include "UnGameViewportClient.h"
+#include "UnLevel.h"
 #include "UnLocalize.h"
 #include "UnPostProcessChain.h"
 #include "UnViewport.h"
@@ -96,8 +97,30 @@ void UGloamUIHUDMovie::OnCanReceiveInputChanged(UBOOL _bCanReceiveInput) {
 
 // -- The HUD actor -------------------------------------------------------------------------------
 
+namespace {
+
+// A world going away takes its actors without their destruction events: its HUDs' movies close
+// then, or the root set would keep them, their HUD and the whole map alive.
+void CloseHUDMoviesOnWorldCleanup() {
+  static bool bRegistered = false;
+  if (bRegistered) return;
+  bRegistered = true;
+  UWorld::OnCleanup.AddPermanent([](UWorld* _World) {
+    for (ULevel* Level : _World->Levels) {
+      if (!Level) continue;
+      for (AActor* Actor : Level->Actors) {
+        auto* HUD = Cast<AGloamUIHUD>(Actor);
+        if (HUD && HUD->HUDMovie) HUD->HUDMovie->Close();
+      }
+    }
+  });
+}
+
+}  // namespace
+
 void AGloamUIHUD::PostBeginPlay() {
   Super::PostBeginPlay();
+  CloseHUDMoviesOnWorldCleanup();
   HyperlinkManager = ConstructObject<UGloamUIHyperlinkManager>(this);
   HUDMovie = ConstructObject<UGloamUIHUDMovie>(this);
   HUDMovie->MovieInfo = HUDMovieAsset;
