@@ -245,7 +245,7 @@ public:
   void UpdateCamera(FLOAT DeltaTime) override;
 
 private:
-  // The owning player's viewport size; the engine's resolution for a camera of no local player.
+  // The owning player's viewport size; the engine's resolution for a camera no viewport shows.
   UBOOL GetProjectionViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const;
   // The camera bone's matrix; FALSE without one.
   UBOOL GetCameraBoneMatrix(FMatrix& _OutMatrix) const;

@@ -413,6 +413,10 @@ void AGloamCamera::UpdateCamera(FLOAT DeltaTime) {
   }
   if (!(mCameraFlags & CAMFLAG_Initialised)) {
     Super::UpdateCamera(DeltaTime);
+    // Gameplay projects through the matrices whichever update filled the view.
+    UpdateProjection();
+    UpdateCameraToWorld();
+    UpdateViewProjection();
     return;
   }
   Update(DeltaTime);

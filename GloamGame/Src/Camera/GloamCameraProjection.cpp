@@ -37,14 +37,15 @@ FMatrix BoneToCamera(const FMatrix& _Bone) {
 UBOOL AGloamCamera::GetProjectionViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const {
   const APlayerController* Owner = PCOwner;
   const ULocalPlayer* Player = Owner ? Cast<ULocalPlayer>(Owner->Player) : nullptr;
-  if (Player && Player->ViewportClient) {
+  // A viewport of no size (a minimised window) has no aspect.
+  if (Player && Player->ViewportClient && Player->ViewportClient->Viewport) {
     FVector2D Size;
     Player->ViewportClient->GetViewportSize(Size);
     _OutWidth = Size.X;
     _OutHeight = Size.Y;
     return _OutWidth > 0.f && _OutHeight > 0.f;
   }
-  // A camera no local player looks through (a tool's, a test's) projects at the engine's
+  // A camera no viewport shows (a tool's, a headless player's) projects at the engine's
   // resolution.
   INT Width, Height;
   GetEngineResolution(Width, Height);

@@ -1,7 +1,7 @@
 // The player camera's view and projection: a point ahead projects to the centre and comes back
 // from it, a point behind keeps its side of the screen, the hero's camera bone gives the view's
 // axes, the zoom blend runs between the two fields of view, and a viewport of no size keeps the
-// last matrices.
+// last matrices while a player no viewport shows projects at the engine's resolution.
 #include "CoreSwitches.h"
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
@@ -11,6 +11,7 @@
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "UnSkeletalMeshComponent.h"
+#include "Targeting/GloamTargetingScreen.h"
 #include "UnViewport.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,37 @@ TEST_F(CameraProjectionTest, AViewportOfNoSizeKeepsThePreviousProjection) {
   EXPECT_EQ(Camera->ProjectionMatrix, Before);
   for (INT Row = 0; Row < 4; ++Row)
     for (INT Column = 0; Column < 4; ++Column) EXPECT_FALSE(std::isnan(Camera->ProjectionMatrix.M[Row][Column]));
+  Player->Player = Saved;
+}
+
+TEST_F(CameraProjectionTest, TheEnginesOwnUpdateRebuildsTheMatricesToo) {
+  // No behaviour for its state: the engine's update fills the view.
+  ASSERT_FALSE(Camera->GetBehaviorForState(Camera->SelectedState));
+  Camera->UpdateCamera(1.f / 60.f);
+  const FTPOV& View = Camera->CameraCache.POV;
+  ASSERT_GT(View.FOV, 0.f);
+  EXPECT_NE(Camera->ProjectionMatrix.M[0][0], 0.f);
+  const FVector Ahead = View.Location + FRotationMatrix(View.Rotation).GetAxis(0) * 300.f;
+  const FVector Normalised = Camera->WorldToNormalised(Ahead);
+  EXPECT_NEAR(Normalised.X, 0.f, 1e-4f);
+  EXPECT_NEAR(Normalised.Y, 0.f, 1e-4f);
+  EXPECT_GT(Camera->WorldToNormalised(Ahead + FVector(0, 0, 50)).Y, 0.f) << "above the centre is up";
+}
+
+TEST_F(CameraProjectionTest, ALocalPlayerWithoutAViewportProjectsAtTheEngineResolution) {
+  // A headless player: its viewport client shows no viewport.
+  ULocalPlayer* Local = ConstructObject<ULocalPlayer>(Level->GetPackage());
+  Local->ViewportClient = ConstructObject<UGameViewportClient>(Level->GetPackage());
+  UPlayer* Saved = Player->Player;
+  Player->Player = Local;
+  Camera->PCOwner = Player;
+  Look(FVector(0, 0, 0), FRotator(0, 0, 0));
+  INT Width, Height;
+  GetEngineResolution(Width, Height);
+  EXPECT_NEAR(Camera->ProjectionMatrix.M[0][0], 1.f, 1e-5f);
+  EXPECT_NEAR(Camera->ProjectionMatrix.M[1][1], (FLOAT)Width / Height, 1e-5f);
+  // A point above the view's centre is seen there.
+  EXPECT_GT(Camera->WorldToNormalised(FVector(100, 0, 20)).Y, 0.f);
   Player->Player = Saved;
 }
 

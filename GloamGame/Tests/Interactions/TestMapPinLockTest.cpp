@@ -123,7 +123,7 @@ protected:
     UBOOL bOffered = FALSE;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = IsOfferedToHero(Hero, Cabinet, TEXT("PickLock"));
+      bOffered = IsOfferedToHero(Hero, Cabinet, TEXT("CA_PickLockEnter"));
     }
     ASSERT_TRUE(bOffered) << "the cabinet's lock is offered to the hero";
     const FName Interact(TEXT("Interact"));
