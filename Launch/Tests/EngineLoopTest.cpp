@@ -1096,8 +1096,8 @@ TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunL
 // A run of the built-in map read at 4.0 s of play: back at the player start since 3.5, the hero
 // targets TestChest, whose lid's prompt shows in the HUD movie's one in-world container, anchored
 // at the chest and registered with the movie's positioning manager, its widget faded in. The
-// anchor is the chest's own location, on the floor 200 units ahead: below a level view, so the
-// container keeps to the screen's lower edge (not on screen) and the clip says so.
+// anchor is the lid's "Prompt" socket, just over it, in the lower part of his level view: on
+// screen (the chest's own origin, on the floor 200 units ahead, is below the view).
 class FChestPromptLoop : public FEngineLoop {
 public:
   void Tick() override {
@@ -1136,7 +1136,7 @@ private:
 
 TEST_F(EngineLoopRunTest, AtFourSecondsTheChestsOpenPromptIsShownOverItInTheHUDMovie) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FChestPromptLoop()), testing::ExitedWithCode(0),
-              "^ready=1 containers=1 anchor=TestChest registered=1 onscreen=0 shown=1 alpha=1.00$");
+              "^ready=1 containers=1 anchor=TestChest registered=1 onscreen=1 shown=1 alpha=1.00$");
 }
 
 }  // namespace

@@ -11,14 +11,17 @@ UGloamContextualPromptRegistry* UGloamContextualPromptRegistry::GetCurrent() {
 }
 
 void UGloamContextualPromptRegistry::AddContextualPrompt(FName _Key, FName _Prompt, const FUITextRef& _Label, INT /*_Value*/,
-                                                         INT /*_Extra*/, AActor* _Anchor) {
+                                                         INT /*_Extra*/, AActor* _Anchor, FName _AnchorSocket) {
   UGloamUIContextualActionsComponent* Hud = UGloamUIContextualActionsComponent::GetCurrent();
   if (!Hud || _Prompt.IsNone()) return;
   if (const FName* Shown = mShownPrompts.Find(_Key); Shown && *Shown != _Prompt) Hud->RemoveAction(*Shown, 0);
   mShownPrompts.Set(_Key, _Prompt);
   Hud->SetActionLabel(_Prompt, _Label);
   // The prompt floats over the object it concerns.
-  if (_Anchor) Hud->SetActionAnchor(_Prompt, _Anchor, NAME_None, UIANCHOR_Bone, FVector2D(0.f, 0.f));
+  if (_Anchor) {
+    Hud->SetActionAnchor(_Prompt, _Anchor, _AnchorSocket, _AnchorSocket.IsNone() ? UIANCHOR_Bone : UIANCHOR_Socket,
+                         FVector2D(0.f, 0.f));
+  }
   Hud->AddAction(_Prompt, CAKIND_Fade);
 }
 

@@ -22,6 +22,7 @@
 #include "Tools/GloamMarksmanComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 
 namespace {
 
@@ -265,7 +266,12 @@ void AGloamSmartObject::OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, c
       if (Controller->FindContextualAction(_Target.mContextualActionName, Action) && !Action->ContextualAction.IsNone())
         Prompt = Action->ContextualAction;
       const FUITextRef Label{_Target.mTexts[0], _Target.mTexts[1], _Target.mTexts[2], _Target.mTexts[3], _Target.mTexts[4]};
-      Prompts->AddContextualPrompt(_Target.mContextualActionName, Prompt, Label, 0, 0, _Target.mTargetActor ? _Target.mTargetActor : this);
+      // Over the targeted part where its mesh marks the place with a "Prompt" socket.
+      const auto* Part = Cast<UStaticMeshComponent>(_Target.mTargetMesh);
+      const FName PromptSocket(TEXT("Prompt"));
+      const UBOOL bSocket = Part && Part->StaticMesh && Part->StaticMesh->FindSocket(PromptSocket);
+      Prompts->AddContextualPrompt(_Target.mContextualActionName, Prompt, Label, 0, 0, _Target.mTargetActor ? _Target.mTargetActor : this,
+                                   bSocket ? PromptSocket : FName(NAME_None));
     }
   }
   if (mSystemComponent) mSystemComponent->OnInsidePlayerInteractionRange(_Target.mGroupName, _Hero);

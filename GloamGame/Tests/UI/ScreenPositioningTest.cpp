@@ -1,7 +1,8 @@
 // HUD elements placed from the world through the local camera: a point on the camera's plane has
 // no place, one behind keeps to the screen's edge on its side, the pixel conversion keeps the
 // resolution it first saw; the positioning manager pushes overlapping elements apart (or not),
-// scales them by distance, and leaves alone what its settings cannot move.
+// scales them by distance, and leaves alone what its settings cannot move; an anchor's socket is
+// found on an actor of static meshes too.
 #include "GFxMovie.h"
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
@@ -13,6 +14,8 @@
 #include "HitsTestSupport.h"
 #include "UnConfig.h"
 #include "UnGFxObjects.h"
+#include "UnStaticMeshComponent.h"
+#include "UnTargetPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,32 @@ TEST_F(ScreenPositioningTest, NothingMovesThatHasNoMassOrNoTime) {
   const FVector2D After = Manager->FindElement(Id)->Displayed;
   EXPECT_FALSE(std::isnan(After.X) || std::isnan(After.Y));
   EXPECT_NEAR(After.X, Before.X, 1e-3f);
+}
+
+TEST_F(ScreenPositioningTest, ASocketAnchorOnAnActorOfStaticMeshesIsTheSocketsPlace) {
+  AActor* Chest = Level->Spawn<ATargetPoint>(FVector(300, 50, 0));
+  ASSERT_NE(Chest, nullptr);
+  auto* Part = ConstructObject<UStaticMeshComponent>(Chest);
+  Part->StaticMesh = ConstructObject<UStaticMesh>(Chest);
+  auto* Socket = ConstructObject<UStaticMeshSocket>(Part->StaticMesh);
+  Socket->SocketName = FName(TEXT("Prompt"));
+  Socket->RelativeLocation = FVector(0, 0, 60);
+  Part->StaticMesh->Sockets.AddItem(Socket);
+  FUIWorldAnchor Anchor;
+  Anchor.Actor = Chest;
+  Anchor.AttachName = FName(TEXT("Prompt"));
+  Anchor.AttachMode = UIANCHOR_Socket;
+  EXPECT_FALSE(IsAnchorValid(Anchor)) << "its mesh is not attached yet";
+  Chest->AttachComponent(Part);
+  ASSERT_TRUE(IsAnchorValid(Anchor));
+  EXPECT_NEAR((GetAnchorWorldLocation(Anchor) - FVector(300, 50, 60)).Size(), 0.f, 1e-3f);
+  // A socket none of its meshes has: no mesh for it, so no place.
+  Anchor.AttachName = FName(TEXT("Lid"));
+  EXPECT_FALSE(IsAnchorValid(Anchor));
+  // By bone the static meshes have none: the actor's place.
+  Anchor.AttachName = FName(TEXT("Prompt"));
+  Anchor.AttachMode = UIANCHOR_Bone;
+  EXPECT_EQ(GetAnchorWorldLocation(Anchor), FVector(300, 50, 0));
 }
 
 }  // namespace

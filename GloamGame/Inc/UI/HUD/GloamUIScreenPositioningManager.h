@@ -32,7 +32,8 @@ struct FUIWorldAnchor {
 };
 DECLARE_STRUCT(FUIWorldAnchor)
 
-// The actor is there (and, for a socket, its mesh is attached and ready).
+// The actor is there (and, for a socket, its mesh is attached and ready). A socket is the actor's
+// skeletal mesh's; an actor of static meshes only (a smart object's parts) has those of its meshes.
 UBOOL IsAnchorValid(const FUIWorldAnchor& _Anchor);
 // Its bone's or socket's place, else the actor's; zero for an invalid anchor.
 FVector GetAnchorWorldLocation(const FUIWorldAnchor& _Anchor);

@@ -7,6 +7,7 @@
 #include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamSocketTransforms.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "HUD/GloamUIScreenPlacement.h"
 #include "PortServices.h"
@@ -16,6 +17,7 @@
 #include "UnMath.h"
 #include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 
 #include <cmath>
@@ -125,14 +127,26 @@ USkeletalMeshComponent* AnchorMesh(const AActor* _Actor) {
   return nullptr;
 }
 
+// An actor of static meshes only (a smart object's parts): the first of them whose mesh has the
+// socket.
+const UStaticMeshComponent* AnchorStaticMesh(const AActor* _Actor, FName _Socket) {
+  for (UActorComponent* Component : _Actor->Components) {
+    const auto* Mesh = Cast<UStaticMeshComponent>(Component);
+    if (Mesh && Mesh->StaticMesh && Mesh->StaticMesh->FindSocket(_Socket)) return Mesh;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 UBOOL IsAnchorValid(const FUIWorldAnchor& _Anchor) {
   const AActor* Actor = _Anchor.Actor;
   if (!Actor || Actor->IsPendingKillActor()) return FALSE;
   if (_Anchor.AttachMode != UIANCHOR_Socket) return TRUE;
-  const USkeletalMeshComponent* Mesh = AnchorMesh(Actor);
-  return Mesh && !Mesh->IsPendingKill() && Mesh->IsAttached() && Mesh->SkeletalMesh ? TRUE : FALSE;
+  if (const USkeletalMeshComponent* Mesh = AnchorMesh(Actor))
+    return !Mesh->IsPendingKill() && Mesh->IsAttached() && Mesh->SkeletalMesh ? TRUE : FALSE;
+  const UStaticMeshComponent* Static = AnchorStaticMesh(Actor, _Anchor.AttachName);
+  return Static && !Static->IsPendingKill() && Static->IsAttached() ? TRUE : FALSE;
 }
 
 FVector GetAnchorWorldLocation(const FUIWorldAnchor& _Anchor) {
@@ -140,6 +154,12 @@ FVector GetAnchorWorldLocation(const FUIWorldAnchor& _Anchor) {
   const AActor* Actor = _Anchor.Actor;
   if (_Anchor.AttachName.IsNone() || _Anchor.AttachMode == UIANCHOR_None) return Actor->Location;
   const USkeletalMeshComponent* Mesh = AnchorMesh(Actor);
+  if (!Mesh && _Anchor.AttachMode == UIANCHOR_Socket) {
+    FVector Location, Scale;
+    FRotator Rotation;
+    const UStaticMeshComponent* Static = AnchorStaticMesh(Actor, _Anchor.AttachName);
+    return Static && GetSocketWorldTransform(_Anchor.AttachName, Static, Location, Rotation, Scale) ? Location : Actor->Location;
+  }
   if (!Mesh) return Actor->Location;
   if (_Anchor.AttachMode == UIANCHOR_Bone) {
     return Mesh->MatchRefBone(_Anchor.AttachName) != INDEX_NONE ? Mesh->GetBoneLocation(_Anchor.AttachName) : Actor->Location;
