@@ -1,6 +1,7 @@
 // The library instance, its metrics and its in-memory metric service.
 #include "Nimbrel.h"
 #include "NimbrelMetric.h"
+#include "NimbrelTestSupport.h"
 #include "ZMetricAppender.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,11 @@ std::string Describe(const NimbrelMetric& _Metric) {
 class MetricServiceTest : public testing::Test {
 protected:
   void TearDown() override { Nimbrel::Stop(); }
-  static Nimbrel* StartLibrary() { return Nimbrel::Start(NimbrelConfig{"services.example.test"}); }
+  Nimbrel* StartLibrary() {
+    mConfig.mServerBaseUrl = "https://services.example.test/";
+    return Nimbrel::Start(&mConfig, NimbrelConfig{""});
+  }
+  FTestGameConfig mConfig;
 };
 
 }  // namespace
@@ -53,8 +58,11 @@ TEST_F(MetricServiceTest, MetricsKeepTypedValuesAndHoldNoDoubleQuotes) {
 
 TEST_F(MetricServiceTest, TheLibraryRunsBetweenStartAndStop) {
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr);
-  for (const char* Bad : {"", "host/path", "user@host", "ho st"}) {
-    EXPECT_EQ(Nimbrel::Start(NimbrelConfig{Bad}), nullptr) << Bad;
+  EXPECT_EQ(Nimbrel::Start(nullptr), nullptr);
+  FTestGameConfig Config;
+  for (const char* Bad : {"", "ftp://services.example.test/", "https://ho st/"}) {
+    Config.mServerBaseUrl = Bad;
+    EXPECT_EQ(Nimbrel::Start(&Config, NimbrelConfig{""}), nullptr) << Bad;
     EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << Bad;
   }
   Nimbrel* Library = StartLibrary();
@@ -63,9 +71,11 @@ TEST_F(MetricServiceTest, TheLibraryRunsBetweenStartAndStop) {
   EXPECT_EQ(Library->GetServicesHost(), "services.example.test");
   ZURL Url;
   ASSERT_TRUE(Library->ParseURL("https://services.example.test/game/", Url));
-  EXPECT_EQ(Library->URLToString(Url), "https://services.example.test/game/");
+  EXPECT_EQ(Library->URLToString(Url), "https://services.example.test:443/game/");
   EXPECT_TRUE(Library->CreateMetricAppender(Url));
-  ASSERT_TRUE(Library->ParseURL("ftp://services.example.test/", Url));
+  ZURL Ftp;
+  EXPECT_FALSE(Library->ParseURL("ftp://services.example.test/", Ftp)) << "no port for the scheme";
+  Url.Parse("ftp://services.example.test/");
   EXPECT_FALSE(Library->CreateMetricAppender(Url));
   Nimbrel::Stop();
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr);
@@ -73,7 +83,7 @@ TEST_F(MetricServiceTest, TheLibraryRunsBetweenStartAndStop) {
 
 TEST_F(MetricServiceTest, AddedMetricsArePostedTogetherWhileTheLibraryRuns) {
   ZURL Url;
-  ASSERT_TRUE(Url.Parse("https://services.example.test/game/"));
+  Url.Parse("https://services.example.test/game/");
   ZMetricAppender Service(Url);
   EXPECT_EQ(Service.CreateMetric(""), nullptr);
   EXPECT_EQ(Service.CreateMetric(nullptr), nullptr);
@@ -95,7 +105,7 @@ TEST_F(MetricServiceTest, AddedMetricsArePostedTogetherWhileTheLibraryRuns) {
   EXPECT_FALSE(Service.Flush()) << "an empty batch is not posted";
   ASSERT_EQ(Library->GetPosts().size(), 1u);
   const Nimbrel::PostRecord& Post = Library->GetPosts()[0];
-  EXPECT_EQ(Post.mUrl, "https://services.example.test/game/");
+  EXPECT_EQ(Post.mUrl, "https://services.example.test:443/game/");
   EXPECT_EQ(Post.mOperation, "AddMetrics");
   ASSERT_EQ(Post.mMetrics.size(), 2u);
   EXPECT_EQ(Describe(Post.mMetrics[0]), "Jump(i32_Height:i=2)");

@@ -89,10 +89,18 @@ public:
 
   // -- Saved state: mSpawned, mSpawnDelay and mSpawnEnabled ------------------------------------
   UBOOL MayRecord() const override { return TRUE; }
+  // Its own records, which replace its base's by name as script functions do.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   SCRIPT_NATIVE(void, CreatePersistentRecord, (FWaypointNPCSpawnerRecord & _OutRecord))
   SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FWaypointNPCSpawnerRecord& _Record))
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (FWaypointNPCSpawnerRecord & _OutRecord))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FWaypointNPCSpawnerRecord& _Record))
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   // -- Spawning ---------------------------------------------------------------------------------
   // Whether the spawned archetype fits at the spawner; shows or hides the blocked indicator.

@@ -192,10 +192,18 @@ public:
   // An animation of one of its nodes ended (or, with _bLoop, came round).
   virtual void AnimEndNotify(FName _Anim, UBOOL _bLoop);
 
+  // Its own records, which replace the mesh actor's by name as script functions do.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamNPCLiteRecord & _Record))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamNPCLiteRecord & _Record))
   SCRIPT_NATIVE(void, CreatePersistentRecord, (FGloamNPCLiteRecord & _Record))
   SCRIPT_NATIVE(void, ApplyPersistentRecord, (FGloamNPCLiteRecord & _Record))
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   // -- Its own -----------------------------------------------------------------------------------
   // Its state machine's change: the member it links to follows, taking the first member's pick.

@@ -31,7 +31,9 @@ public:
   void SetRequestedMoveState(BYTE _MoveState) { mRequestedMoveState = _MoveState; }
   // Turns the pawn to face along the direction (a change too small to see is ignored).
   void SetDirection(const FVector& _Direction);
-  // The pawn stops; the request completes now, or once it stands with MOVEREQ_WaitForStop.
+  // The pawn stops; the request completes now, or once it stands with MOVEREQ_WaitForStop. The
+  // request's own stop, with its reason, stays beside it.
+  using UGloamPawnActionRequest::Stop;
   void Stop();
   // The pawn stops, then it ends on its pawn (cancelled, with the reason) when queued or running there.
   void Cancel(INT _Reason) override;

@@ -47,10 +47,18 @@ public:
 
   // Its own records are the mesh's with the fire after them.
   SCRIPT_NATIVE(UBOOL, ShouldSaveForCheckpoint, ())
+  // They replace the mesh actor's by name, as script functions do.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   SCRIPT_NATIVE(void, CreatePersistentRecord, (FGloamBurnableSMActorRecord & Record))
   SCRIPT_NATIVE(void, ApplyPersistentRecord, (FGloamBurnableSMActorRecord & Record))
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamBurnableSMActorRecord & Record))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamBurnableSMActorRecord & Record))
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   // IGloamHitReactionSystemInterface
   UObject* GetHitReactionObject() override { return this; }
@@ -64,7 +72,7 @@ public:
 
   void PreBeginPlay() override;
   void PostScriptDestroyed() override;
-  void PostEditImport();
+  void PostEditImport() override;
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
   void CheckForErrors() override;
 };

@@ -25,7 +25,7 @@ INT UGloamUIHideOutComponent::FindHyperlink(const FString& _Key, const AActor* _
 
 void UGloamUIHideOutComponent::AddHyperlink(const FString& _Key, AActor* _Actor, UBOOL _bCollection) {
   if (FindHyperlink(_Key, _Actor) != INDEX_NONE) return;
-  mHyperlinks.AddItem(FGloamHUDHyperlink{_Key, _Actor, _bCollection ? TRUE : FALSE});
+  mHyperlinks.AddItem(FGloamHUDHyperlink{_Key, _Actor, UBOOL(_bCollection ? TRUE : FALSE)});
 }
 
 void UGloamUIHideOutComponent::RemoveHyperlink(const FString& _Key, AActor* _Actor) {

@@ -43,7 +43,7 @@ public:
   };
   std::vector<FHeard> Heard;
   void OnDisturbanceEvent(UGloamAIDisturbance* _Disturbance, BYTE _EventKind, AGloamPawn_NPC* _NPC, UBOOL _bRaised) override {
-    Heard.push_back({_Disturbance ? _Disturbance->Id : -1, _EventKind, _NPC, _bRaised ? TRUE : FALSE});
+    Heard.push_back({_Disturbance ? _Disturbance->Id : -1, _EventKind, _NPC, UBOOL(_bRaised ? TRUE : FALSE)});
   }
 };
 IMPLEMENT_CLASS(UDisturbanceManagersTestStage) {}

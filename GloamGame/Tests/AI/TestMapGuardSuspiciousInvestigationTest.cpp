@@ -129,8 +129,8 @@ TEST(TestMapGuardSuspiciousInvestigationTest, TheCalmGuardSeeingTheHeroFromAfarL
     for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) {
       Headers += Line.Text.InStr(TEXT("Suspicious Investigation HSM [SuspiciousInv]")) != INDEX_NONE;
       bRoot = bRoot || Line.Text.InStr(TEXT("SuspiciousRootState")) != INDEX_NONE;
-      bStep = bStep || Line.Text.InStr(TEXT("Suspicious")) != INDEX_NONE && Line.Text.InStr(TEXT("State:")) != INDEX_NONE &&
-                           Line.Text.InStr(TEXT("SuspiciousRootState")) == INDEX_NONE;
+      bStep = bStep || (Line.Text.InStr(TEXT("Suspicious")) != INDEX_NONE && Line.Text.InStr(TEXT("State:")) != INDEX_NONE &&
+                        Line.Text.InStr(TEXT("SuspiciousRootState")) == INDEX_NONE);
     }
     EXPECT_EQ(Headers, 1);
     EXPECT_TRUE(bRoot);

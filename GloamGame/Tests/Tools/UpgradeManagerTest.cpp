@@ -8,6 +8,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamPawn_Hero.h"
 #include "GloamUpgradeManager.h"
+#include "GameContent.h"
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CFall.h"
 #include "TestLevelBuilder.h"
@@ -277,7 +278,7 @@ TEST_F(UpgradeManagerTest, TheFocusManagerMirrorsTheGameFlagUpgradeInTheGameInfo
   OwnUpgrade(Inventory, Item(TEXT("Upgrades_Focus_Other")));
   EXPECT_EQ(Game->mGameFlags, (DWORD)AGloamGameInfo::GAMEFLAG_PhysicsPush) << "another item";
   OwnUpgrade(Inventory, Focus->mUpgrades->mGameFlagUpgrade);
-  EXPECT_EQ(Game->mGameFlags, AGloamGameInfo::GAMEFLAG_PhysicsPush | AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
+  EXPECT_EQ(Game->mGameFlags, DWORD(AGloamGameInfo::GAMEFLAG_PhysicsPush) | AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
 
   // Announced while not owned (the custom hardest mode forbids it): the flag is cleared.
   Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, TRUE);
@@ -297,7 +298,7 @@ namespace {
 class UpgradeContentTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map, TestRoomMap));
     ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Prog_GP_Items"), LOAD_None));
     // The database as the game's settings give it (the tests' configuration is empty).
     UGloamInventoryItemDatabase* Database = Map.Game->ItemDatabase;

@@ -1,163 +1,221 @@
 #include "ZSocket.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <string>
+#include "ZErrorRegistry.h"
+#include "ZLog.h"
+#include "ZResultCode.h"
+#include "psock.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace {
-
-using FClock = std::chrono::steady_clock;
-
-// Milliseconds left until the deadline, at least 0; -1 (no limit) without one.
-int RemainingMs(bool _bHasDeadline, FClock::time_point _Deadline) {
-  if (!_bHasDeadline) return -1;
-  const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(_Deadline - FClock::now()).count();
-  return Left > 0 ? (int)Left : 0;
-}
-
-// Connects one address without blocking past the deadline; the descriptor, or -1 with errno set.
-int ConnectOne(const addrinfo& _Address, bool _bHasDeadline, FClock::time_point _Deadline) {
-  const int Fd = socket(_Address.ai_family, _Address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, _Address.ai_protocol);
-  if (Fd < 0) return -1;
-  if (connect(Fd, _Address.ai_addr, _Address.ai_addrlen) != 0) {
-    if (errno != EINPROGRESS) {
-      const int Error = errno;
-      close(Fd);
-      errno = Error;
-      return -1;
-    }
-    pollfd Poll = {Fd, POLLOUT, 0};
-    int Ready;
-    do {
-      Ready = poll(&Poll, 1, RemainingMs(_bHasDeadline, _Deadline));
-    } while (Ready < 0 && errno == EINTR);
-    int Error = 0;
-    socklen_t Length = sizeof(Error);
-    if (Ready == 0) Error = ETIMEDOUT;
-    else if (Ready < 0) Error = errno;
-    else if (getsockopt(Fd, SOL_SOCKET, SO_ERROR, &Error, &Length) != 0) Error = errno;
-    if (Error != 0) {
-      close(Fd);
-      errno = Error;
-      return -1;
-    }
-  }
-  // Blocking from here on; sends are bounded by their own time-out.
-  const int Flags = fcntl(Fd, F_GETFL);
-  if (Flags >= 0) fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
-  return Fd;
-}
-
+constexpr int32_t WaitMs = 100;
 }  // namespace
 
-ZSocket::~ZSocket() { Close(); }
-
-bool ZSocket::Connect(const char* _Host, int _Port, int _Secure, int _NoDelay, int _ConnectTimeoutMs,
-                      int _SendTimeoutMs) {
-  Close();
-  if (!_Host || !*_Host || _Port <= 0 || _Port > 65535) {
-    mLastError = EINVAL;
-    return false;
-  }
-  if (_Secure) {
-    mLastError = EPROTONOSUPPORT;
-    return false;
-  }
-  const bool bHasDeadline = _ConnectTimeoutMs > 0;
-  const FClock::time_point Deadline = FClock::now() + std::chrono::milliseconds(bHasDeadline ? _ConnectTimeoutMs : 0);
-
-  addrinfo Hints = {};
-  Hints.ai_family = AF_UNSPEC;
-  Hints.ai_socktype = SOCK_STREAM;
-  Hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* Addresses = nullptr;
-  const std::string Service = std::to_string(_Port);
-  const int Resolved = getaddrinfo(_Host, Service.c_str(), &Hints, &Addresses);
-  if (Resolved != 0) {
-    mLastError = Resolved == EAI_SYSTEM ? errno : EHOSTUNREACH;
-    return false;
-  }
-  mLastError = ECONNREFUSED;
-  for (const addrinfo* Address = Addresses; Address; Address = Address->ai_next) {
-    const int Fd = ConnectOne(*Address, bHasDeadline, Deadline);
-    if (Fd >= 0) {
-      mFd = Fd;
+int32_t ZSocket::MapError(int32_t _Kind, const char** _OutMessage) {
+  const char* Message = "";
+  int32_t Code;
+  switch (_Kind) {
+    case PSOCK_ErrNone: Code = ZRESULT_Ok; break;
+    case PSOCK_ErrFailure: Code = ZRESULT_Failed; break;
+    case PSOCK_ErrArgument: Code = ZRESULT_InvalidInput, Message = "Argument error"; break;
+    case PSOCK_ErrWouldBlock:
+      Code = ZRESULT_Timeout, Message = "Timeout error (or \"wouldblock\" for asynch communication)";
       break;
-    }
-    mLastError = errno;
-    if (bHasDeadline && RemainingMs(true, Deadline) == 0) break;
+    case PSOCK_ErrClosed: Code = ZRESULT_Closed; break;
+    case PSOCK_ErrMessageTooBig: Code = ZRESULT_InvalidInput, Message = "Message to big"; break;
+    case PSOCK_ErrCertNotTrusted: Code = ZRESULT_InvalidInput, Message = "X509 certificate not trusted"; break;
+    case PSOCK_ErrCertDate: Code = ZRESULT_InvalidInput, Message = "X509 certificate invalid date"; break;
+    case PSOCK_ErrCertInvalid: Code = ZRESULT_InvalidInput, Message = "Invalid X509 certificate"; break;
+    case PSOCK_ErrTls: Code = ZRESULT_ConnectionFailed, Message = "TLS fail to connect"; break;
+    default: Code = ZRESULT_Unknown; break;
   }
-  freeaddrinfo(Addresses);
-  if (mFd < 0) return false;
-
-  const int One = 1;
-  if (_NoDelay) setsockopt(mFd, IPPROTO_TCP, TCP_NODELAY, &One, sizeof(One));
-  if (_SendTimeoutMs > 0) {
-    timeval Timeout = {_SendTimeoutMs / 1000, (_SendTimeoutMs % 1000) * 1000};
-    setsockopt(mFd, SOL_SOCKET, SO_SNDTIMEO, &Timeout, sizeof(Timeout));
-  }
-  mLastError = 0;
-  return true;
+  if (_OutMessage) *_OutMessage = Message;
+  return Code;
 }
 
-bool ZSocket::IsConnected() {
-  if (mFd < 0) return false;
-  pollfd Poll = {mFd, POLLIN | POLLOUT, 0};
-  int Ready;
-  do {
-    Ready = poll(&Poll, 1, 0);
-  } while (Ready < 0 && errno == EINTR);
-  bool bUsable = Ready >= 0 && !(Poll.revents & (POLLERR | POLLHUP | POLLNVAL));
-  if (bUsable && (Poll.revents & POLLIN)) {
-    // Readable: data from the peer, or its end of the connection.
-    char Byte;
-    const ssize_t Peeked = recv(mFd, &Byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    bUsable = Peeked > 0 || (Peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+void ZSocket::ReportPlatformError(int32_t _Kind) {
+  const char* Message;
+  const int32_t Code = MapError(_Kind, &Message);
+  ZErrorRegistry::GetInstance()->SetLastError(Code, ZString(Message), Code != ZRESULT_Ok && Code != ZRESULT_Timeout);
+}
+
+ZSocket::~ZSocket() {
+  if (mState != Closed || HasFatalError()) Close();
+  psock_free(mSocket);
+}
+
+int32_t ZSocket::GetErrorCode() const { return mSocket ? MapError(psock_get_last_error(mSocket)) : ZRESULT_Closed; }
+
+bool ZSocket::HasFatalError() const {
+  const int32_t Code = GetErrorCode();
+  return Code != ZRESULT_Ok && Code != ZRESULT_Timeout;
+}
+
+bool ZSocket::Connect(const char* _Host, int32_t _Port, bool _bTls, bool _bNonBlocking, int32_t _ConnectTimeLimitMs,
+                      int32_t _TimeoutMs) {
+  PSockAddress Address;
+  bool bConnected = false;
+  mNameRefused = false;
+  if (psock_is_online() && !IsConnected() && psock_resolve(&Address, _Host)) {
+    if (!mSocket || mState == Closed) {
+      psock_create(&mSocket, PSOCK_Stream, _bNonBlocking, _bTls);
+      if (mSocket) mState = Created;
+    }
+    if (mSocket) {
+      if (!_bNonBlocking) psock_set_timeouts(mSocket, _TimeoutMs, _TimeoutMs, _ConnectTimeLimitMs);
+      mState = Connecting;
+      if (psock_connect(mSocket, &Address, _Port)) {
+        // Nothing goes out on a TLS connection before its certificate named the host.
+        if (psock_match_host(mSocket, _Host)) {
+          bConnected = true;
+        } else {
+          psock_shutdown(mSocket, PSOCK_ErrCertInvalid);
+          mNameRefused = true;
+          ZLOG(ZLOG_Error, "ZSocket::Connect", "The certificate of the server does not name the host %s.", _Host);
+        }
+      }
+    }
   }
-  if (!bUsable) {
-    mLastError = ENOTCONN;
+  if (bConnected) {
+    mState = ConnectedState;
+    mHost = ZString(_Host);
+    mPort = _Port;
+    mFailures = 0;
+    return true;
+  }
+  ++mFailures;
+  if (LimitReached()) {
+    ZLOG(ZLOG_Error, "ZSocket::Connect",
+         "Socket failed to connect %d in a row (none which where fatal errors probably. e.i.: timeout or wouldblock). Aborting connect operation.",
+         (int)FailureLimit);
+    Shutdown(PSOCK_ErrFailure);
+  } else if (HasFatalError()) {
     Close();
   }
-  return bUsable;
+  return false;
 }
 
-bool ZSocket::SendBuffer(const char* _Text) { return SendBytes(_Text, _Text ? strlen(_Text) : 0); }
-
-bool ZSocket::SendBytes(const void* _Data, size_t _Size) {
-  if (mFd < 0) {
-    mLastError = ENOTCONN;
+bool ZSocket::SendBuffer(const void* _Data, uint64_t _Length) {
+  if (!IsConnected()) return false;
+  mFailures = 0;
+  const uint8_t* Data = static_cast<const uint8_t*>(_Data);
+  uint64_t Remaining = _Length;
+  while (Remaining > 0) {
+    if (LimitReached()) break;
+    int64_t Sent = 0;
+    if (psock_wait_writable(mSocket, WaitMs) == PSOCK_ErrNone) {
+      Sent = psock_send(mSocket, Data, (int64_t)(Remaining < SendPiece ? Remaining : SendPiece));
+    }
+    ZLOG(ZLOG_Trace, "ZSocket::SendBuffer", "Socket has send %d bytes of data (remaining: %d).", (int)Sent,
+         (int)Remaining);
+    if (Sent > 0) {
+      mBytesSent += (uint64_t)Sent;
+      mFailures = 0;
+      Data += Sent;
+      Remaining -= (uint64_t)Sent;
+    } else {
+      ++mFailures;
+      if (HasFatalError()) {
+        Close();
+        return false;
+      }
+    }
+  }
+  if (Remaining > 0) {
+    ZLOG(ZLOG_Error, "ZSocket::SendBuffer",
+         "Socket failed to send data %d in a row (none which where fatal errors probably. e.i.: timeout or wouldblock). Aborting connection.",
+         (int)FailureLimit);
+    Shutdown(PSOCK_ErrFailure);
     return false;
   }
-  const char* Data = static_cast<const char*>(_Data);
-  size_t Left = _Size;
-  while (Left > 0) {
-    const ssize_t Sent = send(mFd, Data, Left, MSG_NOSIGNAL);
-    if (Sent < 0) {
-      if (errno == EINTR) continue;
-      mLastError = errno;
-      Close();
-      return false;
-    }
-    Data += Sent;
-    Left -= (size_t)Sent;
-  }
-  mLastError = 0;
   return true;
+}
+
+bool ZSocket::SendText(const char* _Text) { return SendBuffer(_Text, _Text ? strlen(_Text) : 0); }
+
+int64_t ZSocket::Recv(void* _Buffer, uint64_t _Size) {
+  if (!_Buffer || !mSocket) return 0;
+  mState = Receiving;
+  int64_t Got = 0;
+  if (psock_wait_readable(mSocket, WaitMs) == PSOCK_ErrNone) Got = psock_recv(mSocket, _Buffer, (int64_t)_Size);
+  mState = ConnectedState;
+  if (HasFatalError()) {
+    Close();
+    return Got;
+  }
+  if (Got > 0) mFailures = 0;
+  else ++mFailures;
+  if (LimitReached()) {
+    ZLOG(ZLOG_Error, "ZSocket::Recv",
+         "Socket failed to receive data %d in a row (none which where fatal errors probably. e.i.: timeout or wouldblock). Aborting connection.",
+         (int)FailureLimit);
+    Shutdown(PSOCK_ErrFailure);
+  }
+  ZLOG(ZLOG_Trace, "ZSocket::Recv", "Socket has read %d bytes of data (asked: %d).", (int)Got, (int)_Size);
+  mBytesReceived += (uint64_t)Got;
+  return Got;
+}
+
+int32_t ZSocket::ReadByte() {
+  if (!IsConnected()) return -1;
+  uint8_t Byte;
+  return Recv(&Byte, 1) == 1 ? Byte : -1;
+}
+
+int64_t ZSocket::ReadExact(void* _Buffer, uint64_t _Size) {
+  uint8_t* Out = static_cast<uint8_t*>(_Buffer);
+  uint64_t Total = 0;
+  while (Total < _Size && IsConnected()) {
+    const int64_t Got = Recv(Out + Total, _Size - Total);
+    if (Got <= 0) break;
+    Total += (uint64_t)Got;
+  }
+  if (HasFatalError()) mFailures = 0;
+  return (int64_t)Total;
+}
+
+char* ZSocket::ReadLine(char* _Buffer, uint64_t _Size) {
+  if (!IsConnected() || !_Buffer || _Size == 0) return nullptr;
+  uint64_t Stored = 0;
+  for (;;) {
+    if (Stored + 1 >= _Size) break;
+    const int32_t Byte = ReadByte();
+    if (Byte < 0) {
+      if (HasFatalError()) mFailures = 0;
+      if (!Stored) return nullptr;
+      break;
+    }
+    if (Byte == '\r') continue;
+    _Buffer[Stored++] = (char)Byte;
+    if (Byte == '\n' || Byte == 0) break;
+  }
+  _Buffer[Stored] = 0;
+  return _Buffer;
 }
 
 void ZSocket::Close() {
-  if (mFd >= 0) {
-    close(mFd);
-    mFd = -1;
+  if (HasFatalError() && mSocket) {
+    ZLOG(ZLOG_Error, "ZSocket::Close", "Close socket, because of FatalError: %d", psock_get_last_error(mSocket));
   }
+  if (mSocket) psock_close(mSocket);
+  mState = Closed;
+  mHost = ZString("");
+  mPort = 0;
+  mBytesSent = mBytesReceived = 0;
+}
+
+void ZSocket::Shutdown(int32_t _ErrorKind) {
+  if (mSocket) psock_shutdown(mSocket, _ErrorKind);
+  mFailures = 0;
+  mState = IsConnected() ? Created : Closed;
+}
+
+bool ZSocket::IsHealthy() {
+  if (!IsConnected()) return false;
+  const int32_t Read = psock_wait_readable(mSocket, 0);
+  const int32_t Write = psock_wait_writable(mSocket, 0);
+  if ((Read == PSOCK_ErrNone || Read == PSOCK_ErrWouldBlock) && (Write == PSOCK_ErrNone || Write == PSOCK_ErrWouldBlock))
+    return true;
+  Close();
+  return false;
 }

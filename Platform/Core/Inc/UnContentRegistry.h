@@ -25,7 +25,9 @@
 // Defaults blocks, applied before the package's objects are made, set values of a class's
 // default object and of the default objects of its subclasses (made then if they were not yet),
 // which inherit them unless a block of their own sets the same property; config values still
-// win over them. Objects made before keep their values.
+// win over them. Objects made before keep their values. Where a value's reference loads another
+// package with blocks of its own, the classes end as if every block had been applied in the order
+// stored.
 //
 // Class names go through the class redirects (UnLinkerRedirects.h): the object's own redirect,
 // else the class's, else (for objects, not defaults) the instance-only one. Classes exist only

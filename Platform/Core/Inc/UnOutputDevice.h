@@ -97,6 +97,10 @@ public:
   UBOOL IsOpened() const;
   // The log file in LogFolder: LogFolder/Launch.log.
   static FString GetDefaultFilename(const TCHAR* LogFolder);
+  // Moves an earlier run's file aside as <name>-backup-<its time>.<ext>, in place of any older
+  // backup of it, so that the next line starts the file afresh. Returns the backup's path (empty
+  // when there was no file, or it could not be moved and will be appended to).
+  static FString BackUpPreviousFile(const TCHAR* Filename);
 
   void Serialize(const TCHAR* V, EName Event) override;
   void Flush() override;

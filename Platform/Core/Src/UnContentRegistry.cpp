@@ -240,8 +240,12 @@ struct FContentRegistry::FImpl {
   std::map<std::string, std::unique_ptr<FContentPackage>> Defined;
   std::set<std::string> Warned;
   std::vector<FLoadSession*> Sessions;
-  // Defaults blocks applied so far, by class (native classes live as long as the process).
-  std::map<UClass*, std::vector<FStoredDefaults>> Defaults;
+  // Defaults blocks applied so far, by class (native classes live as long as the process). A
+  // block is shared with the walks that apply it: a value's reference can load another package
+  // whose blocks replace or join these while the walk still reads the old ones.
+  std::map<UClass*, std::vector<std::shared_ptr<const FStoredDefaults>>> Defaults;
+  // Counts the blocks stored, so a walk knows when one was stored during it.
+  UINT DefaultsStored = 0;
   INT Depth = 0;
 
   struct FDepth {
@@ -547,17 +551,17 @@ struct FContentRegistry::FImpl {
       debugf(NAME_Warning, "%s: defaults of %s are not loaded: %s", *Where, *Def.ClassName, *Why);
       return;
     }
-    FStoredDefaults Block;
-    Block.Key = Lower(Session.Source->GetName()) + "#" + std::to_string(Index);
+    auto Block = std::make_shared<FStoredDefaults>();
+    Block->Key = Lower(Session.Source->GetName()) + "#" + std::to_string(Index);
     for (const FContentValue& Value : Def.Values)
-      Block.Values.push_back({Value, Session.Source->DescribeLocation(Value.Line)});
-    std::vector<FStoredDefaults>& Blocks = Defaults[Class];
-    auto Same =
-        std::find_if(Blocks.begin(), Blocks.end(), [&](const FStoredDefaults& B) { return B.Key == Block.Key; });
-    const std::string Key = Block.Key;
+      Block->Values.push_back({Value, Session.Source->DescribeLocation(Value.Line)});
+    const std::string Key = Block->Key;
+    std::vector<std::shared_ptr<const FStoredDefaults>>& Blocks = Defaults[Class];
+    auto Same = std::find_if(Blocks.begin(), Blocks.end(), [&](const auto& B) { return B->Key == Key; });
     if (Same != Blocks.end()) *Same = std::move(Block);
     else
       Blocks.push_back(std::move(Block));
+    ++DefaultsStored;
 
     // The class and its subclasses take every block along their chain, the root's first, so a
     // subclass's own block wins over what it inherits. Only the first class reports the new
@@ -568,21 +572,27 @@ struct FContentRegistry::FImpl {
       if (*It != Class && It->IsChildOf(Class)) Targets.push_back(*It);
     }
     UBOOL bReported = FALSE;
-    for (UClass* Target : Targets) {
-      UObject* Default = Target->GetDefaultObject();
-      if (!Default) continue;
-      std::vector<UClass*> Chain;
-      for (UClass* C = Target; C; C = C->GetSuperClass()) Chain.insert(Chain.begin(), C);
-      for (UClass* C : Chain) {
-        auto Found = Defaults.find(C);
-        if (Found == Defaults.end()) continue;
-        for (const FStoredDefaults& Stored : Found->second) {
-          const UBOOL bQuiet = bReported || Stored.Key != Key;
-          for (const FStoredDefaultValue& Value : Stored.Values) ImportValue(Default, Value.Value, Value.Where, bQuiet);
+    // A package loaded by a value stores its blocks during the walk: walked again, the classes end
+    // as if every block had been applied in the order stored. A package loads once, so the walks
+    // end; the bound is for content nobody wrote.
+    for (INT Walk = 0; Walk < MaxLoadDepth; ++Walk) {
+      const UINT Stored = DefaultsStored;
+      for (UClass* Target : Targets) {
+        UObject* Default = Target->GetDefaultObject();
+        if (!Default) continue;
+        std::vector<std::shared_ptr<const FStoredDefaults>> Chain;
+        for (UClass* C = Target; C; C = C->GetSuperClass()) {
+          auto Found = Defaults.find(C);
+          if (Found != Defaults.end()) Chain.insert(Chain.begin(), Found->second.begin(), Found->second.end());
         }
+        for (const std::shared_ptr<const FStoredDefaults>& Block : Chain) {
+          const UBOOL bQuiet = bReported || Block->Key != Key;
+          for (const FStoredDefaultValue& Value : Block->Values) ImportValue(Default, Value.Value, Value.Where, bQuiet);
+        }
+        bReported = TRUE;
+        if (Target->HasAnyClassFlags(CLASS_Config)) Default->LoadConfig();
       }
-      bReported = TRUE;
-      if (Target->HasAnyClassFlags(CLASS_Config)) Default->LoadConfig();
+      if (Stored == DefaultsStored) break;
     }
   }
 

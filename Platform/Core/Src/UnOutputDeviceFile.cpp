@@ -10,7 +10,10 @@
 #include <string>
 #include <system_error>
 
+#include <ctime>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +69,40 @@ FString FOutputDeviceFile::GetDefaultFilename(const TCHAR* LogFolder) {
   if (!Path.empty() && Path.back() != '/') Path += '/';
   Path += "Launch.log";
   return FString(std::move(Path));
+}
+
+FString FOutputDeviceFile::BackUpPreviousFile(const TCHAR* Filename) {
+  namespace fs = std::filesystem;
+  if (!Filename || !*Filename) return FString();
+  struct stat Info;
+  if (stat(Filename, &Info) != 0 || !S_ISREG(Info.st_mode)) return FString();
+  const fs::path Path(Filename);
+  const std::string Stem = Path.stem().string() + "-backup-";
+  const std::string Extension = Path.extension().string();
+  // Named for when the earlier run last wrote it.
+  struct tm Local;
+  const time_t Written = Info.st_mtime;
+  localtime_r(&Written, &Local);
+  char Stamp[32];
+  strftime(Stamp, sizeof(Stamp), "%Y.%m.%d-%H.%M.%S", &Local);
+  const fs::path Backup = Path.parent_path() / (Stem + Stamp + Extension);
+  // One backup is kept: the older ones go.
+  std::error_code Error;
+  const fs::path Folder = Path.parent_path().empty() ? fs::path(".") : Path.parent_path();
+  for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error)) {
+    const std::string Name = It->path().filename().string();
+    if (Name.size() > Stem.size() + Extension.size() && Name.compare(0, Stem.size(), Stem) == 0 &&
+        Name.compare(Name.size() - Extension.size(), Extension.size(), Extension) == 0) {
+      std::error_code Ignored;
+      fs::remove(It->path(), Ignored);
+    }
+  }
+  fs::rename(Path, Backup, Error);
+  if (Error) {
+    fprintf(stderr, "Log: cannot move the earlier log %s aside: %s\n", Filename, Error.message().c_str());
+    return FString();
+  }
+  return FString(Backup.string());
 }
 
 void FOutputDeviceFile::SetFilename(const TCHAR* InFilename) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -285,6 +289,49 @@ TEST(LogFileDevice, AFileThatCannotBeOpenedDropsLinesUntilRenamed) {
   const auto Lines = ReadLines(Good);
   ASSERT_EQ(Lines.size(), 2u);
   EXPECT_EQ(Lines[1], "Log: kept");
+}
+
+TEST(LogFileDevice, AnEarlierRunsFileIsMovedAsideAsTheOneBackup) {
+  namespace fs = std::filesystem;
+  const std::string Folder = MakeTestFolder("backup");
+  const std::string Path = Folder + "/Launch.log";
+  // Nothing to move: no backup.
+  EXPECT_TRUE(FOutputDeviceFile::BackUpPreviousFile(Path.c_str()).IsEmpty());
+
+  std::ofstream(Folder + "/Launch-backup-2000.01.01-00.00.00.log") << "older run\n";
+  std::ofstream(Folder + "/Other-backup-2000.01.01-00.00.00.log") << "another log's\n";
+  std::ofstream(Path) << "earlier run\n";
+  // 2026-03-04 05:06:07 local time, as the earlier run last wrote it.
+  struct tm Written = {};
+  Written.tm_year = 126, Written.tm_mon = 2, Written.tm_mday = 4, Written.tm_hour = 5, Written.tm_min = 6,
+  Written.tm_sec = 7, Written.tm_isdst = -1;
+  const time_t When = mktime(&Written);
+  fs::last_write_time(Path, fs::file_time_type::clock::now() -
+                                std::chrono::seconds(time(nullptr) - When));
+  struct stat Info;
+  ASSERT_EQ(stat(Path.c_str(), &Info), 0);
+  struct tm Local;
+  localtime_r(&Info.st_mtime, &Local);
+  char Stamp[32];
+  strftime(Stamp, sizeof(Stamp), "%Y.%m.%d-%H.%M.%S", &Local);
+
+  const FString Backup = FOutputDeviceFile::BackUpPreviousFile(Path.c_str());
+  EXPECT_EQ(Backup, (Folder + "/Launch-backup-" + Stamp + ".log").c_str());
+  EXPECT_FALSE(fs::exists(Path));
+  std::vector<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{std::string("Launch-backup-") + Stamp + ".log",
+                                             "Other-backup-2000.01.01-00.00.00.log"}));
+  EXPECT_EQ(ReadLines(*Backup), std::vector<std::string>{"earlier run"});
+
+  // The next device starts the file afresh.
+  FOutputDeviceFile Device(Path.c_str());
+  Device.Log("this run");
+  Device.TearDown();
+  const auto Lines = ReadLines(Path);
+  ASSERT_EQ(Lines.size(), 3u);
+  EXPECT_EQ(Lines[1], "Log: this run");
 }
 
 TEST(LogFileDevice, DefaultFileLivesInTheGivenFolder) {

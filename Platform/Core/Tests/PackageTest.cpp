@@ -254,6 +254,46 @@ TEST_F(PackageTest, DefaultsReachSubclassesThatDoNotSetTheirOwn) {
   EXPECT_EQ(CountLines(Log, TEXT("PackageTestDefaults has no property Nope")), 1);
 }
 
+// A defaults block whose reference loads another package, whose own block for the class is then
+// stored and applied while the first one is still being read: added (two packages that refer to
+// each other), or replaced (a package that refers to itself, loaded again after collection). The
+// class ends with every block applied in the order stored, the last one's values winning.
+TEST_F(PackageTest, DefaultsThatLoadPackagesWhileTheyAreAppliedEndAsIfAppliedInOrder) {
+  const std::string Long(64, 'x');
+  WriteContent("LinkedA.content", "defaults PackageTestLinkedDefaults\n{\n  Label = \"A" + Long +
+                                      "\"\n  Ref = LinkedB.Target\n  Value = 3\n}\nobject PackageTestAsset Target {}\n");
+  WriteContent("LinkedB.content", "defaults PackageTestLinkedDefaults\n{\n  Ref = LinkedA.Target\n  Label = \"B" + Long +
+                                      "\"\n}\nobject PackageTestAsset Target {}\n");
+  WriteContent("LinkedSelf.content", "defaults PackageTestLinkedDefaults\n{\n  Ref = LinkedSelf.Target\n  Label = \"Self" +
+                                         Long + "\"\n}\nobject PackageTestAsset Target {}\n");
+  WriteContent("LinkedNone.content", "defaults PackageTestLinkedDefaults\n{\n  Ref = None\n  Value = 5\n}\n");
+  WriteContent("LinkedLast.content", "defaults PackageTestLinkedDefaults\n{\n  Value = 7\n}\n");
+  const UPackageTestLinkedDefaults* Defaults = GetDefault<UPackageTestLinkedDefaults>();
+
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("LinkedA"), LOAD_None));
+  EXPECT_EQ(Defaults->Ref, FindObject<UObject>(ANY_PACKAGE, TEXT("LinkedA.Target")));
+  EXPECT_EQ(Defaults->Label, FString(("B" + Long).c_str()));
+  EXPECT_EQ(Defaults->Value, 3);
+
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("LinkedSelf"), LOAD_None));
+  EXPECT_EQ(Defaults->Ref, FindObject<UObject>(ANY_PACKAGE, TEXT("LinkedSelf.Target")));
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("LinkedNone"), LOAD_None));
+  EXPECT_EQ(Defaults->Ref, nullptr);
+  UObject::CollectGarbage();
+  ASSERT_FALSE(FindObject<UObject>(ANY_PACKAGE, TEXT("LinkedSelf.Target")));
+  ASSERT_FALSE(FindObject<UObject>(ANY_PACKAGE, TEXT("LinkedA.Target")));
+
+  // Each earlier block's reference loads its package again, which stores its block anew.
+  FScopedLogCapture Log;
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("LinkedLast"), LOAD_None));
+  EXPECT_EQ(Defaults->Ref, nullptr);
+  EXPECT_EQ(Defaults->Label, FString(("Self" + Long).c_str()));
+  EXPECT_EQ(Defaults->Value, 7);
+  for (const TCHAR* Path : {TEXT("LinkedA.Target"), TEXT("LinkedB.Target"), TEXT("LinkedSelf.Target")})
+    EXPECT_TRUE(FindObject<UObject>(ANY_PACKAGE, Path)) << Path;
+  for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) EXPECT_NE(Line.Event, NAME_Warning) << *Line.Text;
+}
+
 TEST_F(PackageTest, LoadedObjectsLiveWhileRootedAndAreMadeAgainWhenAskedForAfterCollection) {
   FContentPackage& Other = Define(TEXT("GCOther"));
   Other.AddObject(UPackageTestAsset::StaticClass(), TEXT("Target")).Set(TEXT("Value"), TEXT("7"));

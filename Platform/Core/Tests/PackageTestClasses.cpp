@@ -40,3 +40,9 @@ IMPLEMENT_CLASS(UPackageTestDefaults) {
 IMPLEMENT_CLASS(UPackageTestDefaultsChild) {}
 
 IMPLEMENT_CLASS(UPackageTestDefaultsGrandChild) {}
+
+IMPLEMENT_CLASS(UPackageTestLinkedDefaults) {
+  PROPERTY(Label);
+  PROPERTY(Ref);
+  PROPERTY(Value);
+}

@@ -61,6 +61,16 @@ class UPackageTestDefaultsGrandChild : public UPackageTestDefaultsChild {
   DECLARE_CLASS(UPackageTestDefaultsGrandChild, UPackageTestDefaultsChild, 0, PackageTest)
 };
 
+// For the test of defaults that load other packages: a reference and values around it.
+class UPackageTestLinkedDefaults : public UObject {
+  DECLARE_CLASS(UPackageTestLinkedDefaults, UObject, 0, PackageTest)
+
+public:
+  FString Label;
+  UObject* Ref = nullptr;
+  INT Value = 0;
+};
+
 class FContentTest : public FObjectTest {
 protected:
   void SetUp() override {
@@ -71,6 +81,7 @@ protected:
       P.Class<UPackageTestDefaults>();
       P.Class<UPackageTestDefaultsChild>();
       P.Class<UPackageTestDefaultsGrandChild>();
+      P.Class<UPackageTestLinkedDefaults>();
     });
     PostLoadLog().clear();
     TArray<FString> Folders;

@@ -69,6 +69,9 @@ bool TileIndexesValid(const unsigned char* Data, const dtMeshHeader& Header) {
   for (int Index = 0; Index < Header.polyCount; ++Index) {
     const dtPoly& Poly = Polys[Index];
     if (Poly.vertCount > DT_VERTS_PER_POLYGON || Poly.vertCount < (Index < GroundPolys ? 3 : 2)) return false;
+    // Detour takes a polygon's kind from its type: a ground polygon's detail mesh is read by its
+    // index, a connection's never.
+    if (Poly.getType() != (Index < GroundPolys ? DT_POLYTYPE_GROUND : DT_POLYTYPE_OFFMESH_CONNECTION)) return false;
     for (int Vertex = 0; Vertex < Poly.vertCount; ++Vertex) {
       if (Poly.verts[Vertex] >= Header.vertCount) return false;
       const unsigned short Neighbour = Poly.neis[Vertex];
@@ -80,10 +83,16 @@ bool TileIndexesValid(const unsigned char* Data, const dtMeshHeader& Header) {
     if (std::size_t(Detail.vertBase) + Detail.vertCount > std::size_t(Header.detailVertCount)) return false;
     if (std::size_t(Detail.triBase) + Detail.triCount > std::size_t(Header.detailTriCount)) return false;
     const int Corners = Polys[Index].vertCount + Detail.vertCount;
+    // The nearest point of a polygon lies on an edge of its detail mesh that is on the polygon's
+    // border: Detour reads one without looking, so a mesh without such an edge is no tile Recast
+    // cooks.
+    bool bBorder = false;
     for (int Tri = 0; Tri < Detail.triCount; ++Tri) {
       const unsigned char* Indices = &DetailTris[(std::size_t(Detail.triBase) + std::size_t(Tri)) * 4];
       if (Indices[0] >= Corners || Indices[1] >= Corners || Indices[2] >= Corners) return false;
+      for (int Edge = 0; Edge < 3; ++Edge) bBorder = bBorder || (dtGetDetailTriEdgeFlags(Indices[3], Edge) & DT_DETAIL_EDGE_BOUNDARY);
     }
+    if (!bBorder) return false;
   }
   for (int Index = 0; Index < Header.bvNodeCount; ++Index) {
     const int Value = Nodes[Index].i;

@@ -236,20 +236,35 @@ TEST(KyPathdataTest, ABlobIsRefusedWhenAnySizeCountOrVersionIsOff) {
   EXPECT_EQ(Ky::ParsePathdata(nullptr, 100, Out), Ky::ErrorInvalidArgument);
 }
 
-TEST(KyPathdataTest, APolygonIndexOutsideTheTileIsRefused) {
-  std::vector<unsigned char> Bad = KyTest::Cook(KyTest::UFloor());
-  // The first polygon's first vertex index: after our headers (24 bytes), Detour's header and the
-  // vertices.
+// What Detour reads without looking: indices, a polygon's kind, the border of its detail mesh.
+TEST(KyPathdataTest, ATileDetourWouldReadAmissIsRefused) {
+  const std::vector<unsigned char> Good = KyTest::Cook(KyTest::UFloor());
+  // After our headers (24 bytes) Detour's header (100 bytes, 4-aligned), the vertices, the
+  // polygons (32 bytes each), the links (12 bytes each), then the detail meshes (12 bytes each).
   const std::size_t Tile = 24;
-  int VertCount = 0;
-  std::memcpy(&VertCount, &Bad[Tile + 28], 4);
+  int PolyCount = 0, VertCount = 0, LinkCount = 0;
+  std::memcpy(&PolyCount, &Good[Tile + 24], 4);
+  std::memcpy(&VertCount, &Good[Tile + 28], 4);
+  std::memcpy(&LinkCount, &Good[Tile + 32], 4);
   ASSERT_GT(VertCount, 0);
-  const std::size_t HeaderSize = 100;  // sizeof(dtMeshHeader), 4-aligned
-  const std::size_t FirstPoly = Tile + HeaderSize + std::size_t(VertCount) * 12;
-  const unsigned short Far = 0x7FFF;
-  std::memcpy(&Bad[FirstPoly + 4], &Far, 2);
-  Ky::PathdataDescriptor Out;
-  EXPECT_EQ(Ky::ParsePathdata(Bad.data(), Bad.size(), Out), Ky::ErrorInvalidArgument);
+  const std::size_t FirstPoly = Tile + 100 + std::size_t(VertCount) * 12;
+  const std::size_t FirstDetail = FirstPoly + std::size_t(PolyCount) * 32 + std::size_t(LinkCount) * 12;
+  struct FCase {
+    const char* Change;
+    std::size_t Offset;
+    unsigned char Value;
+  };
+  const FCase Cases[] = {
+      {"a vertex index past the tile's", FirstPoly + 5, 0x7F},
+      {"a ground polygon typed as a connection", FirstPoly + 31, 0x41},
+      {"a ground polygon's detail mesh without triangles", FirstDetail + 9, 0},
+  };
+  for (const FCase& Case : Cases) {
+    std::vector<unsigned char> Bad = Good;
+    Bad[Case.Offset] = Case.Value;
+    Ky::PathdataDescriptor Out;
+    EXPECT_EQ(Ky::ParsePathdata(Bad.data(), Bad.size(), Out), Ky::ErrorInvalidArgument) << Case.Change;
+  }
 }
 
 TEST(KyPathdataTest, CookingKeepsMasksAndTilesAndRefusesWhatHasNoFloor) {

@@ -4,6 +4,7 @@
 // before each one the registered process state is put back (TestStateReset.h), and a death test
 // forks only while the process has no other thread.
 #include "TestStateReset.h"
+#include "UserFolderIsolation.h"
 
 #include <gtest/gtest.h>
 
@@ -43,24 +44,8 @@ void IsolateUserFolders() {
     exit(2);
   }
   GTestRoot = Pattern;
-  const std::string Home = GTestRoot + "/home";
-  const struct {
-    const char* Name;
-    std::string Value;
-  } Vars[] = {
-      {"HOME", Home},
-      {"XDG_CONFIG_HOME", Home + "/.config"},
-      {"XDG_DATA_HOME", Home + "/.local/share"},
-      {"XDG_CACHE_HOME", Home + "/.cache"},
-      {"XDG_STATE_HOME", Home + "/.local/state"},
-      {"XDG_DOCUMENTS_DIR", Home + "/Documents"},
-      {"GLOAM_TEST_ROOT", GTestRoot},
-  };
-  for (const auto& Var : Vars) {
-    std::error_code Ignored;
-    std::filesystem::create_directories(Var.Value, Ignored);
-    setenv(Var.Name, Var.Value.c_str(), 1);
-  }
+  PointUserFoldersAt(GTestRoot);
+  setenv("GLOAM_TEST_ROOT", GTestRoot.c_str(), 1);
   // Death tests fork children that must not remove the folder the parent still uses.
   static const pid_t Owner = getpid();
   atexit([] {

@@ -6,9 +6,10 @@
 // there run inside the game. So LoadLibrary only finds stand-ins: tables of exports that our own
 // layers and tests register by name. Names match without regard to case, with or without ".dll";
 // a name with a path in it is refused. Without a registration a library is absent, the default
-// for all of them. Two modules are built in, as every Windows has them: "kernel32", with the
-// exports the port looks up by name ("GetLogicalProcessorInformation", see WinProcessor.h), and
-// "dxgi" ("CreateDXGIFactory", see WinDxgi.h).
+// for all of them. Three modules are built in, as every Windows has them: "kernel32", with the
+// exports the port looks up by name ("GetLogicalProcessorInformation", see WinProcessor.h),
+// "dxgi" ("CreateDXGIFactory", see WinDxgi.h) and "iphlpapi" ("GetAdaptersInfo" and
+// "GetIpAddrTable", see WinNet.h).
 #pragma once
 
 #include <cstdint>

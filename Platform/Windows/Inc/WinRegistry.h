@@ -137,3 +137,9 @@ int32_t RegEnumKey(HKEY Key, uint32_t Index, char* Name, uint32_t NameSize);
 // Values in the order they were created; NameSize in: buffer size, out: length without terminator.
 int32_t RegEnumValue(HKEY Key, uint32_t Index, char* Name, uint32_t* NameSize, uint32_t* Reserved, uint32_t* Type,
                      uint8_t* Data, uint32_t* DataSize);
+
+// The shell's read of a value that may be set per user or for the machine: the user's
+// (HKEY_CURRENT_USER) first unless bIgnoreHKCU, else the machine's (HKEY_LOCAL_MACHINE); when
+// neither has it, DefaultData (when given) is copied. DataSize as for RegQueryValueEx.
+int32_t SHRegGetUSValueA(const char* SubKey, const char* Value, uint32_t* Type, void* Data, uint32_t* DataSize,
+                         bool bIgnoreHKCU, const void* DefaultData, uint32_t DefaultDataSize);

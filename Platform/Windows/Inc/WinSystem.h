@@ -79,6 +79,30 @@ void ClearSystemInfoOverride();
 bool GetComputerName(char* Buffer, uint32_t* Size);
 void SetComputerNameOverride(const std::string& Name);
 void ClearComputerNameOverride();
+// The narrow-text name Windows has for it.
+inline bool GetComputerNameA(char* Buffer, uint32_t* Size) { return GetComputerName(Buffer, Size); }
+
+// ---- the user's nation ----
+
+typedef int32_t GEOID;
+enum : int32_t {
+  GEOID_NOT_AVAILABLE = -1,
+  GEOCLASS_NATION = 16,
+  GEO_ISO2 = 4,
+  GEO_ISO3 = 5,
+};
+
+// The nation of the user's locale (the territory of LC_ALL, else LC_MESSAGES, else LANG, as in
+// "en_GB.UTF-8"), GEOID_NOT_AVAILABLE when there is none. This layer's ids are the two letters
+// ('G' << 8 | 'B'). Other classes than the nation: GEOID_NOT_AVAILABLE.
+GEOID GetUserGeoID(int32_t GeoClass);
+// GEO_ISO2 of an id: the two letters and the terminator, returns 3; a buffer of 0 returns the size
+// needed; an unknown id, another type or a buffer too small returns 0 (ERROR_INVALID_PARAMETER or
+// ERROR_INSUFFICIENT_BUFFER).
+int32_t GetGeoInfoA(GEOID Location, int32_t GeoType, char* Data, int32_t DataCount, uint16_t LangId);
+// A country for tests ("" is none).
+void SetUserGeoOverride(const std::string& Iso2);
+void ClearUserGeoOverride();
 
 // The login name of the effective user. Size in: the buffer's size; out: the length copied with
 // its terminator. Too small: false, ERROR_INSUFFICIENT_BUFFER, Size = the size needed.

@@ -1,6 +1,7 @@
 #include "WinDxgi.h"
 #include "WinError.h"
 #include "WinModules.h"
+#include "WinNet.h"
 #include "WinProcessor.h"
 #include "WinSystem.h"
 
@@ -69,6 +70,11 @@ void EnsureBuiltIns() {
       {"CreateDXGIFactory", ToFarProc(&CreateDXGIFactory)},
   };
   AddStandIn("dxgi.dll", Dxgi, (uint32_t)(sizeof(Dxgi) / sizeof(Dxgi[0])), true);
+  const FStandInExport IpHelper[] = {
+      {"GetAdaptersInfo", ToFarProc(&GetAdaptersInfo)},
+      {"GetIpAddrTable", ToFarProc(&GetIpAddrTable)},
+  };
+  AddStandIn("iphlpapi.dll", IpHelper, (uint32_t)(sizeof(IpHelper) / sizeof(IpHelper[0])), true);
 }
 
 FStandIn* FindByToken(HMODULE Module) {

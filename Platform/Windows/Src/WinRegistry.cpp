@@ -847,3 +847,26 @@ int32_t RegEnumValue(HKEY Key, uint32_t Index, char* Name, uint32_t* NameSize, u
   if (Reserved) return ERROR_INVALID_PARAMETER;
   return GetRegistryStore()->EnumValue(Key, Index, Name, NameSize, Type, Data, DataSize);
 }
+
+int32_t SHRegGetUSValueA(const char* SubKey, const char* Value, uint32_t* Type, void* Data, uint32_t* DataSize,
+                         bool bIgnoreHKCU, const void* DefaultData, uint32_t DefaultDataSize) {
+  const uint32_t Room = DataSize ? *DataSize : 0;
+  int32_t Result = ERROR_FILE_NOT_FOUND;
+  for (HKEY Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    if (Root == HKEY_CURRENT_USER && bIgnoreHKCU) continue;
+    HKEY Key;
+    if (RegOpenKeyEx(Root, SubKey, 0, KEY_QUERY_VALUE, &Key) != ERROR_SUCCESS) continue;
+    if (DataSize) *DataSize = Room;
+    Result = RegQueryValueEx(Key, Value, nullptr, Type, static_cast<uint8_t*>(Data), DataSize);
+    RegCloseKey(Key);
+    if (Result != ERROR_FILE_NOT_FOUND) return Result;
+  }
+  if (!DefaultData || !DataSize) return Result;
+  if (DefaultDataSize > Room) {
+    *DataSize = DefaultDataSize;
+    return ERROR_MORE_DATA;
+  }
+  if (Data) memcpy(Data, DefaultData, DefaultDataSize);
+  *DataSize = DefaultDataSize;
+  return ERROR_SUCCESS;
+}

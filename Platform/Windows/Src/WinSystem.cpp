@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -383,7 +384,59 @@ bool CreateProcess(const char* ApplicationName, const char* CommandLine, bool /*
   return true;
 }
 
+namespace {
+TSystemOverride<std::string> GUserGeoOverride;
+
+// The territory of a locale name such as "en_GB.UTF-8@euro".
+std::string LocaleTerritory(const char* Locale) {
+  if (!Locale) return std::string();
+  const char* Underscore = strchr(Locale, '_');
+  if (!Underscore || !isupper((unsigned char)Underscore[1]) || !isupper((unsigned char)Underscore[2])) return std::string();
+  const char After = Underscore[3];
+  if (After != 0 && After != '.' && After != '@') return std::string();
+  return std::string(Underscore + 1, 2);
+}
+}  // namespace
+
+GEOID GetUserGeoID(int32_t GeoClass) {
+  if (GeoClass != GEOCLASS_NATION) return GEOID_NOT_AVAILABLE;
+  std::string Iso2;
+  if (!GUserGeoOverride.Get(Iso2)) {
+    for (const char* Variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* Value = getenv(Variable);
+      if (Value && *Value) {
+        Iso2 = LocaleTerritory(Value);
+        break;
+      }
+    }
+  }
+  if (Iso2.size() != 2 || !isupper((unsigned char)Iso2[0]) || !isupper((unsigned char)Iso2[1])) return GEOID_NOT_AVAILABLE;
+  return (GEOID)((uint8_t)Iso2[0] << 8 | (uint8_t)Iso2[1]);
+}
+
+int32_t GetGeoInfoA(GEOID Location, int32_t GeoType, char* Data, int32_t DataCount, uint16_t) {
+  const char First = (char)(Location >> 8), Second = (char)Location;
+  if (GeoType != GEO_ISO2 || Location <= 0 || Location > 0xFFFF || !isupper((unsigned char)First) ||
+      !isupper((unsigned char)Second)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (DataCount == 0) return 3;
+  if (!Data || DataCount < 3) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  Data[0] = First;
+  Data[1] = Second;
+  Data[2] = 0;
+  return 3;
+}
+
+void SetUserGeoOverride(const std::string& Iso2) { GUserGeoOverride.Set(Iso2); }
+void ClearUserGeoOverride() { GUserGeoOverride.Clear(); }
+
 void ClearSystemOverrides() {
+  GUserGeoOverride.Clear();
   GVersionOverride.Clear();
   GMemoryOverride.Clear();
   GSystemInfoOverride.Clear();

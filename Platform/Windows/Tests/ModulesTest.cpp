@@ -62,7 +62,7 @@ int FakeSetState(uint32_t, void*) { return 0; }
 
 TEST(ModuleLoader, WindowsLibrariesAreAbsentByDefault) {
   for (const char* Name : {"d3d11.dll", "mantle64.dll", "MantleAxl64.dll", "XInput9_1_0.dll",
-                           "nvapi64.dll", "atiadlxx.dll", "atiags.dll", "iphlpapi.dll", "dbghelp.dll",
+                           "nvapi64.dll", "atiadlxx.dll", "atiags.dll", "dbghelp.dll",
                            "steam_api64.dll"}) {
     SetLastError(0);
     EXPECT_EQ(LoadLibrary(Name), nullptr) << Name;

@@ -11,7 +11,6 @@
 class AGloamPawn_NPC;
 class AGloamSmartObject;
 class FGloamSOPathObject;
-class IGloamSmartObjectInterface;
 class UGSOInteractionSlotTicket;
 class UGloamSOPathObjectComponent;
 
@@ -68,7 +67,6 @@ private:
 
   UGloamSOPathObjectComponent* mComponent;
   AGloamSmartObject* mSmartObject;
-  IGloamSmartObjectInterface* mSmartObjectInterface;
   FGloamSOPathObject& mOwner;
   FGSOPropertyHandle mOpenedBinding;
   FGSOPropertyHandle mClosingBinding;

@@ -68,7 +68,7 @@ AGloamPawn_NPC* CrossingNpcOf(Ky::Bot& _Bot) { return Cast<AGloamPawn_NPC>(FGloa
 
 FGloamSOPathObjectBehavior::FGloamSOPathObjectBehavior(UGloamSOPathObjectComponent* _Component,
                                                        AGloamSmartObject* _SmartObject, FGloamSOPathObject& _Owner)
-    : mComponent(_Component), mSmartObject(_SmartObject), mSmartObjectInterface(_SmartObject), mOwner(_Owner) {
+    : mComponent(_Component), mSmartObject(_SmartObject), mOwner(_Owner) {
   if (!_SmartObject) return;
   const FName Group(NAME_AI);
   _SmartObject->FindProperty(mOpenedBinding, FName(NAME_mIsOpened), Group);
