@@ -487,7 +487,7 @@ TEST_F(GameParallelStateTest, TheTwoFinalClassesAnswerIsDoneTheirOwnWay) {
   }
   {
     FGameStateMachine Machine;
-    StartParallel<FGameParallelQueryState>(Machine);
+    StartParallel<FParallelRegionState>(Machine);
     R1.bDone = R2.bDone = FALSE;
     EXPECT_TRUE(Machine.IsDone());  // no query: done
     static INT Asked;

@@ -231,6 +231,7 @@
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamFocusModeManager.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamSeqEvt_FocusMode.h"
 #include "GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
@@ -564,6 +565,8 @@ namespace {
 constexpr INT PREGC_HOOK_DropCheckpoint = 12;
 // The smart-object instance pool lets go of requesters that died, before anything is marked.
 constexpr INT PREGC_HOOK_SmartObjectPoolPurge = 14;
+// The hero's 3C tells its machines (the focus machine prunes its lists).
+constexpr INT PREGC_HOOK_Hero3CGarbageCollect = 11;
 }  // namespace
 
 void RegisterGloamGameNatives() {
@@ -1390,8 +1393,6 @@ void RegisterGloamGameNatives() {
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
     P.Struct<FGloamPostProcessBlendParams>();
-    P.Struct<FGloamCameraEffectLayer>();
-    P.Struct<FGloamCameraEffectStackParams>();
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
     P.Class<UGloamCameraSelector>();
@@ -1741,8 +1742,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamDreskVNComponent>();
+    P.Struct<FGloamFocusGainPair>();
     P.Class<UGloamFocusModeSettings>();
     P.Class<UGloamFocusModeManager>();
+    P.Class<UGloamFocusVisionSoundFxSettings>();
+    P.Class<UGloamFocusVisionSoundFxManager>();
     P.Class<UGloamNPCFocusPointSettings>();
     P.Class<UGloamBoneNameList>();
     P.Class<UGloamStimulusLocator>();
@@ -1767,7 +1771,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamEyeComponent>();
     P.Class<UGloamEyeSettings>();
-    P.Class<UGloamPostProcessAssetEye>();
     P.Class<UGloamEyeModeManager>();
     P.Class<AGloamEyeGroupActor>();
     P.Class<UGloamPostProcessEffectPan>();
@@ -1806,10 +1809,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIHealthComponent>();
     P.Class<UGloamDamageUIComponent>();
     P.Class<UGloamUIGem>();
-    P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultySettingsAI>();
     P.Class<UGloamDifficultySettingsGP>();
+    P.Class<UGloamDifficultySettingsUI>();
+    P.Class<UGloamDifficultySettingsCombat>();
     P.Class<UGloamDifficultySettings>();
+    P.Class<UGloamDifficultySettingsList>();
     P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPCInterface>();
@@ -2126,6 +2131,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_DrawText>();
     P.Class<UGloamSeqAct_SetPostProcess>();
     P.Class<UGloamSeqAct_ShowFailScreen>();
+    P.Class<UGloamCustomModeSwitchesSettings>();
     P.Class<UGloamCustomHardestModeManager>();
     P.Class<UGloamCustomHardestModeFailSequence>();
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
@@ -2280,6 +2286,7 @@ void RegisterGloamGameNatives() {
     GPreGarbageCollectHook.AddPermanent([] { UGloamSmartObjectTickManager::PurgeRunningGameManager(); },
                                         PREGC_HOOK_TickManagerPurge);
     UGloamManager::InstallGarbageCollectHooks();
+    GPreGarbageCollectHook.AddPermanent([] { UGloam3CComponentManager::SendGarbageCollectEvent(); }, PREGC_HOOK_Hero3CGarbageCollect);
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();

@@ -125,7 +125,8 @@ enum EBroadcastChannel : INT {
   BROADCAST_RopeSpawned = 0x020A0006,
   BROADCAST_ObjectStatistics = 0x020A0000,
   BROADCAST_SwitchToggled = 0x020A0005,
-  BROADCAST_DifficultyOptionChanged = 0x020B0004,
+  // A custom hardest switch changed (Integer: its bit, Boolean: its new value).
+  BROADCAST_CustomHardestSwitchChanged = 0x020B0004,
   // The AI's awareness news; an NPC investigated a disturbance (no values).
   BROADCAST_AIAwareness = 0x020D0000,
   BROADCAST_DisturbanceInvestigated = 0x020D0006,

@@ -59,7 +59,7 @@ inline constexpr INT GLOAMCAMERA_CinematicWideSlot = 14;
 inline constexpr INT GLOAMCAMERA_AspectFree = 1;
 inline constexpr INT GLOAMCAMERA_AspectWide = 2;
 // The zoom effect's order in the post-process stack.
-inline constexpr DWORD GLOAMCAMERA_ZoomPriority = 722;
+inline constexpr INT GLOAMCAMERA_ZoomPriority = 722;
 
 // What a smart object tells the camera as the hero's gaze is let go at once (code 513).
 struct FGloamCameraEvent {

@@ -317,10 +317,10 @@ void AGloamCamera::SetZoom(UBOOL _bOn, UBOOL _bPlayOut) {
     if (Effects && mZoomSettings && mZoomEffectHandle < 0) {
       FGloamPostProcessBlendParams Params;
       Params.BlendInTime = mZoomSettings->BlendInTime;
-      Params.Flags = GLOAMCAMERA_ZoomPriority;
+      Params.Priority = GLOAMCAMERA_ZoomPriority;
       AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
       Effects->AddEffect(mZoomEffectHandle, Hero, Params);
-      Effects->BuildCameraEffectStack(mZoomEffectHandle, mZoomSettings->StackParams, 0);
+      BuildCameraEffectStack(*Effects, mZoomEffectHandle, mZoomSettings->Settings, FALSE);
     }
     mCameraFlags |= CAMFLAG_Zoom;
     return;

@@ -1,4 +1,6 @@
 #include "GloamCheckpoint.h"
+#include "GloamCustomHardestModeManager.h"
+#include "GloamDifficultyManager.h"
 
 #include "ActorRecordSnapshot.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -192,6 +194,13 @@ void UCheckpoint::FillInfo(BYTE _Kind, const FString& _ContextName) {
   if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
     Game->mVisitedMaps.AddUniqueItem(mInfo.MapName);
     mInfo.VisitedMaps = Game->mVisitedMaps;
+    // The header says at which difficulty, under which custom hardest switches, and whether the
+    // run was failed in iron-man mode.
+    if (Game->DifficultyManager) mInfo.Difficulty = Game->DifficultyManager->GetDifficultyIndex();
+    if (const UGloamCustomHardestModeManager* Hardest = Game->CustomHardestModeManager) {
+      mInfo.CustomModeSwitches = Hardest->mSwitches;
+      mInfo.bIronManGameOver = (Hardest->mFailState & UGloamCustomHardestModeManager::FAILSTATE_IronManFailed) != 0;
+    }
   }
   mInfo.ContextName = _ContextName;
   mInfo.SaveTime = FSaveTime::Now();

@@ -40,10 +40,12 @@
 #include "HUD/GloamUIHUD.h"
 #include "GloamQTEManager.h"
 #include "GloamCustomHardestModeManager.h"
+#include "UnCString.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIEchoComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamEyeModeManager.h"
 #include "GloamFocusModeManager.h"
 #include "GloamSplineActor.h"
@@ -150,6 +152,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);
   PROPERTY(DifficultyManager);
   PROPERTY(FocusModeManager);
+  PROPERTY(FocusVisionSoundFxManager);
   PROPERTY(EyeModeManager);
   PROPERTY(SplineActors, CPF_Transient);
   PROPERTY(SubscriberManager, CPF_Transient);
@@ -264,6 +267,7 @@ void AGloamGameInfo::Init() {
   // The same for the map's element probes and volumes.
   if (ElementInteractionManager) ElementInteractionManager->RegisterActorsInPlay(GetWorld());
   InitUpgradeInventories();
+  ApplyStartDifficulty();
   if (bLogGameplayEvents && !GameplayEventsWriter) {
     GameplayEventsWriter = ConstructObject<UGloamGameplayEventsWriter>(this);
     UBroadcastPublisher* Publisher = ConstructObject<UBroadcastPublisher>(GameplayEventsWriter);
@@ -271,6 +275,17 @@ void AGloamGameInfo::Init() {
     GameplayEventsWriter->mPublisher = Publisher;
     GameplayEventsWriter->StartLogging();
   }
+}
+
+void AGloamGameInfo::ApplyStartDifficulty() {
+  // The front end's choice comes in the options; without one the list's default level applies.
+  if (DifficultyManager && !DifficultyManager->mCurrentSettings) {
+    const FString Chosen = ParseOption(ServerOptions, TEXT("difficultyindex"));
+    const auto* Default = UGloamDifficultyManager::StaticClass()->GetDefaultObject<UGloamDifficultyManager>();
+    DifficultyManager->Initialize(Chosen.IsEmpty() ? FindDefaultDifficultyIndex(Default->mDifficultyList) : appAtoi(*Chosen));
+  }
+  const FString Switches = ParseOption(ServerOptions, TEXT("customhardest"));
+  if (CustomHardestModeManager && !Switches.IsEmpty()) CustomHardestModeManager->Initialize(appAtoi(*Switches));
 }
 
 void AGloamGameInfo::PostLogin(APlayerController* _NewPlayer) {
@@ -314,9 +329,8 @@ void AGloamGameInfo::CreateManagers() {
     SmartObjectPoolsManager->Initialize();
   }
   // The wrapper of a live game info holds its effect stack from the start; effects pushed before
-  // the first frame are kept.
+  // the first view are kept.
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
-  PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!MassiveIAVManager) MassiveIAVManager = ConstructObject<UGloamMassiveIAVManager>(this);
   if (!HeroPositionManager) {
@@ -349,7 +363,11 @@ void AGloamGameInfo::CreateManagers() {
   if (BarkDatabases.Num() == 0) LoadBarkDatabases(BarkDatabaseNames, BarkDatabases);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
+  DifficultyManager->SetUpMessages();
+  if (!CustomHardestModeManager) CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(this);
+  CustomHardestModeManager->SetUpMessages();
   if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);
+  if (!FocusVisionSoundFxManager) FocusVisionSoundFxManager = ConstructObject<UGloamFocusVisionSoundFxManager>(this);
   if (!EyeModeManager) {
     EyeModeManager = ConstructObject<UGloamEyeModeManager>(this);
     EyeModeManager->Start();
@@ -430,12 +448,12 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     eventSwitchToNewPawn(PendingSwitchController);
     PendingSwitchController = nullptr;
   }
-  if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
-  if (CustomHardestModeManager) CustomHardestModeManager->Update(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }
 
 void AGloamGameInfo::OnWorldCleanup() {
+  // The world's pawns go with it.
+  GGloamViewContextPawn = nullptr;
   // The UI goes first, before the managers whose content it shows.
   if (UIComponentManager) UIComponentManager->Shutdown();
   if (CheatMenu) CheatMenu->ClearEntries();
@@ -796,34 +814,6 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
 INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
 
 INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }
-
-void AGloamGameInfo::SetSpeakerFocus(AActor* _Speaker, BYTE _State, FName _BoneName) {
-  if (!_Speaker) return;
-  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker != _Speaker) continue;
-    Entry.mState = _State;
-    Entry.mBoneName = _BoneName;
-    return;
-  }
-  FSpeakerFocusEntry Entry;
-  Entry.mSpeaker = _Speaker;
-  Entry.mState = _State;
-  Entry.mBoneName = _BoneName;
-  mSpeakerFocus.AddItem(Entry);
-}
-
-void AGloamGameInfo::EndSpeakerFocus(AActor* _Speaker) {
-  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker == _Speaker) Entry.mState = SPEAKERFOCUS_Ended;
-  }
-}
-
-const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const AActor* _Speaker) const {
-  for (const FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker == _Speaker) return &Entry;
-  }
-  return nullptr;
-}
 
 void AGloamGameInfo::RegisterTrackedActor(AActor* _Actor, INT _Level) {
   if (!_Actor) return;

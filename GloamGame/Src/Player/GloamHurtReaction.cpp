@@ -208,9 +208,9 @@ void UGloamHurtReactionComponent::ApplyHurtReaction(const FGloamHurtHit& _Hit) {
   if (Effects && Params->PostProcessEffect) {
     FGloamPostProcessBlendParams Blend;
     Blend.BlendInTime = Params->PostProcessEffect->BlendInTime;
-    Blend.Flags = 640;
+    Blend.Priority = 640;
     Effects->AddEffect(Reaction->PostProcessHandle, Hero, Blend);
-    Effects->BuildCameraEffectStack(Reaction->PostProcessHandle, Params->PostProcessEffect->StackParams, 1);
+    BuildCameraEffectStack(*Effects, Reaction->PostProcessHandle, Params->PostProcessEffect->Settings, TRUE);
   }
 
   FLOAT ShakeDuration = 0.f;

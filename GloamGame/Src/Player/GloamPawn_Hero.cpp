@@ -37,6 +37,7 @@
 #include "GloamEngine.h"
 #include "GloamEquipment.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamFocusModeContext.h"
 #include "GloamHelpers.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameInfo.h"
@@ -170,6 +171,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mMarksmanComponent);
   PROPERTY(mShakeSystem);
   PROPERTY_BOOL(mbNoCameraShake);
+  PROPERTY(mProjectilePrediction, CPF_Transient);
   PROPERTY(mPostureState);
   PROPERTY(mCameraAnimComponent);
   PROPERTY(mHealthComponent);
@@ -588,6 +590,8 @@ UBOOL AGloamPawn_Hero::PreLoadCheckpoint() {
 
 void AGloamPawn_Hero::PostLoadCheckpoint() {
   ResetCamera();
+  // The hero is reset: focus forgets what it showed.
+  if (mFocusComponent) mFocusComponent->DispatchFocusEvent(FGloamHeroResetEvent());
   if (mEquipment) mEquipment->RefreshAfterLoad();
 }
 

@@ -1,5 +1,6 @@
 #include "GloamWeaponSelectorStates.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "3C/GloamMoveState.h"
 #include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
@@ -34,10 +35,7 @@ constexpr FLOAT ClosingTimeLimit = 0.5f;
 
 AGloamGameInfo* Game() { return AGloamGameInfo::GetCurrent(); }
 
-UBOOL IsOptionOn(INT _Option) {
-  const AGloamGameInfo* Info = Game();
-  return Info && Info->DifficultyManager && Info->DifficultyManager->IsCustomOptionOn(_Option);
-}
+UBOOL IsOptionOn(INT _Option) { return IsCustomHardestSwitchOn(_Option); }
 
 // The potions every state but the closing one takes; TRUE when the event was one.
 UBOOL ConsumePotion(UGloamWeaponSelectorComponent* _Selector, FName _Event) {
@@ -97,7 +95,7 @@ FGloamWeaponSelectorContext::FGloamWeaponSelectorContext(AGloamPlayerController*
     mQuickSelect01Slot = Settings->mDefaultQuickSelect01Index;
     mQuickSelect02Slot = Settings->mDefaultQuickSelect02Index;
   }
-  if (IsOptionOn(DIFFICULTYOPTION_FixedQuickSelect2)) mQuickSelect02Slot = 8;
+  if (IsOptionOn(CHM_SpecialityArrowsOnly)) mQuickSelect02Slot = 8;
   // The widget shows none for a slot its list does not have.
   if (UGloamUIWeaponSelector* HUD = GetHUD()) {
     if (mQuickSelect01Slot != -1) HUD->SetQuickSelect(0, mQuickSelect01Slot);
@@ -269,7 +267,9 @@ void FWeaponSelectorMenuState::OnEnter() {
   }
   AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
   if (Info && Info->TimeDilationManager && WorldInfo) {
-    const FLOAT Dilation = Info->DifficultyManager ? Info->DifficultyManager->mWeaponsMenuTimeDilation : 1.f;
+    // The level's interaction dilation; a game without an applied level slows to 0.2.
+    const UGloamDifficultySettingsGP* GP = GetRunningDifficultyGPSettings();
+    const FLOAT Dilation = GP ? GP->InteractionTimeDilation : 0.2f;
     Info->TimeDilationManager->SetCustomTimeDilation(WorldInfo, Dilation, mContext->Name);
   }
   if (Info && Info->AudioManager) Info->AudioManager->PushGameModeState(WEAPONSELECTOR_AudioGameModeState);
@@ -291,7 +291,7 @@ void FWeaponSelectorMenuState::OnExit() {
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
     UI->ShowCategory(UICATEGORY_HUDElements, UIHIDE_Overlay);
     UI->SetUIState(UIState_Game);
-    if (!IsOptionOn(DIFFICULTYOPTION_KeepCrosshairsHidden)) {
+    if (!IsOptionOn(CHM_NoReticle)) {
       if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->RemoveHideLock(UIHIDE_Overlay, 1);
     }
     if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {

@@ -513,19 +513,4 @@ TEST_F(GloamAudioDialogueFaceTest, ADialogueThatWaitedNeverGetsItsFaceAnimation)
   EXPECT_FALSE(Face->IsPlayingFaceFXAnim());
 }
 
-TEST_F(GloamAudioDialogueTest, TheSpeakerFocusRegistryKeepsOneEntryPerSpeaker) {
-  AGloamGameInfo* Game = GCurrentGameInfo;
-  const FName Head(TEXT("Bone-Head"));
-  Game->SetSpeakerFocus(Speaker, AGloamGameInfo::SPEAKERFOCUS_Speaking, Head);
-  Game->SetSpeakerFocus(Speaker, AGloamGameInfo::SPEAKERFOCUS_Speaking, Head);
-  EXPECT_EQ(Game->mSpeakerFocus.Num(), 1);
-  Game->EndSpeakerFocus(Speaker);
-  const AGloamGameInfo::FSpeakerFocusEntry* Entry = Game->FindSpeakerFocus(Speaker);
-  ASSERT_NE(Entry, nullptr);
-  EXPECT_EQ(Entry->mState, AGloamGameInfo::SPEAKERFOCUS_Ended);
-  EXPECT_EQ(Entry->mBoneName, Head);
-  Game->EndSpeakerFocus(nullptr);
-  EXPECT_EQ(Game->FindSpeakerFocus(nullptr), nullptr);
-}
-
 }  // namespace

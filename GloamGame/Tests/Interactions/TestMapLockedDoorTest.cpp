@@ -77,7 +77,6 @@ protected:
     Level->BeginPlay();
     // The renderer's side makes the effect stack; here the test does.
     ASSERT_TRUE(Game->PostProcessManagerWrapper);
-    Game->PostProcessManagerWrapper->CreateEffectManager();
     ASSERT_TRUE(Hero->m3CComponentManager);
     Hero->m3CComponentManager->mEventHandlers.AddItem(Witness);
   }
@@ -92,8 +91,8 @@ protected:
       Level->Tick(Frame);
       // The approach's blinding, as the effect manager holds it.
       if (const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager()) {
-        for (const FGloamPostProcessEffectManager::FEntry& Entry : Effects->GetEntries()) {
-          if (Entry.Name == TEXT("Blind") && Entry.Params.Flags == 640) BlindDuration = Entry.Params.Duration;
+        for (const auto& Pair : Effects->mEffects) {
+          if (Pair.Value.mName == TEXT("Blind") && Pair.Value.mPriority == 640) BlindDuration = Pair.Value.mDuration;
         }
       }
       MarkPlayerViewDrawn(*Level, Player);

@@ -18,7 +18,7 @@
 #include "GSOLogicImplementor.h"
 #include "GSOPickUpObject.h"
 #include "GloamCamera.h"
-#include "GloamFocusContext.h"
+#include "FocusTestSupport.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
@@ -68,7 +68,6 @@ protected:
     Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     Level->BeginPlay();
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
-    Map.Game->PostProcessManagerWrapper->CreateEffectManager();
     ASSERT_TRUE(Map.Game->UIComponentManager);
     Gauge = Map.Game->UIComponentManager->GetComponent<UGloamUIPickPocket>(GLOAMUI_PickPocket);
     ASSERT_TRUE(Gauge);
@@ -92,13 +91,11 @@ protected:
     ASSERT_TRUE(Focus);
     if (!Focus->mSettings) {
       auto* FocusSettings = ConstructObject<UGloamFocusModeSettings>(UObject::GetTransientPackage());
-      FocusSettings->mBaseMaxFocus = 100.f;
+      FocusSettings->MaxFocus = 100.f;
       Focus->mSettings = FocusSettings;
     }
     Focus->OnRefillFocusResource();
-    ASSERT_TRUE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
-    Focus->Tick(0.f);
-    ASSERT_TRUE(Focus->IsFocusModeActive());
+    SetFocusActive(Focus, TRUE);
   }
   FGSOPropertyValue* PurseProperty(EName _Name) const {
     FGSOPropertyHandle Handle;

@@ -61,7 +61,6 @@ protected:
     Cabinet = Level->FindActor<AGloamSmartObject>(TEXT("TestPinLock"));
     ASSERT_TRUE(Cabinet);
     ASSERT_TRUE(Game->PostProcessManagerWrapper);
-    if (!GetPostProcessEffectManager()) Game->PostProcessManagerWrapper->CreateEffectManager();
     // 150 units before the cabinet, facing it (south).
     ASSERT_NO_FATAL_FAILURE(
         StandHeroBeforeObject(*Level, Hero, Player, Cabinet->Location.X, Cabinet->Location.Y + 150.f, FRotator(0, -16384, 0)));

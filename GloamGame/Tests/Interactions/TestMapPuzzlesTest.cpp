@@ -64,7 +64,6 @@ protected:
     Player->SpawnPlayerCamera();
     Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
-    Map.Game->PostProcessManagerWrapper->CreateEffectManager();
     // The HUD's prompts, which nothing of the map's run makes yet.
     ASSERT_TRUE(Map.Game->UIComponentManager);
     Map.Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions);

@@ -5,6 +5,7 @@
 #include "3C/GloamHealthComponent.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamSeqEvt_EquippedItem.h"
 #include "GloamActionMapScheme.h"
@@ -404,7 +405,7 @@ TEST_F(WeaponSelectorTest, AHealthPotionHealsByItsAmountOnlyWhenOneIsHeldAndHeal
     if (Case.Held >= 0) Inventory->mItemCounts.Set(Health->GetFName(), Case.Held);
     Settings->mQuickAmount01 = Case.Amount;
     Life->mHealth = Case.Health;
-    Difficulty->SetCustomOption(5, Case.bNoConsumables);
+    Map.Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, Case.bNoConsumables);
     FChannelRecorder Counts, Used;
     Counts.Listen(BROADCAST_ItemCountChanged);
     Used.Listen(0x0202000E);
@@ -421,7 +422,7 @@ TEST_F(WeaponSelectorTest, AHealthPotionHealsByItsAmountOnlyWhenOneIsHeldAndHeal
     }
     EXPECT_EQ(Used.Heard.Num(), Case.bPublished ? 1 : 0);
   }
-  Difficulty->SetCustomOption(5, FALSE);
+  Map.Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, FALSE);
   Hero->mBroadcastPublisher = SavedPublisher;
 }
 
@@ -541,7 +542,7 @@ TEST_F(WeaponSelectorTest, TheHerosCheckpointRecordRestoresTheSelectorsSlots) {
 }
 
 TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) {
-  Map.Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_FixedQuickSelect2, TRUE);
+  Map.Game->CustomHardestModeManager->SetSwitch(CHM_SpecialityArrowsOnly, TRUE);
   UGloamInventoryItemSettings* Ninth = MakeItem(TEXT("Tool_8"));
   Inventory->mItemCounts.Set(Ninth->GetFName(), 1);
   for (const INT Slots : {9, 3}) {
@@ -557,7 +558,7 @@ TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) 
     Press(TEXT("QuickSelectWeapon02"));
     EXPECT_EQ(Selector->GetCurrentSlot(), Slots > 8 ? 8 : -1);
   }
-  Map.Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_FixedQuickSelect2, FALSE);
+  Map.Game->CustomHardestModeManager->SetSwitch(CHM_SpecialityArrowsOnly, FALSE);
 }
 
 TEST_F(WeaponSelectorTest, ToolAndArrowChoicesFireTheirOwnLevelScriptEventsWhenNotified) {
