@@ -175,4 +175,29 @@ TEST_F(ContextualActionsTest, OnceTheSettingsAreInOnlyTheirActionsExistAndTheirG
   EXPECT_FALSE(Fresh->IsActionRequested(FName(TEXT("CA_Unlisted"))));
 }
 
+// The prompts' containers clear their clips as they are destroyed, which happens while the collector
+// frees the movie too: nothing of the movie may outlive it.
+TEST(ContextualActionsCollectionTest, APromptsComponentCollectedWithItsMovieLeavesNoneOfItsClipsBehind) {
+  auto CountClipObjects = [] {
+    INT Count = 0;
+    for (TObjectIterator<UGFxObject> It; It; ++It) ++Count;
+    return Count;
+  };
+  UObject::CollectGarbage();
+  const INT Before = CountClipObjects();
+  {
+    auto* Manager = ConstructObject<UGloamUIComponentManager>(UObject::GetTransientPackage());
+    Manager->Initialize();
+    auto* Prompts = Cast<UGloamUIContextualActionsComponent>(
+        Manager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
+    ASSERT_TRUE(Prompts);
+    ASSERT_TRUE(BindContextualActionClips(Prompts, {TEXT("CA_Open")}));
+    Prompts->AddAction(FName(TEXT("CA_Open")), CAKIND_Fade);
+    ASSERT_TRUE(FindPromptWidget(Prompts, FName(TEXT("CA_Open"))));
+    ASSERT_GT(CountClipObjects(), Before);
+  }
+  UObject::CollectGarbage();
+  EXPECT_EQ(CountClipObjects(), Before);
+}
+
 }  // namespace

@@ -515,6 +515,9 @@ UGFxObject* UGFxMoviePlayer::Wrap(FGFxDisplayObject* Value, UClass* ObjectType) 
   for (UGFxObject* Object : mObjects)
     if (Object && Object->mValue == Value && (Object->GetClass() == Class || (!ObjectType && Object->IsA(Class))))
       return Object;
+  // A player the collector is freeing makes no new wrapper (an object being destroyed with it may
+  // still ask): the wrapper would outlive the player it stands in.
+  if (HasAnyFlags(RF_Unreachable | RF_BeginDestroyed)) return nullptr;
   UGFxObject* Object = ConstructObject<UGFxObject>(Class, this);
   Object->mMoviePlayer = this;
   Object->mValue = Value;
