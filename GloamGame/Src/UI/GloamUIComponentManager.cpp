@@ -20,6 +20,7 @@
 #include "UnClock.h"
 #include "UnEngine.h"
 #include "UnGameViewportClient.h"
+#include "UnIntPoint.h"
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
 #include "UnViewport.h"
@@ -67,15 +68,14 @@ IMPLEMENT_FUNCTION(UGloamUIComponentManager, execGetComponent) {
 namespace {
 
 // One copy for the process: the cursor position the manager sampled last.
-INT GLastCursorX = 0;
-INT GLastCursorY = 0;
+FIntPoint LastCursorPos(0, 0);
 
 FViewport* GameViewport() { return GEngine ? GEngine->GameViewportFrame : nullptr; }
 
 void SampleCursor() {
   if (const FViewport* Viewport = GameViewport()) {
-    GLastCursorX = Viewport->GetMouseX();
-    GLastCursorY = Viewport->GetMouseY();
+    LastCursorPos.X = Viewport->GetMouseX();
+    LastCursorPos.Y = Viewport->GetMouseY();
   }
 }
 
@@ -93,8 +93,8 @@ template <class FunctionType> void ForEachComponent(const TArray<UGloamUICompone
 }  // namespace
 
 void GetLastCursorPos(INT& _OutX, INT& _OutY) {
-  _OutX = GLastCursorX;
-  _OutY = GLastCursorY;
+  _OutX = LastCursorPos.X;
+  _OutY = LastCursorPos.Y;
 }
 
 void UGloamUIComponentManager::PostInitProperties() {
@@ -303,7 +303,7 @@ void UGloamUIComponentManager::Tick(FLOAT _DeltaTime) {
   if (UIState == UIState_Menu && Viewport) {
     const INT X = Viewport->GetMouseX(), Y = Viewport->GetMouseY();
     if (!bMouseKeyboardActive) {
-      const INT DX = X - GLastCursorX, DY = Y - GLastCursorY;
+      const INT DX = X - LastCursorPos.X, DY = Y - LastCursorPos.Y;
       const INT Distance = (INT)std::sqrt((FLOAT)(DX * DX + DY * DY));
       // A cursor moving faster than about 1667 pixels a second is the mouse's.
       if (Distance > (INT)(_DeltaTime * 1666.6667f)) {
@@ -311,8 +311,8 @@ void UGloamUIComponentManager::Tick(FLOAT _DeltaTime) {
         bInputDeviceChanged = 1;
       }
     }
-    GLastCursorX = X;
-    GLastCursorY = Y;
+    LastCursorPos.X = X;
+    LastCursorPos.Y = Y;
   }
   if (bInputDeviceChanged) {
     if (Viewport) Viewport->SetUIKitCursor(bMouseKeyboardActive ? TRUE : FALSE);

@@ -214,8 +214,9 @@ public:
   void Init() override;
   void Clean() override;
   void Tick(FLOAT _DeltaTime) override;
-  // Containers and anchors of actors that went away.
-  void PurgeStaleContent() override;
+  // The manager's stale-content pass: containers and anchors of actors that went away.
+  void PurgeStaleContent() override { PurgeStaleAnchors(); }
+  void PurgeStaleAnchors();
   UBOOL IsReady() const override { return InWorldClip && StaticContainer ? TRUE : FALSE; }
   void OnShow() override;
   void OnHide() override;

@@ -640,7 +640,7 @@ void UGloamUIContextualActionsComponent::Tick(FLOAT _DeltaTime) {
     if (Container && IsAnchorValid(Container->Anchor)) Container->SetWorldPosition(GetAnchorWorldLocation(Container->Anchor));
 }
 
-void UGloamUIContextualActionsComponent::PurgeStaleContent() {
+void UGloamUIContextualActionsComponent::PurgeStaleAnchors() {
   if (!AGloamGameInfo::GetCurrent() || !GetUIComponentManager()) return;
   for (UGloamUIContextualActionContainer* Container : InWorldContainers)
     if (Container && !IsAnchorValid(Container->Anchor)) Container->Destroy(TRUE);
