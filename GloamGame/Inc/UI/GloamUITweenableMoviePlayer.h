@@ -5,6 +5,7 @@
 // object registered as its translator or widget-init handler.
 #pragma once
 
+#include "GFxMovie.h"
 #include "UnGFxObjects.h"
 #include "UnInterface.h"
 #include "UnMap.h"
@@ -70,6 +71,8 @@ struct FGloamTween {
   FLOAT StartValue = 0.f;
   FLOAT EndValue = 0.f;
   FString Property;
+  // The kit's name of Property, made with the record: a tick sets it without converting text.
+  FGFxName PropertyName;
   BYTE Ease = TWEEN_Linear;
   UObject* CallbackObject = nullptr;
   FString CallbackName;

@@ -130,21 +130,9 @@ UBOOL IsWrappedRotation(const FString& _Property) {
 
 UBOOL IsUsable(const UObject* _Object) { return _Object && !_Object->IsPendingKill(); }
 
-// The tween records keep their property's kit name, so a tick sets it without converting text.
-TMap<FString, std::wstring>& WideNames() {
-  static TMap<FString, std::wstring> Names;
-  return Names;
-}
-
-const std::wstring& WideName(const FString& _Property) {
-  if (const std::wstring* Known = WideNames().Find(_Property)) return *Known;
-  WideNames().Set(_Property, appToWide(_Property));
-  return *WideNames().Find(_Property);
-}
-
-void WriteTweenProperty(UGFxObject* _Target, const FString& _Property, FLOAT _Value) {
+void WriteTweenProperty(UGFxObject* _Target, FGFxName _Property, FLOAT _Value) {
   FGFxDisplayObject* Value = _Target ? _Target->GetValue() : nullptr;
-  if (Value) Value->SetFloat(WideName(_Property), _Value);
+  if (Value) Value->SetFloat(_Property, _Value);
 }
 
 }  // namespace
@@ -197,7 +185,7 @@ void UGloamUITweenableMoviePlayer::AddTween(UGFxObject* _Target, const FString& 
       if (End < -180.f) End += 360.f;
     }
     Tween.EndValue = End;
-    WideName(_Property);
+    Tween.PropertyName = FGFxName(appToWide(_Property));
   }
   INT Older = INDEX_NONE;
   for (INT Index = 0; Index < Tweens.Num() && Older == INDEX_NONE; ++Index) {
@@ -233,7 +221,7 @@ void UGloamUITweenableMoviePlayer::TickMovie(FLOAT _DeltaTime) {
       Tween.bFinished = 1;
       mFinishedTweens.AddItem(Index);
     }
-    if (Tween.Ease != TWEEN_Callback) WriteTweenProperty(Tween.Target, Tween.Property, Value);
+    if (Tween.Ease != TWEEN_Callback) WriteTweenProperty(Tween.Target, Tween.PropertyName, Value);
   }
   if (mFinishedTweens.Num() > 0) {
     // Every record goes before any callback is heard: a callback may start or stop tweens, which
@@ -289,7 +277,7 @@ void UGloamUITweenableMoviePlayer::StopTweens(const FString& _Name, UBOOL _bReve
     FGloamTween& Tween = Tweens(Index);
     if (Tween.Name != _Name) continue;
     if (_bRevert) {
-      if (Tween.Ease != TWEEN_Callback) WriteTweenProperty(Tween.Target, Tween.Property, Tween.StartValue);
+      if (Tween.Ease != TWEEN_Callback) WriteTweenProperty(Tween.Target, Tween.PropertyName, Tween.StartValue);
       Tweens.Remove(Index);
       continue;
     }

@@ -66,7 +66,7 @@ TEST(ASMemberList, OnlyNumbersStringsAndBooleansReachAnObjectAndAnEmptyListMakes
   EXPECT_EQ(Object->GetString(TEXT("TweenType")), FString(TEXT("easeOut")));
   EXPECT_TRUE(Object->GetBool(TEXT("loop")));
   EXPECT_EQ(Object->GetValue()->Find(L"count"), nullptr);
-  EXPECT_EQ(Object->GetValue()->GetMembers().size(), 3u);
+  EXPECT_EQ(Object->GetValue()->NumMembers(), 3);
 }
 
 TEST(ASMemberList, DialogParametersTakeTheLastValueOfAName) {

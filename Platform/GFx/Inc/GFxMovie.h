@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FGFxDisplayObject;
@@ -26,6 +27,25 @@ class IGFxFunction {
 public:
   virtual ~IGFxFunction() = default;
   virtual FGFxValue Call(FGFxDisplayObject& This, const std::vector<FGFxValue>& Args) = 0;
+};
+
+// A member name, made once for the process: objects keep their members under these, so a frame
+// that sets members by names made ahead compares no text. Made from text, a name is looked up
+// (one hash); names are never freed.
+class FGFxName {
+public:
+  struct FEntry;
+  FGFxName();
+  FGFxName(std::wstring_view Text);
+  FGFxName(const std::wstring& Text) : FGFxName(std::wstring_view(Text)) {}
+  FGFxName(const wchar_t* Text) : FGFxName(std::wstring_view(Text)) {}
+  const std::wstring& ToString() const;
+  bool operator==(const FGFxName& Other) const { return Entry == Other.Entry; }
+
+private:
+  friend class FGFxDisplayObject;
+  explicit FGFxName(const FEntry* InEntry) : Entry(InEntry) {}
+  const FEntry* Entry;
 };
 
 // The kit's value record. Type codes are the kit's own.
@@ -132,8 +152,7 @@ public:
     std::vector<FGFxValue> Args;
   };
 
-  explicit FGFxDisplayObject(std::wstring InName, std::wstring InClassName = L"MovieClip")
-      : Name(std::move(InName)), ClassName(std::move(InClassName)) {}
+  explicit FGFxDisplayObject(std::wstring InName, std::wstring InClassName = L"MovieClip");
   FGFxDisplayObject(const FGFxDisplayObject&) = delete;
   FGFxDisplayObject& operator=(const FGFxDisplayObject&) = delete;
 
@@ -145,19 +164,19 @@ public:
   // Members. "x", "y", "width", "height", "_xscale", "_yscale" (percent), "_visible" and "text"
   // are the display properties: setting them moves, scales, shows or writes the object as the kit
   // does.
-  void Set(const std::wstring& Member, const FGFxValue& Value);
-  void SetFloat(const std::wstring& Member, float Value) { Set(Member, FGFxValue::MakeNumber(Value)); }
-  void SetString(const std::wstring& Member, const std::wstring& Value) { Set(Member, FGFxValue::MakeString(Value)); }
-  void SetBool(const std::wstring& Member, bool Value) { Set(Member, FGFxValue::MakeBoolean(Value)); }
+  void Set(FGFxName Member, const FGFxValue& Value);
+  void SetFloat(FGFxName Member, float Value);
+  void SetString(FGFxName Member, const std::wstring& Value) { Set(Member, FGFxValue::MakeString(Value)); }
+  void SetBool(FGFxName Member, bool Value) { Set(Member, FGFxValue::MakeBoolean(Value)); }
   // An unset member reads undefined (0, false, empty). An array's "length" is its element count,
   // a clip's "totalFrames" and "currentFrame" its timeline's.
-  const FGFxValue* Find(const std::wstring& Member) const;
-  float GetFloat(const std::wstring& Member) const;
-  std::wstring GetString(const std::wstring& Member) const;
-  bool GetBool(const std::wstring& Member) const;
-  const std::map<std::wstring, FGFxValue>& GetMembers() const { return Members; }
+  const FGFxValue* Find(FGFxName Member) const;
+  float GetFloat(FGFxName Member) const;
+  std::wstring GetString(FGFxName Member) const;
+  bool GetBool(FGFxName Member) const;
+  int NumMembers() const { return static_cast<int>(MemberNames.size()); }
   // The member deleted (an unset member afterwards).
-  void DeleteMember(const std::wstring& Member);
+  void DeleteMember(FGFxName Member);
 
   // Display state.
   float GetX() const { return GetFloat(L"x"); }
@@ -247,6 +266,8 @@ private:
   // Takes the child out of the tree and frees it, after the movie heard of it.
   void DestroyChildAt(size_t Index);
   FGFxDisplayObject* AdoptChild(std::unique_ptr<FGFxDisplayObject> Child, int InDepth);
+  // The member's value, made undefined when it is new.
+  FGFxValue& Slot(FGFxName Member);
   // The kit's own methods; false when the class has no such method.
   bool InvokeBuiltIn(const std::wstring& Method, const std::vector<FGFxValue>& Args, FGFxValue& Out);
 
@@ -256,7 +277,14 @@ private:
   std::wstring CurrentLabel;
   std::wstring Name;
   std::wstring ClassName;
-  std::map<std::wstring, FGFxValue> Members;
+  // Display objects mirror each display property under its other version's name; plain objects
+  // keep what is set.
+  bool bMirrorsDisplayNames = true;
+  // The members' names in the order they were first set (few per object, so a walk beats a
+  // tree), and their values, each on its own so that a value found stays where it is while other
+  // members come and go.
+  std::vector<const FGFxName::FEntry*> MemberNames;
+  std::vector<std::unique_ptr<FGFxValue>> MemberValues;
   std::vector<FGFxValue> Elements;
   std::map<std::wstring, FGFxValue> Listeners;
   std::vector<std::unique_ptr<FGFxDisplayObject>> Children;

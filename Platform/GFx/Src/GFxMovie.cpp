@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -34,13 +37,21 @@ void FGFxDisplayObject::Record(const wchar_t* Operation, const std::wstring& Mem
   Calls.push_back({Operation, Member, Value, Args ? *Args : std::vector<FGFxValue>()});
 }
 
+// -- Member names --------------------------------------------------------------------------------
+
+struct FGFxName::FEntry {
+  std::wstring Text;
+  // A display property's name in the other ActionScript version, and how many of that one make
+  // one of this (0: the value is the same in both).
+  const FEntry* Synonym = nullptr;
+  float SynonymScale = 0.f;
+};
+
 namespace {
 
-// The display properties have a name in each ActionScript version; both name one value. The
-// names are kept as strings, so that mirroring a property every frame builds none.
 struct FDisplaySynonym {
-  std::wstring AS3;
-  std::wstring AS2;
+  const wchar_t* AS3;
+  const wchar_t* AS2;
   float AS2PerAS3;
 };
 const FDisplaySynonym DisplaySynonyms[] = {
@@ -49,58 +60,132 @@ const FDisplaySynonym DisplaySynonyms[] = {
     {L"rotation", L"_rotation", 1.f}, {L"alpha", L"_alpha", 100.f}, {L"visible", L"_visible", 0.f},
 };
 
+class FGFxNameTable {
+public:
+  FGFxNameTable() {
+    for (const FDisplaySynonym& Each : DisplaySynonyms) {
+      FGFxName::FEntry* AS3 = Add(Each.AS3);
+      FGFxName::FEntry* AS2 = Add(Each.AS2);
+      AS3->Synonym = AS2;
+      AS3->SynonymScale = Each.AS2PerAS3;
+      AS2->Synonym = AS3;
+      AS2->SynonymScale = Each.AS2PerAS3 != 0.f ? 1.f / Each.AS2PerAS3 : 0.f;
+    }
+  }
+  const FGFxName::FEntry* Find(std::wstring_view Text) {
+    const std::lock_guard<std::mutex> Lock(Mutex);
+    const auto It = ByText.find(Text);
+    return It != ByText.end() ? It->second : Add(Text);
+  }
+
+private:
+  FGFxName::FEntry* Add(std::wstring_view Text) {
+    FGFxName::FEntry& Entry = Entries.emplace_back();
+    Entry.Text.assign(Text);
+    // The deque keeps every entry where it is, so the key may view the entry's own text.
+    ByText.emplace(std::wstring_view(Entry.Text), &Entry);
+    return &Entry;
+  }
+
+  std::mutex Mutex;
+  std::deque<FGFxName::FEntry> Entries;
+  std::unordered_map<std::wstring_view, FGFxName::FEntry*> ByText;
+};
+
+FGFxNameTable& NameTable() {
+  static FGFxNameTable Table;
+  return Table;
+}
+
 bool IsPlainObjectClass(const std::wstring& ClassName) {
   return ClassName == L"Object" || ClassName == L"Array" || ClassName == L"Class" || ClassName == L"flash.geom.Point" ||
          ClassName == L"flash.net.URLRequest" || ClassName == L"flash.display.LoaderInfo";
 }
 
+// A number into a member, keeping its storage when it holds a number already.
+void AssignNumber(FGFxValue& Slot, float Number) {
+  if (Slot.Type == GFXVALUE_Number) {
+    Slot.Number = Number;
+  } else {
+    Slot = FGFxValue::MakeNumber(Number);
+  }
+}
+
 }  // namespace
 
-void FGFxDisplayObject::Set(const std::wstring& Member, const FGFxValue& Value) {
-  Members[Member] = Value;
-  Record(L"Set", Member, Value);
-  if (Member.empty() || IsPlainObjectClass(ClassName)) return;
-  const wchar_t First = Member[0];
-  if (First != L'_' && First != L'x' && First != L'y' && First != L'z' && First != L's' && First != L'r' && First != L'a' &&
-      First != L'v') {
+FGFxName::FGFxName() : FGFxName(std::wstring_view()) {}
+FGFxName::FGFxName(std::wstring_view Text) : Entry(NameTable().Find(Text)) {}
+const std::wstring& FGFxName::ToString() const { return Entry->Text; }
+
+FGFxDisplayObject::FGFxDisplayObject(std::wstring InName, std::wstring InClassName)
+    : Name(std::move(InName)), ClassName(std::move(InClassName)), bMirrorsDisplayNames(!IsPlainObjectClass(ClassName)) {}
+
+FGFxValue& FGFxDisplayObject::Slot(FGFxName Member) {
+  for (size_t Index = 0; Index < MemberNames.size(); ++Index)
+    if (MemberNames[Index] == Member.Entry) return *MemberValues[Index];
+  MemberNames.push_back(Member.Entry);
+  MemberValues.push_back(std::make_unique<FGFxValue>());
+  return *MemberValues.back();
+}
+
+void FGFxDisplayObject::Set(FGFxName Member, const FGFxValue& Value) {
+  Slot(Member) = Value;
+  Record(L"Set", Member.ToString(), Value);
+  const FGFxName::FEntry* Synonym = Member.Entry->Synonym;
+  if (!Synonym || !bMirrorsDisplayNames) return;
+  FGFxValue& Other = Slot(FGFxName(Synonym));
+  if (Member.Entry->SynonymScale != 0.f && Value.IsNumeric()) {
+    Other = FGFxValue::MakeNumber(Value.AsNumber() * Member.Entry->SynonymScale);
+  } else {
+    Other = Value;
+  }
+}
+
+void FGFxDisplayObject::SetFloat(FGFxName Member, float Value) {
+  if (FGFxCallRecorder::IsRecording()) {
+    Set(Member, FGFxValue::MakeNumber(Value));
     return;
   }
-  for (const FDisplaySynonym& Synonym : DisplaySynonyms) {
-    const bool bAS3 = Member == Synonym.AS3;
-    if (!bAS3 && Member != Synonym.AS2) continue;
-    FGFxValue Other = Value;
-    if (Synonym.AS2PerAS3 != 0.f && Value.IsNumeric()) Other = FGFxValue::MakeNumber(bAS3 ? Value.AsNumber() * Synonym.AS2PerAS3 : Value.AsNumber() / Synonym.AS2PerAS3);
-    Members[bAS3 ? Synonym.AS2 : Synonym.AS3] = Other;
-    return;
+  AssignNumber(Slot(Member), Value);
+  const FGFxName::FEntry* Synonym = Member.Entry->Synonym;
+  if (!Synonym || !bMirrorsDisplayNames) return;
+  AssignNumber(Slot(FGFxName(Synonym)), Member.Entry->SynonymScale != 0.f ? Value * Member.Entry->SynonymScale : Value);
+}
+
+void FGFxDisplayObject::DeleteMember(FGFxName Member) {
+  for (size_t Index = 0; Index < MemberNames.size(); ++Index) {
+    if (MemberNames[Index] != Member.Entry) continue;
+    MemberNames.erase(MemberNames.begin() + static_cast<std::ptrdiff_t>(Index));
+    MemberValues.erase(MemberValues.begin() + static_cast<std::ptrdiff_t>(Index));
+    break;
   }
+  Record(L"Delete", Member.ToString(), FGFxValue());
 }
 
-void FGFxDisplayObject::DeleteMember(const std::wstring& Member) {
-  Members.erase(Member);
-  Record(L"Delete", Member, FGFxValue());
+const FGFxValue* FGFxDisplayObject::Find(FGFxName Member) const {
+  for (size_t Index = 0; Index < MemberNames.size(); ++Index)
+    if (MemberNames[Index] == Member.Entry) return MemberValues[Index].get();
+  return nullptr;
 }
 
-const FGFxValue* FGFxDisplayObject::Find(const std::wstring& Member) const {
-  const auto It = Members.find(Member);
-  return It == Members.end() ? nullptr : &It->second;
-}
-
-float FGFxDisplayObject::GetFloat(const std::wstring& Member) const {
-  if (IsArray() && Member == L"length") return static_cast<float>(Elements.size());
-  if (Member == L"totalFrames") return static_cast<float>(TotalFrames);
-  if (Member == L"currentFrame") return static_cast<float>(CurrentFrame);
+float FGFxDisplayObject::GetFloat(FGFxName Member) const {
+  static const FGFxName Length(L"length"), TotalFramesName(L"totalFrames"), CurrentFrameName(L"currentFrame");
+  if (IsArray() && Member == Length) return static_cast<float>(Elements.size());
+  if (Member == TotalFramesName) return static_cast<float>(TotalFrames);
+  if (Member == CurrentFrameName) return static_cast<float>(CurrentFrame);
   const FGFxValue* Value = Find(Member);
   return Value ? Value->AsNumber() : 0.f;
 }
 
-std::wstring FGFxDisplayObject::GetString(const std::wstring& Member) const {
+std::wstring FGFxDisplayObject::GetString(FGFxName Member) const {
+  static const FGFxName NameName(L"name");
   const FGFxValue* Value = Find(Member);
   // A display object's "name" is its instance name until set.
-  if (!Value && Member == L"name") return Name;
+  if (!Value && Member == NameName) return Name;
   return Value && Value->Type == GFXVALUE_String ? Value->String : std::wstring();
 }
 
-bool FGFxDisplayObject::GetBool(const std::wstring& Member) const {
+bool FGFxDisplayObject::GetBool(FGFxName Member) const {
   const FGFxValue* Value = Find(Member);
   return Value && Value->Type == GFXVALUE_Boolean && Value->Boolean;
 }
@@ -115,7 +200,7 @@ float FGFxDisplayObject::GetXScale() const { return Find(L"_xscale") ? GetFloat(
 float FGFxDisplayObject::GetYScale() const { return Find(L"_yscale") ? GetFloat(L"_yscale") : 100.f; }
 
 void FGFxDisplayObject::SetText(const std::wstring& Text) {
-  Members[L"text"] = FGFxValue::MakeString(Text);
+  Slot(L"text") = FGFxValue::MakeString(Text);
   Record(L"SetText", L"text", FGFxValue::MakeString(Text));
 }
 
@@ -234,7 +319,7 @@ FGFxDisplayObject* FGFxDisplayObject::AttachMovie(const std::wstring& Symbol, co
   Record(L"AttachMovie", ChildName, FGFxValue::MakeString(Symbol));
   if (Movie) {
     if (Symbol == LoaderClass) {
-      Child->Members[L"contentLoaderInfo"] = FGFxValue::MakeObject(Movie->CreateObject(L"flash.display.LoaderInfo"));
+      Child->Slot(L"contentLoaderInfo") = FGFxValue::MakeObject(Movie->CreateObject(L"flash.display.LoaderInfo"));
     } else {
       Movie->BuildSymbol(Symbol, *Child);
     }
@@ -453,10 +538,10 @@ FGFxDisplayObject* FGFxMovie::CreateObject(const std::wstring& ClassName, const 
   if (ClassName == L"Array") {
     Object->Elements = Args;
   } else if (ClassName == PointClass) {
-    Object->Members[L"x"] = FGFxValue::MakeNumber(ArgNumber(Args, 0));
-    Object->Members[L"y"] = FGFxValue::MakeNumber(ArgNumber(Args, 1));
+    Object->Slot(L"x") = FGFxValue::MakeNumber(ArgNumber(Args, 0));
+    Object->Slot(L"y") = FGFxValue::MakeNumber(ArgNumber(Args, 1));
   } else if (ClassName == L"flash.net.URLRequest") {
-    Object->Members[L"url"] = FGFxValue::MakeString(ArgString(Args, 0));
+    Object->Slot(L"url") = FGFxValue::MakeString(ArgString(Args, 0));
   }
   return Object;
 }
@@ -486,7 +571,7 @@ bool FGFxMovie::BuildSymbol(const std::wstring& SymbolName, FGFxDisplayObject& I
   // Copied: building may add symbols to the library.
   const FGFxSymbol Symbol = *Found;
   ++GSymbolNesting;
-  for (const auto& [Member, Value] : Symbol.Members) Into.Members[Member] = FGFxValue::MakeNumber(Value);
+  for (const auto& [Member, Value] : Symbol.Members) Into.Slot(Member) = FGFxValue::MakeNumber(Value);
   Into.SetTimeline(Symbol.TotalFrames, Symbol.Labels);
   BuildClips(Symbol.Clips, Into);
   --GSymbolNesting;
@@ -546,10 +631,10 @@ void FGFxMovie::CompleteLoads() {
     // A loader removed by an earlier listener of this pass is gone.
     if (!Loader || !(Stage.HasDescendant(Loader))) continue;
     if (!Source || !Source->LoadMovieFile(Load.Address, *this, *Loader)) continue;
-    Loader->Members[L"url"] = FGFxValue::MakeString(Load.Address);
+    Loader->Slot(L"url") = FGFxValue::MakeString(Load.Address);
     const FGFxValue* Info = Loader->Find(L"contentLoaderInfo");
     if (Info && Info->Type == GFXVALUE_Object && Info->Object) {
-      Info->Object->Members[L"url"] = FGFxValue::MakeString(Load.Address);
+      Info->Object->Slot(L"url") = FGFxValue::MakeString(Load.Address);
       Info->Object->DispatchEvent(L"complete");
     }
   }

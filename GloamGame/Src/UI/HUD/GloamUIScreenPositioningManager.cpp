@@ -191,13 +191,13 @@ UBOOL UGloamUISmokeEffectParticleSpawn::GetSpawnAmount(FParticleEmitterInstance*
 
 namespace {
 
-const std::wstring& Name_x() { static const std::wstring Name = L"x"; return Name; }
-const std::wstring& Name_y() { static const std::wstring Name = L"y"; return Name; }
-const std::wstring& Name_z() { static const std::wstring Name = L"z"; return Name; }
-const std::wstring& Name_XScale() { static const std::wstring Name = L"_xscale"; return Name; }
-const std::wstring& Name_YScale() { static const std::wstring Name = L"_yscale"; return Name; }
-const std::wstring& Name_OnScreen() { static const std::wstring Name = L"bIsOnScreen"; return Name; }
-const std::wstring& Name_Angle() { static const std::wstring Name = L"angle"; return Name; }
+FGFxName Name_x() { static const FGFxName Name(L"x"); return Name; }
+FGFxName Name_y() { static const FGFxName Name(L"y"); return Name; }
+FGFxName Name_z() { static const FGFxName Name(L"z"); return Name; }
+FGFxName Name_XScale() { static const FGFxName Name(L"_xscale"); return Name; }
+FGFxName Name_YScale() { static const FGFxName Name(L"_yscale"); return Name; }
+FGFxName Name_OnScreen() { static const FGFxName Name(L"bIsOnScreen"); return Name; }
+FGFxName Name_Angle() { static const FGFxName Name(L"angle"); return Name; }
 
 UBOOL IsUsableClip(const UGFxObject* _Clip) { return _Clip && !_Clip->IsPendingKill() && _Clip->IsValid(); }
 
