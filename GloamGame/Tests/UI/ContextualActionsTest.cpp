@@ -3,6 +3,7 @@
 // one container stacked by priority, a ninth prompt waits for a widget, a reused widget fades in
 // from nothing, and a prompt without a text shows its key.
 #include "GFxMovie.h"
+#include "GloamGameInfo.h"
 #include "GloamUIComponentManager.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "TestLevelBuilder.h"
@@ -120,6 +121,33 @@ TEST_F(ContextualActionsTest, PromptsOnOneActorShareAContainerStackedByPriority)
   Prompts->RemoveAction(Other, CAKIND_Fade);
   EXPECT_EQ(Prompts->InWorldContainers.Num(), 1);
   EXPECT_TRUE(Prompts->StaticContainer);
+}
+
+// The manager's stale-content pass: the container of an actor that went is destroyed (and stays in
+// the list), and a request anchored to it forgets the anchor.
+TEST_F(ContextualActionsTest, TheStalePassDestroysTheContainerOfAnActorThatWent) {
+  FTestLevelBuilder Level(TEXT("PromptsStaleMap"));
+  auto* Game = Level.Spawn<AGloamGameInfo>(FVector());
+  AActor* Chest = Level.Spawn<ATargetPoint>(FVector(100, 0, 0));
+  AActor* Door = Level.Spawn<ATargetPoint>(FVector(300, 0, 0));
+  ASSERT_TRUE(Game && Chest && Door);
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  GCurrentGameInfo = Game;
+  Game->UIComponentManager = Manager;
+  const FName Open = Action(TEXT("CA_Open")), Close = Action(TEXT("CA_Close"));
+  Prompts->SetActionAnchor(Open, Chest, NAME_None, UIANCHOR_None, FVector2D(0.f, 0.f));
+  Prompts->AddAction(Open, CAKIND_Fade);
+  Prompts->SetActionAnchor(Close, Door, NAME_None, UIANCHOR_None, FVector2D(0.f, 0.f));
+  ASSERT_EQ(Prompts->InWorldContainers.Num(), 1);
+  UGloamUIContextualActionContainer* Container = Prompts->InWorldContainers(0);
+  ASSERT_TRUE(Chest->Destroy() && Door->Destroy());
+  Manager->PurgeStaleComponents();
+  EXPECT_EQ(Prompts->InWorldContainers.Num(), 1);
+  EXPECT_FALSE(Container->Clip);
+  EXPECT_EQ(Container->Widgets.Num(), 0);
+  EXPECT_FALSE(Prompts->FindEntry(Close)->Anchor.Actor);
+  Game->UIComponentManager = nullptr;
+  GCurrentGameInfo = Saved;
 }
 
 TEST_F(ContextualActionsTest, ANinthPromptWaitsForAWidgetAndAReusedWidgetFadesInFromNothing) {
