@@ -124,6 +124,10 @@ FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, 
 
 void BlendViewPostProcessEffects(FSceneView& _View, const UWorld* _World) {
   _View.PostProcessSettings = FPostProcessSettings();
+  // The world's bloom is the view's own block, which enabled bloom effects then blend over.
+  if (const UGloamWorldPostProcessSettings* Settings = GetWorldPostProcessSettings(_World)) {
+    _View.PostProcessSettings.Bloom = MakeViewPostProcessInput(*Settings).Bloom;
+  }
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   if (!Effects || !IsInGameThread()) return;
   const AWorldInfo* Info = _World ? _World->GetWorldInfo() : nullptr;
@@ -158,7 +162,9 @@ UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player) {
       }
     }
   }
-  EnqueueRenderCommand(TEXT("GloamViewPostProcess"), [View, Input = MakeViewPostProcessInput(*Settings), PanProxy]() {
+  FGloamViewPostProcessInput Input = MakeViewPostProcessInput(*Settings);
+  Input.Bloom = View.PostProcessSettings.Bloom;
+  EnqueueRenderCommand(TEXT("GloamViewPostProcess"), [View, Input, PanProxy]() {
     RenderGloamViewPostProcess(View, Input, PanProxy);
     delete PanProxy;
   });

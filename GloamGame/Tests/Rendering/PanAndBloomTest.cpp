@@ -1,11 +1,18 @@
-// The pan effect's proxy and shader values, the bloom blocks' blend, and the shader-cache form of
-// the pan and bloom shaders.
+// The pan effect's proxy and shader values, the bloom blocks' blend (alone and over a view's
+// block), and the shader-cache form of the pan and bloom shaders.
 #include "Camera/GloamPostProcessBlending.h"
+#include "Camera/GloamPostProcessEffectManager.h"
+#include "GloamMapInfo.h"
+#include "GloamPlayerController.h"
 #include "GloamPostProcessPasses.h"
+#include "GloamScenePostProcess.h"
 #include "UnArchiveMemory.h"
 #include "UnCoreGlobals.h"
 #include "UnObjPackage.h"
 #include "UnObject.h"
+#include "UnPawn.h"
+#include "UnWorld.h"
+#include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -195,3 +202,76 @@ TEST(BloomSettingsTest, TheCacheKeepsTheFurtherWordOnlyAbove54UpTo70) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view's bloom block starts as the world's and takes the enabled bloom effects of the stack.
+class ViewBloomTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    ASSERT_NE(StartGame(), nullptr);
+    Effects = GetPostProcessEffectManager();
+    ASSERT_NE(Effects, nullptr);
+    auto* Map = ConstructObject<UGloamMapInfo>(Level->GetWorldInfo());
+    Level->GetWorldInfo()->MyMapInfo = Map;
+    Map->PostProcessSettings = ConstructObject<UGloamWorldPostProcessSettings>(Map);
+    Map->PostProcessSettings->BloomFlags = 1;
+    Map->PostProcessSettings->BloomStrength = 3.f;
+    Viewer = Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, APawn::StaticClass(), AController::StaticClass());
+    ASSERT_NE(Viewer, nullptr);
+    SavedViewer = GGloamViewContextPawn;
+    GGloamViewContextPawn = Viewer;
+  }
+  void TearDown() override {
+    GGloamViewContextPawn = SavedViewer;
+    FWorldLifeTest::TearDown();
+  }
+  FGloamPostProcessBloomParams Blend() {
+    FSceneView View;
+    // The view is set up on the game thread.
+    const DWORD SavedGameThread = GGameThreadId;
+    appSetGameThread();
+    BlendViewPostProcessEffects(View, Level->GetWorld());
+    GGameThreadId = SavedGameThread;
+    return View.PostProcessSettings.Bloom;
+  }
+
+  FGloamPostProcessEffectManager* Effects = nullptr;
+  APawn* Viewer = nullptr;
+  APawn* SavedViewer = nullptr;
+};
+
+TEST_F(ViewBloomTest, OnlyAnEnabledBloomEffectWithWeightBlendsOverTheWorldsBlock) {
+  EXPECT_EQ(Blend().Flags & 1, 1u);
+  EXPECT_FLOAT_EQ(Blend().Value3, 3.f) << "without effects the view keeps the world's block";
+
+  FGloamPostProcessBlendParams Params;
+  INT Handle = -1;
+  Effects->AddEffect(Handle, nullptr, Params);
+  FGloamPostProcessBloomParams Layer;
+  Layer.Mask = FGloamPostProcessBloomParams::BLOOM_OverrideValue3;
+  Layer.Value3 = 5.f;
+  Layer.Weight = 0.5f;
+  CameraEffectStackAddLayer(*Effects, Handle, Layer, nullptr, TEXT("Bloom"));
+  EXPECT_FLOAT_EQ(Blend().Value3, 3.f) << "a disabled bloom block does not blend";
+
+  Effects->RemoveEffect(Handle, 0.f);
+  Handle = -1;
+  Effects->AddEffect(Handle, nullptr, Params);
+  Layer.Flags = 1;
+  Layer.Weight = 1e-9f;
+  CameraEffectStackAddLayer(*Effects, Handle, Layer, nullptr, TEXT("Bloom"));
+  EXPECT_FLOAT_EQ(Blend().Value3, 3.f) << "nor one without weight";
+
+  Effects->RemoveEffect(Handle, 0.f);
+  Handle = -1;
+  Effects->AddEffect(Handle, nullptr, Params);
+  Layer.Weight = 0.5f;
+  CameraEffectStackAddLayer(*Effects, Handle, Layer, nullptr, TEXT("Bloom"));
+  const FGloamPostProcessBloomParams Blended = Blend();
+  EXPECT_FLOAT_EQ(Blended.Value3, 4.f);
+  EXPECT_FLOAT_EQ(Blended.Value1, 1.1f) << "the values outside the layer's mask stay the view's";
+}
+
+} // namespace
