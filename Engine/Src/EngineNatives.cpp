@@ -423,6 +423,8 @@ void RegisterEngineNatives() {
     P.Class<UEngine>();
     P.Class<UGFxObject>();
     P.Class<UGFxMoviePlayer>();
+    P.Struct<FGFxFrameLabelDefinition>();
+    P.Struct<FGFxSymbolDefinition>();
     P.Class<UGFxMovieDefinition>();
     P.Class<UCookedUserData>();
     P.Class<UGameEngine>();

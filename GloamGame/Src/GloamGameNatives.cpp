@@ -265,7 +265,7 @@
 #include "Moves/Gloam3CInteraction.h"
 #include "GloamLimbControl.h"
 #include "GloamMarksmanComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamPostProcessPasses.h"
 #include "GloamScenePostProcess.h"
@@ -346,7 +346,10 @@
 #include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
 #include "GloamMapViewer.h"
-#include "GFxMapViewer.h"
+#include "Widgets/GFxHUDComponent.h"
+#include "GloamUIHyperlinkManager.h"
+#include "HUD/GloamUIHUD.h"
+#include "HUD/GloamUIScreenPositioningManager.h"
 #include "GloamLocationIndicatorVolume.h"
 #include "GloamMapCompassActor.h"
 #include "GloamMapManager.h"
@@ -1746,7 +1749,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFocusVisionSoundFxManager>();
     P.Class<UGloamNPCFocusPointSettings>();
     P.Class<UGloamBoneNameList>();
-    P.Class<UGloamUIWorldPositioningSettings>();
     P.Class<UGloamStimulusLocator>();
     P.Class<UGloamFocusImpactPoint>();
     P.Class<UGloamUIFocusImpactPoint>();
@@ -1802,8 +1804,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
-    P.Struct<FGloamShownContextualAction>();
-    P.Struct<FGloamContextualActionData>();
     P.Class<UGloamUIContextualActionsComponent>();
     P.Class<UGloamUIHUDTakedown>();
     P.Class<UGloamUIHealthComponent>();
@@ -1994,7 +1994,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideo>();
     P.Class<UGloamUIVideoManager>();
-    P.Class<UGloamUITranslatorInterface>();
+    P.Class<UGloamUIGlobalTextTranslator>();
     P.Class<UGloamUIScreenManager>();
     P.Class<UGloamUIMenu>();
     P.Class<UGloamUIMainMenu>();
@@ -2026,6 +2026,36 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ChartRoom>();
     P.Class<AGloamMapCompassActor>();
     P.Class<UGFxMapViewer>();
+    // The HUD: its actor, movie, settings and sub-movies, the movie player and its positioning,
+    // the contextual action prompts.
+    P.Class<UGloamUITranslatorInterface>();
+    P.Class<UGloamUIGFxWidgetInitHandler>();
+    P.Class<UGloamUIMenuInitInfo>();
+    P.Class<UGloamUIHyperlinkManager>();
+    P.Struct<FGloamUIHUDComponentInfo>();
+    P.Class<UGFxLoader>();
+    P.Class<UGFxHUDComponent>();
+    P.Class<UGloamUIHUDSettings>();
+    P.Class<UGloamUITransitionSettings>();
+    P.Class<UGloamUIHUDMovie>();
+    P.Class<AGloamUIHUD>();
+    P.Struct<FUIWorldAnchor>();
+    P.Class<UGloamUIIdleAnimationSettings>();
+    P.Class<UGloamUIWorldPositioningSettings>();
+    P.Class<UGloamUIPositioningSettings>();
+    P.Class<UGloamUIIdleElement>();
+    P.Class<UGloamUICameraBasedGFxObject>();
+    P.Class<UGloamUISmokeEffect>();
+    P.Class<UGloamUISmokeEffectParticleSpawn>();
+    P.Class<UGloamUIScreenPositioningManager>();
+    P.Struct<FUITextRef>();
+    P.Enum<EContextualActionGroup>();
+    P.Struct<FContextualActionRecord>();
+    P.Struct<FContextualActionGroupRecord>();
+    P.Struct<FContextualActionLabelRow>();
+    P.Class<UGloamUIContextualActionBase>();
+    P.Class<UGloamUIContextualActionContainer>();
+    P.Class<UGloamUIContextualActionSettings>();
     P.Class<UGloamUIMapLayer>();
     P.Class<UGloamUIPlayerMapLayer>();
     P.Class<UGloamUIObjectiveMapLayer>();

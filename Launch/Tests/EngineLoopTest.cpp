@@ -25,6 +25,9 @@
 #include "UnSkeletalMeshComponent.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIHUD.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamCheatManager.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "UnLocalPlayer.h"
@@ -1131,6 +1134,52 @@ TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunL
   ASSERT_EQ(Backups.size(), 1u);
   EXPECT_EQ(ReadFile(mConfigRoot + "GloamGame/Logs/" + Backups[0]), First);
   appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+// A run of the built-in map read at 4.0 s of play: back at the player start since 3.5, the hero
+// targets TestChest, whose lid's prompt shows in the HUD movie's one in-world container, anchored
+// at the chest and registered with the movie's positioning manager, its widget faded in. The
+// anchor is the lid's "Prompt" socket, just over it, in the lower part of his level view: on
+// screen (the chest's own origin, on the floor 200 units ahead, is below the view).
+class FChestPromptLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if ((!Info || Info->TimeSeconds < 4.f) && ++mFrames < 600) return;
+    const UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent();
+    const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    const AGloamUIHUD* HUD = Player ? Cast<AGloamUIHUD>(Player->myHUD) : nullptr;
+    const UGloamUIScreenPositioningManager* Positions = HUD && HUD->HUDMovie ? HUD->HUDMovie->PositioningManager : nullptr;
+    const UGloamUIContextualActionContainer* Container =
+        Prompts && Prompts->InWorldContainers.Num() > 0 ? Prompts->InWorldContainers(0) : nullptr;
+    const FGloamUIPositionedElement* Element = Container && Positions ? Positions->FindElement(Container->PositionId) : nullptr;
+    const UGloamUIContextualActionBase* Widget = Container ? Container->FindWidget(FName(TEXT("CA_Open"))) : nullptr;
+    char Text[200];
+    snprintf(Text, sizeof(Text), "ready=%d containers=%d anchor=%s registered=%d onscreen=%d shown=%d alpha=%.2f",
+             (int)mLog->Contains(TEXT("HUD ready")), Prompts ? Prompts->InWorldContainers.Num() : -1,
+             Container && Container->Anchor.Actor ? *Container->Anchor.Actor->GetName() : "none",
+             (int)(Element && Element->Clip == Container->Clip),
+             (int)(Container && Container->Clip && Container->Clip->GetBool(TEXT("bIsOnScreen"))),
+             (int)(Widget && Widget->Clip && Widget->AnimState == CAANIM_Shown),
+             Widget && Widget->Clip ? Widget->Clip->GetFloat(TEXT("alpha")) : -1.f);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  std::unique_ptr<FScopedLogCapture> mLog;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, AtFourSecondsTheChestsOpenPromptIsShownOverItInTheHUDMovie) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FChestPromptLoop()), testing::ExitedWithCode(0),
+              "^ready=1 containers=1 anchor=TestChest registered=1 onscreen=1 shown=1 alpha=1.00$");
 }
 
 }  // namespace

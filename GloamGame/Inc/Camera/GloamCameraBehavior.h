@@ -189,6 +189,8 @@ public:
   enum : DWORD { UPDATE_Debug = 0x2 };
 
   UGloamCameraBehaviorConfig* mConfig = nullptr;
+  // What kind of view it is (the camera reports it for its current behaviour).
+  BYTE mBehaviorKind = 0;
   FName mBoneName;
   INT mBoneIndex = INDEX_NONE;
   USkeletalMeshComponent* mMesh = nullptr;

@@ -257,6 +257,8 @@ public:
   // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
   // writer and the challenge-mode manager come from elsewhere).
   virtual void CreateManagers();
+  // The UI component manager, its slots and the map's components by kind (once).
+  void RegisterUIComponents();
   // The difficulty level the options name ("difficultyindex"), else the list's default, unless one
   // is applied already; and the custom hardest switches of "customhardest".
   void ApplyStartDifficulty();

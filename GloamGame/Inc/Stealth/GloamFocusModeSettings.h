@@ -111,13 +111,6 @@ public:
   TArray<FName> mBoneNames;
 };
 
-class UGloamUIWorldPositioningSettings : public UObject {
-  DECLARE_CLASS(UGloamUIWorldPositioningSettings, UObject, CLASS_Config, GloamGame)
-
-public:
-  FLOAT mVerticalOffset = 0.f;
-};
-
 class UGloamStimulusLocator : public UObject {
   DECLARE_CLASS(UGloamStimulusLocator, UObject, CLASS_Config, GloamGame)
 

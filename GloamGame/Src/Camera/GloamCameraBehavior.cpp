@@ -114,6 +114,7 @@ IMPLEMENT_STRUCT(FGloamCameraCollisionProbe, GloamGame) {
 
 IMPLEMENT_CLASS(UGloamCameraBehavior) {
   PROPERTY(mConfig, CPF_Edit);
+  PROPERTY(mBehaviorKind, CPF_Edit);
   PROPERTY(mBoneName, CPF_Edit);
   PROPERTY(mBoneIndex, CPF_Transient);
   PROPERTY(mMesh, CPF_Transient);

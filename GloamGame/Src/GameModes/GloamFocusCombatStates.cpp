@@ -16,7 +16,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSeqEvt_FocusMode.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUpgradeManager.h"
 #include "GloamVerozada.h"
 

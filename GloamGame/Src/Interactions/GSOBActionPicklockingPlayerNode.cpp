@@ -20,7 +20,7 @@
 #include "GloamShakeSystem.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUILockpick.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUpgradeManager.h"

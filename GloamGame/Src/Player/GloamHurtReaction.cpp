@@ -189,8 +189,8 @@ void UGloamHurtReactionComponent::ApplyHurtReaction(const FGloamHurtHit& _Hit) {
     FVector SprayLocation = _Hit.HitLocation;
     FVector SprayDirection = -_Hit.HitDirection;
     if (Hero->mbFirstPersonMode && Camera) {
-      SprayLocation = Camera->GetViewLocation() - Hero->mHurtSprayViewDistance * Camera->GetViewUp();
-      SprayDirection.Z = Camera->GetViewForward().Z;
+      SprayLocation = Camera->GetViewLocation() - Hero->mHurtSprayViewDistance * Camera->GetCameraUp();
+      SprayDirection.Z = Camera->GetCameraForward().Z;
       SprayDirection = SprayDirection.SafeNormal(1e-8f);
     }
     UWorld* World = Hero->GetWorld();

@@ -63,7 +63,7 @@
 #include "GloamBarkManager.h"
 #include "UnCoreGlobals.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUpgradeManager.h"
 #include "GloamActionMapManager.h"
 #include "UnClassBuilder.h"
@@ -422,7 +422,7 @@ void AGloamPawn_Hero::PostBeginPlay() {
   InitHeroMessagesAndHits();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
     if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
-      Actions->SetActionState(CONTEXTUALACTION_HeroStart, 0);
+      Actions->SetActionState(FName(NAME_CA_Rappel), 0);
     }
   }
   // The body's material-slot set as the hero starts (a variation may have set it before play).

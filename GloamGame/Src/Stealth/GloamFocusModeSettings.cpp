@@ -67,7 +67,6 @@ IMPLEMENT_CLASS(UGloamNPCFocusPointSettings) {
 }
 
 IMPLEMENT_CLASS(UGloamBoneNameList) { PROPERTY(mBoneNames, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamUIWorldPositioningSettings) { PROPERTY(mVerticalOffset, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamStimulusLocator) { PROPERTY(mRadius, CPF_Edit); }
 
 UBOOL IsActorLiveAndReady(const AActor* _Actor) {

@@ -40,7 +40,7 @@ void UGloamMarksmanComponent::ShowCrosshair() {
   mAimScreenPoint = FVector2D(0.f, GetScreenHeightOf(*this, mAimPoint));
   Crosshairs->SetScreenPosition(mAimScreenPoint, TRUE);
   Crosshairs->SetAiming(TRUE);
-  if (Crosshairs->mManager) Crosshairs->mManager->ShowComponent(GLOAMUI_MarksmanCrosshairs, 0);
+  if (UGloamUIComponentManager* Manager = Crosshairs->GetManager()) Manager->ShowComponent(GLOAMUI_MarksmanCrosshairs, UIHIDE_State);
 }
 
 void UGloamMarksmanComponent::HideCrosshair() {
@@ -48,7 +48,7 @@ void UGloamMarksmanComponent::HideCrosshair() {
   UGloamUIMarksmanCrosshairs* Crosshairs = FindCrosshairs();
   if (!Crosshairs) return;
   Crosshairs->SetAiming(FALSE);
-  if (Crosshairs->mManager) Crosshairs->mManager->HideComponent(GLOAMUI_MarksmanCrosshairs, 0);
+  if (UGloamUIComponentManager* Manager = Crosshairs->GetManager()) Manager->HideComponent(GLOAMUI_MarksmanCrosshairs, UIHIDE_State);
 }
 
 void UGloamMarksmanComponent::SetCrosshairScale(FLOAT _Steadiness) {

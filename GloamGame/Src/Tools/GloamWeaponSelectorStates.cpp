@@ -75,7 +75,7 @@ INT IdleInput(FGloamWeaponSelectorState& _State, FName _Event, FGameStateFactory
   WEAPONSELECTOR_NAME(HealthPotion, "ConsumeHealthPotion");
   WEAPONSELECTOR_NAME(FocusPotion, "ConsumeFocusPotion");
   if (_Event == HealthPotion || _Event == FocusPotion) {
-    if (GKeyboardMouseActive || !Context->Selector) return 0;
+    if (bMouseKeyboardActive || !Context->Selector) return 0;
     if (_Event == HealthPotion) Context->Selector->UseQuickItem01();
     else Context->Selector->UseQuickItem02();
     return 1;
@@ -231,7 +231,7 @@ INT FWeaponSelectorIdleState::OnInputEvent(FName _Event) {
 
 // -- Menus --------------------------------------------------------------------------------------
 
-FWeaponSelectorMenuState::~FWeaponSelectorMenuState() { delete mHiddenComponents; }
+FWeaponSelectorMenuState::~FWeaponSelectorMenuState() = default;
 
 void FWeaponSelectorMenuState::OnEnter() {
   WEAPONSELECTOR_NAME(GameplayAction, "GameplayAction");
@@ -253,14 +253,17 @@ void FWeaponSelectorMenuState::OnEnter() {
 
   AGloamGameInfo* Info = Game();
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
-    mHiddenComponents = new TArray<FGloamUIHiddenComponent>();
-    UI->HideShownComponentsExcept(TArray<INT>({4, GLOAMUI_HealthGem}), *mHiddenComponents);
+    // The HUD elements hide on the overlay layer, but the selector and the gem; the UI is in no state.
+    UI->HideCategory(UICATEGORY_HUDElements, UIHIDE_Overlay);
+    UI->ShowComponent(GLOAMUI_WeaponSelector, UIHIDE_Overlay);
+    UI->ShowComponent(GLOAMUI_HealthGem, UIHIDE_Overlay);
+    UI->SetUIState(UIState_None);
     if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
       const AGloamPawn_Hero* Hero = mContext->GetHero();
       Gem->mDisplaySettings[0] = Hero && !Hero->mFocusComponent ? 2 : 0;
       Gem->mDisplaySettings[1] = 0;
     }
-    if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->AddHideRequest(2, 1);
+    if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->AddHideLock(UIHIDE_Overlay, 1);
   }
   AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
   if (Info && Info->TimeDilationManager && WorldInfo) {
@@ -286,9 +289,10 @@ void FWeaponSelectorMenuState::OnExit() {
   if (mHUD) mHUD->Close();
   AGloamGameInfo* Info = Game();
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
-    if (mHiddenComponents) UI->ShowHiddenComponents(*mHiddenComponents);
+    UI->ShowCategory(UICATEGORY_HUDElements, UIHIDE_Overlay);
+    UI->SetUIState(UIState_Game);
     if (!IsOptionOn(CHM_NoReticle)) {
-      if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->RemoveHideRequest(2, 1);
+      if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->RemoveHideLock(UIHIDE_Overlay, 1);
     }
     if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
       const AGloamPawn_Hero* Hero = mContext->GetHero();
@@ -296,8 +300,6 @@ void FWeaponSelectorMenuState::OnExit() {
       Gem->mDisplaySettings[1] = Gem->mHUDDisplaySettings[1];
     }
   }
-  delete mHiddenComponents;
-  mHiddenComponents = nullptr;
   AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
   if (Info && Info->TimeDilationManager && WorldInfo) Info->TimeDilationManager->ResetCustomTimeDilation(WorldInfo, mContext->Name);
   if (Info && Info->AudioManager) Info->AudioManager->PopGameModeState();

@@ -182,7 +182,7 @@ TEST_F(GloamAudioDialogueTest, ATwoLineDialogueSaysEachLineOnTheHeadAndEndsAfter
   AGloamGameInfo* Game = GCurrentGameInfo;
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
   auto* Notifier = Cast<UGloamUINotifierSystem>(
-      Game->UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+      Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
   ASSERT_NE(Notifier, nullptr);
   auto* ManagerHearer = ConstructObject<UAudioDialogueTestHearer>(Hearer);
   Manager()->AddListener(ManagerHearer->MakeListener());
@@ -341,7 +341,7 @@ TEST_F(GloamAudioDialogueTest, WithoutASoundDeviceEveryLineIsShownAndTheLastEnds
   AGloamGameInfo* Game = GCurrentGameInfo;
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
   auto* Notifier = Cast<UGloamUINotifierSystem>(
-      Game->UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+      Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
   ASSERT_NE(Notifier, nullptr);
   FGloamNotification A = Line(Event(TEXT("Play_A")));
   A.mTexts.mSubtitleText = TEXT("A");

@@ -37,7 +37,7 @@ protected:
     Sequence->mDuration = 2.f;
     Sequence->mSlowMotionStart = 0.5f;
     Sequence->mEffectStart = 0.25f;
-    Menu = Cast<UGloamUIDeathMenuComponent>(Game->UIComponentManager->AddComponent(UGloamUIDeathMenuComponent::StaticClass(), GLOAMUI_DeathMenu));
+    Menu = Cast<UGloamUIDeathMenuComponent>(Game->UIComponentManager->RegisterComponent(UGloamUIDeathMenuComponent::StaticClass(), GLOAMUI_DeathMenu));
     ASSERT_TRUE(Menu);
   }
   void TearDown() override {

@@ -1,5 +1,5 @@
 // The test map's locked door as the player picks it: the hero stands 150 units before it, his
-// targeting offers its "PickLock", and the player presses "Interact": the player's input finds the
+// targeting offers its "CA_PickLockEnter", and the player presses "Interact": the player's input finds the
 // action available, the hero's 3C interaction state reserves the door's slot for it and asks for
 // it, and the door's tree walks him up to the lock over his approach (the walk, the blinding, his
 // eyes lowered), then starts the picking (move kind 13 while he picks). The sticks and the trigger
@@ -206,7 +206,7 @@ protected:
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
       bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Door && Target.mContextualActionName == FName(TEXT("PickLock"));
+                 Target.mTargetActor == Door && Target.mContextualActionName == FName(TEXT("CA_PickLockEnter"));
     }
     ASSERT_TRUE(bOffered) << "the door's lock is offered to the hero";
     PressInteract(Target);

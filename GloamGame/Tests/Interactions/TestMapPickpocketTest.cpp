@@ -234,7 +234,7 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
   EXPECT_FLOAT_EQ(Gauge->mSegments(0), B / Total);
   EXPECT_FLOAT_EQ(Gauge->mSegments(1), (B + E) / Total);
   EXPECT_FLOAT_EQ(Gauge->mSegments(2), (B + 2.f * E) / Total);
-  EXPECT_TRUE(Gauge->IsComponentShown());
+  EXPECT_FALSE(Gauge->IsHidden());
   EXPECT_EQ(Controller3C->PickPocketState.Victim, Victim);
   EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
   EXPECT_EQ(Node->FindPickPocketFrame(Flow.Stack)->mCurrentSlot, 6) << "the loot between his shoulders is nearest the view's centre";
@@ -249,7 +249,7 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
   EXPECT_EQ(Taken(0), 6);
   EXPECT_TRUE(Taken.ContainsItem(1) && Taken.ContainsItem(4));
   EXPECT_EQ(Controller3C->PickPocketState.Active, 0);
-  EXPECT_FALSE(Gauge->IsComponentShown());
+  EXPECT_TRUE(Gauge->IsHidden());
 }
 
 TEST_F(TestMapPickpocketTest, AStealOfTwoSecondsReleasedAfterOneAndAHalfIsThreeQuartersDoneAndNotTaken) {

@@ -200,7 +200,7 @@ TEST_F(PlayerChallengeActionsTest, TheLoadingMapAndFreakLevelActionsSetTheirSwit
 TEST_F(PlayerChallengeActionsTest, TheCreditsActionWaitsForItsOwnMenuToClose) {
   UGloamUIComponentManager* UI = Game->UIComponentManager;
   if (!UI) UI = Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-  auto* Credits = Cast<UGloamUICreditsMenuComponent>(UI->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu));
+  auto* Credits = Cast<UGloamUICreditsMenuComponent>(UI->RegisterComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu));
   ASSERT_TRUE(Credits);
   auto* Action = Make<UGloamSeqAct_ShowCreditsMenu>();
   auto Closed = [](INT _Kind) {

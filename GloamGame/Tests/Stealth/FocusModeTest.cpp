@@ -29,9 +29,9 @@ protected:
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->AddComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
+    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->RegisterComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
     HUD = Cast<UGloamUIFocusModeComponent>(
-        Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
+        Game->UIComponentManager->RegisterComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
     Game->AudioManager = ConstructObject<UGloamAudioManager>(Game);
     GCurrentGameInfo = Game;
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
@@ -139,7 +139,7 @@ TEST_F(FocusModeTest, AfterBeginDestroyEventsAreRefusedAndTheWidgetsForgotten) {
 }
 
 TEST_F(FocusModeTest, AWidgetOfTheWrongClassIsNotKept) {
-  Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_HealthGem);
+  Game->UIComponentManager->RegisterComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_HealthGem);
   Focus->ConditionalDetach();
   Focus->ConditionalAttach(Level.GetWorld(), Hero, FMatrix::Identity);
   EXPECT_FALSE(Focus->mGemWidget);

@@ -29,7 +29,7 @@ protected:
     Game->PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(Game);
     Effects = Game->PostProcessManagerWrapper->mEffectManager;
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->AddComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
+    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->RegisterComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
     Game->CheatMenu = ConstructObject<UGloamCheatMenuBase>(Game);
     GCurrentGameInfo = Game;
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,

@@ -23,14 +23,14 @@ protected:
     Game->CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     Crosshairs = Cast<UGloamUIMarksmanCrosshairs>(
-        Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
+        Game->UIComponentManager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
     Crosshairs->mMinScale = 2.f;
     Crosshairs->mMaxScale = 1.f;
     Movie = ConstructObject<UGFxMoviePlayer>(Game);
     ASSERT_TRUE(Movie->Start(TEXT("HUD")));
     Movie->GetMovie()->GetStage().AddChild(L"Reticule_mc");
     Clip = Movie->GetVariableObject(TEXT("Reticule_mc"));
-    ASSERT_TRUE(Crosshairs->OnWidgetInitialized(FName(TEXT("Reticule_mc")), Clip));
+    ASSERT_TRUE(Crosshairs->OnContentLoaded(FName(TEXT("Reticule_mc")), Clip));
     Bow = ConstructObject<UGloamMarksmanComponent>(Game);
   }
   void TearDown() override {
@@ -52,10 +52,9 @@ TEST_F(MarksmanCrosshairTest, WithNoReticleTheBowNeverShowsTheCrosshair) {
   Bow->ShowCrosshair();
   EXPECT_FALSE(Crosshairs->IsAiming());
   EXPECT_FALSE(Clip->GetBool(TEXT("displayCrosshair")));
-  EXPECT_FALSE(Crosshairs->mShowReasons);
 
   Game->CustomHardestModeManager->SetSwitch(CHM_NoReticle, FALSE);
-  Crosshairs->Hide();
+  Crosshairs->OnHide();
   Bow->ShowCrosshair();
   EXPECT_TRUE(Crosshairs->IsAiming());
   EXPECT_TRUE(Clip->GetBool(TEXT("displayCrosshair")));

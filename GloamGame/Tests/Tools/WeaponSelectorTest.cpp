@@ -129,7 +129,7 @@ class WeaponSelectorTest : public testing::Test {
 protected:
   void SetUp() override {
     SavedGame = GCurrentGameInfo;
-    SavedDevice = GKeyboardMouseActive;
+    SavedDevice = bMouseKeyboardActive;
     if (!UObject::IsNativePackageRegistered(TEXT("WeaponSelectorTests"))) {
       UObject::StaticRegisterNativePackage(TEXT("WeaponSelectorTests"),
                                            [](FNativePackageContents& P) { P.Class<UWeaponSelectorTestInput>(); });
@@ -170,14 +170,14 @@ protected:
     Map.Level->BeginPlay();
     HUD = GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
     ASSERT_TRUE(HUD) << "the game makes the weapon menus' HUD";
-    Crosshairs = Map.Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
+    Crosshairs = Map.Game->UIComponentManager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
     Tick();
     ASSERT_EQ(Selector->mSelectorWidget, HUD);
     ASSERT_TRUE(Selector->mStateMachine && Selector->mContext);
     ASSERT_TRUE(Selector->mStateMachine->IsInState(FWeaponSelectorIdleState::StaticStateTypeId()));
   }
   void TearDown() override {
-    GKeyboardMouseActive = SavedDevice;
+    bMouseKeyboardActive = SavedDevice;
     Map.Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -239,7 +239,7 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   EXPECT_FALSE(IsLocked(TEXT("Bow_AnalogString")));
   EXPECT_EQ(HUD->mMode, 0);
   EXPECT_EQ(HUD->GetItemCount(), 8);
-  EXPECT_TRUE(Crosshairs->IsHiddenByRequest());
+  EXPECT_TRUE(Crosshairs->IsHidden());
 
   // Half a turn: the fifth of eight slots; a weak push changes nothing; an empty slot is passed.
   Stick->Magnitude = 0.9f;
@@ -266,7 +266,7 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   EXPECT_FALSE(IsDilated());
   EXPECT_FALSE(IsLocked(TEXT("Move_Forward")));
   EXPECT_TRUE(IsLocked(TEXT("Camera_Yaw"))) << "the camera waits for the stick";
-  EXPECT_FALSE(Crosshairs->IsHiddenByRequest());
+  EXPECT_FALSE(Crosshairs->IsHidden());
   EXPECT_EQ(HUD->mMode, UGloamUIWeaponSelector::MODE_Closed);
   Tick(5);
   EXPECT_TRUE(IsIn(FWeaponSelectorClosingState::StaticStateTypeId()));
@@ -344,20 +344,20 @@ TEST_F(WeaponSelectorTest, PotionActionsWorkWithThePadAndDoNothingWithKeyboardAn
   ASSERT_TRUE(Life);
   Life->mHealth = 1.f;
 
-  GKeyboardMouseActive = 1;
+  bMouseKeyboardActive = 1;
   Press(TEXT("ConsumeHealthPotion"));
   Press(TEXT("ConsumeFocusPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 3) << "keyboard and mouse: the action does nothing";
   EXPECT_LT(Life->mHealth, 2.f) << "only his own regeneration";
 
-  GKeyboardMouseActive = 0;
+  bMouseKeyboardActive = 0;
   Press(TEXT("ConsumeHealthPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 2);
   EXPECT_GT(Life->mHealth, 11.f);
   EXPECT_LT(Life->mHealth, 12.f);
 
   // A menu drinks with either device; death closes it.
-  GKeyboardMouseActive = 1;
+  bMouseKeyboardActive = 1;
   Press(TEXT("OpenWeaponQS01Selector"));
   ASSERT_TRUE(IsIn(FQuickSelect1State::StaticStateTypeId()));
   Press(TEXT("ConsumeHealthPotion"));

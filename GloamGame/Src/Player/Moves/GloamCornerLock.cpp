@@ -14,7 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUIComponentManager.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "3C/Gloam3CHelpers.h"

@@ -80,7 +80,7 @@ protected:
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Gauge = Cast<UGloamUIPickPocket>(Game->UIComponentManager->AddComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket));
+    Gauge = Cast<UGloamUIPickPocket>(Game->UIComponentManager->RegisterComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket));
     Game->AudioManager = ConstructObject<UGloamAudioManager>(Game);
     GCurrentGameInfo = Game;
     ASSERT_TRUE(SpawnPlayerCamera());
@@ -280,7 +280,7 @@ TEST_F(PickPocketNodesTest, ReleasingTheHoldEndsWithTheItemsTakenSoFar) {
   Tree->TickFlow(Instance, Stack, 0.f);
   EXPECT_EQ(Controller3C->PickPocketState.Active, 0);
   EXPECT_EQ(Controller3C->PickPocketState.SlotsTaken.Num(), 1) << "kept for whoever hands out the items";
-  EXPECT_FALSE(Gauge->IsComponentShown());
+  EXPECT_TRUE(Gauge->IsHidden());
   EXPECT_FALSE(Actions->IsGroupLocked(PpName(TEXT("MeleeAttack")))) << "the end undoes the start's locks";
   EXPECT_FALSE(Actions->IsActionLocked(PpName(TEXT("Move_Forward"))));
   EXPECT_TRUE(Actions->IsGroupLocked(PpName(TEXT("PickPocket"))));
@@ -472,7 +472,7 @@ TEST_F(SingleLootPickpocketTest, WithoutItsActionOrTheWayToTheItemTheStealEndsAt
     Run();
     EXPECT_FALSE(IsRunning()) << Case;
     EXPECT_EQ(static_cast<FGSOPropertyInt*>(Property(NAME_mPickpocketSucceed))->Value, 7) << Case;
-    EXPECT_FALSE(Gauge->IsComponentShown()) << Case;
+    EXPECT_TRUE(Gauge->IsHidden()) << Case;
   }
 }
 
