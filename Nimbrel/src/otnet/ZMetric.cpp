@@ -4,18 +4,8 @@
 #include "ZGameInterface.h"
 #include "ZStringBuilder.h"
 
-namespace {
-
-bool IsRetailGame() {
-  ZGameInterface* Platform = ZGameInterface::GetLinked();
-  ZGameConfig* Config = Platform ? Platform->GetGameConfig() : nullptr;
-  return Config && Config->IsRetail();
-}
-
-}  // namespace
-
 ZMetric::ZMetric(const char* _Name) : mName(_Name ? _Name : "") {
-  if (!IsRetailGame()) SetString("s__UUID", ZUuid::Generate().ToString());
+  if (!ZGameInterface::IsRetailGame()) SetString("s__UUID", ZUuid::Generate().ToString());
   ZClientInfo* Client = ZClientInfo::GetInstance();
   SetInt32("i32__STime", (int32_t)Client->GetSessionTime());
 }
