@@ -102,6 +102,8 @@ public:
   int32_t GetSequenceCounter() const { return mSequence; }
   ZMetricUploader* GetSender() const { return mSender; }
   uint64_t GetQueuedCount() const { return mQueue.Count(); }
+  // What waits for the appender to be enabled, in order.
+  const ZMetric* GetQueued(uint64_t _Index) const { return _Index < mQueue.Count() ? mQueue[_Index] : nullptr; }
 
 private:
   void AddContextKeys(ZMetric* _Record);
