@@ -127,7 +127,16 @@ void ZCachedObject::ProcessData(ZBufferedReader* _Body) {
       Finish();
       return;
     }
-    ZOResult* Built = CreateObject(_Body);
+    // The body is read whole first, so that a reply that does not parse can show its last bytes.
+    ZArray<uint8_t> Bytes;
+    uint8_t Chunk[4096];
+    for (uint64_t Got; (Got = _Body->Read(Chunk, sizeof(Chunk))) > 0;) Bytes.AppendRange(Chunk, Got);
+    ZMemoryBufferChain* Whole = new ZMemoryBufferChain;
+    ZMemoryBuffer* Node = new ZMemoryBuffer;
+    Node->Init(Bytes.Data(), Bytes.Count(), Bytes.Count(), false);
+    Whole->AppendNode(Node);
+    ZBufferedReader Reader(Whole, 32768, true);
+    ZOResult* Built = CreateObject(&Reader);
     if (Built && Built->IsValid()) {
       ZLOG(ZLOG_Trace, "ZCachedObject::ProcessData", "Success on reading received AtomBase object from server.");
       delete mNewObject;
@@ -136,12 +145,12 @@ void ZCachedObject::ProcessData(ZBufferedReader* _Body) {
       if (!ZGameInterface::IsRetailGame()) {
         // The path without its query: a member-service login carries its password there.
         const ZString Path = mResult.mUrl.ToStringWithoutQuery();
-        uint8_t Last[1023];
-        const uint64_t Count = _Body->ReadBack(Last, sizeof(Last));
+        // Outside text: at most 1023 bytes, unprintable ones escaped.
+        const uint64_t Count = Bytes.Count() < 1023 ? Bytes.Count() : 1023;
         if (Count) {
           ZLOG(ZLOG_Error, "ZCachedObject::ProcessData",
                "Invalid AtomBase object received from server, path: %s, last %d bytes parsed: <DATA>%s</DATA>", Path.CStr(),
-               (int32_t)Count, Printable(Last, Count).CStr());
+               (int32_t)Count, Printable(Bytes.Data() + Bytes.Count() - Count, Count).CStr());
         } else {
           ZLOG(ZLOG_Error, "ZCachedObject::ProcessData", "Invalid AtomBase object received from server, path: %s NO DATA",
                Path.CStr());
