@@ -186,6 +186,9 @@ TEST_F(WebServiceClientTest, ASecondCreateOfAReadyClientAnswersAtOnceAndSendsNot
   EXPECT_EQ(Again.Result.mCategory, 4);
   EXPECT_EQ(Again.Result.mRequestId, Client->GetMetadataRequestId());
   EXPECT_EQ(mService.Requests().size(), Sent);
+  // Releasing the id that the initialisation reported keeps the client's metadata.
+  Client->ReleaseResult(Again.Result.mRequestId);
+  EXPECT_TRUE(Client->GetCachedObjects()->GetMetadata(Client->GetMetadataRequestId(), nullptr));
   EXPECT_EQ(Library()->GetClientManager()->GetUseCount(Client), 2);
   Library()->ReleaseWebServiceClient(Same);
   Library()->ReleaseWebServiceClient(Client);

@@ -5,6 +5,8 @@
 #include "Nimbrel.h"
 #include "ZMetric.h"
 #include "ZMetricAppender.h"
+#include "ZOEntity.h"
+#include "ZWebServiceClient.h"
 #include "NimbrelGameConfig.h"
 #include "NimbrelSubsystem.h"
 #include "PlayerAccountManager.h"
@@ -20,12 +22,14 @@
 #include "ZWorker.h"
 #include "psock.h"
 
+#include "../../Nimbrel/Tests/LoopbackGameService.h"
 #include "LoopbackListener.h"
 #include "ScopedEngineConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -301,4 +305,59 @@ TEST(NimbrelGameConfigTest, TheGameStateComesFromTheGamesProviderAndIsZeroWithou
   EXPECT_STREQ(Config.GetProductVersion(), " - v4118 cl5 - PC");
   EXPECT_STREQ(Config.GetServerBaseUrl(), "https://services.nimbrel.invalid/");
   EXPECT_TRUE(Config.IsRetail());
+}
+
+namespace {
+
+struct FScoreRead {
+  int Calls = 0;
+  int32_t Score = -1;
+  static void On(void* _User, const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+    FScoreRead* Self = static_cast<FScoreRead*>(_User);
+    ++Self->Calls;
+    ZOEntity* Entity = _Client ? _Client->GetCachedObjects()->GetEntity(_Result.mRequestId, nullptr) : nullptr;
+    ZOPropertyValue* Value = Entity ? Entity->GetProperty("i32_score") : nullptr;
+    if (Value) Value->GetInt32(&Self->Score);
+    if (_Client) _Client->ReleaseResult(_Result.mRequestId);
+  }
+};
+
+}  // namespace
+
+TEST_F(NimbrelSubsystemTest, TheOnlineTickDeliversAnOperationsTypedReply) {
+  FLoopbackGameService Service;
+  Service.SetOperationReply("GetScoreByChallenge", "{\"d\": {\"s_id\": \"42\", \"i32_score\": 1234}}");
+  FScopedServicesConfig Config(TEXT("127.0.0.1"));
+  IPlatformOnlineService* Online = nullptr;
+  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
+  ASSERT_TRUE(Online->Init());
+  ZNimbrel* Library = ZNimbrel::GetInstance();
+  ASSERT_TRUE(Library);
+  // The loopback service is plain HTTP on a port of its own, which the host setting cannot name.
+  FNimbrelGameConfig::Get().SetServerBaseUrl(FString(Service.BaseUrl().c_str()));
+  FScoreRead Ready;
+  ZWebServiceClient* Client = Library->CreateGameWebServiceClient({&Ready, &FScoreRead::On}, nullptr, 0);
+  ASSERT_TRUE(Client);
+  FScoreRead Read;
+  int32_t Id = 0;
+  const uint64_t Start = ZWorker::Find()->GetPassCount();
+  // Frames of the game thread until the reply has come, bounded by the worker's passes.
+  while (Read.Calls == 0 && ZWorker::Find()->GetPassCount() < Start + 600) {
+    Online->Tick(0.016f);
+    if (!Id && Client->GetState() == ZWebServiceClient::State_Ready && Ready.Calls) {
+      ZWebServiceOperation Operation("GetScoreByChallenge");
+      Operation.AddParameter("i32_lbid", 3);
+      Id = Client->ExecuteServiceOperation(&Operation, {&Read, &FScoreRead::On});
+      ASSERT_NE(Id, 0);
+    }
+    usleep(2000);
+  }
+  ASSERT_EQ(Ready.Calls, 1);
+  ASSERT_EQ(Client->GetState(), ZWebServiceClient::State_Ready);
+  ASSERT_EQ(Read.Calls, 1);
+  EXPECT_EQ(Read.Score, 1234);
+  Library->ReleaseWebServiceClient(Client);
+  Online->Shutdown();
+  EXPECT_EQ(ZNimbrel::GetInstance(), nullptr);
+  delete Online;
 }

@@ -344,5 +344,8 @@ int32_t ZWebServiceClient::ExecuteRequest(int32_t _Kind, const char* _Relative, 
 }
 
 void ZWebServiceClient::ReleaseResult(int32_t _Id) {
+  // The metadata download's reply is the client's own metadata: a caller that releases the id its
+  // initialisation reported must not take the metadata from under the client.
+  if (_Id == mMetadataRequestId && mMetadata) return;
   if (mStore) mStore->Release(_Id);
 }
