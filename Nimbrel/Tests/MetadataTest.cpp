@@ -45,6 +45,12 @@ TEST_F(MetadataTest, MembersWrappedInDAndMetadataReadAsTheBareDocument) {
   EXPECT_FALSE(Broken->IsValid());
   EXPECT_EQ(ZErrorRegistry::GetInstance()->GetLastError().mCode, 7);
   EXPECT_FALSE(Read("not json")->IsValid());
+  // A schema without its namespace is skipped whole, the next one read.
+  std::unique_ptr<ZOMetadata> Partial =
+      Read("{\"Schemas\": [{\"EntityTypes\": [{\"Name\": \"X\"}]}, " + TestServiceSchemas() + "]}");
+  ASSERT_TRUE(Partial->IsValid());
+  ASSERT_EQ(Partial->GetEntityTypes().Count(), 1u);
+  EXPECT_STREQ(Partial->GetEntityTypes()[0]->GetQualifiedName().CStr(), "NS.Player");
   // Without the game's client the document is not read at all.
   std::unique_ptr<ZOMetadata> Alone = Read(Bare, "http://127.0.0.1:8/game/nb_GetServiceInfo", nullptr);
   EXPECT_FALSE(Alone->IsValid());

@@ -11,8 +11,6 @@
 #include "ZResultCode.h"
 #include "ZStringBuilder.h"
 
-#include <cstdio>
-
 namespace {
 
 ZMetricAppenderManager* GManager = nullptr;
@@ -26,11 +24,7 @@ ZString PrimaryUserId() {
   return Id.IsEmpty() ? ZString("0") : Id;
 }
 
-ZString FormatDouble(double _Value) {
-  char Text[400];
-  snprintf(Text, sizeof(Text), "%.17lf", _Value);
-  return ZString(Text);
-}
+ZString FormatDouble(double _Value) { return ZDoubleValue(_Value).ToString(); }
 
 // The record as one JSON object: "s__Name", then its values.
 bool WriteRecord(ZStringBuilder* _Out, const ZMetric& _Record) {

@@ -10,7 +10,7 @@ void ZWebServiceClientManager::DestroyAll() {
   for (uint64_t i = 0; i < mEntries.Count(); ++i) {
     if (mEntries[i].mUseCount > 0) {
       ZLOG(ZLOG_Warn, "ZWebServiceClientManager::~ZWebServiceClientManager", "WebServiceClient %s is still is use (not released)",
-           mEntries[i].mUrl.CStr());
+           ZUrl(mEntries[i].mUrl.CStr()).ToStringWithoutQuery().CStr());
     }
     delete mEntries[i].mClient;
   }
