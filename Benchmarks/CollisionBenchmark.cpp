@@ -478,6 +478,8 @@ struct FLeafLevel {
     (void)bStarted;
     Level = new FTestLevelBuilder(TEXT("LeafBenchmark"));
     Model = ConstructObject<UModel>(Level->GetPackage());
+    // Nothing in the world refers to it: rooted, so that another benchmark's collection keeps it.
+    Model->AddToRoot();
     FRandom Random(99);
     for (INT i = 0; i < 2000; ++i) {
       const FVector Corner((i % 50) * 200.f, (i / 50) * 200.f, 0.f);

@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 namespace {
 
@@ -75,7 +74,8 @@ struct FLightScene {
   }
   static FLightScene& Get() {
     StartGameObjectSystem();
-    static std::unique_ptr<FLightScene> Scene(new FLightScene());
+    // Never destroyed: the engine's registries it is listed in may go first at exit.
+    static FLightScene* Scene = new FLightScene();
     return *Scene;
   }
 };
