@@ -127,6 +127,40 @@ void BM_HandWrittenOverWaypointVariables(benchmark::State& _State) {
 }
 BENCHMARK(BM_HandWrittenOverWaypointVariables)->Unit(benchmark::kMicrosecond);
 
+// The peer of the cache hit, written by hand: the six variables read through the waypoint by the
+// indices the expression holds, each compared with the value last seen, the held result answered
+// while none changed (and the Boolean worked out again when one did).
+void BM_HandWrittenCachedOverWaypointVariables(benchmark::State& _State) {
+  AWaypoint* Waypoint = GetScene().Waypoint;
+  IWaypointInterface* Interface = InterfaceCast<IWaypointInterface>(Waypoint);
+  INT Indices[6];
+  DWORD Seen[6] = {};
+  INT Slot = 0;
+  for (const TCHAR* Name : {TEXT("a"), TEXT("b"), TEXT("n"), TEXT("f"), TEXT("c"), TEXT("m")}) Indices[Slot++] = Waypoint->FindAttribute(FName(Name));
+  UBOOL bHeld = FALSE, bHeldValid = FALSE;
+  Run(_State, [&]() -> UBOOL {
+    benchmark::DoNotOptimize(Interface);
+    DWORD Values[6];
+    for (INT i = 0; i < 6; ++i) {
+      UWaypointAttribute* Attribute = Interface->GetWaypointAttribute(Indices[i], TRUE);
+      if (i == 2 || i == 5) Values[i] = (DWORD) static_cast<UWaypointVariableAttributeInt*>(Attribute)->mValue;
+      else if (i == 3) Values[i] = *reinterpret_cast<const DWORD*>(&static_cast<UWaypointVariableAttributeFloat*>(Attribute)->mValue);
+      else Values[i] = static_cast<UWaypointVariableAttributeBool*>(Attribute)->mValue != 0;
+    }
+    UBOOL bSame = bHeldValid;
+    for (INT i = 0; i < 6; ++i) bSame &= Values[i] == Seen[i];
+    if (bSame) return bHeld;
+    for (INT i = 0; i < 6; ++i) Seen[i] = Values[i];
+    const INT n = (INT)Values[2], m = (INT)Values[5];
+    FLOAT f;
+    appMemcpy(&f, &Values[3], sizeof(f));
+    bHeld = (Values[0] != Values[1]) || (n > 3 && f <= 2.5f) || (Values[4] && m != 4 && (m & 1) == 0);
+    bHeldValid = TRUE;
+    return bHeld;
+  });
+}
+BENCHMARK(BM_HandWrittenCachedOverWaypointVariables)->Unit(benchmark::kMicrosecond);
+
 // The same Boolean over the six values already held: what no lookup at all costs.
 void BM_HandWrittenOverHeldValues(benchmark::State& _State) {
   AWaypoint* Waypoint = GetScene().Waypoint;
