@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 
 namespace {
 
@@ -74,8 +75,7 @@ struct FLightScene {
   }
   static FLightScene& Get() {
     StartGameObjectSystem();
-    // Never destroyed: the engine's registries it is listed in may go first at exit.
-    static FLightScene* Scene = new FLightScene();
+    static std::unique_ptr<FLightScene> Scene(new FLightScene());
     return *Scene;
   }
 };

@@ -77,7 +77,8 @@ template <INT... Kinds> void NewMix(FGSOBehaviorFrame** _Frames, UObject* _Node,
 void BM_PooledStackPushPop(benchmark::State& State) {
   StartStackBenchObjects();
   auto* Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
-  Stack->SetArenaSize(1600);
+  // Room for the mix with its alignment, whatever the frames' sizes have grown to.
+  Stack->SetArenaSize(16384);
   Stack->Initialize(nullptr, GSOFLOW_Main, GMixedCount + 1);
   for (auto _ : State) {
     for (INT Round = 0; Round < GRounds; ++Round) {
