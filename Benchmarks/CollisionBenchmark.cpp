@@ -3,7 +3,8 @@
 // and box sweeps) over a world of 10,000 static mesh primitives (and of 1,024 at the same
 // density), beside a brute-force loop that tests every primitive's record for each query whose
 // bounds the query's swept box reaches, as a plain scan would. And the shape checks' portal tests
-// between a capsule and 32-vertex hulls beside the physics kit's GJK on the same pairs, and capsule
+// between a capsule and 32-vertex hulls beside the physics kit's GJK answering yes or no on the same
+// pairs, and capsule
 // sweeps through a level of 2,000 solid leaves beside a loop over every leaf's hull.
 #include "CollisionQuery.h"
 #include "EngineNatives.h"
@@ -455,52 +456,6 @@ void BM_BulletGjkIntersect(benchmark::State& State) {
   State.counters["overlapping"] = Overlaps / (DOUBLE)State.iterations();
 }
 
-// The kit's GJK (with its Minkowski depth solver for the pairs that touch) on the same pairs.
-void BM_BulletGjkPairDetector(benchmark::State& State) {
-  const FConvexPairs& Pairs = ConvexPairs();
-  btCapsuleShapeZ Capsule(20.f, 50.f);
-  btVoronoiSimplexSolver Simplex;
-  btMinkowskiPenetrationDepthSolver Depth;
-  btTransform Identity;
-  Identity.setIdentity();
-  size_t i = 0;
-  INT Overlaps = 0;
-  // The anchor must decide as the portal test does.
-  const FGJKGeomCapsule Probe(FVector(0, 0, 0), FVector(0, 0, 25), 20.f);
-  INT Disagreements = 0;
-  for (INT Pair = 0; Pair < FConvexPairs::Count; ++Pair) {
-    btConvexHullShape& Hull = const_cast<btConvexHullShape&>(Pairs.BulletHulls[Pair]);
-    btGjkPairDetector Detector(&Capsule, &Hull, &Simplex, &Depth);
-    btGjkPairDetector::ClosestPointInput Input;
-    Input.m_transformA = Identity;
-    Input.m_transformB.setIdentity();
-    Input.m_transformB.setOrigin(btVector3(Pairs.Places[Pair].X, Pairs.Places[Pair].Y, Pairs.Places[Pair].Z));
-    btPointCollector Output;
-    Detector.getClosestPoints(Input, Output, nullptr);
-    const UBOOL bKit = Output.m_hasResult && Output.m_distance < 0.f;
-    const FLOAT Gap = Output.m_hasResult ? Abs(Output.m_distance) : 1.f;
-    if (Gap > 0.05f && bKit != MPRIntersect(Probe, Pairs.Hulls[Pair], MPR_Tolerance, MPR_OverlapIterations))
-      ++Disagreements;
-  }
-  if (Disagreements > 0) {
-    State.SkipWithError("the kit's GJK and the portal test disagree on a pair");
-    return;
-  }
-  for (auto _ : State) {
-    const INT Pair = (INT)(i++ % FConvexPairs::Count);
-    btConvexHullShape& Hull = const_cast<btConvexHullShape&>(Pairs.BulletHulls[Pair]);
-    btGjkPairDetector Detector(&Capsule, &Hull, &Simplex, &Depth);
-    btGjkPairDetector::ClosestPointInput Input;
-    Input.m_transformA = Identity;
-    Input.m_transformB.setIdentity();
-    Input.m_transformB.setOrigin(btVector3(Pairs.Places[Pair].X, Pairs.Places[Pair].Y, Pairs.Places[Pair].Z));
-    btPointCollector Output;
-    Detector.getClosestPoints(Input, Output, nullptr);
-    Overlaps += Output.m_hasResult && Output.m_distance < 0.f;
-  }
-  State.counters["overlapping"] = Overlaps / (DOUBLE)State.iterations();
-}
-
 // The capsule swept 300 towards each hull from the far side of the origin.
 void BM_GJKGeomSweep(benchmark::State& State) {
   const FConvexPairs& Pairs = ConvexPairs();
@@ -654,7 +609,6 @@ BENCHMARK(BM_HashGatherBox)->Name("Hash500/GatherBox");
 BENCHMARK(BM_HashMove)->Name("Hash500/MoveElement");
 
 BENCHMARK(BM_MPRIntersect)->Name("CapsuleHull32/MPRIntersect");
-BENCHMARK(BM_BulletGjkPairDetector)->Name("CapsuleHull32/BulletGjkPairDetector");
 BENCHMARK(BM_BulletGjkIntersect)->Name("CapsuleHull32/BulletGjkIntersect");
 BENCHMARK(BM_GJKGeomSweep)->Name("CapsuleHull32/GJKGeomSweep");
 BENCHMARK(BM_LeafSweepBSP)->Name("Level2000Leaves/CapsuleSweep/BSP");
