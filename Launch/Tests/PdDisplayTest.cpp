@@ -269,9 +269,9 @@ TEST_F(PdDisplayTest, FocusLossLeavesExclusiveAndRegainRestoresIt) {
   EXPECT_FALSE(GetPortSettings().ExclusiveFullscreen);
   EXPECT_FALSE(Stats().bFullscreen);
   EXPECT_TRUE(GPdApp.mCursorVisible.load());
-  const double Start = appSeconds();
+  FScopedFakeClock Clock;
   PdApp_SetFocusState(true);
-  EXPECT_GE(appSeconds() - Start, 0.09) << "the screen is given time to come back";
+  EXPECT_GE(Clock.GetSleptSeconds(), 0.1 - 1e-6) << "the screen is given time to come back";
   EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen);
   EXPECT_TRUE(Stats().bFullscreen);
   EXPECT_EQ(Listener.Calls.back(), "focus");

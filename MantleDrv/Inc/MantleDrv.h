@@ -144,8 +144,13 @@ bool PresentMantleImage(MantleDevice& _Device, GR_IMAGE _Image, HWND _Window, bo
 void SetMantleDevice(MantleDevice* _Device);
 MantleDevice* GetMantleDevice();
 // The engine's back end over the Mantle device: the null renderer, with the shader platform the
-// Mantle path renders with.
+// Mantle path renders with and the scene's parallel path on.
 FDynamicRHI* CreateMantleRenderBackEnd();
+// The back end alone, not installed. Its per-thread contexts, one per recording thread (thread
+// and recording context at once), record each share of a pass list into a command buffer of their
+// own; submission queues the lists and the rendering thread's own drawing between them, and
+// executes the queue in order, stopping at the first list not yet complete.
+FDynamicRHI* MakeMantleDynamicRHI();
 // Broadcast on the rendering thread when a viewport's frame ends with a present: the port's present
 // pass and the present of the current image run here.
 extern TThreadSafeMulticastHook<void()> GMantlePresentHook;

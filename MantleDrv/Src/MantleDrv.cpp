@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "NullRHI.h"
+#include "PdRenderSwitches.h"
 #include "RHI.h"
 #include "UnClock.h"
 #include "UnCrc.h"
@@ -14,15 +15,6 @@ TThreadSafeMulticastHook<void()> GMantlePresentHook;
 namespace {
 
 std::atomic<MantleDevice*> GDevice{nullptr};
-
-class FMantleDynamicRHI final : public FNullDynamicRHI {
-public:
-  void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override {
-    FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
-    if (bPresent) GMantlePresentHook.Broadcast();
-  }
-};
-
 
 }  // namespace
 
@@ -242,10 +234,14 @@ MantleDevice* GetMantleDevice() { return GDevice.load(); }
 FDynamicRHI* CreateMantleRenderBackEnd() {
   if (GDynamicRHI) return GDynamicRHI;
   FHookRegistration Factory = GDynamicRHIFactory.Add([](FDynamicRHI*& _Out) {
-    _Out = new FMantleDynamicRHI();
+    _Out = MakeMantleDynamicRHI();
     return true;
   });
+  GMaxTextureMipCount = 14;
+  GWholeSceneShadowCellResolution = 512;
   RHIInit(FALSE);
   SetRHIShaderPlatform(SP_PCD3D_SM5);
+  // Mantle records the scene passes on several threads from its start.
+  GParallelSceneRenderDisabled = 0;
   return GDynamicRHI;
 }

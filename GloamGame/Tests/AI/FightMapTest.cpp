@@ -113,7 +113,8 @@ struct FFightMapRun {
     ASSERT_TRUE(Stage && GuardSpawner && ArcherSpawner && Cupboard && HidingPlace);
     UGloamInteractionComponent* Interaction = Map.Hero->mInteractionComponent;
     ASSERT_NE(Interaction, nullptr);
-    TArray<AActor*> Known;
+    // Arrows by name: a spent arrow's memory goes to the next one, so its address names no arrow.
+    TArray<FName> Known;
     AGloamPawn_NPC* Flusher = nullptr;
     FVector HeroOutside;
     UBOOL HeroHidden = FALSE, bPullingTheDoor = FALSE;
@@ -165,8 +166,8 @@ struct FFightMapRun {
       if (bOverRail && RailFightStart < 0 && Frame >= FrameAt(16.f) && Frame < FrameAt(22.f)) RailFightStart = Frame;
       for (FActorIterator It(Map.Level.GetWorld()); It; ++It) {
         auto* Arrow = Cast<AGloamProjectile>(*It);
-        if (!Arrow || Known.ContainsItem(Arrow)) continue;
-        Known.AddItem(Arrow);
+        if (!Arrow || Known.ContainsItem(Arrow->GetFName())) continue;
+        Known.AddItem(Arrow->GetFName());
         Shots.push_back({Frame, Arrow->mStartLocation, Arrow->Velocity.SafeNormal(), NeckOf(Map.Hero), Arrow->Instigator == Archer.Guard,
                          Archer.Guard->Location, bOverRail});
       }
