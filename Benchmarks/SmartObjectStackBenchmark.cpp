@@ -122,12 +122,13 @@ void BM_TreeHandlesOneShotEvents(benchmark::State& State) {
   Instance->Initialize(nullptr);
   FGloamSmartObjectEvent Event;
   FGloamSORequestResult Result;
-  // Warm up: the pool's pair and its frame list exist once.
-  Instance->HandleEvent(&Event, Result);
+  // An action event, entered as the smart object's logic enters one. Warm up: the pool's pair and
+  // its frame list exist once.
+  Instance->HandleActionEvent(&Event, Result);
   const long long Before = GStackBenchAllocations.load();
   for (auto _ : State) {
     Result.ResetRequestResult();
-    Instance->HandleEvent(&Event, Result);
+    Instance->HandleActionEvent(&Event, Result);
     Instance->Tick(1.f / 30.f);
     benchmark::DoNotOptimize(Result);
   }
