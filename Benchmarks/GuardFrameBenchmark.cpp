@@ -39,23 +39,32 @@ struct FGuardScene {
       Error = "the map has no guard spawner or no navigation mesh";
       return;
     }
-    // Polygon centres, a body apart and away from the hero's start: where a copy may stand.
+    // Points of the polygons (their centres, and halfway and three quarters of the way to each
+    // corner), a body and a gap apart and away from the hero's start: where a copy may stand.
     std::vector<Ky::PolyRef> Polys;
     Database->GetAllPolys(Polys);
     std::vector<Ky::Vec3> Corners;
     const FVector HeroStart = Map->Hero->Location;
+    auto Offer = [&](const FVector& _Kit) {
+      const FVector Spot = KyKitToEngine(_Kit) + FVector(0, 0, MapSpawner->Location.Z);
+      if ((Spot - HeroStart).Size2D() < 400.f || (Spot - MapSpawner->Location).Size2D() < 100.f) return;
+      for (const FVector& Taken : FreeSpots) {
+        if ((Spot - Taken).Size2D() < 80.f) return;
+      }
+      FreeSpots.push_back(Spot);
+    };
     for (Ky::PolyRef Poly : Polys) {
       Database->GetPolyVertices(Poly, Corners);
       if (Corners.empty()) continue;
-      Ky::Vec3 Sum{0, 0, 0};
-      for (const Ky::Vec3& Corner : Corners) Sum = Ky::Vec3{Sum.X + Corner.X, Sum.Y + Corner.Y, Sum.Z + Corner.Z};
-      const FLOAT Count = (FLOAT)Corners.size();
-      const FVector Floor = KyKitToEngine(FVector(Sum.X / Count, Sum.Y / Count, Sum.Z / Count));
-      const FVector Spot = Floor + FVector(0, 0, MapSpawner->Location.Z);
-      if ((Spot - HeroStart).Size2D() < 400.f || (Spot - MapSpawner->Location).Size2D() < 100.f) continue;
-      bool bFree = true;
-      for (const FVector& Taken : FreeSpots) bFree = bFree && (Spot - Taken).Size2D() >= 100.f;
-      if (bFree) FreeSpots.push_back(Spot);
+      FVector Centre(0, 0, 0);
+      for (const Ky::Vec3& Corner : Corners) Centre += FVector(Corner.X, Corner.Y, Corner.Z);
+      Centre /= (FLOAT)Corners.size();
+      Offer(Centre);
+      for (const Ky::Vec3& Corner : Corners) {
+        const FVector Towards = FVector(Corner.X, Corner.Y, Corner.Z) - Centre;
+        Offer(Centre + Towards * 0.5f);
+        Offer(Centre + Towards * 0.75f);
+      }
     }
   }
 
@@ -82,12 +91,18 @@ struct FGuardScene {
     auto* Copy = Cast<AWaypointNPCSpawner>(World->SpawnActor(AWaypointNPCSpawner::StaticClass(), NAME_None,
                                                              FreeSpots[Copies.size()], MapSpawner->Rotation, MapSpawner, TRUE));
     if (!Copy) return FALSE;
-    // Spawned after begin play, it first initialises next frame: its point is replaced before.
+    // Spawned after begin play, it first initialises next frame: its point is replaced before, and
+    // what the map's spawner has done since it began is not the copy's.
+    Copy->SetSpawned(FALSE);
+    Copy->mSpawnedNPCs.Empty();
+    Copy->mSpawnCount = 0;
     Copy->mAttributes.Empty();
     for (UWaypointAttribute* Attribute : MapSpawner->mAttributes) {
       auto* Point = ConstructObject<UWaypointAttribute_SpawnPointNPC>(Attribute->GetClass(), Copy, NAME_None, RF_NoFlags, Attribute);
       if (!Point) continue;
       Point->mOwner = Copy;
+      Point->mRequested = 0;
+      Point->mStateFlags &= ~UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned;
       Copy->mAttributes.AddItem(Point);
     }
     Copies.push_back(Copy);
