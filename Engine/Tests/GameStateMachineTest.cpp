@@ -553,3 +553,33 @@ TEST(GameStateStackTest, BlocksWalkBothWaysAcrossPagesAndEmptyPagesAreReused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A composite state entered again builds its machine's stack again: the page of the stack that
+// went away serves it, so that a state entered every frame costs no allocation.
+TEST(GameStateStackTest, AStackBuiltAfterAnotherWentAwayTakesItsPage) {
+  void* First = nullptr;
+  {
+    FGameStateStack Stack;
+    First = Stack.Push(64, 8);
+    Stack.Pop(First);
+  }
+  FGameStateStack Next;
+  void* Again = Next.Push(64, 8);
+  EXPECT_EQ(Again, First);
+  Next.Pop(Again);
+  // A page too small for the block is not taken.
+  void* Small = nullptr;
+  {
+    FGameStateStack Stack;
+    Small = Stack.Push(8, 8);
+    Stack.Pop(Small);
+  }
+  FGameStateStack Large;
+  void* Big = Large.Push(4096, 8);
+  EXPECT_NE(Big, Small);
+  Large.Pop(Big);
+}
+
+}  // namespace

@@ -68,7 +68,7 @@ ULevel* FindRecordLevel(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
   const INT Dot = Path.InStr(TEXT("."));
   const FString Package = Dot == INDEX_NONE ? Path : Path.Left(Dot);
-  for (ULevel* Level : GWorld ? GWorld->Levels : TArray<ULevel*>()) {
+  if (GWorld) for (ULevel* Level : GWorld->Levels) {
     if (Level && Level->GetOutermost()->GetName().Equals(Package)) return Level;
   }
   return nullptr;
@@ -277,7 +277,7 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
   const SQWORD EntryCountPosition = Writer.Tell();
   INT EntryCount = 0;
   Writer << EntryCount;
-  for (ULevelStreaming* Streaming : WorldInfo ? WorldInfo->StreamingLevels : TArray<ULevelStreaming*>()) {
+  if (WorldInfo) for (ULevelStreaming* Streaming : WorldInfo->StreamingLevels) {
     if (!Streaming) continue;
     const UBOOL bLoaded = Streaming->ShouldBeLoaded(Location);
     const UBOOL bVisible = Streaming->ShouldBeVisible(Location);

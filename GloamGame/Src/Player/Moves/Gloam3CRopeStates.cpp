@@ -196,7 +196,7 @@ void FGloam3CRopeState::SetVariable(const TCHAR* _Name, FLOAT _Value) const {
 
 void FGloam3CRopeState::SetRopeVariable(const FGloamRopeAttachment& _Rope, const TCHAR* _Name, INT _Value) const {
   AActor* Actor = _Rope.GetActor();
-  for (UActorComponent* Component : Actor ? Actor->Components : TArray<UActorComponent*>()) {
+  if (Actor) for (UActorComponent* Component : Actor->Components) {
     if (USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(Component)) {
       Mesh->SetAnimVariableInt(FName(_Name), _Value);
       return;
