@@ -289,7 +289,7 @@ private:
   std::map<std::wstring, FGFxValue> Listeners;
   std::vector<std::unique_ptr<FGFxDisplayObject>> Children;
   std::vector<FCall> Calls;
-  // The timeline: frames count from 1; the label being played (its index), and the part of a
+  // The timeline: frames count from 1; the label being played (its index), and the fraction of a
   // frame played since the last whole one.
   int TotalFrames = 1;
   int CurrentFrame = 1;
@@ -342,7 +342,7 @@ public:
   // 2 or 3; a movie's version decides the names of its display properties.
   int ActionScriptVersion = 3;
   float FrameRate = 30.f;
-  // The movie's frame: its authored size, and the part of it shown (left, top, right, bottom).
+  // The movie's frame: its authored size, and the region of it shown (left, top, right, bottom).
   float Width = 1280.f;
   float Height = 720.f;
   float VisibleFrameRect[4] = {0.f, 0.f, 1280.f, 720.f};

@@ -250,7 +250,7 @@ public:
   // The movie's time moves on: its loads complete, its clips play (not while paused).
   virtual void Advance(FLOAT DeltaSeconds);
   void SetPause(UBOOL bPause) { bMoviePaused = bPause ? 1 : 0; }
-  // The part of the movie's frame shown, in movie units: left, top, right, bottom.
+  // The region of the movie's frame shown, in movie units: left, top, right, bottom.
   void GetVisibleFrameRect(FLOAT& Left, FLOAT& Top, FLOAT& Right, FLOAT& Bottom) const;
   // On a change of the value, OnCanReceiveInputChanged hears of it.
   void SetMovieCanReceiveInput(UBOOL bCanReceive);
