@@ -7,6 +7,7 @@
 #include "NullRHI.h"
 #include "PortServices.h"
 #include "RHI.h"
+#include "TestPortServices.h"
 #include "WinDxgi.h"
 #include "WinError.h"
 
@@ -23,46 +24,25 @@ struct FVertex {
   FLOAT X, Y, Z, W;
 };
 
-// The port as the back end reaches it: its device and immediate context.
-class FBenchmarkPort final : public IPortServices {
+// The port as the back end reaches it: a test port holding a headless device and its immediate
+// context.
+class FBenchmarkPort final : public FTestPortServices {
 public:
   FBenchmarkPort() {
-    Providing = GPortServicesProviders.Add([this](IPortServices*& _Out) {
-      _Out = this;
-      return true;
-    });
+    ResolutionX = 1280;
+    ResolutionY = 720;
+    bRenderContext = TRUE;
     RegisterD3D11Runtime();
     IDXGIFactory* Factory = nullptr;
     IDXGIAdapter* Adapter = nullptr;
     if (CreateDXGIFactory(&Factory) == S_OK && Factory->EnumAdapters(0, &Adapter) == S_OK) {
       const D3D_FEATURE_LEVEL Level = D3D_FEATURE_LEVEL_11_0;
       D3D11CreateDevice(Adapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, &Level, 1, D3D11_SDK_VERSION, &Device, nullptr,
-                        &Context);
+                        &DeviceContext);
     }
     if (Adapter) Adapter->Release();
     if (Factory) Factory->Release();
   }
-  void DebugLog(const TCHAR*, const TCHAR*) override {}
-  UBOOL IsBenchmarkRun() override { return FALSE; }
-  void GetPortResolution(INT& _OutWidth, INT& _OutHeight) override {
-    _OutWidth = 1280;
-    _OutHeight = 720;
-  }
-  UBOOL HasPortRenderContext() override { return TRUE; }
-  UBOOL IsGameWindowActive() override { return TRUE; }
-  UBOOL AnyPortStateFlagSet() override { return FALSE; }
-  void LogLoadedModules() override {}
-  void SetGameWindowTitle(const TCHAR*) override {}
-  void EndFrameTimeCatchUp() override {}
-  void BeginFrameTimeCatchUp() override {}
-  ID3D11Device* GetPortDevice() override { return Device; }
-  ID3D11DeviceContext* GetPortDeviceContext() override { return Context; }
-
-  ID3D11Device* Device = nullptr;
-  ID3D11DeviceContext* Context = nullptr;
-
-private:
-  FHookRegistration Providing;
 };
 
 // One back end with a viewport being drawn; its context is the rendering thread's.
