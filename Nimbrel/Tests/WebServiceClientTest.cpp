@@ -195,6 +195,26 @@ TEST_F(WebServiceClientTest, ASecondCreateOfAReadyClientAnswersAtOnceAndSendsNot
   EXPECT_EQ(Library()->GetClientManager()->Count(), 1u) << "a ready client stays for the next Create";
 }
 
+TEST_F(WebServiceClientTest, MetricUploadsCarryTheClientsCustomHeaders) {
+  FCompletion Ready;
+  const char* const Headers[] = {"X-Test: 1"};
+  ZWebServiceClient* Client = Library()->CreateGameWebServiceClient(Ready.Get(), Headers, 1);
+  ASSERT_TRUE(RunUntil(Ready));
+  ZMetricAppender* Appender = Client->GetMetricAppender();
+  ASSERT_TRUE(Appender);
+  ZMetric* Record = Appender->NewMetric("Jump");
+  Appender->Append(Record);
+  delete Record;
+  Appender->Flush();
+  const uint64_t Start = ZWorker::Find()->GetPassCount();
+  while (mService.RequestsFor("AddMetrics").empty() && ZWorker::Find()->GetPassCount() < Start + 400) usleep(2000);
+  const std::vector<std::string> Uploads = mService.RequestsFor("AddMetrics");
+  ASSERT_EQ(Uploads.size(), 1u);
+  EXPECT_NE(Uploads[0].find("\r\nX-Test: 1\r\n"), std::string::npos) << Uploads[0];
+  EXPECT_NE(Uploads[0].find("\"s__Name\": \"Jump\""), std::string::npos);
+  Library()->ReleaseWebServiceClient(Client);
+}
+
 TEST_F(WebServiceClientTest, UsageTrackingAndPacingComeFromTheClientConfiguration) {
   mService.SetMetadata(TestServiceMetadata("true"));
   FCompletion Ready;
