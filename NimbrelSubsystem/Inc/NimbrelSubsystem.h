@@ -102,6 +102,8 @@ public:
   void OnConfigurationsReply(const ZRequestResult& _Result, ZWebServiceClient* _Client);
   void OnDailyMessageReply(const ZRequestResult& _Result, ZWebServiceClient* _Client);
 
+  // The texts of the kept daily messages, in order.
+  void GetDailyMessages(TArray<FString>& _OutMessages) override;
   void WipeSave(INT) override {}
   FString GetDefaultPlayerName() override;
   FString GetDefaultPlayerId() override;

@@ -477,6 +477,11 @@ void FNimbrelSubsystem::OnDailyMessageReply(const ZRequestResult& _Result, ZWebS
   if (_Client) _Client->ReleaseResult(_Result.mRequestId);
 }
 
+void FNimbrelSubsystem::GetDailyMessages(TArray<FString>& _OutMessages) {
+  _OutMessages.Empty();
+  for (INT i = 0; i < mDailyMessages.Num(); ++i) _OutMessages.AddItem(mDailyMessages(i).Message);
+}
+
 FString FNimbrelSubsystem::GetDefaultPlayerName() {
   FString Name;
   GetPrimaryDisplayName(Name);

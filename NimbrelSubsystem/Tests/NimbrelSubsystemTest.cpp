@@ -470,6 +470,10 @@ TEST_F(NimbrelActivationTest, AReadyServiceGivesItsConfigurationsAndTheDaysMessa
   EXPECT_EQ(Message.bDXT5, 1);
   EXPECT_EQ(Message.Width, 4);
   EXPECT_EQ(Message.Image.Num(), 3);
+  TArray<FString> Shown;
+  mSubsystem->GetDailyMessages(Shown);
+  ASSERT_EQ(Shown.Num(), 1) << "what the main menu shows";
+  EXPECT_STREQ(*Shown(0), "Hello");
   const std::vector<std::string> Sent = Service.RequestsFor("GetConfigurations");
   ASSERT_EQ(Sent.size(), 1u);
   EXPECT_EQ(Sent[0].substr(0, Sent[0].find("\r\n")),
