@@ -79,7 +79,7 @@ template <> struct TKind<FGloamPostProcessDOFParams> {
 constexpr FLOAT CountingFloor = 1e-8f;
 
 // 1 above 1, 0 below 0 and for NaN.
-FLOAT Clamp01(FLOAT _Value) {
+inline FLOAT Clamp01(FLOAT _Value) {
   if (_Value > 1.f) return 1.f;
   if (_Value >= 0.f && _Value <= 1.f) return _Value;
   return 0.f;
@@ -228,13 +228,20 @@ void FGloamPostProcessEffectManager::ApplyDebugVisibility(const INT& _Handle, co
   Entry->mEnabled = !bHidden;
 }
 
-FLOAT FGloamPostProcessEffectManager::GetBlendWeight(const FGloamPostProcessEffectEntry& _Entry) {
+namespace {
+// The per-update pass computes it for every blending entry: kept where the pass can inline it.
+inline FLOAT BlendWeightOf(const FGloamPostProcessEffectEntry& _Entry) {
   switch (_Entry.mState) {
     case EState::BlendingIn: return Clamp01(_Entry.mTime / _Entry.mBlendInTime);
     case EState::BlendingOut:
       return 1.f - Clamp01((_Entry.mTime - (_Entry.mDuration - _Entry.mBlendOutTime)) / _Entry.mBlendOutTime);
     default: return 1.f;
   }
+}
+}  // namespace
+
+FLOAT FGloamPostProcessEffectManager::GetBlendWeight(const FGloamPostProcessEffectEntry& _Entry) {
+  return BlendWeightOf(_Entry);
 }
 
 void FGloamPostProcessEffectManager::RemoveEffects(const TArray<INT>& _Handles) {
@@ -277,7 +284,7 @@ void FGloamPostProcessEffectManager::Update(FLOAT _DeltaTime, UObject* _ViewCont
     }
     // What every layer of the entry needs, once instead of once per layer.
     Entry.mShown = Entry.mEnabled && (!Entry.mContext || Entry.mContext == _ViewContext);
-    Entry.mFade = Entry.mBlends && Entry.mState != EState::Full ? GetBlendWeight(Entry) : 0.f;
+    Entry.mFade = Entry.mBlends && Entry.mState != EState::Full ? BlendWeightOf(Entry) : 0.f;
   }
   if (mRemovals.Num() > 0) RemoveEffects(mRemovals);
   ForEachKind([this, &_Settings](auto* _Kind) { BlendLayerList<std::remove_pointer_t<decltype(_Kind)>>(_Settings); });
