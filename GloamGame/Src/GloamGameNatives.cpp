@@ -175,6 +175,8 @@
 #include "GloamSequenceRef.h"
 #include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamChallengeModeSettings.h"
+#include "GloamUIChallengeMode.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
@@ -1473,10 +1475,28 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamFrustumChecker>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
-    P.Struct<FGloamGameFlowChapter>();
-    P.Struct<FGloamGameFlowTexts>();
+    P.Struct<FGloamGameFlowStats>();
+    P.Struct<FGloamGameFlowRecord>();
     P.Struct<FGloamGameFlowEntry>();
     P.Class<UGloamGameFlow>();
+    // Challenge mode.
+    P.Struct<FGloamChallengeRange>();
+    P.Class<UGloamChallengeModeSettings>();
+    P.Class<UGloamChallengeModeTimedSettings>();
+    P.Class<UGloamChallengeModeChainSettings>();
+    P.Class<UGloamChallengeModeTimerSettings>();
+    P.Class<UGloamChallengeModeGhostSettings>();
+    P.Class<UGloamChallengeModeConfigSettings>();
+    P.Class<UGloamChallengeModeBroadcaster>();
+    P.Class<UGloamChallengeModeChainBroadcaster>();
+    P.Class<UGloamChallengeModeGhostBroadcaster>();
+    P.Class<UGloamChallengeModeTimerBroadcaster>();
+    P.Struct<FGloamChallengeScoreLine>();
+    P.Struct<FGloamChallengeScorePopup>();
+    P.Class<UGloamUIChallengeModeScore>();
+    P.Class<UGloamUIChallengeModeTimer>();
+    P.Class<UGloamUIChallengeModeLeaderboard>();
+    P.Class<UGloamUIChallengeScreenData>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
     // State-machine behaviours, the override bases and the framework's test behaviours.

@@ -4,6 +4,7 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAISTAGE.h"
 #include "GloamCheckpoint.h"
+#include "GloamChallengeModeContext.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
@@ -431,8 +432,8 @@ UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Messag
     case METRICMSG_ChallengeOver: {
       const AGloamGameInfo* Game = GCurrentGameInfo;
       const UGloamChallengeModeManager* Challenge = Game ? Game->ChallengeModeManager : nullptr;
-      if (!Challenge || Challenge->mChallengeType < 0) return FALSE;
-      const INT Reason = Challenge->mEndReason;
+      if (!Challenge || !Challenge->mContext) return FALSE;
+      const INT Reason = Challenge->mContext->mEndReason;
       if (Id == METRICMSG_ChallengeStarted && Reason != 0) return FALSE;
       if (Id == METRICMSG_ChallengeEnded && Reason != 6 && Reason != 7) return FALSE;
       if (!Begin("Challenge")) return FALSE;
@@ -440,10 +441,10 @@ UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Messag
       static const ANSICHAR* const Ways[] = {"Not Ended",   "Hero Dead", "All Special Loot Picked Up",
                                             "Spotted",     "Time Ran Out", "Exit Reached",
                                             "Quit",        "Restarted", "Unknown"};
-      Metric->SetString("ChallengeMode", TableText(Modes, 3, Challenge->mChallengeType));
+      Metric->SetString("ChallengeMode", TableText(Modes, 3, Challenge->mContext->GetChallengeType()));
       Metric->SetInt("ChallengeStatus", Reason == 0 ? 1 : Reason == 6 ? 4 : Reason == 7 ? 3 : 2);
       Metric->SetString("ChallengeCompleteWay", TableText(Ways, 9, Reason));
-      Metric->SetInt("ChallengeScore", Challenge->mScore);
+      Metric->SetInt("ChallengeScore", Challenge->mContext->mTotalScore);
       break;
     }
     default: return FALSE;
