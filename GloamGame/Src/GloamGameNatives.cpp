@@ -327,6 +327,8 @@
 #include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "GloamGameStatsReceivers.h"
 #include "GloamStandardMetricReceiver.h"
+#include "GloamBroadcastEventMetricReceiver.h"
+#include "GloamDebugBroadcastReceiver.h"
 #include "GloamTakedownComponent.h"
 #include "GloamGaugeComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
@@ -985,6 +987,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamGameStatsOfflineReceiver>();
     P.Class<UGloamGameStatsOnlineReceiver>();
     P.Class<UGloamStandardMetricReceiver>();
+    P.Class<UGloamBroadcastEventMetricReceiver>();
+    P.Class<UGloamDebugBroadcastReceiver>();
+    P.Class<UGloamDebugSectionDrawComponent>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
     P.Class<UGloamSoundProperties>();
@@ -2323,7 +2328,8 @@ void RegisterGloamGameNatives() {
     RegisterNimbrelGameState();
     // Volumes that went leave the game info's registries before anything is marked.
     GPreGarbageCollectHook.AddPermanent([] { PurgeGameVolumeRegistries(); });
-    // Online bus configurations may make the telemetry receiver too.
+    // Online bus configurations may make the telemetry receivers too.
     AddConfigurableReceiverClass(UGloamStandardMetricReceiver::StaticClass());
+    AddConfigurableReceiverClass(UGloamBroadcastEventMetricReceiver::StaticClass());
   }
 }

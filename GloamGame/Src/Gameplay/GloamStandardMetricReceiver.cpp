@@ -7,6 +7,7 @@
 #include "GloamChallengeModeContext.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamEngine.h"
+#include "GloamGameplayMetricParameters.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamLoot.h"
@@ -132,10 +133,14 @@ void UGloamStandardMetricReceiver::Configure(const FString& _Configuration) {
 
 void UGloamStandardMetricReceiver::OnMessage(const FBroadcastMessage& _Message) {
   BuildMetric(_Message);
-  // Checkpoint messages (system 3, component 2) flush what the appender holds.
-  const DWORD Id = (DWORD)_Message.Channel;
+  if (IsMetricFlushChannel(_Message.Channel) && mAppender) mAppender->Flush();
+}
+
+UBOOL IsMetricFlushChannel(INT _Channel) {
+  // The checkpoint messages: system 3, component 2, matched at the channel's own level.
+  const DWORD Id = (DWORD)_Channel;
   const DWORD Mask = (Id & 0xFFFFu) ? 0xFFFFFFFFu : (Id & 0x00FF0000u) ? 0xFFFF0000u : Id ? 0xFF000000u : 0u;
-  if ((Mask & 0x03020000u) == (Id & 0xFFFF0000u) && mAppender) mAppender->Flush();
+  return (Mask & 0x03020000u) == (Id & 0xFFFF0000u);
 }
 
 FMetric* UGloamStandardMetricReceiver::NewMetric(const ANSICHAR* _Name) {
@@ -164,8 +169,8 @@ const ANSICHAR* UGloamStandardMetricReceiver::GetZoneName() {
   return CachedText.c_str();
 }
 
-void UGloamStandardMetricReceiver::WriteCommonFields(FMetric& _Metric) {
-  _Metric.SetString("_Zone", GetZoneName());
+void WriteMetricPlaceFields(FMetric& _Metric) {
+  _Metric.SetString("_Zone", UGloamStandardMetricReceiver::GetZoneName());
   const AGloamPawn_Hero* Hero = GetHeroPawn();
   const FVector Location = Hero ? Hero->Location : FVector(0.f, 0.f, 0.f);
   const FRotator Rotation = Hero ? Hero->Rotation : FRotator(0, 0, 0);
@@ -178,6 +183,11 @@ void UGloamStandardMetricReceiver::WriteCommonFields(FMetric& _Metric) {
   UWorld* World = GCurrentGameInfo ? GCurrentGameInfo->GetWorld() : GWorld;
   const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
   _Metric.SetInt("_GTime", Info ? appTrunc(Info->TimeSeconds * 1000.f) : 0);
+}
+
+void UGloamStandardMetricReceiver::WriteCommonFields(FMetric& _Metric) {
+  WriteMetricPlaceFields(_Metric);
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
   // The tracker keeps no mission, side-quest or job progress figures yet.
   _Metric.SetFloat("_Progress", 0.f);
   _Metric.SetInt("SQProgress", 0);
@@ -201,11 +211,8 @@ void UGloamStandardMetricReceiver::WriteNPCFields(FMetric& _Metric, const AGloam
     _Metric.SetFloat("NPC_Z", 0.f);
     return;
   }
-  static const ANSICHAR* const Types[] = {"Uninitialized", "Unarmed", "Melee", "Ranged"};
-  static const ANSICHAR* const SubTypes[] = {"Uninitialised", "Civilian", "Rookie", "Experienced", "Crossbow",
-                                            "BarricadeShield", "Captain", "Freak", "RVK"};
-  _Metric.SetString("NPCType", TableText(Types, 4, _NPC->mNPCVariant));
-  _Metric.SetString("NPCSubType", TableText(SubTypes, 9, _NPC->mNPCKind));
+  _Metric.SetString("NPCType", GetNPCMainTypeName(_NPC->mNPCVariant));
+  _Metric.SetString("NPCSubType", GetNPCSubTypeName(_NPC->mNPCKind));
   _Metric.SetFloat("NPC_X", _NPC->Location.X);
   _Metric.SetFloat("NPC_Y", _NPC->Location.Y);
   _Metric.SetFloat("NPC_Z", _NPC->Location.Z);
