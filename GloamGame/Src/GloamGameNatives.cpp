@@ -176,6 +176,7 @@
 #include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamChallengeModeSettings.h"
+#include "GloamChallengeObjectives.h"
 #include "GloamUIChallengeMode.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamUICheatMenuCallbacks.h"
@@ -1946,6 +1947,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSideQuestSpecialLoot>();
     P.Class<UGloamGloamingObjective>();
     P.Class<UGloamGloamingObjective_Quantitative>();
+    P.Class<UGloamGloamingObjective_ChallengeAllCommonLootCollected>();
+    P.Class<UGloamGloamingObjective_ChallengeAllSpecialLootCollected>();
+    P.Class<UGloamGloamingObjective_NoNPCDetections>();
+    P.Class<UGloamGloamingObjective_NoHealthLost>();
     P.Class<UGloamObjectiveManager>();
     // Tools.
     P.Struct<FInventoryItem>();

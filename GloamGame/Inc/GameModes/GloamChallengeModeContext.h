@@ -213,6 +213,13 @@ public:
   }
   // The ghost chain state's per-item handling; TRUE when the next marker is to be placed.
   UBOOL CountGhostLoot(INT& _ChainCount, FLOAT& _ChainTime, UObject* _Item);
+  // The next target: examined from the index after a random one, the first within the distance
+  // band, else the nearest beyond it, else the random one; -1 when none.
+  static INT PickNextTarget(const TArray<AGSOPickUpObject*>& _Targets, const FVector& _HeroLocation, FLOAT _MinDistance,
+                            FLOAT _MaxDistance);
+  // Places the marker near the next target, which it takes from the list; FALSE when there is none
+  // or no hero.
+  UBOOL PlaceNextMarker();
 
   UGloamChallengeModeGhostSettings* mTypedSettings = nullptr;
   INT mFocusPaused = 0;

@@ -14,12 +14,6 @@ struct FBroadcastMessage;
 // The factory of the type's root state.
 FGameStateFactory GetChallengeRootFactory(BYTE _ChallengeType);
 
-// The next Ghost target: examined from the index after a random one, the first within the
-// distance band, else the nearest beyond it, else the random one; -1 when none.
-INT PickNextChallengeTarget(const TArray<AGSOPickUpObject*>& _Targets, const FVector& _HeroLocation, FLOAT _MinDistance,
-                            FLOAT _MaxDistance);
-// Places the Ghost marker at the next target; FALSE when there is none.
-UBOOL PlaceNextChallengeMarker(FGloamChallengeModeGhostContext& _Context);
 
 class FGloamChallengeState : public FGameState {
 public:

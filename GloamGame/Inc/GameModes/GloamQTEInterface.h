@@ -48,7 +48,7 @@ public:
   DWORD mLastButtonMask = 0;
 
   // Runs for _Duration seconds from now and joins the manager.
-  virtual void Start(FLOAT _Duration);
+  virtual void StartQTE(FLOAT _Duration);
   void Stop() override;
   void Update(FLOAT _DeltaTime, DWORD _ButtonMask) override;
   UBOOL HasSucceeded() const override { return mState == QTESTATE_Succeeded; }
@@ -95,7 +95,7 @@ class UGloamFixedTargetingQTE : public UGloamTargetingQTEBase {
 public:
   FVector FixedLocation = FVector(0.f, 0.f, 0.f);
   // The marker goes to FixedLocation once the event runs, and before each update.
-  void Start(FLOAT _Duration) override;
+  void StartQTE(FLOAT _Duration) override;
   void Update(FLOAT _DeltaTime, DWORD _ButtonMask) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamChaseManager.h"
+#include "GloamChallengeObjectives.h"
 #include "GloamEngine.h"
 #include "GloamFocusModeContext.h"
 #include "GloamGameFlow.h"
@@ -105,6 +106,8 @@ FGloamChallengeModeContext::FGloamChallengeModeContext(UGloamChallengeModeSettin
     mGoal = Cast<UGloamObjectiveGoal>(_Entry->GetContent());
     mMainObjective = mGoal && mGoal->mObjectives.Num() > 0 ? Cast<UGloamObjective>(mGoal->mObjectives(0)) : nullptr;
   }
+  if (const auto* AllLoot = FindChallengeObjective<UGloamGloamingObjective_ChallengeAllCommonLootCollected>(mGoal))
+    mCommonLootTotal = AllLoot->GetTotalValue();
   if (mSettings) {
     mMultiplierRanges.CopyFrom(mSettings->mMultiplierRanges);
     mChainLengthBonuses.CopyFrom(mSettings->mChainLengthBonuses);
@@ -375,7 +378,13 @@ void FGloamChallengeModeContext::OnChainMessage(const FBroadcastMessage& _Messag
 // -- The end --------------------------------------------------------------------------------------
 
 void FGloamChallengeModeContext::OnChallengeEnd() {
-  if (mGoal) mGoal->SetState(GLOAMOBJ_Completed, TRUE);
+  if (!mGoal || !mSettings) return;
+  mGoal->SetState(GLOAMOBJ_Completed, TRUE);
+  for (const UGloamGloamingObjective* Objective : mGoal->mGloamingObjectives) {
+    if (!Objective || GetObjectiveState(Objective) != GLOAMOBJ_Completed) continue;
+    if (Objective->IsA<UGloamGloamingObjective_NoNPCDetections>()) AddScore(mSettings->mNoDetectionBonus, CHALLENGELINE_NoNPCDetections, 0);
+    else if (Objective->IsA<UGloamGloamingObjective_NoHealthLost>()) AddScore(mSettings->mNoHealthLostBonus, CHALLENGELINE_NoHealthLost, 0);
+  }
 }
 
 void FGloamChallengeModeContext::Finish(UGloamUIChallengeScreenData* _ScreenData) {
@@ -422,8 +431,25 @@ FGloamChallengeModeChainContext::FGloamChallengeModeChainContext(UGloamChallenge
 
 BYTE FGloamChallengeModeChainContext::GetChallengeType() const { return CHALLENGE_Chain; }
 
+namespace {
+// The objective of an objective-completed message when it is of the class.
+template <class T> const T* CompletedObjective(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_ObjectiveCompleted) return nullptr;
+  const FBroadcastValue* Value = _Message.GetValue(0);
+  return Value ? Cast<T>(Value->GetObject()) : nullptr;
+}
+}  // namespace
+
 void FGloamChallengeModeChainContext::OnMessage(const FBroadcastMessage& _Message) {
   if (_Message.Channel == BROADCAST_ChaseStarted) OnSpotted();
+  if (CompletedObjective<UGloamGloamingObjective_ChallengeAllCommonLootCollected>(_Message)) {
+    if (mUIComponentManager) mUIComponentManager->ShowComponent(GLOAMUI_ChallengeTimer, UIHIDE_Overlay);
+    if (mTimerHUD) {
+      mTimerHUD->ShowAllLootFound(TRUE);
+      mTimerHUD->ShowCountdownClip(FALSE);
+    }
+    AddScore(mSettings->mAllLootBonus, CHALLENGELINE_AllLootCollected, 0);
+  }
   FGloamChallengeModeContext::OnMessage(_Message);
 }
 
@@ -460,6 +486,11 @@ void FGloamChallengeModeTimerContext::Tick(FLOAT _DeltaTime) {
 
 void FGloamChallengeModeTimerContext::OnMessage(const FBroadcastMessage& _Message) {
   if (_Message.Channel == BROADCAST_ChaseStarted) OnSpotted();
+  if (CompletedObjective<UGloamGloamingObjective_ChallengeAllCommonLootCollected>(_Message)) {
+    if (mTimerHUD) mTimerHUD->ShowAllLootFound(TRUE);
+    // The timer builds no line 9: the bonus counts in the total only.
+    AddScore(mSettings->mAllLootBonus, CHALLENGELINE_AllLootCollected, 0);
+  }
   FGloamChallengeModeContext::OnMessage(_Message);
 }
 
@@ -470,6 +501,8 @@ FGloamChallengeModeGhostContext::FGloamChallengeModeGhostContext(UGloamChallenge
                                  ConstructObject<UGloamChallengeModeGhostBroadcaster>(UObject::GetTransientPackage())) {
   mTypedSettings = CastChecked<UGloamChallengeModeGhostSettings>(_Settings);
   mTimeRemaining = mTypedSettings->mTimeLimit;
+  if (const auto* AllSpecial = FindChallengeObjective<UGloamGloamingObjective_ChallengeAllSpecialLootCollected>(mGoal))
+    mSpecialLootTotal = AllSpecial->mTargetCount;
   mSpecialLootTotal = Max(mSpecialLootTotal, 1);
   UWorld* World = GCurrentGameInfo ? GCurrentGameInfo->GetWorld() : GWorld;
   if (World) mMarker = Cast<AGloamPointOfInterest>(World->SpawnActor(AGloamPointOfInterest::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f)));
@@ -529,6 +562,14 @@ void FGloamChallengeModeGhostContext::OnMessage(const FBroadcastMessage& _Messag
       }
       break;
     case BROADCAST_ChaseEnded: mChased = 0; break;
+    case BROADCAST_ObjectiveCompleted:
+      if (CompletedObjective<UGloamGloamingObjective_ChallengeAllCommonLootCollected>(_Message)) {
+        AddScore(Min(appTrunc(mTimeRemaining) * mTypedSettings->mAllLootBonus * mLongestChain, mTypedSettings->mAllLootBonusCap),
+                 CHALLENGELINE_AllLootCollected, 0);
+      } else if (CompletedObjective<UGloamGloamingObjective_ChallengeAllSpecialLootCollected>(_Message)) {
+        mAllSpecialLootDone = 1;
+      }
+      break;
     case BROADCAST_FocusAbilityChanged: {
       const FBroadcastValue* Value = ValueAt(_Message, 0);
       mFocusPaused = Value && Value->GetBoolean() ? 1 : 0;

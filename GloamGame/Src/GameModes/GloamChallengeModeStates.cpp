@@ -180,7 +180,7 @@ public:
     if (mbMarkerRequested) {
       // One frame passes before the next marker, so the item just taken is gone from the world.
       if (mFrames > 0) {
-        PlaceNextChallengeMarker(Ghost());
+        Ghost().PlaceNextMarker();
         mbMarkerRequested = FALSE;
       }
       ++mFrames;
@@ -300,7 +300,7 @@ public:
       Objectives->SetCurrentObjective(mContext->mMainObjective, TRUE);
       mContext->mMainObjective->SetState(GLOAMOBJ_Active, TRUE);
     }
-    if (mContext->GetChallengeType() == CHALLENGE_Ghost) PlaceNextChallengeMarker(static_cast<FGloamChallengeModeGhostContext&>(*mContext));
+    if (mContext->GetChallengeType() == CHALLENGE_Ghost) static_cast<FGloamChallengeModeGhostContext&>(*mContext).PlaceNextMarker();
   }
 
 protected:
@@ -421,8 +421,8 @@ FGameStateFactory GetChallengeRootFactory(BYTE _ChallengeType) {
 
 // -- The Ghost hunt -------------------------------------------------------------------------------
 
-INT PickNextChallengeTarget(const TArray<AGSOPickUpObject*>& _Targets, const FVector& _HeroLocation, FLOAT _MinDistance,
-                            FLOAT _MaxDistance) {
+INT FGloamChallengeModeGhostContext::PickNextTarget(const TArray<AGSOPickUpObject*>& _Targets, const FVector& _HeroLocation,
+                                                    FLOAT _MinDistance, FLOAT _MaxDistance) {
   const INT Count = _Targets.Num();
   if (Count == 0) return INDEX_NONE;
   const INT Start = Count == 1 ? 0 : appTrunc((FLOAT)appRand() / 32768.f * (FLOAT)(Count - 1));
@@ -442,19 +442,19 @@ INT PickNextChallengeTarget(const TArray<AGSOPickUpObject*>& _Targets, const FVe
   return Nearest != INDEX_NONE ? Nearest : Start;
 }
 
-UBOOL PlaceNextChallengeMarker(FGloamChallengeModeGhostContext& _Context) {
+UBOOL FGloamChallengeModeGhostContext::PlaceNextMarker() {
   const AGloamPawn_Hero* Hero = GetHeroPawn();
-  const UGloamChallengeModeGhostSettings* Settings = _Context.mTypedSettings;
+  const UGloamChallengeModeGhostSettings* Settings = mTypedSettings;
   if (!Hero || !Settings) return FALSE;
-  const INT Index = PickNextChallengeTarget(_Context.mTargets, Hero->Location, Settings->mMinTargetDistance, Settings->mMaxTargetDistance);
+  const INT Index = PickNextTarget(mTargets, Hero->Location, Settings->mMinTargetDistance, Settings->mMaxTargetDistance);
   if (Index == INDEX_NONE) return FALSE;
-  AGSOPickUpObject* Target = _Context.mTargets(Index);
-  _Context.mCurrentTarget = Target;
+  AGSOPickUpObject* Target = mTargets(Index);
+  mCurrentTarget = Target;
   Target->SetHidden(FALSE);
-  _Context.mTargets.Remove(Index);
-  const FLOAT Ratio = (FLOAT)_Context.mSpecialLootCollected / (FLOAT)Max(_Context.mSpecialLootTotal, 1);
+  mTargets.Remove(Index);
+  const FLOAT Ratio = (FLOAT)mSpecialLootCollected / (FLOAT)Max(mSpecialLootTotal, 1);
   const FLOAT Radius = Min(Settings->mMarkerEndRadius, Settings->mMarkerStartRadius + (Settings->mMarkerEndRadius - Settings->mMarkerStartRadius) * Ratio);
-  AGloamPointOfInterest* Marker = _Context.mMarker;
+  AGloamPointOfInterest* Marker = mMarker;
   if (!Marker) return TRUE;
   Marker->mMarkerRadius = Radius * 0.01f;
   UWorld* World = Target->GetWorld();
@@ -486,9 +486,9 @@ UBOOL PlaceNextChallengeMarker(FGloamChallengeModeGhostContext& _Context) {
   const FLOAT Radians = BestAngle * (FLOAT)PI / 180.f;
   Marker->Location = FVector(From.X + std::cos(Radians) * Placed, From.Y + std::sin(Radians) * Placed, Z);
   UGloamObjectiveManager* Objectives = GCurrentGameInfo ? GCurrentGameInfo->mObjectiveManager : nullptr;
-  if (Objectives && _Context.mGoal && _Context.mMainObjective) {
-    Objectives->ClearObjectiveLocations(_Context.mMainObjective, FALSE);
-    Objectives->AddObjectiveLocation(_Context.mMainObjective, Marker, TRUE);
+  if (Objectives && mGoal && mMainObjective) {
+    Objectives->ClearObjectiveLocations(mMainObjective, FALSE);
+    Objectives->AddObjectiveLocation(mMainObjective, Marker, TRUE);
   }
   return TRUE;
 }

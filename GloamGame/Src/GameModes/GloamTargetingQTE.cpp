@@ -33,11 +33,11 @@ void UGloamTargetingQTE::StartTargeting(const FGloamTargetingQTESettings& _Setti
   if (Abs(mSettings.mTimeLimit) < QTE_MinTimeLimit) mSettings.mTimeLimit = QTE_NoTimeLimit;
   mTarget = _Target;
   mOption = _Option;
-  Start(mSettings.mTimeLimit);
+  StartQTE(mSettings.mTimeLimit);
 }
 IMPLEMENT_CLASS(UGloamFixedTargetingQTE) { PROPERTY(FixedLocation, CPF_Edit); }
 
-void UGloamTargetingQTEBase::Start(FLOAT _Duration) {
+void UGloamTargetingQTEBase::StartQTE(FLOAT _Duration) {
   mState = QTESTATE_Running;
   mTimeLeft = mTotalTime = _Duration;
   mLastButtonMask = 0;
@@ -108,8 +108,8 @@ void UGloamFixedTargetingQTE::PlaceMarker() {
   mWidget->SetPosition(Pixels.X, Pixels.Y);
 }
 
-void UGloamFixedTargetingQTE::Start(FLOAT _Duration) {
-  Super::Start(_Duration);
+void UGloamFixedTargetingQTE::StartQTE(FLOAT _Duration) {
+  Super::StartQTE(_Duration);
   PlaceMarker();
 }
 

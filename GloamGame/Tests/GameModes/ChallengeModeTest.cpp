@@ -10,13 +10,18 @@
 #include "GloamChallengeModeManager.h"
 #include "GloamChallengeModeSettings.h"
 #include "GloamChallengeModeStates.h"
+#include "GloamChallengeObjectives.h"
 #include "GloamGameFlow.h"
+#include "ObjectiveTestSupport.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamMissionData.h"
 #include "GloamObjective.h"
 #include "GloamUIChallengeMode.h"
 #include "GloamUIHideOutComponent.h"
 #include "MapAndWorldHooks.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamPointOfInterest.h"
 #include "UnRandom.h"
 
 #include <vector>
@@ -270,6 +275,32 @@ TEST_F(ChallengeModeTest, TheScoringRulesOfTheContext) {
   EXPECT_EQ(Context.mTotalScore - BeforeExit, 30);
 }
 
+TEST_F(ChallengeModeTest, TheChallengesOptionalObjectivesGiveTheTotalsAndTheBonuses) {
+  FGloamGameFlowEntry& Entry = AddEntry(TEXT("Timer"));
+  UGloamObjectiveGoal* Goal = Cast<UGloamChallengeData>(Entry.ContentList)->mGoals(0);
+  auto* AllLoot = ConstructObject<UGloamGloamingObjective_ChallengeAllCommonLootCollected>(Goal);
+  AllLoot->mTotalValue = 6;
+  auto* Unseen = ConstructObject<UGloamGloamingObjective_NoNPCDetections>(Goal);
+  Goal->mGloamingObjectives[0] = Unseen;
+  Goal->mGloamingObjectives[1] = AllLoot;
+  Timer->mAllLootBonus = 500;
+  Timer->mNoDetectionBonus = 70;
+  Manager->mCurrentChallengeType = CHALLENGE_Timer;
+  Manager->StartChallenge();
+  FGloamChallengeModeContext& Context = *Manager->mContext;
+  ASSERT_EQ(Context.mGoal, Goal);
+  EXPECT_EQ(Context.mCommonLootTotal, 0) << "the timer takes its total from the map's counters, none here";
+  Tick(3.2f);
+  FBusLog Bus({});
+  Bus.Send(BROADCAST_ObjectiveCompleted, {FBroadcastValue::MakeObject(AllLoot)});
+  EXPECT_EQ(Context.mTotalScore, 500) << "the timer's all-loot bonus counts in the total...";
+  EXPECT_FALSE(Context.mScoreLines.Find(CHALLENGELINE_AllLootCollected)) << "...on no line";
+  EXPECT_TRUE(Context.mTimerHUD->mbAllLootFound);
+  ForceObjectiveState(Game->mObjectiveManager, Unseen, GLOAMOBJ_Completed);
+  Context.OnChallengeEnd();
+  EXPECT_EQ(Context.mScoreLines.Find(CHALLENGELINE_NoNPCDetections)->Value, 70);
+}
+
 TEST_F(ChallengeModeTest, EmptyMultiplierRangesScaleEverythingToZeroAndAddNoMarkers) {
   AddEntry(TEXT("Chain"));
   Chain->mMultiplierRanges.Empty();
@@ -317,22 +348,54 @@ TEST_F(ChallengeModeTest, TheNextGhostTargetIsTheFirstWithinTheBandAfterARandomS
     ASSERT_TRUE(Targets.Last());
   }
   const FVector Hero(0, 0, 0);
-  EXPECT_EQ(PickNextChallengeTarget(TArray<AGSOPickUpObject*>(), Hero, 300.f, 1000.f), INDEX_NONE);
+  EXPECT_EQ(FGloamChallengeModeGhostContext::PickNextTarget(TArray<AGSOPickUpObject*>(), Hero, 300.f, 1000.f), INDEX_NONE);
   // Two targets: r is 0, so index 1 is examined first, and the start itself never.
   TArray<AGSOPickUpObject*> Two;
   Two.AddItem(Targets(1));
   Two.AddItem(Targets(0));
-  EXPECT_EQ(PickNextChallengeTarget(Two, Hero, 300.f, 1000.f), 0) << "the other one is nearer than the band: r itself";
+  EXPECT_EQ(FGloamChallengeModeGhostContext::PickNextTarget(Two, Hero, 300.f, 1000.f), 0) << "the other one is nearer than the band: r itself";
   Two(1) = Targets(2);
-  EXPECT_EQ(PickNextChallengeTarget(Two, Hero, 300.f, 1000.f), 1) << "beyond the band it is the nearest beyond";
+  EXPECT_EQ(FGloamChallengeModeGhostContext::PickNextTarget(Two, Hero, 300.f, 1000.f), 1) << "beyond the band it is the nearest beyond";
   // Three: whatever the draw, the one in the band unless it is the start.
   for (const INT Seed : {1, 2, 3, 4}) {
     appSrand(Seed);
     const INT Start = appTrunc((FLOAT)appRand() / 32768.f * 2.f);
     appSrand(Seed);
-    const INT Picked = PickNextChallengeTarget(Targets, Hero, 300.f, 1000.f);
+    const INT Picked = FGloamChallengeModeGhostContext::PickNextTarget(Targets, Hero, 300.f, 1000.f);
     EXPECT_EQ(Picked, Start == 1 ? 2 : 1) << "seed " << Seed;
   }
+}
+
+TEST_F(ChallengeModeTest, TheGhostMarkerTakesItsTargetWithAHundredthOfTheRadiusAbovetheFloorBelowIt) {
+  Level->AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
+  Level->Build();
+  ASSERT_TRUE(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                               AGloamPlayerController::StaticClass()));
+  AddEntry(TEXT("Ghost"));
+  Ghost->mMinTargetDistance = 100.f;
+  Ghost->mMaxTargetDistance = 2000.f;
+  Ghost->mMarkerStartRadius = 400.f;
+  Ghost->mMarkerEndRadius = 800.f;
+  Manager->mCurrentChallengeType = CHALLENGE_Ghost;
+  Manager->StartChallenge();
+  auto* Context = static_cast<FGloamChallengeModeGhostContext*>(Manager->mContext);
+  ASSERT_TRUE(Context && Context->mMarker);
+  AGSOPickUpObject* High = Level->Spawn<AGSOPickUpObject>(FVector(1000, 0, 300));
+  AGSOPickUpObject* Floating = Level->Spawn<AGSOPickUpObject>(FVector(1000, 0, 900));
+  ASSERT_TRUE(High && Floating);
+  Context->mTargets.AddItem(High);
+  Context->mTargets.AddItem(Floating);
+  ASSERT_TRUE(Context->PlaceNextMarker());
+  EXPECT_EQ(Context->mCurrentTarget, Floating) << "two targets: the other index first";
+  EXPECT_EQ(Context->mTargets.Num(), 1);
+  EXPECT_FLOAT_EQ(Context->mMarker->mMarkerRadius, 4.f);
+  EXPECT_FLOAT_EQ(Context->mMarker->Location.Z, 900.f) << "no floor within 500 units below: the target's height";
+  ASSERT_TRUE(Context->PlaceNextMarker());
+  EXPECT_EQ(Context->mCurrentTarget, High);
+  EXPECT_NEAR(Context->mMarker->Location.Z, 150.f, 0.5f) << "150 above the floor found below";
+  const FLOAT Away = FVector(Context->mMarker->Location.X - 1000.f, Context->mMarker->Location.Y, 0.f).Size();
+  EXPECT_LE(Away, 400.f + 0.01f) << "within the radius of the target";
+  EXPECT_FALSE(Context->PlaceNextMarker()) << "no target left";
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
     QTE->mWidget->SetPosition(_At.X, _At.Y);
     QTE->mKind = _Kind;
     QTE->mButtonIndex = _Button;
-    QTE->Start(10.f);
+    QTE->StartQTE(10.f);
     return QTE;
   }
   // The display on with the cursor and crosshair at the pixel.
@@ -323,7 +323,7 @@ public:
 TEST_F(QTEManagerTest, AFixedEventPlacesItsMarkerAtItsWorldLocationOnEachUpdateOnceItHasOne) {
   auto* QTE = ConstructObject<UGloamFixedTargetingQTE>(Game);
   QTE->FixedLocation = FVector(500.f, 0.f, 100.f);
-  QTE->Start(2.f);
+  QTE->StartQTE(2.f);
   QTE->Update(0.5f, 0);
   EXPECT_FLOAT_EQ(QTE->mTimeLeft, 1.5f) << "without a marker only the base update runs";
   Movie->GetMovie()->GetStage().AddChild(L"Fixed");
