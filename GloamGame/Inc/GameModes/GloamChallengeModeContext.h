@@ -110,6 +110,10 @@ public:
   // The item database's entry of a name; null when none.
   static UObject* FindItem(FName _ItemName);
   static UBOOL IsVerozadaPlaying();
+  // A pickpocket message (0x02020005) whose victim is an NPC and that moved at least one item.
+  static UBOOL IsPickpocketWithItems(const FBroadcastMessage& _Message);
+  // The points and meter of a pickpocket during an open chain.
+  void OnChainPickpocket();
 
   UGloamChallengeModeBroadcaster* mBroadcaster = nullptr;
   UGloamChallengeModeSettings* mSettings = nullptr;

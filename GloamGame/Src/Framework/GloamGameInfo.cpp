@@ -53,6 +53,7 @@
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamChallengeModeContext.h"
 #include "GloamChallengeModeSettings.h"
 #include "GloamUIChallengeMode.h"
 #include "GloamUIHideOutComponent.h"
@@ -714,6 +715,12 @@ void AGloamGameInfo::TryActivateDemoMode() {
 void AGloamGameInfo::InitializeChallengeMode() {
   if (ChallengeModeManager) return;
   ChallengeModeManager = ConstructObject<UGloamChallengeModeManager>(GetTransientPackage());
+  // The debug menu's two challenge switches: the challenge's sounds, and the hero's being spotted
+  // ending it.
+  if (CheatMenu) {
+    CheatMenu->AddBoolParameter(TEXT("ChallengeMode"), TEXT("Challenge sounds"), &FGloamChallengeSwitches::bSound);
+    CheatMenu->AddBoolParameter(TEXT("ChallengeMode"), TEXT("Spotted ends challenge"), &FGloamChallengeSwitches::bSpottedEndsChallenge);
+  }
   const INT Type = GetChallengeModeKindSwitch();
   if (Type != -1) ChallengeModeManager->mCurrentChallengeType = (BYTE)Type;
 }

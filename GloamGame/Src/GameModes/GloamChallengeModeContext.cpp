@@ -355,7 +355,7 @@ void FGloamChallengeModeContext::OnMessage(const FBroadcastMessage& _Message) {
   if (!NewState || NewState->GetInteger() != AGloamPawn_NPC::NPCOVERRIDE_Dead) return;
   const FBroadcastValue* First = ValueAt(_Message, 0);
   AGloamPawn_NPC* NPC = CastChecked<AGloamPawn_NPC>(First ? First->GetObject() : nullptr);
-  if (NPC->IsPendingKill() || NPC->bDeleteMe) return;
+  if (NPC->IsPendingKill() || NPC->bDeleteMe || (NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_NotACasualty)) return;
   // A dead NPC was killed; one whose health is left was knocked out.
   if (NPC->Health <= 0) {
     ++mKillCount;
@@ -364,6 +364,20 @@ void FGloamChallengeModeContext::OnMessage(const FBroadcastMessage& _Message) {
     ++mKnockOutCount;
     AddScore(-mSettings->mNPCStunnedPenalty * mKnockOutCount, CHALLENGELINE_NPCStunned, 0);
   }
+}
+
+UBOOL FGloamChallengeModeContext::IsPickpocketWithItems(const FBroadcastMessage& _Message) {
+  if (_Message.Channel != BROADCAST_LootTaken) return FALSE;
+  const FBroadcastValue* Victim = _Message.GetValue(0);
+  const FBroadcastValue* Items = _Message.GetValue(1);
+  const auto* List = Items ? static_cast<const TArray<FGloamSOItemHandle>*>(Items->GetPointer()) : nullptr;
+  return Victim && Cast<AGloamPawn_NPC>(Victim->GetObject()) && List && List->Num() > 0;
+}
+
+void FGloamChallengeModeContext::OnChainPickpocket() {
+  if (!mSettings) return;
+  AddScore(Scaled((FLOAT)mSettings->mPickpocketScore), CHALLENGELINE_Pickpockets, 0);
+  SetMeter(Min(mMeter + mSettings->mMeterPickpocketGain, mMultiplierRanges.MaxValue));
 }
 
 void FGloamChallengeModeContext::OnChainMessage(const FBroadcastMessage& _Message) {
@@ -562,6 +576,15 @@ void FGloamChallengeModeGhostContext::OnMessage(const FBroadcastMessage& _Messag
       }
       break;
     case BROADCAST_ChaseEnded: mChased = 0; break;
+    case BROADCAST_LootTaken:
+      if (IsPickpocketWithItems(_Message)) {
+        const INT Bonus = mChased ? -mTypedSettings->mPickpocketTimeBonus : mTypedSettings->mPickpocketTimeBonus;
+        mPendingBonus = Bonus;
+        mPendingLine = CHALLENGELINE_Pickpockets;
+        mTimeRemaining += (FLOAT)Bonus;
+        if (mTimerHUD) mTimerHUD->PlayTimeAdded();
+      }
+      break;
     case BROADCAST_ObjectiveCompleted:
       if (CompletedObjective<UGloamGloamingObjective_ChallengeAllCommonLootCollected>(_Message)) {
         AddScore(Min(appTrunc(mTimeRemaining) * mTypedSettings->mAllLootBonus * mLongestChain, mTypedSettings->mAllLootBonusCap),

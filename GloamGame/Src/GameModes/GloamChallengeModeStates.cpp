@@ -125,7 +125,7 @@ public:
   void OnMessage(const FBroadcastMessage& _Message) override {
     mContext->OnMessage(_Message);
     mContext->OnChainMessage(_Message);
-    if (_Message.Channel == BROADCAST_LootTaken) OnPickpocket();
+    if (FGloamChallengeModeContext::IsPickpocketWithItems(_Message)) mContext->OnChainPickpocket();
     if (UObject* Item = ChallengeLootOf(mContext, _Message)) CountLootItem(Item);
   }
   void CountLootItem(UObject* _Item) override {
@@ -137,10 +137,6 @@ public:
   INT mChainCount = 0;
   UBOOL mbChainOver = FALSE;
   FLOAT mChainTime = 0.f;
-
-protected:
-  // Pickpocket points need the robbed pawn's inventory records, which no pickpocket here sends.
-  virtual void OnPickpocket() {}
 };
 
 class FChallengeWaitingState;

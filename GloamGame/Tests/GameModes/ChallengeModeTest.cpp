@@ -20,6 +20,7 @@
 #include "GloamUIHideOutComponent.h"
 #include "MapAndWorldHooks.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPointOfInterest.h"
 #include "UnRandom.h"
@@ -299,6 +300,43 @@ TEST_F(ChallengeModeTest, TheChallengesOptionalObjectivesGiveTheTotalsAndTheBonu
   ForceObjectiveState(Game->mObjectiveManager, Unseen, GLOAMOBJ_Completed);
   Context.OnChallengeEnd();
   EXPECT_EQ(Context.mScoreLines.Find(CHALLENGELINE_NoNPCDetections)->Value, 70);
+}
+
+TEST_F(ChallengeModeTest, APickpocketThatTookItemsScoresInAChainAndAKillAfterScoringStoppedOnlyCounts) {
+  AddEntry(TEXT("Chain"));
+  Chain->mPickpocketScore = 40;
+  Chain->mMeterPickpocketGain = 60;
+  Chain->mNPCKilledPenalty = 100;
+  Manager->mCurrentChallengeType = CHALLENGE_Chain;
+  Manager->StartChallenge();
+  FGloamChallengeModeContext& Context = *Manager->mContext;
+  auto* NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
+                                                    AController::StaticClass()));
+  ASSERT_TRUE(NPC);
+  TArray<FGloamSOItemHandle> None, One;
+  One.AddZeroed();
+  struct FCase {
+    UObject* Victim;
+    TArray<FGloamSOItemHandle>* Items;
+    bool bPickpocket;
+  } Cases[] = {{NPC, &One, true}, {NPC, &None, false}, {Game, &One, false}, {NPC, nullptr, false}};
+  for (const FCase& Case : Cases) {
+    const FBroadcastValue Values[] = {FBroadcastValue::MakeObject(Case.Victim), FBroadcastValue::MakePointer(Case.Items)};
+    EXPECT_EQ((bool)FGloamChallengeModeContext::IsPickpocketWithItems(FBroadcastMessage{BROADCAST_LootTaken, 2, Values}), Case.bPickpocket);
+  }
+  // Meter 50 (x2): 80 points, then the meter gains 60 up to its maximum.
+  Context.OnChainPickpocket();
+  EXPECT_EQ(Context.mScoreLines.Find(CHALLENGELINE_Pickpockets), nullptr) << "the map has no pickpocket total: no line";
+  EXPECT_EQ(Context.mTotalScore, 80);
+  EXPECT_EQ(Context.mMeter, 100);
+  // A dead NPC after scoring stopped: the kill counts, the points do not.
+  NPC->Health = 0;
+  Context.mScoringStopped = 1;
+  const FBroadcastValue Killed[] = {FBroadcastValue::MakeObject(NPC), FBroadcastValue::MakeInteger(AGloamPawn_NPC::NPCOVERRIDE_Dead),
+                                    FBroadcastValue::MakeInteger(0)};
+  Context.OnMessage(FBroadcastMessage{BROADCAST_NPCOverrideStateChanged, 3, Killed});
+  EXPECT_EQ(Context.mKillCount, 1);
+  EXPECT_EQ(Context.mTotalScore, 80);
 }
 
 TEST_F(ChallengeModeTest, EmptyMultiplierRangesScaleEverythingToZeroAndAddNoMarkers) {
