@@ -19,6 +19,8 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamPointOfInterest.h"
+#include "GloamStatsRecord.h"
+#include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
 #include "GloamVerozada.h"
 #include "AkSoundAssets.h"
@@ -425,7 +427,15 @@ UGloamChallengeModeTimedSettings* FGloamChallengeModeTimedContext::GetTimedSetti
 void FGloamChallengeModeTimedContext::OnChallengeEnd() {
   FGloamChallengeModeContext::OnChallengeEnd();
   const UGloamChallengeModeTimedSettings* Settings = GetTimedSettings();
-  if (!Settings || !mExitReached) return;
+  if (!Settings) return;
+  // The focus the hero spent on the goal's play (its record's lost focus value) against the budget.
+  FGloamStatsRecord Record;
+  UGloamStatsTracker* Tracker = GetStatsTracker();
+  if (Tracker && mGoal && Tracker->FindStatEntry(mGoal, Record)) {
+    const INT Unused = Settings->mFocusBudget - appTrunc(Record.ValueLost);
+    if (Unused > 0) AddScore(appTrunc((FLOAT)(mLongestChain * Unused) * Settings->mUnusedFocusFactor), CHALLENGELINE_UnusedFocus, 0);
+  }
+  if (!mExitReached) return;
   const FLOAT Minutes = mElapsedTime * (1.f / 60.f);
   INT Points = appTrunc((FLOAT)Settings->mExitBonus * ((FLOAT)mCommonLootCollected / Minutes) / Settings->mExitLootRate * Minutes);
   // At elapsed 0 the rate is not a number: the share is not positive either.
