@@ -5,7 +5,9 @@
 #include "GloamChallengeModeContext.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamGameInfo.h"
+#include "GloamActionMapManager.h"
 #include "GloamInventorySystem.h"
+#include "GloamPlayerController.h"
 #include "GloamPawn_Hero.h"
 #include "GloamUIChallengeMode.h"
 #include "GloamUIHideOutComponent.h"
@@ -49,6 +51,15 @@ TEST_F(ChallengeMapTest, AChainChallengeScoresTheHerosLootAndEndsInTheRecapWhenT
   UGloamChallengeModeManager* Manager = Map.Game->ChallengeModeManager;
   ASSERT_TRUE(Manager && Manager->mChainSettings);
   Manager->mCurrentChallengeType = CHALLENGE_Chain;
+  // The hero's action groups, as his controller's action maps make them.
+  auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
+  ASSERT_TRUE(Player);
+  UGloamActionMapManager* Actions = ConstructObject<UGloamActionMapManager>(Player);
+  for (const TCHAR* Group : {TEXT("Movement"), TEXT("Camera"), TEXT("PopUpSystem")}) {
+    Actions->mActionMap.Set(FName(Group), FGloamActionMapEntry());
+    Actions->mGroupMap.Set(FName(Group), TArray<FName>{FName(Group)});
+  }
+  Player->mActionMapManager = Actions;
   RunHolder.emplace(Map, ChallengeMapFrameTime);
   FScopedLogCapture Log;
   ASSERT_TRUE(RunHolder->Begin());
@@ -63,8 +74,13 @@ TEST_F(ChallengeMapTest, AChainChallengeScoresTheHerosLootAndEndsInTheRecapWhenT
   EXPECT_EQ(Context->mMeter, 30);
   EXPECT_EQ(Context->mScoreLines.Num(), 11) << "the map's totals give its loot lines";
 
+  // During the countdown the input is locked but for the camera and the pop-ups.
+  EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Camera"))));
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("PopUpSystem"))));
   RunHolder->RunUntil(3.5f);
   EXPECT_FALSE(Timer->mbIntro) << "the countdown is over";
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Movement")))) << "play frees the input";
   // Two pieces of loot, a second apart: one chain, the second a quick one.
   Map.Hero->mInventory->AddItem(FName(TEXT("CommonLoots_SilverGoblet")), 1, FALSE);
   RunHolder->RunUntil(4.5f);
