@@ -89,6 +89,8 @@ public:
   UBroadcastPublisher* mPublisher = nullptr;
 
   ~UGloamChallengeModeManager() override;
+  // A manager made natively gets the level scripts' publisher its script defaults give it.
+  void PostInitProperties() override;
 
   // Builds and starts the challenge of mCurrentChallengeType for the current map; nothing for
   // type 3 or a map without its challenge entry. A running challenge is not ended first.

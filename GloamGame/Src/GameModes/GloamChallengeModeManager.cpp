@@ -133,6 +133,13 @@ UBOOL UGloamChallengeModeManager::FindChallengeEntry(const FString& _MapName, co
 
 UGloamChallengeModeManager::~UGloamChallengeModeManager() { DestroyChallenge(); }
 
+void UGloamChallengeModeManager::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate() || mPublisher) return;
+  mPublisher = ConstructObject<UBroadcastPublisher>(this);
+  mPublisher->SetChannel(BROADCAST_ChallengeExitReached & 0xFFFF0000);
+}
+
 void UGloamChallengeModeManager::StartChallenge() {
   if (mCurrentChallengeType == CHALLENGE_None) return;
   const FGloamGameFlowEntry* Entry = FindCurrentChallengeEntry();
