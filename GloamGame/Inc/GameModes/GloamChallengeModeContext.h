@@ -7,6 +7,7 @@
 #include "GloamChallengeModeSettings.h"
 #include "GloamUIChallengeMode.h"
 #include "UnMap.h"
+#include "UnVector.h"
 
 class AGSOPickUpObject;
 class AGloamPointOfInterest;
