@@ -47,6 +47,6 @@ class UGloamDebugSectionDrawComponent : public UActorComponent {
 
 public:
   // What script draws: its sections' lines and the sections by name. Empty when made.
-  TArray<FString> mLines;
-  TMap<FName, INT> mSections;
+  NOT_REFLECTED TArray<FString> mLines;
+  NOT_REFLECTED TMap<FName, INT> mSections;
 };
