@@ -175,6 +175,9 @@
 #include "GloamSequenceRef.h"
 #include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamChallengeModeSettings.h"
+#include "GloamChallengeObjectives.h"
+#include "GloamUIChallengeMode.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
@@ -325,6 +328,8 @@
 #include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "GloamGameStatsReceivers.h"
 #include "GloamStandardMetricReceiver.h"
+#include "GloamBroadcastEventMetricReceiver.h"
+#include "GloamDebugBroadcastReceiver.h"
 #include "GloamTakedownComponent.h"
 #include "GloamGaugeComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
@@ -983,6 +988,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamGameStatsOfflineReceiver>();
     P.Class<UGloamGameStatsOnlineReceiver>();
     P.Class<UGloamStandardMetricReceiver>();
+    P.Class<UGloamBroadcastEventMetricReceiver>();
+    P.Class<UGloamDebugBroadcastReceiver>();
+    P.Class<UGloamDebugSectionDrawComponent>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
     P.Class<UGloamSoundProperties>();
@@ -1473,10 +1481,28 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamFrustumChecker>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
-    P.Struct<FGloamGameFlowChapter>();
-    P.Struct<FGloamGameFlowTexts>();
+    P.Struct<FGloamGameFlowStats>();
+    P.Struct<FGloamGameFlowRecord>();
     P.Struct<FGloamGameFlowEntry>();
     P.Class<UGloamGameFlow>();
+    // Challenge mode.
+    P.Struct<FGloamChallengeRange>();
+    P.Class<UGloamChallengeModeSettings>();
+    P.Class<UGloamChallengeModeTimedSettings>();
+    P.Class<UGloamChallengeModeChainSettings>();
+    P.Class<UGloamChallengeModeTimerSettings>();
+    P.Class<UGloamChallengeModeGhostSettings>();
+    P.Class<UGloamChallengeModeConfigSettings>();
+    P.Class<UGloamChallengeModeBroadcaster>();
+    P.Class<UGloamChallengeModeChainBroadcaster>();
+    P.Class<UGloamChallengeModeGhostBroadcaster>();
+    P.Class<UGloamChallengeModeTimerBroadcaster>();
+    P.Struct<FGloamChallengeScoreLine>();
+    P.Struct<FGloamChallengeScorePopup>();
+    P.Class<UGloamUIChallengeModeScore>();
+    P.Class<UGloamUIChallengeModeTimer>();
+    P.Class<UGloamUIChallengeModeLeaderboard>();
+    P.Class<UGloamUIChallengeScreenData>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
     // State-machine behaviours, the override bases and the framework's test behaviours.
@@ -1921,6 +1947,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSideQuestSpecialLoot>();
     P.Class<UGloamGloamingObjective>();
     P.Class<UGloamGloamingObjective_Quantitative>();
+    P.Class<UGloamGloamingObjective_ChallengeAllCommonLootCollected>();
+    P.Class<UGloamGloamingObjective_ChallengeAllSpecialLootCollected>();
+    P.Class<UGloamGloamingObjective_NoNPCDetections>();
+    P.Class<UGloamGloamingObjective_NoHealthLost>();
     P.Class<UGloamObjectiveManager>();
     // Tools.
     P.Struct<FInventoryItem>();
@@ -2303,7 +2333,8 @@ void RegisterGloamGameNatives() {
     RegisterNimbrelGameState();
     // Volumes that went leave the game info's registries before anything is marked.
     GPreGarbageCollectHook.AddPermanent([] { PurgeGameVolumeRegistries(); });
-    // Online bus configurations may make the telemetry receiver too.
+    // Online bus configurations may make the telemetry receivers too.
     AddConfigurableReceiverClass(UGloamStandardMetricReceiver::StaticClass());
+    AddConfigurableReceiverClass(UGloamBroadcastEventMetricReceiver::StaticClass());
   }
 }

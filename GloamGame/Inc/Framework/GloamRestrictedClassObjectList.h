@@ -163,6 +163,21 @@ public:
   class UAkEvent* mEndEvent = nullptr;
   class UAkEvent* mSuccessEvent = nullptr;
 };
+// Challenge mode's sound events.
 class UGloamChallengeModeAudioSettings : public UObject {
   DECLARE_CLASS(UGloamChallengeModeAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Each second of the start countdown.
+  class UAkEvent* mCountdownEvent = nullptr;
+  // Each second of the last ten of a time limit.
+  class UAkEvent* mTimeWarningEvent = nullptr;
+  class UAkEvent* mChallengeEndEvent = nullptr;
+  // Not read by challenge mode.
+  class UAkEvent* mRecapOpenEvent = nullptr;
+  class UAkEvent* mRecapCloseEvent = nullptr;
+  class UAkEvent* mChainEndEvent = nullptr;
+  class UAkEvent* mLootEvent = nullptr;
+  // A later Ghost phase began.
+  class UAkEvent* mGhostPhaseEvent = nullptr;
 };

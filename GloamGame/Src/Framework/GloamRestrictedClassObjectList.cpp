@@ -53,7 +53,16 @@ IMPLEMENT_CLASS(UGloamPickPocketAudioSettings) {
   PROPERTY(mEndEvent);
   PROPERTY(mSuccessEvent);
 }
-IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {}
+IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {
+  PROPERTY(mCountdownEvent, CPF_Edit);
+  PROPERTY(mTimeWarningEvent, CPF_Edit);
+  PROPERTY(mChallengeEndEvent, CPF_Edit);
+  PROPERTY(mRecapOpenEvent, CPF_Edit);
+  PROPERTY(mRecapCloseEvent, CPF_Edit);
+  PROPERTY(mChainEndEvent, CPF_Edit);
+  PROPERTY(mLootEvent, CPF_Edit);
+  PROPERTY(mGhostPhaseEvent, CPF_Edit);
+}
 
 void UGloamRestrictedClassObjectList::CheckReferencedObjects() {
   for (INT Index = 0; Index < ReferencedObjects.Num(); ++Index) {

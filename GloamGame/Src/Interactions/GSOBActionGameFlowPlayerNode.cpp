@@ -77,7 +77,7 @@ void WriteFlowByte(UGSOBehaviorTreeInstance* _Instance, const FGSOPropertyHandle
 
 UBOOL UGSOBActionGameFlowPlayerNode::IsTargetComplete(FName _Target) {
   const UGloamGameFlow* Flow = RunningGameFlow();
-  return Flow && Flow->IsTargetComplete(_Target);
+  return Flow && Flow->AreEntryItemsComplete(_Target);
 }
 
 FString UGSOBActionGameFlowPlayerNode::LookUpText(const FString& _TextId, const FString& _TextKey) {

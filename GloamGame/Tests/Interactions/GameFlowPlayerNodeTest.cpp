@@ -10,6 +10,7 @@
 #include "GameFlowTestSupport.h"
 #include "GloamEngine.h"
 #include "GloamGameFlow.h"
+#include "UnObjectReferencer.h"
 #include "GloamGameInfo.h"
 #include "ObjectiveTestSupport.h"
 #include "GloamPawn_Hero.h"
@@ -268,7 +269,9 @@ TEST_F(GameFlowPlayerNodeTest, ACompleteTargetAsksTheCompleteQuestion) {
   Game->mGameFlow = ConstructObject<UGloamGameFlow>(UObject::GetTransientPackage());
   FGloamGameFlowEntry Entry;
   Entry.Name = FName(TEXT("TestMapBeyond"));
-  Entry.Objectives.AddItem(Objective);
+  auto* Contents = ConstructObject<UObjectReferencer>(UObject::GetTransientPackage());
+  Contents->ReferencedObjects.AddItem(Objective);
+  Entry.ContentList = Contents;
   Game->mGameFlow->mEntryLists[1].AddItem(Entry);
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(ByteProperty(TEXT("mFirstVisit")), 0);
@@ -277,7 +280,7 @@ TEST_F(GameFlowPlayerNodeTest, ACompleteTargetAsksTheCompleteQuestion) {
   Dialogs->CloseDialog(Question());
 
   // One objective of the entry not complete: not complete.
-  Game->mGameFlow->mEntryLists[1](0).Objectives.AddItem(ConstructObject<UGloamObjective>(UObject::GetTransientPackage()));
+  Contents->ReferencedObjects.AddItem(ConstructObject<UGloamObjective>(UObject::GetTransientPackage()));
   EXPECT_FALSE(UGSOBActionGameFlowPlayerNode::IsTargetComplete(FName(TEXT("TestMapBeyond"))));
 }
 
