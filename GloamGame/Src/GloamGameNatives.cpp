@@ -3,7 +3,8 @@
 #include "GloamCommandManager.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemComponent.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
 #include "GloamGameNatives.h"
@@ -660,10 +661,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamHitTypeSet>();
     // The hero's messages, hits, elements and barks.
     P.Struct<FGloamInventoryNotice>();
-    P.Struct<FGloamPickupNotice>();
     P.Struct<FGloamMainMenuEntry>();
     P.Struct<FGloamMainMenuCategory>();
-    P.Class<UGloamNotifierQueuer>();
+    P.Class<UGloamNotifierQueuerComponent>();
     P.Class<UGloamAISchmittTrigger>();
     P.Struct<FGloamHeroBarkDescriptor>();
     P.Class<UGloamBarkRequestBase>();
@@ -1964,7 +1964,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.
     P.Struct<FGloamSubtitleRecord>();
-    P.Class<UGloamUINotifierSystem>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
     P.Class<UGloamUIDeathMenuComponent>();
@@ -2002,6 +2001,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuAutosaveScreen>();
     P.Class<UGloamUIDialog>();
     P.Class<UGloamUIHUDComponent>();
+    P.Class<UGloamUINotifierSystem>();
     P.Class<UGFxPopUp>();
     P.Class<UGloamUIDialogManager>();
     P.Class<UGloamUIDialog_Travel>();
@@ -2031,6 +2031,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITranslatorInterface>();
     P.Class<UGloamUIGFxWidgetInitHandler>();
     P.Class<UGloamUIMenuInitInfo>();
+    // Menu descriptors.
+    P.Class<UGloamUIMenuInfo>();
+    P.Class<UGloamUIMenuScreenInfo>();
+    P.Struct<FMenuTransition>();
+    P.Struct<FMenuTransitionsEntry>();
+    P.Class<UGloamUIMenuTransitionSettings>();
+    P.Class<UGloamUIMenuScreenData>();
+    P.Struct<FHyperlink>();
     P.Class<UGloamUIHyperlinkManager>();
     P.Struct<FGloamUIHUDComponentInfo>();
     P.Class<UGFxLoader>();

@@ -3,22 +3,12 @@
 #pragma once
 
 #include "Broadcast/BroadcastMessage.h"
+#include "GloamUIData.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "UnGFxObjects.h"
 #include "UnMap.h"
 #include "UnScript.h"
 
-// Member name to value; a name is there at most once, iteration follows insertion.
-typedef TMap<FString, FASValue> FASMemberList;
-
-// Adds (or replaces) a number member; its text stays empty.
-void SetASNumberMember(FASMemberList& List, const FString& Name, FLOAT Value);
-// An ActionScript "Object" holding the members; none without a movie or without a member, in
-// which case the movie is not asked for anything.
-UGFxObject* CreateASObjectFromMembers(const FASMemberList& List, UGFxMoviePlayer* Movie);
-// Sets the number, string and boolean members on the object in list order; other types (integers
-// included) are skipped. Nothing without an object.
-void ApplyASMembers(const FASMemberList& List, UGFxObject* Object);
 
 
 class UGloamUIDialogManager;
@@ -43,7 +33,7 @@ class UGloamUIDialog : public UObject {
 public:
   // The dialog's fields by name (its field map): they become the dialog's ActionScript data
   // object when it is shown.
-  NOT_REFLECTED FASMemberList mParameters;
+  NOT_REFLECTED FUIDataMap mParameters;
   // The data object the movie was given when the dialog was shown last.
   UGFxObject* mDataObject = nullptr;
 
@@ -73,7 +63,7 @@ public:
   BYTE mCloseResult = 0;
 
   // Copies every member in, replacing the values of names already there.
-  void AddParameters(const FASMemberList& List);
+  void AddParameters(const FUIDataMap& List);
   // Hands the parameters to the movie as the dialog's data object (none without parameters).
   UGFxObject* Show(UGFxMoviePlayer* Movie);
 
@@ -82,7 +72,7 @@ public:
   void SetTextField(const FString& _Name, const FString& _Text);
   FString GetTextField(const FString& _Name) const;
   void ClearFields() { mParameters.Empty(); }
-  UGFxObject* CreateFieldsObject(UGFxMoviePlayer* _Movie) const { return CreateASObjectFromMembers(mParameters, _Movie); }
+  UGFxObject* CreateFieldsObject(UGFxMoviePlayer* _Movie) const { return CreateUIDataObject(mParameters, _Movie); }
   // Lays the contents out again: the title ("_titleTxt" when the fields hold one, else the title
   // text) on the title clip and the buttons of the kind.
   virtual void Refresh();
@@ -159,7 +149,7 @@ class UGloamUITweenAnimation : public UGloamUIAnimation {
 public:
   FLOAT mTweenDuration = 0.f;
   // Filled by the screen before play ("TweenType", "x", "y", ...).
-  NOT_REFLECTED FASMemberList mTweenTargets;
+  NOT_REFLECTED FUIDataMap mTweenTargets;
   // The ActionScript object the last play built from the targets.
   UGFxObject* mTweenObject = nullptr;
 

@@ -5,33 +5,6 @@
 #include "UnClassBuilder.h"
 #include "UnStringConv.h"
 
-void SetASNumberMember(FASMemberList& List, const FString& Name, FLOAT Value) {
-  FASValue Number;
-  Number.Type = GFXVALUE_Number;
-  Number.n = Value;
-  List.Set(Name, Number);
-}
-
-UGFxObject* CreateASObjectFromMembers(const FASMemberList& List, UGFxMoviePlayer* Movie) {
-  if (!Movie || List.Num() == 0) return nullptr;
-  UGFxObject* Object = Movie->CreateObject(TEXT("Object"));
-  ApplyASMembers(List, Object);
-  return Object;
-}
-
-void ApplyASMembers(const FASMemberList& List, UGFxObject* Object) {
-  if (!Object) return;
-  for (FASMemberList::TConstIterator It(List); It; ++It) {
-    const FASValue& Value = It.Value();
-    switch (Value.Type) {
-    case GFXVALUE_Number: Object->SetFloat(It.Key(), Value.n); break;
-    case GFXVALUE_String: Object->SetString(It.Key(), Value.s); break;
-    case GFXVALUE_Boolean: Object->SetBool(It.Key(), Value.b); break;
-    default: break;
-    }
-  }
-}
-
 IMPLEMENT_CLASS(UGloamUIDialog) {
   PROPERTY(mDataObject);
   PROPERTY(mKind);
@@ -53,12 +26,12 @@ IMPLEMENT_CLASS(UGloamUIDialog) {
   NATIVE(OnDialogButtonClicked);
 }
 
-void UGloamUIDialog::AddParameters(const FASMemberList& List) {
-  for (FASMemberList::TConstIterator It(List); It; ++It) mParameters.Set(It.Key(), It.Value());
+void UGloamUIDialog::AddParameters(const FUIDataMap& List) {
+  for (FUIDataMap::TConstIterator It(List); It; ++It) mParameters.Set(It.Key(), It.Value());
 }
 
 UGFxObject* UGloamUIDialog::Show(UGFxMoviePlayer* Movie) {
-  mDataObject = CreateASObjectFromMembers(mParameters, Movie);
+  mDataObject = CreateUIDataObject(mParameters, Movie);
   return mDataObject;
 }
 
@@ -129,11 +102,8 @@ IMPLEMENT_CLASS(UGloamUITweenAnimation) {
 }
 
 UBOOL UGloamUITweenAnimation::Play(UGFxMoviePlayer* Player, UGFxObject* Target) {
-  FASValue Callback;
-  Callback.Type = GFXVALUE_String;
-  Callback.s = TEXT("OnAnimationCompleted");
-  mTweenTargets.Set(TEXT("callback"), Callback);
-  mTweenObject = CreateASObjectFromMembers(mTweenTargets, Player);
+  SetUIDataString(mTweenTargets, TEXT("callback"), TEXT("OnAnimationCompleted"));
+  mTweenObject = CreateUIDataObject(mTweenTargets, Player);
   return BeginPlay(Player, Target, mTweenObject && Target && Target->IsValid());
 }
 

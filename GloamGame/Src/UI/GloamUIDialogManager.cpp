@@ -36,15 +36,12 @@ void UGloamUIDialog::SetCallback(UObject* _Object, FName _FunctionName) {
 }
 
 void UGloamUIDialog::SetTextField(const FString& _Name, const FString& _Text) {
-  FASValue Text;
-  Text.Type = GFXVALUE_String;
-  Text.s = _Text;
-  mParameters.Set(_Name, Text);
+  SetUIDataString(mParameters, _Name, _Text);
 }
 
 FString UGloamUIDialog::GetTextField(const FString& _Name) const {
-  const FASValue* Value = mParameters.Find(_Name);
-  return Value && Value->Type == GFXVALUE_String ? Value->s : FString();
+  const FUIDataValue* Value = FindUIData(mParameters, _Name);
+  return Value && Value->Type == UIDATA_String ? Value->String : FString();
 }
 
 void UGloamUIDialog::Refresh() {
@@ -85,7 +82,7 @@ void UGloamUIDialog_Travel::Tick(FLOAT _DeltaTime) {
   ClearFields();
   SetTextField(GLOAMDIALOG_TitleField, Message);
   Refresh();
-  if (mTitleClip) ApplyASMembers(mParameters, mTitleClip);
+  if (mTitleClip) ApplyUIDataValues(mParameters, mTitleClip);
 }
 
 // -- The manager --------------------------------------------------------------------------------

@@ -182,13 +182,8 @@ void UGloamUITutorialDialog::ShowPopUp() {
   if (!HasCurrentPair() || !Dialogs) return;
   UGloamUIDialog* Dialog = Dialogs->CreateDialog(GLOAMDIALOG_Ok, CurrentGoal->GetText(), 3, 3, UGFxPopUp::StaticClass(), 0.f);
   if (!Dialog) return;
-  FASMemberList Fields;
-  auto SetText = [&Fields](const TCHAR* _Name, const FString& _Text) {
-    FASValue Value;
-    Value.Type = GFXVALUE_String;
-    Value.s = _Text;
-    Fields.Set(_Name, Value);
-  };
+  FUIDataMap Fields;
+  auto SetText = [&Fields](const TCHAR* _Name, const FString& _Text) { SetUIDataString(Fields, _Name, _Text); };
   SetText(TEXT("linkageId"), TEXT("TutorialPopUp"));
   SetText(TEXT("desc"), CurrentObjective->GetText());
   if (Data && !Data->mLocalizationKey.IsEmpty() && !Data->mInputText.IsEmpty()) {
