@@ -2003,6 +2003,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIHUDComponent>();
     P.Class<UGloamUINotifierSystem>();
     P.Class<UGFxPopUp>();
+    P.Class<UGFxInventorySelection>();
+    P.Class<UGFxMiniMapIcon>();
     P.Class<UGloamUIDialogManager>();
     P.Class<UGloamUIDialog_Travel>();
     P.Class<UGFxTimelineGauge>();

@@ -7,15 +7,12 @@
 
 #include "GloamUIAnimation.h"
 #include "GloamUIHUDComponent.h"
+#include "Widgets/GFxInventoryWidgets.h"
 
 class UBroadcastPublisher;
 
 inline constexpr INT GLOAMUI_DialogManager = 0;
 
-// The pop-up movie the dialogs are shown in.
-class UGFxPopUp : public UGFxMoviePlayer {
-  DECLARE_CLASS(UGFxPopUp, UGFxMoviePlayer, CLASS_Transient, GloamGame)
-};
 
 class UGloamUIDialogManager : public UGloamUIHUDComponent {
   DECLARE_CLASS(UGloamUIDialogManager, UGloamUIHUDComponent, 0, GloamGame)

@@ -4,8 +4,6 @@
 #include "GFxMovie.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGFxPopUp) {}
-
 IMPLEMENT_CLASS(UGloamUIDialogManager) {
   PROPERTY(mQueue, CPF_Transient);
   PROPERTY(mPublisher, CPF_Transient);
