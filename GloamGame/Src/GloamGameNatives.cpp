@@ -4,6 +4,7 @@
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemComponent.h"
 #include "GloamNotifierQueuerComponent.h"
+#include "GloamSeqAct_Dialog.h"
 #include "GloamUINotifierSystem.h"
 #include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
@@ -2000,6 +2001,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuMainScreen>();
     P.Class<UGloamUIMainMenuAutosaveScreen>();
     P.Class<UGloamUIDialog>();
+    P.Class<UGloamUIDialog_OK>();
+    P.Class<UGloamUIDialog_Confirm>();
+    P.Class<UGloamUIDialog_Message>();
     P.Class<UGloamUIHUDComponent>();
     P.Class<UGloamUINotifierSystem>();
     P.Class<UGFxPopUp>();
@@ -2007,6 +2011,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGFxMiniMapIcon>();
     P.Class<UGloamUIDialogManager>();
     P.Class<UGloamUIDialog_Travel>();
+    P.Class<UGloamSeqAct_Dialog>();
     P.Class<UGFxTimelineGauge>();
     P.Class<UGloamTutorialData>();
     P.Class<UGloamUITutorialDialog>();

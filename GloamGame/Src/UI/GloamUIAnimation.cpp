@@ -5,36 +5,6 @@
 #include "UnClassBuilder.h"
 #include "UnStringConv.h"
 
-IMPLEMENT_CLASS(UGloamUIDialog) {
-  PROPERTY(mDataObject);
-  PROPERTY(mKind);
-  PROPERTY(mTitle);
-  PROPERTY(mPresentationA);
-  PROPERTY(mPresentationB);
-  PROPERTY(mClipClass);
-  PROPERTY(mPriority);
-  PROPERTY(mName);
-  PROPERTY(mCallbackObject);
-  PROPERTY(mCallbackFunction);
-  PROPERTY(mManager);
-  PROPERTY(mTitleClip);
-  PROPERTY(mButtonCount);
-  PROPERTY(mMinDisplayTime);
-  PROPERTY_BOOL(mbMayCloseEarly);
-  PROPERTY(mDisplayedTime, CPF_Transient);
-  PROPERTY(mCloseResult, CPF_Transient);
-  NATIVE(OnDialogButtonClicked);
-}
-
-void UGloamUIDialog::AddParameters(const FUIDataMap& List) {
-  for (FUIDataMap::TConstIterator It(List); It; ++It) mParameters.Set(It.Key(), It.Value());
-}
-
-UGFxObject* UGloamUIDialog::Show(UGFxMoviePlayer* Movie) {
-  mDataObject = CreateUIDataObject(mParameters, Movie);
-  return mDataObject;
-}
-
 IMPLEMENT_CLASS(UGloamUIAnimation) {
   CONFIG(Engine);
   PROPERTY(mState);

@@ -16,6 +16,7 @@
 #include "HUD/GloamUIHUD.h"
 #include "HUD/GloamUIScreenPositioningManager.h"
 #include "UnClassBuilder.h"
+#include "UnPawn.h"
 #include "UnOutputDevice.h"
 #include "Menus/GloamUIMenuInfo.h"
 

@@ -29,6 +29,8 @@
 #include "UnCoreGlobals.h"
 #include "UnGameInfo.h"
 
+#include "DialogTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,7 +92,7 @@ protected:
     const FGSOPropertyValue* Value = Handle.GetValue();
     return Value->GetType() == GSOPROP_Byte ? static_cast<const FGSOPropertyByte*>(Value)->Value : -999;
   }
-  UGloamUIDialog* Question() const { return Dialogs->GetShownDialog(); }
+  UGloamUIDialog* Question() const { return Dialogs->GetHead(); }
 
   // The targeting offers the exit's "Travel", the player presses "Interact", the question shows and
   // two seconds later asks.
@@ -110,9 +112,9 @@ protected:
     ASSERT_TRUE(Question() && Question()->IsA(UGloamUIDialog_Travel::StaticClass()));
     EXPECT_EQ(ChoiceIndex(), 255);
     Tick(30);
-    EXPECT_EQ(Question()->mKind, GLOAMDIALOG_Travel) << "a second in, it still waits";
+    EXPECT_EQ(Question()->Kind, GLOAMDIALOG_Travel) << "a second in, it still waits";
     Tick(31);
-    EXPECT_EQ(Question()->mKind, GLOAMDIALOG_Confirmation) << "two seconds in, it asks";
+    EXPECT_EQ(Question()->Kind, GLOAMDIALOG_Confirmation) << "two seconds in, it asks";
     EXPECT_EQ(Question()->GetTextField(GLOAMDIALOG_TitleField), FString(TEXT("Leave before your work here is done?")));
     // The engine carried out what the level script asked meanwhile (TestChest's checkpoint).
     Engine->mPendingCheckpointRequest = CheckpointRequest_None;
@@ -138,7 +140,7 @@ protected:
 
 TEST_F(TestMapTravelExitTest, AcceptingSavesUnderTheSavingMessageAndAnswersOne) {
   ASSERT_NO_FATAL_FAILURE(UseExit());
-  Question()->OnDialogButtonClicked(0);
+  AnswerDialog(Dialogs, Question(), DIALOGRESULT_Confirmed);
   Tick();
   EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save) << "the checkpoint was asked for";
   EXPECT_EQ(Engine->mCheckpointContextName, FString(TEXT("GameFlowObject")));
@@ -159,7 +161,7 @@ TEST_F(TestMapTravelExitTest, AcceptingSavesUnderTheSavingMessageAndAnswersOne) 
 
 TEST_F(TestMapTravelExitTest, RefusingAnswersZeroWithoutASave) {
   ASSERT_NO_FATAL_FAILURE(UseExit());
-  Question()->OnDialogButtonClicked(1);
+  AnswerDialog(Dialogs, Question(), DIALOGRESULT_Cancelled);
   Tick(2);
   EXPECT_FALSE(Running());
   EXPECT_EQ(ChoiceIndex(), 0);

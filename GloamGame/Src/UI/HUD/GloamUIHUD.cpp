@@ -216,7 +216,7 @@ void AGloamUIHUD::UpdateMovieInput() {
   if (Manager && Manager->UIState == UIState_Menu) {
     bInput = TRUE;
   } else if (const UGloamUIDialogManager* Dialogs = Manager ? Manager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager) : nullptr) {
-    bInput = Dialogs->IsShowingDialog();
+    bInput = Dialogs->HasDialogs();
   }
   HUDMovie->SetMovieCanReceiveInput(bInput);
 }
