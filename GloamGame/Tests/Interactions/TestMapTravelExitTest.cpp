@@ -141,7 +141,8 @@ protected:
 TEST_F(TestMapTravelExitTest, AcceptingSavesUnderTheSavingMessageAndAnswersOne) {
   ASSERT_NO_FATAL_FAILURE(UseExit());
   AnswerDialog(Dialogs, Question(), DIALOGRESULT_Confirmed);
-  Tick();
+  // The question paused the world; it resumes 0.3 s after the question closed.
+  Tick(12);
   EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save) << "the checkpoint was asked for";
   EXPECT_EQ(Engine->mCheckpointContextName, FString(TEXT("GameFlowObject")));
   EXPECT_EQ(UI->GetShowingDialogId(), -1) << "no message before the save begins";
@@ -151,18 +152,19 @@ TEST_F(TestMapTravelExitTest, AcceptingSavesUnderTheSavingMessageAndAnswersOne) 
   const DOUBLE ShownAt = UI->GetShown().Last().ShownAt;
   Tick(10);
   Bus->PublishEmpty(BROADCAST_EngineSavesChanged);
-  Tick(2);
-  EXPECT_FALSE(Running());
-  EXPECT_EQ(ChoiceIndex(), 1);
   while (UI->GetShowingDialogId() == DIALOGID_SavingPleaseWait && Clock.Seconds() < ShownAt + 10.0) Tick();
   EXPECT_GE(Clock.Seconds() - ShownAt, 2.0) << "the message stayed 2 s at least";
   EXPECT_LT(Clock.Seconds() - ShownAt, 2.0 + 2 * ExitFrame) << "and went then";
+  // The message held the world paused; the node ends once it resumes.
+  for (INT Frames = 0; Frames < 30 && Running(); ++Frames) Tick();
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(ChoiceIndex(), 1);
 }
 
 TEST_F(TestMapTravelExitTest, RefusingAnswersZeroWithoutASave) {
   ASSERT_NO_FATAL_FAILURE(UseExit());
   AnswerDialog(Dialogs, Question(), DIALOGRESULT_Cancelled);
-  Tick(2);
+  Tick(14);
   EXPECT_FALSE(Running());
   EXPECT_EQ(ChoiceIndex(), 0);
   EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
