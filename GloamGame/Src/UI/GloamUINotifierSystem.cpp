@@ -7,6 +7,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
+#include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"

@@ -1,6 +1,7 @@
 #include "GFxMovie.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamUIWeaponSelector.h"
+#include "UnObjPackage.h"
 #include "Widgets/GFxInventoryWidgets.h"
 
 #include <gtest/gtest.h>

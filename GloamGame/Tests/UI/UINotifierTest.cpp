@@ -3,6 +3,7 @@
 #include "GloamNotifierQueuerComponent.h"
 #include "GloamUINotifierSystem.h"
 #include "UnGFxObjects.h"
+#include "UnObjPackage.h"
 #include "UnStringConv.h"
 
 #include <gtest/gtest.h>
