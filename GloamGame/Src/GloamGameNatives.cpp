@@ -3,7 +3,9 @@
 #include "GloamCommandManager.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemComponent.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
+#include "GloamSeqAct_Dialog.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
 #include "GloamGameNatives.h"
@@ -665,10 +667,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamHitTypeSet>();
     // The hero's messages, hits, elements and barks.
     P.Struct<FGloamInventoryNotice>();
-    P.Struct<FGloamPickupNotice>();
     P.Struct<FGloamMainMenuEntry>();
     P.Struct<FGloamMainMenuCategory>();
-    P.Class<UGloamNotifierQueuer>();
+    P.Class<UGloamNotifierQueuerComponent>();
     P.Class<UGloamAISchmittTrigger>();
     P.Struct<FGloamHeroBarkDescriptor>();
     P.Class<UGloamBarkRequestBase>();
@@ -1994,7 +1995,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.
     P.Struct<FGloamSubtitleRecord>();
-    P.Class<UGloamUINotifierSystem>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
     P.Class<UGloamUIDeathMenuComponent>();
@@ -2031,10 +2031,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuMainScreen>();
     P.Class<UGloamUIMainMenuAutosaveScreen>();
     P.Class<UGloamUIDialog>();
+    P.Class<UGloamUIDialog_OK>();
+    P.Class<UGloamUIDialog_Confirm>();
+    P.Class<UGloamUIDialog_Message>();
     P.Class<UGloamUIHUDComponent>();
+    P.Class<UGloamUINotifierSystem>();
     P.Class<UGFxPopUp>();
+    P.Class<UGFxInventorySelection>();
+    P.Class<UGFxMiniMapIcon>();
     P.Class<UGloamUIDialogManager>();
     P.Class<UGloamUIDialog_Travel>();
+    P.Class<UGloamSeqAct_Dialog>();
     P.Class<UGFxTimelineGauge>();
     P.Class<UGloamTutorialData>();
     P.Class<UGloamUITutorialDialog>();
@@ -2061,6 +2068,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITranslatorInterface>();
     P.Class<UGloamUIGFxWidgetInitHandler>();
     P.Class<UGloamUIMenuInitInfo>();
+    // Menu descriptors.
+    P.Class<UGloamUIMenuInfo>();
+    P.Class<UGloamUIMenuScreenInfo>();
+    P.Struct<FMenuTransition>();
+    P.Struct<FMenuTransitionsEntry>();
+    P.Class<UGloamUIMenuTransitionSettings>();
+    P.Class<UGloamUIMenuScreenData>();
+    P.Struct<FHyperlink>();
     P.Class<UGloamUIHyperlinkManager>();
     P.Struct<FGloamUIHUDComponentInfo>();
     P.Class<UGFxLoader>();

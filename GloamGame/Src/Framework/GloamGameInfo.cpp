@@ -84,6 +84,7 @@
 #include "GloamContextualPrompts.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUILockpick.h"
@@ -420,6 +421,7 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_TutorialDialog, UGloamUITutorialDialog::StaticClass()},
       {GLOAMUI_WeaponSelector, UGloamUIWeaponSelector::StaticClass()},
       {GLOAMUI_Subtitles, UGloamUISubtitlesManager::StaticClass()},
+      {GLOAMUI_Notifier, UGloamUINotifierSystem::StaticClass()},
       {GLOAMUI_LocationIndicator, UGloamUILocationIndicator::StaticClass()},
       {GLOAMUI_ContextualActions, UGloamUIContextualActionsComponent::StaticClass()},
       {GLOAMUI_PickPocket, UGloamUIPickPocket::StaticClass()},

@@ -10,7 +10,15 @@ IMPLEMENT_CLASS(UGloamAchievementsList) {}
 IMPLEMENT_CLASS(UGloamInventoryItemSettingsList) {}
 IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
 IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
-IMPLEMENT_CLASS(UGloamUIAudioSettings) { PROPERTY(mMenuSounds, CPF_Config); }
+IMPLEMENT_CLASS(UGloamUIAudioSettings) {
+  PROPERTY(mMenuSounds, CPF_Config);
+  PROPERTY(PickupNotifierPlayEvent);
+  PROPERTY(PickupNotifierStopEvent);
+  PROPERTY(MenuNotifierSound);
+  PROPERTY(FocusPointNotifierSound);
+  PROPERTY(DialogOpenSounds);
+  PROPERTY(DialogCloseSounds);
+}
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {
   PROPERTY(mFirstEffectEvent);

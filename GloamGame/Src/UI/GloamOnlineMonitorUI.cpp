@@ -1,7 +1,7 @@
 #include "GloamOnlineMonitorUI.h"
 
 #include "GloamPlatformManagerUI.h"
-#include "GloamUIAnimation.h"
+#include "GloamUIDialogManager.h"
 #include "PlatformManager.h"
 #include "UnClassBuilder.h"
 
