@@ -61,7 +61,7 @@ public:
   FString LinkageId;
   UClass* PopUpClass = nullptr;
   UGFxObject* Clip = nullptr;
-  FScriptDelegate Callback;
+  NOT_REFLECTED FScriptDelegate Callback;
 
   void SetCallback(UObject* _Object, FName _FunctionName);
   void ClearCallback() { Callback = FScriptDelegate(); }

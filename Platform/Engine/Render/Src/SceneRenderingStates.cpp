@@ -1,6 +1,8 @@
 #include "SceneRenderingStates.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 TGlobalResource<FSolidColorTexture> GWhiteTexture(FColor(255, 255, 255, 255), FALSE);
 TGlobalResource<FSolidColorTexture> GBlackTexture(FColor(0, 0, 0, 255), FALSE);
@@ -33,16 +35,25 @@ public:
     }
   }
   void ReleaseRHI() override {
+    bReady.store(false, std::memory_order_release);
     for (FSamplerStateRHIRef& State : Samplers) State.SafeRelease();
     for (FDepthStateRHIRef& State : DepthStates) State.SafeRelease();
   }
+  // The scene's recording threads ask at once: the states are made once, by one of them, so
+  // none replaces (and frees) a state another has already recorded.
   void Ensure() {
-    if (!GDynamicRHI) return;
+    if (!GDynamicRHI || bReady.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> Lock(Mutex);
     if (!IsInitialized()) InitResource();
     if (!Samplers[0]) InitRHI();
+    bReady.store(Samplers[0] != nullptr, std::memory_order_release);
   }
   FSamplerStateRHIRef Samplers[SSS_Num];
   FDepthStateRHIRef DepthStates[CDS_Num];
+
+private:
+  std::mutex Mutex;
+  std::atomic<bool> bReady{false};
 };
 
 FSceneStateCache& GetStateCache() {
