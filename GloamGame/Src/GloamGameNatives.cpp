@@ -552,6 +552,9 @@
 #include "GloamQuestList.h"
 #include "GloamPlaceableVolume.h"
 #include "GloamSeqEvt_VNTrigger.h"
+// Voices, condition blends and the hero's notifies.
+#include "GloamAI_SeqAct_ToggleAllLightVolume.h"
+#include "GloamAnimNotifyEvents.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -2237,6 +2240,16 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamQuestRecord>();
     P.Class<UGloamQuestList>();
     P.Class<AGloamPlaceableVolume>();
+    // Voices, condition blends and the hero's notifies.
+    P.Struct<FGloamBarkLine>();
+    P.Class<UGloamBarkVoiceDefinition>();
+    P.Struct<FGloamHIKConditionData>();
+    P.Class<UGloamAnimNodeHIKBlendByCondition>();
+    P.Class<UGloamAnimNotify_AttachDreskBow>();
+    P.Class<UGloamAnimNotify_SetBoolBlackboardParameter>();
+    P.Class<UGloamAnimNotify_SOSound>();
+    P.Class<UGloamAnimNotify_GenericEvent>();
+    P.Class<UGloamAI_SeqAct_ToggleAllLightVolume>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

@@ -257,7 +257,7 @@ public:
   UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
   void StopBark() override {}
   UGloamBarkVoice* GetBarkVoice() override { return BarkVoice; }
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase*) override { return FALSE; }
+  UBOOL PlayBarkFaceFX(UFaceFXAnimSet*, const FString&, UGloamBarkRequestBase*) override { return FALSE; }
   void StopBarkFaceFX() override {}
   void StopFaceFXAnim() override {}
   void OnBarkRequestCompleted(UGloamBarkRequestBase*) override { CurrentBark = nullptr; }

@@ -235,8 +235,8 @@ void AGSOQuestGiver::StopBark() {
   if (mBarkVoice) mBarkVoice->Stop(0.f);
 }
 
-UBOOL AGSOQuestGiver::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
-  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_Request) : FALSE;
+UBOOL AGSOQuestGiver::PlayBarkFaceFX(UFaceFXAnimSet* _AnimSet, const FString& _AnimName, UGloamBarkRequestBase* _Request) {
+  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_AnimSet, _AnimName, _Request) : FALSE;
 }
 
 void AGSOQuestGiver::StopBarkFaceFX() {

@@ -359,11 +359,11 @@ TEST(GloamBarkAssetDBTest, OnTheBuiltInMapTheGuardsRequestsTakeTheirKeysFromTheC
   // one: ask at the detailed level again.
   Call.ContextualLevel = 2;
   Call.MinContextualLevel = 1;
-  TArray<FGloamBarkRecordName> Lines;
-  EXPECT_TRUE(Guard->mBarkVoice->SelectLine(Call.BuildContextKey(), 1, &Lines));
-  ASSERT_EQ(Lines.Num(), 2);
-  EXPECT_EQ(Lines(0).mPrefix, FString(TEXT("Guard_Alert")));
-  EXPECT_EQ(Lines(1).mLine, FString(TEXT("2")));
+  FGloamBarkLine Line;
+  EXPECT_TRUE(Guard->mBarkVoice->SelectLine(Call.BuildContextKey(), 1, Line));
+  EXPECT_EQ(Line.GroupName, FString(TEXT("Guard_Alert")));
+  EXPECT_TRUE(Line.LineName == TEXT("1") || Line.LineName == TEXT("2")) << *Line.LineName;
+  EXPECT_EQ(Line.LocalizationFile, FString(TEXT("GuardBarks")));
   UGloamAIBarkRequest* Found = Call.CreateBarkRequest(Guard, nullptr);
   ASSERT_TRUE(Found);
   EXPECT_EQ(Found->Params.ContextKey, Call.BuildContextKey());

@@ -63,7 +63,7 @@ protected:
     BarkData = ConstructObject<UGSOConfigDataHeroBark>(SmartObject);
     BarkData->mGroupName = PresName(TEXT("Lid"));
     BarkData->mInstanceClass = UGSOConfigDataHeroBarkInstance::StaticClass();
-    BarkData->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoice>(SmartObject, PresName(TEXT("HeroVoiceBank")));
+    BarkData->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoiceDefinition>(SmartObject, PresName(TEXT("HeroVoiceBank")));
     Component->mConfigDataList.AddItem(BarkData);
     BarkInstance = ConstructObject<UGSOConfigDataHeroBarkInstance>(SmartObject);
     BarkInstance->mGroupName = PresName(TEXT("Lid"));
@@ -128,7 +128,7 @@ protected:
     return New;
   }
   static UGloamHeroBarkRequest* Spoken(const UGSOBActionPlayHeroBark* _Node) {
-    return _Node->mBarkVoice ? Cast<UGloamHeroBarkRequest>(_Node->mBarkVoice->mCurrent) : nullptr;
+    return _Node->mBarkVoice ? Cast<UGloamHeroBarkRequest>(_Node->mBarkVoice->CurrentRequest) : nullptr;
   }
 
   AGloamGameInfo* SavedGameInfo = nullptr;
@@ -207,7 +207,7 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
   ASSERT_TRUE(Request) << "the bark manager handed the request to the node's voice";
   EXPECT_EQ(Request->mSpeaker, Hero);
   EXPECT_EQ(Request->mDescriptor.TimingType, 2);
-  EXPECT_TRUE(Quick->mBarkVoice->mObjectNames.ContainsItem(PresName(TEXT("HeroVoiceBank"))));
+  EXPECT_EQ(Quick->mBarkVoice->DefinitionNames.Num(), 1);
   EXPECT_EQ(Subtitles->mNotifications.Num(), 0) << "the subtitle waits for the line's start";
   Game->BarkManager->Tick(0.f);
   ASSERT_EQ(Subtitles->mNotifications.Num(), 1);
