@@ -17,8 +17,7 @@
 #include "UnAkComponent.h"
 #include "UnFaceFX.h"
 #include "UnLocalize.h"
-
-#include <cstdlib>
+#include "UnRandom.h"
 
 IMPLEMENT_STRUCT(FGloamHeroBarkDescriptor, GloamGame) {
   PROPERTY(BarkKey);
@@ -298,8 +297,11 @@ void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
 }
 
 UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out) const {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const TArray<UGloamBarkAssetDB*>& Searched = Databases.Num() > 0 || !Game ? Databases : Game->BarkDatabases;
+  // Its own databases first, then those the running game loaded by name for every voice.
+  TArray<UGloamBarkAssetDB*> Searched = Databases;
+  if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
+    for (UGloamBarkAssetDB* Database : Game->BarkDatabases) Searched.AddUniqueItem(Database);
+  }
   TArray<FGloamBarkLine> Candidates;
   INT TotalWeight = 0;
   for (const UGloamBarkAssetDB* Database : Searched) {
@@ -318,7 +320,7 @@ UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out)
     }
   }
   if (Candidates.Num() == 0) return FALSE;
-  const INT Draw = INT(FLOAT(rand()) * (1.f / 32767.f) * FLOAT(TotalWeight));
+  const INT Draw = INT(FLOAT(appRand()) * (1.f / 32767.f) * FLOAT(TotalWeight));
   INT Sum = 0;
   for (const FGloamBarkLine& Line : Candidates) {
     if (Sum <= Draw && Draw <= Sum + Line.Weight) {

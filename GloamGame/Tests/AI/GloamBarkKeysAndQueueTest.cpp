@@ -2,6 +2,7 @@
 #include "AkSoundEngine.h"
 #include "BarkTestSupport.h"
 #include "UnCString.h"
+#include "UnRandom.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
@@ -425,7 +426,7 @@ TEST_F(GloamBarkTest, TheWeightedDrawPicksEachLineByItsShareAndNoneWithoutLines)
   Lines.AddLine(5, 3, 0.f, 1, 0);
   Lines.AddLine(5, 4, 0.f, 0, 50);
   Lines.GiveTo(Speaker->mVoice);
-  srand(153);
+  appSrand(153);
   INT Chosen[4] = {0, 0, 0, 0};
   for (INT Draw = 0; Draw < 4000; ++Draw) {
     FGloamBarkLine Line;
