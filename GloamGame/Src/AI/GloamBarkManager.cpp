@@ -15,6 +15,7 @@
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
 #include "UnAkComponent.h"
+#include "UnPackage.h"
 #include "UnFaceFX.h"
 #include "UnLocalize.h"
 #include "UnRandom.h"
@@ -296,12 +297,17 @@ void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
   }
 }
 
-UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out) const {
+TArray<UGloamBarkAssetDB*> UGloamBarkVoice::GetSearchedDatabases() const {
   // Its own databases first, then those the running game loaded by name for every voice.
   TArray<UGloamBarkAssetDB*> Searched = Databases;
   if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
     for (UGloamBarkAssetDB* Database : Game->BarkDatabases) Searched.AddUniqueItem(Database);
   }
+  return Searched;
+}
+
+UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out) const {
+  const TArray<UGloamBarkAssetDB*> Searched = GetSearchedDatabases();
   TArray<FGloamBarkLine> Candidates;
   INT TotalWeight = 0;
   for (const UGloamBarkAssetDB* Database : Searched) {
@@ -342,7 +348,19 @@ UAkEvent* UGloamBarkVoice::FindLineEvent(FString* _OutName) const {
   if (!CurrentRequest) return nullptr;
   const FString Name = LookUpLineEventName(CurrentRequest->Line);
   if (_OutName) *_OutName = Name;
-  return Name.Len() > 0 ? FindObject<UAkEvent>(ANY_PACKAGE, *Name) : nullptr;
+  if (Name.Len() == 0) return nullptr;
+  if (UAkEvent* Event = FindObject<UAkEvent>(ANY_PACKAGE, *Name)) return Event;
+  // The object collector frees the events no object refers to; the package of a table that
+  // holds lines keeps their events, so the event is made again from there.
+  for (const UGloamBarkAssetDB* Database : GetSearchedDatabases()) {
+    const UObject* Package = Database ? Database->GetOutermost() : nullptr;
+    if (!Package || Package == UObject::GetTransientPackage()) continue;
+    const FString Path = Package->GetName() + TEXT(".") + Name;
+    if (UAkEvent* Event = Cast<UAkEvent>(UObject::StaticLoadObject(UAkEvent::StaticClass(), nullptr, *Path, nullptr,
+                                                                    LOAD_NoWarn)))
+      return Event;
+  }
+  return nullptr;
 }
 
 AActor* UGloamBarkVoice::GetSpeaker() const {

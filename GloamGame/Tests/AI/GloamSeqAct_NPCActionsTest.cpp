@@ -477,7 +477,8 @@ protected:
     Bark = Add<UGloamSeqAct_NPCDebug_PlayBark>();
     Bark->mContextualLevel = 2;
     Bark->mMinContextualLevel = 1;
-    // The guard's line for the action's bark lasts 0.2 s.
+    // A kind of bark whose key finds lines: the guard's line for it lasts 0.2 s.
+    Bark->mBarkParams.FeedbackType = 2;
     FGloamBarkParams Key = Bark->mBarkParams;
     Key.ContextualLevel = 2;
     Lines.AddLine(Key.BuildContextKey(), 1, 0.2f, 2);

@@ -15,6 +15,7 @@
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
+#include "GameFlowTestSupport.h"
 #include "ShippedBuilderPairsTest.h"
 #include "SoundTestSupport.h"
 #include "TestMapScriptRun.h"
@@ -61,6 +62,8 @@ TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOther
   // The guards' lines sound on the audio device for their length.
   FTestAudioDevice Audio;
   ASSERT_TRUE(Audio.Start());
+  // Their voices name each line's sound event from the game's texts.
+  FScopedGameLocalization Texts;
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FTestMapScriptRun Run(Map, ExchangeFrameTime);
