@@ -133,6 +133,8 @@ void AGSOQuestGiver::SetupGiverComponents() {
   mConfig = mSystemComponent ? mSystemComponent->FindConfigDataOfClass<UGSOConfigDataGiverBaseInstance>() : nullptr;
   ResetBarkTimer();
   mBarkVoice = ConstructObject<UGloamBarkVoice>(this, mConfig ? mConfig->mBarkVoiceName : FName(NAME_None));
+  // His lines are those of the voice his configuration links.
+  if (mBarkVoice && mConfig) mBarkVoice->AddVoiceDefinition(mConfig->mBarkVoiceDefinition);
 }
 
 void AGSOQuestGiver::ResetBarkTimer() {

@@ -108,7 +108,11 @@ protected:
   void PlaceHero(FLOAT _X, FLOAT _Y) { Hero->Location = FVector(_X, _Y, 90.f); }
   // Frames of the giver's presence, long enough together for any bark delay to run out.
   void Frames(INT _Count, FLOAT _Delta = 0.5f) {
-    for (INT Frame = 0; Frame < _Count; ++Frame) Giver->UpdatePresence(_Delta);
+    // A frame of the game renders its audio too: the sound engine tells the lines' lengths.
+    for (INT Frame = 0; Frame < _Count; ++Frame) {
+      FTestBarkLines::Render(_Delta);
+      Giver->UpdatePresence(_Delta);
+    }
   }
   void StartInteraction() {
     Machine.Start(FGameStateMachineDesc{&ConstructGameState<FRecordingState>}, nullptr, 1024);
