@@ -24,6 +24,8 @@
 #include "GloamAIActivityRecognitionMap.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
+#include "GameFlowTestSupport.h"
+#include "SoundTestSupport.h"
 #include "Planning/GloamAIPlanner.h"
 #include "UnClassBuilder.h"
 #include "Planning/GloamGOAPAction.h"
@@ -66,6 +68,9 @@ protected:
     // guard's calm walk ends by his spawner, 1,500 units from where the hero is shown at 20 s, and he
     // is never more than suspicious.
     appSrand(5);
+    // The guards' lines sound on the audio device, their events named by the game's texts.
+    if (!Audio.Start()) return FALSE;
+    Texts.emplace();
     MapHolder.emplace(TEXT("GloamAIMap"));
     if (!Map().IsReady() || !Map().Game->AIManager) return FALSE;
     RunHolder.emplace(Map(), AIMapFrameTime);
@@ -112,6 +117,9 @@ protected:
   FTestMapWithHero& Map() { return *MapHolder; }
 
   // Made once the shipped pairs are in (SetUp), gone before they go back.
+  // Declared before the map, so that they outlive it.
+  FTestAudioDevice Audio;
+  std::optional<FScopedGameLocalization> Texts;
   std::optional<FTestMapWithHero> MapHolder;
   std::optional<FTestMapScriptRun> RunHolder;
   UGloamAIManager* AI = nullptr;
