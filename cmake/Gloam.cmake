@@ -210,30 +210,44 @@ endfunction()
 # _gloam_tests(<Name> <tests> <test includes> <libs> <startup>): the test program <Name>Tests.
 # <startup> is the process start-up its tests need (Platform/Testing/Main/TestStartup.cpp):
 # "Names" for the name table alone, or a module whose natives the object system registers
-# (Register<Module>Natives). CTest runs its tests in shards (GloamTestShards.cmake).
+# (Register<Module>Natives). The tests compile into the object library <Name>TestObjects, which
+# the program links whole; the target GloamTestSources compiles every program's tests without
+# linking them (the one-source-at-a-time build checks them so). CTest runs its tests in shards
+# (GloamTestShards.cmake).
+add_custom_target(GloamTestSources)
+include(CheckLinkerFlag)
+check_linker_flag(CXX -no-pie GLOAM_HAVE_NO_PIE)
 function(_gloam_tests name tests test_includes libs startup)
   if(NOT GLOAM_TESTS OR NOT tests)
     return()
   endif()
+  set(startup_source ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
   if(startup STREQUAL "Names")
-    list(APPEND tests ${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp)
+    set(startup_source ${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp)
   elseif(startup)
     # The start-up of this program, naming the registration it calls.
     set(startup_source ${CMAKE_BINARY_DIR}/TestStartup/${name}TestStartup.cpp)
     file(GENERATE OUTPUT ${startup_source} CONTENT "#define GLOAM_TEST_NATIVES Register${startup}Natives
 #include \"${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp\"
 ")
-    list(APPEND tests ${startup_source})
-    # Its definition is for the start-up alone, not for the tests batched with it.
-    set_source_files_properties(${startup_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  add_executable(${name}Tests ${tests})
-  target_link_libraries(${name}Tests PRIVATE ${libs} GloamTestMain GTest::gtest GTest::gmock)
+  add_library(${name}TestObjects OBJECT ${tests})
+  target_link_libraries(${name}TestObjects PUBLIC ${libs} GloamTestMain GTest::gtest GTest::gmock)
   # Header-only test helpers serve every test program, also those below the test library.
-  target_include_directories(${name}Tests PRIVATE ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc ${test_includes})
+  target_include_directories(${name}TestObjects PUBLIC ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc ${test_includes})
   _gloam_pch_level(level ${name}Tests ${libs})
-  gloam_pch(${name}Tests ${level} TESTS)
-  gloam_unity(${name}Tests)
+  gloam_pch(${name}TestObjects ${level} TESTS)
+  gloam_unity(${name}TestObjects)
+  add_dependencies(GloamTestSources ${name}TestObjects)
+  # The start-up is the program's own source: its definition is not for the tests.
+  add_executable(${name}Tests ${startup_source})
+  target_link_libraries(${name}Tests PRIVATE ${name}TestObjects)
+  # A test program starts once per shard: linked at a fixed address it has next to no relocations
+  # to apply (the sanitizers' records make hundreds of megabytes of them in a position-independent
+  # one), and each start takes a fraction of the time.
+  if(GLOAM_HAVE_NO_PIE)
+    target_link_options(${name}Tests PRIVATE -no-pie)
+  endif()
   set_target_properties(${name}Tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gloam_test_shards(${name}Tests ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

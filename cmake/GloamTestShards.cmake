@@ -9,12 +9,15 @@
 # Configure time: gloam_test_shards(<target> [ENVIRONMENT <var=value>...]).
 # Test time: the include file it writes calls _gloam_write_test_shards (this file again).
 
-set(GLOAM_TEST_SHARD_SIZE 40 CACHE STRING "Tests per process of a test program, about (whole suites)")
-# Suites that play a whole map once and check what it recorded against its timed scenes: they run
-# in a process of their own, since a map loaded earlier in the process leaves shared content
-# changed and shifts their scenes.
-set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest" CACHE STRING
-    "Suites of a test program that run in a shard of their own")
+# A shard's start costs about a second; the tests that play a built-in map take seconds each, and a
+# shard of forty of them would be the last to end.
+set(GLOAM_TEST_SHARD_SIZE 20 CACHE STRING "Tests per process of a test program, about (whole suites)")
+# The scenario tests: suites that play a whole map (the fight map, the AI map, the navigation map, the senses map)
+# and check what it recorded against its timed scenes. Each runs in a process of its own, since a map loaded earlier in the process leaves
+# shared content changed and shifts their scenes, and its shard carries the label "Scenario"
+# (ctest -L Scenario), so that they also run in the optimised build.
+set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest;NavMapTest;SensesMapTest" CACHE STRING
+    "Suites of a test program that run in a shard of their own (labelled Scenario)")
 
 function(gloam_test_shards target)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
@@ -93,6 +96,7 @@ set_tests_properties([==[${ARG_NAME}.LIST_TESTS]==] PROPERTIES WORKING_DIRECTORY
   set(count 0)
   set(first)
   set(last)
+  set(labels)
   macro(_gloam_close_shard)
     if(count GREATER 0)
       math(EXPR shard "${shard} + 1")
@@ -112,9 +116,13 @@ set_tests_properties([==[${ARG_NAME}.LIST_TESTS]==] PROPERTIES WORKING_DIRECTORY
       string(APPEND script "add_test(${quoted_name} ${program} ${quoted_filter})
 set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} ENVIRONMENT ${environment})
 ")
+      if(labels)
+        string(APPEND script "set_tests_properties(${quoted_name} PROPERTIES LABELS ${labels})\n")
+      endif()
       set(filter)
       set(count 0)
       set(first)
+      set(labels)
     endif()
   endmacro()
   math(EXPR split_above "${ARG_SHARD_SIZE} * 2")
@@ -131,6 +139,7 @@ set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} EN
       set(last "${suite}")
       list(APPEND filter "${suite}.*")
       set(count ${size})
+      set(labels Scenario)
       _gloam_close_shard()
       continue()
     endif()

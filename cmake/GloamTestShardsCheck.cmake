@@ -53,6 +53,15 @@ foreach(shard "ShardCheck.01 (ShardCheckPassing)" "ShardCheck.02 (ShardCheckFail
               "ShardCheck.03 (ShardCheckCrashing..Five/ShardCheckLarge)" "Total Tests: 3")
   expect_text("${listed_own}" "${shard}" "ctest -N (own process)")
 endforeach()
+# Its shard, and it alone, is a scenario's.
+execute_process(COMMAND "${CTEST}" --test-dir "${WORK}/Own" -N -L Scenario OUTPUT_VARIABLE listed_scenario
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  list(APPEND failures "ctest -N -L Scenario failed")
+endif()
+foreach(shard "ShardCheck.02 (ShardCheckFailing)" "Total Tests: 1")
+  expect_text("${listed_scenario}" "${shard}" "ctest -N -L Scenario")
+endforeach()
 
 if(failures)
   string(REPLACE ";" "\n  " failures "${failures}")

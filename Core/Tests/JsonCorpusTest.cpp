@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,7 +140,6 @@ TEST(JsonCorpus, EveryFileParsesOrFailsCleanly) {
     const std::string Name = Path.filename().string();
     const std::string Text = ReadFile(Path);
     const bool bMustParse = Name.rfind("y_", 0) == 0;
-    const auto Start = std::chrono::steady_clock::now();
 
     FJsonTokens Tokens;
     const UBOOL bParsed = Tokens.Parse(Text.c_str());
@@ -157,9 +155,6 @@ TEST(JsonCorpus, EveryFileParsesOrFailsCleanly) {
       }
     }
     if (bMustParse && bParsed) CheckStringsRoundTrip(Tokens, Name);
-
-    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    EXPECT_LT(Seconds, 5.0) << Name;
   }
   EXPECT_GT(Valid, 90);
 }

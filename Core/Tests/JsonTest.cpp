@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -372,15 +371,17 @@ TEST(JsonTokens, NestingIsCappedAt128) {
   EXPECT_TRUE(Tokens.Parse((Repeat("[", 128) + R"("[\"[\\",a[,"{")" + Repeat("]", 128)).c_str()));
 
   // Deeper text is rejected, with the tokens up to the container that broke the limit, and
-  // quickly: closing brackets cost the tokenizer more the deeper they are.
+  // early: closing brackets cost the tokenizer more the deeper they are, so it stops taking
+  // tokens at the limit (the slots it asked for are those of the first levels, not a million).
   EXPECT_FALSE(Tokens.Parse(Nested(129).c_str()));
   EXPECT_EQ(Tokens.GetError(), JSONPARSE_TooDeep);
   EXPECT_EQ(Tokens.NumUsed(), 128);
+  const INT ShallowSlots = Tokens.Num();
   for (const std::string& Deep : {Nested(1000000), Repeat("{\"a\":", 1000000) + "1" + Repeat("}", 1000000)}) {
-    const auto Start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Tokens.Parse(Deep.c_str()));
     EXPECT_EQ(Tokens.GetError(), JSONPARSE_TooDeep);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), 5.0);
+    EXPECT_LE(Tokens.NumUsed(), 256);
+    EXPECT_LE(Tokens.Num(), 2 * ShallowSlots);
   }
 }
 

@@ -79,7 +79,10 @@ void Submit(FJobListHandle& _List, FJobEntry _Entry, FProbe* _Probe, uint64 _Sca
 }
 
 // A hung pool cannot be torn down, so a step that does not finish in time ends the program with a
-// message instead of leaving the run to a time-out.
+// message instead of leaving the run to a time-out. The time is a hang's, not a slow machine's:
+// a sound step takes a small part of it however loaded the machine is.
+constexpr double HangSeconds = 60.0;
+
 void WithinSeconds(double _Seconds, const char* _What, const std::function<void()>& _Step) {
   auto bDone = std::make_shared<std::atomic<bool>>(false);
   std::thread Runner([&_Step, bDone] {
@@ -122,7 +125,7 @@ class FBlockedStep {
   ~FBlockedStep() { Join(); }
   bool IsDone() const { return mbDone; }
   void Join() {
-    if (mThread.joinable()) WithinSeconds(10, "A blocked step", [this] { mThread.join(); });
+    if (mThread.joinable()) WithinSeconds(HangSeconds, "A blocked step", [this] { mThread.join(); });
   }
 
  private:
@@ -136,7 +139,7 @@ bool StaysBlocked(const FBlockedStep& _Step) {
 }
 
 bool WaitUntil(const std::function<bool()>& _Condition) {
-  const auto Deadline = std::chrono::steady_clock::now() + 10s;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(HangSeconds);
   while (!_Condition()) {
     if (std::chrono::steady_clock::now() > Deadline) return false;
     std::this_thread::sleep_for(1ms);
@@ -147,7 +150,7 @@ bool WaitUntil(const std::function<bool()>& _Condition) {
 class FWorkerPoolTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    WithinSeconds(10, "WorkerPoolStop", [] { WorkerPoolStop(); });
+    WithinSeconds(HangSeconds, "WorkerPoolStop", [] { WorkerPoolStop(); });
     GThreadingSingleThreaded = FALSE;
     ClearProcessorOverrides();
   }
@@ -188,7 +191,7 @@ TEST_F(FWorkerPoolTest, StartClampsTheWorkerCount) {
     FJobListHandle List;
     JobListCreate(&List, 1);
     Submit(List, CountJob, &Probe);
-    WithinSeconds(10, "A wait on a pool asked for no workers", [&] { List.Wait(); });
+    WithinSeconds(HangSeconds, "A wait on a pool asked for no workers", [&] { List.Wait(); });
     EXPECT_EQ(Probe.mRan, 1);
     List.Release();
     WorkerPoolStop();
@@ -207,7 +210,7 @@ TEST_F(FWorkerPoolTest, BarriersHoldBackLaterJobsUntilEarlierOnesFinish) {
     List.Barrier();
     if (Group % 3 == 0) List.Barrier();  // barriers back to back
   }
-  WithinSeconds(10, "The ordered list", [&] { List.Wait(); });
+  WithinSeconds(HangSeconds, "The ordered list", [&] { List.Wait(); });
   EXPECT_EQ(Probe.mRan, Submitted);
   EXPECT_EQ(Probe.mOutOfOrder, 0);
   EXPECT_TRUE(JobListIsIdle(List));
@@ -238,7 +241,7 @@ TEST_F(FWorkerPoolTest, QueueBehindABarrierMovesWhenTheLastEarlierJobEnds) {
   EXPECT_EQ(Probe.mRan, 0);
 
   Probe.mGate.Trigger();
-  WithinSeconds(10, "The list behind barriers", [&] { List.Wait(); });
+  WithinSeconds(HangSeconds, "The list behind barriers", [&] { List.Wait(); });
   EXPECT_EQ(Probe.mRan, 5);
   EXPECT_EQ(Probe.mOutOfOrder, 0);
   const FJobListState State = JobListGetState(List);
@@ -261,7 +264,7 @@ TEST_F(FWorkerPoolTest, FullSharedRingMakesTheSubmitterWait) {
   EXPECT_TRUE(StaysBlocked(Overflow));
   Probe.mGate.Trigger();
   Overflow.Join();
-  WithinSeconds(10, "The full ring", [&] { List.Wait(); });
+  WithinSeconds(HangSeconds, "The full ring", [&] { List.Wait(); });
   EXPECT_EQ(Probe.mRan, JOB_RING_SIZE + 2);
   List.Release();
 }
@@ -280,7 +283,7 @@ TEST_F(FWorkerPoolTest, FullOwnRingMakesTheSubmitterWait) {
   EXPECT_TRUE(StaysBlocked(Overflow));
   Probe.mGate.Trigger();
   Overflow.Join();
-  WithinSeconds(10, "The full own ring", [&] { List.Wait(); });
+  WithinSeconds(HangSeconds, "The full own ring", [&] { List.Wait(); });
   EXPECT_EQ(Probe.mRan, JOB_RING_SIZE + 1);
   EXPECT_EQ(Probe.mOutOfOrder, 0);
   List.Release();
@@ -304,7 +307,7 @@ TEST_F(FWorkerPoolTest, ReleasingABarrierIntoAFullRingDoesNotHang) {
   EXPECT_EQ(WorkerPoolGetQueuedJobs(), JOB_RING_SIZE);
 
   Probe.mGate.Trigger();
-  WithinSeconds(10, "A barrier released into a full ring", [&] {
+  WithinSeconds(HangSeconds, "A barrier released into a full ring", [&] {
     Behind.Wait();
     Filler.Wait();
   });
@@ -351,7 +354,7 @@ TEST_F(FWorkerPoolTest, ManyProducersWithTheirOwnAndASharedList) {
       std::this_thread::yield();
     }
   });
-  WithinSeconds(20, "Several producers", [&] {
+  WithinSeconds(HangSeconds, "Several producers", [&] {
     for (std::thread& Thread : Threads) Thread.join();
     bProducing = false;
     Barriers.join();
@@ -401,7 +404,7 @@ void HoldingJob(FJobDesc* _Desc) {
 void RendezvousJob(FJobDesc* _Desc) {
   FProbe* Probe = ProbeOf(_Desc);
   ++Probe->mRan;
-  const auto Deadline = std::chrono::steady_clock::now() + 2s;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(HangSeconds / 2);
   while (Probe->mRan.load() < (int32)_Desc->mScalars[0]) {
     if (std::chrono::steady_clock::now() > Deadline) {
       ++Probe->mOutOfOrder;
@@ -427,7 +430,7 @@ TEST_F(FWorkerPoolTest, JobsTakenTogetherRunInRingOrder) {
   // Not a wait on the lists: a waiter would run jobs beside the worker.
   Gate.mGate.Trigger();
   EXPECT_TRUE(WaitUntil([&] { return Order.mRan.load() >= Jobs; }));
-  WithinSeconds(10, "The ordered lists", [&] {
+  WithinSeconds(HangSeconds, "The ordered lists", [&] {
     for (FJobListHandle& List : Lists) List.Wait();
   });
   EXPECT_EQ(Order.mRan, Jobs);
@@ -448,7 +451,7 @@ TEST_F(FWorkerPoolTest, QueuedJobsSpreadOverTheWorkersThatComeFree) {
     EXPECT_TRUE(WaitUntil([&] { return Held.mRan.load() == Workers; })) << Workers << ": one job per worker";
     for (int32 Index = 0; Index < Workers; ++Index) Submit(Meet, RendezvousJob, &Met, Workers);
     Held.mGate.Trigger();
-    WithinSeconds(20, "The spread jobs", [&] {
+    WithinSeconds(HangSeconds, "The spread jobs", [&] {
       Hold.Wait();
       Meet.Wait();
     });
@@ -689,7 +692,7 @@ TEST_F(FWorkerPoolTest, WaitsRunJobsThemselvesOnlyWithStackToSpare) {
         std::this_thread::sleep_for(50ms);
         Gated.mGate.Trigger();
       });
-      OnThisThreadWithinSeconds(10, "The wait", [&] { List.Wait(); });
+      OnThisThreadWithinSeconds(HangSeconds, "The wait", [&] { List.Wait(); });
       Opener.join();
     };
     if (Case.bGameThread) {

@@ -7,8 +7,13 @@
 
 class FDynamicRHI;
 
-// Creates the engine's render back end (GDynamicRHI) when none exists, and returns it.
+// Creates the engine's render back end (GDynamicRHI) when none exists, and returns it. Its ten
+// per-thread contexts: 0 the immediate context, 1 to 4 the workers' (which draw nothing), 5 to 9
+// software recorders whose shares of a pass list the rendering thread replays in thread order
+// once every thread's share is recorded.
 FDynamicRHI* CreateD3D11RenderBackEnd();
+// The back end alone, not installed (benchmarks and tests that drive it themselves).
+FDynamicRHI* MakeD3D11DynamicRHI();
 
 // The number of GPUs that render alternate frames: the largest count a vendor library reported
 // (ReportAlternateFrameGPUCount); 1 on single-GPU systems.

@@ -32,6 +32,8 @@ GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFDownsampleFGPS)
 GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFBlurVS)
 GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFBlurFG)
 GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFBlurBG)
+GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFUpsamplePS)
+GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFDebugLensBaby)
 
 // The lens depth of field's values for a view.
 struct FGloamLensDOFParams {

@@ -20,3 +20,8 @@ EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFe
 
 // The shader generation (CoreSwitches.h) of the renderer's platform (GetRHIShaderPlatform).
 float GetShaderGenerationNumber();
+
+// The renderer's feature tests: Shader Model 4 or later is the codes 4 to 8 (PC-D3D-SM4 to
+// PC-MANTLE), Shader Model 5 the codes 5 to 8.
+inline UBOOL IsShaderModel4OrLater(EShaderPlatform _Platform) { return IsNextGenerationShaderPlatform(_Platform); }
+inline UBOOL IsShaderModel5(EShaderPlatform _Platform) { return _Platform >= SP_PCD3D_SM5 && _Platform <= SP_PCMANTLE; }

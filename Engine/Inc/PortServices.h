@@ -78,6 +78,31 @@ public:
   // kept here: off, 1/30 s.
   virtual void GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime);
   virtual void SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime);
+  // What the renderer reads of the port's settings block and state. Without a port: no
+  // supersampling, no stereo, shadows unscaled, the quality switches off, no Mantle device.
+  // The supersampling factor of "SSAAQuality" (1.0, 1.5 or 2.0).
+  virtual FLOAT GetSSAAFactor() { return 1.f; }
+  // "StereoSeparation" x 0.04, and the convergence of "StereoPlaneDepth" (5 to 458).
+  virtual FLOAT GetStereoSeparation() { return 0.f; }
+  virtual FLOAT GetStereoConvergence() { return 5.f; }
+  // A resolution scaled by "ShadowResolution" (0.25, 0.5, 1.0 or 1.3, rounded).
+  virtual DWORD ScaleShadowResolution(DWORD _Resolution) { return _Resolution; }
+  // "IBR" as it stood at the first call, for the rest of the run.
+  virtual UBOOL GetImageReflectionsEnabled() { return FALSE; }
+  virtual UBOOL GetTessellationEnabled() { return FALSE; }
+  // "CHS": contact-hardening shadows.
+  virtual UBOOL GetContactHardeningShadowsEnabled() { return FALSE; }
+  // Any monitor of the port's list carries its flag (computed once).
+  virtual UBOOL IsAnyMonitorFlagged() { return FALSE; }
+  // The pending request to make the scene render targets again; cleared with _bClear.
+  virtual UBOOL TakeSceneTargetReallocRequest(UBOOL /*_bClear*/) { return FALSE; }
+  // The Mantle device while Mantle renders, else null.
+  virtual void* GetMantleDevice() { return nullptr; }
+  // TRUE from the start of a benchmark run until it ends.
+  virtual UBOOL GetPortGlobalFlag() { return IsBenchmarkRun(); }
+  // "TextureDropMipLevels" and "DOFQuality" as stored.
+  virtual INT GetTextureDropMipLevels() { return 0; }
+  virtual DWORD GetDOFQuality() { return 0; }
   // The game's language extension ("INT", "FRA", ...); without a port, the engine's.
   virtual FString GetSteamLanguageExt();
   // Start-up's "SEEKFREELOADINGPCCONSOLE" and "SEEKFREELOADINGSERVER" switches.

@@ -4,6 +4,8 @@
 #include "PdRenderSwitches.h"
 #include "PlatformManager.h"
 #include "PortRegistry.h"
+#include "RenderingThread.h"
+#include "SceneRenderTargets.h"
 #include "StatsOverlay.h"
 #include "UnClass.h"
 #include "UnCommandLine.h"
@@ -153,15 +155,21 @@ UBOOL ExecAddedKeyword(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     if (IsRecordingThreadPlatform()) {
       const FString Token = ParseToken(Str, FALSE);
       const INT Count = Token.IsEmpty() ? -1 : Max(Token.Atoi(), 0);
-      ParallelRenderContextCount = Clamp(Count, MinRecordingThreads, MaxRecordingThreads);
-      _Ar.Logf("Current number of threads is %d", ParallelRenderContextCount);
+      GNumSceneRecordingThreads = Clamp(Count, MinRecordingThreads, MaxRecordingThreads);
+      _Ar.Logf("Current number of threads is %d", GNumSceneRecordingThreads);
       return TRUE;
     }
     // On other platforms the rest of the line is tried against the next keywords.
   }
+  if (ParseCommand(&Str, TEXT("VisualizeTexture"))) {
+    // The targets belong to the rendering thread: they are listed once it is idle.
+    FlushRenderingCommands();
+    GSceneRenderTargets.ListTargets(_Ar);
+    return TRUE;
+  }
   if (ParseCommand(&Str, TEXT("TOGGLEDRC"))) {
-    MultiThreadedRecordingDisabled = !MultiThreadedRecordingDisabled;
-    _Ar.Logf("MultiThreading is %s", MultiThreadedRecordingDisabled ? "disabled." : "enabled.");
+    GParallelSceneRenderDisabled = !GParallelSceneRenderDisabled;
+    _Ar.Logf("MultiThreading is %s", GParallelSceneRenderDisabled ? "disabled." : "enabled.");
     return TRUE;
   }
   if (ParseCommand(&Str, TEXT("TOGGLEVISJOB"))) {

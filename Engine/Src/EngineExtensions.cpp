@@ -1,5 +1,8 @@
 #include "EngineExtensions.h"
 
+#include "GloamSceneRendering.h"
+#include "ImageReflections.h"
+#include "PdGraphicsSettings.h"
 #include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "EngineExtensionsPrivate.h"
@@ -32,6 +35,10 @@ void ListenToTheRenderer() {
   GScreenSpaceReflectionGate.AddPermanent([](UBOOL& _bEnabled) {
     if (!PdIsScreenSpaceReflectionEnabled()) _bEnabled = FALSE;
   });
+  // The scene render entry, the views' stereo matrices and the canvas's eye passes.
+  InstallGloamSceneRendering();
+  InstallImageReflectionGate();
+  InstallPortGraphicsSettings();
 }
 
 }  // namespace

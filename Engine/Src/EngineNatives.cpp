@@ -2,8 +2,9 @@
 #include "CollisionCandidates.h"
 #include "EngineNatives.h"
 
-#include "GloamDepthOfFieldRendering.h"
-#include "GloamFogRendering.h"
+#include "GloamLightScattering.h"
+#include "GloamShaderRegistry.h"
+#include "ImageReflections.h"
 
 #include "GJKGeomLevel.h"
 
@@ -80,9 +81,8 @@ void InstallPortChanges() {
   InitCollisionCandidates();
   // The shape checks' leaf-hull cache ticks from the start.
   FGJKGeomLeafHullCache::Get();
-  // The game's render passes' shader types, kept by the linker and registered before any compile.
-  RegisterGloamFogShaderTypes();
-  RegisterGloamDepthOfFieldShaderTypes();
+  // The game's shader types, kept by the linker and registered before any compile.
+  RegisterGloamShaderTypes();
 }
 
 }  // namespace
@@ -251,6 +251,8 @@ void RegisterEngineNatives() {
     P.Class<UPhysicalMaterialPropertyBase>();
     P.Class<UPointLightComponent>();
     P.Class<APointLight>();
+    P.Class<APointLightMovable>();
+    P.Class<APointLightToggleable>();
     P.Class<UPrimitiveComponent>();
     P.Class<USkeletalMesh>();
     P.Struct<FMeshBoneDescription>();
@@ -271,6 +273,7 @@ void RegisterEngineNatives() {
     P.Class<UDistributionFloatConstantCurve>();
     P.Class<UObjectReferencer>();
     P.Class<UTexture>();
+    P.Class<UTexture2D>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.
     P.Enum<EInitialOscillatorOffset>();
@@ -506,6 +509,21 @@ void RegisterEngineNatives() {
     P.Class<APrefabFunctionDummyActor>();
     P.Class<UPrefabFunction>();
     P.Class<UPrefabFunctionSequence>();
+    // Image reflections: the engine's classes and the game's material functions and rooms.
+    P.Class<UImageBasedReflectionComponent>();
+    P.Class<UImageReflectionShadowPlaneComponent>();
+    P.Class<AImageReflection>();
+    P.Class<AImageReflectionSceneCapture>();
+    P.Class<AImageReflectionShadowPlane>();
+    P.Class<AImageReflectionMaterialFunction>();
+    P.Class<AImageReflectionRoom>();
+    P.Class<UImageBasedReflectionMatFunctionComponent>();
+    P.Class<UImageReflectionRoomComponent>();
+    // Light scattering.
+    P.Class<AGloamLightScattering>();
+    P.Class<APointLightLS>();
+    P.Class<APointLightLSMovable>();
+    P.Class<APointLightLSToggleable>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

@@ -1,36 +1,41 @@
 #include "GloamDepthOfFieldRendering.h"
 
+#include "GloamShaderRegistry.h"
+
 #include "ScenePostProcess.h"
 #include "UnArchive.h"
 #include "UnMathBase.h"
 #include "UnSceneProxy.h"
 
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFLensBabyVS, TEXT("GloamPostProcessDoF"), TEXT("LensBabyVS"), SF_Vertex, 0,
-                      0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFLensBabyPS, TEXT("GloamPostProcessDoF"), TEXT("LensBabyPS"), SF_Pixel, 0,
-                      0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFVS, TEXT("GloamPostProcessDoF"), TEXT("DoFVS"), SF_Vertex, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFCoC, TEXT("GloamPostProcessDoF"), TEXT("DoFCoCPS"), SF_Pixel, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFDownsampleVS, TEXT("GloamPostProcessDoF"), TEXT("DoFDownsampleVS"),
-                      SF_Vertex, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFDownsamplePS, TEXT("GloamPostProcessDoF"), TEXT("DoFDownsamplePS"),
-                      SF_Pixel, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFDownsampleBGPS, TEXT("GloamPostProcessDoF"), TEXT("DoFDownsampleBGPS"),
-                      SF_Pixel, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFDownsampleFGPS, TEXT("GloamPostProcessDoF"), TEXT("DoFDownsampleFGPS"),
-                      SF_Pixel, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFBlurVS, TEXT("GloamPostProcessDoF"), TEXT("DoFBlurVS"), SF_Vertex, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFBlurFG, TEXT("GloamPostProcessDoF"), TEXT("DoFBlurFGPS"), SF_Pixel, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDoFBlurBG, TEXT("GloamPostProcessDoF"), TEXT("DoFBlurBGPS"), SF_Pixel, 0, 0);
+#define GLOAM_IMPLEMENT_DOF(ShaderClass, Entry, Stage)                                                  \
+  IMPLEMENT_SHADER_TYPE(, ShaderClass, TEXT("GloamPostProcessDoF"), TEXT(Entry), Stage, GloamShaderMinPackageVersion, \
+                        GloamShaderMinLicenseePackageVersion)
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFLensBabyVS, "GloamDoF_LensBabyVS", SF_Vertex);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFLensBabyPS, "GloamDoF_LensBabyPS", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFVS, "GloamDoFVS", SF_Vertex);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFBlurVS, "GloamDoFBlurVS", SF_Vertex);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFCoC, "GloamDoF_OutputCoCInSceneAlpha", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFDownsampleVS, "GloamDoF_DownsampleVS", SF_Vertex);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFDownsamplePS, "GloamDoF_DownsamplePS", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFDownsampleBGPS, "GloamDoF_DownsampleBG", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFDownsampleFGPS, "GloamDoF_DownsampleFG", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFUpsamplePS, "GloamDoF_Upsample", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFBlurFG, "GloamDoF_BlurFG", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFBlurBG, "GloamDoF_BlurBG", SF_Pixel);
+GLOAM_IMPLEMENT_DOF(FGloamPostProcessDoFDebugLensBaby, "GloamDoF_DebugLensBaby", SF_Pixel);
 
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDOFBlur2TapVS, TEXT("GloamPostProcessDOFSimple"), TEXT("GloamDOFBlur2TapVS"),
-                      SF_Vertex, 0, 0);
+                      SF_Vertex, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDOFBlur2TapPS, TEXT("GloamPostProcessDOFSimple"), TEXT("GloamDOFBlur2TapPS"),
-                      SF_Pixel, 0, 0);
+                      SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDOFBlur6TapVS, TEXT("GloamPostProcessDOFSimple"), TEXT("GloamDOFBlur6TapVS"),
-                      SF_Vertex, 0, 0);
+                      SF_Vertex, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessDOFBlur6TapPS, TEXT("GloamPostProcessDOFSimple"), TEXT("GloamDOFBlur6TapPS"),
-                      SF_Pixel, 0, 0);
+                      SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 
 FGloamPostProcessDOFBlur2TapVS::FGloamPostProcessDOFBlur2TapVS(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
@@ -118,34 +123,34 @@ void RenderGloamLensDOF(const FSceneView& _View, const FGloamLensDOFParams& _Par
 
   const FLOAT Lens[4] = {Clamp(_Params.BlendFactors[0], 0.f, 1.f), Clamp(_Params.BlendFactors[1], 0.f, 1.f), 0.f, 0.f};
   Pass(LENS_Lens, FindGloamGlobalShader<FGloamPostProcessDoFLensBabyVS>(),
-       FindGloamGlobalShader<FGloamPostProcessDoFLensBabyPS>(), Targets.GetSceneColor(), ViewX, ViewY, Lens);
+       FindGloamGlobalShader<FGloamPostProcessDoFLensBabyPS>(), Targets.GetSceneColorSurface(), ViewX, ViewY, Lens);
 
   const FLOAT CoC[4] = {_Params.FocusDistance, 1.f / Max(_Params.FocusRange, 1e-4f), 0.f, 0.f};
   Pass(LENS_CoC, FindGloamGlobalShader<FGloamPostProcessDoFVS>(), FindGloamGlobalShader<FGloamPostProcessDoFCoC>(),
-       Targets.GetReducedSurface(0), SmallX, SmallY, CoC);
-  RHICopyToResolveTarget(Targets.GetReducedSurface(0), FALSE);
+       Targets.GetSurface(SRT_DoFDownsampleBG), SmallX, SmallY, CoC);
+  RHICopyToResolveTarget(Targets.GetSurface(SRT_DoFDownsampleBG), FALSE);
 
   const FLOAT Downsample[4] = {0.5f / (FLOAT)SmallX, 0.5f / (FLOAT)SmallY, 0.f, 0.f};
   Pass(LENS_Downsample, FindGloamGlobalShader<FGloamPostProcessDoFDownsampleVS>(),
-       FindGloamGlobalShader<FGloamPostProcessDoFDownsamplePS>(), Targets.GetReducedSurface(1), SmallX, SmallY,
+       FindGloamGlobalShader<FGloamPostProcessDoFDownsamplePS>(), Targets.GetSurface(SRT_DoFDownsampleFG), SmallX, SmallY,
        Downsample);
-  RHICopyToResolveTarget(Targets.GetReducedSurface(1), FALSE);
+  RHICopyToResolveTarget(Targets.GetSurface(SRT_DoFDownsampleFG), FALSE);
 
   if (_Params.BackgroundBlur > 1e-8f) {
     const FLOAT Blur[4] = {_Params.BackgroundBlur, 0.f, 0.f, 0.f};
     Pass(LENS_DownsampleBG, FindGloamGlobalShader<FGloamPostProcessDoFDownsampleVS>(),
-         FindGloamGlobalShader<FGloamPostProcessDoFDownsampleBGPS>(), Targets.GetReducedSurface(2), SmallX, SmallY,
+         FindGloamGlobalShader<FGloamPostProcessDoFDownsampleBGPS>(), Targets.GetSurface(SRT_DoFBlurBG), SmallX, SmallY,
          Downsample);
     Pass(LENS_BlurBG, FindGloamGlobalShader<FGloamPostProcessDoFBlurVS>(),
-         FindGloamGlobalShader<FGloamPostProcessDoFBlurBG>(), Targets.GetReducedSurface(3), SmallX, SmallY, Blur);
+         FindGloamGlobalShader<FGloamPostProcessDoFBlurBG>(), Targets.GetSurface(SRT_DoFBlurFG), SmallX, SmallY, Blur);
   }
   if (_Params.ForegroundBlur > 1e-8f) {
     const FLOAT Blur[4] = {_Params.ForegroundBlur, 0.f, 0.f, 0.f};
     Pass(LENS_DownsampleFG, FindGloamGlobalShader<FGloamPostProcessDoFDownsampleVS>(),
-         FindGloamGlobalShader<FGloamPostProcessDoFDownsampleFGPS>(), Targets.GetReducedSurface(2), SmallX, SmallY,
+         FindGloamGlobalShader<FGloamPostProcessDoFDownsampleFGPS>(), Targets.GetSurface(SRT_DoFBlurBG), SmallX, SmallY,
          Downsample);
     Pass(LENS_BlurFG, FindGloamGlobalShader<FGloamPostProcessDoFBlurVS>(),
-         FindGloamGlobalShader<FGloamPostProcessDoFBlurFG>(), Targets.GetReducedSurface(3), SmallX, SmallY, Blur);
+         FindGloamGlobalShader<FGloamPostProcessDoFBlurFG>(), Targets.GetSurface(SRT_DoFBlurFG), SmallX, SmallY, Blur);
   }
 }
 
@@ -223,8 +228,10 @@ void RenderGloamSimpleDOFBlurChain(const FSceneView& /*_View*/) {
   FSceneRenderTargets& Targets = GSceneRenderTargets;
   const FGloamSimpleDOFSizes S = GetGloamSimpleDOFSizes();
   enum { A, B, C, D };
-  auto Surface = [&](INT _Index) { return Targets.GetReducedSurface(_Index); };
-  auto Texture = [&](INT _Index) { return (FRHITexture*)Targets.GetReducedTexture(_Index).GetReference(); };
+  // The chain's four buffers: small, small by half-small, and two of half-small.
+  static const INT Kinds[4] = {SRT_DOFSimpleTmp1, SRT_DOFSimpleTmp2, SRT_DOFSimpleTmp3, SRT_DOFSimple};
+  auto Surface = [&](INT _Index) { return Targets.GetSurface(Kinds[_Index]); };
+  auto Texture = [&](INT _Index) { return (FRHITexture*)Targets.GetTexture(Kinds[_Index]).GetReference(); };
   static const FVector2D Vertical[3] = {FVector2D(0.5f, 0.5f), FVector2D(0.5f, 1.5f), FVector2D(0.5f, 2.5f)};
   static const FVector2D Horizontal[3] = {FVector2D(0.5f, 0.5f), FVector2D(1.5f, 0.5f), FVector2D(2.5f, 0.5f)};
 
@@ -252,7 +259,8 @@ INT RegisterGloamDepthOfFieldShaderTypes() {
       &FGloamPostProcessDoFDownsampleVS::StaticType,   &FGloamPostProcessDoFDownsamplePS::StaticType,
       &FGloamPostProcessDoFDownsampleBGPS::StaticType, &FGloamPostProcessDoFDownsampleFGPS::StaticType,
       &FGloamPostProcessDoFBlurVS::StaticType,         &FGloamPostProcessDoFBlurFG::StaticType,
-      &FGloamPostProcessDoFBlurBG::StaticType,         &FGloamPostProcessDOFBlur2TapVS::StaticType,
+      &FGloamPostProcessDoFBlurBG::StaticType,         &FGloamPostProcessDoFUpsamplePS::StaticType,
+      &FGloamPostProcessDoFDebugLensBaby::StaticType,  &FGloamPostProcessDOFBlur2TapVS::StaticType,
       &FGloamPostProcessDOFBlur2TapPS::StaticType,     &FGloamPostProcessDOFBlur6TapVS::StaticType,
       &FGloamPostProcessDOFBlur6TapPS::StaticType,
   };

@@ -1,5 +1,7 @@
 #include "GloamFogRendering.h"
 
+#include "GloamShaderRegistry.h"
+
 #include "ScenePostProcess.h"
 #include "UnArchive.h"
 #include "UnMathBase.h"
@@ -10,33 +12,46 @@
 #include <cmath>
 
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShader<FOG_INDOOR>, TEXT("GloamFogIntermediatePixelShader"),
-                      TEXT("MainPixelShader"), SF_Pixel, 0, 0);
+                      TEXT("MainPixelShader"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShader<FOG_OUTDOOR>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShader<FOG_EVERYWHERE>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShader<FOG_INDOOR_LOCALIZED>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShader<FOG_OUTDOOR_LOCALIZED>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShader<FOG_EVERYWHERE_LOCALIZED>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShader"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamFogPostProcessVertexShader, TEXT("GloamFogIntermediatePixelShader"),
-                      TEXT("MainVertexShader"), SF_Vertex, 0, 0);
+                      TEXT("MainVertexShader"), SF_Vertex, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShaderNG<FOG_INDOOR>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShaderNG"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShaderNG"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShaderNG<FOG_OUTDOOR>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShaderNG"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShaderNG"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(template <>, TGloamFogPostProcessPixelShaderNG<FOG_EVERYWHERE>,
-                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShaderNG"), SF_Pixel, 0, 0);
+                      TEXT("GloamFogIntermediatePixelShader"), TEXT("MainPixelShaderNG"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamFogPostProcessVertexShaderNG, TEXT("GloamFogIntermediatePixelShader"),
-                      TEXT("MainVertexShaderNG"), SF_Vertex, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamLayeredFogPixelShader, TEXT("GloamLayeredFogShader"), TEXT("MainPixelShader"), SF_Pixel,
-                      0, 0);
+                      TEXT("MainVertexShaderNG"), SF_Vertex, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
+IMPLEMENT_SHADER_TYPE(, FGloamLayeredFogPixelShader, TEXT("GloamLayeredFogShader"), TEXT("MainPixelShader"), SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamLayeredFogPixelShaderNG, TEXT("GloamLayeredFogShader"), TEXT("MainPixelShaderNG"),
-                      SF_Pixel, 0, 0);
+                      SF_Pixel, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamLayeredFogVertexShader, TEXT("GloamLayeredFogShader"), TEXT("MainVertexShader"),
-                      SF_Vertex, 0, 0);
+                      SF_Vertex, GloamShaderMinPackageVersion,
+                      GloamShaderMinLicenseePackageVersion);
 
 namespace {
 
@@ -145,7 +160,7 @@ UBOOL RenderGloamFogPostProcess(const FSceneView& _View, EGloamFogKind* _OutKind
   if (_OutKind) *_OutKind = Kind;
 
   FSceneRenderTargets& Targets = GSceneRenderTargets;
-  RHISetRenderTarget(Targets.GetSceneColor(), nullptr);
+  RHISetRenderTarget(Targets.GetSceneColorSurface(), nullptr);
   SetFogPassStates();
   const UINT Factor = Max<UINT>(Targets.GetSmallColorBufferDownsampleFactor(), 1);
   const UINT MinX = (UINT)Max(_View.ViewRect.Min.X, 0) / Factor, MinY = (UINT)Max(_View.ViewRect.Min.Y, 0) / Factor;

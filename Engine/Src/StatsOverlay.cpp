@@ -87,7 +87,7 @@ INT DrawMapWarnings(FCanvas* _Canvas) {
     Y += 20;
     Text(_Canvas, 40, Y, _Text, _Color);
   };
-  if (MultiThreadedRecordingDisabled && GIsThreadedRendering) {
+  if (GParallelSceneRenderDisabled && GIsThreadedRendering) {
     Text(_Canvas, 40, 100, TEXT("!!! Debug detected: MULTITHREADING IS DISABLED !!!"), FColor(255, 0, 0));
     Y = 100;
   }

@@ -28,8 +28,8 @@ protected:
   void TearDown() override {
     SetRHIShaderPlatform(PreviousPlatform);
     GTexturePoolSize = 0;
-    ParallelRenderContextCount = 1;
-    MultiThreadedRecordingDisabled = 0;
+    GNumSceneRecordingThreads = 1;
+    GParallelSceneRenderDisabled = 0;
     FEngineChangesTest::TearDown();
   }
   // What the command printed, its lines joined by '|'.
@@ -102,7 +102,7 @@ TEST_F(FConsoleAdditionsTest, RecordingThreadsAreClampedOnTheirPlatformsOnly) {
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Command);
     EXPECT_EQ(Run(Case.Command), "Current number of threads is " + std::to_string(Case.Threads));
-    EXPECT_EQ(ParallelRenderContextCount, Case.Threads);
+    EXPECT_EQ(GNumSceneRecordingThreads, Case.Threads);
   }
   SetRHIShaderPlatform(SP_Duriro);
   EXPECT_EQ(Run(TEXT("DRC_THREADS 4")), "Current number of threads is 4");
@@ -113,7 +113,7 @@ TEST_F(FConsoleAdditionsTest, RecordingThreadsAreClampedOnTheirPlatformsOnly) {
     UBOOL bHandled = TRUE;
     EXPECT_EQ(Run(TEXT("DRC_THREADS 2"), &bHandled), "");
     EXPECT_FALSE(bHandled);
-    EXPECT_EQ(ParallelRenderContextCount, 4);
+    EXPECT_EQ(GNumSceneRecordingThreads, 4);
   }
   EXPECT_EQ(Run(TEXT("DRC_THREADS TOGGLEDRC")), "MultiThreading is disabled.");
 }

@@ -38,8 +38,7 @@ protected:
   void SetUp() override {
     RHIInit(TRUE);
     ResetGlobalShaderMaps();
-    GSceneRenderTargets.SetBufferSize(1280, 720);
-    GSceneRenderTargets.SetSmallColorBufferDownsampleFactor(2);
+    GSceneRenderTargets.Allocate(1280, 720);
     View.ViewRect = FIntRect(0, 0, 1280, 720);
     View.ViewStateId = 7;
     View.bGloamFog = TRUE;
@@ -49,7 +48,7 @@ protected:
     GGloamLayeredFog.Reset();
     GGloamLayeredFog.Configure(FGloamLayeredFogSettings());
     SetShaderCompilerBackEnd(nullptr);
-    GSceneRenderTargets.Release();
+    GSceneRenderTargets.ReleaseResource();
     ResetGlobalShaderMaps();
     FlushRenderingCommands();
     RHIExit();
@@ -63,13 +62,15 @@ protected:
   static const FRHIPixelShader* RHIPixelShader(const FShaderType* _Type) {
     return FindGloamGlobalShader(_Type)->GetPixelShader();
   }
-  // Which reduced target (0 to 3) a draw went to; 9 for another.
+  // The simple blur chain's buffers A to D: small, small by half-small, and two half-small ones.
+  static constexpr INT ChainKinds[4] = {SRT_DOFSimpleTmp1, SRT_DOFSimpleTmp2, SRT_DOFSimpleTmp3, SRT_DOFSimple};
+  // Which of them (0 to 3) a draw went to; 9 for another.
   static std::vector<INT> ReducedTargets(const TArray<FNullRHIDrawCall>& _Draws) {
     std::vector<INT> Targets;
     for (const FNullRHIDrawCall& Draw : _Draws) {
       INT Found = 9;
       for (INT i = 0; i < 4; ++i) {
-        if (Draw.RenderTarget == GSceneRenderTargets.GetReducedSurface(i).GetReference()) Found = i;
+        if (Draw.RenderTarget == GSceneRenderTargets.GetSurface(ChainKinds[i]).GetReference()) Found = i;
       }
       Targets.push_back(Found);
     }
@@ -151,7 +152,7 @@ TEST_F(GloamRenderPassesTest, TheFogQuadUsesTheChosenPermutationsShadersAtTheRed
   ASSERT_EQ(Fog.Num(), 2);
   EXPECT_EQ(PixelShaderOf(Fog(0)), RHIPixelShader(&TGloamFogPostProcessPixelShader<FOG_EVERYWHERE_LOCALIZED>::StaticType));
   EXPECT_EQ(PixelShaderOf(Fog(1)), RHIPixelShader(&TGloamFogPostProcessPixelShaderNG<FOG_EVERYWHERE>::StaticType));
-  EXPECT_EQ(Fog(0).RenderTarget, GSceneRenderTargets.GetSceneColor().GetReference());
+  EXPECT_EQ(Fog(0).RenderTarget, GSceneRenderTargets.GetSceneColorSurface().GetReference());
   EXPECT_EQ(Fog(0).ViewportMaxX, 640u) << "the view over the downsample factor";
   EXPECT_EQ(Fog(0).ViewportMaxY, 360u);
   // The state is kept per permutation.
@@ -274,8 +275,7 @@ TEST_F(GloamRenderPassesTest, TheSimpleBlurChainDrawsThreeDownsamplesThenFourBlu
   static FParameterCompiler Compiler;
   SetShaderCompilerBackEnd(&Compiler);
   ResetGlobalShaderMaps();
-  GSceneRenderTargets.SetBufferSize(22, 40);
-  GSceneRenderTargets.SetSmallColorBufferDownsampleFactor(2);
+  GSceneRenderTargets.Allocate(22, 40);
   FGloamUberPostProcessSceneProxy Uber;
   FGloamSimpleDOFParams Params;
   Params.Strengths[0] = 1.f;
@@ -299,7 +299,7 @@ TEST_F(GloamRenderPassesTest, TheSimpleBlurChainDrawsThreeDownsamplesThenFourBlu
     EXPECT_EQ(Chain(i).ViewportMaxY, Sizes[i][1]) << i;
   }
   EXPECT_EQ(Context().NumResolves, 7) << "every draw resolves into its texture";
-  EXPECT_EQ(Context().PixelTextures[3], GSceneRenderTargets.GetReducedTexture(3).GetReference())
+  EXPECT_EQ(Context().PixelTextures[3], GSceneRenderTargets.GetTexture(ChainKinds[3]).GetReference())
       << "the last blur reads D";
   // The last blur is horizontal: taps (0.5, 0.5), (1.5, 0.5), (2.5, 0.5) over 5 x 10.
   TArray<BYTE> Bytes;

@@ -53,7 +53,7 @@ protected:
     appSetCmdLine(TEXT(""));
     GShowUnitStats = FALSE;
     GShowLevelGroupSummary = FALSE;
-    MultiThreadedRecordingDisabled = 0;
+    GParallelSceneRenderDisabled = 0;
   }
   std::vector<FDrawn> Draw() {
     FCanvas Canvas(nullptr);
@@ -80,7 +80,7 @@ TEST_F(FStatsOverlayTest, WarningLinesFollowTheMapsFlagsAndMoveBelowTheMultithre
 
   const UBOOL bThreaded = GIsThreadedRendering;
   GIsThreadedRendering = TRUE;
-  MultiThreadedRecordingDisabled = 1;
+  GParallelSceneRenderDisabled = 1;
   Drawn = Draw();
   GIsThreadedRendering = bThreaded;
   ASSERT_EQ(Drawn.size(), 3u);

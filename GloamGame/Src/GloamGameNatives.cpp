@@ -445,6 +445,7 @@
 #include "GloamOnlineMonitorUI.h"
 #include "GloamSaveGameInfos.h"
 #include "PlatformManagerPC.h"
+#include "Platform/GloamNimbrelGameState.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
@@ -2274,6 +2275,8 @@ void RegisterGloamGameNatives() {
     RegisterNavWorldRecords();
     RegisterPlacedWaypointDialogs();
     RegisterDelayNpcRegistryHooks();
+    // The online subsystem's view of the play: campaign progress and the hero's place.
+    RegisterNimbrelGameState();
     // Volumes that went leave the game info's registries before anything is marked.
     GPreGarbageCollectHook.AddPermanent([] { PurgeGameVolumeRegistries(); });
     // Online bus configurations may make the telemetry receiver too.

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -89,24 +90,44 @@ size_t MatchBrace(const std::string& Code, size_t Open) {
   return Code.size();
 }
 
-// The body of "class Name ... {" or "struct Name ... {" (a definition, not a declaration).
-bool FindBody(const std::vector<FSourceFile>& Files, const std::string& CppName, std::string& OutBody,
-              std::string& OutPath) {
+// Where each class or struct is defined ("class Name ... {" or "struct Name ... {", not a
+// declaration): the first definition of the name in the order of the files, a keyword's before the
+// next's. One pass over the sources, however many types are looked up.
+struct FDefinition {
+  const FSourceFile* File = nullptr;
+  size_t Open = 0;  // the body's brace
+};
+
+std::unordered_map<std::string, FDefinition> IndexDefinitions(const std::vector<FSourceFile>& Files) {
+  std::unordered_map<std::string, FDefinition> Index;
   for (const FSourceFile& File : Files) {
+    const std::string& Code = File.Code;
     // An alignment may stand between the keyword and the name.
-    for (const char* Keyword : {"class ", "struct ", "struct alignas(16) "}) {
-      const std::string Head = std::string(Keyword) + CppName;
-      for (size_t At = File.Code.find(Head); At != std::string::npos; At = File.Code.find(Head, At + 1)) {
-        if ((At > 0 && IsIdentChar(File.Code[At - 1])) || IsIdentChar(File.Code[At + Head.size()])) continue;
-        const size_t Stop = File.Code.find_first_of(";{", At);
-        if (Stop == std::string::npos || File.Code[Stop] != '{') continue;
-        OutBody = File.Code.substr(Stop + 1, MatchBrace(File.Code, Stop) - Stop - 2);
-        OutPath = File.Path;
-        return true;
+    for (const std::string Keyword : {"class ", "struct ", "struct alignas(16) "}) {
+      for (size_t At = Code.find(Keyword); At != std::string::npos; At = Code.find(Keyword, At + 1)) {
+        if (At > 0 && IsIdentChar(Code[At - 1])) continue;
+        size_t NameEnd = At + Keyword.size();
+        while (NameEnd < Code.size() && IsIdentChar(Code[NameEnd])) ++NameEnd;
+        if (NameEnd == At + Keyword.size()) continue;
+        const size_t Stop = Code.find_first_of(";{", NameEnd);
+        if (Stop == std::string::npos || Code[Stop] != '{') continue;
+        Index.emplace(Code.substr(At + Keyword.size(), NameEnd - At - Keyword.size()), FDefinition{&File, Stop});
       }
     }
   }
-  return false;
+  return Index;
+}
+
+// The body of the type's definition, and the file that holds it.
+bool FindBody(const std::unordered_map<std::string, FDefinition>& Index, const std::string& CppName,
+              std::string& OutBody, std::string& OutPath) {
+  const auto Found = Index.find(CppName);
+  if (Found == Index.end()) return false;
+  const std::string& Code = Found->second.File->Code;
+  const size_t Stop = Found->second.Open;
+  OutBody = Code.substr(Stop + 1, MatchBrace(Code, Stop) - Stop - 2);
+  OutPath = Found->second.File->Path;
+  return true;
 }
 
 // The body's declarations at its own level, each without its terminator: function bodies,
@@ -267,11 +288,12 @@ TEST(PropertyListsTest, EveryMemberAPropertyCouldHoldIsListedOrMarkedNotReflecte
   ASSERT_TRUE(Known.Classes.count("AActor") && Known.Structs.count("FVector") && Known.Enums.count("ENetRole"));
 
   const std::vector<FSourceFile> Sources = ReadSources(Source);
+  const std::unordered_map<std::string, FDefinition> Definitions = IndexDefinitions(Sources);
   std::vector<std::string> Missing;
   INT MembersSeen = 0;
   for (const auto& [CppName, Struct] : Checked) {
     std::string Body, Path;
-    if (!FindBody(Sources, CppName, Body, Path)) {
+    if (!FindBody(Definitions, CppName, Body, Path)) {
       ADD_FAILURE() << "no definition of " << CppName << " under " << Source;
       continue;
     }

@@ -340,12 +340,11 @@ UBOOL KynapseDebugExec(const TCHAR* _Cmd, FOutputDevice& /*_Ar*/) {
   if (ParseCommand(&Str, TEXT("KyDumpObstaclesToFile"))) {
     GetKynapseContext();
     UKynapseWorld* Navigation = GetCurrentKynapseWorld();
-    if (Ky::World* Kit = Navigation ? Navigation->GetKitWorld() : nullptr) {
-      const FString Path = GetDumpDirectory() + TEXT("Kynapse.obstacles");
-      Kit->GetObstacleManager().WriteToFile((const ANSICHAR*)FTCHARToANSI(*Path));
-    }
-    // Written or not, the word is left to the handlers after this one.
-    return FALSE;
+    Ky::World* Kit = Navigation ? Navigation->GetKitWorld() : nullptr;
+    if (!Kit) return FALSE;
+    const FString Path = GetDumpDirectory() + TEXT("Kynapse.obstacles");
+    // A dump that was written is the command done: the console says nothing more of it.
+    return Kit->GetObstacleManager().WriteToFile((const ANSICHAR*)FTCHARToANSI(*Path)) ? TRUE : FALSE;
   }
   for (const FDrawCommand& Command : DrawCommands) {
     Str = _Cmd;

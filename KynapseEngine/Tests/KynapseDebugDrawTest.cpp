@@ -209,7 +209,7 @@ TEST_F(KynapseDebugDrawTest, TheProxyDrawsEachRecordWithItsFamilysColourInverted
   RHIExit();
 }
 
-TEST_F(KynapseDebugDrawTest, TheObstacleDumpGoesToTheGamesLogFolderAndIsNotTaken) {
+TEST_F(KynapseDebugDrawTest, TheObstacleDumpGoesToTheGamesLogFolderAndIsTakenOnceWritten) {
   const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("gloam_kydump_" + std::to_string(getpid()));
   std::filesystem::create_directories(Root / "a" / "b");
   const FString SavedBase = appBaseDir();
@@ -221,7 +221,7 @@ TEST_F(KynapseDebugDrawTest, TheObstacleDumpGoesToTheGamesLogFolderAndIsNotTaken
   EXPECT_FALSE(Exec(TEXT("KyDumpObstaclesToFile")));
   EXPECT_FALSE(std::filesystem::exists(Root / "GloamGame" / "Logs" / "Kynapse" / "Kynapse.obstacles"));
   Level.GetWorldInfo()->KynapseWorld = Navigation;
-  EXPECT_FALSE(Exec(TEXT("KyDumpObstaclesToFile")));
+  EXPECT_TRUE(Exec(TEXT("KyDumpObstaclesToFile"))) << "written: the command was done";
   EXPECT_TRUE(std::filesystem::exists(Root / "GloamGame" / "Logs" / "Kynapse" / "Kynapse.obstacles"));
 
   appSetBaseDir(*SavedBase);

@@ -1,5 +1,8 @@
 #include "PdApp.h"
 
+#include "PdParallelSceneRendering.h"
+#include "PdRenderSwitches.h"
+
 #include <pthread.h>
 
 #include <cstdio>
@@ -215,11 +218,13 @@ private:
 class FPdRenderingHost final : public FRenderingThreadHost {
 public:
   DWORD BeginRenderingLoop() override {
+    StartSceneRecordingWorkers();
     SignalPortRenderThreadStart();
     return GetPortRenderThreadId();
   }
   void WaitForRenderingLoopEnd() override {
     if (GPdApp.mRenderThread) GPdApp.mRenderThread->WaitForCompletion();
+    StopSceneRecordingWorkers();
   }
   UBOOL IsSingleThreaded() const override { return GPdApp.mRenderThread && GPdApp.mRenderThread->IsSingleThreaded(); }
 };
@@ -266,6 +271,9 @@ void SetPortFeatureLevel11(bool _bSupported) { GPdApp.mFeatureLevel11 = _bSuppor
 HWND GetPortWindowHandle() { return GPdApp.mWindow.load(); }
 DWORD GetPortRenderThreadId() { return GPdApp.mRenderThreadId.load(); }
 void SignalPortRenderThreadStart() { PdApp_GetRenderThreadStartEvent().Trigger(); }
+
+void StartSceneRecordingWorkers() { StartSceneRecordingWorkerThreads(GNumSceneRecordingThreads - 1); }
+void StopSceneRecordingWorkers() { StopSceneRecordingWorkerThreads(); }
 
 bool IsPortWindowFocused() {
   return GPdApp.mActive.load() && GPdApp.mNonClientActive.load() && !GPdApp.mMinimized.load() &&

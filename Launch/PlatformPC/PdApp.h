@@ -186,6 +186,10 @@ void SetPortFeatureLevel11(bool _bSupported);
 HWND GetPortWindowHandle();
 DWORD GetPortRenderThreadId();
 void SignalPortRenderThreadStart();
+// The rendering thread's workers that record the scene's pass lists: GNumSceneRecordingThreads - 1
+// threads "RenderingThread: Deferred", started when the rendering thread starts and stopped with it.
+void StartSceneRecordingWorkers();
+void StopSceneRecordingWorkers();
 // Active, frame active, not minimised, and no move or size loop running.
 bool IsPortWindowFocused();
 // The index of the monitor the game window is on, or -1 when it is on none (or there is no window).

@@ -110,6 +110,8 @@ TArray<PdDisplayMode> GetModesOfResolution(const PdMonitor& _Monitor, DWORD _Wid
 inline bool IsStereoMode(const PdDisplayMode& _Mode) { return _Mode.StereoKind != 0; }
 // Some monitor can show stereo 3D; asked once, then remembered (until ClearPortMonitors).
 bool AnyStereoMonitor();
+// The renderer's name of it: any monitor of the list carries its flag.
+inline bool IsAnyMonitorFlagged() { return AnyStereoMonitor(); }
 
 // ---- render rects ----
 

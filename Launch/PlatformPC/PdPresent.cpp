@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "PdSwapChain.h"
 #include "PdVendorDisplay.h"
 #include "PortSettings.h"
+#include "ShaderTranslation.h"
 #include "UnSync.h"
 #include "WinError.h"
 
@@ -173,17 +175,27 @@ bool CreateD3D11QuadShader(ID3D11Device* _Device) {
   return _Device->CreateRasterizerState(&RasterDesc, &GQuad.Rasterizer) == S_OK;
 }
 
+void* AllocateShaderCode(uint64_t _Size, uint64_t /*_Reserved*/) { return malloc((size_t)_Size); }
+
 bool CreateMantleShader(MantleDevice& _Device, const char* _Entry, const char* _Profile, GR_SHADER& _Out) {
   ID3D10Blob* Code = Compile(QuadShaderMantle, _Entry, _Profile);
   if (!Code) return false;
-  std::vector<uint8_t> Translated;
-  const bool bTranslated = TranslateShaderBytecode(Code->GetBufferPointer(), Code->GetBufferSize(), Translated);
+  // The quad's vertex shader takes its vertex by the vertex id: no vertex stream to fetch from.
+  const CodeBlob Bytecode = {Code->GetBufferSize(), Code->GetBufferPointer()};
+  const TranslateOptions Options = 0;
+  const InputLayoutTable Layout = {0, nullptr};
+  ShaderBindingTable Bindings = {};
+  CodeBlob Translated = {0, nullptr};
+  const uint32_t Result =
+      TranslateDxbcShader(&Bytecode, &Options, &Layout, &Bindings, &Translated, nullptr, AllocateShaderCode);
   Code->Release();
-  if (!bTranslated) return false;
+  if (Result != 0) return false;
   GR_SHADER_CREATE_INFO Info;
-  Info.codeSize = Translated.size();
-  Info.pCode = Translated.data();
-  return grCreateShader(_Device.Device, &Info, &_Out) == GR_SUCCESS;
+  Info.codeSize = Translated.Size;
+  Info.pCode = Translated.Code;
+  const bool bCreated = grCreateShader(_Device.Device, &Info, &_Out) == GR_SUCCESS;
+  free(const_cast<void*>(Translated.Code));
+  return bCreated;
 }
 
 bool CreateMantleQuadShader(MantleDevice& _Device) {

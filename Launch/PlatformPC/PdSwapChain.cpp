@@ -221,7 +221,7 @@ void ResetPortPresentation() {
   P.mSavedWidth = P.mSavedHeight = P.mSavedRefresh = 0;
   P.mbTripleBufferingWish = false;
   P.mLastHandledSwitch = 0;
-  MultiThreadedRecordingDisabled = 0;
+  GParallelSceneRenderDisabled = 0;
 }
 
 // ---- the swap chain ----
@@ -240,7 +240,7 @@ bool CreateSwapChain(const PortSettings& _Settings) {
   if ((_Settings.Stereoscopic3D != 0) != P.mbStereoActive) {
     P.mbStereoActive = SwitchPortStereo(_Settings.Stereoscopic3D != 0, P.mbStereoActive);
   }
-  MultiThreadedRecordingDisabled =
+  GParallelSceneRenderDisabled =
       P.mbStereoActive || GetPlatformLogicalProcessorCount() < 4 || appCmdLineWords().HasSwitch(TEXT("NODRC"));
 
   if (!Mantle()) {

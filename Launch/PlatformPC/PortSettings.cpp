@@ -300,6 +300,9 @@ void GetFovCorrectionRange(FLOAT& _Min, FLOAT& _Max) {
 
 void RaisePortQualityChanged() { GQualityChanged.store(true); }
 bool TakePortQualityChanged() { return GQualityChanged.exchange(false); }
+bool TakeSceneTargetReallocRequest(bool _bClear) {
+  return _bClear ? GQualityChanged.exchange(false) : GQualityChanged.load();
+}
 void RaisePortFilteringChanged() { GFilteringChanged.store(true); }
 bool TakePortFilteringChanged() { return GFilteringChanged.exchange(false); }
 void SetPortStereoEyeOverride(INT _Value) { GStereoEyeOverride.store(_Value); }

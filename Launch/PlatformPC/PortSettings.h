@@ -124,6 +124,17 @@ bool TakePortFilteringChanged();
 void SetPortStereoEyeOverride(INT _Value);
 INT GetPortStereoEyeOverride();
 
+// The renderer's names of the accessors above and of the port state it reads.
+inline FLOAT GetSSAAFactor() { return GetPortSsaaScale(); }
+inline DWORD ScaleShadowResolution(DWORD _Resolution) { return ScalePortShadowSize(_Resolution); }
+inline bool GetImageReflectionsEnabled() { return GetPortIBR(); }
+inline bool GetTessellationEnabled() { return GetPortTessellation(); }
+inline bool GetContactHardeningShadowsEnabled() { return GetPortCHS(); }
+// The request to make the scene render targets again: raised with the quality-changed flag (the
+// shadow atlas, the depth-of-field buffers and the contact-hardening chain follow those settings);
+// _bClear takes it.
+bool TakeSceneTargetReallocRequest(bool _bClear);
+
 // ---- Helpers on a record ----
 
 // Full screen that owns the output (Fullscreen and ExclusiveFullscreen).
@@ -135,6 +146,8 @@ bool PortSettingsDiffer(const PortSettings& _A, const PortSettings& _B);
 // The stereo separation and the convergence plane in the renderer's units.
 FLOAT GetStereoSeparationUnits();
 FLOAT GetStereoPlaneDepthUnits();
+inline FLOAT GetStereoSeparation() { return GetStereoSeparationUnits(); }
+inline FLOAT GetStereoConvergence() { return GetStereoPlaneDepthUnits(); }
 // The field of view with the user's correction; unchanged while the full-screen size spans
 // several displays, whose view the spanning layout already widens.
 FLOAT ApplyFovCorrection(FLOAT _Fov);

@@ -35,6 +35,7 @@
 #include "LocalizedFileCache.h"
 #include "PdLanguage.h"
 #include "PdRenderSwitches.h"
+#include "SystemSettings.h"
 #include "PdShaderCompile.h"
 #include "RHI.h"
 #include "RenderingThread.h"
@@ -73,7 +74,6 @@ namespace {
 
 constexpr INT MinScreenWidth = 640;
 constexpr INT MinScreenHeight = 480;
-constexpr INT MaxParallelRenderContexts = 5;
 // The first frames are start-up, not play: the timed run counts from the sixth on.
 constexpr QWORD FramesBeforeTickTimeCounts = 5;
 constexpr DOUBLE TimedRunFramesPerSecond = 30.0;
@@ -190,7 +190,11 @@ void ReadBenchmarkSwitches(const FCommandLineWords& _Words, bool& _bSettingsFail
 }
 
 void ReadThreadingSwitches(const FCommandLineWords& _Words) {
-  ParallelRenderContextCount = ComputeParallelRenderContextCount(GetPlatformLogicalProcessorCount());
+  // The engine's hardware threads (the system settings may override the machine's) decide how many
+  // threads record the scene; the display set-up may then switch the parallel path on.
+  GSystemSettings.LoadFromIni();
+  SetEngineHardwareThreads(GetPlatformLogicalProcessorCount());
+  InitSceneRecordingSwitches(GNumHardwareThreads);
   GUseThreadedRendering = TRUE;
   if (VrModeEnabled) {
     GUseThreadedRendering = FALSE;
@@ -272,11 +276,6 @@ FEngineLoop& GetEngineLoop() {
 }
 
 FOutputDeviceFile* GetEngineLogFile() { return gEngineLog; }
-
-INT ComputeParallelRenderContextCount(INT _LogicalProcessors) {
-  if (_LogicalProcessors <= 1) return 1;
-  return std::min(_LogicalProcessors - 1, MaxParallelRenderContexts);
-}
 
 void RequestForcedExit() {
   WorkerPoolExit(nullptr);

@@ -81,9 +81,6 @@ void CreateRenderBackEnd();
 // Makes the game window with the benchmark's settings override, else the registry's settings.
 // False when the window cannot be made.
 bool CreateGameWindow();
-// The threads for rendering: 1 with one logical processor, else one less than the processors, at
-// most 5.
-INT ComputeParallelRenderContextCount(INT _LogicalProcessors);
 // A forced exit: the worker pool stops and the process ends at once with exit code 0.
 [[noreturn]] void RequestForcedExit();
 // The engine's log file device (null before pre-initialisation made it).

@@ -66,6 +66,21 @@ public:
   void SetCinematicDisplayMode(INT _Mode) override { SetPortCinematicDisplayMode(_Mode); }
   INT GetCinematicDisplayMode() override { return GetPortCinematicDisplayMode(); }
   UBOOL GetPortDisplayOption() override { return ::GetPortDisplayOption() ? TRUE : FALSE; }
+  FLOAT GetSSAAFactor() override { return ::GetSSAAFactor(); }
+  FLOAT GetStereoSeparation() override { return ::GetStereoSeparation(); }
+  FLOAT GetStereoConvergence() override { return ::GetStereoConvergence(); }
+  DWORD ScaleShadowResolution(DWORD _Resolution) override { return ::ScaleShadowResolution(_Resolution); }
+  UBOOL GetImageReflectionsEnabled() override { return ::GetImageReflectionsEnabled() ? TRUE : FALSE; }
+  UBOOL GetTessellationEnabled() override { return ::GetTessellationEnabled() ? TRUE : FALSE; }
+  UBOOL GetContactHardeningShadowsEnabled() override { return ::GetContactHardeningShadowsEnabled() ? TRUE : FALSE; }
+  UBOOL IsAnyMonitorFlagged() override { return ::IsAnyMonitorFlagged() ? TRUE : FALSE; }
+  UBOOL TakeSceneTargetReallocRequest(UBOOL _bClear) override {
+    return ::TakeSceneTargetReallocRequest(_bClear != FALSE) ? TRUE : FALSE;
+  }
+  void* GetMantleDevice() override { return GetPortRenderContext(); }
+  UBOOL GetPortGlobalFlag() override { return ::GetPortGlobalFlag() ? TRUE : FALSE; }
+  INT GetTextureDropMipLevels() override { return GetPortSettings().TextureDropMipLevels; }
+  DWORD GetDOFQuality() override { return GetPortSettings().DOFQuality; }
   UBOOL FindDisplayRegion(INT _Id, FPortDisplayRegion& _OutRegion) override {
     bool bFound = false;
     const PdRenderRect Rect = ::FindDisplayRegion((DWORD)_Id, bFound);

@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -405,11 +404,9 @@ TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
 }
 
 TEST_F(GloamProgramTest, AHeadlessRunStartsTicksAndEndsAfterItsSeconds) {
-  const auto Start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Run({"-SECONDS=2"}), 0);
-  const double Elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  EXPECT_GE(Elapsed, 2.0);
-  EXPECT_LT(Elapsed, 60.0);
+  // A fixed step (the engine's benchmark switch: 1/30 s a frame, however long a frame takes), so
+  // the run's end does not depend on how fast the machine is.
+  ASSERT_EQ(Run({"-BENCHMARK", "-SECONDS=2"}), 0);
 
   const std::vector<std::string> Messages = PortLogMessages();
   auto Has = [&](const std::string& _Message) {
@@ -431,16 +428,9 @@ TEST_F(GloamProgramTest, AHeadlessRunStartsTicksAndEndsAfterItsSeconds) {
             std::string::npos)
       << EngineLog;
 
-  // It kept ticking the whole time: at the configured 60 frames a second about 120 frames, fewer
-  // on a loaded machine running the sanitizer build; a run suspended for want of a focused window
-  // would have stopped after a dozen.
-  const std::string Prefix = "[EngineLoop] Timed run ended after ";
-  auto Ended = std::find_if(Messages.begin(), Messages.end(),
-                            [&](const std::string& _Message) { return _Message.rfind(Prefix, 0) == 0; });
-  ASSERT_NE(Ended, Messages.end());
-  const long Frames = strtol(Ended->c_str() + Prefix.size(), nullptr, 10);
-  EXPECT_GT(Frames, 30) << *Ended;
-  EXPECT_LT(Frames, 200) << *Ended;
+  // It kept ticking until its frames were done: 30 a second, and one more, the first five of them
+  // not counted in its time. A run suspended for want of a focused window would never have ended.
+  EXPECT_EQ(Messages.back(), "[EngineLoop] Timed run ended after 61 frames, 1.87s");
 }
 
 }  // namespace

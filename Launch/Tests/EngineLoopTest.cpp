@@ -83,13 +83,6 @@ std::vector<std::string> ToStrings(const TArray<FString>& _Names) {
   return Out;
 }
 
-TEST(ParallelRenderContextTest, OneLessThanTheProcessorsAtMostFive) {
-  const struct {
-    INT Processors, Expected;
-  } Cases[] = {{0, 1}, {1, 1}, {2, 1}, {4, 3}, {6, 5}, {8, 5}, {64, 5}};
-  for (const auto& Case : Cases) EXPECT_EQ(ComputeParallelRenderContextCount(Case.Processors), Case.Expected);
-}
-
 class NativePackagesTest : public testing::Test {
 protected:
   void TearDown() override {
@@ -440,7 +433,7 @@ TEST_F(EngineLoopRunTest, PreInitialisationLeavesTheGameReadyToStart) {
   } const Cases[] = {
       // The launcher runs and the 32-bit switch is read, its default written back.
       {"Gloam -ONETHREAD", "^launcher=1 run32=0 presets=1 window=1 rendering=0 joblists=1 natives=1 bench=0 vr=0 "
-                           "threaded=0 messages=1 rhi=NullDrv exit=0$"},
+                           "threaded=0 messages=1 rhi=D3D11Drv exit=0$"},
       {"Gloam", "^launcher=1 run32=0 .* window=1 rendering=1 .* threaded=1 messages=1 .* exit=0$"},
       // No launcher and no relaunch; the switch exists all the same, as the validation of the
       // window's settings writes its default.
@@ -1140,6 +1133,44 @@ TEST(PortServicesTest, TheParallaxOptionIsTheSettingsBlocks) {
     SetPortSettings(Settings);
     EXPECT_EQ(GetPortServices().IsParallaxOcclusionMappingOn() != FALSE, Pom != 0);
   }
+  SetPortSettings(Saved);
+}
+
+TEST(PortServicesTest, TheRenderersSettingsAreTheSettingsBlocksInItsUnits) {
+  ProvidePortServices();
+  const PortSettings Saved = GetPortSettings();
+  struct FCase {
+    FLOAT Separation, PlaneDepth;
+    FLOAT Units, Convergence;
+  } const Cases[] = {{0.f, 0.f, 0.f, 5.f}, {25.f, 1.f, 1.f, 458.f}, {10.f, 0.5f, 0.4f, 453.f * 0.125f / 0.75f + 5.f}};
+  for (const FCase& Case : Cases) {
+    PortSettings Settings = Saved;
+    Settings.StereoSeparation = Case.Separation;
+    Settings.StereoPlaneDepth = Case.PlaneDepth;
+    SetPortSettings(Settings);
+    EXPECT_FLOAT_EQ(GetPortServices().GetStereoSeparation(), Case.Units) << Case.Separation;
+    EXPECT_FLOAT_EQ(GetPortServices().GetStereoConvergence(), Case.Convergence) << Case.PlaneDepth;
+  }
+  PortSettings Settings = Saved;
+  Settings.ShadowResolution = 3;
+  Settings.SSAAQuality = 1;
+  Settings.CHS = 1;
+  Settings.Tessellation = 0;
+  SetPortSettings(Settings);
+  EXPECT_EQ(GetPortServices().ScaleShadowResolution(2048), 2662u);
+  EXPECT_EQ(GetPortServices().GetSSAAFactor(), 1.5f);
+  EXPECT_TRUE(GetPortServices().GetContactHardeningShadowsEnabled());
+  EXPECT_FALSE(GetPortServices().GetTessellationEnabled());
+  // "IBR" is the value of the first read, whatever the block says later.
+  const UBOOL bIBR = GetPortServices().GetImageReflectionsEnabled();
+  Settings.IBR = bIBR ? 0 : 1;
+  SetPortSettings(Settings);
+  EXPECT_EQ(GetPortServices().GetImageReflectionsEnabled(), bIBR);
+  // A change of quality asks for the scene targets again, once.
+  RaisePortQualityChanged();
+  EXPECT_TRUE(GetPortServices().TakeSceneTargetReallocRequest(FALSE));
+  EXPECT_TRUE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
+  EXPECT_FALSE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
   SetPortSettings(Saved);
 }
 

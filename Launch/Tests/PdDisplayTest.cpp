@@ -269,9 +269,9 @@ TEST_F(PdDisplayTest, FocusLossLeavesExclusiveAndRegainRestoresIt) {
   EXPECT_FALSE(GetPortSettings().ExclusiveFullscreen);
   EXPECT_FALSE(Stats().bFullscreen);
   EXPECT_TRUE(GPdApp.mCursorVisible.load());
-  const double Start = appSeconds();
+  FScopedFakeClock Clock;
   PdApp_SetFocusState(true);
-  EXPECT_GE(appSeconds() - Start, 0.09) << "the screen is given time to come back";
+  EXPECT_GE(Clock.GetSleptSeconds(), 0.1 - 1e-6) << "the screen is given time to come back";
   EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen);
   EXPECT_TRUE(Stats().bFullscreen);
   EXPECT_EQ(Listener.Calls.back(), "focus");
@@ -426,6 +426,13 @@ TEST_F(PdMantleDisplayTest, TheGameViewIsDrawnWithItsBarsIntoThePresentableImage
   Settings.WindowHeight = Settings.UserWindowHeight = 1000;
   CreateMantle();
   EXPECT_TRUE(IsQuadShaderReady());
+  // The quad's shaders reach Mantle translated: one vertex and two pixel IL programs.
+  std::vector<std::string> Shaders;
+  for (const FMantleCall& Call : GetMantleCalls()) {
+    if (Call.Name == "grCreateShader") Shaders.push_back(Call.Detail);
+  }
+  EXPECT_EQ(Shaders, (std::vector<std::string>{"il=7 type=0 tokens=25", "il=6 type=1 tokens=16",
+                                               "il=6 type=1 tokens=16"}));
   const PdStoredLayout Layout = GetStoredLayout();
   EXPECT_EQ(Layout.BackBuffer.Width, 1000);
   EXPECT_EQ(Layout.GameView.Y, 100);

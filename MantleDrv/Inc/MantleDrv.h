@@ -130,8 +130,6 @@ GR_RESULT SubmitMantleCommandBuffer(MantleDevice& _Device, MantleCommandBuffer& 
 // The command buffer the calling rendering thread records for the universal queue, begun.
 MantleCommandBuffer* GetCurrentMantleCommandBuffer(MantleDevice& _Device);
 
-// Mantle code for a compiled shader blob; false for bytes that are no shader.
-bool TranslateShaderBytecode(const void* _Bytecode, size_t _Length, std::vector<uint8_t>& _Out);
 GR_RESULT CreateMantleStateObject(MantleDevice& _Device, const MantleStateKey& _Key, GR_STATE_OBJECT* _State);
 // A buffer of that size with its memory.
 GR_RESULT CreateMantleBuffer(MantleDevice& _Device, uint32_t _Size, MantleBuffer& _Buffer);
@@ -146,8 +144,13 @@ bool PresentMantleImage(MantleDevice& _Device, GR_IMAGE _Image, HWND _Window, bo
 void SetMantleDevice(MantleDevice* _Device);
 MantleDevice* GetMantleDevice();
 // The engine's back end over the Mantle device: the null renderer, with the shader platform the
-// Mantle path renders with.
+// Mantle path renders with and the scene's parallel path on.
 FDynamicRHI* CreateMantleRenderBackEnd();
+// The back end alone, not installed. Its per-thread contexts, one per recording thread (thread
+// and recording context at once), record each share of a pass list into a command buffer of their
+// own; submission queues the lists and the rendering thread's own drawing between them, and
+// executes the queue in order, stopping at the first list not yet complete.
+FDynamicRHI* MakeMantleDynamicRHI();
 // Broadcast on the rendering thread when a viewport's frame ends with a present: the port's present
 // pass and the present of the current image run here.
 extern TThreadSafeMulticastHook<void()> GMantlePresentHook;

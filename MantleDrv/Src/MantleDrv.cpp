@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "NullRHI.h"
+#include "PdRenderSwitches.h"
 #include "RHI.h"
 #include "UnClock.h"
 #include "UnCrc.h"
@@ -14,15 +15,6 @@ TThreadSafeMulticastHook<void()> GMantlePresentHook;
 namespace {
 
 std::atomic<MantleDevice*> GDevice{nullptr};
-
-class FMantleDynamicRHI final : public FNullDynamicRHI {
-public:
-  void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override {
-    FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
-    if (bPresent) GMantlePresentHook.Broadcast();
-  }
-};
-
 
 }  // namespace
 
@@ -179,16 +171,6 @@ MantleCommandBuffer* GetCurrentMantleCommandBuffer(MantleDevice& _Device) {
   return Current;
 }
 
-bool TranslateShaderBytecode(const void* _Bytecode, size_t _Length, std::vector<uint8_t>& _Out) {
-  if (!_Bytecode || !_Length) return false;
-  // The driver takes the stage's code as the compiler made it, behind a marker of its own.
-  static const uint8_t Marker[4] = {'A', 'M', 'I', 'L'};
-  _Out.assign(Marker, Marker + 4);
-  const uint8_t* Bytes = static_cast<const uint8_t*>(_Bytecode);
-  _Out.insert(_Out.end(), Bytes, Bytes + _Length);
-  return true;
-}
-
 GR_RESULT CreateMantleStateObject(MantleDevice& _Device, const MantleStateKey& _Key, GR_STATE_OBJECT* _State) {
   if (_Key.bRaster) return grCreateRasterState(_Device.Device, &_Key.Raster, _State);
   if (_Key.bViewport) return grCreateViewportState(_Device.Device, &_Key.Viewport, _State);
@@ -252,10 +234,14 @@ MantleDevice* GetMantleDevice() { return GDevice.load(); }
 FDynamicRHI* CreateMantleRenderBackEnd() {
   if (GDynamicRHI) return GDynamicRHI;
   FHookRegistration Factory = GDynamicRHIFactory.Add([](FDynamicRHI*& _Out) {
-    _Out = new FMantleDynamicRHI();
+    _Out = MakeMantleDynamicRHI();
     return true;
   });
+  GMaxTextureMipCount = 14;
+  GWholeSceneShadowCellResolution = 512;
   RHIInit(FALSE);
   SetRHIShaderPlatform(SP_PCD3D_SM5);
+  // Mantle records the scene passes on several threads from its start.
+  GParallelSceneRenderDisabled = 0;
   return GDynamicRHI;
 }

@@ -33,7 +33,7 @@ struct FTestCertificate {
   }
 };
 
-struct FCertificateSpec {
+struct FCertificateFields {
   std::string CommonName;
   std::vector<std::string> DnsNames;
   bool bCa = false;
@@ -51,30 +51,30 @@ inline void AddExtension(X509* _Certificate, X509* _Issuer, int _Nid, const char
   X509_EXTENSION_free(Extension);
 }
 
-inline void MakeCertificate(FTestCertificate& _Out, const FCertificateSpec& _Spec, const FTestCertificate* _Issuer) {
+inline void MakeCertificate(FTestCertificate& _Out, const FCertificateFields& _Fields, const FTestCertificate* _Issuer) {
   static std::atomic<long> Serial{1};
   _Out.Key = EVP_EC_gen("P-256");
   ASSERT_TRUE(_Out.Key);
   X509* Certificate = X509_new();
   X509_set_version(Certificate, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(Certificate), Serial++);
-  X509_gmtime_adj(X509_getm_notBefore(Certificate), _Spec.NotBeforeDays * 86400);
-  X509_gmtime_adj(X509_getm_notAfter(Certificate), _Spec.NotAfterDays * 86400);
+  X509_gmtime_adj(X509_getm_notBefore(Certificate), _Fields.NotBeforeDays * 86400);
+  X509_gmtime_adj(X509_getm_notAfter(Certificate), _Fields.NotAfterDays * 86400);
   X509_NAME* Name = X509_get_subject_name(Certificate);
-  X509_NAME_add_entry_by_txt(Name, "CN", MBSTRING_ASC, (const unsigned char*)_Spec.CommonName.c_str(), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(Name, "CN", MBSTRING_ASC, (const unsigned char*)_Fields.CommonName.c_str(), -1, -1, 0);
   X509_set_issuer_name(Certificate, _Issuer ? X509_get_subject_name(_Issuer->Certificate) : Name);
   X509_set_pubkey(Certificate, _Out.Key);
   X509* IssuerCertificate = _Issuer ? _Issuer->Certificate : Certificate;
-  if (_Spec.bCa) {
+  if (_Fields.bCa) {
     AddExtension(Certificate, IssuerCertificate, NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(Certificate, IssuerCertificate, NID_key_usage, "critical,keyCertSign,cRLSign");
   } else {
     AddExtension(Certificate, IssuerCertificate, NID_basic_constraints, "CA:FALSE");
-    AddExtension(Certificate, IssuerCertificate, NID_ext_key_usage, _Spec.bServerAuth ? "serverAuth" : "clientAuth");
+    AddExtension(Certificate, IssuerCertificate, NID_ext_key_usage, _Fields.bServerAuth ? "serverAuth" : "clientAuth");
   }
-  if (!_Spec.DnsNames.empty()) {
+  if (!_Fields.DnsNames.empty()) {
     std::string Names;
-    for (const std::string& Dns : _Spec.DnsNames) Names += (Names.empty() ? "DNS:" : ",DNS:") + Dns;
+    for (const std::string& Dns : _Fields.DnsNames) Names += (Names.empty() ? "DNS:" : ",DNS:") + Dns;
     AddExtension(Certificate, IssuerCertificate, NID_subject_alt_name, Names.c_str());
   }
   AddExtension(Certificate, IssuerCertificate, NID_subject_key_identifier, "hash");

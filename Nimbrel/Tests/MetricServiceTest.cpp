@@ -1,6 +1,7 @@
 // The library instance, its metrics and its in-memory metric service.
 #include "Nimbrel.h"
 #include "NimbrelMetric.h"
+#include "NimbrelTestSupport.h"
 #include "ZMetricAppender.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,11 @@ std::string Describe(const NimbrelMetric& _Metric) {
 class MetricServiceTest : public testing::Test {
 protected:
   void TearDown() override { Nimbrel::Stop(); }
-  static Nimbrel* StartLibrary() { return Nimbrel::Start(NimbrelConfig{"services.example.test", ""}); }
+  Nimbrel* StartLibrary() {
+    mConfig.mServerBaseUrl = "https://services.example.test/";
+    return Nimbrel::Start(&mConfig, NimbrelConfig{""});
+  }
+  FTestGameConfig mConfig;
 };
 
 }  // namespace
@@ -53,8 +58,11 @@ TEST_F(MetricServiceTest, MetricsKeepTypedValuesAndHoldNoDoubleQuotes) {
 
 TEST_F(MetricServiceTest, TheLibraryRunsBetweenStartAndStop) {
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr);
-  for (const char* Bad : {"", "host/path", "user@host", "ho st"}) {
-    EXPECT_EQ(Nimbrel::Start(NimbrelConfig{Bad}), nullptr) << Bad;
+  EXPECT_EQ(Nimbrel::Start(nullptr), nullptr);
+  FTestGameConfig Config;
+  for (const char* Bad : {"", "ftp://services.example.test/", "https://ho st/"}) {
+    Config.mServerBaseUrl = Bad;
+    EXPECT_EQ(Nimbrel::Start(&Config, NimbrelConfig{""}), nullptr) << Bad;
     EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << Bad;
   }
   Nimbrel* Library = StartLibrary();

@@ -4,6 +4,7 @@
 
 #include "WinDebugOutput.h"
 #include "WinNet.h"
+#include "ZGameConfig.h"
 #include "ZSocket.h"
 #include "psock.h"
 
@@ -29,6 +30,39 @@ public:
 
 private:
   FDebugOutputCapture mCapture;
+};
+
+// A game's answers, set by the test; the log lines it receives are kept.
+class FTestGameConfig : public ZGameConfig {
+public:
+  const char* GetBuildId() override { return mBuildId.c_str(); }
+  const char* GetProductName() override { return "Gloam"; }
+  const char* GetProductVersion() override { return " - v4118 cl5 - PC"; }
+  const char* GetDatabaseTarget() override { return nullptr; }
+  bool IsRetail() override { return mRetail; }
+  int32_t GetGameTime() override { return mGameTime; }
+  double GetProgress() override { return mProgress; }
+  ZString GetZone(double& _OutX, double& _OutY, double& _OutZ) override {
+    _OutX = mX, _OutY = mY, _OutZ = mZ;
+    return ZString(mZone.c_str());
+  }
+  const char* GetLanguageCode() override { return "en"; }
+  int32_t GetWorkerPriority() override { return 5; }
+  const char* GetServerBaseUrl() override { return mServerBaseUrl.c_str(); }
+  const char* GetGamePath() override { return "/game/"; }
+  void Log(int32_t _Level, const char* _Origin, const char* _Line) override {
+    mLogged.push_back(std::to_string(_Level) + " " + (_Origin ? _Origin : "") + ": " + (_Line ? _Line : ""));
+  }
+
+  std::string mBuildId = "Abuild";
+  bool mRetail = false;
+  int32_t mGameTime = 1500;
+  double mProgress = 0.25;
+  double mX = 1, mY = 2, mZ = 3;
+  std::string mZone = "Hub";
+  // Unreachable at once: nothing listens on port 1 of the loopback.
+  std::string mServerBaseUrl = "http://127.0.0.1:1/";
+  std::vector<std::string> mLogged;
 };
 
 class FOnlineSocketTest : public testing::Test {

@@ -2,6 +2,7 @@
 #include "LoopbackServers.h"
 #include "NimbrelTestSupport.h"
 #include "ZErrorRegistry.h"
+#include "ZLog.h"
 #include "ZResultCode.h"
 
 #include <gtest/gtest.h>

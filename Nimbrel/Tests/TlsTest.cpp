@@ -70,7 +70,7 @@ TEST_F(TlsConnectionTest, ChainsThatAreNotTrustedForServersAreRefused) {
   MakeCertificate(OtherRoot, {"Unknown Root", {}, true}, nullptr);
   struct FCase {
     const char* Why;
-    FCertificateSpec Spec;
+    FCertificateFields Fields;
     bool bOtherRoot;
   } const Cases[] = {
       {"unknown root", {"localhost", {"localhost"}}, true},
@@ -79,7 +79,7 @@ TEST_F(TlsConnectionTest, ChainsThatAreNotTrustedForServersAreRefused) {
   };
   for (const FCase& Case : Cases) {
     FTestCertificate Leaf;
-    MakeCertificate(Leaf, Case.Spec, Case.bOtherRoot ? &OtherRoot : &mRoot);
+    MakeCertificate(Leaf, Case.Fields, Case.bOtherRoot ? &OtherRoot : &mRoot);
     FLoopbackTlsServer Server(Leaf, {});
     ZSocket Socket;
     FLogCapture Log;

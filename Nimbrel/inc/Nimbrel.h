@@ -1,9 +1,13 @@
-// The online library: one instance while it runs, none otherwise. Its start-up starts the platform
-// socket layer, the log ("log.txt" in the current folder) and the worker thread; its stop ends the
-// worker, which destroys the library's process-wide instances. The services have no HTTP transport
+// The online library: one instance while it runs, none otherwise. Its start-up links the game's
+// configuration through the platform layer (the services' address check, TLS, Winsock, Steam),
+// starts the log ("log.txt" in the current folder, never for a retail game), the platform socket
+// layer, the library's process-wide managers and the worker thread; its stop ends the worker,
+// which destroys the managers and shuts the platform down. The services have no web-service client
 // yet: what they post is kept, in order, on the instance.
 #pragma once
 
+#include "ZGameConfig.h"
+#include "ZGameInterface.h"
 #include "ZMetricAppender.h"
 #include "ZURL.h"
 
@@ -12,8 +16,6 @@
 #include <vector>
 
 struct NimbrelConfig {
-  // The host of the online services (the default endpoints live there).
-  std::string mServicesHost;
   // The library's log file; empty: no file.
   std::string mLogFile = "log.txt";
 };
@@ -28,13 +30,18 @@ public:
 
   // Null while the library is not running.
   static Nimbrel* GetInstance();
-  // Starts the library (a running one is stopped first); null when the configuration has no
-  // usable services host or the socket layer does not start.
-  static Nimbrel* Start(const NimbrelConfig& _Config);
+  // Starts the library (a running one is stopped first); null without a game configuration, when
+  // its services' address is no http or https URL, or when the socket layer does not start.
+  static Nimbrel* Start(ZGameConfig* _GameConfig, const NimbrelConfig& _Config = NimbrelConfig());
   // Stops the worker and waits for its end.
   static void Stop();
+  // The library's work on the game thread: the player accounts, then the queued completions.
+  static void Update();
 
-  const std::string& GetServicesHost() const { return mConfig.mServicesHost; }
+  ZGameConfig* GetGameInterface() const { return mGameConfig; }
+  ZGameInterface* GetPlatform() { return &mPlatform; }
+  // The host of the game configuration's services' address.
+  std::string GetServicesHost() const;
   // The library's URL form of a text, and back.
   bool ParseURL(const char* _Text, ZURL& _Out) const {
     _Out.Parse(_Text);
@@ -52,8 +59,9 @@ public:
   const std::vector<PostRecord>& GetPosts() const { return mPosts; }
 
 private:
-  explicit Nimbrel(const NimbrelConfig& _Config) : mConfig(_Config) {}
+  Nimbrel() = default;
 
-  NimbrelConfig mConfig;
+  ZGameConfig* mGameConfig = nullptr;
+  ZGameInterface mPlatform;
   std::vector<PostRecord> mPosts;
 };

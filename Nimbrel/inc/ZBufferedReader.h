@@ -36,6 +36,10 @@ public:
   // Up to a line feed, carriage returns dropped; an empty string at the end.
   ZString ReadLine() override;
   int32_t ReadChar() override;
+  // Reads what the source has now into the buffer (one chunk at most); the bytes read.
+  uint64_t Pump() { return Refill(); }
+  // The bytes waiting in the buffer.
+  uint64_t Buffered() { return (uint64_t)mBuffer.Available(); }
 
 private:
   uint64_t Refill();

@@ -58,5 +58,8 @@ constexpr const char* ZLogSourceName(const char* _Path) {
   return Name;
 }
 
+// An object's address as the log's "0x%08x" shows it.
+inline unsigned ZLogId(const void* _Object) { return (unsigned)(uintptr_t)_Object; }
+
 #define ZLOG(Level, Function, ...) \
   ZLog::GetInstance()->Print(Level, Function, ZLogSourceName(__FILE__), __LINE__, __VA_ARGS__)

@@ -1,5 +1,6 @@
-// What the library asks of the platform it runs on, until the game interface is linked: whether
-// logging is disabled (never, yet) and where log lines go (the debugger output).
+// What the library asks of the platform it runs on: whether logging is disabled (a retail game
+// linked through the game interface) and where log lines go (the game interface's log, else the
+// debugger output).
 #pragma once
 
 #include <cstdint>

@@ -48,6 +48,8 @@ public:
   uint64_t GetBytesSent() const { return mBytesSent; }
   uint64_t GetBytesReceived() const { return mBytesReceived; }
   void SetFailureLimit(bool _bSet) { mFailureLimit = _bSet; }
+  // The last connect ended because the peer's certificate does not name the host.
+  bool WasNameRefused() const { return mNameRefused; }
   PSockSocket* GetPlatformSocket() const { return mSocket; }
 
   // The library's result code and message of a platform error kind.
@@ -66,4 +68,5 @@ private:
   int32_t mPort = 0;
   int32_t mState = Closed;
   bool mFailureLimit = false;
+  bool mNameRefused = false;
 };

@@ -20,6 +20,9 @@ class ZWorkerTask {
 public:
   virtual ~ZWorkerTask() = default;
   virtual void RunWorkerStep() = 0;
+  // Once, on the worker's thread, after its last pass, the instances' destruction and the socket
+  // layer's shut-down, for a task still installed (the platform's shut-down).
+  virtual void EndWorker() {}
 };
 
 class ZWorker : public ZThread {

@@ -3,7 +3,10 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Nimbrel.h"
+#include "NimbrelGameConfig.h"
 #include "PlatformManager.h"
+#include "PlayerAccountManager.h"
+#include "SteamAccount.h"
 #include "NimbrelMetric.h"
 #include "UnConfig.h"
 #include "UnOutputDevice.h"
@@ -87,8 +90,8 @@ FHookRegistration GProviding;
 // And the platform manager's online layer.
 FHookRegistration GProvidingPlatform;
 
-// The platform manager's view of the online subsystem. The library has no player accounts yet:
-// nobody is logged in, so the platform is offline and its services are not usable.
+// The platform manager's view of the online subsystem: the library's default player is the
+// signed-in Steam account; the services are not usable yet (no web-service client).
 class FNimbrelPlatformOnline : public IPlatformOnlineService {
 public:
   UBOOL Init() override {
@@ -98,7 +101,24 @@ public:
     debugf(TEXT("Nimbrel initialized"));
     return TRUE;
   }
-  void Tick(FLOAT) override {}
+  // The library's game-thread work: the game state once a second, the game time every frame, the
+  // player accounts and the queued completions.
+  void Tick(FLOAT _DeltaSeconds) override {
+    if (!Nimbrel::GetInstance()) return;
+    FNimbrelGameConfig& Config = FNimbrelGameConfig::Get();
+    Config.RefreshGameTime();
+    mSinceRefresh += _DeltaSeconds;
+    if (mSinceRefresh >= 1.f || !mbRefreshed) {
+      mSinceRefresh = 0.f;
+      mbRefreshed = TRUE;
+      Config.RefreshGameState();
+    }
+    Nimbrel::Update();
+    // The platform's rule for the default player: the account of the logged-on Steam user.
+    PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
+    ISteamUser* User = SteamUser();
+    if (User && Players->GetDefaultPlayerId().IsEmpty()) SetDefaultPlayerBySteamId(User->GetSteamID().ConvertToUint64());
+  }
   UBOOL SetPublisherAndStart(UBroadcastPublisher* _Publisher) override {
     if (!_Publisher) return FALSE;
     _Publisher->SetChannel(BROADCAST_OnlineServices);
@@ -118,12 +138,27 @@ public:
   void ReconnectServices() override {}
   void RetryServices() override {}
   void WipeSave(INT) override {}
-  FString GetDefaultPlayerName() override { return FString(); }
-  UBOOL IsDefaultPlayerLoggedIn() override { return FALSE; }
+  FString GetDefaultPlayerName() override {
+    ServiceAccount* Account = Nimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
+    return Account ? FString(Account->GetDisplayName().CStr()) : FString();
+  }
+  UBOOL IsDefaultPlayerLoggedIn() override {
+    ServiceAccount* Account = Nimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
+    return Account && Account->IsSignedIn();
+  }
   UBOOL IsDefaultPlayerOnline() override { return FALSE; }
   void GetFriends(TArray<FString>&) override {}
   UBOOL LookupPlayerName(const FString&, FString&) override { return FALSE; }
-  UBOOL SetDefaultPlayerBySteamId(QWORD) override { return FALSE; }
+  // The first player whose Steam account has the id becomes the default player.
+  UBOOL SetDefaultPlayerBySteamId(QWORD _SteamId) override {
+    if (!Nimbrel::GetInstance() || !_SteamId) return FALSE;
+    PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
+    for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next()) {
+      SteamAccount* Account = static_cast<SteamAccount*>(It.Get()->FindServiceAccount(PlayerAccountManager::SteamServiceId));
+      if (Account && *Account->GetSteamIdValue() == _SteamId) return Players->SetDefaultPlayer(Account->GetId().CStr());
+    }
+    return FALSE;
+  }
   IMetricSocket* CreateSocket() override {
     FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get();
     return Subsystem ? Subsystem->CreateSocket() : nullptr;
@@ -159,6 +194,8 @@ private:
     if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->mLeaderboardCalls.AddItem(_Line);
   }
   UBroadcastPublisher* mPublisher = nullptr;
+  FLOAT mSinceRefresh = 0.f;
+  UBOOL mbRefreshed = FALSE;
 };
 
 }  // namespace
@@ -210,12 +247,29 @@ FString FNimbrelSubsystem::GetConfiguredServicesHost() const {
 }
 
 UBOOL FNimbrelSubsystem::StartLibrary() {
-  NimbrelConfig Config;
-  Config.mServicesHost = GetConfiguredServicesHost().GetStdString();
-  if (Nimbrel::Start(Config)) return TRUE;
-  warnf(TEXT("The online library does not start: the services host \"%s\" is not a host name"),
-        Config.mServicesHost.c_str());
-  return FALSE;
+  const FString Host = GetConfiguredServicesHost();
+  // The setting names a host: nothing that would make the address another one.
+  const std::string HostText = Host.GetStdString();
+  const ZUrl Probe(("https://" + HostText + "/").c_str());
+  if (HostText.find_first_of("@/?#:! ") != std::string::npos || !Probe.IsValid() || !Probe.GetPath().Equals("/") ||
+      Probe.GetHostAlias().HasContent() || Probe.GetPort() != 443) {
+    // A start stops the running library first, also when it fails.
+    Nimbrel::Stop();
+    warnf(TEXT("The online library does not start: the services host \"%s\" is not a host name"), *Host);
+    return FALSE;
+  }
+  FNimbrelGameConfig& Config = FNimbrelGameConfig::Get();
+  Config.SetServerBaseUrl(FString(TEXT("https://")) + Host + TEXT("/"));
+  if (!Nimbrel::Start(&Config)) {
+    warnf(TEXT("The online library does not start: the services host \"%s\" is not a host name"), *Host);
+    return FALSE;
+  }
+  // Every player's Steam account, primary.
+  PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
+  ZScopedLock Lock(Players->GetLock());
+  for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next())
+    It.Get()->AddServiceAccount<SteamAccount, PlayerAccountManager::SteamServiceId>(true);
+  return TRUE;
 }
 
 void FNimbrelSubsystem::StopLibrary() { Nimbrel::Stop(); }

@@ -3,7 +3,12 @@
 #include "MetricAppender.h"
 #include "MetricAppenders.h"
 #include "Nimbrel.h"
+#include "NimbrelGameConfig.h"
 #include "NimbrelSubsystem.h"
+#include "PlayerAccountManager.h"
+#include "SteamApi.h"
+#include "SteamAccount.h"
+#include "UnCrc.h"
 #include "UnCString.h"
 #include "UnConfig.h"
 #include "UnGC.h"
@@ -80,11 +85,8 @@ TEST_F(NimbrelSubsystemTest, ThePlatformsOnlineStartUpRunsTheWorkerAndItsShutDow
   EXPECT_TRUE(Worker->IsStarted());
   EXPECT_EQ(Worker->GetWaitPeriod(), 60000);
   EXPECT_EQ(std::string(ZClientInfo::GetInstance()->GetSessionId()).size(), 36u);
-  // The log file of the library is in the current folder.
-  std::ifstream Log("log.txt");
-  std::string First;
-  std::getline(Log, First);
-  EXPECT_EQ(First, std::string(56, '-'));
+  // The game is a retail build: the library writes no log.
+  EXPECT_FALSE(std::filesystem::exists("log.txt"));
   Online->Shutdown();
   EXPECT_EQ(ZWorker::Find(), nullptr);
   EXPECT_FALSE(psock_is_initialized()) << "the worker's end shut the socket layer down";
@@ -211,4 +213,98 @@ TEST_F(NimbrelSubsystemTest, LeaderboardCallsAreRecordedAndAnsweredAsFailedAtOnc
   EXPECT_STREQ(*Stats.mEntries(1).Key, "f_WorldTime");
   EXPECT_STREQ(*Stats.mEntries(1).Value, "1.5");
   EXPECT_STREQ(*Stats.mEntries(2).Key, "b_Ghost");
+}
+
+TEST_F(NimbrelSubsystemTest, WithTheSteamUserLoggedOnTheOnlineTickSignsTheAccountInAndNamesThePlayer) {
+  FSteamClient::Get().Reset();
+  FSteamClient::Get().SetRunning(true);
+  FSteamClient::Get().SetPersonaName("Eddie");
+  IPlatformOnlineService* Online = nullptr;
+  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
+  ASSERT_TRUE(Online->Init());
+  EXPECT_FALSE(Online->IsDefaultPlayerLoggedIn());
+  EXPECT_TRUE(FSteamClient::Get().GetTicketRequests().empty());
+  Online->Tick(0.1f);
+  EXPECT_EQ(FSteamClient::Get().GetTicketRequests().size(), 1u) << "the first request in the first tick";
+  EXPECT_TRUE(Online->IsDefaultPlayerLoggedIn());
+  EXPECT_STREQ(*Online->GetDefaultPlayerName(), "Eddie");
+  for (int i = 0; i < 9; ++i) Online->Tick(0.1f);
+  EXPECT_EQ(FSteamClient::Get().GetTicketRequests().size(), 1u) << "pending or held: no second request";
+  // Logged off, the player is no longer signed in.
+  FSteamClient::Get().SetLoggedOn(false);
+  Online->Tick(0.1f);
+  EXPECT_FALSE(Online->IsDefaultPlayerLoggedIn());
+  Online->Shutdown();
+  delete Online;
+  FSteamClient::Get().Reset();
+}
+
+namespace {
+
+// The engine's CRC table of 0x04C11DB7, most significant bit first, made here from the polynomial.
+DWORD CheckHash(const std::string& _Text) {
+  DWORD Table[256];
+  for (DWORD i = 0; i < 256; ++i) {
+    DWORD Entry = i << 24;
+    for (int Bit = 0; Bit < 8; ++Bit) Entry = (Entry & 0x80000000u) ? (Entry << 1) ^ 0x04C11DB7u : Entry << 1;
+    Table[i] = Entry;
+  }
+  DWORD Hash = 0;
+  for (char Char : _Text) {
+    const unsigned char Byte = (unsigned char)toupper((unsigned char)Char);
+    Hash = (Hash >> 8) ^ Table[(Hash ^ Byte) & 0xFF];
+  }
+  return Hash;
+}
+
+}  // namespace
+
+TEST(NimbrelGameConfigTest, AnUntouchedBuildSlotMakesTheIdWithItsCheckLetter) {
+  const FString Made = FNimbrelGameConfig::MakeBuildId("{NBBuildId}", "Mar  7 2014", "12:55:50");
+  const std::string Text = Made.GetStdString();
+  ASSERT_EQ(Text.substr(1), "@2014-03-07T12:55:50.000Z@localhost-v5");
+  const DWORD Check = CheckHash(Text.substr(2)) % 52;
+  EXPECT_EQ(Text[0], (char)(Check < 26 ? 'A' + Check : 'a' + (Check - 26)));
+  EXPECT_STREQ(*FNimbrelGameConfig::MakeBuildId("release-42\0", "Mar 17 2014", "12:55:50"), "release-42");
+  EXPECT_STREQ(FNimbrelGameConfig::Get().GetBuildId(), FNimbrelGameConfig::Get().GetBuildId());
+}
+
+TEST(NimbrelGameConfigTest, LanguageCodesFollowTheExtension) {
+  struct FCase {
+    const TCHAR* Extension;
+    const TCHAR* Code;
+  };
+  for (const FCase& Case : {FCase{TEXT("INT"), TEXT("en")}, FCase{TEXT("esn"), TEXT("es")}, FCase{TEXT("JPN"), TEXT("jp")},
+                            FCase{TEXT("XYT"), TEXT("xy")}, FCase{TEXT("XYZ"), TEXT("en")}, FCase{TEXT(""), TEXT("en")}})
+    EXPECT_STREQ(*FNimbrelGameConfig::LanguageCodeOf(Case.Extension), Case.Code) << Case.Extension;
+}
+
+TEST(NimbrelGameConfigTest, TheGameStateComesFromTheGamesProviderAndIsZeroWithoutHero) {
+  FNimbrelGameConfig Config;
+  FNimbrelGameState Given;
+  FHookRegistration Provider = GNimbrelGameStateProviders.Add([&Given](FNimbrelGameState& _Out) {
+    _Out = Given;
+    return true;
+  });
+  Given.bGameRunning = TRUE;
+  Given.Progress = 0.5f;
+  Given.bHasHero = TRUE;
+  Given.HeroX = 1.f, Given.HeroY = -2.f, Given.HeroZ = 3.5f;
+  Config.RefreshGameState();
+  double X, Y, Z;
+  Config.GetZone(X, Y, Z);
+  EXPECT_EQ(Config.GetProgress(), 0.5);
+  EXPECT_EQ(X, 1.0);
+  EXPECT_EQ(Y, -2.0);
+  EXPECT_EQ(Z, 3.5);
+  Given = FNimbrelGameState();
+  Given.Progress = 0.75f;
+  Config.RefreshGameState();
+  Config.GetZone(X, Y, Z);
+  EXPECT_EQ(Config.GetProgress(), 0.0) << "no game running";
+  EXPECT_EQ(X + Y + Z, 0.0);
+  EXPECT_EQ(Config.GetGameTime(), 0) << "no world";
+  EXPECT_STREQ(Config.GetProductVersion(), " - v4118 cl5 - PC");
+  EXPECT_STREQ(Config.GetServerBaseUrl(), "https://services.nimbrel.invalid/");
+  EXPECT_TRUE(Config.IsRetail());
 }

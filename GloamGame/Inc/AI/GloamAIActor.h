@@ -29,7 +29,10 @@ public:
   // The flag its room removal passes.
   INT GetRoomRemovalFlag() const;
 
+  // Begin-play: it joins the game's managers (JoinGameManagers).
   void PostBeginPlay() override;
+  // The AI manager's index and, when it belongs to one, its room.
+  void JoinGameManagers() override;
   void ClearComponents() override;
   void Serialize(FArchive& Ar) override;
 };
@@ -52,7 +55,7 @@ public:
   void Spawned() override;
   // A hotspot placed in its level enters the hotspot manager as it enters play; spawned ones are
   // entered by whoever spawns them.
-  void PostBeginPlay() override;
+  void JoinGameManagers() override;
 
 protected:
   // A new GUID when it has none.
@@ -72,6 +75,6 @@ public:
   FGuid mGuid;
 
   FGuid* GetGuid() override;
-  void PostBeginPlay() override;
+  void JoinGameManagers() override;
   void ClearComponents() override;
 };

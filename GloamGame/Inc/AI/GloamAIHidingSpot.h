@@ -24,6 +24,6 @@ public:
 
   // Its key; none for a class default object, an archetype or what lies inside one.
   FGuid* GetGuid() override;
-  void PostBeginPlay() override;
+  void JoinGameManagers() override;
   void ClearComponents() override;
 };

@@ -301,7 +301,7 @@ public:
   void MarkVisited(INT _By) { mbVisitedByHero = _By == 1 ? 1 : 0; }
   UBOOL HasEnabledInvestigationPoint() const;
 
-  void PostBeginPlay() override;
+  void JoinGameManagers() override;
   void ClearComponents() override;
   void SetActionPath(UActionPathObject* _ActionPath) override;
 };

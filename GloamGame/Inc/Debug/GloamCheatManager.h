@@ -14,7 +14,8 @@ class APawn;
 class ULevel;
 class ULightComponent;
 
-// The frame whose light tests ListExpensiveLights writes to the log; -1 when none is armed.
+// The frame whose light tests ListExpensiveLights writes to the log (armed, the first frame from
+// this one on that tests a light); -1 when none was asked for.
 extern INT ExpensiveLightsCaptureFrame;
 // What the listing writes of a light tested on the capture frame: " numVolumes=%d" for a light
 // bounded by volumes, then " radius=%.2f" for a point light.

@@ -49,6 +49,9 @@ struct FConditionTokenList {
   // The last token read; -1 before the first.
   INT Cursor = -1;
   FString Source;
+  // The work done on the list: text positions the tokenizer tried, tokens the parser took. Tests
+  // bound how it grows with the text.
+  INT Steps = 0;
 };
 
 // What callers pass down to their identifier nodes through Evaluate and Visit.
@@ -87,7 +90,8 @@ public:
 // Kinds 4 to 11: the operators that take a left and a right side.
 UBOOL IsBinaryOperatorToken(const FConditionToken& _Token);
 
-// Empties the list, keeps the text, puts the cursor before the first token and fills the tokens.
+// Empties the list (its steps too), keeps the text, puts the cursor before the first token and fills
+// the tokens.
 void TokenizeCondition(FConditionTokenList& _List, const FString& _Text);
 // Parses from the cursor. Null when no expression starts there (an operator without its left
 // side, a "!" without an operand, nothing at all). Parsing stops at the first token that cannot

@@ -11,8 +11,9 @@ class AGloamSplineActor : public ASplineActor {
   DECLARE_CLASS(AGloamSplineActor, ASplineActor, CLASS_Config, GloamGame)
 
 public:
-  // Joins the running game info's list (none before the game info exists: it is never listed).
+  // Joins the running game info's list (JoinGameManagers).
   void PostBeginPlay() override;
+  void JoinGameManagers() override;
   // Leaves it.
   void PostScriptDestroyed() override;
 };

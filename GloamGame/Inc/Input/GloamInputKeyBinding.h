@@ -56,8 +56,10 @@ FConditionNodePtr CreateInputKeyBinding(const FString& _Text, UGloamInputManager
 
 // Parses a binding expression ("XboxTypeS_A[JustPressed] | XboxTypeS_B[Tap]"; "&&", "||" and
 // "=" are taken as "&", "|" and "=="), making every operand with CreateInputKeyBinding. Null for an
-// empty text; null with a warning naming _Owner and the text when it is malformed.
-FConditionNodePtr ParseBindingExpression(const FString& _Text, UGloamInputManager* _Manager, const FString& _Owner);
+// empty text; null with a warning naming _Owner and the text when it is malformed. _OutSteps, when
+// given, gets the work the tokenizer and the parser did (FConditionTokenList::Steps).
+FConditionNodePtr ParseBindingExpression(const FString& _Text, UGloamInputManager* _Manager, const FString& _Owner,
+                                         INT* _OutSteps = nullptr);
 
 // Calls _Visit for every operand token of the text (the key index reads them without parsing).
 template <class TVisit>

@@ -20,8 +20,10 @@ public:
   FLOAT mMarkerHeight = 0.f;
   FLOAT mMarkerRadius = 0.f;
 
-  // Registers with the POI manager as a level's script would, with its action and related actors.
+  // Registers with the POI manager as a level's script would, with its action and related actors
+  // (JoinGameManagers).
   void PostBeginPlay() override;
+  void JoinGameManagers() override;
   // The focus flag from the POI's own conditions (nothing here beyond the flag).
   virtual void RefreshFocusFlag() {}
   virtual UBOOL IsFocusable() const { return bFocusable; }

@@ -98,6 +98,8 @@ public:
   void PostLoad() override;
   void PreBeginPlay() override;
   void PostBeginPlay() override;
+  // The AI manager's index and its room.
+  void JoinGameManagers() override;
   // The triggers, the room, the probe and the first state, once the actor is initialised.
   void NotifyActorInitialized() override;
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;

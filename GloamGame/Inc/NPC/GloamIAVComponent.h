@@ -300,9 +300,11 @@ public:
   void SyncIAVComponents();
   void Spawned() override;
   void PostLoad() override;
-  // Joins the massive IAV manager (an enabled actor), and asks for "MIAV NEEDS TO BE REBUILT"
-  // when not built.
+  // Joins the massive IAV manager (JoinGameManagers), and asks for "MIAV NEEDS TO BE REBUILT" when
+  // not built.
   void PostBeginPlay() override;
+  // An enabled actor joins the massive IAV manager.
+  void JoinGameManagers() override;
   void PostScriptDestroyed() override;
   void BeginDestroy() override;
   void FinishDestroy() override;

@@ -127,6 +127,9 @@ public:
   // A completed objective with a statistic id other than the hub's counts a completion in its
   // record and, when its mission rates play style, sets the dominant style's bit.
   void OnObjectiveCompleted(const UGloamObjectiveBase* _Objective);
+  // The campaign's fraction of complete missions: of the missions the tracker keeps records of, the
+  // share with a completion; 0 with no game running or no mission.
+  FLOAT GetStoryProgress() const;
 
   // The mission of a level package, from the game's mission table; None when it has no entry.
   virtual FName FindMissionId(FName _LevelPackage) const;

@@ -127,3 +127,7 @@ public:
   void UpdateComponents() override;
   void ClearComponents() override;
 };
+
+// Lends the engine's light-scattering actors (AGloamLightScattering) the glow radius of this
+// component, which their scale tool changes.
+void InstallLightScatteringRadius();

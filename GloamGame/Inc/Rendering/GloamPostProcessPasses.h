@@ -187,3 +187,7 @@ public:
   // screenshot is taken. The caller owns the proxy.
   FGloamPanEffectSceneProxy* CreateSceneProxy(const FGloamPanSettings* _WorldSettings) const;
 };
+
+// The game module's shader types (bloom and pan) and the localized clouds' vertex-factory type,
+// referenced so that the linker keeps them; the game's start-up calls it. Returns how many.
+INT RegisterGloamGameShaderTypes();

@@ -446,9 +446,11 @@ public:
   // type 11.
   UBOOL PassesInteractantRule(UObject* _Interactant);
   // -- Engine hooks of play: registrations with the level's services, ticking, notifies --------
-  // Begin-play: the registries, its room, and ticking; then, for a valid object, the AI's list of
-  // objects of type 18.
+  // Begin-play: it joins the game's managers (JoinGameManagers).
   void PostBeginPlay() override;
+  // The registries, its room, and ticking; then, for a valid object, the AI's list of objects of
+  // type 18.
+  void JoinGameManagers() override;
   // End of play: whatever runs is cancelled and the registrations are undone.
   void PostScriptDestroyed() override;
   // A driven step: the pawns each of its attached meshes now overlaps get out of the way.

@@ -45,7 +45,8 @@ public:
   // casts a shadow.
   DWORD RenderDepthPriorityGroup = 1;
   DWORD RenderCastShadow = 0;
-  FLOAT ElapsedTime = 0.f;
+  // Seconds of simulation, summed in double precision so that its steps keep their cadence.
+  DOUBLE ElapsedTime = 0.0;
   DWORD StepFlags = 0;
   // Age steps of this frame, one per cloud type.
   TArray<BYTE> AgeCounters;
@@ -77,7 +78,10 @@ public:
   void MergeComponents();
 
   UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+  // A cloud of the element-interaction manager's cell and probe sizes joins its list
+  // (JoinGameManagers).
   void PostBeginPlay() override;
+  void JoinGameManagers() override;
   void PostScriptDestroyed() override;
   void PreSave() override;
   void PostLoad() override;

@@ -46,6 +46,12 @@ struct FGloamCloudShaderBlock {
 };
 static_assert(sizeof(FGloamCloudShaderBlock) == CLOUD_ShaderBlockFloats * sizeof(FLOAT), "no padding");
 
+class FVertexFactoryType;
+// Its type among the engine's vertex-factory types ("FGloamLocalizedCloudVertexFactory"): used
+// with materials, without static or dynamic lighting, precise previous positions, the local-to-world
+// matrix or tessellation; refused on platform code 3, else only for materials that admit clouds.
+extern FVertexFactoryType GGloamLocalizedCloudVertexFactoryType;
+
 // The vertex factory of n instances at once ("GloamLocalizedCloudVertexFactory"); it binds the
 // draw's shader block.
 class FGloamLocalizedCloudVertexFactory : public FVertexFactory {

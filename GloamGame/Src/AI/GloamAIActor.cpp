@@ -125,6 +125,11 @@ INT AGloamAIActor::GetRoomRemovalFlag() const { return bDeleteMe ? 0 : 1; }
 
 void AGloamAIActor::PostBeginPlay() {
   Super::PostBeginPlay();
+  JoinGameManagers();
+}
+
+void AGloamAIActor::JoinGameManagers() {
+  Super::JoinGameManagers();
   RegisterWithAIManager(this);
   AGloamGameInfo* Game = RunningGame();
   if (mBelongsToRoom && Game) AddActorToRoom(Game->RoomSystem, this, mRoomID);
@@ -177,8 +182,8 @@ void AGloamHotspot::Spawned() {
   EnsureGuid();
 }
 
-void AGloamHotspot::PostBeginPlay() {
-  Super::PostBeginPlay();
+void AGloamHotspot::JoinGameManagers() {
+  Super::JoinGameManagers();
   // Placed: made from its level's own copy of it rather than from its class's defaults.
   const UObject* Archetype = GetArchetype();
   if (bLoadedWithLevel || (Archetype && Archetype != GetClass()->GetDefaultObject())) RegisterWithManager();
@@ -188,8 +193,8 @@ void AGloamHotspot::PostBeginPlay() {
 
 FGuid* AGloamNPCHelpSpot::GetGuid() { return OwnGuid(this, mGuid); }
 
-void AGloamNPCHelpSpot::PostBeginPlay() {
-  Super::PostBeginPlay();
+void AGloamNPCHelpSpot::JoinGameManagers() {
+  Super::JoinGameManagers();
   RegisterWithAIManager(this);
 }
 
@@ -202,8 +207,8 @@ void AGloamNPCHelpSpot::ClearComponents() {
 
 FGuid* AWaypoint::GetGuid() { return OwnGuid(this, mGuid); }
 
-void AWaypointInvestigation::PostBeginPlay() {
-  Super::PostBeginPlay();
+void AWaypointInvestigation::JoinGameManagers() {
+  Super::JoinGameManagers();
   RegisterWithAIManager(this);
 }
 

@@ -24,8 +24,8 @@ UGloamAIManager* HidingSpotAIManager() {
 
 FGuid* AGloamAIHidingSpot::GetGuid() { return IsTemplate() ? nullptr : &mGuid; }
 
-void AGloamAIHidingSpot::PostBeginPlay() {
-  Super::PostBeginPlay();
+void AGloamAIHidingSpot::JoinGameManagers() {
+  Super::JoinGameManagers();
   // Filed once more under its own key; the index holds one entry per key.
   if (UGloamAIManager* Manager = HidingSpotAIManager()) Manager->RegisterAIActor(this);
 }

@@ -94,7 +94,6 @@ constexpr BYTE ChaseDeadState = 6;
 constexpr BYTE ChaseNoRecruitState = 10;
 constexpr BYTE ChaseDisturbanceLevel = 3;
 constexpr BYTE HeroActivityGrace = 21;
-constexpr DWORD NPCFLAG_LocalDisturbanceFired = 1u << 13;
 constexpr DWORD NPCFLAG_EndChase = 1u << 15;
 constexpr BYTE PositioningRingOuter = 3;
 constexpr BYTE PositioningKindChase = 3;
@@ -363,7 +362,8 @@ void UGloamAISTAGESituationChaseRefactor::OnNPCStateChanged(APawn* _Pawn, BYTE /
 }
 
 INT UGloamAISTAGESituationChaseRefactor::CanPlayBark(const FGloamBarkParams& _Params, APawn* /*_Pawn*/) {
-  if (_Params.PriorityType < 4) return 2;
+  // The bark's priority level is its category, not the speaker's priority class.
+  if (FGloamBarkParams::GetBarkCategory(_Params) < 4) return 2;
   if (_Params.FeedbackType != 7) return 1;
   if (mChaseFlags & CHASEFLAG_Bark7Allowed) return 2;
   mChaseFlags |= CHASEFLAG_Bark7Allowed;
@@ -460,7 +460,9 @@ void UGloamAISTAGESituationChaseRefactor::UpdateThreatTracking(FLOAT _DeltaTime)
   if (mHero) {
     if (!(mChaseFlags & CHASEFLAG_HeroInSight)) {
       for (AGloamPawn_NPC* Pawn : mParticipants) {
-        if (IsPresentChaser(Pawn) && (Pawn->mNPCFlags & NPCFLAG_LocalDisturbanceFired)) {
+        // The state word the local disturbance manager marks when its trigger fires (the NPC's
+        // own flag bit 13 is its perception's, cleared every frame).
+        if (IsPresentChaser(Pawn) && (Pawn->mStateFlags & GLOAM_NPCSTATE_DisturbanceTriggerFired)) {
           mChaseFlags |= CHASEFLAG_HeroInSight;
           mHero->mChaseState = 2;
           break;

@@ -64,6 +64,10 @@ INT ExpensiveLightsCaptureFrame = -1;
 
 namespace {
 
+// Set by the command until a frame at or after the capture frame tests a light: the hero's
+// lights are not tested every frame, so the capture waits for the first frame that tests them.
+UBOOL GExpensiveLightsArmed = FALSE;
+
 // Not empty, first "-", "." or a digit, then digits, with at most one "." in all.
 UBOOL IsNumericPart(const FString& _Part) {
   if (_Part.IsEmpty()) return FALSE;
@@ -166,7 +170,13 @@ void SetSODebugDisplay(const FString& _Filter, UBOOL _bEnable) {
 
 // The light listing's hook, registered once with the light environments.
 void OnLightTested(ULightComponent* _Light, INT _NumSamplePoints) {
-  if (_NumSamplePoints == 0 || !_Light || (INT)GFrameCounter != ExpensiveLightsCaptureFrame) return;
+  if (_NumSamplePoints == 0 || !_Light) return;
+  const INT Frame = (INT)GFrameCounter;
+  if (GExpensiveLightsArmed && ExpensiveLightsCaptureFrame >= 0 && Frame >= ExpensiveLightsCaptureFrame) {
+    ExpensiveLightsCaptureFrame = Frame;
+    GExpensiveLightsArmed = FALSE;
+  }
+  if (GExpensiveLightsArmed || Frame != ExpensiveLightsCaptureFrame) return;
   debugf(NAME_Log, TEXT("%s%s"), *_Light->GetPathName(), *DescribeExpensiveLight(_Light));
 }
 
@@ -235,6 +245,7 @@ void UGloamCheatManager::ListExpensiveLights() {
   }();
   (void)bHooked;
   ExpensiveLightsCaptureFrame = (INT)GFrameCounter + 1;
+  GExpensiveLightsArmed = TRUE;
 }
 
 void UGloamCheatManager::StoreCameraFile() {

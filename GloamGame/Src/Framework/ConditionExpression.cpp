@@ -131,6 +131,7 @@ private:
 };
 
 const FConditionToken* NextToken(FConditionTokenList& _List) {
+  ++_List.Steps;
   if (_List.Cursor + 1 >= _List.Tokens.Num()) return nullptr;
   return &_List.Tokens(++_List.Cursor);
 }
@@ -208,6 +209,7 @@ FConditionNodePtr ParseConditionBinary(FConditionIdentifierResolver& _Resolver, 
   if (!Left) return nullptr;
   std::unique_ptr<FConditionChainNode> Chain;
   for (;;) {
+    ++_List.Steps;
     const FConditionToken* Next = PeekConditionToken(_List);
     if (!Next || !IsBinaryOperator(Next->Type) || Next->Priority < _MinPriority) break;
     // The operator, then its right side one step tighter; an operator without one is dropped.
@@ -276,15 +278,20 @@ void TokenizeCondition(FConditionTokenList& _List, const FString& _Text) {
   _List.Tokens.Empty();
   _List.Source = _Text;
   _List.Cursor = -1;
+  _List.Steps = 0;
   // One pass over the text: an operator is matched where the cursor stands, an operand runs to
   // the next operator.
   const TCHAR* const Text = *_Text;
   const INT Length = _Text.Len();
   INT Position = 0;
   for (;;) {
-    while (Position < Length && appIsWhitespace(Text[Position])) ++Position;
+    while (Position < Length && appIsWhitespace(Text[Position])) {
+      ++Position;
+      ++_List.Steps;
+    }
     if (Position >= Length) break;
     FConditionToken Token;
+    ++_List.Steps;
     if (const FOperatorText* Operator = FindOperatorAt(Text + Position)) {
       const INT OperatorLength = appStrlen(Operator->Text);
       Token.Text = FString(std::string_view(Text + Position, (size_t)OperatorLength));
@@ -293,7 +300,10 @@ void TokenizeCondition(FConditionTokenList& _List, const FString& _Text) {
       Position += OperatorLength;
     } else {
       const INT Start = Position;
-      while (Position < Length && !FindOperatorAt(Text + Position)) ++Position;
+      while (Position < Length && !FindOperatorAt(Text + Position)) {
+        ++Position;
+        ++_List.Steps;
+      }
       Token.Text = FString(std::string_view(Text + Start, (size_t)(Position - Start)));
       Token.Text.TrimTrailing();
       ClassifyOperand(Token);

@@ -1,6 +1,8 @@
 #include "GloamGameExtensions.h"
 
 #include "GloamGameCollisionShape.h"
+#include "GloamLightScatteringComponent.h"
+#include "GloamPostProcessPasses.h"
 #include "GloamLevelLoadHook.h"
 #include "GloamScenePostProcess.h"
 #include "GloamMapInfo.h"
@@ -36,6 +38,10 @@ void InitGloamGameExtensions() {
     ListenToExtentLineChecks();
     // The look and glance noise is seeded once, before play draws from appRand.
     InitGloamNoiseGenerators();
+    // The game module's shader and vertex-factory types, and its scattering radius for the
+    // engine's light-scattering actors.
+    RegisterGloamGameShaderTypes();
+    InstallLightScatteringRadius();
     return true;
   }();
   (void)bInstalled;

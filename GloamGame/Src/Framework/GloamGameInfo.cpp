@@ -245,6 +245,14 @@ void AGloamGameInfo::Init() {
   }
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   CreateManagers();
+  // A level's placed actors begin play as they are placed, before the game starts: they join its
+  // managers now, as the actors that begin play later do when they begin.
+  if (UWorld* World = GetWorld()) {
+    for (FActorIterator It(World); It; ++It) {
+      AActor* Actor = *It;
+      if (Actor && Actor != this && Actor->bHasBegunPlay && !Actor->IsPendingKillActor()) Actor->JoinGameManagers();
+    }
+  }
   // The one music manager hears of this game's checkpoints.
   if (AudioManager && AudioManager->mMusicManager) AudioManager->mMusicManager->RegisterGloamManager();
   // So did the roots of its routes, before there was a manager to register with.

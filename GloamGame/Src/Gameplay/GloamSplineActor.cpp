@@ -12,7 +12,12 @@ IMPLEMENT_CLASS(UGloamPIDController) { CONFIG(Engine); }
 
 void AGloamSplineActor::PostBeginPlay() {
   Super::PostBeginPlay();
-  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->SplineActors.AddItem(this);
+  JoinGameManagers();
+}
+
+void AGloamSplineActor::JoinGameManagers() {
+  Super::JoinGameManagers();
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->SplineActors.AddUniqueItem(this);
 }
 
 void AGloamSplineActor::PostScriptDestroyed() {

@@ -150,9 +150,11 @@ private:
 
 }  // namespace
 
-FConditionNodePtr ParseBindingExpression(const FString& _Text, UGloamInputManager* _Manager, const FString& _Owner) {
+FConditionNodePtr ParseBindingExpression(const FString& _Text, UGloamInputManager* _Manager, const FString& _Owner,
+                                         INT* _OutSteps) {
   FConditionTokenList List;
   TokenizeCondition(List, _Text);
+  if (_OutSteps) *_OutSteps = List.Steps;
   if (List.Tokens.Num() == 0) return nullptr;
   // The binding language also writes the doubled operators and a single "=".
   for (FConditionToken& Token : List.Tokens) {
@@ -179,6 +181,7 @@ FConditionNodePtr ParseBindingExpression(const FString& _Text, UGloamInputManage
   const UBOOL bEndsWithOperand = LastType == CONDTOKEN_Close || LastType < CONDTOKEN_And;
   FInputKeyBindingResolver Resolver(_Manager);
   FConditionNodePtr Root = ParseCondition(Resolver, List);
+  if (_OutSteps) *_OutSteps = List.Steps;
   const UBOOL bWhole = List.Cursor + 1 >= List.Tokens.Num() && bBalanced && Depth == 0 && bEndsWithOperand &&
                        LastType != CONDTOKEN_Invalid;
   if (!Root || !bWhole || Resolver.mbMalformed) {

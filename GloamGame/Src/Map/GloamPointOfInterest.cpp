@@ -54,6 +54,11 @@ UBOOL AGloamPointOfInterest::IsPlacedForObjectives() const { return !IsPendingKi
 
 void AGloamPointOfInterest::PostBeginPlay() {
   Super::PostBeginPlay();
+  JoinGameManagers();
+}
+
+void AGloamPointOfInterest::JoinGameManagers() {
+  Super::JoinGameManagers();
   if (UGloamPOIManager* Manager = GetPOIManager()) Manager->RegisterPOI(this, mActionName, mRelatedActors);
 }
 

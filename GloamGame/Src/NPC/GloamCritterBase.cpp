@@ -147,9 +147,7 @@ void AGloamCritterBase::PreBeginPlay() {
 
 void AGloamCritterBase::PostBeginPlay() {
   Super::PostBeginPlay();
-  UGloamAIManager* Manager = GetRunningAIManager();
-  if (Manager && mGuid.IsValid()) Manager->RegisterAIActor(this);
-  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) AddActorToRoom(Game->RoomSystem, this, mRoomId);
+  JoinGameManagers();
   if (!mStateMachine) mStateMachine = ConstructObject<UGloamFSM>(this);
   mStateMachine->mOwner = this;
   // Its script hears each change, when its class has the handler.
@@ -162,6 +160,13 @@ void AGloamCritterBase::PostBeginPlay() {
   if (mPublisher) mPublisher->ConditionalRegister();
   // The triggers, probe and first state wait for the initialisation pass.
   AController::AddPendingInitialization(this);
+}
+
+void AGloamCritterBase::JoinGameManagers() {
+  Super::JoinGameManagers();
+  UGloamAIManager* Manager = GetRunningAIManager();
+  if (Manager && mGuid.IsValid()) Manager->RegisterAIActor(this);
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) AddActorToRoom(Game->RoomSystem, this, mRoomId);
 }
 
 void AGloamCritterBase::NotifyActorInitialized() {

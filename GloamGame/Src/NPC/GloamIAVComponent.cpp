@@ -491,14 +491,19 @@ void AGloamIAVActor::PostLoad() {
 void AGloamIAVActor::PostBeginPlay() {
   Super::PostBeginPlay();
   SyncIAVComponents();
+  JoinGameManagers();
+  if (!IsBuilt()) {
+    if (AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr) Info->bMIAVNeedsRebuild = TRUE;
+  }
+}
+
+void AGloamIAVActor::JoinGameManagers() {
+  Super::JoinGameManagers();
   UGloamMassiveIAVManager* Manager = GetMassiveIAVManager();
   if (Manager && IsEnabled()) Manager->AddIAVActor(this);
   // Registered first, so that forcing spawns this actor's instances too.
   if (Manager && (Manager->IsForcingInstantiation() || ParseParam(appCmdLine(), TEXT("HRSS")))) {
     Manager->ForceInstantiation(TRUE);
-  }
-  if (!IsBuilt()) {
-    if (AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr) Info->bMIAVNeedsRebuild = TRUE;
   }
 }
 

@@ -230,6 +230,15 @@ void UGloamStatsTracker::OnObjectiveCompleted(const UGloamObjectiveBase* _Object
   if (ComputePlayStyleScores(Record, _Objective, Scores)) Record.PlayStyleMask |= 1u << SelectDominantPlayStyle(Scores);
 }
 
+FLOAT UGloamStatsTracker::GetStoryProgress() const {
+  if (!RunningGameInfo() || MissionRecords.Num() == 0) return 0.f;
+  INT Complete = 0;
+  for (const FGloamStatsRecord& Record : MissionRecords) {
+    if (Record.Completions > 0) ++Complete;
+  }
+  return (FLOAT)Complete / (FLOAT)MissionRecords.Num();
+}
+
 void UGloamStatsTracker::RestoreRunTimes() {
   // The snapshot is moved out first: GetOrAddRecord may grow the mission records.
   TArray<FGloamStatsRecord> Snapshot = SnapshotRecords;

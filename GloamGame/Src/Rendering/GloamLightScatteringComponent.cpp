@@ -1,5 +1,7 @@
 #include "GloamLightScatteringComponent.h"
 
+#include "GloamLightScattering.h"
+
 #include "FMemStack.h"
 #include "PdRenderSwitches.h"
 #include "RHI.h"
@@ -107,7 +109,7 @@ const FVertexFactory& GetGlowQuadVertexFactory() {
 }
 
 // With it the renderer records on worker threads as well, so no material is changed while it draws.
-UBOOL IsParallelRendering() { return ParallelRenderContextCount > 1; }
+UBOOL IsParallelRendering() { return GNumSceneRecordingThreads > 1; }
 
 FVector Normalised(const FVector& _V) { return _V.SafeNormal(1e-8f); }
 
@@ -377,4 +379,15 @@ void AGloamLightScatteringCollectionActor::ClearComponents() {
     if (Entry.mComponent && Entry.mComponent->GetOwner() == this) Entry.mComponent->ConditionalDetach();
   }
   Super::ClearComponents();
+}
+
+void InstallLightScatteringRadius() {
+  static FHookRegistration Radius;
+  if (Radius.IsActive()) return;
+  Radius = GLightScatteringRadiusHook.Add([](UPrimitiveComponent* _Component, FLOAT*& _OutRadius) {
+    UGloamLightScatteringComponent* Glow = Cast<UGloamLightScatteringComponent>(_Component);
+    if (!Glow) return false;
+    _OutRadius = &Glow->mGlowRadius;
+    return true;
+  });
 }

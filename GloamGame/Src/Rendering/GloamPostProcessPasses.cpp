@@ -1,5 +1,8 @@
 #include "GloamPostProcessPasses.h"
 
+#include "GloamLocalizedCloudRendering.h"
+#include "GloamShaderRegistry.h"
+
 #include "RenderingThread.h"
 #include "ScenePostProcess.h"
 #include "UnSceneProxy.h"
@@ -8,13 +11,17 @@
 #include "UnCoreGlobals.h"
 
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectBloomVS, TEXT("GloamPostProcessBloom"), TEXT("GloamBloomVS"), SF_Vertex,
-                      0, 0);
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectBloomHightlightPS, TEXT("GloamPostProcessBloom"),
-                      TEXT("GloamBloomHighlightPS"), SF_Pixel, 0, 0);
+                      TEXT("GloamBloomHighlightPS"), SF_Pixel,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectBloomDebugPS, TEXT("GloamPostProcessBloom"), TEXT("GloamBloomDebugPS"),
-                      SF_Pixel, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanVS, TEXT("GloamPostProcessPan"), TEXT("GloamPanVS"), SF_Vertex, 0, 0);
-IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanPS, TEXT("GloamPostProcessPan"), TEXT("GloamPanPS"), SF_Pixel, 0, 0);
+                      SF_Pixel,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanVS, TEXT("GloamPostProcessPan"), TEXT("GloamPanVS"), SF_Vertex,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectPanPS, TEXT("GloamPostProcessPan"), TEXT("GloamPanPS"), SF_Pixel,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
 
 IMPLEMENT_CLASS(UGloamPostProcessEffectPan) {}
 
@@ -130,7 +137,7 @@ void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Setti
   if (!(_Settings.Flags & 1) || !(_Settings.Value3 > 1e-8f)) return;
 
   // The highlights, into the first work target at half size.
-  RHISetRenderTarget(Targets.GetWorkTarget(0), nullptr);
+  RHISetRenderTarget(Targets.GetSurface(SRT_FilterColor), nullptr);
   RHISetViewport(0, 0, 0.f, HalfX, HalfY, 1.f);
   FGloamPostProcessEffectBloomVS* VertexShader = FindGlobalShader<FGloamPostProcessEffectBloomVS>();
   FGloamPostProcessEffectBloomHightlightPS* PixelShader = FindGlobalShader<FGloamPostProcessEffectBloomHightlightPS>();
@@ -139,7 +146,7 @@ void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Setti
   const FLOAT BloomParams[4] = {_Settings.Value1, _Settings.Value2, 0.f, 0.f};
   SetPixelShaderValue(PixelShader->vBloomParams, BloomParams, sizeof(BloomParams));
   SetTextureParameter(PixelShader->SceneSmallColorTexture, RHICreateSamplerState(FSamplerStateInitializerRHI()),
-                      GSceneRenderTargets.GetReducedTexture(0).GetReference());
+                      GSceneRenderTargets.GetSceneColorTexture().GetReference());
   const UINT ViewSizeX = (UINT)Max(_View.ViewRect.Width(), 1);
   const UINT ViewSizeY = (UINT)Max(_View.ViewRect.Height(), 1);
   DrawDenormalizedQuad(0.f, 0.f, (FLOAT)ViewSizeX, (FLOAT)ViewSizeY, 0.f, 0.f, 1.f, 1.f, ViewSizeX, ViewSizeY, 1, 1);
@@ -147,7 +154,7 @@ void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Setti
   // The blur, back and forth between the two work targets.
   INT Target = 1;
   auto Pass = [&](INT _NumSamples, std::initializer_list<FVector2D> _Offsets) {
-    DrawFilterPass(_NumSamples, _Offsets.begin(), Targets.GetWorkTarget(Target), HalfX, HalfY);
+    DrawFilterPass(_NumSamples, _Offsets.begin(), Targets.GetSurface(Target ? SRT_FilterColor2 : SRT_FilterColor), HalfX, HalfY);
     Target ^= 1;
   };
   auto WidePasses = [&] {
@@ -297,7 +304,7 @@ UBOOL FGloamPanEffectSceneProxy::Render(const FSceneView& _View) {
   SetPixelShaderValue(PixelShader->vTextureSize, Values.TextureSize, sizeof(Values.TextureSize));
   const FSamplerStateRHIRef Sampler = RHICreateSamplerState(FSamplerStateInitializerRHI());
   SetTextureParameter(PixelShader->TopTexture, Sampler, Targets.GetSceneColorTexture().GetReference());
-  SetTextureParameter(PixelShader->BottomTexture, Sampler, Targets.GetReducedTexture(0).GetReference());
+  SetTextureParameter(PixelShader->BottomTexture, Sampler, Targets.GetTexture(SRT_SavedFrame).GetReference());
   const FLOAT X = (FLOAT)_View.ViewRect.Min.X, Y = (FLOAT)_View.ViewRect.Min.Y;
   const FLOAT SizeX = (FLOAT)_View.ViewRect.Width(), SizeY = (FLOAT)_View.ViewRect.Height();
   DrawDenormalizedQuad(X, Y, SizeX, SizeY, 0.f, 0.f, 1.f, 1.f, (UINT)Max(_View.ViewRect.Max.X, 1),
@@ -341,4 +348,13 @@ UBOOL BlendViewBloomSettings(FGloamBloomSettings& _ViewBlock, const TArray<const
   BlendBloomSettings(Result, Enabled, _ViewBlock);
   _ViewBlock = Result;
   return TRUE;
+}
+
+INT RegisterGloamGameShaderTypes() {
+  const void* const Types[] = {
+      &FGloamPostProcessEffectBloomVS::StaticType,       &FGloamPostProcessEffectBloomHightlightPS::StaticType,
+      &FGloamPostProcessEffectBloomDebugPS::StaticType,  &FGloamPostProcessEffectPanVS::StaticType,
+      &FGloamPostProcessEffectPanPS::StaticType,         &GGloamLocalizedCloudVertexFactoryType,
+  };
+  return (INT)(sizeof(Types) / sizeof(Types[0]));
 }

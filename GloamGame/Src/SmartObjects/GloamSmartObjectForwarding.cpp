@@ -343,6 +343,11 @@ void AGloamSmartObject::InterpolationMoved() {
 
 void AGloamSmartObject::PostBeginPlay() {
   Super::PostBeginPlay();
+  JoinGameManagers();
+}
+
+void AGloamSmartObject::JoinGameManagers() {
+  Super::JoinGameManagers();
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Game->AIManager) Game->AIManager->RegisterSmartObject(this);
   if (Game && Game->RoomSystem && !IsRoomRegistrationSkipped()) {

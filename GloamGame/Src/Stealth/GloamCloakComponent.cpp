@@ -82,6 +82,7 @@ class CloakExposed final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
+  void AppendDebugLines(TArray<FString>& _Lines) const override { _Lines.AddItem(TEXT("CloakExposed")); }
 };
 
 class CloakVisibleGrace final : public FCloakState {
@@ -90,6 +91,9 @@ public:
   using FCloakState::FCloakState;
   void OnEnter() override { mTimer = GetCloak() ? GetCloak()->GetGraceTime() : 0.f; }
   void Update(FLOAT _DeltaTime) override { mTimer -= _DeltaTime; }
+  void AppendDebugLines(TArray<FString>& _Lines) const override {
+    _Lines.AddItem(FString::Printf(TEXT("CloakVisibleGrace: %.2f s left"), mTimer));
+  }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     const UGloamCloakComponent* Cloak = GetCloak();
@@ -120,6 +124,9 @@ public:
     }
     mContext->CloakEffect = -1;
   }
+  void AppendDebugLines(TArray<FString>& _Lines) const override {
+    _Lines.AddItem(FString::Printf(TEXT("CloakVisible: grace %s"), mbGrace ? TEXT("latched") : TEXT("none")));
+  }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (GetChild()) return;
@@ -136,6 +143,7 @@ public:
   void OnEnter() override {
     if (UGloamCloakComponent* Cloak = GetCloak()) Cloak->PublishStatus(VISIBILITY_HiddenPartlyLit);
   }
+  void AppendDebugLines(TArray<FString>& _Lines) const override { _Lines.AddItem(TEXT("CloakHiddenPartlyLit")); }
 };
 
 class CloakHiddenDark final : public FCloakState {
@@ -145,6 +153,7 @@ public:
   void OnEnter() override {
     if (UGloamCloakComponent* Cloak = GetCloak()) Cloak->PublishStatus(VISIBILITY_HiddenDark);
   }
+  void AppendDebugLines(TArray<FString>& _Lines) const override { _Lines.AddItem(TEXT("CloakHiddenDark")); }
 };
 
 class CloakHidden final : public FCloakState {
@@ -166,6 +175,9 @@ public:
     mContext->CloakEffect = -1;
   }
   void Update(FLOAT _DeltaTime) override;
+  void AppendDebugLines(TArray<FString>& _Lines) const override {
+    _Lines.AddItem(FString::Printf(TEXT("CloakHidden: motion %.2f"), Max(Abs(mSmoothedRate.X), Abs(mSmoothedRate.Y))));
+  }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     const UGloamCloakComponent* Cloak = GetCloak();
@@ -185,6 +197,15 @@ class CloakRoot final : public FCloakState {
 public:
   using FCloakState::FCloakState;
   void Update(FLOAT _DeltaTime) override;
+  void AppendDebugLines(TArray<FString>& _Lines) const override {
+    const UGloamCloakComponent* Cloak = GetCloak();
+    if (!Cloak) {
+      _Lines.AddItem(TEXT("CloakRoot"));
+      return;
+    }
+    _Lines.AddItem(FString::Printf(TEXT("CloakRoot: visibility %.2f, threshold %.2f, lighting scale %.2f"),
+                                   Cloak->SmoothedVisibility, Cloak->Threshold, Cloak->LightingScale));
+  }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     const UGloamCloakComponent* Cloak = GetCloak();

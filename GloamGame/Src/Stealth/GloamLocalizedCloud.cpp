@@ -8,10 +8,17 @@
 #include "GloamLocalizedCloudParticle.h"
 #include "UnClassBuilder.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr FLOAT SettingsTolerance = 1e-8f;
 constexpr BYTE MaxAgeStepsPerFrame = 254;
+
+// The whole steps in a count of them. Frame times are single-precision (five frames of 0.02 s add
+// up to a hair under 0.1 s), so a step within a thousandth of its length is counted on this frame
+// rather than the next.
+INT WholeCount(DOUBLE _Steps) { return (INT)std::floor(_Steps + 1e-3); }
 
 UBOOL ClustersOverlap(const FGloamCloudGrid& _A, const FGloamCloudGrid& _B) {
   for (const FGloamCloudCluster& First : _A.Clusters) {
@@ -32,7 +39,6 @@ IMPLEMENT_CLASS(AGloamLocalizedCloud) {
   PROPERTY(RecycledComponents, CPF_Transient);
   PROPERTY_INT(RenderDepthPriorityGroup, CPF_Edit);
   PROPERTY_INT(RenderCastShadow, CPF_Edit);
-  PROPERTY(ElapsedTime, CPF_Transient);
   PROPERTY_INT(StepFlags);
   PROPERTY(AgeCounters, CPF_Transient);
   PROPERTY(Density, CPF_Edit);
@@ -178,23 +184,28 @@ UBOOL AGloamLocalizedCloud::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
     AgeCounters.Empty(NumTypes);
     AgeCounters.AddZeroed(NumTypes);
   }
-  const FLOAT OldTime = ElapsedTime;
+  const DOUBLE OldTime = ElapsedTime;
   ElapsedTime += DeltaSeconds;
-  if (OldTime != 0.f) {
+  if (OldTime != 0.0) {
     for (INT Type = 0; Type < NumTypes; ++Type) {
-      const FLOAT Rate = Settings->CloudTypes(Type).AgeRate;
-      const INT Grown = appTrunc(Rate * ElapsedTime) - appTrunc(Rate * OldTime);
+      const DOUBLE Rate = Settings->CloudTypes(Type).AgeRate;
+      const INT Grown = WholeCount(Rate * ElapsedTime) - WholeCount(Rate * OldTime);
       AgeCounters[Type] = (BYTE)Clamp(AgeCounters[Type] + Grown, 0, (INT)MaxAgeStepsPerFrame);
     }
   }
-  const FLOAT Step = Settings->GetTimeStep();
-  if (appTrunc(ElapsedTime / Step) != appTrunc(OldTime / Step)) StepFlags |= CLOUDSTEP_Due;
+  const DOUBLE Step = Settings->GetTimeStep();
+  if (WholeCount(ElapsedTime / Step) != WholeCount(OldTime / Step)) StepFlags |= CLOUDSTEP_Due;
   else StepFlags &= ~CLOUDSTEP_Due;
   return Super::Tick(DeltaSeconds, TickType);
 }
 
 void AGloamLocalizedCloud::PostBeginPlay() {
   Super::PostBeginPlay();
+  JoinGameManagers();
+}
+
+void AGloamLocalizedCloud::JoinGameManagers() {
+  Super::JoinGameManagers();
   if (!Settings || Abs(Settings->CellSize - ManagerCellSize) > SettingsTolerance ||
       Abs(Settings->ProbeSize - ManagerProbeSize) > SettingsTolerance) {
     return;

@@ -1,5 +1,7 @@
 #include "GloamLocalizedCloudRendering.h"
 
+#include "UnMaterialShader.h"
+
 #include "GloamLocalizedCloudComponent.h"
 #include "GloamLocalizedCloudLighting.h"
 #include "GloamLocalizedCloudParticle.h"
@@ -33,6 +35,17 @@ FLinearColor Mean(const FLinearColor& _A, const FLinearColor& _B, const FLinearC
 }  // namespace
 
 // -- Vertex factory and render data ---------------------------------------------------------------
+
+namespace {
+UBOOL ShouldCacheLocalizedCloudVertexFactory(EShaderPlatform _Platform, const FMaterial* _Material, const FShaderType*) {
+  return (INT)_Platform != 3 && _Material && _Material->HasUsage(MATUSAGE_LocalizedCloud);
+}
+}  // namespace
+
+FVertexFactoryType GGloamLocalizedCloudVertexFactoryType(TEXT("FGloamLocalizedCloudVertexFactory"),
+                                                         TEXT("GloamLocalizedCloudVertexFactory"), TRUE, FALSE, FALSE,
+                                                         FALSE, FALSE, FALSE, ShouldCacheLocalizedCloudVertexFactory,
+                                                         nullptr, 0, 31);
 
 const TCHAR* const FGloamLocalizedCloudVertexFactory::ParameterNames[7] = {
     TEXT("Positions"), TEXT("Winds"), TEXT("LitColors"), TEXT("RandomOffsets"), TEXT("Properties"),

@@ -113,7 +113,8 @@ struct FFightMapRun {
     ASSERT_TRUE(Stage && GuardSpawner && ArcherSpawner && Cupboard && HidingPlace);
     UGloamInteractionComponent* Interaction = Map.Hero->mInteractionComponent;
     ASSERT_NE(Interaction, nullptr);
-    TArray<AActor*> Known;
+    // Arrows by name: a spent arrow's memory goes to the next one, so its address names no arrow.
+    TArray<FName> Known;
     AGloamPawn_NPC* Flusher = nullptr;
     FVector HeroOutside;
     UBOOL HeroHidden = FALSE, bPullingTheDoor = FALSE;
@@ -165,8 +166,8 @@ struct FFightMapRun {
       if (bOverRail && RailFightStart < 0 && Frame >= FrameAt(16.f) && Frame < FrameAt(22.f)) RailFightStart = Frame;
       for (FActorIterator It(Map.Level.GetWorld()); It; ++It) {
         auto* Arrow = Cast<AGloamProjectile>(*It);
-        if (!Arrow || Known.ContainsItem(Arrow)) continue;
-        Known.AddItem(Arrow);
+        if (!Arrow || Known.ContainsItem(Arrow->GetFName())) continue;
+        Known.AddItem(Arrow->GetFName());
         Shots.push_back({Frame, Arrow->mStartLocation, Arrow->Velocity.SafeNormal(), NeckOf(Map.Hero), Arrow->Instigator == Archer.Guard,
                          Archer.Guard->Location, bOverRail});
       }
@@ -333,8 +334,10 @@ TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut)
   const FFightMapRun& Run = *Played;
   const FGuardFight::FSpan* Block = Run.Swordsman.First(UGloamAIBehaviorCombatBlockAttack::StaticClass(), FrameAt(24.5f));
   ASSERT_NE(Block, nullptr) << "the swordsman did not block the hero's blow";
-  // At once, or once a strike under way as the blow came has ended.
-  EXPECT_LT(Block->Start, FrameAt(26.f));
+  // Before the hero hides: at once, or once what the swordsman was at as the blow came has ended (a
+  // strike, or the clearing he was given while the hero stood out of reach, his taunt's bark having
+  // held him in his support a while).
+  EXPECT_LT(Block->Start, FrameAt(28.5f));
   EXPECT_EQ(Run.CountLines(TEXT("Block")), 1) << "one blow, one block";
   EXPECT_FALSE(Run.bBlowPendingAtEnd) << "the block leaves the blow's record cleared";
   EXPECT_TRUE(Run.bHidingPlaceFiled) << "the guards' hiding place is not filed by its key";

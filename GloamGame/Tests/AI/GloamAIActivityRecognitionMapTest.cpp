@@ -78,7 +78,7 @@ protected:
 }  // namespace
 
 TEST_F(GloamAIActivityRecognitionMapTest, AHeroWithinFiftyUnitsStaysAndMovesBeyondAreCappedUntilTheNextStay) {
-  FTestMapWithHero Map;
+  FTestMapWithHero Map(TestRoomMap);
   ASSERT_TRUE(Map.IsReady());
   UGloamAIActivityRecognitionMap* Activity = ActivityMap(Map);
   ASSERT_NE(Activity, nullptr);
@@ -119,7 +119,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, AHeroWithinFiftyUnitsStaysAndMovesBeyo
 }
 
 TEST_F(GloamAIActivityRecognitionMapTest, FullTrackAndHistoryGiveUpTheirOldestAndCapacitiesBelowOneCountAsOne) {
-  FTestMapWithHero Map;
+  FTestMapWithHero Map(TestRoomMap);
   ASSERT_TRUE(Map.IsReady());
   UGloamAIActivityRecognitionMap* Activity = ActivityMap(Map);
   ASSERT_NE(Activity, nullptr);
@@ -163,7 +163,7 @@ TEST_F(GloamAIActivityRecognitionMapTest, FullTrackAndHistoryGiveUpTheirOldestAn
 }
 
 TEST_F(GloamAIActivityRecognitionMapTest, QuietArrowsAndPickpocketingStartTheirActivityWithoutRaisingTheAlert) {
-  FTestMapWithHero Map;
+  FTestMapWithHero Map(TestRoomMap);
   ASSERT_TRUE(Map.IsReady());
   UGloamAIActivityRecognitionMap* Activity = ActivityMap(Map);
   ASSERT_NE(Activity, nullptr);

@@ -66,10 +66,11 @@ protected:
                                            [](FNativePackageContents& P) { P.Class<AGloamAIControllerRecordProbe>(); });
     }
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    Map = std::make_unique<FTestMapWithHero>();
+    Map = std::make_unique<FTestMapWithHero>(MapName());
     ASSERT_TRUE(Map->IsReady());
     Map->Level.BeginPlay();
   }
+  virtual const TCHAR* MapName() const { return TestRoomMap; }
   void TearDown() override {
     Map.reset();
     FSaveTest::TearDown();
@@ -179,7 +180,13 @@ TEST_F(GloamAIControllerRecordTest, AnAlertedNPCIsSavedCalmByItsWaypointWithBoth
   EXPECT_EQ(Calm.mPawnStateByte, 0);
 }
 
-TEST_F(GloamAIControllerRecordTest, AnNPCInAnInteractionSlotIsSavedAtTheSlotRaisedBy50) {
+// With the built-in map's chest.
+class GloamAIControllerRecordSlotTest : public GloamAIControllerRecordTest {
+protected:
+  const TCHAR* MapName() const override { return TEXT("GloamTestMap"); }
+};
+
+TEST_F(GloamAIControllerRecordSlotTest, AnNPCInAnInteractionSlotIsSavedAtTheSlotRaisedBy50) {
   AGloamAIControllerRecordProbe* AI = SpawnGuard(FVector(-300, 250, 100));
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();

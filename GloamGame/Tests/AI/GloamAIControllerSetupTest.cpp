@@ -95,7 +95,7 @@ protected:
   void SetUp() override {
     RegisterSetupTestClasses();
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    Map = std::make_unique<FTestMapWithHero>();
+    Map = std::make_unique<FTestMapWithHero>(TestRoomMap);
     ASSERT_TRUE(Map->IsReady());
     Map->Level.BeginPlay();
     Spawner = Map->Level.Spawn<AWaypointNPCSpawner>(FVector(500, 500, 100));

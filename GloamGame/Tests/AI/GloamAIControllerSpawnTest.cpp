@@ -25,7 +25,7 @@ class GloamAIControllerSpawnTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    Map = std::make_unique<FTestMapWithHero>();
+    Map = std::make_unique<FTestMapWithHero>(TestRoomMap);
     ASSERT_TRUE(Map->IsReady());
     ASSERT_TRUE(Map->Game->AIManager);
   }

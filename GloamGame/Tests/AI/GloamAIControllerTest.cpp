@@ -113,10 +113,11 @@ protected:
   void SetUp() override {
     RegisterControllerTestClasses();
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    Map = std::make_unique<FTestMapWithHero>();
+    Map = std::make_unique<FTestMapWithHero>(MapName());
     ASSERT_TRUE(Map->IsReady());
     Map->Level.BeginPlay();
   }
+  virtual const TCHAR* MapName() const { return TestRoomMap; }
 
   // A guard with a definition and a spawn point, possessed by a probe controller, away from the hero.
   AGloamAIControllerTestProbe* SpawnGuard(const FVector& _At = FVector(400, 400, 100)) {
@@ -470,7 +471,13 @@ TEST_F(GloamAIControllerTest, ShutdownUnbindsTheListenersAndUnregistersThePawn) 
   EXPECT_FALSE(AIManager->mNPCs.ContainsItem(NPC));
 }
 
-TEST_F(GloamAIControllerTest, ASmartObjectsKnowledgeIsForgottenWhenTheObjectStandsAlone) {
+// With a smart object of the built-in map's.
+class GloamAIControllerSmartObjectTest : public GloamAIControllerTest {
+protected:
+  const TCHAR* MapName() const override { return TEXT("GloamTestMap"); }
+};
+
+TEST_F(GloamAIControllerSmartObjectTest, ASmartObjectsKnowledgeIsForgottenWhenTheObjectStandsAlone) {
   AGloamAIControllerTestProbe* AI = SpawnGuard();
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();

@@ -415,7 +415,13 @@ TEST_F(GloamAIPuppetControllerTest, AType72OverrideForANonFreakBuildsNothingItsR
   EXPECT_EQ(Reactions->mPlanID, 0);
 }
 
-TEST_F(GloamAIPuppetControllerTest, TheMapsGuardEnteringItsCalmContainerFiresTheLevelScriptsContainerEvent) {
+// The built-in map's guard and its level script.
+class GloamAIPuppetControllerOnTestMapTest : public GloamAIPuppetControllerTest {
+protected:
+  const TCHAR* MapName() const override { return TEXT("GloamTestMap"); }
+};
+
+TEST_F(GloamAIPuppetControllerOnTestMapTest, TheMapsGuardEnteringItsCalmContainerFiresTheLevelScriptsContainerEvent) {
   auto* Spawner = Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
   ASSERT_TRUE(Spawner);
   TArray<USequenceEvent*> Events;

@@ -30,7 +30,10 @@ class UChaseTestSituation : public UGloamAISTAGESituationChaseRefactor {
 
 public:
   UBOOL mbPerceived = FALSE;
+  // Whether the hero counted as in sight when the threat was last tested.
+  UBOOL mbInSightAtTest = FALSE;
   UBOOL IsThreatPerceived(FGloamChaseSenseRecord&, UBOOL& _bDirect) override {
+    mbInSightAtTest = (mChaseFlags & CHASEFLAG_HeroInSight) && mHero && mHero->mChaseState == 2;
     _bDirect = mbPerceived;
     return mbPerceived;
   }
@@ -224,6 +227,25 @@ TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerRestartsWhilePerceivedRunsOut
   EXPECT_EQ(Chase->mChaseOutcome, UGloamAISTAGESituationChaseRefactor::OUTCOME_Ended);
 }
 
+TEST_F(GloamAISTAGESituationChaseTest, AChaserWhoseDisturbanceTriggerFiredBringsTheLostHeroBackInSight) {
+  AGloamPawn_NPC* Guard = SpawnNPC(FVector(300.f, 0.f, 100.f));
+  UChaseTestSituation* Chase = RunningChase({Guard});
+  ASSERT_NE(Chase, nullptr);
+  Chase->Update(0.1f);
+  EXPECT_TRUE(Chase->mbInSightAtTest) << "in sight as the chase starts";
+  Chase->Update(0.1f);
+  EXPECT_FALSE(Chase->mbInSightAtTest) << "unperceived, he is out of sight";
+  Chase->Update(0.1f);
+  EXPECT_FALSE(Chase->mbInSightAtTest);
+  // Its perception's own flag is no sign of it; the trigger's mark on the state word is.
+  Guard->mNPCFlags |= 1u << 13;
+  Chase->Update(0.1f);
+  EXPECT_FALSE(Chase->mbInSightAtTest);
+  Guard->mStateFlags |= GLOAM_NPCSTATE_DisturbanceTriggerFired;
+  Chase->Update(0.1f);
+  EXPECT_TRUE(Chase->mbInSightAtTest) << "his trigger fired: the threat is tested again";
+}
+
 TEST_F(GloamAISTAGESituationChaseTest, TheLostTimerStandsWhileTheUnseenHeroFallsOrClawClimbs) {
   for (const INT State : {(INT)HEROSTATE_Fall, (INT)HEROSTATE_ClawClimb}) {
     SCOPED_TRACE(State);
@@ -291,31 +313,51 @@ TEST_F(GloamAISTAGESituationChaseTest, WhenTheHeroDiesTheChaseRunsOnUntilItsStag
   EXPECT_TRUE(Chase->Update(0.1f));
 }
 
-TEST_F(GloamAISTAGESituationChaseTest, Type7BarksPassWhilePerceivedThenOnceAndLowPriorityNever) {
+TEST_F(GloamAISTAGESituationChaseTest, Type7BarksPassWhilePerceivedThenOnceAndBarksBelowCategoryFourNever) {
   UChaseTestSituation* Chase = RunningChase({SpawnNPC(FVector(300.f, 0.f, 100.f))});
   ASSERT_NE(Chase, nullptr);
-  auto Bark = [](BYTE _Type, BYTE _Priority) {
+  // The gate reads the bark's category (a chaser's type 3 to 7 barks are of category 4, a calmer
+  // speaker's of 2 or 3), never its priority type.
+  auto Bark = [](BYTE _Type, BYTE _SpeakerState, BYTE _Priority) {
     FGloamBarkParams Params;
     Params.FeedbackType = _Type;
+    Params.SpeakerState = _SpeakerState;
     Params.PriorityType = _Priority;
     return Params;
   };
   Chase->mbPerceived = TRUE;
   Chase->Update(0.1f);
-  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 4), nullptr), 1);
+  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5, 0), nullptr), 1);
   Chase->Update(0.1f);
-  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 4), nullptr), 1) << "every perceived update allows one again";
+  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5, 0), nullptr), 1) << "every perceived update allows one again";
   Chase->Update(0.1f);
   Chase->mbPerceived = FALSE;
   Chase->Update(0.1f);
   Chase->Update(0.1f);
-  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5), nullptr), 1) << "one more once he is not perceived";
-  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5), nullptr), 2);
+  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5, 1), nullptr), 1) << "one more once he is not perceived";
+  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5, 1), nullptr), 2);
   Chase->Update(0.1f);
-  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5), nullptr), 2) << "and no other until he is perceived again";
-  EXPECT_EQ(Chase->CanPlayBark(Bark(3, 4), nullptr), 1);
-  EXPECT_EQ(Chase->CanPlayBark(Bark(3, 3), nullptr), 2);
-  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 0), nullptr), 2);
+  EXPECT_EQ(Chase->CanPlayBark(Bark(7, 5, 4), nullptr), 2) << "and no other until he is perceived again";
+
+  struct FRow {
+    BYTE Type, SpeakerState, Priority;
+    INT Answer;
+  };
+  const FRow Rows[] = {
+      {3, 3, 4, 2},   // category 3, however high its priority
+      {3, 5, 0, 1},   // category 4
+      {1, 0, 0, 1},   // category 5
+      {12, 0, 0, 1},  // category 4
+      {8, 0, 4, 2},   // category 3
+      {21, 0, 4, 2},  // category 1
+  };
+  for (const FRow& Row : Rows) {
+    EXPECT_EQ(Chase->CanPlayBark(Bark(Row.Type, Row.SpeakerState, Row.Priority), nullptr), Row.Answer)
+        << "type " << (INT)Row.Type << " state " << (INT)Row.SpeakerState << " priority " << (INT)Row.Priority;
+  }
+  FGloamBarkParams Forced = Bark(3, 3, 0);
+  Forced.ForcedCategory = 5;
+  EXPECT_EQ(Chase->CanPlayBark(Forced, nullptr), 1) << "a forced category stands for the derived one";
 }
 
 TEST_F(GloamAISTAGESituationChaseTest, ReachModesDesignateOneFinishForAllAndTheFlaggedRoomCancelsTheOutOfReach) {

@@ -386,9 +386,12 @@ protected:
 };
 
 TEST_F(KynapseRoomLightTest, ALitTorchCountsOnceAndGoingOutTakesItsWeight) {
-  // The map stores no identifier for it; entering a room takes one.
-  ASSERT_TRUE(Torch->GetGuid());
-  *Torch->GetGuid() = FGuid(0x70, 0, 0, 1);
+  // The map stores its identifier, by which the room knows it.
+  ASSERT_TRUE(Torch->GetGuid() && Torch->GetGuid()->IsValid());
+  // The bracket's torch goes out at the same moment: it is kept out of this count.
+  auto* Held = Map->Level.FindActor<AGSOPointLightSource>(TEXT("TestHeldTorch"));
+  ASSERT_TRUE(Held && Room->mActors.ContainsItem(Held));
+  Room->RemoveContainedActor(Held, FALSE);
   Torch->mLightConfig->mAmbientWeight = 0.25f;
   Room->RemoveContainedActor(Torch, TRUE);
   Room->mAmbientLight = 0.f;

@@ -29,6 +29,7 @@ struct FGuardFightLog {
   };
   std::vector<FSpan> Spans;
   std::vector<FStrike> Strikes;
+  TArray<UGloamPawnARAttack*> LastStriking;
 
   // Only the behaviours _Followed takes, every one without it.
   void Follow(AGloamPawn_NPC* _Guard, INT _Frame, UBOOL (*_Followed)(const UGloamAIBehavior*) = nullptr) {
@@ -47,11 +48,16 @@ struct FGuardFightLog {
           std::any_of(Spans.begin(), Spans.end(), [&](const FSpan& _Span) { return _Span.Role == Behavior && _Span.End < 0; });
       if (!bRunning) Spans.push_back({Behavior, Behavior->GetClass(), _Frame});
     }
+    // A strike is new when its request was not under way a frame before: a request's memory (or a
+    // pooled request) serves a later strike again.
+    TArray<UGloamPawnARAttack*> Striking;
     for (UGloamPawnActionRequest* Request : _Guard->mActiveActionRequests) {
       auto* Strike = Cast<UGloamPawnARAttack>(Request);
-      if (Strike && std::none_of(Strikes.begin(), Strikes.end(), [&](const FStrike& _Known) { return _Known.Request == Strike; }))
-        Strikes.push_back({Strike, Attack, _Frame});
+      if (!Strike) continue;
+      Striking.AddItem(Strike);
+      if (!LastStriking.ContainsItem(Strike)) Strikes.push_back({Strike, Attack, _Frame});
     }
+    LastStriking = Striking;
     // A strike's outcome is known once its attack has left the strike.
     for (FStrike& Strike : Strikes) {
       if (Strike.Outcome != Pending || !Strike.Attack) continue;

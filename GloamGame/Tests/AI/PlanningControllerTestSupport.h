@@ -79,12 +79,14 @@ protected:
   void SetUp() override {
     RegisterPlanningControllerTestClasses();
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-    Map = std::make_unique<FTestMapWithHero>();
+    Map = std::make_unique<FTestMapWithHero>(MapName());
     ASSERT_TRUE(Map->IsReady());
     Map->Level.BeginPlay();
     AIManager = Map->Game->AIManager;
     ASSERT_TRUE(AIManager);
   }
+  // The room; a test of what the built-in map places plays that map.
+  virtual const TCHAR* MapName() const { return TestRoomMap; }
 
   // A defined NPC possessed by a controller of the class, built and set up by the engine's
   // readiness test.

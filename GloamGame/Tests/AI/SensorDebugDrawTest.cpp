@@ -58,7 +58,7 @@ protected:
       SetOption(GloamSensorDrawOptions::AllSensors, FALSE);
       SetOption(GloamSensorDrawOptions::EnvSensors, FALSE);
     }
-    MultiThreadedRecordingDisabled = SavedRecordingSwitch;
+    GParallelSceneRenderDisabled = SavedRecordingSwitch;
     FVisionFixture::TearDown();
   }
 
@@ -96,7 +96,7 @@ protected:
   AGloamPawn_NPC* Watcher = nullptr;
   UGloamDrawAISensorComponent* Component = nullptr;
   FGloamDrawAISensorSceneProxy* Proxy = nullptr;
-  INT SavedRecordingSwitch = MultiThreadedRecordingDisabled;
+  INT SavedRecordingSwitch = GParallelSceneRenderDisabled;
 };
 
 TEST_F(SensorDebugDrawTest, EachOptionMakesTheProxyRelevantAndTurnsMultithreadingOff) {
@@ -108,12 +108,12 @@ TEST_F(SensorDebugDrawTest, EachOptionMakesTheProxyRelevantAndTurnsMultithreadin
   const TCHAR* Options[] = {GloamSensorDrawOptions::ActiveSensors, GloamSensorDrawOptions::AllSensors,
                             GloamSensorDrawOptions::EnvSensors};
   for (const TCHAR* Option : Options) {
-    MultiThreadedRecordingDisabled = 0;
+    GParallelSceneRenderDisabled = 0;
     SetOption(Option, TRUE);
     const FPrimitiveViewRelevance Relevance = Proxy->GetViewRelevance(&View);
     EXPECT_TRUE(Relevance.bDynamicRelevance) << Option;
     EXPECT_TRUE(Relevance.GetDPG(SDPG_World)) << Option;
-    EXPECT_EQ(MultiThreadedRecordingDisabled, 1) << Option;
+    EXPECT_EQ(GParallelSceneRenderDisabled, 1) << Option;
     SetOption(Option, FALSE);
     EXPECT_FALSE(Proxy->GetViewRelevance(&View).bDynamicRelevance) << Option;
   }

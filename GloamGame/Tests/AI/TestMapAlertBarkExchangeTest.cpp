@@ -117,13 +117,14 @@ TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOther
 
   // Every line asked of a guard from here on, in order.
   std::vector<FSpokenLine> Lines;
-  std::vector<UGloamBarkRequestBase*> Seen;
+  // Known by name: a finished request's memory can go to the next one, so an address may come back.
+  std::vector<FName> Seen;
   for (const INT Until = Frame + appTrunc(8.f / ExchangeFrameTime); Frame < Until; ++Frame) {
     Run.Tick();
     for (UGloamBarkRequestBase* Request : Map.Game->BarkManager->mRequests) {
       auto* Line = Cast<UGloamAIBarkRequest>(Request);
-      if (!Line || std::find(Seen.begin(), Seen.end(), Request) != Seen.end()) continue;
-      Seen.push_back(Request);
+      if (!Line || std::find(Seen.begin(), Seen.end(), Request->GetFName()) != Seen.end()) continue;
+      Seen.push_back(Request->GetFName());
       Lines.push_back(FSpokenLine{Line->mRequester, Line->Params.FeedbackType, Line->Params.ExchangeRole});
     }
   }

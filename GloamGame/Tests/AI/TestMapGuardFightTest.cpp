@@ -1,7 +1,8 @@
 // The built-in map's fight: in the chase the level script shows the hero to the guard (from 21 s to
 // 36 s, moved on to where the guard looks); the guard, his sword sheathed, draws it, and fights as
 // the primary attacker: he supports until the chase orders him to attack, then runs the fight
-// loop. Followed frame by frame: each role's start and end, and each strike with its outcome.
+// loop. Followed frame by frame in one play of the map: each role's start and end, and each strike
+// with its outcome.
 #include "Behaviors/GloamAIBehaviorGenericAttack.h"
 #include "Behaviors/GloamAIBehaviorGenericMelee.h"
 #include "Behaviors/GloamAIBehaviorGenericRanged.h"
@@ -26,81 +27,6 @@ namespace {
 
 constexpr FLOAT FightFrameTime = 1.f / 30.f;
 
-// The guard's chances (where his part in the alert takes him before the hero is shown to him) play
-// as in a run of their own, whatever tests ran before.
-class TestMapGuardFightTest : public ShippedBuilderPairsTest {
-protected:
-  void SetUp() override {
-    ShippedBuilderPairsTest::SetUp();
-    appSrand(1);
-  }
-};
-
-TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTakesThePrimaryAttackersRole) {
-  FTestMapWithHero Map;
-  ASSERT_TRUE(Map.IsReady());
-  FTestMapScriptRun Run(Map, FightFrameTime);
-  ASSERT_NE(Map.Game->AIManager, nullptr);
-  LoadShippedAIManagerSettings(Map.Game->AIManager);
-  ASSERT_TRUE(Run.Begin());
-  UGloamAISTAGE* Stage = Map.Game->AIManager->Stage;
-  ASSERT_NE(Stage, nullptr);
-
-  INT Frame = 0;
-  UGloamAISTAGESituationChaseRefactor* Chase = nullptr;
-  UBOOL bShown = FALSE;
-  for (; Frame < appTrunc(36.f / FightFrameTime) && !Chase; ++Frame) {
-    Run.Tick();
-    if (!bShown && IsHeroWhereScriptShowsHim(Map)) {
-      bShown = TRUE;
-      ASSERT_NE(PutShownHeroInGuardsView(Map), nullptr);
-    }
-    Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
-  }
-  ASSERT_NE(Chase, nullptr) << "the guard did not chase the hero he was shown";
-  ASSERT_GE(Chase->mParticipants.Num(), 1);
-  AGloamPawn_NPC* Guard = Chase->mParticipants(0);
-  EXPECT_EQ(Guard->mMainWeaponEquipped, 0) << "the guard starts with his sword sheathed";
-
-  // Frame by frame: the draw plays, its notify queues the binding, the next update applies it
-  // while the draw still plays, and once the draw is over the primary attacker's role starts.
-  UGloamAIBehaviorGenericMeleeCombat* Melee = nullptr;
-  UGloamAIBehavior* Draw = nullptr;
-  INT DrawFrames = 0, QueuedFrame = -1, DrawnFrame = -1, PrimaryFrame = -1, Draws = 0;
-  for (; Frame < appTrunc(36.f / FightFrameTime) && PrimaryFrame < 0; ++Frame) {
-    Run.Tick();
-    if (!Melee) Melee = FindStartedBehavior<UGloamAIBehaviorGenericMeleeCombat>(Guard);
-    if (!Melee) continue;
-    if (Melee->mDrawAnimation && Melee->mDrawAnimation != Draw) ++Draws;
-    Draw = Melee->mDrawAnimation;
-    if (Draw) ++DrawFrames;
-    for (const FGloamPendingWeaponBind& Bind : GetPendingWeaponBinds()) {
-      if (Bind.NPC == Guard && Bind.Mode == FGloamPendingWeaponBind::WEAPONBIND_ToHand && QueuedFrame < 0) {
-        QueuedFrame = Frame;
-        EXPECT_EQ(Guard->mMainWeaponEquipped, 0) << "a binding counts from the update after its notify";
-      }
-    }
-    if (Guard->mMainWeaponEquipped && DrawnFrame < 0) {
-      DrawnFrame = Frame;
-      EXPECT_NE(Draw, nullptr) << "the sword came into his hand after the draw was over";
-    }
-    if (Melee->GetState() == UGloamAIBehaviorGenericMeleeCombat::MELEECOMBAT_Primary &&
-        Cast<UGloamAIBehaviorGenericPrimaryAttacker>(Melee->mPrimaryRole))
-      PrimaryFrame = Frame;
-  }
-  ASSERT_NE(Melee, nullptr) << "the chasing guard runs no melee combat";
-  ASSERT_GE(QueuedFrame, 0) << "the draw's notify never queued the sword's binding";
-  EXPECT_EQ(DrawnFrame, QueuedFrame + 1);
-  ASSERT_GE(PrimaryFrame, 0) << "the guard never reached the primary attacker's role; melee combat state "
-                             << Melee->GetState() << ", sword " << (INT)Guard->mMainWeaponEquipped;
-  EXPECT_GT(PrimaryFrame, DrawnFrame);
-  EXPECT_EQ(Draws, 1) << "the guard drew more than once";
-  // The draw (1 s, its binding halfway) plays out in full.
-  EXPECT_NEAR(DrawFrames * FightFrameTime, 1.f, 3 * FightFrameTime);
-  EXPECT_EQ(Guard->mMainWeaponEquipped, 1);
-  EXPECT_EQ(Guard->mCombatRank, AGloamPawn_NPC::COMBATRANK_Primary);
-}
-
 // The swordsman's fight as the chase runs it: his roles, his block and his animations.
 struct FFightLog : FGuardFightLog {
   static UBOOL IsFollowed(const UGloamAIBehavior* _Behavior) {
@@ -120,6 +46,16 @@ struct FChaseFight {
   // The nearest the guard came to the hero while the level script showed him.
   FLOAT NearestWhileShown = 1e9f;
   FLOAT HeroHealth = 1e9f;
+  // The draw, frame by frame: its animation plays, its notify queues the binding, the next update
+  // applies it while the draw still plays, and once the draw is over the primary attacker's role
+  // starts.
+  BYTE SwordAtChase = 0xFF;
+  UGloamAIBehaviorGenericMeleeCombat* Melee = nullptr;
+  UGloamAIBehavior* Draw = nullptr;
+  INT DrawFrames = 0, QueuedFrame = -1, DrawnFrame = -1, PrimaryFrame = -1, Draws = 0;
+  BYTE SwordAtQueue = 0xFF, SwordAtPrimary = 0xFF;
+  INT RankAtPrimary = -1, MeleeStateAtEnd = -1;
+  UBOOL bDrawPlayingWhenDrawn = FALSE;
 
   void Play() {
     ASSERT_TRUE(Map.IsReady());
@@ -136,8 +72,14 @@ struct FChaseFight {
         ASSERT_NE(PutShownHeroInGuardsView(Map), nullptr);
       }
       auto* Chase = FindRunningSituation<UGloamAISTAGESituationChaseRefactor>(Stage);
-      if (Chase && !Guard && Chase->mParticipants.Num()) Guard = Chase->mParticipants(0);
-      if (Guard) Fight.Follow(Guard, Frame);
+      if (Chase && !Guard && Chase->mParticipants.Num()) {
+        Guard = Chase->mParticipants(0);
+        SwordAtChase = Guard->mMainWeaponEquipped;
+      }
+      if (Guard) {
+        Fight.Follow(Guard, Frame);
+        FollowDraw(Frame);
+      }
       const FLOAT Health = Map.Hero->mHealthComponent ? Map.Hero->mHealthComponent->mHealth : 0.f;
       if (Health < HeroHealth && !Fight.Strikes.empty()) ++Fight.Strikes.back().HeroHits;
       HeroHealth = Health;
@@ -151,13 +93,75 @@ struct FChaseFight {
     ASSERT_NE(Guard, nullptr) << "the guard did not chase the hero he was shown";
     ASSERT_GE(ChaseEnd, 0) << "the chase did not give up";
   }
+  void FollowDraw(INT _Frame) {
+    if (PrimaryFrame >= 0 || _Frame >= FrameAt(36.f)) return;
+    if (!Melee) Melee = FindStartedBehavior<UGloamAIBehaviorGenericMeleeCombat>(Guard);
+    if (!Melee) return;
+    if (Melee->mDrawAnimation && Melee->mDrawAnimation != Draw) ++Draws;
+    Draw = Melee->mDrawAnimation;
+    if (Draw) ++DrawFrames;
+    for (const FGloamPendingWeaponBind& Bind : GetPendingWeaponBinds()) {
+      if (Bind.NPC == Guard && Bind.Mode == FGloamPendingWeaponBind::WEAPONBIND_ToHand && QueuedFrame < 0) {
+        QueuedFrame = _Frame;
+        SwordAtQueue = Guard->mMainWeaponEquipped;
+      }
+    }
+    if (Guard->mMainWeaponEquipped && DrawnFrame < 0) {
+      DrawnFrame = _Frame;
+      bDrawPlayingWhenDrawn = Draw != nullptr;
+    }
+    MeleeStateAtEnd = Melee->GetState();
+    if (Melee->GetState() == UGloamAIBehaviorGenericMeleeCombat::MELEECOMBAT_Primary &&
+        Cast<UGloamAIBehaviorGenericPrimaryAttacker>(Melee->mPrimaryRole)) {
+      PrimaryFrame = _Frame;
+      SwordAtPrimary = Guard->mMainWeaponEquipped;
+      RankAtPrimary = Guard->mCombatRank;
+    }
+  }
   static INT FrameAt(FLOAT _Seconds) { return appTrunc(_Seconds / FightFrameTime); }
 };
 
+// The guard's chances (where his part in the alert takes him before the hero is shown to him) play
+// as in a run of their own, whatever tests ran before. The map is played once for the suite.
+class TestMapGuardFightTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    FShippedBuilderPairs Pairs;
+    Pairs.Load();
+    appSrand(1);
+    Played = new FChaseFight;
+    Played->Play();
+  }
+  static void TearDownTestSuite() {
+    delete Played;
+    Played = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(Played && Played->Guard && Played->ChaseEnd >= 0) << "the map's chase was not played"; }
+  static FChaseFight* Played;
+};
+FChaseFight* TestMapGuardFightTest::Played = nullptr;
+
+TEST_F(TestMapGuardFightTest, TheSheathedGuardDrawsHisSwordAtTheBindNotifyThenTakesThePrimaryAttackersRole) {
+  const FChaseFight& Run = *Played;
+  EXPECT_EQ(Run.SwordAtChase, 0) << "the guard starts with his sword sheathed";
+  ASSERT_NE(Run.Melee, nullptr) << "the chasing guard runs no melee combat";
+  ASSERT_GE(Run.QueuedFrame, 0) << "the draw's notify never queued the sword's binding";
+  EXPECT_EQ(Run.SwordAtQueue, 0) << "a binding counts from the update after its notify";
+  EXPECT_EQ(Run.DrawnFrame, Run.QueuedFrame + 1);
+  EXPECT_TRUE(Run.bDrawPlayingWhenDrawn) << "the sword came into his hand after the draw was over";
+  ASSERT_GE(Run.PrimaryFrame, 0) << "the guard never reached the primary attacker's role; melee combat state "
+                                 << Run.MeleeStateAtEnd;
+  EXPECT_GT(Run.PrimaryFrame, Run.DrawnFrame);
+  EXPECT_EQ(Run.Draws, 1) << "the guard drew more than once";
+  // The draw (1 s, its binding halfway) plays out in full.
+  EXPECT_NEAR(Run.DrawFrames * FightFrameTime, 1.f, 3 * FightFrameTime);
+  EXPECT_EQ(Run.SwordAtPrimary, 1);
+  EXPECT_EQ(Run.RankAtPrimary, AGloamPawn_NPC::COMBATRANK_Primary);
+}
+
 TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheEndOfTheChase) {
-  FChaseFight Run;
-  Run.Play();
-  if (HasFatalFailure()) return;
+  const FChaseFight& Run = *Played;
   const FFightLog& Fight = Run.Fight;
   const FFightLog::FSpan* Melee = Fight.First(UGloamAIBehaviorGenericMeleeCombat::StaticClass());
   ASSERT_NE(Melee, nullptr) << "no melee combat";
@@ -201,9 +205,7 @@ TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheE
 }
 
 TEST_F(TestMapGuardFightTest, TheSwordsmanStrikesBesideTheHeroAndEachStrikeHasItsOutcome) {
-  FChaseFight Run;
-  Run.Play();
-  if (HasFatalFailure()) return;
+  const FChaseFight& Run = *Played;
   const FFightLog& Fight = Run.Fight;
   ASSERT_FALSE(Fight.Strikes.empty()) << "the swordsman never struck; he came no nearer than " << Run.NearestWhileShown
                                       << " units to the hero";

@@ -8,6 +8,7 @@
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "AkSoundEngine.h"
+#include "UnAkComponent.h"
 #include "UnOutputDevice.h"
 #include "UnSplineComponent.h"
 

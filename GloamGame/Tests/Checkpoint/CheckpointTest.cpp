@@ -439,15 +439,15 @@ TEST(CheckpointChild, DISABLED_SaveForEver) {
   const char* Ready = getenv("GLOAM_TEST_SAVE_READY");
   ASSERT_TRUE(Path && Ready);
   FGloamPlatformSaveService Platform;
+  TArray<BYTE> Marker;
+  Marker.AddItem(1);
   for (INT Generation = 1;; ++Generation) {
     FChunkedData Chunks;
     BuildLargeSave(Chunks, Generation);
-    if (Generation == 1) {
-      TArray<BYTE> Marker;
-      Marker.AddItem(1);
-      appSaveArrayToFile(Marker, ANSI_TO_TCHAR(Ready));
-    }
+    if (Generation == 1) appSaveArrayToFile(Marker, ANSI_TO_TCHAR(Ready));
     Platform.WriteSaveFile(FString(Path), Chunks);
+    // The parent may wait for a save of its own to have replaced the file.
+    if (Generation == 1) appSaveArrayToFile(Marker, ANSI_TO_TCHAR(*(FString(Ready) + TEXT(".saved"))));
   }
 }
 
@@ -474,13 +474,17 @@ TEST_F(FCheckpointTest, ASaveKilledAtAnyMomentLeavesTheSlotLoadable) {
   for (INT Kill = 0; Kill < Kills; ++Kill) {
     SCOPED_TRACE(Kill);
     std::filesystem::remove(Ready);
+    std::filesystem::remove(Ready + ".saved");
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t Child = 0;
     ASSERT_EQ(posix_spawn(&Child, Program.c_str(), &Actions, nullptr, Argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&Actions);
-    for (INT Wait = 0; Wait < 3000 && !std::filesystem::exists(Ready); ++Wait) {
+    // Every fourth child is let finish a save first, so that however slow the machine the file is
+    // seen replaced.
+    const std::string Awaited = Kill % 4 == 3 ? Ready + ".saved" : Ready;
+    for (INT Wait = 0; Wait < 3000 && !std::filesystem::exists(Awaited); ++Wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // Somewhere inside one of its saves.

@@ -162,7 +162,7 @@ TEST_F(CheatManagerTest, CurveBonesKeepOneMarkerPerBoneInAColourOfThePawnAndBone
   EXPECT_EQ(Display.GetEntries().Num(), 0);
 }
 
-TEST_F(CheatManagerTest, TheLightListingWritesTheLightsOfTheNextFrameOnly) {
+TEST_F(CheatManagerTest, TheLightListingWritesTheLightsOfTheFirstLaterFrameThatTestsThem) {
   UPointLightComponent* Point = ConstructObject<UPointLightComponent>();
   Point->Radius = 300.f;
   EXPECT_STREQ(*DescribeExpensiveLight(Point), " radius=300.00");
@@ -171,6 +171,8 @@ TEST_F(CheatManagerTest, TheLightListingWritesTheLightsOfTheNextFrameOnly) {
   EXPECT_STREQ(*DescribeExpensiveLight(Point), " numVolumes=2 radius=300.00");
   UPointLightComponent* Default = UPointLightComponent::StaticClass()->GetDefaultObject<UPointLightComponent>();
   EXPECT_STREQ(*DescribeExpensiveLight(Default), "");
+  UPointLightComponent* Other = ConstructObject<UPointLightComponent>();
+  Other->Radius = 120.f;
 
   const QWORD SavedFrame = GFrameCounter;
   Cheats->ListExpensiveLights();
@@ -180,12 +182,16 @@ TEST_F(CheatManagerTest, TheLightListingWritesTheLightsOfTheNextFrameOnly) {
   ++GFrameCounter;
   FDynamicLightEnvironmentState::OnLightTested.Broadcast(Point, 0);
   EXPECT_FALSE(Log.Contains(TEXT("radius="))) << "a light tested against no point";
+  // The lights are tested only now and then: the next frames test none.
+  GFrameCounter += 6;
   FDynamicLightEnvironmentState::OnLightTested.Broadcast(Point, 4);
+  FDynamicLightEnvironmentState::OnLightTested.Broadcast(Other, 2);
   EXPECT_TRUE(Log.Contains(TEXT(" numVolumes=2 radius=300.00")));
+  EXPECT_TRUE(Log.Contains(TEXT(" radius=120.00"))) << "every light of that frame";
   Log.Clear();
   ++GFrameCounter;
   FDynamicLightEnvironmentState::OnLightTested.Broadcast(Point, 4);
-  EXPECT_FALSE(Log.Contains(TEXT("radius=")));
+  EXPECT_FALSE(Log.Contains(TEXT("radius="))) << "one frame only";
   GFrameCounter = SavedFrame;
 }
 

@@ -5,8 +5,7 @@
 #include "GloamControllerInput.h"
 #include "GloamInputKeyBinding.h"
 
-#include <algorithm>
-#include <chrono>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -74,27 +73,21 @@ TEST_F(GloamInputKeyBindingTest, LongBindingsParseInLinearTimeAndDeepNestingIsRe
     for (INT Index = 1; Index < _Count; ++Index) Text += Index % 2 ? " | XboxTypeS_B[Pressed]" : " && XboxTypeS_A[Pressed]";
     return FString(Text.c_str());
   };
-  // The best of five rounds, each timing both lengths back to back, so that a busy machine weighs on
-  // both alike.
-  auto Seconds = [&](const FString& _Text) {
-    const auto Start = std::chrono::steady_clock::now();
-    FConditionNodePtr Root = ParseBindingExpression(_Text, Manager, FString("Long"));
-    const double Taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    EXPECT_TRUE(Root);
+  // The work counted in steps: twice the operands may take at most twice the steps.
+  auto Steps = [&](INT _Count) {
+    INT Taken = 0;
+    FConditionNodePtr Root = ParseBindingExpression(Operands(_Count), Manager, FString("Long"), &Taken);
+    EXPECT_TRUE(Root) << _Count;
     if (Root) {
       EXPECT_FLOAT_EQ(Root->Evaluate(nullptr), 0.f);
     }
     return Taken;
   };
-  const FString ShortText = Operands(8000);
-  const FString LongText = Operands(16000);
-  double Short = 1e9;
-  double Long = 1e9;
-  for (INT Round = 0; Round < 5; ++Round) {
-    Short = std::min(Short, Seconds(ShortText));
-    Long = std::min(Long, Seconds(LongText));
-  }
-  EXPECT_LT(Long, 3.0 * Short + 0.05) << Short << " s for 8,000 operands, " << Long << " s for 16,000";
+  const INT Short = Steps(8000);
+  const INT Long = Steps(16000);
+  // Every operand's text is read at least once.
+  EXPECT_GE(Short, 8000 * (INT)strlen("XboxTypeS_A[Pressed]"));
+  EXPECT_LE(Long, 2 * Short + 1000) << Short << " steps for 8,000 operands, " << Long << " for 16,000";
 
   // Groups and negations nest 64 deep at most: deeper is refused, not a stack's worth of calls.
   for (const char* Open : {"(", "!"}) {

@@ -91,11 +91,11 @@ void RegisterLockPickTestClasses() {
   });
 }
 
-void LoadLockPickTestMap(FLockPickTestMap& _Out) {
+void LoadLockPickTestMap(FLockPickTestMap& _Out, const TCHAR* _MapName) {
   RegisterLockPickTestClasses();
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-  _Out.Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, _MapName, LOAD_None));
+  _Out.Level = std::make_unique<FTestLevelBuilder>(_MapName);
   _Out.Game = _Out.Level->Spawn<AGloamGameInfo>(FVector());
   ASSERT_TRUE(_Out.Game);
   _Out.Level->GetWorldInfo()->Game = _Out.Game;

@@ -80,9 +80,10 @@ struct FLockPickTestMap {
   AGloamPlayerController* Player = nullptr;
   ULockPickTestActionMap* Actions = nullptr;
 };
-// Loads the test map with a running game, the hero at the player start and his controller (fatal
-// test failures when any of it is missing). Play has not begun.
-void LoadLockPickTestMap(FLockPickTestMap& _Out);
+// Loads the test map (or another: the tests of what the map does not hold take the room,
+// TestRoomMap) with a running game, the hero at the player start and his controller (fatal test
+// failures when any of it is missing). Play has not begun.
+void LoadLockPickTestMap(FLockPickTestMap& _Out, const TCHAR* _MapName = TEXT("GloamTestMap"));
 
 // The map's interaction tests as the player stands before an object: his camera and input, and the
 // hero falling at (_X, _Y) at the player start's height, he and his view facing _Facing.

@@ -18,6 +18,7 @@
 #include "UnPhysMaterial.h"
 #include "SoundTestSupport.h"
 #include "UnAnimSequence.h"
+#include "UnWorldInfo.h"
 #include "WaypointAttribute_SpawnPoint.h"
 #include "WaypointNPCSpawner.h"
 #include "WorldLifeTestSupport.h"

@@ -211,21 +211,27 @@ TEST_F(FPlatformTest, QueuedSavesRunInOrderHoldTheStorageLockAndReportByDirectCa
 TEST_F(FPlatformTest, SavesToALaggingCloudRunOneAtATimeWhileTheGameGoesOn) {
   FSteamClient::Get().SetRunning(true);
   ASSERT_TRUE(SteamAPI_Init());
-  FSteamClient::Get().SetRemoteStorageWriteDelayMs(300);
+  // The cloud holds every write until the test lets them go.
+  FSteamClient::Get().SetRemoteStorageWritesHeld(true);
   FQueuedThreadPool Workers;
   ASSERT_TRUE(Workers.Create(2, TEXT("SaveWorker")));
   GThreadPool = &Workers;
   UPlatformSave* Save = Manager->GetSave();
-  const DOUBLE Start = appSeconds();
   for (INT Slot : {1, 2}) {
     FPlatformSaveRequest Request;
     Request.ContextName = FString::Printf(TEXT("Gloam%dC.sav"), Slot);
     Request.ContextSlot = Slot;
-    ASSERT_TRUE(Save->Save(Request, MakeChunks("lagging")));
+    ASSERT_TRUE(Save->Save(Request, MakeChunks("lagging"))) << "starting a save does not wait for the cloud";
   }
-  EXPECT_LT(appSeconds() - Start, 0.25) << "starting a save does not wait for the cloud";
+  // Once a write waits in the cloud, the other worker, free, would start the second save's if it
+  // could; the polls only give it the chance.
+  for (INT Poll = 0; Poll < 10000 && FSteamClient::Get().GetRemoteStorageWritesWaiting() == 0; ++Poll) {
+    appSleep(0.001f);
+  }
+  EXPECT_EQ(FSteamClient::Get().GetRemoteStorageWritesWaiting(), 1);
+  FSteamClient::Get().SetRemoteStorageWritesHeld(false);
   Save->WaitForTasks();
-  EXPECT_GE(appSeconds() - Start, 0.6) << "the second write waited for the first";
+  EXPECT_EQ(FSteamClient::Get().GetRemoteStorageMostWritesAtOnce(), 1) << "the second write waited for the first";
   Workers.Destroy();
   GThreadPool = &Pool;
   TArray<FPlatformStorageCompletion> Completions;

@@ -326,3 +326,15 @@ TEST_F(GloamStatsTrackerTest, ASavedTrackerComesBackAndACheckpointKeepsTheMissio
 }
 
 }  // namespace
+
+TEST_F(GloamStatsTrackerTest, StoryProgressIsTheShareOfMissionsWithACompletion) {
+  EXPECT_EQ(Tracker->GetStoryProgress(), 0.f) << "no mission yet";
+  Tracker->GetOrAddRecord(FName(TEXT("M01"))).Completions = 1;
+  Tracker->GetOrAddRecord(FName(TEXT("M02")));
+  Tracker->GetOrAddRecord(FName(TEXT("M03"))).Completions = 2;
+  Tracker->GetOrAddRecord(FName(TEXT("M04")));
+  EXPECT_FLOAT_EQ(Tracker->GetStoryProgress(), 0.5f);
+  Level->GetWorldInfo()->Game = nullptr;
+  EXPECT_EQ(Tracker->GetStoryProgress(), 0.f) << "no game running";
+  Level->GetWorldInfo()->Game = Game;
+}

@@ -1,5 +1,6 @@
 // Light-scattering glows: when a proxy is made, the glow's colour and radius from its light, and
 // the quads, materials and parameters its proxy draws from near, far and inside.
+#include "GloamLightScattering.h"
 #include "GloamLightScatteringComponent.h"
 #include "GloamSkeletalMeshActor.h"
 #include "NullRHI.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -57,7 +59,7 @@ protected:
     Settings->mFarMaterial = Far;
   }
   void TearDown() override {
-    ParallelRenderContextCount = 1;
+    GNumSceneRecordingThreads = 1;
     SetRHIShaderPlatform(SP_PCD3D_SM3);
     Level.GetWorld()->CleanupWorld();
     FlushRenderingCommands();
@@ -210,7 +212,7 @@ TEST_F(LightScatteringTest, FarGlowsUseTheFarMaterialAndFaceTheCamera) {
 }
 
 TEST_F(LightScatteringTest, WithParallelRenderingEachDrawHasItsOwnProxyOverAnInstanceOfTheMaterial) {
-  ParallelRenderContextCount = 3;
+  GNumSceneRecordingThreads = 3;
   UMaterial* Authored = ConstructObject<UMaterial>(Level.GetPackage());
   UGloamLightScatteringComponent* Glow = NewGlow(FALSE);
   Glow->mMaterial = Authored;
@@ -234,7 +236,7 @@ TEST_F(LightScatteringTest, WithParallelRenderingEachDrawHasItsOwnProxyOverAnIns
 }
 
 TEST_F(LightScatteringTest, TheFlickerLoopsOverTheCurveFromEachSubLightsPhase) {
-  ParallelRenderContextCount = 3;
+  GNumSceneRecordingThreads = 3;
   UGloamLightScatteringComponent* Glow = NewGlow(FALSE);
   Glow->mStartPhase = 0.25f;
   Glow->mFlickerCurve = ConstructObject<UCurve>(Level.GetPackage());
@@ -335,6 +337,29 @@ TEST_F(LightScatteringTest, TheCollectionAttachesItsGlowsWhereTheyStand) {
   ExpectNear(Glow->Bounds.Origin, FVector(10.f, 20.f, 30.f));
   Collection->ClearComponents();
   EXPECT_FALSE(Glow->IsAttached());
+}
+
+TEST_F(LightScatteringTest, TheEditorsScaleToolGrowsOrShrinksTheGlowAndNeverBelowZero) {
+  AGloamLightScattering* Actor = Level.Spawn<AGloamLightScattering>(FVector(0.f, 0.f, 100.f));
+  ASSERT_NE(Actor, nullptr);
+  UGloamLightScatteringComponent* Glow = ConstructObject<UGloamLightScatteringComponent>(Actor);
+  Glow->mGlowRadius = 20.f;
+  Actor->mLightScatteringComponent = Glow;
+  struct FCase {
+    FVector Delta;
+    FLOAT Radius;
+  } const Cases[] = {
+      {FVector(-1.f, 2.f, -1.f), 20.f + 10.f * std::sqrt(6.f)},  // one positive component: it grows
+      {FVector(0.f, 0.f, 0.f), 20.f + 10.f * std::sqrt(6.f)},
+      {FVector(-10.f, -10.f, -10.f), 0.f},
+      {FVector(-1.f, 0.f, 0.f), 0.f},
+  };
+  INT Refreshes = Actor->mNumRefreshes;
+  for (const FCase& Case : Cases) {
+    Actor->EditorApplyScale(Case.Delta);
+    EXPECT_NEAR(Glow->mGlowRadius, Case.Radius, 1e-4f) << Case.Delta.X << " " << Case.Delta.Y;
+    EXPECT_EQ(Actor->mNumRefreshes, ++Refreshes) << "every use refreshes the actor";
+  }
 }
 
 }  // namespace

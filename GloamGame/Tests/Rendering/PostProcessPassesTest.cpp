@@ -17,21 +17,21 @@ class PostProcessPassesTest : public testing::Test {
 protected:
   void SetUp() override {
     RHIInit(TRUE);
-    GSceneRenderTargets.SetBufferSize(1280, 720);
+    GSceneRenderTargets.Allocate(1280, 720);
     View.ViewRect = FIntRect(0, 0, 1280, 720);
   }
   void TearDown() override {
     GRendererExtraQuality = FALSE;
-    GSceneRenderTargets.Release();
+    GSceneRenderTargets.ReleaseResource();
     FlushRenderingCommands();
     RHIExit();
   }
   FNullRHICommandContext& Context() { return GetNullRHI()->GetContext(); }
-  // Which work target each draw went to (0, 1; 9 for another target).
+  // Which filter target each draw went to (0, 1; 9 for another target).
   std::vector<INT> DrawTargets() {
     std::vector<INT> Targets;
-    const FRHISurface* Work0 = GSceneRenderTargets.GetWorkTarget(0).GetReference();
-    const FRHISurface* Work1 = GSceneRenderTargets.GetWorkTarget(1).GetReference();
+    const FRHISurface* Work0 = GSceneRenderTargets.GetSurface(SRT_FilterColor).GetReference();
+    const FRHISurface* Work1 = GSceneRenderTargets.GetSurface(SRT_FilterColor2).GetReference();
     for (const FNullRHIDrawCall& Draw : GetNullRHI()->GetCurrentFrameDrawCalls()) {
       Targets.push_back(Draw.RenderTarget == Work0 ? 0 : Draw.RenderTarget == Work1 ? 1 : 9);
     }
@@ -89,7 +89,7 @@ TEST_F(PostProcessPassesTest, ThePanDrawsOneQuadIntoTheSceneAndResolvesOnlyWithI
   EXPECT_EQ(Context().NumResolves, 1);
   const TArray<FNullRHIDrawCall> Draws = GetNullRHI()->GetCurrentFrameDrawCalls();
   ASSERT_EQ(Draws.Num(), 2);
-  EXPECT_EQ(Draws(1).RenderTarget, GSceneRenderTargets.GetSceneColor().GetReference());
+  EXPECT_EQ(Draws(1).RenderTarget, GSceneRenderTargets.GetSceneColorSurface().GetReference());
   EXPECT_EQ(Context().ViewportMinX, 100u);
   EXPECT_EQ(Context().ViewportMaxY, 410u);
 }

@@ -21,7 +21,7 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   RHIInit(TRUE);
   ResetGlobalShaderMaps();
-  GSceneRenderTargets.SetBufferSize(1280, 720);
+  GSceneRenderTargets.Allocate(1280, 720);
   {
     FTestMapWithHero Map;
     ASSERT_TRUE(Map.IsReady());
@@ -73,7 +73,7 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
     EXPECT_EQ(DrawFrame(), WithPan - 1);
   }
   GGloamLayeredFog.Reset();
-  GSceneRenderTargets.Release();
+  GSceneRenderTargets.ReleaseResource();
   ResetGlobalShaderMaps();
   FlushRenderingCommands();
   RHIExit();

@@ -751,10 +751,14 @@ TEST_F(GloamSmartObjectRequestRoadTest, ARequestIsProbedQueuedTickedAndRunAndIts
   ASSERT_TRUE(Chest->IsConstructionValid());
   Listen("first");
   Listen("second");
-  // The chest rests: nothing makes it tick until a request comes.
+  // The chest rests (unseen, nothing of it at work): it sleeps, and nothing makes it tick until a
+  // request comes.
   ASSERT_TRUE(TickManager());
-  TickManager()->SetIsTickable(Chest, FALSE);
-  TickManager()->Update();
+  for (INT Frame = 0; Frame < 30 && !TickManager()->mDormantActors.ContainsItem(Chest); ++Frame) {
+    Chest->LastRenderTime = -100.f;
+    Level->Tick(1.f / 30.f, 1);
+  }
+  ASSERT_TRUE(TickManager()->mDormantActors.ContainsItem(Chest));
   ASSERT_FALSE(TickManager()->mTickableActors.ContainsItem(Chest));
 
   // Level scripts open the chest's lid by hand.

@@ -1,6 +1,6 @@
-// Light sources: the test map's torch, lit by its tree and put out 2 s later, and the bracket that
-// holds a second torch and carries its light; switch requests, taking and putting back, the
-// transitions, the light record's radius and the map checks.
+// Light sources, in a room of the test map's torches alone: the torch lit by its tree and put out
+// 2 s later, and the bracket that holds a second torch and carries its light; switch requests,
+// taking and putting back, the transitions, the light record's radius and the map checks.
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOPropertyHandle.h"
@@ -51,7 +51,7 @@ protected:
     ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     FMapCheck::Clear();
     UGloamSmartObjectPointLightComponent::ClearRecordedLightRadiusMismatches();
-    MapHolder = std::make_unique<FTestMapWithHero>();
+    MapHolder = std::make_unique<FTestMapWithHero>(TEXT("GloamTorchRoom"));
     ASSERT_TRUE(MapHolder->IsReady());
     Torch = Map().Level.FindActor<AGSOPointLightSource>(TEXT("TestTorch"));
     Held = Map().Level.FindActor<AGSOPointLightSource>(TEXT("TestHeldTorch"));

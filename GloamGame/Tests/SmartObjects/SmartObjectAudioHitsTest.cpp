@@ -614,7 +614,7 @@ protected:
   std::unique_ptr<FTestMapWithHero> Map;
 };
 
-TEST_F(SmartObjectTestVaseHitTest, TheVasesHitEventLogsOnce) {
+TEST_F(SmartObjectTestVaseHitTest, TheVasesLandingFiresItsHitEventOnce) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   Map = std::make_unique<FTestMapWithHero>();
   ASSERT_TRUE(Map->IsReady());
@@ -625,13 +625,16 @@ TEST_F(SmartObjectTestVaseHitTest, TheVasesHitEventLogsOnce) {
   TArray<USequenceEvent*> Events;
   USequenceEvent::FindActorEvents(Vase, UGloamSeqEvt_Hit::StaticClass(), Events);
   ASSERT_EQ(Events.Num(), 1);
+  // It stands 200 units up: it falls and lands within its first second.
+  for (INT Frame = 0; Frame < 45 && Events[0]->TriggerCount == 0; ++Frame) Map->Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Events[0]->TriggerCount, 1) << "the landing is a hit its event takes";
+  const INT Landed = static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount;
   FGloamHitDescription Hit;
   Hit.Source = Vase;
   Hit.HitLocation = Vase->Location;
   Hit.SetHitTypes(1u << HT_Projectile);
-  EXPECT_TRUE(Vase->OnHitReceived(Hit));
   Vase->OnHitReceived(Hit);
-  EXPECT_EQ(static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount, 2);
+  EXPECT_EQ(static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount, Landed + 1);
   EXPECT_EQ(Events[0]->TriggerCount, 1) << "its log runs once";
 }
 

@@ -216,6 +216,31 @@ TEST_F(CloakTest, WithoutAHeroOrASensorTheCloakKeepsWhatItHas) {
   EXPECT_EQ(Stray->SmoothedVisibility, 0.f);
 }
 
+TEST_F(CloakTest, TheListingNamesEachActiveStateWithItsValues) {
+  auto Lines = [&] {
+    TArray<FString> Out;
+    Cloak->StateMachine->BroadcastToStates(Out);
+    return Out;
+  };
+  SetFactor(1.f);
+  Cloak->SmoothedVisibility = 1.f;
+  Step();
+  const TArray<FString> Visible = Lines();
+  ASSERT_EQ(Visible.Num(), 3);
+  EXPECT_TRUE(Visible[0].StartsWith(TEXT("CloakRoot: visibility 1.00, threshold 0.50, lighting scale "))) << *Visible[0];
+  EXPECT_STREQ(*Visible[1], "CloakVisible: grace none");
+  EXPECT_STREQ(*Visible[2], "CloakExposed");
+
+  SetFactor(0.f);
+  Cloak->SmoothedVisibility = 0.f;
+  Step();
+  const TArray<FString> Hidden = Lines();
+  ASSERT_EQ(Hidden.Num(), 3);
+  EXPECT_TRUE(Hidden[0].StartsWith(TEXT("CloakRoot: visibility 0.00, threshold 0.50"))) << *Hidden[0];
+  EXPECT_STREQ(*Hidden[1], "CloakHidden: motion 0.00");
+  EXPECT_STREQ(*Hidden[2], "CloakHiddenDark");
+}
+
 TEST_F(CloakTest, TheMachineIsListedAsCloakHSMAndGoesWithTheCloak) {
   TArray<FGameStateMachine*> Machines = FindGameStateMachines(TEXT("Cloak HSM"));
   EXPECT_TRUE(Machines.ContainsItem(Cloak->StateMachine));

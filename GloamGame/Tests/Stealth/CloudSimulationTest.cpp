@@ -5,11 +5,11 @@
 
 class CloudSimulationTest : public FCloudFixture {};
 
-TEST_F(CloudSimulationTest, StepsFallOnTheFixedTimeStepAndAgeStepsFollowTheLifetime) {
-  // TimeStep 0.05 at 0.02 s frames: two frames in five step, a step that falls on the end of five
-  // frames may come a frame late (the elapsed time is a float), never more than three in five.
+TEST_F(CloudSimulationTest, StepsFallOnTheFramesThatCrossTheFixedTimeStepAndAgeStepsFollowTheLifetime) {
+  // TimeStep 0.05 at 0.02 s frames: a step is due on exactly the frames whose end crosses a
+  // multiple of 0.05 s (the third and fifth of every five), over five seconds as over the first.
   // The counter restarts after each step: a frame's age steps are what it grew by since.
-  INT Steps = 0, AllSteps = 0, AgeSteps = 0, Last = 0;
+  INT AllSteps = 0, AgeSteps = 0, Last = 0;
   UBOOL bWasDue = FALSE;
   for (INT Frame = 1; Frame <= 250; ++Frame) {
     TickCloud(0.02f);
@@ -17,19 +17,17 @@ TEST_F(CloudSimulationTest, StepsFallOnTheFixedTimeStepAndAgeStepsFollowTheLifet
     AgeSteps += Counter - (bWasDue ? 0 : Last);
     Last = Counter;
     bWasDue = Cloud->IsStepDue();
-    Steps += bWasDue ? 1 : 0;
     AllSteps += bWasDue ? 1 : 0;
-    if (Frame % 5 == 0) {
-      EXPECT_TRUE(Steps >= 1 && Steps <= 3) << "frames " << Frame - 4 << " to " << Frame;
-      Steps = 0;
-    }
+    const UBOOL bCrosses = (2 * Frame) / 5 != (2 * Frame - 2) / 5;
+    EXPECT_EQ(bWasDue, bCrosses) << "frame " << Frame;
     if (Frame % 50 == 0) {
-      // Lifetime 10 s: AgeRate 25.5, so 25 or 26 age steps a second.
-      EXPECT_TRUE(AgeSteps == 25 || AgeSteps == 26) << AgeSteps;
+      // Lifetime 10 s: AgeRate 25.5, so 25 and 26 age steps in turn, second by second.
+      const INT Second = Frame / 50;
+      EXPECT_EQ(AgeSteps, appTrunc(25.5f * Second) - appTrunc(25.5f * (Second - 1))) << "second " << Second;
       AgeSteps = 0;
     }
   }
-  EXPECT_TRUE(AllSteps == 99 || AllSteps == 100) << "two in five over five seconds";
+  EXPECT_EQ(AllSteps, 100) << "two in five over five seconds";
   EXPECT_FLOAT_EQ(Settings->CloudTypes(Smoke).AgeRate, 25.5f);
 }
 

@@ -8,6 +8,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamPawn_Hero.h"
 #include "GloamUpgradeManager.h"
+#include "GameContent.h"
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CFall.h"
 #include "TestLevelBuilder.h"
@@ -297,7 +298,7 @@ namespace {
 class UpgradeContentTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map, TestRoomMap));
     ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Prog_GP_Items"), LOAD_None));
     // The database as the game's settings give it (the tests' configuration is empty).
     UGloamInventoryItemDatabase* Database = Map.Game->ItemDatabase;

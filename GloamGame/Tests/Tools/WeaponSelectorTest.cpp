@@ -21,6 +21,7 @@
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GloamWeaponSelectorStates.h"
+#include "GameContent.h"
 #include "LockPickTestSupport.h"
 #include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
@@ -132,7 +133,7 @@ protected:
       UObject::StaticRegisterNativePackage(TEXT("WeaponSelectorTests"),
                                            [](FNativePackageContents& P) { P.Class<UWeaponSelectorTestInput>(); });
     }
-    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map, TestRoomMap));
     Hero = Map.Hero;
     Actions = Map.Actions;
     // The game's own groups and meta groups.
@@ -640,7 +641,7 @@ TEST(WeaponSelectorContentTest, TheHerosSelectorListsHisItemsWithCountsAndCaps) 
   AGloamGameInfo* SavedGame = GCurrentGameInfo;
   {
     FLockPickTestMap Map;
-    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map, TestRoomMap));
     Map.Level->BeginPlay();
     Map.Level->Tick(Frame);
     UGloamWeaponSelectorComponent* Selector = Map.Hero->mWeaponSelectorComponent;

@@ -11,6 +11,7 @@
 #include "GloamUIDialogManager.h"
 #include "GloamUITutorialDialog.h"
 #include "GloamGameInfo.h"
+#include "GameContent.h"
 #include "LockPickTestSupport.h"
 #include "TestLevelBuilder.h"
 #include "UnClock.h"
@@ -262,7 +263,7 @@ namespace {
 class UITutorialInGameTest : public testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map));
+    ASSERT_NO_FATAL_FAILURE(LoadLockPickTestMap(Map, TestRoomMap));
     Level = std::move(Map.Level);
     Level->BeginPlay();
     Tutorials = GetHUDComponent<UGloamUITutorialDialog>(GLOAMUI_TutorialDialog);

@@ -55,6 +55,7 @@ bool ZSocket::Connect(const char* _Host, int32_t _Port, bool _bTls, bool _bNonBl
                       int32_t _TimeoutMs) {
   PSockAddress Address;
   bool bConnected = false;
+  mNameRefused = false;
   if (psock_is_online() && !IsConnected() && psock_resolve(&Address, _Host)) {
     if (!mSocket || mState == Closed) {
       psock_create(&mSocket, PSOCK_Stream, _bNonBlocking, _bTls);
@@ -69,6 +70,7 @@ bool ZSocket::Connect(const char* _Host, int32_t _Port, bool _bTls, bool _bNonBl
           bConnected = true;
         } else {
           psock_shutdown(mSocket, PSOCK_ErrCertInvalid);
+          mNameRefused = true;
           ZLOG(ZLOG_Error, "ZSocket::Connect", "The certificate of the server does not name the host %s.", _Host);
         }
       }

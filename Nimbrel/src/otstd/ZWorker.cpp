@@ -103,6 +103,16 @@ void ZWorker::End() {
   delete Callbacks;
   ZSingletonList::DestroyAll();
   psock_term();
+  // Then the platform: the tasks the destroyed managers installed are gone with them.
+  for (int32_t Step = 0; Step < Step_Count; ++Step) {
+    ZWorkerTask* Task;
+    {
+      ZScopedLock Lock(mStateMutex);
+      Task = mTasks[Step];
+      mTasks[Step] = nullptr;
+    }
+    if (Task) Task->EndWorker();
+  }
 }
 
 void ZWorker::DispatchCallbacks() {

@@ -14,6 +14,7 @@
 #include "UnMem.h"
 
 #include <cstring>
+#include <mutex>
 
 enum EMemZeroed { MEM_None = 0, MEM_Zeroed = 1 };
 enum EMemOned { MEM_Oned = 1 };
@@ -40,6 +41,10 @@ public:
 
   // Alignment is a power of two. A push bigger than a page gets a page of its own.
   BYTE* PushBytes(INT AllocSize, INT Alignment);
+  // While a lock is given, pushes take it, so that several threads may push at once (marks stay
+  // the owner's); null goes back to the owner's plain pushes.
+  void SetPushLock(std::mutex* InLock) { PushLock = InLock; }
+  std::mutex* GetPushLock() const { return PushLock; }
 
   // Uninitialised room for Count values, aligned for T and to at least DEFAULT_ALIGNMENT.
   template <class T> T* New(INT Count = 1, EMemZeroed Fill = MEM_None) {
@@ -92,6 +97,7 @@ private:
   FPage* UnusedPages = nullptr;
   INT PageSize;
   INT NumMarks = 0;
+  std::mutex* PushLock = nullptr;
 };
 
 // Records the top of a stack; Pop (or the destructor) releases everything pushed since. Marks

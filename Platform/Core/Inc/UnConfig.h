@@ -46,6 +46,9 @@ public:
   UBOOL NoSave = FALSE;
   // Rebuilt from its default files by this process's outdatedness check.
   UBOOL bRebuilt = FALSE;
+  // The values that the last text's "+Key=" and "-Key=" lines looked at to find their value among
+  // the key's: tests bound how it grows with the text.
+  INT UniqueValueSteps = 0;
 
   FConfigFile();
   ~FConfigFile();

@@ -68,6 +68,8 @@ INT FMemStack::ByteCountFor(SIZE_T Count, SIZE_T Size) {
 }
 
 BYTE* FMemStack::PushBytes(INT AllocSize, INT Alignment) {
+  std::unique_lock<std::mutex> Guard;
+  if (PushLock) Guard = std::unique_lock<std::mutex>(*PushLock);
   checkf(AllocSize >= 0, "Memory stack push of %d bytes", AllocSize);
   checkf(IsPowerOfTwo(Alignment), "Memory stack alignment %d is not a power of two", Alignment);
   const UPTRINT Mask = (UPTRINT)Alignment - 1;

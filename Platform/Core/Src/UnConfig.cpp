@@ -164,12 +164,13 @@ public:
     auto Found = BySection.find(Section);
     return Found == BySection.end() ? nullptr : Found->second.Find(Key);
   }
-  FCounts& Track(const FConfigSection& Section, const FString& Key) {
+  FCounts& Track(const FConfigSection& Section, const FString& Key, INT& Steps) {
     TMap<FString, FCounts>& Keys = BySection[&Section];
     if (FCounts* Counts = Keys.Find(Key)) return *Counts;
     FCounts& Counts = Keys.Set(Key, FCounts());
     TArray<FString> Values;
     Section.GetValues(Key, Values);
+    Steps += Values.Num();
     for (const FString& Value : Values) Count(Counts, Value, 1);
     return Counts;
   }
@@ -331,6 +332,7 @@ void FConfigFile::ProcessText(const FString& Text) {
   FConfigSection* Current = nullptr;
   FClaimedKeys Claimed;
   FKnownValues Known;
+  UniqueValueSteps = 0;
 
   size_t LineStart = 0;
   INT LineNumber = 0;
@@ -374,9 +376,11 @@ void FConfigFile::ProcessText(const FString& Text) {
     }
     const FString Value(RawValue);
 
-    FKnownValues::FCounts* Counts = Command == '+' ? &Known.Track(*Current, Key) : Known.Find(Current, Key);
+    FKnownValues::FCounts* Counts =
+        Command == '+' ? &Known.Track(*Current, Key, UniqueValueSteps) : Known.Find(Current, Key);
     switch (Command) {
       case '+':
+        ++UniqueValueSteps;
         if (!Counts->Find(Value)) {
           Current->Add(Key, Value);
           FKnownValues::Count(*Counts, Value, 1);
@@ -387,6 +391,8 @@ void FConfigFile::ProcessText(const FString& Text) {
         if (Counts) FKnownValues::Count(*Counts, Value, 1);
         break;
       case '-':
+        // Without the counts the removal itself looks at every value of the key.
+        UniqueValueSteps += Counts ? 1 : Current->Num(Key);
         if (!Counts || Counts->Find(Value)) {
           const INT Removed = Current->RemovePair(Key, Value);
           if (Counts) FKnownValues::Count(*Counts, Value, -Removed);

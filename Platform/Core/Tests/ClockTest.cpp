@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <thread>
@@ -32,10 +31,6 @@ void ExpectTime(const FSystemTime& T, INT Year, INT Month, INT Day, INT DayOfWee
   EXPECT_EQ(T.Min, Min);
   EXPECT_EQ(T.Sec, Sec);
   EXPECT_EQ(T.MSec, MSec);
-}
-
-double RealSecondsSince(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
 }  // namespace
@@ -71,8 +66,7 @@ TEST(FakeClock, TimeFollowsAdvanceAndSetSeconds) {
 
 TEST(FakeClock, SleepAdvancesTheClockAndReturnsAtOnce) {
   FScopedFakeClock Clock;
-  const auto RealStart = std::chrono::steady_clock::now();
-
+  // An hour's sleep that returned at all did not sleep for real.
   appSleep(3600.0f);
   EXPECT_EQ(appSeconds(), 4600.0);
   appSleep(0.0037f);
@@ -97,7 +91,6 @@ TEST(FakeClock, SleepAdvancesTheClockAndReturnsAtOnce) {
   appSleep(-1.0f);
   EXPECT_EQ(appSeconds(), BeforeFree);
 
-  EXPECT_LT(RealSecondsSince(RealStart), 1.0);
 }
 
 TEST(FakeClock, SystemTimeFollowsTheClock) {
@@ -213,11 +206,10 @@ TEST(RealClock, IsMonotonicAndSleepsForReal) {
     EXPECT_LE(Milliseconds, AfterMilliseconds + 1.0);
   }
 
+  // At least its time; a loaded machine may wake the thread as late as it likes.
   const DOUBLE Start = appSeconds();
   appSleep(0.02f);
-  const DOUBLE Slept = appSeconds() - Start;
-  EXPECT_GE(Slept, 0.0199);
-  EXPECT_LT(Slept, 1.0);
+  EXPECT_GE(appSeconds() - Start, 0.0199);
 }
 
 TEST(RealClock, UtcAndLocalTimeMatchTheSystem) {

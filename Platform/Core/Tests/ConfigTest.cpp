@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <cstdio>
 #include <cstring>
@@ -154,14 +153,19 @@ TEST_F(ConfigTest, KeysThatWouldNotReadBackAreRefusedWithAWarning) {
 }
 
 TEST_F(ConfigTest, ManyAddedValuesParseInLinearTime) {
-  // Unique values of one key, as a long list of "+Key=" lines gives them.
-  std::string Text = "[S]\n";
-  for (INT i = 0; i < 40000; ++i) Text += "+Key=Value" + std::to_string(i) + "\n";
-  Text += "+Key=value7\n-Key=Value9\n";
-  const auto Start = std::chrono::steady_clock::now();
+  // Unique values of one key, as a long list of "+Key=" lines gives them: the values their checks
+  // look at grow with the lines, not with their square.
+  const auto Lines = [](INT _Count) {
+    std::string Text = "[S]\n";
+    for (INT i = 0; i < _Count; ++i) Text += "+Key=Value" + std::to_string(i) + "\n";
+    return Text + "+Key=value7\n-Key=Value9\n";
+  };
+  FConfigFile Half;
+  Half.ProcessText(Lines(20000).c_str());
   FConfigFile File;
-  File.ProcessText(Text.c_str());
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), 5.0);
+  File.ProcessText(Lines(40000).c_str());
+  EXPECT_GE(File.UniqueValueSteps, 40000);
+  EXPECT_LE(File.UniqueValueSteps, 2 * Half.UniqueValueSteps) << Half.UniqueValueSteps;
   TArray<FString> Values;
   File.FindSection("S")->GetValues("Key", Values);
   ASSERT_EQ(Values.Num(), 39999);

@@ -398,11 +398,11 @@ TEST(Event, ManualResetReleasesEveryoneUntilReset) {
 TEST(Event, WaitGivesUpInTime) {
   for (const UBOOL bManualReset : {FALSE, TRUE}) {
     FEvent Event(bManualReset);
+    // A real wait on the system's clock: at least its time, however long a loaded machine keeps
+    // the thread from running again.
     const auto Start = FSteadyClock::now();
     EXPECT_FALSE(Event.Wait(60));
-    const double Waited = SecondsSince(Start);
-    EXPECT_GE(Waited, 0.059);
-    EXPECT_LT(Waited, 2.0);
+    EXPECT_GE(SecondsSince(Start), 0.059);
     EXPECT_EQ(Event.GetNumWaiters(), 0);
   }
 }

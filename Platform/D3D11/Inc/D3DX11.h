@@ -1,7 +1,8 @@
 // The D3DX 11 shader compiler, headless: it checks what a compiler can check without a GPU (the
-// entry point is a function of the source, the profile is one of the shader-model 4 and 5 vertex
-// and pixel profiles) and gives bytecode that names its stage and entry point, which the Direct3D
-// 11 device (D3D11.h) takes for shaders of that stage.
+// entry point is a function of the source, the profile is one of the shader-model 4 and 5 vertex,
+// pixel and compute profiles) and gives a DXBC container (DxbcAssembler.h) holding a minimal
+// program of the stage and a chunk naming the stage and entry point, which the Direct3D 11 device
+// (D3D11.h) takes for shaders of that stage.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,10 @@ class ID3D10Blob : public IDXGIObject {
 };
 typedef ID3D10Blob ID3DBlob;
 
-// Compiles Entry of the source for Profile ("vs_4_0", "ps_4_0", "vs_5_0", "ps_5_0"). S_OK with the
-// code in Shader; E_FAIL with the compiler's message in Errors (when asked for) when the entry is
-// not a function of the source or the profile is unknown; E_INVALIDARG without a source, an entry
-// or a place for the code. Defines, includes and the thread pump are not used. Result, when given,
+// Compiles Entry of the source for Profile ("vs_4_0", "ps_4_0", "cs_4_0", "vs_5_0", "ps_5_0",
+// "cs_5_0"). S_OK with the code in Shader; E_FAIL with the compiler's message in Errors (when asked
+// for) when the entry is not a function of the source or the profile is unknown; E_INVALIDARG
+// without a source, an entry or a place for the code. Defines, includes and the thread pump are not used. Result, when given,
 // gets the result too.
 HRESULT D3DX11CompileFromMemory(const char* Source, size_t SourceLength, const char* SourceName, const void* Defines,
                                 void* Include, const char* Entry, const char* Profile, uint32_t Flags1,

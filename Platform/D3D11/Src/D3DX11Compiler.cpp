@@ -4,12 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "DxbcAssembler.h"
 #include "WinError.h"
 
 namespace {
 
-// Compiled code: the marker, then the profile and the entry point, each terminated.
+// Compiled code is a DXBC container: a minimal program of the stage, and a private-data chunk
+// naming the profile and the entry point: the marker, then each terminated.
 constexpr char CodeMarker[] = "GLSHADER";
+constexpr char NamingChunk[] = "PRIV";
 
 class FBlob final : public ID3D10Blob {
  public:
@@ -42,7 +45,51 @@ bool DefinesFunction(const std::string& Source, const std::string& Entry) {
 }
 
 bool IsKnownProfile(const std::string& Profile) {
-  return Profile == "vs_4_0" || Profile == "ps_4_0" || Profile == "vs_5_0" || Profile == "ps_5_0";
+  for (const char* Known : {"vs_4_0", "ps_4_0", "cs_4_0", "vs_5_0", "ps_5_0", "cs_5_0"}) {
+    if (Profile == Known) return true;
+  }
+  return false;
+}
+
+// The least program of the profile's stage: a vertex shader places its vertex by the vertex id in
+// v0, a pixel shader writes colour 0 into target 0, a compute shader runs one 1 x 1 x 1 group.
+std::vector<uint8_t> MinimalProgram(const std::string& Profile, const std::string& Entry) {
+  const uint32_t Major = (uint32_t)(Profile[3] - '0');
+  const uint32_t Minor = (uint32_t)(Profile[5] - '0');
+  enum : uint32_t { Pixel = 0, Vertex = 1, Compute = 5 };
+  enum : uint32_t { Input = 1, Output = 2 };
+  std::vector<FDxbcChunk> Chunks;
+  std::vector<FDxbcInstruction> Program;
+  uint32_t Type = Compute;
+  if (Profile[0] == 'v') {
+    Type = Vertex;
+    FDxbcSignatureElement VertexId{"SV_VertexID", 0, 6, 1, 0, 0x1, 0x1};
+    FDxbcSignatureElement Position{"SV_Position", 0, 1, 3, 0, 0xF, 0x0};
+    Chunks.push_back({"ISGN", BuildDxbcSignature({VertexId})});
+    Chunks.push_back({"OSGN", BuildDxbcSignature({Position})});
+    FDxbcOperand Id = DxbcRegister(Input, {0});
+    Program = {MakeDxbcInstruction(96, {Id.Mask("x")}, 0, {6}),
+               MakeDxbcInstruction(103, {DxbcRegister(Output, {0})}, 0, {1}),
+               MakeDxbcInstruction(86, {DxbcRegister(Output, {0}), DxbcRegister(Input, {0}).Swizzle("xxxx")})};
+  } else if (Profile[0] == 'p') {
+    Type = Pixel;
+    Chunks.push_back({"ISGN", BuildDxbcSignature({})});
+    Chunks.push_back({"OSGN", BuildDxbcSignature({{"SV_Target", 0, 0, 3, 0, 0xF, 0x0}})});
+    Program = {MakeDxbcInstruction(101, {DxbcRegister(Output, {0})}),
+               MakeDxbcInstruction(54, {DxbcRegister(Output, {0}), DxbcImmediate({0, 0, 0, 0})})};
+  } else {
+    Program = {MakeDxbcInstruction(155, {}, 0, {1, 1, 1})};
+  }
+  Program.push_back(MakeDxbcInstruction(62));
+  Chunks.push_back({"SHEX", DxbcTokenBytes(AssembleDxbcProgram(Type, Major, Minor, Program))});
+  std::vector<uint8_t> Naming(CodeMarker, CodeMarker + sizeof(CodeMarker));
+  Naming.insert(Naming.end(), Profile.begin(), Profile.end());
+  Naming.push_back(0);
+  Naming.insert(Naming.end(), Entry.begin(), Entry.end());
+  Naming.push_back(0);
+  // Last, so that no name can pass for a program chunk before the real one.
+  Chunks.push_back({NamingChunk, Naming});
+  return BuildDxbcContainer(Chunks);
 }
 
 }  // namespace
@@ -69,11 +116,7 @@ HRESULT D3DX11CompileFromMemory(const char* Source, size_t SourceLength, const c
       if (Errors) *Errors = MakeBlob(Message, true);
       Outcome = E_FAIL;
     } else {
-      std::string Code(CodeMarker, sizeof(CodeMarker));
-      Code += Profile;
-      Code.push_back(0);
-      Code += Entry;
-      *Shader = MakeBlob(Code, true);
+      *Shader = new FBlob(MinimalProgram(Profile, Entry));
     }
   }
   if (Result) *Result = Outcome;
@@ -81,9 +124,15 @@ HRESULT D3DX11CompileFromMemory(const char* Source, size_t SourceLength, const c
 }
 
 bool DescribeD3DXShader(const void* Bytecode, size_t Length, FD3DXShaderInfo* Info) {
-  if (!Bytecode || Length < sizeof(CodeMarker) || memcmp(Bytecode, CodeMarker, sizeof(CodeMarker)) != 0) return false;
-  const char* Text = (const char*)Bytecode + sizeof(CodeMarker);
-  const char* End = (const char*)Bytecode + Length;
+  std::vector<FDxbcChunk> Chunks;
+  if (!ReadDxbcContainer(Bytecode, Length, Chunks)) return false;
+  const FDxbcChunk* Naming = FindDxbcChunk(Chunks, NamingChunk);
+  if (!Naming || Naming->Data.size() < sizeof(CodeMarker) ||
+      memcmp(Naming->Data.data(), CodeMarker, sizeof(CodeMarker)) != 0) {
+    return false;
+  }
+  const char* Text = (const char*)Naming->Data.data() + sizeof(CodeMarker);
+  const char* End = (const char*)Naming->Data.data() + Naming->Data.size();
   const char* ProfileEnd = (const char*)memchr(Text, 0, (size_t)(End - Text));
   if (!ProfileEnd) return false;
   const char* EntryEnd = (const char*)memchr(ProfileEnd + 1, 0, (size_t)(End - ProfileEnd - 1));

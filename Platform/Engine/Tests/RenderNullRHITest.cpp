@@ -11,6 +11,11 @@ TEST(NullRHI, KeepsEveryLiveResourceWithItsDescription) {
   FScopedNullRHI RHI;
   EXPECT_TRUE(GUsingNullRHI);
   EXPECT_TRUE(GIsRHIInitialized);
+  // The global resources (the renderer's fixed textures and states) are made with the RHI.
+  const INT Base = RHI->GetLiveResources().Num();
+  const INT BaseTextures = RHI->GetNumLive(RRT_Texture2D);
+  const INT BaseCreatedTextures = RHI->GetNumCreated(RRT_Texture2D);
+  const INT BaseDepthStates = RHI->GetNumCreated(RRT_DepthState);
   {
     FTexture2DRHIRef Texture = RHICreateTexture2D(256, 128, PF_DXT5, 9, TexCreate_SRGB);
     FTextureCubeRHIRef Cube = RHICreateTextureCube(64, PF_A8R8G8B8, 1, 0);
@@ -23,7 +28,9 @@ TEST(NullRHI, KeepsEveryLiveResourceWithItsDescription) {
     DepthInit.DepthTest = CF_Always;
     FDepthStateRHIRef Depth = RHICreateDepthState(DepthInit);
 
-    const TArray<FNullRHIResourceRecord> Records = RHI->GetLiveResources();
+    const TArray<FNullRHIResourceRecord> All = RHI->GetLiveResources();
+    TArray<FNullRHIResourceRecord> Records;
+    for (INT Index = Base; Index < All.Num(); ++Index) Records.AddItem(All[Index]);
     ASSERT_EQ(Records.Num(), 6);
     // In creation order, each with what it was created with.
     EXPECT_EQ(Records[0].Type, RRT_Texture2D);
@@ -50,15 +57,15 @@ TEST(NullRHI, KeepsEveryLiveResourceWithItsDescription) {
     // The surface holds the texture: two references.
     EXPECT_EQ(Texture.GetRefCount(), 2u);
     Texture.SafeRelease();
-    EXPECT_EQ(RHI->GetNumLive(RRT_Texture2D), 1);
+    EXPECT_EQ(RHI->GetNumLive(RRT_Texture2D), BaseTextures + 1);
     Surface.SafeRelease();
-    EXPECT_EQ(RHI->GetNumLive(RRT_Texture2D), 0);
+    EXPECT_EQ(RHI->GetNumLive(RRT_Texture2D), BaseTextures);
     EXPECT_EQ(RHI->GetNumLive(RRT_Surface), 0);
     EXPECT_EQ(RHI->GetLiveResources(RRT_VertexBuffer).Num(), 1);
   }
-  EXPECT_EQ(RHI->GetLiveResources().Num(), 0);
-  EXPECT_EQ(RHI->GetNumCreated(RRT_Texture2D), 1);
-  EXPECT_EQ(RHI->GetNumCreated(RRT_DepthState), 1);
+  EXPECT_EQ(RHI->GetLiveResources().Num(), Base);
+  EXPECT_EQ(RHI->GetNumCreated(RRT_Texture2D), BaseCreatedTextures + 1);
+  EXPECT_EQ(RHI->GetNumCreated(RRT_DepthState), BaseDepthStates + 1);
 }
 
 TEST(NullRHI, BufferLocksHandOutTheBuffersBytes) {

@@ -32,6 +32,7 @@ enum : GR_RESULT {
   GR_ERROR_INVALID_HANDLE = 0x11005,
   GR_ERROR_INVALID_POINTER = 0x11006,
   GR_ERROR_FULLSCREEN_UNAVAILABLE = 0x11007,
+  GR_ERROR_BAD_SHADER_CODE = 0x11008,
 };
 
 typedef uint64_t GR_OBJECT;
@@ -321,6 +322,9 @@ GR_RESULT grBeginCommandBuffer(GR_CMD_BUFFER CmdBuffer, uint32_t Flags);
 GR_RESULT grEndCommandBuffer(GR_CMD_BUFFER CmdBuffer);
 GR_RESULT grResetCommandBuffer(GR_CMD_BUFFER CmdBuffer);
 void grCmdResetQueryPool(GR_CMD_BUFFER CmdBuffer, GR_QUERY_POOL Pool, uint32_t StartQuery, uint32_t QueryCount);
+// The code is an AMD IL token program: a language token (6-15), the version token (shader type 0-6
+// times 0x10000 plus 0x200, IL 2.0), the program, and the end token 40. Other code answers
+// GR_ERROR_BAD_SHADER_CODE. Recorded with "il=<language> type=<shader type> tokens=<count>".
 GR_RESULT grCreateShader(GR_DEVICE Device, const GR_SHADER_CREATE_INFO* Info, GR_SHADER* Shader);
 GR_RESULT grCreateGraphicsPipeline(GR_DEVICE Device, const GR_GRAPHICS_PIPELINE_CREATE_INFO* Info,
                                    GR_PIPELINE* Pipeline);

@@ -378,13 +378,25 @@ void grCmdResetQueryPool(GR_CMD_BUFFER /*CmdBuffer*/, GR_QUERY_POOL /*Pool*/, ui
 }
 
 GR_RESULT grCreateShader(GR_DEVICE Device, const GR_SHADER_CREATE_INFO* Info, GR_SHADER* Shader) {
-  if (!Info || !Info->pCode || !Info->codeSize) {
+  auto Refuse = [](GR_RESULT _Error) {
     FDriver& D = Driver();
     std::lock_guard<std::mutex> Lock(D.Mutex);
     const GR_RESULT Result = Enter(D, "grCreateShader");
-    return Result != GR_SUCCESS ? Result : GR_ERROR_INVALID_POINTER;
+    return Result != GR_SUCCESS ? Result : _Error;
+  };
+  if (!Info || !Info->pCode || !Info->codeSize) return Refuse(GR_ERROR_INVALID_POINTER);
+  // The two header tokens and the end token at least.
+  const size_t Count = Info->codeSize / 4;
+  if (Info->codeSize % 4 || Count < 3) return Refuse(GR_ERROR_BAD_SHADER_CODE);
+  std::vector<uint32_t> Tokens(Count);
+  memcpy(Tokens.data(), Info->pCode, Count * 4);
+  const uint32_t Language = Tokens[0], Version = Tokens[1];
+  if (Language < 6 || Language > 15 || (Version & 0xFFFF) != 0x200 || (Version >> 16) > 6 || Tokens.back() != 40) {
+    return Refuse(GR_ERROR_BAD_SHADER_CODE);
   }
-  return Create("grCreateShader", Device, EKind::Shader, Shader);
+  return Create("grCreateShader", Device, EKind::Shader, Shader,
+                "il=" + std::to_string(Language) + " type=" + std::to_string(Version >> 16) +
+                    " tokens=" + std::to_string(Count));
 }
 
 GR_RESULT grCreateGraphicsPipeline(GR_DEVICE Device, const GR_GRAPHICS_PIPELINE_CREATE_INFO* Info,

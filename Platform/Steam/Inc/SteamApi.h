@@ -10,9 +10,12 @@
 // cloud does. Tests can make its writes fail, lag or run out of quota.
 #pragma once
 
+#include "SteamCallbacks.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A Steam id: 64 bits of account number (bits 0-31), instance (32-51), account type (52-55) and
@@ -34,6 +37,27 @@ class CSteamID {
 
  private:
   uint64_t Value = 0;
+};
+
+// The client's result codes that the game tells apart.
+enum EResult : int32_t {
+  k_EResultOK = 1,
+  k_EResultFail = 2,
+  k_EResultNoConnection = 3,
+  k_EResultAccessDenied = 15,
+  k_EResultLimitExceeded = 25,
+};
+
+// Which of the user's relations a friend query counts.
+enum EFriendFlags : int32_t {
+  k_EFriendFlagImmediate = 0x04,
+  k_EFriendFlagClanMember = 0x08,
+};
+
+// Call result 154: the answer to RequestEncryptedAppTicket.
+struct EncryptedAppTicketResponse_t {
+  enum { k_iCallback = 154 };
+  int32_t m_eResult = 0;
 };
 
 // Callback 304: a user's persona (name, status) is known or changed.
@@ -58,6 +82,13 @@ class ISteamUser {
  public:
   virtual ~ISteamUser() = default;
   virtual CSteamID GetSteamID() = 0;
+  // The client is connected to Steam with the user signed in.
+  virtual bool BLoggedOn() = 0;
+  // Asks for a ticket that carries the data (at most 1024 bytes); the answer is the call result
+  // EncryptedAppTicketResponse_t of the handle (0: the request was not taken).
+  virtual SteamAPICall_t RequestEncryptedAppTicket(void* DataToInclude, int32_t DataSize) = 0;
+  // The last ticket the client obtained; false when there is none or it does not fit.
+  virtual bool GetEncryptedAppTicket(void* Ticket, int32_t MaxTicket, uint32_t* OutTicketSize) = 0;
 };
 
 // Friends and personas.
@@ -68,6 +99,12 @@ class ISteamFriends {
   virtual bool RequestUserInformation(CSteamID User, bool bRequireNameOnly) = 0;
   // The persona name as UTF-8 ("[unknown]" until it is known). Valid until the process ends.
   virtual const char* GetFriendPersonaName(CSteamID User) = 0;
+  // The signed-in user's own persona name (UTF-8), valid until the process ends.
+  virtual const char* GetPersonaName() = 0;
+  // The friends with a relation among the flags (EFriendFlags), in the client's order; an index
+  // outside them gives the invalid id 0.
+  virtual int32_t GetFriendCount(int32_t FriendFlags) = 0;
+  virtual CSteamID GetFriendByIndex(int32_t Friend, int32_t FriendFlags) = 0;
 };
 
 // The remote storage ("Steam Cloud"): the player's files kept by the client for the game, by
@@ -150,6 +187,26 @@ class FSteamClient {
   // name is known only once DeliverPersona posts its PersonaStateChange_t.
   void SetPersona(uint64_t Id, const std::string& Name, bool bNeedsFetch);
   void DeliverPersona(uint64_t Id);
+  // Whether the user is logged on (while the client runs; on by default), and the user's own
+  // persona name ("Player" by default).
+  void SetLoggedOn(bool bLoggedOn);
+  void SetPersonaName(const std::string& Name);
+  // The user's friends, in the client's order, each with its relation flags (EFriendFlags).
+  void SetFriends(const std::vector<std::pair<uint64_t, int32_t>>& Friends);
+
+  // ---- Encrypted application tickets ----
+  // What the next ticket requests get: the ticket's bytes (by default "TKT1" followed by the data
+  // the request included), the result of the answer (k_EResultOK by default; any other refuses),
+  // the client's I/O failure instead of an answer, handle 0 (the request not taken), or no answer
+  // at all. An answer is queued at the request and delivered by SteamAPI_RunCallbacks.
+  void SetEncryptedAppTicket(const std::vector<uint8_t>& Ticket);
+  void SetTicketResult(int32_t Result);
+  void SetTicketIOFailure(bool bFailure);
+  void SetTicketRequestsRefused(bool bRefused);
+  void SetTicketAnswersWithheld(bool bWithheld);
+  // The data each request included, in order.
+  std::vector<std::vector<uint8_t>> GetTicketRequests() const;
+
   // Achievement API names set, in order, and how often the stats were stored or requested.
   std::vector<std::string> GetAchievementsSet() const;
   int32_t GetStoreStatsCount() const;
@@ -163,10 +220,14 @@ class FSteamClient {
   // Keeps the files in the folder as well (loading what it holds now); empty: memory only.
   // False when the folder cannot be made or read.
   bool SetRemoteStorageFolder(const std::string& Folder);
-  // Faults: every write (or delete) fails; every write waits this long first (the client's lag).
+  // Faults: every write (or delete) fails; every write waits while writes are held (the client's
+  // lag), and how many writes were under way at once is counted.
   void SetRemoteStorageFailWrites(bool bFail);
   void SetRemoteStorageFailDeletes(bool bFail);
-  void SetRemoteStorageWriteDelayMs(int32_t Milliseconds);
+  void SetRemoteStorageWritesHeld(bool bHeld);
+  // The writes waiting to be let go; the most writes under way at once since the last reset.
+  int32_t GetRemoteStorageWritesWaiting() const;
+  int32_t GetRemoteStorageMostWritesAtOnce() const;
 
   // ---- Crash reports ----
   // A crashing game hands the client a comment and a minidump, which the client keeps for upload;
@@ -194,8 +255,9 @@ class FSteamClient {
   void SetMiniDumpFolder(const std::string& Folder);
 
   // Back to the defaults: not running, not initialised, "english", "US", no remote files (the
-  // default quota, the cloud on, no folder, no faults), no personas or achievements, no crash
-  // reports and no minidump folder.
+  // default quota, the cloud on, no folder, no faults), no personas or achievements, logged on,
+  // no friends, the default tickets and no ticket requests, no crash reports and no minidump
+  // folder.
   void Reset();
 
  private:

@@ -3,13 +3,12 @@
 #include "SteamCallbacks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -24,6 +23,7 @@ namespace {
 const char DefaultGameLanguage[] = "english";
 const uint64_t DefaultRemoteStorageQuota = 100ull * 1024 * 1024;
 const char DefaultIPCountry[] = "US";
+const char DefaultPersonaName[] = "Player";
 const char MiniDumpFileName[] = "/minidumps.txt";
 
 // Copies at most Size - 1 bytes and terminates; no allocation.
@@ -108,9 +108,12 @@ struct FSteamClient::FImpl {
     explicit FRemoteStorage(FImpl& InOwner) : Owner(InOwner) {}
     bool FileWrite(const char* Name, const void* Data, int32_t Size) override {
       if (!Name || !Name[0] || Size < 0 || (Size > 0 && !Data)) return false;
-      const int32_t Delay = Owner.WriteDelayMs.load();
-      if (Delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
-      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      std::unique_lock<std::mutex> Lock(Owner.Mutex);
+      // The client's lag: a held write waits, outside the lock, until writes are let go.
+      ++Owner.WritesInFlight;
+      Owner.MostWritesInFlight = std::max(Owner.MostWritesInFlight, Owner.WritesInFlight);
+      Owner.WritesReleased.wait(Lock, [this] { return !Owner.bHoldWrites; });
+      --Owner.WritesInFlight;
       if (Owner.bFailWrites) return false;
       FRemoteFile* Found = Owner.FindRemoteFile(Name);
       const uint64_t Others = Owner.RemoteBytes() - (Found ? Found->Bytes.size() : 0);
@@ -221,6 +224,45 @@ struct FSteamClient::FImpl {
       std::lock_guard<std::mutex> Lock(Owner.Mutex);
       return CSteamID(Owner.SteamId);
     }
+    bool BLoggedOn() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return Owner.bLoggedOn;
+    }
+    SteamAPICall_t RequestEncryptedAppTicket(void* DataToInclude, int32_t DataSize) override {
+      if (DataSize < 0 || DataSize > 1024 || (DataSize > 0 && !DataToInclude)) return 0;
+      const uint8_t* Data = static_cast<const uint8_t*>(DataToInclude);
+      EncryptedAppTicketResponse_t Response;
+      SteamAPICall_t Call;
+      bool bIOFailure;
+      {
+        std::lock_guard<std::mutex> Lock(Owner.Mutex);
+        Owner.TicketRequests.emplace_back(Data, Data + DataSize);
+        if (Owner.bTicketRefused) return 0;
+        Call = ++Owner.LastCall;
+        if (Owner.bTicketWithheld) return Call;
+        Response.m_eResult = Owner.TicketResult;
+        bIOFailure = Owner.bTicketIOFailure;
+        if (Response.m_eResult == k_EResultOK && !bIOFailure) {
+          Owner.Ticket = Owner.TicketBytes;
+          if (!Owner.bTicketBytesSet) {
+            Owner.Ticket = {'T', 'K', 'T', '1'};
+            Owner.Ticket.insert(Owner.Ticket.end(), Data, Data + DataSize);
+          }
+          Owner.bHasTicket = true;
+        }
+      }
+      FSteamCallbackQueue::PostCallResult(Call, EncryptedAppTicketResponse_t::k_iCallback, &Response,
+                                          sizeof(Response), bIOFailure);
+      return Call;
+    }
+    bool GetEncryptedAppTicket(void* Ticket, int32_t MaxTicket, uint32_t* OutTicketSize) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      if (OutTicketSize) *OutTicketSize = 0;
+      if (!Owner.bHasTicket || !Ticket || MaxTicket < 0 || Owner.Ticket.size() > (size_t)MaxTicket) return false;
+      if (!Owner.Ticket.empty()) memcpy(Ticket, Owner.Ticket.data(), Owner.Ticket.size());
+      if (OutTicketSize) *OutTicketSize = (uint32_t)Owner.Ticket.size();
+      return true;
+    }
 
    private:
     FImpl& Owner;
@@ -238,6 +280,25 @@ struct FSteamClient::FImpl {
       std::lock_guard<std::mutex> Lock(Owner.Mutex);
       auto Found = Owner.Personas.find(User.ConvertToUint64());
       return Owner.Intern(Found != Owner.Personas.end() && Found->second.bKnown ? Found->second.Name : "[unknown]");
+    }
+    const char* GetPersonaName() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return Owner.Intern(Owner.PersonaName);
+    }
+    int32_t GetFriendCount(int32_t FriendFlags) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      int32_t Count = 0;
+      for (const auto& Friend : Owner.FriendList) Count += (Friend.second & FriendFlags) != 0 ? 1 : 0;
+      return Count;
+    }
+    CSteamID GetFriendByIndex(int32_t Friend, int32_t FriendFlags) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      int32_t Index = 0;
+      for (const auto& Each : Owner.FriendList) {
+        if ((Each.second & FriendFlags) == 0) continue;
+        if (Index++ == Friend) return CSteamID(Each.first);
+      }
+      return CSteamID();
     }
 
    private:
@@ -284,10 +345,27 @@ struct FSteamClient::FImpl {
   std::string RemoteFolder;
   bool bFailWrites = false;
   bool bFailDeletes = false;
-  std::atomic<int32_t> WriteDelayMs{0};
+  bool bHoldWrites = false;
+  std::condition_variable WritesReleased;
+  int32_t WritesInFlight = 0;
+  int32_t MostWritesInFlight = 0;
   FRemoteStorage RemoteStorage{*this};
   uint64_t SteamId = 0x0110000100000001ull;
   std::map<uint64_t, FPersona> Personas;
+  bool bLoggedOn = true;
+  std::string PersonaName = DefaultPersonaName;
+  std::vector<std::pair<uint64_t, int32_t>> FriendList;
+  // Encrypted application tickets.
+  std::vector<uint8_t> TicketBytes;
+  bool bTicketBytesSet = false;
+  int32_t TicketResult = k_EResultOK;
+  bool bTicketIOFailure = false;
+  bool bTicketRefused = false;
+  bool bTicketWithheld = false;
+  SteamAPICall_t LastCall = 0;
+  std::vector<uint8_t> Ticket;
+  bool bHasTicket = false;
+  std::vector<std::vector<uint8_t>> TicketRequests;
   std::vector<std::string> Achievements;
   int32_t StoreStatsCount = 0;
   int32_t RequestStatsCount = 0;
@@ -419,7 +497,23 @@ void FSteamClient::SetRemoteStorageFailDeletes(bool bFail) {
   Impl->bFailDeletes = bFail;
 }
 
-void FSteamClient::SetRemoteStorageWriteDelayMs(int32_t Milliseconds) { Impl->WriteDelayMs.store(Milliseconds); }
+void FSteamClient::SetRemoteStorageWritesHeld(bool bHeld) {
+  {
+    std::lock_guard<std::mutex> Lock(Impl->Mutex);
+    Impl->bHoldWrites = bHeld;
+  }
+  Impl->WritesReleased.notify_all();
+}
+
+int32_t FSteamClient::GetRemoteStorageWritesWaiting() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bHoldWrites ? Impl->WritesInFlight : 0;
+}
+
+int32_t FSteamClient::GetRemoteStorageMostWritesAtOnce() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->MostWritesInFlight;
+}
 
 ISteamUserStats* FSteamClient::GetUserStats() {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);
@@ -457,6 +551,52 @@ void FSteamClient::DeliverPersona(uint64_t Id) {
   Change.m_ulSteamID = Id;
   Change.m_nChangeFlags = 1;
   FSteamCallbackQueue::Post(PersonaStateChange_t::k_iCallback, Change);
+}
+
+void FSteamClient::SetLoggedOn(bool bLoggedOn) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bLoggedOn = bLoggedOn;
+}
+
+void FSteamClient::SetPersonaName(const std::string& Name) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->PersonaName = Name;
+}
+
+void FSteamClient::SetFriends(const std::vector<std::pair<uint64_t, int32_t>>& Friends) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->FriendList = Friends;
+}
+
+void FSteamClient::SetEncryptedAppTicket(const std::vector<uint8_t>& Ticket) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->TicketBytes = Ticket;
+  Impl->bTicketBytesSet = true;
+}
+
+void FSteamClient::SetTicketResult(int32_t Result) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->TicketResult = Result;
+}
+
+void FSteamClient::SetTicketIOFailure(bool bFailure) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bTicketIOFailure = bFailure;
+}
+
+void FSteamClient::SetTicketRequestsRefused(bool bRefused) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bTicketRefused = bRefused;
+}
+
+void FSteamClient::SetTicketAnswersWithheld(bool bWithheld) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bTicketWithheld = bWithheld;
+}
+
+std::vector<std::vector<uint8_t>> FSteamClient::GetTicketRequests() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->TicketRequests;
 }
 
 std::vector<std::string> FSteamClient::GetAchievementsSet() const {
@@ -541,9 +681,22 @@ void FSteamClient::Reset() {
   Impl->RemoteFolder.clear();
   Impl->bFailWrites = false;
   Impl->bFailDeletes = false;
-  Impl->WriteDelayMs.store(0);
+  Impl->bHoldWrites = false;
+  Impl->MostWritesInFlight = Impl->WritesInFlight;
   Impl->SteamId = 0x0110000100000001ull;
   Impl->Personas.clear();
+  Impl->bLoggedOn = true;
+  Impl->PersonaName = DefaultPersonaName;
+  Impl->FriendList.clear();
+  Impl->TicketBytes.clear();
+  Impl->bTicketBytesSet = false;
+  Impl->TicketResult = k_EResultOK;
+  Impl->bTicketIOFailure = false;
+  Impl->bTicketRefused = false;
+  Impl->bTicketWithheld = false;
+  Impl->Ticket.clear();
+  Impl->bHasTicket = false;
+  Impl->TicketRequests.clear();
   Impl->Achievements.clear();
   Impl->StoreStatsCount = 0;
   Impl->RequestStatsCount = 0;

@@ -11,13 +11,34 @@ namespace {
 struct FQueued {
   int32_t CallbackId;
   std::vector<uint8_t> Data;
+  // 0 for a notification.
+  SteamAPICall_t Call = 0;
+  bool bIOFailure = false;
+};
+
+struct FCallResultReceiver {
+  SteamAPICall_t Call;
+  FSteamCallbackBase* Receiver;
 };
 
 struct FCallbackState {
   std::mutex Mutex;
   std::vector<FSteamCallbackBase*> Receivers;  // in registration order
+  std::vector<FCallResultReceiver> CallResults;
   std::deque<FQueued> Queue;
 };
+
+// Takes the receiver of the call's answer out of the registrations; null when there is none.
+FSteamCallbackBase* TakeCallResultReceiver(FCallbackState& S, SteamAPICall_t Call) {
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  for (auto It = S.CallResults.begin(); It != S.CallResults.end(); ++It) {
+    if (It->Call != Call) continue;
+    FSteamCallbackBase* Receiver = It->Receiver;
+    S.CallResults.erase(It);
+    return Receiver;
+  }
+  return nullptr;
+}
 
 FCallbackState& State() {
   // Never destroyed: receivers registered for the process may unregister during exit.
@@ -53,6 +74,12 @@ void SteamAPI_RunCallbacks() {
     Pending.swap(S.Queue);
   }
   for (const FQueued& Item : Pending) {
+    if (Item.Call) {
+      if (FSteamCallbackBase* Receiver = TakeCallResultReceiver(S, Item.Call)) {
+        Receiver->RunCallResult(Item.Data.data(), Item.Data.size(), Item.bIOFailure);
+      }
+      continue;
+    }
     std::vector<FSteamCallbackBase*> Targets;
     {
       std::lock_guard<std::mutex> Lock(S.Mutex);
@@ -74,12 +101,32 @@ void SteamAPI_RunCallbacks() {
   }
 }
 
-void FSteamCallbackQueue::Post(int32_t CallbackId, const void* Data, size_t Size) {
-  FQueued Item{CallbackId, {}};
+void SteamAPI_RegisterCallResult(FSteamCallbackBase* Callback, SteamAPICall_t Call) {
+  if (!Callback || !Call) return;
+  FCallbackState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  std::erase_if(S.CallResults, [Call](const FCallResultReceiver& Each) { return Each.Call == Call; });
+  S.CallResults.push_back({Call, Callback});
+}
+
+void SteamAPI_UnregisterCallResult(FSteamCallbackBase* Callback, SteamAPICall_t Call) {
+  FCallbackState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  std::erase_if(S.CallResults,
+                [&](const FCallResultReceiver& Each) { return Each.Call == Call && Each.Receiver == Callback; });
+}
+
+void FSteamCallbackQueue::PostCallResult(SteamAPICall_t Call, int32_t CallbackId, const void* Data, size_t Size,
+                                         bool bIOFailure) {
+  FQueued Item{CallbackId, {}, Call, bIOFailure};
   if (Data && Size) Item.Data.assign(static_cast<const uint8_t*>(Data), static_cast<const uint8_t*>(Data) + Size);
   FCallbackState& S = State();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   S.Queue.push_back(std::move(Item));
+}
+
+void FSteamCallbackQueue::Post(int32_t CallbackId, const void* Data, size_t Size) {
+  PostCallResult(0, CallbackId, Data, Size, false);
 }
 
 int32_t FSteamCallbackQueue::NumQueued() {

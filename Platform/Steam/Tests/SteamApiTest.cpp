@@ -78,6 +78,74 @@ TEST_F(SteamApiTest, InterfacesLiveFromInitToShutdown) {
   EXPECT_FALSE(SteamAPI_Init());
 }
 
+// The answers of ticket requests, as the call results deliver them.
+struct FTicketListener {
+  TSteamCallResult<FTicketListener, EncryptedAppTicketResponse_t> Result;
+  std::vector<std::pair<int32_t, bool>> Answers;
+  FTicketListener() { Result.Set(this, &FTicketListener::OnAnswer); }
+  void OnAnswer(EncryptedAppTicketResponse_t* Response, bool bIOFailure) {
+    Answers.push_back({Response->m_eResult, bIOFailure});
+  }
+};
+
+TEST_F(SteamApiTest, TicketRequestsAreRecordedAndAnsweredByTheCallbackPump) {
+  FSteamClient::Get().SetRunning(true);
+  ASSERT_TRUE(SteamAPI_Init());
+  ISteamUser* User = SteamUser();
+  ASSERT_TRUE(User && User->BLoggedOn());
+  FTicketListener Listener;
+  uint8_t Data[2] = {7, 9};
+  const SteamAPICall_t Call = User->RequestEncryptedAppTicket(Data, 2);
+  ASSERT_NE(Call, 0u);
+  SteamAPI_RegisterCallResult(&Listener.Result, Call);
+  EXPECT_TRUE(Listener.Answers.empty()) << "answered by the pump, not at once";
+  SteamAPI_RunCallbacks();
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(Listener.Answers, (std::vector<std::pair<int32_t, bool>>{{k_EResultOK, false}})) << "once";
+  uint8_t Ticket[1024];
+  uint32_t Size = 0;
+  ASSERT_TRUE(User->GetEncryptedAppTicket(Ticket, sizeof(Ticket), &Size));
+  EXPECT_EQ(std::string((const char*)Ticket, Size), std::string("TKT1\x07\x09", 6));
+  EXPECT_FALSE(User->GetEncryptedAppTicket(Ticket, 3, &Size)) << "too small";
+
+  // Refusals: another result, an I/O failure, a request not taken; each is recorded.
+  FSteamClient::Get().SetTicketResult(k_EResultAccessDenied);
+  SteamAPI_RegisterCallResult(&Listener.Result, User->RequestEncryptedAppTicket(Data, 2));
+  FSteamClient::Get().SetTicketResult(k_EResultOK);
+  FSteamClient::Get().SetTicketIOFailure(true);
+  SteamAPI_RegisterCallResult(&Listener.Result, User->RequestEncryptedAppTicket(Data, 2));
+  FSteamClient::Get().SetTicketRequestsRefused(true);
+  EXPECT_EQ(User->RequestEncryptedAppTicket(Data, 2), 0u);
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(Listener.Answers, (std::vector<std::pair<int32_t, bool>>{
+                                  {k_EResultOK, false}, {k_EResultAccessDenied, false}, {k_EResultOK, true}}));
+  EXPECT_EQ(FSteamClient::Get().GetTicketRequests().size(), 4u);
+
+  // An answer whose receiver went away is dropped.
+  FSteamClient::Get().SetTicketRequestsRefused(false);
+  const SteamAPICall_t Dropped = User->RequestEncryptedAppTicket(Data, 2);
+  SteamAPI_RegisterCallResult(&Listener.Result, Dropped);
+  SteamAPI_UnregisterCallResult(&Listener.Result, Dropped);
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(Listener.Answers.size(), 3u);
+}
+
+TEST_F(SteamApiTest, FriendsAreCountedAndIndexedByTheirRelation) {
+  FSteamClient::Get().SetRunning(true);
+  ASSERT_TRUE(SteamAPI_Init());
+  FSteamClient::Get().SetFriends({{11, k_EFriendFlagImmediate}, {12, k_EFriendFlagClanMember}, {13, k_EFriendFlagImmediate}});
+  FSteamClient::Get().SetPersonaName("Eddie");
+  ISteamFriends* Friends = SteamFriends();
+  EXPECT_STREQ(Friends->GetPersonaName(), "Eddie");
+  EXPECT_EQ(Friends->GetFriendCount(k_EFriendFlagImmediate), 2);
+  EXPECT_EQ(Friends->GetFriendCount(k_EFriendFlagImmediate | k_EFriendFlagClanMember), 3);
+  EXPECT_EQ(Friends->GetFriendByIndex(1, k_EFriendFlagImmediate).ConvertToUint64(), 13u);
+  EXPECT_EQ(Friends->GetFriendByIndex(1, 12).ConvertToUint64(), 12u);
+  EXPECT_EQ(Friends->GetFriendByIndex(3, 12).ConvertToUint64(), 0u);
+  FSteamClient::Get().SetLoggedOn(false);
+  EXPECT_FALSE(SteamUser()->BLoggedOn());
+}
+
 TEST_F(SteamApiTest, GameLanguageFollowsTheClientAndEarlierTextsStayValid) {
   FSteamClient::Get().SetRunning(true);
   ASSERT_TRUE(SteamAPI_Init());

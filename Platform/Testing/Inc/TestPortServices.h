@@ -33,6 +33,21 @@ public:
   UBOOL bWindowActive = TRUE;
   UBOOL bPortStateFlag = FALSE;
   UBOOL bParallaxOcclusionMapping = FALSE;
+  // The renderer's settings and the port's state.
+  FLOAT SSAAFactor = 1.f;
+  UBOOL bStereoscopic3D = FALSE;
+  FLOAT StereoSeparation = 0.f;
+  FLOAT StereoConvergence = 5.f;
+  // 0 to 3, as the settings block stores it.
+  DWORD ShadowResolution = 2;
+  UBOOL bImageReflections = FALSE;
+  UBOOL bTessellation = FALSE;
+  UBOOL bContactHardeningShadows = FALSE;
+  UBOOL bMonitorFlagged = FALSE;
+  UBOOL bSceneTargetReallocRequest = FALSE;
+  void* MantleDevice = nullptr;
+  INT TextureDropMipLevels = 0;
+  DWORD DOFQuality = 0;
 
   // What it was asked: "[Tag] Text" lines, titles, module lists, catch-up ends.
   TArray<FString> Lines;
@@ -49,8 +64,28 @@ public:
     _OutWidth = ResolutionX;
     _OutHeight = ResolutionY;
   }
-  UBOOL HasPortRenderContext() override { return bRenderContext; }
   UBOOL IsParallaxOcclusionMappingOn() override { return bParallaxOcclusionMapping; }
+  UBOOL GetPortDisplayOption() override { return bStereoscopic3D; }
+  FLOAT GetSSAAFactor() override { return SSAAFactor; }
+  FLOAT GetStereoSeparation() override { return StereoSeparation; }
+  FLOAT GetStereoConvergence() override { return StereoConvergence; }
+  DWORD ScaleShadowResolution(DWORD _Resolution) override {
+    const FLOAT Factor = ShadowResolution == 0 ? 0.25f : ShadowResolution == 1 ? 0.5f : ShadowResolution == 3 ? 1.3f : 1.f;
+    return (DWORD)((FLOAT)_Resolution * Factor + 0.5f);
+  }
+  UBOOL GetImageReflectionsEnabled() override { return bImageReflections; }
+  UBOOL GetTessellationEnabled() override { return bTessellation; }
+  UBOOL GetContactHardeningShadowsEnabled() override { return bContactHardeningShadows; }
+  UBOOL IsAnyMonitorFlagged() override { return bMonitorFlagged; }
+  UBOOL TakeSceneTargetReallocRequest(UBOOL _bClear) override {
+    const UBOOL bRequest = bSceneTargetReallocRequest;
+    if (_bClear) bSceneTargetReallocRequest = FALSE;
+    return bRequest;
+  }
+  void* GetMantleDevice() override { return MantleDevice; }
+  UBOOL HasPortRenderContext() override { return bRenderContext || MantleDevice != nullptr; }
+  INT GetTextureDropMipLevels() override { return TextureDropMipLevels; }
+  DWORD GetDOFQuality() override { return DOFQuality; }
   UBOOL IsGameWindowActive() override { return bWindowActive; }
   UBOOL AnyPortStateFlagSet() override { return bPortStateFlag; }
   void LogLoadedModules() override { ++ModuleLists; }

@@ -45,6 +45,19 @@ bool InternetGetConnectedState(uint32_t* Flags, uint32_t Reserved);
 void SetInternetConnectedOverride(bool bConnected);
 void ClearInternetConnectedOverride();
 
+typedef void* HINTERNET;
+enum : uint32_t { INTERNET_OPEN_TYPE_PRECONFIG = 0 };
+
+// A session of the given agent (null only for a null agent).
+HINTERNET InternetOpenA(const char* Agent, uint32_t AccessType, const char* Proxy, const char* ProxyBypass,
+                        uint32_t Flags);
+// The URL of an "http" or "https" address opens while the machine is connected, its host
+// resolves and a TCP connection to its port is made within 5 s; null otherwise. Nothing is sent:
+// the connection is what the handle holds until it is closed.
+HINTERNET InternetOpenUrlA(HINTERNET Session, const char* Url, const char* Headers, uint32_t HeadersLength,
+                           uint32_t Flags, uintptr_t Context);
+bool InternetCloseHandle(HINTERNET Handle);
+
 // ---- the IP support library ----
 
 enum : uint32_t {

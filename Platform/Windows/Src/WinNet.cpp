@@ -5,18 +5,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <net/if_arp.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +128,81 @@ bool InternetGetConnectedState(uint32_t* Flags, uint32_t) {
   }
   if (Flags) *Flags = bConnected ? INTERNET_CONNECTION_LAN : INTERNET_CONNECTION_OFFLINE;
   return bConnected;
+}
+
+namespace {
+
+// A session or an opened URL; a URL holds its connection.
+struct FInternetHandle {
+  bool bSession = true;
+  int Socket = -1;
+};
+
+constexpr int InternetConnectMs = 5000;
+
+// A TCP connection to the host and port, or -1.
+int ConnectWithin(const std::string& Host, const std::string& Port, int TimeLimitMs) {
+  addrinfo Hints = {};
+  Hints.ai_family = AF_INET;
+  Hints.ai_socktype = SOCK_STREAM;
+  addrinfo* Found = nullptr;
+  if (getaddrinfo(Host.c_str(), Port.c_str(), &Hints, &Found) != 0 || !Found) return -1;
+  int Socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  bool bConnected = false;
+  if (Socket >= 0) {
+    if (connect(Socket, Found->ai_addr, Found->ai_addrlen) == 0) {
+      bConnected = true;
+    } else if (errno == EINPROGRESS) {
+      pollfd Poll = {Socket, POLLOUT, 0};
+      int Error = 0;
+      socklen_t Length = sizeof(Error);
+      bConnected = poll(&Poll, 1, TimeLimitMs) == 1 && getsockopt(Socket, SOL_SOCKET, SO_ERROR, &Error, &Length) == 0 &&
+                   Error == 0;
+    }
+  }
+  freeaddrinfo(Found);
+  if (!bConnected && Socket >= 0) {
+    close(Socket);
+    Socket = -1;
+  }
+  return Socket;
+}
+
+}  // namespace
+
+HINTERNET InternetOpenA(const char* Agent, uint32_t, const char*, const char*, uint32_t) {
+  if (!Agent) return nullptr;
+  return new FInternetHandle;
+}
+
+HINTERNET InternetOpenUrlA(HINTERNET Session, const char* Url, const char*, uint32_t, uint32_t, uintptr_t) {
+  const FInternetHandle* Owner = static_cast<const FInternetHandle*>(Session);
+  if (!Owner || !Owner->bSession || !Url || !InternetGetConnectedState(nullptr, 0)) return nullptr;
+  const std::string Text = Url;
+  const size_t SchemeEnd = Text.find("://");
+  if (SchemeEnd == std::string::npos) return nullptr;
+  const std::string Scheme = Text.substr(0, SchemeEnd);
+  if (Scheme != "http" && Scheme != "https") return nullptr;
+  const size_t HostStart = SchemeEnd + 3;
+  const std::string Authority = Text.substr(HostStart, Text.find_first_of("/?#", HostStart) - HostStart);
+  const size_t Colon = Authority.rfind(':');
+  const std::string Host = Authority.substr(0, Colon);
+  const std::string Port = Colon == std::string::npos ? (Scheme == "https" ? "443" : "80") : Authority.substr(Colon + 1);
+  if (Host.empty() || Port.empty() || Port.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+  const int Socket = ConnectWithin(Host, Port, InternetConnectMs);
+  if (Socket < 0) return nullptr;
+  FInternetHandle* Opened = new FInternetHandle;
+  Opened->bSession = false;
+  Opened->Socket = Socket;
+  return Opened;
+}
+
+bool InternetCloseHandle(HINTERNET Handle) {
+  FInternetHandle* Each = static_cast<FInternetHandle*>(Handle);
+  if (!Each) return false;
+  if (Each->Socket >= 0) close(Each->Socket);
+  delete Each;
+  return true;
 }
 
 void SetInternetConnectedOverride(bool bConnected) { GConnectedOverride.Set(bConnected); }

@@ -1,4 +1,4 @@
-// Winsock's start-up, the connection state, the IP support library, the nation and the shell's
+// Winsock's start-up, the connection state, opening a URL, the IP support library, the nation and the shell's
 // per-user-or-machine registry read.
 #include "WinError.h"
 #include "WinModules.h"
@@ -8,9 +8,13 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 TEST(WinNetTest, WinsockGrantsTheLowerOfTheAskedAndTheOfferedVersion) {
@@ -116,4 +120,34 @@ TEST(WinNetTest, TheShellReadsTheUsersValueElseTheMachines) {
   EXPECT_EQ(SHRegGetUSValueA(Key, "V", &Type, &Value, &Size, true, nullptr, 0), ERROR_SUCCESS);
   EXPECT_EQ(Value, 2u);
   ResetRegistryStore();
+}
+
+TEST(WinNetTest, AUrlOpensWhenItsServerTakesTheConnection) {
+  SetInternetConnectedOverride(true);
+  const int Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in Address = {};
+  Address.sin_family = AF_INET;
+  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+  socklen_t Length = sizeof(Address);
+  getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length);
+  ASSERT_EQ(listen(Listener, 2), 0);
+  const std::string Port = std::to_string(ntohs(Address.sin_port));
+
+  HINTERNET Session = InternetOpenA("NB GameUrl TEST", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  ASSERT_TRUE(Session);
+  HINTERNET Opened = InternetOpenUrlA(Session, ("https://127.0.0.1:" + Port + "/game/").c_str(), nullptr, 0, 0, 1);
+  EXPECT_TRUE(Opened);
+  EXPECT_TRUE(InternetCloseHandle(Opened));
+  close(Listener);
+  // Nobody listens any more; other schemes and broken texts never open.
+  for (const std::string& Url : {"http://127.0.0.1:" + Port + "/", std::string("ftp://127.0.0.1/"),
+                                 std::string("https:///"), std::string("https://127.0.0.1:x/")}) {
+    EXPECT_EQ(InternetOpenUrlA(Session, Url.c_str(), nullptr, 0, 0, 1), nullptr) << Url;
+  }
+  SetInternetConnectedOverride(false);
+  EXPECT_EQ(InternetOpenUrlA(Session, "http://127.0.0.1/", nullptr, 0, 0, 1), nullptr) << "offline";
+  ClearInternetConnectedOverride();
+  EXPECT_TRUE(InternetCloseHandle(Session));
+  EXPECT_FALSE(InternetCloseHandle(nullptr));
 }

@@ -227,7 +227,7 @@ FPrimitiveViewRelevance FGloamDrawAISensorSceneProxy::GetViewRelevance(const FSc
   Relevance.bDynamicRelevance = TRUE;
   Relevance.SetDPG(GetDepthPriorityGroup(_View), TRUE);
   // The drawing reads the NPC's live lists without copies: the game thread must not run beside it.
-  MultiThreadedRecordingDisabled = TRUE;
+  GParallelSceneRenderDisabled = TRUE;
   return Relevance;
 }
 

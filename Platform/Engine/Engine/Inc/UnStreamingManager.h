@@ -6,6 +6,7 @@
 
 #include "CoreTypes.h"
 #include "UnArray.h"
+#include "UnHook.h"
 
 class FStreamingManagerBase {
 public:
@@ -14,8 +15,31 @@ public:
   virtual void PauseTextureStreaming(UBOOL bInShouldPause) { (void)bInShouldPause; }
 };
 
+class UTexture2D;
+
+// The streamer's record of one texture it streams.
+struct FStreamingTexture {
+  UTexture2D* Texture = nullptr;
+  // The mips it may have resident at least and at most.
+  INT MinAllowedMips = 1;
+  INT MaxAllowedMips = 1;
+  // Its mips are never dropped for the memory budget.
+  UBOOL bNeverDrop = FALSE;
+};
+
 class FStreamingManagerTexture : public FStreamingManagerBase {
 public:
+  // A record for a streamable texture (its allowed range from its mip count); the listeners of
+  // OnStreamingTextureAdded see each record once it is made.
+  FStreamingTexture& AddStreamingTexture(UTexture2D* Texture);
+  INT GetNumStreamingTextures() const { return StreamingTextures.Num(); }
+  FStreamingTexture& GetStreamingTexture(INT Index) { return StreamingTextures[Index]; }
+  // The mips a texture is given when its handlers ask for Requested: clamped into its allowed
+  // range, changed by the listeners of OnAdjustWantedMips, and clamped again.
+  INT ComputeWantedMips(const FStreamingTexture& Record, INT Requested) const;
+  static TMulticastHook<void(FStreamingTexture&)> OnStreamingTextureAdded;
+  static TMulticastHook<void(const FStreamingTexture&, INT&)> OnAdjustWantedMips;
+
   void PauseTextureStreaming(UBOOL bInShouldPause) override { bPauseTextureStreaming = bInShouldPause ? TRUE : FALSE; }
   UBOOL IsTextureStreamingPaused() const { return bPauseTextureStreaming; }
   // The bytes still to stream, sampled once a frame; the mean of the last samples (0 before any)
@@ -34,6 +58,7 @@ public:
   }
 
 private:
+  TArray<FStreamingTexture> StreamingTextures;
   UBOOL bPauseTextureStreaming = FALSE;
   DWORD BacklogSamples[BacklogSampleCount] = {};
   INT NextBacklogSample = 0;

@@ -12,6 +12,9 @@
 #include "UnLocalPlayer.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSceneRendering.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UInteraction) {}
 IMPLEMENT_CLASS(UUIInteraction) { PROPERTY_BOOL(bDataStoresInitialized, CPF_Transient); }
@@ -284,17 +287,34 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     Player->Actor->GetPlayerViewPoint(ViewLocation, ViewRotation);
     OnPlayerViewComputed.Broadcast(this, Player, ViewLocation, ViewRotation);
   }
-  // There is no scene renderer: what each view would draw is only marked drawn. A frame without
-  // views, or with the world switched off, starts black.
+  // The players' views go to the scene renderer as one family (what each shows is marked drawn).
+  // A frame without views, or with the world switched off, starts black.
   if (!bDisableWorldRendering) {
+    FSceneViewFamily Family;
+    Family.RenderTargetSizeX = (UINT)Max(SizeX, 0);
+    Family.RenderTargetSizeY = (UINT)Max(SizeY, 0);
+    UWorld* World = nullptr;
     for (ULocalPlayer* Player : Viewing) {
       FTPOV View;
       if (!Player->GetViewPoint(View)) continue;
       const FIntRect& R = Player->LastViewRect;
       const INT Width = R.Max.X - R.Min.X, Height = R.Max.Y - R.Min.Y;
-      MarkPrimitivesDrawn(Player->Actor->GetWorld(), View.Location, View.Rotation, View.FOV,
+      World = Player->Actor->GetWorld();
+      MarkPrimitivesDrawn(World, View.Location, View.Rotation, View.FOV,
                           Width > 0 && Height > 0 ? (FLOAT)Width / (FLOAT)Height : 16.f / 9.f);
+      FSceneView SceneView;
+      SceneView.SetViewPoint(View.Location, View.Rotation);
+      SceneView.FOV = View.FOV;
+      SceneView.ViewRect = R;
+      SceneView.ViewStateId = (QWORD)(PTRINT)Player;
+      if (const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr) {
+        SceneView.CurrentWorldTime = Info->TimeSeconds;
+        Family.CurrentWorldTime = Info->TimeSeconds;
+      }
+      SceneView.InitProjection();
+      Family.Views.AddItem(SceneView);
     }
+    if (World) BeginRenderingViewFamily(World, Family);
   }
   if (Viewing.Num() == 0 || bDisableWorldRendering) {
     OnClearBackBuffer.Broadcast(this, Canvas);

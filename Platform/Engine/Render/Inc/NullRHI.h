@@ -43,8 +43,14 @@ struct FNullRHIDrawCall {
   const FRHITexture* Texture0 = nullptr;
   const FRHISurface* RenderTarget = nullptr;
   UBOOL bScissorEnabled = FALSE;
+  // The depth target and depth state it was drawn with.
+  const FRHISurface* DepthStencilTarget = nullptr;
+  const FRHIDepthState* DepthState = nullptr;
   // The shaders it was drawn with, and the viewport.
   const FRHIBoundShaderState* BoundShaderState = nullptr;
+  // Its pixel shader (compare only), taken when the state was bound: the bound state may be gone by
+  // the time a record is read.
+  const FRHIPixelShader* PixelShader = nullptr;
   UINT ViewportMinX = 0, ViewportMinY = 0, ViewportMaxX = 0, ViewportMaxY = 0;
 };
 
@@ -61,14 +67,17 @@ struct FNullRHIClear {
 struct FNullRHITracker;
 
 // The null RHI's one context. The bound state is kept as plain pointers, for comparison: binding
-// holds no reference.
-class FNullRHICommandContext : public FRHICommandContext {
+// holds no reference. It records no pass lists.
+class FNullRHICommandContext : public FThreadRenderContext {
 public:
   void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset) override;
   void SetRasterizerState(FRasterizerStateRHIParamRef NewState) override { RasterizerState = NewState; }
   void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) override;
   void SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) override;
-  void SetBoundShaderState(FBoundShaderStateRHIParamRef State) override { BoundShaderState = State; }
+  void SetBoundShaderState(FBoundShaderStateRHIParamRef State) override {
+    BoundShaderState = State;
+    BoundPixelShader = State ? State->PixelShader.GetReference() : nullptr;
+  }
   void SetPixelSamplerState(UINT SamplerIndex, FSamplerStateRHIParamRef NewState) override;
   void SetPixelTexture(UINT TextureIndex, FTextureRHIParamRef NewTexture) override;
   void SetVertexShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) override;
@@ -78,7 +87,18 @@ public:
   void SetBlendState(FBlendStateRHIParamRef NewState) override { BlendState = NewState; }
   void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) override;
   void SetColorWriteEnable(UBOOL bEnable) override { bColorWriteEnabled = bEnable; }
+  void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) override {
+    if (TargetIndex < 4) MRTRenderTargets[TargetIndex] = NewRenderTarget;
+  }
+  void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) override {
+    if (TargetIndex < 4) bMRTColorWriteEnabled[TargetIndex] = bEnable;
+  }
   void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) override;
+  void CopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source) override {
+    if (Destination && Source) TextureCopies.AddItem({Destination, Source});
+  }
+  // The copies made, destination then source (compare only).
+  TArray<std::pair<const FRHITexture*, const FRHITexture*>> TextureCopies;
   void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) override;
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT BaseVertexIndex,
                             UINT MinIndex, UINT NumVertices, UINT StartIndex, UINT NumPrimitives) override;
@@ -99,12 +119,17 @@ public:
   const FRHISamplerState* PixelSamplerStates[MaxTextureSlots] = {};
   const FRHIRasterizerState* RasterizerState = nullptr;
   const FRHIBoundShaderState* BoundShaderState = nullptr;
+  // Its pixel shader, taken when it was bound.
+  const FRHIPixelShader* BoundPixelShader = nullptr;
   const FRHIDepthState* DepthState = nullptr;
   const FRHIStencilState* StencilState = nullptr;
   const FRHIBlendState* BlendState = nullptr;
   const FRHISurface* RenderTarget = nullptr;
   const FRHISurface* DepthStencilTarget = nullptr;
   UBOOL bColorWriteEnabled = TRUE;
+  // The further colour targets (index 0 unused) and their writes.
+  const FRHISurface* MRTRenderTargets[4] = {};
+  UBOOL bMRTColorWriteEnabled[4] = {TRUE, FALSE, FALSE, FALSE};
   UINT ViewportMinX = 0, ViewportMinY = 0, ViewportMaxX = 0, ViewportMaxY = 0;
   FLOAT ViewportMinZ = 0.f, ViewportMaxZ = 1.f;
   UBOOL bScissorEnabled = FALSE;
@@ -172,6 +197,8 @@ public:
   void* LockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
                             UINT& DestStride) override;
   void UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) override;
+  FTexture2DArrayRHIRef CreateTexture2DArray(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format, UINT NumMips,
+                                             DWORD Flags) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                          FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                          const TCHAR* UsageStr) override;

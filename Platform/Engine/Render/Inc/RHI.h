@@ -271,6 +271,7 @@ enum ERHIResourceType {
   RRT_Surface,
   RRT_Texture2D,
   RRT_TextureCube,
+  RRT_Texture2DArray,
   RRT_Viewport,
   RRT_Num,
 };
@@ -412,6 +413,14 @@ public:
       : FRHITexture(RRT_TextureCube, InSize, InSize, InNumMips, InFormat, InFlags) {}
 };
 
+class FRHITexture2DArray : public FRHITexture {
+public:
+  FRHITexture2DArray(UINT InSizeX, UINT InSizeY, UINT InSizeZ, UINT InNumMips, EPixelFormat InFormat, DWORD InFlags)
+      : FRHITexture(RRT_Texture2DArray, InSizeX, InSizeY, InNumMips, InFormat, InFlags), SizeZ(InSizeZ) {}
+  // The number of slices.
+  const UINT SizeZ;
+};
+
 // A render target: a viewport's back buffer or a targetable surface that may resolve into a texture.
 class FRHISurface : public FRHIResource {
 public:
@@ -459,6 +468,7 @@ DEFINE_RHI_REFERENCE_TYPE(VertexBuffer)
 DEFINE_RHI_REFERENCE_TYPE(Texture)
 DEFINE_RHI_REFERENCE_TYPE(Texture2D)
 DEFINE_RHI_REFERENCE_TYPE(TextureCube)
+DEFINE_RHI_REFERENCE_TYPE(Texture2DArray)
 DEFINE_RHI_REFERENCE_TYPE(Surface)
 DEFINE_RHI_REFERENCE_TYPE(Viewport)
 #undef DEFINE_RHI_REFERENCE_TYPE
@@ -487,6 +497,11 @@ public:
   // Either may be null.
   virtual void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) = 0;
   virtual void SetColorWriteEnable(UBOOL bEnable) = 0;
+  // Copies one texture's contents into another of its size and format.
+  virtual void CopyTexture(FTextureRHIParamRef /*Destination*/, FTextureRHIParamRef /*Source*/) {}
+  // A further colour target at index 1 to 3 (null unbinds it), and the colour writes to one.
+  virtual void SetMRTRenderTarget(FSurfaceRHIParamRef /*NewRenderTarget*/, UINT /*TargetIndex*/) {}
+  virtual void SetMRTColorWriteEnable(UBOOL /*bEnable*/, UINT /*TargetIndex*/) {}
 
   virtual void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) = 0;
   virtual void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
@@ -508,6 +523,28 @@ public:
   void DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices, UINT NumPrimitives,
                               const void* IndexData, UINT IndexDataStride, const void* VertexData,
                               UINT VertexDataStride);
+};
+
+// The scene passes are recorded into this many numbered command lists (the pass lists); lists from
+// FirstSingleRecorderPassList on are recorded by one thread each.
+enum { NumScenePassLists = 15, FirstSingleRecorderPassList = 12 };
+// A back end keeps this many per-thread contexts: 0 to 4 the thread contexts of the rendering
+// thread and its four workers, 5 to 9 their recording contexts.
+enum { MaxSceneRecordingThreads = 5, NumThreadRenderContexts = 2 * MaxSceneRecordingThreads };
+
+// A back end's per-thread context: drawing as the base's, and the pass lists. Recording a list
+// brackets the thread's share of it with Begin and End; Submit, on a thread context, executes the
+// list once it is complete (or queues it for in-order submission); Execute replays a recorded list
+// at once. A context without lists records nothing and begins every list.
+class FThreadRenderContext : public FRHICommandContext {
+public:
+  virtual void ExecuteCommandList(INT /*List*/) {}
+  // FALSE when this thread must not record the list.
+  virtual UBOOL BeginCommandList(INT /*List*/) { return TRUE; }
+  virtual void EndCommandList() {}
+  virtual void SubmitCommandList(INT /*List*/) {}
+  // Submits what is still queued once every list of the pass is complete.
+  virtual void FlushCommandLists() {}
 };
 
 // The device. Every back end derives from it; the null one (NullRHI.h) keeps what it was asked.
@@ -562,6 +599,11 @@ public:
   virtual void* LockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex,
                                     UBOOL bIsDataBeingWrittenTo, UINT& DestStride) = 0;
   virtual void UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) = 0;
+  // A texture of SizeZ slices.
+  virtual FTexture2DArrayRHIRef CreateTexture2DArray(UINT /*SizeX*/, UINT /*SizeY*/, UINT /*SizeZ*/,
+                                                     EPixelFormat /*Format*/, UINT /*NumMips*/, DWORD /*Flags*/) {
+    return FTexture2DArrayRHIRef();
+  }
   // A render target, resolving into ResolveTargetTexture when one is given.
   virtual FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
@@ -582,6 +624,26 @@ public:
 
   // The context of a thread that has none of its own.
   virtual FRHICommandContext* GetDefaultContext() = 0;
+
+  // The per-thread contexts (0 to NumThreadRenderContexts - 1); null from a back end that records
+  // no pass lists (the null one), whose scenes are drawn by the rendering thread alone.
+  virtual FThreadRenderContext* GetThreadRenderContext(INT /*Index*/) { return nullptr; }
+  // At the start of each scene pass: forgets every list's recording marks, completion and data;
+  // NumRecordingThreads threads (the rendering thread and its workers) record this pass.
+  virtual void ResetPassListBookkeeping(INT /*NumRecordingThreads*/) {}
+  // The recording marks of a pass list: two bits per thread (thread t at bits 2t and 2t + 1), 01
+  // while recording, 10 once recorded; 0 from a back end that keeps none.
+  virtual DWORD GetPassListRecordingMarks(INT /*List*/) const { return 0; }
+  // The GPUs that render alternate frames (1 on single-GPU systems).
+  virtual INT GetAlternateFrameGPUCount() const { return 1; }
+  // Blurs a depth-of-field layer on the GPU (BlurSteps passes from the source into the
+  // destination); FALSE from a back end without the compute blur.
+  virtual UBOOL ComputeDOFBlur(FTextureRHIParamRef /*Source*/, FSurfaceRHIParamRef /*Destination*/,
+                               INT /*BlurSteps*/) {
+    return FALSE;
+  }
+  // The texture the vendor's stereo driver reads its parameters from; null without one.
+  virtual FTexture2DRHIRef GetStereoFixTexture() { return FTexture2DRHIRef(); }
 
   // Draw calls of the last frame: every back end counts each draw call of a frame and closes the
   // count when a frame is presented. 0 before the first frame.
@@ -605,6 +667,11 @@ extern UBOOL GUsingNullRHI;
 // high-end path.
 extern INT GRendererFeatureLevel;
 
+// What the back end sets as it starts (both back ends: 14 and 512): the most mips a texture keeps,
+// and the cell resolution of the whole-scene shadow atlas.
+extern INT GMaxTextureMipCount;
+extern INT GWholeSceneShadowCellResolution;
+
 // Makes a back end other than the null one: start-up registers one once a back end is linked. The
 // first listener that makes its back end sets OutRHI and returns true.
 extern TMulticastHook<bool(FDynamicRHI*& OutRHI)> GDynamicRHIFactory;
@@ -617,10 +684,12 @@ void RHIInit(UBOOL bNullRHI);
 void RHIExit();
 
 // What the scene code keeps per rendering thread. CurrentContext names where this thread's
-// drawing goes (null: the device's default context). PassKind and bSupersampled are read by the
-// scene passes; ThreadIndex is 0 for the rendering thread and 1 on for its workers.
+// drawing goes (null: the device's default context): its thread context, or its recording context
+// while it records pass lists. PassKind is -1 while the depth prepass is drawn, 0 for plain passes,
+// 1 and 2 for those after the prepass; bSupersampled picks the supersampled set of scene targets;
+// ThreadIndex is 0 for the rendering thread and 1 to 4 for its workers.
 struct FPerThreadRenderState {
-  FRHICommandContext* CurrentContext = nullptr;
+  FThreadRenderContext* CurrentContext = nullptr;
   INT PassKind = 0;
   INT bSupersampled = 0;
   INT ThreadIndex = 0;
@@ -711,6 +780,10 @@ inline void* RHILockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIn
 inline void RHIUnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) {
   GDynamicRHI->UnlockTextureCubeFace(Texture, FaceIndex, MipIndex);
 }
+inline FTexture2DArrayRHIRef RHICreateTexture2DArray(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format,
+                                                     UINT NumMips, DWORD Flags) {
+  return GDynamicRHI->CreateTexture2DArray(SizeX, SizeY, SizeZ, Format, NumMips, Flags);
+}
 inline FSurfaceRHIRef RHICreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                  const TCHAR* UsageStr) {
@@ -767,6 +840,15 @@ inline void RHISetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIP
   RHIGetCommandContext()->SetRenderTarget(NewRenderTarget, NewDepthStencilTarget);
 }
 inline void RHISetColorWriteEnable(UBOOL bEnable) { RHIGetCommandContext()->SetColorWriteEnable(bEnable); }
+inline void RHISetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) {
+  RHIGetCommandContext()->SetMRTRenderTarget(NewRenderTarget, TargetIndex);
+}
+inline void RHISetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) {
+  RHIGetCommandContext()->SetMRTColorWriteEnable(bEnable, TargetIndex);
+}
+inline void RHICopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source) {
+  RHIGetCommandContext()->CopyTexture(Destination, Source);
+}
 inline void RHICopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) {
   RHIGetCommandContext()->CopyToResolveTarget(SourceSurface, bKeepOriginalSurface);
 }

@@ -1,49 +1,17 @@
-// What the renderer's post-process passes share: the scene's render targets (the buffer size, the
-// down-sampling of the small targets, the scene colour and two work targets), the full-screen
-// quad, the filter passes that blur between work targets, their vertex declarations, the static
-// opaque states, and the post-process pass over a view. Rendering thread only.
+// What the renderer's post-process passes share: the scene's render targets (SceneRenderTargets.h),
+// the full-screen quad and its vertex shader, the filter passes that blur between work targets,
+// their vertex declarations, the static opaque states, and the post-process pass over a view.
+// Rendering thread only.
 #pragma once
 
+#include "GlobalShader.h"
 #include "RHI.h"
 #include "RenderResource.h"
+#include "SceneRenderTargets.h"
 #include "UnIntPoint.h"
 #include "UnVector.h"
 
-// A render resource so that its targets go with the RHI.
-class FSceneRenderTargets : public FRenderResource {
-public:
-  ~FSceneRenderTargets() override;
-  void ReleaseRHI() override;
-  // A new size lets go of the targets made for the old one.
-  void SetBufferSize(UINT _SizeX, UINT _SizeY);
-  UINT GetBufferSizeX() const { return BufferSizeX; }
-  UINT GetBufferSizeY() const { return BufferSizeY; }
-  UINT GetSmallColorBufferDownsampleFactor() const { return DownsampleFactor; }
-  void SetSmallColorBufferDownsampleFactor(UINT _Factor) { DownsampleFactor = _Factor ? _Factor : 1; }
-  // The small work targets 0 and 1 and the scene colour, made on first use.
-  FSurfaceRHIRef GetWorkTarget(INT _Index);
-  FSurfaceRHIRef GetSceneColor();
-  // What the scene colour resolves into, for passes that read the scene.
-  FTexture2DRHIRef GetSceneColorTexture();
-  // The four reduced targets (0 to 3), each of the small scene-colour size: a surface drawn into
-  // and the texture it resolves into. Made on first use.
-  enum { NumReducedTargets = 4 };
-  FSurfaceRHIRef GetReducedSurface(INT _Index);
-  FTexture2DRHIRef GetReducedTexture(INT _Index);
-  void Release();
 
-private:
-  UINT BufferSizeX = 1280;
-  UINT BufferSizeY = 720;
-  UINT DownsampleFactor = 2;
-  FSurfaceRHIRef WorkTargets[2];
-  FSurfaceRHIRef SceneColor;
-  FTexture2DRHIRef SceneColorTexture;
-  FSurfaceRHIRef ReducedSurfaces[NumReducedTargets];
-  FTexture2DRHIRef ReducedTextures[NumReducedTargets];
-  void MakeReducedTarget(INT _Index);
-};
-extern FSceneRenderTargets GSceneRenderTargets;
 
 // The renderer's extra-quality switch (more blur repetitions where a pass offers them).
 extern UBOOL GRendererExtraQuality;
@@ -79,3 +47,15 @@ void SetOpaquePostProcessStates();
 // flag says whether the pass resolves what it drew at its end.
 void BeginRenderingPostProcess(const FIntRect& _ViewRect, UBOOL _bResolve);
 void EndRenderingPostProcess(UBOOL _bResolve);
+
+// The engine's full-screen vertex shader ("ScreenVertexShader", "Main"): passes the quad's position
+// and texture coordinate through.
+class FScreenVertexShader : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FScreenVertexShader, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FScreenVertexShader() = default;
+  explicit FScreenVertexShader(const CompiledShaderInitializerType& Initializer) : FGlobalShader(Initializer) {}
+};

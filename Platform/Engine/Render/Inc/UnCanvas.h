@@ -9,8 +9,10 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "RHI.h"
 #include "UnArray.h"
 #include "UnColor.h"
+#include "UnHook.h"
 #include "UnIntPoint.h"
 #include "UnMatrix.h"
 #include "UnString.h"
@@ -116,8 +118,18 @@ public:
   void Clear(const FLinearColor& Color);
 
   // Sends the items not yet drawn to the rendering thread. Without Allow_Flush only a forced
-  // flush does anything.
+  // flush does anything. The batches go once per eye code the flush is given (OnChooseEyeCodes;
+  // one pass with code 1 when nobody answers), each pass's target set through OnSetEyeRenderTarget.
   void Flush(UBOOL bForce = FALSE);
+  // The eye codes of a flush made on the calling thread: the first listener that answers fills
+  // them and returns true.
+  static TMulticastHook<bool(TArray<INT>& OutEyeCodes)> OnChooseEyeCodes;
+  // On the rendering thread, before a pass draws: the listener sets the target (the eye's copy of
+  // the surface, with its viewport) and returns true; without one the surface is set as it is.
+  // After the pass the listener is told again with bFinished.
+  static TThreadSafeMulticastHook<bool(INT EyeCode, FSurfaceRHIParamRef Surface, UINT SizeX, UINT SizeY,
+                                       UBOOL bFinished)>
+      OnSetEyeRenderTarget;
 
   // Every item recorded, in draw order.
   const TArray<FCanvasItem>& GetItems() const { return Items; }

@@ -78,3 +78,30 @@ public:
   void BindGameParameters(const FShaderParameterMap& Map);
   void SetGameParameters() const;
 };
+
+// The engine's scene-texture parameters, which every post-processing and deferred shader binds for
+// the scene colour and depth: "SceneColorTexture", "SceneDepthTexture", "SmallDepthTexture",
+// "MinZ_MaxZRatio", "ScreenPositionScaleBias", then the game's. Each is optional; the set is
+// serialised in that order.
+class FSceneTextureShaderParameters {
+public:
+  void Bind(const FShaderParameterMap& Map);
+  friend FArchive& operator<<(FArchive& Ar, FSceneTextureShaderParameters& Parameters);
+  // Binds the current scene colour (sampled with sampler state SceneColorSamplerIndex of the
+  // renderer's list), depth and small depth; a mirrored view gets the white texture for the
+  // small depth (the makers' binding, Engine/Src/SceneRenderTargets.cpp).
+  void Set(UBOOL bMirroredView, INT SceneColorSamplerIndex) const;
+
+  FShaderResourceParameter SceneColorTextureParameter;
+  FShaderResourceParameter SceneDepthTextureParameter;
+  FShaderResourceParameter SmallDepthTextureParameter;
+  FShaderParameter MinZ_MaxZRatioParameter;
+  FShaderParameter ScreenPositionScaleBiasParameter;
+
+  // Game additions (Engine/Src/GloamStereoRendering.cpp): the vendor stereo driver's two,
+  // "ViewportRes_NvStereoEnabled" and "NvStereoFixTexture".
+  FShaderParameter ViewportResNvStereoEnabledParameter;
+  FShaderResourceParameter NvStereoFixTextureParameter;
+  void BindGameParameters(const FShaderParameterMap& Map);
+  void SerializeGameParameters(FArchive& Ar);
+};

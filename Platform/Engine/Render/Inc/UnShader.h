@@ -56,6 +56,9 @@ public:
   // Game additions.
   // The permutation being compiled, set before the type's callback runs.
   DWORD PermutationIndex = 0;
+  // The compile's tessellation flag and its attenuation flag.
+  UBOOL bUseTessellation = FALSE;
+  UBOOL bUseTessellationAttenuation = FALSE;
 };
 
 // A compiled shader.

@@ -241,6 +241,14 @@ void FNullDynamicRHI::UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UIN
   static_cast<FNullTextureCube*>(Texture)->UnlockLevel(FaceIndex, 6, MipIndex);
 }
 
+FTexture2DArrayRHIRef FNullDynamicRHI::CreateTexture2DArray(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format,
+                                                            UINT NumMips, DWORD Flags) {
+  checkf(NumMips > 0, "A texture needs at least one mip");
+  FNullRHIResourceRecord Record = SizedRecord(SizeX, SizeY, NumMips, Format, Flags);
+  Record.Size = SizeZ;
+  return new TNullRHIResource<FRHITexture2DArray>(Tracker, Record, SizeX, SizeY, SizeZ, NumMips, Format, Flags);
+}
+
 FSurfaceRHIRef FNullDynamicRHI::CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                         FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                         const TCHAR* UsageStr) {
@@ -452,8 +460,11 @@ void FNullRHICommandContext::RecordDraw(ENullRHIDrawKind Kind, EPrimitiveType Pr
   DrawCall.NumVertices = NumVertices;
   DrawCall.Texture0 = PixelTextures[0];
   DrawCall.RenderTarget = RenderTarget;
+  DrawCall.DepthStencilTarget = DepthStencilTarget;
+  DrawCall.DepthState = DepthState;
   DrawCall.bScissorEnabled = bScissorEnabled;
   DrawCall.BoundShaderState = BoundShaderState;
+  DrawCall.PixelShader = BoundPixelShader;
   DrawCall.ViewportMinX = ViewportMinX;
   DrawCall.ViewportMinY = ViewportMinY;
   DrawCall.ViewportMaxX = ViewportMaxX;

@@ -13,6 +13,8 @@ FDynamicRHI* GDynamicRHI = nullptr;
 UBOOL GIsRHIInitialized = FALSE;
 UBOOL GUsingNullRHI = FALSE;
 INT GRendererFeatureLevel = 0;
+INT GMaxTextureMipCount = 14;
+INT GWholeSceneShadowCellResolution = 512;
 constinit TMulticastHook<bool(FDynamicRHI*& OutRHI)> GDynamicRHIFactory;
 
 // Name, block size X, Y, Z, bytes per block, components; the back end fills its own format.
@@ -115,6 +117,7 @@ const TCHAR* GetRHIResourceTypeName(ERHIResourceType Type) {
       TEXT("Surface"),
       TEXT("Texture2D"),
       TEXT("TextureCube"),
+      TEXT("Texture2DArray"),
       TEXT("Viewport"),
   };
   return (INT)Type >= 0 && (INT)Type < RRT_Num ? Names[Type] : TEXT("Unknown");

@@ -2,84 +2,9 @@
 
 #include "UnMathBase.h"
 
-FSceneRenderTargets GSceneRenderTargets;
 UBOOL GRendererExtraQuality = FALSE;
 
-FSceneRenderTargets::~FSceneRenderTargets() {
-  if (IsInitialized()) ReleaseResource();
-}
-
-void FSceneRenderTargets::ReleaseRHI() { Release(); }
-
-void FSceneRenderTargets::SetBufferSize(UINT _SizeX, UINT _SizeY) {
-  if (_SizeX == BufferSizeX && _SizeY == BufferSizeY) return;
-  Release();
-  BufferSizeX = _SizeX;
-  BufferSizeY = _SizeY;
-}
-
-FSurfaceRHIRef FSceneRenderTargets::GetWorkTarget(INT _Index) {
-  FSurfaceRHIRef& Target = WorkTargets[_Index & 1];
-  if (!IsInitialized()) InitResource();
-  if (!Target && GDynamicRHI) {
-    const UINT SizeX = Max<UINT>(BufferSizeX / DownsampleFactor, 1);
-    const UINT SizeY = Max<UINT>(BufferSizeY / DownsampleFactor, 1);
-    Target = RHICreateTargetableSurface(SizeX, SizeY, PF_A8R8G8B8, nullptr, 0,
-                                        _Index & 1 ? TEXT("PostProcessWork1") : TEXT("PostProcessWork0"));
-  }
-  return Target;
-}
-
-FSurfaceRHIRef FSceneRenderTargets::GetSceneColor() {
-  if (!IsInitialized()) InitResource();
-  if (!SceneColor && GDynamicRHI) {
-    SceneColor = RHICreateTargetableSurface(BufferSizeX, BufferSizeY, PF_A8R8G8B8, nullptr, 0, TEXT("SceneColor"));
-  }
-  return SceneColor;
-}
-
-FTexture2DRHIRef FSceneRenderTargets::GetSceneColorTexture() {
-  if (!IsInitialized()) InitResource();
-  if (!SceneColorTexture && GDynamicRHI) {
-    SceneColorTexture = RHICreateTexture2D(BufferSizeX, BufferSizeY, PF_A8R8G8B8, 1, 0);
-  }
-  return SceneColorTexture;
-}
-
-void FSceneRenderTargets::MakeReducedTarget(INT _Index) {
-  if (!IsInitialized()) InitResource();
-  if (ReducedSurfaces[_Index] || !GDynamicRHI) return;
-  static const TCHAR* const Names[NumReducedTargets] = {TEXT("ReducedTargetA"), TEXT("ReducedTargetB"),
-                                                       TEXT("ReducedTargetC"), TEXT("ReducedTargetD")};
-  const UINT SizeX = Max<UINT>(BufferSizeX / DownsampleFactor, 1);
-  const UINT SizeY = Max<UINT>(BufferSizeY / DownsampleFactor, 1);
-  ReducedTextures[_Index] = RHICreateTexture2D(SizeX, SizeY, PF_A8R8G8B8, 1, 0);
-  ReducedSurfaces[_Index] =
-      RHICreateTargetableSurface(SizeX, SizeY, PF_A8R8G8B8, ReducedTextures[_Index].GetReference(), 0, Names[_Index]);
-}
-
-FSurfaceRHIRef FSceneRenderTargets::GetReducedSurface(INT _Index) {
-  const INT Index = Clamp(_Index, 0, NumReducedTargets - 1);
-  MakeReducedTarget(Index);
-  return ReducedSurfaces[Index];
-}
-
-FTexture2DRHIRef FSceneRenderTargets::GetReducedTexture(INT _Index) {
-  const INT Index = Clamp(_Index, 0, NumReducedTargets - 1);
-  MakeReducedTarget(Index);
-  return ReducedTextures[Index];
-}
-
-void FSceneRenderTargets::Release() {
-  WorkTargets[0].SafeRelease();
-  WorkTargets[1].SafeRelease();
-  SceneColor.SafeRelease();
-  SceneColorTexture.SafeRelease();
-  for (INT Index = 0; Index < NumReducedTargets; ++Index) {
-    ReducedSurfaces[Index].SafeRelease();
-    ReducedTextures[Index].SafeRelease();
-  }
-}
+IMPLEMENT_SHADER_TYPE(, FScreenVertexShader, TEXT("ScreenVertexShader"), TEXT("Main"), SF_Vertex, 0, 0);
 
 void FFilterVertexDeclaration::InitRHI() {
   FVertexDeclarationElementList Elements;
@@ -131,11 +56,11 @@ void SetOpaquePostProcessStates() {
 }
 
 void BeginRenderingPostProcess(const FIntRect& _ViewRect, UBOOL /*_bResolve*/) {
-  RHISetRenderTarget(GSceneRenderTargets.GetSceneColor(), nullptr);
+  RHISetRenderTarget(GSceneRenderTargets.GetSceneColorSurface(), nullptr);
   RHISetViewport((UINT)Max(_ViewRect.Min.X, 0), (UINT)Max(_ViewRect.Min.Y, 0), 0.f, (UINT)Max(_ViewRect.Max.X, 0),
                  (UINT)Max(_ViewRect.Max.Y, 0), 1.f);
 }
 
 void EndRenderingPostProcess(UBOOL _bResolve) {
-  if (_bResolve) RHICopyToResolveTarget(GSceneRenderTargets.GetSceneColor(), FALSE);
+  if (_bResolve) RHICopyToResolveTarget(GSceneRenderTargets.GetSceneColorSurface(), FALSE);
 }

@@ -141,12 +141,17 @@ void AddItemVertices(FCanvasBatch& Batch, const FCanvasItem& Item) {
 
 UINT ClampToScreen(INT Value) { return Value > 0 ? (UINT)Value : 0u; }
 
-void RenderBatches(FRenderTarget* Target, const TArray<FCanvasBatch>& Batches) {
+void RenderBatches(FRenderTarget* Target, const TArray<FCanvasBatch>& Batches, INT EyeCode) {
   if (!GIsRHIInitialized) return;
+  FRHISurface* EyeSurface = nullptr;
   if (Target) {
     const FSurfaceRHIRef& Surface = Target->GetRenderTargetSurface();
-    if (Surface) RHISetRenderTarget(Surface, nullptr);
-    RHISetViewport(0, 0, 0.f, Target->GetSizeX(), Target->GetSizeY(), 1.f);
+    EyeSurface = Surface.GetReference();
+    if (!FCanvas::OnSetEyeRenderTarget.BroadcastUntilHandled(EyeCode, EyeSurface, Target->GetSizeX(),
+                                                             Target->GetSizeY(), FALSE)) {
+      if (Surface) RHISetRenderTarget(Surface, nullptr);
+      RHISetViewport(0, 0, 0.f, Target->GetSizeX(), Target->GetSizeY(), 1.f);
+    }
   }
   UBOOL bScissorSet = FALSE;
   for (const FCanvasBatch& Batch : Batches) {
@@ -168,9 +173,15 @@ void RenderBatches(FRenderTarget* Target, const TArray<FCanvasBatch>& Batches) {
     RHIDrawPrimitiveUP(Batch.PrimitiveType, NumPrimitives, Batch.Vertices.GetData(), sizeof(FCanvasVertex));
   }
   if (bScissorSet) RHISetScissorRect(FALSE, 0, 0, 0, 0);
+  if (Target) FCanvas::OnSetEyeRenderTarget.BroadcastUntilHandled(EyeCode, EyeSurface, 0, 0, TRUE);
 }
 
 }  // namespace
+
+constinit TMulticastHook<bool(TArray<INT>& OutEyeCodes)> FCanvas::OnChooseEyeCodes;
+TThreadSafeMulticastHook<bool(INT EyeCode, FSurfaceRHIParamRef Surface, UINT SizeX, UINT SizeY,
+                                        UBOOL bFinished)>
+    FCanvas::OnSetEyeRenderTarget;
 
 void SetFontMetrics(const UFont* Font, const FFontMetrics& Metrics) {
   FFontMetricsTable& Table = GetFontTable();
@@ -271,10 +282,18 @@ void FCanvas::Flush(UBOOL bForce) {
   if (AllowedModes & Allow_DeleteOnRender) FirstPendingItem = Items.Num();
   if (Batches.Num() == 0) return;
 
-  NumBatchesFlushed += Batches.Num();
+  TArray<INT> EyeCodes;
+  if (!OnChooseEyeCodes.BroadcastUntilHandled(EyeCodes) || EyeCodes.Num() == 0) {
+    EyeCodes.Empty();
+    EyeCodes.AddItem(1);
+  }
   FRenderTarget* Target = RenderTarget;
-  EnqueueRenderCommand(TEXT("CanvasRenderCommand"),
-                       [Target, Batches = std::move(Batches)]() { RenderBatches(Target, Batches); });
+  for (INT Pass = 0; Pass < EyeCodes.Num(); ++Pass) {
+    NumBatchesFlushed += Batches.Num();
+    const INT EyeCode = EyeCodes[Pass];
+    EnqueueRenderCommand(TEXT("CanvasRenderCommand"),
+                         [Target, Batches, EyeCode]() { RenderBatches(Target, Batches, EyeCode); });
+  }
 }
 
 void DrawTile(FCanvas* Canvas, FLOAT X, FLOAT Y, FLOAT SizeX, FLOAT SizeY, FLOAT U, FLOAT V, FLOAT SizeU, FLOAT SizeV,

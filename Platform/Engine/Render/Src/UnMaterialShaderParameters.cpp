@@ -62,3 +62,20 @@ void FMaterialPixelShaderParameters::Set(const FMatrix& ViewProjectionMatrix, co
   SetPixelShaderValue(CameraPositionParameter, &CameraPosition, sizeof(FVector4));
   SetGameParameters();
 }
+
+void FSceneTextureShaderParameters::Bind(const FShaderParameterMap& Map) {
+  SceneColorTextureParameter.Bind(Map, TEXT("SceneColorTexture"));
+  SceneDepthTextureParameter.Bind(Map, TEXT("SceneDepthTexture"));
+  SmallDepthTextureParameter.Bind(Map, TEXT("SmallDepthTexture"));
+  MinZ_MaxZRatioParameter.Bind(Map, TEXT("MinZ_MaxZRatio"));
+  ScreenPositionScaleBiasParameter.Bind(Map, TEXT("ScreenPositionScaleBias"));
+  BindGameParameters(Map);
+}
+
+FArchive& operator<<(FArchive& Ar, FSceneTextureShaderParameters& Parameters) {
+  Ar << Parameters.SceneColorTextureParameter << Parameters.SceneDepthTextureParameter
+     << Parameters.SmallDepthTextureParameter << Parameters.MinZ_MaxZRatioParameter
+     << Parameters.ScreenPositionScaleBiasParameter;
+  Parameters.SerializeGameParameters(Ar);
+  return Ar;
+}

@@ -25,6 +25,8 @@ public:
       Text += FString::Printf(TEXT("%s=%s\n"), Definition.first.c_str(), Definition.second.c_str());
     }
     for (DWORD Flag : Input.Environment.GetCompilerFlags()) Text += FString::Printf(TEXT("Flag=%u\n"), Flag);
+    if (Input.Environment.bUseTessellation) Text += TEXT("Tessellation=1\n");
+    if (Input.Environment.bUseTessellationAttenuation) Text += TEXT("TessellationAttenuation=1\n");
     Output.Target = Input.Target;
     Output.Code.Empty(Text.Len());
     Output.Code.Add(Text.Len());

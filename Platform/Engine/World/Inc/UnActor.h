@@ -510,6 +510,10 @@ public:
                                        AActor* SourceActor);
   // The actor stays out of the navigation rooms' registration of actors.
   virtual UBOOL IsRoomRegistrationSkipped() const { return FALSE; }
+  // The running game has made its managers after this actor began play (a level's placed actors
+  // begin play as they are placed, before the game starts): it joins them as its begin play would
+  // have. The base joins nothing.
+  virtual void JoinGameManagers() {}
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the
   // base does nothing, the game's pawns act on it.
   virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);

@@ -19,3 +19,19 @@ class APointLight : public ALight {
 public:
   APointLight();
 };
+
+// A point light that moves with its actor (its lighting is never baked).
+class APointLightMovable : public APointLight {
+  DECLARE_CLASS(APointLightMovable, APointLight, 0, Engine)
+
+public:
+  APointLightMovable();
+};
+
+// A point light that gameplay switches on and off.
+class APointLightToggleable : public APointLight {
+  DECLARE_CLASS(APointLightToggleable, APointLight, 0, Engine)
+
+public:
+  APointLightToggleable();
+};

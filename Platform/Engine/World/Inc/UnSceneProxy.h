@@ -9,9 +9,11 @@
 #include "UnBox.h"
 #include "RHI.h"
 #include "UnColor.h"
+#include "UnHook.h"
 #include "UnString.h"
 #include "UnIntPoint.h"
 #include "UnMatrix.h"
+#include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
 
 class FCanvas;
@@ -65,6 +67,51 @@ struct FSceneView {
   FLinearColor GloamFogValues[2];
   UBOOL bGloamFogOverrideColor = FALSE;
   FLinearColor GloamFogOverrideColor;
+
+  // The scene renderer's matrices: the projection and what derives from it, as InitProjection
+  // leaves them (row vectors; the view's origin taken out of the translated forms).
+  FMatrix ProjectionMatrix = FMatrix::Identity;
+  FMatrix InvProjectionMatrix = FMatrix::Identity;
+  FMatrix ViewProjectionMatrix = FMatrix::Identity;
+  FMatrix InvViewProjectionMatrix = FMatrix::Identity;
+  FMatrix TranslatedViewMatrix = FMatrix::Identity;
+  FMatrix TranslatedViewProjectionMatrix = FMatrix::Identity;
+  FMatrix InvTranslatedViewProjectionMatrix = FMatrix::Identity;
+  // The eye's position and the four floats beside it, from the inverse matrices.
+  FVector4 ViewOriginVector;
+  FLOAT FarClippingPlaneForProjection = 0.f;
+  // The view matrix turns the world inside out (a negative determinant).
+  UBOOL bMirrored = FALSE;
+  // The port's display region the viewport is registered as (-1: none).
+  INT DisplayRegionId = -1;
+  // The renderer's per-view flag word (bit 3, value 8: the focus-vision targets and pass).
+  DWORD RenderFlags = 0;
+  // Computes the projection of the FOV, the view rectangle's aspect and the clipping planes, and
+  // everything that derives from it; the engine's view set-up then runs its hook.
+  void InitProjection();
+  // Derives the view-projection, translated and inverse matrices and the origin vector from
+  // ViewMatrix and ProjectionMatrix.
+  void UpdateDerivedMatrices();
+  static TMulticastHook<void(FSceneView&)> OnProjectionInitialized;
+
+  // Game additions (Engine/Src/GloamStereoRendering.cpp): the eyes' matrix sets of the stereo
+  // modes (left 0, right 1), built by the view's set-up; SelectEye copies one into the active ones.
+  struct FEyeMatrices {
+    FMatrix Projection = FMatrix::Identity;
+    FMatrix InvProjection = FMatrix::Identity;
+    FMatrix View = FMatrix::Identity;
+    FMatrix TranslatedView = FMatrix::Identity;
+    FMatrix TranslatedViewProjection = FMatrix::Identity;
+    FMatrix InvTranslatedViewProjection = FMatrix::Identity;
+    FMatrix ViewProjection = FMatrix::Identity;
+    FMatrix InvViewProjection = FMatrix::Identity;
+    FVector EyeOrigin;
+    FVector4 EyeVector;
+  };
+  FEyeMatrices EyeMatrices[2];
+  UBOOL bHasEyeMatrices = FALSE;
+  // The pair (second random draw, first random draw) / 65536.
+  FLOAT RandomViewOffset[2] = {0.f, 0.f};
 };
 
 // Which of a view's passes a primitive takes part in.
@@ -210,6 +257,19 @@ public:
   const FMatrix& GetLocalToWorld() const { return LocalToWorld; }
   // The component moved (on the rendering thread).
   virtual void SetTransform(const FMatrix& NewLocalToWorld) { LocalToWorld = NewLocalToWorld; }
+  // The scene's update of a moved primitive: its transform, and the bounds it is kept under in
+  // the scene's spatial structures. The engine's sets the exact bounds and inserts it again every
+  // time; a listener may do otherwise (and returns true). bPaddedRequest: the component (or the top
+  // of its attachment chain) asks for padded bounds.
+  void UpdateSceneTransform(const FMatrix& NewLocalToWorld, const FBoxSphereBounds& NewBounds, UBOOL bPaddedRequest);
+  static TThreadSafeMulticastHook<bool(FPrimitiveSceneProxy&, const FBoxSphereBounds&, UBOOL)> OnUpdateSceneTransform;
+  // The bounds in the scene's structures, and how many times it was inserted into them.
+  FBoxSphereBounds SceneBounds;
+  INT NumSceneInsertions = 0;
+  void ReinsertIntoScene(const FBoxSphereBounds& Bounds) {
+    SceneBounds = Bounds;
+    ++NumSceneInsertions;
+  }
   BYTE GetDepthPriorityGroup(const FSceneView* /*View*/) const { return DepthPriorityGroup; }
 
 protected:

@@ -180,6 +180,16 @@ void AActor::PostInitProperties() {
     Components[i] = Own;
   }
   Components.RemoveItem(nullptr);
+  // A member left empty that named one of the archetype's components names this actor's copy.
+  for (UProperty* Property : GetClass()->GetProperties()) {
+    if (!Property->IsA(UObjectProperty::StaticClass())) continue;
+    for (INT i = 0; i < Property->ArrayDim; ++i) {
+      UObject*& Value = *static_cast<UObject**>(Property->ContainerPtrToValuePtr(this, i));
+      UObject* const Source = *static_cast<UObject**>(Property->ContainerPtrToValuePtr(Archetype, i));
+      if (Value || !Source || !Source->IsIn(Archetype) || !Source->IsA(UActorComponent::StaticClass())) continue;
+      Value = StaticFindObjectFast(Source->GetClass(), this, Source->GetFName());
+    }
+  }
   if (AActor* Template = Cast<AActor>(Archetype)) {
     UPrimitiveComponent* TemplateCollision = Template->CollisionComponent;
     if (!CollisionComponent && TemplateCollision && TemplateCollision->IsIn(Archetype)) {

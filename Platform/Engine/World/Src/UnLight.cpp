@@ -15,3 +15,18 @@ APointLight::APointLight() {
   bMovable = 0;
   bNoDelete = 1;
 }
+
+IMPLEMENT_CLASS(APointLightMovable) {}
+
+APointLightMovable::APointLightMovable() {
+  bStatic = 0;
+  bMovable = 1;
+  bNoDelete = 0;
+}
+
+IMPLEMENT_CLASS(APointLightToggleable) {}
+
+APointLightToggleable::APointLightToggleable() {
+  bStatic = 0;
+  bMovable = 0;
+}

@@ -203,7 +203,10 @@ void UPrimitiveComponent::Detach() {
 }
 
 void UPrimitiveComponent::CreateRenderState() {
-  if (!SceneProxy) SceneProxy = CreateSceneProxy();
+  if (SceneProxy) return;
+  SceneProxy = CreateSceneProxy();
+  // Made on this thread and not yet handed to the rendering thread: its first insertion.
+  if (SceneProxy) SceneProxy->ReinsertIntoScene(Bounds);
 }
 
 void UPrimitiveComponent::DestroyRenderState() {
@@ -230,9 +233,17 @@ void UPrimitiveComponent::UpdateTransform() {
   UpdateBounds();
   UpdateCollision();
   if (SceneProxy) {
-    ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(UpdatePrimitiveTransformCommand, FPrimitiveSceneProxy*, Proxy,
-                                               SceneProxy, FMatrix, NewLocalToWorld, LocalToWorld,
-                                               { Proxy->SetTransform(NewLocalToWorld); });
+    // The component, or the top of its attachment chain, asks for padded bounds with bit 21 of
+    // its first flag word.
+    const UPrimitiveComponent* Top = this;
+    for (const UActorComponent* Parent = GetAttachParent(); Parent; Parent = Parent->GetAttachParent()) {
+      if (const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Parent)) Top = Primitive;
+    }
+    const UBOOL bPadded = ((PrimitiveFlags1 | Top->PrimitiveFlags1) & (1u << 21)) != 0;
+    EnqueueRenderCommand(TEXT("UpdatePrimitiveTransformCommand"),
+                         [Proxy = SceneProxy, NewLocalToWorld = LocalToWorld, NewBounds = Bounds, bPadded]() {
+                           Proxy->UpdateSceneTransform(NewLocalToWorld, NewBounds, bPadded);
+                         });
   }
 }
 

@@ -143,6 +143,41 @@ FMatrix FSceneView::MakeViewMatrix(const FVector& Origin, const FRotator& Rotati
          FMatrix(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1));
 }
 
+constinit TMulticastHook<void(FSceneView&)> FSceneView::OnProjectionInitialized;
+
+void FSceneView::InitProjection() {
+  const FLOAT Width = (FLOAT)(ViewRect.Max.X - ViewRect.Min.X), Height = (FLOAT)(ViewRect.Max.Y - ViewRect.Min.Y);
+  const FLOAT Aspect = Width > 0.f && Height > 0.f ? Width / Height : 16.f / 9.f;
+  const FLOAT XScale = 1.f / appTan(Clamp(FOV, 1.f, 179.f) * (PI / 360.f));
+  const FLOAT YScale = XScale * Aspect;
+  const FLOAT Near = Max(NearClippingDistance, 0.001f);
+  const FLOAT Far = Max(FarClippingDistance, Near + 1.f);
+  FarClippingPlaneForProjection = Far;
+  ProjectionMatrix = FMatrix(FPlane(XScale, 0.f, 0.f, 0.f), FPlane(0.f, YScale, 0.f, 0.f),
+                             FPlane(0.f, 0.f, Far / (Far - Near), 1.f), FPlane(0.f, 0.f, -Near * Far / (Far - Near), 0.f));
+  bMirrored = ViewMatrix.Determinant() < 0.f;
+  UpdateDerivedMatrices();
+  OnProjectionInitialized.Broadcast(*this);
+}
+
+void FSceneView::UpdateDerivedMatrices() {
+  InvProjectionMatrix = ProjectionMatrix.Inverse();
+  ViewProjectionMatrix = ViewMatrix * ProjectionMatrix;
+  InvViewProjectionMatrix = ViewProjectionMatrix.Inverse();
+  const FMatrix InvView = ViewMatrix.Inverse();
+  const FVector Origin = InvView.GetOrigin();
+  TranslatedViewMatrix = FTranslationMatrix(Origin) * ViewMatrix;
+  TranslatedViewProjectionMatrix = TranslatedViewMatrix * ProjectionMatrix;
+  InvTranslatedViewProjectionMatrix = TranslatedViewProjectionMatrix.Inverse();
+  // An orthographic projection has an eye direction rather than a place.
+  if (ProjectionMatrix.M[3][3] == 1.f) {
+    const FVector Direction = InvView.GetAxis(2);
+    ViewOriginVector = FVector4(Direction.X, Direction.Y, Direction.Z, 0.f);
+  } else {
+    ViewOriginVector = FVector4(Origin.X, Origin.Y, Origin.Z, 1.f);
+  }
+}
+
 void FSceneView::SetViewPoint(const FVector& Origin, const FRotator& Rotation) {
   ViewOrigin = Origin;
   ViewRotation = Rotation;
@@ -243,4 +278,14 @@ DWORD FBrushSceneProxy::GetMemoryFootprint() const {
   DWORD Size = (DWORD)(sizeof(*this) + Polygons.Max() * sizeof(TArray<FVector>));
   for (const TArray<FVector>& Face : Polygons) Size += (DWORD)(Face.Max() * sizeof(FVector));
   return Size;
+}
+
+TThreadSafeMulticastHook<bool(FPrimitiveSceneProxy&, const FBoxSphereBounds&, UBOOL)>
+    FPrimitiveSceneProxy::OnUpdateSceneTransform;
+
+void FPrimitiveSceneProxy::UpdateSceneTransform(const FMatrix& NewLocalToWorld, const FBoxSphereBounds& NewBounds,
+                                                UBOOL bPaddedRequest) {
+  SetTransform(NewLocalToWorld);
+  if (OnUpdateSceneTransform.BroadcastUntilHandled(*this, NewBounds, bPaddedRequest)) return;
+  ReinsertIntoScene(NewBounds);
 }

@@ -1,0 +1,371 @@
+// The game's shader types: every registration the game adds to the engine's shader types (with
+// their source files, entry points, stages, should-cache rules, compile environments and
+// permutations), and the helpers they share. The fog, depth-of-field, bloom and pan types are
+// declared beside the passes that draw them; this header holds the others.
+#pragma once
+
+#include "GlobalShader.h"
+#include "GloamMultiLights.h"
+#include "UnMaterialShader.h"
+#include "UnMaterialShaderParameters.h"
+
+// Every game registration refuses shader caches saved by packages older than these.
+enum : INT { GloamShaderMinPackageVersion = 699, GloamShaderMinLicenseePackageVersion = 148 };
+
+// The should-cache rules of the table: every platform; the Shader Model 5 platforms PC-D3D-SM5,
+// Davadodez and Duriro (codes 5 to 7); every platform but code 3, which names none.
+inline UBOOL GloamCacheOnAllPlatforms(EShaderPlatform) { return TRUE; }
+inline UBOOL GloamCacheOnShaderModel5(EShaderPlatform _Platform) {
+  return _Platform == SP_PCD3D_SM5 || _Platform == SP_Davadodez || _Platform == SP_Duriro;
+}
+inline UBOOL GloamCacheOnNamedPlatforms(EShaderPlatform _Platform) { return (INT)_Platform != 3; }
+
+// A game shader's serialisation: the base shader's data, then, for archive versions 55 to 70, the
+// base's extra 4-byte field.
+UBOOL SerializeGloamShaderBase(FShader& _Shader, FArchive& Ar);
+
+// A global shader without parameters of its own, with a should-cache rule and an environment step.
+#define GLOAM_GLOBAL_SHADER(ShaderClass, CacheRule)                                                 \
+  class ShaderClass : public FGlobalShader {                                                        \
+    DECLARE_SHADER_TYPE(ShaderClass, Global);                                                       \
+                                                                                                    \
+  public:                                                                                           \
+    static UBOOL ShouldCache(EShaderPlatform _Platform) { return CacheRule(_Platform); }            \
+    static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment); \
+    ShaderClass() = default;                                                                        \
+    explicit ShaderClass(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}      \
+  };
+
+GLOAM_GLOBAL_SHADER(FDistortionApplyPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FVolumetricObscuranceVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FVolumetricObscurancePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectCloakChasePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectCloakChaseVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFxaaVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFxaaPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectMotionBlurFakePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectMotionBlurFakeVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectRadialblurVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectRadialblurPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectUberVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseScenePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseVelocityScenePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulsePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseVelocityPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidVelocityEvaporatePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidAdvectPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidDivergencePS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidGradientPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidJacobiPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidBoundaryPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidBoundaryVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidResult, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur1TapVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur1TapPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur2TapAlphaPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur4TapVS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur4TapPS, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamRainPostProcessPixelShader, GloamCacheOnAllPlatforms)
+GLOAM_GLOBAL_SHADER(FGloamRainPostProcessVertexShader, GloamCacheOnAllPlatforms)
+
+// ---- the multi-light global shaders ----
+
+// The vertex-factory forms of the multi-light vertex shaders.
+enum EMultiLightVertexFactory {
+  MLVF_Local,
+  MLVF_Local_ShadowMapCoord,
+  MLVF_Local_ShadowMapVtx,
+  MLVF_PhongLocal,
+  MLVF_PhongLocal_ShadowMapCoord,
+  MLVF_PhongLocal_ShadowMapVtx,
+  MLVF_PhongLocalAttenuated,
+  MLVF_PhongLocalAttenuated_ShadowMapCoord,
+  MLVF_PhongLocalAttenuated_ShadowMapVtx,
+};
+// "LOCALVERTEXFACTORY", "SHADOW_MAP_COORD", "SHADOW_MAP_VTX", and for the Phong forms the
+// environment's tessellation flag (and its attenuation flag) on Shader Model 5.
+void SetMultiLightVertexFactoryDefines(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment,
+                                       EMultiLightVertexFactory _Form);
+
+template <EMultiLightVertexFactory Form> class TMultiLightsVS_Global : public FGlobalShader {
+  DECLARE_SHADER_TYPE(TMultiLightsVS_Global, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment) {
+    SetMultiLightVertexFactoryDefines(_Platform, _Environment, Form);
+  }
+  TMultiLightsVS_Global() = default;
+  explicit TMultiLightsVS_Global(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+};
+template <EMultiLightVertexFactory Form> class TMultiLightsHS_Global : public FGlobalShader {
+  DECLARE_SHADER_TYPE(TMultiLightsHS_Global, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform _Platform) { return GloamCacheOnShaderModel5(_Platform); }
+  static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment) {
+    SetMultiLightVertexFactoryDefines(_Platform, _Environment, Form);
+  }
+  TMultiLightsHS_Global() = default;
+  explicit TMultiLightsHS_Global(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+};
+template <EMultiLightVertexFactory Form> class TMultiLightsDS_Global : public FGlobalShader {
+  DECLARE_SHADER_TYPE(TMultiLightsDS_Global, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform _Platform) { return GloamCacheOnShaderModel5(_Platform); }
+  static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment) {
+    SetMultiLightVertexFactoryDefines(_Platform, _Environment, Form);
+  }
+  TMultiLightsDS_Global() = default;
+  explicit TMultiLightsDS_Global(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+};
+
+// One permutation per light combination (1,285, all kept); it binds the combination's parameters.
+class FMultiLightsPS_Global : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FMultiLightsPS_Global, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform _Platform) { return GloamCacheOnNamedPlatforms(_Platform); }
+  static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment);
+  FMultiLightsPS_Global() = default;
+  explicit FMultiLightsPS_Global(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FMultiLightCombinationShaderParameters CombinationParameters;
+};
+
+// The shadow rows of the multi-shadow pixel shaders, in the shadow-combination table's order.
+enum EMultiShadowRow {
+  MSP_0Ortho_1Persp,
+  MSP_0Ortho_2Persp,
+  MSP_0Ortho_3Persp,
+  MSP_0Ortho_4Persp,
+  MSP_1Ortho_0Persp,
+  MSP_1Ortho_1Persp,
+  MSP_1Ortho_2Persp,
+  MSP_1Ortho_3Persp,
+  MSP_2Ortho_0Persp,
+  MSP_2Ortho_1Persp,
+  MSP_2Ortho_2Persp,
+  MSP_3Ortho_0Persp,
+  MSP_3Ortho_1Persp,
+  MSP_4Ortho_0Persp,
+  MSP_NoLight,
+};
+
+class FMultiShadowsPixelShaderBase : public FGlobalShader {
+public:
+  FMultiShadowsPixelShaderBase() = default;
+  FMultiShadowsPixelShaderBase(const CompiledShaderInitializerType& _Init, INT _Row);
+  UBOOL Serialize(FArchive& Ar) override;
+  FMultiShadowShaderParameters ShadowParameters;
+};
+
+template <EMultiShadowRow Row> class TMultiShadowsPS_Global : public FMultiShadowsPixelShaderBase {
+  DECLARE_SHADER_TYPE(TMultiShadowsPS_Global, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform _Platform) { return GloamCacheOnNamedPlatforms(_Platform); }
+  static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment) {
+    SetMultiShadowDefines(_Platform, _Environment, (INT)Row);
+  }
+  TMultiShadowsPS_Global() { ShadowParameters.Row = (INT)Row; }
+  explicit TMultiShadowsPS_Global(const CompiledShaderInitializerType& _Init)
+      : FMultiShadowsPixelShaderBase(_Init, (INT)Row) {}
+};
+
+// ---- the uber pass's pixel shaders ----
+
+enum EGloamUberShaderVariant {
+  GloamUberShader_Default,
+  GloamUberShader_Tint,
+  GloamUberShader_Tint_Dof,
+  GloamUberShader_Tint_Dof_BG,
+  GloamUberShader_Tint_Dof_FG,
+  GloamUberShader_Tint_Dofs,
+  GloamUberShader_TintBlendDepth,
+  GloamUberShader_TintBlendDepth_Dof,
+  GloamUberShader_TintBlendDepth_Dof_BG,
+  GloamUberShader_TintBlendDepth_Dof_FG,
+  GloamUberShader_TintBlendDof,
+  GloamUberShader_TintBlendDof_BG,
+  GloamUberShader_TintBlendDof_FG,
+  GloamUberShader_TintBlendDepthDof,
+  GloamUberShader_TintBlendDepthDof_BG,
+  GloamUberShader_TintBlendDepthDof_FG,
+  GloamUberShader_TintBlendDepth_Dofs,
+  GloamUberShader_TintBlendDofs,
+  GloamUberShader_TintBlendDepthDofs,
+  GloamUberShader_NumVariants,
+};
+// The feature bits of a variant (2 tint, 4 blend by depth, 8 blend by depth of field, 16 and 32
+// the background and foreground depth of field, 64 the simple depth of field).
+DWORD GetGloamUberShaderFeatures(INT _Variant);
+void SetGloamUberShaderDefines(FShaderCompilerEnvironment& _Environment, INT _Variant);
+
+template <EGloamUberShaderVariant Variant> class FGloamPostProcessEffectUberPS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessEffectUberPS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment& _Environment) {
+    SetGloamUberShaderDefines(_Environment, (INT)Variant);
+  }
+  FGloamPostProcessEffectUberPS() = default;
+  explicit FGloamPostProcessEffectUberPS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+};
+
+// ---- the mesh-material shaders ----
+
+// A mesh-material shader without parameters of its own.
+#define GLOAM_MESH_SHADER(ShaderClass, CacheTest)                                                    \
+  class ShaderClass : public FShader {                                                               \
+    DECLARE_SHADER_TYPE(ShaderClass, MeshMaterial);                                                  \
+                                                                                                     \
+  public:                                                                                            \
+    static UBOOL ShouldCache(EShaderPlatform _Platform, const FMaterial* _Material,                  \
+                             const FVertexFactoryType* _VertexFactoryType) {                         \
+      return CacheTest(_Platform, _Material, _VertexFactoryType);                                    \
+    }                                                                                                \
+    static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}        \
+    ShaderClass() = default;                                                                         \
+    explicit ShaderClass(const CompiledShaderInitializerType& _Init) : FShader(_Init) {}             \
+  };
+
+// The material tests of the table.
+UBOOL GloamCacheForFocusVision(EShaderPlatform _Platform, const FMaterial* _Material, const FVertexFactoryType* _Type);
+UBOOL GloamCacheForLitTranslucency(EShaderPlatform _Platform, const FMaterial* _Material,
+                                   const FVertexFactoryType* _Type);
+UBOOL GloamCacheForStaticLitTranslucency(EShaderPlatform _Platform, const FMaterial* _Material,
+                                         const FVertexFactoryType* _Type);
+UBOOL GloamCacheForDepthPass(EShaderPlatform _Platform, const FMaterial* _Material, const FVertexFactoryType* _Type);
+UBOOL GloamCacheForMultiLights(EShaderPlatform _Platform, const FMaterial* _Material, const FVertexFactoryType* _Type);
+UBOOL GloamCacheForMultiLightsTessellation(EShaderPlatform _Platform, const FMaterial* _Material,
+                                           const FVertexFactoryType* _Type);
+
+GLOAM_MESH_SHADER(FFocusVisionPixelShader, GloamCacheForFocusVision)
+GLOAM_MESH_SHADER(FLitTranslucencyVertexShader, GloamCacheForLitTranslucency)
+GLOAM_MESH_SHADER(FDepthFloatVertexShader, GloamCacheForDepthPass)
+GLOAM_MESH_SHADER(FDepthFloatPixelShader, GloamCacheForDepthPass)
+GLOAM_MESH_SHADER(FMultiLightsVS, GloamCacheForMultiLights)
+GLOAM_MESH_SHADER(FMultiLightsHS, GloamCacheForMultiLightsTessellation)
+GLOAM_MESH_SHADER(FMultiLightsDS, GloamCacheForMultiLightsTessellation)
+
+// The lit-translucency pixel shaders: 57,825 permutations (light combination, shadow row and
+// local-light group), kept where the filters accept them.
+class FLitTranslucencyPixelShaderBase : public FShader {
+public:
+  FLitTranslucencyPixelShaderBase() = default;
+  explicit FLitTranslucencyPixelShaderBase(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  // Decodes the permutation and sets the combination, shadow and local-light defines.
+  static void SetPermutationDefines(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment);
+
+  FMultiLightCombinationShaderParameters CombinationParameters;
+  FMultiShadowShaderParameters ShadowParameters;
+  FMultiLocalLightShaderParameters LocalLightParameters;
+  FMaterialPixelShaderParameters MaterialParameters;
+  FShaderParameter LightColorParameter;
+};
+
+UBOOL FilterLitTranslucencyPermutation(const FMaterial* _Material, DWORD _Index);
+UBOOL FilterStaticLitTranslucencyPermutation(const FMaterial* _Material, DWORD _Index);
+
+class FLitTranslucencyPixelShader : public FLitTranslucencyPixelShaderBase {
+  DECLARE_SHADER_TYPE(FLitTranslucencyPixelShader, MeshMaterial);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform _Platform, const FMaterial* _Material, const FVertexFactoryType* _Type) {
+    return GloamCacheForLitTranslucency(_Platform, _Material, _Type);
+  }
+  static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment) {
+    SetPermutationDefines(_Platform, _Environment);
+  }
+  FLitTranslucencyPixelShader() = default;
+  explicit FLitTranslucencyPixelShader(const CompiledShaderInitializerType& _Init)
+      : FLitTranslucencyPixelShaderBase(_Init) {}
+};
+
+class FStaticLitTranslucencyPixelShader : public FLitTranslucencyPixelShaderBase {
+  DECLARE_SHADER_TYPE(FStaticLitTranslucencyPixelShader, MeshMaterial);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform _Platform, const FMaterial* _Material, const FVertexFactoryType* _Type) {
+    return GloamCacheForStaticLitTranslucency(_Platform, _Material, _Type);
+  }
+  static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment) {
+    SetPermutationDefines(_Platform, _Environment);
+  }
+  FStaticLitTranslucencyPixelShader() = default;
+  explicit FStaticLitTranslucencyPixelShader(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  // The two static-lighting parameters.
+  FShaderParameter LightMapScaleParameter;
+  FShaderResourceParameter LightMapTextureParameter;
+};
+
+// The instances' static types are defined once (GloamShaderRegistry.cpp).
+#define GLOAM_DECLARE_INSTANCE(Template, Argument) \
+  template <> Template<Argument>::ShaderMetaType Template<Argument>::StaticType;
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_Local)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_Local_ShadowMapCoord)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_Local_ShadowMapVtx)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_PhongLocal)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_PhongLocal_ShadowMapCoord)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_PhongLocal_ShadowMapVtx)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_PhongLocalAttenuated)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_PhongLocalAttenuated_ShadowMapCoord)
+GLOAM_DECLARE_INSTANCE(TMultiLightsVS_Global, MLVF_PhongLocalAttenuated_ShadowMapVtx)
+GLOAM_DECLARE_INSTANCE(TMultiLightsHS_Global, MLVF_PhongLocal)
+GLOAM_DECLARE_INSTANCE(TMultiLightsDS_Global, MLVF_PhongLocal)
+GLOAM_DECLARE_INSTANCE(TMultiLightsHS_Global, MLVF_PhongLocal_ShadowMapCoord)
+GLOAM_DECLARE_INSTANCE(TMultiLightsDS_Global, MLVF_PhongLocal_ShadowMapCoord)
+GLOAM_DECLARE_INSTANCE(TMultiLightsHS_Global, MLVF_PhongLocal_ShadowMapVtx)
+GLOAM_DECLARE_INSTANCE(TMultiLightsDS_Global, MLVF_PhongLocal_ShadowMapVtx)
+GLOAM_DECLARE_INSTANCE(TMultiLightsHS_Global, MLVF_PhongLocalAttenuated)
+GLOAM_DECLARE_INSTANCE(TMultiLightsDS_Global, MLVF_PhongLocalAttenuated)
+GLOAM_DECLARE_INSTANCE(TMultiLightsHS_Global, MLVF_PhongLocalAttenuated_ShadowMapCoord)
+GLOAM_DECLARE_INSTANCE(TMultiLightsDS_Global, MLVF_PhongLocalAttenuated_ShadowMapCoord)
+GLOAM_DECLARE_INSTANCE(TMultiLightsHS_Global, MLVF_PhongLocalAttenuated_ShadowMapVtx)
+GLOAM_DECLARE_INSTANCE(TMultiLightsDS_Global, MLVF_PhongLocalAttenuated_ShadowMapVtx)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_0Ortho_1Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_0Ortho_2Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_0Ortho_3Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_0Ortho_4Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_1Ortho_0Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_1Ortho_1Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_1Ortho_2Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_1Ortho_3Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_2Ortho_0Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_2Ortho_1Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_2Ortho_2Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_3Ortho_0Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_3Ortho_1Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_4Ortho_0Persp)
+GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_NoLight)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Default)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dof)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dof_BG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dof_FG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dofs)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dof)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dof_BG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dof_FG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDof)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDof_BG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDof_FG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDof)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDof_BG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDof_FG)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dofs)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDofs)
+GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDofs)
+#undef GLOAM_DECLARE_INSTANCE
+
+// Every registration of the engine module above (the game module adds the bloom, pan and cloud
+// ones), referenced so that the linker keeps them; the engine's start-up calls it.
+TArray<FShaderType*> GetGloamEngineShaderTypes();
+INT RegisterGloamShaderTypes();

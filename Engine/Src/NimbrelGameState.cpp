@@ -1,0 +1,3 @@
+#include "NimbrelGameState.h"
+
+constinit TMulticastHook<bool(FNimbrelGameState& _OutState)> GNimbrelGameStateProviders;
