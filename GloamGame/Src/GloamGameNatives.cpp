@@ -1443,6 +1443,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraModifier_EventSettings>();
     P.Class<UGloamCameraModifier_Event>();
     P.Class<UGloamCameraModifier_FOV>();
+    P.Class<UGloamCameraModifier_Move>();
+    P.Struct<FGloamCameraVectorInterpolator>();
+    P.Struct<FGloamCameraRotatorInterpolator>();
     P.Class<UGloamCameraShake>();
     P.Class<UGloamShakeEvent>();
     P.Struct<FGloamShakeEntry>();
@@ -1613,6 +1616,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFXParticleSystem>();
     P.Class<UGloamFXPointLight>();
     P.Class<UGloamFXRadialImpulse>();
+    P.Class<UGloamFXHitSourceBase>();
+    P.Class<UGloamFXHitSourceRadius>();
     P.Class<UGloamFXWorldShake>();
     P.Class<UGloamElementalCloudExplosionDefinition>();
     P.Class<AGloamElementalCloud>();

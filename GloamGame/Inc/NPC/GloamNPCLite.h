@@ -185,7 +185,7 @@ public:
   void PostBeginPlay() override;
   UBOOL IsReadyForInitialization() override;
   void PostScriptDestroyed() override;
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
   const FGuid& GetRuntimeGuid() const { return RuntimeGuid; }
   // Whether its pose is worth updating this frame: not while unseen for 0.1 s with a pick made.
   UBOOL ShouldUpdateSkeleton() const override;

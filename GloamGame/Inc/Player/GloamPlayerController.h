@@ -170,7 +170,7 @@ public:
   UBOOL Tick(FLOAT _DeltaTime, ELevelTick _TickType) override;
   void PreBeginPlay() override;
   void PostBeginPlay() override;
-  FGuid* GetGuid() override { return &ControllerGuid; }
+  FGuid* GetPersistenceGuid() override { return &ControllerGuid; }
   void SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams = {}) override;
 
   // Taking a hero registers the action-request table for it; letting go empties this frame's

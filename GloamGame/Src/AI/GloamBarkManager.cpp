@@ -326,10 +326,17 @@ UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out)
     }
   }
   if (Candidates.Num() == 0) return FALSE;
-  const INT Draw = INT(FLOAT(appRand()) * (1.f / 32767.f) * FLOAT(TotalWeight));
+  // Lines of no weight at all: the first is said.
+  if (TotalWeight <= 0) {
+    _Out = Candidates(0);
+    return TRUE;
+  }
+  // Each line owns [Sum, Sum + Weight) of the draw, so that a line's chance is its share of the
+  // weights; the top draw (32767) belongs to the last slot.
+  const INT Draw = Min(INT(FLOAT(appRand()) * (1.f / 32767.f) * FLOAT(TotalWeight)), TotalWeight - 1);
   INT Sum = 0;
   for (const FGloamBarkLine& Line : Candidates) {
-    if (Sum <= Draw && Draw <= Sum + Line.Weight) {
+    if (Sum <= Draw && Draw < Sum + Line.Weight) {
       _Out = Line;
       return TRUE;
     }

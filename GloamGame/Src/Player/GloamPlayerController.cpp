@@ -178,10 +178,7 @@ void AGloamPlayerController::InitInputSystem() {
 }
 
 void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
-  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) {
-    Cheats->CheckHitch(_DeltaTime);
-    Cheats->TickDebugDisplays(_DeltaTime);
-  }
+  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) Cheats->CheckHitch(_DeltaTime);
   if (mActionMapManager) mActionMapManager->UpdateActionMap(_DeltaTime);
   // The script side's once-per-input-frame call.
   ProcessPlayerInput();

@@ -437,6 +437,11 @@ TEST_F(GloamBarkTest, TheWeightedDrawPicksEachLineByItsShareAndNoneWithoutLines)
   EXPECT_NEAR(Chosen[1], 3000, 120);
   EXPECT_LT(Chosen[2], 10) << "weight 0: only a draw on its boundary";
   EXPECT_EQ(Chosen[3], 0) << "under the level asked";
+  Lines.AddLine(7, 2, 0.f, 1, 0);
+  Lines.AddLine(7, 3, 0.f, 1, 0);
+  FGloamBarkLine Weightless;
+  ASSERT_TRUE(Speaker->mVoice->SelectLine(7, 1, Weightless));
+  EXPECT_EQ(Weightless.LineName, TEXT("2")) << "no line weighs anything: the first";
   FGloamBarkLine Untouched;
   Untouched.LineName = TEXT("kept");
   EXPECT_FALSE(Speaker->mVoice->SelectLine(6, 1, Untouched));
