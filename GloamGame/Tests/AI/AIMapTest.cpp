@@ -25,6 +25,7 @@
 #include "GloamKynapseRoom.h"
 #include "GloamPawn_NPC.h"
 #include "GameFlowTestSupport.h"
+#include "GloamAudioDevice.h"
 #include "SoundTestSupport.h"
 #include "Planning/GloamAIPlanner.h"
 #include "UnClassBuilder.h"
@@ -97,6 +98,8 @@ protected:
   void TickUntil(FLOAT _Until) {
     while (Frame * AIMapFrameTime < _Until) {
       RunHolder->Tick();
+      // A frame of audio, as a run renders it: the guards' lines tell their lengths and end.
+      if (Audio.Device) Audio.Device->Update(AIMapFrameTime);
       ++Frame;
       if (!First && FirstSpawner->mSpawnedNPCs.Num()) First = FirstSpawner->mSpawnedNPCs(0);
       if (!Second && SecondSpawner->mSpawnedNPCs.Num()) Second = SecondSpawner->mSpawnedNPCs(0);
