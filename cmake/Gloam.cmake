@@ -61,6 +61,11 @@ option(GLOAM_PCH "Precompiled headers for each library and test program" ON)
 if(GLOAM_PCH)
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
 endif()
+# The one-source-at-a-time build of scripts/test needs the game optimised, as a user plays it, but
+# of the tests only that they compile, and the scenario suites (GLOAM_TEST_OWN_PROCESS_SUITES, one
+# file each, named after its suite), which it runs: the other test sources compile at -O0 there,
+# which costs a fraction of -O2.
+option(GLOAM_TESTS_UNOPTIMISED "Compile the test sources at -O0, but for the scenario suites" OFF)
 set(GLOAM_PCH_HEADERS_Std <algorithm> <atomic> <cstring> <functional> <memory> <mutex> <string>
   <type_traits> <unordered_map> <utility> <vector>)
 set(GLOAM_PCH_HEADERS_Core CoreTypes.h UnString.h UnArray.h UnName.h UnMap.h UnMath.h UnOutputDevice.h
@@ -89,6 +94,10 @@ function(_gloam_pch_holder out level tests)
     if(tests)
       list(APPEND headers ${GLOAM_PCH_HEADERS_Tests})
       target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+      # A precompiled header serves only compiles at its own optimisation.
+      if(GLOAM_TESTS_UNOPTIMISED)
+        target_compile_options(${holder} PRIVATE -O0)
+      endif()
     endif()
     # The users' paths and definitions, without depending on (and so waiting for) their builds.
     foreach(lib IN LISTS GLOAM_PCH_LIBS_${level})
@@ -233,6 +242,17 @@ function(_gloam_tests name tests test_includes libs startup)
   endif()
   add_library(${name}TestObjects OBJECT ${tests})
   target_link_libraries(${name}TestObjects PUBLIC ${libs} GloamTestMain GTest::gtest GTest::gmock)
+  if(GLOAM_TESTS_UNOPTIMISED)
+    target_compile_options(${name}TestObjects PRIVATE -O0)
+    # The scenario suites run in this build: optimised as the game (source options come after the
+    # target's), without the -O0 precompiled header.
+    foreach(test IN LISTS tests)
+      get_filename_component(suite ${test} NAME_WE)
+      if(suite IN_LIST GLOAM_TEST_OWN_PROCESS_SUITES)
+        set_source_files_properties(${test} PROPERTIES COMPILE_OPTIONS -O2 SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endif()
   # Header-only test helpers serve every test program, also those below the test library.
   target_include_directories(${name}TestObjects PUBLIC ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc ${test_includes})
   _gloam_pch_level(level ${name}Tests ${libs})

@@ -4,6 +4,7 @@
 
 #include "GameContent.h"
 #include "GloamAIActionSelector.h"
+#include "UnClass.h"
 #include "UnConfig.h"
 
 #include <gtest/gtest.h>
