@@ -3,7 +3,8 @@
 // and box sweeps) over a world of 10,000 static mesh primitives (and of 1,024 at the same
 // density), beside a brute-force loop that tests every primitive's record for each query whose
 // bounds the query's swept box reaches, as a plain scan would. And the shape checks' portal tests
-// between a capsule and 32-vertex hulls beside the physics kit's GJK on the same pairs, and capsule
+// between a capsule and 32-vertex hulls beside the physics kit's GJK answering yes or no on the same
+// pairs, and capsule
 // sweeps through a level of 2,000 solid leaves beside a loop over every leaf's hull.
 #include "CollisionQuery.h"
 #include "EngineNatives.h"
@@ -396,48 +397,61 @@ void BM_MPRIntersect(benchmark::State& State) {
   State.counters["overlapping"] = Overlaps / (DOUBLE)State.iterations();
 }
 
-// The kit's GJK (with its Minkowski depth solver for the pairs that touch) on the same pairs.
-void BM_BulletGjkPairDetector(benchmark::State& State) {
+// The kit's GJK as a yes-or-no test, as the portal test answers: its support mappings and simplex
+// solver, stopping at the first separating direction (no distance, no depth).
+UBOOL BulletGjkIntersect(const btCapsuleShapeZ& _Capsule, const btConvexHullShape& _Hull, const btVector3& _Place,
+                         btVoronoiSimplexSolver& _Simplex) {
+  _Simplex.reset();
+  btVector3 V = _Place.fuzzyZero() ? btVector3(1, 0, 0) : -_Place;
+  for (INT Iteration = 0; Iteration < 32; ++Iteration) {
+    // The support of the difference capsule - hull along -V.
+    const btVector3 A = _Capsule.localGetSupportingVertex(-V);
+    const btVector3 B = _Hull.localGetSupportingVertex(V) + _Place;
+    const btVector3 W = A - B;
+    if (V.dot(W) > 0.f) return FALSE;
+    if (_Simplex.inSimplex(W)) return FALSE;
+    _Simplex.addVertex(W, A, B);
+    if (!_Simplex.closest(V)) return TRUE;
+    if (V.length2() < 1e-6f || _Simplex.fullSimplex()) return TRUE;
+  }
+  return TRUE;
+}
+
+// The kit's yes-or-no GJK on the same pairs.
+void BM_BulletGjkIntersect(benchmark::State& State) {
   const FConvexPairs& Pairs = ConvexPairs();
-  btCapsuleShapeZ Capsule(20.f, 50.f);
+  // The kit's capsule: radius 20, 50 between the caps' centres, its radius its margin.
+  const btCapsuleShapeZ Capsule(20.f, 50.f);
   btVoronoiSimplexSolver Simplex;
-  btMinkowskiPenetrationDepthSolver Depth;
-  btTransform Identity;
-  Identity.setIdentity();
-  size_t i = 0;
-  INT Overlaps = 0;
-  // The anchor must decide as the portal test does.
+  // The anchor must decide as the portal test does, away from touching.
   const FGJKGeomCapsule Probe(FVector(0, 0, 0), FVector(0, 0, 25), 20.f);
+  auto Place = [&](INT _Pair) { return btVector3(Pairs.Places[_Pair].X, Pairs.Places[_Pair].Y, Pairs.Places[_Pair].Z); };
   INT Disagreements = 0;
   for (INT Pair = 0; Pair < FConvexPairs::Count; ++Pair) {
+    const UBOOL bKit = BulletGjkIntersect(Capsule, Pairs.BulletHulls[Pair], Place(Pair), Simplex);
+    if (bKit == MPRIntersect(Probe, Pairs.Hulls[Pair], MPR_Tolerance, MPR_OverlapIterations)) continue;
+    // Touching pairs may fall either way: only a clear gap or overlap counts.
     btConvexHullShape& Hull = const_cast<btConvexHullShape&>(Pairs.BulletHulls[Pair]);
-    btGjkPairDetector Detector(&Capsule, &Hull, &Simplex, &Depth);
+    btCapsuleShapeZ Measured(20.f, 50.f);
+    btMinkowskiPenetrationDepthSolver Depth;
+    btGjkPairDetector Detector(&Measured, &Hull, &Simplex, &Depth);
     btGjkPairDetector::ClosestPointInput Input;
-    Input.m_transformA = Identity;
+    Input.m_transformA.setIdentity();
     Input.m_transformB.setIdentity();
-    Input.m_transformB.setOrigin(btVector3(Pairs.Places[Pair].X, Pairs.Places[Pair].Y, Pairs.Places[Pair].Z));
+    Input.m_transformB.setOrigin(Place(Pair));
     btPointCollector Output;
     Detector.getClosestPoints(Input, Output, nullptr);
-    const UBOOL bKit = Output.m_hasResult && Output.m_distance < 0.f;
-    const FLOAT Gap = Output.m_hasResult ? Abs(Output.m_distance) : 1.f;
-    if (Gap > 0.05f && bKit != MPRIntersect(Probe, Pairs.Hulls[Pair], MPR_Tolerance, MPR_OverlapIterations))
-      ++Disagreements;
+    if (!Output.m_hasResult || Abs(Output.m_distance) > 0.05f) ++Disagreements;
   }
   if (Disagreements > 0) {
     State.SkipWithError("the kit's GJK and the portal test disagree on a pair");
     return;
   }
+  size_t i = 0;
+  INT Overlaps = 0;
   for (auto _ : State) {
     const INT Pair = (INT)(i++ % FConvexPairs::Count);
-    btConvexHullShape& Hull = const_cast<btConvexHullShape&>(Pairs.BulletHulls[Pair]);
-    btGjkPairDetector Detector(&Capsule, &Hull, &Simplex, &Depth);
-    btGjkPairDetector::ClosestPointInput Input;
-    Input.m_transformA = Identity;
-    Input.m_transformB.setIdentity();
-    Input.m_transformB.setOrigin(btVector3(Pairs.Places[Pair].X, Pairs.Places[Pair].Y, Pairs.Places[Pair].Z));
-    btPointCollector Output;
-    Detector.getClosestPoints(Input, Output, nullptr);
-    Overlaps += Output.m_hasResult && Output.m_distance < 0.f;
+    Overlaps += BulletGjkIntersect(Capsule, Pairs.BulletHulls[Pair], Place(Pair), Simplex);
   }
   State.counters["overlapping"] = Overlaps / (DOUBLE)State.iterations();
 }
@@ -478,6 +492,8 @@ struct FLeafLevel {
     (void)bStarted;
     Level = new FTestLevelBuilder(TEXT("LeafBenchmark"));
     Model = ConstructObject<UModel>(Level->GetPackage());
+    // Nothing in the world refers to it: rooted, so that another benchmark's collection keeps it.
+    Model->AddToRoot();
     FRandom Random(99);
     for (INT i = 0; i < 2000; ++i) {
       const FVector Corner((i % 50) * 200.f, (i / 50) * 200.f, 0.f);
@@ -593,7 +609,7 @@ BENCHMARK(BM_HashGatherBox)->Name("Hash500/GatherBox");
 BENCHMARK(BM_HashMove)->Name("Hash500/MoveElement");
 
 BENCHMARK(BM_MPRIntersect)->Name("CapsuleHull32/MPRIntersect");
-BENCHMARK(BM_BulletGjkPairDetector)->Name("CapsuleHull32/BulletGjkPairDetector");
+BENCHMARK(BM_BulletGjkIntersect)->Name("CapsuleHull32/BulletGjkIntersect");
 BENCHMARK(BM_GJKGeomSweep)->Name("CapsuleHull32/GJKGeomSweep");
 BENCHMARK(BM_LeafSweepBSP)->Name("Level2000Leaves/CapsuleSweep/BSP");
 BENCHMARK(BM_LeafSweepBruteForce)->Name("Level2000Leaves/CapsuleSweep/BruteForce");

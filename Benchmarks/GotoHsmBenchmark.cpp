@@ -121,7 +121,9 @@ void BM_GotoMachineFollowing(benchmark::State& _State) {
     auto* Request = ConstructObject<UGloamPawnARGoto>(Guards.Pawns[i]);
     Request->Init(Guards.Pawns[i]);
     Request->SetDestination(Guards.Goals[i], FALSE);
-    Request->Start();
+    Request->Begin();
+    // The walk's machine starts when the request reaches its running state, at its first frames.
+    for (int Step = 0; Step < 4 && !Request->mNavHSM && !Request->IsEnded(); ++Step) Request->Tick(0.f);
     if (!Request->mNavHSM || !Request->mPathTarget) {
       _State.SkipWithError("a request did not start");
       return;

@@ -1,8 +1,9 @@
 // The navigation layer's hot paths beside Detour's own on the same cooked mesh: a path query (the
 // layer's A* with plain cost, with the kit's cost hook and with the go-to agent's danger area)
 // beside dtNavMeshQuery::findPath and findStraightPath on the same ends, µs per query; and one
-// navigation frame (TickNavigation with 100 walking bots and 300 bodies) beside dtCrowd::update
-// moving 100 agents to the same goals, µs per frame.
+// navigation frame (TickNavigation with 100 walking bots and 300 standing bodies) beside
+// dtCrowd::update moving 100 agents to the same goals among 300 standing agents in the same places,
+// µs per frame.
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -209,6 +210,21 @@ constexpr float Frame = 1.f / 30.f;
 
 FVector KitToEngine(const Ky::Vec3& _Kit) { return KyKitToEngine(FVector(_Kit.X, _Kit.Y, _Kit.Z)); }
 
+// Where the standing bodies are, kit space: the same for the layer's frame and the crowd's.
+std::vector<Ky::Vec3> StandingPlaces() {
+  unsigned Seed = 777u;
+  auto Next = [&Seed] {
+    Seed = Seed * 1103515245u + 12345u;
+    return float((Seed >> 16) & 0x7fff) / 32767.f;
+  };
+  std::vector<Ky::Vec3> Places;
+  for (int i = 0; i < StandingBodies; ++i) {
+    const float X = (Next() - 0.5f) * 96.f;
+    Places.emplace_back(X, (Next() - 0.5f) * 96.f, 0.f);
+  }
+  return Places;
+}
+
 // One navigation frame of a level: 100 pawns whose bots walk with go-to agents from the ends'
 // starts to their goals (each frame the pawns take the velocity their bots ask for), and 300
 // standing pawns with bodies; the navigation world holds the cooked level.
@@ -258,13 +274,7 @@ void BM_TickNavigation(benchmark::State& _State) {
     Pawns.push_back(Pawn);
     Bots.push_back(Bot);
   }
-  unsigned Seed = 777u;
-  auto Next = [&Seed] {
-    Seed = Seed * 1103515245u + 12345u;
-    return float((Seed >> 16) & 0x7fff) / 32767.f;
-  };
-  for (int i = 0; i < StandingBodies; ++i) {
-    const Ky::Vec3 At((Next() - 0.5f) * 96.f, (Next() - 0.5f) * 96.f, 0.f);
+  for (const Ky::Vec3& At : StandingPlaces()) {
     APawn* Pawn = Level.SpawnPawn(KitToEngine(At) + FVector(0.f, 0.f, 90.f), 30.f, 90.f);
     Pawn->AttachComponent(ConstructObject<UKynapseBodyHandle>(Pawn));
   }
@@ -286,7 +296,8 @@ void BM_TickNavigation(benchmark::State& _State) {
 }
 BENCHMARK(BM_TickNavigation)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-// dtCrowd moving 100 agents from the ends' starts to their goals, one frame an iteration.
+// dtCrowd moving 100 agents from the ends' starts to their goals among 300 standing ones where the
+// layer's frame has its standing bodies, one frame an iteration.
 void BM_DetourCrowdUpdate(benchmark::State& _State) {
   FLevel& Level = GetLevel();
   const dtNavMesh* Mesh = Level.Database ? Level.Database->GetNavMesh(0) : nullptr;
@@ -295,7 +306,7 @@ void BM_DetourCrowdUpdate(benchmark::State& _State) {
     return;
   }
   dtCrowd* Crowd = dtAllocCrowd();
-  Crowd->init(Walkers, 0.6f, const_cast<dtNavMesh*>(Mesh));
+  Crowd->init(Walkers + StandingBodies, 0.6f, const_cast<dtNavMesh*>(Mesh));
   const dtNavMeshQuery* Query = Crowd->getNavMeshQuery();
   const float Extents[3] = {1.f, 2.f, 1.f};
   for (int i = 0; i < Walkers; ++i) {
@@ -319,18 +330,29 @@ void BM_DetourCrowdUpdate(benchmark::State& _State) {
     Query->findNearestPoly(Goal, Extents, Crowd->getFilter(0), &GoalRef, GoalOn);
     if (Agent >= 0 && GoalRef) Crowd->requestMoveTarget(Agent, GoalRef, GoalOn);
   }
+  // The standing ones: obstacles to the walkers, never moving themselves.
+  for (const Ky::Vec3& At : StandingPlaces()) {
+    float Place[3];
+    ToDetour(At, Place);
+    dtCrowdAgentParams Params = {};
+    Params.radius = 0.3f;
+    Params.height = 1.8f;
+    Params.collisionQueryRange = 3.f;
+    Params.pathOptimizationRange = 10.f;
+    Crowd->addAgent(Place, &Params);
+  }
   std::vector<float> Starts;
-  for (int i = 0; i < Crowd->getAgentCount(); ++i) {
+  for (int i = 0; i < Walkers; ++i) {
     const float* At = Crowd->getAgent(i)->npos;
     Starts.insert(Starts.end(), {At[0], At[2]});
   }
   for (auto _ : _State) Crowd->update(Frame, nullptr);
   double Walked = 0.0;
-  for (int i = 0; i < Crowd->getAgentCount(); ++i) {
+  for (int i = 0; i < Walkers; ++i) {
     const float* At = Crowd->getAgent(i)->npos;
     Walked += std::hypot(At[0] - Starts[size_t(i) * 2], At[2] - Starts[size_t(i) * 2 + 1]);
   }
-  _State.counters["walked_m"] = Walked / double(Crowd->getAgentCount());
+  _State.counters["walked_m"] = Walked / double(Walkers);
   dtFreeCrowd(Crowd);
 }
 BENCHMARK(BM_DetourCrowdUpdate)->Unit(benchmark::kMicrosecond)->Iterations(300);

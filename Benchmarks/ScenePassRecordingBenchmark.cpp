@@ -66,7 +66,7 @@ void BM_ScenePassImmediate(benchmark::State& _State) {
   FBackEnd& Device = BackEnd();
   const std::vector<FSceneDrawElement> Elements = MakeElements();
   FPerThreadRenderState& Thread = GetPerThreadRenderState();
-  Thread.PassKind = 2;
+  Thread.RenderPassIndex = 2;
   Thread.CurrentContext = Device.Immediate();
   for (auto _ : _State) {
     DrawRange(Elements, 0, NumDraws);
@@ -75,7 +75,7 @@ void BM_ScenePassImmediate(benchmark::State& _State) {
     _State.ResumeTiming();
   }
   Thread.CurrentContext = nullptr;
-  Thread.PassKind = 0;
+  Thread.RenderPassIndex = 0;
   _State.SetItemsProcessed(_State.iterations() * NumDraws);
 }
 BENCHMARK(BM_ScenePassImmediate)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -84,7 +84,7 @@ void BM_ScenePassRecordedAndReplayed(benchmark::State& _State) {
   FBackEnd& Device = BackEnd();
   const std::vector<FSceneDrawElement> Elements = MakeElements();
   FPerThreadRenderState& Thread = GetPerThreadRenderState();
-  Thread.PassKind = 2;
+  Thread.RenderPassIndex = 2;
   for (auto _ : _State) {
     GDynamicRHI->ResetPassListBookkeeping(1);
     FRecordingThreadRenderContext* Recorder = Device.Recorder(0);
@@ -100,7 +100,7 @@ void BM_ScenePassRecordedAndReplayed(benchmark::State& _State) {
     _State.ResumeTiming();
   }
   Thread.CurrentContext = nullptr;
-  Thread.PassKind = 0;
+  Thread.RenderPassIndex = 0;
   _State.SetItemsProcessed(_State.iterations() * NumDraws);
 }
 BENCHMARK(BM_ScenePassRecordedAndReplayed)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -131,7 +131,7 @@ void BM_ScenePassRecordingHalf(benchmark::State& _State) {
   if (Threads == 2) {
     Worker = std::thread([&] {
       FPerThreadRenderState& Thread = GetPerThreadRenderState();
-      Thread.PassKind = 2;
+      Thread.RenderPassIndex = 2;
       Thread.CurrentContext = Device.Recorder(1);
       for (int Seen = 0;;) {
         while (Pass.load(std::memory_order_acquire) == Seen && !bQuit.load(std::memory_order_relaxed)) {
@@ -143,11 +143,11 @@ void BM_ScenePassRecordingHalf(benchmark::State& _State) {
         Done.store(Seen, std::memory_order_release);
       }
       Thread.CurrentContext = nullptr;
-      Thread.PassKind = 0;
+      Thread.RenderPassIndex = 0;
     });
   }
   FPerThreadRenderState& Thread = GetPerThreadRenderState();
-  Thread.PassKind = 2;
+  Thread.RenderPassIndex = 2;
   Thread.CurrentContext = Device.Recorder(0);
   int Passes = 0;
   for (auto _ : _State) {
@@ -161,7 +161,7 @@ void BM_ScenePassRecordingHalf(benchmark::State& _State) {
   bQuit.store(true);
   if (Worker.joinable()) Worker.join();
   Thread.CurrentContext = nullptr;
-  Thread.PassKind = 0;
+  Thread.RenderPassIndex = 0;
   _State.SetItemsProcessed(_State.iterations() * NumDraws);
 }
 BENCHMARK(BM_ScenePassRecordingHalf)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -77,7 +77,8 @@ template <INT... Kinds> void NewMix(FGSOBehaviorFrame** _Frames, UObject* _Node,
 void BM_PooledStackPushPop(benchmark::State& State) {
   StartStackBenchObjects();
   auto* Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
-  Stack->SetArenaSize(1600);
+  // Room for the mix with its alignment, whatever the frames' sizes have grown to.
+  Stack->SetArenaSize(16384);
   Stack->Initialize(nullptr, GSOFLOW_Main, GMixedCount + 1);
   for (auto _ : State) {
     for (INT Round = 0; Round < GRounds; ++Round) {
@@ -121,12 +122,13 @@ void BM_TreeHandlesOneShotEvents(benchmark::State& State) {
   Instance->Initialize(nullptr);
   FGloamSmartObjectEvent Event;
   FGloamSORequestResult Result;
-  // Warm up: the pool's pair and its frame list exist once.
-  Instance->HandleEvent(&Event, Result);
+  // An action event, entered as the smart object's logic enters one. Warm up: the pool's pair and
+  // its frame list exist once.
+  Instance->HandleActionEvent(&Event, Result);
   const long long Before = GStackBenchAllocations.load();
   for (auto _ : State) {
     Result.ResetRequestResult();
-    Instance->HandleEvent(&Event, Result);
+    Instance->HandleActionEvent(&Event, Result);
     Instance->Tick(1.f / 30.f);
     benchmark::DoNotOptimize(Result);
   }

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -40,6 +39,8 @@ struct FTickManagerBenchScene {
   explicit FTickManagerBenchScene(INT _Sleepers)
       : Level(*FString::Printf("TickManagerBenchmarkMap%d", _Sleepers)), SleeperCount(_Sleepers) {
     Manager = ConstructObject<UGloamSmartObjectTickManager>(UObject::GetTransientPackage());
+    // Only this scene refers to it: rooted, so that building the next scene's level keeps it.
+    Manager->AddToRoot();
     Level.GetWorldInfo()->TimeSeconds = 100.f;
     for (INT i = 0; i < GAwakeCount + _Sleepers; ++i) {
       const UBOOL bAwake = i % (1 + _Sleepers / GAwakeCount) == 0 && (INT)Awake.size() < GAwakeCount;
@@ -78,9 +79,12 @@ struct FTickManagerBenchScene {
 
 FTickManagerBenchScene& Scene(INT _Sleepers) {
   StartTickManagerBenchObjects();
-  static std::map<INT, std::unique_ptr<FTickManagerBenchScene>> Made;
-  std::unique_ptr<FTickManagerBenchScene>& Entry = Made[_Sleepers];
-  if (!Entry) Entry = std::make_unique<FTickManagerBenchScene>(_Sleepers);
+  // The scenes live to the program's end and are never torn down: the engine goes before them.
+  static std::map<INT, FTickManagerBenchScene*> Made;
+  FTickManagerBenchScene*& Entry = Made[_Sleepers];
+  if (!Entry) Entry = new FTickManagerBenchScene(_Sleepers);
+  // The benchmarks run in any order: each in its own scene's world.
+  GWorld = Entry->Level.GetWorld();
   return *Entry;
 }
 

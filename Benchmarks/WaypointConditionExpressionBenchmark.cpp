@@ -1,9 +1,9 @@
 // A waypoint condition expression of ten operators over six waypoint variables, 10,000
 // evaluations a run: with its result cached (the six watched variables unchanged), and compiled
-// and evaluated every time (the cache missed). Beside them, a hand-written function of the same
-// Boolean that reads the same variables the way a route's actions do (through the waypoint, by
-// name, from the route's copy), and one over values already at hand. The cache hit is meant to
-// stay within 3 times the hand-written function, and no evaluation allocates (the 128-node pool).
+// and evaluated every time (the cache missed). Beside them, the cache hit's peer written by hand
+// (the same six variables read through the waypoint by their indices and compared with the values
+// last seen), and the bare Boolean over values already at hand. The cache hit is meant to stay
+// within 3 times its hand-written peer, and no evaluation allocates (the 128-node pool).
 #include "CountingAllocator.h"
 #include "GameObjectsStart.h"
 #include "Navigation/ActionPath.h"
@@ -106,26 +106,44 @@ void BM_ExpressionCompileAndEvaluate(benchmark::State& _State) {
 }
 BENCHMARK(BM_ExpressionCompileAndEvaluate)->Unit(benchmark::kMicrosecond);
 
-// The variable as an action reads it: found by name on the waypoint, the route's copy.
+// The variable found by name on the waypoint, the route's copy (for setting up the anchors).
 template <class T> T* Read(AWaypoint* _Waypoint, FName _Name) {
   return static_cast<T*>(_Waypoint->GetWaypointAttribute(_Waypoint->FindAttribute(_Name), TRUE));
 }
 
-void BM_HandWrittenOverWaypointVariables(benchmark::State& _State) {
+// The peer of the cache hit, written by hand: the six variables read through the waypoint by the
+// indices the expression holds, each compared with the value last seen, the held result answered
+// while none changed (and the Boolean worked out again when one did).
+void BM_HandWrittenCachedOverWaypointVariables(benchmark::State& _State) {
   AWaypoint* Waypoint = GetScene().Waypoint;
-  const FName A(TEXT("a")), B(TEXT("b")), N(TEXT("n")), F(TEXT("f")), C(TEXT("c")), M(TEXT("m"));
+  IWaypointInterface* Interface = InterfaceCast<IWaypointInterface>(Waypoint);
+  INT Indices[6];
+  DWORD Seen[6] = {};
+  INT Slot = 0;
+  for (const TCHAR* Name : {TEXT("a"), TEXT("b"), TEXT("n"), TEXT("f"), TEXT("c"), TEXT("m")}) Indices[Slot++] = Waypoint->FindAttribute(FName(Name));
+  UBOOL bHeld = FALSE, bHeldValid = FALSE;
   Run(_State, [&]() -> UBOOL {
-    benchmark::DoNotOptimize(Waypoint);
-    const bool a = Read<UWaypointVariableAttributeBool>(Waypoint, A)->mValue != 0;
-    const bool b = Read<UWaypointVariableAttributeBool>(Waypoint, B)->mValue != 0;
-    const INT n = Read<UWaypointVariableAttributeInt>(Waypoint, N)->mValue;
-    const FLOAT f = Read<UWaypointVariableAttributeFloat>(Waypoint, F)->mValue;
-    const bool c = Read<UWaypointVariableAttributeBool>(Waypoint, C)->mValue != 0;
-    const INT m = Read<UWaypointVariableAttributeInt>(Waypoint, M)->mValue;
-    return (a != b) || (n > 3 && f <= 2.5f) || (c && m != 4 && (m & 1) == 0);
+    benchmark::DoNotOptimize(Interface);
+    DWORD Values[6];
+    for (INT i = 0; i < 6; ++i) {
+      UWaypointAttribute* Attribute = Interface->GetWaypointAttribute(Indices[i], TRUE);
+      if (i == 2 || i == 5) Values[i] = (DWORD) static_cast<UWaypointVariableAttributeInt*>(Attribute)->mValue;
+      else if (i == 3) Values[i] = *reinterpret_cast<const DWORD*>(&static_cast<UWaypointVariableAttributeFloat*>(Attribute)->mValue);
+      else Values[i] = static_cast<UWaypointVariableAttributeBool*>(Attribute)->mValue != 0;
+    }
+    UBOOL bSame = bHeldValid;
+    for (INT i = 0; i < 6; ++i) bSame &= Values[i] == Seen[i];
+    if (bSame) return bHeld;
+    for (INT i = 0; i < 6; ++i) Seen[i] = Values[i];
+    const INT n = (INT)Values[2], m = (INT)Values[5];
+    FLOAT f;
+    appMemcpy(&f, &Values[3], sizeof(f));
+    bHeld = (Values[0] != Values[1]) || (n > 3 && f <= 2.5f) || (Values[4] && m != 4 && (m & 1) == 0);
+    bHeldValid = TRUE;
+    return bHeld;
   });
 }
-BENCHMARK(BM_HandWrittenOverWaypointVariables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandWrittenCachedOverWaypointVariables)->Unit(benchmark::kMicrosecond);
 
 // The same Boolean over the six values already held: what no lookup at all costs.
 void BM_HandWrittenOverHeldValues(benchmark::State& _State) {

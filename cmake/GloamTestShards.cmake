@@ -12,11 +12,11 @@
 # A shard's start costs about a second; the tests that play a built-in map take seconds each, and a
 # shard of forty of them would be the last to end.
 set(GLOAM_TEST_SHARD_SIZE 20 CACHE STRING "Tests per process of a test program, about (whole suites)")
-# The scenario tests: suites that play a whole map (the fight map, the AI map, the navigation map, the senses map)
-# and check what it recorded against its timed scenes. Each runs in a process of its own, since a map loaded earlier in the process leaves
+# The scenario tests: suites that play a whole map (the fight map, the AI map, the navigation map, the senses map,
+# the built-in map) and check what it recorded against its timed scenes and its table in README.md. Each runs in a process of its own, since a map loaded earlier in the process leaves
 # shared content changed and shifts their scenes, and its shard carries the label "Scenario"
 # (ctest -L Scenario), so that they also run in the optimised build.
-set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest;NavMapTest;SensesMapTest" CACHE STRING
+set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest;NavMapTest;SensesMapTest;TestMapRunTest" CACHE STRING
     "Suites of a test program that run in a shard of their own (labelled Scenario)")
 
 function(gloam_test_shards target)
@@ -97,6 +97,17 @@ set_tests_properties([==[${ARG_NAME}.LIST_TESTS]==] PROPERTIES WORKING_DIRECTORY
   set(first)
   set(last)
   set(labels)
+  # The order CTest starts shards in when it has no times of its own yet (a fresh build): those that
+  # play a map or run the engine loop first (suites named TestMap..., ...MapTest, EngineLoop...,
+  # StartupMap...), since a long shard started last is what the whole step waits for.
+  set(weight 0)
+  macro(_gloam_weigh suite size)
+    if("${suite}" MATCHES "^TestMap|MapTest$|^EngineLoop|^StartupMap")
+      math(EXPR weight "${weight} + 10 * ${size}")
+    else()
+      math(EXPR weight "${weight} + ${size}")
+    endif()
+  endmacro()
   macro(_gloam_close_shard)
     if(count GREATER 0)
       math(EXPR shard "${shard} + 1")
@@ -114,13 +125,14 @@ set_tests_properties([==[${ARG_NAME}.LIST_TESTS]==] PROPERTIES WORKING_DIRECTORY
       _gloam_ctest_quote(quoted_name "${test_name}")
       _gloam_ctest_quote(quoted_filter "--gtest_filter=${joined}")
       string(APPEND script "add_test(${quoted_name} ${program} ${quoted_filter})
-set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} ENVIRONMENT ${environment})
+set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} ENVIRONMENT ${environment} COST ${weight})
 ")
       if(labels)
         string(APPEND script "set_tests_properties(${quoted_name} PROPERTIES LABELS ${labels})\n")
       endif()
       set(filter)
       set(count 0)
+      set(weight 0)
       set(first)
       set(labels)
     endif()
@@ -139,6 +151,7 @@ set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} EN
       set(last "${suite}")
       list(APPEND filter "${suite}.*")
       set(count ${size})
+      _gloam_weigh("${suite}" ${size})
       set(labels Scenario)
       _gloam_close_shard()
       continue()
@@ -150,6 +163,7 @@ set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} EN
       foreach(test IN LISTS tests_${suite})
         list(APPEND filter "${suite}.${test}")
         math(EXPR count "${count} + 1")
+        _gloam_weigh("${suite}" 1)
         if(count GREATER_EQUAL ARG_SHARD_SIZE)
           _gloam_close_shard()
           set(first "${suite}")
@@ -164,6 +178,7 @@ set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${directory} EN
     set(last "${suite}")
     list(APPEND filter "${suite}.*")
     math(EXPR count "${count} + ${size}")
+    _gloam_weigh("${suite}" ${size})
     if(count GREATER_EQUAL ARG_SHARD_SIZE)
       _gloam_close_shard()
     endif()

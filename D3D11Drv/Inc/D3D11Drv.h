@@ -1,19 +1,130 @@
-// The Direct3D 11 render back end. It renders through the engine's null renderer over the port's
-// device; at the end of each frame it has the port present (its present hook).
+// The Direct3D 11 back end. D3D11Rhi is the engine's RHI over the port's device: it is made without
+// a device and adopts the port's device and immediate context when the first viewport is made; it
+// sizes the texture pool, keeps the per-thread contexts of the rendering thread and its workers and
+// the draw-record pool, presents through the port and ends the game when the device is removed.
 #pragma once
 
 #include "CoreTypes.h"
-#include "UnHook.h"
+#include "D3D11DynamicBuffers.h"
+#include "D3D11ShaderConstants.h"
+#include "EngineConsoleCommands.h"
+#include "NullRHI.h"
+#include "UnSync.h"
 
-class FDynamicRHI;
+#include <atomic>
+#include <memory>
+#include <vector>
 
-// Creates the engine's render back end (GDynamicRHI) when none exists, and returns it. Its ten
-// per-thread contexts: 0 the immediate context, 1 to 4 the workers' (which draw nothing), 5 to 9
-// software recorders whose shares of a pass list the rendering thread replays in thread order
-// once every thread's share is recorded.
+class D3D11CommandContext;
+class D3D11StateCache;
+class FCriticalSection;
+class ID3D11Device;
+class ID3D11DeviceContext;
+class ID3D11Query;
+class IDXGIFactory;
+
+// The texture memory in use; the pool (TexturePoolSize, 0 or below: none) is decided when the RHI
+// is made.
+extern std::atomic<SQWORD> AllocatedTextureMemory;
+// The pool for the port's "TexturePoolMode", the adapter's dedicated video memory and the pool
+// configured by "PoolSize" (bytes; 0 without "UseTexturePool").
+SQWORD ComputeTexturePoolSize(DWORD _Mode, QWORD _VideoMemory, SQWORD _ConfiguredPoolSize);
+
+// Draw records in the pool: allocated once, with the first rendering contexts.
+enum { NumDrawRecords = 32768 };
+
+// The fatal error a removed device ends the game with.
+extern const TCHAR* const D3D11DeviceRemovedMessage;
+
+class D3D11Rhi final : public FNullDynamicRHI {
+public:
+  D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel);
+  ~D3D11Rhi() override;
+  const TCHAR* GetName() const override { return TEXT("D3D11Drv"); }
+
+  FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
+  void BeginDrawingViewport(FViewportRHIParamRef Viewport) override;
+  void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override;
+  void RecoverLostDevice() override;
+  void WaitForGpu() override;
+  UBOOL GetTextureMemoryStats(INT& AllocatedMemorySize, INT& AvailableMemorySize,
+                              INT& LargestAvailableAllocation) override;
+  INT GetRenderContextCount() const override { return NumContexts; }
+  FOcclusionQueryRHIRef CreateOcclusionQuery() override;
+  void ResetOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
+  UBOOL GetOcclusionQueryResult(FOcclusionQueryRHIParamRef _Query, DWORD& _OutNumPixels, UBOOL _bWait) override;
+  FRHICommandContext* GetDefaultContext() override;
+
+  FThreadRenderContext* GetThreadRenderContext(INT _Index) override;
+  void ResetPassListBookkeeping(INT _NumRecordingThreads) override;
+  DWORD GetPassListRecordingMarks(INT _List) const override;
+  INT GetAlternateFrameGPUCount() const override;
+  UBOOL ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) override;
+
+  // Takes over the port's device and immediate context (each with the reference it was handed),
+  // makes the per-thread contexts and the draw records, and has every render resource make its
+  // device objects.
+  void AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context);
+  void CreateRenderingContexts();
+  // Everything that depends on the device, then the context and the device; nothing without one.
+  void ReleaseDevice();
+  // The device-lost path: releases the device and ends the game with D3D11DeviceRemovedMessage.
+  void HandleDeviceRemoved();
+  // A GPU query's answer: a removal, reset or internal driver error marks the device lost.
+  // TRUE when it did.
+  UBOOL NoteQueryResult(INT _Result);
+
+  ID3D11Device* GetDevice() const { return Device; }
+  ID3D11DeviceContext* GetImmediateContext() const { return ImmediateContext; }
+  UBOOL IsDeviceLost() const { return bDeviceLost.load(); }
+  UBOOL IsDeviceInitialized() const { return bDeviceInitialized; }
+  const DrawRecord* GetDrawRecords() const { return DrawRecords.get(); }
+  // The next record of the pool and its number; null once all NumDrawRecords are handed out.
+  DrawRecord* AllocateDrawRecord(WORD& _OutNumber);
+  ShaderConstantManager& GetShaderConstants() { return *ShaderConstants; }
+  DynamicBufferManager& GetDynamicBuffers() { return *DynamicBuffers; }
+  // The hand-over state of a pass list: 0 open, 1 claimed, 2 finished.
+  INT GetCommandListState(INT _List) const;
+
+  D3D11StateCache& GetStateCache() { return *StateCache; }
+
+  std::atomic<INT> ComputeDOFBlurs{0};
+
+  // The pass lists' bookkeeping and the recording contexts, which the direct contexts replay.
+  struct FPassLists;
+  class D3D11RecordingContext;
+  static void ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target);
+
+private:
+
+  void DestroyRenderingContexts();
+
+  IDXGIFactory* Factory = nullptr;
+  const DWORD FeatureLevel;
+  ID3D11Device* Device = nullptr;
+  ID3D11DeviceContext* ImmediateContext = nullptr;
+  ID3D11Query* GpuFence = nullptr;
+  UBOOL bDeviceInitialized = FALSE;
+  std::atomic<bool> bDeviceLost{false};
+  // Fixed when the RHI is made: the contexts that exist (1 to 5).
+  const INT NumContexts;
+  std::unique_ptr<FPassLists> Lists;
+  D3D11RecordingContext* RecordingContexts[MaxSceneRecordingThreads] = {};
+  D3D11CommandContext* ThreadContexts[MaxSceneRecordingThreads] = {};
+  std::unique_ptr<DrawRecord[]> DrawRecords;
+  std::unique_ptr<ShaderConstantManager> ShaderConstants;
+  // Every use of the immediate context off the rendering thread's own draws takes it.
+  FCriticalSection ImmediateContextLock;
+  std::unique_ptr<DynamicBufferManager> DynamicBuffers;
+  std::unique_ptr<D3D11StateCache> StateCache;
+  std::atomic<INT> DrawRecordCounter{0};
+};
+
+// Makes a DXGI factory and the RHI over it for feature level 11.0 (null when that fails).
+FDynamicRHI* CreateD3D11Rhi();
+// Creates the engine's render back end (GDynamicRHI) through CreateD3D11Rhi when none exists, and
+// returns it.
 FDynamicRHI* CreateD3D11RenderBackEnd();
-// The back end alone, not installed (benchmarks and tests that drive it themselves).
-FDynamicRHI* MakeD3D11DynamicRHI();
 
 // The number of GPUs that render alternate frames: the largest count a vendor library reported
 // (ReportAlternateFrameGPUCount); 1 on single-GPU systems.
@@ -22,7 +133,3 @@ void ReportAlternateFrameGPUCount(INT _Count);
 // Writes the index of the first display device flagged as the primary one (left unchanged when
 // none is) and returns 1; 0 without a place to write.
 INT GetPrimaryDisplayDeviceIndex(INT* _Index);
-
-// Broadcast on the rendering thread when a viewport's frame ends with a present: the port's present
-// pass and the swap chain's present run here.
-extern TThreadSafeMulticastHook<void()> GD3D11PresentHook;

@@ -1,21 +1,34 @@
 #include "D3D11Drv.h"
 
-#include <atomic>
 #include <chrono>
-#include <memory>
 #include <thread>
 
-#include "NullRHI.h"
+#include "D3D11.h"
+#include "D3D11Commands.h"
+#include "D3D11StateCache.h"
+#include "D3D11Util.h"
 #include "PdRenderSwitches.h"
+#include "PortServices.h"
 #include "RHI.h"
 #include "RHICommandRecorder.h"
+#include "RenderingThread.h"
+#include "UnConfig.h"
+#include "UnCoreGlobals.h"
 #include "UnMathBase.h"
+#include "WinDxgi.h"
+#include "WinError.h"
 #include "WinMonitor.h"
 
-TThreadSafeMulticastHook<void()> GD3D11PresentHook;
+std::atomic<SQWORD> AllocatedTextureMemory{0};
+const TCHAR* const D3D11DeviceRemovedMessage =
+    TEXT("The Direct3D 11 device that was being used has been removed.  Please restart the game.");
 
 namespace {
 std::atomic<INT> GAlternateFrameGPUCount{1};
+constexpr SQWORD OneMiB = 1 << 20;
+
+// A zero-length sleep: the waiting thread gives up its slice.
+void YieldThread() { std::this_thread::sleep_for(std::chrono::milliseconds(0)); }
 }  // namespace
 
 INT GetAlternateFrameGPUCount() { return GAlternateFrameGPUCount.load(); }
@@ -37,29 +50,35 @@ INT GetPrimaryDisplayDeviceIndex(INT* _Index) {
   return 1;
 }
 
-namespace {
+SQWORD ComputeTexturePoolSize(DWORD _Mode, QWORD _VideoMemory, SQWORD _ConfiguredPoolSize) {
+  if (_Mode > 1) return 0;
+  constexpr QWORD OneGiB = 1ull << 30;
+  if (_Mode == 0 && _VideoMemory >= OneGiB) return _ConfiguredPoolSize;
+  return Max((SQWORD)_VideoMemory, 512 * OneMiB);
+}
 
-class FD3D11DynamicRHI;
+// ---- the pass lists and the per-thread contexts ----
 
-// The lists' bookkeeping: recording marks (two bits a thread) and completion (0 open, 1 being
-// finished, 2 complete), reset at the start of every scene pass.
-struct FD3D11PassLists {
+// The lists' bookkeeping: recording marks (two bits a thread) and hand-over state (0 open, 1
+// claimed by the thread that replays it, 2 finished), reset at the start of every scene pass.
+struct D3D11Rhi::FPassLists {
   std::atomic<DWORD> Marks[NumScenePassLists];
   std::atomic<INT> Completion[NumScenePassLists];
   INT NumRecordingThreads = 1;
+  const INT NumContexts;
 
-  FD3D11PassLists() { Reset(1); }
+  explicit FPassLists(INT _NumContexts) : NumContexts(_NumContexts) { Reset(1); }
   void Reset(INT _NumThreads) {
     for (auto& Mark : Marks) Mark.store(0);
     for (auto& State : Completion) State.store(0);
-    NumRecordingThreads = Clamp(_NumThreads, 1, (INT)MaxSceneRecordingThreads);
+    NumRecordingThreads = Clamp(_NumThreads, 1, NumContexts);
   }
   // Every recording thread has recorded its share; a single-recorder list needs its one recorder.
   UBOOL IsComplete(INT _List) const {
     const DWORD Mark = Marks[_List].load();
     if (_List >= FirstSingleRecorderPassList) {
       UBOOL bRecorded = FALSE;
-      for (INT Thread = 0; Thread < MaxSceneRecordingThreads; ++Thread) {
+      for (INT Thread = 0; Thread < NumContexts; ++Thread) {
         const DWORD Bits = (Mark >> (2 * Thread)) & 3u;
         if (Bits == 1) return FALSE;
         bRecorded |= Bits == 2;
@@ -74,9 +93,9 @@ struct FD3D11PassLists {
 };
 
 // A recording context: its thread's share of each list, in the list's own recorder.
-class FD3D11RecordingContext final : public FRecordingThreadRenderContext {
+class D3D11Rhi::D3D11RecordingContext final : public FRecordingThreadRenderContext {
 public:
-  FD3D11RecordingContext(FD3D11PassLists& _Lists, INT _Thread) : Lists(_Lists), Thread(_Thread) {}
+  D3D11RecordingContext(FPassLists& _Lists, INT _Thread) : Lists(_Lists), Thread(_Thread) {}
 
   UBOOL BeginCommandList(INT _List) override {
     if (_List < 0 || _List >= NumScenePassLists) return FALSE;
@@ -104,102 +123,225 @@ public:
   }
 
 private:
-  FD3D11PassLists& Lists;
+  FPassLists& Lists;
   const INT Thread;
   INT CurrentList = -1;
 };
 
-// A thread context: the rendering thread's wraps the immediate context, the workers' wrap none.
-class FD3D11ThreadContext final : public FForwardingThreadRenderContext {
-public:
-  FD3D11ThreadContext(FRHICommandContext* _Target, FD3D11PassLists& _Lists, FD3D11RecordingContext* const* _Recorders)
-      : FForwardingThreadRenderContext(_Target), Lists(_Lists), Recorders(_Recorders) {}
+void D3D11Rhi::ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target) {
+  if (_Recorder) _Recorder->Replay(_List, _Target);
+}
 
-  // The first caller replays the list once it is complete; the others wait until it is.
-  void SubmitCommandList(INT _List) override {
-    if (_List < 0 || _List >= NumScenePassLists) return;
-    INT Open = 0;
-    if (Lists.Completion[_List].compare_exchange_strong(Open, 1)) {
-      while (!Lists.IsComplete(_List)) std::this_thread::sleep_for(std::chrono::milliseconds(0));
-      ExecuteCommandList(_List);
-      Lists.Completion[_List].store(2);
-      return;
+// Lives here, beside the lists' bookkeeping.
+void D3D11CommandContext::SubmitCommandList(INT _List) {
+  if (_List < 0 || _List >= NumScenePassLists) return;
+  INT Open = 0;
+  if (Lists.Completion[_List].compare_exchange_strong(Open, 1)) {
+    while (!Lists.IsComplete(_List)) YieldThread();
+    ExecuteCommandList(_List);
+    INT Claimed = 1;
+    while (!Lists.Completion[_List].compare_exchange_weak(Claimed, 2)) {
+      Claimed = 1;
+      YieldThread();
     }
-    while (Lists.Completion[_List].load() != 2) std::this_thread::sleep_for(std::chrono::milliseconds(0));
+    return;
   }
-  // The shares of every thread, in thread order.
-  void ExecuteCommandList(INT _List) override {
-    if (!GetTarget()) return;
-    for (INT Thread = 0; Thread < MaxSceneRecordingThreads; ++Thread) Recorders[Thread]->Replay(_List, *GetTarget());
-  }
+  while (Lists.Completion[_List].load() != 2) YieldThread();
+}
 
-private:
-  FD3D11PassLists& Lists;
-  FD3D11RecordingContext* const* Recorders;
-};
+// ---- construction ----
 
-class FD3D11DynamicRHI final : public FNullDynamicRHI {
-public:
-  FD3D11DynamicRHI() {
-    for (INT Thread = 0; Thread < MaxSceneRecordingThreads; ++Thread) {
-      RecordingContexts[Thread] = new FD3D11RecordingContext(Lists, Thread);
-    }
-    for (INT Thread = 0; Thread < MaxSceneRecordingThreads; ++Thread) {
-      ThreadContexts[Thread] =
-          std::make_unique<FD3D11ThreadContext>(Thread == 0 ? &GetContext() : nullptr, Lists, RecordingContexts);
+D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
+    : Factory(_Factory), FeatureLevel(_FeatureLevel),
+      NumContexts(Clamp(RenderContextCount, 1, (INT)MaxSceneRecordingThreads)),
+      Lists(std::make_unique<FPassLists>(NumContexts)) {
+  if (Factory) Factory->AddRef();
+
+  // The pool configured for texture streaming, then the one the adapter's memory allows.
+  SQWORD ConfiguredPool = 0;
+  if (GEngineSwitches.bUseTexturePool && !GIsEditor && GConfig) {
+    INT PoolMiB = 0;
+    if (GConfig->GetInt(TEXT("TextureStreaming"), TEXT("PoolSize"), PoolMiB, GEngineIni)) {
+      ConfiguredPool = (SQWORD)PoolMiB * OneMiB;
     }
   }
-  ~FD3D11DynamicRHI() override {
-    for (FD3D11RecordingContext*& Context : RecordingContexts) {
-      delete Context;
-      Context = nullptr;
+  IDXGIAdapter* Adapter = nullptr;
+  DXGI_ADAPTER_DESC Desc;
+  if (Factory && Factory->EnumAdapters(0, &Adapter) == S_OK && Adapter) {
+    if (Adapter->GetDesc(&Desc) == S_OK) {
+      const QWORD VideoMemory = Desc.DedicatedVideoMemory;
+      TexturePoolSize = ComputeTexturePoolSize(GetPortServices().GetTexturePoolMode(), VideoMemory, ConfiguredPool);
+      if (TexturePoolSize <= 0) {
+        PortDebugLogf(TEXT("Render"), TEXT("Using unconstrained texture memory pool. (VRAM:%iMB)"),
+                      (INT)(VideoMemory >> 20));
+      } else {
+        PortDebugLogf(TEXT("Render"), TEXT("Using constrained texture memory pool of %iMB. (VRAM:%iMB)"),
+                      (INT)(TexturePoolSize / OneMiB), (INT)(VideoMemory >> 20));
+      }
     }
-  }
-  const TCHAR* GetName() const override { return TEXT("D3D11Drv"); }
-
-  void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override {
-    FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
-    if (bPresent) GD3D11PresentHook.Broadcast();
-  }
-  FThreadRenderContext* GetThreadRenderContext(INT _Index) override {
-    if (_Index < 0 || _Index >= NumThreadRenderContexts) return nullptr;
-    if (_Index < MaxSceneRecordingThreads) return ThreadContexts[_Index].get();
-    return RecordingContexts[_Index - MaxSceneRecordingThreads];
-  }
-  void ResetPassListBookkeeping(INT _NumRecordingThreads) override {
-    Lists.Reset(_NumRecordingThreads);
-    for (FD3D11RecordingContext* Context : RecordingContexts) Context->Reset();
-  }
-  DWORD GetPassListRecordingMarks(INT _List) const override {
-    return _List >= 0 && _List < NumScenePassLists ? Lists.Marks[_List].load() : 0;
-  }
-  INT GetAlternateFrameGPUCount() const override { return ::GetAlternateFrameGPUCount(); }
-  UBOOL ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) override {
-    if (!_Source || !_Destination) return FALSE;
-    ComputeDOFBlurs.fetch_add(Max(_BlurSteps, 0));
-    return TRUE;
+    Adapter->Release();
   }
 
-  std::atomic<INT> ComputeDOFBlurs{0};
+  GMaxTextureMipCount = 14;
+  GWholeSceneShadowCellResolution = 512;
+  WriteD3D11PixelFormats();
+  ShaderConstants = std::make_unique<ShaderConstantManager>();
+  DynamicBuffers = std::make_unique<DynamicBufferManager>(ImmediateContextLock);
+  StateCache = std::make_unique<D3D11StateCache>();
+  CreateRenderingContexts();
+}
 
-private:
-  FD3D11PassLists Lists;
-  FD3D11RecordingContext* RecordingContexts[MaxSceneRecordingThreads] = {};
-  std::unique_ptr<FD3D11ThreadContext> ThreadContexts[MaxSceneRecordingThreads];
-};
+D3D11Rhi::~D3D11Rhi() {
+  DrawRecords.reset();
+  ReleaseDevice();
+  DestroyRenderingContexts();
+  if (Factory) Factory->Release();
+  Factory = nullptr;
+}
 
-}  // namespace
+FDynamicRHI* CreateD3D11Rhi() {
+  IDXGIFactory* Factory = nullptr;
+  if (CreateDXGIFactory(&Factory) != S_OK) Factory = nullptr;
+  D3D11Rhi* RHI = new D3D11Rhi(Factory, D3D_FEATURE_LEVEL_11_0);
+  if (Factory) Factory->Release();
+  return RHI;
+}
 
 FDynamicRHI* CreateD3D11RenderBackEnd() {
   if (GDynamicRHI) return GDynamicRHI;
-  FHookRegistration Factory = GDynamicRHIFactory.Add([](FDynamicRHI*& _Out) {
-    _Out = new FD3D11DynamicRHI();
-    return true;
+  FHookRegistration Registration = GDynamicRHIFactory.Add([](FDynamicRHI*& _Out) {
+    _Out = CreateD3D11Rhi();
+    return _Out != nullptr;
   });
-  GMaxTextureMipCount = 14;
-  GWholeSceneShadowCellResolution = 512;
   RHIInit(FALSE);
   return GDynamicRHI;
 }
 
-FDynamicRHI* MakeD3D11DynamicRHI() { return new FD3D11DynamicRHI(); }
+// ---- the contexts ----
+
+void D3D11Rhi::CreateRenderingContexts() {
+  DestroyRenderingContexts();
+  for (INT Index = 0; Index < NumContexts; ++Index) RecordingContexts[Index] = new D3D11RecordingContext(*Lists, Index);
+  // Only the rendering thread's drives a device context; the workers' replay nothing themselves.
+  ThreadContexts[0] = new D3D11CommandContext(*this, 0, &GetContext(), *Lists, RecordingContexts, NumContexts);
+  for (INT Index = 1; Index < NumContexts; ++Index) {
+    ThreadContexts[Index] = new D3D11CommandContext(*this, Index, nullptr, *Lists, RecordingContexts, NumContexts);
+  }
+  if (!DrawRecords) DrawRecords = std::make_unique<DrawRecord[]>(NumDrawRecords);
+}
+
+void D3D11Rhi::DestroyRenderingContexts() {
+  for (INT Index = 0; Index < MaxSceneRecordingThreads; ++Index) {
+    delete ThreadContexts[Index];
+    ThreadContexts[Index] = nullptr;
+    delete RecordingContexts[Index];
+    RecordingContexts[Index] = nullptr;
+  }
+}
+
+DrawRecord* D3D11Rhi::AllocateDrawRecord(WORD& _OutNumber) {
+  const INT Number = DrawRecordCounter.fetch_add(1);
+  if (Number >= NumDrawRecords || !DrawRecords) return nullptr;
+  _OutNumber = (WORD)Number;
+  return &DrawRecords[Number];
+}
+
+FRHICommandContext* D3D11Rhi::GetDefaultContext() {
+  return ThreadContexts[0] ? static_cast<FRHICommandContext*>(ThreadContexts[0]) : &GetContext();
+}
+
+FThreadRenderContext* D3D11Rhi::GetThreadRenderContext(INT _Index) {
+  // A context that was not made (the count was fixed before "DRC_THREADS" raised it) is none.
+  if (_Index < 0 || _Index >= NumThreadRenderContexts) return nullptr;
+  if (_Index < MaxSceneRecordingThreads) return ThreadContexts[_Index];
+  return RecordingContexts[_Index - MaxSceneRecordingThreads];
+}
+
+void D3D11Rhi::ResetPassListBookkeeping(INT _NumRecordingThreads) {
+  Lists->Reset(_NumRecordingThreads);
+  for (D3D11RecordingContext* Context : RecordingContexts) {
+    if (Context) Context->Reset();
+  }
+}
+
+DWORD D3D11Rhi::GetPassListRecordingMarks(INT _List) const {
+  return _List >= 0 && _List < NumScenePassLists ? Lists->Marks[_List].load() : 0;
+}
+
+INT D3D11Rhi::GetCommandListState(INT _List) const {
+  return _List >= 0 && _List < NumScenePassLists ? Lists->Completion[_List].load() : 0;
+}
+
+INT D3D11Rhi::GetAlternateFrameGPUCount() const { return ::GetAlternateFrameGPUCount(); }
+
+UBOOL D3D11Rhi::ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) {
+  if (!_Source || !_Destination) return FALSE;
+  ComputeDOFBlurs.fetch_add(Max(_BlurSteps, 0));
+  return TRUE;
+}
+
+// ---- device operations ----
+
+void D3D11Rhi::WaitForGpu() {
+  if (!IsInRenderingThread()) {
+    EnqueueRenderCommand(TEXT("WaitForGPU"), [this] { WaitForGpu(); });
+    FlushRenderingCommands();
+    return;
+  }
+  if (!ImmediateContext || !GpuFence) return;
+  ImmediateContext->End(GpuFence);
+  for (;;) {
+    uint32_t Done = 0;
+    const HRESULT Result = ImmediateContext->GetData(GpuFence, &Done, sizeof(Done), 0);
+    if (Result == S_OK || NoteQueryResult(Result) || Result != S_FALSE) return;
+    YieldThread();
+  }
+}
+
+UBOOL D3D11Rhi::GetTextureMemoryStats(INT& AllocatedMemorySize, INT& AvailableMemorySize,
+                                      INT& LargestAvailableAllocation) {
+  if (TexturePoolSize <= 0 || GetPortServices().GetPortGlobalFlag()) return FALSE;
+  const SQWORD Allocated = AllocatedTextureMemory.load();
+  constexpr SQWORD Largest = 0x7fffffff;
+  AllocatedMemorySize = (INT)Min(Allocated, Largest);
+  AvailableMemorySize = (INT)Clamp(TexturePoolSize - Allocated, (SQWORD)0, Largest);
+  LargestAvailableAllocation = 0;
+  return TRUE;
+}
+
+void D3D11Rhi::BeginDrawingViewport(FViewportRHIParamRef Viewport) {
+  FNullDynamicRHI::BeginDrawingViewport(Viewport);
+  ShaderConstants->ResetFrame();
+  DynamicBuffers->ResetFrame();
+  // A new filtering setting reaches the samplers at the next frame: they are made again under it.
+  if (GetPortServices().TakeTextureFilteringChanged(TRUE)) {
+    StateCache->RecreateSamplerStates();
+    for (D3D11CommandContext* Context : ThreadContexts) {
+      if (Context) Context->InvalidateBindings();
+    }
+  }
+  // The frame draws into the game image, over the whole viewport.
+  if (ImmediateContext && Viewport) {
+    ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
+    ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
+    D3D11_VIEWPORT Whole;
+    Whole.Width = (FLOAT)Viewport->SizeX;
+    Whole.Height = (FLOAT)Viewport->SizeY;
+    Whole.MaxDepth = 1.f;
+    if (Viewport->SizeX > 0 && Viewport->SizeY > 0) ImmediateContext->RSSetViewports(1, &Whole);
+  }
+}
+
+void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) {
+  FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
+  // Only the rendering thread's context drives the immediate context between frames.
+  if (ImmediateContext) {
+    ImmediateContext->ClearState();
+    ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
+    ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
+  }
+  for (D3D11CommandContext* Context : ThreadContexts) {
+    if (Context) Context->InvalidateBindings();
+  }
+  if (bPresent) GetPortServices().PresentPortFrame();
+}

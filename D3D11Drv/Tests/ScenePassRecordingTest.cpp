@@ -34,14 +34,16 @@ class ScenePassRecordingTest : public testing::Test {
 protected:
   void SetUp() override {
     SavedSettings = GSystemSettings;
-    SavedThreads = GNumSceneRecordingThreads;
+    SavedThreads = RenderContextCount;
     SavedDisabled = GParallelSceneRenderDisabled;
+    // Contexts for every recording thread a test may use.
+    RenderContextCount = MaxSceneRecordingThreads;
     ASSERT_TRUE(CreateD3D11RenderBackEnd());
     SavedPlatform = GetRHIShaderPlatform();
     SetRHIShaderPlatform(SP_PCD3D_SM5);
     GSceneRenderTargets.ReleaseResource();
     GParallelSceneRenderDisabled = 0;
-    GNumSceneRecordingThreads = 1;
+    RenderContextCount = 1;
   }
   void TearDown() override {
     StopSceneRecordingWorkerThreads();
@@ -50,7 +52,7 @@ protected:
     FlushRenderingCommands();
     RHIExit();
     GSystemSettings = SavedSettings;
-    GNumSceneRecordingThreads = SavedThreads;
+    RenderContextCount = SavedThreads;
     GParallelSceneRenderDisabled = SavedDisabled;
     VrModeEnabled = 0;
   }
@@ -116,7 +118,7 @@ protected:
     return PrimitiveDraws(From);
   }
   void UseRecordingThreads(INT _NumThreads) {
-    GNumSceneRecordingThreads = _NumThreads;
+    RenderContextCount = _NumThreads;
     StartSceneRecordingWorkerThreads(_NumThreads - 1);
     ASSERT_EQ(GetActiveSceneRecordingThreads(), _NumThreads);
   }

@@ -13,10 +13,11 @@ extern UBOOL GShowChunkStats;
 // "STAT NPCTYPES", "STAT KYNAPSE": pages of the stats overlay.
 extern UBOOL GShowNPCTypeStats;
 extern UBOOL GShowKynapseStats;
-// The texture pool, in bytes; 0 or less is unlimited. Start-up sets it from "PoolSize" (megabytes)
-// of the section "TextureStreaming" of the engine configuration.
-extern INT GTexturePoolSize;
-// The largest pool "TexturePoolSize" sets: the megabytes whose bytes still fit the 32-bit count.
+// The texture pool, in bytes; 0 or less is unlimited. A back end with a device sizes it when it is
+// made; without one, start-up sets it from "PoolSize" (megabytes) of the section
+// "TextureStreaming" of the engine configuration. 64-bit: pools of 2 GiB and more fit.
+extern SQWORD TexturePoolSize;
+// The largest pool "TexturePoolSize" sets: the megabytes whose bytes still fit a 32-bit count.
 inline constexpr INT MaxTexturePoolSizeMB = 2047;
 // The back ends' memory report: the pool size minus what is used, not below 0.
 INT GetTexturePoolAvailableBytes(INT _UsedBytes);

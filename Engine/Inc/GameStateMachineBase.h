@@ -263,6 +263,9 @@ class FGameTerminalState : public FGameState {
 public:
   using FGameState::FGameState;
 };
+// The focus machine's name for it: a state without context or behaviour; replacing a state with it
+// ends that branch's activity.
+using HsmEmptyState = FGameTerminalState;
 
 // ----------------------------------------------------------------------------------------------
 // The parallel state: two region machines run side by side inside one state of the outer machine.
@@ -349,8 +352,8 @@ public:
   UBOOL IsDone() const override;
 };
 
-// Done as the descriptor's done query answers; done when it has none (the focus mode's).
-class FGameParallelQueryState final : public FGameParallelState {
+// Done as the descriptor's done query answers; done when it has none (the focus mode's root).
+class FParallelRegionState final : public FGameParallelState {
 public:
   using FGameParallelState::FGameParallelState;
   UBOOL IsDone() const override;

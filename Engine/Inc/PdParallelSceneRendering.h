@@ -54,7 +54,7 @@ FRenderCommandRing& GetSceneRecordingRing(INT _Ring);
 void StartSceneRecordingWorkerThreads(INT _NumWorkers);
 void StopSceneRecordingWorkerThreads();
 INT GetNumSceneRecordingWorkers();
-// The threads that record the next pass: GNumSceneRecordingThreads, but never more than the
+// The threads that record the next pass: RenderContextCount, but never more than the
 // workers that run (plus the rendering thread), so no command goes to a ring nobody serves.
 INT GetActiveSceneRecordingThreads();
 

@@ -14,7 +14,7 @@ extern INT VrModeEnabled;
 extern INT HrssModeEnabled;
 // The threads that record the scene's pass lists, the rendering thread included: max(1, min(P - 1,
 // 5)) for P hardware threads, set in pre-initialisation; "DRC_THREADS" changes it.
-extern INT GNumSceneRecordingThreads;
+extern INT RenderContextCount;
 // "VISJOB" turns the visibility job on, "NOVISJOB" off (and wins); off by default.
 extern INT VisibilityJobEnabled;
 // The settings' DOFQuality is not 0.

@@ -181,6 +181,8 @@ public:
     FLAG_OnlineReported = 0x40,
     // The menus asked for the platform's state to be looked at again (a challenge map opens).
     FLAG_RefreshRequested = 0x80,
+    // A menu's level action is taking the player back to the main menu.
+    FLAG_ReturnToMainMenu = 0x100,
   };
   static constexpr INT NumControllers = 8;
 
@@ -251,6 +253,9 @@ public:
   void ClearSessionFlag() { mFlags &= ~FLAG_Session; }
   UBOOL IsInGame() const { return (mFlags & FLAG_Session) != 0; }
   void RequestRefresh() { mFlags |= FLAG_RefreshRequested; }
+  // The journal or the game menu opened or closed in game.
+  virtual void OnInGameMenuOpened() {}
+  virtual void OnInGameMenuClosed() {}
   virtual void DoAwardAchievement(FName _Achievement, INT _Value);
   virtual void DoResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
 

@@ -80,7 +80,8 @@ enum EProfileResetGroup : INT {
 // The value block: twenty-two 32-bit values (value 0 is the version) and the current save slot.
 struct FPlatformProfileSettingsData {
   INT Version = PROFILE_Version;
-  DWORD HudFlagsA = 0;
+  // Bits 0 and 1: the contextual-action prompts of the navigation and the interaction group show.
+  DWORD HudFlagsA = 0x3;
   DWORD HudFlagsB = 0;
   INT HudValues[4] = {};
   DWORD GameplayFlagsA = PROFILE_FocusOption;

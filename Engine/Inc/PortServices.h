@@ -10,6 +10,10 @@
 #include "UnHook.h"
 #include "UnString.h"
 
+class ID3D11Device;
+class ID3D11DeviceContext;
+class ID3D11RenderTargetView;
+
 // A display region as the port registers it: left, top, width, height, then its aspect value and
 // the values this layer does not read.
 struct FPortDisplayRegion {
@@ -100,6 +104,26 @@ public:
   virtual void* GetMantleDevice() { return nullptr; }
   // TRUE from the start of a benchmark run until it ends.
   virtual UBOOL GetPortGlobalFlag() { return IsBenchmarkRun(); }
+  // What the Direct3D 11 back end renders with: the port's device and its immediate context (null
+  // without them), whether the device reaches feature level 11.0, the game image's render-target
+  // view (sRGB for 1, linear for 0) and the right eye's (only while stereo is on).
+  virtual ID3D11Device* GetPortDevice() { return nullptr; }
+  virtual ID3D11DeviceContext* GetPortDeviceContext() { return nullptr; }
+  virtual UBOOL DeviceHasFeatureLevel11() { return TRUE; }
+  virtual ID3D11RenderTargetView* GetPortBackBufferSurface(INT /*_bSrgb*/) { return nullptr; }
+  virtual ID3D11RenderTargetView* GetPortBackBufferTexture(INT /*_bSrgb*/) { return nullptr; }
+  // The port's end of a Direct3D 11 frame; TRUE when it presented or has no swap chain.
+  virtual UBOOL PresentPortFrame() { return TRUE; }
+  // The UI scale factor: 1.0, 1.5 or 2.0.
+  virtual FLOAT GetPortUIScale() { return 1.f; }
+  // Whether "TextureFiltering" changed since it was last cleared; _bClear clears it.
+  virtual UBOOL TakeTextureFilteringChanged(UBOOL /*_bClear*/) { return FALSE; }
+  // The maximum anisotropy of "TextureFiltering": 1, the caller's default, 4, 8 or 16.
+  virtual INT GetPortAnisotropy(INT _Default) { return _Default; }
+  virtual UBOOL IsPortTessellationEnabled() { return GetTessellationEnabled(); }
+  // "TexturePoolMode": 0 the configured pool unless the adapter has less than 1 GiB, 1 a pool of
+  // the video memory (at least 512 MiB), anything else none.
+  virtual DWORD GetTexturePoolMode() { return 0; }
   // "TextureDropMipLevels" and "DOFQuality" as stored.
   virtual INT GetTextureDropMipLevels() { return 0; }
   virtual DWORD GetDOFQuality() { return 0; }

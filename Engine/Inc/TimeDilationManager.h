@@ -26,6 +26,8 @@ public:
   FLOAT mDebugTimeDilation = 1.f;
   // Becomes the debug factor at the next update.
   FLOAT mPendingDebugTimeDilation = 1.f;
+  // The factor on the whole game's time now (the debug factor).
+  FLOAT GetGlobalTimeDilation() const { return mDebugTimeDilation; }
   // Per request name, the dilation asked for each actor.
   NOT_REFLECTED TMap<FName, TMap<AActor*, FLOAT>> mCustomTimeDilations;
   // Requests removed at the next update.

@@ -12,11 +12,10 @@ struct FViewportAspectConstraint {
   FLOAT Ratio = 1.3333334f;
 };
 
-// A constrained entry. While the newest entry belongs to an owner of kind 3-5 and the new one does
-// not, the new entry goes just under it, so the newest keeps holding.
-void PushAspectConstraint(INT _OwnerKind, FLOAT _Ratio);
-// The same with an entry that lifts the constraint (ratio 1.3333334, not constrained).
-void PushUnconstrainedAspect(INT _OwnerKind);
+// An entry of the owner kind: constrained to the ratio while enabled, lifting the constraint
+// otherwise. While the newest entry belongs to an owner of kind 3-5 and the new one does not, the
+// new entry goes just under it, so the newest keeps holding.
+void PushAspectConstraint(INT _OwnerKind, UBOOL _bEnable, FLOAT _Ratio);
 // Takes off the newest entry of that owner kind.
 void PopAspectConstraint(INT _OwnerKind);
 // The newest entry's flag and ratio; without one, not constrained at the game viewport's ratio;

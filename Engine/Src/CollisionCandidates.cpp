@@ -7,14 +7,16 @@
 
 namespace {
 
+// Never destroyed: a world torn down at the program's exit (a static one's) still unregisters
+// from them after this file's statics would be gone.
 std::map<UWorld*, FCollisionCandidateRegistry>& Registries() {
-  static std::map<UWorld*, FCollisionCandidateRegistry> Map;
-  return Map;
+  static auto* Map = new std::map<UWorld*, FCollisionCandidateRegistry>;
+  return *Map;
 }
 
 TArray<FCollisionCandidate*>& RefreshList() {
-  static TArray<FCollisionCandidate*> List;
-  return List;
+  static auto* List = new TArray<FCollisionCandidate*>;
+  return *List;
 }
 
 UBOOL GRefreshListEnabled = TRUE;

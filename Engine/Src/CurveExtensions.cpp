@@ -11,6 +11,13 @@ FLOAT UCurve::GetMaxOutputInput() const {
   return Keys[Best].InVal;
 }
 
+FLOAT UCurve::GetMaxOutput() const {
+  if (Keys.Num() == 0) return 3.4e38f;
+  FLOAT Best = Keys[0].OutVal;
+  for (const FCurveKey& Key : Keys) Best = Max(Best, Key.OutVal);
+  return Best;
+}
+
 FLOAT UCurve::GetInputForOutput(FLOAT OutVal) const {
   const INT Count = Keys.Num();
   if (Count == 0) return 0.f;

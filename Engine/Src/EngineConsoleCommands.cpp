@@ -4,6 +4,7 @@
 #include "PdRenderSwitches.h"
 #include "PlatformManager.h"
 #include "PortRegistry.h"
+#include "RHI.h"
 #include "RenderingThread.h"
 #include "SceneRenderTargets.h"
 #include "StatsOverlay.h"
@@ -22,16 +23,18 @@ UBOOL GShowLevelGroupSummary = FALSE;
 UBOOL GShowChunkStats = FALSE;
 UBOOL GShowNPCTypeStats = FALSE;
 UBOOL GShowKynapseStats = FALSE;
-INT GTexturePoolSize = 0;
+SQWORD TexturePoolSize = 0;
 
 INT GetTexturePoolAvailableBytes(INT _UsedBytes) {
-  return (INT)Max((SQWORD)GTexturePoolSize - (SQWORD)_UsedBytes, (SQWORD)0);
+  return (INT)Clamp(TexturePoolSize - (SQWORD)_UsedBytes, (SQWORD)0, (SQWORD)0x7fffffff);
 }
 
 void InitTexturePoolSize() {
+  // A back end with a device sized the pool from its adapter when it was made.
+  if (GDynamicRHI && !GUsingNullRHI) return;
   INT PoolSizeMB = 0;
   if (GConfig && GConfig->GetInt(TEXT("TextureStreaming"), TEXT("PoolSize"), PoolSizeMB, GEngineIni)) {
-    GTexturePoolSize = Clamp(PoolSizeMB, 0, MaxTexturePoolSizeMB) << 20;
+    TexturePoolSize = (SQWORD)Clamp(PoolSizeMB, 0, MaxTexturePoolSizeMB) << 20;
   }
 }
 
@@ -126,10 +129,10 @@ UBOOL ExecAddedKeyword(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   if (ParseCommand(&Str, TEXT("TexturePoolSize"))) {
     const FString Token = ParseToken(Str, FALSE);
     if (!Token.IsEmpty()) {
-      // The byte count is 32-bit: larger pools are held at the largest that fits.
-      GTexturePoolSize = Min(Max(Token.Atoi(), 0), MaxTexturePoolSizeMB) << 20;
+      // Memory reports count bytes in 32 bits: larger pools are held at the largest that fits.
+      TexturePoolSize = (SQWORD)Min(Max(Token.Atoi(), 0), MaxTexturePoolSizeMB) << 20;
     }
-    if (GTexturePoolSize > 0) _Ar.Logf("Texture pool size: %d MB", GTexturePoolSize / (1024 * 1024));
+    if (TexturePoolSize > 0) _Ar.Logf("Texture pool size: %d MB", (INT)(TexturePoolSize >> 20));
     else _Ar.Log(TEXT("Texture pool size: UNLIMITED"));
     return TRUE;
   }
@@ -155,8 +158,8 @@ UBOOL ExecAddedKeyword(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     if (IsRecordingThreadPlatform()) {
       const FString Token = ParseToken(Str, FALSE);
       const INT Count = Token.IsEmpty() ? -1 : Max(Token.Atoi(), 0);
-      GNumSceneRecordingThreads = Clamp(Count, MinRecordingThreads, MaxRecordingThreads);
-      _Ar.Logf("Current number of threads is %d", GNumSceneRecordingThreads);
+      RenderContextCount = Clamp(Count, MinRecordingThreads, MaxRecordingThreads);
+      _Ar.Logf("Current number of threads is %d", RenderContextCount);
       return TRUE;
     }
     // On other platforms the rest of the line is tried against the next keywords.

@@ -2,7 +2,10 @@
 #include "CollisionCandidates.h"
 #include "EngineNatives.h"
 
+#include "GloamDepthOfFieldRendering.h"
+#include "GloamFogRendering.h"
 #include "GloamLightScattering.h"
+#include "GloamPostProcessAssets.h"
 #include "GloamShaderRegistry.h"
 #include "ImageReflections.h"
 
@@ -279,6 +282,26 @@ void RegisterEngineNatives() {
     P.Enum<EInitialOscillatorOffset>();
     P.Enum<EViewTargetBlendFunction>();
     P.Struct<FCameraAnimKey>();
+    P.Struct<FGloamPostProcessCloakParams>();
+    P.Struct<FGloamPostProcessCloakChaseParams>();
+    P.Struct<FGloamPostProcessCloakDamageParams>();
+    P.Struct<FGloamPostProcessEyeParams>();
+    P.Struct<FGloamPostProcessEyeFadeDistanceParams>();
+    P.Struct<FGloamPostProcessBlindParams>();
+    P.Struct<FGloamPostProcessWindParams>();
+    P.Struct<FGloamPostProcessFogParams>();
+    P.Struct<FGloamPostProcessTintSet>();
+    P.Struct<FGloamPostProcessColorCorrectionParams>();
+    P.Struct<FGloamPostProcessDOFParams>();
+    P.Struct<FGloamPostProcessDOFSimpleParams>();
+    P.Struct<FGloamPostProcessLensParams>();
+    P.Struct<FGloamPostProcessMotionBlurParams>();
+    P.Struct<FGloamPostProcessMotionBlurFakeParams>();
+    P.Struct<FGloamPostProcessRadialblurParams>();
+    P.Struct<FGloamPostProcessProxyLightParams>();
+    P.Struct<FGloamPostProcessPanGroup>();
+    P.Struct<FGloamPostProcessPanParams>();
+    P.Struct<FGloamPostProcessBloomParams>();
     P.Struct<FPostProcessSettings>();
     P.Struct<FCameraCacheEntry>();
     P.Struct<FCameraShakeInstance>();
@@ -400,6 +423,8 @@ void RegisterEngineNatives() {
     P.Class<UEngine>();
     P.Class<UGFxObject>();
     P.Class<UGFxMoviePlayer>();
+    P.Struct<FGFxFrameLabelDefinition>();
+    P.Struct<FGFxSymbolDefinition>();
     P.Class<UGFxMovieDefinition>();
     P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
@@ -490,6 +515,28 @@ void RegisterEngineNatives() {
     P.Class<UAsyncLoadingObject>();
     P.Class<UTimeDilationManager>();
     P.Class<UGloamDebugGameComponent>();
+    // The post-process assets.
+    P.Class<UGloamPostProcessAsset>();
+    P.Class<UGloamPostProcessAssetAll>();
+    P.Class<UGloamPostProcessAssetBlind>();
+    P.Class<UGloamPostProcessAssetColorCorrection>();
+    P.Class<UGloamPostProcessAssetCloak>();
+    P.Class<UGloamPostProcessAssetCloakChase>();
+    P.Class<UGloamPostProcessAssetCloakDamage>();
+    P.Class<UGloamPostProcessAssetDOF>();
+    P.Class<UGloamPostProcessAssetDOFSimple>();
+    P.Class<UGloamPostProcessAssetLens>();
+    P.Class<UGloamPostProcessAssetEye>();
+    P.Class<UGloamPostProcessAssetEyeFadeDistance>();
+    P.Class<UGloamPostProcessAssetMotionBlurFake>();
+    P.Class<UGloamPostProcessAssetMotionBlur>();
+    P.Class<UGloamPostProcessAssetRadialblur>();
+    P.Class<UGloamPostProcessAssetWind>();
+    P.Class<UGloamPostProcessAssetFog>();
+    P.Class<UGloamPostProcessAssetProxyLight>();
+    P.Class<UGloamPostProcessAssetSSAO>();
+    P.Class<UGloamPostProcessAssetPan>();
+    P.Class<UGloamPostProcessAssetBloom>();
     // Collision queries and LOD policies.
     P.Struct<FLODPolicyRule>();
     P.Struct<FLODPolicyLevel>();

@@ -266,7 +266,7 @@ UBOOL FDualMachineState::IsDone() const {
   return TRUE;
 }
 
-UBOOL FGameParallelQueryState::IsDone() const {
+UBOOL FParallelRegionState::IsDone() const {
   const FGameParallelDoneQuery& Query = mDesc->DoneQuery;
   if (!Query.Function) return TRUE;
   return Query.Function(Query.UserPointer, const_cast<FGameStateMachine*>(mRegions), NumRegions, Query);

@@ -35,6 +35,20 @@ BYTE* AlignUp(BYTE* _Address, SIZE_T _Alignment) {
   return (BYTE*)((Value + _Alignment - 1) & ~(UPTRINT)(_Alignment - 1));
 }
 
+// Pages of stacks that went away, kept for the next stacks of the thread: a composite state's
+// machine builds a stack each time the state is entered, and a state entered every frame must not
+// cost an allocation every frame.
+struct FFreePages {
+  static constexpr INT Capacity = 8;
+  void* Pages[Capacity] = {};
+  INT Sizes[Capacity] = {};
+  INT Num = 0;
+  ~FFreePages() {
+    for (INT i = 0; i < Num; ++i) appFree(Pages[i]);
+  }
+};
+thread_local FFreePages GFreePages;
+
 }  // namespace
 
 FGameStateStack::FBlockHeader& FGameStateStack::HeaderOf(const void* _Block) {
@@ -44,7 +58,14 @@ FGameStateStack::FBlockHeader& FGameStateStack::HeaderOf(const void* _Block) {
 
 FGameStateStack::~FGameStateStack() {
   check(mNumBlocks == 0);
-  if (mSpare) appFree(mSpare);
+  if (!mSpare) return;
+  FFreePages& Free = GFreePages;
+  if (Free.Num < FFreePages::Capacity) {
+    Free.Pages[Free.Num] = mSpare;
+    Free.Sizes[Free.Num++] = mSpare->Size;
+  } else {
+    appFree(mSpare);
+  }
 }
 
 void FGameStateStack::SetMinimumPageSize(INT _Size) {
@@ -62,6 +83,16 @@ FGameStateStack::FPage* FGameStateStack::NewPage(SIZE_T _Needed) {
     mSpare = nullptr;
   }
   SIZE_T Size = _Needed > (SIZE_T)mMinimumPageSize ? _Needed : (SIZE_T)mMinimumPageSize;
+  // The most recently freed page of another stack that is large enough.
+  FFreePages& Free = GFreePages;
+  for (INT i = Free.Num - 1; i >= 0; --i) {
+    if ((SIZE_T)Free.Sizes[i] < Size) continue;
+    FPage* Page = (FPage*)Free.Pages[i];
+    --Free.Num;
+    Free.Pages[i] = Free.Pages[Free.Num];
+    Free.Sizes[i] = Free.Sizes[Free.Num];
+    return Page;
+  }
   FPage* Page = (FPage*)appMalloc(Size, alignof(FPage));
   Page->Size = (INT)Size;
   return Page;

@@ -158,19 +158,19 @@ void RenderClassicDepthPriorityGroup(FSceneRenderer& _Renderer, UINT _DepthPrior
         }
       }
     };
-    State.PassKind = -1;
+    State.RenderPassIndex = -1;
     Draw(SPL_PrePassStatic);
     _Renderer.FinishRenderingPrePass();
     if (bWorld) {
-      State.PassKind = 1;
+      State.RenderPassIndex = 1;
       Draw(SPL_MultiLights1Equal);
       Draw(SPL_MultiLights1EqualSecond);
       Draw(SPL_MultiLights2Static);
     }
-    State.PassKind = 2;
+    State.RenderPassIndex = 2;
     Draw(SPL_BasePassStatic);
     _Renderer.DrawDynamicPrimitives(View, _DepthPriorityGroup);
-    State.PassKind = 0;
+    State.RenderPassIndex = 0;
     Draw(SPL_Translucency);
     _Renderer.FinishRenderingSceneColor();
     if (bWorld && State.bSupersampled == 1) {
@@ -178,7 +178,7 @@ void RenderClassicDepthPriorityGroup(FSceneRenderer& _Renderer, UINT _DepthPrior
       GSceneRenderTargets.ResolveSupersampledScene();
     }
   }
-  State.PassKind = 0;
+  State.RenderPassIndex = 0;
   State.bSupersampled = 0;
 }
 

@@ -55,7 +55,7 @@ public:
   explicit FSceneRecordingWorker(INT _Index) : Index(_Index) {}
   UBOOL Init() override {
     FPerThreadRenderState& State = GetPerThreadRenderState();
-    State.ThreadIndex = Index;
+    State.ContextIndex = Index;
     State.CurrentContext = nullptr;
     SetRenderingWorkerThread(TRUE);
     return TRUE;
@@ -128,7 +128,10 @@ void StopSceneRecordingWorkerThreads() {
 INT GetNumSceneRecordingWorkers() { return GNumWorkers.load(); }
 
 INT GetActiveSceneRecordingThreads() {
-  return Clamp(Min(GNumSceneRecordingThreads, GetNumSceneRecordingWorkers() + 1), 1, (INT)MaxSceneRecordingThreads);
+  // "DRC_THREADS" may ask for more than the back end made contexts for.
+  const INT Contexts = GDynamicRHI ? GDynamicRHI->GetRenderContextCount() : 1;
+  return Clamp(Min(Min(RenderContextCount, Contexts), GetNumSceneRecordingWorkers() + 1), 1,
+               (INT)MaxSceneRecordingThreads);
 }
 
 void FRecordScenePassesCommand::Execute() {
@@ -575,7 +578,7 @@ void RecordPlain(FSceneRenderer& _Renderer, INT _List) {
   SetUpPassList(_Renderer, _List);
   // The dynamic primitives are the rendering thread's: their proxies are not made to be drawn by
   // several threads at once.
-  if (GetPerThreadRenderState().ThreadIndex == 0 && (_List == SPL_BasePassSetup || _List == SPL_PrePassSetup)) {
+  if (GetPerThreadRenderState().ContextIndex == 0 && (_List == SPL_BasePassSetup || _List == SPL_PrePassSetup)) {
     _Renderer.DrawDynamicPrimitives(FirstView(_Renderer), SDPG_World);
   }
   if (_List == SPL_BasePassSetup) UnbindFurtherTargets();
@@ -605,8 +608,8 @@ void RecordPassList(FSceneRenderer& _Renderer, INT _List) {
 
 void RecordPassListOnThread(FSceneRenderer& _Renderer, INT _List) {
   FPerThreadRenderState& State = GetPerThreadRenderState();
-  FThreadRenderContext* Thread = ThreadContext(State.ThreadIndex);
-  State.CurrentContext = ThreadContext(State.ThreadIndex + MaxSceneRecordingThreads);
+  FThreadRenderContext* Thread = ThreadContext(State.ContextIndex);
+  State.CurrentContext = ThreadContext(State.ContextIndex + MaxSceneRecordingThreads);
   RecordPassList(_Renderer, _List);
   State.CurrentContext = Thread;
 }
@@ -637,7 +640,7 @@ UBOOL IsListRecordedInPass(const FSceneRenderer& _Renderer, INT _List, INT _Pass
 
 void SetListState(INT _List) {
   FPerThreadRenderState& State = GetPerThreadRenderState();
-  State.PassKind = GetPassListPassKind(_List);
+  State.RenderPassIndex = GetPassListPassKind(_List);
   State.bSupersampled = IsPassListSupersampled(_List) && GetPortServices().GetSSAAFactor() != 1.f ? 1 : 0;
 }
 
@@ -657,9 +660,9 @@ void RecordScenePasses(FSceneRenderer& _Renderer) {
   FPerThreadRenderState& State = GetPerThreadRenderState();
   const INT PassCode = GScenePassCode;
   if (IsMantleRendering()) {
-    State.CurrentContext = ThreadContext(State.ThreadIndex);
+    State.CurrentContext = ThreadContext(State.ContextIndex);
     DWORD Visited = 0;
-    for (INT I = State.ThreadIndex - 1; Visited != (1u << NumScenePassLists) - 1; ++I) {
+    for (INT I = State.ContextIndex - 1; Visited != (1u << NumScenePassLists) - 1; ++I) {
       const INT List = PassListVisitOrder[((I % NumScenePassLists) + NumScenePassLists) % NumScenePassLists];
       const INT Lap = I / NumScenePassLists;
       if (Visited & (1u << List)) continue;
@@ -671,10 +674,10 @@ void RecordScenePasses(FSceneRenderer& _Renderer) {
       Visited |= 1u << List;
     }
   } else {
-    State.CurrentContext = ThreadContext(State.ThreadIndex + MaxSceneRecordingThreads);
+    State.CurrentContext = ThreadContext(State.ContextIndex + MaxSceneRecordingThreads);
     const UBOOL bSupersampled = GetPortServices().GetSSAAFactor() != 1.f;
     auto Record = [&](INT _List, INT _PassKind, UBOOL _bSupersampled) {
-      State.PassKind = _PassKind;
+      State.RenderPassIndex = _PassKind;
       State.bSupersampled = _bSupersampled ? 1 : 0;
       RecordPassList(_Renderer, _List);
     };
@@ -689,7 +692,7 @@ void RecordScenePasses(FSceneRenderer& _Renderer) {
     Record(SPL_BasePassStatic, 2, bSupersampled);
     if (_Renderer.Views[0]->View->RenderFlags & VIEWFLAG_FocusVision) Record(SPL_FocusVision, 0, bSupersampled);
   }
-  State.PassKind = 0;
+  State.RenderPassIndex = 0;
   State.bSupersampled = 0;
   State.CurrentContext = nullptr;
 }
@@ -751,7 +754,7 @@ void RenderPassSequence(FSceneRenderer& _Renderer, INT _PassCode) {
   };
   BeginSceneColor();
   // 5. The prepass.
-  State.PassKind = -1;
+  State.RenderPassIndex = -1;
   _Renderer.BeginRenderingPrePass();
   RecordPassListOnThread(_Renderer, SPL_PrePassSetup);
   RecordPassListOnThread(_Renderer, SPL_PrePassStatic);
@@ -760,7 +763,7 @@ void RenderPassSequence(FSceneRenderer& _Renderer, INT _PassCode) {
   SubmitPassList(SPL_PrePassStatic);
   _Renderer.FinishRenderingPrePass();
   // 6. The multi-light layers.
-  State.PassKind = 1;
+  State.RenderPassIndex = 1;
   RecordPassListOnThread(_Renderer, SPL_MultiLights1Setup);
   RecordPassListOnThread(_Renderer, SPL_MultiLights1Static);
   SubmitPassList(SPL_MultiLights1Setup);
@@ -776,7 +779,7 @@ void RenderPassSequence(FSceneRenderer& _Renderer, INT _PassCode) {
   SubmitPassList(SPL_MultiLights2Static);
   FinishTarget(SRT_MultiLights2);
   // 7. The step after the opaque passes.
-  State.PassKind = 0;
+  State.RenderPassIndex = 0;
   if (!(_PassCode & SPC_VRShared)) {
     RecordAndSubmit(SPL_AfterOpaque);
   }
@@ -784,14 +787,14 @@ void RenderPassSequence(FSceneRenderer& _Renderer, INT _PassCode) {
   // 8. The base pass with its further targets.
   BeginSceneColor();
   BindSceneColorTargets(View, TRUE);
-  State.PassKind = 2;
+  State.RenderPassIndex = 2;
   RecordPassListOnThread(_Renderer, SPL_BasePassSetup);
   RecordPassListOnThread(_Renderer, SPL_BasePassStatic);
   SubmitPassList(SPL_BasePassSetup);
   BindSceneColorTargets(View, TRUE);
   SubmitPassList(SPL_BasePassStatic);
   UnbindFurtherTargets();
-  State.PassKind = 0;
+  State.RenderPassIndex = 0;
   // 9. The VR shared pass ends here.
   if (_PassCode & SPC_VRShared) {
     _Renderer.FinishRenderingSceneColor();
@@ -841,16 +844,16 @@ void RenderScenePassParallel(FSceneRenderer& _Renderer, INT _PassCode) {
   }
   // 6. The other work lists, each published once built.
   const UBOOL bSupersampling = GetPortServices().GetSSAAFactor() != 1.f;
-  State.PassKind = -1;
+  State.RenderPassIndex = -1;
   State.bSupersampled = bSupersampling ? 1 : 0;
   BuildAndPublish(_Renderer, View, SPL_PrePassStatic);
-  State.PassKind = 1;
+  State.RenderPassIndex = 1;
   BuildAndPublish(_Renderer, View, SPL_MultiLights1Static);
   BuildAndPublish(_Renderer, View, SPL_MultiLights2Static);
   BuildAndPublish(_Renderer, View, SPL_MultiLights1EqualSecond);
-  State.PassKind = 2;
+  State.RenderPassIndex = 2;
   BuildAndPublish(_Renderer, View, SPL_BasePassStatic);
-  State.PassKind = 0;
+  State.RenderPassIndex = 0;
   if (_PassCode & SPC_VRShared) {
     // Nothing to do for the after-opaque step: nobody claims an element or its one-time part.
     Publish(View, SPL_AfterOpaque, 100);
@@ -877,7 +880,7 @@ void RenderScenePassParallel(FSceneRenderer& _Renderer, INT _PassCode) {
   }
   // 9.
   EndSceneRecordingFrameAllocation();
-  State.PassKind = 0;
+  State.RenderPassIndex = 0;
   State.bSupersampled = 0;
   // What the rendering thread draws next goes to the device straight again.
   if (FThreadRenderContext* Context = ThreadContext(0)) Context->FlushCommandLists();

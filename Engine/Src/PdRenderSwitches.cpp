@@ -6,7 +6,7 @@
 
 INT VrModeEnabled = 0;
 INT HrssModeEnabled = 0;
-INT GNumSceneRecordingThreads = 1;
+INT RenderContextCount = 1;
 INT VisibilityJobEnabled = 0;
 INT HighQualityDepthOfField = 0;
 INT GParallelSceneRenderDisabled = 1;
@@ -21,7 +21,7 @@ INT ComputeSceneRecordingThreadCount(INT _HardwareThreads) {
 }
 
 void InitSceneRecordingSwitches(INT _HardwareThreads) {
-  GNumSceneRecordingThreads = ComputeSceneRecordingThreadCount(_HardwareThreads);
+  RenderContextCount = ComputeSceneRecordingThreadCount(_HardwareThreads);
   // Made once; later start-ups (tests) reset it.
   static FEvent Done(TRUE);
   Done.Reset();

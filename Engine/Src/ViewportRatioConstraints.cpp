@@ -36,17 +36,11 @@ void Push(const FViewportAspectConstraint& _Entry) {
 
 }  // namespace
 
-void PushAspectConstraint(INT _OwnerKind, FLOAT _Ratio) {
+void PushAspectConstraint(INT _OwnerKind, UBOOL _bEnable, FLOAT _Ratio) {
   FViewportAspectConstraint Entry;
   Entry.OwnerKind = _OwnerKind;
-  Entry.bConstrained = TRUE;
+  Entry.bConstrained = _bEnable ? TRUE : FALSE;
   Entry.Ratio = _Ratio;
-  Push(Entry);
-}
-
-void PushUnconstrainedAspect(INT _OwnerKind) {
-  FViewportAspectConstraint Entry;
-  Entry.OwnerKind = _OwnerKind;
   Push(Entry);
 }
 

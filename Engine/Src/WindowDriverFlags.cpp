@@ -1,4 +1,5 @@
 #include "WindowDriverFlags.h"
 
 INT WindowDriverInputFlag = 0;
-INT GKeyboardMouseActive = 1;
+INT bMouseKeyboardActive = 1;
+INT bInputDeviceChanged = 0;

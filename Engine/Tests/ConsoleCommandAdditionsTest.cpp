@@ -27,8 +27,8 @@ protected:
   }
   void TearDown() override {
     SetRHIShaderPlatform(PreviousPlatform);
-    GTexturePoolSize = 0;
-    GNumSceneRecordingThreads = 1;
+    TexturePoolSize = 0;
+    RenderContextCount = 1;
     GParallelSceneRenderDisabled = 0;
     FEngineChangesTest::TearDown();
   }
@@ -67,7 +67,7 @@ TEST_F(FConsoleAdditionsTest, TexturePoolSizeIsSetInMegabytesAndHeldWithinTheByt
     UBOOL bHandled = FALSE;
     EXPECT_EQ(Run(Case.Command, &bHandled), Case.Printed);
     EXPECT_TRUE(bHandled);
-    EXPECT_EQ(GTexturePoolSize, Case.Bytes);
+    EXPECT_EQ(TexturePoolSize, (SQWORD)Case.Bytes);
   }
   EXPECT_EQ(GetTexturePoolAvailableBytes(2000 << 20), 47 << 20);
   EXPECT_EQ(GetTexturePoolAvailableBytes(2047 << 20), 0);
@@ -102,7 +102,7 @@ TEST_F(FConsoleAdditionsTest, RecordingThreadsAreClampedOnTheirPlatformsOnly) {
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Command);
     EXPECT_EQ(Run(Case.Command), "Current number of threads is " + std::to_string(Case.Threads));
-    EXPECT_EQ(GNumSceneRecordingThreads, Case.Threads);
+    EXPECT_EQ(RenderContextCount, Case.Threads);
   }
   SetRHIShaderPlatform(SP_Duriro);
   EXPECT_EQ(Run(TEXT("DRC_THREADS 4")), "Current number of threads is 4");
@@ -113,7 +113,7 @@ TEST_F(FConsoleAdditionsTest, RecordingThreadsAreClampedOnTheirPlatformsOnly) {
     UBOOL bHandled = TRUE;
     EXPECT_EQ(Run(TEXT("DRC_THREADS 2"), &bHandled), "");
     EXPECT_FALSE(bHandled);
-    EXPECT_EQ(GNumSceneRecordingThreads, 4);
+    EXPECT_EQ(RenderContextCount, 4);
   }
   EXPECT_EQ(Run(TEXT("DRC_THREADS TOGGLEDRC")), "MultiThreading is disabled.");
 }
@@ -240,10 +240,10 @@ TEST_F(FConsoleAdditionsTest, AConsoleLineReachesTheViewportAndTheEngineOnce) {
   // Through the player's console: the viewport's SHOW toggles once and passes it on.
   Client->ViewportConsole->ConsoleCommand(FString(TEXT("SHOW ELEMENTS")));
   EXPECT_NE(IsShowFlagSet(Client, 67), bBefore);
-  const INT Pool = GTexturePoolSize;
+  const SQWORD Pool = TexturePoolSize;
   Client->ViewportConsole->ConsoleCommand(FString(TEXT("TexturePoolSize 64")));
-  EXPECT_EQ(GTexturePoolSize, 64 << 20);
-  GTexturePoolSize = Pool;
+  EXPECT_EQ(TexturePoolSize, (SQWORD)64 << 20);
+  TexturePoolSize = Pool;
   // And through the player controller alone, as key bindings and command files run.
   Client->GamePlayers(0)->Actor->ConsoleCommand(FString(TEXT("SHOW ELEMENTS")));
   EXPECT_EQ(IsShowFlagSet(Client, 67), bBefore);

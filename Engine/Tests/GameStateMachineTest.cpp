@@ -487,7 +487,7 @@ TEST_F(GameParallelStateTest, TheTwoFinalClassesAnswerIsDoneTheirOwnWay) {
   }
   {
     FGameStateMachine Machine;
-    StartParallel<FGameParallelQueryState>(Machine);
+    StartParallel<FParallelRegionState>(Machine);
     R1.bDone = R2.bDone = FALSE;
     EXPECT_TRUE(Machine.IsDone());  // no query: done
     static INT Asked;
@@ -550,6 +550,36 @@ TEST(GameStateStackTest, BlocksWalkBothWaysAcrossPagesAndEmptyPagesAreReused) {
   AgainAfterPop = Stack.Push(8, 8);
   EXPECT_EQ(Again, AgainAfterPop);
   Stack.Pop(AgainAfterPop);
+}
+
+}  // namespace
+
+namespace {
+
+// A composite state entered again builds its machine's stack again: the page of the stack that
+// went away serves it, so that a state entered every frame costs no allocation.
+TEST(GameStateStackTest, AStackBuiltAfterAnotherWentAwayTakesItsPage) {
+  void* First = nullptr;
+  {
+    FGameStateStack Stack;
+    First = Stack.Push(64, 8);
+    Stack.Pop(First);
+  }
+  FGameStateStack Next;
+  void* Again = Next.Push(64, 8);
+  EXPECT_EQ(Again, First);
+  Next.Pop(Again);
+  // A page too small for the block is not taken.
+  void* Small = nullptr;
+  {
+    FGameStateStack Stack;
+    Small = Stack.Push(8, 8);
+    Stack.Pop(Small);
+  }
+  FGameStateStack Large;
+  void* Big = Large.Push(4096, 8);
+  EXPECT_NE(Big, Small);
+  Large.Pop(Big);
 }
 
 }  // namespace

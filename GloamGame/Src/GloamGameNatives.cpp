@@ -231,6 +231,7 @@
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamFocusModeManager.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamSeqEvt_FocusMode.h"
 #include "GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
@@ -264,7 +265,7 @@
 #include "Moves/Gloam3CInteraction.h"
 #include "GloamLimbControl.h"
 #include "GloamMarksmanComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamPostProcessPasses.h"
 #include "GloamScenePostProcess.h"
@@ -345,7 +346,10 @@
 #include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
 #include "GloamMapViewer.h"
-#include "GFxMapViewer.h"
+#include "Widgets/GFxHUDComponent.h"
+#include "GloamUIHyperlinkManager.h"
+#include "HUD/GloamUIHUD.h"
+#include "HUD/GloamUIScreenPositioningManager.h"
 #include "GloamLocationIndicatorVolume.h"
 #include "GloamMapCompassActor.h"
 #include "GloamMapManager.h"
@@ -564,6 +568,8 @@ namespace {
 constexpr INT PREGC_HOOK_DropCheckpoint = 12;
 // The smart-object instance pool lets go of requesters that died, before anything is marked.
 constexpr INT PREGC_HOOK_SmartObjectPoolPurge = 14;
+// The hero's 3C tells its machines (the focus machine prunes its lists).
+constexpr INT PREGC_HOOK_Hero3CGarbageCollect = 11;
 }  // namespace
 
 void RegisterGloamGameNatives() {
@@ -1390,8 +1396,6 @@ void RegisterGloamGameNatives() {
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
     P.Struct<FGloamPostProcessBlendParams>();
-    P.Struct<FGloamCameraEffectLayer>();
-    P.Struct<FGloamCameraEffectStackParams>();
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
     P.Class<UGloamCameraSelector>();
@@ -1746,11 +1750,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamDreskVNComponent>();
+    P.Struct<FGloamFocusGainPair>();
     P.Class<UGloamFocusModeSettings>();
     P.Class<UGloamFocusModeManager>();
+    P.Class<UGloamFocusVisionSoundFxSettings>();
+    P.Class<UGloamFocusVisionSoundFxManager>();
     P.Class<UGloamNPCFocusPointSettings>();
     P.Class<UGloamBoneNameList>();
-    P.Class<UGloamUIWorldPositioningSettings>();
     P.Class<UGloamStimulusLocator>();
     P.Class<UGloamFocusImpactPoint>();
     P.Class<UGloamUIFocusImpactPoint>();
@@ -1773,7 +1779,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamEyeComponent>();
     P.Class<UGloamEyeSettings>();
-    P.Class<UGloamPostProcessAssetEye>();
     P.Class<UGloamEyeModeManager>();
     P.Class<AGloamEyeGroupActor>();
     P.Class<UGloamPostProcessEffectPan>();
@@ -1807,17 +1812,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
-    P.Struct<FGloamShownContextualAction>();
-    P.Struct<FGloamContextualActionData>();
     P.Class<UGloamUIContextualActionsComponent>();
     P.Class<UGloamUIHUDTakedown>();
     P.Class<UGloamUIHealthComponent>();
     P.Class<UGloamDamageUIComponent>();
     P.Class<UGloamUIGem>();
-    P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultySettingsAI>();
     P.Class<UGloamDifficultySettingsGP>();
+    P.Class<UGloamDifficultySettingsUI>();
+    P.Class<UGloamDifficultySettingsCombat>();
     P.Class<UGloamDifficultySettings>();
+    P.Class<UGloamDifficultySettingsList>();
     P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPCInterface>();
@@ -1997,7 +2002,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideo>();
     P.Class<UGloamUIVideoManager>();
-    P.Class<UGloamUITranslatorInterface>();
+    P.Class<UGloamUIGlobalTextTranslator>();
     P.Class<UGloamUIScreenManager>();
     P.Class<UGloamUIMenu>();
     P.Class<UGloamUIMainMenu>();
@@ -2029,6 +2034,36 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ChartRoom>();
     P.Class<AGloamMapCompassActor>();
     P.Class<UGFxMapViewer>();
+    // The HUD: its actor, movie, settings and sub-movies, the movie player and its positioning,
+    // the contextual action prompts.
+    P.Class<UGloamUITranslatorInterface>();
+    P.Class<UGloamUIGFxWidgetInitHandler>();
+    P.Class<UGloamUIMenuInitInfo>();
+    P.Class<UGloamUIHyperlinkManager>();
+    P.Struct<FGloamUIHUDComponentInfo>();
+    P.Class<UGFxLoader>();
+    P.Class<UGFxHUDComponent>();
+    P.Class<UGloamUIHUDSettings>();
+    P.Class<UGloamUITransitionSettings>();
+    P.Class<UGloamUIHUDMovie>();
+    P.Class<AGloamUIHUD>();
+    P.Struct<FUIWorldAnchor>();
+    P.Class<UGloamUIIdleAnimationSettings>();
+    P.Class<UGloamUIWorldPositioningSettings>();
+    P.Class<UGloamUIPositioningSettings>();
+    P.Class<UGloamUIIdleElement>();
+    P.Class<UGloamUICameraBasedGFxObject>();
+    P.Class<UGloamUISmokeEffect>();
+    P.Class<UGloamUISmokeEffectParticleSpawn>();
+    P.Class<UGloamUIScreenPositioningManager>();
+    P.Struct<FUITextRef>();
+    P.Enum<EContextualActionGroup>();
+    P.Struct<FContextualActionRecord>();
+    P.Struct<FContextualActionGroupRecord>();
+    P.Struct<FContextualActionLabelRow>();
+    P.Class<UGloamUIContextualActionBase>();
+    P.Class<UGloamUIContextualActionContainer>();
+    P.Class<UGloamUIContextualActionSettings>();
     P.Class<UGloamUIMapLayer>();
     P.Class<UGloamUIPlayerMapLayer>();
     P.Class<UGloamUIObjectiveMapLayer>();
@@ -2104,6 +2139,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_DrawText>();
     P.Class<UGloamSeqAct_SetPostProcess>();
     P.Class<UGloamSeqAct_ShowFailScreen>();
+    P.Class<UGloamCustomModeSwitchesSettings>();
     P.Class<UGloamCustomHardestModeManager>();
     P.Class<UGloamCustomHardestModeFailSequence>();
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
@@ -2268,6 +2304,7 @@ void RegisterGloamGameNatives() {
     GPreGarbageCollectHook.AddPermanent([] { UGloamSmartObjectTickManager::PurgeRunningGameManager(); },
                                         PREGC_HOOK_TickManagerPurge);
     UGloamManager::InstallGarbageCollectHooks();
+    GPreGarbageCollectHook.AddPermanent([] { UGloam3CComponentManager::SendGarbageCollectEvent(); }, PREGC_HOOK_Hero3CGarbageCollect);
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();

@@ -11,6 +11,8 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIHUD.h"
 #include "TestLevelBuilder.h"
 #include "UnClass.h"
 #include "UnLevelContent.h"
@@ -86,6 +88,37 @@ struct FShippedNPCDefinitionPackages {
   }
   UGloamNPCDefinitionPackages* Table = nullptr;
   TArray<FGloamNPCDefinitionPackage> Saved;
+};
+
+// The HUD as the game ships it (the movie the HUD plays, the HUD components' clips and sub-movies,
+// the positioning and the prompts' settings), read into the classes' defaults so a HUD spawned
+// afterwards plays it. Given back afterwards.
+struct FShippedHUDConfig {
+  FShippedHUDConfig() {
+    HUD = AGloamUIHUD::StaticClass()->GetDefaultObject<AGloamUIHUD>();
+    Movie = UGloamUIHUDMovie::StaticClass()->GetDefaultObject<UGloamUIHUDMovie>();
+    Prompts = UGloamUIContextualActionsComponent::StaticClass()->GetDefaultObject<UGloamUIContextualActionsComponent>();
+    SavedAsset = HUD->HUDMovieAsset;
+    SavedHUDSettings = Movie->HUDSettings;
+    SavedPositioning = Movie->PositioningSettings;
+    SavedPromptSettings = Prompts->Settings;
+    bLoaded = LoadShippedConfig(HUD, TEXT("DefaultGame.ini")) && LoadShippedConfig(Movie, TEXT("DefaultUI.ini")) &&
+              LoadShippedConfig(Prompts, TEXT("DefaultUI.ini")) && HUD->HUDMovieAsset && Movie->HUDSettings;
+  }
+  ~FShippedHUDConfig() {
+    HUD->HUDMovieAsset = SavedAsset;
+    Movie->HUDSettings = SavedHUDSettings;
+    Movie->PositioningSettings = SavedPositioning;
+    Prompts->Settings = SavedPromptSettings;
+  }
+  UBOOL bLoaded = FALSE;
+  AGloamUIHUD* HUD = nullptr;
+  UGloamUIHUDMovie* Movie = nullptr;
+  UGloamUIContextualActionsComponent* Prompts = nullptr;
+  UGFxMovieDefinition* SavedAsset = nullptr;
+  UGloamUIHUDSettings* SavedHUDSettings = nullptr;
+  UGloamUIPositioningSettings* SavedPositioning = nullptr;
+  UGloamUIContextualActionSettings* SavedPromptSettings = nullptr;
 };
 
 class FTestMapWithHero : private FSavedGameInfo, private FShippedNPCDefinitionPackages {

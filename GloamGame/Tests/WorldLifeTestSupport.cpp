@@ -1,5 +1,6 @@
 #include "WorldLifeTestSupport.h"
 
+#include "GloamDifficultyManager.h"
 #include "GloamGameNatives.h"
 #include "PlatformManagerPC.h"
 #include "SteamOverlayWatcher.h"
@@ -51,5 +52,11 @@ AWorldLifeTestGameInfo* FWorldLifeTest::StartGame() {
   FString Error;
   AGameInfo* Game = AGameInfo::SpawnGameInfo(Level->GetWorld(), TEXT("?Game=WorldLifeTest.WorldLifeTestGameInfo"), Error);
   EXPECT_NE(Game, nullptr) << *Error;
+  // A small world plays no difficulty level unless its test applies one: the default level the
+  // game info takes comes from content that an earlier test of the process may have loaded.
+  if (auto* Gloam = Cast<AGloamGameInfo>(Game); Gloam && Gloam->DifficultyManager) {
+    Gloam->DifficultyManager->mCurrentSettings = nullptr;
+    Gloam->DifficultyManager->mCurrentIndex = 0;
+  }
   return Cast<AWorldLifeTestGameInfo>(Game);
 }

@@ -23,7 +23,9 @@ IMPLEMENT_CLASS(UKynapseActorFactoryAI) {
 
 UKynapseBotHandle* FindKynapseBotHandle(const AActor* _Actor) {
   UKynapseBotHandle* Handle = nullptr;
-  for (UActorComponent* Component : _Actor ? _Actor->Components : TArray<UActorComponent*>()) {
+  if (!_Actor) return nullptr;
+  // Over the actor's own list: a conditional with an empty list would copy it on every call.
+  for (UActorComponent* Component : _Actor->Components) {
     if (UKynapseBotHandle* Found = Cast<UKynapseBotHandle>(Component)) Handle = Found;
   }
   return Handle;

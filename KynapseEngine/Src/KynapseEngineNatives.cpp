@@ -41,8 +41,8 @@ void ListenToTheWorld() {
     UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr;
     if (!Navigation) return;
     for (ULevel* Level : _World->Levels) {
-      for (AActor* Actor : Level ? Level->Actors : TArray<AActor*>()) {
-        for (UActorComponent* Component : Actor ? Actor->Components : TArray<UActorComponent*>()) {
+      if (Level) for (AActor* Actor : Level->Actors) {
+        if (Actor) for (UActorComponent* Component : Actor->Components) {
           if (UKynapseObstacleComponent* Obstacle = Cast<UKynapseObstacleComponent>(Component)) Obstacle->RemoveObstacles();
         }
       }

@@ -104,7 +104,7 @@ void AKynapsePathdata::BeginDestroy() {
 }
 
 AKynapsePathdata* FindLevelPathdata(ULevel* _Level, UBOOL _bFallBackToPersistent) {
-  for (AActor* Actor : _Level ? _Level->Actors : TArray<AActor*>()) {
+  if (_Level) for (AActor* Actor : _Level->Actors) {
     AKynapsePathdata* Pathdata = Cast<AKynapsePathdata>(Actor);
     if (Pathdata && !Pathdata->IsPendingKillActor()) return Pathdata;
   }

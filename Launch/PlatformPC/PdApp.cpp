@@ -262,17 +262,17 @@ void ReleaseEverything() {
 
 // ---- running state ----
 
-ID3D11Device* GetPortD3DDevice() { return GPdApp.mDevice; }
-ID3D11DeviceContext* GetPortD3DContext() { return GPdApp.mContext; }
+ID3D11Device* GetPortDevice() { return GPdApp.mDevice; }
+ID3D11DeviceContext* GetPortDeviceContext() { return GPdApp.mContext; }
 MantleDevice* GetPortRenderContext() { return GPdApp.mMantleDevice; }
 bool IsMantleSupported() { return GPdApp.mMantleAvailable.load(); }
-bool IsPortFeatureLevel11() { return GPdApp.mFeatureLevel11.load(); }
+bool DeviceHasFeatureLevel11() { return GPdApp.mFeatureLevel11.load(); }
 void SetPortFeatureLevel11(bool _bSupported) { GPdApp.mFeatureLevel11 = _bSupported; }
 HWND GetPortWindowHandle() { return GPdApp.mWindow.load(); }
 DWORD GetPortRenderThreadId() { return GPdApp.mRenderThreadId.load(); }
 void SignalPortRenderThreadStart() { PdApp_GetRenderThreadStartEvent().Trigger(); }
 
-void StartSceneRecordingWorkers() { StartSceneRecordingWorkerThreads(GNumSceneRecordingThreads - 1); }
+void StartSceneRecordingWorkers() { StartSceneRecordingWorkerThreads(RenderContextCount - 1); }
 void StopSceneRecordingWorkers() { StopSceneRecordingWorkerThreads(); }
 
 bool IsPortWindowFocused() {
@@ -453,15 +453,12 @@ bool PdApp_Create(PdAppListener* _Listener, const PortSettings& _Requested) {
       if (appGetCurrentThreadId() == GetPortRenderThreadId()) ApplyPendingPortSettings();
     });
     GHealthCheckRegistration = GRenderingThreadHealthCheckHook.Add([] { PdApp_Tick(); });
-    if (GetPortRenderContext()) {
-      GPresentRegistration = GMantlePresentHook.Add([] { PresentMantleFrame(); });
-    } else {
-      GPresentRegistration = GD3D11PresentHook.Add([] { PresentFrame(); });
-    }
+    // Direct3D 11's back end presents through PresentPortFrame itself.
+    if (GetPortRenderContext()) GPresentRegistration = GMantlePresentHook.Add([] { PresentMantleFrame(); });
     PortLog("[Render] Initializing PdRenderer");
     PdDeviceCreatedInfo Device;
     Device.mD3DDevice = GetPortRenderContext() ? nullptr : GPdApp.mDevice;
-    Device.mbFeatureLevel11 = IsPortFeatureLevel11();
+    Device.mbFeatureLevel11 = DeviceHasFeatureLevel11();
     if (GPdApp.mListener) GPdApp.mListener->OnDeviceCreated(Device);
     SystemParametersInfo(SPI_GETMOUSETRAILS, 0, &GPdApp.mSavedMouseTrails, 0);
     SystemParametersInfo(SPI_GETMOUSESONAR, 0, &GPdApp.mSavedMouseSonar, 0);

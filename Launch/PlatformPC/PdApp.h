@@ -175,18 +175,18 @@ void PdApp_ClearAltEnterPending();
 
 // ---- The port's running state ----
 
-ID3D11Device* GetPortD3DDevice();
-ID3D11DeviceContext* GetPortD3DContext();
+ID3D11Device* GetPortDevice();
+ID3D11DeviceContext* GetPortDeviceContext();
 // The Mantle device while Mantle renders, else null.
 MantleDevice* GetPortRenderContext();
 bool IsMantleSupported();
 // The device offers feature level 11 (the renderer's process flag).
-bool IsPortFeatureLevel11();
+bool DeviceHasFeatureLevel11();
 void SetPortFeatureLevel11(bool _bSupported);
 HWND GetPortWindowHandle();
 DWORD GetPortRenderThreadId();
 void SignalPortRenderThreadStart();
-// The rendering thread's workers that record the scene's pass lists: GNumSceneRecordingThreads - 1
+// The rendering thread's workers that record the scene's pass lists: RenderContextCount - 1
 // threads "RenderingThread: Deferred", started when the rendering thread starts and stopped with it.
 void StartSceneRecordingWorkers();
 void StopSceneRecordingWorkers();

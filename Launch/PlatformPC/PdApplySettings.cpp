@@ -180,8 +180,8 @@ void WaitForPortGpuIdle() {
     WaitForMantleQueueIdle(Device);
     return;
   }
-  ID3D11Device* Device = GPdPresentation.mDevice ? GPdPresentation.mDevice : GetPortD3DDevice();
-  ID3D11DeviceContext* Context = GPdPresentation.mContext ? GPdPresentation.mContext : GetPortD3DContext();
+  ID3D11Device* Device = GPdPresentation.mDevice ? GPdPresentation.mDevice : GetPortDevice();
+  ID3D11DeviceContext* Context = GPdPresentation.mContext ? GPdPresentation.mContext : GetPortDeviceContext();
   if (!Device || !Context) return;
   D3D11_QUERY_DESC Desc;
   Desc.Query = D3D11_QUERY_EVENT;

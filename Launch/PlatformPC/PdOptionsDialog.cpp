@@ -261,7 +261,7 @@ void InitPCConfigDialog(FPCConfigDialog& _Context, HWND _Dialog) {
 
 void FillPCConfigControls(FPCConfigDialog& _Context) {
   PortSettings& Settings = _Context.mSettings;
-  const bool bFeatureLevel11 = IsPortFeatureLevel11();
+  const bool bFeatureLevel11 = DeviceHasFeatureLevel11();
 
   const bool bMantle = IsMantleSupported();
   SetCheckControl(_Context, PdOptions_Mantle, LauncherText(TEXT("Launcher_Options_UseMantle")),
@@ -372,7 +372,7 @@ void MoveDlgItemBy(HWND _Dialog, INT _Id, INT _Offset) {
 }
 
 void FillPresetList(FPCConfigDialog& _Context) {
-  const bool bFeatureLevel11 = IsPortFeatureLevel11();
+  const bool bFeatureLevel11 = DeviceHasFeatureLevel11();
   TArray<FString> Entries =
       UiTexts({TEXT("PCGraphicsSettings_VeryLow"), TEXT("PCGraphicsSettings_Low"), TEXT("PCGraphicsSettings_Normal")});
   if (bFeatureLevel11) {
@@ -390,7 +390,7 @@ void FillPresetList(FPCConfigDialog& _Context) {
 
 void ApplyPresetToDialog(FPCConfigDialog& _Context, INT _Index) {
   if (_Index < 0 || _Index >= PortPresetCount) return;
-  if (_Index > PortPresetNormal && !IsPortFeatureLevel11()) return;
+  if (_Index > PortPresetNormal && !DeviceHasFeatureLevel11()) return;
   CopyPresetQuality(_Context.mSettings, PortPresets[_Index]);
   FillPCConfigControls(_Context);
 }

@@ -10,12 +10,14 @@
 #include "D3DX11.h"
 #include "MantleDrv.h"
 #include "PdApp.h"
+#include "PdApplySettings.h"
 #include "PdMonitor.h"
 #include "PdSwapChain.h"
 #include "PdVendorDisplay.h"
 #include "PortSettings.h"
 #include "ShaderTranslation.h"
 #include "UnSync.h"
+#include "UnThreading.h"
 #include "WinError.h"
 
 namespace {
@@ -455,11 +457,14 @@ void DrawFlipPass() {
   }
 }
 
-bool PresentFrame() {
+bool PresentPortFrame() {
+  if (!GPdPresentation.mSwapChain) return true;
+  if (GPdPresentation.mContext) GPdPresentation.mContext->ClearState();
+  // Settings wait for a frame boundary; applying them may make the swap chain again.
+  if (appGetCurrentThreadId() == GetPortRenderThreadId()) ApplyPendingPortSettings();
   IDXGISwapChain* SwapChain = GPdPresentation.mSwapChain;
   ID3D11DeviceContext* Context = GPdPresentation.mContext;
   if (!SwapChain) return true;
-  if (Context) Context->ClearState();
   DrawFlipPass();
   const HRESULT Result = SwapChain->Present(GetPortSettings().VSync ? 1 : 0, 0);
   if (Context) Context->ClearState();

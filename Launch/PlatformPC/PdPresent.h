@@ -28,9 +28,10 @@ void DrawFlipPass();
 // A quad over that rect of the back buffer, in pixels.
 void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height);
 
-// Direct3D 11's end of frame: the pass, then Present with the settings' v-sync. True when Present
+// Direct3D 11's end of frame, called by its back end: ClearState, the pending display settings (on
+// the rendering thread), the pass, Present with the settings' v-sync, ClearState. True when Present
 // succeeded or no swap chain exists.
-bool PresentFrame();
+bool PresentPortFrame();
 // The presentation variant (0 none, 1 and 2 the two variants) the camera asks for; kept for the
 // present loop.
 void SetPortCinematicDisplayMode(INT _Mode);

@@ -175,8 +175,8 @@ bool StartPortPresentation() {
     ReleaseRef(P.mDevice);
     ReleaseRef(P.mContext);
     ReleaseRef(P.mFactory);
-    if ((P.mDevice = GetPortD3DDevice())) P.mDevice->AddRef();
-    if ((P.mContext = GetPortD3DContext())) {
+    if ((P.mDevice = GetPortDevice())) P.mDevice->AddRef();
+    if ((P.mContext = GetPortDeviceContext())) {
       P.mContext->AddRef();
       D3D11_VIEWPORT Viewport;
       Viewport.MinDepth = 0.0f;
@@ -544,6 +544,17 @@ PdTargetTexture* GetPortTarget(bool _bMain) {
 PdTargetView* GetPortTargetView(bool _bMain) {
   PdTargetView& Views = _bMain ? GPdPresentation.mMainViews : GPdPresentation.mEyeViews;
   return Views.mSrgbView || Views.mMantleUnormView ? &Views : nullptr;
+}
+
+ID3D11RenderTargetView* GetPortBackBufferSurface(INT _bSrgb) {
+  const PdTargetView& Views = GPdPresentation.mMainViews;
+  return _bSrgb ? Views.mSrgbView : Views.mUnormView;
+}
+
+ID3D11RenderTargetView* GetPortBackBufferTexture(INT _bSrgb) {
+  if (!GPdPresentation.mbStereoActive) return nullptr;
+  const PdTargetView& Views = GPdPresentation.mEyeViews;
+  return _bSrgb ? Views.mSrgbView : Views.mUnormView;
 }
 
 ID3D11RenderTargetView* GetPortBackBufferView() { return GPdPresentation.mBackBufferView; }

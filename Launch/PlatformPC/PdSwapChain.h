@@ -108,6 +108,10 @@ bool HasPortFullscreenOwnership();
 // The engine's render targets: the main one (true) or the second eye's, and their views.
 PdTargetTexture* GetPortTarget(bool _bMain);
 PdTargetView* GetPortTargetView(bool _bMain);
+// The game image's render-target view the renderer draws into: sRGB for 1, linear for 0; the
+// right eye's only while stereo is on.
+ID3D11RenderTargetView* GetPortBackBufferSurface(INT _bSrgb);
+ID3D11RenderTargetView* GetPortBackBufferTexture(INT _bSrgb);
 // The back-buffer view the present pass draws into.
 ID3D11RenderTargetView* GetPortBackBufferView();
 bool IsPortStereoActive();

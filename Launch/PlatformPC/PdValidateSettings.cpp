@@ -112,7 +112,7 @@ PortSettings& ValidatePortSettings(PortSettings& _Out, const PortSettings& _In) 
   PortSettings Settings = _In;
   PortSettings Defaults;
   MakeDefaultPortSettings(Defaults);
-  const bool bFeatureLevel11 = IsPortFeatureLevel11();
+  const bool bFeatureLevel11 = DeviceHasFeatureLevel11();
   // Before the display search the monitor list is empty and the fallback monitor stands in.
   const DWORD MonitorCount = (DWORD)std::max(GetPortMonitors().Num(), 1);
 

@@ -304,7 +304,13 @@ bool TakeSceneTargetReallocRequest(bool _bClear) {
   return _bClear ? GQualityChanged.exchange(false) : GQualityChanged.load();
 }
 void RaisePortFilteringChanged() { GFilteringChanged.store(true); }
-bool TakePortFilteringChanged() { return GFilteringChanged.exchange(false); }
+bool TakeTextureFilteringChanged(bool _bClear) {
+  return _bClear ? GFilteringChanged.exchange(false) : GFilteringChanged.load();
+}
+bool IsPortTessellationEnabled() { return GetPortTessellation(); }
+// No stored UI-scale setting yet: its value 0.
+FLOAT GetPortUIScaleForSetting(INT _Setting) { return _Setting == 1 ? 1.5f : _Setting == 2 ? 2.0f : 1.0f; }
+FLOAT GetPortUIScale() { return GetPortUIScaleForSetting(0); }
 void SetPortStereoEyeOverride(INT _Value) { GStereoEyeOverride.store(_Value); }
 INT GetPortStereoEyeOverride() { return GStereoEyeOverride.load(); }
 

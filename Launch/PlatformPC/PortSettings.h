@@ -119,7 +119,12 @@ void GetFovCorrectionRange(FLOAT& _Min, FLOAT& _Max);
 void RaisePortQualityChanged();
 bool TakePortQualityChanged();
 void RaisePortFilteringChanged();
-bool TakePortFilteringChanged();
+// The flag the settings apply raises when "TextureFiltering" changes; _bClear resets it.
+bool TakeTextureFilteringChanged(bool _bClear);
+bool IsPortTessellationEnabled();
+// The UI-scale setting's factor: 1 gives 1.5, 2 gives 2.0, anything else 1.0.
+FLOAT GetPortUIScaleForSetting(INT _Setting);
+FLOAT GetPortUIScale();
 // Stereo present: 1 shows the right eye's image to both eyes, 2 the left eye's, else each its own.
 void SetPortStereoEyeOverride(INT _Value);
 INT GetPortStereoEyeOverride();

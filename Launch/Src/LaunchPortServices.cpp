@@ -9,6 +9,7 @@
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
+#include "PdSwapChain.h"
 #include "PortServices.h"
 #include "PortSettings.h"
 #include "WinWindow.h"
@@ -81,6 +82,19 @@ public:
   UBOOL GetPortGlobalFlag() override { return ::GetPortGlobalFlag() ? TRUE : FALSE; }
   INT GetTextureDropMipLevels() override { return GetPortSettings().TextureDropMipLevels; }
   DWORD GetDOFQuality() override { return GetPortSettings().DOFQuality; }
+  ID3D11Device* GetPortDevice() override { return ::GetPortDevice(); }
+  ID3D11DeviceContext* GetPortDeviceContext() override { return ::GetPortDeviceContext(); }
+  UBOOL DeviceHasFeatureLevel11() override { return ::DeviceHasFeatureLevel11() ? TRUE : FALSE; }
+  ID3D11RenderTargetView* GetPortBackBufferSurface(INT _bSrgb) override { return ::GetPortBackBufferSurface(_bSrgb); }
+  ID3D11RenderTargetView* GetPortBackBufferTexture(INT _bSrgb) override { return ::GetPortBackBufferTexture(_bSrgb); }
+  UBOOL PresentPortFrame() override { return ::PresentPortFrame() ? TRUE : FALSE; }
+  FLOAT GetPortUIScale() override { return ::GetPortUIScale(); }
+  UBOOL TakeTextureFilteringChanged(UBOOL _bClear) override {
+    return ::TakeTextureFilteringChanged(_bClear != FALSE) ? TRUE : FALSE;
+  }
+  DWORD GetTexturePoolMode() override { return GetPortSettings().TexturePoolMode; }
+  INT GetPortAnisotropy(INT _Default) override { return ::GetPortAnisotropy(_Default); }
+  UBOOL IsPortTessellationEnabled() override { return ::IsPortTessellationEnabled() ? TRUE : FALSE; }
   UBOOL FindDisplayRegion(INT _Id, FPortDisplayRegion& _OutRegion) override {
     bool bFound = false;
     const PdRenderRect Rect = ::FindDisplayRegion((DWORD)_Id, bFound);

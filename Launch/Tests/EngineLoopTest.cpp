@@ -25,6 +25,9 @@
 #include "UnSkeletalMeshComponent.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIHUD.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamCheatManager.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "UnLocalPlayer.h"
@@ -55,6 +58,7 @@
 #include "UnLocalize.h"
 #include "UnMoviePlayer.h"
 #include "NullRHI.h"
+#include "D3D11.h"
 #include "UnClass.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
@@ -1065,6 +1069,46 @@ TEST_F(EngineLoopRunTest, ACommandFilesCheatsReachTheSmartObjectsTheLightsTheCon
               "^ran=1 debug-all=1 held=1 tools-locked=0 camera-stored=1 lights=1 unknown=0$");
 }
 
+// Sixty frames of the built-in map on the Direct3D 11 back end: every frame draws, each draw
+// reaches the port's device, and once the back end is gone it has released all it made there.
+class FRenderedFramesLoop : public FEngineLoop {
+public:
+  INT Init() override {
+    // The port's device exists; the back end adopts it with the game's viewport, made below.
+    ObjectsBefore = GetD3D11Counters().ObjectsAlive;
+    DrawsBefore = GetD3D11Counters().Draws;
+    return FEngineLoop::Init();
+  }
+  void Tick() override {
+    FEngineLoop::Tick();
+    const DWORD Count = RHIGetLastFrameDrawCount();
+    Empty += Count == 0;
+    Sum += Count;
+    if (++Frames < 60) return;
+    FlushRenderingCommands();
+    const std::string Name = GDynamicRHI ? GDynamicRHI->GetName() : "none";
+    const uint32_t DeviceDraws = GetD3D11Counters().Draws - DrawsBefore;
+    RHIExit();
+    char Text[200];
+    snprintf(Text, sizeof(Text), "rhi=%s empty=%d drawn=%d released=%d", Name.c_str(), Empty,
+             (int)(Sum > 0 && DeviceDraws >= Sum), (int)(GetD3D11Counters().ObjectsAlive == ObjectsBefore));
+    Emit(Text);
+    fprintf(stderr, " [%llu draws, %u on the device]", (unsigned long long)Sum, DeviceDraws);
+    fflush(nullptr);
+    _exit(0);
+  }
+  uint32_t ObjectsBefore = 0;
+  uint32_t DrawsBefore = 0;
+  INT Frames = 0;
+  INT Empty = 0;
+  QWORD Sum = 0;
+};
+
+TEST_F(EngineLoopRunTest, SixtyFramesOfTheBuiltInMapDrawThroughTheDirect3D11BackEnd) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FRenderedFramesLoop()), testing::ExitedWithCode(0),
+              "rhi=D3D11Drv empty=0 drawn=1 released=1");
+}
+
 TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunLoadsIt) {
   // The first run creates the profile and saves in slot 0; none fails on the way.
   appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
@@ -1090,6 +1134,52 @@ TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunL
   ASSERT_EQ(Backups.size(), 1u);
   EXPECT_EQ(ReadFile(mConfigRoot + "GloamGame/Logs/" + Backups[0]), First);
   appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+// A run of the built-in map read at 4.0 s of play: back at the player start since 3.5, the hero
+// targets TestChest, whose lid's prompt shows in the HUD movie's one in-world container, anchored
+// at the chest and registered with the movie's positioning manager, its widget faded in. The
+// anchor is the lid's "Prompt" socket, just over it, in the lower part of his level view: on
+// screen (the chest's own origin, on the floor 200 units ahead, is below the view).
+class FChestPromptLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if ((!Info || Info->TimeSeconds < 4.f) && ++mFrames < 600) return;
+    const UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent();
+    const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    const AGloamUIHUD* HUD = Player ? Cast<AGloamUIHUD>(Player->myHUD) : nullptr;
+    const UGloamUIScreenPositioningManager* Positions = HUD && HUD->HUDMovie ? HUD->HUDMovie->PositioningManager : nullptr;
+    const UGloamUIContextualActionContainer* Container =
+        Prompts && Prompts->InWorldContainers.Num() > 0 ? Prompts->InWorldContainers(0) : nullptr;
+    const FGloamUIPositionedElement* Element = Container && Positions ? Positions->FindElement(Container->PositionId) : nullptr;
+    const UGloamUIContextualActionBase* Widget = Container ? Container->FindWidget(FName(TEXT("CA_Open"))) : nullptr;
+    char Text[200];
+    snprintf(Text, sizeof(Text), "ready=%d containers=%d anchor=%s registered=%d onscreen=%d shown=%d alpha=%.2f",
+             (int)mLog->Contains(TEXT("HUD ready")), Prompts ? Prompts->InWorldContainers.Num() : -1,
+             Container && Container->Anchor.Actor ? *Container->Anchor.Actor->GetName() : "none",
+             (int)(Element && Element->Clip == Container->Clip),
+             (int)(Container && Container->Clip && Container->Clip->GetBool(TEXT("bIsOnScreen"))),
+             (int)(Widget && Widget->Clip && Widget->AnimState == CAANIM_Shown),
+             Widget && Widget->Clip ? Widget->Clip->GetFloat(TEXT("alpha")) : -1.f);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  std::unique_ptr<FScopedLogCapture> mLog;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, AtFourSecondsTheChestsOpenPromptIsShownOverItInTheHUDMovie) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FChestPromptLoop()), testing::ExitedWithCode(0),
+              "^ready=1 containers=1 anchor=TestChest registered=1 onscreen=1 shown=1 alpha=1.00$");
 }
 
 }  // namespace

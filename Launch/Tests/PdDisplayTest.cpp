@@ -97,7 +97,7 @@ TEST_F(PdDisplayTest, CreationMakesWindowDeviceSwapChainAndTellsTheEngine) {
   ASSERT_TRUE(PdApp_PreInit());
   ASSERT_TRUE(PdApp_Create(&Listener, Settings));
   EXPECT_TRUE(IsWindow(GetPortWindowHandle()));
-  EXPECT_TRUE(GetPortD3DDevice());
+  EXPECT_TRUE(GetPortDevice());
   EXPECT_TRUE(IsQuadShaderReady());
   EXPECT_EQ(Listener.Calls, std::vector<std::string>{"device"});
   PdStoredLayout Layout = GetStoredLayout();
@@ -114,7 +114,7 @@ TEST_F(PdDisplayTest, LowFeatureLevelIsNoErrorButRevalidates) {
   SetD3D11Machine(Machine);
   ASSERT_TRUE(PdApp_PreInit());
   ASSERT_TRUE(PdApp_Create(&Listener, Settings));
-  EXPECT_FALSE(IsPortFeatureLevel11());
+  EXPECT_FALSE(DeviceHasFeatureLevel11());
   EXPECT_EQ(CountMessages("[Render] D3D reports feature level 11 is _not_ supported. Feature level: a100"), 2);
   EXPECT_EQ(Listener.Calls.front(), "applied");
 }
@@ -144,7 +144,7 @@ TEST_F(PdDisplayTest, ApplyingDoesOnlyWhatTheChangeNeeds) {
       PdApp_ApplyDisplaySettings(Current, false, true);
     }
     // A swap chain that presented once: a new one has not.
-    ASSERT_TRUE(PresentFrame());
+    ASSERT_TRUE(PresentPortFrame());
     const uint32_t Resizes = Stats().ResizeBuffersCalls;
     PortSettings Changed = GetPortSettings();
     Case.Change(Changed);
@@ -161,7 +161,7 @@ TEST_F(PdDisplayTest, ApplyingDoesOnlyWhatTheChangeNeeds) {
 
 TEST_F(PdDisplayTest, VSyncAloneWithoutTripleBufferingKeepsTheSwapChain) {
   Create();
-  ASSERT_TRUE(PresentFrame());
+  ASSERT_TRUE(PresentPortFrame());
   PortSettings Changed = GetPortSettings();
   Changed.TripleBuffering = 0;
   Changed.VSync = !Changed.VSync;
@@ -305,7 +305,7 @@ TEST_F(PdDisplayTest, ASquareWindowIsLetterBoxedWithBlackBars) {
 
   FD3D11DrawRecorder Recorder;
   ClearD3D11Draws(GPdPresentation.mContext);
-  ASSERT_TRUE(PresentFrame());
+  ASSERT_TRUE(PresentPortFrame());
   std::vector<FD3D11DrawRecord> Draws;
   ASSERT_TRUE(GetD3D11Draws(GPdPresentation.mContext, &Draws));
   ASSERT_EQ(Draws.size(), 3u) << "the image and two bars";

@@ -341,7 +341,7 @@ TEST_F(PdVendorDisplayTest, QuadBufferStereoAddsModesOnceAndSwitchesOnTheRealDev
   // Two passes: the left eye at the top, the right one moved down by the line offset.
   FD3D11DrawRecorder Recorder;
   ClearD3D11Draws(GPdPresentation.mContext);
-  ASSERT_TRUE(PresentFrame());
+  ASSERT_TRUE(PresentPortFrame());
   std::vector<FD3D11DrawRecord> Draws;
   ASSERT_TRUE(GetD3D11Draws(GPdPresentation.mContext, &Draws));
   ASSERT_FALSE(Draws.empty());
@@ -446,7 +446,7 @@ TEST_F(PdVendorDisplayTest, ThreeDVisionDoublesTheModesAndSelectsEachEyeBeforeIt
   EXPECT_TRUE(IsPortStereoActive());
   EXPECT_TRUE(IsNvStereoActivated());
   ClearGpuVendorCalls();
-  ASSERT_TRUE(PresentFrame());
+  ASSERT_TRUE(PresentPortFrame());
   EXPECT_EQ(GetGpuVendorCalls("NvAPI_Stereo_SetActiveEye"),
             (std::vector<std::string>{"NvAPI_Stereo_SetActiveEye 2", "NvAPI_Stereo_SetActiveEye 1"}));
 
@@ -455,7 +455,7 @@ TEST_F(PdVendorDisplayTest, ThreeDVisionDoublesTheModesAndSelectsEachEyeBeforeIt
   EXPECT_FALSE(GetPortSettings().Stereoscopic3D);
   EXPECT_FALSE(IsNvStereoActivated());
   ClearGpuVendorCalls();
-  ASSERT_TRUE(PresentFrame());
+  ASSERT_TRUE(PresentPortFrame());
   EXPECT_TRUE(GetGpuVendorCalls("NvAPI_Stereo_SetActiveEye").empty()) << "one pass, no eye";
   PdApp_SetFocusState(true);
   EXPECT_TRUE(GetPortSettings().Stereoscopic3D);

@@ -322,8 +322,8 @@ TEST_F(PortAccessorsTest, ResolutionIsTheStoredBackBufferSize) {
 }
 
 TEST_F(PortAccessorsTest, NoDeviceAndNoMantleOnThisMachine) {
-  EXPECT_EQ(GetPortD3DDevice(), nullptr);
-  EXPECT_EQ(GetPortD3DContext(), nullptr);
+  EXPECT_EQ(GetPortDevice(), nullptr);
+  EXPECT_EQ(GetPortDeviceContext(), nullptr);
   EXPECT_FALSE(IsMantleSupported());
   EXPECT_EQ(GetPortRenderContext(), nullptr);
   EXPECT_EQ(GetPortBackBufferCount(), 0);

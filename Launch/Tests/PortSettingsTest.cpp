@@ -299,8 +299,9 @@ TEST_F(PortSettingsTest, ChangedFlagsAreTakenOnce) {
   EXPECT_FALSE(TakePortQualityChanged());
   RaisePortFilteringChanged();
   EXPECT_FALSE(TakePortQualityChanged());
-  EXPECT_TRUE(TakePortFilteringChanged());
-  EXPECT_FALSE(TakePortFilteringChanged());
+  EXPECT_TRUE(TakeTextureFilteringChanged(false));
+  EXPECT_TRUE(TakeTextureFilteringChanged(true));
+  EXPECT_FALSE(TakeTextureFilteringChanged(true));
 }
 
 TEST_F(PortSettingsTest, ReadersNeverSeeAHalfReplacedRecord) {

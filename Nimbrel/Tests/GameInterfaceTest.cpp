@@ -24,7 +24,7 @@ protected:
     FSteamClient::Get().SetRunning(true);
   }
   void TearDown() override {
-    Nimbrel::Stop();
+    StopNimbrel();
     ZSingletonList::DestroyAll();
     ClearWinsockVersionOverride();
     FSteamClient::Get().Reset();
@@ -84,18 +84,22 @@ TEST_F(GameInterfaceTest, WinsockGrantingAnotherVersionIsLoggedCleanedUpAndSteam
 }
 
 TEST_F(GameInterfaceTest, ARetailGameGetsNoLogFileAndNoPlatformOutput) {
-  const std::string File = std::string(getenv("GLOAM_TEST_ROOT")) + "/retail-log.txt";
-  std::filesystem::remove(File);
+  // The library's log file is "log.txt" of the current folder: the test's own.
+  const std::filesystem::path Folder = std::filesystem::current_path();
+  std::filesystem::current_path(getenv("GLOAM_TEST_ROOT"));
+  std::filesystem::remove("log.txt");
   mConfig.mRetail = true;
   mConfig.mServerBaseUrl = "https://services.example.test/";
   testing::internal::CaptureStdout();
-  Nimbrel* Library = Nimbrel::Start(&mConfig, NimbrelConfig{File});
+  const int32_t Result = StartNimbrel(&mConfig);
   testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(Library);
-  EXPECT_EQ(Library->GetServicesHost(), "services.example.test");
+  ASSERT_EQ(Result, 0);
+  ASSERT_TRUE(ZNimbrel::GetInstance());
+  EXPECT_EQ(ZNimbrel::GetInstance()->GetGameInterface(), &mConfig);
   ZLOG(ZLOG_Fatal, "Test", "never written");
   EXPECT_TRUE(mConfig.mLogged.empty());
   EXPECT_TRUE(mLog.Lines().empty());
-  Nimbrel::Stop();
-  EXPECT_FALSE(std::filesystem::exists(File));
+  StopNimbrel();
+  EXPECT_FALSE(std::filesystem::exists("log.txt"));
+  std::filesystem::current_path(Folder);
 }

@@ -7,7 +7,14 @@
 #include "LoopbackServers.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
+
+// A reply's bytes, and whether the connection ends after it.
+struct FReplyText {
+  std::string Bytes;
+  bool bClose = false;
+};
 
 class FLoopbackHttpServer {
 public:
@@ -31,6 +38,11 @@ public:
   void AddReply(const std::string& _Bytes, bool _bClose = false) {
     std::lock_guard<std::mutex> Lock(mMutex);
     mReplies.push_back({_Bytes, _bClose});
+  }
+  // Replies made from each request instead of the script (a service that routes by path).
+  void SetHandler(std::function<FReplyText(const std::string& _Request)> _Handler) {
+    std::lock_guard<std::mutex> Lock(mMutex);
+    mHandler = std::move(_Handler);
   }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> Lock(mMutex);
@@ -75,7 +87,10 @@ private:
       {
         std::lock_guard<std::mutex> Lock(mMutex);
         mRequests.push_back(_Connection.Buffer.substr(0, Length));
-        if (!mReplies.empty()) {
+        if (mHandler) {
+          const FReplyText Made = mHandler(mRequests.back());
+          Reply = {Made.Bytes, Made.bClose};
+        } else if (!mReplies.empty()) {
           Reply = mReplies.front();
           mReplies.pop_front();
         }
@@ -137,6 +152,7 @@ private:
   SSL_CTX* mTls = nullptr;
   std::mutex mMutex;
   std::deque<FReply> mReplies;
+  std::function<FReplyText(const std::string&)> mHandler;
   std::vector<std::string> mRequests;
   std::vector<FConnection> mConnections;
   std::atomic<bool> mStop{false};

@@ -4,6 +4,7 @@
 
 #include "WinDebugOutput.h"
 #include "WinNet.h"
+#include "Nimbrel.h"
 #include "ZGameConfig.h"
 #include "ZSocket.h"
 #include "psock.h"
@@ -79,3 +80,14 @@ protected:
     ClearInternetConnectedOverride();
   }
 };
+
+// The library started as the engine side starts it (pre-initialised once per process), with the
+// C heap as its allocator; the start-up's result.
+inline int32_t StartNimbrel(ZGameConfig* _GameInterface) {
+  static const ZAllocator Heap = ZGetAllocator();
+  if (!ZNimbrel::IsPreInitialized()) ZNimbrel::PreInitialize(&Heap);
+  return ZNimbrel::Initialize(&Heap, _GameInterface);
+}
+inline void StopNimbrel() {
+  if (ZNimbrel::GetInstance()) ZNimbrel::Shutdown();
+}

@@ -1,67 +1,53 @@
-// The online library: one instance while it runs, none otherwise. Its start-up links the game's
-// configuration through the platform layer (the services' address check, TLS, Winsock, Steam),
-// starts the log ("log.txt" in the current folder, never for a retail game), the platform socket
-// layer, the library's process-wide managers and the worker thread; its stop ends the worker,
-// which destroys the managers and shuts the platform down. The services have no web-service client
-// yet: what they post is kept, in order, on the instance.
+// The online library's entry point. The engine side pre-initialises it with the allocator every
+// library allocation goes through, initialises it with the game interface (the platform, the log
+// unless the game is retail, the socket layer, the process-wide managers and the worker thread,
+// in that order), updates it once per frame on the game thread, creates its web-service clients
+// through it and shuts it down, newest first. One instance exists while it is initialised.
 #pragma once
 
 #include "ZGameConfig.h"
 #include "ZGameInterface.h"
-#include "ZMetricAppender.h"
+#include "ZObject.h"
 #include "ZURL.h"
+#include "ZWebServiceClient.h"
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstdint>
 
-struct NimbrelConfig {
-  // The library's log file; empty: no file.
-  std::string mLogFile = "log.txt";
-};
-
-class Nimbrel {
+class ZNimbrel : public ZObject {
 public:
-  struct PostRecord {
-    std::string mUrl;
-    std::string mOperation;
-    std::vector<NimbrelMetric> mMetrics;
-  };
+  static int32_t PreInitialize(const ZAllocator* _Allocator);
+  static int32_t Initialize(const ZAllocator* _Allocator, ZGameConfig* _GameInterface);
+  static int32_t Shutdown();
+  // The per-frame work: the player accounts, then every queued completion.
+  static int32_t Update();
+  // Null while the library is not initialised.
+  static ZNimbrel* GetInstance();
+  // Whether PreInitialize has run (the process's first call only).
+  static bool IsPreInitialized();
 
-  // Null while the library is not running.
-  static Nimbrel* GetInstance();
-  // Starts the library (a running one is stopped first); null without a game configuration, when
-  // its services' address is no http or https URL, or when the socket layer does not start.
-  static Nimbrel* Start(ZGameConfig* _GameConfig, const NimbrelConfig& _Config = NimbrelConfig());
-  // Stops the worker and waits for its end.
-  static void Stop();
-  // The library's work on the game thread: the player accounts, then the queued completions.
-  static void Update();
-
-  ZGameConfig* GetGameInterface() const { return mGameConfig; }
+  ZGameConfig* GetGameInterface() const { return mGameInterface; }
   ZGameInterface* GetPlatform() { return &mPlatform; }
-  // The host of the game configuration's services' address.
-  std::string GetServicesHost() const;
-  // The library's URL form of a text, and back.
-  bool ParseURL(const char* _Text, ZURL& _Out) const {
-    _Out.Parse(_Text);
-    return _Out.IsValid();
-  }
-  std::string URLToString(const ZURL& _Url) const {
-    const ZString Text = _Url.ToString();
-    return Text.IsEmpty() ? std::string() : std::string(Text.CStr());
-  }
-  // A metric service for a web address (http or https), or null.
-  std::unique_ptr<ZMetricAppender> CreateMetricAppender(const ZURL& _Url) const;
+  ZWebServiceClientManager* GetClientManager() { return &mClients; }
 
-  // Sends an operation of a service with its metrics.
-  void Post(const ZURL& _Url, const char* _Operation, std::vector<NimbrelMetric> _Metrics);
-  const std::vector<PostRecord>& GetPosts() const { return mPosts; }
+  // A text starting with "http" is a URL; any other is a path under the server base URL.
+  ZWebServiceClient* CreateWebServiceClient(const char* _Url, const ZWebServiceCompletion& _Completion,
+                                            const char* const* _Headers, int32_t _Count, bool _bMetrics);
+  // The game's own service (the game path), with metrics; null without a game interface.
+  ZWebServiceClient* CreateGameWebServiceClient(const ZWebServiceCompletion& _Completion, const char* const* _Headers,
+                                                int32_t _Count);
+  ZWebServiceClient* GetGameWebServiceClient();
+  ZWebServiceClient* FindWebServiceClient(const ZUrl& _Url) { return mClients.Find(_Url); }
+  void AddRefWebServiceClient(ZWebServiceClient* _Client) { mClients.AddRef(_Client); }
+  void ReleaseWebServiceClient(ZWebServiceClient* _Client) { mClients.Release(_Client, false); }
+  // The service URL a text names (before the manager adds the final "/").
+  ZString ComposeServiceUrl(const char* _Url) const;
+
+  ~ZNimbrel() override = default;
 
 private:
-  Nimbrel() = default;
+  ZNimbrel() = default;
 
-  ZGameConfig* mGameConfig = nullptr;
+  ZGameConfig* mGameInterface = nullptr;
   ZGameInterface mPlatform;
-  std::vector<PostRecord> mPosts;
+  ZWebServiceClientManager mClients;
 };

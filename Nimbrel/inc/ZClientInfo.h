@@ -20,6 +20,11 @@ public:
   void SetCityName(const char* _Name);
   void SetEnvironment(const char* _Environment);
   const char* GetCityName() const;
+  // The client's address as the game service sees it, and its clock (its metadata says both).
+  void SetClientAddress(const char* _Address) { mClientAddress = ZString(_Address ? _Address : ""); }
+  const ZString& GetClientAddress() const { return mClientAddress; }
+  void SetServerTime(int64_t _Time) { mServerTime = _Time; }
+  int64_t GetServerTime() const { return mServerTime; }
   const char* GetEnvironment() const;
 
   static const char* GetSystemCountryCode();
@@ -39,5 +44,7 @@ private:
   ZString mSessionId;
   ZString mCityName;
   ZString mEnvironment;
+  ZString mClientAddress;
+  int64_t mServerTime = 0;
   char mCountryCode[3] = {'X', 'X', 0};
 };

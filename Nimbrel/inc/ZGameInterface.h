@@ -36,6 +36,15 @@ public:
   bool IsPlatformReady() const { return mPlatformReady != 0; }
   // The interface linked now; null outside Initialize .. Shutdown.
   static ZGameInterface* GetLinked();
+  // The linked game's configuration, and whether it is a retail build (false without one).
+  static ZGameConfig* GetLinkedConfig() {
+    ZGameInterface* Linked = GetLinked();
+    return Linked ? Linked->GetGameConfig() : nullptr;
+  }
+  static bool IsRetailGame() {
+    ZGameConfig* Config = GetLinkedConfig();
+    return Config && Config->IsRetail();
+  }
   // The library's error notification: "NB Error %s: %s" at level Error.
   static void OnLibraryError(void* _UserData, uint64_t _ThreadId, const ZError& _Error);
 

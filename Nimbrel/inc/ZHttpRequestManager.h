@@ -104,3 +104,6 @@ private:
   ZHttpConnectionManager* mConnections;
   ZHttpRequestManager* mRequests;
 };
+
+// The request manager of the process's HTTP layer.
+inline ZHttpRequestManager* ZGetRequestManager() { return ZHttpSystem::GetInstance()->GetRequestManager(); }

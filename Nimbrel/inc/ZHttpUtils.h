@@ -2,7 +2,10 @@
 // ticket renewal a 403 announces; and the rule for header values outside printable ASCII.
 #pragma once
 
+#include "ZArray.h"
+#include "ZHttpResponse.h"
 #include "ZString.h"
+#include "ZURL.h"
 
 #include <cstdint>
 
@@ -21,11 +24,16 @@ enum EHttpResultCategory : int32_t {
   HTTPRESULT_Aborted = 5,
 };
 
-// The outcome record of a web-service request; these three fields lead it.
+// The outcome of a web-service request, as every completion receives it.
 struct ZRequestResult {
-  int32_t mStatusCode = 0;
+  // -1 before a reply.
+  int32_t mStatusCode = -1;
   int32_t mErrorCode = 0;
   int32_t mCategory = 0;
+  ZUrl mUrl;
+  // What the service's error body listed.
+  ZArray<ZWebServiceError> mErrors{16};
+  int32_t mRequestId = 0;
 };
 
 class ZHttpUtils {

@@ -32,6 +32,8 @@ public:
   ZString GetPathAndQuery() const;
   // Empty when not valid; the port is always written.
   ZString ToString(bool _bWithAlias = false, bool _bPathOnly = false) const;
+  // The text as ToString writes it, cut before its query: what log lines show of a request.
+  ZString ToStringWithoutQuery() const;
   static ZUrl Resolve(const ZUrl& _Base, const char* _Reference);
   void SetPathAndQuery(const char* _Text);
 

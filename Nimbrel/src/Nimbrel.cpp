@@ -1,11 +1,14 @@
 #include "Nimbrel.h"
 
 #include "PlayerAccountManager.h"
+#include "UsageTracker.h"
 #include "ZClientInfo.h"
 #include "ZErrorRegistry.h"
 #include "ZHttpSystem.h"
 #include "ZLog.h"
+#include "ZMetricAppender.h"
 #include "ZObjectAccessor.h"
+#include "ZResultCode.h"
 #include "ZSocket.h"
 #include "ZSocketManager.h"
 #include "ZThread.h"
@@ -13,91 +16,153 @@
 #include "psock.h"
 
 #include <cstdio>
-#include <utility>
+#include <cstring>
 
 namespace {
 
-std::unique_ptr<Nimbrel>& Instance() {
-  static std::unique_ptr<Nimbrel> GInstance;
-  return GInstance;
+int32_t GPreInitState = ZRESULT_NotInitialized;
+ZNimbrel* GInstance = nullptr;
+
+// The base URL and a path with one "/" between them, whether or not either brings its own.
+ZString JoinBase(const ZString& _Base, const char* _Path) {
+  const bool bBaseSlash = _Base.EndsWith("/");
+  const bool bPathSlash = _Path[0] == '/';
+  if (bBaseSlash && bPathSlash) return _Base + (_Path + 1);
+  if (!bBaseSlash && !bPathSlash) return _Base + "/" + _Path;
+  return _Base + _Path;
 }
 
-bool IsServicesAddress(const char* _Text) {
-  if (!_Text) return false;
-  const ZUrl Url(_Text);
-  return Url.IsValid() && (Url.GetScheme().Equals("https") || Url.GetScheme().Equals("http"));
+void Print(const char* _Text) {
+  fputs(_Text, stdout);
+  fflush(stdout);
 }
 
 }  // namespace
 
-Nimbrel* Nimbrel::GetInstance() { return Instance().get(); }
+bool ZNimbrel::IsPreInitialized() { return GPreInitState != ZRESULT_NotInitialized; }
 
-Nimbrel* Nimbrel::Start(ZGameConfig* _GameConfig, const NimbrelConfig& _Config) {
-  Stop();
-  if (!_GameConfig || !IsServicesAddress(_GameConfig->GetServerBaseUrl())) return nullptr;
-  Instance().reset(new Nimbrel);
-  Nimbrel* Library = Instance().get();
-  Library->mPlatform.Initialize(_GameConfig);
-  Library->mGameConfig = _GameConfig;
-  if (!_GameConfig->IsRetail() && !_Config.mLogFile.empty()) {
-    ZLog::GetInstance()->StartLog(ZLOG_Debug, _Config.mLogFile.c_str());
+int32_t ZNimbrel::PreInitialize(const ZAllocator* _Allocator) {
+  if (GPreInitState != ZRESULT_NotInitialized) {
+    Print("ZNimbrel::PreInitialize - ERROR: PreInitialize() has already been called.\n");
+    return ZRESULT_AlreadyInitialized;
   }
-  if (!psock_init()) {
-    printf("ZNimbrel::Initialize - ERROR: psock was not initialized properly.\n");
-    printf("ZNimbrel::Initialize - ERROR: GameInterface was not initialized properly.\n");
-    fflush(stdout);
-    Library->mPlatform.Shutdown();
-    Instance().reset();
-    return nullptr;
-  }
-  psock_set_error_callback(&ZSocket::ReportPlatformError);
-  // Every process-wide manager exists before the worker runs, so the worker never makes one, and
-  // the log and the error registry outlive the managers that write to them.
-  ZLog::GetInstance();
-  ZErrorRegistry::GetInstance();
-  ZObjectAccessor::GetInstance();
-  ZSocketManager::GetInstance();
-  ZHttpSystem::GetInstance();
-  ZClientInfo::GetInstance();
-  PlayerAccountManager::GetInstance();
-  ZWorker* Worker = ZWorker::GetInstance();
-  Worker->SetTask(ZWorker::Step_PlatformCallbacks, &Library->mPlatform);
-  Worker->Start();
-  Worker->SetWaitPeriod(ZWorker::DefaultWaitPeriod);
-  Worker->SetPriority(_GameConfig->GetWorkerPriority());
-  return Library;
+  if (!_Allocator) return ZRESULT_NullPtr;
+  ZSetAllocator(_Allocator);
+  // The platform's pre-initialisation has nothing to do here.
+  const int32_t Result = ZRESULT_Ok;
+  ZSetAllocator(nullptr);
+  GPreInitState = Result;
+  return Result;
 }
 
-void Nimbrel::Stop() {
-  if (Instance()) PlayerAccountManager::GetInstance()->ClearPlayers();
-  if (ZWorker* Worker = ZWorker::Find()) {
+int32_t ZNimbrel::Initialize(const ZAllocator* _Allocator, ZGameConfig* _GameInterface) {
+  if (GPreInitState == ZRESULT_NotInitialized) {
+    Print("ZNimbrel::Initialize - ERROR: PreInitialize() has not been called.\n");
+    return ZRESULT_NotInitialized;
+  }
+  if (GInstance) {
+    Print("ZNimbrel::Initialize - ERROR: Initialize() has already been called.\n");
+    return ZRESULT_AlreadyInitialized;
+  }
+  if (!_Allocator || !_GameInterface) return ZRESULT_NullPtr;
+  ZSetAllocator(_Allocator);
+  GInstance = new ZNimbrel;
+  int32_t Result = GInstance->mPlatform.Initialize(_GameInterface);
+  if (Result == ZRESULT_Ok) {
+    GInstance->mGameInterface = _GameInterface;
+    if (!_GameInterface->IsRetail()) ZLog::GetInstance()->StartLog(ZLOG_Debug, "log.txt");
+    if (psock_init()) {
+      psock_set_error_callback(&ZSocket::ReportPlatformError);
+      // Every process-wide manager exists before the worker runs, so the worker never makes one;
+      // the log and the error registry outlive the managers that write to them.
+      ZLog::GetInstance();
+      ZErrorRegistry::GetInstance();
+      ZObjectAccessor::GetInstance();
+      ZSocketManager::GetInstance();
+      ZHttpSystem::GetInstance();
+      ZMetricAppenderManager* Metrics = ZMetricAppenderManager::GetInstance();
+      ServiceUsageRegistry* Usage = ServiceUsageRegistry::GetInstance();
+      ZClientInfo::GetInstance();
+      PlayerAccountManager::GetInstance();
+      ZWorker* Worker = ZWorker::GetInstance();
+      Worker->SetTask(ZWorker::Step_MetricsTimers, Metrics);
+      Worker->SetTask(ZWorker::Step_PlatformCallbacks, &GInstance->mPlatform);
+      Worker->SetTask(ZWorker::Step_UsageTracking, Usage);
+      Worker->Start();
+      Worker->SetWaitPeriod(ZWorker::DefaultWaitPeriod);
+      Worker->SetPriority(_GameInterface->GetWorkerPriority());
+      return ZRESULT_Ok;
+    }
+    Print("ZNimbrel::Initialize - ERROR: psock was not initialized properly.\n");
+    GInstance->mGameInterface = nullptr;
+    Result = ZRESULT_NotInitialized;
+  }
+  Print("ZNimbrel::Initialize - ERROR: GameInterface was not initialized properly.\n");
+  delete GInstance;
+  GInstance = nullptr;
+  ZSetAllocator(nullptr);
+  return Result;
+}
+
+int32_t ZNimbrel::Shutdown() {
+  if (!GInstance) {
+    Print("ZNimbrel::Shutdown - ERROR: Initialization failed.");
+    return ZRESULT_NotInitialized;
+  }
+  PlayerAccountManager::GetInstance()->ClearPlayers();
+  GInstance->mClients.DestroyAll();
+  ZWorker* Worker = ZWorker::Find();
+  if (Worker) {
+    // The usage registry and the metrics manager go before the worker's last passes could reach them.
+    Worker->SetTask(ZWorker::Step_UsageTracking, nullptr);
+    Worker->SetTask(ZWorker::Step_MetricsTimers, nullptr);
+  }
+  ServiceUsageRegistry::Shutdown();
+  if (Worker) {
     const bool bRan = Worker->IsStarted();
     Worker->Stop();
     Worker->Join();
     // A worker whose thread never ran still ends as one: the instances, the sockets, the platform.
     if (!bRan) Worker->End();
     ZWorker::Destroy();
-    ZClientInfo::DeleteInstance();
   }
-  Instance().reset();
+  ZMetricAppenderManager::DeleteInstance();
+  ZClientInfo::DeleteInstance();
+  GInstance->mGameInterface = nullptr;
+  delete GInstance;
+  GInstance = nullptr;
+  ZSetAllocator(nullptr);
+  return ZRESULT_Ok;
 }
 
-void Nimbrel::Update() {
-  if (!GetInstance()) return;
+int32_t ZNimbrel::Update() {
+  if (!GInstance) return ZRESULT_Ok;
   PlayerAccountManager::GetInstance()->Update();
   if (ZWorker* Worker = ZWorker::Find()) Worker->DispatchCallbacks();
+  return ZRESULT_Ok;
 }
 
-std::string Nimbrel::GetServicesHost() const {
-  const ZUrl Url(mGameConfig ? mGameConfig->GetServerBaseUrl() : "");
-  return Url.GetHost().IsEmpty() ? std::string() : std::string(Url.GetHost().CStr());
+ZNimbrel* ZNimbrel::GetInstance() { return GInstance; }
+
+ZString ZNimbrel::ComposeServiceUrl(const char* _Url) const {
+  const char* Text = _Url ? _Url : "";
+  if (strncmp(Text, "http", 4) == 0) return ZString(Text);
+  return JoinBase(ZString(mGameInterface ? mGameInterface->GetServerBaseUrl() : ""), Text);
 }
 
-std::unique_ptr<ZMetricAppender> Nimbrel::CreateMetricAppender(const ZURL& _Url) const {
-  if (_Url.GetHost().IsEmpty() || (!_Url.GetScheme().Equals("https") && !_Url.GetScheme().Equals("http"))) return nullptr;
-  return std::make_unique<ZMetricAppender>(_Url);
+ZWebServiceClient* ZNimbrel::CreateWebServiceClient(const char* _Url, const ZWebServiceCompletion& _Completion,
+                                                    const char* const* _Headers, int32_t _Count, bool _bMetrics) {
+  return mClients.Create(ComposeServiceUrl(_Url).CStr(), _Completion, _Headers, _Count, _bMetrics);
 }
 
-void Nimbrel::Post(const ZURL& _Url, const char* _Operation, std::vector<NimbrelMetric> _Metrics) {
-  mPosts.push_back({URLToString(_Url), _Operation ? _Operation : "", std::move(_Metrics)});
+ZWebServiceClient* ZNimbrel::CreateGameWebServiceClient(const ZWebServiceCompletion& _Completion, const char* const* _Headers,
+                                                        int32_t _Count) {
+  if (!mGameInterface) return nullptr;
+  return CreateWebServiceClient(mGameInterface->GetGamePath(), _Completion, _Headers, _Count, true);
+}
+
+ZWebServiceClient* ZNimbrel::GetGameWebServiceClient() {
+  if (!mGameInterface) return nullptr;
+  const char* Path = mGameInterface->GetGamePath();
+  return mClients.Find(ZUrl(JoinBase(ZString(mGameInterface->GetServerBaseUrl()), Path ? Path : "").CStr()));
 }

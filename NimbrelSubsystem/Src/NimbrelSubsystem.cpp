@@ -7,13 +7,14 @@
 #include "PlatformManager.h"
 #include "PlayerAccountManager.h"
 #include "SteamAccount.h"
-#include "NimbrelMetric.h"
 #include "UnConfig.h"
 #include "UnOutputDevice.h"
+#include "ZMetric.h"
 #include "ZMetricAppender.h"
 #include "ZSocket.h"
 #include "psock.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -55,34 +56,54 @@ private:
 
 class FNimbrelOnlineMetric : public IOnlineMetric {
 public:
-  explicit FNimbrelOnlineMetric(NimbrelMetric* _Metric) : mMetric(_Metric) {}
-  const ANSICHAR* GetName() const override { return mMetric->GetName(); }
+  explicit FNimbrelOnlineMetric(ZMetric* _Metric) : mMetric(_Metric) {}
+  const ANSICHAR* GetName() const override { return mMetric->GetName().CStr(); }
   void SetString(const ANSICHAR* _Key, const ANSICHAR* _Value) override { mMetric->SetString(_Key, _Value); }
-  void SetInt(const ANSICHAR* _Key, INT _Value) override { mMetric->SetInt(_Key, _Value); }
+  void SetInt(const ANSICHAR* _Key, INT _Value) override { mMetric->SetInt32(_Key, _Value); }
   void SetInt64(const ANSICHAR* _Key, SQWORD _Value) override { mMetric->SetInt64(_Key, _Value); }
   void SetDouble(const ANSICHAR* _Key, DOUBLE _Value) override { mMetric->SetDouble(_Key, _Value); }
-  const NimbrelMetric& GetMetric() const { return *mMetric; }
+  const ZMetric& GetMetric() const { return *mMetric; }
 
 private:
-  std::unique_ptr<NimbrelMetric> mMetric;
+  std::unique_ptr<ZMetric> mMetric;
 };
 
+// The metrics appender of the service's web-service client, looked up at each call: clients go
+// with the library and come back with it.
 class FNimbrelMetricService : public IOnlineMetricService {
 public:
-  explicit FNimbrelMetricService(std::unique_ptr<ZMetricAppender> _Service) : mService(std::move(_Service)) {}
+  explicit FNimbrelMetricService(const ZUrl& _Url) : mUrl(_Url) {}
   IOnlineMetric* CreateMetric(const ANSICHAR* _Name) override {
-    NimbrelMetric* Metric = mService->CreateMetric(_Name);
-    return Metric ? new FNimbrelOnlineMetric(Metric) : nullptr;
+    ZMetricAppender* Appender = GetAppender();
+    return Appender && _Name && *_Name ? new FNimbrelOnlineMetric(Appender->NewMetric(_Name)) : nullptr;
   }
   void AddMetric(const IOnlineMetric& _Metric) override {
-    // Only this subsystem's metrics carry a library metric.
-    if (const auto* Ours = dynamic_cast<const FNimbrelOnlineMetric*>(&_Metric)) mService->AddMetric(Ours->GetMetric());
+    // Only this subsystem's metrics carry a library metric; the appender completes a copy.
+    const auto* Ours = dynamic_cast<const FNimbrelOnlineMetric*>(&_Metric);
+    ZMetricAppender* Appender = GetAppender();
+    if (!Ours || !Appender) return;
+    ZMetric Record(Ours->GetMetric());
+    Appender->Append(&Record);
   }
-  void Flush() override { mService->Flush(); }
+  void Flush() override {
+    if (ZMetricAppender* Appender = GetAppender()) Appender->Flush();
+  }
 
 private:
-  std::unique_ptr<ZMetricAppender> mService;
+  ZMetricAppender* GetAppender() const {
+    ZNimbrel* Library = ZNimbrel::GetInstance();
+    ZWebServiceClient* Client = Library ? Library->FindWebServiceClient(mUrl) : nullptr;
+    return Client ? Client->GetMetricAppender() : nullptr;
+  }
+  ZUrl mUrl;
 };
+
+// The library's blocks: the C runtime's heap, which every block the library made before its
+// start-up and frees after its shut-down also came from.
+void* OnlineAllocate(uint64_t _Size, const char*) { return malloc(_Size ? _Size : 1); }
+void* OnlineReallocate(void* _Block, uint64_t _Size, const char*) { return realloc(_Block, _Size ? _Size : 1); }
+void OnlineFree(void* _Block) { free(_Block); }
+const ZAllocator GOnlineAllocator = {&OnlineAllocate, &OnlineReallocate, &OnlineFree};
 
 std::unique_ptr<FNimbrelSubsystem> GSubsystem;
 // It provides the engine's online hook while it is up.
@@ -104,7 +125,7 @@ public:
   // The library's game-thread work: the game state once a second, the game time every frame, the
   // player accounts and the queued completions.
   void Tick(FLOAT _DeltaSeconds) override {
-    if (!Nimbrel::GetInstance()) return;
+    if (!ZNimbrel::GetInstance()) return;
     FNimbrelGameConfig& Config = FNimbrelGameConfig::Get();
     Config.RefreshGameTime();
     mSinceRefresh += _DeltaSeconds;
@@ -113,7 +134,7 @@ public:
       mbRefreshed = TRUE;
       Config.RefreshGameState();
     }
-    Nimbrel::Update();
+    ZNimbrel::Update();
     // The platform's rule for the default player: the account of the logged-on Steam user.
     PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
     ISteamUser* User = SteamUser();
@@ -139,11 +160,11 @@ public:
   void RetryServices() override {}
   void WipeSave(INT) override {}
   FString GetDefaultPlayerName() override {
-    ServiceAccount* Account = Nimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
+    ServiceAccount* Account = ZNimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
     return Account ? FString(Account->GetDisplayName().CStr()) : FString();
   }
   UBOOL IsDefaultPlayerLoggedIn() override {
-    ServiceAccount* Account = Nimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
+    ServiceAccount* Account = ZNimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
     return Account && Account->IsSignedIn();
   }
   UBOOL IsDefaultPlayerOnline() override { return FALSE; }
@@ -151,7 +172,7 @@ public:
   UBOOL LookupPlayerName(const FString&, FString&) override { return FALSE; }
   // The first player whose Steam account has the id becomes the default player.
   UBOOL SetDefaultPlayerBySteamId(QWORD _SteamId) override {
-    if (!Nimbrel::GetInstance() || !_SteamId) return FALSE;
+    if (!ZNimbrel::GetInstance() || !_SteamId) return FALSE;
     PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
     for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next()) {
       SteamAccount* Account = static_cast<SteamAccount*>(It.Get()->FindServiceAccount(PlayerAccountManager::SteamServiceId));
@@ -254,14 +275,18 @@ UBOOL FNimbrelSubsystem::StartLibrary() {
   if (HostText.find_first_of("@/?#:! ") != std::string::npos || !Probe.IsValid() || !Probe.GetPath().Equals("/") ||
       Probe.GetHostAlias().HasContent() || Probe.GetPort() != 443) {
     // A start stops the running library first, also when it fails.
-    Nimbrel::Stop();
+    StopLibrary();
     warnf(TEXT("The online library does not start: the services host \"%s\" is not a host name"), *Host);
     return FALSE;
   }
+  StopLibrary();
   FNimbrelGameConfig& Config = FNimbrelGameConfig::Get();
   Config.SetServerBaseUrl(FString(TEXT("https://")) + Host + TEXT("/"));
-  if (!Nimbrel::Start(&Config)) {
-    warnf(TEXT("The online library does not start: the services host \"%s\" is not a host name"), *Host);
+  // Once per process; a second call is refused and changes nothing.
+  if (!ZNimbrel::IsPreInitialized()) ZNimbrel::PreInitialize(&GOnlineAllocator);
+  const INT Result = ZNimbrel::Initialize(&GOnlineAllocator, &Config);
+  if (Result != 0) {
+    warnf(TEXT("The online library does not start (result %d)"), Result);
     return FALSE;
   }
   // Every player's Steam account, primary.
@@ -272,7 +297,9 @@ UBOOL FNimbrelSubsystem::StartLibrary() {
   return TRUE;
 }
 
-void FNimbrelSubsystem::StopLibrary() { Nimbrel::Stop(); }
+void FNimbrelSubsystem::StopLibrary() {
+  if (ZNimbrel::GetInstance()) ZNimbrel::Shutdown();
+}
 
 IMetricSocket* FNimbrelSubsystem::CreateSocket() {
   ++mSocketsOut;
@@ -285,25 +312,23 @@ void FNimbrelSubsystem::ReleaseSocket(IMetricSocket* _Socket) {
   delete _Socket;
 }
 
-UBOOL FNimbrelSubsystem::IsLibraryRunning() { return Nimbrel::GetInstance() != nullptr; }
+UBOOL FNimbrelSubsystem::IsLibraryRunning() { return ZNimbrel::GetInstance() != nullptr; }
 
 FString FNimbrelSubsystem::GetServicesHost() {
-  Nimbrel* Library = Nimbrel::GetInstance();
-  return Library ? FString(Library->GetServicesHost().c_str()) : FString();
+  ZNimbrel* Library = ZNimbrel::GetInstance();
+  const ZUrl Url(Library && Library->GetGameInterface() ? Library->GetGameInterface()->GetServerBaseUrl() : "");
+  return Url.GetHost().IsEmpty() ? FString() : FString(Url.GetHost().CStr());
 }
 
 FString FNimbrelSubsystem::ParseURL(const FString& _Url) {
-  Nimbrel* Library = Nimbrel::GetInstance();
-  ZURL Url;
-  if (!Library || !Library->ParseURL(*_Url, Url)) return FString();
-  return FString(Library->URLToString(Url).c_str());
+  const ZUrl Url(*_Url);
+  if (!ZNimbrel::GetInstance() || !Url.IsValid()) return FString();
+  return FString(Url.ToString().CStr());
 }
 
 std::shared_ptr<IOnlineMetricService> FNimbrelSubsystem::CreateMetricService(const FString& _Url) {
-  Nimbrel* Library = Nimbrel::GetInstance();
-  ZURL Url;
-  if (!Library || !Library->ParseURL(*_Url, Url)) return nullptr;
-  std::unique_ptr<ZMetricAppender> Service = Library->CreateMetricAppender(Url);
-  if (!Service) return nullptr;
-  return std::make_shared<FNimbrelMetricService>(std::move(Service));
+  const ZUrl Url(*_Url);
+  if (!ZNimbrel::GetInstance() || !Url.IsValid() || (!Url.GetScheme().Equals("https") && !Url.GetScheme().Equals("http")))
+    return nullptr;
+  return std::make_shared<FNimbrelMetricService>(Url);
 }

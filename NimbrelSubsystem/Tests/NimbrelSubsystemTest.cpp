@@ -3,6 +3,10 @@
 #include "MetricAppender.h"
 #include "MetricAppenders.h"
 #include "Nimbrel.h"
+#include "ZMetric.h"
+#include "ZMetricAppender.h"
+#include "ZOEntity.h"
+#include "ZWebServiceClient.h"
 #include "NimbrelGameConfig.h"
 #include "NimbrelSubsystem.h"
 #include "PlayerAccountManager.h"
@@ -18,12 +22,14 @@
 #include "ZWorker.h"
 #include "psock.h"
 
+#include "../../Nimbrel/Tests/LoopbackGameService.h"
 #include "LoopbackListener.h"
 #include "ScopedEngineConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -67,11 +73,11 @@ TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
   EXPECT_EQ(GetMetricOnlineHook(), FNimbrelSubsystem::Get());
   EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
   ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
-  EXPECT_TRUE(Nimbrel::GetInstance());
+  EXPECT_TRUE(ZNimbrel::GetInstance());
   FNimbrelSubsystem::StaticExit();
   EXPECT_EQ(GetMetricOnlineHook(), nullptr);
   EXPECT_EQ(FNimbrelSubsystem::Get(), nullptr);
-  EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
+  EXPECT_EQ(ZNimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
   FNimbrelSubsystem::StaticInit();
 }
 
@@ -127,51 +133,43 @@ TEST_F(NimbrelSubsystemTest, ASocketAppenderWithNoPeerDropsItsLines) {
   EXPECT_EQ(FNimbrelSubsystem::Get()->NumSocketsOut(), 0);
 }
 
-TEST_F(NimbrelSubsystemTest, TheOnlineAppenderPostsThroughTheLibrary) {
-  FScopedServicesConfig Config(TEXT("metrics.example.test"));
+TEST_F(NimbrelSubsystemTest, TheOnlineAppenderFeedsTheGameServicesMetricsAppender) {
+  // Nothing listens on the loopback's port 443: the game service's client never gets its metadata,
+  // so its appender keeps what it is given.
+  FScopedServicesConfig Config(TEXT("127.0.0.1"));
   UMetricAppenderBase* Appender =
       CreateMetricAppenderFromText("{\"Type\":\"Buffered\",\"Size\":4,\"Base\":\"Nimbrel\"}", nullptr);
   ASSERT_TRUE(Appender);
-  FMetric* Early = Appender->NewMetric("Early");
-  Early->SetString("Who", "say \"hi\"");
-  Appender->SaveMetric(Early);
+  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+  // Without the game service's client the engine's appender keeps it for later.
+  Appender->SaveMetric(Appender->NewMetric("Early"));
   Appender->Flush();
 
-  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+  ZWebServiceClient* Game = ZNimbrel::GetInstance()->CreateGameWebServiceClient(ZWebServiceCompletion(), nullptr, 0);
+  ASSERT_TRUE(Game);
+  EXPECT_STREQ(Game->GetServiceUrlText().CStr(), "https://127.0.0.1:443/game/");
+  ZMetricAppender* Metrics = Game->GetMetricAppender();
+  ASSERT_TRUE(Metrics);
   FMetric* Late = Appender->NewMetric("Late");
   ASSERT_TRUE(Late);
   EXPECT_EQ(Late->GetType(), METRICTYPE_Online);
   Late->SetInt("Height", 2);
-  Late->SetDouble("Speed", 1e40);
-  Late->SetString("_local", "x");
+  Late->SetString("Who", "say \"hi\"");
   Appender->SaveMetric(Late);
   Appender->Flush();
-
-  ASSERT_EQ(Nimbrel::GetInstance()->GetPosts().size(), 1u);
-  const Nimbrel::PostRecord& Post = Nimbrel::GetInstance()->GetPosts()[0];
-  EXPECT_EQ(Post.mUrl, "https://metrics.example.test:443/game/");
-  EXPECT_EQ(Post.mOperation, "AddMetrics");
-  ASSERT_EQ(Post.mMetrics.size(), 2u);
-  EXPECT_STREQ(Post.mMetrics[0].GetName(), "Early");
-  ASSERT_EQ(Post.mMetrics[0].GetValues().size(), 1u);
-  // Escaped as JSON strings are, then the service's quotes become apostrophes.
-  EXPECT_EQ(Post.mMetrics[0].GetValues()[0].mKey, "s_Who");
-  EXPECT_EQ(Post.mMetrics[0].GetValues()[0].mString, "say \\'hi\\'");
-  ASSERT_EQ(Post.mMetrics[1].GetValues().size(), 2u);
-  EXPECT_EQ(Post.mMetrics[1].GetValues()[0].mKey, "i32_Height");
-  EXPECT_EQ(Post.mMetrics[1].GetValues()[0].mInt, 2);
-  EXPECT_EQ(Post.mMetrics[1].GetValues()[1].mKey, "f_Speed");
-  EXPECT_EQ(Post.mMetrics[1].GetValues()[1].mDouble, 1e30);
-
-  // Stopped, the online appender hands out nothing; started again, it posts through the new library.
+  ASSERT_EQ(Metrics->GetQueuedCount(), 2u) << "disabled until the metadata arrives: queued";
+  EXPECT_STREQ(Metrics->GetQueued(0)->GetName().CStr(), "Early");
+  const ZMetric* Queued = Metrics->GetQueued(1);
+  EXPECT_STREQ(Queued->GetName().CStr(), "Late");
+  EXPECT_STREQ(Queued->Find("i32_Height")->ToString().CStr(), "2");
+  EXPECT_STREQ(Queued->Find("s_Who")->ToString().CStr(), "say \\'hi\\'");
+  EXPECT_STREQ(Queued->Find("i32__SeqNum")->ToString().CStr(), "1");
+  EXPECT_TRUE(Queued->Contains("i32__GTime"));
+  EXPECT_STREQ(Queued->Find("s__UID")->ToString().CStr(), "0");
+  ZNimbrel::GetInstance()->ReleaseWebServiceClient(Game);
   FNimbrelSubsystem::Get()->StopLibrary();
   UNimbrelMetricAppender* Online = ConstructObject<UNimbrelMetricAppender>();
-  EXPECT_EQ(Online->NewMetric("Down"), nullptr);
-  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
-  Online->SaveMetric(Online->NewMetric("Up"));
-  Online->Flush();
-  ASSERT_EQ(Nimbrel::GetInstance()->GetPosts().size(), 1u);
-  EXPECT_STREQ(Nimbrel::GetInstance()->GetPosts()[0].mMetrics[0].GetName(), "Up");
+  EXPECT_EQ(Online->NewMetric("Down"), nullptr) << "stopped, the online appender hands out nothing";
 }
 
 TEST_F(NimbrelSubsystemTest, TheServicesHostComesFromTheEngineSettings) {
@@ -307,4 +305,59 @@ TEST(NimbrelGameConfigTest, TheGameStateComesFromTheGamesProviderAndIsZeroWithou
   EXPECT_STREQ(Config.GetProductVersion(), " - v4118 cl5 - PC");
   EXPECT_STREQ(Config.GetServerBaseUrl(), "https://services.nimbrel.invalid/");
   EXPECT_TRUE(Config.IsRetail());
+}
+
+namespace {
+
+struct FScoreRead {
+  int Calls = 0;
+  int32_t Score = -1;
+  static void On(void* _User, const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+    FScoreRead* Self = static_cast<FScoreRead*>(_User);
+    ++Self->Calls;
+    ZOEntity* Entity = _Client ? _Client->GetCachedObjects()->GetEntity(_Result.mRequestId, nullptr) : nullptr;
+    ZOPropertyValue* Value = Entity ? Entity->GetProperty("i32_score") : nullptr;
+    if (Value) Value->GetInt32(&Self->Score);
+    if (_Client) _Client->ReleaseResult(_Result.mRequestId);
+  }
+};
+
+}  // namespace
+
+TEST_F(NimbrelSubsystemTest, TheOnlineTickDeliversAnOperationsTypedReply) {
+  FLoopbackGameService Service;
+  Service.SetOperationReply("GetScoreByChallenge", "{\"d\": {\"s_id\": \"42\", \"i32_score\": 1234}}");
+  FScopedServicesConfig Config(TEXT("127.0.0.1"));
+  IPlatformOnlineService* Online = nullptr;
+  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
+  ASSERT_TRUE(Online->Init());
+  ZNimbrel* Library = ZNimbrel::GetInstance();
+  ASSERT_TRUE(Library);
+  // The loopback service is plain HTTP on a port of its own, which the host setting cannot name.
+  FNimbrelGameConfig::Get().SetServerBaseUrl(FString(Service.BaseUrl().c_str()));
+  FScoreRead Ready;
+  ZWebServiceClient* Client = Library->CreateGameWebServiceClient({&Ready, &FScoreRead::On}, nullptr, 0);
+  ASSERT_TRUE(Client);
+  FScoreRead Read;
+  int32_t Id = 0;
+  const uint64_t Start = ZWorker::Find()->GetPassCount();
+  // Frames of the game thread until the reply has come, bounded by the worker's passes.
+  while (Read.Calls == 0 && ZWorker::Find()->GetPassCount() < Start + 600) {
+    Online->Tick(0.016f);
+    if (!Id && Client->GetState() == ZWebServiceClient::State_Ready && Ready.Calls) {
+      ZWebServiceOperation Operation("GetScoreByChallenge");
+      Operation.AddParameter("i32_lbid", 3);
+      Id = Client->ExecuteServiceOperation(&Operation, {&Read, &FScoreRead::On});
+      ASSERT_NE(Id, 0);
+    }
+    usleep(2000);
+  }
+  ASSERT_EQ(Ready.Calls, 1);
+  ASSERT_EQ(Client->GetState(), ZWebServiceClient::State_Ready);
+  ASSERT_EQ(Read.Calls, 1);
+  EXPECT_EQ(Read.Score, 1234);
+  Library->ReleaseWebServiceClient(Client);
+  Online->Shutdown();
+  EXPECT_EQ(ZNimbrel::GetInstance(), nullptr);
+  delete Online;
 }

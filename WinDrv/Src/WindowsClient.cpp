@@ -148,7 +148,14 @@ void UWindowsClient::PollGamePads() {
       LastPadPackets[Pad] = -1;
       continue;
     }
-    if (LastPadPackets[Pad] >= 0 && (DWORD)LastPadPackets[Pad] != State.PacketNumber) GLastInputWasKeyboardMouse = FALSE;
+    if (LastPadPackets[Pad] >= 0 && (DWORD)LastPadPackets[Pad] != State.PacketNumber) {
+      GLastInputWasKeyboardMouse = FALSE;
+      // The pad is what the player uses now.
+      if (bMouseKeyboardActive) {
+        bMouseKeyboardActive = 0;
+        bInputDeviceChanged = 1;
+      }
+    }
     LastPadPackets[Pad] = State.PacketNumber;
   }
 }
@@ -178,7 +185,10 @@ void UWindowsClient::Tick(FLOAT _DeltaSeconds) {
       case WM_SYSKEYUP: {
         const bool bDown = Message.Message == WM_KEYDOWN || Message.Message == WM_SYSKEYDOWN;
         // The keyboard changed: it is what the player uses.
-        GKeyboardMouseActive = 1;
+        if (!bMouseKeyboardActive) {
+          bMouseKeyboardActive = 1;
+          bInputDeviceChanged = 1;
+        }
         const bool bRepeat = bDown && (Message.LParam & KF_REPEAT_LPARAM);
         Input.Key(GetEngineKeyName(Message.WParam, Message.LParam),
                   bDown ? (bRepeat ? IE_Repeat : IE_Pressed) : IE_Released);

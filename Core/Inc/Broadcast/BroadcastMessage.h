@@ -51,6 +51,17 @@ enum EBroadcastChannel : INT {
   // The UI: a menu opened or closed, with the menu's UI kind (Integer).
   BROADCAST_UIMenuOpened = 0x06010001,
   BROADCAST_UIMenuClosed = 0x06010002,
+  // A menu's level action chosen, before the menu closes (no value): the first of six, for
+  // actions 0-5 (reload the most recent save, load the instant save, the checkpoint, the chapter,
+  // restart the level, load the backup before the quest).
+  BROADCAST_UILevelActionFirst = 0x06040002,
+  // A dialog was shown, and no dialog is left (no value).
+  BROADCAST_UIDialogShown = 0x06050001,
+  BROADCAST_UINoDialogLeft = 0x06050002,
+  // A UI dialog closed (no value).
+  BROADCAST_UIDialogClosed = 0x06060001,
+  // A UI command (String: the command), from the menus' context bar and the movies.
+  BROADCAST_UIMenuInput = 0x06070001,
   // A ghost challenge's phase starts: the phase (Integer) and its pick-ups' list variable (Pointer).
   BROADCAST_GhostPhaseStarted = 0x05020002,
   // The game's events the game menu follows (no value): the group, a save made, an instant save
@@ -114,7 +125,8 @@ enum EBroadcastChannel : INT {
   BROADCAST_RopeSpawned = 0x020A0006,
   BROADCAST_ObjectStatistics = 0x020A0000,
   BROADCAST_SwitchToggled = 0x020A0005,
-  BROADCAST_DifficultyOptionChanged = 0x020B0004,
+  // A custom hardest switch changed (Integer: its bit, Boolean: its new value).
+  BROADCAST_CustomHardestSwitchChanged = 0x020B0004,
   // The AI's awareness news; an NPC investigated a disturbance (no values).
   BROADCAST_AIAwareness = 0x020D0000,
   BROADCAST_DisturbanceInvestigated = 0x020D0006,

@@ -124,4 +124,7 @@ public:
   INT IsBarkFeedbackAllowed() override;
   INT GetContextKey() override { return Params.ContextKey; }
   INT GetContextualLevel() override { return Params.ContextualLevel; }
+  // While it plays, focus vision hears the speaker at its head.
+  void OnBarkStarted() override;
+  void OnBarkEnded() override;
 };

@@ -171,8 +171,17 @@ public:
   UAkEvent* mImpactChoiceEvent = nullptr;
   UAkEvent* mImpactFeedbackEvent = nullptr;
   UAkEvent* mImpactRefusedEvent = nullptr;
-  enum : INT { AUDIOMODE_None = 0, AUDIOMODE_Focus = 7 };
+  // The game-mode sound states, a stack: the focus mode holds 7, plain focus sight 8 when the hero
+  // hears NPCs through it, else 9; the top one is the sound engine's.
+  enum : INT { AUDIOMODE_None = 0, AUDIOMODE_Focus = 7, AUDIOMODE_FocusVisionSound = 8, AUDIOMODE_FocusVision = 9 };
   INT mAudioMode = AUDIOMODE_None;
-  void EnterAudioMode(INT _Mode) { mAudioMode = _Mode; }
-  void LeaveAudioMode() { mAudioMode = AUDIOMODE_None; }
+  TArray<INT> mAudioModeStack;
+  void EnterAudioMode(INT _Mode) {
+    mAudioModeStack.AddItem(_Mode);
+    mAudioMode = _Mode;
+  }
+  void LeaveAudioMode() {
+    if (mAudioModeStack.Num() > 0) mAudioModeStack.Remove(mAudioModeStack.Num() - 1);
+    mAudioMode = mAudioModeStack.Num() > 0 ? mAudioModeStack.Last() : (INT)AUDIOMODE_None;
+  }
 };

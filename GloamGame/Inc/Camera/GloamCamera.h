@@ -59,7 +59,7 @@ inline constexpr INT GLOAMCAMERA_CinematicWideSlot = 14;
 inline constexpr INT GLOAMCAMERA_AspectFree = 1;
 inline constexpr INT GLOAMCAMERA_AspectWide = 2;
 // The zoom effect's order in the post-process stack.
-inline constexpr DWORD GLOAMCAMERA_ZoomPriority = 722;
+inline constexpr INT GLOAMCAMERA_ZoomPriority = 722;
 
 // What a smart object tells the camera as the hero's gaze is let go at once (code 513).
 struct FGloamCameraEvent {
@@ -99,8 +99,10 @@ public:
   AGloamPlayerController* mPlayerController = nullptr;
   FName mTransitionBone;
   INT mHeadBoneIndex = INDEX_NONE;
-  FName mReferenceBone;
-  INT mReferenceBoneIndex = INDEX_NONE;
+  // The bone of the hero's mesh the camera-bone queries report, and its index (looked up as the
+  // orientation is initialised).
+  FName CameraBoneName;
+  INT CameraBoneIndex = INDEX_NONE;
   AActor* mBase = nullptr;
   FVector mBaseLocation;
   FRotator mBaseRotation;
@@ -111,9 +113,14 @@ public:
   UGloamCameraSelector* mSelector = nullptr;
   // Blends the view across state changes.
   UGloamCameraTransitionManager* mTransitionManager = nullptr;
-  FMatrix mProjectionMatrix;
-  FMatrix mViewMatrix;
-  FMatrix mViewProjectionMatrix;
+  // Rebuilt from the cached view every frame (zero until the first update): the projection, the
+  // camera-to-world (rows right, up, forward, location) and the view-projection.
+  FMatrix ProjectionMatrix;
+  FMatrix CameraToWorld;
+  FMatrix ViewProjection;
+  // The field of view without zoom and at full zoom (degrees).
+  FLOAT NormalFOV = 90.f;
+  FLOAT ZoomedFOV = 45.f;
   FLOAT mTrailSeconds = 0.f;
   TArray<FVector> mTrailLocations;
   TArray<FVector> mTrailDirections;
@@ -152,12 +159,43 @@ public:
   void ClearOutdoorLens();
 
   FVector GetViewLocation() const { return CameraCache.POV.Location; }
+
+  // -- View, projection and queries ---------------------------------------------------------------
   // Row-vector convention: a world point p maps to p * M in clip space (x, y, z, w); the far plane
-  // is at infinity.
-  FMatrix GetViewProjectionMatrix() const;
-  // The view's forward and up axes in the world.
-  FVector GetViewForward() const;
-  FVector GetViewUp() const;
+  // is at infinity, the near plane at the near clip distance.
+  FMatrix GetViewProjectionMatrix() const { return ViewProjection; }
+  // A world point in normalised device coordinates (y up), and in viewport pixels (y down). A
+  // point nearer than the near plane keeps the side of the screen it lies on.
+  virtual FVector WorldToPixels(const FVector& _Point) const;
+  virtual FVector WorldToNormalised(const FVector& _Point) const;
+  // The point at the depth beyond the near plane on the view ray through (x, y).
+  virtual FVector NormalisedToWorld(const FVector& _Normalised) const;
+  virtual FVector PixelsToWorld(const FVector& _Pixels) const;
+  virtual FLOAT GetNearPlaneHalfWidth() const;
+  // The cached view's axes, rotation and location.
+  virtual FVector GetCameraUp() const;
+  virtual FVector GetCameraRight() const;
+  virtual FVector GetCameraForward() const;
+  virtual FRotator GetCachedRotation() const { return CameraCache.POV.Rotation; }
+  virtual FVector GetCachedLocation() const { return CameraCache.POV.Location; }
+  // The camera bone's axes (turned into the camera's convention), rotation and location; the
+  // cached view's without a hero mesh or a camera bone.
+  virtual FVector GetCameraBoneUp() const;
+  virtual FVector GetCameraBoneRight() const;
+  virtual FVector GetCameraBoneForward() const;
+  virtual FRotator GetCameraBoneRotation() const;
+  virtual FVector GetCameraBoneLocation() const;
+  // The view's field of view over NormalFOV, and how far the zoom has gone (0 at NormalFOV, 1 at
+  // ZoomedFOV and below).
+  FLOAT GetFOVRatio() const;
+  FLOAT GetZoomBlend() const;
+  BYTE GetCurrentBehaviourKind() const;
+  // The three rebuilds of the frame, in this order. A viewport of no size keeps the matrices.
+  void UpdateProjection();
+  void UpdateCameraToWorld();
+  void UpdateViewProjection();
+  // The view frustum to 100 units beyond the near plane, in blue, for one frame.
+  void DrawViewFrustum() const;
   // The game's shake modifier; null before the camera is set up.
   UGloamCameraModifier_CameraShake* GetGloamShakeModifier() const;
   // After a teleport or a checkpoint load: no shake carries over.
@@ -201,16 +239,16 @@ public:
   // The state's behaviour at once, without a transition.
   virtual void ResetCameraState();
   virtual void ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New);
-  void UpdateProjection();
-  void UpdateViewMatrices();
-  // The reference bone of the hero's mesh; the camera cache's location without one.
-  FVector GetReferenceBoneLocation() const;
 
   // The engine's update runs the game's once the camera is initialised; until then (or without
   // any behaviour) the engine's own.
   void UpdateCamera(FLOAT DeltaTime) override;
 
 private:
+  // The owning player's viewport size; the engine's resolution for a camera no viewport shows.
+  UBOOL GetProjectionViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const;
+  // The camera bone's matrix; FALSE without one.
+  UBOOL GetCameraBoneMatrix(FMatrix& _OutMatrix) const;
   void PopAspectForSlot(INT _Slot);
   void PushAspectForSlot(INT _Slot);
   void UpdateHeadHiding();

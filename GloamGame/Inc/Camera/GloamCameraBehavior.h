@@ -161,7 +161,8 @@ class UGloamCameraProxyLightSettings : public UObject {
 
 public:
   UBOOL bEnabled = FALSE;
-  FLOAT Values[4] = {0.f, 0.f, 0.f, 0.f};
+  // The "ProxyLight" layer it adds (switched on whatever its flags say).
+  FGloamPostProcessProxyLightParams Layer;
 };
 
 // One collision probe: a turn of the pivot-to-camera direction and the box swept along it.
@@ -177,8 +178,8 @@ struct FGloamCameraCollisionProbe {
 DECLARE_STRUCT(FGloamCameraCollisionProbe)
 
 // The effects' order in the post-process stack.
-inline constexpr DWORD GLOAMCAMERA_EffectPriority = 384;
-inline constexpr DWORD GLOAMCAMERA_EffectSetPriority = 640;
+inline constexpr INT GLOAMCAMERA_EffectPriority = 384;
+inline constexpr INT GLOAMCAMERA_EffectSetPriority = 640;
 inline constexpr DWORD GLOAMCAMERA_CameraActorPriority = 896;
 
 class UGloamCameraBehavior : public UObject {
@@ -188,6 +189,8 @@ public:
   enum : DWORD { UPDATE_Debug = 0x2 };
 
   UGloamCameraBehaviorConfig* mConfig = nullptr;
+  // What kind of view it is (the camera reports it for its current behaviour).
+  BYTE mBehaviorKind = 0;
   FName mBoneName;
   INT mBoneIndex = INDEX_NONE;
   USkeletalMeshComponent* mMesh = nullptr;

@@ -1,52 +1,42 @@
-// The game's post-process effect stack: effects added under handles (a running counter) blend in,
-// may end by themselves after a duration, and blend out when removed; each keeps the parameter
-// layers applied to it. The renderer reads the entries' weights and layers.
+// The game's post-process effect stack. Gameplay code pushes timed effects (a duration, blend-in
+// and blend-out times, a priority) under integer handles and fills each with layers, one per
+// post-process kind it touches; once per scene view the manager advances the timelines, drops what
+// has ended and blends the live layers, kind by kind in priority order, into that view's settings.
 #pragma once
 
+#include "GloamPostProcessAssets.h"
 #include "UnArray.h"
-#include "UnCamera.h"
-#include "UnName.h"
-#include "UnString.h"
+#include "UnMap.h"
 #include "UnObject.h"
+#include "UnString.h"
+
+class FArchive;
 
 // How an effect enters and leaves: a duration (0 or less: until removed), blend-in and blend-out
-// seconds, and the stack's order word.
+// seconds, and its priority (higher blends later, so it has the last word).
 struct FGloamPostProcessBlendParams {
   FLOAT Duration = 0.f;
   FLOAT BlendInTime = 0.f;
   FLOAT BlendOutTime = 0.f;
-  DWORD Flags = 0;
+  INT Priority = 0;
 };
 DECLARE_STRUCT(FGloamPostProcessBlendParams)
 
-// One parameter layer of an effect ("ColorCorrection", "Eye", ...) and whether a parameter block
-// enables it.
-struct FGloamCameraEffectLayer {
-  FName LayerName;
-  UBOOL bEnabled = FALSE;
-  TArray<FLOAT> Values;
-};
-DECLARE_STRUCT(FGloamCameraEffectLayer)
-
-struct FGloamCameraEffectStackParams {
-  TArray<FGloamCameraEffectLayer> Layers;
-};
-DECLARE_STRUCT(FGloamCameraEffectStackParams)
-
-// A post-process effect as content describes it: its blend times and its layers.
+// An effect as content describes it: its blend times and the groups of its settings block that are
+// switched on.
 class UGloamPostProcessEffectDesc : public UObject {
   DECLARE_CLASS(UGloamPostProcessEffectDesc, UObject, 0, GloamGame)
 
 public:
   FLOAT BlendInTime = 0.f;
   FLOAT BlendOutTime = 0.f;
-  FGloamCameraEffectStackParams StackParams;
+  FPostProcessSettings Settings;
   // Bit 0: an effect made from it is active.
   enum : DWORD { EFFECTDESC_InUse = 0x1 };
   NOT_REFLECTED DWORD EffectFlags = 0;
 };
 
-// The effect kinds whose layers the manager keeps, one list each, in this order.
+// The effect kinds, in the order of the manager's layer lists and of its blend.
 enum EGloamCameraEffectKind : INT {
   CAMEFFECT_Blind,
   CAMEFFECT_ColorCorrection,
@@ -68,166 +58,180 @@ enum EGloamCameraEffectKind : INT {
   CAMEFFECT_Bloom,
   CAMEFFECT_Count,
 };
-// The layer name ("Blind", "ColorCorrection", ...) and the parameter words of a kind (0 for
-// CloakDamage, whose parameters are a record).
+// The kind's name ("Blind", "ColorCorrection", ...): what an entry is named by its layers and what
+// the debug switches match; empty for a number outside the list.
 const TCHAR* GetCameraEffectLayerName(INT _Kind);
-INT GetCameraEffectParameterWords(INT _Kind);
-// The kind of a layer name; INDEX_NONE for none.
-INT FindCameraEffectKind(FName _LayerName);
 
-// The cloak damage's parameters: they hold two lists, so copies are deep.
-struct FGloamCloakDamageParams {
-  DWORD Flags = 0;
-  DWORD Values[5] = {0, 0, 0, 0, 0};
-  DWORD BitFlags = 0;
-  TArray<FLOAT> ListA;
-  TArray<FLOAT> ListB;
-  DWORD Trailing = 0;
+enum class EGloamPostProcessEffectState : INT { Full = 0, BlendingIn = 1, BlendingOut = 2 };
+
+struct FGloamPostProcessEffectEntry {
+  // The kind name of the last layer added under the handle; empty before the first.
+  FString mName;
+  // When set, the entry shows only in views of this context and dies with it.
+  UObject* mContext = nullptr;
+  FLOAT mDuration = 0.f;
+  FLOAT mBlendInTime = 0.f;
+  FLOAT mBlendOutTime = 0.f;
+  INT mPriority = 0;
+  EGloamPostProcessEffectState mState = EGloamPostProcessEffectState::Full;
+  FLOAT mTime = 0.f;
+  // A disabled entry's clock runs on; its layers are skipped.
+  UBOOL mEnabled = TRUE;
+  // Only entries with a blend phase have their state recomputed and their layers faded.
+  UBOOL mBlends = FALSE;
+  UBOOL mHasDuration = FALSE;
 };
 
-// One layer of an effect kind's list: the owning entry's handle, the effect's parameters (enable
-// flag included) and the caller's layer value.
-struct FGloamCameraEffectLayerRecord {
-  INT Handle = -1;
-  TArray<DWORD> Parameters;
-  FGloamCloakDamageParams CloakDamage;
-  QWORD LayerValue = 0;
+// One layer of a kind's list: the owning entry's handle, the kind's record and the asset that
+// animates and fades it (kept alive by the manager).
+template <class TRecord> struct FGloamPostProcessLayer {
+  typedef typename TGloamPostProcessAssetOf<TRecord>::Type FAsset;
+  INT mHandle = -1;
+  TRecord mParams;
+  FAsset* mOwner = nullptr;
 };
 
-// The effect blocks of a camera settings asset (the dash's and others'), in their order. Each
-// block's first word holds its enable flag (bit 0; any bit for DOF); the whole block is the
-// layer's parameters.
-struct FGloamCameraEffectSettings {
-  DWORD Cloak[19] = {};
-  DWORD CloakChase[5] = {};
-  FGloamCloakDamageParams CloakDamage;
-  DWORD Eye[8] = {};
-  DWORD EyeFadeDistance[8] = {};
-  DWORD Blind[4] = {};
-  DWORD Wind[6] = {};
-  DWORD Fog[33] = {};
-  DWORD ColorCorrection[31] = {};
-  DWORD DOF[20] = {};
-  DWORD DOFSimple[8] = {};
-  DWORD Lens[6] = {};
-  DWORD MotionBlur[8] = {};
-  DWORD MotionBlurFake[15] = {};
-  DWORD Radialblur[18] = {};
-  DWORD ProxyLight[5] = {};
-  DWORD Pan[56] = {};
-  DWORD Bloom[9] = {};
-
-  // The block of a kind (null for CloakDamage) and whether it is enabled.
-  const DWORD* GetBlock(INT _Kind) const;
-  UBOOL IsEnabled(INT _Kind) const;
-};
+// Removes every layer of the list whose handle is among _Handles, keeping the rest in order.
+template <class TRecord>
+void RemoveLayersByHandle(const TArray<INT>& _Handles, TArray<FGloamPostProcessLayer<TRecord>>& _List) {
+  for (INT Handle : _Handles) {
+    for (INT Index = _List.Num() - 1; Index >= 0; --Index) {
+      if (_List(Index).mHandle == Handle) _List.Remove(Index);
+    }
+  }
+}
 
 class FGloamPostProcessEffectManager {
 public:
-  enum EState : BYTE { STATE_Active = 0, STATE_BlendingIn = 1, STATE_BlendingOut = 2 };
-  struct FEntry {
-    INT Handle = -1;
-    UObject* Owner = nullptr;
-    FGloamPostProcessBlendParams Params;
-    EState State = STATE_Active;
-    FLOAT Weight = 1.f;
-    // Seconds into the current blend, and left of a timed effect.
-    FLOAT BlendTime = 0.f;
-    FLOAT TimeLeft = 0.f;
-    TArray<FGloamCameraEffectLayer> Layers;
-    // Lights (the hero's proxy light, blinding flashes): the kind, the parameter words, the named
-    // parts it drives and a flag word of its own (bit 0: the third word holds a value).
-    BYTE Kind = 0;
-    TArray<FLOAT> Words;
-    TArray<FName> Parts;
-    DWORD EntryFlags = 0;
-    // The layer lists' view of the entry: the name of its last layer, its priority (the blend
-    // parameters' order word), its layer count and whether the debug toggles let it show.
-    FString Name;
-    INT Priority = 0;
-    INT LayerCount = 0;
-    UBOOL bVisible = TRUE;
-    // What its owner stores as enabled (the cloak its effect-visible bit); 1 at first.
-    INT Enabled = 1;
-    // The engine's post-process values it blends in (a post-process volume's), when it has them.
-    UBOOL bHasPostProcess = FALSE;
-    FPostProcessSettings PostProcess;
-  };
+  // The eighteen lists, each ascending by the owning entries' priorities.
+  TArray<FGloamPostProcessLayer<FGloamPostProcessBlindParams>> mBlindLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessColorCorrectionParams>> mColorCorrectionLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessCloakParams>> mCloakLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessCloakChaseParams>> mCloakChaseLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessCloakDamageParams>> mCloakDamageLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessDOFParams>> mDOFLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessDOFSimpleParams>> mDOFSimpleLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessLensParams>> mLensLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessEyeParams>> mEyeLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessEyeFadeDistanceParams>> mEyeFadeDistanceLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessMotionBlurParams>> mMotionBlurLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessMotionBlurFakeParams>> mMotionBlurFakeLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessRadialblurParams>> mRadialblurLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessWindParams>> mWindLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessFogParams>> mFogLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessProxyLightParams>> mProxyLightLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessPanParams>> mPanLayers;
+  TArray<FGloamPostProcessLayer<FGloamPostProcessBloomParams>> mBloomLayers;
+  TMap<INT, FGloamPostProcessEffectEntry> mEffects;
+  // Handles start at 1 and are never issued twice; -1 stands for none.
+  INT mNextHandle = 1;
 
-  // A new entry under the next handle, blending in when it has a blend-in time; the handle goes
-  // to _OutHandle too.
-  INT AddEffect(INT& _OutHandle, UObject* _Owner, const FGloamPostProcessBlendParams& _Params);
-  // A light for the owner: blends in over _Fade, lasts _Duration (0 or less: until removed) and
-  // keeps the parameter words; answers its handle.
-  INT AddLight(UObject* _Owner, BYTE _Kind, FLOAT _Fade, DWORD _Flags, const FLOAT* _Words, INT _NumWords,
-               FLOAT _Duration = 0.f);
-  // The entry drives the named part too (once).
-  void AddNamedPart(INT _Handle, FName _Part);
-  // With a time above 0 the entry (unless already blending out) blends out over it from its
-  // current weight, then goes; else it goes at once.
-  void RemoveEffect(INT _Handle, FLOAT _BlendOutTime);
-  // TRUE when no entry has the handle or its entry is blending out.
-  UBOOL IsEffectInactive(INT _Handle) const;
-  // The entry's priority (its order word) changes, and its layers take their places by it in
-  // their lists; nothing for a handle it does not hold.
-  void SetEffectPriority(INT _Handle, INT _Priority);
-  // The entry takes the engine's post-process values; nothing for a handle it does not hold.
-  void SetEffectPostProcessSettings(INT _Handle, const FPostProcessSettings& _Settings);
-  // Stores the value as the entry's enabled value; answers the entry's owner, null for a handle it
-  // does not hold.
-  UObject* SetEffectEnabled(INT _Handle, INT _Value);
-  // The layers the block enables replace those of the same name on the entry (added when new).
-  void BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectStackParams& _Params, DWORD _Flags);
-  // The settings' blocks (only the enabled ones when asked) as layers of the entry, in the
-  // lists' fixed order, each with the layer value 0.
-  void BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectSettings& _Settings, UBOOL _bOnlyEnabled);
-  // Inserts one layer into the kind's list before the first layer whose live owner's priority is
-  // at least the entry's (so the newest of equal priorities comes first); layers of entries that
-  // are gone are passed over. Answers the entry's name, or null (nothing inserted) when the handle
-  // names no entry or the parameters do not fit the kind.
-  const TCHAR* InsertCameraEffectLayer(INT _Handle, INT _Kind, const DWORD* _Parameters, INT _NumWords,
-                                       QWORD _LayerValue, const TCHAR* _LayerName);
-  const TCHAR* InsertCloakDamageLayer(INT _Handle, const FGloamCloakDamageParams& _Parameters, QWORD _LayerValue);
-  const TArray<FGloamCameraEffectLayerRecord>& GetLayerList(INT _Kind) const { return mLayerLists[_Kind]; }
-  // The parameters of the entry's layer of the kind, to write at once: the lists move as layers
-  // come and go, so callers look it up each time instead of keeping it. Null when there is none.
-  TArray<DWORD>* FindLayerParameters(INT _Kind, INT _Handle);
-  // Blends and durations advance; finished entries go, and so do their layers.
-  void Tick(FLOAT _DeltaSeconds);
+  // A new entry under the next handle, written to _Handle too; it has no layer yet (the layer
+  // adders and BuildCameraEffectStack add them).
+  INT& AddEffect(INT& _Handle, UObject* _Context, const FGloamPostProcessBlendParams& _Params);
+  // With a blend-out time above 0 the entry (unless already blending out) fades from where it is
+  // over that time and then goes; otherwise it goes at once with its layers.
+  void RemoveEffect(const INT& _Handle, FLOAT _BlendOutTime);
+  // No entry, or one blending out: a caller may add afresh under its handle.
+  UBOOL IsEffectInactive(const INT& _Handle) const;
+  UBOOL HasEffect(const INT& _Handle) const;
+  UBOOL IsEffectBlending(const INT& _Handle) const;
+  UObject* GetEffectContext(const INT& _Handle) const;
+  void SetEffectEnabled(const INT& _Handle, INT _bEnabled);
+  // Appends the handle of every entry named so (case ignored), in map order; an empty name finds
+  // nothing.
+  void FindEffectsByName(const FString& _Name, TArray<INT>& _OutHandles) const;
+  // The entry shows unless the debug menu's "General.PostProcessEffects" option "Hide <kind>" is on.
+  void ApplyDebugVisibility(const INT& _Handle, const TCHAR* _KindName);
+  // Advances every clock, drops the entries that ended or whose context went, and blends each
+  // kind's live layers into the view's settings. A null view context changes nothing.
+  void Update(FLOAT _DeltaTime, UObject* _ViewContext, FPostProcessSettings& _Settings);
+  // 0..1: the fade of a blending entry, 1 otherwise.
+  static FLOAT GetBlendWeight(const FGloamPostProcessEffectEntry& _Entry);
+  void RemoveEffects(const TArray<INT>& _Handles);
+  void PurgeDeadContexts();
 
-  const FEntry* FindEntry(INT _Handle) const;
-  FEntry* FindEntry(INT _Handle) { return FindEntryMutable(_Handle); }
-  const TArray<FEntry>& GetEntries() const { return mEntries; }
+  FGloamPostProcessEffectEntry* FindEffect(INT _Handle) { return mEffects.Find(_Handle); }
+  const FGloamPostProcessEffectEntry* FindEffect(INT _Handle) const { return mEffects.Find(_Handle); }
+  // The list of a record's kind.
+  template <class TRecord> TArray<FGloamPostProcessLayer<TRecord>>& GetLayerList();
+  template <class TRecord> const TArray<FGloamPostProcessLayer<TRecord>>& GetLayerList() const {
+    return const_cast<FGloamPostProcessEffectManager*>(this)->GetLayerList<TRecord>();
+  }
+  // The record of the handle's first layer of that kind, to change in place at once (lists move
+  // as layers come and go: look it up each time). Null when there is none.
+  template <class TRecord> TRecord* FindLayerParams(INT _Handle) {
+    for (FGloamPostProcessLayer<TRecord>& Layer : GetLayerList<TRecord>()) {
+      if (Layer.mHandle == _Handle) return &Layer.mParams;
+    }
+    return nullptr;
+  }
+
+  // Garbage collection: dead contexts go first, then every layer's asset is reported.
+  void AddReferencedObjects(TArray<UObject*>& _Objects);
+  void Serialize(FArchive& Ar);
 
 private:
-  FEntry* FindEntryMutable(INT _Handle);
-  INT FindInsertionIndex(INT _Kind, INT _Priority) const;
-  const TCHAR* FinishInsertion(FEntry& _Entry, const TCHAR* _LayerName);
-  TArray<FGloamCameraEffectLayerRecord> mLayerLists[CAMEFFECT_Count];
-  TArray<FEntry> mEntries;
-  // Handles start at 1: smart objects keep theirs in int properties whose 0 means none.
-  INT mNextHandle = 1;
+  template <class TRecord> void BlendLayerList(UObject* _ViewContext, FPostProcessSettings& _Settings);
+  template <class TRecord> void GatherOwners(TArray<UObject*>& _Objects) const;
+
+  // Reused from update to update so that a settled stack blends without allocating.
+  TArray<INT> mRemovals;
+  TArray<FGloamPostProcessBlindParams> mCountedBlind;
+  TArray<FGloamPostProcessColorCorrectionParams> mCountedColorCorrection;
+  TArray<FGloamPostProcessCloakParams> mCountedCloak;
+  TArray<FGloamPostProcessCloakChaseParams> mCountedCloakChase;
+  TArray<FGloamPostProcessCloakDamageParams> mCountedCloakDamage;
+  TArray<FGloamPostProcessDOFParams> mCountedDOF;
+  TArray<FGloamPostProcessDOFSimpleParams> mCountedDOFSimple;
+  TArray<FGloamPostProcessLensParams> mCountedLens;
+  TArray<FGloamPostProcessEyeParams> mCountedEye;
+  TArray<FGloamPostProcessEyeFadeDistanceParams> mCountedEyeFadeDistance;
+  TArray<FGloamPostProcessMotionBlurParams> mCountedMotionBlur;
+  TArray<FGloamPostProcessMotionBlurFakeParams> mCountedMotionBlurFake;
+  TArray<FGloamPostProcessRadialblurParams> mCountedRadialblur;
+  TArray<FGloamPostProcessWindParams> mCountedWind;
+  TArray<FGloamPostProcessFogParams> mCountedFog;
+  TArray<FGloamPostProcessProxyLightParams> mCountedProxyLight;
+  TArray<FGloamPostProcessPanParams> mCountedPan;
+  TArray<FGloamPostProcessBloomParams> mCountedBloom;
+  template <class TRecord> TArray<TRecord>& GetCountedList();
 };
 
-// The running game info's effect manager; null without one.
+// The manager of the running game info's wrapper; null without a running game info.
 FGloamPostProcessEffectManager* GetPostProcessEffectManager();
 
-// A blinding effect (a smart object's approach): added with the blend parameters, whose four words
-// then become its "Blind" layer, which names the entry. Answers the handle, also in _OutHandle.
-INT AddBlindEffect(FGloamPostProcessEffectManager& _Manager, INT& _OutHandle, UObject* _Owner, const FGloamPostProcessBlendParams& _Params);
-
-// The single-layer inserters other code calls: the 8-word one (DOFSimple, Eye, EyeFadeDistance,
-// MotionBlur), the 5-word one (CloakChase, ProxyLight) and the colour correction's.
-const TCHAR* CameraEffectStackAddDOFLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle, const DWORD (&_Parameters)[8],
-                                          QWORD _LayerValue, INT _Kind);
-const TCHAR* CameraEffectStackAddCloakChaseLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle,
-                                                 const DWORD (&_Parameters)[5], QWORD _LayerValue, INT _Kind);
-const TCHAR* CameraEffectStackAddColorCorrectionLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle,
-                                                      const DWORD (&_Parameters)[31], QWORD _LayerValue);
-// The fog and wind parameters of an entry, its "Fog" and "Wind" layers: written into the entry's
-// layer of the kind when it has one, else inserted. The fog block goes as it is; the wind's layer
-// is its flags, a weight of 1, the mask that lets its vector blend, and the three wind values.
-const TCHAR* CameraEffectStackSetFogParameters(FGloamPostProcessEffectManager& _Manager, INT _Handle,
-                                               const DWORD (&_Parameters)[33]);
-const TCHAR* CameraEffectStackSetWindParameters(FGloamPostProcessEffectManager& _Manager, INT _Handle, DWORD _Flags,
-                                                const FLOAT (&_Wind)[3]);
+// The layer adders: the record goes in as a new layer of the live handle, in front of the first
+// layer whose entry exists and whose priority is at least the entry's (so among equal priorities
+// the newest comes first); the entry takes the kind name and its debug visibility. Nothing for a
+// handle without an entry.
+template <class TRecord>
+void CameraEffectStackAddLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle, const TRecord& _Record,
+                               typename TGloamPostProcessAssetOf<TRecord>::Type* _Asset, const TCHAR* _KindName);
+void CameraEffectStackAddColorCorrectionLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                              const FGloamPostProcessColorCorrectionParams& _Record,
+                                              UGloamPostProcessAssetColorCorrection* _Asset, const TCHAR* _KindName);
+// The 5-word kinds' adder (CloakChase, ProxyLight) and the 8-word kinds' (DOFSimple, Eye,
+// EyeFadeDistance, MotionBlur).
+void CameraEffectStackAddCloakChaseLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                         const FGloamPostProcessCloakChaseParams& _Record,
+                                         UGloamPostProcessAssetCloakChase* _Asset, const TCHAR* _KindName);
+void CameraEffectStackAddCloakChaseLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                         const FGloamPostProcessProxyLightParams& _Record,
+                                         UGloamPostProcessAssetProxyLight* _Asset, const TCHAR* _KindName);
+void CameraEffectStackAddDOFLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                  const FGloamPostProcessDOFSimpleParams& _Record, UGloamPostProcessAssetDOFSimple* _Asset,
+                                  const TCHAR* _KindName);
+void CameraEffectStackAddDOFLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                  const FGloamPostProcessEyeParams& _Record, UGloamPostProcessAssetEye* _Asset,
+                                  const TCHAR* _KindName);
+void CameraEffectStackAddDOFLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                  const FGloamPostProcessEyeFadeDistanceParams& _Record,
+                                  UGloamPostProcessAssetEyeFadeDistance* _Asset, const TCHAR* _KindName);
+void CameraEffectStackAddDOFLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                  const FGloamPostProcessMotionBlurParams& _Record, UGloamPostProcessAssetMotionBlur* _Asset,
+                                  const TCHAR* _KindName);
+// Every group of the block as a layer of the handle, in the lists' kind order, without assets;
+// with _bOnlySwitchedOn only the groups switched on (DOF: its flags word nonzero).
+void BuildCameraEffectStack(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                            const FPostProcessSettings& _Settings, UBOOL _bOnlySwitchedOn);

@@ -169,6 +169,8 @@ public:
   UGloamDifficultyManager* DifficultyManager = nullptr;
   // The NPCs the focus mode shows, with their highlights.
   UGloamFocusModeManager* FocusModeManager = nullptr;
+  // What focus vision lets the hero hear of the NPCs near him.
+  class UGloamFocusVisionSoundFxManager* FocusVisionSoundFxManager = nullptr;
   // The hero's eye mode; made and started with the other managers.
   class UGloamEyeModeManager* EyeModeManager = nullptr;
   // Every spline actor in play, in the order they were spawned.
@@ -255,6 +257,11 @@ public:
   // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
   // writer and the challenge-mode manager come from elsewhere).
   virtual void CreateManagers();
+  // The UI component manager, its slots and the map's components by kind (once).
+  void RegisterUIComponents();
+  // The difficulty level the options name ("difficultyindex"), else the list's default, unless one
+  // is applied already; and the custom hardest switches of "customhardest".
+  void ApplyStartDifficulty();
   UBOOL IsEventRecorderActive() const;
   // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.
   void RecordEvent(INT _EventId);
@@ -398,19 +405,6 @@ public:
 
   // Plays the game's dialogues line by line (made with the game's services, or on first need).
   class UGloamAudioDialogueManager* DialogueManager = nullptr;
-  // -- The speaker focus registry: who speaks now, and the bone the listeners look at ----------------
-  enum : BYTE { SPEAKERFOCUS_Speaking = 1, SPEAKERFOCUS_Ended = 3 };
-  struct FSpeakerFocusEntry {
-    AActor* mSpeaker = nullptr;
-    BYTE mState = 0;
-    FName mBoneName;
-  };
-  NOT_REFLECTED TArray<FSpeakerFocusEntry> mSpeakerFocus;
-  // Registers the actor, or updates its entry.
-  void SetSpeakerFocus(AActor* _Speaker, BYTE _State, FName _BoneName);
-  // The actor's entry, when it has one, takes state 3.
-  void EndSpeakerFocus(AActor* _Speaker);
-  const FSpeakerFocusEntry* FindSpeakerFocus(const AActor* _Speaker) const;
   // -- The tracked-actor registry: actors the HUD and the game keep an eye on, each at a level ---------
   struct FTrackedActorEntry {
     AActor* mActor = nullptr;

@@ -1,5 +1,5 @@
-// The game's HUD: its menu layers, and the debug-draw components that draw on the player's canvas
-// when the HUD's script asks. Debug-draw components add themselves to the HUD of every local
+// The game's HUD base: its menu layers, and the debug-draw components that draw on the player's
+// canvas when the HUD's script asks (the HUD actor of the UI, AGloamUIHUD, derives from it). Debug-draw components add themselves to the HUD of every local
 // player when they attach and leave when they go; the HUD does not own them.
 #pragma once
 
@@ -9,8 +9,6 @@
 #include "UnVector.h"
 
 class UCanvas;
-class UGFxMoviePlayer;
-class UGloamUIComponentManager;
 
 // A timed world text of a debug-draw component. Key -1 is none; code that refreshes its lines
 // keys them by the object they describe.
@@ -111,38 +109,6 @@ public:
   // The HUD's draw, then the debug components on its canvas.
   void DrawHUD() override;
 
-  // HUD widgets asked for by name: a widget stays loaded until it is unloaded. While the HUD movie
-  // plays, a widget asked for becomes a clip of its stage, reported to the HUD components on the
-  // next HUD frame, as the kit reports a clip once it has loaded.
-  TArray<FName> mLoadedWidgets;
-  virtual UBOOL LoadWidget(FName _WidgetName);
-  virtual UBOOL UnloadWidget(FName _WidgetName);
-  UBOOL IsWidgetLoaded(FName _WidgetName) const { return mLoadedWidgets.FindItemIndex(_WidgetName) != INDEX_NONE; }
-
-  // The HUD movie, started as the HUD enters play; its stage is authored at mMovieWidth x
-  // mMovieHeight and shown stretched over the game viewport.
-  UGFxMoviePlayer* mHUDMovie = nullptr;
-  FString mHUDMoviePath = TEXT("GloamHUD.HUD");
-  FLOAT mMovieWidth = 1280.f;
-  FLOAT mMovieHeight = 720.f;
-  // Widgets loaded and not yet reported.
-  TArray<FName> mPendingWidgets;
-  // The viewport size the movie was last shown at.
-  FLOAT mViewportWidth = 0.f;
-  FLOAT mViewportHeight = 0.f;
-  UBOOL StartHUDMovie();
-  // Closes the movie; the components let go of their clips first.
-  void CloseHUDMovie(UGloamUIComponentManager* _Components);
-  // The movie's frame, before the components': a changed viewport size is reported, then each
-  // pending widget to the components until one takes it.
-  void UpdateHUDMovie(UGloamUIComponentManager* _Components);
-  // The game viewport's size (the engine's resolution without one), and a viewport pixel in the
-  // stage's units.
-  void GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const;
-  FVector2D ViewportToMovie(const FVector2D& _Pixel) const;
-  void PostBeginPlay() override;
-  // The HUD leaves the world: its components let go of the movie.
-  void PostScriptDestroyed() override;
   // Textures the HUD's movie shows by path name, kept until released.
   TArray<UObject*> mKeptTextures;
   virtual void KeepTexture(UObject* _Texture, const FString& _PathName);

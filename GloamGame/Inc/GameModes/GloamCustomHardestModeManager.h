@@ -1,11 +1,14 @@
-// The custom hardest mode: how a failure is shown. The manager starts its fail sequence at the
-// place of failure (or, without one, opens the death menu at once), updates it every frame and
-// stops it when the failure is cancelled. The sequence locks the player's input, turns the hero's
-// cinematic camera toward the failure, slows the game down, tints the picture and, at its end,
-// opens the death menu.
+// The custom hardest mode: up to thirteen extra rules ("switches") on a game. The manager keeps the
+// switch set, answers whether a save kind or an item is allowed, turns rule-breaking messages into
+// a mission failure and runs the failure: an instant save in iron-man mode, then the fail sequence
+// (which locks the player's input, turns the hero's cinematic camera toward the failure, slows the
+// game down, tints the picture and, at its end, opens the death menu) or the death menu at once.
 #pragma once
 
+#include "Broadcast/BroadcastSubscriber.h"
 #include "Camera/BlendedValues.h"
+#include "GloamManager.h"
+#include "UnTick.h"
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
@@ -53,26 +56,120 @@ public:
   void BeginDestroy() override;
 };
 
-class UGloamCustomHardestModeManager : public UObject {
-  DECLARE_CLASS(UGloamCustomHardestModeManager, UObject, 0, GloamGame)
+// The custom hardest mode's switches, by bit; a switch's name is its enumerator's without "CHM_".
+enum ECustomHardestMode : INT {
+  CHM_SaveChaptersOnly = 0,
+  CHM_IronMan = 1,
+  CHM_NoUpgrades = 2,
+  CHM_SpecialityArrowsOnly = 3,
+  CHM_NoFocus = 4,
+  CHM_NoRessource = 5,
+  CHM_NoTakedown = 6,
+  CHM_DreskEthics = 7,
+  CHM_ZeroHealthLoss = 8,
+  CHM_Ghost = 9,
+  CHM_ExpensiveTools = 10,
+  CHM_NoReticle = 11,
+  CHM_Sludge = 12,
+  CHM_Count = 13,
+};
+
+class UGloamInventoryItemSettings;
+class UGloamDifficultySettings;
+class UObjectReferencer;
+
+// What the switches are worth and the values some of them apply.
+class UGloamCustomModeSwitchesSettings : public UObject {
+  DECLARE_CLASS(UGloamCustomModeSwitchesSettings, UObject, CLASS_Config, GloamGame)
 
 public:
-  FVector mLastFailLocation;
-  NOT_REFLECTED UBOOL mbLastFailFlag = FALSE;
-  INT mFailCount = 0;
+  INT SwitchPoints[CHM_Count] = {};
+  // Consumable prices are multiplied by it while ExpensiveTools is on.
+  FLOAT ExpensiveToolsPriceFactor = 1.f;
+  // The only arrows usable while SpecialityArrowsOnly is on.
+  TArray<UObject*> AllowedArrows;
+  // The hero's movement speeds are multiplied by it while Sludge is on.
+  FLOAT SludgeSpeedFactor = 1.f;
+  // The front end's presentation data.
+  TArray<UObject*> SwitchTextures;
+  TArray<FString> SwitchDescriptions;
+};
+
+class UGloamCustomHardestModeManager : public UGloamManager, public BroadcastReceiver, public FTickableObject {
+  DECLARE_CLASS(UGloamCustomHardestModeManager, UGloamManager, CLASS_Config, GloamGame)
+
+public:
+  // Bit n: switch n is on; bits 13 to 31 stay clear.
+  DWORD mSwitches = 0;
+  // Script's own.
+  INT mScriptWords[2] = {0, 0};
+  UGloamCustomModeSwitchesSettings* mSwitchesSettings = nullptr;
+  // The upgrades still allowed under NoUpgrades.
+  UObjectReferencer* mAllowedUpgrades = nullptr;
+  // Bit 0: the mission was failed in iron-man mode; it stays for the rest of the game.
+  enum : DWORD { FAILSTATE_IronManFailed = 0x1 };
+  DWORD mFailState = 0;
   UGloamCustomHardestModeFailSequence* mFailSequence = nullptr;
+  // Hears the rule-breaking messages for the manager.
+  UBroadcastSubscriber* mSubscriber = nullptr;
 
   // A manager (not its template) makes its fail sequence.
   void PostInitProperties() override;
 
-  // The player failed at the location (the zero vector when nothing there says where): the fail
-  // sequence plays, or without one the death menu opens at once with the flag.
-  virtual void TriggerFailure(const FVector& _Location, UBOOL _bFlag);
-  // The failure is called off: the sequence stops.
-  virtual void CancelFailure();
-  // The manager's frame: the running sequence advances.
-  virtual void Update(FLOAT _DeltaTime);
+  // Each switch in bit order takes its bit of the mask.
+  SCRIPT_NATIVE(void, Initialize, (INT Mask))
+  SCRIPT_NATIVE(void, SetCHM_SaveChaptersOnly, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_IronMan, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_NoUpgrades, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_SpecialityArrowsOnly, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_NoFocus, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_NoRessource, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_NoTakedown, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_DreskEthics, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_ZeroHealthLoss, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_Ghost, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_ExpensiveTools, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_NoReticle, (UBOOL bOn))
+  SCRIPT_NATIVE(void, SetCHM_Sludge, (UBOOL bOn))
+  // Kind 2 (the game menu's save) on the transition map, and kind 3 (a quick save) outside the hub
+  // only without SaveChaptersOnly; every other kind always.
+  SCRIPT_NATIVE(UBOOL, IsSaveTypeAllowed, (BYTE SaveKind))
+  // A fail sequence does not outlive the checkpoint it was failed before.
+  void PreLoadCheckpoint() override;
+  void WriteCheckpointData(FArchive& Ar) override { SerializeCheckpoint(Ar); }
+  void ReadCheckpointData(FArchive& Ar) override { SerializeCheckpoint(Ar); }
+
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+  // While the fail sequence runs.
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override;
+
+  // A bit outside 0 to 12 is off.
+  UBOOL IsSwitchOn(INT _Bit) const { return _Bit >= 0 && _Bit < CHM_Count && ((mSwitches >> _Bit) & 1); }
+  // Writes the switch (sending its message through the game info's publisher) when it changes.
+  void SetSwitch(INT _Bit, UBOOL _bOn);
+  // Whether the restrictions of the switches let the item be bought, used or applied.
+  UBOOL IsItemAllowed(const UObject* _Item) const;
+  // The switch's points at a level (its multiplier, 1 without a level), truncated; 0 above bit 12.
+  INT GetSwitchPoints(INT _Bit, const UGloamDifficultySettings* _Level) const;
+  // The sum of the points of the word's switches, each truncated on its own.
+  INT GetTotalPoints(DWORD _Switches, const UGloamDifficultySettings* _Level) const;
+  // The iron-man save, then the fail sequence at the place, or without one the death menu.
+  virtual void FailMission(const FVector& _Location, UBOOL _bDeathMenuFlag);
+  // The switches the front end's custom hardest screen starts from.
+  static DWORD GetDefaultSwitches();
+  void SetUpMessages();
+
+private:
+  void SerializeCheckpoint(FArchive& Ar);
+  void StopFailSequence();
 };
+
+// The running game's custom hardest switch; off without a running game or its manager.
+UBOOL IsCustomHardestSwitchOn(INT _Bit);
+// What Sludge multiplies the hero's speeds by (1 while it is off).
+FLOAT GetCustomHardestSpeedFactor();
 
 // Opens the death menu (kind 28) with the flag as its bit 0; FALSE without a running game's menu.
 UBOOL OpenDeathMenuWithFlag(UBOOL _bFlag);

@@ -10,8 +10,6 @@
 class AGloamPawn_Hero;
 class FGloamPostProcessEffectManager;
 
-// The fog effect's parameter block as the fog layer takes it (its first word's bit 0 enables it).
-inline constexpr INT GLOAMFOG_ParameterWords = 33;
 // The stimulus the AI gets of the hero's death in a kill volume.
 inline constexpr INT GLOAMKILL_Stimulus = 15;
 
@@ -21,8 +19,8 @@ class AGloamFogVolume : public AVolume {
 public:
   // Seconds the fog takes to come and to go.
   FLOAT mFadeTime = 0.f;
-  // Handed to the fog effect as it is.
-  INT mFogSettings[GLOAMFOG_ParameterWords] = {};
+  // The "Fog" layer it pushes.
+  FGloamPostProcessFogParams mFogSettings;
   BYTE mEffectPriority = 0;
   // The effect manager's handle of the fog while the hero is inside; -1: none.
   INT mEffectHandle = -1;
@@ -40,6 +38,7 @@ public:
   enum { MaxWindComponent = 8 };
   // Each component within [-8, 8].
   FVector mWindVelocity;
+  // The wind vector its "Wind" layer carries.
   FLOAT mWindEffectSettings[3] = {};
   BYTE mEffectPriority = 0;
   INT mEffectHandle = -1;

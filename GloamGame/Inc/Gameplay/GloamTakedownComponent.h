@@ -3,6 +3,8 @@
 // takedown, either a melee knock-out or a takedown verozada.
 #pragma once
 
+#include "GloamNames.h"
+
 #include "3C/Gloam3CComponentManager.h"
 #include "UnComponent.h"
 #include "UnMath.h"
@@ -23,8 +25,8 @@ enum EGloamTakedownKind : BYTE {
 
 inline constexpr const TCHAR* TAKEDOWN_StateMachineName = TEXT("Takedown HSM");
 // The contextual actions of the prompt: the boss's and everybody else's.
-inline constexpr INT CONTEXTUALACTION_TakedownBoss = 2581;
-inline constexpr INT CONTEXTUALACTION_Takedown = 2574;
+inline constexpr EName CONTEXTUALACTION_TakedownBoss = NAME_CA_Kill_RVK;
+inline constexpr EName CONTEXTUALACTION_Takedown = NAME_CA_Takedown;
 // The music event a takedown plays.
 inline constexpr INT TAKEDOWN_MusicEvent = 10;
 

@@ -11,7 +11,7 @@ class UGloamSeqAct_SetPostProcess : public USequenceAction {
 
 public:
   // Only the blocks whose enable bit is set are pushed.
-  NOT_REFLECTED FGloamCameraEffectSettings mEffectSettings;
+  FPostProcessSettings mEffectSettings;
   BYTE mEffectPriority = 0;
   FLOAT mBlendInTime = 0.f;
   FLOAT mBlendOutTime = 0.f;

@@ -1,6 +1,6 @@
 // Level scripting: the focus states raise these when the hero uses focus in combat, on a lock, on
 // a pocket, with the eye or with the bow, with the hero as originator and instigator; output 0
-// when the state starts, 1 when it ends.
+// when the state starts, 1 when it ends, 2 when the combat or pickpocket verozada starts.
 #pragma once
 
 #include "UnSequence.h"
@@ -9,7 +9,7 @@ class UGloamSeqEvt_FocusModeBase : public USequenceEvent {
   DECLARE_CLASS(UGloamSeqEvt_FocusModeBase, USequenceEvent, CLASS_Abstract, GloamGame)
 
 public:
-  enum { OUTPUT_Started = 0, OUTPUT_Ended = 1 };
+  enum { OUTPUT_Started = 0, OUTPUT_Ended = 1, OUTPUT_Verozada = 2 };
   UGloamSeqEvt_FocusModeBase();
 };
 
@@ -20,6 +20,12 @@ class UDEPRECATED_GloamSeqEvt_FocusModeChanged : public USequenceEvent {
 
 class UGloamSeqEvt_FocusModeCombat : public UGloamSeqEvt_FocusModeBase {
   DECLARE_CLASS(UGloamSeqEvt_FocusModeCombat, UGloamSeqEvt_FocusModeBase, CLASS_Config, GloamGame)
+
+public:
+  // Set when the strike's verozada starts (output 2), with the chosen focus point's cinematic type.
+  BITFIELD bCinematic : 1 = 0;
+  INT CinematicType = 0;
+  UGloamSeqEvt_FocusModeCombat();
 };
 
 class UGloamSeqEvt_FocusModeLockpick : public UGloamSeqEvt_FocusModeBase {
@@ -28,6 +34,11 @@ class UGloamSeqEvt_FocusModeLockpick : public UGloamSeqEvt_FocusModeBase {
 
 class UGloamSeqEvt_FocusModePickpocket : public UGloamSeqEvt_FocusModeBase {
   DECLARE_CLASS(UGloamSeqEvt_FocusModePickpocket, UGloamSeqEvt_FocusModeBase, CLASS_Config, GloamGame)
+
+public:
+  // Set when the pickpocket verozada starts (output 2).
+  BITFIELD bVerozada : 1 = 0;
+  UGloamSeqEvt_FocusModePickpocket();
 };
 
 class UGloamSeqEvt_FocusModeTheEye : public UGloamSeqEvt_FocusModeBase {
@@ -39,5 +50,7 @@ class UGloamSeqEvt_FocusModeMarksman : public UGloamSeqEvt_FocusModeBase {
 };
 
 // Activates every event of the class in the hero's world with the hero as originator and
-// instigator, on the output.
-void ActivateFocusModeEvents(UClass* _EventClass, AActor* _Hero, INT _Output);
+// instigator, on the output; a combat event first takes the cinematic flag and type, a pickpocket
+// event the verozada flag (output 2).
+void ActivateFocusModeEvents(UClass* _EventClass, AActor* _Hero, INT _Output, UBOOL _bCinematic = FALSE,
+                             INT _CinematicType = 0);

@@ -12,6 +12,9 @@
 #include "UnGuid.h"
 #include "UnMap.h"
 
+
+// A critter's event (Object: the critter, Integer: its kind).
+inline constexpr INT BROADCAST_CritterMessage = 0x020C0001;
 class AGloamPawn_Hero;
 class UAkEvent;
 class UBroadcastPublisher;
@@ -118,7 +121,7 @@ public:
   virtual void ClearCritterFlag(DWORD _Flag) { mCritterFlags &= ~_Flag; }
   virtual void SetCritterFlag(DWORD _Flag) { mCritterFlags |= _Flag; }
   virtual void KillCritter() { Kill(); }
-  // On 0x020C0001: the critter and the value, while someone listens.
+  // On BROADCAST_CritterMessage: the critter and the value, while someone listens.
   virtual void PublishMessage(INT _Value);
   // Its machine's change handler: publishes the state entered.
   SCRIPT_NATIVE(void, OnStateChanged, (INT _NewState))

@@ -26,4 +26,6 @@ public:
   NOT_REFLECTED QWORD mPawnValue = 0;
   // The actor class spawned to embody the NPC.
   UClass* mPawnClass = nullptr;
+  // How bright focus vision lights the NPC up.
+  FLOAT mFocusHighlightIntensity = 1.f;
 };

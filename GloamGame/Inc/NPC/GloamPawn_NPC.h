@@ -956,12 +956,15 @@ public:
   BITFIELD mbAllowCalmDown : 1 = 1;
   void SetScriptedMovementDefinition(UObject* _Definition) { mScriptedMovementDefinition = _Definition; }
 
-  // Level scripts' highlight: bit 2 highlighted; the kind picks the game's colour of it.
-  enum : BYTE { NPCHIGHLIGHT_Highlighted = 1u << 2 };
+  // Level scripts' highlight: bit 2 highlighted; the kind picks the game's colour of it. Bit 3: lit
+  // up by the hero's focus vision.
+  enum : BYTE { NPCHIGHLIGHT_Highlighted = 1u << 2, NPCHIGHLIGHT_FocusVision = 1u << 3 };
   BYTE mHighlightFlags = 0;
   BYTE mHighlightKind = 0;
   // Focus mode: while registered, the mesh's highlight follows the pawn's container.
   virtual void RegisterWithFocusMode(UBOOL _bOn);
+  // Each step also re-arms the focus-vision notice at its foot.
+  void PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag) override;
   SCRIPT_NATIVE(void, Clean, ())
   // On or off the focus HUD (UI component 13); nothing when it already is.
   virtual void SetUIRegistered(UBOOL _bOn);

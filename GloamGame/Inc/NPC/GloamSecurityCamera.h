@@ -88,10 +88,16 @@ public:
   // The looping sounds it stops again.
   NOT_REFLECTED DWORD mMotorLoopPlayingID = 0;
   NOT_REFLECTED DWORD mAlarmPlayingID = 0;
+  // Seconds until the next alarm about the hero in view; alarms go out every mAlarmInterval, not
+  // every frame.
+  NOT_REFLECTED FLOAT mHeroAlarmTimer = 0.f;
+  // The one alarm stimulus it fills and sends; each NPC receives a copy of its own.
+  NOT_REFLECTED UGloamAIEventStimulus* mAlarmStimulus = nullptr;
 
   // -- Engine hooks ---------------------------------------------------------------------------------
   void PostBeginPlay() override;
   void NotifyActorInitialized() override;
+  void AddReferencedObjects(TArray<UObject*>& _Objects) override;
 
   // -- Critter operations ---------------------------------------------------------------------------
   void SenseHero(FLOAT _DeltaSeconds) override { SenseTargets(_DeltaSeconds); }
@@ -140,6 +146,6 @@ protected:
   void NotifyStateEvent();
   void PlayCameraSound(UAkEvent* _Sound, DWORD* _OutPlayingID = nullptr);
   static void StopCameraSound(DWORD& _PlayingID);
-  // A stimulus about _About from the camera, of the kind, at _Location.
+  // The camera's alarm stimulus, filled for _About and the kind (made once, then reused).
   UGloamAIEventStimulus* MakeAlarmStimulus(BYTE _Kind, AActor* _About);
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "UnObject.h"
+#include "UnPostProcessSettings.h"
 #include "UnVector.h"
 
 class AActor;
@@ -75,7 +76,8 @@ public:
   FLOAT BlendInTime = 0.3f;
   FLOAT BlendOutTime = 0.5f;
   DWORD ParamFlags = 1;
-  NOT_REFLECTED FLOAT Params[7] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
+  // The "DOFSimple" layer it adds (switched on whatever its flags say).
+  FGloamPostProcessDOFSimpleParams Params;
 
   UBOOL IsEnabled() const { return (ParamFlags & 1u) != 0; }
 };

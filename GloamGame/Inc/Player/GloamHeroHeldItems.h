@@ -5,6 +5,7 @@
 
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnPostProcessSettings.h"
 
 class AActor;
 class AGloamPawn_Hero;
@@ -72,18 +73,17 @@ class UGloamProxyLightSettings : public UObject {
 public:
   enum : DWORD { LIGHTFLAG_Enabled = 0x1 };
   DWORD mFlags = 0;
-  FLOAT mParameters[5] = {0.f, 0.f, 0.f, 0.f, 0.f};
+  // The "ProxyLight" layer of the light.
+  FGloamPostProcessProxyLightParams mParameters;
 
   UBOOL IsEnabled() const { return (mFlags & LIGHTFLAG_Enabled) != 0; }
 };
 
 // The light manager's set-up of the hero's lights.
-inline constexpr BYTE HEROLIGHT_ProxyKind = 0;
-inline constexpr BYTE HEROLIGHT_BlindingKind = 2;
 inline constexpr FLOAT HEROLIGHT_ProxyFade = 0.4f;
 inline constexpr FLOAT HEROLIGHT_BlindingFade = 0.1f;
 inline constexpr FLOAT HEROLIGHT_BlindingDuration = 1.5f;
-inline constexpr DWORD HEROLIGHT_Flags = 640;
+inline constexpr INT HEROLIGHT_Priority = 640;
 // Light states: none applied yet, the default set-up, the alternate one.
 inline constexpr BYTE HEROLIGHTSTATE_Default = 1;
 inline constexpr BYTE HEROLIGHTSTATE_Alternate = 2;

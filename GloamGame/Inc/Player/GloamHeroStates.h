@@ -84,3 +84,8 @@ UBOOL IsInteractantActive(AGloamPawn_Hero* _Hero);
 UBOOL IsElementInteractionActive(const AGloamPawn_Hero* _Hero);
 // The hero's bow aims.
 UBOOL IsPawnMarksmanActive(const AGloamPawn_Hero* _Hero);
+// The bow's entry (the state "Bow_Enter" starts, raising the bow).
+UBOOL IsHeroInBowEnterState(const AGloamPawn_Hero* _Hero);
+// A melee attack runs, and the hero stands in melee combat (idle or blocking).
+UBOOL IsHeroInMeleeState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroCombatComponentActive(const AGloamPawn_Hero* _Hero);

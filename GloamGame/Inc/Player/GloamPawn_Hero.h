@@ -272,6 +272,9 @@ public:
   // The player's camera shakes and rumble; no shake starts while mbNoCameraShake is set.
   UGloamShakeSystemComponent* mShakeSystem = nullptr;
   BITFIELD mbNoCameraShake : 1 = 0;
+  // The time the projectile code leads a target by while combat or marksman focus runs; below 0
+  // the projectile code takes its own.
+  FLOAT mProjectilePrediction = -1.f;
   // The 3C object asked first when the posture code is computed (busy: posture code 2).
   UGloam3CComponentBase* mPostureState = nullptr;
   // Answers reference bone locations by bone number (GetReferenceBoneLocation); its state machine's

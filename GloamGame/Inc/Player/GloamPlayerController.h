@@ -18,6 +18,11 @@ class UGloam3CComponentManager;
 class AGloamCamera;
 class USeqAct_Checkpoint;
 
+// The view context of the post-process effects: the pawn the local player controller views (its
+// own pawn, or the viewed pawn while it follows its view target). Effects bound to another context
+// do not show.
+extern APawn* GGloamViewContextPawn;
+
 // Bits of AGloamPlayerController::mControllerFlags.
 inline constexpr DWORD PCFLAG_FollowViewTarget = 1u << 0;
 // The same bit as the level scripts' cut scenes know it: set while a cut scene holds control.
@@ -145,6 +150,9 @@ public:
   FLOAT FrameStepRate = 0.f;
   // The passive action was requested and taken (RequestPassiveActionAndFlag).
   UBOOL mbPassiveRequested = FALSE;
+  // The focus ability's time dilation (1 when none runs), and its screen effect on the HUD.
+  FLOAT mFocusTimeDilation = 1.f;
+  BITFIELD mbFocusScreenEffect : 1 = 0;
   // The hero and its place at the last tick, for the tracked points.
   NOT_REFLECTED AGloamPawn_Hero* mTrackedHero = nullptr;
   NOT_REFLECTED FVector mTrackedHeroLocation;
@@ -154,6 +162,8 @@ public:
   SCRIPT_EVENT(void, LoadCheckpointExec, (BYTE Kind))
   // An external UI (the platform's overlay, a pause asked for from outside) opens or closes.
   SCRIPT_EVENT(void, OnExternalUIChanged, (UBOOL bIsOpening))
+  // A pausing menu asks for the pause (1), or has closed while the world is paused (0).
+  SCRIPT_EVENT(void, OnUIChanged, (INT bPause))
   // The hero's 3C controller's speed and acceleration limits, once a frame.
   SCRIPT_EVENT(void, SetMaxSpeed, (FLOAT MaxSpeed))
   SCRIPT_EVENT(void, SetMaxAccel, (FLOAT MaxAccel))
@@ -172,6 +182,9 @@ public:
   void PostBeginPlay() override;
   FGuid* GetPersistenceGuid() override { return &ControllerGuid; }
   void SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams = {}) override;
+  // GGloamViewContextPawn follows the controller's pawn, or the viewed pawn while the controller
+  // follows its view target.
+  void UpdateViewContextPawn();
 
   // Taking a hero registers the action-request table for it; letting go empties this frame's
   // lists and releases the table's entries, so none calls back into a controller without a hero.
@@ -328,6 +341,8 @@ public:
   virtual void PostLoadCheckpoint();
   // The console's quick save and quick load ("quicksave", "LoadInstant").
   SCRIPT_NATIVE(void, QuickSave, ())
+  // Saves the game at once (the custom hardest mode's failure asks for it).
+  SCRIPT_NATIVE(void, SaveInstant, ())
   SCRIPT_NATIVE(void, LoadInstant, ())
   // The console's checkpoint save ("SaveCheckpoint"): the checkpoint kind, where the pawn stands.
   SCRIPT_NATIVE(void, SaveCheckpoint, ())

@@ -5,6 +5,7 @@
 #include "GlobalShader.h"
 #include "UnMaterialShaderParameters.h"
 #include "UnPostProcessChain.h"
+#include "UnPostProcessSettings.h"
 #include "UnVector.h"
 
 struct FSceneView;
@@ -86,40 +87,8 @@ public:
   FShaderParameter vTextureSize;
 };
 
-// The view's bloom block, the same nine words in every post-process entry that carries one.
-// Value 3 is the strength; the override bits are crossed for values 3 and 4 (bit 3 and bit 2).
-struct FGloamBloomSettings {
-  enum : DWORD {
-    BLOOM_OverrideValue1 = 1u << 0,
-    BLOOM_OverrideValue2 = 1u << 1,
-    BLOOM_OverrideValue4 = 1u << 2,
-    BLOOM_OverrideValue3 = 1u << 3,
-    BLOOM_OverrideValue5 = 1u << 4,
-    BLOOM_OverrideAll = 0x1f,
-  };
-  DWORD Flags = 0;
-  FLOAT Value1 = 1.1f;
-  FLOAT Value2 = 0.25f;
-  FLOAT Value3 = 2.f;
-  FLOAT Value4 = 0.f;
-  FLOAT Value5 = 0.f;
-  FLOAT Weight = 1.f;
-  DWORD OverrideBits = BLOOM_OverrideAll;
-  // The renderer's own word: the extra repetitions of the wide blur.
-  DWORD RendererWord = 0;
-};
-static_assert(sizeof(FGloamBloomSettings) == 36, "the bloom block is nine words");
-
-// The blend of a view's weighted bloom entries into one block, starting from the defaults or the
-// view's own enabled block.
-void BlendBloomSettings(FGloamBloomSettings& _Result, const TArray<const FGloamBloomSettings*>& _Entries,
-                        const FGloamBloomSettings& _Override);
-// The view's blend: runs only when some entry is enabled with a weight above 1e-8; FALSE (the
-// view's block unchanged) otherwise.
-UBOOL BlendViewBloomSettings(FGloamBloomSettings& _ViewBlock, const TArray<const FGloamBloomSettings*>& _Entries);
-
 // Draws the view's bloom into the small work targets.
-void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Settings);
+void RenderGloamBloom(const FSceneView& _View, const FGloamPostProcessBloomParams& _Settings);
 
 // One layer group of the pan: its direction, the range of progress it moves over, its tint and its
 // alphas (four corners, then two ramps), each from a start to an end value.

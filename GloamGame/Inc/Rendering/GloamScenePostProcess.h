@@ -61,7 +61,7 @@ struct FGloamViewPostProcessInput {
   UBOOL bLensDOF = FALSE;
   FGloamLensDOFParams Lens;
   FGloamSimpleDOFParams SimpleDOF;
-  FGloamBloomSettings Bloom;
+  FGloamPostProcessBloomParams Bloom;
 };
 FGloamViewPostProcessInput MakeViewPostProcessInput(const UGloamWorldPostProcessSettings& _Settings);
 
@@ -80,6 +80,9 @@ void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FScene
 // The view's step on the rendering thread; the pan proxy (owned by the caller) may be null.
 FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, const FGloamViewPostProcessInput& _Input,
                                                       FGloamPanEffectSceneProxy* _PanProxy);
+// The view's post-process settings on the game thread: a fresh block, into which the running game's
+// effect stack blends its live effects (with the world's frame time and the view context pawn).
+void BlendViewPostProcessEffects(FSceneView& _View, const UWorld* _World);
 // The step for a player's view of its world: settings copied, the pan's proxy made from the chain's
 // pan effect, and the passes enqueued for the rendering thread. FALSE without settings or view.
 UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player);

@@ -272,6 +272,9 @@ public:
 
   // The action id and group of a contextual action of the definition; FALSE (both None) for None.
   UBOOL ResolveContextualAction(FName _Name, FName& _OutActionId, FName& _OutGroupName) const;
+  // The action a name asks of the group: a contextual action of the definition in that group (the
+  // prompt the targeting offered) is its action id; any other name is an action id already.
+  FName ResolveGroupAction(FName _Name, FName _GroupName) const;
   // Queues a copy of the record (requests apart from the rest) and asks the owner to tick.
   void QueueEvent(const FGloamSmartObjectEvent& _Event, BYTE _ExecutionMode = 2);
   UBOOL CanInteract(UObject* _Interactant, BYTE _InteractionMethod, FName _ActionId, FName _GroupName) const;

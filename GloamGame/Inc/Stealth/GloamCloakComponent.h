@@ -13,6 +13,9 @@
 #include "UnSequence.h"
 #include "UnVector.h"
 
+#include <cstring>
+#include <type_traits>
+
 class AGloamPawn_Hero;
 class FGameStateMachine;
 class UCurve;
@@ -33,8 +36,19 @@ struct FGloamCloakLayerParams {
   DWORD Flags = 1;
   TArray<FLOAT> Values;
 
-  // The record of that many words.
-  void ToWords(INT _NumWords, TArray<DWORD>& _OutWords) const;
+  // The record these words make, word by word.
+  template <class TRecord> TRecord ToRecord() const {
+    static_assert(std::is_trivially_copyable_v<TRecord> && sizeof(TRecord) % sizeof(DWORD) == 0,
+                  "a record of 32-bit words");
+    DWORD Words[sizeof(TRecord) / sizeof(DWORD)] = {};
+    WriteWords(Words, (INT)(sizeof(TRecord) / sizeof(DWORD)));
+    TRecord Record;
+    std::memcpy(&Record, Words, sizeof(Record));
+    return Record;
+  }
+
+private:
+  void WriteWords(DWORD* _OutWords, INT _NumWords) const;
 };
 DECLARE_STRUCT(FGloamCloakLayerParams)
 

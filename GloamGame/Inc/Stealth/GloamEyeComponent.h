@@ -73,6 +73,13 @@ public:
   // With _bKeepCurrent the enabled bit stays; the post-process is marked for application when it
   // was never applied, is pending already or _bForce.
   void SetEyeEnabled(UBOOL _bEnabled, UBOOL _bKeepCurrent, UBOOL _bForce);
+  // Focus vision at once (a blink before its peak only changes the mode it switches to), or behind
+  // a blink that switches it at its peak (at once without the blink effect).
+  void SetVisionActive(UBOOL _bOn);
+  void RequestVisionActive(UBOOL _bOn);
+  // Focus vision's refusal (an empty meter): the refusal bit (0x40, reset at the next peak) and a
+  // refresh of the post-process.
+  void PlayVisionDenied();
   UBOOL IsEyeEnabled() const { return (mFlags & EYE_Enabled) != 0; }
   // A blink that leaves the mode as it is (the smart objects' blink).
   void Blink() { StartBlink(FALSE, TRUE, FALSE); }

@@ -7,6 +7,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamCloakComponent.h"
 #include "GloamManager.h"
+#include "GloamPostProcessAssets.h"
 #include "UnActor.h"
 #include "UnColor.h"
 #include "UnScript.h"
@@ -39,35 +40,6 @@ enum EGloamEyeModeState : BYTE {
   EYESTATE_Ending = 7,
 };
 
-// The eye mode's post-process asset: the "Eye" layer's parameters, the proxy-light settings, the
-// closing kinds' curves and blend times (which are also the closing states' shortest durations),
-// the open and fade-out blend times, and the tints by kind.
-class UGloamPostProcessAssetEye : public UObject {
-  DECLARE_CLASS(UGloamPostProcessAssetEye, UObject, 0, GloamGame)
-
-public:
-  FGloamCloakLayerParams mEyeParams;
-  UGloamCloakLightLayerSettings* mProxyLightSettings = nullptr;
-  UCurve* mCloseCurve1 = nullptr;
-  UCurve* mCloseCurve0 = nullptr;
-  UCurve* mCloseCurve2 = nullptr;
-  FLOAT mCloseBlendTime1 = 0.f;
-  FLOAT mCloseBlendTime0 = 0.f;
-  FLOAT mCloseBlendTime2 = 0.f;
-  FLOAT mOpenBlendTime = 0.f;
-  FLOAT mFadeOutBlendTime = 0.f;
-  FLinearColor mFirstColor;
-  FLinearColor mSecondColor;
-  FLinearColor mThirdColor;
-  FLinearColor mNPCColor;
-  FLinearColor mDifficultyColors[4];
-  FLOAT mTintFadeTime = 0.f;
-
-  // The closing curve and blend time of kind 0, 1 or 2; null and 0 for another.
-  UCurve* GetCloseCurve(INT _Kind) const;
-  FLOAT GetCloseBlendTime(INT _Kind) const;
-};
-
 class UGloamEyeModeManager : public UGloamManager, public FTickableObject, public BroadcastReceiver {
   DECLARE_CLASS(UGloamEyeModeManager, UGloamManager, CLASS_Config, GloamGame)
 
@@ -82,7 +54,7 @@ public:
   // The sound parameter that follows the intensity.
   static constexpr DWORD EyeIntensityRTPC = 0x997AE6DB;
   // The effects' stack order word.
-  static constexpr DWORD EyeEffectOrder = 712;
+  static constexpr INT EyeEffectPriority = 712;
 
   BYTE mState = EYESTATE_Idle;
   INT mEyeEffectHandle = -1;

@@ -31,6 +31,11 @@ public:
   FLOAT mCharge = 0.f;
   FLOAT mScale = 1.f;
   FLOAT mBaseScale = 1.f;
+  // The combat verozada's cinematic for a strike at this point.
+  BYTE mCinematicType = 0;
+  // The point the stick has selected (before it is chosen).
+  BITFIELD mbSelected : 1 = 0;
+  virtual void SetSelected(UBOOL _bSelected) { mbSelected = _bSelected ? 1 : 0; }
 
   virtual void UpdatePoint(FLOAT _DeltaTime, FLOAT _DistanceFactor, FLOAT _CostFraction, FLOAT _FocusFraction);
   virtual void ShowIndicator(UBOOL _bShow);

@@ -1,8 +1,9 @@
-// The hero's focus: the resource its focus powers drain, the focus machine whose states decide
-// when focus runs, the NPCs it tracks as focus targets with their impact points, the highlights it
-// fades, its HUD and sound links, and what a checkpoint keeps of it.
+// The hero's focus: the meter its focus abilities drain, the focus machine whose states decide
+// when focus runs, the NPCs it tracks as focus targets with their focus points, the highlights it
+// fades, its HUD, input and sound links, and what a checkpoint keeps of it.
 #pragma once
 
+#include "GloamPawn_Hero.h"
 #include "UnComponent.h"
 #include "UnScript.h"
 
@@ -14,9 +15,11 @@ class AController;
 class FArchive;
 class FGameStateEvent;
 class FGameStateMachine;
-class FGloamFocusContext;
-struct FGloamFocusRegionStarts;
+class FGloamFocusModeContext;
+struct FGloamFocusRegionSet;
+class UBroadcastPublisher;
 class UGloamFocusImpactPoint;
+class UGloamInputManager;
 class UGloamFocusModeSettings;
 class UGloamUIFocusModeComponent;
 class UGloamUIGem;
@@ -38,8 +41,16 @@ public:
   // The controller's own link, copied on every change of controller.
   NOT_REFLECTED void* mControllerLink = nullptr;
   NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
-  NOT_REFLECTED FGloamFocusContext* mFocusContext = nullptr;
-  NOT_REFLECTED FGloamFocusRegionStarts* mRegionStarts = nullptr;
+  NOT_REFLECTED FGloamFocusModeContext* mFocusContext = nullptr;
+  NOT_REFLECTED FGloamFocusRegionSet* mRegionSet = nullptr;
+  // Sends the focus messages (0x0204xxxx).
+  UBroadcastPublisher* mPublisher = nullptr;
+  // The highlights it fades (in focus to the settings' intensity, out of it back to 1).
+  struct FHighlightFade {
+    FGloamBlendedFloat mBlend;
+    AActor* mActor = nullptr;
+  };
+  NOT_REFLECTED TArray<FHighlightFade> mHighlightFades;
   UGloamFocusModeSettings* mSettings = nullptr;
   UGloamUIGem* mGemWidget = nullptr;
   // Bit 0: focus mode was on when a cut scene took the view, so its stop turns it back on.
@@ -67,12 +78,26 @@ public:
   UBOOL DispatchFocusEvent(const FGameStateEvent& _Event);
   // current / maximum to the gem's focus fill with the kind (0 at a maximum of 0).
   void UpdateFocusGauge(INT _Kind);
+  // The HUD's focus bar at the ratio, with the notify flag.
+  void UpdateFocusBar(FLOAT _Ratio, INT _Notify);
+  // The meter's change per second the running states give it (gains positive, drains negative).
+  FLOAT GetFocusRate() const;
   UBOOL IsFocusFull() const;
   FLOAT GetFocusAmount() const;
   FLOAT GetMaxFocusAmount() const;
-  // Back to the base amount without notification.
-  void ResetFocusAmount();
   void RefreshFocusTargets();
+  // The focus states' per-frame update while focus is on: the focus targets.
+  void UpdateFocusMode(FLOAT _DeltaTime);
+  // Live NPCs within the radius of the hero (3D), nearest first.
+  void GatherNPCsWithinRadius(FLOAT _Radius, TArray<AGloamPawn_NPC*>& _Out) const;
+  // The focus target within the range that lies most nearly along the direction from the origin.
+  AGloamPawn_NPC* FindBestNPCAhead(const FVector& _Origin, const FVector& _Direction, FLOAT _Range) const;
+  // Its focus points reset, then the actor itself no longer a marked target.
+  void UnhighlightActor(AActor* _Actor);
+  // The focus input handler: the player controller's input locks, and its pressed actions.
+  void LockFocusInput(FName _Action, INT _Level, UBOOL _bLock);
+  void LockFocusInputs(const TArray<FName>& _Actions, INT _Level, UBOOL _bLock);
+  UBOOL WasFocusInputPressed(FName _Action) const;
   void GatherFocusTargets(TArray<AGloamPawn_NPC*>& _Out, FLOAT _MaxDistance, INT _GuidanceIndex, UBOOL _bFullTest);
   UBOOL IsValidFocusTarget(AGloamPawn_NPC* _NPC, FLOAT _MaxDistance, UBOOL _bFullTest);
   AGloamPawn_NPC* SelectTargetByStick();
@@ -91,14 +116,14 @@ public:
   void ChooseImpactPoint(UGloamFocusImpactPoint* _Point);
 
   // -- State the rest of the hero reads --
-  // The machine's focus state is active.
+  // Focus is on.
   UBOOL IsFocusModeActive() const;
   UBOOL IsInFocusMode() const { return IsFocusModeActive(); }
-  // Its second focus state, which the hero's perception queries test.
+  // Its second state: combat focus, which holds the dash and the dodge off.
   UBOOL IsInSecondFocusState() const;
   // The state the equipment's HUD shows: 1 in focus mode, else 0.
   INT GetHUDState() const { return IsInFocusMode() ? 1 : 0; }
-  // The checkpoint sub-record: the focus amount.
+  // The checkpoint sub-record: the meter (restored once the machine runs).
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);
 

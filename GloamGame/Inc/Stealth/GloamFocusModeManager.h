@@ -5,6 +5,7 @@
 #include "UnArray.h"
 #include "UnObject.h"
 
+class AActor;
 class APawn;
 class UGloamFocusModeSettings;
 
@@ -24,3 +25,8 @@ public:
 
 // Registers (on) or unregisters the pawn; nothing without a manager or a pawn.
 void RegisterFocusModePawn(UGloamFocusModeManager* _Manager, UBOOL _bRegister, APawn* _Pawn);
+
+// Focus vision's highlight of an actor: the "FocusHighlight" (1 on, 0 off) and
+// "FocusHighlightIntensity" parameters of its meshes' material instances; an NPC pawn also keeps it
+// in its highlight flags.
+void SetActorFocusHighlight(AActor* _Actor, UBOOL _bOn, FLOAT _Intensity);

@@ -9,8 +9,16 @@
 
 class AActor;
 class AGloamPawn_Hero;
+class UGloamPostProcessAssetAll;
 
-inline constexpr INT GLOAMFOCUS_NumImpactKinds = 5;
+// A focus-gain event's two amounts: [0] unseen, [1] with a witness near the hero.
+struct FGloamFocusGainPair {
+  FLOAT Amounts[2] = {0.f, 0.f};
+};
+DECLARE_STRUCT(FGloamFocusGainPair)
+
+// An NPC's focus points are of kind 0 or 1.
+inline constexpr INT GLOAMFOCUS_NumImpactKinds = 2;
 // One highlight per AI container id (0 to 5).
 inline constexpr INT GLOAMFOCUS_NumContainerHighlights = 6;
 
@@ -19,13 +27,61 @@ class UGloamFocusModeSettings : public UObject {
   DECLARE_CLASS(UGloamFocusModeSettings, UObject, CLASS_Config, GloamGame)
 
 public:
-  // The focus amount at start and the base of the maximum.
-  FLOAT mBaseMaxFocus = 100.f;
+  // The meter at start and the base of its maximum.
+  FLOAT MaxFocus = 100.f;
+  // What each focus-gain event grants.
+  FGloamFocusGainPair LockpickGain;
+  FGloamFocusGainPair PickpocketGain;
+  FGloamFocusGainPair TakedownGain;
+  FGloamFocusGainPair UnusedGain;
+  FGloamFocusGainPair FrameSearchGainA;
+  FGloamFocusGainPair FrameSearchGainB;
+  // World units: a witness of a gain, and the NPCs near enough to refill the meter as he moves.
+  FLOAT WitnessRadius = 1000.f;
+  FLOAT ProximityRadius = 800.f;
+  // Meter per second: near NPCs while he moves, and per NPC sensing its target.
+  FLOAT NearNPCsGainRate = 1.f;
+  FLOAT SensedGainRatePerNPC = 0.5f;
+  // Plain sight: the drain (meter per second, times the difficulty's first cost scale), the slow
+  // motion and the look.
+  FLOAT TheEyeDrainRate = 5.f;
+  FLOAT TheEyeTimeDilation = 0.8f;
+  UGloamPostProcessAssetAll* TheEyePostProcess = nullptr;
+  // The dilation tables: the factor without a time-dilation upgrade, then one per upgrade level.
+  FLOAT LockpickDrainRate = 5.f;
+  TArray<FLOAT> LockpickTimeDilation;
+  UGloamPostProcessAssetAll* LockpickPostProcess = nullptr;
+  FLOAT PickpocketDrainRate = 5.f;
+  TArray<FLOAT> PickpocketTimeDilation;
+  UGloamPostProcessAssetAll* PickpocketPostProcess = nullptr;
+  FLOAT MarksmanDrainRate = 5.f;
+  TArray<FLOAT> MarksmanTimeDilation;
+  // Charged for each arrow shot in marksman focus (times the difficulty's fourth cost scale).
+  FLOAT MarksmanShotCost = 10.f;
+  UGloamPostProcessAssetAll* MarksmanPostProcess = nullptr;
+  // Combat focus: its drain, the cost of a focus point by kind, the slow motion, the range of
+  // the scan, the camera's five rates and two ranges (degrees: first minimum and maximum, second
+  // minimum and maximum) with their switch word (bit 0), the turn toward the target (the longest
+  // it takes, and the rate) and the scan's cone (degrees).
+  FLOAT CombatDrainRate = 5.f;
+  FLOAT FocusPointCost[GLOAMFOCUS_NumImpactKinds] = {10.f, 20.f};
+  TArray<FLOAT> CombatTimeDilation;
+  FLOAT CombatScanRange = 1000.f;
+  FLOAT CombatCameraRates[5] = {0.f, 0.f, 0.f, 0.f, 0.f};
+  FLOAT CombatLimits[4] = {-45.f, 45.f, -60.f, 60.f};
+  DWORD CombatLimitFlags = 0;
+  FLOAT CombatMaxTurnTime = 0.3f;
+  FLOAT CombatTurnRate = 0.2f;
+  FLOAT CombatScanAngle = 45.f;
+  UGloamPostProcessAssetAll* CombatPostProcess = nullptr;
+  // Below it the meter refills on its own, after the delay (seconds), at the rate.
+  FLOAT RegenThreshold = 20.f;
+  FLOAT RegenRate = 2.f;
+  FLOAT RegenDelay = 3.f;
   FLOAT mInFocusHighlightIntensity = 2.f;
   FLOAT mInFocusHighlightBlendTime = 0.5f;
   // Out of focus, highlights blend back to 1.0 over this time.
   FLOAT mDefaultHighlightBlendTime = 0.5f;
-  FLOAT mImpactPointCosts[GLOAMFOCUS_NumImpactKinds] = {10.f, 20.f, 30.f, 40.f, 50.f};
   // Horizontal radii; the keep radius is also the far radius of the impact points' falloff.
   FLOAT mCombatTargetGatherRadius = 1000.f;
   FLOAT mCombatTargetKeepRadius = 1200.f;
@@ -53,13 +109,6 @@ class UGloamBoneNameList : public UObject {
 
 public:
   TArray<FName> mBoneNames;
-};
-
-class UGloamUIWorldPositioningSettings : public UObject {
-  DECLARE_CLASS(UGloamUIWorldPositioningSettings, UObject, CLASS_Config, GloamGame)
-
-public:
-  FLOAT mVerticalOffset = 0.f;
 };
 
 class UGloamStimulusLocator : public UObject {

@@ -207,6 +207,8 @@ public:
   BYTE mKey = 0;
   FVector mDirection;
   FLOAT mRemaining = 0.f;
+  // Set by who spawns it: the camera's line to it is blocked (the focus-vision sounds).
+  BITFIELD mbOccluded : 1 = 0;
 
   void Start() override;
   void Stop() override;

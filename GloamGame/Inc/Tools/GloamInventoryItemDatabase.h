@@ -107,6 +107,9 @@ public:
   UBOOL IsGearItem(FName _Name) const;
   UBOOL IsInGearItems(const UGloamInventoryItemSettings* _Item) const;
   UBOOL IsInConsumableItems(const UGloamInventoryItemSettings* _Item) const;
+  // The custom hardest mode's classes: an arrow is a gear item, a resource a consumable.
+  UBOOL IsArrowItem(const UGloamInventoryItemSettings* _Item) const { return IsInGearItems(_Item); }
+  UBOOL IsResourceItem(const UGloamInventoryItemSettings* _Item) const { return IsInConsumableItems(_Item); }
   // Whether one of the collections holds the item.
   UBOOL IsInCollection(const UGloamInventoryItemSettings* _Item) const;
   // The collections, and the complete ones among them; with _bSkipFlagged without the

@@ -71,6 +71,8 @@ public:
     PROJECTILEFLAG_SilentSurface = 1u << 2,
     PROJECTILEFLAG_NoDistanceExpiry = 1u << 4,
     PROJECTILEFLAG_DebugIdle = 1u << 5,
+    // Fired in marksman focus (bit 0 is the homing debug's).
+    PROJECTILEFLAG_FocusMarksman = 1u << 6,
   };
   enum : BYTE {
     PROJECTILESTATE_Ready = 0,

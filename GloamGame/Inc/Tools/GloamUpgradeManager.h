@@ -54,11 +54,23 @@ public:
   TArray<UGloamInventoryItemSettings*> mMeleeDamageUpgrades;
   TArray<UGloamInventoryItemSettings*> mLockPickTargetZoneUpgrades;
   UGloamInventoryItemSettings* mFallDamageUpgrade = nullptr;
-  // Focus: noise while in focus mode, the focus-mode strength, melee in focus, focus lock-picking.
+  // Focus: noise while in focus mode, the focus-mode strength, melee in focus.
   TArray<UGloamInventoryItemSettings*> mFocusNoiseUpgrades;
   TArray<UGloamInventoryItemSettings*> mFocusModeUpgrades;
   TArray<UGloamInventoryItemSettings*> mFocusMeleeUpgrades;
-  UGloamInventoryItemSettings* mFocusLockPickUpgrade = nullptr;
+  // The focus abilities beyond plain focus sight, and the combat's second focus point.
+  UGloamInventoryItemSettings* mLockpickFocusUpgrade = nullptr;
+  UGloamInventoryItemSettings* mPickpocketFocusUpgrade = nullptr;
+  UGloamInventoryItemSettings* mMarksmanFocusUpgrade = nullptr;
+  UGloamInventoryItemSettings* mCombatFocusUpgrade = nullptr;
+  UGloamInventoryItemSettings* mSecondFocusPointUpgrade = nullptr;
+  // Focus sight: NPCs heard (any level owned), the slow motion's level (an index into the focus
+  // states' dilation tables), the drains' factor, and the sight's range (its base times the value).
+  TArray<UGloamInventoryItemSettings*> mVisionSoundUpgrades;
+  TArray<UGloamInventoryItemSettings*> mTimeDilationUpgrades;
+  TArray<UGloamInventoryItemSettings*> mFocusCostUpgrades;
+  TArray<UGloamInventoryItemSettings*> mFocusVisionRangeUpgrades;
+  FLOAT mFocusVisionRange = 1500.f;
   // Items: trap-arrow damage and the damage the hero takes.
   TArray<UGloamInventoryItemSettings*> mTrapArrowDamageUpgrades;
   TArray<UGloamInventoryItemSettings*> mDamageTakenUpgrades;
@@ -97,6 +109,11 @@ public:
   FLOAT GetBonusMultiplier1() const { return GetBonusMultiplier(0); }
   FLOAT GetBonusMultiplier2() const { return GetBonusMultiplier(1); }
   FLOAT GetBonusMultiplier3() const { return GetBonusMultiplier(2); }
+
+  // The hero's focus-vision range in engine units (0 without settings).
+  FLOAT GetFocusVisionRange() const;
+  // A single upgrade of the settings, owned; false without settings.
+  UBOOL IsUpgradeOwned(UGloamInventoryItemSettings* UGloamUpgrades::*_Upgrade) const;
 
   // A list of the upgrade settings (an empty one without settings).
   const TArray<UGloamInventoryItemSettings*>& GetList(FGloamUpgradeListField _List) const;

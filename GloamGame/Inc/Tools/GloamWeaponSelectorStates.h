@@ -15,7 +15,6 @@ class UGloamActionMapManager;
 class UGloamInventoryItemSettings;
 class UGloamUIWeaponSelector;
 class UGloamWeaponSelectorComponent;
-struct FGloamUIHiddenComponent;
 
 inline constexpr const TCHAR* WEAPONSELECTOR_ContextName = TEXT("WeaponSelectorHSMContext");
 inline constexpr const TCHAR* WEAPONSELECTOR_StateMachineName = TEXT("Weapon Selector HSM");
@@ -153,9 +152,6 @@ protected:
   // Before and after the shared exit.
   virtual void OnExitFirst() {}
   virtual void OnExitLast() {}
-
-private:
-  TArray<FGloamUIHiddenComponent>* mHiddenComponents = nullptr;
 };
 
 class FWeaponsMenuState : public FWeaponSelectorMenuState {

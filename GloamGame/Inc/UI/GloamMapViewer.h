@@ -58,7 +58,8 @@ public:
   FLOAT mFitHeight = 300.f;
   FLOAT mBaseScale = 1.f;
   FLOAT mTransitionDuration = 0.3f;
-  BYTE mTransitionTweenType = 0;
+  // Linear (the tween eases' kind 2).
+  BYTE mTransitionTweenType = 2;
   FLOAT mTransitionDepthBelow = -200.f;
   FLOAT mTransitionDepthAbove = 200.f;
 };

@@ -2,6 +2,8 @@
 // them, and the UI's animations: timelines, groups and tweens that a movie player runs.
 #pragma once
 
+#include "Broadcast/BroadcastMessage.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "UnGFxObjects.h"
 #include "UnMap.h"
 #include "UnScript.h"
@@ -18,8 +20,6 @@ UGFxObject* CreateASObjectFromMembers(const FASMemberList& List, UGFxMoviePlayer
 // included) are skipped. Nothing without an object.
 void ApplyASMembers(const FASMemberList& List, UGFxObject* Object);
 
-// The bus channel on which a UI dialog's closing goes out (only while the channel has subscribers).
-inline constexpr INT BROADCAST_UIDialogClosed = 0x06060001;
 
 class UGloamUIDialogManager;
 
@@ -124,7 +124,7 @@ public:
   // Starts on the player; FALSE when the animation could not start (it then still times out).
   virtual UBOOL Play(UGFxMoviePlayer* Player, UGFxObject* Target);
   // Advances the elapsed time while playing and completes at the time-out.
-  virtual void Tick(FLOAT DeltaTime);
+  virtual void TickAnimation(FLOAT DeltaTime);
   virtual UGFxMoviePlayer* GetMoviePlayer() const { return mMoviePlayer; }
   // Leaves the player's running list and goes back to idle, unbound.
   virtual void Stop();
@@ -168,61 +168,3 @@ public:
   // The base stop, after the targets are emptied.
   void Stop() override;
 };
-
-// The easings a tween may take; their names go into "TweenType".
-enum EGloamTweenEase : BYTE {
-  GLOAMEASE_Linear = 0,
-  GLOAMEASE_InQuad = 1,
-  GLOAMEASE_OutQuad = 2,
-  GLOAMEASE_InOutQuad = 3,
-  GLOAMEASE_InCubic = 4,
-  GLOAMEASE_OutCubic = 5,
-  GLOAMEASE_InOutCubic = 6,
-};
-// The easing's name ("linear", "easeInQuad", ...); "linear" for a value it does not know.
-FString GetTweenEaseName(BYTE _Ease);
-
-// One property of a clip moving to a value over a time; the tweens of one request end together
-// and then call their listener's callback.
-struct FGloamUITween {
-  UGFxObject* Clip = nullptr;
-  FString Member;
-  FLOAT From = 0.f;
-  FLOAT To = 0.f;
-  FLOAT Duration = 0.f;
-  FLOAT Elapsed = 0.f;
-  FString Ease;
-  INT Request = 0;
-};
-
-// A movie player that knows the UI animations running on it.
-class UGloamUITweenableMoviePlayer : public UGFxMoviePlayer {
-  DECLARE_CLASS(UGloamUITweenableMoviePlayer, UGFxMoviePlayer, CLASS_Transient, GloamGame)
-
-public:
-  TArray<UGloamUIAnimation*> mRunningAnimations;
-  NOT_REFLECTED TArray<FGloamUITween> mTweens;
-  // Per request with a callback: its id, listener and function.
-  struct FCallback {
-    INT Request = 0;
-    UObject* Listener = nullptr;
-    FName Function;
-  };
-  NOT_REFLECTED TArray<FCallback> mTweenCallbacks;
-  NOT_REFLECTED INT mLastTweenRequest = 0;
-
-  // Removes every occurrence, keeping the others' order; how many were removed.
-  INT RemoveRunningAnimation(UGloamUIAnimation* Animation);
-  // Ticks the running animations (one may stop itself, and others, while ticking), then the tweens.
-  void TickAnimations(FLOAT DeltaTime);
-  // Moves every tween on; a request whose tweens are all over calls its callback.
-  void TickTweens(FLOAT DeltaTime);
-  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
-};
-
-// Tweens the clip to the numeric members of the parameter object that are tweenable properties
-// ("x", "y", "z", "alpha", "rotation"; "scaleX" and "scaleY" as factors), eased as its
-// "TweenType" names; when the tweens end, the listener's function named by its "callback" is
-// called (no parameters). TRUE when a tween was made; none without a player, clip or parameters.
-UBOOL TweenObject(UGloamUITweenableMoviePlayer* _Player, UGFxObject* _Clip, const FString& _ClipPath, FLOAT _Duration,
-                  UGFxObject* _Params, UObject* _Listener);

@@ -1,15 +1,21 @@
-// The running game's UI components by kind, the UI state and menu layers, and the HUD's menu
-// layers. What the screens draw is the UI kit's; these keep the state the game reads and tell
-// the bus when a menu opens or closes (BROADCAST_UIMenuOpened and BROADCAST_UIMenuClosed, with the
-// menu's UI kind).
+// The running map's UI components by kind, and the UI state. One manager per map (the gameplay
+// game info's, or the front end's menu game info's) ticks every component in real time, then every
+// movie of TweenMovies; shows and hides components by kind or category on their hide layers;
+// follows whether the player uses mouse and keyboard or a pad; owns the map viewer.
 #pragma once
 
-#include "GloamHUD.h"
+#include "GloamManager.h"
+#include "GloamUIComponent.h"
+#include "GloamUIMenuLevelComponent.h"
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
+#include "UnTick.h"
 
+class AGloamHUD;
+class AGloamUIHUD;
+class AHUD;
 class FVector2D;
 class UBroadcastPublisher;
 class UGloamInventorySystem;
@@ -17,69 +23,32 @@ class UGloamMapViewer;
 class UGloamObjective;
 class UGloamUIComponentManager;
 class UGloamUIScreenRequest;
+class UGloamUITweenableMoviePlayer;
 class FHollowdamesGiverContext;
 class FObjectiveGiverContext;
 
-// The UI kinds the game names.
+// The kinds native code asks for by number (the others are named beside their classes).
 enum EGloamUIKind : INT {
   GLOAMUI_MainMenu = 27,
   GLOAMUI_DeathMenu = 28,
   GLOAMUI_TransitionScreen = 29,
   GLOAMUI_StationMenu = 31,
   GLOAMUI_StashMenu = 32,
+  GLOAMUI_JournalMenu = 33,
   GLOAMUI_GameMenu = 34,
   GLOAMUI_ObjectiveMenu = 37,
   GLOAMUI_VideoManager = 39,
 };
+// The registry's slots: kinds 0 to 39.
+inline constexpr INT GLOAMUI_NumKinds = 40;
 
-// Groups of UI components.
-inline constexpr DWORD GLOAMUIGROUP_Gameplay = 0x2;
-
-// The manager's UI state.
-enum EGloamUIState : INT {
-  GLOAMUISTATE_None = 0,  // neither a menu nor free play (a level-script camera, the weapon overlay)
-  GLOAMUISTATE_Menu = 1,
-  GLOAMUISTATE_Game = 2,  // free play
-};
-
-class UGloamUIComponent : public UObject {
-  DECLARE_CLASS(UGloamUIComponent, UObject, 0, GloamGame)
-
-public:
-  INT mKind = 0;
-  BITFIELD mbOpen : 1 = 0;
-  UGloamUIComponentManager* mManager = nullptr;
-
-  // Opening and closing publish the menu messages with the component's kind.
-  virtual void Open();
-  virtual void Close();
-  // The manager's UI state changed.
-  virtual void OnUIStateChanged(INT /*_State*/) {}
-
-  // HUD widgets shown on request: shown while any reason (0 to 31, a bit each) holds them.
-  DWORD mShowReasons = 0;
-  virtual void ShowComponent(INT _Reason);
-  virtual void HideComponent(INT _Reason);
-  UBOOL IsComponentShown() const { return mShowReasons != 0 && !IsHiddenByRequest(); }
-  // Lets go of what the component shows on its movie; TRUE when a widget was unloaded.
-  virtual UBOOL ReleaseMovie() { return FALSE; }
-
-  // Hide requests on channels 0 to 2: the component stays hidden while any channel's count is
-  // above 0. A count never goes below 0.
-  NOT_REFLECTED INT mHideRequests[3] = {0, 0, 0};
-  void AddHideRequest(INT _Channel, INT _Count);
-  void RemoveHideRequest(INT _Channel, INT _Count);
-  UBOOL IsHiddenByRequest() const { return mHideRequests[0] > 0 || mHideRequests[1] > 0 || mHideRequests[2] > 0; }
-  // The groups it belongs to (GLOAMUIGROUP_*), for the hide requests of whole groups.
-  DWORD mGroupFlags = 0;
-  // Whether its movie and widgets are there to be shown; the waits of level scripts ask.
-  virtual UBOOL IsComponentReady() const { return TRUE; }
-};
-
-// A HUD component hidden for a while, and the show reasons it had.
-struct FGloamUIHiddenComponent {
-  UGloamUIComponent* Component = nullptr;
-  DWORD ShowReasons = 0;
+// The UI state.
+enum EGloamUIState : BYTE {
+  // Neither a menu nor free play (a level-script camera, the weapon overlay).
+  UIState_None = 0,
+  UIState_Menu = 1,
+  // Free play.
+  UIState_Game = 2,
 };
 
 // The death menu (kind 28): offered when the hero dies at once; what it shows is the UI kit's.
@@ -149,32 +118,6 @@ public:
 };
 // The name the animation and move code know it by.
 typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;
-
-// A component that opens a menu (the game menu, kind 34): the menu is open while its record exists,
-// is attached to its parent movie and has its content loaded.
-class UGloamUIMenuLevelComponent : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIMenuLevelComponent, UGloamUIComponent, 0, GloamGame)
-
-public:
-  UObject* mMenu = nullptr;
-  BITFIELD mbMenuAttached : 1 = 0;
-  BITFIELD mbMenuContentLoaded : 1 = 0;
-
-  UBOOL IsMenuOpen() const { return mMenu && mbMenuAttached && mbMenuContentLoaded ? TRUE : FALSE; }
-
-  // The screens asked for, opened in order by OpenRequestedScreens; the screen shown (null: none).
-  TArray<UGloamUIScreenRequest*> mScreenRequests;
-  UObject* mShownScreen = nullptr;
-
-  UBOOL IsShowingScreen() const { return mShownScreen != nullptr || IsMenuOpen(); }
-  // Adds a request for a screen of the class with its data.
-  void AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData);
-  // The open step: the first request's screen is made and shown (the component opens), the
-  // request list is emptied. Nothing without a request.
-  virtual void OpenRequestedScreens();
-  // Closes the shown screen (the component closes).
-  virtual void CloseScreen();
-};
 
 // What a menu-level component is asked to show: a screen class and the data it opens with.
 class UGloamUIScreenRequest : public UObject {
@@ -292,65 +235,110 @@ public:
   void FinishVideo();
 };
 
-class UGloamUIComponentManager : public UObject {
-  DECLARE_CLASS(UGloamUIComponentManager, UObject, 0, GloamGame)
+class UGloamUIComponentManager : public UGloamManager, public FTickableObject {
+  DECLARE_CLASS(UGloamUIComponentManager, UGloamManager, CLASS_Config, GloamGame)
 
 public:
-  TArray<UGloamUIComponent*> mComponents;
-  AGloamHUD* mHUD = nullptr;
-  INT mUIState = 0;
+  BYTE UIState = UIState_None;
+  // Indexed by kind; 40 entries once initialised.
+  TArray<UGloamUIComponent*> Components;
+  // Ticked every frame, each at most once.
+  TArray<UGloamUITweenableMoviePlayer*> TweenMovies;
+  AHUD* HUD = nullptr;
+  // A refresh of the HUD movie was asked for; the title-safe outline is drawn; a menu holds a
+  // pending level action.
+  BITFIELD bHUDRefreshPending : 1 = 0;
+  BITFIELD bShowSafeFrame : 1 = 0;
+  BITFIELD bLevelActionPending : 1 = 0;
+  UGloamMapViewer* MapViewer = nullptr;
+  // How long dimmed clips take to fade, and to what.
+  FLOAT DimTime = 0.25f;
+  FLOAT DimAlpha = 0.3f;
+
+  // -- The stand-in menus' state ---------------------------------------------------------------
   // The language was changed: texts shown must be looked up again (the main menu's ticker).
   BITFIELD mbLanguageChanged : 1 = 0;
   // Menu layers entered and not left yet, as (layer, sub-layer) pairs.
   TArray<INT> mMenuLayers;
+  // The menu messages of the stand-in menu components (BROADCAST_UIMenuOpened and
+  // BROADCAST_UIMenuClosed with the kind).
   UBroadcastPublisher* mPublisher = nullptr;
-  // The one map view, which the HUD's minimap and the journal's map screens show.
-  UGloamMapViewer* mMapViewer = nullptr;
-
-  // Sets the state and tells every component (and through them the HUD).
-  void SetUIState(INT _State);
   void EnterMenuLayer(INT _Layer, INT _SubLayer);
   void ExitMenuLayer(INT _Layer, INT _SubLayer);
-  AGloamHUD* GetHUD() const { return mHUD; }
-  UGloamMapViewer* GetMapViewer() const { return mMapViewer; }
-  // The component of the kind, or null.
-  UGloamUIComponent* GetComponent(INT _Kind) const;
-  template <class T> T* GetComponent(INT _Kind) const { return Cast<T>(GetComponent(_Kind)); }
-  // Makes the component of the class and kind (replacing one of that kind).
-  UGloamUIComponent* AddComponent(UClass* _Class, INT _Kind);
-  // Tells the component of the kind to show or hide itself for the reason; nothing without one.
-  void ShowComponent(INT _Kind, INT _Reason);
-  void HideComponent(INT _Kind, INT _Reason);
-  // Hides every shown component whose kind is not listed and appends it to _OutHidden;
-  // ShowHiddenComponents shows them again for the reasons they had.
-  void HideShownComponentsExcept(const TArray<INT>& _Kinds, TArray<FGloamUIHiddenComponent>& _OutHidden);
-  void ShowHiddenComponents(const TArray<FGloamUIHiddenComponent>& _Hidden);
-  // One hide request of the source (0 to 2) added to, or taken from, every component whose group
-  // flags hold all bits of the mask.
-  void AddGroupHideRequest(DWORD _GroupMask, INT _Source);
-  void RemoveGroupHideRequest(DWORD _GroupMask, INT _Source);
-  // Every component reports ready (none counts as ready).
-  UBOOL AreAllComponentsReady() const;
-
-  // The HUD components' frame, in registration order, after the HUD movie's.
-  void UpdateHUDComponents(FLOAT _DeltaTime);
-  // The HUD components of the kind update their visibility.
-  void RequestVisibilityUpdate(INT _Kind);
-  // The HUD shown: the manager's, else the local player's.
-  AGloamHUD* FindHUD() const;
-
-  // The menu messages go out on the UI's channels.
   void PublishMenuChange(INT _Kind, UBOOL _bOpened);
-  // The world is cleaned up: the menus it had open and its HUD are gone.
-  virtual void CleanUp();
+
+  // -- The operations, in their slot order -----------------------------------------------------
+  // Every component's counters reset, the map viewer reset, then the HUD elements hidden on
+  // layer 0 (RestoreComponents shows them again).
+  virtual void ResetComponents();
+  virtual void RestoreComponents();
+  virtual void ForwardReservedHookA();
+  virtual void ForwardReservedHookB();
+  virtual void ClearAll(UBOOL _bA, UBOOL _bB);
+  virtual void ForwardReinitialize();
+  // Every component lets go of what belonged to world objects that are gone.
+  virtual void PurgeStaleComponents();
+  virtual void FlushHUDRefresh();
+  virtual void ReservedManagerHook() {}
+  virtual void SaveState(FArchive& _Ar);
+  virtual void LoadState(FArchive& _Ar);
+  SCRIPT_NATIVE(void, NotifyPause, (UBOOL _bPaused))
+  // The 40 slots, the map viewer, the cursor sampled.
+  SCRIPT_NATIVE(void, Initialize, ())
+  SCRIPT_NATIVE(void, RegisterHUD, (AHUD * _HUD))
+  // A component of the class under the kind (replacing, without destroying, the one there); null
+  // for a kind outside the slots or a class that is no component.
+  SCRIPT_NATIVE(UGloamUIComponent*, RegisterComponent, (UClass * _Class, BYTE _Kind))
+  SCRIPT_NATIVE(void, UnregisterComponent, (BYTE _Kind))
+  virtual UGloamUIComponent* GetComponent(INT _Kind);
+  UGloamUIComponent* GetComponent(INT _Kind) const { return const_cast<UGloamUIComponentManager*>(this)->GetComponent(_Kind); }
+  DECLARE_FUNCTION(execGetComponent);
+  // One hide lock of the kind's component (or of every component of the category) released or
+  // added on the layer.
+  virtual void ShowComponent(INT _Kind, INT _Layer);
+  virtual void ShowCategory(DWORD _Mask, INT _Layer);
+  virtual void HideComponent(INT _Kind, INT _Layer);
+  virtual void HideCategory(DWORD _Mask, INT _Layer);
+
+  // -- Further operations ------------------------------------------------------------------------
+  template <class T> T* GetComponent(INT _Kind) const { return Cast<T>(GetComponent(_Kind)); }
+  // The state changes (each component told, then the HUD); the same state does nothing.
+  void SetUIState(BYTE _State);
+  // The clips of every dimmable component fade to DimAlpha over DimTime, but those of the listed
+  // kinds; RestoreHUDComponents fades all of them back.
+  void DimHUDComponents(const TArray<INT>& _Kinds);
+  void RestoreHUDComponents();
+  AGloamUIHUD* GetHUD() const;
+  // The running map's HUD as its base class (debug drawing, menus).
+  AGloamHUD* GetBaseHUD() const;
+  UGloamUITweenableMoviePlayer* GetHUDMovie() const;
+  UGloamMapViewer* GetMapViewer() const { return MapViewer; }
+  // FALSE as soon as a registered component is not ready.
+  UBOOL AreComponentsReady() const;
+  // Every component cleans up, the HUD's hyperlinks go, the map viewer resets.
+  void Shutdown();
+
+  // The engine's frame (paused or not): the device switch, then the components and the movies,
+  // in real time.
+  void Tick(FLOAT _DeltaTime) override;
+  UBOOL IsTickable() const override;
+  UBOOL IsTickableWhenPaused() const override { return TRUE; }
 
   void PostInitProperties() override;
+  void BeginDestroy() override;
+
+private:
+  void FadeClips(const TArray<UGFxObject*>& _Clips, FLOAT _Alpha, FLOAT _Duration) const;
 };
 
-// The running game's manager, or null.
+// The running game's manager: the gameplay game info's, else the front end's; null otherwise.
 UGloamUIComponentManager* GetUIComponentManager();
+// A manager exists and a menu is up.
+UBOOL IsInMenuState();
+// The manager's map viewer; null without a manager. The caller is not read.
+UGloamMapViewer* GetUIMapViewer(UObject* _Caller);
 
-// The running game's HUD component of that kind, or null.
+// The running game's component of that kind as the class, or null.
 template <class T> T* GetHUDComponent(INT _Kind) {
   UGloamUIComponentManager* Manager = GetUIComponentManager();
   return Manager ? Manager->GetComponent<T>(_Kind) : nullptr;
@@ -358,3 +346,5 @@ template <class T> T* GetHUDComponent(INT _Kind) {
 
 // The mouse's position in the game viewport, in pixels; (0, 0) without a viewport.
 FVector2D GetGameViewportMousePosition();
+// The cursor position the manager sampled last, and whether the player uses mouse and keyboard.
+void GetLastCursorPos(INT& _OutX, INT& _OutY);

@@ -9,5 +9,5 @@ class UGloamUICreditsMenuComponent : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUICreditsMenuComponent, UGloamUIComponent, 0, GloamGame)
 
 public:
-  UGloamUICreditsMenuComponent() { mKind = UIKIND_CreditsMenu; }
+  UGloamUICreditsMenuComponent() { Kind = UIKIND_CreditsMenu; }
 };

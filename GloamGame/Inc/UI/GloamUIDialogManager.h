@@ -21,11 +21,17 @@ class UGloamUIDialogManager : public UGloamUIHUDComponent {
   DECLARE_CLASS(UGloamUIDialogManager, UGloamUIHUDComponent, 0, GloamGame)
 
 public:
-  UGloamUIDialogManager() { mKind = GLOAMUI_DialogManager; }
+  // The dialog shown ticks every frame.
+  UGloamUIDialogManager() {
+    Kind = GLOAMUI_DialogManager;
+    bAlwaysUpdate = 1;
+  }
 
   // The dialogs pushed and not closed yet, in order; the first is the one shown.
   TArray<UGloamUIDialog*> mQueue;
   UBroadcastPublisher* mPublisher = nullptr;
+  // A dialog shown, and none left (the HUD keeps its movie's input with them).
+  UBroadcastPublisher* mShownPublisher = nullptr;
 
   // A dialog of the kind (0-1 OK, 4 message, 7 travel, others confirmation) with the title, the
   // presentation values, the pop-up clip class and the priority, its contents laid out; null for
@@ -45,7 +51,8 @@ public:
 
   // Ticks the dialog shown.
   void Update(FLOAT _DeltaTime) override;
-  UBOOL ReleaseMovie() override;
+  // The dialogs go with the movie; nobody hears an answer.
+  void Clean() override;
   void PostInitProperties() override;
 };
 

@@ -7,6 +7,7 @@
 #include "GloamUIComponentManager.h"
 
 class UBroadcastPublisher;
+class UGFxObject;
 
 inline constexpr INT GLOAMUI_Echo = 26;
 
@@ -22,7 +23,7 @@ class UGloamUIEchoComponent : public UGloamUIComponent {
 public:
   enum : BYTE { ECHO_Idle = 0, ECHO_Opening = 1, ECHO_Shown = 2, ECHO_Closing = 3 };
 
-  UGloamUIEchoComponent() { mKind = GLOAMUI_Echo; }
+  UGloamUIEchoComponent() { Kind = GLOAMUI_Echo; }
 
   // The component's own copy of the prepared echo's data.
   UObject* mEchoData = nullptr;
@@ -35,6 +36,10 @@ public:
   BYTE mPhase = ECHO_Idle;
   BYTE mVariant = 0;
   UBroadcastPublisher* mPublisher = nullptr;
+
+  // The HUD movie's echo clip, kept hidden until an echo plays.
+  UGFxObject* mHUDClip = nullptr;
+  void SetHUDClip(UGFxObject* _Clip);
 
   UBOOL IsEchoIdle() const { return mPhase == ECHO_Idle && !mbWaitingToPlay; }
   UBOOL IsEchoLoaded() const { return mEchoMovie && !mEchoClip.IsEmpty() && mEchoData && mbLoaderActive; }

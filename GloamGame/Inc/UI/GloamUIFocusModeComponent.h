@@ -62,7 +62,11 @@ class UGloamUIFocusModeComponent : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUIFocusModeComponent, UGloamUIComponent, 0, GloamGame)
 
 public:
-  UGloamUIFocusModeComponent() { mKind = GLOAMUI_FocusMode; }
+  UGloamUIFocusModeComponent() { Kind = GLOAMUI_FocusMode; }
+  // What the HUD shows of focus: 0 combat, 1 plain sight, 2 lockpick, 3 marksman, 5 hidden.
+  enum : INT { FOCUSHUD_Combat = 0, FOCUSHUD_TheEye = 1, FOCUSHUD_Lockpick = 2, FOCUSHUD_Marksman = 3, FOCUSHUD_Hidden = 5 };
+  INT mFocusState = FOCUSHUD_Hidden;
+  virtual void SetFocusState(INT _State) { mFocusState = _State; }
   // The focus targets' markers, in the order they came.
   TArray<AActor*> mTargetMarkers;
   TArray<UGloamUIFocusImpactPoint*> mIndicators;

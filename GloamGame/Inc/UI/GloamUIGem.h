@@ -16,7 +16,7 @@ public:
   // How often the movie clip was told a new fill.
   INT mClipUpdates = 0;
 
-  UGloamUIGem() { mKind = GLOAMUI_HealthGem; }
+  UGloamUIGem() { Kind = GLOAMUI_HealthGem; }
   // An unchanged fill does nothing; else the movie clip follows.
   virtual void SetFill(FLOAT _Fill);
 

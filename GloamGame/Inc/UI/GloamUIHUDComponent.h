@@ -1,49 +1,37 @@
-// A HUD component: a UI component that lives on the HUD's movie, binds its widgets when the UI
-// framework reports them initialised, forgets them when they are unloaded, and is updated every
-// frame by the UI component manager.
+// A HUD component: a UI component whose clips live on the HUD movie. It listens to the HUD
+// movie's events, fades its clips in and out as its hide locks come and go (0.2 s), and hides
+// itself on layer 0 while a menu is up.
 #pragma once
 
 #include "GloamUIComponentManager.h"
+#include "UnGFxObjects.h"
 
 class FVector2D;
-class UGFxObject;
 
-class UGloamUIHUDComponent : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIHUDComponent, UGloamUIComponent, 0, GloamGame)
+class UGloamUIHUDComponent : public UGloamUIComponent, public IGFxMovieEventListener {
+  DECLARE_CLASS(UGloamUIHUDComponent, UGloamUIComponent, CLASS_Abstract | CLASS_Config, GloamGame)
 
 public:
-  // The HUD's widgets make up the gameplay group, which cut scenes hide.
-  UGloamUIHUDComponent() { mGroupFlags = GLOAMUIGROUP_Gameplay; }
-  // The widget of that name was loaded; TRUE when this component took it.
-  virtual UBOOL OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) {
-    (void)_WidgetName, (void)_Clip;
-    return FALSE;
-  }
-  // The widget of that name went away: its clips are no longer valid.
-  virtual void OnWidgetUnloaded(FName _WidgetName) { (void)_WidgetName; }
-  // The component's frame.
-  virtual void Update(FLOAT _DeltaTime) { (void)_DeltaTime; }
+  // The HUD's clips are its HUD elements, which cut scenes, videos and overlays hide.
+  UGloamUIHUDComponent() { CategoryFlags = UICATEGORY_HUDElements; }
 
-  // What the component shows: 0 shown; a component that hid itself holds 3.
-  enum : BYTE { DISPLAY_Shown = 0, DISPLAY_Hidden = 3 };
-  BYTE mDisplayState = DISPLAY_Shown;
-  // Asked for by the manager's show and hide of the component's kind.
-  virtual void Show() {}
-  virtual void Hide() {}
-  // The manager's visibility update of a kind reaches the components of that kind.
-  virtual void UpdateVisibility(INT _Kind) { (void)_Kind; }
-  // The HUD movie's events: the viewport it is shown in changed size.
-  virtual void OnViewportResized() {}
-  // The show reasons of the base, then Show or Hide.
-  void ShowComponent(INT _Reason) override;
-  void HideComponent(INT _Reason) override;
+  // Listens to the HUD movie (none without a running game).
+  void Init() override;
+  void BeginDestroy() override;
+  // Each referenced clip of a tweenable movie fades to alpha 1 or 0 over 0.2 s.
+  void OnShow() override;
+  void OnHide() override;
+  // A menu hides it on layer 0; any other state lets it go.
+  void OnUIStateChanged(BYTE _State) override;
 
-  // The HUD the component shows on: the manager's, else the local player's.
-  AGloamHUD* GetHUD() const;
-  // The HUD's widget requests, by name; FALSE without a HUD.
-  UBOOL LoadWidget(FName _WidgetName) const;
-  UBOOL UnloadWidget(FName _WidgetName) const;
+  // -- Helpers of the HUD widgets ----------------------------------------------------------------
+  // The running HUD and its movie.
+  AGloamUIHUD* GetHUD() const;
+  UGloamUITweenableMoviePlayer* GetHUDMovie() const;
   // The HUD movie's view: its viewport's size in pixels, and a viewport pixel in movie units.
   void GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const;
   FVector2D ViewportToMovie(const FVector2D& _Pixel) const;
+
+protected:
+  void FadeReferencedObjects(FLOAT _Alpha);
 };

@@ -18,7 +18,7 @@ public:
   // Where in the world the gauge stands.
   FVector mWorldPosition;
 
-  UGloamUIHUDTakedown() { mKind = GLOAMUI_HUDTakedown; }
+  UGloamUIHUDTakedown() { Kind = GLOAMUI_HUDTakedown; }
   virtual void Show(INT _Steps, FLOAT _Value);
   virtual void SetValue(FLOAT _Value) { mValue = Clamp(_Value, 0.f, 1.f); }
   virtual void SetWorldPosition(const FVector& _Position) { mWorldPosition = _Position; }

@@ -19,7 +19,7 @@ public:
   INT mState = 0;
   BITFIELD mbCriticalEffect : 1 = 0;
 
-  UGloamUIHealthComponent() { mKind = GLOAMUI_HealthWidget; }
+  UGloamUIHealthComponent() { Kind = GLOAMUI_HealthWidget; }
   // State 3 also raises the critical-health effect; any other state lowers it.
   virtual void SetState(INT _State);
 };
@@ -43,7 +43,7 @@ public:
   };
   NOT_REFLECTED TArray<FIndicatedActor> mIndicatedActors;
 
-  UGloamDamageUIComponent() { mKind = GLOAMUI_DamageIndicator; }
+  UGloamDamageUIComponent() { Kind = GLOAMUI_DamageIndicator; }
   virtual void ShowHit(UObject* _Source, UBOOL _bDirectional);
   // On or off the list; nothing when it already is.
   void SetIndicated(AActor* _Actor, UBOOL _bOn);

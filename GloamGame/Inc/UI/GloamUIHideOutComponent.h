@@ -19,7 +19,7 @@ class UGloamUIHideOutComponent : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUIHideOutComponent, UGloamUIComponent, 0, GloamGame)
 
 public:
-  UGloamUIHideOutComponent() { mKind = GLOAMUI_HideOutHUD; }
+  UGloamUIHideOutComponent() { Kind = GLOAMUI_HideOutHUD; }
   TArray<FGloamHUDHyperlink> mHyperlinks;
 
   // A second hyperlink of the same key and actor is ignored, as is the removal of one not held.
@@ -46,7 +46,7 @@ class UGloamUIMissionRecapMenuComponent : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUIMissionRecapMenuComponent, UGloamUIComponent, 0, GloamGame)
 
 public:
-  UGloamUIMissionRecapMenuComponent() { mKind = GLOAMUI_MissionRecapMenu; }
+  UGloamUIMissionRecapMenuComponent() { Kind = GLOAMUI_MissionRecapMenu; }
   // The record shown (a copy) and the menu's option.
   FGloamObjectiveRecapRecord mRecord;
   UBOOL mbRecapOption = FALSE;

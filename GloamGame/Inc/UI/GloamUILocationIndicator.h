@@ -12,7 +12,7 @@ class UGloamUILocationIndicator : public UGloamUIHUDComponent {
   DECLARE_CLASS(UGloamUILocationIndicator, UGloamUIHUDComponent, 0, GloamGame)
 
 public:
-  UGloamUILocationIndicator() { mKind = GLOAMUI_LocationIndicator; }
+  UGloamUILocationIndicator() { Kind = GLOAMUI_LocationIndicator; }
 
   AGloamLocationIndicatorVolume* mCurrentVolume = nullptr;
   AGloamLocationIndicatorVolume* mPendingVolume = nullptr;

@@ -4,20 +4,24 @@
 // interactions may drive it before its clip is bound, and a clip bound later shows it all.
 #pragma once
 
-#include "GloamUIComponentManager.h"
+#include "GloamUIHUDComponent.h"
 
 class UGFxObject;
 
 inline constexpr INT GLOAMUI_Lockpick = 18;
 
-class UGloamUILockpick : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUILockpick, UGloamUIComponent, 0, GloamGame)
+class UGloamUILockpick : public UGloamUIHUDComponent {
+  DECLARE_CLASS(UGloamUILockpick, UGloamUIHUDComponent, 0, GloamGame)
 
 public:
   // Horizontal distance between two pins in the clip.
   static constexpr FLOAT PinSpacing = 40.f;
 
-  UGloamUILockpick() { mKind = GLOAMUI_Lockpick; }
+  // Hidden, on the overlay layer, until an interaction shows it.
+  UGloamUILockpick() {
+    Kind = GLOAMUI_Lockpick;
+    HideCounters[UIHIDE_Overlay] = 1;
+  }
 
   // The clip and its parts; none until the UI framework reports the widget initialised.
   UGFxObject* mClip = nullptr;
@@ -44,6 +48,8 @@ public:
   virtual void WidgetInitialized(UGFxObject* _Clip);
   // The widget's visibility on the HUD: the clip's "alpha".
   virtual void UpdateVisibility();
+  // Its clip, "Lockpick_mc".
+  UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
 
   // Opens the widget with one pin per tumbler, none set or selected (a negative count: none).
   virtual void SetupTumblers(INT _Mode, INT _Count);
@@ -59,7 +65,7 @@ public:
   // The clean step: the pins go, nothing is set up.
   virtual void ClearTumblers();
   // Clears the pins and closes the widget; _bOpened: the lock was opened.
-  using UGloamUIComponent::Close;
+  using UGloamUIHUDComponent::Close;
   virtual void Close(UBOOL _bOpened);
 
 private:

@@ -41,7 +41,7 @@ public:
 
   UBOOL IsAiming() const { return (mCrosshairFlags & CROSSHAIR_Aiming) != 0; }
   UBOOL IsForced() const { return (mCrosshairFlags & CROSSHAIR_Forced) != 0; }
-  UBOOL IsDisplayed() const { return mDisplayState == DISPLAY_Shown; }
+  UBOOL IsDisplayed() const { return VisibilityState == UIVISIBILITY_Shown; }
 
   // -- What the bow and the focus moment tell it ----------------------------------------------------
   void SetAiming(UBOOL _bAiming);
@@ -60,12 +60,15 @@ public:
   void SetScale(FLOAT _Scale);
 
   // -- HUD component ----------------------------------------------------------------------------
-  UBOOL ReleaseMovie() override;
-  void Show() override;
-  void Hide() override;
-  UBOOL OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) override;
-  void OnWidgetUnloaded(FName _WidgetName) override;
-  void UpdateVisibility(INT _Kind) override;
+  // The aim and the reticule's flags go with the movie.
+  void Clean() override;
+  // The reticule shows while aiming or forced (its hide layers allowing), and hides.
+  void OnShow() override;
+  void OnHide() override;
+  UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
+  void OnSubMovieUnloaded(FName _MovieName) override;
+  // The reticule clip shows exactly while it is displayed and the aim or the force asks for it.
+  void UpdateVisibility();
   // The clip goes where it was, in the new viewport's pixels.
   void OnViewportResized() override;
   // Asks the HUD for the clip until it has it.

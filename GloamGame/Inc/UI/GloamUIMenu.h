@@ -6,6 +6,7 @@
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
+#include "GloamUITweenableMoviePlayer.h"
 
 class AGloamPlayerController;
 class UGFxMoviePlayer;
@@ -15,14 +16,12 @@ class UGloamUIComponent;
 class UGloamUIMenu;
 class UGloamUIMenuScreen;
 
-// The texts a menu shows, by key.
-class UGloamUITranslatorInterface : public UObject {
-  DECLARE_CLASS(UGloamUITranslatorInterface, UObject, 0, GloamGame)
+// The menus' translator: the UI text package's text of a key, the key itself when it has none.
+class UGloamUIGlobalTextTranslator : public UObject, public IGloamUITranslatorInterface {
+  DECLARE_CLASS(UGloamUIGlobalTextTranslator, UObject, 0, GloamGame)
 
 public:
-  // The text of the key in the current language (the UI text package's); the key itself when it
-  // has none.
-  virtual FString Translate(const FString& Key) const;
+  FString Translate(const FString& Key) override;
 };
 
 // The screens of one menu: the one shown, replaced by each switch.
@@ -51,7 +50,12 @@ class UGloamUIMenu : public UObject {
 
 public:
   UGFxMoviePlayer* mMovie = nullptr;
-  UGloamUITranslatorInterface* mTranslator = nullptr;
+  UGloamUIGlobalTextTranslator* mTranslator = nullptr;
+  // The movie the menu opened on (the HUD movie), its root clip once its movie has loaded, and its
+  // information.
+  UGloamUITweenableMoviePlayer* mParentMovie = nullptr;
+  UGFxObject* mRootClip = nullptr;
+  UObject* mMenuInfo = nullptr;
   UGloamUIScreenManager* mScreenManager = nullptr;
   UGloamInputManager* mInputManager = nullptr;
   // The menu's sounds: its own, and the ones every menu shares.
@@ -65,6 +69,15 @@ public:
   // Binds the menu to its owner, the local player controller and its input manager, and makes the
   // screen manager and translator.
   virtual void Open(UGloamUIComponent* Owner);
+  // Opens the menu for its owning component on the parent movie.
+  virtual void Initialize(UGloamUITweenableMoviePlayer* ParentMovie);
+  // Closes it and forgets its movies.
+  virtual void Shutdown();
+  virtual UBOOL CanClose() const { return TRUE; }
+  // Whether the top screen may be left for the reason (0 close, 1 back): FALSE without one.
+  virtual UBOOL CanTopScreenLeave(INT /*Reason*/) const { return mScreenManager && mScreenManager->mCurrentScreen ? TRUE : FALSE; }
+  // The menu's movie has loaded into its root clip.
+  virtual void OnMovieLoaded(UBOOL bShowBackground);
   // Unbinds them and lets the screens go.
   virtual void Close();
   // The screen manager and the movie's animations.

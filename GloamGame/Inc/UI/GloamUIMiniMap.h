@@ -16,7 +16,7 @@ class UGloamUIMiniMap : public UGloamUIHUDComponent {
   DECLARE_CLASS(UGloamUIMiniMap, UGloamUIHUDComponent, CLASS_Config, GloamGame)
 
 public:
-  UGloamUIMiniMap() { mKind = GLOAMUI_MiniMap; }
+  UGloamUIMiniMap() { Kind = GLOAMUI_MiniMap; }
 
   // The HUD entry, and the map viewer clip made in it.
   UGFxObject* mClip = nullptr;
@@ -32,7 +32,10 @@ public:
   // The viewer is set up on the entry's clip and shows the current region.
   virtual void OpenMiniMap();
 
-  UBOOL OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) override;
-  void OnWidgetUnloaded(FName _WidgetName) override;
-  UBOOL ReleaseMovie() override;
+  UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
+  void OnSubMovieUnloaded(FName _MovieName) override;
+  // The map view goes with the movie.
+  void Clean() override;
+  // Lets go of the map view; FALSE when it had none.
+  UBOOL ReleaseMapView();
 };

@@ -12,8 +12,6 @@ class UGSOCollection;
 struct FGloamCollectionReward;
 
 inline constexpr INT GLOAMUI_HideOutMenu = 25;
-// The menu's input as the movie reports it (String: the action's name).
-inline constexpr INT BROADCAST_UIMenuInput = 0x06070001;
 
 class UGloamUIHideOutMenuComponent : public UGloamUIMenuLevelComponent {
   DECLARE_CLASS(UGloamUIHideOutMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)

@@ -10,19 +10,21 @@ class UGFxDualGauge;
 class UGFxObject;
 
 inline constexpr INT GLOAMUI_PickPocket = 15;
-// The show reason of the interactions' HUD widgets.
-inline constexpr INT GLOAMUI_InteractionReason = 2;
 
 class UGloamUIPickPocket : public UGloamUITimerComponent {
   DECLARE_CLASS(UGloamUIPickPocket, UGloamUITimerComponent, 0, GloamGame)
 
 public:
-  UGloamUIPickPocket() { mKind = GLOAMUI_PickPocket; }
+  // Hidden, on the overlay layer, until an interaction sets it up.
+  UGloamUIPickPocket() {
+    Kind = GLOAMUI_PickPocket;
+    HideCounters[UIHIDE_Overlay] = 1;
+  }
 
   // Null until the clip is loaded.
   UGFxDualGauge* mGauge = nullptr;
-  // The key the HUD loads the clip under.
-  NOT_REFLECTED INT mWidgetKey[2] = {0, 0};
+  // The interaction shows it (its own lock on the overlay layer released).
+  BITFIELD mbShownForInteraction : 1 = 0;
   FVector mMarkerLocation;
   // Each segment's share of the circle; they sum to 1.
   TArray<FLOAT> mSegments;
@@ -37,6 +39,8 @@ public:
   // The main bar follows the value; the sum bar jumps at the end of each completed segment.
   virtual void SetProgress(FLOAT _Value);
   virtual void SetMarkerLocation(const FVector& _Location);
-  // TRUE when the key is the widget's: a clip of the gauge's class is kept and initialised.
-  virtual UBOOL OnWidgetLoaded(const INT _Key[2], UGFxObject* _Clip);
+  // Its clip, "PickPocket_mc": a clip of the gauge's class is kept and initialised.
+  UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
+  // Shows it for the interaction, or hides it again (once each).
+  void SetShownForInteraction(UBOOL _bShown);
 };

@@ -12,7 +12,7 @@ class UGloamUIStaminaComponent : public UGloamUIHUDComponent {
   DECLARE_CLASS(UGloamUIStaminaComponent, UGloamUIHUDComponent, 0, GloamGame)
 
 public:
-  UGloamUIStaminaComponent() { mKind = GLOAMUI_Stamina; }
+  UGloamUIStaminaComponent() { Kind = GLOAMUI_Stamina; }
 
   // Null until the HUD hands it over.
   UGFxObject* mClip = nullptr;
@@ -23,8 +23,12 @@ public:
   // Shown while requested and not hidden by the HUD's requests; only a change plays a label.
   virtual void SetStaminaWarning(UBOOL _bOn);
   // A hide request that ends (or starts) while the warning is requested shows (or hides) it.
-  void UpdateVisibility(INT _Kind) override;
+  // Its hide locks decide with the request.
+  void OnShow() override;
+  void OnHide() override;
+  // Its clip, "Stamina_mc".
+  UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
 
 private:
-  void ApplyWarning();
+  void ApplyWarning(UBOOL _bHidden);
 };

@@ -1,8 +1,8 @@
 // The base of the HUD components that show a timed progress (the pickpocket gauge).
 #pragma once
 
-#include "GloamUIComponentManager.h"
+#include "GloamUIHUDComponent.h"
 
-class UGloamUITimerComponent : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUITimerComponent, UGloamUIComponent, 0, GloamGame)
+class UGloamUITimerComponent : public UGloamUIHUDComponent {
+  DECLARE_CLASS(UGloamUITimerComponent, UGloamUIHUDComponent, 0, GloamGame)
 };

@@ -15,7 +15,7 @@ class UBroadcastSubscriber;
 class UGloamObjectiveBase;
 class UGloamObjectiveGoal;
 
-inline constexpr INT GLOAMUI_TutorialDialog = 40;
+inline constexpr INT GLOAMUI_TutorialDialog = 3;
 
 // The skip gauge's clip: its value is the clip's "value".
 class UGFxTimelineGauge : public UGFxObject {
@@ -39,7 +39,11 @@ public:
     TUTORIALSTATE_All = 0x7,
   };
 
-  UGloamUITutorialDialog() { mKind = GLOAMUI_TutorialDialog; }
+  // The skip gauge and a close request are looked at every frame.
+  UGloamUITutorialDialog() {
+    Kind = GLOAMUI_TutorialDialog;
+    bAlwaysUpdate = 1;
+  }
 
   UGFxObject* DialogClip = nullptr;
   UGFxObject* TitleText = nullptr;
@@ -62,9 +66,10 @@ public:
   UBOOL HasPendingPair() const { return PendingGoal && PendingObjective; }
 
   // -- HUD component --------------------------------------------------------------------------------
-  UBOOL OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) override;
-  void OnWidgetUnloaded(FName _WidgetName) override;
-  UBOOL ReleaseMovie() override;
+  UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
+  void OnSubMovieUnloaded(FName _MovieName) override;
+  // The tutorial shown goes with the movie.
+  void Clean() override;
   void Update(FLOAT _DeltaTime) override;
 
   // -- The tutorials --------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ class UGloamUIWeaponSelector : public UGloamUIHUDComponent {
   DECLARE_CLASS(UGloamUIWeaponSelector, UGloamUIHUDComponent, 0, GloamGame)
 
 public:
-  UGloamUIWeaponSelector() { mKind = GLOAMUI_WeaponSelector; }
+  UGloamUIWeaponSelector() { Kind = GLOAMUI_WeaponSelector; }
 
   enum : INT { MODE_Closed = -1, MODE_Weapons = 0, MODE_QuickSelect1 = 1, MODE_QuickSelect2 = 2 };
   INT mMode = MODE_Closed;

@@ -5,9 +5,11 @@
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamAITypedKnowledge.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "UnController.h"
 #include "UnPackage.h"
 #include "UnRandom.h"
 
@@ -358,6 +360,23 @@ UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _N
 }
 
 // == Request =========================================================================================
+
+namespace {
+
+// The pawn that speaks for a requester (an NPC, or its controller).
+AActor* SpeakerOf(UObject* _Requester) {
+  if (auto* Controller = Cast<AController>(_Requester)) return Controller->Pawn;
+  return Cast<AActor>(_Requester);
+}
+
+}  // namespace
+
+void UGloamAIBarkRequest::OnBarkStarted() {
+  static const FName Head(TEXT("Bone-Head"));
+  SetNPCFocusSoundState(SpeakerOf(mRequester), FOCUSSOUNDSTATE_Speaking, Head);
+}
+
+void UGloamAIBarkRequest::OnBarkEnded() { SetNPCFocusSoundIdle(SpeakerOf(mRequester)); }
 
 INT UGloamAIBarkRequest::IsBarkFeedbackAllowed() {
   UGloamAIManager* AI = GetRunningAIManager();

@@ -6,7 +6,7 @@
 #include "GloamMissionData.h"
 #include "GloamObjectiveManager.h"
 #include "GloamPawn_Hero.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "UnCollision.h"

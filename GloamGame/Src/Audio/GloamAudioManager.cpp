@@ -51,6 +51,7 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY(mImpactFeedbackEvent, CPF_Config);
   PROPERTY(mImpactRefusedEvent, CPF_Config);
   PROPERTY(mAudioMode, CPF_Transient);
+  PROPERTY(mAudioModeStack, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(FlushMusic);
   NATIVE(SetOptionBit1);

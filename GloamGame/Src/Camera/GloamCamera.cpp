@@ -13,7 +13,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamDebugDraw.h"
 #include "PortServices.h"
 #include "ViewportRatioConstraints.h"
@@ -101,8 +101,8 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mPlayerController, CPF_Transient);
   PROPERTY(mTransitionBone, CPF_Config);
   PROPERTY(mHeadBoneIndex, CPF_Transient);
-  PROPERTY(mReferenceBone, CPF_Config);
-  PROPERTY(mReferenceBoneIndex, CPF_Transient);
+  PROPERTY(CameraBoneName, CPF_Config);
+  PROPERTY(CameraBoneIndex, CPF_Transient);
   PROPERTY(mBase, CPF_Transient);
   PROPERTY(mBaseLocation, CPF_Transient);
   PROPERTY(mBaseRotation, CPF_Transient);
@@ -111,6 +111,8 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mPOV, CPF_Transient);
   PROPERTY(mSelector, CPF_Transient);
   PROPERTY(mTransitionManager, CPF_Transient);
+  PROPERTY(NormalFOV, CPF_Config);
+  PROPERTY(ZoomedFOV, CPF_Config);
   PROPERTY(mTrailSeconds, CPF_Transient);
   PROPERTY(mTrailLocations, CPF_Transient);
   PROPERTY(mTrailDirections, CPF_Transient);
@@ -151,21 +153,6 @@ AGloamCamera::AGloamCamera() {
   // Every state uses slot 0 until the configuration says otherwise.
   for (BYTE& Slot : StateToSlot) Slot = 0;
 }
-
-FMatrix AGloamCamera::GetViewProjectionMatrix() const {
-  const FTPOV& POV = CameraCache.POV;
-  // The view space looks along +Z with X right and Y up.
-  const FMatrix Axes(FPlane(0.f, 0.f, 1.f, 0.f), FPlane(1.f, 0.f, 0.f, 0.f), FPlane(0.f, 1.f, 0.f, 0.f),
-                     FPlane(0.f, 0.f, 0.f, 1.f));
-  const FMatrix View = FTranslationMatrix(-POV.Location) * FInverseRotationMatrix(POV.Rotation) * Axes;
-  const FLOAT Aspect = ViewTarget.AspectRatio > 0.f ? ViewTarget.AspectRatio : DefaultAspectRatio;
-  const FLOAT HalfFOV = POV.FOV * (FLOAT)PI / 360.f;
-  return View * FPerspectiveMatrix(HalfFOV, Aspect, 1.f, mNearClipPlane);
-}
-
-FVector AGloamCamera::GetViewForward() const { return FRotationMatrix(CameraCache.POV.Rotation).GetAxis(0); }
-
-FVector AGloamCamera::GetViewUp() const { return FRotationMatrix(CameraCache.POV.Rotation).GetAxis(2); }
 
 UGloamCameraModifier_CameraShake* AGloamCamera::GetGloamShakeModifier() const {
   return Cast<UGloamCameraModifier_CameraShake>(CameraShakeCamMod);
@@ -302,7 +289,7 @@ void AGloamCamera::InitCameraOrientation(const FRotator& _Rotation) {
     Current->OnActivate();
   }
   const AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
-  mReferenceBoneIndex = Hero && Hero->Mesh ? Hero->Mesh->MatchRefBone(mReferenceBone) : INDEX_NONE;
+  CameraBoneIndex = Hero && Hero->Mesh ? Hero->Mesh->MatchRefBone(CameraBoneName) : INDEX_NONE;
   mCameraFlags |= CAMFLAG_Initialised;
 }
 
@@ -330,10 +317,10 @@ void AGloamCamera::SetZoom(UBOOL _bOn, UBOOL _bPlayOut) {
     if (Effects && mZoomSettings && mZoomEffectHandle < 0) {
       FGloamPostProcessBlendParams Params;
       Params.BlendInTime = mZoomSettings->BlendInTime;
-      Params.Flags = GLOAMCAMERA_ZoomPriority;
+      Params.Priority = GLOAMCAMERA_ZoomPriority;
       AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
       Effects->AddEffect(mZoomEffectHandle, Hero, Params);
-      Effects->BuildCameraEffectStack(mZoomEffectHandle, mZoomSettings->StackParams, 0);
+      BuildCameraEffectStack(*Effects, mZoomEffectHandle, mZoomSettings->Settings, FALSE);
     }
     mCameraFlags |= CAMFLAG_Zoom;
     return;
@@ -356,10 +343,10 @@ void AGloamCamera::PopAspectForSlot(INT _Slot) {
 
 void AGloamCamera::PushAspectForSlot(INT _Slot) {
   if (_Slot == GLOAMCAMERA_CinematicWideSlot) {
-    PushAspectConstraint(GLOAMCAMERA_AspectWide, 1.7777778f);
+    PushAspectConstraint(GLOAMCAMERA_AspectWide, TRUE, 1.7777778f);
     GetPortServices().SetCinematicDisplayMode(1);
   } else if (_Slot == 5 || _Slot == 10 || _Slot == 11 || _Slot == 13 || _Slot == 15) {
-    PushUnconstrainedAspect(GLOAMCAMERA_AspectFree);
+    PushAspectConstraint(GLOAMCAMERA_AspectFree, FALSE, 1.3333334f);
   }
 }
 
@@ -414,26 +401,6 @@ void AGloamCamera::ResetCameraState() {
 
 // -- Matrices and queries -------------------------------------------------------------------------
 
-void AGloamCamera::UpdateProjection() {
-  const FLOAT Aspect = ViewTarget.AspectRatio > 0.f ? ViewTarget.AspectRatio : DefaultAspectRatio;
-  const FLOAT HalfFOV = CameraCache.POV.FOV * (FLOAT)PI / 360.f;
-  mProjectionMatrix = FPerspectiveMatrix(HalfFOV, Aspect, 1.f, mNearClipPlane);
-}
-
-void AGloamCamera::UpdateViewMatrices() {
-  const FTPOV& POV = CameraCache.POV;
-  const FMatrix Axes(FPlane(0.f, 0.f, 1.f, 0.f), FPlane(1.f, 0.f, 0.f, 0.f), FPlane(0.f, 1.f, 0.f, 0.f),
-                     FPlane(0.f, 0.f, 0.f, 1.f));
-  mViewMatrix = FTranslationMatrix(-POV.Location) * FInverseRotationMatrix(POV.Rotation) * Axes;
-  mViewProjectionMatrix = mViewMatrix * mProjectionMatrix;
-}
-
-FVector AGloamCamera::GetReferenceBoneLocation() const {
-  const AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
-  if (!Hero || !Hero->Mesh || mReferenceBoneIndex == INDEX_NONE) return CameraCache.POV.Location;
-  return Hero->Mesh->GetBoneMatrix(mReferenceBoneIndex).GetOrigin();
-}
-
 // -- The update -----------------------------------------------------------------------------------
 
 void AGloamCamera::UpdateCamera(FLOAT DeltaTime) {
@@ -446,6 +413,10 @@ void AGloamCamera::UpdateCamera(FLOAT DeltaTime) {
   }
   if (!(mCameraFlags & CAMFLAG_Initialised)) {
     Super::UpdateCamera(DeltaTime);
+    // Gameplay projects through the matrices whichever update filled the view.
+    UpdateProjection();
+    UpdateCameraToWorld();
+    UpdateViewProjection();
     return;
   }
   Update(DeltaTime);
@@ -521,7 +492,8 @@ void AGloamCamera::Update(FLOAT _DeltaTime) {
   FillCameraCache(mPOV);
   UpdateHeadHiding();
   UpdateProjection();
-  UpdateViewMatrices();
+  UpdateCameraToWorld();
+  UpdateViewProjection();
   if (mBase) {
     mBaseLocation = mBase->Location;
     mBaseRotation = mBase->Rotation;
@@ -532,6 +504,7 @@ void AGloamCamera::Update(FLOAT _DeltaTime) {
     debugf(TEXT("Current Rot: Yaw:%d, Pitch:%d, Roll:%d"), mPOV.Rotation.Yaw, mPOV.Rotation.Pitch, mPOV.Rotation.Roll);
     debugf(TEXT("Current Loc: %f, %f, %f"), mPOV.Location.X, mPOV.Location.Y, mPOV.Location.Z);
     debugf(TEXT("Camera state %d"), SelectedState);
+    DrawViewFrustum();
   }
   if (mCameraFlags & CAMFLAG_Trail) UpdateTrail(Last, _DeltaTime);
   UpdateSpeeds(Last, _DeltaTime);

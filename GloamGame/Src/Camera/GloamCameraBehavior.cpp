@@ -102,7 +102,7 @@ IMPLEMENT_CLASS(UGloamCameraMotionBlurSettings) {
 
 IMPLEMENT_CLASS(UGloamCameraProxyLightSettings) {
   PROPERTY_BOOL(bEnabled, CPF_Edit);
-  PROPERTY(Values, CPF_Edit);
+  PROPERTY(Layer, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGloamCameraCollisionProbe, GloamGame) {
@@ -114,6 +114,7 @@ IMPLEMENT_STRUCT(FGloamCameraCollisionProbe, GloamGame) {
 
 IMPLEMENT_CLASS(UGloamCameraBehavior) {
   PROPERTY(mConfig, CPF_Edit);
+  PROPERTY(mBehaviorKind, CPF_Edit);
   PROPERTY(mBoneName, CPF_Edit);
   PROPERTY(mBoneIndex, CPF_Transient);
   PROPERTY(mMesh, CPF_Transient);
@@ -277,24 +278,20 @@ void UGloamCameraBehavior::OnActivate() {
       FGloamPostProcessBlendParams Params;
       Params.BlendInTime = mEffectBlendTime;
       Params.BlendOutTime = mEffectBlendTime;
-      Params.Flags = GLOAMCAMERA_EffectPriority;
-      Manager->AddEffect(mProxyLightHandle, this, Params);
-      FGloamCameraEffectStackParams Stack;
-      FGloamCameraEffectLayer Layer;
-      Layer.LayerName = FName(TEXT("ProxyLight"));
-      Layer.bEnabled = TRUE;
-      Layer.Values.AddItem(1.f);
-      for (const FLOAT Value : mProxyLightSettings->Values) Layer.Values.AddItem(Value);
-      Stack.Layers.AddItem(Layer);
-      Manager->BuildCameraEffectStack(mProxyLightHandle, Stack, 0);
+      Params.Priority = GLOAMCAMERA_EffectPriority;
+      // Shown in every view: the behaviour is not a view context.
+      Manager->AddEffect(mProxyLightHandle, nullptr, Params);
+      FGloamPostProcessProxyLightParams Layer = mProxyLightSettings->Layer;
+      Layer.Flags |= 1;
+      CameraEffectStackAddCloakChaseLayer(*Manager, mProxyLightHandle, Layer, nullptr, TEXT("ProxyLight"));
     }
     if (mEffectSet) {
       FGloamPostProcessBlendParams Params;
       Params.BlendInTime = mEffectSet->BlendInTime;
       Params.BlendOutTime = mEffectSet->BlendOutTime;
-      Params.Flags = GLOAMCAMERA_EffectSetPriority;
-      Manager->AddEffect(mEffectSetHandle, this, Params);
-      Manager->BuildCameraEffectStack(mEffectSetHandle, mEffectSet->StackParams, 0);
+      Params.Priority = GLOAMCAMERA_EffectSetPriority;
+      Manager->AddEffect(mEffectSetHandle, nullptr, Params);
+      BuildCameraEffectStack(*Manager, mEffectSetHandle, mEffectSet->Settings, FALSE);
     }
   }
   RefreshMeshAndBone(*this);
@@ -322,20 +319,19 @@ void UGloamCameraBehavior::UpdateMotionBlur(FLOAT /*_DeltaTime*/) {
     FGloamPostProcessBlendParams Params;
     Params.BlendInTime = mEffectBlendTime;
     Params.BlendOutTime = mEffectBlendTime;
-    Params.Flags = GLOAMCAMERA_EffectPriority;
-    Manager->AddEffect(mMotionBlurHandle, this, Params);
-    FGloamCameraEffectStackParams Stack;
-    FGloamCameraEffectLayer Layer;
-    Layer.LayerName = FName(TEXT("MotionBlurFake"));
-    Layer.bEnabled = TRUE;
-    Layer.Values.AddItem(1.f);  // enabled
-    Layer.Values.AddItem(1.f);  // intensity
-    Layer.Values.AddItem(mMotionBlurSettings->IntensityScale);
-    for (const FLOAT Value : mMotionBlurSettings->Parameters) Layer.Values.AddItem(Value);
-    Layer.Values.AddItem(300.f);
-    Layer.Values.AddItem(800.f);
-    Stack.Layers.AddItem(Layer);
-    Manager->BuildCameraEffectStack(mMotionBlurHandle, Stack, 0);
+    Params.Priority = GLOAMCAMERA_EffectPriority;
+    Manager->AddEffect(mMotionBlurHandle, nullptr, Params);
+    // Switched on, at intensity 1 (the first-person cameras drive it), with the scale and the
+    // settings' four values as the first two vectors.
+    FGloamPostProcessMotionBlurFakeParams Layer;
+    Layer.Flags = 1;
+    Layer.Weight = 1.f;
+    Layer.ValueA = mMotionBlurSettings->IntensityScale;
+    Layer.Vectors[0] = FVector2D(mMotionBlurSettings->Parameters[0], mMotionBlurSettings->Parameters[1]);
+    Layer.Vectors[1] = FVector2D(mMotionBlurSettings->Parameters[2], mMotionBlurSettings->Parameters[3]);
+    Layer.ValueB = 300.f;
+    Layer.ValueC = 800.f;
+    CameraEffectStackAddLayer(*Manager, mMotionBlurHandle, Layer, nullptr, TEXT("MotionBlurFake"));
   } else if (!bEnabled && bActive) {
     Manager->RemoveEffect(mMotionBlurHandle, mEffectBlendTime);
     mMotionBlurHandle = -1;

@@ -234,12 +234,9 @@ void UGloamCameraFirstPerson::UpdateMotionBlur(FLOAT _DeltaTime) {
     mBlurIntensity += (0.f - mBlurIntensity) * (_DeltaTime / (_DeltaTime + 0.06666667f));
   }
   mbBlurEnabled = mBlurIntensity > 0.05f;
-  if (FGloamPostProcessEffectManager::FEntry* Entry = Manager->FindEntry(mMotionBlurHandle)) {
-    for (FGloamCameraEffectLayer& Layer : Entry->Layers) {
-      if (Layer.LayerName != FName(TEXT("MotionBlurFake")) || Layer.Values.Num() < 3) continue;
-      Layer.Values(0) = mbBlurEnabled ? 1.f : 0.f;
-      Layer.Values(1) = mBlurIntensity;
-    }
+  if (auto* Layer = Manager->FindLayerParams<FGloamPostProcessMotionBlurFakeParams>(mMotionBlurHandle)) {
+    Layer->Flags = mbBlurEnabled ? 1 : 0;
+    Layer->Weight = mBlurIntensity;
   }
 }
 

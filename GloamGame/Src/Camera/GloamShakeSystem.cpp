@@ -147,7 +147,7 @@ void UGloamShakeSystemComponent::AddShakeAtLocation(UGloamShakeEvent* _Event, co
   const AGloamPlayerController* Player = GetPlayerController();
   if (_Event->OuterRadius > 0.f && _Event->OuterRadius > _Event->InnerRadius && Player) {
     const AGloamCamera* Camera = GetGloamCamera(Player);
-    const FVector From = Camera ? Camera->GetReferenceBoneLocation() : Player->Location;
+    const FVector From = Camera ? Camera->GetCameraBoneLocation() : Player->Location;
     const FLOAT Distance = (From - _Location).Size();
     const FLOAT Ratio = (Distance - _Event->InnerRadius) / (_Event->OuterRadius - _Event->InnerRadius);
     Intensity = Ratio > 1.f ? 0.f : (Ratio >= 0.f ? 1.f - Ratio : 1.f);

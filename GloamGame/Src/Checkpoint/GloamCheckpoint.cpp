@@ -1,4 +1,6 @@
 #include "GloamCheckpoint.h"
+#include "GloamCustomHardestModeManager.h"
+#include "GloamDifficultyManager.h"
 
 #include "ActorRecordSnapshot.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -66,7 +68,7 @@ ULevel* FindRecordLevel(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
   const INT Dot = Path.InStr(TEXT("."));
   const FString Package = Dot == INDEX_NONE ? Path : Path.Left(Dot);
-  for (ULevel* Level : GWorld ? GWorld->Levels : TArray<ULevel*>()) {
+  if (GWorld) for (ULevel* Level : GWorld->Levels) {
     if (Level && Level->GetOutermost()->GetName().Equals(Package)) return Level;
   }
   return nullptr;
@@ -192,6 +194,13 @@ void UCheckpoint::FillInfo(BYTE _Kind, const FString& _ContextName) {
   if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
     Game->mVisitedMaps.AddUniqueItem(mInfo.MapName);
     mInfo.VisitedMaps = Game->mVisitedMaps;
+    // The header says at which difficulty, under which custom hardest switches, and whether the
+    // run was failed in iron-man mode.
+    if (Game->DifficultyManager) mInfo.Difficulty = Game->DifficultyManager->GetDifficultyIndex();
+    if (const UGloamCustomHardestModeManager* Hardest = Game->CustomHardestModeManager) {
+      mInfo.CustomModeSwitches = Hardest->mSwitches;
+      mInfo.bIronManGameOver = (Hardest->mFailState & UGloamCustomHardestModeManager::FAILSTATE_IronManFailed) != 0;
+    }
   }
   mInfo.ContextName = _ContextName;
   mInfo.SaveTime = FSaveTime::Now();
@@ -268,7 +277,7 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
   const SQWORD EntryCountPosition = Writer.Tell();
   INT EntryCount = 0;
   Writer << EntryCount;
-  for (ULevelStreaming* Streaming : WorldInfo ? WorldInfo->StreamingLevels : TArray<ULevelStreaming*>()) {
+  if (WorldInfo) for (ULevelStreaming* Streaming : WorldInfo->StreamingLevels) {
     if (!Streaming) continue;
     const UBOOL bLoaded = Streaming->ShouldBeLoaded(Location);
     const UBOOL bVisible = Streaming->ShouldBeVisible(Location);

@@ -128,8 +128,8 @@ void AGloamAutoTestManager::GetTravelLocations(TArray<FVector>& _OutLocations, T
   LocationMap().Empty();
   FTravelListBuilder Builder(_OutLocations, _OutOrder, _OutNames, _OutFlags1, _OutFlags2, mTravelValues);
   UWorld* World = GetWorld();
-  for (ULevel* Level : World ? World->Levels : TArray<ULevel*>()) {
-    for (AActor* Actor : Level ? Level->Actors : TArray<AActor*>()) {
+  if (World) for (ULevel* Level : World->Levels) {
+    if (Level) for (AActor* Actor : Level->Actors) {
       AGloamSentinelPoint* Point = Cast<AGloamSentinelPoint>(Actor);
       if (!Point || Point->IsPendingKillActor()) continue;
       if (!(Point->mSentinelFlags & AGloamSentinelPoint::SENTINEL_Enabled) || Point->mParentOwner) continue;

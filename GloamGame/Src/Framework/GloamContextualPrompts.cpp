@@ -10,14 +10,19 @@ UGloamContextualPromptRegistry* UGloamContextualPromptRegistry::GetCurrent() {
   return Game ? Game->ContextualPrompts : nullptr;
 }
 
-void UGloamContextualPromptRegistry::AddContextualPrompt(FName _Key, FName _Prompt, const FGloamContextualActionData& _DisplayData,
-                                                         INT _Value, INT _Extra) {
+void UGloamContextualPromptRegistry::AddContextualPrompt(FName _Key, FName _Prompt, const FUITextRef& _Label, INT /*_Value*/,
+                                                         INT /*_Extra*/, AActor* _Anchor, FName _AnchorSocket) {
   UGloamUIContextualActionsComponent* Hud = UGloamUIContextualActionsComponent::GetCurrent();
   if (!Hud || _Prompt.IsNone()) return;
   if (const FName* Shown = mShownPrompts.Find(_Key); Shown && *Shown != _Prompt) Hud->RemoveAction(*Shown, 0);
   mShownPrompts.Set(_Key, _Prompt);
-  Hud->AddAction(_Prompt, _Value, _Extra);
-  Hud->UpdateAction(_Prompt, _DisplayData);
+  Hud->SetActionLabel(_Prompt, _Label);
+  // The prompt floats over the object it concerns.
+  if (_Anchor) {
+    Hud->SetActionAnchor(_Prompt, _Anchor, _AnchorSocket, _AnchorSocket.IsNone() ? UIANCHOR_Bone : UIANCHOR_Socket,
+                         FVector2D(0.f, 0.f));
+  }
+  Hud->AddAction(_Prompt, CAKIND_Fade);
 }
 
 void UGloamContextualPromptRegistry::RemoveContextualPrompt(FName _Key) {

@@ -240,7 +240,7 @@ void UGloamEngine::RequestStartupCheckpoint() {
     return;
   }
   // A game whose player controller is the engine's saves where its local player stands.
-  for (ULocalPlayer* Player : GameViewport ? GameViewport->GamePlayers : TArray<ULocalPlayer*>()) {
+  if (GameViewport) for (ULocalPlayer* Player : GameViewport->GamePlayers) {
     if (APlayerController* Controller = Player ? Player->Actor : nullptr) {
       const AActor* At = Controller->Pawn ? static_cast<AActor*>(Controller->Pawn) : Controller;
       SaveCheckpoint(At->Location, SaveKind_Checkpoint, FString());

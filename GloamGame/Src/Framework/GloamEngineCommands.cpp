@@ -138,7 +138,7 @@ void ExecOpenMainMenu(UGloamEngine* _Engine) {
 
 void ExecOpenCheatMenu(const TCHAR* _Str) {
   UGloamUIComponentManager* Manager = GetUIComponentManager();
-  if (!Manager || Manager->mUIState != GLOAMUISTATE_Game) return;
+  if (!Manager || Manager->UIState != UIState_Game) return;
   UGloamUIMenuLevelComponent* Menu = Manager->GetComponent<UGloamUIMenuLevelComponent>(GLOAMUI_GameMenu);
   if (!Menu || Menu->IsShowingScreen()) return;
   UGloamUICheatMenuScreenData* Data = ConstructObject<UGloamUICheatMenuScreenData>(Menu);

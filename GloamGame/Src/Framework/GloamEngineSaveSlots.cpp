@@ -2,6 +2,8 @@
 // the save to resume from, the judgement of a slot, the save test and the free-space check.
 #include "GloamEngine.h"
 
+#include "GloamCustomHardestModeManager.h"
+
 #include "GloamCheckpoint.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -476,9 +478,10 @@ UBOOL UGloamEngine::AnySaveBlockingFlag() const {
 UBOOL UGloamEngine::CanSave(BYTE _Kind) {
   if (!IsSaveSystemAvailable()) return FALSE;
   if (mGameStateFlags[GAMESTATE_ControlWord] & GAMESTATE_AlwaysAllowSave) return TRUE;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->CustomHardestModeManager && !Game->CustomHardestModeManager->IsSaveTypeAllowed(_Kind)) return FALSE;
   if (_Kind == SaveKind_Instant && AnySaveBlockingFlag()) return FALSE;
   if (_Kind == SaveKind_Regular && mGameStateFlags[GAMESTATE_RegularSaveBlockWord]) return FALSE;
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && !Game->AllowsSaveKind(_Kind)) return FALSE;
   if (_Kind == SaveKind_Instant) {
     if (Game && (Game->IsPlayerOnTutorial() || Game->IsPlayerInBossFight())) return FALSE;

@@ -36,12 +36,16 @@
 #include "GloamBarkAssetDB.h"
 #include "GloamPOIManager.h"
 #include "GloamHUD.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIHUD.h"
 #include "GloamQTEManager.h"
 #include "GloamCustomHardestModeManager.h"
+#include "UnCString.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIEchoComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamDifficultyManager.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamEyeModeManager.h"
 #include "GloamFocusModeManager.h"
 #include "GloamSplineActor.h"
@@ -148,6 +152,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);
   PROPERTY(DifficultyManager);
   PROPERTY(FocusModeManager);
+  PROPERTY(FocusVisionSoundFxManager);
   PROPERTY(EyeModeManager);
   PROPERTY(SplineActors, CPF_Transient);
   PROPERTY(SubscriberManager, CPF_Transient);
@@ -166,6 +171,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY(LevelScriptTickets, CPF_Transient);
   PROPERTY(SmartObjectDebugSettings, CPF_Transient);
+  // Held here only: without the reference a collection (a teleport's) would take the prompts' registry.
+  PROPERTY(ContextualPrompts, CPF_Transient);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
   PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);
@@ -233,7 +240,7 @@ AGloamGameInfo::AGloamGameInfo() {
   PlayerControllerClass = AGloamPlayerController::StaticClass();
   DefaultPawnClass = AGloamPawn_Hero::StaticClass();
   // The HUD plays the HUD movie that the HUD components show on.
-  HUDType = AGloamHUD::StaticClass();
+  HUDType = AGloamUIHUD::StaticClass();
 }
 
 void AGloamGameInfo::Init() {
@@ -260,6 +267,7 @@ void AGloamGameInfo::Init() {
   // The same for the map's element probes and volumes.
   if (ElementInteractionManager) ElementInteractionManager->RegisterActorsInPlay(GetWorld());
   InitUpgradeInventories();
+  ApplyStartDifficulty();
   if (bLogGameplayEvents && !GameplayEventsWriter) {
     GameplayEventsWriter = ConstructObject<UGloamGameplayEventsWriter>(this);
     UBroadcastPublisher* Publisher = ConstructObject<UBroadcastPublisher>(GameplayEventsWriter);
@@ -267,6 +275,17 @@ void AGloamGameInfo::Init() {
     GameplayEventsWriter->mPublisher = Publisher;
     GameplayEventsWriter->StartLogging();
   }
+}
+
+void AGloamGameInfo::ApplyStartDifficulty() {
+  // The front end's choice comes in the options; without one the list's default level applies.
+  if (DifficultyManager && !DifficultyManager->mCurrentSettings) {
+    const FString Chosen = ParseOption(ServerOptions, TEXT("difficultyindex"));
+    const auto* Default = UGloamDifficultyManager::StaticClass()->GetDefaultObject<UGloamDifficultyManager>();
+    DifficultyManager->Initialize(Chosen.IsEmpty() ? FindDefaultDifficultyIndex(Default->mDifficultyList) : appAtoi(*Chosen));
+  }
+  const FString Switches = ParseOption(ServerOptions, TEXT("customhardest"));
+  if (CustomHardestModeManager && !Switches.IsEmpty()) CustomHardestModeManager->Initialize(appAtoi(*Switches));
 }
 
 void AGloamGameInfo::PostLogin(APlayerController* _NewPlayer) {
@@ -310,9 +329,8 @@ void AGloamGameInfo::CreateManagers() {
     SmartObjectPoolsManager->Initialize();
   }
   // The wrapper of a live game info holds its effect stack from the start; effects pushed before
-  // the first frame are kept.
+  // the first view are kept.
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
-  PostProcessManagerWrapper->CreateEffectManager();
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!MassiveIAVManager) MassiveIAVManager = ConstructObject<UGloamMassiveIAVManager>(this);
   if (!HeroPositionManager) {
@@ -336,13 +354,20 @@ void AGloamGameInfo::CreateManagers() {
   if (!mObjectiveManager) mObjectiveManager = ConstructObject<UGloamObjectiveManager>(this);
   if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
   if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
-  if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
+  // The UI, with the managers whose content its components show: the map and the dialogues.
+  if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);
+  if (!DialogueManager) DialogueManager = ConstructObject<UGloamAudioDialogueManager>(this);
+  RegisterUIComponents();
   if (!ActionPathManager) ActionPathManager = ConstructObject<UActionPathManager>(this);
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
   if (BarkDatabases.Num() == 0) LoadBarkDatabases(BarkDatabaseNames, BarkDatabases);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
+  DifficultyManager->SetUpMessages();
+  if (!CustomHardestModeManager) CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(this);
+  CustomHardestModeManager->SetUpMessages();
   if (!FocusModeManager) FocusModeManager = ConstructObject<UGloamFocusModeManager>(this);
+  if (!FocusVisionSoundFxManager) FocusVisionSoundFxManager = ConstructObject<UGloamFocusVisionSoundFxManager>(this);
   if (!EyeModeManager) {
     EyeModeManager = ConstructObject<UGloamEyeModeManager>(this);
     EyeModeManager->Start();
@@ -369,49 +394,40 @@ void AGloamGameInfo::CreateManagers() {
     mHitPublisher = ConstructObject<UBroadcastPublisher>(this);
     mHitPublisher->SetChannel(BROADCAST_HitResult);
   }
-  // The lock-pick HUD widget, which the lock-picking interactions drive.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Lockpick))
-    UIComponentManager->AddComponent(UGloamUILockpick::StaticClass(), GLOAMUI_Lockpick);
-  // The pickpocket gauge, which the pickpocketing interactions drive.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_PickPocket))
-    UIComponentManager->AddComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket);
-  // The weapon menus' HUD, which the hero's weapon selector drives.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_WeaponSelector))
-    UIComponentManager->AddComponent(UGloamUIWeaponSelector::StaticClass(), GLOAMUI_WeaponSelector);
-  // The HUD's modal dialogs (the travel question among them) and the tutorials.
-  if (UIComponentManager && !UIComponentManager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager))
-    UIComponentManager->AddComponent(UGloamUIDialogManager::StaticClass(), GLOAMUI_DialogManager);
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_TutorialDialog))
-    UIComponentManager->AddComponent(UGloamUITutorialDialog::StaticClass(), GLOAMUI_TutorialDialog);
-  // The video player, through which the level scripts' movie actions play their videos.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_VideoManager))
-    UIComponentManager->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager);
-  // The bow's crosshair, then the quick-time event manager that takes it.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_MarksmanCrosshairs))
-    UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
-  // The HUD's stamina warning, which the hero's stamina switches.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Stamina))
-    UIComponentManager->AddComponent(UGloamUIStaminaComponent::StaticClass(), GLOAMUI_Stamina);
-  // The credits menu, which the level scripts open.
-  if (UIComponentManager && !UIComponentManager->GetComponent(UIKIND_CreditsMenu))
-    UIComponentManager->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu);
-  // The echo player, which the level scripts' echo actions drive.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Echo))
-    UIComponentManager->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo);
-  if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);
-  // The HUD's minimap and location display, which the map volumes and location volumes feed.
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_MiniMap))
-    UIComponentManager->AddComponent(UGloamUIMiniMap::StaticClass(), GLOAMUI_MiniMap);
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_LocationIndicator))
-    UIComponentManager->AddComponent(UGloamUILocationIndicator::StaticClass(), GLOAMUI_LocationIndicator);
   if (!QTEManager) {
     QTEManager = ConstructObject<UGloamQTEManager>(this);
     QTEManager->Initialize();
   }
-  // The dialogues, and the subtitles that show their lines.
-  if (!DialogueManager) DialogueManager = ConstructObject<UGloamAudioDialogueManager>(this);
-  if (UIComponentManager && !UIComponentManager->GetComponent(GLOAMUI_Subtitles))
-    UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles);
+}
+
+void AGloamGameInfo::RegisterUIComponents() {
+  if (UIComponentManager) return;
+  UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
+  UIComponentManager->Initialize();
+  // The map's UI components by kind, as the game's script registers them.
+  struct FRegistration {
+    INT Kind;
+    UClass* Class;
+  };
+  const FRegistration Registrations[] = {
+      {GLOAMUI_DialogManager, UGloamUIDialogManager::StaticClass()},
+      {GLOAMUI_MarksmanCrosshairs, UGloamUIMarksmanCrosshairs::StaticClass()},
+      {GLOAMUI_TutorialDialog, UGloamUITutorialDialog::StaticClass()},
+      {GLOAMUI_WeaponSelector, UGloamUIWeaponSelector::StaticClass()},
+      {GLOAMUI_Subtitles, UGloamUISubtitlesManager::StaticClass()},
+      {GLOAMUI_LocationIndicator, UGloamUILocationIndicator::StaticClass()},
+      {GLOAMUI_ContextualActions, UGloamUIContextualActionsComponent::StaticClass()},
+      {GLOAMUI_PickPocket, UGloamUIPickPocket::StaticClass()},
+      {GLOAMUI_MiniMap, UGloamUIMiniMap::StaticClass()},
+      {GLOAMUI_Lockpick, UGloamUILockpick::StaticClass()},
+      {GLOAMUI_Stamina, UGloamUIStaminaComponent::StaticClass()},
+      {GLOAMUI_Echo, UGloamUIEchoComponent::StaticClass()},
+      {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
+      {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
+  };
+  for (const FRegistration& Entry : Registrations) UIComponentManager->RegisterComponent(Entry.Class, (BYTE)Entry.Kind);
+  for (UGloamUIComponent* Component : UIComponentManager->Components)
+    if (Component) Component->Init();
 }
 
 UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
@@ -432,14 +448,14 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     eventSwitchToNewPawn(PendingSwitchController);
     PendingSwitchController = nullptr;
   }
-  if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
-  if (CustomHardestModeManager) CustomHardestModeManager->Update(_DeltaSeconds);
-  if (UIComponentManager) UIComponentManager->UpdateHUDComponents(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }
 
 void AGloamGameInfo::OnWorldCleanup() {
-  if (UIComponentManager) UIComponentManager->CleanUp();
+  // The world's pawns go with it.
+  GGloamViewContextPawn = nullptr;
+  // The UI goes first, before the managers whose content it shows.
+  if (UIComponentManager) UIComponentManager->Shutdown();
   if (CheatMenu) CheatMenu->ClearEntries();
   if (BarkManager) BarkManager->Reset();
   if (AIManager) AIManager->ResetSituations();
@@ -753,11 +769,16 @@ void AGloamChallengeModeGameInfo::OnNavigationDataChanged() {
 
 void AGloamMenuGameInfo::Init() {
   Super::Init();
-  if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
+  if (!UIComponentManager) {
+    UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
+    UIComponentManager->Initialize();
+  }
   UGloamUIMainMenuComponent* MainMenu = UIComponentManager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu);
-  if (!MainMenu)
+  if (!MainMenu) {
     MainMenu = Cast<UGloamUIMainMenuComponent>(
-        UIComponentManager->AddComponent(UGloamUIMainMenuComponent::StaticClass(), GLOAMUI_MainMenu));
+        UIComponentManager->RegisterComponent(UGloamUIMainMenuComponent::StaticClass(), GLOAMUI_MainMenu));
+    if (MainMenu) MainMenu->Init();
+  }
   if (MainMenu && !MainMenu->IsShowingScreen()) MainMenu->OpenRequestedScreens();
 }
 
@@ -771,7 +792,7 @@ UBOOL AGloamMenuGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
 }
 
 void AGloamMenuGameInfo::OnWorldCleanup() {
-  if (UIComponentManager) UIComponentManager->CleanUp();
+  if (UIComponentManager) UIComponentManager->Shutdown();
 }
 
 // -----------------------------------------------------------------------------------------------
@@ -793,34 +814,6 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
 INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
 
 INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }
-
-void AGloamGameInfo::SetSpeakerFocus(AActor* _Speaker, BYTE _State, FName _BoneName) {
-  if (!_Speaker) return;
-  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker != _Speaker) continue;
-    Entry.mState = _State;
-    Entry.mBoneName = _BoneName;
-    return;
-  }
-  FSpeakerFocusEntry Entry;
-  Entry.mSpeaker = _Speaker;
-  Entry.mState = _State;
-  Entry.mBoneName = _BoneName;
-  mSpeakerFocus.AddItem(Entry);
-}
-
-void AGloamGameInfo::EndSpeakerFocus(AActor* _Speaker) {
-  for (FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker == _Speaker) Entry.mState = SPEAKERFOCUS_Ended;
-  }
-}
-
-const AGloamGameInfo::FSpeakerFocusEntry* AGloamGameInfo::FindSpeakerFocus(const AActor* _Speaker) const {
-  for (const FSpeakerFocusEntry& Entry : mSpeakerFocus) {
-    if (Entry.mSpeaker == _Speaker) return &Entry;
-  }
-  return nullptr;
-}
 
 void AGloamGameInfo::RegisterTrackedActor(AActor* _Actor, INT _Level) {
   if (!_Actor) return;

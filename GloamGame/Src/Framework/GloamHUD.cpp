@@ -146,113 +146,7 @@ IMPLEMENT_CLASS(AGloamHUD) {
   PROPERTY(mNotificationFlushes);
   PROPERTY(DebugDrawComponents, CPF_Transient);
   PROPERTY(mScriptDebugObjects, CPF_Transient);
-  PROPERTY(mLoadedWidgets, CPF_Transient);
-  PROPERTY(mHUDMovie, CPF_Transient);
-  PROPERTY(mHUDMoviePath);
-  PROPERTY(mMovieWidth);
-  PROPERTY(mMovieHeight);
-  PROPERTY(mPendingWidgets, CPF_Transient);
-  PROPERTY(mViewportWidth, CPF_Transient);
-  PROPERTY(mViewportHeight, CPF_Transient);
   PROPERTY(mKeptTextures, CPF_Transient);
-}
-
-UBOOL AGloamHUD::LoadWidget(FName _WidgetName) {
-  if (_WidgetName == NAME_None) return FALSE;
-  if (IsWidgetLoaded(_WidgetName)) return TRUE;
-  mLoadedWidgets.AddItem(_WidgetName);
-  if (mHUDMovie) mPendingWidgets.AddItem(_WidgetName);
-  return TRUE;
-}
-
-UBOOL AGloamHUD::UnloadWidget(FName _WidgetName) {
-  mPendingWidgets.RemoveItem(_WidgetName);
-  return mLoadedWidgets.RemoveItem(_WidgetName) > 0;
-}
-
-void AGloamHUD::PostBeginPlay() {
-  Super::PostBeginPlay();
-  StartHUDMovie();
-}
-
-void AGloamHUD::PostScriptDestroyed() {
-  CloseHUDMovie(GetUIComponentManager());
-  Super::PostScriptDestroyed();
-}
-
-UBOOL AGloamHUD::StartHUDMovie() {
-  if (mHUDMovie) return TRUE;
-  // Tweenable, so that the HUD's widgets (the minimap's map among them) can be tweened.
-  UGFxMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(this);
-  if (!Movie->Start(mHUDMoviePath)) return FALSE;
-  mHUDMovie = Movie;
-  // Widgets asked for before the movie played come with it.
-  for (const FName Widget : mLoadedWidgets) mPendingWidgets.AddUniqueItem(Widget);
-  GetViewportSize(mViewportWidth, mViewportHeight);
-  return TRUE;
-}
-
-void AGloamHUD::CloseHUDMovie(UGloamUIComponentManager* _Components) {
-  if (!mHUDMovie) return;
-  if (_Components) {
-    const TArray<UGloamUIComponent*> Components = _Components->mComponents;
-    for (UGloamUIComponent* Component : Components) {
-      if (Cast<UGloamUIHUDComponent>(Component)) Component->ReleaseMovie();
-    }
-  }
-  mHUDMovie->Close();
-  mHUDMovie = nullptr;
-  mPendingWidgets.Empty();
-}
-
-void AGloamHUD::UpdateHUDMovie(UGloamUIComponentManager* _Components) {
-  if (!mHUDMovie || !_Components) return;
-  FLOAT Width, Height;
-  GetViewportSize(Width, Height);
-  // A component's reaction may add or replace components: walk copies.
-  if (Width != mViewportWidth || Height != mViewportHeight) {
-    mViewportWidth = Width;
-    mViewportHeight = Height;
-    const TArray<UGloamUIComponent*> Components = _Components->mComponents;
-    for (UGloamUIComponent* Component : Components) {
-      if (auto* HUDComponent = Cast<UGloamUIHUDComponent>(Component)) HUDComponent->OnViewportResized();
-    }
-  }
-  if (mPendingWidgets.Num() == 0) return;
-  const TArray<FName> Pending = mPendingWidgets;
-  mPendingWidgets.Empty();
-  FGFxMovie* Movie = mHUDMovie->GetMovie();
-  for (const FName Widget : Pending) {
-    if (!Movie || !IsWidgetLoaded(Widget)) continue;
-    const std::wstring Name = appToWide(Widget.ToString());
-    FGFxDisplayObject* Clip = Movie->GetStage().GetChild(Name);
-    if (!Clip) Clip = Movie->GetStage().AddChild(Name);
-    UGFxObject* Object = mHUDMovie->Wrap(Clip);
-    const TArray<UGloamUIComponent*> Components = _Components->mComponents;
-    for (UGloamUIComponent* Component : Components) {
-      auto* HUDComponent = Cast<UGloamUIHUDComponent>(Component);
-      if (HUDComponent && HUDComponent->OnWidgetInitialized(Widget, Object)) break;
-    }
-  }
-}
-
-void AGloamHUD::GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const {
-  const FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
-  if (Viewport && Viewport->GetSizeX() > 0 && Viewport->GetSizeY() > 0) {
-    _OutWidth = (FLOAT)Viewport->GetSizeX();
-    _OutHeight = (FLOAT)Viewport->GetSizeY();
-    return;
-  }
-  INT Width, Height;
-  GetEngineResolution(Width, Height);
-  _OutWidth = (FLOAT)Width;
-  _OutHeight = (FLOAT)Height;
-}
-
-FVector2D AGloamHUD::ViewportToMovie(const FVector2D& _Pixel) const {
-  FLOAT Width, Height;
-  GetViewportSize(Width, Height);
-  return FVector2D(_Pixel.X * mMovieWidth / Width, _Pixel.Y * mMovieHeight / Height);
 }
 
 void AGloamHUD::KeepTexture(UObject* _Texture, const FString& /*_PathName*/) {
@@ -295,8 +189,6 @@ void AGloamHUD::DrawHUD() {
 }
 
 void AGloamHUD::BeginDestroy() {
-  if (mHUDMovie) mHUDMovie->Close();
-  mHUDMovie = nullptr;
   DebugDrawComponents.Empty();
   mScriptDebugObjects.Empty();
   Super::BeginDestroy();

@@ -1,6 +1,19 @@
 #include "GloamCustomHardestModeManager.h"
 
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamChaseManager.h"
+#include "GloamCritterBase.h"
+#include "GloamDifficultyManager.h"
+#include "GloamEngine.h"
 #include "GloamGameInfo.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamNPCLite.h"
+#include "GloamPawn_NPC.h"
+#include "GloamSaveSlots.h"
+#include "GloamUIMenu.h"
+#include "UnConfig.h"
+#include "UnObjectReferencer.h"
 #include "GloamHelpers.h"
 #include "GloamInputManager.h"
 #include "GloamNameConstants.h"
@@ -35,13 +48,57 @@ IMPLEMENT_CLASS(UGloamCustomHardestModeFailSequence) {
   PROPERTY(mInputLockNames);
 }
 
+IMPLEMENT_CLASS(UGloamCustomModeSwitchesSettings) {
+  CONFIG(Engine);
+  PROPERTY(SwitchPoints, CPF_Edit);
+  PROPERTY(ExpensiveToolsPriceFactor, CPF_Edit);
+  PROPERTY(AllowedArrows, CPF_Edit);
+  PROPERTY(SludgeSpeedFactor, CPF_Edit);
+  PROPERTY(SwitchTextures, CPF_Edit);
+  PROPERTY(SwitchDescriptions, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloamCustomHardestModeManager) {
-  PROPERTY(mLastFailLocation, CPF_Transient);
-  PROPERTY_INT(mFailCount, CPF_Transient);
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY_INT(mSwitches, CPF_Edit);
+  PROPERTY(mScriptWords);
+  PROPERTY(mSwitchesSettings, CPF_Edit);
+  PROPERTY(mAllowedUpgrades, CPF_Edit);
+  PROPERTY_INT(mFailState, CPF_Transient);
   PROPERTY(mFailSequence);
+  PROPERTY(mSubscriber, CPF_Transient);
+  NATIVE(Initialize);
+  NATIVE(SetCHM_SaveChaptersOnly);
+  NATIVE(SetCHM_IronMan);
+  NATIVE(SetCHM_NoUpgrades);
+  NATIVE(SetCHM_SpecialityArrowsOnly);
+  NATIVE(SetCHM_NoFocus);
+  NATIVE(SetCHM_NoRessource);
+  NATIVE(SetCHM_NoTakedown);
+  NATIVE(SetCHM_DreskEthics);
+  NATIVE(SetCHM_ZeroHealthLoss);
+  NATIVE(SetCHM_Ghost);
+  NATIVE(SetCHM_ExpensiveTools);
+  NATIVE(SetCHM_NoReticle);
+  NATIVE(SetCHM_Sludge);
+  NATIVE(IsSaveTypeAllowed);
 }
 
 namespace {
+
+// Deaths of NPCs with either bit of their flag word are no casualty of the ethics rule.
+constexpr DWORD NPCFLAG_NoCasualty = 1u << 16;
+constexpr DWORD NPCFLAG_NoEthicsCasualty = 1u << 21;
+// A critter's flags: bit 0 keeps it out of every rule, bit 1 out of the ethics rule.
+constexpr DWORD CRITTERFLAG_NotInCustomHardest = 0x1;
+constexpr DWORD CRITTERFLAG_NotInEthics = 0x2;
+// The critter events the rules know: its alert, its injury and its death.
+constexpr INT CRITTEREVENT_Alert = 3;
+constexpr INT CRITTEREVENT_Injured = 4;
+constexpr INT CRITTEREVENT_Killed = 6;
+// The engine's forced-save flag as a bit of its control word (0x400).
+constexpr DWORD GAMESTATE_AlwaysAllowSaveBit = 10;
 
 FName FailDilationName() { return GloamName<TEXT("CustomHardestFail")>(); }
 
@@ -76,7 +133,7 @@ UBOOL OpenDeathMenuWithFlag(UBOOL _bFlag) {
 void UGloamCustomHardestModeFailSequence::Start(const FVector& _Location, UBOOL _bDeathMenuFlag) {
   if (IsRunning()) return;
   mElapsed = 0.f;
-  mFlags = FAILFLAG_Running | (_bDeathMenuFlag ? FAILFLAG_DeathMenu : 0);
+  mFlags = FAILFLAG_Running | (_bDeathMenuFlag ? (DWORD)FAILFLAG_DeathMenu : 0u);
   mFailLocation = _Location;
   AGloamPlayerController* Controller = GetLocalGloamPlayerController();
   LockInput(Controller, mInputLockNames, TRUE);
@@ -148,14 +205,11 @@ void UGloamCustomHardestModeFailSequence::Update(FLOAT _DeltaTime) {
       FGloamPostProcessBlendParams Params;
       Params.BlendInTime = mEffectTemplate->BlendInTime;
       Params.BlendOutTime = mEffectTemplate->BlendOutTime;
-      Effects->AddEffect(mEffectHandle, Controller, Params);
+      // Bound to the viewed pawn: an effect of the controller would match no view.
+      Effects->AddEffect(mEffectHandle, Controller->Pawn, Params);
       mEffectTemplate->EffectFlags |= UGloamPostProcessEffectDesc::EFFECTDESC_InUse;
-      DWORD Words[31] = {};
-      for (const FGloamCameraEffectLayer& Layer : mEffectTemplate->StackParams.Layers) {
-        if (Layer.LayerName != GloamName<TEXT("ColorCorrection")>()) continue;
-        std::memcpy(Words, Layer.Values.GetData(), sizeof(DWORD) * (size_t)Min(Layer.Values.Num(), 31));
-      }
-      CameraEffectStackAddColorCorrectionLayer(*Effects, mEffectHandle, Words, 0);
+      CameraEffectStackAddColorCorrectionLayer(*Effects, mEffectHandle, mEffectTemplate->Settings.ColorCorrection,
+                                               nullptr, TEXT("ColorCorrection"));
       Effects->SetEffectEnabled(mEffectHandle, 1);
     }
   }
@@ -171,18 +225,198 @@ void UGloamCustomHardestModeManager::PostInitProperties() {
   if (!IsTemplate() && !mFailSequence) mFailSequence = ConstructObject<UGloamCustomHardestModeFailSequence>(this);
 }
 
-void UGloamCustomHardestModeManager::TriggerFailure(const FVector& _Location, UBOOL _bFlag) {
-  mLastFailLocation = _Location;
-  mbLastFailFlag = _bFlag;
-  ++mFailCount;
-  if (mFailSequence) mFailSequence->Start(_Location, _bFlag);
-  else OpenDeathMenuWithFlag(_bFlag);
+void UGloamCustomHardestModeManager::SetUpMessages() {
+  if (IsTemplate() || mSubscriber) return;
+  // The subscriber hands what it hears to its outer, the manager.
+  mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
+  const INT Channels[] = {BROADCAST_ChaseStarted,          BROADCAST_HeroHealthChanged,   BROADCAST_HeroDied,
+                          BROADCAST_NPCOverrideStateChanged, BROADCAST_CritterMessage,      BROADCAST_DifficultyRuleBroken,
+                          AGloamNPCLite::MSG_NPCLiteHit,     AGloamNPCLite::MSG_NPCLiteHitAlt};
+  for (const INT Channel : Channels) mSubscriber->Subscribe(Channel);
 }
 
-void UGloamCustomHardestModeManager::CancelFailure() {
-  if (mFailSequence) mFailSequence->Stop();
+// -- Switches -------------------------------------------------------------------------------------
+
+void UGloamCustomHardestModeManager::SetSwitch(INT _Bit, UBOOL _bOn) {
+  if (_Bit < 0 || _Bit >= CHM_Count || IsSwitchOn(_Bit) == (_bOn != 0)) return;
+  if (_bOn) mSwitches |= 1u << _Bit;
+  else mSwitches &= ~(1u << _Bit);
+  UBroadcastPublisher* Publisher = GCurrentGameInfo ? GCurrentGameInfo->mBroadcast : nullptr;
+  if (!Publisher || !Publisher->IsSubscribed()) return;
+  const FBroadcastValue Values[2] = {FBroadcastValue::MakeInteger(_Bit), FBroadcastValue::MakeBoolean(_bOn)};
+  FBroadcastMessage Message;
+  Message.Channel = BROADCAST_CustomHardestSwitchChanged;
+  Message.ValueCount = 2;
+  Message.Values = Values;
+  Publisher->Publish(Message);
 }
 
-void UGloamCustomHardestModeManager::Update(FLOAT _DeltaTime) {
-  if (mFailSequence) mFailSequence->Update(_DeltaTime);
+void UGloamCustomHardestModeManager::Initialize(INT Mask) {
+  for (INT Bit = 0; Bit < CHM_Count; ++Bit) SetSwitch(Bit, (Mask >> Bit) & 1);
+}
+
+void UGloamCustomHardestModeManager::SetCHM_SaveChaptersOnly(UBOOL bOn) { SetSwitch(CHM_SaveChaptersOnly, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_IronMan(UBOOL bOn) { SetSwitch(CHM_IronMan, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_NoUpgrades(UBOOL bOn) { SetSwitch(CHM_NoUpgrades, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_SpecialityArrowsOnly(UBOOL bOn) { SetSwitch(CHM_SpecialityArrowsOnly, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_NoFocus(UBOOL bOn) { SetSwitch(CHM_NoFocus, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_NoRessource(UBOOL bOn) { SetSwitch(CHM_NoRessource, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_NoTakedown(UBOOL bOn) { SetSwitch(CHM_NoTakedown, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_DreskEthics(UBOOL bOn) { SetSwitch(CHM_DreskEthics, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_ZeroHealthLoss(UBOOL bOn) { SetSwitch(CHM_ZeroHealthLoss, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_Ghost(UBOOL bOn) { SetSwitch(CHM_Ghost, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_ExpensiveTools(UBOOL bOn) { SetSwitch(CHM_ExpensiveTools, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_NoReticle(UBOOL bOn) { SetSwitch(CHM_NoReticle, bOn); }
+void UGloamCustomHardestModeManager::SetCHM_Sludge(UBOOL bOn) { SetSwitch(CHM_Sludge, bOn); }
+
+DWORD UGloamCustomHardestModeManager::GetDefaultSwitches() {
+  const auto* Default = StaticClass()->GetDefaultObject<UGloamCustomHardestModeManager>();
+  return Default ? Default->mSwitches : 0;
+}
+
+INT UGloamCustomHardestModeManager::GetSwitchPoints(INT _Bit, const UGloamDifficultySettings* _Level) const {
+  if (_Bit < 0 || _Bit >= CHM_Count || !mSwitchesSettings) return 0;
+  const FLOAT Multiplier = _Level ? _Level->PointsMultiplier : 1.f;
+  return (INT)((FLOAT)mSwitchesSettings->SwitchPoints[_Bit] * Multiplier);
+}
+
+INT UGloamCustomHardestModeManager::GetTotalPoints(DWORD _Switches, const UGloamDifficultySettings* _Level) const {
+  INT Total = 0;
+  for (INT Bit = 0; Bit < CHM_Count; ++Bit) {
+    if ((_Switches >> Bit) & 1) Total += GetSwitchPoints(Bit, _Level);
+  }
+  return Total;
+}
+
+// -- What the switches allow ----------------------------------------------------------------------
+
+UBOOL UGloamCustomHardestModeManager::IsSaveTypeAllowed(BYTE SaveKind) {
+  if (SaveKind == SaveKind_Regular) {
+    FString TransitionMap;
+    if (GConfig) GConfig->GetString(TEXT("URL"), TEXT("TransitionMap"), TransitionMap, GEngineIni);
+    if (!TransitionMap.IsEmpty() && GetPersistentMapName().Equals(TransitionMap)) return TRUE;
+  }
+  if (SaveKind == SaveKind_Regular || SaveKind == SaveKind_Instant) {
+    return !IsSwitchOn(CHM_SaveChaptersOnly) || GetPlayerWorldContext(GCurrentGameInfo) == PWC_Hub;
+  }
+  return TRUE;
+}
+
+UBOOL UGloamCustomHardestModeManager::IsItemAllowed(const UObject* _Item) const {
+  const auto* Item = Cast<UGloamInventoryItemSettings>(const_cast<UObject*>(_Item));
+  const UGloamInventoryItemDatabase* Database = GCurrentGameInfo ? GCurrentGameInfo->ItemDatabase : nullptr;
+  UBOOL bAllowed = TRUE;
+  if (IsSwitchOn(CHM_SpecialityArrowsOnly) && Database && Item && Database->IsArrowItem(Item)) {
+    if (!mSwitchesSettings || !mSwitchesSettings->AllowedArrows.ContainsItem(const_cast<UObject*>(_Item))) return FALSE;
+  }
+  if (IsSwitchOn(CHM_NoUpgrades) && _Item) {
+    const FString Name = _Item->GetName();
+    for (const TCHAR* Prefix : {TEXT("Upgrades_Focus"), TEXT("Upgrades_Gear"), TEXT("Item")}) {
+      if (!Name.StartsWith(Prefix)) continue;
+      bAllowed = mAllowedUpgrades && mAllowedUpgrades->ReferencedObjects.ContainsItem(const_cast<UObject*>(_Item));
+      break;
+    }
+  }
+  if (bAllowed && IsSwitchOn(CHM_NoRessource) && Database && Item && Database->IsResourceItem(Item)) bAllowed = FALSE;
+  return bAllowed;
+}
+
+// -- Failure --------------------------------------------------------------------------------------
+
+void UGloamCustomHardestModeManager::FailMission(const FVector& _Location, UBOOL _bDeathMenuFlag) {
+  if (IsSwitchOn(CHM_IronMan) && GetPlayerWorldContext(GCurrentGameInfo) != PWC_ChallengeMode) {
+    mFailState |= FAILSTATE_IronManFailed;
+    // The next save bypasses every restriction: the failure is saved at once.
+    SetGloamEngineFlag(GAMESTATE_ControlWord, GAMESTATE_AlwaysAllowSaveBit);
+    if (AGloamPlayerController* Controller = GetLocalGloamPlayerController()) {
+      Controller->ConsoleCommand(FString(TEXT("SaveInstant")), TRUE);
+    }
+  }
+  if (mFailSequence) mFailSequence->Start(_Location, _bDeathMenuFlag);
+  else OpenDeathMenuWithFlag(_bDeathMenuFlag);
+}
+
+void UGloamCustomHardestModeManager::StopFailSequence() {
+  if (mFailSequence && mFailSequence->IsRunning()) mFailSequence->Stop();
+}
+
+void UGloamCustomHardestModeManager::PreLoadCheckpoint() {
+  Super::PreLoadCheckpoint();
+  StopFailSequence();
+}
+
+void UGloamCustomHardestModeManager::SerializeCheckpoint(FArchive& Ar) { Ar << mSwitches; }
+
+void UGloamCustomHardestModeManager::OnMessage(const FBroadcastMessage& _Message) {
+  const FVector Origin(0.f, 0.f, 0.f);
+  auto Fail = [this](const FVector& _Location) {
+    if (!GIsEditor) FailMission(_Location, TRUE);
+  };
+  auto Value = [&_Message](INT _Index) { return _Message.GetValue(_Index); };
+  switch (_Message.Channel) {
+    case BROADCAST_ChaseStarted: {
+      if (!IsSwitchOn(CHM_Ghost)) return;
+      const UGloamChaseManager* Chase = GCurrentGameInfo ? GCurrentGameInfo->ChaseManager : nullptr;
+      Fail(Chase ? Chase->mChaseLocation : Origin);
+      return;
+    }
+    case BROADCAST_HeroHealthChanged: {
+      if (!IsSwitchOn(CHM_ZeroHealthLoss) || !Value(1) || !(Value(0)->GetFloat() < Value(1)->GetFloat())) return;
+      const FVector Where(Value(2) ? Value(2)->GetFloat() : 0.f, Value(3) ? Value(3)->GetFloat() : 0.f,
+                          Value(4) ? Value(4)->GetFloat() : 0.f);
+      Fail(Where);
+      return;
+    }
+    case BROADCAST_HeroDied:
+      if (IsSwitchOn(CHM_IronMan)) Fail(Origin);
+      StopFailSequence();
+      return;
+    case BROADCAST_NPCOverrideStateChanged: {
+      if (!Value(1) || Value(1)->GetInteger() != NPCOVERRIDE_Dead || !IsSwitchOn(CHM_DreskEthics)) return;
+      const auto* NPC = Cast<AGloamPawn_NPC>(Value(0) ? Value(0)->GetObject() : nullptr);
+      if (!NPC || (NPC->mNPCFlags & (NPCFLAG_NoCasualty | NPCFLAG_NoEthicsCasualty))) return;
+      Fail(NPC->Location);
+      return;
+    }
+    case BROADCAST_CritterMessage: {
+      const auto* Critter = Cast<AGloamCritterBase>(Value(0) ? Value(0)->GetObject() : nullptr);
+      if (!Critter || !Value(1) || (Critter->mCritterFlags & CRITTERFLAG_NotInCustomHardest)) return;
+      const INT Kind = Value(1)->GetInteger();
+      const UBOOL bAlert = Kind == CRITTEREVENT_Alert && IsSwitchOn(CHM_Ghost);
+      const UBOOL bInjured = (Kind == CRITTEREVENT_Injured || Kind == CRITTEREVENT_Killed) &&
+                             !(Critter->mCritterFlags & CRITTERFLAG_NotInEthics) && IsSwitchOn(CHM_DreskEthics);
+      if (bAlert || bInjured) Fail(Critter->Location);
+      return;
+    }
+    case AGloamNPCLite::MSG_NPCLiteHit:
+    case AGloamNPCLite::MSG_NPCLiteHitAlt: {
+      if (!IsSwitchOn(CHM_DreskEthics)) return;
+      const auto* Actor = Cast<AGloamNPCLite>(Value(0) ? Value(0)->GetObject() : nullptr);
+      Fail(Actor ? Actor->Location : Origin);
+      return;
+    }
+    case BROADCAST_DifficultyRuleBroken:
+      // The difficulty's own rule fails in the editor too.
+      FailMission(Origin, TRUE);
+      return;
+    default: return;
+  }
+}
+
+UBOOL UGloamCustomHardestModeManager::IsTickable() const { return mFailSequence && mFailSequence->IsRunning(); }
+
+void UGloamCustomHardestModeManager::Tick(FLOAT _DeltaSeconds) {
+  if (mFailSequence) mFailSequence->Update(_DeltaSeconds);
+}
+
+UBOOL IsCustomHardestSwitchOn(INT _Bit) {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  return Game && Game->CustomHardestModeManager && Game->CustomHardestModeManager->IsSwitchOn(_Bit);
+}
+
+FLOAT GetCustomHardestSpeedFactor() {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  const UGloamCustomHardestModeManager* Manager = Game ? Game->CustomHardestModeManager : nullptr;
+  if (!Manager || !Manager->IsSwitchOn(CHM_Sludge) || !Manager->mSwitchesSettings) return 1.f;
+  return Manager->mSwitchesSettings->SludgeSpeedFactor;
 }

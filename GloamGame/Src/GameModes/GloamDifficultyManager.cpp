@@ -1,61 +1,130 @@
 #include "GloamDifficultyManager.h"
 
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamGameInfo.h"
+#include "GloamNPCLite.h"
+#include "GloamPawn_NPC.h"
+#include "SteamApi.h"
+#include "UnArchive.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_STRUCT(FGloamDifficultyOption, GloamGame) {
-  PROPERTY_BOOL(bOn);
-  PROPERTY(SpeedFactor);
-}
-
-IMPLEMENT_CLASS(UGloamDifficultySettingsAI) {
-  CONFIG(Engine);
-  PROPERTY_INT(AIFlags, CPF_Edit);
-  PROPERTY(PerceptionShortTime, CPF_Edit);
-  PROPERTY(PerceptionLongTime, CPF_Edit);
-}
-
-IMPLEMENT_CLASS(UGloamDifficultySettingsGP) {
-  CONFIG(Engine);
-  PROPERTY_INT(GPFlags, CPF_Edit);
-}
-
-IMPLEMENT_CLASS(UGloamDifficultySettings) {
-  CONFIG(Engine);
-  PROPERTY(AISettings, CPF_Edit);
-  PROPERTY(GPSettings, CPF_Edit);
-  PROPERTY(mCustomHardestScores, CPF_Edit);
-}
-
 IMPLEMENT_CLASS(UGloamDifficultyManager) {
-  PROPERTY(mCustomOptions);
-  PROPERTY(mDifficultyIndex);
-  PROPERTY(mCurrentSettings);
-  PROPERTY(mLockToleranceFactor);
-  PROPERTY(mWeaponsMenuTimeDilation);
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(mPublisher, CPF_Transient);
+  PROPERTY(mDifficultyList, CPF_Edit);
+  PROPERTY(mCurrentSettings, CPF_Transient);
+  PROPERTY(mCurrentIndex, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
+  NATIVE(Initialize);
+  NATIVE(SetDifficultyIndex);
+  NATIVE(GetDifficultyIndex);
 }
 
 namespace {
-UBOOL IsOptionIndex(INT _Option) { return _Option > 0 && _Option < DIFFICULTYOPTION_Count; }
+
+// Deaths of NPCs with this bit of their flag word break no rule.
+constexpr DWORD NPCFLAG_NotACasualty = 1u << 16;
+
+const UGloamDifficultySettingsList* LevelList() {
+  const auto* Default = UGloamDifficultyManager::StaticClass()->GetDefaultObject<UGloamDifficultyManager>();
+  return Default ? Default->mDifficultyList : nullptr;
+}
+
 }  // namespace
 
-UBOOL UGloamDifficultyManager::IsCustomOptionOn(INT _Option) const {
-  return IsOptionIndex(_Option) && mCustomOptions[_Option].bOn;
+UGloamDifficultySettings* UGloamDifficultyManager::GetDifficultyLevelSettings(INT _Index) {
+  const UGloamDifficultySettingsList* List = LevelList();
+  if (!List || _Index < 0 || _Index >= List->ReferencedObjects.Num()) return nullptr;
+  return Cast<UGloamDifficultySettings>(List->ReferencedObjects(_Index));
 }
 
-FLOAT UGloamDifficultyManager::GetCustomOptionSpeedFactor(INT _Option) const {
-  return IsOptionIndex(_Option) ? mCustomOptions[_Option].SpeedFactor : 1.f;
+INT UGloamDifficultyManager::GetDifficultyLevelCount() {
+  const UGloamDifficultySettingsList* List = LevelList();
+  return List ? List->ReferencedObjects.Num() : 0;
 }
 
-void UGloamDifficultyManager::SetCustomOption(INT _Option, UBOOL _bOn, FLOAT _SpeedFactor) {
-  if (!IsOptionIndex(_Option)) return;
-  mCustomOptions[_Option].bOn = _bOn;
-  mCustomOptions[_Option].SpeedFactor = _SpeedFactor;
+void UGloamDifficultyManager::Initialize(INT Index) { SetDifficultyIndex(Index); }
+
+void UGloamDifficultyManager::SetDifficultyIndex(INT Index) {
+  UGloamDifficultySettings* Settings = GetDifficultyLevelSettings(Index);
+  if (!Settings) return;
+  const INT Previous = mCurrentIndex;
+  mCurrentSettings = Settings;
+  mCurrentIndex = Index;
+  // The rule goes on the shared level object: it stays for the rest of the program.
+  if (Settings->GPSettings && GetPlatformRegion().Equals(TEXT("JP"))) {
+    Settings->GPSettings->GPFlags |= UGloamDifficultySettingsGP::GPFLAG_NoCasualties;
+  }
+  if (!mPublisher || !mPublisher->IsSubscribed()) return;
+  const FBroadcastValue Values[2] = {FBroadcastValue::MakeInteger(Index), FBroadcastValue::MakeInteger(Previous)};
+  FBroadcastMessage Message;
+  Message.Channel = BROADCAST_DifficultyApplied;
+  Message.ValueCount = 2;
+  Message.Values = Values;
+  mPublisher->Publish(Message);
+}
+
+INT UGloamDifficultyManager::GetDifficultyIndex() { return mCurrentIndex; }
+
+void UGloamDifficultyManager::PostLoadCheckpoint() {
+  if (!mCurrentSettings) Initialize(mCurrentIndex);
+}
+
+void UGloamDifficultyManager::SerializeCheckpoint(FArchive& Ar) {
+  UObject* Settings = mCurrentSettings;
+  Ar << Settings;
+  if (Ar.IsLoading()) mCurrentSettings = Cast<UGloamDifficultySettings>(Settings);
+  Ar << mCurrentIndex;
+}
+
+UBOOL UGloamDifficultyManager::IsCasualtyRuleOn() const {
+  const UGloamDifficultySettingsGP* GP = GetCurrentGPSettings();
+  return GP && (GP->GPFlags & UGloamDifficultySettingsGP::GPFLAG_NoCasualties);
+}
+
+void UGloamDifficultyManager::PublishRuleBroken() {
+  if (mPublisher && mPublisher->IsSubscribed()) mPublisher->PublishEmpty(BROADCAST_DifficultyRuleBroken);
+}
+
+void UGloamDifficultyManager::OnMessage(const FBroadcastMessage& _Message) {
+  if (!mCurrentSettings) return;
+  switch (_Message.Channel) {
+    case BROADCAST_NPCOverrideStateChanged: {
+      const FBroadcastValue* Subject = _Message.GetValue(0);
+      const FBroadcastValue* NewState = _Message.GetValue(1);
+      if (!Subject || !NewState || NewState->GetInteger() != NPCOVERRIDE_Dead || !IsCasualtyRuleOn()) return;
+      const auto* NPC = Cast<AGloamPawn_NPC>(Subject->GetObject());
+      if (NPC && NPC->CheckPairedStateFlag(TRUE) && !(NPC->mNPCFlags & NPCFLAG_NotACasualty)) PublishRuleBroken();
+      return;
+    }
+    case AGloamNPCLite::MSG_NPCLiteHit:
+    case AGloamNPCLite::MSG_NPCLiteHitAlt:
+      if (IsCasualtyRuleOn()) PublishRuleBroken();
+      return;
+    default: return;
+  }
+}
+
+void UGloamDifficultyManager::SetUpMessages() {
+  if (IsTemplate()) return;
+  if (!mPublisher) {
+    mPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mPublisher->SetChannel(BROADCAST_DifficultyMessages);
+  }
+  if (!mSubscriber) {
+    // The subscriber hands what it hears to its outer, the manager.
+    mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
+    mSubscriber->Subscribe(BROADCAST_NPCOverrideStateChanged);
+    mSubscriber->Subscribe(AGloamNPCLite::MSG_NPCLiteHit);
+    mSubscriber->Subscribe(AGloamNPCLite::MSG_NPCLiteHitAlt);
+  }
 }
 
 INT GetCurrentDifficultyIndex() {
   const AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : -1;
+  return Game && Game->DifficultyManager ? Game->DifficultyManager->mCurrentIndex : -1;
 }
 
 const UGloamDifficultySettingsAI* GetRunningDifficultyAISettings() {
@@ -68,12 +137,8 @@ const UGloamDifficultySettingsGP* GetRunningDifficultyGPSettings() {
   return Game && Game->DifficultyManager ? Game->DifficultyManager->GetCurrentGPSettings() : nullptr;
 }
 
-INT GetCustomHardestModeScore(const UGloamDifficultySettings* _Settings) {
-  const AGloamGameInfo* Game = GCurrentGameInfo;
-  if (!_Settings || !Game || !Game->DifficultyManager) return 0;
-  INT Score = 0;
-  for (INT Switch = 0; Switch < CUSTOMHARDEST_NumSwitches && Switch < _Settings->mCustomHardestScores.Num(); ++Switch) {
-    if (Game->DifficultyManager->IsCustomOptionOn(Switch + 1)) Score += _Settings->mCustomHardestScores(Switch);
-  }
-  return Score;
+FString GetPlatformRegion() {
+  ISteamUtils* Utils = SteamUtils();
+  const char* Country = Utils ? Utils->GetIPCountry() : nullptr;
+  return FString(Country ? Country : "");
 }

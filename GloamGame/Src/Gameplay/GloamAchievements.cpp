@@ -1,5 +1,6 @@
 #include "GloamAchievements.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEngine.h"
@@ -223,7 +224,8 @@ UBOOL UGloamAchievementTracker::TestCondition(FName _Name, const FGloamStatsReco
     case NAME_FastFingers: return T.BestTime < S.mFastFingersSeconds;
     case NAME_AWalkontheBordersofNil: {
       const UGloamDifficultySettings* Level = Game && Game->DifficultyManager ? Game->DifficultyManager->mCurrentSettings : nullptr;
-      return U(GetCustomHardestModeScore(Level)) >= S.mCustomHardestScore;
+      const UGloamCustomHardestModeManager* Hardest = Game ? Game->CustomHardestModeManager : nullptr;
+      return U(Hardest ? Hardest->GetTotalPoints(Hardest->mSwitches, Level) : 0) >= S.mCustomHardestScore;
     }
     case NAME_Overtime: return U(T.SpecialItemsCollected) >= S.mOvertimeItems;
     case NAME_UbermenschNights: return U(T.SpecialItemsCollected) >= S.mUbermenschItems;

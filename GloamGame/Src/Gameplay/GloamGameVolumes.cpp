@@ -84,8 +84,17 @@ namespace {
 FGloamPostProcessBlendParams VolumeBlend(FLOAT _BlendIn, BYTE _Priority) {
   FGloamPostProcessBlendParams Params;
   Params.BlendInTime = _BlendIn;
-  Params.Flags = _Priority;
+  Params.Priority = _Priority;
   return Params;
+}
+
+// Switched on, at full weight, setting its vector.
+FGloamPostProcessWindParams MakeWindLayer(const FLOAT (&_Wind)[3]) {
+  FGloamPostProcessWindParams Layer;
+  Layer.Flags = 1;
+  Layer.Mask = 1;
+  Layer.WindVector = FVector(_Wind[0], _Wind[1], _Wind[2]);
+  return Layer;
 }
 
 AGloamCamera* GetHeroCamera(const AGloamPawn_Hero* _Hero) {
@@ -127,10 +136,7 @@ void AGloamFogVolume::ProcessTouch(AActor* _Other) {
   // Entering again replaces the running fog.
   if (mEffectHandle != -1) Effects->RemoveEffect(mEffectHandle, mFadeTime);
   Effects->AddEffect(mEffectHandle, Hero, VolumeBlend(mFadeTime, mEffectPriority));
-  DWORD Words[GLOAMFOG_ParameterWords];
-  static_assert(sizeof(Words) == sizeof(mFogSettings), "the fog block goes to the layer as it is");
-  appMemcpy(Words, mFogSettings, sizeof(Words));
-  CameraEffectStackSetFogParameters(*Effects, mEffectHandle, Words);
+  CameraEffectStackAddLayer(*Effects, mEffectHandle, mFogSettings, nullptr, TEXT("Fog"));
 }
 
 void AGloamFogVolume::ProcessUnTouch(AActor* _Other) {
@@ -154,7 +160,7 @@ void AGloamWindVolume::ProcessTouch(AActor* _Other) {
   if (!Effects) return;
   if (mEffectHandle != -1) Effects->RemoveEffect(mEffectHandle, 1.f);
   Effects->AddEffect(mEffectHandle, Hero, VolumeBlend(1.f, mEffectPriority));
-  CameraEffectStackSetWindParameters(*Effects, mEffectHandle, 1, mWindEffectSettings);
+  CameraEffectStackAddLayer(*Effects, mEffectHandle, MakeWindLayer(mWindEffectSettings), nullptr, TEXT("Wind"));
 }
 
 void AGloamWindVolume::ProcessUnTouch(AActor* _Other) {
@@ -189,7 +195,9 @@ void AGloamWindVolume::SetWindVelocity(const FVector& _Velocity, const FLOAT (&_
   }
   for (INT Index = 0; Index < 3; ++Index) mWindEffectSettings[Index] = _EffectSettings[Index];
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
-  if (Effects && mEffectHandle != -1) CameraEffectStackSetWindParameters(*Effects, mEffectHandle, 1, mWindEffectSettings);
+  if (auto* Layer = Effects ? Effects->FindLayerParams<FGloamPostProcessWindParams>(mEffectHandle) : nullptr) {
+    *Layer = MakeWindLayer(mWindEffectSettings);
+  }
 }
 
 void AGloamWindVolume::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
@@ -308,7 +316,7 @@ void AGloamPostProcessVolume::ProcessTouch(AActor* _Other) {
   FGloamPostProcessEffectManager* Effects = Cast<AGloamPawn_Hero>(_Other) ? GetPostProcessEffectManager() : nullptr;
   if (!Effects || !Effects->IsEffectInactive(mEffectHandle)) return;
   Effects->AddEffect(mEffectHandle, nullptr, VolumeBlend(mBlendInTime, mPriority));
-  Effects->SetEffectPostProcessSettings(mEffectHandle, mSettings);
+  BuildCameraEffectStack(*Effects, mEffectHandle, mSettings, TRUE);
 }
 
 void AGloamPostProcessVolume::ProcessUnTouch(AActor* _Other) {

@@ -1,5 +1,6 @@
 #include "GloamPlayerOptions.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -17,11 +18,6 @@ UBOOL IsProfileOptionOn(DWORD FPlatformProfileSettingsData::* _Word, DWORD _Bit)
   return Platform && (Platform->GetProfileSettingsData().*_Word & _Bit) != 0;
 }
 
-const UGloamDifficultyManager* RunningDifficultyManager() {
-  const AGloamGameInfo* Game = GCurrentGameInfo;
-  return Game ? Game->DifficultyManager : nullptr;
-}
-
 UBOOL IsFocusUpgradeOwned(const AGloamPawn_Hero* _Hero) {
   for (const UGloamUpgradeManagerBase* Manager : _Hero->mUpgradeManagers) {
     if (const auto* Focus = Cast<UGloamFocusUpgradeManager>(Manager)) {
@@ -37,10 +33,7 @@ INT GetSelectorHUDDisplayMode() {
   return Platform ? Platform->GetProfileSettingsData().HudValues[2] : 0;
 }
 
-UBOOL CanChangeFocusOption() {
-  const UGloamDifficultyManager* Difficulty = RunningDifficultyManager();
-  return !Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_NoFocus);
-}
+UBOOL CanChangeFocusOption() { return !IsCustomHardestSwitchOn(CHM_NoFocus); }
 
 UBOOL CanChangeHeroVoiceOption() {
   const UGloamDifficultySettingsGP* GP = GetRunningDifficultyGPSettings();

@@ -15,7 +15,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -272,17 +272,20 @@ void UGloamTakedownComponent::ShowTakedownPrompt() {
   if (!Actions || IsInTakedownState(TakedownTimedStateTypeId())) return;
   AGloamPawn* Target = mContext ? mContext->Target : nullptr;
   if (!Target) return;
-  const INT Action = IsBossTarget(Target) ? CONTEXTUALACTION_TakedownBoss : CONTEXTUALACTION_Takedown;
+  const FName Action = IsBossTarget(Target) ? CONTEXTUALACTION_TakedownBoss : CONTEXTUALACTION_Takedown;
   Actions->SetActionState(Action, 0);
-  Actions->AddAction(Action, Target->Mesh, FName(TEXT("Bone-Head")));
+  // Over the target's head.
+  Actions->SetActionAnchor(Action, Target, FName(TEXT("Bone-Head")), UIANCHOR_Bone, FVector2D(0.f, 0.f));
+  Actions->AddAction(Action, CAKIND_Fade);
 }
 
 void UGloamTakedownComponent::HideTakedownPrompt(UBOOL _bAtOnce) {
   UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
   auto* Actions = UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr;
   if (!Actions) return;
-  Actions->RemoveAction(CONTEXTUALACTION_TakedownBoss, _bAtOnce);
-  Actions->RemoveAction(CONTEXTUALACTION_Takedown, _bAtOnce);
+  // Used at once: the prompt's completion plays.
+  Actions->RemoveAction(CONTEXTUALACTION_TakedownBoss, _bAtOnce ? CAKIND_Label : CAKIND_Fade);
+  Actions->RemoveAction(CONTEXTUALACTION_Takedown, _bAtOnce ? CAKIND_Label : CAKIND_Fade);
 }
 
 // -- The machine --------------------------------------------------------------------------------

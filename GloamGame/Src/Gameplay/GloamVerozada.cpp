@@ -8,6 +8,8 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAudioDevice.h"
 #include "GloamCamera.h"
+#include "GloamFocusModeComponent.h"
+#include "GloamFocusModeContext.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
@@ -344,6 +346,11 @@ void UGloamTakedownVerozadaComponent::StartTakedown(BYTE _Kind, AGloamPawn* _NPC
     }
   }
   if (mVerozadaName != NAME_None) StartVerozada();
+  // A takedown under way refills the hero's focus.
+  auto* Hero = Cast<AGloamPawn_Hero>(GetHero());
+  if (mState == VEROZADA_Running && Hero && Hero->mFocusComponent) {
+    Hero->mFocusComponent->DispatchFocusEvent(FGloamFocusGainEvent(FOCUSGAIN_Takedown, _NPC));
+  }
 }
 
 void UGloamTakedownVerozadaComponent::StartVerozada() {

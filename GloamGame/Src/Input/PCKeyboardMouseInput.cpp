@@ -345,18 +345,18 @@ UBOOL FPCKeyboardMouseInput::GetMapValue(FLOAT& _Value, FName _Name) const {
     return FALSE;
   }
   // With the game pad in use the map's names are the pad's, though still answered here.
-  if (GKeyboardMouseActive) _Value = Value;
+  if (bMouseKeyboardActive) _Value = Value;
   return TRUE;
 }
 
 UBOOL FPCKeyboardMouseInput::GetMeshViewValue(FLOAT& _Value, FName _Name) const {
   static const FName RotateX(TEXT("MeshRotateX")), RotateY(TEXT("MeshRotateY")), Hold(TEXT("MeshRotateHold"));
   if (_Name == RotateX) {
-    if (GKeyboardMouseActive) _Value += mDragRate.X;
+    if (bMouseKeyboardActive) _Value += mDragRate.X;
   } else if (_Name == RotateY) {
-    if (GKeyboardMouseActive) _Value += mDragRate.Y;
+    if (bMouseKeyboardActive) _Value += mDragRate.Y;
   } else if (_Name == Hold) {
-    _Value = GKeyboardMouseActive && mbDragging ? 1.f : 0.f;
+    _Value = bMouseKeyboardActive && mbDragging ? 1.f : 0.f;
   } else {
     return FALSE;
   }

@@ -122,7 +122,7 @@ UBOOL IsQuickSaveLoadBlocked() {
   APlayerController* Controller = GetLocalPlayerController();
   if (!Controller) return TRUE;
   if (const UGloamUIComponentManager* UI = GetUIComponentManager()) {
-    if (UI->mUIState != GLOAMUISTATE_Game) return TRUE;
+    if (UI->UIState != UIState_Game) return TRUE;
     const auto* Video = UI->GetComponent<UGloamUIVideoManager>(GLOAMUI_VideoManager);
     if (Video && Video->IsVideoPlaying()) return TRUE;
     const auto* Menu = UI->GetComponent<UGloamUIMenuLevelComponent>(GLOAMUI_GameMenu);

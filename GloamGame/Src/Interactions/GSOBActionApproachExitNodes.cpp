@@ -67,7 +67,7 @@ using FApproachNodeBase = UGSOBActionComplexInteractionNodeBase;
 // The approach's turn while the hero walks, unless the action turns him itself.
 constexpr FLOAT GApproachNodeTurnSetting = 30.f;
 // The blind effect's stack order word.
-constexpr DWORD GBlindEffectFlags = 640;
+constexpr INT GBlindEffectPriority = 640;
 // Below this an animation counts as having no length.
 constexpr FLOAT GApproachMinAnimLength = 0.0001f;
 
@@ -366,9 +366,14 @@ void UGSOBActionInteractantPlayerApproachPlayAnim::FirePhase(UGSOBehaviorTreeIns
       Params.Duration = _Frame.mCompletion - _Frame.mCompletion * Record.mBlindEndKey + Record.mBlindHold + 2.f * Length;
       Params.BlendInTime = Length;
       Params.BlendOutTime = Length;
-      Params.Flags = GBlindEffectFlags;
+      Params.Priority = GBlindEffectPriority;
       INT Handle = -1;
-      AddBlindEffect(*Effects, Handle, Hero, Params);
+      Effects->AddEffect(Handle, Hero, Params);
+      // Fully blind at full weight; the entry's blend fades it in and out.
+      FGloamPostProcessBlindParams Blind;
+      Blind.Flags = 1;
+      Blind.Amount = 1.f;
+      CameraEffectStackAddLayer(*Effects, Handle, Blind, nullptr, TEXT("Blind"));
       break;
     }
     case 6:

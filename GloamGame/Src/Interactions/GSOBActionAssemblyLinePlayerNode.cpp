@@ -8,7 +8,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "Data/GSOBehaviorTreeInstance.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 #include "UnDynamicLightEnvironment.h"
 #include "UnSkeletalMeshComponent.h"

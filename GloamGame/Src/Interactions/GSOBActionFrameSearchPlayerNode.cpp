@@ -21,7 +21,7 @@
 #include "GloamShakeSystem.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUILockpick.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnAkAudioDevice.h"

@@ -14,7 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGSOBActionHidingSpotPlayerNode) {}

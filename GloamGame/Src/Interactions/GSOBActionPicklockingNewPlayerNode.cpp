@@ -24,7 +24,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
 #include "UnDistributions.h"

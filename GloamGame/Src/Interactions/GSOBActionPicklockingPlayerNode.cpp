@@ -20,7 +20,7 @@
 #include "GloamShakeSystem.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUILockpick.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUpgradeManager.h"
@@ -108,7 +108,7 @@ FLOAT ReadTrigger(const FPicklockFrame& _Frame) {
 
 UBOOL OwnsFocusLockPick(const AGloamPawn_Hero* _Hero) {
   const auto* Focus = _Hero ? Cast<UGloamFocusUpgradeManager>(_Hero->mUpgradeManagers[HEROUPGRADES_Second]) : nullptr;
-  return Focus && Focus->mUpgrades && Focus->IsUpgradeOwned(Focus->mUpgrades->mFocusLockPickUpgrade);
+  return Focus && Focus->mUpgrades && Focus->IsUpgradeOwned(Focus->mUpgrades->mLockpickFocusUpgrade);
 }
 
 FLOAT TargetZoneUpgradeValue(const AGloamPawn_Hero* _Hero) {
@@ -144,7 +144,8 @@ UBOOL UGSOBActionPicklockingPlayerNode::IsOnTargetZone(const FPicklockFrame& _Fr
 }
 
 FLOAT UGSOBActionPicklockingPlayerNode::GetLockToleranceFactor() {
-  return GCurrentGameInfo && GCurrentGameInfo->DifficultyManager ? GCurrentGameInfo->DifficultyManager->mLockToleranceFactor : 1.f;
+  const UGloamDifficultySettingsGP* GP = GetRunningDifficultyGPSettings();
+  return GP ? GP->LockpickToleranceScale : 1.f;
 }
 
 UBOOL UGSOBActionPicklockingPlayerNode::IsInProgress(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack) const {

@@ -15,7 +15,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUISound.h"
 #include "LoadingProgressTracker.h"
 #include "UnAkAudioDevice.h"

@@ -10,7 +10,7 @@
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "Player/3C/Gloam3CHelpers.h"
 #include "UnClassBuilder.h"
 

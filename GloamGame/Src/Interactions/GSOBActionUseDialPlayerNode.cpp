@@ -12,7 +12,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamSocketTransforms.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "Player/3C/Gloam3CHelpers.h"
 #include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"

@@ -15,7 +15,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnPrimitiveComponent.h"

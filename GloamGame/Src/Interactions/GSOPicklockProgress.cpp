@@ -17,7 +17,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 
 namespace GSOPicklock {
 

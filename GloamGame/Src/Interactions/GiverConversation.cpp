@@ -10,6 +10,7 @@
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamHUD.h"
 #include "GloamUIComponentManager.h"
 #include "UIMenuMessageReceiver.h"
 #include "UnRandom.h"
@@ -62,7 +63,7 @@ UGloamUIComponentManager* UIManagerOf(const FGiverContextBase* _Context) {
 
 AGloamHUD* HUDOf(const FGiverContextBase* _Context) {
   UGloamUIComponentManager* Manager = UIManagerOf(_Context);
-  return Manager ? Manager->GetHUD() : nullptr;
+  return Manager ? Manager->GetBaseHUD() : nullptr;
 }
 
 AGloamPawn_Hero* HeroOf(const FGiverContextBase* _Context) {

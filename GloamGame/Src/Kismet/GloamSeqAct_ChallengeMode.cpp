@@ -205,5 +205,5 @@ UGloamSeqAct_GetDifficulty::UGloamSeqAct_GetDifficulty() {
 }
 
 void UGloamSeqAct_GetDifficulty::Activated() {
-  if (GCurrentGameInfo && GCurrentGameInfo->DifficultyManager) mDifficulty = GCurrentGameInfo->DifficultyManager->GetDifficulty();
+  if (GCurrentGameInfo && GCurrentGameInfo->DifficultyManager) mDifficulty = GCurrentGameInfo->DifficultyManager->GetDifficultyIndex();
 }

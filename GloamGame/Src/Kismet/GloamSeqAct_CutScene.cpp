@@ -124,8 +124,8 @@ void UGloamSeqAct_CutScene::StopCutScene(AGloamPlayerController* _Player) {
   if (mCutSceneFlags & bRequirePassive) _Player->RequestScriptedAction();
   if (_Player->mActionMapManager) _Player->mActionMapManager->UnlockAllGroups(CutSceneLockLevel);
   UGloamUIComponentManager* UI = GetUIComponentManager();
-  if (UI && (mCutSceneFlags & bShowHUD)) UI->RemoveGroupHideRequest(GLOAMUIGROUP_Gameplay, CutSceneHideSource);
-  if (UI) UI->SetUIState(GLOAMUISTATE_Game);
+  if (UI && (mCutSceneFlags & bShowHUD)) UI->ShowCategory(UICATEGORY_HUDElements, CutSceneHideSource);
+  if (UI) UI->SetUIState(UIState_Game);
   if (mCutSceneFlags & bCinematicAudio) {
     if (UGloamAudioManager* Audio = CinematicAudioManager()) {
       if (Audio->mMusicManager) Audio->mMusicManager->PlayMusicEvent(MusicEventCutSceneStop);
@@ -149,7 +149,7 @@ void UGloamSeqAct_CutScene::CutSceneEnter(AGloamPlayerController* _Player) {
   AGloamPawn_Hero* Hero = _Player ? _Player->GetHero() : nullptr;
   if ((mCutSceneFlags & bStandUp) && Hero && Hero->IsHeroCrouched()) Hero->SetCrouched(FALSE, FALSE);
   if (mCutSceneFlags & bHideHUD) {
-    if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->AddGroupHideRequest(GLOAMUIGROUP_Gameplay, CutSceneHideSource);
+    if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->HideCategory(UICATEGORY_HUDElements, CutSceneHideSource);
   }
   if (mCutSceneFlags & bCinematicAudio) {
     if (UGloamAudioManager* Audio = CinematicAudioManager()) {
@@ -223,7 +223,7 @@ UBOOL UGloamSeqAct_CutScene::UpdateOp(FLOAT /*_DeltaTime*/) {
       Rotation->PopRotationOverride(0.f, FALSE);
       Rotation->SetRotationMode(AIMROTATION_PawnYaw, 0.f);
     }
-    if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->SetUIState(GLOAMUISTATE_None);
+    if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->SetUIState(UIState_None);
   }
   return TRUE;
 }

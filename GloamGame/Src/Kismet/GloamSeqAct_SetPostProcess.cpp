@@ -4,6 +4,7 @@
 
 IMPLEMENT_CLASS(UGloamSeqAct_SetPostProcess) {
   CONFIG(Engine);
+  PROPERTY(mEffectSettings, CPF_Edit);
   PROPERTY(mEffectPriority, CPF_Edit);
   PROPERTY(mBlendInTime, CPF_Edit);
   PROPERTY(mBlendOutTime, CPF_Edit);
@@ -12,7 +13,7 @@ IMPLEMENT_CLASS(UGloamSeqAct_SetPostProcess) {
 
 namespace {
 // Level effects sit above the game's own entries.
-constexpr DWORD LevelEffectStackOrder = 512;
+constexpr INT LevelEffectPriority = 512;
 }  // namespace
 
 UGloamSeqAct_SetPostProcess::UGloamSeqAct_SetPostProcess() {
@@ -40,9 +41,9 @@ void UGloamSeqAct_SetPostProcess::Activated() {
     Params.Duration = 0.f;
     Params.BlendInTime = mBlendInTime;
     Params.BlendOutTime = 0.f;
-    Params.Flags = LevelEffectStackOrder + mEffectPriority;
+    Params.Priority = LevelEffectPriority + mEffectPriority;
     Manager->AddEffect(mEffectHandle, nullptr, Params);
-    Manager->BuildCameraEffectStack(mEffectHandle, mEffectSettings, TRUE);
+    BuildCameraEffectStack(*Manager, mEffectHandle, mEffectSettings, TRUE);
   } else if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) {
     SwitchOff(*Manager);
   }

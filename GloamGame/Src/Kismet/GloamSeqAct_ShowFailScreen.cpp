@@ -40,5 +40,5 @@ void UGloamSeqAct_ShowFailScreen::Activated() {
       }
     }
   }
-  Hardest->TriggerFailure(FailLocation, InputLinks(0).bHasImpulse);
+  Hardest->FailMission(FailLocation, InputLinks(0).bHasImpulse);
 }

@@ -209,7 +209,7 @@ UGloamSeqAct_WaitForUIReady::UGloamSeqAct_WaitForUIReady() {
 
 UBOOL UGloamSeqAct_WaitForUIReady::UpdateOp(FLOAT /*_DeltaTime*/) {
   const UGloamUIComponentManager* UI = GetUIComponentManager();
-  if (!UI || !UI->AreAllComponentsReady()) return FALSE;
+  if (!UI || !UI->AreComponentsReady()) return FALSE;
   ActivateOutputLink(0);
   return TRUE;
 }
@@ -291,7 +291,7 @@ void UGloamSeqAct_EchoPlay::EnterEchoState() {
       Player->mActionMapManager->LockGroups(Groups, EchoLockLevel);
     }
   }
-  if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->SetUIState(GLOAMUISTATE_None);
+  if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->SetUIState(UIState_None);
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
   if (Hero && Hero->mFocusComponent && Hero->mFocusComponent->IsFocusModeActive()) {
@@ -309,7 +309,7 @@ void UGloamSeqAct_EchoPlay::LeaveEchoState() {
       Player->mActionMapManager->UnlockGroups(Groups, EchoLockLevel);
     }
   }
-  if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->SetUIState(GLOAMUISTATE_Game);
+  if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->SetUIState(UIState_Game);
 }
 
 void UGloamSeqAct_EchoPlay::Activated() {

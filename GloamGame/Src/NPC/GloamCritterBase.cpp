@@ -11,6 +11,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamElements.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
@@ -90,7 +91,6 @@ IMPLEMENT_CLASS(AGloamBird) {
 namespace {
 
 // The critters' channel: the critter (object) and a value (integer).
-constexpr INT BROADCAST_CritterMessage = 0x020C0001;
 // While set in the AI manager's state word the critters' nervousness holds still.
 constexpr DWORD AISTATE_CritterNervousHeld = 0x400;
 // Stimulus types: an NPC's doing (7), another critter's alarm (52, 53), the fear of a hit (38).
@@ -448,6 +448,8 @@ void AGloamCritterBase::EnterState(INT _State) {
     case CRITTERSTATE_Nervous:
       mCritterFlags &= ~CRITTERFLAG_ForcedFear;
       if (mSounds) PlaySound(mSounds->mNervousSound);
+      // Its nervous call is the reaction focus vision repeats while it lasts.
+      SetNPCFocusSoundState(this, FOCUSSOUNDSTATE_CritterReaction);
       if (Game) Game->RegisterTrackedActor(this, TrackedLevel);
       break;
     case CRITTERSTATE_Alarmed:
@@ -484,6 +486,7 @@ void AGloamCritterBase::ExitState(INT _State) {
   switch (_State) {
     case CRITTERSTATE_Nervous:
     case CRITTERSTATE_Alarmed:
+      if (_State == CRITTERSTATE_Nervous) SetNPCFocusSoundIdle(this);
       if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->UnregisterTrackedActor(this);
       break;
     case CRITTERSTATE_Dead:

@@ -10,6 +10,8 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(UGloamNPCAnim_BaseLayerSettings) {
   CONFIG(Engine);
   PROPERTY(fBlendSpeed, CPF_Edit);
@@ -48,7 +50,15 @@ IMPLEMENT_CLASS(UGloamNPCAnim_SpineLayerController) {
 
 namespace {
 
-FName Named(const TCHAR* _Text) { return FName(_Text); }
+// A name written in the code, made from its text once: the layers ask for theirs every frame.
+template <size_t Length> struct FNameText {
+  TCHAR Text[Length];
+  constexpr FNameText(const TCHAR (&_Text)[Length]) { std::copy_n(_Text, Length, Text); }
+};
+template <FNameText Text> const FName& Named() {
+  static const FName Name(Text.Text);
+  return Name;
+}
 
 }  // namespace
 
@@ -208,8 +218,8 @@ void UGloamNPCAnim_BaseArmLayerController::GetListenedKinds(TArray<BYTE>& _Out) 
   _Out.AddItem(7);
 }
 
-void UGloamNPCAnim_LeftArmLayerController::InitNodeName() { NodeName = Named(TEXT("//LeftArmLayer/CustomSlot")); }
-FName UGloamNPCAnim_LeftArmLayerController::GetAnimEndNotifyName() const { return Named(TEXT("LeftArmLayerAnimEnd")); }
+void UGloamNPCAnim_LeftArmLayerController::InitNodeName() { NodeName = Named<"//LeftArmLayer/CustomSlot">(); }
+FName UGloamNPCAnim_LeftArmLayerController::GetAnimEndNotifyName() const { return Named<"LeftArmLayerAnimEnd">(); }
 
 void UGloamNPCAnim_LeftArmLayerController::GetListenedKinds(TArray<BYTE>& _Out) const {
   Super::GetListenedKinds(_Out);
@@ -218,14 +228,14 @@ void UGloamNPCAnim_LeftArmLayerController::GetListenedKinds(TArray<BYTE>& _Out) 
 
 void UGloamNPCAnim_LeftArmLayerController::Tick(FLOAT _DeltaSeconds) {
   UpdateLayer(_DeltaSeconds);
-  PublishFloat(Named(TEXT("fLeftArmLayerWeight")), Weight.Current);
+  PublishFloat(Named<"fLeftArmLayerWeight">(), Weight.Current);
 }
 
 void UGloamNPCAnim_LeftArmLayerController::OnNPCEvent(const FGloamNPCKindedEvent& _Event) {
   if (_Event.mKind != 2) return;
   LayerId = LAYER_None;
   Weight.SetNow(1.f);
-  RestartNode(Named(TEXT("//LeftArmLayerRoot")));
+  RestartNode(Named<"//LeftArmLayerRoot">());
 }
 
 void UGloamNPCAnim_LeftArmLayerController::OnAnimEnd(FName _NotifyName) {
@@ -235,20 +245,20 @@ void UGloamNPCAnim_LeftArmLayerController::OnAnimEnd(FName _NotifyName) {
 FLOAT UGloamNPCAnim_LeftArmLayerController::GetHandBlockTarget(FVector& _OutLocation) const {
   UWorld* World = NPC ? NPC->GetWorld() : nullptr;
   if (!World || !NPC->Mesh || !NPC->mbLeftHandIK) return 0.f;
-  const FVector UpperArm = NPC->Mesh->GetBoneLocation(Named(TEXT("Bone-L-UpperArm")));
-  const FVector Hand = NPC->Mesh->GetBoneLocation(Named(TEXT("Bone-L-Hand")));
+  const FVector UpperArm = NPC->Mesh->GetBoneLocation(Named<"Bone-L-UpperArm">());
+  const FVector Hand = NPC->Mesh->GetBoneLocation(Named<"Bone-L-Hand">());
   FCheckResult Hit(1.f);
   if (World->SingleLineCheck(Hit, NPC, Hand, UpperArm, TRACE_World)) return 0.f;
   _OutLocation = Hit.Location;
   return 1.f;
 }
 
-void UGloamNPCAnim_RightArmLayerController::InitNodeName() { NodeName = Named(TEXT("//RightArmLayer/CustomSlot")); }
-FName UGloamNPCAnim_RightArmLayerController::GetAnimEndNotifyName() const { return Named(TEXT("RightArmLayerAnimEnd")); }
+void UGloamNPCAnim_RightArmLayerController::InitNodeName() { NodeName = Named<"//RightArmLayer/CustomSlot">(); }
+FName UGloamNPCAnim_RightArmLayerController::GetAnimEndNotifyName() const { return Named<"RightArmLayerAnimEnd">(); }
 
 void UGloamNPCAnim_RightArmLayerController::Tick(FLOAT _DeltaSeconds) {
   UpdateLayer(_DeltaSeconds);
-  PublishFloat(Named(TEXT("fRightArmLayerWeight")), Weight.Current);
+  PublishFloat(Named<"fRightArmLayerWeight">(), Weight.Current);
 }
 
 void UGloamNPCAnim_RightArmLayerController::OnAnimEnd(FName _NotifyName) {
@@ -257,7 +267,7 @@ void UGloamNPCAnim_RightArmLayerController::OnAnimEnd(FName _NotifyName) {
 
 // == Hurt ==============================================================================================
 
-FName UGloamNPCAnim_HurtLayerController::GetAnimEndNotifyName() const { return Named(TEXT("HurtLayerAnimEnd")); }
+FName UGloamNPCAnim_HurtLayerController::GetAnimEndNotifyName() const { return Named<"HurtLayerAnimEnd">(); }
 
 void UGloamNPCAnim_HurtLayerController::GetListenedKinds(TArray<BYTE>& _Out) const {
   for (BYTE Kind : {BYTE(1), BYTE(2), BYTE(8), BYTE(4)}) _Out.AddItem(Kind);
@@ -265,10 +275,10 @@ void UGloamNPCAnim_HurtLayerController::GetListenedKinds(TArray<BYTE>& _Out) con
 
 void UGloamNPCAnim_HurtLayerController::Tick(FLOAT _DeltaSeconds) {
   UpdateLayer(_DeltaSeconds);
-  PublishFloat(Named(TEXT("HurtLayer_fWeight")), Weight.Current);
-  PublishInt(Named(TEXT("HurtLayer_eState")), eState);
-  PublishInt(Named(TEXT("HurtLayer_eLocId")), eLocId);
-  PublishInt(Named(TEXT("HurtLayer_eOrientation")), eOrientation);
+  PublishFloat(Named<"HurtLayer_fWeight">(), Weight.Current);
+  PublishInt(Named<"HurtLayer_eState">(), eState);
+  PublishInt(Named<"HurtLayer_eLocId">(), eLocId);
+  PublishInt(Named<"HurtLayer_eOrientation">(), eOrientation);
 }
 
 void UGloamNPCAnim_HurtLayerController::OnNPCEvent(const FGloamNPCKindedEvent& _Event) {
@@ -304,23 +314,23 @@ void UGloamNPCAnim_HurtLayerController::OnAnimEnd(FName _NotifyName) {
 
 // == Noise, upper body =================================================================================
 
-FName UGloamNPCAnim_NoiseLayerController::GetAnimEndNotifyName() const { return Named(TEXT("NoiseLayerAnimEnd")); }
+FName UGloamNPCAnim_NoiseLayerController::GetAnimEndNotifyName() const { return Named<"NoiseLayerAnimEnd">(); }
 
 void UGloamNPCAnim_NoiseLayerController::Tick(FLOAT _DeltaSeconds) {
   UpdateLayer(_DeltaSeconds);
-  PublishFloat(Named(TEXT("fNoiseLayerWeight")), Weight.Current);
+  PublishFloat(Named<"fNoiseLayerWeight">(), Weight.Current);
 }
 
 void UGloamNPCAnim_NoiseLayerController::OnAnimEnd(FName _NotifyName) {
   if (IsOwnAnimEnd(_NotifyName, FALSE)) Weight.SetNow(0.f);
 }
 
-void UGloamNPCAnim_UpperBodyLayerController::InitNodeName() { NodeName = Named(TEXT("//UpperBodyLayer/CustomSlot")); }
-FName UGloamNPCAnim_UpperBodyLayerController::GetAnimEndNotifyName() const { return Named(TEXT("UpperBodyLayerAnimEnd")); }
+void UGloamNPCAnim_UpperBodyLayerController::InitNodeName() { NodeName = Named<"//UpperBodyLayer/CustomSlot">(); }
+FName UGloamNPCAnim_UpperBodyLayerController::GetAnimEndNotifyName() const { return Named<"UpperBodyLayerAnimEnd">(); }
 
 void UGloamNPCAnim_UpperBodyLayerController::Tick(FLOAT _DeltaSeconds) {
   UpdateLayer(_DeltaSeconds);
-  PublishFloat(Named(TEXT("fUpperBodyLayerWeight")), Weight.Current);
+  PublishFloat(Named<"fUpperBodyLayerWeight">(), Weight.Current);
 }
 
 void UGloamNPCAnim_UpperBodyLayerController::OnAnimEnd(FName _NotifyName) {
@@ -329,8 +339,8 @@ void UGloamNPCAnim_UpperBodyLayerController::OnAnimEnd(FName _NotifyName) {
 
 // == Spine =============================================================================================
 
-void UGloamNPCAnim_SpineLayerController::InitNodeName() { NodeName = Named(TEXT("//SpineLayer/CustomSlot")); }
-FName UGloamNPCAnim_SpineLayerController::GetAnimEndNotifyName() const { return Named(TEXT("SpineLayerAnimEnd")); }
+void UGloamNPCAnim_SpineLayerController::InitNodeName() { NodeName = Named<"//SpineLayer/CustomSlot">(); }
+FName UGloamNPCAnim_SpineLayerController::GetAnimEndNotifyName() const { return Named<"SpineLayerAnimEnd">(); }
 
 void UGloamNPCAnim_SpineLayerController::GetListenedKinds(TArray<BYTE>& _Out) const {
   for (BYTE Kind : {BYTE(1), BYTE(3), BYTE(7), BYTE(10), BYTE(9), BYTE(12), BYTE(13)}) _Out.AddItem(Kind);
@@ -372,18 +382,18 @@ void UGloamNPCAnim_SpineLayerController::Tick(FLOAT _DeltaSeconds) {
     fSpineWeight = Weight.Current;
   }
   if (UGloamNPCAnimComponent* Hub = NPC ? NPC->mAnimComponent : nullptr) Hub->mSpineRamp.Advance(_DeltaSeconds);
-  PublishFloat(Named(TEXT("fSpineLayerWeight")), fSpineWeight);
+  PublishFloat(Named<"fSpineLayerWeight">(), fSpineWeight);
 }
 
 void UGloamNPCAnim_SpineLayerController::StartCheck() {
   if (Weight.Target == 0.f) {
     FName Node;
-    if (LayerId == LAYER_MoveStart) Node = Named(TEXT("//SpineLayer/MoveStart"));
-    else if (LayerId == LAYER_Investigate) Node = Named(TEXT("//SpineLayer/Investigate"));
+    if (LayerId == LAYER_MoveStart) Node = Named<"//SpineLayer/MoveStart">();
+    else if (LayerId == LAYER_Investigate) Node = Named<"//SpineLayer/Investigate">();
     const FGloamLayerNodeState* State = FindLayerNodeState(NPC, Node);
     if (State && !State->mPlaying.IsNone()) {
       Weight.SetTarget(1.f, GetBlendSpeed());
-      RestartNode(Named(TEXT("//SpineLayerRoot")));
+      RestartNode(Named<"//SpineLayerRoot">());
       return;
     }
   }
@@ -400,7 +410,7 @@ void UGloamNPCAnim_SpineLayerController::OnNPCEvent(const FGloamNPCKindedEvent& 
     case 7:
       if (_Event.mbFromBehind) {
         if (Stances[2].mWeight.Current < 0.2f) {
-          if (FGloamLayerNodeRecord* Record = FindLayerNodeRecord(NPC, Named(TEXT("//SpineStanceNodeMostRelevant")))) {
+          if (FGloamLayerNodeRecord* Record = FindLayerNodeRecord(NPC, Named<"//SpineStanceNodeMostRelevant">())) {
             Record->mValue = _Event.mValue;
             Record->mFlags2 = (Record->mFlags2 & ~0x1u) | 0x4u;
           }

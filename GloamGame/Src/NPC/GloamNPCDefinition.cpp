@@ -123,7 +123,10 @@ IMPLEMENT_STRUCT(FGloamNPCAssetPackage, GloamGame) {
   PROPERTY(mScriptNames, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamNPCDefinitionBase) { PROPERTY(mPawnClass, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamNPCDefinitionBase) {
+  PROPERTY(mPawnClass, CPF_Edit);
+  PROPERTY(mFocusHighlightIntensity, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamNPCDefinition) {
   PROPERTY(mChasePriority, CPF_Edit);

@@ -9,6 +9,7 @@
 #include "GloamFocusControlHead.h"
 #include "GloamFocusControlHips.h"
 #include "GloamFocusModeManager.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
@@ -416,6 +417,14 @@ void AGloamPawn_NPC::RegisterWithFocusMode(UBOOL _bOn) {
 }
 
 void AGloamPawn_NPC::Clean() { RegisterWithFocusMode(FALSE); }
+
+void AGloamPawn_NPC::PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag) {
+  Super::PlayFootstepEffect(_Notify, _Kind, _bFlag);
+  // Kind 1 is a step of the right foot, 2 of the left.
+  static const FName LeftFoot(TEXT("Bone-L-Foot"));
+  static const FName RightFoot(TEXT("Bone-R-Foot"));
+  SetNPCFocusSoundState(this, FOCUSSOUNDSTATE_Notice, _Kind == 2 ? LeftFoot : _Kind == 1 ? RightFoot : NAME_None);
+}
 
 void AGloamPawn_NPC::OnContainerChanged(BYTE /*_PreviousContainer*/, BYTE _NewContainer, APawn* /*_Pawn*/) {
   // The new container's sensor configurations take over.

@@ -335,7 +335,7 @@ void AGloamPawn_NPC::OnDeadBodyMeshWake(UPrimitiveComponent* _Component, INT _Va
   UPhysicsAssetInstance* Instance = Body ? Body->PhysicsAssetInstance : nullptr;
   // Only a body whose physics runs in the scene.
   UBOOL bInScene = FALSE;
-  for (URB_BodyInstance* Part : Instance ? Instance->Bodies : TArray<URB_BodyInstance*>()) {
+  if (Instance) for (URB_BodyInstance* Part : Instance->Bodies) {
     if (Part && Part->HasActor()) bInScene = TRUE;
   }
   if (!bInScene) return;

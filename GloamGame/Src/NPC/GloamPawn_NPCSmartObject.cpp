@@ -385,10 +385,8 @@ void AGloamPawn_NPC::OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, cons
   UGloamContextualPromptRegistry* Prompts = UGloamContextualPromptRegistry::GetCurrent();
   const FActionRequestDelegate* Action = nullptr;
   if (Player && Prompts && Player->FindContextualAction(_Target.mContextualActionName, Action)) {
-    FGloamContextualActionData Display;
-    Display.mLabel = _Target.mTexts[0];
-    Display.mSecondText = _Target.mTexts[1];
-    Prompts->AddContextualPrompt(_Target.mContextualActionName, Action->ContextualAction, Display, 0, 0);
+    const FUITextRef Label{_Target.mTexts[0], _Target.mTexts[1], _Target.mTexts[2], _Target.mTexts[3], _Target.mTexts[4]};
+    Prompts->AddContextualPrompt(_Target.mContextualActionName, Action->ContextualAction, Label, 0, 0, this);
   }
   mSmartObjectComponent->OnInsidePlayerInteractionRange(NAME_None, _Hero);
 }

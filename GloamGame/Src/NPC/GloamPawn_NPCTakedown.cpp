@@ -3,6 +3,7 @@
 // on to, and the items it carries (its loot).
 #include "GloamPawn_NPC.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "AI/GloamAIManager.h"
 #include "Behaviors/GloamAIBehaviorVerozadaOverride.h"
 #include "GloamDifficultyManager.h"
@@ -88,9 +89,7 @@ UBOOL AGloamPawn_NPC::CanBeTakenDown() {
 }
 
 UBOOL AGloamPawn_NPC::IsTakedownTypeEnabled(BYTE _Type) {
-  const AGloamGameInfo* Game = GCurrentGameInfo;
-  const UGloamDifficultyManager* Difficulty = Game ? Game->DifficultyManager : nullptr;
-  if (Difficulty && Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_RestrictedTakedowns)) {
+  if (IsCustomHardestSwitchOn(CHM_NoTakedown)) {
     if (_Type == 1 || _Type == 2) return FALSE;
     if (_Type == 0 && mNPCKind != 8) return FALSE;
   }

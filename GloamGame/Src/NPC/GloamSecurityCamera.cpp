@@ -131,6 +131,11 @@ void AGloamSecurityCamera::PostBeginPlay() {
   mPreviousRotation = Start;
 }
 
+void AGloamSecurityCamera::AddReferencedObjects(TArray<UObject*>& _Objects) {
+  Super::AddReferencedObjects(_Objects);
+  if (mAlarmStimulus) _Objects.AddItem(mAlarmStimulus);
+}
+
 void AGloamSecurityCamera::NotifyActorInitialized() {
   Super::NotifyActorInitialized();
   // Its suspicion and alarm fade once nothing feeds them, from no higher than their switching level.
@@ -185,7 +190,8 @@ void AGloamSecurityCamera::SenseTargets(FLOAT _DeltaSeconds) {
 }
 
 UGloamAIEventStimulus* AGloamSecurityCamera::MakeAlarmStimulus(BYTE _Kind, AActor* _About) {
-  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(UObject::GetTransientPackage());
+  if (!mAlarmStimulus) mAlarmStimulus = ConstructObject<UGloamAIEventStimulus>(UObject::GetTransientPackage());
+  UGloamAIEventStimulus* Stimulus = mAlarmStimulus;
   const auto* Pawn = Cast<AGloamPawn>(_About);
   Stimulus->InitEvent(this, _Kind, _About->Location, Pawn ? Pawn->mStimulusVector : FVector(), Pawn ? Pawn->GetStimulusId() : 0);
   Stimulus->mSource = this;
@@ -351,6 +357,7 @@ UBOOL AGloamSecurityCamera::EnterCameraState(INT _State) {
       NotifyStateEvent();
       bHasLastKnownPosition = 0;
       mAlarmTimer = mAlarmInterval;
+      mHeroAlarmTimer = 0.f;
       mLookTimer = 0.f;
       if (bBodyAlarm && !bHeroVisible && mSeenBodies.Num() > 0 && mSeenBodies.Last()) LookTowards(mSeenBodies.Last()->Location);
       if (mAudioSettings) PlayCameraSound(mAudioSettings->AlarmSound, &mAlarmPlayingID);
@@ -450,6 +457,7 @@ void AGloamSecurityCamera::UpdateAlerted(FLOAT _DeltaTime) {
   if (!mFearTrigger->mbOn) RequestState(CAMERASTATE_Suspicious);
   mLookTimer -= _DeltaTime;
   mAlarmTimer -= _DeltaTime;
+  mHeroAlarmTimer -= _DeltaTime;
   if (bConeTimerRunning) mConeTimer -= _DeltaTime;
   NarrowConeWhenDue();
   AGloamPawn_Hero* Hero = GetHeroPawn();
@@ -460,7 +468,10 @@ void AGloamSecurityCamera::UpdateAlerted(FLOAT _DeltaTime) {
     LookTowards(Hero->Location);
     mLookTimer = 0.f;
     mAlarmTimer = mAlarmInterval;
-    SendAlarmStimulus(MakeAlarmStimulus(HeroAlarmKind, Hero));
+    if (mHeroAlarmTimer <= 0.f) {
+      mHeroAlarmTimer = mAlarmInterval;
+      SendAlarmStimulus(MakeAlarmStimulus(HeroAlarmKind, Hero));
+    }
     ResetLookCone();
   }
   if (mLookTimer > 0.f || !MoveToDesiredRotationInterpolating(_DeltaTime, mLookInterpSpeed) || mAlarmTimer > 0.f) return;

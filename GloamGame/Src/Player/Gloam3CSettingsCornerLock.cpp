@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(UGloamCornerLockDepthOfField) {
   PROPERTY(BlendInTime, CPF_Edit);
   PROPERTY(BlendOutTime, CPF_Edit);
   PROPERTY_INT(ParamFlags, CPF_Edit);
+  PROPERTY(Params, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloam3CSettings_CornerLock) {

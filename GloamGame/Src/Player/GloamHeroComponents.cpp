@@ -4,6 +4,7 @@
 #include "GloamCamera.h"
 #include "GloamDebugDraw.h"
 #include "GloamHUD.h"
+#include "HUD/GloamUIHUD.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -176,7 +177,7 @@ void UGloamStaminaComponent::DrawDebugBar(FLOAT _DeltaTime) {
   }
   FLOAT Width = 0.f, Height = 0.f;
   const UGloamUIComponentManager* Manager = GetUIComponentManager();
-  if (const AGloamHUD* HUD = Manager ? Manager->FindHUD() : nullptr) HUD->GetViewportSize(Width, Height);
+  if (const AGloamUIHUD* HUD = Manager ? Manager->GetHUD() : nullptr) HUD->GetViewportSize(Width, Height);
   const BYTE Alpha = static_cast<BYTE>(sDebugBarOpacity);
   const FLOAT Left = Width * 0.5f - 100.f;
   DrawDebugRect2D(Left, Height - 40.f, 200.f, 20.f, FColor(96, 96, 96, Alpha));

@@ -3,6 +3,7 @@
 // its particle effect.
 #include "GloamPawn_Hero.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "AkSoundAssets.h"
 #include "ComponentAttachmentDeferral.h"
 #include "GSOPickUpObject.h"
@@ -55,8 +56,6 @@ IMPLEMENT_CLASS(UGloamProxyLightSettings) {
 
 namespace {
 
-// Custom difficulty option that keeps the tutorials off.
-constexpr INT DIFFICULTYOPTION_NoTutorials = 5;
 // Hand props are hidden with the hands section when they hang on these.
 const FName& LeftPropBone() {
   static const FName Name(TEXT("Bone-L-Prop"));
@@ -74,8 +73,8 @@ void PostHeroEvent(AGloamPawn_Hero* _Hero, UAkEvent* _Event) {
 }
 
 UBOOL IsNoTutorialsOn() {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game && Game->DifficultyManager && Game->DifficultyManager->IsCustomOptionOn(DIFFICULTYOPTION_NoTutorials);
+  // The custom hardest switch that also keeps the tutorials off.
+  return IsCustomHardestSwitchOn(CHM_NoRessource);
 }
 
 UGloamObjectiveManager* GetObjectives() {
@@ -508,9 +507,13 @@ void ApplyLightState(AGloamPawn_Hero* _Hero, BYTE _State, const UGloamProxyLight
   if (!Lights) return;
   _Hero->ReleaseProxyLight(HEROLIGHT_ProxyFade);
   if (!_Settings || !_Settings->IsEnabled()) return;
-  _Hero->mProxyLightHandle = Lights->AddLight(_Hero, HEROLIGHT_ProxyKind, HEROLIGHT_ProxyFade, HEROLIGHT_Flags,
-                                              _Settings->mParameters, 5);
-  Lights->AddNamedPart(_Hero->mProxyLightHandle, FName(TEXT("ProxyLight")));
+  FGloamPostProcessBlendParams Params;
+  Params.BlendInTime = HEROLIGHT_ProxyFade;
+  Params.BlendOutTime = HEROLIGHT_ProxyFade;
+  Params.Priority = HEROLIGHT_Priority;
+  Lights->AddEffect(_Hero->mProxyLightHandle, _Hero, Params);
+  CameraEffectStackAddCloakChaseLayer(*Lights, _Hero->mProxyLightHandle, _Settings->mParameters, nullptr,
+                                      TEXT("ProxyLight"));
 }
 
 }  // namespace
@@ -526,18 +529,21 @@ void AGloamPawn_Hero::SetLightStateDefault() {
   AttachHeldItem(HELDITEM_SecondaryMesh, HELDSOCKET_SecondaryRest, FALSE, FALSE);
 }
 
-void AGloamPawn_Hero::AddBlindingLight(UObject* _Object, FLOAT _Value) {
+void AGloamPawn_Hero::AddBlindingLight(UObject* /*_Object*/, FLOAT _Value) {
   FGloamPostProcessEffectManager* Lights = GetPostProcessEffectManager();
   if (!Lights) return;
-  const INT Handle =
-      Lights->AddLight(_Object, HEROLIGHT_BlindingKind, HEROLIGHT_BlindingFade, HEROLIGHT_Flags, nullptr, 0,
-                       HEROLIGHT_BlindingDuration);
-  Lights->AddNamedPart(Handle, FName(TEXT("Blind")));
-  if (FGloamPostProcessEffectManager::FEntry* Entry = Lights->FindEntry(Handle)) {
-    Entry->EntryFlags |= 1u;
-    while (Entry->Words.Num() < 3) Entry->Words.AddItem(0.f);
-    Entry->Words(2) = _Value;
-  }
+  FGloamPostProcessBlendParams Params;
+  Params.Duration = HEROLIGHT_BlindingDuration;
+  Params.BlendInTime = HEROLIGHT_BlindingFade;
+  Params.BlendOutTime = HEROLIGHT_BlindingFade;
+  Params.Priority = HEROLIGHT_Priority;
+  INT Handle = -1;
+  // Seen in every view: the light's object is not a view context.
+  Lights->AddEffect(Handle, nullptr, Params);
+  FGloamPostProcessBlindParams Blind;
+  Blind.Flags = 1;
+  Blind.Amount = _Value;
+  CameraEffectStackAddLayer(*Lights, Handle, Blind, nullptr, TEXT("Blind"));
 }
 
 // == Rope and effects ================================================================================

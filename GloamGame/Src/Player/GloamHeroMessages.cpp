@@ -18,6 +18,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamCritterBase.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamNames.h"
 #include "GloamNotifierQueuer.h"
 #include "GloamPawn_NPC.h"
@@ -30,13 +31,10 @@
 
 namespace {
 
-// Custom difficulty option whose change makes the 3C controller read its speed again.
-constexpr INT DifficultyOptionMoveSpeed = 12;
-
 // The channels the hero listens on.
 constexpr INT HeroMessageChannels[] = {
     BROADCAST_HitResult,     BROADCAST_SearchCompleted,         BROADCAST_LootTaken,
-    BROADCAST_LockPicked,    BROADCAST_SwitchToggled,           BROADCAST_DifficultyOptionChanged,
+    BROADCAST_LockPicked,    BROADCAST_SwitchToggled,           BROADCAST_CustomHardestSwitchChanged,
     BROADCAST_FocusRefill,   BROADCAST_HUDRefresh,              BROADCAST_ItemCountChanged,
 };
 
@@ -144,8 +142,8 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
     case BROADCAST_SwitchToggled:
       OnSwitchToggledMessage(ObjectValue(_Message, 0), NameValue(_Message, 1), IntValue(_Message, 2));
       break;
-    case BROADCAST_DifficultyOptionChanged:
-      if (IntValue(_Message, 0) == DifficultyOptionMoveSpeed && m3CComponentManager &&
+    case BROADCAST_CustomHardestSwitchChanged:
+      if (IntValue(_Message, 0) == CHM_Sludge && m3CComponentManager &&
           m3CComponentManager->Controller && mHeroSettings) {
         m3CComponentManager->Controller->MaxSpeed = mHeroSettings->GetScaledMoveSpeed();
       }

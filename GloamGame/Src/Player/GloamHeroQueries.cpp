@@ -89,7 +89,7 @@ FLOAT AGloamPawn_Hero::GetAimScore(const FVector& _Point, FLOAT _NearDistance, F
     return 0.f;
   }
   // A point behind the camera (or on its plane) projects mirrored onto the screen: it is not aimed at.
-  if (((_Point - Camera->GetViewLocation()) | Camera->GetViewForward()) <= 0.f) return 0.f;
+  if (((_Point - Camera->GetViewLocation()) | Camera->GetCameraForward()) <= 0.f) return 0.f;
 
   INT Width = 0, Height = 0;
   GetEngineResolution(Width, Height);

@@ -1,5 +1,6 @@
 #include "GloamHeroSettings.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "GloamHeroVariation.h"
 
 #include "AkSoundAssets.h"
@@ -181,12 +182,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mLootSpecialItems, CPF_Edit);
 }
 
-FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {
-  const AGloamGameInfo* Game = GCurrentGameInfo;
-  const UGloamDifficultyManager* Difficulty = Game ? Game->DifficultyManager : nullptr;
-  if (!Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_HeroSpeed)) return 1.f;
-  return Difficulty->GetCustomOptionSpeedFactor(DIFFICULTYOPTION_HeroSpeed);
-}
+FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() { return GetCustomHardestSpeedFactor(); }
 
 FLOAT UGloamHeroSettings::GetScaledMoveSpeed() const { return mBaseMoveSpeed * GetDifficultySpeedFactor(); }
 

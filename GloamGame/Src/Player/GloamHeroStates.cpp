@@ -10,6 +10,9 @@
 #include "GloamWeaponSelectorStates.h"
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/GloamCornerLock.h"
+#include "Moves/Gloam3CMarksman.h"
+#include "Moves/Gloam3CMeleeAttack.h"
+#include "Moves/Gloam3CMeleeBlock.h"
 
 namespace {
 UBOOL InState(const AGloamPawn_Hero* _Hero, EGloamHeroStateKind _Kind) {
@@ -72,6 +75,22 @@ UBOOL IsHeroMovingSlowly(const AGloamPawn_Hero* _Hero) { return _Hero && _Hero->
 UBOOL IsInteractantActive(AGloamPawn_Hero* _Hero) { return _Hero && _Hero->IsInteracting(); }
 
 UBOOL IsElementInteractionActive(const AGloamPawn_Hero* /*_Hero*/) { return FALSE; }
+
+namespace {
+UBOOL In3CState(const AGloamPawn_Hero* _Hero, INT _TypeId) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(_TypeId);
+}
+}  // namespace
+
+UBOOL IsHeroInBowEnterState(const AGloamPawn_Hero* _Hero) { return In3CState(_Hero, FGloam3CBowRaiseState::StaticStateTypeId()); }
+
+UBOOL IsHeroInMeleeState(const AGloamPawn_Hero* _Hero) { return In3CState(_Hero, FGloam3CMeleeAttackState::StaticStateTypeId()); }
+
+UBOOL IsHeroCombatComponentActive(const AGloamPawn_Hero* _Hero) {
+  return In3CState(_Hero, FGloam3CMeleeCombatIdleState::StaticStateTypeId()) ||
+         In3CState(_Hero, FGloam3CMeleeBlockState::StaticStateTypeId());
+}
 
 UBOOL IsPawnMarksmanActive(const AGloamPawn_Hero* _Hero) {
   return _Hero && _Hero->mMarksmanComponent && _Hero->mMarksmanComponent->IsMarksmanActive();

@@ -302,7 +302,7 @@ void AGloamPawn_Hero::UpdateViewValues() {
   AGloamPlayerController* Player = FindGloamPlayerController();
   const AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr;
   if (!Camera) return;
-  const FVector Direction = Camera->GetViewForward();
+  const FVector Direction = Camera->GetCameraForward();
   mViewPitchDegrees = std::asin(Clamp(Direction.Z, -1.f, 1.f)) * RadiansToDegrees;
   mViewPitchRatio = Clamp(mViewPitchDegrees * 0.011111111f, -1.f, 1.f);
   const FRotator Offset = (Direction.Rotation() - Player->Rotation).GetNormalized();

@@ -189,8 +189,8 @@ void UGloamHurtReactionComponent::ApplyHurtReaction(const FGloamHurtHit& _Hit) {
     FVector SprayLocation = _Hit.HitLocation;
     FVector SprayDirection = -_Hit.HitDirection;
     if (Hero->mbFirstPersonMode && Camera) {
-      SprayLocation = Camera->GetViewLocation() - Hero->mHurtSprayViewDistance * Camera->GetViewUp();
-      SprayDirection.Z = Camera->GetViewForward().Z;
+      SprayLocation = Camera->GetViewLocation() - Hero->mHurtSprayViewDistance * Camera->GetCameraUp();
+      SprayDirection.Z = Camera->GetCameraForward().Z;
       SprayDirection = SprayDirection.SafeNormal(1e-8f);
     }
     UWorld* World = Hero->GetWorld();
@@ -208,9 +208,9 @@ void UGloamHurtReactionComponent::ApplyHurtReaction(const FGloamHurtHit& _Hit) {
   if (Effects && Params->PostProcessEffect) {
     FGloamPostProcessBlendParams Blend;
     Blend.BlendInTime = Params->PostProcessEffect->BlendInTime;
-    Blend.Flags = 640;
+    Blend.Priority = 640;
     Effects->AddEffect(Reaction->PostProcessHandle, Hero, Blend);
-    Effects->BuildCameraEffectStack(Reaction->PostProcessHandle, Params->PostProcessEffect->StackParams, 1);
+    BuildCameraEffectStack(*Effects, Reaction->PostProcessHandle, Params->PostProcessEffect->Settings, TRUE);
   }
 
   FLOAT ShakeDuration = 0.f;

@@ -37,6 +37,7 @@
 #include "GloamEngine.h"
 #include "GloamEquipment.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamFocusModeContext.h"
 #include "GloamHelpers.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameInfo.h"
@@ -62,7 +63,7 @@
 #include "GloamBarkManager.h"
 #include "UnCoreGlobals.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUpgradeManager.h"
 #include "GloamActionMapManager.h"
 #include "UnClassBuilder.h"
@@ -170,6 +171,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mMarksmanComponent);
   PROPERTY(mShakeSystem);
   PROPERTY_BOOL(mbNoCameraShake);
+  PROPERTY(mProjectilePrediction, CPF_Transient);
   PROPERTY(mPostureState);
   PROPERTY(mCameraAnimComponent);
   PROPERTY(mHealthComponent);
@@ -420,7 +422,7 @@ void AGloamPawn_Hero::PostBeginPlay() {
   InitHeroMessagesAndHits();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
     if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
-      Actions->SetActionState(CONTEXTUALACTION_HeroStart, 0);
+      Actions->SetActionState(FName(NAME_CA_Rappel), 0);
     }
   }
   // The body's material-slot set as the hero starts (a variation may have set it before play).
@@ -588,6 +590,8 @@ UBOOL AGloamPawn_Hero::PreLoadCheckpoint() {
 
 void AGloamPawn_Hero::PostLoadCheckpoint() {
   ResetCamera();
+  // The hero is reset: focus forgets what it showed.
+  if (mFocusComponent) mFocusComponent->DispatchFocusEvent(FGloamHeroResetEvent());
   if (mEquipment) mEquipment->RefreshAfterLoad();
 }
 

@@ -126,6 +126,8 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(ControllerGuid, CPF_Transient);
   PROPERTY(FrameStepRate, CPF_Edit);
   PROPERTY_BOOL(mbPassiveRequested, CPF_Transient);
+  PROPERTY(mFocusTimeDilation, CPF_Transient);
+  PROPERTY_BOOL(mbFocusScreenEffect, CPF_Transient);
   PROPERTY(RequestedActions, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
@@ -145,6 +147,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   NATIVE(PrevReplayFrame, FUNC_Exec);
   NATIVE(NextReplayFrame, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
+  NATIVE(SaveInstant, FUNC_Exec);
   NATIVE(LoadInstant, FUNC_Exec);
   NATIVE(SaveCheckpoint, FUNC_Exec);
   NATIVE(CreateCheckpointRecord);
@@ -211,8 +214,16 @@ void AGloamPlayerController::PreBeginPlay() {
   Super::PreBeginPlay();
 }
 
+APawn* GGloamViewContextPawn = nullptr;
+
+void AGloamPlayerController::UpdateViewContextPawn() {
+  APawn* Viewed = Cast<APawn>(GetViewTarget());
+  GGloamViewContextPawn = (mControllerFlags & PCFLAG_FollowViewTarget) && Viewed ? Viewed : Pawn;
+}
+
 void AGloamPlayerController::PostBeginPlay() {
   Super::PostBeginPlay();
+  UpdateViewContextPawn();
   GameCamera = Cast<AGloamCamera>(PlayerCamera);
   if (UGloamEyeModeManager* EyeMode = GetEyeModeManager()) EyeMode->mController = this;
   ToggleFrameByFrame(FALSE);
@@ -229,6 +240,7 @@ UBOOL AGloamPlayerController::IsGameCameraReady() const {
 
 void AGloamPlayerController::SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams) {
   Super::SetViewTarget(_NewViewTarget, _TransitionParams);
+  UpdateViewContextPawn();
 }
 
 // -- Input ------------------------------------------------------------------------------------
@@ -508,6 +520,7 @@ void AGloamPlayerController::NextReplayFrame() {}
 void AGloamPlayerController::BeginDestroy() {
   // The table lives for the process: no entry may keep naming a controller that is gone.
   if (!IsTemplate()) ReleaseActionRequestDelegates();
+  if (Pawn && GGloamViewContextPawn == Pawn) GGloamViewContextPawn = nullptr;
   Super::BeginDestroy();
 }
 
@@ -790,6 +803,8 @@ void AGloamPlayerController::PostLoadCheckpoint() {
 }
 
 void AGloamPlayerController::QuickSave() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
+
+void AGloamPlayerController::SaveInstant() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
 
 void AGloamPlayerController::SaveCheckpoint() { RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString()); }
 

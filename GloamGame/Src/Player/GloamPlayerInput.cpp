@@ -17,7 +17,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamSeqEvt_ActionHandled.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 
 #include <algorithm>

@@ -109,7 +109,7 @@ const FVertexFactory& GetGlowQuadVertexFactory() {
 }
 
 // With it the renderer records on worker threads as well, so no material is changed while it draws.
-UBOOL IsParallelRendering() { return GNumSceneRecordingThreads > 1; }
+UBOOL IsParallelRendering() { return RenderContextCount > 1; }
 
 FVector Normalised(const FVector& _V) { return _V.SafeNormal(1e-8f); }
 

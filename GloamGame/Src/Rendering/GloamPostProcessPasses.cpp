@@ -127,7 +127,7 @@ void BindShaders(FVertexShaderRHIParamRef _VertexShader, FPixelShaderRHIParamRef
 
 }  // namespace
 
-void RenderGloamBloom(const FSceneView& _View, const FGloamBloomSettings& _Settings) {
+void RenderGloamBloom(const FSceneView& _View, const FGloamPostProcessBloomParams& _Settings) {
   FSceneRenderTargets& Targets = GSceneRenderTargets;
   const UINT Factor = Targets.GetSmallColorBufferDownsampleFactor();
   const UINT SmallX = Max<UINT>(Targets.GetBufferSizeX() / Factor, 1);
@@ -310,43 +310,6 @@ UBOOL FGloamPanEffectSceneProxy::Render(const FSceneView& _View) {
   DrawDenormalizedQuad(X, Y, SizeX, SizeY, 0.f, 0.f, 1.f, 1.f, (UINT)Max(_View.ViewRect.Max.X, 1),
                        (UINT)Max(_View.ViewRect.Max.Y, 1), 1, 1);
   EndRenderingPostProcess(bResolve);
-  return TRUE;
-}
-
-void BlendBloomSettings(FGloamBloomSettings& _Result, const TArray<const FGloamBloomSettings*>& _Entries,
-                        const FGloamBloomSettings& _Override) {
-  _Result = FGloamBloomSettings();
-  FLOAT FGloamBloomSettings::* const Values[5] = {&FGloamBloomSettings::Value1, &FGloamBloomSettings::Value2,
-                                                  &FGloamBloomSettings::Value3, &FGloamBloomSettings::Value4,
-                                                  &FGloamBloomSettings::Value5};
-  static const DWORD Bits[5] = {FGloamBloomSettings::BLOOM_OverrideValue1, FGloamBloomSettings::BLOOM_OverrideValue2,
-                                FGloamBloomSettings::BLOOM_OverrideValue3, FGloamBloomSettings::BLOOM_OverrideValue4,
-                                FGloamBloomSettings::BLOOM_OverrideValue5};
-  if (_Override.Flags & 1) {
-    _Result.Flags |= 1;
-    for (INT i = 0; i < 5; ++i) {
-      if (_Override.OverrideBits & Bits[i]) _Result.*Values[i] = _Override.*Values[i];
-    }
-  }
-  for (const FGloamBloomSettings* Entry : _Entries) {
-    if (!Entry) continue;
-    for (INT i = 0; i < 5; ++i) {
-      if (Entry->OverrideBits & Bits[i]) {
-        _Result.*Values[i] = _Result.*Values[i] + Entry->Weight * (Entry->*Values[i] - _Result.*Values[i]);
-      }
-    }
-  }
-}
-
-UBOOL BlendViewBloomSettings(FGloamBloomSettings& _ViewBlock, const TArray<const FGloamBloomSettings*>& _Entries) {
-  TArray<const FGloamBloomSettings*> Enabled;
-  for (const FGloamBloomSettings* Entry : _Entries) {
-    if (Entry && (Entry->Flags & 1) && Entry->Weight > 1e-8f) Enabled.AddItem(Entry);
-  }
-  if (Enabled.Num() == 0) return FALSE;
-  FGloamBloomSettings Result;
-  BlendBloomSettings(Result, Enabled, _ViewBlock);
-  _ViewBlock = Result;
   return TRUE;
 }
 

@@ -1,14 +1,18 @@
 #include "GloamScenePostProcess.h"
 
 #include "GloamMapInfo.h"
+#include "GloamPlayerController.h"
+#include "GloamPostProcessEffectManager.h"
 #include "RenderingThread.h"
 #include "ScenePostProcess.h"
 #include "UnCamera.h"
 #include "UnControllerPlayer.h"
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
+#include "UnPawn.h"
 #include "UnPostProcessChain.h"
 #include "UnSceneProxy.h"
+#include "UnThreading.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -118,6 +122,18 @@ FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, 
   return Result;
 }
 
+void BlendViewPostProcessEffects(FSceneView& _View, const UWorld* _World) {
+  _View.PostProcessSettings = FPostProcessSettings();
+  // The world's bloom is the view's own block, which enabled bloom effects then blend over.
+  if (const UGloamWorldPostProcessSettings* Settings = GetWorldPostProcessSettings(_World)) {
+    _View.PostProcessSettings.Bloom = MakeViewPostProcessInput(*Settings).Bloom;
+  }
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  if (!Effects || !IsInGameThread()) return;
+  const AWorldInfo* Info = _World ? _World->GetWorldInfo() : nullptr;
+  Effects->Update(Info ? Info->DeltaSeconds : 0.f, GGloamViewContextPawn, _View.PostProcessSettings);
+}
+
 UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player) {
   if (!_Player || !_Player->Actor || _Player->Actor->IsPendingKillActor() || !GIsRHIInitialized) return FALSE;
   UGloamWorldPostProcessSettings* Settings = GetWorldPostProcessSettings(_Player->Actor->GetWorld());
@@ -134,6 +150,7 @@ UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player) {
     View.CurrentWorldTime = Info->TimeSeconds;
   }
   ApplyWorldFogToView(Settings, View);
+  BlendViewPostProcessEffects(View, _Player->Actor->GetWorld());
 
   FGloamPanEffectSceneProxy* PanProxy = nullptr;
   if (_Player->PlayerPostProcess) {
@@ -145,7 +162,9 @@ UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player) {
       }
     }
   }
-  EnqueueRenderCommand(TEXT("GloamViewPostProcess"), [View, Input = MakeViewPostProcessInput(*Settings), PanProxy]() {
+  FGloamViewPostProcessInput Input = MakeViewPostProcessInput(*Settings);
+  Input.Bloom = View.PostProcessSettings.Bloom;
+  EnqueueRenderCommand(TEXT("GloamViewPostProcess"), [View, Input, PanProxy]() {
     RenderGloamViewPostProcess(View, Input, PanProxy);
     delete PanProxy;
   });

@@ -511,7 +511,7 @@ void AGloamSmartObject::SynchronizeConfigDataInstances() {
     const auto* Global = Cast<UGSOConfigDataGlobal>(Data);
     if (!Data->mInstanceClass || (Global && !Global->mCreatePlacementInstance)) continue;
     UGSOConfigDataInstance* FromArchetype = nullptr;
-    for (UGSOConfigDataInstance* Instance : Archetype && Archetype != this ? Archetype->mConfigDataInstanceList : TArray<UGSOConfigDataInstance*>()) {
+    if (Archetype && Archetype != this) for (UGSOConfigDataInstance* Instance : Archetype->mConfigDataInstanceList) {
       if (Instance && Instance->mConfigDataId == Data->mConfigDataId && Instance->IsA(Data->mInstanceClass)) FromArchetype = Instance;
     }
     const EObjectFlags Flags = IsTemplate() ? RF_Public : RF_NoFlags;

@@ -22,6 +22,7 @@
 #include "Tools/GloamMarksmanComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 
 namespace {
 
@@ -258,11 +259,19 @@ void AGloamSmartObject::OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, c
                           (IsHeroInMarksmanAimState(_Hero) || IsHeroInMarksmanState(_Hero)) && Marksman->IsAimValueNonZero();
     const FActionRequestDelegate* Action = nullptr;
     UGloamContextualPromptRegistry* Prompts = UGloamContextualPromptRegistry::GetCurrent();
-    if (!bAiming && Prompts && Controller->FindContextualAction(_Target.mContextualActionName, Action)) {
-      FGloamContextualActionData Display;
-      Display.mLabel = _Target.mTexts[0];
-      Display.mSecondText = _Target.mTexts[1];
-      Prompts->AddContextualPrompt(_Target.mContextualActionName, Action->ContextualAction, Display, 0, 0);
+    if (!bAiming && Prompts) {
+      // The prompt the controller's table pairs with the key, else the target's own contextual
+      // action ("CA_Interact" for one without).
+      FName Prompt = _Target.mContextualActionName.IsNone() ? FName(NAME_CA_Interact) : _Target.mContextualActionName;
+      if (Controller->FindContextualAction(_Target.mContextualActionName, Action) && !Action->ContextualAction.IsNone())
+        Prompt = Action->ContextualAction;
+      const FUITextRef Label{_Target.mTexts[0], _Target.mTexts[1], _Target.mTexts[2], _Target.mTexts[3], _Target.mTexts[4]};
+      // Over the targeted part where its mesh marks the place with a "Prompt" socket.
+      const auto* Part = Cast<UStaticMeshComponent>(_Target.mTargetMesh);
+      const FName PromptSocket(TEXT("Prompt"));
+      const UBOOL bSocket = Part && Part->StaticMesh && Part->StaticMesh->FindSocket(PromptSocket);
+      Prompts->AddContextualPrompt(_Target.mContextualActionName, Prompt, Label, 0, 0, _Target.mTargetActor ? _Target.mTargetActor : this,
+                                   bSocket ? PromptSocket : FName(NAME_None));
     }
   }
   if (mSystemComponent) mSystemComponent->OnInsidePlayerInteractionRange(_Target.mGroupName, _Hero);

@@ -145,6 +145,13 @@ UBOOL UGloamSmartObjectSystemComponent::ResolveContextualAction(FName _Name, FNa
   return TRUE;
 }
 
+FName UGloamSmartObjectSystemComponent::ResolveGroupAction(FName _Name, FName _GroupName) const {
+  if (!mSharedData || _Name.IsNone()) return _Name;
+  for (const FGSOContextualActionEntry& Row : mSharedData->mContextualActions)
+    if (Row.mContextualAction == _Name && Row.mGroupName == _GroupName && !Row.mActionId.IsNone()) return Row.mActionId;
+  return _Name;
+}
+
 void UGloamSmartObjectSystemComponent::QueueEvent(const FGloamSmartObjectEvent& _Event, BYTE _ExecutionMode) {
   FGloamSmartObjectEvent* Copy = CopySmartObjectEvent(_Event);
   if (!Copy) return;
@@ -183,7 +190,7 @@ namespace {
 UBOOL ResolveRequest(const UGloamSmartObjectSystemComponent& _Component, FName _ActionId, FName _GroupName,
                      FName& _OutActionId, FName& _OutGroupName) {
   if (!_GroupName.IsNone()) {
-    _OutActionId = _ActionId;
+    _OutActionId = _Component.ResolveGroupAction(_ActionId, _GroupName);
     _OutGroupName = _GroupName;
   } else {
     _Component.ResolveContextualAction(_ActionId, _OutActionId, _OutGroupName);
@@ -408,7 +415,7 @@ void UGloamSmartObjectSystemComponent::StartGroups(const TArray<BYTE>* _Data, co
 
 UBOOL UGloamSmartObjectSystemComponent::CanReserveInteractionSlot(UObject* _Interactant, BYTE /*_SlotKind*/,
                                                                   BYTE _InteractionMethod, FName _ActionId, FName _GroupName) {
-  FName ActionId = _ActionId, GroupName = _GroupName;
+  FName ActionId = ResolveGroupAction(_ActionId, _GroupName), GroupName = _GroupName;
   if (GroupName.IsNone()) {
     ResolveContextualAction(_ActionId, ActionId, GroupName);
     if (ActionId.IsNone() && GroupName.IsNone()) return FALSE;
@@ -425,7 +432,7 @@ UBOOL UGloamSmartObjectSystemComponent::CanReserveInteractionSlot(UObject* _Inte
 UGSOInteractionSlotTicket* UGloamSmartObjectSystemComponent::ReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind,
                                                                                     BYTE _InteractionMethod, FName _ActionId,
                                                                                     FName _GroupName) {
-  FName ActionId = _ActionId, GroupName = _GroupName;
+  FName ActionId = ResolveGroupAction(_ActionId, _GroupName), GroupName = _GroupName;
   if (GroupName.IsNone()) {
     ResolveContextualAction(_ActionId, ActionId, GroupName);
     if (ActionId.IsNone() && GroupName.IsNone()) return nullptr;

@@ -140,7 +140,7 @@ void AGloamSmartObject::CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Message
   const UGloamSmartObjectEditionDefinition* Edition = GetSmartObjectEditionDefinition(this);
   const UGSOComponentSystemDescriptor* System = Edition ? Edition->GetLogicDescriptor() : nullptr;
   const UGSOConfigDataGlobal* Global = nullptr;
-  for (const UGSOConfigData* Data : System ? System->mConfigData : TArray<UGSOConfigData*>()) {
+  if (System) for (const UGSOConfigData* Data : System->mConfigData) {
     if ((Global = Cast<UGSOConfigDataGlobal>(Data)) != nullptr) break;
   }
   if (!Global) return;

@@ -33,29 +33,12 @@ constexpr FLOAT MinLightValue = 1e-4f;
 // The light-at-point query's line check, toward shadow-casting lights.
 constexpr DWORD LightCheckTraceFlags = 0x802697;
 
-// Words of the layer records the cloak writes.
-constexpr INT CloakWords = 19;
-constexpr INT CloakAmountWord = 1;
-constexpr INT CloakOffsetXWord = 3;
-constexpr INT CloakOffsetYWord = 4;
-constexpr INT CloakMotionWord = 5;
-constexpr INT ColorCorrectionWords = 31;
-constexpr INT EyeFadeWords = 8;
-constexpr INT ProxyLightWords = 5;
-constexpr INT LayerWeightWord = 1;
-constexpr INT ProxyLightValueWord = 2;
-
 DWORD FloatWord(FLOAT _Value) {
   DWORD Word;
   std::memcpy(&Word, &_Value, sizeof(Word));
   return Word;
 }
 
-void SetLayerFloat(INT _Kind, INT _Handle, INT _Word, FLOAT _Value) {
-  FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
-  TArray<DWORD>* Words = Manager ? Manager->FindLayerParameters(_Kind, _Handle) : nullptr;
-  if (Words && Words->IsValidIndex(_Word)) (*Words)[_Word] = FloatWord(_Value);
-}
 
 FGloamCloakContext* ContextOf(QWORD _Context) {
   return reinterpret_cast<FGloamCloakContext*>(_Context & ~(QWORD)GAMESTATE_KindMask);
@@ -272,10 +255,13 @@ void CloakHidden::Update(FLOAT _DeltaTime) {
   mSmoothedRate.Y += (Goal.Y - mSmoothedRate.Y) * Alpha;
   mOffset.X += mSmoothedRate.X * _DeltaTime;
   mOffset.Y += mSmoothedRate.Y * _DeltaTime;
-  const INT Handle = mContext->CloakEffect;
-  SetLayerFloat(CAMEFFECT_Cloak, Handle, CloakOffsetXWord, mOffset.X);
-  SetLayerFloat(CAMEFFECT_Cloak, Handle, CloakOffsetYWord, mOffset.Y);
-  SetLayerFloat(CAMEFFECT_Cloak, Handle, CloakMotionWord, Max(Abs(mSmoothedRate.X), Abs(mSmoothedRate.Y)));
+  FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
+  if (auto* Layer = Manager ? Manager->FindLayerParams<FGloamPostProcessCloakParams>(mContext->CloakEffect) : nullptr) {
+    // The first two scalars are the sway, the third its speed.
+    Layer->Scalar1 = mOffset.X;
+    Layer->Scalar2 = mOffset.Y;
+    Layer->Scalar3 = Max(Abs(mSmoothedRate.X), Abs(mSmoothedRate.Y));
+  }
 }
 
 // The type ids are taken on first use from the machines' shared counter.
@@ -290,9 +276,7 @@ IMPLEMENT_STRUCT(FGloamCloakLayerParams, GloamGame) {
   PROPERTY(Values, CPF_Edit);
 }
 
-void FGloamCloakLayerParams::ToWords(INT _NumWords, TArray<DWORD>& _OutWords) const {
-  _OutWords.Empty(_NumWords);
-  _OutWords.AddZeroed(_NumWords);
+void FGloamCloakLayerParams::WriteWords(DWORD* _OutWords, INT _NumWords) const {
   if (_NumWords <= 0) return;
   _OutWords[0] = Flags;
   for (INT Index = 0; Index < Values.Num() && Index + 1 < _NumWords; ++Index) _OutWords[Index + 1] = FloatWord(Values[Index]);
@@ -477,30 +461,30 @@ void UGloamCloakComponent::AddEffectOfKind(INT _Kind) {
   if (!Manager || !Context) return;
   INT& Handle = _Kind == 0 ? Context->CloakEffect : _Kind == 1 ? Context->SecondEffect : Context->CloakLightEffect;
   if (Handle != -1 && !Manager->IsEffectInactive(Handle)) return;
-  TArray<DWORD> Words;
+  // The hero's view context: the cloak's effects show in his view.
   switch (_Kind) {
     case 0: {
-      Manager->AddEffect(Handle, this, CloakEffectSettings->BlendParams);
-      CloakEffectSettings->CloakLayer.ToWords(CloakWords, Words);
-      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_Cloak, Words.GetData(), Words.Num(), 0, TEXT("Cloak"));
+      Manager->AddEffect(Handle, Hero, CloakEffectSettings->BlendParams);
+      CameraEffectStackAddLayer(*Manager, Handle, CloakEffectSettings->CloakLayer.ToRecord<FGloamPostProcessCloakParams>(),
+                                nullptr, TEXT("Cloak"));
       break;
     }
     case 1: {
-      Manager->AddEffect(Handle, this, FGloamPostProcessBlendParams());
-      Manager->InsertCloakDamageLayer(Handle, FGloamCloakDamageParams(), 0);
+      Manager->AddEffect(Handle, Hero, FGloamPostProcessBlendParams());
+      CameraEffectStackAddLayer(*Manager, Handle, FGloamPostProcessCloakDamageParams(), nullptr, TEXT("CloakDamage"));
       break;
     }
     default: {
-      Manager->AddEffect(Handle, this, ColorCorrectionSettings->BlendParams);
-      ColorCorrectionSettings->Layer.ToWords(ColorCorrectionWords, Words);
-      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_ColorCorrection, Words.GetData(), Words.Num(), 0,
-                                       TEXT("ColorCorrection"));
-      EyeFadeSettings->Layer.ToWords(EyeFadeWords, Words);
-      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_EyeFadeDistance, Words.GetData(), Words.Num(), 0,
-                                       TEXT("EyeFadeDistance"));
-      ProxyLightSettings->Layer.ToWords(ProxyLightWords, Words);
-      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_ProxyLight, Words.GetData(), Words.Num(), 0,
-                                       TEXT("ProxyLight"));
+      Manager->AddEffect(Handle, Hero, ColorCorrectionSettings->BlendParams);
+      CameraEffectStackAddColorCorrectionLayer(
+          *Manager, Handle, ColorCorrectionSettings->Layer.ToRecord<FGloamPostProcessColorCorrectionParams>(), nullptr,
+          TEXT("ColorCorrection"));
+      CameraEffectStackAddDOFLayer(*Manager, Handle,
+                                   EyeFadeSettings->Layer.ToRecord<FGloamPostProcessEyeFadeDistanceParams>(), nullptr,
+                                   TEXT("EyeFadeDistance"));
+      CameraEffectStackAddCloakChaseLayer(*Manager, Handle,
+                                          ProxyLightSettings->Layer.ToRecord<FGloamPostProcessProxyLightParams>(),
+                                          nullptr, TEXT("ProxyLight"));
       break;
     }
   }
@@ -510,23 +494,27 @@ void UGloamCloakComponent::AddEffectOfKind(INT _Kind) {
 void UGloamCloakComponent::UpdateEffects(FLOAT _DeltaTime) {
   FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
   if (!Manager || !Context) return;
-  FGloamPostProcessEffectManager::FEntry* Entry = Manager->FindEntry(Context->CloakEffect);
-  if (Entry) {
+  // The cloak effect's weight is its Cloak layer's.
+  FGloamPostProcessCloakParams* Cloak = Manager->FindLayerParams<FGloamPostProcessCloakParams>(Context->CloakEffect);
+  if (Cloak) {
     const FLOAT Target = IsCloakEffectWanted() ? 1.f : 0.f;
     const FLOAT Alpha = _DeltaTime + EffectSmoothingTime > 0.f ? _DeltaTime / (_DeltaTime + EffectSmoothingTime) : 1.f;
-    Entry->Weight += (Target - Entry->Weight) * Alpha;
-    if (Abs(Target - Entry->Weight) < EffectSnap) Entry->Weight = Target;
-    SetLayerFloat(CAMEFFECT_Cloak, Context->CloakEffect, CloakAmountWord, 1.f - LightingScale);
+    Cloak->Weight += (Target - Cloak->Weight) * Alpha;
+    if (Abs(Target - Cloak->Weight) < EffectSnap) Cloak->Weight = Target;
+    Cloak->Amount = 1.f - LightingScale;
   }
-  // The entry may have moved while effects were added: it is looked up again below.
-  Entry = Manager->FindEntry(Context->CloakEffect);
-  if (Entry && Entry->Weight > CloakLightMinWeight && Entry->Enabled) {
-    const FLOAT Weight = Entry->Weight;
+  const FGloamPostProcessEffectEntry* Entry = Manager->FindEffect(Context->CloakEffect);
+  const FLOAT Weight = Cloak ? Cloak->Weight : 0.f;
+  if (Entry && Cloak && Weight > CloakLightMinWeight && Entry->mEnabled) {
     if (Manager->IsEffectInactive(Context->CloakLightEffect)) AddEffectOfKind(2);
     const INT Handle = Context->CloakLightEffect;
-    SetLayerFloat(CAMEFFECT_ColorCorrection, Handle, LayerWeightWord, ColorCorrectionSettings->Strength * Weight);
-    SetLayerFloat(CAMEFFECT_ProxyLight, Handle, ProxyLightValueWord, ProxyLightSettings->Strength * Weight);
-    SetLayerFloat(CAMEFFECT_EyeFadeDistance, Handle, LayerWeightWord, Weight);
+    if (auto* Layer = Manager->FindLayerParams<FGloamPostProcessColorCorrectionParams>(Handle)) {
+      Layer->Weight = ColorCorrectionSettings->Strength * Weight;
+    }
+    if (auto* Layer = Manager->FindLayerParams<FGloamPostProcessProxyLightParams>(Handle)) {
+      Layer->Value = ProxyLightSettings->Strength * Weight;
+    }
+    if (auto* Layer = Manager->FindLayerParams<FGloamPostProcessEyeFadeDistanceParams>(Handle)) Layer->Weight = Weight;
   } else if (!Manager->IsEffectInactive(Context->CloakLightEffect)) {
     Manager->RemoveEffect(Context->CloakLightEffect, ColorCorrectionSettings->BlendOutTime);
     Context->CloakLightEffect = -1;

@@ -125,6 +125,23 @@ void UGloamEyeComponent::SetEyeEnabled(UBOOL _bEnabled, UBOOL _bKeepCurrent, UBO
   if (!(mFlags & EYE_StateApplied) || (mFlags & EYE_ReapplyPending) || _bForce) mFlags |= EYE_ReapplyPending;
 }
 
+void UGloamEyeComponent::SetVisionActive(UBOOL _bOn) {
+  SetEyeEnabled(_bOn, FALSE, FALSE);
+  SetEyeMode(_bOn);
+}
+
+void UGloamEyeComponent::RequestVisionActive(UBOOL _bOn) {
+  SetEyeEnabled(_bOn, FALSE, FALSE);
+  if (!mBlinkEffect) FindBlinkEffect();
+  if (mBlinkEffect) StartBlink(_bOn, FALSE, FALSE);
+  else SetEyeMode(_bOn);
+}
+
+void UGloamEyeComponent::PlayVisionDenied() {
+  mFlags |= EYE_ResetAtPeak;
+  SetEyeEnabled(FALSE, TRUE, TRUE);
+}
+
 FLOAT UGloamEyeComponent::GetBlinkDuration() const {
   if (!mSettings || !mSettings->mCurve || !mSettings->mCurve->HasKeys()) return -1.f;
   return mSettings->mCurve->GetLastKeyInput();

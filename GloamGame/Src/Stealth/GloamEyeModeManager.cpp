@@ -3,6 +3,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAIManager.h"
 #include "GloamAudioDevice.h"
+#include "GloamCritterBase.h"
 #include "GloamCamera.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEmitCameraLens.h"
@@ -18,25 +19,6 @@
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
-
-IMPLEMENT_CLASS(UGloamPostProcessAssetEye) {
-  PROPERTY(mEyeParams, CPF_Edit);
-  PROPERTY(mProxyLightSettings, CPF_Edit);
-  PROPERTY(mCloseCurve1, CPF_Edit);
-  PROPERTY(mCloseCurve0, CPF_Edit);
-  PROPERTY(mCloseCurve2, CPF_Edit);
-  PROPERTY(mCloseBlendTime1, CPF_Edit);
-  PROPERTY(mCloseBlendTime0, CPF_Edit);
-  PROPERTY(mCloseBlendTime2, CPF_Edit);
-  PROPERTY(mOpenBlendTime, CPF_Edit);
-  PROPERTY(mFadeOutBlendTime, CPF_Edit);
-  PROPERTY(mFirstColor, CPF_Edit);
-  PROPERTY(mSecondColor, CPF_Edit);
-  PROPERTY(mThirdColor, CPF_Edit);
-  PROPERTY(mNPCColor, CPF_Edit);
-  PROPERTY(mDifficultyColors, CPF_Edit);
-  PROPERTY(mTintFadeTime, CPF_Edit);
-}
 
 IMPLEMENT_CLASS(UGloamEyeModeManager) {
   CONFIG(Game);
@@ -76,20 +58,10 @@ IMPLEMENT_CLASS(UGloamEyeModeManager) {
 
 namespace {
 
-constexpr INT BROADCAST_CritterMessage = 0x020C0001;
 // Layer values at or below this are written as 0.
 constexpr FLOAT LayerFloor = 0.01f;
-// The "Eye" layer's words: the flag word, then the intensity and the glow.
-constexpr INT EyeIntensityWord = 1;
-constexpr INT EyeGlowWord = 2;
 // The tint's numbered mesh parameters: the colour's four components.
 constexpr INT TintFirstParameter = 8;
-
-DWORD EyeLayerWord(FLOAT _Value) {
-  DWORD Word;
-  appMemcpy(&Word, &_Value, sizeof(Word));
-  return Word;
-}
 
 // w = dt / (dt + T/6). When both are 0 (the world stood still, no blend time) the blend is taken as
 // done instead of dividing 0 by 0.
@@ -101,24 +73,6 @@ FLOAT BlendWeight(FLOAT _DeltaSeconds, FLOAT _BlendTime) {
 FLOAT CurveAt(const UCurve* _Curve, FLOAT _Input) { return _Curve ? _Curve->Eval(_Input) : 0.f; }
 
 }  // namespace
-
-UCurve* UGloamPostProcessAssetEye::GetCloseCurve(INT _Kind) const {
-  switch (_Kind) {
-    case 0: return mCloseCurve0;
-    case 1: return mCloseCurve1;
-    case 2: return mCloseCurve2;
-    default: return nullptr;
-  }
-}
-
-FLOAT UGloamPostProcessAssetEye::GetCloseBlendTime(INT _Kind) const {
-  switch (_Kind) {
-    case 0: return mCloseBlendTime0;
-    case 1: return mCloseBlendTime1;
-    case 2: return mCloseBlendTime2;
-    default: return 0.f;
-  }
-}
 
 UGloamEyeModeManager* GetEyeModeManager() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
@@ -196,11 +150,9 @@ void UGloamEyeModeManager::AddEyeEffect() {
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   if (!Effects || !mAsset || !Effects->IsEffectInactive(mEyeEffectHandle)) return;
   FGloamPostProcessBlendParams Params;
-  Params.Flags = EyeEffectOrder;
+  Params.Priority = EyeEffectPriority;
   Effects->AddEffect(mEyeEffectHandle, GetPawn(), Params);
-  TArray<DWORD> Words;
-  mAsset->mEyeParams.ToWords(GetCameraEffectParameterWords(CAMEFFECT_Eye), Words);
-  Effects->InsertCameraEffectLayer(mEyeEffectHandle, CAMEFFECT_Eye, Words.GetData(), Words.Num(), 0, TEXT("Eye"));
+  CameraEffectStackAddDOFLayer(*Effects, mEyeEffectHandle, mAsset->mEyeParams, mAsset, TEXT("Eye"));
 }
 
 void UGloamEyeModeManager::ApplyEffects() {
@@ -210,18 +162,17 @@ void UGloamEyeModeManager::ApplyEffects() {
   if (Effects->IsEffectInactive(mFadeEffectHandle)) {
     FGloamPostProcessBlendParams Params;
     Params.BlendInTime = mFadeEffectBlendIn;
-    Params.Flags = EyeEffectOrder;
+    Params.Priority = EyeEffectPriority;
     Effects->AddEffect(mFadeEffectHandle, GetPawn(), Params);
-    TArray<DWORD> Words;
-    if (mAsset && mAsset->mProxyLightSettings) {
-      mAsset->mProxyLightSettings->Layer.ToWords(GetCameraEffectParameterWords(CAMEFFECT_ProxyLight), Words);
-      Effects->InsertCameraEffectLayer(mFadeEffectHandle, CAMEFFECT_ProxyLight, Words.GetData(), Words.Num(), 0,
-                                       TEXT("ProxyLight"));
+    if (const auto* ProxyLight = mAsset ? Cast<UGloamCloakLightLayerSettings>(mAsset->mProxyLightSettings) : nullptr) {
+      CameraEffectStackAddCloakChaseLayer(*Effects, mFadeEffectHandle,
+                                          ProxyLight->Layer.ToRecord<FGloamPostProcessProxyLightParams>(), nullptr,
+                                          TEXT("ProxyLight"));
     }
     if (mFadeDistanceAsset) {
-      mFadeDistanceAsset->Layer.ToWords(GetCameraEffectParameterWords(CAMEFFECT_EyeFadeDistance), Words);
-      Effects->InsertCameraEffectLayer(mFadeEffectHandle, CAMEFFECT_EyeFadeDistance, Words.GetData(), Words.Num(), 0,
-                                       TEXT("EyeFadeDistance"));
+      CameraEffectStackAddDOFLayer(*Effects, mFadeEffectHandle,
+                                   mFadeDistanceAsset->Layer.ToRecord<FGloamPostProcessEyeFadeDistanceParams>(), nullptr,
+                                   TEXT("EyeFadeDistance"));
     }
   }
   if (AGloamCamera* Camera = mController ? Cast<AGloamCamera>(mController->PlayerCamera) : nullptr) {
@@ -314,10 +265,11 @@ void UGloamEyeModeManager::CopyAIManagerLists() {
 
 void UGloamEyeModeManager::WriteEyeLayer() {
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
-  TArray<DWORD>* Words = Effects ? Effects->FindLayerParameters(CAMEFFECT_Eye, mEyeEffectHandle) : nullptr;
-  if (!Words) return;
-  if (Words->IsValidIndex(EyeIntensityWord)) (*Words)[EyeIntensityWord] = EyeLayerWord(mIntensity > LayerFloor ? mIntensity : 0.f);
-  if (Words->IsValidIndex(EyeGlowWord)) (*Words)[EyeGlowWord] = EyeLayerWord(mGlow > LayerFloor ? mGlow : 0.f);
+  FGloamPostProcessEyeParams* Layer = Effects ? Effects->FindLayerParams<FGloamPostProcessEyeParams>(mEyeEffectHandle) : nullptr;
+  if (!Layer) return;
+  // The intensity is the layer's weight, the glow its first value.
+  Layer->Weight = mIntensity > LayerFloor ? mIntensity : 0.f;
+  Layer->Value1 = mGlow > LayerFloor ? mGlow : 0.f;
 }
 
 UBOOL UGloamEyeModeManager::StepState(FLOAT _DeltaSeconds) {
@@ -405,7 +357,7 @@ FLinearColor UGloamEyeModeManager::GetKindColor(INT _Kind) const {
     case 5: return mAsset->mThirdColor;
     case 4: {
       const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-      const INT Difficulty = Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : 0;
+      const INT Difficulty = Game && Game->DifficultyManager ? Game->DifficultyManager->mCurrentIndex : 0;
       if (Difficulty > 3) return mAsset->mThirdColor;
       return mAsset->mDifficultyColors[Max(Difficulty, 0)];
     }

@@ -3,7 +3,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
-#include "GloamFocusContext.h"
+#include "GloamFocusModeContext.h"
 #include "GloamPawnWorldQueries.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
@@ -32,6 +32,8 @@ IMPLEMENT_CLASS(UGloamFocusImpactPoint) {
   PROPERTY(mCharge);
   PROPERTY(mScale);
   PROPERTY(mBaseScale, CPF_Edit);
+  PROPERTY(mCinematicType, CPF_Edit);
+  PROPERTY_BOOL(mbSelected, CPF_Transient);
 }
 
 void PostFocusSound(EGloamFocusSound _Sound, AActor* _On) {
@@ -156,11 +158,11 @@ FLOAT UGloamFocusModeComponent::DistanceFactor(const AGloamPawn_NPC* _NPC) const
 void UGloamFocusModeComponent::UpdateImpactPoints(FLOAT _DeltaTime, AGloamPawn_NPC* _NPC) {
   if (!_NPC || !mFocusContext) return;
   const FLOAT Factor = DistanceFactor(_NPC);
-  const FLOAT Maximum = mFocusContext->GetMaximum();
-  const FLOAT Current = mFocusContext->mAmount;
+  const FLOAT Maximum = mFocusContext->GetMaxFocus();
+  const FLOAT Current = mFocusContext->FocusValue;
   for (UGloamFocusImpactPoint* Point : _NPC->mFocusImpactPoints) {
     if (!Point) continue;
-    const FLOAT Cost = mFocusContext->ModifyCost(mFocusContext->GetCost(Point->mKind));
+    const FLOAT Cost = mFocusContext->ScaleFocusCost(mFocusContext->GetFocusPointCost(Point->mKind));
     const UBOOL bKnownMaximum = Maximum > 0.f;
     Point->UpdatePoint(_DeltaTime, Factor, bKnownMaximum ? Cost / Maximum : 0.f, bKnownMaximum ? Current / Maximum : 0.f);
     if (Point->mIndicator) Point->mIndicator->SetAffordable(Current >= Cost);
@@ -194,10 +196,10 @@ UBOOL UGloamFocusModeComponent::IsImpactPointVisible(const UGloamFocusImpactPoin
 
 void UGloamFocusModeComponent::ChooseImpactPoint(UGloamFocusImpactPoint* _Point) {
   if (!_Point || !mFocusContext) return;
-  const FLOAT Cost = mFocusContext->ModifyCost(mFocusContext->GetCost(_Point->mKind));
-  const UBOOL bChosen = _Point->mIndicator && _Point->mIndicator->AcceptsChoice() && mFocusContext->mAmount >= Cost;
+  const FLOAT Cost = mFocusContext->ScaleFocusCost(mFocusContext->GetFocusPointCost(_Point->mKind));
+  const UBOOL bChosen = _Point->mIndicator && _Point->mIndicator->AcceptsChoice() && mFocusContext->FocusValue >= Cost;
   _Point->SetChosen(bChosen);
-  if (bChosen) mFocusContext->mChosenImpactPoint = _Point;
+  if (bChosen) mFocusContext->CombatTarget = _Point;
   else PostFocusSound(FOCUSSOUND_ImpactRefused, mHero);
 }
 

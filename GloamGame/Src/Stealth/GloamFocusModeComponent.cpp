@@ -5,7 +5,11 @@
 
 #include "GloamAudioManager.h"
 #include "GloamCamera.h"
-#include "GloamFocusContext.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamFocusModeContext.h"
+#include "GloamFocusStates.h"
+#include "GloamFocusVisionSoundFxManager.h"
+#include "GloamInputManager.h"
 #include "GloamFocusImpactPoint.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
@@ -30,6 +34,7 @@ IMPLEMENT_CLASS(UGloamFocusModeComponent) {
   CONFIG(Engine);
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mPlayerController, CPF_Transient);
+  PROPERTY(mPublisher, CPF_Transient);
   PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mGemWidget, CPF_Transient);
   PROPERTY_INT(mFocusModeFlags, CPF_Transient);
@@ -113,16 +118,22 @@ void UGloamFocusModeComponent::BeginPlay() {
 
 void UGloamFocusModeComponent::StartFocusMachine() {
   if (mStateMachine) return;
-  // A checkpoint read before play keeps the amount it restored.
-  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
-  mRegionStarts = new FGloamFocusRegionStarts(mFocusContext);
+  // A checkpoint read before play keeps the meter it restored.
+  if (!mFocusContext) mFocusContext = new FGloamFocusModeContext(mHero);
+  if (!mPublisher && !IsTemplate()) {
+    mPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mPublisher->SetChannel(BROADCAST_FocusMessages);
+  }
+  mRegionSet = new FGloamFocusRegionSet(mFocusContext);
   mStateMachine = new FGameStateMachine();
-  mStateMachine->Start(FGameStateMachineDesc{GetFocusRootStateFactory(), reinterpret_cast<QWORD>(&mRegionStarts->mDesc),
+  mStateMachine->Start(FGameStateMachineDesc{GetFocusRootStateFactory(), reinterpret_cast<QWORD>(&mRegionSet->mDesc),
                                              FocusMachineFlags},
                        this, FocusStatePageSize);
   RegisterGameStateMachine(GLOAM_FocusMachineName, mStateMachine);
-  if (mGemWidget) mGemWidget->SetFocusFill(1.f, 0);
-  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->FocusHero = mHero;
+  UpdateFocusBar(1.f, 0);
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game) Game->FocusHero = mHero;
+  if (UGloamFocusVisionSoundFxManager* Sounds = Game ? Game->FocusVisionSoundFxManager : nullptr) Sounds->mHero = mHero;
 }
 
 void UGloamFocusModeComponent::Tick(FLOAT DeltaSeconds) {
@@ -146,14 +157,14 @@ void UGloamFocusModeComponent::NotifyProjectileFlights(FLOAT _Time) {
 void UGloamFocusModeComponent::BeginDestroy() {
   Super::BeginDestroy();
   if (mStateMachine) {
-    DispatchFocusEvent(FGloamFocusBaseEvent(0));
+    DispatchFocusEvent(FGloamFocusShutdownEvent());
     mStateMachine->Stop(TRUE);
     UnregisterGameStateMachine(mStateMachine);
   }
   delete mStateMachine;
   mStateMachine = nullptr;
-  delete mRegionStarts;
-  mRegionStarts = nullptr;
+  delete mRegionSet;
+  mRegionSet = nullptr;
   delete mFocusContext;
   mFocusContext = nullptr;
   mGemWidget = nullptr;
@@ -162,9 +173,16 @@ void UGloamFocusModeComponent::BeginDestroy() {
 }
 
 void UGloamFocusModeComponent::GatherReferencedActors(TArray<UObject*>& _Out) const {
+  for (const FHighlightFade& Entry : mHighlightFades) _Out.AddItem(Entry.mActor);
   if (!mFocusContext) return;
-  for (AGloamPawn_NPC* Target : mFocusContext->mTargets) _Out.AddItem(Target);
-  for (const FGloamFocusHighlight& Entry : mFocusContext->mHighlights) _Out.AddItem(Entry.mActor);
+  const FGloamFocusModeContext& C = *mFocusContext;
+  for (AActor* Actor : C.HighlightedActors) _Out.AddItem(Actor);
+  for (AGloamPawn_NPC* NPC : C.SensingNPCs) _Out.AddItem(NPC);
+  for (const FGloamFocusTrackedProjectile& Record : C.TrackedProjectiles) _Out.AddItem(Record.Projectile);
+  _Out.AddItem(C.CombatTarget);
+  _Out.AddItem(C.SelectedFocusPoint);
+  _Out.AddItem(C.TargetNPC);
+  _Out.AddItem(C.PickpocketSource);
 }
 
 void UGloamFocusModeComponent::Serialize(FArchive& Ar) {
@@ -188,36 +206,47 @@ void UGloamFocusModeComponent::OnChangeController(AController* _Controller) {
 }
 
 void UGloamFocusModeComponent::AddFocusResource(FLOAT _Amount) {
-  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
-  mFocusContext->SetAmount(mFocusContext->mAmount + _Amount, 1);
+  if (!mFocusContext) mFocusContext = new FGloamFocusModeContext(mHero);
+  mFocusContext->SetFocus(mFocusContext->FocusValue + _Amount, 1);
 }
 
 void UGloamFocusModeComponent::OnEmptyFocusResource() {
-  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
-  mFocusContext->SetAmount(0.f, 1);
+  if (!mFocusContext) mFocusContext = new FGloamFocusModeContext(mHero);
+  mFocusContext->SetFocus(0.f, 1);
 }
 
 void UGloamFocusModeComponent::OnRefillFocusResource() {
-  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
-  mFocusContext->SetAmount(mFocusContext->GetMaximum(), 1);
+  if (!mFocusContext) mFocusContext = new FGloamFocusModeContext(mHero);
+  mFocusContext->SetFocus(mFocusContext->GetMaxFocus(), 1);
 }
 
 FLOAT UGloamFocusModeComponent::GetFocusAmount() const {
-  return mFocusContext ? mFocusContext->mAmount : SettingsOf(this)->mBaseMaxFocus;
+  return mFocusContext ? mFocusContext->FocusValue : SettingsOf(this)->MaxFocus;
 }
 
 FLOAT UGloamFocusModeComponent::GetMaxFocusAmount() const {
-  return mFocusContext ? mFocusContext->GetMaximum() : FGloamFocusContext(mHero, nullptr).GetMaximum();
-}
-
-void UGloamFocusModeComponent::ResetFocusAmount() {
-  if (mFocusContext) mFocusContext->ResetAmount();
+  return mFocusContext ? mFocusContext->GetMaxFocus() : FGloamFocusModeContext(mHero).GetMaxFocus();
 }
 
 void UGloamFocusModeComponent::UpdateFocusGauge(INT _Kind) {
-  if (!mGemWidget) return;
   const FLOAT Maximum = GetMaxFocusAmount();
-  mGemWidget->SetFocusFill(Maximum > 0.f ? GetFocusAmount() / Maximum : 0.f, _Kind);
+  UpdateFocusBar(Maximum > 0.f ? GetFocusAmount() / Maximum : 0.f, _Kind);
+}
+
+void UGloamFocusModeComponent::UpdateFocusBar(FLOAT _Ratio, INT _Notify) {
+  if (mGemWidget) mGemWidget->SetFocusFill(_Ratio, _Notify);
+}
+
+FLOAT UGloamFocusModeComponent::GetFocusRate() const {
+  if (!mStateMachine || !mStateMachine->IsStarted()) return 0.f;
+  // The regions' states: the first that changes the meter gives the rate.
+  for (const FGameStateMachine* Region = mStateMachine->GetFirstChildMachine(); Region; Region = Region->GetNextSiblingMachine()) {
+    for (INT Index = 0; const FGameState* State = Region->GetState(Index); ++Index) {
+      const FLOAT Rate = static_cast<const FGloamFocusState*>(State)->GetFocusRate();
+      if (Rate != 0.f) return Rate;
+    }
+  }
+  return 0.f;
 }
 
 UBOOL UGloamFocusModeComponent::IsFocusFull() const { return GetMaxFocusAmount() - GetFocusAmount() < 0.0001f; }
@@ -228,20 +257,22 @@ UBOOL UGloamFocusModeComponent::DispatchFocusEvent(const FGameStateEvent& _Event
   return mStateMachine->DispatchEvent(_Event) != 0;
 }
 
-UBOOL UGloamFocusModeComponent::IsFocusModeActive() const { return IsFocusHighlightStateA(this); }
-UBOOL UGloamFocusModeComponent::IsInSecondFocusState() const { return IsFocusHighlightStateB(this); }
+UBOOL UGloamFocusModeComponent::IsFocusModeActive() const { return IsFocusActive(mHero); }
+UBOOL UGloamFocusModeComponent::IsInSecondFocusState() const { return IsFocusCombatActive(mHero); }
 
 void UGloamFocusModeComponent::CheckpointWrite(FArchive& Ar) {
+  if (mFocusContext) {
+    mFocusContext->Save(Ar);
+    return;
+  }
   FLOAT Amount = GetFocusAmount();
   Ar << Amount;
 }
 
 void UGloamFocusModeComponent::CheckpointRead(FArchive& Ar) {
-  FLOAT Value = GetFocusAmount();
-  Ar << Value;
-  if (Ar.IsError()) return;
-  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
-  mFocusContext->SetAmount(Value, 0);
+  if (!mFocusContext) mFocusContext = new FGloamFocusModeContext(mHero);
+  mFocusContext->Load(Ar);
+  if (!Ar.IsError()) mFocusContext->RestoreSavedFocus();
 }
 
 // == Targets ========================================================================================
@@ -285,22 +316,17 @@ void UGloamFocusModeComponent::RefreshFocusTargets() {
   const UGloamFocusModeSettings* Settings = SettingsOf(this);
   TArray<AGloamPawn_NPC*> Fresh;
   GatherFocusTargets(Fresh, Settings->mCombatTargetGatherRadius, 0, TRUE);
-  TArray<AGloamPawn_NPC*>& Targets = mFocusContext->mTargets;
+  TArray<AActor*>& Targets = mFocusContext->HighlightedActors;
   for (INT Index = 0; Index < Targets.Num();) {
-    AGloamPawn_NPC* Target = Targets[Index];
+    AGloamPawn_NPC* Target = Cast<AGloamPawn_NPC>(Targets[Index]);
     if (IsValidFocusTarget(Target, Settings->mCombatTargetKeepRadius, TRUE)) {
       const INT FreshIndex = Fresh.FindItemIndex(Target);
       if (FreshIndex != INDEX_NONE) RemoveSwap(Fresh, FreshIndex);
       ++Index;
       continue;
     }
-    if (Target == mFocusContext->mCurrentTarget) mFocusContext->mCurrentTarget = nullptr;
-    if (Target) {
-      for (UGloamFocusImpactPoint* Point : Target->mFocusImpactPoints) {
-        if (Point) Point->ResetPoint();
-      }
-      Target->SetFocusTargetMark(FALSE);
-    }
+    if (Target && Target == mFocusContext->TargetNPC) mFocusContext->TargetNPC = nullptr;
+    UnhighlightActor(Targets[Index]);
     RemoveSwap(Targets, Index);
   }
   for (AGloamPawn_NPC* NPC : Fresh) {
@@ -329,8 +355,9 @@ AGloamPawn_NPC* UGloamFocusModeComponent::SelectTargetByStick() {
   const FVector Facing = mHero->Rotation.Vector();
   AGloamPawn_NPC* Best = nullptr;
   FLOAT BestScore = 0.f;
-  for (AGloamPawn_NPC* Target : mFocusContext->mTargets) {
-    if (!Target || Target == mFocusContext->mCurrentTarget) continue;
+  for (AActor* Actor : mFocusContext->HighlightedActors) {
+    AGloamPawn_NPC* Target = Cast<AGloamPawn_NPC>(Actor);
+    if (!Target || Target == mFocusContext->TargetNPC) continue;
     const FVector Direction = FlatDirection(Target->Location - mHero->Location);
     FLOAT Score = Direction | Facing;
     if ((Direction | SideAxis) < 0.f) Score = -2.f - Score;
@@ -347,7 +374,8 @@ AGloamPawn_NPC* UGloamFocusModeComponent::SelectTargetInDirection(const FVector&
   const FVector Wanted = FlatDirection(_Direction);
   AGloamPawn_NPC* Best = nullptr;
   FLOAT BestScore = 0.f;
-  for (AGloamPawn_NPC* Target : mFocusContext->mTargets) {
+  for (AActor* Actor : mFocusContext->HighlightedActors) {
+    AGloamPawn_NPC* Target = Cast<AGloamPawn_NPC>(Actor);
     if (!Target) continue;
     const FLOAT Score = FlatDirection(Target->Location - mHero->Location) | Wanted;
     if (Score > BestScore) {
@@ -361,14 +389,14 @@ AGloamPawn_NPC* UGloamFocusModeComponent::SelectTargetInDirection(const FVector&
 // == Highlights and sound ===========================================================================
 
 void UGloamFocusModeComponent::UpdateHighlights(FLOAT _DeltaTime) {
-  if (!mFocusContext || mFocusContext->mHighlights.Num() == 0) return;
+  if (mHighlightFades.Num() == 0) return;
   const UGloamFocusModeSettings* Settings = SettingsOf(this);
-  const UBOOL bInFocus = IsFocusHighlightStateA(this) && !IsFocusHighlightStateB(this);
+  const UBOOL bInFocus = IsFocusModeActive() && !IsInSecondFocusState();
   const FLOAT Target = bInFocus ? Settings->mInFocusHighlightIntensity : 1.f;
   const FLOAT Time = bInFocus ? Settings->mInFocusHighlightBlendTime : Settings->mDefaultHighlightBlendTime;
-  TArray<FGloamFocusHighlight>& Highlights = mFocusContext->mHighlights;
+  TArray<FHighlightFade>& Highlights = mHighlightFades;
   for (INT Index = Highlights.Num() - 1; Index >= 0; --Index) {
-    FGloamFocusHighlight& Entry = Highlights[Index];
+    FHighlightFade& Entry = Highlights[Index];
     if (!IsActorLiveAndReady(Entry.mActor)) {
       Highlights.Remove(Index);
       continue;
@@ -387,4 +415,67 @@ void UGloamFocusModeComponent::SetFocusSoundState(UBOOL _bOn) {
   if (_bOn) Audio->EnterAudioMode(UGloamAudioManager::AUDIOMODE_Focus);
   else Audio->LeaveAudioMode();
   PostFocusSound(_bOn ? FOCUSSOUND_On : FOCUSSOUND_Off, mHero);
+}
+
+// == What the focus states ask ======================================================================
+
+void UGloamFocusModeComponent::UpdateFocusMode(FLOAT /*_DeltaTime*/) { RefreshFocusTargets(); }
+
+void UGloamFocusModeComponent::GatherNPCsWithinRadius(FLOAT _Radius, TArray<AGloamPawn_NPC*>& _Out) const {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game || !mHero) return;
+  for (APawn* Pawn : Game->mRegisteredPawns) {
+    auto* NPC = Cast<AGloamPawn_NPC>(Pawn);
+    if (!NPC || !NPC->IsLiveNPC() || (NPC->Location - mHero->Location).SizeSquared() > _Radius * _Radius) continue;
+    _Out.AddItem(NPC);
+  }
+  TArray<AActor*> Sorted;
+  for (AGloamPawn_NPC* NPC : _Out) Sorted.AddItem(NPC);
+  SortByHeroDistance(Sorted, mHero);
+  for (INT Index = 0; Index < Sorted.Num(); ++Index) _Out[Index] = static_cast<AGloamPawn_NPC*>(Sorted[Index]);
+}
+
+AGloamPawn_NPC* UGloamFocusModeComponent::FindBestNPCAhead(const FVector& _Origin, const FVector& _Direction, FLOAT _Range) const {
+  if (!mFocusContext) return nullptr;
+  const FVector Wanted = FlatDirection(_Direction);
+  AGloamPawn_NPC* Best = nullptr;
+  FLOAT BestScore = -2.f;
+  for (AActor* Actor : mFocusContext->HighlightedActors) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Actor);
+    if (!NPC || !NPC->IsLiveNPC() || (NPC->Location - _Origin).SizeSquared() > _Range * _Range) continue;
+    const FLOAT Score = FlatDirection(NPC->Location - _Origin) | Wanted;
+    if (Score > BestScore) {
+      Best = NPC;
+      BestScore = Score;
+    }
+  }
+  return Best;
+}
+
+void UGloamFocusModeComponent::UnhighlightActor(AActor* _Actor) {
+  auto* NPC = Cast<AGloamPawn_NPC>(_Actor);
+  if (!NPC) return;
+  for (UGloamFocusImpactPoint* Point : NPC->mFocusImpactPoints) {
+    if (Point) Point->ResetPoint();
+  }
+  NPC->SetFocusTargetMark(FALSE);
+}
+
+void UGloamFocusModeComponent::LockFocusInput(FName _Action, INT _Level, UBOOL _bLock) {
+  UGloamInputManager* Input = mPlayerController ? mPlayerController->mInputManager : nullptr;
+  if (!Input && mHero) {
+    if (auto* Controller = Cast<AGloamPlayerController>(mHero->Controller)) Input = Controller->mInputManager;
+  }
+  if (!Input) return;
+  if (_bLock) Input->BlockAction(_Action, _Level);
+  else Input->UnblockAction(_Action, _Level);
+}
+
+void UGloamFocusModeComponent::LockFocusInputs(const TArray<FName>& _Actions, INT _Level, UBOOL _bLock) {
+  for (const FName& Action : _Actions) LockFocusInput(Action, _Level, _bLock);
+}
+
+UBOOL UGloamFocusModeComponent::WasFocusInputPressed(FName _Action) const {
+  const AGloamPlayerController* Controller = mPlayerController ? mPlayerController : (mHero ? Cast<AGloamPlayerController>(mHero->Controller) : nullptr);
+  return Controller && Controller->mInputManager && Controller->mInputManager->IsInputActionPressed(_Action);
 }

@@ -1,6 +1,7 @@
 #include "GloamFocusModeManager.h"
 
 #include "GloamFocusModeSettings.h"
+#include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnPawn.h"
@@ -38,4 +39,24 @@ void RegisterFocusModePawn(UGloamFocusModeManager* _Manager, UBOOL _bRegister, A
   if (!_Manager || !_Pawn) return;
   if (_bRegister) _Manager->mPawns.AddUniqueItem(_Pawn);
   else _Manager->mPawns.RemoveItem(_Pawn);
+}
+
+void SetActorFocusHighlight(AActor* _Actor, UBOOL _bOn, FLOAT _Intensity) {
+  if (!_Actor) return;
+  if (auto* NPC = Cast<AGloamPawn_NPC>(_Actor)) {
+    if (_bOn) NPC->mHighlightFlags |= AGloamPawn_NPC::NPCHIGHLIGHT_FocusVision;
+    else NPC->mHighlightFlags &= ~AGloamPawn_NPC::NPCHIGHLIGHT_FocusVision;
+  }
+  static const FName HighlightName(TEXT("FocusHighlight"));
+  static const FName IntensityName(TEXT("FocusHighlightIntensity"));
+  for (UActorComponent* Component : _Actor->Components) {
+    auto* Mesh = Cast<UMeshComponent>(Component);
+    if (!Mesh) continue;
+    for (INT Element = 0; Element < Mesh->GetNumElements(); ++Element) {
+      auto* Instance = Cast<UMaterialInstanceConstant>(Mesh->GetMaterial(Element));
+      if (!Instance) continue;
+      Instance->SetScalarParameterValue(HighlightName, _bOn ? 1.f : 0.f);
+      Instance->SetScalarParameterValue(IntensityName, _Intensity);
+    }
+  }
 }

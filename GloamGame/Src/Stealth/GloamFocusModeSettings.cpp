@@ -1,18 +1,57 @@
 #include "GloamFocusModeSettings.h"
 
 #include "GloamPawn_Hero.h"
+#include "GloamPostProcessAssets.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
 #include <algorithm>
 
+IMPLEMENT_STRUCT(FGloamFocusGainPair, GloamGame) { PROPERTY(Amounts, CPF_Edit); }
+
 IMPLEMENT_CLASS(UGloamFocusModeSettings) {
   CONFIG(Engine);
-  PROPERTY(mBaseMaxFocus, CPF_Edit | CPF_Config);
+  PROPERTY(MaxFocus, CPF_Edit | CPF_Config);
+  PROPERTY(LockpickGain, CPF_Edit);
+  PROPERTY(PickpocketGain, CPF_Edit);
+  PROPERTY(TakedownGain, CPF_Edit);
+  PROPERTY(UnusedGain, CPF_Edit);
+  PROPERTY(FrameSearchGainA, CPF_Edit);
+  PROPERTY(FrameSearchGainB, CPF_Edit);
+  PROPERTY(WitnessRadius, CPF_Edit);
+  PROPERTY(ProximityRadius, CPF_Edit);
+  PROPERTY(NearNPCsGainRate, CPF_Edit);
+  PROPERTY(SensedGainRatePerNPC, CPF_Edit);
+  PROPERTY(TheEyeDrainRate, CPF_Edit);
+  PROPERTY(TheEyeTimeDilation, CPF_Edit);
+  PROPERTY(TheEyePostProcess, CPF_Edit);
+  PROPERTY(LockpickDrainRate, CPF_Edit);
+  PROPERTY(LockpickTimeDilation, CPF_Edit);
+  PROPERTY(LockpickPostProcess, CPF_Edit);
+  PROPERTY(PickpocketDrainRate, CPF_Edit);
+  PROPERTY(PickpocketTimeDilation, CPF_Edit);
+  PROPERTY(PickpocketPostProcess, CPF_Edit);
+  PROPERTY(MarksmanDrainRate, CPF_Edit);
+  PROPERTY(MarksmanTimeDilation, CPF_Edit);
+  PROPERTY(MarksmanShotCost, CPF_Edit);
+  PROPERTY(MarksmanPostProcess, CPF_Edit);
+  PROPERTY(CombatDrainRate, CPF_Edit);
+  PROPERTY(FocusPointCost, CPF_Edit);
+  PROPERTY(CombatTimeDilation, CPF_Edit);
+  PROPERTY(CombatScanRange, CPF_Edit);
+  PROPERTY(CombatCameraRates, CPF_Edit);
+  PROPERTY(CombatLimits, CPF_Edit);
+  PROPERTY_INT(CombatLimitFlags, CPF_Edit);
+  PROPERTY(CombatMaxTurnTime, CPF_Edit);
+  PROPERTY(CombatTurnRate, CPF_Edit);
+  PROPERTY(CombatScanAngle, CPF_Edit);
+  PROPERTY(CombatPostProcess, CPF_Edit);
+  PROPERTY(RegenThreshold, CPF_Edit);
+  PROPERTY(RegenRate, CPF_Edit);
+  PROPERTY(RegenDelay, CPF_Edit);
   PROPERTY(mInFocusHighlightIntensity, CPF_Edit | CPF_Config);
   PROPERTY(mInFocusHighlightBlendTime, CPF_Edit | CPF_Config);
   PROPERTY(mDefaultHighlightBlendTime, CPF_Edit | CPF_Config);
-  PROPERTY(mImpactPointCosts, CPF_Edit | CPF_Config);
   PROPERTY(mCombatTargetGatherRadius, CPF_Edit | CPF_Config);
   PROPERTY(mCombatTargetKeepRadius, CPF_Edit | CPF_Config);
   PROPERTY(mCombatTargetMaxHeightDifference, CPF_Edit | CPF_Config);
@@ -28,7 +67,6 @@ IMPLEMENT_CLASS(UGloamNPCFocusPointSettings) {
 }
 
 IMPLEMENT_CLASS(UGloamBoneNameList) { PROPERTY(mBoneNames, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamUIWorldPositioningSettings) { PROPERTY(mVerticalOffset, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamStimulusLocator) { PROPERTY(mRadius, CPF_Edit); }
 
 UBOOL IsActorLiveAndReady(const AActor* _Actor) {

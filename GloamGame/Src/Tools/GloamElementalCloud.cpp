@@ -249,36 +249,27 @@ namespace {
 // A flash holds a moment at full strength, then fades.
 constexpr FLOAT BlindHoldTime = 1.5f;
 constexpr FLOAT BlindBlendOutTime = 1.f;
-constexpr DWORD BlindEffectFlags = 640;
+constexpr INT BlindEffectPriority = 640;
 }  // namespace
 
 void StartHeroBlindEffect(AGloamPawn_Hero* _Hero, FLOAT _Strength) {
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   if (!_Hero || !Effects) return;
-  DWORD StrengthWord;
-  static_assert(sizeof(StrengthWord) == sizeof(_Strength));
-  appMemcpy(&StrengthWord, &_Strength, sizeof(StrengthWord));
   // The hero's flash that still runs takes the new strength.
-  for (const FGloamCameraEffectLayerRecord& Layer : Effects->GetLayerList(CAMEFFECT_Blind)) {
-    const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Layer.Handle);
-    if (!Entry || Entry->Owner != _Hero || Effects->IsEffectInactive(Layer.Handle)) continue;
-    if (TArray<DWORD>* Words = Effects->FindLayerParameters(CAMEFFECT_Blind, Layer.Handle)) {
-      if (Words->Num() > 1) (*Words)(1) = StrengthWord;
-    }
+  for (FGloamPostProcessLayer<FGloamPostProcessBlindParams>& Layer : Effects->mBlindLayers) {
+    if (Effects->GetEffectContext(Layer.mHandle) != _Hero || Effects->IsEffectInactive(Layer.mHandle)) continue;
+    Layer.mParams.Amount = _Strength;
     return;
   }
   FGloamPostProcessBlendParams Params;
   Params.Duration = BlindHoldTime;
   Params.BlendInTime = 0.f;
   Params.BlendOutTime = BlindBlendOutTime;
-  Params.Flags = BlindEffectFlags;
+  Params.Priority = BlindEffectPriority;
   INT Handle = -1;
-  AddBlindEffect(*Effects, Handle, _Hero, Params);
-  if (TArray<DWORD>* Words = Effects->FindLayerParameters(CAMEFFECT_Blind, Handle)) {
-    // Enabled, at the strength.
-    if (Words->Num() > 1) {
-      (*Words)(0) = 1u;
-      (*Words)(1) = StrengthWord;
-    }
-  }
+  Effects->AddEffect(Handle, _Hero, Params);
+  FGloamPostProcessBlindParams Blind;
+  Blind.Flags = 1;
+  Blind.Amount = _Strength;
+  CameraEffectStackAddLayer(*Effects, Handle, Blind, nullptr, TEXT("Blind"));
 }

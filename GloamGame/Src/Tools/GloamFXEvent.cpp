@@ -107,6 +107,7 @@ IMPLEMENT_CLASS(UGloamFXParticleSystem) {
   PROPERTY(mKey, CPF_Transient);
   PROPERTY(mDirection, CPF_Transient);
   PROPERTY(mRemaining, CPF_Transient);
+  PROPERTY_BOOL(mbOccluded, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamFXPointLight) {

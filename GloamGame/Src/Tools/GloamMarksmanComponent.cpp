@@ -9,6 +9,8 @@
 #include "GloamCamera.h"
 #include "GloamCameraBehavior.h"
 #include "GloamCameraCinematic.h"
+#include "GloamFocusModeComponent.h"
+#include "GloamFocusModeContext.h"
 #include "GloamHelpers.h"
 #include "GloamHeroStates.h"
 #include "GloamInventoryItemDatabase.h"
@@ -484,6 +486,8 @@ void UGloamMarksmanComponent::Fire() {
     if (!bSpreading) Arrow->SetLocation(ViewLocation);
     Arrow->LaunchWithSpread(Spread, ViewLocation + ViewRotation.Vector() * ViewShotDistance);
   }
+  // Marksman focus charges and tracks every arrow fired in it.
+  if (Hero->mFocusComponent) Hero->mFocusComponent->DispatchFocusEvent(FGloamProjectileFiredEvent(Arrow));
   const UBOOL bTargetingAllows = Targeting && (Targeting->mTargetingFlags & TARGETINGFLAG_ArrowCamera);
   mMarksmanFlags = bTargetingAllows ? (mMarksmanFlags | MARKSMANFLAG_ArrowCamera) : (mMarksmanFlags & ~MARKSMANFLAG_ArrowCamera);
   SetArrowHeldDisplay(Arrow, FALSE);

@@ -1,6 +1,7 @@
 // The bow's side of the HUD crosshair.
 #include "GloamMarksmanComponent.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "GloamCamera.h"
 #include "GloamCritterBase.h"
 #include "GloamDifficultyManager.h"
@@ -17,10 +18,7 @@ namespace {
 // The crosshair of the running HUD; null when kind 2 is missing or not the bow's.
 UGloamUIMarksmanCrosshairs* FindCrosshairs() { return GetHUDComponent<UGloamUIMarksmanCrosshairs>(GLOAMUI_MarksmanCrosshairs); }
 
-UBOOL IsCrosshairHiddenByOption() {
-  const UGloamDifficultyManager* Difficulty = GCurrentGameInfo ? GCurrentGameInfo->DifficultyManager : nullptr;
-  return Difficulty && Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_KeepCrosshairsHidden);
-}
+UBOOL IsCrosshairHiddenByOption() { return IsCustomHardestSwitchOn(CHM_NoReticle); }
 
 // The point's height on the player's screen, -1 (top) to 1; 0 without a camera or behind it.
 FLOAT GetScreenHeightOf(const UGloamMarksmanComponent& _Bow, const FVector& _Point) {
@@ -42,7 +40,7 @@ void UGloamMarksmanComponent::ShowCrosshair() {
   mAimScreenPoint = FVector2D(0.f, GetScreenHeightOf(*this, mAimPoint));
   Crosshairs->SetScreenPosition(mAimScreenPoint, TRUE);
   Crosshairs->SetAiming(TRUE);
-  if (Crosshairs->mManager) Crosshairs->mManager->ShowComponent(GLOAMUI_MarksmanCrosshairs, 0);
+  if (UGloamUIComponentManager* Manager = Crosshairs->GetManager()) Manager->ShowComponent(GLOAMUI_MarksmanCrosshairs, UIHIDE_State);
 }
 
 void UGloamMarksmanComponent::HideCrosshair() {
@@ -50,7 +48,7 @@ void UGloamMarksmanComponent::HideCrosshair() {
   UGloamUIMarksmanCrosshairs* Crosshairs = FindCrosshairs();
   if (!Crosshairs) return;
   Crosshairs->SetAiming(FALSE);
-  if (Crosshairs->mManager) Crosshairs->mManager->HideComponent(GLOAMUI_MarksmanCrosshairs, 0);
+  if (UGloamUIComponentManager* Manager = Crosshairs->GetManager()) Manager->HideComponent(GLOAMUI_MarksmanCrosshairs, UIHIDE_State);
 }
 
 void UGloamMarksmanComponent::SetCrosshairScale(FLOAT _Steadiness) {

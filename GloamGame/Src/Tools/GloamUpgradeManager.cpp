@@ -1,5 +1,6 @@
 #include "GloamUpgradeManager.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
@@ -38,7 +39,16 @@ IMPLEMENT_CLASS(UGloamUpgrades) {
   PROPERTY(mFocusNoiseUpgrades, CPF_Edit);
   PROPERTY(mFocusModeUpgrades, CPF_Edit);
   PROPERTY(mFocusMeleeUpgrades, CPF_Edit);
-  PROPERTY(mFocusLockPickUpgrade, CPF_Edit);
+  PROPERTY(mLockpickFocusUpgrade, CPF_Edit);
+  PROPERTY(mPickpocketFocusUpgrade, CPF_Edit);
+  PROPERTY(mMarksmanFocusUpgrade, CPF_Edit);
+  PROPERTY(mCombatFocusUpgrade, CPF_Edit);
+  PROPERTY(mSecondFocusPointUpgrade, CPF_Edit);
+  PROPERTY(mVisionSoundUpgrades, CPF_Edit);
+  PROPERTY(mTimeDilationUpgrades, CPF_Edit);
+  PROPERTY(mFocusCostUpgrades, CPF_Edit);
+  PROPERTY(mFocusVisionRangeUpgrades, CPF_Edit);
+  PROPERTY(mFocusVisionRange, CPF_Edit);
   PROPERTY(mTrapArrowDamageUpgrades, CPF_Edit);
   PROPERTY(mDamageTakenUpgrades, CPF_Edit);
   PROPERTY(mHealthPotionUpgrades, CPF_Edit);
@@ -100,9 +110,7 @@ INT IntValue(const FBroadcastMessage& _Message, INT _Index) {
 
 UBOOL UGloamUpgradeManagerBase::IsUpgradeAvailable(const UGloamInventoryItemSettings* _Upgrade) const {
   if (!_Upgrade) return FALSE;
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const UGloamDifficultyManager* Difficulty = Game ? Game->DifficultyManager : nullptr;
-  if (!Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_RestrictedUpgrades)) return TRUE;
+  if (!IsCustomHardestSwitchOn(CHM_NoUpgrades)) return TRUE;
   return mUpgrades && mUpgrades->mCustomModeAllowedUpgrades.ContainsItem(const_cast<UGloamInventoryItemSettings*>(_Upgrade));
 }
 
@@ -151,6 +159,15 @@ FLOAT UGloamUpgradeManagerBase::GetBonusMultiplier(INT _Index) const {
 const TArray<UGloamInventoryItemSettings*>& UGloamUpgradeManagerBase::GetList(FGloamUpgradeListField _List) const {
   static const TArray<UGloamInventoryItemSettings*> None;
   return mUpgrades && _List ? mUpgrades->*_List : None;
+}
+
+FLOAT UGloamUpgradeManagerBase::GetFocusVisionRange() const {
+  if (!mUpgrades) return 0.f;
+  return mUpgrades->mFocusVisionRange * GetOwnedUpgradeValue(mUpgrades->mFocusVisionRangeUpgrades);
+}
+
+UBOOL UGloamUpgradeManagerBase::IsUpgradeOwned(UGloamInventoryItemSettings* UGloamUpgrades::*_Upgrade) const {
+  return mUpgrades && _Upgrade && IsUpgradeOwned(mUpgrades->*_Upgrade);
 }
 
 // -- Messages ------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "GloamWeaponSelectorComponent.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "AkSoundAssets.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GSOBreakable.h"
@@ -91,14 +92,11 @@ UGloamInventoryItemDatabase* Database() {
   return Game ? Game->ItemDatabase : nullptr;
 }
 
-UBOOL IsSwitchOn(INT _Option) {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game && Game->DifficultyManager && Game->DifficultyManager->IsCustomOptionOn(_Option);
-}
+UBOOL IsSwitchOn(INT _Option) { return IsCustomHardestSwitchOn(_Option); }
 
 // Custom hardest switches the selector reads.
-constexpr INT SwitchNoConsumables = 5;
-constexpr INT SwitchHideSelectorHUD = 11;
+constexpr INT SwitchNoConsumables = CHM_NoRessource;
+constexpr INT SwitchHideSelectorHUD = CHM_NoReticle;
 // The two consumables' messages.
 constexpr INT BroadcastHealthPotionUsed = 0x0202000E;
 constexpr INT BroadcastFocusPotionUsed = 0x0202000F;
@@ -157,7 +155,7 @@ UBOOL FlagAt(const FBroadcastMessage& _Message, INT _Index) {
 // The channels the selector hears.
 constexpr INT SelectorChannels[] = {
     BROADCAST_HeroHealthChanged, BROADCAST_LootTaken,    BroadcastFocusChanged,
-    BROADCAST_DifficultyOptionChanged, BROADCAST_ItemAcquired, BROADCAST_ItemCountChanged,
+    BROADCAST_CustomHardestSwitchChanged, BROADCAST_ItemAcquired, BROADCAST_ItemCountChanged,
 };
 
 }  // namespace
@@ -316,7 +314,7 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
     }
   }
   mSelectorWidget->SetSelectedSlot(_Slot);
-  if (!GKeyboardMouseActive) {
+  if (!bMouseKeyboardActive) {
     if (GetSelectorHUDDisplayMode() == 1 && !mSelectorWidget->IsBarOpen()) mSelectorWidget->OpenBar();
     mDisplayTimeLeft = mDisplayDuration;
   }
@@ -526,7 +524,7 @@ void UGloamWeaponSelectorComponent::OnMessage(const FBroadcastMessage& _Message)
       if (Breakable && mContext) mContext->mBreakableEntry.mSpawnableSmartObject = Cast<AGloamSmartObject>(Breakable->GetArchetype());
       break;
     }
-    case BROADCAST_DifficultyOptionChanged: {
+    case BROADCAST_CustomHardestSwitchChanged: {
       // The option number comes first, its new state second.
       const INT Option = IntAt(_Message, 0);
       if (Option == 3) {
@@ -667,9 +665,9 @@ void UGloamWeaponSelectorComponent::BeginPlay() {
 }
 
 void UGloamWeaponSelectorComponent::UpdateHUDDisplay(FLOAT _DeltaTime) {
-  if (mLastKeyboardMouseActive != GKeyboardMouseActive) {
+  if (mLastKeyboardMouseActive != bMouseKeyboardActive) {
     if (mLastKeyboardMouseActive != -1) mbDeviceChanged = 1;
-    mLastKeyboardMouseActive = GKeyboardMouseActive;
+    mLastKeyboardMouseActive = bMouseKeyboardActive;
   }
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   const AHUD* HUD = Player ? Player->myHUD : nullptr;
@@ -677,7 +675,7 @@ void UGloamWeaponSelectorComponent::UpdateHUDDisplay(FLOAT _DeltaTime) {
   if (!Player || !HUD || !HUD->bShowHUD || !GEngine || !GEngine->GameViewportFrame || !Widget) return;
   const INT Mode = GetSelectorHUDDisplayMode();
   if (Mode == 3) return;
-  const UBOOL bPad = !GKeyboardMouseActive;
+  const UBOOL bPad = !bMouseKeyboardActive;
   if (bPad && Widget->IsMenuOpen()) Widget->CloseMenuAndBar();
   if (mbDeviceChanged) {
     if (Widget->IsReady()) TellHeroState(Widget, GetHero());

@@ -1,5 +1,6 @@
 #include "GloamWeaponSelectorStates.h"
 
+#include "GloamCustomHardestModeManager.h"
 #include "3C/GloamMoveState.h"
 #include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
@@ -34,10 +35,7 @@ constexpr FLOAT ClosingTimeLimit = 0.5f;
 
 AGloamGameInfo* Game() { return AGloamGameInfo::GetCurrent(); }
 
-UBOOL IsOptionOn(INT _Option) {
-  const AGloamGameInfo* Info = Game();
-  return Info && Info->DifficultyManager && Info->DifficultyManager->IsCustomOptionOn(_Option);
-}
+UBOOL IsOptionOn(INT _Option) { return IsCustomHardestSwitchOn(_Option); }
 
 // The potions every state but the closing one takes; TRUE when the event was one.
 UBOOL ConsumePotion(UGloamWeaponSelectorComponent* _Selector, FName _Event) {
@@ -77,7 +75,7 @@ INT IdleInput(FGloamWeaponSelectorState& _State, FName _Event, FGameStateFactory
   WEAPONSELECTOR_NAME(HealthPotion, "ConsumeHealthPotion");
   WEAPONSELECTOR_NAME(FocusPotion, "ConsumeFocusPotion");
   if (_Event == HealthPotion || _Event == FocusPotion) {
-    if (GKeyboardMouseActive || !Context->Selector) return 0;
+    if (bMouseKeyboardActive || !Context->Selector) return 0;
     if (_Event == HealthPotion) Context->Selector->UseQuickItem01();
     else Context->Selector->UseQuickItem02();
     return 1;
@@ -97,7 +95,7 @@ FGloamWeaponSelectorContext::FGloamWeaponSelectorContext(AGloamPlayerController*
     mQuickSelect01Slot = Settings->mDefaultQuickSelect01Index;
     mQuickSelect02Slot = Settings->mDefaultQuickSelect02Index;
   }
-  if (IsOptionOn(DIFFICULTYOPTION_FixedQuickSelect2)) mQuickSelect02Slot = 8;
+  if (IsOptionOn(CHM_SpecialityArrowsOnly)) mQuickSelect02Slot = 8;
   // The widget shows none for a slot its list does not have.
   if (UGloamUIWeaponSelector* HUD = GetHUD()) {
     if (mQuickSelect01Slot != -1) HUD->SetQuickSelect(0, mQuickSelect01Slot);
@@ -233,7 +231,7 @@ INT FWeaponSelectorIdleState::OnInputEvent(FName _Event) {
 
 // -- Menus --------------------------------------------------------------------------------------
 
-FWeaponSelectorMenuState::~FWeaponSelectorMenuState() { delete mHiddenComponents; }
+FWeaponSelectorMenuState::~FWeaponSelectorMenuState() = default;
 
 void FWeaponSelectorMenuState::OnEnter() {
   WEAPONSELECTOR_NAME(GameplayAction, "GameplayAction");
@@ -255,18 +253,23 @@ void FWeaponSelectorMenuState::OnEnter() {
 
   AGloamGameInfo* Info = Game();
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
-    mHiddenComponents = new TArray<FGloamUIHiddenComponent>();
-    UI->HideShownComponentsExcept(TArray<INT>({4, GLOAMUI_HealthGem}), *mHiddenComponents);
+    // The HUD elements hide on the overlay layer, but the selector and the gem; the UI is in no state.
+    UI->HideCategory(UICATEGORY_HUDElements, UIHIDE_Overlay);
+    UI->ShowComponent(GLOAMUI_WeaponSelector, UIHIDE_Overlay);
+    UI->ShowComponent(GLOAMUI_HealthGem, UIHIDE_Overlay);
+    UI->SetUIState(UIState_None);
     if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
       const AGloamPawn_Hero* Hero = mContext->GetHero();
       Gem->mDisplaySettings[0] = Hero && !Hero->mFocusComponent ? 2 : 0;
       Gem->mDisplaySettings[1] = 0;
     }
-    if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->AddHideRequest(2, 1);
+    if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->AddHideLock(UIHIDE_Overlay, 1);
   }
   AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
   if (Info && Info->TimeDilationManager && WorldInfo) {
-    const FLOAT Dilation = Info->DifficultyManager ? Info->DifficultyManager->mWeaponsMenuTimeDilation : 1.f;
+    // The level's interaction dilation; a game without an applied level slows to 0.2.
+    const UGloamDifficultySettingsGP* GP = GetRunningDifficultyGPSettings();
+    const FLOAT Dilation = GP ? GP->InteractionTimeDilation : 0.2f;
     Info->TimeDilationManager->SetCustomTimeDilation(WorldInfo, Dilation, mContext->Name);
   }
   if (Info && Info->AudioManager) Info->AudioManager->PushGameModeState(WEAPONSELECTOR_AudioGameModeState);
@@ -286,9 +289,10 @@ void FWeaponSelectorMenuState::OnExit() {
   if (mHUD) mHUD->Close();
   AGloamGameInfo* Info = Game();
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
-    if (mHiddenComponents) UI->ShowHiddenComponents(*mHiddenComponents);
-    if (!IsOptionOn(DIFFICULTYOPTION_KeepCrosshairsHidden)) {
-      if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->RemoveHideRequest(2, 1);
+    UI->ShowCategory(UICATEGORY_HUDElements, UIHIDE_Overlay);
+    UI->SetUIState(UIState_Game);
+    if (!IsOptionOn(CHM_NoReticle)) {
+      if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->RemoveHideLock(UIHIDE_Overlay, 1);
     }
     if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
       const AGloamPawn_Hero* Hero = mContext->GetHero();
@@ -296,8 +300,6 @@ void FWeaponSelectorMenuState::OnExit() {
       Gem->mDisplaySettings[1] = Gem->mHUDDisplaySettings[1];
     }
   }
-  delete mHiddenComponents;
-  mHiddenComponents = nullptr;
   AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
   if (Info && Info->TimeDilationManager && WorldInfo) Info->TimeDilationManager->ResetCustomTimeDilation(WorldInfo, mContext->Name);
   if (Info && Info->AudioManager) Info->AudioManager->PopGameModeState();

@@ -1,5 +1,6 @@
 #include "ActionsTextTranslator.h"
 
+#include "HUD/GloamUIHUD.h"
 #include "ActionKeysCache.h"
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
@@ -76,7 +77,7 @@ FString GetHoldFormat(UBOOL& _bOutFound) {
     return Localize(GLOAM_UI_TEXT_SECTION, TEXT("ContextualAction_Hold"), GLOAM_UI_TEXT_PACKAGE);
   }
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const AGloamHUD* HUD = Game && Game->UIComponentManager ? Game->UIComponentManager->GetHUD() : nullptr;
+  AGloamUIHUD* HUD = Game && Game->UIComponentManager ? Game->UIComponentManager->GetHUD() : nullptr;
   if (!HUD) return FString();
   _bOutFound = TRUE;
   return HUD->Translate(FString(TEXT("ContextualAction_Hold")));
@@ -133,7 +134,7 @@ FString FActionsTextTranslator::TranslateButton(const FString& _Key) const {
     }
   }
 
-  const UBOOL bKeyboard = GKeyboardMouseActive != 0;
+  const UBOOL bKeyboard = bMouseKeyboardActive != 0;
   const FString Binding = GetBindingText(Key);
   const bool bSlashes = bKeyboard && Binding.InStr(TEXT("//")) != INDEX_NONE;
   const TArray<FString> Parts = SplitKeepingEmpty(Binding, bSlashes ? TEXT("//") : TEXT("&&"));

@@ -2,7 +2,7 @@
 
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
-#include "GFxMapViewer.h"
+#include "Widgets/GFxHUDComponent.h"
 #include "GloamActionMapManager.h"
 #include "GloamHelpers.h"
 #include "GloamMapManager.h"
@@ -399,7 +399,7 @@ void UGloamMapViewer::TweenClip(UGFxObject* _Clip, FLOAT _Duration, const TArray
     if (_bEase && mSettings) Params->SetString(TEXT("TweenType"), GetTweenEaseName(mSettings->mTransitionTweenType));
     if (_Callback) Params->SetString(TEXT("callback"), _Callback);
   }
-  if (TweenObject(Player, _Clip, _Clip ? _Clip->GetName() : FString(), _Duration, Params, this) || !_Callback) return;
+  if (TweenTo(Player, _Clip, _Clip ? _Clip->GetName() : FString(), _Duration, Params, this) || !_Callback) return;
   // No tween: its completion comes now, or the flag it clears would stay set for good.
   if (UFunction* Function = FindFunction(FName(_Callback))) ProcessEvent(Function, nullptr);
 }

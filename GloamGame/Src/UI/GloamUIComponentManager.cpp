@@ -1,33 +1,390 @@
 #include "GloamUIComponentManager.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamDebugDraw.h"
 #include "GFxMovie.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
-#include "GloamPlayerController.h"
-#include "GloamSeqAct_MoviePlayer.h"
-#include "GloamUIHUDComponent.h"
 #include "GloamInventorySystem.h"
 #include "GloamMapViewer.h"
 #include "GloamObjective.h"
+#include "GloamPlayerController.h"
+#include "GloamSeqAct_MoviePlayer.h"
 #include "GloamUIAnimation.h"
+#include "GloamUIHUDComponent.h"
 #include "GloamUIMainMenu.h"
+#include "GloamUITweenableMoviePlayer.h"
+#include "HUD/GloamUIHUD.h"
+#include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnEngine.h"
+#include "UnGameViewportClient.h"
+#include "UnIntPoint.h"
+#include "UnOutputDevice.h"
 #include "UnPackage.h"
 #include "UnViewport.h"
-#include "UnWorldInfo.h"
 #include "UnWorld.h"
-#include "UnOutputDevice.h"
+#include "UnWorldInfo.h"
+#include "WindowDriverFlags.h"
 
-IMPLEMENT_CLASS(UGloamUIComponent) {
-  PROPERTY(mKind);
-  PROPERTY_BOOL(mbOpen);
-  PROPERTY(mManager);
-  PROPERTY_INT(mShowReasons, CPF_Transient);
-  PROPERTY_INT(mGroupFlags);
+#include <cmath>
+
+
+// -- The manager ---------------------------------------------------------------------------------
+
+namespace {
+using FGetComponent = UGloamUIComponent* (UGloamUIComponentManager::*)(INT);
+}  // namespace
+
+IMPLEMENT_CLASS(UGloamUIComponentManager) {
+  CONFIG(UI);
+  PROPERTY(UIState);
+  PROPERTY(Components);
+  PROPERTY(TweenMovies, CPF_Transient);
+  PROPERTY(HUD, CPF_Transient);
+  PROPERTY_BOOL(bHUDRefreshPending, CPF_Transient);
+  PROPERTY_BOOL(bShowSafeFrame, CPF_Config);
+  PROPERTY_BOOL(bLevelActionPending, CPF_Transient);
+  PROPERTY(MapViewer);
+  PROPERTY(DimTime, CPF_Config);
+  PROPERTY(DimAlpha, CPF_Config);
+  PROPERTY_BOOL(mbLanguageChanged);
+  PROPERTY(mMenuLayers);
+  PROPERTY(mPublisher);
+  NATIVE(NotifyPause);
+  NATIVE(Initialize);
+  NATIVE(RegisterHUD);
+  NATIVE(RegisterComponent);
+  NATIVE(UnregisterComponent);
+  R.Native<static_cast<FGetComponent>(&UGloamUIComponentManager::GetComponent)>(TEXT("GetComponent"), TEXT("(INT _Kind)"),
+                                                                           &UGloamUIComponentManager::execGetComponent);
 }
+
+IMPLEMENT_FUNCTION(UGloamUIComponentManager, execGetComponent) {
+  TNativeThunk<static_cast<FGetComponent>(&UGloamUIComponentManager::GetComponent)>::Call(Context, Stack, Result);
+}
+
+namespace {
+
+// One copy for the process: the cursor position the manager sampled last.
+FIntPoint LastCursorPos(0, 0);
+
+FViewport* GameViewport() { return GEngine ? GEngine->GameViewportFrame : nullptr; }
+
+void SampleCursor() {
+  if (const FViewport* Viewport = GameViewport()) {
+    LastCursorPos.X = Viewport->GetMouseX();
+    LastCursorPos.Y = Viewport->GetMouseY();
+  }
+}
+
+UBOOL IsUIKitShown() {
+  const UGameViewportClient* Client = GEngine ? GEngine->GameViewport : nullptr;
+  return !Client || Client->bShowGFxUI;
+}
+
+// Every non-null component, in kind order; a call may register or remove components.
+template <class FunctionType> void ForEachComponent(const TArray<UGloamUIComponent*>& _Components, FunctionType&& _Function) {
+  for (INT Kind = 0; Kind < _Components.Num(); ++Kind)
+    if (UGloamUIComponent* Component = _Components(Kind)) _Function(Component);
+}
+
+}  // namespace
+
+void GetLastCursorPos(INT& _OutX, INT& _OutY) {
+  _OutX = LastCursorPos.X;
+  _OutY = LastCursorPos.Y;
+}
+
+void UGloamUIComponentManager::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate()) return;
+  // The slots are there before Initialize, so a component registered early is kept.
+  Components.AddZeroed(GLOAMUI_NumKinds);
+  mPublisher = ConstructObject<UBroadcastPublisher>(this);
+  mPublisher->SetChannel(BROADCAST_UIMenuOpened & (INT)0xFFFF0000);
+}
+
+UBOOL UGloamUIComponentManager::IsTickable() const { return !IsTemplate() && !IsPendingKill(); }
+
+void UGloamUIComponentManager::Initialize() {
+  if (Components.Num() != GLOAMUI_NumKinds) {
+    Components.Empty(GLOAMUI_NumKinds);
+    Components.AddZeroed(GLOAMUI_NumKinds);
+  }
+  if (!MapViewer) MapViewer = ConstructObject<UGloamMapViewer>(GetTransientPackage());
+  SampleCursor();
+}
+
+void UGloamUIComponentManager::RegisterHUD(AHUD* _HUD) {
+  HUD = _HUD;
+  UGloamUITweenableMoviePlayer* Movie = GetHUDMovie();
+  if (Movie) TweenMovies.AddUniqueItem(Movie);
+}
+
+UGloamUIComponent* UGloamUIComponentManager::RegisterComponent(UClass* _Class, BYTE _Kind) {
+  if (_Kind >= Components.Num() || !_Class || !_Class->IsChildOf(UGloamUIComponent::StaticClass())) return nullptr;
+  auto* Component = Cast<UGloamUIComponent>(StaticConstructObject(_Class, this));
+  if (!Component) return nullptr;
+  Component->Kind = _Kind;
+  Components(_Kind) = Component;
+  return Component;
+}
+
+void UGloamUIComponentManager::UnregisterComponent(BYTE _Kind) {
+  if (_Kind < Components.Num()) Components(_Kind) = nullptr;
+}
+
+UGloamUIComponent* UGloamUIComponentManager::GetComponent(INT _Kind) {
+  return _Kind >= 0 && _Kind < Components.Num() ? Components(_Kind) : nullptr;
+}
+
+void UGloamUIComponentManager::ShowComponent(INT _Kind, INT _Layer) {
+  if (UGloamUIComponent* Component = GetComponent(_Kind)) Component->RemoveHideLock(_Layer, 1);
+}
+
+void UGloamUIComponentManager::HideComponent(INT _Kind, INT _Layer) {
+  if (UGloamUIComponent* Component = GetComponent(_Kind)) Component->AddHideLock(_Layer, 1);
+}
+
+void UGloamUIComponentManager::ShowCategory(DWORD _Mask, INT _Layer) {
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) {
+    if (_Component->HasCategoryFlags(_Mask)) _Component->RemoveHideLock(_Layer, 1);
+  });
+}
+
+void UGloamUIComponentManager::HideCategory(DWORD _Mask, INT _Layer) {
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) {
+    if (_Component->HasCategoryFlags(_Mask)) _Component->AddHideLock(_Layer, 1);
+  });
+}
+
+void UGloamUIComponentManager::ResetComponents() {
+  ForEachComponent(Components, [](UGloamUIComponent* _Component) { _Component->ResetHideCounters(); });
+  if (MapViewer) MapViewer->Reset(TRUE);
+  HideCategory(UICATEGORY_HUDElements, UIHIDE_State);
+}
+
+void UGloamUIComponentManager::RestoreComponents() {
+  ForEachComponent(Components, [](UGloamUIComponent* _Component) { _Component->OnLevelRestored(); });
+  ShowCategory(UICATEGORY_HUDElements, UIHIDE_State);
+}
+
+void UGloamUIComponentManager::ForwardReservedHookA() {
+  ForEachComponent(Components, [](UGloamUIComponent* _Component) { _Component->OnReservedHookA(); });
+}
+
+void UGloamUIComponentManager::ForwardReservedHookB() {
+  ForEachComponent(Components, [](UGloamUIComponent* _Component) { _Component->OnReservedHookB(); });
+}
+
+void UGloamUIComponentManager::ClearAll(UBOOL _bA, UBOOL _bB) {
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) { _Component->ClearContent(_bA, _bB); });
+  if (MapViewer) MapViewer->Reset(FALSE);
+}
+
+void UGloamUIComponentManager::ForwardReinitialize() {
+  ForEachComponent(Components, [](UGloamUIComponent* _Component) { _Component->OnReinitialize(); });
+}
+
+void UGloamUIComponentManager::PurgeStaleComponents() {
+  ForEachComponent(Components, [](UGloamUIComponent* _Component) { _Component->PurgeStaleContent(); });
+}
+
+void UGloamUIComponentManager::FlushHUDRefresh() {
+  if (!bHUDRefreshPending) return;
+  // The kit's immediate refresh: the movie's frame now.
+  if (UGloamUITweenableMoviePlayer* Movie = GetHUDMovie()) Movie->Advance(0.f);
+  bHUDRefreshPending = 0;
+}
+
+void UGloamUIComponentManager::SaveState(FArchive& _Ar) {
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) { _Component->SaveState(_Ar); });
+}
+
+void UGloamUIComponentManager::LoadState(FArchive& _Ar) {
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) { _Component->LoadState(_Ar); });
+}
+
+void UGloamUIComponentManager::NotifyPause(UBOOL _bPaused) {
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) { _Component->NotifyPause(_bPaused); });
+}
+
+void UGloamUIComponentManager::SetUIState(BYTE _State) {
+  if (_State == UIState) return;
+  UIState = _State;
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) { _Component->OnUIStateChanged(_State); });
+  if (AGloamUIHUD* UIHUD = GetHUD()) UIHUD->OnUIStateChanged(_State);
+  // Cursor tracking starts from rest.
+  if (_State == UIState_Menu) SampleCursor();
+}
+
+AGloamUIHUD* UGloamUIComponentManager::GetHUD() const { return Cast<AGloamUIHUD>(HUD); }
+
+AGloamHUD* UGloamUIComponentManager::GetBaseHUD() const { return Cast<AGloamHUD>(HUD); }
+
+UGloamUITweenableMoviePlayer* UGloamUIComponentManager::GetHUDMovie() const {
+  const AGloamUIHUD* UIHUD = GetHUD();
+  return UIHUD ? UIHUD->HUDMovie : nullptr;
+}
+
+UBOOL UGloamUIComponentManager::AreComponentsReady() const {
+  for (const UGloamUIComponent* Component : Components)
+    if (Component && !Component->IsReady()) return FALSE;
+  return TRUE;
+}
+
+void UGloamUIComponentManager::FadeClips(const TArray<UGFxObject*>& _Clips, FLOAT _Alpha, FLOAT _Duration) const {
+  for (UGFxObject* Clip : _Clips) {
+    auto* Movie = Clip ? Cast<UGloamUITweenableMoviePlayer>(Clip->mMoviePlayer) : nullptr;
+    if (!Movie || !Clip->IsValid()) continue;
+    UGFxObject* Props = Movie->CreateObject(TEXT("Object"));
+    if (!Props) continue;
+    Props->SetFloat(TEXT("alpha"), _Alpha);
+    TweenTo(Movie, Clip, Clip->GetName(), _Duration, Props, nullptr);
+  }
+}
+
+void UGloamUIComponentManager::DimHUDComponents(const TArray<INT>& _Kinds) {
+  TArray<UGFxObject*> Kept;
+  for (const INT Kind : _Kinds) {
+    if (UGloamUIComponent* Component = GetComponent(Kind)) {
+      TArray<UGFxObject*> Objects;
+      Component->GetReferencedObjects(Objects);
+      Kept.Append(Objects);
+    }
+  }
+  TArray<UGFxObject*> Dimmed;
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) {
+    if (!(_Component->GetCategoryFlags() & UICATEGORY_Dimmable)) return;
+    TArray<UGFxObject*> Objects;
+    _Component->GetReferencedObjects(Objects);
+    for (UGFxObject* Object : Objects)
+      if (!Kept.ContainsItem(Object)) Dimmed.AddItem(Object);
+  });
+  FadeClips(Dimmed, DimAlpha, DimTime);
+}
+
+void UGloamUIComponentManager::RestoreHUDComponents() {
+  TArray<UGFxObject*> Restored;
+  ForEachComponent(Components, [&](UGloamUIComponent* _Component) {
+    if (!(_Component->GetCategoryFlags() & UICATEGORY_Dimmable)) return;
+    TArray<UGFxObject*> Objects;
+    _Component->GetReferencedObjects(Objects);
+    Restored.Append(Objects);
+  });
+  FadeClips(Restored, 1.f, DimTime);
+}
+
+void UGloamUIComponentManager::Shutdown() {
+  ForEachComponent(Components, [](UGloamUIComponent* _Component) { _Component->Clean(); });
+  if (AGloamUIHUD* UIHUD = GetHUD()) UIHUD->ClearHyperlinks();
+  if (MapViewer) MapViewer->Reset(TRUE);
+  mMenuLayers.Empty();
+  HUD = nullptr;
+}
+
+void UGloamUIComponentManager::BeginDestroy() {
+  Shutdown();
+  for (INT Kind = 0; Kind < Components.Num(); ++Kind)
+    if (Components(Kind)) UnregisterComponent((BYTE)Kind);
+  Components.Empty();
+  Super::BeginDestroy();
+}
+
+void UGloamUIComponentManager::Tick(FLOAT _DeltaTime) {
+  if (!IsUIKitShown()) return;
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  const FLOAT Dilation = Info && Info->TimeDilation > 0.f ? Info->TimeDilation : 1.f;
+  const FLOAT RealDelta = _DeltaTime / Dilation;
+
+  FViewport* Viewport = GameViewport();
+  if (UIState == UIState_Menu && Viewport) {
+    const INT X = Viewport->GetMouseX(), Y = Viewport->GetMouseY();
+    if (!bMouseKeyboardActive) {
+      const INT DX = X - LastCursorPos.X, DY = Y - LastCursorPos.Y;
+      const INT Distance = (INT)std::sqrt((FLOAT)(DX * DX + DY * DY));
+      // A cursor moving faster than about 1667 pixels a second is the mouse's.
+      if (Distance > (INT)(_DeltaTime * 1666.6667f)) {
+        bMouseKeyboardActive = 1;
+        bInputDeviceChanged = 1;
+      }
+    }
+    LastCursorPos.X = X;
+    LastCursorPos.Y = Y;
+  }
+  if (bInputDeviceChanged) {
+    if (Viewport) Viewport->SetUIKitCursor(bMouseKeyboardActive ? TRUE : FALSE);
+    UGloamUITweenableMoviePlayer* Movie = GetHUDMovie();
+    if (UGFxObject* Extensions = Movie ? Movie->GetDefinitionByName(TEXT("gloam.utils.GloamExtensions")) : nullptr)
+      Extensions->SetBool(TEXT("MouseKeyboardActive"), bMouseKeyboardActive ? TRUE : FALSE);
+  }
+
+  // A component's tick may register or replace components, and a movie's tick close movies.
+  for (INT Kind = 0; Kind < Components.Num(); ++Kind)
+    if (UGloamUIComponent* Component = Components(Kind)) Component->Tick(RealDelta);
+  for (INT Index = 0; Index < TweenMovies.Num(); ++Index) {
+    UGloamUITweenableMoviePlayer* Movie = TweenMovies(Index);
+    if (Movie && !Movie->IsPendingKill()) Movie->TickMovie(RealDelta);
+  }
+
+  if (bShowSafeFrame && Viewport) {
+    // The title-safe area: the view inset by 7.5% on each side, in green.
+    const FLOAT Width = (FLOAT)Viewport->GetSizeX(), Height = (FLOAT)Viewport->GetSizeY();
+    DrawDebugRect2D(Width * 0.075f, Height * 0.075f, Width * 0.85f, Height * 0.85f, FColor(0, 255, 0, 255));
+  }
+}
+
+// -- The stand-in menus' state -------------------------------------------------------------------
+
+void UGloamUIComponentManager::EnterMenuLayer(INT _Layer, INT _SubLayer) {
+  mMenuLayers.AddItem(_Layer);
+  mMenuLayers.AddItem(_SubLayer);
+}
+
+void UGloamUIComponentManager::ExitMenuLayer(INT _Layer, INT _SubLayer) {
+  for (INT Index = mMenuLayers.Num() - 2; Index >= 0; Index -= 2) {
+    if (mMenuLayers(Index) == _Layer && mMenuLayers(Index + 1) == _SubLayer) {
+      mMenuLayers.Remove(Index, 2);
+      return;
+    }
+  }
+}
+
+void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {
+  if (mPublisher && mPublisher->IsSubscribed()) {
+    mPublisher->PublishInteger(_bOpened ? BROADCAST_UIMenuOpened : BROADCAST_UIMenuClosed, _Kind);
+  }
+}
+
+// -- Finding the manager -------------------------------------------------------------------------
+
+UGloamUIComponentManager* GetUIComponentManager() {
+  if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) return Game->UIComponentManager;
+  // The front end runs the menu game.
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  const AGloamMenuGameInfo* Menu = Info ? Cast<AGloamMenuGameInfo>(Info->Game) : nullptr;
+  return Menu && !Menu->IsPendingKillActor() ? Menu->UIComponentManager : nullptr;
+}
+
+UBOOL IsInMenuState() {
+  const UGloamUIComponentManager* Manager = GetUIComponentManager();
+  return Manager && Manager->UIState == UIState_Menu;
+}
+
+UGloamMapViewer* GetUIMapViewer(UObject* /*_Caller*/) {
+  const UGloamUIComponentManager* Manager = GetUIComponentManager();
+  return Manager ? Manager->MapViewer : nullptr;
+}
+
+FVector2D GetGameViewportMousePosition() {
+  const FViewport* Viewport = GameViewport();
+  return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);
+}
+
+// -- The stand-in components ---------------------------------------------------------------------
+
 IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_Transient); }
 
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
@@ -44,13 +401,6 @@ IMPLEMENT_CLASS(UGloamUITransitionScreen) {
   PROPERTY(mBlackScreenTarget, CPF_Transient);
   PROPERTY(mBlackScreenFadeTime, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGloamUIMenuLevelComponent) {
-  PROPERTY(mMenu);
-  PROPERTY_BOOL(mbMenuAttached);
-  PROPERTY_BOOL(mbMenuContentLoaded);
-  PROPERTY(mScreenRequests);
-  PROPERTY(mShownScreen);
-}
 IMPLEMENT_CLASS(UGloamUIScreenRequest) {
   PROPERTY_CLASS(mScreenClass, UGloamUIScreen);
   PROPERTY(mScreenData);
@@ -65,42 +415,18 @@ IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
   PROPERTY(mMoviePath);
 }
 
-void UGloamUIMenuLevelComponent::AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData) {
-  UGloamUIScreenRequest* Request = ConstructObject<UGloamUIScreenRequest>(this);
-  Request->mScreenClass = _ScreenClass;
-  Request->mScreenData = _ScreenData;
-  mScreenRequests.AddItem(Request);
-}
-
-void UGloamUIMenuLevelComponent::OpenRequestedScreens() {
-  if (mScreenRequests.Num() == 0) return;
-  UGloamUIScreenRequest* Request = mScreenRequests(0);
-  mScreenRequests.Empty();
-  if (!Request || !Request->mScreenClass || !Request->mScreenClass->IsChildOf(UGloamUIScreen::StaticClass())) return;
-  UGloamUIScreen* Screen = ConstructObject<UGloamUIScreen>(Request->mScreenClass, this);
-  if (!Screen) return;
-  Screen->mScreenData = Request->mScreenData;
-  mShownScreen = Screen;
-  Open();
-}
-
-void UGloamUIMenuLevelComponent::CloseScreen() {
-  if (!mShownScreen) return;
-  mShownScreen = nullptr;
-  Close();
-}
 
 void UGloamUIMainMenuComponent::OpenRequestedScreens() {
-  if (mScreenRequests.Num() > 0 || mMenu) {
+  if (mScreenRequests.Num() > 0 || Menu) {
     Super::OpenRequestedScreens();
     return;
   }
-  UGloamUIMainMenu* Menu = ConstructObject<UGloamUIMainMenu>(this);
-  UGloamUITweenableMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(Menu);
-  mMenu = Menu;
+  UGloamUIMainMenu* MainMenu = ConstructObject<UGloamUIMainMenu>(this);
+  UGloamUITweenableMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(MainMenu);
+  Menu = MainMenu;
   mbMenuAttached = 1;
-  Menu->mMovie = Movie;
-  Menu->Open(this);
+  MainMenu->mMovie = Movie;
+  MainMenu->Open(this);
   Open();
   Movie->Start(mMoviePath);
   // The movie's stage: the ticker's clips the native side drives.
@@ -109,20 +435,20 @@ void UGloamUIMainMenuComponent::OpenRequestedScreens() {
     Infocast->AddChild(L"messageTxt_mc", L"TextField")->SetFloat(L"width", 600.f);
   }
   mbMenuContentLoaded = 1;
-  Menu->OnMovieLoaded(Movie);
+  MainMenu->OnMovieLoaded(Movie);
 }
 
 void UGloamUIMainMenuComponent::TickMenu(FLOAT _DeltaTime) {
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu); Menu && IsMenuOpen()) Menu->Tick(_DeltaTime);
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu); MainMenu && IsMenuOpen()) MainMenu->Tick(_DeltaTime);
 }
 
 void UGloamUIMainMenuComponent::CloseScreen() {
-  const UBOOL bWasShowing = mShownScreen != nullptr || mMenu != nullptr;
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) {
-    mMenu = nullptr;
+  const UBOOL bWasShowing = mShownScreen != nullptr || Menu != nullptr;
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) {
+    Menu = nullptr;
     mbMenuAttached = 0;
     mbMenuContentLoaded = 0;
-    Menu->Close();
+    MainMenu->Close();
     Close();
   }
   Super::CloseScreen();
@@ -170,83 +496,6 @@ void UGloamUIVideoManager::FinishVideo() {
   mVideoState = GLOAMVIDEO_Stopped;
   if (Listener) Listener->OnMovieFinished();
 }
-IMPLEMENT_CLASS(UGloamUIComponentManager) {
-  PROPERTY(mComponents);
-  PROPERTY(mHUD);
-  PROPERTY(mUIState);
-  PROPERTY_BOOL(mbLanguageChanged);
-  PROPERTY(mMenuLayers);
-  PROPERTY(mPublisher);
-  PROPERTY(mMapViewer);
-}
-
-void UGloamUIComponent::Open() {
-  mbOpen = 1;
-  if (mManager) mManager->PublishMenuChange(mKind, TRUE);
-}
-
-void UGloamUIComponent::Close() {
-  if (!mbOpen) return;
-  mbOpen = 0;
-  if (mManager) mManager->PublishMenuChange(mKind, FALSE);
-}
-
-void UGloamUIComponent::AddHideRequest(INT _Channel, INT _Count) {
-  if (_Channel >= 0 && _Channel < 3 && _Count > 0) mHideRequests[_Channel] += _Count;
-}
-
-void UGloamUIComponent::RemoveHideRequest(INT _Channel, INT _Count) {
-  if (_Channel >= 0 && _Channel < 3 && _Count > 0) mHideRequests[_Channel] = Max(0, mHideRequests[_Channel] - _Count);
-}
-
-void UGloamUIComponentManager::AddGroupHideRequest(DWORD _GroupMask, INT _Source) {
-  for (UGloamUIComponent* Component : mComponents) {
-    if (Component && (Component->mGroupFlags & _GroupMask) == _GroupMask) Component->AddHideRequest(_Source, 1);
-  }
-}
-
-void UGloamUIComponentManager::RemoveGroupHideRequest(DWORD _GroupMask, INT _Source) {
-  for (UGloamUIComponent* Component : mComponents) {
-    if (Component && (Component->mGroupFlags & _GroupMask) == _GroupMask) Component->RemoveHideRequest(_Source, 1);
-  }
-}
-
-UBOOL UGloamUIComponentManager::AreAllComponentsReady() const {
-  for (const UGloamUIComponent* Component : mComponents) {
-    if (Component && !Component->IsComponentReady()) return FALSE;
-  }
-  return TRUE;
-}
-
-void UGloamUIComponentManager::HideShownComponentsExcept(const TArray<INT>& _Kinds,
-                                                         TArray<FGloamUIHiddenComponent>& _OutHidden) {
-  for (UGloamUIComponent* Component : mComponents) {
-    if (!Component || !Component->IsComponentShown() || _Kinds.ContainsItem(Component->mKind)) continue;
-    const DWORD Reasons = Component->mShowReasons;
-    _OutHidden.AddItem(FGloamUIHiddenComponent{Component, Reasons});
-    for (INT Reason = 0; Reason < 32; ++Reason) {
-      if (Reasons & (1u << Reason)) Component->HideComponent(Reason);
-    }
-  }
-}
-
-void UGloamUIComponentManager::ShowHiddenComponents(const TArray<FGloamUIHiddenComponent>& _Hidden) {
-  for (const FGloamUIHiddenComponent& Entry : _Hidden) {
-    if (!Entry.Component || !mComponents.ContainsItem(Entry.Component)) continue;
-    for (INT Reason = 0; Reason < 32; ++Reason) {
-      if (Entry.ShowReasons & (1u << Reason)) Entry.Component->ShowComponent(Reason);
-    }
-  }
-}
-
-namespace {
-DWORD ShowReasonBit(INT _Reason) { return _Reason >= 0 && _Reason < 32 ? 1u << _Reason : 0u; }
-}  // namespace
-
-void UGloamUIComponent::ShowComponent(INT _Reason) { mShowReasons |= ShowReasonBit(_Reason); }
-
-void UGloamUIComponent::HideComponent(INT _Reason) { mShowReasons &= ~ShowReasonBit(_Reason); }
-
 void UGloamUIObjectiveMenu::OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver) {
   mObjectives = _Objectives;
   mGiver = _Giver;
@@ -310,158 +559,3 @@ void UGloamUITransitionScreen::HideBlackScreen(FLOAT _Duration, INT _Reason) {
   mBlackScreenFadeTime = Duration < 1e-8f ? 0.f : Duration;
 }
 
-void UGloamUIComponentManager::PostInitProperties() {
-  Super::PostInitProperties();
-  if (IsTemplate()) return;
-  mPublisher = ConstructObject<UBroadcastPublisher>(this);
-  mPublisher->SetChannel(BROADCAST_UIMenuOpened & (INT)0xFFFF0000);
-  mMapViewer = ConstructObject<UGloamMapViewer>(GetTransientPackage());
-}
-
-void UGloamUIComponentManager::SetUIState(INT _State) {
-  mUIState = _State;
-  for (UGloamUIComponent* Component : mComponents) {
-    if (Component) Component->OnUIStateChanged(_State);
-  }
-}
-
-void UGloamUIComponentManager::EnterMenuLayer(INT _Layer, INT _SubLayer) {
-  mMenuLayers.AddItem(_Layer);
-  mMenuLayers.AddItem(_SubLayer);
-}
-
-void UGloamUIComponentManager::ExitMenuLayer(INT _Layer, INT _SubLayer) {
-  for (INT Index = mMenuLayers.Num() - 2; Index >= 0; Index -= 2) {
-    if (mMenuLayers(Index) == _Layer && mMenuLayers(Index + 1) == _SubLayer) {
-      mMenuLayers.Remove(Index, 2);
-      return;
-    }
-  }
-}
-
-UGloamUIComponent* UGloamUIComponentManager::GetComponent(INT _Kind) const {
-  for (UGloamUIComponent* Component : mComponents) {
-    if (Component && Component->mKind == _Kind) return Component;
-  }
-  return nullptr;
-}
-
-UGloamUIComponent* UGloamUIComponentManager::AddComponent(UClass* _Class, INT _Kind) {
-  for (INT Index = mComponents.Num() - 1; Index >= 0; --Index) {
-    if (mComponents(Index) && mComponents(Index)->mKind == _Kind) mComponents.Remove(Index);
-  }
-  auto* Component = Cast<UGloamUIComponent>(StaticConstructObject(_Class, this));
-  if (!Component) return nullptr;
-  Component->mKind = _Kind;
-  Component->mManager = this;
-  mComponents.AddItem(Component);
-  return Component;
-}
-
-void UGloamUIComponentManager::ShowComponent(INT _Kind, INT _Reason) {
-  if (UGloamUIComponent* Component = GetComponent(_Kind)) Component->ShowComponent(_Reason);
-}
-
-void UGloamUIComponentManager::HideComponent(INT _Kind, INT _Reason) {
-  if (UGloamUIComponent* Component = GetComponent(_Kind)) Component->HideComponent(_Reason);
-}
-
-void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {
-  if (mPublisher && mPublisher->IsSubscribed()) {
-    mPublisher->PublishInteger(_bOpened ? BROADCAST_UIMenuOpened : BROADCAST_UIMenuClosed, _Kind);
-  }
-}
-
-void UGloamUIComponentManager::CleanUp() {
-  mMenuLayers.Empty();
-  mHUD = nullptr;
-  // The world's markers and the HUD's clips go with it.
-  if (mMapViewer) mMapViewer->Reset(TRUE);
-}
-
-UGloamUIComponentManager* GetUIComponentManager() {
-  if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) return Game->UIComponentManager;
-  // The front end runs the menu game.
-  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
-  const AGloamMenuGameInfo* Menu = Info ? Cast<AGloamMenuGameInfo>(Info->Game) : nullptr;
-  return Menu && !Menu->IsPendingKillActor() ? Menu->UIComponentManager : nullptr;
-}
-
-FVector2D GetGameViewportMousePosition() {
-  const FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
-  return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);
-}
-
-AGloamHUD* UGloamUIComponentManager::FindHUD() const {
-  if (mHUD) return mHUD;
-  const AGloamPlayerController* Player = GetLocalGloamPlayerController();
-  return Player ? Cast<AGloamHUD>(Player->myHUD) : nullptr;
-}
-
-void UGloamUIComponentManager::RequestVisibilityUpdate(INT _Kind) {
-  const TArray<UGloamUIComponent*> Components = mComponents;
-  for (UGloamUIComponent* Component : Components) {
-    auto* HUDComponent = Cast<UGloamUIHUDComponent>(Component);
-    if (HUDComponent && HUDComponent->mKind == _Kind) HUDComponent->UpdateVisibility(_Kind);
-  }
-}
-
-void UGloamUIComponentManager::UpdateHUDComponents(FLOAT _DeltaTime) {
-  if (AGloamHUD* HUD = FindHUD()) {
-    HUD->UpdateHUDMovie(this);
-    // The movie's loads and tweens move on with the frame.
-    if (HUD->mHUDMovie) HUD->mHUDMovie->AdvanceLoads();
-    if (auto* Tweenable = Cast<UGloamUITweenableMoviePlayer>(HUD->mHUDMovie)) Tweenable->TickAnimations(_DeltaTime);
-  }
-  // A component's update may add or replace components: walk a copy.
-  const TArray<UGloamUIComponent*> Components = mComponents;
-  for (UGloamUIComponent* Component : Components) {
-    if (auto* HUDComponent = Cast<UGloamUIHUDComponent>(Component)) HUDComponent->Update(_DeltaTime);
-  }
-}
-
-// -- HUD components -----------------------------------------------------------------------------
-
-IMPLEMENT_CLASS(UGloamUIHUDComponent) { PROPERTY(mDisplayState, CPF_Transient); }
-
-AGloamHUD* UGloamUIHUDComponent::GetHUD() const {
-  if (AGloamHUD* HUD = mManager ? mManager->GetHUD() : nullptr) return HUD;
-  const AGloamPlayerController* Player = GetLocalGloamPlayerController();
-  return Player ? Cast<AGloamHUD>(Player->myHUD) : nullptr;
-}
-
-void UGloamUIHUDComponent::ShowComponent(INT _Reason) {
-  Super::ShowComponent(_Reason);
-  Show();
-}
-
-void UGloamUIHUDComponent::HideComponent(INT _Reason) {
-  Super::HideComponent(_Reason);
-  Hide();
-}
-
-void UGloamUIHUDComponent::GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const {
-  if (const AGloamHUD* HUD = GetHUD()) {
-    HUD->GetViewportSize(_OutWidth, _OutHeight);
-    return;
-  }
-  // Without a HUD the movie is shown at its own size.
-  const AGloamHUD* Defaults = AGloamHUD::StaticClass()->GetDefaultObject<AGloamHUD>();
-  _OutWidth = Defaults->mMovieWidth;
-  _OutHeight = Defaults->mMovieHeight;
-}
-
-FVector2D UGloamUIHUDComponent::ViewportToMovie(const FVector2D& _Pixel) const {
-  const AGloamHUD* HUD = GetHUD();
-  return HUD ? HUD->ViewportToMovie(_Pixel) : _Pixel;
-}
-
-UBOOL UGloamUIHUDComponent::LoadWidget(FName _WidgetName) const {
-  AGloamHUD* HUD = GetHUD();
-  return HUD && HUD->LoadWidget(_WidgetName);
-}
-
-UBOOL UGloamUIHUDComponent::UnloadWidget(FName _WidgetName) const {
-  AGloamHUD* HUD = GetHUD();
-  return HUD && HUD->UnloadWidget(_WidgetName);
-}

@@ -9,6 +9,7 @@ IMPLEMENT_CLASS(UGFxPopUp) {}
 IMPLEMENT_CLASS(UGloamUIDialogManager) {
   PROPERTY(mQueue, CPF_Transient);
   PROPERTY(mPublisher, CPF_Transient);
+  PROPERTY(mShownPublisher, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamUIDialog_Travel) {
@@ -94,6 +95,8 @@ void UGloamUIDialogManager::PostInitProperties() {
   if (IsTemplate()) return;
   mPublisher = ConstructObject<UBroadcastPublisher>(this);
   mPublisher->SetChannel(BROADCAST_UIDialogClosed & (INT)0xFFFF0000);
+  mShownPublisher = ConstructObject<UBroadcastPublisher>(this);
+  mShownPublisher->SetChannel(BROADCAST_UIDialogShown & (INT)0xFFFF0000);
 }
 
 UGloamUIDialog* UGloamUIDialogManager::CreateDialog(BYTE _Kind, const FString& _Title, BYTE _PresentationA, BYTE _PresentationB,
@@ -118,12 +121,14 @@ UBOOL UGloamUIDialogManager::PushDialog(UGloamUIDialog* _Dialog) {
   if (mQueue.FindItemIndex(_Dialog) != INDEX_NONE) return TRUE;
   _Dialog->mManager = this;
   mQueue.AddItem(_Dialog);
+  if (mShownPublisher && mShownPublisher->IsSubscribed()) mShownPublisher->PublishEmpty(BROADCAST_UIDialogShown);
   return TRUE;
 }
 
 void UGloamUIDialogManager::CloseDialog(UGloamUIDialog* _Dialog) {
   if (!_Dialog || mQueue.RemoveItem(_Dialog) == 0) return;
   if (mPublisher && mPublisher->IsSubscribed()) mPublisher->PublishObject(BROADCAST_UIDialogClosed, _Dialog);
+  if (mQueue.Num() == 0 && mShownPublisher && mShownPublisher->IsSubscribed()) mShownPublisher->PublishEmpty(BROADCAST_UINoDialogLeft);
 }
 
 void UGloamUIDialogManager::CloseDialog(UGloamUIDialog* _Dialog, BYTE _Result) {
@@ -146,10 +151,9 @@ void UGloamUIDialogManager::Update(FLOAT _DeltaTime) {
   }
 }
 
-UBOOL UGloamUIDialogManager::ReleaseMovie() {
-  // The dialogs go with the movie; nobody hears an answer.
+void UGloamUIDialogManager::Clean() {
   mQueue.Empty();
-  return FALSE;
+  Super::Clean();
 }
 
 UGloamUIDialogManager* GetUIDialogManager() { return GetHUDComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager); }

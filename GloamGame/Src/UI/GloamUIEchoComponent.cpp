@@ -2,6 +2,7 @@
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
 
 IMPLEMENT_CLASS(UGloamUIEchoComponent) {
   PROPERTY(mEchoData, CPF_Transient);
@@ -12,6 +13,12 @@ IMPLEMENT_CLASS(UGloamUIEchoComponent) {
   PROPERTY(mPhase, CPF_Transient);
   PROPERTY(mVariant, CPF_Transient);
   PROPERTY(mPublisher, CPF_Transient);
+  PROPERTY(mHUDClip, CPF_Transient);
+}
+
+void UGloamUIEchoComponent::SetHUDClip(UGFxObject* _Clip) {
+  mHUDClip = _Clip;
+  if (mHUDClip) mHUDClip->SetVisible(FALSE);
 }
 
 void UGloamUIEchoComponent::PrepareEcho(UObject* _EchoData) {

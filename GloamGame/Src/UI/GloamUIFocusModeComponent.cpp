@@ -21,6 +21,7 @@ IMPLEMENT_CLASS(UGloamUIFocusImpactPoint) {
 }
 
 IMPLEMENT_CLASS(UGloamUIFocusModeComponent) {
+  PROPERTY(mFocusState, CPF_Transient);
   PROPERTY(mTargetMarkers, CPF_Transient);
   PROPERTY(mIndicators, CPF_Transient);
 }

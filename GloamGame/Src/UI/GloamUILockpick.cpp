@@ -30,6 +30,12 @@ void UGloamUILockpick::WidgetInitialized(UGFxObject* _Clip) {
   BuildPins();
 }
 
+UBOOL UGloamUILockpick::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
+  if (_MovieName != FName(TEXT("Lockpick_mc"))) return FALSE;
+  WidgetInitialized(_Content);
+  return TRUE;
+}
+
 void UGloamUILockpick::UpdateVisibility() {
   // The profile has no option to hide this widget here, so it shows whenever it is up.
   if (mClip) mClip->SetFloat(TEXT("alpha"), 1.f);

@@ -22,7 +22,11 @@ namespace {
 const TCHAR* const GReticuleWidget = TEXT("Reticule_mc");
 }  // namespace
 
-UGloamUIMarksmanCrosshairs::UGloamUIMarksmanCrosshairs() { mKind = GLOAMUI_MarksmanCrosshairs; }
+UGloamUIMarksmanCrosshairs::UGloamUIMarksmanCrosshairs() {
+  Kind = GLOAMUI_MarksmanCrosshairs;
+  // It asks for its clip again every frame it has none.
+  bAlwaysUpdate = 1;
+}
 
 void UGloamUIMarksmanCrosshairs::SetFlag(DWORD _Flag, UBOOL _bOn) {
   if (_bOn) mCrosshairFlags |= _Flag;
@@ -54,7 +58,7 @@ void UGloamUIMarksmanCrosshairs::SetActiveArrow(FName _Arrow) {
   if (!mReticuleClip || _Arrow == mActiveArrow) return;
   mActiveArrow = _Arrow;
   mReticuleClip->SetString(TEXT("activeWeapon"), _Arrow.ToString());
-  Hide();
+  OnHide();
 }
 
 void UGloamUIMarksmanCrosshairs::SetDefaultArrow(FName _Arrow) {
@@ -74,12 +78,12 @@ void UGloamUIMarksmanCrosshairs::SetForced(UBOOL _bForced, FName _Arrow) {
   if (_bForced) {
     SetScale(1.f);
     SetActiveArrow(_Arrow);
-    Show();
+    OnShow();
   } else if (IsAiming()) {
     SetActiveArrow(mDefaultArrow);
-    Show();
+    OnShow();
   } else {
-    Hide();
+    OnHide();
   }
 }
 
@@ -111,52 +115,50 @@ void UGloamUIMarksmanCrosshairs::SetScale(FLOAT _Scale) {
 
 // -- HUD component ----------------------------------------------------------------------------------
 
-UBOOL UGloamUIMarksmanCrosshairs::ReleaseMovie() {
-  const UBOOL bUnloaded = Super::ReleaseMovie();
+void UGloamUIMarksmanCrosshairs::Clean() {
+  Super::Clean();
   mCrosshairFlags &= ~(CROSSHAIR_Forced | CROSSHAIR_Aiming | CROSSHAIR_TargetInReticule | CROSSHAIR_Shooting);
   if (mReticuleClip) {
     mReticuleClip->SetBool(TEXT("bIsAiming"), FALSE);
     mReticuleClip->SetBool(TEXT("bIsTargetInReticule"), FALSE);
     mReticuleClip->SetBool(TEXT("bIsShooting"), FALSE);
   }
-  Hide();
-  if (mManager) mManager->RequestVisibilityUpdate(GLOAMUI_MarksmanCrosshairs);
-  return bUnloaded;
+  OnHide();
+  UpdateVisibility();
 }
 
-void UGloamUIMarksmanCrosshairs::Show() {
+void UGloamUIMarksmanCrosshairs::OnShow() {
   if (!IsForced() && IsAiming()) SetActiveArrow(mDefaultArrow);
-  if (!mReticuleClip || mDisplayState != DISPLAY_Hidden || !(IsAiming() || IsForced())) return;
+  if (!mReticuleClip || VisibilityState != UIVISIBILITY_Hidden || !(IsAiming() || IsForced())) return;
   mReticuleClip->SetBool(TEXT("displayCrosshair"), TRUE);
-  mDisplayState = DISPLAY_Shown;
+  VisibilityState = UIVISIBILITY_Shown;
+  UpdateVisibility();
 }
 
-void UGloamUIMarksmanCrosshairs::Hide() {
-  if (mReticuleClip && mDisplayState == DISPLAY_Shown) {
+void UGloamUIMarksmanCrosshairs::OnHide() {
+  if (mReticuleClip && VisibilityState == UIVISIBILITY_Shown) {
     mReticuleClip->SetBool(TEXT("displayCrosshair"), FALSE);
-    mDisplayState = DISPLAY_Hidden;
+    VisibilityState = UIVISIBILITY_Hidden;
+    UpdateVisibility();
   }
-  if (IsForced()) Show();
+  if (IsForced() && !IsHidden()) OnShow();
 }
 
-UBOOL UGloamUIMarksmanCrosshairs::OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) {
-  if (_WidgetName != FName(GReticuleWidget)) return FALSE;
-  mReticuleClip = _Clip;
+UBOOL UGloamUIMarksmanCrosshairs::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
+  if (_MovieName != FName(GReticuleWidget)) return FALSE;
+  mReticuleClip = _Content;
   SetScreenPosition(mScreenPosition, TRUE);
   SetFeedbackEnabled();
-  if (mManager) mManager->RequestVisibilityUpdate(GLOAMUI_MarksmanCrosshairs);
+  UpdateVisibility();
   return TRUE;
 }
 
-void UGloamUIMarksmanCrosshairs::OnWidgetUnloaded(FName _WidgetName) {
-  if (_WidgetName == FName(GReticuleWidget)) mReticuleClip = nullptr;
+void UGloamUIMarksmanCrosshairs::OnSubMovieUnloaded(FName _MovieName) {
+  if (_MovieName == FName(GReticuleWidget)) mReticuleClip = nullptr;
 }
 
-void UGloamUIMarksmanCrosshairs::UpdateVisibility(INT _Kind) {
-  if (mReticuleClip) {
-    mReticuleClip->SetVisible(_Kind == GLOAMUI_MarksmanCrosshairs && mDisplayState == DISPLAY_Shown && (IsAiming() || IsForced()));
-  }
-  Super::UpdateVisibility(_Kind);
+void UGloamUIMarksmanCrosshairs::UpdateVisibility() {
+  if (mReticuleClip) mReticuleClip->SetVisible(VisibilityState == UIVISIBILITY_Shown && (IsAiming() || IsForced()));
 }
 
 void UGloamUIMarksmanCrosshairs::OnViewportResized() { SetScreenPosition(mScreenPosition, TRUE); }
@@ -164,5 +166,5 @@ void UGloamUIMarksmanCrosshairs::OnViewportResized() { SetScreenPosition(mScreen
 void UGloamUIMarksmanCrosshairs::Update(FLOAT _DeltaTime) {
   Super::Update(_DeltaTime);
   // The HUD reports the clip on a later frame; a clip whose movie has gone is asked for again.
-  if (!mReticuleClip || !mReticuleClip->IsValid()) LoadWidget(FName(GReticuleWidget));
+  if (!mReticuleClip || !mReticuleClip->IsValid()) LoadSubMovieByName(FName(GReticuleWidget));
 }

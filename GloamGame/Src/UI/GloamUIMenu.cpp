@@ -17,9 +17,9 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(UGloamUITranslatorInterface) {}
+IMPLEMENT_CLASS(UGloamUIGlobalTextTranslator) { IMPLEMENTS(IGloamUITranslatorInterface); }
 
-FString UGloamUITranslatorInterface::Translate(const FString& Key) const {
+FString UGloamUIGlobalTextTranslator::Translate(const FString& Key) {
   if (Key.IsEmpty()) return Key;
   const FString Text = Localize(GLOAM_UI_TEXT_SECTION, *Key, GLOAM_UI_TEXT_PACKAGE, nullptr, TRUE);
   return Text.IsEmpty() ? Key : Text;
@@ -54,6 +54,9 @@ IMPLEMENT_CLASS(UGloamUIMenu) {
   CONFIG(UI);
   PROPERTY(mMovie);
   PROPERTY(mTranslator);
+  PROPERTY(mParentMovie);
+  PROPERTY(mRootClip);
+  PROPERTY(mMenuInfo);
   PROPERTY(mScreenManager);
   PROPERTY(mInputManager);
   PROPERTY(mSoundSettings);
@@ -69,7 +72,7 @@ void UGloamUIMenu::Open(UGloamUIComponent* Owner) {
   mInputManager = mPlayerController ? mPlayerController->mInputManager : nullptr;
   mScreenManager = ConstructObject<UGloamUIScreenManager>(this);
   mScreenManager->mMenu = this;
-  if (!mTranslator) mTranslator = ConstructObject<UGloamUITranslatorInterface>(this);
+  if (!mTranslator) mTranslator = ConstructObject<UGloamUIGlobalTextTranslator>(this);
 }
 
 void UGloamUIMenu::Close() {
@@ -82,8 +85,10 @@ void UGloamUIMenu::Close() {
 
 void UGloamUIMenu::Tick(FLOAT DeltaTime) {
   if (mScreenManager) mScreenManager->Tick(DeltaTime);
-  if (UGloamUITweenableMoviePlayer* Tweenable = Cast<UGloamUITweenableMoviePlayer>(mMovie))
-    Tweenable->TickAnimations(DeltaTime);
+  // A movie the UI component manager does not tick is ticked with its menu.
+  UGloamUITweenableMoviePlayer* Tweenable = Cast<UGloamUITweenableMoviePlayer>(mMovie);
+  const UGloamUIComponentManager* Manager = GetUIComponentManager();
+  if (Tweenable && !(Manager && Manager->TweenMovies.ContainsItem(Tweenable))) Tweenable->TickMovie(DeltaTime);
 }
 
 void UGloamUIMenu::OnMovieLoaded(UGFxMoviePlayer* Movie) {
@@ -91,8 +96,29 @@ void UGloamUIMenu::OnMovieLoaded(UGFxMoviePlayer* Movie) {
   PushFirstScreen();
 }
 
+void UGloamUIMenu::Initialize(UGloamUITweenableMoviePlayer* ParentMovie) {
+  mParentMovie = ParentMovie;
+  mMovie = ParentMovie;
+  Open(Cast<UGloamUIComponent>(GetOuter()));
+}
+
+void UGloamUIMenu::Shutdown() {
+  Close();
+  mParentMovie = nullptr;
+  mRootClip = nullptr;
+}
+
+void UGloamUIMenu::OnMovieLoaded(UBOOL /*bShowBackground*/) { PushFirstScreen(); }
+
 void UGloamUIMenu::RequestClose() {
-  if (UGloamUIMenuLevelComponent* Level = Cast<UGloamUIMenuLevelComponent>(mOwner)) Level->CloseScreen();
+  UGloamUIMenuLevelComponent* Level = Cast<UGloamUIMenuLevelComponent>(mOwner);
+  if (!Level) return;
+  // The stand-in menus have no closing animation: a menu its component opened is closed at once.
+  if (mParentMovie && Level->Menu == this) {
+    Level->CloseMenu();
+  } else {
+    Level->CloseScreen();
+  }
 }
 
 FName UGloamUIMenu::GetMenuSound(INT Kind) const {

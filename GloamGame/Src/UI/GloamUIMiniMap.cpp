@@ -1,6 +1,6 @@
 #include "GloamUIMiniMap.h"
 
-#include "GFxMapViewer.h"
+#include "Widgets/GFxHUDComponent.h"
 #include "GloamMapManager.h"
 #include "GloamMapViewer.h"
 #include "GloamNames.h"
@@ -29,21 +29,21 @@ void UGloamUIMiniMap::OnCurrentRegionChanged(UGloamMapRegionData* _Region) {
   const FName Entry(NAME_MiniMap_mc);
   if (!_Region) {
     if (bMiniMapActive) {
-      if (UGloamMapViewer* Viewer = GetViewer(mManager)) Viewer->Reset(FALSE);
+      if (UGloamMapViewer* Viewer = GetViewer(GetManager())) Viewer->Reset(FALSE);
       bMiniMapActive = 0;
     }
     mClip = nullptr;
     mViewerClip = nullptr;
-    UnloadWidget(Entry);
+    UnloadSubMovieByName(Entry);
     return;
   }
-  LoadWidget(Entry);
-  UGloamMapViewer* Viewer = GetViewer(mManager);
+  LoadSubMovieByName(Entry);
+  UGloamMapViewer* Viewer = GetViewer(GetManager());
   if (bMiniMapActive && Viewer) Viewer->SetFocusRegion(_Region, FALSE, 1);
 }
 
 void UGloamUIMiniMap::OpenMiniMap() {
-  UGloamMapViewer* Viewer = GetViewer(mManager);
+  UGloamMapViewer* Viewer = GetViewer(GetManager());
   if (!Viewer || !mClip || !mClip->IsValid()) return;
   mViewerClip = Cast<UGFxMapViewer>(mClip->CreateEmptyMovieClip(TEXT("mapViewer_mc"), UGFxMapViewer::StaticClass()));
   if (!mViewerClip) return;
@@ -53,21 +53,26 @@ void UGloamUIMiniMap::OpenMiniMap() {
   Viewer->SetFocusRegion(Maps ? Maps->mCurrentRegion : nullptr, FALSE, 1);
 }
 
-UBOOL UGloamUIMiniMap::OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) {
-  if (_WidgetName != FName(NAME_MiniMap_mc)) return FALSE;
-  mClip = _Clip;
+UBOOL UGloamUIMiniMap::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
+  if (_MovieName != FName(NAME_MiniMap_mc)) return FALSE;
+  mClip = _Content;
   OpenMiniMap();
   return TRUE;
 }
 
-void UGloamUIMiniMap::OnWidgetUnloaded(FName _WidgetName) {
-  if (_WidgetName == FName(NAME_MiniMap_mc)) ReleaseMovie();
+void UGloamUIMiniMap::OnSubMovieUnloaded(FName _MovieName) {
+  if (_MovieName == FName(NAME_MiniMap_mc)) ReleaseMapView();
 }
 
-UBOOL UGloamUIMiniMap::ReleaseMovie() {
+void UGloamUIMiniMap::Clean() {
+  ReleaseMapView();
+  Super::Clean();
+}
+
+UBOOL UGloamUIMiniMap::ReleaseMapView() {
   if (!mClip && !bMiniMapActive) return FALSE;
   if (bMiniMapActive) {
-    if (UGloamMapViewer* Viewer = GetViewer(mManager)) Viewer->Reset(FALSE);
+    if (UGloamMapViewer* Viewer = GetViewer(GetManager())) Viewer->Reset(FALSE);
   }
   bMiniMapActive = 0;
   mClip = nullptr;

@@ -7,6 +7,7 @@ IMPLEMENT_CLASS(UGloamUITimerComponent) {}
 
 IMPLEMENT_CLASS(UGloamUIPickPocket) {
   PROPERTY(mGauge, CPF_Transient);
+  PROPERTY_BOOL(mbShownForInteraction, CPF_Transient);
   PROPERTY(mMarkerLocation, CPF_Transient);
   PROPERTY(mSegments, CPF_Transient);
   PROPERTY(mCurrentSegment, CPF_Transient);
@@ -14,7 +15,7 @@ IMPLEMENT_CLASS(UGloamUIPickPocket) {
 
 void UGloamUIPickPocket::SetSegments(const TArray<FLOAT>& _Fractions) {
   mSegments = _Fractions;
-  ShowComponent(GLOAMUI_InteractionReason);
+  SetShownForInteraction(TRUE);
   if (mGauge) Refresh();
 }
 
@@ -35,7 +36,7 @@ void UGloamUIPickPocket::Refresh() {
 void UGloamUIPickPocket::PlayOutro() {
   if (mGauge) mGauge->PlayLabel(TEXT("_Outro"));
   ResetGauge();
-  HideComponent(GLOAMUI_InteractionReason);
+  SetShownForInteraction(FALSE);
 }
 
 void UGloamUIPickPocket::ResetGauge() {
@@ -68,12 +69,22 @@ void UGloamUIPickPocket::SetMarkerLocation(const FVector& _Location) {
   mMarkerLocation = _Location;
 }
 
-UBOOL UGloamUIPickPocket::OnWidgetLoaded(const INT _Key[2], UGFxObject* _Clip) {
-  if (_Key[0] != mWidgetKey[0] || _Key[1] != mWidgetKey[1]) return FALSE;
-  UGFxDualGauge* Gauge = Cast<UGFxDualGauge>(_Clip);
+void UGloamUIPickPocket::SetShownForInteraction(UBOOL _bShown) {
+  if ((mbShownForInteraction ? TRUE : FALSE) == (_bShown ? TRUE : FALSE)) return;
+  mbShownForInteraction = _bShown ? 1 : 0;
+  if (_bShown) {
+    RemoveHideLock(UIHIDE_Overlay, 1);
+  } else {
+    AddHideLock(UIHIDE_Overlay, 1);
+  }
+}
+
+UBOOL UGloamUIPickPocket::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
+  if (_MovieName != FName(TEXT("PickPocket_mc"))) return FALSE;
+  UGFxDualGauge* Gauge = Cast<UGFxDualGauge>(_Content);
   if (!Gauge) {
     // A content error: the gauge then shows nothing.
-    debugf(NAME_Warning, TEXT("Cast of %s to %s failed"), _Clip ? *_Clip->GetFullName() : TEXT("NULL"),
+    debugf(NAME_Warning, TEXT("Cast of %s to %s failed"), _Content ? *_Content->GetFullName() : TEXT("NULL"),
            *UGFxDualGauge::StaticClass()->GetName());
     return TRUE;
   }

@@ -1,6 +1,7 @@
 #include "GloamUITutorialDialog.h"
 
 #include "Broadcast/BroadcastMessage.h"
+#include "HUD/GloamUIHUD.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GFxMovie.h"
 #include "GloamActionMapManager.h"
@@ -156,8 +157,8 @@ void UGloamUITutorialDialog::ShowNextTutorial() {
     PendingObjective = nullptr;
     PendingState &= ~TUTORIALSTATE_All;
   }
-  LoadWidget(TutorialWidget());
-  // OnWidgetInitialized comes back here once the clip is there.
+  LoadSubMovieByName(TutorialWidget());
+  // OnContentLoaded comes back here once the clip is there.
   if (!DialogClip) return;
   State &= ~(TUTORIALSTATE_Done | TUTORIALSTATE_CloseRequested);
   bSkipped = 0;
@@ -220,14 +221,14 @@ void UGloamUITutorialDialog::ReleaseTutorialTexture() {
 
 // -- HUD component ----------------------------------------------------------------------------------
 
-UBOOL UGloamUITutorialDialog::OnWidgetInitialized(FName _WidgetName, UGFxObject* _Clip) {
-  if (_WidgetName != TutorialWidget()) return FALSE;
-  DialogClip = _Clip;
+UBOOL UGloamUITutorialDialog::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
+  if (_MovieName != TutorialWidget()) return FALSE;
+  DialogClip = _Content;
   // The clip's script events reach the natives of the same names on this component.
   if (DialogClip) {
-    DialogClip->SetString(TEXT("onIntroFinished"), TEXT("OnIntroFinished"));
-    DialogClip->SetString(TEXT("onOutroFinished"), TEXT("OnOutroFinished"));
-    DialogClip->SetString(TEXT("onDialogButtonClicked_CPP"), TEXT("OnDialogButtonClicked"));
+    DialogClip->SetFunction(TEXT("onIntroFinished"), this, FName(TEXT("OnIntroFinished")));
+    DialogClip->SetFunction(TEXT("onOutroFinished"), this, FName(TEXT("OnOutroFinished")));
+    DialogClip->SetFunction(TEXT("onDialogButtonClicked_CPP"), this, FName(TEXT("OnDialogButtonClicked")));
   }
   const AGloamHUD* HUD = GetHUD();
   if (CompleteText.IsEmpty() && FailText.IsEmpty() && HUD) {
@@ -248,8 +249,8 @@ UBOOL UGloamUITutorialDialog::OnWidgetInitialized(FName _WidgetName, UGFxObject*
   return TRUE;
 }
 
-void UGloamUITutorialDialog::OnWidgetUnloaded(FName _WidgetName) {
-  if (_WidgetName != TutorialWidget()) return;
+void UGloamUITutorialDialog::OnSubMovieUnloaded(FName _MovieName) {
+  if (_MovieName != TutorialWidget()) return;
   ForgetClips();
   State &= ~TUTORIALSTATE_All;
   CurrentGoal = nullptr;
@@ -258,7 +259,7 @@ void UGloamUITutorialDialog::OnWidgetUnloaded(FName _WidgetName) {
   PendingObjective = nullptr;
 }
 
-UBOOL UGloamUITutorialDialog::ReleaseMovie() {
+void UGloamUITutorialDialog::Clean() {
   PlayLabel(TEXT("off"));
   ReleaseTutorialTexture();
   State &= ~TUTORIALSTATE_All;
@@ -267,7 +268,8 @@ UBOOL UGloamUITutorialDialog::ReleaseMovie() {
   CurrentObjective = nullptr;
   PendingGoal = nullptr;
   PendingObjective = nullptr;
-  return UnloadWidget(TutorialWidget());
+  UnloadSubMovieByName(TutorialWidget());
+  Super::Clean();
 }
 
 void UGloamUITutorialDialog::Update(FLOAT _DeltaTime) {
@@ -299,7 +301,7 @@ void UGloamUITutorialDialog::OnIntroFinished() {
 }
 
 void UGloamUITutorialDialog::OnOutroFinished() {
-  UnloadWidget(TutorialWidget());
+  UnloadSubMovieByName(TutorialWidget());
   State &= ~TUTORIALSTATE_All;
   CurrentGoal = nullptr;
   CurrentObjective = nullptr;

@@ -23,6 +23,7 @@
 #include "GloamNames.h"
 #include "GloamAIActivityRecognitionMap.h"
 #include "GloamKynapseRoom.h"
+#include "MapRunTable.h"
 #include "GloamPawn_NPC.h"
 #include "GameFlowTestSupport.h"
 #include "GloamAudioDevice.h"
@@ -92,6 +93,8 @@ protected:
     AI->GetAwarenessPublisher();
     FirstSpawner = Map().Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
     SecondSpawner = Map().Level.FindActor<AWaypointNPCSpawner>(TEXT("SecondGuardSpawner"));
+    // What the run logs from its first frame, for the README's table of it.
+    RunLog.emplace();
     return FirstSpawner && SecondSpawner && AI->Stage && AI->AlertManager && RunHolder->Begin();
   }
   // Ticks up to _Until seconds of play.
@@ -113,6 +116,7 @@ protected:
       Subscriber->RemoveFromRoot();
       Bus->RemoveFromRoot();
     }
+    RunLog.reset();
     RunHolder.reset();
     MapHolder.reset();
     ShippedBuilderPairsTest::TearDown();
@@ -125,6 +129,7 @@ protected:
   std::optional<FScopedGameLocalization> Texts;
   std::optional<FTestMapWithHero> MapHolder;
   std::optional<FTestMapScriptRun> RunHolder;
+  std::optional<FScopedLogCapture> RunLog;
   UGloamAIManager* AI = nullptr;
   UAIMapBusReceiver* Bus = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
@@ -387,6 +392,8 @@ TEST_F(AIMapTest, TheSightingAlertsTheGuardAndTheAlarmDrawsTheSecondIntoClearing
     EXPECT_EQ(Waypoint->mReservingNPC, nullptr) << *Waypoint->GetName();
     EXPECT_EQ(Waypoint->mInterest, 0.f) << *Waypoint->GetName();
   }
+  // The whole map played: what it logged is what README.md's table of it says.
+  ExpectRunFollowsReadme(TEXT("GloamAIMap"), RunLog->GetLines());
 }
 
 }  // namespace

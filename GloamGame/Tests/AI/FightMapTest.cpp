@@ -21,6 +21,7 @@
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
 #include "GuardFightLogTestSupport.h"
+#include "MapRunTable.h"
 #include "Data/GSOInteractionSlot.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
@@ -69,6 +70,7 @@ struct FFightMapRun {
   BYTE SwordsmanStyle = 0, ArcherStyle = 0;
   std::vector<FShot> Shots;
   std::vector<FString> Lines;
+  std::vector<FOutputDeviceMemory::FLine> Recorded;
   INT ChaseStart = -1, ChaseEnd = -1;
   // The archer's step away: when it began, and how far from the hero he was then and a second later.
   INT StepAwayStart = -1;
@@ -210,7 +212,8 @@ struct FFightMapRun {
       if (Flusher && FlushedFrame < 0 && Flusher->mFlushOutState == UGloamAIBehaviorFlushOut::FlushOutDone) FlushedFrame = Frame;
     }
     bBlowPendingAtEnd = Swordsman.Guard && (Swordsman.Guard->mIncomingAttack.mFlags & AGloamPawn_NPC::FGloamIncomingAttack::INCOMING_Pending);
-    for (const auto& Line : Log.GetLines()) Lines.push_back(Line.Text);
+    Recorded = Log.GetLines();
+    for (const auto& Line : Recorded) Lines.push_back(Line.Text);
     // Nothing of the map is read once it is gone.
     Swordsman.Guard = Archer.Guard = nullptr;
   }
@@ -358,5 +361,7 @@ TEST_F(FightMapTest, TheSwordsmanBlocksTheHerosBlowAndTheHiddenHeroIsFlushedOut)
   ASSERT_GE(Run.FlushedFrame, Run.FlushOutStart) << "the flush-out never finished";
   EXPECT_LE(Run.FlushedFrame, FrameAt(41.f));
 }
+
+TEST_F(FightMapTest, LogsEveryLineOfItsReadmeTableInTheOrderOfItsTimes) { ExpectRunFollowsReadme(TEXT("GloamFightMap"), Played->Recorded); }
 
 }  // namespace

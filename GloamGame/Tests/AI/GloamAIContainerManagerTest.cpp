@@ -149,7 +149,7 @@ TEST_F(GloamAIContainerManagerTest, InitBuildsEachContainersSetUpForTheRunningDi
   UGloamAISensorConfig* HardEnv = Template(12, 1.f);
   UGloamAIContainerSensorConfig* HardSetUp = SetUp({Hard}, {HardEnv}, 2.5f, 0.4f);
   UGloamAIPlannerContainer* Calm = AddContainer(1, {SetUp({Easy}, {}, 1.f, 0.f), HardSetUp});
-  Game->DifficultyManager->mDifficultyIndex = 1;
+  Game->DifficultyManager->mCurrentIndex = 1;
   Manager->Init(NPC);
 
   EXPECT_EQ(Manager->mOwner, NPC);
@@ -184,7 +184,7 @@ TEST_F(GloamAIContainerManagerTest, AContainerWithoutASetUpForTheDifficultyKeeps
   // Difficulty 1: container 2 has a null entry there, container 4 has no entry at all.
   UGloamAIPlannerContainer* Suspicious = AddContainer(2, {SetUp({Template(2, 1.f)}, {}, 3.f, 3.f), nullptr});
   UGloamAIPlannerContainer* Alert = AddContainer(4, {SetUp({Template(4, 1.f)}, {}, 3.f, 3.f)});
-  Game->DifficultyManager->mDifficultyIndex = 1;
+  Game->DifficultyManager->mCurrentIndex = 1;
   Manager->Init(NPC);
   for (UGloamAIPlannerContainer* Container : {Suspicious, Alert}) {
     SCOPED_TRACE((INT)Container->mContainerID);

@@ -376,7 +376,7 @@ TEST_F(GloamAIControllerSetupTest, ADifficultyLevelPastTheDefinitionsDataSetsGiv
   Profile.mAttacks.AddItem(ConstructObject<UGloamNPCAttack>(Definition));
   Definition->mCombatProfiles.AddItem(Profile);
   ASSERT_TRUE(Map->Game->DifficultyManager);
-  Map->Game->DifficultyManager->mDifficultyIndex = 1;
+  Map->Game->DifficultyManager->mCurrentIndex = 1;
   AGloamAISetupTestController* AI = SpawnGuard();
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();

@@ -193,9 +193,10 @@ TEST_F(GloamAIControllerTest, BuildGivesTheMeshElementsOfTheDamageFeedbackMateri
   ASSERT_TRUE(AI);
   AGloamPawn_NPC* NPC = AI->GetGloamPawn_NPC();
   ASSERT_TRUE(Map->Game->UIComponentManager);
-  auto* Damage = ConstructObject<UGloamDamageUIComponent>(Map->Game->UIComponentManager);
+  auto* Damage = Cast<UGloamDamageUIComponent>(
+      Map->Game->UIComponentManager->RegisterComponent(UGloamDamageUIComponent::StaticClass(), GLOAMUI_DamageIndicator));
+  ASSERT_TRUE(Damage);
   Damage->mFeedbackParameterName = FName(TEXT("DamageFlash"));
-  Map->Game->UIComponentManager->mComponents.AddItem(Damage);
   auto* Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
   UMaterialInterface* Plain = ConstructObject<UMaterial>(NPC);
   auto* Feedback = ConstructObject<UMaterialInstanceConstant>(NPC);
@@ -216,7 +217,7 @@ TEST_F(GloamAIControllerTest, BuildGivesTheMeshElementsOfTheDamageFeedbackMateri
   EXPECT_EQ(Mesh->Materials(3), Instance) << "every element of that material";
   EXPECT_EQ(Mesh->Materials(0), Plain);
   EXPECT_EQ(Mesh->Materials(2), Other);
-  Map->Game->UIComponentManager->mComponents.RemoveItem(Damage);
+  Map->Game->UIComponentManager->UnregisterComponent(GLOAMUI_DamageIndicator);
 }
 
 TEST_F(GloamAIControllerTest, AnAppliedContainerRequestBecomesTheControllersCurrentContainer) {

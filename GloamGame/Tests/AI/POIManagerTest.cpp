@@ -5,7 +5,8 @@
 #include "GloamPOIManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "UI/ContextualActionsTestSupport.h"
 #include "UnGameInfo.h"
 #include "UnStaticMeshComponent.h"
 #include "WorldLifeTestSupport.h"
@@ -25,8 +26,9 @@ protected:
                                                   AGloamPlayerController::StaticClass()));
     ASSERT_TRUE(Hero && Hero->Controller && Hero->mCameraAimComponent);
     Actions = Cast<UGloamUIContextualActionsComponent>(
-        Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
+        Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
     ASSERT_TRUE(Actions);
+    ASSERT_TRUE(BindContextualActionClips(Actions, {TEXT("FocusOnPOI"), TEXT("Study")}));
   }
   AGloamPointOfInterest* AddPOI(const FVector& _Location, const TCHAR* _Action) {
     AGloamPointOfInterest* POI = Level->Spawn<AGloamPointOfInterest>(_Location);
@@ -103,36 +105,37 @@ TEST_F(POIManagerTest, TheNearestIsTheClosestPOIWithinTheVerticalLimitThatNoWorl
 }
 
 TEST_F(POIManagerTest, TheHUDPromptFollowsTheNearestPOIsActionAndStaysBetweenTwoOfOneAction) {
+  const FName Focus(TEXT("FocusOnPOI"));
   AActor* Near = AddPOI(FVector(300, 0, 80), TEXT("FocusOnPOI"));
   Manager->Tick(0.1f);
   EXPECT_EQ(Manager->mNearestPOI, Near);
-  EXPECT_EQ(Actions->mShownPrompts.Num(), 1);
-  EXPECT_TRUE(Actions->IsPromptShown(FName(TEXT("FocusOnPOI"))));
+  EXPECT_EQ(NumPromptWidgetsInUse(Actions), 1);
+  ASSERT_TRUE(Actions->IsActionRequested(Focus));
+  const UGFxObject* Shown = FindPromptWidget(Actions, Focus)->Clip;
 
   // A nearer POI of the same action: the prompt is neither taken down nor shown again.
-  Actions->mShownPrompts.Empty();
   AActor* Nearer = AddPOI(FVector(200, 0, 80), TEXT("FocusOnPOI"));
   Manager->Tick(0.1f);
   EXPECT_EQ(Manager->mNearestPOI, Nearer);
-  EXPECT_EQ(Actions->mShownPrompts.Num(), 0) << "not re-added";
-  Actions->AddAction(FName(TEXT("FocusOnPOI")), 0);
+  ASSERT_TRUE(FindPromptWidget(Actions, Focus));
+  EXPECT_EQ(FindPromptWidget(Actions, Focus)->Clip, Shown) << "not re-added";
 
   // Another action replaces it; no POI at all takes it down.
   AActor* Other = AddPOI(FVector(100, 0, 80), TEXT("Study"));
   Manager->Tick(0.1f);
   EXPECT_EQ(Manager->mNearestPOI, Other);
-  EXPECT_FALSE(Actions->IsPromptShown(FName(TEXT("FocusOnPOI"))));
-  EXPECT_TRUE(Actions->IsPromptShown(FName(TEXT("Study"))));
+  EXPECT_FALSE(Actions->IsActionRequested(Focus));
+  EXPECT_TRUE(Actions->IsActionRequested(FName(TEXT("Study"))));
   for (AActor* POI : {Near, Nearer, Other}) Manager->UnregisterPOI(POI);
   Manager->Tick(0.1f);
   EXPECT_EQ(Manager->mNearestPOI, nullptr);
   EXPECT_EQ(Hero->mPOIActionName, NAME_None);
-  EXPECT_EQ(Actions->mShownPrompts.Num(), 0);
+  EXPECT_EQ(NumPromptWidgetsInUse(Actions), 0);
 
   // A POI without an action shows no empty prompt.
   AddPOI(FVector(300, 0, 80), nullptr);
   Manager->Tick(0.1f);
-  EXPECT_EQ(Actions->mShownPrompts.Num(), 0);
+  EXPECT_EQ(NumPromptWidgetsInUse(Actions), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
+#include "MapRunTable.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
@@ -53,16 +54,22 @@ TEST_F(SensesMapTest, TheGuardSecuresTheChestLeftOpenBeforeHimAndHisEarsTellHimO
   AGloamPawn_NPC* Guard = nullptr;
   INT HeardAt = -1, SuspiciousAt = -1, SeenAt = -1, LeftOpenAt = -1, ChestSensedAt = -1, SecuredAt = -1;
   // The script puts the hero behind the guard at 3.0 s; from 3.5 s he steps towards the mark, as the
-  // run's cut scene walks him (here the test gives him each step's velocity).
+  // run's cut scene walks him (here the test gives him each step's velocity), and stands there.
   const FVector Mark(-130.f, 130.f, 0.f);
-  for (INT Frame = 0; Frame * SensesMapFrameTime < 6.f && SuspiciousAt < 0; ++Frame) {
-    if (Frame * SensesMapFrameTime >= 3.5f) {
+  UBOOL bAtMark = FALSE;
+  // The guard is watched until his ears make him suspicious; the map plays on to the end of its
+  // README table.
+  const FLOAT End = Max(6.f, (FLOAT)FMapRunTable::Read(TEXT("GloamSensesMap")).LastCheckedSeconds() + 1.f);
+  for (INT Frame = 0; Frame * SensesMapFrameTime < End; ++Frame) {
+    if (Frame * SensesMapFrameTime >= 3.5f && !bAtMark) {
       const FVector ToMark(Mark.X - Map.Hero->Location.X, Mark.Y - Map.Hero->Location.Y, 0.f);
-      const FVector Step = ToMark.Size() > 10.f ? ToMark.SafeNormal() * 120.f : FVector();
+      bAtMark = ToMark.Size() <= 10.f;
+      const FVector Step = bAtMark ? FVector() : ToMark.SafeNormal() * 120.f;
       Map.Hero->SetLocation(Map.Hero->Location + Step * SensesMapFrameTime);
       Map.Hero->Velocity = Step;
     }
     RunHolder->Tick();
+    if (Frame * SensesMapFrameTime >= 6.f || SuspiciousAt >= 0) continue;
     if (!Guard && Spawner->mSpawnedNPCs.Num()) Guard = Spawner->mSpawnedNPCs(0);
     UBOOL bSecured = TRUE;
     const UBOOL bRead = ReadAIBoolProperty(Chest, TEXT("mIsSecured"), bSecured);
@@ -86,6 +93,7 @@ TEST_F(SensesMapTest, TheGuardSecuresTheChestLeftOpenBeforeHimAndHisEarsTellHimO
   ASSERT_GE(SuspiciousAt, HeardAt) << "his steps did not make the guard suspicious";
   EXPECT_LT((SuspiciousAt - HeardAt) * SensesMapFrameTime, 1.f);
   EXPECT_EQ(SeenAt, -1) << "the guard saw him: his ears were not what told him";
+  ExpectRunFollowsReadme(TEXT("GloamSensesMap"), Log.GetLines());
 }
 
 }  // namespace

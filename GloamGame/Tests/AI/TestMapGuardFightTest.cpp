@@ -194,7 +194,9 @@ TEST_F(TestMapGuardFightTest, TheSwordsmansRolesFollowEachOtherFromTheDrawToTheE
   for (const FFightLog::FSpan& Span : Fight.Spans) {
     EXPECT_GE(Span.End, 0) << *Span.Class->GetName() << " started at frame " << Span.Start << " never ended";
     EXPECT_LE(Span.End, Run.ChaseEnd + 1) << *Span.Class->GetName();
-    if (Span.Class == UGloamAIBehaviorGenericRangedCombat::StaticClass()) EXPECT_GE(Span.Start, FChaseFight::FrameAt(36.f));
+    if (Span.Class == UGloamAIBehaviorGenericRangedCombat::StaticClass()) {
+      EXPECT_GE(Span.Start, FChaseFight::FrameAt(36.f));
+    }
     if (IsCombat(Span.Class)) continue;
     const UBOOL bInside = std::any_of(Fight.Spans.begin(), Fight.Spans.end(), [&](const FFightLog::FSpan& _Combat) {
       return IsCombat(_Combat.Class) && _Combat.Start <= Span.Start && Span.End <= _Combat.End;

@@ -11,6 +11,9 @@
 #include "GloamGameInfo.h"
 #include "GloamGameplayManagers.h"
 #include "GloamPawn_NPC.h"
+#include "GloamScenePostProcess.h"
+#include "UnSceneProxy.h"
+#include "UnThreading.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -53,7 +56,16 @@ public:
   void Tick() {
     Map.Level.Tick(FrameTime);
     ++GFrameCounter;
+    // The frame's view as the viewport's draw sets it up on the game thread: the effect stack
+    // blends into it.
+    View = FSceneView();
+    const DWORD SavedGameThread = GGameThreadId;
+    appSetGameThread();
+    BlendViewPostProcessEffects(View, Map.Level.GetWorld());
+    GGameThreadId = SavedGameThread;
   }
+  // The last frame's view.
+  FSceneView View;
   // Ticks until the world's clock reaches the time.
   void RunUntil(FLOAT _Seconds) {
     while (Map.Level.GetWorldInfo()->TimeSeconds < _Seconds) Tick();

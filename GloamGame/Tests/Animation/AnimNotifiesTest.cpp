@@ -411,7 +411,7 @@ TEST_F(AnimNotifiesTest, FadeToBlackHoldsTheScreenForItsReasonWithoutAnOwner) {
   Fade->mDuration = -1.f;
   Fade->Notify(On(nullptr));  // no transition screen yet: nothing
   auto* Screen = Cast<UGloamUITransitionScreenComponent>(
-      Manager->AddComponent(UGloamUITransitionScreenComponent::StaticClass(), GLOAMUI_TransitionScreen));
+      Manager->RegisterComponent(UGloamUITransitionScreenComponent::StaticClass(), GLOAMUI_TransitionScreen));
   ASSERT_NE(Screen, nullptr);
   Fade->Notify(On(nullptr));
   EXPECT_EQ(Screen->mBlackScreenReasons, 1u << BLACKSCREEN_AnimNotify);

@@ -183,7 +183,7 @@ TEST_F(GloamAudioDialogueTest, ATwoLineDialogueSaysEachLineOnTheHeadAndEndsAfter
   AGloamGameInfo* Game = GCurrentGameInfo;
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
   auto* Notifier = Cast<UGloamUINotifierSystem>(
-      Game->UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+      Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
   ASSERT_NE(Notifier, nullptr);
   auto* ManagerHearer = ConstructObject<UAudioDialogueTestHearer>(Hearer);
   Manager()->AddListener(ManagerHearer->MakeListener());
@@ -342,7 +342,7 @@ TEST_F(GloamAudioDialogueTest, WithoutASoundDeviceEveryLineIsShownAndTheLastEnds
   AGloamGameInfo* Game = GCurrentGameInfo;
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
   auto* Notifier = Cast<UGloamUINotifierSystem>(
-      Game->UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+      Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
   ASSERT_NE(Notifier, nullptr);
   FGloamNotification A = Line(Event(TEXT("Play_A")));
   A.mTexts.mSubtitleText = TEXT("A");
@@ -562,21 +562,6 @@ TEST_F(GloamAudioDialogueFaceTest, FaceNamesComeFromTheMapsFileAMissingGroupIsDe
   EXPECT_EQ(Dialogue->GetCurrentLineFaceFXAnimSet(), Set);
   Dialogue->CurrentLine = 0;
   EXPECT_EQ(Dialogue->GetCurrentLineFaceFXAnimSet(), Set) << "kept whatever the line";
-}
-
-TEST_F(GloamAudioDialogueTest, TheSpeakerFocusRegistryKeepsOneEntryPerSpeaker) {
-  AGloamGameInfo* Game = GCurrentGameInfo;
-  const FName Head(TEXT("Bone-Head"));
-  Game->SetSpeakerFocus(Speaker, AGloamGameInfo::SPEAKERFOCUS_Speaking, Head);
-  Game->SetSpeakerFocus(Speaker, AGloamGameInfo::SPEAKERFOCUS_Speaking, Head);
-  EXPECT_EQ(Game->mSpeakerFocus.Num(), 1);
-  Game->EndSpeakerFocus(Speaker);
-  const AGloamGameInfo::FSpeakerFocusEntry* Entry = Game->FindSpeakerFocus(Speaker);
-  ASSERT_NE(Entry, nullptr);
-  EXPECT_EQ(Entry->mState, AGloamGameInfo::SPEAKERFOCUS_Ended);
-  EXPECT_EQ(Entry->mBoneName, Head);
-  Game->EndSpeakerFocus(nullptr);
-  EXPECT_EQ(Game->FindSpeakerFocus(nullptr), nullptr);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(CameraShakeTest, TheDistanceBetweenTheRadiiSetsTheIntensity) {
   } Cases[] = {{50.f, 1.f}, {300.f, 0.5f}, {600.f, 0.f}};
   AGloamCamera* Camera = GetGloamCamera(Player);
   ASSERT_NE(Camera, nullptr);
-  const FVector From = Camera->GetReferenceBoneLocation();
+  const FVector From = Camera->GetCameraBoneLocation();
   for (const auto& Case : Cases) {
     UGloamShakeEvent* Event = MakeEvent(0, 0);
     Event->InnerRadius = 100.f;

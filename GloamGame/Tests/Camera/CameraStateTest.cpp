@@ -145,7 +145,7 @@ TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurr
   EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 1);
 
   // Another owner's entry stays when the camera leaves the slot.
-  PushAspectConstraint(7, 2.f);
+  PushAspectConstraint(7, TRUE, 2.f);
   Player->bCinematicMode = FALSE;
   Camera->Update(Frame30Hz);
   ASSERT_EQ(GetAspectConstraints().Num(), 1);

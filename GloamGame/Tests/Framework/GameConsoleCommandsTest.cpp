@@ -289,14 +289,14 @@ TEST_F(FGameConsoleTest, TheCheatMenuOpensOnTheGameMenuInPlayOnly) {
   Game->UIComponentManager = Manager;
   GCurrentGameInfo = Game;
   UGloamUIMenuLevelComponent* Menu =
-      Cast<UGloamUIMenuLevelComponent>(Manager->AddComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
+      Cast<UGloamUIMenuLevelComponent>(Manager->RegisterComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
   ASSERT_NE(Menu, nullptr);
 
-  Manager->mUIState = GLOAMUISTATE_Menu;
+  Manager->UIState = UIState_Menu;
   Engine->Exec(TEXT("OPENCHEATMENU"), *GNull);
   EXPECT_EQ(Menu->mShownScreen, nullptr);
 
-  Manager->mUIState = GLOAMUISTATE_Game;
+  Manager->UIState = UIState_Game;
   Engine->Exec(TEXT("OPENCHEATMENU LEVELSELECT"), *GNull);
   const UGloamUICheatMenuScreen* Screen = Cast<UGloamUICheatMenuScreen>(Menu->mShownScreen);
   ASSERT_NE(Screen, nullptr);

@@ -78,7 +78,7 @@ TEST_F(FDebugToolsTest, ShortcutsAreListedByTagAndTheirItemTeleportsAndClosesThe
   EXPECT_EQ(Names(TEXT("Level.Shortcuts")), std::vector<std::string>({"Docks"}));
 
   UGloamUIGameMenuComponent* Menu = Cast<UGloamUIGameMenuComponent>(
-      Game->UIComponentManager->AddComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
+      Game->UIComponentManager->RegisterComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
   ASSERT_NE(Menu, nullptr);
   Menu->AddScreenRequest(UGloamUICheatMenuScreen::StaticClass(), nullptr);
   Menu->OpenRequestedScreens();

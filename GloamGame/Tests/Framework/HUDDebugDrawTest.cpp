@@ -115,6 +115,10 @@ TEST_F(HUDDebugDrawTest, AnOwnerNotRenderedLatelyShowsOnlyTheTextsWithAPlaceOfTh
   AGloamCamera* Camera = Level->Spawn<AGloamCamera>(FVector(-200, 0, 100));
   ASSERT_NE(Camera, nullptr);
   Camera->CameraCache.POV.Location = FVector(-200, 0, 100);
+  // The camera's frame rebuilds the matrices its projections read.
+  Camera->UpdateProjection();
+  Camera->UpdateCameraToWorld();
+  Camera->UpdateViewProjection();
   Player->PlayerCamera = Camera;
   FCanvas Screen(nullptr);
   HUD->Canvas->Canvas = &Screen;

@@ -37,7 +37,7 @@ protected:
     Sequence->mDuration = 2.f;
     Sequence->mSlowMotionStart = 0.5f;
     Sequence->mEffectStart = 0.25f;
-    Menu = Cast<UGloamUIDeathMenuComponent>(Game->UIComponentManager->AddComponent(UGloamUIDeathMenuComponent::StaticClass(), GLOAMUI_DeathMenu));
+    Menu = Cast<UGloamUIDeathMenuComponent>(Game->UIComponentManager->RegisterComponent(UGloamUIDeathMenuComponent::StaticClass(), GLOAMUI_DeathMenu));
     ASSERT_TRUE(Menu);
   }
   void TearDown() override {
@@ -57,39 +57,39 @@ protected:
 };
 
 TEST_F(CustomHardestFailSequenceTest, ASecondStartChangesNothingAndAStopUndoesEverythingAtOnce) {
-  Manager->TriggerFailure(FVector(500, 0, 0), TRUE);
+  Manager->FailMission(FVector(500, 0, 0), TRUE);
   ASSERT_TRUE(Sequence->IsRunning());
   EXPECT_TRUE(DashBlocked());
   EXPECT_TRUE(StateBitSet());
   Sequence->Start(FVector(1, 2, 3), FALSE);
   EXPECT_EQ(Sequence->mFailLocation, FVector(500, 0, 0)) << "not even the place";
 
-  Manager->Update(0.3f);  // the tint comes in
+  Manager->Tick(0.3f);  // the tint comes in
   ASSERT_NE(Sequence->mEffectHandle, -1);
   EXPECT_TRUE(Template->EffectFlags & UGloamPostProcessEffectDesc::EFFECTDESC_InUse);
-  Manager->Update(0.3f);  // the slow motion starts
+  Manager->Tick(0.3f);  // the slow motion starts
   UTimeDilationManager* Dilation = Game->TimeDilationManager;
   ASSERT_TRUE(Dilation);
   const INT Handle = Sequence->mEffectHandle;
 
-  Manager->CancelFailure();
+  Manager->PreLoadCheckpoint();
   EXPECT_FALSE(Sequence->IsRunning());
   EXPECT_FALSE(DashBlocked());
   EXPECT_FALSE(StateBitSet());
   EXPECT_TRUE(GetPostProcessEffectManager()->IsEffectInactive(Handle));
   EXPECT_FALSE(Template->EffectFlags & UGloamPostProcessEffectDesc::EFFECTDESC_InUse);
   EXPECT_EQ(Sequence->mEffectHandle, -1);
-  EXPECT_FALSE(Menu->mbOpen) << "a cancelled failure shows no menu";
+  EXPECT_FALSE(Menu->mbOpen) << "a failure undone by a checkpoint load shows no menu";
 }
 
 TEST_F(CustomHardestFailSequenceTest, AnEffectStartOfZeroNeverTintsAndTheEndOpensTheDeathMenuWithItsFlag) {
   Sequence->mEffectStart = 0.f;
-  Manager->TriggerFailure(FVector(), TRUE);
-  Manager->Update(0.5f);
-  Manager->Update(0.5f);
+  Manager->FailMission(FVector(), TRUE);
+  Manager->Tick(0.5f);
+  Manager->Tick(0.5f);
   EXPECT_EQ(Sequence->mEffectHandle, -1) << "its crossing frame never comes";
   EXPECT_EQ(Sequence->mFailLocation, FVector());
-  Manager->Update(1.f);
+  Manager->Tick(1.f);
   EXPECT_FALSE(Sequence->IsRunning());
   EXPECT_FALSE(StateBitSet());
   EXPECT_TRUE(Menu->mbOpen);
@@ -98,7 +98,7 @@ TEST_F(CustomHardestFailSequenceTest, AnEffectStartOfZeroNeverTintsAndTheEndOpen
 
 TEST_F(CustomHardestFailSequenceTest, WithoutASequenceTheFailureOpensTheMenuAtOnce) {
   Manager->mFailSequence = nullptr;
-  Manager->TriggerFailure(FVector(1, 0, 0), TRUE);
+  Manager->FailMission(FVector(1, 0, 0), TRUE);
   EXPECT_TRUE(Menu->mbOpen);
   EXPECT_EQ(Menu->mDeathMenuFlags & 1u, 1u);
 }

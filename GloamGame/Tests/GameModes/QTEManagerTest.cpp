@@ -26,7 +26,7 @@ protected:
     ASSERT_TRUE(Game);
     GCurrentGameInfo = Game;
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
+    Game->UIComponentManager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
     Manager = ConstructObject<UGloamQTEManager>(Game);
     Game->QTEManager = Manager;
     Manager->Initialize();

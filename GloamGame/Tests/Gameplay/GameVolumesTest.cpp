@@ -51,6 +51,12 @@ protected:
   template <class T> T* Spawn() { return Cast<T>(Level->SpawnVolume(VolumeBox, NAME_None, T::StaticClass())); }
   // The engine's own touch: the pawn is put there and touches what it overlaps.
   void Put(APawn* _Pawn, const FVector& _Location) { ASSERT_TRUE(Level->GetWorld()->FarMoveActor(_Pawn, _Location)); }
+  // The hero's view blends the stack.
+  void Update(FLOAT _DeltaTime) {
+    View = FPostProcessSettings();
+    Effects->Update(_DeltaTime, Hero, View);
+  }
+  FPostProcessSettings View;
 
   AWorldLifeTestGameInfo* Game = nullptr;
   FGloamPostProcessEffectManager* Effects = nullptr;
@@ -64,42 +70,51 @@ TEST_F(GameVolumesTest, TheFogComesWithTheHeroAndFadesAsHeLeaves) {
   EXPECT_EQ(Fog->mEffectHandle, -1);
   Fog->mFadeTime = 2.f;
   Fog->mEffectPriority = 7;
-  for (INT Word = 0; Word < GLOAMFOG_ParameterWords; ++Word) Fog->mFogSettings[Word] = 100 + Word;
+  Fog->mFogSettings.Flags = 1;
+  // Intensities blend weighted by the colour's luminance: the layer brings a white one.
+  Fog->mFogSettings.Mask = FGloamPostProcessFogParams::FOGMASK_Indoor | FGloamPostProcessFogParams::FOGMASK_Color;
+  Fog->mFogSettings.MidColor = FColor(255, 255, 255, 255);
+  Fog->mFogSettings.IndoorIntensity[0] = 0.5f;
 
   Put(NPC, Inside);
   EXPECT_EQ(Fog->mEffectHandle, -1) << "an NPC brings no fog";
   EXPECT_EQ(EffectsBesidesTheCloaks(*Effects, Hero).Num(), 0);
 
   Put(Hero, Inside);
-  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Fog->mEffectHandle);
+  const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Fog->mEffectHandle);
   ASSERT_NE(Entry, nullptr);
-  EXPECT_EQ(Entry->Owner, Hero);
-  EXPECT_EQ(Entry->Params.Duration, 0.f);
-  EXPECT_EQ(Entry->Params.BlendInTime, 2.f);
-  EXPECT_EQ(Entry->Params.BlendOutTime, 0.f);
-  EXPECT_EQ(Entry->Priority, 7);
-  EXPECT_EQ(Entry->Name, FString(TEXT("Fog")));
-  EXPECT_EQ(Entry->State, FGloamPostProcessEffectManager::STATE_BlendingIn);
-  const TArray<DWORD>* Block = Effects->FindLayerParameters(CAMEFFECT_Fog, Fog->mEffectHandle);
-  ASSERT_NE(Block, nullptr);
-  ASSERT_EQ(Block->Num(), GLOAMFOG_ParameterWords);
-  for (INT Word = 0; Word < GLOAMFOG_ParameterWords; ++Word) EXPECT_EQ((*Block)(Word), (DWORD)(100 + Word));
+  EXPECT_EQ(Entry->mContext, Hero);
+  EXPECT_FALSE(Entry->mHasDuration);
+  EXPECT_EQ(Entry->mBlendInTime, 2.f);
+  EXPECT_EQ(Entry->mBlendOutTime, 0.f);
+  EXPECT_EQ(Entry->mPriority, 7);
+  EXPECT_EQ(Entry->mName, FString(TEXT("Fog")));
+  EXPECT_EQ(Entry->mState, EGloamPostProcessEffectState::BlendingIn);
+  const FGloamPostProcessFogParams* Layer = Effects->FindLayerParams<FGloamPostProcessFogParams>(Fog->mEffectHandle);
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_FLOAT_EQ(Layer->IndoorIntensity[0], 0.5f);
+  // Halfway in, the hero's view has indoor fog.
+  Update(1.f);
+  EXPECT_EQ(View.Fog.Flags, 1u);
+  EXPECT_EQ(View.Fog.Mask & FGloamPostProcessFogParams::FOGMASK_Indoor, FGloamPostProcessFogParams::FOGMASK_Indoor);
 
   // Touched again while it runs, the fog is replaced: the old one fades out.
   const INT First = Fog->mEffectHandle;
   Fog->ProcessTouch(Hero);
   EXPECT_NE(Fog->mEffectHandle, First);
-  ASSERT_NE(Effects->FindEntry(First), nullptr);
-  EXPECT_EQ(Effects->FindEntry(First)->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
+  ASSERT_TRUE(Effects->HasEffect(First));
+  Update(0.f);
+  EXPECT_TRUE(Effects->IsEffectInactive(First)) << "it fades out";
 
   const INT Second = Fog->mEffectHandle;
   Put(Hero, Outside);
   EXPECT_EQ(Fog->mEffectHandle, -1);
-  const FGloamPostProcessEffectManager::FEntry* Leaving = Effects->FindEntry(Second);
+  const FGloamPostProcessEffectEntry* Leaving = Effects->FindEffect(Second);
   ASSERT_NE(Leaving, nullptr);
-  EXPECT_EQ(Leaving->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
-  EXPECT_EQ(Leaving->Params.BlendOutTime, 2.f);
-  Effects->Tick(2.1f);
+  EXPECT_EQ(Leaving->mBlendOutTime, 2.f);
+  Update(0.f);
+  EXPECT_EQ(Leaving->mState, EGloamPostProcessEffectState::BlendingOut);
+  Update(2.1f);
   EXPECT_EQ(EffectsBesidesTheCloaks(*Effects, Hero).Num(), 0);
 }
 
@@ -111,36 +126,31 @@ TEST_F(GameVolumesTest, TheWindComesForASecondWithItsSettingsAndTakesNewOnes) {
   Wind->mWindEffectSettings[1] = -1.f;
   Wind->mWindEffectSettings[2] = 4.f;
   Put(Hero, Inside);
-  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Wind->mEffectHandle);
+  const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Wind->mEffectHandle);
   ASSERT_NE(Entry, nullptr);
-  EXPECT_EQ(Entry->Params.BlendInTime, 1.f);
-  EXPECT_EQ(Entry->Priority, 3);
-  EXPECT_EQ(Entry->Name, FString(TEXT("Wind")));
+  EXPECT_EQ(Entry->mBlendInTime, 1.f);
+  EXPECT_EQ(Entry->mPriority, 3);
+  EXPECT_EQ(Entry->mName, FString(TEXT("Wind")));
   auto Layer = [&] {
-    std::vector<FLOAT> Values;
-    const TArray<DWORD>* Words = Effects->FindLayerParameters(CAMEFFECT_Wind, Wind->mEffectHandle);
-    if (!Words) return Values;
-    EXPECT_EQ((*Words)(0), 1u) << "enabled";
-    EXPECT_EQ((*Words)(2), 1u) << "its vector blends";
-    for (INT Word = 1; Word < Words->Num(); ++Word) {
-      FLOAT Value;
-      appMemcpy(&Value, &(*Words)(Word), sizeof(Value));
-      if (Word != 2) Values.push_back(Value);
-    }
-    return Values;
+    const FGloamPostProcessWindParams* Found = Effects->FindLayerParams<FGloamPostProcessWindParams>(Wind->mEffectHandle);
+    if (!Found) return FVector(-99.f, -99.f, -99.f);
+    EXPECT_EQ(Found->Flags, 1u) << "enabled";
+    EXPECT_EQ(Found->Mask, 1u) << "its vector blends";
+    EXPECT_EQ(Found->Weight, 1.f);
+    return Found->WindVector;
   };
-  EXPECT_EQ(Layer(), (std::vector<FLOAT>{1.f, 0.25f, -1.f, 4.f}));
+  EXPECT_EQ(Layer(), FVector(0.25f, -1.f, 4.f));
 
   const FLOAT Next[3] = {2.f, 0.f, -0.5f};
   Wind->SetWindVelocity(FVector(), Next);
-  EXPECT_EQ(Layer(), (std::vector<FLOAT>{1.f, 2.f, 0.f, -0.5f})) << "the running effect takes the new settings";
+  EXPECT_EQ(Layer(), FVector(2.f, 0.f, -0.5f)) << "the running effect takes the new settings";
   EXPECT_EQ(Wind->mWindEffectSettings[0], 2.f);
 
   const INT Handle = Wind->mEffectHandle;
   Put(Hero, Outside);
   EXPECT_EQ(Wind->mEffectHandle, -1);
-  ASSERT_NE(Effects->FindEntry(Handle), nullptr);
-  EXPECT_EQ(Effects->FindEntry(Handle)->Params.BlendOutTime, 1.f);
+  ASSERT_NE(Effects->FindEffect(Handle), nullptr);
+  EXPECT_EQ(Effects->FindEffect(Handle)->mBlendOutTime, 1.f);
 }
 
 TEST_F(GameVolumesTest, AnEditedWindStaysWithinEightOnEachAxis) {
@@ -394,30 +404,35 @@ TEST_F(GameVolumesTest, APostProcessVolumeKeepsOneLiveEffectWhileTheHeroIsIn) {
   Volume->mPriority = 9;
   Volume->mBlendInTime = 0.5f;
   Volume->mBlendOutTime = 1.5f;
-  Volume->mSettings.BloomScale = 3.f;
+  Volume->mSettings.Bloom.Flags = 1;
+  Volume->mSettings.Bloom.Value3 = 3.f;
   Put(Hero, Inside);
   const INT Handle = Volume->mEffectHandle;
-  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Handle);
+  const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Handle);
   ASSERT_NE(Entry, nullptr);
-  EXPECT_EQ(Entry->Owner, nullptr);
-  EXPECT_EQ(Entry->Params.BlendInTime, 0.5f);
-  EXPECT_EQ(Entry->Priority, 9);
-  EXPECT_TRUE(Entry->bHasPostProcess);
-  EXPECT_EQ(Entry->PostProcess.BloomScale, 3.f);
+  EXPECT_EQ(Entry->mContext, nullptr);
+  EXPECT_EQ(Entry->mBlendInTime, 0.5f);
+  EXPECT_EQ(Entry->mPriority, 9);
+  // Its switched-on groups: the bloom, and the fresh block's eye fade distance.
+  ASSERT_EQ(Effects->mBloomLayers.Num(), 1);
+  EXPECT_EQ(Effects->mBloomLayers(0).mParams.Value3, 3.f);
+  EXPECT_EQ(Effects->mEyeFadeDistanceLayers.Num(), 1);
+  EXPECT_EQ(Effects->mDOFLayers.Num(), 0);
   Volume->ProcessTouch(Hero);
   EXPECT_EQ(Volume->mEffectHandle, Handle) << "a live effect is kept";
   EXPECT_EQ(EffectsBesidesTheCloaks(*Effects, Hero).Num(), 1);
 
   Put(Hero, Outside);
   EXPECT_EQ(Volume->mEffectHandle, -1);
-  EXPECT_EQ(Effects->FindEntry(Handle)->Params.BlendOutTime, 1.5f);
+  EXPECT_EQ(Effects->FindEffect(Handle)->mBlendOutTime, 1.5f);
   // Back in while it fades: a new one.
   Put(Hero, Inside);
   EXPECT_NE(Volume->mEffectHandle, Handle);
   const INT Again = Volume->mEffectHandle;
   Volume->ConditionalBeginDestroy();
-  ASSERT_NE(Effects->FindEntry(Again), nullptr);
-  EXPECT_EQ(Effects->FindEntry(Again)->State, FGloamPostProcessEffectManager::STATE_BlendingOut) << "it goes with its volume";
+  ASSERT_TRUE(Effects->HasEffect(Again));
+  Update(0.f);
+  EXPECT_TRUE(Effects->IsEffectInactive(Again)) << "it goes with its volume";
 }
 
 TEST_F(GameVolumesTest, InTheEditorPostProcessVolumesListThemselvesByAscendingPriority) {

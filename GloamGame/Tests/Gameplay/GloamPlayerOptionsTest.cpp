@@ -1,6 +1,7 @@
 // The player options the game's rules overrule: the focus ability, the hero's voice and the NPC
 // indicators by profile, custom hardest mode, difficulty and upgrades, and the difficulty's delays.
 #include "DifficultyTestSupport.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -43,6 +44,7 @@ protected:
     AGloamGameInfo* Game = Level->Spawn<AGloamGameInfo>(FVector());
     GCurrentGameInfo = Game;
     if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+    if (!Game->CustomHardestModeManager) Game->CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(Game);
     return Game->DifficultyManager;
   }
 
@@ -84,22 +86,22 @@ TEST_F(PlayerOptionsTest, TheRunningGamesCustomModeAndDifficultyFixTheirOptions)
 
   const struct {
     const char* Name;
-    INT CustomOption;
+    INT Switch;
     DWORD AIFlags;
     DWORD GPFlags;
     UBOOL bFocus, bVoice, bIndicators;
   } Cases[] = {
-      {"nothing fixed", 0, 0, 0, TRUE, TRUE, TRUE},
-      {"custom switch 4", DIFFICULTYOPTION_NoFocus, 0, 0, FALSE, TRUE, TRUE},
-      {"another custom switch", DIFFICULTYOPTION_FixedQuickSelect2, 0, 0, TRUE, TRUE, TRUE},
-      {"AI bit 0", 0, UGloamDifficultySettingsAI::AIFLAG_NoNpcIndicators, 0, TRUE, TRUE, FALSE},
-      {"AI bit 1", 0, UGloamDifficultySettingsAI::AIFLAG_DampAllChasers, 0, TRUE, TRUE, TRUE},
-      {"GP bit 1", 0, 0, UGloamDifficultySettingsGP::GPFLAG_NoHeroVoice, TRUE, FALSE, TRUE},
-      {"GP bit 0", 0, 0, 0x1, TRUE, TRUE, TRUE},
+      {"nothing fixed", -1, 0, 0, TRUE, TRUE, TRUE},
+      {"custom switch 4", CHM_NoFocus, 0, 0, FALSE, TRUE, TRUE},
+      {"another custom switch", CHM_SpecialityArrowsOnly, 0, 0, TRUE, TRUE, TRUE},
+      {"AI bit 0", -1, UGloamDifficultySettingsAI::AIFLAG_NoNpcIndicators, 0, TRUE, TRUE, FALSE},
+      {"AI bit 1", -1, UGloamDifficultySettingsAI::AIFLAG_DampAllChasers, 0, TRUE, TRUE, TRUE},
+      {"GP bit 1", -1, 0, UGloamDifficultySettingsGP::GPFLAG_NoHeroVoice, TRUE, FALSE, TRUE},
+      {"GP bit 0", -1, 0, 0x1, TRUE, TRUE, TRUE},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    for (INT Option = 0; Option < DIFFICULTYOPTION_Count; ++Option) Difficulty->SetCustomOption(Option, Option == Case.CustomOption);
+    GCurrentGameInfo->CustomHardestModeManager->Initialize(Case.Switch < 0 ? 0 : 1 << Case.Switch);
     ApplyTestDifficultyLevel(Difficulty, Case.AIFlags, Case.GPFlags);
     EXPECT_EQ(CanChangeFocusOption(), Case.bFocus);
     EXPECT_EQ(IsFocusAvailable(), Case.bFocus);
@@ -133,15 +135,15 @@ TEST_F(PlayerOptionsTest, WithAHeroFocusAlsoNeedsHisFocusUpgrade) {
   Focus->mInventory->AddItem(Focus->mUpgrades->mFocusUpgrade, 1, FALSE);
   EXPECT_TRUE(IsFocusAvailable());
   // The custom mode's restricted upgrades leave out an upgrade it does not allow.
-  UGloamDifficultyManager* Difficulty = StartGame();
-  Difficulty->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, TRUE);
+  StartGame();
+  GCurrentGameInfo->CustomHardestModeManager->SetSwitch(CHM_NoUpgrades, TRUE);
   EXPECT_FALSE(IsFocusAvailable());
   Focus->mUpgrades->mCustomModeAllowedUpgrades.AddItem(Focus->mUpgrades->mFocusUpgrade);
   EXPECT_TRUE(IsFocusAvailable());
 }
 
 TEST_F(PlayerOptionsTest, SettingTheFocusOptionHidesTheGaugeWhileFocusIsUnavailable) {
-  UGloamDifficultyManager* Difficulty = StartGame();
+  StartGame();
   const INT Default = UPlatformManager::Get()->GetProfileSettings()
                           ? UPlatformManager::Get()->GetProfileSettings()->GetDefaults().GetFocusDisplay()
                           : FPlatformProfileSettingsData().GetFocusDisplay();
@@ -152,12 +154,12 @@ TEST_F(PlayerOptionsTest, SettingTheFocusOptionHidesTheGaugeWhileFocusIsUnavaila
   EXPECT_EQ(Profile().GetFocusDisplay(), Default);
 
   // Custom switch 4: the bit is stored, but the gauge is hidden.
-  Difficulty->SetCustomOption(DIFFICULTYOPTION_NoFocus, TRUE);
+  GCurrentGameInfo->CustomHardestModeManager->SetSwitch(CHM_NoFocus, TRUE);
   SetFocusOption(TRUE);
   EXPECT_NE(Profile().GameplayFlagsA & PROFILE_FocusOption, 0u);
   EXPECT_EQ(Profile().GetFocusDisplay(), 2);
   // Switched off by the player: hidden as well, the other gameplay bits kept.
-  Difficulty->SetCustomOption(DIFFICULTYOPTION_NoFocus, FALSE);
+  GCurrentGameInfo->CustomHardestModeManager->SetSwitch(CHM_NoFocus, FALSE);
   Profile().GameplayFlagsA |= PROFILE_AimAssist;
   SetFocusOption(FALSE);
   EXPECT_EQ(Profile().GameplayFlagsA, PROFILE_AimAssist);

@@ -252,7 +252,9 @@ TEST(StandardMetricPlayerStatsTest, TheRecordGoesOutUnderItsFiftySixKeysWithTheF
   // The fourth byte of the play-style flags.
   for (size_t i = 0, Int = 0; i < Stats.Keys.size(); ++i) {
     if (Stats.Keys[i].rfind("i32_", 0) != 0) continue;
-    if (Stats.Keys[i] == "i32_TrickyGloam") EXPECT_EQ(Stats.Integers[Int], 0x2A);
+    if (Stats.Keys[i] == "i32_TrickyGloam") {
+      EXPECT_EQ(Stats.Integers[Int], 0x2A);
+    }
     ++Int;
   }
 }

@@ -140,6 +140,10 @@ TEST_F(TakedownEvaluationTest, ATargetOutOfTheViewIsRefused) {
     Camera->CameraCache.POV.Location = Case.From;
     Camera->CameraCache.POV.Rotation = FRotator(0, Case.Yaw, 0);
     Camera->CameraCache.POV.FOV = 90.f;
+    // As the camera's frame rebuilds them.
+    Camera->UpdateProjection();
+    Camera->UpdateCameraToWorld();
+    Camera->UpdateViewProjection();
     EXPECT_EQ(Takedown->IsTargetOnScreen(NPC), Case.bExpected);
     BYTE Kind = 77;
     EXPECT_EQ(Takedown->EvaluateTakedown(Kind, NPC), Case.bExpected);

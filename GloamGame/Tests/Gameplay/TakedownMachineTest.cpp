@@ -10,7 +10,8 @@
 #include "GloamPlayerController.h"
 #include "GloamTakedownComponent.h"
 #include "GloamTakedownStates.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "UI/ContextualActionsTestSupport.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
 #include "TestFrames.h"
@@ -179,7 +180,7 @@ TEST_F(TakedownMachineTest, NoTakedownStartsWhileTheActionIsLocked) {
 
 TEST_F(TakedownMachineTest, TheTimedHoldFillsTheGaugeAndAnEarlyReleaseGoesBackToSearching) {
   UGloamUIHUDTakedown* Gauge =
-      Cast<UGloamUIHUDTakedown>(Game->UIComponentManager->AddComponent(UGloamUIHUDTakedown::StaticClass(), GLOAMUI_HUDTakedown));
+      Cast<UGloamUIHUDTakedown>(Game->UIComponentManager->RegisterComponent(UGloamUIHUDTakedown::StaticClass(), GLOAMUI_HUDTakedown));
   ASSERT_NE(Gauge, nullptr);
   Tick();
   Press(TEXT("TakedownOnTimer"));
@@ -213,20 +214,25 @@ TEST_F(TakedownMachineTest, TheTimedHoldFillsTheGaugeAndAnEarlyReleaseGoesBackTo
 
 TEST_F(TakedownMachineTest, ThePromptShowsOverTheTargetsHeadAndGoes) {
   UGloamUIContextualActionsComponent* Actions = Cast<UGloamUIContextualActionsComponent>(
-      Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
+      Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
   ASSERT_NE(Actions, nullptr);
+  ASSERT_TRUE(BindContextualActionClips(Actions));
   Tick();
   Takedown->ShowTakedownPrompt();
-  EXPECT_FALSE(Actions->IsActionShown(CONTEXTUALACTION_Takedown));
+  EXPECT_FALSE(Actions->IsActionRequested(CONTEXTUALACTION_Takedown));
   Press(TEXT("TakedownRequested"));
   Takedown->ShowTakedownPrompt();
-  ASSERT_TRUE(Actions->IsActionShown(CONTEXTUALACTION_Takedown));
-  EXPECT_FALSE(Actions->IsActionShown(CONTEXTUALACTION_TakedownBoss));
-  EXPECT_EQ(Actions->GetActionState(CONTEXTUALACTION_Takedown), 0);
-  EXPECT_EQ(Actions->mShownActions(0).AnchorBone, FName(TEXT("Bone-Head")));
-  EXPECT_EQ(Actions->mShownActions(0).AnchorMesh, NPC->Mesh);
+  ASSERT_TRUE(Actions->IsActionRequested(CONTEXTUALACTION_Takedown));
+  EXPECT_FALSE(Actions->IsActionRequested(CONTEXTUALACTION_TakedownBoss));
+  const FContextualActionEntry* Entry = Actions->FindEntry(CONTEXTUALACTION_Takedown);
+  ASSERT_TRUE(Entry && Entry->Container);
+  EXPECT_EQ(Entry->State, 0) << "shown whatever the HUD options";
+  EXPECT_EQ(Entry->Container->Anchor.Actor, NPC);
+  EXPECT_EQ(Entry->Container->Anchor.AttachName, FName(TEXT("Bone-Head")));
+  EXPECT_EQ(Entry->Container->Anchor.AttachMode, UIANCHOR_Bone);
+  EXPECT_EQ(Actions->InWorldContainers.Num(), 1) << "in the world, not on screen";
   Takedown->HideTakedownPrompt(FALSE);
-  EXPECT_FALSE(Actions->IsActionShown(CONTEXTUALACTION_Takedown));
+  EXPECT_FALSE(Actions->IsActionRequested(CONTEXTUALACTION_Takedown));
 }
 
 TEST_F(TakedownMachineTest, ASimpleTakedownWaitsForThePassive3CAndEndsWithTheMeleeAttack) {

@@ -48,23 +48,29 @@ TEST(TestMapVolumesTest, TheHeroAtTheStartStandsInTheFogIndoors) {
   ASSERT_TRUE(Fog->Encompasses(Map.Hero->Location) && Indoor->Encompasses(Map.Hero->Location));
   const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   ASSERT_NE(Effects, nullptr);
-  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Fog->mEffectHandle);
+  const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Fog->mEffectHandle);
   ASSERT_NE(Entry, nullptr);
-  EXPECT_EQ(Entry->Name, FString(TEXT("Fog")));
-  EXPECT_EQ(Entry->Owner, Map.Hero);
-  EXPECT_EQ(Entry->Params.Duration, 0.f);
-  EXPECT_EQ(Entry->Params.BlendInTime, 2.f);
-  EXPECT_EQ(Entry->Params.BlendOutTime, 0.f);
+  EXPECT_EQ(Entry->mName, FString(TEXT("Fog")));
+  EXPECT_EQ(Entry->mContext, Map.Hero);
+  EXPECT_FALSE(Entry->mHasDuration);
+  EXPECT_EQ(Entry->mBlendInTime, 2.f);
+  EXPECT_EQ(Entry->mBlendOutTime, 0.f);
+  // Half a second in, the hero's view has the fog a quarter of the way.
+  EXPECT_EQ(Entry->mState, EGloamPostProcessEffectState::BlendingIn);
+  EXPECT_NEAR(FGloamPostProcessEffectManager::GetBlendWeight(*Entry), 0.25f, 0.05f);
+  EXPECT_EQ(Run.View.PostProcessSettings.Fog.Flags, 1u);
   EXPECT_FALSE(Map.Hero->mEffectComponent->bIsActive) << "no outdoor particles indoors";
 
   const INT Handle = Fog->mEffectHandle;
   Run.RunUntil(7.f);
   EXPECT_FALSE(Fog->Encompasses(Map.Hero->Location)) << "the shortcut took him away";
   EXPECT_EQ(Fog->mEffectHandle, -1);
-  const FGloamPostProcessEffectManager::FEntry* Leaving = Effects->FindEntry(Handle);
+  const FGloamPostProcessEffectEntry* Leaving = Effects->FindEffect(Handle);
   ASSERT_NE(Leaving, nullptr) << "still fading";
-  EXPECT_EQ(Leaving->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
-  EXPECT_EQ(Leaving->Params.BlendOutTime, 2.f);
+  EXPECT_EQ(Leaving->mState, EGloamPostProcessEffectState::BlendingOut);
+  EXPECT_EQ(Leaving->mBlendOutTime, 2.f);
+  Run.RunUntil(9.5f);
+  EXPECT_FALSE(Effects->HasEffect(Handle)) << "gone once faded";
 }
 
 }  // namespace TestMapVolumes

@@ -11,6 +11,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMenu.h"
 #include "UnWorldInfo.h"
 #include "GloamUIMenuScreen.h"
 #include "PCInputTestSupport.h"
@@ -278,7 +279,7 @@ protected:
     Game->Init();
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     UI = Game->UIComponentManager;
-    UI->SetUIState(GLOAMUISTATE_Game);
+    UI->SetUIState(UIState_Game);
     Pawn = Cast<AGloamPawn>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 50.f, NAME_None, AGloamPawn::StaticClass(),
                                              ATestCommandRecordingController::StaticClass()));
     ASSERT_TRUE(Pawn);
@@ -361,8 +362,8 @@ TEST_F(PCQuickSaveTest, F5SavesAndF9LoadsTheInstantSaveAndTheGameMenuHearsOfIt) 
 
 TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
   HaveInstantSave();
-  auto* Video = Cast<UGloamUIVideoManager>(UI->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
-  auto* Menu = Cast<UGloamUIMenuLevelComponent>(UI->AddComponent(UGloamUIMenuLevelComponent::StaticClass(), GLOAMUI_GameMenu));
+  auto* Video = Cast<UGloamUIVideoManager>(UI->RegisterComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
+  auto* Menu = Cast<UGloamUIMenuLevelComponent>(UI->RegisterComponent(UGloamUIMenuLevelComponent::StaticClass(), GLOAMUI_GameMenu));
   auto* Mine = Level->Spawn<AGloamSmartObject>(FVector(200, 0, 0));
   auto* Use = ConstructObject<UGloamSmartObjectUse>(Pawn);
   struct FCase {
@@ -371,15 +372,15 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
     UBOOL bBlocked;
   } const Cases[] = {
       {"free play", [] {}, FALSE},
-      {"a menu's UI state", [&] { UI->mUIState = GLOAMUISTATE_Menu; }, TRUE},
+      {"a menu's UI state", [&] { UI->UIState = UIState_Menu; }, TRUE},
       {"a video playing", [&] { Video->mVideoState = 2; }, TRUE},
       {"a video finished", [&] { Video->mVideoState = GLOAMVIDEO_Finished; }, FALSE},
       {"the game menu open", [&] {
-         Menu->mMenu = Menu;
+         Menu->Menu = ConstructObject<UGloamUIMenu>(Menu);
          Menu->mbMenuAttached = Menu->mbMenuContentLoaded = 1;
        }, TRUE},
       {"the game menu still loading", [&] {
-         Menu->mMenu = Menu;
+         Menu->Menu = ConstructObject<UGloamUIMenu>(Menu);
          Menu->mbMenuAttached = 1;
        }, FALSE},
       {"an interaction with a mine", [&] {
@@ -405,9 +406,9 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
-    UI->mUIState = GLOAMUISTATE_Game;
+    UI->UIState = UIState_Game;
     Video->mVideoState = GLOAMVIDEO_None;
-    Menu->mMenu = nullptr;
+    Menu->Menu = nullptr;
     Menu->mbMenuAttached = Menu->mbMenuContentLoaded = 0;
     Pawn->mInteractingSmartObject = nullptr;
     Pawn->mSmartObjectUse = nullptr;

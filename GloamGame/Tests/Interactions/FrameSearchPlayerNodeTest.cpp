@@ -551,13 +551,13 @@ TEST_F(FrameSearchPlayerNodeTest, TheHandCrossesToTheOppositeEdgeOnlyWhenPushedA
 }
 
 TEST_F(FrameSearchPlayerNodeTest, AKeyboardDiagonalMovesTheHandAtFullSpeedAndAPadDiagonalKeepsItsLength) {
-  const INT SavedDevice = GKeyboardMouseActive;
+  const INT SavedDevice = bMouseKeyboardActive;
   const struct {
     INT Keyboard;
     FLOAT Speed;
   } Cases[] = {{1, 50.f}, {0, 50.f * 1.4142136f}};
   for (const auto& Case : Cases) {
-    GKeyboardMouseActive = Case.Keyboard;
+    bMouseKeyboardActive = Case.Keyboard;
     Start();
     ASSERT_TRUE(Frame());
     Frame()->mHand = FVector2D(5.f, 95.f);
@@ -570,7 +570,7 @@ TEST_F(FrameSearchPlayerNodeTest, AKeyboardDiagonalMovesTheHandAtFullSpeedAndAPa
     Stick(0.f, 0.f);
     Restart();
   }
-  GKeyboardMouseActive = SavedDevice;
+  bMouseKeyboardActive = SavedDevice;
 }
 
 TEST_F(FrameSearchPlayerNodeTest, AlongAnEdgeTheHandKeepsTheCornerMarginFromBothEndsAndTheLaterBoundWins) {

@@ -1,6 +1,7 @@
 // The giver conversations, played out frame by frame through the quest-giver node: each line the
 // giver starts is finished by its animation notification the frame after, and the test acts as
 // the player at the giver's menus.
+#include "GloamHUD.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GSOConfigDataGivers.h"
@@ -57,10 +58,10 @@ protected:
     Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
     Objectives = Keep(ConstructObject<UGloamObjectiveManager>());
     UI = Keep(ConstructObject<UGloamUIComponentManager>());
-    UI->mHUD = Keep(ConstructObject<AGloamHUD>());
-    Menu = Cast<UGloamUIObjectiveMenu>(UI->AddComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu));
-    Shop = Cast<UGloamUIStationMenu>(UI->AddComponent(UGloamUIStationMenu::StaticClass(), GLOAMUI_StationMenu));
-    Screen = Cast<UGloamUITransitionScreen>(UI->AddComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
+    UI->HUD = Keep(ConstructObject<AGloamHUD>());
+    Menu = Cast<UGloamUIObjectiveMenu>(UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu));
+    Shop = Cast<UGloamUIStationMenu>(UI->RegisterComponent(UGloamUIStationMenu::StaticClass(), GLOAMUI_StationMenu));
+    Screen = Cast<UGloamUITransitionScreen>(UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
     Hero = Keep(ConstructObject<AGloamPawn_Hero>());
     Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
     Controller = Keep(ConstructObject<AGloamPlayerController>());
@@ -220,7 +221,7 @@ TEST_F(GiverConversationTest, AJobGiverHandsOutWhatThePlayerTakesAndSaysGoodbyeF
   ASSERT_TRUE(PlayUntilMenu(Menu));
   EXPECT_TRUE(IsIn(GIVERSTATE_ObjectiveMenu));
   EXPECT_TRUE(Interaction.IsMenuOpen());
-  EXPECT_EQ(UI->mHUD->mOpenMenus[2], 1);
+  EXPECT_EQ(UI->GetBaseHUD()->mOpenMenus[2], 1);
   EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("Giver_bScreenPosCenter")), -1), 1);
   ASSERT_EQ(Menu->mObjectives.Num(), 1);  // registered and locked ones are not offered
   EXPECT_EQ(Menu->mObjectives(0), ObjectiveOf(Config, 0));
@@ -235,9 +236,9 @@ TEST_F(GiverConversationTest, AJobGiverHandsOutWhatThePlayerTakesAndSaysGoodbyeF
   ASSERT_TRUE(Play());
   EXPECT_EQ(Played, (Lines{"Greet", "Accept", "GoodbyeGiven"}));
   EXPECT_FALSE(Interaction.IsMenuOpen());
-  EXPECT_EQ(UI->mHUD->mOpenMenus[2], 0);
+  EXPECT_EQ(UI->GetBaseHUD()->mOpenMenus[2], 0);
   EXPECT_TRUE(ReadBool(NAME_mIsExiting));  // a job giver's menu ends the conversation
-  EXPECT_EQ(UI->mHUD->mNotificationFlushes, 1);
+  EXPECT_EQ(UI->GetBaseHUD()->mNotificationFlushes, 1);
   EXPECT_EQ(Notified, (Lines{"Goal0 0 flag highlighted"}));
   EXPECT_EQ(ObjectiveOf(Config, 0)->mChildren(0)->mFlags, 0);  // highlighted only while notified
   EXPECT_EQ(Controller->mLastObjectiveNotificationKind, 2);
@@ -377,7 +378,7 @@ TEST_F(FenceConversationTest, APurchaseLocksInputBehindTheTransitionAndAddsOneFo
   EXPECT_TRUE(Input->IsActionBlocked(FName(TEXT("GameMenu_Open"))));
   EXPECT_TRUE(Input->IsActionBlocked(NAME_JournalMenu_OpenOnly));
   EXPECT_TRUE(Input->IsActionMapEnabled(NAME_Cinematics));
-  EXPECT_EQ(UI->mUIState, 0);
+  EXPECT_EQ(UI->UIState, 0);
   EXPECT_TRUE(Screen->mbOpen);
   EXPECT_EQ(Screen->mTransition, FName(TEXT("FadeToBlack")));
   // The audio, and its wait, start once the screen shows.
@@ -390,14 +391,14 @@ TEST_F(FenceConversationTest, APurchaseLocksInputBehindTheTransitionAndAddsOneFo
   EXPECT_EQ(Sold(), 1);
   EXPECT_FALSE(Input->IsActionBlocked(FName(TEXT("GameMenu_Open"))));
   EXPECT_FALSE(Input->IsActionMapEnabled(NAME_Cinematics));
-  EXPECT_EQ(UI->mUIState, 2);
+  EXPECT_EQ(UI->UIState, 2);
   EXPECT_EQ(UI->mMenuLayers.Num(), 0);
   EXPECT_FALSE(Screen->mbOpen);
   EXPECT_TRUE(ReadBool(NAME_mIsExiting));
 }
 
 TEST_F(FenceConversationTest, WithoutScreenOrAudioThePurchaseEndsAtOnceAndStillCounts) {
-  UI->mComponents.RemoveItem(Screen);
+  UI->UnregisterComponent(GLOAMUI_TransitionScreen);
   ASSERT_TRUE(Start(MakeFence()));
   BuyAtTheMenu();
   ASSERT_TRUE(Play(20));

@@ -20,7 +20,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroAimTestSupport.h"
 #include "UI/GloamUIComponentManager.h"
-#include "UI/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnDynamicLightEnvironment.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -47,7 +47,7 @@ protected:
     ASSERT_TRUE(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     Prompts = Cast<UGloamUIContextualActionsComponent>(
-        Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
+        Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
     PreviousGame = GCurrentGameInfo;
     GCurrentGameInfo = Game;
 
@@ -115,7 +115,7 @@ protected:
   }
   std::string Object1() const { return std::string(" object ") + *Object->GetName(); }
   INT HidingFlag() const { return Hero->m3CComponentManager->Controller->HidingSpotFlag; }
-  UBOOL Shown(const TCHAR* _Prompt) const { return Prompts->IsPromptShown(HsName(_Prompt)); }
+  UBOOL Shown(const TCHAR* _Prompt) const { return Prompts->IsActionRequested(HsName(_Prompt)); }
 
   UGloamActionMapManager* Map = nullptr;
   AGloamGameInfo* Game = nullptr;

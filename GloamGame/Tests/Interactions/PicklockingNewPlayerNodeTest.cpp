@@ -54,7 +54,6 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Sound.Start());
     // The view's set-up pushes its effect as the running game's viewport lets it.
     ASSERT_TRUE(Game->PostProcessManagerWrapper);
-    if (!GetPostProcessEffectManager()) Game->PostProcessManagerWrapper->CreateEffectManager();
     Level->BeginPlay();
     Level->Tick(PinLockTick);
     Cabinet = Level->FindActor<AGloamSmartObject>(TEXT("TestPinLock"));

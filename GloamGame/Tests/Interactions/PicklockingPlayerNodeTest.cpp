@@ -219,7 +219,7 @@ TEST_F(PicklockingPlayerNodeTest, TheStartTakesTheLocksProgressFromItsProperties
   // The HUD shows the lock as it stands.
   UGloamUILockpick* HUD = Game->UIComponentManager->GetComponent<UGloamUILockpick>(GLOAMUI_Lockpick);
   ASSERT_TRUE(HUD);
-  EXPECT_TRUE(HUD->IsComponentShown());
+  EXPECT_FALSE(HUD->IsHidden());
   EXPECT_EQ(HUD->GetTumblerCount(), 3);
   EXPECT_EQ(HUD->mCurrentTumbler, 1);
   EXPECT_TRUE(HUD->IsTumblerCompleted(0));
@@ -297,7 +297,7 @@ TEST_F(PicklockingPlayerNodeTest, TheLastTumblerOpensTheLockTellsTheHeroAndPubli
   EXPECT_GT(Receiver->Picked[0].TimeSpent, 1.5f);
   UGloamUILockpick* HUD = Game->UIComponentManager->GetComponent<UGloamUILockpick>(GLOAMUI_Lockpick);
   ASSERT_TRUE(HUD);
-  EXPECT_FALSE(HUD->IsComponentShown());
+  EXPECT_TRUE(HUD->IsHidden());
   EXPECT_TRUE(HUD->mbClosedOpen);
   Subscriber->UnsubscribeAll();
 }

@@ -1,6 +1,7 @@
 // The quest-giver interaction on a giver smart object: it runs the conversation of the giver's
 // kind in its frame, hears the giver's own animation ends and a closed dialog, holds back NPC
 // reactions while it runs, and undoes it all, stamping the interaction's time, at every end.
+#include "GloamHUD.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastBroker.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -53,10 +54,10 @@ protected:
     if (!Hero->Mesh) Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
     // The menus the conversations open.
     UGloamUIComponentManager* UI = Game->UIComponentManager;
-    if (!UI->mHUD) UI->mHUD = ConstructObject<AGloamHUD>(Game);
-    UI->AddComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu);
-    UI->AddComponent(UGloamUIStationMenu::StaticClass(), GLOAMUI_StationMenu);
-    UI->AddComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen);
+    if (!UI->HUD) UI->HUD = ConstructObject<AGloamHUD>(Game);
+    UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu);
+    UI->RegisterComponent(UGloamUIStationMenu::StaticClass(), GLOAMUI_StationMenu);
+    UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen);
 
     Giver = Level.Spawn<AGSOQuestGiver>(FVector(100.f, 0.f, 90.f));
     ASSERT_TRUE(Giver);

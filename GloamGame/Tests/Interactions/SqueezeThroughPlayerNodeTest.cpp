@@ -242,7 +242,7 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   FScopedFakeClock Clock;
   auto* Screen = Cast<UGloamUITransitionScreen>(Game->UIComponentManager->GetComponent(GLOAMUI_TransitionScreen));
   if (!Screen) {
-    Screen = Cast<UGloamUITransitionScreen>(Game->UIComponentManager->AddComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
+    Screen = Cast<UGloamUITransitionScreen>(Game->UIComponentManager->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
   }
   ASSERT_TRUE(Screen);
   Data->mLoadingMovieName = TEXT("LoadingSqueeze");

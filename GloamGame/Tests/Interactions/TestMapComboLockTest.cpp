@@ -99,7 +99,6 @@ protected:
     ASSERT_TRUE(Lock);
     EXPECT_EQ(Lock->Location, FVector(300, -850, 0));
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
-    Map.Game->PostProcessManagerWrapper->CreateEffectManager();
     // 150 units before the box, facing it (south).
     ASSERT_NO_FATAL_FAILURE(
         StandHeroBeforeObject(*Level, Hero, Player, Lock->Location.X, Lock->Location.Y + 150.f, FRotator(0, -16384, 0)));

@@ -76,7 +76,6 @@ protected:
     Subscriber->Subscribe(BROADCAST_HeroUnhidden);
     Level->BeginPlay();
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
-    Map.Game->PostProcessManagerWrapper->CreateEffectManager();
   }
   void TearDown() override {
     if (Receiver) Receiver->Unbind();

@@ -1,5 +1,5 @@
 // The test map's locked door as the player picks it: the hero stands 150 units before it, his
-// targeting offers its "PickLock", and the player presses "Interact": the player's input finds the
+// targeting offers its "CA_PickLockEnter", and the player presses "Interact": the player's input finds the
 // action available, the hero's 3C interaction state reserves the door's slot for it and asks for
 // it, and the door's tree walks him up to the lock over his approach (the walk, the blinding, his
 // eyes lowered), then starts the picking (move kind 13 while he picks). The sticks and the trigger
@@ -77,7 +77,6 @@ protected:
     Level->BeginPlay();
     // The renderer's side makes the effect stack; here the test does.
     ASSERT_TRUE(Game->PostProcessManagerWrapper);
-    Game->PostProcessManagerWrapper->CreateEffectManager();
     ASSERT_TRUE(Hero->m3CComponentManager);
     Hero->m3CComponentManager->mEventHandlers.AddItem(Witness);
   }
@@ -92,8 +91,8 @@ protected:
       Level->Tick(Frame);
       // The approach's blinding, as the effect manager holds it.
       if (const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager()) {
-        for (const FGloamPostProcessEffectManager::FEntry& Entry : Effects->GetEntries()) {
-          if (Entry.Name == TEXT("Blind") && Entry.Params.Flags == 640) BlindDuration = Entry.Params.Duration;
+        for (const auto& Pair : Effects->mEffects) {
+          if (Pair.Value.mName == TEXT("Blind") && Pair.Value.mPriority == 640) BlindDuration = Pair.Value.mDuration;
         }
       }
       MarkPlayerViewDrawn(*Level, Player);
@@ -207,7 +206,7 @@ protected:
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
       bOffered = Hero->mTargetingComponent && Hero->mTargetingComponent->FindInteractionTarget(FName(TEXT("Interact")), Target) &&
-                 Target.mTargetActor == Door && Target.mContextualActionName == FName(TEXT("PickLock"));
+                 Target.mTargetActor == Door && Target.mContextualActionName == FName(TEXT("CA_PickLockEnter"));
     }
     ASSERT_TRUE(bOffered) << "the door's lock is offered to the hero";
     PressInteract(Target);

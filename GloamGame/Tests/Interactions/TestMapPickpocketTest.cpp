@@ -18,7 +18,7 @@
 #include "GSOLogicImplementor.h"
 #include "GSOPickUpObject.h"
 #include "GloamCamera.h"
-#include "GloamFocusContext.h"
+#include "FocusTestSupport.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
@@ -68,7 +68,6 @@ protected:
     Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     Level->BeginPlay();
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
-    Map.Game->PostProcessManagerWrapper->CreateEffectManager();
     ASSERT_TRUE(Map.Game->UIComponentManager);
     Gauge = Map.Game->UIComponentManager->GetComponent<UGloamUIPickPocket>(GLOAMUI_PickPocket);
     ASSERT_TRUE(Gauge);
@@ -92,13 +91,11 @@ protected:
     ASSERT_TRUE(Focus);
     if (!Focus->mSettings) {
       auto* FocusSettings = ConstructObject<UGloamFocusModeSettings>(UObject::GetTransientPackage());
-      FocusSettings->mBaseMaxFocus = 100.f;
+      FocusSettings->MaxFocus = 100.f;
       Focus->mSettings = FocusSettings;
     }
     Focus->OnRefillFocusResource();
-    ASSERT_TRUE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
-    Focus->Tick(0.f);
-    ASSERT_TRUE(Focus->IsFocusModeActive());
+    SetFocusActive(Focus, TRUE);
   }
   FGSOPropertyValue* PurseProperty(EName _Name) const {
     FGSOPropertyHandle Handle;
@@ -237,7 +234,7 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
   EXPECT_FLOAT_EQ(Gauge->mSegments(0), B / Total);
   EXPECT_FLOAT_EQ(Gauge->mSegments(1), (B + E) / Total);
   EXPECT_FLOAT_EQ(Gauge->mSegments(2), (B + 2.f * E) / Total);
-  EXPECT_TRUE(Gauge->IsComponentShown());
+  EXPECT_FALSE(Gauge->IsHidden());
   EXPECT_EQ(Controller3C->PickPocketState.Victim, Victim);
   EXPECT_EQ(Controller3C->PendingActionData.mTargetActor, Victim);
   EXPECT_EQ(Node->FindPickPocketFrame(Flow.Stack)->mCurrentSlot, 6) << "the loot between his shoulders is nearest the view's centre";
@@ -252,7 +249,7 @@ TEST_F(TestMapPickpocketTest, AFocusPickpocketTakesTheThreeSlotsWithGrowingSegme
   EXPECT_EQ(Taken(0), 6);
   EXPECT_TRUE(Taken.ContainsItem(1) && Taken.ContainsItem(4));
   EXPECT_EQ(Controller3C->PickPocketState.Active, 0);
-  EXPECT_FALSE(Gauge->IsComponentShown());
+  EXPECT_TRUE(Gauge->IsHidden());
 }
 
 TEST_F(TestMapPickpocketTest, AStealOfTwoSecondsReleasedAfterOneAndAHalfIsThreeQuartersDoneAndNotTaken) {

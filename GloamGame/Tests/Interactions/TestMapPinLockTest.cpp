@@ -1,5 +1,5 @@
 // The test map's pin lock as the player picks it: the hero stands 150 units before the cabinet, his
-// targeting offers its "PickLock" and the player presses "Interact"; the cabinet's tree shows the
+// targeting offers its "CA_PickLockEnter" and the player presses "Interact"; the cabinet's tree shows the
 // close view before his camera and the pin lock node picks it. The test plays the lock's animation
 // (it poses the pick under each tumbler and raises it, and ends the view's set and opening
 // animations); the stick slides the pick, the trigger sets the tumblers. The node's animation
@@ -61,7 +61,6 @@ protected:
     Cabinet = Level->FindActor<AGloamSmartObject>(TEXT("TestPinLock"));
     ASSERT_TRUE(Cabinet);
     ASSERT_TRUE(Game->PostProcessManagerWrapper);
-    if (!GetPostProcessEffectManager()) Game->PostProcessManagerWrapper->CreateEffectManager();
     // 150 units before the cabinet, facing it (south).
     ASSERT_NO_FATAL_FAILURE(
         StandHeroBeforeObject(*Level, Hero, Player, Cabinet->Location.X, Cabinet->Location.Y + 150.f, FRotator(0, -16384, 0)));
@@ -123,7 +122,7 @@ protected:
     UBOOL bOffered = FALSE;
     for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
       Tick();
-      bOffered = IsOfferedToHero(Hero, Cabinet, TEXT("PickLock"));
+      bOffered = IsOfferedToHero(Hero, Cabinet, TEXT("CA_PickLockEnter"));
     }
     ASSERT_TRUE(bOffered) << "the cabinet's lock is offered to the hero";
     const FName Interact(TEXT("Interact"));

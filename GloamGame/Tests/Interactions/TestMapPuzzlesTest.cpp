@@ -26,7 +26,7 @@
 #include "GloamSmartObjectDebugSettings.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "LockPickTestSupport.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Player/3C/Gloam3CHelpers.h"
@@ -64,10 +64,9 @@ protected:
     Player->SpawnPlayerCamera();
     Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
     ASSERT_TRUE(Map.Game->PostProcessManagerWrapper);
-    Map.Game->PostProcessManagerWrapper->CreateEffectManager();
     // The HUD's prompts, which nothing of the map's run makes yet.
     ASSERT_TRUE(Map.Game->UIComponentManager);
-    Map.Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions);
+    Map.Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions);
     Hero->SetPhysics(PHYS_Falling);
     Level->BeginPlay();
     // The smart objects build themselves in the first frame of play.
@@ -178,7 +177,7 @@ protected:
   // The HUD's prompt is up.
   static UBOOL PromptShown(const TCHAR* _Prompt) {
     const UGloamUIContextualActionsComponent* Prompts = GetContextualActions();
-    return Prompts && Prompts->IsPromptShown(FName(_Prompt));
+    return Prompts && Prompts->IsActionRequested(FName(_Prompt));
   }
 
   void StartSolved() {

@@ -109,19 +109,19 @@ TEST_F(CutSceneActionsTest, TheHUDIsHiddenFromEnteringUntilTheStopShowsItAgain) 
   UGloamUIComponentManager* UI = GetUIComponentManager();
   ASSERT_TRUE(UI);
   auto* Stamina = Cast<UGloamUIComponent>(UI->GetComponent(GLOAMUI_Stamina));
-  if (!Stamina) Stamina = UI->AddComponent(UGloamUIStaminaComponent::StaticClass(), GLOAMUI_Stamina);
+  if (!Stamina) Stamina = UI->RegisterComponent(UGloamUIStaminaComponent::StaticClass(), GLOAMUI_Stamina);
   ASSERT_TRUE(Stamina);
   auto* Action = Make<UGloamSeqAct_CutScene>();
   Action->mCutSceneFlags = UGloamSeqAct_CutScene::bHideHUD | UGloamSeqAct_CutScene::bShowHUD;
   Fire(Action, 0);
   // Not before the entering steps run.
-  EXPECT_FALSE(Stamina->IsHiddenByRequest());
+  EXPECT_FALSE(Stamina->IsHidden());
   EXPECT_TRUE(Update(Action));
-  EXPECT_TRUE(Stamina->IsHiddenByRequest());
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_None);
+  EXPECT_TRUE(Stamina->IsHidden());
+  EXPECT_EQ(UI->UIState, UIState_None);
   Fire(Action, 1);
-  EXPECT_FALSE(Stamina->IsHiddenByRequest());
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_Game);
+  EXPECT_FALSE(Stamina->IsHidden());
+  EXPECT_EQ(UI->UIState, UIState_Game);
 }
 
 TEST_F(CutSceneActionsTest, TheMoveOntoTheMarkFillsTheHerosMoveRequestAndTheViewOffset) {

@@ -52,6 +52,10 @@ protected:
     Camera->CameraCache.POV.Location = _From;
     Camera->CameraCache.POV.Rotation = _Rotation;
     Camera->CameraCache.POV.FOV = 90.f;
+    // As the camera's frame rebuilds them.
+    Camera->UpdateProjection();
+    Camera->UpdateCameraToWorld();
+    Camera->UpdateViewProjection();
   }
   void Tick(FLOAT _Seconds = 0.1f) { Checker->Tick(_Seconds, LEVELTICK_All); }
   static FRotator Yaw(FLOAT _Degrees) { return FRotator(0, appRound(_Degrees * 65536.f / 360.f), 0); }

@@ -251,13 +251,13 @@ TEST_F(LevelFlowObjectsTest, TheTakedownStatePicksItsOutputOrFallsBackToTheFirst
 
 TEST_F(LevelFlowObjectsTest, ThePostProcessSwitchKeepsOneEntryAndTakesItOffOnce) {
   ASSERT_TRUE(Game->PostProcessManagerWrapper);
-  FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+  FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->mEffectManager;
   ASSERT_TRUE(Effects);
-  const INT Before = Effects->GetEntries().Num();
+  const INT Before = Effects->mEffects.Num();
   auto* Action = Make<UGloamSeqAct_SetPostProcess>();
   Action->mEffectPriority = 7;
   Action->mBlendInTime = 0.5f;
-  Action->mEffectSettings.Blind[0] = 1;
+  Action->mEffectSettings.Blind.Flags = 1;
   auto Fire = [&](INT _Input) {
     Action->InputLinks(_Input).bHasImpulse = 1;
     Action->Activated();
@@ -266,34 +266,34 @@ TEST_F(LevelFlowObjectsTest, ThePostProcessSwitchKeepsOneEntryAndTakesItOffOnce)
 
   Fire(0);
   Fire(0);
-  ASSERT_EQ(Effects->GetEntries().Num(), Before + 1) << "switched on twice: one entry";
+  ASSERT_EQ(Effects->mEffects.Num(), Before + 1) << "switched on twice: one entry";
   const INT Handle = Action->mEffectHandle;
-  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Handle);
+  const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Handle);
   ASSERT_TRUE(Entry);
-  EXPECT_EQ(Entry->Priority, 512 + 7);
-  EXPECT_EQ(Entry->Params.BlendInTime, 0.5f);
-  EXPECT_EQ(Entry->Params.Duration, 0.f);
-  EXPECT_EQ(Entry->Owner, nullptr);
-  EXPECT_EQ(Effects->GetLayerList(CAMEFFECT_Blind).Num(), 1) << "the enabled block is pushed";
-  EXPECT_EQ(Effects->GetLayerList(CAMEFFECT_Fog).Num(), 0) << "a block left off is not";
+  EXPECT_EQ(Entry->mPriority, 512 + 7);
+  EXPECT_EQ(Entry->mBlendInTime, 0.5f);
+  EXPECT_FALSE(Entry->mHasDuration);
+  EXPECT_EQ(Entry->mContext, nullptr);
+  EXPECT_EQ(Effects->mBlindLayers.Num(), 1) << "the enabled block is pushed";
+  EXPECT_EQ(Effects->mFogLayers.Num(), 0) << "a block left off is not";
 
   // Off with a blend: the entry fades, and a new switch-on makes a second one.
   Action->mBlendOutTime = 1.f;
   Fire(1);
   EXPECT_EQ(Action->mEffectHandle, -1);
-  ASSERT_TRUE(Effects->FindEntry(Handle));
-  EXPECT_EQ(Effects->FindEntry(Handle)->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
+  ASSERT_TRUE(Effects->HasEffect(Handle));
+  EXPECT_FLOAT_EQ(Effects->FindEffect(Handle)->mBlendOutTime, 1.f) << "it fades";
   Fire(1);
   EXPECT_EQ(Action->mEffectHandle, -1) << "a second off does nothing";
   Fire(0);
   EXPECT_NE(Action->mEffectHandle, Handle);
-  EXPECT_EQ(Effects->GetEntries().Num(), Before + 2);
+  EXPECT_EQ(Effects->mEffects.Num(), Before + 2);
 
   // Off without a blend: gone at once.
   const INT Second = Action->mEffectHandle;
   Action->mBlendOutTime = 0.f;
   Fire(1);
-  EXPECT_EQ(Effects->FindEntry(Second), nullptr);
+  EXPECT_FALSE(Effects->HasEffect(Second));
 }
 
 TEST_F(LevelFlowObjectsTest, PersistencyOnBothInputsIsSwitchedOnOnly) {

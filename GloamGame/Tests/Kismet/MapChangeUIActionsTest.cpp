@@ -129,7 +129,7 @@ TEST_F(MapChangeUIActionsTest, AMenuActionWaitsForItsOwnMenuOnlyWhileActive) {
 
   // The hideout's screens hear the same close message.
   auto* Screens = Make<UGloamSeqAct_ShowHideOutScreens>();
-  auto* Menu = Cast<UGloamUIHideOutMenuComponent>(UI->AddComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
+  auto* Menu = Cast<UGloamUIHideOutMenuComponent>(UI->RegisterComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
   ASSERT_TRUE(Menu);
   Screens->bShowNewSpecialLoots = 1;
   Screens->mUnlockedCollections = {TEXT("Rings")};
@@ -143,7 +143,7 @@ TEST_F(MapChangeUIActionsTest, AMenuActionWaitsForItsOwnMenuOnlyWhileActive) {
 
 TEST_F(MapChangeUIActionsTest, TheRecapOpensOnTheRecordOfItsObjectiveOrTheFirst) {
   auto* Menu = Cast<UGloamUIMissionRecapMenuComponent>(
-      UI->AddComponent(UGloamUIMissionRecapMenuComponent::StaticClass(), GLOAMUI_MissionRecapMenu));
+      UI->RegisterComponent(UGloamUIMissionRecapMenuComponent::StaticClass(), GLOAMUI_MissionRecapMenu));
   ASSERT_TRUE(Menu);
   auto* Data = ConstructObject<UGloamObjectiveRecapData>(Sequence);
   FGloamObjectiveRecapRecord A;
@@ -188,7 +188,7 @@ TEST_F(MapChangeUIActionsTest, TheRecapOpensOnTheRecordOfItsObjectiveOrTheFirst)
 }
 
 TEST_F(MapChangeUIActionsTest, HyperlinksAreAddedByInputs0And2AndRemovedByInput1) {
-  auto* HUD = Cast<UGloamUIHideOutComponent>(UI->AddComponent(UGloamUIHideOutComponent::StaticClass(), GLOAMUI_HideOutHUD));
+  auto* HUD = Cast<UGloamUIHideOutComponent>(UI->RegisterComponent(UGloamUIHideOutComponent::StaticClass(), GLOAMUI_HideOutHUD));
   ASSERT_TRUE(HUD);
   AActor* Target = Level->Spawn(ATargetPoint::StaticClass(), FVector());
   ASSERT_TRUE(Target);
@@ -222,22 +222,22 @@ TEST_F(MapChangeUIActionsTest, TheStreamingWaitWithNoTimeoutFinishesAtItsFirstUp
 
 TEST_F(MapChangeUIActionsTest, StoppingWithNoEchoLeavesTheEchoStateTwiceAndEndsAtTheFirstUpdate) {
   auto* Echo = Cast<UGloamUIEchoComponent>(UI->GetComponent(GLOAMUI_Echo));
-  if (!Echo) Echo = Cast<UGloamUIEchoComponent>(UI->AddComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo));
+  if (!Echo) Echo = Cast<UGloamUIEchoComponent>(UI->RegisterComponent(UGloamUIEchoComponent::StaticClass(), GLOAMUI_Echo));
   ASSERT_TRUE(Echo && Echo->IsEchoIdle());
   auto* Action = Make<UGloamSeqAct_EchoPlay>();
-  UI->mUIState = GLOAMUISTATE_Menu;
+  UI->UIState = UIState_Menu;
   Fire(Action, {2});
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_Game) << "left at activation";
-  UI->mUIState = GLOAMUISTATE_Menu;
+  EXPECT_EQ(UI->UIState, UIState_Game) << "left at activation";
+  UI->UIState = UIState_Menu;
   EXPECT_TRUE(Action->UpdateOp(0.f));
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_Game) << "and again at the first update";
+  EXPECT_EQ(UI->UIState, UIState_Game) << "and again at the first update";
   EXPECT_TRUE(Action->OutputLinks(3).bHasImpulse);
 
   // Entering only: the UI is the echo's and the action ends without leaving.
   Fire(Action, {3});
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_None);
+  EXPECT_EQ(UI->UIState, UIState_None);
   EXPECT_TRUE(Action->UpdateOp(0.f));
-  EXPECT_EQ(UI->mUIState, GLOAMUISTATE_None);
+  EXPECT_EQ(UI->UIState, UIState_None);
   EXPECT_FALSE(Action->OutputLinks(3).bHasImpulse);
 }
 

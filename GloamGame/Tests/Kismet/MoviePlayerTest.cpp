@@ -36,7 +36,7 @@ protected:
     GCurrentGameInfo = Game;
     Game->CreateManagers();
     Manager = Cast<UGloamUIVideoManager>(
-        Game->UIComponentManager->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
+        Game->UIComponentManager->RegisterComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
     ASSERT_TRUE(Manager);
     Main = ConstructObject<USequence>(Level.GetLevel(), FName(TEXT("Main_Sequence")));
     Level.GetLevel()->GameSequences.AddItem(Main);

@@ -200,7 +200,7 @@ TEST_F(PlayerChallengeActionsTest, TheLoadingMapAndFreakLevelActionsSetTheirSwit
 TEST_F(PlayerChallengeActionsTest, TheCreditsActionWaitsForItsOwnMenuToClose) {
   UGloamUIComponentManager* UI = Game->UIComponentManager;
   if (!UI) UI = Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-  auto* Credits = Cast<UGloamUICreditsMenuComponent>(UI->AddComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu));
+  auto* Credits = Cast<UGloamUICreditsMenuComponent>(UI->RegisterComponent(UGloamUICreditsMenuComponent::StaticClass(), UIKIND_CreditsMenu));
   ASSERT_TRUE(Credits);
   auto* Action = Make<UGloamSeqAct_ShowCreditsMenu>();
   auto Closed = [](INT _Kind) {
@@ -234,16 +234,20 @@ TEST_F(PlayerChallengeActionsTest, TheFailScreenIsShownAtTheFocusActorElseAtTheO
   Game->CustomHardestModeManager = Hardest;
   // A hero with no guard about: the origin.
   ASSERT_TRUE(Level->SpawnPawn(FVector(50, 50, 100), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass()));
-  Hardest->mLastFailLocation = FVector(1, 2, 3);
+  UGloamCustomHardestModeFailSequence* Sequence = Hardest->mFailSequence;
+  ASSERT_TRUE(Sequence);
+  Sequence->mFailLocation = FVector(1, 2, 3);
   Start(Action, 0);
-  EXPECT_EQ(Hardest->mFailCount, 1);
-  EXPECT_EQ(Hardest->mLastFailLocation, FVector(0, 0, 0));
-  EXPECT_TRUE(Hardest->mbLastFailFlag);
+  ASSERT_TRUE(Sequence->IsRunning());
+  EXPECT_EQ(Sequence->mFailLocation, FVector(0, 0, 0));
+  EXPECT_TRUE(Sequence->mFlags & UGloamCustomHardestModeFailSequence::FAILFLAG_DeathMenu);
+  Sequence->Stop();
   Action->mFocusActor = Level->Spawn<ATargetPoint>(FVector(300, -200, 40));
   ASSERT_TRUE(Action->mFocusActor);
   Action->Activated();
-  EXPECT_EQ(Hardest->mLastFailLocation, FVector(300, -200, 40));
-  EXPECT_FALSE(Hardest->mbLastFailFlag) << "not through input 0";
+  EXPECT_EQ(Sequence->mFailLocation, FVector(300, -200, 40));
+  EXPECT_FALSE(Sequence->mFlags & UGloamCustomHardestModeFailSequence::FAILFLAG_DeathMenu) << "not through input 0";
+  Sequence->Stop();
   Game->CustomHardestModeManager = nullptr;
 }
 

@@ -1,5 +1,5 @@
 // The built-in map as a run plays it: the hero, spawned from his archetype at the player start,
-// looks at TestChest's lid with his targeting settings; the lid's tree offers "Open" and the lid's
+// looks at TestChest's lid with his targeting settings; the lid's tree offers "CA_Open" and the lid's
 // range-update receiver logs "TestChest in range" once; then the level script's request opens the
 // chest, which is busy meanwhile, in a second. The coin across the room is a pick-up he notices.
 #include "GameContent.h"
@@ -57,7 +57,7 @@ TEST(TestMapChestInRangeTest, TheHeroAtTheStartTargetsTheChestsLidOnceAndTheChes
       if (Targeting->FindInteractionTarget(FName(TEXT("Interact")), Target) && Target.mTargetActor == Chest) {
         TargetedFrames.AddItem(Frame);
         EXPECT_EQ(Target.mGroupName, FName(TEXT("Lid")));
-        EXPECT_EQ(Target.mContextualActionName, FName(TEXT("Open")));
+        EXPECT_EQ(Target.mContextualActionName, FName(TEXT("CA_Open")));
       }
       if (InRangeFrame < 0 && Log.Contains(TEXT("TestChest in range"))) InRangeFrame = Frame;
       if (OpenedFrame < 0 && Log.Contains(TEXT("TestChest opened"))) OpenedFrame = Frame;

@@ -29,11 +29,11 @@ TEST(TestMapCutSceneTest, TheScriptsCutSceneHidesTheHUDBetweenHeroInPlaceAndCont
   ASSERT_TRUE(Run.Begin());
   Run.RunUntil(9.3f);
   EXPECT_FALSE(Log.Contains(TEXT("Hero in place")));
-  EXPECT_FALSE(Stamina->IsHiddenByRequest());
+  EXPECT_FALSE(Stamina->IsHidden());
 
   Run.RunUntil(9.7f);
   EXPECT_TRUE(Log.Contains(TEXT("Hero in place")));
-  EXPECT_TRUE(Stamina->IsHiddenByRequest()) << "hidden between";
+  EXPECT_TRUE(Stamina->IsHidden()) << "hidden between";
   EXPECT_TRUE(Player->mControllerFlags & PCFLAG_CutScene);
   EXPECT_FALSE(Log.Contains(TEXT("Control back")));
 
@@ -42,7 +42,7 @@ TEST(TestMapCutSceneTest, TheScriptsCutSceneHidesTheHUDBetweenHeroInPlaceAndCont
   INT InPlace = 0;
   for (const auto& Line : Log.GetLines()) InPlace += appStrstr(*Line.Text, TEXT("Hero in place")) ? 1 : 0;
   EXPECT_EQ(InPlace, 1) << "the stop does not start it over";
-  EXPECT_FALSE(Stamina->IsHiddenByRequest());
+  EXPECT_FALSE(Stamina->IsHidden());
   EXPECT_FALSE(Player->mControllerFlags & PCFLAG_CutScene);
 }
 

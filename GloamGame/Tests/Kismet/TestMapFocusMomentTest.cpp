@@ -2,7 +2,7 @@
 // the level script forces it on with the "Focus_Moment" arrow at full scale, and three seconds
 // later releases it, the manager stamping the world time + 1 s. Read from the clip's recorded calls.
 #include "GFxMovie.h"
-#include "GloamHUD.h"
+#include "HUD/GloamUIHUD.h"
 #include "GloamQTEManager.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "TestMapScriptRun.h"
@@ -47,20 +47,25 @@ TEST(TestMapFocusMomentTest, TheLevelScriptForcesTheCrosshairOnAndReleasesItThre
   EXPECT_EQ(Manager->mSettings->mCursorSpeed, 600.f);
   auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
   ASSERT_TRUE(Player);
+  // The shipped HUD: the HUD components load their sub-movies into its movie.
+  FShippedHUDConfig ShippedHUD;
+  ASSERT_TRUE(ShippedHUD.bLoaded);
   // As a login gives it: the game's HUD.
   Player->ClientSetHUD(Map.Game->HUDType);
-  auto* HUD = Cast<AGloamHUD>(Player->myHUD);
+  auto* HUD = Cast<AGloamUIHUD>(Player->myHUD);
   ASSERT_TRUE(HUD);
 
   FGFxCallRecorder Recorder;
   FScopedLogCapture Log;
   ASSERT_TRUE(Run.Begin());
-  ASSERT_TRUE(HUD->mHUDMovie) << "the HUD movie plays once the HUD is in play";
+  ASSERT_TRUE(HUD->HUDMovie) << "the HUD movie plays once the HUD is in play";
   FLOAT Now = 0.f;
   for (; Now < 0.4f; Now += Frame) Run.Tick();
-  FGFxDisplayObject* Clip = HUD->mHUDMovie->GetMovie()->GetStage().GetChild(L"Reticule_mc");
-  ASSERT_TRUE(Clip) << "the crosshair asked for its clip";
-  EXPECT_EQ(Manager->mCrosshair->mReticuleClip->GetValue(), Clip);
+  ASSERT_TRUE(Manager->mCrosshair->mReticuleClip) << "the crosshair's sub-movie loaded";
+  FGFxDisplayObject* Clip = Manager->mCrosshair->mReticuleClip->GetValue();
+  const FGFxDisplayObject* Loader = HUD->HUDMovie->GetMovie()->GetVariable(L"root1.Reticule_mc");
+  ASSERT_TRUE(Clip && Loader);
+  EXPECT_TRUE(Loader->HasDescendant(Clip)) << "loaded into the HUD movie's reticule clip";
   EXPECT_EQ(Writes(*Clip), (std::vector<std::wstring>{L"x=640", L"y=360", L"feedbackEnabled=false", L"_visible=false"}))
       << "placed at the centre and hidden";
   EXPECT_FALSE(Manager->IsDisplayed());
@@ -71,7 +76,8 @@ TEST(TestMapFocusMomentTest, TheLevelScriptForcesTheCrosshairOnAndReleasesItThre
   EXPECT_TRUE(Manager->IsDisplayed());
   EXPECT_EQ(Manager->mDisplayTimeStamp, QTE_NoDisplayTimeStamp);
   EXPECT_EQ(Writes(*Clip), (std::vector<std::wstring>{L"_xscale=100", L"_yscale=100", L"activeWeapon=Focus_Moment",
-                                                      L"displayCrosshair=false", L"displayCrosshair=true"}));
+                                                      L"displayCrosshair=false", L"_visible=false", L"displayCrosshair=true",
+                                                      L"_visible=true"}));
   Clip->ClearCalls();
 
   for (; Now < 3.45f; Now += Frame) Run.Tick();
@@ -83,7 +89,7 @@ TEST(TestMapFocusMomentTest, TheLevelScriptForcesTheCrosshairOnAndReleasesItThre
   EXPECT_NEAR(EndedAt, 3.5f, 2.f * Frame);
   EXPECT_LE(EndedAt, Map.Level.GetWorldInfo()->TimeSeconds);
   // The moment began at the centre, where the crosshair already was: nothing moved it.
-  EXPECT_EQ(Writes(*Clip), (std::vector<std::wstring>{L"displayCrosshair=false"}));
+  EXPECT_EQ(Writes(*Clip), (std::vector<std::wstring>{L"displayCrosshair=false", L"_visible=false"}));
   EXPECT_EQ(Manager->mCursor, FVector2D(640.f, 360.f));
 }
 

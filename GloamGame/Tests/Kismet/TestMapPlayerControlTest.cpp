@@ -32,7 +32,7 @@ TEST(TestMapPlayerControlTest, DashIsLockedAtTheScriptLevelAndTheGameStateIsLogg
   ASSERT_TRUE(Player->mActionMapManager);
   UGloamActionMapManager* Actions = Player->mActionMapManager;
   ASSERT_TRUE(Map.Game->DifficultyManager);
-  Map.Game->DifficultyManager->mDifficultyIndex = 2;
+  Map.Game->DifficultyManager->mCurrentIndex = 2;
   FTestMapScriptRun Run(Map, ControlFrame);
   FScopedLogCapture Log;
   ASSERT_TRUE(Run.Begin());

@@ -27,7 +27,7 @@ protected:
     Game = StartGame();
     ASSERT_TRUE(Game && Game->MapManager && Game->UIComponentManager);
     Manager = Game->MapManager;
-    Notifier = Cast<UGloamUINotifierSystem>(Game->UIComponentManager->AddComponent(UGloamUINotifierSystem::StaticClass(), GLOAMUI_Notifier));
+    Notifier = Cast<UGloamUINotifierSystem>(Game->UIComponentManager->RegisterComponent(UGloamUINotifierSystem::StaticClass(), GLOAMUI_Notifier));
     Hero = Cast<AGloamPawn_Hero>(
         Level->SpawnPawn(FVector(-500, 0, 60), 30.f, 50.f, NAME_None, AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_TRUE(Hero);

@@ -3,7 +3,7 @@
 // a pad's pan at two zooms, picking between markers, and what turning the input off forgets.
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GFxMapViewer.h"
+#include "Widgets/GFxHUDComponent.h"
 #include "GFxMovie.h"
 #include "GloamActionMapManager.h"
 #include "GloamMapManager.h"
@@ -234,14 +234,14 @@ TEST_F(MapViewerTest, AFloorChangeTweensOutAndInAndWithoutATweenCompletesAtOnce)
   Viewer->SetFocusRegion(West, TRUE, 1);
   EXPECT_EQ(Viewer->mTransitionDirection, -1);
   EXPECT_TRUE(Viewer->bTransitionRunning);
-  Tweens->TickTweens(0.25f);
+  Tweens->TickMovie(0.25f);
   EXPECT_NEAR(Viewer->mMapViewerClip->GetFloat(TEXT("z")), Settings->mTransitionDepthBelow / 2, 1e-3f);
-  Tweens->TickTweens(0.25f);
+  Tweens->TickMovie(0.25f);
   EXPECT_TRUE(Viewer->bTransitionRunning) << "the in-transition runs";
   EXPECT_FALSE(East->mMapClip->GetVisible());
   EXPECT_TRUE(West->mMapClip->GetVisible());
   EXPECT_EQ(Viewer->mMapViewerClip->GetAlpha(), 0.f);
-  Tweens->TickTweens(0.5f);
+  Tweens->TickMovie(0.5f);
   EXPECT_FALSE(Viewer->bTransitionRunning);
   EXPECT_EQ(Viewer->mTransitionDirection, 0);
   EXPECT_EQ(Viewer->mMapViewerClip->GetAlpha(), 1.f);

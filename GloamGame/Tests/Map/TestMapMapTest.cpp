@@ -78,6 +78,9 @@ TEST(TestMapMapTest, TheHeroStartsInTheWestAndTheMinimapShowsTheMapAndFollowsHim
   ASSERT_TRUE(Manager && Map.Game->UIComponentManager);
   auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
   ASSERT_TRUE(Player);
+  // The shipped HUD: the HUD components load their sub-movies into its movie.
+  FShippedHUDConfig ShippedHUD;
+  ASSERT_TRUE(ShippedHUD.bLoaded);
   Player->ClientSetHUD(Map.Game->HUDType);
   ASSERT_TRUE(Cast<AGloamHUD>(Player->myHUD));
   UGloamMapViewer* Viewer = Map.Game->UIComponentManager->GetMapViewer();

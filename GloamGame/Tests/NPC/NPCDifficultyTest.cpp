@@ -51,7 +51,7 @@ protected:
     NPC->mNPCDefinition = Definition;
   }
   UGloamNPCDataSet* Data() { return ConstructObject<UGloamNPCDataSet>(Game); }
-  void SetLevel(INT _Level) { Game->DifficultyManager->mDifficultyIndex = _Level; }
+  void SetLevel(INT _Level) { Game->DifficultyManager->mCurrentIndex = _Level; }
   // The levels' data, none where null.
   void SetLevels(std::initializer_list<UGloamNPCDataSet*> _Levels) {
     Definition->mDifficultyData.Empty();

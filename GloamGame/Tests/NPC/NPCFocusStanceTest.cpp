@@ -370,7 +370,7 @@ TEST_F(NPCFocusStanceTest, TheFocusHUDHearsOfAPawnOnlyWhenItsRegistrationChanges
   AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
   ASSERT_TRUE(Game);
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-  auto* HUD = Cast<UGloamUIFocusModeComponent>(Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
+  auto* HUD = Cast<UGloamUIFocusModeComponent>(Game->UIComponentManager->RegisterComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
   ASSERT_TRUE(HUD);
   GCurrentGameInfo = Game;
   NPC->SetUIRegistered(TRUE);

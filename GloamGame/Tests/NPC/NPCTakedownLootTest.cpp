@@ -1,11 +1,11 @@
 // The NPC pawn's takedown answers (which types it allows, their level-script events, its body for
 // the drag and the lock-on), its carried items (their sockets, their destruction and what a theft
 // leaves behind) and its carried props.
+#include "GloamCustomHardestModeManager.h"
 #include "WorldLifeTestSupport.h"
 
 #include "AI/GloamAIManager.h"
 #include "GloamAIContainerManager.h"
-#include "GloamDifficultyManager.h"
 #include "GloamNPCData.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
@@ -42,7 +42,7 @@ protected:
     }
     Game = StartGame();
     ASSERT_NE(Game, nullptr);
-    if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+    if (!Game->CustomHardestModeManager) Game->CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(Game);
     if (!Game->AIManager) Game->AIManager = ConstructObject<UGloamAIManager>(Game);
     NPC = Cast<AGloamPawn_NPC>(Level->SpawnPawn(FVector(0.f, 0.f, 100.f), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(),
                                                 AController::StaticClass()));
@@ -100,7 +100,7 @@ TEST_F(NPCTakedownLootTest, AnAwareGuardThatIsNotVulnerableRefusesEveryTakedownT
 
 TEST_F(NPCTakedownLootTest, TheRestrictedTakedownOptionKeepsTypesOneAndTwoAndLeavesRegularOnesToKindEight) {
   NPC->mTakedownEnableMask = 0xFF;
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedTakedowns, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoTakedown, TRUE);
   const struct {
     BYTE Kind;
     BYTE Type;

@@ -13,6 +13,7 @@
 #include "KynapseAIController.h"
 #include "KynapseBot.h"
 #include "KynapseHandles.h"
+#include "MapRunTable.h"
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
@@ -75,6 +76,7 @@ UBOOL IsAnimInputMarked(AGloamPawn_NPC* _Guard, const TCHAR* _Name) {
 struct FNavMapRun {
   std::vector<FNavFrame> Frames;
   std::vector<FString> Lines;
+  std::vector<FOutputDeviceMemory::FLine> Recorded;
   // Frames at which each arrival was logged.
   std::vector<std::pair<INT, FString>> Arrivals;
   UBOOL bAnimated = FALSE, bRootMotion = FALSE, bRootMotionAccident = FALSE, bPreciseGoal = FALSE;
@@ -147,7 +149,8 @@ struct FNavMapRun {
       }
       Frames.push_back(Record);
     }
-    for (const auto& Line : Log.GetLines()) Lines.push_back(Line.Text);
+    Recorded = Log.GetLines();
+    for (const auto& Line : Recorded) Lines.push_back(Line.Text);
   }
 
   // The movement states in the order they were entered, each run of frames counted once.
@@ -351,6 +354,7 @@ TEST_F(NavMapTest, TheGuardWalksHisRouteByRootMotionThroughStartMoveStopAndTurn)
   EXPECT_EQ(Shown[0], FString(TEXT("  FGloamNavStairs: navigation animation 8, movement state 2, going up")));
   const FString Planted(TEXT("  FGloamNavPlantTurn: navigation animation 2, movement state 3, planted on foot 3"));
   EXPECT_TRUE(Shown[1] == Planted || Shown[2] == Planted) << *Shown[1] << " / " << *Shown[2];
+  ExpectRunFollowsReadme(TEXT("GloamNavMap"), Run.Recorded);
 }
 
 TEST_F(NavMapTest, AWallOnHisWayLeavesHisWalkInPlaceAndHisBotPlansAgain) {

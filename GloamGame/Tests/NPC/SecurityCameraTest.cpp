@@ -38,8 +38,11 @@ class ASecurityCameraTestCamera : public AGloamSecurityCamera {
 
 public:
   std::vector<INT> Alarms;
+  std::vector<FLOAT> AlarmTimes;
+  FLOAT Clock = 0.f;
   void SendAlarmStimulus(UGloamAIEventStimulus* _Stimulus) override {
     Alarms.push_back(_Stimulus ? _Stimulus->mType : -1);
+    AlarmTimes.push_back(Clock);
     Super::SendAlarmStimulus(_Stimulus);
   }
 };
@@ -182,6 +185,33 @@ TEST_F(SecurityCameraTest, TheHeroInViewMakesItSuspiciousThenAlertedAndAlertedIt
   ASSERT_FALSE(Camera->Alarms.empty());
   for (const INT Kind : Camera->Alarms) EXPECT_EQ(Kind, 53);
   EXPECT_EQ(Camera->mLastKnownHeroLocation, Hero->Location);
+}
+
+INT CountTransientStimuli() {
+  INT Count = 0;
+  for (TObjectIterator<UGloamAIEventStimulus> It; It; ++It) Count += It->GetOuter() == UObject::GetTransientPackage();
+  return Count;
+}
+
+TEST_F(SecurityCameraTest, AlertedWithTheHeroInViewItAlarmsOnceEachIntervalThroughOneStimulus) {
+  ASecurityCameraTestCamera* Camera = SpawnCamera();
+  ASSERT_NE(Camera, nullptr);
+  Camera->mNervousTrigger->mUpperThreshold = 0.1f;
+  Camera->mFearTrigger->mUpperThreshold = 0.2f;
+  Camera->mAlarmInterval = 2.f;
+  const INT StimuliBefore = CountTransientStimuli();
+  Hero->SetLocation(FVector(400.f, 0.f, 100.f));
+  // Ten seconds in view.
+  for (INT i = 0; i < 300; ++i) {
+    Camera->Clock = i * Frame;
+    Level->Tick(Frame);
+  }
+  ASSERT_EQ(Camera->GetCritterState(), AGloamSecurityCamera::CAMERASTATE_Alerted);
+  ASSERT_GE(Camera->AlarmTimes.size(), 4u);
+  EXPECT_LE(Camera->AlarmTimes.size(), 5u);
+  for (size_t i = 1; i < Camera->AlarmTimes.size(); ++i)
+    EXPECT_NEAR(Camera->AlarmTimes[i] - Camera->AlarmTimes[i - 1], 2.f, 1.5f * Frame) << "alarm " << i;
+  EXPECT_EQ(CountTransientStimuli(), StimuliBefore + 1) << "one stimulus, filled again for each alarm";
 }
 
 TEST_F(SecurityCameraTest, ADeadNPCIn1499UnitsRaisesOneBodyAlarmAndOneAt1500None) {

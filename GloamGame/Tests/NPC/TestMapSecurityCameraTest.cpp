@@ -65,10 +65,26 @@ TEST(TestMapSecurityCameraTest, TheCameraSeesTheHeroInTheNorthEastCornerLogsItsS
   Listener->__OnNewStimulus__Delegate.Bind(Recorder, FName(TEXT("OnStimulus")));
   Guard->AddAIEventListener(Listener);
 
+  auto AlarmsHeard = [&] {
+    std::vector<USecurityCameraMapRecorder::FHeard> Found;
+    for (const auto& Heard : Recorder->mHeard) {
+      if (Heard.Type == 53 && Heard.Source == Camera) Found.push_back(Heard);
+    }
+    return Found;
+  };
+  // Nobody of its room is within its reach until 18.0; then the guard, brought there, hears its
+  // next alarm (one each alarm interval, 2 s) while the hero is still in view.
+  constexpr FLOAT GuardBroughtAt = 18.f;
+  UBOOL bGuardBrought = FALSE;
   std::vector<INT> States;
   FLOAT SuspiciousAt = -1.f, AlertedAt = -1.f, MinYaw = 0.f, MaxYaw = -180.f;
   // Until just before the chase takes the hero away (21.0).
   for (FLOAT Now = 1.f; Now < 20.5f; Now += Frame) {
+    if (Now >= GuardBroughtAt && !bGuardBrought) {
+      EXPECT_TRUE(AlarmsHeard().empty());
+      Guard->SetLocation(FVector(600.f, 500.f, Guard->Location.Z));
+      bGuardBrought = TRUE;
+    }
     Run.Tick();
     const INT State = Camera->GetCritterState();
     if (States.empty() || States.back() != State) States.push_back(State);
@@ -90,17 +106,7 @@ TEST(TestMapSecurityCameraTest, TheCameraSeesTheHeroInTheNorthEastCornerLogsItsS
   EXPECT_TRUE(Log.Contains(TEXT("Camera alerted")));
   EXPECT_TRUE(Camera->bHeroVisible);
 
-  // Nobody of its room was within its reach meanwhile; the guard, brought there, hears it.
-  auto AlarmsHeard = [&] {
-    std::vector<USecurityCameraMapRecorder::FHeard> Found;
-    for (const auto& Heard : Recorder->mHeard) {
-      if (Heard.Type == 53 && Heard.Source == Camera) Found.push_back(Heard);
-    }
-    return Found;
-  };
-  EXPECT_TRUE(AlarmsHeard().empty());
-  Guard->SetLocation(FVector(600.f, 500.f, Guard->Location.Z));
-  for (INT i = 0; i < 3; ++i) Run.Tick();
+  EXPECT_LT(AlertedAt, GuardBroughtAt - Camera->mAlarmInterval);
   const std::vector<USecurityCameraMapRecorder::FHeard> Alarms = AlarmsHeard();
   ASSERT_FALSE(Alarms.empty()) << "the alarm reaches the guard";
   EXPECT_EQ(Alarms.back().Instigator, Camera);

@@ -6,8 +6,8 @@
 #include "ComponentAttachmentDeferral.h"
 #include "Data/GSOConfigDataContainers.h"
 #include "GSOPickUpObject.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamDifficultyManager.h"
 #include "GloamEquipment.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroComponents.h"
@@ -282,27 +282,32 @@ TEST_F(HeroHeldItemsTest, TheBodyHidesItsListedPartsForAnExternalViewAndComesBac
 }
 
 TEST_F(HeroHeldItemsTest, TheProxyLightFollowsTheSetUpsAndTheSwitchSoundPlaysOnAChange) {
-  FGloamPostProcessEffectManager* Lights = Game->PostProcessManagerWrapper->CreateEffectManager();
+  FGloamPostProcessEffectManager* Lights = Game->PostProcessManagerWrapper->mEffectManager;
   Hero->mSoundSettings = ConstructObject<UGloamHeroSoundSettings>(Level->GetPackage());
   Hero->mSoundSettings->mLightSwitchEvent = MakeEvent(TEXT("Play_LightSwitch"));
   UGloamProxyLightSettings* Alternate = ConstructObject<UGloamProxyLightSettings>(Level->GetPackage());
   Alternate->mFlags = UGloamProxyLightSettings::LIGHTFLAG_Enabled;
-  for (INT i = 0; i < 5; ++i) Alternate->mParameters[i] = FLOAT(i + 1);
+  Alternate->mParameters.Flags = 1;
+  Alternate->mParameters.Value = 5.f;
   Hero->mLightSettingsAlternate = Alternate;
   Hero->mLightSettingsDefault = ConstructObject<UGloamProxyLightSettings>(Level->GetPackage());
 
   Hero->SetLightStateAlternate();
   EXPECT_EQ(Hero->mLightState, HEROLIGHTSTATE_Alternate);
-  const auto* Light = Lights->FindEntry(Hero->mProxyLightHandle);
+  const FGloamPostProcessEffectEntry* Light = Lights->FindEffect(Hero->mProxyLightHandle);
   ASSERT_NE(Light, nullptr);
-  EXPECT_EQ(Light->Owner, Hero);
-  EXPECT_EQ(Light->Params.Flags, HEROLIGHT_Flags);
-  EXPECT_EQ(Light->Words.Num(), 5);
-  EXPECT_EQ(Light->Words(4), 5.f);
-  EXPECT_TRUE(Light->Parts.ContainsItem(FName(TEXT("ProxyLight"))));
+  EXPECT_EQ(Light->mContext, Hero);
+  EXPECT_EQ(Light->mPriority, HEROLIGHT_Priority);
+  EXPECT_STREQ(*Light->mName, "ProxyLight");
+  const FGloamPostProcessProxyLightParams* Layer =
+      Lights->FindLayerParams<FGloamPostProcessProxyLightParams>(Hero->mProxyLightHandle);
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_EQ(Layer->Value, 5.f);
   const INT First = Hero->mProxyLightHandle;
   Hero->SetLightStateAlternate();
   EXPECT_NE(Hero->mProxyLightHandle, First) << "made again";
+  FPostProcessSettings View;
+  Lights->Update(0.f, Hero, View);
   EXPECT_TRUE(Lights->IsEffectInactive(First)) << "the old one fades out";
   EXPECT_EQ(CallsOf(AK::Headless::ECallKind::PostEvent).size(), 1u) << "one change of state, one sound";
 
@@ -311,28 +316,31 @@ TEST_F(HeroHeldItemsTest, TheProxyLightFollowsTheSetUpsAndTheSwitchSoundPlaysOnA
   Hero->SetLightStateDefault();
   EXPECT_EQ(Hero->mLightState, HEROLIGHTSTATE_Default);
   EXPECT_EQ(Hero->mProxyLightHandle, -1);
+  Lights->Update(0.f, Hero, View);
   EXPECT_TRUE(Lights->IsEffectInactive(Second));
   EXPECT_EQ(CallsOf(AK::Headless::ECallKind::PostEvent).size(), 2u);
   EXPECT_EQ(Hero->SpecialMoveLeaves, 2) << "the light's own and the blackjack's";
   EXPECT_TRUE(IsOn(HELDITEM_Blackjack, TEXT("Hip")));
   EXPECT_EQ(Hero->mHeldItemSocket[HELDITEM_SecondaryMesh], HELDSOCKET_SecondaryRest);
 
-  // A blinding light: a timed entry with its value in the third word.
+  // A blinding light: a timed Blind layer at the value.
   Hero->AddBlindingLight(Hero, 0.75f);
-  const auto& Entries = Lights->GetEntries();
-  const auto& Blind = Entries(Entries.Num() - 1);
-  EXPECT_EQ(Blind.Kind, HEROLIGHT_BlindingKind);
-  EXPECT_EQ(Blind.Params.Duration, HEROLIGHT_BlindingDuration);
-  EXPECT_TRUE(Blind.Parts.ContainsItem(FName(TEXT("Blind"))));
-  EXPECT_EQ(Blind.EntryFlags & 1u, 1u);
-  EXPECT_EQ(Blind.Words(2), 0.75f);
+  const INT BlindHandle = Lights->mNextHandle - 1;
+  const FGloamPostProcessEffectEntry* Blind = Lights->FindEffect(BlindHandle);
+  ASSERT_NE(Blind, nullptr);
+  EXPECT_EQ(Blind->mDuration, HEROLIGHT_BlindingDuration);
+  EXPECT_STREQ(*Blind->mName, "Blind");
+  const FGloamPostProcessBlindParams* BlindLayer = Lights->FindLayerParams<FGloamPostProcessBlindParams>(BlindHandle);
+  ASSERT_NE(BlindLayer, nullptr);
+  EXPECT_EQ(BlindLayer->Flags & 1u, 1u);
+  EXPECT_EQ(BlindLayer->Amount, 0.75f);
 
   // Leaving the world lets go of the light at once.
   Hero->SetLightStateAlternate();
   const INT Last = Hero->mProxyLightHandle;
   Level->GetWorld()->DestroyActor(Hero);
   Hero->ConditionalBeginDestroy();
-  EXPECT_EQ(Lights->FindEntry(Last), nullptr);
+  EXPECT_FALSE(Lights->HasEffect(Last));
 }
 
 TEST_F(HeroHeldItemsTest, APickUpSoundsOfItsOwnItemOrCollectionElseOfItsHeaviestClass) {
@@ -394,7 +402,7 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
   UGloamObjectiveManager* Objectives = ConstructObject<UGloamObjectiveManager>(Level->GetPackage());
   Game->mObjectiveManager = Objectives;
-  Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Level->GetPackage());
+  Game->CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(Level->GetPackage());
   UGloamObjectiveGoal* Lists[2];
   UGloamObjectiveStep* Goal = ConstructObject<UGloamObjectiveStep>(Level->GetPackage());
   for (INT k = 0; k < 2; ++k) {
@@ -417,11 +425,11 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   EXPECT_FALSE(Hero->IsTutorialListDone(0));
   EXPECT_FALSE(Hero->IsTutorialListActive(0));
   // Custom option 5 keeps the tutorials off.
-  Game->DifficultyManager->SetCustomOption(5, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, TRUE);
   Hero->OnPickUpObject(Loot[0]);
   EXPECT_FALSE(Hero->IsTutorialListActive(0));
   EXPECT_EQ(Loot[0]->mInteractionFlags & AGSOPickUpObject::PICKUPFLAG_Interactive, 0u) << "no longer interactive";
-  Game->DifficultyManager->SetCustomOption(5, FALSE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, FALSE);
   Hero->OnPickUpObject(Loot[0]);
   EXPECT_TRUE(Hero->IsTutorialListActive(0));
   EXPECT_EQ(Objectives->GetObjectiveRecordOf(Goal)->mState, GLOAMOBJ_Active) << "sub-entries too";
@@ -431,10 +439,10 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   Hero->OnPickUpObject(Loot[1]);
   EXPECT_FALSE(Hero->IsTutorialListActive(1)) << "without the focus upgrade";
   OwnFocusUpgrade(Hero);
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_NoFocus, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoFocus, TRUE);
   Hero->OnPickUpObject(Loot[1]);
   EXPECT_FALSE(Hero->IsTutorialListActive(1)) << "custom switch 4";
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_NoFocus, FALSE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoFocus, FALSE);
   Hero->OnPickUpObject(Loot[1]);
   EXPECT_TRUE(Hero->IsTutorialListActive(1));
 

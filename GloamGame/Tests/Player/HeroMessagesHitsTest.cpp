@@ -473,9 +473,9 @@ TEST_F(HeroMessagesHitsTest, RefreshRefillAndDifficultyMessagesReachTheirCompone
   ASSERT_TRUE(Hero->m3CComponentManager->Controller);
   Hero->mHeroSettings->mBaseMoveSpeed = 321.f;
   Hero->m3CComponentManager->Controller->MaxSpeed = 0.f;
-  Hero->OnMessage(MakeMessage(BROADCAST_DifficultyOptionChanged, {FBroadcastValue::MakeInteger(11)}));
+  Hero->OnMessage(MakeMessage(BROADCAST_CustomHardestSwitchChanged, {FBroadcastValue::MakeInteger(11)}));
   EXPECT_EQ(Hero->m3CComponentManager->Controller->MaxSpeed, 0.f);
-  Hero->OnMessage(MakeMessage(BROADCAST_DifficultyOptionChanged, {FBroadcastValue::MakeInteger(12)}));
+  Hero->OnMessage(MakeMessage(BROADCAST_CustomHardestSwitchChanged, {FBroadcastValue::MakeInteger(12)}));
   EXPECT_EQ(Hero->m3CComponentManager->Controller->MaxSpeed, 321.f);
 }
 
@@ -567,7 +567,7 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
     Hero->mHealthComponent->mHealth = 100.f;
     Hero->mFocusComponent->OnEmptyFocusResource();
     Hero->mFocusComponent->AddFocusResource(1.f);
-    SetFocusState(Hero->mFocusComponent, 0, Case.bFocusMode);
+    SetFocusActive(Hero->mFocusComponent, Case.bFocusMode);
     FGloamHitDescription Hit = DamageHit(Case.Damage, Case.Flags);
     Hit.Source = Case.Source;
     if (Case.WeaponId) Hit.WeaponId = FName(Case.WeaponId, 3);

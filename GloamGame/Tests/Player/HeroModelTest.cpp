@@ -355,7 +355,7 @@ TEST_F(HeroModelTest, AnInstantDeathOpensTheDeathMenuUnlessTheStartUpSaysNot) {
   Game->Init();
   ASSERT_TRUE(Game->UIComponentManager);
   auto* Menu = Cast<UGloamUIDeathMenuComponent>(
-      Game->UIComponentManager->AddComponent(UGloamUIDeathMenuComponent::StaticClass(), GLOAMUI_DeathMenu));
+      Game->UIComponentManager->RegisterComponent(UGloamUIDeathMenuComponent::StaticClass(), GLOAMUI_DeathMenu));
   ASSERT_TRUE(Menu);
   const UBOOL bWasNoLoadTiming = GEngineSwitches.bNoLoadTimeMeasurement;
   for (UBOOL bNoLoadTiming : {TRUE, FALSE}) {

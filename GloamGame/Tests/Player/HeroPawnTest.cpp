@@ -6,6 +6,7 @@
 #include "3C/GloamHeadHeightComponent.h"
 #include "ActorEventRecorder.h"
 #include "AnimNotifyEvents.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamHurtReaction.h"
 #include "GloamInventorySystem.h"
 #include "AkSoundAssets.h"
@@ -355,7 +356,9 @@ TEST_F(HeroPawnTest, TheCrouchedSpeedIsCappedAndScaledByCustomDifficultyOptionTw
   ASSERT_TRUE(Game);
   Level.GetWorldInfo()->Game = Game;
   Game->Init();
-  ASSERT_TRUE(Game->DifficultyManager);
+  ASSERT_TRUE(Game->CustomHardestModeManager);
+  auto* Switches = ConstructObject<UGloamCustomModeSwitchesSettings>(Game);
+  Game->CustomHardestModeManager->mSwitchesSettings = Switches;
   Hero->mHeroSettings->mBaseMoveSpeed = 300.f;
 
   struct FCase {
@@ -366,20 +369,21 @@ TEST_F(HeroPawnTest, TheCrouchedSpeedIsCappedAndScaledByCustomDifficultyOptionTw
       {"standing", false, false, 150.f, 1.f, 600.f, 300.f},
       {"crouched: the 3C crouch speed", true, false, 150.f, 1.f, 150.f, 300.f},
       {"crouched: the cap", true, false, 500.f, 1.f, 200.f, 300.f},
-      {"crouched with option 12", true, true, 150.f, 0.5f, 75.f, 150.f},
-      {"standing with option 12", false, true, 150.f, 0.5f, 600.f, 150.f},
+      {"crouched in Sludge", true, true, 150.f, 0.5f, 75.f, 150.f},
+      {"standing in Sludge", false, true, 150.f, 0.5f, 600.f, 150.f},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Hero->m3CComponentManager->mCrouchSpeed = Case.CrouchSpeed;
-    Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_HeroSpeed, Case.bOption, Case.Factor);
+    Switches->SludgeSpeedFactor = Case.Factor;
+    Game->CustomHardestModeManager->SetSwitch(CHM_Sludge, Case.bOption);
     Hero->SetCrouched(Case.bCrouched, TRUE);
     EXPECT_FLOAT_EQ(Hero->GetMaxSpeed(), Case.ExpectedSpeed);
     EXPECT_FLOAT_EQ(Hero->mHeroSettings->GetScaledMoveSpeed(), Case.ExpectedMoveSpeed);
   }
   // The speed scale applies while its flag is set.
   Hero->SetCrouched(FALSE, TRUE);
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_HeroSpeed, FALSE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_Sludge, FALSE);
   Hero->mSpeedScale = 0.5f;
   EXPECT_FLOAT_EQ(Hero->GetMaxSpeed(), 600.f);
   Hero->mHeroFlags |= HEROFLAG_SpeedScaleActive;

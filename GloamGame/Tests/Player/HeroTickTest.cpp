@@ -350,6 +350,7 @@ TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusMode
   UTestStimulusRecorder* NearHeard = Record(Near);
   UTestStimulusRecorder* FarHeard = Record(Far);
   UGloamFocusModeComponent* Focus = ConstructObject<UGloamFocusModeComponent>(Hero);
+  Hero->AttachComponent(Focus);
   Hero->mFocusComponent = Focus;
   Hero->mPresenceRadius = 1000.f;
   Hero->mPresenceInterval = 0.25f;
@@ -358,7 +359,7 @@ TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusMode
   EXPECT_EQ(NearHeard->Heard.size(), 0u) << "not in focus mode";
   EXPECT_EQ(Hero->mPresenceTimer, 0.f) << "the countdown waits for focus mode";
 
-  SetFocusState(Focus, 0, TRUE);
+  SetFocusActive(Focus, TRUE);
   for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Hero->TickSpecial(Frame10Hz);  // 0.5 s: at 0, 0.3 (0.25 + tiny) s
   ASSERT_EQ(NearHeard->Heard.size(), 2u);
   const UGloamAIEventStimulus* Stimulus = NearHeard->Heard.back();
@@ -583,21 +584,24 @@ TEST_F(HeroTickTest, TakedownDragIsRequestedInModeTwoAndInModeOneOnlyWithTheActi
 
 TEST_F(HeroTickTest, TheFocusUpgradeCountsOnlyInFocusModeAndWhenOwned) {
   UGloamFocusModeComponent* Focus = ConstructObject<UGloamFocusModeComponent>(Hero);
+  Hero->AttachComponent(Focus);
   Hero->mFocusComponent = Focus;
-  UGloamUpgradeManagerBase* Upgrades = MakeUpgradeManager(Hero);
+  // Focus itself asks for the focus manager's own upgrade.
+  UGloamUpgradeManagerBase* Upgrades = MakeUpgradeManager<UGloamFocusUpgradeManager>(Hero, ConstructObject<UGloamInventorySystem>(Hero));
   AddUpgradeList(Upgrades, &UGloamUpgrades::mFocusNoiseUpgrades, {TEXT("Upgrade_Other")}, {9.f});
   AddUpgradeList(Upgrades, &UGloamUpgrades::mFocusModeUpgrades, {TEXT("Upgrade_Focus_1"), TEXT("Upgrade_Focus_2")}, {1.5f, 2.5f});
   Hero->mUpgradeManagers[HEROUPGRADES_Second] = Upgrades;
-  SetFocusState(Focus, 0, TRUE);
+  SetFocusActive(Focus, TRUE);
   EXPECT_FALSE(Hero->IsFocusUpgradeActive()) << "not owned";
   Own(Upgrades, TEXT("Upgrade_Other"));
   EXPECT_FALSE(Hero->IsFocusUpgradeActive()) << "another entry";
   Own(Upgrades, TEXT("Upgrade_Focus_2"));
   EXPECT_TRUE(Hero->IsFocusUpgradeActive());
   EXPECT_EQ(Hero->GetFocusUpgradeValue(), 2.5f);
-  SetFocusState(Focus, 0, FALSE);
-  SetFocusState(Focus, 1, TRUE);
+  SetFocusActive(Focus, FALSE);
   EXPECT_FALSE(Hero->IsFocusUpgradeActive()) << "out of focus mode";
+  EXPECT_FALSE(Hero->IsFocusSecondStateActive());
+  SetFocusCombat(Focus, TRUE);
   EXPECT_TRUE(Hero->IsFocusSecondStateActive());
   Hero->mFocusComponent = nullptr;
   EXPECT_FALSE(Hero->IsFocusSecondStateActive());

@@ -242,7 +242,7 @@ TEST_F(HurtReactionTest, EffectsStartWithTheReactionAndStopWithIt) {
   Controller->SpawnPlayerCamera();
   UGloamCameraModifier_CameraShake* Shakes = GetGloamCameraShakeModifier(Controller);
   ASSERT_NE(Shakes, nullptr);
-  FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+  FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->mEffectManager;
 
   UGloamHurtReactionParameters* Params = Entry(3);
   Params->CameraShake = ConstructObject<UCameraShake>(Level->GetPackage());
@@ -255,8 +255,9 @@ TEST_F(HurtReactionTest, EffectsStartWithTheReactionAndStopWithIt) {
   Params->PostProcessEffect = ConstructObject<UGloamPostProcessEffectDesc>(Level->GetPackage());
   Params->PostProcessEffect->BlendInTime = 0.2f;
   Params->PostProcessEffect->BlendOutTime = 0.4f;
-  Params->PostProcessEffect->StackParams.Layers.AddItem({FName(TEXT("ColorCorrection")), TRUE, {0.5f}});
-  Params->PostProcessEffect->StackParams.Layers.AddItem({FName(TEXT("Eye")), FALSE, {1.f}});
+  Params->PostProcessEffect->Settings.ColorCorrection.Flags = 1;
+  Params->PostProcessEffect->Settings.ColorCorrection.Weight = 0.5f;
+  Params->PostProcessEffect->Settings.Eye.Weight = 0.7f;
 
   Hurt->StartHurtReaction(HitFrom(nullptr));
   EXPECT_EQ(Shakes->ActiveShakes.Num(), 1);
@@ -267,21 +268,24 @@ TEST_F(HurtReactionTest, EffectsStartWithTheReactionAndStopWithIt) {
   const auto Posts = CallsOf(AK::Headless::ECallKind::PostEvent);
   ASSERT_EQ(Posts.size(), 1u);
   EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Hero_Hurt"));
-  const FGloamPostProcessEffectManager::FEntry* Effect = Effects->FindEntry(Hurt->ActiveReaction->PostProcessHandle);
+  const FGloamPostProcessEffectEntry* Effect = Effects->FindEffect(Hurt->ActiveReaction->PostProcessHandle);
   ASSERT_NE(Effect, nullptr);
-  EXPECT_EQ(Effect->Owner, Hero);
-  EXPECT_EQ(Effect->Params.BlendInTime, 0.2f);
-  EXPECT_EQ(Effect->Params.Flags, 640u);
-  ASSERT_EQ(Effect->Layers.Num(), 1) << "only the enabled layers";
-  EXPECT_EQ(Effect->Layers(0).LayerName, FName(TEXT("ColorCorrection")));
+  EXPECT_EQ(Effect->mContext, Hero);
+  EXPECT_EQ(Effect->mBlendInTime, 0.2f);
+  EXPECT_EQ(Effect->mPriority, 640);
+  EXPECT_EQ(Effects->mEyeLayers.Num(), 0) << "only the switched-on groups";
+  ASSERT_EQ(Effects->mColorCorrectionLayers.Num(), 1);
+  EXPECT_EQ(Effects->mColorCorrectionLayers(0).mParams.Weight, 0.5f);
 
   const INT Handle = Hurt->ActiveReaction->PostProcessHandle;
   Hurt->AbortHurtReaction();
   EXPECT_EQ(Shakes->ActiveShakes.Num(), 0);
   EXPECT_EQ(Emitted, TArray<BYTE>({7, 8}));
+  ASSERT_NE(Effects->FindEffect(Handle), nullptr) << "it blends out";
+  EXPECT_EQ(Effects->FindEffect(Handle)->mBlendOutTime, 0.4f);
+  FPostProcessSettings View;
+  Effects->Update(0.f, Hero, View);
   EXPECT_TRUE(Effects->IsEffectInactive(Handle));
-  ASSERT_NE(Effects->FindEntry(Handle), nullptr) << "it blends out";
-  EXPECT_EQ(Effects->FindEntry(Handle)->Params.BlendOutTime, 0.4f);
 
   // A hit that kills emits the death stimulus instead.
   Hero->mHealthComponent->mHealth = 0.f;

@@ -19,7 +19,8 @@
 #include "GloamPlayerInput.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "UI/ContextualActionsTestSupport.h"
 #include "TestLevelBuilder.h"
 #include "TestPortServices.h"
 #include "UnClassBuilder.h"
@@ -425,6 +426,7 @@ void CountExecuted(UObject*, FName) { ++GActionExecuted; }
 TEST_F(PlayerControllerTest, PromptsFollowAvailabilityAndAnExecutedActionsPromptIsUsed) {
   UTestPromptInput* Input = ConstructObject<UTestPromptInput>(PC);
   Input->Prompts = ConstructObject<UGloamUIContextualActionsComponent>(PC);
+  ASSERT_TRUE(BindContextualActionClips(Input->Prompts, {TEXT("CA_Shown"), TEXT("CA_Hidden")}));
   FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
   const FName Shown(TEXT("Test_PromptShown")), Hidden(TEXT("Test_PromptHidden"));
   Registry.Register(Shown, PC, &AlwaysAvailable, &ActionRequestPriorityOne, &CountExecuted, FName(TEXT("CA_Shown")));
@@ -436,8 +438,8 @@ TEST_F(PlayerControllerTest, PromptsFollowAvailabilityAndAnExecutedActionsPrompt
   GActionExecuted = 0;
   Hold({});
   Input->InternalPlayerInput(1.f / 30.f);
-  EXPECT_TRUE(Input->Prompts->IsPromptShown(FName(TEXT("CA_Shown"))));
-  EXPECT_FALSE(Input->Prompts->IsPromptShown(FName(TEXT("CA_Hidden"))));
+  EXPECT_TRUE(Input->Prompts->IsActionRequested(FName(TEXT("CA_Shown"))));
+  EXPECT_FALSE(Input->Prompts->IsActionRequested(FName(TEXT("CA_Hidden"))));
   EXPECT_EQ(GActionExecuted, 0) << "available but not requested";
 
   // The root takes no test action: a handler does.
@@ -455,8 +457,8 @@ TEST_F(PlayerControllerTest, PromptsFollowAvailabilityAndAnExecutedActionsPrompt
   Hold({TEXT("Test_PromptShown")});
   Input->InternalPlayerInput(1.f / 30.f);
   EXPECT_EQ(GActionExecuted, 1);
-  EXPECT_FALSE(Input->Prompts->IsPromptShown(FName(TEXT("CA_Shown"))));
-  EXPECT_TRUE(Input->Prompts->mUsedPrompts.ContainsItem(FName(TEXT("CA_Shown"))));
+  EXPECT_FALSE(Input->Prompts->IsActionRequested(FName(TEXT("CA_Shown"))));
+  EXPECT_EQ(PromptOutroKind(Input->Prompts, FName(TEXT("CA_Shown"))), CAKIND_Label) << "used, not faded";
   EXPECT_EQ(Event->TriggerCount, 1);
   EXPECT_EQ(Other->TriggerCount, 0) << "waits for another action";
   Manager->RemoveEventHandler(Handler);
@@ -511,7 +513,7 @@ TEST_F(PlayerControllerTest, OnlyAnUninterruptibleVideoKeepsTheGamePaused) {
   StartGame();
   ASSERT_TRUE(Game->UIComponentManager);
   auto* Video = Cast<UGloamUIVideoManager>(
-      Game->UIComponentManager->AddComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
+      Game->UIComponentManager->RegisterComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
   ASSERT_TRUE(Video);
   struct FCase {
     INT State;

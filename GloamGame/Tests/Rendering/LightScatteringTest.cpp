@@ -59,7 +59,7 @@ protected:
     Settings->mFarMaterial = Far;
   }
   void TearDown() override {
-    GNumSceneRecordingThreads = 1;
+    RenderContextCount = 1;
     SetRHIShaderPlatform(SP_PCD3D_SM3);
     Level.GetWorld()->CleanupWorld();
     FlushRenderingCommands();
@@ -212,7 +212,7 @@ TEST_F(LightScatteringTest, FarGlowsUseTheFarMaterialAndFaceTheCamera) {
 }
 
 TEST_F(LightScatteringTest, WithParallelRenderingEachDrawHasItsOwnProxyOverAnInstanceOfTheMaterial) {
-  GNumSceneRecordingThreads = 3;
+  RenderContextCount = 3;
   UMaterial* Authored = ConstructObject<UMaterial>(Level.GetPackage());
   UGloamLightScatteringComponent* Glow = NewGlow(FALSE);
   Glow->mMaterial = Authored;
@@ -236,7 +236,7 @@ TEST_F(LightScatteringTest, WithParallelRenderingEachDrawHasItsOwnProxyOverAnIns
 }
 
 TEST_F(LightScatteringTest, TheFlickerLoopsOverTheCurveFromEachSubLightsPhase) {
-  GNumSceneRecordingThreads = 3;
+  RenderContextCount = 3;
   UGloamLightScatteringComponent* Glow = NewGlow(FALSE);
   Glow->mStartPhase = 0.25f;
   Glow->mFlickerCurve = ConstructObject<UCurve>(Level.GetPackage());

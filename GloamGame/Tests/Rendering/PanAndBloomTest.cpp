@@ -1,10 +1,19 @@
-// The pan effect's proxy and shader values, the bloom blocks' blend, and the shader-cache form of
-// the pan and bloom shaders.
+// The pan effect's proxy and shader values, the bloom blocks' blend (alone and over a view's
+// block), and the shader-cache form of the pan and bloom shaders.
+#include "Camera/GloamPostProcessBlending.h"
+#include "Camera/GloamPostProcessEffectManager.h"
+#include "GloamMapInfo.h"
+#include "GloamPlayerController.h"
 #include "GloamPostProcessPasses.h"
+#include "GloamScenePostProcess.h"
 #include "UnArchiveMemory.h"
 #include "UnCoreGlobals.h"
 #include "UnObjPackage.h"
 #include "UnObject.h"
+#include "UnPawn.h"
+#include "UnSceneProxy.h"
+#include "UnWorld.h"
+#include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -102,66 +111,46 @@ TEST(PanEffectTest, RampsPushTheCornerAlphasAndTintsAndTextureSizeFollowTheLayer
   EXPECT_FLOAT_EQ(Values.TopAlphas[3], 1.6f) << "group A on top";
 }
 
-TEST(BloomSettingsTest, ABlendStartsFromTheDefaultsOrTheEnabledOverrideAndMixesByWeight) {
-  FGloamBloomSettings Override;
-  Override.Value1 = 9.f;
-  Override.Value3 = 9.f;
-  FGloamBloomSettings Result;
-  BlendBloomSettings(Result, {}, Override);
-  EXPECT_EQ(Result.Flags & 1, 0u) << "a disabled override record";
+TEST(BloomSettingsTest, ABlendStartsFromTheDefaultsOrTheEnabledBaseAndMixesByWeight) {
+  FGloamPostProcessBloomParams Base;
+  Base.Value1 = 9.f;
+  Base.Value3 = 9.f;
+  FGloamPostProcessBloomParams Result = BlendBloomParams(Base, {});
+  EXPECT_EQ(Result.Flags & 1, 0u) << "a disabled base";
   EXPECT_FLOAT_EQ(Result.Value1, 1.1f);
   EXPECT_FLOAT_EQ(Result.Value2, 0.25f);
   EXPECT_FLOAT_EQ(Result.Value3, 2.f);
   EXPECT_EQ(Result.Value4, 0.f);
   EXPECT_EQ(Result.Value5, 0.f);
-  EXPECT_EQ(Result.OverrideBits, 0x1fu);
+  EXPECT_EQ(Result.Mask, 0x1fu);
 
   // Bit 3 selects value 3 and bit 2 value 4.
-  Override.Flags = 1;
-  Override.Value4 = 7.f;
-  Override.OverrideBits = FGloamBloomSettings::BLOOM_OverrideValue3;
-  BlendBloomSettings(Result, {}, Override);
+  Base.Flags = 1;
+  Base.Value4 = 7.f;
+  Base.Mask = FGloamPostProcessBloomParams::BLOOM_OverrideValue3;
+  Result = BlendBloomParams(Base, {});
   EXPECT_EQ(Result.Flags & 1, 1u);
   EXPECT_FLOAT_EQ(Result.Value3, 9.f);
   EXPECT_EQ(Result.Value4, 0.f);
   EXPECT_FLOAT_EQ(Result.Value1, 1.1f);
-  Override.OverrideBits = 1u << 2;
-  BlendBloomSettings(Result, {}, Override);
+  Base.Mask = 1u << 2;
+  Result = BlendBloomParams(Base, {});
   EXPECT_FLOAT_EQ(Result.Value4, 7.f);
   EXPECT_FLOAT_EQ(Result.Value3, 2.f);
 
-  FGloamBloomSettings Half;
+  FGloamPostProcessBloomParams Half;
   Half.Weight = 0.5f;
   Half.Value1 = 2.1f;
-  Half.OverrideBits = FGloamBloomSettings::BLOOM_OverrideValue1;
-  FGloamBloomSettings Full;
+  Half.Mask = FGloamPostProcessBloomParams::BLOOM_OverrideValue1;
+  FGloamPostProcessBloomParams Full;
   Full.Weight = 1.f;
   Full.Value2 = 1.f;
-  Full.OverrideBits = FGloamBloomSettings::BLOOM_OverrideValue2;
-  Override.Flags = 0;
-  BlendBloomSettings(Result, {&Half, &Full}, Override);
+  Full.Mask = FGloamPostProcessBloomParams::BLOOM_OverrideValue2;
+  Base.Flags = 0;
+  Result = BlendBloomParams(Base, {Half, Full});
   EXPECT_FLOAT_EQ(Result.Value1, 1.6f);
   EXPECT_FLOAT_EQ(Result.Value2, 1.f);
-  EXPECT_FLOAT_EQ(Result.Value3, 2.f) << "neither entry overrides it";
-}
-
-TEST(BloomSettingsTest, AViewWithoutAnEnabledEntryKeepsItsBlock) {
-  FGloamBloomSettings View;
-  View.Value1 = 5.f;
-  FGloamBloomSettings Off;
-  Off.Value1 = 1.f;
-  FGloamBloomSettings Weightless;
-  Weightless.Flags = 1;
-  Weightless.Weight = 1e-9f;
-  EXPECT_FALSE(BlendViewBloomSettings(View, {&Off, &Weightless}));
-  EXPECT_EQ(View.Value1, 5.f);
-  FGloamBloomSettings On;
-  On.Flags = 1;
-  On.Weight = 1.f;
-  On.Value1 = 3.f;
-  On.OverrideBits = FGloamBloomSettings::BLOOM_OverrideValue1;
-  EXPECT_TRUE(BlendViewBloomSettings(View, {&Off, &On}));
-  EXPECT_FLOAT_EQ(View.Value1, 3.f);
+  EXPECT_FLOAT_EQ(Result.Value3, 2.f) << "neither layer overrides it";
 }
 
 // The bytes a shader takes in a cache of that licensee version.
@@ -214,3 +203,76 @@ TEST(BloomSettingsTest, TheCacheKeepsTheFurtherWordOnlyAbove54UpTo70) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view's bloom block starts as the world's and takes the enabled bloom effects of the stack.
+class ViewBloomTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    ASSERT_NE(StartGame(), nullptr);
+    Effects = GetPostProcessEffectManager();
+    ASSERT_NE(Effects, nullptr);
+    auto* Map = ConstructObject<UGloamMapInfo>(Level->GetWorldInfo());
+    Level->GetWorldInfo()->MyMapInfo = Map;
+    Map->PostProcessSettings = ConstructObject<UGloamWorldPostProcessSettings>(Map);
+    Map->PostProcessSettings->BloomFlags = 1;
+    Map->PostProcessSettings->BloomStrength = 3.f;
+    Viewer = Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, APawn::StaticClass(), AController::StaticClass());
+    ASSERT_NE(Viewer, nullptr);
+    SavedViewer = GGloamViewContextPawn;
+    GGloamViewContextPawn = Viewer;
+  }
+  void TearDown() override {
+    GGloamViewContextPawn = SavedViewer;
+    FWorldLifeTest::TearDown();
+  }
+  FGloamPostProcessBloomParams Blend() {
+    FSceneView View;
+    // The view is set up on the game thread.
+    const DWORD SavedGameThread = GGameThreadId;
+    appSetGameThread();
+    BlendViewPostProcessEffects(View, Level->GetWorld());
+    GGameThreadId = SavedGameThread;
+    return View.PostProcessSettings.Bloom;
+  }
+
+  FGloamPostProcessEffectManager* Effects = nullptr;
+  APawn* Viewer = nullptr;
+  APawn* SavedViewer = nullptr;
+};
+
+TEST_F(ViewBloomTest, OnlyAnEnabledBloomEffectWithWeightBlendsOverTheWorldsBlock) {
+  EXPECT_EQ(Blend().Flags & 1, 1u);
+  EXPECT_FLOAT_EQ(Blend().Value3, 3.f) << "without effects the view keeps the world's block";
+
+  FGloamPostProcessBlendParams Params;
+  INT Handle = -1;
+  Effects->AddEffect(Handle, nullptr, Params);
+  FGloamPostProcessBloomParams Layer;
+  Layer.Mask = FGloamPostProcessBloomParams::BLOOM_OverrideValue3;
+  Layer.Value3 = 5.f;
+  Layer.Weight = 0.5f;
+  CameraEffectStackAddLayer(*Effects, Handle, Layer, nullptr, TEXT("Bloom"));
+  EXPECT_FLOAT_EQ(Blend().Value3, 3.f) << "a disabled bloom block does not blend";
+
+  Effects->RemoveEffect(Handle, 0.f);
+  Handle = -1;
+  Effects->AddEffect(Handle, nullptr, Params);
+  Layer.Flags = 1;
+  Layer.Weight = 1e-9f;
+  CameraEffectStackAddLayer(*Effects, Handle, Layer, nullptr, TEXT("Bloom"));
+  EXPECT_FLOAT_EQ(Blend().Value3, 3.f) << "nor one without weight";
+
+  Effects->RemoveEffect(Handle, 0.f);
+  Handle = -1;
+  Effects->AddEffect(Handle, nullptr, Params);
+  Layer.Weight = 0.5f;
+  CameraEffectStackAddLayer(*Effects, Handle, Layer, nullptr, TEXT("Bloom"));
+  const FGloamPostProcessBloomParams Blended = Blend();
+  EXPECT_FLOAT_EQ(Blended.Value3, 4.f);
+  EXPECT_FLOAT_EQ(Blended.Value1, 1.1f) << "the values outside the layer's mask stay the view's";
+}
+
+} // namespace

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(PostProcessPassesTest, BloomDrawsItsHighlightsThenBlursBackAndForthOnlyWhenOn) {
-  FGloamBloomSettings Bloom;
+  FGloamPostProcessBloomParams Bloom;
   Bloom.Value3 = 2.f;
   RenderGloamBloom(View, Bloom);
   Bloom.Flags = 1;
@@ -61,7 +61,7 @@ TEST_F(PostProcessPassesTest, BloomDrawsItsHighlightsThenBlursBackAndForthOnlyWh
 
 TEST_F(PostProcessPassesTest, ExtraQualityRepeatsTheWideBlurOnceMoreThanAsked) {
   GRendererExtraQuality = TRUE;
-  FGloamBloomSettings Bloom;
+  FGloamPostProcessBloomParams Bloom;
   Bloom.Flags = 1;
   Bloom.Value3 = 1.f;
   Bloom.RendererWord = 1;
@@ -71,7 +71,7 @@ TEST_F(PostProcessPassesTest, ExtraQualityRepeatsTheWideBlurOnceMoreThanAsked) {
 
 TEST_F(PostProcessPassesTest, ATinyBufferKeepsAWorkingSizeOfOnePixel) {
   GSceneRenderTargets.SetBufferSize(3, 1);
-  FGloamBloomSettings Bloom;
+  FGloamPostProcessBloomParams Bloom;
   Bloom.Flags = 1;
   Bloom.Value3 = 1.f;
   RenderGloamBloom(View, Bloom);

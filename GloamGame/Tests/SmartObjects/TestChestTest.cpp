@@ -317,11 +317,11 @@ TEST_F(TestChestTest, TheDebugDisplayNamesEachGroupsTreeAndTheLidsTreeOffersAndT
     EXPECT_NE(Dump.InStr(Expected), INDEX_NONE) << *Dump;
   }
 
-  // A level script's "Open" that names no group is the lid's: it may reserve the slot, and the
-  // lid's tree takes it (a probe starts nothing that stays); anything else the tree refuses.
+  // A level script's "CA_Open" that names no group is the lid's "Open": it may reserve the slot,
+  // and the lid's tree takes it (a probe starts nothing that stays); anything else the tree refuses.
   UObject* Registry = Game->LevelScriptTickets;
   ASSERT_TRUE(Registry);
-  EXPECT_TRUE(Chest->CanReserveInteractionSlot(Registry, 2, 2, FName(TEXT("Open")), NAME_None));
+  EXPECT_TRUE(Chest->CanReserveInteractionSlot(Registry, 2, 2, FName(TEXT("CA_Open")), NAME_None));
   UGSOBehaviorTreeInstance* Lid = Logic->FindInstance(FName(TEXT("Lid")));
   ASSERT_TRUE(Lid);
   for (const TCHAR* Action : {TEXT("Open"), TEXT("Close")}) {
@@ -334,12 +334,12 @@ TEST_F(TestChestTest, TheDebugDisplayNamesEachGroupsTreeAndTheLidsTreeOffersAndT
     EXPECT_FALSE(Lid->LatchedEvent) << Action;
     EXPECT_FALSE(Lid->FindMainStack(GSOFLOW_Event)) << "the probe left no flow: " << Action;
   }
-  // The player targeting the lid is offered "Open".
+  // The player targeting the lid is offered its prompt "CA_Open".
   FName Offered;
   UBOOL bOnOwner = TRUE;
   FString Texts[5];
   EXPECT_TRUE(Component->CanBeTargeted(Player->Pawn, 0, Offered, bOnOwner, Texts, FName(TEXT("Lid"))));
-  EXPECT_EQ(Offered, FName(TEXT("Open")));
+  EXPECT_EQ(Offered, FName(TEXT("CA_Open")));
   EXPECT_FALSE(bOnOwner);
 
   // A saved state is the group's first event ("ChangeState"), and is consumed by it: the property

@@ -6,11 +6,15 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPostProcessEffectManager.h"
 
-inline TArray<FGloamPostProcessEffectManager::FEntry> EffectsBesidesTheCloaks(const FGloamPostProcessEffectManager& _Effects,
-                                                                             const AGloamPawn_Hero* _Hero) {
-  TArray<FGloamPostProcessEffectManager::FEntry> Tested;
-  for (const FGloamPostProcessEffectManager::FEntry& Entry : _Effects.GetEntries()) {
-    if (!_Hero || Entry.Owner != _Hero->mCloakComponent) Tested.AddItem(Entry);
+// The handles of the stack's entries, in map order, without the hero's cloak's.
+inline TArray<INT> EffectsBesidesTheCloaks(const FGloamPostProcessEffectManager& _Effects, const AGloamPawn_Hero* _Hero) {
+  const FGloamCloakContext* Cloak = _Hero && _Hero->mCloakComponent ? _Hero->mCloakComponent->Context : nullptr;
+  TArray<INT> Tested;
+  for (const auto& Pair : _Effects.mEffects) {
+    if (Cloak && (Pair.Key == Cloak->CloakEffect || Pair.Key == Cloak->SecondEffect || Pair.Key == Cloak->CloakLightEffect)) {
+      continue;
+    }
+    Tested.AddItem(Pair.Key);
   }
   return Tested;
 }

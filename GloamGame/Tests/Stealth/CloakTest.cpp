@@ -38,7 +38,11 @@ protected:
   void SetFactor(FLOAT _Factor) { Sensor->SensorSets(0).Visibility = _Factor; }
   void Step(FLOAT _Seconds = 0.1f) { Cloak->Tick(_Seconds); }
   UBOOL In(INT _TypeId) const { return Cloak->IsInCloakState(_TypeId); }
-  const FGloamPostProcessEffectManager::FEntry* CloakEntry() const { return Effects->FindEntry(Cloak->Context->CloakEffect); }
+  const FGloamPostProcessEffectEntry* CloakEntry() const { return Effects->FindEffect(Cloak->Context->CloakEffect); }
+  // The cloak effect's weight is its Cloak layer's.
+  FGloamPostProcessCloakParams* CloakLayer() const {
+    return Effects->FindLayerParams<FGloamPostProcessCloakParams>(Cloak->Context->CloakEffect);
+  }
 
   UTestVisibilityStatusEvent* Events = nullptr;
 };
@@ -86,11 +90,14 @@ TEST_F(CloakTest, HidingAddsTheCloakEffectAndShowingBlendsItOut) {
   const INT Handle = Cloak->Context->CloakEffect;
   ASSERT_NE(Handle, -1);
   ASSERT_TRUE(CloakEntry());
-  EXPECT_TRUE(Effects->FindLayerParameters(CAMEFFECT_Cloak, Handle));
+  EXPECT_TRUE(Effects->FindLayerParams<FGloamPostProcessCloakParams>(Handle));
+  EXPECT_EQ(CloakEntry()->mContext, Hero) << "shown in the hero's view";
   SetFactor(1.f);
   Cloak->SmoothedVisibility = 1.f;
   Step();
   EXPECT_EQ(Cloak->Context->CloakEffect, -1);
+  FPostProcessSettings View;
+  Effects->Update(0.f, Hero, View);
   EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "it blends out";
   EXPECT_EQ(Cloak->CloakEffectSettings->LastExitState, 0);
   // Leaving the visible state removes the (absent) effect without harm.
@@ -104,16 +111,17 @@ TEST_F(CloakTest, TheEffectStrengthFollowsAndHideRequestsFreezeIt) {
   SetFactor(0.f);
   Step();
   ASSERT_TRUE(CloakEntry());
-  Effects->FindEntry(Cloak->Context->CloakEffect)->Weight = 0.f;
+  ASSERT_TRUE(CloakLayer());
+  CloakLayer()->Weight = 0.f;
   Step(0.1f);
   const FLOAT Expected = 0.1f / (0.1f + 1.f / 6.f);
-  EXPECT_NEAR(CloakEntry()->Weight, Expected, 1e-5f);
+  EXPECT_NEAR(CloakLayer()->Weight, Expected, 1e-5f);
   EXPECT_FALSE(Effects->IsEffectInactive(Cloak->Context->CloakLightEffect)) << "the cloak-light effect came with it";
   Cloak->UpdateHideCloakEffectCount(FALSE);
   EXPECT_FALSE(Cloak->bEffectVisible);
-  EXPECT_EQ(CloakEntry()->Enabled, 0);
+  EXPECT_FALSE(CloakEntry()->mEnabled);
   Step(0.1f);
-  EXPECT_NEAR(CloakEntry()->Weight, Expected, 1e-5f) << "frozen while a request is held";
+  EXPECT_NEAR(CloakLayer()->Weight, Expected, 1e-5f) << "frozen while a request is held";
   Cloak->UpdateHideCloakEffectCount(TRUE);
   Cloak->UpdateHideCloakEffectCount(TRUE);  // an extra release is ignored
   EXPECT_EQ(Cloak->HideCount, 0);
@@ -155,7 +163,7 @@ TEST_F(CloakTest, BeginPlayAddsTheEffectsAndTellsTheGemTheLightAtTheHero) {
   Cloak->BeginPlay();
   EXPECT_FALSE(Effects->IsEffectInactive(Cloak->Context->CloakEffect));
   EXPECT_FALSE(Effects->IsEffectInactive(Cloak->Context->SecondEffect));
-  EXPECT_TRUE(Effects->FindLayerParameters(CAMEFFECT_Cloak, Cloak->Context->CloakEffect));
+  EXPECT_TRUE(Effects->FindLayerParams<FGloamPostProcessCloakParams>(Cloak->Context->CloakEffect));
   EXPECT_EQ(Gem->mVisibilityStatus, VISIBILITY_HiddenDark);
   AddLamp(Hero->Location + FVector(0, 0, 100), 1000.f, FALSE);
   Cloak->BeginPlay();

@@ -128,18 +128,16 @@ TEST_F(EyeModeTest, OpeningAddsBothEffectsAndEveryTickWritesTheEyeLayerAndTheSou
   Manager->Activate();
   ASSERT_NE(Manager->mEyeEffectHandle, -1);
   ASSERT_NE(Manager->mFadeEffectHandle, -1);
-  EXPECT_EQ(Effects->FindEntry(Manager->mEyeEffectHandle)->Params.Flags, 712u);
-  EXPECT_EQ(Effects->FindEntry(Manager->mFadeEffectHandle)->Params.Flags, 712u);
+  EXPECT_EQ(Effects->FindEffect(Manager->mEyeEffectHandle)->mPriority, 712);
+  EXPECT_EQ(Effects->FindEffect(Manager->mFadeEffectHandle)->mPriority, 712);
   TickManager(0.05f);  // 1 to 2
   TickManager(0.1f);
   // w = 0.1 / (0.1 + 1/6).
   const FLOAT Expected = 0.1f / (0.1f + 1.f / 6.f);
   EXPECT_NEAR(Manager->mIntensity, Expected, 1e-5f);
-  TArray<DWORD>* Words = Effects->FindLayerParameters(CAMEFFECT_Eye, Manager->mEyeEffectHandle);
-  ASSERT_TRUE(Words && Words->Num() > 2);
-  FLOAT Written = 0.f;
-  appMemcpy(&Written, &(*Words)[1], sizeof(Written));
-  EXPECT_FLOAT_EQ(Written, Manager->mIntensity);
+  const FGloamPostProcessEyeParams* Layer = Effects->FindLayerParams<FGloamPostProcessEyeParams>(Manager->mEyeEffectHandle);
+  ASSERT_TRUE(Layer);
+  EXPECT_FLOAT_EQ(Layer->Weight, Manager->mIntensity);
   FLOAT Rtpc = -1.f;
   ASSERT_TRUE(AK::Headless::GetRTPCValue(UGloamEyeModeManager::EyeIntensityRTPC, AK_INVALID_GAME_OBJECT, Rtpc));
   EXPECT_EQ(Rtpc, (FLOAT)(INT)(Expected * 100.f));

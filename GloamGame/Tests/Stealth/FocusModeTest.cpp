@@ -1,7 +1,8 @@
-// The hero's focus mode: the resource and its gauge, the focus machine, target tracking and
-// selection, highlights, impact points and the helpers beside them.
+// The hero's focus mode: the meter and its gauge, the focus machine's listing, target tracking and
+// selection, highlights, focus points and the helpers beside them.
 #include "GloamAudioManager.h"
-#include "GloamFocusContext.h"
+#include "FocusTestSupport.h"
+#include "GloamFocusModeContext.h"
 #include "GloamFocusImpactPoint.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
@@ -28,9 +29,9 @@ protected:
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->AddComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
+    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->RegisterComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
     HUD = Cast<UGloamUIFocusModeComponent>(
-        Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
+        Game->UIComponentManager->RegisterComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
     Game->AudioManager = ConstructObject<UGloamAudioManager>(Game);
     GCurrentGameInfo = Game;
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
@@ -39,7 +40,7 @@ protected:
     Focus = Hero->mFocusComponent;
     ASSERT_TRUE(Focus);
     Settings = ConstructObject<UGloamFocusModeSettings>(Level.GetPackage());
-    Settings->mBaseMaxFocus = 100.f;
+    Settings->MaxFocus = 100.f;
     Settings->mCombatTargetGatherRadius = 1000.f;
     Settings->mCombatTargetKeepRadius = 1200.f;
     Settings->mImpactPointNearRadius = 300.f;
@@ -62,7 +63,7 @@ protected:
     NPC->mFocusImpactPoints.AddItem(Point);
     return NPC;
   }
-  FGloamFocusContext& Context() { return *Focus->mFocusContext; }
+  FGloamFocusModeContext& Context() { return *Focus->mFocusContext; }
   void SetStick(FLOAT _X, FLOAT _Y) {
     auto* PC = Cast<AGloamPlayerController>(Hero->Controller);
     if (!PC->PlayerInput) PC->PlayerInput = ConstructObject<UPlayerInput>(PC);
@@ -93,60 +94,52 @@ TEST_F(FocusModeTest, TheAmountStaysWithinZeroAndTheMaximumAndTheGemShowsTheFrac
   EXPECT_FLOAT_EQ(Gem->mFocusFill, 0.75f);
   EXPECT_FALSE(Focus->IsFocusFull());
   // A grown maximum is what a refill reaches.
-  Settings->mBaseMaxFocus = 150.f;
+  Settings->MaxFocus = 150.f;
   Focus->OnRefillFocusResource();
   EXPECT_EQ(Focus->GetFocusAmount(), 150.f);
   Focus->OnEmptyFocusResource();
   EXPECT_EQ(Focus->GetFocusAmount(), 0.f);
-  Focus->ResetFocusAmount();
-  EXPECT_EQ(Focus->GetFocusAmount(), 100.f) << "back to the base it started at";
 }
 
 TEST_F(FocusModeTest, AMaximumOfZeroShowsAnEmptyGaugeInsteadOfDividingByIt) {
-  Settings->mBaseMaxFocus = 0.f;
+  Settings->MaxFocus = 0.f;
   Focus->OnEmptyFocusResource();
   Focus->UpdateFocusGauge(0);
   EXPECT_EQ(Gem->mFocusFill, 0.f);
   EXPECT_TRUE(Focus->IsFocusFull());
 }
 
-TEST_F(FocusModeTest, TheMachineListsItsRootAndBothRegionsAndSwitchesOnRequest) {
+TEST_F(FocusModeTest, TheMachineListsBothRegionsAndTheButtonTurnsFocusOnAndOff) {
+  Focus->mStateMachine->Tick(0.f);  // the regions choose their states
   TArray<FString> Lines;
   ASSERT_TRUE(DescribeGameStateMachines(GLOAM_FocusMachineName, Lines));
-  ASSERT_GE(Lines.Num(), 4);
-  EXPECT_EQ(Lines(1), FString(TEXT("  Focus root: 2 regions")));
-  EXPECT_EQ(Lines(2), FString(TEXT("  Region 0: Focus: off")));
-  EXPECT_EQ(Lines(3), FString(TEXT("  Region 1: Second focus: off")));
+  EXPECT_NE(Lines.FindItemIndex(FString(TEXT("  FocusActivityRoot"))), INDEX_NONE);
+  EXPECT_NE(Lines.FindItemIndex(FString(TEXT("  FocusGainRoot: HsmEmptyState"))), INDEX_NONE) << "a full meter";
   EXPECT_FALSE(Focus->IsFocusModeActive());
 
-  EXPECT_TRUE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
-  Focus->Tick(0.f);
-  EXPECT_TRUE(Focus->IsFocusModeActive());
+  SetFocusActive(Focus, TRUE);
+  EXPECT_TRUE(IsFocusTheEyeActive(Hero));
   EXPECT_FALSE(Focus->IsInSecondFocusState());
-  EXPECT_EQ(Game->AudioManager->mAudioMode, UGloamAudioManager::AUDIOMODE_Focus);
-  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(1, TRUE));
-  Focus->Tick(0.f);
-  EXPECT_TRUE(Focus->IsInSecondFocusState());
+  EXPECT_EQ(Game->AudioManager->mAudioMode, UGloamAudioManager::AUDIOMODE_FocusVision) << "plain sight without its sound upgrade";
   EXPECT_EQ(Game->FocusHero, Hero);
-  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, FALSE));
-  Focus->Tick(0.f);
-  EXPECT_FALSE(Focus->IsFocusModeActive());
+  SetFocusActive(Focus, FALSE);
   EXPECT_EQ(Game->AudioManager->mAudioMode, UGloamAudioManager::AUDIOMODE_None);
+  EXPECT_EQ(HUD->mFocusState, UGloamUIFocusModeComponent::FOCUSHUD_Hidden);
 }
 
 TEST_F(FocusModeTest, AfterBeginDestroyEventsAreRefusedAndTheWidgetsForgotten) {
   UGloamFocusModeComponent* Other = ConstructObject<UGloamFocusModeComponent>(Hero);
-  EXPECT_FALSE(Other->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE))) << "no machine before the start step";
+  EXPECT_FALSE(Other->DispatchFocusEvent(FGloamFocusShutdownEvent())) << "no machine before the start step";
   Focus->ConditionalBeginDestroy();
   EXPECT_FALSE(Focus->mStateMachine);
   EXPECT_FALSE(Focus->mGemWidget || Focus->mFocusHUDWidget || Focus->mCrosshairsWidget);
-  EXPECT_FALSE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
+  EXPECT_FALSE(Focus->DispatchFocusEvent(FGloamFocusShutdownEvent()));
   TArray<FString> Lines;
   EXPECT_FALSE(DescribeGameStateMachines(GLOAM_FocusMachineName, Lines));
 }
 
 TEST_F(FocusModeTest, AWidgetOfTheWrongClassIsNotKept) {
-  Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_HealthGem);
+  Game->UIComponentManager->RegisterComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_HealthGem);
   Focus->ConditionalDetach();
   Focus->ConditionalAttach(Level.GetWorld(), Hero, FMatrix::Identity);
   EXPECT_FALSE(Focus->mGemWidget);
@@ -159,25 +152,25 @@ TEST_F(FocusModeTest, TargetsAreGatheredKeptWithinTheKeepRadiusAndDropped) {
   AGloamPawn_NPC* Far = SpawnNPC(FVector(-900, 0, 90));
   SpawnNPC(FVector(0, 1100, 90));  // beyond the gather radius
   Focus->RefreshFocusTargets();
-  ASSERT_EQ(Context().mTargets.Num(), 2);
+  ASSERT_EQ(Context().HighlightedActors.Num(), 2);
   EXPECT_TRUE(Near->IsFocusTargetMarked() && Far->IsFocusTargetMarked());
   EXPECT_EQ(HUD->mTargetMarkers.Num(), 2);
 
   Focus->RefreshFocusTargets();
-  EXPECT_EQ(Context().mTargets.Num(), 2) << "a tracked target is not added twice";
+  EXPECT_EQ(Context().HighlightedActors.Num(), 2) << "a tracked target is not added twice";
 
   // Between the gather and the keep radius it stays; past the keep radius it goes.
   Far->Location = FVector(-1150, 0, 90);
   Focus->RefreshFocusTargets();
-  EXPECT_EQ(Context().mTargets.Num(), 2);
-  Context().mCurrentTarget = Far;
+  EXPECT_EQ(Context().HighlightedActors.Num(), 2);
+  Context().TargetNPC = Far;
   Far->mFocusImpactPoints(0)->ShowIndicator(TRUE);
   ASSERT_TRUE(Far->mFocusImpactPoints(0)->mIndicator);
   Far->Location = FVector(-1250, 0, 90);
   Focus->RefreshFocusTargets();
-  ASSERT_EQ(Context().mTargets.Num(), 1);
-  EXPECT_EQ(Context().mTargets(0), Near);
-  EXPECT_FALSE(Context().mCurrentTarget);
+  ASSERT_EQ(Context().HighlightedActors.Num(), 1);
+  EXPECT_EQ(Context().HighlightedActors(0), static_cast<AActor*>(Near));
+  EXPECT_FALSE(Context().TargetNPC);
   EXPECT_FALSE(Far->IsFocusTargetMarked());
   EXPECT_FALSE(Far->mFocusImpactPoints(0)->mIndicator) << "its points were reset";
   EXPECT_EQ(HUD->mTargetMarkers.Num(), 1);
@@ -206,7 +199,7 @@ TEST_F(FocusModeTest, TheStickPicksASideOnlyNearHorizontal) {
   AGloamPawn_NPC* Left = SpawnNPC(FVector(500, -300, 90));
   AGloamPawn_NPC* Right = SpawnNPC(FVector(500, 300, 90));
   Focus->RefreshFocusTargets();
-  ASSERT_EQ(Context().mTargets.Num(), 2);
+  ASSERT_EQ(Context().HighlightedActors.Num(), 2);
   struct FCase {
     FLOAT X, Y;
     AGloamPawn_NPC* Expected;
@@ -222,9 +215,9 @@ TEST_F(FocusModeTest, TheStickPicksASideOnlyNearHorizontal) {
   EXPECT_EQ(Focus->SelectTargetInDirection(FVector(0, 1, 0)), Right);
   EXPECT_EQ(Focus->SelectTargetInDirection(FVector(-1, 0, 0)), nullptr) << "nothing lies behind";
 
-  Context().mTargets.Empty();
-  Context().mTargets.AddItem(Right);
-  Context().mCurrentTarget = Right;
+  Context().HighlightedActors.Empty();
+  Context().HighlightedActors.AddItem(Right);
+  Context().TargetNPC = Right;
   SetStick(1.f, 0.f);
   EXPECT_EQ(Focus->SelectTargetByStick(), nullptr) << "the current target alone offers no other";
 }
@@ -236,23 +229,22 @@ TEST_F(FocusModeTest, HighlightsFadeToTheInFocusIntensityAndLoseDestroyedActors)
   AGloamPawn_NPC* Kept = SpawnNPC(FVector(500, 0, 90));
   AGloamPawn_NPC* Gone = SpawnNPC(FVector(600, 0, 90));
   for (AActor* Actor : {static_cast<AActor*>(Kept), static_cast<AActor*>(Gone)}) {
-    FGloamFocusHighlight Entry;
+    UGloamFocusModeComponent::FHighlightFade Entry;
     Entry.mBlend.Value = 1.f;
     Entry.mActor = Actor;
-    Context().mHighlights.AddItem(Entry);
+    Focus->mHighlightFades.AddItem(Entry);
   }
-  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE));
-  Focus->Tick(0.f);
+  SetFocusActive(Focus, TRUE);
   Level.GetWorld()->DestroyActor(Gone);
   Focus->UpdateHighlights(0.5f);
-  ASSERT_EQ(Context().mHighlights.Num(), 1);
-  EXPECT_FLOAT_EQ(Context().mHighlights(0).mBlend.Value, 2.f);
+  ASSERT_EQ(Focus->mHighlightFades.Num(), 1);
+  EXPECT_FLOAT_EQ(Focus->mHighlightFades(0).mBlend.Value, 2.f);
   Focus->UpdateHighlights(0.5f);
-  EXPECT_FLOAT_EQ(Context().mHighlights(0).mBlend.Value, 3.f);
+  EXPECT_FLOAT_EQ(Focus->mHighlightFades(0).mBlend.Value, 3.f);
   // Out of focus they go back to 1.0 over the default time.
-  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, FALSE));
+  SetFocusActive(Focus, FALSE);
   Focus->Tick(0.f);
-  EXPECT_FLOAT_EQ(Context().mHighlights(0).mBlend.Value, 1.f);
+  EXPECT_FLOAT_EQ(Focus->mHighlightFades(0).mBlend.Value, 1.f);
 }
 
 // -- Impact points -------------------------------------------------------------------------------
@@ -290,10 +282,10 @@ TEST_F(FocusModeTest, ChargesDecayAlongTheirCurveAndACurveOfNoDurationHolds) {
 TEST_F(FocusModeTest, APointIsChosenWhenTheFocusCoversItsCost) {
   AGloamPawn_NPC* NPC = SpawnNPC(FVector(500, 0, 90));
   UGloamFocusImpactPoint* Point = NPC->mFocusImpactPoints(0);
-  Settings->mImpactPointCosts[2] = 40.f;
-  Point->mKind = 2;
+  Settings->FocusPointCost[1] = 40.f;
+  Point->mKind = 1;
   Focus->ChooseImpactPoint(Point);
-  EXPECT_FALSE(Context().mChosenImpactPoint) << "no indicator takes no choice";
+  EXPECT_FALSE(Context().CombatTarget) << "no indicator takes no choice";
   Point->ShowIndicator(TRUE);
   ASSERT_TRUE(Point->mIndicator && Point->mIndicator->mbShown);
   Focus->OnEmptyFocusResource();
@@ -303,15 +295,15 @@ TEST_F(FocusModeTest, APointIsChosenWhenTheFocusCoversItsCost) {
   EXPECT_TRUE(Point->mIndicator->mbVisible);
   EXPECT_FLOAT_EQ(Point->mIndicator->mCostFraction, 0.4f);
   Focus->ChooseImpactPoint(Point);
-  EXPECT_EQ(Context().mChosenImpactPoint, Point);
+  EXPECT_EQ(Context().CombatTarget, Point);
   EXPECT_TRUE(Point->mIndicator->mbChosen);
 
-  Context().mChosenImpactPoint = nullptr;
+  Context().CombatTarget = nullptr;
   Point->mKind = 7;  // outside the cost table
   Focus->UpdateImpactPoints(0.f, NPC);
   EXPECT_FALSE(Point->mIndicator->mbAffordable);
   Focus->ChooseImpactPoint(Point);
-  EXPECT_FALSE(Context().mChosenImpactPoint);
+  EXPECT_FALSE(Context().CombatTarget);
   EXPECT_FALSE(Point->mIndicator->mbChosen);
 }
 

@@ -27,9 +27,9 @@ protected:
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(Game);
-    Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+    Effects = Game->PostProcessManagerWrapper->mEffectManager;
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->AddComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
+    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->RegisterComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
     Game->CheatMenu = ConstructObject<UGloamCheatMenuBase>(Game);
     GCurrentGameInfo = Game;
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,

@@ -64,8 +64,8 @@ TEST(TestMapEyeModeTest, TheScriptOpensTheModeBehindABlinkAndClosesItFourSeconds
     ASSERT_TRUE(Effects);
     ASSERT_NE(Manager->mEyeEffectHandle, -1);
     ASSERT_NE(Manager->mFadeEffectHandle, -1);
-    EXPECT_EQ(Effects->FindEntry(Manager->mEyeEffectHandle)->Params.Flags, 712u);
-    EXPECT_EQ(Effects->FindEntry(Manager->mFadeEffectHandle)->Params.Flags, 712u);
+    EXPECT_EQ(Effects->FindEffect(Manager->mEyeEffectHandle)->mPriority, 712);
+    EXPECT_EQ(Effects->FindEffect(Manager->mFadeEffectHandle)->mPriority, 712);
     for (INT Frame = 0; Frame < 3; ++Frame) {
       Run.Tick();
       FLOAT Rtpc = -1.f;

@@ -1,8 +1,8 @@
-// The bow's side of the HUD crosshair: shown at the aim's height unless custom option 11 hides
-// it, scaled by the steadiness, and told what is in the reticule.
+// The bow's side of the HUD crosshair: shown at the aim's height unless the custom hardest
+// NoReticle switch hides it, scaled by the steadiness, and told what is in the reticule.
 #include "GFxMovie.h"
 #include "GloamCritterBase.h"
-#include "GloamDifficultyManager.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamGameInfo.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
@@ -20,17 +20,17 @@ protected:
     Game = Level.Spawn<AGloamGameInfo>(FVector());
     ASSERT_TRUE(Game);
     GCurrentGameInfo = Game;
-    Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+    Game->CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     Crosshairs = Cast<UGloamUIMarksmanCrosshairs>(
-        Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
+        Game->UIComponentManager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
     Crosshairs->mMinScale = 2.f;
     Crosshairs->mMaxScale = 1.f;
     Movie = ConstructObject<UGFxMoviePlayer>(Game);
     ASSERT_TRUE(Movie->Start(TEXT("HUD")));
     Movie->GetMovie()->GetStage().AddChild(L"Reticule_mc");
     Clip = Movie->GetVariableObject(TEXT("Reticule_mc"));
-    ASSERT_TRUE(Crosshairs->OnWidgetInitialized(FName(TEXT("Reticule_mc")), Clip));
+    ASSERT_TRUE(Crosshairs->OnContentLoaded(FName(TEXT("Reticule_mc")), Clip));
     Bow = ConstructObject<UGloamMarksmanComponent>(Game);
   }
   void TearDown() override {
@@ -47,15 +47,14 @@ protected:
   UGloamMarksmanComponent* Bow = nullptr;
 };
 
-TEST_F(MarksmanCrosshairTest, WithCustomOptionElevenTheBowNeverShowsTheCrosshair) {
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_KeepCrosshairsHidden, TRUE);
+TEST_F(MarksmanCrosshairTest, WithNoReticleTheBowNeverShowsTheCrosshair) {
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoReticle, TRUE);
   Bow->ShowCrosshair();
   EXPECT_FALSE(Crosshairs->IsAiming());
   EXPECT_FALSE(Clip->GetBool(TEXT("displayCrosshair")));
-  EXPECT_FALSE(Crosshairs->mShowReasons);
 
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_KeepCrosshairsHidden, FALSE);
-  Crosshairs->Hide();
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoReticle, FALSE);
+  Crosshairs->OnHide();
   Bow->ShowCrosshair();
   EXPECT_TRUE(Crosshairs->IsAiming());
   EXPECT_TRUE(Clip->GetBool(TEXT("displayCrosshair")));

@@ -87,13 +87,8 @@ TEST(TestMapCloudsTest, EmbersGlowAndStayDryIceGrowsAndGoesAndThePhosphorusExplo
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   ASSERT_TRUE(Effects);
   UBOOL bBlind = FALSE;
-  for (const FGloamCameraEffectLayerRecord& Layer : Effects->GetLayerList(CAMEFFECT_Blind)) {
-    const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Layer.Handle);
-    if (Entry && Entry->Owner == Map.Hero && Layer.Parameters.Num() > 1) {
-      FLOAT Strength;
-      appMemcpy(&Strength, &Layer.Parameters[1], sizeof(Strength));
-      bBlind = Strength > 0.f;
-    }
+  for (const auto& Layer : Effects->mBlindLayers) {
+    if (Effects->GetEffectContext(Layer.mHandle) == Map.Hero) bBlind = Layer.mParams.Amount > 0.f;
   }
   EXPECT_TRUE(bBlind) << "the hero saw the flash";
 }

@@ -1,7 +1,7 @@
 // Upgrade managers: the owned steps of upgrade lists and their values, the custom hardest mode's
 // allowed list, and the caps and upgrade-effects messages that follow the hero's inventory.
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GloamDifficultyManager.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
@@ -32,7 +32,7 @@ protected:
     SavedGame = GCurrentGameInfo;
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
-    if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+    if (!Game->CustomHardestModeManager) Game->CustomHardestModeManager = ConstructObject<UGloamCustomHardestModeManager>(Game);
     if (!Game->ItemDatabase) Game->ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(Game);
     Game->ItemDatabase->mGearItems = ConstructObject<UGloamInventoryItemSettingsList>(Game);
     Game->ItemDatabase->mConsumableItems = ConstructObject<UGloamInventoryItemSettingsList>(Game);
@@ -123,7 +123,7 @@ TEST_F(UpgradeManagerTest, TheOwnedStepsGiveTheirValueAndWhatTheNewestAddsOverTh
   TArray<UGloamInventoryItemSettings*> WithNull = List;
   WithNull.AddItem(nullptr);
   EXPECT_EQ(Manager->FindLastOwnedUpgrade(WithNull), 2);
-  EXPECT_FALSE(Manager->IsUpgradeOwned(nullptr));
+  EXPECT_FALSE(Manager->IsUpgradeOwned(static_cast<const UGloamInventoryItemSettings*>(nullptr)));
   EXPECT_FALSE(Manager->IsUpgradeAvailable(nullptr));
 }
 
@@ -134,7 +134,7 @@ TEST_F(UpgradeManagerTest, TheCustomHardestModeLeavesOnlyTheAllowedStepsAndTheBo
                       {2.f, 3.f, 5.f});
   OwnUpgrade(Inventory, List(0));
   OwnUpgrade(Inventory, List(2));
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoUpgrades, TRUE);
   EXPECT_EQ(Manager->FindLastOwnedUpgrade(List), -1) << "an empty allowed list allows nothing";
   EXPECT_FLOAT_EQ(Manager->GetOwnedUpgradeValue(List), 1.f);
 
@@ -144,9 +144,9 @@ TEST_F(UpgradeManagerTest, TheCustomHardestModeLeavesOnlyTheAllowedStepsAndTheBo
   EXPECT_TRUE(Manager->IsLastOwnedUpgrade(List(0)->GetFName(), List));
   EXPECT_FLOAT_EQ(Manager->GetOwnedUpgradeValue(List), 2.f);
 
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, FALSE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoUpgrades, FALSE);
   EXPECT_EQ(Manager->FindLastOwnedUpgrade(List), 2);
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoUpgrades, TRUE);
   GCurrentGameInfo = nullptr;
   EXPECT_EQ(Manager->FindLastOwnedUpgrade(List), 2) << "without a running game every upgrade is available";
   GCurrentGameInfo = Game;
@@ -156,7 +156,7 @@ TEST_F(UpgradeManagerTest, TheCustomHardestModeLeavesOnlyTheAllowedStepsAndTheBo
   Upgrades->mBonusMultipliers[0] = 1.25f;
   Upgrades->mBonusMultipliers[1] = 1.5f;
   Upgrades->mBonusMultipliers[2] = 2.f;
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, FALSE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoUpgrades, FALSE);
   EXPECT_EQ(Manager->GetBonusMultiplier1(), 1.f);
   OwnUpgrade(Inventory, Upgrades->mBonusUpgrade);
   EXPECT_EQ(Manager->GetBonusMultiplier1(), 1.25f);
@@ -281,7 +281,7 @@ TEST_F(UpgradeManagerTest, TheFocusManagerMirrorsTheGameFlagUpgradeInTheGameInfo
   EXPECT_EQ(Game->mGameFlags, DWORD(AGloamGameInfo::GAMEFLAG_PhysicsPush) | AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
 
   // Announced while not owned (the custom hardest mode forbids it): the flag is cleared.
-  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_RestrictedUpgrades, TRUE);
+  Game->CustomHardestModeManager->SetSwitch(CHM_NoUpgrades, TRUE);
   Inventory->OnItemAcquired(Focus->mUpgrades->mGameFlagUpgrade->GetFName(), FALSE);
   EXPECT_EQ(Game->mGameFlags, (DWORD)AGloamGameInfo::GAMEFLAG_PhysicsPush);
 
@@ -358,9 +358,15 @@ TEST_F(UpgradeContentTest, TheHerosManagersReadTheGamesUpgradesAndRaiseHisCapsWh
   EXPECT_FALSE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
   Inventory->AddItem(FName(TEXT("Upgrades_Gear_SoftLanding")), 1, FALSE);
   EXPECT_TRUE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
-  EXPECT_FALSE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
-  Inventory->AddItem(FName(TEXT("Upgrades_Focus_Awakening")), 1, FALSE);
+  // He starts with the focus ability (his archetype's inventory, so no acquisition is heard): the
+  // flag follows what he holds whenever its acquisition is announced.
+  const FName Focus(TEXT("Upgrades_Focus_Awakening"));
+  ASSERT_TRUE(Inventory->HasItem(Focus));
+  Inventory->OnItemAcquired(Focus, FALSE);
   EXPECT_TRUE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
+  Inventory->RemoveItem(Focus, 1, FALSE);
+  Inventory->OnItemAcquired(Focus, FALSE);
+  EXPECT_FALSE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
 }
 
 }  // namespace

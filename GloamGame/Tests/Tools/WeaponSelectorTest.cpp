@@ -5,6 +5,7 @@
 #include "3C/GloamHealthComponent.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamSeqEvt_EquippedItem.h"
 #include "GloamActionMapScheme.h"
@@ -128,7 +129,7 @@ class WeaponSelectorTest : public testing::Test {
 protected:
   void SetUp() override {
     SavedGame = GCurrentGameInfo;
-    SavedDevice = GKeyboardMouseActive;
+    SavedDevice = bMouseKeyboardActive;
     if (!UObject::IsNativePackageRegistered(TEXT("WeaponSelectorTests"))) {
       UObject::StaticRegisterNativePackage(TEXT("WeaponSelectorTests"),
                                            [](FNativePackageContents& P) { P.Class<UWeaponSelectorTestInput>(); });
@@ -169,14 +170,14 @@ protected:
     Map.Level->BeginPlay();
     HUD = GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
     ASSERT_TRUE(HUD) << "the game makes the weapon menus' HUD";
-    Crosshairs = Map.Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
+    Crosshairs = Map.Game->UIComponentManager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
     Tick();
     ASSERT_EQ(Selector->mSelectorWidget, HUD);
     ASSERT_TRUE(Selector->mStateMachine && Selector->mContext);
     ASSERT_TRUE(Selector->mStateMachine->IsInState(FWeaponSelectorIdleState::StaticStateTypeId()));
   }
   void TearDown() override {
-    GKeyboardMouseActive = SavedDevice;
+    bMouseKeyboardActive = SavedDevice;
     Map.Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -238,7 +239,7 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   EXPECT_FALSE(IsLocked(TEXT("Bow_AnalogString")));
   EXPECT_EQ(HUD->mMode, 0);
   EXPECT_EQ(HUD->GetItemCount(), 8);
-  EXPECT_TRUE(Crosshairs->IsHiddenByRequest());
+  EXPECT_TRUE(Crosshairs->IsHidden());
 
   // Half a turn: the fifth of eight slots; a weak push changes nothing; an empty slot is passed.
   Stick->Magnitude = 0.9f;
@@ -265,7 +266,7 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   EXPECT_FALSE(IsDilated());
   EXPECT_FALSE(IsLocked(TEXT("Move_Forward")));
   EXPECT_TRUE(IsLocked(TEXT("Camera_Yaw"))) << "the camera waits for the stick";
-  EXPECT_FALSE(Crosshairs->IsHiddenByRequest());
+  EXPECT_FALSE(Crosshairs->IsHidden());
   EXPECT_EQ(HUD->mMode, UGloamUIWeaponSelector::MODE_Closed);
   Tick(5);
   EXPECT_TRUE(IsIn(FWeaponSelectorClosingState::StaticStateTypeId()));
@@ -343,20 +344,20 @@ TEST_F(WeaponSelectorTest, PotionActionsWorkWithThePadAndDoNothingWithKeyboardAn
   ASSERT_TRUE(Life);
   Life->mHealth = 1.f;
 
-  GKeyboardMouseActive = 1;
+  bMouseKeyboardActive = 1;
   Press(TEXT("ConsumeHealthPotion"));
   Press(TEXT("ConsumeFocusPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 3) << "keyboard and mouse: the action does nothing";
   EXPECT_LT(Life->mHealth, 2.f) << "only his own regeneration";
 
-  GKeyboardMouseActive = 0;
+  bMouseKeyboardActive = 0;
   Press(TEXT("ConsumeHealthPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 2);
   EXPECT_GT(Life->mHealth, 11.f);
   EXPECT_LT(Life->mHealth, 12.f);
 
   // A menu drinks with either device; death closes it.
-  GKeyboardMouseActive = 1;
+  bMouseKeyboardActive = 1;
   Press(TEXT("OpenWeaponQS01Selector"));
   ASSERT_TRUE(IsIn(FQuickSelect1State::StaticStateTypeId()));
   Press(TEXT("ConsumeHealthPotion"));
@@ -404,7 +405,7 @@ TEST_F(WeaponSelectorTest, AHealthPotionHealsByItsAmountOnlyWhenOneIsHeldAndHeal
     if (Case.Held >= 0) Inventory->mItemCounts.Set(Health->GetFName(), Case.Held);
     Settings->mQuickAmount01 = Case.Amount;
     Life->mHealth = Case.Health;
-    Difficulty->SetCustomOption(5, Case.bNoConsumables);
+    Map.Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, Case.bNoConsumables);
     FChannelRecorder Counts, Used;
     Counts.Listen(BROADCAST_ItemCountChanged);
     Used.Listen(0x0202000E);
@@ -421,7 +422,7 @@ TEST_F(WeaponSelectorTest, AHealthPotionHealsByItsAmountOnlyWhenOneIsHeldAndHeal
     }
     EXPECT_EQ(Used.Heard.Num(), Case.bPublished ? 1 : 0);
   }
-  Difficulty->SetCustomOption(5, FALSE);
+  Map.Game->CustomHardestModeManager->SetSwitch(CHM_NoRessource, FALSE);
   Hero->mBroadcastPublisher = SavedPublisher;
 }
 
@@ -541,7 +542,7 @@ TEST_F(WeaponSelectorTest, TheHerosCheckpointRecordRestoresTheSelectorsSlots) {
 }
 
 TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) {
-  Map.Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_FixedQuickSelect2, TRUE);
+  Map.Game->CustomHardestModeManager->SetSwitch(CHM_SpecialityArrowsOnly, TRUE);
   UGloamInventoryItemSettings* Ninth = MakeItem(TEXT("Tool_8"));
   Inventory->mItemCounts.Set(Ninth->GetFName(), 1);
   for (const INT Slots : {9, 3}) {
@@ -557,7 +558,7 @@ TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) 
     Press(TEXT("QuickSelectWeapon02"));
     EXPECT_EQ(Selector->GetCurrentSlot(), Slots > 8 ? 8 : -1);
   }
-  Map.Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_FixedQuickSelect2, FALSE);
+  Map.Game->CustomHardestModeManager->SetSwitch(CHM_SpecialityArrowsOnly, FALSE);
 }
 
 TEST_F(WeaponSelectorTest, ToolAndArrowChoicesFireTheirOwnLevelScriptEventsWhenNotified) {

@@ -3,7 +3,7 @@
 #include "ActionsTextTranslator.h"
 
 #include "ActionKeysCache.h"
-#include "GloamHUD.h"
+#include "HUD/GloamUIHUD.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIText.h"
 #include "InputChainTestSupport.h"
@@ -90,7 +90,7 @@ FTranslation Translate(const FActionsTextTranslator& _Translator, const char* _S
 
 class ActionsTextTranslatorTest : public testing::Test {
 protected:
-  void TearDown() override { GKeyboardMouseActive = 1; }
+  void TearDown() override { bMouseKeyboardActive = 1; }
   FTranslatorTexts Texts;
 };
 
@@ -126,7 +126,7 @@ TEST_F(ActionsTextTranslatorTest, RewritesMarkersForTheDeviceInUse) {
   EXPECT_STREQ(*Translator.GetButtonFormat(), "HD");
   EXPECT_EQ(Translator.GetCaps(), 2u);
   for (const FCase& Case : Cases) {
-    GKeyboardMouseActive = Case.bKeyboard ? 1 : 0;
+    bMouseKeyboardActive = Case.bKeyboard ? 1 : 0;
     const FTranslation Result = Translate(Translator, Case.Source);
     EXPECT_EQ(Result.bTranslated, Case.bTranslated) << Case.Source;
     EXPECT_EQ(Result.Text, Case.Expected) << Case.Source;
@@ -190,7 +190,7 @@ protected:
 TEST_F(ActionsTextTranslatorThreadTest, TheRenderingThreadReadsTheCacheNotTheManagers) {
   MakeActionMaps(MakeSchemeList({{{"Jump", "XboxTypeS_A[JustPressed]"}, {"JumpDown", "XboxTypeS_Y[JustPressed]"}}},
                                 TEXT("ActionsTextControls")));
-  GKeyboardMouseActive = 0;
+  bMouseKeyboardActive = 0;
   FActionsTextTranslator Translator;
   const char* const Source = "$$Actions$$$Button.Jump$ $Button.JumpDown$";
 
@@ -211,14 +211,14 @@ TEST_F(ActionsTextTranslatorThreadTest, TheRenderingThreadReadsTheCacheNotTheMan
 }
 
 TEST_F(ActionsTextTranslatorThreadTest, TheHoldWordingComesFromTheRunningGamesHud) {
-  GKeyboardMouseActive = 0;
+  bMouseKeyboardActive = 0;
   FActionsTextTranslator Translator;
   GIsThreadedRendering = TRUE;
   // Without a HUD the button stands alone.
-  Game->UIComponentManager->mHUD = nullptr;
+  Game->UIComponentManager->HUD = nullptr;
   EXPECT_EQ(Translate(Translator, "$$Actions$$$Button.Charge$").Text, "<img src='HD_A'>");
-  Game->UIComponentManager->mHUD = Level->Spawn<AGloamHUD>(FVector(0, 0, 0));
-  ASSERT_NE(Game->UIComponentManager->mHUD, nullptr);
+  Game->UIComponentManager->HUD = Level->Spawn<AGloamUIHUD>(FVector(0, 0, 0));
+  ASSERT_NE(Game->UIComponentManager->HUD, nullptr);
   ResetGloamUIText();
   EXPECT_EQ(Translate(Translator, "$$Actions$$$Button.Charge$").Text, "Hold <img src='HD_A'>");
   ResetGloamUIText();

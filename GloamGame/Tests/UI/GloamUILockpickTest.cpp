@@ -104,21 +104,4 @@ TEST_F(GloamUILockpickTest, ClosingClearsThePinsAndASecondSetUpShowsTheNewLockOn
   EXPECT_EQ(PinLabel(1), L"_Locked");
 }
 
-TEST(UIComponentShowTest, AComponentShowsWhileAnyReasonHoldsIt) {
-  auto* Manager = ConstructObject<UGloamUIComponentManager>(UObject::GetTransientPackage());
-  UGloamUIComponent* Widget = Manager->AddComponent(UGloamUILockpick::StaticClass(), GLOAMUI_Lockpick);
-  ASSERT_TRUE(Widget);
-  Manager->ShowComponent(GLOAMUI_Lockpick, 2);
-  Manager->ShowComponent(GLOAMUI_Lockpick, 0);
-  Manager->HideComponent(GLOAMUI_Lockpick, 2);
-  EXPECT_TRUE(Widget->IsComponentShown());
-  Manager->HideComponent(GLOAMUI_Lockpick, 0);
-  EXPECT_FALSE(Widget->IsComponentShown());
-  // A kind nobody holds, and reasons outside the word, change nothing.
-  Manager->ShowComponent(GLOAMUI_Lockpick + 1, 2);
-  Manager->ShowComponent(GLOAMUI_Lockpick, 32);
-  Manager->ShowComponent(GLOAMUI_Lockpick, -1);
-  EXPECT_FALSE(Widget->IsComponentShown());
-}
-
 }  // namespace

@@ -21,12 +21,9 @@ protected:
     Clip->AddChild(L"progressBarMain_mc")->AddChild(L"bar_mc");
     Clip->AddChild(L"progressBarSum_mc")->AddChild(L"bar_mc");
     Widget = ConstructObject<UGloamUIPickPocket>(UObject::GetTransientPackage());
-    Widget->mWidgetKey[0] = 15;
-    Widget->mWidgetKey[1] = 1;
   }
   UBOOL Load(UClass* _Class = UGFxDualGauge::StaticClass()) {
-    const INT Key[2] = {15, 1};
-    return Widget->OnWidgetLoaded(Key, Player->Wrap(Clip, _Class));
+    return Widget->OnContentLoaded(FName(TEXT("PickPocket_mc")), Player->Wrap(Clip, _Class));
   }
   void Segments(std::initializer_list<FLOAT> _Fractions) {
     TArray<FLOAT> List;
@@ -45,9 +42,8 @@ protected:
 
 TEST_F(GloamUIPickPocketTest, SegmentsToldBeforeTheClipLoadsShowWithASeparatorWhereEachStarts) {
   Segments({0.25f, 0.25f, 0.5f});
-  EXPECT_TRUE(Widget->IsComponentShown());
-  const INT OtherKey[2] = {15, 2};
-  EXPECT_FALSE(Widget->OnWidgetLoaded(OtherKey, Player->Wrap(Clip, UGFxDualGauge::StaticClass())));
+  EXPECT_FALSE(Widget->IsHidden()) << "the interaction released its overlay lock";
+  EXPECT_FALSE(Widget->OnContentLoaded(FName(TEXT("Lockpick_mc")), Player->Wrap(Clip, UGFxDualGauge::StaticClass())));
   EXPECT_EQ(Widget->mGauge, nullptr);
   ASSERT_TRUE(Load());
   ASSERT_TRUE(Widget->mGauge);
@@ -85,14 +81,14 @@ TEST_F(GloamUIPickPocketTest, TheSumBarJumpsOnlyAtTheEndOfEachSegment) {
   EXPECT_EQ(Separators()->NumChildren(), 0);
   EXPECT_FALSE(Separator->IsValid()) << "a wrapper of a removed separator names nothing";
   EXPECT_EQ(Widget->mSegments.Num(), 0);
-  EXPECT_FALSE(Widget->IsComponentShown());
+  EXPECT_TRUE(Widget->IsHidden());
   Widget->SetProgress(0.5f);
   EXPECT_FLOAT_EQ(Main(), 0.f) << "no segments: nothing to show";
 }
 
 TEST_F(GloamUIPickPocketTest, AClipOfAnotherClassIsNotKept) {
   Segments({1.f});
-  EXPECT_TRUE(Load(UGFxObject::StaticClass())) << "the key was the widget's";
+  EXPECT_TRUE(Load(UGFxObject::StaticClass())) << "the clip's name was the widget's";
   EXPECT_EQ(Widget->mGauge, nullptr);
   Widget->SetProgress(0.5f);
   EXPECT_EQ(Separators()->NumChildren(), 0);

@@ -15,7 +15,7 @@ TEST(GloamUIStaminaComponentTest, TheWarningPlaysOnlyOnAChangeAndWaitsOutAHideRe
   ASSERT_TRUE(Player->Start(TEXT("Test.HUD")));
   FGFxDisplayObject* Clip = Player->GetMovie()->GetStage().AddChild(L"Stamina_mc");
   auto* Display = ConstructObject<UGloamUIStaminaComponent>(UObject::GetTransientPackage());
-  EXPECT_EQ(Display->mKind, GLOAMUI_Stamina);
+  EXPECT_EQ(Display->Kind, GLOAMUI_Stamina);
   Display->mClip = Player->Wrap(Clip, UGFxObject::StaticClass());
   ASSERT_TRUE(Display->mClip);
 
@@ -30,12 +30,11 @@ TEST(GloamUIStaminaComponentTest, TheWarningPlaysOnlyOnAChangeAndWaitsOutAHideRe
   EXPECT_EQ(Display->mClip->GetCurrentLabel(), FString(TEXT("_Outro")));
 
   // Asked for while the HUD hides it: it comes in once the request goes.
-  Display->AddHideRequest(0, 1);
+  Display->AddHideLock(UIHIDE_State, 1);
   Display->SetStaminaWarning(TRUE);
   EXPECT_FALSE(Display->mbWarningShown);
   EXPECT_EQ(Display->mClip->GetCurrentLabel(), FString(TEXT("_Outro")));
-  Display->RemoveHideRequest(0, 1);
-  Display->UpdateVisibility(GLOAMUI_Stamina);
+  Display->RemoveHideLock(UIHIDE_State, 1);
   EXPECT_TRUE(Display->mbWarningShown);
   EXPECT_EQ(Display->mClip->GetCurrentLabel(), FString(TEXT("_Intro")));
 }

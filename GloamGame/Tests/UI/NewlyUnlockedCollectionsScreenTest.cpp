@@ -45,7 +45,7 @@ protected:
     Player->mActionMapManager = Actions;
 
     HideOut = Cast<UGloamUIHideOutMenuComponent>(
-        Game->UIComponentManager->AddComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
+        Game->UIComponentManager->RegisterComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
     ASSERT_TRUE(HideOut);
     Menu = ConstructObject<UGloamUIMenu>(Game);
     Menu->mMovie = ConstructObject<UGFxMoviePlayer>(Menu);

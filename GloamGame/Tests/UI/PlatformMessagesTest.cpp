@@ -20,7 +20,7 @@ protected:
     GCurrentGameInfo = Game;
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     Dialogs = Cast<UGloamUIDialogManager>(
-        Game->UIComponentManager->AddComponent(UGloamUIDialogManager::StaticClass(), GLOAMUI_DialogManager));
+        Game->UIComponentManager->RegisterComponent(UGloamUIDialogManager::StaticClass(), GLOAMUI_DialogManager));
     ASSERT_TRUE(Dialogs);
     UI = ConstructObject<UGloamPlatformManagerUI>(Level.GetPackage());
   }

@@ -201,7 +201,7 @@ TEST_F(UITutorialDialogTest, OneShownAndOneWaitingDropAThird) {
   EXPECT_EQ(Dialog->PendingGoal, Second.Goal);
   EXPECT_EQ(Dialog->PendingObjective, Second.Objective);
 
-  ASSERT_TRUE(Dialog->OnWidgetInitialized(FName(TEXT("TutorialDialog_mc")), DialogClip));
+  ASSERT_TRUE(Dialog->OnContentLoaded(FName(TEXT("TutorialDialog_mc")), DialogClip));
   EXPECT_EQ(Label(), FString(TEXT("show")));
   EXPECT_EQ(ChildText(TEXT("titleTxt_mc")), FString(TEXT("First title")));
   EXPECT_EQ(ChildText(TEXT("descTxt_mc")), FString(TEXT("First text")));
@@ -215,8 +215,8 @@ TEST_F(UITutorialDialogTest, OneShownAndOneWaitingDropAThird) {
 }
 
 TEST_F(UITutorialDialogTest, AGoalWaitsForItsObjectiveAndOtherObjectsAreIgnored) {
-  ASSERT_TRUE(Dialog->OnWidgetInitialized(FName(TEXT("TutorialDialog_mc")), DialogClip));
-  EXPECT_FALSE(Dialog->OnWidgetInitialized(FName(TEXT("Lockpick_mc")), DialogClip));
+  ASSERT_TRUE(Dialog->OnContentLoaded(FName(TEXT("TutorialDialog_mc")), DialogClip));
+  EXPECT_FALSE(Dialog->OnContentLoaded(FName(TEXT("Lockpick_mc")), DialogClip));
   const FTutorial Tutorial = Make(TEXT("Climb"));
   // An objective of no tutorial changes nothing.
   Send(BROADCAST_ObjectiveActivated, ConstructObject<UGloamObjective>(UObject::GetTransientPackage()));
@@ -228,7 +228,7 @@ TEST_F(UITutorialDialogTest, AGoalWaitsForItsObjectiveAndOtherObjectsAreIgnored)
 }
 
 TEST_F(UITutorialDialogTest, AResultIsShownOnceAndCloses) {
-  ASSERT_TRUE(Dialog->OnWidgetInitialized(FName(TEXT("TutorialDialog_mc")), DialogClip));
+  ASSERT_TRUE(Dialog->OnContentLoaded(FName(TEXT("TutorialDialog_mc")), DialogClip));
   Dialog->CompleteText = TEXT("COMPLETE");
   Dialog->FailText = TEXT("FAIL");
   const FTutorial Tutorial = Make(TEXT("Sneak"));
@@ -245,7 +245,7 @@ TEST_F(UITutorialDialogTest, AResultIsShownOnceAndCloses) {
 
 TEST_F(UITutorialDialogTest, APopUpTutorialAsksTheDialogManagerAndItsConfirmationCompletesIt) {
   // The pop-up goes through the running game's dialog manager; without one nothing is asked.
-  ASSERT_TRUE(Dialog->OnWidgetInitialized(FName(TEXT("TutorialDialog_mc")), DialogClip));
+  ASSERT_TRUE(Dialog->OnContentLoaded(FName(TEXT("TutorialDialog_mc")), DialogClip));
   const FTutorial Tutorial = Make(TEXT("Focus"), TRUE);
   Activate(Tutorial);
   EXPECT_TRUE(Dialog->State & UGloamUITutorialDialog::TUTORIALSTATE_PopUp);
@@ -277,7 +277,7 @@ protected:
     FGFxDisplayObject* Clip = Movie->GetMovie()->GetStage().AddChild(L"TutorialDialog_mc");
     Clip->AddChild(L"skipGauge_mc");
     DialogClip = Movie->GetVariableObject(TEXT("TutorialDialog_mc"));
-    ASSERT_TRUE(Tutorials->OnWidgetInitialized(FName(TEXT("TutorialDialog_mc")), DialogClip));
+    ASSERT_TRUE(Tutorials->OnContentLoaded(FName(TEXT("TutorialDialog_mc")), DialogClip));
   }
   void TearDown() override {
     if (bMadeObjectives) Map.Game->mObjectiveManager = nullptr;

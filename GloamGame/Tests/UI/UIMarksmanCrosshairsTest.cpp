@@ -19,7 +19,7 @@ class UIMarksmanCrosshairsTest : public testing::Test {
 protected:
   void SetUp() override {
     Manager = ConstructObject<UGloamUIComponentManager>(UObject::GetTransientPackage());
-    Crosshairs = Cast<UGloamUIMarksmanCrosshairs>(Manager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
+    Crosshairs = Cast<UGloamUIMarksmanCrosshairs>(Manager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs));
     ASSERT_TRUE(Crosshairs);
     Movie = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
     ASSERT_TRUE(Movie->Start(TEXT("HUD")));
@@ -29,7 +29,7 @@ protected:
   }
   void TearDown() override { Movie->Close(); }
 
-  void Attach() { ASSERT_TRUE(Crosshairs->OnWidgetInitialized(FName(TEXT("Reticule_mc")), Clip)); }
+  void Attach() { ASSERT_TRUE(Crosshairs->OnContentLoaded(FName(TEXT("Reticule_mc")), Clip)); }
   void ClearCalls() { Clip->GetValue()->ClearCalls(); }
   // "member=value" per recorded Set, in order.
   std::vector<std::wstring> Writes() const {
@@ -65,7 +65,7 @@ TEST_F(UIMarksmanCrosshairsTest, TheClipIsPlacedAtTheCentreWithTheFeedbackSettin
   Profile.GameplayFlagsA = Saved;
   // Without a HUD the viewport is the movie's own 1280 x 720.
   EXPECT_EQ(Writes(), (W{L"x=640", L"y=360", L"feedbackEnabled=true", L"_visible=false"}));
-  EXPECT_FALSE(Crosshairs->OnWidgetInitialized(FName(TEXT("Lockpick_mc")), Clip));
+  EXPECT_FALSE(Crosshairs->OnContentLoaded(FName(TEXT("Lockpick_mc")), Clip));
 }
 
 TEST_F(UIMarksmanCrosshairsTest, TargetTypeIsTwoWheneverTheTargetIsNotInTheReticule) {
@@ -85,17 +85,18 @@ TEST_F(UIMarksmanCrosshairsTest, ForcedOnItShowsTheArrowAtFullScaleAndTakesNoTar
   ClearCalls();
   Crosshairs->SetForced(TRUE, FName(TEXT("Focus_Moment")));
   EXPECT_EQ(Writes(), (W{L"_xscale=100", L"_yscale=100", L"activeWeapon=Focus_Moment", L"displayCrosshair=false",
-                         L"displayCrosshair=true"}));
+                         L"_visible=false", L"displayCrosshair=true", L"_visible=true"}));
   EXPECT_TRUE(Crosshairs->IsDisplayed());
   ClearCalls();
   Crosshairs->SetTarget(TRUE, 1);
-  Crosshairs->Hide();
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"displayCrosshair=true"})) << "no target written; forced, it shows again";
+  Crosshairs->OnHide();
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false", L"displayCrosshair=true", L"_visible=true"}))
+      << "no target written; forced, it shows again";
   EXPECT_FALSE(Crosshairs->mCrosshairFlags & UGloamUIMarksmanCrosshairs::CROSSHAIR_TargetInReticule);
 
   ClearCalls();
   Crosshairs->SetForced(FALSE, FName(TEXT("Focus_Moment")));
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false"})) << "not aiming: released, it hides";
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false"})) << "not aiming: released, it hides";
 }
 
 TEST_F(UIMarksmanCrosshairsTest, ReleasedWhileAimingItGoesBackToTheDefaultArrow) {
@@ -105,7 +106,8 @@ TEST_F(UIMarksmanCrosshairsTest, ReleasedWhileAimingItGoesBackToTheDefaultArrow)
   Crosshairs->SetForced(TRUE, FName(TEXT("Focus_Moment")));
   ClearCalls();
   Crosshairs->SetForced(FALSE, NAME_None);
-  EXPECT_EQ(Writes(), (W{L"activeWeapon=Consumables_BroadHeadArrow", L"displayCrosshair=false", L"displayCrosshair=true"}));
+  EXPECT_EQ(Writes(), (W{L"activeWeapon=Consumables_BroadHeadArrow", L"displayCrosshair=false", L"_visible=false",
+                         L"displayCrosshair=true", L"_visible=true"}));
   EXPECT_TRUE(Crosshairs->IsDisplayed());
 }
 
@@ -129,27 +131,27 @@ TEST_F(UIMarksmanCrosshairsTest, TheSamePositionTwiceWritesNothingUnlessForcedAn
 TEST_F(UIMarksmanCrosshairsTest, ShowNeedsAimingOrForcedAndAChangedScaleOrFlagIsWrittenOnce) {
   Attach();
   ClearCalls();
-  Crosshairs->Hide();
-  Crosshairs->Show();
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false"})) << "hidden, and not shown without aim";
+  Crosshairs->OnHide();
+  Crosshairs->OnShow();
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false"})) << "hidden, and not shown without aim";
   Crosshairs->SetAiming(TRUE);
   Crosshairs->SetAiming(TRUE);
-  Crosshairs->Show();
+  Crosshairs->OnShow();
   Crosshairs->SetShooting(TRUE);
   Crosshairs->SetShooting(TRUE);
   Crosshairs->SetScale(0.5f);
   Crosshairs->SetScale(0.5f);
-  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"bIsAiming=true", L"displayCrosshair=true", L"bIsShooting=true",
-                         L"_xscale=50", L"_yscale=50"}));
+  EXPECT_EQ(Writes(), (W{L"displayCrosshair=false", L"_visible=false", L"bIsAiming=true", L"displayCrosshair=true",
+                         L"_visible=true", L"bIsShooting=true", L"_xscale=50", L"_yscale=50"}));
 }
 
 TEST_F(UIMarksmanCrosshairsTest, ReleasingTheMovieClearsTheBitsAndHidesTheClip) {
   Attach();
   Crosshairs->SetAiming(TRUE);
   Crosshairs->SetForced(TRUE, FName(TEXT("Focus_Moment")));
-  Crosshairs->UpdateVisibility(GLOAMUI_MarksmanCrosshairs);
+  Crosshairs->UpdateVisibility();
   EXPECT_TRUE(Clip->GetVisible());
-  Crosshairs->ReleaseMovie();
+  Crosshairs->Clean();
   EXPECT_EQ(Crosshairs->mCrosshairFlags, 0u);
   EXPECT_FALSE(Crosshairs->IsDisplayed());
   EXPECT_FALSE(Clip->GetVisible());

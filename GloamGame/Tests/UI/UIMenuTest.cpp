@@ -66,7 +66,7 @@ TEST(ASMemberList, OnlyNumbersStringsAndBooleansReachAnObjectAndAnEmptyListMakes
   EXPECT_EQ(Object->GetString(TEXT("TweenType")), FString(TEXT("easeOut")));
   EXPECT_TRUE(Object->GetBool(TEXT("loop")));
   EXPECT_EQ(Object->GetValue()->Find(L"count"), nullptr);
-  EXPECT_EQ(Object->GetValue()->GetMembers().size(), 3u);
+  EXPECT_EQ(Object->GetValue()->NumMembers(), 3);
 }
 
 TEST(ASMemberList, DialogParametersTakeTheLastValueOfAName) {
@@ -95,10 +95,10 @@ TEST(UITweenAnimation, StopEmptiesTheTargetsLeavesThePlayerAndKeepsTheTimes) {
   ASSERT_TRUE(Tween->Play(Player, Target));
   ASSERT_NE(Tween->mTweenObject, nullptr);
   EXPECT_EQ(Tween->mTweenObject->GetString(TEXT("callback")), FString(TEXT("OnAnimationCompleted")));
-  Player->mRunningAnimations.AddItem(Tween);  // held twice
+  Player->Animations.AddItem(Tween);  // held twice
   Tween->mCompletionDelegate = FScriptDelegate(Player, FName(TEXT("OnDone")));
   Tween->Stop();
-  EXPECT_EQ(Player->mRunningAnimations.Num(), 0);
+  EXPECT_EQ(Player->Animations.Num(), 0);
   EXPECT_EQ(Tween->mTweenTargets.Num(), 0);
   EXPECT_EQ(Tween->mMoviePlayer, nullptr);
   EXPECT_EQ(Tween->mTarget, nullptr);
@@ -112,11 +112,11 @@ TEST(UITweenAnimation, ATweenCompletesAtItsTimeOutAndLeavesThePlayersList) {
   UGloamUITweenAnimation* Tween = ConstructObject<UGloamUITweenAnimation>(UGloamUITweenAnimation::StaticClass());
   Tween->mTimeOut = 0.5f;
   ASSERT_TRUE(Tween->Play(Player, Player->CreateObject(TEXT("MovieClip"))));
-  Player->TickAnimations(0.3f);
+  Player->TickMovie(0.3f);
   EXPECT_EQ(Tween->mState, UIANIM_Playing);
-  Player->TickAnimations(0.3f);
+  Player->TickMovie(0.3f);
   EXPECT_EQ(Tween->mState, UIANIM_Idle);
-  EXPECT_EQ(Player->mRunningAnimations.Num(), 0);
+  EXPECT_EQ(Player->Animations.Num(), 0);
 }
 
 TEST(MainMenuURL, TheLaunchOptionsFollowTheChoices) {
@@ -156,7 +156,7 @@ protected:
     Game->Init();
     Component = Game->UIComponentManager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu);
     ASSERT_NE(Component, nullptr);
-    Menu = Cast<UGloamUIMainMenu>(Component->mMenu);
+    Menu = Cast<UGloamUIMainMenu>(Component->Menu);
     ASSERT_NE(Menu, nullptr);
   }
   void TearDown() override {
@@ -215,7 +215,7 @@ TEST_F(FMainMenuTest, OpeningAMapHandsTheURLOnAndTravelsOnceTheMenuHasClosed) {
   Menu->mMapName = TEXT("Mission1");
   Menu->OpenStoredMap(MAPLOAD_Regular, FString(), 2, 1);
   EXPECT_FALSE(Component->IsMenuOpen());
-  EXPECT_EQ(Component->mMenu, nullptr);
+  EXPECT_EQ(Component->Menu, nullptr);
   EXPECT_FALSE(Engine->IsMainMenuActive());
   EXPECT_TRUE(UPlatformManager::Get()->IsInGame());
   EXPECT_EQ(Menu->mInfocastKind, IK_None);

@@ -235,3 +235,9 @@ const ZString* ZUrl::FindQueryValue(const char* _Name) const {
   auto It = mSingle.Find(ZString(_Name));
   return It.IsEnd() ? nullptr : &It.Value();
 }
+
+ZString ZUrl::ToStringWithoutQuery() const {
+  const ZString Text = ToString();
+  const int64_t Question = Text.Find('?');
+  return Question < 0 ? Text : Text.Slice(0, (uint64_t)Question);
+}

@@ -55,6 +55,7 @@ enum : uint32_t {
 
 enum : uint32_t {
   D3D11_BIND_VERTEX_BUFFER = 0x1,
+  D3D11_BIND_INDEX_BUFFER = 0x2,
   D3D11_BIND_CONSTANT_BUFFER = 0x4,
   D3D11_BIND_SHADER_RESOURCE = 0x8,
   D3D11_BIND_RENDER_TARGET = 0x20,
@@ -142,6 +143,11 @@ class ID3D11PixelShader : public ID3D11DeviceChild {};
 class ID3D11InputLayout : public ID3D11DeviceChild {};
 class ID3D11SamplerState : public ID3D11DeviceChild {};
 class ID3D11RasterizerState : public ID3D11DeviceChild {};
+class ID3D11BlendState : public ID3D11DeviceChild {};
+class ID3D11DepthStencilState : public ID3D11DeviceChild {};
+// Their descriptions are D3D11States.h's.
+struct D3D11_BLEND_DESC;
+struct D3D11_DEPTH_STENCIL_DESC;
 class ID3D11Asynchronous : public ID3D11DeviceChild {};
 class ID3D11Query : public ID3D11Asynchronous {};
 
@@ -195,6 +201,7 @@ struct D3D11_RASTERIZER_DESC {
 
 enum : uint32_t {
   D3D11_QUERY_EVENT = 0,
+  D3D11_QUERY_OCCLUSION = 2,  // GetData answers the samples that passed, 64-bit
 };
 
 struct D3D11_QUERY_DESC {
@@ -210,6 +217,7 @@ struct D3D11_SUBRESOURCE_DATA {
 
 enum : uint32_t {
   D3D11_MAP_WRITE_DISCARD = 4,
+  D3D11_MAP_WRITE_NO_OVERWRITE = 5,
 };
 
 struct D3D11_MAPPED_SUBRESOURCE {
@@ -229,8 +237,16 @@ struct D3D11_VIEWPORT {
 
 enum D3D11_PRIMITIVE_TOPOLOGY : uint32_t {
   D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED = 0,
+  D3D11_PRIMITIVE_TOPOLOGY_LINELIST = 2,
   D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST = 4,
   D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP = 5,
+  D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST = 35,
+};
+
+// Index formats (DXGI's values).
+enum : uint32_t {
+  DXGI_FORMAT_R32_UINT = 42,
+  DXGI_FORMAT_R16_UINT = 57,
 };
 
 // ---- the context ----
@@ -240,18 +256,26 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void VSSetShader(ID3D11VertexShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetShader(ID3D11PixelShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void VSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void HSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void DSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
   virtual void PSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) = 0;
   virtual void PSSetSamplers(uint32_t StartSlot, uint32_t NumSamplers, ID3D11SamplerState* const* Samplers) = 0;
   virtual void IASetInputLayout(ID3D11InputLayout* Layout) = 0;
   virtual void IASetVertexBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers,
                                   const uint32_t* Strides, const uint32_t* Offsets) = 0;
   virtual void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) = 0;
+  virtual void IASetIndexBuffer(ID3D11Buffer* Buffer, uint32_t Format, uint32_t Offset) = 0;
   virtual void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void* DepthStencil) = 0;
   virtual void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
+  virtual void OMSetBlendState(ID3D11BlendState* State, const float BlendFactor[4], uint32_t SampleMask) = 0;
+  virtual void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t StencilRef) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
-  // Only whole dynamic buffers with D3D11_MAP_WRITE_DISCARD: the data is written at Unmap.
+  virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
+  // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
+  // they are); several at once. The mapping is the buffer's own memory, written as it is.
   virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
                       D3D11_MAPPED_SUBRESOURCE* Mapped) = 0;
   virtual void Unmap(ID3D11Resource* Resource, uint32_t Subresource) = 0;
@@ -290,6 +314,8 @@ class ID3D11Device : public IDXGIDevice {
                                     ID3D11PixelShader** Shader) = 0;
   virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** State) = 0;
   virtual HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* Desc, ID3D11RasterizerState** State) = 0;
+  virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* Desc, ID3D11BlendState** State) = 0;
+  virtual HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* Desc, ID3D11DepthStencilState** State) = 0;
   virtual HRESULT CreateQuery(const D3D11_QUERY_DESC* Desc, ID3D11Query** Query) = 0;
   virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, uint32_t* Support) = 0;
   virtual D3D_FEATURE_LEVEL GetFeatureLevel() = 0;
@@ -336,6 +362,10 @@ struct FD3D11Machine {
   // How many polls of an event query answer S_FALSE after its End (the GPU is busy that long);
   // negative: it never finishes.
   int32_t BusyPolls = 0;
+  // Not S_OK: the device was removed, and every poll of a query answers this (DXGI_ERROR_DEVICE_...).
+  HRESULT DeviceRemovedReason = 0;
+  // The samples every occlusion query counts between its Begin and End.
+  uint64_t OcclusionSamples = 0;
 };
 void SetD3D11Machine(const FD3D11Machine& Machine);
 FD3D11Machine GetD3D11Machine();
@@ -363,11 +393,16 @@ struct FD3D11DrawRecord {
   const ID3D11ShaderResourceView* ShaderResource = nullptr;  // pixel-shader slot 0
   const ID3D11SamplerState* Sampler = nullptr;               // slot 0
   const ID3D11RasterizerState* Rasterizer = nullptr;
+  const ID3D11BlendState* Blend = nullptr;
+  const ID3D11DepthStencilState* DepthStencil = nullptr;
+  uint32_t StencilRef = 0;
   const ID3D11InputLayout* InputLayout = nullptr;
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   D3D11_VIEWPORT Viewport;  // viewport 0
-  uint32_t VertexCount = 0;
+  uint32_t VertexCount = 0;  // the index count of an indexed draw
   uint32_t StartVertex = 0;
+  bool bIndexed = false;
+  uint32_t IndexFormat = 0;  // DXGI_FORMAT_R16_UINT or _R32_UINT for an indexed draw
   std::vector<uint8_t> Vertices;        // vertex buffer 0 from its offset, as drawn
   std::vector<uint8_t> PixelConstants;  // pixel-shader constant buffer 0, as drawn
 };
@@ -383,6 +418,9 @@ class FD3D11DrawRecorder {
 // The draws of a context recorded since it was made or its record was emptied; false for an object
 // that is not one of this layer's contexts.
 bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws);
+// The constant buffer bound to a stage's slot of a context (0 vertex, 1 pixel, 2 hull, 3 domain;
+// slots 0 to 13), without a reference; null when none is or the context is not this layer's.
+ID3D11Buffer* GetD3D11ConstantBuffer(ID3D11DeviceContext* Context, uint32_t Stage, uint32_t Slot);
 void ClearD3D11Draws(ID3D11DeviceContext* Context);
 
 // The system's Direct3D 11 runtime: "d3d11.dll" with its export "D3D11CreateDevice", as Windows has

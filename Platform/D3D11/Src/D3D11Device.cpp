@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 
+#include "D3D11States.h"
 #include "D3DX11.h"
 #include "WinError.h"
 
@@ -23,6 +25,8 @@ FMachineState& State() {
 
 // Draw recorders alive: a draw is recorded only while there is one.
 std::atomic<int> GDrawRecorders{0};
+// The draws counted since the last reset, apart from the other counters: every draw counts.
+std::atomic<uint32_t> GDrawCount{0};
 
 bool Refuses(uint32_t Kind) {
   FMachineState& S = State();
@@ -119,6 +123,20 @@ class FBuffer final : public TChild<ID3D11Buffer> {
     std::lock_guard<std::mutex> Lock(Mutex);
     if (Data) memcpy(Bytes.data(), Data, Bytes.size());
   }
+  // Where the mapping context writes until it unmaps; null while it is mapped already.
+  uint8_t* Map(bool bDiscard) {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (bMapped) return nullptr;
+    bMapped = true;
+    if (bDiscard) memset(Bytes.data(), 0, Bytes.size());
+    return Bytes.data();
+  }
+  bool Unmap() {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    const bool bWasMapped = bMapped;
+    bMapped = false;
+    return bWasMapped;
+  }
   uint32_t Usage() const { return Desc.Usage; }
   size_t Size() const { return Bytes.size(); }
 
@@ -126,6 +144,7 @@ class FBuffer final : public TChild<ID3D11Buffer> {
   D3D11_BUFFER_DESC Desc;
   std::mutex Mutex;
   std::vector<uint8_t> Bytes;
+  bool bMapped = false;
 };
 
 template <class FInterface, class FDesc> class TView final : public TChild<FInterface> {
@@ -152,12 +171,15 @@ class FPixelShader final : public TChild<ID3D11PixelShader> {};
 class FInputLayout final : public TChild<ID3D11InputLayout> {};
 class FSamplerState final : public TChild<ID3D11SamplerState> {};
 class FRasterizerState final : public TChild<ID3D11RasterizerState> {};
+class FBlendState final : public TChild<ID3D11BlendState> {};
+class FDepthStencilState final : public TChild<ID3D11DepthStencilState> {};
 
 class FQuery final : public TChild<ID3D11Query> {
  public:
   // Polls left before the GPU reaches the query's end; negative: never.
   int32_t PollsLeft = 0;
   bool bEnded = false;
+  bool bOcclusion = false;
 };
 
 class FContext final : public TChild<ID3D11DeviceContext> {
@@ -165,7 +187,19 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   void VSSetShader(ID3D11VertexShader* Shader, void* const*, uint32_t) override { VertexShader.Reset(Shader); }
   void PSSetShader(ID3D11PixelShader* Shader, void* const*, uint32_t) override { PixelShader.Reset(Shader); }
   void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
-    if (StartSlot == 0 && NumBuffers > 0 && Buffers) PixelConstants.Reset(Buffers[0]);
+    SetConstantBuffers(1, StartSlot, NumBuffers, Buffers);
+  }
+  void VSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    SetConstantBuffers(0, StartSlot, NumBuffers, Buffers);
+  }
+  void HSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    SetConstantBuffers(2, StartSlot, NumBuffers, Buffers);
+  }
+  void DSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    SetConstantBuffers(3, StartSlot, NumBuffers, Buffers);
+  }
+  ID3D11Buffer* GetConstantBuffer(uint32_t Stage, uint32_t Slot) const {
+    return Stage < NumStages && Slot < NumConstantSlots ? Constants[Stage][Slot].Get() : nullptr;
   }
   void PSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) override {
     if (StartSlot == 0 && NumViews > 0 && Views) ShaderResource.Reset(Views[0]);
@@ -181,6 +215,10 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     VertexOffset = Offsets ? Offsets[0] : 0;
   }
   void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY InTopology) override { Topology = InTopology; }
+  void IASetIndexBuffer(ID3D11Buffer* Buffer, uint32_t Format, uint32_t) override {
+    IndexBuffer.Reset(Buffer);
+    IndexFormat = Buffer ? Format : 0;
+  }
   void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void*) override {
     RenderTarget.Reset(NumViews > 0 && Views ? Views[0] : nullptr);
   }
@@ -194,17 +232,31 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     *NumViewports = bHasViewport ? 1 : 0;
   }
   void RSSetState(ID3D11RasterizerState* State) override { Rasterizer.Reset(State); }
+  void OMSetBlendState(ID3D11BlendState* State, const float*, uint32_t) override { Blend.Reset(State); }
+  void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t InStencilRef) override {
+    DepthStencil.Reset(State);
+    StencilRef = InStencilRef;
+  }
 
-  void Draw(uint32_t VertexCount, uint32_t StartVertex) override {
-    Count([](FD3D11Counters& C) { ++C.Draws; });
+  void Draw(uint32_t VertexCount, uint32_t StartVertex) override { RecordDraw(VertexCount, StartVertex, false); }
+  void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
+    RecordDraw(IndexCount, StartIndex, true);
+  }
+  void RecordDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed) {
+    GDrawCount.fetch_add(1, std::memory_order_relaxed);
     if (GDrawRecorders.load(std::memory_order_relaxed) == 0) return;
     FD3D11DrawRecord Record;
+    Record.bIndexed = bIndexed;
+    Record.IndexFormat = bIndexed ? IndexFormat : 0;
     Record.RenderTarget = RenderTarget.Get();
     Record.VertexShader = VertexShader.Get();
     Record.PixelShader = PixelShader.Get();
     Record.ShaderResource = ShaderResource.Get();
     Record.Sampler = Sampler.Get();
     Record.Rasterizer = Rasterizer.Get();
+    Record.Blend = Blend.Get();
+    Record.DepthStencil = DepthStencil.Get();
+    Record.StencilRef = StencilRef;
     Record.InputLayout = InputLayout.Get();
     Record.Topology = Topology;
     if (bHasViewport) Record.Viewport = Viewport;
@@ -214,7 +266,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
       const std::vector<uint8_t> Bytes = Vertices->GetContents();
       if (VertexOffset < Bytes.size()) Record.Vertices.assign(Bytes.begin() + VertexOffset, Bytes.end());
     }
-    if (FBuffer* Constants = static_cast<FBuffer*>(PixelConstants.Get())) Record.PixelConstants = Constants->GetContents();
+    if (FBuffer* PixelConstants = static_cast<FBuffer*>(Constants[1][0].Get())) {
+      Record.PixelConstants = PixelConstants->GetContents();
+    }
     std::lock_guard<std::mutex> Lock(DrawMutex);
     Draws.push_back(std::move(Record));
   }
@@ -222,22 +276,22 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t,
               D3D11_MAPPED_SUBRESOURCE* Mapped) override {
     FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
-    if (!Buffer || !Mapped || Subresource != 0 || MapType != D3D11_MAP_WRITE_DISCARD ||
-        Buffer->Usage() != D3D11_USAGE_DYNAMIC || MappedBuffer) {
+    if (!Buffer || !Mapped || Subresource != 0 ||
+        (MapType != D3D11_MAP_WRITE_DISCARD && MapType != D3D11_MAP_WRITE_NO_OVERWRITE) ||
+        Buffer->Usage() != D3D11_USAGE_DYNAMIC) {
       return E_INVALIDARG;
     }
-    MappedBuffer = Buffer;
-    MapStaging.assign(Buffer->Size(), 0);
-    Mapped->pData = MapStaging.data();
-    Mapped->RowPitch = (uint32_t)MapStaging.size();
-    Mapped->DepthPitch = (uint32_t)MapStaging.size();
+    // The buffer's own bytes, as a driver maps dynamic memory: a discard starts from nothing,
+    // writing without overwrite keeps what the buffer holds.
+    Mapped->pData = Buffer->Map(MapType == D3D11_MAP_WRITE_DISCARD);
+    if (!Mapped->pData) return E_INVALIDARG;
+    Mapped->RowPitch = (uint32_t)Buffer->Size();
+    Mapped->DepthPitch = (uint32_t)Buffer->Size();
     return S_OK;
   }
 
   void Unmap(ID3D11Resource* Resource, uint32_t) override {
-    if (!MappedBuffer || Resource != MappedBuffer) return;
-    MappedBuffer->Write(MapStaging.data());
-    MappedBuffer = nullptr;
+    if (FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource)) Buffer->Unmap();
   }
 
   void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
@@ -259,26 +313,38 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     FQuery* Event = dynamic_cast<FQuery*>(Query);
     if (!Event || !Event->bEnded) return DXGI_ERROR_INVALID_CALL;
     Count([](FD3D11Counters& C) { ++C.QueryPolls; });
+    if (const HRESULT Removed = GetD3D11Machine().DeviceRemovedReason) return Removed;
     if (Event->PollsLeft != 0) {
       if (Event->PollsLeft > 0) --Event->PollsLeft;
       return S_FALSE;
     }
-    if (Data && Size >= sizeof(bool)) *(bool*)Data = true;
+    if (Event->bOcclusion) {
+      if (Data && Size >= sizeof(uint64_t)) *(uint64_t*)Data = GetD3D11Machine().OcclusionSamples;
+    } else if (Data && Size >= sizeof(bool)) {
+      *(bool*)Data = true;
+    }
     return S_OK;
   }
 
   void ClearState() override {
     VertexShader.Reset(nullptr);
     PixelShader.Reset(nullptr);
-    PixelConstants.Reset(nullptr);
+    for (auto& Stage : Constants) {
+      for (TRef<ID3D11Buffer>& Slot : Stage) Slot.Reset(nullptr);
+    }
     ShaderResource.Reset(nullptr);
     Sampler.Reset(nullptr);
     InputLayout.Reset(nullptr);
     VertexBuffer.Reset(nullptr);
     VertexOffset = 0;
+    IndexBuffer.Reset(nullptr);
+    IndexFormat = 0;
     Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     RenderTarget.Reset(nullptr);
     Rasterizer.Reset(nullptr);
+    Blend.Reset(nullptr);
+    DepthStencil.Reset(nullptr);
+    StencilRef = 0;
     bHasViewport = false;
     Viewport = D3D11_VIEWPORT();
   }
@@ -300,19 +366,29 @@ class FContext final : public TChild<ID3D11DeviceContext> {
  private:
   TRef<ID3D11VertexShader> VertexShader;
   TRef<ID3D11PixelShader> PixelShader;
-  TRef<ID3D11Buffer> PixelConstants;
+  static constexpr uint32_t NumStages = 4, NumConstantSlots = 14;
+  void SetConstantBuffers(uint32_t Stage, uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) {
+    if (!Buffers) return;
+    for (uint32_t Index = 0; Index < NumBuffers && StartSlot + Index < NumConstantSlots; ++Index) {
+      Constants[Stage][StartSlot + Index].Reset(Buffers[Index]);
+    }
+  }
+  TRef<ID3D11Buffer> Constants[NumStages][NumConstantSlots];
   TRef<ID3D11ShaderResourceView> ShaderResource;
   TRef<ID3D11SamplerState> Sampler;
   TRef<ID3D11InputLayout> InputLayout;
   TRef<ID3D11Buffer> VertexBuffer;
   uint32_t VertexOffset = 0;
+  TRef<ID3D11Buffer> IndexBuffer;
+  uint32_t IndexFormat = 0;
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   TRef<ID3D11RenderTargetView> RenderTarget;
   TRef<ID3D11RasterizerState> Rasterizer;
+  TRef<ID3D11BlendState> Blend;
+  TRef<ID3D11DepthStencilState> DepthStencil;
+  uint32_t StencilRef = 0;
   bool bHasViewport = false;
   D3D11_VIEWPORT Viewport;
-  FBuffer* MappedBuffer = nullptr;
-  std::vector<uint8_t> MapStaging;
   std::mutex DrawMutex;
   std::vector<FD3D11DrawRecord> Draws;
 };
@@ -419,12 +495,28 @@ class FDevice final : public ID3D11Device {
     return Hand(new FRasterizerState(), Out);
   }
 
+  HRESULT CreateBlendState(const D3D11_BLEND_DESC* Desc, ID3D11BlendState** Out) override {
+    if (!Out || !Desc) return E_INVALIDARG;
+    *Out = nullptr;
+    return Hand(new FBlendState(), Out);
+  }
+
+  HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* Desc, ID3D11DepthStencilState** Out) override {
+    if (!Out || !Desc) return E_INVALIDARG;
+    *Out = nullptr;
+    return Hand(new FDepthStencilState(), Out);
+  }
+
   HRESULT CreateQuery(const D3D11_QUERY_DESC* Desc, ID3D11Query** Out) override {
-    if (!Out || !Desc || Desc->Query != D3D11_QUERY_EVENT) return E_INVALIDARG;
+    if (!Out || !Desc || (Desc->Query != D3D11_QUERY_EVENT && Desc->Query != D3D11_QUERY_OCCLUSION)) {
+      return E_INVALIDARG;
+    }
     *Out = nullptr;
     if (Refuses(D3D11Fail_Query)) return E_FAIL;
     Count([](FD3D11Counters& C) { ++C.QueriesCreated; });
-    return Hand(new FQuery(), Out);
+    FQuery* Query = new FQuery();
+    Query->bOcclusion = Desc->Query == D3D11_QUERY_OCCLUSION;
+    return Hand(Query, Out);
   }
 
   HRESULT CheckFormatSupport(DXGI_FORMAT Format, uint32_t* Support) override {
@@ -555,7 +647,9 @@ FD3D11Machine GetD3D11Machine() {
 FD3D11Counters GetD3D11Counters() {
   FMachineState& S = State();
   std::lock_guard<std::mutex> Lock(S.Mutex);
-  return S.Counters;
+  FD3D11Counters Counters = S.Counters;
+  Counters.Draws = GDrawCount.load();
+  return Counters;
 }
 
 bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws) {
@@ -592,4 +686,10 @@ void ResetD3D11Machine() {
   S.Counters = FD3D11Counters();
   S.Counters.DevicesAlive = DevicesAlive;
   S.Counters.ObjectsAlive = ObjectsAlive;
+  GDrawCount.store(0);
+}
+
+ID3D11Buffer* GetD3D11ConstantBuffer(ID3D11DeviceContext* Context, uint32_t Stage, uint32_t Slot) {
+  const FContext* Found = dynamic_cast<FContext*>(Context);
+  return Found ? Found->GetConstantBuffer(Stage, Slot) : nullptr;
 }

@@ -148,7 +148,7 @@ TEST(NullRHI, TextureLocksMatchTheFormatsBlocks) {
 
 TEST(NullRHI, CountsTheDrawCallsOfTheLastPresentedFrame) {
   FScopedNullRHI RHI;
-  EXPECT_EQ(RHIGetFrameDrawCallCount(), 0u);
+  EXPECT_EQ(RHIGetLastFrameDrawCount(), 0u);
   FViewportRHIRef Viewport = RHICreateViewport(nullptr, 640, 480, FALSE);
   FIndexBufferRHIRef Indices = RHICreateIndexBuffer(2, 12, nullptr, RUF_Static);
   const FLOAT Vertices[9] = {};
@@ -163,10 +163,10 @@ TEST(NullRHI, CountsTheDrawCallsOfTheLastPresentedFrame) {
   RHIDrawIndexedPrimitive(Indices, PT_TriangleList, 0, 0, 4, 0, 2);
   RHIDrawPrimitiveUP(PT_TriangleList, 1, Vertices, 12);
   // The frame is not over until it is presented.
-  EXPECT_EQ(RHIGetFrameDrawCallCount(), 0u);
+  EXPECT_EQ(RHIGetLastFrameDrawCount(), 0u);
   EXPECT_EQ(RHI->GetCurrentFrameDrawCalls().Num(), 3);
   RHIEndDrawingViewport(Viewport, TRUE, TRUE);
-  EXPECT_EQ(RHIGetFrameDrawCallCount(), 3u);
+  EXPECT_EQ(RHIGetLastFrameDrawCount(), 3u);
   EXPECT_FALSE(RHIIsDrawingViewport());
 
   const TArray<FNullRHIDrawCall> Draws = RHI->GetLastFrameDrawCalls();
@@ -185,13 +185,13 @@ TEST(NullRHI, CountsTheDrawCallsOfTheLastPresentedFrame) {
   RHIBeginDrawingViewport(Viewport);
   RHIDrawPrimitive(PT_LineList, 0, 1);
   RHIEndDrawingViewport(Viewport, FALSE, FALSE);
-  EXPECT_EQ(RHIGetFrameDrawCallCount(), 3u);
+  EXPECT_EQ(RHIGetLastFrameDrawCount(), 3u);
   RHIBeginDrawingViewport(Viewport);
   RHIEndDrawingViewport(Viewport, TRUE, FALSE);
-  EXPECT_EQ(RHIGetFrameDrawCallCount(), 1u);
+  EXPECT_EQ(RHIGetLastFrameDrawCount(), 1u);
   RHIBeginDrawingViewport(Viewport);
   RHIEndDrawingViewport(Viewport, TRUE, FALSE);
-  EXPECT_EQ(RHIGetFrameDrawCallCount(), 0u);
+  EXPECT_EQ(RHIGetLastFrameDrawCount(), 0u);
 
   FScopedErrorCapture Capture;
   EXPECT_THROW(RHIEndDrawingViewport(Viewport, TRUE, FALSE), FFatalErrorException);

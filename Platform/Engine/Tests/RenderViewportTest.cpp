@@ -44,7 +44,7 @@ TEST(Viewport, DrawsAFrameThroughItsClientAndPresentsIt) {
       EXPECT_EQ(Viewport.GetNumFramesDrawn(), 1);
       EXPECT_EQ(RHI->GetNumPresents(), 1);
       // The tile and the text: two batches, two draw calls, on the back buffer.
-      EXPECT_EQ(RHIGetFrameDrawCallCount(), 2u);
+      EXPECT_EQ(RHIGetLastFrameDrawCount(), 2u);
       const TArray<FNullRHIDrawCall> Draws = RHI->GetLastFrameDrawCalls();
       ASSERT_EQ(Draws.Num(), 2);
       EXPECT_TRUE(Draws[0].RenderTarget && Draws[0].RenderTarget->bBackBuffer);

@@ -589,23 +589,69 @@ void Database::GetPolyVertices(PolyRef Poly, std::vector<Vec3>& Out) const {
   for (int Index = 0; Index < P->vertCount; ++Index) Out.push_back(FromDetour(&Tile->verts[P->verts[Index] * 3]));
 }
 
+namespace {
+// The outline search's working memory, kept per thread from call to call so that a steady
+// caller (a guard fleeing the light each frame) allocates nothing once it has grown.
+struct FLitOutlineScratch {
+  // Open addressing on the polygon reference (0 is never a polygon): its best cost so far.
+  std::vector<std::pair<PolyRef, float>> Costs;
+  size_t CostsUsed = 0;
+  std::vector<std::pair<float, PolyRef>> Open;
+  std::vector<PolyRef> Neighbours;
+  std::vector<Vec3> Corners, OtherCorners;
+
+  void Reset() {
+    if (Costs.empty()) Costs.resize(1024);
+    std::fill(Costs.begin(), Costs.end(), std::pair<PolyRef, float>{0, 0.f});
+    CostsUsed = 0;
+    Open.clear();
+  }
+  static size_t Slot(PolyRef Poly, size_t Mask) { return (size_t)((Poly * 0x9E3779B97F4A7C15ull) >> 32) & Mask; }
+  // The cost slot of Poly, FLT_MAX when new.
+  float& Cost(PolyRef Poly) {
+    if ((CostsUsed + 1) * 2 > Costs.size()) Grow();
+    const size_t Mask = Costs.size() - 1;
+    size_t Index = Slot(Poly, Mask);
+    while (Costs[Index].first && Costs[Index].first != Poly) Index = (Index + 1) & Mask;
+    if (!Costs[Index].first) {
+      Costs[Index] = {Poly, FLT_MAX};
+      ++CostsUsed;
+    }
+    return Costs[Index].second;
+  }
+  void Grow() {
+    std::vector<std::pair<PolyRef, float>> Old(Costs.size() * 2, std::pair<PolyRef, float>{0, 0.f});
+    Old.swap(Costs);
+    const size_t Mask = Costs.size() - 1;
+    for (const auto& Entry : Old) {
+      if (!Entry.first) continue;
+      size_t Index = Slot(Entry.first, Mask);
+      while (Costs[Index].first) Index = (Index + 1) & Mask;
+      Costs[Index] = Entry;
+    }
+  }
+};
+}  // namespace
+
 void Database::QueryLitRegionOutline(const NavPoint& Start, std::vector<OutlineEdge>& Out, int MaxPolys) const {
   Out.clear();
   if (!Start.Poly || !IsLit(Start.Poly)) return;
   // Cheapest first over the lit polygons, centre to centre.
-  std::unordered_map<PolyRef, float> Costs;
-  std::vector<std::pair<float, PolyRef>> Open;
+  static thread_local FLitOutlineScratch Scratch;
+  Scratch.Reset();
+  auto& Open = Scratch.Open;
+  auto& Neighbours = Scratch.Neighbours;
+  auto& Corners = Scratch.Corners;
+  auto& OtherCorners = Scratch.OtherCorners;
   auto Greater = [](const std::pair<float, PolyRef>& A, const std::pair<float, PolyRef>& B) { return A.first > B.first; };
   Open.push_back({(GetPolyCenter(Start.Poly) - Start.Position).Size(), Start.Poly});
-  Costs[Start.Poly] = Open.back().first;
-  std::vector<PolyRef> Neighbours;
-  std::vector<Vec3> Corners, OtherCorners;
+  Scratch.Cost(Start.Poly) = Open.back().first;
   int Visited = 0;
   while (!Open.empty() && Visited < MaxPolys) {
     std::pop_heap(Open.begin(), Open.end(), Greater);
     const auto [Cost, Poly] = Open.back();
     Open.pop_back();
-    if (Cost > Costs[Poly]) continue;
+    if (Cost > Scratch.Cost(Poly)) continue;
     ++Visited;
     const Vec3 Center = GetPolyCenter(Poly);
     GetPolyVertices(Poly, Corners);
@@ -614,9 +660,9 @@ void Database::QueryLitRegionOutline(const NavPoint& Start, std::vector<OutlineE
     for (PolyRef Next : Neighbours) {
       if (IsLit(Next)) {
         const float NextCost = Cost + (GetPolyCenter(Next) - Center).Size();
-        auto Known = Costs.find(Next);
-        if (Known == Costs.end() || NextCost < Known->second) {
-          Costs[Next] = NextCost;
+        float& Known = Scratch.Cost(Next);
+        if (NextCost < Known) {
+          Known = NextCost;
           Open.push_back({NextCost, Next});
           std::push_heap(Open.begin(), Open.end(), Greater);
         }

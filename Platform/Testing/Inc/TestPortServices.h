@@ -48,6 +48,14 @@ public:
   void* MantleDevice = nullptr;
   INT TextureDropMipLevels = 0;
   DWORD DOFQuality = 0;
+  // The Direct3D 11 back end's: the device it adopts, the pool mode, the frames presented.
+  ID3D11Device* Device = nullptr;
+  ID3D11DeviceContext* DeviceContext = nullptr;
+  DWORD TexturePoolMode = 0;
+  DWORD TextureFiltering = 1;  // 0 trilinear, 1 default, 2 to 4 anisotropic 4x to 16x
+  UBOOL bTextureFilteringChanged = FALSE;
+  FLOAT UIScale = 1.f;
+  INT Presents = 0;
 
   // What it was asked: "[Tag] Text" lines, titles, module lists, catch-up ends.
   TArray<FString> Lines;
@@ -86,6 +94,23 @@ public:
   UBOOL HasPortRenderContext() override { return bRenderContext || MantleDevice != nullptr; }
   INT GetTextureDropMipLevels() override { return TextureDropMipLevels; }
   DWORD GetDOFQuality() override { return DOFQuality; }
+  ID3D11Device* GetPortDevice() override { return Device; }
+  ID3D11DeviceContext* GetPortDeviceContext() override { return DeviceContext; }
+  DWORD GetTexturePoolMode() override { return TexturePoolMode; }
+  INT GetPortAnisotropy(INT _Default) override {
+    static const INT Levels[] = {1, 0, 4, 8, 16};
+    return TextureFiltering < 5 && TextureFiltering != 1 ? Levels[TextureFiltering] : _Default;
+  }
+  UBOOL TakeTextureFilteringChanged(UBOOL _bClear) override {
+    const UBOOL bChanged = bTextureFilteringChanged;
+    if (_bClear) bTextureFilteringChanged = FALSE;
+    return bChanged;
+  }
+  FLOAT GetPortUIScale() override { return UIScale; }
+  UBOOL PresentPortFrame() override {
+    ++Presents;
+    return TRUE;
+  }
   UBOOL IsGameWindowActive() override { return bWindowActive; }
   UBOOL AnyPortStateFlagSet() override { return bPortStateFlag; }
   void LogLoadedModules() override { ++ModuleLists; }

@@ -141,6 +141,8 @@ public:
   void GatherReferencedObjects(TArray<UObject*>& _Objects) const;
   // The second entry: the same path, no answer.
   virtual void SendEvent(Gloam3CEvent& _Event);
+  // Before a garbage collection: the running game's hero's machines hear of it.
+  static void SendGarbageCollectEvent();
   // An input for the state machine; TRUE when taken (the hero must be registered).
   virtual UBOOL PushInput(FName _Input);
   virtual void SetMode(FName _Mode) { mMode = _Mode; }

@@ -18,7 +18,7 @@ class UGloamDashPostProcessEffect : public UObject {
 public:
   FLOAT mStartTime = 0.f;
   FLOAT mEndTime = 0.f;
-  NOT_REFLECTED FGloamCameraEffectSettings mEffectSettings;
+  FPostProcessSettings mEffectSettings;
 };
 
 // The dash tuning of the hero settings (the dodge's extends it).
@@ -118,4 +118,4 @@ public:
 };
 
 // The priority of the dash effect's layers among the other effects'.
-inline constexpr DWORD GLOAM_DashEffectPriority = 640;
+inline constexpr INT GLOAM_DashEffectPriority = 640;

@@ -8,6 +8,7 @@
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnPostProcessSettings.h"
 
 class AActor;
 class AGloamPawn_Hero;
@@ -60,8 +61,8 @@ public:
   FLOAT HitColorBlendOutTime = 0.2f;
   // Added to 512.
   BYTE HitColorPriority = 0;
-  DWORD HitColorCorrectionA[31] = {};
-  DWORD HitColorCorrectionB[31] = {};
+  FGloamPostProcessColorCorrectionParams HitColorCorrectionA;
+  FGloamPostProcessColorCorrectionParams HitColorCorrectionB;
   // No freeze frame when the three times sum to zero or less.
   FLOAT FreezeBlendInTime = 0.f;
   FLOAT FreezeBlendOutTime = 0.f;

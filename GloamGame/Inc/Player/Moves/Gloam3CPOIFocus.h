@@ -54,16 +54,9 @@ UBOOL IsHeroInPOIFocusState(const AGloamPawn_Hero* _Hero);
 // spread plus the margin, at least a tenth of the distance); FALSE without distances.
 UBOOL GetPOIFocusRange(TArray<FLOAT>& _Distances, FLOAT _Margin, FLOAT& _OutDistance, FLOAT& _OutRange);
 
-// The words of the POI's "DOFSimple" layer.
-enum EGloamPOIDOFWord : INT {
-  POIDOF_Flags = 0,
-  POIDOF_Near = 1,
-  POIDOF_Far = 2,
-  POIDOF_FocusDistance = 3,
-  POIDOF_FocusRange = 4,
-  POIDOF_Mode = 5,
-  POIDOF_WordCount = 8,
-};
+// The POI's "DOFSimple" layer: Value1 and Value2 its near and far blurs, Value3 and Value4 its focus
+// distance and range, Value5 its mode (2).
+inline constexpr FLOAT POIDOF_Mode = 2.f;
 
 // -- The states -------------------------------------------------------------------------------
 

@@ -466,7 +466,7 @@ struct FGSOPostProcessEntry {
   UObject* mPostProcess = nullptr;
 
   // What the post-process node pushes under mIdentifier: the layers, the order and the times.
-  FGloamCameraEffectStackParams mEffectSettings;
+  FPostProcessSettings mEffectSettings;
   BYTE mEffectPriority = 0;
   FLOAT mEffectHoldTime = 0.f;
   FLOAT mEffectBlendOutTime = 0.f;

@@ -116,7 +116,7 @@ public:
   void MergeInstancePool(UGloamSODefinitionInstancePool* _Other);
 
   // -- Contextual actions -----------------------------------------------------------------------
-  void SetContextualAction(FName _Slot, FName _Action, const struct FGloamContextualActionData& _Data, INT _Value, INT _Extra);
+  void SetContextualAction(FName _Slot, FName _Action, const struct FUITextRef& _Data, INT _Value, INT _Extra);
   void SetContextualActionSimple(FName _Slot, FName _Action, INT _Value, INT _Extra);
   FName GetContextualAction(FName _Slot) const;
   void ClearContextualAction(FName _Slot);

@@ -11,6 +11,7 @@
 #include "GloamAudioDialogue.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamFocusControlHead.h"
+#include "GloamFocusVisionSoundFxManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn_NPC.h"
@@ -345,7 +346,7 @@ void UGloamAIBehaviorDialogCapable::OnDialogueEnded(UGloamAudioDialogue* _Dialog
   if (_Dialogue == mTessitDialogue) {
     mTessitDone = 1;
     mTessitDialogue = nullptr;
-    if (mCurrentDialogue && GCurrentGameInfo) GCurrentGameInfo->EndSpeakerFocus(mNPC);
+    if (mCurrentDialogue) SetNPCFocusSoundIdle(mNPC);
   }
   // An ended dialogue stays active until its owner lets it go.
   if (UGloamAudioDialogueManager* Dialogues = GetDialogueManager()) Dialogues->RemoveDialogue(_Dialogue);
@@ -544,8 +545,8 @@ UBOOL UGloamAIBehaviorDialogCapable::PlayTessitItem(UWaypointDialog_TessitItem* 
   mTessitItem = _Item;
   mTessitDone = 0;
   if (UGloamAudioDialogueManager* Dialogues = GetDialogueManager()) Dialogues->StartDialogue(Dialogue);
-  if ((Dialogue->mDialogueFlags & UGloamAudioDialogue::DIALOGUEFLAG_Playing) && GCurrentGameInfo) {
-    GCurrentGameInfo->SetSpeakerFocus(mNPC, AGloamGameInfo::SPEAKERFOCUS_Speaking, NameHeadBone());
+  if (Dialogue->mDialogueFlags & UGloamAudioDialogue::DIALOGUEFLAG_Playing) {
+    SetNPCFocusSoundState(mNPC, FOCUSSOUNDSTATE_Speaking, NameHeadBone());
   }
   return TRUE;
 }

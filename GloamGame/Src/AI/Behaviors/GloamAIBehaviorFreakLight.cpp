@@ -230,7 +230,8 @@ UBOOL UGloamAIBehaviorFleeLight::FindDarkDestination() {
   // Already on dark ground: it stays where it is.
   if (!Database->IsLit(Start.Poly)) return TRUE;
 
-  std::vector<Ky::Database::OutlineEdge> Outline;
+  // Kept from call to call: a guard in the light searches again every frame it stays there.
+  static thread_local std::vector<Ky::Database::OutlineEdge> Outline;
   Database->QueryLitRegionOutline(Start, Outline);
   const FLOAT Radius = Bot->GetBody().Width * 0.5f;
   const Ky::World* KitWorld = Bot->GetWorld();

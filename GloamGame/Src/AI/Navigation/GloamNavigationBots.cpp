@@ -34,7 +34,7 @@ void ListenToNavigationBots() {
 
 void AGloamAIController::SetNavigationDummy(UBOOL _bDummy) {
   UKynapseBotHandle* Handle = nullptr;
-  for (UActorComponent* Component : Pawn ? Pawn->Components : TArray<UActorComponent*>()) {
+  if (Pawn) for (UActorComponent* Component : Pawn->Components) {
     if (UKynapseBotHandle* Found = Cast<UKynapseBotHandle>(Component)) Handle = Found;
   }
   if (Handle) Handle->SetHandleDummy(_bDummy);
@@ -47,7 +47,7 @@ UKynapseBotHandle* GiveNavigationBot(AGloamPawn_NPC* _NPC, UKynapseBotHandle* _T
   UKynapsePathdataFamily* Family = _Template->PathdataFamily;
   if (!Family) {
     const UKynapseWorld* Navigation = GetCurrentKynapseWorld(_NPC->GetWorld());
-    for (UKynapsePathdataFamily* Candidate : Navigation ? Navigation->PathdataFamilies : TArray<UKynapsePathdataFamily*>()) {
+    if (Navigation) for (UKynapsePathdataFamily* Candidate : Navigation->PathdataFamilies) {
       if (Candidate) {
         Family = Candidate;
         break;

@@ -4,6 +4,7 @@
 #include "3C/Gloam3CRootState.h"
 #include "GloamActionMapManager.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
@@ -97,6 +98,9 @@ UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
       if (Target && Target->Handle3CEvent(_Event)) bConsumed = TRUE;
     }
   }
+  // The focus machine hears the hero's events too (a lock picked, a frame searched, a hit, the
+  // shut-down); what it does with them consumes nothing of the hero's.
+  if (mHero && mHero->mFocusComponent) mHero->mFocusComponent->DispatchFocusEvent(FGloam3CPawnEvent(_Event));
   if (StateMachine && StateMachine->DispatchEvent(FGloam3CPawnEvent(_Event)) != 0) bConsumed = TRUE;
   return bConsumed;
 }
@@ -141,6 +145,13 @@ UBOOL UGloam3CComponentManager::RequestAction(FName _Action) {
 }
 
 void UGloam3CComponentManager::SendEvent(Gloam3CEvent& _Event) { HandleEvent(_Event); }
+
+void UGloam3CComponentManager::SendGarbageCollectEvent() {
+  AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (!Hero || !Hero->m3CComponentManager || Hero->IsPendingKillActor()) return;
+  FGloam3CGarbageCollectEvent Event(Hero);
+  Hero->m3CComponentManager->HandleEvent(Event);
+}
 
 UBOOL UGloam3CComponentManager::PushInput(FName _Input) {
   if (!mHero || _Input.IsNone()) return FALSE;

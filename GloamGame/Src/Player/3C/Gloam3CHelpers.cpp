@@ -7,7 +7,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "UI/GloamUIComponentManager.h"
-#include "UI/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
 

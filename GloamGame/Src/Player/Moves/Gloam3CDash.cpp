@@ -28,6 +28,7 @@
 IMPLEMENT_CLASS(UGloamDashPostProcessEffect) {
   PROPERTY(mStartTime, CPF_Edit);
   PROPERTY(mEndTime, CPF_Edit);
+  PROPERTY(mEffectSettings, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloam3CSettings_Dash) {
@@ -201,9 +202,9 @@ void FGloam3CDashState::OnEnter() {
     Params.Duration = 0.f;
     Params.BlendInTime = Effect->mStartTime;
     Params.BlendOutTime = 0.f;
-    Params.Flags = GLOAM_DashEffectPriority;
+    Params.Priority = GLOAM_DashEffectPriority;
     Effects->AddEffect(EffectHandle, Hero, Params);
-    Effects->BuildCameraEffectStack(EffectHandle, Effect->mEffectSettings, TRUE);
+    BuildCameraEffectStack(*Effects, EffectHandle, Effect->mEffectSettings, TRUE);
   }
 
   const UGloamHeroSoundSettings* Sounds = Hero->mHeroSettings ? Hero->mHeroSettings->mSoundSettingsRef : nullptr;

@@ -1,6 +1,7 @@
 #include "Moves/Gloam3CDrag.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "GloamNames.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
 #include "3C/GloamHeadHeightComponent.h"
@@ -19,7 +20,7 @@
 #include "Moves/Gloam3CPassive.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnSkeletalMeshComponent.h"
@@ -175,7 +176,7 @@ UBOOL FGloamDragRequest::UpdateDragPrompt() {
   // Without the HUD's prompts the answer is the same.
   UGloamUIComponentManager* UI = GetUIComponentManager();
   if (UGloamUIContextualActionsComponent* Prompts = UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr) {
-    Prompts->SetActionAnchor(FName(TEXT("CA_DragBody")), MeshOf(Body), FName(TEXT("Bone-Pelvis")));
+    Prompts->SetActionAnchor(FName(NAME_CA_DragBody), Body, FName(TEXT("Bone-Pelvis")), UIANCHOR_Bone, FVector2D(0.f, 0.f));
   }
   return TRUE;
 }

@@ -13,7 +13,7 @@
 #include "Moves/Gloam3CVNStates.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UI/GloamUIComponentManager.h"
-#include "UI/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 
 #include "3C/Gloam3CHelpers.h"
 #include "UnAnimNodeHandlers.h"
@@ -65,13 +65,13 @@ void ShowPrompt(UBOOL _bShow) {
   const FName Prompt(RopeSlidePrompt);
   if (_bShow) {
     Actions->AddAction(Prompt, 0);
-  } else if (Actions->IsPromptShown(Prompt)) {
+  } else if (Actions->IsActionRequested(Prompt)) {
     Actions->RemoveAction(Prompt, 0);
   }
 }
 
 void UpdatePrompt(INT _State) {
-  if (UGloamUIContextualActionsComponent* Actions = GetContextualActions()) Actions->UpdateAction(FName(RopeSlidePrompt), _State);
+  if (UGloamUIContextualActionsComponent* Actions = GetContextualActions()) Actions->UpdateAction(FName(RopeSlidePrompt), _State != 0);
 }
 
 UBOOL IsRopeSlideHeld(const AGloamPawn_Hero* _Pawn) {

@@ -21,6 +21,7 @@
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Stealth/GloamFocusModeComponent.h"
+#include "GloamFocusModeContext.h"
 #include "Targeting/GloamTargetingComponent.h"
 
 #include "3C/Gloam3CHelpers.h"
@@ -604,8 +605,8 @@ void FGloam3CBowAimState::Update(FLOAT _DeltaTime) {
   } else {
     IdleTimer = 0.f;
   }
-  const UGloamFocusModeComponent* Focus = Hero ? Hero->mFocusComponent : nullptr;
-  SetShakeScale(Hero, Settings->IdleShake, Focus && Focus->IsInSecondFocusState() ? 0.f : DrawValue);
+  // Marksman focus holds the bow steady.
+  SetShakeScale(Hero, Settings->IdleShake, IsFocusMarksmanActive(Hero) ? 0.f : DrawValue);
   if (Marksman) {
     // A full draw without shake is fully steady: no spread.
     Marksman->SetCrosshairScale((1.f - ShakeRatio) * DrawValue);

@@ -50,8 +50,8 @@ IMPLEMENT_CLASS(UGloam3CSettings_MeleeCombat) {
   PROPERTY(HitColorBlendInTime, CPF_Edit);
   PROPERTY(HitColorBlendOutTime, CPF_Edit);
   PROPERTY(HitColorPriority, CPF_Edit);
-  PROPERTY_INT(HitColorCorrectionA, CPF_Edit);
-  PROPERTY_INT(HitColorCorrectionB, CPF_Edit);
+  PROPERTY(HitColorCorrectionA, CPF_Edit);
+  PROPERTY(HitColorCorrectionB, CPF_Edit);
   PROPERTY(FreezeBlendInTime, CPF_Edit);
   PROPERTY(FreezeBlendOutTime, CPF_Edit);
   PROPERTY(FreezeHoldTime, CPF_Edit);

@@ -17,7 +17,7 @@ constexpr FLOAT FREEZE_MinStepDilation = 0.01f;
 // A hold with less than this left is over.
 constexpr FLOAT FREEZE_HoldEpsilon = 1e-4f;
 // Added to the settings' priority of the hit colour's effects.
-constexpr DWORD HITCOLOR_PriorityBase = 512;
+constexpr INT HITCOLOR_PriorityBase = 512;
 
 FName FreezeFrameName() { return FName(GLOAM_FreezeFrameDilationName); }
 
@@ -171,23 +171,22 @@ void FGloam3CHitColorState::OnEnter() {
   Params.Duration = 0.f;
   Params.BlendInTime = Settings->HitColorBlendInTime;
   Params.BlendOutTime = 0.f;
-  Params.Flags = HITCOLOR_PriorityBase + Settings->HitColorPriority;
+  Params.Priority = HITCOLOR_PriorityBase + Settings->HitColorPriority;
   UObject* Owner = Request ? Request->Pawn : nullptr;
-  const DWORD(*Corrections[2])[31] = {&Settings->HitColorCorrectionA, &Settings->HitColorCorrectionB};
+  const FGloamPostProcessColorCorrectionParams* Corrections[2] = {&Settings->HitColorCorrectionA,
+                                                                  &Settings->HitColorCorrectionB};
   for (INT Index = 0; Index < 2; ++Index) {
     EffectManager->AddEffect(EffectHandles[Index], Owner, Params);
-    CameraEffectStackAddColorCorrectionLayer(*EffectManager, EffectHandles[Index], *Corrections[Index], 0);
+    CameraEffectStackAddColorCorrectionLayer(*EffectManager, EffectHandles[Index], *Corrections[Index], nullptr,
+                                             TEXT("ColorCorrection"));
   }
 }
 
 void FGloam3CHitColorState::Update(FLOAT /*_DeltaTime*/) {
   if (!bEffectsRunning || !EffectManager) return;
-  auto IsBlending = [this](INT _Handle) {
-    const FGloamPostProcessEffectManager::FEntry* Entry = EffectManager->FindEntry(_Handle);
-    return Entry && (Entry->State == FGloamPostProcessEffectManager::STATE_BlendingIn ||
-                     Entry->State == FGloamPostProcessEffectManager::STATE_BlendingOut);
-  };
-  if (!IsBlending(EffectHandles[0]) && !IsBlending(EffectHandles[1])) bEffectsRunning = 0;
+  if (!EffectManager->IsEffectBlending(EffectHandles[0]) && !EffectManager->IsEffectBlending(EffectHandles[1])) {
+    bEffectsRunning = 0;
+  }
 }
 
 void FGloam3CHitColorState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {

@@ -96,7 +96,7 @@ UBOOL GetPOIFocusRange(TArray<FLOAT>& _Distances, FLOAT _Margin, FLOAT& _OutDist
 namespace {
 
 constexpr BYTE POIOverrideMode = AIMOVERRIDE_LookAtPitch;
-constexpr DWORD POIEffectFlags = 384;
+constexpr INT POIEffectPriority = 384;
 constexpr FLOAT DebugSphereRadius = 8.f;
 constexpr INT DebugSphereSegments = 8;
 
@@ -114,12 +114,6 @@ void CallModifierEvent(UObject* _Modifier, const TCHAR* _Event, INT* _Parm) {
   const INT Expected = _Parm ? (INT)sizeof(INT) : 0;
   if (Function->ParmsSize != Expected) return;
   _Modifier->ProcessEvent(Function, _Parm);
-}
-
-DWORD FloatWord(FLOAT _Value) {
-  DWORD Word;
-  std::memcpy(&Word, &_Value, sizeof(Word));
-  return Word;
 }
 
 FGameStateTransition End() { return FGameStateTransition::Replace(&ConstructGameState<FGameTerminalState>); }
@@ -329,15 +323,16 @@ FLOAT FGloam3CState_POIFocused::GetFocusZoom() const {
 
 void FGloam3CState_POIFocused::WriteDepthOfField(FLOAT _Distance, FLOAT _Range) {
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
-  TArray<DWORD>* Words = Effects && DOFHandle >= 0 ? Effects->FindLayerParameters(CAMEFFECT_DOFSimple, DOFHandle) : nullptr;
-  if (!Words || Words->Num() < POIDOF_WordCount || !DOFEffect) return;
+  FGloamPostProcessDOFSimpleParams* Layer =
+      Effects && DOFHandle >= 0 ? Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(DOFHandle) : nullptr;
+  if (!Layer || !DOFEffect) return;
   const FLOAT Weight = GetMove()->FocusWeight;
-  (*Words)(POIDOF_Flags) |= 1u;
-  (*Words)(POIDOF_Near) = FloatWord(DOFEffect->NearValue * Weight);
-  (*Words)(POIDOF_Far) = FloatWord(DOFEffect->FarValue * Weight);
-  (*Words)(POIDOF_FocusDistance) = FloatWord(_Distance);
-  (*Words)(POIDOF_FocusRange) = FloatWord(Max(_Range, GetSettings()->DOFMinRadius));
-  (*Words)(POIDOF_Mode) = 2;
+  Layer->Flags |= 1u;
+  Layer->Value1 = DOFEffect->NearValue * Weight;
+  Layer->Value2 = DOFEffect->FarValue * Weight;
+  Layer->Value3 = _Distance;
+  Layer->Value4 = Max(_Range, GetSettings()->DOFMinRadius);
+  Layer->Value5 = POIDOF_Mode;
 }
 
 void FGloam3CState_POIFocused::OnEnter() {
@@ -356,12 +351,12 @@ void FGloam3CState_POIFocused::OnEnter() {
   if (DOFEffect && Effects) {
     FGloamPostProcessBlendParams Params;
     Params.BlendInTime = DOFEffect->BlendInTime;
-    Params.Flags = POIEffectFlags;
+    Params.Priority = POIEffectPriority;
     Effects->AddEffect(DOFHandle, Pawn, Params);
-    DWORD Words[POIDOF_WordCount] = {};
-    Words[POIDOF_Flags] = 1u;
-    Words[POIDOF_Mode] = 2;
-    CameraEffectStackAddDOFLayer(*Effects, DOFHandle, Words, 0, CAMEFFECT_DOFSimple);
+    FGloamPostProcessDOFSimpleParams Layer;
+    Layer.Flags = 1u;
+    Layer.Value5 = POIDOF_Mode;
+    CameraEffectStackAddDOFLayer(*Effects, DOFHandle, Layer, nullptr, TEXT("DOFSimple"));
   }
   GetMove()->FireFocusEvent(0);
 }

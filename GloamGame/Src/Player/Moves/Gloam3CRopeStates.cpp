@@ -18,7 +18,7 @@
 #include "Moves/Gloam3CVNStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UI/GloamUIComponentManager.h"
-#include "UI/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 
 #include "3C/Gloam3CHelpers.h"
 #include "UnAnimNodeHandlers.h"
@@ -51,8 +51,8 @@ void ShowPrompt(const TCHAR* _Prompt, UBOOL _bShow) {
   UGloamUIContextualActionsComponent* Actions = GetContextualActions();
   if (!Actions) return;
   if (_bShow) {
-    if (!Actions->IsPromptShown(FName(_Prompt))) Actions->AddAction(FName(_Prompt), 0);
-  } else if (Actions->IsPromptShown(FName(_Prompt))) {
+    if (!Actions->IsActionRequested(FName(_Prompt))) Actions->AddAction(FName(_Prompt), 0);
+  } else if (Actions->IsActionRequested(FName(_Prompt))) {
     Actions->RemoveAction(FName(_Prompt), 0);
   }
 }
@@ -196,7 +196,7 @@ void FGloam3CRopeState::SetVariable(const TCHAR* _Name, FLOAT _Value) const {
 
 void FGloam3CRopeState::SetRopeVariable(const FGloamRopeAttachment& _Rope, const TCHAR* _Name, INT _Value) const {
   AActor* Actor = _Rope.GetActor();
-  for (UActorComponent* Component : Actor ? Actor->Components : TArray<UActorComponent*>()) {
+  if (Actor) for (UActorComponent* Component : Actor->Components) {
     if (USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(Component)) {
       Mesh->SetAnimVariableInt(FName(_Name), _Value);
       return;

@@ -68,7 +68,7 @@ void RegisterSlideRoute() {
 namespace {
 
 constexpr INT ShakeKindSlide = 12;
-constexpr DWORD SlideEffectFlags = 0x280;
+constexpr INT SlideEffectPriority = 0x280;
 constexpr FLOAT AimBlendTime = 0.3f;
 
 // Unit length, used as is when exactly 1, zero below 1e-8.
@@ -210,9 +210,9 @@ void FGloam3CSlideRunState::OnEnter() {
     if (Effects && Settings->CameraEffect) {
       FGloamPostProcessBlendParams Params;
       Params.BlendInTime = Settings->CameraEffect->BlendInTime;
-      Params.Flags = SlideEffectFlags;
+      Params.Priority = SlideEffectPriority;
       Effects->AddEffect(EffectHandle, Hero, Params);
-      Effects->BuildCameraEffectStack(EffectHandle, Settings->CameraEffect->StackParams, 1);
+      BuildCameraEffectStack(*Effects, EffectHandle, Settings->CameraEffect->Settings, TRUE);
     }
     if (Hero->mShakeSystem) {
       if (UGloamShakeEvent* Shake = Hero->mShakeSystem->GetShakeOfKind(ShakeKindSlide)) {

@@ -7,7 +7,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVNTraversalQueries.h"

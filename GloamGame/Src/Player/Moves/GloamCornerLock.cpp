@@ -14,7 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUIComponentManager.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "3C/Gloam3CHelpers.h"
@@ -272,15 +272,11 @@ void FGloamCornerLockRequest::StartDepthOfField() {
   FGloamPostProcessBlendParams Params;
   Params.BlendInTime = Effect->BlendInTime;
   Params.BlendOutTime = Effect->BlendOutTime;
-  Params.Flags = 722;
+  Params.Priority = 722;
   Manager->AddEffect(DofHandle, Pawn, Params);
-  FGloamCameraEffectStackParams Stack;
-  FGloamCameraEffectLayer Layer;
-  Layer.LayerName = FName(TEXT("DOFSimple"));
-  Layer.bEnabled = TRUE;
-  for (const FLOAT Value : Effect->Params) Layer.Values.AddItem(Value);
-  Stack.Layers.AddItem(Layer);
-  Manager->BuildCameraEffectStack(DofHandle, Stack, 0);
+  FGloamPostProcessDOFSimpleParams Layer = Effect->Params;
+  Layer.Flags |= 1;
+  CameraEffectStackAddDOFLayer(*Manager, DofHandle, Layer, nullptr, TEXT("DOFSimple"));
 }
 
 void FGloamCornerLockRequest::StopDepthOfField() {

@@ -283,7 +283,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
   GetSurfaceTypeEntry(Hit.Material, Arrow->mSurfaceEffects, Entry);
   const AActor* Effect = Cast<AActor>(Entry.ImpactActorTemplate);
   const UGloamFXElementInteraction* Element = nullptr;
-  for (const UActorComponent* Component : Effect ? Effect->Components : TArray<UActorComponent*>()) {
+  if (Effect) for (const UActorComponent* Component : Effect->Components) {
     if ((Element = Cast<UGloamFXElementInteraction>(const_cast<UActorComponent*>(Component)))) break;
   }
   // The reactors' test still takes a byte: the effect's first eight elements.

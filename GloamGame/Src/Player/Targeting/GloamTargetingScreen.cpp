@@ -44,7 +44,7 @@ FVector GetAimScreenOffset(FLOAT _AngleDegrees, const AGloamCamera& _Camera) {
   const FLOAT Tangent = appTan(_AngleDegrees * 0.017453292f);
   // The port's display distance: nearer on its stereo display.
   const FLOAT Distance = GetPortServices().GetPortDisplayOption() ? 4.f : 5.f;
-  const FVector Point = _Camera.GetViewLocation() + _Camera.GetViewForward() * Distance;
+  const FVector Point = _Camera.GetViewLocation() + _Camera.GetCameraForward() * Distance;
   FVector2D ScreenPosition;
   FLOAT ScreenRadius = 0.f;
   GetScreenRadius(_Camera, Point, Distance * Tangent, ScreenPosition, ScreenRadius);

@@ -6,6 +6,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamLockToNPCComponent.h"
+#include "GloamFocusModeContext.h"
 #include "GloamLockCheck.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "Moves/Gloam3CLockToNPC.h"
@@ -509,19 +510,18 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerStart(UGSOBehaviorTreeInstance
     Blend.BlendInTime = Configuration->mDuration;
     Blend.Duration = Effect->BlendInTime;
     Blend.BlendOutTime = 0.2f;
-    Blend.Flags = 722;
+    Blend.Priority = 722;
     Effects->AddEffect(Frame->mEffectHandle, Hero, Blend);
     FVector ViewLocation;
     FRotator ViewRotation;
     const AGloamPlayerController* Controller = GetController(_Base);
     if (Controller && Controller->PlayerCamera) Controller->PlayerCamera->GetCameraViewPoint(ViewLocation, ViewRotation);
     const FLOAT Distance = (Owner->Location - ViewLocation).Size();
-    FGloamCameraEffectStackParams Stack = Effect->StackParams;
-    for (FGloamCameraEffectLayer& Layer : Stack.Layers) {
-      if (Layer.LayerName != FName(TEXT("DOF"))) continue;
-      for (INT Index = 0; Index < 2 && Index < Layer.Values.Num(); ++Index) Layer.Values(Index) = Distance;
-    }
-    Effects->BuildCameraEffectStack(Frame->mEffectHandle, Stack, 0);
+    // The depth of field's two distances put the focus on the item.
+    FPostProcessSettings Block = Effect->Settings;
+    Block.DOF.FocusDistance = Distance;
+    Block.DOF.BlurStart = Distance;
+    BuildCameraEffectStack(*Effects, Frame->mEffectHandle, Block, FALSE);
   }
   if (IGloamSmartObjectInterface* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(Owner)) {
     const AGloamPlayerController* Controller = GetController(_Base);
@@ -545,6 +545,11 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerUpdate(UGSOBehaviorTreeInstanc
   FLOAT Progress = Duration > 0.f ? Clamp(Frame->mElapsed / Duration, 0.f, 1.f) : 1.f;
   if (Duration <= 0.f || Frame->mElapsed / Duration >= 1.f) {
     WriteSucceed(Frame->mSucceed, 1, Owner);
+    // A pocket picked refills the hero's focus.
+    AGloamPawn_Hero* Hero = GetHero(_Base);
+    if (Hero && Hero->mFocusComponent) {
+      Hero->mFocusComponent->DispatchFocusEvent(FGloamFocusGainEvent(FOCUSGAIN_Pickpocketed, Cast<AActor>(Frame->mVictim)));
+    }
     CompleteAction(_Instance, _Stack, TRUE);
   } else if (bAbort) {
     CompleteAction(_Instance, _Stack, TRUE);

@@ -168,7 +168,7 @@ void UGSOConfigDataMixedAmmoInstance::RefreshAmmoList() {
   // Without difficulty entries there is no last one to fall back on.
   if (mContainedAmmo.Num() == 0) return;
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const INT Current = Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : 0;
+  const INT Current = Game && Game->DifficultyManager ? Game->DifficultyManager->mCurrentIndex : 0;
   mAmmoList = mContainedAmmo(Clamp(Current, 0, mContainedAmmo.Num() - 1)).mAmmoList;
 }
 

@@ -8,7 +8,7 @@
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObjectInterface.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnGC.h"
@@ -379,18 +379,18 @@ void UGloamSmartObjectPoolsManager::RefreshContextualActions(INT _Value) {
   UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent();
   if (!Prompts) return;
   for (const auto& Pair : ContextualActions) {
-    if (!Pair.Value.IsNone()) Prompts->AddAction(Pair.Value, _Value);
+    if (!Pair.Value.IsNone()) Prompts->AddAction(Pair.Value, (BYTE)_Value);
   }
 }
 
-void UGloamSmartObjectPoolsManager::SetContextualAction(FName _Slot, FName _Action, const FGloamContextualActionData& _Data, INT _Value,
-                                                        INT _Extra) {
+void UGloamSmartObjectPoolsManager::SetContextualAction(FName _Slot, FName _Action, const FUITextRef& _Data, INT _Value,
+                                                        INT /*_Extra*/) {
   const FName Previous = GetContextualAction(_Slot);
   ContextualActions.Set(_Slot, _Action);
   if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) {
     if (_Slot == FName(GContextualActionSlotNames[0])) {
       const FName Companion(GContextualActionCompanionSlotName);
-      if (_Data.mLabel.Len() > 0 && _Data.mSecondText.Len() > 0) {
+      if (_Data.IsPresent()) {
         Player->SetActionRequestContextualAction(Companion, _Action);
         Player->SetActionRequestContextualAction(_Slot, FName());
       } else {
@@ -404,15 +404,15 @@ void UGloamSmartObjectPoolsManager::SetContextualAction(FName _Slot, FName _Acti
   UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent();
   if (!Prompts) return;
   if (!_Action.IsNone()) {
-    if (_Value != 0) Prompts->AddAction(_Action, _Value, _Extra);
-    Prompts->UpdateAction(_Action, _Data);
+    Prompts->SetActionLabel(_Action, _Data);
+    if (_Value != 0) Prompts->AddAction(_Action, CAKIND_Fade);
   } else if (!Previous.IsNone()) {
     Prompts->RemoveAction(Previous, 0);
   }
 }
 
 void UGloamSmartObjectPoolsManager::SetContextualActionSimple(FName _Slot, FName _Action, INT _Value, INT _Extra) {
-  const FGloamContextualActionData Empty;
+  const FUITextRef Empty;
   SetContextualAction(_Slot, _Action, Empty, _Value, _Extra);
 }
 

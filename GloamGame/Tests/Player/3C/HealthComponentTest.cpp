@@ -95,7 +95,7 @@ TEST_F(HealthComponentTest, AHitLowersHealthTellsTheBusAndTheHUDAndStartsTheHurt
       Level.SpawnPawn(FVector(300, 0, 90), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), nullptr));
   ASSERT_TRUE(Guard);
   auto* Indicator = Cast<UGloamDamageUIComponent>(
-      Game->UIComponentManager->AddComponent(UGloamDamageUIComponent::StaticClass(), GLOAMUI_DamageIndicator));
+      Game->UIComponentManager->RegisterComponent(UGloamDamageUIComponent::StaticClass(), GLOAMUI_DamageIndicator));
   ASSERT_TRUE(Indicator);
 
   Health->TakeDamage(Hit(30.f, HITKIND_DirectionalB, Guard));

@@ -501,7 +501,7 @@ protected:
     FWorldLifeTest::SetUp();
     Game = StartGame();
     ASSERT_TRUE(Game && Game->PostProcessManagerWrapper);
-    Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+    Effects = Game->PostProcessManagerWrapper->mEffectManager;
     ASSERT_EQ(GetPostProcessEffectManager(), Effects);
     Settings = ConstructObject<UGloam3CSettings_CornerLock>(Level->GetPackage());
     FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
@@ -512,12 +512,16 @@ protected:
     FGloamHeroSettingsCache::Get().mCornerLock = SavedSettings;
     FWorldLifeTest::TearDown();
   }
+  void Update(FLOAT _DeltaTime) {
+    FPostProcessSettings View;
+    Effects->Update(_DeltaTime, UObject::GetTransientPackage(), View);
+  }
   UGloamCornerLockDepthOfField* MakeEffect(FLOAT _In, FLOAT _Out, DWORD _Flags) {
     UGloamCornerLockDepthOfField* Effect = ConstructObject<UGloamCornerLockDepthOfField>(Level->GetPackage());
     Effect->BlendInTime = _In;
     Effect->BlendOutTime = _Out;
     Effect->ParamFlags = _Flags;
-    Effect->Params[0] = 42.f;
+    Effect->Params.Value1 = 42.f;
     return Effect;
   }
 
@@ -532,28 +536,31 @@ TEST_F(CornerLockDepthOfFieldTest, TheLookStatePicksTheEffectAndTheOtherOnesBlen
   FGloamCornerLockRequest Request(nullptr, nullptr);
   Request.StartDepthOfField();
   ASSERT_GE(Request.DofHandle, 0);
-  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Request.DofHandle);
+  const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Request.DofHandle);
   ASSERT_TRUE(Entry);
-  EXPECT_EQ(Entry->Params.BlendInTime, 0.3f);
-  EXPECT_EQ(Entry->Params.Flags, 722u);
-  ASSERT_EQ(Entry->Layers.Num(), 1);
-  EXPECT_EQ(Entry->Layers(0).LayerName, FName(TEXT("DOFSimple")));
-  EXPECT_EQ(Entry->Layers(0).Values(0), 42.f);
+  EXPECT_EQ(Entry->mBlendInTime, 0.3f);
+  EXPECT_EQ(Entry->mPriority, 722);
+  EXPECT_STREQ(*Entry->mName, "DOFSimple");
+  ASSERT_EQ(Effects->mDOFSimpleLayers.Num(), 1);
+  EXPECT_EQ(Effects->mDOFSimpleLayers(0).mParams.Value1, 42.f);
+  EXPECT_EQ(Effects->mDOFSimpleLayers(0).mParams.Flags & 1, 1u);
 
   // Looking round the corner: no look effect starts, and the lock's (the other look state's) ends
   // over its own blend-out time.
-  Effects->Tick(0.35f);
+  Update(0.35f);
   const INT Handle = Request.DofHandle;
   Request.Flags |= FGloamCornerLockRequest::CLF_LookingAround;
   Request.StartDepthOfField();
   EXPECT_EQ(Request.DofHandle, -1) << "no effect for the look";
-  Entry = Effects->FindEntry(Handle);
+  Entry = Effects->FindEffect(Handle);
   ASSERT_TRUE(Entry);
-  EXPECT_EQ(Entry->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
-  Effects->Tick(0.65f);
-  EXPECT_TRUE(Effects->FindEntry(Handle)) << "still blending out";
-  Effects->Tick(0.1f);
-  EXPECT_FALSE(Effects->FindEntry(Handle));
+  EXPECT_NE(Entry->mState, EGloamPostProcessEffectState::BlendingOut) << "until the next update";
+  Update(0.05f);
+  EXPECT_EQ(Entry->mState, EGloamPostProcessEffectState::BlendingOut);
+  Update(0.6f);
+  EXPECT_TRUE(Effects->HasEffect(Handle)) << "still blending out";
+  Update(0.1f);
+  EXPECT_FALSE(Effects->HasEffect(Handle));
 
   // A disabled block starts nothing.
   Settings->PeekLookDepthOfField = MakeEffect(0.1f, 0.2f, 0);
@@ -566,10 +573,10 @@ TEST_F(CornerLockDepthOfFieldTest, TheLookStatePicksTheEffectAndTheOtherOnesBlen
   Request.StartDepthOfField();
   const INT Lock = Request.DofHandle;
   ASSERT_GE(Lock, 0);
-  Effects->Tick(0.35f);
+  Update(0.35f);
   Request.StopDepthOfField();
-  Effects->Tick(0.45f);
-  EXPECT_TRUE(Effects->FindEntry(Lock));
-  Effects->Tick(0.1f);
-  EXPECT_FALSE(Effects->FindEntry(Lock));
+  Update(0.45f);
+  EXPECT_TRUE(Effects->HasEffect(Lock));
+  Update(0.1f);
+  EXPECT_FALSE(Effects->HasEffect(Lock));
 }

@@ -122,7 +122,7 @@ protected:
     AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     if (!Game) return nullptr;
     Game->PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(Game);
-    FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+    FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->mEffectManager;
     GCurrentGameInfo = Game;
     return Effects;
   }
@@ -227,29 +227,34 @@ TEST_F(DashDodgeTest, TheDashEffectRunsAtPriority640AndBlendsOutOverItsEndTimeWh
   UGloamDashPostProcessEffect* Effect = ConstructObject<UGloamDashPostProcessEffect>(Level.GetPackage());
   Effect->mStartTime = 0.2f;
   Effect->mEndTime = 0.4f;
-  Effect->mEffectSettings.Bloom[0] = 1;
-  Effect->mEffectSettings.Bloom[1] = 7;
+  Effect->mEffectSettings.Bloom.Flags = 1;
+  Effect->mEffectSettings.Bloom.Value1 = 7.f;
   Dash->mPostProcessEffect = Effect;
 
   Stick(0.f, 1.f);
   Start(TEXT("Dash"));
-  ASSERT_EQ(Effects->GetEntries().Num(), 1);
-  const FGloamPostProcessEffectManager::FEntry& Entry = Effects->GetEntries()(0);
-  EXPECT_EQ(Entry.Priority, 640);
-  EXPECT_EQ(Entry.Owner, Hero);
-  EXPECT_FLOAT_EQ(Entry.Params.BlendInTime, 0.2f);
-  EXPECT_EQ(Entry.Params.Duration, 0.f) << "until the dash removes it";
-  EXPECT_EQ(Effects->GetLayerList(CAMEFFECT_Bloom).Num(), 1) << "only the enabled blocks";
-  EXPECT_EQ(Effects->GetLayerList(CAMEFFECT_Fog).Num(), 0);
+  ASSERT_EQ(Effects->mEffects.Num(), 1);
+  const INT Handle = Effects->mEffects.begin()->Key;
+  const FGloamPostProcessEffectEntry& Entry = *Effects->FindEffect(Handle);
+  EXPECT_EQ(Entry.mPriority, 640);
+  EXPECT_EQ(Entry.mContext, Hero);
+  EXPECT_FLOAT_EQ(Entry.mBlendInTime, 0.2f);
+  EXPECT_FALSE(Entry.mHasDuration) << "until the dash removes it";
+  ASSERT_EQ(Effects->mBloomLayers.Num(), 1) << "only the enabled blocks";
+  EXPECT_FLOAT_EQ(Effects->mBloomLayers(0).mParams.Value1, 7.f);
+  EXPECT_EQ(Effects->mFogLayers.Num(), 0);
 
   Stick(0.f, -1.f);
   Tick();
   Tick();
   ASSERT_FALSE(InState(FGloam3CDashState::StaticStateTypeId()));
-  const FGloamPostProcessEffectManager::FEntry* Left = Effects->FindEntry(Entry.Handle);
+  const FGloamPostProcessEffectEntry* Left = Effects->FindEffect(Handle);
   ASSERT_TRUE(Left);
-  EXPECT_EQ(Left->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
-  EXPECT_TRUE(Effects->IsEffectInactive(Entry.Handle));
+  EXPECT_FLOAT_EQ(Left->mBlendOutTime, 0.4f);
+  FPostProcessSettings View;
+  Effects->Update(0.f, Hero, View);
+  EXPECT_EQ(Left->mState, EGloamPostProcessEffectState::BlendingOut);
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle));
 }
 
 TEST_F(DashDodgeTest, ACheckpointDuringADashPutsTheHeroBackAtItsStartInTheDefaultState) {
@@ -331,11 +336,11 @@ TEST_F(DashDodgeTest, ADashMayStartOffCooldownWithTheStickPushedAndTheWayClear) 
   Stick(0.f, 1.f);
   Dash->mClearanceLength = 100.f;
   DashRequest->LastDashEndTime = DodgeRequest->LastDashEndTime = 0.f;
-  SetFocusState(Hero->mFocusComponent, 1, TRUE);
+  SetFocusCombat(Hero->mFocusComponent, TRUE);
   EXPECT_TRUE(DashRequest->CanDash());
   EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dash, FName(TEXT("Dash"))));
   EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge"))));
-  SetFocusState(Hero->mFocusComponent, 1, FALSE);
+  SetFocusCombat(Hero->mFocusComponent, FALSE);
   EXPECT_TRUE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge")))) << "the dodge's own request, off cooldown";
 }
 

@@ -315,10 +315,10 @@ protected:
     Settings->HitColorBlendInTime = 0.05f;
     Settings->HitColorBlendOutTime = 0.4f;
     Settings->HitColorPriority = 7;
-    Settings->HitColorCorrectionA[0] = 1;
-    Settings->HitColorCorrectionA[5] = 0xA;
-    Settings->HitColorCorrectionB[0] = 1;
-    Settings->HitColorCorrectionB[5] = 0xB;
+    Settings->HitColorCorrectionA.Flags = 1;
+    Settings->HitColorCorrectionA.Near.ZoneScale = 10.f;
+    Settings->HitColorCorrectionB.Flags = 1;
+    Settings->HitColorCorrectionB.Near.ZoneScale = 11.f;
   }
   void TearDown() override {
     Machine.Stop(FALSE);
@@ -327,11 +327,15 @@ protected:
   template <class T> void Start() {
     Machine.Start(FGameStateMachineDesc{Gloam3CFactory<T>(), reinterpret_cast<QWORD>(Melee), 0}, Melee, GLOAM_SubMachinePoolBlock);
   }
-  // One real frame: the world applies the dilation asked for (the game ticks the effects with
-  // it), the states get the dilated step.
+  // One real frame: the world applies the dilation asked for, the states get the dilated step and
+  // the hero's view blends the effects with it.
   void Frame(FLOAT _RealStep = Frame60Hz) {
     Level->Tick(_RealStep);
     Machine.Tick(Info->DeltaSeconds);
+    if (FGloamPostProcessEffectManager* Stack = GetPostProcessEffectManager()) {
+      FPostProcessSettings View;
+      Stack->Update(Info->DeltaSeconds, Hero, View);
+    }
   }
   UBOOL FreezeRequested() const {
     const TMap<AActor*, FLOAT>* Group = Info->Game->TimeDilationManager->mCustomTimeDilations.Find(FName(TEXT("FreezeFrame")));
@@ -340,14 +344,14 @@ protected:
 
   AWorldInfo* Info = nullptr;
   // The effects under test: every effect but the hero's cloak's own.
-  TArray<FGloamPostProcessEffectManager::FEntry> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
+  TArray<INT> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
   FGloamPostProcessEffectManager* Effects = nullptr;
   FGameStateMachine Machine;
 };
 
 TEST_F(MeleeHitFeedbackTest, TheFreezeFrameRunsInRealTimeAndTheCompositeWaitsForTheHitColour) {
   Settings->HitColorBlendInTime = 1.f;
-  Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+  Effects = Game->PostProcessManagerWrapper->mEffectManager;
   ASSERT_EQ(GetPostProcessEffectManager(), Effects);
   Start<FGloam3CFreezeFrameState>();
   FLOAT Real = 0.f;
@@ -371,10 +375,11 @@ TEST_F(MeleeHitFeedbackTest, TheFreezeFrameRunsInRealTimeAndTheCompositeWaitsFor
   EXPECT_FALSE(bDoneWithTheFreeze) << "the hit colour still blends in";
   EXPECT_GT(Real, Restored + 0.2f);
   EXPECT_LT(Real, 3.f);
-  for (const FGloamPostProcessEffectManager::FEntry& Entry : TestedEffects()) {
-    EXPECT_EQ(Entry.State, FGloamPostProcessEffectManager::STATE_BlendingOut) << "in, then out once it ended";
-  }
   Frame();
+  for (const INT Handle : TestedEffects()) {
+    EXPECT_EQ(Effects->FindEffect(Handle)->mState, EGloamPostProcessEffectState::BlendingOut)
+        << "in, then out once it ended";
+  }
   EXPECT_FALSE(FreezeRequested());
   EXPECT_FLOAT_EQ(Info->TimeDilation, 1.f);
 }
@@ -392,34 +397,37 @@ TEST_F(MeleeHitFeedbackTest, LeavingTheFreezeFrameEarlyStillPutsTheTimeBack) {
 }
 
 TEST_F(MeleeHitFeedbackTest, TheHitColourFlashesTwoCorrectionsAndBlendsThemOutOrFinishesAtOnceWithoutAnEffectManager) {
-  delete Game->PostProcessManagerWrapper->mEffectManager;
+  // The manager is set aside, not remade: the cloak's handles stay those of the manager they name.
+  FGloamPostProcessEffectManager* Kept = Game->PostProcessManagerWrapper->mEffectManager;
   Game->PostProcessManagerWrapper->mEffectManager = nullptr;
   Start<FGloam3CHitColorState>();
   Machine.Tick(Frame60Hz);
   EXPECT_TRUE(Machine.IsDone()) << "no effect manager";
   Machine.Stop(TRUE);
 
-  Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+  Effects = Game->PostProcessManagerWrapper->mEffectManager = Kept;
   Start<FGloam3CHitColorState>();
   ASSERT_EQ(TestedEffects().Num(), 2);
-  for (const FGloamPostProcessEffectManager::FEntry& Entry : TestedEffects()) {
-    EXPECT_EQ(Entry.Params.Flags, 519u) << "512 above the settings' priority";
-    EXPECT_FLOAT_EQ(Entry.Params.BlendInTime, 0.05f);
-    EXPECT_EQ(Entry.State, FGloamPostProcessEffectManager::STATE_BlendingIn);
+  for (const INT Handle : TestedEffects()) {
+    const FGloamPostProcessEffectEntry& Entry = *Effects->FindEffect(Handle);
+    EXPECT_EQ(Entry.mPriority, 519) << "512 above the settings' priority";
+    EXPECT_FLOAT_EQ(Entry.mBlendInTime, 0.05f);
+    EXPECT_EQ(Entry.mState, EGloamPostProcessEffectState::BlendingIn);
   }
-  const TArray<FGloamCameraEffectLayerRecord>& Layers = Effects->GetLayerList(CAMEFFECT_ColorCorrection);
+  const auto& Layers = Effects->mColorCorrectionLayers;
   ASSERT_EQ(Layers.Num(), 2);
   DWORD Marks = 0;
-  for (const FGloamCameraEffectLayerRecord& Layer : Layers) Marks |= 1u << Layer.Parameters(5);
-  EXPECT_EQ(Marks, (1u << 0xA) | (1u << 0xB)) << "one layer with each correction";
+  for (const auto& Layer : Layers) Marks |= 1u << (INT)Layer.mParams.Near.ZoneScale;
+  EXPECT_EQ(Marks, (1u << 10) | (1u << 11)) << "one layer with each correction";
 
   Frame();
   EXPECT_FALSE(Machine.IsDone()) << "still blending in";
   for (INT Frames = 0; Frames < 10; ++Frames) Frame();
   EXPECT_TRUE(Machine.IsDone());
-  for (const FGloamPostProcessEffectManager::FEntry& Entry : TestedEffects()) {
-    EXPECT_EQ(Entry.State, FGloamPostProcessEffectManager::STATE_BlendingOut);
-    EXPECT_FLOAT_EQ(Entry.Params.BlendOutTime, 0.4f);
+  Frame();
+  for (const INT Handle : TestedEffects()) {
+    EXPECT_EQ(Effects->FindEffect(Handle)->mState, EGloamPostProcessEffectState::BlendingOut);
+    EXPECT_FLOAT_EQ(Effects->FindEffect(Handle)->mBlendOutTime, 0.4f);
   }
 }
 

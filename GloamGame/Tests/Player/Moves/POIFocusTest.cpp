@@ -56,7 +56,7 @@ protected:
     FWorldLifeTest::SetUp();
     Game = StartGame();
     ASSERT_TRUE(Game && Game->PostProcessManagerWrapper && Game->POIManager);
-    Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+    Effects = Game->PostProcessManagerWrapper->mEffectManager;
     POIs = Game->POIManager;
     POIs->Settings = ConstructObject<UGloamPOIConfig>(Level->GetPackage());
     POIs->Settings->FocusDelay = 0.f;
@@ -122,18 +122,16 @@ protected:
     for (INT i = 0; i < 60 && !InState(_StateId); ++i) Tick();
     ASSERT_TRUE(InState(_StateId));
   }
-  FLOAT LayerWord(INT _Handle, INT _Word) {
-    TArray<DWORD>* Words = Effects->FindLayerParameters(CAMEFFECT_DOFSimple, _Handle);
-    if (!Words || Words->Num() <= _Word) return -1.f;
-    FLOAT Value;
-    std::memcpy(&Value, &(*Words)(_Word), sizeof(Value));
-    return Value;
+  const FGloamPostProcessDOFSimpleParams& Layer(INT _Handle) {
+    static const FGloamPostProcessDOFSimpleParams None;
+    const FGloamPostProcessDOFSimpleParams* Found = Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(_Handle);
+    return Found ? *Found : None;
   }
 
   static constexpr FLOAT Step = 1.f / 30.f;
   AWorldLifeTestGameInfo* Game = nullptr;
   // The effects under test: every effect but the hero's cloak's own.
-  TArray<FGloamPostProcessEffectManager::FEntry> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
+  TArray<INT> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
   FGloamPostProcessEffectManager* Effects = nullptr;
   UGloamPOIManager* POIs = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
@@ -159,16 +157,17 @@ TEST_F(POIFocusTest, FocusingFiresTheFocusedEventOnceWithTheDepthOfFieldAndRelea
   EXPECT_EQ(Event->TriggerCount, 1);
   EXPECT_TRUE(Event->OutputLinks(0).bHasImpulse) << "focused";
   ASSERT_EQ(TestedEffects().Num(), 1);
-  const INT Handle = TestedEffects()(0).Handle;
-  EXPECT_EQ(TestedEffects()(0).Params.Flags, 384u);
-  ASSERT_EQ(Effects->GetLayerList(CAMEFFECT_DOFSimple).Num(), 1) << "the DOFSimple layer";
+  const INT Handle = TestedEffects()(0);
+  EXPECT_EQ(Effects->FindEffect(Handle)->mPriority, 384);
+  ASSERT_EQ(Effects->mDOFSimpleLayers.Num(), 1) << "the DOFSimple layer";
 
   Tick(5);
   EXPECT_EQ(Event->TriggerCount, 1) << "once while focused";
   EXPECT_FLOAT_EQ(Move->FocusWeight, 1.f);
-  EXPECT_FLOAT_EQ(LayerWord(Handle, POIDOF_Near), 2.f) << "the near value at full weight";
-  EXPECT_FLOAT_EQ(LayerWord(Handle, POIDOF_Far), 4.f);
-  EXPECT_GT(LayerWord(Handle, POIDOF_FocusDistance), 0.f) << "between the related actors";
+  EXPECT_FLOAT_EQ(Layer(Handle).Value1, 2.f) << "the near value at full weight";
+  EXPECT_FLOAT_EQ(Layer(Handle).Value2, 4.f);
+  EXPECT_GT(Layer(Handle).Value3, 0.f) << "between the related actors";
+  EXPECT_FLOAT_EQ(Layer(Handle).Value5, POIDOF_Mode);
 
   // The debug display labels the focus with its distance and range.
   Move->bDebugDraw = 1;
@@ -176,24 +175,26 @@ TEST_F(POIFocusTest, FocusingFiresTheFocusedEventOnceWithTheDepthOfFieldAndRelea
   Tick();
   const TArray<FDebugString>& Labels = Level->GetWorld()->DebugDraw.LineBatcher.GetStrings();
   ASSERT_EQ(Labels.Num(), 1);
-  EXPECT_EQ(Labels(0).Text, FString::Printf(TEXT("Dist: %.1f, Rad: %.1f"), LayerWord(Handle, POIDOF_FocusDistance),
-                                            LayerWord(Handle, POIDOF_FocusRange)));
+  EXPECT_EQ(Labels(0).Text, FString::Printf(TEXT("Dist: %.1f, Rad: %.1f"), Layer(Handle).Value3, Layer(Handle).Value4));
   Move->bDebugDraw = 0;
 
   // More layers coming and going under the focus do not lose its layer.
   INT Other = -1;
   Effects->AddEffect(Other, Hero, FGloamPostProcessBlendParams());
-  const DWORD Words[8] = {1, 0, 0, 0, 0, 0, 0, 0};
-  for (INT i = 0; i < 20; ++i) CameraEffectStackAddDOFLayer(*Effects, Other, Words, 0, CAMEFFECT_DOFSimple);
+  FGloamPostProcessDOFSimpleParams Extra;
+  Extra.Flags = 1;
+  for (INT i = 0; i < 20; ++i) CameraEffectStackAddDOFLayer(*Effects, Other, Extra, nullptr, TEXT("DOFSimple"));
   Tick();
-  EXPECT_FLOAT_EQ(LayerWord(Handle, POIDOF_Far), 4.f);
+  EXPECT_FLOAT_EQ(Layer(Handle).Value2, 4.f);
 
   Hold(TEXT("FocusOnPOI_Held"), FALSE);
   Tick();
   EXPECT_TRUE(InState(FGloam3CState_POIRelease::StaticStateTypeId()));
   EXPECT_EQ(Event->TriggerCount, 2);
   EXPECT_TRUE(Event->OutputLinks(1).bHasImpulse) << "released";
-  EXPECT_TRUE(Effects->IsEffectInactive(Handle));
+  FPostProcessSettings View;
+  Effects->Update(Step, Hero, View);
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "blending out from the view's next update";
   EXPECT_EQ(POIs->CurrentPOI, nullptr);
   Tick(10);
   EXPECT_FALSE(IsHeroInPOIFocusState(Hero)) << "the release fades out and ends";

@@ -18,7 +18,7 @@
 #include "SmartObjects/GloamSmartObject.h"
 #include "TestLevelBuilder.h"
 #include "UI/GloamUIComponentManager.h"
-#include "UI/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 
 #include "UnCString.h"
 #include "UnPlayerInput.h"
@@ -84,7 +84,7 @@ protected:
     ASSERT_TRUE(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     Prompts = Cast<UGloamUIContextualActionsComponent>(
-        Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
+        Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
     PreviousGame = GCurrentGameInfo;
     GCurrentGameInfo = Game;
     Hero->SetPhysics(PHYS_Walking);
@@ -107,7 +107,7 @@ protected:
     Tick(3);
     ASSERT_TRUE(InState(FGloam3CState_RopeOn::StaticStateTypeId()));
   }
-  UBOOL Shown(const TCHAR* _Prompt) const { return Prompts && Prompts->IsPromptShown(FName(_Prompt)); }
+  UBOOL Shown(const TCHAR* _Prompt) const { return Prompts && Prompts->IsActionRequested(FName(_Prompt)); }
   void Hurt(FLOAT _Damage) {
     FGloamHitDescription Hit;
     Hit.HitTypeSource = UGloamHitReactionSettings::MakeDamage(_Damage, 1.f, 0);

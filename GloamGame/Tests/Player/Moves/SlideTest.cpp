@@ -98,7 +98,7 @@ protected:
     }
     Game = StartGame();
     ASSERT_TRUE(Game && Game->PostProcessManagerWrapper);
-    Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+    Effects = Game->PostProcessManagerWrapper->mEffectManager;
     ASSERT_EQ(GetPostProcessEffectManager(), Effects);
 
     Hero = Cast<ATestSlideHero>(Level->SpawnPawn(FVector(0, 0, 80.5f), 30.f, 80.f, NAME_None,
@@ -180,7 +180,7 @@ protected:
 
   AWorldLifeTestGameInfo* Game = nullptr;
   // The effects under test: every effect but the hero's cloak's own.
-  TArray<FGloamPostProcessEffectManager::FEntry> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
+  TArray<INT> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
   FGloamPostProcessEffectManager* Effects = nullptr;
   ATestSlideHero* Hero = nullptr;
   AGloamPlayerController* PC = nullptr;
@@ -198,10 +198,10 @@ TEST_F(SlideTest, TheSlideRunsItsThreeStatesWithItsEffectAndShakeAndPutsEverythi
   EXPECT_FLOAT_EQ(Manager->Controller->MaxSpeed, 640.f) << "the rush speed";
   EXPECT_TRUE(Manager->Controller->bAimYawLimited);
   ASSERT_EQ(TestedEffects().Num(), 1);
-  const FGloamPostProcessEffectManager::FEntry Entry = TestedEffects()(0);
-  const INT Handle = Entry.Handle;
-  EXPECT_EQ(Entry.Params.Flags, 0x280u);
-  EXPECT_FLOAT_EQ(Entry.Params.BlendInTime, 0.25f);
+  const INT Handle = TestedEffects()(0);
+  const FGloamPostProcessEffectEntry& Entry = *Effects->FindEffect(Handle);
+  EXPECT_EQ(Entry.mPriority, 0x280);
+  EXPECT_FLOAT_EQ(Entry.mBlendInTime, 0.25f);
   EXPECT_NE(Hero->mShakeSystem->FindEntry(Shake), INDEX_NONE) << "shake kind 12 runs";
   EXPECT_GT(Slide->SlopeSpeed, 0.f);
   EXPECT_FLOAT_EQ(Hero->GetTerminalVelocity(), Slide->SlopeSpeed) << "the slide holds the falling speed";
@@ -221,6 +221,8 @@ TEST_F(SlideTest, TheSlideRunsItsThreeStatesWithItsEffectAndShakeAndPutsEverythi
   EXPECT_FALSE(IsHeroInSlideState(Hero));
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
   EXPECT_FALSE(SlideActive());
+  FPostProcessSettings View;
+  Effects->Update(0.f, Hero, View);
   EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "the effect blends out";
   EXPECT_EQ(Hero->mShakeSystem->FindEntry(Shake), INDEX_NONE);
   EXPECT_FLOAT_EQ(Manager->Controller->MaxSpeed, Hero->mHeroSettings->GetScaledMoveSpeed());

@@ -8,7 +8,8 @@
 #include "3C/GloamActionRequest.h"
 #include "GloamGameInfo.h"
 #include "GloamPlayerInput.h"
-#include "GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "UI/ContextualActionsTestSupport.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNClimbStates.h"
@@ -557,8 +558,8 @@ TEST_F(VNStatesTest, TheLedgeHopPromptShowsWhileTheHopIsAvailableAndIsUsedWhenTa
   Level.GetWorldInfo()->Game = Game;
   Game->Init();
   auto* Prompts = Cast<UGloamUIContextualActionsComponent>(
-      Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
-  ASSERT_TRUE(Prompts);
+      Game->UIComponentManager->RegisterComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
+  ASSERT_TRUE(BindContextualActionClips(Prompts, {TEXT("CA_LedgeHop")}));
   Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
   FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
   const FName Hop(TEXT("VN_LedgeHop"));
@@ -572,7 +573,7 @@ TEST_F(VNStatesTest, TheLedgeHopPromptShowsWhileTheHopIsAvailableAndIsUsedWhenTa
   } Restore{Registry, Entry};
   const FName Prompt(TEXT("CA_LedgeHop"));
   Hang();
-  EXPECT_FALSE(Prompts->IsPromptShown(Prompt)) << "no hop in reach yet";
+  EXPECT_FALSE(Prompts->IsActionRequested(Prompt)) << "no hop in reach yet";
   // Feet kept on the wall, so the hero stays climbing.
   auto Frame = [this] {
     VN->bFeetOnWallLast = 1;
@@ -581,20 +582,20 @@ TEST_F(VNStatesTest, TheLedgeHopPromptShowsWhileTheHopIsAvailableAndIsUsedWhenTa
 
   Registry.AvailableActionRequests.AddItem(Entry);
   Frame();
-  EXPECT_TRUE(Prompts->IsPromptShown(Prompt));
+  EXPECT_TRUE(Prompts->IsActionRequested(Prompt));
   Registry.AvailableActionRequests.RemoveItem(Entry);
   Frame();
-  EXPECT_FALSE(Prompts->IsPromptShown(Prompt));
-  EXPECT_FALSE(Prompts->mUsedPrompts.ContainsItem(Prompt)) << "it went out of reach, it was not used";
+  EXPECT_FALSE(Prompts->IsActionRequested(Prompt));
+  EXPECT_FALSE(FindPromptWidget(Prompts, Prompt)) << "it went out of reach and faded, it was not used";
 
   Registry.AvailableActionRequests.AddItem(Entry);
   Frame();
-  ASSERT_TRUE(Prompts->IsPromptShown(Prompt));
+  ASSERT_TRUE(Prompts->IsActionRequested(Prompt));
   Action(TEXT("VN_LedgeHop"));
   Frame();
   EXPECT_TRUE(In(FGloam3CState_VNLedgeHop::StaticStateTypeId()));
-  EXPECT_FALSE(Prompts->IsPromptShown(Prompt));
-  EXPECT_TRUE(Prompts->mUsedPrompts.ContainsItem(Prompt)) << "taking the hop uses the prompt";
+  EXPECT_FALSE(Prompts->IsActionRequested(Prompt));
+  EXPECT_EQ(PromptOutroKind(Prompts, Prompt), CAKIND_Label) << "taking the hop uses the prompt";
 }
 
 }  // namespace

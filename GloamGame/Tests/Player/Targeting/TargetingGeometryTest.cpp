@@ -400,25 +400,32 @@ TEST(TargetingScreenTest, ScreenRadiusAndTheAimOffset) {
   Camera->CameraCache.POV.Location = FVector(0, 0, 0);
   Camera->CameraCache.POV.Rotation = FRotator();
   Camera->CameraCache.POV.FOV = 90.f;
-  Camera->ViewTarget.AspectRatio = 1.f;
+  // The camera's frame rebuilds its matrices; a camera no local player looks through projects at
+  // that resolution, so heights are stretched by its 16:9.
+  Camera->UpdateProjection();
+  Camera->UpdateCameraToWorld();
+  Camera->UpdateViewProjection();
+  const FLOAT Aspect = 1280.f / 720.f;
 
   FVector2D Position;
   FLOAT Radius = 0.f;
-  // Straight ahead at 100: the side vector is up, so 10 units up is a tenth of half the height.
+  // Straight ahead at 100: the side vector is up, so 10 units up is a tenth of half the height
+  // (at a 90-degree field of view), stretched.
   GetScreenRadius(*Camera, FVector(100, 0, 0), 10.f, Position, Radius);
   EXPECT_NEAR(Position.X, 640.f, 1e-3f);
   EXPECT_NEAR(Position.Y, 360.f, 1e-3f);
-  EXPECT_NEAR(Radius, 36.f, 1e-2f);
+  EXPECT_NEAR(Radius, 36.f * Aspect, 1e-2f);
   // Looking along +Y the side vector is zero: no radius.
   GetScreenRadius(*Camera, FVector(0, 100, 0), 10.f, Position, Radius);
   EXPECT_EQ(Radius, 0.f);
 
-  // At the display distance (5 without the stereo display) an angle's tangent is its screen share.
+  // At the display distance (5 without the stereo display) an angle's tangent, stretched, is its
+  // screen share.
   const FVector Up = GetAimScreenOffset(20.f, *Camera);
   EXPECT_EQ(Up.X, 0.f);
-  EXPECT_NEAR(Up.Y, appTan(20.f * Degrees), 1e-4f);
+  EXPECT_NEAR(Up.Y, appTan(20.f * Degrees) * Aspect, 1e-4f);
   EXPECT_EQ(Up.Z, 0.f);
-  EXPECT_NEAR(GetAimScreenOffset(-20.f, *Camera).Y, -appTan(20.f * Degrees), 1e-4f) << "signed as the angle";
+  EXPECT_NEAR(GetAimScreenOffset(-20.f, *Camera).Y, -appTan(20.f * Degrees) * Aspect, 1e-4f) << "signed as the angle";
   GConfig = SavedConfig;
 }
 

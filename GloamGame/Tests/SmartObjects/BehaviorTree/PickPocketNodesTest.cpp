@@ -21,7 +21,7 @@
 #include "GSOPickUpObject.h"
 #include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
-#include "GloamFocusContext.h"
+#include "FocusTestSupport.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
@@ -80,7 +80,7 @@ protected:
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Gauge = Cast<UGloamUIPickPocket>(Game->UIComponentManager->AddComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket));
+    Gauge = Cast<UGloamUIPickPocket>(Game->UIComponentManager->RegisterComponent(UGloamUIPickPocket::StaticClass(), GLOAMUI_PickPocket));
     Game->AudioManager = ConstructObject<UGloamAudioManager>(Game);
     GCurrentGameInfo = Game;
     ASSERT_TRUE(SpawnPlayerCamera());
@@ -98,14 +98,12 @@ protected:
     UGloamFocusModeComponent* Focus = Hero->mFocusComponent;
     ASSERT_TRUE(Focus);
     auto* FocusSettings = ConstructObject<UGloamFocusModeSettings>(Level.GetPackage());
-    FocusSettings->mBaseMaxFocus = 100.f;
+    FocusSettings->MaxFocus = 100.f;
     Focus->mSettings = FocusSettings;
     Focus->ConditionalDetach();
     Focus->ConditionalAttach(Level.GetWorld(), Hero, FMatrix::Identity);
     Focus->OnRefillFocusResource();
-    ASSERT_TRUE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
-    Focus->Tick(0.f);
-    ASSERT_TRUE(Focus->IsFocusModeActive());
+    SetFocusActive(Focus, TRUE);
   }
 
   UGloamSmartObjectSystemComponent* MakeComponent(AActor* _Owner) {
@@ -282,7 +280,7 @@ TEST_F(PickPocketNodesTest, ReleasingTheHoldEndsWithTheItemsTakenSoFar) {
   Tree->TickFlow(Instance, Stack, 0.f);
   EXPECT_EQ(Controller3C->PickPocketState.Active, 0);
   EXPECT_EQ(Controller3C->PickPocketState.SlotsTaken.Num(), 1) << "kept for whoever hands out the items";
-  EXPECT_FALSE(Gauge->IsComponentShown());
+  EXPECT_TRUE(Gauge->IsHidden());
   EXPECT_FALSE(Actions->IsGroupLocked(PpName(TEXT("MeleeAttack")))) << "the end undoes the start's locks";
   EXPECT_FALSE(Actions->IsActionLocked(PpName(TEXT("Move_Forward"))));
   EXPECT_TRUE(Actions->IsGroupLocked(PpName(TEXT("PickPocket"))));
@@ -474,7 +472,7 @@ TEST_F(SingleLootPickpocketTest, WithoutItsActionOrTheWayToTheItemTheStealEndsAt
     Run();
     EXPECT_FALSE(IsRunning()) << Case;
     EXPECT_EQ(static_cast<FGSOPropertyInt*>(Property(NAME_mPickpocketSucceed))->Value, 7) << Case;
-    EXPECT_FALSE(Gauge->IsComponentShown()) << Case;
+    EXPECT_TRUE(Gauge->IsHidden()) << Case;
   }
 }
 
@@ -527,38 +525,41 @@ TEST_F(SingleLootPickpocketTest, OnlyASucceededStealTellsTheHerosMovesWhoWasRobb
 
 TEST_F(SingleLootPickpocketTest, TheStealsEffectBlendsInOverTheHoldAndOutAtTheEnd) {
   Game->PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(Game);
-  FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+  FGloamPostProcessEffectManager* Effects = Game->PostProcessManagerWrapper->mEffectManager;
   ASSERT_TRUE(Effects);
   MakePickUp(2.f, new FGSOPropertyBool(FName(NAME_mPickpocketSucceed), FALSE));
   auto* Effect = ConstructObject<UGloamPostProcessEffectDesc>(Component);
   Effect->BlendInTime = 0.4f;
   Effect->BlendOutTime = 0.3f;
-  FGloamCameraEffectLayer& Dof = Effect->StackParams.Layers(Effect->StackParams.Layers.AddZeroed());
-  Dof.LayerName = PpName(TEXT("DOF"));
-  Dof.bEnabled = TRUE;
-  for (FLOAT Value : {1.f, 2.f, 3.f}) Dof.Values.AddItem(Value);
+  Effect->Settings.DOF.Flags = 1;
+  Effect->Settings.DOF.FocusParam = 3.f;
   Config->mPostProcessTemplate = Effect;
   ASSERT_TRUE(SpawnPlayerCamera());
   Run();
-  ASSERT_EQ(Effects->GetEntries().Num(), 1);
-  const FGloamPostProcessEffectManager::FEntry& Entry = Effects->GetEntries()(0);
-  EXPECT_EQ(Entry.Owner, Hero);
-  EXPECT_FLOAT_EQ(Entry.Params.BlendInTime, 2.f) << "over the whole hold";
-  EXPECT_FLOAT_EQ(Entry.Params.Duration, 0.4f);
-  EXPECT_FLOAT_EQ(Entry.Params.BlendOutTime, 0.2f);
-  EXPECT_EQ(Entry.Params.Flags, 722u);
-  ASSERT_EQ(Entry.Layers.Num(), 1);
+  ASSERT_EQ(Effects->mEffects.Num(), 1);
+  const INT Handle = Effects->mEffects.begin()->Key;
+  const FGloamPostProcessEffectEntry& Entry = *Effects->FindEffect(Handle);
+  EXPECT_EQ(Entry.mContext, Hero);
+  EXPECT_FLOAT_EQ(Entry.mBlendInTime, 2.f) << "over the whole hold";
+  EXPECT_FLOAT_EQ(Entry.mDuration, 0.4f);
+  EXPECT_FLOAT_EQ(Entry.mBlendOutTime, 0.2f);
+  EXPECT_EQ(Entry.mPriority, 722);
+  ASSERT_EQ(Effects->mDOFLayers.Num(), 1);
   // Focused at the pick-up, (120, 0, 100) seen from (0, 0, 150).
   const FLOAT Distance = FVector(120.f, 0.f, -50.f).Size();
-  ASSERT_EQ(Entry.Layers(0).Values.Num(), 3);
-  EXPECT_FLOAT_EQ(Entry.Layers(0).Values(0), Distance);
-  EXPECT_FLOAT_EQ(Entry.Layers(0).Values(1), Distance);
-  EXPECT_FLOAT_EQ(Entry.Layers(0).Values(2), 3.f);
-  const INT Handle = Entry.Handle;
+  const FGloamPostProcessDOFParams& Dof = Effects->mDOFLayers(0).mParams;
+  EXPECT_FLOAT_EQ(Dof.FocusDistance, Distance);
+  EXPECT_FLOAT_EQ(Dof.BlurStart, Distance);
+  EXPECT_FLOAT_EQ(Dof.FocusParam, 3.f);
   Actions->Analog[PpName(TEXT("Interact_Hold"))] = 0.f;
   Tick(0.1f);
   FinishFlow();
-  EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "blending out at the end";
+  const FGloamPostProcessEffectEntry* Leaving = Effects->FindEffect(Handle);
+  ASSERT_TRUE(Leaving);
+  EXPECT_FLOAT_EQ(Leaving->mBlendOutTime, 0.3f) << "the effect's own blend-out";
+  FPostProcessSettings View;
+  Effects->Update(0.01f, Hero, View);
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle)) << "blending out from the next update";
 }
 
 }  // namespace

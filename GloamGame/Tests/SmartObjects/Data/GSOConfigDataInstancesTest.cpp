@@ -591,7 +591,7 @@ TEST_F(GSOConfigDataInstancesTest, MixedAmmunitionFollowsTheDifficultyAndTheLast
     INT Entries;
   };
   for (const Case& C : {Case{0, 1}, Case{1, 2}, Case{7, 2}, Case{-3, 1}}) {
-    Game->DifficultyManager->mDifficultyIndex = C.Difficulty;
+    Game->DifficultyManager->mCurrentIndex = C.Difficulty;
     Ammo->InitializeRuntime();
     EXPECT_EQ(Ammo->mAmmoList.Num(), C.Entries) << "difficulty " << C.Difficulty;
   }

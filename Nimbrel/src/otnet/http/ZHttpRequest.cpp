@@ -1,6 +1,7 @@
 #include "ZHttpRequest.h"
 
 #include "PlayerAccountManager.h"
+#include "UsageTracker.h"
 #include "ZClientInfo.h"
 #include "ZClock.h"
 #include "ZErrorRegistry.h"
@@ -181,8 +182,14 @@ void ZHttpRequest::SetState(int32_t _State) {
   if (_State >= HTTPSTATE_Finished && mTiming) {
     mEndTime = ZClock::NowMs();
     mTiming = 0;
+    if (mTracking) {
+      if (ServiceUsageTracker* Tracker = ServiceUsageRegistry::Find(mUrl.ToString())) {
+        ZUrl Plain(mUrl);
+        Plain.SetPathAndQuery(mUrl.GetPath().CStr());
+        Tracker->RecordRequest(Plain.ToString(), GetBytesSent(), GetBytesReceived(), GetDuration());
+      }
+    }
   }
-  // Usage tracking records here once the service usage registry exists.
 }
 
 int32_t ZHttpRequest::GetError() const {

@@ -1,6 +1,6 @@
 // The engine's face of the UI kit's movies (GFxMovie.h): a movie player object runs one movie, and
 // each display object of it that script or game code holds is a UGFxObject. The kit object is the
-// movie's; a UGFxObject only names it, so it reads as invalid once its movie is gone.
+// movie's; a UGFxObject only names it, so it reads as invalid once the object or its movie is gone.
 #pragma once
 
 #include "UnArray.h"
@@ -12,25 +12,70 @@
 
 class FGFxDisplayObject;
 class FGFxMovie;
+class IGFxFunction;
 class UGFxMoviePlayer;
+class UGFxObject;
 
 // An ActionScript value as the engine hands it to the kit. Type codes are the kit's
-// (EGFxValueType): 2 number, 3 integer, 4 string, 5 boolean.
+// (EGFxValueType): 0 undefined, 1 null, 2 number, 3 integer, 4 string, 5 boolean, 6 object.
 struct FASValue {
   BYTE Type = 0;
   UBOOL b = FALSE;
   FLOAT n = 0.f;
   INT i = 0;
   FString s;
+  UGFxObject* o = nullptr;
+
+  static FASValue Number(FLOAT Value) {
+    FASValue Out;
+    Out.Type = 2;
+    Out.n = Value;
+    return Out;
+  }
+  static FASValue Integer(INT Value) {
+    FASValue Out;
+    Out.Type = 3;
+    Out.i = Value;
+    return Out;
+  }
+  static FASValue String(const FString& Value) {
+    FASValue Out;
+    Out.Type = 4;
+    Out.s = Value;
+    return Out;
+  }
+  static FASValue Boolean(UBOOL Value) {
+    FASValue Out;
+    Out.Type = 5;
+    Out.b = Value ? TRUE : FALSE;
+    return Out;
+  }
+  static FASValue Object(UGFxObject* Value) {
+    FASValue Out;
+    Out.Type = Value ? 6 : 1;
+    Out.o = Value;
+    return Out;
+  }
+  UBOOL IsNumeric() const { return Type == 2 || Type == 3; }
 };
 
-// What a clip's display information holds: its position, turn (degrees) and scales (percent).
+// What a clip's display information holds: its position, turn (degrees), scales (percent) and,
+// for the kit's 3D display, its depth.
 struct FGFxDisplayInfo {
   FLOAT X = 0.f;
   FLOAT Y = 0.f;
+  FLOAT Z = 0.f;
   FLOAT Rotation = 0.f;
   FLOAT XScale = 100.f;
   FLOAT YScale = 100.f;
+};
+
+// What a movie tells the objects that listen to it.
+class IGFxMovieEventListener {
+public:
+  virtual ~IGFxMovieEventListener() = default;
+  // The viewport the movie is shown in changed size.
+  virtual void OnViewportResized() {}
 };
 
 class UGFxObject : public UObject {
@@ -45,15 +90,22 @@ public:
 
   // Members; each does nothing on an invalid object, and reads 0, false or empty text there.
   void SetFloat(const FString& Member, FLOAT Value);
+  void SetInt(const FString& Member, INT Value);
   void SetString(const FString& Member, const FString& Value);
   void SetBool(const FString& Member, UBOOL bValue);
   // A reference to another object of the movie; null sets the kit's null.
   void SetObject(const FString& Member, UGFxObject* Value);
+  // Any value.
+  void Set(const FString& Member, const FASValue& Value);
   FLOAT GetFloat(const FString& Member) const;
   FString GetString(const FString& Member) const;
   UBOOL GetBool(const FString& Member) const;
-  // A child display object by instance name; null when it has none.
+  FASValue Get(const FString& Member) const;
+  // A child display object by instance name, else a member holding an object; null when it has
+  // neither.
   UGFxObject* GetObject(const FString& Member);
+  // The member goes (reads undefined afterwards).
+  void DeleteMember(const FString& Member);
 
   // Display state: the x position, visibility and text of a clip or text field.
   FLOAT GetDisplayX() const;
@@ -70,12 +122,16 @@ public:
   FString GetText() const;
   void SetText(const FString& Text);
 
-  // Timeline and children as HUD widgets use them: the clip goes to a frame label and plays; a
-  // child clip of the library symbol under an instance name (one already of that name is kept, so
-  // wrappers handed out for it stay valid); null on an invalid object.
+  // Timeline and children as HUD widgets use them: the clip goes to a frame label and plays (or
+  // stops there, or at a frame); a child clip of the library symbol (or of an ActionScript class,
+  // "flash.display.Loader") under an instance name at a depth (-1: above the others), wrapped as
+  // the class (one already of that name is kept, so wrappers handed out for it stay valid); null
+  // on an invalid object.
   void GotoAndPlay(const FString& Label);
+  void GotoAndStop(const FString& Label);
+  void GotoAndStopI(INT Frame);
   FString GetCurrentLabel() const;
-  UGFxObject* AttachMovie(const FString& Symbol, const FString& InstanceName);
+  UGFxObject* AttachMovie(const FString& Symbol, const FString& InstanceName, INT Depth = -1, UClass* ObjectType = nullptr);
   // The clip's children go; wrappers of them (or of anything below them) read as invalid.
   void RemoveChildren();
 
@@ -97,24 +153,67 @@ public:
   // The kit's "hitTestPoint" of a stage point.
   UBOOL HitTestPoint(FLOAT X, FLOAT Y) const;
 
-private:
-  // Wrappers of the object and what lies below it read as invalid (it is about to go).
-  void InvalidateBelow(FGFxDisplayObject* Object, UBOOL bSelf);
+  // A method of the object called as ActionScript calls it (a member function, else the kit's
+  // method of the object's class); its result, undefined on an invalid object.
+  FASValue Invoke(const FString& Method, const TArray<FASValue>& Args = TArray<FASValue>());
+  // The member becomes a function that runs the target's script function of that name (no
+  // parameters; nothing once the target is gone).
+  void SetFunction(const FString& Member, UObject* Target, FName Function);
+  // The member becomes a native function of the game's.
+  void SetNativeFunction(const FString& Member, std::shared_ptr<IGFxFunction> Function);
+  // The event's listener: a function that runs the target's script function of that name. A
+  // listener of the event that is there already stays; removing one deletes it.
+  void AddEventListener(const FString& Event, UObject* Target, FName Function);
+  void RemoveEventListener(const FString& Event);
+  UBOOL HasEventListener(const FString& Event) const;
+
+  // Arrays (made by the movie player's CreateArray).
+  void SetElement(INT Index, const FASValue& Value);
+  FASValue GetElement(INT Index) const;
+  INT GetElementCount() const;
 };
 
 // A movie file as content: the clips its timeline holds, as dotted instance paths below its root
-// ("Map", "Map.West", ...), made in list order when the movie is loaded. A loader asked for
+// ("Map", "Map.West", ...; "Name:Symbol" places an instance of a library symbol), made in list
+// order when the movie is loaded, and its library's symbols. A loader asked for
 // "/ package/<Package>/<Name>.gfx" loads the definition <Package>.<Name>.
+struct FGFxFrameLabelDefinition {
+  FString Name;
+  INT Frame = 1;
+  INT Length = 1;
+  // The member of the clip the label's last frame calls ("onIntroFinished"); empty: none.
+  FString EndCall;
+};
+DECLARE_STRUCT(FGFxFrameLabelDefinition)
+
+struct FGFxSymbolDefinition {
+  FString Name;
+  TArray<FString> Clips;
+  INT TotalFrames = 1;
+  TArray<FGFxFrameLabelDefinition> Labels;
+  // Numeric members of its instances, "Member=Value" ("width=240").
+  TArray<FString> Members;
+};
+DECLARE_STRUCT(FGFxSymbolDefinition)
+
 class UGFxMovieDefinition : public UObject {
   DECLARE_CLASS(UGFxMovieDefinition, UObject, 0, Engine)
 
 public:
   TArray<FString> Clips;
+  TArray<FGFxSymbolDefinition> Symbols;
+  // ActionScript 2 or 3.
+  INT ActionScriptVersion = 3;
+  FLOAT FrameRate = 30.f;
+  FLOAT Width = 1280.f;
+  FLOAT Height = 720.f;
 
   // The definition an address names; null when there is none.
   static UGFxMovieDefinition* FindByAddress(const FString& Address);
-  // Makes the clips below the object.
+  // Makes the clips below the object (the symbols first join its movie's library).
   void Build(UGFxObject* Root) const;
+  // Adds the symbols to the movie's library.
+  void AddSymbolsTo(FGFxMovie& Movie) const;
 };
 
 class UGFxMoviePlayer : public UObject {
@@ -122,44 +221,75 @@ class UGFxMoviePlayer : public UObject {
 
 public:
   FString mMoviePath;
+  // The movie the player plays (its definition); set before Start.
+  UGFxMovieDefinition* MovieInfo = nullptr;
   // The wrappers handed out, one per kit object, kept from collection with the player.
   TArray<UGFxObject*> mObjects;
+  // 0 the game's time (paused with it, dilated with it), 1 real time.
+  BYTE TimingMode = 0;
+  // Whether the movie takes the player's input.
+  BITFIELD bCanReceiveInput : 1 = 0;
+  // The movie plays (Advance moves it on) unless paused.
+  BITFIELD bMoviePaused : 1 = 0;
 
   UGFxMoviePlayer();
   ~UGFxMoviePlayer() override;
-  // The listeners of pending loads stay.
-  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  void BeginDestroy() override;
 
-  // Loads the movie (a fresh, empty stage the movie's content then fills); FALSE for an empty path.
+  // Loads the movie of MovieInfo (its clips and library), paused when asked; FALSE without one.
+  virtual UBOOL Start(UBOOL bStartPaused = FALSE);
+  // Loads the movie of the path: the definition it names, else a fresh, empty stage the movie's
+  // content then fills; FALSE for an empty path.
   UBOOL Start(const FString& MoviePath);
   // Drops the movie; every UGFxObject of it becomes invalid.
-  void Close();
+  virtual void Close();
   FGFxMovie* GetMovie() const { return mMovie.get(); }
+  // 2 or 3 (3 without a movie).
+  INT GetAVMVersion() const;
+  void SetTimingMode(BYTE Mode) { TimingMode = Mode; }
+  // The movie's time moves on: its loads complete, its clips play (not while paused).
+  virtual void Advance(FLOAT DeltaSeconds);
+  void SetPause(UBOOL bPause) { bMoviePaused = bPause ? 1 : 0; }
+  // The region of the movie's frame shown, in movie units: left, top, right, bottom.
+  void GetVisibleFrameRect(FLOAT& Left, FLOAT& Top, FLOAT& Right, FLOAT& Bottom) const;
+  // On a change of the value, OnCanReceiveInputChanged hears of it.
+  void SetMovieCanReceiveInput(UBOOL bCanReceive);
+  virtual void OnCanReceiveInputChanged(UBOOL /*bCanReceive*/) {}
 
-  // A variable of the movie by dotted path ("infocast_mc.messageTxt_mc"); null when there is none.
+  // A variable of the movie by dotted path ("infocast_mc.messageTxt_mc", "_global"); null when
+  // there is none.
   UGFxObject* GetVariableObject(const FString& Path);
-  // A new ActionScript object of the class; null without a movie.
-  UGFxObject* CreateObject(const FString& ASClass, UClass* ObjectType = nullptr, const TArray<FString>* Args = nullptr);
+  // A new ActionScript object of the class, made with the arguments; null without a movie.
+  UGFxObject* CreateObject(const FString& ASClass, UClass* ObjectType = nullptr, const TArray<FASValue>* Args = nullptr);
+  UGFxObject* CreateArray();
+  // The class object of an ActionScript 3 class, which holds its statics (what
+  // "flash.utils.getDefinitionByName" gives); null without a movie.
+  UGFxObject* GetDefinitionByName(const FString& ASClass);
   // The one wrapper of a kit object of this movie.
   UGFxObject* Wrap(FGFxDisplayObject* Value, UClass* ObjectType = nullptr);
+  // The wrappers of the kit object and everything below it read as invalid.
+  void ForgetObjectsBelow(const FGFxDisplayObject& Object);
 
-  // A loader clip loads a movie file into its child "content": the load completes at the movie's
-  // next AdvanceLoads, which then calls the listener's function of that name (no parameters).
-  // An address no definition answers never completes. A new load of the loader replaces its
-  // pending one.
-  void LoadMovieInto(UGFxObject* Loader, const FString& Address, UObject* Listener, FName Function);
-  // The loader's movie goes (its "content" child), and a load it waits for is dropped.
-  void UnloadMovieFrom(UGFxObject* Loader);
+  // The movie players' HUD-rectangle switch (the port's HUD on a display of its own).
+  static void SetHUDRectangleMode(INT Mode) { HUDRectangleMode = Mode; }
+  static INT GetHUDRectangleMode() { return HUDRectangleMode; }
+
+  // The objects that hear of the movie's events (each once).
+  void AddMovieEventListener(IGFxMovieEventListener* Listener);
+  void RemoveMovieEventListener(IGFxMovieEventListener* Listener);
+  void NotifyViewportResized();
+
+  // The loads of the movie's loaders complete now (as at the next Advance).
   void AdvanceLoads();
-  INT NumPendingLoads() const { return mPendingLoads.Num(); }
+  INT NumPendingLoads() const;
 
 private:
-  struct FPendingLoad {
-    UGFxObject* Loader = nullptr;
-    FString Address;
-    UObject* Listener = nullptr;
-    FName Function;
-  };
-  NOT_REFLECTED TArray<FPendingLoad> mPendingLoads;
+  static inline INT HUDRectangleMode = 0;
+  NOT_REFLECTED TArray<IGFxMovieEventListener*> mEventListeners;
   NOT_REFLECTED std::unique_ptr<FGFxMovie> mMovie;
+  // Tells the player when the kit frees objects, and finds movie files for its loaders.
+  class FKitHooks;
+  NOT_REFLECTED std::unique_ptr<FKitHooks> mHooks;
+  void StartMovie(UGFxMovieDefinition* Definition, const FString& Path);
+  void CloseMovie();
 };

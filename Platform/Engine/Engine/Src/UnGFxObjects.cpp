@@ -2,14 +2,87 @@
 
 #include "GFxMovie.h"
 #include "UnClassBuilder.h"
+#include "UnCString.h"
 #include "UnStringConv.h"
 
 #include <cmath>
 
 IMPLEMENT_CLASS(UGFxObject) { PROPERTY(mMoviePlayer); }
 
+namespace {
+
+// A script function of an object, by name, as an ActionScript function: it holds the object
+// weakly (by its index and address), so a clip that outlives its listener calls nothing.
+class FScriptFunction : public IGFxFunction {
+public:
+  FScriptFunction(UObject* InTarget, FName InFunction)
+      : Target(InTarget), TargetIndex(InTarget ? InTarget->GetIndex() : INDEX_NONE), Function(InFunction) {}
+
+  FGFxValue Call(FGFxDisplayObject& /*This*/, const std::vector<FGFxValue>& /*Args*/) override {
+    if (!Target || UObject::GetIndexedObject(TargetIndex) != Target || Target->IsPendingKill()) return FGFxValue();
+    if (UFunction* Found = Target->FindFunction(Function)) Target->ProcessEvent(Found, nullptr);
+    return FGFxValue();
+  }
+
+private:
+  UObject* Target;
+  INT TargetIndex;
+  FName Function;
+};
+
+FGFxValue ToKit(const FASValue& Value) {
+  switch (Value.Type) {
+    case GFXVALUE_Number:
+      return FGFxValue::MakeNumber(Value.n);
+    case GFXVALUE_Integer:
+      return FGFxValue::MakeInteger(Value.i);
+    case GFXVALUE_String:
+      return FGFxValue::MakeString(appToWide(Value.s));
+    case GFXVALUE_Boolean:
+      return FGFxValue::MakeBoolean(Value.b != FALSE);
+    case GFXVALUE_Object:
+      return FGFxValue::MakeObject(Value.o ? Value.o->GetValue() : nullptr);
+    case GFXVALUE_Null:
+      return FGFxValue::MakeObject(nullptr);
+    default:
+      return FGFxValue();
+  }
+}
+
+std::vector<FGFxValue> ToKit(const TArray<FASValue>& Values) {
+  std::vector<FGFxValue> Out;
+  Out.reserve((size_t)Values.Num());
+  for (const FASValue& Value : Values) Out.push_back(ToKit(Value));
+  return Out;
+}
+
+FASValue FromKit(const FGFxValue& Value, UGFxMoviePlayer* Player) {
+  switch (Value.Type) {
+    case GFXVALUE_Number:
+      return FASValue::Number(Value.Number);
+    case GFXVALUE_Integer:
+      return FASValue::Integer(Value.Integer);
+    case GFXVALUE_String:
+      return FASValue::String(appFromWide(Value.String));
+    case GFXVALUE_Boolean:
+      return FASValue::Boolean(Value.Boolean ? TRUE : FALSE);
+    case GFXVALUE_Object:
+      return FASValue::Object(Player ? Player->Wrap(Value.Object) : nullptr);
+    case GFXVALUE_Null:
+      return FASValue::Object(nullptr);
+    default:
+      return FASValue();
+  }
+}
+
+}  // namespace
+
 void UGFxObject::SetFloat(const FString& Member, FLOAT Value) {
   if (mValue) mValue->SetFloat(appToWide(Member), Value);
+}
+
+void UGFxObject::SetInt(const FString& Member, INT Value) {
+  if (mValue) mValue->Set(appToWide(Member), FGFxValue::MakeInteger(Value));
 }
 
 void UGFxObject::SetString(const FString& Member, const FString& Value) {
@@ -24,6 +97,10 @@ void UGFxObject::SetObject(const FString& Member, UGFxObject* Value) {
   if (mValue) mValue->Set(appToWide(Member), FGFxValue::MakeObject(Value ? Value->mValue : nullptr));
 }
 
+void UGFxObject::Set(const FString& Member, const FASValue& Value) {
+  if (mValue) mValue->Set(appToWide(Member), ToKit(Value));
+}
+
 FLOAT UGFxObject::GetFloat(const FString& Member) const { return mValue ? mValue->GetFloat(appToWide(Member)) : 0.f; }
 
 FString UGFxObject::GetString(const FString& Member) const {
@@ -34,10 +111,28 @@ UBOOL UGFxObject::GetBool(const FString& Member) const {
   return mValue && mValue->GetBool(appToWide(Member)) ? TRUE : FALSE;
 }
 
-UGFxObject* UGFxObject::GetObject(const FString& Member) {
+FASValue UGFxObject::Get(const FString& Member) const {
+  if (!mValue) return FASValue();
+  const FGFxValue* Value = mValue->Find(appToWide(Member));
+  return Value ? FromKit(*Value, mMoviePlayer) : FASValue();
+}
+
+void UGFxObject::DeleteMember(const FString& Member) {
+  if (mValue) mValue->DeleteMember(appToWide(Member));
+}
+
+UGFxObject* UGFxObject::GetObject(const FString& Member) { return GetObject(Member, nullptr); }
+
+UGFxObject* UGFxObject::GetObject(const FString& Member, UClass* ObjectType) {
   if (!mValue || !mMoviePlayer) return nullptr;
-  FGFxDisplayObject* Child = mValue->GetChild(appToWide(Member));
-  return Child ? mMoviePlayer->Wrap(Child) : nullptr;
+  const std::wstring Name = appToWide(Member);
+  // "parent" is the object it is a child of.
+  FGFxDisplayObject* Child = Name == L"parent" ? mValue->GetParent() : mValue->GetChild(Name);
+  if (!Child) {
+    const FGFxValue* Value = mValue->Find(Name);
+    Child = Value && Value->Type == GFXVALUE_Object ? Value->Object : nullptr;
+  }
+  return Child ? mMoviePlayer->Wrap(Child, ObjectType) : nullptr;
 }
 
 FLOAT UGFxObject::GetDisplayX() const { return mValue ? mValue->GetX() : 0.f; }
@@ -79,51 +174,33 @@ void UGFxObject::GotoAndPlay(const FString& Label) {
   if (mValue) mValue->GotoAndPlay(appToWide(Label));
 }
 
+void UGFxObject::GotoAndStop(const FString& Label) {
+  if (mValue) mValue->GotoAndStop(appToWide(Label));
+}
+
+void UGFxObject::GotoAndStopI(INT Frame) {
+  if (mValue) mValue->GotoAndStopFrame(Frame);
+}
+
 FString UGFxObject::GetCurrentLabel() const { return mValue ? appFromWide(mValue->GetCurrentLabel()) : FString(); }
 
-UGFxObject* UGFxObject::AttachMovie(const FString& Symbol, const FString& InstanceName) {
+UGFxObject* UGFxObject::AttachMovie(const FString& Symbol, const FString& InstanceName, INT Depth, UClass* ObjectType) {
   if (!mValue || !mMoviePlayer) return nullptr;
-  const std::wstring Name = appToWide(InstanceName);
-  FGFxDisplayObject* Child = mValue->GetChild(Name);
-  if (!Child) Child = mValue->AddChild(Name, appToWide(Symbol));
-  return mMoviePlayer->Wrap(Child);
+  return mMoviePlayer->Wrap(mValue->AttachMovie(appToWide(Symbol), appToWide(InstanceName), Depth), ObjectType);
 }
 
 void UGFxObject::RemoveChildren() {
-  if (!mValue) return;
-  if (mMoviePlayer)
-    for (UGFxObject* Object : mMoviePlayer->mObjects)
-      if (Object && Object->mValue && mValue->HasDescendant(Object->mValue)) Object->mValue = nullptr;
-  mValue->RemoveChildren();
-}
-
-UGFxObject* UGFxObject::GetObject(const FString& Member, UClass* ObjectType) {
-  if (!mValue || !mMoviePlayer) return nullptr;
-  FGFxDisplayObject* Child = mValue->GetChild(appToWide(Member));
-  return Child ? mMoviePlayer->Wrap(Child, ObjectType) : nullptr;
-}
-
-void UGFxObject::InvalidateBelow(FGFxDisplayObject* Object, UBOOL bSelf) {
-  if (!mMoviePlayer || !Object) return;
-  for (UGFxObject* Wrapper : mMoviePlayer->mObjects)
-    if (Wrapper && Wrapper->mValue && ((bSelf && Wrapper->mValue == Object) || Object->HasDescendant(Wrapper->mValue)))
-      Wrapper->mValue = nullptr;
+  if (mValue) mValue->RemoveChildren();
 }
 
 UGFxObject* UGFxObject::CreateEmptyMovieClip(const FString& InstanceName, UClass* ObjectType) {
   if (!mValue || !mMoviePlayer) return nullptr;
-  const std::wstring Name = appToWide(InstanceName);
-  InvalidateBelow(mValue->GetChild(Name), TRUE);
   // A replaced clip goes; the new one is added last, on top.
-  mValue->RemoveChild(Name);
-  return mMoviePlayer->Wrap(mValue->AddChild(Name), ObjectType);
+  return mMoviePlayer->Wrap(mValue->AddChild(appToWide(InstanceName)), ObjectType);
 }
 
 UBOOL UGFxObject::RemoveChild(const FString& InstanceName) {
-  if (!mValue) return FALSE;
-  const std::wstring Name = appToWide(InstanceName);
-  InvalidateBelow(mValue->GetChild(Name), TRUE);
-  return mValue->RemoveChild(Name) ? TRUE : FALSE;
+  return mValue && mValue->RemoveChild(appToWide(InstanceName)) ? TRUE : FALSE;
 }
 
 FGFxDisplayInfo UGFxObject::GetDisplayInfo() const {
@@ -131,6 +208,7 @@ FGFxDisplayInfo UGFxObject::GetDisplayInfo() const {
   if (!mValue) return Info;
   Info.X = mValue->GetFloat(L"x");
   Info.Y = mValue->GetFloat(L"y");
+  Info.Z = mValue->GetFloat(L"z");
   Info.Rotation = mValue->GetFloat(L"rotation");
   Info.XScale = mValue->GetXScale();
   Info.YScale = mValue->GetYScale();
@@ -141,6 +219,7 @@ void UGFxObject::SetDisplayInfo(const FGFxDisplayInfo& Info) {
   if (!mValue) return;
   mValue->SetFloat(L"x", Info.X);
   mValue->SetFloat(L"y", Info.Y);
+  mValue->SetFloat(L"z", Info.Z);
   mValue->SetFloat(L"rotation", Info.Rotation);
   mValue->SetFloat(L"_xscale", Info.XScale);
   mValue->SetFloat(L"_yscale", Info.YScale);
@@ -165,7 +244,73 @@ void UGFxObject::GlobalToLocal(FLOAT& X, FLOAT& Y) const {
 
 UBOOL UGFxObject::HitTestPoint(FLOAT X, FLOAT Y) const { return mValue && mValue->HitTestPoint(X, Y) ? TRUE : FALSE; }
 
-IMPLEMENT_CLASS(UGFxMovieDefinition) { PROPERTY(Clips); }
+FASValue UGFxObject::Invoke(const FString& Method, const TArray<FASValue>& Args) {
+  if (!mValue) return FASValue();
+  // The call may free this object's kit object (a "removeChild" of itself): the player stays.
+  UGFxMoviePlayer* Player = mMoviePlayer;
+  const FGFxValue Result = mValue->Invoke(appToWide(Method), ToKit(Args));
+  return FromKit(Result, Player);
+}
+
+void UGFxObject::SetFunction(const FString& Member, UObject* Target, FName Function) {
+  if (mValue) mValue->Set(appToWide(Member), FGFxValue::MakeFunction(std::make_shared<FScriptFunction>(Target, Function)));
+}
+
+void UGFxObject::SetNativeFunction(const FString& Member, std::shared_ptr<IGFxFunction> Function) {
+  if (mValue) mValue->Set(appToWide(Member), FGFxValue::MakeFunction(std::move(Function)));
+}
+
+void UGFxObject::AddEventListener(const FString& Event, UObject* Target, FName Function) {
+  if (!mValue) return;
+  const std::wstring Name = appToWide(Event);
+  if (mValue->HasEventListener(Name)) return;
+  mValue->Invoke(L"addEventListener",
+                 {FGFxValue::MakeString(Name), FGFxValue::MakeFunction(std::make_shared<FScriptFunction>(Target, Function))});
+}
+
+void UGFxObject::RemoveEventListener(const FString& Event) {
+  if (mValue) mValue->Invoke(L"removeEventListener", {FGFxValue::MakeString(appToWide(Event))});
+}
+
+UBOOL UGFxObject::HasEventListener(const FString& Event) const {
+  return mValue && mValue->HasEventListener(appToWide(Event)) ? TRUE : FALSE;
+}
+
+void UGFxObject::SetElement(INT Index, const FASValue& Value) {
+  if (mValue) mValue->SetElement(Index, ToKit(Value));
+}
+
+FASValue UGFxObject::GetElement(INT Index) const {
+  return mValue ? FromKit(mValue->GetElement(Index), mMoviePlayer) : FASValue();
+}
+
+INT UGFxObject::GetElementCount() const { return mValue ? mValue->NumElements() : 0; }
+
+// -- Movie definitions ---------------------------------------------------------------------------
+
+IMPLEMENT_STRUCT(FGFxFrameLabelDefinition, Engine) {
+  PROPERTY(Name);
+  PROPERTY(Frame);
+  PROPERTY(Length);
+  PROPERTY(EndCall);
+}
+
+IMPLEMENT_STRUCT(FGFxSymbolDefinition, Engine) {
+  PROPERTY(Name);
+  PROPERTY(Clips);
+  PROPERTY(TotalFrames);
+  PROPERTY(Labels);
+  PROPERTY(Members);
+}
+
+IMPLEMENT_CLASS(UGFxMovieDefinition) {
+  PROPERTY(Clips);
+  PROPERTY(Symbols);
+  PROPERTY(ActionScriptVersion);
+  PROPERTY(FrameRate);
+  PROPERTY(Width);
+  PROPERTY(Height);
+}
 
 UGFxMovieDefinition* UGFxMovieDefinition::FindByAddress(const FString& Address) {
   static const FString Prefix = TEXT("/ package/");
@@ -179,90 +324,168 @@ UGFxMovieDefinition* UGFxMovieDefinition::FindByAddress(const FString& Address) 
   return FindObject<UGFxMovieDefinition>(ANY_PACKAGE, *Path);
 }
 
-void UGFxMovieDefinition::Build(UGFxObject* Root) const {
-  FGFxDisplayObject* Top = Root ? Root->GetValue() : nullptr;
-  if (!Top) return;
-  for (const FString& Clip : Clips) {
-    FGFxDisplayObject* At = Top;
-    const std::wstring Path = appToWide(Clip);
-    size_t Start = 0;
-    while (At && Start <= Path.size()) {
-      const size_t Dot = Path.find(L'.', Start);
-      const std::wstring Step = Path.substr(Start, Dot == std::wstring::npos ? std::wstring::npos : Dot - Start);
-      if (Step.empty()) break;
-      FGFxDisplayObject* Next = At->GetChild(Step);
-      At = Next ? Next : At->AddChild(Step);
-      if (Dot == std::wstring::npos) break;
-      Start = Dot + 1;
+namespace {
+
+std::vector<std::wstring> ToWide(const TArray<FString>& Strings) {
+  std::vector<std::wstring> Out;
+  Out.reserve((size_t)Strings.Num());
+  for (const FString& Each : Strings) Out.push_back(appToWide(Each));
+  return Out;
+}
+
+}  // namespace
+
+void UGFxMovieDefinition::AddSymbolsTo(FGFxMovie& Movie) const {
+  for (const FGFxSymbolDefinition& Definition : Symbols) {
+    FGFxSymbol Symbol;
+    Symbol.Clips = ToWide(Definition.Clips);
+    Symbol.TotalFrames = Definition.TotalFrames;
+    for (const FGFxFrameLabelDefinition& Label : Definition.Labels)
+      Symbol.Labels.push_back({appToWide(Label.Name), Label.Frame, Label.Length, appToWide(Label.EndCall)});
+    for (const FString& Member : Definition.Members) {
+      FString Name, Value;
+      if (!Member.Split(TEXT("="), &Name, &Value)) continue;
+      Symbol.Members[appToWide(Name.Trim().TrimTrailing())] = (float)appAtof(*Value);
     }
+    Movie.AddSymbol(appToWide(Definition.Name), Symbol);
   }
 }
 
-IMPLEMENT_CLASS(UGFxMoviePlayer) {
-  PROPERTY(mMoviePath);
-  PROPERTY(mObjects);
+void UGFxMovieDefinition::Build(UGFxObject* Root) const {
+  FGFxDisplayObject* Top = Root ? Root->GetValue() : nullptr;
+  FGFxMovie* Movie = Top ? Top->GetMovie() : nullptr;
+  if (!Top || !Movie) return;
+  AddSymbolsTo(*Movie);
+  Movie->BuildClips(ToWide(Clips), *Top);
 }
 
-UGFxMoviePlayer::UGFxMoviePlayer() = default;
+// -- Movie players -------------------------------------------------------------------------------
+
+class UGFxMoviePlayer::FKitHooks : public IGFxMovieObserver, public IGFxMovieSource {
+public:
+  explicit FKitHooks(UGFxMoviePlayer& InPlayer) : Player(InPlayer) {}
+  void OnRemoving(const FGFxDisplayObject& Object) override { Player.ForgetObjectsBelow(Object); }
+  bool LoadMovieFile(const std::wstring& Address, FGFxMovie& Movie, FGFxDisplayObject& Loader) override {
+    const UGFxMovieDefinition* Definition = UGFxMovieDefinition::FindByAddress(appFromWide(Address));
+    if (!Definition) return false;
+    FGFxDisplayObject* Content = Loader.AddChild(L"content");
+    Definition->AddSymbolsTo(Movie);
+    Movie.BuildClips(ToWide(Definition->Clips), *Content);
+    return true;
+  }
+
+private:
+  UGFxMoviePlayer& Player;
+};
+
+IMPLEMENT_CLASS(UGFxMoviePlayer) {
+  PROPERTY(mMoviePath);
+  PROPERTY(MovieInfo);
+  PROPERTY(mObjects);
+  PROPERTY(TimingMode);
+  PROPERTY_BOOL(bCanReceiveInput);
+  PROPERTY_BOOL(bMoviePaused);
+}
+
+UGFxMoviePlayer::UGFxMoviePlayer() : mHooks(std::make_unique<FKitHooks>(*this)) {}
 // Not Close: the collector frees the player together with its wrappers (each keeps the player
 // alive), so they may be gone already.
 UGFxMoviePlayer::~UGFxMoviePlayer() = default;
 
-void UGFxMoviePlayer::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
-  Super::AddReferencedObjects(ObjectArray);
-  for (const FPendingLoad& Load : mPendingLoads) {
-    if (Load.Loader) ObjectArray.AddItem(Load.Loader);
-    if (Load.Listener) ObjectArray.AddItem(Load.Listener);
-  }
+void UGFxMoviePlayer::BeginDestroy() {
+  // The wrappers are still there (the collector frees none before every doomed object has begun).
+  CloseMovie();
+  Super::BeginDestroy();
 }
 
-void UGFxMoviePlayer::LoadMovieInto(UGFxObject* Loader, const FString& Address, UObject* Listener, FName Function) {
-  if (!Loader || !Loader->IsValid()) return;
-  UnloadMovieFrom(Loader);
-  FPendingLoad Load;
-  Load.Loader = Loader;
-  Load.Address = Address;
-  Load.Listener = Listener;
-  Load.Function = Function;
-  mPendingLoads.AddItem(Load);
+void UGFxMoviePlayer::StartMovie(UGFxMovieDefinition* Definition, const FString& Path) {
+  CloseMovie();
+  mMoviePath = Path;
+  mMovie = std::make_unique<FGFxMovie>(appToWide(Path));
+  mMovie->SetObserver(mHooks.get());
+  mMovie->SetSource(mHooks.get());
+  if (!Definition) return;
+  mMovie->ActionScriptVersion = Definition->ActionScriptVersion == 2 ? 2 : 3;
+  mMovie->FrameRate = Definition->FrameRate > 0.f ? Definition->FrameRate : 30.f;
+  mMovie->Width = Definition->Width;
+  mMovie->Height = Definition->Height;
+  mMovie->VisibleFrameRect[2] = Definition->Width;
+  mMovie->VisibleFrameRect[3] = Definition->Height;
+  Definition->AddSymbolsTo(*mMovie);
+  mMovie->BuildClips(ToWide(Definition->Clips), mMovie->GetStage());
 }
 
-void UGFxMoviePlayer::UnloadMovieFrom(UGFxObject* Loader) {
-  for (INT Index = mPendingLoads.Num() - 1; Index >= 0; --Index)
-    if (mPendingLoads(Index).Loader == Loader) mPendingLoads.Remove(Index);
-  if (Loader) Loader->RemoveChild(TEXT("content"));
-}
-
-void UGFxMoviePlayer::AdvanceLoads() {
-  // A listener may ask for another load while it hears of this one.
-  const TArray<FPendingLoad> Loads = mPendingLoads;
-  mPendingLoads.Empty();
-  for (const FPendingLoad& Load : Loads) {
-    const UGFxMovieDefinition* Definition = UGFxMovieDefinition::FindByAddress(Load.Address);
-    if (!Definition) continue;
-    if (!Load.Loader || !Load.Loader->IsValid()) continue;
-    UGFxObject* Content = Load.Loader->CreateEmptyMovieClip(TEXT("content"));
-    Definition->Build(Content);
-    Load.Loader->SetString(TEXT("url"), Load.Address);
-    UFunction* Function = Load.Listener && !Load.Function.IsNone() ? Load.Listener->FindFunction(Load.Function) : nullptr;
-    if (Function) Load.Listener->ProcessEvent(Function, nullptr);
-  }
+UBOOL UGFxMoviePlayer::Start(UBOOL bStartPaused) {
+  if (!MovieInfo) return FALSE;
+  StartMovie(MovieInfo, MovieInfo->GetPathName());
+  bMoviePaused = bStartPaused ? 1 : 0;
+  return TRUE;
 }
 
 UBOOL UGFxMoviePlayer::Start(const FString& MoviePath) {
   if (MoviePath.IsEmpty()) return FALSE;
-  Close();
-  mMoviePath = MoviePath;
-  mMovie = std::make_unique<FGFxMovie>(appToWide(MoviePath));
+  StartMovie(FindObject<UGFxMovieDefinition>(ANY_PACKAGE, *MoviePath), MoviePath);
+  bMoviePaused = 0;
   return TRUE;
 }
 
-void UGFxMoviePlayer::Close() {
+void UGFxMoviePlayer::CloseMovie() {
   for (UGFxObject* Object : mObjects)
     if (Object) Object->mValue = nullptr;
   mObjects.Empty();
   mMovie.reset();
 }
+
+void UGFxMoviePlayer::Close() { CloseMovie(); }
+
+INT UGFxMoviePlayer::GetAVMVersion() const { return mMovie ? mMovie->ActionScriptVersion : 3; }
+
+void UGFxMoviePlayer::Advance(FLOAT DeltaSeconds) {
+  if (!mMovie) return;
+  if (bMoviePaused) {
+    // A paused movie still finishes its loads.
+    mMovie->CompleteLoads();
+    return;
+  }
+  mMovie->Advance(DeltaSeconds);
+}
+
+void UGFxMoviePlayer::GetVisibleFrameRect(FLOAT& Left, FLOAT& Top, FLOAT& Right, FLOAT& Bottom) const {
+  if (!mMovie) {
+    Left = Top = Right = Bottom = 0.f;
+    return;
+  }
+  Left = mMovie->VisibleFrameRect[0];
+  Top = mMovie->VisibleFrameRect[1];
+  Right = mMovie->VisibleFrameRect[2];
+  Bottom = mMovie->VisibleFrameRect[3];
+}
+
+void UGFxMoviePlayer::SetMovieCanReceiveInput(UBOOL bCanReceive) {
+  const UBOOL bNew = bCanReceive ? TRUE : FALSE;
+  if (bNew == (bCanReceiveInput ? TRUE : FALSE)) return;
+  bCanReceiveInput = bNew ? 1 : 0;
+  OnCanReceiveInputChanged(bNew);
+}
+
+void UGFxMoviePlayer::AddMovieEventListener(IGFxMovieEventListener* Listener) {
+  if (Listener) mEventListeners.AddUniqueItem(Listener);
+}
+
+void UGFxMoviePlayer::RemoveMovieEventListener(IGFxMovieEventListener* Listener) { mEventListeners.RemoveItem(Listener); }
+
+void UGFxMoviePlayer::NotifyViewportResized() {
+  // A listener may leave while it hears of it.
+  const TArray<IGFxMovieEventListener*> Listeners = mEventListeners;
+  for (IGFxMovieEventListener* Listener : Listeners)
+    if (mEventListeners.ContainsItem(Listener)) Listener->OnViewportResized();
+}
+
+void UGFxMoviePlayer::AdvanceLoads() {
+  if (mMovie) mMovie->CompleteLoads();
+}
+
+INT UGFxMoviePlayer::NumPendingLoads() const { return mMovie ? mMovie->NumPendingLoads() : 0; }
 
 UGFxObject* UGFxMoviePlayer::GetVariableObject(const FString& Path) {
   if (!mMovie) return nullptr;
@@ -270,19 +493,45 @@ UGFxObject* UGFxMoviePlayer::GetVariableObject(const FString& Path) {
   return Value ? Wrap(Value) : nullptr;
 }
 
-UGFxObject* UGFxMoviePlayer::CreateObject(const FString& ASClass, UClass* ObjectType, const TArray<FString>* /*Args*/) {
+UGFxObject* UGFxMoviePlayer::CreateObject(const FString& ASClass, UClass* ObjectType, const TArray<FASValue>* Args) {
   if (!mMovie) return nullptr;
-  return Wrap(mMovie->CreateObject(appToWide(ASClass)), ObjectType);
+  return Wrap(mMovie->CreateObject(appToWide(ASClass), Args ? ToKit(*Args) : std::vector<FGFxValue>()), ObjectType);
+}
+
+UGFxObject* UGFxMoviePlayer::CreateArray() { return CreateObject(TEXT("Array")); }
+
+UGFxObject* UGFxMoviePlayer::GetDefinitionByName(const FString& ASClass) {
+  if (!mMovie) return nullptr;
+  FGFxDisplayObject* Class = mMovie->GetDefinitionByName(appToWide(ASClass));
+  if (Class && FGFxCallRecorder::IsRecording())
+    mMovie->GetGlobal().Invoke(L"flash.utils.getDefinitionByName", {FGFxValue::MakeString(appToWide(ASClass))});
+  return Class ? Wrap(Class) : nullptr;
 }
 
 UGFxObject* UGFxMoviePlayer::Wrap(FGFxDisplayObject* Value, UClass* ObjectType) {
   if (!Value) return nullptr;
-  for (UGFxObject* Object : mObjects)
-    if (Object && Object->mValue == Value) return Object;
   UClass* Class = ObjectType && ObjectType->IsChildOf(UGFxObject::StaticClass()) ? ObjectType : UGFxObject::StaticClass();
+  // One wrapper per kit object and class: a clip asked for as a widget class gets one of its own.
+  for (UGFxObject* Object : mObjects)
+    if (Object && Object->mValue == Value && (Object->GetClass() == Class || (!ObjectType && Object->IsA(Class))))
+      return Object;
+  // A player the collector is freeing makes no new wrapper (an object being destroyed with it may
+  // still ask): the wrapper would outlive the player it stands in.
+  if (HasAnyFlags(RF_Unreachable | RF_BeginDestroyed)) return nullptr;
   UGFxObject* Object = ConstructObject<UGFxObject>(Class, this);
   Object->mMoviePlayer = this;
   Object->mValue = Value;
   mObjects.AddItem(Object);
   return Object;
+}
+
+void UGFxMoviePlayer::ForgetObjectsBelow(const FGFxDisplayObject& Object) {
+  for (INT Index = mObjects.Num() - 1; Index >= 0; --Index) {
+    UGFxObject* Wrapper = mObjects(Index);
+    if (!Wrapper || !Wrapper->mValue) continue;
+    if (Wrapper->mValue != &Object && !Object.HasDescendant(Wrapper->mValue)) continue;
+    Wrapper->mValue = nullptr;
+    // Nothing refers to a wrapper through the player once it is invalid.
+    mObjects.Remove(Index);
+  }
 }

@@ -9,6 +9,7 @@
 
 #include "UnActor.h"
 #include "UnColor.h"
+#include "UnPostProcessSettings.h"
 
 class AController;
 class APlayerController;
@@ -61,17 +62,6 @@ struct FViewTargetTransitionParams {
 };
 DECLARE_STRUCT(FViewTargetTransitionParams)
 
-// Post-process values a camera may override; the low 8 bits of OverrideFlags say which are set.
-struct FPostProcessSettings {
-  DWORD OverrideFlags = 0;
-  FLOAT BloomScale = 1.f;
-  FLOAT DOF_FocusDistance = 0.f;
-  FLOAT SceneDesaturation = 0.f;
-  FVector SceneHighlights = FVector(1.f, 1.f, 1.f);
-  FVector SceneMidTones = FVector(1.f, 1.f, 1.f);
-  FVector SceneShadows;
-};
-DECLARE_STRUCT(FPostProcessSettings)
 
 // A placed camera (cinematics, fixed views): a view target with its own field of view and aspect.
 class ACameraActor : public AActor {

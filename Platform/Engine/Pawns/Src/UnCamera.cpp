@@ -14,16 +14,6 @@ IMPLEMENT_STRUCT(FTPOV, Engine) {
   PROPERTY(FOV);
 }
 
-IMPLEMENT_STRUCT(FPostProcessSettings, Engine) {
-  PROPERTY_INT(OverrideFlags);
-  PROPERTY(BloomScale);
-  PROPERTY(DOF_FocusDistance);
-  PROPERTY(SceneDesaturation);
-  PROPERTY(SceneHighlights);
-  PROPERTY(SceneMidTones);
-  PROPERTY(SceneShadows);
-}
-
 IMPLEMENT_STRUCT(FCameraCacheEntry, Engine) {
   PROPERTY(TimeStamp);
   PROPERTY(POV);

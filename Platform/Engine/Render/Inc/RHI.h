@@ -273,6 +273,7 @@ enum ERHIResourceType {
   RRT_TextureCube,
   RRT_Texture2DArray,
   RRT_Viewport,
+  RRT_OcclusionQuery,
   RRT_Num,
 };
 
@@ -448,6 +449,13 @@ public:
   UBOOL bIsFullscreen;
 };
 
+// How many samples of what was drawn between its begin and end passed the depth test. Back ends
+// derive their own; the null one makes none.
+class FRHIOcclusionQuery : public FRHIResource {
+public:
+  FRHIOcclusionQuery() : FRHIResource(RRT_OcclusionQuery) {}
+};
+
 #define DEFINE_RHI_REFERENCE_TYPE(Name)             \
   typedef TRefCountPtr<FRHI##Name> F##Name##RHIRef; \
   typedef FRHI##Name* F##Name##RHIParamRef;
@@ -471,7 +479,82 @@ DEFINE_RHI_REFERENCE_TYPE(TextureCube)
 DEFINE_RHI_REFERENCE_TYPE(Texture2DArray)
 DEFINE_RHI_REFERENCE_TYPE(Surface)
 DEFINE_RHI_REFERENCE_TYPE(Viewport)
+DEFINE_RHI_REFERENCE_TYPE(OcclusionQuery)
 #undef DEFINE_RHI_REFERENCE_TYPE
+
+// One recorded draw of a parallel piece of a frame, with the state it draws with; the back ends
+// keep a pool of them (their recording contexts fill them, their direct contexts replay them).
+// Zero is an empty record.
+struct DrawRecord {
+  enum : DWORD {
+    RenderTargetsSet = 0x1,
+    BlendSet = 0x2,
+    DepthStencilSet = 0x4,
+    RasterizerObjectSet = 0x8,
+    RasterizerValuesSet = 0x10,
+    ViewportSet = 0x20,
+    ViewportDepthSet = 0x40,
+    ScissorSet = 0x80,
+    BoundShaderStateSet = 0x100,
+    ConstantsRecorded = 0x200,
+    PixelSamplersSet = 0x400,
+    PixelTexturesSet = 0x800,
+    StreamsSet = 0x1000,
+    DepthDescChanged = 0x400000,
+    StencilDescChanged = 0x800000,
+    BlendRecordChanged = 0x1000000,
+    WriteMaskChanged = 0x2000000,
+  };
+  enum { MaxStreams = 8, MaxConstantParameters = 10, MaxBoundTextures = 16 };
+  // Where a constant-buffer write of the record lands: stage and buffer, byte offset, size, and
+  // the offset of its bytes in the record's scratch.
+  struct FConstantParameter {
+    WORD Stage = 0;
+    WORD Buffer = 0;
+    WORD Offset = 0;
+    WORD NumBytes = 0;
+    DWORD ScratchOffset = 0;
+  };
+  FSurfaceRHIRef RenderTargets[4];
+  FSurfaceRHIRef DepthTarget;
+  FBlendStateRHIRef BlendState;
+  BYTE ColorWriteMask = 0;
+  FRasterizerStateRHIRef RasterizerState;
+  FDepthStateRHIRef DepthState;
+  FStencilStateRHIRef StencilState;
+  FLOAT Viewport[6] = {};  // left, top, right, bottom, minimum and maximum depth
+  INT Scissor[4] = {};
+  FRasterizerStateInitializerRHI RasterizerValues;
+  FBoundShaderStateRHIRef BoundShaderState;
+  DWORD StreamStrides[MaxStreams] = {};
+  DWORD StreamOffsets[MaxStreams] = {};
+  FDepthStateInitializerRHI DepthDesc;
+  FStencilStateInitializerRHI StencilDesc;
+  DWORD StencilRef = 0;
+  FConstantParameter ConstantParameters[MaxConstantParameters];
+  INT NumConstantParameters = 0;
+  FRHIResource* OcclusionQuery = nullptr;
+  const void* MemoryVertices = nullptr;
+  UINT MemoryVertexBytes = 0;
+  const void* MemoryIndices = nullptr;
+  UINT MemoryIndexBytes = 0;
+  DWORD Flags = 0;
+  // The binding block, copied when the record is finished: streams, pixel textures and samplers,
+  // the index buffer and the draw's parameters.
+  struct FBindings {
+    FVertexBufferRHIRef Streams[MaxStreams];
+    FTextureRHIRef PixelTextures[MaxBoundTextures];
+    FSamplerStateRHIRef PixelSamplers[MaxBoundTextures];
+    FIndexBufferRHIRef IndexBuffer;
+    INT PrimitiveType = 0;
+    INT BaseVertexIndex = 0;
+    UINT MinIndex = 0;
+    UINT NumVertices = 0;
+    UINT StartIndex = 0;
+    UINT NumPrimitives = 0;
+    UINT NumInstances = 0;
+  } Bindings;
+};
 
 // Drawing and state: what a back end answers per thread. Calls go to the context of the calling
 // thread's render state (see RHIGetCommandContext).
@@ -517,6 +600,9 @@ public:
   virtual void EndDrawIndexedPrimitiveUP() = 0;
   virtual void Clear(UBOOL bClearColor, const FLinearColor& Color, UBOOL bClearDepth, FLOAT Depth, UBOOL bClearStencil,
                      DWORD Stencil) = 0;
+  // Brackets the draws an occlusion query counts.
+  virtual void BeginOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
+  virtual void EndOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
 
   // One call that copies the caller's vertices: Begin, copy, End.
   void DrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData, UINT VertexDataStride);
@@ -609,6 +695,15 @@ public:
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                  const TCHAR* UsageStr) = 0;
 
+  // Occlusion queries: null from a back end without them, whose results are never ready. A result
+  // is ready once the GPU counted it (with bWait, the back end waits a bounded time for it).
+  virtual FOcclusionQueryRHIRef CreateOcclusionQuery() { return FOcclusionQueryRHIRef(); }
+  virtual void ResetOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
+  virtual UBOOL GetOcclusionQueryResult(FOcclusionQueryRHIParamRef /*Query*/, DWORD& /*OutNumPixels*/,
+                                        UBOOL /*bWait*/) {
+    return FALSE;
+  }
+
   // Viewports. Drawing a viewport is bracketed by Begin and End; End with bPresent shows the frame.
   virtual void BeginDrawingViewport(FViewportRHIParamRef Viewport) = 0;
   virtual void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) = 0;
@@ -645,9 +740,21 @@ public:
   // The texture the vendor's stereo driver reads its parameters from; null without one.
   virtual FTexture2DRHIRef GetStereoFixTexture() { return FTexture2DRHIRef(); }
 
+  // Blocks until the GPU has done what was sent to it.
+  virtual void WaitForGpu() {}
+  // The texture pool's allocated and available bytes and its largest free block; FALSE, writing
+  // nothing, from a back end without a pool.
+  virtual UBOOL GetTextureMemoryStats(INT& /*AllocatedMemorySize*/, INT& /*AvailableMemorySize*/,
+                                      INT& /*LargestAvailableAllocation*/) {
+    return FALSE;
+  }
+  // The per-thread contexts the back end made (the rendering thread's and its workers'); the
+  // scene's recording threads never exceed it.
+  virtual INT GetRenderContextCount() const { return MaxSceneRecordingThreads; }
+
   // Draw calls of the last frame: every back end counts each draw call of a frame and closes the
   // count when a frame is presented. 0 before the first frame.
-  DWORD GetFrameDrawCallCount() const { return LastFrameDrawCallCount.load(); }
+  DWORD GetLastFrameDrawCount() const { return LastFrameDrawCallCount.load(); }
 
 protected:
   void CountDrawCall() { CurrentFrameDrawCallCount.fetch_add(1); }
@@ -685,15 +792,18 @@ void RHIExit();
 
 // What the scene code keeps per rendering thread. CurrentContext names where this thread's
 // drawing goes (null: the device's default context): its thread context, or its recording context
-// while it records pass lists. PassKind is -1 while the depth prepass is drawn, 0 for plain passes,
-// 1 and 2 for those after the prepass; bSupersampled picks the supersampled set of scene targets;
-// ThreadIndex is 0 for the rendering thread and 1 to 4 for its workers.
-struct FPerThreadRenderState {
+// while it records pass lists. RenderPassIndex is -1 while the depth prepass is drawn, 0 for plain
+// passes, 1 and 2 for those after the prepass; bSupersampled picks the supersampled set of scene
+// targets; ContextIndex is 0 for the rendering thread and 1 to 4 for its workers; UiScaleActive is
+// set while passes laid out in UI units draw with a UI scale other than 1.
+struct RenderThreadState {
   FThreadRenderContext* CurrentContext = nullptr;
-  INT PassKind = 0;
+  INT RenderPassIndex = 0;
   INT bSupersampled = 0;
-  INT ThreadIndex = 0;
+  INT ContextIndex = 0;
+  INT UiScaleActive = 0;
 };
+using FPerThreadRenderState = RenderThreadState;
 FPerThreadRenderState& GetPerThreadRenderState();
 
 // The calling thread's context: its render state's, else the RHI's default one.
@@ -803,8 +913,17 @@ inline UBOOL RHIIsDrawingViewport() { return GDynamicRHI->IsDrawingViewport(); }
 inline FSurfaceRHIRef RHIGetViewportBackBuffer(FViewportRHIParamRef Viewport) {
   return GDynamicRHI->GetViewportBackBuffer(Viewport);
 }
+inline FOcclusionQueryRHIRef RHICreateOcclusionQuery() { return GDynamicRHI->CreateOcclusionQuery(); }
+inline void RHIResetOcclusionQuery(FOcclusionQueryRHIParamRef Query) { GDynamicRHI->ResetOcclusionQuery(Query); }
+inline UBOOL RHIGetOcclusionQueryResult(FOcclusionQueryRHIParamRef Query, DWORD& OutNumPixels, UBOOL bWait) {
+  return GDynamicRHI->GetOcclusionQueryResult(Query, OutNumPixels, bWait);
+}
+inline void RHIBeginOcclusionQuery(FOcclusionQueryRHIParamRef Query) {
+  RHIGetCommandContext()->BeginOcclusionQuery(Query);
+}
+inline void RHIEndOcclusionQuery(FOcclusionQueryRHIParamRef Query) { RHIGetCommandContext()->EndOcclusionQuery(Query); }
 // 0 without an RHI.
-inline DWORD RHIGetFrameDrawCallCount() { return GDynamicRHI ? GDynamicRHI->GetFrameDrawCallCount() : 0; }
+inline DWORD RHIGetLastFrameDrawCount() { return GDynamicRHI ? GDynamicRHI->GetLastFrameDrawCount() : 0; }
 
 inline void RHISetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset = 0) {
   RHIGetCommandContext()->SetStreamSource(StreamIndex, VertexBuffer, Stride, Offset);

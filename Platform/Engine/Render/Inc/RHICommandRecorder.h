@@ -214,6 +214,12 @@ public:
   void CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef S) override {
     if (Target) Target->CopyTexture(D, S);
   }
+  void BeginOcclusionQuery(FOcclusionQueryRHIParamRef Q) override {
+    if (Target) Target->BeginOcclusionQuery(Q);
+  }
+  void EndOcclusionQuery(FOcclusionQueryRHIParamRef Q) override {
+    if (Target) Target->EndOcclusionQuery(Q);
+  }
   void DrawPrimitive(EPrimitiveType Type, UINT Base, UINT N) override {
     if (Target) Target->DrawPrimitive(Type, Base, N);
   }

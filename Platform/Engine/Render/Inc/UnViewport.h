@@ -69,6 +69,12 @@ public:
     MouseX = X;
     MouseY = Y;
   }
+  // The mouse cursor's switch (shown over the viewport or not), and the UI kit's own cursor, which
+  // follows the device in use.
+  virtual void SetCursorVisible(UBOOL bVisible) { bCursorVisible = bVisible ? TRUE : FALSE; }
+  UBOOL IsCursorVisible() const { return bCursorVisible; }
+  virtual void SetUIKitCursor(UBOOL bMouseKeyboard) { bUIKitCursor = bMouseKeyboard ? TRUE : FALSE; }
+  UBOOL GetUIKitCursor() const { return bUIKitCursor; }
   // Width over height; 1 for an empty viewport.
   FLOAT GetDesiredAspectRatio() const { return SizeX > 0 && SizeY > 0 ? (FLOAT)SizeX / (FLOAT)SizeY : 1.f; }
   const FViewportRHIRef& GetViewportRHI() const { return ViewportRHI; }
@@ -107,6 +113,8 @@ protected:
   UBOOL bIsFullscreen = FALSE;
   INT MouseX = 0;
   INT MouseY = 0;
+  UBOOL bCursorVisible = FALSE;
+  UBOOL bUIKitCursor = TRUE;
   FViewportClient* ViewportClient;
   FViewportRHIRef ViewportRHI;
 

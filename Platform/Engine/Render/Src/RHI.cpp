@@ -119,6 +119,7 @@ const TCHAR* GetRHIResourceTypeName(ERHIResourceType Type) {
       TEXT("TextureCube"),
       TEXT("Texture2DArray"),
       TEXT("Viewport"),
+      TEXT("OcclusionQuery"),
   };
   return (INT)Type >= 0 && (INT)Type < RRT_Num ? Names[Type] : TEXT("Unknown");
 }

@@ -36,4 +36,6 @@ public:
   FLOAT GetInputForOutput(FLOAT OutVal) const;
   // The input of its last key; 3.4e38 without keys.
   FLOAT GetLastKeyInput() const { return Keys.Num() > 0 ? Keys.Last().InVal : 3.4e38f; }
+  // Its largest output; 3.4e38 without keys.
+  FLOAT GetMaxOutput() const;
 };

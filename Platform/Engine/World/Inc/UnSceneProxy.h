@@ -13,6 +13,7 @@
 #include "UnString.h"
 #include "UnIntPoint.h"
 #include "UnMatrix.h"
+#include "UnPostProcessSettings.h"
 #include "UnPrimitiveComponent.h"
 #include "UnRotator.h"
 
@@ -40,6 +41,9 @@ struct FSceneView {
   // world points onto the screen.
   FLOAT FOV = 90.f;
   FIntRect ViewRect;
+  // What the post-process effects drawn after the scene read; the view set-up fills it on the game
+  // thread.
+  FPostProcessSettings PostProcessSettings;
 
   void SetViewPoint(const FVector& Origin, const FRotator& Rotation);
   static FMatrix MakeViewMatrix(const FVector& Origin, const FRotator& Rotation);

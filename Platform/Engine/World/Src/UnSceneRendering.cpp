@@ -45,7 +45,7 @@ INT GetStaticMeshElementDepthState(DWORD DrawFlags, INT PassKind) {
 
 void DrawStaticMeshElement(const FSceneDrawElement& Element) {
   RHISetDepthState(GetCommonDepthStencilState(
-      GetStaticMeshElementDepthState(Element.DrawFlags, GetPerThreadRenderState().PassKind)));
+      GetStaticMeshElementDepthState(Element.DrawFlags, GetPerThreadRenderState().RenderPassIndex)));
   RHIDrawPrimitive(PT_TriangleList, 0, Element.NumPrimitives);
 }
 

@@ -19,7 +19,7 @@ class UGSOPostProcessPreset : public UObject {
 public:
   FLOAT mHoldTime = 0.f;
   FLOAT mBlendOutTime = 0.f;
-  FGloamCameraEffectStackParams mEffectSettings;
+  FPostProcessSettings mEffectSettings;
 };
 
 class UGSOBActionSetupAlternateGameplay : public UGSOBActionNode {

@@ -101,7 +101,7 @@ FGloamPostProcessBlendParams SetupEffectParams(FLOAT _HoldTime, BYTE _Priority) 
   Params.Duration = _HoldTime;
   Params.BlendInTime = 0.f;
   Params.BlendOutTime = 0.f;
-  Params.Flags = GSOALTGAMEPLAY_EffectPriorityBase + _Priority;
+  Params.Priority = GSOALTGAMEPLAY_EffectPriorityBase + _Priority;
   return Params;
 }
 
@@ -142,7 +142,7 @@ void UGSOBActionSetupAlternateGameplay::SetupPrefabAndEffect(UGSOBehaviorTreeIns
     AGloamPawn_Hero* Hero = GetHeroPawn();
     if (Preset && Hero) {
       Manager->AddEffect(Setup->mPostProcessHandle, Hero, SetupEffectParams(Preset->mHoldTime, Setup->mPostProcessPriority));
-      Manager->BuildCameraEffectStack(Setup->mPostProcessHandle, Preset->mEffectSettings, TRUE);
+      BuildCameraEffectStack(*Manager, Setup->mPostProcessHandle, Preset->mEffectSettings, TRUE);
     }
     return;
   }
@@ -289,7 +289,7 @@ void UGSOBActionSetupPostProcessNode::OnActionStart(UGSOBehaviorTreeInstance* _I
     if (mSetupType == SOPOSTPROCESS_Push && Current == 0) {
       INT NewHandle = 0;
       Manager->AddEffect(NewHandle, nullptr, SetupEffectParams(Entry->mEffectHoldTime, Entry->mEffectPriority));
-      Manager->BuildCameraEffectStack(NewHandle, Entry->mEffectSettings, TRUE);
+      BuildCameraEffectStack(*Manager, NewHandle, Entry->mEffectSettings, TRUE);
       Handle.SetIntValue(NewHandle, TRUE);
     } else if (mSetupType == SOPOSTPROCESS_Remove && Current != 0) {
       Manager->RemoveEffect(Current, Entry->mEffectBlendOutTime);

@@ -98,7 +98,7 @@ BYTE ArrowElementType(const AGloamProjectile* _Arrow) {
   FSurfaceEventEntry Entry;
   GetSurfaceTypeEntry(nullptr, _Arrow->mSurfaceEffects, Entry);
   const AActor* Effect = Cast<AActor>(Entry.ImpactActorTemplate);
-  for (const UActorComponent* Component : Effect ? Effect->Components : TArray<UActorComponent*>()) {
+  if (Effect) for (const UActorComponent* Component : Effect->Components) {
     if (const auto* Element = Cast<UGloamFXElementInteraction>(const_cast<UActorComponent*>(Component))) {
       return (BYTE)(Element->mElementMask & 0xFF);
     }

@@ -44,7 +44,7 @@ protected:
   void SetUp() override {
     FHitsTest::SetUp();
     ASSERT_TRUE(Game->PostProcessManagerWrapper);
-    Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+    Effects = Game->PostProcessManagerWrapper->mEffectManager;
     ASSERT_EQ(GetPostProcessEffectManager(), Effects);
 
     Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
@@ -109,10 +109,7 @@ protected:
     auto* Preset = ConstructObject<UGSOPostProcessPreset>(Level->GetPackage());
     Preset->mHoldTime = _Hold;
     Preset->mBlendOutTime = _BlendOut;
-    FGloamCameraEffectLayer Layer;
-    Layer.LayerName = AltName(TEXT("ColorCorrection"));
-    Layer.bEnabled = TRUE;
-    Preset->mEffectSettings.Layers.AddItem(Layer);
+    Preset->mEffectSettings.ColorCorrection.Flags = 1;
     return Preset;
   }
   // A prefab of a mesh actor with a spot light at _Other, then the root archetype of the class at _Root.
@@ -146,12 +143,18 @@ protected:
     Action->mEnable = _bEnable ? 1 : 0;
     return Action;
   }
-  TArray<FGloamPostProcessEffectManager::FEntry> OurEffects() const {
-    TArray<FGloamPostProcessEffectManager::FEntry> Ours;
-    for (const FGloamPostProcessEffectManager::FEntry& Entry : Effects->GetEntries()) {
-      if ((Entry.Params.Flags & GSOALTGAMEPLAY_EffectPriorityBase) != 0) Ours.AddItem(Entry);
+  // The handles of the entries at the smart objects' priorities.
+  TArray<INT> OurEffects() const {
+    TArray<INT> Ours;
+    for (const auto& Pair : Effects->mEffects) {
+      if ((Pair.Value.mPriority & GSOALTGAMEPLAY_EffectPriorityBase) != 0) Ours.AddItem(Pair.Key);
     }
     return Ours;
+  }
+  // A frame of the hero's view: removals become blend-outs.
+  void Settle() {
+    FPostProcessSettings View;
+    Effects->Update(0.01f, Hero, View);
   }
   INT HandleProperty() const {
     return static_cast<FGSOPropertyInt*>(Component->mDataSystem->FindPropertyInList(AltName(TEXT("Lock")), FName(NAME_mPostProcessHandle)))->Value;
@@ -197,10 +200,8 @@ TEST_F(GSOBActionAlternateGameplayTest, ThePostProcessNodePushesOneEffectAndRemo
   Entry.mEffectPriority = 7;
   Entry.mEffectHoldTime = 3.f;
   Entry.mEffectBlendOutTime = 0.75f;
-  FGloamCameraEffectLayer Layer;
-  Layer.LayerName = AltName(TEXT("Eye"));
-  Layer.bEnabled = TRUE;
-  Entry.mEffectSettings.Layers.AddItem(Layer);
+  Entry.mEffectSettings.Eye.Flags = 1;
+  Entry.mEffectSettings.EyeFadeDistance.Flags = 0;  // on in a fresh block
   Data->mPostProcessList.AddItem(Entry);
   Component->mConfigDataList.AddItem(Data);
 
@@ -219,22 +220,24 @@ TEST_F(GSOBActionAlternateGameplayTest, ThePostProcessNodePushesOneEffectAndRemo
 
   EXPECT_TRUE(Start(Push));
   EXPECT_TRUE(Start(Push)) << "a second push completes";
-  const TArray<FGloamPostProcessEffectManager::FEntry> Pushed = OurEffects();
+  const TArray<INT> Pushed = OurEffects();
   ASSERT_EQ(Pushed.Num(), 1) << "one effect however often it is pushed";
-  EXPECT_EQ(HandleProperty(), Pushed(0).Handle);
-  EXPECT_EQ(Pushed(0).Owner, nullptr);
-  EXPECT_EQ(Pushed(0).Params.Flags, 512u + 7u);
-  EXPECT_FLOAT_EQ(Pushed(0).Params.Duration, 3.f);
-  EXPECT_FLOAT_EQ(Pushed(0).Params.BlendInTime, 0.f);
-  ASSERT_EQ(Pushed(0).Layers.Num(), 1);
-  EXPECT_EQ(Pushed(0).Layers(0).LayerName, AltName(TEXT("Eye")));
+  EXPECT_EQ(HandleProperty(), Pushed(0));
+  const FGloamPostProcessEffectEntry* Entry0 = Effects->FindEffect(Pushed(0));
+  EXPECT_EQ(Entry0->mContext, nullptr);
+  EXPECT_EQ(Entry0->mPriority, 512 + 7);
+  EXPECT_FLOAT_EQ(Entry0->mDuration, 3.f);
+  EXPECT_FLOAT_EQ(Entry0->mBlendInTime, 0.f);
+  EXPECT_STREQ(*Entry0->mName, "Eye") << "its switched-on groups, the last of them naming it";
+  EXPECT_EQ(Effects->mEyeLayers.Num(), 1);
 
   EXPECT_TRUE(Start(Remove));
   EXPECT_EQ(HandleProperty(), 0);
-  const FGloamPostProcessEffectManager::FEntry* Leaving = Effects->FindEntry(Pushed(0).Handle);
+  const FGloamPostProcessEffectEntry* Leaving = Effects->FindEffect(Pushed(0));
   ASSERT_TRUE(Leaving);
-  EXPECT_EQ(Leaving->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
-  EXPECT_FLOAT_EQ(Leaving->Params.BlendOutTime, 0.75f);
+  Settle();
+  EXPECT_EQ(Leaving->mState, EGloamPostProcessEffectState::BlendingOut);
+  EXPECT_FLOAT_EQ(Leaving->mBlendOutTime, 0.75f);
   EXPECT_FALSE(Effects->IsEffectInactive(Other));
 
   // A name the data does not hold, or a kind the node does not know, does nothing.
@@ -273,12 +276,12 @@ TEST_F(GSOBActionAlternateGameplayTest, TheEnableRunSpawnsThePrefabAndPushesTheE
   ASSERT_TRUE(Light);
   ExpectNear(Light->Translation, FVector(20.f, 5.f, 0.f), "the light beside the root");
 
-  TArray<FGloamPostProcessEffectManager::FEntry> Pushed = OurEffects();
+  TArray<INT> Pushed = OurEffects();
   ASSERT_EQ(Pushed.Num(), 1);
-  EXPECT_EQ(Pushed(0).Handle, Setup->mPostProcessHandle);
-  EXPECT_EQ(Pushed(0).Owner, Hero);
-  EXPECT_EQ(Pushed(0).Params.Flags, 512u + 4u);
-  ASSERT_EQ(Pushed(0).Layers.Num(), 1);
+  EXPECT_EQ(Pushed(0), Setup->mPostProcessHandle);
+  EXPECT_EQ(Effects->FindEffect(Pushed(0))->mContext, Hero);
+  EXPECT_EQ(Effects->FindEffect(Pushed(0))->mPriority, 512 + 4);
+  EXPECT_EQ(Effects->mColorCorrectionLayers.Num(), 1);
 
   // Again while both are there: no second prefab, no second effect.
   EXPECT_TRUE(Start(Node<UGSOBActionSetupAlternateGameplay>(TRUE)));
@@ -288,10 +291,11 @@ TEST_F(GSOBActionAlternateGameplayTest, TheEnableRunSpawnsThePrefabAndPushesTheE
   EXPECT_TRUE(Start(Node<UGSOBActionSetupAlternateGameplay>(FALSE)));
   EXPECT_EQ(Setup->mSpawnedPrefabActor, nullptr);
   EXPECT_TRUE(Spawned->IsPendingKill());
-  const FGloamPostProcessEffectManager::FEntry* Leaving = Effects->FindEntry(Pushed(0).Handle);
+  const FGloamPostProcessEffectEntry* Leaving = Effects->FindEffect(Pushed(0));
   ASSERT_TRUE(Leaving);
-  EXPECT_EQ(Leaving->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
-  EXPECT_FLOAT_EQ(Leaving->Params.BlendOutTime, 0.5f);
+  Settle();
+  EXPECT_EQ(Leaving->mState, EGloamPostProcessEffectState::BlendingOut);
+  EXPECT_FLOAT_EQ(Leaving->mBlendOutTime, 0.5f);
 
   // Enabled again, it spawns anew.
   EXPECT_TRUE(Start(Node<UGSOBActionSetupAlternateGameplay>(TRUE)));

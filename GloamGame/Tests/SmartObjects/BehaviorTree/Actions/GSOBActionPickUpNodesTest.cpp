@@ -448,7 +448,7 @@ protected:
   void SetUp() override {
     GSOBActionPickUpNodesTest::SetUp();
     Menu = Cast<UGloamUIStashMenuComponent>(
-        Game->UIComponentManager->AddComponent(UGloamUIStashMenuComponent::StaticClass(), GLOAMUI_StashMenu));
+        Game->UIComponentManager->RegisterComponent(UGloamUIStashMenuComponent::StaticClass(), GLOAMUI_StashMenu));
     Player->bIsPlayer = FALSE;
     Checkpoints = Level.Spawn<ATestStashPlayerController>(FVector(0, 0, 0));
     Checkpoints->bIsPlayer = TRUE;
@@ -546,7 +546,7 @@ TEST_F(GSOBActionUsePlayerStashTest, ExtraStashContentIsGrantedOnce) {
 }
 
 TEST_F(GSOBActionUsePlayerStashTest, WithoutTheMenuTheActionWaitsAndListensToNothing) {
-  Game->UIComponentManager->mComponents.Empty();
+  Game->UIComponentManager->UnregisterComponent(GLOAMUI_StashMenu);
   const INT Listening = UBroadcastBroker::Get()->NumSubscribers(BROADCAST_UIMenuClosed);
   auto* Node = MakeNode<UGSOBActionUsePlayerStashNode>();
   EXPECT_FALSE(Start(Instance, Node));

@@ -39,7 +39,7 @@ protected:
     Game->BarkManager = ConstructObject<UGloamBarkManager>(Game);
     Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Subtitles = Cast<UGloamUISubtitlesManager>(Game->UIComponentManager->AddComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+    Subtitles = Cast<UGloamUISubtitlesManager>(Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
     ASSERT_TRUE(Subtitles);
     SavedProfileFlags = UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB;
     UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB |= PROFILE_HeroVoice;

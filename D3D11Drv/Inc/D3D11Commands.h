@@ -1,0 +1,129 @@
+// The direct context of a rendering thread: its setters remember what the engine asks for, each
+// draw commits it to the thread's Direct3D device context (only what changed since the last draw)
+// and draws. The rendering thread's drives the immediate context; a context without a device
+// context (the workers', or any before the device is adopted) draws nothing on the device.
+// Every call also reaches the engine-side target (the RHI's bookkeeping of resources and draws).
+#pragma once
+
+#include "CoreTypes.h"
+#include "D3D11Drv.h"
+#include "RHICommandRecorder.h"
+
+#include <memory>
+
+class ID3D11BlendState;
+class ID3D11DepthStencilState;
+class ID3D11DeviceContext;
+class ID3D11RasterizerState;
+class ID3D11SamplerState;
+class ID3D11RenderTargetView;
+
+enum { MaxPixelSamplers = 16 };
+
+class D3D11CommandContext final : public FForwardingThreadRenderContext {
+public:
+  D3D11CommandContext(D3D11Rhi& _Rhi, INT _ContextIndex, FRHICommandContext* _Target, D3D11Rhi::FPassLists& _Lists,
+                      D3D11Rhi::D3D11RecordingContext* const* _Recorders, INT _NumContexts);
+  ~D3D11CommandContext() override;
+
+  // Pass lists: the first claimant replays a complete list; a later one waits until it is done.
+  void SubmitCommandList(INT _List) override;
+  // The shares of every thread that has a context, in thread order; the next draw binds again.
+  void ExecuteCommandList(INT _List) override;
+
+  void SetRasterizerState(FRasterizerStateRHIParamRef _State) override;
+  void SetViewport(UINT _MinX, UINT _MinY, FLOAT _MinZ, UINT _MaxX, UINT _MaxY, FLOAT _MaxZ) override;
+  void SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY) override;
+  void SetBoundShaderState(FBoundShaderStateRHIParamRef _State) override;
+  void SetPixelSamplerState(UINT _Index, FSamplerStateRHIParamRef _State) override;
+  void SetVertexShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
+  void SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
+  void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
+  void SetBlendState(FBlendStateRHIParamRef _State) override;
+  void SetColorWriteEnable(UBOOL _bEnable) override;
+  void SetDepthState(FDepthStateRHIParamRef _State) override;
+  void SetStencilState(FStencilStateRHIParamRef _State) override;
+
+  void DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex, UINT _NumPrimitives) override;
+  void DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuffer, EPrimitiveType _Type, INT _BaseVertex,
+                            UINT _MinIndex, UINT _NumVertices, UINT _StartIndex, UINT _NumPrimitives) override;
+  void BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _Stride,
+                            void*& _OutVertices) override;
+  void EndDrawPrimitiveUP() override;
+  void BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _VertexStride,
+                                   void*& _OutVertices, UINT _MinVertexIndex, UINT _NumIndices, UINT _IndexStride,
+                                   void*& _OutIndices) override;
+  void EndDrawIndexedPrimitiveUP() override;
+  void BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
+  void EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
+
+  // Draws from caller memory through the thread's dynamic buffers; nothing when the copy fails.
+  void DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices, UINT _Stride);
+  void DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, UINT _MinVertexIndex, UINT _NumVertices,
+                                      UINT _NumPrimitives, const void* _Indices, UINT _IndexStride,
+                                      const void* _Vertices, UINT _VertexStride);
+
+  // Forgets what was bound: the next draw binds everything again (after a command list ran, or
+  // the frame's state was cleared).
+  void InvalidateBindings();
+  // The device context draws go to; null while there is none.
+  ID3D11DeviceContext* GetDeviceContext() const { return DeviceContext; }
+  INT GetContextIndex() const { return ContextIndex; }
+
+private:
+  // Binds what changed since the last draw.
+  void Commit();
+  // The Direct3D topology and the vertex or index count of a draw; an unknown type is reported
+  // (each time, through the engine's error output) and draws nothing.
+  UINT CountFor(INT _Type, UINT _NumPrimitives) const;
+  UINT TopologyFor(INT _Type) const;
+  void ApplyViewport();
+  // Scratch memory for the draws from caller memory, reused and grown when a draw needs more.
+  BYTE* Scratch(SIZE_T _Bytes);
+
+  D3D11Rhi& Rhi;
+  const INT ContextIndex;
+  ID3D11DeviceContext* const DeviceContext;
+  D3D11Rhi::FPassLists& Lists;
+  D3D11Rhi::D3D11RecordingContext* const* Recorders;
+  const INT NumContexts;
+
+  // Requested state.
+  FRasterizerStateRHIRef RasterizerState;
+  UBOOL bScissor = FALSE;
+  FSamplerStateRHIRef PixelSamplers[MaxPixelSamplers];
+  DWORD DirtySamplers = 0;
+  FLOAT Viewport[6] = {};
+  UBOOL bHullShaderBound = FALSE;
+  FBlendStateRHIRef BlendState;
+  BYTE WriteMask = 15;
+  FDepthStateRHIRef DepthState;
+  FStencilStateRHIRef StencilState;
+  // The blend and depth-stencil objects resolved for the requested pair, and those bound.
+  const FRHIBlendState* BlendResolvedFor = nullptr;
+  BYTE MaskResolvedFor = 15;
+  ID3D11BlendState* ResolvedBlend = nullptr;
+  ID3D11BlendState* BoundBlend = nullptr;
+  UBOOL bDepthStencilChanged = TRUE;
+  ID3D11DepthStencilState* ResolvedDepthStencil = nullptr;
+  ID3D11DepthStencilState* BoundDepthStencil = nullptr;
+  DWORD BoundStencilRef = 0;
+  // What is bound on the device context; null entries are bound again.
+  ID3D11RasterizerState* BoundRasterizer = nullptr;
+  const FRHIRasterizerState* ResolvedFor = nullptr;
+  UBOOL bResolvedScissor = FALSE;
+  ID3D11RasterizerState* ResolvedRasterizer = nullptr;
+  ID3D11SamplerState* BoundSamplers[MaxPixelSamplers] = {};
+  UINT BoundTopology = ~0u;
+
+  // The pending draw from memory.
+  std::unique_ptr<BYTE[]> ScratchBlock;
+  SIZE_T ScratchBytes = 0;
+  EPrimitiveType PendingType = PT_TriangleList;
+  UINT PendingPrimitives = 0;
+  UINT PendingVertices = 0;
+  UINT PendingStride = 0;
+  UINT PendingMinIndex = 0;
+  UINT PendingIndexStride = 0;
+  BYTE* PendingIndices = nullptr;
+};

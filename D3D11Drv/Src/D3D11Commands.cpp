@@ -1,0 +1,355 @@
+#include "D3D11Commands.h"
+
+#include <cstring>
+
+#include "D3D11.h"
+#include "D3D11StateCache.h"
+#include "PortServices.h"
+#include "UnErrors.h"
+#include "UnMathBase.h"
+
+namespace {
+// Scratch blocks are never smaller than this: the usual draws from memory fit the first one.
+constexpr SIZE_T MinScratchBytes = 1572864;
+}  // namespace
+
+D3D11CommandContext::D3D11CommandContext(D3D11Rhi& _Rhi, INT _ContextIndex, FRHICommandContext* _Target,
+                                         D3D11Rhi::FPassLists& _Lists,
+                                         D3D11Rhi::D3D11RecordingContext* const* _Recorders, INT _NumContexts)
+    : FForwardingThreadRenderContext(_Target), Rhi(_Rhi), ContextIndex(_ContextIndex),
+      DeviceContext(_ContextIndex == 0 ? _Rhi.GetImmediateContext() : nullptr), Lists(_Lists), Recorders(_Recorders),
+      NumContexts(_NumContexts) {}
+
+D3D11CommandContext::~D3D11CommandContext() = default;
+
+void D3D11CommandContext::ExecuteCommandList(INT _List) {
+  if (!GetTarget()) return;
+  // The recorded calls come back through this context, so that they reach the device too.
+  for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this);
+  InvalidateBindings();
+  Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
+}
+
+void D3D11CommandContext::InvalidateBindings() {
+  BoundRasterizer = nullptr;
+  ResolvedFor = nullptr;
+  ResolvedRasterizer = nullptr;
+  for (ID3D11SamplerState*& Sampler : BoundSamplers) Sampler = nullptr;
+  DirtySamplers = (1u << MaxPixelSamplers) - 1;
+  BoundTopology = ~0u;
+  BlendResolvedFor = nullptr;
+  ResolvedBlend = nullptr;
+  BoundBlend = nullptr;
+  bDepthStencilChanged = TRUE;
+  ResolvedDepthStencil = nullptr;
+  BoundDepthStencil = nullptr;
+}
+
+// ---- setters: remembered, committed by the next draw ----
+
+void D3D11CommandContext::SetRasterizerState(FRasterizerStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetRasterizerState(_State);
+  RasterizerState = _State;
+}
+
+void D3D11CommandContext::SetViewport(UINT _MinX, UINT _MinY, FLOAT _MinZ, UINT _MaxX, UINT _MaxY, FLOAT _MaxZ) {
+  FForwardingThreadRenderContext::SetViewport(_MinX, _MinY, _MinZ, _MaxX, _MaxY, _MaxZ);
+  // Passes laid out in UI units are drawn at the UI scale.
+  if (GetPerThreadRenderState().UiScaleActive) {
+    const FLOAT Scale = GetPortServices().GetPortUIScale();
+    _MinX = (UINT)((FLOAT)_MinX * Scale);
+    _MinY = (UINT)((FLOAT)_MinY * Scale);
+    _MaxX = (UINT)((FLOAT)_MaxX * Scale);
+    _MaxY = (UINT)((FLOAT)_MaxY * Scale);
+  }
+  Viewport[0] = (FLOAT)_MinX;
+  Viewport[1] = (FLOAT)_MinY;
+  Viewport[2] = (FLOAT)(UINT)(_MaxX - _MinX);
+  Viewport[3] = (FLOAT)(UINT)(_MaxY - _MinY);
+  Viewport[4] = _MinZ;
+  Viewport[5] = _MaxZ;
+  ApplyViewport();
+}
+
+void D3D11CommandContext::ApplyViewport() {
+  // A viewport without area is kept, not applied.
+  if (!DeviceContext || Viewport[2] <= 0.f || Viewport[3] <= 0.f) return;
+  D3D11_VIEWPORT View;
+  View.TopLeftX = Viewport[0];
+  View.TopLeftY = Viewport[1];
+  View.Width = Viewport[2];
+  View.Height = Viewport[3];
+  View.MinDepth = Viewport[4];
+  View.MaxDepth = Viewport[5];
+  DeviceContext->RSSetViewports(1, &View);
+}
+
+void D3D11CommandContext::SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY) {
+  FForwardingThreadRenderContext::SetScissorRect(_bEnable, _MinX, _MinY, _MaxX, _MaxY);
+  bScissor = _bEnable;
+}
+
+void D3D11CommandContext::SetBoundShaderState(FBoundShaderStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetBoundShaderState(_State);
+  bHullShaderBound = _State && _State->HullShader && GetPortServices().IsPortTessellationEnabled();
+}
+
+void D3D11CommandContext::SetPixelSamplerState(UINT _Index, FSamplerStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetPixelSamplerState(_Index, _State);
+  if (_Index >= MaxPixelSamplers) return;
+  PixelSamplers[_Index] = _State;
+  DirtySamplers |= 1u << _Index;
+}
+
+void D3D11CommandContext::SetVertexShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
+  FForwardingThreadRenderContext::SetVertexShaderParameter(_Buffer, _Base, _NumBytes, _Value);
+  Rhi.GetShaderConstants().SetParameter(ContextIndex, SS_Vertex, _Buffer, _Base, _NumBytes, _Value);
+}
+
+void D3D11CommandContext::SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
+  FForwardingThreadRenderContext::SetPixelShaderParameter(_Buffer, _Base, _NumBytes, _Value);
+  Rhi.GetShaderConstants().SetParameter(ContextIndex, SS_Pixel, _Buffer, _Base, _NumBytes, _Value);
+}
+
+void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) {
+  FForwardingThreadRenderContext::SetRenderTarget(_Color, _Depth);
+  if (DeviceContext) {
+    ID3D11RenderTargetView* View = _Color && _Color->bBackBuffer ? GetPortServices().GetPortBackBufferSurface(1) : nullptr;
+    DeviceContext->OMSetRenderTargets(View ? 1 : 0, &View, nullptr);
+  }
+  // The viewport: the one being drawn, within each target that is set.
+  UINT SizeX = 0;
+  UINT SizeY = 0;
+  if (const FRHIViewport* Drawing = Rhi.GetDrawingViewport()) {
+    SizeX = Drawing->SizeX;
+    SizeY = Drawing->SizeY;
+  }
+  for (const FRHISurface* Target : {_Color, _Depth}) {
+    if (!Target) continue;
+    SizeX = Min(SizeX, Target->SizeX);
+    SizeY = Min(SizeY, Target->SizeY);
+  }
+  SetViewport(0, 0, 0.f, SizeX, SizeY, 1.f);
+}
+
+void D3D11CommandContext::SetBlendState(FBlendStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetBlendState(_State);
+  BlendState = _State;
+}
+
+void D3D11CommandContext::SetColorWriteEnable(UBOOL _bEnable) {
+  FForwardingThreadRenderContext::SetColorWriteEnable(_bEnable);
+  WriteMask = _bEnable ? 15 : 0;
+}
+
+void D3D11CommandContext::SetDepthState(FDepthStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetDepthState(_State);
+  DepthState = _State;
+  bDepthStencilChanged = TRUE;
+}
+
+void D3D11CommandContext::SetStencilState(FStencilStateRHIParamRef _State) {
+  FForwardingThreadRenderContext::SetStencilState(_State);
+  StencilState = _State;
+  bDepthStencilChanged = TRUE;
+}
+
+// ---- draws ----
+
+UINT D3D11CommandContext::CountFor(INT _Type, UINT _NumPrimitives) const {
+  switch (_Type) {
+    case 0: return 3 * _NumPrimitives;
+    case 1: return _NumPrimitives + 2;
+    case 2: return 2 * _NumPrimitives;
+    case 4: return 3 * _NumPrimitives;
+    default: GError->Logf(TEXT("Unknown primitive type: %u"), (UINT)_Type); return 0;
+  }
+}
+
+UINT D3D11CommandContext::TopologyFor(INT _Type) const {
+  switch (_Type) {
+    case 0: return D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST;
+    case 1: return D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP;
+    case 2: return D3D11_PRIMITIVE_TOPOLOGY_LINELIST;
+    case 4:
+      return GetPortServices().IsPortTessellationEnabled() ? D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST
+                                                           : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST;
+    default: GError->Logf(TEXT("Unknown primitive type: %u"), (UINT)_Type); return D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST;
+  }
+}
+
+void D3D11CommandContext::Commit() {
+  D3D11StateCache& Cache = Rhi.GetStateCache();
+  if (BlendState.GetReference() != BlendResolvedFor || WriteMask != MaskResolvedFor || !ResolvedBlend) {
+    BlendResolvedFor = BlendState.GetReference();
+    MaskResolvedFor = WriteMask;
+    ResolvedBlend = Cache.GetBlend(BlendResolvedFor ? BlendResolvedFor->Initializer : FBlendStateInitializerRHI(),
+                                   WriteMask);
+  }
+  if (ResolvedBlend != BoundBlend) {
+    BoundBlend = ResolvedBlend;
+    static const FLOAT BlendFactor[4] = {};
+    DeviceContext->OMSetBlendState(BoundBlend, BlendFactor, 0xffffffffu);
+  }
+  if (bDepthStencilChanged || !ResolvedDepthStencil) {
+    bDepthStencilChanged = FALSE;
+    ResolvedDepthStencil =
+        Cache.GetDepthStencilState(DepthState ? DepthState->Initializer : FDepthStateInitializerRHI(),
+                              StencilState ? StencilState->Initializer : FStencilStateInitializerRHI());
+  }
+  const DWORD StencilRef = StencilState ? StencilState->Initializer.StencilRef : 0;
+  if (ResolvedDepthStencil != BoundDepthStencil || StencilRef != BoundStencilRef) {
+    BoundDepthStencil = ResolvedDepthStencil;
+    BoundStencilRef = StencilRef;
+    DeviceContext->OMSetDepthStencilState(BoundDepthStencil, StencilRef);
+  }
+  if (RasterizerState.GetReference() != ResolvedFor || bScissor != bResolvedScissor || !ResolvedRasterizer) {
+    ResolvedFor = RasterizerState.GetReference();
+    bResolvedScissor = bScissor;
+    ResolvedRasterizer = Cache.GetRasterizerState(ResolvedFor ? ResolvedFor->Initializer : FRasterizerStateInitializerRHI(),
+                                             bScissor);
+  }
+  if (ResolvedRasterizer != BoundRasterizer) {
+    BoundRasterizer = ResolvedRasterizer;
+    DeviceContext->RSSetState(BoundRasterizer);
+  }
+  for (DWORD Dirty = DirtySamplers; Dirty; Dirty &= Dirty - 1) {
+    const UINT Slot = (UINT)__builtin_ctz(Dirty);
+    if (!PixelSamplers[Slot]) continue;
+    ID3D11SamplerState* Sampler = Cache.GetSampler(PixelSamplers[Slot]->Initializer);
+    if (Sampler == BoundSamplers[Slot]) continue;
+    BoundSamplers[Slot] = Sampler;
+    DeviceContext->PSSetSamplers(Slot, 1, &Sampler);
+  }
+  DirtySamplers = 0;
+  Rhi.GetShaderConstants().Commit(ContextIndex, Rhi.GetImmediateContext(), DeviceContext);
+}
+
+void D3D11CommandContext::DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex, UINT _NumPrimitives) {
+  FForwardingThreadRenderContext::DrawPrimitive(_Type, _BaseVertex, _NumPrimitives);
+  if (!DeviceContext) return;
+  Commit();
+  const UINT Count = CountFor(_Type, _NumPrimitives);
+  const UINT Topology = TopologyFor(_Type);
+  if (Topology != BoundTopology) {
+    BoundTopology = Topology;
+    DeviceContext->IASetPrimitiveTopology((D3D11_PRIMITIVE_TOPOLOGY)Topology);
+  }
+  DeviceContext->Draw(Count, _BaseVertex);
+}
+
+void D3D11CommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuffer, EPrimitiveType _Type,
+                                               INT _BaseVertex, UINT _MinIndex, UINT _NumVertices, UINT _StartIndex,
+                                               UINT _NumPrimitives) {
+  FForwardingThreadRenderContext::DrawIndexedPrimitive(_IndexBuffer, _Type, _BaseVertex, _MinIndex, _NumVertices,
+                                                       _StartIndex, _NumPrimitives);
+  if (!DeviceContext) return;
+  // A bound hull shader draws patches whatever the caller asked for.
+  const INT Type = bHullShaderBound ? 4 : (INT)_Type;
+  Commit();
+  const UINT Count = CountFor(Type, _NumPrimitives);
+  const UINT Topology = TopologyFor(Type);
+  if (Topology != BoundTopology) {
+    BoundTopology = Topology;
+    DeviceContext->IASetPrimitiveTopology((D3D11_PRIMITIVE_TOPOLOGY)Topology);
+  }
+  // Engine index buffers keep no Direct3D buffer yet: the format is bound without one.
+  DeviceContext->IASetIndexBuffer(nullptr,
+                                  _IndexBuffer && _IndexBuffer->Stride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT, 0);
+  DeviceContext->DrawIndexed(Count, _StartIndex, _BaseVertex);
+}
+
+BYTE* D3D11CommandContext::Scratch(SIZE_T _Bytes) {
+  if (_Bytes > ScratchBytes || !ScratchBlock) {
+    ScratchBytes = Max(_Bytes, MinScratchBytes);
+    ScratchBlock = std::make_unique<BYTE[]>(ScratchBytes);
+  }
+  return ScratchBlock.get();
+}
+
+void D3D11CommandContext::BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
+                                               UINT _Stride, void*& _OutVertices) {
+  PendingType = _Type;
+  PendingPrimitives = _NumPrimitives;
+  PendingVertices = _NumVertices;
+  PendingStride = _Stride;
+  _OutVertices = Scratch((SIZE_T)_NumVertices * _Stride);
+}
+
+void D3D11CommandContext::EndDrawPrimitiveUP() {
+  DrawPrimitiveFromMemory(PendingType, PendingPrimitives, ScratchBlock.get(), PendingStride);
+}
+
+void D3D11CommandContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
+                                                      UINT _VertexStride, void*& _OutVertices, UINT _MinVertexIndex,
+                                                      UINT _NumIndices, UINT _IndexStride, void*& _OutIndices) {
+  PendingType = _Type;
+  PendingPrimitives = _NumPrimitives;
+  PendingVertices = _NumVertices;
+  PendingStride = _VertexStride;
+  PendingMinIndex = _MinVertexIndex;
+  PendingIndexStride = _IndexStride;
+  const SIZE_T VertexBytes = (SIZE_T)_NumVertices * _VertexStride;
+  BYTE* Block = Scratch(VertexBytes + (SIZE_T)_NumIndices * _IndexStride);
+  PendingIndices = Block + VertexBytes;
+  _OutVertices = Block;
+  _OutIndices = PendingIndices;
+}
+
+void D3D11CommandContext::EndDrawIndexedPrimitiveUP() {
+  DrawIndexedPrimitiveFromMemory(PendingType, PendingMinIndex, PendingVertices, PendingPrimitives, PendingIndices,
+                                 PendingIndexStride, ScratchBlock.get(), PendingStride);
+  PendingIndices = nullptr;
+}
+
+void D3D11CommandContext::DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices,
+                                                  UINT _Stride) {
+  if (GetTarget()) GetTarget()->DrawPrimitiveUP(_Type, _NumPrimitives, _Vertices, _Stride);
+  if (!DeviceContext) return;
+  Commit();
+  const UINT Count = CountFor(_Type, _NumPrimitives);
+  DynamicBufferManager& Buffers = Rhi.GetDynamicBuffers();
+  UINT Offset = 0;
+  UBOOL bError = FALSE;
+  DynamicBufferPage* Page =
+      Buffers.AllocateAndCopy(ContextIndex, _Stride, Count, _Vertices, FALSE, Offset, bError, TRUE);
+  if (!Page || bError || !Page->Buffer) return;
+  DeviceContext->IASetVertexBuffers(0, 1, &Page->Buffer, &_Stride, &Offset);
+  const UINT Topology = TopologyFor(_Type);
+  if (Topology != BoundTopology) {
+    BoundTopology = Topology;
+    DeviceContext->IASetPrimitiveTopology((D3D11_PRIMITIVE_TOPOLOGY)Topology);
+  }
+  DeviceContext->Draw(Count, 0);
+}
+
+void D3D11CommandContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, UINT _MinVertexIndex,
+                                                         UINT _NumVertices, UINT _NumPrimitives, const void* _Indices,
+                                                         UINT _IndexStride, const void* _Vertices,
+                                                         UINT _VertexStride) {
+  if (GetTarget()) {
+    GetTarget()->DrawIndexedPrimitiveUP(_Type, _MinVertexIndex, _NumVertices, _NumPrimitives, _Indices, _IndexStride,
+                                        _Vertices, _VertexStride);
+  }
+  if (!DeviceContext) return;
+  Commit();
+  const UINT Count = CountFor(_Type, _NumPrimitives);
+  DynamicBufferManager& Buffers = Rhi.GetDynamicBuffers();
+  UINT VertexOffset = 0;
+  UINT IndexOffset = 0;
+  UBOOL bError = FALSE;
+  DynamicBufferPage* Vertices = Buffers.AllocateAndCopy(ContextIndex, _VertexStride, _NumVertices, _Vertices, FALSE,
+                                                        VertexOffset, bError, TRUE);
+  DynamicBufferPage* Indices =
+      Buffers.AllocateAndCopy(ContextIndex, _IndexStride, Count, _Indices, TRUE, IndexOffset, bError, TRUE);
+  if (!Vertices || !Indices || bError || !Vertices->Buffer || !Indices->Buffer) return;
+  DeviceContext->IASetVertexBuffers(0, 1, &Vertices->Buffer, &_VertexStride, &VertexOffset);
+  DeviceContext->IASetIndexBuffer(Indices->Buffer, _IndexStride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT,
+                                  IndexOffset);
+  const UINT Topology = TopologyFor(_Type);
+  if (Topology != BoundTopology) {
+    BoundTopology = Topology;
+    DeviceContext->IASetPrimitiveTopology((D3D11_PRIMITIVE_TOPOLOGY)Topology);
+  }
+  DeviceContext->DrawIndexed(Count, 0, (INT)_MinVertexIndex);
+}

@@ -1,0 +1,75 @@
+// The port's device: adopted with the first viewport, released with the RHI or when it is lost.
+#include "D3D11.h"
+#include "D3D11Drv.h"
+#include "D3D11StateCache.h"
+#include "PortServices.h"
+#include "WinDxgi.h"
+#include "WinError.h"
+
+FViewportRHIRef D3D11Rhi::CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) {
+  if (!Device) {
+    IPortServices& Port = GetPortServices();
+    ID3D11Device* PortDevice = Port.GetPortDevice();
+    ID3D11DeviceContext* PortContext = Port.GetPortDeviceContext();
+    // The port keeps its own references and releases them at its end; ours are our own.
+    if (PortDevice && PortContext) {
+      PortDevice->AddRef();
+      PortContext->AddRef();
+      AdoptDevice(PortDevice, PortContext);
+    }
+  }
+  return FNullDynamicRHI::CreateViewport(WindowHandle, SizeX, SizeY, bIsFullscreen);
+}
+
+void D3D11Rhi::AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context) {
+  if (Device) Device->Release();
+  if (ImmediateContext) ImmediateContext->Release();
+  Device = _Device;
+  ImmediateContext = _Context;
+  CreateRenderingContexts();
+  ShaderConstants->CreateDeviceBuffers(Device);
+  DynamicBuffers->SetDevice(Device, ImmediateContext);
+  StateCache->SetDevice(Device);
+  if (Device) {
+    D3D11_QUERY_DESC Desc;
+    Desc.Query = D3D11_QUERY_EVENT;
+    if (GpuFence) GpuFence->Release();
+    GpuFence = nullptr;
+    if (Device->CreateQuery(&Desc, &GpuFence) != S_OK) GpuFence = nullptr;
+  }
+  bDeviceInitialized = Device != nullptr;
+}
+
+void D3D11Rhi::ReleaseDevice() {
+  if (!bDeviceInitialized) return;
+  bDeviceInitialized = FALSE;
+  DestroyRenderingContexts();
+  ShaderConstants->ReleaseDeviceBuffers();
+  DynamicBuffers->ReleasePages();
+  StateCache->ReleaseAll();
+  if (GpuFence) GpuFence->Release();
+  GpuFence = nullptr;
+  if (ImmediateContext) ImmediateContext->Release();
+  ImmediateContext = nullptr;
+  if (Device) Device->Release();
+  Device = nullptr;
+}
+
+UBOOL D3D11Rhi::NoteQueryResult(INT _Result) {
+  if (_Result != DXGI_ERROR_DEVICE_REMOVED && _Result != DXGI_ERROR_DEVICE_RESET &&
+      _Result != DXGI_ERROR_DRIVER_INTERNAL_ERROR) {
+    return FALSE;
+  }
+  bDeviceLost.store(true);
+  return TRUE;
+}
+
+void D3D11Rhi::RecoverLostDevice() {
+  if (bDeviceLost.load()) HandleDeviceRemoved();
+}
+
+void D3D11Rhi::HandleDeviceRemoved() {
+  bDeviceLost.store(false);
+  ReleaseDevice();
+  appErrorf(TEXT("%s"), D3D11DeviceRemovedMessage);
+}

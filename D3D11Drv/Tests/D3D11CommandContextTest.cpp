@@ -1,0 +1,323 @@
+// The rendering thread's direct context on the port's device: draws commit what changed and reach
+// the device with the topology and count of their primitive type; draws from memory go through the
+// thread's dynamic buffer; viewports follow the UI scale and the targets; state objects are shared.
+#include "D3D11Commands.h"
+#include "D3D11Query.h"
+#include "D3D11StateCache.h"
+#include "D3D11TestDevice.h"
+#include "PdRenderSwitches.h"
+#include "TestPortServices.h"
+#include "UnErrors.h"
+#include "UnOutputDevice.h"
+#include "WinError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct FVertex {
+  FLOAT X, Y, Z, W;
+};
+
+class D3D11CommandContextTest : public testing::Test {
+protected:
+  void SetUp() override {
+    SavedContexts = RenderContextCount;
+    RenderContextCount = 1;
+    ResetD3D11Machine();
+    MakeHeadlessD3D11Device(&Port.Device, &Port.DeviceContext);
+    RHI.reset(static_cast<D3D11Rhi*>(CreateD3D11Rhi()));
+    Viewport = RHI->CreateViewport(nullptr, 1920, 1080, FALSE);
+    Context = static_cast<D3D11CommandContext*>(RHI->GetThreadRenderContext(0));
+    ASSERT_TRUE(Context && Context->GetDeviceContext());
+    RHI->BeginDrawingViewport(Viewport);
+    ClearD3D11Draws(Port.DeviceContext);
+  }
+  void TearDown() override {
+    Viewport.SafeRelease();
+    RHI.reset();
+    Port.DeviceContext->Release();
+    Port.Device->Release();
+    RenderContextCount = SavedContexts;
+    GetPerThreadRenderState().UiScaleActive = 0;
+    ResetD3D11Machine();
+  }
+  std::vector<FD3D11DrawRecord> Draws() const {
+    std::vector<FD3D11DrawRecord> Out;
+    GetD3D11Draws(Port.DeviceContext, &Out);
+    return Out;
+  }
+  FBoundShaderStateRHIRef MakeBoundState(UBOOL _bHull) {
+    TArray<BYTE> Code;
+    Code.AddItem(1);
+    Code.AddItem(2);
+    FVertexDeclarationElementList Elements;
+    return RHI->CreateBoundShaderState(RHI->CreateVertexDeclaration(Elements), nullptr, RHI->CreateVertexShader(Code),
+                                       RHI->CreatePixelShader(Code), _bHull ? RHI->CreateHullShader(Code) : nullptr,
+                                       nullptr);
+  }
+
+  FTestPortServices Port;
+  FD3D11DrawRecorder Recorder;
+  std::unique_ptr<D3D11Rhi> RHI;
+  FViewportRHIRef Viewport;
+  D3D11CommandContext* Context = nullptr;
+  INT SavedContexts = 1;
+};
+
+TEST_F(D3D11CommandContextTest, DrawsFromMemoryReachTheDeviceThroughTheDynamicBuffer) {
+  const FVertex Quad[4] = {{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}};
+  Context->DrawPrimitiveUP(PT_TriangleStrip, 2, Quad, sizeof(FVertex));
+  const WORD Indices[6] = {0, 1, 2, 2, 1, 3};
+  Context->DrawIndexedPrimitiveUP(PT_TriangleList, 0, 4, 2, Indices, sizeof(WORD), Quad, sizeof(FVertex));
+
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 2u);
+  EXPECT_EQ(Recorded[0].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+  EXPECT_EQ(Recorded[0].VertexCount, 4u);
+  ASSERT_GE(Recorded[0].Vertices.size(), sizeof(Quad));
+  EXPECT_EQ(memcmp(Recorded[0].Vertices.data(), Quad, sizeof(Quad)), 0);
+  EXPECT_TRUE(Recorded[1].bIndexed);
+  EXPECT_EQ(Recorded[1].IndexFormat, (uint32_t)DXGI_FORMAT_R16_UINT);
+  EXPECT_EQ(Recorded[1].VertexCount, 6u);
+  // The first draw's vertices stay where they were: the second follows them.
+  ASSERT_GE(Recorded[1].Vertices.size(), sizeof(Quad));
+  EXPECT_EQ(memcmp(Recorded[1].Vertices.data(), Quad, sizeof(Quad)), 0);
+
+  // Both are counted for the frame, on the device and by the RHI.
+  RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
+  EXPECT_EQ(RHI->GetLastFrameDrawCount(), 2u);
+  EXPECT_EQ(Port.Presents, 1);
+}
+
+TEST_F(D3D11CommandContextTest, PrimitiveTypesMapToTopologiesAndCounts) {
+  struct FCase {
+    INT Type;
+    UBOOL bIndexed;
+    UBOOL bHull;
+    UBOOL bTessellation;
+    UINT Count;
+    uint32_t Topology;
+  } const Cases[] = {
+      {0, FALSE, FALSE, FALSE, 30, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST},
+      {1, FALSE, FALSE, FALSE, 12, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP},
+      {2, FALSE, FALSE, FALSE, 20, D3D11_PRIMITIVE_TOPOLOGY_LINELIST},
+      {4, FALSE, FALSE, TRUE, 30, D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST},
+      {4, FALSE, FALSE, FALSE, 30, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST},
+      // A hull shader turns an indexed draw into patches; a plain draw keeps its type.
+      {0, TRUE, TRUE, TRUE, 30, D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST},
+      {1, FALSE, TRUE, TRUE, 12, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP},
+      // Switched-off tessellation binds no hull shader.
+      {1, TRUE, TRUE, FALSE, 12, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP},
+  };
+  FIndexBufferRHIRef Indices = RHI->CreateIndexBuffer(2, 64, nullptr, 0);
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "type " << Case.Type << " indexed " << Case.bIndexed << " hull " << Case.bHull);
+    Port.bTessellation = Case.bTessellation;
+    Context->SetBoundShaderState(MakeBoundState(Case.bHull));
+    ClearD3D11Draws(Port.DeviceContext);
+    if (Case.bIndexed) {
+      Context->DrawIndexedPrimitive(Indices, (EPrimitiveType)Case.Type, 0, 0, 40, 0, 10);
+    } else {
+      Context->DrawPrimitive((EPrimitiveType)Case.Type, 0, 10);
+    }
+    const std::vector<FD3D11DrawRecord> Recorded = Draws();
+    ASSERT_EQ(Recorded.size(), 1u);
+    EXPECT_EQ(Recorded[0].VertexCount, Case.Count);
+    EXPECT_EQ((uint32_t)Recorded[0].Topology, Case.Topology);
+  }
+}
+
+TEST_F(D3D11CommandContextTest, AnUnknownPrimitiveTypeIsReportedTwiceAndDrawsNothing) {
+  FOutputDeviceMemory Log;
+  GLog->AddOutputDevice(&Log);
+  Context->DrawPrimitive(PT_QuadList, 0, 5);
+  GLog->RemoveOutputDevice(&Log);
+  EXPECT_EQ(Log.CountContaining(TEXT("Unknown primitive type: 3")), 2);
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 1u);
+  EXPECT_EQ(Recorded[0].VertexCount, 0u);
+  EXPECT_EQ(Recorded[0].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+}
+
+TEST_F(D3D11CommandContextTest, ViewportsFollowTheUiScaleAndTheTargets) {
+  const FVertex Triangle[3] = {};
+  const auto DrawnViewport = [&] {
+    ClearD3D11Draws(Port.DeviceContext);
+    Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+    const std::vector<FD3D11DrawRecord> Recorded = Draws();
+    return Recorded.empty() ? D3D11_VIEWPORT() : Recorded.back().Viewport;
+  };
+
+  Port.UIScale = 1.5f;
+  GetPerThreadRenderState().UiScaleActive = 1;
+  Context->SetViewport(0, 0, 0.f, 1280, 720, 1.f);
+  EXPECT_EQ(DrawnViewport().Width, 1920.f);
+  EXPECT_EQ(DrawnViewport().Height, 1080.f);
+  GetPerThreadRenderState().UiScaleActive = 0;
+
+  // A target smaller than the viewport being drawn bounds the viewport.
+  FSurfaceRHIRef Target = RHI->CreateTargetableSurface(1280, 720, PF_A8R8G8B8, nullptr, 0, TEXT("Test"));
+  Context->SetRenderTarget(Target, nullptr);
+  EXPECT_EQ(DrawnViewport().Width, 1280.f);
+  EXPECT_EQ(DrawnViewport().Height, 720.f);
+
+  // A viewport without area is kept, not applied.
+  Context->SetViewport(0, 0, 0.f, 0, 500, 1.f);
+  EXPECT_EQ(DrawnViewport().Width, 1280.f);
+}
+
+TEST_F(D3D11CommandContextTest, StateObjectsAreMadeOncePerDescriptionAndBoundAgainAfterACommandList) {
+  D3D11StateCache& Cache = RHI->GetStateCache();
+  FRasterizerStateInitializerRHI Plain;
+  Plain.FillMode = (ERasterizerFillMode)0;
+  Plain.CullMode = (ERasterizerCullMode)0;
+  // Two threads asking at once make one object.
+  ID3D11RasterizerState* Made[2] = {};
+  std::thread Other([&] { Made[1] = Cache.GetRasterizerState(Plain, FALSE); });
+  Made[0] = Cache.GetRasterizerState(Plain, FALSE);
+  Other.join();
+  EXPECT_EQ(Made[0], Made[1]);
+  EXPECT_EQ(Cache.GetNumRasterizers(), 1);
+  EXPECT_NE(Cache.GetRasterizerState(Plain, TRUE), Made[0]);
+  EXPECT_EQ(Cache.GetNumRasterizers(), 2);
+  ID3D11DepthStencilState* DepthStencils[2] = {};
+  std::thread Another([&] { DepthStencils[1] = Cache.GetDepthStencilState({}, {}); });
+  DepthStencils[0] = Cache.GetDepthStencilState({}, {});
+  Another.join();
+  EXPECT_EQ(DepthStencils[0], DepthStencils[1]);
+  EXPECT_EQ(Cache.GetNumDepthStencils(), 1);
+
+  const FVertex Triangle[3] = {};
+  Context->SetRasterizerState(RHI->CreateRasterizerState(Plain));
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  // Running a command list clears the device context's bindings: the next draw binds again.
+  Port.DeviceContext->ClearState();
+  Context->ExecuteCommandList(0);
+  ClearD3D11Draws(Port.DeviceContext);
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 1u);
+  EXPECT_EQ(Recorded[0].Rasterizer, Made[0]);
+  EXPECT_EQ(Recorded[0].DepthStencil, DepthStencils[0]);
+  EXPECT_NE(Recorded[0].Blend, nullptr);
+  EXPECT_EQ(Recorded[0].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+}
+
+TEST_F(D3D11CommandContextTest, AWriteMaskMakesItsBlendObjectOnceAndDrawsBindOnlyWhatChanged) {
+  FBlendStateInitializerRHI Translucent;
+  Translucent.ColorSourceBlendFactor = (EBlendFactor)4;
+  Translucent.ColorDestBlendFactor = (EBlendFactor)5;
+  FBlendStateRHIRef Blend = RHI->CreateBlendState(Translucent);
+  FStencilStateInitializerRHI Marking;
+  Marking.bEnableFrontFaceStencil = TRUE;
+  Marking.StencilRef = 3;
+  const FVertex Triangle[3] = {};
+  Context->SetBlendState(Blend);
+  Context->SetStencilState(RHI->CreateStencilState(Marking));
+  for (int Draw = 0; Draw < 3; ++Draw) Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  Context->SetColorWriteEnable(FALSE);
+  for (int Draw = 0; Draw < 2; ++Draw) Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  Context->SetColorWriteEnable(TRUE);
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+
+  // One object for each mask of the record; the first serves again when its mask comes back.
+  EXPECT_EQ(RHI->GetStateCache().GetNumBlends(), 2);
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 6u);
+  EXPECT_EQ(Recorded[0].Blend, Recorded[5].Blend);
+  EXPECT_NE(Recorded[3].Blend, Recorded[0].Blend);
+  EXPECT_EQ(Recorded[0].StencilRef, 3u);
+}
+
+TEST_F(D3D11CommandContextTest, AFilteringChangeMakesTheSamplersAgainAtTheNextFrame) {
+  FSamplerStateInitializerRHI Trilinear;
+  Trilinear.Filter = SF_Trilinear;
+  FSamplerStateRHIRef Sampler = RHI->CreateSamplerState(Trilinear);
+  const FVertex Triangle[3] = {};
+  const auto Draw = [&] {
+    Context->SetPixelSamplerState(0, Sampler);
+    Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  };
+  Draw();
+  Draw();
+  EXPECT_EQ(RHI->GetStateCache().GetNumSamplers(), 1);
+  const FD3D11Counters Before = GetD3D11Counters();
+
+  Port.bTextureFilteringChanged = TRUE;
+  Draw();  // within the frame: the old sampler
+  EXPECT_EQ(GetD3D11Counters().ObjectsAlive, Before.ObjectsAlive);
+  RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
+  RHI->BeginDrawingViewport(Viewport);
+  EXPECT_EQ(RHI->GetStateCache().GetNumSamplers(), 0);
+  EXPECT_FALSE(Port.bTextureFilteringChanged);
+  Draw();
+  Draw();
+  RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
+  RHI->BeginDrawingViewport(Viewport);
+  EXPECT_EQ(RHI->GetStateCache().GetNumSamplers(), 1);
+  EXPECT_EQ(GetD3D11Counters().ObjectsAlive, Before.ObjectsAlive);
+}
+
+TEST_F(D3D11CommandContextTest, OcclusionQueriesSumTheirEyesAndAnEyeNeverEndedCountsAsVisible) {
+  FD3D11Machine Machine = GetD3D11Machine();
+  Machine.OcclusionSamples = 40;
+  SetD3D11Machine(Machine);
+  const INT SavedPass = GScenePassCode;
+  DWORD Samples = 0;
+
+  FOcclusionQueryRHIRef Mono = RHI->CreateOcclusionQuery();
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Mono, Samples, FALSE));
+  EXPECT_EQ(Samples, 100u);
+  Context->BeginOcclusionQuery(Mono);
+  Context->EndOcclusionQuery(Mono);
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Mono, Samples, FALSE));
+  EXPECT_EQ(Samples, 40u);
+
+  // Two eyes: the left eye's pass ends its query, the right eye's never comes.
+  Port.bStereoscopic3D = TRUE;
+  FOcclusionQueryRHIRef Stereo = RHI->CreateOcclusionQuery();
+  EXPECT_EQ(static_cast<D3D11OcclusionQuery*>(Stereo.GetReference())->NumQueries, 2);
+  GScenePassCode = SPC_LeftEye;
+  Context->BeginOcclusionQuery(Stereo);
+  Context->EndOcclusionQuery(Stereo);
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Stereo, Samples, FALSE));
+  EXPECT_EQ(Samples, 140u);
+  // Back to one eye: the reset drops the second query.
+  Port.bStereoscopic3D = FALSE;
+  RHI->ResetOcclusionQuery(Stereo);
+  EXPECT_EQ(static_cast<D3D11OcclusionQuery*>(Stereo.GetReference())->Queries[1], nullptr);
+  GScenePassCode = SavedPass;
+}
+
+TEST_F(D3D11CommandContextTest, APendingQueryIsReadyOnlyWhenWaitedForAndARemovedDeviceEndsTheGame) {
+  FD3D11Machine Machine = GetD3D11Machine();
+  Machine.BusyPolls = 3;
+  SetD3D11Machine(Machine);
+  FOcclusionQueryRHIRef Query = RHI->CreateOcclusionQuery();
+  Context->BeginOcclusionQuery(Query);
+  Context->EndOcclusionQuery(Query);
+  DWORD Samples = 7;
+  EXPECT_FALSE(RHI->GetOcclusionQueryResult(Query, Samples, FALSE));
+  EXPECT_TRUE(RHI->GetOcclusionQueryResult(Query, Samples, TRUE));
+
+  // A removed device is seen by the next poll and ends the game at the next device check.
+  Machine.DeviceRemovedReason = DXGI_ERROR_DEVICE_REMOVED;
+  SetD3D11Machine(Machine);
+  RHI->ResetOcclusionQuery(Query);
+  Context->BeginOcclusionQuery(Query);
+  Context->EndOcclusionQuery(Query);
+  EXPECT_FALSE(RHI->GetOcclusionQueryResult(Query, Samples, TRUE));
+  EXPECT_TRUE(RHI->IsDeviceLost());
+  const std::string Report = appCaptureFatalReport([&] { RHI->RecoverLostDevice(); });
+  EXPECT_NE(Report.find("The Direct3D 11 device that was being used has been removed.  Please restart the game."),
+            std::string::npos);
+  Query.SafeRelease();
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The Direct3D 11 RHI object: its texture pool, the contexts it makes, the port's device it adopts,
+// the GPU wait, the present and the end of the game when the device is removed.
+#include "D3D11TestDevice.h"
+#include "D3D11Drv.h"
+#include "PdRenderSwitches.h"
+#include "RenderingThread.h"
+#include "TestPortServices.h"
+#include "UnConfig.h"
+#include "UnCoreGlobals.h"
+#include "UnErrors.h"
+#include "WinDxgi.h"
+#include "WinError.h"
+#include "WinMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr QWORD MiB = 1ull << 20;
+
+class D3D11RhiTest : public testing::Test {
+protected:
+  void SetUp() override {
+    SavedContexts = RenderContextCount;
+    SavedPool = TexturePoolSize;
+    SavedSwitches = GEngineSwitches;
+    ResetD3D11Machine();
+    RegisterD3D11Runtime();
+  }
+  void TearDown() override {
+    RHI.reset();
+    ReleaseDevice();
+    RenderContextCount = SavedContexts;
+    TexturePoolSize = SavedPool;
+    GEngineSwitches = SavedSwitches;
+    ResetSystemMonitors();
+    ResetD3D11Machine();
+  }
+
+  // The default adapter with that much dedicated video memory.
+  static void UseVideoMemory(QWORD _Bytes) {
+    FSystemAdapter Adapter = MakeDefaultSystemAdapter();
+    Adapter.DedicatedVideoMemory = _Bytes;
+    SetSystemDisplays({Adapter});
+  }
+  void MakeRHI() { RHI.reset(static_cast<D3D11Rhi*>(CreateD3D11Rhi())); }
+  // A headless device on the first adapter, handed to the port.
+  void MakePortDevice() {
+    MakeHeadlessD3D11Device(&Port.Device, &Port.DeviceContext);
+  }
+  void ReleaseDevice() {
+    if (Port.DeviceContext) Port.DeviceContext->Release();
+    if (Port.Device) Port.Device->Release();
+    Port.DeviceContext = nullptr;
+    Port.Device = nullptr;
+  }
+
+  FTestPortServices Port;
+  std::unique_ptr<D3D11Rhi> RHI;
+  INT SavedContexts = 1;
+  SQWORD SavedPool = 0;
+  FEngineStartupSwitches SavedSwitches;
+};
+
+TEST(D3D11TexturePoolTest, ThePoolFollowsTheModeAndTheVideoMemory) {
+  struct FCase {
+    DWORD Mode;
+    QWORD VideoMemory;
+    SQWORD Configured;
+    SQWORD Pool;
+  } const Cases[] = {
+      {0, 768 * MiB, 0, 768 * MiB},
+      {0, 256 * MiB, 0, 512 * MiB},
+      {0, 2048 * MiB, 0, 0},
+      {0, 2048 * MiB, 700 * MiB, 700 * MiB},
+      {1, 1536 * MiB, 700 * MiB, 1536 * MiB},
+      {1, 3072 * MiB, 0, 3072 * MiB},  // beyond a signed 32-bit count
+      {2, 256 * MiB, 700 * MiB, 0},
+  };
+  for (const FCase& Case : Cases) {
+    EXPECT_EQ(ComputeTexturePoolSize(Case.Mode, Case.VideoMemory, Case.Configured), Case.Pool)
+        << "mode " << Case.Mode << ", " << (Case.VideoMemory / MiB) << " MiB";
+  }
+}
+
+TEST_F(D3D11RhiTest, ConstructionLogsThePoolItSized) {
+  UseVideoMemory(768 * MiB);
+  MakeRHI();
+  EXPECT_EQ(TexturePoolSize, (SQWORD)(768 * MiB));
+  EXPECT_TRUE(Port.HasLine(TEXT("[Render] Using constrained texture memory pool of 768MB. (VRAM:768MB)")));
+
+  RHI.reset();
+  Port.Lines.Empty();
+  TexturePoolSize = 0;
+  UseVideoMemory(2048 * MiB);
+  MakeRHI();
+  EXPECT_EQ(TexturePoolSize, 0);
+  EXPECT_TRUE(Port.HasLine(TEXT("[Render] Using unconstrained texture memory pool. (VRAM:2048MB)")));
+  INT Allocated = -1, Available = -1, Largest = -1;
+  EXPECT_FALSE(RHI->GetTextureMemoryStats(Allocated, Available, Largest));
+  EXPECT_EQ(Allocated, -1);
+  EXPECT_EQ(Available, -1);
+  EXPECT_EQ(Largest, -1);
+}
+
+TEST_F(D3D11RhiTest, AModeOnePoolOverTwoGibibytesReportsItsMemory) {
+  Port.TexturePoolMode = 1;
+  UseVideoMemory(3072 * MiB);
+  MakeRHI();
+  EXPECT_TRUE(Port.HasLine(TEXT("[Render] Using constrained texture memory pool of 3072MB. (VRAM:3072MB)")));
+  AllocatedTextureMemory = 0;
+  INT Allocated = -1, Available = -1, Largest = -1;
+  ASSERT_TRUE(RHI->GetTextureMemoryStats(Allocated, Available, Largest));
+  EXPECT_EQ(Allocated, 0);
+  EXPECT_EQ(Available, 0x7fffffff) << "clamped to what the statistic holds";
+  Port.bBenchmarkRun = TRUE;
+  EXPECT_FALSE(RHI->GetTextureMemoryStats(Allocated, Available, Largest)) << "none during a benchmark";
+}
+
+TEST_F(D3D11RhiTest, OnlyTheContextsOfTheCountAtCreationExist) {
+  RenderContextCount = 1;
+  MakeRHI();
+  RenderContextCount = 3;  // "DRC_THREADS" after the RHI was made
+  EXPECT_EQ(RHI->GetRenderContextCount(), 1);
+  EXPECT_NE(RHI->GetThreadRenderContext(0), nullptr);
+  EXPECT_NE(RHI->GetThreadRenderContext(MaxSceneRecordingThreads), nullptr);
+  EXPECT_EQ(RHI->GetThreadRenderContext(1), nullptr);
+  EXPECT_EQ(RHI->GetThreadRenderContext(MaxSceneRecordingThreads + 1), nullptr);
+  RHI->ResetPassListBookkeeping(3);
+  // With one context the list is complete once thread 0 recorded it, and the rendering thread
+  // replays it itself.
+  FThreadRenderContext* Recording = RHI->GetThreadRenderContext(MaxSceneRecordingThreads);
+  ASSERT_TRUE(Recording->BeginCommandList(0));
+  Recording->EndCommandList();
+  RHI->GetThreadRenderContext(0)->SubmitCommandList(0);
+  EXPECT_EQ(RHI->GetCommandListState(0), 2);
+}
+
+TEST_F(D3D11RhiTest, TheFirstViewportAdoptsThePortsDeviceOnceAndTheDrawRecordsAreMadeOnce) {
+  RenderContextCount = 2;
+  MakePortDevice();
+  const uint32_t ObjectsBefore = GetD3D11Counters().ObjectsAlive;
+  MakeRHI();
+  const DrawRecord* Records = RHI->GetDrawRecords();
+  ASSERT_NE(Records, nullptr);
+  EXPECT_EQ(RHI->GetDevice(), nullptr) << "no device before a viewport";
+
+  FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+  EXPECT_EQ(RHI->GetDevice(), Port.Device);
+  EXPECT_EQ(RHI->GetImmediateContext(), Port.DeviceContext);
+  EXPECT_TRUE(RHI->IsDeviceInitialized());
+  EXPECT_EQ(RHI->GetDrawRecords(), Records) << "a later CreateRenderingContexts keeps the records";
+  EXPECT_NE(RHI->GetThreadRenderContext(1), nullptr);
+  FViewportRHIRef Second = RHI->CreateViewport(nullptr, 640, 480, FALSE);
+  EXPECT_EQ(RHI->GetDevice(), Port.Device);
+
+  RHI->BeginDrawingViewport(Viewport);
+  RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
+  EXPECT_EQ(Port.Presents, 1) << "the frame presents through the port";
+  RHI->BeginDrawingViewport(Viewport);
+  RHI->EndDrawingViewport(Viewport, FALSE, FALSE);
+  EXPECT_EQ(Port.Presents, 1);
+
+  Viewport.SafeRelease();
+  Second.SafeRelease();
+  RHI.reset();
+  EXPECT_EQ(GetD3D11Counters().ObjectsAlive, ObjectsBefore) << "the RHI gave back what it made";
+}
+
+TEST_F(D3D11RhiTest, ThePoolHandsOutEachDrawRecordOnce) {
+  MakeRHI();
+  WORD Number = 0xffff;
+  ASSERT_EQ(RHI->AllocateDrawRecord(Number), RHI->GetDrawRecords());
+  EXPECT_EQ(Number, 0);
+  for (INT Index = 1; Index < NumDrawRecords; ++Index) ASSERT_NE(RHI->AllocateDrawRecord(Number), nullptr);
+  EXPECT_EQ(Number, NumDrawRecords - 1);
+  EXPECT_EQ(RHI->AllocateDrawRecord(Number), nullptr);
+  EXPECT_EQ(Number, NumDrawRecords - 1) << "nothing written";
+}
+
+TEST_F(D3D11RhiTest, ARemovedOrResetDeviceSeenByAQueryEndsTheGameAtTheNextDeviceCheck) {
+  for (const HRESULT Reason : {DXGI_ERROR_DEVICE_REMOVED, DXGI_ERROR_DEVICE_RESET, DXGI_ERROR_DRIVER_INTERNAL_ERROR}) {
+    MakePortDevice();
+    MakeRHI();
+    FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+    RHI->RecoverLostDevice();
+    EXPECT_FALSE(RHI->IsDeviceLost());
+
+    FD3D11Machine Machine = GetD3D11Machine();
+    Machine.DeviceRemovedReason = Reason;
+    SetD3D11Machine(Machine);
+    RHI->WaitForGpu();  // no rendering thread runs: it waits here
+    EXPECT_TRUE(RHI->IsDeviceLost());
+    const std::string Report = appCaptureFatalReport([&] { RHI->RecoverLostDevice(); });
+    EXPECT_NE(Report.find("The Direct3D 11 device that was being used has been removed.  Please restart the game."),
+              std::string::npos)
+        << Report;
+    EXPECT_FALSE(RHI->IsDeviceInitialized());
+    EXPECT_FALSE(RHI->IsDeviceLost());
+    Viewport.SafeRelease();
+    RHI.reset();
+    ReleaseDevice();
+    ResetD3D11Machine();
+  }
+}
+
+TEST_F(D3D11RhiTest, WaitingForTheGpuOffTheRenderingThreadRunsTheWaitThere) {
+  MakePortDevice();
+  MakeRHI();
+  FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+  FD3D11Machine Machine = GetD3D11Machine();
+  Machine.BusyPolls = 3;
+  SetD3D11Machine(Machine);
+  const uint32_t PollsBefore = GetD3D11Counters().QueryPolls;
+  StartRenderingThread();
+  {
+    FScopedRenderCommandRecorder Recorder;
+    RHI->WaitForGpu();
+    EXPECT_EQ(Recorder.Count(TEXT("WaitForGPU")), 1);
+    EXPECT_EQ(GetD3D11Counters().QueryPolls, PollsBefore + 4) << "three busy answers, then done";
+  }
+  StopRenderingThread();
+  Viewport.SafeRelease();
+}
+
+}  // namespace

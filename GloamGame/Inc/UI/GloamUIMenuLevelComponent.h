@@ -1,0 +1,104 @@
+// A component that opens a menu (UGloamUIMenu) on an input action and, once the menu has closed,
+// runs the level action chosen in it (reload, load a checkpoint, back to the main menu, exit...).
+#pragma once
+
+#include "GloamUIComponent.h"
+
+class UBroadcastPublisher;
+class UGloamUIMenu;
+class UGloamUIScreenRequest;
+
+// The level actions a menu may leave pending; 8 is none.
+enum EGloamUILevelAction : BYTE {
+  UILEVELACTION_ReloadMostRecent = 0,
+  UILEVELACTION_LoadInstant = 1,
+  UILEVELACTION_LoadCheckpoint = 2,
+  UILEVELACTION_LoadChapter = 3,
+  UILEVELACTION_RestartLevel = 4,
+  UILEVELACTION_LoadBackUpBeforeQuest = 5,
+  UILEVELACTION_MainMenu = 6,
+  UILEVELACTION_Exit = 7,
+  UILEVELACTION_None = 8,
+};
+
+// The menus a component opens first: screen descriptions (each two object references, owned by
+// the list), pushed in order once the menu's movie has loaded.
+struct FGloamUIScreenDescription {
+  UObject* ScreenClass = nullptr;
+  UObject* ScreenData = nullptr;
+};
+
+class UGloamUIMenuInitInfo : public UObject {
+  DECLARE_CLASS(UGloamUIMenuInitInfo, UObject, CLASS_Config, GloamGame)
+
+public:
+  NOT_REFLECTED TArray<FGloamUIScreenDescription> Entries;
+  void ClearEntries() { Entries.Empty(); }
+  // The entries' references live as long as the entries.
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+};
+
+class UGloamUIMenuLevelComponent : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUIMenuLevelComponent, UGloamUIComponent, CLASS_Config, GloamGame)
+
+public:
+  FName ToggleAction;
+  FName OpenAction;
+  FName CloseAction;
+  UGloamUIMenuInitInfo* InitInfo = nullptr;
+  UGloamUIMenu* Menu = nullptr;
+  UClass* MenuClass = nullptr;
+  // The menu's information, handed to the menu it makes.
+  UObject* MenuInfo = nullptr;
+  BITFIELD bShowBackground : 1 = 0;
+  // Opening asks for the pause, and waits for it.
+  BITFIELD bPauseGame : 1 = 0;
+  // The sub-movie that holds the menu's movie.
+  FName MenuMovieName;
+  BYTE PendingLevelAction = UILEVELACTION_None;
+  UBroadcastPublisher* Broadcaster = nullptr;
+  // The level actions go out on a channel group of their own.
+  UBroadcastPublisher* mLevelActionPublisher = nullptr;
+  // The menu has its parent movie, and its content has loaded.
+  BITFIELD mbMenuAttached : 1 = 0;
+  BITFIELD mbMenuContentLoaded : 1 = 0;
+
+  // Its actions are looked at every frame.
+  UGloamUIMenuLevelComponent() { bAlwaysUpdate = 1; }
+  // Makes the menu (of MenuClass, with MenuInfo) and the init list.
+  void Init() override;
+  // The menu shuts down and is forgotten with its init list.
+  void Clean() override;
+  // Opens, toggles or closes the menu on its actions, then ticks it while open.
+  void Update(FLOAT _DeltaTime) override;
+  // The menu's movie: the content becomes the menu's root clip and the menu hears it loaded.
+  UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
+  void BeginDestroy() override;
+
+  virtual void OpenMenu();
+  virtual void RequestCloseMenu();
+  // After closing: the pending level action runs (the screen blacked out first), the UI goes back
+  // to play and the bus hears of it.
+  virtual void OnMenuClosed();
+  // The menu's closing has finished.
+  virtual void CloseMenu();
+
+  UBOOL IsMenuOpen() const;
+  // Without a running game always; in one, only while the transition screen rests, not black.
+  UBOOL CanOpenMenu() const;
+  void SetPendingLevelAction(BYTE _Action);
+  // The console command of a level action; empty for none.
+  static FString GetLevelActionCommand(BYTE _Action);
+
+  // -- The screen requests of the stand-in menus (the cheat menu, the main menu) ----------------
+  // The screens asked for, opened in order by OpenRequestedScreens; the screen shown (null: none).
+  TArray<UGloamUIScreenRequest*> mScreenRequests;
+  UObject* mShownScreen = nullptr;
+  UBOOL IsShowingScreen() const { return mShownScreen != nullptr || IsMenuOpen(); }
+  void AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData);
+  // The first request's screen is made and shown (the component opens), the request list is
+  // emptied. Nothing without a request.
+  virtual void OpenRequestedScreens();
+  // Closes the shown screen (the component closes).
+  virtual void CloseScreen();
+};
