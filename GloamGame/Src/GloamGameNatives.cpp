@@ -1471,6 +1471,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHitSensorVolume>();
     P.Class<AGloamClothActor>();
     P.Class<AGloamCurtains>();
+    P.Class<UGloamCurtainsSettings>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamLinearValues>();
