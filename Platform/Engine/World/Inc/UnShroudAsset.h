@@ -12,6 +12,8 @@ public:
   NOT_REFLECTED Shroud::FClothAsset Cloth;
   // The kit's capability bits of the cloth (Shroud::ClothCap_...), as content gives them.
   INT CapabilityFlags = 0;
+  // The cloth has an alternate configuration to blend to, as content gives it.
+  UBOOL bAltConfiguration = FALSE;
   UBOOL HasAltConfiguration() const { return Cloth.bHasAltConfiguration; }
   void PostLoad() override;
 };

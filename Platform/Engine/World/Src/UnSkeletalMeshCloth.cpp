@@ -96,9 +96,8 @@ void USkeletalMeshComponent::AdvanceClothBlend(FLOAT DeltaSeconds) {
   // The instance the switch set the blend for.
   Shroud::FClothInstance* Blending = nullptr;
   for (INT i = 0; i < ClothInstances.Num() && !Blending; ++i) {
-    const UShroudAsset* Asset =
-        SkeletalMesh && SkeletalMesh->ShroudEntries.IsValidIndex(i) ? SkeletalMesh->ShroudEntries[i].Asset : nullptr;
-    if (ClothInstances[i] && Asset && Asset->HasAltConfiguration()) Blending = ClothInstances[i];
+    const Shroud::FClothInstance* Instance = ClothInstances[i];
+    if (Instance && Instance->Asset && Instance->Asset->bHasAltConfiguration) Blending = ClothInstances[i];
   }
   if (!Blending) {
     ClothBlendRemainingMs = 0;
