@@ -84,6 +84,8 @@ public:
   // Waiting, refused or playing: still the bark manager's.
   UBOOL IsQueuedOrPlaying() const { return mState <= BARKSTATE_Playing; }
   UBOOL IsFinished() const { return mState >= BARKSTATE_Completed; }
+  // Playing, or its voice has posted its line and waits for the sound engine to say it started.
+  UBOOL IsLineUnderWay() const;
 
   IGloamBarkRequesterInterface* GetRequester() const;
   UObject* GetListener() const { return mListener; }
@@ -196,6 +198,10 @@ public:
   void BeginDestroy() override;
 
   UBOOL IsPlaying() const;
+  // The request is bound here and its line posted (or handed to the speaker's face).
+  UBOOL HasPostedLine(const UGloamBarkRequestBase* _Request) const {
+    return _Request && CurrentRequest == _Request && (PlayingId != 0 || (Flags & VOICEFLAG_DeferredStart));
+  }
   // A request is bound and has not started.
   UBOOL HasPendingRequest() const {
     return CurrentRequest && CurrentRequest->mState == UGloamBarkRequestBase::BARKSTATE_Waiting;

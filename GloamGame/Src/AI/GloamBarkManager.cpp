@@ -197,15 +197,21 @@ void UGloamBarkRequestBase::Complete(UBOOL _bSuccess) {
   mListener = nullptr;
 }
 
+UBOOL UGloamBarkRequestBase::IsLineUnderWay() const {
+  if (IsPlaying()) return TRUE;
+  IGloamBarkRequesterInterface* Requester = GetRequester();
+  const UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
+  return Voice && Voice->HasPostedLine(this);
+}
+
 void UGloamBarkRequestBase::Cancel(UBOOL _bNotify) {
-  if (IsPlaying() && IsAliveRequester(mRequester)) {
-    if (IGloamBarkRequesterInterface* Requester = GetRequester()) {
-      // The voice lets it go first, so that stopping the line does not complete it as well.
-      UGloamBarkVoice* Voice = Requester->GetBarkVoice();
-      if (Voice && Voice->CurrentRequest == this) Voice->ReleaseRequest();
-      Requester->StopBark();
-    }
-  }
+  IGloamBarkRequesterInterface* Requester = IsAliveRequester(mRequester) ? GetRequester() : nullptr;
+  // The voice lets it go first, so that stopping the line does not complete it as well; a line
+  // posted but not yet reported started stops too, or its notifications would make the cancelled
+  // request play and complete.
+  UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
+  if (Voice && Voice->CurrentRequest == this) Voice->ReleaseRequest();
+  if (IsPlaying() && Requester) Requester->StopBark();
   if (mState == BARKSTATE_Cancelled) {
     mListener = nullptr;
     return;
