@@ -372,6 +372,32 @@ TEST_F(GloamBarkTest, APlayedLineStartsOnceItsLengthIsKnownEndsWhenItHasSoundedA
   GCurrentGameInfo = Saved;
 }
 
+TEST_F(GloamBarkTest, ALinePostedButNotYetStartedStopsWithItsCancelAndNeverPlaysOrCompletes) {
+  ASSERT_TRUE(Lines.Start());
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  auto* Game = ConstructObject<AGloamGameInfo>(UObject::GetTransientPackage());
+  Game->BarkManager = Manager;
+  GCurrentGameInfo = Game;
+  UGloamHeroBarkRequest* Line = Request(1);
+  Line->Line = Lines.AddLine(98, 1, 0.25f);
+  ASSERT_TRUE(Line->Submit());
+  ASSERT_NE(Speaker->mVoice->PlayingId, 0u);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
+  EXPECT_TRUE(Line->IsLineUnderWay()) << "posted, waiting for its length";
+  Line->Cancel(TRUE);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_EQ(Speaker->mVoice->CurrentRequest, nullptr);
+  EXPECT_EQ(Speaker->mVoice->PlayingId, 0u) << "its line stops";
+  // The sound engine's reports of the stopped line reach nobody: it neither plays nor completes.
+  FTestBarkLines::Render(0.f);
+  FTestBarkLines::Render(0.3f);
+  Speaker->mVoice->Tick(0.3f);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_EQ(Speaker->mHeard, TEXT("C")) << "told once";
+  GCurrentGameInfo = Saved;
+}
+
 TEST_F(GloamBarkTest, ALineWithoutAnEventOrADeviceEndsCompletedAfterItsRefusal) {
   UGloamHeroBarkRequest* Nameless = Request();
   Nameless->Line.GroupName = TEXT("Test");
