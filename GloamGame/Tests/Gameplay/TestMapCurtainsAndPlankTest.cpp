@@ -86,7 +86,7 @@ TEST(TestMapCurtainsAndPlankTest, ThePlankGivesWayUnderTheHangingHeroAndTheCurta
     return FALSE;
   };
   EXPECT_TRUE(Listed(TEXT("CurtainsIdleState: pawn touching 0")));
-  ASSERT_TRUE(Hero->SetLocation(FVector(10, -720, 86)));
+  ASSERT_TRUE(Hero->SetLocation(FVector(360, -250, 86)));
   Hero->SetRotation(FRotator(0, 0, 0));
   for (INT f = 0; f < 3; ++f) Level.Tick(PlankMapFrame);
   EXPECT_TRUE(Curtains->mTrigger->Touching.ContainsItem(Hero));
