@@ -46,9 +46,10 @@ void UAnimNotify_SwitchShroudConf::AnimNotifyEventChanged(const FAnimNotifyEvent
 UBOOL USkeletalMeshComponent::SwitchClothConfiguration(FLOAT BlendTime, UBOOL bTowardsBase) {
   if (!(BlendTime > 0.f) || BlendTime > MaxSwitchBlendTime) return FALSE;
   for (INT i = 0; i < ClothInstances.Num(); ++i) {
-    // The instance's own asset: a mesh whose entries were not built yet wears its cloth asset.
     const Shroud::FClothInstance* Instance = ClothInstances[i];
-    if (!Instance || !Instance->Asset || !Instance->Asset->bHasAltConfiguration) continue;
+    const UBOOL bEntries = SkeletalMesh && SkeletalMesh->ShroudEntries.Num() > 0;
+    const UShroudAsset* Asset = bEntries && SkeletalMesh->ShroudEntries.IsValidIndex(i) ? SkeletalMesh->ShroudEntries[i].Asset : nullptr;
+    if (!ClothInstanceBlends(Instance, Asset, bEntries)) continue;
     const FLOAT Target = bTowardsBase ? 0.f : 1.f;
     ClothBlendRemainingMs = (INT)std::lround((Target - Instance->AltWeight) * BlendTime * 1000.f);
     break;

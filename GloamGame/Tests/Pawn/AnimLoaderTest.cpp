@@ -3,6 +3,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamAnimLoader.h"
+#include "GloamEngine.h"
 #include "HeroAimTestSupport.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
@@ -36,8 +37,12 @@ protected:
     Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
     Subscriber->Subscribe(AGloamAnimLoader::ChannelAnimSetsAdded);
     Subscriber->Subscribe(AGloamAnimLoader::ChannelAnimSetsRemoved);
+    // Sets are only taken back while the engine is there.
+    SavedEngine = GEngine;
+    GEngine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
   }
   void TearDown() override {
+    GEngine = SavedEngine;
     Subscriber->UnsubscribeAll();
     FHeroAimFixture::TearDown();
   }
@@ -49,6 +54,7 @@ protected:
 
   UAnimLoaderTestReceiver* Receiver = nullptr;
   UBroadcastSubscriber* Subscriber = nullptr;
+  UEngine* SavedEngine = nullptr;
 };
 
 TEST_F(AnimLoaderTest, ItLendsTheHeroItsSetsOnceAndTakesThemBackWhenItGoes) {

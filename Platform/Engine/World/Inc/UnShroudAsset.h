@@ -17,3 +17,11 @@ public:
   UBOOL HasAltConfiguration() const { return Cloth.bHasAltConfiguration; }
   void PostLoad() override;
 };
+
+// Whether a mesh's cloth instance blends to an alternate configuration: its entry's asset tells,
+// or, on a mesh whose entries were not built yet, the asset the instance wears.
+inline bool ClothInstanceBlends(const Shroud::FClothInstance* Instance, const UShroudAsset* EntryAsset, bool bMeshHasEntries) {
+  if (!Instance) return false;
+  if (bMeshHasEntries) return EntryAsset && EntryAsset->HasAltConfiguration();
+  return Instance->Asset && Instance->Asset->bHasAltConfiguration;
+}

@@ -96,8 +96,9 @@ void USkeletalMeshComponent::AdvanceClothBlend(FLOAT DeltaSeconds) {
   // The instance the switch set the blend for.
   Shroud::FClothInstance* Blending = nullptr;
   for (INT i = 0; i < ClothInstances.Num() && !Blending; ++i) {
-    const Shroud::FClothInstance* Instance = ClothInstances[i];
-    if (Instance && Instance->Asset && Instance->Asset->bHasAltConfiguration) Blending = ClothInstances[i];
+    const UBOOL bEntries = SkeletalMesh && SkeletalMesh->ShroudEntries.Num() > 0;
+    const UShroudAsset* Asset = bEntries && SkeletalMesh->ShroudEntries.IsValidIndex(i) ? SkeletalMesh->ShroudEntries[i].Asset : nullptr;
+    if (ClothInstanceBlends(ClothInstances[i], Asset, bEntries)) Blending = ClothInstances[i];
   }
   if (!Blending) {
     ClothBlendRemainingMs = 0;
