@@ -132,6 +132,9 @@ private:
 
 // A cursor on one token of a document. It does not own the document, which must outlive it.
 // Reading never fails: a value without a token reads as null, count 0, empty text, 0 and false.
+// A JSON string's text (without its quotes) with its escapes undone, in UTF-8.
+FString JsonUnescape(const ANSICHAR* _Text);
+
 class FJsonValue {
 public:
   // The not-found value: no tokens, index -1, typed flag set.

@@ -467,6 +467,8 @@ FJsonText FJsonValue::GetRawAnsi() const {
   return FJsonText(Raw, Len);
 }
 
+FString JsonUnescape(const ANSICHAR* _Text) { return Unescape(_Text ? _Text : "", _Text ? (INT)std::strlen(_Text) : 0).ToString(); }
+
 FString FJsonValue::GetRawString() const { return GetRawAnsi().ToString(); }
 
 FJsonText FJsonValue::GetAnsiString() const {

@@ -114,11 +114,13 @@ class IPlatformOnlineService {
 public:
   virtual ~IPlatformOnlineService() = default;
   // Starts the online library; FALSE on failure.
-  virtual UBOOL Init() = 0;
+  virtual UBOOL Initialize() = 0;
   virtual void Tick(FLOAT _DeltaSeconds) = 0;
   // Takes the publisher (moved to the online channel) and starts; FALSE when it refuses.
-  virtual UBOOL SetPublisherAndStart(UBroadcastPublisher* _Publisher) = 0;
-  virtual void LogOutAll() = 0;
+  virtual UBOOL AttachPublisher(UBroadcastPublisher* _Publisher) = 0;
+  // Ends the online activity; the next ticks may start it again.
+  virtual void ResetState() = 0;
+  // Ends it for good, before the manager destroys the layer.
   virtual void Shutdown() = 0;
   // 1 ready, 0 offline or disabled, -1 failed, else pending.
   virtual INT CheckServiceState(INT _Mask) = 0;
@@ -133,6 +135,8 @@ public:
   virtual void GetDailyMessages(TArray<FString>& _OutMessages) { _OutMessages.Empty(); }
   virtual void WipeSave(INT _Slot) = 0;
   virtual FString GetDefaultPlayerName() = 0;
+  // The default player's online id; empty without one.
+  virtual FString GetDefaultPlayerId() { return FString(); }
   virtual UBOOL IsDefaultPlayerLoggedIn() = 0;
   virtual UBOOL IsDefaultPlayerOnline() = 0;
   virtual void GetFriends(TArray<FString>& _OutFriends) = 0;
@@ -242,6 +246,15 @@ public:
   virtual void GetFriends(TArray<FString>& _OutFriends);
   virtual void ResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
   virtual UBOOL SetDefaultNimbrelPlayer();
+  // What the online layer asks before it goes online: its features flag (the platform is up), the
+  // player signed in with it, signed in and authenticated, the network and the services reachable
+  // (on PC both are the player being online), and the player's online id.
+  virtual UBOOL IsOnlineFeaturesEnabled() { return (mFlags & FLAG_Initialized) != 0; }
+  virtual UBOOL IsOnlinePlayerSignedIn();
+  virtual UBOOL IsOnlinePlayerOnline();
+  virtual UBOOL IsOnlineAvailable() { return IsOnlinePlayerOnline(); }
+  virtual UBOOL IsOnlineServiceAvailable() { return IsOnlinePlayerOnline(); }
+  virtual FString GetOnlinePlayerId() { return mOnline ? mOnline->GetDefaultPlayerId() : FString(); }
   // A socket of the online library (null without one); closed and released by DestroyOnlineSocket.
   virtual IMetricSocket* CreateOnlineSocket();
   virtual void DestroyOnlineSocket(IMetricSocket* _Socket);

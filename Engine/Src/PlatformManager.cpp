@@ -56,8 +56,8 @@ UBOOL UPlatformManager::GIsQuitDialogShown = FALSE;
 namespace {
 
 constexpr FLOAT UserSelectionPollSeconds = 0.1f;
-const INT SubscribedChannels[] = {BROADCAST_AchievementRequest, BROADCAST_OnlineConfigurationsReceived,
-                                  BROADCAST_OnlinePlayerOnline, BROADCAST_EngineSavesChanged};
+const INT SubscribedChannels[] = {BROADCAST_AchievementRequest, NimbrelMsg_ServiceReady,
+                                  NimbrelMsg_PlayerId, BROADCAST_EngineSavesChanged};
 
 // The dialog ids of the kinds, in kind order.
 const INT DialogIds[SYSDIALOG_NumKinds] = {0, 1, 2, 7, 6, 3, 8, 55, DIALOGID_NeedSpaceProfile};
@@ -115,7 +115,7 @@ UBOOL UPlatformManager::Init() {
   if (!mOnline) {
     IPlatformOnlineService* Online = nullptr;
     if (OnlineFactory.BroadcastUntilHandled(Online) && Online) {
-      if (!Online->Init()) {
+      if (!Online->Initialize()) {
         delete Online;
         debugf(NAME_Warning, "The platform's online layer did not start");
         return FALSE;
@@ -153,8 +153,7 @@ UBOOL UPlatformManager::Init() {
 
   if (mOnline) {
     mOnlinePublisher = ConstructObject<UBroadcastPublisher>(this);
-    if (!mOnline->SetPublisherAndStart(mOnlinePublisher)) {
-      mOnline->LogOutAll();
+    if (!mOnline->AttachPublisher(mOnlinePublisher)) {
       DestroyOnline();
       mOnlinePublisher = nullptr;
       return FALSE;
@@ -190,7 +189,6 @@ void UPlatformManager::Exit() {
     // The tasks' results that came in after the last tick still reach the engine object.
     ProcessStorageCompletions();
   }
-  if (mOnline) mOnline->LogOutAll();
   DestroyOnline();
   mOnlinePublisher = nullptr;
   if (mSubscriber) {
@@ -213,6 +211,12 @@ UBOOL UPlatformManager::IsLoggedIn() {
 }
 
 UBOOL UPlatformManager::IsOnline() { return IsLoggedIn() && mOnline->IsDefaultPlayerOnline(); }
+
+UBOOL UPlatformManager::IsOnlinePlayerSignedIn() {
+  return GetStatus() != -1 && IsOnlineFeaturesEnabled() && mOnline && mOnline->IsDefaultPlayerLoggedIn();
+}
+
+UBOOL UPlatformManager::IsOnlinePlayerOnline() { return IsOnlinePlayerSignedIn() && mOnline->IsDefaultPlayerOnline(); }
 
 INT UPlatformManager::GetStatus() {
   if (!(mFlags & FLAG_Initialized)) return 0;
@@ -480,7 +484,7 @@ void UPlatformManager::QuitGame(BYTE _Answer) {
 void UPlatformManager::OnControllerDisconnectDialogConfirmationEvent(BYTE) { mFlags &= ~FLAG_ControllerDisconnectPending; }
 
 void UPlatformManager::OnSignedOutDialogConfirmationEvent(BYTE) {
-  if (mOnline) mOnline->LogOutAll();
+  if (mOnline) mOnline->ResetState();
   if (mUIInterface) mUIInterface->CloseMessage();
   if (mContext) mContext->AckFlags |= PMPlatformContext::ACK_SignedOut;
 }
@@ -550,7 +554,7 @@ void UPlatformManager::OnMessage(const FBroadcastMessage& _Message) {
       GOnPlatformBlockingOperation.Broadcast(FALSE);
       if (mLastSaveResult == 0) QueueSaveErrorMessage();
       break;
-    case BROADCAST_OnlinePlayerOnline: mFlags |= FLAG_OnlineReported; break;
+    case NimbrelMsg_PlayerId: mFlags |= FLAG_OnlineReported; break;
     default: break;
   }
 }

@@ -3,7 +3,9 @@
 #include "GloamCommandManager.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemComponent.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
+#include "GloamSeqAct_Dialog.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
 #include "GloamGameNatives.h"
@@ -175,6 +177,9 @@
 #include "GloamSequenceRef.h"
 #include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamChallengeModeSettings.h"
+#include "GloamChallengeObjectives.h"
+#include "GloamUIChallengeMode.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
@@ -325,6 +330,8 @@
 #include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "GloamGameStatsReceivers.h"
 #include "GloamStandardMetricReceiver.h"
+#include "GloamBroadcastEventMetricReceiver.h"
+#include "GloamDebugBroadcastReceiver.h"
 #include "GloamTakedownComponent.h"
 #include "GloamGaugeComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
@@ -663,10 +670,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamHitTypeSet>();
     // The hero's messages, hits, elements and barks.
     P.Struct<FGloamInventoryNotice>();
-    P.Struct<FGloamPickupNotice>();
     P.Struct<FGloamMainMenuEntry>();
     P.Struct<FGloamMainMenuCategory>();
-    P.Class<UGloamNotifierQueuer>();
+    P.Class<UGloamNotifierQueuerComponent>();
     P.Class<UGloamAISchmittTrigger>();
     P.Struct<FGloamHeroBarkDescriptor>();
     P.Class<UGloamBarkRequestBase>();
@@ -986,6 +992,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamGameStatsOfflineReceiver>();
     P.Class<UGloamGameStatsOnlineReceiver>();
     P.Class<UGloamStandardMetricReceiver>();
+    P.Class<UGloamBroadcastEventMetricReceiver>();
+    P.Class<UGloamDebugBroadcastReceiver>();
+    P.Class<UGloamDebugSectionDrawComponent>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
     P.Class<UGloamSoundProperties>();
@@ -1480,10 +1489,28 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamFrustumChecker>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
-    P.Struct<FGloamGameFlowChapter>();
-    P.Struct<FGloamGameFlowTexts>();
+    P.Struct<FGloamGameFlowStats>();
+    P.Struct<FGloamGameFlowRecord>();
     P.Struct<FGloamGameFlowEntry>();
     P.Class<UGloamGameFlow>();
+    // Challenge mode.
+    P.Struct<FGloamChallengeRange>();
+    P.Class<UGloamChallengeModeSettings>();
+    P.Class<UGloamChallengeModeTimedSettings>();
+    P.Class<UGloamChallengeModeChainSettings>();
+    P.Class<UGloamChallengeModeTimerSettings>();
+    P.Class<UGloamChallengeModeGhostSettings>();
+    P.Class<UGloamChallengeModeConfigSettings>();
+    P.Class<UGloamChallengeModeBroadcaster>();
+    P.Class<UGloamChallengeModeChainBroadcaster>();
+    P.Class<UGloamChallengeModeGhostBroadcaster>();
+    P.Class<UGloamChallengeModeTimerBroadcaster>();
+    P.Struct<FGloamChallengeScoreLine>();
+    P.Struct<FGloamChallengeScorePopup>();
+    P.Class<UGloamUIChallengeModeScore>();
+    P.Class<UGloamUIChallengeModeTimer>();
+    P.Class<UGloamUIChallengeModeLeaderboard>();
+    P.Class<UGloamUIChallengeScreenData>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
     // State-machine behaviours, the override bases and the framework's test behaviours.
@@ -1930,6 +1957,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSideQuestSpecialLoot>();
     P.Class<UGloamGloamingObjective>();
     P.Class<UGloamGloamingObjective_Quantitative>();
+    P.Class<UGloamGloamingObjective_ChallengeAllCommonLootCollected>();
+    P.Class<UGloamGloamingObjective_ChallengeAllSpecialLootCollected>();
+    P.Class<UGloamGloamingObjective_NoNPCDetections>();
+    P.Class<UGloamGloamingObjective_NoHealthLost>();
     P.Class<UGloamObjectiveManager>();
     // Tools.
     P.Struct<FInventoryItem>();
@@ -1973,7 +2004,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.
     P.Struct<FGloamSubtitleRecord>();
-    P.Class<UGloamUINotifierSystem>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
     P.Class<UGloamUIDeathMenuComponent>();
@@ -2010,10 +2040,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuMainScreen>();
     P.Class<UGloamUIMainMenuAutosaveScreen>();
     P.Class<UGloamUIDialog>();
+    P.Class<UGloamUIDialog_OK>();
+    P.Class<UGloamUIDialog_Confirm>();
+    P.Class<UGloamUIDialog_Message>();
     P.Class<UGloamUIHUDComponent>();
+    P.Class<UGloamUINotifierSystem>();
     P.Class<UGFxPopUp>();
+    P.Class<UGFxInventorySelection>();
+    P.Class<UGFxMiniMapIcon>();
     P.Class<UGloamUIDialogManager>();
     P.Class<UGloamUIDialog_Travel>();
+    P.Class<UGloamSeqAct_Dialog>();
     P.Class<UGFxTimelineGauge>();
     P.Class<UGloamTutorialData>();
     P.Class<UGloamUITutorialDialog>();
@@ -2040,6 +2077,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITranslatorInterface>();
     P.Class<UGloamUIGFxWidgetInitHandler>();
     P.Class<UGloamUIMenuInitInfo>();
+    // Menu descriptors.
+    P.Class<UGloamUIMenuInfo>();
+    P.Class<UGloamUIMenuScreenInfo>();
+    P.Struct<FMenuTransition>();
+    P.Struct<FMenuTransitionsEntry>();
+    P.Class<UGloamUIMenuTransitionSettings>();
+    P.Class<UGloamUIMenuScreenData>();
+    P.Struct<FHyperlink>();
     P.Class<UGloamUIHyperlinkManager>();
     P.Struct<FGloamUIHUDComponentInfo>();
     P.Class<UGFxLoader>();
@@ -2322,7 +2367,8 @@ void RegisterGloamGameNatives() {
     RegisterNimbrelGameState();
     // Volumes that went leave the game info's registries before anything is marked.
     GPreGarbageCollectHook.AddPermanent([] { PurgeGameVolumeRegistries(); });
-    // Online bus configurations may make the telemetry receiver too.
+    // Online bus configurations may make the telemetry receivers too.
     AddConfigurableReceiverClass(UGloamStandardMetricReceiver::StaticClass());
+    AddConfigurableReceiverClass(UGloamBroadcastEventMetricReceiver::StaticClass());
   }
 }

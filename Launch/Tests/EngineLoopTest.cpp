@@ -24,6 +24,9 @@
 #include "3C/GloamMoveState.h"
 #include "UnSkeletalMeshComponent.h"
 #include "GloamPlayerController.h"
+#include "Stealth/GloamFocusModeComponent.h"
+#include "GameModes/GloamFocusModeContext.h"
+#include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamSmartObject.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "HUD/GloamUIHUD.h"
@@ -939,6 +942,73 @@ public:
 TEST_F(EngineLoopRunTest, ThePlayersBowNocksDrawsAndShootsAnArrowIntoThePillar) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FBowShotLoop()), testing::ExitedWithCode(0),
               "^nocked=BroadHeadArrow at-socket=1 draw=1.00 arrows=10->9 heard=1 speed=4000 state=5 hit=Pillar$");
+}
+
+// A run in which the player presses the focus key (F) in the game window: some frames later the
+// hero's focus is active, the world runs at the ability's dilation and the player's controller at its
+// inverse, and the stack holds the focus look's Eye layer at the focus priority.
+class FFocusKeyLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    ++Frames;
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    if (Frames == 5 && Hero) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 60.f;
+      UserKeyDown('F');
+      // The window's own thread takes the key; on a loaded machine that can take seconds.
+      for (INT Wait = 0; Wait < 30000 && GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0; ++Wait) {
+        appSleep(0.001f);
+      }
+      Pressed = Frames;
+    }
+    if (Pressed != 0 && Frames == Pressed + 3) UserKeyUp('F');
+    FEngineLoop::Tick();
+    if (Pressed != 0 && Frames <= Pressed + 3 && Player->mActionMapManager) {
+      Requested += Player->mActionMapManager->IsActionRequested(FName(TEXT("ToggleFocusMode"))) ? 1 : 0;
+    }
+    if (Pressed == 0 || !Hero) {
+      if (Frames > 600) Finish("no hero");
+      return;
+    }
+    if (IsFocusActive(Hero) && Active == 0) Active = Frames;
+    // The time dilations take effect at the next pass of the game's dilation manager.
+    if ((Active == 0 || Frames < Active + 2) && Frames < Pressed + 600) return;
+    const AWorldInfo* Info = Hero->GetWorld() ? Hero->GetWorld()->GetWorldInfo() : nullptr;
+    const FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+    // The focus look's entry and its Eye layer.
+    const FGloamFocusModeContext* Focus = Hero->mFocusComponent ? Hero->mFocusComponent->mFocusContext : nullptr;
+    const INT Handle = Focus ? Focus->ModePostProcessHandle : -1;
+    INT EyePriority = -1;
+    for (INT Index = 0; Effects && Index < Effects->mEyeLayers.Num(); ++Index) {
+      const auto& Layer = Effects->mEyeLayers(Index);
+      const FGloamPostProcessEffectEntry* Entry = Effects->FindEffect(Layer.mHandle);
+      if (Entry && Layer.mHandle == Handle && (Layer.mParams.Flags & 1)) EyePriority = Entry->mPriority;
+    }
+    char Text[200];
+    snprintf(Text, sizeof(Text), "active=%d world=%.2f controller=%.2f eye priority=%d", (int)IsFocusActive(Hero),
+             Info ? Info->CustomTimeDilation : -1.f, Player->CustomTimeDilation, EyePriority);
+    FOutputDeviceMemory Listing;
+    if (GEngine && !IsFocusActive(Hero)) GEngine->Exec(TEXT("SHOWHSM Focus Component HSM Root"), Listing);
+    // A run that never got there says what the action map and the machine saw.
+    std::string Report = Text;
+    if (!IsFocusActive(Hero)) Report += " requested=" + std::to_string(Requested) + " " + std::string(*Listing.GetText());
+    Finish(Report);
+  }
+  void Finish(const std::string& _Report) {
+    Emit(_Report);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+  INT Pressed = 0;
+  INT Active = 0;
+  INT Requested = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheFocusKeyTurnsTheHerosFocusOnWithItsDilationAndLook) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FFocusKeyLoop()), testing::ExitedWithCode(0),
+              "^active=1 world=0.70 controller=1.43 eye priority=712$");
 }
 
 // A run in which the player, put west of the pillar facing it, holds the forward key and the jump

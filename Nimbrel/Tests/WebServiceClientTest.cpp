@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/rand.h>
+
 #include <unistd.h>
 
 #include <string>
@@ -195,6 +198,26 @@ TEST_F(WebServiceClientTest, ASecondCreateOfAReadyClientAnswersAtOnceAndSendsNot
   EXPECT_EQ(Library()->GetClientManager()->Count(), 1u) << "a ready client stays for the next Create";
 }
 
+TEST_F(WebServiceClientTest, MetricUploadsCarryTheClientsCustomHeaders) {
+  FCompletion Ready;
+  const char* const Headers[] = {"X-Test: 1"};
+  ZWebServiceClient* Client = Library()->CreateGameWebServiceClient(Ready.Get(), Headers, 1);
+  ASSERT_TRUE(RunUntil(Ready));
+  ZMetricAppender* Appender = Client->GetMetricAppender();
+  ASSERT_TRUE(Appender);
+  ZMetric* Record = Appender->NewMetric("Jump");
+  Appender->Append(Record);
+  delete Record;
+  Appender->Flush();
+  const uint64_t Start = ZWorker::Find()->GetPassCount();
+  while (mService.RequestsFor("AddMetrics").empty() && ZWorker::Find()->GetPassCount() < Start + 400) usleep(2000);
+  const std::vector<std::string> Uploads = mService.RequestsFor("AddMetrics");
+  ASSERT_EQ(Uploads.size(), 1u);
+  EXPECT_NE(Uploads[0].find("\r\nX-Test: 1\r\n"), std::string::npos) << Uploads[0];
+  EXPECT_NE(Uploads[0].find("\"s__Name\": \"Jump\""), std::string::npos);
+  Library()->ReleaseWebServiceClient(Client);
+}
+
 TEST_F(WebServiceClientTest, UsageTrackingAndPacingComeFromTheClientConfiguration) {
   mService.SetMetadata(TestServiceMetadata("true"));
   FCompletion Ready;
@@ -232,6 +255,24 @@ TEST_F(WebServiceClientTest, AShutDownWithAHeldClientWarnsAndTheLibraryStartsAga
   EXPECT_EQ(ZNimbrel::PreInitialize(&Heap), 28);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZNimbrel::PreInitialize - ERROR: PreInitialize() has already been called.\n");
   EXPECT_EQ(StartNimbrel(&mConfig), 0);
+}
+
+TEST_F(WebServiceClientTest, AFailingSocketLayerStartLeavesNoInstance) {
+  StopNimbrel();
+  // The socket layer refuses to start without a random source: one that reports itself unseeded.
+  static RAND_METHOD Unseeded = {};
+  Unseeded.status = [] { return 0; };
+  const RAND_METHOD* Former = RAND_get_rand_method();
+  ASSERT_EQ(RAND_set_rand_method(&Unseeded), 1);
+  testing::internal::CaptureStdout();
+  const int32_t Result = StartNimbrel(&mConfig);
+  const std::string Out = testing::internal::GetCapturedStdout();
+  RAND_set_rand_method(Former);
+  EXPECT_EQ(Result, 24);
+  EXPECT_EQ(ZNimbrel::GetInstance(), nullptr);
+  EXPECT_EQ(Out, "ZNimbrel::Initialize - ERROR: psock was not initialized properly.\n"
+                 "ZNimbrel::Initialize - ERROR: GameInterface was not initialized properly.\n");
+  EXPECT_EQ(StartNimbrel(&mConfig), 0) << "a failed start can be retried";
 }
 
 TEST(NimbrelStartupTest, InitializeBeforePreInitializeIsRefused) {

@@ -51,3 +51,24 @@ private:
   ZGameInterface mPlatform;
   ZWebServiceClientManager mClients;
 };
+
+// The client manager's lock, the library's outermost: a metric upload copies the headers of the
+// client it finds under it, so every path that can upload (appenders, the worker's flushes and
+// usage statistics) takes it before its own lock. Nothing while the library is down.
+class ZScopedClientsLock {
+public:
+  ZScopedClientsLock() {
+    if (ZNimbrel* Library = ZNimbrel::GetInstance()) {
+      mLock = &Library->GetClientManager()->GetLock();
+      mLock->Lock();
+    }
+  }
+  ~ZScopedClientsLock() {
+    if (mLock) mLock->Unlock();
+  }
+  ZScopedClientsLock(const ZScopedClientsLock&) = delete;
+  ZScopedClientsLock& operator=(const ZScopedClientsLock&) = delete;
+
+private:
+  ZMutex* mLock = nullptr;
+};

@@ -28,6 +28,8 @@ public:
   void SetErrorCallback(ZErrorCallback _Function, void* _UserData);
 
   static uint64_t CurrentThreadId();
+  // The calling thread's last code without taking the lock; 0 when it has none.
+  static int32_t GetThreadLastCode();
 
 private:
   ZErrorRegistry();
@@ -38,4 +40,5 @@ private:
   ZErrorCallback mCallback = nullptr;
   void* mCallbackData = nullptr;
   ZMutex mRegistryMutex;
+  uint64_t mGeneration;
 };

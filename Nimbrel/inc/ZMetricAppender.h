@@ -61,6 +61,8 @@ private:
   bool AddToBody(uint64_t _Threshold, const ZMetric* _Record, bool& _bOutFull);
   void ClearBody();
   ZHttpRequestHandle NewRequest();
+  // The custom headers of the web-service client serving the service URL, if there is one.
+  void CopyClientHeaders(ZHttpRequest* _Request) const;
 
   ZUrl mUploadUrl;
   ZUrl mServiceUrl;

@@ -57,7 +57,8 @@ private:
   const ZOProperty* mProperty = nullptr;
   ZString mName;
   ZString mValue;
-  ZArray<ZOPropertyValue*> mChildren{16};
+  // Only complex values have children: no slots until the first.
+  ZArray<ZOPropertyValue*> mChildren;
   const ZOMetadata* mMetadata;
 };
 
@@ -80,8 +81,9 @@ public:
   // The reply body of a request to the service whose URL text and metadata are given (the
   // request's client); without metadata, or without an entity type for the URL, not valid.
   ZOEntity(ZInputStream* _Body, const ZUrl& _RequestUrl, const ZString& _ServiceUrl, const ZOMetadata* _Metadata);
-  // An element of a collection: valid from the start, reads the object given to Read.
-  ZOEntity(const ZOEntityType* _Type, const ZUrl& _RequestUrl, const ZString& _ServiceUrl, const ZOMetadata* _Metadata);
+  // An element of a collection (the request's URL as text): valid from the start, reads the
+  // object given to ReadMembers.
+  ZOEntity(const ZOEntityType* _Type, const ZString& _RequestUrl, const ZString& _ServiceUrl, const ZOMetadata* _Metadata);
   ~ZOEntity() override;
   ZOEntity(const ZOEntity&) = delete;
   ZOEntity& operator=(const ZOEntity&) = delete;
@@ -103,13 +105,14 @@ public:
 
 private:
   friend class ZOEntityCollection;
-  void SetTexts(const ZUrl& _RequestUrl);
+  void SetTexts(const ZString& _RequestUrl);
 
   ZString mETag;
   ZString mRequestUrl;
   const ZOEntityType* mEntityType = nullptr;
   ZArray<ZOPropertyValue*> mProperties{16};
-  ZArray<ZONavigationLink*> mLinks{16};
+  // Most entities have none: no slots until the first.
+  ZArray<ZONavigationLink*> mLinks;
   ZString mServiceUrl;
   const ZOMetadata* mMetadata;
 };
@@ -138,6 +141,8 @@ private:
   int64_t mTotalCount = -1;
   const ZOEntityType* mEntityType = nullptr;
   ZUrl mRequestUrl;
+  // Printed once for every element.
+  ZString mRequestUrlText;
   ZArray<ZOEntity*> mEntities{16};
   const ZOMetadata* mMetadata;
 };

@@ -177,6 +177,8 @@ public:
   void DestroyAll();
   uint64_t Count();
   int32_t GetUseCount(ZWebServiceClient* _Client);
+  // Held while a client found here is used: clients are destroyed under it.
+  ZMutex& GetLock() { return mLock; }
 
 private:
   struct FEntry {

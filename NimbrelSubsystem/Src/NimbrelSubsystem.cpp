@@ -1,20 +1,28 @@
 #include "NimbrelSubsystem.h"
 
+#include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
+#include "GameVersion.h"
+#include "Json.h"
 #include "Nimbrel.h"
 #include "NimbrelGameConfig.h"
 #include "PlatformManager.h"
 #include "PlayerAccountManager.h"
 #include "SteamAccount.h"
+#include "UnClock.h"
 #include "UnConfig.h"
+#include "UnLocalize.h"
 #include "UnOutputDevice.h"
 #include "ZMetric.h"
 #include "ZMetricAppender.h"
+#include "ZOEntity.h"
 #include "ZSocket.h"
 #include "psock.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -105,147 +113,408 @@ void* OnlineReallocate(void* _Block, uint64_t _Size, const char*) { return reall
 void OnlineFree(void* _Block) { free(_Block); }
 const ZAllocator GOnlineAllocator = {&OnlineAllocate, &OnlineReallocate, &OnlineFree};
 
-std::unique_ptr<FNimbrelSubsystem> GSubsystem;
-// It provides the engine's online hook while it is up.
+std::unique_ptr<FNimbrelOnlineHook> GHook;
+// The platform manager's subsystem (it owns it).
+FNimbrelSubsystem* GSubsystem = nullptr;
+// The hook provides the engine's online hook while it is up.
 FHookRegistration GProviding;
 // And the platform manager's online layer.
 FHookRegistration GProvidingPlatform;
 
-// The platform manager's view of the online subsystem: the library's default player is the
-// signed-in Steam account; the services are not usable yet (no web-service client).
-class FNimbrelPlatformOnline : public IPlatformOnlineService {
-public:
-  UBOOL Init() override {
-    debugf(TEXT("Initializing Nimbrel"));
-    FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get();
-    if (!Subsystem || (!Subsystem->IsLibraryRunning() && !Subsystem->StartLibrary())) return FALSE;
-    debugf(TEXT("Nimbrel initialized"));
-    return TRUE;
-  }
-  // The library's game-thread work: the game state once a second, the game time every frame, the
-  // player accounts and the queued completions.
-  void Tick(FLOAT _DeltaSeconds) override {
-    if (!ZNimbrel::GetInstance()) return;
-    FNimbrelGameConfig& Config = FNimbrelGameConfig::Get();
-    Config.RefreshGameTime();
-    mSinceRefresh += _DeltaSeconds;
-    if (mSinceRefresh >= 1.f || !mbRefreshed) {
-      mSinceRefresh = 0.f;
-      mbRefreshed = TRUE;
-      Config.RefreshGameState();
-    }
-    ZNimbrel::Update();
-    // The platform's rule for the default player: the account of the logged-on Steam user.
-    PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
-    ISteamUser* User = SteamUser();
-    if (User && Players->GetDefaultPlayerId().IsEmpty()) SetDefaultPlayerBySteamId(User->GetSteamID().ConvertToUint64());
-  }
-  UBOOL SetPublisherAndStart(UBroadcastPublisher* _Publisher) override {
-    if (!_Publisher) return FALSE;
-    _Publisher->SetChannel(BROADCAST_OnlineServices);
-    mPublisher = _Publisher;
-    return TRUE;
-  }
-  void LogOutAll() override {}
-  // The platform's shut-down ends the library: its worker stops and is joined before the exit.
-  void Shutdown() override {
-    mPublisher = nullptr;
-    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->StopLibrary();
-  }
-  INT CheckServiceState(INT) override { return 0; }
-  // Nobody is logged in, so no required service can be reached; asking for none is answered.
-  INT GetRequiredServicesStatus(DWORD _Mask) override { return _Mask ? -1 : 1; }
-  void RefreshServices() override {}
-  void ReconnectServices() override {}
-  void RetryServices() override {}
-  void WipeSave(INT) override {}
-  FString GetDefaultPlayerName() override {
-    ServiceAccount* Account = ZNimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
-    return Account ? FString(Account->GetDisplayName().CStr()) : FString();
-  }
-  UBOOL IsDefaultPlayerLoggedIn() override {
-    ServiceAccount* Account = ZNimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
-    return Account && Account->IsSignedIn();
-  }
-  UBOOL IsDefaultPlayerOnline() override { return FALSE; }
-  void GetFriends(TArray<FString>&) override {}
-  UBOOL LookupPlayerName(const FString&, FString&) override { return FALSE; }
-  // The first player whose Steam account has the id becomes the default player.
-  UBOOL SetDefaultPlayerBySteamId(QWORD _SteamId) override {
-    if (!ZNimbrel::GetInstance() || !_SteamId) return FALSE;
-    PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
-    for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next()) {
-      SteamAccount* Account = static_cast<SteamAccount*>(It.Get()->FindServiceAccount(PlayerAccountManager::SteamServiceId));
-      if (Account && *Account->GetSteamIdValue() == _SteamId) return Players->SetDefaultPlayer(Account->GetId().CStr());
-    }
-    return FALSE;
-  }
-  IMetricSocket* CreateSocket() override {
-    FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get();
-    return Subsystem ? Subsystem->CreateSocket() : nullptr;
-  }
-  void ReleaseSocket(IMetricSocket* _Socket) override {
-    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->ReleaseSocket(_Socket);
-  }
-  void GetScoreByChallenge(INT _Id, FOnlineScoreCallback _Callback, void* _Context) override {
-    Record(FString::Printf(TEXT("GetScoreByChallenge %d"), _Id));
-    IPlatformOnlineService::GetScoreByChallenge(_Id, _Callback, _Context);
-  }
-  void UpdateScoreByChallenge(INT _Id, INT _Score, const ANSICHAR* _Text, FOnlineScoreCallback _Callback,
-                              void* _Context) override {
-    Record(FString::Printf(TEXT("UpdateScoreByChallenge %d %d"), _Id, _Score));
-    IPlatformOnlineService::UpdateScoreByChallenge(_Id, _Score, _Text, _Callback, _Context);
-  }
-  void GetFriendsScoresByChallenge(INT _Id, INT _First, INT _Range, FOnlineRankingCallback _Callback,
-                                   void* _Context) override {
-    Record(FString::Printf(TEXT("GetFriendsScoresByChallenge %d %d %d"), _Id, _First, _Range));
-    IPlatformOnlineService::GetFriendsScoresByChallenge(_Id, _First, _Range, _Callback, _Context);
-  }
-  void GetTopRankings(INT _Id, INT _First, INT _Range, FOnlineRankingCallback _Callback, void* _Context) override {
-    Record(FString::Printf(TEXT("GetTopRankings %d %d %d"), _Id, _First, _Range));
-    IPlatformOnlineService::GetTopRankings(_Id, _First, _Range, _Callback, _Context);
-  }
-  void GetLeaderboardBuckets(INT _Id, FOnlineBucketsCallback _Callback, void* _Context) override {
-    Record(FString::Printf(TEXT("GetLeaderboardBuckets %d"), _Id));
-    IPlatformOnlineService::GetLeaderboardBuckets(_Id, _Callback, _Context);
-  }
+ServiceAccount* PrimaryAccount() {
+  return ZNimbrel::GetInstance() ? PlayerAccountManager::GetInstance()->GetPrimaryAccount() : nullptr;
+}
 
-private:
-  static void Record(const FString& _Line) {
-    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->mLeaderboardCalls.AddItem(_Line);
+SteamAccount* PrimarySteamAccount() {
+  ServiceAccount* Account = PrimaryAccount();
+  return Account && strcmp(Account->GetServiceName(), "steam") == 0 ? static_cast<SteamAccount*>(Account) : nullptr;
+}
+
+void ReadyCallback(void* _UserData, const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+  // The subsystem may be gone: only the platform manager's own is told.
+  FNimbrelSubsystem* Subsystem = static_cast<FNimbrelSubsystem*>(_UserData);
+  if (Subsystem && Subsystem == FNimbrelSubsystem::Get()) Subsystem->OnClientReady(&_Result, _Client);
+}
+
+// A reply handler's context is the subsystem that sent it; the platform manager may have
+// discarded it since, and then the reply is left to the client's store.
+template <void (FNimbrelSubsystem::*Handler)(const ZRequestResult&, ZWebServiceClient*)>
+void ReplyCallback(void* _UserData, const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+  FNimbrelSubsystem* Subsystem = static_cast<FNimbrelSubsystem*>(_UserData);
+  if (Subsystem && Subsystem == FNimbrelSubsystem::Get()) (Subsystem->*Handler)(_Result, _Client);
+}
+
+// A member's text with its escapes undone; empty when missing, null or not text.
+FString EntityText(ZOEntity* _Entity, const char* _Name) {
+  ZOPropertyValue* Value = _Entity ? _Entity->GetProperty(_Name) : nullptr;
+  if (!Value || Value->IsNull() || !Value->GetValueText().CStr()) return FString();
+  return JsonUnescape(Value->GetValueText().CStr());
+}
+
+UBOOL JsonTruth(const FJsonValue& _Value) {
+  switch (_Value.GetType()) {
+    case JSONTYPE_Number: return _Value.GetFloat() != 0.f;
+    case JSONTYPE_String: return _Value.GetRawAnsi().Len() > 0;
+    case JSONTYPE_Object: case JSONTYPE_Array: return _Value.GetCount() > 0;
+    default: return _Value.GetRawAnsi().Len() > 0 && (*_Value.GetRawAnsi())[0] == 't';
   }
-  UBroadcastPublisher* mPublisher = nullptr;
-  FLOAT mSinceRefresh = 0.f;
-  UBOOL mbRefreshed = FALSE;
-};
+}
 
 }  // namespace
 
+// ---- free functions of the default player ----
+
+FString GetPrimaryPlayerId() {
+  ServiceAccount* Account = PrimaryAccount();
+  return Account ? FString(Account->GetId().CStr()) : FString();
+}
+
+UBOOL IsPrimaryAccountSignedIn() {
+  ServiceAccount* Account = PrimaryAccount();
+  return Account && Account->IsSignedIn();
+}
+
+UBOOL IsPrimaryAccountAuthenticated() {
+  ServiceAccount* Account = PrimaryAccount();
+  return Account && Account->IsSignedIn() && Account->IsAuthenticated();
+}
+
+INT GetPrimaryDisplayName(FString& _OutName) {
+  ServiceAccount* Account = PrimaryAccount();
+  if (!Account) return 0;
+  _OutName = FString(Account->GetDisplayName().CStr());
+  return 1;
+}
+
+void GetSteamFriendIds(TArray<FString>& _InOutIds) {
+  ISteamFriends* Friends = SteamFriends();
+  if (!PrimaryAccount() || !Friends) return;
+  const int32_t Count = Friends->GetFriendCount(k_EFriendFlagImmediate);
+  for (int32_t i = 0; i < Count; ++i) {
+    const unsigned long long Id = Friends->GetFriendByIndex(i, k_EFriendFlagImmediate).ConvertToUint64();
+    _InOutIds.AddItem(FString::Printf(TEXT("%llu"), Id));
+  }
+}
+
+UBOOL GetSteamFriendName(const FString& _PlayerId, FString& _OutName) {
+  SteamAccount* Account = PrimarySteamAccount();
+  ISteamFriends* Friends = SteamFriends();
+  if (!Account || !Friends || !Account->GetFriendList()->Count() || !isdigit((unsigned char)(*_PlayerId)[0])) return FALSE;
+  const uint64_t Id = strtoull(*_PlayerId, nullptr, 10);
+  const ZArray<uint64_t>& Ids = Account->GetFriendList()->GetFriendIds();
+  for (uint64_t i = 0; i < Ids.Count(); ++i) {
+    if (Ids[i] != Id) continue;
+    _OutName = FString(Friends->GetFriendPersonaName(CSteamID(Id)));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+bool RegisterSteamServiceAccounts(bool _bMakePrimary) {
+  PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
+  ZScopedLock Lock(Players->GetLock());
+  bool bResult = false;
+  for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next())
+    bResult = It.Get()->AddServiceAccount<SteamAccount, PlayerAccountManager::SteamServiceId>(_bMakePrimary);
+  return bResult;
+}
+
+// ---- the subsystem ----
+
 void FNimbrelSubsystem::StaticInit() {
-  if (!GSubsystem) GSubsystem = std::make_unique<FNimbrelSubsystem>();
+  if (!GHook) GHook = std::make_unique<FNimbrelOnlineHook>();
   if (!GProviding.IsActive()) {
     GProviding = GMetricOnlineHookProviders.Add([](IMetricOnlineHook*& _OutHook) {
-      _OutHook = GSubsystem.get();
+      _OutHook = GHook.get();
       return _OutHook != nullptr;
     });
   }
   if (!GProvidingPlatform.IsActive()) {
     GProvidingPlatform = UPlatformManager::OnlineFactory.Add([](IPlatformOnlineService*& _OutService) {
-      _OutService = GSubsystem ? new FNimbrelPlatformOnline : nullptr;
+      _OutService = GHook ? new FNimbrelSubsystem : nullptr;
       return _OutService != nullptr;
     });
   }
 }
 
 void FNimbrelSubsystem::StaticExit() {
-  if (!GSubsystem) return;
-  GSubsystem->StopLibrary();
+  if (!GHook) return;
+  StopLibrary();
   GProviding.Reset();
   GProvidingPlatform.Reset();
-  GSubsystem.reset();
+  GHook.reset();
 }
 
-FNimbrelSubsystem* FNimbrelSubsystem::Get() { return GSubsystem.get(); }
+FNimbrelOnlineHook* FNimbrelSubsystem::GetHook() { return GHook.get(); }
+
+FNimbrelSubsystem* FNimbrelSubsystem::Get() { return GSubsystem; }
+
+FNimbrelSubsystem::FNimbrelSubsystem() { GSubsystem = this; }
+
+FNimbrelSubsystem::~FNimbrelSubsystem() {
+  if (GSubsystem == this) GSubsystem = nullptr;
+}
+
+UBOOL FNimbrelSubsystem::Initialize() {
+  debugf(TEXT("Initializing Nimbrel"));
+  if (!StartLibrary()) return FALSE;
+  debugf(TEXT("Nimbrel initialized"));
+  return TRUE;
+}
+
+UBOOL FNimbrelSubsystem::AttachPublisher(UBroadcastPublisher* _Publisher) {
+  mPublisher = _Publisher;
+  if (mPublisher) mPublisher->SetChannel(NimbrelChannel);
+  return RegisterSteamServiceAccounts(true);
+}
+
+UPlatformManager* FNimbrelSubsystem::GetPlatform() const { return mPlatform ? mPlatform : UPlatformManager::Get(); }
+
+UBOOL FNimbrelSubsystem::CanPublish() const { return mPublisher && mPublisher->IsSubscribed(); }
+
+void FNimbrelSubsystem::Tick(FLOAT) {
+  if (!ZNimbrel::GetInstance()) return;
+  FNimbrelGameConfig& Config = FNimbrelGameConfig::Get();
+  Config.RefreshGameTime();
+  const DOUBLE Now = appSeconds();
+  if (mLastRefresh < 0.0 || Now - mLastRefresh > 1.0) {
+    mLastRefresh = Now;
+    Config.RefreshGameState();
+  }
+  ZNimbrel::Update();
+  UPlatformManager* Platform = GetPlatform();
+  if (mActive) {
+    if (!IsPrimaryAccountAuthenticated()) {
+      ResetState();
+      if (CanPublish()) mPublisher->PublishEmpty(NimbrelMsg_SignedOut);
+      return;
+    }
+    const INT State = GetAccountConnectionState();
+    if (State != mPublishedLinkState && CanPublish()) {
+      const FBroadcastValue Values[2] = {FBroadcastValue::MakeInteger(State), FBroadcastValue::MakeInteger(mPublishedLinkState)};
+      mPublisher->Publish(FBroadcastMessage{NimbrelMsg_LinkState, 2, Values});
+    }
+    mPublishedLinkState = State;
+    return;
+  }
+  UBOOL bActive = Platform && Platform->IsOnlineFeaturesEnabled();
+  if (bActive && !PrimaryAccount()) bActive = Platform->SetDefaultNimbrelPlayer();
+  bActive = bActive && IsPrimaryAccountAuthenticated();
+  bActive = bActive && Platform->IsOnlineAvailable();
+  mActive = bActive;
+  if (!mActive) return;
+  if (Platform->IsOnlineServiceAvailable()) mClient = ZNimbrel::GetInstance()->CreateGameWebServiceClient({this, &ReadyCallback}, nullptr, 0);
+  if (CanPublish()) mPublisher->PublishString(NimbrelMsg_PlayerId, *Platform->GetOnlinePlayerId());
+}
+
+void FNimbrelSubsystem::OnClientReady(const ZRequestResult* _Result, ZWebServiceClient* _Client) {
+  if (!_Result || !_Client || _Client != mClient) return;
+  if (!_Result->mErrorCode && _Result->mCategory == HTTPRESULT_Completed) {
+    WebOp_GetConfigurations();
+    return;
+  }
+  mServiceState = -1;
+  if (CanPublish()) mPublisher->PublishBoolean(NimbrelMsg_ServiceReady, FALSE);
+}
+
+INT FNimbrelSubsystem::CheckServiceState(INT _Mask) {
+  UPlatformManager* Platform = GetPlatform();
+  if (!Platform || !Platform->IsOnlinePlayerSignedIn() || !mActive) return 0;
+  if (mServiceState != 1) return mServiceState;
+  INT Result = 1;
+  for (INT Bit = 1; Bit <= NimbrelCheck_Configurations; Bit <<= 1) {
+    if (!(_Mask & Bit)) continue;
+    switch (Bit) {
+      case NimbrelCheck_Client:
+        if (!mClient || !mClient->GetMetricAppender()) return -1;
+        break;
+      case NimbrelCheck_DailyMessage:
+        if (mDailyMessageState != 1) Result = mDailyMessageState;
+        break;
+      case NimbrelCheck_Leaderboards:
+        if (!mReadyClient) Result = 0;
+        break;
+      case NimbrelCheck_MemberLink: {
+        const INT Link = GetAccountConnectionState();
+        if (Link == 1) Result = 0;
+        else if (Link == 7) return -1;
+        break;
+      }
+      case NimbrelCheck_Configurations:
+        if (mConfigurationState != 1) Result = mConfigurationState;
+        break;
+      default: break;
+    }
+    if (Result == -1) return -1;
+  }
+  return Result;
+}
+
+INT FNimbrelSubsystem::GetAccountConnectionState() {
+  // No member-service account is kept yet: no member data.
+  if (!PrimarySteamAccount()) return 1;
+  return mLinkState;
+}
+
+void FNimbrelSubsystem::ResetState() {
+  ZNimbrel* Library = ZNimbrel::GetInstance();
+  if (mClient) {
+    ZWebServiceClient* Client = mClient;
+    mClient = nullptr;
+    if (Library) Library->ReleaseWebServiceClient(Client);
+  }
+  if (Library) {
+    PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
+    for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next()) {
+      ServiceAccount* Account = It.Get()->GetPrimaryAccount();
+      if (Account && Account->IsAuthenticated()) Account->InvalidateAuth();
+    }
+    Players->SetDefaultPlayer("");
+  }
+  mConfigurationState = 0;
+  mDailyMessageState = 0;
+  mLinkState = 1;
+  mActive = FALSE;
+  mServiceState = 0;
+}
+
+void FNimbrelSubsystem::Shutdown() {
+  ResetState();
+  StopLibrary();
+  mPublisher = nullptr;
+}
+
+// ---- configurations and daily messages ----
+
+void FNimbrelSubsystem::WebOp_GetConfigurations() {
+  if (!mClient) return;
+  ZWebServiceOperation Operation("GetConfigurations");
+  Operation.AddParameter("s_platform", "steam");
+  Operation.AddParameter("s_branch", "PC");
+  Operation.AddParameter("i32_build", (int32_t)(GameVersionNumber ? GameVersionNumber : -1));
+  mClient->ExecuteServiceOperation(&Operation, {this, &ReplyCallback<&FNimbrelSubsystem::OnConfigurationsReply>});
+}
+
+void FNimbrelSubsystem::WebOp_GetTodaysInfocast() {
+  if (!mClient) return;
+  ZWebServiceOperation Operation("GetTodaysInfocast");
+  Operation.AddParameter("s_locale", appGetLanguageExt());
+  mClient->ExecuteServiceOperation(&Operation, {this, &ReplyCallback<&FNimbrelSubsystem::OnDailyMessageReply>});
+}
+
+void FNimbrelSubsystem::OnConfigurationsReply(const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+  if (_Client && _Client == mClient) {
+    if (_Result.mErrorCode || _Result.mCategory != HTTPRESULT_Completed) {
+      mConfigurationState = -1;
+      mServiceState = -1;
+    } else {
+      if (ZOEntityCollection* Reply = _Client->GetCachedObjects()->GetCollection(_Result.mRequestId, nullptr)) {
+        for (uint64_t i = 0; i < Reply->GetCount(); ++i) {
+          const FString Name = EntityText(Reply->GetEntity(i), "s_name");
+          const FString Text = EntityText(Reply->GetEntity(i), "s_configuration");
+          if (Name.Len() && Text.Len()) mConfigurations.Set(Name, Text);
+        }
+        ApplyBroadcastConfigurations(mConfigurations);
+        if (CanPublish()) {
+          for (TMap<FString, FString>::TIterator It(mConfigurations); It; ++It) {
+            const FBroadcastValue Values[2] = {FBroadcastValue::MakeString(*It.Key()), FBroadcastValue::MakeString(*It.Value())};
+            mPublisher->Publish(FBroadcastMessage{NimbrelMsg_Configuration, 2, Values});
+          }
+        }
+        mConfigurationState = 1;
+      } else {
+        mConfigurationState = -1;
+      }
+      mServiceState = 1;
+      WebOp_GetTodaysInfocast();
+      mReadyClient = _Client;
+    }
+    if (CanPublish()) mPublisher->PublishBoolean(NimbrelMsg_ServiceReady, TRUE);
+  }
+  if (_Client) _Client->ReleaseResult(_Result.mRequestId);
+}
+
+void FNimbrelSubsystem::OnDailyMessageReply(const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+  ZOEntityCollection* Reply = nullptr;
+  if (_Client && _Client == mClient) {
+    if (!_Result.mErrorCode && _Result.mCategory == HTTPRESULT_Completed)
+      Reply = _Client->GetCachedObjects()->GetCollection(_Result.mRequestId, nullptr);
+    if (!Reply) mDailyMessageState = -1;
+  }
+  if (Reply) {
+    TArray<FNimbrelDailyMessage> Messages;
+    for (uint64_t i = 0; i < Reply->GetCount(); ++i) {
+      ZOEntity* Entity = Reply->GetEntity(i);
+      FNimbrelDailyMessage Record;
+      Record.Message = EntityText(Entity, "s_message");
+      const FString Data = EntityText(Entity, "s_data");
+      if (ZOPropertyValue* Image = Entity->GetProperty("bin_image"); Image && Image->GetBinarySize() > 0) {
+        Record.Image.AddZeroed(Image->GetBinarySize());
+        if (!Image->GetBinary(Record.Image.GetData(), Record.Image.Num())) Record.Image.Empty();
+      }
+      FJsonTokens Tokens;
+      if (Tokens.Parse(*Data)) {
+        const FJsonValue Object(Tokens, TRUE);
+        if (Object.HasMember("product")) Record.Product = Object.GetMember("product").GetString();
+        if (Object.HasMember("public")) Record.bPublic = JsonTruth(Object.GetMember("public")) ? 1 : 0;
+        if (Record.Image.Num() > 0) {
+          if (Object.HasMember("format")) Record.Format = Object.GetMember("format").GetString();
+          Record.bDXT5 = Record.Format.ToUpper() == TEXT("ZDXT5") ? 1 : 0;
+          if (Object.HasMember("width")) Record.Width = Object.GetMember("width").GetInt();
+          if (Object.HasMember("height")) Record.Height = Object.GetMember("height").GetInt();
+        }
+      }
+      if (Record.bPublic) Messages.AddItem(Record);
+    }
+    if (Messages.Num()) {
+      mDailyMessages = Messages;
+      if (CanPublish()) {
+        for (INT i = 0; i < mDailyMessages.Num(); ++i) mPublisher->PublishPointer(NimbrelMsg_DailyMessage, &mDailyMessages(i));
+      }
+    }
+    mDailyMessageState = 1;
+  }
+  if (_Client) _Client->ReleaseResult(_Result.mRequestId);
+}
+
+void FNimbrelSubsystem::GetDailyMessages(TArray<FString>& _OutMessages) {
+  _OutMessages.Empty();
+  for (INT i = 0; i < mDailyMessages.Num(); ++i) _OutMessages.AddItem(mDailyMessages(i).Message);
+}
+
+FString FNimbrelSubsystem::GetDefaultPlayerName() {
+  FString Name;
+  GetPrimaryDisplayName(Name);
+  return Name;
+}
+
+FString FNimbrelSubsystem::GetDefaultPlayerId() { return GetPrimaryPlayerId(); }
+
+UBOOL FNimbrelSubsystem::IsDefaultPlayerLoggedIn() { return IsPrimaryAccountSignedIn(); }
+
+UBOOL FNimbrelSubsystem::IsDefaultPlayerOnline() { return IsPrimaryAccountAuthenticated(); }
+
+void FNimbrelSubsystem::GetFriends(TArray<FString>& _OutFriends) { GetSteamFriendIds(_OutFriends); }
+
+UBOOL FNimbrelSubsystem::LookupPlayerName(const FString& _Id, FString& _OutName) { return GetSteamFriendName(_Id, _OutName); }
+
+// The first player whose primary account is the Steam account of that id becomes the default.
+UBOOL FNimbrelSubsystem::SetDefaultPlayerBySteamId(QWORD _SteamId) {
+  if (!ZNimbrel::GetInstance()) return FALSE;
+  PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
+  for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next()) {
+    ServiceAccount* Account = It.Get()->GetPrimaryAccount();
+    if (!Account || strcmp(Account->GetServiceName(), "steam") != 0) continue;
+    if (*static_cast<SteamAccount*>(Account)->GetSteamIdValue() == _SteamId) return Players->SetDefaultPlayer(Account->GetId().CStr());
+  }
+  return FALSE;
+}
+
+IMetricSocket* FNimbrelSubsystem::CreateSocket() { return GHook ? GHook->CreateSocket() : nullptr; }
+
+void FNimbrelSubsystem::ReleaseSocket(IMetricSocket* _Socket) {
+  if (GHook) GHook->ReleaseSocket(_Socket);
+}
 
 void FNimbrelPlayerStatistics::AddInteger(const ANSICHAR* _Key, INT _Value) {
   mEntries.AddItem(FEntry{FString(TEXT("i32_")) + _Key, FString::Printf(TEXT("%d"), _Value)});
@@ -259,7 +528,7 @@ void FNimbrelPlayerStatistics::AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) {
   mEntries.AddItem(FEntry{FString(TEXT("b_")) + _Key, FString(_bValue ? TEXT("true") : TEXT("false"))});
 }
 
-FString FNimbrelSubsystem::GetConfiguredServicesHost() const {
+FString FNimbrelSubsystem::GetConfiguredServicesHost() {
   FString Host;
   if (GConfig) GConfig->GetString(NIMBREL_CONFIG_SECTION, NIMBREL_SERVICES_HOST_KEY, Host, GEngineIni);
   Host.Trim();
@@ -289,11 +558,6 @@ UBOOL FNimbrelSubsystem::StartLibrary() {
     warnf(TEXT("The online library does not start (result %d)"), Result);
     return FALSE;
   }
-  // Every player's Steam account, primary.
-  PlayerAccountManager* Players = PlayerAccountManager::GetInstance();
-  ZScopedLock Lock(Players->GetLock());
-  for (auto It = Players->GetPlayers(); !It.IsEnd(); It.Next())
-    It.Get()->AddServiceAccount<SteamAccount, PlayerAccountManager::SteamServiceId>(true);
   return TRUE;
 }
 
@@ -301,32 +565,32 @@ void FNimbrelSubsystem::StopLibrary() {
   if (ZNimbrel::GetInstance()) ZNimbrel::Shutdown();
 }
 
-IMetricSocket* FNimbrelSubsystem::CreateSocket() {
+IMetricSocket* FNimbrelOnlineHook::CreateSocket() {
   ++mSocketsOut;
   return new FNimbrelSocket();
 }
 
-void FNimbrelSubsystem::ReleaseSocket(IMetricSocket* _Socket) {
+void FNimbrelOnlineHook::ReleaseSocket(IMetricSocket* _Socket) {
   if (!_Socket) return;
   --mSocketsOut;
   delete _Socket;
 }
 
-UBOOL FNimbrelSubsystem::IsLibraryRunning() { return ZNimbrel::GetInstance() != nullptr; }
+UBOOL FNimbrelOnlineHook::IsLibraryRunning() { return ZNimbrel::GetInstance() != nullptr; }
 
-FString FNimbrelSubsystem::GetServicesHost() {
+FString FNimbrelOnlineHook::GetServicesHost() {
   ZNimbrel* Library = ZNimbrel::GetInstance();
   const ZUrl Url(Library && Library->GetGameInterface() ? Library->GetGameInterface()->GetServerBaseUrl() : "");
   return Url.GetHost().IsEmpty() ? FString() : FString(Url.GetHost().CStr());
 }
 
-FString FNimbrelSubsystem::ParseURL(const FString& _Url) {
+FString FNimbrelOnlineHook::ParseURL(const FString& _Url) {
   const ZUrl Url(*_Url);
   if (!ZNimbrel::GetInstance() || !Url.IsValid()) return FString();
   return FString(Url.ToString().CStr());
 }
 
-std::shared_ptr<IOnlineMetricService> FNimbrelSubsystem::CreateMetricService(const FString& _Url) {
+std::shared_ptr<IOnlineMetricService> FNimbrelOnlineHook::CreateMetricService(const FString& _Url) {
   const ZUrl Url(*_Url);
   if (!ZNimbrel::GetInstance() || !Url.IsValid() || (!Url.GetScheme().Equals("https") && !Url.GetScheme().Equals("http")))
     return nullptr;

@@ -23,11 +23,14 @@
 #include "psock.h"
 
 #include "../../Nimbrel/Tests/LoopbackGameService.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "LoopbackListener.h"
 #include "ScopedEngineConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -69,14 +72,14 @@ protected:
 }  // namespace
 
 TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
-  ASSERT_TRUE(FNimbrelSubsystem::Get());
-  EXPECT_EQ(GetMetricOnlineHook(), FNimbrelSubsystem::Get());
-  EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
-  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+  ASSERT_TRUE(FNimbrelSubsystem::GetHook());
+  EXPECT_EQ(GetMetricOnlineHook(), FNimbrelSubsystem::GetHook());
+  EXPECT_FALSE(FNimbrelSubsystem::GetHook()->IsLibraryRunning());
+  ASSERT_TRUE(FNimbrelSubsystem::StartLibrary());
   EXPECT_TRUE(ZNimbrel::GetInstance());
   FNimbrelSubsystem::StaticExit();
   EXPECT_EQ(GetMetricOnlineHook(), nullptr);
-  EXPECT_EQ(FNimbrelSubsystem::Get(), nullptr);
+  EXPECT_EQ(FNimbrelSubsystem::GetHook(), nullptr);
   EXPECT_EQ(ZNimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
   FNimbrelSubsystem::StaticInit();
 }
@@ -84,7 +87,7 @@ TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
 TEST_F(NimbrelSubsystemTest, ThePlatformsOnlineStartUpRunsTheWorkerAndItsShutDownJoinsIt) {
   IPlatformOnlineService* Online = nullptr;
   ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
-  ASSERT_TRUE(Online->Init());
+  ASSERT_TRUE(Online->Initialize());
   EXPECT_TRUE(psock_is_initialized());
   ZWorker* Worker = ZWorker::Find();
   ASSERT_TRUE(Worker);
@@ -96,7 +99,7 @@ TEST_F(NimbrelSubsystemTest, ThePlatformsOnlineStartUpRunsTheWorkerAndItsShutDow
   Online->Shutdown();
   EXPECT_EQ(ZWorker::Find(), nullptr);
   EXPECT_FALSE(psock_is_initialized()) << "the worker's end shut the socket layer down";
-  EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
+  EXPECT_FALSE(FNimbrelSubsystem::GetHook()->IsLibraryRunning());
   delete Online;
 }
 
@@ -110,7 +113,7 @@ TEST_F(NimbrelSubsystemTest, TheSocketAppenderSendsItsLinesToThePeer) {
   Metric->SetInt("Height", 2);
   Appender->SaveMetric(Metric);
   Appender->SaveMetric(Appender->NewMetric("Idle"));
-  EXPECT_EQ(FNimbrelSubsystem::Get()->NumSocketsOut(), 1);
+  EXPECT_EQ(FNimbrelSubsystem::GetHook()->NumSocketsOut(), 1);
 
   const std::string Prefix = std::string("Jump=") + Header;
   const std::string Text = Listener.ReadLines(2);
@@ -119,7 +122,7 @@ TEST_F(NimbrelSubsystemTest, TheSocketAppenderSendsItsLinesToThePeer) {
   EXPECT_EQ(Text, Prefix + Id + "\",\"Height\":2}\n" + "Idle=" + Header + Id + "\"}\n");
 
   UObject::CollectGarbage();
-  EXPECT_EQ(FNimbrelSubsystem::Get()->NumSocketsOut(), 0);
+  EXPECT_EQ(FNimbrelSubsystem::GetHook()->NumSocketsOut(), 0);
 }
 
 TEST_F(NimbrelSubsystemTest, ASocketAppenderWithNoPeerDropsItsLines) {
@@ -130,7 +133,7 @@ TEST_F(NimbrelSubsystemTest, ASocketAppenderWithNoPeerDropsItsLines) {
   Appender->SaveMetric(Appender->NewMetric("Lost"));
   EXPECT_FALSE(Appender->Connect());
   UObject::CollectGarbage();
-  EXPECT_EQ(FNimbrelSubsystem::Get()->NumSocketsOut(), 0);
+  EXPECT_EQ(FNimbrelSubsystem::GetHook()->NumSocketsOut(), 0);
 }
 
 TEST_F(NimbrelSubsystemTest, TheOnlineAppenderFeedsTheGameServicesMetricsAppender) {
@@ -140,7 +143,7 @@ TEST_F(NimbrelSubsystemTest, TheOnlineAppenderFeedsTheGameServicesMetricsAppende
   UMetricAppenderBase* Appender =
       CreateMetricAppenderFromText("{\"Type\":\"Buffered\",\"Size\":4,\"Base\":\"Nimbrel\"}", nullptr);
   ASSERT_TRUE(Appender);
-  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+  ASSERT_TRUE(FNimbrelSubsystem::StartLibrary());
   // Without the game service's client the engine's appender keeps it for later.
   Appender->SaveMetric(Appender->NewMetric("Early"));
   Appender->Flush();
@@ -167,7 +170,7 @@ TEST_F(NimbrelSubsystemTest, TheOnlineAppenderFeedsTheGameServicesMetricsAppende
   EXPECT_TRUE(Queued->Contains("i32__GTime"));
   EXPECT_STREQ(Queued->Find("s__UID")->ToString().CStr(), "0");
   ZNimbrel::GetInstance()->ReleaseWebServiceClient(Game);
-  FNimbrelSubsystem::Get()->StopLibrary();
+  FNimbrelSubsystem::StopLibrary();
   UNimbrelMetricAppender* Online = ConstructObject<UNimbrelMetricAppender>();
   EXPECT_EQ(Online->NewMetric("Down"), nullptr) << "stopped, the online appender hands out nothing";
 }
@@ -175,33 +178,17 @@ TEST_F(NimbrelSubsystemTest, TheOnlineAppenderFeedsTheGameServicesMetricsAppende
 TEST_F(NimbrelSubsystemTest, TheServicesHostComesFromTheEngineSettings) {
   {
     FScopedServicesConfig Config(nullptr);
-    EXPECT_EQ(FNimbrelSubsystem::Get()->GetConfiguredServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
-    ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
-    EXPECT_EQ(FNimbrelSubsystem::Get()->GetServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
+    EXPECT_EQ(FNimbrelSubsystem::GetConfiguredServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
+    ASSERT_TRUE(FNimbrelSubsystem::StartLibrary());
+    EXPECT_EQ(FNimbrelSubsystem::GetHook()->GetServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
   }
   FScopedServicesConfig Config(TEXT("evil.example.test/path?"));
-  EXPECT_FALSE(FNimbrelSubsystem::Get()->StartLibrary());
-  EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
-  EXPECT_EQ(FNimbrelSubsystem::Get()->ParseURL(TEXT("https://h/")), "");
+  EXPECT_FALSE(FNimbrelSubsystem::StartLibrary());
+  EXPECT_FALSE(FNimbrelSubsystem::GetHook()->IsLibraryRunning());
+  EXPECT_EQ(FNimbrelSubsystem::GetHook()->ParseURL(TEXT("https://h/")), "");
 }
 
-TEST_F(NimbrelSubsystemTest, LeaderboardCallsAreRecordedAndAnsweredAsFailedAtOnce) {
-  IPlatformOnlineService* Online = nullptr;
-  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
-  std::string Answers;
-  Online->GetScoreByChallenge(
-      4, [](void* _Out, UBOOL _bSuccess, INT, INT _Score, const ANSICHAR* _Text) {
-        *static_cast<std::string*>(_Out) += std::to_string(_bSuccess) + std::to_string(_Score) + "'" + _Text + "'";
-      },
-      &Answers);
-  Online->GetTopRankings(4, 1, 100, nullptr, nullptr);
-  EXPECT_EQ(Answers, "00''");
-  const TArray<FString>& Calls = FNimbrelSubsystem::Get()->mLeaderboardCalls;
-  ASSERT_EQ(Calls.Num(), 2);
-  EXPECT_STREQ(*Calls(0), "GetScoreByChallenge 4");
-  EXPECT_STREQ(*Calls(1), "GetTopRankings 4 1 100");
-  delete Online;
-
+TEST_F(NimbrelSubsystemTest, StatisticsKeysCarryTheirTypePrefix) {
   FNimbrelPlayerStatistics Stats;
   Stats.AddInteger("Kills", 3);
   Stats.AddFloat("WorldTime", 1.5f);
@@ -211,30 +198,6 @@ TEST_F(NimbrelSubsystemTest, LeaderboardCallsAreRecordedAndAnsweredAsFailedAtOnc
   EXPECT_STREQ(*Stats.mEntries(1).Key, "f_WorldTime");
   EXPECT_STREQ(*Stats.mEntries(1).Value, "1.5");
   EXPECT_STREQ(*Stats.mEntries(2).Key, "b_Ghost");
-}
-
-TEST_F(NimbrelSubsystemTest, WithTheSteamUserLoggedOnTheOnlineTickSignsTheAccountInAndNamesThePlayer) {
-  FSteamClient::Get().Reset();
-  FSteamClient::Get().SetRunning(true);
-  FSteamClient::Get().SetPersonaName("Eddie");
-  IPlatformOnlineService* Online = nullptr;
-  ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
-  ASSERT_TRUE(Online->Init());
-  EXPECT_FALSE(Online->IsDefaultPlayerLoggedIn());
-  EXPECT_TRUE(FSteamClient::Get().GetTicketRequests().empty());
-  Online->Tick(0.1f);
-  EXPECT_EQ(FSteamClient::Get().GetTicketRequests().size(), 1u) << "the first request in the first tick";
-  EXPECT_TRUE(Online->IsDefaultPlayerLoggedIn());
-  EXPECT_STREQ(*Online->GetDefaultPlayerName(), "Eddie");
-  for (int i = 0; i < 9; ++i) Online->Tick(0.1f);
-  EXPECT_EQ(FSteamClient::Get().GetTicketRequests().size(), 1u) << "pending or held: no second request";
-  // Logged off, the player is no longer signed in.
-  FSteamClient::Get().SetLoggedOn(false);
-  Online->Tick(0.1f);
-  EXPECT_FALSE(Online->IsDefaultPlayerLoggedIn());
-  Online->Shutdown();
-  delete Online;
-  FSteamClient::Get().Reset();
 }
 
 namespace {
@@ -330,7 +293,7 @@ TEST_F(NimbrelSubsystemTest, TheOnlineTickDeliversAnOperationsTypedReply) {
   FScopedServicesConfig Config(TEXT("127.0.0.1"));
   IPlatformOnlineService* Online = nullptr;
   ASSERT_TRUE(UPlatformManager::OnlineFactory.BroadcastUntilHandled(Online) && Online);
-  ASSERT_TRUE(Online->Init());
+  ASSERT_TRUE(Online->Initialize());
   ZNimbrel* Library = ZNimbrel::GetInstance();
   ASSERT_TRUE(Library);
   // The loopback service is plain HTTP on a port of its own, which the host setting cannot name.
@@ -360,4 +323,166 @@ TEST_F(NimbrelSubsystemTest, TheOnlineTickDeliversAnOperationsTypedReply) {
   Online->Shutdown();
   EXPECT_EQ(ZNimbrel::GetInstance(), nullptr);
   delete Online;
+}
+
+// ---- the online features of the platform manager ----
+
+// A platform manager whose online features and service the test sets, and which hears the
+// subsystem's messages ("3040001 76561197960287930", "3040003 1", ...).
+class UNimbrelTestPlatform : public UPlatformManager {
+  DECLARE_CLASS(UNimbrelTestPlatform, UPlatformManager, CLASS_Transient, NimbrelSubsystemTest)
+
+public:
+  UBOOL bFeatures = TRUE;
+  UBOOL bService = TRUE;
+  std::vector<std::string> Heard;
+
+  UBOOL IsOnlineFeaturesEnabled() override { return bFeatures; }
+  UBOOL IsOnlineServiceAvailable() override { return bService && IsOnlinePlayerOnline(); }
+  UBOOL SetDefaultNimbrelPlayer() override {
+    ISteamUser* User = SteamUser();
+    return User && mOnline && mOnline->SetDefaultPlayerBySteamId(User->GetSteamID().ConvertToUint64());
+  }
+  void OnMessage(const FBroadcastMessage& _Message) override {
+    std::string Line = FString::Printf(TEXT("%x"), _Message.Channel).GetStdString();
+    for (INT i = 0; i < _Message.ValueCount; ++i) {
+      const FBroadcastValue& Value = _Message.Values[i];
+      if (Value.Kind == BVK_String) Line += std::string(" ") + Value.GetString();
+      else if (Value.Kind == BVK_Pointer) Line += " " + static_cast<FNimbrelDailyMessage*>(Value.GetPointer())->Message.GetStdString();
+      else if (Value.Kind == BVK_Boolean) Line += std::string(" ") + (Value.GetBoolean() ? "1" : "0");
+      else Line += " " + std::to_string(Value.GetInteger());
+    }
+    Heard.push_back(Line);
+  }
+};
+IMPLEMENT_CLASS(UNimbrelTestPlatform) {}
+
+namespace {
+
+constexpr uint64_t SteamId = 76561197960287930ull;
+
+class NimbrelActivationTest : public NimbrelSubsystemTest {
+protected:
+  void SetUp() override {
+    NimbrelSubsystemTest::SetUp();
+    if (!UObject::IsNativePackageRegistered(TEXT("NimbrelSubsystemTest")))
+      UObject::StaticRegisterNativePackage(TEXT("NimbrelSubsystemTest"), [](FNativePackageContents& P) { P.Class<UNimbrelTestPlatform>(); });
+    FSteamClient::Get().Reset();
+    FSteamClient::Get().SetRunning(true);
+    FSteamClient::Get().SetSteamID(SteamId);
+    FSteamClient::Get().SetPersonaName("Eddie");
+    ASSERT_TRUE(SteamAPI_Init());
+    mPlatform = ConstructObject<UNimbrelTestPlatform>();
+    mPlatform->AddToRoot();
+    UBroadcastSubscriber* Ears = ConstructObject<UBroadcastSubscriber>(mPlatform);
+    Ears->Subscribe(NimbrelChannel);
+    mSubsystem = new FNimbrelSubsystem;
+    mSubsystem->SetPlatform(mPlatform);
+    mPlatform->mOnline = mSubsystem;
+    ASSERT_TRUE(mSubsystem->Initialize());
+    ASSERT_TRUE(mSubsystem->AttachPublisher(ConstructObject<UBroadcastPublisher>(mPlatform)));
+  }
+  void TearDown() override {
+    mSubsystem->Shutdown();
+    mPlatform->mOnline = nullptr;
+    delete mSubsystem;
+    mPlatform->RemoveFromRoot();
+    SteamAPI_Shutdown();
+    FSteamClient::Get().Reset();
+    NimbrelSubsystemTest::TearDown();
+  }
+  // Frames until the condition holds, bounded by the worker's passes.
+  template <class TCondition> bool TickUntil(TCondition _Condition) {
+    const uint64_t Start = ZWorker::Find()->GetPassCount();
+    while (!_Condition() && ZWorker::Find()->GetPassCount() < Start + 600) {
+      mSubsystem->Tick(0.016f);
+      usleep(2000);
+    }
+    return _Condition();
+  }
+  size_t Count(const std::string& _Line) const { return std::count(mPlatform->Heard.begin(), mPlatform->Heard.end(), _Line); }
+
+  UNimbrelTestPlatform* mPlatform = nullptr;
+  FNimbrelSubsystem* mSubsystem = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NimbrelActivationTest, WithoutTheOnlineFeaturesNothingStarts) {
+  mPlatform->bFeatures = FALSE;
+  const uint64_t Start = ZWorker::Find()->GetPassCount();
+  TickUntil([&] { return ZWorker::Find()->GetPassCount() >= Start + 20; });
+  EXPECT_FALSE(mSubsystem->mActive);
+  EXPECT_EQ(mSubsystem->mClient, nullptr);
+  EXPECT_TRUE(mPlatform->Heard.empty());
+  EXPECT_EQ(mSubsystem->CheckServiceState(0), 0);
+}
+
+TEST_F(NimbrelActivationTest, TheTicketActivatesALostTicketSignsOutAndANewOneActivatesAgain) {
+  mPlatform->bService = FALSE;
+  // The first frame signs the Steam account in and asks for its ticket, which comes later.
+  mSubsystem->Tick(0.016f);
+  EXPECT_TRUE(IsPrimaryAccountSignedIn());
+  EXPECT_FALSE(IsPrimaryAccountAuthenticated());
+  EXPECT_FALSE(mSubsystem->mActive) << "no ticket yet";
+  ASSERT_TRUE(TickUntil([&] { return mSubsystem->mActive != 0; }));
+  const std::string PlayerId = "3040001 " + std::to_string(SteamId);
+  EXPECT_EQ(mPlatform->Heard, std::vector<std::string>{PlayerId}) << "published in the tick it became active";
+  EXPECT_EQ(mSubsystem->mClient, nullptr) << "online without the service: no client";
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_Client), 0) << "the service state is not known";
+  EXPECT_STREQ(*mSubsystem->GetDefaultPlayerName(), "Eddie");
+
+  PlayerAccountManager::GetInstance()->GetPrimaryAccount()->InvalidateAuth();
+  mSubsystem->Tick(0.016f);
+  EXPECT_FALSE(mSubsystem->mActive);
+  EXPECT_EQ(mPlatform->Heard.back(), "3040002");
+  ASSERT_TRUE(TickUntil([&] { return Count(PlayerId) == 2; })) << "a new ticket, a new activation";
+}
+
+TEST_F(NimbrelActivationTest, AReadyServiceGivesItsConfigurationsAndTheDaysMessage) {
+  FLoopbackGameService Service;
+  std::string Metadata = TestServiceMetadata("false");
+  const std::string Imports = R"J({"Name": "GetConfigurations", "ReturnType": "Collection(NS.Player)"},
+      {"Name": "GetTodaysInfocast", "ReturnType": "Collection(NS.Player)"}, {"Name": "AddMetrics")J";
+  const std::string Last = R"J({"Name": "AddMetrics")J";
+  Metadata.replace(Metadata.find(Last), Last.size(), Imports);
+  Service.SetMetadata(Metadata);
+  Service.SetOperationReply("GetConfigurations", R"J({"d": {"results": [{"s_name": "tip", "s_configuration": "one"},
+      {"s_name": "tip", "s_configuration": "two \"quoted\""}, {"s_name": "empty", "s_configuration": ""}]}})J");
+  Service.SetOperationReply("GetTodaysInfocast", R"J({"d": {"results": [
+      {"s_message": "Hello", "s_data": "{\"product\": \"gloam\", \"format\": \"zdxt5\", \"width\": 4}", "bin_image": "AAEC"},
+      {"s_message": "Hidden", "s_data": "{\"public\": false}"}]}})J");
+  FNimbrelGameConfig::Get().SetServerBaseUrl(FString(Service.BaseUrl().c_str()));
+  ASSERT_TRUE(TickUntil([&] { return mSubsystem->mDailyMessageState != 0; }))
+      << mSubsystem->mServiceState << " " << mSubsystem->mConfigurationState << " " << mSubsystem->mActive;
+  EXPECT_EQ(mSubsystem->mServiceState, 1);
+  EXPECT_EQ(mSubsystem->mReadyClient, mSubsystem->mClient);
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_Client | NimbrelCheck_DailyMessage | NimbrelCheck_Leaderboards |
+                                          NimbrelCheck_Configurations), 1);
+  EXPECT_EQ(Count("3040004 tip two \"quoted\""), 1u) << "the later value, its escapes undone";
+  EXPECT_EQ(Count("3040004 tip one"), 0u);
+  EXPECT_EQ(Count("3040003 1"), 1u);
+  EXPECT_EQ(Count("3040005 Hello"), 1u);
+  EXPECT_EQ(Count("3040005 Hidden"), 0u) << "not public";
+  ASSERT_EQ(mSubsystem->mDailyMessages.Num(), 1);
+  const FNimbrelDailyMessage& Message = mSubsystem->mDailyMessages(0);
+  EXPECT_STREQ(*Message.Product, "gloam");
+  EXPECT_EQ(Message.bDXT5, 1);
+  EXPECT_EQ(Message.Width, 4);
+  EXPECT_EQ(Message.Image.Num(), 3);
+  TArray<FString> Shown;
+  mSubsystem->GetDailyMessages(Shown);
+  ASSERT_EQ(Shown.Num(), 1) << "what the main menu shows";
+  EXPECT_STREQ(*Shown(0), "Hello");
+  const std::vector<std::string> Sent = Service.RequestsFor("GetConfigurations");
+  ASSERT_EQ(Sent.size(), 1u);
+  EXPECT_EQ(Sent[0].substr(0, Sent[0].find("\r\n")),
+            "GET /game/GetConfigurations?i32_build=4118&s_branch='PC'&s_platform='steam' HTTP/1.1");
+
+  // A reset ends the activity but keeps the client that answered.
+  ZWebServiceClient* Ready = mSubsystem->mReadyClient;
+  mSubsystem->ResetState();
+  EXPECT_EQ(mSubsystem->mClient, nullptr);
+  EXPECT_EQ(mSubsystem->mReadyClient, Ready);
+  EXPECT_EQ(mSubsystem->mServiceState, 0);
 }

@@ -16,12 +16,17 @@ class UObject;
 
 // The channels the native code sends and listens on, defined once.
 enum EBroadcastChannel : INT {
-  // Online services: the publisher's group, the player going online (String), the remote
-  // configurations having arrived (Boolean) and each configuration (two Strings: name, value).
-  BROADCAST_OnlineServices = 0x03040000,
-  BROADCAST_OnlinePlayerOnline = 0x03040001,
-  BROADCAST_OnlineConfigurationsReceived = 0x03040003,
-  BROADCAST_OnlineConfiguration = 0x03040004,
+  // The online services: the subsystem's group; the player id when the online features become
+  // active (String); the account no longer signed in (no value); the service ready, or its client
+  // failed (Boolean); each remote configuration (two Strings: name, text); each daily message
+  // (Pointer: its record); the member link's state changed (two Integers: new, previous).
+  NimbrelChannel = 0x03040000,
+  NimbrelMsg_PlayerId = 0x03040001,
+  NimbrelMsg_SignedOut = 0x03040002,
+  NimbrelMsg_ServiceReady = 0x03040003,
+  NimbrelMsg_Configuration = 0x03040004,
+  NimbrelMsg_DailyMessage = 0x03040005,
+  NimbrelMsg_LinkState = 0x03040006,
   // The game's engine object: a map loaded (String: the URL), a console command (String: the
   // whole line), a checkpoint loaded and applied or saved (Integer: the save kind, String: the
   // context name, Object: the checkpoint), the saves changed, a deletion finished (Integer: the

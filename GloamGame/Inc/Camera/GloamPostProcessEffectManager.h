@@ -80,6 +80,10 @@ struct FGloamPostProcessEffectEntry {
   // Only entries with a blend phase have their state recomputed and their layers faded.
   UBOOL mBlends = FALSE;
   UBOOL mHasDuration = FALSE;
+  // Worked out once per Update for all the entry's layers: whether they show in this view, and
+  // the fade of a blending entry (0 when it has none).
+  UBOOL mShown = FALSE;
+  FLOAT mFade = 0.f;
 };
 
 // One layer of a kind's list: the owning entry's handle, the kind's record and the asset that
@@ -89,6 +93,10 @@ template <class TRecord> struct FGloamPostProcessLayer {
   INT mHandle = -1;
   TRecord mParams;
   FAsset* mOwner = nullptr;
+  // The owning entry as the manager's map held it when its entries last changed (mEntriesVersion),
+  // so that a frame finds it without a look-up; null when the entry was gone.
+  const FGloamPostProcessEffectEntry* mEntry = nullptr;
+  DWORD mEntryVersion = 0;
 };
 
 // Removes every layer of the list whose handle is among _Handles, keeping the rest in order.
@@ -103,6 +111,11 @@ void RemoveLayersByHandle(const TArray<INT>& _Handles, TArray<FGloamPostProcessL
 
 class FGloamPostProcessEffectManager {
 public:
+  FGloamPostProcessEffectManager() = default;
+  // Its layers link to the entries of its own map.
+  FGloamPostProcessEffectManager(const FGloamPostProcessEffectManager&) = delete;
+  FGloamPostProcessEffectManager& operator=(const FGloamPostProcessEffectManager&) = delete;
+
   // The eighteen lists, each ascending by the owning entries' priorities.
   TArray<FGloamPostProcessLayer<FGloamPostProcessBlindParams>> mBlindLayers;
   TArray<FGloamPostProcessLayer<FGloamPostProcessColorCorrectionParams>> mColorCorrectionLayers;
@@ -125,6 +138,8 @@ public:
   TMap<INT, FGloamPostProcessEffectEntry> mEffects;
   // Handles start at 1 and are never issued twice; -1 stands for none.
   INT mNextHandle = 1;
+  // Counts the changes of the map's entries, which may move them (the layers' links follow it).
+  DWORD mEntriesVersion = 1;
 
   // A new entry under the next handle, written to _Handle too; it has no layer yet (the layer
   // adders and BuildCameraEffectStack add them).
@@ -172,7 +187,7 @@ public:
   void Serialize(FArchive& Ar);
 
 private:
-  template <class TRecord> void BlendLayerList(UObject* _ViewContext, FPostProcessSettings& _Settings);
+  template <class TRecord> void BlendLayerList(FPostProcessSettings& _Settings);
   template <class TRecord> void GatherOwners(TArray<UObject*>& _Objects) const;
 
   // Reused from update to update so that a settled stack blends without allocating.

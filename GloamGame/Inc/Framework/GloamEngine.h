@@ -317,7 +317,7 @@ public:
   void ClearPerMapGameStateFlags();
 
   // -- Services ---------------------------------------------------------------------------------
-  // A random entry of the game flow's names for the key; empty when it lists none.
+  // A random loading screen of the game flow's location; empty when it lists none.
   FString PickGameFlowText(FName _Key) const;
   // The statistics' record, the high scores and the progress list as a fresh profile has them.
   virtual void ResetGameProgress();

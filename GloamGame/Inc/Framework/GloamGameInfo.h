@@ -325,6 +325,9 @@ public:
   // The challenge-mode manager, once: of the kind the command line names ("CM=..."), if any.
   SCRIPT_NATIVE(void, InitializeChallengeMode, ())
   SCRIPT_NATIVE(void, EndChallengeMode, (BYTE _Reason))
+  // The game type of a map: a challenge map (one of the challenge configuration's map names) runs
+  // under the challenge-mode game info; any other keeps the default.
+  SCRIPT_NATIVE(FString, SetGameType, (const FString& _MapName, const FString& _Options, const FString& _Portal))
   // Kept only when none is pending and the controller is not null.
   SCRIPT_NATIVE(void, SetPendingSwitchController, (AController * _Controller))
   SCRIPT_NATIVE(UBOOL, HasPendingSwitchController, ())
@@ -360,7 +363,7 @@ public:
   void RegisterPlayerController(AController* _Controller);
   void UnregisterPlayerController(AController* _Controller);
 
-  // The loading screen of a location key, from the game flow's table; empty when none is listed.
+  // A random loading screen of a location, from the game flow; empty when none is listed.
   FString GetLoadingScreenName(FName _LocationKey) const;
 
   // -- Debug tools (GloamGameInfoDebugTools.cpp) ------------------------------------------------

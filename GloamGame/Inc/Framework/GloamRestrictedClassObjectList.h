@@ -89,6 +89,16 @@ public:
   TArray<FName> mMenuSounds;
 
   FName GetMenuSound(INT _Kind) const { return mMenuSounds.IsValidIndex(_Kind) ? mMenuSounds(_Kind) : FName(); }
+
+  // The notifier's sounds: a pick-up's (played again for each), a menu notification's, focus
+  // points'.
+  UAkEvent* PickupNotifierPlayEvent = nullptr;
+  UAkEvent* PickupNotifierStopEvent = nullptr;
+  UAkEvent* MenuNotifierSound = nullptr;
+  UAkEvent* FocusPointNotifierSound = nullptr;
+  // The dialogs' open and close sounds by sound kind: 0, 1, 3 and any other.
+  UAkEvent* DialogOpenSounds[4] = {};
+  UAkEvent* DialogCloseSounds[4] = {};
 };
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)
@@ -163,6 +173,21 @@ public:
   class UAkEvent* mEndEvent = nullptr;
   class UAkEvent* mSuccessEvent = nullptr;
 };
+// Challenge mode's sound events.
 class UGloamChallengeModeAudioSettings : public UObject {
   DECLARE_CLASS(UGloamChallengeModeAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Each second of the start countdown.
+  class UAkEvent* mCountdownEvent = nullptr;
+  // Each second of the last ten of a time limit.
+  class UAkEvent* mTimeWarningEvent = nullptr;
+  class UAkEvent* mChallengeEndEvent = nullptr;
+  // Not read by challenge mode.
+  class UAkEvent* mRecapOpenEvent = nullptr;
+  class UAkEvent* mRecapCloseEvent = nullptr;
+  class UAkEvent* mChainEndEvent = nullptr;
+  class UAkEvent* mLootEvent = nullptr;
+  // A later Ghost phase began.
+  class UAkEvent* mGhostPhaseEvent = nullptr;
 };

@@ -19,13 +19,13 @@ class IGloamQTEInterface {
 public:
   DECLARE_NATIVE_INTERFACE(IGloamQTEInterface, UGloamQTEInterface)
 
-  // In slot order.
-  virtual void Stop() = 0;
+  // In slot order. A class that leaves one out reports it and gets the neutral answer.
+  virtual void Stop();
   // _ButtonMask: bit k for the k-th button of the manager's list.
-  virtual void Update(FLOAT _DeltaTime, DWORD _ButtonMask) = 0;
-  virtual UBOOL HasSucceeded() const = 0;
-  virtual UBOOL HasFailed() const = 0;
-  virtual void EnableButtonPrompt(UBOOL _bEnable) = 0;
+  virtual void Update(FLOAT _DeltaTime, DWORD _ButtonMask);
+  virtual UBOOL HasSucceeded() const;
+  virtual UBOOL HasFailed() const;
+  virtual void EnableButtonPrompt(UBOOL _bEnable);
 };
 
 // The mask bit that right-stick control succeeds by.
@@ -48,7 +48,7 @@ public:
   DWORD mLastButtonMask = 0;
 
   // Runs for _Duration seconds from now and joins the manager.
-  virtual void Start(FLOAT _Duration);
+  virtual void StartQTE(FLOAT _Duration);
   void Stop() override;
   void Update(FLOAT _DeltaTime, DWORD _ButtonMask) override;
   UBOOL HasSucceeded() const override { return mState == QTESTATE_Succeeded; }
@@ -88,13 +88,16 @@ public:
   void StartTargeting(const FGloamTargetingQTESettings& _Settings, AActor* _Target, BYTE _Option);
 };
 
-// A target that stays at one point of the screen.
+// A target whose marker stays at one place of the world, re-placed there every frame.
 class UGloamFixedTargetingQTE : public UGloamTargetingQTEBase {
   DECLARE_CLASS(UGloamFixedTargetingQTE, UGloamTargetingQTEBase, 0, GloamGame)
 
 public:
-  // Pixels.
-  FVector2D mFixedPoint = FVector2D(0.f, 0.f);
-  // The widget goes to the point first.
+  FVector FixedLocation = FVector(0.f, 0.f, 0.f);
+  // The marker goes to FixedLocation once the event runs, and before each update.
+  void StartQTE(FLOAT _Duration) override;
   void Update(FLOAT _DeltaTime, DWORD _ButtonMask) override;
+
+private:
+  void PlaceMarker();
 };

@@ -37,5 +37,11 @@ private:
   static void WriteGoalStatistics(FMetric& _Metric);
 };
 
+// The fields every gameplay metric starts with: the zone, the hero's place and rotation, the
+// world's time ("_Zone", "_x", "_y", "_z", "pitch", "yaw", "roll", "_GTime").
+void WriteMetricPlaceFields(FMetric& _Metric);
+// A checkpoint message (system 3, component 2): the telemetry receivers flush their appenders.
+UBOOL IsMetricFlushChannel(INT _Channel);
+
 // The statistics record's counters as the online player statistics name them, in their order.
 void AddStatsRecordToPlayerStats(IOnlinePlayerStatistics& _Stats, const FGloamStatsRecord& _Record);

@@ -4,12 +4,11 @@
 #pragma once
 
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamChallengeModeManager.h"
 #include "UnSequence.h"
 
 // The bus channels these actions publish or hear.
 enum : INT {
-  BROADCAST_ChallengeAborted = 0x05020001,
-  BROADCAST_ChallengeEnded = 0x05010002,
   BROADCAST_SecretAreaFound = 0x0202000C,
   BROADCAST_TrickPlayed = 0x0202000D,
 };
@@ -19,8 +18,8 @@ inline constexpr BYTE AIEVENT_TrickyGloam = 66;
 // A trick entry's mode that stands for no entry.
 inline constexpr BYTE TRICKYGLOAM_NoEntry = 141;
 
-// Input 0 starts the challenge of the current type (output 0); input 1 stops it; output 1 once
-// the challenge has ended, by the stop or by the manager's announcement.
+// Input 0 starts the challenge of the current type (output 0); input 1 is the exit, which ends it
+// (reason 5); output 1 once the challenge has ended, by the exit or by the context's end.
 class UGloamSeqAct_ChallengeModeManager : public USequenceAction, public BroadcastReceiver {
   DECLARE_CLASS(UGloamSeqAct_ChallengeModeManager, USequenceAction, CLASS_Config, GloamGame)
 

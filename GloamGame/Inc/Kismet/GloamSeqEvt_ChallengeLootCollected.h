@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamChallengeModeManager.h"
 #include "UnSequence.h"
 
-inline constexpr INT BROADCAST_ChallengeLootCollected = 0x05010004;
 
 class UGloamSeqEvt_ChallengeLootCollected : public USequenceEvent, public BroadcastReceiver {
   DECLARE_CLASS(UGloamSeqEvt_ChallengeLootCollected, USequenceEvent, CLASS_Config, GloamGame)

@@ -250,6 +250,8 @@ public:
   // Its kind from its definition; 2 without one.
   BYTE GetNPCKind() const { return mNPCDefinition ? mNPCKind : 2; }
   DWORD mNPCFlags = 0;
+  // Its death is no casualty: it breaks no rule and costs a challenge nothing.
+  static constexpr DWORD NPCFLAG_NotACasualty = 1u << 16;
   // Set by its definition's roles: a role name per role category (0 to 2).
   NOT_REFLECTED FName mRoleNames[3];
   // The name of its kind's category (kind 2: 1; kinds 4 and 5: 2; else 0), else of a lower one.

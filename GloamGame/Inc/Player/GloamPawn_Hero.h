@@ -59,7 +59,7 @@ class UGloamHitReactionSettings;
 class UGloamHitReactionSystemComponent;
 class UGloamUpgradeManagerBase;
 class UGloamUpgrades;
-class UGloamNotifierQueuer;
+class UGloamNotifierQueuerComponent;
 class UGloamSeqAct_Teleport;
 class USequenceAction;
 class UAkEvent;
@@ -300,7 +300,7 @@ public:
   FLOAT mSlopeSlideMinNormalZ = 0.3f;
   FLOAT mSlideTime = 0.f;
   // The UI notifier queue for pick-up notifications.
-  UGloamNotifierQueuer* mNotifierQueuer = nullptr;
+  UGloamNotifierQueuerComponent* mNotifierQueuer = nullptr;
   UGloamFocusModeComponent* mFocusComponent = nullptr;
   // Switched off when the hero leaves the world.
   UParticleSystemComponent* mFXComponent = nullptr;

@@ -162,8 +162,10 @@ public:
   SCRIPT_EVENT(void, LoadCheckpointExec, (BYTE Kind))
   // An external UI (the platform's overlay, a pause asked for from outside) opens or closes.
   SCRIPT_EVENT(void, OnExternalUIChanged, (UBOOL bIsOpening))
-  // A pausing menu asks for the pause (1), or has closed while the world is paused (0).
-  SCRIPT_EVENT(void, OnUIChanged, (INT bPause))
+  // A pausing menu or a dialog asks for the pause (1: an unpaused world pauses), or has closed
+  // (0: a paused world resumes).
+  SCRIPT_NATIVE(void, OnUIChanged, (INT bPause))
+  void eventOnUIChanged(INT _bPause) { OnUIChanged(_bPause); }
   // The hero's 3C controller's speed and acceleration limits, once a frame.
   SCRIPT_EVENT(void, SetMaxSpeed, (FLOAT MaxSpeed))
   SCRIPT_EVENT(void, SetMaxAccel, (FLOAT MaxAccel))

@@ -18,8 +18,9 @@ class FGameStateMachine;
 class FGloamFocusModeContext;
 struct FGloamFocusRegionSet;
 class UBroadcastPublisher;
+class UGloamActionMapManager;
 class UGloamFocusImpactPoint;
-class UGloamInputManager;
+class UGloamFocusModeComponent;
 class UGloamFocusModeSettings;
 class UGloamUIFocusModeComponent;
 class UGloamUIGem;
@@ -31,6 +32,25 @@ struct FGloamFocusReferenceSlot {
   void* mSecond = nullptr;
   INT mIndex = INDEX_NONE;
 };
+
+// The focus states' hold on the player's actions: locks by action name at a lock level of the
+// player's action map (each level its own bit, so that releasing the focus machine's lock leaves
+// every other system's), and whether an action is asked for this frame (never while locked).
+class FGloamFocusInputHandler {
+public:
+  explicit FGloamFocusInputHandler(const UGloamFocusModeComponent* _Owner) : mOwner(_Owner) {}
+  void LockAction(FName _Action, BYTE _Level) const;
+  void UnlockAction(FName _Action, BYTE _Level) const;
+  void LockActions(const TArray<FName>& _Actions, BYTE _Level) const;
+  void UnlockActions(const TArray<FName>& _Actions, BYTE _Level) const;
+  UBOOL WasPressed(FName _Action) const;
+
+private:
+  // The action map of the hero's player controller; null without one.
+  UGloamActionMapManager* GetActionMap() const;
+  const UGloamFocusModeComponent* mOwner;
+};
+typedef FGloamFocusInputHandler FocusInputHandler;
 
 class UGloamFocusModeComponent : public UActorComponent {
   DECLARE_CLASS(UGloamFocusModeComponent, UActorComponent, CLASS_Config, GloamGame)
@@ -59,6 +79,7 @@ public:
   UGloamUIMarksmanCrosshairs* mCrosshairsWidget = nullptr;
   NOT_REFLECTED FGloamFocusReferenceSlot mReferenceSlot;
   UGloamUIFocusModeComponent* mFocusHUDWidget = nullptr;
+  NOT_REFLECTED FGloamFocusInputHandler mInputHandler{this};
 
   // -- Engine steps --
   void BeginDestroy() override;
@@ -94,10 +115,8 @@ public:
   AGloamPawn_NPC* FindBestNPCAhead(const FVector& _Origin, const FVector& _Direction, FLOAT _Range) const;
   // Its focus points reset, then the actor itself no longer a marked target.
   void UnhighlightActor(AActor* _Actor);
-  // The focus input handler: the player controller's input locks, and its pressed actions.
-  void LockFocusInput(FName _Action, INT _Level, UBOOL _bLock);
-  void LockFocusInputs(const TArray<FName>& _Actions, INT _Level, UBOOL _bLock);
-  UBOOL WasFocusInputPressed(FName _Action) const;
+  // The hero's player controller (the one it was told of, else the hero's own); null without one.
+  AGloamPlayerController* GetHeroPlayerController() const;
   void GatherFocusTargets(TArray<AGloamPawn_NPC*>& _Out, FLOAT _MaxDistance, INT _GuidanceIndex, UBOOL _bFullTest);
   UBOOL IsValidFocusTarget(AGloamPawn_NPC* _NPC, FLOAT _MaxDistance, UBOOL _bFullTest);
   AGloamPawn_NPC* SelectTargetByStick();

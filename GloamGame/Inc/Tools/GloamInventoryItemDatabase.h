@@ -27,6 +27,8 @@ public:
   // pick-up sound, which wins over the weight's.
   BYTE mWeightClass = 0;
   UAkEvent* mPickUpEvent = nullptr;
+  // How rare its pick-up reads on the HUD: 0 common, 1 uncommon, 2 rare (others show nothing).
+  BYTE mRarity = 0;
 
   // Empties _Names, then appends the name of every set entry of mRequiredItems, in order.
   void GetRequiredItemNames(TArray<FName>& _Names) const;

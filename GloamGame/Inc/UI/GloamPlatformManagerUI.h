@@ -60,9 +60,9 @@ public:
   // minimum time (on a later tick); nothing when another message has been shown since.
   void DismissMessage(UObject* _Handle, FLOAT _MinimumDisplaySeconds) override;
   void Tick(FLOAT _DeltaSeconds) override;
-  // The three ways a shown dialog is closed, with close result 2, 0 and 1: at once when it has no
-  // minimum display time or may close early or _Time covers what remains of it, else once it has
-  // been up that long. Nothing for an object that is not a dialog or without a dialog manager.
+  // The three ways a shown dialog is closed, with close result 2, 0 and 1, once it has been up
+  // _Time seconds (at once when it has). Nothing for an object that is not a dialog or without a
+  // dialog manager.
   void CloseMessageDialog(UObject* _Dialog, FLOAT _Time) { CloseDialogWithResult(_Dialog, _Time, 2); }
   void CloseMessageDialogFirst(UObject* _Dialog, FLOAT _Time) { CloseDialogWithResult(_Dialog, _Time, 0); }
   void CloseMessageDialogSecond(UObject* _Dialog, FLOAT _Time) { CloseDialogWithResult(_Dialog, _Time, 1); }
@@ -86,8 +86,5 @@ private:
   // The handles of the messages shown, kept from collection while the UI lives.
   TArray<UGloamPlatformMessageHandle*> mHandles;
   NOT_REFLECTED TArray<FShownDialog> mShown;
-  // Dialogs waiting out their minimum display time before they close, with their results.
-  TArray<UGloamUIDialog*> mPendingDialogCloses;
-  TArray<BYTE> mPendingDialogResults;
   NOT_REFLECTED UBOOL mbShowing = FALSE;
 };

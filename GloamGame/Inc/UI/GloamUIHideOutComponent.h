@@ -52,4 +52,8 @@ public:
   UBOOL mbRecapOption = FALSE;
 
   void OpenRecap(const FGloamObjectiveRecapRecord& _Record, UBOOL _bOption);
+
+  // A finished challenge's result: the recap shows it (none: the challenge gave no result).
+  class UGloamUIChallengeScreenData* mChallengeData = nullptr;
+  void ShowChallengeRecap(class UGloamUIChallengeScreenData* _Data);
 };

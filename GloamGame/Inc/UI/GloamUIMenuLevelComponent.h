@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GloamUIComponent.h"
+#include "Menus/GloamUIMenuInfo.h"
 
 class UBroadcastPublisher;
 class UGloamUIMenu;
@@ -19,23 +20,6 @@ enum EGloamUILevelAction : BYTE {
   UILEVELACTION_MainMenu = 6,
   UILEVELACTION_Exit = 7,
   UILEVELACTION_None = 8,
-};
-
-// The menus a component opens first: screen descriptions (each two object references, owned by
-// the list), pushed in order once the menu's movie has loaded.
-struct FGloamUIScreenDescription {
-  UObject* ScreenClass = nullptr;
-  UObject* ScreenData = nullptr;
-};
-
-class UGloamUIMenuInitInfo : public UObject {
-  DECLARE_CLASS(UGloamUIMenuInitInfo, UObject, CLASS_Config, GloamGame)
-
-public:
-  NOT_REFLECTED TArray<FGloamUIScreenDescription> Entries;
-  void ClearEntries() { Entries.Empty(); }
-  // The entries' references live as long as the entries.
-  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 };
 
 class UGloamUIMenuLevelComponent : public UGloamUIComponent {

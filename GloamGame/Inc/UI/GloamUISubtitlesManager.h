@@ -25,9 +25,9 @@ struct FGloamSubtitleRecord {
 };
 DECLARE_STRUCT(FGloamSubtitleRecord)
 
-// A UI component that shows posted notifications until they are retracted.
-class UGloamUINotifierSystem : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUINotifierSystem, UGloamUIComponent, 0, GloamGame)
+// The subtitles: posted lines shown until they are retracted.
+class UGloamUISubtitlesManager : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUISubtitlesManager, UGloamUIComponent, 0, GloamGame)
 
 public:
   TArray<FGloamSubtitleRecord> mNotifications;
@@ -36,11 +36,8 @@ public:
   // The first posted record that matches goes; FALSE when none does.
   virtual UBOOL RetractNotification(const FGloamSubtitleRecord& _Record);
 
-  // The notification on screen (the first posted): its kind, and whether it is shown yet. One of
-  // kind 4 gives way to an interaction's HUD.
-  INT mCurrentNotificationKind = -1;
+  // The line on screen (the first posted) is shown yet.
   BITFIELD mbCurrentNotificationShown : 1 = 0;
-  virtual void SkipCurrentNotification();
 
   // A dialogue's line, shown until the dialogue manager reports its end (the notifier listens to
   // the manager from its first line on).
@@ -50,21 +47,12 @@ public:
   SCRIPT_NATIVE(void, OnDialogueLineEnded, (UObject * _Dialogue, UBOOL _bInterrupted))
   // Lines skipped on the way (not posted) end with their dialogue.
   SCRIPT_NATIVE(void, OnDialogueOver, (UObject * _Dialogue, UBOOL _bInterrupted))
-};
 
-// The UI kind of the HUD's notifier.
-inline constexpr INT GLOAMUI_Notifier = 9;
-inline constexpr INT GLOAMNOTIFICATION_Skippable = 4;
-
-class UGloamUISubtitlesManager : public UGloamUINotifierSystem {
-  DECLARE_CLASS(UGloamUISubtitlesManager, UGloamUINotifierSystem, 0, GloamGame)
-
-public:
   // The shown line goes (a cut scene's end clears it).
   void ClearSubtitles() { mbCurrentNotificationShown = 0; }
 };
 
 // The running game's subtitles manager (UI kind 6); null without one.
 UGloamUISubtitlesManager* GetSubtitlesManager();
-// The UI kind 6 as the dialogue manager reaches it: any notifier there; null without one.
-UGloamUINotifierSystem* GetDialogueNotifier();
+// The UI kind 6 as the dialogue manager reaches it; null without one.
+UGloamUISubtitlesManager* GetDialogueNotifier();

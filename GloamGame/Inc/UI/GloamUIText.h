@@ -9,6 +9,17 @@
 inline constexpr const TCHAR* GLOAM_UI_TEXT_PACKAGE = TEXT("Tst_Global_UI");
 inline constexpr const TCHAR* GLOAM_UI_TEXT_SECTION = TEXT("5767f1e0-adb7-4c4f-be16-d5bed3ae2e61_txt");
 
+// The global UI texts of the game's own screens, HUD and dialogs, and the second global section,
+// which the menus' translator asks first.
+inline constexpr const TCHAR* GLOAM_UI_GLOBAL_SECTION = TEXT("595af49f-71d0-4af8-882d-61c5270c995b_txt");
+inline constexpr const TCHAR* GLOAM_UI_GLOBAL_SECTION2 = TEXT("1ddecc23-c03e-485d-9ad9-7c7b41acfb80_txt");
+
+// The key's text in the section; when there is none, "?" followed by the key with _bMarkMissing,
+// else the empty text.
+FString LocalizeGlobalUIText(const FString& _Key, UBOOL _bMarkMissing);
+FString LocalizeGlobalUIText2(const FString& _Key, UBOOL _bMarkMissing);
+
+// The launcher's and key bindings' UI table.
 // The key's text from the UI table of the engine's language, loaded on first use and kept; "?"
 // followed by the key when the table has no text for it.
 FString GloamUIText(const TCHAR* _Key);

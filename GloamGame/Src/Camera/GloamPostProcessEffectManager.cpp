@@ -79,7 +79,7 @@ template <> struct TKind<FGloamPostProcessDOFParams> {
 constexpr FLOAT CountingFloor = 1e-8f;
 
 // 1 above 1, 0 below 0 and for NaN.
-FLOAT Clamp01(FLOAT _Value) {
+inline FLOAT Clamp01(FLOAT _Value) {
   if (_Value > 1.f) return 1.f;
   if (_Value >= 0.f && _Value <= 1.f) return _Value;
   return 0.f;
@@ -164,6 +164,7 @@ INT& FGloamPostProcessEffectManager::AddEffect(INT& _Handle, UObject* _Context, 
   Entry.mState = Entry.mBlends ? EState::BlendingIn : EState::Full;
   Entry.mHasDuration = _Params.Duration > 0.f;
   mEffects.Set(Handle, Entry);
+  ++mEntriesVersion;
   return _Handle;
 }
 
@@ -227,7 +228,9 @@ void FGloamPostProcessEffectManager::ApplyDebugVisibility(const INT& _Handle, co
   Entry->mEnabled = !bHidden;
 }
 
-FLOAT FGloamPostProcessEffectManager::GetBlendWeight(const FGloamPostProcessEffectEntry& _Entry) {
+namespace {
+// The per-update pass computes it for every blending entry: kept where the pass can inline it.
+inline FLOAT BlendWeightOf(const FGloamPostProcessEffectEntry& _Entry) {
   switch (_Entry.mState) {
     case EState::BlendingIn: return Clamp01(_Entry.mTime / _Entry.mBlendInTime);
     case EState::BlendingOut:
@@ -235,9 +238,15 @@ FLOAT FGloamPostProcessEffectManager::GetBlendWeight(const FGloamPostProcessEffe
     default: return 1.f;
   }
 }
+}  // namespace
+
+FLOAT FGloamPostProcessEffectManager::GetBlendWeight(const FGloamPostProcessEffectEntry& _Entry) {
+  return BlendWeightOf(_Entry);
+}
 
 void FGloamPostProcessEffectManager::RemoveEffects(const TArray<INT>& _Handles) {
   for (INT Handle : _Handles) mEffects.Remove(Handle);
+  ++mEntriesVersion;
   ForEachKind([this, &_Handles](auto* _Kind) {
     RemoveLayersByHandle(_Handles, GetLayerList<std::remove_pointer_t<decltype(_Kind)>>());
   });
@@ -268,30 +277,37 @@ void FGloamPostProcessEffectManager::Update(FLOAT _DeltaTime, UObject* _ViewCont
       mRemovals.AddItem(Pair.Key);
       continue;
     }
-    if (!Entry.mBlends) continue;
-    if (Entry.mHasDuration && Entry.mDuration - Entry.mBlendOutTime < Entry.mTime) Entry.mState = EState::BlendingOut;
-    else if (Entry.mBlendInTime > Entry.mTime) Entry.mState = EState::BlendingIn;
-    else Entry.mState = EState::Full;
+    if (Entry.mBlends) {
+      if (Entry.mHasDuration && Entry.mDuration - Entry.mBlendOutTime < Entry.mTime) Entry.mState = EState::BlendingOut;
+      else if (Entry.mBlendInTime > Entry.mTime) Entry.mState = EState::BlendingIn;
+      else Entry.mState = EState::Full;
+    }
+    // What every layer of the entry needs, once instead of once per layer.
+    Entry.mShown = Entry.mEnabled && (!Entry.mContext || Entry.mContext == _ViewContext);
+    Entry.mFade = Entry.mBlends && Entry.mState != EState::Full ? BlendWeightOf(Entry) : 0.f;
   }
   if (mRemovals.Num() > 0) RemoveEffects(mRemovals);
-  ForEachKind([this, _ViewContext, &_Settings](auto* _Kind) {
-    BlendLayerList<std::remove_pointer_t<decltype(_Kind)>>(_ViewContext, _Settings);
-  });
+  ForEachKind([this, &_Settings](auto* _Kind) { BlendLayerList<std::remove_pointer_t<decltype(_Kind)>>(_Settings); });
 }
 
-template <class TRecord> void FGloamPostProcessEffectManager::BlendLayerList(UObject* _ViewContext, FPostProcessSettings& _Settings) {
+template <class TRecord> void FGloamPostProcessEffectManager::BlendLayerList(FPostProcessSettings& _Settings) {
   using FKind = TKind<TRecord>;
   TArray<FGloamPostProcessLayer<TRecord>>& List = GetLayerList<TRecord>();
+  if (List.Num() == 0) return;
   TArray<TRecord>& Counted = GetCountedList<TRecord>();
   Counted.Reset();
   INT Stale = 0;
   for (FGloamPostProcessLayer<TRecord>& Layer : List) {
-    const FGloamPostProcessEffectEntry* Entry = FindEffect(Layer.mHandle);
+    if (Layer.mEntryVersion != mEntriesVersion) {
+      Layer.mEntry = FindEffect(Layer.mHandle);
+      Layer.mEntryVersion = mEntriesVersion;
+    }
+    const FGloamPostProcessEffectEntry* Entry = Layer.mEntry;
     if (!Entry) {
       ++Stale;
       continue;
     }
-    if (!Entry->mEnabled || (Entry->mContext && Entry->mContext != _ViewContext)) continue;
+    if (!Entry->mShown) continue;
     TRecord& Copy = Counted(Counted.AddItem(Layer.mParams));
     // An asset on its way out still fades this frame, then the kind's own fade takes over.
     typename FGloamPostProcessLayer<TRecord>::FAsset* Asset = Layer.mOwner;
@@ -300,15 +316,14 @@ template <class TRecord> void FGloamPostProcessEffectManager::BlendLayerList(UOb
       else Asset->UpdateRecord(Entry->mTime, Entry->mDuration, Copy);
     }
     if (Entry->mBlends && Entry->mState != EState::Full) {
-      const FLOAT Weight = GetBlendWeight(*Entry);
-      if (Asset) Asset->ApplyWeight(Entry->mState == EState::BlendingIn, Weight, Copy);
-      else FadePostProcessParams(Copy, Weight);
+      if (Asset) Asset->ApplyWeight(Entry->mState == EState::BlendingIn, Entry->mFade, Copy);
+      else FadePostProcessParams(Copy, Entry->mFade);
     }
     if (!FKind::IsOn(Copy) || !(FKind::Counting(Copy) > CountingFloor)) Counted.Pop(FALSE);
   }
   if (Stale > 0) {
     for (INT Index = List.Num() - 1; Index >= 0; --Index) {
-      if (!FindEffect(List(Index).mHandle)) List.Remove(Index);
+      if (!List(Index).mEntry) List.Remove(Index);
     }
   }
   if (Counted.Num() == 0) return;

@@ -351,9 +351,7 @@ UBOOL UGloamEngine::IsGameFlowLaterMap(const FString& _Map) const {
 
 FString UGloamEngine::PickGameFlowText(FName _Key) const {
   const UGloamGameFlow* Flow = GetGameFlow();
-  const TArray<FString>* Texts = Flow ? Flow->FindTexts(_Key) : nullptr;
-  if (!Texts || Texts->Num() == 0) return FString();
-  return (*Texts)[appRand() % Texts->Num()];
+  return Flow ? Flow->GetRandomLoadingScreen(_Key) : FString();
 }
 
 void UGloamEngine::ResetGameProgress() {

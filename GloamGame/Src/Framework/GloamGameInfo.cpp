@@ -53,6 +53,10 @@
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamChallengeModeContext.h"
+#include "GloamChallengeModeSettings.h"
+#include "GloamUIChallengeMode.h"
+#include "GloamUIHideOutComponent.h"
 #include "GloamQuestList.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
@@ -80,6 +84,7 @@
 #include "GloamContextualPrompts.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUILockpick.h"
@@ -208,6 +213,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   NATIVE(ShowReferencedObjectsPendingKill);
   NATIVE(InitializeChallengeMode);
   NATIVE(EndChallengeMode);
+  NATIVE(SetGameType);
   NATIVE(SetPendingSwitchController);
   NATIVE(HasPendingSwitchController);
   NATIVE(InitUpgradeInventories);
@@ -415,6 +421,7 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_TutorialDialog, UGloamUITutorialDialog::StaticClass()},
       {GLOAMUI_WeaponSelector, UGloamUIWeaponSelector::StaticClass()},
       {GLOAMUI_Subtitles, UGloamUISubtitlesManager::StaticClass()},
+      {GLOAMUI_Notifier, UGloamUINotifierSystem::StaticClass()},
       {GLOAMUI_LocationIndicator, UGloamUILocationIndicator::StaticClass()},
       {GLOAMUI_ContextualActions, UGloamUIContextualActionsComponent::StaticClass()},
       {GLOAMUI_PickPocket, UGloamUIPickPocket::StaticClass()},
@@ -424,6 +431,11 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_Echo, UGloamUIEchoComponent::StaticClass()},
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
+      // Challenge mode's HUD and the recap it hands its result to.
+      {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},
+      {GLOAMUI_ChallengeTimer, UGloamUIChallengeModeTimer::StaticClass()},
+      {GLOAMUI_ChallengeLeaderboard, UGloamUIChallengeModeLeaderboard::StaticClass()},
+      {GLOAMUI_MissionRecapMenu, UGloamUIMissionRecapMenuComponent::StaticClass()},
   };
   for (const FRegistration& Entry : Registrations) UIComponentManager->RegisterComponent(Entry.Class, (BYTE)Entry.Kind);
   for (UGloamUIComponent* Component : UIComponentManager->Components)
@@ -539,7 +551,7 @@ void AGloamGameInfo::UnregisterPlayerController(AController* _Controller) {
 }
 
 FString AGloamGameInfo::GetLoadingScreenName(FName _LocationKey) const {
-  return mGameFlow ? mGameFlow->GetLoadingScreenName(_LocationKey) : FString();
+  return mGameFlow ? mGameFlow->GetRandomLoadingScreen(_LocationKey) : FString();
 }
 
 FGloamPostProcessEffectManager* AGloamGameInfo::GetPostProcessEffectManager() const {
@@ -705,12 +717,25 @@ void AGloamGameInfo::TryActivateDemoMode() {
 void AGloamGameInfo::InitializeChallengeMode() {
   if (ChallengeModeManager) return;
   ChallengeModeManager = ConstructObject<UGloamChallengeModeManager>(GetTransientPackage());
+  // The debug menu's two challenge switches: the challenge's sounds, and the hero's being spotted
+  // ending it.
+  if (CheatMenu) {
+    CheatMenu->AddBoolParameter(TEXT("ChallengeMode"), TEXT("Challenge sounds"), &FGloamChallengeSwitches::bSound);
+    CheatMenu->AddBoolParameter(TEXT("ChallengeMode"), TEXT("Spotted ends challenge"), &FGloamChallengeSwitches::bSpottedEndsChallenge);
+  }
   const INT Type = GetChallengeModeKindSwitch();
-  if (Type != -1) ChallengeModeManager->mChallengeType = Type;
+  if (Type != -1) ChallengeModeManager->mCurrentChallengeType = (BYTE)Type;
 }
 
 void AGloamGameInfo::EndChallengeMode(BYTE _Reason) {
   if (ChallengeModeManager) ChallengeModeManager->EndChallenge(_Reason, TRUE);
+}
+
+FString AGloamGameInfo::SetGameType(const FString& _MapName, const FString& /*_Options*/, const FString& /*_Portal*/) {
+  const UGloamChallengeModeManager* Challenges = GetDefault<UGloamChallengeModeManager>();
+  const UGloamChallengeModeConfigSettings* Config = Challenges ? Challenges->mConfigSettings : nullptr;
+  if (Config && Config->FindMapName(_MapName)) return AGloamChallengeModeGameInfo::StaticClass()->GetPathName();
+  return FString();
 }
 
 void AGloamGameInfo::SetPendingSwitchController(AController* _Controller) {

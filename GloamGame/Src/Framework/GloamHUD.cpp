@@ -169,7 +169,7 @@ void AGloamHUD::ExitMenu(INT _Layer) {
 
 void AGloamHUD::FlushNotificationQueue() { ++mNotificationFlushes; }
 
-FString AGloamHUD::Translate(const FString& _Key) const { return GloamUIText(*_Key); }
+FString AGloamHUD::Translate(const FString& _Key) const { return LocalizeGlobalUIText(_Key, TRUE); }
 
 void AGloamHUD::DrawDebugComponents() {
   for (INT Index = 0; Index < DebugDrawComponents.Num();) {

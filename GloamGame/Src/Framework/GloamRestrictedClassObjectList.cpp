@@ -10,7 +10,15 @@ IMPLEMENT_CLASS(UGloamAchievementsList) {}
 IMPLEMENT_CLASS(UGloamInventoryItemSettingsList) {}
 IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
 IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
-IMPLEMENT_CLASS(UGloamUIAudioSettings) { PROPERTY(mMenuSounds, CPF_Config); }
+IMPLEMENT_CLASS(UGloamUIAudioSettings) {
+  PROPERTY(mMenuSounds, CPF_Config);
+  PROPERTY(PickupNotifierPlayEvent);
+  PROPERTY(PickupNotifierStopEvent);
+  PROPERTY(MenuNotifierSound);
+  PROPERTY(FocusPointNotifierSound);
+  PROPERTY(DialogOpenSounds);
+  PROPERTY(DialogCloseSounds);
+}
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {
   PROPERTY(mFirstEffectEvent);
@@ -53,7 +61,16 @@ IMPLEMENT_CLASS(UGloamPickPocketAudioSettings) {
   PROPERTY(mEndEvent);
   PROPERTY(mSuccessEvent);
 }
-IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {}
+IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {
+  PROPERTY(mCountdownEvent, CPF_Edit);
+  PROPERTY(mTimeWarningEvent, CPF_Edit);
+  PROPERTY(mChallengeEndEvent, CPF_Edit);
+  PROPERTY(mRecapOpenEvent, CPF_Edit);
+  PROPERTY(mRecapCloseEvent, CPF_Edit);
+  PROPERTY(mChainEndEvent, CPF_Edit);
+  PROPERTY(mLootEvent, CPF_Edit);
+  PROPERTY(mGhostPhaseEvent, CPF_Edit);
+}
 
 void UGloamRestrictedClassObjectList::CheckReferencedObjects() {
   for (INT Index = 0; Index < ReferencedObjects.Num(); ++Index) {

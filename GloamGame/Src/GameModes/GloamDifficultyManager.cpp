@@ -24,9 +24,6 @@ IMPLEMENT_CLASS(UGloamDifficultyManager) {
 
 namespace {
 
-// Deaths of NPCs with this bit of their flag word break no rule.
-constexpr DWORD NPCFLAG_NotACasualty = 1u << 16;
-
 const UGloamDifficultySettingsList* LevelList() {
   const auto* Default = UGloamDifficultyManager::StaticClass()->GetDefaultObject<UGloamDifficultyManager>();
   return Default ? Default->mDifficultyList : nullptr;
@@ -96,7 +93,7 @@ void UGloamDifficultyManager::OnMessage(const FBroadcastMessage& _Message) {
       const FBroadcastValue* NewState = _Message.GetValue(1);
       if (!Subject || !NewState || NewState->GetInteger() != NPCOVERRIDE_Dead || !IsCasualtyRuleOn()) return;
       const auto* NPC = Cast<AGloamPawn_NPC>(Subject->GetObject());
-      if (NPC && NPC->CheckPairedStateFlag(TRUE) && !(NPC->mNPCFlags & NPCFLAG_NotACasualty)) PublishRuleBroken();
+      if (NPC && NPC->CheckPairedStateFlag(TRUE) && !(NPC->mNPCFlags & AGloamPawn_NPC::NPCFLAG_NotACasualty)) PublishRuleBroken();
       return;
     }
     case AGloamNPCLite::MSG_NPCLiteHit:

@@ -3,6 +3,7 @@
 #include "GloamFocusStates.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
 #include "GloamCamera.h"
 #include "GloamEyeComponent.h"
@@ -37,6 +38,16 @@ namespace {
 const FName& ToggleFocusAction() {
   static const FName Name(TEXT("ToggleFocusMode"));
   return Name;
+}
+
+// The states that hear the button offer it to the player's input, which lets through only the
+// actions some state takes; TRUE when the event was that request.
+UBOOL OfferToggleFocus(const FGameStateEvent& _Event) {
+  const FGloam3CInputFilterRequest* Request = GameStateEventCast<FGloam3CInputFilterRequest>(_Event);
+  if (!Request) return FALSE;
+  static const TArray<FName> Offered{ToggleFocusAction()};
+  AppendInputFilterNames(*Request, Offered);
+  return TRUE;
 }
 
 UBOOL IsInputAction(const FGameStateEvent& _Event, const FName& _Action) {
@@ -362,7 +373,7 @@ class FocusCombat : public FGloamFocusState {
     FireFocusEvent(C, UGloamSeqEvt_FocusModeCombat::StaticClass(), UGloamSeqEvt_FocusModeBase::OUTPUT_Started, FALSE);
     SetFocusHUDState(UGloamUIFocusModeComponent::FOCUSHUD_Combat);
     AddFocusPostProcess(C, Settings()->CombatPostProcess, 6);
-    if (C.FocusComponent) C.FocusComponent->LockFocusInput(FName(TEXT("MeleeAttack")), 2, TRUE);
+    if (C.FocusComponent) C.FocusComponent->mInputHandler.LockAction(FName(TEXT("MeleeAttack")), ACTIONLOCK_3C_HSM);
     if (GetHero()) GetHero()->mProjectilePrediction = 0.1f;
   }
   void OnExit() override {
@@ -372,7 +383,7 @@ class FocusCombat : public FGloamFocusState {
     C.CombatTarget = nullptr;
     C.SelectedFocusPoint = nullptr;
     C.TargetNPC = nullptr;
-    if (C.FocusComponent) C.FocusComponent->LockFocusInput(FName(TEXT("MeleeAttack")), 2, FALSE);
+    if (C.FocusComponent) C.FocusComponent->mInputHandler.UnlockAction(FName(TEXT("MeleeAttack")), ACTIONLOCK_3C_HSM);
     if (GetHero()) GetHero()->mProjectilePrediction = -1.f;
   }
   INT HandleEvent(const FGameStateEvent& _Event) override {
@@ -428,6 +439,7 @@ class FocusActive : public FGloamFocusState {
   }
   INT HandleEvent(const FGameStateEvent& _Event) override {
     FGloamFocusModeContext& C = Context();
+    if (OfferToggleFocus(_Event)) return 0;
     // The pickpocket focus hears the button itself (it is offered the event after this state).
     if (IsInputAction(_Event, ToggleFocusAction()) && !mMachine->IsStateActiveBelow(this, FocusPickpocketTypeId())) {
       CheckedPlayerControllerOf(GetHero());
@@ -453,7 +465,7 @@ class FocusReady : public FGloamFocusState {
   DECLARE_FOCUS_STATE(FocusReady, FGloamFocusState)
   void OnEnter() override { Context().ActivateRequested = FALSE; }
   INT HandleEvent(const FGameStateEvent& _Event) override {
-    if (!IsInputAction(_Event, ToggleFocusAction())) return 0;
+    if (OfferToggleFocus(_Event) || !IsInputAction(_Event, ToggleFocusAction())) return 0;
     CheckedPlayerControllerOf(GetHero());
     Context().ActivateRequested = TRUE;
     return 1;
@@ -471,7 +483,7 @@ class FocusIdle : public FGloamFocusState {
 class FocusDepleted : public FGloamFocusState {
   DECLARE_FOCUS_STATE(FocusDepleted, FGloamFocusState)
   INT HandleEvent(const FGameStateEvent& _Event) override {
-    if (!IsInputAction(_Event, ToggleFocusAction())) return 0;
+    if (OfferToggleFocus(_Event) || !IsInputAction(_Event, ToggleFocusAction())) return 0;
     if (Context().FocusFX) Context().FocusFX->PlayVisionDenied();
     return 1;
   }

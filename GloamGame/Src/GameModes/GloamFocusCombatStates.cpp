@@ -7,6 +7,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamActionMapManager.h"
 #include "GloamFocusImpactPoint.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
@@ -131,7 +132,7 @@ class CombatFocusPoints : public FGloamCombatSlowState {
     FGloamFocusModeContext& C = Context();
     if (!C.FocusComponent) return;
     C.FocusComponent->UpdateImpactPoints(_DeltaTime, mNPC);
-    if (!C.SelectedFocusPoint || !C.FocusComponent->WasFocusInputPressed(FName(TEXT("SelectFocusPoint")))) return;
+    if (!C.SelectedFocusPoint || !C.FocusComponent->mInputHandler.WasPressed(FName(TEXT("SelectFocusPoint")))) return;
     C.FocusComponent->ChooseImpactPoint(C.SelectedFocusPoint);
     if (C.CombatTarget) C.SetFocus(C.FocusValue - C.ScaleFocusCost(C.GetFocusPointCost(C.CombatTarget->mKind)), 0);
   }
@@ -288,7 +289,7 @@ class CombatStrike : public FGloamFocusState {
     AGloamPawn_Hero* Hero = GetHero();
     ApplyFocusDilation(C, GetFocusTimeDilation());
     if (Hero && Hero->m3CComponentManager) Hero->m3CComponentManager->RequestAction(FName(GLOAM3CMODE_Passive));
-    if (C.FocusComponent) C.FocusComponent->LockFocusInputs(StrikeLocks(), 1, TRUE);
+    if (C.FocusComponent) C.FocusComponent->mInputHandler.LockActions(StrikeLocks(), ACTIONLOCK_3C);
     if (Hero) Hero->mHeroFlags |= HEROFLAG_HitsIgnored;
   }
   void OnExit() override {
@@ -296,7 +297,7 @@ class CombatStrike : public FGloamFocusState {
     AGloamPawn_Hero* Hero = GetHero();
     ReleaseFocusDilation(C);
     if (Hero && Hero->m3CComponentManager) Hero->m3CComponentManager->RequestAction(FName(GLOAM3CMODE_Default));
-    if (C.FocusComponent) C.FocusComponent->LockFocusInputs(StrikeLocks(), 1, FALSE);
+    if (C.FocusComponent) C.FocusComponent->mInputHandler.UnlockActions(StrikeLocks(), ACTIONLOCK_3C);
     if (Hero) Hero->mHeroFlags &= ~HEROFLAG_HitsIgnored;
   }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {

@@ -1,7 +1,9 @@
 #include "GloamQTEInterface.h"
 
 #include "GloamQTEManager.h"
+#include "HUD/GloamUIScreenPlacement.h"
 #include "UnClassBuilder.h"
+#include "UnErrors.h"
 #include "UnGFxObjects.h"
 
 IMPLEMENT_CLASS(UGloamQTEInterface) { CONFIG(Engine); }
@@ -31,11 +33,11 @@ void UGloamTargetingQTE::StartTargeting(const FGloamTargetingQTESettings& _Setti
   if (Abs(mSettings.mTimeLimit) < QTE_MinTimeLimit) mSettings.mTimeLimit = QTE_NoTimeLimit;
   mTarget = _Target;
   mOption = _Option;
-  Start(mSettings.mTimeLimit);
+  StartQTE(mSettings.mTimeLimit);
 }
-IMPLEMENT_CLASS(UGloamFixedTargetingQTE) { PROPERTY(mFixedPoint, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamFixedTargetingQTE) { PROPERTY(FixedLocation, CPF_Edit); }
 
-void UGloamTargetingQTEBase::Start(FLOAT _Duration) {
+void UGloamTargetingQTEBase::StartQTE(FLOAT _Duration) {
   mState = QTESTATE_Running;
   mTimeLeft = mTotalTime = _Duration;
   mLastButtonMask = 0;
@@ -81,7 +83,37 @@ FVector2D UGloamTargetingQTEBase::GetScreenPosition() const {
   return mWidget ? FVector2D(mWidget->GetDisplayX(), mWidget->GetDisplayY()) : FVector2D(0.f, 0.f);
 }
 
+void IGloamQTEInterface::Stop() { ReportPureVirtual(TEXT("IGloamQTEInterface::Stop"), PVS_Warning); }
+void IGloamQTEInterface::Update(FLOAT /*_DeltaTime*/, DWORD /*_ButtonMask*/) {
+  ReportPureVirtual(TEXT("IGloamQTEInterface::Update"), PVS_Warning);
+}
+UBOOL IGloamQTEInterface::HasSucceeded() const {
+  ReportPureVirtual(TEXT("IGloamQTEInterface::HasSucceeded"), PVS_Warning);
+  return FALSE;
+}
+UBOOL IGloamQTEInterface::HasFailed() const {
+  ReportPureVirtual(TEXT("IGloamQTEInterface::HasFailed"), PVS_Warning);
+  return FALSE;
+}
+void IGloamQTEInterface::EnableButtonPrompt(UBOOL /*_bEnable*/) {
+  ReportPureVirtual(TEXT("IGloamQTEInterface::EnableButtonPrompt"), PVS_Warning);
+}
+
+void UGloamFixedTargetingQTE::PlaceMarker() {
+  if (!mWidget) return;
+  // The HUD's projection keeps a point behind the camera on the edge circle.
+  FVector2D Screen(0.f, 0.f);
+  PlaceOnScreenEdge(FixedLocation, Screen, 1.2f);
+  const FVector2D Pixels = NormalisedToPixels(Screen);
+  mWidget->SetPosition(Pixels.X, Pixels.Y);
+}
+
+void UGloamFixedTargetingQTE::StartQTE(FLOAT _Duration) {
+  Super::StartQTE(_Duration);
+  PlaceMarker();
+}
+
 void UGloamFixedTargetingQTE::Update(FLOAT _DeltaTime, DWORD _ButtonMask) {
-  if (mWidget) mWidget->SetPosition(mFixedPoint.X, mFixedPoint.Y);
+  PlaceMarker();
   Super::Update(_DeltaTime, _ButtonMask);
 }

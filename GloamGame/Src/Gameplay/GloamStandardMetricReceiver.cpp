@@ -4,8 +4,10 @@
 #include "GloamAIEventOverride.h"
 #include "GloamAISTAGE.h"
 #include "GloamCheckpoint.h"
+#include "GloamChallengeModeContext.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamEngine.h"
+#include "GloamGameplayMetricParameters.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamLoot.h"
@@ -131,10 +133,14 @@ void UGloamStandardMetricReceiver::Configure(const FString& _Configuration) {
 
 void UGloamStandardMetricReceiver::OnMessage(const FBroadcastMessage& _Message) {
   BuildMetric(_Message);
-  // Checkpoint messages (system 3, component 2) flush what the appender holds.
-  const DWORD Id = (DWORD)_Message.Channel;
+  if (IsMetricFlushChannel(_Message.Channel) && mAppender) mAppender->Flush();
+}
+
+UBOOL IsMetricFlushChannel(INT _Channel) {
+  // The checkpoint messages: system 3, component 2, matched at the channel's own level.
+  const DWORD Id = (DWORD)_Channel;
   const DWORD Mask = (Id & 0xFFFFu) ? 0xFFFFFFFFu : (Id & 0x00FF0000u) ? 0xFFFF0000u : Id ? 0xFF000000u : 0u;
-  if ((Mask & 0x03020000u) == (Id & 0xFFFF0000u) && mAppender) mAppender->Flush();
+  return (Mask & 0x03020000u) == (Id & 0xFFFF0000u);
 }
 
 FMetric* UGloamStandardMetricReceiver::NewMetric(const ANSICHAR* _Name) {
@@ -163,8 +169,8 @@ const ANSICHAR* UGloamStandardMetricReceiver::GetZoneName() {
   return CachedText.c_str();
 }
 
-void UGloamStandardMetricReceiver::WriteCommonFields(FMetric& _Metric) {
-  _Metric.SetString("_Zone", GetZoneName());
+void WriteMetricPlaceFields(FMetric& _Metric) {
+  _Metric.SetString("_Zone", UGloamStandardMetricReceiver::GetZoneName());
   const AGloamPawn_Hero* Hero = GetHeroPawn();
   const FVector Location = Hero ? Hero->Location : FVector(0.f, 0.f, 0.f);
   const FRotator Rotation = Hero ? Hero->Rotation : FRotator(0, 0, 0);
@@ -177,6 +183,11 @@ void UGloamStandardMetricReceiver::WriteCommonFields(FMetric& _Metric) {
   UWorld* World = GCurrentGameInfo ? GCurrentGameInfo->GetWorld() : GWorld;
   const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
   _Metric.SetInt("_GTime", Info ? appTrunc(Info->TimeSeconds * 1000.f) : 0);
+}
+
+void UGloamStandardMetricReceiver::WriteCommonFields(FMetric& _Metric) {
+  WriteMetricPlaceFields(_Metric);
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
   // The tracker keeps no mission, side-quest or job progress figures yet.
   _Metric.SetFloat("_Progress", 0.f);
   _Metric.SetInt("SQProgress", 0);
@@ -200,11 +211,8 @@ void UGloamStandardMetricReceiver::WriteNPCFields(FMetric& _Metric, const AGloam
     _Metric.SetFloat("NPC_Z", 0.f);
     return;
   }
-  static const ANSICHAR* const Types[] = {"Uninitialized", "Unarmed", "Melee", "Ranged"};
-  static const ANSICHAR* const SubTypes[] = {"Uninitialised", "Civilian", "Rookie", "Experienced", "Crossbow",
-                                            "BarricadeShield", "Captain", "Freak", "RVK"};
-  _Metric.SetString("NPCType", TableText(Types, 4, _NPC->mNPCVariant));
-  _Metric.SetString("NPCSubType", TableText(SubTypes, 9, _NPC->mNPCKind));
+  _Metric.SetString("NPCType", GetNPCMainTypeName(_NPC->mNPCVariant));
+  _Metric.SetString("NPCSubType", GetNPCSubTypeName(_NPC->mNPCKind));
   _Metric.SetFloat("NPC_X", _NPC->Location.X);
   _Metric.SetFloat("NPC_Y", _NPC->Location.Y);
   _Metric.SetFloat("NPC_Z", _NPC->Location.Z);
@@ -431,8 +439,8 @@ UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Messag
     case METRICMSG_ChallengeOver: {
       const AGloamGameInfo* Game = GCurrentGameInfo;
       const UGloamChallengeModeManager* Challenge = Game ? Game->ChallengeModeManager : nullptr;
-      if (!Challenge || Challenge->mChallengeType < 0) return FALSE;
-      const INT Reason = Challenge->mEndReason;
+      if (!Challenge || !Challenge->mContext) return FALSE;
+      const INT Reason = Challenge->mContext->mEndReason;
       if (Id == METRICMSG_ChallengeStarted && Reason != 0) return FALSE;
       if (Id == METRICMSG_ChallengeEnded && Reason != 6 && Reason != 7) return FALSE;
       if (!Begin("Challenge")) return FALSE;
@@ -440,10 +448,10 @@ UBOOL UGloamStandardMetricReceiver::BuildMetric(const FBroadcastMessage& _Messag
       static const ANSICHAR* const Ways[] = {"Not Ended",   "Hero Dead", "All Special Loot Picked Up",
                                             "Spotted",     "Time Ran Out", "Exit Reached",
                                             "Quit",        "Restarted", "Unknown"};
-      Metric->SetString("ChallengeMode", TableText(Modes, 3, Challenge->mChallengeType));
+      Metric->SetString("ChallengeMode", TableText(Modes, 3, Challenge->mContext->GetChallengeType()));
       Metric->SetInt("ChallengeStatus", Reason == 0 ? 1 : Reason == 6 ? 4 : Reason == 7 ? 3 : 2);
       Metric->SetString("ChallengeCompleteWay", TableText(Ways, 9, Reason));
-      Metric->SetInt("ChallengeScore", Challenge->mScore);
+      Metric->SetInt("ChallengeScore", Challenge->mContext->mTotalScore);
       break;
     }
     default: return FALSE;

@@ -77,7 +77,7 @@ void WriteFlowByte(UGSOBehaviorTreeInstance* _Instance, const FGSOPropertyHandle
 
 UBOOL UGSOBActionGameFlowPlayerNode::IsTargetComplete(FName _Target) {
   const UGloamGameFlow* Flow = RunningGameFlow();
-  return Flow && Flow->IsTargetComplete(_Target);
+  return Flow && Flow->AreEntryItemsComplete(_Target);
 }
 
 FString UGSOBActionGameFlowPlayerNode::LookUpText(const FString& _TextId, const FString& _TextKey) {
@@ -118,7 +118,7 @@ void UGSOBActionGameFlowPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _Ins
   const FString Text = LookUpText(Reference.mTextId, Reference.mTextKey);
 
   UGloamUIDialogManager* Dialogs = GetUIDialogManager();
-  auto* Dialog = Dialogs ? Cast<UGloamUIDialog_Travel>(Dialogs->CreateDialog(GLOAMDIALOG_Travel, Text, 3, 1, UGFxPopUp::StaticClass(), 0.f))
+  auto* Dialog = Dialogs ? Cast<UGloamUIDialog_Travel>(UGloamUIDialogManager::CreateDialog(Dialogs, GLOAMDIALOG_Travel, Text, 3, 1, UGFxPopUp::StaticClass(), 0.f))
                          : nullptr;
   if (!Dialog) {
     // Nobody could answer a question that is never shown.
@@ -127,8 +127,7 @@ void UGSOBActionGameFlowPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _Ins
     return;
   }
   Dialog->SetCallback(this, FName(NAME_OnDialogConfirmationEvent));
-  Dialog->mName = mConfiguration->mQuestId;
-  Dialog->SetMessage(Text);
+  Dialog->TravelQuestion = Text;
   Dialogs->PushDialog(Dialog);
 }
 
@@ -186,9 +185,13 @@ void UGSOBActionGameFlowPlayerNode::OnActionEnd(UGSOBehaviorTreeInstance* _Insta
   RemoveReceiver();
   // A cancelled run takes its question and its message with it.
   if (UGloamUIDialogManager* Dialogs = GetUIDialogManager()) {
-    for (INT Index = Dialogs->mQueue.Num() - 1; Index >= 0; --Index) {
-      UGloamUIDialog* Dialog = Dialogs->mQueue(Index);
-      if (Dialog && Dialog->mCallbackObject == this) Dialogs->CloseDialog(Dialog);
+    for (INT Index = Dialogs->Queue.Num() - 1; Index >= 0; --Index) {
+      UGloamUIDialog* Dialog = Dialogs->Queue(Index);
+      if (Dialog && Dialog->Callback.Object == this) {
+        // Nobody is left to hear the answer.
+        Dialog->ClearCallback();
+        Dialogs->CloseDialog(Dialog, DIALOGRESULT_Closed);
+      }
     }
   }
   DismissSavingMessage();

@@ -22,7 +22,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUILockpick.h"
-#include "GloamUISubtitlesManager.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamUpgradeManager.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnCanvas.h"
@@ -232,7 +232,7 @@ void UGSOBActionPicklockingPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
       }
     }
     GetUIComponentManager()->ShowComponent(GLOAMUI_Lockpick, InteractionHUDReason);
-    if (auto* Notifier = GetHUDComponent<UGloamUINotifierSystem>(GLOAMUI_Notifier)) Notifier->SkipCurrentNotification();
+    if (auto* Notifier = GetHUDComponent<UGloamUINotifierSystem>(GLOAMUI_Notifier)) Notifier->SkipSpecialLootNotification();
   }
 
   if (HasDebugFlag(GSODEBUG_OpenLocks)) {

@@ -54,7 +54,7 @@ void UGloamPlayerHighScores::PostInitProperties() {
   Super::PostInitProperties();
   if (IsTemplate() || mSubscriber) return;
   mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
-  if (mSubscriber) mSubscriber->Subscribe(BROADCAST_OnlineConfigurationsReceived);
+  if (mSubscriber) mSubscriber->Subscribe(NimbrelMsg_ServiceReady);
 }
 
 IPlatformOnlineService* UGloamPlayerHighScores::GetReadyOnline() {
@@ -278,7 +278,7 @@ void UGloamPlayerHighScores::ClearScores() {
 }
 
 void UGloamPlayerHighScores::OnMessage(const FBroadcastMessage& _Message) {
-  if (_Message.Channel != BROADCAST_OnlineConfigurationsReceived) return;
+  if (_Message.Channel != NimbrelMsg_ServiceReady) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   if (!Value) return;
   // Any kind of value: the first parameter's payload word.

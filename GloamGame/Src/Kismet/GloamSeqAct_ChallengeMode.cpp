@@ -62,7 +62,7 @@ UGloamChallengeModeManager* GetChallengeManager() {
 
 UGloamSeqAct_ChallengeModeManager::UGloamSeqAct_ChallengeModeManager() {
   InputLinks(0).LinkDesc = TEXT("Start");
-  AddInputLink(TEXT("Stop"));
+  AddInputLink(TEXT("Exit"));
   OutputLinks(0).LinkDesc = TEXT("Started");
   AddOutputLink(TEXT("Ended"));
   bAutoActivateOutputLinks = 0;
@@ -90,9 +90,9 @@ void UGloamSeqAct_ChallengeModeManager::Activated() {
 UBOOL UGloamSeqAct_ChallengeModeManager::UpdateOp(FLOAT /*DeltaTime*/) {
   UGloamChallengeModeManager* Manager = GetChallengeManager();
   if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse && Manager) {
-    if (Manager->mBroadcaster && Manager->mBroadcaster->IsSubscribed()) Manager->mBroadcaster->PublishEmpty(BROADCAST_ChallengeAborted);
-    Manager->MarkChallengeAborted();
-    Manager->FinishChallenge(5, TRUE);
+    if (Manager->mPublisher && Manager->mPublisher->IsSubscribed()) Manager->mPublisher->PublishEmpty(BROADCAST_ChallengeExitReached);
+    Manager->NotifyExitReached();
+    Manager->EndChallenge(CHALLENGEEND_ExitReached, TRUE);
     bChallengeEnded = 1;
   }
   if (!bChallengeEnded) return FALSE;
@@ -101,7 +101,7 @@ UBOOL UGloamSeqAct_ChallengeModeManager::UpdateOp(FLOAT /*DeltaTime*/) {
 }
 
 void UGloamSeqAct_ChallengeModeManager::OnMessage(const FBroadcastMessage& _Message) {
-  if (_Message.Channel == BROADCAST_ChallengeEnded) bChallengeEnded = 1;
+  if (_Message.Channel == BROADCAST_ChallengeContextDeleted) bChallengeEnded = 1;
 }
 
 // -- Type ---------------------------------------------------------------------------------------------
@@ -109,7 +109,7 @@ void UGloamSeqAct_ChallengeModeManager::OnMessage(const FBroadcastMessage& _Mess
 void UGloamSeqAct_ChallengeModeTypeOverride::Activated() {
   Super::Activated();
   UGloamChallengeModeManager* Manager = GetChallengeManager();
-  if (Manager && InputLinks(0).bHasImpulse) Manager->mChallengeType = mOverrideType;
+  if (Manager && InputLinks(0).bHasImpulse) Manager->mCurrentChallengeType = mOverrideType;
   ActivateOutputLink(0);
 }
 
@@ -125,7 +125,7 @@ UGloamSeqAct_ChallengeModeTypeSwitch::UGloamSeqAct_ChallengeModeTypeSwitch() {
 void UGloamSeqAct_ChallengeModeTypeSwitch::Activated() {
   Super::Activated();
   const UGloamChallengeModeManager* Manager = GetChallengeManager();
-  if (Manager && InputLinks(0).bHasImpulse) ActivateOutputLink(Manager->mChallengeType);
+  if (Manager && InputLinks(0).bHasImpulse) ActivateOutputLink(Manager->mCurrentChallengeType);
 }
 
 // -- Statistics ---------------------------------------------------------------------------------------

@@ -51,7 +51,7 @@ void UGloamSeqAct_GhostChallengePhaseManager::Activated() {
   }
   UGloamChallengeModeManager* Challenge = GCurrentGameInfo ? GCurrentGameInfo->ChallengeModeManager : nullptr;
   if (!Challenge || mCurrentPhase >= mTotalGhostPhases) return;
-  UBroadcastPublisher* Broadcaster = Challenge->mBroadcaster;
+  UBroadcastPublisher* Broadcaster = Challenge->mPublisher;
   if (Broadcaster && Broadcaster->IsSubscribed()) {
     // The count may promise more phases than there are links: the phase goes out without its list.
     USequenceVariable* PhaseList = nullptr;

@@ -28,7 +28,7 @@ void UGloamSeqEvt_ChallengeLootCollected::CleanUp() {
 }
 
 void UGloamSeqEvt_ChallengeLootCollected::OnMessage(const FBroadcastMessage& _Message) {
-  if (_Message.Channel != BROADCAST_ChallengeLootCollected) return;
+  if (_Message.Channel != BROADCAST_ChallengeLootCounted) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   mLootValue = Value ? Value->GetInteger() : 0;
   CheckActivate(Originator, GetHeroPawn());

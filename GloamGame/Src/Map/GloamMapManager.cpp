@@ -4,7 +4,7 @@
 #include "GloamHelpers.h"
 #include "GloamMapRegionData.h"
 #include "GloamMapVolume.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIMiniMap.h"
@@ -90,7 +90,7 @@ void UGloamMapManager::DiscoverRegion(UGloamMapRegionData* _Region, UBOOL _bNoti
   Root->RecomputeDiscoveredBounds();
   if (!_bNotify) return;
   AGloamPawn_Hero* Hero = GetHeroPawn();
-  if (Hero && Hero->mNotifierQueuer) Hero->mNotifierQueuer->ShowNewMapDataNotification(_Region);
+  if (Hero && Hero->mNotifierQueuer) Hero->mNotifierQueuer->NotifyNewMapData(_Region);
 }
 
 void UGloamMapManager::OnMapVolumeTouched(AGloamMapVolume* _Volume, UBOOL _bEntered) {

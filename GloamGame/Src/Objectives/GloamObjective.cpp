@@ -1,4 +1,5 @@
 #include "GloamObjective.h"
+#include "GloamChallengeObjectives.h"
 
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamEngine.h"
@@ -363,3 +364,10 @@ void UGloamGloamingObjective_Quantitative::OnAddedToManager() {
   Super::OnAddedToManager();
   if (UGloamObjectiveManager* Manager = GetObjectiveManager()) Manager->GetObjectiveProgress(this);
 }
+
+// -- Challenge objectives -------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamGloamingObjective_ChallengeAllCommonLootCollected) { PROPERTY(mTotalValue, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamGloamingObjective_ChallengeAllSpecialLootCollected) { PROPERTY(mTargetCount, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamGloamingObjective_NoNPCDetections) {}
+IMPLEMENT_CLASS(UGloamGloamingObjective_NoHealthLost) {}

@@ -20,7 +20,7 @@
 #include "GloamCritterBase.h"
 #include "GloamCustomHardestModeManager.h"
 #include "GloamNames.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
@@ -99,7 +99,10 @@ void AGloamPawn_Hero::InitHeroMessagesAndHits() {
     mBroadcastSubscriber = ConstructObject<UBroadcastSubscriber>(this);
     for (INT Channel : HeroMessageChannels) mBroadcastSubscriber->Subscribe(Channel);
   }
-  if (!mNotifierQueuer) mNotifierQueuer = ConstructObject<UGloamNotifierQueuer>(this);
+  if (!mNotifierQueuer) {
+    mNotifierQueuer = ConstructObject<UGloamNotifierQueuerComponent>(this);
+    mNotifierQueuer->Initialize();
+  }
   if (!mBroadcastPublisher) {
     // The hero's own messages (its health, its death) go out once someone listens to them.
     mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(this);
@@ -203,7 +206,7 @@ void AGloamPawn_Hero::OnLootTakenMessage(UObject* _SmartObject, const void* _Han
       const UBOOL bValid = Handle.mItem && Handle.mCount >= 0;
       if (bValid && ItemName != FName(NAME_Core_XP) && After > Before && mNotifierQueuer) {
         // The controller keeps no interaction point yet: the notice stands where the hero does.
-        mNotifierQueuer->QueuePickup(Handle.mItem, Location, After - Before);
+        mNotifierQueuer->NotifyPickup(Handle.mItem, Location, After - Before);
       }
     }
   }

@@ -184,7 +184,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mBasedMovementComponent);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
-  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
+  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuerComponent);
   PROPERTY(mFocusComponent);
   PROPERTY(mFXComponent);
   PROPERTY(mEquipment);

@@ -133,6 +133,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(ProcessPlayerInput);
+  NATIVE(OnUIChanged);
   NATIVE(ReloadIniFiles);
   NATIVE(PlayForceFeedback);
   NATIVE(PlayCameraShake);
@@ -915,4 +916,10 @@ void AGloamPlayerController::ReleaseSupport(UPrimitiveComponent* _Mesh) {
 void AGloamPlayerController::SetInteractionInputFilter(BYTE _Mode, UGloamActionFilter* _Filter) {
   mInteractionInputFilterMode = _Filter ? _Mode : 0;
   mInteractionInputFilter = _Filter;
+}
+
+void AGloamPlayerController::OnUIChanged(INT _bPause) {
+  const UBOOL bPaused = GWorld && GWorld->IsPaused();
+  if (_bPause == 1 && !bPaused) SetPause(TRUE);
+  else if (_bPause == 0 && bPaused) SetPause(FALSE);
 }

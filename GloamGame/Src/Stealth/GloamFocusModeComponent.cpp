@@ -9,7 +9,7 @@
 #include "GloamFocusModeContext.h"
 #include "GloamFocusStates.h"
 #include "GloamFocusVisionSoundFxManager.h"
-#include "GloamInputManager.h"
+#include "GloamActionMapManager.h"
 #include "GloamFocusImpactPoint.h"
 #include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
@@ -461,21 +461,35 @@ void UGloamFocusModeComponent::UnhighlightActor(AActor* _Actor) {
   NPC->SetFocusTargetMark(FALSE);
 }
 
-void UGloamFocusModeComponent::LockFocusInput(FName _Action, INT _Level, UBOOL _bLock) {
-  UGloamInputManager* Input = mPlayerController ? mPlayerController->mInputManager : nullptr;
-  if (!Input && mHero) {
-    if (auto* Controller = Cast<AGloamPlayerController>(mHero->Controller)) Input = Controller->mInputManager;
-  }
-  if (!Input) return;
-  if (_bLock) Input->BlockAction(_Action, _Level);
-  else Input->UnblockAction(_Action, _Level);
+AGloamPlayerController* UGloamFocusModeComponent::GetHeroPlayerController() const {
+  if (mPlayerController) return mPlayerController;
+  return mHero ? Cast<AGloamPlayerController>(mHero->Controller) : nullptr;
 }
 
-void UGloamFocusModeComponent::LockFocusInputs(const TArray<FName>& _Actions, INT _Level, UBOOL _bLock) {
-  for (const FName& Action : _Actions) LockFocusInput(Action, _Level, _bLock);
+// == The focus input handler ========================================================================
+
+UGloamActionMapManager* FGloamFocusInputHandler::GetActionMap() const {
+  const AGloamPlayerController* Controller = mOwner ? mOwner->GetHeroPlayerController() : nullptr;
+  return Controller ? Controller->mActionMapManager : nullptr;
 }
 
-UBOOL UGloamFocusModeComponent::WasFocusInputPressed(FName _Action) const {
-  const AGloamPlayerController* Controller = mPlayerController ? mPlayerController : (mHero ? Cast<AGloamPlayerController>(mHero->Controller) : nullptr);
-  return Controller && Controller->mInputManager && Controller->mInputManager->IsInputActionPressed(_Action);
+void FGloamFocusInputHandler::LockAction(FName _Action, BYTE _Level) const {
+  if (UGloamActionMapManager* Map = GetActionMap()) Map->LockAction(_Action, _Level);
+}
+
+void FGloamFocusInputHandler::UnlockAction(FName _Action, BYTE _Level) const {
+  if (UGloamActionMapManager* Map = GetActionMap()) Map->UnlockAction(_Action, _Level);
+}
+
+void FGloamFocusInputHandler::LockActions(const TArray<FName>& _Actions, BYTE _Level) const {
+  if (UGloamActionMapManager* Map = GetActionMap()) Map->LockActions(_Actions, _Level);
+}
+
+void FGloamFocusInputHandler::UnlockActions(const TArray<FName>& _Actions, BYTE _Level) const {
+  if (UGloamActionMapManager* Map = GetActionMap()) Map->UnlockActions(_Actions, _Level);
+}
+
+UBOOL FGloamFocusInputHandler::WasPressed(FName _Action) const {
+  UGloamActionMapManager* Map = GetActionMap();
+  return Map && Map->IsActionRequested(_Action);
 }

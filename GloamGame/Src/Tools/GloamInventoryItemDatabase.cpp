@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UGloamInventoryItemSettings) {
   PROPERTY(mRequiredItems, CPF_Edit);
   PROPERTY(mWeightClass, CPF_Edit);
   PROPERTY(mPickUpEvent, CPF_Edit);
+  PROPERTY(mRarity, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGloamCollectionReward, GloamGame) {

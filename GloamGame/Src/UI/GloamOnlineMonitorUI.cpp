@@ -1,7 +1,7 @@
 #include "GloamOnlineMonitorUI.h"
 
 #include "GloamPlatformManagerUI.h"
-#include "GloamUIAnimation.h"
+#include "GloamUIDialogManager.h"
 #include "PlatformManager.h"
 #include "UnClassBuilder.h"
 
@@ -22,10 +22,10 @@ IMPLEMENT_CLASS(UGloamOnlineMonitorUI) {
 namespace {
 
 // The online state messages the monitor hears.
-constexpr INT BROADCAST_SignedInChanged = 0x3040002;
+constexpr INT BROADCAST_SignedInChanged = NimbrelMsg_SignedOut;
 constexpr INT BROADCAST_NetworkConnection = 0x301000E;
-constexpr INT BROADCAST_OnlineConnection = 0x3040003;
-constexpr INT BROADCAST_ServicesState = 0x3040006;
+constexpr INT BROADCAST_OnlineConnection = NimbrelMsg_ServiceReady;
+constexpr INT BROADCAST_ServicesState = NimbrelMsg_LinkState;
 
 }  // namespace
 

@@ -13,8 +13,6 @@
 IMPLEMENT_CLASS(UGloamPlatformMessageHandle) { PROPERTY(mDialogId); }
 IMPLEMENT_CLASS(UGloamPlatformManagerUI) {
   PROPERTY(mHandles, CPF_Transient);
-  PROPERTY(mPendingDialogCloses, CPF_Transient);
-  PROPERTY(mPendingDialogResults, CPF_Transient);
 }
 
 namespace {
@@ -148,10 +146,10 @@ UObject* UGloamPlatformManagerUI::ShowMessage(INT _DialogId, UObject* _Owner, FN
   if (Dialogs) {
     TArray<FString> Arguments;
     if (_bHasText) Arguments.AddItem(_Text);
-    const FString Localized = Localize(GLOAM_UI_TEXT_SECTION, Key, GLOAM_UI_TEXT_PACKAGE, nullptr, TRUE);
+    const FString Localized = LocalizeGlobalUIText(Key, FALSE);
     const FString Text = FormatMessageText(Localized.Len() > 0 ? Localized : FString(Key), Arguments);
-    Dialog = Dialogs->CreateDialog(Message->DialogType, Text, Message->Parameter1, Message->Parameter2,
-                                   UGFxPopUp::StaticClass(), 0.f);
+    Dialog = UGloamUIDialogManager::CreateDialog(Dialogs, Message->DialogType, Text, Message->Parameter1, Message->Parameter2,
+                                                 UGFxPopUp::StaticClass(), 0.f);
     if (!Dialog) return nullptr;
     Dialog->SetCallback(_Owner, _ConfirmFunction);
     if (!Dialogs->PushDialog(Dialog)) return nullptr;
@@ -182,26 +180,18 @@ void UGloamPlatformManagerUI::CloseDialogWithResult(UObject* _Dialog, FLOAT _Tim
   UGloamUIDialog* Dialog = Cast<UGloamUIDialog>(_Dialog);
   UGloamUIDialogManager* Dialogs = GetUIDialogManager();
   if (!Dialog || !Dialogs) return;
-  const FLOAT Remaining = Dialog->mMinDisplayTime - Dialog->mDisplayedTime;
-  if (Dialog->mMinDisplayTime <= 0.f || Dialog->mbMayCloseEarly || _Time >= Remaining) {
-    Dialogs->CloseDialog(Dialog, _Result);
-    return;
-  }
-  if (mPendingDialogCloses.FindItemIndex(Dialog) != INDEX_NONE) return;
-  mPendingDialogCloses.AddItem(Dialog);
-  mPendingDialogResults.AddItem(_Result);
+  // The dialog stays at least the time asked, counted from when it came up.
+  Dialogs->CloseDialog(Dialog, _Result, _Time);
 }
 
 void UGloamPlatformManagerUI::CloseAllMessages() {
   if (UGloamUIDialogManager* Dialogs = GetUIDialogManager()) Dialogs->CloseAllDialogs();
-  mPendingDialogCloses.Empty();
-  mPendingDialogResults.Empty();
 }
 
 void UGloamPlatformManagerUI::CloseMessage() {
   // The dialog of the message on screen goes with it.
   UGloamUIDialogManager* Dialogs = mbShowing && mShown.Num() > 0 && mShown.Last().Dialog ? GetUIDialogManager() : nullptr;
-  if (Dialogs) Dialogs->CloseDialog(mShown.Last().Dialog);
+  if (Dialogs) Dialogs->CloseDialog(mShown.Last().Dialog, DIALOGRESULT_Closed);
   mbShowing = FALSE;
   mCloseAt = 0.0;
   mCloseHandle = nullptr;
@@ -220,16 +210,6 @@ void UGloamPlatformManagerUI::DismissMessage(UObject* _Handle, FLOAT _MinimumDis
 }
 
 void UGloamPlatformManagerUI::Tick(FLOAT /*_DeltaSeconds*/) {
-  if (UGloamUIDialogManager* Dialogs = GetUIDialogManager()) {
-    for (INT Index = mPendingDialogCloses.Num() - 1; Index >= 0; --Index) {
-      UGloamUIDialog* Dialog = mPendingDialogCloses(Index);
-      if (Dialog && Dialog->mDisplayedTime < Dialog->mMinDisplayTime) continue;
-      const BYTE Result = mPendingDialogResults.IsValidIndex(Index) ? mPendingDialogResults(Index) : 0;
-      mPendingDialogCloses.Remove(Index);
-      if (mPendingDialogResults.IsValidIndex(Index)) mPendingDialogResults.Remove(Index);
-      if (Dialog) Dialogs->CloseDialog(Dialog, Result);
-    }
-  }
   if (!mCloseHandle) return;
   if (!mbShowing || mShown.Num() == 0 || mShown.Last().Handle != mCloseHandle) {
     mCloseAt = 0.0;

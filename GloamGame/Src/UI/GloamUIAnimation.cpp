@@ -5,63 +5,6 @@
 #include "UnClassBuilder.h"
 #include "UnStringConv.h"
 
-void SetASNumberMember(FASMemberList& List, const FString& Name, FLOAT Value) {
-  FASValue Number;
-  Number.Type = GFXVALUE_Number;
-  Number.n = Value;
-  List.Set(Name, Number);
-}
-
-UGFxObject* CreateASObjectFromMembers(const FASMemberList& List, UGFxMoviePlayer* Movie) {
-  if (!Movie || List.Num() == 0) return nullptr;
-  UGFxObject* Object = Movie->CreateObject(TEXT("Object"));
-  ApplyASMembers(List, Object);
-  return Object;
-}
-
-void ApplyASMembers(const FASMemberList& List, UGFxObject* Object) {
-  if (!Object) return;
-  for (FASMemberList::TConstIterator It(List); It; ++It) {
-    const FASValue& Value = It.Value();
-    switch (Value.Type) {
-    case GFXVALUE_Number: Object->SetFloat(It.Key(), Value.n); break;
-    case GFXVALUE_String: Object->SetString(It.Key(), Value.s); break;
-    case GFXVALUE_Boolean: Object->SetBool(It.Key(), Value.b); break;
-    default: break;
-    }
-  }
-}
-
-IMPLEMENT_CLASS(UGloamUIDialog) {
-  PROPERTY(mDataObject);
-  PROPERTY(mKind);
-  PROPERTY(mTitle);
-  PROPERTY(mPresentationA);
-  PROPERTY(mPresentationB);
-  PROPERTY(mClipClass);
-  PROPERTY(mPriority);
-  PROPERTY(mName);
-  PROPERTY(mCallbackObject);
-  PROPERTY(mCallbackFunction);
-  PROPERTY(mManager);
-  PROPERTY(mTitleClip);
-  PROPERTY(mButtonCount);
-  PROPERTY(mMinDisplayTime);
-  PROPERTY_BOOL(mbMayCloseEarly);
-  PROPERTY(mDisplayedTime, CPF_Transient);
-  PROPERTY(mCloseResult, CPF_Transient);
-  NATIVE(OnDialogButtonClicked);
-}
-
-void UGloamUIDialog::AddParameters(const FASMemberList& List) {
-  for (FASMemberList::TConstIterator It(List); It; ++It) mParameters.Set(It.Key(), It.Value());
-}
-
-UGFxObject* UGloamUIDialog::Show(UGFxMoviePlayer* Movie) {
-  mDataObject = CreateASObjectFromMembers(mParameters, Movie);
-  return mDataObject;
-}
-
 IMPLEMENT_CLASS(UGloamUIAnimation) {
   CONFIG(Engine);
   PROPERTY(mState);
@@ -129,11 +72,8 @@ IMPLEMENT_CLASS(UGloamUITweenAnimation) {
 }
 
 UBOOL UGloamUITweenAnimation::Play(UGFxMoviePlayer* Player, UGFxObject* Target) {
-  FASValue Callback;
-  Callback.Type = GFXVALUE_String;
-  Callback.s = TEXT("OnAnimationCompleted");
-  mTweenTargets.Set(TEXT("callback"), Callback);
-  mTweenObject = CreateASObjectFromMembers(mTweenTargets, Player);
+  SetUIDataString(mTweenTargets, TEXT("callback"), TEXT("OnAnimationCompleted"));
+  mTweenObject = CreateUIDataObject(mTweenTargets, Player);
   return BeginPlay(Player, Target, mTweenObject && Target && Target->IsValid());
 }
 

@@ -1,4 +1,5 @@
 #include "GloamUIHideOutComponent.h"
+#include "GloamUIChallengeMode.h"
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
@@ -14,6 +15,7 @@ IMPLEMENT_CLASS(UGloamObjectiveRecapData) { PROPERTY(mRecords, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamUIMissionRecapMenuComponent) {
   PROPERTY(mRecord, CPF_Transient);
   PROPERTY_BOOL(mbRecapOption, CPF_Transient);
+  PROPERTY(mChallengeData, CPF_Transient);
 }
 
 INT UGloamUIHideOutComponent::FindHyperlink(const FString& _Key, const AActor* _Actor) const {
@@ -36,5 +38,11 @@ void UGloamUIHideOutComponent::RemoveHyperlink(const FString& _Key, AActor* _Act
 void UGloamUIMissionRecapMenuComponent::OpenRecap(const FGloamObjectiveRecapRecord& _Record, UBOOL _bOption) {
   mRecord = _Record;
   mbRecapOption = _bOption ? TRUE : FALSE;
+  Open();
+}
+
+void UGloamUIMissionRecapMenuComponent::ShowChallengeRecap(UGloamUIChallengeScreenData* _Data) {
+  mChallengeData = _Data;
+  if (_Data) debugf(TEXT("Challenge recap: score %d, %d score lines"), _Data->mTotalScore, _Data->mScoreLines.Num());
   Open();
 }

@@ -15,16 +15,6 @@
 #include "UnOutputDevice.h"
 #include "UnWorld.h"
 
-IMPLEMENT_CLASS(UGloamUIMenuInitInfo) { CONFIG(Engine); }
-
-void UGloamUIMenuInitInfo::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
-  Super::AddReferencedObjects(ObjectArray);
-  for (const FGloamUIScreenDescription& Entry : Entries) {
-    if (Entry.ScreenClass) ObjectArray.AddItem(Entry.ScreenClass);
-    if (Entry.ScreenData) ObjectArray.AddItem(Entry.ScreenData);
-  }
-}
-
 IMPLEMENT_CLASS(UGloamUIMenuLevelComponent) {
   CONFIG(UI);
   PROPERTY(ToggleAction, CPF_Config);

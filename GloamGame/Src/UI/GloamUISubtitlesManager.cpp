@@ -12,22 +12,13 @@ IMPLEMENT_STRUCT(FGloamSubtitleRecord, GloamGame) {
   PROPERTY(mMinDisplayTime);
 }
 
-IMPLEMENT_CLASS(UGloamUINotifierSystem) {
+IMPLEMENT_CLASS(UGloamUISubtitlesManager) {
   PROPERTY(mNotifications, CPF_Transient);
-  PROPERTY(mCurrentNotificationKind, CPF_Transient);
   PROPERTY_BOOL(mbCurrentNotificationShown, CPF_Transient);
   PROPERTY(mDialogueListener, CPF_Transient);
   NATIVE(OnDialogueLineEnded);
   NATIVE(OnDialogueOver);
 }
-
-void UGloamUINotifierSystem::SkipCurrentNotification() {
-  if (mCurrentNotificationKind != GLOAMNOTIFICATION_Skippable || !mbCurrentNotificationShown) return;
-  if (mNotifications.Num() > 0) mNotifications.Remove(0);
-  mCurrentNotificationKind = -1;
-  mbCurrentNotificationShown = 0;
-}
-IMPLEMENT_CLASS(UGloamUISubtitlesManager) {}
 
 UBOOL FGloamSubtitleRecord::Matches(const FGloamSubtitleRecord& _Other) const {
   if (mSpeaker != _Other.mSpeaker) return FALSE;
@@ -37,7 +28,7 @@ UBOOL FGloamSubtitleRecord::Matches(const FGloamSubtitleRecord& _Other) const {
   return TRUE;
 }
 
-UBOOL UGloamUINotifierSystem::RetractNotification(const FGloamSubtitleRecord& _Record) {
+UBOOL UGloamUISubtitlesManager::RetractNotification(const FGloamSubtitleRecord& _Record) {
   for (INT Index = 0; Index < mNotifications.Num(); ++Index) {
     if (!mNotifications(Index).Matches(_Record)) continue;
     mNotifications.Remove(Index);
@@ -51,7 +42,7 @@ UGloamUISubtitlesManager* GetSubtitlesManager() {
   return Manager ? Manager->GetComponent<UGloamUISubtitlesManager>(GLOAMUI_Subtitles) : nullptr;
 }
 
-FGloamSubtitleRecord UGloamUINotifierSystem::MakeRecord(const FGloamNotification& _Line) {
+FGloamSubtitleRecord UGloamUISubtitlesManager::MakeRecord(const FGloamNotification& _Line) {
   FGloamSubtitleRecord Record;
   Record.mTexts[0] = _Line.mTexts.mSubtitleText;
   Record.mTexts[1] = _Line.mTexts.mSpeakerText;
@@ -65,7 +56,7 @@ FGloamSubtitleRecord UGloamUINotifierSystem::MakeRecord(const FGloamNotification
   return Record;
 }
 
-void UGloamUINotifierSystem::PostNotification(const FGloamNotification& _Line) {
+void UGloamUISubtitlesManager::PostNotification(const FGloamNotification& _Line) {
   if (!mDialogueListener) {
     mDialogueListener = ConstructObject<UGloamAudioDialogueListener>(this);
     mDialogueListener->__OnLineEnded__Delegate = FScriptDelegate(this, FName(TEXT("OnDialogueLineEnded")));
@@ -75,19 +66,19 @@ void UGloamUINotifierSystem::PostNotification(const FGloamNotification& _Line) {
   PostNotification(MakeRecord(_Line));
 }
 
-void UGloamUINotifierSystem::OnDialogueLineEnded(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
+void UGloamUISubtitlesManager::OnDialogueLineEnded(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
   const auto* Dialogue = Cast<UGloamAudioDialogue>(_Dialogue);
   const FGloamNotification* Line = Dialogue ? Dialogue->GetCurrentLine() : nullptr;
   if (Line) RetractNotification(MakeRecord(*Line));
 }
 
-void UGloamUINotifierSystem::OnDialogueOver(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
+void UGloamUISubtitlesManager::OnDialogueOver(UObject* _Dialogue, UBOOL /*_bInterrupted*/) {
   const auto* Dialogue = Cast<UGloamAudioDialogue>(_Dialogue);
   if (!Dialogue) return;
   for (const FGloamNotification& Line : Dialogue->mLines) RetractNotification(MakeRecord(Line));
 }
 
-UGloamUINotifierSystem* GetDialogueNotifier() {
+UGloamUISubtitlesManager* GetDialogueNotifier() {
   UGloamUIComponentManager* Manager = GetUIComponentManager();
-  return Manager ? Manager->GetComponent<UGloamUINotifierSystem>(GLOAMUI_Subtitles) : nullptr;
+  return Manager ? Manager->GetComponent<UGloamUISubtitlesManager>(GLOAMUI_Subtitles) : nullptr;
 }

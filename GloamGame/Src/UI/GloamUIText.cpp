@@ -9,7 +9,21 @@ namespace {
 
 std::unique_ptr<FLocalizedStringTable> GUITable;
 
+FString LocalizeGlobalSection(const TCHAR* _Section, const FString& _Key, UBOOL _bMarkMissing) {
+  const FString Text = Localize(_Section, *_Key, GLOAM_UI_TEXT_PACKAGE, nullptr, TRUE);
+  if (Text.IsEmpty() && _bMarkMissing) return FString(TEXT("?")) + _Key;
+  return Text;
+}
+
 }  // namespace
+
+FString LocalizeGlobalUIText(const FString& _Key, UBOOL _bMarkMissing) {
+  return LocalizeGlobalSection(GLOAM_UI_GLOBAL_SECTION, _Key, _bMarkMissing);
+}
+
+FString LocalizeGlobalUIText2(const FString& _Key, UBOOL _bMarkMissing) {
+  return LocalizeGlobalSection(GLOAM_UI_GLOBAL_SECTION2, _Key, _bMarkMissing);
+}
 
 FString GloamUIText(const TCHAR* _Key) {
   if (!GUITable) {

@@ -180,15 +180,10 @@ void UGloamUITutorialDialog::ShowPopUp() {
   UGloamTutorialData* Data = GetCurrentTutorial();
   UGloamUIDialogManager* Dialogs = GetUIDialogManager();
   if (!HasCurrentPair() || !Dialogs) return;
-  UGloamUIDialog* Dialog = Dialogs->CreateDialog(GLOAMDIALOG_Ok, CurrentGoal->GetText(), 3, 3, UGFxPopUp::StaticClass(), 0.f);
+  UGloamUIDialog* Dialog = UGloamUIDialogManager::CreateDialog(Dialogs, GLOAMDIALOG_Ok, CurrentGoal->GetText(), 3, 3, UGFxPopUp::StaticClass(), 0.f);
   if (!Dialog) return;
-  FASMemberList Fields;
-  auto SetText = [&Fields](const TCHAR* _Name, const FString& _Text) {
-    FASValue Value;
-    Value.Type = GFXVALUE_String;
-    Value.s = _Text;
-    Fields.Set(_Name, Value);
-  };
+  FUIDataMap Fields;
+  auto SetText = [&Fields](const TCHAR* _Name, const FString& _Text) { SetUIDataString(Fields, _Name, _Text); };
   SetText(TEXT("linkageId"), TEXT("TutorialPopUp"));
   SetText(TEXT("desc"), CurrentObjective->GetText());
   if (Data && !Data->mLocalizationKey.IsEmpty() && !Data->mInputText.IsEmpty()) {
@@ -201,7 +196,7 @@ void UGloamUITutorialDialog::ShowPopUp() {
     SetText(TEXT("textureName"), Path);
   }
   Dialog->SetCallback(this, FName(NAME_OnDialogConfirmationEvent));
-  Dialog->AddParameters(Fields);
+  for (FUIDataMap::TConstIterator It(Fields); It; ++It) Dialog->Data.Set(It.Key(), It.Value());
   Dialogs->PushDialog(Dialog);
 }
 

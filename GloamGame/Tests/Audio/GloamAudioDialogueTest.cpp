@@ -182,7 +182,7 @@ TEST_F(GloamAudioDialogueTest, ATwoLineDialogueSaysEachLineOnTheHeadAndEndsAfter
   ASSERT_TRUE(Audio.Start());
   AGloamGameInfo* Game = GCurrentGameInfo;
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-  auto* Notifier = Cast<UGloamUINotifierSystem>(
+  auto* Notifier = Cast<UGloamUISubtitlesManager>(
       Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
   ASSERT_NE(Notifier, nullptr);
   auto* ManagerHearer = ConstructObject<UAudioDialogueTestHearer>(Hearer);
@@ -341,7 +341,7 @@ TEST_F(GloamAudioDialogueTest, ASilentLineOfAFarNPCEndsTheDialogueAndAtExactly15
 TEST_F(GloamAudioDialogueTest, WithoutASoundDeviceEveryLineIsShownAndTheLastEndsItInterrupted) {
   AGloamGameInfo* Game = GCurrentGameInfo;
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-  auto* Notifier = Cast<UGloamUINotifierSystem>(
+  auto* Notifier = Cast<UGloamUISubtitlesManager>(
       Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
   ASSERT_NE(Notifier, nullptr);
   FGloamNotification A = Line(Event(TEXT("Play_A")));

@@ -98,7 +98,7 @@ TEST_F(TestMapGuardDialogueTest, TheGuardSaysBothLinesFromHisHeadOneAfterTheOthe
   UGloamAudioDialogueManager* Dialogues = GetDialogueManager();
   ASSERT_NE(Dialogues, nullptr);
   Dialogues->AddListener(Listen());
-  UGloamUINotifierSystem* Notifier = GetDialogueNotifier();
+  UGloamUISubtitlesManager* Notifier = GetDialogueNotifier();
   ASSERT_NE(Notifier, nullptr) << "the game shows subtitles";
   const AkUniqueID Lines[2] = {AK::SoundEngine::GetIDFromString("Play_GuardMutter_First"),
                                AK::SoundEngine::GetIDFromString("Play_GuardMutter_Second")};

@@ -300,13 +300,17 @@ TEST_F(GameInfoTest, ChallengeModeUnitTestsAndDemoModeFollowTheCommandLine) {
   Game->EndChallengeMode(2);  // no manager yet: nothing
   Game->InitializeChallengeMode();
   ASSERT_NE(Game->ChallengeModeManager, nullptr);
-  EXPECT_EQ(Game->ChallengeModeManager->mChallengeType, 2);
+  EXPECT_EQ(Game->ChallengeModeManager->mCurrentChallengeType, 2) << "Endurance is the timer challenge";
   UGloamChallengeModeManager* Manager = Game->ChallengeModeManager;
   Game->InitializeChallengeMode();
   EXPECT_EQ(Game->ChallengeModeManager, Manager) << "once";
   Game->EndChallengeMode(4);
-  EXPECT_TRUE(Manager->mbEnded);
-  EXPECT_EQ(Manager->mEndReason, 4);
+  EXPECT_FALSE(Manager->mContext) << "no challenge runs: nothing to end";
+  appSetCmdLine(TEXT("-CM=Timer"));
+  ResetCoreSwitches();
+  Game->ChallengeModeManager = nullptr;
+  Game->InitializeChallengeMode();
+  EXPECT_EQ(Game->ChallengeModeManager->mCurrentChallengeType, CHALLENGE_None) << "\"CM=Timer\" builds no challenge";
   appSetCmdLine(*Saved);
   ResetCoreSwitches();
   EXPECT_FALSE(Game->IsUnittestRequested(TEXT("")));

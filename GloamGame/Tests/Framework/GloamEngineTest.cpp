@@ -113,8 +113,10 @@ TEST_F(FGloamEngineTest, ASaveRequestGivesWayOnlyToALowerKindAndNeverToALoad) {
 
 TEST_F(FGloamEngineTest, ALoadChoosesAKindTheSlotCanLoadOrReportsThatNothingCan) {
   UGloamGameFlow* Flow = ConstructObject<UGloamGameFlow>();
-  Flow->mChapters.AddZeroed(3);
-  Flow->mChapters[2].Maps.AddItem(TEXT("GloamTestMap"));
+  // The third story mission is past the prologue.
+  Flow->mEntryLists[UGloamGameFlow::CATEGORY_Missions].AddZeroed(3);
+  Flow->mEntryLists[UGloamGameFlow::CATEGORY_Missions](2).Records.AddZeroed();
+  Flow->mEntryLists[UGloamGameFlow::CATEGORY_Missions](2).Records(0).RecordName = FName(TEXT("GloamTestMap"));
   GetDefault<AGloamGameInfo>()->mGameFlow = Flow;
   struct FCase {
     const char* Name;
@@ -393,14 +395,18 @@ TEST_F(FGloamEngineTest, TheProfileNamesTheSlotWhoseSavesAreReadAndTheReadsClose
   EXPECT_EQ(Engine->mCurrentSaveSlot, 0);
 }
 
-TEST_F(FGloamEngineTest, PickGameFlowTextPicksFromTheKeysList) {
+TEST_F(FGloamEngineTest, PickGameFlowTextPicksFromTheLocationsLoadingScreens) {
   EXPECT_STREQ(*Engine->PickGameFlowText(FName(TEXT("Loading"))), "") << "no game flow";
   UGloamGameFlow* Flow = ConstructObject<UGloamGameFlow>();
-  Flow->mTexts.AddZeroed(2);
-  Flow->mTexts[0].Key = FName(TEXT("Empty"));
-  Flow->mTexts[1].Key = FName(TEXT("Loading"));
-  Flow->mTexts[1].Texts.AddItem(TEXT("A"));
-  Flow->mTexts[1].Texts.AddItem(TEXT("B"));
+  TArray<FGloamGameFlowEntry>& Locations = Flow->mEntryLists[UGloamGameFlow::CATEGORY_LoadingScreens];
+  Locations.AddZeroed(3);
+  Locations(0).Name = FName(TEXT("Empty"));
+  Locations(1).Name = FName(TEXT("Loading"));
+  Locations(1).Records.AddZeroed();
+  Locations(1).Records(0).LoadingScreens.AddItem(TEXT("A"));
+  Locations(2).Name = FName(TEXT("Loading"));
+  Locations(2).Records.AddZeroed();
+  Locations(2).Records(0).LoadingScreens.AddItem(TEXT("B"));
   GetDefault<AGloamGameInfo>()->mGameFlow = Flow;
   EXPECT_STREQ(*Engine->PickGameFlowText(FName(TEXT("Empty"))), "");
   EXPECT_STREQ(*Engine->PickGameFlowText(FName(TEXT("Missing"))), "");

@@ -291,10 +291,15 @@ TEST_F(FSaveSlotsTest, TheNewestCheckpointRegularOrInstantSaveIsResumedFrom) {
 
 TEST_F(FSaveSlotsTest, ASlotsStatusTellsDamagedSavesFromADamagedSlot) {
   UGloamGameFlow* Flow = ConstructObject<UGloamGameFlow>();
-  Flow->mChapters.AddZeroed(3);
-  Flow->mChapters[0].Maps.AddItem(TEXT("Prologue"));
-  Flow->mChapters[2].Maps.AddItem(TEXT("Chapter2"));
-  Flow->mLaterMaps.AddItem(TEXT("Hub"));
+  // Missions 0 and 1 are the prologue's; a hub place is a later map too.
+  for (const TCHAR* Map : {TEXT("Prologue"), TEXT("Prologue2"), TEXT("Chapter2")}) {
+    FGloamGameFlowEntry& Mission = Flow->mEntryLists[UGloamGameFlow::CATEGORY_Missions](Flow->mEntryLists[0].AddZeroed());
+    Mission.Records.AddZeroed();
+    Mission.Records(0).RecordName = FName(Map);
+  }
+  FGloamGameFlowEntry& Hub = Flow->mEntryLists[UGloamGameFlow::CATEGORY_HubMissions](Flow->mEntryLists[4].AddZeroed());
+  Hub.Records.AddZeroed();
+  Hub.Records(0).RecordName = FName(TEXT("Hub"));
   AGloamGameInfo* Defaults = GetDefault<AGloamGameInfo>();
   Defaults->mGameFlow = Flow;
   struct FEntry {

@@ -7,6 +7,7 @@
 #include "BusLogTestSupport.h"
 #include "DifficultyTestSupport.h"
 #include "FocusTestSupport.h"
+#include "GloamActionMapManager.h"
 #include "GloamEyeComponent.h"
 #include "GloamFXEvent.h"
 #include "GloamFocusModeSettings.h"
@@ -201,6 +202,50 @@ TEST_F(FocusModeStatesTest, AnEmptyMeterRefusesTheButton) {
   PressFocusButton(Focus);
   EXPECT_FALSE(Focus->IsFocusModeActive());
   EXPECT_TRUE(Eye->mFlags & 0x40u) << "the refusal";
+}
+
+// The player's input lets through only the actions some state offers: the button must be offered
+// while a state hears it, and never while focus is idle.
+TEST_F(FocusModeStatesTest, TheStatesThatHearTheButtonOfferItToThePlayersInput) {
+  auto Offered = [&] {
+    TArray<FName> Names;
+    Focus->DispatchFocusEvent(FGloam3CInputFilterRequest(Names));
+    return Names.ContainsItem(FName(TEXT("ToggleFocusMode"))) != 0;
+  };
+  ASSERT_TRUE(InState(TEXT("FocusReady")));
+  EXPECT_TRUE(Offered()) << "ready";
+  Context().FocusValue = 0.f;
+  Tick(0.f);
+  ASSERT_TRUE(InState(TEXT("FocusDepleted")));
+  EXPECT_TRUE(Offered()) << "depleted: the press plays the refusal";
+  Context().FocusValue = 100.f;
+  Tick(0.f);
+  SetFocusActive(Focus, TRUE);
+  EXPECT_TRUE(Offered()) << "on: a press ends it";
+  SetFocusActive(Focus, FALSE);
+  Hero->mHeroFlags |= HEROFLAG_DeathStarted;
+  Tick(0.f);
+  ASSERT_TRUE(InState(TEXT("FocusIdle")));
+  EXPECT_FALSE(Offered());
+  Hero->mHeroFlags &= ~HEROFLAG_DeathStarted;
+}
+
+// Combat focus holds the melee attack at the focus machine's own lock level of the player's action
+// map: leaving it releases that level only, and a held action is never reported pressed.
+TEST_F(FocusModeStatesTest, CombatFocusLocksTheMeleeAttackAtItsOwnLevelOnly) {
+  auto* Controller = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(Controller);
+  if (!Controller->mActionMapManager) Controller->mActionMapManager = ConstructObject<UGloamActionMapManager>(Controller);
+  UGloamActionMapManager* Map = Controller->mActionMapManager;
+  const FName Melee(TEXT("MeleeAttack"));
+  Map->SetActionValue(Melee, 1.f);
+  EXPECT_TRUE(Focus->mInputHandler.WasPressed(Melee));
+  Map->LockAction(Melee, ACTIONLOCK_Script);
+  EXPECT_FALSE(Focus->mInputHandler.WasPressed(Melee)) << "locked";
+  SetFocusCombat(Focus, TRUE);
+  EXPECT_EQ(Map->mActionMap.Find(Melee)->LockFlags, (1u << ACTIONLOCK_Script) | (1u << ACTIONLOCK_3C_HSM));
+  SetFocusCombat(Focus, FALSE);
+  EXPECT_EQ(Map->mActionMap.Find(Melee)->LockFlags, 1u << ACTIONLOCK_Script) << "the script's lock stays";
 }
 
 TEST_F(FocusModeStatesTest, PlainSightSlowsTheWorldDrainsByTheDifficultyAndPushesItsEyeLook) {

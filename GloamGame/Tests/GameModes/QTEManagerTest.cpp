@@ -5,6 +5,7 @@
 #include "GloamGameInfo.h"
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
+#include "HUD/GloamUIScreenPlacement.h"
 #include "GloamSeqAct_GameplaySwitches.h"
 #include "UnSequence.h"
 #include "GloamUIMarksmanCrosshairs.h"
@@ -60,7 +61,7 @@ protected:
     QTE->mWidget->SetPosition(_At.X, _At.Y);
     QTE->mKind = _Kind;
     QTE->mButtonIndex = _Button;
-    QTE->Start(10.f);
+    QTE->StartQTE(10.f);
     return QTE;
   }
   // The display on with the cursor and crosshair at the pixel.
@@ -307,6 +308,46 @@ TEST_F(QTEManagerTest, ATargetingActionStopsTheEventItReplacesAndItsStopFiresOnl
   EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse);
   EXPECT_FALSE(Action->OutputLinks(1).bHasImpulse || Action->OutputLinks(2).bHasImpulse);
   EXPECT_EQ(Manager->mQTEs.Num(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An event that leaves every operation to the interface.
+class FBareQTE : public IGloamQTEInterface {
+public:
+  UObject* GetUObjectInterfaceGloamQTEInterface() { return nullptr; }
+};
+
+TEST_F(QTEManagerTest, AFixedEventPlacesItsMarkerAtItsWorldLocationOnEachUpdateOnceItHasOne) {
+  auto* QTE = ConstructObject<UGloamFixedTargetingQTE>(Game);
+  QTE->FixedLocation = FVector(500.f, 0.f, 100.f);
+  QTE->StartQTE(2.f);
+  QTE->Update(0.5f, 0);
+  EXPECT_FLOAT_EQ(QTE->mTimeLeft, 1.5f) << "without a marker only the base update runs";
+  Movie->GetMovie()->GetStage().AddChild(L"Fixed");
+  QTE->mWidget = Movie->GetVariableObject("Fixed");
+  QTE->mWidget->SetPosition(-999.f, -999.f);
+  QTE->FixedLocation = FVector(800.f, 50.f, 0.f);
+  QTE->Update(0.5f, 0);
+  FVector2D Expected(0.f, 0.f);
+  PlaceOnScreenEdge(QTE->FixedLocation, Expected, 1.2f);
+  Expected = NormalisedToPixels(Expected);
+  EXPECT_FLOAT_EQ(QTE->GetScreenPosition().X, Expected.X) << "the marker moved to the new location";
+  EXPECT_FLOAT_EQ(QTE->GetScreenPosition().Y, Expected.Y);
+  EXPECT_FLOAT_EQ(QTE->mTimeLeft, 1.f);
+  QTE->Stop();
+}
+
+TEST(QTEInterfaceTest, AnEventThatLeavesOutAnOperationGetsTheNeutralAnswer) {
+  FBareQTE Bare;
+  IGloamQTEInterface& Event = Bare;
+  Event.Update(0.1f, 0);
+  Event.Stop();
+  Event.EnableButtonPrompt(TRUE);
+  EXPECT_FALSE(Event.HasSucceeded());
+  EXPECT_FALSE(Event.HasFailed());
 }
 
 }  // namespace

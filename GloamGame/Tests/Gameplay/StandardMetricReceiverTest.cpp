@@ -3,7 +3,9 @@
 // and the checkpoint flush.
 #include "WorldLifeTestSupport.h"
 
+#include "GloamChallengeModeContext.h"
 #include "GloamChallengeModeManager.h"
+#include "GloamChallengeModeSettings.h"
 #include "GloamCheckpoint.h"
 #include "GloamStandardMetricReceiver.h"
 #include "GloamStatsRecord.h"
@@ -97,8 +99,9 @@ TEST_F(StandardMetricReceiverTest, AChallengeMetricFollowsTheEndReason) {
   EXPECT_TRUE(Sink->mSaved.empty()) << "no challenge runs";
   auto* Challenge = ConstructObject<UGloamChallengeModeManager>(Game);
   Game->ChallengeModeManager = Challenge;
-  Challenge->mChallengeType = 1;
-  Challenge->mScore = 900;
+  FGloamChallengeModeGhostContext Context(ConstructObject<UGloamChallengeModeGhostSettings>(Game), nullptr);
+  Challenge->mContext = &Context;
+  Context.mTotalScore = 900;
   struct FCase {
     INT Id;
     BYTE Reason;
@@ -113,7 +116,7 @@ TEST_F(StandardMetricReceiverTest, AChallengeMetricFollowsTheEndReason) {
   };
   for (const FCase& Case : Cases) {
     Sink->mSaved.clear();
-    Challenge->mEndReason = Case.Reason;
+    Context.mEndReason = Case.Reason;
     Deliver(Case.Id);
     if (!Case.Expected) {
       EXPECT_TRUE(Sink->mSaved.empty()) << std::hex << Case.Id << " reason " << (INT)Case.Reason;
@@ -124,6 +127,7 @@ TEST_F(StandardMetricReceiverTest, AChallengeMetricFollowsTheEndReason) {
     EXPECT_EQ(Line.rfind("Challenge ", 0), 0u);
     EXPECT_EQ(Line.substr(Line.size() - std::string(Case.Expected).size()), Case.Expected) << Line;
   }
+  Challenge->mContext = nullptr;
   Game->ChallengeModeManager = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "GameFlowTestSupport.h"
 #include "GloamEngine.h"
 #include "GloamGameFlow.h"
+#include "UnObjectReferencer.h"
 #include "GloamGameInfo.h"
 #include "ObjectiveTestSupport.h"
 #include "GloamPawn_Hero.h"
@@ -17,6 +18,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "DialogTestSupport.h"
 #include "GloamUIDialogManager.h"
 #include "LockPickTestSupport.h"
 #include "PlatformManagerPC.h"
@@ -118,13 +120,13 @@ protected:
     Trees->Tick(_DeltaTime);
     Platform->Tick(_DeltaTime);
   }
-  UGloamUIDialog_Travel* Question() const { return Cast<UGloamUIDialog_Travel>(Dialogs->GetShownDialog()); }
+  UGloamUIDialog_Travel* Question() const { return Cast<UGloamUIDialog_Travel>(Dialogs->GetHead()); }
   // The question turns into a confirmation, and the player presses the button.
   void Answer(INT _Button) {
     ASSERT_TRUE(Question());
     Dialogs->Update(UGloamUIDialog_Travel::WaitSeconds);
-    Question()->OnDialogButtonClicked(_Button);
-    EXPECT_FALSE(Dialogs->IsShowingDialog());
+    AnswerDialog(Dialogs, Question(), (BYTE)_Button);
+    EXPECT_FALSE(Dialogs->HasDialogs());
   }
   INT ByteProperty(const TCHAR* _Name) const {
     FGSOPropertyHandle Handle;
@@ -168,9 +170,8 @@ TEST_F(GameFlowPlayerNodeTest, AnAnswerWithoutASaveCompletesTheNodeInTheSecondTi
     EXPECT_EQ(ByteProperty(TEXT("mChoiceIndex")), 255) << "no answer yet";
     EXPECT_EQ(ByteProperty(TEXT("mFirstVisit")), 1) << "an unknown target is not complete";
     ASSERT_TRUE(Question());
-    EXPECT_EQ(Question()->mTitle, FString(TEXT("Leave before your work here is done?")));
-    EXPECT_EQ(Question()->Message, Question()->mTitle);
-    EXPECT_EQ(Question()->mName, FName(TEXT("TestMapBeyond")));
+    EXPECT_EQ(DialogTitle(Question()), FString(TEXT("Leave before your work here is done?")));
+    EXPECT_EQ(Question()->TravelQuestion, DialogTitle(Question()));
     ASSERT_NO_FATAL_FAILURE(Answer(Case.Button));
     Update();
     EXPECT_TRUE(Running()) << "the first tick takes the answer";
@@ -254,7 +255,7 @@ TEST_F(GameFlowPlayerNodeTest, WithoutItsConfigurationTheNodeEndsWithNoAnswer) {
   EXPECT_EQ(Node()->mFlowState, GAMEFLOW_Done) << "the node ran";
   EXPECT_EQ(Node()->mChoice, GAMEFLOW_NoAnswer);
   EXPECT_FALSE(Running()) << "and ended at its first tick";
-  EXPECT_FALSE(Dialogs->IsShowingDialog()) << "nothing was asked";
+  EXPECT_FALSE(Dialogs->HasDialogs()) << "nothing was asked";
   EXPECT_EQ(ByteProperty(TEXT("mChoiceIndex")), 255);
 }
 
@@ -268,16 +269,18 @@ TEST_F(GameFlowPlayerNodeTest, ACompleteTargetAsksTheCompleteQuestion) {
   Game->mGameFlow = ConstructObject<UGloamGameFlow>(UObject::GetTransientPackage());
   FGloamGameFlowEntry Entry;
   Entry.Name = FName(TEXT("TestMapBeyond"));
-  Entry.Objectives.AddItem(Objective);
+  auto* Contents = ConstructObject<UObjectReferencer>(UObject::GetTransientPackage());
+  Contents->ReferencedObjects.AddItem(Objective);
+  Entry.ContentList = Contents;
   Game->mGameFlow->mEntryLists[1].AddItem(Entry);
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(ByteProperty(TEXT("mFirstVisit")), 0);
   ASSERT_TRUE(Question());
-  EXPECT_EQ(Question()->mTitle, FString(TEXT("Move on?")));
-  Dialogs->CloseDialog(Question());
+  EXPECT_EQ(DialogTitle(Question()), FString(TEXT("Move on?")));
+  Dialogs->CloseAllDialogs();
 
   // One objective of the entry not complete: not complete.
-  Game->mGameFlow->mEntryLists[1](0).Objectives.AddItem(ConstructObject<UGloamObjective>(UObject::GetTransientPackage()));
+  Contents->ReferencedObjects.AddItem(ConstructObject<UGloamObjective>(UObject::GetTransientPackage()));
   EXPECT_FALSE(UGSOBActionGameFlowPlayerNode::IsTargetComplete(FName(TEXT("TestMapBeyond"))));
 }
 

@@ -29,6 +29,8 @@
 #include "UnCoreGlobals.h"
 #include "UnGameInfo.h"
 
+#include "DialogTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,7 +92,7 @@ protected:
     const FGSOPropertyValue* Value = Handle.GetValue();
     return Value->GetType() == GSOPROP_Byte ? static_cast<const FGSOPropertyByte*>(Value)->Value : -999;
   }
-  UGloamUIDialog* Question() const { return Dialogs->GetShownDialog(); }
+  UGloamUIDialog* Question() const { return Dialogs->GetHead(); }
 
   // The targeting offers the exit's "Travel", the player presses "Interact", the question shows and
   // two seconds later asks.
@@ -110,9 +112,9 @@ protected:
     ASSERT_TRUE(Question() && Question()->IsA(UGloamUIDialog_Travel::StaticClass()));
     EXPECT_EQ(ChoiceIndex(), 255);
     Tick(30);
-    EXPECT_EQ(Question()->mKind, GLOAMDIALOG_Travel) << "a second in, it still waits";
+    EXPECT_EQ(Question()->Kind, GLOAMDIALOG_Travel) << "a second in, it still waits";
     Tick(31);
-    EXPECT_EQ(Question()->mKind, GLOAMDIALOG_Confirmation) << "two seconds in, it asks";
+    EXPECT_EQ(Question()->Kind, GLOAMDIALOG_Confirmation) << "two seconds in, it asks";
     EXPECT_EQ(Question()->GetTextField(GLOAMDIALOG_TitleField), FString(TEXT("Leave before your work here is done?")));
     // The engine carried out what the level script asked meanwhile (TestChest's checkpoint).
     Engine->mPendingCheckpointRequest = CheckpointRequest_None;
@@ -138,8 +140,9 @@ protected:
 
 TEST_F(TestMapTravelExitTest, AcceptingSavesUnderTheSavingMessageAndAnswersOne) {
   ASSERT_NO_FATAL_FAILURE(UseExit());
-  Question()->OnDialogButtonClicked(0);
-  Tick();
+  AnswerDialog(Dialogs, Question(), DIALOGRESULT_Confirmed);
+  // The question paused the world; it resumes 0.3 s after the question closed.
+  Tick(12);
   EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save) << "the checkpoint was asked for";
   EXPECT_EQ(Engine->mCheckpointContextName, FString(TEXT("GameFlowObject")));
   EXPECT_EQ(UI->GetShowingDialogId(), -1) << "no message before the save begins";
@@ -149,18 +152,19 @@ TEST_F(TestMapTravelExitTest, AcceptingSavesUnderTheSavingMessageAndAnswersOne) 
   const DOUBLE ShownAt = UI->GetShown().Last().ShownAt;
   Tick(10);
   Bus->PublishEmpty(BROADCAST_EngineSavesChanged);
-  Tick(2);
-  EXPECT_FALSE(Running());
-  EXPECT_EQ(ChoiceIndex(), 1);
   while (UI->GetShowingDialogId() == DIALOGID_SavingPleaseWait && Clock.Seconds() < ShownAt + 10.0) Tick();
   EXPECT_GE(Clock.Seconds() - ShownAt, 2.0) << "the message stayed 2 s at least";
   EXPECT_LT(Clock.Seconds() - ShownAt, 2.0 + 2 * ExitFrame) << "and went then";
+  // The message held the world paused; the node ends once it resumes.
+  for (INT Frames = 0; Frames < 30 && Running(); ++Frames) Tick();
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(ChoiceIndex(), 1);
 }
 
 TEST_F(TestMapTravelExitTest, RefusingAnswersZeroWithoutASave) {
   ASSERT_NO_FATAL_FAILURE(UseExit());
-  Question()->OnDialogButtonClicked(1);
-  Tick(2);
+  AnswerDialog(Dialogs, Question(), DIALOGRESULT_Cancelled);
+  Tick(14);
   EXPECT_FALSE(Running());
   EXPECT_EQ(ChoiceIndex(), 0);
   EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);

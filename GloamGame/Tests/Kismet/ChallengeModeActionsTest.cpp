@@ -86,43 +86,31 @@ protected:
   UBroadcastSubscriber* Subscriber = nullptr;
 };
 
-TEST_F(ChallengeModeActionsTest, TheStopInputAbortsTheChallengeWithTheRecapAndFiresTheEndOutput) {
+TEST_F(ChallengeModeActionsTest, TheExitInputAnnouncesTheExitAndFiresTheEndOutput) {
   auto* Challenge = ConstructObject<UGloamChallengeModeManager>(Game);
   Game->ChallengeModeManager = Challenge;
-  Challenge->mChallengeType = 0;
-  Challenge->mBroadcaster = ConstructObject<UBroadcastPublisher>(Challenge);
-  Challenge->mBroadcaster->SetChannel(BROADCAST_ChallengeAborted);
-  Subscriber->Subscribe(BROADCAST_ChallengeAborted);
-  Subscriber->Subscribe(BROADCAST_ChallengeEnded);
-  ASSERT_TRUE(Challenge->mBroadcaster->IsSubscribed());
+  Challenge->mCurrentChallengeType = CHALLENGE_None;
+  Challenge->mPublisher = ConstructObject<UBroadcastPublisher>(Challenge);
+  Challenge->mPublisher->SetChannel(BROADCAST_ChallengeExitReached);
+  Subscriber->Subscribe(BROADCAST_ChallengeExitReached);
+  ASSERT_TRUE(Challenge->mPublisher->IsSubscribed());
+  // No challenge of type 3: nothing runs, output 0 still fires.
   auto* Action = Make<UGloamSeqAct_ChallengeModeManager>();
   Impulse(Action, 0);
   Action->Activated();
-  EXPECT_TRUE(Challenge->mbRunning);
+  EXPECT_FALSE(Challenge->mContext);
   EXPECT_TRUE(Action->OutputLinks(0).bHasImpulse);
-  Impulse(Action, 0);
   Action->InputLinks(0).bHasImpulse = 0;
   EXPECT_FALSE(Action->UpdateOp(0.1f)) << "runs until the challenge ends";
   Impulse(Action, 1);
   EXPECT_TRUE(Action->UpdateOp(0.1f));
   EXPECT_TRUE(Action->OutputLinks(1).bHasImpulse);
-  EXPECT_EQ(Receiver->Channels, std::vector<INT>({BROADCAST_ChallengeAborted, BROADCAST_ChallengeEnded}));
-  EXPECT_TRUE(Challenge->mbEnded);
-  EXPECT_EQ(Challenge->mEndReason, 5);
-  EXPECT_TRUE(Challenge->mbRecapRequested);
-  EXPECT_FALSE(Challenge->mbRunning);
+  EXPECT_EQ(Receiver->Channels, std::vector<INT>({BROADCAST_ChallengeExitReached}));
 
-  // No challenge: nothing starts, output 0 still fires.
-  Challenge->mChallengeType = 3;
+  // The context's end ends it too.
   auto* Other = Make<UGloamSeqAct_ChallengeModeManager>();
-  Impulse(Other, 0);
-  Other->Activated();
-  EXPECT_FALSE(Challenge->mbRunning);
-  EXPECT_TRUE(Other->OutputLinks(0).bHasImpulse);
-  // The manager's announcement ends it while inactive.
-  const FBroadcastMessage Ended{BROADCAST_ChallengeEnded, 0, nullptr};
+  const FBroadcastMessage Ended{BROADCAST_ChallengeContextDeleted, 0, nullptr};
   Other->OnMessage(Ended);
-  Other->InputLinks(0).bHasImpulse = 0;
   EXPECT_TRUE(Other->UpdateOp(0.1f));
 }
 

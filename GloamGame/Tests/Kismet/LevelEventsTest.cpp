@@ -73,7 +73,7 @@ TEST_F(LevelEventsTest, ChallengeLootIsHeardOnlyOnItsChannelAndKeepsTheValue) {
   Event->OnMessage(FBroadcastMessage{0x05010003, 1, Values});
   EXPECT_EQ(Event->TriggerCount, 0);
   EXPECT_EQ(Event->mLootValue, 0);
-  Event->OnMessage(FBroadcastMessage{BROADCAST_ChallengeLootCollected, 1, Values});
+  Event->OnMessage(FBroadcastMessage{BROADCAST_ChallengeLootCounted, 1, Values});
   EXPECT_EQ(Event->TriggerCount, 1);
   EXPECT_EQ(Event->mLootValue, 250);
 }

@@ -117,13 +117,13 @@ TEST_F(PlayerChallengeActionsTest, LoweringThePhaseCountKeepsTheFirstPhasesWithT
 TEST_F(PlayerChallengeActionsTest, EachStartAnnouncesItsPhaseUntilThePhasesRunOut) {
   auto* Challenge = ConstructObject<UGloamChallengeModeManager>(Game);
   Game->ChallengeModeManager = Challenge;
-  Challenge->mBroadcaster = ConstructObject<UBroadcastPublisher>(Challenge);
-  Challenge->mBroadcaster->SetChannel(0x5020002);
+  Challenge->mPublisher = ConstructObject<UBroadcastPublisher>(Challenge);
+  Challenge->mPublisher->SetChannel(0x5020002);
   auto* Receiver = ConstructObject<UPhaseTestReceiver>(Game);
   auto* Subscriber = ConstructObject<UBroadcastSubscriber>(Game);
   Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
   Subscriber->Subscribe(0x5020002);
-  ASSERT_TRUE(Challenge->mBroadcaster->IsSubscribed());
+  ASSERT_TRUE(Challenge->mPublisher->IsSubscribed());
   std::vector<std::pair<INT, void*>>& Heard = Receiver->Heard;
 
   auto* Action = Make<UGloamSeqAct_GhostChallengePhaseManager>();

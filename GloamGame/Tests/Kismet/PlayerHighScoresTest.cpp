@@ -27,10 +27,10 @@ public:
   std::vector<FCall> Calls;
   INT ServiceState = 1;
 
-  UBOOL Init() override { return TRUE; }
+  UBOOL Initialize() override { return TRUE; }
   void Tick(FLOAT) override {}
-  UBOOL SetPublisherAndStart(UBroadcastPublisher*) override { return TRUE; }
-  void LogOutAll() override {}
+  UBOOL AttachPublisher(UBroadcastPublisher*) override { return TRUE; }
+  void ResetState() override {}
   void Shutdown() override {}
   INT CheckServiceState(INT _Mask) override { return _Mask == ONLINESERVICE_UserData ? ServiceState : 0; }
   void WipeSave(INT) override {}
@@ -134,12 +134,12 @@ TEST_F(PlayerHighScoresTest, TheOnlineStatusMessageResendsTheTableOnlyForANonZer
   Scores->FindOrUpdateScore(TRUE, 1, 10, "a");
   Scores->FindOrUpdateScore(TRUE, 2, 20, "b");
   const FBroadcastValue Off = FBroadcastValue::MakeBoolean(FALSE);
-  Scores->OnMessage(FBroadcastMessage{BROADCAST_OnlineConfigurationsReceived, 1, &Off});
+  Scores->OnMessage(FBroadcastMessage{NimbrelMsg_ServiceReady, 1, &Off});
   EXPECT_TRUE(Online.Calls.empty());
   const FBroadcastValue On = FBroadcastValue::MakeBoolean(TRUE);
-  Scores->OnMessage(FBroadcastMessage{BROADCAST_OnlineConfigurationsReceived + 1, 1, &On});
+  Scores->OnMessage(FBroadcastMessage{NimbrelMsg_ServiceReady + 1, 1, &On});
   EXPECT_TRUE(Online.Calls.empty()) << "another channel";
-  Scores->OnMessage(FBroadcastMessage{BROADCAST_OnlineConfigurationsReceived, 1, &On});
+  Scores->OnMessage(FBroadcastMessage{NimbrelMsg_ServiceReady, 1, &On});
   ASSERT_EQ(Online.Calls.size(), 2u);
   EXPECT_EQ(Scores->mPendingOperations, 2);
   Online.Answer(TRUE, 10, "a");

@@ -4,7 +4,8 @@
 #include "GloamMapManager.h"
 #include "GloamMapRegionData.h"
 #include "GloamMapVolume.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_ChartRoom.h"
@@ -31,7 +32,7 @@ protected:
     Hero = Cast<AGloamPawn_Hero>(
         Level->SpawnPawn(FVector(-500, 0, 60), 30.f, 50.f, NAME_None, AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_TRUE(Hero);
-    if (!Hero->mNotifierQueuer) Hero->mNotifierQueuer = ConstructObject<UGloamNotifierQueuer>(Hero);
+    if (!Hero->mNotifierQueuer) Hero->mNotifierQueuer = ConstructObject<UGloamNotifierQueuerComponent>(Hero);
     Root = MakeRegion<UGloamMapRegionDataRoot>(TEXT("Map"), nullptr, FBox(FVector(-1000, -1000, 0), FVector(1000, 1000, 400)));
     Root->bExclusiveSubRegions = 1;
     Root->bDiscovered = 1;
@@ -54,7 +55,7 @@ protected:
     return Volume;
   }
 
-  INT Notifications() const { return Notifier ? Notifier->mNotifications.Num() : 0; }
+  INT Notifications() const { return Notifier ? Notifier->MenuQueue.Num() : 0; }
 
   AWorldLifeTestGameInfo* Game = nullptr;
   UGloamMapManager* Manager = nullptr;

@@ -830,10 +830,10 @@ public:
   static inline INT NumAlive = 0;
   FFakeOnline() { ++NumAlive; }
   ~FFakeOnline() override { --NumAlive; }
-  UBOOL Init() override { return bStarts; }
+  UBOOL Initialize() override { return bStarts; }
   void Tick(FLOAT) override {}
-  UBOOL SetPublisherAndStart(UBroadcastPublisher*) override { return TRUE; }
-  void LogOutAll() override {}
+  UBOOL AttachPublisher(UBroadcastPublisher*) override { return TRUE; }
+  void ResetState() override {}
   void Shutdown() override {}
   INT CheckServiceState(INT) override { return 0; }
   void WipeSave(INT) override {}

@@ -24,7 +24,8 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamCritterBase.h"
 #include "GloamPawn_Hero.h"
 #include "UnSkeletalMeshComponent.h"
@@ -376,12 +377,14 @@ TEST_F(HeroMessagesHitsTest, LootGoesIntoTheInventoryWithPickupNoticesAndPickpoc
     Hero->OnMessage(MakeMessage(BROADCAST_LootTaken, {FBroadcastValue::MakeObject(_From), FBroadcastValue::MakePointer(&Handles)}));
   };
 
+  auto* Notifier = ConstructObject<UGloamUINotifierSystem>(Level.GetPackage());
+  Hero->mNotifierQueuer->NotifierSystem = Notifier;
   Loot(Purse);
   EXPECT_EQ(Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))), 8);
   EXPECT_EQ(Hero->mInventory->GetItemCount(NAME_Core_XP), 40) << "looted XP comes in";
-  ASSERT_EQ(Hero->mNotifierQueuer->mPickups.Num(), 1) << "XP itself, empty and negative handles notify nothing";
-  EXPECT_EQ(Hero->mNotifierQueuer->mPickups(0).mItem, Gold);
-  EXPECT_EQ(Hero->mNotifierQueuer->mPickups(0).mCount, 3);
+  ASSERT_EQ(Notifier->PickupQueue.Num(), 1) << "XP itself, empty and negative handles notify nothing";
+  EXPECT_EQ(FindUIData(Notifier->PickupQueue(0).Data, TEXT("PickUpId"))->String, FString(TEXT("Core_Gold")));
+  EXPECT_EQ(FindUIData(Notifier->PickupQueue(0).Data, TEXT("Quantity"))->Number, 3.f);
   EXPECT_EQ(Rewards(Hero->mInventory), "") << "nobody's pocket";
 
   Purse->Owner = Victim;

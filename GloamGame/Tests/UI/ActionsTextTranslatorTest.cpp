@@ -38,7 +38,8 @@ public:
           "Y_Button=<img src='%s_Y'>\nLeftShift=<b>Shift</b>\nHostile=%d%n%x%s%s 100%%\n");
     Write("INT/Tst_Global_UI.INT",
           "[0baaffc6-f16d-4ff7-8419-abade31fa614_txt]\nJump=Leap\nCrouch=Sneak\n"
-          "[5767f1e0-adb7-4c4f-be16-d5bed3ae2e61_txt]\nContextualAction_Hold=Hold %s\n");
+          "[5767f1e0-adb7-4c4f-be16-d5bed3ae2e61_txt]\nContextualAction_Hold=Hold %s\n"
+          "[595af49f-71d0-4af8-882d-61c5270c995b_txt]\nContextualAction_Hold=Hold %s\n");
     SavedPaths = appGetLocalizationPaths();
     appSetLocalizationPaths(TArray<FString>{FString(Root.generic_string().c_str())});
     appStrncpy(SavedInputIni, GInputIni, MAX_INI_FILENAME);

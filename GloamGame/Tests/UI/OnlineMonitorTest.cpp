@@ -91,10 +91,10 @@ public:
   INT ServiceState = 0;
   INT StateQueries = 0;
   UBOOL bLoggedIn = FALSE;
-  UBOOL Init() override { return TRUE; }
+  UBOOL Initialize() override { return TRUE; }
   void Tick(FLOAT) override {}
-  UBOOL SetPublisherAndStart(UBroadcastPublisher*) override { return TRUE; }
-  void LogOutAll() override {}
+  UBOOL AttachPublisher(UBroadcastPublisher*) override { return TRUE; }
+  void ResetState() override {}
   void Shutdown() override {}
   INT CheckServiceState(INT) override {
     ++StateQueries;

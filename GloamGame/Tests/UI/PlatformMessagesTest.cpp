@@ -38,20 +38,20 @@ TEST_F(PlatformMessagesTest, ADamagedProfileShowsItsRowsDialogThroughTheDialogMa
   UObject* Shown = UI->ShowMessage(6, Owner, FName(TEXT("OnProfileAnswer")), FALSE, FString());
   auto* Dialog = Cast<UGloamUIDialog>(Shown);
   ASSERT_TRUE(Dialog);
-  EXPECT_EQ(Dialogs->GetShownDialog(), Dialog);
-  EXPECT_EQ(Dialog->mKind, 0);
-  EXPECT_EQ(Dialog->mPresentationA, 3);
-  EXPECT_EQ(Dialog->mPresentationB, 0);
-  EXPECT_EQ(Dialog->mClipClass, UGFxPopUp::StaticClass());
-  EXPECT_EQ(Dialog->mCallbackObject, Owner);
-  EXPECT_EQ(Dialog->mCallbackFunction, FName(TEXT("OnProfileAnswer")));
-  EXPECT_TRUE(Dialog->mTitle.Len() > 0);
+  EXPECT_EQ(Dialogs->GetHead(), Dialog);
+  EXPECT_EQ(Dialog->Kind, 0);
+  EXPECT_EQ(Dialog->Priority, 3);
+  EXPECT_EQ(Dialog->SoundKind, 0);
+  EXPECT_EQ(Dialog->PopUpClass, UGFxPopUp::StaticClass());
+  EXPECT_EQ(Dialog->Callback.Object, Owner);
+  EXPECT_EQ(Dialog->Callback.FunctionName, FName(TEXT("OnProfileAnswer")));
+  EXPECT_TRUE(Dialog->GetTextField(GLOAMDIALOG_TitleField).Len() > 0);
 
   // A question: type 2 with parameters 3 and 2.
   auto* Quit = Cast<UGloamUIDialog>(UI->ShowMessage(9, nullptr, FName(), FALSE, FString()));
   ASSERT_TRUE(Quit);
-  EXPECT_EQ(Quit->mKind, 2);
-  EXPECT_EQ(Quit->mPresentationB, 2);
+  EXPECT_EQ(Quit->Kind, 2);
+  EXPECT_EQ(Quit->SoundKind, 2);
 }
 
 TEST_F(PlatformMessagesTest, AKindTheTableLacksShowsNothing) {
@@ -59,7 +59,7 @@ TEST_F(PlatformMessagesTest, AKindTheTableLacksShowsNothing) {
     EXPECT_EQ(UI->ShowMessage(Kind, nullptr, FName(), FALSE, FString()), nullptr) << Kind;
     EXPECT_EQ(UGloamPlatformManagerUI::GetDialogTextKey(Kind), nullptr) << Kind;
   }
-  EXPECT_FALSE(Dialogs->IsShowingDialog());
+  EXPECT_FALSE(Dialogs->HasDialogs());
   EXPECT_EQ(UI->GetShown().Num(), 0);
   EXPECT_STREQ(UGloamPlatformManagerUI::GetDialogTextKey(56), TEXT("TRC_CorruptedDLCReinstall_PC"));
 }
@@ -90,33 +90,23 @@ TEST(PlatformMessageFormatTest, ConversionsTakeOnlyTheArgumentsGivenAndTheTextIs
   EXPECT_EQ(Cut.Len(), 2046);
 }
 
-TEST_F(PlatformMessagesTest, TheCloseOperationsWaitOutAMinimumDisplayTimeUnlessItMayCloseEarly) {
+TEST_F(PlatformMessagesTest, TheCloseOperationsCloseWithTheirResultsAfterTheTimeAsked) {
+  // Without a movie the dialogs have no pop-up: they go at once, with their results.
   auto* Dialog = Cast<UGloamUIDialog>(UI->ShowMessage(34, nullptr, FName(), FALSE, FString()));
   ASSERT_TRUE(Dialog);
-  Dialog->mMinDisplayTime = 2.f;
-  UI->CloseMessageDialogSecond(Dialog, 0.f);
-  EXPECT_EQ(Dialogs->GetShownDialog(), Dialog) << "it has been up 0 of its 2 s";
-  Dialogs->Update(1.5f);
-  UI->Tick(0.f);
-  EXPECT_EQ(Dialogs->GetShownDialog(), Dialog);
-  Dialogs->Update(0.5f);
-  UI->Tick(0.f);
-  EXPECT_FALSE(Dialogs->IsShowingDialog());
-  EXPECT_EQ(Dialog->mCloseResult, 1);
-
-  auto* Early = Cast<UGloamUIDialog>(UI->ShowMessage(34, nullptr, FName(), FALSE, FString()));
-  ASSERT_TRUE(Early);
-  Early->mMinDisplayTime = 2.f;
-  Early->mbMayCloseEarly = 1;
-  UI->CloseMessageDialog(Early, 0.f);
-  EXPECT_FALSE(Dialogs->IsShowingDialog());
-  EXPECT_EQ(Early->mCloseResult, 2);
+  UI->CloseMessageDialogSecond(Dialog, 2.f);
+  EXPECT_FALSE(Dialogs->HasDialogs());
+  EXPECT_EQ(Dialog->ClosingResult, 1);
+  auto* Other = Cast<UGloamUIDialog>(UI->ShowMessage(34, nullptr, FName(), FALSE, FString()));
+  ASSERT_TRUE(Other);
+  UI->CloseMessageDialog(Other, 0.f);
+  EXPECT_EQ(Other->ClosingResult, 2);
 
   UI->CloseMessageDialogFirst(Game, 0.f);  // not a dialog: nothing
   UI->ShowMessage(9, nullptr, FName(), FALSE, FString());
   UI->ShowMessage(10, nullptr, FName(), FALSE, FString());
   UI->CloseAllMessages();
-  EXPECT_FALSE(Dialogs->IsShowingDialog());
+  EXPECT_FALSE(Dialogs->HasDialogs());
 }
 
 }  // namespace PlatformMessagesTest

@@ -21,84 +21,177 @@
 
 #include <memory>
 
+#include "UnStringConv.h"
+
 namespace {
 
 UGloamUIDialogManager* MakeDialogManager() { return ConstructObject<UGloamUIDialogManager>(UObject::GetTransientPackage()); }
 
-TEST(UIDialogManagerTest, EachKindGetsItsButtonsAndKindsAbove7None) {
-  UGloamUIDialogManager* Manager = MakeDialogManager();
-  const struct {
-    BYTE Kind;
-    INT Buttons;
-    UBOOL bTravel;
-  } Cases[] = {{0, 1, FALSE}, {1, 1, FALSE}, {2, 2, FALSE}, {3, 2, FALSE}, {4, 0, FALSE}, {5, 2, FALSE}, {6, 2, FALSE}, {7, 0, TRUE}};
-  for (const auto& Case : Cases) {
-    UGloamUIDialog* Dialog = Manager->CreateDialog(Case.Kind, TEXT("Title"), 3, 1, UGFxPopUp::StaticClass(), 0.f);
-    ASSERT_TRUE(Dialog) << (INT)Case.Kind;
-    EXPECT_EQ(Dialog->mButtonCount, Case.Buttons) << (INT)Case.Kind;
-    EXPECT_EQ(Dialog->IsA(UGloamUIDialog_Travel::StaticClass()) ? TRUE : FALSE, Case.bTravel) << (INT)Case.Kind;
-    EXPECT_EQ(Dialog->mPresentationA, 3);
-    EXPECT_EQ(Dialog->mPresentationB, 1);
-    EXPECT_EQ(Dialog->mClipClass, UGFxPopUp::StaticClass());
+// A manager whose actions a test presses, and dialogs without a movie (their pop-ups are never
+// made, so they count as shown at once).
+class UIDialogManagerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    RegisterLockPickTestClasses();
+    Manager = MakeDialogManager();
+    Actions = ConstructObject<ULockPickTestActionMap>(UObject::GetTransientPackage());
+    Manager->ActionMaps = Actions;
   }
-  EXPECT_EQ(Manager->CreateDialog(8, TEXT("Title"), 3, 1, nullptr, 0.f), nullptr);
-  EXPECT_FALSE(Manager->IsShowingDialog()) << "made dialogs show only once pushed";
+  void TearDown() override { Manager->CloseAllDialogs(); }
+  UGloamUIDialog* Make(INT _Kind, BYTE _Priority = 3) {
+    return UGloamUIDialogManager::CreateDialog(Manager, _Kind, TEXT("Title"), _Priority, 1, UGFxPopUp::StaticClass(), 0.f);
+  }
+  // The dialog gets a clip of its own, as a pop-up movie would give it.
+  void GiveClip(UGloamUIDialog* _Dialog) {
+    if (!Player) {
+      Player = ConstructObject<UGFxMoviePlayer>(UGFxMoviePlayer::StaticClass());
+      Player->Start(TEXT("Dialogs.Movie"));
+    }
+    _Dialog->Clip = Player->CreateObject(TEXT("PopUp"));
+  }
+  void Press(const TCHAR* _Action) {
+    Actions->Analog[FName(_Action)] = 1.f;
+    Manager->Update(0.f);
+    Actions->Analog.erase(FName(_Action));
+  }
+
+  UGloamUIDialogManager* Manager = nullptr;
+  ULockPickTestActionMap* Actions = nullptr;
+  UGFxMoviePlayer* Player = nullptr;
+};
+
+TEST_F(UIDialogManagerTest, EachKindGetsItsClassAndButtonsAndKindsAbove7None) {
+  const struct {
+    INT Kind;
+    UClass* Class;
+    const TCHAR* Type0;
+    const TCHAR* Type1;
+  } Cases[] = {{0, UGloamUIDialog_OK::StaticClass(), TEXT("Confirm"), nullptr},
+               {1, UGloamUIDialog_OK::StaticClass(), TEXT("Cancel"), nullptr},
+               {2, UGloamUIDialog_Confirm::StaticClass(), TEXT("Confirm"), TEXT("Cancel")},
+               {4, UGloamUIDialog_Message::StaticClass(), nullptr, nullptr},
+               {6, UGloamUIDialog_Confirm::StaticClass(), TEXT("Confirm"), TEXT("Cancel")},
+               {7, UGloamUIDialog_Travel::StaticClass(), nullptr, nullptr}};
+  for (const auto& Case : Cases) {
+    UGloamUIDialog* Dialog = Make(Case.Kind);
+    ASSERT_TRUE(Dialog) << Case.Kind;
+    EXPECT_EQ(Dialog->GetClass(), Case.Class) << Case.Kind;
+    EXPECT_EQ(Dialog->GetTextField(TEXT("type0")), FString(Case.Type0 ? Case.Type0 : TEXT(""))) << Case.Kind;
+    EXPECT_EQ(Dialog->GetTextField(TEXT("type1")), FString(Case.Type1 ? Case.Type1 : TEXT(""))) << Case.Kind;
+    EXPECT_EQ(Dialog->GetTextField(GLOAMDIALOG_TitleField), FString(TEXT("Title")));
+    EXPECT_EQ((Dialog->Flags & UGloamUIDialog::DIALOGFLAG_TakesInput) != 0, Case.Kind != 4) << Case.Kind;
+  }
+  EXPECT_EQ(Make(8), nullptr);
+  EXPECT_FALSE(Manager->PushDialog(nullptr));
+  EXPECT_FALSE(Manager->HasDialogs()) << "made dialogs show only once pushed";
 }
 
-TEST(UIDialogManagerTest, TheTravelDialogAsksAfterTwoSecondsExactlyOnce) {
-  UGloamUIDialogManager* Manager = MakeDialogManager();
-  auto* Travel = Cast<UGloamUIDialog_Travel>(Manager->CreateDialog(GLOAMDIALOG_Travel, TEXT("Leave?"), 3, 1, nullptr, 0.f));
-  ASSERT_TRUE(Travel);
-  Travel->SetMessage(TEXT("Leave?"));
-  ASSERT_TRUE(Manager->PushDialog(Travel));
-  Manager->Update(1.5f);
-  EXPECT_EQ(Travel->mKind, GLOAMDIALOG_Travel);
-  EXPECT_EQ(Travel->mButtonCount, 0) << "no answer while it waits";
-  Manager->Update(1.5f);
-  EXPECT_EQ(Travel->mKind, GLOAMDIALOG_Confirmation);
-  EXPECT_EQ(Travel->mButtonCount, 2);
-  EXPECT_EQ(Travel->GetTextField(GLOAMDIALOG_TitleField), FString(TEXT("Leave?")));
-  EXPECT_EQ(Travel->mParameters.Num(), 1) << "the fields were emptied first";
-  EXPECT_EQ(Travel->WaitTime, 0.f);
-  // Once switched it stays as it is.
-  Travel->SetTextField(TEXT("extra"), TEXT("x"));
-  Manager->Update(5.f);
-  EXPECT_EQ(Travel->mParameters.Num(), 2);
+TEST_F(UIDialogManagerTest, EachKindAnswersOnlyTheActionsItHas) {
+  const struct {
+    INT Kind;
+    BYTE OnConfirm;
+    BYTE OnCancel;
+  } Cases[] = {{0, DIALOGRESULT_Confirmed, DIALOGRESULT_None}, {1, DIALOGRESULT_None, DIALOGRESULT_Cancelled},
+               {2, DIALOGRESULT_Confirmed, DIALOGRESULT_Cancelled}, {4, DIALOGRESULT_None, DIALOGRESULT_None}};
+  for (const auto& Case : Cases) {
+    for (const TCHAR* Action : {TEXT("PopUpSystem_Confirm"), TEXT("PopUpSystem_Cancel")}) {
+      UGloamUIDialog* Dialog = Make(Case.Kind);
+      GiveClip(Dialog);
+      ASSERT_TRUE(Manager->PushDialog(Dialog));
+      EXPECT_TRUE(Dialog->IsShown());
+      Press(Action);
+      const BYTE Expected = Action[12] == 'C' && Action[13] == 'o' ? Case.OnConfirm : Case.OnCancel;
+      EXPECT_EQ(Dialog->ClosingResult, Expected) << Case.Kind << " " << FString(Action).GetStdString();
+      Manager->CloseAllDialogs();
+    }
+  }
 }
 
-TEST(UIDialogManagerTest, AButtonAnswersTheCallbackClosesTheDialogAndShowsTheNext) {
-  UGloamUIDialogManager* Manager = MakeDialogManager();
+TEST_F(UIDialogManagerTest, AClickAnswersThroughTheHideAndTheCallbackHearsItAfterTheOutro) {
   auto* Node = ConstructObject<UGSOBActionGameFlowPlayerNode>(UObject::GetTransientPackage());
-  UGloamUIDialog* First = Manager->CreateDialog(GLOAMDIALOG_Confirmation, TEXT("One"), 3, 1, nullptr, 0.f);
-  UGloamUIDialog* Second = Manager->CreateDialog(GLOAMDIALOG_Ok, TEXT("Two"), 3, 3, nullptr, 0.f);
-  First->SetCallback(Node, FName(TEXT("OnDialogConfirmationEvent")));
-  Manager->PushDialog(First);
-  Manager->PushDialog(Second);
-  Manager->PushDialog(First);
-  ASSERT_EQ(Manager->mQueue.Num(), 2) << "a dialog is queued once";
-  EXPECT_EQ(Manager->GetShownDialog(), First);
-
-  // Someone listens to the closing: the quest giver's node marks it.
-  auto* Listener = ConstructObject<UGSOBActionQuestGiverNode>(UObject::GetTransientPackage());
-  auto* Subscriber = ConstructObject<UBroadcastSubscriber>(UObject::GetTransientPackage());
-  Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Listener), FALSE);
-  Subscriber->Subscribe(BROADCAST_UIDialogClosed);
-
-  First->OnDialogButtonClicked(2);
-  EXPECT_EQ(Node->mChoice, GAMEFLOW_NoAnswer) << "a confirmation has no third button";
-  EXPECT_EQ(Manager->GetShownDialog(), First);
-  First->OnDialogButtonClicked(1);
+  UGloamUIDialog* Dialog = Make(GLOAMDIALOG_Confirmation);
+  GiveClip(Dialog);
+  Dialog->SetCallback(Node, FName(TEXT("OnDialogConfirmationEvent")));
+  Manager->PushDialog(Dialog);
+  EXPECT_EQ(Manager->OpenCount, 1);
+  UGFxObject* Button = Player->CreateObject(TEXT("Object"));
+  Button->SetString(TEXT("type"), TEXT("something"));
+  Dialog->OnDialogButtonClicked(Button);
+  EXPECT_EQ(Dialog->ButtonResult, DIALOGRESULT_None);
+  Button->SetString(TEXT("type"), TEXT("cancel"));
+  Dialog->OnDialogButtonClicked(Button);
+  Manager->Update(0.f);
+  EXPECT_EQ(Dialog->ClosingResult, DIALOGRESULT_Cancelled);
+  EXPECT_EQ(Dialog->Clip->GetCurrentLabel(), FString(TEXT("Hide")));
+  EXPECT_EQ(Manager->OpenCount, 0);
+  EXPECT_EQ(Node->mChoice, GAMEFLOW_NoAnswer) << "not before the outro ends";
+  Dialog->OnOutroFinished();
   EXPECT_EQ(Node->mChoice, 0);
-  EXPECT_EQ(Manager->GetShownDialog(), Second);
-  EXPECT_TRUE(Listener->mMessageFlags & QUESTGIVER_DialogClosed);
-  Subscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(Listener));
-  Subscriber->UnsubscribeAll();
+  Manager->Update(0.f);
+  EXPECT_FALSE(Manager->HasDialogs());
+  EXPECT_TRUE(Manager->bClosingGrace);
+  Manager->Update(0.29f);
+  EXPECT_TRUE(Manager->bClosingGrace) << "the input stays limited 0.3 s";
+  Manager->Update(0.02f);
+  EXPECT_FALSE(Manager->bClosingGrace);
+}
 
-  Node->mChoice = GAMEFLOW_NoAnswer;
-  Second->OnDialogButtonClicked(0);
-  EXPECT_FALSE(Manager->IsShowingDialog());
-  EXPECT_EQ(Node->OnDialogConfirmationEvent(0), TRUE);
-  EXPECT_EQ(Node->mChoice, 1);
+TEST_F(UIDialogManagerTest, ADelayedCloseWaitsWhatRemainsAndThenCancels) {
+  UGloamUIDialog* Dialog = Make(GLOAMDIALOG_Message);
+  GiveClip(Dialog);
+  Manager->PushDialog(Dialog);
+  for (INT Step = 0; Step < 20; ++Step) Manager->Update(0.1f);
+  ASSERT_TRUE(Manager->CloseDialog(Dialog, DIALOGRESULT_Confirmed, 5.f));
+  EXPECT_NEAR(Dialog->AutoCloseTime, 3.f, 1e-3f);
+  for (INT Step = 0; Step < 29; ++Step) Manager->Update(0.1f);
+  EXPECT_EQ(Dialog->ClosingResult, DIALOGRESULT_None) << "2.9 s later it still stands";
+  Manager->Update(0.15f);
+  EXPECT_EQ(Dialog->ClosingResult, DIALOGRESULT_Cancelled);
+  EXPECT_FALSE(Manager->CloseDialog(Make(GLOAMDIALOG_Ok), DIALOGRESULT_Closed)) << "not queued";
+}
+
+TEST_F(UIDialogManagerTest, AfterThreeSecondsAMoreUrgentDialogBehindTheHeadTakesTheFront) {
+  UGloamUIDialog* First = Make(GLOAMDIALOG_Ok, 5);
+  UGloamUIDialog* Urgent = Make(GLOAMDIALOG_Ok, 1);
+  GiveClip(First);
+  Manager->PushDialog(First);
+  Manager->PushDialog(Urgent);
+  Manager->Update(2.9f);
+  EXPECT_EQ(Manager->GetHead(), First);
+  Manager->Update(0.2f);
+  Manager->Update(0.f);
+  EXPECT_EQ(Manager->GetHead(), Urgent);
+  EXPECT_TRUE(Urgent->IsShown()) << "shown at once";
+  EXPECT_TRUE(First->IsShown()) << "the former head stays open behind it";
+  EXPECT_EQ(First->Elapsed, 0.f);
+}
+
+TEST_F(UIDialogManagerTest, ADialogWithoutAPopUpIsShownOnceAndItsCloseReleasesTheLocks) {
+  UGloamUIDialog* Dialog = Make(GLOAMDIALOG_Message);
+  Manager->PushDialog(Dialog);
+  for (INT Step = 0; Step < 5; ++Step) Manager->Update(0.1f);
+  EXPECT_EQ(Manager->OpenCount, 1) << "one dialog, counted once";
+  ASSERT_TRUE(Manager->CloseDialog(Dialog, DIALOGRESULT_Closed));
+  EXPECT_EQ(Manager->OpenCount, 0);
+  EXPECT_FALSE(Manager->HasDialogs());
+  EXPECT_TRUE(Manager->bClosingGrace);
+}
+
+TEST_F(UIDialogManagerTest, TheTravelDialogAsksYesOrNoAfterTwoSeconds) {
+  auto* Travel = Cast<UGloamUIDialog_Travel>(Make(GLOAMDIALOG_Travel));
+  ASSERT_TRUE(Travel);
+  Travel->TravelQuestion = TEXT("Leave?");
+  GiveClip(Travel);
+  Manager->PushDialog(Travel);
+  Manager->Update(1.5f);
+  EXPECT_EQ(Travel->Kind, GLOAMDIALOG_Travel);
+  Press(TEXT("PopUpSystem_Confirm"));
+  EXPECT_EQ(Travel->ClosingResult, DIALOGRESULT_None) << "no answer while it waits";
+  Manager->Update(0.6f);
+  EXPECT_EQ(Travel->Kind, GLOAMDIALOG_Confirmation);
+  EXPECT_EQ(Travel->GetTextField(GLOAMDIALOG_TitleField), FString(TEXT("Leave?")));
+  EXPECT_EQ(Travel->GetTextField(TEXT("type1")), FString(TEXT("Cancel")));
+  EXPECT_EQ(Travel->Clip->GetObject(TEXT("data"))->GetString(TEXT("_titleTxt")), FString(TEXT("Leave?")));
 }
 
 // -- The platform's wait message -----------------------------------------------------------------

@@ -20,20 +20,6 @@
 
 namespace {
 
-FASValue Integer(INT Value) {
-  FASValue Out;
-  Out.Type = GFXVALUE_Integer;
-  Out.i = Value;
-  return Out;
-}
-
-FASValue Text(const TCHAR* Value) {
-  FASValue Out;
-  Out.Type = GFXVALUE_String;
-  Out.s = Value;
-  return Out;
-}
-
 UGFxMoviePlayer* StartedPlayer(UClass* Class = UGFxMoviePlayer::StaticClass()) {
   UGFxMoviePlayer* Player = ConstructObject<UGFxMoviePlayer>(Class);
   Player->Start(TEXT("Test.Movie"));
@@ -42,56 +28,45 @@ UGFxMoviePlayer* StartedPlayer(UClass* Class = UGFxMoviePlayer::StaticClass()) {
 
 }  // namespace
 
-TEST(ASMemberList, OnlyNumbersStringsAndBooleansReachAnObjectAndAnEmptyListMakesNone) {
+TEST(UIDataMap, OnlyNumbersStringsAndBooleansReachAnObjectKeysIgnoreCaseAndAnEmptyMapMakesNone) {
   UGFxMoviePlayer* Player = StartedPlayer();
-  FASMemberList List;
-  EXPECT_EQ(CreateASObjectFromMembers(List, Player), nullptr);
+  FUIDataMap Map;
+  EXPECT_EQ(CreateUIDataObject(Map, Player), nullptr);
   EXPECT_EQ(Player->GetMovie()->NumCreatedObjects(), 0);
 
-  SetASNumberMember(List, TEXT("x"), 1.f);
-  SetASNumberMember(List, TEXT("x"), 4.f);
-  List.Set(TEXT("count"), Integer(3));
-  List.Set(TEXT("TweenType"), Text(TEXT("easeOut")));
-  FASValue Flag;
-  Flag.Type = GFXVALUE_Boolean;
-  Flag.b = TRUE;
-  List.Set(TEXT("loop"), Flag);
-  EXPECT_EQ(List.Num(), 4);
-  EXPECT_EQ(CreateASObjectFromMembers(List, nullptr), nullptr);
+  SetUIDataNumber(Map, TEXT("x"), 1.f);
+  SetUIDataNumber(Map, TEXT("x"), 4.f);
+  SetUIDataString(Map, TEXT("TweenType"), TEXT("easeIn"));
+  SetUIDataString(Map, TEXT("tweentype"), TEXT("easeOut"));
+  SetUIDataBool(Map, TEXT("loop"), TRUE);
+  FUIDataValue Other;
+  Other.Type = 3;
+  Map.Set(TEXT("count"), Other);
+  EXPECT_EQ(Map.Num(), 4);
+  EXPECT_EQ(CreateUIDataObject(Map, nullptr), nullptr);
 
-  UGFxObject* Object = CreateASObjectFromMembers(List, Player);
+  UGFxObject* Object = CreateUIDataObject(Map, Player);
   ASSERT_NE(Object, nullptr);
   EXPECT_EQ(Object->GetValue()->GetClassName(), L"Object");
   EXPECT_EQ(Object->GetFloat(TEXT("x")), 4.f);
-  EXPECT_EQ(Object->GetString(TEXT("TweenType")), FString(TEXT("easeOut")));
+  EXPECT_EQ(Object->GetString(TEXT("TweenType")), FString(TEXT("easeOut"))) << "the first spelling of the key stays";
   EXPECT_TRUE(Object->GetBool(TEXT("loop")));
   EXPECT_EQ(Object->GetValue()->Find(L"count"), nullptr);
   EXPECT_EQ(Object->GetValue()->NumMembers(), 3);
-}
-
-TEST(ASMemberList, DialogParametersTakeTheLastValueOfAName) {
-  UGloamUIDialog* Dialog = ConstructObject<UGloamUIDialog>(UGloamUIDialog::StaticClass());
-  SetASNumberMember(Dialog->mParameters, TEXT("a"), 1.f);
-  FASMemberList More;
-  SetASNumberMember(More, TEXT("a"), 2.f);
-  More.Set(TEXT("b"), Text(TEXT("B")));
-  Dialog->AddParameters(More);
-  ASSERT_EQ(Dialog->mParameters.Num(), 2);
-  EXPECT_EQ(Dialog->mParameters.Find(TEXT("a"))->n, 2.f);
 }
 
 TEST(UITweenAnimation, StopEmptiesTheTargetsLeavesThePlayerAndKeepsTheTimes) {
   UGloamUITweenAnimation* Tween = ConstructObject<UGloamUITweenAnimation>(UGloamUITweenAnimation::StaticClass());
   Tween->mTimeOut = 2.f;
   Tween->mTweenDuration = 1.5f;
-  SetASNumberMember(Tween->mTweenTargets, TEXT("x"), 10.f);
+  SetUIDataNumber(Tween->mTweenTargets, TEXT("x"), 10.f);
   Tween->Stop();  // never played: no player to leave
   EXPECT_EQ(Tween->mTweenTargets.Num(), 0);
   EXPECT_EQ(Tween->mState, UIANIM_Idle);
 
   auto* Player = Cast<UGloamUITweenableMoviePlayer>(StartedPlayer(UGloamUITweenableMoviePlayer::StaticClass()));
   UGFxObject* Target = Player->CreateObject(TEXT("MovieClip"));
-  SetASNumberMember(Tween->mTweenTargets, TEXT("x"), 10.f);
+  SetUIDataNumber(Tween->mTweenTargets, TEXT("x"), 10.f);
   ASSERT_TRUE(Tween->Play(Player, Target));
   ASSERT_NE(Tween->mTweenObject, nullptr);
   EXPECT_EQ(Tween->mTweenObject->GetString(TEXT("callback")), FString(TEXT("OnAnimationCompleted")));

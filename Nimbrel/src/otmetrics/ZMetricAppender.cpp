@@ -1,5 +1,6 @@
 #include "ZMetricAppender.h"
 
+#include "Nimbrel.h"
 #include "PlayerAccountManager.h"
 #include "ZClock.h"
 #include "ZErrorRegistry.h"
@@ -118,6 +119,7 @@ bool ZMetricUploader::Send() {
   Request->SetContentLength(mBodySize);
   Request->SetUserObject((void*)mOption);
   Request->SetTrackingEnabled(mTracking != 0);
+  CopyClientHeaders(Request);
   ++mInFlightCount;
   {
     ZScopedLock Lock(mLock);
@@ -130,6 +132,17 @@ bool ZMetricUploader::Send() {
   mBodySize = 0;
   mLastSendMs = ZClock::NowMs();
   return true;
+}
+
+void ZMetricUploader::CopyClientHeaders(ZHttpRequest* _Request) const {
+  ZNimbrel* Library = ZNimbrel::GetInstance();
+  if (!Library) return;
+  ZWebServiceClientManager* Clients = Library->GetClientManager();
+  ZScopedLock Lock(Clients->GetLock());
+  ZWebServiceClient* Client = Clients->Find(mServiceUrl);
+  if (!Client) return;
+  const ZCustomHeaders& Headers = Client->GetCustomHeaders();
+  for (ZCustomHeaders::Iterator It = Headers.Begin(); !It.IsEnd(); It.Next()) _Request->GetCustomHeaders().Insert(It.Key(), It.Value());
 }
 
 void ZMetricUploader::Reset() {
@@ -190,6 +203,7 @@ void ZMetricAppender::AddContextKeys(ZMetric* _Record) {
 
 bool ZMetricAppender::Append(ZMetric* _Record) {
   if (!_Record) return false;
+  ZScopedClientsLock Clients;
   ZScopedLock Lock(mLock);
   AddContextKeys(_Record);
   if (!ZGameInterface::IsRetailGame() && mEcho) AddMetric(_Record);
@@ -202,6 +216,7 @@ bool ZMetricAppender::Append(ZMetric* _Record) {
 
 void ZMetricAppender::Flush() {
   if (!mEnabled) return;
+  ZScopedClientsLock Clients;
   ZScopedLock Lock(mLock);
   if (mSender->Write(mThreshold, nullptr)) mSender->Send();
   else mSender->Reset();
@@ -217,6 +232,7 @@ void ZMetricAppender::SetFlushInterval(uint64_t _Seconds) {
 }
 
 void ZMetricAppender::SetEnabled(bool _bEnabled) {
+  ZScopedClientsLock Clients;
   ZScopedLock Lock(mLock);
   mEnabled = _bEnabled ? 1 : 0;
   if (!mEnabled) return;
@@ -279,6 +295,7 @@ void ZMetricAppenderManager::RemoveAppender(ZMetricAppender* _Appender) {
 }
 
 void ZMetricAppenderManager::FlushDue() {
+  ZScopedClientsLock Clients;
   ZScopedLock Lock(mLock);
   const uint64_t Now = ZClock::NowMs() / 1000;
   for (uint64_t i = 0; i < mAppenders.Count(); ++i) {

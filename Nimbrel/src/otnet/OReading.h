@@ -9,7 +9,7 @@
 
 namespace ORead {
 
-inline bool ParsingFailed() { return ZErrorRegistry::GetInstance()->GetLastError().mCode == ZRESULT_ParsingFailed; }
+inline bool ParsingFailed() { return ZErrorRegistry::GetThreadLastCode() == ZRESULT_ParsingFailed; }
 inline void ParsingFails() { ZErrorRegistry::GetInstance()->SetLastErrorCode(ZRESULT_ParsingFailed, true); }
 // A failure left by an earlier reading on this thread is not the next document's.
 inline void ClearFailure() { ZErrorRegistry::GetInstance()->SetLastErrorCode(ZRESULT_Ok, false); }

@@ -228,15 +228,15 @@ ZONavigationLink::ZONavigationLink(const ZString& _Name, const ZString& _Relativ
 
 // ---- entities ----
 
-void ZOEntity::SetTexts(const ZUrl& _RequestUrl) {
-  mRequestUrl = _RequestUrl.ToString();
+void ZOEntity::SetTexts(const ZString& _RequestUrl) {
+  mRequestUrl = _RequestUrl;
   const int64_t Slash = mRequestUrl.FindLast('/');
   mSecondText = Slash >= 0 ? mRequestUrl.Slice(0, (uint64_t)Slash + 1) : ZString("");
 }
 
 ZOEntity::ZOEntity(ZInputStream* _Body, const ZUrl& _RequestUrl, const ZString& _ServiceUrl, const ZOMetadata* _Metadata)
     : mServiceUrl(_ServiceUrl), mMetadata(_Metadata) {
-  SetTexts(_RequestUrl);
+  SetTexts(_RequestUrl.ToString());
   if (!mMetadata) return;
   mEntityType = mMetadata->GetResultType(_RequestUrl);
   if (!mEntityType) return;
@@ -246,7 +246,7 @@ ZOEntity::ZOEntity(ZInputStream* _Body, const ZUrl& _RequestUrl, const ZString& 
   if (mValid) ReadMembers(&Document);
 }
 
-ZOEntity::ZOEntity(const ZOEntityType* _Type, const ZUrl& _RequestUrl, const ZString& _ServiceUrl,
+ZOEntity::ZOEntity(const ZOEntityType* _Type, const ZString& _RequestUrl, const ZString& _ServiceUrl,
                    const ZOMetadata* _Metadata)
     : mEntityType(_Type), mServiceUrl(_ServiceUrl), mMetadata(_Metadata) {
   SetTexts(_RequestUrl);
@@ -300,7 +300,8 @@ void ZOEntity::OnMember(const ZString& _Name, ZJsonValue* _Value) {
   const ZOProperty* Property = mEntityType ? mEntityType->FindProperty(_Name) : nullptr;
   ZOPropertyValue* Value = Property ? new ZOPropertyValue(Property, mSecondText, mMetadata)
                                     : new ZOPropertyValue(_Name, mSecondText, mMetadata);
-  Value->Reset();
+  // Only an object value keeps the default text; any other value replaces it.
+  if (ObjectOf(_Value)) Value->Reset();
   Value->OnValue(_Name, _Value);
   mProperties.Append(Value);
 }
@@ -329,7 +330,7 @@ ZOPropertyValue* ZOEntity::GetProperty(const char* _Name) const { return FindIgn
 
 ZOEntityCollection::ZOEntityCollection(ZInputStream* _Body, const ZUrl& _RequestUrl, const ZString& _ServiceUrl,
                                        const ZOMetadata* _Metadata)
-    : mRequestUrl(_RequestUrl), mMetadata(_Metadata) {
+    : mRequestUrl(_RequestUrl), mRequestUrlText(_RequestUrl.ToString()), mMetadata(_Metadata) {
   if (!mMetadata) return;
   mEntityType = mMetadata->GetResultType(_RequestUrl);
   mSecondText = _ServiceUrl;
@@ -358,7 +359,7 @@ void ZOEntityCollection::OnMember(const ZString& _Name, ZJsonValue* _Value) {
   for (uint64_t i = 0; List && i < List->Count(); ++i) {
     const ZJsonObject* Element = ObjectOf((*List)[i]);
     if (!Element) continue;
-    ZOEntity* Entity = new ZOEntity(mEntityType, mRequestUrl, mSecondText, mMetadata);
+    ZOEntity* Entity = new ZOEntity(mEntityType, mRequestUrlText, mSecondText, mMetadata);
     Entity->ReadMembers(Element);
     mEntities.Append(Entity);
     if (ParsingFailed()) return;

@@ -7,12 +7,16 @@ ZWebServiceClientManager::~ZWebServiceClientManager() { DestroyAll(); }
 
 void ZWebServiceClientManager::DestroyAll() {
   ZScopedLock Lock(mLock);
-  for (uint64_t i = 0; i < mEntries.Count(); ++i) {
-    if (mEntries[i].mUseCount > 0) {
+  // Each entry leaves the array before its client goes: a client's last metric upload looks the
+  // clients up, and must not find one already destroyed.
+  while (mEntries.Count()) {
+    const FEntry Entry = mEntries[0];
+    mEntries.RemoveAt(0);
+    if (Entry.mUseCount > 0) {
       ZLOG(ZLOG_Warn, "ZWebServiceClientManager::~ZWebServiceClientManager", "WebServiceClient %s is still is use (not released)",
-           ZUrl(mEntries[i].mUrl.CStr()).ToStringWithoutQuery().CStr());
+           ZUrl(Entry.mUrl.CStr()).ToStringWithoutQuery().CStr());
     }
-    delete mEntries[i].mClient;
+    delete Entry.mClient;
   }
   mEntries.Reset(16);
 }

@@ -14,7 +14,7 @@ namespace {
 // Constant-initialised, so the ids taken during dynamic initialisation always start from it.
 int32_t GNextResultTypeId = 0;
 
-bool IsParsingFailed() { return ZErrorRegistry::GetInstance()->GetLastError().mCode == ZRESULT_ParsingFailed; }
+bool IsParsingFailed() { return ZErrorRegistry::GetThreadLastCode() == ZRESULT_ParsingFailed; }
 
 }  // namespace
 

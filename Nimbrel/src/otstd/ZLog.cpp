@@ -9,6 +9,7 @@
 #include "ZStringBuilder.h"
 #include "ZThread.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,16 @@ const char* ZResultCodeText(int32_t _Code) {
 namespace {
 std::mutex GErrorsCreation;
 ZErrorRegistry* GErrors = nullptr;
+
+// The readers of replies look at the thread's last code after every member: each thread keeps a
+// copy of the code it stored last, valid while the registry that stored it lives.
+struct FThreadCode {
+  uint64_t mGeneration = 0;
+  int32_t mCode = 0;
+};
+thread_local FThreadCode GThreadCode;
+std::atomic<uint64_t> GNextGeneration{1};
+std::atomic<uint64_t> GLiveGeneration{0};
 }  // namespace
 
 ZErrorRegistry* ZErrorRegistry::GetInstance() {
@@ -129,8 +140,16 @@ ZErrorRegistry* ZErrorRegistry::GetInstance() {
   return GErrors;
 }
 
-ZErrorRegistry::ZErrorRegistry() : mErrors(16) { mDefault.mMessage = ZString("Ok"); }
-ZErrorRegistry::~ZErrorRegistry() = default;
+ZErrorRegistry::ZErrorRegistry() : mErrors(16), mGeneration(GNextGeneration.fetch_add(1)) {
+  mDefault.mMessage = ZString("Ok");
+  GLiveGeneration.store(mGeneration, std::memory_order_release);
+}
+ZErrorRegistry::~ZErrorRegistry() { GLiveGeneration.store(0, std::memory_order_release); }
+
+int32_t ZErrorRegistry::GetThreadLastCode() {
+  const uint64_t Live = GLiveGeneration.load(std::memory_order_acquire);
+  return Live && GThreadCode.mGeneration == Live ? GThreadCode.mCode : 0;
+}
 
 uint64_t ZErrorRegistry::CurrentThreadId() { return ZThread::GetCurrentId(); }
 
@@ -145,6 +164,7 @@ void ZErrorRegistry::Store(int32_t _Code, const ZString& _Message, bool _bNotify
   Record.mCode = _Code;
   Record.mMessage = _Message;
   mErrors.Insert(CurrentThreadId(), Record);
+  GThreadCode = {mGeneration, _Code};
   ZErrorCallback Callback = mCallback;
   void* UserData = mCallbackData;
   mRegistryMutex.Unlock();

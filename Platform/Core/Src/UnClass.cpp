@@ -12,6 +12,8 @@
 #include "UnProp.h"
 #include "UnPropText.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(UField) {}
 IMPLEMENT_CLASS(UStruct) {}
 IMPLEMENT_CLASS(UScriptStruct) {}
@@ -45,6 +47,7 @@ UBOOL UStruct::IsChildOf(const UStruct* Base) const {
 void UStruct::AddField(UField* Field) {
   Children.AddItem(Field);
   bCachesBuilt = FALSE;
+  NoteClassMembersChanged();
 }
 
 void UStruct::BuildCaches() const {
@@ -464,9 +467,36 @@ UBOOL UClass::ImplementsInterface(const UClass* InterfaceClass) const {
   return FALSE;
 }
 
+namespace {
+
+// Names a class was asked for and holds no function of: delegates left unbound ask for the same
+// ones every frame, and each miss would walk the whole class chain. Only good while the classes'
+// members stay as they were when the misses were noted (the version).
+struct FFunctionMisses {
+  DWORD Version = 0;
+  std::vector<FName> Names;
+};
+DWORD GClassMembersVersion = 1;
+std::unordered_map<const UClass*, FFunctionMisses>& FunctionMisses() {
+  // Never destroyed: look-ups may run while statics go at exit.
+  static auto* Misses = new std::unordered_map<const UClass*, FFunctionMisses>();
+  return *Misses;
+}
+
+}  // namespace
+
+void NoteClassMembersChanged() { ++GClassMembersVersion; }
+
 UFunction* UClass::FindFunctionByName(FName InName) const {
   if (InName.IsNone()) return nullptr;
   if (UFunction* const* Cached = FunctionCache.Find(InName)) return *Cached;
+  FFunctionMisses& Misses = FunctionMisses()[this];
+  if (Misses.Version != GClassMembersVersion) {
+    Misses.Version = GClassMembersVersion;
+    Misses.Names.clear();
+  } else if (std::find(Misses.Names.begin(), Misses.Names.end(), InName) != Misses.Names.end()) {
+    return nullptr;
+  }
   UFunction* Found = nullptr;
   for (const UClass* C = this; C && !Found; C = C->GetSuperClass()) {
     for (UField* Field : C->Children) {
@@ -483,8 +513,10 @@ UFunction* UClass::FindFunctionByName(FName InName) const {
       if (Found) break;
     }
   }
-  // Only hits are kept: registration adds functions while look-ups may already run.
+  // A hit stays; a miss holds until a class's members change (registration adds functions while
+  // look-ups may already run).
   if (Found) FunctionCache.Set(InName, Found);
+  else Misses.Names.push_back(InName);
   return Found;
 }
 

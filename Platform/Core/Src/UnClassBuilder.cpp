@@ -68,6 +68,7 @@ void FMemberBuilder::AddInterface(UClass* InterfaceClass, void* (*NativeCast)(UO
   Entry.Class = InterfaceClass;
   Entry.NativeCast = NativeCast;
   Class->Interfaces.AddItem(Entry);
+  NoteClassMembersChanged();
 }
 
 UFunction* FMemberBuilder::NewFunction(const TCHAR* Name, DWORD Flags) {

@@ -73,3 +73,6 @@ void ReportObjectError(FOutputDevice* Error, const TCHAR* Format, ...) GLOAM_PRI
 
 // The object name of a native type: the C++ name without its prefix letter (and any scope).
 FString NativeObjectName(const TCHAR* CppName, UBOOL bStripPrefix);
+
+// A class gained a field, a super class or an interface: the look-ups' cached misses go.
+void NoteClassMembersChanged();

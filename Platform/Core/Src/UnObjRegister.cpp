@@ -49,6 +49,7 @@ void InitClassFromNode(UClass* Class, const FNativeClassNode* Node) {
   Class->NativeNode = Node;
   Class->ClassConstructor = Node->NativeConstructor;
   Class->SetSuperStruct(Super);
+  NoteClassMembersChanged();
   Class->SetPropertiesSize((INT)Node->Size, (INT)Node->Alignment);
   Class->ClassFlags = Node->ClassFlags | (Super ? Super->ClassFlags & CLASS_Inherit : 0);
   if (Super) Class->ClassConfigName = Super->ClassConfigName;

@@ -4,6 +4,7 @@
 
 #include "CoreTestHelpers.h"
 #include "UnArchiveMemory.h"
+#include "UnClassBuilder.h"
 #include "UnErrors.h"
 #include "UnObjArchive.h"
 #include "UnOutputDevice.h"
@@ -65,6 +66,20 @@ TEST_F(ObjectReflectionTest, PropertiesRunInDeclarationOrderSupersFirstAndAreFou
   EXPECT_EQ(FindField<UFunction>(DerivedClass, FName(TEXT("AddCount"))), UTestThing::StaticClass()->FindFunctionByName(FName(TEXT("AddCount"))));
   EXPECT_EQ(FindField<UProperty>(DerivedClass, FName(TEXT("AddCount"))), nullptr);
   EXPECT_EQ(DerivedClass->FindField(FName(TEXT("Nothing"))), nullptr);
+}
+
+// A name a class lacks is remembered as missing (unbound delegates ask for it every frame), but
+// only until some class gains a member: a function added to the base later is found through the
+// derived class at once.
+TEST_F(ObjectReflectionTest, AMissedFunctionNameIsFoundOnceAClassGainsIt) {
+  const FName Name(TEXT("AddedAfterTheMiss"));
+  UClass* Derived = UTestDerived::StaticClass();
+  EXPECT_EQ(Derived->FindFunctionByName(Name), nullptr);
+  EXPECT_EQ(Derived->FindFunctionByName(Name), nullptr);
+  FMemberBuilder Builder(UTestThing::StaticClass(), FMemberBuilder::Mode_Create);
+  UFunction* Added = Builder.NewFunction(TEXT("AddedAfterTheMiss"), 0);
+  EXPECT_EQ(Derived->FindFunctionByName(Name), Added);
+  EXPECT_EQ(UTestThing::StaticClass()->FindFunctionByName(Name), Added);
 }
 
 TEST_F(ObjectReflectionTest, KindsSizesAndOffsetsFollowTheCppMembers) {

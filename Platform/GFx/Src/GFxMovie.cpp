@@ -524,7 +524,8 @@ FGFxMovie::~FGFxMovie() {
 FGFxDisplayObject* FGFxMovie::GetVariable(const std::wstring& VariablePath) {
   static const std::wstring RootPrefix = L"_root.";
   static const std::wstring GlobalPrefix = L"_global.";
-  if (VariablePath == L"_root") return &Stage;
+  // "_level0" is the same stage under the older name.
+  if (VariablePath == L"_root" || VariablePath == L"_level0") return &Stage;
   if (VariablePath == L"_global") return &Global;
   if (VariablePath.rfind(RootPrefix, 0) == 0) return Stage.FindPath(VariablePath.substr(RootPrefix.size()));
   if (VariablePath.rfind(GlobalPrefix, 0) == 0) return Global.FindPath(VariablePath.substr(GlobalPrefix.size()));
@@ -542,6 +543,9 @@ FGFxDisplayObject* FGFxMovie::CreateObject(const std::wstring& ClassName, const 
     Object->Slot(L"y") = FGFxValue::MakeNumber(ArgNumber(Args, 1));
   } else if (ClassName == L"flash.net.URLRequest") {
     Object->Slot(L"url") = FGFxValue::MakeString(ArgString(Args, 0));
+  } else {
+    // An object of a class the library defines is an instance of that symbol, timeline included.
+    BuildSymbol(ClassName, *Object);
   }
   return Object;
 }
@@ -663,7 +667,15 @@ void FGFxMovie::Advance(float DeltaSeconds) {
   CompleteLoads();
   std::vector<std::pair<FGFxDisplayObject*, std::wstring>> EndCalls;
   AdvanceTimelines(Stage, DeltaSeconds, EndCalls);
+  // Objects the movie's code made play their timelines too (a pop-up shown by a factory).
+  const size_t StageCalls = EndCalls.size();
+  for (const auto& Made : Created) AdvanceTimelines(*Made, DeltaSeconds, EndCalls);
   // A call may remove clips whose calls come later: those are skipped.
-  for (const auto& [Clip, Member] : EndCalls)
-    if (Stage.HasDescendant(Clip)) Clip->Invoke(Member);
+  for (size_t Index = 0; Index < EndCalls.size(); ++Index) {
+    FGFxDisplayObject* Clip = EndCalls[Index].first;
+    bool bAlive = Index < StageCalls ? Stage.HasDescendant(Clip) : false;
+    for (size_t Made = 0; !bAlive && Index >= StageCalls && Made < Created.size(); ++Made)
+      bAlive = Created[Made].get() == Clip || Created[Made]->HasDescendant(Clip);
+    if (bAlive) Clip->Invoke(EndCalls[Index].second);
+  }
 }

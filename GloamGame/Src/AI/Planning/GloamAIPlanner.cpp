@@ -70,6 +70,8 @@ struct FSearch {
   // only overrun the plan length, and content whose effects keep setting and clearing one symbol
   // would otherwise recurse without producing a step.
   INT MaxDepth;
+  // The actions' effects together: the most candidates one condition can have.
+  INT EffectCount;
 
   UBOOL Run(UObject* _Node, const TArray<UGloamGOAPState*>& _Conditions, UGloamGOAPAction* _Action, INT _Depth,
             TFrameList<UGloamGOAPAction*>& _Out);
@@ -83,15 +85,17 @@ UBOOL FSearch::Run(UObject* _Node, const TArray<UGloamGOAPState*>& _Conditions, 
   FMemMark Mark(Mem);
 
   // The open conditions, in list order.
-  TArray<UGloamGOAPState*> Open;
+  TFrameList<UGloamGOAPState*> Open(Mem, _Conditions.Num());
   for (UGloamGOAPState* Condition : _Conditions) {
-    if (Condition && !Condition->IsSatisfied(Blackboard, _Node)) Open.AddItem(Condition);
+    if (Condition && !Condition->IsSatisfied(Blackboard, _Node)) Open.Add(Condition);
   }
 
   TFrameList<UGloamGOAPAction*> Items(Mem, ListBound);
   UBOOL bFailed = FALSE;
   for (UGloamGOAPState* Condition : Open) {
-    TArray<UGloamGOAPAction*> Candidates;
+    // Every search node plans on the frame stack: nothing of it reaches the heap.
+    FMemMark CandidatesMark(Mem);
+    TFrameList<UGloamGOAPAction*> Candidates(Mem, EffectCount);
     for (UGloamGOAPAction* Candidate : Actions) {
       for (UGloamGOAPState* Effect : Candidate->mEffects) {
         if (!Effect || !Effect->CanResolvePrecondition(Blackboard, Condition)) continue;
@@ -99,10 +103,10 @@ UBOOL FSearch::Run(UObject* _Node, const TArray<UGloamGOAPState*>& _Conditions, 
         if (const UGloamGOAPBlackboardState* State = Cast<UGloamGOAPBlackboardState>(Effect)) {
           Blackboard.mSymbolValues.Set(State->mSymbol, State->mValue ? BBV_True : BBV_False);
         }
-        Candidates.AddItem(Candidate);
+        Candidates.Add(Candidate);
       }
     }
-    std::sort(Candidates.GetData(), Candidates.GetData() + Candidates.Num(),
+    std::sort(Candidates.begin(), Candidates.end(),
               [](const UGloamGOAPAction* _A, const UGloamGOAPAction* _B) { return _A->mCost < _B->mCost; });
     UBOOL bResolved = FALSE;
     for (UGloamGOAPAction* Candidate : Candidates) {
@@ -181,7 +185,9 @@ UGloamAIPlan* UGloamAIPlanner::PlanForGoal(AGloamAIController* /*_Controller*/, 
   FMemStack& Mem = GetThreadMemStack();
   FMemMark Mark(Mem);
   const INT Length = std::max(_Blackboard.mMaxPlanLength, 0);
-  FSearch Search{_Blackboard, _Actions, Mem, 2 * Length + 1, Length + 1};
+  INT EffectCount = 0;
+  for (const UGloamGOAPAction* Action : _Actions) EffectCount += Action ? Action->mEffects.Num() : 0;
+  FSearch Search{_Blackboard, _Actions, Mem, 2 * Length + 1, Length + 1, EffectCount};
   TFrameList<UGloamGOAPAction*> Steps(Mem, Search.ListBound);
   Search.Run(_Goal, _Goal->mGoalStates, nullptr, 0, Steps);
   if (Steps.Num == 0) return nullptr;

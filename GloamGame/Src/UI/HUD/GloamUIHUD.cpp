@@ -216,7 +216,7 @@ void AGloamUIHUD::UpdateMovieInput() {
   if (Manager && Manager->UIState == UIState_Menu) {
     bInput = TRUE;
   } else if (const UGloamUIDialogManager* Dialogs = Manager ? Manager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager) : nullptr) {
-    bInput = Dialogs->IsShowingDialog();
+    bInput = Dialogs->HasDialogs();
   }
   HUDMovie->SetMovieCanReceiveInput(bInput);
 }
@@ -254,8 +254,9 @@ FString AGloamUIHUD::Translate(const FString& _Key) {
     const FString Text = Localize(*LocalizationSection, *_Key, GLOAM_UI_TEXT_PACKAGE, nullptr, TRUE);
     if (!Text.IsEmpty()) return Text;
   }
-  // The global UI texts; a missing key shows as "?" and the key.
-  return GloamUIText(*_Key);
+  // The second global section first; a key missing from both shows as "?" and the key.
+  const FString Second = LocalizeGlobalUIText2(_Key, FALSE);
+  return Second.IsEmpty() ? LocalizeGlobalUIText(_Key, TRUE) : Second;
 }
 
 void AGloamUIHUD::GetViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const {

@@ -1,5 +1,6 @@
 #include "UsageTracker.h"
 
+#include "Nimbrel.h"
 #include "ZClock.h"
 #include "ZMetricAppender.h"
 
@@ -99,6 +100,8 @@ void ServiceUsageRegistry::Shutdown() {
 }
 
 ServiceUsageRegistry::~ServiceUsageRegistry() {
+  // Its trackers' appenders flush as they go.
+  ZScopedClientsLock Clients;
   ZScopedLock Lock(mLock);
   for (uint64_t i = 0; i < mEntries.Count(); ++i) delete mEntries[i].mTracker;
   mEntries.Clear();
@@ -134,6 +137,8 @@ void ServiceUsageRegistry::Remove(ServiceUsageTracker* _Tracker) {
 
 void ServiceUsageRegistry::Tick() {
   const uint64_t Now = ZClock::NowMs();
+  // Statistics go out through appenders.
+  ZScopedClientsLock Clients;
   ZScopedLock Lock(mLock);
   for (uint64_t i = 0; i < mEntries.Count(); ++i) {
     if (mEntries[i].mTracker->IsEnabled()) mEntries[i].mTracker->Tick(Now);

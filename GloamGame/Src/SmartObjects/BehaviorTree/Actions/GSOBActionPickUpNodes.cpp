@@ -19,7 +19,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPawn_NPCInterface.h"
@@ -305,7 +305,7 @@ void UGSOBActionPickupStashInventoryFullNode::OnActionStart(UGSOBehaviorTreeInst
     const FVector Position = Move ? Move->Pending.mLocation : Hero->Location;
     for (INT Index = 0; Index < PickUp->mInventoryItems.Num(); ++Index) {
       const FGSOLootEntry Entry = PickUp->GetEntry(Index);
-      if (Entry.IsValid() && Entry.mCount > 0) Hero->mNotifierQueuer->QueuePickup(Entry.mItem, Position, Entry.mCount);
+      if (Entry.IsValid() && Entry.mCount > 0) Hero->mNotifierQueuer->NotifyPickup(Entry.mItem, Position, Entry.mCount);
     }
   }
   CompleteAction(_Instance, _Stack, TRUE);

@@ -19,7 +19,8 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
-#include "GloamNotifierQueuer.h"
+#include "GloamNotifierQueuerComponent.h"
+#include "GloamUINotifierSystem.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSeqEvt_NpcLooted.h"
 #include "GloamSaveSlots.h"
@@ -84,7 +85,8 @@ protected:
     GCurrentGameInfo = Game;
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
-    Hero->mNotifierQueuer = ConstructObject<UGloamNotifierQueuer>(Hero);
+    Notifier = Cast<UGloamUINotifierSystem>(Game->UIComponentManager->RegisterComponent(UGloamUINotifierSystem::StaticClass(), GLOAMUI_Notifier));
+    Hero->mNotifierQueuer = ConstructObject<UGloamNotifierQueuerComponent>(Hero);
     Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
     Event.mSource = Hero;
     Event.mGroupName = Name(TEXT("Body"));
@@ -196,6 +198,7 @@ protected:
 
   AGloamGameInfo* SavedGameInfo = nullptr;
   AGloamGameInfo* Game = nullptr;
+  UGloamUINotifierSystem* Notifier = nullptr;
   UGSOBehaviorSystemNode* Tree = nullptr;
   std::vector<UGSOBehaviorExecutionStack*> Stacks;
   FGloamSmartObjectActionRequestEvent Event;
@@ -319,11 +322,11 @@ TEST_F(GSOBActionPickUpNodesTest, StashContentIsTakenOnlyWhenTheStashHoldsOneObj
     UBOOL bTaken;
   } const Cases[] = {{{Idol, Other}, FALSE}, {{Idol}, TRUE}};
   for (const auto& Case : Cases) {
-    Hero->mNotifierQueuer->mPickups.Empty();
+    Notifier->PickupQueue.Empty();
     AGSOObjectContainer* Stash = MakeStash(Case.Contents);
     UGSOBehaviorTreeInstance* Instance = RunOn(Stash);
     ASSERT_TRUE(Start(Instance, MakeNode<UGSOBActionPickupStashInventoryFullNode>()));
-    EXPECT_EQ(Hero->mNotifierQueuer->mPickups.Num(), Case.bTaken ? 1 : 0);
+    EXPECT_EQ(Notifier->PickupQueue.Num(), 0) << "a collection item is the inventory message's to announce";
     ASSERT_TRUE(Start(Instance, MakeNode<UGSOBActionPickUpStashContentNode>()));
     EXPECT_EQ(PropertyOf(Idol, FName(NAME_mIsPickedUp)), Case.bTaken ? 1 : 0);
     EXPECT_EQ(Idol->mSystemComponent->mDataSystem->ChangedValues.Num(), 0) << "the content's listeners are told at once";
@@ -334,7 +337,6 @@ TEST_F(GSOBActionPickUpNodesTest, StashContentIsTakenOnlyWhenTheStashHoldsOneObj
   const FGloam3CInteractionRequest* Move = GetInteractionRequest(Manager->Controller);
   EXPECT_EQ(Move->PendingName, FName(NAME_Interact));
   EXPECT_EQ(Move->Pending.mGroupName, PickUpTestDefault());
-  EXPECT_EQ(Hero->mNotifierQueuer->mPickups(0).mCount, 2);
 }
 
 TEST_F(GSOBActionPickUpNodesTest, DestroyingStashContentFallsBackOnTheObjectLastTakenOut) {
