@@ -80,7 +80,7 @@ void ASkeletalMeshActor::CreatePersistentRecord(FSkeletalMeshActorPersistentReco
   if (bHidden) Record.Flags |= FSkeletalMeshActorPersistentRecord::Flag_Hidden;
   Record.Location = Location;
   Record.Rotation = Rotation;
-  CopyBlock(Record.ExtraBlock0, GetGuid());
+  CopyBlock(Record.ExtraBlock0, GetPersistenceGuid());
   CopyBlock(Record.ExtraBlock1, GetSecondaryBlock());
   if (SkeletalMeshComponent) {
     SkeletalMeshComponent->CreateSkeletalMeshComponentPersistentRecord(Record.SkeletalMeshComponentRecord, TRUE);
@@ -112,7 +112,7 @@ void ASkeletalMeshActor::ApplyPersistentRecord(FSkeletalMeshActorPersistentRecor
       Rotation = Record.Rotation;
     }
   }
-  RestoreBlock(GetGuid(), Record.ExtraBlock0);
+  RestoreBlock(GetPersistenceGuid(), Record.ExtraBlock0);
   RestoreBlock(GetSecondaryBlock(), Record.ExtraBlock1);
   // Without network play, telling the replication that the hidden flag changed has no one to tell.
   if (Record.Flags & FSkeletalMeshActorPersistentRecord::Flag_NetRelevant) {

@@ -47,10 +47,9 @@ UBOOL USkeletalMeshComponent::SwitchClothConfiguration(FLOAT BlendTime, UBOOL bT
   if (!(BlendTime > 0.f) || BlendTime > MaxSwitchBlendTime) return FALSE;
   for (INT i = 0; i < ClothInstances.Num(); ++i) {
     const Shroud::FClothInstance* Instance = ClothInstances[i];
-    const UShroudAsset* Asset = SkeletalMesh && SkeletalMesh->ShroudEntries.IsValidIndex(i)
-                                    ? SkeletalMesh->ShroudEntries[i].Asset
-                                    : nullptr;
-    if (!Instance || !Asset || !Asset->HasAltConfiguration()) continue;
+    const UBOOL bEntries = SkeletalMesh && SkeletalMesh->ShroudEntries.Num() > 0;
+    const UShroudAsset* Asset = bEntries && SkeletalMesh->ShroudEntries.IsValidIndex(i) ? SkeletalMesh->ShroudEntries[i].Asset : nullptr;
+    if (!ClothInstanceBlends(Instance, Asset, bEntries)) continue;
     const FLOAT Target = bTowardsBase ? 0.f : 1.f;
     ClothBlendRemainingMs = (INT)std::lround((Target - Instance->AltWeight) * BlendTime * 1000.f);
     break;

@@ -187,7 +187,7 @@ TEST_F(EngineActorRecordsTest, ASkeletalMeshActorKeepsItsComponentsPoseMeshAndFl
   EXPECT_EQ(Part.Flags, FSkeletalMeshComponentPersistentRecord::Flag_PauseAnims);
   ASSERT_EQ(Part.LocalBoneTransforms.Num(), 2);
   EXPECT_EQ(Part.LocalBoneTransforms(1).Translation, FVector(0, 20, 50));
-  EXPECT_EQ(Record.ExtraBlock0[0], Actor->GetGuid()->A);
+  EXPECT_EQ(Record.ExtraBlock0[0], Actor->GetPersistenceGuid()->A);
 
   Component->SetSkeletalMesh(Other);
   Component->PhysicsAsset = nullptr;

@@ -564,6 +564,9 @@
 #include "GloamQuestList.h"
 #include "GloamPlaceableVolume.h"
 #include "GloamSeqEvt_VNTrigger.h"
+// Voices, condition blends and the hero's notifies.
+#include "GloamAI_SeqAct_ToggleAllLightVolume.h"
+#include "GloamAnimNotifyEvents.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -1453,6 +1456,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraModifier_EventSettings>();
     P.Class<UGloamCameraModifier_Event>();
     P.Class<UGloamCameraModifier_FOV>();
+    P.Class<UGloamCameraModifier_Move>();
+    P.Struct<FGloamCameraVectorInterpolator>();
+    P.Struct<FGloamCameraRotatorInterpolator>();
     P.Class<UGloamCameraShake>();
     P.Class<UGloamShakeEvent>();
     P.Struct<FGloamShakeEntry>();
@@ -1474,6 +1480,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHitSensorVolume>();
     P.Class<AGloamClothActor>();
     P.Class<AGloamCurtains>();
+    P.Class<UGloamCurtainsSettings>();
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamLinearValues>();
@@ -1641,6 +1648,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFXParticleSystem>();
     P.Class<UGloamFXPointLight>();
     P.Class<UGloamFXRadialImpulse>();
+    P.Class<UGloamFXHitSourceBase>();
+    P.Class<UGloamFXHitSourceRadius>();
     P.Class<UGloamFXWorldShake>();
     P.Class<UGloamElementalCloudExplosionDefinition>();
     P.Class<AGloamElementalCloud>();
@@ -2319,6 +2328,16 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamQuestRecord>();
     P.Class<UGloamQuestList>();
     P.Class<AGloamPlaceableVolume>();
+    // Voices, condition blends and the hero's notifies.
+    P.Struct<FGloamBarkLine>();
+    P.Class<UGloamBarkVoiceDefinition>();
+    P.Struct<FGloamHIKConditionData>();
+    P.Class<UGloamAnimNodeHIKBlendByCondition>();
+    P.Class<UGloamAnimNotify_AttachDreskBow>();
+    P.Class<UGloamAnimNotify_SetBoolBlackboardParameter>();
+    P.Class<UGloamAnimNotify_SOSound>();
+    P.Class<UGloamAnimNotify_GenericEvent>();
+    P.Class<UGloamAI_SeqAct_ToggleAllLightVolume>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

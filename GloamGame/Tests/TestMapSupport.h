@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameContent.h"
+#include "GloamBarkAssetDB.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamNPCDefinitionPackages.h"
@@ -20,6 +21,8 @@
 #include "UnWorldInfo.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 struct FSavedGameInfo {
   AGloamGameInfo* const Saved = GCurrentGameInfo;
@@ -46,6 +49,28 @@ inline UBOOL LoadShippedConfig(UObject* _Object, const TCHAR* _File) {
 inline void UseShippedItemDatabase(AGloamGameInfo* _Game) {
   if (!_Game || !_Game->ItemDatabase || !LoadShippedConfig(_Game->ItemDatabase, TEXT("DefaultGame.ini"))) return;
   _Game->ItemDatabase->Initialize();
+}
+
+// The bark tables the shipped Game configuration names for the game info.
+inline TArray<FString> ShippedBarkDatabaseNames() {
+  TArray<FString> Names;
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  std::ifstream Ini(std::string(Source ? Source : "") + "/GloamGame/Config/DefaultGame.ini");
+  const std::string Key = "BarkDatabaseNames=";
+  UBOOL bSection = FALSE;
+  for (std::string Line; std::getline(Ini, Line);) {
+    if (!Line.empty() && Line[0] == '[') bSection = Line == "[GloamGame.GloamGameInfo]";
+    else if (bSection && Line.rfind(Key, 0) == 0) Names.AddItem(FString(Line.substr(Key.size()).c_str()));
+  }
+  return Names;
+}
+
+// The game's voices find their lines in the tables a run loads.
+inline void UseShippedBarkDatabases(AGloamGameInfo* _Game) {
+  if (!_Game) return;
+  _Game->BarkDatabaseNames = ShippedBarkDatabaseNames();
+  _Game->BarkDatabases.Empty();
+  LoadBarkDatabases(_Game->BarkDatabaseNames, _Game->BarkDatabases);
 }
 
 // The NPC definition package table as the game ships it (the engine settings a run reads): the
@@ -110,6 +135,7 @@ public:
     GCurrentGameInfo = Game;
     Game->CreateManagers();
     UseShippedItemDatabase(Game);
+    UseShippedBarkDatabases(Game);
     if (!PopulateLevel(Level.GetWorld(), Level.GetLevel())) return;
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(-700, 0, 100), _HeroRadius, _HeroHeight, NAME_None,
                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));

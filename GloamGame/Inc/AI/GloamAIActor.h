@@ -50,7 +50,7 @@ public:
   void RegisterWithManager();
 
   // Its GUID; none for a class default object, an archetype or what lies inside one.
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
   void PostLoad() override;
   void Spawned() override;
   // A hotspot placed in its level enters the hotspot manager as it enters play; spawned ones are
@@ -74,7 +74,7 @@ class AGloamNPCHelpSpot : public AGloamAIActor {
 public:
   FGuid mGuid;
 
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
   void JoinGameManagers() override;
   void ClearComponents() override;
 };

@@ -23,7 +23,7 @@ public:
   UGloamCustomAction* mExitAnimation = nullptr;
 
   // Its key; none for a class default object, an archetype or what lies inside one.
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
   void JoinGameManagers() override;
   void ClearComponents() override;
 };

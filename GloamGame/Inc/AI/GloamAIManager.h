@@ -175,6 +175,8 @@ public:
     STATE_PickpocketNotice = 1u << 0,
     // An alert of the sector strategy reaches the NPCs near the open portals of the rooms it searches.
     STATE_AlertsCrossPortals = 1u << 10,
+    // Every light volume counts for the NPCs (a level script's switch; an alert's end clears it).
+    STATE_AllLightVolumes = 1u << 11,
     STATE_DebugSphere = 1u << 16,
     STATE_HeroFlagBit21 = 1u << 21,
     STATE_NPCSensesDisabled = 1u << 23,

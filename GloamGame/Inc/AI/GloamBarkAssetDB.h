@@ -70,6 +70,10 @@ public:
   TArray<BYTE> mCookedBarkIndex;
   // The index's hash size as last rebuilt after loading.
   NOT_REFLECTED INT mIndexHashSize = 1;
+  // Where its lines' sound-event names are looked up (a localisation file; empty: none), and the
+  // facial animations its lines are said with (none: said without).
+  FString mLocalizationFile;
+  class UFaceFXAnimSet* mFaceFXAnimSet = nullptr;
 
   void Serialize(FArchive& Ar) override;
   void PostLoad() override;

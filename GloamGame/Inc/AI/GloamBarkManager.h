@@ -32,6 +32,22 @@ struct FGloamHeroBarkDescriptor {
 };
 DECLARE_STRUCT(FGloamHeroBarkDescriptor)
 
+// The line a voice chose for a request: the database's group and the entry's variant number (as
+// text), its level and weight, and where its sound event's name and facial animations are found.
+struct FGloamBarkLine {
+  FString GroupName;
+  FString LineName;
+  // Empty for chosen lines.
+  FString Text1;
+  FString Text2;
+  FString Text3;
+  INT Level = 0;
+  FString LocalizationFile;
+  class UFaceFXAnimSet* FaceFXAnimSet = nullptr;
+  INT Weight = 0;
+};
+DECLARE_STRUCT(FGloamBarkLine)
+
 // A bark asked of a requester (the speaker). Submitted to the game info's bark manager, which
 // numbers it, moves it through the states the voice and the requester cannot move themselves
 // and drops it once it has ended.
@@ -56,16 +72,20 @@ public:
   // Kept only when it implements IGloamBarkRequesterInterface / IGloamBarkListenerInterface.
   UObject* mRequester = nullptr;
   UObject* mListener = nullptr;
-  // The line's length once the sound engine has reported it.
+  // The line's length once the sound engine has reported it (state 3).
   FLOAT mDuration = 0.f;
   // How long it may still wait in the queue.
-  FLOAT mQueueTimeout = DefaultQueueTimeout;
+  FLOAT QueueTimeout = DefaultQueueTimeout;
   static constexpr FLOAT DefaultQueueTimeout = 3.f;
+  // What its voice says: chosen as the request is made.
+  FGloamBarkLine Line;
 
   UBOOL IsPlaying() const { return mState >= BARKSTATE_PlayingFacial && mState <= BARKSTATE_Playing; }
   // Waiting, refused or playing: still the bark manager's.
   UBOOL IsQueuedOrPlaying() const { return mState <= BARKSTATE_Playing; }
   UBOOL IsFinished() const { return mState >= BARKSTATE_Completed; }
+  // Playing, or its voice has posted its line and waits for the sound engine to say it started.
+  UBOOL IsLineUnderWay() const;
 
   IGloamBarkRequesterInterface* GetRequester() const;
   UObject* GetListener() const { return mListener; }
@@ -110,8 +130,6 @@ public:
   FGloamHeroBarkDescriptor mDescriptor;
   AActor* mSpeaker = nullptr;
   FString mTexts[NumTexts];
-  // The lines the requester's voice found for the key.
-  TArray<FGloamBarkRecordName> mLines;
 
   INT GetFeedBackType() override { return mDescriptor.FeedbackType; }
   INT GetPriorityType() override { return mDescriptor.PriorityType; }
@@ -121,47 +139,118 @@ public:
   INT GetContextualLevel() override { return 1; }
 };
 
-// A speaker's voice: plays one bark at a time.
+// What a kind of speaker's voice says its barks from: the full names ("Package.Object") of its
+// bark databases.
+class UGloamBarkVoiceDefinition : public UObject {
+  DECLARE_CLASS(UGloamBarkVoiceDefinition, UObject, 0, GloamGame)
+
+public:
+  TArray<FString> DatabaseNames;
+
+  // _Out (emptied first) gets each name's loaded database, or null when it is not loaded (or not a
+  // database), each value once; with _bAllowLoad a missing one's package is loaded first.
+  void ResolveDatabases(TArray<UGloamBarkAssetDB*>& _Out, UBOOL _bAllowLoad);
+};
+
+// A speaker's voice: plays one bark at a time. It looks its line's sound event up, posts it on the
+// speaker (or lets the speaker start it with a facial animation), hears from the sound engine how
+// long it lasts and when it ends, and then completes the request.
 class UGloamBarkVoice : public UObject, public FTickableObject {
   DECLARE_CLASS(UGloamBarkVoice, UObject, 0, GloamGame)
 
 public:
-  UGloamBarkRequestBase* mCurrent = nullptr;
-  // The length the sound engine reports for a line, and how long the current one has sounded.
-  FLOAT mLineDuration = 1.f;
-  FLOAT mPlayedTime = 0.f;
-  // The fade time the last stop used.
-  FLOAT mLastStopFade = -1.f;
+  // Bits of Flags.
+  enum : DWORD {
+    // The speaker plays the line with a facial animation; the event is posted later.
+    VOICEFLAG_DeferredStart = 1u << 0,
+    VOICEFLAG_EventEnded = 1u << 1,
+    VOICEFLAG_SpeakerSoundOption = 1u << 2,
+    VOICEFLAG_SpeakerSoundOptionApplied = 1u << 3,
+  };
+  // The game parameter its lines start with on the speaker, and the option its posts look the
+  // speaker's sound object up with.
+  static constexpr DWORD LineRtpc = 0x25AB876Fu;
+  static constexpr DWORD ObjectLookupOption = 0x681u;
+  // End of event, duration, and the play position.
+  static constexpr DWORD LineCallbackMask = 0x10009u;
+  // The speaker-sound option's bit on the speaker's sound components.
+  static constexpr DWORD SpeakerSoundOptionBit = 0x40u;
 
-  // The names of the resources its barks come from.
-  TArray<FName> mObjectNames;
+  // The sound engine's playing id of the current line; 0 when none.
+  DWORD PlayingId = 0;
+  // The current line's length as last reported.
+  FLOAT Duration = 0.f;
+  UGloamBarkRequestBase* CurrentRequest = nullptr;
+  // Set on the speaker's sound object under LineRtpc whenever a line starts.
+  FLOAT RtpcValue = 0.f;
+  DWORD Flags = 0;
+  class UAkEvent* CurrentEvent = nullptr;
+  // Its line databases, searched in order, and the path names of the definitions they came from.
+  TArray<UGloamBarkAssetDB*> Databases;
+  TArray<FString> DefinitionNames;
   // Its speaker's pitch, and the flag its NPC's spawn point gives it.
   FLOAT mPitch = 1.f;
   BITFIELD mbSpawnPointFlag : 1 = 0;
-  // The context keys its line tables hold a line for.
-  TArray<INT> mLineKeys;
 
-  UBOOL IsPlaying() const { return mCurrent && mCurrent->IsPlaying(); }
+  // Adds itself to the engine's tickable objects.
+  UGloamBarkVoice() = default;
+  // No notification reaches a voice that goes.
+  void BeginDestroy() override;
+
+  UBOOL IsPlaying() const;
+  // The request is bound here and its line posted (or handed to the speaker's face).
+  UBOOL HasPostedLine(const UGloamBarkRequestBase* _Request) const {
+    return _Request && CurrentRequest == _Request && (PlayingId != 0 || (Flags & VOICEFLAG_DeferredStart));
+  }
   // A request is bound and has not started.
-  UBOOL HasPendingRequest() const { return mCurrent && mCurrent->mState == UGloamBarkRequestBase::BARKSTATE_Waiting; }
-  // Adds the object's name once; none adds nothing.
+  UBOOL HasPendingRequest() const {
+    return CurrentRequest && CurrentRequest->mState == UGloamBarkRequestBase::BARKSTATE_Waiting;
+  }
+  // The definition's databases (as loaded now) and its path name; nothing for none.
+  void AddVoiceDefinition(UGloamBarkVoiceDefinition* _Definition);
+  // A voice set of the speaker: a definition is added, a database joins the databases, and any
+  // other object is only named.
   void AppendObjectNameToList(UObject* _Object);
-  // Whether its tables, or the bark databases the running game loaded, hold a line for the key (in
-  // the databases, one at the level or above). The databases' lines found are named into _OutLines
-  // when given.
-  virtual UBOOL SelectLine(INT _Key, INT _MinLevel, TArray<struct FGloamBarkRecordName>* _OutLines = nullptr) const;
+  // Its own databases, then the running game's.
+  TArray<UGloamBarkAssetDB*> GetSearchedDatabases() const;
+  // Weighted draw among the lines of the key at the level or above in its databases and then the
+  // running game's; FALSE, _Out untouched, when there is none.
+  virtual UBOOL SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out) const;
+  // The looked-up event name's text after its last underscore.
+  FString GetLineShortKey() const;
   // Binds the request (another one still bound is cancelled with notice) and plays it when it
   // is waiting.
   void SetRequest(UGloamBarkRequestBase* _Request);
-  // Plays the bound request: the line has begun and its length is known (state 3); the bark
-  // manager starts it and the voice finishes it once that length has sounded.
-  virtual void Play();
-  void Tick(FLOAT _DeltaSeconds) override;
-  UBOOL IsTickable() const override { return mCurrent && !HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed); }
-  // The playing bark ends, fading over the time.
-  virtual void Stop(FLOAT _FadeTime);
+  // Posts the event of a line whose start the speaker took over.
+  void PostDeferredEvent();
+  // The playing line ends, fading over the time.
+  virtual void Stop(FLOAT _FadeSeconds);
+  // Where the sound engine is in the line, in ms; -1 without an audio device or a playing id.
+  FLOAT GetPlayPosition() const;
+  void SetSpeakerSoundOption(UBOOL _bOn);
   // The bound request completes and the voice lets it go.
   void Finish();
+  // A cancelled request: its line stops at once and the voice lets it go, completing nothing.
+  void ReleaseRequest();
+
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override {
+    return CurrentRequest && !HasAnyFlags(RF_ClassDefaultObject | RF_BeginDestroyed);
+  }
+
+  // What the sound engine tells of a line it posted: its end (type 1, for that playing id) or its
+  // length (type 8, estimated milliseconds).
+  void OnSoundEngineNotification(INT _Type, DWORD _PlayingId, FLOAT _EstimatedDurationMs);
+
+protected:
+  // The event of the current request's line; null when there is none.
+  class UAkEvent* FindLineEvent(FString* _OutName = nullptr) const;
+  void PlayCurrentRequest();
+  // Posts the current event on the speaker; 0 when it could not.
+  DWORD PostCurrentEvent();
+  void ApplySpeakerSoundOption();
+  AActor* GetSpeaker() const;
+  void ClearCurrent();
 };
 
 // What speaks barks.
@@ -178,8 +267,11 @@ class IGloamBarkRequesterInterface {
   virtual UBOOL PlayBark(UGloamBarkRequestBase* /*_Request*/) PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::PlayBark, PVS_Error, return FALSE;)
   virtual void StopBark() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::StopBark(), PVS_Error, )
   virtual UGloamBarkVoice* GetBarkVoice() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::GetBarkVoice, PVS_Error, return nullptr;)
-  // The face animation of a bark; TRUE puts the request into its facial playing state.
-  virtual UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/)
+  // The bark's line said with the set's animation of that name; TRUE puts the request into its
+  // facial playing state, and the requester posts the line's event (the voice's
+  // PostDeferredEvent) once the animation is under way.
+  virtual UBOOL PlayBarkFaceFX(class UFaceFXAnimSet* /*_AnimSet*/, const FString& /*_AnimName*/,
+                               UGloamBarkRequestBase* /*_Request*/)
       PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::PlayBarkFaceFX, PVS_Error, return FALSE;)
   virtual void StopBarkFaceFX() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::StopBarkFaceFX, PVS_Error, )
   virtual void StopFaceFXAnim() PURE_VIRTUAL_SEVERITY(IGloamBarkRequesterInterface::StopFaceFXAnim, PVS_Error, )
@@ -202,7 +294,8 @@ class IGloamBarkListenerInterface {
 void InitHeroBarkDescriptor(FGloamHeroBarkDescriptor& _Descriptor, BYTE _Kind);
 // A hero bark of that descriptor made in the outer (the transient package for none). Its key is
 // computed with the requester's voice (the outer's when no requester is given) and written back
-// into the caller's descriptor; a key the voice does not know becomes 0. The request's requester
+// into the caller's descriptor, the line the voice chose for it into the request; a key the voice
+// has no line for becomes 0. The request's requester
 // is the outer and its listener the listener, each only when it implements its interface.
 UGloamHeroBarkRequest* CreateHeroBarkRequest(FGloamHeroBarkDescriptor& _Descriptor, UObject* _Outer, UObject* _Listener,
                                              IGloamBarkRequesterInterface* _Requester);

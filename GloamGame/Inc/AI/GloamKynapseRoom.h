@@ -160,7 +160,7 @@ public:
     return Top == 0 || Top == 255;
   }
   // The room's identifier; none for a class default object, an archetype or what lies inside one.
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
   // Its seed as placed (the point and a value, level data), and the copy loading takes of it.
   struct FSeed {
     FVector mPoint;

@@ -58,7 +58,7 @@ public:
   AWaypoint();
 
   // Its GUID; none for a class default object, an archetype or what lies inside one.
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
 
   // The first non-zero interaction kind among its actions in list order, 0 when none.
   INT GetInteractionKind();

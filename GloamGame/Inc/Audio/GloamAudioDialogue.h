@@ -26,9 +26,9 @@ DECLARE_STRUCT(FGloamDialogueLineTexts)
 // One line of a dialogue, as the dialogue manager posts it and the UI notifier shows it.
 struct FGloamNotification {
   // Localisation section of the line's facial animation.
-  FString mFaceFXSection;
+  FString FaceFXSection;
   // The line's key in that section.
-  FString mLineKey;
+  FString LineKey;
   FGloamDialogueLineTexts mTexts;
   DWORD mLineFlags = 0;
   INT mDurationMs = 0;
@@ -42,8 +42,11 @@ struct FGloamNotification {
   // Finds the line's sound event when it has none: the event object named by its texts, else a
   // transient event "Play_<name>". A line whose texts name nothing stays silent.
   void LoadAssets();
-  // The face animation's set, group and animation names, localised under the line's key.
-  void GetFaceFXNames(FString& _OutAnimSet, FString& _OutGroup, FString& _OutAnim) const;
+  // The face animation's set, group and animation names: the line's key in the sections
+  // "<FaceFXSection>_FFXAnimSetName", "_FFXGroupName" and "_FFXAnimName" of the current map's
+  // localised file. A missing group is "Default". FALSE when there is no animation, or no engine
+  // (then nothing is filled).
+  UBOOL GetLineFaceFXNames(FString& _OutAnimSet, FString& _OutGroup, FString& _OutAnim) const;
 };
 DECLARE_STRUCT(FGloamNotification)
 
@@ -83,9 +86,9 @@ public:
   TArray<FGloamNotification> mLines;
   TArray<UGloamAudioDialogueListener*> mListeners;
   // -1 while no line was ever added.
-  INT mCurrentLine = -1;
+  INT CurrentLine = -1;
   // The facial-animation set of the current line, kept once found.
-  UFaceFXAnimSet* mCachedFaceFXAnimSet = nullptr;
+  UFaceFXAnimSet* CachedFaceFXAnimSet = nullptr;
   DWORD mDialogueFlags = 0;
   // The sound engine's playing id of the current line; 0 when none.
   DWORD mPlayingID = 0;
@@ -106,8 +109,15 @@ public:
   const FGloamNotification* GetCurrentLine() const;
   // FALSE once a speaker of it is gone.
   UBOOL AreSpeakersAlive() const;
-  // The current line's face-animation set (found by the name its texts give); none when the name
-  // does not resolve.
-  UFaceFXAnimSet* GetFaceFXAnimSet();
+  // The current line's face-animation set, loaded by the name its texts give and kept from then
+  // on (whatever the current line becomes); none while the line has no animation.
+  UFaceFXAnimSet* GetCurrentLineFaceFXAnimSet();
+
+  // The dialogue's own listeners, in order. A listener pending destruction no longer hears a line
+  // end; the other calls reach every listener.
+  void NotifyLineStarted();
+  void NotifyLineEnded(UBOOL _bInterrupted);
+  void NotifyDialogueStarted();
+  void NotifyDialogueEnded(UBOOL _bInterrupted);
   UBOOL IsPlaying() const { return (mDialogueFlags & DIALOGUEFLAG_Playing) != 0; }
 };

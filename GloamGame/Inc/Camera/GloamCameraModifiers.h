@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BlendedValues.h"
+#include "GloamCameraInterpolators.h"
 #include "UnCamera.h"
 
 class AGloamPawn_Hero;
@@ -69,6 +70,20 @@ public:
   virtual void SetTargetFOV(FLOAT _FOV, FLOAT _BlendTime);
   UBOOL ModifyCamera(ACamera* Camera, FLOAT DeltaTime, FTPOV& OutPOV) override;
   void UpdateAlpha(ACamera* Camera, FLOAT DeltaTime) override;
+};
+
+// Moves the view smoothly by an offset in camera space and turns it by a rotation offset; script
+// sets the targets and the interpolators carry the view there.
+class UGloamCameraModifier_Move : public UCameraModifier {
+  DECLARE_CLASS(UGloamCameraModifier_Move, UCameraModifier, 0, GloamGame)
+
+public:
+  FGloamCameraVectorInterpolator LocationOffset;
+  FGloamCameraRotatorInterpolator RotationOffset;
+
+  UBOOL ModifyCamera(ACamera* Camera, FLOAT DeltaTime, FTPOV& OutPOV) override;
+  // Both offsets back to zero, at rest.
+  virtual void ResetMove();
 };
 
 // A game shake: an engine shake that may loop (its oscillation is extended before it ends).

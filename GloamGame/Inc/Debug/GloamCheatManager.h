@@ -42,9 +42,7 @@ public:
   virtual void ReportHitches(FLOAT _ThresholdMs) { mHitchThresholdMs = _ThresholdMs; }
   // TRUE (and a log line) when the frame was a hitch.
   UBOOL CheckHitch(FLOAT _DeltaSeconds);
-  // The timed bone markers run out.
-  void TickDebugDisplays(FLOAT _DeltaSeconds);
-  // The meshes of the bone markers.
+  // The meshes of the bone trails.
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
   // -- Console commands -------------------------------------------------------------------------

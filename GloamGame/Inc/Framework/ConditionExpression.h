@@ -102,3 +102,22 @@ FConditionNodePtr ParseCondition(FConditionIdentifierResolver& _Resolver, FCondi
 void FindFirstConditionOperator(const FString& _Text, INT& _OutPosition, INT& _OutLength);
 // The token after the cursor, or null.
 const FConditionToken* PeekConditionToken(const FConditionTokenList& _List);
+
+// The expression compiler over the parser: a text compiled against a variable context, which makes
+// the value source of each variable the text names (the compiled tree owns them), evaluated
+// without arguments of the caller's.
+class FGloamExpressionContext {
+public:
+  virtual ~FGloamExpressionContext() = default;
+  // The source that reads the variable; null makes the name no operand.
+  virtual FConditionNodePtr CreateValueSource(const FString& _Name) = 0;
+};
+
+struct FGloamExpressionCompiler {
+  // The compiled expression, owned by the caller; null for a text that holds none.
+  static FConditionNode* Compile(const FString& _Text, FGloamExpressionContext& _Context);
+  // 0 for no expression.
+  static FLOAT Evaluate(FConditionNode* _Expression);
+  // Appends the objects the expression refers to.
+  static void ListReferencedObjects(FConditionNode* _Expression, TArray<UObject*>& _Out);
+};

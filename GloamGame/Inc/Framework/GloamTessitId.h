@@ -31,9 +31,11 @@ struct FGloamTessitId {
   UBOOL Matches(const FGloamTessitId& _Other) const;
 
   // The engine's localized text of mKey in _Section, in the file _Package (null: the current map's).
+  // Without a world _Text is left as it is.
   void LocalizeTessitId(FString& _Text, const FString& _Section, const TCHAR* _Package) const;
-  // The same in mSection followed by the kind's suffix; an unknown kind gives an empty text.
-  void LocalizeTessitIdWithSuffix(FString& _Text, INT _Kind, const TCHAR* _Package) const;
+  // The same in mSection followed by the suffix of _SuffixIndex (EGloamTessitTextKind); an unknown
+  // index gives an empty text.
+  void LocalizeTessitIdWithSuffix(FString& _Text, INT _SuffixIndex, const TCHAR* _Package) const;
   // Fills the three cached texts; an empty text falls back to mSection itself as the section.
   void RefreshTexts(const TCHAR* _Package);
 

@@ -1,33 +1,41 @@
-// The bones marked for display on skeletal meshes (the cheats' curve-bone markers): one entry per
-// mesh and bone, each kept for its duration or, with a negative one, until cleared.
+// Bone trails: the path a bone of a skeletal mesh follows, sampled once a frame and drawn as
+// debug points joined by lines (the cheats' curve-bone display). A process-wide store, advanced
+// and drawn by the world's tick.
 #pragma once
 
 #include "UnArray.h"
 #include "UnColor.h"
+#include "UnMath.h"
+#include "UnName.h"
 
+class FDebugDrawRecorder;
 class UObject;
 class USkeletalMeshComponent;
 
-struct FGloamDebugBoneEntry {
-  USkeletalMeshComponent* Mesh = nullptr;
+struct FGloamBoneTrail {
+  FName BoneName;
   INT BoneIndex = 0;
-  // Seconds left; below 0: until cleared.
-  FLOAT Duration = -1.f;
-  FLOAT Thickness = 0.f;
-  FColor Colour;
+  // Seconds still sampled; -1: forever. At 0 sampling stops but the trail stays drawn.
+  FLOAT Lifetime = -1.f;
+  FColor PointColor;
+  FColor LineColor;
+  TArray<FVector> Points;
 };
 
-class FGloamDebugBoneDisplay {
-public:
-  static FGloamDebugBoneDisplay& Get();
-  // A bone outside the mesh's skeleton is ignored; a bone already marked takes the new values.
-  void AddOrUpdate(USkeletalMeshComponent* _Mesh, INT _BoneIndex, FLOAT _Duration, FLOAT _Thickness, const FColor& _Colour);
-  void Clear() { mEntries.Empty(); }
-  // Counts the timed entries down and drops those that ran out.
-  void Tick(FLOAT _DeltaSeconds);
-  const TArray<FGloamDebugBoneEntry>& GetEntries() const { return mEntries; }
-  void AddReferencedObjects(TArray<UObject*>& _Objects) const;
+// Nothing for a missing component or mesh, or a bone outside the mesh's skeleton. A bone already
+// trailed takes the new lifetime and colours and starts over.
+void AddBoneTrail(USkeletalMeshComponent* _Component, INT _BoneIndex, FLOAT _Lifetime, const FColor& _PointColor,
+                  const FColor& _LineColor);
+void RemoveBoneTrails(USkeletalMeshComponent* _Component);
+void ClearBoneTrails();
+// Appends each live trail's bone position and counts its lifetime down; nothing for a delta that
+// is not positive.
+void TickBoneTrails(FLOAT _DeltaSeconds);
+// Into the given batcher, or the world's frame batcher.
+void DrawBoneTrails(FDebugDrawRecorder* _Batcher = nullptr);
 
-private:
-  TArray<FGloamDebugBoneEntry> mEntries;
-};
+// The component's trails, in the order they were added.
+TArray<const FGloamBoneTrail*> GetBoneTrails(const USkeletalMeshComponent* _Component);
+INT CountBoneTrails();
+// The components trailed, for the collector.
+void AddBoneTrailReferences(TArray<UObject*>& _Objects);

@@ -107,7 +107,7 @@ public:
   void NotifyActorInitialized() override;
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
   void PostScriptDestroyed() override;
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
 
   // -- Records --------------------------------------------------------------------------------------
   UBOOL MayRecord() const override { return TRUE; }

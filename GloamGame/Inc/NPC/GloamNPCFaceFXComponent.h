@@ -63,7 +63,8 @@ public:
   UBOOL PlayFacialAnim(UFaceFXAnimSet* _AnimSet, const FString& _GroupName, const FString& _AnimName, USoundCue* _Sound);
 
   // FALSE without a mesh to play on or without a request.
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* _Request);
+  // The bark's animation of the set (none: the face plays on as it is).
+  UBOOL PlayBarkFaceFX(UFaceFXAnimSet* _AnimSet, const FString& _AnimName, UGloamBarkRequestBase* _Request);
   void StopBarkFaceFX();
   void StopFaceFXAnim();
 

@@ -185,7 +185,7 @@ public:
   void PostBeginPlay() override;
   UBOOL IsReadyForInitialization() override;
   void PostScriptDestroyed() override;
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
   const FGuid& GetRuntimeGuid() const { return RuntimeGuid; }
   // Whether its pose is worth updating this frame: not while unseen for 0.1 s with a pick made.
   UBOOL ShouldUpdateSkeleton() const override;
@@ -257,7 +257,7 @@ public:
   UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
   void StopBark() override {}
   UGloamBarkVoice* GetBarkVoice() override { return BarkVoice; }
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase*) override { return FALSE; }
+  UBOOL PlayBarkFaceFX(UFaceFXAnimSet*, const FString&, UGloamBarkRequestBase*) override { return FALSE; }
   void StopBarkFaceFX() override {}
   void StopFaceFXAnim() override {}
   void OnBarkRequestCompleted(UGloamBarkRequestBase*) override { CurrentBark = nullptr; }

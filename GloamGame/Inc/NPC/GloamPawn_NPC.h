@@ -1695,7 +1695,7 @@ public:
   void StopBark() override;
   UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
   // The bark's face plays on the NPC's face component (FALSE without one).
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* _Request) override;
+  UBOOL PlayBarkFaceFX(UFaceFXAnimSet* _AnimSet, const FString& _AnimName, UGloamBarkRequestBase* _Request) override;
   // Only while no idle face runs (mode 0): the idle faces start over and the face stops.
   void StopBarkFaceFX() override;
   void StopFaceFXAnim() override;

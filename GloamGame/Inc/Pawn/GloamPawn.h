@@ -325,6 +325,8 @@ public:
   virtual void SetMeshHidden(UBOOL _bHidden);
   virtual INT GetCurrentRoomId() const { return mCurrentRoomId; }
   virtual void OnNearbyExplosion(const FVector& /*_Location*/, UBOOL /*_bLookupFlag*/, INT /*_RoomId*/) {}
+  // One of the pawns' generic animation events (a notify of its animations); pawn classes act on it.
+  virtual void OnGenericAnimationEvent(BYTE /*_EventKind*/) {}
   // Area effects (explosions, effect damage) tell the pawns in each ring of the impact: the impact
   // point, a location the pawn may write and the room of the point.
   virtual void OnAreaImpactNear(const FVector& /*_ImpactPoint*/, FVector& /*_OutLocation*/, INT /*_RoomID*/) {}

@@ -669,7 +669,7 @@ public:
   void StopBark() override;
   UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
   // He has no facial animation of his barks.
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) override { return FALSE; }
+  UBOOL PlayBarkFaceFX(UFaceFXAnimSet*, const FString&, UGloamBarkRequestBase*) override { return FALSE; }
   void StopBarkFaceFX() override {}
   void StopFaceFXAnim() override {}
   // While HEROFLAG_OwnBarksOnly is set only kinds 1, 2 and 15 pass.

@@ -182,7 +182,7 @@ public:
   UBOOL Tick(FLOAT _DeltaTime, ELevelTick _TickType) override;
   void PreBeginPlay() override;
   void PostBeginPlay() override;
-  FGuid* GetGuid() override { return &ControllerGuid; }
+  FGuid* GetPersistenceGuid() override { return &ControllerGuid; }
   void SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams = {}) override;
   // GGloamViewContextPawn follows the controller's pawn, or the viewed pawn while the controller
   // follows its view target.
@@ -363,4 +363,14 @@ public:
   // A mesh's guidance materials changed: a hero climbing on it lets go when his point may no
   // longer be climbed (flag bits 0 and 1 both clear).
   void OnGuidanceOverridden(class UPrimitiveComponent* _Component);
+
+  // -- What a giving-way support asks of the player -------------------------------------------------
+  // The rumble and the camera shake, called by name.
+  SCRIPT_NATIVE(void, PlayForceFeedback, (class UForceFeedbackWaveform * Waveform, FLOAT Scale))
+  SCRIPT_NATIVE(void, PlayCameraShake, (class UCameraShake * Shake, FLOAT Scale, UBOOL bUnused))
+  SCRIPT_NATIVE(void, StopForceFeedback, (class UForceFeedbackWaveform * Waveform))
+  SCRIPT_NATIVE(void, StopCameraShake, (class UCameraShake * Shake))
+  // The mesh no longer holds the hero: a climb on one of its actor's edges lets go, and a pawn
+  // standing on it falls.
+  virtual void ReleaseSupport(class UPrimitiveComponent* _Mesh);
 };

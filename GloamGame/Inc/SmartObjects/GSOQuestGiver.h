@@ -103,7 +103,7 @@ public:
   UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
   void StopBark() override;
   UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* _Request) override;
+  UBOOL PlayBarkFaceFX(UFaceFXAnimSet* _AnimSet, const FString& _AnimName, UGloamBarkRequestBase* _Request) override;
   void StopBarkFaceFX() override;
   void StopFaceFXAnim() override;
 

@@ -254,7 +254,7 @@ public:
   // -- Engine hooks -----------------------------------------------------------------------------
   // Its identifier; none for a class default object or an archetype, or anything inside one.
   FGuid* GetActorGuid();
-  FGuid* GetGuid() override { return GetActorGuid(); }
+  FGuid* GetPersistenceGuid() override { return GetActorGuid(); }
   // Kept out of the navigation rooms while SOF_SkipRoomRegistration is set.
   UBOOL IsRoomRegistrationSkipped() const override { return (mSmartObjectFlags & SOF_SkipRoomRegistration) != 0; }
   // Its own editor rules, appended to _Messages; kinds add theirs after them.

@@ -247,6 +247,41 @@ public:
   UBOOL IsFinished() override { return TRUE; }
 };
 
+// A piece of an effect that hurts or pushes what is around it: hit records for the actors that
+// react to hits. The base delivers nothing.
+class UGloamFXHitSourceBase : public UGloamFXComponentBase {
+  DECLARE_CLASS(UGloamFXHitSourceBase, UGloamFXComponentBase, 0, GloamGame)
+
+public:
+  // Copied into every record: its damage, the damage factor and its hit types.
+  FLOAT HitValueA = 0.f;
+  FLOAT HitValueB = 0.f;
+  DWORD HitFlags = 0;
+
+  void Start() override {}
+};
+
+// Hits everything that reacts to hits within a sphere around the effect's owner: up to three
+// records an actor (its bounds' centre, top and bottom), each from the owner's location.
+class UGloamFXHitSourceRadius : public UGloamFXHitSourceBase {
+  DECLARE_CLASS(UGloamFXHitSourceRadius, UGloamFXHitSourceBase, 0, GloamGame)
+
+public:
+  // Bits of Options.
+  enum : DWORD {
+    // A point behind world geometry or a door is not hit.
+    HITSOURCE_BlockedHits = 1u << 0,
+    // Nothing of the owner's attachment chain is hit.
+    HITSOURCE_IgnoreOwner = 1u << 1,
+  };
+
+  FLOAT Radius = 0.f;
+  DWORD Options = 0;
+
+  void Start() override;
+  UBOOL IsFinished() override { return TRUE; }
+};
+
 // A camera shake of one of the predefined kinds.
 class UGloamFXWorldShake : public UGloamFXComponentBase {
   DECLARE_CLASS(UGloamFXWorldShake, UGloamFXComponentBase, 0, GloamGame)

@@ -144,7 +144,7 @@ public:
   SCRIPT_NATIVE(void, Touch, (AActor * _Other, UPrimitiveComponent* _OtherComp, FVector _HitLocation, FVector _HitNormal))
   void ProcessHitWall(const FCheckResult& Hit, FLOAT TimeSlice = 0.f) override;
   void NotifyBump(AActor* Other, UPrimitiveComponent* OtherComp, const FVector& HitNormal) override;
-  FGuid* GetGuid() override;
+  FGuid* GetPersistenceGuid() override;
   // The properties to send to a connection: the two records when they differ from what it was
   // sent last (all of them with bFullSend).
   void GetReplicatedProperties(const FGloamRemoteShootSettings* _LastShoot, const FGloamRemoteHitSettings* _LastHit,

@@ -142,6 +142,8 @@ public:
   // 0 at rest; 1-3 while it opens, shows or switches (no shot is released then).
   BYTE mBusyState = 0;
   UBOOL IsBusy() const { return mBusyState >= 1 && mBusyState <= 3; }
+  // Its machine runs: it has taken the hero's equipment in hand.
+  UBOOL IsReady() const { return mStateMachine != nullptr; }
   UBOOL IsItemUsable(INT _Index) const { return CanSelectSlot(_Index); }
   // The wheel's choice: the slot is selected when usable (an index outside the slots does nothing).
   virtual void SelectItem(INT _Index, UBOOL _bEquip);

@@ -153,7 +153,7 @@ void AGloamAIActor::Serialize(FArchive& Ar) {
 
 // ---- hotspots ----
 
-FGuid* AGloamHotspot::GetGuid() { return OwnGuid(this, mGuid); }
+FGuid* AGloamHotspot::GetPersistenceGuid() { return OwnGuid(this, mGuid); }
 
 void AGloamHotspot::RegisterWithManager() {
   AGloamGameInfo* Game = RunningGame();
@@ -191,7 +191,7 @@ void AGloamHotspot::JoinGameManagers() {
 
 // ---- help spots ----
 
-FGuid* AGloamNPCHelpSpot::GetGuid() { return OwnGuid(this, mGuid); }
+FGuid* AGloamNPCHelpSpot::GetPersistenceGuid() { return OwnGuid(this, mGuid); }
 
 void AGloamNPCHelpSpot::JoinGameManagers() {
   Super::JoinGameManagers();
@@ -205,7 +205,7 @@ void AGloamNPCHelpSpot::ClearComponents() {
 
 // ---- waypoints ----
 
-FGuid* AWaypoint::GetGuid() { return OwnGuid(this, mGuid); }
+FGuid* AWaypoint::GetPersistenceGuid() { return OwnGuid(this, mGuid); }
 
 void AWaypointInvestigation::JoinGameManagers() {
   Super::JoinGameManagers();

@@ -75,8 +75,8 @@ void UGloamAIBehavior::ReleaseBarkRequest() {
   UGloamBarkRequestBase* Request = mBarkRequest;
   if (!Request || Request->GetListener() != this) return;
   Request->SetListener(nullptr);
-  // Playing: it finishes on its own, nobody listening.
-  if (!Request->IsPlaying()) Request->Cancel(TRUE);
+  // Playing, or its line already posted: it finishes on its own, nobody listening.
+  if (!Request->IsLineUnderWay()) Request->Cancel(TRUE);
   mBarkRequest = nullptr;
 }
 

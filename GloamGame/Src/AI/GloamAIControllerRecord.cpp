@@ -101,7 +101,7 @@ void AGloamAIController::CreatePersistentRecord(FGloamAIControllerRecord& _OutRe
   _OutRecord.bHasPawnState = 1;
   const UBOOL bDead = NPC->IsDead();
 
-  if (const FGuid* Guid = NPC->GetGuid()) _OutRecord.mGUID = *Guid;
+  if (const FGuid* Guid = NPC->GetPersistenceGuid()) _OutRecord.mGUID = *Guid;
 
   if (const UGSOInteractionSlotTicket* Slot = NPC->IsInteracting() ? FindHeldSlot(NPC) : nullptr) {
     _OutRecord.mLocation = Slot->mLocation + FVector(0.f, 0.f, SlotLocationRaise);

@@ -22,7 +22,7 @@ UGloamAIManager* HidingSpotAIManager() {
 
 }  // namespace
 
-FGuid* AGloamAIHidingSpot::GetGuid() { return IsTemplate() ? nullptr : &mGuid; }
+FGuid* AGloamAIHidingSpot::GetPersistenceGuid() { return IsTemplate() ? nullptr : &mGuid; }
 
 void AGloamAIHidingSpot::JoinGameManagers() {
   Super::JoinGameManagers();

@@ -403,13 +403,13 @@ void UGloamAIManager::ClearRoomGroups() {
 }
 
 void UGloamAIManager::RegisterAIActor(AActor* _Actor) {
-  const FGuid* Guid = _Actor ? _Actor->GetGuid() : nullptr;
+  const FGuid* Guid = _Actor ? _Actor->GetPersistenceGuid() : nullptr;
   if (!Guid || !Guid->IsValid()) return;
   mAIActors.Set(*Guid, _Actor);
 }
 
 void UGloamAIManager::UnregisterAIActor(AActor* _Actor) {
-  const FGuid* Guid = _Actor ? _Actor->GetGuid() : nullptr;
+  const FGuid* Guid = _Actor ? _Actor->GetPersistenceGuid() : nullptr;
   if (!Guid || !Guid->IsValid()) return;
   // The entry that holds the actor, whatever its key has become.
   if (const FGuid* Key = mAIActors.FindKey(_Actor)) mAIActors.Remove(FGuid(*Key));

@@ -366,6 +366,8 @@ void UGloamAISTAGESituationAlert::EndAlert() {
   }
   if (mStage && mStage->mActivityMap) mStage->mActivityMap->ResetInvestigationWaypoints();
   FreeBarkMachine();
+  // The level's switch to count every light volume lasts as long as the alert.
+  if (mStage && mStage->mManager) mStage->mManager->mStateFlags &= ~UGloamAIManager::STATE_AllLightVolumes;
 }
 
 void UGloamAISTAGESituationAlert::StaggerStandDown() {

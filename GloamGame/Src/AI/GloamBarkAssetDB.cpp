@@ -5,6 +5,7 @@
 #include "UnArchiveMemory.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnFaceFX.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnProp.h"
@@ -26,6 +27,8 @@ IMPLEMENT_CLASS(UGloamBarkAssetDB) {
   PROPERTY(mNamePrefixes, CPF_Edit);
   // Saved through Serialize's index, not as a property.
   PROPERTY(mCookedBarkIndex, CPF_Transient);
+  PROPERTY(mLocalizationFile, CPF_Edit);
+  PROPERTY(mFaceFXAnimSet, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamAIBarkSettings) {

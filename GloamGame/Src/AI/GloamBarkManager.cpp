@@ -10,6 +10,15 @@
 #include "UnCoreGlobals.h"
 #include "UnErrors.h"
 #include "UnObjPackage.h"
+#include "AkSoundAssets.h"
+#include "AkSoundEngine.h"
+#include "GloamAudioDevice.h"
+#include "GloamAudioManager.h"
+#include "UnAkComponent.h"
+#include "UnPackage.h"
+#include "UnFaceFX.h"
+#include "UnLocalize.h"
+#include "UnRandom.h"
 
 IMPLEMENT_STRUCT(FGloamHeroBarkDescriptor, GloamGame) {
   PROPERTY(BarkKey);
@@ -33,7 +42,8 @@ IMPLEMENT_CLASS(UGloamBarkRequestBase) {
   PROPERTY(mRequester);
   PROPERTY(mListener);
   PROPERTY(mDuration, CPF_Transient);
-  PROPERTY(mQueueTimeout);
+  PROPERTY(QueueTimeout);
+  PROPERTY(Line, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamHeroBarkRequest) {
@@ -42,15 +52,31 @@ IMPLEMENT_CLASS(UGloamHeroBarkRequest) {
   PROPERTY(mTexts);
 }
 
+IMPLEMENT_STRUCT(FGloamBarkLine, GloamGame) {
+  PROPERTY(GroupName);
+  PROPERTY(LineName);
+  PROPERTY(Text1);
+  PROPERTY(Text2);
+  PROPERTY(Text3);
+  PROPERTY(Level);
+  PROPERTY(LocalizationFile);
+  PROPERTY(FaceFXAnimSet);
+  PROPERTY(Weight);
+}
+
+IMPLEMENT_CLASS(UGloamBarkVoiceDefinition) { PROPERTY(DatabaseNames, CPF_Edit); }
+
 IMPLEMENT_CLASS(UGloamBarkVoice) {
-  PROPERTY(mCurrent);
-  PROPERTY(mLineDuration);
-  PROPERTY(mPlayedTime, CPF_Transient);
-  PROPERTY(mLastStopFade, CPF_Transient);
-  PROPERTY(mObjectNames);
+  PROPERTY_INT(PlayingId, CPF_Transient);
+  PROPERTY(Duration, CPF_Transient);
+  PROPERTY(CurrentRequest, CPF_Transient);
+  PROPERTY(RtpcValue);
+  PROPERTY_INT(Flags, CPF_Transient);
+  PROPERTY(CurrentEvent, CPF_Transient);
+  PROPERTY(Databases);
+  PROPERTY(DefinitionNames);
   PROPERTY(mPitch, CPF_Transient);
   PROPERTY_BOOL(mbSpawnPointFlag, CPF_Transient);
-  PROPERTY(mLineKeys);
 }
 
 IMPLEMENT_CLASS(UGloamBarkRequesterInterface) {}
@@ -110,7 +136,7 @@ UGloamHeroBarkRequest* CreateHeroBarkRequest(FGloamHeroBarkDescriptor& _Descript
   UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
   if (Voice && _Descriptor.BarkGroup >= 1 && _Descriptor.BarkGroup <= 3) {
     const INT Key = _Descriptor.FeedbackType + (_Descriptor.BarkGroup << 5) + (Groups[_Descriptor.BarkGroup - 1] << 7);
-    _Descriptor.BarkKey = Voice->SelectLine(Key, 1, &Request->mLines) ? Key : 0;
+    _Descriptor.BarkKey = Voice->SelectLine(Key, 1, Request->Line) ? Key : 0;
   }
   Request->mDescriptor = _Descriptor;
   Request->SetRequester(_Outer);
@@ -171,15 +197,21 @@ void UGloamBarkRequestBase::Complete(UBOOL _bSuccess) {
   mListener = nullptr;
 }
 
+UBOOL UGloamBarkRequestBase::IsLineUnderWay() const {
+  if (IsPlaying()) return TRUE;
+  IGloamBarkRequesterInterface* Requester = GetRequester();
+  const UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
+  return Voice && Voice->HasPostedLine(this);
+}
+
 void UGloamBarkRequestBase::Cancel(UBOOL _bNotify) {
-  if (IsPlaying() && IsAliveRequester(mRequester)) {
-    if (IGloamBarkRequesterInterface* Requester = GetRequester()) {
-      // The voice lets it go first, so that stopping the line does not complete it as well.
-      UGloamBarkVoice* Voice = Requester->GetBarkVoice();
-      if (Voice && Voice->mCurrent == this) Voice->mCurrent = nullptr;
-      Requester->StopBark();
-    }
-  }
+  IGloamBarkRequesterInterface* Requester = IsAliveRequester(mRequester) ? GetRequester() : nullptr;
+  // The voice lets it go first, so that stopping the line does not complete it as well; a line
+  // posted but not yet reported started stops too, or its notifications would make the cancelled
+  // request play and complete.
+  UGloamBarkVoice* Voice = Requester ? Requester->GetBarkVoice() : nullptr;
+  if (Voice && Voice->CurrentRequest == this) Voice->ReleaseRequest();
+  if (IsPlaying() && Requester) Requester->StopBark();
   if (mState == BARKSTATE_Cancelled) {
     mListener = nullptr;
     return;
@@ -199,58 +231,302 @@ void UGloamBarkRequestBase::Cancel(UBOOL _bNotify) {
 
 void UGloamBarkRequestBase::TickQueueTimeout(FLOAT _DeltaSeconds) {
   if (mState != BARKSTATE_Waiting) return;
-  mQueueTimeout -= _DeltaSeconds;
-  if (mQueueTimeout <= 0.f) mState = BARKSTATE_Expired;
+  QueueTimeout -= _DeltaSeconds;
+  if (QueueTimeout <= 0.f) mState = BARKSTATE_Expired;
 }
 
 // == Voice ===========================================================================================
 
-void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
-  if (_Object) mObjectNames.AddUniqueItem(_Object->GetFName());
+namespace {
+// The sound engine's notifications of a voice's lines: the voice is the cookie.
+void BarkVoiceCallback(AkCallbackType _Type, AkCallbackInfo* _Info) {
+  if (!_Info || !_Info->pCookie) return;
+  const FLOAT DurationMs = _Type == AK_Duration ? static_cast<AkDurationCallbackInfo*>(_Info)->fEstimatedDuration : 0.f;
+  static_cast<UGloamBarkVoice*>(_Info->pCookie)->OnSoundEngineNotification(INT(_Type), _Info->playingID, DurationMs);
 }
 
-UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, TArray<FGloamBarkRecordName>* _OutLines) const {
-  if (_Key == 0) return FALSE;
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const INT Found = Game ? FindBarkRecords(Game->BarkDatabases, _Key, _MinLevel, _OutLines) : 0;
-  return Found > 0 || mLineKeys.ContainsItem(_Key);
+UBOOL HasAudioDevice() { return UGloamAudioDevice::GetEngineAudioDevice() != nullptr; }
+
+// The line's event name: the localised text of its group's sound section.
+FString LookUpLineEventName(const FGloamBarkLine& _Line) {
+  if (_Line.GroupName.Len() == 0 || _Line.LineName.Len() == 0 || _Line.LocalizationFile.Len() == 0) return FString();
+  const FString Section = FString::Printf(TEXT("%s%s"), *_Line.GroupName, TEXT("_snd"));
+  return Localize(*Section, *_Line.LineName, *_Line.LocalizationFile, nullptr, TRUE);
+}
+
+UBOOL FaceFXSetHasAnimation(const UFaceFXAnimSet* _Set, const FString& _Name) {
+  if (!_Set) return FALSE;
+  for (const FFaceFXAnimEntry& Entry : _Set->Animations) {
+    if (Entry.Name == _Name) return TRUE;
+  }
+  return FALSE;
+}
+}  // namespace
+
+void UGloamBarkVoiceDefinition::ResolveDatabases(TArray<UGloamBarkAssetDB*>& _Out, UBOOL _bAllowLoad) {
+  _Out.Empty();
+  for (const FString& Name : DatabaseNames) {
+    UGloamBarkAssetDB* Found = FindObject<UGloamBarkAssetDB>(ANY_PACKAGE, *Name);
+    // Loading takes the package before the first dot, fully, and looks again.
+    if (!Found && _bAllowLoad && Name.InStr(TEXT(".")) != INDEX_NONE) {
+      Found = Cast<UGloamBarkAssetDB>(UObject::StaticLoadObject(UGloamBarkAssetDB::StaticClass(), nullptr, *Name));
+    }
+    _Out.AddUniqueItem(Found);
+  }
+}
+
+void UGloamBarkVoice::BeginDestroy() {
+  AK::SoundEngine::CancelEventCallbackCookie(this);
+  Super::BeginDestroy();
+}
+
+UBOOL UGloamBarkVoice::IsPlaying() const {
+  return CurrentRequest && (PlayingId != 0 || (Flags & VOICEFLAG_DeferredStart)) && CurrentRequest->IsPlaying();
+}
+
+void UGloamBarkVoice::AddVoiceDefinition(UGloamBarkVoiceDefinition* _Definition) {
+  if (!_Definition) return;
+  TArray<UGloamBarkAssetDB*> Resolved;
+  _Definition->ResolveDatabases(Resolved, FALSE);
+  for (UGloamBarkAssetDB* Database : Resolved) Databases.AddUniqueItem(Database);
+  DefinitionNames.AddItem(_Definition->GetPathName());
+}
+
+void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
+  if (!_Object) return;
+  if (UGloamBarkVoiceDefinition* Definition = Cast<UGloamBarkVoiceDefinition>(_Object)) {
+    AddVoiceDefinition(Definition);
+  } else if (UGloamBarkAssetDB* Database = Cast<UGloamBarkAssetDB>(_Object)) {
+    Databases.AddUniqueItem(Database);
+  } else {
+    DefinitionNames.AddUniqueItem(_Object->GetPathName());
+  }
+}
+
+TArray<UGloamBarkAssetDB*> UGloamBarkVoice::GetSearchedDatabases() const {
+  // Its own databases first, then those the running game loaded by name for every voice.
+  TArray<UGloamBarkAssetDB*> Searched = Databases;
+  if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
+    for (UGloamBarkAssetDB* Database : Game->BarkDatabases) Searched.AddUniqueItem(Database);
+  }
+  return Searched;
+}
+
+UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out) const {
+  const TArray<UGloamBarkAssetDB*> Searched = GetSearchedDatabases();
+  TArray<FGloamBarkLine> Candidates;
+  INT TotalWeight = 0;
+  for (const UGloamBarkAssetDB* Database : Searched) {
+    const FGloamBarkList* List = Database ? Database->FindBarks(_Key) : nullptr;
+    if (!List) continue;
+    for (const FGloamBarkRecord& Record : List->mRecords) {
+      if (!UGloamBarkAssetDB::IsRecordAllowed(Record, _MinLevel)) continue;
+      FGloamBarkLine& Line = Candidates(Candidates.AddZeroed());
+      Line.GroupName = Database->DescribeRecord(Record).mPrefix;
+      Line.LineName = FString::Printf(TEXT("%d"), INT(Record.mLineNumber));
+      Line.Level = Record.mLevel;
+      Line.LocalizationFile = Database->mLocalizationFile;
+      Line.FaceFXAnimSet = Database->mFaceFXAnimSet;
+      Line.Weight = INT(Record.mValue);
+      TotalWeight += Line.Weight;
+    }
+  }
+  if (Candidates.Num() == 0) return FALSE;
+  // Lines of no weight at all: the first is said.
+  if (TotalWeight <= 0) {
+    _Out = Candidates(0);
+    return TRUE;
+  }
+  // Each line owns [Sum, Sum + Weight) of the draw, so that a line's chance is its share of the
+  // weights; the top draw (32767) belongs to the last slot.
+  const INT Draw = Min(INT(FLOAT(appRand()) * (1.f / 32767.f) * FLOAT(TotalWeight)), TotalWeight - 1);
+  INT Sum = 0;
+  for (const FGloamBarkLine& Line : Candidates) {
+    if (Sum <= Draw && Draw < Sum + Line.Weight) {
+      _Out = Line;
+      return TRUE;
+    }
+    Sum += Line.Weight;
+  }
+  return FALSE;
+}
+
+FString UGloamBarkVoice::GetLineShortKey() const {
+  const FString Name = CurrentRequest ? LookUpLineEventName(CurrentRequest->Line) : FString();
+  const INT Underscore = Name.InStr(TEXT("_"), TRUE);
+  return Underscore == INDEX_NONE ? FString() : Name.Mid(Underscore + 1);
+}
+
+UAkEvent* UGloamBarkVoice::FindLineEvent(FString* _OutName) const {
+  if (!CurrentRequest) return nullptr;
+  const FString Name = LookUpLineEventName(CurrentRequest->Line);
+  if (_OutName) *_OutName = Name;
+  if (Name.Len() == 0) return nullptr;
+  if (UAkEvent* Event = FindObject<UAkEvent>(ANY_PACKAGE, *Name)) return Event;
+  // The object collector frees the events no object refers to; the package of a table that
+  // holds lines keeps their events, so the event is made again from there.
+  for (const UGloamBarkAssetDB* Database : GetSearchedDatabases()) {
+    const UObject* Package = Database ? Database->GetOutermost() : nullptr;
+    if (!Package || Package == UObject::GetTransientPackage()) continue;
+    const FString Path = Package->GetName() + TEXT(".") + Name;
+    if (UAkEvent* Event = Cast<UAkEvent>(UObject::StaticLoadObject(UAkEvent::StaticClass(), nullptr, *Path, nullptr,
+                                                                    LOAD_NoWarn)))
+      return Event;
+  }
+  return nullptr;
+}
+
+AActor* UGloamBarkVoice::GetSpeaker() const {
+  if (!CurrentRequest) return nullptr;
+  // A hero bark that a behaviour asks for is said by the hero it names.
+  const UGloamHeroBarkRequest* HeroBark = Cast<UGloamHeroBarkRequest>(CurrentRequest);
+  if (HeroBark && HeroBark->mSpeaker) return HeroBark->mSpeaker;
+  return Cast<AActor>(CurrentRequest->mRequester);
 }
 
 void UGloamBarkVoice::SetRequest(UGloamBarkRequestBase* _Request) {
-  if (mCurrent && (!_Request || mCurrent->mId != _Request->mId)) {
-    UGloamBarkRequestBase* Previous = mCurrent;
-    mCurrent = nullptr;
+  if (CurrentRequest && (!_Request || CurrentRequest->mId != _Request->mId)) {
+    // The cancel stops its line and lets it go.
+    UGloamBarkRequestBase* Previous = CurrentRequest;
     Previous->Cancel(TRUE);
+    if (CurrentRequest == Previous) ClearCurrent();
   }
-  mCurrent = _Request;
-  if (mCurrent && mCurrent->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) Play();
+  CurrentRequest = _Request;
+  if (CurrentRequest && CurrentRequest->mState == UGloamBarkRequestBase::BARKSTATE_Waiting) PlayCurrentRequest();
 }
 
-void UGloamBarkVoice::Play() {
-  if (!mCurrent) return;
-  mPlayedTime = 0.f;
-  mCurrent->mDuration = mLineDuration;
-  mCurrent->mState = UGloamBarkRequestBase::BARKSTATE_StartPending;
+DWORD UGloamBarkVoice::PostCurrentEvent() {
+  if (!CurrentEvent) return 0;
+  // The object-lookup option has no counterpart here: the speaker's own emitter is used. A
+  // requester that is no actor (a behaviour's node) is heard without a place.
+  if (AActor* Speaker = GetSpeaker())
+    return UGloamAudioDevice::PostSoundEvent(Speaker, CurrentEvent, NAME_None, LineCallbackMask, &BarkVoiceCallback, this);
+  if (CurrentEvent->mDuration > 0.f)
+    AK::SoundEngine::SetEventDuration(CurrentEvent->GetEventID(), AkTimeMs(CurrentEvent->mDuration * 1000.f + 0.5f));
+  return UGloamAudioDevice::PostEventOnGameObject(CurrentEvent, UGloamAudioManager::GameObject2D, LineCallbackMask,
+                                                  &BarkVoiceCallback, this);
 }
 
-void UGloamBarkVoice::Tick(FLOAT _DeltaSeconds) {
-  // The line sounds from its start notice on.
-  if (!mCurrent || mCurrent->mState != UGloamBarkRequestBase::BARKSTATE_Playing) return;
-  mPlayedTime += _DeltaSeconds;
-  if (mPlayedTime >= mCurrent->mDuration) Finish();
+void UGloamBarkVoice::PlayCurrentRequest() {
+  UGloamBarkRequestBase* Request = CurrentRequest;
+  FString EventName;
+  UAkEvent* Event = FindLineEvent(&EventName);
+  Flags &= ~VOICEFLAG_DeferredStart;
+  PlayingId = 0;
+  if (!Event || !HasAudioDevice()) {
+    Request->mState = UGloamBarkRequestBase::BARKSTATE_Refused;
+    Finish();
+    return;
+  }
+  CurrentEvent = Event;
+  IGloamBarkRequesterInterface* Requester = Request->GetRequester();
+  UFaceFXAnimSet* AnimSet = Request->Line.FaceFXAnimSet;
+  const FString AnimName = Event->GetEventName();
+  if (Requester && FaceFXSetHasAnimation(AnimSet, AnimName) && Requester->PlayBarkFaceFX(AnimSet, AnimName, Request)) {
+    // The requester may have let the request go while it started its face.
+    if (CurrentRequest != Request) return;
+    Request->mState = UGloamBarkRequestBase::BARKSTATE_PlayingFacial;
+    Flags |= VOICEFLAG_DeferredStart;
+  } else {
+    PlayingId = PostCurrentEvent();
+    ApplySpeakerSoundOption();
+  }
+  if (PlayingId != 0 || (Flags & VOICEFLAG_DeferredStart)) {
+    UGloamAudioDevice::SetActorGameParameter(GetSpeaker(), LineRtpc, RtpcValue, NAME_None, 0, AkCurveInterpolation_Linear);
+    Duration = 0.f;
+  } else {
+    Request->mState = UGloamBarkRequestBase::BARKSTATE_Refused;
+    Finish();
+  }
 }
 
-void UGloamBarkVoice::Stop(FLOAT _FadeTime) {
-  mLastStopFade = _FadeTime;
-  if (mCurrent && mCurrent->IsPlaying()) Finish();
+void UGloamBarkVoice::PostDeferredEvent() {
+  if ((Flags & VOICEFLAG_DeferredStart) && HasAudioDevice()) {
+    PlayingId = PostCurrentEvent();
+    ApplySpeakerSoundOption();
+    if (PlayingId == 0 && CurrentEvent && CurrentRequest) {
+      Flags &= ~VOICEFLAG_DeferredStart;
+      CurrentRequest->mState = UGloamBarkRequestBase::BARKSTATE_Refused;
+      Finish();
+      return;
+    }
+  }
+  Flags &= ~VOICEFLAG_DeferredStart;
+}
+
+void UGloamBarkVoice::OnSoundEngineNotification(INT _Type, DWORD _PlayingId, FLOAT _EstimatedDurationMs) {
+  if (IsPendingKill() || HasAnyFlags(RF_BeginDestroyed)) return;
+  if (_Type == AK_EndOfEvent) {
+    if (_PlayingId == PlayingId) Flags |= VOICEFLAG_EventEnded;
+  } else if (_Type == AK_Duration) {
+    Duration = _EstimatedDurationMs * 0.001f;
+    if (CurrentRequest) {
+      CurrentRequest->mState = UGloamBarkRequestBase::BARKSTATE_StartPending;
+      CurrentRequest->mDuration = Duration;
+    }
+  }
+}
+
+void UGloamBarkVoice::Tick(FLOAT /*_DeltaSeconds*/) {
+  if (Flags & VOICEFLAG_EventEnded) Finish();
+}
+
+void UGloamBarkVoice::Stop(FLOAT _FadeSeconds) {
+  if (!AK::SoundEngine::IsInitialized() || PlayingId == 0 || !CurrentRequest || !CurrentRequest->IsPlaying()) return;
+  AK::SoundEngine::StopPlayingID(PlayingId, AkTimeMs(_FadeSeconds * 1000.0), AkCurveInterpolation_Linear);
+  Flags &= ~VOICEFLAG_DeferredStart;
+  PlayingId = 0;
+  Duration = 0.f;
+  Finish();
+}
+
+FLOAT UGloamBarkVoice::GetPlayPosition() const {
+  if (!HasAudioDevice() || PlayingId == 0) return -1.f;
+  AkTimeMs Position = 0;
+  if (AK::SoundEngine::GetSourcePlayPosition(PlayingId, &Position, true) != AK_Success) return -1.f;
+  return FLOAT(Position);
+}
+
+void UGloamBarkVoice::SetSpeakerSoundOption(UBOOL _bOn) {
+  const UBOOL bCurrent = (Flags & VOICEFLAG_SpeakerSoundOption) != 0;
+  if (!_bOn == !bCurrent) return;
+  Flags = _bOn ? (Flags | VOICEFLAG_SpeakerSoundOption) : (Flags & ~VOICEFLAG_SpeakerSoundOption);
+  Flags &= ~VOICEFLAG_SpeakerSoundOptionApplied;
+}
+
+void UGloamBarkVoice::ApplySpeakerSoundOption() {
+  if (Flags & VOICEFLAG_SpeakerSoundOptionApplied) return;
+  if (Flags & VOICEFLAG_SpeakerSoundOption) {
+    if (AActor* Speaker = GetSpeaker()) {
+      for (UActorComponent* Component : Speaker->Components) {
+        if (UAkComponent* Sound = Cast<UAkComponent>(Component)) Sound->mComponentFlags |= SpeakerSoundOptionBit;
+      }
+    }
+  }
+  Flags |= VOICEFLAG_SpeakerSoundOptionApplied;
 }
 
 void UGloamBarkVoice::Finish() {
-  UGloamBarkRequestBase* Request = mCurrent;
+  UGloamBarkRequestBase* Request = CurrentRequest;
   if (!Request) return;
-  mCurrent = nullptr;
+  // Let go before the listener hears: a bark it asks for as it hears binds to a free voice.
+  ClearCurrent();
   Request->Complete(TRUE);
   if (IGloamBarkRequesterInterface* Requester = Request->GetRequester()) Requester->StopBarkFaceFX();
+}
+
+void UGloamBarkVoice::ClearCurrent() {
+  AK::SoundEngine::CancelEventCallbackCookie(this);
+  Flags &= ~(VOICEFLAG_DeferredStart | VOICEFLAG_EventEnded);
+  CurrentRequest = nullptr;
+  CurrentEvent = nullptr;
+  PlayingId = 0;
+  Duration = 0.f;
+}
+
+void UGloamBarkVoice::ReleaseRequest() {
+  if (PlayingId != 0 && AK::SoundEngine::IsInitialized()) AK::SoundEngine::StopPlayingID(PlayingId);
+  ClearCurrent();
 }
 
 // == Manager =========================================================================================

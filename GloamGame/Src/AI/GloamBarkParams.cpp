@@ -333,7 +333,7 @@ UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(UObject* _Requester, UO
       ContextKey = 0;
       while (ContextualLevel >= MinContextualLevel) {
         ContextKey = BuildContextKey();
-        if (Voice->SelectLine(ContextKey, MinContextualLevel)) break;
+        if (Voice->SelectLine(ContextKey, MinContextualLevel, Request->Line)) break;
         ContextKey = 0;
         if (ContextualLevel == 0) break;
         --ContextualLevel;

@@ -991,7 +991,7 @@ FName RoomLightGroup() { return FName(TEXT("Default")); }
 FName RoomLightLitName() { return FName(TEXT("mIsLit")); }
 
 const FGuid* RoomGuidOf(AActor* _Actor) {
-  const FGuid* Guid = _Actor ? _Actor->GetGuid() : nullptr;
+  const FGuid* Guid = _Actor ? _Actor->GetPersistenceGuid() : nullptr;
   return Guid && Guid->IsValid() ? Guid : nullptr;
 }
 
@@ -1277,7 +1277,7 @@ void AGloamKynapseRoom::DebugDumpDependencies() {
     const AActor* Found = nullptr;
     if (GWorld) {
       for (FActorIterator It(GWorld); It && !Found; ++It) {
-        const FGuid* Own = It->GetGuid();
+        const FGuid* Own = It->GetPersistenceGuid();
         if (Own && *Own == Guid) Found = *It;
       }
     }
@@ -1288,7 +1288,7 @@ void AGloamKynapseRoom::DebugDumpDependencies() {
 
 // -- Life cycle ----------------------------------------------------------------------------------
 
-FGuid* AGloamKynapseRoom::GetGuid() { return IsTemplate() ? nullptr : &mRoomGuid; }
+FGuid* AGloamKynapseRoom::GetPersistenceGuid() { return IsTemplate() ? nullptr : &mRoomGuid; }
 
 void AGloamKynapseRoom::PostLoad() {
   mExpectedGuids = mLinkedObjects;
@@ -1301,7 +1301,7 @@ void AGloamKynapseRoom::Serialize(FArchive& Ar) {
     for (const FString& Name : mLegacyContentNames) {
       // Actors of old data are named in the room's own level.
       AActor* Actor = FindObject<AActor>(GetOuter(), *Name);
-      FGuid* Guid = Actor ? Actor->GetGuid() : nullptr;
+      FGuid* Guid = Actor ? Actor->GetPersistenceGuid() : nullptr;
       if (!Guid) continue;
       if (!Guid->IsValid()) *Guid = appCreateGuid();
       mLinkedObjects.AddItem(*Guid);

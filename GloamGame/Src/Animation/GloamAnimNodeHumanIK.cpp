@@ -1,8 +1,15 @@
 // The HumanIK blend nodes.
 #include "GloamAnimNodeHumanIK.h"
 
+#include "ConditionExpression.h"
+#include "GloamAnimNodeBlendByValue.h"
 #include "HumanIKEffectors.h"
+#include "UnAnimBlackboard.h"
+#include "UnArchive.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
+
+#include <cstring>
 
 // ---- MultiBlend ----
 
@@ -172,6 +179,210 @@ UAnimNode* UGloamAnimNodeHIKBlendList::GetDominantChild() const {
 }
 
 void UGloamAnimNodeHIKBlendList::OnChildrenChanged() { mTargetWeights.Init(0.f, Children.Num()); }
+
+INT UGloamAnimNodeHIKBlendList::AddBlendChild(UAnimNode* _Child, FName _Name) {
+  const INT Index = AddChild(_Child, 0.f, FALSE, _Name);
+  if (UAnimNodeHumanIKBase* HumanIK = Cast<UAnimNodeHumanIKBase>(_Child)) HumanIK->ParentNodes.AddItem(this);
+  OnChildAdded();
+  return Index;
+}
+
+void UGloamAnimNodeHIKBlendList::OnChildAdded() {
+  while (mTargetWeights.Num() < Children.Num()) mTargetWeights.AddItem(0.f);
+}
+
+void UGloamAnimNodeHIKBlendList::OnChildRemoved(INT _Index) {
+  if (!Children.IsValidIndex(_Index)) return;
+  if (UAnimNodeHumanIKBase* HumanIK = Cast<UAnimNodeHumanIKBase>(Children[_Index].Anim)) HumanIK->RemoveParentNode(this);
+  Children.Remove(_Index);
+  if (mTargetWeights.IsValidIndex(_Index)) mTargetWeights.Remove(_Index);
+  if (mActiveChildIndex > _Index) --mActiveChildIndex;
+  else if (mActiveChildIndex == _Index && Children.Num() > 0) SetActiveChild(0, 0.f);
+  if (mActiveChildIndex >= Children.Num()) mActiveChildIndex = 0;
+}
+
+// ---- BlendByCondition ----
+
+IMPLEMENT_STRUCT(FGloamHIKConditionData, GloamGame) {
+  PROPERTY(Name, CPF_Edit);
+  PROPERTY(Expression, CPF_Edit);
+  PROPERTY(BlendTime, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamAnimNodeHIKBlendByCondition) { PROPERTY(mConditions, CPF_Edit); }
+
+FGloamHIKConditionData::FGloamHIKConditionData(const FGloamHIKConditionData& _Other)
+    : Name(_Other.Name), Expression(_Other.Expression), BlendTime(_Other.BlendTime) {}
+
+FGloamHIKConditionData::FGloamHIKConditionData(FGloamHIKConditionData&& _Other) noexcept
+    : Name(std::move(_Other.Name)),
+      Expression(std::move(_Other.Expression)),
+      BlendTime(_Other.BlendTime),
+      Condition(_Other.Condition) {
+  _Other.Condition = nullptr;
+}
+
+FGloamHIKConditionData& FGloamHIKConditionData::operator=(const FGloamHIKConditionData& _Other) {
+  if (this == &_Other) return *this;
+  DestroyCondition();
+  Name = _Other.Name;
+  Expression = _Other.Expression;
+  BlendTime = _Other.BlendTime;
+  return *this;
+}
+
+FGloamHIKConditionData& FGloamHIKConditionData::operator=(FGloamHIKConditionData&& _Other) noexcept {
+  if (this == &_Other) return *this;
+  DestroyCondition();
+  Name = std::move(_Other.Name);
+  Expression = std::move(_Other.Expression);
+  BlendTime = _Other.BlendTime;
+  Condition = _Other.Condition;
+  _Other.Condition = nullptr;
+  return *this;
+}
+
+FGloamHIKConditionData::~FGloamHIKConditionData() { DestroyCondition(); }
+
+void FGloamHIKConditionData::DestroyCondition() {
+  delete Condition;
+  Condition = nullptr;
+}
+
+FLOAT FGloamAnimVariableSource::Evaluate(FConditionArgs* /*_Args*/) {
+  if (!mTable) return 0.f;
+  const INT Index = mTable->FindEntry(GetAnimInputKey(FName(*mName)));
+  if (Index == INDEX_NONE) return 0.f;
+  const FAnimBlackboardEntry& Entry = mTable->GetEntry(Index);
+  if (Entry.Size != (INT)sizeof(DWORD)) return 0.f;
+  const DWORD Bits = *mTable->Get<DWORD>(Entry.Offset);
+  switch (Entry.ValueType) {
+    case ANIMVALUE_Bool: return Bits != 0 ? 1.f : 0.f;
+    case ANIMVALUE_Int: return (FLOAT)(INT)Bits;
+    case ANIMVALUE_Float: {
+      FLOAT Value;
+      std::memcpy(&Value, &Bits, sizeof(Value));
+      return Value;
+    }
+    // Written without a type (the meshes' own setters): a boolean or integer is an int32, the
+    // rest floats.
+    case ANIMVALUE_None: return FBlackboardResolver::ReadValue(Bits);
+    default: return 0.f;
+  }
+}
+
+FConditionNodePtr FGloamAnimVariableContext::CreateValueSource(const FString& _Name) {
+  return FConditionNodePtr(new FGloamAnimVariableSource(mTable, _Name));
+}
+
+void UGloamAnimNodeHIKBlendByCondition::DestroyConditions() {
+  for (ConditionData& Entry : mConditions) Entry.DestroyCondition();
+}
+
+void UGloamAnimNodeHIKBlendByCondition::BeginDestroy() {
+  DestroyConditions();
+  Super::BeginDestroy();
+}
+
+void UGloamAnimNodeHIKBlendByCondition::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (!Ar.IsObjectReferenceCollector()) return;
+  TArray<UObject*> Referenced;
+  for (ConditionData& Entry : mConditions) FGloamExpressionCompiler::ListReferencedObjects(Entry.Condition, Referenced);
+  for (UObject*& Object : Referenced) Ar << Object;
+}
+
+void UGloamAnimNodeHIKBlendByCondition::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  TArray<UObject*> Referenced;
+  for (ConditionData& Entry : mConditions) FGloamExpressionCompiler::ListReferencedObjects(Entry.Condition, Referenced);
+  for (UObject* Object : Referenced) ObjectArray.AddUniqueItem(Object);
+}
+
+void UGloamAnimNodeHIKBlendByCondition::InitHumanIK(USkeletalMeshComponent* _MeshComponent) {
+  Super::InitHumanIK(_MeshComponent);
+  RebuildConditions();
+}
+
+void UGloamAnimNodeHIKBlendByCondition::TickHumanIK(FLOAT _DeltaSeconds) {
+  EvaluateConditions(JustBecameRelevant());
+  Super::TickHumanIK(_DeltaSeconds);
+}
+
+void UGloamAnimNodeHIKBlendByCondition::EvaluateConditions(UBOOL _bInstant) {
+  // Saved data may hold entries past the children: those name no child to switch to.
+  const INT Count = Min(mConditions.Num(), Children.Num());
+  for (INT Index = 0; Index < Count; ++Index) {
+    FConditionNode* Condition = mConditions[Index].Condition;
+    if (!Condition || FGloamExpressionCompiler::Evaluate(Condition) < 1.f) continue;
+    if (Index != mActiveChildIndex) SetActiveChild(Index, _bInstant ? 0.f : mConditions[Index].BlendTime);
+    return;
+  }
+}
+
+void UGloamAnimNodeHIKBlendByCondition::RebuildConditions() {
+  DestroyConditions();
+  FGloamAnimVariableContext Context(SkelComponent ? &SkelComponent->AnimTree.GetInputs() : nullptr);
+  for (ConditionData& Entry : mConditions) {
+    if (Entry.Expression.Len() > 0) Entry.Condition = FGloamExpressionCompiler::Compile(Entry.Expression, Context);
+  }
+}
+
+void UGloamAnimNodeHIKBlendByCondition::UpdateChildNames() {
+  for (INT Index = 0; Index < Children.Num() && Index < mConditions.Num(); ++Index) {
+    const FString Wanted = FString::Printf(TEXT("%d : %s"), Index, *mConditions[Index].Name);
+    if (!Children[Index].Name.ToString().Equals(Wanted)) Children[Index].Name = FName(*Wanted);
+  }
+}
+
+FString UGloamAnimNodeHIKBlendByCondition::GetNodeTitle() const {
+  if (!Children.IsValidIndex(mActiveChildIndex)) return FString();
+  return FString::Printf(TEXT("%s"), *Children[mActiveChildIndex].Name.ToString());
+}
+
+void UGloamAnimNodeHIKBlendByCondition::PostEditChange(FName _PropertyName) {
+  Super::PostEditChange(_PropertyName);
+  if (_PropertyName == FName(TEXT("mConditions"))) {
+    // An entry whose name another child carries takes that child's place.
+    for (INT Child = 0; Child < Children.Num(); ++Child) {
+      const FString ChildName = Children[Child].Name.ToString();
+      for (INT Entry = 0; Entry < mConditions.Num() && Entry < Children.Num(); ++Entry) {
+        if (Entry == Child || mConditions[Entry].Name.Len() == 0) continue;
+        if (ChildName.InStr(mConditions[Entry].Name) == INDEX_NONE) continue;
+        Exchange(Children[Child], Children[Entry]);
+        break;
+      }
+    }
+    UpdateChildNames();
+  } else if (_PropertyName == FName(TEXT("Name")) || _PropertyName == FName(TEXT("Expression")) ||
+             _PropertyName == FName(TEXT("BlendTime"))) {
+    for (INT Entry = 0; Entry < mConditions.Num(); ++Entry) {
+      for (INT Later = Entry + 1; Later < mConditions.Num(); ++Later) {
+        if (!mConditions[Entry].Name.Equals(mConditions[Later].Name)) continue;
+        mConditions[Entry].Name = FString::Printf(TEXT("%s%d"), *mConditions[Entry].Name, Entry + 1);
+        break;
+      }
+    }
+    UpdateChildNames();
+  } else {
+    return;
+  }
+  RebuildConditions();
+}
+
+void UGloamAnimNodeHIKBlendByCondition::OnChildAdded() {
+  mConditions.Insert(Clamp(Children.Num() - 1, 0, mConditions.Num()));
+  RebuildConditions();
+  Super::OnChildAdded();
+}
+
+void UGloamAnimNodeHIKBlendByCondition::OnChildRemoved(INT _Index) {
+  if (_Index >= 0 && _Index < Children.Num() && mConditions.IsValidIndex(_Index)) {
+    mConditions.Remove(_Index);
+    RebuildConditions();
+  }
+  Super::OnChildRemoved(_Index);
+}
 
 // ---- BlendByInteger ----
 

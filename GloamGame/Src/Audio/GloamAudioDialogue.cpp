@@ -3,9 +3,12 @@
 #include "AkSoundAssets.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnEngine.h"
 #include "UnFaceFX.h"
 #include "UnLocalize.h"
 #include "UnObjPackage.h"
+#include "UnPackage.h"
+#include "UnWorld.h"
 
 IMPLEMENT_STRUCT(FGloamDialogueLineTexts, GloamGame) {
   PROPERTY(mKey);
@@ -16,8 +19,8 @@ IMPLEMENT_STRUCT(FGloamDialogueLineTexts, GloamGame) {
 }
 
 IMPLEMENT_STRUCT(FGloamNotification, GloamGame) {
-  PROPERTY(mFaceFXSection);
-  PROPERTY(mLineKey);
+  PROPERTY(FaceFXSection);
+  PROPERTY(LineKey);
   PROPERTY(mTexts);
   PROPERTY_INT(mLineFlags);
   PROPERTY(mDurationMs);
@@ -39,8 +42,8 @@ IMPLEMENT_CLASS(UGloamAudioDialogue) {
   PROPERTY(mDialogueId);
   PROPERTY(mLines);
   PROPERTY(mListeners);
-  PROPERTY(mCurrentLine);
-  PROPERTY(mCachedFaceFXAnimSet, CPF_Transient);
+  PROPERTY(CurrentLine);
+  PROPERTY(CachedFaceFXAnimSet, CPF_Transient);
   PROPERTY_INT(mDialogueFlags);
   PROPERTY_INT(mPlayingID, CPF_Transient);
   PROPERTY(mbCancelled);
@@ -72,15 +75,18 @@ void FGloamNotification::LoadAssets() {
   mSoundEvent = Event;
 }
 
-void FGloamNotification::GetFaceFXNames(FString& _OutAnimSet, FString& _OutGroup, FString& _OutAnim) const {
-  _OutAnimSet.Empty();
-  _OutGroup.Empty();
-  _OutAnim.Empty();
-  if (mFaceFXSection.Len() == 0 || mLineKey.Len() == 0) return;
-  const TCHAR* Section = *mFaceFXSection;
-  _OutAnimSet = Localize(Section, *FString::Printf(TEXT("%s_FFXAnimSetName"), *mLineKey), DialogueTextPackage, nullptr, TRUE);
-  _OutGroup = Localize(Section, *FString::Printf(TEXT("%s_FFXGroupName"), *mLineKey), DialogueTextPackage, nullptr, TRUE);
-  _OutAnim = Localize(Section, *FString::Printf(TEXT("%s_FFXAnimName"), *mLineKey), DialogueTextPackage, nullptr, TRUE);
+UBOOL FGloamNotification::GetLineFaceFXNames(FString& _OutAnimSet, FString& _OutGroup, FString& _OutAnim) const {
+  if (!GEngine || !GWorld) return FALSE;
+  // Face animations are localised per map, in the file named after it.
+  const FString Map = GWorld->GetOutermost()->GetName();
+  const auto Text = [&](const TCHAR* _Format) {
+    return Localize(*FString::Printf(_Format, *FaceFXSection), *LineKey, *Map, nullptr, TRUE);
+  };
+  _OutAnimSet = Text(TEXT("%s_FFXAnimSetName"));
+  _OutGroup = Text(TEXT("%s_FFXGroupName"));
+  _OutAnim = Text(TEXT("%s_FFXAnimName"));
+  if (_OutGroup.Len() == 0) _OutGroup = TEXT("Default");
+  return _OutAnim.Len() > 0;
 }
 
 // -- The dialogue ----------------------------------------------------------------------------------
@@ -95,7 +101,7 @@ INT UGloamAudioDialogue::AppendLines(const TArray<FGloamNotification>& _Lines) {
   if (&_Lines != &mLines) {
     for (INT Index = 0; Index < _Lines.Num(); ++Index) mLines.AddItem(_Lines(Index));
   }
-  if (mCurrentLine == -1 && mLines.Num() > 0) mCurrentLine = 0;
+  if (CurrentLine == -1 && mLines.Num() > 0) CurrentLine = 0;
   return mLines.Num() - 1;
 }
 
@@ -108,11 +114,11 @@ void UGloamAudioDialogue::RemoveListener(UGloamAudioDialogueListener* _Listener)
 }
 
 FGloamNotification* UGloamAudioDialogue::GetCurrentLine() {
-  return mLines.IsValidIndex(mCurrentLine) ? &mLines(mCurrentLine) : nullptr;
+  return mLines.IsValidIndex(CurrentLine) ? &mLines(CurrentLine) : nullptr;
 }
 
 const FGloamNotification* UGloamAudioDialogue::GetCurrentLine() const {
-  return mLines.IsValidIndex(mCurrentLine) ? &mLines(mCurrentLine) : nullptr;
+  return mLines.IsValidIndex(CurrentLine) ? &mLines(CurrentLine) : nullptr;
 }
 
 UBOOL UGloamAudioDialogue::AreSpeakersAlive() const {
@@ -124,14 +130,42 @@ UBOOL UGloamAudioDialogue::AreSpeakersAlive() const {
   return TRUE;
 }
 
-UFaceFXAnimSet* UGloamAudioDialogue::GetFaceFXAnimSet() {
-  if (mCachedFaceFXAnimSet) return mCachedFaceFXAnimSet;
+UFaceFXAnimSet* UGloamAudioDialogue::GetCurrentLineFaceFXAnimSet() {
+  if (CachedFaceFXAnimSet) return CachedFaceFXAnimSet;
   const FGloamNotification* Line = GetCurrentLine();
-  if (!Line) return nullptr;
   FString SetName, Group, Anim;
-  Line->GetFaceFXNames(SetName, Group, Anim);
-  if (SetName.Len() == 0) return nullptr;
-  mCachedFaceFXAnimSet =
-      Cast<UFaceFXAnimSet>(UObject::StaticFindObject(UFaceFXAnimSet::StaticClass(), ANY_PACKAGE, *SetName));
-  return mCachedFaceFXAnimSet;
+  if (!Line || !Line->GetLineFaceFXNames(SetName, Group, Anim)) return nullptr;
+  CachedFaceFXAnimSet = Cast<UFaceFXAnimSet>(
+      UObject::StaticLoadObject(UFaceFXAnimSet::StaticClass(), nullptr, *SetName, nullptr, LOAD_NoWarn | LOAD_Quiet));
+  return CachedFaceFXAnimSet;
+}
+
+// Listeners may start, stop or drop the dialogue as they hear: a copy is walked.
+void UGloamAudioDialogue::NotifyLineStarted() {
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (Listener) Listener->delegateOnLineStarted(this);
+  }
+}
+
+void UGloamAudioDialogue::NotifyLineEnded(UBOOL _bInterrupted) {
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (Listener && !Listener->IsPendingKill() && !Listener->HasAnyFlags(RF_Unreachable))
+      Listener->delegateOnLineEnded(this, _bInterrupted);
+  }
+}
+
+void UGloamAudioDialogue::NotifyDialogueStarted() {
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (Listener) Listener->delegateOnDialogueStarted(this);
+  }
+}
+
+void UGloamAudioDialogue::NotifyDialogueEnded(UBOOL _bInterrupted) {
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (Listener) Listener->delegateOnDialogueEnded(this, _bInterrupted);
+  }
 }

@@ -112,7 +112,7 @@ void UGloamAudioDialogueManager::AddListener(UGloamAudioDialogueListener* _Liste
 
 UBOOL UGloamAudioDialogueManager::IsAnyDialogActive() const {
   for (const UGloamAudioDialogue* Dialogue : mActiveDialogues) {
-    if (Dialogue && Dialogue->IsPlaying() && Dialogue->mCurrentLine < Dialogue->mLines.Num()) return TRUE;
+    if (Dialogue && Dialogue->IsPlaying() && Dialogue->CurrentLine < Dialogue->mLines.Num()) return TRUE;
   }
   return FALSE;
 }
@@ -165,13 +165,13 @@ void UGloamAudioDialogueManager::PlayCurrentLine(UGloamAudioDialogue* _Dialogue)
     const AGloamPawn_Hero* Hero = GetHeroPawn();
     const UBOOL bFarSilentNPC = !Line->mSoundEvent && Speaker && Speaker->IsA(AGloamPawn_NPC::StaticClass()) && Hero &&
                                 (Speaker->Location - Hero->Location).SizeSquared() > SilentSpeakerRangeSquared;
-    if (bFarSilentNPC || _Dialogue->mCurrentLine + 1 >= _Dialogue->mLines.Num()) {
+    if (bFarSilentNPC || _Dialogue->CurrentLine + 1 >= _Dialogue->mLines.Num()) {
       if (_Dialogue->IsPlaying()) StopCurrentLine(_Dialogue, TRUE);
       NotifyDialogueEnded(_Dialogue, TRUE);
       return;
     }
     if (_Dialogue->mbCancelled) return;
-    ++_Dialogue->mCurrentLine;
+    ++_Dialogue->CurrentLine;
   }
 }
 
@@ -214,34 +214,34 @@ void UGloamAudioDialogueManager::UpdateSpeakerState() {
 
 // Listeners may start, stop or remove dialogues as they hear: copies are walked.
 void UGloamAudioDialogueManager::NotifyLineStarted(UGloamAudioDialogue* _Dialogue) {
-  for (const TArray<UGloamAudioDialogueListener*>& List : {_Dialogue->mListeners, mListeners}) {
-    for (UGloamAudioDialogueListener* Listener : List) {
-      if (IsListening(Listener)) Listener->delegateOnLineStarted(_Dialogue);
-    }
+  _Dialogue->NotifyLineStarted();
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (IsListening(Listener)) Listener->delegateOnLineStarted(_Dialogue);
   }
 }
 
 void UGloamAudioDialogueManager::NotifyLineEnded(UGloamAudioDialogue* _Dialogue, UBOOL _bInterrupted) {
-  for (const TArray<UGloamAudioDialogueListener*>& List : {_Dialogue->mListeners, mListeners}) {
-    for (UGloamAudioDialogueListener* Listener : List) {
-      if (IsReachableListener(Listener)) Listener->delegateOnLineEnded(_Dialogue, _bInterrupted);
-    }
+  _Dialogue->NotifyLineEnded(_bInterrupted);
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (IsReachableListener(Listener)) Listener->delegateOnLineEnded(_Dialogue, _bInterrupted);
   }
 }
 
 void UGloamAudioDialogueManager::NotifyDialogueStarted(UGloamAudioDialogue* _Dialogue) {
-  for (const TArray<UGloamAudioDialogueListener*>& List : {_Dialogue->mListeners, mListeners}) {
-    for (UGloamAudioDialogueListener* Listener : List) {
-      if (IsListening(Listener)) Listener->delegateOnDialogueStarted(_Dialogue);
-    }
+  _Dialogue->NotifyDialogueStarted();
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (IsListening(Listener)) Listener->delegateOnDialogueStarted(_Dialogue);
   }
 }
 
 void UGloamAudioDialogueManager::NotifyDialogueEnded(UGloamAudioDialogue* _Dialogue, UBOOL _bInterrupted) {
-  for (const TArray<UGloamAudioDialogueListener*>& List : {_Dialogue->mListeners, mListeners}) {
-    for (UGloamAudioDialogueListener* Listener : List) {
-      if (IsListening(Listener)) Listener->delegateOnDialogueEnded(_Dialogue, _bInterrupted);
-    }
+  _Dialogue->NotifyDialogueEnded(_bInterrupted);
+  const TArray<UGloamAudioDialogueListener*> Hearers = mListeners;
+  for (UGloamAudioDialogueListener* Listener : Hearers) {
+    if (IsListening(Listener)) Listener->delegateOnDialogueEnded(_Dialogue, _bInterrupted);
   }
 }
 
@@ -261,9 +261,8 @@ UBOOL UGloamAudioDialogueManager::StartFaceAnimation(UGloamAudioDialogue* _Dialo
   AActor* Speaker = LiveSpeaker(Line);
   if (!Speaker) return FALSE;
   FString SetName, Group, Anim;
-  Line->GetFaceFXNames(SetName, Group, Anim);
-  if (Anim.Len() == 0) return FALSE;
-  UFaceFXAnimSet* AnimSet = _Dialogue->GetFaceFXAnimSet();
+  if (!Line->GetLineFaceFXNames(SetName, Group, Anim)) return FALSE;
+  UFaceFXAnimSet* AnimSet = _Dialogue->GetCurrentLineFaceFXAnimSet();
   USkeletalMeshComponent* Face = GetFaceMesh(Speaker);
   if (!AnimSet || !Face || !Face->GetFaceFXInstance()) return FALSE;
   return Face->PlayFaceFXDialogueAnim(AnimSet, Anim, Group, _Dialogue->mDialogueId, this);
@@ -276,7 +275,7 @@ INT UGloamAudioDialogueManager::Play(INT _ID) {
   if (!Dialogue) return -1;
   Dialogue->mDialogueFlags |= UGloamAudioDialogue::DIALOGUEFLAG_StartedByInterface;
   PlayCurrentLine(Dialogue);
-  return Dialogue->mCurrentLine;
+  return Dialogue->CurrentLine;
 }
 
 void UGloamAudioDialogueManager::Cancel(INT _ID) {
@@ -333,10 +332,10 @@ void UGloamAudioDialogueManager::Tick(FLOAT /*_DeltaTime*/) {
     for (UGloamAudioDialogue* Dialogue : Active) {
       if (!Dialogue || Dialogue->mPlayingID != PlayingID || !mActiveDialogues.ContainsItem(Dialogue)) continue;
       StopCurrentLine(Dialogue, FALSE);
-      if (Dialogue->mCurrentLine + 1 >= Dialogue->mLines.Num()) {
+      if (Dialogue->CurrentLine + 1 >= Dialogue->mLines.Num()) {
         NotifyDialogueEnded(Dialogue, FALSE);
       } else if (!Dialogue->mbCancelled) {
-        ++Dialogue->mCurrentLine;
+        ++Dialogue->CurrentLine;
         PlayCurrentLine(Dialogue);
       }
     }

@@ -43,6 +43,11 @@ IMPLEMENT_CLASS(UGloamCameraModifier_FOV) {
   PROPERTY(mTargetFOV, CPF_Edit);
 }
 
+IMPLEMENT_CLASS(UGloamCameraModifier_Move) {
+  PROPERTY(LocationOffset);
+  PROPERTY(RotationOffset);
+}
+
 IMPLEMENT_CLASS(UGloamCameraShake) { PROPERTY_INT(mShakeFlags, CPF_Edit); }
 
 namespace {
@@ -164,4 +169,23 @@ UBOOL UGloamCameraModifier_FOV::ModifyCamera(ACamera* Camera, FLOAT DeltaTime, F
     OutPOV.FOV += (mTargetFOV - OutPOV.FOV) * mAlpha;
   }
   return FALSE;
+}
+
+// -- Move -----------------------------------------------------------------------------------------
+
+UBOOL UGloamCameraModifier_Move::ModifyCamera(ACamera* Camera, FLOAT DeltaTime, FTPOV& OutPOV) {
+  LocationOffset.Advance(DeltaTime);
+  RotationOffset.Advance(DeltaTime);
+  const FRotator CameraRotation = Camera ? Camera->Rotation : OutPOV.Rotation;
+  OutPOV.Location += FRotationMatrix(CameraRotation).TransformNormal(LocationOffset.Value);
+  const FRotator& Turn = RotationOffset.Value;
+  OutPOV.Rotation = FRotator(FRotator::NormalizeAxis(OutPOV.Rotation.Pitch + Turn.Pitch),
+                             FRotator::NormalizeAxis(OutPOV.Rotation.Yaw + Turn.Yaw),
+                             FRotator::NormalizeAxis(OutPOV.Rotation.Roll + Turn.Roll));
+  return Super::ModifyCamera(Camera, DeltaTime, OutPOV);
+}
+
+void UGloamCameraModifier_Move::ResetMove() {
+  LocationOffset.Reset(FVector(0, 0, 0));
+  RotationOffset.Reset(FRotator(0, 0, 0));
 }

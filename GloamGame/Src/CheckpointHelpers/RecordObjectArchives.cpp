@@ -102,7 +102,7 @@ FArchive& FRecordObjectWriter::operator<<(UObject*& _Object) {
   *this << Recorded;
   if (!Recorded) {
     AActor* Actor = Cast<AActor>(Object);
-    FGuid* Guid = Actor ? Actor->GetGuid() : nullptr;
+    FGuid* Guid = Actor ? Actor->GetPersistenceGuid() : nullptr;
     BYTE HasGuid = Guid && (Guid->A | Guid->B | Guid->C | Guid->D) != 0 ? 1 : 0;
     *this << HasGuid;
     if (HasGuid) *this << Guid->A << Guid->B << Guid->C << Guid->D;
@@ -261,7 +261,7 @@ FArchive& FRecordObjectReader::operator<<(UObject*& _Object) {
     FGuid Guid;
     *this << Guid.A << Guid.B << Guid.C << Guid.D;
     for (FActorIterator It(World, TRUE); It; ++It) {
-      FGuid* ActorGuid = (*It)->GetGuid();
+      FGuid* ActorGuid = (*It)->GetPersistenceGuid();
       if (ActorGuid && *ActorGuid == Guid) {
         _Object = *It;
         break;

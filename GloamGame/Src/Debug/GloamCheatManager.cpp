@@ -280,16 +280,15 @@ FColor GetCurveBoneColour(const APawn* _Pawn, INT _BoneIndex) {
 void UGloamCheatManager::DisplayCurveBoneByID(APawn* _Pawn, INT _BoneIndex, FLOAT _Duration) {
   if (!_Pawn || !_Pawn->Mesh) return;
   const FLOAT Duration = (_Duration == 0.f || std::isnan(_Duration)) ? -1.f : _Duration;
-  FGloamDebugBoneDisplay::Get().AddOrUpdate(_Pawn->Mesh, _BoneIndex, Duration, 0.f, GetCurveBoneColour(_Pawn, _BoneIndex));
+  const FColor Colour = GetCurveBoneColour(_Pawn, _BoneIndex);
+  AddBoneTrail(_Pawn->Mesh, _BoneIndex, Duration, Colour, Colour);
 }
 
-void UGloamCheatManager::ClearCurveBone() { FGloamDebugBoneDisplay::Get().Clear(); }
-
-void UGloamCheatManager::TickDebugDisplays(FLOAT _DeltaSeconds) { FGloamDebugBoneDisplay::Get().Tick(_DeltaSeconds); }
+void UGloamCheatManager::ClearCurveBone() { ClearBoneTrails(); }
 
 void UGloamCheatManager::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
-  FGloamDebugBoneDisplay::Get().AddReferencedObjects(ObjectArray);
+  AddBoneTrailReferences(ObjectArray);
 }
 
 void UGloamCheatManager::StatTicking() {}

@@ -315,3 +315,31 @@ void TokenizeCondition(FConditionTokenList& _List, const FString& _Text) {
 FConditionNodePtr ParseCondition(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List) {
   return ParseConditionBinary(_Resolver, _List, 0, 0);
 }
+
+namespace {
+class FExpressionContextResolver : public FConditionIdentifierResolver {
+public:
+  explicit FExpressionContextResolver(FGloamExpressionContext& _Context) : mContext(_Context) {}
+  FConditionNodePtr ResolveIdentifier(const FString& _Text, INT, FConditionTokenList&) override {
+    return mContext.CreateValueSource(_Text);
+  }
+
+private:
+  FGloamExpressionContext& mContext;
+};
+}  // namespace
+
+FConditionNode* FGloamExpressionCompiler::Compile(const FString& _Text, FGloamExpressionContext& _Context) {
+  FConditionTokenList Tokens;
+  TokenizeCondition(Tokens, _Text);
+  FExpressionContextResolver Resolver(_Context);
+  return ParseCondition(Resolver, Tokens).release();
+}
+
+FLOAT FGloamExpressionCompiler::Evaluate(FConditionNode* _Expression) {
+  return _Expression ? _Expression->Evaluate(nullptr) : 0.f;
+}
+
+void FGloamExpressionCompiler::ListReferencedObjects(FConditionNode* _Expression, TArray<UObject*>& _Out) {
+  if (_Expression) _Expression->CollectReferences(_Out);
+}

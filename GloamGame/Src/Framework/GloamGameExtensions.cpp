@@ -1,5 +1,6 @@
 #include "GloamGameExtensions.h"
 
+#include "GloamDebugBoneDisplay.h"
 #include "GloamGameCollisionShape.h"
 #include "GloamLightScatteringComponent.h"
 #include "GloamPostProcessPasses.h"
@@ -29,6 +30,11 @@ void InitGloamGameExtensions() {
     // Every frame, paused or not, before the debug render groups merge.
     UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT _DeltaSeconds, UBOOL) { TickTimedGameplayEvents(_DeltaSeconds); },
                                    TimedEventsPriority);
+    // The cheats' bone trails grow and are drawn once a world frame.
+    UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT _DeltaSeconds, UBOOL) {
+      TickBoneTrails(_DeltaSeconds);
+      DrawBoneTrails();
+    }, TimedEventsPriority);
     ListenToNavigationObstacles();
     // The renderer's post-process step after each player's view of the world.
     ListenToGloamScenePostProcess();

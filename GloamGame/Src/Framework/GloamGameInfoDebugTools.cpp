@@ -209,7 +209,7 @@ UBOOL AGloamGameInfo::ConsoleExec(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     Str = _Cmd;
   }
   if (ParseCommand(&Str, TEXT("DumpGuids"))) {
-    for (FActorIterator It(GWorld, TRUE); It; ++It) It->GetGuid();
+    for (FActorIterator It(GWorld, TRUE); It; ++It) It->GetPersistenceGuid();
     return TRUE;
   }
   if (ParseCommand(&Str, TEXT("SETCHEATVALUE"))) {

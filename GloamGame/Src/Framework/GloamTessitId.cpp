@@ -1,5 +1,6 @@
 #include "GloamTessitId.h"
 
+#include "MapAndWorldHooks.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnLocalize.h"
@@ -19,10 +20,6 @@ namespace {
 const TCHAR* const Suffixes[TESSIT_KindCount] = {TEXT("_snd"), TEXT("_txt"), TEXT("_char"), TEXT("_desc"),
                                                  TEXT("_ShowSubtitle")};
 
-FString CurrentMapName() {
-  return GWorld && GWorld->PersistentLevel ? GWorld->PersistentLevel->GetOutermost()->GetName() : FString();
-}
-
 }  // namespace
 
 const TCHAR* FGloamTessitId::GetSuffix(INT _Kind) { return _Kind >= 0 && _Kind < TESSIT_KindCount ? Suffixes[_Kind] : nullptr; }
@@ -32,13 +29,15 @@ UBOOL FGloamTessitId::Matches(const FGloamTessitId& _Other) const {
 }
 
 void FGloamTessitId::LocalizeTessitId(FString& _Text, const FString& _Section, const TCHAR* _Package) const {
-  const FString Package = _Package ? FString(_Package) : CurrentMapName();
+  // Between maps there is nothing to look up in: the caller's text stays.
+  if (!GWorld) return;
+  const FString Package = _Package ? FString(_Package) : GetCurrentMapName();
   // Optional: a missing entry reads as no text rather than as the key.
   _Text = Localize(*_Section, *mKey, *Package, nullptr, TRUE);
 }
 
-void FGloamTessitId::LocalizeTessitIdWithSuffix(FString& _Text, INT _Kind, const TCHAR* _Package) const {
-  const TCHAR* Suffix = GetSuffix(_Kind);
+void FGloamTessitId::LocalizeTessitIdWithSuffix(FString& _Text, INT _SuffixIndex, const TCHAR* _Package) const {
+  const TCHAR* Suffix = GetSuffix(_SuffixIndex);
   if (!Suffix) {
     _Text.Empty();
     return;

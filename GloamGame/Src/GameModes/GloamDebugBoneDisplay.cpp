@@ -1,35 +1,83 @@
 #include "GloamDebugBoneDisplay.h"
 
+#include "GloamDebugDraw.h"
 #include "UnSkeletalMeshComponent.h"
 
-FGloamDebugBoneDisplay& FGloamDebugBoneDisplay::Get() {
-  static FGloamDebugBoneDisplay Display;
-  return Display;
+#include <map>
+#include <memory>
+
+namespace {
+
+using FTrailStore = std::multimap<const USkeletalMeshComponent*, std::unique_ptr<FGloamBoneTrail>>;
+
+// Made on first use, gone at exit with every trail.
+FTrailStore& Store() {
+  static FTrailStore Trails;
+  return Trails;
 }
 
-void FGloamDebugBoneDisplay::AddOrUpdate(USkeletalMeshComponent* _Mesh, INT _BoneIndex, FLOAT _Duration,
-                                         FLOAT _Thickness, const FColor& _Colour) {
-  if (!_Mesh || !_Mesh->SkeletalMesh || _BoneIndex < 0 || _BoneIndex >= _Mesh->SkeletalMesh->RefSkeleton.Num()) return;
-  for (FGloamDebugBoneEntry& Entry : mEntries) {
-    if (Entry.Mesh == _Mesh && Entry.BoneIndex == _BoneIndex) {
-      Entry.Duration = _Duration;
-      Entry.Thickness = _Thickness;
-      Entry.Colour = _Colour;
-      return;
+}  // namespace
+
+void AddBoneTrail(USkeletalMeshComponent* _Component, INT _BoneIndex, FLOAT _Lifetime, const FColor& _PointColor,
+                  const FColor& _LineColor) {
+  if (!_Component || !_Component->SkeletalMesh) return;
+  const TArray<FMeshBone>& Skeleton = _Component->SkeletalMesh->RefSkeleton;
+  if (_BoneIndex < 0 || _BoneIndex >= Skeleton.Num()) return;
+  auto [First, Last] = Store().equal_range(_Component);
+  for (auto It = First; It != Last; ++It) {
+    FGloamBoneTrail& Trail = *It->second;
+    if (Trail.BoneIndex != _BoneIndex) continue;
+    Trail.Lifetime = _Lifetime;
+    Trail.PointColor = _PointColor;
+    Trail.LineColor = _LineColor;
+    Trail.Points.Empty();
+    return;
+  }
+  auto Trail = std::make_unique<FGloamBoneTrail>();
+  Trail->BoneName = Skeleton(_BoneIndex).Name;
+  Trail->BoneIndex = _BoneIndex;
+  Trail->Lifetime = _Lifetime;
+  Trail->PointColor = _PointColor;
+  Trail->LineColor = _LineColor;
+  Store().emplace(_Component, std::move(Trail));
+}
+
+void RemoveBoneTrails(USkeletalMeshComponent* _Component) { Store().erase(_Component); }
+
+void ClearBoneTrails() { Store().clear(); }
+
+void TickBoneTrails(FLOAT _DeltaSeconds) {
+  if (!(_DeltaSeconds > 0.f)) return;
+  for (auto& [Component, Trail] : Store()) {
+    if (Trail->Lifetime != -1.f && !(Trail->Lifetime > 0.f)) continue;
+    Trail->Points.AddItem(Component->GetBoneMatrix(Trail->BoneIndex).GetOrigin());
+    if (Trail->Lifetime > 0.f) {
+      Trail->Lifetime -= _DeltaSeconds;
+      if (!(Trail->Lifetime > 0.f)) Trail->Lifetime = 0.f;
     }
   }
-  mEntries.AddItem(FGloamDebugBoneEntry{_Mesh, _BoneIndex, _Duration, _Thickness, _Colour});
 }
 
-void FGloamDebugBoneDisplay::Tick(FLOAT _DeltaSeconds) {
-  for (INT Index = mEntries.Num() - 1; Index >= 0; --Index) {
-    FGloamDebugBoneEntry& Entry = mEntries[Index];
-    if (Entry.Duration < 0.f) continue;
-    Entry.Duration -= _DeltaSeconds;
-    if (Entry.Duration <= 0.f) mEntries.Remove(Index);
+void DrawBoneTrails(FDebugDrawRecorder* _Batcher) {
+  constexpr FLOAT PointSize = 3.f;
+  for (const auto& [Component, Trail] : Store()) {
+    const TArray<FVector>& Points = Trail->Points;
+    for (INT Index = 0; Index < Points.Num(); ++Index) {
+      DrawDebugPoint(Points(Index), Trail->PointColor, PointSize, FALSE, 0.f, 0, _Batcher);
+      if (Index > 0) DrawDebugLine(Points(Index - 1), Points(Index), Trail->LineColor, FALSE, 0.f, 0.f, 0, _Batcher);
+    }
   }
 }
 
-void FGloamDebugBoneDisplay::AddReferencedObjects(TArray<UObject*>& _Objects) const {
-  for (const FGloamDebugBoneEntry& Entry : mEntries) _Objects.AddItem(Entry.Mesh);
+TArray<const FGloamBoneTrail*> GetBoneTrails(const USkeletalMeshComponent* _Component) {
+  TArray<const FGloamBoneTrail*> Result;
+  auto [First, Last] = Store().equal_range(_Component);
+  for (auto It = First; It != Last; ++It) Result.AddItem(It->second.get());
+  return Result;
+}
+
+INT CountBoneTrails() { return INT(Store().size()); }
+
+void AddBoneTrailReferences(TArray<UObject*>& _Objects) {
+  for (const auto& Entry : Store()) _Objects.AddUniqueItem(const_cast<USkeletalMeshComponent*>(Entry.first));
 }

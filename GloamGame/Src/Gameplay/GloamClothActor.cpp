@@ -12,8 +12,6 @@ IMPLEMENT_CLASS(AGloamClothActor) {
   PROPERTY(ProbeBoneName, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(AGloamCurtains) { CONFIG(Engine); }
-
 AGloamClothActor::AGloamClothActor() {
   bCollideActors = 1;
   ElementProbeComponent = CreateComponent<UGloamElementProbeComponent>(TEXT("ElementProbeComponent0"));

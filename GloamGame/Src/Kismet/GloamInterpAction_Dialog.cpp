@@ -27,9 +27,9 @@ void UGloamInterpAction_Dialog::PostLoad() {
   Super::PostLoad();
   FGloamDialogueLineTexts& Texts = mLine.mTexts;
   if (Texts.mKey.IsEmpty() || Texts.mSection.IsEmpty()) {
-    const UBOOL bChanged = Texts.mKey != mLine.mLineKey || Texts.mSection != mLine.mFaceFXSection;
-    Texts.mKey = mLine.mLineKey;
-    Texts.mSection = mLine.mFaceFXSection;
+    const UBOOL bChanged = Texts.mKey != mLine.LineKey || Texts.mSection != mLine.FaceFXSection;
+    Texts.mKey = mLine.LineKey;
+    Texts.mSection = mLine.FaceFXSection;
     if (bChanged) MarkPackageDirty();
   }
   RebuildLineTexts();

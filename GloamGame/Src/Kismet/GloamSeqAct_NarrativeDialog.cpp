@@ -48,8 +48,8 @@ void UGloamSeqAct_NarrativeDialog::PostLoad() {
       continue;
     }
     // Lines saved before they had their own key and section carry them in the older pair.
-    Texts.mKey = Line.mLineKey;
-    Texts.mSection = Line.mFaceFXSection;
+    Texts.mKey = Line.LineKey;
+    Texts.mSection = Line.FaceFXSection;
     bChanged = TRUE;
   }
   if (bChanged) MarkPackageDirty();

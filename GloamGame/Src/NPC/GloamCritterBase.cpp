@@ -226,7 +226,8 @@ void AGloamCritterBase::PostScriptDestroyed() {
   Super::PostScriptDestroyed();
 }
 
-FGuid* AGloamCritterBase::GetGuid() { return HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject) ? nullptr : &mGuid; }
+// A critter inside a default object or an archetype is a template too: only placed ones have records.
+FGuid* AGloamCritterBase::GetPersistenceGuid() { return IsTemplate() ? nullptr : &mGuid; }
 
 // == Records =======================================================================================
 

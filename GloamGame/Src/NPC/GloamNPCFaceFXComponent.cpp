@@ -100,8 +100,11 @@ UBOOL UGloamNPCFaceFXComponent::PlayOnMesh(UFaceFXAnimSet* _AnimSet, const FStri
   return bPlayed;
 }
 
-UBOOL UGloamNPCFaceFXComponent::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
+UBOOL UGloamNPCFaceFXComponent::PlayBarkFaceFX(UFaceFXAnimSet* _AnimSet, const FString& _AnimName,
+                                               UGloamBarkRequestBase* _Request) {
   if (!mFaceMesh || !_Request) return FALSE;
+  // A face that cannot start leaves the voice to post the line itself.
+  if (_AnimSet && !PlayFacialAnim(_AnimSet, FString(), _AnimName, nullptr)) return FALSE;
   mPlayingBark = _Request;
   mbAnimPlaying = 1;
   return TRUE;
@@ -122,8 +125,8 @@ void UGloamNPCFaceFXComponent::StopFaceFXAnim() {
 
 // == The NPC's bark faces ===========================================================================
 
-UBOOL AGloamPawn_NPC::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
-  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_Request) : FALSE;
+UBOOL AGloamPawn_NPC::PlayBarkFaceFX(UFaceFXAnimSet* _AnimSet, const FString& _AnimName, UGloamBarkRequestBase* _Request) {
+  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_AnimSet, _AnimName, _Request) : FALSE;
 }
 
 namespace {
@@ -156,4 +159,7 @@ void AGloamPawn_NPC::TickFacialAnimation(FLOAT _DeltaSeconds) {
     AttachComponent(mFaceFXComponent);
   }
   mFaceFXComponent->Tick(_DeltaSeconds);
+  // The bark's face is under way: its line sounds from now on.
+  if (mBarkVoice && mFaceFXComponent->mPlayingBark && (mBarkVoice->Flags & UGloamBarkVoice::VOICEFLAG_DeferredStart))
+    mBarkVoice->PostDeferredEvent();
 }

@@ -198,12 +198,12 @@ UBOOL AGloamNPCLite::ReconnectToSpawner() {
 
 void AGloamNPCLite::RegisterWithSpawner() {
   if (const auto* Owning = Cast<AWaypointNPCSpawnerLite>(Owner)) {
-    if (const FGuid* SpawnerGuid = const_cast<AWaypointNPCSpawnerLite*>(Owning)->GetGuid()) Guid = *SpawnerGuid;
+    if (const FGuid* SpawnerGuid = const_cast<AWaypointNPCSpawnerLite*>(Owning)->GetPersistenceGuid()) Guid = *SpawnerGuid;
   }
   if (UGloamAIManager* Manager = GetAIManager()) Manager->RegisterNPCLite(this);
 }
 
-FGuid* AGloamNPCLite::GetGuid() { return IsTemplate() ? nullptr : &Guid; }
+FGuid* AGloamNPCLite::GetPersistenceGuid() { return IsTemplate() ? nullptr : &Guid; }
 
 void AGloamNPCLite::PreBeginPlay() {
   RegisterWithSpawner();

@@ -12,7 +12,7 @@
 UBOOL AGloamPawn_NPC::IsBarkPlaying() const { return mBarkVoice && mBarkVoice->IsPlaying(); }
 
 UBOOL AGloamPawn_NPC::IsBarkVoiceBusy() const {
-  return mBarkVoice && mBarkVoice->mCurrent && mBarkVoice->mCurrent->IsQueuedOrPlaying();
+  return mBarkVoice && mBarkVoice->CurrentRequest && mBarkVoice->CurrentRequest->IsQueuedOrPlaying();
 }
 
 UBOOL AGloamPawn_NPC::CanBark(BYTE _Priority) const {
@@ -20,14 +20,14 @@ UBOOL AGloamPawn_NPC::CanBark(BYTE _Priority) const {
   const AGloamPlayerController* Player = mHero ? Cast<AGloamPlayerController>(mHero->Controller) : nullptr;
   if (_Priority != 5 && Player && (Player->mControllerFlags & PCFLAG_FrameStepPending) != 0) return FALSE;
   if (!mBarkVoice) return FALSE;
-  if (mBarkVoice->IsPlaying() && _Priority < mBarkVoice->mCurrent->GetPriorityType()) return FALSE;
+  if (mBarkVoice->IsPlaying() && _Priority < mBarkVoice->CurrentRequest->GetPriorityType()) return FALSE;
   return TRUE;
 }
 
 UBOOL AGloamPawn_NPC::PlayBark(UGloamBarkRequestBase* _Request) {
   if (!_Request || _Request->IsPendingKill() || _Request->IsFinished() || !mBarkVoice) return FALSE;
   mBarkVoice->SetRequest(_Request);
-  return mBarkVoice->mCurrent == _Request;
+  return mBarkVoice->CurrentRequest == _Request;
 }
 
 void AGloamPawn_NPC::StopBark() {
@@ -35,7 +35,7 @@ void AGloamPawn_NPC::StopBark() {
 }
 
 void AGloamPawn_NPC::ScheduleBarks() {
-  if (!mBarkVoice || mBarkVoice->mCurrent || !IsBarkingAllowed()) return;
+  if (!mBarkVoice || mBarkVoice->CurrentRequest || !IsBarkingAllowed()) return;
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamBarkManager* Manager = Game ? Game->BarkManager : nullptr;
   if (!Manager) return;

@@ -112,7 +112,7 @@ UBOOL IsZeroBlock(const FGuid* _Guid) { return !_Guid || (!_Guid->A && !_Guid->B
 }  // namespace
 
 void AGloamPawn::UpdateRoom() {
-  if (TracksRooms() && IsZeroBlock(GetGuid())) return;
+  if (TracksRooms() && IsZeroBlock(GetPersistenceGuid())) return;
   if (mPawnFlags & GLOAMPAWN_RoomTrackingOff) {
     if (mCurrentRoomId != GLOAMROOM_None) {
       ChangeRooms(this, mCurrentRoomId, GLOAMROOM_None);

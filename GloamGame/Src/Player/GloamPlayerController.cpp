@@ -68,6 +68,7 @@
 #include "GloamKynapseRoom.h"
 #include "PortServices.h"
 #include "UnMath.h"
+#include "UnForceFeedback.h"
 
 #include <cstddef>
 
@@ -134,6 +135,10 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   NATIVE(ProcessPlayerInput);
   NATIVE(OnUIChanged);
   NATIVE(ReloadIniFiles);
+  NATIVE(PlayForceFeedback);
+  NATIVE(PlayCameraShake);
+  NATIVE(StopForceFeedback);
+  NATIVE(StopCameraShake);
   NATIVE(Shout, FUNC_Exec);
   NATIVE(ToggleFrameByFrame, FUNC_Exec);
   NATIVE(UpdateFrameByFrame);
@@ -182,10 +187,7 @@ void AGloamPlayerController::InitInputSystem() {
 }
 
 void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
-  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) {
-    Cheats->CheckHitch(_DeltaTime);
-    Cheats->TickDebugDisplays(_DeltaTime);
-  }
+  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) Cheats->CheckHitch(_DeltaTime);
   if (mActionMapManager) mActionMapManager->UpdateActionMap(_DeltaTime);
   // The script side's once-per-input-frame call.
   ProcessPlayerInput();
@@ -876,6 +878,38 @@ void AGloamPlayerController::OnGuidanceOverridden(UPrimitiveComponent* _Componen
   const INT Index = VN->CurrentEdge.ElementIndex;
   if (Points.IsValidIndex(Index) && !(Points(Index).Flags & 0x3u) && Hero->m3CComponentManager) {
     Hero->m3CComponentManager->RequestAction(FName(TEXT("VN_Detach")));
+  }
+}
+
+void AGloamPlayerController::PlayForceFeedback(UForceFeedbackWaveform* Waveform, FLOAT Scale) {
+  if (Waveform && ForceFeedbackManager) ForceFeedbackManager->PlayForceFeedbackWaveform(Waveform, Scale);
+}
+
+void AGloamPlayerController::PlayCameraShake(UCameraShake* Shake, FLOAT Scale, UBOOL /*bUnused*/) {
+  if (Shake) ClientPlayCameraShake(Shake, Scale);
+}
+
+void AGloamPlayerController::StopForceFeedback(UForceFeedbackWaveform* Waveform) {
+  if (Waveform && ForceFeedbackManager) ForceFeedbackManager->StopForceFeedbackWaveform(Waveform);
+}
+
+void AGloamPlayerController::StopCameraShake(UCameraShake* Shake) {
+  if (Shake) ClientStopCameraShake(Shake);
+}
+
+void AGloamPlayerController::ReleaseSupport(UPrimitiveComponent* _Mesh) {
+  AActor* Support = _Mesh ? _Mesh->GetOwner() : nullptr;
+  if (!Support || !Pawn) return;
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Pawn);
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  if (VN && IsHeroInVNavState(Hero) && (VN->CurrentEdge.Element == _Mesh || VN->CurrentEdge.Owner == Support) &&
+      Hero->m3CComponentManager) {
+    Hero->m3CComponentManager->RequestAction(FName(TEXT("VN_Detach")));
+    return;
+  }
+  if (Pawn->Base == Support) {
+    Pawn->SetBase(nullptr);
+    Pawn->SetPhysics(PHYS_Falling);
   }
 }
 

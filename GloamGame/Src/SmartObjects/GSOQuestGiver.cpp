@@ -133,6 +133,8 @@ void AGSOQuestGiver::SetupGiverComponents() {
   mConfig = mSystemComponent ? mSystemComponent->FindConfigDataOfClass<UGSOConfigDataGiverBaseInstance>() : nullptr;
   ResetBarkTimer();
   mBarkVoice = ConstructObject<UGloamBarkVoice>(this, mConfig ? mConfig->mBarkVoiceName : FName(NAME_None));
+  // His lines are those of the voice his configuration links.
+  if (mBarkVoice && mConfig) mBarkVoice->AddVoiceDefinition(mConfig->mBarkVoiceDefinition);
 }
 
 void AGSOQuestGiver::ResetBarkTimer() {
@@ -235,8 +237,8 @@ void AGSOQuestGiver::StopBark() {
   if (mBarkVoice) mBarkVoice->Stop(0.f);
 }
 
-UBOOL AGSOQuestGiver::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
-  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_Request) : FALSE;
+UBOOL AGSOQuestGiver::PlayBarkFaceFX(UFaceFXAnimSet* _AnimSet, const FString& _AnimName, UGloamBarkRequestBase* _Request) {
+  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_AnimSet, _AnimName, _Request) : FALSE;
 }
 
 void AGSOQuestGiver::StopBarkFaceFX() {

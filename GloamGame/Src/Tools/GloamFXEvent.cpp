@@ -1,5 +1,6 @@
 #include "GloamFXEvent.h"
 
+#include "GSODoor.h"
 #include "GloamAIManager.h"
 #include "GloamAudioComponent.h"
 #include "GloamCamera.h"
@@ -24,8 +25,10 @@
 #include "UnPrimitiveComponent.h"
 #include "UnSet.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <cmath>
+#include <utility>
 
 IMPLEMENT_CLASS(UGloamFXComponentBase) {}
 
@@ -114,6 +117,19 @@ IMPLEMENT_CLASS(UGloamFXPointLight) {
   PROPERTY(mBrightnessCurve, CPF_Edit);
   PROPERTY(mRemaining, CPF_Transient);
   PROPERTY(mInitialBrightness, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamFXHitSourceBase) {
+  CONFIG(Engine);
+  PROPERTY(HitValueA, CPF_Edit);
+  PROPERTY(HitValueB, CPF_Edit);
+  PROPERTY_INT(HitFlags, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamFXHitSourceRadius) {
+  CONFIG(Engine);
+  PROPERTY(Radius, CPF_Edit);
+  PROPERTY_INT(Options, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamFXRadialImpulse) {
@@ -378,6 +394,14 @@ struct FTouched {
   FName Bone;
 };
 
+// The hit id of what the boss's effects deliver.
+FName BossHitId() { return FName(TEXT("RVK")); }
+
+UBOOL IsCausedByBoss(const AActor* _Owner) {
+  const AGloamFXEvent* Event = Cast<AGloamFXEvent>(_Owner);
+  return Event && Event->mSourceClass && Event->mSourceClass->IsChildOf(AGloamPawn_RVK::StaticClass());
+}
+
 // Everything the box around the point touches, once per actor, without the excluded one.
 void GatherTouched(UWorld* _World, const FVector& _Centre, const FVector& _Extent, DWORD _TraceFlags, AActor* _Source,
                    AActor* _Excluded, TArray<FTouched>& _Out) {
@@ -613,8 +637,7 @@ void UGloamFXRadialImpulse::Start() {
   TArray<FTouched> Touched;
   GatherTouched(World, Centre, FVector(mRadius, mRadius, mRadius), TRACE_Actors | TRACE_Movers | TRACE_GameShape, Owner,
                 Owner->Owner, Touched);
-  const AGloamFXEvent* Event = Cast<AGloamFXEvent>(Owner);
-  const UBOOL bBoss = Event && Event->mSourceClass && Event->mSourceClass->IsChildOf(AGloamPawn_RVK::StaticClass());
+  const UBOOL bBoss = IsCausedByBoss(Owner);
   for (const FTouched& Entry : Touched) {
     if (!Entry.Component) continue;
     if (IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Entry.Actor)) {
@@ -634,7 +657,7 @@ void UGloamFXRadialImpulse::Start() {
       Hit.HitDirection = Direction;
       Hit.Impulse = mFalloff == 1 ? mStrength * (1.f - Delta.Size() / mRadius) : mStrength;
       Hit.Radius = mRadius;
-      if (bBoss) Hit.WeaponId = FName(TEXT("RVK"));
+      if (bBoss) Hit.WeaponId = BossHitId();
       Target->OnHitReceived(Hit);
     } else if (!Entry.Actor->bStatic) {
       const FVector Delta = Entry.Component->Bounds.Origin - Centre;
@@ -642,6 +665,118 @@ void UGloamFXRadialImpulse::Start() {
       if (Distance >= mRadius) continue;
       const FLOAT Scale = mFalloff == 1 ? 1.f - Distance / mRadius : 1.f;
       Entry.Component->AddImpulse(Delta.SafeNormal() * (mStrength * Scale), Entry.Component->Bounds.Origin, Entry.Bone);
+    }
+  }
+}
+
+// -- Hit sources ------------------------------------------------------------------------------------
+
+namespace {
+
+// The engine trace flags of the radius hit's overlap query.
+constexpr DWORD HitSourceQueryFlags = 0x80209F;
+constexpr DWORD HitSourceOcclusionFlags = TRACE_World | TRACE_Actors;
+
+// Whether _Actor hangs from _Other, following its attachment chain.
+UBOOL IsAttachedTo(const AActor* _Actor, const AActor* _Other) {
+  for (const AActor* Base = _Actor ? _Actor->Base : nullptr; Base; Base = Base->Base) {
+    if (Base == _Other) return TRUE;
+  }
+  return FALSE;
+}
+
+// Only world geometry and smart-object doors hide a point from the centre.
+UBOOL IsOccluded(UWorld* _World, AActor* _Owner, const FVector& _From, const FVector& _To) {
+  FMemMark Mark(GMainThreadMemStack);
+  for (FCheckResult* Hit = _World->MultiLineCheck(GMainThreadMemStack, _To, _From, FVector(), HitSourceOcclusionFlags,
+                                                   _Owner);
+       Hit; Hit = Hit->GetNext()) {
+    const AActor* Actor = Hit->Actor;
+    if (!Actor || Actor->bWorldGeometry || Actor->IsA(AWorldInfo::StaticClass()) || Actor->IsA(AGSODoor::StaticClass()))
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// Where the segment enters the box, and the face's normal; FALSE when it misses the box.
+UBOOL EnterBox(const FVector& _Min, const FVector& _Max, const FVector& _Start, const FVector& _Delta,
+               FVector& _OutLocation, FVector& _OutNormal) {
+  const FLOAT Starts[3] = {_Start.X, _Start.Y, _Start.Z};
+  const FLOAT Deltas[3] = {_Delta.X, _Delta.Y, _Delta.Z};
+  const FLOAT Mins[3] = {_Min.X, _Min.Y, _Min.Z};
+  const FLOAT Maxs[3] = {_Max.X, _Max.Y, _Max.Z};
+  FLOAT Enter = 0.f, Leave = 1.f;
+  INT Face = -1;
+  FLOAT FaceSign = 0.f;
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    const FLOAT Reciprocal = Deltas[Axis] != 0.f ? 1.f / Deltas[Axis] : 0.f;
+    if (Reciprocal == 0.f) {
+      if (Starts[Axis] < Mins[Axis] || Starts[Axis] > Maxs[Axis]) return FALSE;
+      continue;
+    }
+    FLOAT Near = (Mins[Axis] - Starts[Axis]) * Reciprocal;
+    FLOAT Far = (Maxs[Axis] - Starts[Axis]) * Reciprocal;
+    FLOAT Sign = -1.f;
+    if (Near > Far) {
+      std::swap(Near, Far);
+      Sign = 1.f;
+    }
+    if (Near > Enter) {
+      Enter = Near;
+      Face = Axis;
+      FaceSign = Sign;
+    }
+    Leave = Min(Leave, Far);
+    if (Enter > Leave) return FALSE;
+  }
+  _OutLocation = _Start + _Delta * Enter;
+  _OutNormal = FVector(0, 0, 0);
+  if (Face == 0) _OutNormal.X = FaceSign;
+  else if (Face == 1) _OutNormal.Y = FaceSign;
+  else if (Face == 2) _OutNormal.Z = FaceSign;
+  return TRUE;
+}
+
+}  // namespace
+
+void UGloamFXHitSourceRadius::Start() {
+  AActor* Owner = GetOwner();
+  UWorld* World = Owner ? Owner->GetWorld() : nullptr;
+  if (!World) return;
+  const FVector Centre = Owner->Location;
+  const FLOAT RadiusSquared = Radius * Radius;
+  const UBOOL bBoss = IsCausedByBoss(Owner);
+  TArray<FTouched> Touched;
+  GatherTouched(World, Centre, FVector(Radius, Radius, Radius), HitSourceQueryFlags, Owner, nullptr, Touched);
+  for (const FTouched& Entry : Touched) {
+    AActor* Actor = Entry.Actor;
+    UPrimitiveComponent* Shape = Entry.Component;
+    if (!Shape || !IsLiveActor(Actor)) continue;
+    if ((Options & HITSOURCE_IgnoreOwner) && (IsAttachedTo(Actor, Owner) || IsAttachedTo(Owner, Actor))) continue;
+    IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Actor);
+    const FBoxSphereBounds& Bounds = Shape->Bounds;
+    if (!Target || !((Bounds.Origin - Centre).SizeSquared() < RadiusSquared)) continue;
+    const FVector Up(0.f, 0.f, Bounds.SphereRadius);
+    for (const FVector& Point : {Bounds.Origin, Bounds.Origin + Up, Bounds.Origin - Up}) {
+      if ((Options & HITSOURCE_BlockedHits) && IsOccluded(World, Owner, Centre, Point)) continue;
+      FVector Direction = Point - Centre;
+      if (Direction.SizeSquared() > 1e-8f) Direction = Direction.SafeNormal();
+      const FVector& E = Bounds.BoxExtent;
+      const FVector Back(E.X * Direction.X * 2.f, E.Y * Direction.Y * 2.f, E.Z * Direction.Z * 2.f);
+      FGloamHitDescription Hit;
+      FCheckResult Precise(1.f);
+      const UBOOL bPreciseHit = !Shape->LineCheck(Precise, Point, Point - Back, FVector(), TRACE_AllBlocking);
+      if (bPreciseHit) EnterBox(Bounds.Origin - E, Bounds.Origin + E, Point - Back, Back, Hit.HitLocation, Hit.HitNormal);
+      Hit.Source = Owner;
+      Hit.mInstigator = Owner;
+      if (bBoss) Hit.WeaponId = BossHitId();
+      Hit.HitTypeSource = FGloamHitTypeSource{HitValueA, HitValueB, FGloamHitTypeSet(HitFlags)};
+      Hit.HitComponent = Shape;
+      Hit.BoneName = Entry.Bone;
+      Hit.HitDirection = Direction;
+      Hit.Radius = Radius;
+      Target->OnHitReceived(Hit);
+      if (bPreciseHit) break;
     }
   }
 }

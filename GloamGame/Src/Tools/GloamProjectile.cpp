@@ -193,7 +193,7 @@ UBOOL AGloamProjectile::IsBlockedBy(const AActor* Other, const UPrimitiveCompone
   return Super::IsBlockedBy(Other, Primitive);
 }
 
-FGuid* AGloamProjectile::GetGuid() {
+FGuid* AGloamProjectile::GetPersistenceGuid() {
   if (mGuid.A == 0 && mGuid.B == 0 && mGuid.C == 0 && mGuid.D == 0) mGuid = appCreateGuid();
   return &mGuid;
 }

@@ -49,7 +49,7 @@ FGloamSubtitleRecord UGloamUISubtitlesManager::MakeRecord(const FGloamNotificati
   Record.mTexts[2] = _Line.mTexts.mKey;
   Record.mTexts[3] = _Line.mTexts.mSection;
   Record.mTexts[4] = _Line.mTexts.mSoundEventName;
-  Record.mTexts[5] = _Line.mLineKey;
+  Record.mTexts[5] = _Line.LineKey;
   Record.mSpeaker = _Line.mSpeaker;
   Record.mbDisplay = TRUE;
   Record.mDisplayTime = FLOAT(_Line.mDurationMs) * 0.001f;

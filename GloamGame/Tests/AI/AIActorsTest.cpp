@@ -81,19 +81,19 @@ TEST_F(AIActorsTest, AHotspotWithoutAGuidGetsOneButATemplateKeepsNone) {
   const FGuid First = Placed->mGuid;
   Placed->PostLoad();
   EXPECT_EQ(Placed->mGuid, First);
-  EXPECT_EQ(*Placed->GetGuid(), First);
+  EXPECT_EQ(*Placed->GetPersistenceGuid(), First);
 
   // An archetype, and what lies inside one, keep a zero GUID and report none.
   AGloamHotspot* Archetype = Cast<AGloamHotspot>(
       UObject::StaticConstructObject(AGloamHotspot::StaticClass(), UObject::GetTransientPackage(), NAME_None, RF_ArchetypeObject));
   Archetype->PostLoad();
   EXPECT_FALSE(Archetype->mGuid.IsValid());
-  EXPECT_EQ(Archetype->GetGuid(), nullptr);
+  EXPECT_EQ(Archetype->GetPersistenceGuid(), nullptr);
   AGloamHotspot* Inner = Cast<AGloamHotspot>(UObject::StaticConstructObject(AGloamHotspot::StaticClass(), Archetype));
   Inner->PostLoad();
   EXPECT_FALSE(Inner->mGuid.IsValid());
-  EXPECT_EQ(Inner->GetGuid(), nullptr);
-  EXPECT_EQ(Cast<AGloamHotspot>(AGloamHotspot::StaticClass()->GetDefaultObject())->GetGuid(), nullptr);
+  EXPECT_EQ(Inner->GetPersistenceGuid(), nullptr);
+  EXPECT_EQ(Cast<AGloamHotspot>(AGloamHotspot::StaticClass()->GetDefaultObject())->GetPersistenceGuid(), nullptr);
 
   // Spawned ones get theirs as they are made, and the AI manager indexes them.
   AGloamHotspot* Spawned = Level->Spawn<AGloamHotspot>(FVector(100, 0, 0));
@@ -155,7 +155,7 @@ TEST_F(AIActorsTest, AHidingSpotIsFiledUnderItsKeyWhilePlayingButNeverWithoutOne
   for (AGloamAIHidingSpot* Unfiled : {Template, Inner, Default}) {
     ASSERT_NE(Unfiled, nullptr);
     Unfiled->mGuid = FGuid(1, 1, 1, 1);
-    EXPECT_EQ(Unfiled->GetGuid(), nullptr) << *Unfiled->GetName();
+    EXPECT_EQ(Unfiled->GetPersistenceGuid(), nullptr) << *Unfiled->GetName();
     Game->AIManager->RegisterAIActor(Unfiled);
     EXPECT_EQ(Game->AIManager->FindAIActor(FGuid(1, 1, 1, 1)), nullptr) << *Unfiled->GetName();
     Unfiled->mGuid = FGuid();

@@ -25,6 +25,9 @@
 #include "GloamKynapseRoom.h"
 #include "MapRunTable.h"
 #include "GloamPawn_NPC.h"
+#include "GameFlowTestSupport.h"
+#include "GloamAudioDevice.h"
+#include "SoundTestSupport.h"
 #include "Planning/GloamAIPlanner.h"
 #include "UnClassBuilder.h"
 #include "Planning/GloamGOAPAction.h"
@@ -67,6 +70,9 @@ protected:
     // guard's calm walk ends by his spawner, 1,500 units from where the hero is shown at 20 s, and he
     // is never more than suspicious.
     appSrand(5);
+    // The guards' lines sound on the audio device, their events named by the game's texts.
+    if (!Audio.Start()) return FALSE;
+    Texts.emplace();
     MapHolder.emplace(TEXT("GloamAIMap"));
     if (!Map().IsReady() || !Map().Game->AIManager) return FALSE;
     RunHolder.emplace(Map(), AIMapFrameTime);
@@ -95,6 +101,8 @@ protected:
   void TickUntil(FLOAT _Until) {
     while (Frame * AIMapFrameTime < _Until) {
       RunHolder->Tick();
+      // A frame of audio, as a run renders it: the guards' lines tell their lengths and end.
+      if (Audio.Device) Audio.Device->Update(AIMapFrameTime);
       ++Frame;
       if (!First && FirstSpawner->mSpawnedNPCs.Num()) First = FirstSpawner->mSpawnedNPCs(0);
       if (!Second && SecondSpawner->mSpawnedNPCs.Num()) Second = SecondSpawner->mSpawnedNPCs(0);
@@ -116,6 +124,9 @@ protected:
   FTestMapWithHero& Map() { return *MapHolder; }
 
   // Made once the shipped pairs are in (SetUp), gone before they go back.
+  // Declared before the map, so that they outlive it.
+  FTestAudioDevice Audio;
+  std::optional<FScopedGameLocalization> Texts;
   std::optional<FTestMapWithHero> MapHolder;
   std::optional<FTestMapScriptRun> RunHolder;
   std::optional<FScopedLogCapture> RunLog;

@@ -47,13 +47,15 @@ class ABehaviorTestBarkingNPC : public AGloamPawn_NPC {
 
 public:
   NOT_REFLECTED INT mStops = 0;
+  // Its voice, when a test gives it one.
+  UGloamBarkVoice* mTestVoice = nullptr;
   UObject* GetBarkRequesterObject() override { return this; }
   UBOOL IsBarkingAllowed() override { return FALSE; }
   UBOOL PlayBark(UGloamBarkRequestBase* /*_Request*/) override { return FALSE; }
   void StopBark() override { ++mStops; }
-  UGloamBarkVoice* GetBarkVoice() override { return nullptr; }
+  UGloamBarkVoice* GetBarkVoice() override { return mTestVoice; }
 };
-IMPLEMENT_CLASS(ABehaviorTestBarkingNPC) {}
+IMPLEMENT_CLASS(ABehaviorTestBarkingNPC) { PROPERTY(mTestVoice); }
 
 namespace {
 
@@ -181,6 +183,22 @@ TEST_F(GloamAIBehaviorTest, EndLetsAQueuedOrPlayingBarkGoOnUnheardAndCancelsAnyO
     EXPECT_EQ(Subject->mDeactivations, 1);
     EXPECT_FALSE(Subject->IsInUse());
   }
+  // Still waiting for the sound engine to report it started, but its line posted on the speaker's
+  // voice: it too goes on unheard.
+  NPC->mTestVoice = ConstructObject<UGloamBarkVoice>(NPC);
+  UBehaviorTestBehavior* Posting = MakeBehavior();
+  Posting->SetInUse(TRUE);
+  UGloamAIBarkRequest* Posted = Bark(UGloamBarkRequestBase::BARKSTATE_Waiting, Posting);
+  Posting->mBarkRequest = Posted;
+  NPC->mTestVoice->CurrentRequest = Posted;
+  NPC->mTestVoice->PlayingId = 7;
+  Posting->End();
+  EXPECT_EQ(Posted->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
+  EXPECT_EQ(Posted->mListener, nullptr);
+  EXPECT_EQ(NPC->mTestVoice->CurrentRequest, Posted);
+  NPC->mTestVoice->CurrentRequest = nullptr;
+  NPC->mTestVoice->PlayingId = 0;
+
   // Somebody else's bark stays as it is, and referenced.
   UBehaviorTestBehavior* Other = MakeBehavior();
   UGloamAIBarkRequest* Request = Bark(0, Other);

@@ -296,7 +296,7 @@ TEST_F(GloamAIControllerRecordTest, ACheckpointCarriesTheControllersRecordThroug
   EXPECT_EQ(Respawned->mRecord.mLocation, Saved);
   EXPECT_EQ(Respawned->mRecord.mRotation, Facing);
   EXPECT_EQ(Respawned->mRecord.mContainerID, 1) << "saved alerted, restored calm";
-  EXPECT_EQ(Respawned->mRecord.mGUID, *NPC->GetGuid());
+  EXPECT_EQ(Respawned->mRecord.mGUID, *NPC->GetPersistenceGuid());
 }
 
 TEST_F(GloamAIControllerRecordTest, ALevelStreamedOutAndBackGivesItsControllersTheirRecords) {

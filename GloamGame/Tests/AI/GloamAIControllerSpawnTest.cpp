@@ -160,7 +160,7 @@ TEST_F(GloamAIControllerSpawnTest, ASpawnedPawnTakesItsSpawnersGuidAndItsSpawnPo
   EXPECT_EQ(NPC->Owner, Spawner);
   EXPECT_EQ(NPC->mSpawner, Spawner);
   EXPECT_TRUE(Spawner->mSpawnedNPCs.ContainsItem(NPC));
-  EXPECT_EQ(*NPC->GetGuid(), FGuid(1, 2, 3, 4));
+  EXPECT_EQ(*NPC->GetPersistenceGuid(), FGuid(1, 2, 3, 4));
   EXPECT_TRUE(Map->Game->AIManager->mNPCs.ContainsItem(NPC));
   EXPECT_EQ(NPC->mNPCDefinition, Definition);
   EXPECT_EQ(NPC->mSkinningDefinition, Replacement);
@@ -211,7 +211,7 @@ TEST_F(GloamAIControllerSpawnTest, ARestoredControllerFindsItsSpawnPointByNameAn
   EXPECT_EQ(NPC->Location.X, -200.f);
   EXPECT_EQ(NPC->Location.Y, 500.f);
   EXPECT_EQ(NPC->Rotation.Yaw, -16384);
-  EXPECT_EQ(*NPC->GetGuid(), FGuid(5, 6, 7, 8)) << "the spawner has none: the record's";
+  EXPECT_EQ(*NPC->GetPersistenceGuid(), FGuid(5, 6, 7, 8)) << "the spawner has none: the record's";
   for (INT Word = 0; Word < 4; ++Word) EXPECT_EQ(NPC->mPawnID[Word], 10 + Word);
 
   // A record naming no spawner of the loaded levels spawns nothing, again and again.
@@ -233,14 +233,14 @@ TEST_F(GloamAIControllerSpawnTest, AnAllZeroGuidIsGeneratedOnlyWhileTheAIManager
 
   AGloamAIController* With = SpawnNPC(PointOf(Spawner, 0));
   ASSERT_TRUE(With && With->GetGloamPawn_NPC());
-  EXPECT_TRUE(With->GetGloamPawn_NPC()->GetGuid()->IsValid());
-  EXPECT_NE(*With->GetGloamPawn_NPC()->GetGuid(), Spawner->mGuid);
+  EXPECT_TRUE(With->GetGloamPawn_NPC()->GetPersistenceGuid()->IsValid());
+  EXPECT_NE(*With->GetGloamPawn_NPC()->GetPersistenceGuid(), Spawner->mGuid);
 
   Map->Game->AIManager = nullptr;
   AGloamAIController* Without = SpawnNPC(PointOf(Spawner, 1));
   Map->Game->AIManager = Manager;
   ASSERT_TRUE(Without && Without->GetGloamPawn_NPC());
-  EXPECT_FALSE(Without->GetGloamPawn_NPC()->GetGuid()->IsValid());
+  EXPECT_FALSE(Without->GetGloamPawn_NPC()->GetPersistenceGuid()->IsValid());
 }
 
 TEST_F(GloamAIControllerSpawnTest, ASpawnThatGivesNoNPCPawnDestroysTheController) {

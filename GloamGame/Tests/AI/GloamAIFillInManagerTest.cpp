@@ -340,7 +340,8 @@ TEST_F(GloamAIFillInManagerTest, TheMonitorStateHoldsWhileTheVoiceSpeaksAndForge
   auto* Voice = ConstructObject<UGloamBarkVoice>(NPC);
   auto* Bark = ConstructObject<UGloamHeroBarkRequest>(NPC);
   Bark->mState = UGloamBarkRequestBase::BARKSTATE_Playing;
-  Voice->mCurrent = Bark;
+  Voice->CurrentRequest = Bark;
+  Voice->PlayingId = 1;
   NPC->mBarkVoice = Voice;
   FillIns->SetEnabled(TRUE);
   ASSERT_GE(NextFillInTime(NPC, 20.f), 10.f);

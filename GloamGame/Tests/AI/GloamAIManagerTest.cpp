@@ -552,9 +552,9 @@ TEST_F(GloamAIManagerTest, AIActorsAreFiledByTheirGUIDAndOnesWithoutOneAreNot) {
   AActor* A = Level->SpawnPawn(FVector(100, 0, 100), 10.f, 10.f);
   AActor* B = Level->SpawnPawn(FVector(200, 0, 100), 10.f, 10.f);
   ASSERT_TRUE(Zero && A && B);
-  *Zero->GetGuid() = FGuid();
-  *A->GetGuid() = FGuid(1, 2, 3, 4);
-  *B->GetGuid() = FGuid(1, 2, 3, 4);
+  *Zero->GetPersistenceGuid() = FGuid();
+  *A->GetPersistenceGuid() = FGuid(1, 2, 3, 4);
+  *B->GetPersistenceGuid() = FGuid(1, 2, 3, 4);
   Manager->RegisterAIActor(Zero);
   Manager->RegisterAIActor(nullptr);
   EXPECT_EQ(Manager->mAIActors.Num(), 0);

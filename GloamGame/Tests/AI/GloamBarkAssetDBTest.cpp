@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -315,20 +313,6 @@ TEST(GloamBarkAssetDBTest, TheGuardsPackageShipsBarkSettingsAndATableTheVoicesFi
   }
 }
 
-// The names the shipped Game configuration gives the game info.
-TArray<FString> ShippedBarkDatabaseNames() {
-  TArray<FString> Names;
-  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
-  std::ifstream Ini(std::string(Source ? Source : "") + "/GloamGame/Config/DefaultGame.ini");
-  const std::string Key = "BarkDatabaseNames=";
-  UBOOL bSection = FALSE;
-  for (std::string Line; std::getline(Ini, Line);) {
-    if (!Line.empty() && Line[0] == '[') bSection = Line == "[GloamGame.GloamGameInfo]";
-    else if (bSection && Line.rfind(Key, 0) == 0) Names.AddItem(FString(Line.substr(Key.size()).c_str()));
-  }
-  return Names;
-}
-
 // The game info loads the tables its shipped configuration names with its managers; on the
 // built-in map the guard's voice finds the alert's first call in them, and a request made for him
 // carries the key found at the most detailed level that has a line.
@@ -347,11 +331,12 @@ TEST(GloamBarkAssetDBTest, OnTheBuiltInMapTheGuardsRequestsTakeTheirKeysFromTheC
   Call.SetGeneric(3, 3, 1, 2);
   Call.ContextualLevel = 2;
   Call.MinContextualLevel = 1;
+  Map.Game->BarkDatabases.Empty();
+  Map.Game->BarkDatabaseNames.Empty();
   UGloamAIBarkRequest* Unfound = Call.CreateBarkRequest(Guard, nullptr);
   ASSERT_TRUE(Unfound);
   EXPECT_EQ(Unfound->Params.ContextKey, 0) << "no table loaded yet";
 
-  Map.Game->BarkDatabases.Empty();
   Map.Game->BarkDatabaseNames = Names;
   Map.Game->CreateManagers();
   ASSERT_EQ(Map.Game->BarkDatabases.Num(), 1);
@@ -359,11 +344,11 @@ TEST(GloamBarkAssetDBTest, OnTheBuiltInMapTheGuardsRequestsTakeTheirKeysFromTheC
   // one: ask at the detailed level again.
   Call.ContextualLevel = 2;
   Call.MinContextualLevel = 1;
-  TArray<FGloamBarkRecordName> Lines;
-  EXPECT_TRUE(Guard->mBarkVoice->SelectLine(Call.BuildContextKey(), 1, &Lines));
-  ASSERT_EQ(Lines.Num(), 2);
-  EXPECT_EQ(Lines(0).mPrefix, FString(TEXT("Guard_Alert")));
-  EXPECT_EQ(Lines(1).mLine, FString(TEXT("2")));
+  FGloamBarkLine Line;
+  EXPECT_TRUE(Guard->mBarkVoice->SelectLine(Call.BuildContextKey(), 1, Line));
+  EXPECT_EQ(Line.GroupName, FString(TEXT("Guard_Alert")));
+  EXPECT_TRUE(Line.LineName == TEXT("1") || Line.LineName == TEXT("2")) << *Line.LineName;
+  EXPECT_EQ(Line.LocalizationFile, FString(TEXT("GuardBarks")));
   UGloamAIBarkRequest* Found = Call.CreateBarkRequest(Guard, nullptr);
   ASSERT_TRUE(Found);
   EXPECT_EQ(Found->Params.ContextKey, Call.BuildContextKey());

@@ -1,4 +1,8 @@
 // Bark keys, detail levels and categories, and the bark manager's queue.
+#include "AkSoundEngine.h"
+#include "BarkTestSupport.h"
+#include "UnCString.h"
+#include "UnRandom.h"
 #include "GloamAIManager.h"
 #include "GloamAISTAGE.h"
 #include "GloamBarkParams.h"
@@ -27,7 +31,7 @@ public:
   }
   void StopBark() override {}
   UGloamBarkVoice* GetBarkVoice() override { return mVoice; }
-  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) override { return FALSE; }
+  UBOOL PlayBarkFaceFX(UFaceFXAnimSet*, const FString&, UGloamBarkRequestBase*) override { return FALSE; }
   void StopBarkFaceFX() override {}
   void StopFaceFXAnim() override {}
   void OnBarkRequestStarted(UGloamBarkRequestBase* _Request) override {
@@ -62,7 +66,7 @@ protected:
     auto* Made = ConstructObject<UGloamHeroBarkRequest>(Speaker);
     Made->mDescriptor.FeedbackType = 4;
     Made->mDescriptor.TimingType = _Timing;
-    Made->mQueueTimeout = _QueueTime;
+    Made->QueueTimeout = _QueueTime;
     Made->SetRequester(Speaker);
     Made->SetListener(Speaker);
     return Made;
@@ -70,6 +74,7 @@ protected:
 
   UBarkQueueTestSpeaker* Speaker = nullptr;
   UGloamBarkManager* Manager = nullptr;
+  FTestBarkLines Lines;
 };
 
 // -- Keys -------------------------------------------------------------------------------------------
@@ -166,22 +171,23 @@ TEST_F(GloamBarkTest, AVoiceWithoutTheDetailedLineFallsBackToTheBasicOneThenToNo
   Detailed.ContextualLevel = 2;
   ASSERT_NE(Basic.BuildContextKey(), Detailed.BuildContextKey());
 
-  Speaker->mVoice->mLineKeys.AddItem(Detailed.BuildContextKey());
+  Lines.AddLine(Detailed.BuildContextKey(), 1, 0.f, 2);
+  Lines.GiveTo(Speaker->mVoice);
   FGloamBarkParams First = Params;
   UGloamAIBarkRequest* Made = First.CreateBarkRequest(Speaker, Speaker);
   ASSERT_TRUE(Made);
   EXPECT_EQ(Made->GetContextKey(), Detailed.BuildContextKey());
   EXPECT_EQ(Made->GetContextualLevel(), 2);
 
-  Speaker->mVoice->mLineKeys.Empty();
-  Speaker->mVoice->mLineKeys.AddItem(Basic.BuildContextKey());
+  Lines.Database->mBarkIndex.Empty();
+  Lines.AddLine(Basic.BuildContextKey(), 2, 0.f);
   FGloamBarkParams Second = Params;
   Made = Second.CreateBarkRequest(Speaker, Speaker);
   EXPECT_EQ(Made->GetContextKey(), Basic.BuildContextKey());
   EXPECT_EQ(Made->GetContextualLevel(), 1);
 
   // No line at all: key 0, one level below the lowest.
-  Speaker->mVoice->mLineKeys.Empty();
+  Lines.Database->mBarkIndex.Empty();
   FGloamBarkParams Third = Params;
   Made = Third.CreateBarkRequest(Speaker, Speaker);
   EXPECT_EQ(Made->GetContextKey(), 0);
@@ -221,7 +227,8 @@ TEST_F(GloamBarkTest, WithoutAGameInfoOrASTAGEAnAIBarkIsRefused) {
 TEST_F(GloamBarkTest, AHeroBarkKeyComesFromItsGroupsLineWhenTheVoiceKnowsIt) {
   // Group 2's line 5: 21 + 2 * 32 + 5 * 128.
   const INT Key = 21 + 64 + 640;
-  Speaker->mVoice->mLineKeys.AddItem(Key);
+  Lines.AddLine(Key, 5, 0.f);
+  Lines.GiveTo(Speaker->mVoice);
   struct FCase {
     const char* Name;
     BYTE Group;
@@ -300,7 +307,7 @@ TEST_F(GloamBarkTest, AZeroWaitExpiresIsCancelledWithNoticeAndLeavesInTheFirstTi
   EXPECT_EQ(Late->mState, UGloamBarkRequestBase::BARKSTATE_Expired) << "cancelling keeps it expired";
   EXPECT_EQ(Speaker->mHeard, TEXT("C"));
   EXPECT_EQ(Manager->mRequests.Num(), 1);
-  EXPECT_FLOAT_EQ(Patient->mQueueTimeout, 0.5f);
+  EXPECT_FLOAT_EQ(Patient->QueueTimeout, 0.5f);
   Manager->Tick(0.5f);
   EXPECT_EQ(Patient->mState, UGloamBarkRequestBase::BARKSTATE_Expired);
   EXPECT_EQ(Manager->mRequests.Num(), 0);
@@ -313,30 +320,40 @@ TEST_F(GloamBarkTest, AfterResetAWaitingRequestNeverExpires) {
   EXPECT_EQ(Manager->mRequests.Num(), 0);
   for (INT Frame = 0; Frame < 5; ++Frame) Manager->Tick(1.f);
   EXPECT_EQ(Waiting->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
-  EXPECT_FLOAT_EQ(Waiting->mQueueTimeout, 0.1f);
+  EXPECT_FLOAT_EQ(Waiting->QueueTimeout, 0.1f);
   EXPECT_EQ(Speaker->mHeard, TEXT(""));
 }
 
-TEST_F(GloamBarkTest, APlayedLineStartsInTheNextTickEndsWithItsLengthAndIsDroppedTheTickAfter) {
+TEST_F(GloamBarkTest, APlayedLineStartsOnceItsLengthIsKnownEndsWhenItHasSoundedAndIsDroppedTheTickAfter) {
+  ASSERT_TRUE(Lines.Start());
   AGloamGameInfo* const Saved = GCurrentGameInfo;
   auto* Game = ConstructObject<AGloamGameInfo>(UObject::GetTransientPackage());
   Game->BarkManager = Manager;
   GCurrentGameInfo = Game;
-  Speaker->mVoice->mLineDuration = 0.25f;
+  const FGloamBarkLine Said = Lines.AddLine(99, 1, 0.25f);
   UGloamHeroBarkRequest* Line = Request(1);
+  Line->Line = Said;
   ASSERT_TRUE(Line->Submit());
   EXPECT_EQ(Line->mId, 1);
-  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_StartPending) << "timing 1 plays at once";
-  EXPECT_EQ(Speaker->mVoice->mCurrent, Line);
+  EXPECT_EQ(Speaker->mVoice->CurrentRequest, Line) << "timing 1 plays at once";
+  EXPECT_NE(Speaker->mVoice->PlayingId, 0u);
+  EXPECT_TRUE(Speaker->mVoice->HasPendingRequest()) << "posted, its length not yet known";
+  FTestBarkLines::Render(0.f);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_StartPending);
+  EXPECT_FLOAT_EQ(Line->mDuration, 0.25f);
   Manager->Tick(0.1f);
   EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Playing);
   EXPECT_EQ(Speaker->mHeard, TEXT("S"));
+  FTestBarkLines::Render(0.1f);
   Speaker->mVoice->Tick(0.1f);
   EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Playing);
+  EXPECT_GE(Speaker->mVoice->GetPlayPosition(), 0.f);
+  FTestBarkLines::Render(0.2f);
   Speaker->mVoice->Tick(0.2f);
   EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Completed);
   EXPECT_EQ(Speaker->mHeard, TEXT("SD"));
-  EXPECT_EQ(Speaker->mVoice->mCurrent, nullptr);
+  EXPECT_EQ(Speaker->mVoice->CurrentRequest, nullptr);
+  EXPECT_EQ(Speaker->mVoice->GetPlayPosition(), -1.f);
   EXPECT_EQ(Manager->mRequests.Num(), 1);
   Manager->Tick(0.1f);
   EXPECT_EQ(Manager->mRequests.Num(), 0);
@@ -344,12 +361,117 @@ TEST_F(GloamBarkTest, APlayedLineStartsInTheNextTickEndsWithItsLengthAndIsDroppe
   // A listener that cancels the line as it hears it start: it is gone at the end of that tick.
   Speaker->mbCancelOnStart = TRUE;
   UGloamHeroBarkRequest* Cut = Request(1);
+  Cut->Line = Said;
   ASSERT_TRUE(Cut->Submit());
   EXPECT_EQ(Cut->mId, 2);
+  FTestBarkLines::Render(0.f);
   Manager->Tick(0.1f);
   EXPECT_EQ(Cut->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
   EXPECT_EQ(Manager->mRequests.Num(), 0);
+  EXPECT_EQ(Speaker->mVoice->PlayingId, 0u) << "the cancel stops the line";
   GCurrentGameInfo = Saved;
+}
+
+TEST_F(GloamBarkTest, ALinePostedButNotYetStartedStopsWithItsCancelAndNeverPlaysOrCompletes) {
+  ASSERT_TRUE(Lines.Start());
+  AGloamGameInfo* const Saved = GCurrentGameInfo;
+  auto* Game = ConstructObject<AGloamGameInfo>(UObject::GetTransientPackage());
+  Game->BarkManager = Manager;
+  GCurrentGameInfo = Game;
+  UGloamHeroBarkRequest* Line = Request(1);
+  Line->Line = Lines.AddLine(98, 1, 0.25f);
+  ASSERT_TRUE(Line->Submit());
+  ASSERT_NE(Speaker->mVoice->PlayingId, 0u);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
+  EXPECT_TRUE(Line->IsLineUnderWay()) << "posted, waiting for its length";
+  Line->Cancel(TRUE);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_EQ(Speaker->mVoice->CurrentRequest, nullptr);
+  EXPECT_EQ(Speaker->mVoice->PlayingId, 0u) << "its line stops";
+  // The sound engine's reports of the stopped line reach nobody: it neither plays nor completes.
+  FTestBarkLines::Render(0.f);
+  FTestBarkLines::Render(0.3f);
+  Speaker->mVoice->Tick(0.3f);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Line->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_EQ(Speaker->mHeard, TEXT("C")) << "told once";
+  GCurrentGameInfo = Saved;
+}
+
+TEST_F(GloamBarkTest, ALineWithoutAnEventOrADeviceEndsCompletedAfterItsRefusal) {
+  UGloamHeroBarkRequest* Nameless = Request();
+  Nameless->Line.GroupName = TEXT("Test");
+  struct FCase {
+    const char* Name;
+    bool bDevice;
+    const TCHAR* LineName;
+  } const Cases[] = {{"an empty line name", true, TEXT("")}, {"no audio device", false, TEXT("7")}};
+  for (const FCase& Case : Cases) {
+    Lines.AddLine(1, 7, 1.f);
+    if (Case.bDevice) ASSERT_TRUE(Lines.Start());
+    UGloamHeroBarkRequest* Made = Request();
+    Made->Line = Nameless->Line;
+    Made->Line.LineName = Case.LineName;
+    Made->Line.LocalizationFile = FTestBarkLines::Package;
+    Speaker->mHeard.Empty();
+    Speaker->mVoice->SetRequest(Made);
+    EXPECT_EQ(Made->mState, UGloamBarkRequestBase::BARKSTATE_Completed) << Case.Name;
+    EXPECT_EQ(Speaker->mHeard, TEXT("D")) << Case.Name;
+    EXPECT_EQ(Speaker->mVoice->CurrentRequest, nullptr) << Case.Name;
+    Lines.Audio.Stop();
+  }
+}
+
+TEST_F(GloamBarkTest, StoppingFadesTheLineOutAndCompletesIt) {
+  ASSERT_TRUE(Lines.Start());
+  AK::Headless::FCallRecorder Recorder;
+  UGloamHeroBarkRequest* Made = Request();
+  Made->Line = Lines.AddLine(1, 3, 0.f);
+  Speaker->mVoice->SetRequest(Made);
+  const DWORD Id = Speaker->mVoice->PlayingId;
+  ASSERT_NE(Id, 0u);
+  Speaker->mVoice->Stop(0.5f);
+  EXPECT_EQ(Made->mState, UGloamBarkRequestBase::BARKSTATE_Waiting) << "not playing yet: nothing to stop";
+  Speaker->mVoice->OnSoundEngineNotification(AK_Duration, Id, 2500.f);
+  EXPECT_EQ(Made->mState, UGloamBarkRequestBase::BARKSTATE_StartPending);
+  EXPECT_FLOAT_EQ(Made->mDuration, 2.5f);
+  EXPECT_TRUE(Speaker->mVoice->IsPlaying());
+  Speaker->mVoice->Stop(0.5f);
+  EXPECT_EQ(Made->mState, UGloamBarkRequestBase::BARKSTATE_Completed);
+  EXPECT_FALSE(Speaker->mVoice->IsPlaying());
+  const auto Calls = AK::Headless::GetCalls();
+  bool bFaded = false;
+  for (const auto& Call : Calls)
+    bFaded |= Call.Kind == AK::Headless::ECallKind::StopPlayingID && Call.PlayingId == Id && Call.TransitionMs == 500;
+  EXPECT_TRUE(bFaded);
+}
+
+TEST_F(GloamBarkTest, TheWeightedDrawPicksEachLineByItsShareAndNoneWithoutLines) {
+  Lines.AddLine(5, 1, 0.f, 1, 1);
+  Lines.AddLine(5, 2, 0.f, 1, 3);
+  Lines.AddLine(5, 3, 0.f, 1, 0);
+  Lines.AddLine(5, 4, 0.f, 0, 50);
+  Lines.GiveTo(Speaker->mVoice);
+  appSrand(153);
+  INT Chosen[4] = {0, 0, 0, 0};
+  for (INT Draw = 0; Draw < 4000; ++Draw) {
+    FGloamBarkLine Line;
+    ASSERT_TRUE(Speaker->mVoice->SelectLine(5, 1, Line));
+    ++Chosen[appAtoi(*Line.LineName) - 1];
+  }
+  EXPECT_NEAR(Chosen[0], 1000, 120);
+  EXPECT_NEAR(Chosen[1], 3000, 120);
+  EXPECT_LT(Chosen[2], 10) << "weight 0: only a draw on its boundary";
+  EXPECT_EQ(Chosen[3], 0) << "under the level asked";
+  Lines.AddLine(7, 2, 0.f, 1, 0);
+  Lines.AddLine(7, 3, 0.f, 1, 0);
+  FGloamBarkLine Weightless;
+  ASSERT_TRUE(Speaker->mVoice->SelectLine(7, 1, Weightless));
+  EXPECT_EQ(Weightless.LineName, TEXT("2")) << "no line weighs anything: the first";
+  FGloamBarkLine Untouched;
+  Untouched.LineName = TEXT("kept");
+  EXPECT_FALSE(Speaker->mVoice->SelectLine(6, 1, Untouched));
+  EXPECT_EQ(Untouched.LineName, TEXT("kept"));
 }
 
 TEST_F(GloamBarkTest, CancellingTheRequestsOfASpeakerDropsThemSilently) {

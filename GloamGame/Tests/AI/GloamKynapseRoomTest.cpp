@@ -107,7 +107,7 @@ protected:
   }
   template <class T> T* SpawnWithGuid(INT _Id) {
     T* Actor = Level->Spawn<T>(FVector(100.f * _Id, 0, 0));
-    if (Actor && Actor->GetGuid()) *Actor->GetGuid() = FGuid(0x77, 0, 0, _Id);
+    if (Actor && Actor->GetPersistenceGuid()) *Actor->GetPersistenceGuid() = FGuid(0x77, 0, 0, _Id);
     return Actor;
   }
   AGloamPawn_NPC* SpawnNPC(INT _Id) {
@@ -142,8 +142,8 @@ TEST_F(KynapseRoomTest, AnEmptyRoomInitialisesOnTheFirstFrameAndTakesWhatCameBef
   EXPECT_EQ(Room->mPendingActors.Num(), 0);
   ASSERT_EQ(Room->mContainedGuids.Num(), 1);
   ASSERT_EQ(Room->mContainedHashes.Num(), 1);
-  EXPECT_EQ(Room->mContainedHashes[0], GetSpatializationGuidHash(*Early->GetGuid()));
-  EXPECT_EQ(Room->FindContainedIndex(*Early->GetGuid()), 0);
+  EXPECT_EQ(Room->mContainedHashes[0], GetSpatializationGuidHash(*Early->GetPersistenceGuid()));
+  EXPECT_EQ(Room->FindContainedIndex(*Early->GetPersistenceGuid()), 0);
   EXPECT_EQ(Room->mLinkedObjects.Num(), 1) << "it belongs to the room";
 
   // Once initialised, actors go straight in, and twice is once.
@@ -158,8 +158,8 @@ TEST_F(KynapseRoomTest, AnEmptyRoomInitialisesOnTheFirstFrameAndTakesWhatCameBef
 
   // An actor without an identifier cannot enter.
   auto* Nameless = Level->Spawn<AGloamBasePatrolPoint>(FVector(0, 0, 0));
-  ASSERT_TRUE(Nameless && Nameless->GetGuid());
-  *Nameless->GetGuid() = FGuid();
+  ASSERT_TRUE(Nameless && Nameless->GetPersistenceGuid());
+  *Nameless->GetPersistenceGuid() = FGuid();
   Room->AddActor(Nameless);
   EXPECT_EQ(Room->mContainedGuids.Num(), 2);
 }
@@ -387,7 +387,7 @@ protected:
 
 TEST_F(KynapseRoomLightTest, ALitTorchCountsOnceAndGoingOutTakesItsWeight) {
   // The map stores its identifier, by which the room knows it.
-  ASSERT_TRUE(Torch->GetGuid() && Torch->GetGuid()->IsValid());
+  ASSERT_TRUE(Torch->GetPersistenceGuid() && Torch->GetPersistenceGuid()->IsValid());
   // The bracket's torch goes out at the same moment: it is kept out of this count.
   auto* Held = Map->Level.FindActor<AGSOPointLightSource>(TEXT("TestHeldTorch"));
   ASSERT_TRUE(Held && Room->mActors.ContainsItem(Held));

@@ -1,6 +1,7 @@
 // The level-script actions on NPCs, run through a level's sequence as a designer links them: they
 // wait for their NPCs' AI, then kill, switch senses, movement definitions, collision ignores,
 // calm-down and containers, test deaths, and make a debug bark.
+#include "BarkTestSupport.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
@@ -473,20 +474,32 @@ protected:
     ASSERT_NE(Game->BarkManager, nullptr);
     Guard = SpawnNPC();
     Guard->mBarkVoice = ConstructObject<UGloamBarkVoice>(Guard);
-    Guard->mBarkVoice->mLineDuration = 0.2f;
     Bark = Add<UGloamSeqAct_NPCDebug_PlayBark>();
     Bark->mContextualLevel = 2;
     Bark->mMinContextualLevel = 1;
+    // A kind of bark whose key finds lines: the guard's line for it lasts 0.2 s.
+    Bark->mBarkParams.FeedbackType = 2;
+    FGloamBarkParams Key = Bark->mBarkParams;
+    Key.ContextualLevel = 2;
+    Lines.AddLine(Key.BuildContextKey(), 1, 0.2f, 2);
+    Lines.GiveTo(Guard->mBarkVoice);
+    ASSERT_TRUE(Lines.Start());
     Link(Bark, TEXT("Target"), {Guard});
     Out = CountOutputs(Bark);
   }
+  void TearDown() override {
+    Lines.Audio.Stop();
+    GloamSeqActNPCActionsTest::TearDown();
+  }
   // A frame of the game: the bark manager, the voice, then the level script.
   void Frame() {
+    FTestBarkLines::Render(0.1f);
     Game->BarkManager->Tick(0.1f);
     Guard->mBarkVoice->Tick(0.1f);
     Step();
   }
 
+  FTestBarkLines Lines;
   NPC* Guard = nullptr;
   UGloamSeqAct_NPCDebug_PlayBark* Bark = nullptr;
   std::vector<USeqAct_NPCActionsTestCounter*> Out;
@@ -496,7 +509,8 @@ TEST_F(GloamSeqActNPCDebugBarkTest, AGuardPlayingAHigherPriorityLineCannotBarkAn
   auto* Playing = ConstructObject<UGloamHeroBarkRequest>(Guard);
   Playing->mDescriptor.PriorityType = 5;
   Playing->mState = UGloamBarkRequestBase::BARKSTATE_Playing;
-  Guard->mBarkVoice->mCurrent = Playing;
+  Guard->mBarkVoice->CurrentRequest = Playing;
+  Guard->mBarkVoice->PlayingId = 1;
   Start(Bark);
   Step();
   EXPECT_EQ(Fired(Out), std::vector<INT>({0, 0, 0, 1}));

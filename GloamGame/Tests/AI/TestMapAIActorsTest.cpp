@@ -39,7 +39,7 @@ TEST(TestMapAIActorsTest, TheMapsMarkersJoinTheMainRoomAndTheGuidIndexAsPlayBegi
   UGloamAIManager* AI = Game->AIManager;
   for (AActor* Marker : {(AActor*)Hotspot, (AActor*)HelpSpot, (AActor*)Waypoint, (AActor*)HidingSpot, (AActor*)SecondSpot}) {
     EXPECT_TRUE(MainRoom->mActors.ContainsItem(Marker)) << *Marker->GetName();
-    EXPECT_EQ(AI->FindAIActor(*Marker->GetGuid()), Marker) << *Marker->GetName();
+    EXPECT_EQ(AI->FindAIActor(*Marker->GetPersistenceGuid()), Marker) << *Marker->GetName();
   }
   EXPECT_EQ(GetSpatializationRegistry().GetPendingActorCount(), 0);
   EXPECT_EQ(Game->HotspotManager->mHotspots, (TArray<AGloamHotspot*>{Hotspot}));

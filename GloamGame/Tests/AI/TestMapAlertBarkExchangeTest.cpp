@@ -15,7 +15,9 @@
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_NPC.h"
+#include "GameFlowTestSupport.h"
 #include "ShippedBuilderPairsTest.h"
+#include "SoundTestSupport.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
@@ -57,6 +59,11 @@ void LoadShippedBarkTimings(UGloamAIBarkManagerSettings* _Settings) {
 TEST_F(TestMapAlertBarkExchangeTest, OneAlertedGuardMakesTheFirstCallAndTheOtherAnswersIt) {
   // The guards' chances start from one seed, whatever ran before and whatever else on the map draws.
   appSrand(23);
+  // The guards' lines sound on the audio device for their length.
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
+  // Their voices name each line's sound event from the game's texts.
+  FScopedGameLocalization Texts;
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FTestMapScriptRun Run(Map, ExchangeFrameTime);

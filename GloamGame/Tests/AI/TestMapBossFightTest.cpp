@@ -17,7 +17,10 @@
 #include "GloamProjectile.h"
 #include "GloamSeqAct_RVK.h"
 #include "HitReactions/GloamHitReactionSystemInterface.h"
+#include "GameFlowTestSupport.h"
+#include "GloamAudioDevice.h"
 #include "ShippedBuilderPairsTest.h"
+#include "SoundTestSupport.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "GloamElements.h"
@@ -71,6 +74,12 @@ protected:
   }
 };
 
+// A frame of the map and one of audio, as a run renders it: lines tell their lengths and end.
+void TickWithAudio(FTestMapWithHero& _Map, FTestAudioDevice& _Audio) {
+  _Map.Level.Tick(GBossMapFrame);
+  if (_Audio.Device) _Audio.Device->Update(GBossMapFrame);
+}
+
 USequenceOp* FindMainOp(FTestMapWithHero& _Map, const TCHAR* _Name) {
   for (USequence* Sequence : _Map.Level.GetLevel()->GameSequences) {
     if (!Sequence || Sequence->GetName() != TEXT("Main_Sequence")) continue;
@@ -99,6 +108,11 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   if (!UObject::IsNativePackageRegistered(TEXT("TestMapBossFightTest"))) {
     UObject::StaticRegisterNativePackage(TEXT("TestMapBossFightTest"), [](FNativePackageContents& P) { P.Class<UBossFightWatch>(); });
   }
+  // His lines sound on the audio device for their length, their events named by the game's texts,
+  // as a run has them.
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
+  FScopedGameLocalization Texts;
   FTestMapWithHero Map;
   BeginPlay(Map);
   if (HasFatalFailure()) return;
@@ -108,7 +122,7 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   USequenceOp* ForcePhase = FindMainOp(Map, TEXT("Boss_ForcePhase"));
   USequenceOp* Despawn = FindMainOp(Map, TEXT("Boss_Despawn"));
   ASSERT_TRUE(Spawn && ForcePhase && Despawn);
-  for (INT Frame = 0; Frame < 30; ++Frame) Map.Level.Tick(GBossMapFrame);
+  for (INT Frame = 0; Frame < 30; ++Frame) TickWithAudio(Map, Audio);
   EXPECT_EQ(Spawner->mSpawnedNPCs.Num(), 0) << "no boss unless let spawn";
 
   ASSERT_TRUE(Spawn->ActivateInput(nullptr, 0));
@@ -146,7 +160,7 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   INT PlaysBeforeFirstShot = -1;
   FShotLog Log;
   for (INT Frame = 0; Frame < 30 * 30 && Log.Seen.Num() < 3; ++Frame) {
-    Map.Level.Tick(GBossMapFrame);
+    TickWithAudio(Map, Audio);
     Log.Gather(Boss);
     const INT Shots = Log.Seen.Num();
     if (Shots > 0 && PlaysBeforeFirstShot < 0) PlaysBeforeFirstShot = Watch->mPlays;
@@ -178,7 +192,7 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
   UBOOL bPhaseAnimationPlayed = FALSE;
   UBOOL bPhaseBarkSubmitted = FALSE;
   for (INT Frame = 0; Frame < 30 * 5 && Boss->mAcknowledgedPhase != 2; ++Frame) {
-    Map.Level.Tick(GBossMapFrame);
+    TickWithAudio(Map, Audio);
     if (Fight->GetState() != UGloamAIBehaviorRVKFight::RVKFIGHT_PhaseChange) continue;
     auto* Play = Cast<UGloamAIBehaviorPlayAnim>(Fight->mAnimation);
     if (Play && Play->mAnimation == PhaseAnimation) bPhaseAnimationPlayed = TRUE;
@@ -192,7 +206,7 @@ TEST_F(TestMapBossFightTest, TheSpawnedBossSeesTheHeroLightsHisLightBeforeHisFir
 
   // The despawn action takes him out; his spawner stays spawned.
   ASSERT_TRUE(Despawn->ActivateInput(nullptr, 0));
-  for (INT Frame = 0; Frame < 30 && !Boss->IsPendingKillActor(); ++Frame) Map.Level.Tick(GBossMapFrame);
+  for (INT Frame = 0; Frame < 30 && !Boss->IsPendingKillActor(); ++Frame) TickWithAudio(Map, Audio);
   EXPECT_TRUE(Boss->IsPendingKillActor());
   EXPECT_TRUE(Spawner->mSpawned);
   EXPECT_EQ(Spawner->mSpawnedNPCs.Num(), 0);

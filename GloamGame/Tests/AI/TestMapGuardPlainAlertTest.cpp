@@ -21,6 +21,7 @@
 #include "Planning/GloamAIPlanner.h"
 #include "Planning/GloamGOAPAction.h"
 #include "ShippedBuilderPairsTest.h"
+#include "SoundTestSupport.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnConfig.h"
@@ -54,6 +55,9 @@ protected:
 };
 
 TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTheChase) {
+  // The guards' lines sound on the audio device for their length.
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FTestMapScriptRun Run(Map, PlainAlertFrameTime);
@@ -149,6 +153,9 @@ TEST_F(TestMapGuardPlainAlertTest, TheAlertedGuardPlansClearAreaAndRunsItUntilTh
 // the alert ends (at its next decision, a waypoint being worth clearing now): he picks one of the
 // three, holds the other two of the chain beside it and searches it, before the chase's 21 s.
 TEST_F(TestMapGuardPlainAlertTest, ASearchLaidDuringTheAlertIsClearedOnceHisInvolvementEnds) {
+  // The guards' lines sound on the audio device for their length.
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
   FTestMapScriptRun Run(Map, PlainAlertFrameTime);

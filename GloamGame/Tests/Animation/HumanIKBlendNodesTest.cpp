@@ -227,3 +227,80 @@ TEST(HumanIKBlendNodes, IntegerRangeEditsRebuildTheChildrenKeepingThoseStillInRa
 }
 
 }  // namespace
+
+// -- Blending by condition -------------------------------------------------------------------------
+
+namespace {
+// An operand that counts how often it is read.
+class FCountingCondition : public FConditionNode {
+public:
+  explicit FCountingCondition(INT& _Reads) : mReads(_Reads) {}
+  FLOAT Evaluate(FConditionArgs*) override {
+    ++mReads;
+    return 1.f;
+  }
+
+private:
+  INT& mReads;
+};
+
+UGloamAnimNodeHIKBlendByCondition* MakeConditionBlend(std::initializer_list<const TCHAR*> _Expressions, INT _Children) {
+  auto* Node = MakeBlend<UGloamAnimNodeHIKBlendByCondition>(_Children);
+  for (const TCHAR* Expression : _Expressions) {
+    FGloamHIKConditionData& Entry = Node->mConditions(Node->mConditions.AddZeroed());
+    Entry.Expression = Expression;
+    Entry.BlendTime = 0.5f;
+  }
+  Node->RelevanceFlags = HIKRELEVANCE_Relevant;
+  Node->InitHumanIK(nullptr);
+  return Node;
+}
+}  // namespace
+
+TEST(HumanIKBlendNodes, ConditionBlendSwitchesToTheFirstChildWhoseConditionReachesOne) {
+  auto* Node = MakeConditionBlend({TEXT("0"), TEXT("1"), TEXT("1")}, 3);
+  INT Reads = 0;
+  Node->mConditions(2).DestroyCondition();
+  Node->mConditions(2).Condition = new FCountingCondition(Reads);
+  Node->EvaluateConditions(FALSE);
+  EXPECT_EQ(Node->mActiveChildIndex, 1);
+  EXPECT_FLOAT_EQ(Node->mBlendTimeToGo, 0.5f) << "over its entry's time";
+  EXPECT_EQ(Reads, 0) << "the conditions after the winner are never read";
+
+  auto* Short = MakeConditionBlend({TEXT("0"), TEXT("0.99")}, 2);
+  Short->EvaluateConditions(FALSE);
+  EXPECT_EQ(Short->mActiveChildIndex, 0) << "0.99 is false";
+
+  // Just relevant: it snaps.
+  auto* Snap = MakeConditionBlend({TEXT("0"), TEXT("1")}, 2);
+  Snap->RelevanceFlags = HIKRELEVANCE_Relevant | HIKRELEVANCE_JustBecameRelevant;
+  Snap->TickHumanIK(0.01f);
+  EXPECT_EQ(Snap->mActiveChildIndex, 1);
+  EXPECT_EQ(Snap->Children[1].Weight, 1.f);
+
+  // Saved entries past the children name no child.
+  auto* Extra = MakeConditionBlend({TEXT("0"), TEXT("0"), TEXT("1")}, 2);
+  Extra->EvaluateConditions(TRUE);
+  EXPECT_EQ(Extra->mActiveChildIndex, 0);
+}
+
+TEST(HumanIKBlendNodes, ConditionBlendNamesItsChildrenAfterItsEntriesAndFollowsTheirEdits) {
+  auto* Node = MakeConditionBlend({TEXT("0"), TEXT("0")}, 2);
+  Node->mConditions(0).Name = TEXT("N");
+  Node->mConditions(1).Name = TEXT("N");
+  Node->PostEditChange(FName(TEXT("Name")));
+  EXPECT_EQ(Node->mConditions(0).Name, FString(TEXT("N1")));
+  EXPECT_EQ(Node->mConditions(1).Name, FString(TEXT("N")));
+  EXPECT_EQ(Node->Children[0].Name, FName(TEXT("0 : N1")));
+  EXPECT_EQ(Node->Children[1].Name, FName(TEXT("1 : N")));
+
+  auto* Five = MakeConditionBlend({TEXT("0"), TEXT("0"), TEXT("0"), TEXT("0"), TEXT("1")}, 5);
+  Five->RemoveBlendChild(5);
+  EXPECT_EQ(Five->Children.Num(), 5);
+  EXPECT_EQ(Five->mConditions.Num(), 5) << "an index past the children removes nothing";
+  Five->RemoveBlendChild(4);
+  EXPECT_EQ(Five->Children.Num(), 4);
+  EXPECT_EQ(Five->mConditions.Num(), 4);
+  Five->AddBlendChild(MakeNode<UAnimNodeHumanIKBase>());
+  EXPECT_EQ(Five->mConditions.Num(), 5) << "a new child gets an entry";
+}

@@ -21,6 +21,7 @@
 #include "UnLocalize.h"
 #include "UnObjPackage.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -135,18 +136,18 @@ TEST_F(GloamAudioDialogueTest, AppendingLinesSetsTheFirstCurrentLineOnceAndCount
   auto* Dialogue = ConstructObject<UGloamAudioDialogue>(Hearer);
   auto* Next = ConstructObject<UGloamAudioDialogue>(Hearer);
   EXPECT_EQ(Next->mDialogueId, Dialogue->mDialogueId + 1);
-  EXPECT_EQ(Dialogue->mCurrentLine, -1);
+  EXPECT_EQ(Dialogue->CurrentLine, -1);
   EXPECT_EQ(Dialogue->GetCurrentLine(), nullptr);
   TArray<FGloamNotification> Two;
   Two.AddItem(Line(nullptr));
   Two.AddItem(Line(nullptr));
   EXPECT_EQ(Dialogue->AppendLines(Two), 1);
-  EXPECT_EQ(Dialogue->mCurrentLine, 0);
-  Dialogue->mCurrentLine = 1;
+  EXPECT_EQ(Dialogue->CurrentLine, 0);
+  Dialogue->CurrentLine = 1;
   TArray<FGloamNotification> Three = Two;
   Three.AddItem(Line(nullptr));
   EXPECT_EQ(Dialogue->AppendLines(Three), 4);
-  EXPECT_EQ(Dialogue->mCurrentLine, 1) << "later appends leave it";
+  EXPECT_EQ(Dialogue->CurrentLine, 1) << "later appends leave it";
   EXPECT_EQ(Dialogue->AppendLines(Dialogue->mLines), 4) << "its own list adds nothing";
 }
 
@@ -216,7 +217,7 @@ TEST_F(GloamAudioDialogueTest, ATwoLineDialogueSaysEachLineOnTheHeadAndEndsAfter
   Tick(0.1f);
   const std::vector<AkPlayingID> Lines = PostedLines();
   ASSERT_EQ(Lines.size(), 2u);
-  EXPECT_EQ(Dialogue->mCurrentLine, 1);
+  EXPECT_EQ(Dialogue->CurrentLine, 1);
   EXPECT_EQ(Notifier->mNotifications.Num(), 1) << "the first line's subtitle went at its end";
   AK::Headless::FinishPlayingID(Lines[1]);
   Tick(0.1f);
@@ -392,6 +393,20 @@ TEST_F(GloamAudioDialogueTest, ALineEndReachesNoListenerTheCollectorFoundUnreach
   EXPECT_EQ(ManagerHearer->Heard, (FHeard{"LineStarted", "DialogueEnded"}));
 }
 
+TEST_F(GloamAudioDialogueTest, AListenerPendingDestructionHearsLinesStartButNotEnd) {
+  UGloamAudioDialogue* Dialogue = MakeDialogue({Line(nullptr)});
+  Dialogue->AddListener(Dialogue->mListeners(0));
+  Dialogue->AddListener(nullptr);
+  ASSERT_EQ(Dialogue->mListeners.Num(), 2) << "the same one twice, null never";
+  Dialogue->mListeners(0)->MarkPendingKill();
+  Dialogue->NotifyLineStarted();
+  Dialogue->NotifyLineEnded(TRUE);
+  Dialogue->NotifyDialogueStarted();
+  Dialogue->NotifyDialogueEnded(TRUE);
+  EXPECT_EQ(Hearer->Heard, (FHeard{"LineStarted", "LineStarted", "DialogueStarted", "DialogueStarted",
+                                   "DialogueEnded!", "DialogueEnded!"}));
+}
+
 TEST_F(GloamAudioDialogueTest, BeforeACollectionADialogueWhoseSpeakerWentIsStoppedInterruptedAndDropped) {
   ASSERT_TRUE(Audio.Start());
   AActor* Gone = Level.Spawn<ACameraActor>(FVector(300, 0, 100));
@@ -425,17 +440,22 @@ TEST_F(GloamAudioDialogueTest, TheFaceAnimationPlayersPlayAndCancelWorkOnlyOnWha
 }
 
 // The face-animation names of the line key "Talk1" in the section "Faces".
+// The map's face-animation texts of the line "Talk1" (its group only when asked) and of "Mute1",
+// which has a set but no animation.
 class FDialogueFaceTexts : public FLocalizedTextSource {
 public:
-  UBOOL FindLocalizedText(const TCHAR*, const TCHAR* _Section, const TCHAR* _Key, FString& _Out) const override {
-    if (FString(_Section) != TEXT("Faces")) return FALSE;
-    const FString Key(_Key);
-    if (Key == TEXT("Talk1_FFXAnimSetName")) _Out = TEXT("DialogueTestFaces");
-    else if (Key == TEXT("Talk1_FFXGroupName")) _Out = TEXT("Face");
-    else if (Key == TEXT("Talk1_FFXAnimName")) _Out = TEXT("Talk");
+  UBOOL FindLocalizedText(const TCHAR* _Package, const TCHAR*_Section, const TCHAR* _Key, FString& _Out) const override {
+    Files.push_back(_Package);
+    const FString Section(_Section), Key(_Key);
+    if (Section == TEXT("Faces_FFXAnimSetName") && (Key == TEXT("Talk1") || Key == TEXT("Mute1"))) _Out = SetPath;
+    else if (Section == TEXT("Faces_FFXGroupName") && Key == TEXT("Talk1") && bGroup) _Out = TEXT("Face");
+    else if (Section == TEXT("Faces_FFXAnimName") && Key == TEXT("Talk1")) _Out = TEXT("Talk");
     else return FALSE;
     return TRUE;
   }
+  FString SetPath;
+  bool bGroup = true;
+  mutable std::vector<FString> Files;
 };
 
 // A speaker whose face (its first skeletal mesh) plays the line's animation, which leads its audio.
@@ -445,6 +465,7 @@ protected:
     GloamAudioDialogueTest::SetUp();
     appSetLocalizedTextSource(&Texts);
     Set = ConstructObject<UFaceFXAnimSet>(Hearer, FName(TEXT("DialogueTestFaces")));
+    Texts.SetPath = Set->GetPathName();
     FFaceFXAnimEntry Talk;
     Talk.Group = TEXT("Face");
     Talk.Name = TEXT("Talk");
@@ -463,8 +484,8 @@ protected:
   }
   UGloamAudioDialogue* MakeFaceDialogue() {
     FGloamNotification Said = Line(Event(TEXT("Play_Talk1"), 3.f));
-    Said.mFaceFXSection = TEXT("Faces");
-    Said.mLineKey = TEXT("Talk1");
+    Said.FaceFXSection = TEXT("Faces");
+    Said.LineKey = TEXT("Talk1");
     UGloamAudioDialogue* Dialogue = MakeDialogue({Said});
     Dialogue->mDialogueFlags |= UGloamAudioDialogue::DIALOGUEFLAG_FaceAnimation;
     return Dialogue;
@@ -480,7 +501,7 @@ TEST_F(GloamAudioDialogueFaceTest, AFaceAnimationLeadsItsLinesAudioFollowsItAndI
   UGloamAudioDialogue* Dialogue = MakeFaceDialogue();
   Manager()->StartDialogue(Dialogue);
   EXPECT_TRUE(Dialogue->mDialogueFlags & UGloamAudioDialogue::DIALOGUEFLAG_FaceAnimation) << "it started";
-  EXPECT_EQ(Dialogue->mCachedFaceFXAnimSet, Set);
+  EXPECT_EQ(Dialogue->CachedFaceFXAnimSet, Set);
   EXPECT_TRUE(PostedLines().empty()) << "the face animation asks for the audio";
   const FaceFX::FPlayback* Playback = Face->GetFaceFXInstance()->GetPlayback();
   ASSERT_NE(Playback, nullptr);
@@ -511,6 +532,36 @@ TEST_F(GloamAudioDialogueFaceTest, ADialogueThatWaitedNeverGetsItsFaceAnimation)
   Tick(0.f);
   EXPECT_EQ(PostedLines().size(), 1u) << "the tick plays it";
   EXPECT_FALSE(Face->IsPlayingFaceFXAnim());
+}
+
+TEST_F(GloamAudioDialogueFaceTest, FaceNamesComeFromTheMapsFileAMissingGroupIsDefaultAndTheSetIsKept) {
+  FGloamNotification Said = Line(nullptr);
+  Said.FaceFXSection = TEXT("Faces");
+  Said.LineKey = TEXT("Talk1");
+  FString SetName = TEXT("kept"), Group = TEXT("kept"), Anim = TEXT("kept");
+  UEngine* const Running = GEngine;
+  GEngine = nullptr;
+  EXPECT_FALSE(Said.GetLineFaceFXNames(SetName, Group, Anim)) << "no engine";
+  GEngine = Running;
+  EXPECT_EQ(SetName + Group + Anim, TEXT("keptkeptkept"));
+
+  ASSERT_TRUE(Audio.Start());
+  Texts.bGroup = false;
+  EXPECT_TRUE(Said.GetLineFaceFXNames(SetName, Group, Anim));
+  EXPECT_EQ(SetName, Set->GetPathName());
+  EXPECT_EQ(Group, TEXT("Default"));
+  EXPECT_EQ(Anim, TEXT("Talk"));
+  ASSERT_FALSE(Texts.Files.empty());
+  for (const FString& File : Texts.Files) EXPECT_EQ(File, GWorld->GetOutermost()->GetName());
+
+  FGloamNotification Mute = Said;
+  Mute.LineKey = TEXT("Mute1");
+  UGloamAudioDialogue* Dialogue = MakeDialogue({Mute, Said});
+  EXPECT_EQ(Dialogue->GetCurrentLineFaceFXAnimSet(), nullptr) << "a set but no animation: nothing loaded";
+  Dialogue->CurrentLine = 1;
+  EXPECT_EQ(Dialogue->GetCurrentLineFaceFXAnimSet(), Set);
+  Dialogue->CurrentLine = 0;
+  EXPECT_EQ(Dialogue->GetCurrentLineFaceFXAnimSet(), Set) << "kept whatever the line";
 }
 
 }  // namespace

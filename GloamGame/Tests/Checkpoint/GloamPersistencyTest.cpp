@@ -493,7 +493,7 @@ TEST_F(FPersistencyTest, ANullReferenceIsTwoZeroBytesAndAnUnrecordedActorResolve
   FChunkedData Chunks;
   ArchiveChunkedWriter Writer(&Chunks);
   AActor* Spawned = Level->Spawn<ATestPersistentLitter>(FVector());
-  *Spawned->GetGuid() = FGuid(1, 2, 3, 4);
+  *Spawned->GetPersistenceGuid() = FGuid(1, 2, 3, 4);
   {
     FRecordObjectWriter Archive(nullptr, Writer, nullptr, FRecordObjectWriter::Flavour_Checkpoint);
     UObject* None = nullptr;
@@ -662,7 +662,7 @@ TEST_F(FPersistencyTest, TheRootOfTheLevelTheWorldNamesIsRecordedAndALevelBeingA
   // While its world adds a level, what lies in it is written as no object.
   AActor* Actor = Level->Spawn<ATestPersistentLitter>(FVector());
   Actor->bLoadedWithLevel = 1;
-  *Actor->GetGuid() = FGuid();
+  *Actor->GetPersistenceGuid() = FGuid();
   World()->PersistentLevel->bIsBeingAdded = TRUE;
   FChunkedData Chunks;
   ArchiveChunkedWriter Writer(&Chunks);

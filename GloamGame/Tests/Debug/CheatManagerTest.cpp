@@ -1,6 +1,7 @@
 // The cheat manager's commands: NPCs picked by the numbers their names end in, lock levels named by
 // the end of their display names, the bone markers and their colours, the light listing, the
 // smart objects' debug display, and console lines that carry the commands' parameters.
+#include "DebugDraw.h"
 #include "GloamActionMapManager.h"
 #include "GloamCheatManager.h"
 #include "GloamDebugBoneDisplay.h"
@@ -35,7 +36,7 @@ protected:
     Cheats = ConstructObject<UGloamCheatManager>();
   }
   void TearDown() override {
-    FGloamDebugBoneDisplay::Get().Clear();
+    ClearBoneTrails();
     Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -126,40 +127,59 @@ TEST_F(CheatManagerTest, LockLevelsAreNamedByTheEndOfTheirDisplayNames) {
   for (const auto& Case : Cases) EXPECT_EQ(FindLockLevelBySuffix(FString(Case.Text)), Case.Level) << *FString(Case.Text);
 }
 
-TEST_F(CheatManagerTest, CurveBonesKeepOneMarkerPerBoneInAColourOfThePawnAndBone) {
+TEST_F(CheatManagerTest, CurveBonesTrailOnePathPerBoneInAColourOfThePawnAndBone) {
   APawn* Pawns[2] = {Level->SpawnPawn(FVector(0, 0, 100), 30.f, 50.f), Level->SpawnPawn(FVector(300, 0, 100), 30.f, 50.f)};
   for (APawn* Pawn : Pawns) {
     ASSERT_TRUE(Pawn);
     Pawn->Mesh = ConstructObject<USkeletalMeshComponent>(Pawn);
     Pawn->Mesh->SkeletalMesh = ConstructObject<USkeletalMesh>(Pawn);
     Pawn->Mesh->SkeletalMesh->RefSkeleton.AddZeroed(4);
+    Pawn->Mesh->SkeletalMesh->RefSkeleton(2).Name = FName(TEXT("Hand"));
   }
-  FGloamDebugBoneDisplay& Display = FGloamDebugBoneDisplay::Get();
+  Cheats->ClearCurveBone();
+  EXPECT_EQ(CountBoneTrails(), 0) << "clearing nothing is harmless";
   Cheats->DisplayCurveBoneByID(Pawns[0], 2, 0.f);
-  Cheats->DisplayCurveBoneByID(Pawns[0], 2, 0.f);
-  Cheats->DisplayCurveBoneByID(Pawns[0], 3, 1.5f);
-  Cheats->DisplayCurveBoneByID(Pawns[0], 4, 0.f);  // past the skeleton
+  Cheats->DisplayCurveBoneByID(Pawns[0], 3, 2.f);
+  Cheats->DisplayCurveBoneByID(Pawns[0], 4, 0.f);  // the bone count: past the skeleton
   Cheats->DisplayCurveBoneByID(Pawns[0], -1, 0.f);
   Cheats->DisplayCurveBoneByID(Pawns[1], 2, 0.f);
   Cheats->DisplayCurveBoneByID(nullptr, 1, 0.f);
-  ASSERT_EQ(Display.GetEntries().Num(), 3);
-  const FGloamDebugBoneEntry& Kept = Display.GetEntries()[0];
-  EXPECT_EQ(Kept.BoneIndex, 2);
-  EXPECT_EQ(Kept.Duration, -1.f) << "0 keeps the marker until cleared";
-  EXPECT_EQ(Kept.Colour, GetCurveBoneColour(Pawns[0], 2));
-  EXPECT_EQ(Kept.Colour.A, 255);
-  EXPECT_LE(Kept.Colour.B, 128);
+  ASSERT_EQ(CountBoneTrails(), 3);
+  const TArray<const FGloamBoneTrail*> Mine = GetBoneTrails(Pawns[0]->Mesh);
+  ASSERT_EQ(Mine.Num(), 2);
+  const FGloamBoneTrail& Forever = *Mine(0);
+  const FGloamBoneTrail& Timed = *Mine(1);
+  EXPECT_EQ(Forever.BoneName, FName(TEXT("Hand")));
+  EXPECT_EQ(Forever.Lifetime, -1.f) << "0 keeps the trail growing until cleared";
+  EXPECT_EQ(Forever.PointColor, GetCurveBoneColour(Pawns[0], 2));
+  EXPECT_EQ(Forever.PointColor.A, 255);
+  EXPECT_LE(Forever.PointColor.B, 128);
   EXPECT_NE(GetCurveBoneColour(Pawns[0], 2), GetCurveBoneColour(Pawns[0], 3));
   EXPECT_NE(GetCurveBoneColour(Pawns[0], 2), GetCurveBoneColour(Pawns[1], 2));
 
-  Display.Tick(1.f);
-  EXPECT_EQ(Display.GetEntries().Num(), 3);
-  Display.Tick(1.f);
-  EXPECT_EQ(Display.GetEntries().Num(), 2) << "the timed marker ran out";
-  Display.Tick(100.f);
-  EXPECT_EQ(Display.GetEntries().Num(), 2);
+  // Two seconds at 60 frames a second, then more: the timed trail stops near 120 points.
+  for (INT Frame = 0; Frame < 180; ++Frame) TickBoneTrails(1.f / 60.f);
+  TickBoneTrails(0.f);
+  EXPECT_NEAR(Timed.Points.Num(), 120, 1);
+  EXPECT_EQ(Timed.Lifetime, 0.f);
+  EXPECT_EQ(Forever.Points.Num(), 180);
+  EXPECT_EQ(Forever.Points(0), Pawns[0]->Mesh->GetBoneMatrix(2).GetOrigin());
+
+  FDebugDrawRecorder Batcher;
+  DrawBoneTrails(&Batcher);
+  const INT Points = Timed.Points.Num() + 2 * 180;
+  EXPECT_EQ(Batcher.GetPoints().Num(), Points) << "an expired trail is still drawn";
+  EXPECT_EQ(Batcher.GetLines().Num(), Points - 3) << "one line less than points per trail";
+  ASSERT_GT(Batcher.GetPoints().Num(), 0);
+  EXPECT_EQ(Batcher.GetPoints()(0).PointSize, 3.f);
+
+  Cheats->DisplayCurveBoneByID(Pawns[0], 3, 1.f);
+  EXPECT_EQ(GetBoneTrails(Pawns[0]->Mesh)(1)->Points.Num(), 0) << "shown again: it starts over";
+  EXPECT_EQ(CountBoneTrails(), 3);
+  RemoveBoneTrails(Pawns[0]->Mesh);
+  EXPECT_EQ(CountBoneTrails(), 1);
   Cheats->ClearCurveBone();
-  EXPECT_EQ(Display.GetEntries().Num(), 0);
+  EXPECT_EQ(CountBoneTrails(), 0);
 }
 
 TEST_F(CheatManagerTest, TheLightListingWritesTheLightsOfTheFirstLaterFrameThatTestsThem) {

@@ -4,6 +4,7 @@
 // says goodbye) while NPC reactions are held back, then the hero steps back with the time of the
 // conversation stamped on the giver.
 #include "3C/Gloam3CComponentManager.h"
+#include "AkSoundEngine.h"
 #include "AnimNotifyEvents.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOPropertyValue.h"
@@ -11,6 +12,7 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOLogicImplementor.h"
 #include "GSOQuestGiver.h"
+#include "GameFlowTestSupport.h"
 #include "GloamBarkParams.h"
 #include "GloamGameInfo.h"
 #include "GloamNPCReactionGate.h"
@@ -19,6 +21,7 @@
 #include "GloamPlayerInput.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "LockPickTestSupport.h"
+#include "SoundTestSupport.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnCamera.h"
@@ -144,6 +147,10 @@ TEST_F(TestMapQuestGiverTest, ThePlayerTalksToTheGiverWhoseConversationRunsToIts
 namespace {
 
 TEST_F(TestMapQuestGiverTest, TheBarkManagerNumbersTheHerosAndTheGiversBarksAndDropsEachTheTickAfterItEnds) {
+  // The giver's line sounds on the audio device, its event named by the game's texts.
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
+  FScopedGameLocalization Texts;
   UGloamBarkManager* Barks = Game->BarkManager;
   ASSERT_TRUE(Barks);
   EXPECT_EQ(Barks->mSequenceCounter, 0);
@@ -161,6 +168,7 @@ TEST_F(TestMapQuestGiverTest, TheBarkManagerNumbersTheHerosAndTheGiversBarksAndD
     INT Frames = 0;
     while (!Request->IsFinished() && Frames++ < 120) {
       ASSERT_TRUE(Barks->mRequests.ContainsItem(Request)) << Request->mId << " left before it ended";
+      AK::SoundEngine::RenderAudio(GiverFrame);
       Tick();
     }
     ASSERT_TRUE(Request->IsFinished()) << Request->mId;

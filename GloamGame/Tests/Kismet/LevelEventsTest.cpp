@@ -100,7 +100,7 @@ TEST_F(LevelEventsTest, TheDialogueConditionAsksForALineBeingSaid) {
   auto* Condition = Add<UGloamSeqCond_IsDialogActive>();
   auto* Dialogue = ConstructObject<UGloamAudioDialogue>(Game);
   Dialogue->mLines.AddZeroed(1);
-  Dialogue->mCurrentLine = 0;
+  Dialogue->CurrentLine = 0;
   Game->DialogueManager->mActiveDialogues.AddItem(Dialogue);
   Condition->Activated();
   EXPECT_EQ(Fired(Condition), 2) << "added but saying nothing";

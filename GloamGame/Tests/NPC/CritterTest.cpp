@@ -400,3 +400,22 @@ TEST_F(CritterTest, WithoutPerceptionItNeverSeesTheHeroButASightPieFillsBothTrig
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CritterTest, OnlyAPlacedDogHasAPersistentIdentityNotItsDefaultNorOneInsideAnArchetype) {
+  AGloamDog* Placed = SpawnCritter();
+  ASSERT_NE(Placed->GetPersistenceGuid(), nullptr);
+  EXPECT_EQ(Placed->GetPersistenceGuid(), &Placed->mGuid);
+  EXPECT_EQ(Cast<AGloamDog>(AGloamDog::StaticClass()->GetDefaultObject())->GetPersistenceGuid(), nullptr);
+  auto* Archetype = Cast<AGloamDog>(UObject::StaticConstructObject(AGloamDog::StaticClass(), UObject::GetTransientPackage(),
+                                                                  NAME_None, RF_ArchetypeObject));
+  ASSERT_TRUE(Archetype && Archetype->HasAnyFlags(RF_ArchetypeObject));
+  EXPECT_EQ(Archetype->GetPersistenceGuid(), nullptr);
+  auto* Inside = Cast<AGloamDog>(UObject::StaticConstructObject(AGloamDog::StaticClass(), Archetype));
+  ASSERT_NE(Inside, nullptr);
+  EXPECT_FALSE(Inside->HasAnyFlags(RF_ArchetypeObject));
+  EXPECT_EQ(Inside->GetPersistenceGuid(), nullptr) << "its outer is a template";
+}
+
+}  // namespace

@@ -168,9 +168,9 @@ TEST_F(NPCFaceFXComponentTest, AnAskedFaceMountsItsSetAndLeavesTheModeAtNone) {
 TEST_F(NPCFaceFXComponentTest, TheNPCsBarkFacePlaysOnItsComponentAndItsStopsRestartTheIdleFacesFromModeNone) {
   EXPECT_NE(InterfaceCast<IGloamBarkListenerInterface>(NPC), nullptr) << "it listens to barks";
   auto* Bark = ConstructObject<UGloamBarkRequestBase>(NPC);
-  EXPECT_FALSE(NPC->PlayBarkFaceFX(Bark)) << "no face component yet";
+  EXPECT_FALSE(NPC->PlayBarkFaceFX(nullptr, FString(), Bark)) << "no face component yet";
   NPC->mFaceFXComponent = Component;
-  EXPECT_TRUE(NPC->PlayBarkFaceFX(Bark));
+  EXPECT_TRUE(NPC->PlayBarkFaceFX(nullptr, FString(), Bark));
   EXPECT_EQ(Component->mPlayingBark, Bark);
 
   struct FCase {
@@ -190,7 +190,7 @@ TEST_F(NPCFaceFXComponentTest, TheNPCsBarkFacePlaysOnItsComponentAndItsStopsRest
        UGloamNPCFaceFXComponent::PLAYMODE_First, UGloamNPCFaceFXComponent::PLAYMODE_First, FALSE},
   };
   for (const FCase& Case : Cases) {
-    NPC->PlayBarkFaceFX(Bark);
+    NPC->PlayBarkFaceFX(nullptr, FString(), Bark);
     ASSERT_TRUE(Component->PlayFacialAnim(Set, TEXT("Face"), TEXT("Idle"), nullptr)) << Case.What;
     Component->mPlayMode = Case.ModeBefore;
     (NPC->*Case.Stop)();

@@ -1,5 +1,6 @@
 // The NPC as a bark requester and as an interactant: when its voice may speak, and what it does
 // with a light source it picks up, drops and puts back.
+#include "BarkTestSupport.h"
 #include "GSOPointLightSource.h"
 #include "GloamBarkManager.h"
 #include "GloamPawn_Hero.h"
@@ -31,6 +32,10 @@ protected:
         Level->SpawnPawn(FVector(300, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
     ASSERT_NE(NPC, nullptr);
   }
+  void TearDown() override {
+    Lines.Audio.Stop();
+    FWorldLifeTest::TearDown();
+  }
   UGloamBarkRequestBase* Bark(BYTE _Priority) {
     auto* Request = ConstructObject<UGloamHeroBarkRequest>(NPC);
     Request->mDescriptor.PriorityType = _Priority;
@@ -39,6 +44,7 @@ protected:
   }
 
   AGloamPawn_NPC* NPC = nullptr;
+  FTestBarkLines Lines;
 };
 
 TEST_F(NPCInteractantBarkTest, TheVoiceSpeaksUnlessABarkOfHigherPriorityPlaysOrThePlayersControllerHoldsTheScene) {
@@ -52,8 +58,11 @@ TEST_F(NPCInteractantBarkTest, TheVoiceSpeaksUnlessABarkOfHigherPriorityPlaysOrT
 
   NPC->mBarkVoice = ConstructObject<UGloamBarkVoice>(NPC);
   EXPECT_TRUE(NPC->CanBark(0));
+  ASSERT_TRUE(Lines.Start());
   UGloamBarkRequestBase* Playing = Bark(3);
+  Playing->Line = Lines.AddLine(1, 1, 0.f);  // sounds until stopped
   EXPECT_TRUE(Requester->PlayBark(Playing));
+  FTestBarkLines::Render(0.f);
   EXPECT_TRUE(NPC->IsBarkPlaying());
   EXPECT_FALSE(NPC->CanBark(2));
   EXPECT_TRUE(NPC->CanBark(3));

@@ -111,7 +111,7 @@ TEST_F(GloamPawnBaseTest, APawnFollowsItsRoomsAndSwitchedOffTrackingLeavesOnce) 
   AGloamKynapseRoom* Cellar = AddRoom(0x0102, FVector(1000, 0, 0), 5);
   ATestRoomPawn* Pawn = SpawnPawn<ATestRoomPawn>(FVector(0, 0, 100));
   ASSERT_TRUE(Pawn);
-  *Pawn->GetGuid() = FGuid(1, 2, 3, 4);
+  *Pawn->GetPersistenceGuid() = FGuid(1, 2, 3, 4);
 
   Pawn->UpdateRoom();
   EXPECT_EQ(Pawn->GetCurrentRoomId(), 0x0101);
@@ -143,7 +143,7 @@ TEST_F(GloamPawnBaseTest, ATrackingPawnWithoutAnIdentityIsNotTrackedButOthersAre
   AGloamKynapseRoom* Hall = AddRoom(7, FVector(0, 0, 0), 1);
   ATestRoomPawn* Pawn = SpawnPawn<ATestRoomPawn>(FVector(0, 0, 100));
   ASSERT_TRUE(Pawn);
-  *Pawn->GetGuid() = FGuid();
+  *Pawn->GetPersistenceGuid() = FGuid();
   Pawn->UpdateRoom();
   EXPECT_EQ(Pawn->GetCurrentRoomId(), GLOAMROOM_None);
 

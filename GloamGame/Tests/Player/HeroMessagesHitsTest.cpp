@@ -1,5 +1,6 @@
 // The hero's reactions: bus messages and XP rewards, hits, elements, barks, being caught and the
 // pushes of what it runs into.
+#include "BarkTestSupport.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -734,36 +735,41 @@ TEST_F(HeroMessagesHitsTest, AnElementMarksTheHealthHitsByItsReactionEntryAndSet
 
 TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPassTheirKinds) {
   ASSERT_TRUE(Hero->mBarkVoice && Game->BarkManager);
+  FTestBarkLines Lines;
+  ASSERT_TRUE(Lines.Start());
   EXPECT_FALSE(Hero->PlayBark(nullptr));
   auto* First = ConstructObject<UGloamHeroBarkRequest>(Hero);
   auto* Second = ConstructObject<UGloamHeroBarkRequest>(Hero);
   for (UGloamHeroBarkRequest* Request : {First, Second}) {
     Request->SetRequester(Hero);
+    Request->Line = Lines.AddLine(1, 1, 0.f);
     Game->BarkManager->AddRequest(Request);
   }
   EXPECT_TRUE(Hero->PlayBark(First));
-  EXPECT_EQ(First->mState, UGloamBarkRequestBase::BARKSTATE_StartPending);
+  EXPECT_NE(Hero->mBarkVoice->PlayingId, 0u) << "its line is posted";
   EXPECT_TRUE(Hero->PlayBark(Second));
   EXPECT_EQ(First->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled) << "the voice let the first go";
-  EXPECT_EQ(Hero->mBarkVoice->mCurrent, Second);
+  EXPECT_EQ(Hero->mBarkVoice->CurrentRequest, Second);
   EXPECT_FALSE(Hero->PlayBark(First)) << "a finished request";
   Hero->StopBark();
   EXPECT_FALSE(Hero->mBarkVoice->IsPlaying());
-  EXPECT_FALSE(Hero->PlayBarkFaceFX(Second));
+  EXPECT_FALSE(Hero->PlayBarkFaceFX(nullptr, FString(), Second));
 
   // The voice knows the line of kind 7 only: other kinds' keys become 0.
   const INT KnownKey = 21 + 1 * 32 + 7 * 128;
-  Hero->mBarkVoice->mLineKeys.AddItem(KnownKey);
+  Lines.AddLine(KnownKey, 7, 0.f);
+  Lines.GiveTo(Hero->mBarkVoice);
   struct FCase {
     BYTE Kind;
     bool bOwnOnly, bPlays;
   } const Cases[] = {{7, false, true}, {7, true, false}, {1, true, true}, {2, true, true}, {15, true, true}, {3, true, false}};
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Kind);
-    Hero->mBarkVoice->mCurrent = nullptr;
     Hero->mHeroFlags = Case.bOwnOnly ? (Hero->mHeroFlags | HEROFLAG_OwnBarksOnly) : (Hero->mHeroFlags & ~HEROFLAG_OwnBarksOnly);
+    const TArray<UGloamBarkRequestBase*>& Queued = Game->BarkManager->mRequests;
+    const INT Before = Queued.Num();
     Hero->RequestBark(Case.Kind);
-    const UGloamBarkRequestBase* Playing = Hero->mBarkVoice->mCurrent;
+    const UGloamBarkRequestBase* Playing = Queued.Num() > Before ? Queued(Queued.Num() - 1) : nullptr;
     ASSERT_EQ(Playing != nullptr, Case.bPlays);
     if (!Playing) continue;
     auto* Hero_ = Cast<UGloamHeroBarkRequest>(const_cast<UGloamBarkRequestBase*>(Playing));
@@ -811,8 +817,9 @@ TEST_F(HeroMessagesHitsTest, BeingCaughtStartsTheDeathWithTheNPCAsKillerAndTells
   EXPECT_EQ(Hero->m3CComponentManager->Controller->DeathKind, 5);
   ASSERT_EQ(Heard.size(), 1u);
   EXPECT_EQ(Heard[0], "3 " + std::string(*Guard->GetName()));
-  ASSERT_TRUE(Hero->mBarkVoice->mCurrent);
-  EXPECT_EQ(Cast<UGloamHeroBarkRequest>(Hero->mBarkVoice->mCurrent)->mDescriptor.Group1Index, 15);
+  const TArray<UGloamBarkRequestBase*>& Queued = Game->BarkManager->mRequests;
+  ASSERT_GT(Queued.Num(), 0);
+  EXPECT_EQ(Cast<UGloamHeroBarkRequest>(Queued(Queued.Num() - 1))->mDescriptor.Group1Index, 15);
   Receiver->Unbind();
 }
 

@@ -162,7 +162,7 @@ TEST_F(QuestGiverConfigTest, GeneratedEventsIdentifierAndRoomRegistration) {
   EXPECT_EQ(Giver->GetActorGuid(), &Giver->ActorGuid);
   auto* Archetype = ConstructObject<AGSOQuestGiver>(Package, NAME_None, RF_ArchetypeObject);
   EXPECT_EQ(Archetype->GetActorGuid(), nullptr);
-  EXPECT_EQ(Archetype->GetGuid(), nullptr);
+  EXPECT_EQ(Archetype->GetPersistenceGuid(), nullptr);
   auto* InsideDefault = ConstructObject<AGSOQuestGiver>(AGSOQuestGiver::StaticClass()->GetDefaultObject());
   EXPECT_EQ(InsideDefault->GetActorGuid(), nullptr) << "an outer that is a class default object";
 

@@ -1,6 +1,7 @@
 // The quest giver's presence: its look at the hero within range and angle, its idle barks on a
 // random timer, the barks it speaks for the bark system and what it hands to the machine of the
 // interaction in progress.
+#include "BarkTestSupport.h"
 #include "Data/GSOConfigDataGivers.h"
 #include "GSOQuestGiver.h"
 #include "GloamAIManager.h"
@@ -82,10 +83,17 @@ protected:
     Giver->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Giver);
     Giver->mSystemComponent->mConfigDataInstances.AddItem(Config);
     Giver->SetupGiverComponents();
-    // Its lines sound until stopped.
-    if (Giver->mBarkVoice) Giver->mBarkVoice->mLineDuration = 1000.f;
+    // Its idle lines, at either level, sound until stopped.
+    for (BYTE Level = 1; Level <= 2; ++Level) {
+      FGloamBarkParams Key = Config->mBarkSettings.mIdleBark;
+      Key.ContextualLevel = Level;
+      Lines.AddLine(Key.BuildContextKey(), Level, 0.f, Level);
+    }
+    Lines.GiveTo(Giver->mBarkVoice);
+    ASSERT_TRUE(Lines.Start());
   }
   void TearDown() override {
+    Lines.Audio.Stop();
     if (Machine.IsStarted()) Machine.Stop(FALSE);
     GCurrentGameInfo = SavedGameInfo;
     GSeen = nullptr;
@@ -100,7 +108,11 @@ protected:
   void PlaceHero(FLOAT _X, FLOAT _Y) { Hero->Location = FVector(_X, _Y, 90.f); }
   // Frames of the giver's presence, long enough together for any bark delay to run out.
   void Frames(INT _Count, FLOAT _Delta = 0.5f) {
-    for (INT Frame = 0; Frame < _Count; ++Frame) Giver->UpdatePresence(_Delta);
+    // A frame of the game renders its audio too: the sound engine tells the lines' lengths.
+    for (INT Frame = 0; Frame < _Count; ++Frame) {
+      FTestBarkLines::Render(_Delta);
+      Giver->UpdatePresence(_Delta);
+    }
   }
   void StartInteraction() {
     Machine.Start(FGameStateMachineDesc{&ConstructGameState<FRecordingState>}, nullptr, 1024);
@@ -108,6 +120,7 @@ protected:
   }
 
   AGloamGameInfo* SavedGameInfo = nullptr;
+  FTestBarkLines Lines;
   AGSOQuestGiver* Giver = nullptr;
   UGloamSkeletalMeshComponent* Mesh = nullptr;
   UGloamAnimNodeHIKLookAt* Node = nullptr;
@@ -140,7 +153,7 @@ TEST_F(QuestGiverTest, AGiverWithoutItsComponentsDoesNothing) {
   ASSERT_TRUE(Bare);
   Bare->SetupGiverComponents();
   EXPECT_EQ(Bare->GetLookAtNode(), nullptr);
-  EXPECT_FALSE(Bare->PlayBarkFaceFX(nullptr));
+  EXPECT_FALSE(Bare->PlayBarkFaceFX(nullptr, FString(), nullptr));
   Bare->StopBarkFaceFX();
   Bare->StopFaceFXAnim();
   EXPECT_FALSE(Bare->CanIdleBark());
@@ -166,7 +179,7 @@ TEST_F(QuestGiverTest, TheGiverBarksOnItsTimerAndAgainOnceTheBarkEnds) {
   EXPECT_EQ(First->mListener, Giver);
   EXPECT_EQ(First->GetFeedBackType(), 12);
   EXPECT_EQ(First->GetTimingType(), 1) << "the giver speaks its lines at once";
-  EXPECT_EQ(Giver->mBarkVoice->mCurrent, First);
+  EXPECT_EQ(Giver->mBarkVoice->CurrentRequest, First);
   EXPECT_GE(Giver->mBarkTimer, 2.f);
 
   // While it speaks the timer waits.
@@ -343,15 +356,14 @@ TEST_F(QuestGiverTest, BarkNotificationsAndMenuMessagesGoToTheInteraction) {
 TEST_F(QuestGiverTest, ItSpeaksBarksThroughItsVoiceAndFace) {
   UGloamAIBarkRequest* First = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark);
   ASSERT_TRUE(First);
-  EXPECT_EQ(Giver->GetBarkVoice()->mCurrent, First);
+  EXPECT_EQ(Giver->GetBarkVoice()->CurrentRequest, First);
   // A new bark stops the one before at once.
   UGloamAIBarkRequest* Second = Giver->PlayGiverBark(Config->mBarkSettings.mIdleBark);
   ASSERT_TRUE(Second);
   EXPECT_TRUE(First->IsFinished());
-  EXPECT_FLOAT_EQ(Giver->mBarkVoice->mLastStopFade, 0.f);
-  EXPECT_EQ(Giver->mBarkVoice->mCurrent, Second);
+  EXPECT_EQ(Giver->mBarkVoice->CurrentRequest, Second);
 
-  EXPECT_TRUE(Giver->PlayBarkFaceFX(Second));
+  EXPECT_TRUE(Giver->PlayBarkFaceFX(nullptr, FString(), Second));
   EXPECT_EQ(FaceFX->mPlayingBark, Second);
   Giver->StopBarkFaceFX();
   EXPECT_FALSE(FaceFX->mbAnimPlaying);

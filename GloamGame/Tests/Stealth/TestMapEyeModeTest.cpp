@@ -16,7 +16,10 @@
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
 #include "UnPostProcessChain.h"
+#include "UnOutputDevice.h"
 #include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,25 @@ TEST(TestMapInterpMoverTest, AMeleeHitOnTheNorthMoverReachesItsLevelScriptEventA
   Hit.SetHitTypes(1u << HT_Melee);
   Mover->OnHitReceived(Hit);
   EXPECT_EQ(static_cast<UGloamSeqEvt_Hit*>(Events[0])->mHitCount, 1);
+}
+
+TEST(TestMapInterpMoverTest, TheLevelScriptsHitBurstAtTwoSecondsHitsTheNorthMoverOnce) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Mover = Map.Level.FindActor<AGloamInterpActor>(TEXT("NorthInterpMover"));
+  ASSERT_TRUE(Mover && Mover->CollisionComponent);
+  EXPECT_FALSE(Mover->bBlockActors) << "in nobody's way";
+  FScopedLogCapture Log;
+  Map.Level.BeginPlay();
+  const AWorldInfo* Info = Map.Level.GetWorld()->GetWorldInfo();
+  FLOAT HitAt = -1.f;
+  while (Info->TimeSeconds < 3.f) {
+    Map.Level.Tick(FrameTime);
+    if (HitAt < 0.f && Log.CountContaining(TEXT("Interp mover hit")) > 0) HitAt = Info->TimeSeconds;
+  }
+  EXPECT_NEAR(HitAt, 2.f, 0.1f);
+  EXPECT_EQ(Log.CountContaining(TEXT("Interp mover hit")), 1) << "one record: the centre's precise check hits";
 }
 
 }  // namespace TestMapEyeMode

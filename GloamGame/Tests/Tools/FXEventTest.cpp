@@ -1,15 +1,18 @@
 // Effect events: a plain event goes once every component has finished, an emitter stays; the
 // particle and light components' timing; the pawn damage's flags and its ring distances.
+#include "GSODoor.h"
 #include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnDistributions.h"
 #include "UnLightComponent.h"
 #include "UnObjPackage.h"
 #include "UnParticleSystemComponent.h"
+#include "UnPrimitiveComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,109 @@ TEST_F(FXEventTest, ARadialImpulseStrikesWithTheBlastsHitTypesAndItsFallingOffPu
   EXPECT_NEAR(Hit.Impulse, 75.f, 0.5f) << "a quarter of the way out";
   EXPECT_GT(Hit.HitDirection.X, 0.99f);
   EXPECT_EQ(Hit.Radius, 200.f);
+}
+
+// A wall across x = 300 (y from 200 up): what stands behind it is hidden from the centre.
+class FXHitSourceTest : public FXEventTest {
+protected:
+  void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("FXEventTest"), [](FNativePackageContents& P) {
+      P.Class<ATestFXReactionPawn>();
+      P.Class<ATestFXHitPawn>();
+    });
+    Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
+    Level.AddWall(FVector(300, 200, 0), FVector(300, 1000, 0), 400.f);
+    Level.Build();
+    Event = Cast<AGloamFXEvent>(Level.Spawn<AGloamFXEmitter>(FVector(0, 0, 51)));
+    ASSERT_TRUE(Event);
+    Source = Event->FindOrAddFXComponent<UGloamFXHitSourceRadius>();
+    Source->Radius = 500.f;
+    Source->HitValueA = 12.f;
+    Source->HitValueB = 0.5f;
+    Source->HitFlags = 2;
+  }
+  ATestFXHitPawn* Target(const FVector& _At) {
+    return Cast<ATestFXHitPawn>(Level.SpawnPawn(_At, 30.f, 50.f, NAME_None, ATestFXHitPawn::StaticClass()));
+  }
+
+  AGloamFXEvent* Event = nullptr;
+  UGloamFXHitSourceRadius* Source = nullptr;
+};
+
+TEST_F(FXHitSourceTest, EveryReactingActorStrictlyWithinTheRadiusGetsTheSourcesRecord) {
+  ATestFXHitPawn* Near = Target(FVector(100, 0, 51));
+  ATestFXHitPawn* AtEdge = Target(FVector(0, -500, 51));
+  ATestFXReactionPawn* Deaf = SpawnPawn(FVector(-100, 0, 51));
+  ASSERT_TRUE(Near && AtEdge && Deaf);
+  ASSERT_FLOAT_EQ((AtEdge->CollisionComponent->Bounds.Origin - Event->Location).Size(), 500.f);
+  Source->Start();
+  EXPECT_TRUE(Source->IsFinished());
+  EXPECT_TRUE(AtEdge->mHits.empty()) << "exactly at the radius";
+  ASSERT_EQ(Near->mHits.size(), 1u) << "the centre's precise check hits: the other points are not tried";
+  const FGloamHitDescription& Hit = Near->mHits[0];
+  EXPECT_EQ(Hit.Source, Event);
+  EXPECT_EQ(Hit.mInstigator, Event);
+  EXPECT_EQ(Hit.WeaponId, NAME_None);
+  EXPECT_EQ(Hit.HitTypeSource.Damage, 12.f);
+  EXPECT_EQ(Hit.HitTypeSource.DamageFactor, 0.5f);
+  EXPECT_EQ(Hit.GetHitTypes(), 2u);
+  EXPECT_EQ(Hit.HitComponent, Near->CollisionComponent);
+  EXPECT_GT(Hit.HitDirection.X, 0.99f);
+  EXPECT_NEAR(Hit.HitLocation.X, 70.f, 1.f) << "where the line enters its box";
+  EXPECT_EQ(Hit.HitNormal, FVector(-1, 0, 0));
+  EXPECT_EQ(Hit.Impulse, 0.f);
+  EXPECT_EQ(Hit.Radius, 500.f);
+
+  Near->mHits.clear();
+  Event->mSourceClass = AGloamPawn_RVK::StaticClass();
+  Source->Start();
+  ASSERT_EQ(Near->mHits.size(), 1u);
+  EXPECT_EQ(Near->mHits[0].WeaponId, FName(TEXT("RVK"))) << "the boss's hit id";
+}
+
+TEST_F(FXHitSourceTest, IgnoringTheOwnerSparesWhatIsAttachedToIt) {
+  ATestFXHitPawn* Weapon = Target(FVector(0, 100, 51));
+  ASSERT_TRUE(Weapon);
+  Weapon->SetBase(Event);
+  ASSERT_EQ(Weapon->Base, Event);
+  Source->Start();
+  EXPECT_FALSE(Weapon->mHits.empty()) << "without the option";
+  Weapon->mHits.clear();
+  Source->Options = UGloamFXHitSourceRadius::HITSOURCE_IgnoreOwner;
+  Source->Start();
+  EXPECT_TRUE(Weapon->mHits.empty());
+}
+
+TEST_F(FXHitSourceTest, BlockedHitsSpareWhatAWallOrADoorHides) {
+  ATestFXHitPawn* Hidden = Target(FVector(350, 250, 51));
+  ATestFXHitPawn* BehindDoor = Target(FVector(-300, 0, 51));
+  ATestFXHitPawn* InSight = Target(FVector(0, -300, 51));
+  auto* Door = Level.Spawn<AGSODoor>(FVector(-150, 0, 100));
+  ASSERT_TRUE(Hidden && BehindDoor && InSight && Door);
+  auto* Leaf = ConstructObject<UCylinderComponent>(Door);
+  Leaf->CollisionRadius = 40.f;
+  Leaf->CollisionHeight = 150.f;
+  Door->CollisionComponent = Leaf;
+  Door->AttachComponent(Leaf);
+  Door->SetCollision(TRUE, TRUE, FALSE);
+  Source->Start();
+  EXPECT_FALSE(Hidden->mHits.empty()) << "the option is off";
+  EXPECT_FALSE(BehindDoor->mHits.empty());
+  for (ATestFXHitPawn* Each : {Hidden, BehindDoor, InSight}) Each->mHits.clear();
+  Source->Options = UGloamFXHitSourceRadius::HITSOURCE_BlockedHits;
+  Source->Start();
+  EXPECT_TRUE(Hidden->mHits.empty()) << "behind the wall";
+  EXPECT_TRUE(BehindDoor->mHits.empty()) << "behind the door";
+  EXPECT_FALSE(InSight->mHits.empty());
+}
+
+TEST_F(FXHitSourceTest, TheBaseSourceDeliversNothing) {
+  ATestFXHitPawn* Near = Target(FVector(100, 0, 51));
+  ASSERT_TRUE(Near);
+  auto* Base = ConstructObject<UGloamFXHitSourceBase>(Event);
+  Event->AttachComponent(Base);
+  Base->Start();
+  EXPECT_TRUE(Near->mHits.empty());
 }
 
 }  // namespace

@@ -208,7 +208,10 @@ TEST_F(ContextualActionsTest, OnceTheSettingsAreInOnlyTheirActionsExistAndTheirG
 TEST(ContextualActionsCollectionTest, APromptsComponentCollectedWithItsMovieLeavesNoneOfItsClipsBehind) {
   auto CountClipObjects = [] {
     INT Count = 0;
-    for (TObjectIterator<UGFxObject> It; It; ++It) ++Count;
+    // The class's default object may first be made during the test; it is no clip of the movie.
+    for (TObjectIterator<UGFxObject> It; It; ++It) {
+      if (!It->IsTemplate()) ++Count;
+    }
     return Count;
   };
   UObject::CollectGarbage();

@@ -279,6 +279,8 @@ protected:
   FString Label() const { return DialogClip->GetCurrentLabel(); }
   FString ChildText(const TCHAR* _Child) const { return DialogClip->GetObject(_Child)->GetText(); }
 
+  // A world, as a run has: texts are only looked up in one.
+  FTestLevelBuilder Level{TEXT("TutorialDialogMap")};
   FObjectiveTestTexts Texts;
   UGloamUITutorialDialog* Dialog = nullptr;
   UGFxMoviePlayer* Movie = nullptr;

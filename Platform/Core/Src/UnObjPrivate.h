@@ -6,6 +6,7 @@
 #include "UnObject.h"
 #include "UnThreading.h"
 
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,7 +49,9 @@ public:
   static UObject* CreateDefaultObject(UClass* Class);
 
   std::vector<UObject*> Objects;
-  std::vector<INT> Available;
+  // Freed slots, taken lowest first: objects made one after another (a package's, as it loads) then
+  // iterate in the order they were made, however the slots were freed before.
+  std::set<INT> Available;
   std::unordered_map<QWORD, std::vector<UObject*>> Hash;
   FObjectInitializer* Pending = nullptr;
   UPackage* TransientPackage = nullptr;

@@ -59,15 +59,10 @@ void FObjectSystem::AddObject(UObject* Object, INT ReuseIndex) {
   INT Index = ReuseIndex;
   if (Index != INDEX_NONE) {
     check(Index < (INT)Objects.size() && Objects[(size_t)Index] == nullptr);
-    for (size_t i = Available.size(); i-- > 0;) {
-      if (Available[i] == Index) {
-        Available.erase(Available.begin() + (PTRINT)i);
-        break;
-      }
-    }
+    Available.erase(Index);
   } else if (!Available.empty()) {
-    Index = Available.back();
-    Available.pop_back();
+    Index = *Available.begin();
+    Available.erase(Available.begin());
   } else {
     Index = (INT)Objects.size();
     Objects.push_back(nullptr);
@@ -81,7 +76,7 @@ void FObjectSystem::RemoveObject(UObject* Object) {
   if (Object->Index == INDEX_NONE) return;
   UnhashObject(Object);
   Objects[(size_t)Object->Index] = nullptr;
-  Available.push_back(Object->Index);
+  Available.insert(Object->Index);
   Object->Index = INDEX_NONE;
 }
 

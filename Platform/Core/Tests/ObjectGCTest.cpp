@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,22 @@ TEST_F(ObjectGCTest, ACollectSoonRequestIsServedAtTheNextSafePoint) {
   EXPECT_FALSE(Alive(TEXT("Waiting")));
   EXPECT_FALSE(UObject::IsGarbageCollectRequested());
   EXPECT_FALSE(UObject::ConditionalCollectGarbage());
+}
+
+// A package loaded again, after the collector freed the last load's objects, walks in the order its
+// objects were made (a map places its actors in that order).
+TEST_F(ObjectGCTest, ObjectsMadeIntoFreedSlotsIterateInTheOrderTheyWereMade) {
+  const TCHAR* Names[] = {TEXT("First"), TEXT("Second"), TEXT("Third"), TEXT("Fourth")};
+  for (const TCHAR* Name : Names) Make(Name);
+  UObject::CollectGarbage();
+  for (const TCHAR* Name : Names) ASSERT_FALSE(Alive(Name));
+  std::vector<UTestThing*> Made;
+  for (const TCHAR* Name : Names) Made.push_back(Make(Name));
+  std::vector<UTestThing*> Walked;
+  for (TObjectIterator<UTestThing> It; It; ++It) {
+    if (std::find(Made.begin(), Made.end(), *It) != Made.end()) Walked.push_back(*It);
+  }
+  EXPECT_EQ(Walked, Made);
 }
 
 TEST_F(ObjectGCTest, ABeginDestroyThatSkipsTheBaseIsAFatalError) {

@@ -308,8 +308,10 @@ AkPlayingID PostEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkU
                       AkCallbackFunc in_pfnCallback = nullptr, void* in_pCookie = nullptr);
 AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectID, AkUInt32 in_uFlags = 0,
                       AkCallbackFunc in_pfnCallback = nullptr, void* in_pCookie = nullptr);
-// Ends the playing id at once; its end callback runs when it asked for one.
-void StopPlayingID(AkPlayingID in_playingID);
+// Ends the playing id; its end callback runs when it asked for one. A fade is kept in the record
+// (TransitionMs and Curve): nothing is heard here, so the id ends at once all the same.
+void StopPlayingID(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration = 0,
+                   AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
 // Forgets the end callbacks of the playing ids posted with the cookie (they play on), so that a
 // cookie about to go is never called back.
 void CancelEventCallbackCookie(void* in_pCookie);
@@ -453,6 +455,7 @@ enum class ECallKind {
   Unregister,
   // Id = the event, Flags and Cookie as posted.
   PostEvent,
+  // PlayingId, with the fade asked for (TransitionMs and Curve).
   StopPlayingID,
   SetSwitch,
   SetRTPCValue,

@@ -288,7 +288,8 @@ FSoundThread& SoundThread() {
   return Thread;
 }
 
-void EndPlaying(AkPlayingID Id, bool bRecord) {
+void EndPlaying(AkPlayingID Id, bool bRecord, AkTimeMs TransitionMs = 0,
+                AkCurveInterpolation Curve = AkCurveInterpolation_Linear) {
   FPlaying Ended;
   bool bEnded = false;
   {
@@ -298,6 +299,8 @@ void EndPlaying(AkPlayingID Id, bool bRecord) {
       AK::Headless::FCall Call;
       Call.Kind = AK::Headless::ECallKind::StopPlayingID;
       Call.PlayingId = Id;
+      Call.TransitionMs = TransitionMs;
+      Call.Curve = Curve;
       Record(S, Call);
     }
     bEnded = TakePlaying(S, Id, Ended);
@@ -652,7 +655,9 @@ AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectI
   return PostEvent(GetIDFromString(in_pszEventName), in_gameObjectID, in_uFlags, in_pfnCallback, in_pCookie);
 }
 
-void StopPlayingID(AkPlayingID in_playingID) { EndPlaying(in_playingID, true); }
+void StopPlayingID(AkPlayingID in_playingID, AkTimeMs in_uTransitionDuration, AkCurveInterpolation in_eFadeCurve) {
+  EndPlaying(in_playingID, true, in_uTransitionDuration, in_eFadeCurve);
+}
 
 void CancelEventCallbackCookie(void* in_pCookie) {
   {

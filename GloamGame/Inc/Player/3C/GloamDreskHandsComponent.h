@@ -220,6 +220,10 @@ public:
   void SetClawHands(UBOOL _bOn);
   void SetHandsForced(UBOOL _bOn);
   void SetForcedHandPoints(const FVector& _Left, const FVector& _Right);
+  // A curtain the hero passes through holds both hands on its top corners: the forced hands, at
+  // the curtain's targets.
+  void SetCurtainReach(UBOOL _bOn) { SetHandsForced(_bOn); }
+  void SetCurtainHandTargets(const FVector& _Left, const FVector& _Right) { SetForcedHandPoints(_Left, _Right); }
   // Only hands the smart object uses with targets of its own take them.
   void SetSmartObjectHandTargets(const FVector& _LeftLocation, const FVector& _RightLocation,
                                  const FRotator* _LeftRotation, const FRotator* _RightRotation);

@@ -346,6 +346,8 @@ public:
   UBOOL IsInVNReattachState() const { return IsInVNState(VNS_Reattach); }
   UBOOL IsInVNFallState() const { return IsInVNState(VNS_Fall); }
   UBOOL IsInVNRappelState() const { return IsInVNState(VNS_Rappel); }
+  // He hangs or climbs on his edge now, not on his way to it.
+  UBOOL RestsOnSupport() const { return IsInVNClimbState() || IsInVNFreeHangState(); }
   // What the climbing camera asks: the grab onto the first edge, the fall off an edge, the
   // reattach that may end it, the move along or round a corner to another edge, and the claw jump.
   UBOOL IsVNavInMoveStateA() const { return IsInVNAttachState(); }

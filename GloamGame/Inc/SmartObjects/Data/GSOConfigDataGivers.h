@@ -128,7 +128,7 @@ public:
   FGiverLine mNoJobNothingLeft;
   FGiverLine mNoJobAllDone;
 
-  UGloamBarkVoice* mBarkVoiceDefinition = nullptr;
+  class UGloamBarkVoiceDefinition* mBarkVoiceDefinition = nullptr;
   BITFIELD mbDialogsSupported : 1 = 0;
   FString mCharacterName;
   // Per item, the soft revisit from which it is offered.

@@ -503,7 +503,7 @@ class UGSOConfigDataHeroBark : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataHeroBark, UGSOConfigData, 0, GloamGame)
 
 public:
-  UGloamBarkVoice* mBarkVoiceDefinition = nullptr;
+  class UGloamBarkVoiceDefinition* mBarkVoiceDefinition = nullptr;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 

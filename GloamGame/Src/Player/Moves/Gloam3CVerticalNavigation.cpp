@@ -297,9 +297,9 @@ void FGloam3CVerticalNavigation::SetCurrentEdge(const FGloamTraversalEdge& _Edge
   FireVNTriggerLeft(FGloamTraversalEdge(CurrentEdge), FALSE);
   CurrentEdge = _Edge;
   FireVNTriggerEntered(FGloamTraversalEdge(CurrentEdge), FALSE);
-  // A crumbling ledge starts to give way when the hero takes it.
+  // A crumbling ledge is armed when the hero takes it; it gives way once he rests on it.
   if (CurrentEdge.Element) {
-    if (AGloamCrumblingElement* Crumbling = Cast<AGloamCrumblingElement>(CurrentEdge.Owner)) Crumbling->Trigger();
+    if (AGloamCrumblingElement* Crumbling = Cast<AGloamCrumblingElement>(CurrentEdge.Owner)) Crumbling->Arm();
   }
 }
 

@@ -183,7 +183,8 @@ TEST_F(GloamInvestigationHsmTest, TheBarkVoiceHoldsTheRootUnlessItClosesWithABar
   Pawn->mBarkVoice = ConstructObject<UGloamBarkVoice>(Pawn);
   auto* Playing = ConstructObject<UGloamBarkRequestBase>(Pawn);
   Playing->mState = UGloamBarkRequestBase::BARKSTATE_Playing;
-  Pawn->mBarkVoice->mCurrent = Playing;
+  Pawn->mBarkVoice->CurrentRequest = Playing;
+  Pawn->mBarkVoice->PlayingId = 1;
   ASSERT_TRUE(Pawn->IsBarkPlaying());
 
   UGloamAIBehaviorInvestigateDisturbance* Held = Run();

@@ -295,21 +295,21 @@ TEST(VerticalNavigationAnimSetsTest, AMessageCountsTheVNSetOnceAndOtherChannelsA
   EXPECT_FALSE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
 }
 
-TEST_F(VerticalNavigationTest, TakingACrumblingLedgeTriggersItAndTakingItAgainChangesNothing) {
+TEST_F(VerticalNavigationTest, TakingACrumblingLedgeArmsItAndTakingItAgainChangesNothing) {
   AGloamCrumblingElement* Crumbling = Level.Spawn<AGloamCrumblingElement>(FVector(100, 0, 200));
   ASSERT_TRUE(Crumbling);
   const FGloamTraversalEdge Edge = MakeSegment(FVector(100, -100, 200), FVector(100, 100, 200), TEF_LedgeOrPipe, Crumbling, 0);
   VN->SetCurrentEdge(Edge);
-  EXPECT_TRUE(Crumbling->IsTriggered());
-  Crumbling->mStateFlags = 0;
+  EXPECT_TRUE(Crumbling->IsArmed());
+  Crumbling->mArmed = 0;
   VN->SetCurrentEdge(Edge);
-  EXPECT_FALSE(Crumbling->IsTriggered());
+  EXPECT_FALSE(Crumbling->IsArmed());
   // An edge without element is no ledge to crumble.
   FGloamTraversalEdge Empty = Edge;
   Empty.Element = nullptr;
   Empty.ElementIndex = 7;
   VN->SetCurrentEdge(Empty);
-  EXPECT_FALSE(Crumbling->IsTriggered());
+  EXPECT_FALSE(Crumbling->IsArmed());
 }
 
 TEST_F(VerticalNavigationTest, RootMotionFollowsTheEdgesOntoTheNextAndStopsWhereTheyEnd) {

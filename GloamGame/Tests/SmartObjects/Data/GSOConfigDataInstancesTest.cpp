@@ -613,7 +613,7 @@ TEST_F(GSOConfigDataInstancesTest, MixedAmmunitionFollowsTheDifficultyAndTheLast
 TEST_F(GSOConfigDataInstancesTest, AStationMovesItsSingleStockIntoItsListsOnceAndChecksEveryItem) {
   AGloamSmartObject* Object = MakeObject();
   auto* Station = MakeInstance<UGSOConfigDataStationInstance>(Object, Make<UGSOConfigDataStation>(Object, TEXT("Shop")));
-  Station->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoice>(Object);
+  Station->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoiceDefinition>(Object);
   auto* Item = ConstructObject<UGloamInventoryItemSettings>(Object);
   Station->mLegacyItemList = {{Item, 0}, {Item, 1}, {Item, 2}};
   Station->PostLoad();

@@ -383,7 +383,7 @@ public:
   // FALSE when NewOwner is this actor or owned by it.
   UBOOL SetOwner(AActor* NewOwner);
   // The actor's identity for records that outlive the run; null for actors without one.
-  virtual FGuid* GetGuid() { return &ActorGuid; }
+  virtual FGuid* GetPersistenceGuid() { return &ActorGuid; }
 
   // -- Records ----------------------------------------------------------------------------------
   // Checkpoints and level persistency record actors through their script record structures; these
@@ -540,7 +540,7 @@ public:
   // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
   SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
   SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())
-  // The actor's second 16-byte optional block (beside GetGuid) that its records keep; none here.
+  // The actor's second 16-byte optional block (beside GetPersistenceGuid) that its records keep; none here.
   virtual FGuid* GetSecondaryBlock() { return nullptr; }
 
 private:

@@ -96,9 +96,9 @@ void USkeletalMeshComponent::AdvanceClothBlend(FLOAT DeltaSeconds) {
   // The instance the switch set the blend for.
   Shroud::FClothInstance* Blending = nullptr;
   for (INT i = 0; i < ClothInstances.Num() && !Blending; ++i) {
-    const UShroudAsset* Asset =
-        SkeletalMesh && SkeletalMesh->ShroudEntries.IsValidIndex(i) ? SkeletalMesh->ShroudEntries[i].Asset : nullptr;
-    if (ClothInstances[i] && Asset && Asset->HasAltConfiguration()) Blending = ClothInstances[i];
+    const UBOOL bEntries = SkeletalMesh && SkeletalMesh->ShroudEntries.Num() > 0;
+    const UShroudAsset* Asset = bEntries && SkeletalMesh->ShroudEntries.IsValidIndex(i) ? SkeletalMesh->ShroudEntries[i].Asset : nullptr;
+    if (ClothInstanceBlends(ClothInstances[i], Asset, bEntries)) Blending = ClothInstances[i];
   }
   if (!Blending) {
     ClothBlendRemainingMs = 0;

@@ -267,7 +267,7 @@ void UGSOBActionPlayHeroBark::OnActionStart(UGSOBehaviorTreeInstance* _Instance,
   }
   mBarkVoice = ConstructObject<UGloamBarkVoice>(this);
   if (const auto* Definition = FindPresentationData<UGSOConfigDataHeroBark>(_Instance, Group, UGSOConfigDataHeroBark::StaticClass(), FALSE)) {
-    mBarkVoice->AppendObjectNameToList(Definition->mBarkVoiceDefinition);
+    mBarkVoice->AddVoiceDefinition(Definition->mBarkVoiceDefinition);
   }
   const FGSOBarkData* Entry = FindBarkEntry(Data, mBarkName);
   if (!Entry) {

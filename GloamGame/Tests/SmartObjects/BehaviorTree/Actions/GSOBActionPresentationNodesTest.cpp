@@ -1,6 +1,7 @@
 // The presentation and voice actions on a small tree instance of a smart object with two mesh
 // groups and the hero as its interactant: the focus highlight by group, the hero's bark with its
 // subtitle and its end, the bark's start test, the minimap marker and the node descriptions.
+#include "BarkTestSupport.h"
 #include "BehaviorTree/Actions/GSOBActionPresentationNodes.h"
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorFrameKinds.h"
@@ -63,14 +64,22 @@ protected:
     BarkData = ConstructObject<UGSOConfigDataHeroBark>(SmartObject);
     BarkData->mGroupName = PresName(TEXT("Lid"));
     BarkData->mInstanceClass = UGSOConfigDataHeroBarkInstance::StaticClass();
-    BarkData->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoice>(SmartObject, PresName(TEXT("HeroVoiceBank")));
+    BarkData->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoiceDefinition>(SmartObject, PresName(TEXT("HeroVoiceBank")));
     Component->mConfigDataList.AddItem(BarkData);
+    // Its one line (the hero's kind-2 feedback), in the bank the voice definition names, sounds
+    // until stopped.
+    BarkData->mBarkVoiceDefinition->DatabaseNames.AddItem(Lines.Database->GetPathName());
+    Lines.AddLine(21 + (1 << 5) + (2 << 7), 1, 0.f);
+    ASSERT_TRUE(Lines.Start());
     BarkInstance = ConstructObject<UGSOConfigDataHeroBarkInstance>(SmartObject);
     BarkInstance->mGroupName = PresName(TEXT("Lid"));
     FGSOBarkData Gasp;
     Gasp.mBarkName = PresName(TEXT("Gasp"));
     Gasp.mDescription.PriorityType = 1;
     Gasp.mDescription.TimingType = 2;
+    Gasp.mDescription.FeedbackType = 21;
+    Gasp.mDescription.BarkGroup = 1;
+    Gasp.mDescription.Group1Index = 2;
     FGSOBarkData Mute = Gasp;
     Mute.mBarkName = PresName(TEXT("Mute"));
     Mute.mDescription.TimingType = 0;
@@ -88,6 +97,7 @@ protected:
     Event.mExecutionMode = SOEVENTMODE_KeptOnMainFlow;
   }
   void TearDown() override {
+    Lines.Audio.Stop();
     UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB = SavedProfileFlags;
     GCurrentGameInfo = SavedGameInfo;
     FHeroScenarioFixture::TearDown();
@@ -128,9 +138,10 @@ protected:
     return New;
   }
   static UGloamHeroBarkRequest* Spoken(const UGSOBActionPlayHeroBark* _Node) {
-    return _Node->mBarkVoice ? Cast<UGloamHeroBarkRequest>(_Node->mBarkVoice->mCurrent) : nullptr;
+    return _Node->mBarkVoice ? Cast<UGloamHeroBarkRequest>(_Node->mBarkVoice->CurrentRequest) : nullptr;
   }
 
+  FTestBarkLines Lines;
   AGloamGameInfo* SavedGameInfo = nullptr;
   AGloamGameInfo* Game = nullptr;
   UGloamUISubtitlesManager* Subtitles = nullptr;
@@ -207,8 +218,9 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
   ASSERT_TRUE(Request) << "the bark manager handed the request to the node's voice";
   EXPECT_EQ(Request->mSpeaker, Hero);
   EXPECT_EQ(Request->mDescriptor.TimingType, 2);
-  EXPECT_TRUE(Quick->mBarkVoice->mObjectNames.ContainsItem(PresName(TEXT("HeroVoiceBank"))));
+  EXPECT_EQ(Quick->mBarkVoice->DefinitionNames.Num(), 1);
   EXPECT_EQ(Subtitles->mNotifications.Num(), 0) << "the subtitle waits for the line's start";
+  FTestBarkLines::Render(0.f);
   Game->BarkManager->Tick(0.f);
   ASSERT_EQ(Subtitles->mNotifications.Num(), 1);
   const FGloamSubtitleRecord& Posted = Subtitles->mNotifications(0);
@@ -226,7 +238,8 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
     EXPECT_FALSE(Tick(Waiting)) << "the bark still plays";
     UGloamHeroBarkRequest* Playing = Spoken(Waiting);
     ASSERT_TRUE(Playing);
-    Game->BarkManager->Tick(0.f);
+    FTestBarkLines::Render(0.f);
+  Game->BarkManager->Tick(0.f);
     if (bCancel) {
       Playing->Cancel(TRUE);
     } else {
@@ -244,6 +257,7 @@ TEST_F(GSOBActionPresentationNodesTest, TwoRunsOfOneSharedBarkNodeEndApart) {
   UGloamBarkVoice* FirstVoice = Shared->mBarkVoice;
   EXPECT_FALSE(Start(Shared, Other));
   ASSERT_NE(FirstVoice, Shared->mBarkVoice) << "each start makes its own voice";
+  FTestBarkLines::Render(0.f);
   Game->BarkManager->Tick(0.f);
   FirstVoice->Stop(0.f);
   EXPECT_FALSE(Tick(Shared, Other)) << "the other run's bark still plays";
