@@ -89,7 +89,9 @@ TEST_F(EntityTest, TypedWireTextsKeepTheirValueAndWriteBackInTheirForm) {
     ZOPropertyValue* Property = Read->GetProperty(Case.Key);
     ASSERT_TRUE(Property) << Case.Key;
     EXPECT_STREQ(Property->GetValueText().CStr(), Case.Kept) << Case.Key;
-    if (Case.Writes) EXPECT_NE(Written(*Read).find(Case.Writes), std::string::npos) << Written(*Read);
+    if (Case.Writes) {
+      EXPECT_NE(Written(*Read).find(Case.Writes), std::string::npos) << Written(*Read);
+    }
   }
 }
 

@@ -79,7 +79,7 @@ INT UGloamElementProbeComponent::AddProbeAtOffset(const FVector& _Offset, UBOOL 
   Record.mSocket = NAME_None;
   Record.mMesh = nullptr;
   Record.mOffset = _Offset;
-  Record.mFlags = _bLocal ? ELEMENTPROBEPOINT_Local : 0;
+  Record.mFlags = _bLocal ? DWORD(ELEMENTPROBEPOINT_Local) : DWORD(0);
   if (_bLocal) mProbeFlags |= ELEMENTPROBE_HasLocal;
   return PlaceProbe(Probe);
 }

@@ -213,8 +213,12 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
     const UBOOL bInside = AshBox.IsInside(Cell.Point);
     if (bInside) ++InTheAsh;
     // A cell at solid geometry has no other environment.
-    if (bInside && !(Cell.EnvironmentMask & ELEMENTENV_Solid)) EXPECT_TRUE(Cell.EnvironmentMask & ELEMENTENV_VolumeKind2) << Index << " " << Cell.EnvironmentMask;
-    if (!AshBox.ExpandBy(100.f).IsInside(Cell.Point)) EXPECT_FALSE(Cell.EnvironmentMask & ELEMENTENV_VolumeKind2) << Index;
+    if (bInside && !(Cell.EnvironmentMask & ELEMENTENV_Solid)) {
+      EXPECT_TRUE(Cell.EnvironmentMask & ELEMENTENV_VolumeKind2) << Index << " " << Cell.EnvironmentMask;
+    }
+    if (!AshBox.ExpandBy(100.f).IsInside(Cell.Point)) {
+      EXPECT_FALSE(Cell.EnvironmentMask & ELEMENTENV_VolumeKind2) << Index;
+    }
   }
   EXPECT_GT(InTheAsh, 0) << "the water's cells there";
 

@@ -14,7 +14,7 @@ class FGloam3CController;
 class FGloam3CPawnEvent : public TGameStateEvent<FGloam3CPawnEvent> {
 public:
   explicit FGloam3CPawnEvent(const Gloam3CEvent& _Event)
-      : TGameStateEvent((_Event.mFlags & GLOAM3CEVENT_InnermostFirst) ? FLAG_InnermostFirst : 0), mEvent(&_Event) {}
+      : TGameStateEvent((_Event.mFlags & GLOAM3CEVENT_InnermostFirst) ? DWORD(FLAG_InnermostFirst) : DWORD(0)), mEvent(&_Event) {}
   const Gloam3CEvent* mEvent;
 };
 
