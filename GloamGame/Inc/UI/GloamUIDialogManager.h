@@ -152,7 +152,7 @@ public:
 
   void Init() override;
   void Clean() override;
-  // The Part's tick: the grace after the last close, the order, the head's show, answer and close.
+  // The tick: the grace after the last close, the order, the head's show, answer and close.
   void Update(FLOAT _DeltaTime) override;
   void ResetHideCounters() override;
   void ClearContent(UBOOL _bA, UBOOL _bB) override;
