@@ -265,6 +265,42 @@ public:
   AActor* Actor;
 };
 
+// -- The hero's probe filters -----------------------------------------------------------------
+
+// The hero's own probes: an item counts when its component has an owner that is neither of the
+// two actors (either may be null), nor a trigger or a volume, and the component blocks actors
+// while its owner is not being deleted.
+class FTwoActorIgnoreHitFilter : public FCollisionQueryFilter {
+public:
+  FTwoActorIgnoreHitFilter(AActor* InFirst, AActor* InSecond) : First(InFirst), Second(InSecond) {}
+  UBOOL Accept(const FCollisionHashElement& Item, DWORD Argument) const override;
+
+  AActor* First;
+  AActor* Second;
+};
+
+// The traversal probes' ground test: an item counts when its component's owner blocks actors.
+class FOwnerFlagHitFilter : public FCollisionQueryFilter {
+public:
+  UBOOL Accept(const FCollisionHashElement& Item, DWORD Argument) const override;
+};
+
+// The traversal probes' class-list filter: an item counts when its component collides, its owner
+// is not the source actor (and, with a source, blocks it), and the owner is of none of the listed
+// classes or their subclasses. The channel mask is carried for the query that uses it.
+class FGloamClassListHitFilter : public FCollisionQueryFilter {
+public:
+  FGloamClassListHitFilter(DWORD InChannels, const class UClass* const* InClasses, INT InNumClasses,
+                           AActor* InSource = nullptr)
+      : Channels(InChannels), Classes(InClasses), NumClasses(InNumClasses), Source(InSource) {}
+  UBOOL Accept(const FCollisionHashElement& Item, DWORD Argument) const override;
+
+  DWORD Channels;
+  const class UClass* const* Classes;
+  INT NumClasses;
+  AActor* Source;
+};
+
 // Passes exactly the items that the query's per-item acceptance test (a plain actor filter with
 // the query's actors and its blocking flag) accepts for the argument.
 class FChannelFilter : public FCollisionQueryFilter {

@@ -7,6 +7,8 @@
 #include "PhysXIntegration.h"
 #include "PhysicsObject.h"
 #include "UnActor.h"
+#include "UnTrigger.h"
+#include "UnVolume.h"
 #include "UnLevel.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
@@ -739,6 +741,31 @@ UBOOL FIgnoreActorFilter::Accept(const FCollisionHashElement& Item, DWORD /*Argu
   if (!Actor) return TRUE;
   const FPhysicsObject* Record = Component ? Component->GetPhysicsObject() : nullptr;
   return Record && (Record->Flags & PHYSOBJF_BlockActors) ? TRUE : FALSE;
+}
+
+UBOOL FTwoActorIgnoreHitFilter::Accept(const FCollisionHashElement& Item, DWORD /*Argument*/) const {
+  const UPrimitiveComponent* Component = Item.Component;
+  const AActor* Owner = Component ? Component->GetOwner() : nullptr;
+  if (!Owner || Owner == First || Owner == Second) return FALSE;
+  if (Owner->IsA(ATrigger::StaticClass()) || Owner->IsA(AVolume::StaticClass())) return FALSE;
+  return Component->BlockActors && !Owner->bDeleteMe;
+}
+
+UBOOL FOwnerFlagHitFilter::Accept(const FCollisionHashElement& Item, DWORD /*Argument*/) const {
+  const AActor* Owner = Item.Component ? Item.Component->GetOwner() : nullptr;
+  return Owner && Owner->bBlockActors;
+}
+
+UBOOL FGloamClassListHitFilter::Accept(const FCollisionHashElement& Item, DWORD /*Argument*/) const {
+  const UPrimitiveComponent* Component = Item.Component;
+  if (!Component || !Component->CollideActors) return FALSE;
+  AActor* Owner = Component->GetOwner();
+  if (Owner && Owner == Source) return FALSE;
+  if (Source && (!Owner || !Owner->IsBlockedBy(Source, Component))) return FALSE;
+  for (INT i = 0; Owner && i < NumClasses; ++i) {
+    if (Classes[i] && Owner->IsA(Classes[i])) return FALSE;
+  }
+  return TRUE;
 }
 
 UBOOL FChannelFilter::Accept(const FCollisionHashElement& Item, DWORD Argument) const {

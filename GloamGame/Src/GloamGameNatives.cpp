@@ -1963,7 +1963,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamGloamingObjective_NoHealthLost>();
     P.Class<UGloamObjectiveManager>();
     // Tools.
-    P.Struct<FInventoryItem>();
+    P.Struct<FGloamItemStack>();
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventoryItemWorkshop>();
     P.Class<UGloamInventorySystem>();

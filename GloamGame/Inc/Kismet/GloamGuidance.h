@@ -17,10 +17,11 @@ struct FGSOValidationMessage;
 // bonus for claw points.
 struct FGloamMoveRequest : FGloamGuidanceScorer {
   FGloamGuidanceQuery Query;
-  FLOAT Reach = 0.f;
+  FLOAT MaxDistance = 0.f;
   FLOAT MinHeight = 0.f;
   FLOAT MaxHeight = 0.f;
-  UBOOL bPreferLow = FALSE;
+  // Not 0: lower edges score higher.
+  INT bInvertHeight = 0;
 
   static void Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low, FLOAT _High,
                    UBOOL _bInvert);
@@ -31,11 +32,11 @@ struct FGloamMoveRequest : FGloamGuidanceScorer {
               const FVector& _Contact) const override {
     return Score(*this, _Origin, _Direction, _Point, _Contact);
   }
-  // Its scores read only the fields from Query to bPreferLow; a derived request may read more.
+  // Its scores read only the fields from Query to bInvertHeight; a derived request may read more.
   INT GetScoringState(const void*& _OutState) const override {
     if (typeid(*this) != typeid(FGloamMoveRequest)) return 0;
     _OutState = &Query;
-    return (INT)(reinterpret_cast<const BYTE*>(&bPreferLow + 1) - reinterpret_cast<const BYTE*>(&Query));
+    return (INT)(reinterpret_cast<const BYTE*>(&bInvertHeight + 1) - reinterpret_cast<const BYTE*>(&Query));
   }
   // Each term lies in [0, 1]; a term whose range is empty counts 1 when reached, else 0.
   static FLOAT Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,

@@ -71,7 +71,7 @@ public:
   // Their names, while the objective is registered.
   NOT_REFLECTED TSet<FName> mWatchedItemNames;
   // Handed to the hero's inventory when the level script asks for them on completion.
-  TArray<FInventoryItem> mRewards;
+  TArray<FGloamItemStack> mRewards;
   // Set by the class defaults; not owned.
   UBroadcastSubscriber* mItemSubscriber = nullptr;
 

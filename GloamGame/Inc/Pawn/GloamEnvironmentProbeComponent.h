@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GloamTraversalEdge.h"
+#include "GloamTraversalResult.h"
 #include "Moves/Gloam3CLadderRecord.h"
 #include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "UnArray.h"
@@ -123,10 +124,11 @@ public:
   FLOAT mModeCandidateRadius[NumModes] = {1000.f, 1500.f, 1000.f, 1000.f};
 };
 
-// What the hero's traversal sweep found this frame.
+// What the hero's traversal sweep found this frame: whether an edge passed a kind's tests, and
+// the result the moves read (the first candidate with kind 0 when none passed).
 struct FGloamTraversalSweep {
   UBOOL bFound = FALSE;
-  FVector mPoint;
+  FGloamTraversalResult mResult;
 };
 
 // The gap jump the search found: where the hero lands, the landing edge's point, bit 0 the

@@ -6,13 +6,33 @@
 
 #include "UnObject.h"
 #include "UnPostProcessSettings.h"
+#include "UnString.h"
 #include "UnVector.h"
 
 class AActor;
 struct FGloamAttachProbe;
 class UGloam3CSettings_CornerLock;
 class UGloam3CSettings_CrossOver;
+class UGloamGuidanceSettings;
 class UGloamHeroSettings;
+class UGloamRopeSettings;
+class UGloam3CSettings_VN;
+struct FGloamTraversalEdge;
+
+// Why a traversal probe failed.
+enum EGloamProbeFailure : BYTE {
+  PROBEFAIL_EdgeTooSteep = 1,
+  PROBEFAIL_ForbiddenBand = 2,
+  PROBEFAIL_DirectionTooSteep = 3,
+  PROBEFAIL_BeyondBlocked = 4,
+  PROBEFAIL_AboveBlocked = 5,
+  PROBEFAIL_RopeAnchorBlocked = 6,
+  PROBEFAIL_FloorTooClose = 8,
+  PROBEFAIL_CornerSwingBlocked = 9,
+  PROBEFAIL_BackLineBlocked = 10,
+  PROBEFAIL_NoLandingFloor = 15,
+  PROBEFAIL_LandingTooSteep = 16,
+};
 
 // Why a floor probe failed.
 enum EGloamFloorProbeFailure : BYTE {
@@ -22,25 +42,36 @@ enum EGloamFloorProbeFailure : BYTE {
   FLOORPROBE_NotAFloor = 19,
 };
 
-// What the floor probe reads of the hero (collision radius, the angle of the slopes it stands on,
-// the guidance height), made once from the hero's class on first use.
+// The hero's sizes and settings assets, loaded once, with the few values his movement needs each
+// frame: the standing and the low capsule, the pawn's step height, and the sines and cosines of
+// the limit angles. Its methods are the traversal probes (GloamHeroTraversalProbes.cpp): each
+// answers pass or fail, with a reason byte on failure (EGloamProbeFailure).
 struct FGloamHeroSettingsCache {
-  FLOAT mCollisionRadius = 34.f;
-  FLOAT mSlopeCos = 0.70710677f;
-  FLOAT mSlopeSin = 0.70710677f;
+  FLOAT CapsuleRadius = 34.f;
+  FLOAT CapsuleHalfHeight = 86.f;
+  FLOAT SmallCapsuleRadius = 34.f;
+  FLOAT SmallCapsuleHalfHeight = 52.f;
+  FLOAT StepHeight = 35.f;
+  FLOAT WalkableCos = 0.70710677f;
+  FLOAT WalkableSin = 0.70710677f;
+  // An edge at least this steep (|z| of its direction) counts as nearly vertical to the corner
+  // lock.
+  FLOAT CornerLockCos = 0.70710677f;
+  FLOAT CrossOverSin = 0.70710677f;
+  // -- The 3C settings assets (null when the content has none); kept rooted for the process, as
+  // the cache is.
+  UGloamHeroSettings* HeroSettings = nullptr;
+  UGloamGuidanceSettings* Guidances = nullptr;
+  UGloam3CSettings_CrossOver* CrossOver = nullptr;
+  UGloam3CSettings_VN* VN = nullptr;
+  UGloam3CSettings_CornerLock* CornerLock = nullptr;
+  UObject* GuidanceBuild = nullptr;
+  UGloamRopeSettings* Rope = nullptr;
+  // -- What the floor and attach probes read besides: the guidance height, and the collision
+  // channels of the pawns' floor tests (their union is used).
   FLOAT mGuidanceHeight = 50.f;
-  // The collision channels of the pawns' floor tests (their union is used).
   DWORD mFloorChannels[2] = {0, 0};
   UBOOL mbBuilt = FALSE;
-  // -- The 3C settings assets, loaded by Build (null when the content has none); kept rooted for
-  // the process, as the cache is.
-  UGloamHeroSettings* mHeroSettings = nullptr;
-  UObject* mGuidances = nullptr;
-  UGloam3CSettings_CrossOver* mCrossOver = nullptr;
-  UObject* mVerticalNavigation = nullptr;
-  UGloam3CSettings_CornerLock* mCornerLock = nullptr;
-  UObject* mGuidanceBuild = nullptr;
-  UObject* mRope = nullptr;
   // -- The climbing tests: the steepest edge normal (degrees from the horizontal), the band of
   // edge slopes that is neither ledge nor pipe (between the sine of the first angle and the
   // cosine of the second), and how deep behind a ledge the wall test reaches.
@@ -48,11 +79,6 @@ struct FGloamHeroSettingsCache {
   FLOAT mDirectionSinAngle = 30.f;
   FLOAT mDirectionCosAngle = 30.f;
   FLOAT mWallDepth = 30.f;
-  // The sine of the cross-over settings' cached angle.
-  FLOAT mCrossOverSinAngle = 0.70710677f;
-  // The cosine of the corner lock's vertical tolerance: an edge at least this steep (|z| of its
-  // direction) counts as nearly vertical.
-  FLOAT mCornerVerticalCos = 0.70710677f;
 
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();
@@ -62,6 +88,28 @@ struct FGloamHeroSettingsCache {
   // the normal, up to the wall depth behind; the first blocking surface the line meets. FALSE, with
   // the zero point, when the line meets nothing or the probe has no direction or normal.
   UBOOL RunAttachProbe(const FGloamAttachProbe& _Probe, FVector& _OutPoint) const;
+
+  // -- The traversal probes. P: the base of the move, D: its unit direction; the reason byte is
+  // written on failure only; the blocking object's name and a space go to the debug text.
+  UBOOL CheckDirectionSlope(const FVector& _V, BYTE* _OutReason = nullptr) const;
+  UBOOL CheckDirectionBand(const FVector& _V, BYTE* _OutReason = nullptr) const;
+  UBOOL ProbeOverEdgeSpace(const FVector& _P, const FVector& _D, BYTE* _OutReason = nullptr,
+                           FString* _DebugText = nullptr, UBOOL _bDebugDraw = FALSE) const;
+  UBOOL ProbeOverEdgeWithBackTrace(const FVector& _P, const FVector& _D, UBOOL _bBackTrace, BYTE* _OutReason = nullptr,
+                                   FString* _DebugText = nullptr, UBOOL _bDebugDraw = FALSE) const;
+  UBOOL ProbeEdgeTraversal(const FVector& _P, const FVector& _D, const FVector& _EdgeNormal, BYTE* _OutReason = nullptr,
+                           FString* _DebugText = nullptr, UBOOL _bDebugDraw = FALSE) const;
+  UBOOL ProbeLandingFloor(const FVector& _P, const FVector& _D, BYTE* _OutReason = nullptr, FString* _DebugText = nullptr,
+                          UBOOL _bDebugDraw = FALSE) const;
+  UBOOL ProbeClimbEdge(const FVector& _P, const FVector& _D, const FGloamTraversalEdge& _Edge, BYTE* _OutReason = nullptr,
+                       FString* _DebugText = nullptr, UBOOL _bDebugDraw = FALSE) const;
+  UBOOL ProbeClimbSpace(const FVector& _P, const FVector& _D, BYTE* _OutReason = nullptr, FString* _DebugText = nullptr,
+                        UBOOL _bDebugDraw = FALSE) const;
+  // _bClockwise: the corner lies on the side the swing turns clockwise to.
+  UBOOL ProbeCornerSwing(const FVector& _P, FLOAT _Height, UBOOL _bClockwise, const FVector& _Normal,
+                         const FVector& _Edge, BYTE* _OutReason = nullptr, UBOOL _bDebugDraw = FALSE) const;
+  UBOOL ProbeRopeClearance(const FVector& _P, FLOAT _Slope, FLOAT _Height, BYTE* _OutReason = nullptr,
+                           UBOOL _bDebugDraw = FALSE) const;
 };
 // The move code's names for the cache and its build.
 inline FGloamHeroSettingsCache& GetHeroSettingsCache() { return FGloamHeroSettingsCache::Get(); }
@@ -143,6 +191,16 @@ public:
   FLOAT HeightChangeTime = 0.25f;
   FLOAT SwitchBlendTimeLeft = 0.f;
   FLOAT SwitchBlendTimeRight = 0.f;
+
+  // -- The corner swing probe: the sphere, the swing's length and steps, and the offsets of its
+  // start from the corner.
+  FLOAT CornerSphereRadius = 15.f;
+  FLOAT CornerSwingLength = 80.f;
+  FLOAT CornerSwingStepAngle = 15.f;
+  INT CornerSwingSteps = 6;
+  FLOAT CornerSideOffset = 10.f;
+  FLOAT CornerBackOffset = 10.f;
+  FLOAT CornerMaxReach = 150.f;
 
   // -- The floor probe --------------------------------------------------------------------------
   FLOAT mProbeRadius = 4.f;

@@ -24,6 +24,9 @@ class UGloam3CSettings_MeleeCombat;
 class UGloamRopeSettings;
 class UGloam3CSettings_Ladder;
 class UGloam3CSettings_PeekOver;
+class UGloamDropSettings;
+class UGloamTraversalOpeningSettings;
+class UGloamTraversalSettings;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -81,6 +84,8 @@ class UGloamHeroMoveProbeSettings : public UObject {
 public:
   // The height of the move probes; the low-ceiling test uses half of it.
   FLOAT mProbeHeight = 40.f;
+  // The steepest floor (degrees) the hero walks on.
+  FLOAT mWalkableSlopeAngle = 45.f;
 };
 
 // The hero's crouch sounds.
@@ -289,6 +294,15 @@ public:
   // The thinnest body the ledge tests probe with, and how far past a ledge's rim the climb-out
   // looks for the drop behind it.
   FLOAT ClimbMinRadius = 30.f;
+  // -- Walking traversals and ledges: the traversal settings, their second object and the drop
+  // depths (class defaults without them); how far beside a ledge edge the feet count as at it,
+  // how far inside it the hero is stopped, and how far past an edge a climb target lies.
+  UGloamTraversalSettings* mTraversalSettings = nullptr;
+  UGloamTraversalOpeningSettings* mTraversalOpeningSettings = nullptr;
+  UGloamDropSettings* mDropSettings = nullptr;
+  FLOAT EdgeSideDistance = 30.f;
+  FLOAT EdgeStopOffset = 10.f;
+  FLOAT ClimbForwardDistance = 40.f;
   // -- Loot -----------------------------------------------------------------------------------
   // The two items the loot tallies count on their own (the focus and the health potion).
   FGloamLootSpecialItem mLootSpecialItems[2];

@@ -12,6 +12,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroHeldItems.h"
 #include "GloamHeroSettings.h"
+#include "GloamTraversalResult.h"
 #include "GloamPawn.h"
 
 class AGloamPlayerController;
@@ -86,11 +87,16 @@ inline constexpr DWORD HEROFLAG_LedgeFound = 1u << 6;
 // Set while the hero lets go of a ladder at its bottom.
 inline constexpr DWORD HEROFLAG_LadderDrop = 1u << 8;
 inline constexpr DWORD HEROFLAG_Hanging = 1u << 9;
+// The edge stop holds him at a ledge this frame.
+inline constexpr DWORD HEROFLAG_AtLedge = 1u << 10;
 inline constexpr DWORD HEROFLAG_AimHelperUpdate = 1u << 11;
 inline constexpr DWORD HEROFLAG_Crouched = 1u << 12;
 inline constexpr DWORD HEROFLAG_StandingSpaceFree = 1u << 13;
 inline constexpr DWORD HEROFLAG_HiddenByElement = 1u << 14;
 inline constexpr DWORD HEROFLAG_YawCorrection = 1u << 15;
+// The traversal sweep draws its probes; the last stand check found room only in the low stance.
+inline constexpr DWORD HEROFLAG_DebugTraversal = 1u << 17;
+inline constexpr DWORD HEROFLAG_LowStanceTop = 1u << 18;
 inline constexpr DWORD HEROFLAG_DesiredRotationFix = 1u << 21;
 inline constexpr DWORD HEROFLAG_DutyArea = 1u << 24;
 inline constexpr DWORD HEROFLAG_HiddenFromAI = 1u << 25;
@@ -99,6 +105,8 @@ inline constexpr DWORD HEROFLAG_AIVisibilityException = 1u << 26;
 inline constexpr DWORD HEROFLAG_SmartObjectCamera = 1u << 27;
 inline constexpr DWORD HEROFLAG_OwnBarksOnly = 1u << 28;
 inline constexpr DWORD HEROFLAG_StairSmoothing = 1u << 30;
+// The traversal checks skip the drop beyond an edge.
+inline constexpr DWORD HEROFLAG_NoDropCheck = 1u << 31;
 // The entries of AGloamPawn_Hero::mUpgradeManagers.
 inline constexpr INT HEROUPGRADES_First = 0;
 inline constexpr INT HEROUPGRADES_Second = 1;
@@ -579,8 +587,6 @@ public:
   virtual UBOOL Get3CDesiredRotation(const FRotator& /*_InputDelta*/, FRotator& /*_OutRotation*/) const {
     return FALSE;
   }
-  // The vertical-navigation traversal sweep (it refreshes mPendingActionRequest).
-  virtual void RunTraversalSweep(const FVector& /*_Velocity*/, FLOAT /*_DeltaTime*/) {}
   // The player controller shows the hero's own view.
   virtual UBOOL IsViewedInFirstPerson() const { return FALSE; }
   // Stair smoothing, from the physics update: a rise since the previous frame (OldZ) that walking
@@ -798,6 +804,61 @@ public:
   // cylinder put one radius plus the VN probe and margin out, swept down by the probe. The first
   // contact goes to the hit, walkable or not.
   UBOOL TestWalkableSurface(const FVector& _Point, const FVector& _Direction, FCheckResult& _OutHit) const;
+
+  // -- Walking traversals (GloamHeroTraversalSweep.cpp, GloamHeroTraversalChecks.cpp) -----------
+  // Once a frame (through the environment probe's cached getter): the guidance edges ahead along
+  // the stick, best scored first, each tested for the kinds in turn; 1 when one passed, the
+  // result filled (with kind 0 from the first candidate when none did).
+  UBOOL TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloamTraversalResult* _Result, UBOOL _bDebugDraw);
+  // The checks one kind needs, in order, with the probe context set; on success ProbeDirection.
+  UBOOL TestTraversalKind(INT _Kind, FGloamTraversalCandidate& _Edge, FGloamTraversalCandidate* _Neighbour,
+                          FGloamTraversalCandidate* _Previous, const FVector& _Direction, FGloamTraversalResult* _Result);
+  // The check of the bit, run at most once per candidate; its answer.
+  UBOOL RunTraversalCheck(DWORD _Bit);
+  // How far past an edge of that height the hero lands, the margin added.
+  FLOAT GetTraversalStepDistance(FLOAT _Height) const;
+  // Among the other candidates touching this one's ends, the one meeting it nearest 75 degrees
+  // (within 75 to 105) with a flag in common; its copy reaches at this one's reach point.
+  static UBOOL FindCornerNeighbour(const TArray<FGloamTraversalCandidate>& _Candidates,
+                                   const FGloamTraversalCandidate& _Edge, FGloamTraversalCandidate& _OutCopy,
+                                   const FGloamTraversalCandidate*& _OutReference);
+  // The sweep's reach: the probe distance of the hero settings by his speed.
+  FLOAT GetTraversalReach() const;
+  // What the checks read: the probe direction and the candidates, the answers and which ran.
+  struct FTraversalProbeContext {
+    FVector Direction;
+    FGloamTraversalCandidate* Edge = nullptr;
+    FGloamTraversalCandidate* Neighbour = nullptr;
+    FGloamTraversalCandidate* Previous = nullptr;
+    DWORD Results = 0;
+    DWORD Done = 0;
+    FLOAT TopHeight = 0.f;
+  };
+  NOT_REFLECTED FTraversalProbeContext mTraversalProbe;
+  // The sweep's reach length, and its candidates (kept, so that a warm sweep allocates nothing).
+  NOT_REFLECTED FLOAT mTraversalReach = 0.f;
+  NOT_REFLECTED TArray<FGloamTraversalCandidate> mTraversalCandidates;
+  // How many checks ran (the benchmark and the tests count the work).
+  NOT_REFLECTED INT mTraversalChecksRun = 0;
+
+  // -- Ledges (GloamHeroLedgeEdges.cpp) ----------------------------------------------------------
+  // 1 when no walkable floor lies within the depth below the point (steep slopes slid down, at
+  // most _StepsLeft times), 0 when one does.
+  INT TestDrop(const FVector& _Point, FLOAT _Depth, UBOOL _bUseExtent, INT _StepsLeft) const;
+  INT TestDropShallow(const FVector& _Point, UBOOL _bUseExtent) const;
+  INT TestDropDeep(const FVector& _Point, UBOOL _bUseExtent) const;
+  // The point has crossed the edge's stop line (within its ends, or near enough past one).
+  UBOOL TestEdgeCrossing(const FGloamTraversalEdge& _Edge, const FVector& _Point, FVector& _OutPoint) const;
+  // Appends the ledge edges round the feet (radius -1: twice the collision radius); TRUE when any.
+  UBOOL CollectLedgeEdges(TArray<FGloamTraversalEdge>& _Out, const FVector& _Direction, FLOAT _Radius);
+  UBOOL FindEdgeClimbTarget(const FGloamTraversalEdge& _Edge, const FVector& _Direction, FVector& _OutPoint) const;
+  // The walking update's edge stop: halts the move on the stop line of a ledge it would cross and
+  // tells the animation whether he is at one ("BeamNavigation_bActive").
+  void ApplyBeamEdgeStop(FVector& _Velocity, FLOAT _DeltaTime);
+  NOT_REFLECTED FGloamTraversalEdge mLedgeEdge;
+  NOT_REFLECTED FVector mLastMoveDirection;
+  // The steepest ledge edge (the vertical part of its unit direction) the stop heeds.
+  FLOAT LedgeMaxSlope = 0.5f;
 
   // == Held items, first-person body, smart-object animation, proxy light ==========================
   // (GloamHeroHeldItems.cpp)

@@ -18,6 +18,8 @@ inline constexpr DWORD TEF_Rail = 1u << 3;
 inline constexpr DWORD TEF_Corner = 1u << 4;
 inline constexpr DWORD TEF_Ledge = 1u << 5;
 inline constexpr DWORD TEF_Hand = 1u << 7;
+// The first edge of an opening (a window's sill); the edge above it closes the opening.
+inline constexpr DWORD TEF_OpeningStart = 1u << 8;
 inline constexpr DWORD TEF_Rope = 1u << 9;
 // The edges a rope can be left onto.
 inline constexpr DWORD TEF_RopeExit = TEF_LedgeOrPipe | TEF_Railing | TEF_Ledge;

@@ -19,15 +19,17 @@ class UGloamInventoryItemSettings;
 class UGloamInventoryItemSettingsList;
 
 // An item and a count (a cap in the limited-amount list). A fresh record holds no item and 1.
-struct FInventoryItem {
+struct FGloamItemStack {
   UGloamInventoryItemSettings* Item = nullptr;
   INT Count = 1;
 
   // Item set and Count not negative.
   UBOOL IsValid() const { return Item != nullptr && Count >= 0; }
+  // The item's worth times the count; 0 without an item.
+  INT GetTotalValue() const;
 };
-DECLARE_STRUCT(FInventoryItem)
-FArchive& operator<<(FArchive& Ar, FInventoryItem& _Item);
+DECLARE_STRUCT(FGloamItemStack)
+FArchive& operator<<(FArchive& Ar, FGloamItemStack& _Item);
 
 // An addition the HUD notifies, with the reason it shows ("HUD_XP_PickLockCompleted").
 struct FGloamInventoryNotice {
@@ -56,7 +58,7 @@ public:
   // The items that came in as new entries with a count, each once.
   TArray<FName> mNewItemNames;
   // The items' caps (Count); the first entry of an item counts, an item without one is unlimited.
-  TArray<FInventoryItem> mLimitedAmountItemList;
+  TArray<FGloamItemStack> mLimitedAmountItemList;
   // The hero's tick writes the listing below every frame.
   BITFIELD bShowDebugListing : 1 = 0;
 
@@ -80,8 +82,8 @@ public:
   SCRIPT_NATIVE(void, Initialize, ())
   // By name, through the running game's item database: the count afterwards; 0 when the item is
   // unknown or nothing was added (removed).
-  virtual INT AddItem(FName _Item, INT _Count, UBOOL _bFlag);
-  virtual INT RemoveItem(FName _Item, INT _Count, UBOOL _bFlag);
+  virtual INT AddItemByName(FName _Item, INT _Count, UBOOL _bFlag);
+  virtual INT RemoveItemByName(FName _Item, INT _Count, UBOOL _bFlag);
   // Sum of the counts of the entries whose names begin with the prefix (no case; empty: all).
   SCRIPT_CONST_NATIVE(INT, GetTotalItemCount, (const FString& _Prefix))
   // 0 without an entry.
@@ -91,11 +93,11 @@ public:
   // The names of the entries whose names begin with the prefix, entries at 0 included.
   SCRIPT_CONST_NATIVE(void, GetInventoryItems, (TArray<FName> & _Names, const FString& _Prefix))
   // The counts become the records' (set items, counts above 0), quietly.
-  SCRIPT_NATIVE(void, SetContent, (const TArray<FInventoryItem>& _Items))
-  SCRIPT_NATIVE(void, SetLimitedAmountItemList, (const TArray<FInventoryItem>& _Items))
+  SCRIPT_NATIVE(void, SetContent, (const TArray<FGloamItemStack>& _Items))
+  SCRIPT_NATIVE(void, SetLimitedAmountItemList, (const TArray<FGloamItemStack>& _Items))
   // One line per entry the database holds: "%3d %s (%s)" (count, display name, item name).
   SCRIPT_NATIVE(void, ListToConsole, ())
-  SCRIPT_STATIC_NATIVE(UBOOL, IsInventoryItemValid, (const FInventoryItem& _Item))
+  SCRIPT_STATIC_NATIVE(UBOOL, IsInventoryItemValid, (const FGloamItemStack& _Item))
   // The hero's inventory, or a smart object's "mInventory"; null for any other actor.
   SCRIPT_STATIC_NATIVE(UGloamInventorySystem*, GetInventorySystem, (AActor * _Actor))
 
@@ -116,8 +118,15 @@ public:
   virtual INT AddItem(UGloamInventoryItemSettings* _Item, INT _Count, UBOOL _bFlag);
   virtual INT RemoveItem(UGloamInventoryItemSettings* _Item, INT _Count, UBOOL _bFlag);
   // The record's item and count when the record is valid; else 0.
-  INT AddInventoryItem(const FInventoryItem& _Record, UBOOL _bFlag);
-  INT RemoveInventoryItem(const FInventoryItem& _Record, UBOOL _bFlag);
+  INT AddInventoryItem(const FGloamItemStack& _Record, UBOOL _bFlag);
+  INT RemoveInventoryItem(const FGloamItemStack& _Record, UBOOL _bFlag);
+  // Money, experience and focus points are items of the name table; an amount of 0 or less
+  // changes nothing.
+  INT AddGold(INT _Amount, UBOOL _bFlag);
+  INT RemoveGold(INT _Amount, UBOOL _bFlag);
+  INT GetGold() const;
+  INT AddXP(INT _Amount, UBOOL _bFlag);
+  INT GetFocusPoints() const;
   // Adds a reward and queues its HUD notice with the reason, for what the add let through.
   INT AddRewardItem(FName _Item, INT _Count, FName _Reason);
 
@@ -151,7 +160,7 @@ public:
 
 protected:
   // Reads the counts and caps into the arguments; FALSE (with a log line) when they are damaged.
-  UBOOL ReadCountsAndCaps(FArchive& Ar, TMap<FName, INT>& _Counts, TArray<FInventoryItem>& _Caps) const;
+  UBOOL ReadCountsAndCaps(FArchive& Ar, TMap<FName, INT>& _Counts, TArray<FGloamItemStack>& _Caps) const;
   // Tells every entry as it stands (old and new the same), walking a copy of the names: listeners
   // may change the inventory while they hear of it.
   void AnnounceAllCounts(UBOOL _bToZero, UBOOL _bFlag);
@@ -180,7 +189,7 @@ private:
 // What a shop gets when it is restocked for a progress index.
 struct FGloamShopStock {
   INT mProgressIndex = 0;
-  TArray<FInventoryItem> mItems;
+  TArray<FGloamItemStack> mItems;
 };
 DECLARE_STRUCT(FGloamShopStock)
 

@@ -62,9 +62,9 @@ AGloamElevationDetectionVolume* UGloamAudioOcclusionManager::FindElevationVolume
   AGloamElevationDetectionVolume* Found = nullptr;
   INT Best = 0;
   for (AGloamElevationDetectionVolume* Volume : mElevationVolumes) {
-    if (!Volume || Volume->mPriority < Best || !Volume->Encompasses(mHeroActor->Location)) continue;
+    if (!Volume || Volume->ElevationPriority < Best || !Volume->Encompasses(mHeroActor->Location)) continue;
     Found = Volume;
-    Best = Volume->mPriority;
+    Best = Volume->ElevationPriority;
   }
   return Found;
 }

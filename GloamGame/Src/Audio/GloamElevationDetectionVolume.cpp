@@ -3,11 +3,13 @@
 #include "GloamAudioOcclusion.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
+#include "GloamHelpers.h"
+#include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(AGloamElevationDetectionVolume) {
   CONFIG(Engine);
-  PROPERTY(mPriority, CPF_Edit);
+  PROPERTY(ElevationPriority, CPF_Edit);
   PROPERTY(mElevationId, CPF_Edit);
   NATIVE(ProcessTouch);
   NATIVE(ProcessUnTouch);
@@ -34,8 +36,14 @@ void AGloamElevationDetectionVolume::ProcessUnTouch(AActor* _Other) {
     Occlusion->UnregisterElevationVolume(this);
 }
 
-void AGloamElevationDetectionVolume::BeginDestroy() {
+void AGloamElevationDetectionVolume::PostBeginPlay() {
+  const AGloamPlayerController* Local = GetLocalGloamPlayerController();
+  if (Local && Local->Pawn && Encompasses(Local->Pawn->Location)) ProcessTouch(Local->Pawn);
+  Super::PostBeginPlay();
+}
+
+void AGloamElevationDetectionVolume::ClearComponents() {
+  Super::ClearComponents();
   if (UGloamAudioOcclusionManager* Occlusion = UGloamAudioOcclusionManager::GetRunning())
     Occlusion->UnregisterElevationVolume(this);
-  Super::BeginDestroy();
 }

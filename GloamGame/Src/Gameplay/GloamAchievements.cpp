@@ -288,7 +288,7 @@ void UGloamAchievementTracker::Unlock(const UGloamAchievement* _Achievement) {
       if (mPublisher && mPublisher->IsSubscribed()) mPublisher->PublishName(BROADCAST_AchievementRewarded, Name);
       for (const FGloamAchievementReward& Reward : _Achievement->mRewards) {
         const INT Amount = appTrunc(Reward.mAmount);
-        if (Reward.mRewardKind == 0 && Amount > 0) Hero->mInventory->AddItem(FName(NAME_Core_Gold), Amount, TRUE);
+        if (Reward.mRewardKind == 0 && Amount > 0) Hero->mInventory->AddItemByName(FName(NAME_Core_Gold), Amount, TRUE);
       }
     }
   }

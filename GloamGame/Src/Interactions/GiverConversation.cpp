@@ -789,7 +789,7 @@ public:
       Manager->SetUIState(UIStateAfterPurchase);
     }
     AGloamPawn_Hero* Hero = HeroOf(mContext);
-    if (Hero && Hero->mInventory) Hero->mInventory->AddItem(FName(NAME_Core_FocusPoint), 1, FALSE);
+    if (Hero && Hero->mInventory) Hero->mInventory->AddItemByName(FName(NAME_Core_FocusPoint), 1, FALSE);
     mContext->WriteInt(NAME_mFocusPointSold, mContext->ReadInt(NAME_mFocusPointSold, 0) + 1);
     if (UGloamUITransitionScreen* Screen = GetTransitionScreen()) Screen->EndTransition(mContext->GetFenceConfig()->mTransition);
   }

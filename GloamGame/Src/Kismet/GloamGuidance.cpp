@@ -267,10 +267,10 @@ UBOOL UGloamEnvironmentProbeComponent::FindSurfacesInSphere(const FVector& _Cent
 void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQuery& _Query, FLOAT _Reach, FLOAT _Low,
                              FLOAT _High, UBOOL _bInvert) {
   _Out.Query = _Query;
-  _Out.Reach = _Reach;
+  _Out.MaxDistance = _Reach;
   _Out.MinHeight = _Low;
   _Out.MaxHeight = _High;
-  _Out.bPreferLow = _bInvert;
+  _Out.bInvertHeight = _bInvert ? 1 : 0;
 }
 
 FLOAT FGloamMoveRequest::GetFacingHalfAngle(const FGloamGuidanceQuery& _Query) {
@@ -286,8 +286,9 @@ FLOAT FGloamMoveRequest::Score(const FGloamMoveRequest& _Scorer, const FVector& 
   const FLOAT T = Term(_Facing | Way, CosDegrees(GetFacingHalfAngle(Query)), 1.f);
   const FLOAT N = Term(-(_Facing | _Edge.Normal), CosDegrees(Query.mNormalAngleMax), CosDegrees(Query.mNormalAngleMin));
   FLOAT V = Term(_Point.Z - _Reference.Z, _Scorer.MinHeight, _Scorer.MaxHeight);
-  if (_Scorer.bPreferLow) V = 1.f - V;
-  const FLOAT D = _Scorer.Reach > 0.f ? Clamp01(1.f - Distance / _Scorer.Reach) : 0.f;
+  if (_Scorer.bInvertHeight) V = 1.f - V;
+  // No reach: only a target right at the origin is near.
+  const FLOAT D = Term(-Distance, -_Scorer.MaxDistance, 0.f);
   FLOAT Score = T * Query.mDirectionWeight + V * Query.mHeightWeight + D * Query.mDistanceWeight + N * Query.mNormalWeight;
   if (Query.mSteepEdgeBonus != 0.f && _Edge.Kind == TEK_Segment && std::fabs(_Edge.GetDirection().Z) > 0.70710677f) {
     Score += Query.mSteepEdgeBonus;

@@ -193,8 +193,8 @@ void UGloamSeqAct_CompleteObjective::GiveRewards(UGloamObjectiveGoal* _Goal) con
   FGloamStatsRecord Record;
   Record.Completions = 0;
   if (Tracker) Tracker->FindStatEntry(_Goal, Record);
-  auto GiveAll = [&](const TArray<FInventoryItem>& _Rewards) {
-    for (const FInventoryItem& Entry : _Rewards) {
+  auto GiveAll = [&](const TArray<FGloamItemStack>& _Rewards) {
+    for (const FGloamItemStack& Entry : _Rewards) {
       if (Hero->mInventory) Hero->mInventory->AddInventoryItem(Entry, mbRewardFlag);
     }
   };

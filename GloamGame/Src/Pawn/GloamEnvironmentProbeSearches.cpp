@@ -343,9 +343,12 @@ const FVector* UGloamEnvironmentProbeComponent::GetTraversalPoint() {
 const FGloamTraversalSweep& UGloamEnvironmentProbeComponent::GetTraversalSweep() {
   if (!(mCacheFlags & CACHE_TraversalSweep)) {
     mTraversalSweep = FGloamTraversalSweep();
-    // The hero's traversal sweep has no body here (his RunTraversalSweep does nothing): the record
-    // stays reset, cached for the frame.
-    if (Cast<AGloamPawn_Hero>(GetOwner())) mCacheFlags |= CACHE_TraversalSweep;
+    // Once a frame the hero sweeps from where he stands over his probe's reach.
+    if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner())) {
+      mTraversalSweep.bFound = Hero->TraversalSweep(Hero->Location, Hero->GetTraversalReach(), &mTraversalSweep.mResult,
+                                                    (Hero->mHeroFlags & HEROFLAG_DebugTraversal) != 0);
+      mCacheFlags |= CACHE_TraversalSweep;
+    }
   }
   return mTraversalSweep;
 }

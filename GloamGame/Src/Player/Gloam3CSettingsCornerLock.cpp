@@ -6,6 +6,9 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CCrossOver.h"
+#include "Moves/Gloam3CRopeMove.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "PhysicsObject.h"
 #include "Targeting/GloamTargetingGeometry.h"
 #include "UnClassBuilder.h"
@@ -65,6 +68,13 @@ IMPLEMENT_CLASS(UGloam3CSettings_CornerLock) {
   PROPERTY(HeightChangeTime, CPF_Edit);
   PROPERTY(SwitchBlendTimeLeft, CPF_Edit);
   PROPERTY(SwitchBlendTimeRight, CPF_Edit);
+  PROPERTY(CornerSphereRadius, CPF_Edit);
+  PROPERTY(CornerSwingLength, CPF_Edit);
+  PROPERTY(CornerSwingStepAngle, CPF_Edit);
+  PROPERTY(CornerSwingSteps, CPF_Edit);
+  PROPERTY(CornerSideOffset, CPF_Edit);
+  PROPERTY(CornerBackOffset, CPF_Edit);
+  PROPERTY(CornerMaxReach, CPF_Edit);
   PROPERTY(mProbeRadius, CPF_Edit);
   PROPERTY(mFloorClearance, CPF_Edit);
 }
@@ -80,28 +90,44 @@ void FGloamHeroSettingsCache::Build() {
   mFloorChannels[0] = GCC_BlockingAndWorld;
   // What answers the hero's own channel may be a floor too.
   mFloorChannels[1] = GCC_GameChannel12;
-  // The hero's collision as its class sets it up.
-  if (const AGloamPawn_Hero* Hero = GetDefault<AGloamPawn_Hero>()) {
-    if (const UCylinderComponent* Cylinder = Hero->CylinderComponent) mCollisionRadius = Cylinder->CollisionRadius;
-  }
-  // The 3C settings assets.
   auto Load = [](UClass* _Class, const TCHAR* _Path) {
     UObject* Object = UObject::StaticLoadObject(_Class, nullptr, _Path, nullptr, LOAD_NoWarn | LOAD_Quiet);
     if (Object) Object->AddToRoot();
     return Object;
   };
-  mHeroSettings = static_cast<UGloamHeroSettings*>(Load(UGloamHeroSettings::StaticClass(), HEROSETTINGS_AssetPath));
-  mGuidances = Load(UObject::StaticClass(), TEXT("PROG_GP_Settings.Settings_Guidances"));
-  mCrossOver = static_cast<UGloam3CSettings_CrossOver*>(
+  // 1. The hero settings and their capsules (the low one is as wide as the standing one).
+  HeroSettings = static_cast<UGloamHeroSettings*>(Load(UGloamHeroSettings::StaticClass(), HEROSETTINGS_AssetPath));
+  const UGloamHeroSettings* Hero = HeroSettings ? HeroSettings : GetDefault<UGloamHeroSettings>();
+  if (!HeroSettings) debugf(NAME_Warning, TEXT("Hero settings %s not found: their defaults are used"), HEROSETTINGS_AssetPath);
+  CapsuleRadius = Hero->mCollisionRadius;
+  CapsuleHalfHeight = Hero->mStandingHalfHeight;
+  SmallCapsuleRadius = Hero->mCollisionRadius;
+  SmallCapsuleHalfHeight = Hero->mCrouchedHalfHeight;
+  // 2. The pawn archetype's step height; no reference is kept.
+  const AGloamPawn_Hero* Pawn = Cast<AGloamPawn_Hero>(UObject::StaticLoadObject(
+      AGloamPawn_Hero::StaticClass(), nullptr, HEROSETTINGS_ArchetypePath, nullptr, LOAD_NoWarn | LOAD_Quiet));
+  if (!Pawn) Pawn = GetDefault<AGloamPawn_Hero>();
+  if (Pawn) StepHeight = Pawn->MaxStepHeight;
+  // 3. The walkable slope of the hero's move settings.
+  const FLOAT Walkable = (Hero->mMoveSettings ? Hero->mMoveSettings : GetDefault<UGloamHeroMoveProbeSettings>())
+                             ->mWalkableSlopeAngle * 0.017453292f;
+  WalkableCos = appCos(Walkable);
+  WalkableSin = appSin(Walkable);
+  // 4. The other assets, in order.
+  Guidances = static_cast<UGloamGuidanceSettings*>(
+      Load(UGloamGuidanceSettings::StaticClass(), TEXT("PROG_GP_Settings.Settings_Guidances")));
+  CrossOver = static_cast<UGloam3CSettings_CrossOver*>(
       Load(UGloam3CSettings_CrossOver::StaticClass(), TEXT("Prog_GP_CrossOver.Settings_CrossOver")));
-  if (mCrossOver) mCrossOverSinAngle = appSin(mCrossOver->CachedAngle * (PI / 180.f));
-  mVerticalNavigation = Load(UObject::StaticClass(), TEXT("PROG_GP_VN.Settings_VN"));
-  mCornerLock = static_cast<UGloam3CSettings_CornerLock*>(
+  VN = static_cast<UGloam3CSettings_VN*>(Load(UGloam3CSettings_VN::StaticClass(), TEXT("PROG_GP_VN.Settings_VN")));
+  CornerLock = static_cast<UGloam3CSettings_CornerLock*>(
       Load(UGloam3CSettings_CornerLock::StaticClass(), TEXT("Prog_GP_CornerLock.Settings_CornerLock")));
-  mGuidanceBuild = Load(UObject::StaticClass(), TEXT("Prog_GP_Hinting.Settings_GuidanceBuild"));
-  mRope = Load(UObject::StaticClass(), TEXT("PROG_GP_Settings.Settings_Rope"));
-  const UGloam3CSettings_CornerLock* CornerLock = mCornerLock ? mCornerLock : GetDefault<UGloam3CSettings_CornerLock>();
-  if (CornerLock) mCornerVerticalCos = appCos(CornerLock->CachedAngle * 0.017453292f);
+  GuidanceBuild = Load(UObject::StaticClass(), TEXT("Prog_GP_Hinting.Settings_GuidanceBuild"));
+  Rope = static_cast<UGloamRopeSettings*>(Load(UGloamRopeSettings::StaticClass(), TEXT("PROG_GP_Settings.Settings_Rope")));
+  // 5. The corner lock's and the cross-over's limits (class defaults without the assets).
+  const UGloam3CSettings_CornerLock* Lock = CornerLock ? CornerLock : GetDefault<UGloam3CSettings_CornerLock>();
+  const UGloam3CSettings_CrossOver* Cross = CrossOver ? CrossOver : GetDefault<UGloam3CSettings_CrossOver>();
+  CornerLockCos = appCos(Lock->CachedAngle * 0.017453292f);
+  CrossOverSin = appSin(Cross->CachedAngle * 0.017453292f);
 }
 
 namespace {
@@ -157,7 +183,7 @@ UBOOL FGloamHeroSettingsCache::RunAttachProbe(const FGloamAttachProbe& _Probe, F
   const FVector OnEdge = _Probe.Top + _Probe.Direction * Along;
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
-  const FVector From = OnEdge + Out * mCollisionRadius;
+  const FVector From = OnEdge + Out * CapsuleRadius;
   const FVector To = OnEdge - Out * mWallDepth;
   if (!FCollisionQuery::GatherHits(FCollisionQuery::Line(From, To, mFloorChannels[0] | mFloorChannels[1]), nullptr,
                                    Hits)) {
@@ -187,8 +213,8 @@ UBOOL UGloam3CSettings_CornerLock::ProbeFloor(const FVector& _Start, const FVect
   }
   const FVector H = Hits[0].Location;
 
-  const FGJKGeomExtentCylinder HeroDisc(FVector(), Cache.mCollisionRadius, 0.f);
-  const FLOAT Rise = Cache.mSlopeCos != 0.f ? Cache.mCollisionRadius * Cache.mSlopeSin / Cache.mSlopeCos : 0.f;
+  const FGJKGeomExtentCylinder HeroDisc(FVector(), Cache.CapsuleRadius, 0.f);
+  const FLOAT Rise = Cache.WalkableCos != 0.f ? Cache.CapsuleRadius * Cache.WalkableSin / Cache.WalkableCos : 0.f;
   const FVector Top(H.X, H.Y, H.Z + Rise + Cache.mGuidanceHeight);
   const FVector Bottom(H.X, H.Y, H.Z - Cache.mGuidanceHeight);
   if (!FCollisionQuery::GatherHits(FCollisionQuery::ShapeSweep(Top, Bottom, HeroDisc, Channels), &Filter, Hits)) {

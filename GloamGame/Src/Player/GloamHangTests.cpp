@@ -24,7 +24,7 @@ static_assert(HangBodyTraceFlags == 0x2286 && HangPathTraceFlags == 0x402286, "t
 FLOAT DegreesToRadians(FLOAT _Degrees) { return _Degrees * (FLOAT)PI / 180.f; }
 
 const UGloam3CSettings_VN* GetVNSettings(const FGloamHeroSettingsCache& _Cache) {
-  if (const UGloam3CSettings_VN* Settings = Cast<UGloam3CSettings_VN>(_Cache.mVerticalNavigation)) return Settings;
+  if (const UGloam3CSettings_VN* Settings = _Cache.VN) return Settings;
   return UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>();
 }
 

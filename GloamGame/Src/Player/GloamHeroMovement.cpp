@@ -362,7 +362,7 @@ void AGloamPawn_Hero::CalcVelocity(FLOAT _DeltaSeconds, FLOAT _MaxSpeed, FLOAT _
 
 void AGloamPawn_Hero::NotifyStuck(const FPawnMoveHit& _StuckHit) {
   Super::NotifyStuck(_StuckHit);
-  RunTraversalSweep(Velocity, GDeltaTime);
+  ApplyBeamEdgeStop(Velocity, GDeltaTime);
 }
 
 void AGloamPawn_Hero::PreRotationHook(FLOAT _TimeStep) {

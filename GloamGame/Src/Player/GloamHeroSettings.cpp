@@ -55,6 +55,7 @@ IMPLEMENT_CLASS(UGloamHeroFallSettings) {
 IMPLEMENT_CLASS(UGloamHeroMoveProbeSettings) {
   CONFIG(Engine);
   PROPERTY(mProbeHeight, CPF_Edit);
+  PROPERTY(mWalkableSlopeAngle, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroSoundSettings) {
@@ -178,6 +179,12 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mPeekPriorityExponent, CPF_Edit);
   PROPERTY(TraversalClearance, CPF_Edit);
   PROPERTY(ClimbMinRadius, CPF_Edit);
+  PROPERTY(mTraversalSettings, CPF_Edit);
+  PROPERTY(mTraversalOpeningSettings, CPF_Edit);
+  PROPERTY(mDropSettings, CPF_Edit);
+  PROPERTY(EdgeSideDistance, CPF_Edit);
+  PROPERTY(EdgeStopOffset, CPF_Edit);
+  PROPERTY(ClimbForwardDistance, CPF_Edit);
   // Loot.
   PROPERTY(mLootSpecialItems, CPF_Edit);
 }

@@ -122,7 +122,7 @@ FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
 
 FLOAT GetGroundAheadMinNormalZ() {
   // The sine of the walkable slope's cosine, as the ground probes have always taken it.
-  return std::sin(FGloamHeroSettingsCache::Get().mSlopeCos);
+  return std::sin(FGloamHeroSettingsCache::Get().WalkableCos);
 }
 
 UBOOL FindLedgeTop(const FVector& _P, const FVector& _N, const AGloamPawn* _Hero, UBOOL _bCrouched, UBOOL _bDebug,

@@ -133,6 +133,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   CONFIG(Game);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(LedgeMaxSlope, CPF_Edit);
   IMPLEMENTS(IGloamBarkRequesterInterface);
   PROPERTY(mClawObject, CPF_Transient);
   IMPLEMENTS(IGloamElementProbeListener);
@@ -891,12 +892,12 @@ void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
     if (mHurtReactionComponent && mHurtReactionComponent->IsHurtPushActive()) {
       Desired += mHurtReactionComponent->GetHurtPushVelocity();
     }
-    RunTraversalSweep(Desired, _TimeStep);
+    ApplyBeamEdgeStop(Desired, _TimeStep);
     SetDesiredVelocity(Desired);
   }
   Super::ComputeAnimatedVelocity(_TimeStep);
   if (_TimeStep < 1e-8f) return;
-  if (bRootMotion) RunTraversalSweep(Velocity, _TimeStep);
+  if (bRootMotion) ApplyBeamEdgeStop(Velocity, _TimeStep);
   // The movement states see the step's change of velocity and may reshape it (the default state's
   // turn angle and sharp turns).
   if (m3CComponentManager) {

@@ -70,7 +70,7 @@ UBOOL ProbeEdgeGround(const FGloamTraversalEdge& /*_Edge*/, const FVector& _Poin
                       FVector& _OutPoint) {
   const FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
   const UGloam3CSettings_CornerLock* Probe =
-      Cache.mCornerLock ? Cache.mCornerLock : GetDefault<UGloam3CSettings_CornerLock>();
+      Cache.CornerLock ? Cache.CornerLock : GetDefault<UGloam3CSettings_CornerLock>();
   if (!Probe) return FALSE;
   const FVector Top = _Point + FVector(0.f, 0.f, _Range);
   const FVector Bottom = _Point - FVector(0.f, 0.f, _Range);
@@ -89,7 +89,7 @@ UBOOL GetEdgeFreeHeight(FLOAT /*_Height*/, const FGloamTraversalEdge& _Edge, con
 
 UBOOL IsEdgeClearanceBlocked(const FVector& _Point, const FGloamTraversalEdge& /*_Edge*/, APawn* _Pawn, FLOAT _Height) {
   if (_Height <= 0.f) return FALSE;
-  const FLOAT Radius = FGloamHeroSettingsCache::Get().mCollisionRadius;
+  const FLOAT Radius = FGloamHeroSettingsCache::Get().CapsuleRadius;
   // Lifted off the floor a little, so the floor it stands on does not count.
   constexpr FLOAT FloorGap = 2.f;
   const FVector HalfExtent(Radius, Radius, _Height * 0.5f);

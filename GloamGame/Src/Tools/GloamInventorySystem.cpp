@@ -22,7 +22,7 @@
 
 #include <limits>
 
-IMPLEMENT_STRUCT(FInventoryItem, GloamGame) {
+IMPLEMENT_STRUCT(FGloamItemStack, GloamGame) {
   PROPERTY(Item, CPF_Edit);
   PROPERTY(Count, CPF_Edit);
 }
@@ -62,12 +62,12 @@ IMPLEMENT_CLASS(UGloamInventorySystem) {
   PROPERTY(mNotices, CPF_Transient);
   PROPERTY(mSelectedItem, CPF_Transient);
   NATIVE(Initialize);
-  R.template Native<static_cast<FAddByName>(&UGloamInventorySystem::AddItem)>(
-      TEXT("AddItem"), TEXT("(FName _Item, INT _Count, UBOOL _bFlag)"),
-      &ExecByName<static_cast<FAddByName>(&UGloamInventorySystem::AddItem)>);
-  R.template Native<static_cast<FAddByName>(&UGloamInventorySystem::RemoveItem)>(
-      TEXT("RemoveItem"), TEXT("(FName _Item, INT _Count, UBOOL _bFlag)"),
-      &ExecByName<static_cast<FAddByName>(&UGloamInventorySystem::RemoveItem)>);
+  // The script knows the by-name forms as AddItem and RemoveItem.
+  R.template Native<&UGloamInventorySystem::AddItemByName>(TEXT("AddItem"), TEXT("(FName _Item, INT _Count, UBOOL _bFlag)"),
+                                                           &ExecByName<&UGloamInventorySystem::AddItemByName>);
+  R.template Native<&UGloamInventorySystem::RemoveItemByName>(TEXT("RemoveItem"),
+                                                              TEXT("(FName _Item, INT _Count, UBOOL _bFlag)"),
+                                                              &ExecByName<&UGloamInventorySystem::RemoveItemByName>);
   NATIVE(GetTotalItemCount);
   NATIVE(GetItemCount);
   NATIVE(SetItemCount);
@@ -89,7 +89,7 @@ IMPLEMENT_CLASS(UGloamInventorySystem_Shop) {
   NATIVE(UnlockItem);
 }
 
-FArchive& operator<<(FArchive& Ar, FInventoryItem& _Item) { return Ar << _Item.Item << _Item.Count; }
+FArchive& operator<<(FArchive& Ar, FGloamItemStack& _Item) { return Ar << _Item.Item << _Item.Count; }
 
 namespace {
 
@@ -138,12 +138,12 @@ AActor* UGloamInventorySystem::GetOwnerActor() const {
 
 // -- Adding and removing --------------------------------------------------------------------------
 
-INT UGloamInventorySystem::AddItem(FName _Item, INT _Count, UBOOL _bFlag) {
+INT UGloamInventorySystem::AddItemByName(FName _Item, INT _Count, UBOOL _bFlag) {
   UGloamInventoryItemSettings* Item = FindRunningItem(_Item);
   return Item ? AddItem(Item, _Count, _bFlag) : 0;
 }
 
-INT UGloamInventorySystem::RemoveItem(FName _Item, INT _Count, UBOOL _bFlag) {
+INT UGloamInventorySystem::RemoveItemByName(FName _Item, INT _Count, UBOOL _bFlag) {
   UGloamInventoryItemSettings* Item = FindRunningItem(_Item);
   return Item ? RemoveItem(Item, _Count, _bFlag) : 0;
 }
@@ -180,7 +180,7 @@ INT UGloamInventorySystem::AddItem(UGloamInventoryItemSettings* _Item, INT _Coun
   if (New != Old) OnItemCountChanged(Name, Old, New, _bFlag);
   // Valuables pay what was asked for, whatever the cap let through.
   const INT Worth = GetLootEntryValue(_Item, _Count);
-  if (Worth > 0 && IsValuableItem(_Item)) AddItem(FName(NAME_Core_Gold), Worth, _bFlag);
+  if (Worth > 0 && IsValuableItem(_Item)) AddGold(Worth, _bFlag);
   return New;
 }
 
@@ -196,25 +196,41 @@ INT UGloamInventorySystem::RemoveItem(UGloamInventoryItemSettings* _Item, INT _C
   return New;
 }
 
-INT UGloamInventorySystem::AddInventoryItem(const FInventoryItem& _Record, UBOOL _bFlag) {
+INT UGloamInventorySystem::AddInventoryItem(const FGloamItemStack& _Record, UBOOL _bFlag) {
   return _Record.IsValid() ? AddItem(_Record.Item, _Record.Count, _bFlag) : 0;
 }
 
-INT UGloamInventorySystem::RemoveInventoryItem(const FInventoryItem& _Record, UBOOL _bFlag) {
+INT UGloamInventorySystem::RemoveInventoryItem(const FGloamItemStack& _Record, UBOOL _bFlag) {
   return _Record.IsValid() ? RemoveItem(_Record.Item, _Record.Count, _bFlag) : 0;
 }
 
+INT UGloamInventorySystem::AddGold(INT _Amount, UBOOL _bFlag) {
+  return _Amount > 0 ? AddItemByName(FName(NAME_Core_Gold), _Amount, _bFlag) : 0;
+}
+
+INT UGloamInventorySystem::RemoveGold(INT _Amount, UBOOL _bFlag) {
+  return _Amount > 0 ? RemoveItemByName(FName(NAME_Core_Gold), _Amount, _bFlag) : 0;
+}
+
+INT UGloamInventorySystem::GetGold() const { return GetItemCount(FName(NAME_Core_Gold)); }
+
+INT UGloamInventorySystem::AddXP(INT _Amount, UBOOL _bFlag) {
+  return _Amount > 0 ? AddItemByName(FName(NAME_Core_XP), _Amount, _bFlag) : 0;
+}
+
+INT UGloamInventorySystem::GetFocusPoints() const { return GetItemCount(FName(NAME_Core_FocusPoint)); }
+
 INT UGloamInventorySystem::AddRewardItem(FName _Item, INT _Count, FName _Reason) {
   const INT Before = GetItemCount(_Item);
-  const INT After = AddItem(_Item, _Count, FALSE);
+  const INT After = AddItemByName(_Item, _Count, FALSE);
   if (After > Before) mNotices.AddItem(FGloamInventoryNotice{_Item, After - Before, _Reason});
   return After;
 }
 
 INT UGloamInventorySystem::SetItemCount(FName _Item, INT _Count, UBOOL _bFlag) {
   const INT Current = GetItemCount(_Item);
-  if (_Count > Current) AddItem(_Item, _Count - Current, _bFlag);
-  else if (_Count < Current) RemoveItem(_Item, Current - Max(_Count, 0), _bFlag);
+  if (_Count > Current) AddItemByName(_Item, _Count - Current, _bFlag);
+  else if (_Count < Current) RemoveItemByName(_Item, Current - Max(_Count, 0), _bFlag);
   return GetItemCount(_Item);
 }
 
@@ -237,16 +253,18 @@ void UGloamInventorySystem::GetInventoryItems(TArray<FName>& _Names, const FStri
   }
 }
 
-void UGloamInventorySystem::SetContent(const TArray<FInventoryItem>& _Items) {
+void UGloamInventorySystem::SetContent(const TArray<FGloamItemStack>& _Items) {
   mItemCounts.Empty();
-  for (const FInventoryItem& Record : _Items) {
+  for (const FGloamItemStack& Record : _Items) {
     if (Record.Item && Record.Count > 0) mItemCounts.Set(Record.Item->GetFName(), Record.Count);
   }
 }
 
-void UGloamInventorySystem::SetLimitedAmountItemList(const TArray<FInventoryItem>& _Items) { mLimitedAmountItemList = _Items; }
+void UGloamInventorySystem::SetLimitedAmountItemList(const TArray<FGloamItemStack>& _Items) { mLimitedAmountItemList = _Items; }
 
-UBOOL UGloamInventorySystem::IsInventoryItemValid(const FInventoryItem& _Item) { return _Item.IsValid(); }
+UBOOL UGloamInventorySystem::IsInventoryItemValid(const FGloamItemStack& _Item) { return _Item.IsValid(); }
+
+INT FGloamItemStack::GetTotalValue() const { return GetLootEntryValue(Item, Count); }
 
 UGloamInventorySystem* UGloamInventorySystem::GetInventorySystem(AActor* _Actor) {
   if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(_Actor)) return Hero->mInventory;
@@ -261,14 +279,14 @@ UGloamInventorySystem* UGloamInventorySystem::GetInventorySystem(AActor* _Actor)
 }
 
 INT UGloamInventorySystem::GetItemMaxCount(const UGloamInventoryItemSettings* _Item) const {
-  for (const FInventoryItem& Limit : mLimitedAmountItemList) {
+  for (const FGloamItemStack& Limit : mLimitedAmountItemList) {
     if (Limit.Item == _Item) return Limit.Count;
   }
   return UnlimitedCount;
 }
 
 void UGloamInventorySystem::SetItemMaxCount(const UGloamInventoryItemSettings* _Item, INT _Cap) {
-  for (FInventoryItem& Limit : mLimitedAmountItemList) {
+  for (FGloamItemStack& Limit : mLimitedAmountItemList) {
     if (Limit.Item == _Item) Limit.Count = _Cap;
   }
 }
@@ -398,7 +416,7 @@ void UGloamInventorySystem::WriteCheckpointData(FArchive& Ar) {
   Ar << mLimitedAmountItemList;
 }
 
-UBOOL UGloamInventorySystem::ReadCountsAndCaps(FArchive& Ar, TMap<FName, INT>& _Counts, TArray<FInventoryItem>& _Caps) const {
+UBOOL UGloamInventorySystem::ReadCountsAndCaps(FArchive& Ar, TMap<FName, INT>& _Counts, TArray<FGloamItemStack>& _Caps) const {
   // Every entry takes at least a few bytes: a count larger than what is left is damage.
   auto CountFits = [&Ar](INT _Num, INT _MinBytes) { return _Num >= 0 && (SQWORD)_Num * _MinBytes <= Ar.TotalSize() - Ar.Tell(); };
   INT Num = 0;
@@ -425,7 +443,7 @@ UBOOL UGloamInventorySystem::ReadCountsAndCaps(FArchive& Ar, TMap<FName, INT>& _
     return FALSE;
   }
   for (INT Index = 0; Index < Caps && !Ar.IsError(); ++Index) {
-    FInventoryItem Record;
+    FGloamItemStack Record;
     Ar << Record;
     if (!Ar.IsError() && !Record.IsValid()) {
       debugf(NAME_Warning, TEXT("%s: checkpoint cap %d (%s, %d) is invalid; the inventory is kept"), *GetName(), Index,
@@ -443,7 +461,7 @@ UBOOL UGloamInventorySystem::ReadCountsAndCaps(FArchive& Ar, TMap<FName, INT>& _
 
 void UGloamInventorySystem::ReadCheckpointData(FArchive& Ar) {
   TMap<FName, INT> Counts;
-  TArray<FInventoryItem> Caps;
+  TArray<FGloamItemStack> Caps;
   if (!ReadCountsAndCaps(Ar, Counts, Caps)) {
     Ar.SetError();
     return;
@@ -516,7 +534,7 @@ void UGloamInventorySystem_Shop::EmptyUnlockedItemNames() { mUnlockedItemNames.E
 UBOOL UGloamInventorySystem_Shop::Restock(INT _ProgressIndex) {
   for (const FGloamShopStock& Stock : mStock) {
     if (Stock.mProgressIndex != _ProgressIndex) continue;
-    for (const FInventoryItem& Item : Stock.mItems) AddInventoryItem(Item, FALSE);
+    for (const FGloamItemStack& Item : Stock.mItems) AddInventoryItem(Item, FALSE);
     return TRUE;
   }
   return FALSE;

@@ -452,7 +452,7 @@ void UGloamMarksmanComponent::Fire() {
   }
   UGloamInventorySystem* Inventory = InventoryOf(this);
   if (Inventory && Inventory->HasItem(mSelectedArrow) && ObjectNameBeginsWithName(FindItem(mSelectedArrow), FName(TEXT("Consumables")))) {
-    Inventory->RemoveItem(mSelectedArrow, 1, FALSE);
+    Inventory->RemoveItemByName(mSelectedArrow, 1, FALSE);
   }
 
   AGloamPlayerController* Controller = ControllerOf(this);

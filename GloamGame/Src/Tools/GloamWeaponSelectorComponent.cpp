@@ -545,7 +545,7 @@ void UGloamWeaponSelectorComponent::OnMessage(const FBroadcastMessage& _Message)
         TArray<FName> Required;
         Item->GetRequiredItemNames(Required);
         for (const FName& Needed : Required) {
-          if (Inventory->GetItemCount(Needed) <= 0) Inventory->AddItem(Needed, 1, TRUE);
+          if (Inventory->GetItemCount(Needed) <= 0) Inventory->AddItemByName(Needed, 1, TRUE);
         }
       }
       RefreshSlots(-1);

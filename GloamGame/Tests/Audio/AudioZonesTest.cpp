@@ -104,8 +104,8 @@ TEST_F(AudioZonesTest, PriorityThenTheLaterTouchWins) {
   for (const auto& Case : Cases) {
     Audio->mElevationVolumes.Empty();
     Audio->mCurrentElevationVolume = nullptr;
-    Outer->mPriority = Case.OuterPriority;
-    Inner->mPriority = Case.InnerPriority;
+    Outer->ElevationPriority = Case.OuterPriority;
+    Inner->ElevationPriority = Case.InnerPriority;
     AGloamElevationDetectionVolume* First = Case.bInnerFirst ? Inner : Outer;
     AGloamElevationDetectionVolume* Second = Case.bInnerFirst ? Outer : Inner;
     First->ProcessTouch(Hero);
@@ -133,6 +133,29 @@ TEST_F(AudioZonesTest, LeavingAVolumeThatIsNotCurrentKeepsTheCurrentOne) {
   Outer->ProcessTouch(Hero);
   EXPECT_EQ(Audio->mElevationVolumes.Num(), 2) << "listed once";
   EXPECT_EQ(Audio->mCurrentElevationVolume, Outer);
+}
+
+// A hero who is inside when the volume begins play is registered without a touch; a volume that
+// leaves the world while he stands in it is no longer current.
+TEST_F(AudioZonesTest, BeginPlayRegistersAndLeavingTheWorldUnregisters) {
+  Put(Hero, FVector(0, 0, 100));
+  ASSERT_TRUE(Hero->Controller && Hero->Controller->bIsPlayer);
+  auto* Low = Spawn<AGloamElevationDetectionVolume>(FBox(FVector(-500, -500, 0), FVector(500, 500, 300)));
+  ASSERT_NE(Low, nullptr);
+  EXPECT_EQ(Audio->mCurrentElevationVolume, Low) << "registered at begin play";
+  Low->ElevationPriority = 3;
+  auto* Other = Spawn<AGloamElevationDetectionVolume>(FBox(FVector(-100, -100, 0), FVector(100, 100, 300)));
+  ASSERT_NE(Other, nullptr);
+  EXPECT_EQ(Audio->mCurrentElevationVolume, Low) << "priority 3 over the later 0";
+  ASSERT_TRUE(Level->GetWorld()->DestroyActor(Low));
+  EXPECT_EQ(Audio->mElevationVolumes.Num(), 1);
+  EXPECT_EQ(Audio->mCurrentElevationVolume, Other);
+  // Outside it, begin play registers nothing.
+  Put(Hero, FVector(2000, 0, 100));
+  Audio->mElevationVolumes.Empty();
+  Audio->mCurrentElevationVolume = nullptr;
+  EXPECT_NE(Spawn<AGloamElevationDetectionVolume>(FBox(FVector(-100, -100, 0), FVector(100, 100, 300))), nullptr);
+  EXPECT_EQ(Audio->mElevationVolumes.Num(), 0);
 }
 
 }  // namespace AudioZonesTests

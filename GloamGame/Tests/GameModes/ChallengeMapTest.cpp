@@ -82,14 +82,14 @@ TEST_F(ChallengeMapTest, AChainChallengeScoresTheHerosLootAndEndsInTheRecapWhenT
   EXPECT_FALSE(Timer->mbIntro) << "the countdown is over";
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Movement")))) << "play frees the input";
   // Two pieces of loot, a second apart: one chain, the second a quick one.
-  Map.Hero->mInventory->AddItem(FName(TEXT("CommonLoots_SilverGoblet")), 1, FALSE);
+  Map.Hero->mInventory->AddItemByName(FName(TEXT("CommonLoots_SilverGoblet")), 1, FALSE);
   RunHolder->RunUntil(4.5f);
   ASSERT_EQ(Context->mCommonLootCollected, 1);
   const INT AfterFirst = Context->mScoreLines.Find(CHALLENGELINE_Loot)->Value;
   EXPECT_GT(AfterFirst, 0);
   EXPECT_TRUE(Score->mbChainDisplay);
-  Map.Hero->mInventory->AddItem(FName(TEXT("CommonLoots_GoldRing")), 1, FALSE);
-  Map.Hero->mInventory->AddItem(FName(TEXT("Core_Gold")), 10, FALSE);
+  Map.Hero->mInventory->AddItemByName(FName(TEXT("CommonLoots_GoldRing")), 1, FALSE);
+  Map.Hero->mInventory->AddItemByName(FName(TEXT("Core_Gold")), 10, FALSE);
   RunHolder->Tick();
   EXPECT_EQ(Context->mCommonLootCollected, 2) << "gold is no challenge loot";
   EXPECT_EQ(Score->mChainCount, 2);

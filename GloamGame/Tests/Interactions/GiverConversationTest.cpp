@@ -441,7 +441,7 @@ TEST_F(GiverConversationTest, AStationRestocksOnceAndSaysGoodbyeByWhatWasBought)
   auto* Config = MakeConfig<UGSOConfigDataStationInstance>();
   auto* Stock = Keep(ConstructObject<UGloamInventorySystem_Shop>());
   auto* Health = ConstructObject<UGloamInventoryItemSettings>(Stock, FName(NAME_Consumables_Health));
-  Stock->mStock.AddItem(FGloamShopStock{2, {FInventoryItem{Health, 3}}});
+  Stock->mStock.AddItem(FGloamShopStock{2, {FGloamItemStack{Health, 3}}});
   Store->AddValue(new FGSOPropertyObject(NAME_mInventory, Stock));
   Interaction.mProgress = 2;
   SetLastVisit(10.f);

@@ -121,7 +121,7 @@ TEST_F(TestMapObjectiveTest, TheMissionIsRegisteredItsObjectiveTrackedAndACheckp
   UGloamInventorySystem* Inventory = Map.Hero->mInventory;
   ASSERT_TRUE(Inventory);
   const FName Arrows(TEXT("Consumables_BroadHeadArrow"));
-  ASSERT_EQ(Inventory->AddItem(Arrows, 2, FALSE), 2);
+  ASSERT_EQ(Inventory->AddItemByName(Arrows, 2, FALSE), 2);
 
   Engine->SaveCheckpoint(Map.Hero->Location, SaveKind_Checkpoint, TEXT(""));
   Engine->ServiceCheckpointRequest();
@@ -129,7 +129,7 @@ TEST_F(TestMapObjectiveTest, TheMissionIsRegisteredItsObjectiveTrackedAndACheckp
 
   // Completed after the save, and arrows spent: the event logs it, and the load takes both back.
   ASSERT_TRUE(Objective->SetState(GLOAMOBJ_Completed, TRUE));
-  Inventory->RemoveItem(Arrows, 2, FALSE);
+  Inventory->RemoveItemByName(Arrows, 2, FALSE);
   Map.Level.Tick(1.f / 30.f, 2);
   EXPECT_TRUE(Log.Contains(TEXT("Objective completed")));
   ASSERT_EQ(Manager->mCurrentObjective, nullptr);

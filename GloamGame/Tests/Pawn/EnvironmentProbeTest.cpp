@@ -169,10 +169,10 @@ TEST_F(FProbeOnPawn, AnAnswerAskedAgainInTheFrameFollowsTheScorerTheOwnerAndTheL
   EXPECT_EQ(Again(1).mScore, First(1).mScore);
 
   // The same scorer object, told otherwise.
-  Scorer.bPreferLow = TRUE;
+  Scorer.bInvertHeight = TRUE;
   ASSERT_TRUE(Ask(Again));
   EXPECT_EQ(Again(0).Start.X, 40.f);
-  Scorer.bPreferLow = FALSE;
+  Scorer.bInvertHeight = FALSE;
 
   // The owner moved within the frame: the contact lies under his new place.
   Owner->Location = FVector(0, 10, 0);

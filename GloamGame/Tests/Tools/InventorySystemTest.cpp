@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_F(InventorySystemTest, AddingIsCappedAndAnnouncedAcquiredFirstThenTheCount) {
-  Inventory->SetLimitedAmountItemList({FInventoryItem{Arrow, 3}});
+  Inventory->SetLimitedAmountItemList({FGloamItemStack{Arrow, 3}});
   EXPECT_EQ(Inventory->AddItem(Arrow, 5, TRUE), 3);
   EXPECT_EQ(Take(), (Lines{"acquired Consumables_BroadHeadArrow flag", "changed Consumables_BroadHeadArrow 0->3 flag"}));
   EXPECT_TRUE(Inventory->IsNewItem(Arrow->GetFName()));
@@ -126,21 +126,21 @@ TEST_F(InventorySystemTest, AddingIsCappedAndAnnouncedAcquiredFirstThenTheCount)
   // Nothing to add, an unknown name, no item: nothing changes.
   EXPECT_EQ(Inventory->AddItem(Gold, 0, FALSE), 0);
   EXPECT_EQ(Inventory->AddItem(Gold, -4, FALSE), 0);
-  EXPECT_EQ(Inventory->AddItem(FName(TEXT("Core_Nothing")), 2, FALSE), 0);
+  EXPECT_EQ(Inventory->AddItemByName(FName(TEXT("Core_Nothing")), 2, FALSE), 0);
   EXPECT_EQ(Inventory->AddItem((UGloamInventoryItemSettings*)nullptr, 2, FALSE), 0);
   EXPECT_EQ(Take(), Lines{});
   EXPECT_EQ(Inventory->mItemCounts.Num(), 1);
 
   // By name through the database; an item capped at 0 enters as an entry, but not as new.
-  EXPECT_EQ(Inventory->AddItem(FName(TEXT("Core_Gold")), 4, FALSE), 4);
-  Inventory->mLimitedAmountItemList.AddItem(FInventoryItem{Cup, 0});
+  EXPECT_EQ(Inventory->AddItemByName(FName(TEXT("Core_Gold")), 4, FALSE), 4);
+  Inventory->mLimitedAmountItemList.AddItem(FGloamItemStack{Cup, 0});
   EXPECT_EQ(Inventory->AddItem(Cup, 1, FALSE), 0);
   EXPECT_TRUE(Inventory->mItemCounts.HasKey(Cup->GetFName()));
   EXPECT_FALSE(Inventory->IsNewItem(Cup->GetFName()));
 }
 
 TEST_F(InventorySystemTest, ALoweredCapKeepsTheCountUntilTheNextAdd) {
-  Inventory->SetLimitedAmountItemList({FInventoryItem{Arrow, 10}, FInventoryItem{Arrow, 99}});
+  Inventory->SetLimitedAmountItemList({FGloamItemStack{Arrow, 10}, FGloamItemStack{Arrow, 99}});
   EXPECT_EQ(Inventory->GetItemMaxCount(Arrow), 10) << "the first entry counts";
   Inventory->AddItem(Arrow, 9, FALSE);
   Take();
@@ -154,7 +154,7 @@ TEST_F(InventorySystemTest, ALoweredCapKeepsTheCountUntilTheNextAdd) {
 }
 
 TEST_F(InventorySystemTest, ValuablesPayTheirWorthForWhatWasAskedWhateverTheCap) {
-  Inventory->SetLimitedAmountItemList({FInventoryItem{Cup, 1}});
+  Inventory->SetLimitedAmountItemList({FGloamItemStack{Cup, 1}});
   EXPECT_EQ(Inventory->AddItem(Cup, 3, FALSE), 1);
   EXPECT_EQ(Count(Gold), 75);
   // A worth outside a valuable category pays nothing.
@@ -203,7 +203,7 @@ TEST_F(InventorySystemTest, SettingACountAddsOrRemovesTheDifferenceAndContentIsQ
   EXPECT_EQ(Count(Gold), 50) << "money comes with a set count too";
   EXPECT_EQ(Take()[0], "changed Consumables_BroadHeadArrow 4->0 flag");
 
-  Inventory->SetContent({FInventoryItem{Arrow, 2}, FInventoryItem{nullptr, 5}, FInventoryItem{Gold, 0}, FInventoryItem{Arrow, 7}});
+  Inventory->SetContent({FGloamItemStack{Arrow, 2}, FGloamItemStack{nullptr, 5}, FGloamItemStack{Gold, 0}, FGloamItemStack{Arrow, 7}});
   EXPECT_EQ(Take(), Lines{});
   EXPECT_EQ(Count(Arrow), 7) << "the later record wins";
   EXPECT_EQ(Inventory->mItemCounts.Num(), 1);
@@ -224,7 +224,7 @@ TEST_F(InventorySystemTest, TheRuneDistrictGivesItsFocusPointsOnce) {
 }
 
 TEST_F(InventorySystemTest, ACheckpointReadsBackAndAnnouncesEveryEntryWithTheFlag) {
-  Inventory->SetLimitedAmountItemList({FInventoryItem{Arrow, 6}});
+  Inventory->SetLimitedAmountItemList({FGloamItemStack{Arrow, 6}});
   Inventory->AddItem(Arrow, 4, FALSE);
   Inventory->AddItem(Gold, 9, FALSE);
   TArray<BYTE> Record;
@@ -265,7 +265,7 @@ TEST_F(InventorySystemTest, ADamagedCheckpointLeavesTheInventoryAsItWas) {
       {"cut short", [&](FArchive& Ar) { INT N = 2, C = 1; Ar << N << ArrowName << C; }},
   };
   Inventory->AddItem(Gold, 9, FALSE);
-  Inventory->SetLimitedAmountItemList({FInventoryItem{Gold, 20}});
+  Inventory->SetLimitedAmountItemList({FGloamItemStack{Gold, 20}});
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TArray<BYTE> Record;

@@ -53,8 +53,8 @@ protected:
     UGloamInventoryItemSettingsList* List = _bGear ? Game->ItemDatabase->mGearItems : Game->ItemDatabase->mConsumableItems;
     List->ReferencedObjects.AddItem(Result);
     if (_Cap != INT_MAX) {
-      TArray<FInventoryItem> Caps = Inventory->mLimitedAmountItemList;
-      FInventoryItem& Cap = Caps(Caps.AddZeroed());
+      TArray<FGloamItemStack> Caps = Inventory->mLimitedAmountItemList;
+      FGloamItemStack& Cap = Caps(Caps.AddZeroed());
       Cap.Item = Result;
       Cap.Count = _Cap;
       Inventory->SetLimitedAmountItemList(Caps);
@@ -100,7 +100,7 @@ TEST_F(UpgradeManagerTest, TheOwnedStepsGiveTheirValueAndWhatTheNewestAddsOverTh
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    Inventory->SetContent(TArray<FInventoryItem>());
+    Inventory->SetContent(TArray<FGloamItemStack>());
     for (INT Index : Case.Owned) OwnUpgrade(Inventory, List(Index));
     EXPECT_EQ(Manager->FindLastOwnedUpgrade(List), Case.Last);
     EXPECT_FLOAT_EQ(Manager->GetOwnedUpgradeValue(List), Case.Value);
@@ -110,7 +110,7 @@ TEST_F(UpgradeManagerTest, TheOwnedStepsGiveTheirValueAndWhatTheNewestAddsOverTh
   }
 
   // An owned step without upgrade data is passed over by the increment, and a null step by all.
-  Inventory->SetContent(TArray<FInventoryItem>());
+  Inventory->SetContent(TArray<FGloamItemStack>());
   OwnUpgrade(Inventory, List(0));
   OwnUpgrade(Inventory, List(1));
   OwnUpgrade(Inventory, List(2));
@@ -236,10 +236,10 @@ TEST_F(UpgradeManagerTest, ItemCapacityStepsRaiseAndLowerTheConsumableCapsAndEff
   EXPECT_TRUE(Effects.empty()) << "capacity steps send no message";
 
   // Losing the newest step takes back what it added over the one still owned.
-  Inventory->SetLimitedAmountItemList(TArray<FInventoryItem>());
+  Inventory->SetLimitedAmountItemList(TArray<FGloamItemStack>());
   for (auto [Item, Cap] : {std::pair{Potion, 9}, std::pair{Mine, 2}}) {
-    TArray<FInventoryItem> Caps = Inventory->mLimitedAmountItemList;
-    FInventoryItem& Entry = Caps(Caps.AddZeroed());
+    TArray<FGloamItemStack> Caps = Inventory->mLimitedAmountItemList;
+    FGloamItemStack& Entry = Caps(Caps.AddZeroed());
     Entry.Item = Item;
     Entry.Count = Cap;
     Inventory->SetLimitedAmountItemList(Caps);

@@ -6,6 +6,7 @@
 
 #include "CoreTypes.h"
 #include "GameStateMachineBase.h"
+#include "GloamTraversalEdge.h"
 #include "Targeting/GloamTargetingTypes.h"
 #include "UnArray.h"
 #include "UnMath.h"
@@ -319,6 +320,16 @@ public:
   } PendingPickUpAction;
   // The kind of the steal under way: PICKPOCKETKIND_OnCharacter or PICKPOCKETKIND_InWorld.
   BYTE PickPocketKind = 0;
+
+  // -- The edge stop at ledges and beams -----------------------------------------------------------
+  // While on, every ledge edge stops the hero (without it only those that need no drop test do).
+  UBOOL bEdgeStop = FALSE;
+  // The edge a move holds the hero on (its edge state); the ledge collection takes it alone.
+  UBOOL bHoldsEdge = FALSE;
+  FGloamTraversalEdge HeldEdge;
+  // Where on the edge a move crossing it stops: the point of the segment nearest the location, at
+  // its height. FALSE for an edge without length.
+  UBOOL GetEdgeStopPoint(const FGloamTraversalEdge& _Edge, const FVector& _Location, FVector& _OutPoint) const;
 };
 
 inline constexpr BYTE PICKPOCKETKIND_OnCharacter = 2;

@@ -33,6 +33,8 @@ public:
   FLOAT AnimRateMax = 1.5f;
   FLOAT RushSpeed = 450.f;
   FLOAT MinSpeed = 150.f;
+  // How far behind the edge the climb probes' landing lies.
+  FLOAT CrossOverReach = 60.f;
   FLOAT HandSpacing = 40.f;
   // Its sine goes to the hero settings cache.
   FLOAT CachedAngle = 45.f;

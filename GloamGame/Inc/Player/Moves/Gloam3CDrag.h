@@ -97,8 +97,14 @@ public:
   UBOOL IsDragOffered();
   const UGloam3CSettings_DragNPC* GetSettings() const;
 
+  // The drag's end lets go of what it spawned for the hand: its primary component goes back to it
+  // and the world destroys it. Nothing held: nothing happens.
+  void ReleaseHeldActor();
+
   AGloamPawn_NPC* DragCandidate = nullptr;
   AActor* DraggedNpc = nullptr;
+  // An actor the drag spawned and holds (none: null).
+  AActor* HeldActor = nullptr;
   BYTE SurfaceType = NoSurface;
   DWORD DragFlags = 0;
   INT bResumeDrag = 0;

@@ -46,6 +46,9 @@ public:
   FLOAT mClimbDownScale = 1.f;
   FLOAT mSlideScale = 1.f;
   FLOAT mRotationScale = 1.f;
+  // The rope clearance probe: its radius and how far below the anchor it starts.
+  FLOAT RopeProbeRadius = 20.f;
+  FLOAT RopeProbeDrop = 10.f;
 };
 
 // The rope's configuration on its smart object: whether the swing keeps within a yaw range, and

@@ -138,6 +138,20 @@ public:
   FLOAT ReattachReach = 60.f;
   FGloamGuidanceQuery ReattachShape = MakeVNSearchQuery();
   FLOAT ReattachMinHeight = -150.f;
+  // -- The hero settings cache's traversal probes: the steepest move direction and the forbidden
+  // band of edge normals (degrees), how deep a floor beyond an edge may lie without stopping a
+  // drop, the probed space's height, the back line's length, the reach beyond the edge, and the
+  // landing floor probe (reach, box size, drop).
+  FLOAT VNMaxSlopeAngle = 45.f;
+  FLOAT VNBandLowAngle = 30.f;
+  FLOAT VNBandHighAngle = 30.f;
+  FLOAT VNDropDepth = 150.f;
+  FLOAT VNProbeHeight = 100.f;
+  FLOAT VNBackTraceLength = 60.f;
+  FLOAT VNForwardReach = 30.f;
+  FLOAT VNFloorProbeReach = 80.f;
+  FLOAT VNFloorProbeSize = 10.f;
+  FLOAT VNFloorProbeDrop = 20.f;
   FLOAT ReattachMaxHeight = 50.f;
   // The room a fall round a corner keeps from the wall.
   FLOAT WallGap = 40.f;

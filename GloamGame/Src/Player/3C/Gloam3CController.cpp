@@ -360,3 +360,11 @@ void FGloam3CController::ResetTunables() {
   Tunables[3] = Settings->m3CTunable3;
   Tunables[4] = Settings->m3CTunable4;
 }
+
+UBOOL FGloam3CController::GetEdgeStopPoint(const FGloamTraversalEdge& _Edge, const FVector& _Location,
+                                           FVector& _OutPoint) const {
+  if ((_Edge.End - _Edge.Start).SizeSquared() < 1e-8f) return FALSE;
+  ProjectPointOnSegment(_Edge.Start, _Edge.End, _Location, _OutPoint);
+  _OutPoint.Z = _Location.Z;
+  return TRUE;
+}

@@ -25,6 +25,7 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloam3CSettings_CrossOver) {
+  PROPERTY(CrossOverReach, CPF_Edit);
   CONFIG(Engine);
   PROPERTY(LandingTraceRatioBase, CPF_Edit);
   PROPERTY(VaultTargetOffset, CPF_Edit);
@@ -45,7 +46,7 @@ IMPLEMENT_CLASS(UGloam3CSettings_CrossOver) {
 const UGloam3CSettings_CrossOver* GetCrossOverSettings(const UGloamHeroSettings* _HeroSettings) {
   if (_HeroSettings && _HeroSettings->mCrossOver3CSettings) return _HeroSettings->mCrossOver3CSettings;
   const FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
-  return Cache.mCrossOver ? Cache.mCrossOver : GetDefault<UGloam3CSettings_CrossOver>();
+  return Cache.CrossOver ? Cache.CrossOver : GetDefault<UGloam3CSettings_CrossOver>();
 }
 
 TMulticastHook<bool(const AGloamPawn_Hero* _Hero, FGloamCrossOverInfo& _OutInfo)>& FGloamCrossOverProvider::Hook() {
@@ -220,7 +221,7 @@ UBOOL CanCrossOverNow(const AGloamPawn_Hero* _Hero) {
   if (!GetCurrentCrossOver(_Hero, Info) || !Info.IsUsable()) return FALSE;
   if (IsHeroInCornerLockState(_Hero)) {
     const FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
-    const UGloam3CSettings_CornerLock* Lock = Cache.mCornerLock ? Cache.mCornerLock : GetDefault<UGloam3CSettings_CornerLock>();
+    const UGloam3CSettings_CornerLock* Lock = Cache.CornerLock ? Cache.CornerLock : GetDefault<UGloam3CSettings_CornerLock>();
     return Abs(_Hero->mViewYawOffset) <= Lock->CrossOverMaxViewYaw;
   }
   const AGloamPlayerController* PC = Cast<AGloamPlayerController>(_Hero->Controller);

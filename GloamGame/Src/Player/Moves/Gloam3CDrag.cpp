@@ -116,6 +116,17 @@ const UGloam3CSettings_DragNPC* FGloamDragRequest::GetSettings() const {
 void FGloamDragRequest::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   if (DragCandidate) _Objects.AddItem(DragCandidate);
   if (DraggedNpc) _Objects.AddItem(DraggedNpc);
+  if (HeldActor) _Objects.AddItem(HeldActor);
+}
+
+void FGloamDragRequest::ReleaseHeldActor() {
+  AActor* Held = HeldActor;
+  if (!Held) return;
+  HeldActor = nullptr;
+  if (UPrimitiveComponent* Primary = Held->CollisionComponent) {
+    if (!Held->Components.ContainsItem(Primary)) Held->Components.AddItem(Primary);
+  }
+  if (UWorld* World = Held->GetWorld()) World->DestroyActor(Held);
 }
 
 void FGloamDragRequest::Reset() {
@@ -233,6 +244,7 @@ void FGloam3CDragState::OnExit() {
   FGloamDragRequest* Request = GetDragRequest(GetController());
   if (!Request) return;
   Request->DragFlags &= ~FGloamDragRequest::DRAG_FromTakedown;
+  Request->ReleaseHeldActor();
 }
 
 INT FGloam3CDragState::OnInputAction(const FGloam3CInputActionEvent& _Event) {

@@ -23,6 +23,8 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloamRopeSettings) {
+  PROPERTY(RopeProbeRadius, CPF_Edit);
+  PROPERTY(RopeProbeDrop, CPF_Edit);
   CONFIG(Engine);
   PROPERTY(mGrabOffset, CPF_Edit);
   PROPERTY(mSwingFactor, CPF_Edit);

@@ -26,6 +26,16 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloam3CSettings_VN) {
+  PROPERTY(VNMaxSlopeAngle, CPF_Edit);
+  PROPERTY(VNBandLowAngle, CPF_Edit);
+  PROPERTY(VNBandHighAngle, CPF_Edit);
+  PROPERTY(VNDropDepth, CPF_Edit);
+  PROPERTY(VNProbeHeight, CPF_Edit);
+  PROPERTY(VNBackTraceLength, CPF_Edit);
+  PROPERTY(VNForwardReach, CPF_Edit);
+  PROPERTY(VNFloorProbeReach, CPF_Edit);
+  PROPERTY(VNFloorProbeSize, CPF_Edit);
+  PROPERTY(VNFloorProbeDrop, CPF_Edit);
   CONFIG(Engine);
   PROPERTY_INT(VNFlags, CPF_Edit | CPF_Config);
   PROPERTY(EdgeAngleTolerance, CPF_Edit | CPF_Config);

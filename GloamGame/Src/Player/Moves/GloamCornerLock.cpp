@@ -180,7 +180,7 @@ void FGloamCornerLockRequest::ReadAnimLengths() {
 
 const UGloam3CSettings_CornerLock* FGloamCornerLockRequest::GetSettings() const {
   const FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
-  return Cache.mCornerLock ? Cache.mCornerLock : GetDefault<UGloam3CSettings_CornerLock>();
+  return Cache.CornerLock ? Cache.CornerLock : GetDefault<UGloam3CSettings_CornerLock>();
 }
 
 void FGloamCornerLockRequest::AddReferencedObjects(TArray<UObject*>& _Objects) const {

@@ -60,9 +60,9 @@ UBOOL FindCornerStandPoint(const FGloamTraversalEdge& _Edge, const FVector& _Cor
                            FLOAT _StandDistance, FVector& _OutStandPoint) {
   const FGloamHeroSettingsCache& Cache = GetHeroSettingsCache();
   const UGloam3CSettings_CornerLock* Probe =
-      Cache.mCornerLock ? Cache.mCornerLock : GetDefault<UGloam3CSettings_CornerLock>();
+      Cache.CornerLock ? Cache.CornerLock : GetDefault<UGloam3CSettings_CornerLock>();
   if (!Probe) return FALSE;
-  const FVector Out = Flat(_Edge.Normal).SafeNormal() * Cache.mCollisionRadius;
+  const FVector Out = Flat(_Edge.Normal).SafeNormal() * Cache.CapsuleRadius;
   const FVector Top = _CornerPoint + Out + FVector(0.f, 0.f, Max(_StandDistance, 0.f));
   const FLOAT FeetZ = _Hero.GetFeetLocation().Z - _Hero.MaxStepHeight - HeroExtent(_Hero).Z;
   const FVector Bottom(Top.X, Top.Y, Min(FeetZ, _CornerPoint.Z));
@@ -144,7 +144,7 @@ void MakeTraversalTarget(FGloamTraversalTargetRecord& _Out, const FGloamTraversa
   _Out.mScore = -1.f;
 }
 
-UBOOL IsNearlyVertical(const FVector& _Vector) { return Abs(_Vector.Z) >= GetHeroSettingsCache().mCornerVerticalCos; }
+UBOOL IsNearlyVertical(const FVector& _Vector) { return Abs(_Vector.Z) >= GetHeroSettingsCache().CornerLockCos; }
 
 // == Corners =========================================================================================
 

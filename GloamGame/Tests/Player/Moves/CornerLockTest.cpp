@@ -77,8 +77,8 @@ protected:
     Settings->LongSwitchStaminaCost = 0.5f;
     Settings->EnterGroundProbeHeight = 200.f;
     FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
-    SavedSettings = Cache.mCornerLock;
-    Cache.mCornerLock = Settings;
+    SavedSettings = Cache.CornerLock;
+    Cache.CornerLock = Settings;
 
     // The level object that carries the corners (placed out of the way).
     Wall = Level.SpawnStaticMeshBox(FBox(FVector(900, 900, 0), FVector(910, 910, 10)));
@@ -110,7 +110,7 @@ protected:
     Manager->Restart3CMachine(TRUE);
     Tick();
   }
-  void TearDown() override { FGloamHeroSettingsCache::Get().mCornerLock = SavedSettings; }
+  void TearDown() override { FGloamHeroSettingsCache::Get().CornerLock = SavedSettings; }
 
   void Tick(FLOAT _DeltaTime = Frame30Hz) { Manager->Tick3C(_DeltaTime); }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
@@ -505,11 +505,11 @@ protected:
     ASSERT_EQ(GetPostProcessEffectManager(), Effects);
     Settings = ConstructObject<UGloam3CSettings_CornerLock>(Level->GetPackage());
     FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
-    SavedSettings = Cache.mCornerLock;
-    Cache.mCornerLock = Settings;
+    SavedSettings = Cache.CornerLock;
+    Cache.CornerLock = Settings;
   }
   void TearDown() override {
-    FGloamHeroSettingsCache::Get().mCornerLock = SavedSettings;
+    FGloamHeroSettingsCache::Get().CornerLock = SavedSettings;
     FWorldLifeTest::TearDown();
   }
   void Update(FLOAT _DeltaTime) {

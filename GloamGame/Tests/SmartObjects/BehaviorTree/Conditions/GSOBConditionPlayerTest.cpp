@@ -387,10 +387,10 @@ TEST_F(GSOBConditionPlayerTest, TheInventoryIsFullWhenEveryLootItemIsAtItsCap) {
   PickUp->mInventoryItems.AddItem(Loot(Coin));
   PickUp->mInventoryItems.AddItem(Loot(Potion));
   UGloamInventorySystem* Inventory = Hero->mInventory;
-  Inventory->mLimitedAmountItemList.AddItem(FInventoryItem{Potion, 3});
+  Inventory->mLimitedAmountItemList.AddItem(FGloamItemStack{Potion, 3});
   Inventory->mItemCounts.Set(N(TEXT("Consumables_Potion")), 3);
   EXPECT_FALSE(Check(Full)) << "gold has no cap";
-  Inventory->mLimitedAmountItemList.AddItem(FInventoryItem{Coin, 2});
+  Inventory->mLimitedAmountItemList.AddItem(FGloamItemStack{Coin, 2});
   Inventory->mItemCounts.Set(N(TEXT("Core_Gold")), 1);
   EXPECT_FALSE(Check(Full)) << "one more gold fits";
   Inventory->mItemCounts.Set(N(TEXT("Core_Gold")), 2);
@@ -425,7 +425,7 @@ TEST_F(GSOBConditionPlayerTest, AStashIsFullForItsFirstPickUpObject) {
   UGloamInventoryItemSettings* Gold = MakeItem(TEXT("Core_Gold"));
   Data->mInventoryItems.AddItem(Loot(Gold));
   EXPECT_FALSE(Check(Full));
-  Hero->mInventory->mLimitedAmountItemList.AddItem(FInventoryItem{Gold, 0});
+  Hero->mInventory->mLimitedAmountItemList.AddItem(FGloamItemStack{Gold, 0});
   EXPECT_TRUE(Check(Full));
 }
 

@@ -1,0 +1,277 @@
+// The hero's walking traversals: the lazy checks and their step distances, the corner neighbours,
+// the sweep's fallback, the drop test, the ledge crossing, the climb target and the edge stop,
+// and the settings cache's probes.
+#include "Gloam3CSettingsCornerLock.h"
+#include "GloamHeroSettings.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamTraversalSettings.h"
+#include "Pawn/GloamEnvironmentProbeComponent.h"
+#include "UnPrimitiveComponent.h"
+#include "WorldLifeTestSupport.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr FLOAT HalfHeight = 80.f;
+
+class HeroTraversalTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    // A floor from x -500 to 120: beyond it the world drops away.
+    Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -20), FVector(120, 500, 0)));
+    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, HalfHeight), 30.f, HalfHeight, NAME_None,
+                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
+    ASSERT_NE(Hero, nullptr);
+    Settings = ConstructObject<UGloamHeroSettings>(Hero);
+    Settings->mTraversalSettings = ConstructObject<UGloamTraversalSettings>(Settings);
+    Settings->mDropSettings = ConstructObject<UGloamDropSettings>(Settings);
+    Hero->mHeroSettings = Settings;
+    Hero->Physics = PHYS_Walking;
+  }
+  UGloamTraversalSettings* Traversal() const { return Settings->mTraversalSettings; }
+  FLOAT Margin() const { return Hero->mEnvironmentProbe ? Hero->mEnvironmentProbe->GetMargin() : 0.f; }
+  // A ledge edge along y at x, facing -x (approached from the hero's side).
+  static FGloamTraversalCandidate Candidate(FLOAT _X, FLOAT _Z, DWORD _Flags = TEF_LedgeOrPipe) {
+    FGloamTraversalCandidate Out;
+    Out.Target.Edge.InitEdge(nullptr, 0, FALSE, FVector(-1, 0, 0), FVector(_X, -200, _Z), FVector(_X, 200, _Z), _Flags,
+                             0, nullptr, 0, 0, FALSE);
+    Out.Target.Point = FVector(_X, 0, _Z);
+    return Out;
+  }
+  void Probe(FGloamTraversalCandidate& _Edge, const FVector& _Direction) {
+    Hero->mTraversalProbe = AGloamPawn_Hero::FTraversalProbeContext();
+    Hero->mTraversalProbe.Edge = &_Edge;
+    Hero->mTraversalProbe.Direction = _Direction;
+    Hero->mTraversalProbe.TopHeight = _Edge.Target.Point.Z;
+  }
+
+  AGloamPawn_Hero* Hero = nullptr;
+  UGloamHeroSettings* Settings = nullptr;
+};
+
+TEST_F(HeroTraversalTest, ACheckAnswersOncePerCandidateWithItsFirstContext) {
+  FGloamTraversalCandidate High = Candidate(60.f, 400.f);
+  Probe(High, FVector(1, 0, 0));
+  const INT Before = Hero->mTraversalChecksRun;
+  ASSERT_TRUE(Hero->RunTraversalCheck(0x400)) << "well above his eyes";
+  // Asked again after the context changed, the first answer stands and nothing runs again.
+  High.Target.Point.Z = 10.f;
+  Hero->mTraversalProbe.Direction = FVector(0, 1, 0);
+  EXPECT_TRUE(Hero->RunTraversalCheck(0x400));
+  EXPECT_EQ(Hero->mTraversalChecksRun, Before + 1);
+  // A fresh candidate asks anew.
+  Hero->mTraversalProbe.Done = Hero->mTraversalProbe.Results = 0;
+  EXPECT_FALSE(Hero->RunTraversalCheck(0x400));
+}
+
+TEST_F(HeroTraversalTest, TheStepDistanceFollowsTheEdgeHeightAndTheSpeed) {
+  UGloamTraversalSettings* T = Traversal();
+  const FLOAT G = Margin();
+  const struct {
+    const char* What;
+    FLOAT Height, Speed, Expected;
+  } Cases[] = {
+      {"exactly low, walking", T->LowEdgeHeight, 0.f, T->StepDistanceWalk},
+      {"exactly low, running", T->LowEdgeHeight, T->RunSpeed, T->StepDistanceRun},
+      {"just above low", T->LowEdgeHeight + 0.01f, T->RunSpeed, T->StepDistanceMid},
+      {"exactly the highest", T->MaxEdgeHeight, 0.f, T->StepDistanceMid},
+      {"above the highest", T->MaxEdgeHeight + 0.01f, 0.f, T->StepDistanceHigh},
+  };
+  for (const auto& Case : Cases) {
+    Hero->Velocity = FVector(0, Case.Speed, -300.f);
+    EXPECT_FLOAT_EQ(Hero->GetTraversalStepDistance(Case.Height), Case.Expected + G) << Case.What;
+  }
+}
+
+// Past the floor's end lies a drop: the vault's drop check sees it, unless switched off.
+TEST_F(HeroTraversalTest, TheDropCheckSeesTheDropUnlessSwitchedOff) {
+  Level->SpawnStaticMeshBox(FBox(FVector(100, -200, 0), FVector(110, 200, 60)));
+  FGloamTraversalCandidate Wall = Candidate(100.f, 60.f);
+  Probe(Wall, FVector(1, 0, 0));
+  EXPECT_TRUE(Hero->RunTraversalCheck(0x100));
+  Hero->mHeroFlags |= HEROFLAG_NoDropCheck;
+  Probe(Wall, FVector(1, 0, 0));
+  EXPECT_FALSE(Hero->RunTraversalCheck(0x100));
+}
+
+// The gap scan needs room for one step of twice the radius past the walk distance.
+TEST_F(HeroTraversalTest, TheGapScanFindsTheGapOnlyWithRoomForAStep) {
+  UGloamTraversalSettings* T = Traversal();
+  const FLOAT R = Settings->mCollisionRadius;
+  FGloamTraversalCandidate Edge = Candidate(60.f, 20.f);
+  const struct {
+    FLOAT Length;
+    UBOOL bGap;
+  } Cases[] = {{T->StepDistanceWalk + R + 2.f * R - 1.f, FALSE}, {T->StepDistanceWalk + R + 8.f * R, TRUE}};
+  for (const auto& Case : Cases) {
+    T->GapScanLength = Case.Length;
+    Probe(Edge, FVector(1, 0, 0));
+    EXPECT_EQ(Hero->RunTraversalCheck(0x4), Case.bGap) << Case.Length;
+  }
+}
+
+TEST_F(HeroTraversalTest, CornerNeighboursMeetAtARightAngleWithinFiveUnits) {
+  const auto Edge = [](const FVector& _Start, const FVector& _End, const FVector& _Normal) {
+    FGloamTraversalCandidate Out;
+    Out.Target.Edge.InitEdge(nullptr, 0, FALSE, _Normal, _Start, _End, TEF_LedgeOrPipe, 0, nullptr, 0, 0, FALSE);
+    Out.Target.Point = (_Start + _End) * 0.5f;
+    Out.Score = 2.f;
+    return Out;
+  };
+  const FVector Sixty(-0.5f, 0.8660254f, 0.f);
+  const struct {
+    const char* What;
+    FVector NextStart;
+    FVector NextNormal;
+    UBOOL bNeighbour;
+  } Cases[] = {
+      {"90 degrees, 4 units off", FVector(104, 100, 0), FVector(0, 1, 0), TRUE},
+      {"90 degrees, 6 units off", FVector(106, 100, 0), FVector(0, 1, 0), FALSE},
+      {"60 degrees", FVector(100, 100, 0), Sixty, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    TArray<FGloamTraversalCandidate> Candidates;
+    Candidates.AddItem(Edge(FVector(100, -100, 0), FVector(100, 100, 0), FVector(-1, 0, 0)));
+    Candidates.AddItem(Edge(Case.NextStart, Case.NextStart + FVector(100, 0, 0), Case.NextNormal));
+    FGloamTraversalCandidate Copy;
+    const FGloamTraversalCandidate* Reference = nullptr;
+    EXPECT_EQ(AGloamPawn_Hero::FindCornerNeighbour(Candidates, Candidates(0), Copy, Reference), Case.bNeighbour)
+        << Case.What;
+    if (Case.bNeighbour) {
+      EXPECT_EQ(Reference, &Candidates(1));
+      EXPECT_FLOAT_EQ(Copy.Score, 2.f);
+      EXPECT_NEAR(Copy.Target.Point.X, Case.NextStart.X, 1e-3f) << "this edge's reach point, on the neighbour";
+    } else {
+      EXPECT_EQ(Reference, nullptr);
+      EXPECT_EQ(Copy.Target.Point, FVector());
+    }
+  }
+}
+
+TEST_F(HeroTraversalTest, WithNoCandidateTheSweepLeavesTheResultAlone) {
+  FGloamTraversalResult Result;
+  Result.Kind = 7;
+  Hero->Acceleration = FVector(500, 0, 0);
+  EXPECT_EQ(Hero->TraversalSweep(Hero->Location, 100.f, &Result, FALSE), 0);
+  EXPECT_EQ(Result.Kind, 7);
+  EXPECT_FLOAT_EQ(Traversal()->SweepForcedValue, 8.f);
+}
+
+TEST_F(HeroTraversalTest, TheDropTestFindsFloorsWithinTheDepth) {
+  const struct {
+    const char* What;
+    FVector Point;
+    FLOAT Depth;
+    UBOOL bExtent;
+    INT Expected;
+  } Cases[] = {
+      {"the floor within the depth", FVector(0, 0, 50), 60.f, FALSE, 0},
+      {"the floor deeper than the depth", FVector(0, 0, 50), 40.f, FALSE, 1},
+      {"past the floor's end", FVector(200, 0, 50), 500.f, FALSE, 1},
+      {"the floor's end under the extent", FVector(140, 0, 50), 60.f, TRUE, 0},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Hero->TestDrop(Case.Point, Case.Depth, Case.bExtent, 20), Case.Expected) << Case.What;
+  }
+}
+
+// A ledge's normal points out over the drop; its stop line lies EdgeStopOffset inside.
+TEST_F(HeroTraversalTest, APointCrossesTheStopLineWithinTheEdgeOrNearItsEnds) {
+  Settings->EdgeStopOffset = 10.f;
+  UGloamGuidanceSettings* Guidance = ConstructObject<UGloamGuidanceSettings>(Hero);
+  Guidance->mMargin = 1.f;
+  Hero->mEnvironmentProbe->mGuidanceSettings = Guidance;
+  FGloamTraversalEdge Edge;
+  Edge.InitEdge(nullptr, 0, FALSE, FVector(1, 0, 0), FVector(100, -50, 0), FVector(100, 50, 0), TEF_Ledge, 0, nullptr,
+                0, 0, FALSE);
+  // The stop line runs at x 90 from y -50 to 50.
+  const struct {
+    const char* What;
+    FVector From;
+    FVector To;
+    UBOOL bCrossed;
+  } Cases[] = {
+      {"within the segment", FVector(0, 0, 80), FVector(120, 0, 80), TRUE},
+      {"short of the line", FVector(0, 0, 80), FVector(85, 0, 80), FALSE},
+      {"backwards over it", FVector(95, 0, 80), FVector(92, 0, 80), FALSE},
+      {"3 past an end, a step of 3 - g + 0.5", FVector(89, 53, 80), FVector(91.5f, 53, 80), TRUE},
+      {"3 past an end, a step of 3 - g - 0.5", FVector(89.8f, 53, 80), FVector(91.3f, 53, 80), FALSE},
+  };
+  for (const auto& Case : Cases) {
+    Hero->Location = Case.From;
+    FVector Out;
+    EXPECT_EQ(Hero->TestEdgeCrossing(Edge, Case.To, Out), Case.bCrossed) << Case.What;
+  }
+}
+
+TEST_F(HeroTraversalTest, TheClimbTargetNeedsTheEdgeWithin45Degrees) {
+  AActor* Carrier = Level->SpawnStaticMeshBox(FBox(FVector(-400, 300, 0), FVector(-380, 400, 40)));
+  Carrier->bStatic = 0;
+  FGloamTraversalEdge Edge;
+  Edge.InitEdge(Carrier, 0, FALSE, FVector(1, 0, 0), FVector(50, -100, 40), FVector(50, 100, 40), TEF_LedgeOrPipe, 0,
+                nullptr, 0, 0, FALSE);
+  FVector Out;
+  ASSERT_TRUE(Hero->FindEdgeClimbTarget(Edge, FVector(1, 0, 0), Out));
+  EXPECT_NEAR(Out.X, 50.f + Settings->ClimbForwardDistance, 1e-3f);
+  EXPECT_NEAR(Out.Z, 40.f + Settings->mStandingHalfHeight, 1e-3f);
+  const FLOAT Angle = 50.f * PI / 180.f;
+  EXPECT_FALSE(Hero->FindEdgeClimbTarget(Edge, FVector(std::cos(Angle), std::sin(Angle), 0.f), Out));
+}
+
+// Walking at a ledge edge that needs no drop test, the move halts on its stop line.
+TEST_F(HeroTraversalTest, TheEdgeStopHaltsOnTheLineInsideTheEdge) {
+  ASSERT_NE(Hero->mEnvironmentProbe, nullptr);
+  AActor* Carrier = Level->SpawnStaticMeshBox(FBox(FVector(-400, 300, 0), FVector(-380, 400, 40)));
+  FGloamGuidancePoint Ledge;
+  Ledge.InitEdge(nullptr, 0, FALSE, FVector(1, 0, 0), FVector(20, -100, 0), FVector(20, 100, 0), TEF_Ledge, 0, nullptr,
+                 0, 0, FALSE);
+  Hero->mEnvironmentProbe->AddRuntimePoint(Ledge, Carrier);
+  Settings->EdgeStopOffset = 10.f;
+  Hero->Location = FVector(5, 0, HalfHeight);
+  FVector Velocity(300, 0, 0);
+  Hero->ApplyBeamEdgeStop(Velocity, 0.1f);
+  EXPECT_NEAR(Hero->Location.X + Velocity.X * 0.1f, 10.f, 1e-3f) << "on the edge line moved inside";
+  EXPECT_NE(Hero->mHeroFlags & HEROFLAG_AtLedge, 0u);
+  // Standing still, the remembered way is tested again.
+  FVector Still(0, 0, 0);
+  Hero->ApplyBeamEdgeStop(Still, 0.1f);
+  EXPECT_NE(Hero->mHeroFlags & HEROFLAG_AtLedge, 0u);
+  // Walking away, nothing stops him.
+  Hero->Location = FVector(-300, 0, HalfHeight);
+  FVector Away(-300, 0, 0);
+  Hero->ApplyBeamEdgeStop(Away, 0.1f);
+  EXPECT_EQ(Away, FVector(-300, 0, 0));
+  EXPECT_EQ(Hero->mHeroFlags & HEROFLAG_AtLedge, 0u);
+}
+
+TEST_F(HeroTraversalTest, TheCachesProbesAnswerAtTheirBounds) {
+  FGloamHeroSettingsCache Cache = GetHeroSettingsCache();
+  const FLOAT Sin = std::sin(UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>()->VNMaxSlopeAngle *
+                             0.017453292f);
+  BYTE Reason = 0;
+  EXPECT_TRUE(Cache.CheckDirectionSlope(FVector(std::sqrt(1.f - Sin * Sin), 0.f, Sin), &Reason));
+  EXPECT_EQ(Reason, 0);
+  EXPECT_FALSE(Cache.CheckDirectionSlope(FVector(0.5f, 0.f, Sin + 0.01f), &Reason));
+  EXPECT_EQ(Reason, PROBEFAIL_DirectionTooSteep);
+
+  UGloam3CSettings_CornerLock* Lock = ConstructObject<UGloam3CSettings_CornerLock>();
+  Lock->CornerSwingSteps = 0;
+  Cache.CornerLock = Lock;
+  Reason = 0;
+  EXPECT_FALSE(Cache.ProbeCornerSwing(FVector(0, 0, 100), 50.f, TRUE, FVector(1, 0, 0), FVector(0, 1, 0), &Reason));
+  EXPECT_EQ(Reason, PROBEFAIL_CornerSwingBlocked);
+
+  // Reaching into the floor slab: a slope of exactly 0.0001 is still tested for the overlap.
+  Reason = 0;
+  EXPECT_FALSE(Cache.ProbeRopeClearance(FVector(0, 0, 15), 0.0001f, 20.f, &Reason));
+  EXPECT_EQ(Reason, PROBEFAIL_RopeAnchorBlocked);
+  EXPECT_FALSE(Cache.ProbeRopeClearance(FVector(0, 0, 15), 0.0002f, 20.f, &Reason));
+  EXPECT_EQ(Reason, PROBEFAIL_DirectionTooSteep);
+  EXPECT_TRUE(Cache.ProbeRopeClearance(FVector(0, 0, 400), 0.f, 10.f, &Reason));
+}
+
+}  // namespace
