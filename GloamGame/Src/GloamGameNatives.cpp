@@ -241,6 +241,7 @@
 #include "GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
+#include "GloamTraversalSettings.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqAct_MoviePlayer.h"
@@ -1756,6 +1757,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroLedgeProbeSettings>();
     P.Class<UGloamHeroPushSettings>();
     P.Class<UGloamHeroSettings>();
+    // Walking traversals and ledges.
+    P.Class<UGloamTraversalSettings>();
+    P.Class<UGloamTraversalOpeningSettings>();
+    P.Class<UGloamDropSettings>();
     P.Class<UGloamXPSettings>();
     P.Class<UGloam3CSettings_Sound>();
     P.Class<UGloamPlayerLockSettings>();

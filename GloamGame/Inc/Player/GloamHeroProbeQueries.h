@@ -4,6 +4,8 @@
 #pragma once
 
 #include "CollisionQuery.h"
+#include "GloamTraversalEdge.h"
+#include "UnActor.h"
 
 class AActor;
 
@@ -26,5 +28,18 @@ UBOOL ProbeBoxHit(const FVector& _Start, const FVector& _End, const FVector& _Ex
                   FGloamProbeHit* _OutHit = nullptr, DWORD _Channels = GLOAMPROBE_Channels);
 UBOOL ProbeCylinderOverlap(const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight, const FCollisionQueryFilter* _Filter,
                            FGloamProbeHit* _OutHit = nullptr, DWORD _Channels = GLOAMPROBE_Channels);
+// The horizontal part of a vector, and its unit vector (zero below 1e-8 squared).
+inline FVector TraversalFlat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
+inline FVector TraversalFlatUnit(const FVector& _V) {
+  const FLOAT Size2 = _V.X * _V.X + _V.Y * _V.Y;
+  return Size2 < 1e-8f ? FVector() : FVector(_V.X, _V.Y, 0.f) / appSqrt(Size2);
+}
+inline FVector TraversalUp(FLOAT _Z) { return FVector(0.f, 0.f, _Z); }
+// The edge moves with an actor (its owner, when that is not static).
+inline UBOOL IsTraversalEdgeAttached(const FGloamTraversalEdge& _Edge) {
+  const AActor* Actor = Cast<AActor>(_Edge.Owner);
+  return Actor && !Actor->bStatic;
+}
+
 // A probe's line in the pass or the failure colour (the debug drawing of the traversal code).
 void DrawProbeLine(const FVector& _Start, const FVector& _End, UBOOL _bBlocked);

@@ -858,7 +858,7 @@ public:
   NOT_REFLECTED FGloamTraversalEdge mLedgeEdge;
   NOT_REFLECTED FVector mLastMoveDirection;
   // The steepest ledge edge (the vertical part of its unit direction) the stop heeds.
-  FLOAT LedgeMaxSlope = 0.5f;
+  NOT_REFLECTED FLOAT LedgeMaxSlope = 0.5f;
 
   // == Held items, first-person body, smart-object animation, proxy light ==========================
   // (GloamHeroHeldItems.cpp)

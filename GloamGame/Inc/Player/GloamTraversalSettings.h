@@ -11,8 +11,8 @@ class UGloamTraversalSettings : public UObject {
 public:
   // Edges at most this high above the feet are low; higher than the maximum, high.
   FLOAT LowEdgeHeight = 60.f;
-  // How far below the edge the ground before it may lie.
-  FLOAT EdgeDropDepth = 40.f;
+  // How far below the edge the ground before it may lie (and the highest edge the sweep asks for).
+  FLOAT EdgeDropDepth = 200.f;
   FLOAT MaxEdgeHeight = 130.f;
   // The reach margin of the straight probes (25 is added).
   FLOAT BackOffDistance = 20.f;

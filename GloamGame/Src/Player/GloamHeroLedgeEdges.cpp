@@ -17,30 +17,23 @@
 
 namespace {
 
-const FName NAME_BeamNavigationActive(TEXT("BeamNavigation_bActive"));
+// The animation variable that tells whether he is at a ledge.
+constexpr const TCHAR* BeamNavigationActiveName = TEXT("BeamNavigation_bActive");
 
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
-
-FVector FlatUnit(const FVector& _V) {
-  const FVector F = Flat(_V);
-  const FLOAT Size2 = F.SizeSquared();
-  return Size2 < 1e-8f ? FVector() : F / appSqrt(Size2);
-}
-
-const UGloamHeroSettings* HeroSettingsOf(const AGloamPawn_Hero* _Hero) {
+const UGloamHeroSettings* LedgeHeroSettings(const AGloamPawn_Hero* _Hero) {
   return _Hero->mHeroSettings ? _Hero->mHeroSettings : GetDefault<UGloamHeroSettings>();
 }
 
-const UGloamDropSettings* DropSettingsOf(const AGloamPawn_Hero* _Hero) {
-  const UGloamHeroSettings* Settings = HeroSettingsOf(_Hero);
+const UGloamDropSettings* LedgeDropSettings(const AGloamPawn_Hero* _Hero) {
+  const UGloamHeroSettings* Settings = LedgeHeroSettings(_Hero);
   return Settings->mDropSettings ? Settings->mDropSettings : GetDefault<UGloamDropSettings>();
 }
 
-FGloam3CController* ControllerOf(const AGloamPawn_Hero* _Hero) {
+FGloam3CController* LedgeController(const AGloamPawn_Hero* _Hero) {
   return _Hero->m3CComponentManager ? _Hero->m3CComponentManager->Controller : nullptr;
 }
 
-FLOAT GuidanceMargin(const AGloamPawn_Hero* _Hero) {
+FLOAT LedgeMargin(const AGloamPawn_Hero* _Hero) {
   return _Hero->mEnvironmentProbe ? _Hero->mEnvironmentProbe->GetMargin() : 0.f;
 }
 
@@ -66,38 +59,38 @@ INT AGloamPawn_Hero::TestDrop(const FVector& _Point, FLOAT _Depth, UBOOL _bUseEx
     if (N >= WalkableFloorZ || N <= 0.0001f) return 0;
     if (Steps <= 0) return 1;
     Depth -= P.Z - Hit.Location.Z;
-    P = Hit.Location + FlatUnit(Hit.Normal) * R;
+    P = Hit.Location + TraversalFlatUnit(Hit.Normal) * R;
   }
 }
 
 INT AGloamPawn_Hero::TestDropShallow(const FVector& _Point, UBOOL _bUseExtent) const {
-  return TestDrop(_Point, DropSettingsOf(this)->DropDepthShort, _bUseExtent, 20);
+  return TestDrop(_Point, LedgeDropSettings(this)->DropDepthShort, _bUseExtent, 20);
 }
 
 INT AGloamPawn_Hero::TestDropDeep(const FVector& _Point, UBOOL _bUseExtent) const {
-  return TestDrop(_Point, DropSettingsOf(this)->DropDepthLong, _bUseExtent, 20);
+  return TestDrop(_Point, LedgeDropSettings(this)->DropDepthLong, _bUseExtent, 20);
 }
 
 UBOOL AGloamPawn_Hero::TestEdgeCrossing(const FGloamTraversalEdge& _Edge, const FVector& _Point, FVector& _OutPoint) const {
-  const FVector N = FlatUnit(_Edge.Normal);
-  const FLOAT L = HeroSettingsOf(this)->EdgeStopOffset;
+  const FVector N = TraversalFlatUnit(_Edge.Normal);
+  const FLOAT L = LedgeHeroSettings(this)->EdgeStopOffset;
   const FVector S = _Edge.Start - N * L;
   const FVector E = _Edge.End - N * L;
   // Behind the line, or behind where he stands: not crossed.
-  if ((Flat(_Point - S) | N) < 0.f || (Flat(_Point - Location) | N) < 0.f) return FALSE;
-  const FVector Line = Flat(E - S);
+  if ((TraversalFlat(_Point - S) | N) < 0.f || (TraversalFlat(_Point - Location) | N) < 0.f) return FALSE;
+  const FVector Line = TraversalFlat(E - S);
   const FLOAT Length2 = Line.SizeSquared();
-  const FLOAT T = Length2 > 0.f ? (Flat(_Point - S) | Line) / Length2 : 0.f;
+  const FLOAT T = Length2 > 0.f ? (TraversalFlat(_Point - S) | Line) / Length2 : 0.f;
   const FVector OnLine = S + (E - S) * T;
   _OutPoint = FVector(OnLine.X, OnLine.Y, _Point.Z);
   if (T >= 0.f && T <= 1.f) return TRUE;
   const FVector Near = T < 0.f ? S : E;
-  const FLOAT Step = Flat(_Point - Location).Size();
-  return Flat(_OutPoint - Near).Size() <= Step + GuidanceMargin(this);
+  const FLOAT Step = TraversalFlat(_Point - Location).Size();
+  return TraversalFlat(_OutPoint - Near).Size() <= Step + LedgeMargin(this);
 }
 
 UBOOL AGloamPawn_Hero::CollectLedgeEdges(TArray<FGloamTraversalEdge>& _Out, const FVector& _Direction, FLOAT _Radius) {
-  if (const FGloam3CController* Controller = ControllerOf(this); Controller && Controller->bHoldsEdge) {
+  if (const FGloam3CController* Controller = LedgeController(this); Controller && Controller->bHoldsEdge) {
     _Out.AddItem(Controller->HeldEdge);
     return TRUE;
   }
@@ -107,7 +100,7 @@ UBOOL AGloamPawn_Hero::CollectLedgeEdges(TArray<FGloamTraversalEdge>& _Out, cons
   const FLOAT R = CylinderComponent ? CylinderComponent->CollisionRadius : 0.f;
   const FLOAT H = CylinderComponent ? CylinderComponent->CollisionHeight : 0.f;
   const FLOAT G = Probe->GetMargin();
-  const FVector U = FlatUnit(_Direction);
+  const FVector U = TraversalFlatUnit(_Direction);
   const FVector Feet = Location - FVector(0.f, 0.f, H);
   const FTwoActorIgnoreHitFilter Filter(this, nullptr);
   FGloamProbeHit Hit;
@@ -118,7 +111,7 @@ UBOOL AGloamPawn_Hero::CollectLedgeEdges(TArray<FGloamTraversalEdge>& _Out, cons
   TArray<FGloamGuidancePoint> Found;
   Probe->CollectPoints(Found, Centre, Radius, Abs(Centre.Z - M) + 20.f, FALSE);
   const FLOAT MaxSlope = LedgeMaxSlope;
-  const FLOAT DropDepth = DropSettingsOf(this)->LedgeDropDepth + G;
+  const FLOAT DropDepth = LedgeDropSettings(this)->LedgeDropDepth + G;
   const INT Before = _Out.Num();
   for (const FGloamGuidancePoint& Edge : Found) {
     if (Edge.Kind != TEK_Segment || !(Edge.Flags & (TEF_LedgeOrPipe | TEF_Railing | TEF_Ledge))) continue;
@@ -143,11 +136,11 @@ UBOOL AGloamPawn_Hero::FindEdgeClimbTarget(const FGloamTraversalEdge& _Edge, con
   const FLOAT B = (_Edge.End - Location) | PlaneNormal;
   if (A * B > 0.f || A == B) return FALSE;
   const FVector Meet = _Edge.Start + (_Edge.End - _Edge.Start) * (A / (A - B));
-  const UGloamHeroSettings* Settings = HeroSettingsOf(this);
+  const UGloamHeroSettings* Settings = LedgeHeroSettings(this);
   const FVector T = Meet + _Direction * Settings->ClimbForwardDistance;
-  if (TestDrop(T, DropSettingsOf(this)->DropDepthLong, FALSE, 20)) return FALSE;
+  if (TestDrop(T, LedgeDropSettings(this)->DropDepthLong, FALSE, 20)) return FALSE;
   const FLOAT H = CylinderComponent ? CylinderComponent->CollisionHeight : 0.f;
-  const FLOAT G = GuidanceMargin(this);
+  const FLOAT G = LedgeMargin(this);
   const FVector Start(Location.X, Location.Y, Location.Z - H + Settings->mCrouchedHalfHeight + G);
   const FVector Far = Meet + _Direction * (G + Settings->mCollisionRadius);
   const FTwoActorIgnoreHitFilter Filter(const_cast<AGloamPawn_Hero*>(this), nullptr);
@@ -164,7 +157,7 @@ void AGloamPawn_Hero::ApplyBeamEdgeStop(FVector& _Velocity, FLOAT _DeltaTime) {
   mLedgeEdge.Kind = TEK_Segment;
   mHeroFlags &= ~HEROFLAG_AtLedge;
   INT Was = 0;
-  if (Mesh) Mesh->GetAnimVariableInt(NAME_BeamNavigationActive, Was);
+  if (Mesh) Mesh->GetAnimVariableInt(FName(BeamNavigationActiveName), Was);
   INT Now = 0;
   if (Physics == PHYS_Walking || Physics == PHYS_Falling) {
     if (Abs(_Velocity.X) >= 1e-4f || Abs(_Velocity.Y) >= 1e-4f || Abs(_Velocity.Z) >= 1e-4f) mLastMoveDirection = _Velocity;
@@ -173,10 +166,10 @@ void AGloamPawn_Hero::ApplyBeamEdgeStop(FVector& _Velocity, FLOAT _DeltaTime) {
     if (!CollectLedgeEdges(Edges, Direction, -1.f)) {
       mLastMoveDirection = FVector();
     } else {
-      const UGloamHeroSettings* Settings = HeroSettingsOf(this);
-      const FGloam3CController* Controller = ControllerOf(this);
+      const UGloamHeroSettings* Settings = LedgeHeroSettings(this);
+      const FGloam3CController* Controller = LedgeController(this);
       const UBOOL bSwitch = Controller && Controller->bEdgeStop;
-      const FLOAT G = GuidanceMargin(this);
+      const FLOAT G = LedgeMargin(this);
       const FLOAT H = CylinderComponent ? CylinderComponent->CollisionHeight : 0.f;
       const FVector Feet = Location - FVector(0.f, 0.f, H);
       FVector Target = Location + _Velocity * _DeltaTime;
@@ -196,7 +189,7 @@ void AGloamPawn_Hero::ApplyBeamEdgeStop(FVector& _Velocity, FLOAT _DeltaTime) {
         bStop = TRUE;
         FVector StopPoint;
         if (Controller && Controller->GetEdgeStopPoint(Edge, Location, StopPoint)) {
-          const FVector N = FlatUnit(Edge.Normal);
+          const FVector N = TraversalFlatUnit(Edge.Normal);
           const FVector S = Edge.Start - N * Settings->EdgeStopOffset;
           const FVector E = Edge.End - N * Settings->EdgeStopOffset;
           FVector OnLine;
@@ -205,10 +198,10 @@ void AGloamPawn_Hero::ApplyBeamEdgeStop(FVector& _Velocity, FLOAT _DeltaTime) {
         } else {
           Target = Crossing;
         }
-        if (Flat(Target - Location).SizeSquared() < 1e-8f) break;
+        if (TraversalFlat(Target - Location).SizeSquared() < 1e-8f) break;
       }
       if (bStop && _DeltaTime > 0.f) _Velocity = (Target - Location) / _DeltaTime;
     }
   }
-  if (Now != Was && Mesh) Mesh->SetAnimVariableInt(NAME_BeamNavigationActive, Now);
+  if (Now != Was && Mesh) Mesh->SetAnimVariableInt(FName(BeamNavigationActiveName), Now);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-UBOOL FirstHit(const FCollisionQuery& _Query, const FCollisionQueryFilter* _Filter, FGloamProbeHit* _OutHit) {
+UBOOL FirstProbeHit(const FCollisionQuery& _Query, const FCollisionQueryFilter* _Filter, FGloamProbeHit* _OutHit) {
   FMemMark Mark(GetThreadMemStack());
   FCollisionQueryIterator* It = FCollisionQuery::CreateIterator(_Query);
   if (!It) return FALSE;
@@ -34,24 +34,24 @@ UBOOL FirstHit(const FCollisionQuery& _Query, const FCollisionQueryFilter* _Filt
 
 UBOOL ProbeLineHit(const FVector& _Start, const FVector& _End, const FCollisionQueryFilter* _Filter,
                    FGloamProbeHit* _OutHit, DWORD _Channels) {
-  return FirstHit(FCollisionQuery::Line(_Start, _End, _Channels), _Filter, _OutHit);
+  return FirstProbeHit(FCollisionQuery::Line(_Start, _End, _Channels), _Filter, _OutHit);
 }
 
 UBOOL ProbeCylinderHit(const FVector& _Start, const FVector& _End, FLOAT _Radius, FLOAT _HalfHeight,
                        const FCollisionQueryFilter* _Filter, FGloamProbeHit* _OutHit, DWORD _Channels) {
   const FGJKGeomExtentCylinder Shape(FVector(), _Radius, Max(_HalfHeight, 0.f));
-  return FirstHit(FCollisionQuery::ShapeSweep(_Start, _End, Shape, _Channels), _Filter, _OutHit);
+  return FirstProbeHit(FCollisionQuery::ShapeSweep(_Start, _End, Shape, _Channels), _Filter, _OutHit);
 }
 
 UBOOL ProbeBoxHit(const FVector& _Start, const FVector& _End, const FVector& _Extent, const FCollisionQueryFilter* _Filter,
                   FGloamProbeHit* _OutHit, DWORD _Channels) {
-  return FirstHit(FCollisionQuery::SweptBox(_Start, _End, _Extent, _Channels), _Filter, _OutHit);
+  return FirstProbeHit(FCollisionQuery::SweptBox(_Start, _End, _Extent, _Channels), _Filter, _OutHit);
 }
 
 UBOOL ProbeCylinderOverlap(const FVector& _Centre, FLOAT _Radius, FLOAT _HalfHeight, const FCollisionQueryFilter* _Filter,
                            FGloamProbeHit* _OutHit, DWORD _Channels) {
   const FGJKGeomExtentCylinder Shape(_Centre, _Radius, Max(_HalfHeight, 0.f));
-  return FirstHit(FCollisionQuery::ShapeOverlap(Shape, _Channels), _Filter, _OutHit);
+  return FirstProbeHit(FCollisionQuery::ShapeOverlap(Shape, _Channels), _Filter, _OutHit);
 }
 
 void DrawProbeLine(const FVector& _Start, const FVector& _End, UBOOL _bBlocked) {

@@ -11,21 +11,15 @@
 
 namespace {
 
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
-FVector Up(FLOAT _Z) { return FVector(0.f, 0.f, _Z); }
-UBOOL HasAttachedActor(const FGloamTraversalEdge& _Edge) {
-  const AActor* Actor = Cast<AActor>(_Edge.Owner);
-  return Actor && !Actor->bStatic;
-}
 // The horizontal distance from the point to the segment.
 FLOAT FlatDistanceToSegment(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
   FVector Nearest;
-  ProjectPointOnSegment(Flat(_Edge.Start), Flat(_Edge.End), Flat(_Point), Nearest);
-  return (Nearest - Flat(_Point)).Size();
+  ProjectPointOnSegment(TraversalFlat(_Edge.Start), TraversalFlat(_Edge.End), TraversalFlat(_Point), Nearest);
+  return (Nearest - TraversalFlat(_Point)).Size();
 }
 
 // What every check reads.
-struct FCheckFrame {
+struct FTraversalCheckFrame {
   const AGloamPawn_Hero* Hero;
   const UGloamHeroSettings* Settings;
   const UGloamTraversalSettings* Traversal;
@@ -33,7 +27,7 @@ struct FCheckFrame {
   FLOAT R, StandHH, CrouchHH, G, H, r, h;
   FTwoActorIgnoreHitFilter Filter;
 
-  explicit FCheckFrame(AGloamPawn_Hero* _Hero)
+  explicit FTraversalCheckFrame(AGloamPawn_Hero* _Hero)
       : Hero(_Hero),
         Settings(_Hero->mHeroSettings ? _Hero->mHeroSettings : GetDefault<UGloamHeroSettings>()),
         Traversal(Settings->mTraversalSettings ? Settings->mTraversalSettings : GetDefault<UGloamTraversalSettings>()),
@@ -52,7 +46,7 @@ struct FCheckFrame {
   // A sweep of a standing body from the pawn's middle along the way; set when it meets the edge's
   // own wall (at or in front of the edge, or beside its segment).
   UBOOL WallAhead(const FGloamTraversalCandidate& _Edge, const FVector& _Way, FLOAT _Reach) const {
-    const FVector Start = Hero->Location + Up(H * 0.5f);
+    const FVector Start = Hero->Location + TraversalUp(H * 0.5f);
     const FLOAT Length = _Reach - R + G;
     FGloamProbeHit Hit;
     if (Length <= 0.f || !ProbeCylinderHit(Start, Start + _Way * Length, R, StandHH - H * 0.5f, &Filter, &Hit)) {
@@ -78,7 +72,7 @@ FLOAT AGloamPawn_Hero::GetTraversalStepDistance(FLOAT _Height) const {
   FLOAT Distance;
   if (_Height > T->MaxEdgeHeight) Distance = T->StepDistanceHigh;
   else if (_Height > T->LowEdgeHeight) Distance = T->StepDistanceMid;
-  else Distance = Flat(Velocity).Size() >= T->RunSpeed ? T->StepDistanceRun : T->StepDistanceWalk;
+  else Distance = TraversalFlat(Velocity).Size() >= T->RunSpeed ? T->StepDistanceRun : T->StepDistanceWalk;
   return Distance + (mEnvironmentProbe ? mEnvironmentProbe->GetMargin() : 0.f);
 }
 
@@ -88,7 +82,7 @@ UBOOL AGloamPawn_Hero::RunTraversalCheck(DWORD _Bit) {
   C.Done |= _Bit;
   if (!C.Edge) return FALSE;
   ++mTraversalChecksRun;
-  const FCheckFrame F(this);
+  const FTraversalCheckFrame F(this);
   const FGloamTraversalEdge& Edge = C.Edge->Target.Edge;
   FVector& Point = C.Edge->Target.Point;
   const FVector& N = Edge.Normal;
@@ -184,7 +178,7 @@ UBOOL AGloamPawn_Hero::RunTraversalCheck(DWORD _Bit) {
       bSet = ProbeLineHit(From, From - FVector(0.f, 0.f, F.G + F.Traversal->EdgeDropDepth), &Owners);
       break;
     }
-    case 0x1000: bSet = C.Neighbour && HasAttachedActor(Edge) && HasAttachedActor(C.Neighbour->Target.Edge); break;
+    case 0x1000: bSet = C.Neighbour && IsTraversalEdgeAttached(Edge) && IsTraversalEdgeAttached(C.Neighbour->Target.Edge); break;
     case 0x2000: {
       if (!C.Neighbour) break;
       const FVector To = C.Neighbour->Target.Point - D * (F.R + F.G) + FVector(0.f, 0.f, F.CrouchHH + F.G);

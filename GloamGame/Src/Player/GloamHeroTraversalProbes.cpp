@@ -18,24 +18,23 @@
 
 namespace {
 
-constexpr FLOAT DegToRad = 0.017453292f;
+constexpr FLOAT ProbeDegToRad = 0.017453292f;
 // The engine trace flags of the overlap tests, the downward sweeps and the landing-floor sweep.
-constexpr DWORD OverlapTraceFlags = 0x2286;
-constexpr DWORD DownSweepTraceFlags = 0x402086;
-constexpr DWORD LandingTraceFlags = 0x422286;
+constexpr DWORD ProbeOverlapTraceFlags = 0x2286;
+constexpr DWORD ProbeDownSweepTraceFlags = 0x402086;
+constexpr DWORD ProbeLandingTraceFlags = 0x422286;
 
-const UGloam3CSettings_VN& VNOf(const FGloamHeroSettingsCache& _Cache) {
+const UGloam3CSettings_VN& ProbeVNSettings(const FGloamHeroSettingsCache& _Cache) {
   return _Cache.VN ? *_Cache.VN : *UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>();
 }
-const UGloam3CSettings_CornerLock& LockOf(const FGloamHeroSettingsCache& _Cache) {
+const UGloam3CSettings_CornerLock& ProbeLockSettings(const FGloamHeroSettingsCache& _Cache) {
   return _Cache.CornerLock ? *_Cache.CornerLock
                            : *UGloam3CSettings_CornerLock::StaticClass()->GetDefaultObject<UGloam3CSettings_CornerLock>();
 }
-FLOAT OffsetOf(const FGloamHeroSettingsCache& _Cache) { return _Cache.Guidances ? _Cache.Guidances->mMargin : 0.f; }
-FVector Up(FLOAT _Z) { return FVector(0.f, 0.f, _Z); }
+FLOAT ProbeGuidanceOffset(const FGloamHeroSettingsCache& _Cache) { return _Cache.Guidances ? _Cache.Guidances->mMargin : 0.f; }
 
 // One probe's outcome: on a hit the reason and the blocker's name go out.
-struct FProbeReport {
+struct FTraversalProbeReport {
   BYTE* Reason;
   FString* DebugText;
   UBOOL bDraw;
@@ -50,7 +49,7 @@ struct FProbeReport {
   }
 };
 
-const FGloamClassListHitFilter& PlainFilter() {
+const FGloamClassListHitFilter& ProbePlainFilter() {
   static const FGloamClassListHitFilter Filter(0, nullptr, 0);
   return Filter;
 }
@@ -58,41 +57,41 @@ const FGloamClassListHitFilter& PlainFilter() {
 }  // namespace
 
 UBOOL FGloamHeroSettingsCache::CheckDirectionSlope(const FVector& _V, BYTE* _OutReason) const {
-  if (Abs(_V.Z) <= std::sin(VNOf(*this).VNMaxSlopeAngle * DegToRad)) return TRUE;
-  return FProbeReport{_OutReason, nullptr, FALSE}.Fail(PROBEFAIL_DirectionTooSteep);
+  if (Abs(_V.Z) <= std::sin(ProbeVNSettings(*this).VNMaxSlopeAngle * ProbeDegToRad)) return TRUE;
+  return FTraversalProbeReport{_OutReason, nullptr, FALSE}.Fail(PROBEFAIL_DirectionTooSteep);
 }
 
 UBOOL FGloamHeroSettingsCache::CheckDirectionBand(const FVector& _V, BYTE* _OutReason) const {
-  const UGloam3CSettings_VN& Settings = VNOf(*this);
+  const UGloam3CSettings_VN& Settings = ProbeVNSettings(*this);
   const FLOAT Z = Abs(_V.Z);
-  if (!(Z > std::sin(Settings.VNBandLowAngle * DegToRad) && Z < std::cos(Settings.VNBandHighAngle * DegToRad))) return TRUE;
-  return FProbeReport{_OutReason, nullptr, FALSE}.Fail(PROBEFAIL_ForbiddenBand);
+  if (!(Z > std::sin(Settings.VNBandLowAngle * ProbeDegToRad) && Z < std::cos(Settings.VNBandHighAngle * ProbeDegToRad))) return TRUE;
+  return FTraversalProbeReport{_OutReason, nullptr, FALSE}.Fail(PROBEFAIL_ForbiddenBand);
 }
 
 UBOOL FGloamHeroSettingsCache::ProbeOverEdgeSpace(const FVector& _P, const FVector& _D, BYTE* _OutReason,
                                                   FString* _DebugText, UBOOL _bDebugDraw) const {
-  const FProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
-  const UGloam3CSettings_VN& Settings = VNOf(*this);
-  const FLOAT G = OffsetOf(*this);
-  const DWORD Overlap = MapTraceFlagsToCollisionChannels(OverlapTraceFlags);
+  const FTraversalProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
+  const UGloam3CSettings_VN& Settings = ProbeVNSettings(*this);
+  const FLOAT G = ProbeGuidanceOffset(*this);
+  const DWORD Overlap = MapTraceFlagsToCollisionChannels(ProbeOverlapTraceFlags);
   FGloamProbeHit Hit;
   const FVector Beyond = _P + _D * (CapsuleRadius + G);
   // The space above the edge, the space at it, and the space beyond it.
-  if (ProbeCylinderOverlap(Beyond + Up(Settings.VNProbeHeight * 0.5f), CapsuleRadius, Settings.VNProbeHeight * 0.5f,
-                           &PlainFilter(), &Hit, Overlap)) {
+  if (ProbeCylinderOverlap(Beyond + TraversalUp(Settings.VNProbeHeight * 0.5f), CapsuleRadius, Settings.VNProbeHeight * 0.5f,
+                           &ProbePlainFilter(), &Hit, Overlap)) {
     return Report.Fail(PROBEFAIL_AboveBlocked, &Hit);
   }
-  if (ProbeCylinderOverlap(Beyond, CapsuleRadius, G, &PlainFilter(), &Hit, Overlap)) {
+  if (ProbeCylinderOverlap(Beyond, CapsuleRadius, G, &ProbePlainFilter(), &Hit, Overlap)) {
     return Report.Fail(PROBEFAIL_BeyondBlocked, &Hit);
   }
-  const FVector Far = _P + _D * (CapsuleRadius + G + Settings.VNForwardReach) - Up(CapsuleHalfHeight);
-  if (ProbeCylinderOverlap(Far, CapsuleRadius, CapsuleHalfHeight, &PlainFilter(), &Hit, Overlap)) {
+  const FVector Far = _P + _D * (CapsuleRadius + G + Settings.VNForwardReach) - TraversalUp(CapsuleHalfHeight);
+  if (ProbeCylinderOverlap(Far, CapsuleRadius, CapsuleHalfHeight, &ProbePlainFilter(), &Hit, Overlap)) {
     return Report.Fail(PROBEFAIL_BeyondBlocked, &Hit);
   }
   // A walkable floor close below the far side makes it no drop.
   const FVector Bottom(Far.X, Far.Y, _P.Z - (Settings.VNDropDepth - CapsuleHalfHeight - G));
-  const UBOOL bHit = ProbeBoxHit(Far, Bottom, FVector(CapsuleRadius, CapsuleRadius, CapsuleHalfHeight), &PlainFilter(),
-                                 &Hit, MapTraceFlagsToCollisionChannels(DownSweepTraceFlags));
+  const UBOOL bHit = ProbeBoxHit(Far, Bottom, FVector(CapsuleRadius, CapsuleRadius, CapsuleHalfHeight), &ProbePlainFilter(),
+                                 &Hit, MapTraceFlagsToCollisionChannels(ProbeDownSweepTraceFlags));
   Report.Draw(Far, Bottom, bHit);
   if (!bHit || Hit.Normal.Z < WalkableCos) return TRUE;
   return Report.Fail(PROBEFAIL_FloorTooClose, &Hit);
@@ -102,14 +101,14 @@ UBOOL FGloamHeroSettingsCache::ProbeOverEdgeWithBackTrace(const FVector& _P, con
                                                           BYTE* _OutReason, FString* _DebugText, UBOOL _bDebugDraw) const {
   if (!ProbeOverEdgeSpace(_P, _D, _OutReason, _DebugText, _bDebugDraw)) return FALSE;
   if (!_bBackTrace) return TRUE;
-  const UGloam3CSettings_VN& Settings = VNOf(*this);
+  const UGloam3CSettings_VN& Settings = ProbeVNSettings(*this);
   const FLOAT Z = _P.Z + Settings.VNProbeHeight * 0.5f;
-  FVector From = _P + _D * OffsetOf(*this);
+  FVector From = _P + _D * ProbeGuidanceOffset(*this);
   FVector To = _P - _D * Settings.VNBackTraceLength;
   From.Z = To.Z = Z;
   FGloamProbeHit Hit;
-  const UBOOL bHit = ProbeLineHit(From, To, &PlainFilter(), &Hit);
-  const FProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
+  const UBOOL bHit = ProbeLineHit(From, To, &ProbePlainFilter(), &Hit);
+  const FTraversalProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
   Report.Draw(From, To, bHit);
   return bHit ? Report.Fail(PROBEFAIL_BackLineBlocked, &Hit) : TRUE;
 }
@@ -122,20 +121,20 @@ UBOOL FGloamHeroSettingsCache::ProbeEdgeTraversal(const FVector& _P, const FVect
 
 UBOOL FGloamHeroSettingsCache::ProbeLandingFloor(const FVector& _P, const FVector& _D, BYTE* _OutReason,
                                                  FString* _DebugText, UBOOL _bDebugDraw) const {
-  const UGloam3CSettings_VN& Settings = VNOf(*this);
+  const UGloam3CSettings_VN& Settings = ProbeVNSettings(*this);
   const FLOAT Size = Settings.VNFloorProbeSize;
-  const FVector Start = _P + _D * Size - Up(Settings.VNFloorProbeDrop);
-  const FVector End = _P - _D * (Settings.VNFloorProbeReach - Size - OffsetOf(*this)) - Up(Settings.VNFloorProbeDrop);
-  const UBOOL bHit = ProbeBoxHit(Start, End, FVector(Size, Size, Size), &PlainFilter(), nullptr,
-                                 MapTraceFlagsToCollisionChannels(LandingTraceFlags));
-  const FProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
+  const FVector Start = _P + _D * Size - TraversalUp(Settings.VNFloorProbeDrop);
+  const FVector End = _P - _D * (Settings.VNFloorProbeReach - Size - ProbeGuidanceOffset(*this)) - TraversalUp(Settings.VNFloorProbeDrop);
+  const UBOOL bHit = ProbeBoxHit(Start, End, FVector(Size, Size, Size), &ProbePlainFilter(), nullptr,
+                                 MapTraceFlagsToCollisionChannels(ProbeLandingTraceFlags));
+  const FTraversalProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
   Report.Draw(Start, End, !bHit);
   return bHit ? TRUE : Report.Fail(PROBEFAIL_NoLandingFloor);
 }
 
 UBOOL FGloamHeroSettingsCache::ProbeClimbEdge(const FVector& _P, const FVector& _D, const FGloamTraversalEdge& _Edge,
                                               BYTE* _OutReason, FString* _DebugText, UBOOL _bDebugDraw) const {
-  const FProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
+  const FTraversalProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
   if (Abs(_Edge.GetDirection().Z) > WalkableSin) return Report.Fail(PROBEFAIL_EdgeTooSteep);
   if (Abs(_D.Z) > WalkableSin) return Report.Fail(PROBEFAIL_DirectionTooSteep);
   return ProbeClimbSpace(_P, _D, _OutReason, _DebugText, _bDebugDraw);
@@ -143,21 +142,21 @@ UBOOL FGloamHeroSettingsCache::ProbeClimbEdge(const FVector& _P, const FVector& 
 
 UBOOL FGloamHeroSettingsCache::ProbeClimbSpace(const FVector& _P, const FVector& _D, BYTE* _OutReason,
                                                FString* _DebugText, UBOOL _bDebugDraw) const {
-  const FProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
-  const FLOAT G = OffsetOf(*this);
+  const FTraversalProbeReport Report{_OutReason, _DebugText, _bDebugDraw};
+  const FLOAT G = ProbeGuidanceOffset(*this);
   const FLOAT R = SmallCapsuleRadius, HH = SmallCapsuleHalfHeight;
   const FLOAT Reach = CrossOver ? CrossOver->CrossOverReach : GetDefault<UGloam3CSettings_CrossOver>()->CrossOverReach;
-  const DWORD Down = MapTraceFlagsToCollisionChannels(DownSweepTraceFlags);
+  const DWORD Down = MapTraceFlagsToCollisionChannels(ProbeDownSweepTraceFlags);
   FGloamProbeHit Hit;
   // 1. The step onto the edge; a slope facing along the move is tried again further along.
-  const FVector S = _P + _D * (R + G) + Up(HH + G);
-  if (ProbeCylinderHit(S, S - Up(StepHeight), R, HH, &PlainFilter(), &Hit, Down)) {
+  const FVector S = _P + _D * (R + G) + TraversalUp(HH + G);
+  if (ProbeCylinderHit(S, S - TraversalUp(StepHeight), R, HH, &ProbePlainFilter(), &Hit, Down)) {
     const FLOAT Z = Hit.Normal.Z;
     const UBOOL bSlope = Hit.Time > 0.f && (FVector(Hit.Normal.X, Hit.Normal.Y, 0.f) | _D) > 0.f && Z > 0.f &&
                          Z <= CrossOverSin;
     if (!bSlope) return Report.Fail(PROBEFAIL_BeyondBlocked, &Hit);
     const FVector Shifted = S + _D * (std::tan(std::asin(Z)) * StepHeight);
-    if (ProbeCylinderHit(Shifted, Shifted - Up(StepHeight), R, HH, &PlainFilter(), &Hit, Down)) {
+    if (ProbeCylinderHit(Shifted, Shifted - TraversalUp(StepHeight), R, HH, &ProbePlainFilter(), &Hit, Down)) {
       return Report.Fail(PROBEFAIL_BeyondBlocked, &Hit);
     }
   }
@@ -165,29 +164,29 @@ UBOOL FGloamHeroSettingsCache::ProbeClimbSpace(const FVector& _P, const FVector&
   const FVector Landing = _P - _D * (Reach - R - G);
   const FLOAT Rise = std::tan(std::acos(Clamp(WalkableCos, -1.f, 1.f))) * Max(R, Reach);
   FLOAT C = 0.f;
-  if (ProbeCylinderHit(Landing + Up(G + Rise), Landing + Up(G), R, 0.f, &PlainFilter(), &Hit, Down)) {
+  if (ProbeCylinderHit(Landing + TraversalUp(G + Rise), Landing + TraversalUp(G), R, 0.f, &ProbePlainFilter(), &Hit, Down)) {
     if (Hit.Normal.Z < WalkableCos) return Report.Fail(PROBEFAIL_LandingTooSteep, &Hit);
     const FVector NormalFlat = FVector(Hit.Normal.X, Hit.Normal.Y, 0.f).SafeNormal();
     const FVector DFlat = FVector(_D.X, _D.Y, 0.f).SafeNormal();
     C = std::tan(std::acos(Clamp(Hit.Normal.Z, -1.f, 1.f))) * (Abs(NormalFlat | DFlat) >= 0.70710677f ? Reach : R);
   }
   // 3. The body's way from the step to the landing.
-  const FVector From = S + Up(C);
-  const FVector To = Landing + Up(G + HH + C);
-  const UBOOL bBlocked = ProbeCylinderHit(From, To, R, HH, &PlainFilter(), &Hit, Down);
+  const FVector From = S + TraversalUp(C);
+  const FVector To = Landing + TraversalUp(G + HH + C);
+  const UBOOL bBlocked = ProbeCylinderHit(From, To, R, HH, &ProbePlainFilter(), &Hit, Down);
   Report.Draw(From, To, bBlocked);
   return bBlocked ? Report.Fail(PROBEFAIL_AboveBlocked, &Hit) : TRUE;
 }
 
 UBOOL FGloamHeroSettingsCache::ProbeCornerSwing(const FVector& _P, FLOAT _Height, UBOOL _bClockwise, const FVector& _Normal,
                                                 const FVector& _Edge, BYTE* _OutReason, UBOOL _bDebugDraw) const {
-  const FProbeReport Report{_OutReason, nullptr, _bDebugDraw};
-  const UGloam3CSettings_CornerLock& Lock = LockOf(*this);
-  const FLOAT G = OffsetOf(*this);
+  const FTraversalProbeReport Report{_OutReason, nullptr, _bDebugDraw};
+  const UGloam3CSettings_CornerLock& Lock = ProbeLockSettings(*this);
+  const FLOAT G = ProbeGuidanceOffset(*this);
   const FLOAT Radius = Lock.CornerSphereRadius;
   const FLOAT Rise = _Height <= Lock.CornerMaxReach ? Min(_Height, Lock.CornerMaxReach - Radius - G) : _Height;
   const FVector Start =
-      _P + Up(Rise) - _Edge * (Lock.CornerBackOffset + Radius) + _Normal * (Lock.CornerSideOffset + SmallCapsuleRadius);
+      _P + TraversalUp(Rise) - _Edge * (Lock.CornerBackOffset + Radius) + _Normal * (Lock.CornerSideOffset + SmallCapsuleRadius);
   static const UClass* const Ignored[] = {AGloamPawn::StaticClass(), AGSOPointLightSource::StaticClass(),
                                           AGSOPointLightSourceHolder::StaticClass()};
   const FGloamClassListHitFilter Filter(GLOAMPROBE_Channels, Ignored, (INT)std::size(Ignored));
@@ -207,15 +206,15 @@ UBOOL FGloamHeroSettingsCache::ProbeCornerSwing(const FVector& _P, FLOAT _Height
 
 UBOOL FGloamHeroSettingsCache::ProbeRopeClearance(const FVector& _P, FLOAT _Slope, FLOAT _Height, BYTE* _OutReason,
                                                   UBOOL _bDebugDraw) const {
-  const FProbeReport Report{_OutReason, nullptr, _bDebugDraw};
+  const FTraversalProbeReport Report{_OutReason, nullptr, _bDebugDraw};
   if (_Slope > 0.0001f) return Report.Fail(PROBEFAIL_DirectionTooSteep);
   const UGloamRopeSettings* Settings = Rope ? Rope : GetDefault<UGloamRopeSettings>();
   static const UClass* const Ignored[] = {AGloamPawn::StaticClass()};
   const FGloamClassListHitFilter Filter(GLOAMPROBE_Channels, Ignored, 1);
-  const FVector Centre = _P - Up(Settings->RopeProbeDrop + _Height * 0.5f);
+  const FVector Centre = _P - TraversalUp(Settings->RopeProbeDrop + _Height * 0.5f);
   FGloamProbeHit Hit;
   if (ProbeCylinderOverlap(Centre, Settings->RopeProbeRadius, _Height * 0.5f, &Filter, &Hit,
-                           MapTraceFlagsToCollisionChannels(OverlapTraceFlags))) {
+                           MapTraceFlagsToCollisionChannels(ProbeOverlapTraceFlags))) {
     return Report.Fail(PROBEFAIL_RopeAnchorBlocked, &Hit);
   }
   return TRUE;

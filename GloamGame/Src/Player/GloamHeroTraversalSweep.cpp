@@ -32,20 +32,10 @@ enum : DWORD {
   TC_WallAlong = 0x4000,
 };
 
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
-FVector FlatUnit(const FVector& _V) {
-  const FVector F = Flat(_V);
-  const FLOAT Size2 = F.SizeSquared();
-  return Size2 < 1e-8f ? FVector() : F / appSqrt(Size2);
-}
-UBOOL IsWithinOnAxes(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
+UBOOL IsWithinOnEveryAxis(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
   return Abs(_A.X - _B.X) <= _Tolerance && Abs(_A.Y - _B.Y) <= _Tolerance && Abs(_A.Z - _B.Z) <= _Tolerance;
 }
-UBOOL HasAttachedActor(const FGloamTraversalEdge& _Edge) {
-  const AActor* Actor = Cast<AActor>(_Edge.Owner);
-  return Actor && !Actor->bStatic;
-}
-FVector ProjectClamped(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
+FVector ProjectOntoEdge(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
   FVector Out;
   ProjectPointOnSegment(_Edge.Start, _Edge.End, _Point, Out);
   return Out;
@@ -71,7 +61,7 @@ struct FKindTable {
   const FKindStep* Steps;
   INT Num;
 };
-FKindTable GetKindTable(INT _Kind) {
+FKindTable GetTraversalKindTable(INT _Kind) {
   switch (_Kind) {
     case GTK_StepUp: return {StepUpSteps, (INT)std::size(StepUpSteps)};
     case GTK_Vault: return {VaultSteps, (INT)std::size(VaultSteps)};
@@ -81,7 +71,7 @@ FKindTable GetKindTable(INT _Kind) {
   }
 }
 
-const FLinearColor& KindColour(INT _Kind) {
+const FLinearColor& TraversalKindColour(INT _Kind) {
   static const FLinearColor Colours[] = {FLinearColor(0.5f, 0.5f, 0.5f), FLinearColor(0.f, 1.f, 0.f),
                                          FLinearColor(0.f, 0.f, 1.f),   FLinearColor(1.f, 1.f, 0.f),
                                          FLinearColor(1.f, 0.f, 1.f),   FLinearColor(1.f, 0.f, 1.f),
@@ -93,7 +83,7 @@ const FLinearColor& KindColour(INT _Kind) {
 
 FLOAT AGloamPawn_Hero::GetTraversalReach() const {
   const UGloamHeroSettings* Settings = mHeroSettings ? mHeroSettings : GetDefault<UGloamHeroSettings>();
-  const FLOAT Ratio = GroundSpeed > 0.f ? Clamp(Flat(Velocity).Size() / GroundSpeed, 0.f, 1.f) : 0.f;
+  const FLOAT Ratio = GroundSpeed > 0.f ? Clamp(TraversalFlat(Velocity).Size() / GroundSpeed, 0.f, 1.f) : 0.f;
   return Settings->mProbeDistanceSlow + (Settings->mProbeDistanceFast - Settings->mProbeDistanceSlow) * Ratio;
 }
 
@@ -111,7 +101,7 @@ UBOOL AGloamPawn_Hero::FindCornerNeighbour(const TArray<FGloamTraversalCandidate
   for (const FGloamTraversalCandidate& Other : _Candidates) {
     if (&Other == &_Edge) continue;
     const FGloamTraversalEdge& Next = Other.Target.Edge;
-    if (!IsWithinOnAxes(Next.Start, Edge.End, 5.f) && !IsWithinOnAxes(Next.End, Edge.Start, 5.f)) continue;
+    if (!IsWithinOnEveryAxis(Next.Start, Edge.End, 5.f) && !IsWithinOnEveryAxis(Next.End, Edge.Start, 5.f)) continue;
     if (!(Next.Flags & Edge.Flags)) continue;
     const FLOAT Dot = Next.Normal | Edge.Normal;
     if (Dot < -Cos75 || Dot > Cos75) continue;
@@ -122,7 +112,7 @@ UBOOL AGloamPawn_Hero::FindCornerNeighbour(const TArray<FGloamTraversalCandidate
   }
   if (!_OutReference) return FALSE;
   _OutCopy = *_OutReference;
-  _OutCopy.Target.Point = ProjectClamped(_OutReference->Target.Edge, _Edge.Target.Point);
+  _OutCopy.Target.Point = ProjectOntoEdge(_OutReference->Target.Edge, _Edge.Target.Point);
   _OutCopy.Score = _Edge.Score;
   return TRUE;
 }
@@ -130,7 +120,7 @@ UBOOL AGloamPawn_Hero::FindCornerNeighbour(const TArray<FGloamTraversalCandidate
 UBOOL AGloamPawn_Hero::TestTraversalKind(INT _Kind, FGloamTraversalCandidate& _Edge, FGloamTraversalCandidate* _Neighbour,
                                          FGloamTraversalCandidate* _Previous, const FVector& _Direction,
                                          FGloamTraversalResult* _Result) {
-  const FKindTable Table = GetKindTable(_Kind);
+  const FKindTable Table = GetTraversalKindTable(_Kind);
   if (!Table.Steps) return FALSE;
   mTraversalProbe.Direction = _Direction;
   mTraversalProbe.Edge = &_Edge;
@@ -154,7 +144,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
   const FLOAT H = GetTraversalClearance();
   const FLOAT G = mEnvironmentProbe ? mEnvironmentProbe->GetMargin() : 0.f;
   const FLOAT HalfHeight = CylinderComponent ? CylinderComponent->CollisionHeight : 0.f;
-  const FVector Facing = FlatUnit(Rotation.Vector());
+  const FVector Facing = TraversalFlatUnit(Rotation.Vector());
   const FTwoActorIgnoreHitFilter Filter(this, nullptr);
 
   // 1. How far back he may stand from the edge: the room behind him.
@@ -169,7 +159,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
 
   // 2. The stick's way along the ground.
   Traversal->SweepForcedValue = 8.f;
-  const FVector Stick = FlatUnit(Acceleration);
+  const FVector Stick = TraversalFlatUnit(Acceleration);
 
   // 3. The candidates, best scored first.
   mTraversalCandidates.Reset();
@@ -212,7 +202,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
         } else if (ProbeLineHit(T, T + Along * Length, &Filter, &Hit)) {
           Point -= Along * (Length - Hit.Time * Length);
         }
-        if (Previous) Point = ProjectClamped(Edge, Previous->Target.Point);
+        if (Previous) Point = ProjectOntoEdge(Edge, Previous->Target.Point);
       }
       if (Edge.Flags & TEF_OpeningStart) {
         Previous = &Candidate;
@@ -220,7 +210,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
       }
       const FLOAT EdgeHeight = Point.Z - Feet.Z;
       const UBOOL bLow = EdgeHeight <= Traversal->LowEdgeHeight;
-      const FVector Into = -FlatUnit(Edge.Normal);
+      const FVector Into = -TraversalFlatUnit(Edge.Normal);
       FGloamTraversalCandidate* Corner = bNeighbour ? &Neighbour : nullptr;
       INT Kind = GTK_None;
       if (TestTraversalKind(GTK_Vault, Candidate, nullptr, nullptr, Into, _Result)) Kind = GTK_Vault;
@@ -234,7 +224,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
         }
       }
       if (Kind == GTK_None && Corner) {
-        const FVector Way = -FlatUnit(Edge.Normal + Corner->Target.Edge.Normal);
+        const FVector Way = -TraversalFlatUnit(Edge.Normal + Corner->Target.Edge.Normal);
         if (TestTraversalKind(GTK_Corner, Candidate, Corner, nullptr, Way, _Result) &&
             EdgeHeight <= Traversal->MaxEdgeHeight) {
           Kind = GTK_Corner;
@@ -244,7 +234,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
         Kind = GTK_StepUp;
       }
       if (Kind != GTK_Slide && Kind != GTK_Corner && Previous && Point.Z - Previous->Target.Point.Z > 0.f &&
-          (FlatUnit(Edge.Normal) | FlatUnit(Previous->Target.Edge.Normal)) >= 1.f - 1e-4f) {
+          (TraversalFlatUnit(Edge.Normal) | TraversalFlatUnit(Previous->Target.Edge.Normal)) >= 1.f - 1e-4f) {
         Kind = Kind == GTK_StepUp ? GTK_WindowStepUp : GTK_Window;
       }
       if (Kind != GTK_WindowStepUp && Kind != GTK_Window && EdgeHeight > Traversal->MaxEdgeHeight) Kind = GTK_None;
@@ -262,7 +252,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
         _Result->IsHighEdge = bLow ? 0 : 1;
       }
       if (_bDebugDraw && GWorld) {
-        GWorld->DebugDraw.GetBatcher(FALSE, 0.f).DrawLine(Edge.Start, Edge.End, KindColour(Kind));
+        GWorld->DebugDraw.GetBatcher(FALSE, 0.f).DrawLine(Edge.Start, Edge.End, TraversalKindColour(Kind));
       }
       return 1;
     }
@@ -284,14 +274,14 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
     const FVector Way = Stick.IsZero() ? Facing : Stick;
     const FVector Side = (Way ^ FVector(0.f, 0.f, 1.f)) * (Reach * appTan(Min(Half, 1.5f)));
     const FVector Far = Origin + Way * Reach;
-    Draw.DrawLine(Origin, Far + Side, KindColour(GTK_Corner));
-    Draw.DrawLine(Origin, Far - Side, KindColour(GTK_Corner));
-    Draw.DrawLine(Far + Side, Far - Side, KindColour(GTK_Corner));
+    Draw.DrawLine(Origin, Far + Side, TraversalKindColour(GTK_Corner));
+    Draw.DrawLine(Origin, Far - Side, TraversalKindColour(GTK_Corner));
+    Draw.DrawLine(Far + Side, Far - Side, TraversalKindColour(GTK_Corner));
     static const TCHAR* const Legend[] = {TEXT("Step Up"), TEXT("Vault"), TEXT("Slide"), TEXT("Window"), TEXT("VNav"),
                                           TEXT("Undefined")};
     static const INT LegendKinds[] = {GTK_StepUp, GTK_Vault, GTK_Slide, GTK_Window, GTK_Corner, GTK_None};
     for (INT i = 0; i < (INT)std::size(Legend); ++i) {
-      Draw.DrawString(Location + FVector(0.f, 0.f, 100.f + 12.f * i), FString(Legend[i]), KindColour(LegendKinds[i]));
+      Draw.DrawString(Location + FVector(0.f, 0.f, 100.f + 12.f * i), FString(Legend[i]), TraversalKindColour(LegendKinds[i]));
     }
   }
   return 0;

@@ -133,7 +133,6 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   CONFIG(Game);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(BroadcastReceiver);
-  PROPERTY(LedgeMaxSlope, CPF_Edit);
   IMPLEMENTS(IGloamBarkRequesterInterface);
   PROPERTY(mClawObject, CPF_Transient);
   IMPLEMENTS(IGloamElementProbeListener);

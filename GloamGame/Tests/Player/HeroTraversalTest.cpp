@@ -6,9 +6,10 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamTraversalSettings.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnPrimitiveComponent.h"
-#include "WorldLifeTestSupport.h"
+#include "TestLevelBuilder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -17,13 +18,13 @@ namespace {
 
 constexpr FLOAT HalfHeight = 80.f;
 
-class HeroTraversalTest : public FWorldLifeTest {
+class HeroTraversalTest : public testing::Test {
 protected:
   void SetUp() override {
-    FWorldLifeTest::SetUp();
+    Level.Build();
     // A floor from x -500 to 120: beyond it the world drops away.
-    Level->SpawnStaticMeshBox(FBox(FVector(-500, -500, -20), FVector(120, 500, 0)));
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, HalfHeight), 30.f, HalfHeight, NAME_None,
+    Level.SpawnStaticMeshBox(FBox(FVector(-500, -500, -20), FVector(120, 500, 0)));
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, HalfHeight), 30.f, HalfHeight, NAME_None,
                                                   AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
     Settings = ConstructObject<UGloamHeroSettings>(Hero);
@@ -49,6 +50,7 @@ protected:
     Hero->mTraversalProbe.TopHeight = _Edge.Target.Point.Z;
   }
 
+  FTestLevelBuilder Level;
   AGloamPawn_Hero* Hero = nullptr;
   UGloamHeroSettings* Settings = nullptr;
 };
@@ -89,7 +91,7 @@ TEST_F(HeroTraversalTest, TheStepDistanceFollowsTheEdgeHeightAndTheSpeed) {
 
 // Past the floor's end lies a drop: the vault's drop check sees it, unless switched off.
 TEST_F(HeroTraversalTest, TheDropCheckSeesTheDropUnlessSwitchedOff) {
-  Level->SpawnStaticMeshBox(FBox(FVector(100, -200, 0), FVector(110, 200, 60)));
+  Level.SpawnStaticMeshBox(FBox(FVector(100, -200, 0), FVector(110, 200, 60)));
   FGloamTraversalCandidate Wall = Candidate(100.f, 60.f);
   Probe(Wall, FVector(1, 0, 0));
   EXPECT_TRUE(Hero->RunTraversalCheck(0x100));
@@ -209,7 +211,7 @@ TEST_F(HeroTraversalTest, APointCrossesTheStopLineWithinTheEdgeOrNearItsEnds) {
 }
 
 TEST_F(HeroTraversalTest, TheClimbTargetNeedsTheEdgeWithin45Degrees) {
-  AActor* Carrier = Level->SpawnStaticMeshBox(FBox(FVector(-400, 300, 0), FVector(-380, 400, 40)));
+  AActor* Carrier = Level.SpawnStaticMeshBox(FBox(FVector(-400, 300, 0), FVector(-380, 400, 40)));
   Carrier->bStatic = 0;
   FGloamTraversalEdge Edge;
   Edge.InitEdge(Carrier, 0, FALSE, FVector(1, 0, 0), FVector(50, -100, 40), FVector(50, 100, 40), TEF_LedgeOrPipe, 0,
@@ -225,7 +227,7 @@ TEST_F(HeroTraversalTest, TheClimbTargetNeedsTheEdgeWithin45Degrees) {
 // Walking at a ledge edge that needs no drop test, the move halts on its stop line.
 TEST_F(HeroTraversalTest, TheEdgeStopHaltsOnTheLineInsideTheEdge) {
   ASSERT_NE(Hero->mEnvironmentProbe, nullptr);
-  AActor* Carrier = Level->SpawnStaticMeshBox(FBox(FVector(-400, 300, 0), FVector(-380, 400, 40)));
+  AActor* Carrier = Level.SpawnStaticMeshBox(FBox(FVector(-400, 300, 0), FVector(-380, 400, 40)));
   FGloamGuidancePoint Ledge;
   Ledge.InitEdge(nullptr, 0, FALSE, FVector(1, 0, 0), FVector(20, -100, 0), FVector(20, 100, 0), TEF_Ledge, 0, nullptr,
                  0, 0, FALSE);

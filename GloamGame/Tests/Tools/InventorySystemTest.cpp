@@ -139,6 +139,38 @@ TEST_F(InventorySystemTest, AddingIsCappedAndAnnouncedAcquiredFirstThenTheCount)
   EXPECT_FALSE(Inventory->IsNewItem(Cup->GetFName()));
 }
 
+// Money, experience and focus points by their names; amounts of 0 or less change nothing; the
+// stacks' validity and worth.
+TEST_F(InventorySystemTest, TheGoldAndExperienceHelpersAndTheStacks) {
+  UGloamInventoryItemSettings* XP = MakeItem(TEXT("Core_XP"));
+  MakeItem(TEXT("Core_FocusPoint"));
+  EXPECT_EQ(Inventory->AddGold(0, FALSE), 0);
+  EXPECT_EQ(Inventory->AddGold(-5, FALSE), 0);
+  EXPECT_EQ(Inventory->RemoveGold(-5, FALSE), 0);
+  EXPECT_EQ(Inventory->AddXP(0, FALSE), 0);
+  EXPECT_EQ(Take(), Lines{});
+  EXPECT_EQ(Inventory->AddGold(7, FALSE), 7);
+  EXPECT_EQ(Inventory->RemoveGold(2, FALSE), 5);
+  EXPECT_EQ(Inventory->GetGold(), 5);
+  EXPECT_EQ(Inventory->AddXP(3, FALSE), 3);
+  EXPECT_EQ(Count(XP), 3);
+  EXPECT_EQ(Inventory->GetFocusPoints(), 0);
+  // Setting the count it has changes nothing and answers it.
+  EXPECT_EQ(Inventory->SetItemCount(Gold->GetFName(), 5, FALSE), 5);
+  Take();
+  EXPECT_EQ(Inventory->SetItemCount(Gold->GetFName(), 5, FALSE), 5);
+  EXPECT_EQ(Take(), Lines{});
+
+  EXPECT_FALSE((FGloamItemStack{Cup, -1}).IsValid());
+  EXPECT_TRUE((FGloamItemStack{Cup, 0}).IsValid());
+  EXPECT_FALSE((FGloamItemStack{nullptr, 1}).IsValid());
+  EXPECT_EQ((FGloamItemStack{Cup, 3}).GetTotalValue(), 75);
+  EXPECT_EQ((FGloamItemStack{nullptr, 3}).GetTotalValue(), 0);
+  // A valuable's worth is paid through the gold helper.
+  EXPECT_EQ(Inventory->AddItem(Cup, 2, FALSE), 2);
+  EXPECT_EQ(Inventory->GetGold(), 55);
+}
+
 TEST_F(InventorySystemTest, ALoweredCapKeepsTheCountUntilTheNextAdd) {
   Inventory->SetLimitedAmountItemList({FGloamItemStack{Arrow, 10}, FGloamItemStack{Arrow, 99}});
   EXPECT_EQ(Inventory->GetItemMaxCount(Arrow), 10) << "the first entry counts";

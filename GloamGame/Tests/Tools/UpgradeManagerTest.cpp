@@ -336,27 +336,27 @@ TEST_F(UpgradeContentTest, TheHerosManagersReadTheGamesUpgradesAndRaiseHisCapsWh
   ASSERT_EQ(Inventory->GetItemMaxCount(Arrow), 20);
 
   // Satchels 2.0 and 4.5, quivers 5.0 and 12.5: each step adds what it has over the one before.
-  Inventory->AddItem(FName(TEXT("Item_Satchel_1")), 1, FALSE);
-  Inventory->AddItem(FName(TEXT("Upgrades_Gear_Quiver_1")), 1, FALSE);
+  Inventory->AddItemByName(FName(TEXT("Item_Satchel_1")), 1, FALSE);
+  Inventory->AddItemByName(FName(TEXT("Upgrades_Gear_Quiver_1")), 1, FALSE);
   EXPECT_EQ(Inventory->GetItemMaxCount(Potion), 5);
   EXPECT_EQ(Inventory->GetItemMaxCount(Arrow), 25);
-  Inventory->AddItem(FName(TEXT("Item_Satchel_2")), 1, FALSE);
-  Inventory->AddItem(FName(TEXT("Upgrades_Gear_Quiver_2")), 1, FALSE);
+  Inventory->AddItemByName(FName(TEXT("Item_Satchel_2")), 1, FALSE);
+  Inventory->AddItemByName(FName(TEXT("Upgrades_Gear_Quiver_2")), 1, FALSE);
   EXPECT_EQ(Inventory->GetItemMaxCount(Potion), 8) << "2.5 more, rounded up";
   EXPECT_EQ(Inventory->GetItemMaxCount(Arrow), 33) << "7.5 more, rounded up";
   EXPECT_EQ(Inventory->AddItem(Potion, 10, FALSE), 8);
 
   // Selling the second satchel back takes its share away again.
-  Inventory->RemoveItem(FName(TEXT("Item_Satchel_2")), 1, FALSE);
+  Inventory->RemoveItemByName(FName(TEXT("Item_Satchel_2")), 1, FALSE);
   EXPECT_EQ(Inventory->GetItemMaxCount(Potion), 5);
 
   // The health step scales his maximum health through the item manager; the falls ask the gear
   // manager for soft landings; the focus ability shows in the game's flag word.
   const UGloamUpgradeManagerBase* Items = Hero->mUpgradeManagers[HEROUPGRADES_Third];
-  Inventory->AddItem(FName(TEXT("Item_Vigour_1")), 1, FALSE);
+  Inventory->AddItemByName(FName(TEXT("Item_Vigour_1")), 1, FALSE);
   EXPECT_FLOAT_EQ(Items->GetOwnedUpgradeValue(Items->mUpgrades->mFirstEffectUpgrades), 1.25f);
   EXPECT_FALSE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
-  Inventory->AddItem(FName(TEXT("Upgrades_Gear_SoftLanding")), 1, FALSE);
+  Inventory->AddItemByName(FName(TEXT("Upgrades_Gear_SoftLanding")), 1, FALSE);
   EXPECT_TRUE(FGloamFallUpgradeQuery::Hook().BroadcastUntilHandled(Hero));
   // He starts with the focus ability (his archetype's inventory, so no acquisition is heard): the
   // flag follows what he holds whenever its acquisition is announced.
@@ -364,7 +364,7 @@ TEST_F(UpgradeContentTest, TheHerosManagersReadTheGamesUpgradesAndRaiseHisCapsWh
   ASSERT_TRUE(Inventory->HasItem(Focus));
   Inventory->OnItemAcquired(Focus, FALSE);
   EXPECT_TRUE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
-  Inventory->RemoveItem(Focus, 1, FALSE);
+  Inventory->RemoveItemByName(Focus, 1, FALSE);
   Inventory->OnItemAcquired(Focus, FALSE);
   EXPECT_FALSE(Map.Game->mGameFlags & AGloamGameInfo::GAMEFLAG_FocusUpgradeOwned);
 }

@@ -446,10 +446,10 @@ TEST_F(WeaponSelectorTest, AnAcquiredWatchedItemBringsEachMissingRequiredItemOnc
   Inventory->mItemCounts.Set(Bowstring->GetFName(), 2);
   FChannelRecorder Counts;
   Counts.Listen(BROADCAST_ItemCountChanged);
-  Inventory->AddItem(Unwatched->GetFName(), 1, FALSE);
+  Inventory->AddItemByName(Unwatched->GetFName(), 1, FALSE);
   EXPECT_EQ(Count(TEXT("Req_Quiver")), 0) << "an unwatched item brings nothing";
 
-  Inventory->AddItem(Watched->GetFName(), 1, FALSE);
+  Inventory->AddItemByName(Watched->GetFName(), 1, FALSE);
   EXPECT_EQ(Count(TEXT("Req_Quiver")), 1);
   EXPECT_EQ(Count(TEXT("Req_Bowstring")), 2) << "one held is not added";
   const FHeardMessage* Added = Counts.Find(TEXT("Req_Quiver"));
@@ -475,10 +475,10 @@ TEST_F(WeaponSelectorTest, AToolUsedUpHandsTheCurrentSlotBackToTheArrow) {
   ASSERT_EQ(Selector->mToolSlot, 1);
   ASSERT_EQ(HUD->mCurrentSlot, 1);
 
-  Inventory->RemoveItem(Tool->GetFName(), 1, FALSE);
+  Inventory->RemoveItemByName(Tool->GetFName(), 1, FALSE);
   EXPECT_EQ(HUD->mCurrentSlot, 1) << "one left";
   EXPECT_EQ(HUD->mSlots(1).Count, 1);
-  Inventory->RemoveItem(Tool->GetFName(), 1, FALSE);
+  Inventory->RemoveItemByName(Tool->GetFName(), 1, FALSE);
   EXPECT_EQ(HUD->mCurrentSlot, 0) << "the arrow's slot again";
   EXPECT_EQ(HUD->mSlots(1).OldCount, 1);
   EXPECT_EQ(HUD->mSlots(1).Count, 0);

@@ -25,7 +25,6 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloam3CSettings_CrossOver) {
-  PROPERTY(CrossOverReach, CPF_Edit);
   CONFIG(Engine);
   PROPERTY(LandingTraceRatioBase, CPF_Edit);
   PROPERTY(VaultTargetOffset, CPF_Edit);
@@ -37,6 +36,7 @@ IMPLEMENT_CLASS(UGloam3CSettings_CrossOver) {
   PROPERTY(AnimRateMax, CPF_Edit);
   PROPERTY(RushSpeed, CPF_Edit);
   PROPERTY(MinSpeed, CPF_Edit);
+  PROPERTY(CrossOverReach, CPF_Edit);
   PROPERTY(HandSpacing, CPF_Edit);
   PROPERTY(CachedAngle, CPF_Edit);
   PROPERTY(RoofHeightAdd, CPF_Edit);

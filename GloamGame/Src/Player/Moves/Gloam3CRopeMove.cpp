@@ -23,8 +23,6 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloamRopeSettings) {
-  PROPERTY(RopeProbeRadius, CPF_Edit);
-  PROPERTY(RopeProbeDrop, CPF_Edit);
   CONFIG(Engine);
   PROPERTY(mGrabOffset, CPF_Edit);
   PROPERTY(mSwingFactor, CPF_Edit);
@@ -35,6 +33,8 @@ IMPLEMENT_CLASS(UGloamRopeSettings) {
   PROPERTY(mClimbDownScale, CPF_Edit);
   PROPERTY(mSlideScale, CPF_Edit);
   PROPERTY(mRotationScale, CPF_Edit);
+  PROPERTY(RopeProbeRadius, CPF_Edit);
+  PROPERTY(RopeProbeDrop, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamRopeConfigData) {

@@ -26,16 +26,6 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UGloam3CSettings_VN) {
-  PROPERTY(VNMaxSlopeAngle, CPF_Edit);
-  PROPERTY(VNBandLowAngle, CPF_Edit);
-  PROPERTY(VNBandHighAngle, CPF_Edit);
-  PROPERTY(VNDropDepth, CPF_Edit);
-  PROPERTY(VNProbeHeight, CPF_Edit);
-  PROPERTY(VNBackTraceLength, CPF_Edit);
-  PROPERTY(VNForwardReach, CPF_Edit);
-  PROPERTY(VNFloorProbeReach, CPF_Edit);
-  PROPERTY(VNFloorProbeSize, CPF_Edit);
-  PROPERTY(VNFloorProbeDrop, CPF_Edit);
   CONFIG(Engine);
   PROPERTY_INT(VNFlags, CPF_Edit | CPF_Config);
   PROPERTY(EdgeAngleTolerance, CPF_Edit | CPF_Config);
@@ -64,6 +54,16 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(ReattachReach, CPF_Edit | CPF_Config);
   PROPERTY(ReattachShape, CPF_Edit | CPF_Config);
   PROPERTY(ReattachMinHeight, CPF_Edit | CPF_Config);
+  PROPERTY(VNMaxSlopeAngle, CPF_Edit);
+  PROPERTY(VNBandLowAngle, CPF_Edit);
+  PROPERTY(VNBandHighAngle, CPF_Edit);
+  PROPERTY(VNDropDepth, CPF_Edit);
+  PROPERTY(VNProbeHeight, CPF_Edit);
+  PROPERTY(VNBackTraceLength, CPF_Edit);
+  PROPERTY(VNForwardReach, CPF_Edit);
+  PROPERTY(VNFloorProbeReach, CPF_Edit);
+  PROPERTY(VNFloorProbeSize, CPF_Edit);
+  PROPERTY(VNFloorProbeDrop, CPF_Edit);
   PROPERTY(ReattachMaxHeight, CPF_Edit | CPF_Config);
   PROPERTY(WallGap, CPF_Edit | CPF_Config);
   PROPERTY(PipeProbeDistance, CPF_Edit | CPF_Config);
