@@ -2,8 +2,14 @@
 // of 500 guidance edges round the hero, and the candidate sort alone beside std::sort on the same
 // candidates as the anchor. The environment probe's evaluation over 1,000 edges: one call a frame
 // beside ten calls a frame (the lists are built once a frame; ten should cost less than twice one),
-// with the heap allocations counted per query.
+// with the heap allocations counted per query. The hero's walking-traversal sweep over 20
+// candidate edges of which none passes a kind, its checks run lazily, beside the same candidates
+// with every check of the kind table run eagerly, with the heap allocations of a sweep.
 #include "GameObjectsStart.h"
+#include "GloamHeroSettings.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamTraversalSettings.h"
 #include "GloamGuidance.h"
 #include "Moves/Gloam3CVNTraversalQueries.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
@@ -192,6 +198,77 @@ void BM_ProbeEvaluateVaried(benchmark::State& State) {
   State.counters["allocs_per_query"] = Queries ? (double)Allocations / (double)Queries : 0.0;
 }
 BENCHMARK(BM_ProbeEvaluateVaried)->Arg(1)->Arg(10);
+
+// A cooked room: a floor, the hero, and 20 ledge edges ahead of him in mid air (nothing to stand
+// on or vault over: no kind passes, so every candidate is tested).
+struct FSweepScene {
+  bool bObjects = StartObjectsOnce();
+  FTestLevelBuilder Level{TEXT("SweepBenchmarkMap")};
+  AGloamPawn_Hero* Hero = nullptr;
+
+  FSweepScene() {
+    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).Build();
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 86), 30.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                                                 AGloamPlayerController::StaticClass()));
+    UGloamHeroSettings* Settings = ConstructObject<UGloamHeroSettings>(Hero);
+    UGloamTraversalSettings* Traversal = ConstructObject<UGloamTraversalSettings>(Settings);
+    Traversal->EdgeQuery.bEdges = 1;
+    Traversal->EdgeQuery.mFlagMask = TEF_LedgeOrPipe;
+    Traversal->EdgeQuery.mSectorAngle = 120.f;
+    Settings->mTraversalSettings = Traversal;
+    Hero->mHeroSettings = Settings;
+    Hero->Physics = PHYS_Walking;
+    Hero->Acceleration = FVector(500, 0, 0);
+    for (INT Index = 0; Index < 20; ++Index) {
+      FGloamGuidancePoint Edge;
+      const FLOAT X = 40.f + 2.f * Index;
+      const FLOAT Z = 150.f + 3.f * Index;
+      Edge.InitEdge(nullptr, 0, FALSE, FVector(-1, 0, 0), FVector(X, -100.f - Index, Z), FVector(X, 100.f + Index, Z),
+                    TEF_LedgeOrPipe, 0, nullptr, Index, 0, FALSE);
+      Hero->mEnvironmentProbe->AddRuntimePoint(Edge, Hero);
+    }
+  }
+};
+
+// The kinds' checks, every one run for every candidate.
+constexpr DWORD EveryCheck[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000};
+
+void BM_TraversalSweep(benchmark::State& State) {
+  FSweepScene Scene;
+  FGloamTraversalResult Result;
+  Scene.Hero->TraversalSweep(Scene.Hero->Location, 120.f, &Result, FALSE);
+  long long Sweeps = 0, Allocations = 0;
+  const INT ChecksBefore = Scene.Hero->mTraversalChecksRun;
+  for (auto _ : State) {
+    const long long Before = GHeapAllocations.load();
+    benchmark::DoNotOptimize(Scene.Hero->TraversalSweep(Scene.Hero->Location, 120.f, &Result, FALSE));
+    Allocations += GHeapAllocations.load() - Before;
+    ++Sweeps;
+  }
+  State.counters["candidates"] = Scene.Hero->mTraversalCandidates.Num();
+  State.counters["checks_per_sweep"] = Sweeps ? (double)(Scene.Hero->mTraversalChecksRun - ChecksBefore) / Sweeps : 0.0;
+  State.counters["allocs_per_sweep"] = Sweeps ? (double)Allocations / (double)Sweeps : 0.0;
+}
+BENCHMARK(BM_TraversalSweep);
+
+void BM_TraversalChecksEager(benchmark::State& State) {
+  FSweepScene Scene;
+  FGloamTraversalResult Result;
+  Scene.Hero->TraversalSweep(Scene.Hero->Location, 120.f, &Result, FALSE);
+  TArray<FGloamTraversalCandidate> Candidates = Scene.Hero->mTraversalCandidates;
+  for (auto _ : State) {
+    for (FGloamTraversalCandidate& Candidate : Candidates) {
+      AGloamPawn_Hero::FTraversalProbeContext& Context = Scene.Hero->mTraversalProbe;
+      Context = AGloamPawn_Hero::FTraversalProbeContext();
+      Context.Edge = &Candidate;
+      Context.Direction = FVector(1, 0, 0);
+      Context.TopHeight = Candidate.Target.Point.Z;
+      for (DWORD Bit : EveryCheck) benchmark::DoNotOptimize(Scene.Hero->RunTraversalCheck(Bit));
+    }
+  }
+  State.counters["candidates"] = Candidates.Num();
+}
+BENCHMARK(BM_TraversalChecksEager);
 
 }  // namespace
 

@@ -822,6 +822,9 @@ public:
   static UBOOL FindCornerNeighbour(const TArray<FGloamTraversalCandidate>& _Candidates,
                                    const FGloamTraversalCandidate& _Edge, FGloamTraversalCandidate& _OutCopy,
                                    const FGloamTraversalCandidate*& _OutReference);
+  // Logs the kind the frame's sweep found when it changes.
+  void NoteTraversalKind(const struct FGloamTraversalSweep& _Sweep);
+  NOT_REFLECTED INT mLastTraversalKind = 0;
   // The sweep's reach: the probe distance of the hero settings by his speed.
   FLOAT GetTraversalReach() const;
   // What the checks read: the probe direction and the candidates, the answers and which ran.

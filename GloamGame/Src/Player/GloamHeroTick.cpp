@@ -71,6 +71,8 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
   static const FName PeekOverEnter(TEXT("PeekOver_Enter"));
   if (m3CComponentManager && m3CComponentManager->CheckPeekOver(DeltaSeconds)) Push3CInput(PeekOverEnter);
   UpdateTraversalProbe();
+  // Walking, the traversal the sweep finds ahead is worked out once a frame for the moves.
+  if (Physics == PHYS_Walking && mEnvironmentProbe) NoteTraversalKind(mEnvironmentProbe->GetTraversalSweep());
   // The climbing searches are drawn for debugging while the hero is not climbing.
   if (FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(this)) {
     const UGloam3CSettings_VN* VNSettings = VN->GetSettings();

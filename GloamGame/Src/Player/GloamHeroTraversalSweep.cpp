@@ -81,6 +81,16 @@ const FLinearColor& TraversalKindColour(INT _Kind) {
 
 }  // namespace
 
+void AGloamPawn_Hero::NoteTraversalKind(const FGloamTraversalSweep& _Sweep) {
+  const INT Kind = _Sweep.bFound ? _Sweep.mResult.Kind : GTK_None;
+  if (Kind == mLastTraversalKind) return;
+  mLastTraversalKind = Kind;
+  if (Kind == GTK_None) return;
+  const FGloamTraversalResult& Result = _Sweep.mResult;
+  debugf(TEXT("Traversal: kind %d ahead at (%.0f, %.0f, %.0f), edge %.0f high"), Kind, Result.Target.X,
+         Result.Target.Y, Result.Target.Z, Result.EdgeHeight);
+}
+
 FLOAT AGloamPawn_Hero::GetTraversalReach() const {
   const UGloamHeroSettings* Settings = mHeroSettings ? mHeroSettings : GetDefault<UGloamHeroSettings>();
   const FLOAT Ratio = GroundSpeed > 0.f ? Clamp(TraversalFlat(Velocity).Size() / GroundSpeed, 0.f, 1.f) : 0.f;

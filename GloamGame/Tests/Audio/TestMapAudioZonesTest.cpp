@@ -17,7 +17,9 @@ namespace TestMapAudioZones {
 
 constexpr FLOAT FrameTime = 1.f / 30.f;
 
-TEST(TestMapAudioZonesTest, TheStartsElevationZoneIsCurrentWhileTheHeroStandsThere) {
+// The start's zone holds the raised one over the player start, of a higher priority: standing on
+// the start the hero is in the raised zone; the audio manager reads the height above it.
+TEST(TestMapAudioZonesTest, TheRaisedZoneOverTheStartIsCurrentWhileTheHeroStandsThere) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   // The hero is known to the sound world by his sound object, which the device hands it.
   FTestAudioDevice Device;
@@ -27,6 +29,9 @@ TEST(TestMapAudioZonesTest, TheStartsElevationZoneIsCurrentWhileTheHeroStandsThe
   auto* Zone = Map.Level.FindActor<AGloamElevationDetectionVolume>(TEXT("StartElevationVolume"));
   ASSERT_NE(Zone, nullptr);
   EXPECT_EQ(Zone->mElevationId, 1);
+  auto* Raised = Map.Level.FindActor<AGloamElevationDetectionVolume>(TEXT("StartRaisedElevationVolume"));
+  ASSERT_NE(Raised, nullptr);
+  EXPECT_GT(Raised->ElevationPriority, Zone->ElevationPriority);
   UGloamAudioOcclusionManager* Audio = Map.Game->AudioOcclusionManager;
   ASSERT_NE(Audio, nullptr);
   FTestMapScriptRun Run(Map, FrameTime);
@@ -42,9 +47,12 @@ TEST(TestMapAudioZonesTest, TheStartsElevationZoneIsCurrentWhileTheHeroStandsThe
   EXPECT_NE(Audio->mCurrentElevationVolume, Zone) << "behind the pillar";
   RunUntil(4.f);
   ASSERT_TRUE(Zone->Encompasses(Map.Hero->Location));
-  EXPECT_EQ(Audio->mCurrentElevationVolume, Zone);
+  ASSERT_TRUE(Raised->Encompasses(Map.Hero->Location));
+  EXPECT_EQ(Audio->mCurrentElevationVolume, Raised);
+  EXPECT_EQ(Audio->mElevationVolumes.Num(), 2) << "both hold him";
   RunUntil(7.f);
   EXPECT_NE(Audio->mCurrentElevationVolume, Zone) << "the shortcut took him away";
+  EXPECT_NE(Audio->mCurrentElevationVolume, Raised);
 }
 
 TEST(TestMapAudioZonesTest, OnlySoundObstructionRaysStopAtThePillarsVolume) {
