@@ -110,6 +110,10 @@ struct FGloamHeroSettingsCache {
                          const FVector& _Edge, BYTE* _OutReason = nullptr, UBOOL _bDebugDraw = FALSE) const;
   UBOOL ProbeRopeClearance(const FVector& _P, FLOAT _Slope, FLOAT _Height, BYTE* _OutReason = nullptr,
                            UBOOL _bDebugDraw = FALSE) const;
+  // Entry _Index of the component's guidance list of that kind (0 points, 1 edges, 2 surfaces),
+  // read anew; FALSE for no component, a kind above 2 or an index out of range.
+  static UBOOL GetComponentTraversalEdge(class UPrimitiveComponent* _Component, INT _Kind, INT _Index,
+                                         FGloamTraversalEdge& _OutEdge);
 };
 // The move code's names for the cache and its build.
 inline FGloamHeroSettingsCache& GetHeroSettingsCache() { return FGloamHeroSettingsCache::Get(); }

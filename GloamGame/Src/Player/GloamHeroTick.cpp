@@ -71,8 +71,13 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
   static const FName PeekOverEnter(TEXT("PeekOver_Enter"));
   if (m3CComponentManager && m3CComponentManager->CheckPeekOver(DeltaSeconds)) Push3CInput(PeekOverEnter);
   UpdateTraversalProbe();
-  // Walking, the traversal the sweep finds ahead is worked out once a frame for the moves.
-  if (Physics == PHYS_Walking && mEnvironmentProbe) NoteTraversalKind(mEnvironmentProbe->GetTraversalSweep());
+  // Walking with the stick held, the traversal the sweep finds ahead is worked out once a frame for
+  // the moves (without a stick direction there is nothing ahead to ask for).
+  if (Physics == PHYS_Walking && mEnvironmentProbe && !Acceleration.IsZero()) {
+    NoteTraversalKind(mEnvironmentProbe->GetTraversalSweep());
+  } else {
+    mLastTraversalKind = GTK_None;
+  }
   // The climbing searches are drawn for debugging while the hero is not climbing.
   if (FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(this)) {
     const UGloam3CSettings_VN* VNSettings = VN->GetSettings();

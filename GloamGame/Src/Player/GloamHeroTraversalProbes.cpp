@@ -204,6 +204,16 @@ UBOOL FGloamHeroSettingsCache::ProbeCornerSwing(const FVector& _P, FLOAT _Height
   return Report.Fail(PROBEFAIL_CornerSwingBlocked);
 }
 
+UBOOL FGloamHeroSettingsCache::GetComponentTraversalEdge(UPrimitiveComponent* _Component, INT _Kind, INT _Index,
+                                                         FGloamTraversalEdge& _OutEdge) {
+  if (!_Component || _Kind < 0 || _Kind > 2 || _Index < 0) return FALSE;
+  TArray<FGloamGuidancePoint> List;
+  GetDefault<UGloamEnvironmentProbeComponent>()->ReadSourcePoints(_Component, (BYTE)_Kind, TRUE, FALSE, List);
+  if (_Index >= List.Num()) return FALSE;
+  _OutEdge = List(_Index);
+  return TRUE;
+}
+
 UBOOL FGloamHeroSettingsCache::ProbeRopeClearance(const FVector& _P, FLOAT _Slope, FLOAT _Height, BYTE* _OutReason,
                                                   UBOOL _bDebugDraw) const {
   const FTraversalProbeReport Report{_OutReason, nullptr, _bDebugDraw};
