@@ -2,6 +2,7 @@
 
 #include "GloamCustomHardestModeManager.h"
 #include "GloamHeroVariation.h"
+#include "GloamTraversalSettings.h"
 
 #include "AkSoundAssets.h"
 #include "GloamDifficultyManager.h"

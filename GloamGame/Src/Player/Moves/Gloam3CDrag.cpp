@@ -24,6 +24,7 @@
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
 #include <cmath>
