@@ -15,11 +15,14 @@
 #include "ShippedBuilderPairsTest.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
+#include "UnLocalize.h"
 #include "UnOutputDevice.h"
+#include "UnSequence.h"
 #include "UnWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -61,6 +64,17 @@ protected:
 
 TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebugScreenAndBackClosesIt) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  // The map's own texts, as a run finds them.
+  const TArray<FString> SavedTextPaths = appGetLocalizationPaths();
+  appSetLocalizationPaths(TArray<FString>{FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Localization")});
+  appResetLocalizationCache();
+  struct FRestoreTexts {
+    const TArray<FString>& Paths;
+    ~FRestoreTexts() {
+      appSetLocalizationPaths(Paths);
+      appResetLocalizationCache();
+    }
+  } RestoreTexts{SavedTextPaths};
   FShippedHUDConfig ShippedHUD;
   ASSERT_TRUE(ShippedHUD.bLoaded);
   FShippedGameMenuConfig ShippedMenu;
@@ -105,9 +119,16 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("PopUpSystem"))));
 
   // The action's second input takes it down: its pop-up's outro ends, output 2, the world resumes.
-  UGloamSeqAct_Dialog* Action = FindObject<UGloamSeqAct_Dialog>(ANY_PACKAGE, TEXT("GloamMenuMap.Main_Sequence.Dialog"));
+  UGloamSeqAct_Dialog* Action = nullptr;
+  for (USequence* Script : Map.Level.GetLevel()->GameSequences)
+    for (USequenceObject* Object : Script ? Script->SequenceObjects : TArray<USequenceObject*>())
+      if (!Action) Action = Cast<UGloamSeqAct_Dialog>(Object);
   ASSERT_TRUE(Action);
   ASSERT_TRUE(Action->ForceActivateInput(1));
+  // Level scripts do not run while the world is paused: the script's one update that takes the
+  // input is driven here.
+  ASSERT_TRUE(Action->ParentSequence);
+  Action->ParentSequence->UpdateOp(MenuMapFrameTime);
   TickFor(1.f);
   EXPECT_TRUE(Log.Contains(TEXT("Dialog closed")));
   EXPECT_FALSE(Dialogs->HasDialogs());
@@ -117,7 +138,10 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   // The cheat menu: the game menu over the HUD movie, on its debug screen.
   auto* GameMenu = UI->GetComponent<UGloamUIGameMenuComponent>(GLOAMUI_GameMenu);
   ASSERT_TRUE(GameMenu);
+  // Free play, as when the front end starts the game (a map run on its own starts in no state).
+  UI->SetUIState(UIState_Game);
   Player->ConsoleCommand(TEXT("OPENCHEATMENU"), TRUE);
+  EXPECT_TRUE(GameMenu->Menu && GameMenu->mbMenuAttached);
   TickFor(0.5f);
   ASSERT_TRUE(GameMenu->IsMenuOpen());
   UGloamUIMenu* Menu = GameMenu->Menu;
