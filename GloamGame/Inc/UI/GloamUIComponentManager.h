@@ -335,6 +335,8 @@ template <class T> T* GetHUDComponent(INT _Kind) {
   return Manager ? Manager->GetComponent<T>(_Kind) : nullptr;
 }
 
+// The mouse cursor over the game viewport shown or hidden (nothing without a viewport).
+void SetGameCursorVisible(UBOOL _bVisible);
 // The mouse's position in the game viewport, in pixels; (0, 0) without a viewport.
 FVector2D GetGameViewportMousePosition();
 // The cursor position the manager sampled last, and whether the player uses mouse and keyboard.

@@ -378,6 +378,10 @@ UGloamMapViewer* GetUIMapViewer(UObject* /*_Caller*/) {
   return Manager ? Manager->MapViewer : nullptr;
 }
 
+void SetGameCursorVisible(UBOOL _bVisible) {
+  if (FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr) Viewport->SetCursorVisible(_bVisible);
+}
+
 FVector2D GetGameViewportMousePosition() {
   const FViewport* Viewport = GameViewport();
   return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);

@@ -418,3 +418,41 @@ TEST_F(UIMenuFrameTest, PanelsWrapRoundAndAnInitialClassNotAmongThemShowsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIMenuFrameTest, WithMouseAndKeyboardTheCursorShowsForADialogAndForAMenuAndStaysForTheMenuAfterTheDialog) {
+  FViewport Viewport(nullptr);
+  Engine->GameViewportFrame = &Viewport;
+  bMouseKeyboardActive = 1;
+  auto* Dialogs = Game->UIComponentManager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager);
+  ASSERT_TRUE(Dialogs);
+  auto Ask = [&]() {
+    UGloamUIDialog* Dialog = UGloamUIDialogManager::CreateDialog(Dialogs, GLOAMDIALOG_Ok, TEXT("Title"), 3, 1, UGFxPopUp::StaticClass(), 0.f);
+    Dialogs->PushDialog(Dialog);
+    return Dialog;
+  };
+  auto Answer = [&](UGloamUIDialog* _Dialog) {
+    Dialogs->CloseDialog(_Dialog, DIALOGRESULT_Confirmed);
+    for (INT Frame = 0; Frame < 5; ++Frame) {
+      Dialogs->Update(0.1f);
+      if (_Dialog->Clip) _Dialog->OnOutroFinished();
+    }
+  };
+  Answer(Ask());
+  EXPECT_FALSE(Viewport.IsCursorVisible()) << "no menu: the cursor goes with the last dialog";
+  UGloamUIDialog* Dialog = Ask();
+  EXPECT_TRUE(Viewport.IsCursorVisible());
+  Answer(Dialog);
+
+  UMenuFrameTestMenu* Menu = OpenMenu();
+  EXPECT_TRUE(Viewport.IsCursorVisible());
+  Game->UIComponentManager->SetUIState(UIState_Menu);
+  Answer(Ask());
+  EXPECT_TRUE(Viewport.IsCursorVisible()) << "the menu keeps it";
+  Menu->RequestClose();
+  EXPECT_FALSE(Viewport.IsCursorVisible());
+  Engine->GameViewportFrame = nullptr;
+}
+
+}  // namespace

@@ -98,6 +98,8 @@ public:
 
   // -- Non-virtual -----------------------------------------------------------------------------
   void Show();
+  // The header's back button ("header_mc"."backBtn_mc"), then the button and the context bar.
+  void BindHeaderClips();
   void SetSelection(INT _Index, INT _OptionId);
   void ShiftParticlesWithDelta(const FVector2D& _Delta, FLOAT _Duration);
   void ShowPlatformMessage(INT _MessageKind);

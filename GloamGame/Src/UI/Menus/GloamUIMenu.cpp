@@ -93,10 +93,6 @@ UGloamUIMenu::UGloamUIMenu() { mScreenManagerClass = UGloamUIMenuScreenManager::
 
 namespace {
 
-void SetCursorShown(UBOOL _bShown) {
-  if (FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr) Viewport->SetCursorVisible(_bShown);
-}
-
 UGloamMusicMgr* GetMusicManager() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamAudioManager* Audio = Game ? Game->AudioManager : nullptr;
@@ -153,7 +149,7 @@ void UGloamUIMenu::RegisterImages(UBOOL _bRegister) {
 }
 
 void UGloamUIMenu::OnMovieLoaded(UBOOL _bShowBackground) {
-  SetCursorShown(bMouseKeyboardActive ? TRUE : FALSE);
+  SetGameCursorVisible(bMouseKeyboardActive ? TRUE : FALSE);
   PushAspectConstraint(7, TRUE, 1.7777778f);
   PostMenuMusic(MusicMenuOpened);
   PlayMenuSound(MENUSOUND_OwnOpen, TRUE);
@@ -234,7 +230,7 @@ void UGloamUIMenu::OnHidden() {
     }
     Component->CloseMenu();
   }
-  SetCursorShown(FALSE);
+  SetGameCursorVisible(FALSE);
   PopAspectConstraint(7);
 }
 
@@ -274,7 +270,7 @@ void UGloamUIMenu::Shutdown() {
   mActionMapManager = nullptr;
   mMenuFlags &= ~(MENU_Closing | MENU_Bound);
   mListTiltAngle = mHorizontalTiltAngle = 0.f;
-  SetCursorShown(FALSE);
+  SetGameCursorVisible(FALSE);
   GMenuIsOpen = FALSE;
 }
 

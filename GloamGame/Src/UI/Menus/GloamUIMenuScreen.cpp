@@ -113,7 +113,9 @@ void UGloamUIMenuScreen::ClearClips() {
   OnClipsCleared();
 }
 
-void UGloamUIMenuScreen::BindScreenClips() {
+void UGloamUIMenuScreen::BindScreenClips() { BindHeaderClips(); }
+
+void UGloamUIMenuScreen::BindHeaderClips() {
   UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
   mBackButtonClip = Header ? Header->GetObject(TEXT("backBtn_mc")) : nullptr;
   UpdateBackButton();
