@@ -143,7 +143,7 @@ void UGloamUIMenu::RegisterImages(UBOOL _bRegister) {
   for (UObject* Image : mMenuInfo->Images) {
     UGloamObjectReferenceBase* Reference = Cast<UGloamObjectReferenceBase>(Image);
     if (!Reference || !Reference->mObject) continue;
-    if (_bRegister) mMoviePlayer->RegisterImage(Reference, GetObjectReferenceImagePath(Reference));
+    if (_bRegister) mMoviePlayer->RegisterImage(Reference, MakeImagePath(Reference->mPackageName, Reference->mObjectName));
     else mMoviePlayer->UnregisterImage(Reference);
   }
 }
