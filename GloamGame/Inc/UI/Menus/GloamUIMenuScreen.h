@@ -111,7 +111,7 @@ public:
   FName GetScreenName() const { return mScreenName; }
   FString GetScreenNameText() const { return mScreenName.ToString(); }
   // The name without its number (the class's name for a screen without one).
-  FString GetScreenBaseName() const { return mScreenName.IsNone() ? GetClass()->GetName() : mScreenName.GetNameString(); }
+  FString GetScreenBaseName() const;
   void SetInstanceNumber(INT _Number);
   // The "MenuScreen" object's boolean (FALSE without one).
   UBOOL GetScreenFlag(const TCHAR* _Member) const;

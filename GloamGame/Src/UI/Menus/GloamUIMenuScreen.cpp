@@ -64,6 +64,10 @@ FString UGloamUIMenuScreen::GetMoviePath() const {
   return FString::Printf(TEXT("/ package/%s/%s.swf"), Package ? *Package->GetName() : TEXT(""), *mScreenInfo->GetName());
 }
 
+FString UGloamUIMenuScreen::GetScreenBaseName() const {
+  return mScreenName.IsNone() ? GetClass()->GetName() : mScreenName.GetNameString();
+}
+
 void UGloamUIMenuScreen::SetInstanceNumber(INT _Number) {
   mScreenName = FName(*GetScreenBaseName(), _Number);
 }
