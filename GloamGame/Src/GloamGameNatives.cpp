@@ -536,8 +536,9 @@
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIAnimation.h"
 #include "GloamUIMainMenu.h"
-#include "GloamUIMenu.h"
-#include "GloamUIMenuScreen.h"
+#include "Menus/GloamUIMenu.h"
+#include "Menus/GloamUIMenuScreen.h"
+#include "Menus/GloamUIListScreen.h"
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
@@ -2023,8 +2024,6 @@ void RegisterGloamGameNatives() {
     // The cheat menu's callbacks.
     P.Class<UGloamUICheatMenuCallbacks>();
     P.Class<UGloamUIMenuLevelComponent>();
-    P.Class<UGloamUIScreenRequest>();
-    P.Class<UGloamUIScreen>();
     P.Class<UGloamUICheatMenuScreenData>();
     P.Class<UGloamUICheatMenuScreen>();
     P.Class<UGloamUIGameMenuComponent>();
@@ -2037,11 +2036,19 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIHideOutMenuComponent>();
     P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
+    P.Class<UGloamUIMenuScreenManager>();
+    P.Class<UGloamUIMenuPanelScreenManager>();
     P.Class<UGloamUIMenuScreen>();
+    P.Class<UGloamUIListScreen>();
+    P.Class<UGloamUIListDisplayerScreen>();
+    P.Class<UGloamUIMainScreenWithSubList>();
+    P.Class<UGloamUIGFxCounter>();
+    P.Class<UGloamUIContextBar>();
+    P.Class<UGloamUITiltSettings>();
+    P.Class<UGloamUIShiftParticlesSettings>();
+    P.Class<UGloamUIParticleGenerator>();
     P.Class<UGloamUIVideo>();
     P.Class<UGloamUIVideoManager>();
-    P.Class<UGloamUIGlobalTextTranslator>();
-    P.Class<UGloamUIScreenManager>();
     P.Class<UGloamUIMenu>();
     P.Class<UGloamUIMainMenu>();
     P.Class<UGloamUIMainMenuMainScreen>();
@@ -2088,6 +2095,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMenuInfo>();
     P.Class<UGloamUIMenuScreenInfo>();
     P.Struct<FMenuTransition>();
+    P.Struct<FGloamUIContextAction>();
     P.Struct<FMenuTransitionsEntry>();
     P.Class<UGloamUIMenuTransitionSettings>();
     P.Class<UGloamUIMenuScreenData>();
@@ -2197,6 +2205,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCustomHardestModeFailSequence>();
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
     P.Class<UGloamUICreditsMenuComponent>();
+    P.Class<UGloamUICreditsMenu>();
     P.Class<UGloamSeqAct_GhostChallengePhaseManager>();
     P.Class<UGloamSeqAct_EnableFreakLevel>();
     P.Class<UGloamSeqAct_SetLoadingMapDuringTransition>();

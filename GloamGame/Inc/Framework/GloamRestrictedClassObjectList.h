@@ -85,10 +85,13 @@ class UGloamUIAudioSettings : public UObject {
   DECLARE_CLASS(UGloamUIAudioSettings, UObject, CLASS_Config, GloamGame)
 
 public:
-  // A menu's sound events by sound kind (0-15, 33, 34, ...); None where a kind has none.
-  TArray<FName> mMenuSounds;
+  // A menu's sound events by sound kind (0-15, 33, 34, ...); none where a kind has none.
+  TArray<UAkEvent*> mMenuSounds;
+  // The credits menu's opening and closing sounds.
+  UAkEvent* mCreditsOpenEvent = nullptr;
+  UAkEvent* mCreditsCloseEvent = nullptr;
 
-  FName GetMenuSound(INT _Kind) const { return mMenuSounds.IsValidIndex(_Kind) ? mMenuSounds(_Kind) : FName(); }
+  UAkEvent* GetMenuSound(INT _Kind) const { return mMenuSounds.IsValidIndex(_Kind) ? mMenuSounds(_Kind) : nullptr; }
 
   // The notifier's sounds: a pick-up's (played again for each), a menu notification's, focus
   // points'.

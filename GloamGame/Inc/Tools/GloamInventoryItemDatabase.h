@@ -12,6 +12,7 @@
 
 class UAkEvent;
 class UGloamInventoryItemSettingsList;
+class UGloamObjectReferenceBase;
 
 class UGloamInventoryItemSettings : public UObject {
   DECLARE_CLASS(UGloamInventoryItemSettings, UObject, CLASS_Config, GloamGame)
@@ -29,6 +30,9 @@ public:
   UAkEvent* mPickUpEvent = nullptr;
   // How rare its pick-up reads on the HUD: 0 common, 1 uncommon, 2 rare (others show nothing).
   BYTE mRarity = 0;
+  // What the menus show of it: its icon texture and its 3D model.
+  UGloamObjectReferenceBase* mIconReference = nullptr;
+  UGloamObjectReferenceBase* mUIMeshReference = nullptr;
 
   // Empties _Names, then appends the name of every set entry of mRequiredItems, in order.
   void GetRequiredItemNames(TArray<FName>& _Names) const;

@@ -7,6 +7,7 @@
 #include "GloamManager.h"
 #include "GloamUIComponent.h"
 #include "GloamUIMenuLevelComponent.h"
+#include "Menus/GloamUIMenuScreen.h"
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
@@ -22,7 +23,6 @@ class UGloamInventorySystem;
 class UGloamMapViewer;
 class UGloamObjective;
 class UGloamUIComponentManager;
-class UGloamUIScreenRequest;
 class UGloamUITweenableMoviePlayer;
 class FHollowdamesGiverContext;
 class FObjectiveGiverContext;
@@ -119,23 +119,6 @@ public:
 // The name the animation and move code know it by.
 typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;
 
-// What a menu-level component is asked to show: a screen class and the data it opens with.
-class UGloamUIScreenRequest : public UObject {
-  DECLARE_CLASS(UGloamUIScreenRequest, UObject, 0, GloamGame)
-
-public:
-  UClass* mScreenClass = nullptr;
-  UObject* mScreenData = nullptr;
-};
-
-// A screen a menu-level component shows, with the data it was opened with.
-class UGloamUIScreen : public UObject {
-  DECLARE_CLASS(UGloamUIScreen, UObject, 0, GloamGame)
-
-public:
-  UObject* mScreenData = nullptr;
-};
-
 // The cheat menu's screen; with the level-select flag it opens on the level selection.
 class UGloamUICheatMenuScreenData : public UObject {
   DECLARE_CLASS(UGloamUICheatMenuScreenData, UObject, 0, GloamGame)
@@ -144,8 +127,13 @@ public:
   BITFIELD mbLevelSelect : 1 = 0;
 };
 
-class UGloamUICheatMenuScreen : public UGloamUIScreen {
-  DECLARE_CLASS(UGloamUICheatMenuScreen, UGloamUIScreen, 0, GloamGame)
+// The game menu's debug screen: the cheat menu's entries.
+class UGloamUICheatMenuScreen : public UGloamUIMenuScreen {
+  DECLARE_CLASS(UGloamUICheatMenuScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
+
+public:
+  UObject* mScreenData = nullptr;
+  void SetScreenData(UObject* _ScreenData) override { mScreenData = _ScreenData; }
 };
 
 // The game menu (kind 34) as the cheat menu's callbacks see it: dismissing closes its screen.
@@ -153,7 +141,7 @@ class UGloamUIGameMenuComponent : public UGloamUIMenuLevelComponent {
   DECLARE_CLASS(UGloamUIGameMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
 
 public:
-  void Dismiss() { CloseScreen(); }
+  void Dismiss() { RequestCloseMenu(); }
 };
 
 // The front end's main menu (kind 27): a console command queued on it runs once its screen has
@@ -167,13 +155,16 @@ public:
   FString mPendingURL;
   // The menu's movie.
   FString mMoviePath = TEXT("GloamFrontEnd.MainMenu");
+  // The movie player the menu opens on, while it is open.
+  UGloamUITweenableMoviePlayer* mMovie = nullptr;
 
   void SetPendingConsoleCommand(const FString& _Command) { mPendingConsoleCommand = _Command; }
   void SetPendingURL(const FString& _URL) { mPendingURL = _URL; }
-  // Screen requests open as for every menu; without one the main menu opens, with its movie.
-  void OpenRequestedScreens() override;
-  // Closes the menu, then runs what was waiting for it: the launch URL, else the console command.
-  void CloseScreen() override;
+  UGloamUIMainMenuComponent();
+  // The front end has no HUD: the menu opens on a movie player of its own, with its movie.
+  void OpenMenu() override;
+  // Then runs what was waiting for the menu: the launch URL, else the console command.
+  void OnMenuClosed() override;
   // The menu's frame while it is up.
   void TickMenu(FLOAT _DeltaTime);
 };
@@ -344,6 +335,8 @@ template <class T> T* GetHUDComponent(INT _Kind) {
   return Manager ? Manager->GetComponent<T>(_Kind) : nullptr;
 }
 
+// The mouse cursor over the game viewport shown or hidden (nothing without a viewport).
+void SetGameCursorVisible(UBOOL _bVisible);
 // The mouse's position in the game viewport, in pixels; (0, 0) without a viewport.
 FVector2D GetGameViewportMousePosition();
 // The cursor position the manager sampled last, and whether the player uses mouse and keyboard.

@@ -9,6 +9,7 @@
 class UAkEvent;
 class UGFxMoviePlayer;
 class UGFxObject;
+class UGloamInventoryItemSettings;
 class UObject;
 struct FCheckpointInfo;
 struct FGloamCollectionReward;
@@ -27,6 +28,11 @@ FString MakeImagePath(const FString& _Package, const FString& _Name);
 FString MakeMeshPath(const FString& _Package, const FString& _Name);
 // The image path of the object's package and name; empty for null.
 FString GetObjectReferenceImagePath(const UObject* _Object);
+// The "img://" path of the item's icon, empty while the icon is not loaded (or the item has none);
+// the "mesh://" path of its UI model, empty without one; whether it has a UI model.
+FString GetItemImagePath(const UGloamInventoryItemSettings* _Item);
+FString GetItemMeshPath(const UGloamInventoryItemSettings* _Item);
+UBOOL HasItemMesh(const UGloamInventoryItemSettings* _Item);
 
 // The text of the clip's child "textField"; nothing when the clip or the child is missing.
 void SetGFxTextFieldText(UGFxObject* _Clip, const FString& _Text);

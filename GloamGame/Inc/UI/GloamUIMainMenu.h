@@ -3,8 +3,8 @@
 // category, and the engine's and platform's knowledge that the menu is up.
 #pragma once
 
-#include "GloamUIMenu.h"
-#include "GloamUIMenuScreen.h"
+#include "Menus/GloamUIListScreen.h"
+#include "Menus/GloamUIMenu.h"
 #include "UnArray.h"
 #include "UnObjBase.h"
 
@@ -73,13 +73,14 @@ public:
   INT mMessageIndex = 0;
   FString mCurrentMessage;
 
-  void Open(UGloamUIComponent* Owner) override;
-  void Close() override;
+  void Initialize(UGloamUITweenableMoviePlayer* _MoviePlayer) override;
+  void Shutdown() override;
   void Tick(FLOAT DeltaTime) override;
-  void OnMovieLoaded(UGFxMoviePlayer* Movie) override;
-  void RequestClose() override;
-  void PushFirstScreen() override;
-  FName GetMenuSound(INT Kind) const override;
+  void OnMovieLoaded(UBOOL _bShowBackground) override;
+  // The component's init screens; without them the main screen for a signed-in user, else the
+  // autosave notice.
+  void OpenInitialScreens() override;
+  UAkEvent* GetMenuSound(INT Kind) const override;
 
   void OpenStoredMap(INT LoadKind, const FString& LoadingScreenName, INT DifficultyIndex, INT CustomHardestIndex);
   void OpenChallengeMap(const FString& MapName, const FString& LoadingScreenName, INT ChallengeModeIndex);
@@ -108,18 +109,20 @@ private:
 };
 
 // The screens the main menu pushes first.
-class UGloamUIMainMenuMainScreen : public UGloamUIMenuScreen {
-  DECLARE_CLASS(UGloamUIMainMenuMainScreen, UGloamUIMenuScreen, 0, GloamGame)
+class UGloamUIMainMenuMainScreen : public UGloamUIMainScreenWithSubList {
+  DECLARE_CLASS(UGloamUIMainMenuMainScreen, UGloamUIMainScreenWithSubList, CLASS_Config, GloamGame)
 
 public:
+  UGloamUIMainMenuMainScreen();
   // The ticker comes up with the main screen.
-  void OnScreenOpened() override;
+  void ShowAnimated() override;
 };
 
 class UGloamUIMainMenuAutosaveScreen : public UGloamUIMenuScreen {
-  DECLARE_CLASS(UGloamUIMainMenuAutosaveScreen, UGloamUIMenuScreen, 0, GloamGame)
+  DECLARE_CLASS(UGloamUIMainMenuAutosaveScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 
 public:
+  UGloamUIMainMenuAutosaveScreen();
   // The notice was read: on to the main screen.
   void Continue();
 };

@@ -7,7 +7,6 @@
 
 class UBroadcastPublisher;
 class UGloamUIMenu;
-class UGloamUIScreenRequest;
 
 // The level actions a menu may leave pending; 8 is none.
 enum EGloamUILevelAction : BYTE {
@@ -47,8 +46,11 @@ public:
   BITFIELD mbMenuAttached : 1 = 0;
   BITFIELD mbMenuContentLoaded : 1 = 0;
 
-  // Its actions are looked at every frame.
-  UGloamUIMenuLevelComponent() { bAlwaysUpdate = 1; }
+  // Its actions are looked at every frame, through the pause its menu may ask for.
+  UGloamUIMenuLevelComponent() {
+    bAlwaysUpdate = 1;
+    bTickWhenPaused = 1;
+  }
   // Makes the menu (of MenuClass, with MenuInfo) and the init list.
   void Init() override;
   // The menu shuts down and is forgotten with its init list.
@@ -68,21 +70,11 @@ public:
   virtual void CloseMenu();
 
   UBOOL IsMenuOpen() const;
+  // Opens the menu on a first screen of the class with its data (the menu's init list).
+  void OpenMenuOnScreen(UClass* _ScreenClass, UObject* _ScreenData);
   // Without a running game always; in one, only while the transition screen rests, not black.
   UBOOL CanOpenMenu() const;
   void SetPendingLevelAction(BYTE _Action);
   // The console command of a level action; empty for none.
   static FString GetLevelActionCommand(BYTE _Action);
-
-  // -- The screen requests of the stand-in menus (the cheat menu, the main menu) ----------------
-  // The screens asked for, opened in order by OpenRequestedScreens; the screen shown (null: none).
-  TArray<UGloamUIScreenRequest*> mScreenRequests;
-  UObject* mShownScreen = nullptr;
-  UBOOL IsShowingScreen() const { return mShownScreen != nullptr || IsMenuOpen(); }
-  void AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData);
-  // The first request's screen is made and shown (the component opens), the request list is
-  // emptied. Nothing without a request.
-  virtual void OpenRequestedScreens();
-  // Closes the shown screen (the component closes).
-  virtual void CloseScreen();
 };

@@ -6,7 +6,7 @@
 
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIMenuScreen.h"
+#include "Menus/GloamUIMenuScreen.h"
 
 class UGSOCollection;
 struct FGloamCollectionReward;
@@ -36,7 +36,7 @@ public:
 };
 
 class UGloamUINewlyUnlockedCollectionsScreen : public UGloamUIMenuScreen, public BroadcastReceiver {
-  DECLARE_CLASS(UGloamUINewlyUnlockedCollectionsScreen, UGloamUIMenuScreen, 0, GloamGame)
+  DECLARE_CLASS(UGloamUINewlyUnlockedCollectionsScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 
 public:
   // The "rewardsStacker_mc" clip; null when not bound.
@@ -46,12 +46,13 @@ public:
   // Hears the menu's input messages while the screen is shown.
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void OnScreenOpened() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
   void Tick(FLOAT DeltaTime) override;
-  void FillContextBar(TArray<FName>& _Items) override;
+  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   // The name and rewards of the hideout menu's current collection; the rewards go to the hero.
-  void BindClips() override;
-  void ReleaseClips() override;
+  void BindScreenClips() override;
+  void OnClipsCleared() override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
@@ -63,4 +64,4 @@ public:
 // Fills a rewards stacker clip: one entry per reward, "<Style>Reward" (or "<Style>RewardGold" for
 // gold) under "reward_<i>", with its item's name and count texts. Nothing without a clip.
 void FillRewardsStacker(UGFxObject* _Stacker, const TArray<FGloamCollectionReward>& _Rewards, const FString& _Style,
-                        const UGloamUIMenuScreen* _Screen);
+                        UGloamUIMenuScreen* _Screen);

@@ -140,13 +140,11 @@ void ExecOpenCheatMenu(const TCHAR* _Str) {
   UGloamUIComponentManager* Manager = GetUIComponentManager();
   if (!Manager || Manager->UIState != UIState_Game) return;
   UGloamUIMenuLevelComponent* Menu = Manager->GetComponent<UGloamUIMenuLevelComponent>(GLOAMUI_GameMenu);
-  if (!Menu || Menu->IsShowingScreen()) return;
+  if (!Menu || Menu->IsMenuOpen()) return;
   UGloamUICheatMenuScreenData* Data = ConstructObject<UGloamUICheatMenuScreenData>(Menu);
   const TCHAR* Rest = _Str;
   Data->mbLevelSelect = ParseCommand(&Rest, TEXT("LEVELSELECT")) ? 1 : 0;
-  Menu->mScreenRequests.Empty();
-  Menu->AddScreenRequest(UGloamUICheatMenuScreen::StaticClass(), Data);
-  Menu->OpenRequestedScreens();
+  Menu->OpenMenuOnScreen(UGloamUICheatMenuScreen::StaticClass(), Data);
 }
 
 void ExecRestartMainMenu(const UGloamEngine* _Engine) {
@@ -155,11 +153,11 @@ void ExecRestartMainMenu(const UGloamEngine* _Engine) {
   UGloamUIMainMenuComponent* MainMenu =
       Manager ? Manager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
   if (!MainMenu) return;
-  if (MainMenu->IsShowingScreen()) {
+  if (MainMenu->IsMenuOpen()) {
     MainMenu->SetPendingConsoleCommand(TEXT("RESTARTMAINMENU"));
-    MainMenu->CloseScreen();
+    MainMenu->RequestCloseMenu();
   } else {
-    MainMenu->OpenRequestedScreens();
+    MainMenu->OpenMenu();
   }
 }
 

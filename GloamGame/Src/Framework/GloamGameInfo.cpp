@@ -430,6 +430,7 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_Stamina, UGloamUIStaminaComponent::StaticClass()},
       {GLOAMUI_Echo, UGloamUIEchoComponent::StaticClass()},
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
+      {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},
@@ -804,7 +805,7 @@ void AGloamMenuGameInfo::Init() {
         UIComponentManager->RegisterComponent(UGloamUIMainMenuComponent::StaticClass(), GLOAMUI_MainMenu));
     if (MainMenu) MainMenu->Init();
   }
-  if (MainMenu && !MainMenu->IsShowingScreen()) MainMenu->OpenRequestedScreens();
+  if (MainMenu && !MainMenu->IsMenuOpen()) MainMenu->OpenMenu();
 }
 
 UBOOL AGloamMenuGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {

@@ -12,6 +12,8 @@ IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
 IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
 IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(mMenuSounds, CPF_Config);
+  PROPERTY(mCreditsOpenEvent);
+  PROPERTY(mCreditsCloseEvent);
   PROPERTY(PickupNotifierPlayEvent);
   PROPERTY(PickupNotifierStopEvent);
   PROPERTY(MenuNotifierSound);

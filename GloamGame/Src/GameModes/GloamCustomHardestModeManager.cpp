@@ -11,7 +11,7 @@
 #include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSaveSlots.h"
-#include "GloamUIMenu.h"
+#include "Menus/GloamUIMenu.h"
 #include "UnConfig.h"
 #include "UnObjectReferencer.h"
 #include "GloamHelpers.h"

@@ -12,7 +12,7 @@
 #include "GloamPawn.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIMenuScreen.h"
+#include "Menus/GloamUIMenuScreen.h"
 #include "PdGameWindow.h"
 #include "UnControllerPlayer.h"
 #include "UnGameViewportClient.h"

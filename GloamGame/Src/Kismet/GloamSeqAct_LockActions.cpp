@@ -3,7 +3,7 @@
 #include "GloamActionMapManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "GloamUIMenu.h"
+#include "Menus/GloamUIMenu.h"
 #include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"

@@ -32,7 +32,7 @@ void UGloamSeqAct_ShowCreditsMenu::Activated() {
   // No handlers: the menu is the whole work.
   UGloamUIComponentManager* UI = GetUIComponentManager();
   if (UGloamUICreditsMenuComponent* Credits = UI ? UI->GetComponent<UGloamUICreditsMenuComponent>(UIKIND_CreditsMenu) : nullptr) {
-    Credits->Open();
+    Credits->OpenMenu();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "UnArchive.h"
 #include "UnCoreGlobals.h"
 #include "UnObjArchive.h"
+#include "GloamObjectReference.h"
 #include "UnClassBuilder.h"
 #include "UnLocalize.h"
 #include "UnObjPackage.h"
@@ -24,6 +25,8 @@ IMPLEMENT_CLASS(UGloamInventoryItemSettings) {
   PROPERTY(mWeightClass, CPF_Edit);
   PROPERTY(mPickUpEvent, CPF_Edit);
   PROPERTY(mRarity, CPF_Edit);
+  PROPERTY(mIconReference, CPF_Edit);
+  PROPERTY(mUIMeshReference, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGloamCollectionReward, GloamGame) {

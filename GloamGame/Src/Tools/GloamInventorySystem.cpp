@@ -14,7 +14,7 @@
 #include "GloamSeqEvt_InventoryItemCountChanged.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIMenu.h"
+#include "Menus/GloamUIMenu.h"
 #include "UnArchive.h"
 #include "UnObjArchive.h"
 #include "UnClassBuilder.h"

@@ -378,6 +378,10 @@ UGloamMapViewer* GetUIMapViewer(UObject* /*_Caller*/) {
   return Manager ? Manager->MapViewer : nullptr;
 }
 
+void SetGameCursorVisible(UBOOL _bVisible) {
+  if (FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr) Viewport->SetCursorVisible(_bVisible);
+}
+
 FVector2D GetGameViewportMousePosition() {
   const FViewport* Viewport = GameViewport();
   return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);
@@ -401,58 +405,48 @@ IMPLEMENT_CLASS(UGloamUITransitionScreen) {
   PROPERTY(mBlackScreenTarget, CPF_Transient);
   PROPERTY(mBlackScreenFadeTime, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGloamUIScreenRequest) {
-  PROPERTY_CLASS(mScreenClass, UGloamUIScreen);
-  PROPERTY(mScreenData);
-}
-IMPLEMENT_CLASS(UGloamUIScreen) { PROPERTY(mScreenData); }
 IMPLEMENT_CLASS(UGloamUICheatMenuScreenData) { PROPERTY_BOOL(mbLevelSelect); }
-IMPLEMENT_CLASS(UGloamUICheatMenuScreen) {}
+IMPLEMENT_CLASS(UGloamUICheatMenuScreen) { PROPERTY(mScreenData, CPF_Transient); }
 IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
 IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
   PROPERTY(mPendingConsoleCommand);
   PROPERTY(mPendingURL);
   PROPERTY(mMoviePath);
+  PROPERTY(mMovie, CPF_Transient);
 }
 
 
-void UGloamUIMainMenuComponent::OpenRequestedScreens() {
-  if (mScreenRequests.Num() > 0 || Menu) {
-    Super::OpenRequestedScreens();
-    return;
-  }
-  UGloamUIMainMenu* MainMenu = ConstructObject<UGloamUIMainMenu>(this);
-  UGloamUITweenableMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(MainMenu);
-  Menu = MainMenu;
-  mbMenuAttached = 1;
-  MainMenu->mMovie = Movie;
-  MainMenu->Open(this);
-  Open();
+UGloamUIMainMenuComponent::UGloamUIMainMenuComponent() { MenuClass = UGloamUIMainMenu::StaticClass(); }
+
+void UGloamUIMainMenuComponent::OpenMenu() {
+  if (!Menu || mbMenuAttached) return;
+  UGloamUITweenableMoviePlayer* Movie = mMovie = ConstructObject<UGloamUITweenableMoviePlayer>(this);
   Movie->Start(mMoviePath);
-  // The movie's stage: the ticker's clips the native side drives.
+  // The movie's stage: the menu's frame and the ticker's clips the native side drives.
   if (FGFxMovie* Stage = Movie->GetMovie()) {
-    FGFxDisplayObject* Infocast = Stage->GetStage().AddChild(L"infocast_mc");
+    FGFxDisplayObject& Root = Stage->GetStage();
+    Root.AddChild(L"contextBar_mc");
+    Root.AddChild(L"screenHolder_mc");
+    FGFxDisplayObject* Infocast = Root.AddChild(L"infocast_mc");
     Infocast->AddChild(L"messageTxt_mc", L"TextField")->SetFloat(L"width", 600.f);
   }
+  Menu->Initialize(Movie);
+  mbMenuAttached = 1;
+  Open();
+  Menu->mRootClip = Movie->GetVariableObject(TEXT("_level0"));
   mbMenuContentLoaded = 1;
-  MainMenu->OnMovieLoaded(Movie);
+  Menu->OnMovieLoaded(bShowBackground ? TRUE : FALSE);
 }
 
 void UGloamUIMainMenuComponent::TickMenu(FLOAT _DeltaTime) {
-  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu); MainMenu && IsMenuOpen()) MainMenu->Tick(_DeltaTime);
+  if (IsMenuOpen()) Menu->Tick(_DeltaTime);
 }
 
-void UGloamUIMainMenuComponent::CloseScreen() {
-  const UBOOL bWasShowing = mShownScreen != nullptr || Menu != nullptr;
-  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) {
-    Menu = nullptr;
-    mbMenuAttached = 0;
-    mbMenuContentLoaded = 0;
-    MainMenu->Close();
-    Close();
-  }
-  Super::CloseScreen();
-  if (!bWasShowing) return;
+void UGloamUIMainMenuComponent::OnMenuClosed() {
+  if (mMovie) mMovie->Close();
+  mMovie = nullptr;
+  Close();
+  Super::OnMenuClosed();
   // Cleared first: what runs may queue another.
   const FString Command = !mPendingURL.IsEmpty() ? mPendingURL : mPendingConsoleCommand;
   if (!mPendingURL.IsEmpty()) mPendingURL.Empty();

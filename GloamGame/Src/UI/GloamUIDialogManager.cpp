@@ -16,6 +16,8 @@
 #include "GloamUIText.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "UnClassBuilder.h"
+#include "UnViewport.h"
+#include "UnEngine.h"
 #include "UnWorld.h"
 #include "ViewportRatioConstraints.h"
 #include "WindowDriverFlags.h"
@@ -317,6 +319,8 @@ void UGloamUIDialogManager::Update(FLOAT _DeltaTime) {
       if (UGloamActionMapManager* Actions = GetActionMaps()) Actions->UnlockAllGroupsExcept({FName(NAME_PopUpSystem)}, 0);
       if (!GMenuIsOpen && GWorld && GWorld->IsPaused())
         if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->eventOnUIChanged(0);
+      // A menu under the dialogs keeps the cursor it showed.
+      SetGameCursorVisible(bMouseKeyboardActive && IsInMenuState());
       PublishIfNoDialogLeft();
     }
   }
@@ -334,6 +338,7 @@ void UGloamUIDialogManager::Update(FLOAT _DeltaTime) {
     Head->ShowDialog();
     SetOpenCount(OpenCount + 1);
     PlayDialogSound(Head, TRUE);
+    if (bMouseKeyboardActive) SetGameCursorVisible(TRUE);
     if (DialogPublisher && DialogPublisher->IsSubscribed()) DialogPublisher->PublishEmpty(BROADCAST_UIDialogShown);
     return;
   }

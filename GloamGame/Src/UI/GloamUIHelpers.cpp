@@ -1,5 +1,7 @@
 #include "GloamUIHelpers.h"
 
+#include "GloamObjectReference.h"
+
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamInventoryItemDatabase.h"
@@ -50,6 +52,18 @@ FString GetObjectReferenceImagePath(const UObject* _Object) {
   const UObject* Package = _Object->GetOutermost();
   return MakeImagePath(Package ? Package->GetName() : FString(), _Object->GetName());
 }
+
+FString GetItemImagePath(const UGloamInventoryItemSettings* _Item) {
+  const UGloamObjectReferenceBase* Icon = _Item ? _Item->mIconReference : nullptr;
+  return Icon && Icon->mObject ? MakeImagePath(Icon->mPackageName, Icon->mObjectName) : FString();
+}
+
+FString GetItemMeshPath(const UGloamInventoryItemSettings* _Item) {
+  const UGloamObjectReferenceBase* Mesh = _Item ? _Item->mUIMeshReference : nullptr;
+  return Mesh ? MakeMeshPath(Mesh->mPackageName, Mesh->mObjectName) : FString();
+}
+
+UBOOL HasItemMesh(const UGloamInventoryItemSettings* _Item) { return _Item && _Item->mUIMeshReference; }
 
 void SetGFxTextFieldText(UGFxObject* _Clip, const FString& _Text) {
   if (!_Clip) return;

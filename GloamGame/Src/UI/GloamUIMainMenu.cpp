@@ -2,6 +2,7 @@
 
 #include "GloamEngine.h"
 #include "GloamInputManager.h"
+#include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIComponentManager.h"
 #include "PlatformManager.h"
@@ -52,12 +53,12 @@ UGloamEngine* GetGloamEngine() { return Cast<UGloamEngine>(GEngine); }
 
 }  // namespace
 
-void UGloamUIMainMenu::Open(UGloamUIComponent* Owner) {
-  Super::Open(Owner);
+void UGloamUIMainMenu::Initialize(UGloamUITweenableMoviePlayer* _MoviePlayer) {
+  Super::Initialize(_MoviePlayer);
   if (UPlatformManager* Platform = UPlatformManager::Get()) Platform->ClearSessionFlag();
 }
 
-void UGloamUIMainMenu::Close() {
+void UGloamUIMainMenu::Shutdown() {
   ShowInfocastClips(FALSE);
   mMenuFlags &= ~bInfocastVisible;
   if (mMessageClip) mMessageClip->SetDisplayX(mMessageStartX);
@@ -66,54 +67,60 @@ void UGloamUIMainMenu::Close() {
   mMessages.Empty();
   mMenuFlags &= ~bInfocastResolved;
   mInfocastKind = IK_None;
-  Super::Close();
+  mInfocastClip = mMessageClip = nullptr;
+  if (UGloamEngine* Engine = GetGloamEngine()) Engine->SetMainMenuActive(FALSE);
+  Super::Shutdown();
 }
 
 void UGloamUIMainMenu::Tick(FLOAT DeltaTime) {
+  // Its own movie player, which the UI component manager does not tick.
+  UGloamUITweenableMoviePlayer* Movie = mMoviePlayer;
+  const UGloamUIComponentManager* Manager = GetUIComponentManager();
+  if (Movie && !(Manager && Manager->TweenMovies.ContainsItem(Movie))) Movie->TickMovie(DeltaTime);
   Super::Tick(DeltaTime);
-  if (!(mMenuFlags & bShowHiddenMaps) && mInputManager &&
-      mInputManager->IsInputActionPressed(FName(TEXT("MainMenu_ShowHiddenMaps"))))
+  const AGloamPlayerController* Player = Cast<AGloamPlayerController>(mPlayerController);
+  UGloamInputManager* Input = Player ? Player->mInputManager : nullptr;
+  if (!(mMenuFlags & bShowHiddenMaps) && Input && Input->IsInputActionPressed(FName(TEXT("MainMenu_ShowHiddenMaps"))))
     mMenuFlags |= bShowHiddenMaps;
   if (!(mMenuFlags & bInfocastVisible)) return;
   ScrollInfocast(DeltaTime);
   if (IsLanguageChanged() && (mMenuFlags & bInfocastResolved)) {
     mMenuFlags &= ~bInfocastResolved;
-    if (UGloamUIComponentManager* Manager = GetUIComponentManager()) Manager->mbLanguageChanged = 0;
+    if (UGloamUIComponentManager* UI = GetUIComponentManager()) UI->mbLanguageChanged = 0;
   }
   // Asked every frame until the service answers.
   if (!(mMenuFlags & bInfocastResolved)) CheckInfocastService();
 }
 
-void UGloamUIMainMenu::OnMovieLoaded(UGFxMoviePlayer* Movie) {
-  UGFxMoviePlayer* Player = Movie ? Movie : mMovie;
-  mInfocastClip = Player ? Player->GetVariableObject(TEXT("infocast_mc")) : nullptr;
+void UGloamUIMainMenu::OnMovieLoaded(UBOOL _bShowBackground) {
+  mInfocastClip = mRootClip ? mRootClip->GetObject(TEXT("infocast_mc")) : nullptr;
   mMessageClip = mInfocastClip ? mInfocastClip->GetObject(TEXT("messageTxt_mc")) : nullptr;
   if (mMessageClip) mMessageStartX = mMessageClip->GetDisplayX();
   ShowInfocastClips(FALSE);
   BuildCategories();
   if (UGloamEngine* Engine = GetGloamEngine()) Engine->SetMainMenuActive(TRUE);
-  Super::OnMovieLoaded(Movie);
+  Super::OnMovieLoaded(_bShowBackground);
 }
 
-void UGloamUIMainMenu::RequestClose() {
-  Super::RequestClose();
-  if (UGloamEngine* Engine = GetGloamEngine()) Engine->SetMainMenuActive(FALSE);
-}
-
-void UGloamUIMainMenu::PushFirstScreen() {
+void UGloamUIMainMenu::OpenInitialScreens() {
+  const UGloamUIMenuLevelComponent* Component = Cast<UGloamUIMenuLevelComponent>(GetOuter());
+  if (Component && Component->InitInfo && Component->InitInfo->Entries.Num() > 0) {
+    Super::OpenInitialScreens();
+    return;
+  }
   UPlatformManager* Platform = UPlatformManager::Get();
   if (Platform && Platform->IsReady() && Platform->HasActiveUser()) {
-    SwitchToScreen(UGloamUIMainMenuMainScreen::StaticClass());
+    OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
     return;
   }
   if (Platform) Platform->BindController(0);
-  SwitchToScreen(UGloamUIMainMenuAutosaveScreen::StaticClass());
+  OpenScreen(UGloamUIMainMenuAutosaveScreen::StaticClass(), FALSE, nullptr);
 }
 
-FName UGloamUIMainMenu::GetMenuSound(INT Kind) const {
-  if (mSoundSettings && mSharedSoundSettings && (Kind == 6 || Kind == 34)) {
-    const FName Sound = Kind == 6 ? mSharedSoundSettings->GetMenuSound(Kind) : mSoundSettings->GetMenuSound(Kind);
-    if (!Sound.IsNone()) return Sound;
+UAkEvent* UGloamUIMainMenu::GetMenuSound(INT Kind) const {
+  if (mMenuSoundSet && mSoundSet && (Kind == 6 || Kind == 34)) {
+    UAkEvent* Sound = Kind == 6 ? mSoundSet->GetMenuSound(Kind) : mMenuSoundSet->GetMenuSound(Kind);
+    if (Sound) return Sound;
   }
   return Super::GetMenuSound(Kind);
 }
@@ -281,12 +288,27 @@ UBOOL UGloamUIMainMenu::IsLanguageChanged() const {
 
 IMPLEMENT_CLASS(UGloamUIMainMenuMainScreen) {}
 
-void UGloamUIMainMenuMainScreen::OnScreenOpened() {
+// The front end's screens are symbols of the main menu's own movie.
+UGloamUIMainMenuMainScreen::UGloamUIMainMenuMainScreen() {
+  mScreenFlags = SCREEN_LibrarySymbol;
+  mSymbolName = TEXT("MainMenuMainScreen");
+}
+
+void UGloamUIMainMenuMainScreen::ShowAnimated() {
+  Super::ShowAnimated();
   if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->RefreshInfocast();
 }
 
 IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) {}
 
+UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
+  mScreenFlags = SCREEN_LibrarySymbol;
+  mSymbolName = TEXT("MainMenuAutosaveScreen");
+}
+
 void UGloamUIMainMenuAutosaveScreen::Continue() {
-  if (mMenu) mMenu->SwitchToScreen(UGloamUIMainMenuMainScreen::StaticClass());
+  UGloamUIMenu* Menu = mMenu;
+  // The notice gives way to the main screen.
+  if (!Menu || !Menu->PopScreen()) return;
+  Menu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
 }

@@ -8,7 +8,7 @@
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIMenu.h"
+#include "Menus/GloamUIMenu.h"
 #include "MemoryReserve.h"
 #include "PlatformManager.h"
 #include "UnClassBuilder.h"
@@ -32,8 +32,6 @@ IMPLEMENT_CLASS(UGloamUIMenuLevelComponent) {
   PROPERTY(mLevelActionPublisher, CPF_Transient);
   PROPERTY_BOOL(mbMenuAttached, CPF_Transient);
   PROPERTY_BOOL(mbMenuContentLoaded, CPF_Transient);
-  PROPERTY(mScreenRequests, CPF_Transient);
-  PROPERTY(mShownScreen, CPF_Transient);
 }
 
 namespace {
@@ -56,7 +54,8 @@ void UGloamUIMenuLevelComponent::Init() {
   Super::Init();
   if (MenuClass && MenuClass->IsChildOf(UGloamUIMenu::StaticClass())) {
     Menu = ConstructObject<UGloamUIMenu>(MenuClass, this);
-    Menu->mMenuInfo = MenuInfo;
+    if (UGloamUIMenuInfo* Info = Cast<UGloamUIMenuInfo>(MenuInfo)) Menu->mMenuInfo = Info;
+    Menu->mComponentKind = Kind;
   }
   InitInfo = ConstructObject<UGloamUIMenuInitInfo>(this);
   if (!Broadcaster) {
@@ -126,7 +125,7 @@ void UGloamUIMenuLevelComponent::Update(FLOAT _DeltaTime) {
       } else if (IsMenuOpen() && Menu->CanClose()) {
         if (!bMouseKeyboardActive) {
           RequestCloseMenu();
-        } else if ((!CloseAction.IsNone() && Actions->IsActionRequested(CloseAction)) || !Menu->CanTopScreenLeave(1)) {
+        } else if ((!CloseAction.IsNone() && Actions->IsActionRequested(CloseAction)) || !(Menu->mScreenManager && Menu->mScreenManager->CanTopScreenLeave(1))) {
           RequestCloseMenu();
         }
       }
@@ -207,29 +206,12 @@ void UGloamUIMenuLevelComponent::OnMenuClosed() {
   if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->ConsoleCommand(Command, TRUE);
 }
 
-// -- The stand-in screen requests ----------------------------------------------------------------
-
-void UGloamUIMenuLevelComponent::AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData) {
-  UGloamUIScreenRequest* Request = ConstructObject<UGloamUIScreenRequest>(this);
-  Request->mScreenClass = _ScreenClass;
-  Request->mScreenData = _ScreenData;
-  mScreenRequests.AddItem(Request);
-}
-
-void UGloamUIMenuLevelComponent::OpenRequestedScreens() {
-  if (mScreenRequests.Num() == 0) return;
-  UGloamUIScreenRequest* Request = mScreenRequests(0);
-  mScreenRequests.Empty();
-  if (!Request || !Request->mScreenClass || !Request->mScreenClass->IsChildOf(UGloamUIScreen::StaticClass())) return;
-  UGloamUIScreen* Screen = ConstructObject<UGloamUIScreen>(Request->mScreenClass, this);
-  if (!Screen) return;
-  Screen->mScreenData = Request->mScreenData;
-  mShownScreen = Screen;
-  Open();
-}
-
-void UGloamUIMenuLevelComponent::CloseScreen() {
-  if (!mShownScreen) return;
-  mShownScreen = nullptr;
-  Close();
+void UGloamUIMenuLevelComponent::OpenMenuOnScreen(UClass* _ScreenClass, UObject* _ScreenData) {
+  if (IsMenuOpen() || !InitInfo) return;
+  FGloamUIScreenDescription Entry;
+  Entry.ScreenClass = _ScreenClass;
+  Entry.ScreenData = _ScreenData;
+  InitInfo->ClearEntries();
+  InitInfo->Entries.AddItem(Entry);
+  OpenMenu();
 }

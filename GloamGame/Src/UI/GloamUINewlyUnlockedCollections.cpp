@@ -5,7 +5,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
-#include "GloamUIMenu.h"
+#include "Menus/GloamUIMenu.h"
 #include "UnClassBuilder.h"
 #include "UnCString.h"
 #include "UnGFxObjects.h"
@@ -62,18 +62,30 @@ UGloamUIHideOutMenuComponent* UGloamUINewlyUnlockedCollectionsScreen::GetHideOut
   return GetHUDComponent<UGloamUIHideOutMenuComponent>(GLOAMUI_HideOutMenu);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::OnScreenOpened() {
-  Super::OnScreenOpened();
+void UGloamUINewlyUnlockedCollectionsScreen::OnActivated() {
+  Super::OnActivated();
   // The subscriber's outer is this screen, which it hears.
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::FillContextBar(TArray<FName>& _Items) { _Items.AddItem(FName(ConfirmAction)); }
+void UGloamUINewlyUnlockedCollectionsScreen::OnDeactivated() {
+  if (mSubscriber) {
+    mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
+    mSubscriber->UnsubscribeAll();
+  }
+  Super::OnDeactivated();
+}
 
-void UGloamUINewlyUnlockedCollectionsScreen::BindClips() {
-  Super::BindClips();
+void UGloamUINewlyUnlockedCollectionsScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  FGloamUIContextAction Confirm;
+  Confirm.ActionName = ConfirmAction;
+  _Actions.AddItem(Confirm);
+}
+
+void UGloamUINewlyUnlockedCollectionsScreen::BindScreenClips() {
+  Super::BindScreenClips();
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (!HideOut) return;
   UGSOCollection* Collection = HideOut->GetCurrentCollection();
@@ -89,15 +101,11 @@ void UGloamUINewlyUnlockedCollectionsScreen::BindClips() {
   FillRewardsStacker(RewardsStacker, Collection->mRewards, TEXT("Collection"), this);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::ReleaseClips() {
+void UGloamUINewlyUnlockedCollectionsScreen::OnClipsCleared() {
   // The menu supplies no reward context here: the stack is let go.
   if (RewardsStacker) RewardsStacker->SetObject(TEXT("stack"), nullptr);
   RewardsStacker = nullptr;
-  if (mSubscriber) {
-    mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
-    mSubscriber->UnsubscribeAll();
-  }
-  Super::ReleaseClips();
+  Super::OnClipsCleared();
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::OnMessage(const FBroadcastMessage& _Message) {
@@ -111,16 +119,19 @@ void UGloamUINewlyUnlockedCollectionsScreen::Tick(FLOAT DeltaTime) {
   if (mMenu && mMenu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
   if (!bConfirmRequested) return;
   bConfirmRequested = 0;
+  UGloamUIMenu* Menu = mMenu;
+  if (!Menu) return;
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (HideOut && HideOut->AdvanceCollection() && HideOut->HasCurrentCollection()) {
-    if (mMenu) mMenu->SwitchToScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), 1);
-  } else if (mMenu) {
-    mMenu->CloseScreen(this);
+    // The next collection's screen takes this one's place.
+    if (Menu->PopScreen()) Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr);
+  } else {
+    Menu->RequestClose();
   }
 }
 
 void FillRewardsStacker(UGFxObject* _Stacker, const TArray<FGloamCollectionReward>& _Rewards, const FString& _Style,
-                        const UGloamUIMenuScreen* _Screen) {
+                        UGloamUIMenuScreen* _Screen) {
   if (!_Stacker) return;
   _Stacker->RemoveChildren();
   for (INT Index = 0; Index < _Rewards.Num(); ++Index) {

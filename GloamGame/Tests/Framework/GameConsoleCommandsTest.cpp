@@ -292,21 +292,23 @@ TEST_F(FGameConsoleTest, TheCheatMenuOpensOnTheGameMenuInPlayOnly) {
       Cast<UGloamUIMenuLevelComponent>(Manager->RegisterComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
   ASSERT_NE(Menu, nullptr);
 
+  Menu->Init();
   Manager->UIState = UIState_Menu;
   Engine->Exec(TEXT("OPENCHEATMENU"), *GNull);
-  EXPECT_EQ(Menu->mShownScreen, nullptr);
+  EXPECT_EQ(Menu->InitInfo->Entries.Num(), 0);
 
+  // The game menu opens on the debug screen with the command's data.
   Manager->UIState = UIState_Game;
   Engine->Exec(TEXT("OPENCHEATMENU LEVELSELECT"), *GNull);
-  const UGloamUICheatMenuScreen* Screen = Cast<UGloamUICheatMenuScreen>(Menu->mShownScreen);
-  ASSERT_NE(Screen, nullptr);
-  const UGloamUICheatMenuScreenData* Data = Cast<UGloamUICheatMenuScreenData>(Screen->mScreenData);
+  EXPECT_EQ(Manager->UIState, UIState_Menu);
+  ASSERT_EQ(Menu->InitInfo->Entries.Num(), 1);
+  EXPECT_EQ(Menu->InitInfo->Entries(0).ScreenClass, UGloamUICheatMenuScreen::StaticClass());
+  const UGloamUICheatMenuScreenData* Data = Cast<UGloamUICheatMenuScreenData>(Menu->InitInfo->Entries(0).ScreenData);
   ASSERT_NE(Data, nullptr);
   EXPECT_TRUE(Data->mbLevelSelect);
-  EXPECT_EQ(Menu->mScreenRequests.Num(), 0);
-  // One screen at a time.
+  // One menu at a time.
   Engine->Exec(TEXT("OPENCHEATMENU"), *GNull);
-  EXPECT_EQ(Menu->mShownScreen, Screen);
+  EXPECT_EQ(Menu->InitInfo->Entries(0).ScreenData, Data);
 
   GCurrentGameInfo = nullptr;
   Manager->RemoveFromRoot();

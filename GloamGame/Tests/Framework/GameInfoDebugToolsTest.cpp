@@ -11,6 +11,8 @@
 #include "UnWorldInfo.h"
 #include "WorldLifeTestSupport.h"
 
+#include "Menus/GloamUIMenu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,12 +82,13 @@ TEST_F(FDebugToolsTest, ShortcutsAreListedByTagAndTheirItemTeleportsAndClosesThe
   UGloamUIGameMenuComponent* Menu = Cast<UGloamUIGameMenuComponent>(
       Game->UIComponentManager->RegisterComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
   ASSERT_NE(Menu, nullptr);
-  Menu->AddScreenRequest(UGloamUICheatMenuScreen::StaticClass(), nullptr);
-  Menu->OpenRequestedScreens();
-  ASSERT_NE(Menu->mShownScreen, nullptr);
+  Menu->MenuClass = UGloamUIMenu::StaticClass();
+  Menu->Init();
+  Menu->OpenMenuOnScreen(UGloamUICheatMenuScreen::StaticClass(), nullptr);
+  ASSERT_EQ(Game->UIComponentManager->UIState, UIState_Menu);
   // No match teleports nobody and still closes the menu.
   Game->OnCheatMenuShortcutActivated(FString(), TEXT("NOWHERE"));
-  EXPECT_EQ(Menu->mShownScreen, nullptr);
+  EXPECT_EQ(Game->UIComponentManager->UIState, UIState_Game);
   EXPECT_EQ(Game->ShortcutManager->mCurrentShortcut, nullptr);
 }
 

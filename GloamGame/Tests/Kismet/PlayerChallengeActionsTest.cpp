@@ -217,7 +217,7 @@ TEST_F(PlayerChallengeActionsTest, TheCreditsActionWaitsForItsOwnMenuToClose) {
 
   Action->bActive = 1;
   Action->Activated();
-  EXPECT_TRUE(Credits->mbOpen);
+  EXPECT_EQ(UI->UIState, UIState_Menu) << "the credits menu opens";
   EXPECT_FALSE(Action->UpdateOp(0.1f));
   Action->OnMessage(Closed(37));
   EXPECT_FALSE(Action->UpdateOp(0.1f)) << "another menu closing";

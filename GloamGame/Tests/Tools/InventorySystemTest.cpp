@@ -10,7 +10,7 @@
 #include "GloamInventorySystem.h"
 #include "GloamRecordArchives.h"
 #include "GloamSeqEvt_InventoryItemCountChanged.h"
-#include "GloamUIMenu.h"
+#include "Menus/GloamUIMenu.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnLocalize.h"

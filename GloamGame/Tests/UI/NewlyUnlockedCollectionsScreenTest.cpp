@@ -9,9 +9,10 @@
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "GloamUIMenu.h"
+#include "Menus/GloamUIMenu.h"
 #include "GloamUINewlyUnlockedCollections.h"
 #include "HeroAimTestSupport.h"
+#include "MenuTestSupport.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnWorldInfo.h"
@@ -47,14 +48,22 @@ protected:
     HideOut = Cast<UGloamUIHideOutMenuComponent>(
         Game->UIComponentManager->RegisterComponent(UGloamUIHideOutMenuComponent::StaticClass(), GLOAMUI_HideOutMenu));
     ASSERT_TRUE(HideOut);
-    Menu = ConstructObject<UGloamUIMenu>(Game);
-    Menu->mMovie = ConstructObject<UGFxMoviePlayer>(Menu);
-    ASSERT_TRUE(Menu->mMovie->Start(TEXT("HideOutMenu")));
-    FGFxDisplayObject& Content = *Menu->mMovie->GetMovie()->GetStage().AddChild(L"MenuScreen");
-    Content.AddChild(L"nameTxt_mc", L"TextField");
-    Content.AddChild(L"rewardsStacker_mc");
-    Content.AddChild(L"header_mc")->AddChild(L"backBtn_mc");
-    Menu->Open(HideOut);
+    // The screen's movie is a file of the menu's screen infos, loaded into the frame's holder.
+    UObject* Package = Level.GetPackage();
+    auto* Info = ConstructObject<UGloamUIMenuInfo>(Package, FName(TEXT("CollectionsMenu")));
+    auto* ScreenInfo = ConstructObject<UGloamUIMenuScreenInfo>(Package, FName(TEXT("CollectionsScreen")));
+    ScreenInfo->ScreenName = FName(TEXT("GloamUINewlyUnlockedCollectionsScreen"));
+    ScreenInfo->Clips = {FString(TEXT("MenuScreen")), FString(TEXT("MenuScreen.nameTxt_mc")),
+                         FString(TEXT("MenuScreen.rewardsStacker_mc")), FString(TEXT("MenuScreen.header_mc")),
+                         FString(TEXT("MenuScreen.header_mc.backBtn_mc"))};
+    Info->ScreenInfos.AddItem(ScreenInfo);
+    Menu = ConstructObject<UGloamUIMenu>(HideOut);
+    Menu->mMenuInfo = Info;
+    HideOut->Menu = Menu;
+    Movie = StartMenuMovie(Menu);
+    Menu->Initialize(Movie);
+    Menu->mRootClip = Movie->GetVariableObject(TEXT("menu_mc"));
+    Menu->OnMovieLoaded(FALSE);
   }
   void TearDown() override { GCurrentGameInfo = SavedGame; }
 
@@ -66,22 +75,28 @@ protected:
     return Result;
   }
   UGloamUINewlyUnlockedCollectionsScreen* Shown() const {
-    return Cast<UGloamUINewlyUnlockedCollectionsScreen>(Menu->mScreenManager ? Menu->mScreenManager->mCurrentScreen : nullptr);
+    return Cast<UGloamUINewlyUnlockedCollectionsScreen>(Menu->mScreenManager ? Menu->mScreenManager->GetTopScreen() : nullptr);
   }
   FString ShownName() const {
-    UGFxObject* Name = Menu->mMovie->GetVariableObject(TEXT("MenuScreen.nameTxt_mc"));
+    UGloamUINewlyUnlockedCollectionsScreen* Screen = Shown();
+    UGFxObject* Name = Screen ? Screen->GetScreenClip(TEXT("nameTxt_mc")) : nullptr;
     return Name ? Name->GetText() : FString();
   }
   UGloamUINewlyUnlockedCollectionsScreen* Open() {
-    return Cast<UGloamUINewlyUnlockedCollectionsScreen>(Menu->SwitchToScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), 1));
+    auto* Screen = Cast<UGloamUINewlyUnlockedCollectionsScreen>(
+        Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr));
+    Movie->AdvanceLoads();
+    return Screen && Screen->IsReady() ? Screen : nullptr;
   }
   void SendConfirm(const TCHAR* _Action) {
     auto* Publisher = ConstructObject<UBroadcastPublisher>(Game);
     Publisher->SetChannel(BROADCAST_UIMenuInput & (INT)0xFFFF0000);
     Publisher->PublishString(BROADCAST_UIMenuInput, _Action);
   }
+  // The menu's frame, then the loads it started.
   void Tick() {
-    if (UGloamUIMenuScreen* Screen = Menu->mScreenManager ? Menu->mScreenManager->mCurrentScreen : nullptr) Screen->Tick(0.1f);
+    if (Menu->mScreenManager) Menu->Tick(0.1f);
+    Movie->AdvanceLoads();
   }
 
   AGloamGameInfo* SavedGame = nullptr;
@@ -89,6 +104,7 @@ protected:
   UCollectionsTestActions* Actions = nullptr;
   UGloamUIHideOutMenuComponent* HideOut = nullptr;
   UGloamUIMenu* Menu = nullptr;
+  UGloamUITweenableMoviePlayer* Movie = nullptr;
 };
 
 TEST_F(NewlyUnlockedCollectionsScreenTest, EachConfirmationShowsTheNextCollectionThenLeaves) {
@@ -99,20 +115,18 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, EachConfirmationShowsTheNextCollectio
 
   UGloamUINewlyUnlockedCollectionsScreen* First = Open();
   ASSERT_TRUE(First);
-  EXPECT_EQ(ShownName(), FString(TEXT("Jewels")));
+  EXPECT_EQ(ShownName(), FString(TEXT("?Jewels"))) << "the menu's translation of a name the texts lack";
   // A reward without an item grants nothing; the others are granted as the screen is bound.
   EXPECT_EQ(Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))), 50);
   EXPECT_EQ(Hero->mInventory->GetItemCount(FName(TEXT("Ring"))), 1);
   ASSERT_TRUE(First->RewardsStacker);
   EXPECT_TRUE(First->RewardsStacker->GetObject(TEXT("reward_0")));
   EXPECT_TRUE(First->RewardsStacker->GetObject(TEXT("reward_2")));
-  TArray<FName> Bar;
-  First->FillContextBar(Bar);
-  ASSERT_EQ(Bar.Num(), 1);
-  EXPECT_EQ(Bar(0), FName(TEXT("Menu_Confirm")));
+  ASSERT_TRUE(Menu->mContextBar);
+  EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("Menu_Confirm")));
 
   // A message of another action changes nothing; the confirmation, in any case, advances.
-  SendConfirm(TEXT("Menu_Back"));
+  SendConfirm(TEXT("Menu_Journal"));
   Tick();
   EXPECT_EQ(Shown(), First);
   SendConfirm(TEXT("menu_confirm"));
@@ -121,13 +135,14 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, EachConfirmationShowsTheNextCollectio
   ASSERT_TRUE(Second);
   EXPECT_NE(Second, First);
   EXPECT_EQ(First->RewardsStacker, nullptr);
-  EXPECT_EQ(ShownName(), FString(TEXT("Paintings")));
+  EXPECT_EQ(ShownName(), FString(TEXT("?Paintings")));
   EXPECT_EQ(Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))), 70);
 
-  // The last confirmation closes the screen; the queue has no current collection left.
+  // The last confirmation closes the menu; the queue has no current collection left.
   Actions->bConfirm = TRUE;
   Tick();
   EXPECT_EQ(Shown(), nullptr);
+  EXPECT_EQ(Menu->mScreenManager, nullptr);
   EXPECT_FALSE(HideOut->HasCurrentCollection());
   EXPECT_FALSE(HideOut->AdvanceCollection());
 }
@@ -138,7 +153,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, AConfirmationPressedAndSentInOneFrame
   Actions->bConfirm = TRUE;
   SendConfirm(TEXT("Menu_Confirm"));
   Tick();
-  EXPECT_EQ(ShownName(), FString(TEXT("B")));
+  EXPECT_EQ(ShownName(), FString(TEXT("?B")));
   EXPECT_EQ(HideOut->mCurrentCollection, 1);
 }
 
@@ -147,7 +162,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, OnlyTheShownScreenHearsTheConfirmatio
   HideOut->QueueCollection(Collection(TEXT("B"), {}));
   UGloamUINewlyUnlockedCollectionsScreen* First = Open();
   ASSERT_TRUE(First);
-  Menu->SwitchToScreen(UGloamUIMenuScreen::StaticClass(), 0);
+  Menu->OpenScreen(UGloamUIMenuScreen::StaticClass(), FALSE, nullptr);
   SendConfirm(TEXT("Menu_Confirm"));
   EXPECT_FALSE(First->bConfirmRequested);
 }

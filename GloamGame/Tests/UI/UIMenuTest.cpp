@@ -152,10 +152,12 @@ TEST_F(FMainMenuTest, TheFrontEndOpensTheMenuWithItsTickerHiddenAndTheEngineKnow
   ASSERT_NE(Menu->mInfocastClip, nullptr);
   ASSERT_NE(Menu->mMessageClip, nullptr);
   // Without a signed-in user the autosave notice comes first, and the ticker waits for the main screen.
-  ASSERT_NE(Menu->mScreenManager->mCurrentScreen, nullptr);
-  EXPECT_TRUE(Menu->mScreenManager->mCurrentScreen->IsA(UGloamUIMainMenuAutosaveScreen::StaticClass()));
+  ASSERT_NE(Menu->mScreenManager->GetTopScreen(), nullptr);
+  EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuAutosaveScreen::StaticClass()));
   EXPECT_FALSE(Menu->mMessageClip->GetVisible());
-  Cast<UGloamUIMainMenuAutosaveScreen>(Menu->mScreenManager->mCurrentScreen)->Continue();
+  Cast<UGloamUIMainMenuAutosaveScreen>(Menu->mScreenManager->GetTopScreen())->Continue();
+  ASSERT_EQ(Menu->mScreenManager->mScreens.Num(), 1) << "the main screen takes the notice's place";
+  EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuMainScreen::StaticClass()));
   EXPECT_TRUE(Menu->mMessageClip->GetVisible());
   EXPECT_TRUE(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible);
   // No online layer here: the network notice scrolls.
@@ -190,7 +192,7 @@ TEST_F(FMainMenuTest, OpeningAMapHandsTheURLOnAndTravelsOnceTheMenuHasClosed) {
   Menu->mMapName = TEXT("Mission1");
   Menu->OpenStoredMap(MAPLOAD_Regular, FString(), 2, 1);
   EXPECT_FALSE(Component->IsMenuOpen());
-  EXPECT_EQ(Component->Menu, nullptr);
+  EXPECT_EQ(Component->mMovie, nullptr) << "its movie closes with it";
   EXPECT_FALSE(Engine->IsMainMenuActive());
   EXPECT_TRUE(UPlatformManager::Get()->IsInGame());
   EXPECT_EQ(Menu->mInfocastKind, IK_None);
@@ -212,7 +214,8 @@ TEST(MainMenuCategories, EntriesGoToTheirCategoryOrUncategorizedAndEmptyOnesGo) 
   B.Category = TEXT("Nowhere");
   B.Name = TEXT("B");
   Menu->mEntries = {A, B};
-  Menu->OnMovieLoaded(nullptr);
+  Menu->OnMovieLoaded(FALSE);
+  Menu->OnHidden();
   ASSERT_EQ(Menu->mCategories.Num(), 2);
   EXPECT_EQ(Menu->mCategories(0).Name, FString(TEXT("Docks")));
   EXPECT_EQ(Menu->mCategories(0).Entries(0).Name, FString(TEXT("A")));

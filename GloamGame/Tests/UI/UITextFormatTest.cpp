@@ -9,6 +9,9 @@
 #include "UnLocalize.h"
 #include "UnStringConv.h"
 
+#include "GloamObjectReference.h"
+#include "GloamInventoryItemDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +65,27 @@ TEST(UITextFormat, PathsAndMissingTextsAreMarked) {
   EXPECT_TRUE(GetObjectReferenceImagePath(nullptr).IsEmpty());
   EXPECT_EQ(LocalizeGlobalUIText(TEXT("No_Such_Key"), TRUE).GetStdString(), "?No_Such_Key");
   EXPECT_TRUE(LocalizeGlobalUIText(TEXT("No_Such_Key"), FALSE).IsEmpty());
+}
+
+TEST(UITextFormat, AnItemsImagePathWaitsForItsIconAndItsMeshPathNeedsOnlyTheReference) {
+  auto* Item = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage());
+  EXPECT_TRUE(GetItemImagePath(Item).IsEmpty());
+  EXPECT_TRUE(GetItemMeshPath(Item).IsEmpty());
+  EXPECT_FALSE(HasItemMesh(Item));
+  EXPECT_FALSE(HasItemMesh(nullptr));
+  auto* Icon = ConstructObject<UGloamTextureReference>(Item);
+  Icon->mPackageName = TEXT("UI_Icons");
+  Icon->mObjectName = TEXT("Ring");
+  Item->mIconReference = Icon;
+  EXPECT_TRUE(GetItemImagePath(Item).IsEmpty()) << "not loaded yet";
+  Icon->mObject = Item;
+  EXPECT_EQ(GetItemImagePath(Item), FString(TEXT("img://UI_Icons.Ring")));
+  auto* Mesh = ConstructObject<UGloamStaticMeshReference>(Item);
+  Mesh->mPackageName = TEXT("UI_Meshes");
+  Mesh->mObjectName = TEXT("Ring");
+  Item->mUIMeshReference = Mesh;
+  EXPECT_TRUE(HasItemMesh(Item));
+  EXPECT_EQ(GetItemMeshPath(Item), FString(TEXT("mesh://UI_Meshes.Ring")));
 }
 
 TEST(UITextFormat, RewardsStackGoldFirstThenOthersAndNoRewardHidesTheStacker) {

@@ -223,8 +223,7 @@ void AGloamUIHUD::UpdateMovieInput() {
 
 void AGloamUIHUD::OnUIStateChanged(BYTE _State) {
   UpdateMovieInput();
-  FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
-  if (Viewport) Viewport->SetCursorVisible(bMouseKeyboardActive && _State == UIState_Menu ? TRUE : FALSE);
+  SetGameCursorVisible(bMouseKeyboardActive && _State == UIState_Menu ? TRUE : FALSE);
 }
 
 void AGloamUIHUD::ClearHyperlinks() {

@@ -176,7 +176,7 @@ public:
 // A movie file as content: the clips its timeline holds, as dotted instance paths below its root
 // ("Map", "Map.West", ...; "Name:Symbol" places an instance of a library symbol), made in list
 // order when the movie is loaded, and its library's symbols. A loader asked for
-// "/ package/<Package>/<Name>.gfx" loads the definition <Package>.<Name>.
+// "/ package/<Package>/<Name>.gfx" (or ".swf") loads the definition <Package>.<Name>.
 struct FGFxFrameLabelDefinition {
   FString Name;
   INT Frame = 1;

@@ -314,11 +314,13 @@ IMPLEMENT_CLASS(UGFxMovieDefinition) {
 
 UGFxMovieDefinition* UGFxMovieDefinition::FindByAddress(const FString& Address) {
   static const FString Prefix = TEXT("/ package/");
-  static const FString Suffix = TEXT(".gfx");
+  // Menus' screens load ".swf" files, the HUD's sub-movies ".gfx" ones.
+  static const FString Suffixes[] = {TEXT(".gfx"), TEXT(".swf")};
   FString Path = Address;
   if (Path.Len() < Prefix.Len() || Path.Left(Prefix.Len()) != Prefix) return nullptr;
   Path = Path.Mid(Prefix.Len());
-  if (Path.Len() >= Suffix.Len() && Path.Right(Suffix.Len()) == Suffix) Path = Path.Left(Path.Len() - Suffix.Len());
+  for (const FString& Suffix : Suffixes)
+    if (Path.Len() >= Suffix.Len() && Path.Right(Suffix.Len()) == Suffix) Path = Path.Left(Path.Len() - Suffix.Len());
   Path = Path.Replace(TEXT("/"), TEXT("."));
   if (Path.IsEmpty()) return nullptr;
   return FindObject<UGFxMovieDefinition>(ANY_PACKAGE, *Path);

@@ -1,0 +1,172 @@
+// The menu map played with the shipped HUD: the level script's message dialog comes up at 0.5 s
+// and pauses the world, its second input takes it down and the dialogs' locks go 0.3 s later;
+// then "OPENCHEATMENU" opens the game menu over the HUD movie on its debug screen, and the back
+// action closes it, leaving none of its locks.
+#include "GloamActionMapManager.h"
+#include "GloamGameInfo.h"
+#include "GloamPlayerController.h"
+#include "GloamPawn_Hero.h"
+#include "GloamSeqAct_Dialog.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIDialogManager.h"
+#include "HUD/GloamUIHUD.h"
+#include "MenuTestSupport.h"
+#include "Menus/GloamUIMenu.h"
+#include "ShippedBuilderPairsTest.h"
+#include "TestMapScriptRun.h"
+#include "TestMapSupport.h"
+#include "UnLocalize.h"
+#include "UnOutputDevice.h"
+#include "UnSequence.h"
+#include "UnWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+constexpr FLOAT MenuMapFrameTime = 1.f / 30.f;
+
+// The game menu's shipped configuration in its class's defaults while the test runs.
+struct FShippedGameMenuConfig {
+  FShippedGameMenuConfig() {
+    Menu = UGloamUIGameMenuComponent::StaticClass()->GetDefaultObject<UGloamUIGameMenuComponent>();
+    Saved = {Menu->MenuClass, Menu->MenuInfo, Menu->MenuMovieName};
+    bLoaded = LoadShippedConfig(Menu, TEXT("DefaultUI.ini")) && Menu->MenuInfo && Menu->MenuClass;
+  }
+  ~FShippedGameMenuConfig() {
+    Menu->MenuClass = Saved.Class;
+    Menu->MenuInfo = Saved.Info;
+    Menu->MenuMovieName = Saved.MovieName;
+  }
+  struct FSaved {
+    UClass* Class;
+    UObject* Info;
+    FName MovieName;
+  };
+  UGloamUIGameMenuComponent* Menu = nullptr;
+  FSaved Saved{};
+  UBOOL bLoaded = FALSE;
+};
+
+class MenuMapTest : public ShippedBuilderPairsTest {
+protected:
+  void TearDown() override {
+    RunHolder.reset();
+    MapHolder.reset();
+    ShippedBuilderPairsTest::TearDown();
+  }
+  std::optional<FTestMapWithHero> MapHolder;
+  std::optional<FTestMapScriptRun> RunHolder;
+};
+
+TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebugScreenAndBackClosesIt) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  // The map's own texts, as a run finds them.
+  const TArray<FString> SavedTextPaths = appGetLocalizationPaths();
+  appSetLocalizationPaths(TArray<FString>{FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Localization")});
+  appResetLocalizationCache();
+  struct FRestoreTexts {
+    const TArray<FString>& Paths;
+    ~FRestoreTexts() {
+      appSetLocalizationPaths(Paths);
+      appResetLocalizationCache();
+    }
+  } RestoreTexts{SavedTextPaths};
+  FShippedHUDConfig ShippedHUD;
+  ASSERT_TRUE(ShippedHUD.bLoaded);
+  FShippedGameMenuConfig ShippedMenu;
+  ASSERT_TRUE(ShippedMenu.bLoaded);
+  MapHolder.emplace(TEXT("GloamMenuMap"));
+  FTestMapWithHero& Map = *MapHolder;
+  ASSERT_TRUE(Map.IsReady());
+  auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
+  ASSERT_TRUE(Player);
+  UGloamActionMapManager* Actions = MakeMenuActions(Player, {TEXT("Movement"), TEXT("Menus"), TEXT("PopUpSystem")});
+  Actions->mActionMap.Set(FName(TEXT("Menu_Back")), FGloamActionMapEntry());
+  Actions->mGroupMap.Set(FName(TEXT("Menus")), TArray<FName>{FName(TEXT("Menus")), FName(TEXT("Menu_Back"))});
+  Player->mActionMapManager = Actions;
+  RunHolder.emplace(Map, MenuMapFrameTime);
+  FTestMapScriptRun& Run = *RunHolder;
+  Player->ClientSetHUD(Map.Game->HUDType);
+  auto* HUD = Cast<AGloamUIHUD>(Player->myHUD);
+  ASSERT_TRUE(HUD);
+  // Counted in frames: the world's clock stops while a dialog pauses it.
+  auto TickFor = [&Run](FLOAT _Seconds) {
+    for (INT Frame = 0; Frame < (INT)(_Seconds / MenuMapFrameTime + 0.5f); ++Frame) Run.Tick();
+  };
+  FScopedLogCapture Log;
+  ASSERT_TRUE(Run.Begin());
+  UGloamUIComponentManager* UI = Map.Game->UIComponentManager;
+  ASSERT_TRUE(UI);
+  auto* Dialogs = UI->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager);
+  ASSERT_TRUE(Dialogs);
+
+  // At 0.5 s the message comes up from the map's texts, and the world pauses under it.
+  TickFor(0.4f);
+  EXPECT_FALSE(Dialogs->HasDialogs());
+  TickFor(0.6f);
+  EXPECT_TRUE(Log.Contains(TEXT("Dialog shown")));
+  ASSERT_TRUE(Dialogs->HasDialogs());
+  UGloamUIDialog* Dialog = Dialogs->GetHead();
+  EXPECT_EQ(Dialog->Kind, GLOAMDIALOG_Message);
+  EXPECT_EQ(Dialog->GetTextField(GLOAMDIALOG_TitleField), FString(TEXT("Welcome to the menu map.")));
+  EXPECT_TRUE(Dialog->Clip);
+  EXPECT_TRUE(GWorld->IsPaused());
+  EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("PopUpSystem"))));
+
+  // The action's second input takes it down: its pop-up's outro ends, output 2, the world resumes.
+  UGloamSeqAct_Dialog* Action = nullptr;
+  for (USequence* Script : Map.Level.GetLevel()->GameSequences)
+    for (USequenceObject* Object : Script ? Script->SequenceObjects : TArray<USequenceObject*>())
+      if (!Action) Action = Cast<UGloamSeqAct_Dialog>(Object);
+  ASSERT_TRUE(Action);
+  ASSERT_TRUE(Action->ForceActivateInput(1));
+  // Level scripts do not run while the world is paused: the script's one update that takes the
+  // input is driven here.
+  ASSERT_TRUE(Action->ParentSequence);
+  Action->ParentSequence->UpdateOp(MenuMapFrameTime);
+  TickFor(1.f);
+  EXPECT_TRUE(Log.Contains(TEXT("Dialog closed")));
+  EXPECT_FALSE(Dialogs->HasDialogs());
+  EXPECT_FALSE(GWorld->IsPaused());
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Movement")))) << "released 0.3 s after the last dialog";
+
+  // The cheat menu: the game menu over the HUD movie, on its debug screen.
+  auto* GameMenu = UI->GetComponent<UGloamUIGameMenuComponent>(GLOAMUI_GameMenu);
+  ASSERT_TRUE(GameMenu);
+  // Free play, as when the front end starts the game (a map run on its own starts in no state).
+  UI->SetUIState(UIState_Game);
+  Player->ConsoleCommand(TEXT("OPENCHEATMENU"), TRUE);
+  EXPECT_TRUE(GameMenu->Menu && GameMenu->mbMenuAttached);
+  TickFor(0.5f);
+  ASSERT_TRUE(GameMenu->IsMenuOpen());
+  UGloamUIMenu* Menu = GameMenu->Menu;
+  EXPECT_EQ(Menu->mMoviePlayer, HUD->HUDMovie);
+  EXPECT_TRUE(GMenuIsOpen);
+  ASSERT_TRUE(Menu->mContextBar) << "the frame's clips";
+  ASSERT_TRUE(Menu->mScreenManager);
+  auto* Screen = Cast<UGloamUICheatMenuScreen>(Menu->mScreenManager->GetTopScreen());
+  ASSERT_TRUE(Screen);
+  EXPECT_TRUE(Screen->IsReady()) << "its movie loaded from the menu's screen infos";
+  EXPECT_TRUE(Screen->IsActive());
+  EXPECT_TRUE(Screen->mBackButtonClip);
+  EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Menus"))));
+
+  // Back on the only screen closes the menu and every lock it took goes.
+  SetActionValue(Actions, TEXT("Menu_Back"), 1.f);
+  Run.Tick();
+  SetActionValue(Actions, TEXT("Menu_Back"), 0.f);
+  TickFor(0.5f);
+  EXPECT_FALSE(GameMenu->IsMenuOpen());
+  EXPECT_FALSE(GMenuIsOpen);
+  EXPECT_EQ(UI->UIState, UIState_Game);
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Menus"))));
+}
+
+}  // namespace
