@@ -32,6 +32,10 @@ inline std::string TestServiceSchemas() {
         {"Name": "GetCount", "ReturnType": "Edm.Int32"},
         {"Name": "GetNumbers", "ReturnType": "Collection(Edm.Int32)"},
         {"Name": "GetStats", "ReturnType": "NS.Stats"},
+        {"Name": "HLM_Login", "ReturnType": "NS.Player"},
+        {"Name": "HLM_SubmitEmail", "ReturnType": "NS.Player"},
+        {"Name": "FB_PostToWall", "ReturnType": "NS.Player"},
+        {"Name": "FB_PostImageToWall", "ReturnType": "NS.Player"},
         {"Name": "AddMetrics", "HttpMethod": "POST"}]}]})J";
 }
 

@@ -34,6 +34,7 @@ private:
 };
 
 class ZWebServiceClient;
+struct HLMAccountResult;
 struct ZRequestResult;
 
 // What FNimbrelSubsystem::CheckServiceState tests, by bit.
@@ -94,6 +95,12 @@ public:
   INT CheckServiceState(INT _Mask) override;
   // The member link's state, 0 to 7.
   INT GetAccountConnectionState();
+  // A member login by the player id; with no member data, or a failed service, a reset instead.
+  void LoginMemberAccount();
+  // Links the e-mail address (UTF-8) to the player id.
+  void SubmitMemberEmail(const ANSICHAR* _Email);
+  UBOOL GetMemberEmail(FString& _OutEmail);
+  void OnMemberRequestDone(const ZRequestResult& _Result, const HLMAccountResult& _Account);
   void OnClientReady(const ZRequestResult* _Result, ZWebServiceClient* _Client);
   // The remote configurations of this platform, branch and build; the day's messages in the
   // game's language. Their replies run in the tick.

@@ -4,6 +4,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GameVersion.h"
+#include "HLMAccount.h"
 #include "Json.h"
 #include "Nimbrel.h"
 #include "NimbrelGameConfig.h"
@@ -350,10 +351,71 @@ INT FNimbrelSubsystem::CheckServiceState(INT _Mask) {
   return Result;
 }
 
+namespace {
+
+HLMAccount* PrimaryMemberAccount() {
+  SteamAccount* Account = PrimarySteamAccount();
+  return Account ? Account->GetHLMAccount() : nullptr;
+}
+
+void MemberRequestCallback(void* _UserData, const ZRequestResult& _Result, const HLMAccountResult& _Account) {
+  FNimbrelSubsystem* Subsystem = static_cast<FNimbrelSubsystem*>(_UserData);
+  if (Subsystem && Subsystem == FNimbrelSubsystem::Get()) Subsystem->OnMemberRequestDone(_Result, _Account);
+}
+
+}  // namespace
+
 INT FNimbrelSubsystem::GetAccountConnectionState() {
-  // No member-service account is kept yet: no member data.
-  if (!PrimarySteamAccount()) return 1;
-  return mLinkState;
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (!Member) return 1;
+  if (mLinkState != 1) return mLinkState;
+  switch (Member->GetStatus()) {
+    case 0: return 0;
+    case 1: return 4;
+    case 418: case 420: return 3;
+    case -1: return 1;
+    default: return 7;
+  }
+}
+
+void FNimbrelSubsystem::LoginMemberAccount() {
+  mLinkState = GetAccountConnectionState();
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (mLinkState == 1 || mServiceState == -1 || !Member) {
+    ResetState();
+    return;
+  }
+  mLinkState = 2;
+  Member->LoginUID(GetPrimaryPlayerId().GetStdString().c_str(), {&MemberRequestCallback, this});
+}
+
+void FNimbrelSubsystem::SubmitMemberEmail(const ANSICHAR* _Email) {
+  mLinkState = GetAccountConnectionState();
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (!Member) return;
+  mLinkState = 2;
+  Member->SubmitEmailForUID(_Email, GetPrimaryPlayerId().GetStdString().c_str(), {&MemberRequestCallback, this});
+}
+
+UBOOL FNimbrelSubsystem::GetMemberEmail(FString& _OutEmail) {
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (!Member) return FALSE;
+  const ZString Email = Member->GetEmail();
+  if (!Email.CStr()) return FALSE;
+  _OutEmail = FString(Email.CStr());
+  return TRUE;
+}
+
+void FNimbrelSubsystem::OnMemberRequestDone(const ZRequestResult& _Result, const HLMAccountResult& _Account) {
+  switch (_Account.mStatus) {
+    case 0: mLinkState = 0; break;
+    case 1: mLinkState = 4; break;
+    case 410: mLinkState = 6; break;
+    case 418: mLinkState = 3; break;
+    case 421: mLinkState = 5; break;
+    default: mLinkState = 7; break;
+  }
+  if (mClient) mClient->ReleaseResult(_Result.mRequestId);
 }
 
 void FNimbrelSubsystem::ResetState() {
