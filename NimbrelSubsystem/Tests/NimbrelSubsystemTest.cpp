@@ -1,5 +1,6 @@
 // The online subsystem under the engine's appenders: a JSON socket appender talking to a loopback
 // listener, and the online appender posting through the library.
+#include "HLMAccount.h"
 #include "MetricAppender.h"
 #include "MetricAppenders.h"
 #include "Nimbrel.h"
@@ -485,4 +486,70 @@ TEST_F(NimbrelActivationTest, AReadyServiceGivesItsConfigurationsAndTheDaysMessa
   EXPECT_EQ(mSubsystem->mClient, nullptr);
   EXPECT_EQ(mSubsystem->mReadyClient, Ready);
   EXPECT_EQ(mSubsystem->mServiceState, 0);
+}
+
+namespace {
+
+// The game service with the imports the activation asks for, its configurations empty.
+void ServeActivation(FLoopbackGameService& _Service) {
+  std::string Metadata = TestServiceMetadata("false");
+  const std::string Imports = R"J({"Name": "GetConfigurations", "ReturnType": "Collection(NS.Player)"},
+      {"Name": "GetTodaysInfocast", "ReturnType": "Collection(NS.Player)"}, {"Name": "AddMetrics")J";
+  const std::string Last = R"J({"Name": "AddMetrics")J";
+  Metadata.replace(Metadata.find(Last), Last.size(), Imports);
+  _Service.SetMetadata(Metadata);
+  _Service.SetOperationReply("GetConfigurations", R"J({"d": {"results": []}})J");
+  _Service.SetOperationReply("GetTodaysInfocast", R"J({"d": {"results": []}})J");
+  FNimbrelGameConfig::Get().SetServerBaseUrl(FString(_Service.BaseUrl().c_str()));
+}
+
+}  // namespace
+
+TEST_F(NimbrelActivationTest, TheMemberLinkFollowsTheSteamAccountsMemberLoginAndIsPublishedOncePerFrame) {
+  FLoopbackGameService Service;
+  ServeActivation(Service);
+  Service.SetOperationReply("HLM_Login", R"J({"d": {"s_email": "a@b.c", "b_confirmed": "false"}})J");
+  EXPECT_EQ(mSubsystem->GetAccountConnectionState(), 1) << "no primary account yet";
+  // The Steam account logs in to the member service by itself once the service's client is ready.
+  ASSERT_TRUE(TickUntil([&] { return Count("3040006 4 1") == 1; }));
+  const std::string Login = "GET /game/HLM_Login?s_type='UID'&s_value='" + std::to_string(SteamId) + "' HTTP/1.1";
+  ASSERT_EQ(Service.RequestsFor("HLM_Login").size(), 1u);
+  EXPECT_EQ(Service.RequestsFor("HLM_Login")[0].substr(0, Login.size()), Login);
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), 1);
+  FString Email;
+  ASSERT_TRUE(mSubsystem->GetMemberEmail(Email));
+  EXPECT_STREQ(*Email, "a@b.c");
+
+  // A login the player asks for: in flight, then the service's answer.
+  Service.SetOperationReply("HLM_Login", R"J({"d": {"b_confirmed": "true"}})J");
+  mSubsystem->LoginMemberAccount();
+  EXPECT_EQ(mSubsystem->GetAccountConnectionState(), 2);
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), 1);
+  ASSERT_TRUE(TickUntil([&] { return Count("3040006 0 2") == 1; }));
+  EXPECT_EQ(Count("3040006 2 4"), 1u);
+
+  // In flight and answered within one frame: one message, from the last published state.
+  mSubsystem->SubmitMemberEmail("e@f.g");
+  ZRequestResult Result;
+  HLMAccountResult Answer;
+  Answer.mStatus = 1;
+  mSubsystem->OnMemberRequestDone(Result, Answer);
+  const size_t Heard = mPlatform->Heard.size();
+  mSubsystem->Tick(0.016f);
+  ASSERT_GT(mPlatform->Heard.size(), Heard);
+  EXPECT_EQ(mPlatform->Heard[Heard], "3040006 4 0");
+  EXPECT_EQ(Count("3040006 2 0"), 0u);
+
+  // A request's status maps apart from the account's.
+  const std::pair<int32_t, INT> Mapped[] = {{0, 0}, {1, 4}, {410, 6}, {418, 3}, {420, 7}, {421, 5}, {400, 7}};
+  for (const auto& [Status, State] : Mapped) {
+    Answer.mStatus = Status;
+    mSubsystem->OnMemberRequestDone(Result, Answer);
+    EXPECT_EQ(mSubsystem->GetAccountConnectionState(), State) << Status;
+  }
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), -1) << "7 is a failure";
+  // A reset forgets the answer and the default player: no member data.
+  mSubsystem->ResetState();
+  EXPECT_EQ(mSubsystem->mLinkState, 1);
+  EXPECT_EQ(mSubsystem->GetAccountConnectionState(), 1);
 }
