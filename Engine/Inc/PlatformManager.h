@@ -98,15 +98,15 @@ public:
   virtual void AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) = 0;
 };
 
-// The leaderboard answers. Score reads and writes: (context, success, result flag, score, text);
-// friends' scores and top rankings, paged: (context, success, leaderboard id, first rank, count,
-// continuation (0 on the last part), entries text, entries); buckets: (context, success,
-// leaderboard id, minimum, maximum, bucket size, bucket list text).
-typedef void (*FOnlineScoreCallback)(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
-typedef void (*FOnlineRankingCallback)(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
-                                       INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
-typedef void (*FOnlineBucketsCallback)(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore, INT _MaxScore,
-                                       INT _BucketSize, const ANSICHAR* _Buckets);
+// The leaderboard answers, on the game thread; their texts live for the call only. A score:
+// (user data, ok, board id, score, data). A ranking, once per row and then the end mark (board 0,
+// null ids and texts): (user data, ok, board id, player id, display name, score, rank, data). A
+// board's distribution: (user data, ok, board id, lowest, highest, bucket count, counts).
+typedef void (*FOnlineScoreCallback)(void* _UserData, INT _bOk, INT _LeaderboardId, INT _Score, const ANSICHAR* _Data);
+typedef void (*FOnlineRankingCallback)(void* _UserData, INT _bOk, INT _LeaderboardId, const ANSICHAR* _PlayerId,
+                                       const TCHAR* _DisplayName, INT _Score, INT _Rank, const ANSICHAR* _Data);
+typedef void (*FOnlineBucketsCallback)(void* _UserData, INT _bOk, INT _LeaderboardId, INT _Lowest, INT _Highest,
+                                       INT _Count, const INT* _Counts);
 
 // The online layer the manager owns (the online subsystem, NimbrelSubsystem); made through
 // UPlatformManager::OnlineFactory. Without one the manager has no online player.
@@ -149,23 +149,26 @@ public:
   virtual void ReleaseSocket(IMetricSocket* _Socket) = 0;
   // The leaderboards. Without the service every call answers at once with failure and empty
   // values.
-  virtual void GetScoreByChallenge(INT /*_LeaderboardId*/, FOnlineScoreCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, 0, 0, "");
+  virtual void RequestPlayerScore(INT _LeaderboardId, FOnlineScoreCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, _LeaderboardId, 0, "");
   }
-  virtual void UpdateScoreByChallenge(INT /*_LeaderboardId*/, INT /*_Score*/, const ANSICHAR* /*_Text*/,
-                                      FOnlineScoreCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, 0, 0, "");
+  // The callback gets the board's score as the service holds it after the submission.
+  virtual void SubmitScore(INT _LeaderboardId, INT /*_Score*/, const ANSICHAR* /*_Data*/, FOnlineScoreCallback _Callback,
+                           void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, _LeaderboardId, 0, "");
   }
-  virtual void GetFriendsScoresByChallenge(INT _LeaderboardId, INT /*_FirstRank*/, INT /*_Range*/,
-                                           FOnlineRankingCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, "", nullptr);
+  // Ranks _FirstRank to _FirstRank + _Count - 1.
+  virtual void RequestTopRankings(INT /*_LeaderboardId*/, INT /*_FirstRank*/, INT /*_Count*/,
+                                  FOnlineRankingCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, 0, nullptr, nullptr, 0, 0, nullptr);
   }
-  virtual void GetTopRankings(INT _LeaderboardId, INT /*_FirstRank*/, INT /*_Range*/, FOnlineRankingCallback _Callback,
-                              void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, "", nullptr);
+  // The same among the player's friends and the player.
+  virtual void RequestFriendRankings(INT /*_LeaderboardId*/, INT /*_FirstRank*/, INT /*_Count*/,
+                                     FOnlineRankingCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, 0, nullptr, nullptr, 0, 0, nullptr);
   }
-  virtual void GetLeaderboardBuckets(INT _LeaderboardId, FOnlineBucketsCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, nullptr);
+  virtual void RequestScoreBuckets(INT _LeaderboardId, FOnlineBucketsCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, _LeaderboardId, 0, 0, 0, nullptr);
   }
 };
 

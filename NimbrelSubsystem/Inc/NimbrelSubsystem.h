@@ -109,6 +109,27 @@ public:
   void OnConfigurationsReply(const ZRequestResult& _Result, ZWebServiceClient* _Client);
   void OnDailyMessageReply(const ZRequestResult& _Result, ZWebServiceClient* _Client);
 
+  // The leaderboards, through the client that answered the configurations; without it every
+  // request fails at once.
+  void RequestPlayerScore(INT _LeaderboardId, FOnlineScoreCallback _Callback, void* _UserData) override;
+  void SubmitScore(INT _LeaderboardId, INT _Score, const ANSICHAR* _Data, FOnlineScoreCallback _Callback,
+                   void* _UserData) override;
+  void RequestTopRankings(INT _LeaderboardId, INT _FirstRank, INT _Count, FOnlineRankingCallback _Callback,
+                          void* _UserData) override;
+  void RequestFriendRankings(INT _LeaderboardId, INT _FirstRank, INT _Count, FOnlineRankingCallback _Callback,
+                             void* _UserData) override;
+  void RequestScoreBuckets(INT _LeaderboardId, FOnlineBucketsCallback _Callback, void* _UserData) override;
+  // Their senders, over the ready-client field; a ranking's request is its reply's context.
+  void WebOp_GetScoreByChallenge(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, FOnlineScoreCallback _Callback,
+                                 void* _UserData);
+  void WebOp_UpdateScoreByChallenge(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, INT _Score,
+                                    const ANSICHAR* _Data, FOnlineScoreCallback _Callback, void* _UserData);
+  void WebOp_GetTopRankings(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, INT _FirstRank, INT _Count,
+                            void* _Request);
+  void WebOp_GetFriendsScoresByChallenge(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, void* _Request);
+  void WebOp_GetLeaderboardBuckets(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, FOnlineBucketsCallback _Callback,
+                                   void* _UserData);
+
   // The texts of the kept daily messages, in order.
   void GetDailyMessages(TArray<FString>& _OutMessages) override;
   void WipeSave(INT) override {}

@@ -8,6 +8,7 @@
 #include "Json.h"
 #include "Nimbrel.h"
 #include "NimbrelGameConfig.h"
+#include "NimbrelReplies.h"
 #include "PlatformManager.h"
 #include "PlayerAccountManager.h"
 #include "SteamAccount.h"
@@ -145,12 +146,7 @@ void ReplyCallback(void* _UserData, const ZRequestResult& _Result, ZWebServiceCl
   if (Subsystem && Subsystem == FNimbrelSubsystem::Get()) (Subsystem->*Handler)(_Result, _Client);
 }
 
-// A member's text with its escapes undone; empty when missing, null or not text.
-FString EntityText(ZOEntity* _Entity, const char* _Name) {
-  ZOPropertyValue* Value = _Entity ? _Entity->GetProperty(_Name) : nullptr;
-  if (!Value || Value->IsNull() || !Value->GetValueText().CStr()) return FString();
-  return JsonUnescape(Value->GetValueText().CStr());
-}
+FString EntityText(ZOEntity* _Entity, const char* _Name) { return ReplyText(_Entity, _Name); }
 
 UBOOL JsonTruth(const FJsonValue& _Value) {
   switch (_Value.GetType()) {
@@ -162,6 +158,20 @@ UBOOL JsonTruth(const FJsonValue& _Value) {
 }
 
 }  // namespace
+
+FString ReplyRawText(ZOEntity* _Entity, const char* _Name) {
+  ZOPropertyValue* Value = _Entity ? _Entity->GetProperty(_Name) : nullptr;
+  if (!Value || Value->IsNull() || Value->GetType() != EDM_String || !Value->GetValueText().CStr()) return FString();
+  return FString(Value->GetValueText().CStr());
+}
+
+FString ReplyText(ZOEntity* _Entity, const char* _Name) { return JsonUnescape(*ReplyRawText(_Entity, _Name)); }
+
+INT ReplyInt(ZOEntity* _Entity, const char* _Name) {
+  ZOPropertyValue* Value = _Entity ? _Entity->GetProperty(_Name) : nullptr;
+  int32_t Result = 0;
+  return Value && Value->GetInt32(&Result) ? Result : 0;
+}
 
 // ---- free functions of the default player ----
 
