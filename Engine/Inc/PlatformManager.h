@@ -108,6 +108,8 @@ typedef void (*FOnlineRankingCallback)(void* _UserData, INT _bOk, INT _Leaderboa
 typedef void (*FOnlineBucketsCallback)(void* _UserData, INT _bOk, INT _LeaderboardId, INT _Lowest, INT _Highest,
                                        INT _Count, const INT* _Counts);
 
+class FNimbrelStatsRecord;
+
 // The online layer the manager owns (the online subsystem, NimbrelSubsystem); made through
 // UPlatformManager::OnlineFactory. Without one the manager has no online player.
 class IPlatformOnlineService {
@@ -133,7 +135,13 @@ public:
   // The daily messages in the current language, once the daily-message service
   // (ONLINESERVICE_DailyMessages) is ready; none without the service.
   virtual void GetDailyMessages(TArray<FString>& _OutMessages) { _OutMessages.Empty(); }
+  // Write-only uploads: everything stored for a save slot removed, a statistics record, one
+  // profile field with its JSON value. Nothing without a client of the service.
   virtual void WipeSave(INT _Slot) = 0;
+  virtual void UpdatePlayerStats(FNimbrelStatsRecord& /*_Record*/) {}
+  virtual void UpdatePlayerProfile(const ANSICHAR* /*_Field*/, const ANSICHAR* /*_Value*/) {}
+  // The day's messages asked for again, in the game's current language.
+  virtual void RequestDailyMessages() {}
   virtual FString GetDefaultPlayerName() = 0;
   // The default player's online id; empty without one.
   virtual FString GetDefaultPlayerId() { return FString(); }
@@ -292,6 +300,8 @@ public:
   UBOOL IsReady() const;
   UBOOL CanStart() const;
   void WipeOnlineSave(INT _Slot);
+  // The player changed the game's language: the online layer's texts in it.
+  void OnGameLanguageChanged();
   UBOOL ShouldShowHDDInstallMessage();
   void ShowHDDInstallMessage();
   void SetHDDInstallMessageShown(UBOOL _bShown);

@@ -448,6 +448,10 @@ void UPlatformManager::WipeOnlineSave(INT _Slot) {
   if (mOnline && mOnline->CheckServiceState(8) == 1) mOnline->WipeSave(_Slot);
 }
 
+void UPlatformManager::OnGameLanguageChanged() {
+  if (mOnline && IsOnlinePlayerSignedIn()) mOnline->RequestDailyMessages();
+}
+
 UBOOL UPlatformManager::ShouldShowHDDInstallMessage() {
   if ((mFlags & FLAG_HDDInstallMessageShown) || IsInstalledToHardDisk()) return FALSE;
   return !(GetProfileSettingsData().SystemFlags & PROFILE_HDDInstallAcknowledged);

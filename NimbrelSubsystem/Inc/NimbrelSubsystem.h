@@ -132,7 +132,14 @@ public:
 
   // The texts of the kept daily messages, in order.
   void GetDailyMessages(TArray<FString>& _OutMessages) override;
-  void WipeSave(INT) override {}
+  void WipeSave(INT _Slot) override { WebOp_WipeSave(_Slot); }
+  void UpdatePlayerStats(FNimbrelStatsRecord& _Record) override { WebOp_UpdatePlayerStats(_Record); }
+  void UpdatePlayerProfile(const ANSICHAR* _Field, const ANSICHAR* _Value) override { WebOp_UpdatePlayerProfile(_Field, _Value); }
+  void RequestDailyMessages() override { WebOp_GetTodaysInfocast(); }
+  // Through the activity's client, their replies released unread.
+  void WebOp_UpdatePlayerStats(FNimbrelStatsRecord& _Record);
+  void WebOp_UpdatePlayerProfile(const ANSICHAR* _Field, const ANSICHAR* _Value);
+  void WebOp_WipeSave(INT _SaveIndex);
   FString GetDefaultPlayerName() override;
   FString GetDefaultPlayerId() override;
   UBOOL IsDefaultPlayerLoggedIn() override;
@@ -174,17 +181,3 @@ UBOOL GetSteamFriendName(const FString& _PlayerId, FString& _OutName);
 // Adds the Steam account to every player, primary when asked; the last call's result, false
 // without player.
 bool RegisterSteamServiceAccounts(bool _bMakePrimary);
-
-// A player-statistics record as the services take it: keys with their type prefix, in order.
-class FNimbrelPlayerStatistics : public IOnlinePlayerStatistics {
-public:
-  struct FEntry {
-    FString Key;
-    FString Value;
-  };
-  TArray<FEntry> mEntries;
-
-  void AddInteger(const ANSICHAR* _Key, INT _Value) override;
-  void AddFloat(const ANSICHAR* _Key, FLOAT _Value) override;
-  void AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) override;
-};

@@ -9,6 +9,7 @@
 #include "Nimbrel.h"
 #include "NimbrelGameConfig.h"
 #include "NimbrelReplies.h"
+#include "NimbrelStatsRecord.h"
 #include "PlatformManager.h"
 #include "PlayerAccountManager.h"
 #include "SteamAccount.h"
@@ -588,16 +589,51 @@ void FNimbrelSubsystem::ReleaseSocket(IMetricSocket* _Socket) {
   if (GHook) GHook->ReleaseSocket(_Socket);
 }
 
-void FNimbrelPlayerStatistics::AddInteger(const ANSICHAR* _Key, INT _Value) {
-  mEntries.AddItem(FEntry{FString(TEXT("i32_")) + _Key, FString::Printf(TEXT("%d"), _Value)});
+// ---- statistics, profile and save wipe ----
+
+namespace {
+
+void ReleaseReplyOnly(void*, const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+  if (_Client) _Client->ReleaseResult(_Result.mRequestId);
 }
 
-void FNimbrelPlayerStatistics::AddFloat(const ANSICHAR* _Key, FLOAT _Value) {
-  mEntries.AddItem(FEntry{FString(TEXT("f_")) + _Key, FString::Printf(TEXT("%g"), _Value)});
+// The text with its terminator as the body.
+void SetTextBody(ZWebServiceOperation& _Operation, const ANSICHAR* _Text, INT _Len) {
+  _Operation.SetBody(_Text ? _Text : "", (uint64_t)(_Text ? _Len : 0) + 1, true);
 }
 
-void FNimbrelPlayerStatistics::AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) {
-  mEntries.AddItem(FEntry{FString(TEXT("b_")) + _Key, FString(_bValue ? TEXT("true") : TEXT("false"))});
+}  // namespace
+
+void FNimbrelSubsystem::WebOp_UpdatePlayerStats(FNimbrelStatsRecord& _Record) {
+  if (!mClient) return;
+  UPlatformManager* Platform = GetPlatform();
+  ZWebServiceOperation Operation("UpdatePlayerStats");
+  Operation.AddParameter("_id", Platform ? *Platform->GetOnlinePlayerId() : "");
+  Operation.AddParameter("s_name", _Record.GetName().c_str());
+  Operation.AddParameter("i32_save", (int32_t)_Record.GetSaveIndex());
+  const FJsonText& Text = _Record.Close();
+  SetTextBody(Operation, *Text, Text.Len());
+  mClient->ExecuteServiceOperation(&Operation, {nullptr, &ReleaseReplyOnly});
+}
+
+void FNimbrelSubsystem::WebOp_UpdatePlayerProfile(const ANSICHAR* _Field, const ANSICHAR* _Value) {
+  if (!mClient) return;
+  UPlatformManager* Platform = GetPlatform();
+  ZWebServiceOperation Operation("UpdatePlayerProfile");
+  Operation.AddParameter("_id", Platform ? *Platform->GetOnlinePlayerId() : "");
+  Operation.AddParameter("s_field", _Field ? _Field : "");
+  const FString Escaped = JsonEscape(_Value ? _Value : "");
+  SetTextBody(Operation, *Escaped, Escaped.Len());
+  mClient->ExecuteServiceOperation(&Operation, {nullptr, &ReleaseReplyOnly});
+}
+
+void FNimbrelSubsystem::WebOp_WipeSave(INT _SaveIndex) {
+  if (!mClient) return;
+  UPlatformManager* Platform = GetPlatform();
+  ZWebServiceOperation Operation("WipeSave");
+  Operation.AddParameter("_id", Platform ? *Platform->GetOnlinePlayerId() : "");
+  Operation.AddParameter("i32_save", (int32_t)_SaveIndex);
+  mClient->ExecuteServiceOperation(&Operation, {nullptr, &ReleaseReplyOnly});
 }
 
 FString FNimbrelSubsystem::GetConfiguredServicesHost() {

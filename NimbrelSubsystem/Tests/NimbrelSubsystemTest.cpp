@@ -9,6 +9,7 @@
 #include "ZOEntity.h"
 #include "ZWebServiceClient.h"
 #include "NimbrelGameConfig.h"
+#include "NimbrelStatsRecord.h"
 #include "NimbrelSubsystem.h"
 #include "PlayerAccountManager.h"
 #include "SteamApi.h"
@@ -17,6 +18,7 @@
 #include "UnCString.h"
 #include "UnConfig.h"
 #include "UnGC.h"
+#include "UnLocalize.h"
 #include "UnObject.h"
 #include "WinNet.h"
 #include "ZClientInfo.h"
@@ -189,16 +191,26 @@ TEST_F(NimbrelSubsystemTest, TheServicesHostComesFromTheEngineSettings) {
   EXPECT_EQ(FNimbrelSubsystem::GetHook()->ParseURL(TEXT("https://h/")), "");
 }
 
-TEST_F(NimbrelSubsystemTest, StatisticsKeysCarryTheirTypePrefix) {
-  FNimbrelPlayerStatistics Stats;
-  Stats.AddInteger("Kills", 3);
-  Stats.AddFloat("WorldTime", 1.5f);
-  Stats.AddBoolean("Ghost", TRUE);
-  ASSERT_EQ(Stats.mEntries.Num(), 3);
-  EXPECT_STREQ(*Stats.mEntries(0).Key, "i32_Kills");
-  EXPECT_STREQ(*Stats.mEntries(1).Key, "f_WorldTime");
-  EXPECT_STREQ(*Stats.mEntries(1).Value, "1.5");
-  EXPECT_STREQ(*Stats.mEntries(2).Key, "b_Ghost");
+TEST(NimbrelStatsRecordTest, KeysCarryTheirTypePrefixInOrderAndLongOnesAreCutToTheirBuffer) {
+  FNimbrelStatsRecord Record;
+  Record.Init("Mission01", 0);
+  Record.AddInt("Kills", 3);
+  Record.AddFloat("HealthLost", 12.5f);
+  Record.AddBool("Ghost", TRUE);
+  EXPECT_STREQ(*Record.Close(), "{\"i32_Kills\":3,\"f_HealthLost\":12.500000,\"b_Ghost\":true}");
+  EXPECT_STREQ(*Record.Close(), "{\"i32_Kills\":3,\"f_HealthLost\":12.500000,\"b_Ghost\":true}") << "closed once";
+
+  const std::string Long(1100, 'x');
+  Record.Init("", 0);
+  Record.AddInt(Long.c_str(), 1);
+  const std::string Text = *Record.Close();
+  EXPECT_EQ(Text, "{\"i32_" + std::string(FNimbrelStatsRecord::KeyCapacity - 5, 'x') + "\":1}");
+  Record.Init("Empty", 2);
+  EXPECT_STREQ(*Record.Close(), "{}");
+  FNimbrelStatsRecord Copy;
+  Copy.Copy(Record);
+  EXPECT_EQ(Copy.GetName(), "Empty");
+  EXPECT_EQ(Copy.GetSaveIndex(), 2);
 }
 
 namespace {
@@ -505,7 +517,9 @@ void ServeActivation(FLoopbackGameService& _Service) {
   const std::string Imports = R"J({"Name": "GetConfigurations", "ReturnType": "Collection(NS.Player)"},
       {"Name": "GetTodaysInfocast", "ReturnType": "Collection(NS.Player)"},
       {"Name": "GetFriendsScoresByChallenge", "ReturnType": "Collection(NS.Player)", "HttpMethod": "POST"},
-      {"Name": "GetLeaderboardBuckets", "ReturnType": "NS.Player"}, {"Name": "AddMetrics")J";
+      {"Name": "GetLeaderboardBuckets", "ReturnType": "NS.Player"},
+      {"Name": "UpdatePlayerStats", "HttpMethod": "POST"}, {"Name": "UpdatePlayerProfile", "HttpMethod": "POST"},
+      {"Name": "WipeSave"}, {"Name": "AddMetrics")J";
   const std::string Last = R"J({"Name": "AddMetrics")J";
   Metadata.replace(Metadata.find(Last), Last.size(), Imports);
   _Service.SetMetadata(Metadata);
@@ -684,4 +698,45 @@ TEST_F(NimbrelActivationTest, BucketListsThatAreEmptyOrNotJsonGiveNoCounts) {
     ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
     EXPECT_EQ(Answers.Lines, std::vector<std::string>{Expected}) << List;
   }
+}
+
+TEST_F(NimbrelActivationTest, StatisticsProfileAndWipeGoOutWithTheirBodiesOnlyWithAClient) {
+  FLoopbackGameService Service;
+  ServeActivation(Service);
+  Service.SetOperationReply("UpdatePlayerStats", "{\"d\": {}}");
+  FNimbrelStatsRecord Record;
+  Record.Init("Mission01", 0);
+  mSubsystem->UpdatePlayerStats(Record);
+  mSubsystem->UpdatePlayerProfile("save0_Inventory", "{}");
+  mSubsystem->WipeSave(1);
+  ASSERT_TRUE(TickUntil([&] { return mSubsystem->mReadyClient != nullptr; }));
+  EXPECT_TRUE(Service.RequestsFor("UpdatePlayerStats").empty()) << "no client then";
+  EXPECT_TRUE(Service.RequestsFor("UpdatePlayerProfile").empty());
+  EXPECT_TRUE(Service.RequestsFor("WipeSave").empty());
+
+  mSubsystem->UpdatePlayerStats(Record);
+  mSubsystem->UpdatePlayerProfile("save0_Inventory", "{\"Key\":1}\nx");
+  mSubsystem->WipeSave(1);
+  const uint64_t Kept = mSubsystem->mReadyClient->GetCachedObjects()->Count();
+  ASSERT_TRUE(TickUntil([&] { return Service.RequestsFor("WipeSave").size() == 1 && Service.RequestsFor("UpdatePlayerProfile").size() == 1; }));
+  const std::string Own = std::to_string(SteamId);
+  const std::vector<std::string> Stats = Service.RequestsFor("UpdatePlayerStats");
+  ASSERT_EQ(Stats.size(), 1u);
+  EXPECT_EQ(RequestLine(Stats[0]), "POST /game/UpdatePlayerStats?_id='" + Own + "'&i32_save=0&s_name='Mission01' HTTP/1.1");
+  EXPECT_EQ(RequestBody(Stats[0]), std::string("{}") + std::string(1, '\0'));
+  const std::string Profile = Service.RequestsFor("UpdatePlayerProfile")[0];
+  EXPECT_EQ(RequestLine(Profile), "POST /game/UpdatePlayerProfile?_id='" + Own + "'&s_field='save0_Inventory' HTTP/1.1");
+  EXPECT_EQ(RequestBody(Profile), std::string("{\\\"Key\\\":1}\\nx") + std::string(1, '\0'));
+  EXPECT_EQ(RequestLine(Service.RequestsFor("WipeSave")[0]), "GET /game/WipeSave?_id='" + Own + "'&i32_save=1 HTTP/1.1");
+  // The replies are released unread.
+  EXPECT_TRUE(TickUntil([&] { return mSubsystem->mReadyClient->GetCachedObjects()->Count() <= Kept; }));
+
+  // A change of language asks for the day's messages again in the new one.
+  const FString Language = appGetLanguageExt();
+  appSetLanguageExt(TEXT("FRA"));
+  mSubsystem->RequestDailyMessages();
+  appSetLanguageExt(*Language);
+  ASSERT_TRUE(TickUntil([&] { return Service.RequestsFor("GetTodaysInfocast").size() == 2; }));
+  const std::string Again = RequestLine(Service.RequestsFor("GetTodaysInfocast")[1]);
+  EXPECT_NE(Again.find("s_locale='FRA'"), std::string::npos) << Again;
 }
