@@ -254,7 +254,8 @@ public:
   virtual UBOOL IsUserSelectionBusy() { return FALSE; }
   virtual void OnControllerBound(INT /*_Controller*/) {}
   virtual UBOOL IsStorageReady() { return TRUE; }
-  virtual void GetFriends(TArray<FString>& _OutFriends);
+  // Appends the online layer's friends' ids.
+  virtual void GetOnlineFriends(TArray<FString>& _InOutFriends);
   virtual void ResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
   virtual UBOOL SetDefaultNimbrelPlayer();
   // What the online layer asks before it goes online: its features flag (the platform is up), the

@@ -245,8 +245,8 @@ void UPlatformManager::DestroyOnlineSocket(IMetricSocket* _Socket) {
   if (mOnline) mOnline->ReleaseSocket(_Socket);
 }
 
-void UPlatformManager::GetFriends(TArray<FString>& _OutFriends) {
-  if (mOnline) mOnline->GetFriends(_OutFriends);
+void UPlatformManager::GetOnlineFriends(TArray<FString>& _InOutFriends) {
+  if (mOnline) mOnline->GetFriends(_InOutFriends);
 }
 
 void UPlatformManager::ResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback,

@@ -310,7 +310,7 @@ void FNimbrelSubsystem::WebOp_GetFriendsScoresByChallenge(ZWebServiceClient** _R
                                                           void* _Request) {
   TArray<FString> Ids;
   UPlatformManager* Platform = GetPlatform();
-  if (Platform) Platform->GetFriends(Ids);
+  if (Platform) Platform->GetOnlineFriends(Ids);
   const FString Own = Platform ? Platform->GetOnlinePlayerId() : FString();
   if (Own.Len() && Ids.FindItemIndex(Own) == INDEX_NONE) Ids.AddItem(Own);
   if (Ids.Num() == 0) {
