@@ -8,9 +8,11 @@
 #include "GloamInventorySystem.h"
 #include "GloamMissionData.h"
 #include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamStatsTracker.h"
 #include "NimbrelStatsRecord.h"
+#include "UnWorldInfo.h"
 
 #include <algorithm>
 #include <string>
@@ -60,6 +62,7 @@ protected:
     SavedGame = GCurrentGameInfo;
     GCurrentGameInfo = Game;
     Game->mGameFlow = ConstructObject<UGloamGameFlow>(Game);
+    if (!Game->mObjectiveManager) Game->mObjectiveManager = ConstructObject<UGloamObjectiveManager>(Game);
     // A goal of quest data of no listed kind: its statistics are the hub's.
     Goal = ConstructObject<UGloamObjectiveGoal>(ConstructObject<UGloamJobData>(Game));
   }
