@@ -44,6 +44,7 @@ protected:
   void SetUp() override {
     FOnlineSocketTest::SetUp();
     mService.reset(MakeService());
+    mService->SetMetadata(TestMemberServiceMetadata());
     mConfig.mServerBaseUrl = mService->BaseUrl();
     ASSERT_EQ(StartNimbrel(&mConfig), 0);
     int Ready = 0;

@@ -513,7 +513,7 @@ namespace {
 
 // The game service with the imports the activation asks for, its configurations empty.
 void ServeActivation(FLoopbackGameService& _Service) {
-  std::string Metadata = TestServiceMetadata("false");
+  std::string Metadata = TestMemberServiceMetadata();
   const std::string Imports = R"J({"Name": "GetConfigurations", "ReturnType": "Collection(NS.Player)"},
       {"Name": "GetTodaysInfocast", "ReturnType": "Collection(NS.Player)"},
       {"Name": "GetFriendsScoresByChallenge", "ReturnType": "Collection(NS.Player)", "HttpMethod": "POST"},
