@@ -10,6 +10,7 @@
 IMPLEMENT_CLASS(UGloamUILeaderboardsScreenData) {
   PROPERTY(mLeaderboardId);
   PROPERTY(mPlayerName);
+  PROPERTY(mPlayerId);
   PROPERTY(mScore);
   PROPERTY(mRoundTime);
   PROPERTY(mInfoText);
