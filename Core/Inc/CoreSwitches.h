@@ -13,7 +13,7 @@ bool IsDemoMode();
 // command line is read on every call.
 int32 GetChallengeModeKindSwitch();
 // The switch "NOHLM" (the member-account service is off), read on the first call and kept.
-bool IsNoHLMMode();
+bool IsMemberServiceDisabled();
 // The store's application identifier of the game.
 int32 GetTitleId();
 

@@ -134,6 +134,9 @@ private:
 // Reading never fails: a value without a token reads as null, count 0, empty text, 0 and false.
 // A JSON string's text (without its quotes) with its escapes undone, in UTF-8.
 FString JsonUnescape(const ANSICHAR* _Text);
+// A backslash before each double quote, slash and backslash; backspace, tab, line feed, form feed
+// and carriage return as \b, \t, \n, \f and \r; other bytes below 32 as \u00XX.
+FString JsonEscape(const ANSICHAR* _Text);
 
 class FJsonValue {
 public:

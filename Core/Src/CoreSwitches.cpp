@@ -32,7 +32,7 @@ bool CachedSwitch(std::atomic<int32>& _Cache, const TCHAR* _Switch) {
 
 bool IsDemoMode() { return CachedSwitch(gDemoMode, TEXT("DEMO")); }
 
-bool IsNoHLMMode() { return CachedSwitch(gNoHLMMode, TEXT("NOHLM")); }
+bool IsMemberServiceDisabled() { return CachedSwitch(gNoHLMMode, TEXT("NOHLM")); }
 
 int32 GetChallengeModeKindSwitch() {
   static const TCHAR* const Kinds[] = {TEXT("CM=Chain"), TEXT("CM=Ghost"), TEXT("CM=Endurance"), TEXT("CM=Timer")};

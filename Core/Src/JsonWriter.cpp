@@ -146,3 +146,9 @@ FJsonText FJsonWriter::Escape(const ANSICHAR* _Text) {
   AppendEscaped(Out, _Text);
   return Out;
 }
+
+FString JsonEscape(const ANSICHAR* _Text) {
+  FJsonText Escaped;
+  FJsonWriter::AppendEscaped(Escaped, _Text ? _Text : "");
+  return Escaped.ToString();
+}

@@ -50,18 +50,18 @@ TEST_F(CoreSwitchesTest, ChallengeModeKindTakesTheFirstInTableOrderAndKeepsTheLa
 TEST_F(CoreSwitchesTest, DemoAndNoHLMAreReadOnceInAnyCase) {
   appSetCmdLine("-demo -NoHlm");
   EXPECT_TRUE(IsDemoMode());
-  EXPECT_TRUE(IsNoHLMMode());
+  EXPECT_TRUE(IsMemberServiceDisabled());
   appSetCmdLine("");
   EXPECT_TRUE(IsDemoMode());
-  EXPECT_TRUE(IsNoHLMMode());
+  EXPECT_TRUE(IsMemberServiceDisabled());
 
   ResetCoreSwitches();
   appSetCmdLine("-DEMOS NOHLM");
   EXPECT_FALSE(IsDemoMode());
-  EXPECT_FALSE(IsNoHLMMode());
+  EXPECT_FALSE(IsMemberServiceDisabled());
   appSetCmdLine("-DEMO -NOHLM");
   EXPECT_FALSE(IsDemoMode());
-  EXPECT_FALSE(IsNoHLMMode());
+  EXPECT_FALSE(IsMemberServiceDisabled());
 }
 
 TEST_F(CoreSwitchesTest, ShaderGenerationFollowsThePlatformCode) {

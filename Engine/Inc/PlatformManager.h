@@ -98,15 +98,17 @@ public:
   virtual void AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) = 0;
 };
 
-// The leaderboard answers. Score reads and writes: (context, success, result flag, score, text);
-// friends' scores and top rankings, paged: (context, success, leaderboard id, first rank, count,
-// continuation (0 on the last part), entries text, entries); buckets: (context, success,
-// leaderboard id, minimum, maximum, bucket size, bucket list text).
-typedef void (*FOnlineScoreCallback)(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
-typedef void (*FOnlineRankingCallback)(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
-                                       INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
-typedef void (*FOnlineBucketsCallback)(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore, INT _MaxScore,
-                                       INT _BucketSize, const ANSICHAR* _Buckets);
+// The leaderboard answers, on the game thread; their texts live for the call only. A score:
+// (user data, ok, board id, score, data). A ranking, once per row and then the end mark (board 0,
+// null ids and texts): (user data, ok, board id, player id, display name, score, rank, data). A
+// board's distribution: (user data, ok, board id, lowest, highest, bucket count, counts).
+typedef void (*FOnlineScoreCallback)(void* _UserData, INT _bOk, INT _LeaderboardId, INT _Score, const ANSICHAR* _Data);
+typedef void (*FOnlineRankingCallback)(void* _UserData, INT _bOk, INT _LeaderboardId, const ANSICHAR* _PlayerId,
+                                       const TCHAR* _DisplayName, INT _Score, INT _Rank, const ANSICHAR* _Data);
+typedef void (*FOnlineBucketsCallback)(void* _UserData, INT _bOk, INT _LeaderboardId, INT _Lowest, INT _Highest,
+                                       INT _Count, const INT* _Counts);
+
+class FNimbrelStatsRecord;
 
 // The online layer the manager owns (the online subsystem, NimbrelSubsystem); made through
 // UPlatformManager::OnlineFactory. Without one the manager has no online player.
@@ -133,7 +135,13 @@ public:
   // The daily messages in the current language, once the daily-message service
   // (ONLINESERVICE_DailyMessages) is ready; none without the service.
   virtual void GetDailyMessages(TArray<FString>& _OutMessages) { _OutMessages.Empty(); }
+  // Write-only uploads: everything stored for a save slot removed, a statistics record, one
+  // profile field with its JSON value. Nothing without a client of the service.
   virtual void WipeSave(INT _Slot) = 0;
+  virtual void UpdatePlayerStats(FNimbrelStatsRecord& /*_Record*/) {}
+  virtual void UpdatePlayerProfile(const ANSICHAR* /*_Field*/, const ANSICHAR* /*_Value*/) {}
+  // The day's messages asked for again, in the game's current language.
+  virtual void RequestDailyMessages() {}
   virtual FString GetDefaultPlayerName() = 0;
   // The default player's online id; empty without one.
   virtual FString GetDefaultPlayerId() { return FString(); }
@@ -149,23 +157,26 @@ public:
   virtual void ReleaseSocket(IMetricSocket* _Socket) = 0;
   // The leaderboards. Without the service every call answers at once with failure and empty
   // values.
-  virtual void GetScoreByChallenge(INT /*_LeaderboardId*/, FOnlineScoreCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, 0, 0, "");
+  virtual void RequestPlayerScore(INT _LeaderboardId, FOnlineScoreCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, _LeaderboardId, 0, "");
   }
-  virtual void UpdateScoreByChallenge(INT /*_LeaderboardId*/, INT /*_Score*/, const ANSICHAR* /*_Text*/,
-                                      FOnlineScoreCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, 0, 0, "");
+  // The callback gets the board's score as the service holds it after the submission.
+  virtual void SubmitScore(INT _LeaderboardId, INT /*_Score*/, const ANSICHAR* /*_Data*/, FOnlineScoreCallback _Callback,
+                           void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, _LeaderboardId, 0, "");
   }
-  virtual void GetFriendsScoresByChallenge(INT _LeaderboardId, INT /*_FirstRank*/, INT /*_Range*/,
-                                           FOnlineRankingCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, "", nullptr);
+  // Ranks _FirstRank to _FirstRank + _Count - 1.
+  virtual void RequestTopRankings(INT /*_LeaderboardId*/, INT /*_FirstRank*/, INT /*_Count*/,
+                                  FOnlineRankingCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, 0, nullptr, nullptr, 0, 0, nullptr);
   }
-  virtual void GetTopRankings(INT _LeaderboardId, INT /*_FirstRank*/, INT /*_Range*/, FOnlineRankingCallback _Callback,
-                              void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, "", nullptr);
+  // The same among the player's friends and the player.
+  virtual void RequestFriendRankings(INT /*_LeaderboardId*/, INT /*_FirstRank*/, INT /*_Count*/,
+                                     FOnlineRankingCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, 0, nullptr, nullptr, 0, 0, nullptr);
   }
-  virtual void GetLeaderboardBuckets(INT _LeaderboardId, FOnlineBucketsCallback _Callback, void* _Context) {
-    if (_Callback) _Callback(_Context, FALSE, _LeaderboardId, 0, 0, 0, nullptr);
+  virtual void RequestScoreBuckets(INT _LeaderboardId, FOnlineBucketsCallback _Callback, void* _UserData) {
+    if (_Callback) _Callback(_UserData, 0, _LeaderboardId, 0, 0, 0, nullptr);
   }
 };
 
@@ -243,7 +254,8 @@ public:
   virtual UBOOL IsUserSelectionBusy() { return FALSE; }
   virtual void OnControllerBound(INT /*_Controller*/) {}
   virtual UBOOL IsStorageReady() { return TRUE; }
-  virtual void GetFriends(TArray<FString>& _OutFriends);
+  // Appends the online layer's friends' ids.
+  virtual void GetOnlineFriends(TArray<FString>& _InOutFriends);
   virtual void ResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
   virtual UBOOL SetDefaultNimbrelPlayer();
   // What the online layer asks before it goes online: its features flag (the platform is up), the
@@ -289,6 +301,8 @@ public:
   UBOOL IsReady() const;
   UBOOL CanStart() const;
   void WipeOnlineSave(INT _Slot);
+  // The player changed the game's language: the online layer's texts in it.
+  void OnGameLanguageChanged();
   UBOOL ShouldShowHDDInstallMessage();
   void ShowHDDInstallMessage();
   void SetHDDInstallMessageShown(UBOOL _bShown);

@@ -245,8 +245,8 @@ void UPlatformManager::DestroyOnlineSocket(IMetricSocket* _Socket) {
   if (mOnline) mOnline->ReleaseSocket(_Socket);
 }
 
-void UPlatformManager::GetFriends(TArray<FString>& _OutFriends) {
-  if (mOnline) mOnline->GetFriends(_OutFriends);
+void UPlatformManager::GetOnlineFriends(TArray<FString>& _InOutFriends) {
+  if (mOnline) mOnline->GetFriends(_InOutFriends);
 }
 
 void UPlatformManager::ResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback,
@@ -446,6 +446,10 @@ UBOOL UPlatformManager::CanStart() const {
 
 void UPlatformManager::WipeOnlineSave(INT _Slot) {
   if (mOnline && mOnline->CheckServiceState(8) == 1) mOnline->WipeSave(_Slot);
+}
+
+void UPlatformManager::OnGameLanguageChanged() {
+  if (mOnline && IsOnlinePlayerSignedIn()) mOnline->RequestDailyMessages();
 }
 
 UBOOL UPlatformManager::ShouldShowHDDInstallMessage() {

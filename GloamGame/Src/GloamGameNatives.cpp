@@ -1514,6 +1514,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIChallengeModeScore>();
     P.Class<UGloamUIChallengeModeTimer>();
     P.Class<UGloamUIChallengeModeLeaderboard>();
+    // Leaderboard screen data.
+    P.Class<UGloamUILeaderboardsScreenData>();
+    P.Class<UGloamUILeaderboardsCustomHardestModeScreenData>();
+    P.Class<UGloamUILeaderboardsCrellinDLCScreenData>();
     P.Class<UGloamUIChallengeScreenData>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();

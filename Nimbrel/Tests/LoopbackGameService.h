@@ -12,11 +12,14 @@
 
 class FLoopbackGameService {
 public:
-  FLoopbackGameService() {
+  // With a leaf certificate, over TLS (its base URL names "localhost").
+  explicit FLoopbackGameService(const FTestCertificate* _Leaf = nullptr) : mServer(_Leaf), mSecure(_Leaf != nullptr) {
     mServer.SetHandler([this](const std::string& _Request) { return Answer(_Request); });
   }
   int GetPort() const { return mServer.GetPort(); }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(GetPort()) + "/"; }
+  std::string BaseUrl() const {
+    return (mSecure ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(GetPort()) + "/";
+  }
   std::string ServiceUrl() const { return BaseUrl() + "game/"; }
   void SetOperationReply(const std::string& _Name, const std::string& _Body, int _Status = 200) {
     std::lock_guard<std::mutex> Lock(mMutex);
@@ -68,4 +71,5 @@ private:
   std::string mPing = "0";
   std::map<std::string, std::pair<int, std::string>> mOperations;
   FLoopbackHttpServer mServer;
+  bool mSecure;
 };

@@ -2,6 +2,11 @@
 // here, a CONNECT proxy and a SOCKS5 proxy. Each serves one connection on a thread of its own.
 #pragma once
 
+// One test replaces the random source through the old interface; the first OpenSSL header of a
+// batch decides for every test after it.
+#ifndef OPENSSL_SUPPRESS_DEPRECATED
+#define OPENSSL_SUPPRESS_DEPRECATED
+#endif
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>

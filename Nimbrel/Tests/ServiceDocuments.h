@@ -43,3 +43,13 @@ inline std::string TestServiceMetadata(const std::string& _Tracking = "true") {
     "ConnectionKeepAliveMS": "15000", "ClientIP": "10.1.2.3", "ClientCountryCode": "FR",
     "ClientCityName": "Lyon", "ServerTime": "1500", "Environment": "test"}}})J";
 }
+
+// The document with the member service's and the wall posts' operations as well.
+inline std::string TestMemberServiceMetadata() {
+  std::string Document = TestServiceMetadata("false");
+  const std::string Last = R"J({"Name": "AddMetrics")J";
+  Document.replace(Document.find(Last), Last.size(), R"J({"Name": "HLM_Login", "ReturnType": "NS.Player"},
+        {"Name": "HLM_SubmitEmail", "ReturnType": "NS.Player"}, {"Name": "FB_PostToWall", "ReturnType": "NS.Player"},
+        {"Name": "FB_PostImageToWall", "ReturnType": "NS.Player"}, {"Name": "AddMetrics")J");
+  return Document;
+}

@@ -5,6 +5,7 @@
 // runs on the worker, so the ticket's state, its record and the ids are kept under one lock.
 #pragma once
 
+#include "HLMAccount.h"
 #include "PlayerAccountManager.h"
 #include "ZArray.h"
 #include "ZMutex.h"
@@ -93,8 +94,11 @@ class InternalSteamAccount : public ZObject {
 public:
   enum EState : int32_t { State_SignedOut = 0, State_SignedIn = 1 };
 
-  InternalSteamAccount() = default;
-  ~InternalSteamAccount() override = default;
+  InternalSteamAccount() : mHLMAccount(new HLMAccount) {}
+  // The member account goes first: its outstanding operations end before the ticket does.
+  ~InternalSteamAccount() override { delete mHLMAccount; }
+  InternalSteamAccount(const InternalSteamAccount&) = delete;
+  InternalSteamAccount& operator=(const InternalSteamAccount&) = delete;
 
   virtual void Update();
   bool IsSignedIn() const;
@@ -109,6 +113,7 @@ public:
   ZString GetDisplayName() const;
   SteamFriendList* GetFriendList() { return &mFriendList; }
   SteamAuthentication* GetAuthentication() { return &mAuthentication; }
+  HLMAccount* GetHLMAccount() { return mHLMAccount; }
 
 private:
   void CheckSignIn();
@@ -120,6 +125,7 @@ private:
   uint64_t mSteamId = 0;
   SteamAuthentication mAuthentication;
   SteamFriendList mFriendList;
+  HLMAccount* mHLMAccount;
 };
 
 // The service account the player's registry keeps (service id 1).
@@ -142,6 +148,7 @@ public:
   const uint64_t* GetSteamIdValue() const { return mInternal->GetSteamIdValue(); }
   SteamFriendList* GetFriendList() { return mInternal->GetFriendList(); }
   InternalSteamAccount* GetInternal() { return mInternal; }
+  HLMAccount* GetHLMAccount() { return mInternal->GetHLMAccount(); }
 
 private:
   InternalSteamAccount* mInternal;

@@ -34,6 +34,7 @@ private:
 };
 
 class ZWebServiceClient;
+struct HLMAccountResult;
 struct ZRequestResult;
 
 // What FNimbrelSubsystem::CheckServiceState tests, by bit.
@@ -94,6 +95,12 @@ public:
   INT CheckServiceState(INT _Mask) override;
   // The member link's state, 0 to 7.
   INT GetAccountConnectionState();
+  // A member login by the player id; with no member data, or a failed service, a reset instead.
+  void LoginMemberAccount();
+  // Links the e-mail address (UTF-8) to the player id.
+  void SubmitMemberEmail(const ANSICHAR* _Email);
+  UBOOL GetMemberEmail(FString& _OutEmail);
+  void OnMemberRequestDone(const ZRequestResult& _Result, const HLMAccountResult& _Account);
   void OnClientReady(const ZRequestResult* _Result, ZWebServiceClient* _Client);
   // The remote configurations of this platform, branch and build; the day's messages in the
   // game's language. Their replies run in the tick.
@@ -102,9 +109,37 @@ public:
   void OnConfigurationsReply(const ZRequestResult& _Result, ZWebServiceClient* _Client);
   void OnDailyMessageReply(const ZRequestResult& _Result, ZWebServiceClient* _Client);
 
+  // The leaderboards, through the client that answered the configurations; without it every
+  // request fails at once.
+  void RequestPlayerScore(INT _LeaderboardId, FOnlineScoreCallback _Callback, void* _UserData) override;
+  void SubmitScore(INT _LeaderboardId, INT _Score, const ANSICHAR* _Data, FOnlineScoreCallback _Callback,
+                   void* _UserData) override;
+  void RequestTopRankings(INT _LeaderboardId, INT _FirstRank, INT _Count, FOnlineRankingCallback _Callback,
+                          void* _UserData) override;
+  void RequestFriendRankings(INT _LeaderboardId, INT _FirstRank, INT _Count, FOnlineRankingCallback _Callback,
+                             void* _UserData) override;
+  void RequestScoreBuckets(INT _LeaderboardId, FOnlineBucketsCallback _Callback, void* _UserData) override;
+  // Their senders, over the ready-client field; a ranking's request is its reply's context.
+  void WebOp_GetScoreByChallenge(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, FOnlineScoreCallback _Callback,
+                                 void* _UserData);
+  void WebOp_UpdateScoreByChallenge(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, INT _Score,
+                                    const ANSICHAR* _Data, FOnlineScoreCallback _Callback, void* _UserData);
+  void WebOp_GetTopRankings(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, INT _FirstRank, INT _Count,
+                            void* _Request);
+  void WebOp_GetFriendsScoresByChallenge(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, void* _Request);
+  void WebOp_GetLeaderboardBuckets(ZWebServiceClient** _ReadyClient, INT _LeaderboardId, FOnlineBucketsCallback _Callback,
+                                   void* _UserData);
+
   // The texts of the kept daily messages, in order.
   void GetDailyMessages(TArray<FString>& _OutMessages) override;
-  void WipeSave(INT) override {}
+  void WipeSave(INT _Slot) override { WebOp_WipeSave(_Slot); }
+  void UpdatePlayerStats(FNimbrelStatsRecord& _Record) override { WebOp_UpdatePlayerStats(_Record); }
+  void UpdatePlayerProfile(const ANSICHAR* _Field, const ANSICHAR* _Value) override { WebOp_UpdatePlayerProfile(_Field, _Value); }
+  void RequestDailyMessages() override { WebOp_GetTodaysInfocast(); }
+  // Through the activity's client, their replies released unread.
+  void WebOp_UpdatePlayerStats(FNimbrelStatsRecord& _Record);
+  void WebOp_UpdatePlayerProfile(const ANSICHAR* _Field, const ANSICHAR* _Value);
+  void WebOp_WipeSave(INT _SaveIndex);
   FString GetDefaultPlayerName() override;
   FString GetDefaultPlayerId() override;
   UBOOL IsDefaultPlayerLoggedIn() override;
@@ -146,17 +181,3 @@ UBOOL GetSteamFriendName(const FString& _PlayerId, FString& _OutName);
 // Adds the Steam account to every player, primary when asked; the last call's result, false
 // without player.
 bool RegisterSteamServiceAccounts(bool _bMakePrimary);
-
-// A player-statistics record as the services take it: keys with their type prefix, in order.
-class FNimbrelPlayerStatistics : public IOnlinePlayerStatistics {
-public:
-  struct FEntry {
-    FString Key;
-    FString Value;
-  };
-  TArray<FEntry> mEntries;
-
-  void AddInteger(const ANSICHAR* _Key, INT _Value) override;
-  void AddFloat(const ANSICHAR* _Key, FLOAT _Value) override;
-  void AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) override;
-};

@@ -4,9 +4,12 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GameVersion.h"
+#include "HLMAccount.h"
 #include "Json.h"
 #include "Nimbrel.h"
 #include "NimbrelGameConfig.h"
+#include "NimbrelReplies.h"
+#include "NimbrelStatsRecord.h"
 #include "PlatformManager.h"
 #include "PlayerAccountManager.h"
 #include "SteamAccount.h"
@@ -144,12 +147,7 @@ void ReplyCallback(void* _UserData, const ZRequestResult& _Result, ZWebServiceCl
   if (Subsystem && Subsystem == FNimbrelSubsystem::Get()) (Subsystem->*Handler)(_Result, _Client);
 }
 
-// A member's text with its escapes undone; empty when missing, null or not text.
-FString EntityText(ZOEntity* _Entity, const char* _Name) {
-  ZOPropertyValue* Value = _Entity ? _Entity->GetProperty(_Name) : nullptr;
-  if (!Value || Value->IsNull() || !Value->GetValueText().CStr()) return FString();
-  return JsonUnescape(Value->GetValueText().CStr());
-}
+FString EntityText(ZOEntity* _Entity, const char* _Name) { return ReplyText(_Entity, _Name); }
 
 UBOOL JsonTruth(const FJsonValue& _Value) {
   switch (_Value.GetType()) {
@@ -161,6 +159,20 @@ UBOOL JsonTruth(const FJsonValue& _Value) {
 }
 
 }  // namespace
+
+FString ReplyRawText(ZOEntity* _Entity, const char* _Name) {
+  ZOPropertyValue* Value = _Entity ? _Entity->GetProperty(_Name) : nullptr;
+  if (!Value || Value->IsNull() || Value->GetType() != EDM_String || !Value->GetValueText().CStr()) return FString();
+  return FString(Value->GetValueText().CStr());
+}
+
+FString ReplyText(ZOEntity* _Entity, const char* _Name) { return JsonUnescape(*ReplyRawText(_Entity, _Name)); }
+
+INT ReplyInt(ZOEntity* _Entity, const char* _Name) {
+  ZOPropertyValue* Value = _Entity ? _Entity->GetProperty(_Name) : nullptr;
+  int32_t Result = 0;
+  return Value && Value->GetInt32(&Result) ? Result : 0;
+}
 
 // ---- free functions of the default player ----
 
@@ -350,10 +362,71 @@ INT FNimbrelSubsystem::CheckServiceState(INT _Mask) {
   return Result;
 }
 
+namespace {
+
+HLMAccount* PrimaryMemberAccount() {
+  SteamAccount* Account = PrimarySteamAccount();
+  return Account ? Account->GetHLMAccount() : nullptr;
+}
+
+void MemberRequestCallback(void* _UserData, const ZRequestResult& _Result, const HLMAccountResult& _Account) {
+  FNimbrelSubsystem* Subsystem = static_cast<FNimbrelSubsystem*>(_UserData);
+  if (Subsystem && Subsystem == FNimbrelSubsystem::Get()) Subsystem->OnMemberRequestDone(_Result, _Account);
+}
+
+}  // namespace
+
 INT FNimbrelSubsystem::GetAccountConnectionState() {
-  // No member-service account is kept yet: no member data.
-  if (!PrimarySteamAccount()) return 1;
-  return mLinkState;
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (!Member) return 1;
+  if (mLinkState != 1) return mLinkState;
+  switch (Member->GetStatus()) {
+    case 0: return 0;
+    case 1: return 4;
+    case 418: case 420: return 3;
+    case -1: return 1;
+    default: return 7;
+  }
+}
+
+void FNimbrelSubsystem::LoginMemberAccount() {
+  mLinkState = GetAccountConnectionState();
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (mLinkState == 1 || mServiceState == -1 || !Member) {
+    ResetState();
+    return;
+  }
+  mLinkState = 2;
+  Member->LoginUID(GetPrimaryPlayerId().GetStdString().c_str(), {&MemberRequestCallback, this});
+}
+
+void FNimbrelSubsystem::SubmitMemberEmail(const ANSICHAR* _Email) {
+  mLinkState = GetAccountConnectionState();
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (!Member) return;
+  mLinkState = 2;
+  Member->SubmitEmailForUID(_Email, GetPrimaryPlayerId().GetStdString().c_str(), {&MemberRequestCallback, this});
+}
+
+UBOOL FNimbrelSubsystem::GetMemberEmail(FString& _OutEmail) {
+  HLMAccount* Member = PrimaryMemberAccount();
+  if (!Member) return FALSE;
+  const ZString Email = Member->GetEmail();
+  if (!Email.CStr()) return FALSE;
+  _OutEmail = FString(Email.CStr());
+  return TRUE;
+}
+
+void FNimbrelSubsystem::OnMemberRequestDone(const ZRequestResult& _Result, const HLMAccountResult& _Account) {
+  switch (_Account.mStatus) {
+    case 0: mLinkState = 0; break;
+    case 1: mLinkState = 4; break;
+    case 410: mLinkState = 6; break;
+    case 418: mLinkState = 3; break;
+    case 421: mLinkState = 5; break;
+    default: mLinkState = 7; break;
+  }
+  if (mClient) mClient->ReleaseResult(_Result.mRequestId);
 }
 
 void FNimbrelSubsystem::ResetState() {
@@ -516,16 +589,51 @@ void FNimbrelSubsystem::ReleaseSocket(IMetricSocket* _Socket) {
   if (GHook) GHook->ReleaseSocket(_Socket);
 }
 
-void FNimbrelPlayerStatistics::AddInteger(const ANSICHAR* _Key, INT _Value) {
-  mEntries.AddItem(FEntry{FString(TEXT("i32_")) + _Key, FString::Printf(TEXT("%d"), _Value)});
+// ---- statistics, profile and save wipe ----
+
+namespace {
+
+void ReleaseReplyOnly(void*, const ZRequestResult& _Result, ZWebServiceClient* _Client) {
+  if (_Client) _Client->ReleaseResult(_Result.mRequestId);
 }
 
-void FNimbrelPlayerStatistics::AddFloat(const ANSICHAR* _Key, FLOAT _Value) {
-  mEntries.AddItem(FEntry{FString(TEXT("f_")) + _Key, FString::Printf(TEXT("%g"), _Value)});
+// The text with its terminator as the body.
+void SetTextBody(ZWebServiceOperation& _Operation, const ANSICHAR* _Text, INT _Len) {
+  _Operation.SetBody(_Text ? _Text : "", (uint64_t)(_Text ? _Len : 0) + 1, true);
 }
 
-void FNimbrelPlayerStatistics::AddBoolean(const ANSICHAR* _Key, UBOOL _bValue) {
-  mEntries.AddItem(FEntry{FString(TEXT("b_")) + _Key, FString(_bValue ? TEXT("true") : TEXT("false"))});
+}  // namespace
+
+void FNimbrelSubsystem::WebOp_UpdatePlayerStats(FNimbrelStatsRecord& _Record) {
+  if (!mClient) return;
+  UPlatformManager* Platform = GetPlatform();
+  ZWebServiceOperation Operation("UpdatePlayerStats");
+  Operation.AddParameter("_id", Platform ? *Platform->GetOnlinePlayerId() : "");
+  Operation.AddParameter("s_name", _Record.GetName().c_str());
+  Operation.AddParameter("i32_save", (int32_t)_Record.GetSaveIndex());
+  const FJsonText& Text = _Record.Close();
+  SetTextBody(Operation, *Text, Text.Len());
+  mClient->ExecuteServiceOperation(&Operation, {nullptr, &ReleaseReplyOnly});
+}
+
+void FNimbrelSubsystem::WebOp_UpdatePlayerProfile(const ANSICHAR* _Field, const ANSICHAR* _Value) {
+  if (!mClient) return;
+  UPlatformManager* Platform = GetPlatform();
+  ZWebServiceOperation Operation("UpdatePlayerProfile");
+  Operation.AddParameter("_id", Platform ? *Platform->GetOnlinePlayerId() : "");
+  Operation.AddParameter("s_field", _Field ? _Field : "");
+  const FString Escaped = JsonEscape(_Value ? _Value : "");
+  SetTextBody(Operation, *Escaped, Escaped.Len());
+  mClient->ExecuteServiceOperation(&Operation, {nullptr, &ReleaseReplyOnly});
+}
+
+void FNimbrelSubsystem::WebOp_WipeSave(INT _SaveIndex) {
+  if (!mClient) return;
+  UPlatformManager* Platform = GetPlatform();
+  ZWebServiceOperation Operation("WipeSave");
+  Operation.AddParameter("_id", Platform ? *Platform->GetOnlinePlayerId() : "");
+  Operation.AddParameter("i32_save", (int32_t)_SaveIndex);
+  mClient->ExecuteServiceOperation(&Operation, {nullptr, &ReleaseReplyOnly});
 }
 
 FString FNimbrelSubsystem::GetConfiguredServicesHost() {

@@ -1,5 +1,6 @@
 // The online subsystem under the engine's appenders: a JSON socket appender talking to a loopback
 // listener, and the online appender posting through the library.
+#include "HLMAccount.h"
 #include "MetricAppender.h"
 #include "MetricAppenders.h"
 #include "Nimbrel.h"
@@ -8,6 +9,7 @@
 #include "ZOEntity.h"
 #include "ZWebServiceClient.h"
 #include "NimbrelGameConfig.h"
+#include "NimbrelStatsRecord.h"
 #include "NimbrelSubsystem.h"
 #include "PlayerAccountManager.h"
 #include "SteamApi.h"
@@ -16,6 +18,7 @@
 #include "UnCString.h"
 #include "UnConfig.h"
 #include "UnGC.h"
+#include "UnLocalize.h"
 #include "UnObject.h"
 #include "WinNet.h"
 #include "ZClientInfo.h"
@@ -188,16 +191,26 @@ TEST_F(NimbrelSubsystemTest, TheServicesHostComesFromTheEngineSettings) {
   EXPECT_EQ(FNimbrelSubsystem::GetHook()->ParseURL(TEXT("https://h/")), "");
 }
 
-TEST_F(NimbrelSubsystemTest, StatisticsKeysCarryTheirTypePrefix) {
-  FNimbrelPlayerStatistics Stats;
-  Stats.AddInteger("Kills", 3);
-  Stats.AddFloat("WorldTime", 1.5f);
-  Stats.AddBoolean("Ghost", TRUE);
-  ASSERT_EQ(Stats.mEntries.Num(), 3);
-  EXPECT_STREQ(*Stats.mEntries(0).Key, "i32_Kills");
-  EXPECT_STREQ(*Stats.mEntries(1).Key, "f_WorldTime");
-  EXPECT_STREQ(*Stats.mEntries(1).Value, "1.5");
-  EXPECT_STREQ(*Stats.mEntries(2).Key, "b_Ghost");
+TEST(NimbrelStatsRecordTest, KeysCarryTheirTypePrefixInOrderAndLongOnesAreCutToTheirBuffer) {
+  FNimbrelStatsRecord Record;
+  Record.Init("Mission01", 0);
+  Record.AddInt("Kills", 3);
+  Record.AddFloat("HealthLost", 12.5f);
+  Record.AddBool("Ghost", TRUE);
+  EXPECT_STREQ(*Record.Close(), "{\"i32_Kills\":3,\"f_HealthLost\":12.500000,\"b_Ghost\":true}");
+  EXPECT_STREQ(*Record.Close(), "{\"i32_Kills\":3,\"f_HealthLost\":12.500000,\"b_Ghost\":true}") << "closed once";
+
+  const std::string Long(1100, 'x');
+  Record.Init("", 0);
+  Record.AddInt(Long.c_str(), 1);
+  const std::string Text = *Record.Close();
+  EXPECT_EQ(Text, "{\"i32_" + std::string(FNimbrelStatsRecord::KeyCapacity - 5, 'x') + "\":1}");
+  Record.Init("Empty", 2);
+  EXPECT_STREQ(*Record.Close(), "{}");
+  FNimbrelStatsRecord Copy;
+  Copy.Copy(Record);
+  EXPECT_EQ(Copy.GetName(), "Empty");
+  EXPECT_EQ(Copy.GetSaveIndex(), 2);
 }
 
 namespace {
@@ -339,6 +352,15 @@ public:
 
   UBOOL IsOnlineFeaturesEnabled() override { return bFeatures; }
   UBOOL IsOnlineServiceAvailable() override { return bService && IsOnlinePlayerOnline(); }
+  // Names of players the Steam friends do not know: "<id>#<n>", n counting the answers.
+  void DoResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData) override {
+    for (const FString& Id : _Ids) {
+      const FString Name = FString::Printf(TEXT("%s#%d"), *Id, ++Resolved);
+      _Callback(_UserData, *Id, *Name);
+    }
+    _Callback(_UserData, nullptr, nullptr);
+  }
+  INT Resolved = 0;
   UBOOL SetDefaultNimbrelPlayer() override {
     ISteamUser* User = SteamUser();
     return User && mOnline && mOnline->SetDefaultPlayerBySteamId(User->GetSteamID().ConvertToUint64());
@@ -485,4 +507,236 @@ TEST_F(NimbrelActivationTest, AReadyServiceGivesItsConfigurationsAndTheDaysMessa
   EXPECT_EQ(mSubsystem->mClient, nullptr);
   EXPECT_EQ(mSubsystem->mReadyClient, Ready);
   EXPECT_EQ(mSubsystem->mServiceState, 0);
+}
+
+namespace {
+
+// The game service with the imports the activation asks for, its configurations empty.
+void ServeActivation(FLoopbackGameService& _Service) {
+  std::string Metadata = TestMemberServiceMetadata();
+  const std::string Imports = R"J({"Name": "GetConfigurations", "ReturnType": "Collection(NS.Player)"},
+      {"Name": "GetTodaysInfocast", "ReturnType": "Collection(NS.Player)"},
+      {"Name": "GetFriendsScoresByChallenge", "ReturnType": "Collection(NS.Player)", "HttpMethod": "POST"},
+      {"Name": "GetLeaderboardBuckets", "ReturnType": "NS.Player"},
+      {"Name": "UpdatePlayerStats", "HttpMethod": "POST"}, {"Name": "UpdatePlayerProfile", "HttpMethod": "POST"},
+      {"Name": "WipeSave"}, {"Name": "AddMetrics")J";
+  const std::string Last = R"J({"Name": "AddMetrics")J";
+  Metadata.replace(Metadata.find(Last), Last.size(), Imports);
+  _Service.SetMetadata(Metadata);
+  _Service.SetOperationReply("GetConfigurations", R"J({"d": {"results": []}})J");
+  _Service.SetOperationReply("GetTodaysInfocast", R"J({"d": {"results": []}})J");
+  FNimbrelGameConfig::Get().SetServerBaseUrl(FString(_Service.BaseUrl().c_str()));
+}
+
+}  // namespace
+
+TEST_F(NimbrelActivationTest, TheMemberLinkFollowsTheSteamAccountsMemberLoginAndIsPublishedOncePerFrame) {
+  FLoopbackGameService Service;
+  ServeActivation(Service);
+  Service.SetOperationReply("HLM_Login", R"J({"d": {"s_email": "a@b.c", "b_confirmed": "false"}})J");
+  EXPECT_EQ(mSubsystem->GetAccountConnectionState(), 1) << "no primary account yet";
+  // The Steam account logs in to the member service by itself once the service's client is ready.
+  ASSERT_TRUE(TickUntil([&] { return Count("3040006 4 1") == 1 && mSubsystem->mServiceState == 1; }));
+  const std::string Login = "GET /game/HLM_Login?s_type='UID'&s_value='" + std::to_string(SteamId) + "' HTTP/1.1";
+  ASSERT_EQ(Service.RequestsFor("HLM_Login").size(), 1u);
+  EXPECT_EQ(Service.RequestsFor("HLM_Login")[0].substr(0, Login.size()), Login);
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), 1);
+  FString Email;
+  ASSERT_TRUE(mSubsystem->GetMemberEmail(Email));
+  EXPECT_STREQ(*Email, "a@b.c");
+
+  // A login the player asks for: in flight, then the service's answer.
+  Service.SetOperationReply("HLM_Login", R"J({"d": {"b_confirmed": "true"}})J");
+  mSubsystem->LoginMemberAccount();
+  EXPECT_EQ(mSubsystem->GetAccountConnectionState(), 2);
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), 1);
+  ASSERT_TRUE(TickUntil([&] { return Count("3040006 0 2") == 1; }));
+  EXPECT_EQ(Count("3040006 2 4"), 1u);
+
+  // In flight and answered within one frame: one message, from the last published state.
+  mSubsystem->SubmitMemberEmail("e@f.g");
+  ZRequestResult Result;
+  HLMAccountResult Answer;
+  Answer.mStatus = 1;
+  mSubsystem->OnMemberRequestDone(Result, Answer);
+  const size_t Heard = mPlatform->Heard.size();
+  mSubsystem->Tick(0.016f);
+  ASSERT_GT(mPlatform->Heard.size(), Heard);
+  EXPECT_EQ(mPlatform->Heard[Heard], "3040006 4 0");
+  EXPECT_EQ(Count("3040006 2 0"), 0u);
+
+  // A request's status maps apart from the account's.
+  const std::pair<int32_t, INT> Mapped[] = {{0, 0}, {1, 4}, {410, 6}, {418, 3}, {420, 7}, {421, 5}, {400, 7}};
+  for (const auto& [Status, State] : Mapped) {
+    Answer.mStatus = Status;
+    mSubsystem->OnMemberRequestDone(Result, Answer);
+    EXPECT_EQ(mSubsystem->GetAccountConnectionState(), State) << Status;
+  }
+  EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), -1) << "7 is a failure";
+  // A reset forgets the answer and the default player: no member data.
+  mSubsystem->ResetState();
+  EXPECT_EQ(mSubsystem->mLinkState, 1);
+  EXPECT_EQ(mSubsystem->GetAccountConnectionState(), 1);
+}
+
+namespace {
+
+// What the leaderboard callbacks heard, a line each.
+struct FBoardAnswers {
+  std::vector<std::string> Lines;
+  static void Score(void* _Self, INT _bOk, INT _Board, INT _Score, const ANSICHAR* _Data) {
+    static_cast<FBoardAnswers*>(_Self)->Lines.push_back(std::to_string(_bOk) + " " + std::to_string(_Board) + " " +
+                                                        std::to_string(_Score) + " '" + _Data + "'");
+  }
+  static void Row(void* _Self, INT _bOk, INT _Board, const ANSICHAR* _Id, const TCHAR* _Name, INT _Score, INT _Rank,
+                  const ANSICHAR* _Data) {
+    static_cast<FBoardAnswers*>(_Self)->Lines.push_back(
+        std::to_string(_bOk) + " " + std::to_string(_Board) + " " + (_Id ? _Id : "-") + " " + (_Name ? _Name : "-") + " " +
+        std::to_string(_Score) + " " + std::to_string(_Rank) + " " + (_Data ? _Data : "-"));
+  }
+  static void Buckets(void* _Self, INT _bOk, INT _Board, INT _Lowest, INT _Highest, INT _Count, const INT* _Counts) {
+    std::string Line = std::to_string(_bOk) + " " + std::to_string(_Board) + " " + std::to_string(_Lowest) + " " +
+                       std::to_string(_Highest) + " " + std::to_string(_Count) + ":";
+    for (INT i = 0; i < _Count; ++i) Line += " " + std::to_string(_Counts[i]);
+    static_cast<FBoardAnswers*>(_Self)->Lines.push_back(Line);
+  }
+};
+
+std::string RequestLine(const std::string& _Request) { return _Request.substr(0, _Request.find("\r\n")); }
+std::string RequestBody(const std::string& _Request) { return _Request.substr(_Request.find("\r\n\r\n") + 4); }
+
+}  // namespace
+
+TEST_F(NimbrelActivationTest, LeaderboardsAnswerRowByRowWithinTheRankWindowAndFailAtOnceWithoutTheService) {
+  FBoardAnswers Answers;
+  mSubsystem->RequestPlayerScore(7, &FBoardAnswers::Score, &Answers);
+  mSubsystem->RequestTopRankings(7, 1, 100, &FBoardAnswers::Row, &Answers);
+  mSubsystem->RequestScoreBuckets(7, &FBoardAnswers::Buckets, &Answers);
+  EXPECT_EQ(Answers.Lines, (std::vector<std::string>{"0 7 0 ''", "0 0 - - 0 0 -", "0 7 0 0 0:"})) << "no ready client";
+
+  FLoopbackGameService Service;
+  ServeActivation(Service);
+  Service.SetOperationReply("GetTopRankings", R"J({"d": {"results": [
+      {"i32_lbid": 7, "i32_score": 900, "i32_rank": 0, "s_playerid": "10", "s_data": "zero"},
+      {"i32_lbid": 7, "i32_score": 800, "i32_rank": 1, "s_playerid": "11", "s_data": "a\"b"},
+      {"i32_lbid": 7, "i32_score": 700, "i32_rank": 2, "s_playerid": "11"},
+      {"i32_lbid": 7, "i32_score": 600, "i32_rank": 100, "s_playerid": "12", "s_data": "last"},
+      {"i32_lbid": 7, "i32_score": 500, "i32_rank": 101, "s_playerid": "13", "s_data": "out"}]}})J");
+  ASSERT_TRUE(TickUntil([&] { return mSubsystem->mReadyClient != nullptr; }));
+  Answers.Lines.clear();
+  mSubsystem->RequestTopRankings(7, 1, 100, &FBoardAnswers::Row, &Answers);
+  ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
+  // The same player's rows take the names in row order, one per answer.
+  EXPECT_EQ(Answers.Lines, (std::vector<std::string>{"1 7 11 11#1 800 1 a\"b", "1 7 11 11#2 700 2 ", "1 7 12 12#3 600 100 last",
+                                                     "1 0 - - 0 0 -"}));
+  const std::vector<std::string> Sent = Service.RequestsFor("GetTopRankings");
+  ASSERT_EQ(Sent.size(), 1u);
+  EXPECT_EQ(RequestLine(Sent[0]), "GET /game/GetTopRankings?i32_lbid=7&i32_range=100&i32_start=0 HTTP/1.1");
+
+  // No content: the end mark alone, a success.
+  Service.SetOperationReply("GetTopRankings", "", 204);
+  Answers.Lines.clear();
+  mSubsystem->RequestTopRankings(7, 1, 100, &FBoardAnswers::Row, &Answers);
+  ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
+  EXPECT_EQ(Answers.Lines, std::vector<std::string>{"1 0 - - 0 0 -"});
+  // An operation the service fails: the end mark with ok 0.
+  Service.SetOperationReply("GetTopRankings", "", 500);
+  Answers.Lines.clear();
+  mSubsystem->RequestTopRankings(7, 1, 100, &FBoardAnswers::Row, &Answers);
+  ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
+  EXPECT_EQ(Answers.Lines, std::vector<std::string>{"0 0 - - 0 0 -"});
+}
+
+TEST_F(NimbrelActivationTest, FriendsRankingsSendTheFriendsAndThePlayerOnceAndASubmissionAnswersTheScoreReadBack) {
+  FLoopbackGameService Service;
+  ServeActivation(Service);
+  Service.SetOperationReply("GetFriendsScoresByChallenge", R"J({"d": {"results": []}})J");
+  Service.SetOperationReply("GetScoreByChallenge", R"J({"d": {"s_id": "1", "i32_score": 1234, "s_data": "kept"}})J");
+  Service.SetOperationReply("UpdateScoreByChallenge", R"J({"d": {}})J");
+  FSteamClient::Get().SetFriends({{1, k_EFriendFlagImmediate}, {2, k_EFriendFlagImmediate}});
+  ASSERT_TRUE(TickUntil([&] { return mSubsystem->mReadyClient != nullptr; }));
+  FBoardAnswers Answers;
+  mSubsystem->RequestFriendRankings(3, 1, 2000, &FBoardAnswers::Row, &Answers);
+  ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
+  EXPECT_EQ(Answers.Lines, std::vector<std::string>{"1 0 - - 0 0 -"});
+  // The player is among the friends already: sent once.
+  FSteamClient::Get().SetFriends({{1, k_EFriendFlagImmediate}, {SteamId, k_EFriendFlagImmediate}});
+  Answers.Lines.clear();
+  mSubsystem->RequestFriendRankings(3, 1, 2000, &FBoardAnswers::Row, &Answers);
+  ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
+  const std::vector<std::string> Sent = Service.RequestsFor("GetFriendsScoresByChallenge");
+  ASSERT_EQ(Sent.size(), 2u);
+  EXPECT_EQ(RequestLine(Sent[0]), "POST /game/GetFriendsScoresByChallenge?i32_lbid=3 HTTP/1.1");
+  const std::string Own = std::to_string(SteamId);
+  EXPECT_EQ(RequestBody(Sent[0]), "1,2," + Own + "," + std::string(1, '\0'));
+  EXPECT_EQ(RequestBody(Sent[1]), "1," + Own + "," + std::string(1, '\0'));
+
+  Answers.Lines.clear();
+  mSubsystem->SubmitScore(3, 10, "mine \"quoted\"", &FBoardAnswers::Score, &Answers);
+  ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
+  EXPECT_EQ(Answers.Lines, std::vector<std::string>{"1 3 1234 'kept'"}) << "the service's score, not the one sent";
+  const std::vector<std::string> Update = Service.RequestsFor("UpdateScoreByChallenge");
+  ASSERT_EQ(Update.size(), 1u);
+  EXPECT_EQ(RequestLine(Update[0]), "POST /game/UpdateScoreByChallenge?i32_lbid=3&i32_score=10&s_playerid='" + Own + "' HTTP/1.1");
+  EXPECT_EQ(RequestBody(Update[0]), std::string("mine \"quoted\"") + std::string(1, '\0')) << "sent as it is";
+  ASSERT_EQ(Service.RequestsFor("GetScoreByChallenge").size(), 1u);
+  EXPECT_EQ(RequestLine(Service.RequestsFor("GetScoreByChallenge")[0]),
+            "GET /game/GetScoreByChallenge?i32_lbid=3&s_playerid='" + Own + "' HTTP/1.1");
+}
+
+TEST_F(NimbrelActivationTest, BucketListsThatAreEmptyOrNotJsonGiveNoCounts) {
+  FLoopbackGameService Service;
+  ServeActivation(Service);
+  ASSERT_TRUE(TickUntil([&] { return mSubsystem->mReadyClient != nullptr; }));
+  const std::pair<const char*, const char*> Cases[] = {
+      {"[3, 4, 5]", "1 9 10 90 3: 3 4 5"}, {"[]", "1 9 10 90 0:"}, {"not json", "1 9 10 90 0:"}, {"{\\\"a\\\": 1}", "1 9 10 90 0:"}};
+  for (const auto& [List, Expected] : Cases) {
+    Service.SetOperationReply("GetLeaderboardBuckets", std::string(R"J({"d": {"s_id": "1", "i32_lbid": 9, "i32_minscore": 10,
+        "i32_maxscore": 90, "i32_bucketsize": 5, "s_bucketlist": ")J") + List + "\"}}");
+    FBoardAnswers Answers;
+    mSubsystem->RequestScoreBuckets(9, &FBoardAnswers::Buckets, &Answers);
+    ASSERT_TRUE(TickUntil([&] { return !Answers.Lines.empty(); }));
+    EXPECT_EQ(Answers.Lines, std::vector<std::string>{Expected}) << List;
+  }
+}
+
+TEST_F(NimbrelActivationTest, StatisticsProfileAndWipeGoOutWithTheirBodiesOnlyWithAClient) {
+  FLoopbackGameService Service;
+  ServeActivation(Service);
+  Service.SetOperationReply("UpdatePlayerStats", "{\"d\": {}}");
+  FNimbrelStatsRecord Record;
+  Record.Init("Mission01", 0);
+  mSubsystem->UpdatePlayerStats(Record);
+  mSubsystem->UpdatePlayerProfile("save0_Inventory", "{}");
+  mSubsystem->WipeSave(1);
+  ASSERT_TRUE(TickUntil([&] { return mSubsystem->mReadyClient != nullptr; }));
+  EXPECT_TRUE(Service.RequestsFor("UpdatePlayerStats").empty()) << "no client then";
+  EXPECT_TRUE(Service.RequestsFor("UpdatePlayerProfile").empty());
+  EXPECT_TRUE(Service.RequestsFor("WipeSave").empty());
+
+  mSubsystem->UpdatePlayerStats(Record);
+  mSubsystem->UpdatePlayerProfile("save0_Inventory", "{\"Key\":1}\nx");
+  mSubsystem->WipeSave(1);
+  const uint64_t Kept = mSubsystem->mReadyClient->GetCachedObjects()->Count();
+  ASSERT_TRUE(TickUntil([&] { return Service.RequestsFor("WipeSave").size() == 1 && Service.RequestsFor("UpdatePlayerProfile").size() == 1; }));
+  const std::string Own = std::to_string(SteamId);
+  const std::vector<std::string> Stats = Service.RequestsFor("UpdatePlayerStats");
+  ASSERT_EQ(Stats.size(), 1u);
+  EXPECT_EQ(RequestLine(Stats[0]), "POST /game/UpdatePlayerStats?_id='" + Own + "'&i32_save=0&s_name='Mission01' HTTP/1.1");
+  EXPECT_EQ(RequestBody(Stats[0]), std::string("{}") + std::string(1, '\0'));
+  const std::string Profile = Service.RequestsFor("UpdatePlayerProfile")[0];
+  EXPECT_EQ(RequestLine(Profile), "POST /game/UpdatePlayerProfile?_id='" + Own + "'&s_field='save0_Inventory' HTTP/1.1");
+  EXPECT_EQ(RequestBody(Profile), std::string("{\\\"Key\\\":1}\\nx") + std::string(1, '\0'));
+  EXPECT_EQ(RequestLine(Service.RequestsFor("WipeSave")[0]), "GET /game/WipeSave?_id='" + Own + "'&i32_save=1 HTTP/1.1");
+  // The replies are released unread.
+  EXPECT_TRUE(TickUntil([&] { return mSubsystem->mReadyClient->GetCachedObjects()->Count() <= Kept; }));
+
+  // A change of language asks for the day's messages again in the new one.
+  const FString Language = appGetLanguageExt();
+  appSetLanguageExt(TEXT("FRA"));
+  mSubsystem->RequestDailyMessages();
+  appSetLanguageExt(*Language);
+  ASSERT_TRUE(TickUntil([&] { return Service.RequestsFor("GetTodaysInfocast").size() == 2; }));
+  const std::string Again = RequestLine(Service.RequestsFor("GetTodaysInfocast")[1]);
+  EXPECT_NE(Again.find("s_locale='FRA'"), std::string::npos) << Again;
 }

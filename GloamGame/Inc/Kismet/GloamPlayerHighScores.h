@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Broadcast/BroadcastSubscriber.h"
+#include "PlatformManager.h"
 #include "UnArray.h"
 #include "UnObject.h"
 
@@ -24,12 +25,10 @@ struct FGloamHighScoreEntry {
 // (user data, success, leaderboard id, score, text)
 typedef void (*FGloamScoreCallback)(void* _UserData, UBOOL _bSuccess, INT _LeaderboardId, INT _Score,
                                     const ANSICHAR* _Text);
-// (user data, success, the six values the online answer delivers)
-typedef void (*FGloamRankingCallback)(void* _UserData, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
-                                      INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
-// (user data, success, leaderboard id, minimum score, maximum score, bucket size, bucket list)
-typedef void (*FGloamBucketsCallback)(void* _UserData, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore,
-                                      INT _MaxScore, INT _BucketSize, const ANSICHAR* _Buckets);
+// The online layer's forms: a ranking row by row, then the end mark (null player id); a board's
+// buckets (PlatformManager.h).
+typedef FOnlineRankingCallback FGloamRankingCallback;
+typedef FOnlineBucketsCallback FGloamBucketsCallback;
 
 struct FGloamPendingScoreRequest {
   struct FCaller {
@@ -62,9 +61,10 @@ public:
   // one (appended when missing); a change marks the table dirty.
   FGloamHighScoreEntry* FindOrUpdateScore(UBOOL _bUpdate, INT _LeaderboardId, INT _Score, const ANSICHAR* _Text);
   void RequestScore(INT _LeaderboardId, FGloamScoreCallback _Callback, void* _UserData);
-  void RequestFriendScores(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData);
+  // Ranks 1 to 2000 among the friends, ranks 1 to 100 of the board, and the board's buckets.
+  void RequestFriendRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData);
   void RequestTopRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData);
-  void RequestLeaderboardBuckets(INT _LeaderboardId, FGloamBucketsCallback _Callback, void* _UserData);
+  void RequestBuckets(INT _LeaderboardId, FGloamBucketsCallback _Callback, void* _UserData);
   // Records the score and sends the best one known.
   void SubmitScore(INT _LeaderboardId, INT _Score, const ANSICHAR* _Text, FGloamScoreCallback _Callback,
                    void* _UserData);
@@ -82,15 +82,13 @@ public:
 private:
   struct FReadContext;
   struct FSubmitContext;
-  static void OnScoreRead(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
-  static void OnScoreSubmitted(void* _Context, UBOOL _bSuccess, INT _ResultFlag, INT _Score, const ANSICHAR* _Text);
-  // A page of a friends' or top-rankings read, for the context's pending list.
-  static void OnRankingPage(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank, INT _Count,
-                            INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
-  static void OnBuckets(void* _Context, UBOOL _bSuccess, INT _LeaderboardId, INT _MinScore, INT _MaxScore,
-                        INT _BucketSize, const ANSICHAR* _Buckets);
-  void OnRankings(TArray<FGloamPendingScoreRequest>& _List, UBOOL _bSuccess, INT _LeaderboardId, INT _FirstRank,
-                  INT _Count, INT _Continuation, const ANSICHAR* _EntriesText, const void* _Entries);
+  static void OnScoreRead(void* _Context, INT _bOk, INT _LeaderboardId, INT _Score, const ANSICHAR* _Data);
+  static void OnScoreSubmitted(void* _Context, INT _bOk, INT _LeaderboardId, INT _Score, const ANSICHAR* _Data);
+  // A row or the end of a friends' or top-rankings read, for the context's pending list.
+  static void OnRankingRow(void* _Context, INT _bOk, INT _LeaderboardId, const ANSICHAR* _PlayerId,
+                           const TCHAR* _DisplayName, INT _Score, INT _Rank, const ANSICHAR* _Data);
+  static void OnBuckets(void* _Context, INT _bOk, INT _LeaderboardId, INT _Lowest, INT _Highest, INT _Count,
+                        const INT* _Counts);
   // One online score operation ended: the profile is saved after the last when the table changed.
   void EndOperation();
   // Appends the caller to the leaderboard's pending record; TRUE when a record was there already.

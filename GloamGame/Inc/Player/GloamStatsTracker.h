@@ -5,6 +5,8 @@
 // engine object holds the tracker for the whole run (GetStatsTracker).
 #pragma once
 
+class UGloamObjectiveGoal;
+
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamStatsRecord.h"
 #include "UnArray.h"
@@ -170,13 +172,22 @@ private:
   UBOOL MarkRecordBit(FName _Id, INT _Bit);
 };
 
-// The online statistics receiver ("GloamStatsTrackerOnlineReceiverConfig"): it sends the
-// tracker's statistics to the online services.
-class UGloamStatsTrackerOnlineReceiver : public UObject {
+// The online statistics receiver ("GloamStatsTrackerOnlineReceiverConfig", made by the bus's
+// configuration): on objective and checkpoint messages it sends the tracker's records as player
+// statistics and the hero's inventory as a profile field, while the online service is ready.
+class UGloamStatsTrackerOnlineReceiver : public UObject, public BroadcastReceiver {
   DECLARE_CLASS(UGloamStatsTrackerOnlineReceiver, UObject, 0, GloamGame)
 
 public:
-  INT mResendCount = 0;
+  // The goal-state message counts for these state bits only.
+  static constexpr DWORD UploadedGoalStates = 0x54;
 
-  virtual void ResendTrackedStatistics(UGloamStatsTracker* _Tracker);
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+  // One statistics upload of the record; the goal it belongs to, or none for the game's own.
+  virtual void SendStatsRecord(const FGloamStatsRecord& _Record, const UGloamObjectiveGoal* _Goal);
+  virtual void SendInventory();
+  // Every record: the overall one, the hub's, the inventory, then each mission goal's (after a
+  // checkpoint load).
+  virtual void SendAllStats();
 };

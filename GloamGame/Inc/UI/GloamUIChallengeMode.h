@@ -3,6 +3,8 @@
 // challenge hands to the mission recap. The components keep what their clips show.
 #pragma once
 
+#include "Leaderboards/GloamUILeaderboardsScreenData.h"
+
 #include "GloamUIHUDComponent.h"
 
 inline constexpr INT GLOAMUI_HUDHiddenInChallenges = 10;
@@ -116,19 +118,22 @@ public:
   void ShowBestScore(INT _Score) { mBestScore = _Score; }
 };
 
-// A finished challenge's result, as the recap shows it.
-class UGloamUIChallengeScreenData : public UObject {
-  DECLARE_CLASS(UGloamUIChallengeScreenData, UObject, 0, GloamGame)
+// A finished challenge's result, as the recap shows it, and a challenge board's row: the board,
+// the score and the round time are the leaderboard data's; the rest is the row's details.
+class UGloamUIChallengeScreenData : public UGloamUILeaderboardsScreenData {
+  DECLARE_CLASS(UGloamUIChallengeScreenData, UGloamUILeaderboardsScreenData, 0, GloamGame)
 
 public:
   UGloamObjectiveGoal* mGoal = nullptr;
-  INT mLeaderboardId = 0;
-  INT mTotalScore = 0;
   INT mCommonLootCollected = 0;
   INT mCommonLootTotal = 0;
   INT mSpecialLootCollected = 0;
   INT mSpecialLootTotal = 0;
   INT mLongestChain = 0;
-  INT mElapsedSeconds = 0;
+  // The breakdown; the objective lines (KIND_Objective) are its bonus entries.
   TArray<FGloamChallengeScoreLine> mScoreLines;
+
+  // Only the bonus entries of the breakdown are written.
+  void ToJson(FJsonWriter& _Builder, const ANSICHAR* _Key) override;
+  void FromJson(const FJsonValue& _Value) override;
 };

@@ -377,11 +377,10 @@ void UGloamEngine::BeginPlatformActivity(UObject* _Object, INT _Value) {
 }
 
 void UGloamEngine::RefreshStatsTrackerReceiver() {
-  // The online client of this build keeps no save records to wipe; the receiver resends.
   static const TCHAR* const ReceiverName = TEXT("GloamStatsTrackerOnlineReceiverConfig");
   if (UGloamStatsTrackerOnlineReceiver* Receiver = Cast<UGloamStatsTrackerOnlineReceiver>(
           UObject::StaticFindObject(UGloamStatsTrackerOnlineReceiver::StaticClass(), ANY_PACKAGE, ReceiverName))) {
-    Receiver->ResendTrackedStatistics(GetStatsTracker());
+    Receiver->SendAllStats();
   }
 }
 

@@ -408,13 +408,13 @@ void FGloamChallengeModeContext::Finish(UGloamUIChallengeScreenData* _ScreenData
   if (_ScreenData) {
     _ScreenData->mGoal = mGoal;
     _ScreenData->mLeaderboardId = mLeaderboardId;
-    _ScreenData->mTotalScore = mTotalScore;
+    _ScreenData->mScore = mTotalScore;
     _ScreenData->mCommonLootCollected = mCommonLootCollected;
     _ScreenData->mCommonLootTotal = mCommonLootTotal;
     _ScreenData->mSpecialLootCollected = mSpecialLootCollected;
     _ScreenData->mSpecialLootTotal = mSpecialLootTotal;
     _ScreenData->mLongestChain = mLongestChain;
-    _ScreenData->mElapsedSeconds = appTrunc(mElapsedTime);
+    _ScreenData->mRoundTime = appTrunc(mElapsedTime);
     for (const INT Line : mLineOrder) _ScreenData->mScoreLines.AddItem(*mScoreLines.Find(Line));
   }
   PublishInteger(BROADCAST_ChallengeFinalScore, mTotalScore);

@@ -112,13 +112,13 @@ void UGloamPlayerHighScores::RequestScore(INT _LeaderboardId, FGloamScoreCallbac
     FGloamPendingScoreRequest& Pending = mPendingScoreReads(mPendingScoreReads.AddZeroed());
     Pending.LeaderboardId = _LeaderboardId;
     Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
-    Online->GetScoreByChallenge(_LeaderboardId, &OnScoreRead, new FReadContext{this, _LeaderboardId});
+    Online->RequestPlayerScore(_LeaderboardId, &OnScoreRead, new FReadContext{this, _LeaderboardId});
     return;
   }
   AnswerScore(_Callback, _UserData, _LeaderboardId, FindOrUpdateScore(FALSE, _LeaderboardId, 0, nullptr));
 }
 
-void UGloamPlayerHighScores::OnScoreRead(void* _Context, UBOOL _bSuccess, INT /*_ResultFlag*/, INT _Score,
+void UGloamPlayerHighScores::OnScoreRead(void* _Context, INT _bSuccess, INT /*_LeaderboardId*/, INT _Score,
                                          const ANSICHAR* _Text) {
   FReadContext* Context = static_cast<FReadContext*>(_Context);
   UGloamPlayerHighScores* Self = Context->Owner;
@@ -145,7 +145,7 @@ IPlatformOnlineService* UGloamPlayerHighScores::StartRankingRead(TArray<FGloamPe
   if (MergeRequest(_List, _LeaderboardId, (void*)_Callback, _UserData)) return nullptr;
   IPlatformOnlineService* Online = GetReadyOnline();
   if (!Online) {
-    if (_Callback) _Callback(_UserData, FALSE, 0, 0, 0, 0, nullptr, nullptr);
+    if (_Callback) _Callback(_UserData, 0, 0, nullptr, nullptr, 0, 0, nullptr);
     return nullptr;
   }
   FGloamPendingScoreRequest& Pending = _List(_List.AddZeroed());
@@ -154,61 +154,54 @@ IPlatformOnlineService* UGloamPlayerHighScores::StartRankingRead(TArray<FGloamPe
   return Online;
 }
 
-void UGloamPlayerHighScores::RequestFriendScores(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
+void UGloamPlayerHighScores::RequestFriendRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
   if (IPlatformOnlineService* Online = StartRankingRead(mPendingFriendReads, _LeaderboardId, _Callback, _UserData)) {
-    Online->GetFriendsScoresByChallenge(_LeaderboardId, 1, 2000, &OnRankingPage,
-                                        new FReadContext{this, _LeaderboardId, &mPendingFriendReads});
+    Online->RequestFriendRankings(_LeaderboardId, 1, 2000, &OnRankingRow,
+                                  new FReadContext{this, _LeaderboardId, &mPendingFriendReads});
   }
 }
 
 void UGloamPlayerHighScores::RequestTopRankings(INT _LeaderboardId, FGloamRankingCallback _Callback, void* _UserData) {
   if (IPlatformOnlineService* Online = StartRankingRead(mPendingRankingReads, _LeaderboardId, _Callback, _UserData)) {
-    Online->GetTopRankings(_LeaderboardId, 1, 100, &OnRankingPage, new FReadContext{this, _LeaderboardId, &mPendingRankingReads});
+    Online->RequestTopRankings(_LeaderboardId, 1, 100, &OnRankingRow, new FReadContext{this, _LeaderboardId, &mPendingRankingReads});
   }
 }
 
-void UGloamPlayerHighScores::OnRankingPage(void* _Context, UBOOL _bSuccess, INT /*_LeaderboardId*/, INT _FirstRank,
-                                           INT _Count, INT _Continuation, const ANSICHAR* _EntriesText,
-                                           const void* _Entries) {
+void UGloamPlayerHighScores::OnRankingRow(void* _Context, INT _bOk, INT _LeaderboardId, const ANSICHAR* _PlayerId,
+                                          const TCHAR* _DisplayName, INT _Score, INT _Rank, const ANSICHAR* _Data) {
   FReadContext* Context = static_cast<FReadContext*>(_Context);
-  UGloamPlayerHighScores* Self = Context->Owner;
-  TArray<FGloamPendingScoreRequest>& Pending = *Context->Pending;
-  const INT Id = Context->LeaderboardId;
-  // A paged answer keeps its context until its last part.
-  if (!_bSuccess || _Continuation == 0) delete Context;
-  Self->OnRankings(Pending, _bSuccess, Id, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
-}
-
-void UGloamPlayerHighScores::OnRankings(TArray<FGloamPendingScoreRequest>& _List, UBOOL _bSuccess, INT _LeaderboardId,
-                                        INT _FirstRank, INT _Count, INT _Continuation, const ANSICHAR* _EntriesText,
-                                        const void* _Entries) {
-  const INT Index = FindPending(_List, _LeaderboardId);
-  if (Index == INDEX_NONE) return;
-  const TArray<FGloamPendingScoreRequest::FCaller> Callers = _List(Index).Callbacks;
-  if (!_bSuccess || _Continuation == 0) _List.Remove(Index);
+  TArray<FGloamPendingScoreRequest>& List = *Context->Pending;
+  const INT Index = FindPending(List, Context->LeaderboardId);
+  // The end mark (or a failure) closes the read: its context and its pending record go.
+  const UBOOL bEnd = !_bOk || !_PlayerId;
+  TArray<FGloamPendingScoreRequest::FCaller> Callers;
+  if (Index != INDEX_NONE) {
+    Callers = List(Index).Callbacks;
+    if (bEnd) List.Remove(Index);
+  }
+  if (bEnd) delete Context;
   for (const FGloamPendingScoreRequest::FCaller& Caller : Callers) {
     if (auto Callback = (FGloamRankingCallback)Caller.Callback) {
-      Callback(Caller.UserData, _bSuccess, _LeaderboardId, _FirstRank, _Count, _Continuation, _EntriesText, _Entries);
+      Callback(Caller.UserData, _bOk, _LeaderboardId, _PlayerId, _DisplayName, _Score, _Rank, _Data);
     }
   }
 }
 
-void UGloamPlayerHighScores::RequestLeaderboardBuckets(INT _LeaderboardId, FGloamBucketsCallback _Callback,
-                                                       void* _UserData) {
+void UGloamPlayerHighScores::RequestBuckets(INT _LeaderboardId, FGloamBucketsCallback _Callback, void* _UserData) {
   if (MergeRequest(mPendingBucketReads, _LeaderboardId, (void*)_Callback, _UserData)) return;
   IPlatformOnlineService* Online = GetReadyOnline();
   if (!Online) {
-    if (_Callback) _Callback(_UserData, FALSE, _LeaderboardId, 0, 0, 0, nullptr);
+    if (_Callback) _Callback(_UserData, 0, _LeaderboardId, 0, 0, 0, nullptr);
     return;
   }
   FGloamPendingScoreRequest& Pending = mPendingBucketReads(mPendingBucketReads.AddZeroed());
   Pending.LeaderboardId = _LeaderboardId;
   Pending.Callbacks.AddItem(FGloamPendingScoreRequest::FCaller{(void*)_Callback, _UserData});
-  Online->GetLeaderboardBuckets(_LeaderboardId, &OnBuckets, new FReadContext{this, _LeaderboardId});
+  Online->RequestScoreBuckets(_LeaderboardId, &OnBuckets, new FReadContext{this, _LeaderboardId});
 }
 
-void UGloamPlayerHighScores::OnBuckets(void* _Context, UBOOL _bSuccess, INT /*_LeaderboardId*/, INT _MinScore,
-                                       INT _MaxScore, INT _BucketSize, const ANSICHAR* _Buckets) {
+void UGloamPlayerHighScores::OnBuckets(void* _Context, INT _bOk, INT _LeaderboardId, INT _Lowest, INT _Highest, INT _Count,
+                                       const INT* _Counts) {
   FReadContext* Context = static_cast<FReadContext*>(_Context);
   UGloamPlayerHighScores* Self = Context->Owner;
   const INT Id = Context->LeaderboardId;
@@ -218,9 +211,7 @@ void UGloamPlayerHighScores::OnBuckets(void* _Context, UBOOL _bSuccess, INT /*_L
   const TArray<FGloamPendingScoreRequest::FCaller> Callers = Self->mPendingBucketReads(Index).Callbacks;
   Self->mPendingBucketReads.Remove(Index);
   for (const FGloamPendingScoreRequest::FCaller& Caller : Callers) {
-    if (auto Callback = (FGloamBucketsCallback)Caller.Callback) {
-      Callback(Caller.UserData, _bSuccess, Id, _MinScore, _MaxScore, _BucketSize, _Buckets);
-    }
+    if (auto Callback = (FGloamBucketsCallback)Caller.Callback) Callback(Caller.UserData, _bOk, _LeaderboardId, _Lowest, _Highest, _Count, _Counts);
   }
 }
 
@@ -233,8 +224,8 @@ void UGloamPlayerHighScores::SubmitScore(INT _LeaderboardId, INT _Score, const A
     ++mPendingOperations;
     // The best score known goes out, not necessarily the one given.
     const std::string Text = Entry->ScoreText;
-    Online->UpdateScoreByChallenge(_LeaderboardId, Entry->Score, Text.c_str(), &OnScoreSubmitted,
-                                   new FSubmitContext{this, _LeaderboardId, _Callback, _UserData});
+    Online->SubmitScore(_LeaderboardId, Entry->Score, Text.c_str(), &OnScoreSubmitted,
+                        new FSubmitContext{this, _LeaderboardId, _Callback, _UserData});
     return;
   }
   if (mPendingOperations == 0 && bScoresDirty) {
@@ -244,7 +235,7 @@ void UGloamPlayerHighScores::SubmitScore(INT _LeaderboardId, INT _Score, const A
   AnswerScore(_Callback, _UserData, _LeaderboardId, FindOrUpdateScore(FALSE, _LeaderboardId, 0, nullptr));
 }
 
-void UGloamPlayerHighScores::OnScoreSubmitted(void* _Context, UBOOL _bSuccess, INT /*_ResultFlag*/, INT _Score,
+void UGloamPlayerHighScores::OnScoreSubmitted(void* _Context, INT _bSuccess, INT /*_LeaderboardId*/, INT _Score,
                                               const ANSICHAR* _Text) {
   FSubmitContext* Context = static_cast<FSubmitContext*>(_Context);
   UGloamPlayerHighScores* Self = Context->Owner;
@@ -267,8 +258,8 @@ void UGloamPlayerHighScores::ResubmitAllScores() {
   const TArray<FGloamHighScoreEntry> Entries = mScores;
   for (const FGloamHighScoreEntry& Entry : Entries) {
     ++mPendingOperations;
-    Online->UpdateScoreByChallenge(Entry.LeaderboardId, Entry.Score, Entry.ScoreText.c_str(), &OnScoreSubmitted,
-                                   new FSubmitContext{this, Entry.LeaderboardId, nullptr, nullptr});
+    Online->SubmitScore(Entry.LeaderboardId, Entry.Score, Entry.ScoreText.c_str(), &OnScoreSubmitted,
+                        new FSubmitContext{this, Entry.LeaderboardId, nullptr, nullptr});
   }
 }
 

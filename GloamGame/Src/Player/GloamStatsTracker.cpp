@@ -37,7 +37,6 @@ IMPLEMENT_CLASS(UGloamStatsTracker) {
   NATIVE(Initialize);
 }
 
-IMPLEMENT_CLASS(UGloamStatsTrackerOnlineReceiver) { PROPERTY(mResendCount, CPF_Transient); }
 
 namespace {
 const INT TrackedChannels[] = {
@@ -478,4 +477,3 @@ void UGloamStatsTracker::AccumulateTime(FLOAT _DeltaTime) {
   }
 }
 
-void UGloamStatsTrackerOnlineReceiver::ResendTrackedStatistics(UGloamStatsTracker* /*_Tracker*/) { ++mResendCount; }

@@ -55,14 +55,11 @@ IMPLEMENT_CLASS(UGloamUIChallengeModeLeaderboard) {
 
 IMPLEMENT_CLASS(UGloamUIChallengeScreenData) {
   PROPERTY(mGoal);
-  PROPERTY(mLeaderboardId);
-  PROPERTY(mTotalScore);
   PROPERTY(mCommonLootCollected);
   PROPERTY(mCommonLootTotal);
   PROPERTY(mSpecialLootCollected);
   PROPERTY(mSpecialLootTotal);
   PROPERTY(mLongestChain);
-  PROPERTY(mElapsedSeconds);
   PROPERTY(mScoreLines);
 }
 

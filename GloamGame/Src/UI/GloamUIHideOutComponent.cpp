@@ -43,6 +43,6 @@ void UGloamUIMissionRecapMenuComponent::OpenRecap(const FGloamObjectiveRecapReco
 
 void UGloamUIMissionRecapMenuComponent::ShowChallengeRecap(UGloamUIChallengeScreenData* _Data) {
   mChallengeData = _Data;
-  if (_Data) debugf(TEXT("Challenge recap: score %d, %d score lines"), _Data->mTotalScore, _Data->mScoreLines.Num());
+  if (_Data) debugf(TEXT("Challenge recap: score %d, %d score lines"), _Data->mScore, _Data->mScoreLines.Num());
   Open();
 }

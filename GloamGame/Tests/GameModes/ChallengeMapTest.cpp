@@ -110,7 +110,7 @@ TEST_F(ChallengeMapTest, AChainChallengeScoresTheHerosLootAndEndsInTheRecapWhenT
   RunHolder->RunUntil(End);
   EXPECT_FALSE(Manager->mContext) << "the time ran out";
   ASSERT_TRUE(Recap->mChallengeData);
-  EXPECT_EQ(Recap->mChallengeData->mTotalScore, Total);
+  EXPECT_EQ(Recap->mChallengeData->mScore, Total);
   EXPECT_EQ(Recap->mChallengeData->mCommonLootCollected, 2);
   EXPECT_EQ(Recap->mChallengeData->mLongestChain, 2);
   INT Sum = 0;

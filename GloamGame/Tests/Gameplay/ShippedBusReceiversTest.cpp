@@ -5,6 +5,7 @@
 #include "GameContent.h"
 #include "GloamBroadcastEventMetricReceiver.h"
 #include "GloamDebugBroadcastReceiver.h"
+#include "GloamStatsTracker.h"
 #include "MetricAppenders.h"
 #include "SaveTestSupport.h"
 #include "UnCString.h"
@@ -56,6 +57,15 @@ TEST_F(ShippedBusReceiversTest, TheEventMetricAndDebugReceiversAreConfiguredFrom
   EXPECT_EQ(Debug->Color, FColor(255, 200, 0, 255));
   FColor Colour;
   EXPECT_EQ(Debug->FormatDebugMessage(3, Colour), FString(TEXT("Challenge message 3")));
+}
+
+TEST_F(ShippedBusReceiversTest, TheOnlineStatisticsReceiverIsConfiguredUnderTheNameTheEngineLooksFor) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  auto* Receiver = LoadReceiver<UGloamStatsTrackerOnlineReceiver>(TEXT("StatsTrackerOnlineSubscriber"));
+  ASSERT_TRUE(Receiver);
+  EXPECT_EQ(UObject::StaticFindObject(UGloamStatsTrackerOnlineReceiver::StaticClass(), ANY_PACKAGE,
+                                      TEXT("GloamStatsTrackerOnlineReceiverConfig")),
+            Receiver);
 }
 
 }  // namespace

@@ -42,11 +42,10 @@ public:
   UBOOL SetDefaultPlayerBySteamId(QWORD) override { return FALSE; }
   IMetricSocket* CreateSocket() override { return nullptr; }
   void ReleaseSocket(IMetricSocket*) override {}
-  void GetScoreByChallenge(INT _Id, FOnlineScoreCallback _Callback, void* _Context) override {
+  void RequestPlayerScore(INT _Id, FOnlineScoreCallback _Callback, void* _Context) override {
     Calls.push_back(FCall{"read", _Id, 0, "", _Callback, _Context});
   }
-  void UpdateScoreByChallenge(INT _Id, INT _Score, const ANSICHAR* _Text, FOnlineScoreCallback _Callback,
-                              void* _Context) override {
+  void SubmitScore(INT _Id, INT _Score, const ANSICHAR* _Text, FOnlineScoreCallback _Callback, void* _Context) override {
     Calls.push_back(FCall{"update", _Id, _Score, _Text, _Callback, _Context});
   }
   // Answers the oldest call still open.
@@ -90,7 +89,7 @@ TEST_F(PlayerHighScoresTest, OfflineTheLocalTableAnswersAndKeepsTheBestScore) {
   EXPECT_EQ(Answers.Lines, (std::vector<std::string>{"0 4 0 ''", "1 4 700 'seven'", "1 4 700 'seven'", "1 4 700 'seven'"}));
   std::vector<std::string> Failed;
   Scores->RequestTopRankings(4,
-                             [](void* _Out, UBOOL _bSuccess, INT _Id, INT, INT, INT, const ANSICHAR*, const void*) {
+                             [](void* _Out, INT _bSuccess, INT _Id, const ANSICHAR*, const TCHAR*, INT, INT, const ANSICHAR*) {
                                static_cast<std::vector<std::string>*>(_Out)->push_back(std::to_string(_bSuccess) + " " +
                                                                                        std::to_string(_Id));
                              },

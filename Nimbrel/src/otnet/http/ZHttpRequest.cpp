@@ -344,7 +344,9 @@ bool ZHttpRequest::Start() {
   mStartTime = ZClock::NowMs();
   mEndTime = 0;
   if (!mWriter.Write(Head.CStr(), Head.Length())) {
-    ZLOG(ZLOG_Error, "ZHttpRequest::Start", "Failed to transmit HTTP request:\n%s\n<END>\n", Head.CStr());
+    // The request line only, without its query: a login's password and the ticket's headers stay out.
+    ZLOG(ZLOG_Error, "ZHttpRequest::Start", "Failed to transmit HTTP request:\n%s %s\n<END>\n", mMethod.CStr(),
+         mUrl.ToStringWithoutQuery().CStr());
     SetError(HTTPERR_RequestSendFailed);
     return false;
   }

@@ -177,6 +177,7 @@ void InternalSteamAccount::Update() {
   if (!IsSignedIn()) return;
   mAuthentication.Update();
   mFriendList.Update();
+  mHLMAccount->Update(GetId().CStr());
 }
 
 void InternalSteamAccount::CheckSignIn() {
@@ -216,5 +217,6 @@ void InternalSteamAccount::SignOut() {
   mId = ZString("0");
   mAuthentication.SetSteamIdToInclude(0);
   mAuthentication.Reset();
+  mHLMAccount->Reset();
   mState = State_SignedOut;
 }
