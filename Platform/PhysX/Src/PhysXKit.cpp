@@ -178,12 +178,6 @@ public:
       Job();
       return;
     }
-    // A job's continuation (a step's chain: simulate, completion, next substep) runs on the same
-    // worker right after it, without the queue's lock and wake-up.
-    if (GRunning == this && !GNext) {
-      GNext = std::move(Job);
-      return;
-    }
     {
       std::lock_guard<std::mutex> Guard(Lock);
       Jobs.push_back(std::move(Job));
@@ -202,28 +196,15 @@ private:
         Job = std::move(Jobs.front());
         Jobs.pop_front();
       }
-      GRunning = this;
       Job();
-      while (GNext) {
-        std::function<void()> Next = std::move(GNext);
-        GNext = nullptr;
-        Next();
-      }
-      GRunning = nullptr;
     }
   }
-  // The dispatcher whose job this worker runs, and the continuation that job submitted.
-  static thread_local PxCpuDispatcher* GRunning;
-  static thread_local std::function<void()> GNext;
   std::vector<std::thread> Workers;
   std::deque<std::function<void()>> Jobs;
   std::mutex Lock;
   std::condition_variable Wake;
   bool bStop = false;
 };
-
-thread_local PxCpuDispatcher* PxCpuDispatcher::GRunning = nullptr;
-thread_local std::function<void()> PxCpuDispatcher::GNext;
 
 class PxTaskManager {
 public:
