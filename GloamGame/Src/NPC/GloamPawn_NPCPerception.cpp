@@ -318,9 +318,10 @@ void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists,
 
 void AGloamPawn_NPC::RefreshNearbyNPCKnowledge(UGloamAIManager* _Manager, TArray<AActor*>& _Targets) {
   for (APawn* Pawn : _Manager->mNPCs) {
+    // Distance first: of a crowd, most are too far, and the class tests cost more.
+    if (!Pawn || Pawn == this || (Pawn->Location - Location).SizeSquared() >= NPCScanRadiusSquared) continue;
     AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(Pawn);
-    if (!Other || Other == this || !IsValidAlive(Other)) continue;
-    if ((Other->Location - Location).SizeSquared() >= NPCScanRadiusSquared) continue;
+    if (!Other || !IsValidAlive(Other)) continue;
     const FName Key = Other->GetKnowledgeName(0);
     UGAIK_NPC* Known = mKnowledgeHolder->FindKnowledge<UGAIK_NPC>(Key);
     if (!Known) {
