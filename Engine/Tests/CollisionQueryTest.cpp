@@ -809,7 +809,7 @@ TEST_F(CollisionQueryTest, TheGameExtentChecksTakeTheSourcesShapeThroughTheShape
     SCOPED_TRACE(Case.Name);
     FCheckResult Hit(1.f);
     EXPECT_EQ(World->ShapeExtentPointCheck(Hit, Near, Extent, Case.Flags, Case.Source), Case.bClear);
-    if (!Case.bClear) EXPECT_EQ(Hit.Actor, Pillar);
+    if (!Case.bClear) { EXPECT_EQ(Hit.Actor, Pillar); }
     EXPECT_EQ(World->ShapeExtentMultiPointCheck(GMainThreadMemStack, Near, Extent, Case.Flags, Case.Source) == nullptr,
               Case.bClear);
     Hit = FCheckResult(1.f);
@@ -913,7 +913,7 @@ TEST_F(CollisionQueryTest, AMeshOfCollisionBoxesAnswersTheShapeChecksAsItsTriang
       SCOPED_TRACE(Flags == Box ? "box" : "cylinder");
       FCheckResult Hit(1.f);
       ASSERT_EQ(World->ShapeExtentPointCheck(Hit, Place.Location, Extent, Flags, Pawn), Place.bClear);
-      if (!Place.bClear) EXPECT_EQ(Hit.Actor, Door);
+      if (!Place.bClear) { EXPECT_EQ(Hit.Actor, Door); }
     }
   }
 }

@@ -257,6 +257,9 @@ TEST_F(WebServiceClientTest, AShutDownWithAHeldClientWarnsAndTheLibraryStartsAga
   EXPECT_EQ(StartNimbrel(&mConfig), 0);
 }
 
+// The only way to give the library's own start an unseeded random source is the old method table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 TEST_F(WebServiceClientTest, AFailingSocketLayerStartLeavesNoInstance) {
   StopNimbrel();
   // The socket layer refuses to start without a random source: one that reports itself unseeded.
@@ -274,6 +277,7 @@ TEST_F(WebServiceClientTest, AFailingSocketLayerStartLeavesNoInstance) {
                  "ZNimbrel::Initialize - ERROR: GameInterface was not initialized properly.\n");
   EXPECT_EQ(StartNimbrel(&mConfig), 0) << "a failed start can be retried";
 }
+#pragma GCC diagnostic pop
 
 TEST(NimbrelStartupTest, InitializeBeforePreInitializeIsRefused) {
   // A process of its own: the pre-initialisation happens once per process.

@@ -74,7 +74,7 @@ void UGloamAISchmittTrigger::Reset(UBOOL _bInitialOn) {
 }
 
 void UGloamAISchmittTrigger::TakeSnapshot(FGloamAISchmittTriggerSnapshot& _Snapshot) const {
-  _Snapshot.mFlags = (mbOn ? SNAPSHOT_On : 0) | (mbChanged ? SNAPSHOT_Changed : 0) | (mbUpdated ? SNAPSHOT_Updated : 0);
+  _Snapshot.mFlags = (mbOn ? INT(SNAPSHOT_On) : 0) | (mbChanged ? INT(SNAPSHOT_Changed) : 0) | (mbUpdated ? INT(SNAPSHOT_Updated) : 0);
   _Snapshot.mValue = mValue;
   _Snapshot.mElapsedTime = mElapsedTime;
 }

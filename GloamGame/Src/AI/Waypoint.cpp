@@ -429,7 +429,7 @@ INT AWaypoint::GetMovementPath(UActionPathExecutionContext* _Context, TArray<FWa
       return 0;
     }
   }
-  const BYTE Direction = _Context ? _Context->mDirection : UActionPathExecutionContext::DIRECTION_Forwards;
+  const BYTE Direction = _Context ? _Context->mDirection : BYTE(UActionPathExecutionContext::DIRECTION_Forwards);
   IWaypointInterface* Current = this;
   if (_bForce || !IsEnabled()) Current = SelectNextWaypoint(Direction, _Context);
   _OutPath.Empty();

@@ -376,8 +376,8 @@ FGloamPostProcessFogParams BlendFogParams(const FGloamPostProcessFogParams& _Bas
   }
   const UBOOL bOutdoor = Out.OutdoorIntensity[0] >= 0.0001f || Out.OutdoorIntensity[1] >= 0.0001f;
   const UBOOL bIndoor = Out.IndoorIntensity[0] >= 0.0001f || Out.IndoorIntensity[1] >= 0.0001f;
-  Out.Mask = (bOutdoor ? FGloamPostProcessFogParams::FOGMASK_Outdoor : 0) |
-             (bIndoor ? FGloamPostProcessFogParams::FOGMASK_Indoor : 0) | FGloamPostProcessFogParams::FOGMASK_Color;
+  Out.Mask = (bOutdoor ? INT(FGloamPostProcessFogParams::FOGMASK_Outdoor) : 0) |
+             (bIndoor ? INT(FGloamPostProcessFogParams::FOGMASK_Indoor) : 0) | FGloamPostProcessFogParams::FOGMASK_Color;
   Out.Flags = bOutdoor || bIndoor ? 1 : 0;
   return Out;
 }

@@ -869,7 +869,7 @@ UGSOConfigDataObjectiveGiverBaseInstance* FObjectiveGiverContext::GetObjectiveCo
 INT FObjectiveGiverContext::GetObjectiveState(const UGloamObjective* _Objective) const {
   const UGloamObjectiveManager* Manager = mInteraction ? mInteraction->GetObjectiveManager() : nullptr;
   const FGloamObjectiveRecord* Record = Manager ? Manager->GetObjectiveRecordOf(_Objective) : nullptr;
-  return Record ? Record->mState : GLOAMOBJ_Inactive;
+  return Record ? INT(Record->mState) : INT(GLOAMOBJ_Inactive);
 }
 
 void FObjectiveGiverContext::GetAvailableObjectives(TArray<UGloamObjective*>& _Out) const {

@@ -638,7 +638,7 @@ void AGloamPawn::PublishCustomAnimSlot(INT _Node) {
   if (!Block) return;
   const FGloamCustomAnimSlot& Slot = mCustomAnimSlots[_Node];
   FAnimPublishedNodeState State;
-  State.Flags = Slot.Weight > 0.f || Slot.bPlaying ? ANIMPUBLISH_Relevant : 0;
+  State.Flags = Slot.Weight > 0.f || Slot.bPlaying ? INT(ANIMPUBLISH_Relevant) : 0;
   State.Weight = Slot.Weight;
   memcpy(Block, &State, sizeof(State));
   At<FName>(Block, PublishedAnimName) = State.Flags ? Slot.AnimName : FName();

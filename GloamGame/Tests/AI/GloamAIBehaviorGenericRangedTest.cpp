@@ -277,7 +277,7 @@ TEST_F(GloamAIBehaviorGenericRangedTest, TheShotLeavesTheHandForTheNeckLedByTheH
     const FRotator Aim = (To - Muzzle).Rotation();
     EXPECT_EQ(Projectile->Rotation.Yaw & 0xFFFF, Aim.Yaw & 0xFFFF) << C.Name;
     EXPECT_EQ(Projectile->Rotation.Pitch & 0xFFFF, Aim.Pitch & 0xFFFF) << C.Name;
-    if (C.Speed > 0) EXPECT_GT(Projectile->Velocity.SafeNormal() | (To - Muzzle).SafeNormal(), 0.9999f) << C.Name;
+    if (C.Speed > 0) { EXPECT_GT(Projectile->Velocity.SafeNormal() | (To - Muzzle).SafeNormal(), 0.9999f) << C.Name; }
     Behaviors->DestroyAllBehaviors();
   }
 }
@@ -421,7 +421,7 @@ TEST_F(GloamAIBehaviorGenericRangedTest, ThePrimaryRangedRoleFightsByOrderAndThe
     EXPECT_EQ(Cast<UGloamAIBehaviorRVKFight>(Role->mBossFight) != nullptr, bBoss) << C.Name;
     auto* Fight = Cast<UGloamAIBehaviorGenericRangedFight>(Role->mRangedFight);
     EXPECT_EQ(Fight != nullptr, !bBoss) << C.Name;
-    if (Fight) EXPECT_EQ(Fight->mRangedStyle, C.Style == AGloamPawn_NPC::COMBATSTYLE_Ranged ? 1 : 0) << C.Name;
+    if (Fight) { EXPECT_EQ(Fight->mRangedStyle, C.Style == AGloamPawn_NPC::COMBATSTYLE_Ranged ? 1 : 0) << C.Name; }
 
     // Ordered to hold back, the fight is completed and the role supports.
     Archer->mAttackOrder = AGloamPawn_NPC::ATTACKORDER_HoldBack;

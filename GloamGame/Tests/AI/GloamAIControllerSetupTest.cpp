@@ -508,7 +508,7 @@ TEST_F(GloamAIControllerSetupTest, TheSpawnPointsTheRecordsAndTheSpawnersDutyFla
       SpawnPoint->mOwner = Spawner;
     }
     SpawnPoint->mSkinningFlags = bOn ? (UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_PawnFlag | UWaypointAttribute_SpawnPointNPC::SPAWNPOINT_BarkVoiceFlag) : 0;
-    SpawnPoint->mFlags2 = bOn ? UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit4 : 0;
+    SpawnPoint->mFlags2 = bOn ? INT(UWaypointAttribute_SpawnPointNPC::SPAWNPOINT2_Bit4) : 0;
     Duty->mDutyOption = bOn;
     FGloamAIControllerRecord Record;
     Record.bPawnFlag0 = bOn;

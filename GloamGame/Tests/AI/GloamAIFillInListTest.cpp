@@ -188,7 +188,7 @@ TEST_F(GloamAIFillInListTest, TheCustomActionAndContentIdListsOfferNothingAndOnl
     Out.AddItem(Stale);
     FScopedLogCapture Log;
     EXPECT_EQ(Case.List->EnumerateFillins(Out, 0xF), 0);
-    if (Case.bEmptiesOutput) EXPECT_EQ(Out.Num(), 0);
+    if (Case.bEmptiesOutput) { EXPECT_EQ(Out.Num(), 0); }
     EXPECT_FALSE(Case.List->UpdateContent(TRUE));
     Case.List->UpdateDeducedCaps();
     EXPECT_EQ(std::string(*Log.GetText()), Case.Warnings);

@@ -315,8 +315,8 @@ TEST_F(GloamAIFillInManagerTest, TheOptionsFollowTheCapabilities) {
     if (!Case.bCandidate) continue;
     ASSERT_EQ(Options.Num(), Case.Options) << Case.Name;
     EXPECT_EQ(Options(0).List == nullptr, Case.bNullFirst) << Case.Name;
-    if (Case.bNullFirst) EXPECT_EQ(Options(0).Index, -1) << Case.Name;
-    if (Options.Last().List) EXPECT_EQ(Options.Last().Index, 0) << Case.Name;
+    if (Case.bNullFirst) { EXPECT_EQ(Options(0).Index, -1) << Case.Name; }
+    if (Options.Last().List) { EXPECT_EQ(Options.Last().Index, 0) << Case.Name; }
   }
 }
 

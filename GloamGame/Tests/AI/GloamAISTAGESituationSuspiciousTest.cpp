@@ -352,7 +352,7 @@ TEST_F(GloamAISTAGESituationSuspiciousTest, TheExchangeOfTwoGuardsAndTheStepsAKi
     Situation->OnBarkRequestCompleted(Bark(Chief, 3));
     Situation->Update(0.1f);
     EXPECT_EQ(!BehaviorOf(Other)->mOffered.empty(), Case.bAnswer) << Case.What;
-    if (Case.bAnswer) EXPECT_EQ(BehaviorOf(Other)->mOffered.back().ExchangeRole, 2) << "an answer: " << Case.What;
+    if (Case.bAnswer) { EXPECT_EQ(BehaviorOf(Other)->mOffered.back().ExchangeRole, 2) << "an answer: " << Case.What; }
     Situation->Update(0.1f);
     EXPECT_EQ(Context->Step, FContext::STEP_Order) << Case.What;
     BehaviorOf(Other)->mOffered.clear();

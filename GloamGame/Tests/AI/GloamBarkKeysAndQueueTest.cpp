@@ -408,7 +408,7 @@ TEST_F(GloamBarkTest, ALineWithoutAnEventOrADeviceEndsCompletedAfterItsRefusal) 
   } const Cases[] = {{"an empty line name", true, TEXT("")}, {"no audio device", false, TEXT("7")}};
   for (const FCase& Case : Cases) {
     Lines.AddLine(1, 7, 1.f);
-    if (Case.bDevice) ASSERT_TRUE(Lines.Start());
+    if (Case.bDevice) { ASSERT_TRUE(Lines.Start()); }
     UGloamHeroBarkRequest* Made = Request();
     Made->Line = Nameless->Line;
     Made->Line.LineName = Case.LineName;

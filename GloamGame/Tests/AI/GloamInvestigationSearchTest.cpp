@@ -117,7 +117,7 @@ TEST_F(GloamInvestigationSearchTest, OfTwoPathsTheCheaperKeepsItsCostHopsAndPare
   EXPECT_FLOAT_EQ(Found.at(Y), 400.f);
   EXPECT_EQ(Query.LastParent[X], C);
   for (const FGloamInvestigationSearchNode& Node : Query.mResults) {
-    if (Node.mWaypoint == X) EXPECT_EQ(Node.mHops, 2) << "the hops of the cheaper path";
+    if (Node.mWaypoint == X) { EXPECT_EQ(Node.mHops, 2) << "the hops of the cheaper path"; }
   }
 }
 
@@ -231,7 +231,7 @@ TEST_F(GloamInvestigationSearchTest, TheRadiusKindGivesExactCostsWithinItsDistan
   ASSERT_EQ(Found.count(Far), 1u);
   EXPECT_FLOAT_EQ(Found.at(Far), 300.f);
   for (const FGloamInvestigationSearchNode& Node : Radius.mResults) {
-    if (Node.mWaypoint == Far) EXPECT_EQ(Node.mHops, 3);
+    if (Node.mWaypoint == Far) { EXPECT_EQ(Node.mHops, 3); }
   }
   // Nothing beyond the distance, not even first reached: Far lies 300 along the cheapest way.
   FGloamInvestigationRadiusQuery Short(S, S->Location, 250.f);

@@ -174,7 +174,7 @@ TEST_F(GloamSeqActNPCScriptingTest, DespawningASpawnerDestroysItsNPCsAndStopsItO
     Spawner->mSpawnMode = AWaypointNPCSpawnerBase::SPAWNMODE_Always;
     Spawner->mSpawnEnabled = 1;
     auto* Despawn = Add<UGloamSeqAct_DespawnNPC>();
-    Despawn->mDespawnFlags = bRearm ? UGloamSeqAct_DespawnNPC::DESPAWNFLAG_RearmSpawners : 0;
+    Despawn->mDespawnFlags = bRearm ? INT(UGloamSeqAct_DespawnNPC::DESPAWNFLAG_RearmSpawners) : 0;
     // The spawner stands for its NPCs in place of the NPC listed before it.
     Link(Despawn, TEXT("Target"), {Stranger, Spawner});
     StartAt(Despawn);

@@ -153,7 +153,7 @@ TEST_F(AudioRoomsTest, APointInAPortalOnlyGoesToTheSmallerPriorityOrToTheHerosSi
   for (const auto& Case : Cases) {
     West->mPriority = Case.West;
     East->mPriority = Case.East;
-    East->mAudioVolumeFlags = Case.bHeroEast ? AGloamAudioVolume::AUDIOVOLUME_HeroInside : 0;
+    East->mAudioVolumeFlags = Case.bHeroEast ? INT(AGloamAudioVolume::AUDIOVOLUME_HeroInside) : 0;
     EXPECT_EQ(M->FindVolumeAtPoint(FVector(0, 0, 100)), Case.Expected) << Case.West << "/" << Case.East;
   }
 }
@@ -352,12 +352,12 @@ TEST_F(AudioRoomTonesTest, TonesCrossFadeThroughTheNearestPortalByItsDoor) {
   };
   for (const auto& Case : Cases) {
     East->mRoomTone = Case.Beyond;
-    Door->mPortalFlags = Case.bDoor ? AGloamAudioPortal::PORTAL_Door : 0;
+    Door->mPortalFlags = Case.bDoor ? INT(AGloamAudioPortal::PORTAL_Door) : 0;
     Door->mClosedAmount = Case.Closed;
     Hero->Location = FVector(Case.HeroX, 0.f, 100.f);
     M->ProcessRoomTones(0.1f);
     EXPECT_FLOAT_EQ(West->mRoomTone->mValue, Case.Own) << Case.What;
-    if (Case.Beyond != SameEvent) EXPECT_FLOAT_EQ(EastTone->mValue, Case.Other) << Case.What;
+    if (Case.Beyond != SameEvent) { EXPECT_FLOAT_EQ(EastTone->mValue, Case.Other) << Case.What; }
     EXPECT_EQ(M->mCurrentRoomTone, West->mRoomTone);
     EXPECT_EQ(M->mAdjacentRoomTone, Case.Beyond);
   }

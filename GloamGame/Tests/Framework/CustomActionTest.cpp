@@ -284,7 +284,7 @@ TEST_F(PlayCustomActionTest, FinishesOnlyOnceTheActionEndedAndItsSlotWeighsExact
     bFinished = Step();
     ++Frames;
     if (EndedAt < 0 && !Pawn->mCurrentCustomAction) EndedAt = Frames;
-    if (!bFinished) EXPECT_FALSE(Play->OutputLinks(1).bHasImpulse);
+    if (!bFinished) { EXPECT_FALSE(Play->OutputLinks(1).bHasImpulse); }
   }
   ASSERT_TRUE(bFinished);
   ASSERT_GT(EndedAt, 0);

@@ -133,7 +133,7 @@ TEST(GloamMathHelpersTest, TheFourGeneratorsAreBuiltOnceWithTheirSettings) {
     const FractalValueNoise* Noise = GetGloamNoiseGenerator(Case.Index);
     ASSERT_NE(Noise, nullptr) << Case.Index;
     EXPECT_EQ(Noise->GetOctaveCount(), Case.Octaves);
-    if (Case.Persistence >= 0.f) EXPECT_FLOAT_EQ(Noise->GetPersistence(), Case.Persistence);
+    if (Case.Persistence >= 0.f) { EXPECT_FLOAT_EQ(Noise->GetPersistence(), Case.Persistence); }
   }
   ASSERT_NE(GetGloamNoiseGenerator(GLOAMNOISE_LookVaried), nullptr);
   EXPECT_EQ(GetGloamNoiseGenerator(GLOAMNOISE_LookVaried)->GetOctaveCount(), 8);
@@ -171,7 +171,7 @@ TEST(GloamMathHelpersTest, SegmentsMeetPlanesSpheresAndCylinders) {
   for (const auto& Case : PlaneCases) {
     FVector Point;
     EXPECT_EQ(SegmentPlaneIntersection(Case.Start, Case.End, Floor, Point), Case.bHit) << Case.Start.Z;
-    if (Case.bHit || Case.Point.Z != 0.f) EXPECT_TRUE(Point.Equals(Case.Point, 1e-3f)) << Case.Start.Z;
+    if (Case.bHit || Case.Point.Z != 0.f) { EXPECT_TRUE(Point.Equals(Case.Point, 1e-3f)) << Case.Start.Z; }
   }
 
   FLOAT T0 = 0.f, T1 = 0.f;

@@ -199,7 +199,7 @@ TEST_F(CustomHardestModeManagerTest, OnlyTheMessagesOfASwitchThatIsOnFailTheMiss
     Critter->mCritterFlags = Case.CritterFlags;
     Case.Send();
     EXPECT_EQ(Failed(), Case.bFailed);
-    if (Failed()) EXPECT_EQ(Manager->mFailSequence->mFailLocation, Case.Where);
+    if (Failed()) { EXPECT_EQ(Manager->mFailSequence->mFailLocation, Case.Where); }
     Unfail();
   }
 }

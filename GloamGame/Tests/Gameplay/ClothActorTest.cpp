@@ -67,7 +67,7 @@ TEST_F(ClothActorTest, BlastsBillowItFromWhereTheyWentOffAndArrowsAlongTheirFlig
       EXPECT_EQ(Got[i].bRadial, Case.Expected[i].first) << Case.What;
       EXPECT_FLOAT_EQ(Got[i].Strength, Case.Expected[i].second) << Case.What;
       EXPECT_FLOAT_EQ(Got[i].Radius, Got[i].bRadial ? 100.f : 10.f) << Case.What;
-      if (Got[i].bRadial) EXPECT_FLOAT_EQ(Got[i].Falloff, 10.f / 10000.f) << Case.What;
+      if (Got[i].bRadial) { EXPECT_FLOAT_EQ(Got[i].Falloff, 10.f / 10000.f) << Case.What; }
     }
   }
   EXPECT_TRUE(Banner->IsReactingToHitType(EHitType(17)));

@@ -153,8 +153,8 @@ TEST_F(GameStatsReceiversTest, AnOfflineSessionLeavesAFileOfHeaderSessionRecords
     File.Read<FLOAT>();
     EXPECT_EQ(File.Read<INT>(), Record.Size) << "record type " << Record.Type;
     const size_t Payload = File.Pos;
-    if (Record.Type == 0) EXPECT_EQ(File.Read<INT>(), 0) << "an empty string is a lone zero count";
-    if (Record.Type == 1) EXPECT_EQ(File.Read<INT>(), 42);
+    if (Record.Type == 0) { EXPECT_EQ(File.Read<INT>(), 0) << "an empty string is a lone zero count"; }
+    if (Record.Type == 1) { EXPECT_EQ(File.Read<INT>(), 42); }
     if (Record.Type == 6) {
       EXPECT_EQ(File.Read<DWORD>() >> 16, 0u) << "the first player of the table";
       File.Read<DWORD>();

@@ -42,7 +42,7 @@ TEST(GloamPlacementConvexOverlapTest, DepthAlongTheCentresLineAndNoneForSeparate
     SCOPED_TRACE(Case.Name);
     FLOAT Penetration = -1.f;
     EXPECT_EQ(GloamPlacementConvexOverlap(Unit, Case.Other, Penetration), Case.bOverlaps);
-    if (Case.bOverlaps) EXPECT_NEAR(Penetration, Case.Depth, 0.01f);
+    if (Case.bOverlaps) { EXPECT_NEAR(Penetration, Case.Depth, 0.01f); }
   }
 }
 

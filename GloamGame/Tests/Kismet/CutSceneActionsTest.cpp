@@ -234,7 +234,7 @@ TEST_F(CutSceneActionsTest, TheHideActionTakesOnlyWhatSitsExactlyAtTheSocket) {
   AActor* AtSocket = Attach(FVector(1, 2, 3));
   AActor* Off = Attach(FVector(1, 2, 3.001f));
   auto* Component = ConstructObject<UStaticMeshComponent>(Actor);
-  Actor->SkeletalMeshComponent->Attachments.AddItem(FSkelMeshAttachment{.Component = Component, .BoneName = FName(TEXT("HandSocket"))});
+  Actor->SkeletalMeshComponent->Attachments.AddItem(FSkelMeshAttachment{.Component = Component, .BoneName = FName(TEXT("HandSocket")), .RelativeLocation = FVector(0.f, 0.f, 0.f), .RelativeRotation = FRotator(0, 0, 0)});
 
   auto* Data = ConstructObject<UInterpGroupInst>(Sequence);
   Data->GroupActor = Actor;

@@ -364,7 +364,7 @@ TEST_F(FreakAndBossTest, AnElementAtHisLightsProbePutsTheLightOutByItsSettingsFl
     Boss->mElementProbe->Tick(0.f);
     EXPECT_EQ(Boss->IsLightOn(), Case.bLit && !Case.bPutOut);
     EXPECT_EQ((UBOOL)Boss->mLightOutTrigger->mbOn, Case.bPutOut || Case.bStillOut);
-    if (Case.bPutOut) EXPECT_EQ(Boss->mLightOutTrigger->mValue, 4.f);
+    if (Case.bPutOut) { EXPECT_EQ(Boss->mLightOutTrigger->mValue, 4.f); }
   }
   // A second body set-up gives a second light.
   auto* Boss = Spawn<AGloamPawn_RVK>(FVector(X += 300.f, 0.f, 100.f));

@@ -94,7 +94,7 @@ TEST_F(GloamASGPManagerSlotsTest, FourInnerSlotsAreAllRingsOneAndTwoGetWhileRing
     NPCs.AddItem(NPC);
     EXPECT_EQ(IsInner(NPC->PositionSlot), Case.bInner) << Case.What;
     EXPECT_EQ(IsOuter(NPC->PositionSlot), Case.bOuter) << Case.What;
-    if (NPC->PositionSlot) EXPECT_EQ(NPC->PositionSlot->mNPC, NPC);
+    if (NPC->PositionSlot) { EXPECT_EQ(NPC->PositionSlot->mNPC, NPC); }
   }
   EXPECT_EQ(Manager->InnerSlots.Num(), 4);
   EXPECT_EQ(Manager->OuterSlots.Num(), 2);
@@ -153,8 +153,8 @@ TEST_F(GloamASGPManagerSlotsTest, ARingChangeAcrossTheInnerAndOuterRingsMovesThe
     Manager->UpdateSlots(0.1f);
     EXPECT_EQ(IsInner(NPC->PositionSlot), Case.bInnerAfter) << INT(Case.From) << " to " << INT(Case.To);
     EXPECT_EQ(IsOuter(NPC->PositionSlot), !Case.bInnerAfter);
-    if (!(Case.Flags & Forced)) EXPECT_EQ(NPC->PositionSlot, Before) << "no new slot within a ring set";
-    if (Case.Flags & Forced) EXPECT_FALSE(Before->IsInUse()) << "the old slot is let go";
+    if (!(Case.Flags & Forced)) { EXPECT_EQ(NPC->PositionSlot, Before) << "no new slot within a ring set"; }
+    if (Case.Flags & Forced) { EXPECT_FALSE(Before->IsInUse()) << "the old slot is let go"; }
     EXPECT_FALSE(NPC->PositioningFlags & Forced);
     Manager->RemoveNPC(NPC);
   }
@@ -188,7 +188,7 @@ TEST_F(GloamASGPManagerSlotsTest, EachKindOfSlotGivesItsOwnLocation) {
     Slot.mRing = Case.Ring;
     FVector Location(-1.f, -1.f, -1.f);
     EXPECT_EQ(Manager->GetSlotPosition(&Slot, Location), Case.bFound) << Case.What;
-    if (Case.bFound) EXPECT_EQ(Location, Case.Expected) << Case.What;
+    if (Case.bFound) { EXPECT_EQ(Location, Case.Expected) << Case.What; }
   }
 
   // A slot the NPC cannot stand at marks its request for a new pick.

@@ -383,7 +383,7 @@ TEST_F(NPCLiteTest, ADismissalBowsOutBarksAtFiveHundredUnitsAndIsKeptByItsRecord
 
   // Made again from the record: dismissed again when its spawn data replays it, else it idles.
   for (const UBOOL bReplay : {TRUE, FALSE}) {
-    Point->mSpawnFlags = bReplay ? AGloamNPCLite::LITESPAWN_ReplayDismissal : 0;
+    Point->mSpawnFlags = bReplay ? INT(AGloamNPCLite::LITESPAWN_ReplayDismissal) : 0;
     auto* Again = Level->Spawn<AGloamNPCLite>(FVector(100, 200, 100));
     ASSERT_TRUE(Again);
     Again->ApplyCheckpointRecord(Record);

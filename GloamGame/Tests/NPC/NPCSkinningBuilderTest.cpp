@@ -67,7 +67,7 @@ protected:
   static FGloamNPCSkinVariant Variant(const TCHAR* _Name, UBOOL _bRestricted, std::initializer_list<FGloamNPCSkinPart> _Parts) {
     FGloamNPCSkinVariant Made;
     Made.mName = FName(_Name);
-    Made.mFlags = _bRestricted ? FGloamNPCSkinVariant::SKINVARIANT_Restricted : 0;
+    Made.mFlags = _bRestricted ? INT(FGloamNPCSkinVariant::SKINVARIANT_Restricted) : 0;
     for (const FGloamNPCSkinPart& Each : _Parts) Made.mParts.AddItem(Each);
     return Made;
   }

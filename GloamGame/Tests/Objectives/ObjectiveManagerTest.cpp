@@ -158,8 +158,8 @@ TEST_F(ObjectiveManagerTest, TheTransitionTableAndTheEnclosingObjectiveRule) {
     if (Case.From != GLOAMOBJ_MAX) ForceObjectiveState(Manager, Objective, Case.From);
     Take();
     EXPECT_EQ((bool)Objective->SetState(Case.To, TRUE), Case.bAllowed) << (int)Case.From << " -> " << (int)Case.To;
-    EXPECT_EQ(StateOf(Objective), Case.bAllowed ? Case.To : (Case.From == GLOAMOBJ_MAX ? GLOAMOBJ_Inactive : Case.From));
-    if (!Case.bAllowed) EXPECT_TRUE(Take().empty()) << "a refusal publishes nothing";
+    EXPECT_EQ(StateOf(Objective), Case.bAllowed ? Case.To : (Case.From == GLOAMOBJ_MAX ? BYTE(GLOAMOBJ_Inactive) : Case.From));
+    if (!Case.bAllowed) { EXPECT_TRUE(Take().empty()) << "a refusal publishes nothing"; }
   }
 
   // An objective whose goal has not started cannot start; once the goal runs it can.

@@ -106,7 +106,7 @@ TEST_F(FXElementInteractionTest, AMaskOfNothingQueuesNothing) {
   EXPECT_EQ(Grid->mCells.Num(), 0);
   Effect->Stop();
   EXPECT_EQ(Grid->mPendingChanges.Num(), 0);
-  EXPECT_FALSE(Grid->QueueChange(TArray<FGloamElementCellCoords>(), FGloamElementChange{.I = 1})) << "no cells";
+  EXPECT_FALSE(Grid->QueueChange(TArray<FGloamElementCellCoords>(), FGloamElementChange{.I = 1, .J = 0, .K = 0, .Point = FVector(0.f, 0.f, 0.f)})) << "no cells";
 }
 
 TEST_F(FXElementInteractionTest, StoppingTwiceTakesTheElementsBackOnce) {

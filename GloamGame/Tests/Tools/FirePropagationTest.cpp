@@ -247,7 +247,7 @@ TEST_F(FireEditorPreparationTest, LinkedBurnablesShareTheCellsOfTheirClosestTria
     const UBOOL bChanged = !Same(CellOf(A->mCells(Triangle)), CellOf(Alone(Triangle)));
     Moved += bChanged;
     // A triangle beyond the limit from every one of B's is never paired.
-    if (Nearest >= Limit) EXPECT_FALSE(bChanged) << Triangle;
+    if (Nearest >= Limit) { EXPECT_FALSE(bChanged) << Triangle; }
   }
   EXPECT_GT(Moved, 0) << "the triangles at the gap take the cells between the two";
   // The nearest of A's triangles to B takes the cell of its pair's midpoint.
@@ -271,8 +271,8 @@ TEST_F(FirePropagationTest, FireSpreadsAlongTheEdgesAtItsSpeed) {
   for (INT Column = 0; Column <= 20; ++Column) {
     SCOPED_TRACE(Column);
     const UBOOL bBurns = Fire->mVertexStates(Column * 2).mHeat != 0.f;
-    if (Column * 10 <= 40) EXPECT_TRUE(bBurns);
-    if (Column * 10 >= 70) EXPECT_FALSE(bBurns);
+    if (Column * 10 <= 40) { EXPECT_TRUE(bBurns); }
+    if (Column * 10 >= 70) { EXPECT_FALSE(bBurns); }
   }
   // Heat is the distance the fire travelled from the vertex.
   EXPECT_NEAR(Fire->mVertexStates(0).mHeat, 50.f, 0.01f);
@@ -517,8 +517,8 @@ TEST_F(FirePropagationTest, PlayBeginsFromTheColoursTheFireLastPainted) {
       Burnt += Was.mBurnt >= 1.f;
       Intact += Was.mBurnt == 0.f && Was.mHeat == 0.f;
       // Char keeps no heat; the diagnostics' green gives it back (capped at full intensity).
-      if (!bDiagnostics || Was.mBurnt >= 1.f) EXPECT_EQ(Now.mHeat, 0.f);
-      else if ((1.f - Was.mBurnt) * Min(1.f, Was.mHeat / 50.f) * 255.f >= 1.f) EXPECT_GT(Now.mHeat, 0.f);
+      if (!bDiagnostics || Was.mBurnt >= 1.f) { EXPECT_EQ(Now.mHeat, 0.f); }
+      else if ((1.f - Was.mBurnt) * Min(1.f, Was.mHeat / 50.f) * 255.f >= 1.f) { EXPECT_GT(Now.mHeat, 0.f); }
     }
     EXPECT_GT(Burnt, 0);
     EXPECT_GT(Intact, 0);

@@ -115,11 +115,11 @@ TEST(TestMapBurnableCrateTest, TheCrateCatchesFireSpreadsAndGoesOut) {
   }
   auto ExpectWetUnburnt = [&] {
     for (INT Triangle = 0; Triangle < Fire->mCells.Num(); ++Triangle) {
-      if (WetTriangles(Triangle)) EXPECT_FALSE(Fire->mCells(Triangle).mFlags & FIRECELL_ReportedBurning) << Triangle;
+      if (WetTriangles(Triangle)) { EXPECT_FALSE(Fire->mCells(Triangle).mFlags & FIRECELL_ReportedBurning) << Triangle; }
     }
     for (INT Vertex = 0; Vertex < WetVertices.Num(); ++Vertex) {
       const FGloamFireVertexState& State = Fire->mVertexStates(Vertex);
-      if (WetVertices(Vertex)) EXPECT_TRUE(State.mHeat == 0.f && State.mBurnt == 0.f) << Vertex;
+      if (WetVertices(Vertex)) { EXPECT_TRUE(State.mHeat == 0.f && State.mBurnt == 0.f) << Vertex; }
     }
   };
   ExpectWetUnburnt();

@@ -49,13 +49,13 @@ public:
   // Uninitialised room for Count values, aligned for T and to at least DEFAULT_ALIGNMENT.
   template <class T> T* New(INT Count = 1, EMemZeroed Fill = MEM_None) {
     T* Result = (T*)PushBytes(ByteCountFor(Count, sizeof(T)), Alignment<T>());
-    if (Fill == MEM_Zeroed) memset(Result, 0, (SIZE_T)Count * sizeof(T));
+    if (Fill == MEM_Zeroed) memset(static_cast<void*>(Result), 0, (SIZE_T)Count * sizeof(T));
     return Result;
   }
   // Room for Count values with every byte set to 0xFF.
   template <class T> T* New(INT Count, EMemOned) {
     T* Result = (T*)PushBytes(ByteCountFor(Count, sizeof(T)), Alignment<T>());
-    memset(Result, 0xFF, (SIZE_T)Count * sizeof(T));
+    memset(static_cast<void*>(Result), 0xFF, (SIZE_T)Count * sizeof(T));
     return Result;
   }
 

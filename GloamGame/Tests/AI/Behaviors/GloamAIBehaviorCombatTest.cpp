@@ -305,7 +305,7 @@ TEST_F(GloamAIBehaviorCombatTest, AnNPCOfTheDisturbancesRoomWalksUpOnlyWhenThePl
     EXPECT_EQ(Clearing->mWalk != nullptr, C.bWalks) << C.Distance << " " << C.bLeader;
     EXPECT_EQ(Clearing->GetState(), C.bWalks ? UGloamAIBehaviorClearLTP::CLEARLTP_Walk : UGloamAIBehaviorClearLTP::CLEARLTP_Look)
         << C.Distance << " " << C.bLeader;
-    if (C.bWalks && C.bLeader) EXPECT_EQ(Clearing->mDestination, Place->Location);
+    if (C.bWalks && C.bLeader) { EXPECT_EQ(Clearing->mDestination, Place->Location); }
     if (C.bWalks && !C.bLeader) {
       EXPECT_NEAR(FDist2D(Clearing->mDestination, First), 100.f * Positioning->mAnalyzer->MiddleRadius, 1.f)
           << "on the second ring";

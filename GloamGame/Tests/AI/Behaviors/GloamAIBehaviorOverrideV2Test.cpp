@@ -213,7 +213,7 @@ TEST_F(GloamAIBehaviorOverrideV2Test, AFurtherRequestExtendsRestartsOrOnlySignal
     EXPECT_FLOAT_EQ(Context->ReactionTime, Case.Outcome == Extend ? 3.f : 0.4f) << Case.Name;
     const INT Sent = Context->GetDamageRequest().mEventCount - EventsBefore;
     EXPECT_EQ(Sent, Case.Outcome == Signal || (Case.Outcome == Extend && Case.NewEventFlags) ? 1 : 0) << Case.Name;
-    if (Sent) EXPECT_EQ(Context->GetDamageRequest().mEventKind, 8);
+    if (Sent) { EXPECT_EQ(Context->GetDamageRequest().mEventKind, 8); }
     Behavior->Abort();
   }
   Pawn->mNPCKind = 0;

@@ -203,7 +203,7 @@ TEST_F(AdjustedStartTest, TheBrainRefinesEachPathItFindsAndHeadsForAStartThatMov
     EXPECT_EQ(Mover->Calls, 1) << bMove;
     // The bot's own spot is passed at once; a start elsewhere is where it heads first.
     EXPECT_EQ(Mind->GetCurrentNode(), bMove ? 0 : 1) << bMove;
-    if (bMove) EXPECT_EQ(Mind->GetPath().Nodes.front(), Ky::Vec3(2.f, 2.f, 0.f));
+    if (bMove) { EXPECT_EQ(Mind->GetPath().Nodes.front(), Ky::Vec3(2.f, 2.f, 0.f)); }
   }
 }
 

@@ -388,7 +388,7 @@ TEST_F(TestMapPartitionDoorTest, ABotWaitsItsTurnAtTheDoorThenPassesAsItsUser) {
   EXPECT_FALSE(Component->IsUser(Walker));
   EXPECT_FALSE(Component->IsWaiting(Walker));
   EXPECT_NE(Component->mNextPawn, Walker);
-  if (!Component->mUser && !Component->mWaitingPawns.Num()) EXPECT_EQ(Component->mSide, SOPATHSIDE_None);
+  if (!Component->mUser && !Component->mWaitingPawns.Num()) { EXPECT_EQ(Component->mSide, SOPATHSIDE_None); }
 }
 
 // At a run's frame rate, with a pawn standing by the door's exit point where the walker cannot

@@ -336,7 +336,7 @@ TEST_F(GloamAIVisionShapesTest, TheAngularTestAnswersAsTheArcCosineForEveryOpeni
       EXPECT_FALSE(std::acos(1.f) <= Half) << "no limit while the straight-ahead point is within";
     } else {
       EXPECT_TRUE(std::acos(Limit) <= Half) << "the limit is within";
-      if (Limit > -1.f) EXPECT_FALSE(std::acos(std::nextafter(Limit, -2.f)) <= Half) << "and the float below it outside";
+      if (Limit > -1.f) { EXPECT_FALSE(std::acos(std::nextafter(Limit, -2.f)) <= Half) << "and the float below it outside"; }
     }
     const FVector Edges[] = {FVector(1, 0, 0), FVector(-1, 0, 0), FVector(0, 1, 0), FVector(0, 0, 1), FVector(0, 0, 0),
                              FVector(std::cos(Half), std::sin(Half), 0), FVector(std::cos(Half), -std::sin(Half), 7)};
