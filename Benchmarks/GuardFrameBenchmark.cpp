@@ -1,15 +1,18 @@
 // The built-in map's frame (the world's tick: every actor, controller, perception and move) with 1,
 // 10 and 50 guards: the map's own guard, and copies of its spawner on free ground of the navigation
-// mesh. The map's other NPCs are there too, as in a run. Reported per frame, with the heap
+// mesh, each with a post of its own (a waypoint carrying a duty, his first duty, as the map's route
+// guards have). The map's other NPCs are there too, as in a run. Reported per frame, with the heap
 // allocations a frame makes once the guards stand (steady state: none). The cost of a guard is the
 // difference of two counts over the difference of their guards.
 #include "CountingAllocator.h"
 
+#include "GloamAIActionSelector.h"
 #include "GloamPawn_NPC.h"
 #include "KyDatabase.h"
 #include "KyWorld.h"
 #include "KynapseEngine.h"
 #include "TestMapStart.h"
+#include "Waypoint.h"
 #include "WaypointNPCSpawner.h"
 
 #include <benchmark/benchmark.h>
@@ -25,10 +28,21 @@ struct FGuardScene {
   FTestMapWithHero* Map = nullptr;
   AWaypointNPCSpawner* MapSpawner = nullptr;
   std::vector<AWaypointNPCSpawner*> Copies;
+  std::vector<AWaypoint*> Posts;
   std::vector<FVector> FreeSpots;
   const char* Error = nullptr;
 
   FGuardScene() {
+    // A run's guards build their steps' behaviours through the selector's builder pairs, which the
+    // shipped engine settings give: without them every step fails and every guard plans again
+    // each frame, which no run does.
+    StartGameObjectSystem();
+    setenv("GLOAM_SOURCE_DIR", GLOAM_BENCHMARK_SOURCE_DIR, 0);
+    if (!LoadShippedConfig(UGloamAIActionSelector::StaticClass()->GetDefaultObject<UGloamAIActionSelector>(),
+                           TEXT("DefaultEngine.ini"))) {
+      Error = "the shipped engine settings did not load";
+      return;
+    }
     Map = StartTestMap(Error);
     if (Error) return;
     MapSpawner = Map->Level.FindActor<AWaypointNPCSpawner>(TEXT("GuardSpawner"));
@@ -84,10 +98,30 @@ struct FGuardScene {
     return Count;
   }
 
+  // A waypoint where the copy stands, carrying the routine's duty: the copy's guard holds his post
+  // there as the map's post guard holds his.
+  AWaypoint* MakePost(const FVector& _At) {
+    UWorld* World = Map->Level.GetWorld();
+    auto* Post = Cast<AWaypoint>(World->SpawnActor(AWaypoint::StaticClass(), NAME_None, _At + FVector(0, 0, 14.f),
+                                                   MapSpawner->Rotation, nullptr, TRUE));
+    if (!Post) return nullptr;
+    if (const AWaypoint* Placed = Map->Level.FindActor<AWaypoint>(TEXT("DialogPost"))) {
+      Post->mRoomID = Placed->mRoomID;
+      Post->mBelongsToRoom = Placed->mBelongsToRoom;
+    }
+    Post->mAttributes.AddItem(ConstructObject<UWaypointAttribute_Duty>(Post));
+    Post->BindItems();
+    Post->UpdateActionPath();
+    Post->RegisterPathHead();
+    return Post;
+  }
+
   // A copy of the map's spawner with a spawn point of its own (a spawn point queues once).
   UBOOL AddCopy() {
     if (Copies.size() >= FreeSpots.size()) return FALSE;
     UWorld* World = Map->Level.GetWorld();
+    AWaypoint* Post = MakePost(FreeSpots[Copies.size()]);
+    if (!Post) return FALSE;
     auto* Copy = Cast<AWaypointNPCSpawner>(World->SpawnActor(AWaypointNPCSpawner::StaticClass(), NAME_None,
                                                              FreeSpots[Copies.size()], MapSpawner->Rotation, MapSpawner, TRUE));
     if (!Copy) return FALSE;
@@ -103,9 +137,11 @@ struct FGuardScene {
       Point->mOwner = Copy;
       Point->mRequested = 0;
       Point->mStateFlags &= ~UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned;
+      Point->mFirstDuty = Post;
       Copy->mAttributes.AddItem(Point);
     }
     Copies.push_back(Copy);
+    Posts.push_back(Post);
     return TRUE;
   }
 
@@ -119,7 +155,9 @@ struct FGuardScene {
         if (NPC) World->DestroyActor(NPC);
       }
       World->DestroyActor(Copy);
+      World->DestroyActor(Posts.back());
       Copies.pop_back();
+      Posts.pop_back();
     }
   }
 

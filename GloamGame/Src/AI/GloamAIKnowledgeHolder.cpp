@@ -3,6 +3,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
+#include "UnLentArray.h"
 #include "UnPawn.h"
 
 IMPLEMENT_CLASS(UGloamAIKnowledgeHolderListener) {
@@ -61,7 +62,9 @@ void UGloamAIKnowledgeHolder::RemoveKnowledgeByKey(FName _Key) {
 void UGloamAIKnowledgeHolder::GetKnowledgeKeys(TArray<FName>& _OutKeys) const { mKnowledge.GenerateKeyArray(_OutKeys); }
 
 void UGloamAIKnowledgeHolder::GetKnowledgeList(TArray<UGloamAITypedKnowledge*>& _OutKnowledge) const {
-  mKnowledge.GenerateValueArray(_OutKnowledge);
+  // A list reused from frame to frame keeps its room.
+  _OutKnowledge.Reset();
+  for (const auto& Pair : mKnowledge) _OutKnowledge.AddItem(Pair.Value);
 }
 
 void UGloamAIKnowledgeHolder::Update(FLOAT /*_DeltaTime*/) {
@@ -69,8 +72,10 @@ void UGloamAIKnowledgeHolder::Update(FLOAT /*_DeltaTime*/) {
   // entries, which moves the map's slots: walk the keys as they were and look each one up again,
   // so a withdrawn entry is not ticked and nothing is read from a moved slot. Entries filed
   // during the walk get their first tick next time.
-  TArray<FName> Keys;
-  mKnowledge.GenerateKeyArray(Keys);
+  thread_local TArray<FName> KeyStore;
+  TLentArray<FName> Lent(KeyStore);
+  TArray<FName>& Keys = *Lent;
+  for (const auto& Pair : mKnowledge) Keys.AddItem(Pair.Key);
   for (INT Index = 0; Index < Keys.Num(); ++Index) {
     if (UGloamAITypedKnowledge* Knowledge = mKnowledge.FindRef(Keys(Index))) Knowledge->Update();
   }

@@ -365,12 +365,14 @@ UBOOL ClosestInsidePolygon(const std::vector<Ky::Vec3>& _Corners, const Ky::Vec3
 Ky::PolyRef FindPolyBelow(const Ky::Database& _Database, const Ky::Vec3& P, FLOAT _Depth, FLOAT& _OutZ,
                           Ky::Vec3 _OutTriangle[3]) {
   constexpr FLOAT Above = 0.01f;
-  std::vector<Ky::PolyRef> Found;
+  // Every NPC asks for its room each frame: the scratch is kept from call to call.
+  thread_local std::vector<Ky::PolyRef> Found;
+  thread_local std::vector<Ky::Vec3> Corners;
+  Found.clear();
   const FLOAT HalfHeight = (_Depth + Above) * 0.5f;
   _Database.QueryPolys(Ky::Vec3(P.X, P.Y, P.Z + Above - HalfHeight), Ky::Vec3(0.01f, 0.01f, HalfHeight), Found);
   Ky::PolyRef Best = 0;
   FLOAT BestZ = -Ky::LargestFloat;
-  std::vector<Ky::Vec3> Corners;
   Ky::Vec3 Triangle[3];
   for (Ky::PolyRef Poly : Found) {
     _Database.GetPolyVertices(Poly, Corners);

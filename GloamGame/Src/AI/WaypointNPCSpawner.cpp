@@ -458,15 +458,17 @@ void AWaypointNPCSpawnerBase::CallInitListeners() { CallInitListenerList(mInitLi
 UBOOL AWaypointNPCSpawnerBase::IsSpawnPointClaimed(const UWaypointAttribute_SpawnPointNPC* _Point) const {
   if (!_Point) return FALSE;
   if (_Point->mStateFlags & UWaypointAttribute_SpawnPointNPC::SPAWNPOINTSTATE_Spawned) return TRUE;
-  const FName SpawnerPath(*GetPathName());
+  // A queued point is asked every frame: the spawner's path becomes a name only for a controller
+  // restored from a record.
+  FName SpawnerPath(NAME_None);
   for (TObjectIterator<AGloamAIController> It; It; ++It) {
     const AGloamAIController* Controller = *It;
     if (Controller->IsTemplate() || !IsLiveController(Controller)) continue;
+    if (Controller->mSpawnPoint == _Point) return TRUE;
     const FGloamAIControllerRecord& Record = Controller->mRecord;
-    if (Controller->mSpawnPoint == _Point ||
-        (Record.bIsValid && Record.mSpawnerName == SpawnerPath && Record.mSpawnPointName == _Point->GetFName())) {
-      return TRUE;
-    }
+    if (!Record.bIsValid || Record.mSpawnPointName != _Point->GetFName()) continue;
+    if (SpawnerPath == NAME_None) SpawnerPath = FName(*GetPathName());
+    if (Record.mSpawnerName == SpawnerPath) return TRUE;
   }
   return FALSE;
 }

@@ -25,6 +25,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "CollisionQuery.h"
 #include "UnCoreGlobals.h"
+#include "UnLentArray.h"
 #include "UnObjPackage.h"
 #include "UnQuat.h"
 #include "UnSkeletalMeshComponent.h"
@@ -63,6 +64,12 @@ UBOOL IsInvestigatedBody(const AGloamPawn_NPC* _NPC) {
   const UBOOL bInvestigated = FALSE;
   return !_NPC->IsDying() && bInvestigated;
 }
+
+// The passes' lists, kept from frame to frame.
+thread_local TArray<AActor*> GVisionTargets;
+thread_local TArray<AActor*> GEnvironmentTargets;
+thread_local TArray<UGloamAITypedKnowledge*> GEnvironmentKnown;
+thread_local TArray<AActor*> GSensedToSend;
 
 UBOOL ReadsTrue(AActor* _Object, const TCHAR* _Name) {
   UBOOL bValue = FALSE;
@@ -247,7 +254,8 @@ void AGloamPawn_NPC::RunVisionPass(FLOAT _DeltaSeconds, UBOOL _bRun) {
   if (!_bRun) return;
   mVisionRaycastChannels = WideSightChannels | SightChannels;
   UGloamAIManager* Manager = GetRunningAIManager();
-  TArray<AActor*> Targets;
+  TLentArray<AActor*> Lent(GVisionTargets);
+  TArray<AActor*>& Targets = *Lent;
   Targets.AddItem(Manager ? Manager->mHero : nullptr);
   const DWORD Frame = (DWORD)GFrameCounter;
   for (INT i = 0; i < mSensorConfigs.Num(); ++i) {
@@ -265,11 +273,13 @@ void AGloamPawn_NPC::RunVisionPass(FLOAT _DeltaSeconds, UBOOL _bRun) {
 void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists, UBOOL _bRefreshNPCs) {
   mVisionRaycastChannels = WideSightChannels | SightChannels;
   UGloamAIManager* Manager = GetRunningAIManager();
-  TArray<AActor*> Targets;
+  TLentArray<AActor*> Lent(GEnvironmentTargets);
+  TArray<AActor*>& Targets = *Lent;
   if (_bBuildLists) {
     if (_bRefreshNPCs && Manager && mKnowledgeHolder) RefreshNearbyNPCKnowledge(Manager, Targets);
     if (mKnowledgeHolder) {
-      TArray<UGloamAITypedKnowledge*> Known;
+      TLentArray<UGloamAITypedKnowledge*> LentKnown(GEnvironmentKnown);
+      TArray<UGloamAITypedKnowledge*>& Known = *LentKnown;
       mKnowledgeHolder->GetKnowledgeList(Known);
       for (UGloamAITypedKnowledge* Entry : Known) {
         const UGAIK_Object* Object = Cast<UGAIK_Object>(Entry);
@@ -308,9 +318,10 @@ void AGloamPawn_NPC::RunEnvironmentPass(FLOAT _DeltaSeconds, UBOOL _bBuildLists,
 
 void AGloamPawn_NPC::RefreshNearbyNPCKnowledge(UGloamAIManager* _Manager, TArray<AActor*>& _Targets) {
   for (APawn* Pawn : _Manager->mNPCs) {
+    // Distance first: of a crowd, most are too far, and the class tests cost more.
+    if (!Pawn || Pawn == this || (Pawn->Location - Location).SizeSquared() >= NPCScanRadiusSquared) continue;
     AGloamPawn_NPC* Other = Cast<AGloamPawn_NPC>(Pawn);
-    if (!Other || Other == this || !IsValidAlive(Other)) continue;
-    if ((Other->Location - Location).SizeSquared() >= NPCScanRadiusSquared) continue;
+    if (!Other || !IsValidAlive(Other)) continue;
     const FName Key = Other->GetKnowledgeName(0);
     UGAIK_NPC* Known = mKnowledgeHolder->FindKnowledge<UGAIK_NPC>(Key);
     if (!Known) {
@@ -353,7 +364,8 @@ void AGloamPawn_NPC::SendSensedStimuli() {
   UGloamAIManager* Manager = GetRunningAIManager();
   UWorld* World = GetWorld();
   // Sending may make listeners touch the map: walk a copy of its keys.
-  TArray<AActor*> Sensed;
+  TLentArray<AActor*> Lent(GSensedToSend);
+  TArray<AActor*>& Sensed = *Lent;
   for (const auto& Pair : mSensedActors) Sensed.AddItem(Pair.Key);
   for (AActor* Actor : Sensed) {
     FGloamAISensedEntry* Entry = mSensedActors.Find(Actor);

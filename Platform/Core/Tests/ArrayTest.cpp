@@ -1,4 +1,5 @@
 #include "UnArray.h"
+#include "UnLentArray.h"
 
 #include "ContainerTestArchive.h"
 #include "CoreTestHelpers.h"
@@ -311,6 +312,29 @@ TEST(Array, HostileCountsOnLoadFailCleanly) {
   Loader << A;
   EXPECT_FALSE(Loader.IsError());
   EXPECT_EQ(ToVector(A), (std::vector<INT>{5, 6}));
+}
+
+// A lent list keeps the store's room and comes back to it; a loan taken while the store is lent
+// gets a list of its own, so the outer one's items are never cleared under it.
+TEST(Array, LentListsReuseTheirStoreAndNestSafely) {
+  TArray<INT> Store;
+  {
+    TLentArray<INT> Outer(Store);
+    for (INT i = 0; i < 100; ++i) Outer->AddItem(i);
+    {
+      TLentArray<INT> Inner(Store);
+      EXPECT_EQ(Inner->Num(), 0);
+      Inner->AddItem(7);
+    }
+    ASSERT_EQ(Outer->Num(), 100);
+    EXPECT_EQ((*Outer)(99), 99);
+  }
+  ASSERT_EQ(Store.Num(), 100);
+  const INT* Room = Store.GetData();
+  TLentArray<INT> Again(Store);
+  EXPECT_EQ(Again->Num(), 0);
+  Again->AddItem(1);
+  EXPECT_EQ(Again->GetData(), Room);
 }
 
 TEST(Array, BulkSerialize) {

@@ -2,6 +2,7 @@
 #include "UnActor.h"
 
 #include "FMemStack.h"
+#include "UnLentArray.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -130,15 +131,11 @@ UBOOL AActor::IsOverlapping(AActor* Other, FCheckResult* Hit, UPrimitiveComponen
   if (!bCollideActors || !Other->bCollideActors) return FALSE;
   UPrimitiveComponent* Mine = MyPrimitive ? MyPrimitive : CollisionComponent;
   if (!Mine || !Mine->ShouldCollide()) return FALSE;
-  TArray<UPrimitiveComponent*> Theirs;
-  if (OtherPrimitive) {
-    if (OtherPrimitive->ShouldCollide()) Theirs.AddItem(OtherPrimitive);
-  } else {
-    Other->GetCollidingPrimitives(Theirs);
-  }
-  for (UPrimitiveComponent* Primitive : Theirs) {
+  // The other's colliding primitives in GetCollidingPrimitives' order, tested as they come: this
+  // runs for every touch after every move, so it builds no list.
+  auto Overlaps = [&](UPrimitiveComponent* Primitive) {
     FCheckResult Test(1.f);
-    if (!PrimitivesOverlap(Mine, Primitive, Test)) continue;
+    if (!PrimitivesOverlap(Mine, Primitive, Test)) return FALSE;
     if (Hit) {
       *Hit = Test;
       Hit->Next = nullptr;
@@ -146,6 +143,13 @@ UBOOL AActor::IsOverlapping(AActor* Other, FCheckResult* Hit, UPrimitiveComponen
       Hit->Component = Primitive;
     }
     return TRUE;
+  };
+  if (OtherPrimitive) return OtherPrimitive->ShouldCollide() && Overlaps(OtherPrimitive);
+  UPrimitiveComponent* const OtherCollision = Other->CollisionComponent;
+  if (OtherCollision && OtherCollision->ShouldCollide() && Overlaps(OtherCollision)) return TRUE;
+  for (UActorComponent* Component : Other->Components) {
+    UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+    if (Primitive && Primitive != OtherCollision && Primitive->ShouldCollide() && Overlaps(Primitive)) return TRUE;
   }
   return FALSE;
 }
@@ -204,7 +208,11 @@ void AActor::FindTouchingActors() {
 }
 
 void AActor::UnTouchActors() {
-  const TArray<AActor*> List = Touching;
+  // Ending a touch runs script, which may change the list: walk a copy (kept from call to call).
+  thread_local TArray<AActor*> Store;
+  TLentArray<AActor*> Lent(Store);
+  TArray<AActor*>& List = *Lent;
+  List = Touching;
   for (AActor* Other : List) {
     if (IsPendingKillActor()) return;
     if (!Other) {
