@@ -101,8 +101,6 @@ GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectMotionBlurFakeVS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectRadialblurVS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectRadialblurPS)
 
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectUberVS, "GloamPostProcessUber", "GloamUberVS", SF_Vertex);
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectUberVS)
 #define GLOAM_IMPLEMENT_UBER(Variant) \
   GLOAM_IMPLEMENT(template <>, FGloamPostProcessEffectUberPS<Variant>, "GloamPostProcessUber", "GloamUberPS", SF_Pixel);
 GLOAM_IMPLEMENT_UBER(GloamUberShader_Default)
@@ -141,15 +139,6 @@ GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidJacobiPS, "JacobiPS", SF_Pixel
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidBoundaryPS, "BoundaryPS", SF_Pixel)
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidBoundaryVS, "BoundaryVS", SF_Vertex)
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidResult, "ResultPS", SF_Pixel)
-
-#define GLOAM_IMPLEMENT_DOFSIMPLE(ShaderClass, Entry, Stage) \
-  GLOAM_IMPLEMENT(, ShaderClass, "GloamPostProcessDOFSimple", Entry, Stage); \
-  GLOAM_NO_ENVIRONMENT(ShaderClass)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur1TapVS, "GloamDOFBlur1TapVS", SF_Vertex)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur1TapPS, "GloamDOFBlur1TapPS", SF_Pixel)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur2TapAlphaPS, "GloamDOFBlur2TapAlphaPS", SF_Pixel)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur4TapVS, "GloamDOFBlur4TapVS", SF_Vertex)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur4TapPS, "GloamDOFBlur4TapPS", SF_Pixel)
 
 GLOAM_IMPLEMENT(, FGloamRainPostProcessPixelShader, "GloamRainPostProcessShader", "MainPixelShader", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamRainPostProcessVertexShader, "GloamRainPostProcessShader", "MainVertexShader", SF_Vertex);

@@ -274,6 +274,7 @@
 #include "GloamPostProcessEffectManager.h"
 #include "GloamPostProcessPasses.h"
 #include "GloamScenePostProcess.h"
+#include "GloamPostProcessEffectUber.h"
 #include "GloamMatineeNPC.h"
 #include "GloamEyeGroupActor.h"
 #include "GloamInterpTrackParticleParams.h"
@@ -1811,6 +1812,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamEyeGroupActor>();
     P.Class<UGloamPostProcessEffectPan>();
     P.Class<UGloamWorldPostProcessSettings>();
+    P.Class<UGloamPostProcessEffectUber>();
     P.Class<AGloamMatineeNPC>();
     P.Class<UGloamInterpTrackFloatCameraLensParticleParam>();
     P.Class<UGloamInterpTrackInstFloatCameraLensParticleParam>();
