@@ -6,6 +6,7 @@
 
 #include "GlobalShader.h"
 #include "GloamMultiLights.h"
+#include "GloamScreenEffectsRendering.h"
 #include "GloamUberPostProcessRendering.h"
 #include "UnMaterialShader.h"
 #include "UnMaterialShaderParameters.h"
@@ -40,8 +41,6 @@ UBOOL SerializeGloamShaderBase(FShader& _Shader, FArchive& Ar);
 GLOAM_GLOBAL_SHADER(FDistortionApplyPS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FVolumetricObscuranceVS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FVolumetricObscurancePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectCloakChasePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectCloakChaseVS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFxaaVS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFxaaPS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectMotionBlurFakePS, GloamCacheOnAllPlatforms)

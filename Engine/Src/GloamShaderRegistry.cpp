@@ -84,16 +84,12 @@ void FVolumetricObscurancePS::ModifyCompilationEnvironment(EShaderPlatform, FSha
   _Environment.AddCompilerFlag(2);
 }
 
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectCloakChasePS, "GloamPostProcessCloakChase", "CloakChasePS", SF_Pixel);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectCloakChaseVS, "GloamPostProcessCloakChase", "CloakChaseVS", SF_Vertex);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectFxaaVS, "GloamPostProcessFxaa", "MainVS", SF_Vertex);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectFxaaPS, "GloamPostProcessFxaa", "MainPS", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectMotionBlurFakePS, "GloamPostProcessMotionBlur", "MotionBlurFakePS", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectMotionBlurFakeVS, "GloamPostProcessMotionBlur", "MotionBlurFakeVS", SF_Vertex);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectRadialblurVS, "GloamPostProcessRadialblur", "GloamRadialVS", SF_Vertex);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectRadialblurPS, "GloamPostProcessRadialblur", "GloamRadialPS", SF_Pixel);
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectCloakChasePS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectCloakChaseVS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectFxaaVS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectFxaaPS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectMotionBlurFakePS)

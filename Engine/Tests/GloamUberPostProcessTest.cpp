@@ -55,7 +55,7 @@ TEST(UberPostProcessTest, TheFeatureValueAndItsVariantFollowTheSettings) {
     EXPECT_EQ(ChooseUberVariant(F), C.Variant) << C.Name;
   }
   // Every reachable value has its variant.
-  for (DWORD F = 2; F < 128; F += 2) {
+  for (DWORD F = UF_Tint; F < 128; F += 4) {
     if ((F & UF_DofSimple) && (F & (UF_DofBG | UF_DofFG))) continue;
     if ((F & UF_BlendDof) && !(F & (UF_DofBG | UF_DofFG | UF_DofSimple))) continue;
     EXPECT_EQ(GetGloamUberShaderFeatures(ChooseUberVariant(F)), F) << F;

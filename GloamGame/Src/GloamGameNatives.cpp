@@ -275,6 +275,7 @@
 #include "GloamPostProcessPasses.h"
 #include "GloamScenePostProcess.h"
 #include "GloamPostProcessEffectUber.h"
+#include "GloamScreenEffects.h"
 #include "GloamMatineeNPC.h"
 #include "GloamEyeGroupActor.h"
 #include "GloamInterpTrackParticleParams.h"
@@ -1813,6 +1814,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessEffectPan>();
     P.Class<UGloamWorldPostProcessSettings>();
     P.Class<UGloamPostProcessEffectUber>();
+    P.Class<UGloamPostProcessEffectBlind>();
+    P.Class<UGloamPostProcessEffectCloak>();
+    P.Class<UGloamPostProcessEffectCloakChase>();
     P.Class<AGloamMatineeNPC>();
     P.Class<UGloamInterpTrackFloatCameraLensParticleParam>();
     P.Class<UGloamInterpTrackInstFloatCameraLensParticleParam>();

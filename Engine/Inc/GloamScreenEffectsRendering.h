@@ -1,0 +1,51 @@
+// The game's full-view screen effects drawn from the view's blended records: the cloak chase's
+// global-shader pass, and the material quads of the blind and cloak effects. Rendering thread.
+#pragma once
+
+#include "GlobalShader.h"
+#include "UnMaterialShaderParameters.h"
+#include "UnPostProcessSettings.h"
+
+class FMaterialRenderProxy;
+struct FSceneView;
+
+// "GloamPostProcessCloakChase".
+class FGloamPostProcessEffectCloakChaseVS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessEffectCloakChaseVS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessEffectCloakChaseVS() = default;
+  explicit FGloamPostProcessEffectCloakChaseVS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+  UBOOL Serialize(FArchive& Ar) override;
+};
+
+class FGloamPostProcessEffectCloakChasePS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessEffectCloakChasePS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessEffectCloakChasePS() = default;
+  explicit FGloamPostProcessEffectCloakChasePS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FSceneTextureShaderParameters SceneTextures;
+  FShaderParameter IntensityGainDesaturation;
+};
+
+// (Intensity in [0, 1], Gain in [0.01, 1], Desaturation in [0, 1]).
+void GetCloakChaseShaderValues(const FGloamPostProcessCloakChaseParams& _Params, FLOAT _Out[3]);
+// The pass into the target the last-effect flag selects; alpha is left as it was.
+void RenderCloakChasePass(const FSceneView& _View, const FGloamPostProcessCloakChaseParams& _Params,
+                          UBOOL _bLastEffectInGroup);
+
+// A material over the whole view, colour writes limited to red, green and blue. While a tiled
+// screenshot is taken, it is drawn as a clip-space tile with the current tile's UV rectangle.
+void DrawViewMaterialQuad(const FSceneView& _View, const FMaterialRenderProxy* _Material, UBOOL _bScreenshotTiles);
+// The UV rectangle (U, V, size U, size V) of the current screenshot tile; the whole view without a
+// tiled screenshot.
+void GetScreenshotTileUVs(FLOAT _Out[4]);
+// The tile a tiled screenshot is drawing (of TiledShotResolution per side).
+extern INT GGloamScreenshotTileX;
+extern INT GGloamScreenshotTileY;

@@ -1,0 +1,149 @@
+// The blind, cloak and cloak-chase effects: when they make a proxy from the view's records, what
+// their materials or shaders receive, and what the pass writes.
+#include "GloamScreenEffects.h"
+#include "GloamScreenEffectsRendering.h"
+#include "GloamRenderPassSupport.h"
+#include "NullRHI.h"
+#include "RHI.h"
+#include "RenderingThread.h"
+#include "SceneRenderTargets.h"
+#include "UnCoreGlobals.h"
+#include "UnMaterial.h"
+#include "UnObjPackage.h"
+#include "UnSceneProxy.h"
+#include "UnShaderPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ScreenEffectsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    RHIInit(TRUE);
+    ResetGlobalShaderMaps();
+    GSceneRenderTargets.Allocate(1280, 720);
+    View.ViewRect = FIntRect(0, 0, 1280, 720);
+    Material = ConstructObject<UMaterialInstanceConstant>(UObject::GetTransientPackage());
+  }
+  void TearDown() override {
+    GSceneRenderTargets.ReleaseResource();
+    ResetGlobalShaderMaps();
+    FlushRenderingCommands();
+    RHIExit();
+  }
+  FSceneView View;
+  FPostProcessSettings Settings;
+  UMaterialInstanceConstant* Material = nullptr;
+};
+
+TEST_F(ScreenEffectsTest, TheBlindDrawsAboveItsThresholdWithItsAmountOnItsOwnInstance) {
+  auto* Blind = ConstructObject<UGloamPostProcessEffectBlind>(UObject::GetTransientPackage());
+  Blind->ParameterName = FName(TEXT("BlindAmount"));
+  Blind->PostLoad();
+  Settings.Blind.Flags = 1;
+  Settings.Blind.Amount = 0.5f;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Blind->CreateSceneProxy(&Settings))) << "no material";
+  Blind->Material = Material;
+  Blind->PostLoad();
+  ASSERT_TRUE(Blind->MaterialInstance);
+  EXPECT_NE(Blind->MaterialInstance, Material);
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Blind->CreateSceneProxy(nullptr)));
+  Settings.Blind.Amount = 0.001f;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Blind->CreateSceneProxy(&Settings)));
+  Settings.Blind.Amount = 0.0011f;
+  std::unique_ptr<FPostProcessSceneProxy> Proxy(Blind->CreateSceneProxy(&Settings));
+  ASSERT_TRUE(Proxy);
+  Settings.Blind.Flags = 0;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Blind->CreateSceneProxy(&Settings))) << "the record is off";
+
+  EXPECT_TRUE(Proxy->Render(View));
+  FLOAT Value = 0.f;
+  ASSERT_TRUE(Blind->MaterialInstance->GetScalarParameterValue(FName(TEXT("BlindAmount")), Value));
+  EXPECT_FLOAT_EQ(Value, 0.0011f);
+  EXPECT_FALSE(Material->GetScalarParameterValue(FName(TEXT("BlindAmount")), Value)) << "the content is untouched";
+  const FNullRHIDrawCall Draw = GetNullRHI()->GetCurrentFrameDrawCalls().Last();
+  EXPECT_EQ(Draw.ColorWriteMask, (DWORD)(CW_RED | CW_GREEN | CW_BLUE));
+  EXPECT_EQ(Draw.RenderTarget, GSceneRenderTargets.GetSceneColorSurface().GetReference());
+  EXPECT_EQ(GetNullRHI()->GetContext().ColorWriteMask, (DWORD)CW_RGBA) << "writes restored";
+}
+
+TEST_F(ScreenEffectsTest, TheCloakSendsItsRecordAndOneAndDrawsATileOfATiledShot) {
+  auto* Cloak = ConstructObject<UGloamPostProcessEffectCloak>(UObject::GetTransientPackage());
+  Cloak->Material = Material;
+  Cloak->AmountParameter = FName(TEXT("A"));
+  Cloak->Scalar2Parameter = FName(TEXT("S2"));
+  Cloak->TintParameter = FName(TEXT("T"));
+  Cloak->OneParameter = FName(TEXT("One"));
+  Cloak->PostLoad();
+  Settings.Cloak.Flags = 1;
+  Settings.Cloak.Amount = 0.5f;
+  Settings.Cloak.Scalar2 = 7.f;
+  Settings.Cloak.TintColor = FLinearColor(0.1f, 0.2f, 0.3f, 0.4f);
+  std::unique_ptr<FPostProcessSceneProxy> Proxy(Cloak->CreateSceneProxy(&Settings));
+  ASSERT_TRUE(Proxy);
+  ASSERT_TRUE(Proxy->Render(View));
+  FLOAT Value = 0.f;
+  UMaterialInstanceConstant* Instance = Cloak->MaterialInstance;
+  ASSERT_TRUE(Instance->GetScalarParameterValue(FName(TEXT("A")), Value));
+  EXPECT_FLOAT_EQ(Value, 0.5f);
+  ASSERT_TRUE(Instance->GetScalarParameterValue(FName(TEXT("S2")), Value));
+  EXPECT_FLOAT_EQ(Value, 7.f);
+  ASSERT_TRUE(Instance->GetScalarParameterValue(FName(TEXT("One")), Value));
+  EXPECT_FLOAT_EQ(Value, 1.f);
+  FLinearColor Tint;
+  ASSERT_TRUE(Instance->GetVectorParameterValue(FName(TEXT("T")), Tint));
+  EXPECT_FLOAT_EQ(Tint.B, 0.3f);
+
+  Settings.Cloak.Amount = 0.001f;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Cloak->CreateSceneProxy(&Settings)));
+
+  // Tile (1, 0) of a 2 x 2 shot covers the right half of the effect's UVs.
+  GEngineSwitches.TiledShotResolution = 2;
+  GGloamScreenshotTileX = 1;
+  FLOAT UV[4];
+  GetScreenshotTileUVs(UV);
+  EXPECT_FLOAT_EQ(UV[0], 0.5f);
+  EXPECT_FLOAT_EQ(UV[2], 0.5f);
+  const INT Before = GetNullRHI()->GetCurrentFrameDrawCalls().Num();
+  Proxy->Render(View);
+  EXPECT_EQ(GetNullRHI()->GetCurrentFrameDrawCalls().Num(), Before + 1);
+  GEngineSwitches.TiledShotResolution = 0;
+  GGloamScreenshotTileX = 0;
+}
+
+TEST_F(ScreenEffectsTest, TheCloakChaseDrawsWhileItsIntensityRunsWithClampedValuesAndNoAlpha) {
+  auto* Chase = ConstructObject<UGloamPostProcessEffectCloakChase>(UObject::GetTransientPackage());
+  Settings.CloakChase.Flags = 1;
+  Settings.CloakChase.Intensity = 0.f;
+  Settings.CloakChase.Gain = 0.7f;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Chase->CreateSceneProxy(&Settings)));
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Chase->CreateSceneProxy(nullptr))) << "in game";
+  GIsEditor = TRUE;
+  std::unique_ptr<FPostProcessSceneProxy> Preview(Chase->CreateSceneProxy(nullptr));
+  GIsEditor = FALSE;
+  ASSERT_TRUE(Preview);
+  FLOAT Values[3];
+  GetCloakChaseShaderValues(static_cast<FGloamPostProcessSceneProxyCloakChase*>(Preview.get())->mParams, Values);
+  EXPECT_FLOAT_EQ(Values[0], 1.f);
+  EXPECT_FLOAT_EQ(Values[1], 0.5f);
+
+  Settings.CloakChase.Intensity = 1.7f;
+  Settings.CloakChase.Gain = 0.f;
+  Settings.CloakChase.Desaturation = -0.2f;
+  std::unique_ptr<FPostProcessSceneProxy> Proxy(Chase->CreateSceneProxy(&Settings));
+  ASSERT_TRUE(Proxy);
+  GetCloakChaseShaderValues(static_cast<FGloamPostProcessSceneProxyCloakChase*>(Proxy.get())->mParams, Values);
+  EXPECT_FLOAT_EQ(Values[0], 1.f);
+  EXPECT_FLOAT_EQ(Values[1], 0.01f);
+  EXPECT_FLOAT_EQ(Values[2], 0.f);
+  ASSERT_TRUE(Proxy->Render(View));
+  const FNullRHIDrawCall Draw = GetNullRHI()->GetCurrentFrameDrawCalls().Last();
+  EXPECT_EQ(Draw.PixelShader, FindGloamGlobalShader<FGloamPostProcessEffectCloakChasePS>()->GetPixelShader());
+  EXPECT_EQ(Draw.ColorWriteMask & CW_ALPHA, 0u) << "alpha keeps what the target held";
+  EXPECT_EQ(GetNullRHI()->GetContext().ColorWriteMask, (DWORD)CW_RGBA);
+}
+
+}  // namespace
