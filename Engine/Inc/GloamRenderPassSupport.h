@@ -21,6 +21,9 @@ template <class ShaderClass> ShaderClass* FindGloamGlobalShader(DWORD _Permutati
   return static_cast<ShaderClass*>(FindGloamGlobalShader(&ShaderClass::StaticType, _PermutationIndex));
 }
 
+// The parameters a compiled shader names; an empty map for one made without.
+const FShaderParameterMap& GetGloamParameterMap(const FShader::CompiledShaderInitializerType& _Init);
+
 // The vertex declaration of the full-screen quads (a position and one texture coordinate).
 FVertexDeclarationRHIParamRef GetGloamQuadVertexDeclaration();
 

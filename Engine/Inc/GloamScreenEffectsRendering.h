@@ -40,9 +40,88 @@ void GetCloakChaseShaderValues(const FGloamPostProcessCloakChaseParams& _Params,
 void RenderCloakChasePass(const FSceneView& _View, const FGloamPostProcessCloakChaseParams& _Params,
                           UBOOL _bLastEffectInGroup);
 
-// A material over the whole view, colour writes limited to red, green and blue. While a tiled
-// screenshot is taken, it is drawn as a clip-space tile with the current tile's UV rectangle.
-void DrawViewMaterialQuad(const FSceneView& _View, const FMaterialRenderProxy* _Material, UBOOL _bScreenshotTiles);
+// "GloamPostProcessFxaa": the FXAA 3.11 constants of a w x h buffer.
+class FGloamPostProcessEffectFxaaVS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessEffectFxaaVS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessEffectFxaaVS() = default;
+  explicit FGloamPostProcessEffectFxaaVS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter fxaaConsoleRcpFrameOpt;
+};
+
+class FGloamPostProcessEffectFxaaPS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessEffectFxaaPS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessEffectFxaaPS() = default;
+  explicit FGloamPostProcessEffectFxaaPS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FSceneTextureShaderParameters SceneTextures;
+  FShaderParameter fxaaQualityRcpFrame;
+  FShaderParameter fxaaConsoleRcpFrameOpt;
+  FShaderParameter fxaaConsoleRcpFrameOpt2;
+  FShaderParameter fxaaConsole360RcpFrameOpt2;
+};
+
+struct FGloamFxaaConstants {
+  FLOAT QualityRcpFrame[4];
+  FLOAT ConsoleRcpFrameOpt[4];
+  FLOAT ConsoleRcpFrameOpt2[4];
+  FLOAT Console360RcpFrameOpt2[4];
+};
+FGloamFxaaConstants ComputeFxaaConstants(UINT _BufferSizeX, UINT _BufferSizeY);
+void RenderFxaaPass(const FSceneView& _View);
+
+// "GloamPostProcessRadialblur".
+class FGloamPostProcessEffectRadialblurVS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessEffectRadialblurVS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessEffectRadialblurVS() = default;
+  explicit FGloamPostProcessEffectRadialblurVS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter ParamCenter;
+};
+
+class FGloamPostProcessEffectRadialblurPS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessEffectRadialblurPS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessEffectRadialblurPS() = default;
+  explicit FGloamPostProcessEffectRadialblurPS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter ParamTintBlurred;
+  FShaderParameter ParamTintUnblurred;
+  FShaderParameter ParamIntensityScaleTexelsize;
+  FShaderParameter ParamStartWidth;
+  FSceneTextureShaderParameters SceneTextures;
+};
+
+struct FGloamRadialblurValues {
+  FLOAT Center[2];
+  FLOAT IntensityScaleTexelsize[4];
+  FLOAT StartWidth[4];
+};
+// For a view of _Width x _Height pixels.
+FGloamRadialblurValues ComputeRadialblurValues(const FGloamPostProcessRadialblurParams& _Params, FLOAT _Width,
+                                               FLOAT _Height);
+void RenderRadialblurPass(const FSceneView& _View, const FGloamPostProcessRadialblurParams& _Params);
+
+// A material over the whole view, colour writes limited to red, green and blue unless _bAlpha.
+// While a tiled screenshot is taken, it is drawn as a clip-space tile with the current tile's UV
+// rectangle when _bScreenshotTiles.
+void DrawViewMaterialQuad(const FSceneView& _View, const FMaterialRenderProxy* _Material, UBOOL _bScreenshotTiles,
+                          UBOOL _bAlpha = FALSE);
 // The UV rectangle (U, V, size U, size V) of the current screenshot tile; the whole view without a
 // tiled screenshot.
 void GetScreenshotTileUVs(FLOAT _Out[4]);

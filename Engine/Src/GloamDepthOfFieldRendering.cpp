@@ -39,22 +39,14 @@ GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur2TapAlphaPS, "GloamDOFBlur2Tap
 GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur4TapPS, "GloamDOFBlur4TapPS", SF_Pixel);
 GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur6TapPS, "GloamDOFBlur6TapPS", SF_Pixel);
 
-namespace {
-
-const FShaderParameterMap& MapOf(const FShader::CompiledShaderInitializerType& _Init) {
-  static const FShaderParameterMap NoParameters;
-  return _Init.ParameterMap ? *_Init.ParameterMap : NoParameters;
-}
-
-}  // namespace
 
 UBOOL FGloamPostProcessDoFLensBabyVS::Serialize(FArchive& Ar) { return SerializeGloamShaderBase(*this, Ar); }
 UBOOL FGloamPostProcessDoFVS::Serialize(FArchive& Ar) { return SerializeGloamShaderBase(*this, Ar); }
 
 FGloamPostProcessDoFLensBabyPS::FGloamPostProcessDoFLensBabyPS(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  LensBabyPosAndRadius.Bind(MapOf(_Init), TEXT("LensBabyPosAndRadius"));
-  LensBabyIntensityAndShapeAndBlur.Bind(MapOf(_Init), TEXT("LensBabyIntensityAndShapeAndBlur"));
+  LensBabyPosAndRadius.Bind(GetGloamParameterMap(_Init), TEXT("LensBabyPosAndRadius"));
+  LensBabyIntensityAndShapeAndBlur.Bind(GetGloamParameterMap(_Init), TEXT("LensBabyIntensityAndShapeAndBlur"));
 }
 UBOOL FGloamPostProcessDoFLensBabyPS::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
@@ -63,11 +55,11 @@ UBOOL FGloamPostProcessDoFLensBabyPS::Serialize(FArchive& Ar) {
 }
 
 FGloamPostProcessDoFCoC::FGloamPostProcessDoFCoC(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {
-  SceneTextures.Bind(MapOf(_Init));
-  LensBabyTexture.Bind(MapOf(_Init), TEXT("LensBabyTexture"));
-  DistanceParameters.Bind(MapOf(_Init), TEXT("DistanceParameters"));
-  CoCParameters.Bind(MapOf(_Init), TEXT("CoCParameters"));
-  ToggleTranslucencyScale.Bind(MapOf(_Init), TEXT("ToggleTranslucencyScale"));
+  SceneTextures.Bind(GetGloamParameterMap(_Init));
+  LensBabyTexture.Bind(GetGloamParameterMap(_Init), TEXT("LensBabyTexture"));
+  DistanceParameters.Bind(GetGloamParameterMap(_Init), TEXT("DistanceParameters"));
+  CoCParameters.Bind(GetGloamParameterMap(_Init), TEXT("CoCParameters"));
+  ToggleTranslucencyScale.Bind(GetGloamParameterMap(_Init), TEXT("ToggleTranslucencyScale"));
 }
 UBOOL FGloamPostProcessDoFCoC::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
@@ -77,8 +69,8 @@ UBOOL FGloamPostProcessDoFCoC::Serialize(FArchive& Ar) {
 
 FGloamPostProcessDoFDownsampleVS::FGloamPostProcessDoFDownsampleVS(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  OffsetU.Bind(MapOf(_Init), TEXT("OffsetU"));
-  OffsetV.Bind(MapOf(_Init), TEXT("OffsetV"));
+  OffsetU.Bind(GetGloamParameterMap(_Init), TEXT("OffsetU"));
+  OffsetV.Bind(GetGloamParameterMap(_Init), TEXT("OffsetV"));
 }
 UBOOL FGloamPostProcessDoFDownsampleVS::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
@@ -95,8 +87,8 @@ void FGloamPostProcessDoFDownsampleVS::SetParameters(FLOAT _Width, FLOAT _Height
 
 FGloamDoFTexturePixelShaderBase::FGloamDoFTexturePixelShaderBase(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  DoFTexture.Bind(MapOf(_Init), TEXT("DoFTexture"));
-  OffsetUV.Bind(MapOf(_Init), TEXT("OffsetUV"));
+  DoFTexture.Bind(GetGloamParameterMap(_Init), TEXT("DoFTexture"));
+  OffsetUV.Bind(GetGloamParameterMap(_Init), TEXT("OffsetUV"));
 }
 UBOOL FGloamDoFTexturePixelShaderBase::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
@@ -106,7 +98,7 @@ UBOOL FGloamDoFTexturePixelShaderBase::Serialize(FArchive& Ar) {
 
 FGloamPostProcessDoFBlurVS::FGloamPostProcessDoFBlurVS(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  OffsetUV.Bind(MapOf(_Init), TEXT("OffsetUV"));
+  OffsetUV.Bind(GetGloamParameterMap(_Init), TEXT("OffsetUV"));
 }
 UBOOL FGloamPostProcessDoFBlurVS::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
@@ -116,10 +108,10 @@ UBOOL FGloamPostProcessDoFBlurVS::Serialize(FArchive& Ar) {
 
 FGloamDoFBlurPixelShaderBase::FGloamDoFBlurPixelShaderBase(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  DoFTexture.Bind(MapOf(_Init), TEXT("DoFTexture"));
-  LensBabyTexture.Bind(MapOf(_Init), TEXT("LensBabyTexture"));
-  OffsetUV.Bind(MapOf(_Init), TEXT("OffsetUV"));
-  CoCRadius.Bind(MapOf(_Init), TEXT("CoCRadius"));
+  DoFTexture.Bind(GetGloamParameterMap(_Init), TEXT("DoFTexture"));
+  LensBabyTexture.Bind(GetGloamParameterMap(_Init), TEXT("LensBabyTexture"));
+  OffsetUV.Bind(GetGloamParameterMap(_Init), TEXT("OffsetUV"));
+  CoCRadius.Bind(GetGloamParameterMap(_Init), TEXT("CoCRadius"));
 }
 UBOOL FGloamDoFBlurPixelShaderBase::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
@@ -129,8 +121,8 @@ UBOOL FGloamDoFBlurPixelShaderBase::Serialize(FArchive& Ar) {
 
 FGloamPostProcessDoFDebugLensBaby::FGloamPostProcessDoFDebugLensBaby(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  DebugLensPosAndScale.Bind(MapOf(_Init), TEXT("DebugLensPosAndScale"));
-  DebugLensRadiusAndPixSize.Bind(MapOf(_Init), TEXT("DebugLensRadiusAndPixSize"));
+  DebugLensPosAndScale.Bind(GetGloamParameterMap(_Init), TEXT("DebugLensPosAndScale"));
+  DebugLensRadiusAndPixSize.Bind(GetGloamParameterMap(_Init), TEXT("DebugLensRadiusAndPixSize"));
 }
 UBOOL FGloamPostProcessDoFDebugLensBaby::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
@@ -140,7 +132,7 @@ UBOOL FGloamPostProcessDoFDebugLensBaby::Serialize(FArchive& Ar) {
 
 FGloamDOFBlurVertexShaderBase::FGloamDOFBlurVertexShaderBase(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  Offsets1.Bind(MapOf(_Init), TEXT("Offsets1"));
+  Offsets1.Bind(GetGloamParameterMap(_Init), TEXT("Offsets1"));
 }
 // This family's vertex shaders keep their offsets before the base's data.
 UBOOL FGloamDOFBlurVertexShaderBase::Serialize(FArchive& Ar) {
@@ -150,8 +142,8 @@ UBOOL FGloamDOFBlurVertexShaderBase::Serialize(FArchive& Ar) {
 
 FGloamPostProcessDOFBlur6TapVS::FGloamPostProcessDOFBlur6TapVS(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  Offsets1.Bind(MapOf(_Init), TEXT("Offsets1"));
-  Offsets2.Bind(MapOf(_Init), TEXT("Offsets2"));
+  Offsets1.Bind(GetGloamParameterMap(_Init), TEXT("Offsets1"));
+  Offsets2.Bind(GetGloamParameterMap(_Init), TEXT("Offsets2"));
 }
 UBOOL FGloamPostProcessDOFBlur6TapVS::Serialize(FArchive& Ar) {
   Ar << Offsets1 << Offsets2;
@@ -160,7 +152,7 @@ UBOOL FGloamPostProcessDOFBlur6TapVS::Serialize(FArchive& Ar) {
 
 FGloamDOFBlurPixelShaderBase::FGloamDOFBlurPixelShaderBase(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  InputTexture.Bind(MapOf(_Init), TEXT("InputTexture"));
+  InputTexture.Bind(GetGloamParameterMap(_Init), TEXT("InputTexture"));
 }
 UBOOL FGloamDOFBlurPixelShaderBase::Serialize(FArchive& Ar) {
   const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);

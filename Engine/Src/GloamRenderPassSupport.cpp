@@ -16,6 +16,11 @@ FShader* FindGloamGlobalShader(const FShaderType* _Type, DWORD _PermutationIndex
   return Shader;
 }
 
+const FShaderParameterMap& GetGloamParameterMap(const FShader::CompiledShaderInitializerType& _Init) {
+  static const FShaderParameterMap NoParameters;
+  return _Init.ParameterMap ? *_Init.ParameterMap : NoParameters;
+}
+
 namespace {
 
 // Made on first use and again after the RHI that had it went.

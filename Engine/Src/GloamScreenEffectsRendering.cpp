@@ -22,8 +22,7 @@ UBOOL FGloamPostProcessEffectCloakChaseVS::Serialize(FArchive& Ar) { return Seri
 
 FGloamPostProcessEffectCloakChasePS::FGloamPostProcessEffectCloakChasePS(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  static const FShaderParameterMap NoParameters;
-  const FShaderParameterMap& Map = _Init.ParameterMap ? *_Init.ParameterMap : NoParameters;
+  const FShaderParameterMap& Map = GetGloamParameterMap(_Init);
   SceneTextures.Bind(Map);
   IntensityGainDesaturation.Bind(Map, TEXT("IntensityGainDesaturation"));
 }
@@ -76,10 +75,11 @@ void GetScreenshotTileUVs(FLOAT _Out[4]) {
   _Out[2] = _Out[3] = Size;
 }
 
-void DrawViewMaterialQuad(const FSceneView& _View, const FMaterialRenderProxy* /*_Material*/, UBOOL _bScreenshotTiles) {
+void DrawViewMaterialQuad(const FSceneView& _View, const FMaterialRenderProxy* /*_Material*/, UBOOL _bScreenshotTiles,
+                          UBOOL _bAlpha) {
   BeginSceneColorPass(_View, FALSE);
   SetOpaquePostProcessStates();
-  RHISetColorWriteMask(CW_RED | CW_GREEN | CW_BLUE);
+  RHISetColorWriteMask(_bAlpha ? CW_RGBA : (CW_RED | CW_GREEN | CW_BLUE));
   if (_bScreenshotTiles && GEngineSwitches.TiledShotResolution > 0) {
     // A clip-space tile at (-1, -1) of 2 x 2 with the tile's part of the effect.
     FLOAT UV[4];
@@ -95,5 +95,130 @@ void DrawViewMaterialQuad(const FSceneView& _View, const FMaterialRenderProxy* /
     DrawViewQuad(_View, FALSE);
   }
   RHISetColorWriteMask(CW_RGBA);
+  FinishSceneColorPass(_View, FALSE);
+}
+
+// ---- FXAA ----
+
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectFxaaVS, TEXT("GloamPostProcessFxaa"), TEXT("MainVS"), SF_Vertex,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectFxaaPS, TEXT("GloamPostProcessFxaa"), TEXT("MainPS"), SF_Pixel,
+                      GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+
+namespace {
+
+
+FGloamBoundShaderState GFxaaState;
+FGloamBoundShaderState GRadialblurState;
+
+}  // namespace
+
+FGloamPostProcessEffectFxaaVS::FGloamPostProcessEffectFxaaVS(const CompiledShaderInitializerType& _Init)
+    : FGlobalShader(_Init) {
+  fxaaConsoleRcpFrameOpt.Bind(GetGloamParameterMap(_Init), TEXT("fxaaConsoleRcpFrameOpt"));
+}
+UBOOL FGloamPostProcessEffectFxaaVS::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << fxaaConsoleRcpFrameOpt;
+  return bOk && !Ar.IsError();
+}
+
+FGloamPostProcessEffectFxaaPS::FGloamPostProcessEffectFxaaPS(const CompiledShaderInitializerType& _Init)
+    : FGlobalShader(_Init) {
+  SceneTextures.Bind(GetGloamParameterMap(_Init));
+  fxaaQualityRcpFrame.Bind(GetGloamParameterMap(_Init), TEXT("fxaaQualityRcpFrame"));
+  fxaaConsoleRcpFrameOpt.Bind(GetGloamParameterMap(_Init), TEXT("fxaaConsoleRcpFrameOpt"));
+  fxaaConsoleRcpFrameOpt2.Bind(GetGloamParameterMap(_Init), TEXT("fxaaConsoleRcpFrameOpt2"));
+  fxaaConsole360RcpFrameOpt2.Bind(GetGloamParameterMap(_Init), TEXT("fxaaConsole360RcpFrameOpt2"));
+}
+UBOOL FGloamPostProcessEffectFxaaPS::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << SceneTextures << fxaaQualityRcpFrame << fxaaConsoleRcpFrameOpt << fxaaConsoleRcpFrameOpt2
+     << fxaaConsole360RcpFrameOpt2;
+  return bOk && !Ar.IsError();
+}
+
+FGloamFxaaConstants ComputeFxaaConstants(UINT _BufferSizeX, UINT _BufferSizeY) {
+  const FLOAT W = (FLOAT)Max<UINT>(_BufferSizeX, 1), H = (FLOAT)Max<UINT>(_BufferSizeY, 1);
+  return FGloamFxaaConstants{{1.f / W, 1.f / H, 0.f, 0.f},
+                             {-0.5f / W, -0.5f / H, 0.5f / W, 0.5f / H},
+                             {-2.f / W, -2.f / H, 2.f / W, 2.f / H},
+                             {8.f / W, 8.f / H, -4.f / W, -4.f / H}};
+}
+
+void RenderFxaaPass(const FSceneView& _View) {
+  BeginSceneColorPass(_View, FALSE);
+  auto* VS = FindGloamGlobalShader<FGloamPostProcessEffectFxaaVS>();
+  auto* PS = FindGloamGlobalShader<FGloamPostProcessEffectFxaaPS>();
+  GFxaaState.Set(VS, PS);
+  SetOpaquePostProcessStates();
+  const FGloamFxaaConstants C =
+      ComputeFxaaConstants(GSceneRenderTargets.GetBufferSizeX(), GSceneRenderTargets.GetBufferSizeY());
+  PS->SceneTextures.Set(_View.bMirrored, SSS_BilinearClamp);
+  SetPixelShaderValue(PS->fxaaQualityRcpFrame, C.QualityRcpFrame, sizeof(C.QualityRcpFrame));
+  SetPixelShaderValue(PS->fxaaConsoleRcpFrameOpt, C.ConsoleRcpFrameOpt, sizeof(C.ConsoleRcpFrameOpt));
+  SetPixelShaderValue(PS->fxaaConsoleRcpFrameOpt2, C.ConsoleRcpFrameOpt2, sizeof(C.ConsoleRcpFrameOpt2));
+  SetPixelShaderValue(PS->fxaaConsole360RcpFrameOpt2, C.Console360RcpFrameOpt2, sizeof(C.Console360RcpFrameOpt2));
+  SetVertexShaderValue(VS->fxaaConsoleRcpFrameOpt, C.ConsoleRcpFrameOpt, sizeof(C.ConsoleRcpFrameOpt));
+  DrawViewQuad(_View, FALSE);
+  FinishSceneColorPass(_View, FALSE);
+}
+
+// ---- radial blur ----
+
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectRadialblurVS, TEXT("GloamPostProcessRadialblur"), TEXT("GloamRadialVS"),
+                      SF_Vertex, GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectRadialblurPS, TEXT("GloamPostProcessRadialblur"), TEXT("GloamRadialPS"),
+                      SF_Pixel, GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
+
+FGloamPostProcessEffectRadialblurVS::FGloamPostProcessEffectRadialblurVS(const CompiledShaderInitializerType& _Init)
+    : FGlobalShader(_Init) {
+  ParamCenter.Bind(GetGloamParameterMap(_Init), TEXT("ParamCenter"));
+}
+UBOOL FGloamPostProcessEffectRadialblurVS::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << ParamCenter;
+  return bOk && !Ar.IsError();
+}
+
+FGloamPostProcessEffectRadialblurPS::FGloamPostProcessEffectRadialblurPS(const CompiledShaderInitializerType& _Init)
+    : FGlobalShader(_Init) {
+  ParamTintBlurred.Bind(GetGloamParameterMap(_Init), TEXT("ParamTintBlurred"));
+  ParamTintUnblurred.Bind(GetGloamParameterMap(_Init), TEXT("ParamTintUnblurred"));
+  ParamIntensityScaleTexelsize.Bind(GetGloamParameterMap(_Init), TEXT("ParamIntensityScaleTexelsize"));
+  ParamStartWidth.Bind(GetGloamParameterMap(_Init), TEXT("ParamStartWidth"));
+  SceneTextures.Bind(GetGloamParameterMap(_Init));
+}
+UBOOL FGloamPostProcessEffectRadialblurPS::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << ParamTintBlurred << ParamTintUnblurred << ParamIntensityScaleTexelsize << ParamStartWidth << SceneTextures;
+  return bOk && !Ar.IsError();
+}
+
+FGloamRadialblurValues ComputeRadialblurValues(const FGloamPostProcessRadialblurParams& _Params, FLOAT _Width,
+                                               FLOAT _Height) {
+  const FLOAT W = Max(_Width, 1.f), H = Max(_Height, 1.f);
+  const FLOAT Range = _Params.EndRadius - _Params.StartRadius;
+  return FGloamRadialblurValues{
+      {-_Params.CenterX, _Params.CenterY},
+      {_Params.Intensity, _Params.Scale, 0.25f * _Params.SampleSpacing / W, 0.25f * _Params.SampleSpacing / H},
+      {_Params.StartRadius, Abs(Range) <= 1e-8f ? 0.f : 1.f / Range, 0.f, 0.f}};
+}
+
+void RenderRadialblurPass(const FSceneView& _View, const FGloamPostProcessRadialblurParams& _Params) {
+  BeginSceneColorPass(_View, FALSE);
+  auto* VS = FindGloamGlobalShader<FGloamPostProcessEffectRadialblurVS>();
+  auto* PS = FindGloamGlobalShader<FGloamPostProcessEffectRadialblurPS>();
+  GRadialblurState.Set(VS, PS);
+  SetOpaquePostProcessStates();
+  const FGloamRadialblurValues V =
+      ComputeRadialblurValues(_Params, (FLOAT)_View.ViewRect.Width(), (FLOAT)_View.ViewRect.Height());
+  SetVertexShaderValue(VS->ParamCenter, V.Center, sizeof(V.Center));
+  SetPixelShaderValue(PS->ParamTintBlurred, &_Params.TintBlurred, sizeof(FLinearColor));
+  SetPixelShaderValue(PS->ParamTintUnblurred, &_Params.TintUnblurred, sizeof(FLinearColor));
+  SetPixelShaderValue(PS->ParamIntensityScaleTexelsize, V.IntensityScaleTexelsize, sizeof(V.IntensityScaleTexelsize));
+  SetPixelShaderValue(PS->ParamStartWidth, V.StartWidth, sizeof(V.StartWidth));
+  PS->SceneTextures.Set(_View.bMirrored, SSS_BilinearClamp);
+  DrawViewQuad(_View, FALSE);
   FinishSceneColorPass(_View, FALSE);
 }

@@ -84,18 +84,10 @@ void FVolumetricObscurancePS::ModifyCompilationEnvironment(EShaderPlatform, FSha
   _Environment.AddCompilerFlag(2);
 }
 
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectFxaaVS, "GloamPostProcessFxaa", "MainVS", SF_Vertex);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectFxaaPS, "GloamPostProcessFxaa", "MainPS", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectMotionBlurFakePS, "GloamPostProcessMotionBlur", "MotionBlurFakePS", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectMotionBlurFakeVS, "GloamPostProcessMotionBlur", "MotionBlurFakeVS", SF_Vertex);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectRadialblurVS, "GloamPostProcessRadialblur", "GloamRadialVS", SF_Vertex);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectRadialblurPS, "GloamPostProcessRadialblur", "GloamRadialPS", SF_Pixel);
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectFxaaVS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectFxaaPS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectMotionBlurFakePS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectMotionBlurFakeVS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectRadialblurVS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectRadialblurPS)
 
 #define GLOAM_IMPLEMENT_UBER(Variant) \
   GLOAM_IMPLEMENT(template <>, FGloamPostProcessEffectUberPS<Variant>, "GloamPostProcessUber", "GloamUberPS", SF_Pixel);

@@ -1,5 +1,6 @@
 #include "GloamUberPostProcessRendering.h"
 
+#include "GloamRenderPassSupport.h"
 #include "GloamShaderRegistry.h"
 
 #include "SceneRenderingStates.h"
@@ -11,18 +12,10 @@
 IMPLEMENT_SHADER_TYPE(, FGloamPostProcessEffectUberVS, TEXT("GloamPostProcessUber"), TEXT("GloamUberVS"), SF_Vertex,
                       GloamShaderMinPackageVersion, GloamShaderMinLicenseePackageVersion);
 
-namespace {
-
-const FShaderParameterMap& MapOf(const FShader::CompiledShaderInitializerType& _Init) {
-  static const FShaderParameterMap NoParameters;
-  return _Init.ParameterMap ? *_Init.ParameterMap : NoParameters;
-}
-
-}  // namespace
 
 FGloamPostProcessEffectUberVS::FGloamPostProcessEffectUberVS(const CompiledShaderInitializerType& _Init)
     : FGlobalShader(_Init) {
-  ScreenToWorld.Bind(MapOf(_Init), TEXT("ScreenToWorld"));
+  ScreenToWorld.Bind(GetGloamParameterMap(_Init), TEXT("ScreenToWorld"));
 }
 
 UBOOL FGloamPostProcessEffectUberVS::Serialize(FArchive& Ar) {
@@ -34,7 +27,7 @@ UBOOL FGloamPostProcessEffectUberVS::Serialize(FArchive& Ar) {
 FGloamPostProcessEffectUberPSBase::FGloamPostProcessEffectUberPSBase(const CompiledShaderInitializerType& _Init,
                                                                      INT _Variant)
     : FGlobalShader(_Init), mVariant(_Variant) {
-  const FShaderParameterMap& Map = MapOf(_Init);
+  const FShaderParameterMap& Map = GetGloamParameterMap(_Init);
   TintLow.Bind(Map, TEXT("TintLow"));
   TintMid.Bind(Map, TEXT("TintMid"));
   TintHigh.Bind(Map, TEXT("TintHigh"));

@@ -1817,6 +1817,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessEffectBlind>();
     P.Class<UGloamPostProcessEffectCloak>();
     P.Class<UGloamPostProcessEffectCloakChase>();
+    P.Class<UGloamPostProcessEffectFXAA>();
+    P.Class<UGloamPostProcessEffectRadialblur>();
+    P.Class<UGloamPostProcessEffectLens>();
+    P.Class<UGloamPostProcessEffectEye>();
+    P.Class<UGloamPostProcessEffectEyeNpc>();
+    P.Class<UGloamPostProcessEffectMotionBlurFake>();
     P.Class<AGloamMatineeNPC>();
     P.Class<UGloamInterpTrackFloatCameraLensParticleParam>();
     P.Class<UGloamInterpTrackInstFloatCameraLensParticleParam>();

@@ -82,3 +82,76 @@ public:
   UBOOL Render(const FSceneView& _View) override;
   FGloamPostProcessCloakChaseParams mParams;
 };
+
+// FXAA while the port's "FXAA" setting is on.
+class UGloamPostProcessEffectFXAA : public UPostProcessEffect {
+  DECLARE_CLASS(UGloamPostProcessEffectFXAA, UPostProcessEffect, 0, GloamGame)
+
+public:
+  UBOOL IsShown(const FSceneView* _View) const override;
+  FPostProcessSceneProxy* CreateSceneProxy(const FPostProcessSettings* _WorldSettings) override;
+};
+
+class FGloamPostProcessSceneProxyFXAA : public FPostProcessSceneProxy {
+public:
+  using FPostProcessSceneProxy::FPostProcessSceneProxy;
+  UBOOL Render(const FSceneView& _View) override;
+};
+
+class UGloamPostProcessEffectRadialblur : public UPostProcessEffect {
+  DECLARE_CLASS(UGloamPostProcessEffectRadialblur, UPostProcessEffect, 0, GloamGame)
+
+public:
+  // Null without settings, with the record off, its Intensity at most 0.05, or in a tiled shot.
+  FPostProcessSceneProxy* CreateSceneProxy(const FPostProcessSettings* _WorldSettings) override;
+};
+
+class FGloamPostProcessSceneProxyRadialblur : public FPostProcessSceneProxy {
+public:
+  FGloamPostProcessSceneProxyRadialblur(const UGloamPostProcessEffectRadialblur* _Effect,
+                                        const FGloamPostProcessRadialblurParams& _Params)
+      : FPostProcessSceneProxy(_Effect), mParams(_Params) {}
+  UBOOL Render(const FSceneView& _View) override;
+  FGloamPostProcessRadialblurParams mParams;
+};
+
+// Lens distortion; a chain may hold one per variant, and the record's mask bit 0 names the one
+// that draws.
+class UGloamPostProcessEffectLens : public UPostProcessEffect {
+  DECLARE_CLASS(UGloamPostProcessEffectLens, UPostProcessEffect, 0, GloamGame)
+
+public:
+  UMaterialInstanceConstant* PlainMaterial = nullptr;
+  UMaterialInstanceConstant* AberrationMaterial = nullptr;
+  BITFIELD Variant : 1 = 0;
+
+  FPostProcessSceneProxy* CreateSceneProxy(const FPostProcessSettings* _WorldSettings) override;
+};
+
+class FGloamPostProcessSceneProxyLens : public FPostProcessSceneProxy {
+public:
+  FGloamPostProcessSceneProxyLens(const UGloamPostProcessEffectLens* _Effect,
+                                  const FGloamPostProcessLensParams& _Params)
+      : FPostProcessSceneProxy(_Effect), mParams(_Params) {}
+  UBOOL Render(const FSceneView& _View) override;
+  // The material the last render drew.
+  const UMaterialInstanceConstant* mDrawnMaterial = nullptr;
+  FGloamPostProcessLensParams mParams;
+};
+
+// Effects that stand in a chain without a proxy of their own: their records are read by other
+// passes of the renderer. The NPC eye effect is never shown.
+class UGloamPostProcessEffectEye : public UPostProcessEffect {
+  DECLARE_CLASS(UGloamPostProcessEffectEye, UPostProcessEffect, 0, GloamGame)
+};
+
+class UGloamPostProcessEffectEyeNpc : public UPostProcessEffect {
+  DECLARE_CLASS(UGloamPostProcessEffectEyeNpc, UPostProcessEffect, 0, GloamGame)
+
+public:
+  UBOOL IsShown(const FSceneView*) const override { return FALSE; }
+};
+
+class UGloamPostProcessEffectMotionBlurFake : public UPostProcessEffect {
+  DECLARE_CLASS(UGloamPostProcessEffectMotionBlurFake, UPostProcessEffect, 0, GloamGame)
+};

@@ -1,6 +1,7 @@
 #include "GloamScreenEffects.h"
 
 #include "GloamScreenEffectsRendering.h"
+#include "PortServices.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnMaterial.h"
@@ -118,3 +119,60 @@ UBOOL FGloamPostProcessSceneProxyCloakChase::Render(const FSceneView& _View) {
   RenderCloakChasePass(_View, mParams, bFinalEffectInGroup);
   return TRUE;
 }
+
+IMPLEMENT_CLASS(UGloamPostProcessEffectFXAA) {}
+IMPLEMENT_CLASS(UGloamPostProcessEffectRadialblur) {}
+IMPLEMENT_CLASS(UGloamPostProcessEffectLens) {
+  PROPERTY(PlainMaterial, CPF_Edit);
+  PROPERTY(AberrationMaterial, CPF_Edit);
+  PROPERTY_BOOL(Variant, CPF_Edit);
+}
+
+UBOOL UGloamPostProcessEffectFXAA::IsShown(const FSceneView* _View) const {
+  return Super::IsShown(_View) && GetPortServices().GetFXAA() != 0;
+}
+
+FPostProcessSceneProxy* UGloamPostProcessEffectFXAA::CreateSceneProxy(const FPostProcessSettings*) {
+  return new FGloamPostProcessSceneProxyFXAA(this);
+}
+
+UBOOL FGloamPostProcessSceneProxyFXAA::Render(const FSceneView& _View) {
+  RenderFxaaPass(_View);
+  return TRUE;
+}
+
+FPostProcessSceneProxy* UGloamPostProcessEffectRadialblur::CreateSceneProxy(
+    const FPostProcessSettings* _WorldSettings) {
+  if (!_WorldSettings || GEngineSwitches.TiledShotResolution > 0) return nullptr;
+  const FGloamPostProcessRadialblurParams& Radial = _WorldSettings->Radialblur;
+  if (!(Radial.Flags & 1) || !(Radial.Intensity > 0.05f)) return nullptr;
+  return new FGloamPostProcessSceneProxyRadialblur(this, Radial);
+}
+
+UBOOL FGloamPostProcessSceneProxyRadialblur::Render(const FSceneView& _View) {
+  RenderRadialblurPass(_View, mParams);
+  return TRUE;
+}
+
+FPostProcessSceneProxy* UGloamPostProcessEffectLens::CreateSceneProxy(const FPostProcessSettings* _WorldSettings) {
+  if (!_WorldSettings || GEngineSwitches.TiledShotResolution > 0) return nullptr;
+  const FGloamPostProcessLensParams& Lens = _WorldSettings->Lens;
+  if (!(Lens.Flags & 1) || (Lens.Mask & 1) != (DWORD)Variant) return nullptr;
+  return new FGloamPostProcessSceneProxyLens(this, Lens);
+}
+
+UBOOL FGloamPostProcessSceneProxyLens::Render(const FSceneView& _View) {
+  const auto* Lens = static_cast<const UGloamPostProcessEffectLens*>(Effect);
+  UMaterialInstanceConstant* Material = mParams.AberrationStrength > 0.f ? Lens->AberrationMaterial : Lens->PlainMaterial;
+  mDrawnMaterial = Material;
+  if (!Material) return TRUE;
+  Material->SetScalarParameterValue(FName(TEXT("LensStrength")), mParams.LensStrength);
+  Material->SetScalarParameterValue(FName(TEXT("LensSize")), mParams.LensSize);
+  Material->SetScalarParameterValue(FName(TEXT("AberrationStrength")), mParams.AberrationStrength);
+  DrawViewMaterialQuad(_View, Material->GetRenderProxy(), FALSE, TRUE);
+  return TRUE;
+}
+
+IMPLEMENT_CLASS(UGloamPostProcessEffectEye) {}
+IMPLEMENT_CLASS(UGloamPostProcessEffectEyeNpc) {}
+IMPLEMENT_CLASS(UGloamPostProcessEffectMotionBlurFake) {}

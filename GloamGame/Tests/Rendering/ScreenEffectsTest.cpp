@@ -3,6 +3,8 @@
 #include "GloamScreenEffects.h"
 #include "GloamScreenEffectsRendering.h"
 #include "GloamRenderPassSupport.h"
+#include "GloamShaderRegistry.h"
+#include "TestPortServices.h"
 #include "NullRHI.h"
 #include "RHI.h"
 #include "RenderingThread.h"
@@ -144,6 +146,114 @@ TEST_F(ScreenEffectsTest, TheCloakChaseDrawsWhileItsIntensityRunsWithClampedValu
   EXPECT_EQ(Draw.PixelShader, FindGloamGlobalShader<FGloamPostProcessEffectCloakChasePS>()->GetPixelShader());
   EXPECT_EQ(Draw.ColorWriteMask & CW_ALPHA, 0u) << "alpha keeps what the target held";
   EXPECT_EQ(GetNullRHI()->GetContext().ColorWriteMask, (DWORD)CW_RGBA);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenEffectsTest, FxaaFollowsThePortSettingAndSendsItsFrameConstants) {
+  auto* Fxaa = ConstructObject<UGloamPostProcessEffectFXAA>(UObject::GetTransientPackage());
+  FTestPortServices Port;
+  EXPECT_FALSE(Fxaa->IsShown(&View)) << "the setting is off";
+  Port.FXAA = 1;
+  EXPECT_TRUE(Fxaa->IsShown(&View));
+  Fxaa->bShowInGame = FALSE;
+  EXPECT_FALSE(Fxaa->IsShown(&View));
+  const FGloamFxaaConstants C = ComputeFxaaConstants(1920, 1080);
+  EXPECT_FLOAT_EQ(C.ConsoleRcpFrameOpt[0], -0.5f / 1920.f);
+  EXPECT_FLOAT_EQ(C.ConsoleRcpFrameOpt[1], -0.5f / 1080.f);
+  EXPECT_FLOAT_EQ(C.ConsoleRcpFrameOpt[2], 0.5f / 1920.f);
+  EXPECT_FLOAT_EQ(C.ConsoleRcpFrameOpt[3], 0.5f / 1080.f);
+  EXPECT_FLOAT_EQ(C.Console360RcpFrameOpt2[2], -4.f / 1920.f);
+  std::unique_ptr<FPostProcessSceneProxy> Proxy(Fxaa->CreateSceneProxy(nullptr));
+  ASSERT_TRUE(Proxy) << "always a proxy";
+  ASSERT_TRUE(Proxy->Render(View));
+  EXPECT_EQ(GetNullRHI()->GetCurrentFrameDrawCalls().Last().PixelShader,
+            FindGloamGlobalShader<FGloamPostProcessEffectFxaaPS>()->GetPixelShader());
+}
+
+TEST_F(ScreenEffectsTest, TheRadialBlurDrawsAboveItsThresholdOutsideTiledShots) {
+  auto* Radial = ConstructObject<UGloamPostProcessEffectRadialblur>(UObject::GetTransientPackage());
+  Settings.Radialblur.Flags = 1;
+  Settings.Radialblur.Intensity = 0.05f;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Radial->CreateSceneProxy(&Settings)));
+  Settings.Radialblur.Intensity = 0.051f;
+  EXPECT_TRUE(std::unique_ptr<FPostProcessSceneProxy>(Radial->CreateSceneProxy(&Settings)));
+  GEngineSwitches.TiledShotResolution = 2;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Radial->CreateSceneProxy(&Settings)));
+  GEngineSwitches.TiledShotResolution = 0;
+
+  Settings.Radialblur.CenterX = 0.25f;
+  Settings.Radialblur.StartRadius = 0.3f;
+  Settings.Radialblur.EndRadius = 0.3f;
+  Settings.Radialblur.SampleSpacing = 8.f;
+  FGloamRadialblurValues V = ComputeRadialblurValues(Settings.Radialblur, 1280.f, 720.f);
+  EXPECT_FLOAT_EQ(V.Center[0], -0.25f);
+  EXPECT_FLOAT_EQ(V.StartWidth[0], 0.3f);
+  EXPECT_FLOAT_EQ(V.StartWidth[1], 0.f);
+  EXPECT_FLOAT_EQ(V.IntensityScaleTexelsize[2], 2.f / 1280.f);
+  Settings.Radialblur.EndRadius = 0.8f;
+  V = ComputeRadialblurValues(Settings.Radialblur, 1280.f, 720.f);
+  EXPECT_FLOAT_EQ(V.StartWidth[1], 2.f);
+  std::unique_ptr<FPostProcessSceneProxy> Proxy(Radial->CreateSceneProxy(&Settings));
+  ASSERT_TRUE(Proxy && Proxy->Render(View));
+  EXPECT_EQ(GetNullRHI()->GetCurrentFrameDrawCalls().Last().PixelShader,
+            FindGloamGlobalShader<FGloamPostProcessEffectRadialblurPS>()->GetPixelShader());
+}
+
+TEST_F(ScreenEffectsTest, TheLensDrawsByItsVariantWithTheAberrationMaterialOnlyForAPositiveStrength) {
+  UGloamPostProcessEffectLens* Lenses[2];
+  auto* Plain = ConstructObject<UMaterialInstanceConstant>(UObject::GetTransientPackage());
+  auto* Aberration = ConstructObject<UMaterialInstanceConstant>(UObject::GetTransientPackage());
+  for (INT i = 0; i < 2; ++i) {
+    Lenses[i] = ConstructObject<UGloamPostProcessEffectLens>(UObject::GetTransientPackage());
+    Lenses[i]->Variant = i;
+    Lenses[i]->PlainMaterial = Plain;
+    Lenses[i]->AberrationMaterial = Aberration;
+  }
+  Settings.Lens.Flags = 1;
+  Settings.Lens.Mask = 1;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Lenses[0]->CreateSceneProxy(&Settings)));
+  for (FLOAT Strength : {0.f, -0.1f, 0.2f}) {
+    Settings.Lens.AberrationStrength = Strength;
+    std::unique_ptr<FPostProcessSceneProxy> Proxy(Lenses[1]->CreateSceneProxy(&Settings));
+    ASSERT_TRUE(Proxy);
+    ASSERT_TRUE(Proxy->Render(View));
+    EXPECT_EQ(static_cast<FGloamPostProcessSceneProxyLens*>(Proxy.get())->mDrawnMaterial,
+              Strength > 0.f ? Aberration : Plain)
+        << Strength;
+  }
+  FLOAT Value = 0.f;
+  ASSERT_TRUE(Aberration->GetScalarParameterValue(FName(TEXT("AberrationStrength")), Value));
+  EXPECT_FLOAT_EQ(Value, 0.2f);
+  GEngineSwitches.TiledShotResolution = 2;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Lenses[1]->CreateSceneProxy(&Settings)));
+  GEngineSwitches.TiledShotResolution = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenEffectsTest, EffectsWithoutProxiesStandInAChainAndTheirShadersAreCompiled) {
+  auto* Chain = ConstructObject<UPostProcessChain>(UObject::GetTransientPackage());
+  Chain->Effects.AddItem(ConstructObject<UGloamPostProcessEffectEye>(Chain));
+  Chain->Effects.AddItem(ConstructObject<UGloamPostProcessEffectEyeNpc>(Chain));
+  Chain->Effects.AddItem(ConstructObject<UGloamPostProcessEffectMotionBlurFake>(Chain));
+  auto* Chase = ConstructObject<UGloamPostProcessEffectCloakChase>(Chain);
+  Chain->Effects.AddItem(Chase);
+  EXPECT_FALSE(Chain->Effects(1)->IsShown(&View)) << "the NPC eye is never shown";
+  EXPECT_TRUE(Chain->Effects(0)->IsShown(&View));
+  Settings.CloakChase.Intensity = 0.5f;
+  TArray<FPostProcessSceneProxy*> Proxies = Chain->CreateSceneProxies(View, &Settings);
+  ASSERT_EQ(Proxies.Num(), 1);
+  EXPECT_EQ(Proxies(0)->Effect, Chase);
+  EXPECT_TRUE(Proxies(0)->bFinalEffectInGroup);
+  for (FPostProcessSceneProxy* Proxy : Proxies) delete Proxy;
+  // No pass draws with them, yet they are in the global map.
+  EXPECT_TRUE(FindGloamGlobalShader(&FGloamPostProcessEffectFluidJacobiPS::StaticType));
+  EXPECT_TRUE(FindGloamGlobalShader(&FGloamPostProcessEffectMotionBlurFakePS::StaticType));
 }
 
 }  // namespace
