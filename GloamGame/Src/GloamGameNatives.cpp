@@ -3,6 +3,7 @@
 #include "GloamCommandManager.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemComponent.h"
+#include "GloamHUDMapDataComponent.h"
 #include "GloamNotifierQueuerComponent.h"
 #include "GloamSeqAct_Dialog.h"
 #include "GloamUINotifierSystem.h"
@@ -675,6 +676,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamMainMenuEntry>();
     P.Struct<FGloamMainMenuCategory>();
     P.Class<UGloamNotifierQueuerComponent>();
+    P.Class<UHUDMapDataComponent>();
     P.Class<UGloamAISchmittTrigger>();
     P.Struct<FGloamHeroBarkDescriptor>();
     P.Class<UGloamBarkRequestBase>();

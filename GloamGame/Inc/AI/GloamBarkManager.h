@@ -211,8 +211,6 @@ public:
   // A voice set of the speaker: a definition is added, a database joins the databases, and any
   // other object is only named.
   void AppendObjectNameToList(UObject* _Object);
-  // Its own databases, then the running game's.
-  TArray<UGloamBarkAssetDB*> GetSearchedDatabases() const;
   // Weighted draw among the lines of the key at the level or above in its databases and then the
   // running game's; FALSE, _Out untouched, when there is none.
   virtual UBOOL SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out) const;

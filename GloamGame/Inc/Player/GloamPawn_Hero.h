@@ -60,6 +60,7 @@ class UGloamHitReactionSystemComponent;
 class UGloamUpgradeManagerBase;
 class UGloamUpgrades;
 class UGloamNotifierQueuerComponent;
+class UHUDMapDataComponent;
 class UGloamSeqAct_Teleport;
 class USequenceAction;
 class UAkEvent;
@@ -301,6 +302,8 @@ public:
   FLOAT mSlideTime = 0.f;
   // The UI notifier queue for pick-up notifications.
   UGloamNotifierQueuerComponent* mNotifierQueuer = nullptr;
+  // The HUD's map data: its publisher tells the inventory's listeners that a challenge begins.
+  UHUDMapDataComponent* HUDMapDataComponent = nullptr;
   UGloamFocusModeComponent* mFocusComponent = nullptr;
   // Switched off when the hero leaves the world.
   UParticleSystemComponent* mFXComponent = nullptr;

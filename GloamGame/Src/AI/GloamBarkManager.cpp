@@ -303,20 +303,10 @@ void UGloamBarkVoice::AppendObjectNameToList(UObject* _Object) {
   }
 }
 
-TArray<UGloamBarkAssetDB*> UGloamBarkVoice::GetSearchedDatabases() const {
-  // Its own databases first, then those the running game loaded by name for every voice.
-  TArray<UGloamBarkAssetDB*> Searched = Databases;
-  if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
-    for (UGloamBarkAssetDB* Database : Game->BarkDatabases) Searched.AddUniqueItem(Database);
-  }
-  return Searched;
-}
-
 UBOOL UGloamBarkVoice::SelectLine(INT _Key, INT _MinLevel, FGloamBarkLine& _Out) const {
-  const TArray<UGloamBarkAssetDB*> Searched = GetSearchedDatabases();
   TArray<FGloamBarkLine> Candidates;
   INT TotalWeight = 0;
-  for (const UGloamBarkAssetDB* Database : Searched) {
+  for (const UGloamBarkAssetDB* Database : Databases) {
     const FGloamBarkList* List = Database ? Database->FindBarks(_Key) : nullptr;
     if (!List) continue;
     for (const FGloamBarkRecord& Record : List->mRecords) {
@@ -365,7 +355,7 @@ UAkEvent* UGloamBarkVoice::FindLineEvent(FString* _OutName) const {
   if (UAkEvent* Event = FindObject<UAkEvent>(ANY_PACKAGE, *Name)) return Event;
   // The object collector frees the events no object refers to; the package of a table that
   // holds lines keeps their events, so the event is made again from there.
-  for (const UGloamBarkAssetDB* Database : GetSearchedDatabases()) {
+  for (const UGloamBarkAssetDB* Database : Databases) {
     const UObject* Package = Database ? Database->GetOutermost() : nullptr;
     if (!Package || Package == UObject::GetTransientPackage()) continue;
     const FString Path = Package->GetName() + TEXT(".") + Name;

@@ -3,6 +3,9 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "Broadcast/BroadcastMessage.h"
+#include "GloamHUDMapDataComponent.h"
+#include "GloamHelpers.h"
+#include "GloamPawn_Hero.h"
 #include "GameStateMachineBase.h"
 #include "GloamAudioManager.h"
 #include "GloamChallengeModeContext.h"
@@ -144,6 +147,9 @@ void UGloamChallengeModeManager::StartChallenge() {
   if (mCurrentChallengeType == CHALLENGE_None) return;
   const FGloamGameFlowEntry* Entry = FindCurrentChallengeEntry();
   if (!Entry) return;
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (UBroadcastPublisher* Publisher = Hero && Hero->HUDMapDataComponent ? Hero->HUDMapDataComponent->Publisher : nullptr)
+    Publisher->Publish(FBroadcastMessage{BROADCAST_ItemAcquired, 0, nullptr});
   switch (mCurrentChallengeType) {
     case CHALLENGE_Chain: mContext = new FGloamChallengeModeChainContext(mChainSettings, Entry); break;
     case CHALLENGE_Ghost: mContext = new FGloamChallengeModeGhostContext(mGhostSettings, Entry); break;

@@ -20,6 +20,7 @@
 #include "GloamCritterBase.h"
 #include "GloamCustomHardestModeManager.h"
 #include "GloamNames.h"
+#include "GloamHUDMapDataComponent.h"
 #include "GloamNotifierQueuerComponent.h"
 #include "GloamPawn_NPC.h"
 #include "GloamProjectile.h"
@@ -102,6 +103,10 @@ void AGloamPawn_Hero::InitHeroMessagesAndHits() {
   if (!mNotifierQueuer) {
     mNotifierQueuer = ConstructObject<UGloamNotifierQueuerComponent>(this);
     mNotifierQueuer->Initialize();
+  }
+  if (!HUDMapDataComponent) {
+    HUDMapDataComponent = ConstructObject<UHUDMapDataComponent>(this);
+    HUDMapDataComponent->Initialize();
   }
   if (!mBroadcastPublisher) {
     // The hero's own messages (its health, its death) go out once someone listens to them.

@@ -185,6 +185,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
   PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuerComponent);
+  PROPERTY_FORWARD(HUDMapDataComponent, UHUDMapDataComponent);
   PROPERTY(mFocusComponent);
   PROPERTY(mFXComponent);
   PROPERTY(mEquipment);

@@ -313,39 +313,36 @@ TEST(GloamBarkAssetDBTest, TheGuardsPackageShipsBarkSettingsAndATableTheVoicesFi
   }
 }
 
-// The game info loads the tables its shipped configuration names with its managers; on the
-// built-in map the guard's voice finds the alert's first call in them, and a request made for him
-// carries the key found at the most detailed level that has a line.
-TEST(GloamBarkAssetDBTest, OnTheBuiltInMapTheGuardsRequestsTakeTheirKeysFromTheConfiguredTables) {
+// A voice searches only the tables of its own voice set: on the built-in map the guard's spawn
+// point gives his voice the guards' definition, whose table has the alert's first call even with
+// the game info's preloaded list emptied, while the civilian, whose spawn point names no voice set,
+// finds no guard's line and his request carries no key.
+TEST(GloamBarkAssetDBTest, OnTheBuiltInMapAVoiceSearchesOnlyTheTablesOfItsSpawnPointsVoiceSet) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  const TArray<FString> Names = ShippedBarkDatabaseNames();
-  ASSERT_EQ(Names.Num(), 1);
+  ASSERT_EQ(ShippedBarkDatabaseNames().Num(), 1);
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
-  AActor* Spawner = Map.Level.FindActor<AActor>(TEXT("GuardSpawner"));
-  AGloamPawn_NPC* Guard =
-      Map.WaitForSpawnedNPC(Spawner, 1.f / 30.f, [](AGloamPawn_NPC* _NPC) { return _NPC->mBarkVoice != nullptr; });
-  ASSERT_TRUE(Guard);
+  const auto HasVoice = [](AGloamPawn_NPC* _NPC) { return _NPC->mBarkVoice != nullptr; };
+  AGloamPawn_NPC* Guard = Map.WaitForSpawnedNPC(Map.Level.FindActor<AActor>(TEXT("GuardSpawner")), 1.f / 30.f, HasVoice);
+  AGloamPawn_NPC* Civilian =
+      Map.WaitForSpawnedNPC(Map.Level.FindActor<AActor>(TEXT("CivilianSpawner")), 1.f / 30.f, HasVoice);
+  ASSERT_TRUE(Guard && Civilian);
 
+  UGloamBarkVoice* GuardVoice = Guard->mBarkVoice;
+  ASSERT_EQ(GuardVoice->DefinitionNames.Num(), 1);
+  EXPECT_EQ(GuardVoice->DefinitionNames(0), FString(TEXT("Guard_NPC.GuardVoice")));
+  ASSERT_EQ(GuardVoice->Databases.Num(), 1);
+  ASSERT_TRUE(GuardVoice->Databases(0));
+  EXPECT_EQ(GuardVoice->Databases(0)->GetPathName(), FString(TEXT("Guard_NPC.GuardBarks")));
+  EXPECT_EQ(Civilian->mBarkVoice->Databases.Num(), 0);
+
+  Map.Game->BarkDatabases.Empty();
   FGloamBarkParams Call;
   Call.SetGeneric(3, 3, 1, 2);
   Call.ContextualLevel = 2;
   Call.MinContextualLevel = 1;
-  Map.Game->BarkDatabases.Empty();
-  Map.Game->BarkDatabaseNames.Empty();
-  UGloamAIBarkRequest* Unfound = Call.CreateBarkRequest(Guard, nullptr);
-  ASSERT_TRUE(Unfound);
-  EXPECT_EQ(Unfound->Params.ContextKey, 0) << "no table loaded yet";
-
-  Map.Game->BarkDatabaseNames = Names;
-  Map.Game->CreateManagers();
-  ASSERT_EQ(Map.Game->BarkDatabases.Num(), 1);
-  // The unfound request stepped its levels down to none, and a request without a level draws
-  // one: ask at the detailed level again.
-  Call.ContextualLevel = 2;
-  Call.MinContextualLevel = 1;
   FGloamBarkLine Line;
-  EXPECT_TRUE(Guard->mBarkVoice->SelectLine(Call.BuildContextKey(), 1, Line));
+  EXPECT_TRUE(GuardVoice->SelectLine(Call.BuildContextKey(), 1, Line));
   EXPECT_EQ(Line.GroupName, FString(TEXT("Guard_Alert")));
   EXPECT_TRUE(Line.LineName == TEXT("1") || Line.LineName == TEXT("2")) << *Line.LineName;
   EXPECT_EQ(Line.LocalizationFile, FString(TEXT("GuardBarks")));
@@ -353,6 +350,11 @@ TEST(GloamBarkAssetDBTest, OnTheBuiltInMapTheGuardsRequestsTakeTheirKeysFromTheC
   ASSERT_TRUE(Found);
   EXPECT_EQ(Found->Params.ContextKey, Call.BuildContextKey());
   EXPECT_EQ(Found->Params.ContextualLevel, 2);
+
+  EXPECT_FALSE(Civilian->mBarkVoice->SelectLine(Call.BuildContextKey(), 1, Line));
+  UGloamAIBarkRequest* Unfound = Call.CreateBarkRequest(Civilian, nullptr);
+  ASSERT_TRUE(Unfound);
+  EXPECT_EQ(Unfound->Params.ContextKey, 0);
 }
 
 }  // namespace

@@ -127,6 +127,24 @@ TEST_F(ChallengeModeTest, TheCurrentMapsEntryOfTheCurrentTypeIsTheOneThatStarts)
   EXPECT_TRUE(Manager->IsTickable());
 }
 
+// A challenge that starts tells the inventory's listeners through the hero's map-data publisher
+// with an empty item message; a type without an entry tells nobody.
+TEST_F(ChallengeModeTest, AStartingChallengeSendsAnEmptyItemMessageThroughTheHerosMapDataPublisher) {
+  Level->AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
+  Level->Build();
+  ASSERT_TRUE(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                               AGloamPlayerController::StaticClass()));
+  FBusLog Bus({BROADCAST_ItemAcquired});
+  Manager->mCurrentChallengeType = CHALLENGE_Chain;
+  Manager->StartChallenge();
+  EXPECT_EQ(Bus.CountOf(BROADCAST_ItemAcquired), 0) << "no entry for the map";
+  AddEntry(TEXT("Chain"));
+  Manager->StartChallenge();
+  ASSERT_TRUE(Manager->mContext);
+  ASSERT_EQ(Bus.CountOf(BROADCAST_ItemAcquired), 1);
+  EXPECT_EQ(Bus.Heard[0].ValueCount, 0);
+}
+
 TEST_F(ChallengeModeTest, AChainChallengeCountsDownWithInputLockedThenTimesOutWithItsResultInTheRecap) {
   AddEntry(TEXT("Chain"));
   FBusLog Bus({BROADCAST_ChallengeContextCreated, BROADCAST_ChallengeContextDeleted, BROADCAST_ChallengeFinalScore});
