@@ -6,8 +6,72 @@
 #include "UnMaterialShaderParameters.h"
 #include "UnPostProcessSettings.h"
 
+#include <vector>
+
 class FMaterialRenderProxy;
 struct FSceneView;
+
+// A global shader whose parameters are a fixed list of names, each bound when the compiled code has
+// it and kept in the cache after the base's data in list order; with scene textures first when
+// asked. For the shader sets that no pass draws with.
+class FGloamParameterListShader : public FGlobalShader {
+public:
+  FGloamParameterListShader(const std::vector<const TCHAR*>& _Names, UBOOL _bSceneTextures);
+  FGloamParameterListShader(const CompiledShaderInitializerType& _Init, const std::vector<const TCHAR*>& _Names,
+                            UBOOL _bSceneTextures);
+  UBOOL Serialize(FArchive& Ar) override;
+  // The parameter of that name; null when the list has none.
+  const FShaderParameter* FindParameter(const TCHAR* _Name) const;
+
+  FSceneTextureShaderParameters SceneTextures;
+  std::vector<FShaderParameter> Parameters;
+
+private:
+  const std::vector<const TCHAR*>* Names = nullptr;
+  UBOOL bSceneTextures = FALSE;
+};
+
+#define GLOAM_PARAMETER_LIST_SHADER(ShaderClass, bSceneTextures, ...)                                              \
+  class ShaderClass : public FGloamParameterListShader {                                                           \
+    DECLARE_SHADER_TYPE(ShaderClass, Global);                                                                      \
+                                                                                                                   \
+  public:                                                                                                          \
+    static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }                                                     \
+    static void ModifyCompilationEnvironment(EShaderPlatform _Platform, FShaderCompilerEnvironment& _Environment); \
+    static const std::vector<const TCHAR*>& ParameterNames() {                                                     \
+      static const std::vector<const TCHAR*> Names = {__VA_ARGS__};                                               \
+      return Names;                                                                                                \
+    }                                                                                                              \
+    ShaderClass() : FGloamParameterListShader(ParameterNames(), bSceneTextures) {}                                 \
+    explicit ShaderClass(const CompiledShaderInitializerType& _Init)                                               \
+        : FGloamParameterListShader(_Init, ParameterNames(), bSceneTextures) {}                                    \
+  };
+
+// Fake motion blur ("GloamPostProcessMotionBlur") and the fluid simulation ("GloamPostProcessFluid").
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectMotionBlurFakePS, TRUE, TEXT("Intensity"), TEXT("BlurDistance"),
+                            TEXT("RenderTargetClampParameter"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectMotionBlurFakeVS, FALSE)
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidImpulseScenePS, FALSE, TEXT("FieldTexture"),
+                            TEXT("ImpulseTexture"), TEXT("ScreenPositionScaleBias"), TEXT("Intensity"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidImpulseVelocityScenePS, FALSE, TEXT("FieldTexture"),
+                            TEXT("ImpulseTexture"), TEXT("ScreenPositionScaleBias"), TEXT("Intensity"),
+                            TEXT("CosSinAngle"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidImpulsePS, FALSE, TEXT("ImpulseTexture"), TEXT("Intensity"),
+                            TEXT("MulColor"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidImpulseVelocityPS, FALSE, TEXT("FieldTexture"),
+                            TEXT("ImpulseTexture"), TEXT("Intensity"), TEXT("CosSinAngle"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidVelocityEvaporatePS, FALSE, TEXT("EvaporateSpeed"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidImpulseVS, FALSE)
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidAdvectPS, FALSE, TEXT("VelocityTexture"), TEXT("FieldTexture"),
+                            TEXT("OffsetUV"), TEXT("TimeStep"), TEXT("Dissipation"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidDivergencePS, FALSE, TEXT("VelocityTexture"), TEXT("OffsetUV"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidGradientPS, FALSE, TEXT("PressureTexture"),
+                            TEXT("VelocityTexture"), TEXT("OffsetUV"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidJacobiPS, FALSE, TEXT("PressureTexture"),
+                            TEXT("DivergenceTexture"), TEXT("OffsetUV"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidBoundaryPS, FALSE, TEXT("FieldTexture"), TEXT("Scale"))
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidBoundaryVS, FALSE)
+GLOAM_PARAMETER_LIST_SHADER(FGloamPostProcessEffectFluidResult, FALSE, TEXT("DensityTexture"), TEXT("OffsetUV"))
 
 // "GloamPostProcessCloakChase".
 class FGloamPostProcessEffectCloakChaseVS : public FGlobalShader {

@@ -6,6 +6,7 @@
 #include "SceneRenderingStates.h"
 #include "ScenePostProcess.h"
 #include "UnArchive.h"
+#include "UnCString.h"
 #include "UnCoreGlobals.h"
 #include "UnMathBase.h"
 #include "UnSceneProxy.h"
@@ -221,4 +222,31 @@ void RenderRadialblurPass(const FSceneView& _View, const FGloamPostProcessRadial
   PS->SceneTextures.Set(_View.bMirrored, SSS_BilinearClamp);
   DrawViewQuad(_View, FALSE);
   FinishSceneColorPass(_View, FALSE);
+}
+
+// ---- the shader sets no pass draws with ----
+
+FGloamParameterListShader::FGloamParameterListShader(const std::vector<const TCHAR*>& _Names, UBOOL _bSceneTextures)
+    : Parameters(_Names.size()), Names(&_Names), bSceneTextures(_bSceneTextures) {}
+
+FGloamParameterListShader::FGloamParameterListShader(const CompiledShaderInitializerType& _Init,
+                                                     const std::vector<const TCHAR*>& _Names, UBOOL _bSceneTextures)
+    : FGlobalShader(_Init), Parameters(_Names.size()), Names(&_Names), bSceneTextures(_bSceneTextures) {
+  const FShaderParameterMap& Map = GetGloamParameterMap(_Init);
+  if (bSceneTextures) SceneTextures.Bind(Map);
+  for (size_t Index = 0; Index < _Names.size(); ++Index) Parameters[Index].Bind(Map, _Names[Index]);
+}
+
+UBOOL FGloamParameterListShader::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  if (bSceneTextures) Ar << SceneTextures;
+  for (FShaderParameter& Parameter : Parameters) Ar << Parameter;
+  return bOk && !Ar.IsError();
+}
+
+const FShaderParameter* FGloamParameterListShader::FindParameter(const TCHAR* _Name) const {
+  for (size_t Index = 0; Index < Parameters.size(); ++Index) {
+    if (appStrcmp((*Names)[Index], _Name) == 0) return &Parameters[Index];
+  }
+  return nullptr;
 }

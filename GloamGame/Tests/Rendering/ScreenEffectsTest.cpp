@@ -252,7 +252,10 @@ TEST_F(ScreenEffectsTest, EffectsWithoutProxiesStandInAChainAndTheirShadersAreCo
   EXPECT_TRUE(Proxies(0)->bFinalEffectInGroup);
   for (FPostProcessSceneProxy* Proxy : Proxies) delete Proxy;
   // No pass draws with them, yet they are in the global map.
-  EXPECT_TRUE(FindGloamGlobalShader(&FGloamPostProcessEffectFluidJacobiPS::StaticType));
+  auto* Jacobi = FindGloamGlobalShader<FGloamPostProcessEffectFluidJacobiPS>();
+  ASSERT_TRUE(Jacobi);
+  EXPECT_TRUE(Jacobi->FindParameter(TEXT("DivergenceTexture")));
+  EXPECT_FALSE(Jacobi->FindParameter(TEXT("VelocityTexture")));
   EXPECT_TRUE(FindGloamGlobalShader(&FGloamPostProcessEffectMotionBlurFakePS::StaticType));
 }
 
