@@ -2,6 +2,7 @@
 // view's settings it is given.
 #include "DebugDraw.h"
 #include "GloamPostProcessEffectUber.h"
+#include "UnObjPackage.h"
 #include "UnObject.h"
 
 #include <gtest/gtest.h>
