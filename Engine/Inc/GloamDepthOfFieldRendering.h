@@ -1,14 +1,17 @@
-// The game's depth of field on the rendering thread: the lens depth of field (a lens pass, then
-// circle of confusion, downsample and blur passes) and the uber pass's simple depth of field, whose
-// blurred copy of the scene three downsamples and four separable blurs make in the reduced targets.
+// The game's depth of field on the rendering thread: the lens depth of field (a lens-baby mask,
+// circle of confusion, downsample and blur passes into the background and foreground layers the
+// uber pass composes) and the simple depth of field, whose blurred copy of the scene downsamples
+// and separable blurs make in the reduced targets.
 #pragma once
 
 #include "GloamRenderPassSupport.h"
 #include "UnMaterialShaderParameters.h"
+#include "UnPostProcessSettings.h"
 #include "UnVector.h"
 
 struct FSceneView;
 
+// A depth-of-field shader without parameters of its own.
 #define GLOAM_DECLARE_DOF_SHADER(ShaderClass)                                                \
   class ShaderClass : public FGlobalShader {                                                 \
     DECLARE_SHADER_TYPE(ShaderClass, Global);                                                \
@@ -18,51 +21,165 @@ struct FSceneView;
     static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {} \
     ShaderClass() = default;                                                                 \
     explicit ShaderClass(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {} \
+    UBOOL Serialize(FArchive& Ar) override;                                                  \
   };
 
-// "GloamPostProcessDoF".
+// A depth-of-field shader of the given base (which binds and keeps the parameters).
+#define GLOAM_DECLARE_DOF_SHADER_OF(ShaderClass, BaseClass)                                  \
+  class ShaderClass : public BaseClass {                                                     \
+    DECLARE_SHADER_TYPE(ShaderClass, Global);                                                \
+                                                                                             \
+  public:                                                                                    \
+    static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }                               \
+    static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {} \
+    ShaderClass() = default;                                                                 \
+    explicit ShaderClass(const CompiledShaderInitializerType& _Init) : BaseClass(_Init) {}   \
+  };
+
+// "GloamPostProcessDoF". Every parameter is optional; the caches keep the base's data first, then
+// the parameters in binding order.
 GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFLensBabyVS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFLensBabyPS)
 GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFVS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFCoC)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFDownsampleVS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFDownsamplePS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFDownsampleBGPS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFDownsampleFGPS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFBlurVS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFBlurFG)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFBlurBG)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFUpsamplePS)
-GLOAM_DECLARE_DOF_SHADER(FGloamPostProcessDoFDebugLensBaby)
 
-// The lens depth of field's values for a view.
-struct FGloamLensDOFParams {
-  // The lens pass's two blend factors, clamped into [0, 1] when drawn.
-  FLOAT BlendFactors[2] = {1.f, 1.f};
-  FLOAT FocusDistance = 500.f;
-  // Divides the distance from focus in the circle-of-confusion pass; at least 1e-4.
-  FLOAT FocusRange = 1000.f;
-  FLOAT BackgroundBlur = 0.f;
-  FLOAT ForegroundBlur = 0.f;
-};
-
-// The lens depth of field's passes in their order; the shader types drawn, in order, go to
-// _OutPasses when given.
-void RenderGloamLensDOF(const FSceneView& _View, const FGloamLensDOFParams& _Params,
-                        TArray<const FShaderType*>* _OutPasses = nullptr);
-
-// "GloamPostProcessDOFSimple": the two-tap downsample and the six-tap blur.
-class FGloamPostProcessDOFBlur2TapVS : public FGlobalShader {
-  DECLARE_SHADER_TYPE(FGloamPostProcessDOFBlur2TapVS, Global);
+class FGloamPostProcessDoFLensBabyPS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessDoFLensBabyPS, Global);
 
 public:
   static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
   static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
-  FGloamPostProcessDOFBlur2TapVS() = default;
-  explicit FGloamPostProcessDOFBlur2TapVS(const CompiledShaderInitializerType& _Init);
+  FGloamPostProcessDoFLensBabyPS() = default;
+  explicit FGloamPostProcessDoFLensBabyPS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter LensBabyPosAndRadius;
+  FShaderParameter LensBabyIntensityAndShapeAndBlur;
+};
+
+class FGloamPostProcessDoFCoC : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessDoFCoC, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessDoFCoC() = default;
+  explicit FGloamPostProcessDoFCoC(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FSceneTextureShaderParameters SceneTextures;
+  FShaderResourceParameter LensBabyTexture;
+  FShaderParameter DistanceParameters;
+  FShaderParameter CoCParameters;
+  FShaderParameter ToggleTranslucencyScale;
+};
+
+class FGloamPostProcessDoFDownsampleVS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessDoFDownsampleVS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessDoFDownsampleVS() = default;
+  explicit FGloamPostProcessDoFDownsampleVS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  // The four diagonal half-texel taps of a full-size source of _Width x _Height.
+  void SetParameters(FLOAT _Width, FLOAT _Height) const;
+  FShaderParameter OffsetU;
+  FShaderParameter OffsetV;
+};
+
+// "DoFTexture" alone, or with "OffsetUV".
+class FGloamDoFTexturePixelShaderBase : public FGlobalShader {
+public:
+  FGloamDoFTexturePixelShaderBase() = default;
+  explicit FGloamDoFTexturePixelShaderBase(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderResourceParameter DoFTexture;
+  FShaderParameter OffsetUV;
+};
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDoFDownsamplePS, FGloamDoFTexturePixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDoFDownsampleBGPS, FGloamDoFTexturePixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDoFDownsampleFGPS, FGloamDoFTexturePixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDoFUpsamplePS, FGloamDoFTexturePixelShaderBase)
+
+class FGloamPostProcessDoFBlurVS : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessDoFBlurVS, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessDoFBlurVS() = default;
+  explicit FGloamPostProcessDoFBlurVS(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter OffsetUV;
+};
+
+// The layer blurs: "DoFTexture", "LensBabyTexture", "OffsetUV", "CoCRadius".
+class FGloamDoFBlurPixelShaderBase : public FGlobalShader {
+public:
+  FGloamDoFBlurPixelShaderBase() = default;
+  explicit FGloamDoFBlurPixelShaderBase(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderResourceParameter DoFTexture;
+  FShaderResourceParameter LensBabyTexture;
+  FShaderParameter OffsetUV;
+  FShaderParameter CoCRadius;
+};
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDoFBlurFG, FGloamDoFBlurPixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDoFBlurBG, FGloamDoFBlurPixelShaderBase)
+
+class FGloamPostProcessDoFDebugLensBaby : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamPostProcessDoFDebugLensBaby, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamPostProcessDoFDebugLensBaby() = default;
+  explicit FGloamPostProcessDoFDebugLensBaby(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter DebugLensPosAndScale;
+  FShaderParameter DebugLensRadiusAndPixSize;
+};
+
+// A view's depth-of-field sizes and its DOF record.
+struct FGloamDoFPassState {
+  FGloamDoFPassState() = default;
+  FGloamDoFPassState(UINT _Width, UINT _Height, const FGloamPostProcessDOFParams& _Params);
+  UINT FullWidth = 0, FullHeight = 0;
+  UINT HalfWidth = 0, HalfHeight = 0;
+  UINT QuarterWidth = 0, QuarterHeight = 0;
+  UINT LensBabyWidth = 0, LensBabyHeight = 0;
+  FGloamPostProcessDOFParams Params;
+};
+
+// What the lens depth of field's shaders receive.
+struct FGloamLensDOFValues {
+  FLOAT LensBabyPosAndRadius[4];
+  FLOAT LensBabyIntensityAndShapeAndBlur[4];
+  FLOAT DistanceParameters[4];
+  FLOAT CoCParameters[4];
+  FLOAT ToggleTranslucencyScale[4];
+};
+FGloamLensDOFValues ComputeLensDOFValues(const FGloamDoFPassState& _State);
+// The blur passes' "OffsetUV" and "CoCRadius" for a layer of that intensity.
+void GetLensDOFBlurValues(const FGloamDoFPassState& _State, const FSceneView& _View, FLOAT _Intensity,
+                          FLOAT _OutOffsetUV[4], FLOAT _OutCoCRadius[4]);
+
+// The lens depth of field's passes in their order into the background and foreground layers; the
+// pixel shader types drawn, in order, go to _OutPasses when given. A compute blur counts as its
+// layer's blur pass.
+void RenderLensDOFLayers(const FGloamDoFPassState& _State, const FSceneView& _View,
+                         TArray<const FShaderType*>* _OutPasses = nullptr);
+
+// "GloamPostProcessDOFSimple". The vertex shaders keep their offsets in the cache before the base's
+// data; the pixel shaders keep the base's data first.
+class FGloamDOFBlurVertexShaderBase : public FGlobalShader {
+public:
+  FGloamDOFBlurVertexShaderBase() = default;
+  explicit FGloamDOFBlurVertexShaderBase(const CompiledShaderInitializerType& _Init);
   UBOOL Serialize(FArchive& Ar) override;
   FShaderParameter Offsets1;
 };
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur1TapVS, FGloamDOFBlurVertexShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur2TapVS, FGloamDOFBlurVertexShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur4TapVS, FGloamDOFBlurVertexShaderBase)
 
 class FGloamPostProcessDOFBlur6TapVS : public FGlobalShader {
   DECLARE_SHADER_TYPE(FGloamPostProcessDOFBlur6TapVS, Global);
@@ -77,63 +194,42 @@ public:
   FShaderParameter Offsets2;
 };
 
-class FGloamPostProcessDOFBlur2TapPS : public FGlobalShader {
-  DECLARE_SHADER_TYPE(FGloamPostProcessDOFBlur2TapPS, Global);
-
+class FGloamDOFBlurPixelShaderBase : public FGlobalShader {
 public:
-  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
-  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
-  FGloamPostProcessDOFBlur2TapPS() = default;
-  explicit FGloamPostProcessDOFBlur2TapPS(const CompiledShaderInitializerType& _Init);
+  FGloamDOFBlurPixelShaderBase() = default;
+  explicit FGloamDOFBlurPixelShaderBase(const CompiledShaderInitializerType& _Init);
   UBOOL Serialize(FArchive& Ar) override;
   FShaderResourceParameter InputTexture;
 };
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur1TapPS, FGloamDOFBlurPixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur2TapPS, FGloamDOFBlurPixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur2TapAlphaPS, FGloamDOFBlurPixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur4TapPS, FGloamDOFBlurPixelShaderBase)
+GLOAM_DECLARE_DOF_SHADER_OF(FGloamPostProcessDOFBlur6TapPS, FGloamDOFBlurPixelShaderBase)
 
-class FGloamPostProcessDOFBlur6TapPS : public FGlobalShader {
-  DECLARE_SHADER_TYPE(FGloamPostProcessDOFBlur6TapPS, Global);
+// One blur pass each into the destination: sizes and offsets in pixels, offsets divided by the
+// source texture size; the quad's texture coordinates cover the source region.
+void DrawDOFSimpleBlur1Tap(FRHITexture* _Source, const FSurfaceRHIRef& _Destination, const FVector2D& _SourceSize,
+                           const FVector2D& _SourceRegion, const FVector2D& _DestinationSize,
+                           const FVector2D& _Offset);
+void DrawDOFSimpleBlur2Tap(FRHITexture* _Source, const FSurfaceRHIRef& _Destination, const FVector2D& _SourceSize,
+                           const FVector2D& _SourceRegion, const FVector2D& _DestinationSize, const FVector2D& _Offset,
+                           UBOOL _bAlpha);
+void DrawDOFSimpleBlur6Tap(FRHITexture* _Source, const FSurfaceRHIRef& _Destination, const FVector2D& _SourceSize,
+                           const FVector2D& _SourceRegion, const FVector2D& _DestinationSize,
+                           const FVector2D& _OffsetA, const FVector2D& _OffsetB, const FVector2D& _OffsetC);
 
-public:
-  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
-  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
-  FGloamPostProcessDOFBlur6TapPS() = default;
-  explicit FGloamPostProcessDOFBlur6TapPS(const CompiledShaderInitializerType& _Init);
-  UBOOL Serialize(FArchive& Ar) override;
-  FShaderResourceParameter InputTexture;
-};
-
-// The uber post-process proxy's simple depth-of-field record: flags (bit 0 on), two strengths and
-// five further words, copied whole.
-struct FGloamSimpleDOFParams {
-  DWORD Flags = 0;
-  FLOAT Strengths[2] = {0.f, 0.f};
-  DWORD Further[5] = {};
-};
-static_assert(sizeof(FGloamSimpleDOFParams) == 32, "the record is eight words");
-
-// The sizes the chain works at: the small scene-colour size, and its half (each at least 1).
+// The sizes the chain works at: the buffer, the small scene-colour size, and its half (each at
+// least 1).
 struct FGloamSimpleDOFSizes {
   UINT W = 0, H = 0, W1 = 1, H1 = 1, W2 = 1, H2 = 1;
 };
 FGloamSimpleDOFSizes GetGloamSimpleDOFSizes();
 
-// The offsets the blur draw hands its vertex shader: three taps in texels over the texture size.
-void GetGloamBlurTapOffsets(const FVector2D _Taps[3], UINT _TextureSizeX, UINT _TextureSizeY, FLOAT _OutOffsets1[4],
-                            FLOAT _OutOffsets2[4]);
-
-// The uber post-process proxy: it keeps the simple depth of field's record.
-class FGloamUberPostProcessSceneProxy {
-public:
-  void SetSimpleDOFParams(const FGloamSimpleDOFParams& _Params) { mSimpleDOFParams = _Params; }
-  const FGloamSimpleDOFParams& GetSimpleDOFParams() const { return mSimpleDOFParams; }
-  // The uber pass's render step: the blur chain runs when the record is on and a strength counts.
-  // TRUE when it ran; the blurred image is then in reduced target C (2) at w2 x h2.
-  UBOOL RenderSimpleDOF(const FSceneView& _View);
-
-private:
-  FGloamSimpleDOFParams mSimpleDOFParams;
-};
-
-// The chain itself: three downsamples then four blurs, ending in reduced target C.
-void RenderGloamSimpleDOFBlurChain(const FSceneView& _View);
+// Whether the record asks for the blurred copy: switched on with a strength above 1e-8.
+UBOOL IsDOFSimpleActive(const FGloamPostProcessDOFSimpleParams& _Params);
+// The chain: three two-tap downsamples then two pairs of six-tap blurs, ending in the simple
+// depth-of-field target the uber pass samples.
+void RenderDOFSimpleBlurChain(const FGloamPostProcessDOFSimpleParams& _Params, const FSceneView& _View);
 
 INT RegisterGloamDepthOfFieldShaderTypes();

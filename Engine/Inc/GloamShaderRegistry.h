@@ -6,6 +6,8 @@
 
 #include "GlobalShader.h"
 #include "GloamMultiLights.h"
+#include "GloamScreenEffectsRendering.h"
+#include "GloamUberPostProcessRendering.h"
 #include "UnMaterialShader.h"
 #include "UnMaterialShaderParameters.h"
 
@@ -39,33 +41,6 @@ UBOOL SerializeGloamShaderBase(FShader& _Shader, FArchive& Ar);
 GLOAM_GLOBAL_SHADER(FDistortionApplyPS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FVolumetricObscuranceVS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FVolumetricObscurancePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectCloakChasePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectCloakChaseVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFxaaVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFxaaPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectMotionBlurFakePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectMotionBlurFakeVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectRadialblurVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectRadialblurPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectUberVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseScenePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseVelocityScenePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulsePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseVelocityPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidVelocityEvaporatePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidImpulseVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidAdvectPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidDivergencePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidGradientPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidJacobiPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidBoundaryPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidBoundaryVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessEffectFluidResult, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur1TapVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur1TapPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur2TapAlphaPS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur4TapVS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamPostProcessDOFBlur4TapPS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FGloamRainPostProcessPixelShader, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FGloamRainPostProcessVertexShader, GloamCacheOnAllPlatforms)
 
@@ -204,7 +179,9 @@ enum EGloamUberShaderVariant {
 DWORD GetGloamUberShaderFeatures(INT _Variant);
 void SetGloamUberShaderDefines(FShaderCompilerEnvironment& _Environment, INT _Variant);
 
-template <EGloamUberShaderVariant Variant> class FGloamPostProcessEffectUberPS : public FGlobalShader {
+// The parameters are the base's (GloamUberPostProcessRendering.h).
+template <EGloamUberShaderVariant Variant>
+class FGloamPostProcessEffectUberPS : public FGloamPostProcessEffectUberPSBase {
   DECLARE_SHADER_TYPE(FGloamPostProcessEffectUberPS, Global);
 
 public:
@@ -212,8 +189,9 @@ public:
   static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment& _Environment) {
     SetGloamUberShaderDefines(_Environment, (INT)Variant);
   }
-  FGloamPostProcessEffectUberPS() = default;
-  explicit FGloamPostProcessEffectUberPS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
+  FGloamPostProcessEffectUberPS() : FGloamPostProcessEffectUberPSBase((INT)Variant) {}
+  explicit FGloamPostProcessEffectUberPS(const CompiledShaderInitializerType& _Init)
+      : FGloamPostProcessEffectUberPSBase(_Init, (INT)Variant) {}
 };
 
 // ---- the mesh-material shaders ----

@@ -127,6 +127,8 @@ public:
   // "TextureDropMipLevels" and "DOFQuality" as stored.
   virtual INT GetTextureDropMipLevels() { return 0; }
   virtual DWORD GetDOFQuality() { return 0; }
+  // "FXAA" as stored: nonzero draws the FXAA pass.
+  virtual DWORD GetFXAA() { return 0; }
   // The game's language extension ("INT", "FRA", ...); without a port, the engine's.
   virtual FString GetSteamLanguageExt();
   // Start-up's "SEEKFREELOADINGPCCONSOLE" and "SEEKFREELOADINGSERVER" switches.

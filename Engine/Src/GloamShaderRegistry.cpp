@@ -84,25 +84,11 @@ void FVolumetricObscurancePS::ModifyCompilationEnvironment(EShaderPlatform, FSha
   _Environment.AddCompilerFlag(2);
 }
 
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectCloakChasePS, "GloamPostProcessCloakChase", "CloakChasePS", SF_Pixel);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectCloakChaseVS, "GloamPostProcessCloakChase", "CloakChaseVS", SF_Vertex);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectFxaaVS, "GloamPostProcessFxaa", "MainVS", SF_Vertex);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectFxaaPS, "GloamPostProcessFxaa", "MainPS", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectMotionBlurFakePS, "GloamPostProcessMotionBlur", "MotionBlurFakePS", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamPostProcessEffectMotionBlurFakeVS, "GloamPostProcessMotionBlur", "MotionBlurFakeVS", SF_Vertex);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectRadialblurVS, "GloamPostProcessRadialblur", "GloamRadialVS", SF_Vertex);
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectRadialblurPS, "GloamPostProcessRadialblur", "GloamRadialPS", SF_Pixel);
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectCloakChasePS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectCloakChaseVS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectFxaaVS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectFxaaPS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectMotionBlurFakePS)
 GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectMotionBlurFakeVS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectRadialblurVS)
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectRadialblurPS)
 
-GLOAM_IMPLEMENT(, FGloamPostProcessEffectUberVS, "GloamPostProcessUber", "GloamUberVS", SF_Vertex);
-GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectUberVS)
 #define GLOAM_IMPLEMENT_UBER(Variant) \
   GLOAM_IMPLEMENT(template <>, FGloamPostProcessEffectUberPS<Variant>, "GloamPostProcessUber", "GloamUberPS", SF_Pixel);
 GLOAM_IMPLEMENT_UBER(GloamUberShader_Default)
@@ -141,15 +127,6 @@ GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidJacobiPS, "JacobiPS", SF_Pixel
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidBoundaryPS, "BoundaryPS", SF_Pixel)
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidBoundaryVS, "BoundaryVS", SF_Vertex)
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidResult, "ResultPS", SF_Pixel)
-
-#define GLOAM_IMPLEMENT_DOFSIMPLE(ShaderClass, Entry, Stage) \
-  GLOAM_IMPLEMENT(, ShaderClass, "GloamPostProcessDOFSimple", Entry, Stage); \
-  GLOAM_NO_ENVIRONMENT(ShaderClass)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur1TapVS, "GloamDOFBlur1TapVS", SF_Vertex)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur1TapPS, "GloamDOFBlur1TapPS", SF_Pixel)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur2TapAlphaPS, "GloamDOFBlur2TapAlphaPS", SF_Pixel)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur4TapVS, "GloamDOFBlur4TapVS", SF_Vertex)
-GLOAM_IMPLEMENT_DOFSIMPLE(FGloamPostProcessDOFBlur4TapPS, "GloamDOFBlur4TapPS", SF_Pixel)
 
 GLOAM_IMPLEMENT(, FGloamRainPostProcessPixelShader, "GloamRainPostProcessShader", "MainPixelShader", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamRainPostProcessVertexShader, "GloamRainPostProcessShader", "MainVertexShader", SF_Vertex);

@@ -276,6 +276,8 @@
 #include "GloamPostProcessEffectManager.h"
 #include "GloamPostProcessPasses.h"
 #include "GloamScenePostProcess.h"
+#include "GloamPostProcessEffectUber.h"
+#include "GloamScreenEffects.h"
 #include "GloamMatineeNPC.h"
 #include "GloamEyeGroupActor.h"
 #include "GloamInterpTrackParticleParams.h"
@@ -1823,6 +1825,16 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamEyeGroupActor>();
     P.Class<UGloamPostProcessEffectPan>();
     P.Class<UGloamWorldPostProcessSettings>();
+    P.Class<UGloamPostProcessEffectUber>();
+    P.Class<UGloamPostProcessEffectBlind>();
+    P.Class<UGloamPostProcessEffectCloak>();
+    P.Class<UGloamPostProcessEffectCloakChase>();
+    P.Class<UGloamPostProcessEffectFXAA>();
+    P.Class<UGloamPostProcessEffectRadialblur>();
+    P.Class<UGloamPostProcessEffectLens>();
+    P.Class<UGloamPostProcessEffectEye>();
+    P.Class<UGloamPostProcessEffectEyeNpc>();
+    P.Class<UGloamPostProcessEffectMotionBlurFake>();
     P.Class<AGloamMatineeNPC>();
     P.Class<UGloamInterpTrackFloatCameraLensParticleParam>();
     P.Class<UGloamInterpTrackInstFloatCameraLensParticleParam>();

@@ -82,6 +82,7 @@ public:
   UBOOL GetPortGlobalFlag() override { return ::GetPortGlobalFlag() ? TRUE : FALSE; }
   INT GetTextureDropMipLevels() override { return GetPortSettings().TextureDropMipLevels; }
   DWORD GetDOFQuality() override { return GetPortSettings().DOFQuality; }
+  DWORD GetFXAA() override { return GetPortSettings().FXAA; }
   ID3D11Device* GetPortDevice() override { return ::GetPortDevice(); }
   ID3D11DeviceContext* GetPortDeviceContext() override { return ::GetPortDeviceContext(); }
   UBOOL DeviceHasFeatureLevel11() override { return ::DeviceHasFeatureLevel11() ? TRUE : FALSE; }

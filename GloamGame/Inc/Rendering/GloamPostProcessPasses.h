@@ -2,6 +2,7 @@
 // game's global shaders, their values copied from the effects' settings into the view or proxy.
 #pragma once
 
+#include "GloamRenderPassSupport.h"
 #include "GlobalShader.h"
 #include "UnMaterialShaderParameters.h"
 #include "UnPostProcessChain.h"
@@ -22,9 +23,6 @@ public:
   FGloamPostProcessEffectBloomVS() = default;
   explicit FGloamPostProcessEffectBloomVS(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}
 };
-
-// Whether a cache of that licensee version keeps the pixel shaders' further word.
-inline UBOOL GloamCacheHasShaderExtraWord(INT _LicenseeVersion) { return _LicenseeVersion > 54 && _LicenseeVersion <= 70; }
 
 class FGloamPostProcessEffectBloomHightlightPS : public FGlobalShader {
   DECLARE_SHADER_TYPE(FGloamPostProcessEffectBloomHightlightPS, Global);

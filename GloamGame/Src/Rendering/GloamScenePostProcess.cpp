@@ -68,17 +68,23 @@ FGloamViewPostProcessInput MakeViewPostProcessInput(const UGloamWorldPostProcess
   Input.LayeredFog.bSecondTransform = _Settings.bFogSecondTransform;
   Input.LayeredFog.Tiling = _Settings.FogTiling;
   Input.LayeredFog.DefaultColor = _Settings.FogColor;
-  Input.bLensDOF = _Settings.bLensDOF;
-  Input.Lens.FocusDistance = _Settings.LensFocusDistance;
-  Input.Lens.FocusRange = _Settings.LensFocusRange;
-  Input.Lens.BackgroundBlur = _Settings.LensBackgroundBlur;
-  Input.Lens.ForegroundBlur = _Settings.LensForegroundBlur;
-  Input.SimpleDOF.Flags = _Settings.SimpleDOFFlags;
-  Input.SimpleDOF.Strengths[0] = _Settings.SimpleDOFStrength0;
-  Input.SimpleDOF.Strengths[1] = _Settings.SimpleDOFStrength1;
   Input.Bloom.Flags = _Settings.BloomFlags;
   Input.Bloom.Value3 = _Settings.BloomStrength;
   return Input;
+}
+
+void ApplyWorldPostProcessBase(const UGloamWorldPostProcessSettings& _Settings, FPostProcessSettings& _Block) {
+  _Block.Bloom = MakeViewPostProcessInput(_Settings).Bloom;
+  if (_Settings.bLensDOF) {
+    _Block.DOF.Flags = 1;
+    _Block.DOF.FocusDistance = _Settings.LensFocusDistance;
+    _Block.DOF.BlurStart = _Settings.LensFocusRange;
+    _Block.DOF.BackgroundIntensity = _Settings.LensBackgroundBlur;
+    _Block.DOF.ForegroundIntensity = _Settings.LensForegroundBlur;
+  }
+  _Block.DOFSimple.Flags = _Settings.SimpleDOFFlags;
+  _Block.DOFSimple.Value1 = _Settings.SimpleDOFStrength0;
+  _Block.DOFSimple.Value2 = _Settings.SimpleDOFStrength1;
 }
 
 void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FSceneView& _View) {
@@ -91,7 +97,8 @@ void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FScene
 }
 
 FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, const FGloamViewPostProcessInput& _Input,
-                                                      FGloamPanEffectSceneProxy* _PanProxy) {
+                                                      FGloamPanEffectSceneProxy* _PanProxy,
+                                                      const TArray<FPostProcessSceneProxy*>& _ChainProxies) {
   FGloamViewPostProcessResult Result;
   // The layered fog follows the settings when they change (a clamped count is told once).
   static FGloamLayeredFogSettings LastConfigured;
@@ -110,23 +117,19 @@ FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, 
   Result.bFog = RenderGloamFogPostProcess(_View, &Kind);
   Result.FogKind = Kind;
   Result.bLayeredFog = GGloamLayeredFog.Draw(_View);
-  if (_Input.bLensDOF) {
-    RenderGloamLensDOF(_View, _Input.Lens);
-    Result.bLensDOF = TRUE;
-  }
   if (_PanProxy) Result.bPan = _PanProxy->Render(_View);
-  FGloamUberPostProcessSceneProxy Uber;
-  Uber.SetSimpleDOFParams(_Input.SimpleDOF);
-  Result.bSimpleDOF = Uber.RenderSimpleDOF(_View);
+  for (FPostProcessSceneProxy* Proxy : _ChainProxies) {
+    if (Proxy && Proxy->Render(_View)) ++Result.NumChainEffects;
+  }
   RenderGloamBloom(_View, _Input.Bloom);
   return Result;
 }
 
 void BlendViewPostProcessEffects(FSceneView& _View, const UWorld* _World) {
   _View.PostProcessSettings = FPostProcessSettings();
-  // The world's bloom is the view's own block, which enabled bloom effects then blend over.
+  // The world's records are the view's own block, which enabled effects then blend over.
   if (const UGloamWorldPostProcessSettings* Settings = GetWorldPostProcessSettings(_World)) {
-    _View.PostProcessSettings.Bloom = MakeViewPostProcessInput(*Settings).Bloom;
+    ApplyWorldPostProcessBase(*Settings, _View.PostProcessSettings);
   }
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   if (!Effects || !IsInGameThread()) return;
@@ -162,11 +165,18 @@ UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player) {
       }
     }
   }
+  // The chain's effects take their frame from the view's blended block (the pan, from the world's
+  // pan block above, makes no proxy here).
+  TArray<FPostProcessSceneProxy*> ChainProxies;
+  if (_Player->PlayerPostProcess) {
+    ChainProxies = _Player->PlayerPostProcess->CreateSceneProxies(View, &View.PostProcessSettings);
+  }
   FGloamViewPostProcessInput Input = MakeViewPostProcessInput(*Settings);
   Input.Bloom = View.PostProcessSettings.Bloom;
-  EnqueueRenderCommand(TEXT("GloamViewPostProcess"), [View, Input, PanProxy]() {
-    RenderGloamViewPostProcess(View, Input, PanProxy);
+  EnqueueRenderCommand(TEXT("GloamViewPostProcess"), [View, Input, PanProxy, ChainProxies]() {
+    RenderGloamViewPostProcess(View, Input, PanProxy, ChainProxies);
     delete PanProxy;
+    for (FPostProcessSceneProxy* Proxy : ChainProxies) delete Proxy;
   });
   return TRUE;
 }

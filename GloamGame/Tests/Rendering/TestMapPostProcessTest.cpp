@@ -1,6 +1,6 @@
 // The built-in map's post-process settings drawn after the player's view: the recorded frame holds
-// the fog quad of the chosen permutation, the layered fog, the lens passes, the pan until its
-// progress reaches 1, the simple depth of field's chain and the bloom.
+// the fog quad of the chosen permutation, the layered fog, the pan until its progress reaches 1,
+// the player's uber effect with the lens passes of the map's depth of field, and the bloom.
 #include "GloamPawn_Hero.h"
 #include "GloamScenePostProcess.h"
 #include "NullRHI.h"
@@ -12,6 +12,7 @@
 #include "UnLocalPlayer.h"
 #include "UnSceneProxy.h"
 #include "UnShaderPlatform.h"
+#include "DebugDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -54,18 +55,27 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
     EXPECT_EQ(ChooseGloamFogKind(View.GloamFogFlags, View.bGloamLocalizedFog, FALSE), FOG_EVERYWHERE_LOCALIZED);
     const FGloamViewPostProcessInput Input = MakeViewPostProcessInput(*Settings);
     FGloamPanEffectSceneProxy Pan(nullptr, Settings->GetPanSettings());
+    FPostProcessSettings Block;
+    ApplyWorldPostProcessBase(*Settings, Block);
+    EXPECT_EQ(Block.DOF.Flags, 1u) << "the map's lens depth of field is the view's base";
+    const TArray<FPostProcessSceneProxy*> Chain = Player->PlayerPostProcess->CreateSceneProxies(View, &Block);
+    ASSERT_EQ(Chain.Num(), 1) << "the uber effect; the blink is off and the pan makes its own";
+    EXPECT_TRUE(Chain(0)->bFinalEffectInGroup);
+    EXPECT_EQ(Chain(0)->DepthPriorityGroup, SDPG_PostProcess);
     FGloamViewPostProcessResult Result;
-    EnqueueRenderCommand(TEXT("TestPostProcess"), [&] { Result = RenderGloamViewPostProcess(View, Input, &Pan); });
+    EnqueueRenderCommand(TEXT("TestPostProcess"),
+                         [&] { Result = RenderGloamViewPostProcess(View, Input, &Pan, Chain); });
     FlushRenderingCommands();
+    for (FPostProcessSceneProxy* Proxy : Chain) delete Proxy;
     EXPECT_TRUE(Result.bFog);
     EXPECT_EQ(Result.FogKind, (DWORD)FOG_EVERYWHERE_LOCALIZED);
     EXPECT_TRUE(Result.bLayeredFog);
     EXPECT_EQ(GGloamLayeredFog.GetDrawLayerCount(), 3);
-    EXPECT_TRUE(Result.bLensDOF);
     EXPECT_TRUE(Result.bPan);
-    EXPECT_TRUE(Result.bSimpleDOF);
-    // Fog 1, layered fog 1, lens 7 (both blurs), pan 1, blur chain 7, bloom 1 + 4 blurs.
-    EXPECT_EQ(WithPan, 1 + 1 + 7 + 1 + 7 + 5);
+    EXPECT_EQ(Result.NumChainEffects, 1);
+    // Fog 1, layered fog 1, pan 1, the uber pass 1 after its lens passes 7 (both blurs), bloom 1 +
+    // 4 blurs.
+    EXPECT_EQ(WithPan, 1 + 1 + 1 + 7 + 1 + 5);
 
     // The level runs the pan's progress to 1 over 4 s: then no proxy is made and it draws no more.
     for (INT Frame = 0; Frame < 130; ++Frame) Run.Tick();

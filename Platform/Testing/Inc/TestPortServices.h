@@ -48,6 +48,7 @@ public:
   void* MantleDevice = nullptr;
   INT TextureDropMipLevels = 0;
   DWORD DOFQuality = 0;
+  DWORD FXAA = 0;
   // The Direct3D 11 back end's: the device it adopts, the pool mode, the frames presented.
   ID3D11Device* Device = nullptr;
   ID3D11DeviceContext* DeviceContext = nullptr;
@@ -94,6 +95,7 @@ public:
   UBOOL HasPortRenderContext() override { return bRenderContext || MantleDevice != nullptr; }
   INT GetTextureDropMipLevels() override { return TextureDropMipLevels; }
   DWORD GetDOFQuality() override { return DOFQuality; }
+  DWORD GetFXAA() override { return FXAA; }
   ID3D11Device* GetPortDevice() override { return Device; }
   ID3D11DeviceContext* GetPortDeviceContext() override { return DeviceContext; }
   DWORD GetTexturePoolMode() override { return TexturePoolMode; }

@@ -51,6 +51,8 @@ struct FNullRHIDrawCall {
   // Its pixel shader (compare only), taken when the state was bound: the bound state may be gone by
   // the time a record is read.
   const FRHIPixelShader* PixelShader = nullptr;
+  // The channels colour writes reached.
+  DWORD ColorWriteMask = 15;
   UINT ViewportMinX = 0, ViewportMinY = 0, ViewportMaxX = 0, ViewportMaxY = 0;
 };
 
@@ -86,7 +88,14 @@ public:
   void SetStencilState(FStencilStateRHIParamRef NewState) override { StencilState = NewState; }
   void SetBlendState(FBlendStateRHIParamRef NewState) override { BlendState = NewState; }
   void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) override;
-  void SetColorWriteEnable(UBOOL bEnable) override { bColorWriteEnabled = bEnable; }
+  void SetColorWriteEnable(UBOOL bEnable) override {
+    bColorWriteEnabled = bEnable;
+    ColorWriteMask = bEnable ? 15u : 0u;
+  }
+  void SetColorWriteMask(DWORD Mask) override {
+    bColorWriteEnabled = Mask != 0;
+    ColorWriteMask = Mask;
+  }
   void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) override {
     if (TargetIndex < 4) MRTRenderTargets[TargetIndex] = NewRenderTarget;
   }
@@ -127,6 +136,8 @@ public:
   const FRHISurface* RenderTarget = nullptr;
   const FRHISurface* DepthStencilTarget = nullptr;
   UBOOL bColorWriteEnabled = TRUE;
+  // The channels written (bit 0 red to bit 3 alpha).
+  DWORD ColorWriteMask = 15;
   // The further colour targets (index 0 unused) and their writes.
   const FRHISurface* MRTRenderTargets[4] = {};
   UBOOL bMRTColorWriteEnabled[4] = {TRUE, FALSE, FALSE, FALSE};

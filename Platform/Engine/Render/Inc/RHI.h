@@ -580,6 +580,9 @@ public:
   // Either may be null.
   virtual void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) = 0;
   virtual void SetColorWriteEnable(UBOOL bEnable) = 0;
+  // The channels colour writes reach (ECOLORWRITE bits); a back end without channel masks writes
+  // all or nothing.
+  virtual void SetColorWriteMask(DWORD Mask) { SetColorWriteEnable(Mask != 0); }
   // Copies one texture's contents into another of its size and format.
   virtual void CopyTexture(FTextureRHIParamRef /*Destination*/, FTextureRHIParamRef /*Source*/) {}
   // A further colour target at index 1 to 3 (null unbinds it), and the colour writes to one.
@@ -959,6 +962,8 @@ inline void RHISetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIP
   RHIGetCommandContext()->SetRenderTarget(NewRenderTarget, NewDepthStencilTarget);
 }
 inline void RHISetColorWriteEnable(UBOOL bEnable) { RHIGetCommandContext()->SetColorWriteEnable(bEnable); }
+enum EColorWriteMask : DWORD { CW_RED = 1, CW_GREEN = 2, CW_BLUE = 4, CW_ALPHA = 8, CW_RGBA = 15 };
+inline void RHISetColorWriteMask(DWORD Mask) { RHIGetCommandContext()->SetColorWriteMask(Mask); }
 inline void RHISetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) {
   RHIGetCommandContext()->SetMRTRenderTarget(NewRenderTarget, TargetIndex);
 }

@@ -16,6 +16,14 @@ struct FSystemSettings {
   INT NumHardwareThreads = 0;
   // The velocity buffer of motion blur.
   UBOOL bAllowMotionBlur = FALSE;
+  // Screen percentage: the scene drawn smaller and upscaled, while upscaling is on, the percentage
+  // is below 100 and the bypass is clear.
+  UBOOL bUpscreenEnabled = FALSE;
+  FLOAT ScreenPercentage = 100.f;
+  UBOOL bScreenPercentageBypass = FALSE;
+  UBOOL IsScreenPercentageScaling() const {
+    return bUpscreenEnabled && ScreenPercentage < 100.f && !bScreenPercentageBypass;
+  }
 
   // Reads the keys above from the section "SystemSettings" of the file (GEngineIni when null);
   // a missing key keeps its value.

@@ -465,6 +465,7 @@ void FNullRHICommandContext::RecordDraw(ENullRHIDrawKind Kind, EPrimitiveType Pr
   DrawCall.bScissorEnabled = bScissorEnabled;
   DrawCall.BoundShaderState = BoundShaderState;
   DrawCall.PixelShader = BoundPixelShader;
+  DrawCall.ColorWriteMask = ColorWriteMask;
   DrawCall.ViewportMinX = ViewportMinX;
   DrawCall.ViewportMinY = ViewportMinY;
   DrawCall.ViewportMaxX = ViewportMaxX;

@@ -41,6 +41,9 @@ struct FSceneView {
   // world points onto the screen.
   FLOAT FOV = 90.f;
   FIntRect ViewRect;
+  // The view's rectangle in render-target space (X, Y, width, height); the view set-up fills it
+  // from ViewRect, so a scaled scene keeps the unscaled one here.
+  FLOAT RenderTargetRect[4] = {0.f, 0.f, 0.f, 0.f};
   // What the post-process effects drawn after the scene read; the view set-up fills it on the game
   // thread.
   FPostProcessSettings PostProcessSettings;
