@@ -152,28 +152,34 @@ public:
 
 // ---- the uber pass's pixel shaders ----
 
+// Every variant of the uber pass's pixel shader, in variant order: X(variant) for each.
+#define GLOAM_UBER_SHADER_VARIANTS(X) \
+  X(GloamUberShader_Default) \
+  X(GloamUberShader_Tint) \
+  X(GloamUberShader_Tint_Dof) \
+  X(GloamUberShader_Tint_Dof_BG) \
+  X(GloamUberShader_Tint_Dof_FG) \
+  X(GloamUberShader_Tint_Dofs) \
+  X(GloamUberShader_TintBlendDepth) \
+  X(GloamUberShader_TintBlendDepth_Dof) \
+  X(GloamUberShader_TintBlendDepth_Dof_BG) \
+  X(GloamUberShader_TintBlendDepth_Dof_FG) \
+  X(GloamUberShader_TintBlendDof) \
+  X(GloamUberShader_TintBlendDof_BG) \
+  X(GloamUberShader_TintBlendDof_FG) \
+  X(GloamUberShader_TintBlendDepthDof) \
+  X(GloamUberShader_TintBlendDepthDof_BG) \
+  X(GloamUberShader_TintBlendDepthDof_FG) \
+  X(GloamUberShader_TintBlendDepth_Dofs) \
+  X(GloamUberShader_TintBlendDofs) \
+  X(GloamUberShader_TintBlendDepthDofs)
+
+#define GLOAM_UBER_ENUMERATOR(Variant) Variant,
 enum EGloamUberShaderVariant {
-  GloamUberShader_Default,
-  GloamUberShader_Tint,
-  GloamUberShader_Tint_Dof,
-  GloamUberShader_Tint_Dof_BG,
-  GloamUberShader_Tint_Dof_FG,
-  GloamUberShader_Tint_Dofs,
-  GloamUberShader_TintBlendDepth,
-  GloamUberShader_TintBlendDepth_Dof,
-  GloamUberShader_TintBlendDepth_Dof_BG,
-  GloamUberShader_TintBlendDepth_Dof_FG,
-  GloamUberShader_TintBlendDof,
-  GloamUberShader_TintBlendDof_BG,
-  GloamUberShader_TintBlendDof_FG,
-  GloamUberShader_TintBlendDepthDof,
-  GloamUberShader_TintBlendDepthDof_BG,
-  GloamUberShader_TintBlendDepthDof_FG,
-  GloamUberShader_TintBlendDepth_Dofs,
-  GloamUberShader_TintBlendDofs,
-  GloamUberShader_TintBlendDepthDofs,
+  GLOAM_UBER_SHADER_VARIANTS(GLOAM_UBER_ENUMERATOR)
   GloamUberShader_NumVariants,
 };
+#undef GLOAM_UBER_ENUMERATOR
 // The feature bits of a variant (2 tint, 4 blend by depth, 8 blend by depth of field, 16 and 32
 // the background and foreground depth of field, 64 the simple depth of field).
 DWORD GetGloamUberShaderFeatures(INT _Variant);
@@ -322,25 +328,9 @@ GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_3Ortho_0Persp)
 GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_3Ortho_1Persp)
 GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_4Ortho_0Persp)
 GLOAM_DECLARE_INSTANCE(TMultiShadowsPS_Global, MSP_NoLight)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Default)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dof)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dof_BG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dof_FG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_Tint_Dofs)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dof)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dof_BG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dof_FG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDof)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDof_BG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDof_FG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDof)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDof_BG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDof_FG)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepth_Dofs)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDofs)
-GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, GloamUberShader_TintBlendDepthDofs)
+#define GLOAM_DECLARE_UBER_INSTANCE(Variant) GLOAM_DECLARE_INSTANCE(FGloamPostProcessEffectUberPS, Variant)
+GLOAM_UBER_SHADER_VARIANTS(GLOAM_DECLARE_UBER_INSTANCE)
+#undef GLOAM_DECLARE_UBER_INSTANCE
 #undef GLOAM_DECLARE_INSTANCE
 
 // Every registration of the engine module above (the game module adds the bloom, pan and cloud

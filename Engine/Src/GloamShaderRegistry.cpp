@@ -91,25 +91,7 @@ GLOAM_NO_ENVIRONMENT(FGloamPostProcessEffectMotionBlurFakeVS)
 
 #define GLOAM_IMPLEMENT_UBER(Variant) \
   GLOAM_IMPLEMENT(template <>, FGloamPostProcessEffectUberPS<Variant>, "GloamPostProcessUber", "GloamUberPS", SF_Pixel);
-GLOAM_IMPLEMENT_UBER(GloamUberShader_Default)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_Tint)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_Tint_Dof)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_Tint_Dof_BG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_Tint_Dof_FG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_Tint_Dofs)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepth)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepth_Dof)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepth_Dof_BG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepth_Dof_FG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDof)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDof_BG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDof_FG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepthDof)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepthDof_BG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepthDof_FG)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepth_Dofs)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDofs)
-GLOAM_IMPLEMENT_UBER(GloamUberShader_TintBlendDepthDofs)
+GLOAM_UBER_SHADER_VARIANTS(GLOAM_IMPLEMENT_UBER)
 
 #define GLOAM_IMPLEMENT_FLUID(ShaderClass, Entry, Stage) \
   GLOAM_IMPLEMENT(, ShaderClass, "GloamPostProcessFluid", Entry, Stage); \
@@ -350,25 +332,9 @@ TArray<FShaderType*> GetGloamEngineShaderTypes() {
       &FGloamPostProcessEffectRadialblurVS::StaticType,
       &FGloamPostProcessEffectRadialblurPS::StaticType,
       &FGloamPostProcessEffectUberVS::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Default>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dofs>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dofs>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDofs>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDofs>::StaticType,
+#define GLOAM_UBER_TYPE(Variant) &FGloamPostProcessEffectUberPS<Variant>::StaticType,
+      GLOAM_UBER_SHADER_VARIANTS(GLOAM_UBER_TYPE)
+#undef GLOAM_UBER_TYPE
       &FGloamPostProcessEffectFluidImpulseScenePS::StaticType,
       &FGloamPostProcessEffectFluidImpulseVelocityScenePS::StaticType,
       &FGloamPostProcessEffectFluidImpulsePS::StaticType,

@@ -82,25 +82,9 @@ INT ChooseUberVariant(DWORD _Features) {
 
 FGloamPostProcessEffectUberPSBase* FindUberPixelShader(INT _Variant) {
   static const FShaderType* const Types[GloamUberShader_NumVariants] = {
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Default>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_Tint_Dofs>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDof>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDof_BG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDof_FG>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepth_Dofs>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDofs>::StaticType,
-      &FGloamPostProcessEffectUberPS<GloamUberShader_TintBlendDepthDofs>::StaticType,
+#define GLOAM_UBER_TYPE(Variant) &FGloamPostProcessEffectUberPS<Variant>::StaticType,
+      GLOAM_UBER_SHADER_VARIANTS(GLOAM_UBER_TYPE)
+#undef GLOAM_UBER_TYPE
   };
   const INT Index = _Variant >= 0 && _Variant < GloamUberShader_NumVariants ? _Variant : GloamUberShader_Default;
   return static_cast<FGloamPostProcessEffectUberPSBase*>(FindGloamGlobalShader(Types[Index]));
