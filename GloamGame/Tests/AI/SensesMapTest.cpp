@@ -7,9 +7,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "MapRunTable.h"
-#include "ShippedBuilderPairsTest.h"
-#include "TestMapScriptRun.h"
-#include "TestMapSupport.h"
+#include "MapScenarioTest.h"
 #include "UnOutputDevice.h"
 #include "UnRandom.h"
 #include "WaypointNPCSpawner.h"
@@ -22,16 +20,7 @@ namespace {
 
 constexpr FLOAT SensesMapFrameTime = 1.f / 30.f;
 
-class SensesMapTest : public ShippedBuilderPairsTest {
-protected:
-  void TearDown() override {
-    RunHolder.reset();
-    MapHolder.reset();
-    ShippedBuilderPairsTest::TearDown();
-  }
-  std::optional<FTestMapWithHero> MapHolder;
-  std::optional<FTestMapScriptRun> RunHolder;
-};
+class SensesMapTest : public MapScenarioTest {};
 
 TEST_F(SensesMapTest, TheGuardSecuresTheChestLeftOpenBeforeHimAndHisEarsTellHimOfTheHerosStepsBehind) {
   // The hero's steps as the game ships them.

@@ -12,9 +12,7 @@
 #include "GloamUIChallengeMode.h"
 #include "GloamUIHideOutComponent.h"
 #include "MapRunTable.h"
-#include "ShippedBuilderPairsTest.h"
-#include "TestMapScriptRun.h"
-#include "TestMapSupport.h"
+#include "MapScenarioTest.h"
 #include "UnOutputDevice.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +23,7 @@ namespace {
 
 constexpr FLOAT ChallengeMapFrameTime = 1.f / 30.f;
 
-class ChallengeMapTest : public ShippedBuilderPairsTest {
-protected:
-  void TearDown() override {
-    RunHolder.reset();
-    MapHolder.reset();
-    ShippedBuilderPairsTest::TearDown();
-  }
-  std::optional<FTestMapWithHero> MapHolder;
-  std::optional<FTestMapScriptRun> RunHolder;
-};
+class ChallengeMapTest : public MapScenarioTest {};
 
 TEST_F(ChallengeMapTest, AChainChallengeScoresTheHerosLootAndEndsInTheRecapWhenTheTimeRunsOut) {
   // The game flow and the challenge settings as the game ships them.

@@ -12,9 +12,7 @@
 #include "HUD/GloamUIHUD.h"
 #include "MenuTestSupport.h"
 #include "Menus/GloamUIMenu.h"
-#include "ShippedBuilderPairsTest.h"
-#include "TestMapScriptRun.h"
-#include "TestMapSupport.h"
+#include "MapScenarioTest.h"
 #include "UnLocalize.h"
 #include "UnOutputDevice.h"
 #include "UnSequence.h"
@@ -51,16 +49,7 @@ struct FShippedGameMenuConfig {
   UBOOL bLoaded = FALSE;
 };
 
-class MenuMapTest : public ShippedBuilderPairsTest {
-protected:
-  void TearDown() override {
-    RunHolder.reset();
-    MapHolder.reset();
-    ShippedBuilderPairsTest::TearDown();
-  }
-  std::optional<FTestMapWithHero> MapHolder;
-  std::optional<FTestMapScriptRun> RunHolder;
-};
+class MenuMapTest : public MapScenarioTest {};
 
 TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebugScreenAndBackClosesIt) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
