@@ -8,7 +8,9 @@
 #include "GloamTraversalSettings.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
+#include "UnClass.h"
 #include "UnPrimitiveComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "TestLevelBuilder.h"
 
 #include <cmath>

@@ -17,6 +17,7 @@
 #include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnLocalize.h"
+#include "UnViewport.h"
 #include "WindowDriverFlags.h"
 
 #include <gtest/gtest.h>

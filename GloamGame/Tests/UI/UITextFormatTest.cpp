@@ -7,6 +7,7 @@
 #include "Menus/GloamUIMenuInfo.h"
 #include "UnGFxObjects.h"
 #include "UnLocalize.h"
+#include "UnObjPackage.h"
 #include "UnStringConv.h"
 
 #include "GloamObjectReference.h"
