@@ -301,6 +301,10 @@ public:
   UBOOL IsReady() const;
   UBOOL CanStart() const;
   void WipeOnlineSave(INT _Slot);
+  // Deletes the request's files on a worker (the save object's queued delete); with its notify
+  // (recreate) flag the start is published on BROADCAST_PlatformSaveStarted. FALSE without a save
+  // object.
+  UBOOL DeleteSaveFilesAsync(const FPlatformDeleteRequest& _Request);
   // The player changed the game's language: the online layer's texts in it.
   void OnGameLanguageChanged();
   UBOOL ShouldShowHDDInstallMessage();

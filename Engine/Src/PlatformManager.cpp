@@ -444,6 +444,12 @@ UBOOL UPlatformManager::CanStart() const {
   return TRUE;
 }
 
+UBOOL UPlatformManager::DeleteSaveFilesAsync(const FPlatformDeleteRequest& _Request) {
+  if (!mSave) return FALSE;
+  mSave->DeleteSlot(_Request);
+  return TRUE;
+}
+
 void UPlatformManager::WipeOnlineSave(INT _Slot) {
   if (mOnline && mOnline->CheckServiceState(8) == 1) mOnline->WipeSave(_Slot);
 }

@@ -18,6 +18,13 @@ DECLARE_STRUCT(FGloamQuestLevelRecord)
 struct FGloamQuestRecord {
   FName mQuestName;
   TArray<FGloamQuestLevelRecord> mLevels;
+  // The quest's goal in its quest data: goal mGoalIndex of mQuestData (the menus find a goal's
+  // mission by it).
+  class UGloamQuestData* mQuestData = nullptr;
+  INT mGoalIndex = 0;
+
+  // The goal the record refers to; null without quest data or with the index outside its goals.
+  const UObject* GetReferencedGoal() const;
 };
 DECLARE_STRUCT(FGloamQuestRecord)
 

@@ -51,6 +51,8 @@ void FillRewardsStack(UGFxObject* _Stacker, UGFxObject* _Items, const TArray<FGl
 struct FGloamUIMission {
   FString Name;
   TArray<FString> Maps;
+  // The goal the mission's record refers to (none: not found by goal).
+  const UObject* Goal = nullptr;
 };
 enum EGloamUIMissionListKind : INT {
   UIMISSIONS_Story = 0,
@@ -86,6 +88,24 @@ void ClassifySaveLocation(const FGloamUISaveSlotRecord& _Slot, const FGloamUIMis
                           FString& _OutSubtitle, INT& _OutKind);
 void BuildSaveLocationTexts(INT _Kind, FString& _OutTitle, FString& _OutSubtitle, const FString& _Mission, INT _Index,
                             const FGloamUISaveSlotRecord* _Slot, const FGloamUIMissionLists& _Missions);
+// The game info's quest list (of its class defaults) as these texts read it: its missions, side
+// quests and other quests in the three lists; empty lists without one.
+FGloamUIMissionLists GetGameMissionLists();
+// The title and subtitle of the mission (list kind 0-2) whose record refers to the goal. Kind 3 or
+// more, or no goal, empties both; a goal no record refers to leaves them as they are.
+void BuildMissionLocationTexts(INT _Kind, const UObject* _Goal, FString& _OutTitle, FString& _OutSubtitle,
+                               const FGloamUIMissionLists& _Missions);
+void BuildMissionLocationTexts(INT _Kind, const UObject* _Goal, FString& _OutTitle, FString& _OutSubtitle);
+// The first map of the first story mission and its title; both empty without one.
+void GetFirstMissionTexts(FString& _OutMapName, FString& _OutMapTitle);
+
+// Deletes the four save files of the group (slot) in the background through the platform manager;
+// with _bNotify the start is announced on the platform's channel. Nothing without the game's engine
+// or a platform manager.
+void RequestSaveGroupDeletion(INT _Group, UBOOL _bNotify);
+// The same for the engine's current save-slot group.
+void RequestCurrentSaveGroupDeletion(UBOOL _bNotify);
+
 struct FGloamUISaveSlotTexts {
   FString Difficulty, Title, Subtitle, LastSave, PlayTime, CheckpointType;
 };

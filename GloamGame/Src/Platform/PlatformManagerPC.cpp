@@ -176,7 +176,9 @@ INT UPlatformSavePC::DeleteSlot_Impl(const FPlatformDeleteRequest& _Request) {
     bDeleted = GFileManager->Delete(*File, FALSE, TRUE);
   }
   if (bDeleted && !_Request.Name.IsEmpty() && !_Request.FileNames.ContainsItem(_Request.Name)) {
-    bDeleted = GFileManager->Delete(*_Request.Name, FALSE, TRUE);
+    // A slot's folder goes once its files are gone; one still holding other files stays, with them.
+    if (GFileManager->DirectoryExists(*_Request.Name)) GFileManager->DeleteDirectory(*_Request.Name, FALSE, FALSE);
+    else bDeleted = GFileManager->Delete(*_Request.Name, FALSE, TRUE);
   }
   return bDeleted ? PLATFORMDELETE_Ok : PLATFORMDELETE_Failed;
 }

@@ -4,13 +4,18 @@
 
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamQuestList.h"
 #include "GloamSaveSlots.h"
 #include "GloamUIText.h"
 #include "UnAkAudioDevice.h"
 #include "UnGFxObjects.h"
 #include "UnCString.h"
 #include "UnLocalize.h"
+#include "PlatformManager.h"
+#include "UnFile.h"
 #include "UnObjPackage.h"
 
 #include <cmath>
@@ -283,4 +288,71 @@ void FillPlayStylePanel(UGFxObject* _Panel, BYTE _Style, const FLOAT (&_Shares)[
   }
   Data->SetObject(TEXT("wedges"), Wedges);
   Chart->SetObject(TEXT("data"), Data);
+}
+
+// -- Missions of the game info --------------------------------------------------------------------
+
+FGloamUIMissionLists GetGameMissionLists() {
+  FGloamUIMissionLists Missions;
+  const AGloamGameInfo* Defaults = GetDefault<AGloamGameInfo>();
+  const UGloamQuestList* Quests = Defaults ? Defaults->mQuestList : nullptr;
+  if (!Quests) return Missions;
+  const TArray<FGloamQuestRecord>* Lists[UIMISSIONS_NumLists] = {&Quests->mMissions, &Quests->mSideQuests,
+                                                                 &Quests->mOtherQuests};
+  for (INT Kind = 0; Kind < UIMISSIONS_NumLists; ++Kind) {
+    for (const FGloamQuestRecord& Record : *Lists[Kind]) {
+      FGloamUIMission& Mission = Missions.Lists[Kind](Missions.Lists[Kind].AddZeroed());
+      Mission.Name = Record.mQuestName == NAME_None ? FString() : Record.mQuestName.ToString();
+      for (const FGloamQuestLevelRecord& Level : Record.mLevels)
+        Mission.Maps.AddItem(Level.mLevelName == NAME_None ? FString() : Level.mLevelName.ToString());
+      Mission.Goal = Record.GetReferencedGoal();
+    }
+  }
+  return Missions;
+}
+
+void BuildMissionLocationTexts(INT _Kind, const UObject* _Goal, FString& _OutTitle, FString& _OutSubtitle,
+                               const FGloamUIMissionLists& _Missions) {
+  if (_Kind < UIMISSIONS_Story || _Kind >= UIMISSIONS_NumLists || !_Goal) {
+    _OutTitle.Empty();
+    _OutSubtitle.Empty();
+    return;
+  }
+  const TArray<FGloamUIMission>& List = _Missions.Lists[_Kind];
+  for (INT Index = 0; Index < List.Num(); ++Index) {
+    if (List(Index).Goal != _Goal) continue;
+    BuildSaveLocationTexts(_Kind, _OutTitle, _OutSubtitle, List(Index).Name, Index, nullptr, _Missions);
+    return;
+  }
+}
+
+void BuildMissionLocationTexts(INT _Kind, const UObject* _Goal, FString& _OutTitle, FString& _OutSubtitle) {
+  BuildMissionLocationTexts(_Kind, _Goal, _OutTitle, _OutSubtitle, GetGameMissionLists());
+}
+
+void GetFirstMissionTexts(FString& _OutMapName, FString& _OutMapTitle) {
+  _OutMapName.Empty();
+  _OutMapTitle.Empty();
+  const FGloamUIMissionLists Missions = GetGameMissionLists();
+  const TArray<FGloamUIMission>& Story = Missions.Lists[UIMISSIONS_Story];
+  if (Story.Num() == 0 || Story(0).Maps.Num() == 0) return;
+  _OutMapName = Story(0).Maps(0);
+  _OutMapTitle = LocalizeGlobalUIText(_OutMapName, TRUE);
+}
+
+// -- Save groups ----------------------------------------------------------------------------------
+
+void RequestSaveGroupDeletion(INT _Group, UBOOL _bNotify) {
+  UPlatformManager* Platform = GetPlatformManager();
+  if (!Cast<UGloamEngine>(GEngine) || !Platform) return;
+  FPlatformDeleteRequest Request;
+  Request.Slot = _Group;
+  Request.Name = FFilename(UGloamEngine::GetSaveFileName(_Group, 0)).GetPath();
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) Request.FileNames.AddItem(UGloamEngine::GetSaveFileName(_Group, Kind));
+  Request.bRecreate = _bNotify ? 1 : 0;
+  Platform->DeleteSaveFilesAsync(Request);
+}
+
+void RequestCurrentSaveGroupDeletion(UBOOL _bNotify) {
+  if (const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) RequestSaveGroupDeletion(Engine->mCurrentSaveSlot, _bNotify);
 }

@@ -6,6 +6,8 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GameStateMachineBase.h"
 #include "GloamPlatformManagerUI.h"
+#include "GloamSaveSlots.h"
+#include "GloamUIHelpers.h"
 #include "PlatformManagerPC.h"
 #include "PlatformStateMachine.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
@@ -327,6 +329,42 @@ TEST_F(FPlatformTest, ADeletionTakesEveryFileOfTheSlotAndStopsAtAFailure) {
   Tick();
   for (const FString& File : Disk.FileNames) EXPECT_EQ(GFileManager->FileSize(*File), -1) << *File;
   EXPECT_EQ(UPlatformSave::GetPlatformStateFlag(), 0);
+}
+
+// The menus' deletion of a save group: its four files and its folder go in the background, another
+// group's stay, and only a notifying request announces itself on the platform's channel.
+TEST_F(FPlatformTest, ASaveGroupDeletionTakesTheGroupsFilesAndAnnouncesOnlyWhenAsked) {
+  UBroadcastSubscriber* Listener = ConstructObject<UBroadcastSubscriber>();
+  INT Started = 0;
+  UBroadcastFunctorReceiver* Receiver = ConstructObject<UBroadcastFunctorReceiver>();
+  Receiver->Bind(Listener, [](const FBroadcastMessage*, void* _Started) { ++*static_cast<INT*>(_Started); }, &Started, FALSE);
+  Listener->Subscribe(BROADCAST_PlatformSaveStarted);
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
+    WriteRawFile(2, Kind, "x");
+    WriteRawFile(3, Kind, "y");
+  }
+  RequestSaveGroupDeletion(2, TRUE);
+  EXPECT_EQ(Started, 1);
+  Tick();
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
+    EXPECT_EQ(GFileManager->FileSize(*UGloamEngine::GetSaveFileName(2, Kind)), -1) << Kind;
+    EXPECT_EQ(ReadRawFile(3, Kind), "y") << "another group is untouched";
+  }
+  EXPECT_FALSE(GFileManager->DirectoryExists(*FFilename(UGloamEngine::GetSaveFileName(2, 0)).GetPath()));
+  EXPECT_EQ(UPlatformSave::GetPlatformStateFlag(), 0);
+
+  // The current group, quietly; a file the player left in the folder keeps the folder.
+  Engine->mCurrentSaveSlot = 3;
+  const FString Stray = FFilename(UGloamEngine::GetSaveFileName(3, 0)).GetPath() + TEXT("/notes.txt");
+  TArray<BYTE> Bytes;
+  Bytes.AddItem(1);
+  ASSERT_TRUE(appSaveArrayToFile(Bytes, *Stray));
+  RequestCurrentSaveGroupDeletion(FALSE);
+  Tick();
+  EXPECT_EQ(Started, 1);
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) EXPECT_EQ(GFileManager->FileSize(*UGloamEngine::GetSaveFileName(3, Kind)), -1);
+  EXPECT_EQ(GFileManager->FileSize(*Stray), 1);
+  Receiver->Unbind();
 }
 
 // A child process saves the profile over and over and is killed at some moment: what the parent

@@ -4,11 +4,13 @@
 // action closes it, leaving none of its locks.
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
+#include "GloamObjective.h"
 #include "GloamPlayerController.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSeqAct_Dialog.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
+#include "GloamUIHelpers.h"
 #include "HUD/GloamUIHUD.h"
 #include "MenuTestSupport.h"
 #include "Menus/GloamUIMenu.h"
@@ -90,6 +92,16 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   ASSERT_TRUE(Run.Begin());
   UGloamUIComponentManager* UI = Map.Game->UIComponentManager;
   ASSERT_TRUE(UI);
+  // The game's quest list: the map is a side quest's, and a new game starts at the built-in map.
+  FString Title, Subtitle;
+  BuildMissionLocationTexts(UIMISSIONS_SideQuest, FindObject<UGloamObjectiveGoal>(nullptr, TEXT("Prog_GP_GameFlow.MenusSideQuest.Goal")),
+                            Title, Subtitle);
+  EXPECT_EQ(Title, FString(TEXT("THE QUIET ROOM")));
+  EXPECT_EQ(Subtitle, FString(TEXT("SIDE QUEST")));
+  FString FirstMap, FirstTitle;
+  GetFirstMissionTexts(FirstMap, FirstTitle);
+  EXPECT_EQ(FirstMap, FString(TEXT("GloamTestMap")));
+  EXPECT_EQ(FirstTitle, FString(TEXT("THE CLOCK TOWER")));
   auto* Dialogs = UI->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager);
   ASSERT_TRUE(Dialogs);
 

@@ -1,4 +1,8 @@
+#include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
+#include "GloamQuestList.h"
 #include "GloamSaveSlots.h"
 #include "GloamUIHelpers.h"
 #include "GloamUIHyperlinkManager.h"
@@ -252,4 +256,45 @@ TEST(UIMenuDescriptors, FindTransitionIgnoresTheNumberAndTheEditorRebuildKeepsEd
   EXPECT_EQ(Settings->Transitions(0).ScreenName, FName(TEXT("A")));
   EXPECT_EQ(Settings->Transitions(0).Values[0], 1);
   EXPECT_EQ(Settings->Transitions(1).Values[0], 20);
+}
+
+// The game info's quest list gives the menus a goal's mission texts and the first story map.
+TEST(UITextFormat, MissionTextsComeFromTheRecordThatRefersToTheGoal) {
+  AGloamGameInfo* Defaults = AGloamGameInfo::StaticClass()->GetDefaultObject<AGloamGameInfo>();
+  UGloamQuestList* const Saved = Defaults->mQuestList;
+  auto* Quests = ConstructObject<UGloamQuestList>();
+  auto* Side = ConstructObject<UGloamSideContentData>(Quests);
+  auto* Lonely = ConstructObject<UGloamObjectiveGoal>(Side);
+  auto* Docks = ConstructObject<UGloamObjectiveGoal>(Side);
+  Side->mGoals = {Lonely, Docks};
+  FGloamQuestLevelRecord Level;
+  Level.mLevelName = FName(TEXT("Map_Prologue"));
+  Quests->mMissions = {FGloamQuestRecord{FName(TEXT("Prologue")), {Level}}};
+  Quests->mSideQuests = {FGloamQuestRecord{FName(TEXT("Sq_Lonely")), {}, Side, 0},
+                         FGloamQuestRecord{FName(TEXT("Sq_Docks")), {}, Side, 1},
+                         FGloamQuestRecord{FName(TEXT("Sq_Broken")), {}, Side, 7}};
+  Defaults->mQuestList = Quests;
+
+  FString Title = TEXT("kept"), Subtitle = TEXT("kept");
+  BuildMissionLocationTexts(UIMISSIONS_SideQuest, Docks, Title, Subtitle);
+  EXPECT_EQ(Title.GetStdString(), "?Sq_Docks");
+  EXPECT_EQ(Subtitle.GetStdString(), "?Sq_SideQuestMenuTitle");
+  Title = Subtitle = TEXT("kept");
+  BuildMissionLocationTexts(UIMISSIONS_Story, Docks, Title, Subtitle);
+  EXPECT_EQ(Title.GetStdString(), "kept") << "no story record refers to the goal";
+  EXPECT_EQ(Subtitle.GetStdString(), "kept");
+  BuildMissionLocationTexts(UIMISSIONS_NumLists, Docks, Title, Subtitle);
+  EXPECT_TRUE(Title.IsEmpty() && Subtitle.IsEmpty());
+  Title = Subtitle = TEXT("kept");
+  BuildMissionLocationTexts(UIMISSIONS_SideQuest, nullptr, Title, Subtitle);
+  EXPECT_TRUE(Title.IsEmpty() && Subtitle.IsEmpty());
+
+  FString Map, MapTitle;
+  GetFirstMissionTexts(Map, MapTitle);
+  EXPECT_EQ(Map.GetStdString(), "Map_Prologue");
+  EXPECT_EQ(MapTitle.GetStdString(), "?Map_Prologue");
+  Quests->mMissions(0).mLevels.Empty();
+  GetFirstMissionTexts(Map, MapTitle);
+  EXPECT_TRUE(Map.IsEmpty() && MapTitle.IsEmpty()) << "a first mission without maps";
+  Defaults->mQuestList = Saved;
 }
