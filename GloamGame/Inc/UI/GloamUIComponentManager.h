@@ -337,6 +337,8 @@ template <class T> T* GetHUDComponent(INT _Kind) {
 
 // The mouse cursor over the game viewport shown or hidden (nothing without a viewport).
 void SetGameCursorVisible(UBOOL _bVisible);
+// The game viewport's copy of a shown menu's world-view option.
+void SetGameViewportMenuWorldView(UBOOL _bWorldView);
 // The mouse's position in the game viewport, in pixels; (0, 0) without a viewport.
 FVector2D GetGameViewportMousePosition();
 // The cursor position the manager sampled last, and whether the player uses mouse and keyboard.

@@ -382,6 +382,10 @@ void SetGameCursorVisible(UBOOL _bVisible) {
   if (FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr) Viewport->SetCursorVisible(_bVisible);
 }
 
+void SetGameViewportMenuWorldView(UBOOL _bWorldView) {
+  if (FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr) Viewport->SetMenuWorldView(_bWorldView);
+}
+
 FVector2D GetGameViewportMousePosition() {
   const FViewport* Viewport = GameViewport();
   return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);

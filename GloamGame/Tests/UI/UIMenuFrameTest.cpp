@@ -456,4 +456,20 @@ TEST_F(UIMenuFrameTest, WithMouseAndKeyboardTheCursorShowsForADialogAndForAMenuA
   Engine->GameViewportFrame = nullptr;
 }
 
+TEST_F(UIMenuFrameTest, TheGameViewportMirrorsTheWorldViewOptionWhileTheMenuShows) {
+  FViewport Viewport(nullptr);
+  Engine->GameViewportFrame = &Viewport;
+  auto* Defaults = UMenuFrameTestMenu::StaticClass()->GetDefaultObject<UMenuFrameTestMenu>();
+  for (const UBOOL bWorldView : {TRUE, FALSE}) {
+    const DWORD Saved = Defaults->mMenuFlags;
+    if (bWorldView) Defaults->mMenuFlags |= UGloamUIMenu::MENU_WorldView;
+    UMenuFrameTestMenu* Menu = OpenMenu();
+    Defaults->mMenuFlags = Saved;
+    EXPECT_EQ(Viewport.GetMenuWorldView(), bWorldView);
+    Menu->RequestClose();
+    EXPECT_FALSE(Viewport.GetMenuWorldView()) << "cleared as the menu shuts down";
+  }
+  Engine->GameViewportFrame = nullptr;
+}
+
 }  // namespace

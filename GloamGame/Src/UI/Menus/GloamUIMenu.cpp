@@ -151,6 +151,7 @@ void UGloamUIMenu::RegisterImages(UBOOL _bRegister) {
 void UGloamUIMenu::OnMovieLoaded(UBOOL _bShowBackground) {
   SetGameCursorVisible(bMouseKeyboardActive ? TRUE : FALSE);
   PushAspectConstraint(7, TRUE, 1.7777778f);
+  SetGameViewportMenuWorldView((mMenuFlags & MENU_WorldView) != 0);
   PostMenuMusic(MusicMenuOpened);
   PlayMenuSound(MENUSOUND_OwnOpen, TRUE);
   PlayMenuSound(MENUSOUND_Open, TRUE);
@@ -271,6 +272,7 @@ void UGloamUIMenu::Shutdown() {
   mMenuFlags &= ~(MENU_Closing | MENU_Bound);
   mListTiltAngle = mHorizontalTiltAngle = 0.f;
   SetGameCursorVisible(FALSE);
+  SetGameViewportMenuWorldView(FALSE);
   GMenuIsOpen = FALSE;
 }
 

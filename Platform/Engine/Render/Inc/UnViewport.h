@@ -75,6 +75,10 @@ public:
   UBOOL IsCursorVisible() const { return bCursorVisible; }
   virtual void SetUIKitCursor(UBOOL bMouseKeyboard) { bUIKitCursor = bMouseKeyboard ? TRUE : FALSE; }
   UBOOL GetUIKitCursor() const { return bUIKitCursor; }
+  // The world-view option of the menu on show, which the game copies in while the menu is up (what
+  // it changes is the window driver's).
+  void SetMenuWorldView(UBOOL bWorldView) { bMenuWorldView = bWorldView ? TRUE : FALSE; }
+  UBOOL GetMenuWorldView() const { return bMenuWorldView; }
   // Width over height; 1 for an empty viewport.
   FLOAT GetDesiredAspectRatio() const { return SizeX > 0 && SizeY > 0 ? (FLOAT)SizeX / (FLOAT)SizeY : 1.f; }
   const FViewportRHIRef& GetViewportRHI() const { return ViewportRHI; }
@@ -115,6 +119,7 @@ protected:
   INT MouseY = 0;
   UBOOL bCursorVisible = FALSE;
   UBOOL bUIKitCursor = TRUE;
+  UBOOL bMenuWorldView = FALSE;
   FViewportClient* ViewportClient;
   FViewportRHIRef ViewportRHI;
 
