@@ -2058,6 +2058,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIListScreen>();
     P.Class<UGloamUIListDisplayerScreen>();
     P.Class<UGloamUIMainScreenWithSubList>();
+    P.Class<UGloamUIQuestRecapScreen>();
     P.Class<UGloamUIGFxCounter>();
     P.Class<UGloamUIContextBar>();
     P.Class<UGloamUITiltSettings>();

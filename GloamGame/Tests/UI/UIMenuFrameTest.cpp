@@ -45,6 +45,18 @@ public:
 };
 IMPLEMENT_CLASS(UMenuFrameTestScreen) {}
 
+// A recap screen of the test movie's library.
+class UMenuFrameTestRecapScreen : public UGloamUIQuestRecapScreen {
+  DECLARE_CLASS(UMenuFrameTestRecapScreen, UGloamUIQuestRecapScreen, 0, MenuFrameTests)
+
+public:
+  UMenuFrameTestRecapScreen() {
+    mScreenFlags = SCREEN_LibrarySymbol;
+    mSymbolName = TEXT("TestScreen");
+  }
+};
+IMPLEMENT_CLASS(UMenuFrameTestRecapScreen) {}
+
 class UMenuFrameTestMenu : public UGloamUIMenu {
   DECLARE_CLASS(UMenuFrameTestMenu, UGloamUIMenu, 0, MenuFrameTests)
 
@@ -59,6 +71,7 @@ protected:
     FHitsTest::SetUp();
     UObject::StaticRegisterNativePackage(TEXT("MenuFrameTests"), [](FNativePackageContents& P) {
       P.Class<UMenuFrameTestScreen>();
+      P.Class<UMenuFrameTestRecapScreen>();
       P.Class<UMenuFrameTestMenu>();
     });
     if (!Game->UIComponentManager) Game->RegisterUIComponents();
@@ -260,6 +273,30 @@ TEST_F(UIMenuFrameTest, TheBackActionSitsInTheContextBarWithMouseAndKeyboardAndO
   EXPECT_EQ(Screen->mBackButtonClip->GetString(TEXT("actionText")), FString(TEXT("Menu_Back")));
   EXPECT_FALSE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("GameMenu_Open")));
+}
+
+TEST_F(UIMenuFrameTest, ARecapScreenRefreshesItsPromptsAndUntiltsTheFrameAsItComesAndGoes) {
+  bMouseKeyboardActive = 1;
+  UMenuFrameTestMenu* Menu = OpenMenu();
+  Menu->mTiltSettings = ConstructObject<UGloamUITiltSettings>(Menu);
+  Menu->mTiltSettings->ShortListMaxAngle = 10;
+  Menu->mTiltSettings->ShortListItemLimit = 8;
+  Menu->TiltWithList(4, 2, FALSE);
+  ASSERT_EQ(Menu->mRotationHolder->GetFloat(TEXT("rotationX")), 5.f);
+  Menu->OpenScreen(UMenuFrameTestRecapScreen::StaticClass(), FALSE, nullptr);
+  auto* Recap = Cast<UMenuFrameTestRecapScreen>(Menu->mScreenManager->GetTopScreen());
+  ASSERT_TRUE(Recap && Recap->IsActive());
+  Movie->TickMovie(1.f);
+  EXPECT_EQ(Menu->mRotationHolder->GetFloat(TEXT("rotationX")), 0.f) << "a recap does not tilt with a list";
+  ASSERT_TRUE(Recap->mBackButtonClip);
+  EXPECT_FALSE(Recap->mBackButtonClip->GetVisible());
+  EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
+
+  // The player took a pad up: leaving, the screen moves the back action onto its button.
+  bMouseKeyboardActive = 0;
+  Recap->Deactivate();
+  EXPECT_TRUE(Recap->mBackButtonClip->GetVisible());
+  EXPECT_FALSE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
 }
 
 TEST_F(UIMenuFrameTest, AScreensActionGroupIsFreeOnlyWhileItIsActive) {

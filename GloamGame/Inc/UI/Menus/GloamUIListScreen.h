@@ -1,7 +1,7 @@
 // The list screens: a screen whose "list_mc" shows entries from a data provider, with the help line
 // of the selected entry, the back button and the context bar kept up to date; one with a displayer
 // of the selected entry; and the root screens whose entries lead to sub-screens. Also the animated
-// counter clip some screens show.
+// counter clip some screens show, and the base of the recap screens after a quest.
 #pragma once
 
 #include "Menus/GloamUIMenuScreen.h"
@@ -36,6 +36,16 @@ public:
   void OnActivated() override;
   void OnDeactivated() override;
   void OnClipsCleared() override;
+};
+
+// The base of the side-quest and story-mission recaps: coming up it refreshes its back button and
+// context bar and tilts the frame with its list (animated); going it refreshes them again.
+class UGloamUIQuestRecapScreen : public UGloamUIMenuScreen {
+  DECLARE_CLASS(UGloamUIQuestRecapScreen, UGloamUIMenuScreen, CLASS_Abstract | CLASS_Config, GloamGame)
+
+public:
+  void OnActivated() override;
+  void OnDeactivated() override;
 };
 
 class UGloamUIListDisplayerScreen : public UGloamUIListScreen {

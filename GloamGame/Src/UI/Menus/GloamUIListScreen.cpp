@@ -18,6 +18,8 @@ IMPLEMENT_CLASS(UGloamUIListDisplayerScreen) {
 
 IMPLEMENT_CLASS(UGloamUIMainScreenWithSubList) {}
 
+IMPLEMENT_CLASS(UGloamUIQuestRecapScreen) {}
+
 IMPLEMENT_CLASS(UGloamUIGFxCounter) {
   PROPERTY(mTextField, CPF_Transient);
   PROPERTY(mShownValue, CPF_Transient);
@@ -232,4 +234,17 @@ void UGloamUIGFxCounter::Reset() {
 
 void UGloamUIGFxCounter::ShowValue() {
   if (mTextField) mTextField->SetText(FString::Printf(TEXT("%d"), mShownValue));
+}
+
+// -- Recap screens ---------------------------------------------------------------------------------
+
+void UGloamUIQuestRecapScreen::OnActivated() {
+  UpdateBackButton();
+  RefreshContextBar();
+  TiltWithList(TRUE);
+}
+
+void UGloamUIQuestRecapScreen::OnDeactivated() {
+  UpdateBackButton();
+  RefreshContextBar();
 }
