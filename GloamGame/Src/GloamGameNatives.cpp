@@ -2051,6 +2051,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIStaminaComponent>();
     P.Class<UGloamUIHideOutMenuComponent>();
     P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
+    P.Class<UGloamUINewSpecialLootsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreenManager>();
     P.Class<UGloamUIMenuPanelScreenManager>();

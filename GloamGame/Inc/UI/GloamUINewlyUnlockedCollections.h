@@ -29,10 +29,29 @@ public:
   UBOOL AdvanceCollection();
 
   // The level script opens the hideout's screens: the new special loots or not, and the
-  // collections unlocked since.
+  // collections unlocked since. Records both; with neither it opens nothing, else the menu on the
+  // new special loots' screen (when asked) or on the collections' screen.
   BITFIELD mbShowNewSpecialLoots : 1 = 0;
   TArray<FString> mUnlockedCollectionNames;
   void OpenHideOutScreens(UBOOL _bShowNewSpecialLoots, const TArray<FString>& _UnlockedCollections);
+};
+
+// The special loot newly put on display, until the player confirms: then the collections' screen
+// when a collection is current, else the menu closes.
+class UGloamUINewSpecialLootsScreen : public UGloamUIMenuScreen, public BroadcastReceiver {
+  DECLARE_CLASS(UGloamUINewSpecialLootsScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
+
+public:
+  BITFIELD bConfirmRequested : 1 = 0;
+  UBroadcastSubscriber* mSubscriber = nullptr;
+
+  void OnActivated() override;
+  void OnDeactivated() override;
+  void Tick(FLOAT DeltaTime) override;
+  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
 };
 
 class UGloamUINewlyUnlockedCollectionsScreen : public UGloamUIMenuScreen, public BroadcastReceiver {

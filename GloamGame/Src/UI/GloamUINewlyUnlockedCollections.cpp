@@ -20,7 +20,17 @@ IMPLEMENT_CLASS(UGloamUIHideOutMenuComponent) {
 void UGloamUIHideOutMenuComponent::OpenHideOutScreens(UBOOL _bShowNewSpecialLoots, const TArray<FString>& _UnlockedCollections) {
   mbShowNewSpecialLoots = _bShowNewSpecialLoots ? 1 : 0;
   mUnlockedCollectionNames = _UnlockedCollections;
-  Open();
+  if (!_bShowNewSpecialLoots && _UnlockedCollections.Num() == 0) return;
+  OpenMenuOnScreen(_bShowNewSpecialLoots ? UGloamUINewSpecialLootsScreen::StaticClass()
+                                         : UGloamUINewlyUnlockedCollectionsScreen::StaticClass(),
+                   nullptr);
+}
+
+IMPLEMENT_CLASS(UGloamUINewSpecialLootsScreen) {
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY_BOOL(bConfirmRequested, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamUINewlyUnlockedCollectionsScreen) {
@@ -56,6 +66,29 @@ namespace {
 
 const TCHAR* const ConfirmAction = TEXT("Menu_Confirm");
 
+// The hideout's screens hear the menu's input messages (a click on the context bar) while active.
+template <class TScreen> void ListenToMenuInput(TScreen* _Screen, UBroadcastSubscriber*& _Subscriber) {
+  // The subscriber's outer is the screen, which it hears.
+  if (!_Subscriber) _Subscriber = ConstructObject<UBroadcastSubscriber>(_Screen);
+  _Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(_Screen), FALSE);
+  _Subscriber->Subscribe(BROADCAST_UIMenuInput);
+}
+template <class TScreen> void StopListeningToMenuInput(TScreen* _Screen, UBroadcastSubscriber* _Subscriber) {
+  if (!_Subscriber) return;
+  _Subscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(_Screen));
+  _Subscriber->UnsubscribeAll();
+}
+UBOOL IsConfirmClick(const UGloamUIMenuScreen* _Screen, const FBroadcastMessage& _Message) {
+  if (!_Screen->IsActiveScreen() || _Message.Channel != BROADCAST_UIMenuInput) return FALSE;
+  const FBroadcastValue* Action = _Message.GetValue(0);
+  return Action && appStricmp(Action->GetString(), ConfirmAction) == 0;
+}
+void AddConfirmAction(TArray<FGloamUIContextAction>& _Actions) {
+  FGloamUIContextAction Confirm;
+  Confirm.ActionName = ConfirmAction;
+  _Actions.AddItem(Confirm);
+}
+
 }  // namespace
 
 UGloamUIHideOutMenuComponent* UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu() {
@@ -64,24 +97,16 @@ UGloamUIHideOutMenuComponent* UGloamUINewlyUnlockedCollectionsScreen::GetHideOut
 
 void UGloamUINewlyUnlockedCollectionsScreen::OnActivated() {
   Super::OnActivated();
-  // The subscriber's outer is this screen, which it hears.
-  if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
-  mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
-  mSubscriber->Subscribe(BROADCAST_UIMenuInput);
+  ListenToMenuInput(this, mSubscriber);
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::OnDeactivated() {
-  if (mSubscriber) {
-    mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
-    mSubscriber->UnsubscribeAll();
-  }
+  StopListeningToMenuInput(this, mSubscriber);
   Super::OnDeactivated();
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
-  FGloamUIContextAction Confirm;
-  Confirm.ActionName = ConfirmAction;
-  _Actions.AddItem(Confirm);
+  AddConfirmAction(_Actions);
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::BindScreenClips() {
@@ -109,9 +134,7 @@ void UGloamUINewlyUnlockedCollectionsScreen::OnClipsCleared() {
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (!IsActiveScreen() || _Message.Channel != BROADCAST_UIMenuInput) return;
-  const FBroadcastValue* Action = _Message.GetValue(0);
-  if (Action && appStricmp(Action->GetString(), ConfirmAction) == 0) bConfirmRequested = 1;
+  if (IsConfirmClick(this, _Message)) bConfirmRequested = 1;
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::Tick(FLOAT DeltaTime) {
@@ -124,6 +147,39 @@ void UGloamUINewlyUnlockedCollectionsScreen::Tick(FLOAT DeltaTime) {
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (HideOut && HideOut->AdvanceCollection() && HideOut->HasCurrentCollection()) {
     // The next collection's screen takes this one's place.
+    if (Menu->PopScreen()) Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr);
+  } else {
+    Menu->RequestClose();
+  }
+}
+
+// -- The new special loots' screen -----------------------------------------------------------------
+
+void UGloamUINewSpecialLootsScreen::OnActivated() {
+  Super::OnActivated();
+  ListenToMenuInput(this, mSubscriber);
+}
+
+void UGloamUINewSpecialLootsScreen::OnDeactivated() {
+  StopListeningToMenuInput(this, mSubscriber);
+  Super::OnDeactivated();
+}
+
+void UGloamUINewSpecialLootsScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) { AddConfirmAction(_Actions); }
+
+void UGloamUINewSpecialLootsScreen::OnMessage(const FBroadcastMessage& _Message) {
+  if (IsConfirmClick(this, _Message)) bConfirmRequested = 1;
+}
+
+void UGloamUINewSpecialLootsScreen::Tick(FLOAT DeltaTime) {
+  Super::Tick(DeltaTime);
+  if (mMenu && mMenu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
+  if (!bConfirmRequested) return;
+  bConfirmRequested = 0;
+  UGloamUIMenu* Menu = mMenu;
+  if (!Menu) return;
+  const UGloamUIHideOutMenuComponent* HideOut = UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu();
+  if (HideOut && HideOut->HasCurrentCollection()) {
     if (Menu->PopScreen()) Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr);
   } else {
     Menu->RequestClose();

@@ -134,7 +134,6 @@ TEST_F(MapChangeUIActionsTest, AMenuActionWaitsForItsOwnMenuOnlyWhileActive) {
   Screens->bShowNewSpecialLoots = 1;
   Screens->mUnlockedCollections = {TEXT("Rings")};
   Fire(Screens, {0});
-  EXPECT_TRUE(Menu->mbOpen);
   EXPECT_TRUE(Menu->mbShowNewSpecialLoots);
   EXPECT_EQ(Menu->mUnlockedCollectionNames, (TArray<FString>{TEXT("Rings")}));
   Screens->OnMessage(MenuClosed(GLOAMUI_HideOutMenu));

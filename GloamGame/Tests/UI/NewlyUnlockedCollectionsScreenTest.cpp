@@ -1,6 +1,7 @@
 // The newly unlocked collections screen: one screen per queued collection, its name and rewards
 // shown and granted as it is bound, the player's confirmation (pressed or sent by the movie) taking
-// it to the next collection or out of the menu.
+// it to the next collection or out of the menu; the new special loots' screen before them, and the
+// level script's opening of either.
 #include "Broadcast/BroadcastPublisher.h"
 #include "GFxMovie.h"
 #include "GloamActionMapManager.h"
@@ -9,7 +10,9 @@
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamUIComponentManager.h"
 #include "Menus/GloamUIMenu.h"
+#include "Menus/GloamUIMenuInfo.h"
 #include "GloamUINewlyUnlockedCollections.h"
 #include "HeroAimTestSupport.h"
 #include "MenuTestSupport.h"
@@ -165,6 +168,63 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, OnlyTheShownScreenHearsTheConfirmatio
   Menu->OpenScreen(UGloamUIMenuScreen::StaticClass(), FALSE, nullptr);
   SendConfirm(TEXT("Menu_Confirm"));
   EXPECT_FALSE(First->bConfirmRequested);
+}
+
+TEST_F(NewlyUnlockedCollectionsScreenTest, TheHideOutOpensOnTheSpecialLootsOrTheCollectionsAndWithNeitherOnNothing) {
+  auto* Opener = ConstructObject<UGloamUIHideOutMenuComponent>(Game->UIComponentManager);
+  Opener->InitInfo = ConstructObject<UGloamUIMenuInitInfo>(Opener);
+  UGloamUIComponentManager* Manager = Game->UIComponentManager;
+  Manager->SetUIState(UIState_Game);
+  struct FCase {
+    UBOOL bSpecialLoots;
+    TArray<FString> Collections;
+    UClass* Screen;
+  };
+  const FCase Cases[] = {{FALSE, {}, nullptr},
+                         {FALSE, {TEXT("Rings")}, UGloamUINewlyUnlockedCollectionsScreen::StaticClass()},
+                         {TRUE, {}, UGloamUINewSpecialLootsScreen::StaticClass()}};
+  for (const FCase& Case : Cases) {
+    Opener->InitInfo->ClearEntries();
+    Manager->SetUIState(UIState_Game);
+    Opener->OpenHideOutScreens(Case.bSpecialLoots, Case.Collections);
+    EXPECT_EQ(Opener->mbShowNewSpecialLoots, Case.bSpecialLoots ? 1u : 0u);
+    EXPECT_EQ(Opener->mUnlockedCollectionNames, Case.Collections);
+    ASSERT_EQ(Opener->InitInfo->Entries.Num(), Case.Screen ? 1 : 0);
+    EXPECT_EQ(Manager->UIState, Case.Screen ? UIState_Menu : UIState_Game);
+    if (Case.Screen) EXPECT_EQ(Opener->InitInfo->Entries(0).ScreenClass, Case.Screen);
+  }
+  Manager->SetUIState(UIState_Game);
+}
+
+TEST_F(NewlyUnlockedCollectionsScreenTest, TheSpecialLootsConfirmationGoesOnToACurrentCollectionOrLeaves) {
+  auto* ScreenInfo = ConstructObject<UGloamUIMenuScreenInfo>(Level.GetPackage(), FName(TEXT("SpecialLootsScreen")));
+  ScreenInfo->ScreenName = FName(TEXT("GloamUINewSpecialLootsScreen"));
+  ScreenInfo->Clips = {FString(TEXT("MenuScreen")), FString(TEXT("MenuScreen.header_mc")), FString(TEXT("MenuScreen.header_mc.backBtn_mc"))};
+  Menu->mMenuInfo->ScreenInfos.AddItem(ScreenInfo);
+  auto OpenLoots = [&]() {
+    auto* Screen = Cast<UGloamUINewSpecialLootsScreen>(Menu->OpenScreen(UGloamUINewSpecialLootsScreen::StaticClass(), FALSE, nullptr));
+    Movie->AdvanceLoads();
+    return Screen && Screen->IsReady() ? Screen : nullptr;
+  };
+  ASSERT_TRUE(OpenLoots());
+  EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("Menu_Confirm")));
+  HideOut->QueueCollection(Collection(TEXT("Jewels"), {}));
+  SendConfirm(TEXT("Menu_Journal"));
+  Tick();
+  EXPECT_TRUE(Cast<UGloamUINewSpecialLootsScreen>(Menu->mScreenManager->GetTopScreen())) << "another action";
+  SendConfirm(TEXT("MENU_CONFIRM"));
+  Tick();
+  ASSERT_TRUE(Shown()) << "the current collection's screen takes its place";
+  EXPECT_EQ(ShownName(), FString(TEXT("?Jewels")));
+  EXPECT_EQ(Menu->mScreenManager->GetScreenCount(), 1);
+
+  // With no collection current the confirmation closes the menu.
+  HideOut->AdvanceCollection();
+  Menu->PopScreen();
+  ASSERT_TRUE(OpenLoots());
+  Actions->bConfirm = TRUE;
+  Tick();
+  EXPECT_EQ(Menu->mScreenManager, nullptr);
 }
 
 }  // namespace
