@@ -8,6 +8,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPawn_Hero.h"
 #include "GloamSeqAct_Dialog.h"
+#include "GloamUICreditsMenuComponent.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUIHelpers.h"
@@ -15,6 +16,7 @@
 #include "MenuTestSupport.h"
 #include "Menus/GloamUIMenu.h"
 #include "MapScenarioTest.h"
+#include "AkSoundAssets.h"
 #include "UnLocalize.h"
 #include "UnOutputDevice.h"
 #include "UnSequence.h"
@@ -29,14 +31,14 @@ namespace {
 
 constexpr FLOAT MenuMapFrameTime = 1.f / 30.f;
 
-// The game menu's shipped configuration in its class's defaults while the test runs.
-struct FShippedGameMenuConfig {
-  FShippedGameMenuConfig() {
-    Menu = UGloamUIGameMenuComponent::StaticClass()->GetDefaultObject<UGloamUIGameMenuComponent>();
+// A menu component's shipped configuration in its class's defaults while the test runs.
+template <class TComponent> struct FShippedMenuConfig {
+  FShippedMenuConfig() {
+    Menu = TComponent::StaticClass()->template GetDefaultObject<TComponent>();
     Saved = {Menu->MenuClass, Menu->MenuInfo, Menu->MenuMovieName};
     bLoaded = LoadShippedConfig(Menu, TEXT("DefaultUI.ini")) && Menu->MenuInfo && Menu->MenuClass;
   }
-  ~FShippedGameMenuConfig() {
+  ~FShippedMenuConfig() {
     Menu->MenuClass = Saved.Class;
     Menu->MenuInfo = Saved.Info;
     Menu->MenuMovieName = Saved.MovieName;
@@ -46,8 +48,21 @@ struct FShippedGameMenuConfig {
     UObject* Info;
     FName MovieName;
   };
-  UGloamUIGameMenuComponent* Menu = nullptr;
+  TComponent* Menu = nullptr;
   FSaved Saved{};
+  UBOOL bLoaded = FALSE;
+};
+
+// The credits menu's own screen class, from the shipped configuration.
+struct FShippedCreditsScreen {
+  FShippedCreditsScreen() {
+    Menu = GetDefault<UGloamUICreditsMenu>();
+    Saved = Menu->mInitialScreenClass;
+    bLoaded = LoadShippedConfig(Menu, TEXT("DefaultUI.ini")) && Menu->mInitialScreenClass;
+  }
+  ~FShippedCreditsScreen() { Menu->mInitialScreenClass = Saved; }
+  UGloamUICreditsMenu* Menu = nullptr;
+  UClass* Saved = nullptr;
   UBOOL bLoaded = FALSE;
 };
 
@@ -68,8 +83,12 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   } RestoreTexts{SavedTextPaths};
   FShippedHUDConfig ShippedHUD;
   ASSERT_TRUE(ShippedHUD.bLoaded);
-  FShippedGameMenuConfig ShippedMenu;
+  FShippedMenuConfig<UGloamUIGameMenuComponent> ShippedMenu;
   ASSERT_TRUE(ShippedMenu.bLoaded);
+  FShippedMenuConfig<UGloamUICreditsMenuComponent> ShippedCredits;
+  ASSERT_TRUE(ShippedCredits.bLoaded);
+  FShippedCreditsScreen ShippedCreditsScreen;
+  ASSERT_TRUE(ShippedCreditsScreen.bLoaded);
   MapHolder.emplace(TEXT("GloamMenuMap"));
   FTestMapWithHero& Map = *MapHolder;
   ASSERT_TRUE(Map.IsReady());
@@ -168,6 +187,30 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   EXPECT_EQ(UI->UIState, UIState_Game);
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Menus"))));
+
+  // The credits, as the level scripts roll them: the credits menu over the HUD movie on its one
+  // screen, opening and closing with its own sounds.
+  auto* Credits = UI->GetComponent<UGloamUICreditsMenuComponent>(UIKIND_CreditsMenu);
+  ASSERT_TRUE(Credits);
+  Credits->OpenMenu();
+  TickFor(0.5f);
+  ASSERT_TRUE(Credits->IsMenuOpen());
+  auto* CreditsMenu = Cast<UGloamUICreditsMenu>(Credits->Menu);
+  ASSERT_TRUE(CreditsMenu);
+  EXPECT_EQ(CreditsMenu->mMoviePlayer, HUD->HUDMovie);
+  EXPECT_EQ(CreditsMenu->GetMenuSound(MENUSOUND_OwnOpen), FindObject<UAkEvent>(nullptr, TEXT("GloamHUD.Play_UI_CreditsMenuOpen")));
+  EXPECT_EQ(CreditsMenu->GetMenuSound(MENUSOUND_Close), FindObject<UAkEvent>(nullptr, TEXT("GloamHUD.Play_UI_CreditsClose")));
+  ASSERT_TRUE(CreditsMenu->mScreenManager);
+  UGloamUIMenuScreen* Roll = CreditsMenu->mScreenManager->GetTopScreen();
+  ASSERT_TRUE(Roll);
+  EXPECT_TRUE(Roll->IsReady()) << "the roll's movie loaded from the credits' screen infos";
+  EXPECT_TRUE(Roll->GetScreenClip(TEXT("creditsRoll_mc")));
+  SetActionValue(Actions, TEXT("Menu_Back"), 1.f);
+  Run.Tick();
+  SetActionValue(Actions, TEXT("Menu_Back"), 0.f);
+  TickFor(0.5f);
+  EXPECT_FALSE(Credits->IsMenuOpen());
+  EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
 }
 
 }  // namespace
