@@ -135,6 +135,9 @@ public:
   void UnregisterImage(UGloamObjectReferenceBase* _Reference);
   void AddAnimation(UGloamUIAnimation* _Animation);
   void RemoveAnimation(UGloamUIAnimation* _Animation);
+  // A mesh preview's resource, redrawn while its mesh's load entry stays (the renderer that draws
+  // it is spawned for the first resource, dropped after the last).
+  void RegisterMeshTextureResource(UGFxObject* _Resource);
   void RemoveMeshTextureResource(UGFxObject* _Resource);
   void ReleaseAllReferences();
   // The sound of the script enumeration "EUI_Sounds" named, played in 2D or at the listener.

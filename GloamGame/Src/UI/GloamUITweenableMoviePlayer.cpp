@@ -312,6 +312,10 @@ void UGloamUITweenableMoviePlayer::AddAnimation(UGloamUIAnimation* _Animation) {
 
 void UGloamUITweenableMoviePlayer::RemoveAnimation(UGloamUIAnimation* _Animation) { Animations.RemoveItem(_Animation); }
 
+void UGloamUITweenableMoviePlayer::RegisterMeshTextureResource(UGFxObject* _Resource) {
+  if (_Resource) MeshTextureResources.AddUniqueItem(_Resource);
+}
+
 void UGloamUITweenableMoviePlayer::RemoveMeshTextureResource(UGFxObject* _Resource) {
   if (!_Resource) return;
   _Resource->DeleteMember(TEXT("renderTexture"));

@@ -1,7 +1,9 @@
 // The menu map played with the shipped HUD: the level script's message dialog comes up at 0.5 s
 // and pauses the world, its second input takes it down and the dialogs' locks go 0.3 s later;
 // then "OPENCHEATMENU" opens the game menu over the HUD movie on its debug screen, and the back
-// action closes it, leaving none of its locks.
+// action closes it, leaving none of its locks; the credits menu opens and closes the same way. The
+// game's quest list names the map's side quest and the first map of a new game.
+#include "AkSoundAssets.h"
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
 #include "GloamObjective.h"
@@ -16,7 +18,6 @@
 #include "MenuTestSupport.h"
 #include "Menus/GloamUIMenu.h"
 #include "MapScenarioTest.h"
-#include "AkSoundAssets.h"
 #include "UnLocalize.h"
 #include "UnOutputDevice.h"
 #include "UnSequence.h"

@@ -7,6 +7,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUICreditsMenuComponent.h"
+#include "GloamUIAnimation.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
 #include "HitsTestSupport.h"
@@ -491,6 +492,28 @@ TEST_F(UIMenuFrameTest, WithMouseAndKeyboardTheCursorShowsForADialogAndForAMenuA
   Menu->RequestClose();
   EXPECT_FALSE(Viewport.IsCursorVisible());
   Engine->GameViewportFrame = nullptr;
+}
+
+TEST_F(UIMenuFrameTest, AMeshPreviewUsesTheMovieRendererUntilTheLastLeaves) {
+  UMenuFrameTestMenu* Menu = OpenMenu();
+  UGFxObject* First = Movie->CreateObject(TEXT("Object"));
+  UGFxObject* Second = Movie->CreateObject(TEXT("Object"));
+  Menu->AddMeshRendererUser(First);
+  Menu->AddMeshRendererUser(Second);
+  Menu->AddMeshRendererUser(First);
+  EXPECT_EQ(Movie->MeshTextureResources.Num(), 2) << "a user counts once";
+  Movie->MeshRenderer = Movie;  // stands for the spawned renderer
+  First->SetString(TEXT("renderTexture"), TEXT("Preview.First"));
+  Menu->RemoveMeshRendererUser(First);
+  EXPECT_TRUE(First->GetString(TEXT("renderTexture")).IsEmpty()) << "its texture reference cleared";
+  EXPECT_TRUE(Movie->MeshRenderer);
+  Menu->RemoveMeshRendererUser(Second);
+  EXPECT_EQ(Movie->MeshRenderer, nullptr) << "forgotten after the last user";
+
+  UGloamUITimelineAnimation* Animation = Menu->CreateTimelineAnimation(TEXT("_Intro"), TEXT("_Outro"));
+  ASSERT_TRUE(Animation);
+  EXPECT_EQ(Animation->mStartLabel, FString(TEXT("_Intro")));
+  EXPECT_EQ(Animation->mEndLabel, FString(TEXT("_Outro")));
 }
 
 TEST_F(UIMenuFrameTest, TheGameViewportMirrorsTheWorldViewOptionWhileTheMenuShows) {

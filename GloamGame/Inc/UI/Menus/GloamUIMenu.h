@@ -20,8 +20,10 @@ class FVector2D;
 class UAkEvent;
 class UBroadcastSubscriber;
 class UGloamActionMapManager;
+class UGloamObjectReferenceBase;
 class UGloamUIAudioSettings;
 class UGloamUIMenuScreen;
+class UGloamUITimelineAnimation;
 
 // Every menu locks under this owner.
 inline constexpr BYTE UIMENU_LockOwner = 5;
@@ -220,6 +222,13 @@ public:
   UGFxObject* CreateMovieObject(const FString& _ASClass, const TArray<FASValue>* _Args = nullptr);
   UGFxObject* CreateMovieArray();
   UBOOL TweenTo(UGFxObject* _Target, const FString& _Name, FLOAT _Duration, UGFxObject* _Props, UObject* _CallbackObject);
+  // A timeline animation of the clip from one label to the other (outer: the menu).
+  UGloamUITimelineAnimation* CreateTimelineAnimation(const FString& _StartLabel, const FString& _EndLabel);
+  void RegisterImage(UGloamObjectReferenceBase* _Reference, const FString& _Path);
+  void UnregisterImage(UGloamObjectReferenceBase* _Reference);
+  // A mesh preview's resource becomes a user of the movie player's mesh renderer, or stops being one.
+  void AddMeshRendererUser(UGFxObject* _Resource);
+  void RemoveMeshRendererUser(UGFxObject* _Resource);
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 

@@ -8,6 +8,7 @@
 #include "GloamMusicMgr.h"
 #include "GloamObjectReference.h"
 #include "GloamPlayerController.h"
+#include "GloamUIAnimation.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
@@ -143,8 +144,8 @@ void UGloamUIMenu::RegisterImages(UBOOL _bRegister) {
   for (UObject* Image : mMenuInfo->Images) {
     UGloamObjectReferenceBase* Reference = Cast<UGloamObjectReferenceBase>(Image);
     if (!Reference || !Reference->mObject) continue;
-    if (_bRegister) mMoviePlayer->RegisterImage(Reference, MakeImagePath(Reference->mPackageName, Reference->mObjectName));
-    else mMoviePlayer->UnregisterImage(Reference);
+    if (_bRegister) RegisterImage(Reference, MakeImagePath(Reference->mPackageName, Reference->mObjectName));
+    else UnregisterImage(Reference);
   }
 }
 
@@ -443,6 +444,30 @@ UGFxObject* UGloamUIMenu::CreateMovieArray() { return mMoviePlayer ? mMoviePlaye
 
 UBOOL UGloamUIMenu::TweenTo(UGFxObject* _Target, const FString& _Name, FLOAT _Duration, UGFxObject* _Props, UObject* _CallbackObject) {
   return mMoviePlayer ? ::TweenTo(mMoviePlayer, _Target, _Name, _Duration, _Props, _CallbackObject) : FALSE;
+}
+
+UGloamUITimelineAnimation* UGloamUIMenu::CreateTimelineAnimation(const FString& _StartLabel, const FString& _EndLabel) {
+  if (!mMoviePlayer) return nullptr;
+  auto* Animation = ConstructObject<UGloamUITimelineAnimation>(this);
+  Animation->mStartLabel = _StartLabel;
+  Animation->mEndLabel = _EndLabel;
+  return Animation;
+}
+
+void UGloamUIMenu::RegisterImage(UGloamObjectReferenceBase* _Reference, const FString& _Path) {
+  if (mMoviePlayer) mMoviePlayer->RegisterImage(_Reference, _Path);
+}
+
+void UGloamUIMenu::UnregisterImage(UGloamObjectReferenceBase* _Reference) {
+  if (mMoviePlayer) mMoviePlayer->UnregisterImage(_Reference);
+}
+
+void UGloamUIMenu::AddMeshRendererUser(UGFxObject* _Resource) {
+  if (mMoviePlayer) mMoviePlayer->RegisterMeshTextureResource(_Resource);
+}
+
+void UGloamUIMenu::RemoveMeshRendererUser(UGFxObject* _Resource) {
+  if (mMoviePlayer) mMoviePlayer->RemoveMeshTextureResource(_Resource);
 }
 
 void UGloamUIMenu::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
