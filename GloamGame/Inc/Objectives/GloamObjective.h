@@ -199,6 +199,11 @@ class UGloamGloamingObjective : public UGloamObjectiveBase {
 public:
   // 0 to 3; set by the goal's editor hook from the slot.
   BYTE mPlayStyle = 0;
+  // The frame of the UI's objective icon that shows this objective.
+  FString mIconLabel;
+
+  // The state the journal's recaps show in place of the running one; 4 when there is none.
+  virtual BYTE GetAlternativeState() const { return GLOAMOBJ_Inactive; }
 };
 
 // Counted optional objectives: they keep a progress entry in the manager.
@@ -208,6 +213,16 @@ class UGloamGloamingObjective_Quantitative : public UGloamGloamingObjective {
 public:
   void OnAddedToManager() override;
 };
+
+// A counted optional objective's progress as the manager keeps it: the count reached, the target,
+// the count shown last and whether it is shown in percent. FALSE (all zero) without a record.
+struct FGloamQuantitativeProgress {
+  INT Current = 0;
+  INT Maximum = 0;
+  INT LastShown = 0;
+  UBOOL bPercent = FALSE;
+};
+UBOOL GetQuantitativeProgress(const UGloamObjectiveBase* _Objective, FGloamQuantitativeProgress& _Out);
 
 // -- Queries on the running game's manager (without a game: as for an unregistered objective) -----
 FGloamObjectiveRecord* FindObjectiveRecord(const UGloamObjectiveBase* _Objective);

@@ -39,7 +39,8 @@ struct FGloamObjectiveRecord {
   TArray<FGloamObjectiveLocation> mLocations;
 };
 
-// Four counters whose meaning belongs to the counted optional objective that owns them.
+// Four counters of a counted optional objective: the count reached, the target, the count shown
+// last and (not 0) the count shown in percent.
 struct FGloamObjectiveProgress {
   INT mValues[4] = {};
 };

@@ -9,6 +9,7 @@
 class UAkEvent;
 class UGFxMoviePlayer;
 class UGFxObject;
+class UGloamGloamingObjective;
 class UGloamInventoryItemSettings;
 class UObject;
 struct FCheckpointInfo;
@@ -45,6 +46,16 @@ UBOOL PlaySoundEvent(UAkEvent* _Event, UBOOL _b2D);
 // and it is visible exactly when a clip was made. Nothing without a stacker.
 void FillRewardsStack(UGFxObject* _Stacker, UGFxObject* _Items, const TArray<FGloamCollectionReward>& _Rewards,
                       const FString& _SymbolPrefix);
+
+// The entry clip of a pilfering objective (prefix + "GloamingObj", under the list clip at (0, offset)
+// for an offset of 0 or more, else under the stacker, which places it): its text, icon and play
+// style, the clips of its state (0 active, 1 cancelled, 2 failed, 3 completed; 4 asks the objective,
+// its alternative state first when asked) with the progress of a counted objective and the rewards
+// of a completed one. Null without an objective or a parent, or when the objective's state is 4.
+UGFxObject* BuildGloamingObjectiveEntry(UGloamGloamingObjective* _Objective, UBOOL _bUseAlternativeState, UBOOL _bHidePlayStyle,
+                                        UGFxObject* _List, const FString& _SymbolPrefix, const FString& _InstanceName,
+                                        FLOAT _VerticalOffset, UGFxObject* _Stacker, UGFxObject* _RewardItems,
+                                        UGFxObject* _ProgressSettings, BYTE _State);
 
 // The missions as the save-slot texts find them: story missions, side quests, hub revisits; each a
 // name and the names of its maps.

@@ -54,7 +54,10 @@ IMPLEMENT_CLASS(UGloamSideQuestActivity) {}
 IMPLEMENT_CLASS(UGloamSideQuestEcho) {}
 IMPLEMENT_CLASS(UGloamSideQuestHunt) {}
 IMPLEMENT_CLASS(UGloamSideQuestSpecialLoot) {}
-IMPLEMENT_CLASS(UGloamGloamingObjective) { PROPERTY(mPlayStyle, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamGloamingObjective) {
+  PROPERTY(mPlayStyle, CPF_Edit);
+  PROPERTY(mIconLabel, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamGloamingObjective_Quantitative) {}
 
 // -- Queries on the running game's manager ----------------------------------------------------------
@@ -67,6 +70,19 @@ UGloamObjectiveManager* GetObjectiveManager() {
 FGloamObjectiveRecord* FindObjectiveRecord(const UGloamObjectiveBase* _Objective) {
   UGloamObjectiveManager* Manager = GetObjectiveManager();
   return Manager ? Manager->GetObjectiveRecordOf(_Objective) : nullptr;
+}
+
+UBOOL GetQuantitativeProgress(const UGloamObjectiveBase* _Objective, FGloamQuantitativeProgress& _Out) {
+  _Out = FGloamQuantitativeProgress();
+  UGloamObjectiveManager* Manager = GetObjectiveManager();
+  const FGloamObjectiveProgress* Progress =
+      Manager ? Manager->mProgress.Find(const_cast<UGloamObjectiveBase*>(_Objective)) : nullptr;
+  if (!Progress) return FALSE;
+  _Out.Current = Progress->mValues[0];
+  _Out.Maximum = Progress->mValues[1];
+  _Out.LastShown = Progress->mValues[2];
+  _Out.bPercent = Progress->mValues[3] != 0;
+  return TRUE;
 }
 
 BYTE GetObjectiveState(const UGloamObjectiveBase* _Objective) {

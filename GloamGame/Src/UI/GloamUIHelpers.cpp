@@ -7,6 +7,8 @@
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamInventorySystem.h"
+#include "GloamObjective.h"
 #include "GloamQuestList.h"
 #include "GloamSaveSlots.h"
 #include "GloamUIText.h"
@@ -103,6 +105,91 @@ void FillRewardsStack(UGFxObject* _Stacker, UGFxObject* _Items, const TArray<FGl
   }
   if (_Items) _Stacker->SetObject(TEXT("stack"), _Items);
   _Stacker->SetVisible(Made > 0);
+}
+
+UGFxObject* BuildGloamingObjectiveEntry(UGloamGloamingObjective* _Objective, UBOOL _bUseAlternativeState, UBOOL _bHidePlayStyle,
+                                        UGFxObject* _List, const FString& _SymbolPrefix, const FString& _InstanceName,
+                                        FLOAT _VerticalOffset, UGFxObject* _Stacker, UGFxObject* _RewardItems,
+                                        UGFxObject* _ProgressSettings, BYTE _State) {
+  if (!_Objective) return nullptr;
+  BYTE State = _State;
+  if (State == GLOAMOBJ_Inactive) {
+    if (_bUseAlternativeState) State = _Objective->GetAlternativeState();
+    if (State == GLOAMOBJ_Inactive) State = GetObjectiveState(_Objective);
+    if (State == GLOAMOBJ_Inactive) return nullptr;
+  }
+  const UBOOL bPlaced = _VerticalOffset >= 0.f;
+  UGFxObject* Parent = bPlaced ? _List : _Stacker;
+  UGFxObject* Entry = Parent ? Parent->AttachMovie(_SymbolPrefix + TEXT("GloamingObj"), _InstanceName, -1) : nullptr;
+  if (!Entry) return nullptr;
+  if (bPlaced) Entry->SetPosition(0.f, _VerticalOffset);
+
+  SetGFxTextFieldText(Entry->GetObject(TEXT("labelTxt_mc")), _Objective->GetText());
+  if (UGFxObject* Icon = Entry->GetObject(TEXT("icon_mc"))) {
+    Icon->GotoAndStop(_Objective->mIconLabel);
+    if (UGFxObject* PlayStyle = Icon->GetObject(TEXT("playStyleBG_mc"))) {
+      PlayStyle->SetVisible(!_bHidePlayStyle);
+      if (!_bHidePlayStyle && GetPlayStyleNames().IsValidIndex(_Objective->mPlayStyle))
+        PlayStyle->GotoAndStop(GetPlayStyleNames()(_Objective->mPlayStyle));
+    }
+  }
+  UGFxObject* ProgressBar = Entry->GetObject(TEXT("activeProgressBar_mc"));
+  UGFxObject* Cancelled = Entry->GetObject(TEXT("cancelledTxt_mc"));
+  UGFxObject* Completed = Entry->GetObject(TEXT("completedTxt_mc"));
+  UGFxObject* Rewards = _RewardItems ? Entry->GetObject(TEXT("rewardsStacker_mc")) : nullptr;
+  UGFxObject* Failed = Entry->GetObject(TEXT("failedTxt_mc"));
+  UGFxObject* FailProgress = Entry->GetObject(TEXT("failProgressTxt_mc"));
+  auto Show = [](UGFxObject* _Clip, UBOOL _bVisible) {
+    if (_Clip) _Clip->SetVisible(_bVisible);
+  };
+  Show(ProgressBar, State == GLOAMOBJ_Active && _ProgressSettings);
+  Show(Cancelled, State == GLOAMOBJ_Canceled);
+  Show(Completed, State == GLOAMOBJ_Completed);
+  Show(Rewards, State == GLOAMOBJ_Completed);
+  Show(Failed, State == GLOAMOBJ_Failed);
+  Show(FailProgress, State == GLOAMOBJ_Failed);
+
+  // A counted objective's numbers: reached and target (1 and 1 untracked), in percent when it shows them.
+  const UBOOL bCounted = _Objective->IsA(UGloamGloamingObjective_Quantitative::StaticClass());
+  INT Reached = 1, Target = 1;
+  if (bCounted) {
+    FGloamQuantitativeProgress Progress;
+    if (GetQuantitativeProgress(_Objective, Progress)) {
+      Reached = Progress.Current;
+      Target = Progress.Maximum;
+      if (Progress.bPercent && Target != 0) {
+        Reached = Reached * 100 / Target;
+        Target = 100;
+      }
+    }
+  }
+  if (State == GLOAMOBJ_Active && ProgressBar && _ProgressSettings) {
+    if (!bCounted) {
+      ProgressBar->SetVisible(FALSE);
+    } else {
+      _ProgressSettings->SetFloat(TEXT("min"), 0.f);
+      _ProgressSettings->SetFloat(TEXT("max"), (FLOAT)Target);
+      _ProgressSettings->SetFloat(TEXT("startValue"), (FLOAT)(Reached > 0 ? Reached : 0));
+      ProgressBar->SetObject(TEXT("animSettings"), _ProgressSettings);
+    }
+  }
+  if (State == GLOAMOBJ_Failed) {
+    if (bCounted) {
+      SetGFxTextFieldText(FailProgress, Target == 100 ? FString::Printf(TEXT("%i %%"), Reached)
+                                                      : FString::Printf(TEXT("%i/%i"), Reached, Target));
+      Show(FailProgress, TRUE);
+      Show(Failed, FALSE);
+    } else {
+      Show(FailProgress, FALSE);
+      Show(Failed, TRUE);
+    }
+  }
+  if (State == GLOAMOBJ_Completed) {
+    TArray<FGloamCollectionReward> Items;
+    for (const FGloamItemStack& Reward : _Objective->mRewards) Items.AddItem(FGloamCollectionReward{Reward.Item, Reward.Count});
+    FillRewardsStack(Rewards, _RewardItems, Items, TEXT("GloamingObj"));
+  }
+  return Entry;
 }
 
 FGloamUISaveSlotRecord MakeSaveSlotRecord(const FSaveSlotEntry& _Entry, BYTE _SaveKind) {

@@ -2,6 +2,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamMissionData.h"
 #include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamQuestList.h"
 #include "GloamSaveSlots.h"
 #include "GloamUIHelpers.h"
@@ -12,6 +13,7 @@
 #include "UnGFxObjects.h"
 #include "UnLocalize.h"
 #include "UnObjPackage.h"
+#include "TestLevelBuilder.h"
 #include "UnStringConv.h"
 
 #include "GloamObjectReference.h"
@@ -297,4 +299,129 @@ TEST(UITextFormat, MissionTextsComeFromTheRecordThatRefersToTheGoal) {
   GetFirstMissionTexts(Map, MapTitle);
   EXPECT_TRUE(Map.IsEmpty() && MapTitle.IsEmpty()) << "a first mission without maps";
   Defaults->mQuestList = Saved;
+}
+
+// A pilfering objective's entry clip, on a movie whose entry symbol has the clips it binds, with the
+// running game's objective manager keeping the counted objectives' progress.
+class UIGloamingObjectiveEntryTest : public testing::Test {
+protected:
+  void SetUp() override {
+    SavedGame = GCurrentGameInfo;
+    Game = Level.Spawn<AGloamGameInfo>(FVector());
+    ASSERT_TRUE(Game);
+    GCurrentGameInfo = Game;
+    Game->CreateManagers();
+    ASSERT_TRUE(GetObjectiveManager());
+    auto* Definition = ConstructObject<UGFxMovieDefinition>(UObject::GetTransientPackage());
+    FGFxSymbolDefinition Entry;
+    Entry.Name = TEXT("JournalGloamingObj");
+    for (const TCHAR* Clip : {TEXT("labelTxt_mc"), TEXT("labelTxt_mc.textField"), TEXT("icon_mc"), TEXT("icon_mc.playStyleBG_mc"),
+                              TEXT("activeProgressBar_mc"), TEXT("cancelledTxt_mc"), TEXT("completedTxt_mc"),
+                              TEXT("rewardsStacker_mc"), TEXT("failedTxt_mc"), TEXT("failProgressTxt_mc"),
+                              TEXT("failProgressTxt_mc.textField")})
+      Entry.Clips.AddItem(Clip);
+    Definition->Symbols.AddItem(Entry);
+    Player = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+    Player->MovieInfo = Definition;
+    ASSERT_TRUE(Player->Start(FALSE));
+    List = Player->CreateObject(TEXT("MovieClip"));
+    Stacker = Player->CreateObject(TEXT("MovieClip"));
+  }
+  void TearDown() override {
+    if (Player) Player->Close();
+    GCurrentGameInfo = SavedGame;
+  }
+  template <class T> T* Objective(std::initializer_list<INT> _Progress = {}) {
+    T* Result = ConstructObject<T>(Game);
+    if (_Progress.size() == 4) {
+      FGloamObjectiveProgress& Progress = GetObjectiveManager()->GetObjectiveProgress(Result);
+      INT Index = 0;
+      for (INT Value : _Progress) Progress.mValues[Index++] = Value;
+    }
+    return Result;
+  }
+  UGFxObject* Build(UGloamGloamingObjective* _Objective, BYTE _State, FLOAT _Offset = 0.f, UGFxObject* _Settings = nullptr,
+                    UGFxObject* _Rewards = nullptr) {
+    return BuildGloamingObjectiveEntry(_Objective, FALSE, FALSE, List, TEXT("Journal"), TEXT("entry_0"), _Offset, Stacker, _Rewards,
+                                       _Settings, _State);
+  }
+  static FString FieldText(UGFxObject* _Entry, const TCHAR* _Clip) {
+    UGFxObject* Clip = _Entry ? _Entry->GetObject(_Clip) : nullptr;
+    UGFxObject* Field = Clip ? Clip->GetObject(TEXT("textField")) : nullptr;
+    return Field ? Field->GetText() : FString();
+  }
+  static UBOOL Visible(UGFxObject* _Entry, const TCHAR* _Clip) {
+    UGFxObject* Clip = _Entry->GetObject(_Clip);
+    return Clip && Clip->GetVisible();
+  }
+
+  FTestLevelBuilder Level;
+  AGloamGameInfo* SavedGame = nullptr;
+  AGloamGameInfo* Game = nullptr;
+  UGFxMoviePlayer* Player = nullptr;
+  UGFxObject* List = nullptr;
+  UGFxObject* Stacker = nullptr;
+};
+
+TEST_F(UIGloamingObjectiveEntryTest, AFailedCountedObjectiveShowsItsProgressInPercentOrAsACount) {
+  struct FCase {
+    std::initializer_list<INT> Progress;
+    const char* Expected;
+  };
+  const FCase Cases[] = {{{7, 20, 0, 1}, "35 %"}, {{7, 20, 0, 0}, "7/20"}, {{}, "1/1"}};
+  for (const FCase& Case : Cases) {
+    UGFxObject* Entry = Build(Objective<UGloamGloamingObjective_Quantitative>(Case.Progress), GLOAMOBJ_Failed);
+    ASSERT_TRUE(Entry) << Case.Expected;
+    EXPECT_EQ(FieldText(Entry, TEXT("failProgressTxt_mc")).GetStdString(), Case.Expected);
+    EXPECT_TRUE(Visible(Entry, TEXT("failProgressTxt_mc")));
+    EXPECT_FALSE(Visible(Entry, TEXT("failedTxt_mc")));
+    List->RemoveChild(TEXT("entry_0"));
+  }
+  UGFxObject* Plain = Build(Objective<UGloamGloamingObjective>(), GLOAMOBJ_Failed);
+  ASSERT_TRUE(Plain);
+  EXPECT_TRUE(Visible(Plain, TEXT("failedTxt_mc"))) << "an objective without a count just failed";
+  EXPECT_FALSE(Visible(Plain, TEXT("failProgressTxt_mc")));
+}
+
+TEST_F(UIGloamingObjectiveEntryTest, TheEntryLandsUnderTheListOrTheStackerAndAnUnknownStateMakesNone) {
+  EXPECT_EQ(Build(Objective<UGloamGloamingObjective>(), GLOAMOBJ_Inactive), nullptr) << "an unregistered objective is in state 4";
+  UGFxObject* Placed = Build(Objective<UGloamGloamingObjective>(), GLOAMOBJ_Canceled, 120.f);
+  ASSERT_TRUE(Placed);
+  EXPECT_EQ(List->GetObject(TEXT("entry_0")), Placed);
+  EXPECT_EQ(Placed->GetDisplayY(), 120.f);
+  EXPECT_TRUE(Visible(Placed, TEXT("cancelledTxt_mc")));
+  EXPECT_FALSE(Visible(Placed, TEXT("completedTxt_mc")));
+  UGFxObject* Stacked = Build(Objective<UGloamGloamingObjective>(), GLOAMOBJ_Canceled, -1.f);
+  ASSERT_TRUE(Stacked);
+  EXPECT_EQ(Stacker->GetObject(TEXT("entry_0")), Stacked);
+  EXPECT_EQ(Stacked->GetDisplayY(), 0.f) << "the stacker places it";
+}
+
+TEST_F(UIGloamingObjectiveEntryTest, AnActiveCountedObjectiveSetsUpItsBarAndACompletedOneStacksItsRewards) {
+  UGFxObject* Settings = Player->CreateObject(TEXT("Object"));
+  UGFxObject* Active = Build(Objective<UGloamGloamingObjective_Quantitative>({-2, 20, 0, 0}), GLOAMOBJ_Active, 0.f, Settings);
+  ASSERT_TRUE(Active);
+  EXPECT_TRUE(Visible(Active, TEXT("activeProgressBar_mc")));
+  EXPECT_EQ(Settings->GetFloat(TEXT("max")), 20.f);
+  EXPECT_EQ(Settings->GetFloat(TEXT("startValue")), 0.f) << "a count not above 0 starts at 0";
+  EXPECT_EQ(Active->GetObject(TEXT("activeProgressBar_mc"))->GetObject(TEXT("animSettings")), Settings);
+  List->RemoveChild(TEXT("entry_0"));
+  UGFxObject* Uncounted = Build(Objective<UGloamGloamingObjective>(), GLOAMOBJ_Active, 0.f, Settings);
+  EXPECT_FALSE(Visible(Uncounted, TEXT("activeProgressBar_mc")));
+  List->RemoveChild(TEXT("entry_0"));
+
+  auto* Done = Objective<UGloamGloamingObjective>();
+  auto* Gold = ConstructObject<UGloamInventoryItemSettings>(UGloamInventoryItemSettings::StaticClass(), nullptr, FName(TEXT("Core_Gold")));
+  FGloamItemStack Reward;
+  Reward.Item = Gold;
+  Reward.Count = 30;
+  Done->mRewards.AddItem(Reward);
+  UGFxObject* Items = Player->CreateArray();
+  UGFxObject* Completed = Build(Done, GLOAMOBJ_Completed, 0.f, nullptr, Items);
+  ASSERT_TRUE(Completed);
+  EXPECT_TRUE(Visible(Completed, TEXT("completedTxt_mc")));
+  UGFxObject* Rewards = Completed->GetObject(TEXT("rewardsStacker_mc"));
+  ASSERT_TRUE(Rewards && Rewards->GetVisible());
+  ASSERT_NE(Rewards->GetValue()->GetChild(L"reward_0"), nullptr);
+  EXPECT_EQ(Rewards->GetValue()->GetChild(L"reward_0")->GetClassName(), L"GloamingObjRewardGold");
 }
