@@ -46,7 +46,7 @@ public:
 };
 IMPLEMENT_CLASS(UMenuFrameTestScreen) {}
 
-// A recap screen of the test movie's library.
+// A recap screen of the test movie's library, with the back action among its prompts.
 class UMenuFrameTestRecapScreen : public UGloamUIQuestRecapScreen {
   DECLARE_CLASS(UMenuFrameTestRecapScreen, UGloamUIQuestRecapScreen, 0, MenuFrameTests)
 
@@ -55,6 +55,7 @@ public:
     mScreenFlags = SCREEN_LibrarySymbol;
     mSymbolName = TEXT("TestScreen");
   }
+  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override { AddDefaultContextAction(_Actions, 0); }
 };
 IMPLEMENT_CLASS(UMenuFrameTestRecapScreen) {}
 
