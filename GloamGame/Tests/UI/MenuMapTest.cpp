@@ -112,16 +112,6 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   ASSERT_TRUE(Run.Begin());
   UGloamUIComponentManager* UI = Map.Game->UIComponentManager;
   ASSERT_TRUE(UI);
-  // The game's quest list: the map is a side quest's, and a new game starts at the built-in map.
-  FString Title, Subtitle;
-  BuildMissionLocationTexts(UIMISSIONS_SideQuest, FindObject<UGloamObjectiveGoal>(nullptr, TEXT("Prog_GP_GameFlow.MenusSideQuest.Goal")),
-                            Title, Subtitle);
-  EXPECT_EQ(Title, FString(TEXT("THE QUIET ROOM")));
-  EXPECT_EQ(Subtitle, FString(TEXT("SIDE QUEST")));
-  FString FirstMap, FirstTitle;
-  GetFirstMissionTexts(FirstMap, FirstTitle);
-  EXPECT_EQ(FirstMap, FString(TEXT("GloamTestMap")));
-  EXPECT_EQ(FirstTitle, FString(TEXT("THE CLOCK TOWER")));
   auto* Dialogs = UI->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager);
   ASSERT_TRUE(Dialogs);
 
@@ -212,6 +202,20 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   TickFor(0.5f);
   EXPECT_FALSE(Credits->IsMenuOpen());
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
+
+  // The game's quest list, in the game info's defaults that a run's start-up package sets (loaded
+  // last here, so that it changes nothing of the scenes above): the map is a side quest's, and a new
+  // game starts at the built-in map.
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
+  FString Title, Subtitle;
+  BuildMissionLocationTexts(UIMISSIONS_SideQuest, FindObject<UGloamObjectiveGoal>(nullptr, TEXT("Prog_GP_GameFlow.MenusSideQuest.Goal")),
+                            Title, Subtitle);
+  EXPECT_EQ(Title, FString(TEXT("THE QUIET ROOM")));
+  EXPECT_EQ(Subtitle, FString(TEXT("SIDE QUEST")));
+  FString FirstMap, FirstTitle;
+  GetFirstMissionTexts(FirstMap, FirstTitle);
+  EXPECT_EQ(FirstMap, FString(TEXT("GloamTestMap")));
+  EXPECT_EQ(FirstTitle, FString(TEXT("THE CLOCK TOWER")));
 }
 
 }  // namespace
