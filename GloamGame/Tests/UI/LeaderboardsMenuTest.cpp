@@ -2,6 +2,7 @@
 // the friends view and a request cycle (own score first, then the three views); rows fill the list
 // in arrival order with the server's ranks and their info texts; loading and error states; a late
 // answer of an abandoned cycle is ignored; the challenge selectors and the heist conditions.
+#include "GameContent.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamChallengeModeSettings.h"
 #include "GloamGameFlow.h"
@@ -15,6 +16,8 @@
 #include "Leaderboards/GloamUILeaderboardsMenu.h"
 #include "Leaderboards/GloamUILeaderboardsScreenData.h"
 #include "MenuTestSupport.h"
+#include "UnLocalize.h"
+#include "UnPackage.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuInfo.h"
 #include "GloamUIMenuLevelComponent.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -124,20 +128,32 @@ protected:
     ASSERT_TRUE(Hero);
     Player = Hero->FindGloamPlayerController();
     ASSERT_TRUE(Player);
-    Actions = MakeMenuActions(Player, {TEXT("Menu"), TEXT("LeaderboardsMenu_SwitchView"), TEXT("LeaderboardsMenu_ScrollCategory1Right"),
-                                       TEXT("LeaderboardsMenu_ScrollCategory2Left"), TEXT("LeaderboardsMenu_ScrollCategory2Right")});
+    // The leaderboard actions are in the group the menu leaves free.
+    Actions = MakeMenuActions(Player, {TEXT("Menu")});
+    TArray<FName> MenuGroup{FName(TEXT("Menu"))};
+    for (const TCHAR* Action : {TEXT("LeaderboardsMenu_SwitchView"), TEXT("LeaderboardsMenu_ScrollCategory1Right"),
+                                TEXT("LeaderboardsMenu_ScrollCategory2Left"), TEXT("LeaderboardsMenu_ScrollCategory2Right")}) {
+      Actions->mActionMap.Set(FName(Action), FGloamActionMapEntry());
+      MenuGroup.AddItem(FName(Action));
+    }
+    Actions->mGroupMap.Set(FName(TEXT("Menu")), MenuGroup);
     Player->mActionMapManager = Actions;
     Component = Cast<UGloamUIMenuLevelComponent>(
         Game->UIComponentManager->RegisterComponent(UGloamUIGameMenuComponent::StaticClass(), GLOAMUI_GameMenu));
     ASSERT_TRUE(Component);
     Component->Init();
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamLeaderboards"), LOAD_None));
+    SavedTextPaths = appGetLocalizationPaths();
+    appSetLocalizationPaths(TArray<FString>{FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Localization")});
 
     // Two challenge types over two maps; the ghost type lacks map B.
     Flow = ConstructObject<UGloamGameFlow>(Game);
     Catalogues = ConstructObject<UGloamChallengeModeConfigSettings>(Game);
     Catalogues->mChallengeTypeNames = {FString(TEXT("Chain")), FString(TEXT("Ghost"))};
     Catalogues->mChallengeMapNames = {FString(TEXT("MapA")), FString(TEXT("MapB"))};
+    Catalogues->mChallengeTypeKeys = {FString(TEXT("ChallengeType_Chain")), FString(TEXT("ChallengeType_Ghost"))};
+    Catalogues->mChallengeMapKeys = {FString(TEXT("ChallengeMap_GloamChallengeMap"))};
     const struct {
       const TCHAR* Type;
       const TCHAR* Map;
@@ -153,6 +169,8 @@ protected:
     Game->mGameFlow = Flow;
     Game->ChallengeModeManager = ConstructObject<UGloamChallengeModeManager>(Game);
     Game->ChallengeModeManager->mConfigSettings = Catalogues;
+    SavedGame = GCurrentGameInfo;
+    GCurrentGameInfo = Game;
     Engine->mPlayerHighScores = ConstructObject<UGloamPlayerHighScores>(Engine);
     Platform->mOnline = &Online;
   }
@@ -166,6 +184,8 @@ protected:
       else Online.AnswerRows(Call, {}, 0);
     }
     Platform->mOnline = nullptr;
+    GCurrentGameInfo = SavedGame;
+    appSetLocalizationPaths(SavedTextPaths);
     FHitsTest::TearDown();
   }
 
@@ -193,9 +213,12 @@ protected:
   }
   // The kit's CLIK lists report themselves initialised, then the menu's post-initialisation pass.
   void ReportWidgets(UGloamUILeaderboardsMenuBaseScreen* _Screen) {
-    for (INT Index = 0; Index < 2; ++Index)
+    for (INT Index = 0; Index < 2; ++Index) {
+      const FString Path = FString::Printf(TEXT("%s.MenuScreen.%s.list_mc"), *_Screen->GetScreenNameText(),
+                                           Index == 0 ? TEXT("viewFriends_mc") : TEXT("viewTopHundred_mc"));
       if (UGFxObject* List = _Screen->mViews[Index] ? _Screen->mViews[Index]->GetMainClip() : nullptr)
-        Movie->WidgetInitialized(FName(TEXT("list_mc")), FName(TEXT("list_mc")), List);
+        Movie->WidgetInitialized(FName(TEXT("list_mc")), FName(*Path), List);
+    }
     Movie->PostWidgetInit();
   }
   // One frame with the actions pressed.
@@ -204,7 +227,7 @@ protected:
     Menu->Tick(0.1f);
     for (const TCHAR* Action : _Actions) SetActionValue(Actions, Action, 0.f);
   }
-  static FString Text(UGFxObject* _Clip) { return _Clip ? _Clip->GetText() : FString(TEXT("<none>")); }
+  static std::string Text(UGFxObject* _Clip) { return _Clip ? _Clip->GetText().GetStdString() : "<none>"; }
   // The labels, scores and ranks of a list view's rows, "Ann 900 1".
   static std::vector<std::string> Rows(UGloamUILeaderboardsMenuListView* _View) {
     std::vector<std::string> Out;
@@ -237,6 +260,8 @@ protected:
   UGloamGameFlow* Flow = nullptr;
   UGloamChallengeModeConfigSettings* Catalogues = nullptr;
   FBoardsOnline Online;
+  AGloamGameInfo* SavedGame = nullptr;
+  TArray<FString> SavedTextPaths;
 };
 
 }  // namespace
@@ -247,19 +272,19 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   for (UGloamUILeaderboardsMenuBaseView* View : Screen->mViews) ASSERT_TRUE(View);
   EXPECT_TRUE(Platform->mFlags & UPlatformManager::FLAG_OnlineReported);
   EXPECT_EQ(Screen->mMenuScreenObject->GetString(TEXT("title")), FString(TEXT("LeaderboardsTitle_Challenge")));
-  EXPECT_EQ(Text(Screen->mCategory1Clip), FString(TEXT("Chain")));
-  EXPECT_EQ(Text(Screen->mCategory2Clip), FString(TEXT("MapA")));
+  EXPECT_EQ(Text(Screen->mCategory1Clip), "CHAIN");
+  EXPECT_EQ(Text(Screen->mCategory2Clip), "THE CHALLENGE MAP");
   EXPECT_EQ(Screen->mBoardId, 11);
   auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(Screen->mViews[2]);
   ASSERT_TRUE(Global && Global->mBarGraphClip);
-  EXPECT_EQ(Text(Global->mBarGraphClip->GetObject(TEXT("labelPlayerTxt_mc"))->GetObject(TEXT("textField_mc"))), FString(TEXT("YOU")));
+  EXPECT_EQ(Text(Global->mBarGraphClip->GetObject(TEXT("labelPlayerTxt_mc"))->GetObject(TEXT("textField_mc"))), "YOU");
   EXPECT_TRUE(Online.Calls.empty()) << "no request before the view widgets are ready";
 
   // The bar graph was queued at set-up; the lists report themselves: then the friends view and the cycle.
   ReportWidgets(Screen);
   EXPECT_EQ(Screen->mWidgetsReady, 3);
   EXPECT_EQ(Screen->mCurrentView, 0);
-  EXPECT_EQ(Text(Screen->mTitleClip), FString(TEXT("FRIENDS")));
+  EXPECT_EQ(Text(Screen->mTitleClip), "FRIENDS");
   EXPECT_EQ(Online.Asked(), std::vector<std::string>{"score 11"}) << "the own score first";
   UGloamUILeaderboardsMenuListView* Friends = List(Screen, 0);
   EXPECT_EQ(Friends->mLoadingClip->GetCurrentLabel(), FString(TEXT("intro")));
@@ -295,10 +320,8 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   UGFxObject* Details = Friends->mDataDisplayer->GetObject(TEXT("data"));
   ASSERT_TRUE(Details);
   EXPECT_EQ(Details->GetString(TEXT("playerName")), FString(TEXT("Ann")));
-  UGFxObject* Event = Movie->CreateObject(TEXT("Object"));
-  Event->SetInt(TEXT("index"), 1);
-  Friends->mListClip->Invoke(TEXT("dispatchEvent"), {FASValue::String(TEXT("listIndexChange"))});
-  Friends->OnSelectedIndexChanged(Event);
+  Friends->mListClip->SetInt(TEXT("selectedIndex"), 1);
+  Friends->mListClip->GetValue()->DispatchEvent(L"listIndexChange");
   EXPECT_EQ(Details->GetString(TEXT("playerName")), FString(TEXT("Bo")));
   EXPECT_EQ(Details->GetString(TEXT("playerScore")), FString(TEXT("950")));
   ASSERT_TRUE(Menu->mContextBar);
@@ -316,19 +339,21 @@ TEST_F(LeaderboardsMenuTest, EmptyAndFailedAnswersShowTheirErrorsAndTheBucketsBe
   Online.AnswerRows(Online.Take("friends"), {});
   Online.AnswerRows(Online.Take("top"), {}, 0);
   EXPECT_TRUE(Friends->mErrorText->GetVisible());
-  EXPECT_EQ(Text(Friends->mErrorText), FString(TEXT("NO SCORES YET")));
-  EXPECT_EQ(Text(Top->mErrorText), FString(TEXT("THE LEADERBOARDS CANNOT BE REACHED")));
+  EXPECT_EQ(Text(Friends->mErrorText), "NO SCORES YET");
+  EXPECT_EQ(Text(Top->mErrorText), "THE LEADERBOARDS CANNOT BE REACHED");
   EXPECT_TRUE(Top->mListClip->GetBool(TEXT("enabled"))) << "a failed list is enabled and empty";
   EXPECT_EQ(Top->mItemCount, 0);
 
-  // Trailing empty buckets are dropped; 40 players over ten bars, the graph scaled to its largest.
-  Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 0});
+  // Trailing empty buckets are dropped; four buckets spread over ten bars, scaled to the largest.
+  Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {2, 4, 6, 8, 0, 0});
   EXPECT_FALSE(Global->mErrorText->GetVisible());
   UGFxObject* Bars = Global->mBarGraphClip->GetObject(TEXT("barValues"));
   ASSERT_TRUE(Bars);
   ASSERT_EQ(Bars->GetElementCount(), 10);
-  EXPECT_FLOAT_EQ(Bars->GetElement(9).AsNumber(), 1.f);
-  EXPECT_EQ(Text(Global->mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), FString(TEXT("40 PLAYERS")));
+  EXPECT_FLOAT_EQ(Bars->GetElement(0).n, 0.25f);
+  EXPECT_FLOAT_EQ(Bars->GetElement(7).n, 1.f);
+  EXPECT_FLOAT_EQ(Bars->GetElement(1).n, 0.f);
+  EXPECT_EQ(Text(Global->mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "20 PLAYERS");
   EXPECT_TRUE(Global->mDataDisplayer->GetVisible());
   EXPECT_EQ(Global->mLoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
 
@@ -336,7 +361,7 @@ TEST_F(LeaderboardsMenuTest, EmptyAndFailedAnswersShowTheirErrorsAndTheBucketsBe
   Screen->RequestLeaderboards();
   AnswerOwnScore(0);
   Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {0, 0});
-  EXPECT_EQ(Text(Global->mErrorText), FString(TEXT("NO SCORES YET")));
+  EXPECT_EQ(Text(Global->mErrorText), "NO SCORES YET");
   EXPECT_FALSE(Global->mDataDisplayer->GetVisible());
 }
 
@@ -398,14 +423,15 @@ TEST_F(LeaderboardsMenuTest, TheChallengeSelectorsKeepTheMapAcrossTypesAndAPrese
   EXPECT_EQ(Screen->mBoardId, 12);
   Press({TEXT("LeaderboardsMenu_ScrollCategory1Right")});
   EXPECT_EQ(Screen->mBoardId, 21);
-  EXPECT_EQ(Text(Screen->mCategory1Clip), FString(TEXT("Ghost")));
-  EXPECT_EQ(Text(Screen->mCategory2Clip), FString(TEXT("MapA")));
+  EXPECT_EQ(Text(Screen->mCategory1Clip), "GHOST");
+  EXPECT_EQ(Text(Screen->mCategory2Clip), "THE CHALLENGE MAP");
   // One entry in the group: the map selector does nothing, and no request goes out.
   const size_t Asked = Online.Calls.size();
   Press({TEXT("LeaderboardsMenu_ScrollCategory2Left")});
   EXPECT_EQ(Screen->mBoardId, 21);
   EXPECT_EQ(Online.Calls.size(), Asked);
   // Back to chain through the movie's button: the map A entry there.
+  AnswerOwnScore(0);
   UGFxObject* Button = Movie->CreateObject(TEXT("Object"));
   Button->SetString(TEXT("actionName"), TEXT("leaderboardsmenu_scrollcategory1left"));
   Screen->OnButtonClick(Button);
@@ -416,7 +442,7 @@ TEST_F(LeaderboardsMenuTest, TheChallengeSelectorsKeepTheMapAcrossTypesAndAPrese
   Data->mLeaderboardId = 12;
   auto* Second = Open<UGloamUILeaderboardsMenuChallengeScreen>(Data);
   ASSERT_TRUE(Second);
-  EXPECT_EQ(Text(Second->mCategory2Clip), FString(TEXT("MapB")));
+  EXPECT_EQ(Text(Second->mCategory2Clip), "?MapB") << "a map whose key the texts lack";
 }
 
 TEST_F(LeaderboardsMenuTest, TheViewSwitchCyclesTheThreeViewsWithTheirTitles) {
@@ -426,7 +452,7 @@ TEST_F(LeaderboardsMenuTest, TheViewSwitchCyclesTheThreeViewsWithTheirTitles) {
   std::vector<std::string> Seen;
   for (INT Step = 0; Step < 3; ++Step) {
     Press({TEXT("LeaderboardsMenu_SwitchView")});
-    Seen.push_back(Text(Screen->mTitleClip).GetStdString());
+    Seen.push_back(Text(Screen->mTitleClip));
     EXPECT_TRUE(Screen->mViews[Screen->mCurrentView]->IsShown());
     EXPECT_FALSE(Screen->mViews[(Screen->mCurrentView + 1) % 3]->IsShown());
   }
@@ -446,9 +472,9 @@ TEST_F(LeaderboardsMenuTest, TheHeistConditionsWrapOverFiveConsecutiveBoards) {
     Boards.push_back(Screen->mBoardId);
   }
   EXPECT_EQ(Boards, (std::vector<INT>{504, 503, 502, 501, 500}));
-  EXPECT_EQ(Text(Screen->mCategory2Clip), FString(TEXT("NO CONDITION")));
+  EXPECT_EQ(Text(Screen->mCategory2Clip), "NO CONDITION");
   Press({TEXT("LeaderboardsMenu_ScrollCategory2Right")});
-  EXPECT_EQ(Text(Screen->mCategory2Clip), FString(TEXT("NO DETECTIONS")));
+  EXPECT_EQ(Text(Screen->mCategory2Clip), "NO DETECTIONS");
   // Its entries show their time; their info text is empty.
   AnswerOwnScore(0);
   Online.AnswerRows(Online.Take("friends"), {{"1", TEXT("Ann"), -3725, 1, R"({"RoundTime":3725})"}});

@@ -77,6 +77,7 @@ public:
   SCRIPT_NATIVE(void, OnSelectedIndexChanged, (UGFxObject * _Event))
   SCRIPT_NATIVE(void, OnListItemClick, (UGFxObject * _Item))
   virtual void ShowSelectedEntry();
+  void SelectEntry(INT _Index);
 
   // The ranking answer: a row per call, then the end (null player id). _Handle is the cell.
   static void OnRankingEntry(void* _Handle, INT _bOk, INT _BoardId, const ANSICHAR* _PlayerId, const TCHAR* _DisplayName,

@@ -363,7 +363,7 @@ void UGloamUILeaderboardsMenuChallengeScreen::BindScreenClips() {
   const UGloamChallengeModeConfigSettings* Catalogues = Manager ? Manager->mConfigSettings : nullptr;
   if (Flow && Catalogues) {
     for (const FGloamGameFlowEntry& Entry : Flow->mEntryLists[UGloamGameFlow::CATEGORY_Challenges]) {
-      const auto* Data = Cast<UGloamChallengeData>(Entry.GetContent());
+      const auto* Data = Cast<UGloamChallengeData>(Entry.ContentList);
       if (!Data) continue;
       const FString* Type = Catalogues->FindTypeName(Data->mChallengeType);
       const FString* Map = Catalogues->FindMapName(Data->mChallengeMap);

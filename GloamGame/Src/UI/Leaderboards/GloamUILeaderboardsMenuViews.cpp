@@ -1,5 +1,6 @@
 #include "Leaderboards/GloamUILeaderboardsMenu.h"
 
+#include "GloamUIGFxCallback.h"
 #include "Json.h"
 #include "Leaderboards/GloamUILeaderboardsScreenData.h"
 #include "UnClassBuilder.h"
@@ -153,8 +154,17 @@ void UGloamUILeaderboardsMenuListView::SetViewShown(UBOOL _bShown, UBOOL _bAnima
 
 void UGloamUILeaderboardsMenuListView::SetViewFocused(UBOOL _bFocused) {
   if (!mListClip) return;
-  if (_bFocused) mListClip->AddEventListener(TEXT("listIndexChange"), this, FName(TEXT("OnSelectedIndexChanged")));
-  else mListClip->RemoveEventListener(TEXT("listIndexChange"));
+  if (!_bFocused) {
+    mListClip->RemoveEventListener(TEXT("listIndexChange"));
+    return;
+  }
+  // The kit hands its listeners the event's name only: the list's own selection is the index.
+  FGFxDisplayObject* List = mListClip->GetValue();
+  if (!List || List->HasEventListener(L"listIndexChange")) return;
+  UGloamUILeaderboardsMenuListView* View = this;
+  List->AddEventListener(L"listIndexChange", FGFxValue::MakeFunction(MakeObjectCallback(View, [View](const std::vector<FGFxValue>&) {
+                           if (View->mListClip && View->IsLoaded()) View->SelectEntry((INT)View->mListClip->GetFloat(TEXT("selectedIndex")));
+                         })));
 }
 
 void UGloamUILeaderboardsMenuListView::StartLoading() {
@@ -170,7 +180,11 @@ void UGloamUILeaderboardsMenuListView::StartLoading() {
 
 void UGloamUILeaderboardsMenuListView::OnSelectedIndexChanged(UGFxObject* _Event) {
   if (!_Event || !IsLoaded()) return;
-  mSelectedIndex = (INT)_Event->GetFloat(TEXT("index"));
+  SelectEntry((INT)_Event->GetFloat(TEXT("index")));
+}
+
+void UGloamUILeaderboardsMenuListView::SelectEntry(INT _Index) {
+  mSelectedIndex = _Index;
   ShowSelectedEntry();
 }
 
