@@ -1,7 +1,8 @@
 // The leaderboard screens on the leaderboard movie: set-up waits for the three view widgets, then
 // the friends view and a request cycle (own score first, then the three views); rows fill the list
 // in arrival order with the server's ranks and their info texts; loading and error states; a late
-// answer of an abandoned cycle is ignored; the challenge selectors and the heist conditions.
+// answer of an abandoned cycle is ignored; the challenge selectors and the heist conditions; and
+// one cycle through the online subsystem at a loopback game service.
 #include "GameContent.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamChallengeModeSettings.h"
@@ -16,16 +17,24 @@
 #include "Leaderboards/GloamUILeaderboardsMenu.h"
 #include "Leaderboards/GloamUILeaderboardsScreenData.h"
 #include "MenuTestSupport.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "WinNet.h"
+#include "ZWorker.h"
 #include "UnLocalize.h"
 #include "UnPackage.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuInfo.h"
 #include "GloamUIMenuLevelComponent.h"
 
+// Last: the loopback service's socket headers define names (PF_MAX) that the engine's headers use.
+#include "../../../NimbrelSubsystem/Tests/NimbrelTestPlatform.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -497,4 +506,99 @@ TEST_F(LeaderboardsMenuTest, NoCycleStartsWhileTheServiceIsNotReadyAndAMonitorFa
   EXPECT_EQ(Online.Asked(), std::vector<std::string>{"score -1"});
   Screen->OnOnlineMonitorResultReceived(1);
   EXPECT_EQ(Menu->mScreenManager->GetTopScreen(), nullptr);
+}
+
+// ---- against the game service ----
+
+namespace {
+
+// The screens over the online subsystem itself, activated for the Steam user at a loopback game
+// service that answers from its tables.
+class LeaderboardsOnlineTest : public LeaderboardsMenuTest {
+protected:
+  void SetUp() override {
+    LeaderboardsMenuTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The online library writes its log into the current folder: the test's own.
+    mFolder = std::filesystem::current_path();
+    if (const char* Root = std::getenv("GLOAM_TEST_ROOT")) std::filesystem::current_path(Root);
+    SetInternetConnectedOverride(true);
+    FNimbrelSubsystem::StaticInit();
+    RegisterNimbrelTestPlatform();
+    FSteamClient::Get().Reset();
+    FSteamClient::Get().SetRunning(true);
+    FSteamClient::Get().SetSteamID(NimbrelTestSteamId);
+    ASSERT_TRUE(SteamAPI_Init());
+    ServicePlatform = ConstructObject<UNimbrelTestPlatform>();
+    ServicePlatform->AddToRoot();
+    Subsystem = new FNimbrelSubsystem;
+    Subsystem->SetPlatform(ServicePlatform);
+    ServicePlatform->mOnline = Subsystem;
+    ASSERT_TRUE(Subsystem->Initialize());
+    ASSERT_TRUE(Subsystem->AttachPublisher(ConstructObject<UBroadcastPublisher>(ServicePlatform)));
+    ServeActivation(Service);
+    Platform->mOnline = Subsystem;
+  }
+  void TearDown() override {
+    Platform->mOnline = nullptr;
+    if (Subsystem) {
+      Subsystem->Shutdown();
+      ServicePlatform->mOnline = nullptr;
+      delete Subsystem;
+    }
+    if (ServicePlatform) ServicePlatform->RemoveFromRoot();
+    SteamAPI_Shutdown();
+    FSteamClient::Get().Reset();
+    FNimbrelSubsystem::StaticExit();
+    ClearInternetConnectedOverride();
+    std::filesystem::current_path(mFolder);
+    LeaderboardsMenuTest::TearDown();
+  }
+  // Frames until the condition holds, bounded by the online worker's passes.
+  template <class TCondition> bool TickUntil(TCondition _Condition) {
+    const uint64_t Start = ZWorker::Find()->GetPassCount();
+    while (!_Condition() && ZWorker::Find()->GetPassCount() < Start + 600) {
+      Subsystem->Tick(0.016f);
+      usleep(2000);
+    }
+    return _Condition();
+  }
+
+  FLoopbackGameService Service;
+  UNimbrelTestPlatform* ServicePlatform = nullptr;
+  FNimbrelSubsystem* Subsystem = nullptr;
+  std::filesystem::path mFolder;
+};
+
+}  // namespace
+
+TEST_F(LeaderboardsOnlineTest, TheChallengeBoardReadsTheOwnScoreThenTheViewsFromTheGameService) {
+  Service.SetOperationReply("GetScoreByChallenge", R"J({"d": {"s_id": "1", "i32_score": 640, "s_data": ""}})J");
+  Service.SetOperationReply("GetFriendsScoresByChallenge", R"J({"d": {"results": [
+      {"i32_lbid": 11, "i32_score": 950, "i32_rank": 2, "s_playerid": "10", "s_data": "{\"RoundTime\":61}"},
+      {"i32_lbid": 11, "i32_score": 900, "i32_rank": 4, "s_playerid": "11"}]}})J");
+  Service.SetOperationReply("GetTopRankings", "", 204);
+  Service.SetOperationReply("GetLeaderboardBuckets", R"J({"d": {"s_id": "1", "i32_lbid": 11, "i32_minscore": 0,
+      "i32_maxscore": 1000, "i32_bucketsize": 500, "s_bucketlist": "[1, 3]"}})J");
+  ASSERT_TRUE(TickUntil([&] { return Subsystem->CheckServiceState(UGloamUILeaderboardsMenuBaseScreen::LeaderboardServices) == 1; }));
+
+  auto* Screen = Open<UGloamUILeaderboardsMenuChallengeScreen>();
+  ASSERT_TRUE(Screen);
+  ReportWidgets(Screen);
+  UGloamUILeaderboardsMenuListView* Friends = List(Screen, 0);
+  UGloamUILeaderboardsMenuListView* Top = List(Screen, 1);
+  ASSERT_TRUE(TickUntil([&] { return Friends->IsLoaded() && Top->IsLoaded() && Screen->mViews[2]->IsLoaded(); }));
+  EXPECT_EQ(Screen->mOwnScore, 640);
+  // The names come from the platform, in row order; the ranks are the service's.
+  EXPECT_EQ(Rows(Friends), (std::vector<std::string>{"10#1 950 2", "11#2 900 4"}));
+  EXPECT_TRUE(Friends->mEntries(0)->mInfoText.StartsWith(TEXT("TIME 00:01:01")));
+  EXPECT_EQ(Text(Top->mErrorText), "NO SCORES YET");
+  EXPECT_EQ(Text(Screen->mViews[2]->mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "4 PLAYERS");
+  const std::vector<std::string> Score = Service.RequestsFor("GetScoreByChallenge");
+  ASSERT_EQ(Score.size(), 1u);
+  EXPECT_EQ(Score[0].substr(0, Score[0].find("\r\n")),
+            "GET /game/GetScoreByChallenge?i32_lbid=11&s_playerid='" + std::to_string(NimbrelTestSteamId) + "' HTTP/1.1");
+  const std::vector<std::string> FriendsSent = Service.RequestsFor("GetFriendsScoresByChallenge");
+  ASSERT_EQ(FriendsSent.size(), 1u);
+  EXPECT_EQ(FriendsSent[0].substr(0, FriendsSent[0].find("\r\n")), "POST /game/GetFriendsScoresByChallenge?i32_lbid=11 HTTP/1.1");
 }
