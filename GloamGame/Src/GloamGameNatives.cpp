@@ -181,6 +181,7 @@
 #include "GloamChallengeModeSettings.h"
 #include "GloamChallengeObjectives.h"
 #include "GloamUIChallengeMode.h"
+#include "Leaderboards/GloamUILeaderboardsMenu.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
@@ -1521,6 +1522,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUILeaderboardsCustomHardestModeScreenData>();
     P.Class<UGloamUILeaderboardsCrellinDLCScreenData>();
     P.Class<UGloamUIChallengeScreenData>();
+    // Leaderboard screens and their views.
+    P.Class<UGloamUILeaderboardsMenuBaseView>();
+    P.Class<UGloamUILeaderboardsMenuListView>();
+    P.Class<UGloamUILeaderboardsMenuBucketView>();
+    P.Class<UGloamUILeaderboardsMenuBaseScreen>();
+    P.Class<UGloamUILeaderboardsMenuChallengeScreen>();
+    P.Class<UGloamUILeaderboardsMenuCustomHardestModeScreen>();
+    P.Class<UGloamUILeaderboardsMenuCrellinDLCScreen>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
     // State-machine behaviours, the override bases and the framework's test behaviours.

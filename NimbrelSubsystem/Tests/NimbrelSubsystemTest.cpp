@@ -26,6 +26,7 @@
 #include "psock.h"
 
 #include "../../Nimbrel/Tests/LoopbackGameService.h"
+#include "NimbrelTestPlatform.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "LoopbackListener.h"
@@ -340,55 +341,18 @@ TEST_F(NimbrelSubsystemTest, TheOnlineTickDeliversAnOperationsTypedReply) {
 
 // ---- the online features of the platform manager ----
 
-// A platform manager whose online features and service the test sets, and which hears the
-// subsystem's messages ("3040001 76561197960287930", "3040003 1", ...).
-class UNimbrelTestPlatform : public UPlatformManager {
-  DECLARE_CLASS(UNimbrelTestPlatform, UPlatformManager, CLASS_Transient, NimbrelSubsystemTest)
 
-public:
-  UBOOL bFeatures = TRUE;
-  UBOOL bService = TRUE;
-  std::vector<std::string> Heard;
-
-  UBOOL IsOnlineFeaturesEnabled() override { return bFeatures; }
-  UBOOL IsOnlineServiceAvailable() override { return bService && IsOnlinePlayerOnline(); }
-  // Names of players the Steam friends do not know: "<id>#<n>", n counting the answers.
-  void DoResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData) override {
-    for (const FString& Id : _Ids) {
-      const FString Name = FString::Printf(TEXT("%s#%d"), *Id, ++Resolved);
-      _Callback(_UserData, *Id, *Name);
-    }
-    _Callback(_UserData, nullptr, nullptr);
-  }
-  INT Resolved = 0;
-  UBOOL SetDefaultNimbrelPlayer() override {
-    ISteamUser* User = SteamUser();
-    return User && mOnline && mOnline->SetDefaultPlayerBySteamId(User->GetSteamID().ConvertToUint64());
-  }
-  void OnMessage(const FBroadcastMessage& _Message) override {
-    std::string Line = FString::Printf(TEXT("%x"), _Message.Channel).GetStdString();
-    for (INT i = 0; i < _Message.ValueCount; ++i) {
-      const FBroadcastValue& Value = _Message.Values[i];
-      if (Value.Kind == BVK_String) Line += std::string(" ") + Value.GetString();
-      else if (Value.Kind == BVK_Pointer) Line += " " + static_cast<FNimbrelDailyMessage*>(Value.GetPointer())->Message.GetStdString();
-      else if (Value.Kind == BVK_Boolean) Line += std::string(" ") + (Value.GetBoolean() ? "1" : "0");
-      else Line += " " + std::to_string(Value.GetInteger());
-    }
-    Heard.push_back(Line);
-  }
-};
-IMPLEMENT_CLASS(UNimbrelTestPlatform) {}
 
 namespace {
 
-constexpr uint64_t SteamId = 76561197960287930ull;
+
+constexpr uint64_t SteamId = NimbrelTestSteamId;
 
 class NimbrelActivationTest : public NimbrelSubsystemTest {
 protected:
   void SetUp() override {
     NimbrelSubsystemTest::SetUp();
-    if (!UObject::IsNativePackageRegistered(TEXT("NimbrelSubsystemTest")))
-      UObject::StaticRegisterNativePackage(TEXT("NimbrelSubsystemTest"), [](FNativePackageContents& P) { P.Class<UNimbrelTestPlatform>(); });
+    RegisterNimbrelTestPlatform();
     FSteamClient::Get().Reset();
     FSteamClient::Get().SetRunning(true);
     FSteamClient::Get().SetSteamID(SteamId);
@@ -512,21 +476,6 @@ TEST_F(NimbrelActivationTest, AReadyServiceGivesItsConfigurationsAndTheDaysMessa
 namespace {
 
 // The game service with the imports the activation asks for, its configurations empty.
-void ServeActivation(FLoopbackGameService& _Service) {
-  std::string Metadata = TestMemberServiceMetadata();
-  const std::string Imports = R"J({"Name": "GetConfigurations", "ReturnType": "Collection(NS.Player)"},
-      {"Name": "GetTodaysInfocast", "ReturnType": "Collection(NS.Player)"},
-      {"Name": "GetFriendsScoresByChallenge", "ReturnType": "Collection(NS.Player)", "HttpMethod": "POST"},
-      {"Name": "GetLeaderboardBuckets", "ReturnType": "NS.Player"},
-      {"Name": "UpdatePlayerStats", "HttpMethod": "POST"}, {"Name": "UpdatePlayerProfile", "HttpMethod": "POST"},
-      {"Name": "WipeSave"}, {"Name": "AddMetrics")J";
-  const std::string Last = R"J({"Name": "AddMetrics")J";
-  Metadata.replace(Metadata.find(Last), Last.size(), Imports);
-  _Service.SetMetadata(Metadata);
-  _Service.SetOperationReply("GetConfigurations", R"J({"d": {"results": []}})J");
-  _Service.SetOperationReply("GetTodaysInfocast", R"J({"d": {"results": []}})J");
-  FNimbrelGameConfig::Get().SetServerBaseUrl(FString(_Service.BaseUrl().c_str()));
-}
 
 }  // namespace
 

@@ -102,6 +102,8 @@ public:
   UGloamUISoundHolder* mTransitionSoundHolder = nullptr;
   UGloamStatsTracker* mStatsTracker = nullptr;
   UGloamPlayerHighScores* mPlayerHighScores = nullptr;
+  // The UI's state bits other code reads (0x2000: the heist leaderboard screen is set up).
+  DWORD mUIStateFlags = 0;
   // The free-space check: its slot (-1: every queued read counts), bit 0 of the flags (not enough
   // space), the bytes left, and the callback ("OnFreeSpaceCheckDone").
   INT mPendingSaveWriteSlot = -1;

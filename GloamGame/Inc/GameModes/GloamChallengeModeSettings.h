@@ -121,4 +121,11 @@ public:
   // The listed name equal to _Name; null when none or empty.
   const FString* FindTypeName(const FString& _Name) const;
   const FString* FindMapName(const FString& _Name) const;
+
+  // The localisation keys of the listed types and maps, by their index (the name itself where
+  // none is given); the leaderboard screens show their texts.
+  TArray<FString> mChallengeTypeKeys;
+  TArray<FString> mChallengeMapKeys;
+  FString GetTypeKey(const FString& _Name) const;
+  FString GetMapKey(const FString& _Name) const;
 };

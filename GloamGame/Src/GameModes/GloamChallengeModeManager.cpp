@@ -45,6 +45,8 @@ IMPLEMENT_CLASS(UGloamChallengeModeConfigSettings) {
   CONFIG(Engine);
   PROPERTY(mChallengeTypeNames, CPF_Edit);
   PROPERTY(mChallengeMapNames, CPF_Edit);
+  PROPERTY(mChallengeTypeKeys, CPF_Edit);
+  PROPERTY(mChallengeMapKeys, CPF_Edit);
 }
 
 // -- Broadcasters ---------------------------------------------------------------------------------
@@ -99,6 +101,23 @@ const FString* UGloamChallengeModeConfigSettings::FindTypeName(const FString& _N
 
 const FString* UGloamChallengeModeConfigSettings::FindMapName(const FString& _Name) const {
   return FindNoCase(mChallengeMapNames, _Name);
+}
+
+namespace {
+FString KeyOf(const TArray<FString>& _Names, const TArray<FString>& _Keys, const FString& _Name) {
+  const FString* Found = FindNoCase(_Names, _Name);
+  if (!Found) return FString();
+  const INT Index = (INT)(Found - _Names.GetData());
+  return _Keys.IsValidIndex(Index) && !_Keys(Index).IsEmpty() ? _Keys(Index) : *Found;
+}
+}  // namespace
+
+FString UGloamChallengeModeConfigSettings::GetTypeKey(const FString& _Name) const {
+  return KeyOf(mChallengeTypeNames, mChallengeTypeKeys, _Name);
+}
+
+FString UGloamChallengeModeConfigSettings::GetMapKey(const FString& _Name) const {
+  return KeyOf(mChallengeMapNames, mChallengeMapKeys, _Name);
 }
 
 // -- Entries --------------------------------------------------------------------------------------

@@ -71,7 +71,8 @@ void UGloamUILeaderboardsCrellinDLCScreenData::ToJson(FJsonWriter& _Builder, con
 void UGloamUILeaderboardsCrellinDLCScreenData::FromJson(const FJsonValue& _Value) { ReadRoundTime(_Value, mRoundTime); }
 
 // A heist's score is its time in seconds.
-FString UGloamUILeaderboardsCrellinDLCScreenData::GetScoreText() { return FormatDuration(mScore, TRUE); }
+// The board ranks higher scores first, so a heist's time is stored negated.
+FString UGloamUILeaderboardsCrellinDLCScreenData::GetScoreText() { return FormatDuration(mScore < 0 ? -mScore : mScore, TRUE); }
 
 // ---- challenge boards ----
 
