@@ -1,6 +1,7 @@
 // The fog's state update, indoor mask and pass on the null RHI, with shaders whose parameters each
 // take a register of their own.
 #include "GloamFogRendering.h"
+#include "GloamRainRendering.h"
 #include "NullRHI.h"
 #include "RHI.h"
 #include "RenderingThread.h"
@@ -24,10 +25,12 @@ const TCHAR* const GFogParameterNames[] = {
     TEXT("OutFogTexture3"), TEXT("FrontFaceTexture"), TEXT("BackFaceTexture"), TEXT("LocalizedFogTexture"),
     TEXT("OutBlend"), TEXT("InBlend"), TEXT("LocalizedBlend"), TEXT("LayerBlend"), TEXT("PlaneDistance"),
     TEXT("LayerDepthScale"), TEXT("LayerDepthOffset"), TEXT("IsIn"), TEXT("ScreenToUV"), TEXT("LayerDepthStart"),
-    TEXT("ProjCoefs"), TEXT("FogHeights"), TEXT("FogMidColor"), TEXT("FogHighColor")};
+    TEXT("ProjCoefs"), TEXT("FogHeights"), TEXT("FogMidColor"), TEXT("FogHighColor"), TEXT("OldScreenToUV"),
+    TEXT("PerceivedDistance"), TEXT("OldPerceivedDistance"), TEXT("BlendingRatio"), TEXT("RainEndDistance")};
 // The arrays' sizes: six matrices, two float4s; one float4 otherwise.
 UINT SizeOf(const FString& _Name) {
-  if (_Name == TEXT("ScreenToUV")) return 6 * 64;
+  if (_Name == TEXT("ScreenToUV") || _Name == TEXT("OldScreenToUV")) return 7 * 64;
+  if (_Name == TEXT("PerceivedDistance") || _Name == TEXT("BlendingRatio") || _Name == TEXT("OldPerceivedDistance")) return 32;
   if (_Name == TEXT("LayerDepthScale") || _Name == TEXT("LayerDepthOffset") || _Name == TEXT("LayerDepthStart")) return 32;
   return 16;
 }
@@ -93,9 +96,7 @@ protected:
   FVector4 PixelValue(const TCHAR* _Name) {
     TArray<BYTE> Bytes;
     FVector4 Value(-9.f, -9.f, -9.f, -9.f);
-    if (Context().GetPixelShaderConstant(0, BaseOf(_Name), Bytes) && Bytes.Num() >= 16) {
-      std::memcpy(&Value, Bytes.GetData(), 16);
-    }
+    if (Context().GetPixelShaderConstant(0, BaseOf(_Name), Bytes)) std::memcpy(&Value, Bytes.GetData(), Min(Bytes.Num(), 16));
     return Value;
   }
   INT VertexBytes(const TCHAR* _Name) {
@@ -150,6 +151,7 @@ TEST_F(GloamFogPassesTest, OnlyTheWorldGroupsViewsWithFogDrawAndTheFogBufferIsRe
             FindGloamGlobalShader(&TGloamFogPostProcessPixelShader<FOG_EVERYWHERE_LOCALIZED>::StaticType)->GetPixelShader());
   EXPECT_EQ(PixelValue(TEXT("IsIn")).X, 0.f);
   EXPECT_EQ(VertexBytes(TEXT("ScreenToUV")), 3 * 64) << "three matrices on the plain path";
+  EXPECT_EQ(VertexBytes(TEXT("LayerDepthStart")), 16);
 }
 
 TEST_F(GloamFogPassesTest, ThePixelShaderFloorsTheLayerDistanceAndTheNextGenerationSlotsWrap) {
@@ -235,6 +237,30 @@ TEST_F(GloamFogPassesTest, TheMaskIsAQuarterOfTheBufferAndDrawsBothFacesOfTheInd
   RenderFogPass(View);
   EXPECT_EQ(GGloamFogIndoorMask.GetMaskTexture(0), nullptr);
   EXPECT_EQ(Draws().Num() - Before, 1) << "the fog alone";
+}
+
+TEST_F(GloamFogPassesTest, TheRainDrawsItsLayersIntoSceneColourWithoutAlpha) {
+  FGloamRainPassParams Params;
+  Params.RainEndDistance = 1400.f;
+  RenderRainPass(View, Params);
+  ASSERT_EQ(Draws().Num(), 1);
+  EXPECT_EQ(Draws()(0).RenderTarget, GSceneRenderTargets.GetSceneColorSurface().GetReference());
+  EXPECT_EQ(Draws()(0).ColorWriteMask, (DWORD)(CW_RED | CW_GREEN | CW_BLUE));
+  EXPECT_EQ(Draws()(0).ViewportMaxX, 1280u);
+  EXPECT_EQ(VertexBytes(TEXT("ScreenToUV")), 7 * 64);
+  EXPECT_EQ(VertexBytes(TEXT("PerceivedDistance")), 28) << "seven floats";
+  EXPECT_FLOAT_EQ(PixelValue(TEXT("PerceivedDistance")).X, 200.f) << "the first of seven layers to 1400";
+  EXPECT_FLOAT_EQ(PixelValue(TEXT("RainEndDistance")).X, 1400.f);
+  EXPECT_EQ(Context().ColorWriteMask, (DWORD)CW_RGBA) << "restored";
+
+  // A store without layers leaves the block cleared; the pass still draws.
+  const PerceivedDistanceHistory Saved = GGloamRainHistory;
+  GGloamRainHistory = PerceivedDistanceHistory(1, 0);
+  RenderRainPass(View, Params);
+  GGloamRainHistory = Saved;
+  EXPECT_EQ(Draws().Num(), 2);
+  EXPECT_EQ(PixelValue(TEXT("PerceivedDistance")).X, 0.f);
+  EXPECT_EQ(PixelValue(TEXT("BlendingRatio")).X, 0.f);
 }
 
 TEST(GloamPerceivedDistanceTest, AFreshHistoryAndAStoreWithoutLayers) {
