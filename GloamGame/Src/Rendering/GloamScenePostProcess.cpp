@@ -136,11 +136,11 @@ FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, 
   Result.bFog = DispatchFogPass(SDPG_World, Views, &Kind);
   Result.FogKind = Kind;
   Result.bLayeredFog = GGloamLayeredFog.Draw(View);
-  if (_PanProxy) Result.bPan = _PanProxy->Render(_View);
+  if (_PanProxy) Result.bPan = _PanProxy->Render(View);
   for (FPostProcessSceneProxy* Proxy : _ChainProxies) {
-    if (Proxy && Proxy->Render(_View)) ++Result.NumChainEffects;
+    if (Proxy && Proxy->Render(View)) ++Result.NumChainEffects;
   }
-  RenderGloamBloom(_View, _Input.Bloom);
+  RenderGloamBloom(View, _Input.Bloom);
   EndRenderingThreadFrame();
   return Result;
 }
