@@ -107,7 +107,7 @@ UBOOL FGloamFogIndoorMask::RenderIndoorMask(const FSceneView& _View, const FGloa
     ReleaseDynamicRHI();
     InitDynamicRHI();
   }
-  if (!_View.bGloamHasIndoorFogVolumes) return FALSE;
+  if (!_View.bHasIndoorFogVolumes) return FALSE;
   if (!Slots[0].Depth) return TRUE;
   for (INT Slot = 0; Slot < 2; ++Slot) {
     RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
@@ -115,7 +115,7 @@ UBOOL FGloamFogIndoorMask::RenderIndoorMask(const FSceneView& _View, const FGloa
     SetMaskTarget(Slot, _View);
     RHIClear(!bDepthTextures, FLinearColor(0.f, 0.f, 0.f, 1.f), TRUE, 1.f, FALSE, 0);
     RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
-    DrawMask(Slot, _View, _View.GloamIndoorFogVolumes, _Constants);
+    DrawMask(Slot, _View, _View.IndoorFogVolumes, _Constants);
     ResolveMask(Slot);
   }
   return TRUE;

@@ -206,8 +206,8 @@ TEST_F(GloamFogPassesTest, TheStateUpdateFloorsTheHeightSpanAndFollowsTheCurve) 
 }
 
 TEST_F(GloamFogPassesTest, TheMaskIsAQuarterOfTheBufferAndDrawsBothFacesOfTheIndoorVolumes) {
-  View.bGloamHasIndoorFogVolumes = TRUE;
-  View.GloamIndoorFogVolumes.AddItem(FBox(FVector(-10.f, -10.f, -10.f), FVector(10.f, 10.f, 10.f)));
+  View.bHasIndoorFogVolumes = TRUE;
+  View.IndoorFogVolumes.AddItem(FBox(FVector(-10.f, -10.f, -10.f), FVector(10.f, 10.f, 10.f)));
   RenderFogPass(View);
   EXPECT_EQ(GGloamFogIndoorMask.GetMaskSizeX(), 320u);
   EXPECT_EQ(GGloamFogIndoorMask.GetMaskSizeY(), 180u);

@@ -97,16 +97,16 @@ void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FScene
 }
 
 void GatherIndoorFogVolumes(UWorld* _World, FSceneView& _View) {
-  _View.GloamIndoorFogVolumes.Empty();
-  _View.bGloamHasIndoorFogVolumes = FALSE;
+  _View.IndoorFogVolumes.Empty();
+  _View.bHasIndoorFogVolumes = FALSE;
   if (!_World) return;
   for (TActorIterator<AGloamFogVolume> It(_World); It; ++It) {
     const AGloamFogVolume* Volume = *It;
     if (Volume->IsPendingKillActor() || !(Volume->mFogSettings.Mask & FGloamPostProcessFogParams::FOGMASK_Indoor)) {
       continue;
     }
-    _View.GloamIndoorFogVolumes.AddItem(Volume->GetComponentsBoundingBox());
-    _View.bGloamHasIndoorFogVolumes = TRUE;
+    _View.IndoorFogVolumes.AddItem(Volume->GetComponentsBoundingBox());
+    _View.bHasIndoorFogVolumes = TRUE;
   }
 }
 

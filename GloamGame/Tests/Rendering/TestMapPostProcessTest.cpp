@@ -54,7 +54,7 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
     View.ViewStateId = 1;
     ApplyWorldFogToView(Settings, View);
     GatherIndoorFogVolumes(Map.Level.GetWorld(), View);
-    EXPECT_EQ(View.GloamIndoorFogVolumes.Num(), 1) << "the fog room round the start";
+    EXPECT_EQ(View.IndoorFogVolumes.Num(), 1) << "the fog room round the start";
     const FGloamViewPostProcessInput Input = MakeViewPostProcessInput(*Settings);
     FGloamPanEffectSceneProxy Pan(nullptr, Settings->GetPanSettings());
     FPostProcessSettings& Block = View.PostProcessSettings;

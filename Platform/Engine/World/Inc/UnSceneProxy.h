@@ -82,8 +82,8 @@ struct FSceneView {
   struct FGloamFogViewConstants* GloamFogConstants = nullptr;
   // The indoor fog volumes the view sees (their boxes), for the indoor fog mask; the flag says the
   // view has a list at all.
-  UBOOL bGloamHasIndoorFogVolumes = FALSE;
-  TArray<FBox> GloamIndoorFogVolumes;
+  UBOOL bHasIndoorFogVolumes = FALSE;
+  TArray<FBox> IndoorFogVolumes;
   UBOOL bGloamFogOverrideColor = FALSE;
   FLinearColor GloamFogOverrideColor;
 
