@@ -7,11 +7,14 @@
 #include "UnColor.h"
 #include "UnMaterialShaderParameters.h"
 #include "UnVector.h"
+#include "UnPostProcessSettings.h"
+#include "UnBox.h"
 
 #include <map>
 #include <vector>
 
 class FShaderCompilerEnvironment;
+class UCurve;
 struct FSceneView;
 
 enum EGloamFogKind : DWORD {
@@ -23,40 +26,62 @@ enum EGloamFogKind : DWORD {
   FOG_EVERYWHERE_LOCALIZED = 5,
 };
 
-// The view's fog flags.
-enum : DWORD {
-  GLOAMFOG_Indoor = 1u << 0,
-  GLOAMFOG_Outdoor = 1u << 1,
-};
-
 // The compile definitions of a fog kind: INNER_FOG, OUTER_FOG, LOCALIZED_FOG, and NEXTGEN on the
 // next-generation path.
 void SetGloamFogDefinitions(FShaderCompilerEnvironment& _Environment, EGloamFogKind _Kind, UBOOL _bNextGen);
-// The permutation a view's fog takes: 0 to 5 on the plain path (the localized ones from 3), 0 to 2
-// on the next-generation path, which has no localized variants.
-EGloamFogKind ChooseGloamFogKind(DWORD _FogFlags, UBOOL _bLocalized, UBOOL _bNextGen);
+// The permutation of a blended fog record's presence bits (override mask bit 1 outdoor, bit 0
+// indoor): both give FOG_EVERYWHERE, outdoor alone FOG_OUTDOOR, else FOG_INDOOR; the localized forms
+// when the view has localized fog, on the plain path only.
+EGloamFogKind ChooseFogPixelShaderKind(DWORD _PresenceMask, UBOOL _bLocalized, UBOOL _bNextGen);
 
-// What the fog pixel shaders read: the view's fog values and the fog resource's value.
-class FGloamFogShaderParameters {
-public:
-  void Bind(const FShaderParameterMap& _Map);
-  void Set(const FSceneView& _View) const;
-  friend FArchive& operator<<(FArchive& Ar, FGloamFogShaderParameters& _Parameters);
-
-  FShaderParameter FogValuesParameter;
-  FShaderParameter FogResourceValueParameter;
+// The view's per-frame fog constants, as the fog shaders read them.
+struct alignas(16) FGloamFogViewConstants {
+  FLOAT Plane[3] = {0.f, 0.f, 0.f};
+  FLOAT SecondStart[3] = {0.f, 0.f, 0.f};
+  FMatrix ScreenToUV[6];
+  INT LayerSlots[3] = {0, 1, 2};
+  FVector4 OutdoorBlend;
+  FVector4 IndoorBlend;
+  FVector4 LocalizedBlend;
 };
 
-// What every fog pixel shader shares: its parameters, bound from the compiled code and kept in the
-// shader cache after the base shader's data.
+// The fog pass's values from the view's blended record, converted on the rendering thread.
+struct FGloamFogPassInputs {
+  FTexture* OutdoorTextures[3] = {nullptr, nullptr, nullptr};
+  FTexture* IndoorTextures[3] = {nullptr, nullptr, nullptr};
+  FLOAT LayerDistance = 0.f;
+  FLOAT DepthFar = 0.f;
+  UBOOL bMaskDrawn = FALSE;
+};
+// The record's textures (the engine's default one for a null reference), each marked as rendered
+// now; its distances.
+FGloamFogPassInputs MakeFogPassInputs(const FGloamPostProcessFogParams& _Fog, FLOAT _CurrentTime, UBOOL _bMaskDrawn);
+
+// The intermediate fog pixel shaders: every parameter optional, kept after the base's data.
 class FGloamFogPixelShaderBase : public FGlobalShader {
 public:
   FGloamFogPixelShaderBase() = default;
-  explicit FGloamFogPixelShaderBase(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {
-    if (_Init.ParameterMap) Parameters.Bind(*_Init.ParameterMap);
-  }
+  explicit FGloamFogPixelShaderBase(const CompiledShaderInitializerType& _Init);
   UBOOL Serialize(FArchive& Ar) override;
-  FGloamFogShaderParameters Parameters;
+  // The next-generation shaders take slot indices 0 to 5 (3 to 5 naming entries 0 to 2 again) and
+  // no localized blend or plane distance.
+  void SetParameters(const FSceneView& _View, const FGloamFogViewConstants& _Constants,
+                     const FGloamFogPassInputs& _Inputs, UBOOL _bNextGen) const;
+
+  FSceneTextureShaderParameters SceneTextures;
+  FShaderResourceParameter InFogTextures[3];
+  FShaderResourceParameter OutFogTextures[3];
+  FShaderResourceParameter FrontFaceTexture;
+  FShaderResourceParameter BackFaceTexture;
+  FShaderResourceParameter LocalizedFogTexture;
+  FShaderParameter OutBlend;
+  FShaderParameter InBlend;
+  FShaderParameter LocalizedBlend;
+  FShaderParameter LayerBlend;
+  FShaderParameter PlaneDistance;
+  FShaderParameter LayerDepthScale;
+  FShaderParameter LayerDepthOffset;
+  FShaderParameter IsIn;
 };
 
 template <EGloamFogKind Kind> class TGloamFogPostProcessPixelShader : public FGloamFogPixelShaderBase {
@@ -99,35 +124,184 @@ GLOAM_DECLARE_FOG_TYPE(TGloamFogPostProcessPixelShaderNG, FOG_OUTDOOR)
 GLOAM_DECLARE_FOG_TYPE(TGloamFogPostProcessPixelShaderNG, FOG_EVERYWHERE)
 #undef GLOAM_DECLARE_FOG_TYPE
 
-// The plain shaders without definitions of their own, and the next-generation ones with NEXTGEN.
-#define GLOAM_DECLARE_PLAIN_GLOBAL_SHADER(ShaderClass)                                              \
-  class ShaderClass : public FGlobalShader {                                                                   \
-    DECLARE_SHADER_TYPE(ShaderClass, Global);                                                                  \
-                                                                                                               \
-  public:                                                                                                      \
-    static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }                                                 \
-    static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment& _Environment);      \
-    ShaderClass() = default;                                                                                   \
-    explicit ShaderClass(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {}                \
-  };
-
-GLOAM_DECLARE_PLAIN_GLOBAL_SHADER(FGloamFogPostProcessVertexShader)
-GLOAM_DECLARE_PLAIN_GLOBAL_SHADER(FGloamFogPostProcessVertexShaderNG)
-GLOAM_DECLARE_PLAIN_GLOBAL_SHADER(FGloamLayeredFogVertexShader)
-GLOAM_DECLARE_PLAIN_GLOBAL_SHADER(FGloamLayeredFogPixelShader)
-GLOAM_DECLARE_PLAIN_GLOBAL_SHADER(FGloamLayeredFogPixelShaderNG)
-
-// The global fog resource: what it gives a view is the drift of the localized fog's noise.
-class FGloamGlobalFogResource : public FRenderResource {
+// "ScreenToUV" (3 matrices, 6 on the next-generation path), "LayerDepthStart" (one float4, two on
+// the next-generation path) and "ProjCoefs".
+class FGloamFogVertexShaderBase : public FGlobalShader {
 public:
-  FLOAT DriftSpeed = 0.05f;
-  FVector4 GetViewValue(const FSceneView& _View) const;
+  FGloamFogVertexShaderBase() = default;
+  explicit FGloamFogVertexShaderBase(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  void SetParameters(const FSceneView& _View, const FGloamFogViewConstants& _Constants, FLOAT _DepthFar,
+                     UBOOL _bNextGen) const;
+  FShaderParameter ScreenToUV;
+  FShaderParameter LayerDepthStart;
+  FShaderParameter ProjCoefs;
 };
-extern FGloamGlobalFogResource GGloamGlobalFogResource;
+#define GLOAM_DECLARE_FOG_VERTEX_SHADER(ShaderClass)                                                   \
+  class ShaderClass : public FGloamFogVertexShaderBase {                                               \
+    DECLARE_SHADER_TYPE(ShaderClass, Global);                                                          \
+                                                                                                       \
+  public:                                                                                              \
+    static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }                                         \
+    static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment& _Environment); \
+    ShaderClass() = default;                                                                           \
+    explicit ShaderClass(const CompiledShaderInitializerType& _Init) : FGloamFogVertexShaderBase(_Init) {} \
+  };
+GLOAM_DECLARE_FOG_VERTEX_SHADER(FGloamFogPostProcessVertexShader)
+GLOAM_DECLARE_FOG_VERTEX_SHADER(FGloamFogPostProcessVertexShaderNG)
+#undef GLOAM_DECLARE_FOG_VERTEX_SHADER
 
-// Draws the fog over a view whose fog flag is set; FALSE (nothing drawn) otherwise. The
-// permutation drawn is returned through _OutKind.
-UBOOL RenderGloamFogPostProcess(const FSceneView& _View, EGloamFogKind* _OutKind = nullptr);
+// Which scene textures the layered fog binds.
+enum EGloamSceneTextureMode { GSTM_Default = 0, GSTM_Mirrored = 1 };
+
+// "FogMidColor", "FogHighColor", the layer arrays, "LayerBlend", "FogHeights" and the fog buffer
+// ("FogTexture"; "FogTexture1" and "FogTexture2" on the next-generation path).
+class FGloamLayeredFogPixelShaderBase : public FGlobalShader {
+public:
+  FGloamLayeredFogPixelShaderBase() = default;
+  explicit FGloamLayeredFogPixelShaderBase(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  void SetParameters(const FSceneView& _View, EGloamSceneTextureMode _Mode) const;
+  FSceneTextureShaderParameters SceneTextures;
+  FShaderParameter FogMidColor;
+  FShaderParameter FogHighColor;
+  FShaderParameter LayerDepthScale;
+  FShaderParameter LayerDepthOffset;
+  FShaderParameter LayerBlend;
+  FShaderResourceParameter FogTexture;
+  FShaderResourceParameter FogTexture2;
+  FShaderParameter FogHeights;
+};
+#define GLOAM_DECLARE_LAYERED_FOG_PIXEL_SHADER(ShaderClass)                                            \
+  class ShaderClass : public FGloamLayeredFogPixelShaderBase {                                         \
+    DECLARE_SHADER_TYPE(ShaderClass, Global);                                                          \
+                                                                                                       \
+  public:                                                                                              \
+    static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }                                         \
+    static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment& _Environment); \
+    ShaderClass() = default;                                                                           \
+    explicit ShaderClass(const CompiledShaderInitializerType& _Init) : FGloamLayeredFogPixelShaderBase(_Init) {} \
+  };
+GLOAM_DECLARE_LAYERED_FOG_PIXEL_SHADER(FGloamLayeredFogPixelShader)
+GLOAM_DECLARE_LAYERED_FOG_PIXEL_SHADER(FGloamLayeredFogPixelShaderNG)
+#undef GLOAM_DECLARE_LAYERED_FOG_PIXEL_SHADER
+
+// "ScreenToWorld", set by the pass that draws with it.
+class FGloamLayeredFogVertexShader : public FGlobalShader {
+  DECLARE_SHADER_TYPE(FGloamLayeredFogVertexShader, Global);
+
+public:
+  static UBOOL ShouldCache(EShaderPlatform) { return TRUE; }
+  static void ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
+  FGloamLayeredFogVertexShader() = default;
+  explicit FGloamLayeredFogVertexShader(const CompiledShaderInitializerType& _Init);
+  UBOOL Serialize(FArchive& Ar) override;
+  FShaderParameter ScreenToWorld;
+};
+
+// The localized fog's buffer, made on first use (its producer draws into it).
+class FGloamLocalizedFogBuffer : public FTexture {
+public:
+  void InitDynamicRHI() override;
+  void ReleaseDynamicRHI() override { ReleaseRHI(); }
+};
+extern FGloamLocalizedFogBuffer GGloamLocalizedFogBuffer;
+
+// The indoor fog volumes' nearest front-face depth (slot 0) and back-face depth (slot 1) at a
+// quarter of the scene buffer: depth textures where the renderer samples them, else R32F colour.
+class FGloamFogIndoorMask : public FRenderResource {
+public:
+  void InitDynamicRHI() override;
+  void ReleaseDynamicRHI() override;
+  FRHITexture* GetMaskTexture(INT _Slot) const;
+  void SetMaskTarget(INT _Slot, const FSceneView& _View);
+  void ResolveMask(INT _Slot);
+  void DrawMask(INT _Slot, const FSceneView& _View, const TArray<FBox>& _Volumes, const FGloamFogViewConstants* _Constants);
+  // Both slots for the view; TRUE when it had indoor fog volumes.
+  UBOOL RenderIndoorMask(const FSceneView& _View, const FGloamFogViewConstants* _Constants);
+  UINT GetMaskSizeX() const { return MaskSizeX; }
+  UINT GetMaskSizeY() const { return MaskSizeY; }
+  UBOOL UsesDepthTextures() const { return bDepthTextures; }
+  FSurfaceRHIParamRef GetColorSurface(INT _Slot) const { return Slots[_Slot & 1].Color.GetReference(); }
+  FSurfaceRHIParamRef GetDepthSurface(INT _Slot) const { return Slots[_Slot & 1].Depth.GetReference(); }
+
+private:
+  struct FSlot {
+    FTexture2DRHIRef Texture;
+    FSurfaceRHIRef Color;
+    FSurfaceRHIRef Depth;
+  };
+  FSlot Slots[2];
+  UINT MaskSizeX = 0, MaskSizeY = 0;
+  UBOOL bDepthTextures = FALSE;
+};
+extern FGloamFogIndoorMask GGloamFogIndoorMask;
+
+// A per-view history of the perceived distances of a set of layers. Made with its store's two
+// values (the second is the layer count, at most 7); six layer slots and a closing one.
+struct FGloamPerceivedDistanceSlot {
+  FLOAT Weight = 1.f;
+  FLOAT PerceivedDistance = 0.f;
+  FLOAT OldPerceivedDistance = 0.f;
+  FLOAT BlendingRatio = 0.f;
+  DWORD Words[2] = {0, 0};
+  FVector Position;
+  INT Index = -1;
+  DWORD Tail[3] = {0, 0, 0};
+};
+struct FGloamPerceivedDistanceHistoryEntry {
+  FVector Position;
+  DWORD Words[3] = {0, 0, 0};
+  INT Counter = 1;
+  INT Config[2] = {0, 0};
+  INT CurrentIndex = -1;
+  DWORD Words2[3] = {0, 0, 0};
+  FGloamPerceivedDistanceSlot Slots[7];
+  // The matrices of the last update (the previous frame's of the next).
+  FMatrix ScreenToUV[7];
+};
+
+// What an update writes: the blend ratios, perceived distances (now and before) and screen-to-UV
+// matrices (now and before) of up to seven layers.
+struct FGloamPerceivedDistanceBlock {
+  FLOAT BlendingRatio[7] = {};
+  FLOAT PerceivedDistance[7] = {};
+  FLOAT OldPerceivedDistance[7] = {};
+  FMatrix ScreenToUV[7];
+  FMatrix OldScreenToUV[7];
+};
+
+class PerceivedDistanceHistory {
+public:
+  PerceivedDistanceHistory(INT _Config0, INT _Config1) : Config{_Config0, _Config1} {}
+  INT GetConfig(INT _Index) const { return Config[_Index & 1]; }
+  FGloamPerceivedDistanceHistoryEntry& FindOrCreate(const FSceneView& _View);
+  // Advances the history one frame and writes the block: the layers spread over the depth (the
+  // layer parameter's low bits offset the first), drift with the wind and blend by the curve's value
+  // at the view's time (clamped to 0..1; 1 without a curve).
+  void Update(FGloamPerceivedDistanceHistoryEntry& _History, const FSceneView& _View, FLOAT _LayerDistance,
+              FLOAT _Depth, INT _LayerParam, const FVector& _WindVector, const UCurve* _IntensityCurve,
+              FGloamPerceivedDistanceBlock& _Block) const;
+  void Reset() { Entries.clear(); }
+
+private:
+  INT Config[2];
+  std::map<QWORD, FGloamPerceivedDistanceHistoryEntry> Entries;
+};
+// The fog's store (six layers on the next-generation path is its update's choice).
+extern PerceivedDistanceHistory GGloamFogHistory;
+
+// The fog state update of a view whose blended fog record is on: the view's layer arrays, colours
+// and height range, and its constant block from the rendering thread's frame memory. FALSE (nothing
+// done) for a view without fog.
+UBOOL UpdateFogState(FSceneView& _View);
+// The indoor mask, then the intermediate fog over the view with the permutation of the record's
+// presence bits; the fog buffer resolved. The permutation drawn is returned through _OutKind.
+UBOOL RenderFogPass(const FSceneView& _View, EGloamFogKind* _OutKind = nullptr);
+// For the world group (1) only: the fog pass of each view whose blended fog record is on; TRUE
+// when any had fog. The state update's dispatch has the same shape.
+UBOOL DispatchFogPass(INT _DepthPriorityGroup, const TArray<FSceneView*>& _Views, EGloamFogKind* _OutKind = nullptr);
+UBOOL DispatchFogStateUpdate(INT _DepthPriorityGroup, const TArray<FSceneView*>& _Views);
 
 // The layer count the renderer is configured with is at most this: the constant block holds
 // seven entries per array.

@@ -1,11 +1,12 @@
 // The game's shader types: every registration the game adds to the engine's shader types (with
 // their source files, entry points, stages, should-cache rules, compile environments and
-// permutations), and the helpers they share. The fog, depth-of-field, bloom and pan types are
+// permutations), and the helpers they share. The fog, rain, depth-of-field, bloom and pan types are
 // declared beside the passes that draw them; this header holds the others.
 #pragma once
 
 #include "GlobalShader.h"
 #include "GloamMultiLights.h"
+#include "GloamRainRendering.h"
 #include "GloamScreenEffectsRendering.h"
 #include "GloamUberPostProcessRendering.h"
 #include "UnMaterialShader.h"
@@ -41,8 +42,6 @@ UBOOL SerializeGloamShaderBase(FShader& _Shader, FArchive& Ar);
 GLOAM_GLOBAL_SHADER(FDistortionApplyPS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FVolumetricObscuranceVS, GloamCacheOnAllPlatforms)
 GLOAM_GLOBAL_SHADER(FVolumetricObscurancePS, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamRainPostProcessPixelShader, GloamCacheOnAllPlatforms)
-GLOAM_GLOBAL_SHADER(FGloamRainPostProcessVertexShader, GloamCacheOnAllPlatforms)
 
 // ---- the multi-light global shaders ----
 

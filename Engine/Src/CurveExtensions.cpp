@@ -20,7 +20,8 @@ FLOAT UCurve::GetMaxOutput() const {
 
 FLOAT UCurve::GetInputForOutput(FLOAT OutVal) const {
   const INT Count = Keys.Num();
-  if (Count == 0) return 0.f;
+  // A single key makes no segment to walk.
+  if (Count < 2) return 0.f;
   if (Keys[0].OutVal == OutVal) return Keys[0].InVal;
   INT Nearest = 0;
   for (INT Index = 1; Index < Count; ++Index) {

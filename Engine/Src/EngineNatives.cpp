@@ -72,6 +72,7 @@
 #include "UnSplineActor.h"
 #include "UnGameplayEvents.h"
 #include "UnReplicationInfo.h"
+#include "GloamMaterialExpressions.h"
 
 namespace {
 
@@ -126,6 +127,25 @@ void RegisterEngineNatives() {
     P.Enum<ELoadPriorityType>();
     P.Class<UMaterial>();
     P.Class<UMaterialInstanceConstant>();
+    // The material nodes: the engine's base and the game's sixteen.
+    P.Struct<FExpressionInput>();
+    P.Class<UMaterialExpression>();
+    P.Class<UMaterialExpressionProxyLight>();
+    P.Class<UMaterialExpressionQV7EyeFadeDistance>();
+    P.Class<UMaterialExpressionQV7EyeIntensity>();
+    P.Class<UMaterialExpressionQV7RainIntensity>();
+    P.Class<UMaterialExpressionQV7ShadowModeIntensity>();
+    P.Class<UMaterialExpressionGameplayParam>();
+    P.Class<UMaterialExpressionPrimitiveParam>();
+    P.Class<UMaterialExpressionReflectionTexture>();
+    P.Class<UMaterialExpressionReflectionCubeMap>();
+    P.Class<UMaterialExpressionSceneDepth>();
+    P.Class<UMaterialExpressionTransform>();
+    P.Class<UMaterialExpressionTransformPosition>();
+    P.Class<UMaterialExpressionMaterialFuncLightVector>();
+    P.Class<UMaterialExpressionMaterialFuncLightVector2D>();
+    P.Class<UMaterialExpressionPOMUVDepthOffsets>();
+    P.Class<UMaterialExpressionRopeUVDepthOffsets>();
     P.Class<ULightFunction>();
     P.Class<UMaterialInterface>();
     P.Class<UPostProcessEffect>();

@@ -7,6 +7,9 @@
 #include "UnMathBase.h"
 #include "UnSceneProxy.h"
 #include "UnShaderCompiler.h"
+#include "SceneRenderingStates.h"
+#include "SceneRenderTargets.h"
+#include "UnTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +62,16 @@ void SetDefinition(FShaderCompilerEnvironment& _Environment, const TCHAR* _Name,
   _Environment.SetDefine(_Name, *FString::Printf(TEXT("%u"), _Value));
 }
 
+FSamplerStateRHIParamRef PointClamp() { return GetSceneSamplerState(SSS_PointClamp); }
+
+// A layer texture with its own sampler (bilinear wrap for one made without).
+void SetOwnSamplerTexture(const FShaderResourceParameter& _Parameter, const FTexture* _Texture) {
+  if (!_Texture) return;
+  FSamplerStateRHIParamRef Sampler =
+      _Texture->SamplerStateRHI ? _Texture->SamplerStateRHI.GetReference() : GetSceneSamplerState(SSS_BilinearWrap);
+  SetTextureParameter(_Parameter, Sampler, _Texture->TextureRHI.GetReference());
+}
+
 }  // namespace
 
 void FGloamFogPostProcessVertexShader::ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
@@ -66,7 +79,6 @@ void FGloamFogPostProcessVertexShaderNG::ModifyCompilationEnvironment(EShaderPla
                                                                       FShaderCompilerEnvironment& _Environment) {
   SetDefinition(_Environment, TEXT("NEXTGEN"), 1);
 }
-void FGloamLayeredFogVertexShader::ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
 void FGloamLayeredFogPixelShader::ModifyCompilationEnvironment(EShaderPlatform, FShaderCompilerEnvironment&) {}
 void FGloamLayeredFogPixelShaderNG::ModifyCompilationEnvironment(EShaderPlatform,
                                                                  FShaderCompilerEnvironment& _Environment) {
@@ -81,99 +93,167 @@ void SetGloamFogDefinitions(FShaderCompilerEnvironment& _Environment, EGloamFogK
   if (_bNextGen) SetDefinition(_Environment, TEXT("NEXTGEN"), 1);
 }
 
-EGloamFogKind ChooseGloamFogKind(DWORD _FogFlags, UBOOL _bLocalized, UBOOL _bNextGen) {
+EGloamFogKind ChooseFogPixelShaderKind(DWORD _PresenceMask, UBOOL _bLocalized, UBOOL _bNextGen) {
   DWORD Kind = FOG_INDOOR;
-  if (_FogFlags & GLOAMFOG_Outdoor) Kind = (_FogFlags & GLOAMFOG_Indoor) ? FOG_EVERYWHERE : FOG_OUTDOOR;
+  if (_PresenceMask & FGloamPostProcessFogParams::FOGMASK_Outdoor) {
+    Kind = (_PresenceMask & FGloamPostProcessFogParams::FOGMASK_Indoor) ? FOG_EVERYWHERE : FOG_OUTDOOR;
+  }
   if (!_bNextGen && _bLocalized) Kind += FOG_INDOOR_LOCALIZED;
   return (EGloamFogKind)Kind;
 }
 
-void FGloamFogShaderParameters::Bind(const FShaderParameterMap& _Map) {
-  FogValuesParameter.Bind(_Map, TEXT("FogValues"));
-  FogResourceValueParameter.Bind(_Map, TEXT("FogResourceValue"));
+FGloamFogPassInputs MakeFogPassInputs(const FGloamPostProcessFogParams& _Fog, FLOAT _CurrentTime, UBOOL _bMaskDrawn) {
+  FGloamFogPassInputs Inputs;
+  auto TextureOf = [_CurrentTime](UTexture* _Texture) -> FTexture* {
+    FTexture* Resource = &GWhiteTexture;
+    if (const UTexture2D* Texture2D = Cast<UTexture2D>(_Texture); Texture2D && Texture2D->GetResource()) {
+      Resource = Texture2D->GetResource();
+    }
+    Resource->LastRenderTime = _CurrentTime;
+    return Resource;
+  };
+  for (INT i = 0; i < 3; ++i) {
+    Inputs.OutdoorTextures[i] = TextureOf(_Fog.OutdoorTextures[i]);
+    Inputs.IndoorTextures[i] = TextureOf(_Fog.IndoorTextures[i]);
+  }
+  Inputs.LayerDistance = _Fog.LayerDistance;
+  Inputs.DepthFar = _Fog.DepthFar;
+  Inputs.bMaskDrawn = _bMaskDrawn;
+  return Inputs;
 }
 
-void FGloamFogShaderParameters::Set(const FSceneView& _View) const {
-  SetPixelShaderValue(FogValuesParameter, _View.GloamFogValues, sizeof(_View.GloamFogValues));
-  const FVector4 ResourceValue = GGloamGlobalFogResource.GetViewValue(_View);
-  SetPixelShaderValue(FogResourceValueParameter, &ResourceValue, sizeof(ResourceValue));
-}
-
-FArchive& operator<<(FArchive& Ar, FGloamFogShaderParameters& _Parameters) {
-  return Ar << _Parameters.FogValuesParameter << _Parameters.FogResourceValueParameter;
+FGloamFogPixelShaderBase::FGloamFogPixelShaderBase(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {
+  const FShaderParameterMap& Map = GetGloamParameterMap(_Init);
+  SceneTextures.Bind(Map);
+  for (INT i = 0; i < 3; ++i) {
+    InFogTextures[i].Bind(Map, *FString::Printf(TEXT("InFogTexture%d"), i + 1));
+    OutFogTextures[i].Bind(Map, *FString::Printf(TEXT("OutFogTexture%d"), i + 1));
+  }
+  FrontFaceTexture.Bind(Map, TEXT("FrontFaceTexture"));
+  BackFaceTexture.Bind(Map, TEXT("BackFaceTexture"));
+  LocalizedFogTexture.Bind(Map, TEXT("LocalizedFogTexture"));
+  OutBlend.Bind(Map, TEXT("OutBlend"));
+  InBlend.Bind(Map, TEXT("InBlend"));
+  LocalizedBlend.Bind(Map, TEXT("LocalizedBlend"));
+  LayerBlend.Bind(Map, TEXT("LayerBlend"));
+  PlaneDistance.Bind(Map, TEXT("PlaneDistance"));
+  LayerDepthScale.Bind(Map, TEXT("LayerDepthScale"));
+  LayerDepthOffset.Bind(Map, TEXT("LayerDepthOffset"));
+  IsIn.Bind(Map, TEXT("IsIn"));
 }
 
 UBOOL FGloamFogPixelShaderBase::Serialize(FArchive& Ar) {
-  const UBOOL bOk = FGlobalShader::Serialize(Ar);
-  Ar << Parameters;
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << SceneTextures;
+  for (INT i = 0; i < 3; ++i) Ar << InFogTextures[i];
+  for (INT i = 0; i < 3; ++i) Ar << OutFogTextures[i];
+  Ar << FrontFaceTexture << BackFaceTexture << LocalizedFogTexture << OutBlend << InBlend << LocalizedBlend << LayerBlend
+     << PlaneDistance << LayerDepthScale << LayerDepthOffset << IsIn;
   return bOk && !Ar.IsError();
 }
 
-FGloamGlobalFogResource GGloamGlobalFogResource;
-
-FVector4 FGloamGlobalFogResource::GetViewValue(const FSceneView& _View) const {
-  const FLOAT Drift = _View.CurrentWorldTime * DriftSpeed;
-  return FVector4(Drift - appFloor(Drift), 0.f, 0.f, 0.f);
+void FGloamFogPixelShaderBase::SetParameters(const FSceneView& _View, const FGloamFogViewConstants& _Constants,
+                                             const FGloamFogPassInputs& _Inputs, UBOOL _bNextGen) const {
+  SceneTextures.Set(_View.bMirrored, SSS_PointClamp);
+  for (INT i = 0; i < 3; ++i) {
+    INT Slot = _Constants.LayerSlots[i];
+    if (_bNextGen && Slot >= 3) Slot -= 3;
+    Slot = Clamp(Slot, 0, 2);
+    SetOwnSamplerTexture(OutFogTextures[i], _Inputs.OutdoorTextures[Slot]);
+    SetOwnSamplerTexture(InFogTextures[i], _Inputs.IndoorTextures[Slot]);
+  }
+  SetTextureParameter(FrontFaceTexture, PointClamp(), GGloamFogIndoorMask.GetMaskTexture(0));
+  SetTextureParameter(BackFaceTexture, PointClamp(), GGloamFogIndoorMask.GetMaskTexture(1));
+  if (!GGloamLocalizedFogBuffer.IsInitialized()) GGloamLocalizedFogBuffer.InitResource();
+  SetTextureParameter(LocalizedFogTexture, GetSceneSamplerState(SSS_BilinearClamp),
+                      GGloamLocalizedFogBuffer.TextureRHI.GetReference());
+  SetPixelShaderValue(OutBlend, &_Constants.OutdoorBlend, sizeof(FVector4));
+  SetPixelShaderValue(InBlend, &_Constants.IndoorBlend, sizeof(FVector4));
+  SetPixelShaderValue(LayerBlend, &_View.LayerBlend, sizeof(FVector4));
+  if (!_bNextGen) {
+    SetPixelShaderValue(LocalizedBlend, &_Constants.LocalizedBlend, sizeof(FVector4));
+    const FLOAT D = Max(_Inputs.LayerDistance, 0.0001f);
+    const FVector4 Plane(_Constants.Plane[0] / D, _Constants.Plane[1] / D, _Constants.Plane[2] / D, 1.f);
+    SetPixelShaderValue(PlaneDistance, &Plane, sizeof(Plane));
+  }
+  SetPixelShaderValue(LayerDepthScale, _View.LayerDepthScale, sizeof(_View.LayerDepthScale));
+  SetPixelShaderValue(LayerDepthOffset, _View.LayerDepthOffset, sizeof(_View.LayerDepthOffset));
+  const FVector4 In(_Inputs.bMaskDrawn ? 1.f : 0.f, 0.f, 0.f, 0.f);
+  SetPixelShaderValue(IsIn, &In, sizeof(In));
 }
 
-namespace {
+FGloamFogVertexShaderBase::FGloamFogVertexShaderBase(const CompiledShaderInitializerType& _Init) : FGlobalShader(_Init) {
+  const FShaderParameterMap& Map = GetGloamParameterMap(_Init);
+  ScreenToUV.Bind(Map, TEXT("ScreenToUV"));
+  LayerDepthStart.Bind(Map, TEXT("LayerDepthStart"));
+  ProjCoefs.Bind(Map, TEXT("ProjCoefs"));
+}
 
-// The pixel shader of a permutation.
-FShader* FindFogPixelShader(EGloamFogKind _Kind, UBOOL _bNextGen) {
+UBOOL FGloamFogVertexShaderBase::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << ScreenToUV << LayerDepthStart << ProjCoefs;
+  return bOk && !Ar.IsError();
+}
+
+void FGloamFogVertexShaderBase::SetParameters(const FSceneView& _View, const FGloamFogViewConstants& _Constants,
+                                              FLOAT _DepthFar, UBOOL _bNextGen) const {
+  SetVertexShaderMatrixArray(ScreenToUV, _Constants.ScreenToUV, _bNextGen ? 6 : 3);
+  const FLOAT* P = _Constants.Plane;
+  const FLOAT* S = _Constants.SecondStart;
   if (_bNextGen) {
-    switch (_Kind) {
-      case FOG_OUTDOOR: return FindGloamGlobalShader<TGloamFogPostProcessPixelShaderNG<FOG_OUTDOOR>>();
-      case FOG_EVERYWHERE: return FindGloamGlobalShader<TGloamFogPostProcessPixelShaderNG<FOG_EVERYWHERE>>();
-      default: return FindGloamGlobalShader<TGloamFogPostProcessPixelShaderNG<FOG_INDOOR>>();
-    }
+    const FVector4 Start[2] = {FVector4(P[0], P[1], P[2], 0.f), FVector4(S[0], S[1], S[2], _DepthFar)};
+    SetVertexShaderValue(LayerDepthStart, Start, sizeof(Start));
+  } else {
+    const FVector4 Start(P[0], P[1], P[2], _DepthFar);
+    SetVertexShaderValue(LayerDepthStart, &Start, sizeof(Start));
   }
-  switch (_Kind) {
-    case FOG_OUTDOOR: return FindGloamGlobalShader<TGloamFogPostProcessPixelShader<FOG_OUTDOOR>>();
-    case FOG_EVERYWHERE: return FindGloamGlobalShader<TGloamFogPostProcessPixelShader<FOG_EVERYWHERE>>();
-    case FOG_INDOOR_LOCALIZED: return FindGloamGlobalShader<TGloamFogPostProcessPixelShader<FOG_INDOOR_LOCALIZED>>();
-    case FOG_OUTDOOR_LOCALIZED: return FindGloamGlobalShader<TGloamFogPostProcessPixelShader<FOG_OUTDOOR_LOCALIZED>>();
-    case FOG_EVERYWHERE_LOCALIZED:
-      return FindGloamGlobalShader<TGloamFogPostProcessPixelShader<FOG_EVERYWHERE_LOCALIZED>>();
-    default: return FindGloamGlobalShader<TGloamFogPostProcessPixelShader<FOG_INDOOR>>();
-  }
+  const FVector4 Coefs(_View.ProjectionMatrix.M[2][2], _View.ProjectionMatrix.M[3][2], 0.f, 0.f);
+  SetVertexShaderValue(ProjCoefs, &Coefs, sizeof(Coefs));
 }
 
-// One cached state per permutation and path.
-FGloamBoundShaderState GFogBoundStates[2][6];
-
-void SetFogPassStates() {
-  FDepthStateInitializerRHI Depth;
-  Depth.bEnableDepthWrite = FALSE;
-  Depth.DepthTest = CF_Always;
-  RHISetDepthState(RHICreateDepthState(Depth));
-  FBlendStateInitializerRHI Blend;
-  RHISetBlendState(RHICreateBlendState(Blend));
-  RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
+FGloamLayeredFogPixelShaderBase::FGloamLayeredFogPixelShaderBase(const CompiledShaderInitializerType& _Init)
+    : FGlobalShader(_Init) {
+  const FShaderParameterMap& Map = GetGloamParameterMap(_Init);
+  SceneTextures.Bind(Map);
+  FogMidColor.Bind(Map, TEXT("FogMidColor"));
+  FogHighColor.Bind(Map, TEXT("FogHighColor"));
+  LayerDepthScale.Bind(Map, TEXT("LayerDepthScale"));
+  LayerDepthOffset.Bind(Map, TEXT("LayerDepthOffset"));
+  LayerBlend.Bind(Map, TEXT("LayerBlend"));
+  // The next-generation shader reads two fog buffers.
+  FogTexture.Bind(Map, GetType() == &FGloamLayeredFogPixelShaderNG::StaticType ? TEXT("FogTexture1") : TEXT("FogTexture"));
+  FogTexture2.Bind(Map, TEXT("FogTexture2"));
+  FogHeights.Bind(Map, TEXT("FogHeights"));
 }
 
-}  // namespace
+UBOOL FGloamLayeredFogPixelShaderBase::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << SceneTextures << FogMidColor << FogHighColor << LayerDepthScale << LayerDepthOffset << LayerBlend << FogTexture
+     << FogTexture2 << FogHeights;
+  return bOk && !Ar.IsError();
+}
 
-UBOOL RenderGloamFogPostProcess(const FSceneView& _View, EGloamFogKind* _OutKind) {
-  if (!_View.bGloamFog) return FALSE;
-  const UBOOL bNextGen = GGloamNextGenRendering;
-  const EGloamFogKind Kind = ChooseGloamFogKind(_View.GloamFogFlags, _View.bGloamLocalizedFog, bNextGen);
-  if (_OutKind) *_OutKind = Kind;
+void FGloamLayeredFogPixelShaderBase::SetParameters(const FSceneView& _View, EGloamSceneTextureMode _Mode) const {
+  SceneTextures.Set(_Mode == GSTM_Mirrored || _View.bMirrored, SSS_PointClamp);
+  SetPixelShaderValue(FogMidColor, &_View.FogMidColor, sizeof(FVector4));
+  SetPixelShaderValue(FogHighColor, &_View.FogHighColor, sizeof(FVector4));
+  SetPixelShaderValue(LayerDepthScale, _View.LayerDepthScale, sizeof(_View.LayerDepthScale));
+  SetPixelShaderValue(LayerDepthOffset, _View.LayerDepthOffset, sizeof(_View.LayerDepthOffset));
+  SetPixelShaderValue(LayerBlend, &_View.LayerBlend, sizeof(FVector4));
+  SetPixelShaderValue(FogHeights, &_View.FogHeights, sizeof(FVector4));
+  SetTextureParameter(FogTexture, PointClamp(), GSceneRenderTargets.GetTexture(SRT_FogBuffer).GetReference());
+  SetTextureParameter(FogTexture2, PointClamp(), GSceneRenderTargets.GetTexture(SRT_FogBuffer2).GetReference());
+}
 
-  FSceneRenderTargets& Targets = GSceneRenderTargets;
-  RHISetRenderTarget(Targets.GetSceneColorSurface(), nullptr);
-  SetFogPassStates();
-  const UINT Factor = Max<UINT>(Targets.GetSmallColorBufferDownsampleFactor(), 1);
-  const UINT MinX = (UINT)Max(_View.ViewRect.Min.X, 0) / Factor, MinY = (UINT)Max(_View.ViewRect.Min.Y, 0) / Factor;
-  const UINT MaxX = (UINT)Max(_View.ViewRect.Max.X, 0) / Factor, MaxY = (UINT)Max(_View.ViewRect.Max.Y, 0) / Factor;
-  RHISetViewport(MinX, MinY, 0.f, MaxX, MaxY, 1.f);
+FGloamLayeredFogVertexShader::FGloamLayeredFogVertexShader(const CompiledShaderInitializerType& _Init)
+    : FGlobalShader(_Init) {
+  ScreenToWorld.Bind(GetGloamParameterMap(_Init), TEXT("ScreenToWorld"));
+}
 
-  FShader* VertexShader = bNextGen ? (FShader*)FindGloamGlobalShader<FGloamFogPostProcessVertexShaderNG>()
-                                   : (FShader*)FindGloamGlobalShader<FGloamFogPostProcessVertexShader>();
-  FShader* PixelShader = FindFogPixelShader(Kind, bNextGen);
-  GFogBoundStates[bNextGen ? 1 : 0][Kind].Set(VertexShader, PixelShader);
-  static_cast<const FGloamFogPixelShaderBase*>(PixelShader)->Parameters.Set(_View);
-  DrawGloamQuad(MinX, MinY, MaxX - MinX, MaxY - MinY, MaxX, MaxY);
-  return TRUE;
+UBOOL FGloamLayeredFogVertexShader::Serialize(FArchive& Ar) {
+  const UBOOL bOk = SerializeGloamShaderBase(*this, Ar);
+  Ar << ScreenToWorld;
+  return bOk && !Ar.IsError();
 }
 
 FGloamLayeredFogConstants::FGloamLayeredFogConstants() {
@@ -360,6 +440,9 @@ UBOOL FGloamLayeredFogRenderer::Draw(const FSceneView& _View) {
   BoundStates[bNextGen ? 1 : 0].Set(VertexShader, PixelShader);
   RHISetVertexShaderParameter(0, 0, sizeof(FMatrix), &_View.ViewMatrix);
   RHISetPixelShaderParameter(0, 0, sizeof(FGloamLayeredFogConstants), Constants);
+  SetVertexShaderValue(static_cast<const FGloamLayeredFogVertexShader*>(VertexShader)->ScreenToWorld,
+                       &_View.InvViewProjectionMatrix, sizeof(FMatrix));
+  static_cast<const FGloamLayeredFogPixelShaderBase*>(PixelShader)->SetParameters(_View, GSTM_Default);
 
   const UINT Divisor = bHalf ? 2 : 1;
   const UINT MinX = (UINT)Max(_View.ViewRect.Min.X, 0) / Divisor, MinY = (UINT)Max(_View.ViewRect.Min.Y, 0) / Divisor;

@@ -114,14 +114,14 @@ GLOAM_DEFAULT_WEIGHT_HOOK(UGloamPostProcessAssetBloom, FGloamPostProcessBloomPar
 // A rule whose curves are missing falls back to the weight's scaling.
 void UGloamPostProcessAssetCloak::ApplyWeight(UBOOL _bBlendingIn, FLOAT _Weight, FGloamPostProcessCloakParams& _Record) {
   if (_bBlendingIn && Mode == 1 && CurveB) {
-    const FLOAT Scale = CurveB->Eval(CurveB->GetLastKeyInput() * _Weight);
+    const FLOAT Scale = CurveB->GetSafeValueAt(CurveB->GetLastKeyInput() * _Weight);
     _Record.IntensityVector[0] *= Scale;
     _Record.IntensityVector[1] *= Scale;
     return;
   }
   if (!_bBlendingIn && Mode == 0 && CurveA && CurveB) {
     const FLOAT Along = CurveB->GetLastKeyInput() * (1.f - _Weight);
-    const FLOAT Scale = CurveA->Eval(Along);
+    const FLOAT Scale = CurveA->GetSafeValueAt(Along);
     _Record.IntensityVector[0] *= Scale;
     _Record.IntensityVector[1] *= Scale;
     _Record.Scalar1 *= _Weight;

@@ -110,6 +110,7 @@ GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidBoundaryPS, "BoundaryPS", SF_P
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidBoundaryVS, "BoundaryVS", SF_Vertex)
 GLOAM_IMPLEMENT_FLUID(FGloamPostProcessEffectFluidResult, "ResultPS", SF_Pixel)
 
+// The rain's parameters are bound and set in GloamRainRendering.cpp.
 GLOAM_IMPLEMENT(, FGloamRainPostProcessPixelShader, "GloamRainPostProcessShader", "MainPixelShader", SF_Pixel);
 GLOAM_IMPLEMENT(, FGloamRainPostProcessVertexShader, "GloamRainPostProcessShader", "MainVertexShader", SF_Vertex);
 GLOAM_NO_ENVIRONMENT(FGloamRainPostProcessPixelShader)

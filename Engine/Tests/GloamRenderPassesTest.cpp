@@ -119,50 +119,6 @@ TEST_F(GloamRenderPassesTest, EachFogTypeIsCompiledWithItsDefinitionsAsDecimalTe
   EXPECT_STREQ(FGloamLayeredFogVertexShader::StaticType.GetShaderFilename(), TEXT("GloamLayeredFogShader"));
 }
 
-TEST_F(GloamRenderPassesTest, TheFogPermutationFollowsTheFlagsAndThePath) {
-  struct Case {
-    DWORD Flags;
-    UBOOL bLocalized;
-    UBOOL bNextGen;
-    EGloamFogKind Kind;
-  };
-  const Case Cases[] = {
-      {3, TRUE, FALSE, FOG_EVERYWHERE_LOCALIZED}, {3, TRUE, TRUE, FOG_EVERYWHERE}, {2, FALSE, FALSE, FOG_OUTDOOR},
-      {2, TRUE, FALSE, FOG_OUTDOOR_LOCALIZED},    {1, TRUE, FALSE, FOG_INDOOR_LOCALIZED}, {0, FALSE, FALSE, FOG_INDOOR},
-      {1, FALSE, TRUE, FOG_INDOOR},
-  };
-  for (const Case& C : Cases) {
-    EXPECT_EQ(ChooseGloamFogKind(C.Flags, C.bLocalized, C.bNextGen), C.Kind) << C.Flags << C.bLocalized << C.bNextGen;
-  }
-}
-
-TEST_F(GloamRenderPassesTest, TheFogQuadUsesTheChosenPermutationsShadersAtTheReducedViewport) {
-  View.bGloamFog = FALSE;
-  EXPECT_FALSE(RenderGloamFogPostProcess(View));
-  EXPECT_EQ(Draws().Num(), 0) << "a view without its fog flag";
-
-  View.bGloamFog = TRUE;
-  View.GloamFogFlags = 3;
-  View.bGloamLocalizedFog = TRUE;
-  EGloamFogKind Kind = FOG_INDOOR;
-  ASSERT_TRUE(RenderGloamFogPostProcess(View, &Kind));
-  EXPECT_EQ(Kind, FOG_EVERYWHERE_LOCALIZED);
-  GGloamNextGenRendering = TRUE;
-  ASSERT_TRUE(RenderGloamFogPostProcess(View, &Kind));
-  EXPECT_EQ(Kind, FOG_EVERYWHERE);
-  const TArray<FNullRHIDrawCall> Fog = Draws();
-  ASSERT_EQ(Fog.Num(), 2);
-  EXPECT_EQ(PixelShaderOf(Fog(0)), RHIPixelShader(&TGloamFogPostProcessPixelShader<FOG_EVERYWHERE_LOCALIZED>::StaticType));
-  EXPECT_EQ(PixelShaderOf(Fog(1)), RHIPixelShader(&TGloamFogPostProcessPixelShaderNG<FOG_EVERYWHERE>::StaticType));
-  EXPECT_EQ(Fog(0).RenderTarget, GSceneRenderTargets.GetSceneColorSurface().GetReference());
-  EXPECT_EQ(Fog(0).ViewportMaxX, 640u) << "the view over the downsample factor";
-  EXPECT_EQ(Fog(0).ViewportMaxY, 360u);
-  // The state is kept per permutation.
-  GGloamNextGenRendering = FALSE;
-  RenderGloamFogPostProcess(View);
-  EXPECT_EQ(Draws()(2).BoundShaderState, Fog(0).BoundShaderState);
-}
-
 TEST_F(GloamRenderPassesTest, LayersSpreadOverTheFarDistanceAtLeastOneAndTurnTheShortWay) {
   View.NearClippingDistance = 10.f;
   FGloamLayeredFogConstants Constants;

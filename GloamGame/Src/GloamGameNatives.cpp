@@ -279,6 +279,7 @@
 #include "GloamScenePostProcess.h"
 #include "GloamPostProcessEffectUber.h"
 #include "GloamScreenEffects.h"
+#include "GloamRainPostProcess.h"
 #include "GloamMatineeNPC.h"
 #include "GloamEyeGroupActor.h"
 #include "GloamInterpTrackParticleParams.h"
@@ -1844,6 +1845,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessEffectEye>();
     P.Class<UGloamPostProcessEffectEyeNpc>();
     P.Class<UGloamPostProcessEffectMotionBlurFake>();
+    P.Class<UGloamRainPostProcess>();
     P.Class<AGloamMatineeNPC>();
     P.Class<UGloamInterpTrackFloatCameraLensParticleParam>();
     P.Class<UGloamInterpTrackInstFloatCameraLensParticleParam>();

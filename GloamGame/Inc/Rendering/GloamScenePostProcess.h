@@ -18,9 +18,9 @@ class UGloamWorldPostProcessSettings : public UObject {
   DECLARE_CLASS(UGloamWorldPostProcessSettings, UObject, 0, GloamGame)
 
 public:
-  // Fog: bit 0 indoor, bit 1 outdoor.
+  // Fog: the view's base fog record while bFog is on (the layered fog draws with it too).
   UBOOL bFog = FALSE;
-  DWORD FogFlags = 0;
+  FGloamPostProcessFogParams Fog;
   UBOOL bLocalizedFog = FALSE;
   UBOOL bLayeredFog = FALSE;
   // The renderer's layer count and its second transform (at most 7 layers are drawn).
@@ -78,6 +78,8 @@ struct FGloamViewPostProcessResult {
 
 // Fills the view's fog additions from the settings.
 void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FSceneView& _View);
+// The boxes of the world's indoor fog volumes (those whose fog overrides the indoor group).
+void GatherIndoorFogVolumes(UWorld* _World, FSceneView& _View);
 // The view's step on the rendering thread; the pan proxy and the chain's proxies (owned by the
 // caller) may be null or empty.
 FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, const FGloamViewPostProcessInput& _Input,

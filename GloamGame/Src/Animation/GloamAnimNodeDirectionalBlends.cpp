@@ -196,7 +196,7 @@ void FGloamAnimNode_BlendByAngleWithDirectionHandler::TickNode(FLOAT DeltaSecond
   const INT Forward = Const.NumChildren > CHILD_Forward && Const.Children ? Const.Children[CHILD_Forward].Node : INDEX_NONE;
   if (Blend.bForward && Blend.Pawn && Record.TurnCurve && Forward != INDEX_NONE) {
     const FLOAT Time = static_cast<const FAnimSequenceInstance&>(Tree.GetInstance(Forward)).CurrentTime;
-    const FLOAT Turn = Record.TurnCurve->Eval(Time) * Blend.TurnFraction * DEG_TO_UNR_ROT;
+    const FLOAT Turn = Record.TurnCurve->GetSafeValueAt(Time) * Blend.TurnFraction * DEG_TO_UNR_ROT;
     if (std::isfinite(Turn)) {
       FRotator Rotation = Blend.Pawn->Rotation;
       Rotation.Yaw = Blend.StartYaw + (INT)Turn;

@@ -112,7 +112,7 @@ void UBaseAverager::Reset() {
   mCurve = nullptr;
 }
 
-void UBaseAverager::UpdateAlpha() { mAlpha = mCurve ? mCurve->Eval(mElapsedTime) : mElapsedTime / mDuration; }
+void UBaseAverager::UpdateAlpha() { mAlpha = mCurve ? mCurve->GetSafeValueAt(mElapsedTime) : mElapsedTime / mDuration; }
 
 // ---- float and angle ----
 

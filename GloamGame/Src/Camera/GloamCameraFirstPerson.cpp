@@ -154,7 +154,7 @@ void UGloamCameraFirstPerson::OffsetByYaw(const FVector& _Offset, const FRotator
                                           FVector& _OutLocation) {
   FVector Offset = _Offset;
   const UCurve* PitchCurve = Cast<UCurve>(mPitchHeightCurve);
-  if (PitchCurve) Offset.Z += PitchCurve->Eval(FRotator::NormalizeAxis(_Rotation.Pitch) * UNR_ROT_TO_DEG);
+  if (PitchCurve) Offset.Z += PitchCurve->GetSafeValueAt(FRotator::NormalizeAxis(_Rotation.Pitch) * UNR_ROT_TO_DEG);
   _OutLocation = _Origin + FRotationMatrix(FRotator(0, _Rotation.Yaw, 0)).TransformNormal(Offset);
 }
 
@@ -206,8 +206,8 @@ INT UGloamCameraFirstPerson::ComputeRoll(FLOAT _DeltaTime, INT /*_CurrentRoll*/)
   // A frame without time has no turn rate.
   if (bRolls && Config && Config->RollCurve && mYawChange != 0 && _DeltaTime > 0.f) {
     const FLOAT UnitsPerSecond = (FLOAT)appTrunc(Abs((FLOAT)mYawChange / _DeltaTime));
-    Roll = Config->RollCurve->Eval(UnitsPerSecond * UNR_ROT_TO_DEG) * (mYawChange > 0 ? 1.f : -1.f);
-    if (Config->SpeedCurve) Roll *= Config->SpeedCurve->Eval(Hero->Velocity.Size());
+    Roll = Config->RollCurve->GetSafeValueAt(UnitsPerSecond * UNR_ROT_TO_DEG) * (mYawChange > 0 ? 1.f : -1.f);
+    if (Config->SpeedCurve) Roll *= Config->SpeedCurve->GetSafeValueAt(Hero->Velocity.Size());
   }
   BlendedFloatStart(mRoll, Roll * DEG_TO_UNR_ROT, Config ? Config->RollBlendTime : 0.f, 0.f, TRUE);
   BlendedFloatUpdate(mRoll, _DeltaTime);
@@ -303,7 +303,7 @@ FLOAT UGloamCameraRush::ComputeFOV(FLOAT _DeltaTime, FLOAT _CurrentFOV) {
   const UGloamCameraRushConfig* Config = Cast<UGloamCameraRushConfig>(GetFirstPersonConfig());
   FLOAT Boost = 0.f;
   if (Config && Config->SpeedToFOVCurve) {
-    Boost = Config->SpeedToFOVCurve->Eval(mHeroSpeed) - (IsCrouched(GetHero()) ? Config->CrouchedFOV : Config->FOV);
+    Boost = Config->SpeedToFOVCurve->GetSafeValueAt(mHeroSpeed) - (IsCrouched(GetHero()) ? Config->CrouchedFOV : Config->FOV);
   }
   BlendedFloatStart(mFOVBoost, Boost, mBoostBlendTime, 0.f, TRUE);
   BlendedFloatUpdate(mFOVBoost, _DeltaTime);

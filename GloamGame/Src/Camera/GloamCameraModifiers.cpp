@@ -65,7 +65,7 @@ FRotator RemappedBoneRotation(const FMatrix& _Bone) {
   return Axes.Rotator();
 }
 
-FLOAT EvalCurve(const UCurve* _Curve, FLOAT _In) { return _Curve ? _Curve->Eval(_In) : 0.f; }
+FLOAT EvalCurve(const UCurve* _Curve, FLOAT _In) { return _Curve ? _Curve->GetSafeValueAt(_In) : 0.f; }
 
 }  // namespace
 

@@ -315,7 +315,7 @@ void UGloamCameraVNav::ComputeRotationOffset(FRotator& _OutRotation, const FTPOV
   const FLOAT AxisYaw = mPlayerController ? mPlayerController->CameraOffsetInput[0] : 0.f;
   const FLOAT AxisPitch = mPlayerController ? mPlayerController->CameraOffsetInput[1] : 0.f;
   FLOAT PitchDegrees = AxisPitch * PitchGain;
-  if (mVNavConfig && mVNavConfig->ElevationCurve) PitchDegrees += mVNavConfig->ElevationCurve->Eval(mOrbit.Elevation.Value);
+  if (mVNavConfig && mVNavConfig->ElevationCurve) PitchDegrees += mVNavConfig->ElevationCurve->GetSafeValueAt(mOrbit.Elevation.Value);
   _OutRotation = FRotator(appTrunc(PitchDegrees * DEG_TO_UNR_ROT), appTrunc(AxisYaw * YawGain * DEG_TO_UNR_ROT), 0);
 }
 

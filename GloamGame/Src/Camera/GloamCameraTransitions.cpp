@@ -170,15 +170,15 @@ void UGloamCameraTransitionCurve::Update(FLOAT _DeltaTime, const FTPOV& _Source,
                                          const FVector& _Anchor) {
   Advance(_DeltaTime);
   // Stopping clears the curves: the last frame lands on the target.
-  const FLOAT A = mLocationCurve ? mLocationCurve->Eval(mAlpha) : 1.f;
+  const FLOAT A = mLocationCurve ? mLocationCurve->GetSafeValueAt(mAlpha) : 1.f;
   if (IsRelative()) {
     _OutView.Location = _Source.Location + (_Target.Location - _Source.Location) * A;
   } else {
     _OutView.Location = (mLocationOffset + _Anchor) + (_Target.Location - _Anchor - mLocationOffset) * A;
   }
-  const FLOAT B = mRotationCurve ? mRotationCurve->Eval(mAlpha) : A;
+  const FLOAT B = mRotationCurve ? mRotationCurve->GetSafeValueAt(mAlpha) : A;
   _OutView.Rotation = _Source.Rotation + ScaleRotator((_Target.Rotation - _Source.Rotation).GetNormalized(), B);
-  const FLOAT C = mFOVCurve ? mFOVCurve->Eval(mAlpha) : B;
+  const FLOAT C = mFOVCurve ? mFOVCurve->GetSafeValueAt(mAlpha) : B;
   _OutView.FOV = _Source.FOV + (_Target.FOV - _Source.FOV) * C;
 }
 
@@ -402,13 +402,13 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
 
   FGloamSphericalCoords Coords{mSphericalDistance.Value, mSphericalAzimuth.Value, mSphericalElevation.Value};
   if (mDistanceCurve) {
-    Coords.Distance = mStartCoords.Distance + mDistanceCurve->Eval(mAlpha) * (Aim.Distance - mStartCoords.Distance);
+    Coords.Distance = mStartCoords.Distance + mDistanceCurve->GetSafeValueAt(mAlpha) * (Aim.Distance - mStartCoords.Distance);
   }
   if (mElevationCurve) {
-    Coords.Elevation = mStartCoords.Elevation + mElevationCurve->Eval(mAlpha) * (Aim.Elevation - mStartCoords.Elevation);
+    Coords.Elevation = mStartCoords.Elevation + mElevationCurve->GetSafeValueAt(mAlpha) * (Aim.Elevation - mStartCoords.Elevation);
   }
   if (mAzimuthCurve) {
-    Coords.Azimuth = mStartCoords.Azimuth + mAzimuthCurve->Eval(mAlpha) * WrapDegrees(Aim.Azimuth - mStartCoords.Azimuth);
+    Coords.Azimuth = mStartCoords.Azimuth + mAzimuthCurve->GetSafeValueAt(mAlpha) * WrapDegrees(Aim.Azimuth - mStartCoords.Azimuth);
   }
 
   const FLOAT FOVRate = _DeltaTime > 0.f ? (_Target.FOV - mLastTargetFOV) / _DeltaTime : 0.f;
@@ -416,7 +416,7 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
   BlendedFloatUpdate(mFOV, _DeltaTime);
 
   _OutView.Location = Coords.ToPoint(Centre, Yaw);
-  if (mHeightCurve && mbIntoFirstPerson) _OutView.Location.Z += mHeightCurve->Eval(mAlpha);
+  if (mHeightCurve && mbIntoFirstPerson) _OutView.Location.Z += mHeightCurve->GetSafeValueAt(mAlpha);
   const FVector Look = Centre - _OutView.Location;
   _OutView.Rotation = Look.SizeSquared() > 0.f ? Look.Rotation() : _Target.Rotation;
   _OutView.FOV = mFOV.Value;

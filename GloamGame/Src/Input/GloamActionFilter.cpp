@@ -52,9 +52,9 @@ void UGloamActionFilterCurve::ApplyFilter(FLOAT _DeltaTime, const FVector2D& _In
   const FLOAT AbsY = Clamp(std::fabs(_Input.Y), 0.f, 1.f);
   const FLOAT Magnitude = _Input.Size();
   const UBOOL bRadial = mbRadial || !mSpeedCurveY;
-  FLOAT Target = mSpeedCurve ? mSpeedCurve->Eval(Magnitude) * mScale.X : Magnitude;
+  FLOAT Target = mSpeedCurve ? mSpeedCurve->GetSafeValueAt(Magnitude) * mScale.X : Magnitude;
   if (!bRadial) {
-    const FLOAT TargetY = mSpeedCurveY->Eval(Magnitude) * mScale.Y;
+    const FLOAT TargetY = mSpeedCurveY->GetSafeValueAt(Magnitude) * mScale.Y;
     Target = std::sqrt((Target * AbsX) * (Target * AbsX) + (TargetY * AbsY) * (TargetY * AbsY));
   }
   // The previous speed counts as negative when the stick turned back or was let go.
@@ -67,16 +67,16 @@ void UGloamActionFilterCurve::ApplyFilter(FLOAT _DeltaTime, const FVector2D& _In
   FLOAT Rate = 0.f;
   if (bSpeedingUp) {
     if (mAccelerationCurve) {
-      FLOAT Response = mAccelerationCurve->Eval(Magnitude);
+      FLOAT Response = mAccelerationCurve->GetSafeValueAt(Magnitude);
       if (!bRadialRate) {
-        const FLOAT ResponseY = mAccelerationCurveY->Eval(Magnitude);
+        const FLOAT ResponseY = mAccelerationCurveY->GetSafeValueAt(Magnitude);
         Response = std::sqrt((Response * AbsX) * (Response * AbsX) + (ResponseY * AbsY) * (ResponseY * AbsY));
       }
       Rate = Response;
     }
   } else if (mDecelerationCurve) {
     const FLOAT Speed = mScale.X != 0.f ? std::fabs(Previous) / mScale.X : 1.f;
-    Rate = mDecelerationCurve->Eval(Clamp(Speed, 0.f, 1.f));
+    Rate = mDecelerationCurve->GetSafeValueAt(Clamp(Speed, 0.f, 1.f));
   }
   FLOAT Result = Target;
   if (Rate > 0.f) Result = Previous + (Target - Previous) * _DeltaTime / (Rate / 6.f + _DeltaTime);
@@ -90,7 +90,7 @@ void UGloamActionFilterCurve::ApplyFilter(FLOAT _DeltaTime, const FVector2D& _In
 void UGloamActionFilterCamera::ApplyFilter(FLOAT _DeltaTime, const FVector2D& _Input, const FVector2D& _Previous,
                                            FVector2D& _Output, FVector2D* /*_OutTarget*/, FLOAT* /*_OutRate*/) {
   const FLOAT Magnitude = _Input.Size();
-  const FLOAT Response = mResponseCurve ? mResponseCurve->Eval(Magnitude) : Magnitude;
+  const FLOAT Response = mResponseCurve ? mResponseCurve->GetSafeValueAt(Magnitude) : Magnitude;
   const FVector2D Direction = Normalised(_Input);
   const FLOAT DX = Direction.X * Response, DY = Direction.Y * Response;
   if (DX == 0.f) mRamp.X = 0.f;

@@ -160,7 +160,7 @@ void UGloamActionMapManager::UpdateActionMap(FLOAT _DeltaTime) {
     if (Entry.Weight < 1.f) {
       Entry.FilterTime += _DeltaTime;
       if (Entry.FilterCurve) {
-        Entry.Weight = Entry.FilterCurve->Eval(Entry.FilterTime);
+        Entry.Weight = Entry.FilterCurve->GetSafeValueAt(Entry.FilterTime);
         if (Entry.FilterCurve->HasKeys() && Entry.FilterTime > Entry.FilterCurve->GetLastKeyTime()) {
           Entry.FilterCurve = nullptr;
         }
@@ -311,7 +311,7 @@ void UGloamActionMapManager::SetActionFilter(FName _Action, UCurve* _Curve) {
   if (!Entry) return;
   Entry->FilterCurve = _Curve;
   Entry->FilterTime = 0.f;
-  Entry->Weight = _Curve ? _Curve->Eval(0.f) : 0.f;
+  Entry->Weight = _Curve ? _Curve->GetSafeValueAt(0.f) : 0.f;
 }
 
 void UGloamActionMapManager::ResetAllActionFilters() {

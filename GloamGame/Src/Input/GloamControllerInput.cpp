@@ -286,7 +286,7 @@ FLOAT UGloamDirectionalInput::GetAngle() {
   if (Distance < mSnapZone && mSnapZoneCurve && mSnapMagnitudeCurve) {
     const FLOAT Octant = 2.f * std::floor((std::floor(Angle * 4.f / PI) + 1.f) / 2.f);
     const FLOAT AxisAngle = Octant * QuarterPi;
-    const FLOAT Strength = mSnapZoneCurve->Eval(Distance / mSnapZone) * mSnapMagnitudeCurve->Eval(Magnitude);
+    const FLOAT Strength = mSnapZoneCurve->GetSafeValueAt(Distance / mSnapZone) * mSnapMagnitudeCurve->GetSafeValueAt(Magnitude);
     mAngle = Angle + (AxisAngle - Angle) * Strength;
   }
   return mAngle;

@@ -67,7 +67,7 @@ void AGloamAIRVKLightSource::TickSpecial(FLOAT _DeltaSeconds) {
   if (!mCurrentCurve || !mLightComponent || mLightComponent->IsPendingKill()) return;
   mRemainingTime -= _DeltaSeconds;
   if (mRemainingTime > 0.f) {
-    mLightComponent->Brightness = mCurrentCurve->Eval(GetCurveDuration(mCurrentCurve) - mRemainingTime);
+    mLightComponent->Brightness = mCurrentCurve->GetSafeValueAt(GetCurveDuration(mCurrentCurve) - mRemainingTime);
     mLightComponent->BeginDeferredReattach();
     return;
   }

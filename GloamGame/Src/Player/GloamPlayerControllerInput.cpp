@@ -90,7 +90,7 @@ void AGloamPlayerController::GetLookInput(FVector2D& _OutInput, FVector2D& _OutR
     if (Profile.GameplayFlagsA & PROFILE_PadInvertY) Pitch = -Pitch;
     if (Profile.GameplayFlagsA & PROFILE_PadInvertX) Yaw = -Yaw;
     const UCurve* Curve = Hero && Hero->mHeroSettings ? Hero->mHeroSettings->mLookCurve : nullptr;
-    if (Curve && Curve->HasKeys()) Sensitivity = Curve->Eval((FLOAT)Profile.GameplayValues[0]);
+    if (Curve && Curve->HasKeys()) Sensitivity = Curve->GetSafeValueAt((FLOAT)Profile.GameplayValues[0]);
     Filter = Hero ? Hero->mLookInputFilter : nullptr;
   }
   _OutInput = FVector2D(Yaw, Pitch);
@@ -254,7 +254,7 @@ void AGloamPlayerController::ScaleMoveInput(UCurve* _Scaler) {
     mActionMapManager->SetActionFilter(AxisName(AXIS_MoveStrafe), _Scaler);
     mActionMapManager->SetActionFilter(AxisName(AXIS_MoveForward), _Scaler);
   }
-  const FLOAT Scale = _Scaler ? Clamp(_Scaler->Eval(0.f), 0.f, 1.f) : 0.f;
+  const FLOAT Scale = _Scaler ? Clamp(_Scaler->GetSafeValueAt(0.f), 0.f, 1.f) : 0.f;
   mMoveInput = FVector2D(mMoveInput.X * Scale, mMoveInput.Y * Scale);
   mMoveInputPrev = FVector2D(mMoveInputPrev.X * Scale, mMoveInputPrev.Y * Scale);
 }

@@ -280,7 +280,7 @@ void FGloamLightScatteringSceneProxy::DrawDynamicElements(FPrimitiveDrawInterfac
     FLOAT Intensity = mGlowColor.A;
     if (Flicker && FlickerLength > 0.f) {
       const FLOAT T = FlickerLength;
-      Intensity *= Flicker->Eval(std::fmod((mComponent->mCurrentPhase + SubLight.W) * T + _View->CurrentWorldTime, T));
+      Intensity *= Flicker->GetSafeValueAt(std::fmod((mComponent->mCurrentPhase + SubLight.W) * T + _View->CurrentWorldTime, T));
     }
 
     FLOAT Fade = 1.f;

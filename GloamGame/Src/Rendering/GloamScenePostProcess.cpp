@@ -1,5 +1,6 @@
 #include "GloamScenePostProcess.h"
 
+#include "GloamGameVolumes.h"
 #include "GloamMapInfo.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
@@ -18,7 +19,7 @@
 
 IMPLEMENT_CLASS(UGloamWorldPostProcessSettings) {
   PROPERTY_BOOL(bFog, CPF_Edit);
-  PROPERTY_INT(FogFlags, CPF_Edit);
+  PROPERTY(Fog, CPF_Edit);
   PROPERTY_BOOL(bLocalizedFog, CPF_Edit);
   PROPERTY_BOOL(bLayeredFog, CPF_Edit);
   PROPERTY(FogLayerCount, CPF_Edit);
@@ -75,6 +76,7 @@ FGloamViewPostProcessInput MakeViewPostProcessInput(const UGloamWorldPostProcess
 
 void ApplyWorldPostProcessBase(const UGloamWorldPostProcessSettings& _Settings, FPostProcessSettings& _Block) {
   _Block.Bloom = MakeViewPostProcessInput(_Settings).Bloom;
+  if (_Settings.bFog) _Block.Fog = _Settings.Fog;
   if (_Settings.bLensDOF) {
     _Block.DOF.Flags = 1;
     _Block.DOF.FocusDistance = _Settings.LensFocusDistance;
@@ -90,10 +92,22 @@ void ApplyWorldPostProcessBase(const UGloamWorldPostProcessSettings& _Settings, 
 void ApplyWorldFogToView(const UGloamWorldPostProcessSettings* _Settings, FSceneView& _View) {
   if (!_Settings) return;
   _View.bGloamFog = _Settings->bFog;
-  _View.GloamFogFlags = _Settings->FogFlags;
   _View.bGloamLocalizedFog = _Settings->bLocalizedFog;
   _View.bGloamLayeredFog = _Settings->bLayeredFog;
-  _View.GloamFogValues[0] = _Settings->FogColor;
+}
+
+void GatherIndoorFogVolumes(UWorld* _World, FSceneView& _View) {
+  _View.IndoorFogVolumes.Empty();
+  _View.bHasIndoorFogVolumes = FALSE;
+  if (!_World) return;
+  for (TActorIterator<AGloamFogVolume> It(_World); It; ++It) {
+    const AGloamFogVolume* Volume = *It;
+    if (Volume->IsPendingKillActor() || !(Volume->mFogSettings.Mask & FGloamPostProcessFogParams::FOGMASK_Indoor)) {
+      continue;
+    }
+    _View.IndoorFogVolumes.AddItem(Volume->GetComponentsBoundingBox());
+    _View.bHasIndoorFogVolumes = TRUE;
+  }
 }
 
 FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, const FGloamViewPostProcessInput& _Input,
@@ -111,17 +125,23 @@ FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, 
     LastConfigured = _Input.LayeredFog;
     bConfigured = TRUE;
   }
+  BeginRenderingThreadFrame();
   GGloamLayeredFog.BeginFrame();
   GGloamLayeredFog.Setup(_View);
+  // The fog state update and pass of the world group fill the view's fog values for the frame.
+  FSceneView View = _View;
+  const TArray<FSceneView*> Views = {&View};
+  DispatchFogStateUpdate(SDPG_World, Views);
   EGloamFogKind Kind = FOG_INDOOR;
-  Result.bFog = RenderGloamFogPostProcess(_View, &Kind);
+  Result.bFog = DispatchFogPass(SDPG_World, Views, &Kind);
   Result.FogKind = Kind;
-  Result.bLayeredFog = GGloamLayeredFog.Draw(_View);
-  if (_PanProxy) Result.bPan = _PanProxy->Render(_View);
+  Result.bLayeredFog = GGloamLayeredFog.Draw(View);
+  if (_PanProxy) Result.bPan = _PanProxy->Render(View);
   for (FPostProcessSceneProxy* Proxy : _ChainProxies) {
-    if (Proxy && Proxy->Render(_View)) ++Result.NumChainEffects;
+    if (Proxy && Proxy->Render(View)) ++Result.NumChainEffects;
   }
-  RenderGloamBloom(_View, _Input.Bloom);
+  RenderGloamBloom(View, _Input.Bloom);
+  EndRenderingThreadFrame();
   return Result;
 }
 
@@ -153,6 +173,7 @@ UBOOL EnqueueGloamViewPostProcess(ULocalPlayer* _Player) {
     View.CurrentWorldTime = Info->TimeSeconds;
   }
   ApplyWorldFogToView(Settings, View);
+  GatherIndoorFogVolumes(_Player->Actor->GetWorld(), View);
   BlendViewPostProcessEffects(View, _Player->Actor->GetWorld());
 
   FGloamPanEffectSceneProxy* PanProxy = nullptr;

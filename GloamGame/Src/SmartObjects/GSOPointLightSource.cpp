@@ -186,7 +186,7 @@ void UGloamSmartObjectPointLightComponent::StartTransition(UCurve* _Transition) 
   mbTransitionRunning = 1;
   mTransitionElapsed = 0.f;
   SetEnabled(TRUE);
-  if (mTransition) Brightness = mTransitionBaseBrightness * mTransition->Eval(0.f);
+  if (mTransition) Brightness = mTransitionBaseBrightness * mTransition->GetSafeValueAt(0.f);
 }
 
 void UGloamSmartObjectPointLightComponent::TickTransition(FLOAT _DeltaSeconds) {
@@ -194,12 +194,12 @@ void UGloamSmartObjectPointLightComponent::TickTransition(FLOAT _DeltaSeconds) {
   mTransitionElapsed += _DeltaSeconds;
   const FLOAT End = mTransition ? mTransition->GetLastKeyTime() : 0.f;
   if (mTransition && mTransitionElapsed < End) {
-    Brightness = mTransitionBaseBrightness * mTransition->Eval(mTransitionElapsed);
+    Brightness = mTransitionBaseBrightness * mTransition->GetSafeValueAt(mTransitionElapsed);
     return;
   }
   mbTransitionRunning = 0;
   Brightness = mTransitionBaseBrightness;
-  SetEnabled(mTransition && mTransition->Eval(End) > 0.f);
+  SetEnabled(mTransition && mTransition->GetSafeValueAt(End) > 0.f);
 }
 
 void UGloamSmartObjectPointLightComponent::Tick(FLOAT _DeltaSeconds) {

@@ -150,7 +150,7 @@ FLOAT UGloamEyeComponent::GetBlinkDuration() const {
 void UGloamEyeComponent::Tick(FLOAT _DeltaSeconds) {
   if (!(mFlags & EYE_Blinking) || !mBlinkMaterial || !mSettings || !mSettings->mCurve) return;
   const UCurve* Curve = mSettings->mCurve;
-  const FLOAT C = Clamp(Curve->Eval(mElapsed), 0.f, 1.f);
+  const FLOAT C = Clamp(Curve->GetSafeValueAt(mElapsed), 0.f, 1.f);
   const UGloamEyeSettings& S = *mSettings;
   mBlinkMaterial->SetVectorParameterValue(mScaleParameter,
                                           FLinearColor(1.f, S.mScaleMin + (S.mScaleMax - S.mScaleMin) * C, 0.f, 0.f));

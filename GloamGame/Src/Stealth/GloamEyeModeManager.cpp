@@ -70,7 +70,7 @@ FLOAT BlendWeight(FLOAT _DeltaSeconds, FLOAT _BlendTime) {
   return Denominator > 0.f ? _DeltaSeconds / Denominator : 1.f;
 }
 
-FLOAT CurveAt(const UCurve* _Curve, FLOAT _Input) { return _Curve ? _Curve->Eval(_Input) : 0.f; }
+FLOAT CurveAt(const UCurve* _Curve, FLOAT _Input) { return _Curve ? _Curve->GetSafeValueAt(_Input) : 0.f; }
 
 }  // namespace
 
@@ -294,7 +294,7 @@ UBOOL UGloamEyeModeManager::StepState(FLOAT _DeltaSeconds) {
       mStateTime += _DeltaSeconds;
       L = Min(CurveAt(mAsset ? mAsset->GetCloseCurve(Kind) : nullptr, mStateTime), mIntensity);
       G = mGlow - mGlow * BlendWeight(_DeltaSeconds, mAsset ? mAsset->GetCloseBlendTime(Kind) : 0.f);
-      if (mValueCurve) S = mValueCurve->Eval(mStateTime);
+      if (mValueCurve) S = mValueCurve->GetSafeValueAt(mStateTime);
       const FLOAT Threshold = mState == EYESTATE_Closing1 ? 1e-8f : 0.001f;
       const FLOAT Limit = Kind == 1 ? mCloseDuration1 : Kind == 2 ? mCloseDuration2 : mCloseDuration0;
       if ((Abs(L) < Threshold && Abs(G) < Threshold) || mStateTime > Limit) mState = EYESTATE_Ending;

@@ -25,7 +25,7 @@ constexpr FLOAT MinDrawnAmount = 0.01f;
 const TCHAR* const CloudUsageName = TEXT("bUsedWithLocalizedCloud");
 const FLinearColor HighlightColor(1.f, 0.5f, 0.5f, 1.f);
 
-FLOAT EvalCurve(const UCurve* _Curve, FLOAT _At) { return _Curve ? _Curve->Eval(_At) : 0.f; }
+FLOAT EvalCurve(const UCurve* _Curve, FLOAT _At) { return _Curve ? _Curve->GetSafeValueAt(_At) : 0.f; }
 
 FLinearColor Mean(const FLinearColor& _A, const FLinearColor& _B) { return (_A + _B) * 0.5f; }
 FLinearColor Mean(const FLinearColor& _A, const FLinearColor& _B, const FLinearColor& _C) {

@@ -72,7 +72,7 @@ void AGloamLocalizedCloudSpawner::UpdateEmission() {
   FLOAT Amount = IsEnabled() ? AmountPerStep : 0.f;
   UBOOL bEmitting = IsEnabled();
   if (Curve && CurvePeriod > MinCurvePeriod) {
-    const FLOAT Value = Curve->Eval(appFractional((FLOAT)(appSeconds() / CurvePeriod)));
+    const FLOAT Value = Curve->GetSafeValueAt(appFractional((FLOAT)(appSeconds() / CurvePeriod)));
     bEmitting = bEmitting && Value > CurveThreshold;
     Amount *= Value;
   }

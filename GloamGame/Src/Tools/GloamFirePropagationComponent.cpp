@@ -1000,7 +1000,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
   if (mFlickerCurve) {
     // A curve whose keys all lie at 0 has no period: it stands still at 0.
     const FLOAT Period = mFlickerCurve->GetLastKeyTime();
-    Flicker = mFlickerCurve->Eval(Period > 0.f ? appFmod(Now, Period) : 0.f);
+    Flicker = mFlickerCurve->GetSafeValueAt(Period > 0.f ? appFmod(Now, Period) : 0.f);
   }
 
   AActor* FireOwner = GetFireOwner();
@@ -1060,7 +1060,7 @@ void UGloamFirePropagationComponent::Tick(FLOAT _DeltaSeconds) {
     FLOAT Factor = mIntensity * mSmokeRate / Total;
     if (mSmokeIntensityCurve && AreaSum > 0.f) {
       const FLOAT Average = Total / AreaSum;
-      Factor *= mSmokeIntensityCurve->Eval(Average) / Average;
+      Factor *= mSmokeIntensityCurve->GetSafeValueAt(Average) / Average;
     }
     for (INT Triangle = 0; Triangle < NumTriangles; ++Triangle) {
       const FLOAT Amount = Factor * Weights[Triangle];

@@ -208,7 +208,7 @@ TEST_F(DirectionalBlendAngleTest, GoingForwardTheNodeTurnsItsPawnAlongTheCurve) 
         static_cast<const FAnimSequenceInstance&>(Instance.GetInstance(Instance.FindNode(Blend->Children[0].Anim))).CurrentTime;
     // Fraction 0 leaves the pawn where it started; 1 turns it by the curve (45 degrees a second),
     // at the forward animation's time of this frame or, ticked before it, the last one.
-    const auto Expected = [&](FLOAT _Time) { return 1000 + (INT)(Turn->Eval(_Time) * Angle().TurnFraction * 182.04445f); };
+    const auto Expected = [&](FLOAT _Time) { return 1000 + (INT)(Turn->GetSafeValueAt(_Time) * Angle().TurnFraction * 182.04445f); };
     const INT Yaw = Pawn->Rotation.Yaw;
     EXPECT_TRUE(std::abs(Yaw - Expected(Time)) <= 2 || std::abs(Yaw - Expected(Time - 0.1f)) <= 2) << Yaw;
     if (Heading < 0.f) EXPECT_EQ(Pawn->Rotation.Yaw, 1000);

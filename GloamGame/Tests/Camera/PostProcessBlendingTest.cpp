@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 namespace {
@@ -185,6 +187,39 @@ TEST(PostProcessBlendingTest, FogPresenceFollowsTheBlendedIntensities) {
   // Nothing of the layer's at weight 0 but the colour weight: no fog is present.
   Layer.Weight = 0.f;
   EXPECT_EQ(BlendFogParams(FGloamPostProcessFogParams(), {Layer}).Flags, 0u);
+}
+
+TEST(PostProcessBlendingTest, FogWithoutLayersKeepsTheBaseAndABlackColourFloorsTheDivisor) {
+  struct Case {
+    FLOAT Outdoor, Indoor;
+    DWORD Flags, Mask;
+  };
+  const Case Cases[] = {{0.f, 0.f, 0u, 4u}, {0.0001f, 0.f, 1u, 6u}, {0.f, 0.00009f, 0u, 4u}, {0.f, 0.5f, 1u, 5u}};
+  for (const Case& C : Cases) {
+    FGloamPostProcessFogParams Base;
+    Base.Flags = 1;
+    Base.Mask = FGloamPostProcessFogParams::FOGMASK_Indoor | FGloamPostProcessFogParams::FOGMASK_Outdoor;
+    Base.OutdoorIntensity[0] = C.Outdoor;
+    Base.IndoorIntensity[1] = C.Indoor;
+    Base.DepthFar = 900.f;
+    const FGloamPostProcessFogParams Out = BlendFogParams(Base, {});
+    EXPECT_EQ(Out.Flags, C.Flags) << C.Outdoor << " " << C.Indoor;
+    EXPECT_EQ(Out.Mask, C.Mask) << C.Outdoor << " " << C.Indoor;
+    EXPECT_EQ(Out.DepthFar, 900.f);
+  }
+  // A black colour (luminance 0) with an outdoor layer of weight 0.5: finite, divided by 0.001.
+  FGloamPostProcessFogParams Base;
+  Base.Flags = 1;
+  Base.Mask = FGloamPostProcessFogParams::FOGMASK_Outdoor | FGloamPostProcessFogParams::FOGMASK_Color;
+  Base.MidColor = FColor(0, 0, 0, 255);
+  Base.OutdoorIntensity[0] = 0.8f;
+  FGloamPostProcessFogParams Layer;
+  Layer.Mask = FGloamPostProcessFogParams::FOGMASK_Outdoor;
+  Layer.Weight = 0.5f;
+  Layer.OutdoorIntensity[0] = 0.4f;
+  const FGloamPostProcessFogParams Out = BlendFogParams(Base, {Layer});
+  EXPECT_TRUE(std::isfinite(Out.OutdoorIntensity[0]));
+  EXPECT_EQ(Out.OutdoorIntensity[0], 0.f);
 }
 
 class PostProcessBlendStepTest : public testing::Test {

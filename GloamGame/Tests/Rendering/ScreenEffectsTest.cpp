@@ -1,5 +1,6 @@
 // The blind, cloak and cloak-chase effects: when they make a proxy from the view's records, what
 // their materials or shaders receive, and what the pass writes.
+#include "GloamRainPostProcess.h"
 #include "GloamScreenEffects.h"
 #include "GloamScreenEffectsRendering.h"
 #include "GloamRenderPassSupport.h"
@@ -200,6 +201,24 @@ TEST_F(ScreenEffectsTest, TheRadialBlurDrawsAboveItsThresholdOutsideTiledShots) 
   ASSERT_TRUE(Proxy && Proxy->Render(View));
   EXPECT_EQ(GetNullRHI()->GetCurrentFrameDrawCalls().Last().PixelShader,
             FindGloamGlobalShader<FGloamPostProcessEffectRadialblurPS>()->GetPixelShader());
+}
+
+TEST_F(ScreenEffectsTest, TheRainTakesTheWindOnlyFromAnEnabledRecordAndDraws) {
+  auto* Rain = ConstructObject<UGloamRainPostProcess>(UObject::GetTransientPackage());
+  Rain->RainEndDistance = 1000.f;
+  Rain->LayerParam = 2;
+  EXPECT_FALSE(std::unique_ptr<FPostProcessSceneProxy>(Rain->CreateSceneProxy(nullptr))) << "no settings";
+  Settings.Wind.WindVector = FVector(3.f, 4.f, 5.f);
+  std::unique_ptr<FPostProcessSceneProxy> Proxy(Rain->CreateSceneProxy(&Settings));
+  ASSERT_TRUE(Proxy);
+  EXPECT_EQ(static_cast<FGloamRainPostProcessSceneProxy*>(Proxy.get())->WindVector, FVector()) << "a disabled wind record";
+  EXPECT_EQ(static_cast<FGloamRainPostProcessSceneProxy*>(Proxy.get())->LayerParam, 2);
+  Settings.Wind.Flags = 1;
+  Proxy.reset(Rain->CreateSceneProxy(&Settings));
+  EXPECT_EQ(static_cast<FGloamRainPostProcessSceneProxy*>(Proxy.get())->WindVector, FVector(3.f, 4.f, 5.f));
+  ASSERT_TRUE(Proxy->Render(View));
+  EXPECT_EQ(GetNullRHI()->GetCurrentFrameDrawCalls().Last().PixelShader,
+            FindGloamGlobalShader<FGloamRainPostProcessPixelShader>()->GetPixelShader());
 }
 
 TEST_F(ScreenEffectsTest, TheLensDrawsByItsVariantWithTheAberrationMaterialOnlyForAPositiveStrength) {

@@ -1,6 +1,7 @@
 // The built-in map's post-process settings drawn after the player's view: the recorded frame holds
-// the fog quad of the chosen permutation, the layered fog, the pan until its progress reaches 1,
-// the player's uber effect with the lens passes of the map's depth of field, and the bloom.
+// the indoor fog mask and the fog quad of the chosen permutation, the layered fog, the pan until its progress reaches 1,
+// the player's uber effect with the lens passes of the map's depth of field, the rain, and the
+// bloom.
 #include "GloamPawn_Hero.h"
 #include "GloamScenePostProcess.h"
 #include "NullRHI.h"
@@ -52,14 +53,18 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
     View.ViewRect = Player->LastViewRect;
     View.ViewStateId = 1;
     ApplyWorldFogToView(Settings, View);
-    EXPECT_EQ(ChooseGloamFogKind(View.GloamFogFlags, View.bGloamLocalizedFog, FALSE), FOG_EVERYWHERE_LOCALIZED);
+    GatherIndoorFogVolumes(Map.Level.GetWorld(), View);
+    EXPECT_EQ(View.IndoorFogVolumes.Num(), 1) << "the fog room round the start";
     const FGloamViewPostProcessInput Input = MakeViewPostProcessInput(*Settings);
     FGloamPanEffectSceneProxy Pan(nullptr, Settings->GetPanSettings());
-    FPostProcessSettings Block;
+    FPostProcessSettings& Block = View.PostProcessSettings;
     ApplyWorldPostProcessBase(*Settings, Block);
     EXPECT_EQ(Block.DOF.Flags, 1u) << "the map's lens depth of field is the view's base";
+    EXPECT_EQ(ChooseFogPixelShaderKind(Block.Fog.Mask, View.bGloamLocalizedFog, FALSE), FOG_EVERYWHERE_LOCALIZED);
     const TArray<FPostProcessSceneProxy*> Chain = Player->PlayerPostProcess->CreateSceneProxies(View, &Block);
-    ASSERT_EQ(Chain.Num(), 1) << "the uber effect; the blink is off and the pan makes its own";
+    ASSERT_EQ(Chain.Num(), 2) << "the uber effect and the rain; the blink is off and the pan makes its own";
+    EXPECT_EQ(Chain(0)->Effect->EffectName, FName(TEXT("Uber")));
+    EXPECT_EQ(Chain(1)->Effect->EffectName, FName(TEXT("Rain")));
     EXPECT_TRUE(Chain(0)->bFinalEffectInGroup);
     EXPECT_EQ(Chain(0)->DepthPriorityGroup, SDPG_PostProcess);
     FGloamViewPostProcessResult Result;
@@ -72,10 +77,11 @@ TEST(TestMapPostProcessTest, TheFrameHoldsTheMapsPassesAndThePanStopsAtOne) {
     EXPECT_TRUE(Result.bLayeredFog);
     EXPECT_EQ(GGloamLayeredFog.GetDrawLayerCount(), 3);
     EXPECT_TRUE(Result.bPan);
-    EXPECT_EQ(Result.NumChainEffects, 1);
-    // Fog 1, layered fog 1, pan 1, the uber pass 1 after its lens passes 7 (both blurs), bloom 1 +
-    // 4 blurs.
-    EXPECT_EQ(WithPan, 1 + 1 + 1 + 7 + 1 + 5);
+    EXPECT_EQ(Result.NumChainEffects, 2);
+    // The fog room's indoor mask 2 (front and back faces), fog 1, layered fog 1, pan 1, the uber
+    // pass 1 after its lens passes 7 (both blurs), the rain's indoor mask 2 and its pass 1, bloom
+    // 1 + 4 blurs.
+    EXPECT_EQ(WithPan, 2 + 1 + 1 + 1 + 7 + 1 + 2 + 1 + 5);
 
     // The level runs the pan's progress to 1 over 4 s: then no proxy is made and it draws no more.
     for (INT Frame = 0; Frame < 130; ++Frame) Run.Tick();

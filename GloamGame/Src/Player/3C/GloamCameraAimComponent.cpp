@@ -356,7 +356,7 @@ void UGloamCameraAimComponent::UpdateTarget(FLOAT _DeltaTime, const FRotator& _I
     INT HeightPitch = 0;
     if (Curve && !Curve->IsPendingKill()) {
       const UGloamHeadHeightComponent* Head = HeroPawn->mHeadHeightComponent;
-      const FLOAT Value = Curve->Eval(Head ? Head->mHeight.Value : HeroPawn->GetDefaultEyeHeight());
+      const FLOAT Value = Curve->GetSafeValueAt(Head ? Head->mHeight.Value : HeroPawn->GetDefaultEyeHeight());
       HeightPitchOffset += (Value - HeightPitchOffset) * _DeltaTime / (_DeltaTime + 0.083333336f);
       HeightPitch = appTrunc(HeightPitchOffset * DEG_TO_UNR_ROT);
     }

@@ -442,7 +442,7 @@ void UGloamDreskVNComponent::UpdateTransferBlend(const FGloam3CVerticalNavigatio
     // Mirroring swaps left and right.
     const INT CurveLimb = bMirror ? (5 - i) % 4 : i;
     const UCurve* Curve = GetLimbCurve(*Table, CurveLimb);
-    const FLOAT U = Curve ? Curve->Eval(Position) : 0.f;
+    const FLOAT U = Curve ? Curve->GetSafeValueAt(Position) : 0.f;
     const FGloamVNLimbRecord& Limb = mLimbs[i];
     FBoneAtom& Effector = *_Effectors[i];
     Effector.Translation = Limb.StartLocation + (Limb.EndLocation - Limb.StartLocation) * U;

@@ -49,7 +49,7 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
   if (Target.Kind == HANDTARGET_Wall) {
     if (Settings.WallSlideCurve && Target.Segments.IsValidIndex(Target.ChosenSegment)) {
       const FVector Up = FRotationMatrix(Target.Segments(Target.ChosenSegment).FrameRotation).GetAxis(2);
-      Target.ReachPoint += Up * Settings.WallSlideCurve->Eval(Record.HintTime);
+      Target.ReachPoint += Up * Settings.WallSlideCurve->GetSafeValueAt(Record.HintTime);
     }
     if (bCodeChanged && (Code & HANDCHANGE_Location)) Record.HintTime = 0.f;
     if (!HeroPawn->Velocity.IsZero()) Record.HintTime += _DeltaTime;
@@ -187,7 +187,7 @@ void UGloamDreskHandsComponent::UpdateValueBlends(INT _Hand, FLOAT _DeltaTime) {
   if (!Target.HasTarget()) {
     Record.ReachScrubAverager->Update(_DeltaTime);
     if (Record.IsFading()) {
-      const FLOAT FadeValue = Record.FadeCurve ? Record.FadeCurve->Eval(Record.FadeTimer) : 0.f;
+      const FLOAT FadeValue = Record.FadeCurve ? Record.FadeCurve->GetSafeValueAt(Record.FadeTimer) : 0.f;
       Record.LastHintValue = Max(bCrouched ? Settings.CrouchedMinFadeValue : 0.f, Min(1.f - FadeValue, 1.f));
     }
   }

@@ -688,7 +688,7 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
       const FLOAT RelativeYaw = WrapUnits(HeroPawn->Rotation.Yaw - WallFrame.Yaw) / DEG_TO_UNR_ROT;
       _Target.Facing = WallDirection | SideVector;
       const UCurve* Curve = IsCrouched() ? Settings.CrouchedWallHandDirectionCurve : Settings.WallHandDirectionCurve;
-      const FLOAT H = Curve ? Curve->Eval(_Hand == HAND_Left ? RelativeYaw : -RelativeYaw) * 0.01f : 0.75f;
+      const FLOAT H = Curve ? Curve->GetSafeValueAt(_Hand == HAND_Left ? RelativeYaw : -RelativeYaw) * 0.01f : 0.75f;
       FVector HandDirection = (-WallDirection * (1.f - H) + Forward * H).SafeNormal();
       if (Abs(RelativeYaw) > Settings.WallTurnThreshold) {
         // The hand never turns further along the wall than the turn limits.

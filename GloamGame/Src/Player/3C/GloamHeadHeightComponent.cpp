@@ -109,7 +109,7 @@ void UGloamHeadHeightComponent::Tick(FLOAT DeltaSeconds) {
   mEventOffset = 0.f;
   for (FEvent& Event : mEvents) {
     if (!(Event.Flags & 1)) continue;
-    if (Event.Curve) mEventOffset += Event.Curve->Eval(Event.Time) * Event.Scale;
+    if (Event.Curve) mEventOffset += Event.Curve->GetSafeValueAt(Event.Time) * Event.Scale;
     Event.Time += DeltaSeconds;
     if (!Event.Curve || Event.Curve->GetLastKeyTime() < Event.Time) Event.Flags &= ~1u;
   }
@@ -143,7 +143,7 @@ void UGloamHeadHeightComponent::BuildDebugLines() {
     const FEvent& Event = mEvents[Source];
     const FString Name = GetEnumDisplayName(TEXT("EHeightEventSource"), (BYTE)Source);
     if (Event.Flags & 1) {
-      const FLOAT Value = Event.Curve ? Event.Curve->Eval(Event.Time) * Event.Scale : 0.f;
+      const FLOAT Value = Event.Curve ? Event.Curve->GetSafeValueAt(Event.Time) * Event.Scale : 0.f;
       mDebugLines.AddItem(FString::Printf(TEXT("%s: active at %.1fcm"), *Name, Value));
     } else {
       mDebugLines.AddItem(FString::Printf(TEXT("%s: inactive"), *Name));

@@ -651,7 +651,7 @@ void FGloam3CBowAimState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_D
     if (Marksman->mNockedProjectile && Request && Flick > Settings->ReleaseFlick && PassesReleaseTest() &&
         !Request->ReleaseBlocked) {
       Marksman->SetCrosshairShooting(TRUE);
-      if (Settings->ArrowSpeedCurve) Marksman->mNockedProjectile->ScaleSpeed(Settings->ArrowSpeedCurve->Eval(Draw.Value));
+      if (Settings->ArrowSpeedCurve) Marksman->mNockedProjectile->ScaleSpeed(Settings->ArrowSpeedCurve->GetSafeValueAt(Draw.Value));
       _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CBowReleaseState>(), Self);
       return;
     }

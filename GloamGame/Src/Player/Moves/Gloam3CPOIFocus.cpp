@@ -318,7 +318,7 @@ FLOAT FGloam3CState_POIFocused::GetFocusZoom() const {
   FVector Location;
   FRotator Rotation;
   GetCameraView(Location, Rotation);
-  return Settings->ZoomCurve->Eval(FDist(Location, GetMove()->Location));
+  return Settings->ZoomCurve->GetSafeValueAt(FDist(Location, GetMove()->Location));
 }
 
 void FGloam3CState_POIFocused::WriteDepthOfField(FLOAT _Distance, FLOAT _Range) {

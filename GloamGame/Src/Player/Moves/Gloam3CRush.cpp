@@ -437,7 +437,7 @@ void FGloam3CState_RushSpeed::EnterWithCurve(UCurve* _Curve) {
   CurveTime = Curve && Controller ? FindCurveTimeForValue(Curve, Controller->DesiredVelocity.Size2D()) : 0.f;
 }
 
-FLOAT FGloam3CState_RushSpeed::GetSpeed() const { return Curve ? Curve->Eval(CurveTime) : 0.f; }
+FLOAT FGloam3CState_RushSpeed::GetSpeed() const { return Curve ? Curve->GetSafeValueAt(CurveTime) : 0.f; }
 
 void FGloam3CState_RushSpeed::PostUpdate(FLOAT _DeltaTime) {
   AGloamPawn_Hero* Pawn = GetPawn();

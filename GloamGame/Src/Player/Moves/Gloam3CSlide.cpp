@@ -257,7 +257,7 @@ void FGloam3CSlideRunState::PostUpdate(FLOAT _DeltaTime) {
     const FLOAT Span = Settings->SlopeAngleMax - Settings->SlopeAngleMin;
     // An empty slope range maps everything onto its start.
     const FLOAT T = Span != 0.f ? (Slope - Settings->SlopeAngleMin) / Span : 0.f;
-    Speed *= Settings->SlopeSpeedCurve->Eval(T);
+    Speed *= Settings->SlopeSpeedCurve->GetSafeValueAt(T);
   }
   Slide->SlopeSpeed = Speed;
 

@@ -99,7 +99,7 @@ void UGloamTargetingComponent::UpdateAimAssist(FLOAT /*_DeltaTime*/) {
       const FLOAT ReachSquared = Reach * Reach;
       // Out of reach leaves the strength as the entries before made it.
       if (!(Squared <= ReachSquared) || ReachSquared <= 0.f) continue;
-      Value = Settings->mAimAssistStrengthCurve ? Settings->mAimAssistStrengthCurve->Eval(Squared / ReachSquared) : 0.f;
+      Value = Settings->mAimAssistStrengthCurve ? Settings->mAimAssistStrengthCurve->GetSafeValueAt(Squared / ReachSquared) : 0.f;
     }
     if (World) {
       World->DebugDraw.GetBatcher(FALSE, 0.f)

@@ -470,7 +470,7 @@ void UGloamUIScreenPositioningManager::UpdateCameraObjects(FLOAT _DeltaTime) {
   SwayOffset = FVector2D(SwayOffset.X + (TargetX - SwayOffset.X) * K, SwayOffset.Y + (TargetY - SwayOffset.Y) * K);
 
   const UBOOL bCorner = Hero && IsHeroInCornerLockState(Hero);
-  FLOAT TiltTarget = bCorner ? S.CornerTilt : (S.TiltCurve ? S.TiltCurve->Eval(-(V | Forward)) : 0.f) * S.VelocityTilt;
+  FLOAT TiltTarget = bCorner ? S.CornerTilt : (S.TiltCurve ? S.TiltCurve->GetSafeValueAt(-(V | Forward)) : 0.f) * S.VelocityTilt;
   TiltTarget += ZoomBlend * S.CameraTilt;
   Tilt += (TiltTarget - Tilt) * K;
   if (std::fabs(Tilt) < 1e-8f) Tilt = 0.f;

@@ -781,6 +781,8 @@ extern INT GRendererFeatureLevel;
 // and the cell resolution of the whole-scene shadow atlas.
 extern INT GMaxTextureMipCount;
 extern INT GWholeSceneShadowCellResolution;
+// Whether the back end's depth targets can be sampled as textures (the null RHI's cannot).
+extern UBOOL GSupportsDepthTextures;
 
 // Makes a back end other than the null one: start-up registers one once a back end is linked. The
 // first listener that makes its back end sets OutRHI and returns true.

@@ -95,6 +95,8 @@ class FTexture : public FRenderResource {
 public:
   FTextureRHIRef TextureRHI;
   FSamplerStateRHIRef SamplerStateRHI;
+  // When a pass last sampled it (the streaming keeps textures seen lately).
+  FLOAT LastRenderTime = 0.f;
 
   void ReleaseRHI() override {
     TextureRHI.SafeRelease();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnColor.h"
+#include "UnMaterialCompiler.h"
 #include "UnObject.h"
 
 class UMaterialInterface;
@@ -77,7 +78,20 @@ public:
   // The usages (by number, one bit each) it has been compiled for.
   INT UsageFlags = 0;
 
+  // What it is drawn with: the nodes and the emissive input that links them. Loading translates
+  // them (pixel stage) into the HLSL text kept here; the messages of a failed translation are kept
+  // and logged.
+  TArray<UMaterialExpression*> Expressions;
+  FExpressionInput EmissiveColor;
+  // Game additions: the flags and parameter ranges its translation recorded.
+  FGloamMaterialCompileFlags GameFlags;
+  NOT_REFLECTED FString EmissiveCode;
+  NOT_REFLECTED TArray<FString> CompileErrors;
+
   UMaterial();
+  void PostLoad() override;
+  // Translates the emissive input; FALSE (with CompileErrors) when a node failed.
+  UBOOL CompileExpressions();
   // Whether it may be used for the usage: so once marked; in the editor an unmarked usage is
   // marked for the next compile and allowed.
   virtual UBOOL CheckMaterialUsage(INT Usage);

@@ -14,6 +14,7 @@ UBOOL GIsRHIInitialized = FALSE;
 UBOOL GUsingNullRHI = FALSE;
 INT GRendererFeatureLevel = 0;
 INT GMaxTextureMipCount = 14;
+UBOOL GSupportsDepthTextures = FALSE;
 INT GWholeSceneShadowCellResolution = 512;
 constinit TMulticastHook<bool(FDynamicRHI*& OutRHI)> GDynamicRHIFactory;
 

@@ -24,6 +24,31 @@ IMPLEMENT_CLASS(UMaterial) {
   PROPERTY(BlendMode, CPF_Edit);
   PROPERTY_BOOL(bUnlit, CPF_Edit);
   PROPERTY(UsageFlags);
+  PROPERTY(Expressions, CPF_Edit);
+  PROPERTY(EmissiveColor, CPF_Edit);
+}
+
+void UMaterial::PostLoad() {
+  Super::PostLoad();
+  CompileExpressions();
+}
+
+UBOOL UMaterial::CompileExpressions() {
+  const UBOOL bAllows14 = GameFlags.bAllowsGameplayParameter14;
+  GameFlags = FGloamMaterialCompileFlags();
+  GameFlags.bAllowsGameplayParameter14 = bAllows14;
+  EmissiveCode.Empty();
+  CompileErrors.Empty();
+  if (!EmissiveColor.IsLinked()) return TRUE;
+  FHLSLMaterialTranslator Translator(SF_Pixel, GameFlags);
+  const INT Code = EmissiveColor.Compile(&Translator);
+  CompileErrors = Translator.GetErrors();
+  for (const FString& Message : CompileErrors) warnf(TEXT("Material %s failed to compile: %s"), *GetPathName(), *Message);
+  if (CompileErrors.Num() > 0 || Code == INDEX_NONE) return FALSE;
+  EmissiveCode = Translator.GetCode(Code);
+  debugf(TEXT("Material %s: emissive %s (%s)"), *GetPathName(), *EmissiveCode,
+         DescribeMaterialValueType(Translator.GetType(Code)));
+  return TRUE;
 }
 
 UBOOL UMaterial::CheckMaterialUsage(INT Usage) {

@@ -19,20 +19,20 @@ public:
   TArray<FCurveKey> Keys;
 
   // Straight lines between the keys, the end keys' values outside them; 0 without keys.
-  FLOAT Eval(FLOAT InVal) const;
+  FLOAT GetSafeValueAt(FLOAT InVal) const;
   // The parameter of the last key; 0 without keys.
   FLOAT GetLastKeyTime() const { return Keys.Num() > 0 ? Keys.Last().InVal : 0.f; }
   UBOOL HasKeys() const { return Keys.Num() > 0; }
   // Adds a key in InVal order (after keys of the same InVal).
   void AddKey(FLOAT InVal, FLOAT OutVal);
-  // Eval over any key list in rising InVal order (the curve form of UDistributionFloat shares it).
+  // GetSafeValueAt over any key list in rising InVal order (the curve form of UDistributionFloat shares it).
   static FLOAT EvalKeys(const TArray<FCurveKey>& InKeys, FLOAT InVal);
 
   // Game additions (Engine/Src/CurveExtensions.cpp).
   // The input of its first key of the largest output; 0 without keys.
   FLOAT GetMaxOutputInput() const;
   // The first input at which the curve passes through the output; when it never does, the input of
-  // the key whose output is nearest. 0 without keys.
+  // the key whose output is nearest (the earlier on a tie). 0 with fewer than two keys.
   FLOAT GetInputForOutput(FLOAT OutVal) const;
   // The input of its last key; 3.4e38 without keys.
   FLOAT GetLastKeyInput() const { return Keys.Num() > 0 ? Keys.Last().InVal : 3.4e38f; }

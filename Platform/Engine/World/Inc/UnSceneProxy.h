@@ -65,13 +65,25 @@ struct FSceneView {
   FLOAT FarClippingDistance = 20000.f;
   // The view state's identity (0 for a view without state).
   QWORD ViewStateId = 0;
-  // The fog passes draw while bGloamFog is set; bit 0 of the flags is indoor fog, bit 1 outdoor.
+  // The layered fog draws while bGloamFog and bGloamLayeredFog are set; the fog pass follows the
+  // blended fog record of PostProcessSettings, with its localized forms while bGloamLocalizedFog is.
   UBOOL bGloamFog = FALSE;
   UBOOL bGloamLayeredFog = FALSE;
-  DWORD GloamFogFlags = 0;
   UBOOL bGloamLocalizedFog = FALSE;
-  // Colour and density, then start and end distances.
-  FLinearColor GloamFogValues[2];
+  // What the fog state update leaves for the fog passes (Engine/Src/GloamFogPasses.cpp): the layer
+  // depth ranges and blend, the two fog colours, the height range (low, high, mean, 2 / span) and
+  // the frame's constant block (from the rendering thread's frame memory; null before the update).
+  FVector4 LayerDepthScale[2];
+  FVector4 LayerDepthOffset[2];
+  FVector4 LayerBlend;
+  FVector4 FogMidColor;
+  FVector4 FogHighColor;
+  FVector4 FogHeights;
+  struct FGloamFogViewConstants* GloamFogConstants = nullptr;
+  // The indoor fog volumes the view sees (their boxes), for the indoor fog mask; the flag says the
+  // view has a list at all.
+  UBOOL bHasIndoorFogVolumes = FALSE;
+  TArray<FBox> IndoorFogVolumes;
   UBOOL bGloamFogOverrideColor = FALSE;
   FLinearColor GloamFogOverrideColor;
 

@@ -9,7 +9,7 @@ IMPLEMENT_STRUCT(FCurveKey, Engine) {
 
 IMPLEMENT_CLASS(UCurve) { PROPERTY(Keys); }
 
-FLOAT UCurve::Eval(FLOAT InVal) const { return EvalKeys(Keys, InVal); }
+FLOAT UCurve::GetSafeValueAt(FLOAT InVal) const { return EvalKeys(Keys, InVal); }
 
 FLOAT UCurve::EvalKeys(const TArray<FCurveKey>& Keys, FLOAT InVal) {
   const INT Count = Keys.Num();
