@@ -55,6 +55,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHitAlertFactor);
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
+  PROPERTY(mHeroSightingStimuli, CPF_Transient);
   PROPERTY(mUseSimpleTakedown, CPF_Edit);
   PROPERTY_BOOL(mbBeingDragged, CPF_Transient);
   PROPERTY_BOOL(mbHeldByHero, CPF_Transient);
