@@ -541,7 +541,8 @@ UBOOL AGloamPawn_NPC::IsSentStimulusKept(const UGloamAIEventStimulus* _Stimulus)
   if (const auto* AI = Cast<AGloamAIController>(Controller)) {
     if (const UGloamAIActionSelector* Selector = AI->mActionSelector) {
       if (PlanKeeps(Selector->mCurrentPlan, _Stimulus) || PlanKeeps(Selector->mPendingPlan, _Stimulus) ||
-          PlanKeeps(Selector->mPendingReactionPlan, _Stimulus) || StepKeeps(Selector->mCurrentStep, _Stimulus))
+          PlanKeeps(Selector->mPendingReactionPlan, _Stimulus) || StepKeeps(Selector->mCurrentStep, _Stimulus) ||
+          (Selector->mCurrentBehavior && Selector->mCurrentBehavior->HoldsStimulus(_Stimulus)))
         return TRUE;
     }
     if (AI->mBehaviorManager && AI->mBehaviorManager->HoldsStimulus(_Stimulus)) return TRUE;
