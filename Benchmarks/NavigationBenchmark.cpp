@@ -3,7 +3,8 @@
 // beside dtNavMeshQuery::findPath and findStraightPath on the same ends, µs per query; and one
 // navigation frame (TickNavigation with 100 walking bots and 300 standing bodies) beside
 // dtCrowd::update moving 100 agents to the same goals among 300 standing agents in the same places,
-// µs per frame.
+// µs per frame. Both walks go at 1 m/s without a ramp, avoid the others, and start timing once
+// every walker has its path; each prints how far its walkers went in the timed frames.
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -207,6 +208,15 @@ BENCHMARK(BM_DetourFindPath)->Unit(benchmark::kMicrosecond);
 constexpr int Walkers = 100;
 constexpr int StandingBodies = 300;
 constexpr float Frame = 1.f / 30.f;
+// Both walk at the go-to agents' walking speed, 1 m/s, reached at once (the layer's bots have no
+// ramp).
+constexpr float WalkSpeed = 1.f;
+// Untimed frames first, in which the walkers stand while their paths are found, so that both walk
+// the timed frames on whole paths: the layer's bots search theirs within a few frames, the crowd a
+// few search steps a frame, so it gets frames until every walker's path reaches its goal.
+constexpr int WarmUpFrames = 60;
+constexpr int MostCrowdWarmUpFrames = 5000;
+constexpr int TimedFrames = 300;
 
 FVector KitToEngine(const Ky::Vec3& _Kit) { return KyKitToEngine(FVector(_Kit.X, _Kit.Y, _Kit.Z)); }
 
@@ -270,6 +280,7 @@ void BM_TickNavigation(benchmark::State& _State) {
       return;
     }
     Bot->SetCurrentAgent(Agent);
+    Bot->SetMaxSpeed(WalkSpeed * 100.f);
     Agent->SetDestination(Ends.second);
     Pawns.push_back(Pawn);
     Bots.push_back(Bot);
@@ -278,23 +289,32 @@ void BM_TickNavigation(benchmark::State& _State) {
     APawn* Pawn = Level.SpawnPawn(KitToEngine(At) + FVector(0.f, 0.f, 90.f), 30.f, 90.f);
     Pawn->AttachComponent(ConstructObject<UKynapseBodyHandle>(Pawn));
   }
-  std::vector<FVector> Starts;
-  for (APawn* Pawn : Pawns) Starts.push_back(Pawn->Location);
   UWorld* World = GWorld;
-  for (auto _ : _State) {
+  // Each frame the pawns take the velocity their bots ask for and face the front they give, as the
+  // game's controllers make them.
+  auto Step = [&](bool _bWalk) {
     Navigation->TickNavigation(World, Frame);
     for (size_t i = 0; i < Bots.size(); ++i) {
-      if (const Ky::Channel* Velocity = Bots[i]->GetBody().GetOutput(Ky::BodyOutput::Velocity))
-        Pawns[i]->Location += KitToEngine(Velocity->Vector) * Frame;
+      const Ky::Body& Body = Bots[i]->GetBody();
+      const Ky::Channel* Velocity = Body.GetOutput(Ky::BodyOutput::Velocity);
+      if (Velocity && _bWalk) Pawns[i]->Location += KitToEngine(Velocity->Vector) * Frame;
+      if (const Ky::Channel* Front = Body.GetOutput(Ky::BodyOutput::Front)) {
+        const FVector Facing = KyKitToEngineDirection(FVector(Front->Vector.X, Front->Vector.Y, 0.f));
+        if (!Facing.IsNearlyZero()) Pawns[i]->Rotation = Facing.Rotation();
+      }
     }
-  }
+  };
+  for (int i = 0; i < WarmUpFrames; ++i) Step(false);
+  std::vector<FVector> Starts;
+  for (APawn* Pawn : Pawns) Starts.push_back(Pawn->Location);
+  for (auto _ : _State) Step(true);
   // How far the walkers went (metres, on average): the same walk as the crowd's, or not a comparison.
   double Walked = 0.0;
   for (size_t i = 0; i < Pawns.size(); ++i) Walked += (Pawns[i]->Location - Starts[i]).Size2D() * 0.01;
   _State.counters["walked_m"] = Walked / double(Pawns.size());
   DropKynapseHandleObjects(KitWorld);
 }
-BENCHMARK(BM_TickNavigation)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_TickNavigation)->Unit(benchmark::kMicrosecond)->Iterations(TimedFrames);
 
 // dtCrowd moving 100 agents from the ends' starts to their goals among 300 standing ones where the
 // layer's frame has its standing bodies, one frame an iteration.
@@ -317,14 +337,16 @@ void BM_DetourCrowdUpdate(benchmark::State& _State) {
     dtCrowdAgentParams Params = {};
     Params.radius = 0.3f;
     Params.height = 1.8f;
-    Params.maxAcceleration = 8.f;
-    // The bots walk at their go-to agents' default speed, 1 m/s.
-    Params.maxSpeed = 1.f;
+    // No ramp to their speed, as the layer's bots.
+    Params.maxAcceleration = 1000.f;
     Params.collisionQueryRange = 3.f;
     Params.pathOptimizationRange = 10.f;
-    Params.separationWeight = 2.f;
+    // Avoidance of the others as the layer's velocity obstacles do it, without a separation push
+    // (which the layer lacks).
     Params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                         DT_CROWD_OBSTACLE_AVOIDANCE;
+    // Standing until the paths are found, then WalkSpeed.
+    Params.maxSpeed = 0.f;
     const int Agent = Crowd->addAgent(Start, &Params);
     dtPolyRef GoalRef = 0;
     Query->findNearestPoly(Goal, Extents, Crowd->getFilter(0), &GoalRef, GoalOn);
@@ -341,6 +363,26 @@ void BM_DetourCrowdUpdate(benchmark::State& _State) {
     Params.pathOptimizationRange = 10.f;
     Crowd->addAgent(Place, &Params);
   }
+  auto WithPath = [Crowd] {
+    int Count = 0;
+    for (int i = 0; i < Walkers; ++i) {
+      const dtCrowdAgent* Agent = Crowd->getAgent(i);
+      if (Agent->targetState == DT_CROWDAGENT_TARGET_VALID && !Agent->partial) ++Count;
+    }
+    return Count;
+  };
+  int WarmUp = 0;
+  while (WarmUp < WarmUpFrames || (WithPath() < Walkers && WarmUp < MostCrowdWarmUpFrames)) {
+    Crowd->update(Frame, nullptr);
+    ++WarmUp;
+  }
+  _State.counters["with_path"] = WithPath();
+  _State.counters["warm_up_frames"] = WarmUp;
+  for (int i = 0; i < Walkers; ++i) {
+    dtCrowdAgentParams Params = Crowd->getAgent(i)->params;
+    Params.maxSpeed = WalkSpeed;
+    Crowd->updateAgentParameters(i, &Params);
+  }
   std::vector<float> Starts;
   for (int i = 0; i < Walkers; ++i) {
     const float* At = Crowd->getAgent(i)->npos;
@@ -355,7 +397,7 @@ void BM_DetourCrowdUpdate(benchmark::State& _State) {
   _State.counters["walked_m"] = Walked / double(Walkers);
   dtFreeCrowd(Crowd);
 }
-BENCHMARK(BM_DetourCrowdUpdate)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_DetourCrowdUpdate)->Unit(benchmark::kMicrosecond)->Iterations(TimedFrames);
 
 }  // namespace
 

@@ -55,6 +55,9 @@ public:
   virtual FString GetDescription();
   // 0: no claim; 1: evaluate without a new reaction behaviour; 2: drop it.
   virtual INT HandleStimulusEvent(UGloamAIEventStimulus* /*_Event*/) { return 0; }
+  // Whether it keeps the stimulus past the call that handed it over (its sender then makes the
+  // next one afresh instead of reusing it).
+  virtual UBOOL HoldsStimulus(const UGloamAIEventStimulus* /*_Stimulus*/) const { return FALSE; }
   // 0: no claim; 1: evaluate without a new override behaviour nor the smart-object notice; 2: drop
   // it (the notice is still sent).
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* /*_Event*/) { return 0; }

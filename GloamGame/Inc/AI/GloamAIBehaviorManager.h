@@ -78,6 +78,8 @@ public:
   virtual void OnAnimEnd(const FAnimNotifyEventRecord& _Record, FLOAT _PlayedTime, FLOAT _ExcessTime);
   virtual UGloamAIBehavior* FindBehaviorByID(BYTE _ID);
   virtual INT HandleStimulusEvent(UGloamAIEventStimulus* _Event);
+  // Whether a behaviour it runs, waits to start or let go of still keeps the stimulus.
+  UBOOL HoldsStimulus(const UGloamAIEventStimulus* _Stimulus) const;
   virtual INT HandleOverrideEvent(UGloamAIEventOverride* _Event);
   virtual void RefreshAllBehaviors();
   // HandleInterrupt on every started behaviour (a new search of the activity map).

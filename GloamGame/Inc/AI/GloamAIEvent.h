@@ -77,6 +77,9 @@ public:
                          const FVector& _SecondLocation, INT _RoomID);
   // Back to an unaddressed event of the type.
   virtual void ResetEvent(BYTE _Type);
+  // Every value an event class declares back to its class default, as a new event holds them:
+  // a sender that reuses an event no one keeps starts from there.
+  void ResetToDefaults();
 
   void SetReceiver(APawn* _Pawn);
 

@@ -85,8 +85,10 @@ struct FGloamBarkParams {
   void ChooseInitialContextualLevel();
 
   // A new request spoken by the requester (-1 as requester: outer is the transient package).
-  // The key is the most detailed one the requester's voice owns a line for, else 0.
-  UGloamAIBarkRequest* CreateBarkRequest(UObject* _Requester, UObject* _Listener);
+  // The key is the most detailed one the requester's voice owns a line for, else 0. A spare (a
+  // request of the same requester that was never submitted, which no one keeps) is made the new
+  // request in place of another object.
+  UGloamAIBarkRequest* CreateBarkRequest(UObject* _Requester, UObject* _Listener, UGloamAIBarkRequest* _Spare = nullptr);
   static UGloamAIBarkRequest* CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener) {
     return _Params.CreateBarkRequest(_Requester, _Listener);
   }
@@ -94,7 +96,7 @@ struct FGloamBarkParams {
 
 // The form NPC behaviours use: the request is bound to the disturbance the NPC handles.
 UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _NPC, UObject* _Listener,
-                                          UObject* _Target = nullptr);
+                                          UObject* _Target = nullptr, UGloamAIBarkRequest* _Spare = nullptr);
 
 // The AI event a bark voices: its kind, tag and sub-kind pace it (the AI manager's cooldowns).
 struct FGloamAIEvent {

@@ -1322,6 +1322,14 @@ public:
   void RefreshNearbyNPCKnowledge(class UGloamAIManager* _Manager, TArray<AActor*>& _Targets);
   // What it sensed this frame becomes stimuli.
   void SendSensedStimuli();
+  // The stimulus for a sighting of the hero of a kind (they come every frame he is seen): the one
+  // of that kind sent before, back to a new one's values, when nothing keeps it; else a new one.
+  UGloamAIEventStimulus* TakeHeroSightingStimulus(BYTE _Type);
+  // Whether a stimulus it sent is still kept past the frame: by its reaction queue, a step of its
+  // plans, one of its behaviours or the STAGE's held events (or a demo record that names it).
+  UBOOL IsSentStimulusKept(const UGloamAIEventStimulus* _Stimulus) const;
+  // The last hero-sighting stimulus of each kind, for reuse.
+  TArray<UGloamAIEventStimulus*> mHeroSightingStimuli;
   // A noise reached it: distances in metres (loudness) and engine units (distance).
   virtual void OnNoiseHeard(BYTE _Kind, FLOAT _LoudnessDistance, FLOAT _Distance, AActor* _Source);
   // Makes the hearing configuration when it has none.

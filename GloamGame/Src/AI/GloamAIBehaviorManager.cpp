@@ -261,6 +261,20 @@ INT UGloamAIBehaviorManager::HandleStimulusEvent(UGloamAIEventStimulus* _Event) 
   return 0;
 }
 
+UBOOL UGloamAIBehaviorManager::HoldsStimulus(const UGloamAIEventStimulus* _Stimulus) const {
+  if (!_Stimulus) return FALSE;
+  auto Holds = [_Stimulus](const UGloamAIBehavior* _Behavior) { return _Behavior && _Behavior->HoldsStimulus(_Stimulus); };
+  for (const UGloamAIBehavior* Link = mRootBehavior; Link; Link = Link->mSubBehavior) {
+    if (Holds(Link)) return TRUE;
+  }
+  for (const TArray<UGloamAIBehavior*>* List : {&mPendingBehaviors, &mStartedBehaviors, &mDetachedBehaviors}) {
+    for (const UGloamAIBehavior* Behavior : *List) {
+      if (Holds(Behavior)) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 INT UGloamAIBehaviorManager::HandleOverrideEvent(UGloamAIEventOverride* _Event) {
   for (UGloamAIBehavior* Link = mRootBehavior; Link; Link = Link->mSubBehavior) {
     if (const INT Answer = Link->HandleOverrideEvent(_Event)) return Answer;

@@ -4,6 +4,7 @@
 #include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
+#include "UnObjectDefaults.h"
 
 IMPLEMENT_CLASS(UGloamAIEvent) {
   PROPERTY(mType);
@@ -47,5 +48,7 @@ void UGloamAIEvent::ResetEvent(BYTE _Type) {
   mReceiver = nullptr;
   mType = _Type;
 }
+
+void UGloamAIEvent::ResetToDefaults() { ResetPropertiesToDefaults(this, UGloamAIEvent::StaticClass()); }
 
 void UGloamAIEvent::SetReceiver(APawn* _Pawn) { mReceiver = _Pawn; }

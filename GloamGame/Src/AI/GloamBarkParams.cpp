@@ -10,6 +10,7 @@
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
+#include "UnObjectDefaults.h"
 #include "UnPackage.h"
 #include "UnRandom.h"
 
@@ -317,12 +318,19 @@ void FGloamBarkParams::ChooseInitialContextualLevel() {
 
 // == Creation ========================================================================================
 
-UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(UObject* _Requester, UObject* _Listener) {
+UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(UObject* _Requester, UObject* _Listener, UGloamAIBarkRequest* _Spare) {
   if (ContextualLevel == 0) ChooseInitialContextualLevel();
   UObject* const TransientMark = reinterpret_cast<UObject*>(static_cast<PTRINT>(-1));
   const UBOOL bTransient = _Requester == TransientMark;
   UObject* const Requester = bTransient ? nullptr : _Requester;
-  UGloamAIBarkRequest* Request = ConstructObject<UGloamAIBarkRequest>(Requester ? Requester : static_cast<UObject*>(UObject::GetTransientPackage()));
+  UObject* const Outer = Requester ? Requester : static_cast<UObject*>(UObject::GetTransientPackage());
+  UGloamAIBarkRequest* Request = nullptr;
+  if (_Spare && _Spare->GetOuter() == Outer && !_Spare->IsPendingKill()) {
+    Request = _Spare;
+    ResetPropertiesToDefaults(Request, UGloamBarkRequestBase::StaticClass());
+  } else {
+    Request = ConstructObject<UGloamAIBarkRequest>(Outer);
+  }
   if (!Request) return nullptr;
   Request->SetRequester(Requester);
   Request->SetListener(_Listener);
@@ -344,12 +352,13 @@ UGloamAIBarkRequest* FGloamBarkParams::CreateBarkRequest(UObject* _Requester, UO
   return Request;
 }
 
-UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _NPC, UObject* _Listener, UObject* _Target) {
+UGloamAIBarkRequest* CreateNPCBarkRequest(FGloamBarkParams& _Params, UObject* _NPC, UObject* _Listener, UObject* _Target,
+                                          UGloamAIBarkRequest* _Spare) {
   const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC);
   UGAIK_Disturbance* Knowledge = NPC ? NPC->GetDisturbanceKnowledge() : nullptr;
   UGloamAIDisturbance* Disturbance = Knowledge ? Knowledge->mDisturbance : nullptr;
-  if (!Disturbance) return _Params.CreateBarkRequest(_NPC, _Listener);
-  UGloamAIBarkRequest* Request = _Params.CreateBarkRequest(_NPC, _Listener);
+  if (!Disturbance) return _Params.CreateBarkRequest(_NPC, _Listener, _Spare);
+  UGloamAIBarkRequest* Request = _Params.CreateBarkRequest(_NPC, _Listener, _Spare);
   if (!Request) return nullptr;
   Request->Flags |= UGloamAIBarkRequest::BARKFLAG_HadDisturbance;
   Request->TargetMode = _Target ? 0 : 2;

@@ -253,6 +253,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mBlockedHitCount, CPF_Transient);
   PROPERTY(mUnblockedHitCount, CPF_Transient);
   PROPERTY_INT(mHitStateFlags, CPF_Transient);
+  PROPERTY(mHeroSightingStimuli, CPF_Transient);
   // Knowledge, difficulty and queries.
   PROPERTY_BOOL(mFreakForced, CPF_Transient);
   PROPERTY(mAimPitchOffset, CPF_Transient);

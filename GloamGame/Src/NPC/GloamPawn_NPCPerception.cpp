@@ -2,13 +2,18 @@
 // staggered vision and environment passes, hearing, and the stimuli made of what it sensed.
 #include "GloamPawn_NPC.h"
 
+#include "GloamAIActionSelector.h"
 #include "GloamAIActor.h"
+#include "GloamAIBehaviorManager.h"
 #include "GloamAIContainerManager.h"
+#include "GloamAIController.h"
+#include "GloamAIEventManager.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIKnowledgeHolder.h"
 #include "GloamAIManager.h"
 #include "GloamAIReactionManager.h"
 #include "GloamAIReactionRuleSet.h"
+#include "GloamAISTAGE.h"
 #include "GloamAIObjectKnowledge.h"
 #include "GloamAITypedKnowledge.h"
 #include "GloamBurnableSMActor.h"
@@ -23,8 +28,11 @@
 #include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
 #include "CollisionQuery.h"
 #include "UnCoreGlobals.h"
+#include "UnDemoRec.h"
 #include "UnLentArray.h"
 #include "UnObjPackage.h"
 #include "UnQuat.h"
@@ -400,8 +408,9 @@ void AGloamPawn_NPC::SendSensedStimuli() {
           else continue;
         }
       }
-      UGloamAIEventStimulus* Stimulus = MakeStimulus(this, this, Type, mLastHeroSensedPosition, Hero->mRoomLocation,
-                                                     Hero->GetCurrentRoomId(), mHero);
+      UGloamAIEventStimulus* Stimulus = TakeHeroSightingStimulus(Type);
+      Stimulus->InitEvent(this, Type, mLastHeroSensedPosition, Hero->mRoomLocation, Hero->GetCurrentRoomId());
+      Stimulus->mSource = mHero;
       Stimulus->mSeverity = 1;
       Stimulus->mStrength = Entry->mSensedValue;
       SendStimulusEvent(Stimulus);
@@ -486,6 +495,66 @@ void AGloamPawn_NPC::SendSensedStimuli() {
       SendStimulusEvent(Stimulus);
     }
   }
+}
+
+namespace {
+INT HeroSightingSlot(BYTE _Type) {
+  switch (_Type) {
+    case AISTIMULUS_HeroSeenSenseMode: return 0;
+    case AISTIMULUS_HeroSeen: return 1;
+    case AISTIMULUS_HeroSeenActive: return 2;
+    default: return INDEX_NONE;
+  }
+}
+
+UBOOL StepKeeps(const UGloamGOAPAction* _Step, const UGloamAIEventStimulus* _Stimulus) {
+  const auto* React = Cast<UGGA_ReactToStimulus>(_Step);
+  return React && React->mStimulusEvent == _Stimulus;
+}
+
+UBOOL PlanKeeps(const UGloamAIPlan* _Plan, const UGloamAIEventStimulus* _Stimulus) {
+  if (!_Plan) return FALSE;
+  for (const UGloamGOAPAction* Step : _Plan->mSteps) {
+    if (StepKeeps(Step, _Stimulus)) return TRUE;
+  }
+  return FALSE;
+}
+}  // namespace
+
+UGloamAIEventStimulus* AGloamPawn_NPC::TakeHeroSightingStimulus(BYTE _Type) {
+  const INT Slot = HeroSightingSlot(_Type);
+  if (Slot == INDEX_NONE) return ConstructObject<UGloamAIEventStimulus>(this);
+  if (mHeroSightingStimuli.Num() <= Slot) mHeroSightingStimuli.AddZeroed(Slot + 1 - mHeroSightingStimuli.Num());
+  UGloamAIEventStimulus*& Kept = mHeroSightingStimuli(Slot);
+  if (Kept && !Kept->IsPendingKill() && !IsSentStimulusKept(Kept)) {
+    Kept->ResetToDefaults();
+  } else {
+    Kept = ConstructObject<UGloamAIEventStimulus>(this);
+  }
+  return Kept;
+}
+
+UBOOL AGloamPawn_NPC::IsSentStimulusKept(const UGloamAIEventStimulus* _Stimulus) const {
+  if (!_Stimulus) return FALSE;
+  if (FDemoRecChannels::IsRecording()) return TRUE;
+  if (mEventManager && mEventManager->mStimuli.ContainsItem(const_cast<UGloamAIEventStimulus*>(_Stimulus))) return TRUE;
+  if (const auto* AI = Cast<AGloamAIController>(Controller)) {
+    if (const UGloamAIActionSelector* Selector = AI->mActionSelector) {
+      if (PlanKeeps(Selector->mCurrentPlan, _Stimulus) || PlanKeeps(Selector->mPendingPlan, _Stimulus) ||
+          PlanKeeps(Selector->mPendingReactionPlan, _Stimulus) || StepKeeps(Selector->mCurrentStep, _Stimulus) ||
+          (Selector->mCurrentBehavior && Selector->mCurrentBehavior->HoldsStimulus(_Stimulus)))
+        return TRUE;
+    }
+    if (AI->mBehaviorManager && AI->mBehaviorManager->HoldsStimulus(_Stimulus)) return TRUE;
+  }
+  if (const UGloamAIManager* Manager = GetRunningAIManager()) {
+    if (const UGloamAISTAGE* Stage = Manager->Stage) {
+      for (const FGloamSTAGEDeferredEvent& Held : Stage->mDeferredEvents) {
+        if (Held.mEvent == _Stimulus) return TRUE;
+      }
+    }
+  }
+  return FALSE;
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
 #include "UnColor.h"
+#include "UnLentArray.h"
 
 IMPLEMENT_CLASS(UGSOLogicBTImplementor) { PROPERTY(mBehaviorSystemAssociationList, CPF_Edit); }
 
@@ -96,6 +97,12 @@ void UGSOLogicBTImplementor::CreateTreeInstances() {
   mBehaviorSystemAssociationList.Empty();
 }
 
+namespace {
+// The per-frame passes' list of instances, lent from one store so that a pass allocates only while
+// the store grows (a pass nested in another gets its own).
+thread_local TArray<UGSOBehaviorTreeInstance*> GDistinctInstances;
+}  // namespace
+
 void UGSOLogicBTImplementor::GetDistinctInstances(TArray<UGSOBehaviorTreeInstance*>& _Out) const {
   for (const auto& Pair : mTreeInstances) {
     if (Pair.Value) _Out.AddUniqueItem(Pair.Value);
@@ -161,7 +168,8 @@ void UGSOLogicBTImplementor::ForEachRoutedInstance(FName _GroupName, FGloamSOReq
   }
   // An event that names no group anywhere is every group's; the first instance that takes it
   // gives the answer.
-  TArray<UGSOBehaviorTreeInstance*> Instances;
+  TLentArray<UGSOBehaviorTreeInstance*> Lent(GDistinctInstances);
+  TArray<UGSOBehaviorTreeInstance*>& Instances = *Lent;
   GetDistinctInstances(Instances);
   for (UGSOBehaviorTreeInstance* Instance : Instances) {
     FGloamSORequestResult Answer;
@@ -225,19 +233,22 @@ void UGSOLogicBTImplementor::WriteDefaultResult(const FGloamSmartObjectEvent* /*
 // Upkeep.
 
 void UGSOLogicBTImplementor::Tick(FLOAT _DeltaTime) {
-  TArray<UGSOBehaviorTreeInstance*> Instances;
+  TLentArray<UGSOBehaviorTreeInstance*> Lent(GDistinctInstances);
+  TArray<UGSOBehaviorTreeInstance*>& Instances = *Lent;
   GetDistinctInstances(Instances);
   for (UGSOBehaviorTreeInstance* Instance : Instances) Instance->Tick(_DeltaTime);
 }
 
 void UGSOLogicBTImplementor::UpdateCancelledFlows(FGloamSORequestResult& /*_Result*/) {
-  TArray<UGSOBehaviorTreeInstance*> Instances;
+  TLentArray<UGSOBehaviorTreeInstance*> Lent(GDistinctInstances);
+  TArray<UGSOBehaviorTreeInstance*>& Instances = *Lent;
   GetDistinctInstances(Instances);
   for (UGSOBehaviorTreeInstance* Instance : Instances) Instance->AbortAllFlows();
 }
 
 void UGSOLogicBTImplementor::UpdatePendingFlows() {
-  TArray<UGSOBehaviorTreeInstance*> Instances;
+  TLentArray<UGSOBehaviorTreeInstance*> Lent(GDistinctInstances);
+  TArray<UGSOBehaviorTreeInstance*>& Instances = *Lent;
   GetDistinctInstances(Instances);
   for (UGSOBehaviorTreeInstance* Instance : Instances) Instance->SuspendActiveNodes();
 }
@@ -247,7 +258,8 @@ void UGSOLogicBTImplementor::Reset(FName _GroupName) {
     if (UGSOBehaviorTreeInstance* Instance = FindInstance(_GroupName)) Instance->StopFlows(GSOFLOW_None);
     return;
   }
-  TArray<UGSOBehaviorTreeInstance*> Instances;
+  TLentArray<UGSOBehaviorTreeInstance*> Lent(GDistinctInstances);
+  TArray<UGSOBehaviorTreeInstance*>& Instances = *Lent;
   GetDistinctInstances(Instances);
   for (UGSOBehaviorTreeInstance* Instance : Instances) Instance->StopFlows(GSOFLOW_None);
 }
@@ -289,7 +301,8 @@ void UGSOLogicBTImplementor::RegisterListener(const TScriptInterface<IGSOBAction
     if (UGSOBehaviorTreeInstance* Instance = FindInstance(_GroupName)) Instance->AddListener(_Listener);
     return;
   }
-  TArray<UGSOBehaviorTreeInstance*> Instances;
+  TLentArray<UGSOBehaviorTreeInstance*> Lent(GDistinctInstances);
+  TArray<UGSOBehaviorTreeInstance*>& Instances = *Lent;
   GetDistinctInstances(Instances);
   for (UGSOBehaviorTreeInstance* Instance : Instances) Instance->AddListener(_Listener);
 }
@@ -309,7 +322,8 @@ void UGSOLogicBTImplementor::DrawDebug(UGloamDebugDrawComponent* _DrawComponent)
       _DrawComponent->AddDebugString(DebugStringKey(&Pair, Line++), Text, FColor(0xFFFF0000), FVector2D(0, 0), 0.f, FVector(0, 0, 0));
     }
   }
-  TArray<UGSOBehaviorTreeInstance*> Instances;
+  TLentArray<UGSOBehaviorTreeInstance*> Lent(GDistinctInstances);
+  TArray<UGSOBehaviorTreeInstance*>& Instances = *Lent;
   GetDistinctInstances(Instances);
   for (UGSOBehaviorTreeInstance* Instance : Instances) Instance->DumpAllStacks(_DrawComponent);
 }

@@ -3,13 +3,20 @@
 // kinds of listener, the destroy and reset paths and the chain queries.
 #include "GloamAIBehaviorManager.h"
 
+#include "Behaviors/GloamAIBehaviorExecuteActionPath.h"
+#include "Behaviors/GloamAIBehaviorReactToStimulus.h"
+#include "GloamAIActionSelector.h"
 #include "GloamAIBehavior.h"
 #include "GloamAIController.h"
+#include "GloamAIEventManager.h"
+#include "GloamAIEventStimulus.h"
 #include "GloamAIPuppetController.h"
 #include "GloamBarkParams.h"
 #include "GloamPawnARInteract.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
+#include "Planning/GloamAIPlanner.h"
+#include "Planning/GloamGOAPAction.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
@@ -517,6 +524,57 @@ TEST_F(GloamAIBehaviorManagerTest, TheChainQueriesWalkFromTheRootAndSeeAQueuedLe
   EXPECT_EQ(GBMLog, (FLines{"requests bark R", "requests bark S"}));
   S->mbRequestsBark = FALSE;
   EXPECT_FALSE(Manager->AnyBehaviorRequestsBark(Candidates));
+}
+
+// A stimulus the NPC sent is reused for its next sighting only when nothing keeps it: its reaction
+// queue, a step of a plan of its selector (or the step it runs), or a behaviour of its manager
+// (queued, started or let go).
+TEST_F(GloamAIBehaviorManagerTest, ASentStimulusIsKeptWhileTheQueueAPlanStepOrABehaviourHoldsIt) {
+  UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(NPC);
+  UGloamAIEventStimulus* Other = ConstructObject<UGloamAIEventStimulus>(NPC);
+  AI->mBehaviorManager = Manager;
+  if (!AI->mActionSelector) AI->mActionSelector = ConstructObject<UGloamAIActionSelector>(AI);
+  if (!NPC->mEventManager) NPC->mEventManager = ConstructObject<UGloamAIEventManager>(NPC);
+  EXPECT_FALSE(NPC->IsSentStimulusKept(Stimulus));
+  EXPECT_FALSE(NPC->IsSentStimulusKept(nullptr));
+
+  NPC->mEventManager->mStimuli.AddItem(Stimulus);
+  EXPECT_TRUE(NPC->IsSentStimulusKept(Stimulus));
+  EXPECT_FALSE(NPC->IsSentStimulusKept(Other));
+  NPC->mEventManager->mStimuli.Empty();
+
+  UGloamAIPlan* Plan = ConstructObject<UGloamAIPlan>(Level.GetPackage());
+  UGGA_ReactToStimulus* Step = ConstructObject<UGGA_ReactToStimulus>(Level.GetPackage());
+  Step->mStimulusEvent = Stimulus;
+  Plan->mSteps.AddItem(Step);
+  UGloamAIPlan** Slots[] = {&AI->mActionSelector->mCurrentPlan, &AI->mActionSelector->mPendingPlan,
+                            &AI->mActionSelector->mPendingReactionPlan};
+  for (UGloamAIPlan** Slot : Slots) {
+    UGloamAIPlan* Was = *Slot;
+    *Slot = Plan;
+    EXPECT_TRUE(NPC->IsSentStimulusKept(Stimulus));
+    EXPECT_FALSE(NPC->IsSentStimulusKept(Other));
+    *Slot = Was;
+  }
+  UGloamGOAPAction* WasStep = AI->mActionSelector->mCurrentStep;
+  AI->mActionSelector->mCurrentStep = Step;
+  EXPECT_TRUE(NPC->IsSentStimulusKept(Stimulus)) << "a step taken off its plan";
+  AI->mActionSelector->mCurrentStep = WasStep;
+  EXPECT_FALSE(NPC->IsSentStimulusKept(Stimulus));
+
+  auto* React = ConstructObject<UGloamAIBehaviorReactToStimulus>(Level.GetPackage());
+  React->mStimulus = Stimulus;
+  auto* Path = ConstructObject<UGloamAIBehaviorExecuteActionPath>(Level.GetPackage());
+  Path->mKeptStimulus = Other;
+  for (TArray<UGloamAIBehavior*>* List : {&Manager->mPendingBehaviors, &Manager->mStartedBehaviors, &Manager->mDetachedBehaviors}) {
+    List->AddItem(React);
+    List->AddItem(Path);
+    EXPECT_TRUE(Manager->HoldsStimulus(Stimulus));
+    EXPECT_TRUE(NPC->IsSentStimulusKept(Other));
+    List->Empty();
+  }
+  EXPECT_FALSE(NPC->IsSentStimulusKept(Stimulus));
+  EXPECT_FALSE(NPC->IsSentStimulusKept(Other));
 }
 
 TEST_F(GloamAIBehaviorManagerTest, ListenersJoinOnceAndLeaveWithEveryEqualEntry) {

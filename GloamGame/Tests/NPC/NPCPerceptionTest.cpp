@@ -6,6 +6,7 @@
 
 #include "GloamAIActor.h"
 #include "GloamAIContainerManager.h"
+#include "GloamAIEventManager.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamAIManager.h"
@@ -158,6 +159,50 @@ TEST_F(NPCPerceptionTest, BetweenVisionFramesTheConfigurationKeepsSensingAndNoth
   EXPECT_EQ(Seen->mSeverity, 1);
   EXPECT_EQ(Seen->mLocation, Hero->Location);
   EXPECT_EQ(NPC->mLastHeroSensedPosition, Hero->Location);
+}
+
+// The hero seen every frame makes a sighting stimulus every frame: one of each kind is made once
+// and reused, from a new one's values, while nothing keeps it; one its reaction queue still holds
+// stays as it is and the next sighting gets a new one.
+TEST_F(NPCPerceptionTest, AHeroSightingStimulusIsReusedFromNewValuesWhileNothingKeepsIt) {
+  AddConfig(Sensor(0.5f), 2);
+  NPC->mNPCDefinition->mVisionPeriod = 1;
+  auto Last = [this] {
+    const std::vector<UGloamAIEvent*> Seen = Events->StimuliOfType(AISTIMULUS_HeroSeenSenseMode);
+    return Seen.empty() ? nullptr : Cast<UGloamAIEventStimulus>(Seen.back());
+  };
+  Frame();
+  UGloamAIEventStimulus* First = Last();
+  ASSERT_NE(First, nullptr);
+  // What a listener may have written on it.
+  First->mDelayCounter = 3;
+  First->mFlags = UGloamAIEventStimulus::STIMFLAG_AlsoReportHero;
+  First->mRadius = 50.f;
+  First->mInstigator = NPC;
+  Frame();
+  EXPECT_EQ(Last(), First);
+  EXPECT_EQ(First->mDelayCounter, 0);
+  EXPECT_EQ(First->mFlags, 0u);
+  EXPECT_EQ(First->mRadius, 0.f);
+  EXPECT_EQ(First->mInstigator, nullptr);
+  EXPECT_EQ(First->mSource, Hero);
+  EXPECT_EQ(First->mReceiver, NPC);
+  EXPECT_EQ(First->mSeverity, 1);
+  EXPECT_FLOAT_EQ(First->mStrength, 0.5f);
+  EXPECT_EQ(First->mIndex, -1);
+
+  NPC->mEventManager = ConstructObject<UGloamAIEventManager>(NPC);
+  NPC->mEventManager->mStimuli.AddItem(First);
+  Hero->Location += FVector(10.f, 0.f, 0.f);
+  Frame();
+  UGloamAIEventStimulus* Second = Last();
+  ASSERT_NE(Second, nullptr);
+  EXPECT_NE(Second, First);
+  EXPECT_EQ(Second->mLocation, Hero->Location);
+  EXPECT_NE(First->mLocation, Hero->Location) << "the kept one is left as it was";
+  NPC->mEventManager->mStimuli.Empty();
+  Frame();
+  EXPECT_EQ(Last(), Second);
 }
 
 TEST_F(NPCPerceptionTest, AHeroEntryOfValueZeroIsSensedButMakesNoStimulus) {

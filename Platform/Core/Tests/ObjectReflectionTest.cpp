@@ -7,6 +7,7 @@
 #include "UnClassBuilder.h"
 #include "UnErrors.h"
 #include "UnObjArchive.h"
+#include "UnObjectDefaults.h"
 #include "UnOutputDevice.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,42 @@ TEST_F(ObjectReflectionTest, EnumsKnowTheirValuesPrefixAndDisplayNames) {
   EXPECT_EQ(Str(Enum->GetDisplayName(TM_Alert)), "On alert");
   EXPECT_EQ(Str(Enum->GetDisplayName(TM_Hunting)), "Hunting");
   EXPECT_EQ(FindObject<UEnum>(ANY_PACKAGE, TEXT("ETestMood")), Enum);
+}
+
+// A reused object goes back to its class default's values, but only for what the given class and
+// those below it declare: what the classes above declare stays.
+TEST_F(ObjectReflectionTest, ResettingToDefaultsCoversTheValuesDeclaredFromTheGivenClassDown) {
+  UTestDerived* Thing = ConstructObject<UTestDerived>();
+  auto Spoil = [Thing] {
+    Thing->Count = 9;
+    Thing->bSecond = 0;
+    Thing->Title = TEXT("spoilt");
+    Thing->Refs.AddItem(Thing);
+    Thing->Record = SampleRecord(Thing);
+    Thing->Slots[2] = 4;
+    Thing->Extra = 99;
+  };
+  Spoil();
+  ResetPropertiesToDefaults(Thing, UTestDerived::StaticClass());
+  EXPECT_EQ(Thing->Extra, 7);
+  EXPECT_EQ(Thing->Count, 9);
+  EXPECT_EQ(Str(Thing->Title), "spoilt");
+
+  Spoil();
+  ResetPropertiesToDefaults(Thing, UTestThing::StaticClass());
+  EXPECT_EQ(Thing->Extra, 7);
+  EXPECT_EQ(Thing->Count, 3);
+  EXPECT_EQ(Thing->bSecond, 1u);
+  EXPECT_EQ(Str(Thing->Title), "");
+  EXPECT_EQ(Thing->Refs.Num(), 0);
+  ExpectSameRecord(Thing->Record, FTestRecord());
+  EXPECT_EQ(Thing->Slots[2], 0);
+  EXPECT_EQ(Thing->GetClass(), UTestDerived::StaticClass());
+
+  // The class default itself and a null object are left alone.
+  ResetPropertiesToDefaults(UTestDerived::StaticClass()->GetDefaultObject(), UTestThing::StaticClass());
+  ResetPropertiesToDefaults(nullptr, UTestThing::StaticClass());
+  EXPECT_EQ(GetDefault<UTestDerived>()->Extra, 7);
 }
 
 TEST_F(ObjectReflectionTest, StructsRoundTripThroughTheObjectArchives) {

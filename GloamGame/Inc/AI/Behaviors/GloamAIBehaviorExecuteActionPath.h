@@ -67,6 +67,7 @@ public:
   UGloamPawn_NPCWaypointReachedListener* mWaypointReachedListener = nullptr;
   UGloamPawn_NPCAttackListener* mAttackListener = nullptr;
   UGloamAIEventStimulus* mKeptStimulus = nullptr;
+  UBOOL HoldsStimulus(const UGloamAIEventStimulus* _Stimulus) const override { return _Stimulus && mKeptStimulus == _Stimulus; }
   BYTE mSavedLevel = 0;
   BYTE mSavedReason = 0;
   DWORD mPathFlags = 0;

@@ -11,6 +11,7 @@
 class AGloamPawn_NPC;
 class FFleeSearch;
 class UGAIK_Disturbance;
+class UGloamAIBarkRequest;
 class UGloamAIBehaviorDontHurtMe;
 class UGloamAIBehaviorGoto;
 class UGloamAIBehaviorKnockBack;
@@ -69,6 +70,9 @@ public:
   FLOAT BumpDistance = 80.f;
   // -- Running state --
   FLOAT LastSearchTime = -1.f;
+  // The last request the bark manager refused: the next bark is made in it (a refused call for
+  // help is asked again each update).
+  UGloamAIBarkRequest* SpareBarkRequest = nullptr;
   INT NearStimulusCount = 0;
   UGAIK_Disturbance* Knowledge = nullptr;
   BYTE AlertLevel = 0;
@@ -96,6 +100,8 @@ public:
   UBOOL AcceptsFleePath(const TArray<FVector>& _Result) const;
   // TRUE when the bark was queued.
   UBOOL FleeBark(BYTE _Value);
+  // Makes the request (in the spare one when there is one) and submits it; refused, it becomes the spare.
+  UBOOL SubmitBark(FGloamBarkParams& _Params, AGloamPawn_NPC* _Pawn);
   // Another NPC about to walk into it: stops the pleading or the cowering, else the knock-back.
   void BumpCheck();
 

@@ -14,6 +14,9 @@ class UGloamAIBehaviorLookForMissingNPC : public UGloamAIBehavior {
 public:
   // Null once forwarded.
   UGloamAIEventStimulus* mMissingNPCEvent = nullptr;
+  UBOOL HoldsStimulus(const UGloamAIEventStimulus* _Stimulus) const override {
+    return _Stimulus && mMissingNPCEvent == _Stimulus;
+  }
   UGloamPawn_NPCFocusListener* mFocusListener = nullptr;
 
   void Start() override;

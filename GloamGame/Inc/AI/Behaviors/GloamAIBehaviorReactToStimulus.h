@@ -22,6 +22,7 @@ public:
   // What the reaction is about (optional).
   UGAIK_Disturbance* mDisturbanceKnowledge = nullptr;
   UGloamAIEventStimulus* mStimulus = nullptr;
+  UBOOL HoldsStimulus(const UGloamAIEventStimulus* _Stimulus) const override { return _Stimulus && mStimulus == _Stimulus; }
   // Reaction kind 1 plays the react request, the other kinds the animation request.
   UGloamPawnARReact* mReactRequest = nullptr;
   UGloamPawnARAnimActionRequest* mAnimRequest = nullptr;

@@ -48,6 +48,7 @@ IMPLEMENT_CLASS(UGloamAIBehaviorFlee) {
   PROPERTY(MaxNearStimuli, CPF_Config);
   PROPERTY(BumpDistance, CPF_Config);
   PROPERTY(LastSearchTime);
+  PROPERTY(SpareBarkRequest, CPF_Transient);
   PROPERTY(NearStimulusCount);
   PROPERTY(Knowledge, CPF_Transient);
   PROPERTY(AlertLevel);
@@ -246,10 +247,16 @@ UBOOL UGloamAIBehaviorFlee::FleeBark(BYTE _Value) {
   Params.SetKindThirteen(_Value, Pawn->GetContainerId());
   Params.PriorityType = 3;
   Params.TimingType = 1;
-  UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, Pawn, this);
+  return SubmitBark(Params, Pawn);
+}
+
+UBOOL UGloamAIBehaviorFlee::SubmitBark(FGloamBarkParams& _Params, AGloamPawn_NPC* _Pawn) {
+  UGloamAIBarkRequest* Request = CreateNPCBarkRequest(_Params, _Pawn, this, nullptr, SpareBarkRequest);
+  SpareBarkRequest = nullptr;
   mBarkRequest = Request;
   if (Request && Request->Submit()) return TRUE;
   mBarkRequest = nullptr;
+  SpareBarkRequest = Request;
   return FALSE;
 }
 
@@ -261,10 +268,7 @@ UBOOL UGloamAIBehaviorFlee::TryHandleBark(const FGloamBarkParams& _Params) {
     Params.SetDisturbanceBark(Pawn);
     Params.PriorityType = 3;
     Params.TimingType = 1;
-    UGloamAIBarkRequest* Request = CreateNPCBarkRequest(Params, Pawn, this);
-    mBarkRequest = Request;
-    if (!Request || !Request->Submit()) mBarkRequest = nullptr;
-    return mBarkRequest != nullptr;
+    return SubmitBark(Params, Pawn);
   }
   if (mBarkRequest) return FALSE;
   if (_Params.FeedbackType == 8 || _Params.FeedbackType == 9) return FleeBark(1);

@@ -11,6 +11,7 @@
 #include "GloamAIDisturbance.h"
 #include "GloamAIEventOverride.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamBarkParams.h"
 #include "GloamKynapseRoom.h"
 #include "UnObjPackage.h"
 
@@ -110,6 +111,35 @@ TEST_F(GloamAIBehaviorFleeTest, TheStimulusAfterMaxNearStimuliGivesUpTheAllyForA
   Manager->Update(FleeFrame);
   EXPECT_EQ(Flee->NearStimulusCount, 0);
   EXPECT_TRUE(RunUntil(Flee, FFlee::FLEE_Plead)) << "state " << Flee->GetState();
+}
+
+// A refused call is asked again at each update: the refused request is kept and the next bark is
+// made in it, from a new request's values, instead of in another object.
+TEST_F(GloamAIBehaviorFleeTest, ARefusedBarkRequestIsRemadeInPlaceForTheNextBark) {
+  FFlee* Flee = Take<FFlee>();
+  FGloamBarkParams Scream;
+  Scream.FeedbackType = 8;
+  ASSERT_FALSE(Flee->TryHandleBark(Scream)) << "no bark manager here: every submit is refused";
+  UGloamAIBarkRequest* Spare = Flee->SpareBarkRequest;
+  ASSERT_NE(Spare, nullptr);
+  EXPECT_EQ(Flee->mBarkRequest, nullptr);
+  EXPECT_EQ(Spare->Params.FeedbackType, 13);
+  Spare->DisturbanceId = 5;
+  Spare->Flags = UGloamAIBarkRequest::BARKFLAG_HadDisturbance;
+  Spare->mState = UGloamBarkRequestBase::BARKSTATE_Refused;
+  Spare->mDuration = 2.f;
+
+  FGloamBarkParams Report;
+  Report.FeedbackType = 3;
+  EXPECT_FALSE(Flee->TryHandleBark(Report));
+  EXPECT_EQ(Flee->SpareBarkRequest, Spare);
+  EXPECT_EQ(Spare->DisturbanceId, 0);
+  EXPECT_EQ(Spare->Flags, 0u);
+  EXPECT_EQ(Spare->mState, UGloamBarkRequestBase::BARKSTATE_Waiting);
+  EXPECT_EQ(Spare->mDuration, 0.f);
+  EXPECT_EQ(Spare->Params.PriorityType, 3);
+  EXPECT_EQ(Spare->GetListener(), Flee);
+  EXPECT_EQ(Spare->GetOuter(), Pawn);
 }
 
 TEST_F(GloamAIBehaviorFleeTest, AnAlertedAllyThatKnowsTheDisturbanceIsNotCalled) {
