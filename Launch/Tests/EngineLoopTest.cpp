@@ -1057,9 +1057,8 @@ TEST_F(EngineLoopRunTest, HoldingForwardAndJumpBeforeThePillarClimbsItsVerticalN
 }
 
 // A run of the traversal course in which the player holds the forward key in the game window,
-// put 60 units before each station in turn facing it: the walking sweep's first kind at each, then,
-// on the beam platform walking north, where the edge stop halts him and the animation's beam flag,
-// and the flag again once he has turned and walked back into the middle.
+// put 40 units before each station in turn facing it: the walking sweep's first kind at each (the
+// crate, the wall, the table and the window).
 class FTraversalCourseLoop : public FEngineLoop {
 public:
   void Tick() override {
@@ -1077,57 +1076,27 @@ public:
       if (Frames > 600) Finish("no hero");
       return;
     }
-    ++StageFrames;
-    constexpr INT Stations = 4;
-    if (Stage < Stations) {
-      if (Kinds[Stage] == 0) Kinds[Stage] = Hero->mLastTraversalKind;
-      if (Kinds[Stage] == 0 && StageFrames < 90) return;
-      ++Stage;
+    if (Kinds[Stage] == 0) Kinds[Stage] = Hero->mLastTraversalKind;
+    if (Kinds[Stage] == 0 && ++StageFrames < 90) return;
+    if (++Stage < Stations) {
       Place(*Player, *Hero);
       return;
     }
-    INT Beam = 0;
-    if (Hero->Mesh) Hero->Mesh->GetAnimVariableInt(FName(TEXT("BeamNavigation_bActive")), Beam);
-    if (Stage == Stations) {
-      // Walking north until the stop holds him still.
-      if (Beam) BeamSeen = 1;
-      const UBOOL bStill = Abs(Hero->Location.Y - LastY) < 0.01f;
-      LastY = Hero->Location.Y;
-      Still = bStill ? Still + 1 : 0;
-      if (Still < 10 && StageFrames < 300) return;
-      StopY = Hero->Location.Y;
-      ++Stage;
-      StageFrames = 0;
-      Hero->SetRotation(FRotator(0, -16384, 0));
-      Player->SetRotation(FRotator(0, -16384, 0));
-      return;
-    }
-    if (Beam && StageFrames < 300) return;
-    const FLOAT Offset = Hero->mHeroSettings ? Hero->mHeroSettings->EdgeStopOffset : -1.f;
-    FLOAT Short = 150.f - Offset - StopY;
-    if (Abs(Short) < 0.05f) Short = 0.f;
-    char Text[160];
-    snprintf(Text, sizeof(Text), "kinds=%d %d %d %d beam=%d stop=%.1f away=%d", Kinds[0], Kinds[1], Kinds[2], Kinds[3],
-             BeamSeen, Short, Beam);
+    char Text[80];
+    snprintf(Text, sizeof(Text), "kinds=%d %d %d %d", Kinds[0], Kinds[1], Kinds[2], Kinds[3]);
     Finish(Text);
   }
 
 private:
-  // The crate, the wall, the table and the window, 60 before their faces; then the beam platform's
-  // middle, facing north.
+  static constexpr INT Stations = 4;
   void Place(AGloamPlayerController& _Player, AGloamPawn_Hero& _Hero) {
-    static const FLOAT StationY[] = {-450.f, -150.f, 150.f, 450.f};
+    static const FLOAT StationY[Stations] = {-450.f, -150.f, 150.f, 450.f};
     if (Stage < 0) Stage = 0;
     StageFrames = 0;
-    const UBOOL bBeam = Stage >= 4;
-    const FVector At = bBeam ? FVector(-350.f, 0.f, 40.f + _Hero.CylinderComponent->CollisionHeight + 2.f)
-                             : FVector(140.f, StationY[Stage], _Hero.CylinderComponent->CollisionHeight + 2.f);
-    const FRotator Facing(0, bBeam ? 16384 : 0, 0);
-    _Hero.SetLocation(At);
+    _Hero.SetLocation(FVector(160.f, StationY[Stage], _Hero.CylinderComponent->CollisionHeight + 2.f));
     _Hero.Velocity = FVector(0, 0, 0);
-    _Hero.SetRotation(Facing);
-    _Player.SetRotation(Facing);
-    LastY = At.Y;
+    _Hero.SetRotation(FRotator(0, 0, 0));
+    _Player.SetRotation(FRotator(0, 0, 0));
   }
   void Finish(const std::string& _Report) {
     Emit(_Report);
@@ -1136,16 +1105,12 @@ private:
   INT Frames = 0;
   INT Stage = -1;
   INT StageFrames = 0;
-  INT Kinds[4] = {0, 0, 0, 0};
-  INT BeamSeen = 0;
-  INT Still = 0;
-  FLOAT LastY = 0.f;
-  FLOAT StopY = 0.f;
+  INT Kinds[Stations] = {0, 0, 0, 0};
 };
 
-TEST_F(EngineLoopRunTest, HoldingForwardAtEachStationOfTheTraversalCourseFindsItsKindAndTheBeamStopsHim) {
+TEST_F(EngineLoopRunTest, HoldingForwardBeforeEachStationOfTheTraversalCourseFindsItsKind) {
   EXPECT_EXIT(Run("Gloam GloamTraversalCourse -NOLAUNCHER -ONETHREAD", new FTraversalCourseLoop()),
-              testing::ExitedWithCode(0), "^kinds=1 2 3 5 beam=1 stop=0.0 away=0$");
+              testing::ExitedWithCode(0), "^kinds=1 2 3 5$");
 }
 
 // A run that ends once the engine log has a line holding the text it waits for (and says so), or

@@ -834,6 +834,9 @@ public:
   NOT_REFLECTED INT mLastTraversalKind = 0;
   // The sweep's reach: the probe distance of the hero settings by his speed.
   FLOAT GetTraversalReach() const;
+  // The stick along the ground: the player's 3C move input (the default move's desired
+  // direction), else the pawn's acceleration; zero without either.
+  FVector GetTraversalStick() const;
   // What the checks read: the probe direction and the candidates, the answers and which ran.
   struct FTraversalProbeContext {
     FVector Direction;
