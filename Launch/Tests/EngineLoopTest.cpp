@@ -1056,6 +1056,63 @@ TEST_F(EngineLoopRunTest, HoldingForwardAndJumpBeforeThePillarClimbsItsVerticalN
               "^picked=Pillar type=3 active=1$");
 }
 
+// A run of the traversal course in which the player holds the forward key in the game window,
+// put 40 units before each station in turn facing it: the walking sweep's first kind at each (the
+// crate, the wall, the table and the window).
+class FTraversalCourseLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    ++Frames;
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    if (Frames == 5 && Hero) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 60.f;
+      UserKeyDown('W');
+      Place(*Player, *Hero);
+    }
+    FEngineLoop::Tick();
+    if (Stage < 0 || !Hero) {
+      if (Frames > 600) Finish("no hero");
+      return;
+    }
+    if (Kinds[Stage] == 0) Kinds[Stage] = Hero->mLastTraversalKind;
+    if (Kinds[Stage] == 0 && ++StageFrames < 90) return;
+    if (++Stage < Stations) {
+      Place(*Player, *Hero);
+      return;
+    }
+    char Text[80];
+    snprintf(Text, sizeof(Text), "kinds=%d %d %d %d", Kinds[0], Kinds[1], Kinds[2], Kinds[3]);
+    Finish(Text);
+  }
+
+private:
+  static constexpr INT Stations = 4;
+  void Place(AGloamPlayerController& _Player, AGloamPawn_Hero& _Hero) {
+    static const FLOAT StationY[Stations] = {-450.f, -150.f, 150.f, 450.f};
+    if (Stage < 0) Stage = 0;
+    StageFrames = 0;
+    _Hero.SetLocation(FVector(160.f, StationY[Stage], _Hero.CylinderComponent->CollisionHeight + 2.f));
+    _Hero.Velocity = FVector(0, 0, 0);
+    _Hero.SetRotation(FRotator(0, 0, 0));
+    _Player.SetRotation(FRotator(0, 0, 0));
+  }
+  void Finish(const std::string& _Report) {
+    Emit(_Report);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+  INT Stage = -1;
+  INT StageFrames = 0;
+  INT Kinds[Stations] = {0, 0, 0, 0};
+};
+
+TEST_F(EngineLoopRunTest, HoldingForwardBeforeEachStationOfTheTraversalCourseFindsItsKind) {
+  EXPECT_EXIT(Run("Gloam GloamTraversalCourse -NOLAUNCHER -ONETHREAD", new FTraversalCourseLoop()),
+              testing::ExitedWithCode(0), "^kinds=1 2 3 5$");
+}
+
 // A run that ends once the engine log has a line holding the text it waits for (and says so), or
 // after a few thousand frames; each frame takes a little real time, so that the platform's
 // workers (the profile, the saves) keep up with the fake clock.

@@ -108,6 +108,17 @@ struct FGloamHeroSettingsCache {
   // _bClockwise: the corner lies on the side the swing turns clockwise to.
   UBOOL ProbeCornerSwing(const FVector& _P, FLOAT _Height, UBOOL _bClockwise, const FVector& _Normal,
                          const FVector& _Edge, BYTE* _OutReason = nullptr, UBOOL _bDebugDraw = FALSE) const;
+  // A nearly upright corner edge tall enough to lock to, swung round at the pawn's upper reach
+  // or else at his lower one, each kept within the edge's heights above P. The swing starts from
+  // the edge's normal, backed off along its outward direction.
+  UBOOL ProbeCornerApproach(const class AGloamPawn_Hero* _Pawn, const FVector& _P, const FGloamTraversalEdge& _Edge,
+                            UBOOL _bClockwise, BYTE* _OutReason = nullptr, UBOOL _bDebugDraw = FALSE) const;
+  // The hands' reach at a corner lock: from P moved out along _Out and forward along _Forward,
+  // two points _HalfWidth either side along _Side, the upper kept CornerMinHeight under the
+  // target; the corner-lock settings' reach test answers, its hit in _OutLocation.
+  UBOOL ProbeCornerLockReach(const FVector& _P, const FVector& _Out, const FVector& _Forward, const FVector& _Side,
+                             FLOAT _HalfWidth, const FVector& _Target, FVector& _OutLocation,
+                             BYTE* _OutReason = nullptr) const;
   UBOOL ProbeRopeClearance(const FVector& _P, FLOAT _Slope, FLOAT _Height, BYTE* _OutReason = nullptr,
                            UBOOL _bDebugDraw = FALSE) const;
   // Entry _Index of the component's guidance list of that kind (0 points, 1 edges, 2 surfaces),
@@ -205,11 +216,26 @@ public:
   FLOAT CornerSideOffset = 10.f;
   FLOAT CornerBackOffset = 10.f;
   FLOAT CornerMaxReach = 150.f;
+  // -- The approach and the reach: how far in front of the corner the hands reach, the least
+  // height of a corner, and how far above its low end a hand may hold it.
+  FLOAT CornerForwardOffset = 20.f;
+  FLOAT CornerMinHeight = 100.f;
+  FLOAT CornerLowMargin = 20.f;
 
   // -- The floor probe --------------------------------------------------------------------------
   FLOAT mProbeRadius = 4.f;
   // How far at least the floor lies below the reference point.
   FLOAT mFloorClearance = 10.f;
+
+  // The corner's heights above _Base (its low end raised by the low margin) and whether _Height
+  // lies between them.
+  UBOOL IsCornerHeightInRange(FLOAT _Height, const FGloamTraversalEdge& _Edge, const FVector& _Base, FLOAT& _OutLow,
+                              FLOAT& _OutHigh) const;
+  // Whether a hand spread from _Low to _High reaches the wall towards _Target: the span must be
+  // free for the corner sphere (else 5), and a level line from the upper point towards the target,
+  // as long as the reach plus _ExtraReach, must meet a surface (its hit in _OutLocation).
+  UBOOL TestCornerLockReach(const FVector& _Low, const FVector& _High, const FVector& _Target, FVector& _OutLocation,
+                            BYTE* _OutReason, FLOAT _ExtraReach = 0.f) const;
 
   // A thin disc swept from _Start to _End finds a surface; a disc of the hero's radius swept down
   // there confirms a floor the hero may stand on, at least the clearance below _Reference. TRUE

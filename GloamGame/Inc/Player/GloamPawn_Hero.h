@@ -820,6 +820,10 @@ public:
   UBOOL RunTraversalCheck(DWORD _Bit);
   // How far past an edge of that height the hero lands, the margin added.
   FLOAT GetTraversalStepDistance(FLOAT _Height) const;
+  // The interactions' forward fit: his cylinder (low or standing) stood at _Height over the point
+  // sweeps clear along the way over the distance plus its radius and the margin, and beyond it
+  // finds a walkable floor to land on, more than a step below _Height.
+  UBOOL ForwardFitTest(const FVector& _Point, const FVector& _Way, FLOAT _Height, FLOAT _Distance, UBOOL _bLow) const;
   // Among the other candidates touching this one's ends, the one meeting it nearest 75 degrees
   // (within 75 to 105) with a flag in common; its copy reaches at this one's reach point.
   static UBOOL FindCornerNeighbour(const TArray<FGloamTraversalCandidate>& _Candidates,
@@ -830,6 +834,9 @@ public:
   NOT_REFLECTED INT mLastTraversalKind = 0;
   // The sweep's reach: the probe distance of the hero settings by his speed.
   FLOAT GetTraversalReach() const;
+  // The stick along the ground: the player's 3C move input (the default move's desired
+  // direction), else the pawn's acceleration; zero without either.
+  FVector GetTraversalStick() const;
   // What the checks read: the probe direction and the candidates, the answers and which ran.
   struct FTraversalProbeContext {
     FVector Direction;

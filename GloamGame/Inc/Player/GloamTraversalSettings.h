@@ -35,13 +35,15 @@ public:
 };
 
 // The second traversal settings object: how far in front of an opening's lower edge the hero's
-// way bends up when he approaches from below, and the navigation query's reach.
+// way bends up when he approaches from below, and the 3C navigation query's reach and its own
+// guidance query (the climbing edges that take a step or a corner over).
 class UGloamTraversalOpeningSettings : public UObject {
   DECLARE_CLASS(UGloamTraversalOpeningSettings, UObject, CLASS_Config, GloamGame)
 
 public:
   FLOAT OpeningApproachDistance = 30.f;
   FLOAT NavigationQueryReach = 200.f;
+  FGloamGuidanceQuery NavigationQuery;
 };
 
 // The depths of the drop tests at ledges.

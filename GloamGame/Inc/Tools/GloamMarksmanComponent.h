@@ -116,6 +116,10 @@ public:
   FLOAT mLookBlend = 1.f;
   FVector mAimPoint;
   AActor* mAimTarget = nullptr;
+  // The hero's targeting, whose flag word (its arrow-camera bit among them) the owner refresh
+  // copies.
+  UObject* mSourceObject = nullptr;
+  DWORD mSourceWord = 0;
   // The hero's socket that holds the nocked arrow, and the arrow's first mesh's socket whose
   // place gives the arrow's other parts theirs.
   FName mBowSocket;
@@ -176,7 +180,9 @@ public:
   const UGloamMarksmanSettings* GetSettings() const;
   // No pitch; the pawn's yaw and roll with the controller's steps of this frame.
   virtual FRotator GetDesiredPawnRotation() const;
-  // What the bow asks of the hero this tick while it holds the aim: no velocity of its own.
+  // What the bow asks of the hero this tick while it holds the aim: no velocity of its own, the
+  // move vector of the hero's current 3C component (his posture state, else his default
+  // locomotion).
   virtual FVector GetDesiredVelocity(FLOAT _DeltaTime) const;
 
   // -- The arrow kind ---------------------------------------------------------------------------------
@@ -229,7 +235,8 @@ public:
   void BeginDestroy() override;
 
 protected:
-  // The base's links, the arrow camera's chance reset, and the bus joined.
+  // The base's links, the targeting's flag word copied, the arrow camera's chance reset, and the
+  // bus joined.
   void Attach() override;
   void Detach() override;
 };

@@ -3,7 +3,9 @@
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "GloamPawn.h"
+#include "GloamHeroProbeQueries.h"
 #include "GloamHeroSettings.h"
+#include "GloamTraversalEdge.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CRopeMove.h"
@@ -75,8 +77,33 @@ IMPLEMENT_CLASS(UGloam3CSettings_CornerLock) {
   PROPERTY(CornerSideOffset, CPF_Edit);
   PROPERTY(CornerBackOffset, CPF_Edit);
   PROPERTY(CornerMaxReach, CPF_Edit);
+  PROPERTY(CornerForwardOffset, CPF_Edit);
+  PROPERTY(CornerMinHeight, CPF_Edit);
+  PROPERTY(CornerLowMargin, CPF_Edit);
   PROPERTY(mProbeRadius, CPF_Edit);
   PROPERTY(mFloorClearance, CPF_Edit);
+}
+
+UBOOL UGloam3CSettings_CornerLock::IsCornerHeightInRange(FLOAT _Height, const FGloamTraversalEdge& _Edge,
+                                                         const FVector& _Base, FLOAT& _OutLow, FLOAT& _OutHigh) const {
+  _OutLow = Min(_Edge.Start.Z, _Edge.End.Z) + CornerLowMargin - _Base.Z;
+  _OutHigh = Max(_Edge.Start.Z, _Edge.End.Z) - _Base.Z;
+  return _OutLow <= _Height && _Height <= _OutHigh;
+}
+
+UBOOL UGloam3CSettings_CornerLock::TestCornerLockReach(const FVector& _Low, const FVector& _High, const FVector& _Target,
+                                                       FVector& _OutLocation, BYTE* _OutReason, FLOAT _ExtraReach) const {
+  static const UClass* const Ignored[] = {AGloamPawn::StaticClass()};
+  const FGloamClassListHitFilter Filter(GLOAMPROBE_Channels, Ignored, 1);
+  FGloamProbeHit Hit;
+  if (ProbeCylinderHit(_Low, _High, CornerSphereRadius, CornerSphereRadius, &Filter, &Hit)) {
+    if (_OutReason) *_OutReason = PROBEFAIL_AboveBlocked;
+    return FALSE;
+  }
+  const FVector Way = FVector(_Target.X - _High.X, _Target.Y - _High.Y, 0.f).SafeNormal();
+  if (Way.IsZero() || !ProbeLineHit(_High, _High + Way * (CornerMaxReach + _ExtraReach), &Filter, &Hit)) return FALSE;
+  _OutLocation = Hit.Location;
+  return TRUE;
 }
 
 FGloamHeroSettingsCache& FGloamHeroSettingsCache::Get() {

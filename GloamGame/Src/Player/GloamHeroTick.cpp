@@ -73,7 +73,7 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
   UpdateTraversalProbe();
   // Walking with the stick held, the traversal the sweep finds ahead is worked out once a frame for
   // the moves (without a stick direction there is nothing ahead to ask for).
-  if (Physics == PHYS_Walking && mEnvironmentProbe && !Acceleration.IsZero()) {
+  if (Physics == PHYS_Walking && mEnvironmentProbe && !GetTraversalStick().IsZero()) {
     NoteTraversalKind(mEnvironmentProbe->GetTraversalSweep());
   } else {
     mLastTraversalKind = GTK_None;

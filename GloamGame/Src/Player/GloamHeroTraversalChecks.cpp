@@ -3,6 +3,10 @@
 // context's result bits with the context of the first request.
 #include "GloamPawn_Hero.h"
 
+#include "Gloam3CSettingsCornerLock.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "GloamGuidance.h"
 #include "GloamHeroProbeQueries.h"
 #include "GloamHeroSettings.h"
 #include "GloamTraversalSettings.h"
@@ -56,14 +60,42 @@ struct FTraversalCheckFrame {
     return ((Hit.Location - _Edge.Target.Point) | Edge.Normal) >= 0.f ||
            FlatDistanceToSegment(Edge, Hit.Location) <= Traversal->BackOffDistance + 25.f - R;
   }
-  // The low body fits along the way from the point at the top's height.
-  UBOOL FitsLow(const FVector& _Point, FLOAT _Top, const FVector& _Way, FLOAT _Length) const {
-    const FVector Start(_Point.X, _Point.Y, _Top + CrouchHH + G);
-    return !ProbeCylinderHit(Start, Start + _Way * _Length, R, CrouchHH, &Filter);
-  }
 };
 
 }  // namespace
+
+UBOOL AGloamPawn_Hero::ForwardFitTest(const FVector& _Point, const FVector& _Way, FLOAT _Height, FLOAT _Distance,
+                                      UBOOL _bLow) const {
+  const FTraversalCheckFrame F(const_cast<AGloamPawn_Hero*>(this));
+  const FLOAT HH = _bLow ? F.CrouchHH : F.StandHH;
+  const FVector Start(_Point.X, _Point.Y, _Height + HH + F.G);
+  const FVector End = Start + _Way * (_Distance + F.R + F.G);
+  if (ProbeCylinderHit(Start, End, F.R, HH, &F.Filter)) return FALSE;
+  // Beyond, a floor he can land on: down to the ground probe's depth under his feet.
+  const FLOAT Drop = End.Z - HH - (F.FeetZ() - F.Traversal->EdgeDropDepth);
+  FGloamProbeHit Hit;
+  if (Drop <= 0.f || !ProbeCylinderHit(End, End - TraversalUp(Drop), F.R, HH, &F.Filter, &Hit)) return FALSE;
+  const FLOAT Floor = End.Z - HH - Hit.Time * Drop;
+  return Hit.Normal.Z >= GetHeroSettingsCache().WalkableCos && Floor < _Height - MaxStepHeight;
+}
+
+UBOOL FGloam3CController::NavigationQuery(const FVector& _Point, const UGloamTraversalOpeningSettings& _Settings,
+                                         FVector& _OutPoint) const {
+  UGloamEnvironmentProbeComponent* Probe = Hero ? Hero->mEnvironmentProbe : nullptr;
+  const FVector Facing = Hero ? TraversalFlatUnit(Hero->Rotation.Vector()) : FVector();
+  if (!Probe || Facing.IsZero() || !(_Settings.NavigationQueryReach > 0.f)) return FALSE;
+  const FLOAT Reach = _Settings.NavigationQueryReach;
+  FGloamMoveRequest Request;
+  FGloamMoveRequest::Init(Request, _Settings.NavigationQuery, Reach, 0.f, Reach, FALSE);
+  // Game thread only; kept so that a warm query allocates nothing.
+  static TArray<FGloamGuidanceResult> Results;
+  if (!Probe->Evaluate(Results, _Settings.NavigationQuery, _Point, Facing, Reach, 0.f, Reach, Request, 0, 0) ||
+      Results.Num() == 0) {
+    return FALSE;
+  }
+  _OutPoint = Results(0).mContact;
+  return TRUE;
+}
 
 FLOAT AGloamPawn_Hero::GetTraversalStepDistance(FLOAT _Height) const {
   const UGloamHeroSettings* Settings = mHeroSettings ? mHeroSettings : GetDefault<UGloamHeroSettings>();
@@ -129,13 +161,20 @@ UBOOL AGloamPawn_Hero::RunTraversalCheck(DWORD _Bit) {
       }
       break;
     }
-    case 0x8:
-      // The 3C navigation query has no body here: it never succeeds.
+    case 0x8: {
+      // A climbing edge the 3C navigation finds from his feet along his facing takes over.
+      const FGloam3CController* Controller = m3CComponentManager ? m3CComponentManager->Controller : nullptr;
+      FVector Found;
+      if (Controller && Controller->NavigationQuery(FVector(Location.X, Location.Y, F.FeetZ()), *F.Opening, Found)) {
+        Point = Found;
+        bSet = TRUE;
+      }
       break;
+    }
     case 0x10:
-      bSet = F.FitsLow(Point, C.TopHeight, D, GetTraversalStepDistance(C.TopHeight - F.FeetZ()));
+      bSet = ForwardFitTest(Point, D, C.TopHeight, GetTraversalStepDistance(C.TopHeight - F.FeetZ()), TRUE);
       break;
-    case 0x20: bSet = F.FitsLow(Point, C.TopHeight, -N, F.Settings->EdgeSideDistance); break;
+    case 0x20: bSet = ForwardFitTest(Point, -N, C.TopHeight, F.Settings->EdgeSideDistance, TRUE); break;
     case 0x80: {
       const FVector From = Point + D * F.Traversal->StepDistanceRun;
       bSet = ProbeLineHit(From, From - FVector(0.f, 0.f, F.G + F.H), &F.Filter);

@@ -6,13 +6,17 @@
 #include "GloamHeroProbeQueries.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamTraversalEdge.h"
 #include "GSOPointLightSource.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CRopeMove.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "Targeting/GloamTargetingSettings.h"
 #include "UnClass.h"
+#include "UnPrimitiveComponent.h"
 
 #include <cmath>
 
@@ -202,6 +206,48 @@ UBOOL FGloamHeroSettingsCache::ProbeCornerSwing(const FVector& _P, FLOAT _Height
     if (!bBlocked) return TRUE;
   }
   return Report.Fail(PROBEFAIL_CornerSwingBlocked);
+}
+
+UBOOL FGloamHeroSettingsCache::ProbeCornerApproach(const AGloamPawn_Hero* _Pawn, const FVector& _P,
+                                                   const FGloamTraversalEdge& _Edge, UBOOL _bClockwise, BYTE* _OutReason,
+                                                   UBOOL _bDebugDraw) const {
+  if (!_Pawn || Abs(_Edge.GetDirection().Z) < CornerLockCos) return FALSE;
+  const UGloam3CSettings_CornerLock& Lock = ProbeLockSettings(*this);
+  FLOAT Low = 0.f, High = 0.f;
+  Lock.IsCornerHeightInRange(0.f, _Edge, _P, Low, High);
+  if (High < Lock.CornerMinHeight) return FALSE;
+  // His reach band round his eyes, above his feet.
+  const UGloamTargetingComponent* Targeting = _Pawn->GetTargetingComponent();
+  const UGloamCornerReachSettings* Reach = Targeting && Targeting->mCornerReachSettings
+                                               ? Targeting->mCornerReachSettings
+                                               : GetDefault<UGloamCornerReachSettings>();
+  const FLOAT Feet = _Pawn->Location.Z - (_Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f);
+  const FLOAT Eye = _Pawn->GetPawnViewLocation().Z - Feet;
+  for (const FLOAT Height : {Eye + Reach->mUpperReach, Eye + Reach->mLowerReach}) {
+    if (ProbeCornerSwing(_P, Clamp(Height, Low, High), _bClockwise, _Edge.Normal, _Edge.Outward, _OutReason, _bDebugDraw)) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+UBOOL FGloamHeroSettingsCache::ProbeCornerLockReach(const FVector& _P, const FVector& _Out, const FVector& _Forward,
+                                                    const FVector& _Side, FLOAT _HalfWidth, const FVector& _Target,
+                                                    FVector& _OutLocation, BYTE* _OutReason) const {
+  const UGloam3CSettings_CornerLock& Lock = ProbeLockSettings(*this);
+  const FVector Base = _P + _Out * (Lock.CornerSideOffset + CapsuleRadius) + _Forward * Lock.CornerForwardOffset;
+  FVector A = Base - _Side * _HalfWidth;
+  FVector B = Base + _Side * _HalfWidth;
+  FVector& Upper = A.Z > B.Z ? A : B;
+  Upper.Z = Min(Upper.Z, _Target.Z - Lock.CornerMinHeight);
+  const FVector& Lower = &Upper == &A ? B : A;
+  // Standing on his steepest floor, his body reaches that much further in.
+  const FLOAT Extra = (WalkableCos > KINDA_SMALL_NUMBER ? WalkableSin / WalkableCos : 0.f) * CapsuleRadius +
+                      ProbeGuidanceOffset(*this);
+  FVector Location;
+  if (!Lock.TestCornerLockReach(Lower, Upper, _Target, Location, _OutReason, Extra)) return FALSE;
+  _OutLocation = Location;
+  return TRUE;
 }
 
 UBOOL FGloamHeroSettingsCache::GetComponentTraversalEdge(UPrimitiveComponent* _Component, INT _Kind, INT _Index,

@@ -3,6 +3,8 @@
 // once per candidate); the first edge that passes a kind's tests wins.
 #include "GloamPawn_Hero.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamGuidance.h"
 #include "GloamHeroProbeQueries.h"
@@ -91,6 +93,13 @@ void AGloamPawn_Hero::NoteTraversalKind(const FGloamTraversalSweep& _Sweep) {
          Result.Target.Y, Result.Target.Z, Result.EdgeHeight);
 }
 
+FVector AGloamPawn_Hero::GetTraversalStick() const {
+  const FGloam3CController* Controller = m3CComponentManager ? m3CComponentManager->Controller : nullptr;
+  const FGloamDefaultMoveRequest* Move = Controller ? Controller->GetDefaultMoveRequest() : nullptr;
+  const FVector Stick = Move ? TraversalFlatUnit(Move->DesiredDirection) : FVector();
+  return Stick.IsZero() ? TraversalFlatUnit(Acceleration) : Stick;
+}
+
 FLOAT AGloamPawn_Hero::GetTraversalReach() const {
   const UGloamHeroSettings* Settings = mHeroSettings ? mHeroSettings : GetDefault<UGloamHeroSettings>();
   const FLOAT Ratio = GroundSpeed > 0.f ? Clamp(TraversalFlat(Velocity).Size() / GroundSpeed, 0.f, 1.f) : 0.f;
@@ -169,7 +178,7 @@ UBOOL AGloamPawn_Hero::TraversalSweep(const FVector& _Start, FLOAT _Reach, FGloa
 
   // 2. The stick's way along the ground.
   Traversal->SweepForcedValue = 8.f;
-  const FVector Stick = TraversalFlatUnit(Acceleration);
+  const FVector Stick = GetTraversalStick();
 
   // 3. The candidates, best scored first.
   mTraversalCandidates.Reset();

@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UGloamTraversalOpeningSettings) {
   CONFIG(Engine);
   PROPERTY(OpeningApproachDistance, CPF_Edit);
   PROPERTY(NavigationQueryReach, CPF_Edit);
+  PROPERTY(NavigationQuery, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamDropSettings) {

@@ -1,6 +1,7 @@
 #include "GloamMarksmanComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamDefault3CComponent.h"
 #include "Camera/GloamShakeSystem.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "CollisionQuery.h"
@@ -84,6 +85,7 @@ IMPLEMENT_CLASS(UGloamMarksmanComponent) {
   PROPERTY(mLookBlend, CPF_Transient);
   PROPERTY(mAimPoint, CPF_Transient);
   PROPERTY(mAimTarget, CPF_Transient);
+  PROPERTY(mSourceObject, CPF_Transient);
   PROPERTY(mBowSocket, CPF_Edit);
   PROPERTY(mArrowSocket, CPF_Edit);
   PROPERTY(mSelectedArrow, CPF_Transient);
@@ -200,6 +202,9 @@ UGloamCameraFollowObject* FindFollowCamera(const AGloamCamera* _Camera) {
 
 void UGloamMarksmanComponent::Attach() {
   Super::Attach();
+  UGloamTargetingComponent* Targeting = HeroPawn ? HeroPawn->GetTargetingComponent() : nullptr;
+  mSourceObject = Targeting;
+  if (Targeting) mSourceWord = Targeting->mTargetingFlags;
   mArrowCamChance = GetSettings()->mArrowCamBaseChance;
   if (IsTemplate() || mSubscriber) return;
   mSubscriber = ConstructObject<UBroadcastSubscriber>(this, FName(TEXT("MarksmanSubscriber")));
@@ -291,7 +296,14 @@ FRotator UGloamMarksmanComponent::GetDesiredPawnRotation() const {
   return Result;
 }
 
-FVector UGloamMarksmanComponent::GetDesiredVelocity(FLOAT /*_DeltaTime*/) const { return FVector(0.f, 0.f, 0.f); }
+FVector UGloamMarksmanComponent::GetDesiredVelocity(FLOAT /*_DeltaTime*/) const {
+  FVector Out(0.f, 0.f, 0.f);
+  const AGloamPawn_Hero* Hero = HeroPawn ? HeroPawn : Cast<AGloamPawn_Hero>(GetOwner());
+  if (!Hero) return Out;
+  UGloam3CComponentBase* Current = Hero->mPostureState ? Hero->mPostureState : Hero->mDefault3CComponent;
+  if (auto* Locomotion = Cast<UGloamDefault3CComponent>(Current)) Locomotion->GetMoveVector(Out);
+  return Out;
+}
 
 // == The arrow kind ==================================================================================
 

@@ -6,6 +6,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamTraversalSettings.h"
+#include "GuidanceData.h"
+#include "Targeting/GloamTargetingSettings.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "UnClass.h"
@@ -116,6 +118,34 @@ TEST_F(HeroTraversalTest, TheGapScanFindsTheGapOnlyWithRoomForAStep) {
     Probe(Edge, FVector(1, 0, 0));
     EXPECT_EQ(Hero->RunTraversalCheck(0x4), Case.bGap) << Case.Length;
   }
+}
+
+// A climbing edge (flag 64) ahead of him: the 3C navigation query finds it and its point becomes
+// the candidate's reach point.
+TEST_F(HeroTraversalTest, TheNavigationCheckTakesTheClimbingEdgeAheadAsTheReachPoint) {
+  UGloamTraversalOpeningSettings* Opening = ConstructObject<UGloamTraversalOpeningSettings>(Settings);
+  Opening->NavigationQuery.bEdges = 1;
+  Opening->NavigationQuery.mFlagMask = 64;
+  Opening->NavigationQuery.mSectorAngle = 90.f;
+  Settings->mTraversalOpeningSettings = Opening;
+  FGloamTraversalCandidate Step = Candidate(60.f, 30.f);
+  Probe(Step, FVector(1, 0, 0));
+  EXPECT_FALSE(Hero->RunTraversalCheck(0x8)) << "nothing to climb";
+
+  AActor* Carrier = Level.SpawnStaticMeshBox(FBox(FVector(-400, 300, 0), FVector(-380, 400, 40)));
+  FGloamGuidancePoint Climb;
+  Climb.InitEdge(nullptr, 3, FALSE, FVector(-1, 0, 0), FVector(100, -50, 150), FVector(100, 50, 150), 64, 0, nullptr, 0, 0,
+                 FALSE);
+  Hero->mEnvironmentProbe->AddRuntimePoint(Climb, Carrier);
+  Probe(Step, FVector(1, 0, 0));
+  ASSERT_TRUE(Hero->RunTraversalCheck(0x8));
+  EXPECT_NEAR(Step.Target.Point.X, 100.f, 1e-3f);
+  EXPECT_NEAR(Step.Target.Point.Z, 150.f, 1e-3f);
+  // Behind him it is not ahead.
+  Hero->SetRotation(FRotator(0, 32768, 0));
+  FGloamTraversalCandidate Again = Candidate(60.f, 30.f);
+  Probe(Again, FVector(1, 0, 0));
+  EXPECT_FALSE(Hero->RunTraversalCheck(0x8));
 }
 
 TEST_F(HeroTraversalTest, CornerNeighboursMeetAtARightAngleWithinFiveUnits) {
@@ -276,6 +306,101 @@ TEST_F(HeroTraversalTest, TheCachesProbesAnswerAtTheirBounds) {
   EXPECT_FALSE(Cache.ProbeRopeClearance(FVector(0, 0, 15), 0.0002f, 20.f, &Reason));
   EXPECT_EQ(Reason, PROBEFAIL_DirectionTooSteep);
   EXPECT_TRUE(Cache.ProbeRopeClearance(FVector(0, 0, 400), 0.f, 10.f, &Reason));
+}
+
+// A pillar whose near face is x 50 (y -150 to -50, 300 high); its corner at (50, -50) opens to +y.
+TEST_F(HeroTraversalTest, TheCornerApproachSwingsAtTheUpperReachOrElseTheLowerOne) {
+  FGloamHeroSettingsCache Cache = GetHeroSettingsCache();
+  UGloam3CSettings_CornerLock* Lock = ConstructObject<UGloam3CSettings_CornerLock>();
+  Cache.CornerLock = Lock;
+  Level.SpawnStaticMeshBox(FBox(FVector(50, -150, 0), FVector(150, -50, 300)));
+  const auto Corner = [](FLOAT _Top, const FVector& _Direction = FVector(0, 0, 1)) {
+    FGloamTraversalEdge Edge;
+    Edge.InitEdge(nullptr, 0, FALSE, FVector(-1, 0, 0), FVector(50, -50, 0), FVector(50, -50, 0) + _Direction * _Top,
+                  TEF_Corner, 0, nullptr, 0, 0, FALSE);
+    Edge.Outward = FVector(0, 1, 0);
+    return Edge;
+  };
+  const FVector P(50, -50, 0);
+  BYTE Reason = 0;
+  EXPECT_FALSE(Cache.ProbeCornerApproach(Hero, P, Corner(300.f, FVector(0, 1, 0)), TRUE, &Reason)) << "a level edge";
+  EXPECT_FALSE(Cache.ProbeCornerApproach(Hero, P, Corner(Lock->CornerMinHeight - 1.f), TRUE, &Reason)) << "too short";
+  EXPECT_TRUE(Cache.ProbeCornerApproach(Hero, P, Corner(Lock->CornerMinHeight), TRUE, &Reason));
+  EXPECT_FALSE(Cache.ProbeCornerApproach(nullptr, P, Corner(300.f), TRUE, &Reason));
+  EXPECT_EQ(Reason, 0) << "none of these swung";
+
+  // A wall in front of the face from 100 up: the swing at his upper reach is blocked, the one at
+  // his lower reach (near the floor) is free.
+  const FLOAT Eye = Hero->GetPawnViewLocation().Z - (Hero->Location.Z - HalfHeight);
+  ASSERT_GT(Eye + GetDefault<UGloamCornerReachSettings>()->mUpperReach, 100.f + Lock->CornerSphereRadius);
+  ASSERT_LT(Eye + GetDefault<UGloamCornerReachSettings>()->mLowerReach, 100.f - Lock->CornerSphereRadius);
+  Level.SpawnStaticMeshBox(FBox(FVector(-60, -200, 100), FVector(-12, 100, 300)));
+  EXPECT_TRUE(Cache.ProbeCornerApproach(Hero, P, Corner(300.f), TRUE, &Reason));
+  Level.SpawnStaticMeshBox(FBox(FVector(-60, -200, 0), FVector(-12, 100, 100)));
+  EXPECT_FALSE(Cache.ProbeCornerApproach(Hero, P, Corner(300.f), TRUE, &Reason));
+  EXPECT_EQ(Reason, PROBEFAIL_CornerSwingBlocked);
+}
+
+// A wall at x 100: the hands spread upright in front of the hero and reach for it.
+TEST_F(HeroTraversalTest, TheCornerLockReachMeetsTheWallUnderTheTargetHeight) {
+  FGloamHeroSettingsCache Cache = GetHeroSettingsCache();
+  UGloam3CSettings_CornerLock* Lock = ConstructObject<UGloam3CSettings_CornerLock>();
+  Cache.CornerLock = Lock;
+  const FVector P(0, 0, 100), Out(1, 0, 0), Forward(0, 1, 0), Up(0, 0, 1);
+  const FVector Target(100, 20, 200);
+  FVector Location(-1, -1, -1);
+  BYTE Reason = 0;
+  EXPECT_FALSE(Cache.ProbeCornerLockReach(P, Out, Forward, Up, 60.f, Target, Location, &Reason)) << "no wall";
+  EXPECT_EQ(Location, FVector(-1, -1, -1));
+
+  Level.SpawnStaticMeshBox(FBox(FVector(100, -100, 0), FVector(120, 100, 400)));
+  ASSERT_TRUE(Cache.ProbeCornerLockReach(P, Out, Forward, Up, 60.f, Target, Location, &Reason));
+  EXPECT_NEAR(Location.X, 100.f, 0.5f);
+  EXPECT_NEAR(Location.Y, Lock->CornerForwardOffset, 0.5f);
+  EXPECT_NEAR(Location.Z, Target.Z - Lock->CornerMinHeight, 0.01f) << "the upper point kept under the target";
+  // Reached from further off than the settings' reach (plus the body's slope allowance): missed.
+  const FLOAT Past = Lock->CornerSideOffset + Cache.CapsuleRadius + Lock->CornerMaxReach +
+                     Cache.WalkableSin / Cache.WalkableCos * Cache.CapsuleRadius + 1.f;
+  EXPECT_FALSE(Cache.ProbeCornerLockReach(FVector(100.f - Past - 5.f, 0, 100), Out, Forward, Up, 60.f, Target, Location,
+                                          &Reason));
+  // A shelf across the span of the hands.
+  Level.SpawnStaticMeshBox(FBox(FVector(40, -100, 95), FVector(90, 100, 105)));
+  EXPECT_FALSE(Cache.ProbeCornerLockReach(P, Out, Forward, Up, 60.f, Target, Location, &Reason));
+  EXPECT_EQ(Reason, PROBEFAIL_AboveBlocked);
+}
+
+TEST_F(HeroTraversalTest, AComponentsTraversalEdgeIsReadFromItsGuidanceInTheWorld) {
+  AStaticMeshActor* Box = Level.SpawnStaticMeshBox(FBox(FVector(200, -50, 0), FVector(300, 50, 100)));
+  ASSERT_TRUE(Box && Box->StaticMeshComponent);
+  UGuidanceData* Data = ConstructObject<UGuidanceData>(Level.GetPackage());
+  Data->Mesh = Box->StaticMeshComponent->StaticMesh;
+  FGuidanceEdgeShape Top;
+  Top.Start = FVector(200, -50, 100) - Box->Location;
+  Top.End = FVector(200, 50, 100) - Box->Location;
+  Top.Normal = FVector(-1, 0, 0);
+  Top.Tag = TEF_Ledge;
+  Data->Edges.AddItem(Top);
+  Data->BuildRecord();
+
+  FGloamTraversalEdge Edge;
+  ASSERT_TRUE(FGloamHeroSettingsCache::GetComponentTraversalEdge(Box->StaticMeshComponent, TEK_Segment, 0, Edge));
+  EXPECT_EQ(Edge.Start, FVector(200, -50, 100));
+  EXPECT_EQ(Edge.End, FVector(200, 50, 100));
+  EXPECT_NE(Edge.Flags & TEF_Ledge, 0u);
+  const struct {
+    const char* What;
+    UPrimitiveComponent* Component;
+    INT Kind, Index;
+  } Misses[] = {{"no component", nullptr, 1, 0},       {"a kind above 2", Box->StaticMeshComponent, 3, 0},
+                {"past the list", Box->StaticMeshComponent, 1, 1}, {"a negative index", Box->StaticMeshComponent, 1, -1},
+                {"no points of kind 0", Box->StaticMeshComponent, 0, 0}};
+  for (const auto& Miss : Misses) {
+    EXPECT_FALSE(FGloamHeroSettingsCache::GetComponentTraversalEdge(Miss.Component, Miss.Kind, Miss.Index, Edge))
+        << Miss.What;
+  }
+  // The lists are read anew: the mesh's guidance gone, so is the edge.
+  Data->ConditionalBeginDestroy();
+  EXPECT_FALSE(FGloamHeroSettingsCache::GetComponentTraversalEdge(Box->StaticMeshComponent, TEK_Segment, 0, Edge));
 }
 
 }  // namespace

@@ -330,6 +330,10 @@ public:
   // Where on the edge a move crossing it stops: the point of the segment nearest the location, at
   // its height. FALSE for an edge without length.
   UBOOL GetEdgeStopPoint(const FGloamTraversalEdge& _Edge, const FVector& _Location, FVector& _OutPoint) const;
+  // The 3C navigation query: the settings' own guidance query from the point along the hero's
+  // facing over their reach; TRUE with the best point found (GloamHeroTraversalChecks.cpp).
+  UBOOL NavigationQuery(const FVector& _Point, const class UGloamTraversalOpeningSettings& _Settings,
+                        FVector& _OutPoint) const;
 };
 
 inline constexpr BYTE PICKPOCKETKIND_OnCharacter = 2;

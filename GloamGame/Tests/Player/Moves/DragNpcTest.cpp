@@ -321,4 +321,20 @@ TEST_F(DragNpcTest, ABodyThatGoesAwayEndsTheDragWithoutTouchingIt) {
   EXPECT_FALSE(Hero->mDragTarget);
 }
 
+// What the drag spawned for the hand goes with the drag's end, once.
+TEST_F(DragNpcTest, TheDragsEndDestroysTheActorItHeld) {
+  APawn* Held = Level.SpawnPawn(FVector(300, 300, 30.f), 10.f, 10.f);
+  ASSERT_TRUE(Held && Held->CollisionComponent);
+  ASSERT_TRUE(StartDrag());
+  Request->HeldActor = Held;
+  Body->Destroy();
+  Step(2);
+  ASSERT_TRUE(In(FGloam3CDefaultState::StaticStateTypeId()));
+  EXPECT_EQ(Request->HeldActor, nullptr);
+  EXPECT_TRUE(Held->bDeleteMe);
+  EXPECT_TRUE(Held->Components.ContainsItem(Held->CollisionComponent));
+  Request->ReleaseHeldActor();
+  EXPECT_EQ(Request->HeldActor, nullptr);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The bow mode played out on the hero's 3C machine: raising, nocking, drawing and releasing, the
 // other moves' inputs that lower the bow, and a checkpoint that resumes it.
+#include "3C/GloamDefault3CComponent.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "ConditionExpression.h"
 #include "GloamActionMapManager.h"
@@ -573,6 +574,22 @@ TEST_F(MarksmanShotTest, TheDesiredRotationIsLevelAndTurnsByTheControllersStepsO
   Player->mYawStep = 100;
   Player->mRollStep = 5;
   EXPECT_EQ(Marksman->GetDesiredPawnRotation(), FRotator(0, 2100, 35));
+}
+
+// While the bow holds the aim the hero still walks as his current 3C component moves him.
+TEST_F(MarksmanShotTest, TheDesiredVelocityIsTheMoveOfTheHerosCurrent3CComponent) {
+  ASSERT_TRUE(Hero->mDefault3CComponent && Player->PlayerInput);
+  Player->PlayerInput->aForward = 1.f;
+  FVector Expected;
+  Hero->mDefault3CComponent->GetMoveVector(Expected);
+  ASSERT_FALSE(Expected.IsZero());
+  EXPECT_EQ(Marksman->GetDesiredVelocity(0.1f), Expected);
+  Player->PlayerInput->aForward = 0.f;
+  EXPECT_EQ(Marksman->GetDesiredVelocity(0.1f), FVector(0, 0, 0));
+  // The owner refresh took the targeting's flag word.
+  ASSERT_TRUE(Hero->GetTargetingComponent());
+  EXPECT_EQ(Marksman->mSourceObject, Hero->GetTargetingComponent());
+  EXPECT_EQ(Marksman->mSourceWord, Hero->GetTargetingComponent()->mTargetingFlags);
 }
 
 }  // namespace
