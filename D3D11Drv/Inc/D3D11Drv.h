@@ -16,7 +16,11 @@
 #include <vector>
 
 class D3D11CommandContext;
+class D3D11BoundShaderStateCache;
 class D3D11StateCache;
+class D3D11VertexDeclarationCache;
+struct D3D11DeviceSlot;
+struct D3D11ResourceSite;
 class FCriticalSection;
 class ID3D11Device;
 class ID3D11DeviceContext;
@@ -54,6 +58,29 @@ public:
   void ResetOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
   UBOOL GetOcclusionQueryResult(FOcclusionQueryRHIParamRef _Query, DWORD& _OutNumPixels, UBOOL _bWait) override;
   FRHICommandContext* GetDefaultContext() override;
+
+  // Resources with Direct3D objects (D3D11Resources.h).
+  FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& _Elements) override;
+  FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& _Code) override;
+  FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& _Code) override;
+  FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration, const DWORD* _Strides,
+                                                 FVertexShaderRHIParamRef _VertexShader,
+                                                 FPixelShaderRHIParamRef _PixelShader,
+                                                 FHullShaderRHIParamRef _HullShader,
+                                                 FDomainShaderRHIParamRef _DomainShader) override;
+  FIndexBufferRHIRef CreateIndexBuffer(UINT _Stride, UINT _Size, const void* _InitialData, DWORD _Usage) override;
+  void* LockIndexBuffer(FIndexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size) override;
+  void UnlockIndexBuffer(FIndexBufferRHIParamRef _Buffer) override;
+  FVertexBufferRHIRef CreateVertexBuffer(UINT _Size, const void* _InitialData, DWORD _Usage) override;
+  void* LockVertexBuffer(FVertexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size, UBOOL _bReadOnly) override;
+  void UnlockVertexBuffer(FVertexBufferRHIParamRef _Buffer) override;
+  FTexture2DRHIRef CreateTexture2D(UINT _SizeX, UINT _SizeY, EPixelFormat _Format, UINT _NumMips,
+                                   DWORD _Flags) override;
+  void* LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting, UINT& _OutStride) override;
+  void UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) override;
+  FSurfaceRHIRef CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
+                                         FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
+                                         const TCHAR* _Usage) override;
 
   FThreadRenderContext* GetThreadRenderContext(INT _Index) override;
   void ResetPassListBookkeeping(INT _NumRecordingThreads) override;
@@ -118,6 +145,11 @@ private:
   std::unique_ptr<DynamicBufferManager> DynamicBuffers;
   std::unique_ptr<D3D11StateCache> StateCache;
   std::atomic<INT> DrawRecordCounter{0};
+  // The device the resources make their objects on, and the caches of declarations and bound states.
+  std::shared_ptr<D3D11DeviceSlot> DeviceSlot;
+  std::unique_ptr<D3D11VertexDeclarationCache> Declarations;
+  std::shared_ptr<D3D11BoundShaderStateCache> BoundShaderStates;
+  D3D11ResourceSite MakeSite() const;
 };
 
 // Makes a DXGI factory and the RHI over it for feature level 11.0 (null when that fails).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "D3D11.h"
+#include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "PortServices.h"
 #include "UnErrors.h"
@@ -43,6 +44,42 @@ void D3D11CommandContext::InvalidateBindings() {
   bDepthStencilChanged = TRUE;
   ResolvedDepthStencil = nullptr;
   BoundDepthStencil = nullptr;
+  bShaderStateChanged = TRUE;
+  BoundLayout = nullptr;
+  BoundVertexShader = nullptr;
+  BoundPixelShader = nullptr;
+  DirtyStreams = (1u << MaxVertexStreams) - 1;
+  DirtyTextures = (1u << MaxPixelSamplers) - 1;
+  for (ID3D11ShaderResourceView*& View : BoundTextures) View = nullptr;
+}
+
+void D3D11CommandContext::SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) {
+  FForwardingThreadRenderContext::SetStreamSource(_Index, _Buffer, _Stride, _Offset);
+  if (_Index >= MaxVertexStreams) return;
+  Streams[_Index] = _Buffer;
+  StreamStrides[_Index] = _Stride;
+  StreamOffsets[_Index] = _Offset;
+  DirtyStreams |= 1u << _Index;
+}
+
+void D3D11CommandContext::SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) {
+  FForwardingThreadRenderContext::SetPixelTexture(_Index, _Texture);
+  if (_Index >= MaxPixelSamplers) return;
+  PixelTextures[_Index] = _Texture;
+  DirtyTextures |= 1u << _Index;
+}
+
+void D3D11CommandContext::SetColorWriteMask(DWORD _Mask) {
+  FForwardingThreadRenderContext::SetColorWriteMask(_Mask);
+  WriteMask = (BYTE)(_Mask & 15u);
+}
+
+void D3D11CommandContext::Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
+                                UBOOL _bClearStencil, DWORD _Stencil) {
+  FForwardingThreadRenderContext::Clear(_bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
+  if (!DeviceContext || !_bClearColor || !BoundTarget) return;
+  const float Color[4] = {_Color.R, _Color.G, _Color.B, _Color.A};
+  DeviceContext->ClearRenderTargetView(BoundTarget, Color);
 }
 
 // ---- setters: remembered, committed by the next draw ----
@@ -91,6 +128,10 @@ void D3D11CommandContext::SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY,
 
 void D3D11CommandContext::SetBoundShaderState(FBoundShaderStateRHIParamRef _State) {
   FForwardingThreadRenderContext::SetBoundShaderState(_State);
+  if (_State != ShaderState.GetReference()) {
+    ShaderState = _State;
+    bShaderStateChanged = TRUE;
+  }
   bHullShaderBound = _State && _State->HullShader && GetPortServices().IsPortTessellationEnabled();
 }
 
@@ -114,7 +155,10 @@ void D3D11CommandContext::SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT
 void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) {
   FForwardingThreadRenderContext::SetRenderTarget(_Color, _Depth);
   if (DeviceContext) {
-    ID3D11RenderTargetView* View = _Color && _Color->bBackBuffer ? GetPortServices().GetPortBackBufferSurface(1) : nullptr;
+    ID3D11RenderTargetView* View = !_Color              ? nullptr
+                                   : _Color->bBackBuffer ? GetPortServices().GetPortBackBufferSurface(1)
+                                                         : GetD3D11TargetView(_Color);
+    BoundTarget = View;
     DeviceContext->OMSetRenderTargets(View ? 1 : 0, &View, nullptr);
   }
   // The viewport: the one being drawn, within each target that is set.
@@ -222,6 +266,31 @@ void D3D11CommandContext::Commit() {
     DeviceContext->PSSetSamplers(Slot, 1, &Sampler);
   }
   DirtySamplers = 0;
+  if (bShaderStateChanged) {
+    bShaderStateChanged = FALSE;
+    auto* State = dynamic_cast<D3D11BoundShaderState*>(ShaderState.GetReference());
+    ID3D11InputLayout* Layout = State ? State->GetInputLayout() : nullptr;
+    ID3D11VertexShader* Vertex = State ? State->GetVertexShader() : nullptr;
+    ID3D11PixelShader* Pixel = State ? State->GetPixelShader() : nullptr;
+    if (Layout != BoundLayout) DeviceContext->IASetInputLayout(BoundLayout = Layout);
+    if (Vertex != BoundVertexShader) DeviceContext->VSSetShader(BoundVertexShader = Vertex, nullptr, 0);
+    if (Pixel != BoundPixelShader) DeviceContext->PSSetShader(BoundPixelShader = Pixel, nullptr, 0);
+  }
+  for (DWORD Dirty = DirtyStreams; Dirty; Dirty &= Dirty - 1) {
+    const UINT Slot = (UINT)__builtin_ctz(Dirty);
+    auto* Stream = dynamic_cast<D3D11VertexBuffer*>(Streams[Slot].GetReference());
+    ID3D11Buffer* Buffer = Stream ? Stream->Data.GetBuffer() : nullptr;
+    DeviceContext->IASetVertexBuffers(Slot, 1, &Buffer, &StreamStrides[Slot], &StreamOffsets[Slot]);
+  }
+  DirtyStreams = 0;
+  for (DWORD Dirty = DirtyTextures; Dirty; Dirty &= Dirty - 1) {
+    const UINT Slot = (UINT)__builtin_ctz(Dirty);
+    ID3D11ShaderResourceView* View = GetD3D11ShaderView(PixelTextures[Slot].GetReference());
+    if (View == BoundTextures[Slot]) continue;
+    BoundTextures[Slot] = View;
+    DeviceContext->PSSetShaderResources(Slot, 1, &View);
+  }
+  DirtyTextures = 0;
   Rhi.GetShaderConstants().Commit(ContextIndex, Rhi.GetImmediateContext(), DeviceContext);
 }
 
@@ -253,8 +322,8 @@ void D3D11CommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuf
     BoundTopology = Topology;
     DeviceContext->IASetPrimitiveTopology((D3D11_PRIMITIVE_TOPOLOGY)Topology);
   }
-  // Engine index buffers keep no Direct3D buffer yet: the format is bound without one.
-  DeviceContext->IASetIndexBuffer(nullptr,
+  auto* Indices = dynamic_cast<D3D11IndexBuffer*>(_IndexBuffer);
+  DeviceContext->IASetIndexBuffer(Indices ? Indices->Data.GetBuffer() : nullptr,
                                   _IndexBuffer && _IndexBuffer->Stride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT, 0);
   DeviceContext->DrawIndexed(Count, _StartIndex, _BaseVertex);
 }
@@ -315,6 +384,7 @@ void D3D11CommandContext::DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _Nu
       Buffers.AllocateAndCopy(ContextIndex, _Stride, Count, _Vertices, FALSE, Offset, bError, TRUE);
   if (!Page || bError || !Page->Buffer) return;
   DeviceContext->IASetVertexBuffers(0, 1, &Page->Buffer, &_Stride, &Offset);
+  DirtyStreams |= 1u;
   const UINT Topology = TopologyFor(_Type);
   if (Topology != BoundTopology) {
     BoundTopology = Topology;
@@ -344,6 +414,7 @@ void D3D11CommandContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, U
       Buffers.AllocateAndCopy(ContextIndex, _IndexStride, Count, _Indices, TRUE, IndexOffset, bError, TRUE);
   if (!Vertices || !Indices || bError || !Vertices->Buffer || !Indices->Buffer) return;
   DeviceContext->IASetVertexBuffers(0, 1, &Vertices->Buffer, &_VertexStride, &VertexOffset);
+  DirtyStreams |= 1u;
   DeviceContext->IASetIndexBuffer(Indices->Buffer, _IndexStride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT,
                                   IndexOffset);
   const UINT Topology = TopologyFor(_Type);

@@ -5,6 +5,7 @@
 
 #include "D3D11.h"
 #include "D3D11Commands.h"
+#include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "D3D11Util.h"
 #include "PdRenderSwitches.h"
@@ -154,7 +155,9 @@ void D3D11CommandContext::SubmitCommandList(INT _List) {
 D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
     : Factory(_Factory), FeatureLevel(_FeatureLevel),
       NumContexts(Clamp(RenderContextCount, 1, (INT)MaxSceneRecordingThreads)),
-      Lists(std::make_unique<FPassLists>(NumContexts)) {
+      Lists(std::make_unique<FPassLists>(NumContexts)), DeviceSlot(std::make_shared<D3D11DeviceSlot>()),
+      Declarations(std::make_unique<D3D11VertexDeclarationCache>()),
+      BoundShaderStates(std::make_shared<D3D11BoundShaderStateCache>()) {
   if (Factory) Factory->AddRef();
 
   // The pool configured for texture streaming, then the one the adapter's memory allows.
@@ -193,6 +196,7 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
 
 D3D11Rhi::~D3D11Rhi() {
   DrawRecords.reset();
+  Declarations->Empty();
   ReleaseDevice();
   DestroyRenderingContexts();
   if (Factory) Factory->Release();
@@ -324,6 +328,7 @@ void D3D11Rhi::BeginDrawingViewport(FViewportRHIParamRef Viewport) {
   if (ImmediateContext && Viewport) {
     ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
     ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
+    if (ThreadContexts[0]) ThreadContexts[0]->NoteBoundTarget(BackBuffer);
     D3D11_VIEWPORT Whole;
     Whole.Width = (FLOAT)Viewport->SizeX;
     Whole.Height = (FLOAT)Viewport->SizeY;
@@ -343,5 +348,91 @@ void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent,
   for (D3D11CommandContext* Context : ThreadContexts) {
     if (Context) Context->InvalidateBindings();
   }
+  if (ImmediateContext && ThreadContexts[0]) ThreadContexts[0]->NoteBoundTarget(GetPortServices().GetPortBackBufferSurface(1));
   if (bPresent) GetPortServices().PresentPortFrame();
+}
+
+// ---- resources ----
+
+D3D11ResourceSite D3D11Rhi::MakeSite() const { return {GetTracker(), DeviceSlot}; }
+
+FVertexDeclarationRHIRef D3D11Rhi::CreateVertexDeclaration(const FVertexDeclarationElementList& _Elements) {
+  return Declarations->Find(GetTracker(), _Elements);
+}
+
+FVertexShaderRHIRef D3D11Rhi::CreateVertexShader(const TArray<BYTE>& _Code) {
+  return new D3D11VertexShader(MakeSite(), _Code);
+}
+
+FPixelShaderRHIRef D3D11Rhi::CreatePixelShader(const TArray<BYTE>& _Code) {
+  return new D3D11PixelShader(MakeSite(), _Code);
+}
+
+FBoundShaderStateRHIRef D3D11Rhi::CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration,
+                                                         const DWORD* _Strides, FVertexShaderRHIParamRef _VertexShader,
+                                                         FPixelShaderRHIParamRef _PixelShader,
+                                                         FHullShaderRHIParamRef _HullShader,
+                                                         FDomainShaderRHIParamRef _DomainShader) {
+  const D3D11BoundShaderStateCache::FKey Key = D3D11BoundShaderStateCache::MakeKey(
+      _Declaration, _Strides, _VertexShader, _PixelShader, _HullShader, _DomainShader);
+  std::lock_guard<std::mutex> Guard(BoundShaderStates->Mutex);
+  if (FBoundShaderStateRHIRef Found = BoundShaderStates->Find(Key)) return Found;
+  D3D11BoundShaderState* State = new D3D11BoundShaderState(GetTracker(), BoundShaderStates, _Declaration, _Strides,
+                                                           _VertexShader, _PixelShader, _HullShader, _DomainShader);
+  BoundShaderStates->Add(Key, State);
+  FBoundShaderStateRHIRef Result = State;
+  // The layout is made with the state, on the device there is.
+  State->GetInputLayout();
+  return Result;
+}
+
+FIndexBufferRHIRef D3D11Rhi::CreateIndexBuffer(UINT _Stride, UINT _Size, const void* _InitialData, DWORD _Usage) {
+  checkf(_Stride == 2 || _Stride == 4, "Index buffers hold 16- or 32-bit indices, not %u bytes", _Stride);
+  return new D3D11IndexBuffer(MakeSite(), _Stride, _Size, _InitialData, _Usage);
+}
+
+void* D3D11Rhi::LockIndexBuffer(FIndexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size) {
+  checkf(_Buffer, "Lock of a null index buffer");
+  return static_cast<D3D11IndexBuffer*>(_Buffer)->Data.Lock(_Offset, _Size, TEXT("An index buffer"));
+}
+
+void D3D11Rhi::UnlockIndexBuffer(FIndexBufferRHIParamRef _Buffer) {
+  checkf(_Buffer, "Unlock of a null index buffer");
+  static_cast<D3D11IndexBuffer*>(_Buffer)->Data.Unlock(TEXT("An index buffer"));
+}
+
+FVertexBufferRHIRef D3D11Rhi::CreateVertexBuffer(UINT _Size, const void* _InitialData, DWORD _Usage) {
+  return new D3D11VertexBuffer(MakeSite(), _Size, _InitialData, _Usage);
+}
+
+void* D3D11Rhi::LockVertexBuffer(FVertexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size, UBOOL) {
+  checkf(_Buffer, "Lock of a null vertex buffer");
+  return static_cast<D3D11VertexBuffer*>(_Buffer)->Data.Lock(_Offset, _Size, TEXT("A vertex buffer"));
+}
+
+void D3D11Rhi::UnlockVertexBuffer(FVertexBufferRHIParamRef _Buffer) {
+  checkf(_Buffer, "Unlock of a null vertex buffer");
+  static_cast<D3D11VertexBuffer*>(_Buffer)->Data.Unlock(TEXT("A vertex buffer"));
+}
+
+FTexture2DRHIRef D3D11Rhi::CreateTexture2D(UINT _SizeX, UINT _SizeY, EPixelFormat _Format, UINT _NumMips,
+                                           DWORD _Flags) {
+  checkf(_NumMips > 0, "A texture needs at least one mip");
+  return new D3D11Texture2D(MakeSite(), _SizeX, _SizeY, _NumMips, _Format, _Flags);
+}
+
+void* D3D11Rhi::LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL, UINT& _OutStride) {
+  checkf(_Texture, "Lock of a null texture");
+  return static_cast<D3D11Texture2D*>(_Texture)->Data.Lock(_MipIndex, _OutStride);
+}
+
+void D3D11Rhi::UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) {
+  checkf(_Texture, "Unlock of a null texture");
+  static_cast<D3D11Texture2D*>(_Texture)->Data.Unlock(_MipIndex);
+}
+
+FSurfaceRHIRef D3D11Rhi::CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
+                                                 FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
+                                                 const TCHAR* _Usage) {
+  return new D3D11Surface(MakeSite(), _SizeX, _SizeY, _Format, _Flags, _ResolveTarget, _Usage);
 }

@@ -1,6 +1,7 @@
 // The port's device: adopted with the first viewport, released with the RHI or when it is lost.
 #include "D3D11.h"
 #include "D3D11Drv.h"
+#include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "PortServices.h"
 #include "WinDxgi.h"
@@ -30,6 +31,8 @@ void D3D11Rhi::AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context)
   ShaderConstants->CreateDeviceBuffers(Device);
   DynamicBuffers->SetDevice(Device, ImmediateContext);
   StateCache->SetDevice(Device);
+  DeviceSlot->Device.store(Device);
+  DeviceSlot->Context.store(ImmediateContext);
   if (Device) {
     D3D11_QUERY_DESC Desc;
     Desc.Query = D3D11_QUERY_EVENT;
@@ -47,6 +50,10 @@ void D3D11Rhi::ReleaseDevice() {
   ShaderConstants->ReleaseDeviceBuffers();
   DynamicBuffers->ReleasePages();
   StateCache->ReleaseAll();
+  // Every resource gives its Direct3D objects back; a new device makes them again at their next use.
+  DeviceSlot->Device.store(nullptr);
+  DeviceSlot->Context.store(nullptr);
+  DeviceSlot->Registry.ReleaseAll();
   if (GpuFence) GpuFence->Release();
   GpuFence = nullptr;
   if (ImmediateContext) ImmediateContext->Release();

@@ -153,6 +153,7 @@ class ID3D11Query : public ID3D11Asynchronous {};
 
 enum : uint32_t {
   D3D11_INPUT_PER_VERTEX_DATA = 0,
+  D3D11_INPUT_PER_INSTANCE_DATA = 1,
 };
 
 struct D3D11_INPUT_ELEMENT_DESC {
@@ -272,6 +273,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
   virtual void OMSetBlendState(ID3D11BlendState* State, const float BlendFactor[4], uint32_t SampleMask) = 0;
   virtual void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t StencilRef) = 0;
+  // Fills a render target with one colour.
+  virtual void ClearRenderTargetView(ID3D11RenderTargetView* View, const float Color[4]) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
   virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
@@ -381,6 +384,8 @@ struct FD3D11Counters {
   uint32_t QueriesCreated = 0;
   uint32_t Draws = 0;
   uint32_t QueryPolls = 0;
+  uint32_t Clears = 0;  // render-target clears
+  uint32_t InputLayoutsCreated = 0;
 };
 FD3D11Counters GetD3D11Counters();
 

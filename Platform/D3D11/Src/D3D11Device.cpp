@@ -238,6 +238,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     StencilRef = InStencilRef;
   }
 
+  void ClearRenderTargetView(ID3D11RenderTargetView* View, const float*) override {
+    if (View) Count([](FD3D11Counters& C) { ++C.Clears; });
+  }
   void Draw(uint32_t VertexCount, uint32_t StartVertex) override { RecordDraw(VertexCount, StartVertex, false); }
   void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
     RecordDraw(IndexCount, StartIndex, true);
@@ -462,6 +465,7 @@ class FDevice final : public ID3D11Device {
       if (!Elements[Index].SemanticName || Elements[Index].Format == DXGI_FORMAT_UNKNOWN) return E_INVALIDARG;
     }
     if (Refuses(D3D11Fail_InputLayout)) return E_FAIL;
+    Count([](FD3D11Counters& C) { ++C.InputLayoutsCreated; });
     return Hand(new FInputLayout(), Out);
   }
 

@@ -28,24 +28,14 @@ struct FNullRHITracker {
   }
 };
 
+QWORD AddNullRHIResource(FNullRHITracker& Tracker, FNullRHIResourceRecord Record) {
+  return Tracker.Add(std::move(Record));
+}
+void RemoveNullRHIResource(FNullRHITracker& Tracker, QWORD Serial, ERHIResourceType Type) {
+  Tracker.Remove(Serial, Type);
+}
+
 namespace {
-
-// A resource kind of the null RHI: registers with the tracker for its life.
-template <class BaseType> class TNullRHIResource : public BaseType {
-public:
-  template <class... ArgTypes>
-  TNullRHIResource(const std::shared_ptr<FNullRHITracker>& InTracker, FNullRHIResourceRecord Record, ArgTypes&&... Args)
-      : BaseType(std::forward<ArgTypes>(Args)...), Tracker(InTracker) {
-    Record.Type = this->GetResourceType();
-    Record.Resource = this;
-    Serial = Tracker->Add(std::move(Record));
-  }
-  ~TNullRHIResource() override { Tracker->Remove(Serial, this->GetResourceType()); }
-
-private:
-  std::shared_ptr<FNullRHITracker> Tracker;
-  QWORD Serial = 0;
-};
 
 // Lockable memory, allocated at the first lock unless there was initial data.
 struct FNullLockableData {
