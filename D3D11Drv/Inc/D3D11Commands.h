@@ -39,6 +39,9 @@ public:
   void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) override;
   void SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) override;
   void SetColorWriteMask(DWORD _Mask) override;
+  // A surface's contents into the texture it resolves to; a texture into another.
+  void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) override;
+  void CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) override;
   void Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth, UBOOL _bClearStencil,
              DWORD _Stencil) override;
   void SetRasterizerState(FRasterizerStateRHIParamRef _State) override;

@@ -16,7 +16,9 @@
 #include <vector>
 
 class D3D11CommandContext;
+class D3D11EventQuery;
 class D3D11BoundShaderStateCache;
+class D3D11ReleasedTexturePool;
 class D3D11StateCache;
 class D3D11VertexDeclarationCache;
 struct D3D11DeviceSlot;
@@ -46,7 +48,18 @@ public:
   ~D3D11Rhi() override;
   const TCHAR* GetName() const override { return TEXT("D3D11Drv"); }
 
+  // The port's size and window are the viewport's; what the engine passes is used only without them.
   FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
+  void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
+  // The per-frame reset, at the start of drawing and after each present: every context binds all
+  // again, a new filtering setting remakes the samplers, the released-texture pool is trimmed.
+  void ResetFrameBindings();
+  void TrimTexturePool();
+  // The alternate-frame GPU that draws this frame, and the next one: 0 with one GPU.
+  INT GetAlternateFrameIndex() const { return AlternateFrameIndex; }
+  INT GetNextAlternateFrameIndex() const { return NextAlternateFrameIndex; }
+  void AdvanceAlternateFrame();
+  D3D11ReleasedTexturePool& GetTexturePool();
   void BeginDrawingViewport(FViewportRHIParamRef Viewport) override;
   void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override;
   void RecoverLostDevice() override;
@@ -114,6 +127,10 @@ public:
   INT GetCommandListState(INT _List) const;
 
   D3D11StateCache& GetStateCache() { return *StateCache; }
+  FCriticalSection& GetImmediateContextLock() { return ImmediateContextLock; }
+  // The engine's statistic of the CPU's waits for the GPU (the cycles of appCycles64).
+  QWORD GetGpuWaitCycles() const { return GpuWaitCycles.load(); }
+  void AddGpuWaitCycles(QWORD _Cycles) { GpuWaitCycles.fetch_add(_Cycles); }
 
   std::atomic<INT> ComputeDOFBlurs{0};
 
@@ -130,7 +147,8 @@ private:
   const DWORD FeatureLevel;
   ID3D11Device* Device = nullptr;
   ID3D11DeviceContext* ImmediateContext = nullptr;
-  ID3D11Query* GpuFence = nullptr;
+  std::unique_ptr<D3D11EventQuery> GpuFence;
+  std::atomic<QWORD> GpuWaitCycles{0};
   UBOOL bDeviceInitialized = FALSE;
   std::atomic<bool> bDeviceLost{false};
   // Fixed when the RHI is made: the contexts that exist (1 to 5).
@@ -147,6 +165,8 @@ private:
   std::atomic<INT> DrawRecordCounter{0};
   // The device the resources make their objects on, and the caches of declarations and bound states.
   std::shared_ptr<D3D11DeviceSlot> DeviceSlot;
+  INT AlternateFrameIndex = 0;
+  INT NextAlternateFrameIndex = 0;
   std::unique_ptr<D3D11VertexDeclarationCache> Declarations;
   std::shared_ptr<D3D11BoundShaderStateCache> BoundShaderStates;
   D3D11ResourceSite MakeSite() const;

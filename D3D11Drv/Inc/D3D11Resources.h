@@ -40,12 +40,47 @@ private:
   std::set<D3D11DeviceObjectOwner*> Owners;
 };
 
+// 2D textures without a render-target view that the engine let go, with their views: a later
+// texture of exactly the same description takes one back instead of making a new one. Bounded by
+// size and age (TrimTexturePool, once a frame).
+class D3D11ReleasedTexturePool {
+public:
+  static constexpr SQWORD MaxBytes = 256ll << 20;
+  static constexpr DWORD MaxAgeMilliseconds = 60000;
+  // TRUE with the entry's texture and view (their references pass to the caller); the entry must
+  // have a view exactly when one is asked for.
+  UBOOL Take(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView, ID3D11Texture2D** _OutTexture,
+             ID3D11ShaderResourceView** _OutView);
+  // Takes over the references.
+  void Return(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View, const D3D11_TEXTURE2D_DESC& _Desc,
+              SQWORD _Bytes);
+  void Trim();
+  void Empty();
+  SQWORD GetTotalBytes();
+  INT Num();
+
+private:
+  struct FEntry {
+    ID3D11Texture2D* Texture = nullptr;
+    ID3D11ShaderResourceView* View = nullptr;
+    D3D11_TEXTURE2D_DESC Desc;
+    DWORD Tick = 0;
+    SQWORD Bytes = 0;
+  };
+  static void Release(FEntry& _Entry);
+  // Textures go on whichever thread drops the last reference.
+  std::mutex Mutex;
+  std::vector<FEntry> Entries;
+  SQWORD TotalBytes = 0;
+};
+
 // The device the resources make their Direct3D objects on (null while there is none), shared with
 // them so that resources outliving the RHI find none.
 struct D3D11DeviceSlot {
   std::atomic<ID3D11Device*> Device{nullptr};
   std::atomic<ID3D11DeviceContext*> Context{nullptr};
   D3D11DeviceObjectRegistry Registry;
+  D3D11ReleasedTexturePool TexturePool;
 };
 
 struct D3D11ResourceSite {
@@ -216,6 +251,9 @@ public:
   // The locked bytes of a mip (kept on the CPU) and their pitch; the unlock uploads them.
   void* Lock(UINT _MipIndex, UINT& _OutStride);
   void Unlock(UINT _MipIndex);
+  // Draws into a view made elsewhere (the port's game image), holding a reference to it; no
+  // texture of its own is made.
+  void AdoptTargetView(ID3D11RenderTargetView* _View);
 
 private:
   void Create();
@@ -225,6 +263,7 @@ private:
   const EPixelFormat Format;
   const DWORD Flags;
   const UBOOL bTarget;
+  UBOOL bExternal = FALSE;
   std::mutex Mutex;
   std::vector<std::vector<BYTE>> Levels;
   std::vector<UBOOL> LockedLevels;
@@ -233,18 +272,28 @@ private:
   ID3D11RenderTargetView* TargetView = nullptr;
 };
 
+// Counted in AllocatedTextureMemory while it lives, unless it is a target or a depth texture.
 class D3D11Texture2D final : public TNullRHIResource<FRHITexture2D> {
 public:
   D3D11Texture2D(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips, EPixelFormat _Format,
                  DWORD _Flags);
+  ~D3D11Texture2D() override;
   D3D11TextureData Data;
+
+private:
+  SQWORD CountedBytes = 0;
 };
+
+UBOOL IsDepthFormat(EPixelFormat _Format);
 
 // A targetable surface draws into its own texture (a back buffer into the port's game image).
 class D3D11Surface final : public TNullRHIResource<FRHISurface> {
 public:
   D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, EPixelFormat _Format, DWORD _Flags,
                FRHITexture* _ResolveTarget, const TCHAR* _Usage);
+  // A back buffer over a view of the port's (null: one that draws nowhere).
+  D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
+               const TCHAR* _Usage);
   D3D11TextureData Data;
 };
 

@@ -74,6 +74,26 @@ void D3D11CommandContext::SetColorWriteMask(DWORD _Mask) {
   WriteMask = (BYTE)(_Mask & 15u);
 }
 
+void D3D11CommandContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) {
+  FForwardingThreadRenderContext::CopyToResolveTarget(_Surface, _bKeepOriginalSurface);
+  auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
+  auto* Resolved = Surface ? dynamic_cast<D3D11Texture2D*>(Surface->ResolveTargetTexture.GetReference()) : nullptr;
+  if (!DeviceContext || !Resolved) return;
+  ID3D11Texture2D* Source = Surface->Data.GetTexture();
+  ID3D11Texture2D* Destination = Resolved->Data.GetTexture();
+  if (Source && Destination) DeviceContext->CopyResource(Destination, Source);
+}
+
+void D3D11CommandContext::CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) {
+  FForwardingThreadRenderContext::CopyTexture(_Destination, _Source);
+  auto* Destination = dynamic_cast<D3D11Texture2D*>(_Destination);
+  auto* Source = dynamic_cast<D3D11Texture2D*>(_Source);
+  if (!DeviceContext || !Destination || !Source) return;
+  ID3D11Texture2D* To = Destination->Data.GetTexture();
+  ID3D11Texture2D* From = Source->Data.GetTexture();
+  if (To && From) DeviceContext->CopyResource(To, From);
+}
+
 void D3D11CommandContext::Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
                                 UBOOL _bClearStencil, DWORD _Stencil) {
   FForwardingThreadRenderContext::Clear(_bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
@@ -155,9 +175,9 @@ void D3D11CommandContext::SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT
 void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) {
   FForwardingThreadRenderContext::SetRenderTarget(_Color, _Depth);
   if (DeviceContext) {
-    ID3D11RenderTargetView* View = !_Color              ? nullptr
-                                   : _Color->bBackBuffer ? GetPortServices().GetPortBackBufferSurface(1)
-                                                         : GetD3D11TargetView(_Color);
+    ID3D11RenderTargetView* View = GetD3D11TargetView(_Color);
+    // A back buffer of the engine's own draws into the port's game image.
+    if (!View && _Color && _Color->bBackBuffer) View = GetPortServices().GetPortBackBufferSurface(1);
     BoundTarget = View;
     DeviceContext->OMSetRenderTargets(View ? 1 : 0, &View, nullptr);
   }

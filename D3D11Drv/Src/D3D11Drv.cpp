@@ -5,9 +5,11 @@
 
 #include "D3D11.h"
 #include "D3D11Commands.h"
+#include "D3D11Query.h"
 #include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "D3D11Util.h"
+#include "D3D11Viewport.h"
 #include "PdRenderSwitches.h"
 #include "PortServices.h"
 #include "RHI.h"
@@ -292,14 +294,9 @@ void D3D11Rhi::WaitForGpu() {
     FlushRenderingCommands();
     return;
   }
-  if (!ImmediateContext || !GpuFence) return;
-  ImmediateContext->End(GpuFence);
-  for (;;) {
-    uint32_t Done = 0;
-    const HRESULT Result = ImmediateContext->GetData(GpuFence, &Done, sizeof(Done), 0);
-    if (Result == S_OK || NoteQueryResult(Result) || Result != S_FALSE) return;
-    YieldThread();
-  }
+  if (!GpuFence) return;
+  GpuFence->IssueEvent();
+  GpuFence->WaitForEvent();
 }
 
 UBOOL D3D11Rhi::GetTextureMemoryStats(INT& AllocatedMemorySize, INT& AvailableMemorySize,
@@ -317,39 +314,46 @@ void D3D11Rhi::BeginDrawingViewport(FViewportRHIParamRef Viewport) {
   FNullDynamicRHI::BeginDrawingViewport(Viewport);
   ShaderConstants->ResetFrame();
   DynamicBuffers->ResetFrame();
+  ResetFrameBindings();
+  // The frame draws into the game image, over the whole viewport, from a minimum depth of 0.5.
+  if (Viewport && ThreadContexts[0]) {
+    ThreadContexts[0]->SetRenderTarget(GetViewportBackBuffer(Viewport), nullptr);
+    ThreadContexts[0]->SetViewport(0, 0, 0.5f, Viewport->SizeX, Viewport->SizeY, 1.f);
+  }
+}
+
+void D3D11Rhi::ResetFrameBindings() {
+  for (D3D11CommandContext* Context : ThreadContexts) {
+    if (Context) Context->InvalidateBindings();
+  }
   // A new filtering setting reaches the samplers at the next frame: they are made again under it.
-  if (GetPortServices().TakeTextureFilteringChanged(TRUE)) {
-    StateCache->RecreateSamplerStates();
-    for (D3D11CommandContext* Context : ThreadContexts) {
-      if (Context) Context->InvalidateBindings();
-    }
-  }
-  // The frame draws into the game image, over the whole viewport.
-  if (ImmediateContext && Viewport) {
-    ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
-    ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
-    if (ThreadContexts[0]) ThreadContexts[0]->NoteBoundTarget(BackBuffer);
-    D3D11_VIEWPORT Whole;
-    Whole.Width = (FLOAT)Viewport->SizeX;
-    Whole.Height = (FLOAT)Viewport->SizeY;
-    Whole.MaxDepth = 1.f;
-    if (Viewport->SizeX > 0 && Viewport->SizeY > 0) ImmediateContext->RSSetViewports(1, &Whole);
-  }
+  if (GetPortServices().TakeTextureFilteringChanged(TRUE)) StateCache->RecreateSamplerStates();
+  TrimTexturePool();
+}
+
+void D3D11Rhi::TrimTexturePool() { DeviceSlot->TexturePool.Trim(); }
+
+D3D11ReleasedTexturePool& D3D11Rhi::GetTexturePool() { return DeviceSlot->TexturePool; }
+
+void D3D11Rhi::AdvanceAlternateFrame() {
+  const INT Count = Max(GetAlternateFrameGPUCount(), 1);
+  AlternateFrameIndex = (AlternateFrameIndex + 1) % Count;
+  NextAlternateFrameIndex = (AlternateFrameIndex + 1) % Count;
 }
 
 void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) {
   FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
-  // Only the rendering thread's context drives the immediate context between frames.
+  // Each context that drives a device context starts again from the back buffer alone.
   if (ImmediateContext) {
     ImmediateContext->ClearState();
-    ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
+    ID3D11RenderTargetView* BackBuffer = GetD3D11TargetView(GetViewportBackBuffer(Viewport));
     ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
+    if (ThreadContexts[0]) ThreadContexts[0]->NoteBoundTarget(BackBuffer);
   }
   for (D3D11CommandContext* Context : ThreadContexts) {
     if (Context) Context->InvalidateBindings();
   }
-  if (ImmediateContext && ThreadContexts[0]) ThreadContexts[0]->NoteBoundTarget(GetPortServices().GetPortBackBufferSurface(1));
-  if (bPresent) GetPortServices().PresentPortFrame();
+  if (bPresent && Viewport) static_cast<D3D11Viewport*>(Viewport)->Present(bLockToVsync);
 }
 
 // ---- resources ----

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "D3D11Drv.h"
 #include "D3DX11.h"
+#include "UnClock.h"
 #include "UnErrors.h"
 #include "UnMathBase.h"
 
@@ -50,6 +52,73 @@ void D3D11DeviceObjectRegistry::Remove(D3D11DeviceObjectOwner* _Owner) {
 void D3D11DeviceObjectRegistry::ReleaseAll() {
   std::lock_guard<std::mutex> Guard(Mutex);
   for (D3D11DeviceObjectOwner* Owner : Owners) Owner->ReleaseDeviceObjects();
+}
+
+// ---- the released-texture pool ----
+
+void D3D11ReleasedTexturePool::Release(FEntry& _Entry) {
+  ReleaseObject(_Entry.View);
+  ReleaseObject(_Entry.Texture);
+}
+
+UBOOL D3D11ReleasedTexturePool::Take(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView,
+                                     ID3D11Texture2D** _OutTexture, ID3D11ShaderResourceView** _OutView) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  for (auto It = Entries.begin(); It != Entries.end(); ++It) {
+    if ((It->View != nullptr) != (_bWithView != 0) || memcmp(&It->Desc, &_Desc, sizeof(_Desc)) != 0) continue;
+    *_OutTexture = It->Texture;
+    *_OutView = It->View;
+    TotalBytes -= It->Bytes;
+    Entries.erase(It);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void D3D11ReleasedTexturePool::Return(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View,
+                                      const D3D11_TEXTURE2D_DESC& _Desc, SQWORD _Bytes) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  FEntry Entry;
+  Entry.Texture = _Texture;
+  Entry.View = _View;
+  Entry.Desc = _Desc;
+  Entry.Tick = appMilliseconds();
+  Entry.Bytes = _Bytes;
+  Entries.push_back(Entry);
+  TotalBytes += _Bytes;
+}
+
+void D3D11ReleasedTexturePool::Trim() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  while (TotalBytes > MaxBytes && !Entries.empty()) {
+    TotalBytes -= Entries.front().Bytes;
+    Release(Entries.front());
+    Entries.erase(Entries.begin());
+  }
+  const DWORD Now = appMilliseconds();
+  for (size_t Index = Entries.size(); Index-- > 0;) {
+    if ((DWORD)(Now - Entries[Index].Tick) < MaxAgeMilliseconds) continue;
+    TotalBytes -= Entries[Index].Bytes;
+    Release(Entries[Index]);
+    Entries.erase(Entries.begin() + (ptrdiff_t)Index);
+  }
+}
+
+void D3D11ReleasedTexturePool::Empty() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  for (FEntry& Entry : Entries) Release(Entry);
+  Entries.clear();
+  TotalBytes = 0;
+}
+
+SQWORD D3D11ReleasedTexturePool::GetTotalBytes() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  return TotalBytes;
+}
+
+INT D3D11ReleasedTexturePool::Num() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  return (INT)Entries.size();
 }
 
 // ---- vertex declarations ----
@@ -368,6 +437,15 @@ D3D11TextureData::D3D11TextureData(const D3D11ResourceSite& _Site, UINT _SizeX, 
 
 D3D11TextureData::~D3D11TextureData() {
   Site.Slot->Registry.Remove(this);
+  // A texture without a target view lives on in the pool while the device does.
+  if (Texture && !TargetView && !bExternal && Site.GetDevice()) {
+    D3D11_TEXTURE2D_DESC Desc;
+    Texture->GetDesc(&Desc);
+    const SQWORD Bytes = IsDepthFormat(Format) ? 0 : (SQWORD)CalcTextureSize(SizeX, SizeY, Format, NumMips);
+    Site.Slot->TexturePool.Return(Texture, ShaderView, Desc, Bytes);
+    Texture = nullptr;
+    ShaderView = nullptr;
+  }
   ReleaseDeviceObjects();
 }
 
@@ -378,32 +456,44 @@ void D3D11TextureData::ReleaseDeviceObjects() {
   ReleaseObject(Texture);
 }
 
+void D3D11TextureData::AdoptTargetView(ID3D11RenderTargetView* _View) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  bExternal = TRUE;
+  if (_View) _View->AddRef();
+  ReleaseObject(TargetView);
+  TargetView = _View;
+}
+
 void D3D11TextureData::Create() {
   ID3D11Device* Device = Site.GetDevice();
-  if (Texture || !Device || SizeX == 0 || SizeY == 0) return;
+  if (bExternal || Texture || !Device || SizeX == 0 || SizeY == 0) return;
   const DXGI_FORMAT PlatformFormat =
       Format > PF_Unknown && Format < PF_MAX ? (DXGI_FORMAT)GPixelFormats[Format].PlatformFormat : DXGI_FORMAT_UNKNOWN;
   if (PlatformFormat == DXGI_FORMAT_UNKNOWN) return;
-  const UBOOL bDepth = Format == PF_DepthStencil || Format == PF_ShadowDepth || Format == PF_FilteredShadowDepth ||
-                       Format == PF_D24;
+  const UBOOL bDepth = IsDepthFormat(Format);
   D3D11_TEXTURE2D_DESC Desc;
   Desc.Width = SizeX;
   Desc.Height = SizeY;
   Desc.MipLevels = NumMips;
   Desc.Format = PlatformFormat;
   Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget && !bDepth ? D3D11_BIND_RENDER_TARGET : 0u);
-  D3D11_SUBRESOURCE_DATA Initial;
-  const UBOOL bHasData = !Levels.empty() && !Levels[0].empty();
-  if (bHasData) {
-    Initial.pSysMem = Levels[0].data();
-    Initial.SysMemPitch = CalcTextureMipPitch(SizeX, Format, 0);
+  const UBOOL bTargetView = bTarget && !bDepth;
+  // A texture the engine let go of with this description is taken back as it is.
+  if (bTargetView || !Site.Slot->TexturePool.Take(Desc, TRUE, &Texture, &ShaderView)) {
+    if (Device->CreateTexture2D(&Desc, nullptr, &Texture) != S_OK) {
+      Texture = nullptr;
+      return;
+    }
+    if (Device->CreateShaderResourceView(Texture, nullptr, &ShaderView) != S_OK) ShaderView = nullptr;
   }
-  if (Device->CreateTexture2D(&Desc, bHasData ? &Initial : nullptr, &Texture) != S_OK) {
-    Texture = nullptr;
-    return;
+  // What was locked before the device was there is uploaded now.
+  ID3D11DeviceContext* Context = Site.GetContext();
+  for (size_t Mip = 0; Context && Mip < Levels.size(); ++Mip) {
+    if (Levels[Mip].empty()) continue;
+    Context->UpdateSubresource(Texture, (uint32_t)Mip, nullptr, Levels[Mip].data(),
+                               CalcTextureMipPitch(SizeX, Format, (UINT)Mip), 0);
   }
-  if (Device->CreateShaderResourceView(Texture, nullptr, &ShaderView) != S_OK) ShaderView = nullptr;
-  if (bTarget && !bDepth && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
+  if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
     TargetView = nullptr;
   }
 }
@@ -452,11 +542,23 @@ void D3D11TextureData::Unlock(UINT _MipIndex) {
   }
 }
 
+UBOOL IsDepthFormat(EPixelFormat _Format) {
+  return _Format == PF_DepthStencil || _Format == PF_ShadowDepth || _Format == PF_FilteredShadowDepth ||
+         _Format == PF_D24;
+}
+
 D3D11Texture2D::D3D11Texture2D(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips,
                                EPixelFormat _Format, DWORD _Flags)
     : TNullRHIResource(_Site.Tracker, TextureRecord(_SizeX, _SizeY, _NumMips, _Format, _Flags), _SizeX, _SizeY, _NumMips,
                        _Format, _Flags),
-      Data(_Site, _SizeX, _SizeY, _NumMips, _Format, _Flags, (_Flags & TexCreate_ResolveTargetable) != 0) {}
+      Data(_Site, _SizeX, _SizeY, _NumMips, _Format, _Flags, (_Flags & TexCreate_ResolveTargetable) != 0) {
+  if (!(_Flags & TexCreate_ResolveTargetable) && !IsDepthFormat(_Format)) {
+    CountedBytes = (SQWORD)CalcTextureSize(_SizeX, _SizeY, _Format, _NumMips);
+    AllocatedTextureMemory.fetch_add(CountedBytes);
+  }
+}
+
+D3D11Texture2D::~D3D11Texture2D() { AllocatedTextureMemory.fetch_sub(CountedBytes); }
 
 D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
                            DWORD _Flags, FRHITexture* _ResolveTarget, const TCHAR* _Usage)
@@ -468,6 +570,19 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
                        }(),
                        _SizeX, _SizeY, _Format, _Flags, _ResolveTarget, FALSE, _Usage),
       Data(_Site, _SizeX, _SizeY, 1, _Format, _Flags, TRUE) {}
+
+D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
+                           const TCHAR* _Usage)
+    : TNullRHIResource(_Site.Tracker,
+                       [&] {
+                         FNullRHIResourceRecord Record = TextureRecord(_SizeX, _SizeY, 1, PF_A8R8G8B8, 0);
+                         Record.UsageName = _Usage;
+                         return Record;
+                       }(),
+                       _SizeX, _SizeY, PF_A8R8G8B8, 0u, nullptr, TRUE, _Usage),
+      Data(_Site, _SizeX, _SizeY, 1, PF_A8R8G8B8, 0, TRUE) {
+  Data.AdoptTargetView(_View);
+}
 
 ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {
   auto* Texture = dynamic_cast<D3D11Texture2D*>(_Texture);

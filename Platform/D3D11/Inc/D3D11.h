@@ -273,6 +273,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
   virtual void OMSetBlendState(ID3D11BlendState* State, const float BlendFactor[4], uint32_t SampleMask) = 0;
   virtual void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t StencilRef) = 0;
+  // Copies one resource into another of its kind, size and format family.
+  virtual void CopyResource(ID3D11Resource* Destination, ID3D11Resource* Source) = 0;
   // Fills a render target with one colour.
   virtual void ClearRenderTargetView(ID3D11RenderTargetView* View, const float Color[4]) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
@@ -385,6 +387,7 @@ struct FD3D11Counters {
   uint32_t Draws = 0;
   uint32_t QueryPolls = 0;
   uint32_t Clears = 0;  // render-target clears
+  uint32_t Copies = 0;  // resource copies
   uint32_t InputLayoutsCreated = 0;
 };
 FD3D11Counters GetD3D11Counters();

@@ -238,6 +238,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     StencilRef = InStencilRef;
   }
 
+  void CopyResource(ID3D11Resource* Destination, ID3D11Resource* Source) override {
+    if (Destination && Source && Destination != Source) Count([](FD3D11Counters& C) { ++C.Copies; });
+  }
   void ClearRenderTargetView(ID3D11RenderTargetView* View, const float*) override {
     if (View) Count([](FD3D11Counters& C) { ++C.Clears; });
   }

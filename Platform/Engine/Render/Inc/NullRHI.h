@@ -88,6 +88,13 @@ private:
   QWORD Serial = 0;
 };
 
+// A viewport of the null RHI: its back buffer is drawn into while the viewport is.
+class FNullViewport : public TNullRHIResource<FRHIViewport> {
+public:
+  using TNullRHIResource::TNullRHIResource;
+  FSurfaceRHIRef BackBuffer;
+};
+
 // The null RHI's one context. The bound state is kept as plain pointers, for comparison: binding
 // holds no reference. It records no pass lists.
 class FNullRHICommandContext : public FThreadRenderContext {

@@ -91,11 +91,6 @@ public:
 typedef TNullTexture<FRHITexture2D> FNullTexture2D;
 typedef TNullTexture<FRHITextureCube> FNullTextureCube;
 
-class FNullViewport : public TNullRHIResource<FRHIViewport> {
-public:
-  using TNullRHIResource::TNullRHIResource;
-  FSurfaceRHIRef BackBuffer;
-};
 
 FNullRHIResourceRecord SizedRecord(UINT SizeX, UINT SizeY, UINT NumMips, EPixelFormat Format, DWORD Flags) {
   FNullRHIResourceRecord Record;
