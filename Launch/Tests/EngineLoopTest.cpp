@@ -1154,6 +1154,7 @@ public:
     // The last frame's draws are recorded with what they drew with.
     if (Frames == 59) Recorder = std::make_unique<FD3D11DrawRecorder>();
     const uint32_t ClearsBefore = GetD3D11Counters().Clears;
+    const uint32_t CopiesBefore = GetD3D11Counters().Copies;
     FEngineLoop::Tick();
     const DWORD Count = RHIGetLastFrameDrawCount();
     Empty += Count == 0;
@@ -1175,6 +1176,12 @@ public:
       Targeted += Draw.RenderTarget != nullptr;
       Textured += Draw.ShaderResource != nullptr;
     }
+    // Depth-only passes draw without a colour target.
+    INT DepthOnly = 0;
+    if (Rhi) {
+      for (const FNullRHIDrawCall& Call : Rhi->GetLastFrameDrawCalls()) DepthOnly += Call.RenderTarget == nullptr;
+    }
+    const uint32_t Copies = GetD3D11Counters().Copies - CopiesBefore;
     const INT Recorded = (INT)Draws.size();
     Draws.clear();
     Recorder.reset();
@@ -1182,11 +1189,13 @@ public:
     char Text[300];
     snprintf(Text, sizeof(Text), "rhi=%s empty=%d drawn=%d shaded=%d laid-out=%d targeted=%d textured=%d cleared=%d released=%d",
              Name.c_str(), Empty, (int)(Sum > 0 && DeviceDraws >= Sum), (int)(Recorded > 0 && Shaded == Recorded),
-             (int)(Recorded > 0 && Laid == Recorded), (int)(Recorded > 0 && Targeted == Recorded), (int)(Textured > 0),
+             (int)(Recorded > 0 && Laid == Recorded), (int)(Recorded > 0 && Targeted == Recorded - DepthOnly), (int)(Textured > 0),
              (int)(Clears > 0), (int)(GetD3D11Counters().ObjectsAlive == ObjectsBefore));
     Emit(Text);
-    fprintf(stderr, " [%llu draws, %u on the device; last frame %d: %d shaded, %d laid out, %d targeted, %d textured, %u clears]",
-            (unsigned long long)Sum, DeviceDraws, Recorded, Shaded, Laid, Targeted, Textured, Clears);
+    fprintf(stderr,
+            " [%llu draws, %u on the device; last frame %d: %d shaded, %d laid out, %d targeted, %d depth only, %d "
+            "textured, %u clears, %u copies]",
+            (unsigned long long)Sum, DeviceDraws, Recorded, Shaded, Laid, Targeted, DepthOnly, Textured, Clears, Copies);
     fflush(nullptr);
     _exit(0);
   }
