@@ -52,6 +52,8 @@ public:
   void SetVertexShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
+  // Colour targets 1 to 3 beside target 0 (null unbinds one).
+  void SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) override;
   void SetBlendState(FBlendStateRHIParamRef _State) override;
   void SetColorWriteEnable(UBOOL _bEnable) override;
   void SetDepthState(FDepthStateRHIParamRef _State) override;
@@ -80,7 +82,11 @@ public:
   // the frame's state was cleared).
   void InvalidateBindings();
   // The frame bound this target on the device context (the back buffer).
-  void NoteBoundTarget(ID3D11RenderTargetView* _View) { BoundTarget = _View; }
+  void NoteBoundTarget(ID3D11RenderTargetView* _View) {
+    BoundTarget = _View;
+    BoundTargets[0] = _View;
+    BoundTargets[1] = BoundTargets[2] = BoundTargets[3] = nullptr;
+  }
   // The device context draws go to; null while there is none.
   ID3D11DeviceContext* GetDeviceContext() const { return DeviceContext; }
   INT GetContextIndex() const { return ContextIndex; }
@@ -144,6 +150,8 @@ private:
   DWORD DirtyTextures = 0;
   ID3D11ShaderResourceView* BoundTextures[MaxPixelSamplers] = {};
   ID3D11RenderTargetView* BoundTarget = nullptr;
+  ID3D11RenderTargetView* BoundTargets[4] = {};
+  void BindTargets();
 
   // The pending draw from memory.
   std::unique_ptr<BYTE[]> ScratchBlock;

@@ -144,6 +144,15 @@ void D3D11CommandContext::ApplyViewport() {
 void D3D11CommandContext::SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY) {
   FForwardingThreadRenderContext::SetScissorRect(_bEnable, _MinX, _MinY, _MaxX, _MaxY);
   bScissor = _bEnable;
+  if (!_bEnable || !DeviceContext) return;
+  // Passes laid out in UI units are clipped at the UI scale.
+  const FLOAT Scale = GetPerThreadRenderState().UiScaleActive ? GetPortServices().GetPortUIScale() : 1.f;
+  D3D11_RECT Rect;
+  Rect.left = (int32_t)((FLOAT)_MinX * Scale);
+  Rect.top = (int32_t)((FLOAT)_MinY * Scale);
+  Rect.right = (int32_t)((FLOAT)_MaxX * Scale);
+  Rect.bottom = (int32_t)((FLOAT)_MaxY * Scale);
+  DeviceContext->RSSetScissorRects(1, &Rect);
 }
 
 void D3D11CommandContext::SetBoundShaderState(FBoundShaderStateRHIParamRef _State) {
@@ -179,7 +188,14 @@ void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRH
     // A back buffer of the engine's own draws into the port's game image.
     if (!View && _Color && _Color->bBackBuffer) View = GetPortServices().GetPortBackBufferSurface(1);
     BoundTarget = View;
-    DeviceContext->OMSetRenderTargets(View ? 1 : 0, &View, nullptr);
+    BoundTargets[0] = View;
+    for (INT Index = 1; Index < 4; ++Index) BoundTargets[Index] = nullptr;
+    // No texture stays bound that may be the new target: the next draw binds its textures again.
+    static ID3D11ShaderResourceView* const NoViews[MaxPixelSamplers] = {};
+    DeviceContext->PSSetShaderResources(0, MaxPixelSamplers, NoViews);
+    for (ID3D11ShaderResourceView*& Bound : BoundTextures) Bound = nullptr;
+    DirtyTextures = (1u << MaxPixelSamplers) - 1;
+    BindTargets();
   }
   // The viewport: the one being drawn, within each target that is set.
   UINT SizeX = 0;
@@ -194,6 +210,21 @@ void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRH
     SizeY = Min(SizeY, Target->SizeY);
   }
   SetViewport(0, 0, 0.f, SizeX, SizeY, 1.f);
+}
+
+void D3D11CommandContext::BindTargets() {
+  UINT Count = 0;
+  for (UINT Index = 0; Index < 4; ++Index) {
+    if (BoundTargets[Index]) Count = Index + 1;
+  }
+  DeviceContext->OMSetRenderTargets(Count, BoundTargets, nullptr);
+}
+
+void D3D11CommandContext::SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) {
+  FForwardingThreadRenderContext::SetMRTRenderTarget(_Target, _Index);
+  if (!DeviceContext || _Index < 1 || _Index > 3) return;
+  BoundTargets[_Index] = GetD3D11TargetView(_Target);
+  BindTargets();
 }
 
 void D3D11CommandContext::SetBlendState(FBlendStateRHIParamRef _State) {

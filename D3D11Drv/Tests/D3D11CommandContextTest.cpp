@@ -471,4 +471,35 @@ TEST_F(D3D11CommandContextTest, ReleasingTheDeviceTakesEveryResourcesObjectsAndA
   EXPECT_NE(Vertices->Data.GetBuffer(), nullptr);
 }
 
+TEST_F(D3D11CommandContextTest, ScissorsFollowTheUiScaleAndFurtherTargetsBindBesideTheFirstUntilTheNextTarget) {
+  Port.UIScale = 1.5f;
+  GetPerThreadRenderState().UiScaleActive = 1;
+  Context->SetScissorRect(TRUE, 10, 20, 101, 201);
+  GetPerThreadRenderState().UiScaleActive = 0;
+  D3D11_RECT Rect;
+  uint32_t Count = 1;
+  Port.DeviceContext->RSGetScissorRects(&Count, &Rect);
+  ASSERT_EQ(Count, 1u);
+  EXPECT_EQ(Rect.left, 15);
+  EXPECT_EQ(Rect.top, 30);
+  EXPECT_EQ(Rect.right, 151);
+  EXPECT_EQ(Rect.bottom, 301);
+
+  FSurfaceRHIRef First = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, nullptr, 0, TEXT("GBufferA"));
+  FSurfaceRHIRef Second = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, nullptr, 0, TEXT("GBufferB"));
+  FTexture2DRHIRef Texture = RHI->CreateTexture2D(4, 4, PF_A8R8G8B8, 1, 0);
+  Context->SetPixelTexture(0, Texture);
+  Context->SetRenderTarget(First, nullptr);
+  Context->SetMRTRenderTarget(Second, 2);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  Context->SetRenderTarget(First, nullptr);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 2u);
+  EXPECT_EQ(Recorded[0].NumRenderTargets, 2u);
+  EXPECT_EQ(Recorded[1].NumRenderTargets, 1u);
+  // The texture was unbound with each new target and bound again by the draws.
+  EXPECT_EQ(Recorded[1].ShaderResource, GetD3D11ShaderView(Texture));
+}
+
 }  // namespace

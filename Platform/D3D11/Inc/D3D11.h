@@ -227,6 +227,13 @@ struct D3D11_MAPPED_SUBRESOURCE {
   uint32_t DepthPitch = 0;
 };
 
+struct D3D11_RECT {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
 struct D3D11_VIEWPORT {
   float TopLeftX = 0.0f;
   float TopLeftY = 0.0f;
@@ -270,6 +277,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void* DepthStencil) = 0;
   virtual void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
+  virtual void RSSetScissorRects(uint32_t NumRects, const D3D11_RECT* Rects) = 0;
+  virtual void RSGetScissorRects(uint32_t* NumRects, D3D11_RECT* Rects) = 0;
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
   virtual void OMSetBlendState(ID3D11BlendState* State, const float BlendFactor[4], uint32_t SampleMask) = 0;
   virtual void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t StencilRef) = 0;
@@ -396,6 +405,7 @@ FD3D11Counters GetD3D11Counters();
 // gone since).
 struct FD3D11DrawRecord {
   const ID3D11RenderTargetView* RenderTarget = nullptr;
+  uint32_t NumRenderTargets = 0;
   const ID3D11VertexShader* VertexShader = nullptr;
   const ID3D11PixelShader* PixelShader = nullptr;
   const ID3D11ShaderResourceView* ShaderResource = nullptr;  // pixel-shader slot 0

@@ -221,6 +221,17 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   }
   void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void*) override {
     RenderTarget.Reset(NumViews > 0 && Views ? Views[0] : nullptr);
+    NumRenderTargets = 0;
+    for (uint32_t Index = 0; Views && Index < NumViews; ++Index) NumRenderTargets += Views[Index] != nullptr;
+  }
+  void RSSetScissorRects(uint32_t NumRects, const D3D11_RECT* Rects) override {
+    NumScissorRects = Rects ? std::min<uint32_t>(NumRects, 1) : 0;
+    if (NumScissorRects) ScissorRect = Rects[0];
+  }
+  void RSGetScissorRects(uint32_t* NumRects, D3D11_RECT* Rects) override {
+    if (!NumRects) return;
+    if (Rects && *NumRects > 0 && NumScissorRects) Rects[0] = ScissorRect;
+    *NumRects = NumScissorRects;
   }
   void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) override {
     bHasViewport = NumViewports > 0 && Viewports;
@@ -255,6 +266,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     Record.bIndexed = bIndexed;
     Record.IndexFormat = bIndexed ? IndexFormat : 0;
     Record.RenderTarget = RenderTarget.Get();
+    Record.NumRenderTargets = NumRenderTargets;
     Record.VertexShader = VertexShader.Get();
     Record.PixelShader = PixelShader.Get();
     Record.ShaderResource = ShaderResource.Get();
@@ -347,6 +359,8 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     IndexFormat = 0;
     Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     RenderTarget.Reset(nullptr);
+    NumRenderTargets = 0;
+    NumScissorRects = 0;
     Rasterizer.Reset(nullptr);
     Blend.Reset(nullptr);
     DepthStencil.Reset(nullptr);
@@ -389,6 +403,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   uint32_t IndexFormat = 0;
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   TRef<ID3D11RenderTargetView> RenderTarget;
+  uint32_t NumRenderTargets = 0;
+  uint32_t NumScissorRects = 0;
+  D3D11_RECT ScissorRect;
   TRef<ID3D11RasterizerState> Rasterizer;
   TRef<ID3D11BlendState> Blend;
   TRef<ID3D11DepthStencilState> DepthStencil;
