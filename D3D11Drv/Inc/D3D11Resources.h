@@ -254,6 +254,9 @@ public:
   // Draws into a view made elsewhere (the port's game image), holding a reference to it; no
   // texture of its own is made.
   void AdoptTargetView(ID3D11RenderTargetView* _View);
+  // Makes its views on another's texture (a surface that draws straight into the texture it
+  // resolves to); that one must outlive this.
+  void ShareTextureOf(D3D11TextureData* _Owner) { SharedFrom = _Owner; }
 
 private:
   void Create();
@@ -264,6 +267,7 @@ private:
   const DWORD Flags;
   const UBOOL bTarget;
   UBOOL bExternal = FALSE;
+  D3D11TextureData* SharedFrom = nullptr;
   std::mutex Mutex;
   std::vector<std::vector<BYTE>> Levels;
   std::vector<UBOOL> LockedLevels;

@@ -81,7 +81,8 @@ void D3D11CommandContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOO
   if (!DeviceContext || !Resolved) return;
   ID3D11Texture2D* Source = Surface->Data.GetTexture();
   ID3D11Texture2D* Destination = Resolved->Data.GetTexture();
-  if (Source && Destination) DeviceContext->CopyResource(Destination, Source);
+  // A surface drawn straight into its texture has nothing to copy.
+  if (Source && Destination && Source != Destination) DeviceContext->CopyResource(Destination, Source);
 }
 
 void D3D11CommandContext::CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) {

@@ -438,7 +438,7 @@ D3D11TextureData::D3D11TextureData(const D3D11ResourceSite& _Site, UINT _SizeX, 
 D3D11TextureData::~D3D11TextureData() {
   Site.Slot->Registry.Remove(this);
   // A texture without a target view lives on in the pool while the device does.
-  if (Texture && !TargetView && !bExternal && Site.GetDevice()) {
+  if (Texture && !TargetView && !bExternal && !SharedFrom && Site.GetDevice()) {
     D3D11_TEXTURE2D_DESC Desc;
     Texture->GetDesc(&Desc);
     const SQWORD Bytes = IsDepthFormat(Format) ? 0 : (SQWORD)CalcTextureSize(SizeX, SizeY, Format, NumMips);
@@ -478,6 +478,13 @@ void D3D11TextureData::Create() {
   Desc.Format = PlatformFormat;
   Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget && !bDepth ? D3D11_BIND_RENDER_TARGET : 0u);
   const UBOOL bTargetView = bTarget && !bDepth;
+  if (SharedFrom) {
+    Texture = SharedFrom->GetTexture();
+    if (!Texture) return;
+    Texture->AddRef();
+    if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) TargetView = nullptr;
+    return;
+  }
   // A texture the engine let go of with this description is taken back as it is.
   if (bTargetView || !Site.Slot->TexturePool.Take(Desc, TRUE, &Texture, &ShaderView)) {
     if (Device->CreateTexture2D(&Desc, nullptr, &Texture) != S_OK) {
@@ -569,7 +576,11 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
                          return Record;
                        }(),
                        _SizeX, _SizeY, _Format, _Flags, _ResolveTarget, FALSE, _Usage),
-      Data(_Site, _SizeX, _SizeY, 1, _Format, _Flags, TRUE) {}
+      Data(_Site, _SizeX, _SizeY, 1, _Format, _Flags, TRUE) {
+  // Without a texture of its own asked for, it draws straight into the texture it resolves to.
+  auto* Resolved = dynamic_cast<D3D11Texture2D*>(_ResolveTarget);
+  if (Resolved && !(_Flags & TargetSurfCreate_Dedicated)) Data.ShareTextureOf(&Resolved->Data);
+}
 
 D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
                            const TCHAR* _Usage)

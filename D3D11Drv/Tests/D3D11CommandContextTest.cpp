@@ -502,4 +502,20 @@ TEST_F(D3D11CommandContextTest, ScissorsFollowTheUiScaleAndFurtherTargetsBindBes
   EXPECT_EQ(Recorded[1].ShaderResource, GetD3D11ShaderView(Texture));
 }
 
+TEST_F(D3D11CommandContextTest, ASurfaceWithoutATextureOfItsOwnDrawsIntoItsResolveTextureAndResolvesNothing) {
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(64, 64, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Shared = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, 0, TEXT("Shared"));
+  FSurfaceRHIRef Dedicated =
+      RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, TargetSurfCreate_Dedicated, TEXT("Dedicated"));
+  auto* SharedSurface = static_cast<D3D11Surface*>(Shared.GetReference());
+  auto* Texture = static_cast<D3D11Texture2D*>(Resolved.GetReference());
+  EXPECT_EQ(SharedSurface->Data.GetTexture(), Texture->Data.GetTexture());
+  EXPECT_NE(static_cast<D3D11Surface*>(Dedicated.GetReference())->Data.GetTexture(), Texture->Data.GetTexture());
+  const uint32_t CopiesBefore = GetD3D11Counters().Copies;
+  Context->CopyToResolveTarget(Shared, FALSE);
+  EXPECT_EQ(GetD3D11Counters().Copies, CopiesBefore);
+  Context->CopyToResolveTarget(Dedicated, FALSE);
+  EXPECT_EQ(GetD3D11Counters().Copies, CopiesBefore + 1);
+}
+
 }  // namespace
