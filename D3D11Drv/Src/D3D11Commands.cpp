@@ -436,7 +436,8 @@ void D3D11CommandContext::DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _Nu
       Buffers.AllocateAndCopy(ContextIndex, _Stride, Count, _Vertices, FALSE, Offset, bError, TRUE);
   if (!Page || bError || !Page->Buffer) return;
   DeviceContext->IASetVertexBuffers(0, 1, &Page->Buffer, &_Stride, &Offset);
-  DirtyStreams |= 1u;
+  // The engine's stream 0 is bound again by the next draw that has one.
+  if (Streams[0]) DirtyStreams |= 1u;
   const UINT Topology = TopologyFor(_Type);
   if (Topology != BoundTopology) {
     BoundTopology = Topology;
@@ -466,7 +467,7 @@ void D3D11CommandContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, U
       Buffers.AllocateAndCopy(ContextIndex, _IndexStride, Count, _Indices, TRUE, IndexOffset, bError, TRUE);
   if (!Vertices || !Indices || bError || !Vertices->Buffer || !Indices->Buffer) return;
   DeviceContext->IASetVertexBuffers(0, 1, &Vertices->Buffer, &_VertexStride, &VertexOffset);
-  DirtyStreams |= 1u;
+  if (Streams[0]) DirtyStreams |= 1u;
   DeviceContext->IASetIndexBuffer(Indices->Buffer, _IndexStride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT,
                                   IndexOffset);
   const UINT Topology = TopologyFor(_Type);

@@ -68,7 +68,17 @@ enum : uint32_t {
 // ---- objects ----
 
 class ID3D11DeviceChild : public IDXGIObject {};
-class ID3D11Resource : public ID3D11DeviceChild {};
+
+enum D3D11_RESOURCE_DIMENSION : uint32_t {
+  D3D11_RESOURCE_DIMENSION_UNKNOWN = 0,
+  D3D11_RESOURCE_DIMENSION_BUFFER = 1,
+  D3D11_RESOURCE_DIMENSION_TEXTURE2D = 3,
+};
+
+class ID3D11Resource : public ID3D11DeviceChild {
+ public:
+  virtual void GetType(D3D11_RESOURCE_DIMENSION* Dimension) = 0;
+};
 
 struct D3D11_TEXTURE2D_DESC {
   uint32_t Width = 0;

@@ -99,6 +99,9 @@ bool IsTypeless(DXGI_FORMAT Format) {
 class FTexture2D final : public TChild<ID3D11Texture2D> {
  public:
   explicit FTexture2D(const D3D11_TEXTURE2D_DESC& InDesc) : Desc(InDesc) {}
+  void GetType(D3D11_RESOURCE_DIMENSION* Out) override {
+    if (Out) *Out = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+  }
   void GetDesc(D3D11_TEXTURE2D_DESC* Out) override {
     if (Out) *Out = Desc;
   }
@@ -112,6 +115,9 @@ class FBuffer final : public TChild<ID3D11Buffer> {
   FBuffer(const D3D11_BUFFER_DESC& InDesc, const void* Initial) : Desc(InDesc), Bytes(InDesc.ByteWidth) {
     if (Initial) memcpy(Bytes.data(), Initial, Bytes.size());
   }
+  void GetType(D3D11_RESOURCE_DIMENSION* Out) override {
+    if (Out) *Out = D3D11_RESOURCE_DIMENSION_BUFFER;
+  }
   void GetDesc(D3D11_BUFFER_DESC* Out) override {
     if (Out) *Out = Desc;
   }
@@ -123,20 +129,14 @@ class FBuffer final : public TChild<ID3D11Buffer> {
     std::lock_guard<std::mutex> Lock(Mutex);
     if (Data) memcpy(Bytes.data(), Data, Bytes.size());
   }
-  // Where the mapping context writes until it unmaps; null while it is mapped already.
+  // Where the mapping context writes until it unmaps; null while it is mapped already. One
+  // context maps a buffer at a time: the flag alone keeps a second one out.
   uint8_t* Map(bool bDiscard) {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    if (bMapped) return nullptr;
-    bMapped = true;
+    if (bMapped.exchange(true)) return nullptr;
     if (bDiscard) memset(Bytes.data(), 0, Bytes.size());
     return Bytes.data();
   }
-  bool Unmap() {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    const bool bWasMapped = bMapped;
-    bMapped = false;
-    return bWasMapped;
-  }
+  bool Unmap() { return bMapped.exchange(false); }
   uint32_t Usage() const { return Desc.Usage; }
   size_t Size() const { return Bytes.size(); }
 
@@ -144,8 +144,16 @@ class FBuffer final : public TChild<ID3D11Buffer> {
   D3D11_BUFFER_DESC Desc;
   std::mutex Mutex;
   std::vector<uint8_t> Bytes;
-  bool bMapped = false;
+  std::atomic<bool> bMapped{false};
 };
+
+// Every buffer of this layer is an FBuffer.
+FBuffer* AsBuffer(ID3D11Resource* Resource) {
+  if (!Resource) return nullptr;
+  D3D11_RESOURCE_DIMENSION Dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+  Resource->GetType(&Dimension);
+  return Dimension == D3D11_RESOURCE_DIMENSION_BUFFER ? static_cast<FBuffer*>(Resource) : nullptr;
+}
 
 template <class FInterface, class FDesc> class TView final : public TChild<FInterface> {
  public:
@@ -293,7 +301,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
 
   HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t,
               D3D11_MAPPED_SUBRESOURCE* Mapped) override {
-    FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
+    FBuffer* Buffer = AsBuffer(Resource);
     if (!Buffer || !Mapped || Subresource != 0 ||
         (MapType != D3D11_MAP_WRITE_DISCARD && MapType != D3D11_MAP_WRITE_NO_OVERWRITE) ||
         Buffer->Usage() != D3D11_USAGE_DYNAMIC) {
@@ -309,12 +317,12 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   }
 
   void Unmap(ID3D11Resource* Resource, uint32_t) override {
-    if (FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource)) Buffer->Unmap();
+    if (FBuffer* Buffer = AsBuffer(Resource)) Buffer->Unmap();
   }
 
   void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
                          uint32_t) override {
-    FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
+    FBuffer* Buffer = AsBuffer(Resource);
     if (Buffer && Subresource == 0 && !Box && Buffer->Usage() == D3D11_USAGE_DEFAULT) Buffer->Write(Data);
   }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 // The bookkeeping outlives the RHI: resources still referenced when it is destroyed (globals
@@ -291,9 +292,10 @@ void FNullDynamicRHI::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bP
   std::lock_guard<std::mutex> Lock(FrameMutex);
   ++NumPresents;
   if (bLockToVsync) ++NumVsyncPresents;
-  LastDrawCalls = std::move(CurrentDrawCalls);
+  // The last frame's storage takes the next frame's records: no frame grows its list from nothing.
+  std::swap(LastDrawCalls, CurrentDrawCalls);
   CurrentDrawCalls.Reset();
-  LastClears = std::move(CurrentClears);
+  std::swap(LastClears, CurrentClears);
   CurrentClears.Reset();
   EndFrameDrawCallCount();
 }
