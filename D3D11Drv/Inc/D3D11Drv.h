@@ -17,6 +17,7 @@
 
 class D3D11CommandContext;
 class D3D11EventQuery;
+class BoundShaderStateRing;
 class D3D11BoundShaderStateCache;
 class D3D11ReleasedTexturePool;
 class D3D11StateCache;
@@ -60,6 +61,7 @@ public:
   INT GetNextAlternateFrameIndex() const { return NextAlternateFrameIndex; }
   void AdvanceAlternateFrame();
   D3D11ReleasedTexturePool& GetTexturePool();
+  BoundShaderStateRing& GetBoundShaderStateRing() { return *BoundStateRing; }
   void BeginDrawingViewport(FViewportRHIParamRef Viewport) override;
   void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override;
   void RecoverLostDevice() override;
@@ -169,6 +171,7 @@ private:
   INT NextAlternateFrameIndex = 0;
   std::unique_ptr<D3D11VertexDeclarationCache> Declarations;
   std::shared_ptr<D3D11BoundShaderStateCache> BoundShaderStates;
+  std::unique_ptr<BoundShaderStateRing> BoundStateRing;
   D3D11ResourceSite MakeSite() const;
 };
 

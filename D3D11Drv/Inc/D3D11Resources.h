@@ -49,10 +49,10 @@ public:
   static constexpr DWORD MaxAgeMilliseconds = 60000;
   // TRUE with the entry's texture and view (their references pass to the caller); the entry must
   // have a view exactly when one is asked for.
-  UBOOL Take(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView, ID3D11Texture2D** _OutTexture,
+  UBOOL TakePooledTexture(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView, ID3D11Texture2D** _OutTexture,
              ID3D11ShaderResourceView** _OutView);
   // Takes over the references.
-  void Return(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View, const D3D11_TEXTURE2D_DESC& _Desc,
+  void ReturnTextureToPool(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View, const D3D11_TEXTURE2D_DESC& _Desc,
               SQWORD _Bytes);
   void Trim();
   void Empty();
@@ -197,6 +197,21 @@ public:
 
 private:
   std::map<FKey, D3D11BoundShaderState*> States;
+};
+
+// The states bound last: each binding keeps its state alive until this many later bindings passed
+// (a recorded list may still name it). Several threads push at once.
+class BoundShaderStateRing {
+public:
+  enum { NumEntries = 16384 };
+  void Push(FRHIBoundShaderState* _State);
+  // Releases every entry (with the device's objects).
+  void Empty();
+
+private:
+  std::atomic<DWORD> Cursor{0};
+  std::mutex Mutex;
+  FBoundShaderStateRHIRef Entries[NumEntries];
 };
 
 // ---- buffers ----

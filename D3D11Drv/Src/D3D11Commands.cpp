@@ -162,6 +162,7 @@ void D3D11CommandContext::SetBoundShaderState(FBoundShaderStateRHIParamRef _Stat
     ShaderState = _State;
     bShaderStateChanged = TRUE;
   }
+  Rhi.GetBoundShaderStateRing().Push(_State);
   bHullShaderBound = _State && _State->HullShader && GetPortServices().IsPortTessellationEnabled();
 }
 

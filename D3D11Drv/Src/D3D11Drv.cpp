@@ -159,7 +159,8 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
       NumContexts(Clamp(RenderContextCount, 1, (INT)MaxSceneRecordingThreads)),
       Lists(std::make_unique<FPassLists>(NumContexts)), DeviceSlot(std::make_shared<D3D11DeviceSlot>()),
       Declarations(std::make_unique<D3D11VertexDeclarationCache>()),
-      BoundShaderStates(std::make_shared<D3D11BoundShaderStateCache>()) {
+      BoundShaderStates(std::make_shared<D3D11BoundShaderStateCache>()),
+      BoundStateRing(std::make_unique<BoundShaderStateRing>()) {
   if (Factory) Factory->AddRef();
 
   // The pool configured for texture streaming, then the one the adapter's memory allows.
@@ -199,6 +200,7 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
 D3D11Rhi::~D3D11Rhi() {
   DrawRecords.reset();
   Declarations->Empty();
+  BoundStateRing->Empty();
   ReleaseDevice();
   DestroyRenderingContexts();
   if (Factory) Factory->Release();

@@ -65,6 +65,7 @@ void D3D11Rhi::ReleaseDevice() {
   DeviceSlot->Context.store(nullptr);
   DeviceSlot->Registry.ReleaseAll();
   DeviceSlot->TexturePool.Empty();
+  BoundStateRing->Empty();
   if (GpuFence) GpuFence->ReleaseDeviceObject();
   if (ImmediateContext) ImmediateContext->Release();
   ImmediateContext = nullptr;

@@ -61,7 +61,7 @@ void D3D11ReleasedTexturePool::Release(FEntry& _Entry) {
   ReleaseObject(_Entry.Texture);
 }
 
-UBOOL D3D11ReleasedTexturePool::Take(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView,
+UBOOL D3D11ReleasedTexturePool::TakePooledTexture(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView,
                                      ID3D11Texture2D** _OutTexture, ID3D11ShaderResourceView** _OutView) {
   std::lock_guard<std::mutex> Guard(Mutex);
   for (auto It = Entries.begin(); It != Entries.end(); ++It) {
@@ -75,7 +75,7 @@ UBOOL D3D11ReleasedTexturePool::Take(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _b
   return FALSE;
 }
 
-void D3D11ReleasedTexturePool::Return(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View,
+void D3D11ReleasedTexturePool::ReturnTextureToPool(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View,
                                       const D3D11_TEXTURE2D_DESC& _Desc, SQWORD _Bytes) {
   std::lock_guard<std::mutex> Guard(Mutex);
   FEntry Entry;
@@ -368,6 +368,33 @@ ID3D11PixelShader* D3D11BoundShaderState::GetPixelShader() {
   return Shader ? Shader->GetShader() : nullptr;
 }
 
+void BoundShaderStateRing::Push(FRHIBoundShaderState* _State) {
+  if (!_State) return;
+  DWORD Index = Cursor.load();
+  while (!Cursor.compare_exchange_weak(Index, (Index + 1) % NumEntries)) {
+  }
+  FBoundShaderStateRHIRef Previous;
+  {
+    // Two threads reach one entry only after a whole lap of the ring.
+    std::lock_guard<std::mutex> Guard(Mutex);
+    Previous = Entries[Index];
+    Entries[Index] = _State;
+  }
+}
+
+void BoundShaderStateRing::Empty() {
+  FBoundShaderStateRHIRef* Taken = new FBoundShaderStateRHIRef[NumEntries];
+  {
+    std::lock_guard<std::mutex> Guard(Mutex);
+    for (INT Index = 0; Index < NumEntries; ++Index) {
+      Taken[Index] = Entries[Index];
+      Entries[Index].SafeRelease();
+    }
+  }
+  // The states go outside the lock: their destruction takes the state cache's.
+  delete[] Taken;
+}
+
 // ---- buffers ----
 
 D3D11BufferData::D3D11BufferData(const D3D11ResourceSite& _Site, UINT _Size, const void* _Initial, UINT _BindFlags)
@@ -442,7 +469,7 @@ D3D11TextureData::~D3D11TextureData() {
     D3D11_TEXTURE2D_DESC Desc;
     Texture->GetDesc(&Desc);
     const SQWORD Bytes = IsDepthFormat(Format) ? 0 : (SQWORD)CalcTextureSize(SizeX, SizeY, Format, NumMips);
-    Site.Slot->TexturePool.Return(Texture, ShaderView, Desc, Bytes);
+    Site.Slot->TexturePool.ReturnTextureToPool(Texture, ShaderView, Desc, Bytes);
     Texture = nullptr;
     ShaderView = nullptr;
   }
@@ -486,7 +513,7 @@ void D3D11TextureData::Create() {
     return;
   }
   // A texture the engine let go of with this description is taken back as it is.
-  if (bTargetView || !Site.Slot->TexturePool.Take(Desc, TRUE, &Texture, &ShaderView)) {
+  if (bTargetView || !Site.Slot->TexturePool.TakePooledTexture(Desc, TRUE, &Texture, &ShaderView)) {
     if (Device->CreateTexture2D(&Desc, nullptr, &Texture) != S_OK) {
       Texture = nullptr;
       return;

@@ -518,4 +518,15 @@ TEST_F(D3D11CommandContextTest, ASurfaceWithoutATextureOfItsOwnDrawsIntoItsResol
   EXPECT_EQ(GetD3D11Counters().Copies, CopiesBefore + 1);
 }
 
+TEST_F(D3D11CommandContextTest, ABoundStateLivesOnInTheRingUntilTheDeviceGoes) {
+  const INT LiveBefore = RHI->GetNumLive(RRT_BoundShaderState);
+  FBoundShaderStateRHIRef State = MakeBoundState(FALSE);
+  Context->SetBoundShaderState(State);
+  Context->SetBoundShaderState(nullptr);
+  State.SafeRelease();
+  EXPECT_EQ(RHI->GetNumLive(RRT_BoundShaderState), LiveBefore + 1);
+  RHI->ReleaseDevice();
+  EXPECT_EQ(RHI->GetNumLive(RRT_BoundShaderState), LiveBefore);
+}
+
 }  // namespace
