@@ -9,6 +9,7 @@
 #include "UnClock.h"
 #include "UnErrors.h"
 #include "UnMathBase.h"
+#include "WinError.h"
 
 namespace {
 
