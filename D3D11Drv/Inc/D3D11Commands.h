@@ -12,13 +12,18 @@
 #include <memory>
 
 class ID3D11BlendState;
+class ID3D11Buffer;
+class ID3D11InputLayout;
+class ID3D11PixelShader;
+class ID3D11ShaderResourceView;
+class ID3D11VertexShader;
 class ID3D11DepthStencilState;
 class ID3D11DeviceContext;
 class ID3D11RasterizerState;
 class ID3D11SamplerState;
 class ID3D11RenderTargetView;
 
-enum { MaxPixelSamplers = 16 };
+enum { MaxPixelSamplers = 16, MaxVertexStreams = 8 };
 
 class D3D11CommandContext final : public FForwardingThreadRenderContext {
 public:
@@ -31,6 +36,14 @@ public:
   // The shares of every thread that has a context, in thread order; the next draw binds again.
   void ExecuteCommandList(INT _List) override;
 
+  void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) override;
+  void SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) override;
+  void SetColorWriteMask(DWORD _Mask) override;
+  // A surface's contents into the texture it resolves to; a texture into another.
+  void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) override;
+  void CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) override;
+  void Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth, UBOOL _bClearStencil,
+             DWORD _Stencil) override;
   void SetRasterizerState(FRasterizerStateRHIParamRef _State) override;
   void SetViewport(UINT _MinX, UINT _MinY, FLOAT _MinZ, UINT _MaxX, UINT _MaxY, FLOAT _MaxZ) override;
   void SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY) override;
@@ -39,6 +52,8 @@ public:
   void SetVertexShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
+  // Colour targets 1 to 3 beside target 0 (null unbinds one).
+  void SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) override;
   void SetBlendState(FBlendStateRHIParamRef _State) override;
   void SetColorWriteEnable(UBOOL _bEnable) override;
   void SetDepthState(FDepthStateRHIParamRef _State) override;
@@ -66,6 +81,12 @@ public:
   // Forgets what was bound: the next draw binds everything again (after a command list ran, or
   // the frame's state was cleared).
   void InvalidateBindings();
+  // The frame bound this target on the device context (the back buffer).
+  void NoteBoundTarget(ID3D11RenderTargetView* _View) {
+    BoundTarget = _View;
+    BoundTargets[0] = _View;
+    BoundTargets[1] = BoundTargets[2] = BoundTargets[3] = nullptr;
+  }
   // The device context draws go to; null while there is none.
   ID3D11DeviceContext* GetDeviceContext() const { return DeviceContext; }
   INT GetContextIndex() const { return ContextIndex; }
@@ -115,6 +136,22 @@ private:
   ID3D11RasterizerState* ResolvedRasterizer = nullptr;
   ID3D11SamplerState* BoundSamplers[MaxPixelSamplers] = {};
   UINT BoundTopology = ~0u;
+  // The shaders, streams, textures and target: requested, and what is bound.
+  FBoundShaderStateRHIRef ShaderState;
+  UBOOL bShaderStateChanged = TRUE;
+  ID3D11InputLayout* BoundLayout = nullptr;
+  ID3D11VertexShader* BoundVertexShader = nullptr;
+  ID3D11PixelShader* BoundPixelShader = nullptr;
+  FVertexBufferRHIRef Streams[MaxVertexStreams];
+  UINT StreamStrides[MaxVertexStreams] = {};
+  UINT StreamOffsets[MaxVertexStreams] = {};
+  DWORD DirtyStreams = 0;
+  FTextureRHIRef PixelTextures[MaxPixelSamplers];
+  DWORD DirtyTextures = 0;
+  ID3D11ShaderResourceView* BoundTextures[MaxPixelSamplers] = {};
+  ID3D11RenderTargetView* BoundTarget = nullptr;
+  ID3D11RenderTargetView* BoundTargets[4] = {};
+  void BindTargets();
 
   // The pending draw from memory.
   std::unique_ptr<BYTE[]> ScratchBlock;

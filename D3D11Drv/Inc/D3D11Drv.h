@@ -16,7 +16,14 @@
 #include <vector>
 
 class D3D11CommandContext;
+class D3D11EventQuery;
+class BoundShaderStateRing;
+class D3D11BoundShaderStateCache;
+class D3D11ReleasedTexturePool;
 class D3D11StateCache;
+class D3D11VertexDeclarationCache;
+struct D3D11DeviceSlot;
+struct D3D11ResourceSite;
 class FCriticalSection;
 class ID3D11Device;
 class ID3D11DeviceContext;
@@ -42,7 +49,19 @@ public:
   ~D3D11Rhi() override;
   const TCHAR* GetName() const override { return TEXT("D3D11Drv"); }
 
+  // The port's size and window are the viewport's; what the engine passes is used only without them.
   FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
+  void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
+  // The per-frame reset, at the start of drawing and after each present: every context binds all
+  // again, a new filtering setting remakes the samplers, the released-texture pool is trimmed.
+  void ResetFrameBindings();
+  void TrimTexturePool();
+  // The alternate-frame GPU that draws this frame, and the next one: 0 with one GPU.
+  INT GetAlternateFrameIndex() const { return AlternateFrameIndex; }
+  INT GetNextAlternateFrameIndex() const { return NextAlternateFrameIndex; }
+  void AdvanceAlternateFrame();
+  D3D11ReleasedTexturePool& GetTexturePool();
+  BoundShaderStateRing& GetBoundShaderStateRing() { return *BoundStateRing; }
   void BeginDrawingViewport(FViewportRHIParamRef Viewport) override;
   void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override;
   void RecoverLostDevice() override;
@@ -54,6 +73,29 @@ public:
   void ResetOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
   UBOOL GetOcclusionQueryResult(FOcclusionQueryRHIParamRef _Query, DWORD& _OutNumPixels, UBOOL _bWait) override;
   FRHICommandContext* GetDefaultContext() override;
+
+  // Resources with Direct3D objects (D3D11Resources.h).
+  FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& _Elements) override;
+  FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& _Code) override;
+  FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& _Code) override;
+  FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration, const DWORD* _Strides,
+                                                 FVertexShaderRHIParamRef _VertexShader,
+                                                 FPixelShaderRHIParamRef _PixelShader,
+                                                 FHullShaderRHIParamRef _HullShader,
+                                                 FDomainShaderRHIParamRef _DomainShader) override;
+  FIndexBufferRHIRef CreateIndexBuffer(UINT _Stride, UINT _Size, const void* _InitialData, DWORD _Usage) override;
+  void* LockIndexBuffer(FIndexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size) override;
+  void UnlockIndexBuffer(FIndexBufferRHIParamRef _Buffer) override;
+  FVertexBufferRHIRef CreateVertexBuffer(UINT _Size, const void* _InitialData, DWORD _Usage) override;
+  void* LockVertexBuffer(FVertexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size, UBOOL _bReadOnly) override;
+  void UnlockVertexBuffer(FVertexBufferRHIParamRef _Buffer) override;
+  FTexture2DRHIRef CreateTexture2D(UINT _SizeX, UINT _SizeY, EPixelFormat _Format, UINT _NumMips,
+                                   DWORD _Flags) override;
+  void* LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting, UINT& _OutStride) override;
+  void UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) override;
+  FSurfaceRHIRef CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
+                                         FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
+                                         const TCHAR* _Usage) override;
 
   FThreadRenderContext* GetThreadRenderContext(INT _Index) override;
   void ResetPassListBookkeeping(INT _NumRecordingThreads) override;
@@ -87,6 +129,10 @@ public:
   INT GetCommandListState(INT _List) const;
 
   D3D11StateCache& GetStateCache() { return *StateCache; }
+  FCriticalSection& GetImmediateContextLock() { return ImmediateContextLock; }
+  // The engine's statistic of the CPU's waits for the GPU (the cycles of appCycles64).
+  QWORD GetGpuWaitCycles() const { return GpuWaitCycles.load(); }
+  void AddGpuWaitCycles(QWORD _Cycles) { GpuWaitCycles.fetch_add(_Cycles); }
 
   std::atomic<INT> ComputeDOFBlurs{0};
 
@@ -103,7 +149,8 @@ private:
   const DWORD FeatureLevel;
   ID3D11Device* Device = nullptr;
   ID3D11DeviceContext* ImmediateContext = nullptr;
-  ID3D11Query* GpuFence = nullptr;
+  std::unique_ptr<D3D11EventQuery> GpuFence;
+  std::atomic<QWORD> GpuWaitCycles{0};
   UBOOL bDeviceInitialized = FALSE;
   std::atomic<bool> bDeviceLost{false};
   // Fixed when the RHI is made: the contexts that exist (1 to 5).
@@ -118,6 +165,14 @@ private:
   std::unique_ptr<DynamicBufferManager> DynamicBuffers;
   std::unique_ptr<D3D11StateCache> StateCache;
   std::atomic<INT> DrawRecordCounter{0};
+  // The device the resources make their objects on, and the caches of declarations and bound states.
+  std::shared_ptr<D3D11DeviceSlot> DeviceSlot;
+  INT AlternateFrameIndex = 0;
+  INT NextAlternateFrameIndex = 0;
+  std::unique_ptr<D3D11VertexDeclarationCache> Declarations;
+  std::shared_ptr<D3D11BoundShaderStateCache> BoundShaderStates;
+  std::unique_ptr<BoundShaderStateRing> BoundStateRing;
+  D3D11ResourceSite MakeSite() const;
 };
 
 // Makes a DXGI factory and the RHI over it for feature level 11.0 (null when that fails).

@@ -66,5 +66,7 @@ private:
   void Copy(ConstantShadow& _Shadow, UINT _Offset, UINT _NumBytes, const void* _Data);
 
   ConstantShadow Shadows[NumConstantBuffers][MaxSceneRecordingThreads];
+  // Per thread, a bit per buffer that may be dirty: a commit looks at those only.
+  DWORD DirtyBuffers[MaxSceneRecordingThreads] = {};
   ID3D11Buffer* DeviceBuffers[NumConstantBuffers][NumConstantSizeClasses] = {};
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "D3D11.h"
+#include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "PortServices.h"
 #include "UnErrors.h"
@@ -43,6 +44,63 @@ void D3D11CommandContext::InvalidateBindings() {
   bDepthStencilChanged = TRUE;
   ResolvedDepthStencil = nullptr;
   BoundDepthStencil = nullptr;
+  bShaderStateChanged = TRUE;
+  BoundLayout = nullptr;
+  BoundVertexShader = nullptr;
+  BoundPixelShader = nullptr;
+  DirtyStreams = (1u << MaxVertexStreams) - 1;
+  DirtyTextures = (1u << MaxPixelSamplers) - 1;
+  for (ID3D11ShaderResourceView*& View : BoundTextures) View = nullptr;
+}
+
+void D3D11CommandContext::SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) {
+  FForwardingThreadRenderContext::SetStreamSource(_Index, _Buffer, _Stride, _Offset);
+  if (_Index >= MaxVertexStreams) return;
+  Streams[_Index] = _Buffer;
+  StreamStrides[_Index] = _Stride;
+  StreamOffsets[_Index] = _Offset;
+  DirtyStreams |= 1u << _Index;
+}
+
+void D3D11CommandContext::SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) {
+  FForwardingThreadRenderContext::SetPixelTexture(_Index, _Texture);
+  if (_Index >= MaxPixelSamplers) return;
+  PixelTextures[_Index] = _Texture;
+  DirtyTextures |= 1u << _Index;
+}
+
+void D3D11CommandContext::SetColorWriteMask(DWORD _Mask) {
+  FForwardingThreadRenderContext::SetColorWriteMask(_Mask);
+  WriteMask = (BYTE)(_Mask & 15u);
+}
+
+void D3D11CommandContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) {
+  FForwardingThreadRenderContext::CopyToResolveTarget(_Surface, _bKeepOriginalSurface);
+  auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
+  auto* Resolved = Surface ? dynamic_cast<D3D11Texture2D*>(Surface->ResolveTargetTexture.GetReference()) : nullptr;
+  if (!DeviceContext || !Resolved) return;
+  ID3D11Texture2D* Source = Surface->Data.GetTexture();
+  ID3D11Texture2D* Destination = Resolved->Data.GetTexture();
+  // A surface drawn straight into its texture has nothing to copy.
+  if (Source && Destination && Source != Destination) DeviceContext->CopyResource(Destination, Source);
+}
+
+void D3D11CommandContext::CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) {
+  FForwardingThreadRenderContext::CopyTexture(_Destination, _Source);
+  auto* Destination = dynamic_cast<D3D11Texture2D*>(_Destination);
+  auto* Source = dynamic_cast<D3D11Texture2D*>(_Source);
+  if (!DeviceContext || !Destination || !Source) return;
+  ID3D11Texture2D* To = Destination->Data.GetTexture();
+  ID3D11Texture2D* From = Source->Data.GetTexture();
+  if (To && From) DeviceContext->CopyResource(To, From);
+}
+
+void D3D11CommandContext::Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
+                                UBOOL _bClearStencil, DWORD _Stencil) {
+  FForwardingThreadRenderContext::Clear(_bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
+  if (!DeviceContext || !_bClearColor || !BoundTarget) return;
+  const float Color[4] = {_Color.R, _Color.G, _Color.B, _Color.A};
+  DeviceContext->ClearRenderTargetView(BoundTarget, Color);
 }
 
 // ---- setters: remembered, committed by the next draw ----
@@ -87,10 +145,24 @@ void D3D11CommandContext::ApplyViewport() {
 void D3D11CommandContext::SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY) {
   FForwardingThreadRenderContext::SetScissorRect(_bEnable, _MinX, _MinY, _MaxX, _MaxY);
   bScissor = _bEnable;
+  if (!_bEnable || !DeviceContext) return;
+  // Passes laid out in UI units are clipped at the UI scale.
+  const FLOAT Scale = GetPerThreadRenderState().UiScaleActive ? GetPortServices().GetPortUIScale() : 1.f;
+  D3D11_RECT Rect;
+  Rect.left = (int32_t)((FLOAT)_MinX * Scale);
+  Rect.top = (int32_t)((FLOAT)_MinY * Scale);
+  Rect.right = (int32_t)((FLOAT)_MaxX * Scale);
+  Rect.bottom = (int32_t)((FLOAT)_MaxY * Scale);
+  DeviceContext->RSSetScissorRects(1, &Rect);
 }
 
 void D3D11CommandContext::SetBoundShaderState(FBoundShaderStateRHIParamRef _State) {
   FForwardingThreadRenderContext::SetBoundShaderState(_State);
+  if (_State != ShaderState.GetReference()) {
+    ShaderState = _State;
+    bShaderStateChanged = TRUE;
+  }
+  Rhi.GetBoundShaderStateRing().Push(_State);
   bHullShaderBound = _State && _State->HullShader && GetPortServices().IsPortTessellationEnabled();
 }
 
@@ -114,8 +186,18 @@ void D3D11CommandContext::SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT
 void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) {
   FForwardingThreadRenderContext::SetRenderTarget(_Color, _Depth);
   if (DeviceContext) {
-    ID3D11RenderTargetView* View = _Color && _Color->bBackBuffer ? GetPortServices().GetPortBackBufferSurface(1) : nullptr;
-    DeviceContext->OMSetRenderTargets(View ? 1 : 0, &View, nullptr);
+    ID3D11RenderTargetView* View = GetD3D11TargetView(_Color);
+    // A back buffer of the engine's own draws into the port's game image.
+    if (!View && _Color && _Color->bBackBuffer) View = GetPortServices().GetPortBackBufferSurface(1);
+    BoundTarget = View;
+    BoundTargets[0] = View;
+    for (INT Index = 1; Index < 4; ++Index) BoundTargets[Index] = nullptr;
+    // No texture stays bound that may be the new target: the next draw binds its textures again.
+    static ID3D11ShaderResourceView* const NoViews[MaxPixelSamplers] = {};
+    DeviceContext->PSSetShaderResources(0, MaxPixelSamplers, NoViews);
+    for (ID3D11ShaderResourceView*& Bound : BoundTextures) Bound = nullptr;
+    DirtyTextures = (1u << MaxPixelSamplers) - 1;
+    BindTargets();
   }
   // The viewport: the one being drawn, within each target that is set.
   UINT SizeX = 0;
@@ -130,6 +212,21 @@ void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRH
     SizeY = Min(SizeY, Target->SizeY);
   }
   SetViewport(0, 0, 0.f, SizeX, SizeY, 1.f);
+}
+
+void D3D11CommandContext::BindTargets() {
+  UINT Count = 0;
+  for (UINT Index = 0; Index < 4; ++Index) {
+    if (BoundTargets[Index]) Count = Index + 1;
+  }
+  DeviceContext->OMSetRenderTargets(Count, BoundTargets, nullptr);
+}
+
+void D3D11CommandContext::SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) {
+  FForwardingThreadRenderContext::SetMRTRenderTarget(_Target, _Index);
+  if (!DeviceContext || _Index < 1 || _Index > 3) return;
+  BoundTargets[_Index] = GetD3D11TargetView(_Target);
+  BindTargets();
 }
 
 void D3D11CommandContext::SetBlendState(FBlendStateRHIParamRef _State) {
@@ -222,6 +319,31 @@ void D3D11CommandContext::Commit() {
     DeviceContext->PSSetSamplers(Slot, 1, &Sampler);
   }
   DirtySamplers = 0;
+  if (bShaderStateChanged) {
+    bShaderStateChanged = FALSE;
+    auto* State = dynamic_cast<D3D11BoundShaderState*>(ShaderState.GetReference());
+    ID3D11InputLayout* Layout = State ? State->GetInputLayout() : nullptr;
+    ID3D11VertexShader* Vertex = State ? State->GetVertexShader() : nullptr;
+    ID3D11PixelShader* Pixel = State ? State->GetPixelShader() : nullptr;
+    if (Layout != BoundLayout) DeviceContext->IASetInputLayout(BoundLayout = Layout);
+    if (Vertex != BoundVertexShader) DeviceContext->VSSetShader(BoundVertexShader = Vertex, nullptr, 0);
+    if (Pixel != BoundPixelShader) DeviceContext->PSSetShader(BoundPixelShader = Pixel, nullptr, 0);
+  }
+  for (DWORD Dirty = DirtyStreams; Dirty; Dirty &= Dirty - 1) {
+    const UINT Slot = (UINT)__builtin_ctz(Dirty);
+    auto* Stream = dynamic_cast<D3D11VertexBuffer*>(Streams[Slot].GetReference());
+    ID3D11Buffer* Buffer = Stream ? Stream->Data.GetBuffer() : nullptr;
+    DeviceContext->IASetVertexBuffers(Slot, 1, &Buffer, &StreamStrides[Slot], &StreamOffsets[Slot]);
+  }
+  DirtyStreams = 0;
+  for (DWORD Dirty = DirtyTextures; Dirty; Dirty &= Dirty - 1) {
+    const UINT Slot = (UINT)__builtin_ctz(Dirty);
+    ID3D11ShaderResourceView* View = GetD3D11ShaderView(PixelTextures[Slot].GetReference());
+    if (View == BoundTextures[Slot]) continue;
+    BoundTextures[Slot] = View;
+    DeviceContext->PSSetShaderResources(Slot, 1, &View);
+  }
+  DirtyTextures = 0;
   Rhi.GetShaderConstants().Commit(ContextIndex, Rhi.GetImmediateContext(), DeviceContext);
 }
 
@@ -253,8 +375,8 @@ void D3D11CommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuf
     BoundTopology = Topology;
     DeviceContext->IASetPrimitiveTopology((D3D11_PRIMITIVE_TOPOLOGY)Topology);
   }
-  // Engine index buffers keep no Direct3D buffer yet: the format is bound without one.
-  DeviceContext->IASetIndexBuffer(nullptr,
+  auto* Indices = dynamic_cast<D3D11IndexBuffer*>(_IndexBuffer);
+  DeviceContext->IASetIndexBuffer(Indices ? Indices->Data.GetBuffer() : nullptr,
                                   _IndexBuffer && _IndexBuffer->Stride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT, 0);
   DeviceContext->DrawIndexed(Count, _StartIndex, _BaseVertex);
 }
@@ -315,6 +437,8 @@ void D3D11CommandContext::DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _Nu
       Buffers.AllocateAndCopy(ContextIndex, _Stride, Count, _Vertices, FALSE, Offset, bError, TRUE);
   if (!Page || bError || !Page->Buffer) return;
   DeviceContext->IASetVertexBuffers(0, 1, &Page->Buffer, &_Stride, &Offset);
+  // The engine's stream 0 is bound again by the next draw that has one.
+  if (Streams[0]) DirtyStreams |= 1u;
   const UINT Topology = TopologyFor(_Type);
   if (Topology != BoundTopology) {
     BoundTopology = Topology;
@@ -344,6 +468,7 @@ void D3D11CommandContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, U
       Buffers.AllocateAndCopy(ContextIndex, _IndexStride, Count, _Indices, TRUE, IndexOffset, bError, TRUE);
   if (!Vertices || !Indices || bError || !Vertices->Buffer || !Indices->Buffer) return;
   DeviceContext->IASetVertexBuffers(0, 1, &Vertices->Buffer, &_VertexStride, &VertexOffset);
+  if (Streams[0]) DirtyStreams |= 1u;
   DeviceContext->IASetIndexBuffer(Indices->Buffer, _IndexStride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT,
                                   IndexOffset);
   const UINT Topology = TopologyFor(_Type);

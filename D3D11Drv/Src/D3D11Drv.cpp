@@ -5,8 +5,11 @@
 
 #include "D3D11.h"
 #include "D3D11Commands.h"
+#include "D3D11Query.h"
+#include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "D3D11Util.h"
+#include "D3D11Viewport.h"
 #include "PdRenderSwitches.h"
 #include "PortServices.h"
 #include "RHI.h"
@@ -154,7 +157,10 @@ void D3D11CommandContext::SubmitCommandList(INT _List) {
 D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
     : Factory(_Factory), FeatureLevel(_FeatureLevel),
       NumContexts(Clamp(RenderContextCount, 1, (INT)MaxSceneRecordingThreads)),
-      Lists(std::make_unique<FPassLists>(NumContexts)) {
+      Lists(std::make_unique<FPassLists>(NumContexts)), DeviceSlot(std::make_shared<D3D11DeviceSlot>()),
+      Declarations(std::make_unique<D3D11VertexDeclarationCache>()),
+      BoundShaderStates(std::make_shared<D3D11BoundShaderStateCache>()),
+      BoundStateRing(std::make_unique<BoundShaderStateRing>()) {
   if (Factory) Factory->AddRef();
 
   // The pool configured for texture streaming, then the one the adapter's memory allows.
@@ -193,6 +199,8 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
 
 D3D11Rhi::~D3D11Rhi() {
   DrawRecords.reset();
+  Declarations->Empty();
+  BoundStateRing->Empty();
   ReleaseDevice();
   DestroyRenderingContexts();
   if (Factory) Factory->Release();
@@ -288,14 +296,9 @@ void D3D11Rhi::WaitForGpu() {
     FlushRenderingCommands();
     return;
   }
-  if (!ImmediateContext || !GpuFence) return;
-  ImmediateContext->End(GpuFence);
-  for (;;) {
-    uint32_t Done = 0;
-    const HRESULT Result = ImmediateContext->GetData(GpuFence, &Done, sizeof(Done), 0);
-    if (Result == S_OK || NoteQueryResult(Result) || Result != S_FALSE) return;
-    YieldThread();
-  }
+  if (!GpuFence) return;
+  GpuFence->IssueEvent();
+  GpuFence->WaitForEvent();
 }
 
 UBOOL D3D11Rhi::GetTextureMemoryStats(INT& AllocatedMemorySize, INT& AvailableMemorySize,
@@ -313,35 +316,129 @@ void D3D11Rhi::BeginDrawingViewport(FViewportRHIParamRef Viewport) {
   FNullDynamicRHI::BeginDrawingViewport(Viewport);
   ShaderConstants->ResetFrame();
   DynamicBuffers->ResetFrame();
+  ResetFrameBindings();
+  // The frame draws into the game image, over the whole viewport, from a minimum depth of 0.5.
+  if (Viewport && ThreadContexts[0]) {
+    ThreadContexts[0]->SetRenderTarget(GetViewportBackBuffer(Viewport), nullptr);
+    ThreadContexts[0]->SetViewport(0, 0, 0.5f, Viewport->SizeX, Viewport->SizeY, 1.f);
+  }
+}
+
+void D3D11Rhi::ResetFrameBindings() {
+  for (D3D11CommandContext* Context : ThreadContexts) {
+    if (Context) Context->InvalidateBindings();
+  }
   // A new filtering setting reaches the samplers at the next frame: they are made again under it.
-  if (GetPortServices().TakeTextureFilteringChanged(TRUE)) {
-    StateCache->RecreateSamplerStates();
-    for (D3D11CommandContext* Context : ThreadContexts) {
-      if (Context) Context->InvalidateBindings();
-    }
-  }
-  // The frame draws into the game image, over the whole viewport.
-  if (ImmediateContext && Viewport) {
-    ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
-    ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
-    D3D11_VIEWPORT Whole;
-    Whole.Width = (FLOAT)Viewport->SizeX;
-    Whole.Height = (FLOAT)Viewport->SizeY;
-    Whole.MaxDepth = 1.f;
-    if (Viewport->SizeX > 0 && Viewport->SizeY > 0) ImmediateContext->RSSetViewports(1, &Whole);
-  }
+  if (GetPortServices().TakeTextureFilteringChanged(TRUE)) StateCache->RecreateSamplerStates();
+  TrimTexturePool();
+}
+
+void D3D11Rhi::TrimTexturePool() { DeviceSlot->TexturePool.Trim(); }
+
+D3D11ReleasedTexturePool& D3D11Rhi::GetTexturePool() { return DeviceSlot->TexturePool; }
+
+void D3D11Rhi::AdvanceAlternateFrame() {
+  const INT Count = Max(GetAlternateFrameGPUCount(), 1);
+  AlternateFrameIndex = (AlternateFrameIndex + 1) % Count;
+  NextAlternateFrameIndex = (AlternateFrameIndex + 1) % Count;
 }
 
 void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) {
   FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
-  // Only the rendering thread's context drives the immediate context between frames.
+  // Each context that drives a device context starts again from the back buffer alone.
   if (ImmediateContext) {
     ImmediateContext->ClearState();
-    ID3D11RenderTargetView* BackBuffer = GetPortServices().GetPortBackBufferSurface(1);
+    ID3D11RenderTargetView* BackBuffer = GetD3D11TargetView(GetViewportBackBuffer(Viewport));
     ImmediateContext->OMSetRenderTargets(BackBuffer ? 1 : 0, &BackBuffer, nullptr);
+    if (ThreadContexts[0]) ThreadContexts[0]->NoteBoundTarget(BackBuffer);
   }
   for (D3D11CommandContext* Context : ThreadContexts) {
     if (Context) Context->InvalidateBindings();
   }
-  if (bPresent) GetPortServices().PresentPortFrame();
+  if (bPresent && Viewport) static_cast<D3D11Viewport*>(Viewport)->Present(bLockToVsync);
+}
+
+// ---- resources ----
+
+D3D11ResourceSite D3D11Rhi::MakeSite() const { return {GetTracker(), DeviceSlot}; }
+
+FVertexDeclarationRHIRef D3D11Rhi::CreateVertexDeclaration(const FVertexDeclarationElementList& _Elements) {
+  return Declarations->Find(GetTracker(), _Elements);
+}
+
+FVertexShaderRHIRef D3D11Rhi::CreateVertexShader(const TArray<BYTE>& _Code) {
+  return new D3D11VertexShader(MakeSite(), _Code);
+}
+
+FPixelShaderRHIRef D3D11Rhi::CreatePixelShader(const TArray<BYTE>& _Code) {
+  return new D3D11PixelShader(MakeSite(), _Code);
+}
+
+FBoundShaderStateRHIRef D3D11Rhi::CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration,
+                                                         const DWORD* _Strides, FVertexShaderRHIParamRef _VertexShader,
+                                                         FPixelShaderRHIParamRef _PixelShader,
+                                                         FHullShaderRHIParamRef _HullShader,
+                                                         FDomainShaderRHIParamRef _DomainShader) {
+  const D3D11BoundShaderStateCache::FKey Key = D3D11BoundShaderStateCache::MakeKey(
+      _Declaration, _Strides, _VertexShader, _PixelShader, _HullShader, _DomainShader);
+  std::lock_guard<std::mutex> Guard(BoundShaderStates->Mutex);
+  if (FBoundShaderStateRHIRef Found = BoundShaderStates->Find(Key)) return Found;
+  D3D11BoundShaderState* State = new D3D11BoundShaderState(GetTracker(), BoundShaderStates, _Declaration, _Strides,
+                                                           _VertexShader, _PixelShader, _HullShader, _DomainShader);
+  BoundShaderStates->Add(Key, State);
+  FBoundShaderStateRHIRef Result = State;
+  // The layout is made with the state, on the device there is.
+  State->GetInputLayout();
+  return Result;
+}
+
+FIndexBufferRHIRef D3D11Rhi::CreateIndexBuffer(UINT _Stride, UINT _Size, const void* _InitialData, DWORD _Usage) {
+  checkf(_Stride == 2 || _Stride == 4, "Index buffers hold 16- or 32-bit indices, not %u bytes", _Stride);
+  return new D3D11IndexBuffer(MakeSite(), _Stride, _Size, _InitialData, _Usage);
+}
+
+void* D3D11Rhi::LockIndexBuffer(FIndexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size) {
+  checkf(_Buffer, "Lock of a null index buffer");
+  return static_cast<D3D11IndexBuffer*>(_Buffer)->Data.Lock(_Offset, _Size, TEXT("An index buffer"));
+}
+
+void D3D11Rhi::UnlockIndexBuffer(FIndexBufferRHIParamRef _Buffer) {
+  checkf(_Buffer, "Unlock of a null index buffer");
+  static_cast<D3D11IndexBuffer*>(_Buffer)->Data.Unlock(TEXT("An index buffer"));
+}
+
+FVertexBufferRHIRef D3D11Rhi::CreateVertexBuffer(UINT _Size, const void* _InitialData, DWORD _Usage) {
+  return new D3D11VertexBuffer(MakeSite(), _Size, _InitialData, _Usage);
+}
+
+void* D3D11Rhi::LockVertexBuffer(FVertexBufferRHIParamRef _Buffer, UINT _Offset, UINT _Size, UBOOL) {
+  checkf(_Buffer, "Lock of a null vertex buffer");
+  return static_cast<D3D11VertexBuffer*>(_Buffer)->Data.Lock(_Offset, _Size, TEXT("A vertex buffer"));
+}
+
+void D3D11Rhi::UnlockVertexBuffer(FVertexBufferRHIParamRef _Buffer) {
+  checkf(_Buffer, "Unlock of a null vertex buffer");
+  static_cast<D3D11VertexBuffer*>(_Buffer)->Data.Unlock(TEXT("A vertex buffer"));
+}
+
+FTexture2DRHIRef D3D11Rhi::CreateTexture2D(UINT _SizeX, UINT _SizeY, EPixelFormat _Format, UINT _NumMips,
+                                           DWORD _Flags) {
+  checkf(_NumMips > 0, "A texture needs at least one mip");
+  return new D3D11Texture2D(MakeSite(), _SizeX, _SizeY, _NumMips, _Format, _Flags);
+}
+
+void* D3D11Rhi::LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL, UINT& _OutStride) {
+  checkf(_Texture, "Lock of a null texture");
+  return static_cast<D3D11Texture2D*>(_Texture)->Data.Lock(_MipIndex, _OutStride);
+}
+
+void D3D11Rhi::UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) {
+  checkf(_Texture, "Unlock of a null texture");
+  static_cast<D3D11Texture2D*>(_Texture)->Data.Unlock(_MipIndex);
+}
+
+FSurfaceRHIRef D3D11Rhi::CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
+                                                 FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
+                                                 const TCHAR* _Usage) {
+  return new D3D11Surface(MakeSite(), _SizeX, _SizeY, _Format, _Flags, _ResolveTarget, _Usage);
 }

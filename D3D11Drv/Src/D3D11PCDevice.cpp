@@ -1,7 +1,10 @@
 // The port's device: adopted with the first viewport, released with the RHI or when it is lost.
 #include "D3D11.h"
 #include "D3D11Drv.h"
+#include "D3D11Query.h"
+#include "D3D11Resources.h"
 #include "D3D11StateCache.h"
+#include "D3D11Viewport.h"
 #include "PortServices.h"
 #include "WinDxgi.h"
 #include "WinError.h"
@@ -18,7 +21,20 @@ FViewportRHIRef D3D11Rhi::CreateViewport(void* WindowHandle, UINT SizeX, UINT Si
       AdoptDevice(PortDevice, PortContext);
     }
   }
-  return FNullDynamicRHI::CreateViewport(WindowHandle, SizeX, SizeY, bIsFullscreen);
+  INT PortX = 0;
+  INT PortY = 0;
+  GetPortServices().GetPortResolution(PortX, PortY);
+  if (PortX > 0 && PortY > 0) {
+    SizeX = (UINT)PortX;
+    SizeY = (UINT)PortY;
+  }
+  (void)bIsFullscreen;
+  return new D3D11Viewport(*this, GetTracker(), MakeSite(), WindowHandle, SizeX, SizeY);
+}
+
+void D3D11Rhi::ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) {
+  checkf(Viewport, "Resize of a null viewport");
+  static_cast<D3D11Viewport*>(Viewport)->Resize(SizeX, SizeY, bIsFullscreen);
 }
 
 void D3D11Rhi::AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context) {
@@ -30,13 +46,10 @@ void D3D11Rhi::AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context)
   ShaderConstants->CreateDeviceBuffers(Device);
   DynamicBuffers->SetDevice(Device, ImmediateContext);
   StateCache->SetDevice(Device);
-  if (Device) {
-    D3D11_QUERY_DESC Desc;
-    Desc.Query = D3D11_QUERY_EVENT;
-    if (GpuFence) GpuFence->Release();
-    GpuFence = nullptr;
-    if (Device->CreateQuery(&Desc, &GpuFence) != S_OK) GpuFence = nullptr;
-  }
+  DeviceSlot->Device.store(Device);
+  DeviceSlot->Context.store(ImmediateContext);
+  if (!GpuFence) GpuFence = std::make_unique<D3D11EventQuery>(*this);
+  GpuFence->InitDeviceObject();
   bDeviceInitialized = Device != nullptr;
 }
 
@@ -47,8 +60,13 @@ void D3D11Rhi::ReleaseDevice() {
   ShaderConstants->ReleaseDeviceBuffers();
   DynamicBuffers->ReleasePages();
   StateCache->ReleaseAll();
-  if (GpuFence) GpuFence->Release();
-  GpuFence = nullptr;
+  // Every resource gives its Direct3D objects back; a new device makes them again at their next use.
+  DeviceSlot->Device.store(nullptr);
+  DeviceSlot->Context.store(nullptr);
+  DeviceSlot->Registry.ReleaseAll();
+  DeviceSlot->TexturePool.Empty();
+  BoundStateRing->Empty();
+  if (GpuFence) GpuFence->ReleaseDeviceObject();
   if (ImmediateContext) ImmediateContext->Release();
   ImmediateContext = nullptr;
   if (Device) Device->Release();

@@ -1,12 +1,14 @@
 #include "D3D11Query.h"
 
 #include <chrono>
+#include <thread>
 
 #include "D3D11.h"
 #include "D3D11Commands.h"
 #include "D3D11Drv.h"
 #include "PdRenderSwitches.h"
 #include "PortServices.h"
+#include "UnClock.h"
 #include "UnMathBase.h"
 #include "UnSync.h"
 #include "WinError.h"
@@ -89,10 +91,12 @@ UBOOL D3D11Rhi::GetOcclusionQueryResult(FOcclusionQueryRHIParamRef _Query, DWORD
       INT Result = Poll();
       if (Result == S_FALSE && _bWait) {
         const auto Start = std::chrono::steady_clock::now();
+        const QWORD StartCycles = appCycles64();
         while (Result == S_FALSE &&
                std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() < MaxQueryWaitSeconds) {
           Result = Poll();
         }
+        if (Result == S_OK) AddGpuWaitCycles(appCycles64() - StartCycles);
       }
       Query.bReady[Eye] = Result == S_OK;
       NoteQueryResult(Result);
@@ -114,4 +118,60 @@ void D3D11CommandContext::BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query)
 void D3D11CommandContext::EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) {
   FForwardingThreadRenderContext::EndOcclusionQuery(_Query);
   if (_Query) EndOcclusionQueryForEye(*static_cast<D3D11OcclusionQuery*>(_Query), DeviceContext);
+}
+
+// ---- event queries ----
+
+void D3D11EventQuery::InitDeviceObject() {
+  ReleaseDeviceObject();
+  ID3D11Device* Device = Rhi.GetDevice();
+  ID3D11DeviceContext* Context = Rhi.GetImmediateContext();
+  if (!Device || !Context) return;
+  D3D11_QUERY_DESC Desc;
+  Desc.Query = D3D11_QUERY_EVENT;
+  if (Device->CreateQuery(&Desc, &Query) != S_OK) {
+    Query = nullptr;
+    return;
+  }
+  Context->End(Query);
+}
+
+void D3D11EventQuery::ReleaseDeviceObject() {
+  if (Query) Query->Release();
+  Query = nullptr;
+}
+
+void D3D11EventQuery::IssueEvent() {
+  if (Query && Rhi.GetImmediateContext()) Rhi.GetImmediateContext()->End(Query);
+}
+
+void D3D11EventQuery::WaitForEvent() {
+  ID3D11DeviceContext* Context = Rhi.GetImmediateContext();
+  if (!Query || !Context) return;
+  for (;;) {
+    uint32_t Done = 0;
+    const auto Poll = [&] {
+      FScopeLock Lock(&Rhi.GetImmediateContextLock());
+      return (INT)Context->GetData(Query, &Done, sizeof(Done), 0);
+    };
+    INT Result = Poll();
+    if (Result == S_FALSE) {
+      const auto Start = std::chrono::steady_clock::now();
+      const QWORD StartCycles = appCycles64();
+      while (Result == S_FALSE) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() >= MaxQueryWaitSeconds) {
+          return;
+        }
+        Result = Poll();
+      }
+      Rhi.AddGpuWaitCycles(appCycles64() - StartCycles);
+    }
+    if (Result == S_OK) {
+      if (Done) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(0));
+      continue;
+    }
+    Rhi.NoteQueryResult(Result);
+    return;
+  }
 }

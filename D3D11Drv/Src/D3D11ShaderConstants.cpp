@@ -109,7 +109,9 @@ void ShaderConstantManager::SetParameter(INT _ContextIndex, INT _Stage, UINT _Sl
                                          const void* _Data) {
   const INT Buffer = LookupBuffer(_Stage, (INT)_Slot);
   if (Buffer == NoConstantBuffer) return;
-  Copy(Shadows[Buffer][_ContextIndex], _Offset, _NumBytes, _Data);
+  ConstantShadow& Shadow = Shadows[Buffer][_ContextIndex];
+  Copy(Shadow, _Offset, _NumBytes, _Data);
+  if (Shadow.bDirty) DirtyBuffers[_ContextIndex] |= 1u << Buffer;
 }
 
 void ShaderConstantManager::SetScalar(INT _ContextIndex, INT _Stage, UINT _Slot, UINT _Offset, DWORD _Value) {
@@ -119,6 +121,8 @@ void ShaderConstantManager::SetScalar(INT _ContextIndex, INT _Stage, UINT _Slot,
 void ShaderConstantManager::SetViewUniforms(INT _ContextIndex, const void* _VertexData, const void* _PixelData) {
   Copy(Shadows[4][_ContextIndex], 0, 96, _VertexData);
   Copy(Shadows[5][_ContextIndex], 0, 64, _PixelData);
+  if (Shadows[4][_ContextIndex].bDirty) DirtyBuffers[_ContextIndex] |= 1u << 4;
+  if (Shadows[5][_ContextIndex].bDirty) DirtyBuffers[_ContextIndex] |= 1u << 5;
 }
 
 void ShaderConstantManager::SetGlobalSizes(INT _ContextIndex, INT _VertexSize, INT _PixelSize) {
@@ -128,13 +132,21 @@ void ShaderConstantManager::SetGlobalSizes(INT _ContextIndex, INT _VertexSize, I
   };
   Set(Shadows[1][_ContextIndex], _VertexSize);
   Set(Shadows[0][_ContextIndex], _PixelSize);
+  DirtyBuffers[_ContextIndex] |= 3u;
 }
 
 void ShaderConstantManager::Commit(INT _ContextIndex, ID3D11DeviceContext* _Immediate, ID3D11DeviceContext* _Bind) {
   if (!_Immediate || !_Bind) return;
-  for (INT Buffer = 0; Buffer < NumConstantBuffers; ++Buffer) {
+  DWORD Keep = 0;
+  for (DWORD Dirty = DirtyBuffers[_ContextIndex]; Dirty; Dirty &= Dirty - 1) {
+    const INT Buffer = __builtin_ctz(Dirty);
     ConstantShadow& Shadow = Shadows[Buffer][_ContextIndex];
-    if (Shadow.UsedSize == 0 || !Shadow.bDirty) continue;
+    if (!Shadow.bDirty) continue;
+    // An empty shadow stays dirty until something is in it.
+    if (Shadow.UsedSize == 0) {
+      Keep |= 1u << Buffer;
+      continue;
+    }
     ID3D11Buffer* Target = DeviceBuffers[Buffer][GetSizeClass(Shadow.UsedSize)];
     if (Target) _Immediate->UpdateSubresource(Target, 0, nullptr, Shadow.Data.get(), Shadow.UsedSize, 0);
     Shadow.bDirty = FALSE;
@@ -145,6 +157,7 @@ void ShaderConstantManager::Commit(INT _ContextIndex, ID3D11DeviceContext* _Imme
     if (Stages & HS) _Bind->HSSetConstantBuffers(Slot, 1, &Target);
     if (Stages & DS) _Bind->DSSetConstantBuffers(Slot, 1, &Target);
   }
+  DirtyBuffers[_ContextIndex] = Keep;
 }
 
 void ShaderConstantManager::ResetFrame() {
@@ -155,8 +168,10 @@ void ShaderConstantManager::ResetFrame() {
       Shadow.bDirty = TRUE;
     }
   }
+  for (DWORD& Dirty : DirtyBuffers) Dirty = (1u << NumConstantBuffers) - 1;
 }
 
 void ShaderConstantManager::MarkAllDirty(INT _ContextIndex) {
   for (auto& Buffer : Shadows) Buffer[_ContextIndex].bDirty = TRUE;
+  DirtyBuffers[_ContextIndex] = (1u << NumConstantBuffers) - 1;
 }

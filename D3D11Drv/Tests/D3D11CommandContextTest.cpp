@@ -3,6 +3,7 @@
 // thread's dynamic buffer; viewports follow the UI scale and the targets; state objects are shared.
 #include "D3D11Commands.h"
 #include "D3D11Query.h"
+#include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "D3D11TestDevice.h"
 #include "PdRenderSwitches.h"
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -318,6 +320,213 @@ TEST_F(D3D11CommandContextTest, APendingQueryIsReadyOnlyWhenWaitedForAndARemoved
   EXPECT_NE(Report.find("The Direct3D 11 device that was being used has been removed.  Please restart the game."),
             std::string::npos);
   Query.SafeRelease();
+}
+
+// ---- resources with Direct3D objects ----
+
+TArray<BYTE> EngineShaderCode(const char* _Entry) {
+  // What the engine's headless compiler gives: the description of the compile.
+  const std::string Text = std::string("Source=TestShader\nEntry=") + _Entry + "\nKey=0\n";
+  TArray<BYTE> Code;
+  for (char Character : Text) Code.AddItem((BYTE)Character);
+  return Code;
+}
+
+FVertexDeclarationElementList PositionAndUv(UBOOL _bSwapped) {
+  FVertexDeclarationElementList Elements;
+  const FVertexElement Position(0, 0, VET_Float3, VEU_Position, 0);
+  const FVertexElement Uv(0, 12, VET_Float2, VEU_TextureCoordinate, 0);
+  Elements.AddItem(_bSwapped ? Uv : Position);
+  Elements.AddItem(_bSwapped ? Position : Uv);
+  return Elements;
+}
+
+TEST_F(D3D11CommandContextTest, EqualElementListsShareADeclarationWhoseElementsAreInSlotAndOffsetOrder) {
+  FVertexDeclarationRHIRef First = RHI->CreateVertexDeclaration(PositionAndUv(FALSE));
+  EXPECT_EQ(RHI->CreateVertexDeclaration(PositionAndUv(TRUE)), First);
+  FVertexDeclarationElementList Instanced;
+  Instanced.AddItem(FVertexElement(1, 0, VET_Color, VEU_Color, 1, 1));
+  Instanced.AddItem(FVertexElement(0, 4, VET_Short2N, VEU_Normal, 0));
+  Instanced.AddItem(FVertexElement(0, 0, VET_PackedNormal, VEU_Tangent, 0));
+  FVertexDeclarationRHIRef Other = RHI->CreateVertexDeclaration(Instanced);
+  EXPECT_NE(Other, First);
+
+  const auto* Declaration = static_cast<const D3D11VertexDeclaration*>(Other.GetReference());
+  ASSERT_EQ(Declaration->NumInputElements, 3u);
+  const D3D11_INPUT_ELEMENT_DESC* Elements = Declaration->InputElements;
+  EXPECT_STREQ(Elements[0].SemanticName, "TANGENT");
+  EXPECT_EQ(Elements[0].Format, DXGI_FORMAT_R8G8B8A8_UNORM);
+  EXPECT_STREQ(Elements[1].SemanticName, "NORMAL");
+  EXPECT_EQ(Elements[1].Format, DXGI_FORMAT_R16G16_SNORM);
+  EXPECT_EQ(Elements[1].AlignedByteOffset, 4u);
+  EXPECT_EQ(Elements[1].InstanceDataStepRate, 0u);
+  EXPECT_STREQ(Elements[2].SemanticName, "COLOR");
+  EXPECT_EQ(Elements[2].SemanticIndex, 1u);
+  EXPECT_EQ(Elements[2].Format, DXGI_FORMAT_B8G8R8A8_UNORM);
+  EXPECT_EQ(Elements[2].InputSlot, 1u);
+  EXPECT_EQ(Elements[2].InputSlotClass, (uint32_t)D3D11_INPUT_PER_INSTANCE_DATA);
+  EXPECT_EQ(Elements[2].InstanceDataStepRate, 1u);
+
+  for (INT Type : {(INT)VET_None, (INT)VET_Half2 + 1}) {
+    const std::string Report = appCaptureFatalReport([&] { GetVertexElementFormat(Type); });
+    EXPECT_NE(Report.find("Unknown RHI vertex element type " + std::to_string(Type)), std::string::npos) << Report;
+  }
+}
+
+TEST_F(D3D11CommandContextTest, AVertexShaderMakesOneInputLayoutPerDeclarationAndBoundStatesAreShared) {
+  FVertexShaderRHIRef Vertex = RHI->CreateVertexShader(EngineShaderCode("MainVertexShader"));
+  FPixelShaderRHIRef Pixel = RHI->CreatePixelShader(EngineShaderCode("MainPixelShader"));
+  FVertexDeclarationRHIRef First = RHI->CreateVertexDeclaration(PositionAndUv(FALSE));
+  FVertexDeclarationElementList Single;
+  Single.AddItem(FVertexElement(0, 0, VET_Float4, VEU_Position, 0));
+  FVertexDeclarationRHIRef Second = RHI->CreateVertexDeclaration(Single);
+  const uint32_t LayoutsBefore = GetD3D11Counters().InputLayoutsCreated;
+  DWORD Strides[MaxVertexElementCount] = {20};
+  FBoundShaderStateRHIRef State = RHI->CreateBoundShaderState(First, Strides, Vertex, Pixel, nullptr, nullptr);
+  EXPECT_EQ(RHI->CreateBoundShaderState(First, Strides, Vertex, Pixel, nullptr, nullptr), State);
+  Strides[0] = 16;
+  FBoundShaderStateRHIRef Other = RHI->CreateBoundShaderState(Second, Strides, Vertex, Pixel, nullptr, nullptr);
+  EXPECT_NE(Other, State);
+  // The same pair again makes no layout.
+  RHI->CreateBoundShaderState(Second, Strides, Vertex, Pixel, nullptr, nullptr);
+  EXPECT_EQ(GetD3D11Counters().InputLayoutsCreated - LayoutsBefore, 2u);
+  EXPECT_EQ(static_cast<D3D11VertexShader*>(Vertex.GetReference())->GetNumInputLayouts(), 2);
+
+  // A state nobody holds is gone; asking again makes a new one.
+  const INT LiveBefore = RHI->GetNumLive(RRT_BoundShaderState);
+  Other.SafeRelease();
+  EXPECT_EQ(RHI->GetNumLive(RRT_BoundShaderState), LiveBefore - 1);
+  Other = RHI->CreateBoundShaderState(Second, Strides, Vertex, Pixel, nullptr, nullptr);
+  EXPECT_EQ(RHI->GetNumLive(RRT_BoundShaderState), LiveBefore);
+
+  // Code the device cannot take gives a shader without a Direct3D object.
+  TArray<BYTE> Junk;
+  Junk.AddItem(1);
+  FVertexShaderRHIRef Unusable = RHI->CreateVertexShader(Junk);
+  EXPECT_EQ(static_cast<D3D11VertexShader*>(Unusable.GetReference())->GetShader(), nullptr);
+}
+
+TEST_F(D3D11CommandContextTest, ADrawBindsItsShadersLayoutStreamsIndicesTextureAndTargetAndAClearReachesTheTarget) {
+  FVertexShaderRHIRef Vertex = RHI->CreateVertexShader(EngineShaderCode("MainVertexShader"));
+  FPixelShaderRHIRef Pixel = RHI->CreatePixelShader(EngineShaderCode("MainPixelShader"));
+  FVertexDeclarationRHIRef Declaration = RHI->CreateVertexDeclaration(PositionAndUv(FALSE));
+  FBoundShaderStateRHIRef State = RHI->CreateBoundShaderState(Declaration, nullptr, Vertex, Pixel, nullptr, nullptr);
+  FVertexBufferRHIRef Vertices = RHI->CreateVertexBuffer(sizeof(FVertex) * 3, nullptr, RUF_Static);
+  FVertex* Locked = (FVertex*)RHI->LockVertexBuffer(Vertices, 0, sizeof(FVertex) * 3, FALSE);
+  for (INT Index = 0; Index < 3; ++Index) Locked[Index] = {(FLOAT)Index, 0, 0, 1};
+  RHI->UnlockVertexBuffer(Vertices);
+  const WORD IndexData[3] = {0, 1, 2};
+  FIndexBufferRHIRef Indices = RHI->CreateIndexBuffer(2, sizeof(IndexData), IndexData, RUF_Static);
+  FTexture2DRHIRef Texture = RHI->CreateTexture2D(4, 4, PF_A8R8G8B8, 1, 0);
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(64, 64, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Target = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, 0, TEXT("SceneColor"));
+
+  Context->SetRenderTarget(Target, nullptr);
+  const uint32_t ClearsBefore = GetD3D11Counters().Clears;
+  Context->Clear(TRUE, FLinearColor(0.f, 0.f, 0.f, 1.f), TRUE, 1.f, FALSE, 0);
+  Context->Clear(FALSE, FLinearColor(), TRUE, 1.f, FALSE, 0);
+  EXPECT_EQ(GetD3D11Counters().Clears - ClearsBefore, 1u);
+  Context->SetBoundShaderState(State);
+  Context->SetStreamSource(0, Vertices, sizeof(FVertex), 0);
+  Context->SetPixelTexture(0, Texture);
+  Context->DrawIndexedPrimitive(Indices, PT_TriangleList, 0, 0, 3, 0, 1);
+
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 1u);
+  const FD3D11DrawRecord& Draw = Recorded[0];
+  EXPECT_NE(Draw.VertexShader, nullptr);
+  EXPECT_NE(Draw.PixelShader, nullptr);
+  EXPECT_NE(Draw.InputLayout, nullptr);
+  EXPECT_EQ(Draw.RenderTarget, GetD3D11TargetView(Target));
+  EXPECT_NE(Draw.RenderTarget, nullptr);
+  EXPECT_EQ(Draw.ShaderResource, GetD3D11ShaderView(Texture));
+  EXPECT_NE(Draw.ShaderResource, nullptr);
+  EXPECT_EQ(Draw.IndexFormat, (uint32_t)DXGI_FORMAT_R16_UINT);
+  // The unlocked bytes are the device buffer's.
+  ASSERT_EQ(Draw.Vertices.size(), sizeof(FVertex) * 3);
+  EXPECT_EQ(((const FVertex*)Draw.Vertices.data())[2].X, 2.f);
+}
+
+TEST_F(D3D11CommandContextTest, ReleasingTheDeviceTakesEveryResourcesObjectsAndANewDeviceMakesThemAgain) {
+  FVertexShaderRHIRef Vertex = RHI->CreateVertexShader(EngineShaderCode("MainVertexShader"));
+  FTexture2DRHIRef Texture = RHI->CreateTexture2D(4, 4, PF_A8R8G8B8, 1, 0);
+  FVertexBufferRHIRef Buffer = RHI->CreateVertexBuffer(64, nullptr, RUF_Static);
+  auto* Shader = static_cast<D3D11VertexShader*>(Vertex.GetReference());
+  auto* Vertices = static_cast<D3D11VertexBuffer*>(Buffer.GetReference());
+  ASSERT_NE(Shader->GetShader(), nullptr);
+  ASSERT_NE(GetD3D11ShaderView(Texture), nullptr);
+  ASSERT_NE(Vertices->Data.GetBuffer(), nullptr);
+  const uint32_t Alive = GetD3D11Counters().ObjectsAlive;
+  RHI->ReleaseDevice();
+  // Shader, texture and its view, buffer; and the back end's own objects.
+  EXPECT_LE(GetD3D11Counters().ObjectsAlive + 4, Alive);
+  EXPECT_EQ(Shader->GetShader(), nullptr);
+  EXPECT_EQ(GetD3D11ShaderView(Texture), nullptr);
+
+  Port.Device->AddRef();
+  Port.DeviceContext->AddRef();
+  RHI->AdoptDevice(Port.Device, Port.DeviceContext);
+  EXPECT_NE(Shader->GetShader(), nullptr);
+  EXPECT_NE(GetD3D11ShaderView(Texture), nullptr);
+  EXPECT_NE(Vertices->Data.GetBuffer(), nullptr);
+}
+
+TEST_F(D3D11CommandContextTest, ScissorsFollowTheUiScaleAndFurtherTargetsBindBesideTheFirstUntilTheNextTarget) {
+  Port.UIScale = 1.5f;
+  GetPerThreadRenderState().UiScaleActive = 1;
+  Context->SetScissorRect(TRUE, 10, 20, 101, 201);
+  GetPerThreadRenderState().UiScaleActive = 0;
+  D3D11_RECT Rect;
+  uint32_t Count = 1;
+  Port.DeviceContext->RSGetScissorRects(&Count, &Rect);
+  ASSERT_EQ(Count, 1u);
+  EXPECT_EQ(Rect.left, 15);
+  EXPECT_EQ(Rect.top, 30);
+  EXPECT_EQ(Rect.right, 151);
+  EXPECT_EQ(Rect.bottom, 301);
+
+  FSurfaceRHIRef First = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, nullptr, 0, TEXT("GBufferA"));
+  FSurfaceRHIRef Second = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, nullptr, 0, TEXT("GBufferB"));
+  FTexture2DRHIRef Texture = RHI->CreateTexture2D(4, 4, PF_A8R8G8B8, 1, 0);
+  Context->SetPixelTexture(0, Texture);
+  Context->SetRenderTarget(First, nullptr);
+  Context->SetMRTRenderTarget(Second, 2);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  Context->SetRenderTarget(First, nullptr);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 2u);
+  EXPECT_EQ(Recorded[0].NumRenderTargets, 2u);
+  EXPECT_EQ(Recorded[1].NumRenderTargets, 1u);
+  // The texture was unbound with each new target and bound again by the draws.
+  EXPECT_EQ(Recorded[1].ShaderResource, GetD3D11ShaderView(Texture));
+}
+
+TEST_F(D3D11CommandContextTest, ASurfaceWithoutATextureOfItsOwnDrawsIntoItsResolveTextureAndResolvesNothing) {
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(64, 64, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Shared = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, 0, TEXT("Shared"));
+  FSurfaceRHIRef Dedicated =
+      RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, TargetSurfCreate_Dedicated, TEXT("Dedicated"));
+  auto* SharedSurface = static_cast<D3D11Surface*>(Shared.GetReference());
+  auto* Texture = static_cast<D3D11Texture2D*>(Resolved.GetReference());
+  EXPECT_EQ(SharedSurface->Data.GetTexture(), Texture->Data.GetTexture());
+  EXPECT_NE(static_cast<D3D11Surface*>(Dedicated.GetReference())->Data.GetTexture(), Texture->Data.GetTexture());
+  const uint32_t CopiesBefore = GetD3D11Counters().Copies;
+  Context->CopyToResolveTarget(Shared, FALSE);
+  EXPECT_EQ(GetD3D11Counters().Copies, CopiesBefore);
+  Context->CopyToResolveTarget(Dedicated, FALSE);
+  EXPECT_EQ(GetD3D11Counters().Copies, CopiesBefore + 1);
+}
+
+TEST_F(D3D11CommandContextTest, ABoundStateLivesOnInTheRingUntilTheDeviceGoes) {
+  const INT LiveBefore = RHI->GetNumLive(RRT_BoundShaderState);
+  FBoundShaderStateRHIRef State = MakeBoundState(FALSE);
+  Context->SetBoundShaderState(State);
+  Context->SetBoundShaderState(nullptr);
+  State.SafeRelease();
+  EXPECT_EQ(RHI->GetNumLive(RRT_BoundShaderState), LiveBefore + 1);
+  RHI->ReleaseDevice();
+  EXPECT_EQ(RHI->GetNumLive(RRT_BoundShaderState), LiveBefore);
 }
 
 }  // namespace

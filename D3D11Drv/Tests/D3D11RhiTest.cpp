@@ -2,8 +2,11 @@
 // the GPU wait, the present and the end of the game when the device is removed.
 #include "D3D11TestDevice.h"
 #include "D3D11Drv.h"
+#include "D3D11Resources.h"
+#include "D3D11Viewport.h"
 #include "PdRenderSwitches.h"
 #include "RenderingThread.h"
+#include "UnClock.h"
 #include "TestPortServices.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -223,6 +226,116 @@ TEST_F(D3D11RhiTest, WaitingForTheGpuOffTheRenderingThreadRunsTheWaitThere) {
   }
   StopRenderingThread();
   Viewport.SafeRelease();
+}
+
+TEST_F(D3D11RhiTest, TheViewportTakesThePortsSizeAndHoldsTwoSurfacesOrFourInStereo) {
+  MakePortDevice();
+  MakeRHI();
+  for (const UBOOL bStereo : {FALSE, TRUE}) {
+    Port.bStereoscopic3D = bStereo;
+    FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+    auto* Wrapped = static_cast<D3D11Viewport*>(Viewport.GetReference());
+    EXPECT_EQ(Viewport->SizeX, 1600u);
+    EXPECT_EQ(Viewport->SizeY, 900u);
+    EXPECT_EQ(Wrapped->GetNumSurfaces(), bStereo ? 4 : 2);
+    FSurfaceRHIRef BackBuffer = RHI->GetViewportBackBuffer(Viewport);
+    ASSERT_TRUE(BackBuffer);
+    EXPECT_TRUE(BackBuffer->bBackBuffer);
+    RHI->ResizeViewport(Viewport, 800, 600, TRUE);
+    EXPECT_EQ(Viewport->SizeX, 800u);
+    EXPECT_TRUE(Viewport->bIsFullscreen);
+    EXPECT_NE(RHI->GetViewportBackBuffer(Viewport), BackBuffer) << "the views are wrapped again";
+    EXPECT_EQ(RHI->GetViewportBackBuffer(Viewport)->SizeY, 600u);
+  }
+  Port.bStereoscopic3D = FALSE;
+}
+
+TEST_F(D3D11RhiTest, AFrameStartsAtHalfDepthAndTheAlternateFrameGpuAdvancesOnlyWithSeveral) {
+  MakePortDevice();
+  MakeRHI();
+  FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+  for (const INT Gpus : {1, 2}) {
+    ReportAlternateFrameGPUCount(Gpus);
+    INT Indices[3] = {};
+    for (INT& Index : Indices) {
+      RHI->BeginDrawingViewport(Viewport);
+      D3D11_VIEWPORT Drawn;
+      uint32_t Count = 1;
+      Port.DeviceContext->RSGetViewports(&Count, &Drawn);
+      EXPECT_EQ(Drawn.MinDepth, 0.5f);
+      EXPECT_EQ(Drawn.Width, 1600.f);
+      RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
+      Index = RHI->GetAlternateFrameIndex();
+    }
+    if (Gpus == 1) {
+      EXPECT_EQ(Indices[0] + Indices[1] + Indices[2], 0);
+    } else {
+      EXPECT_EQ(Indices[0], 1);
+      EXPECT_EQ(Indices[1], 0);
+      EXPECT_EQ(RHI->GetNextAlternateFrameIndex(), 0);
+    }
+  }
+  ReportAlternateFrameGPUCount(1);
+}
+
+TEST_F(D3D11RhiTest, AReleasedTextureWaitsInThePoolUntilTakenTrimmedAwayOrOld) {
+  FScopedFakeClock Clock;
+  MakePortDevice();
+  MakeRHI();
+  FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+  D3D11ReleasedTexturePool& Pool = RHI->GetTexturePool();
+  const SQWORD CountedBefore = AllocatedTextureMemory.load();
+  const auto Made = [&](UINT _Size, DWORD _Flags) {
+    FTexture2DRHIRef Texture = RHI->CreateTexture2D(_Size, _Size, PF_A8R8G8B8, 1, _Flags);
+    EXPECT_NE(static_cast<D3D11Texture2D*>(Texture.GetReference())->Data.GetTexture(), nullptr);
+    return Texture;
+  };
+  FTexture2DRHIRef Texture = Made(64, 0);
+  EXPECT_EQ(AllocatedTextureMemory.load() - CountedBefore, 64 * 64 * 4);
+  Texture.SafeRelease();
+  EXPECT_EQ(AllocatedTextureMemory.load(), CountedBefore);
+  EXPECT_EQ(Pool.Num(), 1);
+  // The same description takes it back; another makes its own.
+  const uint32_t MadeBefore = GetD3D11Counters().Texture2DCreated;
+  Texture = Made(64, 0);
+  EXPECT_EQ(Pool.Num(), 0);
+  FTexture2DRHIRef Other = Made(32, 0);
+  EXPECT_EQ(GetD3D11Counters().Texture2DCreated, MadeBefore + 1);
+  // A target never waits there.
+  Made(64, TexCreate_ResolveTargetable);
+  EXPECT_EQ(Pool.Num(), 0);
+
+  // Three of 100 MiB: the oldest goes at the trim; the rest once 60 s old, not at 59.9.
+  Texture.SafeRelease();
+  Other.SafeRelease();
+  Pool.Empty();
+  Made(5120, 0);
+  Clock.Advance(0.1);
+  Made(5121, 0);
+  Made(5122, 0);
+  ASSERT_EQ(Pool.Num(), 3);
+  RHI->TrimTexturePool();
+  EXPECT_EQ(Pool.Num(), 2);
+  Clock.Advance(59.9);
+  RHI->TrimTexturePool();
+  EXPECT_EQ(Pool.Num(), 2);
+  Clock.Advance(0.1);
+  RHI->TrimTexturePool();
+  EXPECT_EQ(Pool.Num(), 0);
+  EXPECT_EQ(Pool.GetTotalBytes(), 0);
+}
+
+TEST_F(D3D11RhiTest, AnEventTheGpuNeverReachesEndsTheWaitWithoutLosingTheDevice) {
+  MakePortDevice();
+  MakeRHI();
+  FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+  FD3D11Machine Machine = GetD3D11Machine();
+  Machine.BusyPolls = -1;
+  SetD3D11Machine(Machine);
+  const uint32_t PollsBefore = GetD3D11Counters().QueryPolls;
+  RHI->WaitForGpu();
+  EXPECT_GT(GetD3D11Counters().QueryPolls, PollsBefore + 1);
+  EXPECT_FALSE(RHI->IsDeviceLost());
 }
 
 }  // namespace

@@ -62,6 +62,7 @@
 #include "UnMoviePlayer.h"
 #include "NullRHI.h"
 #include "D3D11.h"
+#include "D3D11Drv.h"
 #include "UnClass.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
@@ -1207,6 +1208,10 @@ public:
     return FEngineLoop::Init();
   }
   void Tick() override {
+    // The last frame's draws are recorded with what they drew with.
+    if (Frames == 59) Recorder = std::make_unique<FD3D11DrawRecorder>();
+    const uint32_t ClearsBefore = GetD3D11Counters().Clears;
+    const uint32_t CopiesBefore = GetD3D11Counters().Copies;
     FEngineLoop::Tick();
     const DWORD Count = RHIGetLastFrameDrawCount();
     Empty += Count == 0;
@@ -1215,15 +1220,43 @@ public:
     FlushRenderingCommands();
     const std::string Name = GDynamicRHI ? GDynamicRHI->GetName() : "none";
     const uint32_t DeviceDraws = GetD3D11Counters().Draws - DrawsBefore;
+    const uint32_t Clears = GetD3D11Counters().Clears - ClearsBefore;
+    // Every draw of the frame has its shaders, its input layout and a target; the scene's
+    // draws sample textures.
+    std::vector<FD3D11DrawRecord> Draws;
+    auto* Rhi = dynamic_cast<D3D11Rhi*>(GDynamicRHI);
+    if (Rhi) GetD3D11Draws(Rhi->GetImmediateContext(), &Draws);
+    INT Shaded = 0, Laid = 0, Targeted = 0, Textured = 0;
+    for (const FD3D11DrawRecord& Draw : Draws) {
+      Shaded += Draw.VertexShader && Draw.PixelShader;
+      Laid += Draw.InputLayout != nullptr;
+      Targeted += Draw.RenderTarget != nullptr;
+      Textured += Draw.ShaderResource != nullptr;
+    }
+    // Depth-only passes draw without a colour target.
+    INT DepthOnly = 0;
+    if (Rhi) {
+      for (const FNullRHIDrawCall& Call : Rhi->GetLastFrameDrawCalls()) DepthOnly += Call.RenderTarget == nullptr;
+    }
+    const uint32_t Copies = GetD3D11Counters().Copies - CopiesBefore;
+    const INT Recorded = (INT)Draws.size();
+    Draws.clear();
+    Recorder.reset();
     RHIExit();
-    char Text[200];
-    snprintf(Text, sizeof(Text), "rhi=%s empty=%d drawn=%d released=%d", Name.c_str(), Empty,
-             (int)(Sum > 0 && DeviceDraws >= Sum), (int)(GetD3D11Counters().ObjectsAlive == ObjectsBefore));
+    char Text[300];
+    snprintf(Text, sizeof(Text), "rhi=%s empty=%d drawn=%d shaded=%d laid-out=%d targeted=%d textured=%d cleared=%d released=%d",
+             Name.c_str(), Empty, (int)(Sum > 0 && DeviceDraws >= Sum), (int)(Recorded > 0 && Shaded == Recorded),
+             (int)(Recorded > 0 && Laid == Recorded), (int)(Recorded > 0 && Targeted == Recorded - DepthOnly), (int)(Textured > 0),
+             (int)(Clears > 0), (int)(GetD3D11Counters().ObjectsAlive == ObjectsBefore));
     Emit(Text);
-    fprintf(stderr, " [%llu draws, %u on the device]", (unsigned long long)Sum, DeviceDraws);
+    fprintf(stderr,
+            " [%llu draws, %u on the device; last frame %d: %d shaded, %d laid out, %d targeted, %d depth only, %d "
+            "textured, %u clears, %u copies]",
+            (unsigned long long)Sum, DeviceDraws, Recorded, Shaded, Laid, Targeted, DepthOnly, Textured, Clears, Copies);
     fflush(nullptr);
     _exit(0);
   }
+  std::unique_ptr<FD3D11DrawRecorder> Recorder;
   uint32_t ObjectsBefore = 0;
   uint32_t DrawsBefore = 0;
   INT Frames = 0;
@@ -1233,7 +1266,7 @@ public:
 
 TEST_F(EngineLoopRunTest, SixtyFramesOfTheBuiltInMapDrawThroughTheDirect3D11BackEnd) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FRenderedFramesLoop()), testing::ExitedWithCode(0),
-              "rhi=D3D11Drv empty=0 drawn=1 released=1");
+              "rhi=D3D11Drv empty=0 drawn=1 shaded=1 laid-out=1 targeted=1 textured=1 cleared=1 released=1");
 }
 
 TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunLoadsIt) {

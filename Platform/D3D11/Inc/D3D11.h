@@ -68,7 +68,17 @@ enum : uint32_t {
 // ---- objects ----
 
 class ID3D11DeviceChild : public IDXGIObject {};
-class ID3D11Resource : public ID3D11DeviceChild {};
+
+enum D3D11_RESOURCE_DIMENSION : uint32_t {
+  D3D11_RESOURCE_DIMENSION_UNKNOWN = 0,
+  D3D11_RESOURCE_DIMENSION_BUFFER = 1,
+  D3D11_RESOURCE_DIMENSION_TEXTURE2D = 3,
+};
+
+class ID3D11Resource : public ID3D11DeviceChild {
+ public:
+  virtual void GetType(D3D11_RESOURCE_DIMENSION* Dimension) = 0;
+};
 
 struct D3D11_TEXTURE2D_DESC {
   uint32_t Width = 0;
@@ -153,6 +163,7 @@ class ID3D11Query : public ID3D11Asynchronous {};
 
 enum : uint32_t {
   D3D11_INPUT_PER_VERTEX_DATA = 0,
+  D3D11_INPUT_PER_INSTANCE_DATA = 1,
 };
 
 struct D3D11_INPUT_ELEMENT_DESC {
@@ -226,6 +237,13 @@ struct D3D11_MAPPED_SUBRESOURCE {
   uint32_t DepthPitch = 0;
 };
 
+struct D3D11_RECT {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
 struct D3D11_VIEWPORT {
   float TopLeftX = 0.0f;
   float TopLeftY = 0.0f;
@@ -269,9 +287,15 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void* DepthStencil) = 0;
   virtual void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
+  virtual void RSSetScissorRects(uint32_t NumRects, const D3D11_RECT* Rects) = 0;
+  virtual void RSGetScissorRects(uint32_t* NumRects, D3D11_RECT* Rects) = 0;
   virtual void RSSetState(ID3D11RasterizerState* State) = 0;
   virtual void OMSetBlendState(ID3D11BlendState* State, const float BlendFactor[4], uint32_t SampleMask) = 0;
   virtual void OMSetDepthStencilState(ID3D11DepthStencilState* State, uint32_t StencilRef) = 0;
+  // Copies one resource into another of its kind, size and format family.
+  virtual void CopyResource(ID3D11Resource* Destination, ID3D11Resource* Source) = 0;
+  // Fills a render target with one colour.
+  virtual void ClearRenderTargetView(ID3D11RenderTargetView* View, const float Color[4]) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
   virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
@@ -381,6 +405,9 @@ struct FD3D11Counters {
   uint32_t QueriesCreated = 0;
   uint32_t Draws = 0;
   uint32_t QueryPolls = 0;
+  uint32_t Clears = 0;  // render-target clears
+  uint32_t Copies = 0;  // resource copies
+  uint32_t InputLayoutsCreated = 0;
 };
 FD3D11Counters GetD3D11Counters();
 
@@ -388,6 +415,7 @@ FD3D11Counters GetD3D11Counters();
 // gone since).
 struct FD3D11DrawRecord {
   const ID3D11RenderTargetView* RenderTarget = nullptr;
+  uint32_t NumRenderTargets = 0;
   const ID3D11VertexShader* VertexShader = nullptr;
   const ID3D11PixelShader* PixelShader = nullptr;
   const ID3D11ShaderResourceView* ShaderResource = nullptr;  // pixel-shader slot 0

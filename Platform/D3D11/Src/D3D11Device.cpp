@@ -99,6 +99,9 @@ bool IsTypeless(DXGI_FORMAT Format) {
 class FTexture2D final : public TChild<ID3D11Texture2D> {
  public:
   explicit FTexture2D(const D3D11_TEXTURE2D_DESC& InDesc) : Desc(InDesc) {}
+  void GetType(D3D11_RESOURCE_DIMENSION* Out) override {
+    if (Out) *Out = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+  }
   void GetDesc(D3D11_TEXTURE2D_DESC* Out) override {
     if (Out) *Out = Desc;
   }
@@ -112,6 +115,9 @@ class FBuffer final : public TChild<ID3D11Buffer> {
   FBuffer(const D3D11_BUFFER_DESC& InDesc, const void* Initial) : Desc(InDesc), Bytes(InDesc.ByteWidth) {
     if (Initial) memcpy(Bytes.data(), Initial, Bytes.size());
   }
+  void GetType(D3D11_RESOURCE_DIMENSION* Out) override {
+    if (Out) *Out = D3D11_RESOURCE_DIMENSION_BUFFER;
+  }
   void GetDesc(D3D11_BUFFER_DESC* Out) override {
     if (Out) *Out = Desc;
   }
@@ -123,20 +129,14 @@ class FBuffer final : public TChild<ID3D11Buffer> {
     std::lock_guard<std::mutex> Lock(Mutex);
     if (Data) memcpy(Bytes.data(), Data, Bytes.size());
   }
-  // Where the mapping context writes until it unmaps; null while it is mapped already.
+  // Where the mapping context writes until it unmaps; null while it is mapped already. One
+  // context maps a buffer at a time: the flag alone keeps a second one out.
   uint8_t* Map(bool bDiscard) {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    if (bMapped) return nullptr;
-    bMapped = true;
+    if (bMapped.exchange(true)) return nullptr;
     if (bDiscard) memset(Bytes.data(), 0, Bytes.size());
     return Bytes.data();
   }
-  bool Unmap() {
-    std::lock_guard<std::mutex> Lock(Mutex);
-    const bool bWasMapped = bMapped;
-    bMapped = false;
-    return bWasMapped;
-  }
+  bool Unmap() { return bMapped.exchange(false); }
   uint32_t Usage() const { return Desc.Usage; }
   size_t Size() const { return Bytes.size(); }
 
@@ -144,8 +144,16 @@ class FBuffer final : public TChild<ID3D11Buffer> {
   D3D11_BUFFER_DESC Desc;
   std::mutex Mutex;
   std::vector<uint8_t> Bytes;
-  bool bMapped = false;
+  std::atomic<bool> bMapped{false};
 };
+
+// Every buffer of this layer is an FBuffer.
+FBuffer* AsBuffer(ID3D11Resource* Resource) {
+  if (!Resource) return nullptr;
+  D3D11_RESOURCE_DIMENSION Dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+  Resource->GetType(&Dimension);
+  return Dimension == D3D11_RESOURCE_DIMENSION_BUFFER ? static_cast<FBuffer*>(Resource) : nullptr;
+}
 
 template <class FInterface, class FDesc> class TView final : public TChild<FInterface> {
  public:
@@ -221,6 +229,17 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   }
   void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void*) override {
     RenderTarget.Reset(NumViews > 0 && Views ? Views[0] : nullptr);
+    NumRenderTargets = 0;
+    for (uint32_t Index = 0; Views && Index < NumViews; ++Index) NumRenderTargets += Views[Index] != nullptr;
+  }
+  void RSSetScissorRects(uint32_t NumRects, const D3D11_RECT* Rects) override {
+    NumScissorRects = Rects ? std::min<uint32_t>(NumRects, 1) : 0;
+    if (NumScissorRects) ScissorRect = Rects[0];
+  }
+  void RSGetScissorRects(uint32_t* NumRects, D3D11_RECT* Rects) override {
+    if (!NumRects) return;
+    if (Rects && *NumRects > 0 && NumScissorRects) Rects[0] = ScissorRect;
+    *NumRects = NumScissorRects;
   }
   void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) override {
     bHasViewport = NumViewports > 0 && Viewports;
@@ -238,6 +257,12 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     StencilRef = InStencilRef;
   }
 
+  void CopyResource(ID3D11Resource* Destination, ID3D11Resource* Source) override {
+    if (Destination && Source && Destination != Source) Count([](FD3D11Counters& C) { ++C.Copies; });
+  }
+  void ClearRenderTargetView(ID3D11RenderTargetView* View, const float*) override {
+    if (View) Count([](FD3D11Counters& C) { ++C.Clears; });
+  }
   void Draw(uint32_t VertexCount, uint32_t StartVertex) override { RecordDraw(VertexCount, StartVertex, false); }
   void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
     RecordDraw(IndexCount, StartIndex, true);
@@ -249,6 +274,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     Record.bIndexed = bIndexed;
     Record.IndexFormat = bIndexed ? IndexFormat : 0;
     Record.RenderTarget = RenderTarget.Get();
+    Record.NumRenderTargets = NumRenderTargets;
     Record.VertexShader = VertexShader.Get();
     Record.PixelShader = PixelShader.Get();
     Record.ShaderResource = ShaderResource.Get();
@@ -275,7 +301,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
 
   HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t,
               D3D11_MAPPED_SUBRESOURCE* Mapped) override {
-    FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
+    FBuffer* Buffer = AsBuffer(Resource);
     if (!Buffer || !Mapped || Subresource != 0 ||
         (MapType != D3D11_MAP_WRITE_DISCARD && MapType != D3D11_MAP_WRITE_NO_OVERWRITE) ||
         Buffer->Usage() != D3D11_USAGE_DYNAMIC) {
@@ -291,12 +317,12 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   }
 
   void Unmap(ID3D11Resource* Resource, uint32_t) override {
-    if (FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource)) Buffer->Unmap();
+    if (FBuffer* Buffer = AsBuffer(Resource)) Buffer->Unmap();
   }
 
   void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
                          uint32_t) override {
-    FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
+    FBuffer* Buffer = AsBuffer(Resource);
     if (Buffer && Subresource == 0 && !Box && Buffer->Usage() == D3D11_USAGE_DEFAULT) Buffer->Write(Data);
   }
 
@@ -341,6 +367,8 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     IndexFormat = 0;
     Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     RenderTarget.Reset(nullptr);
+    NumRenderTargets = 0;
+    NumScissorRects = 0;
     Rasterizer.Reset(nullptr);
     Blend.Reset(nullptr);
     DepthStencil.Reset(nullptr);
@@ -383,6 +411,9 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   uint32_t IndexFormat = 0;
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   TRef<ID3D11RenderTargetView> RenderTarget;
+  uint32_t NumRenderTargets = 0;
+  uint32_t NumScissorRects = 0;
+  D3D11_RECT ScissorRect;
   TRef<ID3D11RasterizerState> Rasterizer;
   TRef<ID3D11BlendState> Blend;
   TRef<ID3D11DepthStencilState> DepthStencil;
@@ -462,6 +493,7 @@ class FDevice final : public ID3D11Device {
       if (!Elements[Index].SemanticName || Elements[Index].Format == DXGI_FORMAT_UNKNOWN) return E_INVALIDARG;
     }
     if (Refuses(D3D11Fail_InputLayout)) return E_FAIL;
+    Count([](FD3D11Counters& C) { ++C.InputLayoutsCreated; });
     return Hand(new FInputLayout(), Out);
   }
 

@@ -68,6 +68,33 @@ struct FNullRHIClear {
 
 struct FNullRHITracker;
 
+// The null RHI's bookkeeping of one resource for its life. Back ends built over the null RHI derive
+// their own resource kinds from it, so that they keep being counted.
+QWORD AddNullRHIResource(FNullRHITracker& Tracker, FNullRHIResourceRecord Record);
+void RemoveNullRHIResource(FNullRHITracker& Tracker, QWORD Serial, ERHIResourceType Type);
+template <class BaseType> class TNullRHIResource : public BaseType {
+public:
+  template <class... ArgTypes>
+  TNullRHIResource(const std::shared_ptr<FNullRHITracker>& InTracker, FNullRHIResourceRecord Record, ArgTypes&&... Args)
+      : BaseType(std::forward<ArgTypes>(Args)...), Tracker(InTracker) {
+    Record.Type = this->GetResourceType();
+    Record.Resource = this;
+    Serial = AddNullRHIResource(*Tracker, std::move(Record));
+  }
+  ~TNullRHIResource() override { RemoveNullRHIResource(*Tracker, Serial, this->GetResourceType()); }
+
+private:
+  std::shared_ptr<FNullRHITracker> Tracker;
+  QWORD Serial = 0;
+};
+
+// A viewport of the null RHI: its back buffer is drawn into while the viewport is.
+class FNullViewport : public TNullRHIResource<FRHIViewport> {
+public:
+  using TNullRHIResource::TNullRHIResource;
+  FSurfaceRHIRef BackBuffer;
+};
+
 // The null RHI's one context. The bound state is kept as plain pointers, for comparison: binding
 // holds no reference. It records no pass lists.
 class FNullRHICommandContext : public FThreadRenderContext {
@@ -236,6 +263,9 @@ public:
   INT GetNumPresents() const;
   INT GetNumVsyncPresents() const;
   const FRHIViewport* GetDrawingViewport() const { return DrawingViewport; }
+
+protected:
+  const std::shared_ptr<FNullRHITracker>& GetTracker() const { return Tracker; }
 
 private:
   friend class FNullRHICommandContext;

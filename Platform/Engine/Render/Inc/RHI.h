@@ -239,14 +239,17 @@ struct FVertexElement {
   EVertexElementType Type = VET_None;
   EVertexElementUsage Usage = VEU_Position;
   BYTE UsageIndex = 0;
+  // Read once per instance rather than per vertex.
+  BYTE bPerInstance = 0;
 
   FVertexElement() = default;
   FVertexElement(BYTE InStreamIndex, BYTE InOffset, EVertexElementType InType, EVertexElementUsage InUsage,
-                 BYTE InUsageIndex)
-      : StreamIndex(InStreamIndex), Offset(InOffset), Type(InType), Usage(InUsage), UsageIndex(InUsageIndex) {}
+                 BYTE InUsageIndex, BYTE bInPerInstance = 0)
+      : StreamIndex(InStreamIndex), Offset(InOffset), Type(InType), Usage(InUsage), UsageIndex(InUsageIndex),
+        bPerInstance(bInPerInstance) {}
   bool operator==(const FVertexElement& Other) const {
     return StreamIndex == Other.StreamIndex && Offset == Other.Offset && Type == Other.Type && Usage == Other.Usage &&
-           UsageIndex == Other.UsageIndex;
+           UsageIndex == Other.UsageIndex && bPerInstance == Other.bPerInstance;
   }
 };
 typedef TArray<FVertexElement> FVertexDeclarationElementList;
@@ -296,6 +299,14 @@ public:
     return (DWORD)NewCount;
   }
   DWORD GetRefCount() const { return (DWORD)NumRefs.load(); }
+  // A new reference unless the last one is already gone (the object is being destroyed): for
+  // caches that keep resources without a reference.
+  bool TryAddRef() const {
+    INT Count = NumRefs.load();
+    while (Count > 0 && !NumRefs.compare_exchange_weak(Count, Count + 1)) {
+    }
+    return Count > 0;
+  }
   ERHIResourceType GetResourceType() const { return ResourceType; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 // The bookkeeping outlives the RHI: resources still referenced when it is destroyed (globals
@@ -28,24 +29,14 @@ struct FNullRHITracker {
   }
 };
 
+QWORD AddNullRHIResource(FNullRHITracker& Tracker, FNullRHIResourceRecord Record) {
+  return Tracker.Add(std::move(Record));
+}
+void RemoveNullRHIResource(FNullRHITracker& Tracker, QWORD Serial, ERHIResourceType Type) {
+  Tracker.Remove(Serial, Type);
+}
+
 namespace {
-
-// A resource kind of the null RHI: registers with the tracker for its life.
-template <class BaseType> class TNullRHIResource : public BaseType {
-public:
-  template <class... ArgTypes>
-  TNullRHIResource(const std::shared_ptr<FNullRHITracker>& InTracker, FNullRHIResourceRecord Record, ArgTypes&&... Args)
-      : BaseType(std::forward<ArgTypes>(Args)...), Tracker(InTracker) {
-    Record.Type = this->GetResourceType();
-    Record.Resource = this;
-    Serial = Tracker->Add(std::move(Record));
-  }
-  ~TNullRHIResource() override { Tracker->Remove(Serial, this->GetResourceType()); }
-
-private:
-  std::shared_ptr<FNullRHITracker> Tracker;
-  QWORD Serial = 0;
-};
 
 // Lockable memory, allocated at the first lock unless there was initial data.
 struct FNullLockableData {
@@ -101,11 +92,6 @@ public:
 typedef TNullTexture<FRHITexture2D> FNullTexture2D;
 typedef TNullTexture<FRHITextureCube> FNullTextureCube;
 
-class FNullViewport : public TNullRHIResource<FRHIViewport> {
-public:
-  using TNullRHIResource::TNullRHIResource;
-  FSurfaceRHIRef BackBuffer;
-};
 
 FNullRHIResourceRecord SizedRecord(UINT SizeX, UINT SizeY, UINT NumMips, EPixelFormat Format, DWORD Flags) {
   FNullRHIResourceRecord Record;
@@ -306,9 +292,10 @@ void FNullDynamicRHI::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bP
   std::lock_guard<std::mutex> Lock(FrameMutex);
   ++NumPresents;
   if (bLockToVsync) ++NumVsyncPresents;
-  LastDrawCalls = std::move(CurrentDrawCalls);
+  // The last frame's storage takes the next frame's records: no frame grows its list from nothing.
+  std::swap(LastDrawCalls, CurrentDrawCalls);
   CurrentDrawCalls.Reset();
-  LastClears = std::move(CurrentClears);
+  std::swap(LastClears, CurrentClears);
   CurrentClears.Reset();
   EndFrameDrawCallCount();
 }

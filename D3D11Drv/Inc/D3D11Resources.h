@@ -1,0 +1,321 @@
+// The back end's render resources: vertex declarations with their input elements, vertex and pixel
+// shaders with their Direct3D objects (a vertex shader keeps its byte code and one input layout per
+// declaration it was used with), bound shader states, and buffers, textures and targetable surfaces
+// with their Direct3D buffers, textures and views.
+//
+// Each is also one of the null RHI's resources (its bookkeeping keeps counting them). A resource
+// made while there is no device gets its Direct3D objects at its first use on one; the device's
+// release takes them from every live resource (D3D11DeviceObjectRegistry), and the next use on a new
+// device makes them again from what the resource keeps.
+#pragma once
+
+#include "CoreTypes.h"
+#include "D3D11.h"
+#include "NullRHI.h"
+#include "UnSync.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+// A resource that holds Direct3D objects.
+class D3D11DeviceObjectOwner {
+public:
+  virtual ~D3D11DeviceObjectOwner() = default;
+  virtual void ReleaseDeviceObjects() = 0;
+};
+
+// The live owners; shared, so that resources outliving the RHI still leave it.
+class D3D11DeviceObjectRegistry {
+public:
+  void Add(D3D11DeviceObjectOwner* _Owner);
+  void Remove(D3D11DeviceObjectOwner* _Owner);
+  void ReleaseAll();
+
+private:
+  std::mutex Mutex;
+  std::set<D3D11DeviceObjectOwner*> Owners;
+};
+
+// 2D textures without a render-target view that the engine let go, with their views: a later
+// texture of exactly the same description takes one back instead of making a new one. Bounded by
+// size and age (TrimTexturePool, once a frame).
+class D3D11ReleasedTexturePool {
+public:
+  static constexpr SQWORD MaxBytes = 256ll << 20;
+  static constexpr DWORD MaxAgeMilliseconds = 60000;
+  // TRUE with the entry's texture and view (their references pass to the caller); the entry must
+  // have a view exactly when one is asked for.
+  UBOOL TakePooledTexture(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView, ID3D11Texture2D** _OutTexture,
+             ID3D11ShaderResourceView** _OutView);
+  // Takes over the references.
+  void ReturnTextureToPool(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View, const D3D11_TEXTURE2D_DESC& _Desc,
+              SQWORD _Bytes);
+  void Trim();
+  void Empty();
+  SQWORD GetTotalBytes();
+  INT Num();
+
+private:
+  struct FEntry {
+    ID3D11Texture2D* Texture = nullptr;
+    ID3D11ShaderResourceView* View = nullptr;
+    D3D11_TEXTURE2D_DESC Desc;
+    DWORD Tick = 0;
+    SQWORD Bytes = 0;
+  };
+  static void Release(FEntry& _Entry);
+  // Textures go on whichever thread drops the last reference.
+  std::mutex Mutex;
+  std::vector<FEntry> Entries;
+  SQWORD TotalBytes = 0;
+};
+
+// The device the resources make their Direct3D objects on (null while there is none), shared with
+// them so that resources outliving the RHI find none.
+struct D3D11DeviceSlot {
+  std::atomic<ID3D11Device*> Device{nullptr};
+  std::atomic<ID3D11DeviceContext*> Context{nullptr};
+  D3D11DeviceObjectRegistry Registry;
+  D3D11ReleasedTexturePool TexturePool;
+};
+
+struct D3D11ResourceSite {
+  std::shared_ptr<FNullRHITracker> Tracker;
+  std::shared_ptr<D3D11DeviceSlot> Slot;
+  ID3D11Device* GetDevice() const { return Slot->Device.load(); }
+  ID3D11DeviceContext* GetContext() const { return Slot->Context.load(); }
+};
+
+// ---- vertex declarations ----
+
+// The Direct3D format of an engine element type; a type without one is a fatal error
+// ("Unknown RHI vertex element type %u").
+DXGI_FORMAT GetVertexElementFormat(INT _Type);
+// The semantic of a usage; null for one without.
+const char* GetVertexElementSemantic(INT _Usage);
+
+class D3D11VertexDeclaration final : public TNullRHIResource<FRHIVertexDeclaration> {
+public:
+  D3D11VertexDeclaration(const std::shared_ptr<FNullRHITracker>& _Tracker, const FVertexDeclarationElementList& _List);
+  // In input-slot, then offset order.
+  D3D11_INPUT_ELEMENT_DESC InputElements[MaxVertexElementCount];
+  UINT NumInputElements = 0;
+};
+
+// Equal element lists, in whatever order, share one declaration.
+class D3D11VertexDeclarationCache {
+public:
+  FVertexDeclarationRHIRef Find(const std::shared_ptr<FNullRHITracker>& _Tracker,
+                                const FVertexDeclarationElementList& _List);
+  void Empty();
+
+private:
+  FCriticalSection Lock;
+  std::map<std::vector<QWORD>, FVertexDeclarationRHIRef> Declarations;
+};
+
+// ---- shaders ----
+
+// Code the device takes for a stage ('v', 'p'): the code itself when it is the D3DX compiler's; the
+// engine's own (the headless compiler's description of a compile) is compiled into the stage's
+// program under the entry point it names. Empty when neither works.
+std::vector<BYTE> GetDeviceShaderCode(const TArray<BYTE>& _Code, char _Stage);
+
+class D3D11VertexShader final : public TNullRHIResource<FRHIVertexShader>, public D3D11DeviceObjectOwner {
+public:
+  D3D11VertexShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code);
+  ~D3D11VertexShader() override;
+  void ReleaseDeviceObjects() override;
+  // Null while there is no device or it refuses the code.
+  ID3D11VertexShader* GetShader();
+  // The layout of a declaration, made once per declaration (no reference added: the shader keeps it).
+  ID3D11InputLayout* GetInputLayout(const D3D11VertexDeclaration* _Declaration);
+  INT GetNumInputLayouts();
+
+private:
+  const D3D11ResourceSite Site;
+  const std::vector<BYTE> ByteCode;
+  std::mutex Mutex;
+  ID3D11VertexShader* Shader = nullptr;
+  std::map<const D3D11VertexDeclaration*, ID3D11InputLayout*> Layouts;
+};
+
+class D3D11PixelShader final : public TNullRHIResource<FRHIPixelShader>, public D3D11DeviceObjectOwner {
+public:
+  D3D11PixelShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code);
+  ~D3D11PixelShader() override;
+  void ReleaseDeviceObjects() override;
+  ID3D11PixelShader* GetShader();
+
+private:
+  const D3D11ResourceSite Site;
+  const std::vector<BYTE> ByteCode;
+  std::mutex Mutex;
+  ID3D11PixelShader* Shader = nullptr;
+};
+
+// ---- bound shader states ----
+
+class D3D11BoundShaderStateCache;
+
+class D3D11BoundShaderState final : public TNullRHIResource<FRHIBoundShaderState> {
+public:
+  D3D11BoundShaderState(const std::shared_ptr<FNullRHITracker>& _Tracker,
+                        const std::shared_ptr<D3D11BoundShaderStateCache>& _Cache, FRHIVertexDeclaration* _Declaration,
+                        const DWORD* _Strides, FRHIVertexShader* _VertexShader, FRHIPixelShader* _PixelShader,
+                        FRHIHullShader* _HullShader, FRHIDomainShader* _DomainShader);
+  ~D3D11BoundShaderState() override;
+  // The Direct3D objects to bind, made at the first use on a device (null without one).
+  ID3D11InputLayout* GetInputLayout();
+  ID3D11VertexShader* GetVertexShader();
+  ID3D11PixelShader* GetPixelShader();
+
+private:
+  const std::shared_ptr<D3D11BoundShaderStateCache> Cache;
+};
+
+// The states made, by what they bind; holds no reference (a state leaves it as it is destroyed).
+class D3D11BoundShaderStateCache {
+public:
+  struct FKey {
+    const FRHIResource* Objects[5] = {};
+    DWORD Strides[MaxVertexElementCount] = {};
+    bool operator<(const FKey& _Other) const;
+  };
+  static FKey MakeKey(FRHIVertexDeclaration* _Declaration, const DWORD* _Strides, FRHIVertexShader* _VertexShader,
+                      FRHIPixelShader* _PixelShader, FRHIHullShader* _HullShader, FRHIDomainShader* _DomainShader);
+  // The state of the key with a new reference; null when there is none (or it is being destroyed).
+  FBoundShaderStateRHIRef Find(const FKey& _Key);
+  void Add(const FKey& _Key, D3D11BoundShaderState* _State);
+  void Remove(const D3D11BoundShaderState* _State);
+  // Held while a state is looked up and made, so that a key gets one state.
+  std::mutex Mutex;
+
+private:
+  std::map<FKey, D3D11BoundShaderState*> States;
+};
+
+// The states bound last: each binding keeps its state alive until this many later bindings passed
+// (a recorded list may still name it). Several threads push at once.
+class BoundShaderStateRing {
+public:
+  enum { NumEntries = 16384 };
+  void Push(FRHIBoundShaderState* _State);
+  // Releases every entry (with the device's objects).
+  void Empty();
+
+private:
+  std::atomic<DWORD> Cursor{0};
+  std::mutex Mutex;
+  FBoundShaderStateRHIRef Entries[NumEntries];
+};
+
+// ---- buffers ----
+
+// A vertex or index buffer: the bytes kept on the CPU (what locks hand out) and the Direct3D buffer,
+// which each unlock updates.
+class D3D11BufferData final : public D3D11DeviceObjectOwner {
+public:
+  D3D11BufferData(const D3D11ResourceSite& _Site, UINT _Size, const void* _Initial, UINT _BindFlags);
+  ~D3D11BufferData() override;
+  void ReleaseDeviceObjects() override;
+  void* Lock(UINT _Offset, UINT _Size, const TCHAR* _What);
+  void Unlock(const TCHAR* _What);
+  // Null without a device.
+  ID3D11Buffer* GetBuffer();
+
+private:
+  const D3D11ResourceSite Site;
+  const UINT BindFlags;
+  std::vector<BYTE> Bytes;
+  UBOOL bLocked = FALSE;
+  std::mutex Mutex;
+  ID3D11Buffer* Buffer = nullptr;
+};
+
+class D3D11VertexBuffer final : public TNullRHIResource<FRHIVertexBuffer> {
+public:
+  D3D11VertexBuffer(const D3D11ResourceSite& _Site, UINT _Size, const void* _Initial, DWORD _Usage);
+  D3D11BufferData Data;
+};
+
+class D3D11IndexBuffer final : public TNullRHIResource<FRHIIndexBuffer> {
+public:
+  D3D11IndexBuffer(const D3D11ResourceSite& _Site, UINT _Stride, UINT _Size, const void* _Initial, DWORD _Usage);
+  D3D11BufferData Data;
+};
+
+// ---- textures and surfaces ----
+
+// A 2D texture's Direct3D texture and its views: a shader view, and a render-target view when it
+// is a target. Depth formats have no render-target view.
+class D3D11TextureData final : public D3D11DeviceObjectOwner {
+public:
+  D3D11TextureData(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips, EPixelFormat _Format,
+                   DWORD _Flags, UBOOL _bTarget);
+  ~D3D11TextureData() override;
+  void ReleaseDeviceObjects() override;
+  // Made at the first use on a device; null without one or when the device refuses.
+  ID3D11ShaderResourceView* GetShaderView();
+  ID3D11RenderTargetView* GetTargetView();
+  ID3D11Texture2D* GetTexture();
+  // The locked bytes of a mip (kept on the CPU) and their pitch; the unlock uploads them.
+  void* Lock(UINT _MipIndex, UINT& _OutStride);
+  void Unlock(UINT _MipIndex);
+  // Draws into a view made elsewhere (the port's game image), holding a reference to it; no
+  // texture of its own is made.
+  void AdoptTargetView(ID3D11RenderTargetView* _View);
+  // Makes its views on another's texture (a surface that draws straight into the texture it
+  // resolves to); that one must outlive this.
+  void ShareTextureOf(D3D11TextureData* _Owner) { SharedFrom = _Owner; }
+
+private:
+  void Create();
+
+  const D3D11ResourceSite Site;
+  const UINT SizeX, SizeY, NumMips;
+  const EPixelFormat Format;
+  const DWORD Flags;
+  const UBOOL bTarget;
+  UBOOL bExternal = FALSE;
+  D3D11TextureData* SharedFrom = nullptr;
+  std::mutex Mutex;
+  std::vector<std::vector<BYTE>> Levels;
+  std::vector<UBOOL> LockedLevels;
+  ID3D11Texture2D* Texture = nullptr;
+  ID3D11ShaderResourceView* ShaderView = nullptr;
+  ID3D11RenderTargetView* TargetView = nullptr;
+};
+
+// Counted in AllocatedTextureMemory while it lives, unless it is a target or a depth texture.
+class D3D11Texture2D final : public TNullRHIResource<FRHITexture2D> {
+public:
+  D3D11Texture2D(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips, EPixelFormat _Format,
+                 DWORD _Flags);
+  ~D3D11Texture2D() override;
+  D3D11TextureData Data;
+
+private:
+  SQWORD CountedBytes = 0;
+};
+
+UBOOL IsDepthFormat(EPixelFormat _Format);
+
+// A targetable surface draws into its own texture (a back buffer into the port's game image).
+class D3D11Surface final : public TNullRHIResource<FRHISurface> {
+public:
+  D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, EPixelFormat _Format, DWORD _Flags,
+               FRHITexture* _ResolveTarget, const TCHAR* _Usage);
+  // A back buffer over a view of the port's (null: one that draws nowhere).
+  D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
+               const TCHAR* _Usage);
+  D3D11TextureData Data;
+};
+
+// The views of what the engine binds; null for resources that are not the back end's.
+ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture);
+ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface);

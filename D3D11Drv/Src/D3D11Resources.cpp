@@ -1,0 +1,634 @@
+#include "D3D11Resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "D3D11Drv.h"
+#include "D3DX11.h"
+#include "UnClock.h"
+#include "UnErrors.h"
+#include "UnMathBase.h"
+#include "WinError.h"
+
+namespace {
+
+template <class FObject> void ReleaseObject(FObject*& _Object) {
+  if (_Object) _Object->Release();
+  _Object = nullptr;
+}
+
+FNullRHIResourceRecord SizeRecord(UINT _Size, UINT _Stride, DWORD _Usage) {
+  FNullRHIResourceRecord Record;
+  Record.Size = _Size;
+  Record.Stride = _Stride;
+  Record.Usage = _Usage;
+  return Record;
+}
+
+FNullRHIResourceRecord TextureRecord(UINT _SizeX, UINT _SizeY, UINT _NumMips, EPixelFormat _Format, DWORD _Flags) {
+  FNullRHIResourceRecord Record;
+  Record.SizeX = _SizeX;
+  Record.SizeY = _SizeY;
+  Record.NumMips = _NumMips;
+  Record.Format = _Format;
+  Record.Flags = _Flags;
+  return Record;
+}
+
+}  // namespace
+
+// ---- the registry ----
+
+void D3D11DeviceObjectRegistry::Add(D3D11DeviceObjectOwner* _Owner) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Owners.insert(_Owner);
+}
+
+void D3D11DeviceObjectRegistry::Remove(D3D11DeviceObjectOwner* _Owner) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Owners.erase(_Owner);
+}
+
+void D3D11DeviceObjectRegistry::ReleaseAll() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  for (D3D11DeviceObjectOwner* Owner : Owners) Owner->ReleaseDeviceObjects();
+}
+
+// ---- the released-texture pool ----
+
+void D3D11ReleasedTexturePool::Release(FEntry& _Entry) {
+  ReleaseObject(_Entry.View);
+  ReleaseObject(_Entry.Texture);
+}
+
+UBOOL D3D11ReleasedTexturePool::TakePooledTexture(const D3D11_TEXTURE2D_DESC& _Desc, UBOOL _bWithView,
+                                     ID3D11Texture2D** _OutTexture, ID3D11ShaderResourceView** _OutView) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  for (auto It = Entries.begin(); It != Entries.end(); ++It) {
+    if ((It->View != nullptr) != (_bWithView != 0) || memcmp(&It->Desc, &_Desc, sizeof(_Desc)) != 0) continue;
+    *_OutTexture = It->Texture;
+    *_OutView = It->View;
+    TotalBytes -= It->Bytes;
+    Entries.erase(It);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void D3D11ReleasedTexturePool::ReturnTextureToPool(ID3D11Texture2D* _Texture, ID3D11ShaderResourceView* _View,
+                                      const D3D11_TEXTURE2D_DESC& _Desc, SQWORD _Bytes) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  FEntry Entry;
+  Entry.Texture = _Texture;
+  Entry.View = _View;
+  Entry.Desc = _Desc;
+  Entry.Tick = appMilliseconds();
+  Entry.Bytes = _Bytes;
+  Entries.push_back(Entry);
+  TotalBytes += _Bytes;
+}
+
+void D3D11ReleasedTexturePool::Trim() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  while (TotalBytes > MaxBytes && !Entries.empty()) {
+    TotalBytes -= Entries.front().Bytes;
+    Release(Entries.front());
+    Entries.erase(Entries.begin());
+  }
+  const DWORD Now = appMilliseconds();
+  for (size_t Index = Entries.size(); Index-- > 0;) {
+    if ((DWORD)(Now - Entries[Index].Tick) < MaxAgeMilliseconds) continue;
+    TotalBytes -= Entries[Index].Bytes;
+    Release(Entries[Index]);
+    Entries.erase(Entries.begin() + (ptrdiff_t)Index);
+  }
+}
+
+void D3D11ReleasedTexturePool::Empty() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  for (FEntry& Entry : Entries) Release(Entry);
+  Entries.clear();
+  TotalBytes = 0;
+}
+
+SQWORD D3D11ReleasedTexturePool::GetTotalBytes() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  return TotalBytes;
+}
+
+INT D3D11ReleasedTexturePool::Num() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  return (INT)Entries.size();
+}
+
+// ---- vertex declarations ----
+
+DXGI_FORMAT GetVertexElementFormat(INT _Type) {
+  switch (_Type) {
+    case VET_Float1: return DXGI_FORMAT_R32_FLOAT;
+    case VET_Float2: return DXGI_FORMAT_R32G32_FLOAT;
+    case VET_Float3: return DXGI_FORMAT_R32G32B32_FLOAT;
+    case VET_Float4: return DXGI_FORMAT_R32G32B32A32_FLOAT;
+    case VET_PackedNormal: return DXGI_FORMAT_R8G8B8A8_UNORM;
+    case VET_UByte4: return DXGI_FORMAT_R8G8B8A8_UINT;
+    case VET_UByte4N: return DXGI_FORMAT_R8G8B8A8_UNORM;
+    case VET_Color: return DXGI_FORMAT_B8G8R8A8_UNORM;
+    case VET_Short2: return DXGI_FORMAT_R16G16_SINT;
+    case VET_Short2N: return DXGI_FORMAT_R16G16_SNORM;
+    case VET_Half2: return DXGI_FORMAT_R16G16_FLOAT;
+    default: appErrorf(TEXT("Unknown RHI vertex element type %u"), (UINT)_Type); return DXGI_FORMAT_UNKNOWN;
+  }
+}
+
+const char* GetVertexElementSemantic(INT _Usage) {
+  static const char* const Names[] = {"POSITION", "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES",
+                                      "NORMAL",   "TANGENT",  "BINORMAL",    "COLOR"};
+  return _Usage >= 0 && _Usage < (INT)ARRAY_COUNT(Names) ? Names[_Usage] : nullptr;
+}
+
+D3D11VertexDeclaration::D3D11VertexDeclaration(const std::shared_ptr<FNullRHITracker>& _Tracker,
+                                               const FVertexDeclarationElementList& _List)
+    : TNullRHIResource(_Tracker, {}, _List) {
+  NumInputElements = (UINT)Min(_List.Num(), (INT)MaxVertexElementCount);
+  for (UINT Index = 0; Index < NumInputElements; ++Index) {
+    const FVertexElement& Element = _List[Index];
+    D3D11_INPUT_ELEMENT_DESC& Desc = InputElements[Index];
+    Desc.SemanticName = GetVertexElementSemantic(Element.Usage);
+    Desc.SemanticIndex = Element.UsageIndex;
+    Desc.Format = GetVertexElementFormat(Element.Type);
+    Desc.InputSlot = Element.StreamIndex;
+    Desc.AlignedByteOffset = Element.Offset;
+    Desc.InputSlotClass = Element.bPerInstance ? D3D11_INPUT_PER_INSTANCE_DATA : D3D11_INPUT_PER_VERTEX_DATA;
+    Desc.InstanceDataStepRate = Element.bPerInstance ? 1 : 0;
+  }
+  std::stable_sort(InputElements, InputElements + NumInputElements,
+                   [](const D3D11_INPUT_ELEMENT_DESC& _A, const D3D11_INPUT_ELEMENT_DESC& _B) {
+                     return _A.InputSlot * 65535u + _A.AlignedByteOffset < _B.InputSlot * 65535u + _B.AlignedByteOffset;
+                   });
+}
+
+FVertexDeclarationRHIRef D3D11VertexDeclarationCache::Find(const std::shared_ptr<FNullRHITracker>& _Tracker,
+                                                           const FVertexDeclarationElementList& _List) {
+  FScopeLock Guard(&Lock);
+  // The key: every element's fields in one number, sorted, so that the order of the list does not
+  // matter.
+  std::vector<QWORD> Key;
+  const INT Count = Min(_List.Num(), (INT)MaxVertexElementCount);
+  for (INT Index = 0; Index < Count; ++Index) {
+    const FVertexElement& Element = _List[Index];
+    Key.push_back(((QWORD)Element.StreamIndex << 27) + ((QWORD)Element.Type << 23) + ((QWORD)Element.Usage << 19) +
+                  ((QWORD)Element.UsageIndex << 15) + ((QWORD)Element.bPerInstance << 10) + Element.Offset);
+  }
+  std::sort(Key.begin(), Key.end());
+  auto Found = Declarations.find(Key);
+  if (Found != Declarations.end()) return Found->second;
+  FVertexDeclarationElementList Used;
+  for (INT Index = 0; Index < Count; ++Index) Used.AddItem(_List[Index]);
+  FVertexDeclarationRHIRef Declaration = new D3D11VertexDeclaration(_Tracker, Used);
+  Declarations.emplace(std::move(Key), Declaration);
+  return Declaration;
+}
+
+void D3D11VertexDeclarationCache::Empty() {
+  FScopeLock Guard(&Lock);
+  Declarations.clear();
+}
+
+// ---- shaders ----
+
+std::vector<BYTE> GetDeviceShaderCode(const TArray<BYTE>& _Code, char _Stage) {
+  FD3DXShaderInfo Info;
+  if (DescribeD3DXShader(_Code.GetData(), (size_t)_Code.Num(), &Info)) {
+    if (Info.Profile.empty() || Info.Profile[0] != _Stage) return {};
+    return std::vector<BYTE>(_Code.GetData(), _Code.GetData() + _Code.Num());
+  }
+  // The headless compiler's description names its entry point on a line "Entry=...".
+  const std::string Text((const char*)_Code.GetData(), (size_t)_Code.Num());
+  const size_t At = Text.find("Entry=");
+  if (At == std::string::npos || (At > 0 && Text[At - 1] != '\n')) return {};
+  const size_t End = Text.find('\n', At);
+  const std::string Entry = Text.substr(At + 6, End == std::string::npos ? std::string::npos : End - At - 6);
+  if (Entry.empty()) return {};
+  const std::string Source = "void " + Entry + "() {}\n";
+  const char* Profile = _Stage == 'v' ? "vs_5_0" : "ps_5_0";
+  ID3D10Blob* Blob = nullptr;
+  if (D3DX11CompileFromMemory(Source.data(), Source.size(), nullptr, nullptr, nullptr, Entry.c_str(), Profile, 0, 0,
+                              nullptr, &Blob, nullptr, nullptr) != S_OK ||
+      !Blob) {
+    return {};
+  }
+  const BYTE* Bytes = (const BYTE*)Blob->GetBufferPointer();
+  std::vector<BYTE> Result(Bytes, Bytes + Blob->GetBufferSize());
+  Blob->Release();
+  return Result;
+}
+
+D3D11VertexShader::D3D11VertexShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code)
+    : TNullRHIResource(_Site.Tracker, SizeRecord(_Code.Num(), 0, 0), _Code), Site(_Site),
+      ByteCode(GetDeviceShaderCode(_Code, 'v')) {
+  Site.Slot->Registry.Add(this);
+}
+
+D3D11VertexShader::~D3D11VertexShader() {
+  Site.Slot->Registry.Remove(this);
+  ReleaseDeviceObjects();
+}
+
+void D3D11VertexShader::ReleaseDeviceObjects() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  for (auto& Layout : Layouts) Layout.second->Release();
+  Layouts.clear();
+  ReleaseObject(Shader);
+}
+
+ID3D11VertexShader* D3D11VertexShader::GetShader() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ID3D11Device* Device = Site.GetDevice();
+  if (!Shader && Device && !ByteCode.empty() &&
+      Device->CreateVertexShader(ByteCode.data(), ByteCode.size(), nullptr, &Shader) != S_OK) {
+    Shader = nullptr;
+  }
+  return Shader;
+}
+
+ID3D11InputLayout* D3D11VertexShader::GetInputLayout(const D3D11VertexDeclaration* _Declaration) {
+  if (!_Declaration) return nullptr;
+  std::lock_guard<std::mutex> Guard(Mutex);
+  auto Found = Layouts.find(_Declaration);
+  if (Found != Layouts.end()) return Found->second;
+  ID3D11Device* Device = Site.GetDevice();
+  ID3D11InputLayout* Layout = nullptr;
+  if (!Device || ByteCode.empty() || _Declaration->NumInputElements == 0 ||
+      Device->CreateInputLayout(_Declaration->InputElements, _Declaration->NumInputElements, ByteCode.data(),
+                                ByteCode.size(), &Layout) != S_OK) {
+    return nullptr;
+  }
+  Layouts.emplace(_Declaration, Layout);
+  return Layout;
+}
+
+INT D3D11VertexShader::GetNumInputLayouts() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  return (INT)Layouts.size();
+}
+
+D3D11PixelShader::D3D11PixelShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code)
+    : TNullRHIResource(_Site.Tracker, SizeRecord(_Code.Num(), 0, 0), _Code), Site(_Site),
+      ByteCode(GetDeviceShaderCode(_Code, 'p')) {
+  Site.Slot->Registry.Add(this);
+}
+
+D3D11PixelShader::~D3D11PixelShader() {
+  Site.Slot->Registry.Remove(this);
+  ReleaseDeviceObjects();
+}
+
+void D3D11PixelShader::ReleaseDeviceObjects() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ReleaseObject(Shader);
+}
+
+ID3D11PixelShader* D3D11PixelShader::GetShader() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ID3D11Device* Device = Site.GetDevice();
+  if (!Shader && Device && !ByteCode.empty() &&
+      Device->CreatePixelShader(ByteCode.data(), ByteCode.size(), nullptr, &Shader) != S_OK) {
+    Shader = nullptr;
+  }
+  return Shader;
+}
+
+// ---- bound shader states ----
+
+bool D3D11BoundShaderStateCache::FKey::operator<(const FKey& _Other) const {
+  const int Order = memcmp(Objects, _Other.Objects, sizeof(Objects));
+  if (Order != 0) return Order < 0;
+  return memcmp(Strides, _Other.Strides, sizeof(Strides)) < 0;
+}
+
+D3D11BoundShaderStateCache::FKey D3D11BoundShaderStateCache::MakeKey(FRHIVertexDeclaration* _Declaration,
+                                                                     const DWORD* _Strides,
+                                                                     FRHIVertexShader* _VertexShader,
+                                                                     FRHIPixelShader* _PixelShader,
+                                                                     FRHIHullShader* _HullShader,
+                                                                     FRHIDomainShader* _DomainShader) {
+  FKey Key;
+  Key.Objects[0] = _Declaration;
+  Key.Objects[1] = _VertexShader;
+  Key.Objects[2] = _PixelShader;
+  Key.Objects[3] = _HullShader;
+  Key.Objects[4] = _DomainShader;
+  if (_Strides) memcpy(Key.Strides, _Strides, sizeof(Key.Strides));
+  return Key;
+}
+
+FBoundShaderStateRHIRef D3D11BoundShaderStateCache::Find(const FKey& _Key) {
+  auto Found = States.find(_Key);
+  if (Found == States.end() || !Found->second->TryAddRef()) return FBoundShaderStateRHIRef();
+  FBoundShaderStateRHIRef State = Found->second;
+  Found->second->Release();
+  return State;
+}
+
+void D3D11BoundShaderStateCache::Add(const FKey& _Key, D3D11BoundShaderState* _State) { States[_Key] = _State; }
+
+void D3D11BoundShaderStateCache::Remove(const D3D11BoundShaderState* _State) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  for (auto It = States.begin(); It != States.end(); ++It) {
+    if (It->second == _State) {
+      States.erase(It);
+      return;
+    }
+  }
+}
+
+D3D11BoundShaderState::D3D11BoundShaderState(const std::shared_ptr<FNullRHITracker>& _Tracker,
+                                             const std::shared_ptr<D3D11BoundShaderStateCache>& _Cache,
+                                             FRHIVertexDeclaration* _Declaration, const DWORD* _Strides,
+                                             FRHIVertexShader* _VertexShader, FRHIPixelShader* _PixelShader,
+                                             FRHIHullShader* _HullShader, FRHIDomainShader* _DomainShader)
+    : TNullRHIResource(_Tracker, {}, _Declaration, _Strides, _VertexShader, _PixelShader, _HullShader, _DomainShader),
+      Cache(_Cache) {}
+
+D3D11BoundShaderState::~D3D11BoundShaderState() { Cache->Remove(this); }
+
+ID3D11InputLayout* D3D11BoundShaderState::GetInputLayout() {
+  auto* Shader = dynamic_cast<D3D11VertexShader*>(VertexShader.GetReference());
+  return Shader ? Shader->GetInputLayout(dynamic_cast<const D3D11VertexDeclaration*>(VertexDeclaration.GetReference()))
+                : nullptr;
+}
+
+ID3D11VertexShader* D3D11BoundShaderState::GetVertexShader() {
+  auto* Shader = dynamic_cast<D3D11VertexShader*>(VertexShader.GetReference());
+  return Shader ? Shader->GetShader() : nullptr;
+}
+
+ID3D11PixelShader* D3D11BoundShaderState::GetPixelShader() {
+  auto* Shader = dynamic_cast<D3D11PixelShader*>(PixelShader.GetReference());
+  return Shader ? Shader->GetShader() : nullptr;
+}
+
+void BoundShaderStateRing::Push(FRHIBoundShaderState* _State) {
+  if (!_State) return;
+  DWORD Index = Cursor.load();
+  while (!Cursor.compare_exchange_weak(Index, (Index + 1) % NumEntries)) {
+  }
+  FBoundShaderStateRHIRef Previous;
+  {
+    // Two threads reach one entry only after a whole lap of the ring.
+    std::lock_guard<std::mutex> Guard(Mutex);
+    Previous = Entries[Index];
+    Entries[Index] = _State;
+  }
+}
+
+void BoundShaderStateRing::Empty() {
+  FBoundShaderStateRHIRef* Taken = new FBoundShaderStateRHIRef[NumEntries];
+  {
+    std::lock_guard<std::mutex> Guard(Mutex);
+    for (INT Index = 0; Index < NumEntries; ++Index) {
+      Taken[Index] = Entries[Index];
+      Entries[Index].SafeRelease();
+    }
+  }
+  // The states go outside the lock: their destruction takes the state cache's.
+  delete[] Taken;
+}
+
+// ---- buffers ----
+
+D3D11BufferData::D3D11BufferData(const D3D11ResourceSite& _Site, UINT _Size, const void* _Initial, UINT _BindFlags)
+    : Site(_Site), BindFlags(_BindFlags), Bytes(_Size, 0) {
+  if (_Initial && _Size) memcpy(Bytes.data(), _Initial, _Size);
+  Site.Slot->Registry.Add(this);
+}
+
+D3D11BufferData::~D3D11BufferData() {
+  Site.Slot->Registry.Remove(this);
+  ReleaseDeviceObjects();
+}
+
+void D3D11BufferData::ReleaseDeviceObjects() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ReleaseObject(Buffer);
+}
+
+void* D3D11BufferData::Lock(UINT _Offset, UINT _Size, const TCHAR* _What) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  checkf(!bLocked, "%s is locked already", _What);
+  checkf(_Offset <= Bytes.size() && _Size <= Bytes.size() - _Offset, "Lock of %s out of range (offset %u, size %u of %u)",
+         _What, _Offset, _Size, (UINT)Bytes.size());
+  bLocked = TRUE;
+  return Bytes.data() + _Offset;
+}
+
+void D3D11BufferData::Unlock(const TCHAR* _What) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  checkf(bLocked, "%s is not locked", _What);
+  bLocked = FALSE;
+  ID3D11DeviceContext* Context = Site.GetContext();
+  if (Buffer && Context) Context->UpdateSubresource(Buffer, 0, nullptr, Bytes.data(), 0, 0);
+}
+
+ID3D11Buffer* D3D11BufferData::GetBuffer() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ID3D11Device* Device = Site.GetDevice();
+  if (!Buffer && Device && !Bytes.empty()) {
+    D3D11_BUFFER_DESC Desc;
+    Desc.ByteWidth = (uint32_t)Bytes.size();
+    Desc.BindFlags = BindFlags;
+    D3D11_SUBRESOURCE_DATA Initial;
+    Initial.pSysMem = Bytes.data();
+    if (Device->CreateBuffer(&Desc, &Initial, &Buffer) != S_OK) Buffer = nullptr;
+  }
+  return Buffer;
+}
+
+D3D11VertexBuffer::D3D11VertexBuffer(const D3D11ResourceSite& _Site, UINT _Size, const void* _Initial, DWORD _Usage)
+    : TNullRHIResource(_Site.Tracker, SizeRecord(_Size, 0, _Usage), _Size, _Usage),
+      Data(_Site, _Size, _Initial, D3D11_BIND_VERTEX_BUFFER) {}
+
+D3D11IndexBuffer::D3D11IndexBuffer(const D3D11ResourceSite& _Site, UINT _Stride, UINT _Size, const void* _Initial,
+                                   DWORD _Usage)
+    : TNullRHIResource(_Site.Tracker, SizeRecord(_Size, _Stride, _Usage), _Stride, _Size, _Usage),
+      Data(_Site, _Size, _Initial, D3D11_BIND_INDEX_BUFFER) {}
+
+// ---- textures and surfaces ----
+
+D3D11TextureData::D3D11TextureData(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips,
+                                   EPixelFormat _Format, DWORD _Flags, UBOOL _bTarget)
+    : Site(_Site), SizeX(_SizeX), SizeY(_SizeY), NumMips(Max(_NumMips, 1u)), Format(_Format), Flags(_Flags),
+      bTarget(_bTarget) {
+  Site.Slot->Registry.Add(this);
+}
+
+D3D11TextureData::~D3D11TextureData() {
+  Site.Slot->Registry.Remove(this);
+  // A texture without a target view lives on in the pool while the device does.
+  if (Texture && !TargetView && !bExternal && !SharedFrom && Site.GetDevice()) {
+    D3D11_TEXTURE2D_DESC Desc;
+    Texture->GetDesc(&Desc);
+    const SQWORD Bytes = IsDepthFormat(Format) ? 0 : (SQWORD)CalcTextureSize(SizeX, SizeY, Format, NumMips);
+    Site.Slot->TexturePool.ReturnTextureToPool(Texture, ShaderView, Desc, Bytes);
+    Texture = nullptr;
+    ShaderView = nullptr;
+  }
+  ReleaseDeviceObjects();
+}
+
+void D3D11TextureData::ReleaseDeviceObjects() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ReleaseObject(TargetView);
+  ReleaseObject(ShaderView);
+  ReleaseObject(Texture);
+}
+
+void D3D11TextureData::AdoptTargetView(ID3D11RenderTargetView* _View) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  bExternal = TRUE;
+  if (_View) _View->AddRef();
+  ReleaseObject(TargetView);
+  TargetView = _View;
+}
+
+void D3D11TextureData::Create() {
+  ID3D11Device* Device = Site.GetDevice();
+  if (bExternal || Texture || !Device || SizeX == 0 || SizeY == 0) return;
+  const DXGI_FORMAT PlatformFormat =
+      Format > PF_Unknown && Format < PF_MAX ? (DXGI_FORMAT)GPixelFormats[Format].PlatformFormat : DXGI_FORMAT_UNKNOWN;
+  if (PlatformFormat == DXGI_FORMAT_UNKNOWN) return;
+  const UBOOL bDepth = IsDepthFormat(Format);
+  D3D11_TEXTURE2D_DESC Desc;
+  Desc.Width = SizeX;
+  Desc.Height = SizeY;
+  Desc.MipLevels = NumMips;
+  Desc.Format = PlatformFormat;
+  Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget && !bDepth ? D3D11_BIND_RENDER_TARGET : 0u);
+  const UBOOL bTargetView = bTarget && !bDepth;
+  if (SharedFrom) {
+    Texture = SharedFrom->GetTexture();
+    if (!Texture) return;
+    Texture->AddRef();
+    if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) TargetView = nullptr;
+    return;
+  }
+  // A texture the engine let go of with this description is taken back as it is.
+  if (bTargetView || !Site.Slot->TexturePool.TakePooledTexture(Desc, TRUE, &Texture, &ShaderView)) {
+    if (Device->CreateTexture2D(&Desc, nullptr, &Texture) != S_OK) {
+      Texture = nullptr;
+      return;
+    }
+    if (Device->CreateShaderResourceView(Texture, nullptr, &ShaderView) != S_OK) ShaderView = nullptr;
+  }
+  // What was locked before the device was there is uploaded now.
+  ID3D11DeviceContext* Context = Site.GetContext();
+  for (size_t Mip = 0; Context && Mip < Levels.size(); ++Mip) {
+    if (Levels[Mip].empty()) continue;
+    Context->UpdateSubresource(Texture, (uint32_t)Mip, nullptr, Levels[Mip].data(),
+                               CalcTextureMipPitch(SizeX, Format, (UINT)Mip), 0);
+  }
+  if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
+    TargetView = nullptr;
+  }
+}
+
+ID3D11ShaderResourceView* D3D11TextureData::GetShaderView() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return ShaderView;
+}
+
+ID3D11RenderTargetView* D3D11TextureData::GetTargetView() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return TargetView;
+}
+
+ID3D11Texture2D* D3D11TextureData::GetTexture() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return Texture;
+}
+
+void* D3D11TextureData::Lock(UINT _MipIndex, UINT& _OutStride) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  checkf(_MipIndex < NumMips, "Mip %u of a texture with %u mips", _MipIndex, NumMips);
+  if (Levels.empty()) {
+    Levels.resize(NumMips);
+    LockedLevels.assign(NumMips, FALSE);
+  }
+  checkf(!LockedLevels[_MipIndex], "A texture mip is locked already");
+  LockedLevels[_MipIndex] = TRUE;
+  std::vector<BYTE>& Level = Levels[_MipIndex];
+  Level.resize(CalcTextureMipSize(SizeX, SizeY, Format, _MipIndex));
+  _OutStride = CalcTextureMipPitch(SizeX, Format, _MipIndex);
+  return Level.data();
+}
+
+void D3D11TextureData::Unlock(UINT _MipIndex) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  checkf(_MipIndex < LockedLevels.size() && LockedLevels[_MipIndex], "Unlock of a mip that was never locked");
+  LockedLevels[_MipIndex] = FALSE;
+  ID3D11DeviceContext* Context = Site.GetContext();
+  if (Texture && Context) {
+    Context->UpdateSubresource(Texture, _MipIndex, nullptr, Levels[_MipIndex].data(),
+                               CalcTextureMipPitch(SizeX, Format, _MipIndex), 0);
+  }
+}
+
+UBOOL IsDepthFormat(EPixelFormat _Format) {
+  return _Format == PF_DepthStencil || _Format == PF_ShadowDepth || _Format == PF_FilteredShadowDepth ||
+         _Format == PF_D24;
+}
+
+D3D11Texture2D::D3D11Texture2D(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips,
+                               EPixelFormat _Format, DWORD _Flags)
+    : TNullRHIResource(_Site.Tracker, TextureRecord(_SizeX, _SizeY, _NumMips, _Format, _Flags), _SizeX, _SizeY, _NumMips,
+                       _Format, _Flags),
+      Data(_Site, _SizeX, _SizeY, _NumMips, _Format, _Flags, (_Flags & TexCreate_ResolveTargetable) != 0) {
+  if (!(_Flags & TexCreate_ResolveTargetable) && !IsDepthFormat(_Format)) {
+    CountedBytes = (SQWORD)CalcTextureSize(_SizeX, _SizeY, _Format, _NumMips);
+    AllocatedTextureMemory.fetch_add(CountedBytes);
+  }
+}
+
+D3D11Texture2D::~D3D11Texture2D() { AllocatedTextureMemory.fetch_sub(CountedBytes); }
+
+D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
+                           DWORD _Flags, FRHITexture* _ResolveTarget, const TCHAR* _Usage)
+    : TNullRHIResource(_Site.Tracker,
+                       [&] {
+                         FNullRHIResourceRecord Record = TextureRecord(_SizeX, _SizeY, 1, _Format, _Flags);
+                         Record.UsageName = _Usage ? _Usage : TEXT("");
+                         return Record;
+                       }(),
+                       _SizeX, _SizeY, _Format, _Flags, _ResolveTarget, FALSE, _Usage),
+      Data(_Site, _SizeX, _SizeY, 1, _Format, _Flags, TRUE) {
+  // Without a texture of its own asked for, it draws straight into the texture it resolves to.
+  auto* Resolved = dynamic_cast<D3D11Texture2D*>(_ResolveTarget);
+  if (Resolved && !(_Flags & TargetSurfCreate_Dedicated)) Data.ShareTextureOf(&Resolved->Data);
+}
+
+D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
+                           const TCHAR* _Usage)
+    : TNullRHIResource(_Site.Tracker,
+                       [&] {
+                         FNullRHIResourceRecord Record = TextureRecord(_SizeX, _SizeY, 1, PF_A8R8G8B8, 0);
+                         Record.UsageName = _Usage;
+                         return Record;
+                       }(),
+                       _SizeX, _SizeY, PF_A8R8G8B8, 0u, nullptr, TRUE, _Usage),
+      Data(_Site, _SizeX, _SizeY, 1, PF_A8R8G8B8, 0, TRUE) {
+  Data.AdoptTargetView(_View);
+}
+
+ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {
+  auto* Texture = dynamic_cast<D3D11Texture2D*>(_Texture);
+  return Texture ? Texture->Data.GetShaderView() : nullptr;
+}
+
+ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface) {
+  auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
+  return Surface ? Surface->Data.GetTargetView() : nullptr;
+}
