@@ -52,7 +52,7 @@ IMPLEMENT_CLASS(UGloamInventoryItemSettingsData) {}
 IMPLEMENT_CLASS(UGloamInventoryItemDatabase) {
   CONFIG(Game);
   PROPERTY(mCategories, CPF_Config);
-  PROPERTY(mCollections, CPF_Edit);
+  PROPERTY(mCollections, CPF_Edit | CPF_Config);
   PROPERTY(mSecondaryCollections, CPF_Config);
   PROPERTY(mGearItems, CPF_Config);
   PROPERTY(mConsumableItems, CPF_Config);

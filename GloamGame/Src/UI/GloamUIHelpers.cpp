@@ -441,5 +441,7 @@ void RequestSaveGroupDeletion(INT _Group, UBOOL _bNotify) {
 }
 
 void RequestCurrentSaveGroupDeletion(UBOOL _bNotify) {
-  if (const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) RequestSaveGroupDeletion(Engine->mCurrentSaveSlot, _bNotify);
+  // No current slot (-1) names no group: its path would be another folder's.
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  if (Engine && Engine->mCurrentSaveSlot >= 0) RequestSaveGroupDeletion(Engine->mCurrentSaveSlot, _bNotify);
 }

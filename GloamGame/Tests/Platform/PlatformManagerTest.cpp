@@ -353,6 +353,13 @@ TEST_F(FPlatformTest, ASaveGroupDeletionTakesTheGroupsFilesAndAnnouncesOnlyWhenA
   EXPECT_FALSE(GFileManager->DirectoryExists(*FFilename(UGloamEngine::GetSaveFileName(2, 0)).GetPath()));
   EXPECT_EQ(UPlatformSave::GetPlatformStateFlag(), 0);
 
+  // With no current slot there is no group to take: nothing starts, nothing is announced.
+  Engine->mCurrentSaveSlot = -1;
+  RequestCurrentSaveGroupDeletion(TRUE);
+  Tick();
+  EXPECT_EQ(Started, 1);
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) EXPECT_EQ(ReadRawFile(3, Kind), "y");
+
   // The current group, quietly; a file the player left in the folder keeps the folder.
   Engine->mCurrentSaveSlot = 3;
   const FString Stray = FFilename(UGloamEngine::GetSaveFileName(3, 0)).GetPath() + TEXT("/notes.txt");

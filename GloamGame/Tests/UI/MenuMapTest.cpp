@@ -1,6 +1,7 @@
-// The menu map played with the shipped HUD: the level script's message dialog comes up at 0.5 s
-// and pauses the world, its second input takes it down and the dialogs' locks go 0.3 s later;
-// then "OPENCHEATMENU" opens the game menu over the HUD movie on its debug screen, and the back
+// The menu map played with the shipped HUD: as play begins the hero takes a collection item, which
+// comes up as a special-loot notification with the journal's hyperlink; the level script's message
+// dialog comes up at 0.5 s and pauses the world, its second input takes it down and the dialogs'
+// locks go 0.3 s later; then "OPENCHEATMENU" opens the game menu over the HUD movie on its debug screen, and the back
 // action closes it, leaving none of its locks; the credits menu opens and closes the same way. The
 // game's quest list names the map's side quest and the first map of a new game.
 #include "AkSoundAssets.h"
@@ -14,6 +15,9 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUIHelpers.h"
+#include "GloamUIHyperlinkManager.h"
+#include "GloamUINotifierSystem.h"
+#include "GloamInventorySystem.h"
 #include "HUD/GloamUIHUD.h"
 #include "MenuTestSupport.h"
 #include "Menus/GloamUIMenu.h"
@@ -115,8 +119,35 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   auto* Dialogs = UI->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager);
   ASSERT_TRUE(Dialogs);
 
+  // As play begins the hero takes the locket, a collection item: it comes up on the menu notifiers
+  // with its set's count, and the journal's hyperlink waits while it shows.
+  TickFor(0.2f);
+  ASSERT_TRUE(Map.Hero->mInventory);
+  EXPECT_EQ(Map.Hero->mInventory->GetItemCount(FName(TEXT("SpecialLoots_SilverLocket"))), 1);
+  auto* Notifier = UI->GetComponent<UGloamUINotifierSystem>(GLOAMUI_Notifier);
+  ASSERT_TRUE(Notifier);
+  ASSERT_EQ(Notifier->MenuQueue.Num(), 1);
+  const FNotifierEntry& Loot = Notifier->MenuQueue(0);
+  EXPECT_EQ(Loot.Kind, NOTIFIER_SpecialLoot);
+  ASSERT_TRUE(Loot.Clip);
+  EXPECT_EQ(Loot.Clip->GetValue()->GetClassName(), std::wstring(L"SpecialLoot"));
+  UGFxObject* LootData = Loot.Clip->GetObject(TEXT("data"));
+  ASSERT_TRUE(LootData);
+  EXPECT_EQ(LootData->GetString(TEXT("Name")), FString(TEXT("Silver Locket")));
+  EXPECT_EQ(LootData->GetString(TEXT("CollectionName")), FString(TEXT("TRINKETS")));
+  EXPECT_EQ(LootData->GetFloat(TEXT("CollectionCount")), 1.f);
+  EXPECT_EQ(LootData->GetFloat(TEXT("CollectionTotal")), 2.f);
+  EXPECT_TRUE(LootData->GetBool(TEXT("bHyperlinkPromptVisible")));
+  ASSERT_TRUE(HUD->HyperlinkManager);
+  const FHyperlink* Journal = nullptr;
+  for (const FHyperlink& Link : HUD->HyperlinkManager->Hyperlinks)
+    if (Link.Id == Loot.HyperlinkId) Journal = &Link;
+  ASSERT_TRUE(Journal) << "the notification holds a live hyperlink";
+  EXPECT_EQ(Journal->ActionName, FName(TEXT("JournalMenu_OpenOnly")));
+  EXPECT_EQ(Journal->Target, Notifier);
+
   // At 0.5 s the message comes up from the map's texts, and the world pauses under it.
-  TickFor(0.4f);
+  TickFor(0.2f);
   EXPECT_FALSE(Dialogs->HasDialogs());
   TickFor(0.6f);
   EXPECT_TRUE(Log.Contains(TEXT("Dialog shown")));
