@@ -2,6 +2,7 @@
 // station's kind with the game's settings, and on the platform the beam edge stop halts a walk
 // north on the stop line inside the ledge and lets him go once he walks back into the middle.
 #include "GameContent.h"
+#include "GloamEnvironmentProbeComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
