@@ -6,25 +6,78 @@
 
 #include "UnMaterialCompiler.h"
 
-// A node without inputs that calls one compiler operation.
-#define GLOAM_DECLARE_PLAIN_EXPRESSION(ClassName)                                   \
-  class ClassName : public UMaterialExpression {                                    \
-    DECLARE_CLASS(ClassName, UMaterialExpression, 0, Engine)                        \
-                                                                                    \
-  public:                                                                           \
-    INT Compile(FMaterialCompiler* Compiler) override;                              \
-    FString GetCaption() const override;                                            \
-  };
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionProxyLight)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionQV7EyeFadeDistance)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionQV7EyeIntensity)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionQV7RainIntensity)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionQV7ShadowModeIntensity)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionMaterialFuncLightVector)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionMaterialFuncLightVector2D)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionPOMUVDepthOffsets)
-GLOAM_DECLARE_PLAIN_EXPRESSION(UMaterialExpressionRopeUVDepthOffsets)
-#undef GLOAM_DECLARE_PLAIN_EXPRESSION
+// Nodes without inputs, each calling one compiler operation.
+class UMaterialExpressionProxyLight : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionProxyLight, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionQV7EyeFadeDistance : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionQV7EyeFadeDistance, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionQV7EyeIntensity : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionQV7EyeIntensity, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionQV7RainIntensity : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionQV7RainIntensity, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionQV7ShadowModeIntensity : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionQV7ShadowModeIntensity, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionMaterialFuncLightVector : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionMaterialFuncLightVector, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionMaterialFuncLightVector2D : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionMaterialFuncLightVector2D, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionPOMUVDepthOffsets : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionPOMUVDepthOffsets, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
+
+class UMaterialExpressionRopeUVDepthOffsets : public UMaterialExpression {
+  DECLARE_CLASS(UMaterialExpressionRopeUVDepthOffsets, UMaterialExpression, 0, Engine)
+
+public:
+  INT Compile(FMaterialCompiler* Compiler) override;
+  FString GetCaption() const override;
+};
 
 class UMaterialExpressionGameplayParam : public UMaterialExpression {
   DECLARE_CLASS(UMaterialExpressionGameplayParam, UMaterialExpression, 0, Engine)
