@@ -191,7 +191,9 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, TheHideOutOpensOnTheSpecialLootsOrThe
     EXPECT_EQ(Opener->mUnlockedCollectionNames, Case.Collections);
     ASSERT_EQ(Opener->InitInfo->Entries.Num(), Case.Screen ? 1 : 0);
     EXPECT_EQ(Manager->UIState, Case.Screen ? UIState_Menu : UIState_Game);
-    if (Case.Screen) EXPECT_EQ(Opener->InitInfo->Entries(0).ScreenClass, Case.Screen);
+    if (Case.Screen) {
+      EXPECT_EQ(Opener->InitInfo->Entries(0).ScreenClass, Case.Screen);
+    }
   }
   Manager->SetUIState(UIState_Game);
 }
