@@ -160,6 +160,9 @@ struct D3D11_BLEND_DESC;
 struct D3D11_DEPTH_STENCIL_DESC;
 class ID3D11Asynchronous : public ID3D11DeviceChild {};
 class ID3D11Query : public ID3D11Asynchronous {};
+// The commands a deferred context recorded, as FinishCommandList made them; executed on the
+// immediate context as often as wanted.
+class ID3D11CommandList : public ID3D11DeviceChild {};
 
 enum : uint32_t {
   D3D11_INPUT_PER_VERTEX_DATA = 0,
@@ -269,8 +272,25 @@ enum : uint32_t {
 
 // ---- the context ----
 
+enum D3D11_DEVICE_CONTEXT_TYPE : uint32_t {
+  D3D11_DEVICE_CONTEXT_IMMEDIATE = 0,
+  D3D11_DEVICE_CONTEXT_DEFERRED = 1,
+};
+
+// A deferred context keeps its own state as the immediate one does, but what reaches the GPU (draws,
+// clears, copies, buffer updates, query ends) is recorded with the state it was issued under and
+// only happens when the finished command list is executed on the immediate context. Maps of
+// dynamic buffers (D3D11_MAP_WRITE_DISCARD only) write the buffer at once.
 class ID3D11DeviceContext : public ID3D11DeviceChild {
  public:
+  virtual D3D11_DEVICE_CONTEXT_TYPE GetType() = 0;
+  // Deferred contexts only (DXGI_ERROR_INVALID_CALL on the immediate one): hands out what was
+  // recorded since the last finish as a command list; without RestoreDeferredContextState the
+  // context's state is cleared.
+  virtual HRESULT FinishCommandList(bool RestoreDeferredContextState, ID3D11CommandList** CommandList) = 0;
+  // The immediate context only (nothing elsewhere): runs a command list's commands in order; then
+  // the context's state is the one it had (RestoreContextState) or cleared.
+  virtual void ExecuteCommandList(ID3D11CommandList* CommandList, bool RestoreContextState) = 0;
   virtual void VSSetShader(ID3D11VertexShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetShader(ID3D11PixelShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
@@ -345,6 +365,8 @@ class ID3D11Device : public IDXGIDevice {
   virtual D3D_FEATURE_LEVEL GetFeatureLevel() = 0;
   // A reference to the device's one immediate context.
   virtual void GetImmediateContext(ID3D11DeviceContext** Context) = 0;
+  // A new deferred context (flags must be 0).
+  virtual HRESULT CreateDeferredContext(uint32_t ContextFlags, ID3D11DeviceContext** Context) = 0;
 };
 
 // A device on the adapter (driver type D3D_DRIVER_TYPE_UNKNOWN) at the first of the feature levels
@@ -408,6 +430,9 @@ struct FD3D11Counters {
   uint32_t Clears = 0;  // render-target clears
   uint32_t Copies = 0;  // resource copies
   uint32_t InputLayoutsCreated = 0;
+  uint32_t DeferredContextsCreated = 0;
+  uint32_t CommandListsFinished = 0;
+  uint32_t CommandListsExecuted = 0;
 };
 FD3D11Counters GetD3D11Counters();
 
@@ -433,6 +458,7 @@ struct FD3D11DrawRecord {
   uint32_t IndexFormat = 0;  // DXGI_FORMAT_R16_UINT or _R32_UINT for an indexed draw
   std::vector<uint8_t> Vertices;        // vertex buffer 0 from its offset, as drawn
   std::vector<uint8_t> PixelConstants;  // pixel-shader constant buffer 0, as drawn
+  bool bFromCommandList = false;        // recorded on a deferred context, drawn by its command list
 };
 // Draws are recorded only while a recorder lives (a test makes one before the draws it reads);
 // without one a context keeps none, however long it draws. The counters count every draw.

@@ -190,8 +190,58 @@ class FQuery final : public TChild<ID3D11Query> {
   bool bOcclusion = false;
 };
 
-class FContext final : public TChild<ID3D11DeviceContext> {
+// What a context has bound: copied whole into each draw a deferred context records.
+struct FPipelineState {
+  static constexpr uint32_t NumStages = 4, NumConstantSlots = 14;
+  TRef<ID3D11VertexShader> VertexShader;
+  TRef<ID3D11PixelShader> PixelShader;
+  TRef<ID3D11Buffer> Constants[NumStages][NumConstantSlots];
+  TRef<ID3D11ShaderResourceView> ShaderResource;
+  TRef<ID3D11SamplerState> Sampler;
+  TRef<ID3D11InputLayout> InputLayout;
+  TRef<ID3D11Buffer> VertexBuffer;
+  uint32_t VertexOffset = 0;
+  TRef<ID3D11Buffer> IndexBuffer;
+  uint32_t IndexFormat = 0;
+  D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+  TRef<ID3D11RenderTargetView> RenderTarget;
+  uint32_t NumRenderTargets = 0;
+  uint32_t NumScissorRects = 0;
+  D3D11_RECT ScissorRect;
+  TRef<ID3D11RasterizerState> Rasterizer;
+  TRef<ID3D11BlendState> Blend;
+  TRef<ID3D11DepthStencilState> DepthStencil;
+  uint32_t StencilRef = 0;
+  bool bHasViewport = false;
+  D3D11_VIEWPORT Viewport;
+};
+
+// One command a deferred context recorded: a draw with its state, or a clear, a copy, a buffer
+// update or a query end.
+struct FDeferredCommand {
+  enum EKind { Draw, Clear, Copy, Update, EndQuery } Kind = Draw;
+  FPipelineState State;
+  uint32_t Count = 0;
+  uint32_t Start = 0;
+  bool bIndexed = false;
+  TRef<ID3D11DeviceChild> Object;  // the cleared view, the copy's destination, the updated buffer, the query
+  TRef<ID3D11DeviceChild> Source;  // the copy's source
+  float Color[4] = {};
+  std::vector<uint8_t> Bytes;
+};
+
+class FCommandList final : public TChild<ID3D11CommandList> {
  public:
+  explicit FCommandList(std::vector<FDeferredCommand>&& InCommands) : Commands(std::move(InCommands)) {}
+  const std::vector<FDeferredCommand> Commands;
+};
+
+class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineState {
+ public:
+  explicit FContext(bool bInDeferred = false) : bDeferred(bInDeferred) {}
+  D3D11_DEVICE_CONTEXT_TYPE GetType() override {
+    return bDeferred ? D3D11_DEVICE_CONTEXT_DEFERRED : D3D11_DEVICE_CONTEXT_IMMEDIATE;
+  }
   void VSSetShader(ID3D11VertexShader* Shader, void* const*, uint32_t) override { VertexShader.Reset(Shader); }
   void PSSetShader(ID3D11PixelShader* Shader, void* const*, uint32_t) override { PixelShader.Reset(Shader); }
   void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
@@ -258,16 +308,41 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   }
 
   void CopyResource(ID3D11Resource* Destination, ID3D11Resource* Source) override {
-    if (Destination && Source && Destination != Source) Count([](FD3D11Counters& C) { ++C.Copies; });
+    if (!Destination || !Source || Destination == Source) return;
+    if (bDeferred) {
+      FDeferredCommand& Command = Defer(FDeferredCommand::Copy);
+      Command.Object.Reset(Destination);
+      Command.Source.Reset(Source);
+      return;
+    }
+    Count([](FD3D11Counters& C) { ++C.Copies; });
   }
-  void ClearRenderTargetView(ID3D11RenderTargetView* View, const float*) override {
-    if (View) Count([](FD3D11Counters& C) { ++C.Clears; });
+  void ClearRenderTargetView(ID3D11RenderTargetView* View, const float* Color) override {
+    if (!View) return;
+    if (bDeferred) {
+      FDeferredCommand& Command = Defer(FDeferredCommand::Clear);
+      Command.Object.Reset(View);
+      if (Color) memcpy(Command.Color, Color, sizeof(Command.Color));
+      return;
+    }
+    Count([](FD3D11Counters& C) { ++C.Clears; });
   }
-  void Draw(uint32_t VertexCount, uint32_t StartVertex) override { RecordDraw(VertexCount, StartVertex, false); }
+  void Draw(uint32_t VertexCount, uint32_t StartVertex) override { IssueDraw(VertexCount, StartVertex, false); }
   void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
-    RecordDraw(IndexCount, StartIndex, true);
+    IssueDraw(IndexCount, StartIndex, true);
   }
-  void RecordDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed) {
+  void IssueDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed) {
+    if (bDeferred) {
+      FDeferredCommand& Command = Defer(FDeferredCommand::Draw);
+      Command.State = static_cast<const FPipelineState&>(*this);
+      Command.Count = VertexCount;
+      Command.Start = StartVertex;
+      Command.bIndexed = bIndexed;
+      return;
+    }
+    RecordDraw(VertexCount, StartVertex, bIndexed, false);
+  }
+  void RecordDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed, bool bFromCommandList) {
     GDrawCount.fetch_add(1, std::memory_order_relaxed);
     if (GDrawRecorders.load(std::memory_order_relaxed) == 0) return;
     FD3D11DrawRecord Record;
@@ -288,6 +363,7 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     if (bHasViewport) Record.Viewport = Viewport;
     Record.VertexCount = VertexCount;
     Record.StartVertex = StartVertex;
+    Record.bFromCommandList = bFromCommandList;
     if (FBuffer* Vertices = static_cast<FBuffer*>(VertexBuffer.Get())) {
       const std::vector<uint8_t> Bytes = Vertices->GetContents();
       if (VertexOffset < Bytes.size()) Record.Vertices.assign(Bytes.begin() + VertexOffset, Bytes.end());
@@ -323,7 +399,15 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
                          uint32_t) override {
     FBuffer* Buffer = AsBuffer(Resource);
-    if (Buffer && Subresource == 0 && !Box && Buffer->Usage() == D3D11_USAGE_DEFAULT) Buffer->Write(Data);
+    if (!Buffer || Subresource != 0 || Box || Buffer->Usage() != D3D11_USAGE_DEFAULT) return;
+    if (bDeferred) {
+      // The bytes as they are now reach the buffer when the list runs.
+      FDeferredCommand& Command = Defer(FDeferredCommand::Update);
+      Command.Object.Reset(Buffer);
+      if (Data) Command.Bytes.assign((const uint8_t*)Data, (const uint8_t*)Data + Buffer->Size());
+      return;
+    }
+    Buffer->Write(Data);
   }
 
   void Begin(ID3D11Asynchronous*) override {}
@@ -331,13 +415,17 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   void End(ID3D11Asynchronous* Query) override {
     FQuery* Event = dynamic_cast<FQuery*>(Query);
     if (!Event) return;
+    if (bDeferred) {
+      Defer(FDeferredCommand::EndQuery).Object.Reset(Event);
+      return;
+    }
     Event->bEnded = true;
     Event->PollsLeft = GetD3D11Machine().BusyPolls;
   }
 
   HRESULT GetData(ID3D11Asynchronous* Query, void* Data, uint32_t Size, uint32_t) override {
     FQuery* Event = dynamic_cast<FQuery*>(Query);
-    if (!Event || !Event->bEnded) return DXGI_ERROR_INVALID_CALL;
+    if (bDeferred || !Event || !Event->bEnded) return DXGI_ERROR_INVALID_CALL;
     Count([](FD3D11Counters& C) { ++C.QueryPolls; });
     if (const HRESULT Removed = GetD3D11Machine().DeviceRemovedReason) return Removed;
     if (Event->PollsLeft != 0) {
@@ -352,29 +440,52 @@ class FContext final : public TChild<ID3D11DeviceContext> {
     return S_OK;
   }
 
-  void ClearState() override {
-    VertexShader.Reset(nullptr);
-    PixelShader.Reset(nullptr);
-    for (auto& Stage : Constants) {
-      for (TRef<ID3D11Buffer>& Slot : Stage) Slot.Reset(nullptr);
+  void ClearState() override { static_cast<FPipelineState&>(*this) = FPipelineState(); }
+
+  HRESULT FinishCommandList(bool bRestore, ID3D11CommandList** Out) override {
+    if (!Out) return E_INVALIDARG;
+    *Out = nullptr;
+    if (!bDeferred) return DXGI_ERROR_INVALID_CALL;
+    std::vector<FDeferredCommand> Commands;
+    Commands.swap(Recorded);
+    *Out = new FCommandList(std::move(Commands));
+    if (!bRestore) ClearState();
+    Count([](FD3D11Counters& C) { ++C.CommandListsFinished; });
+    return S_OK;
+  }
+
+  void ExecuteCommandList(ID3D11CommandList* List, bool bRestore) override {
+    FCommandList* Commands = dynamic_cast<FCommandList*>(List);
+    if (bDeferred || !Commands) return;
+    Count([](FD3D11Counters& C) { ++C.CommandListsExecuted; });
+    const FPipelineState Saved = static_cast<const FPipelineState&>(*this);
+    for (const FDeferredCommand& Command : Commands->Commands) {
+      switch (Command.Kind) {
+        case FDeferredCommand::Draw:
+          static_cast<FPipelineState&>(*this) = Command.State;
+          RecordDraw(Command.Count, Command.Start, Command.bIndexed, true);
+          break;
+        case FDeferredCommand::Clear:
+          ClearRenderTargetView(static_cast<ID3D11RenderTargetView*>(Command.Object.Get()), Command.Color);
+          break;
+        case FDeferredCommand::Copy:
+          CopyResource(static_cast<ID3D11Resource*>(Command.Object.Get()),
+                       static_cast<ID3D11Resource*>(Command.Source.Get()));
+          break;
+        case FDeferredCommand::Update:
+          static_cast<FBuffer*>(Command.Object.Get())->Write(Command.Bytes.empty() ? nullptr : Command.Bytes.data());
+          break;
+        case FDeferredCommand::EndQuery:
+          End(static_cast<FQuery*>(Command.Object.Get()));
+          break;
+      }
     }
-    ShaderResource.Reset(nullptr);
-    Sampler.Reset(nullptr);
-    InputLayout.Reset(nullptr);
-    VertexBuffer.Reset(nullptr);
-    VertexOffset = 0;
-    IndexBuffer.Reset(nullptr);
-    IndexFormat = 0;
-    Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
-    RenderTarget.Reset(nullptr);
-    NumRenderTargets = 0;
-    NumScissorRects = 0;
-    Rasterizer.Reset(nullptr);
-    Blend.Reset(nullptr);
-    DepthStencil.Reset(nullptr);
-    StencilRef = 0;
-    bHasViewport = false;
-    Viewport = D3D11_VIEWPORT();
+    // Direct3D leaves the immediate context cleared after a command list unless asked to keep it.
+    if (bRestore) {
+      static_cast<FPipelineState&>(*this) = Saved;
+    } else {
+      ClearState();
+    }
   }
 
   void Flush() override {}
@@ -392,34 +503,20 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   ~FContext() override = default;
 
  private:
-  TRef<ID3D11VertexShader> VertexShader;
-  TRef<ID3D11PixelShader> PixelShader;
-  static constexpr uint32_t NumStages = 4, NumConstantSlots = 14;
+  FDeferredCommand& Defer(FDeferredCommand::EKind Kind) {
+    Recorded.emplace_back();
+    Recorded.back().Kind = Kind;
+    return Recorded.back();
+  }
   void SetConstantBuffers(uint32_t Stage, uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) {
     if (!Buffers) return;
     for (uint32_t Index = 0; Index < NumBuffers && StartSlot + Index < NumConstantSlots; ++Index) {
       Constants[Stage][StartSlot + Index].Reset(Buffers[Index]);
     }
   }
-  TRef<ID3D11Buffer> Constants[NumStages][NumConstantSlots];
-  TRef<ID3D11ShaderResourceView> ShaderResource;
-  TRef<ID3D11SamplerState> Sampler;
-  TRef<ID3D11InputLayout> InputLayout;
-  TRef<ID3D11Buffer> VertexBuffer;
-  uint32_t VertexOffset = 0;
-  TRef<ID3D11Buffer> IndexBuffer;
-  uint32_t IndexFormat = 0;
-  D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
-  TRef<ID3D11RenderTargetView> RenderTarget;
-  uint32_t NumRenderTargets = 0;
-  uint32_t NumScissorRects = 0;
-  D3D11_RECT ScissorRect;
-  TRef<ID3D11RasterizerState> Rasterizer;
-  TRef<ID3D11BlendState> Blend;
-  TRef<ID3D11DepthStencilState> DepthStencil;
-  uint32_t StencilRef = 0;
-  bool bHasViewport = false;
-  D3D11_VIEWPORT Viewport;
+  const bool bDeferred;
+  // A deferred context's commands since its last finish.
+  std::vector<FDeferredCommand> Recorded;
   std::mutex DrawMutex;
   std::vector<FD3D11DrawRecord> Draws;
 };
@@ -576,6 +673,14 @@ class FDevice final : public ID3D11Device {
     if (!Out) return;
     Context->AddRef();
     *Out = Context;
+  }
+
+  HRESULT CreateDeferredContext(uint32_t ContextFlags, ID3D11DeviceContext** Out) override {
+    if (!Out) return E_INVALIDARG;
+    *Out = nullptr;
+    if (ContextFlags != 0) return E_INVALIDARG;
+    Count([](FD3D11Counters& C) { ++C.DeferredContextsCreated; });
+    return Hand(new FContext(true), Out);
   }
 
   HRESULT CreateSwapChainBuffer(uint32_t Width, uint32_t Height, DXGI_FORMAT Format, IDXGIObject** Buffer) override {

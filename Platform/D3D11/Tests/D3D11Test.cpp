@@ -244,4 +244,96 @@ TEST_F(D3D11Test, AnEventQueryAnswersOnceTheBusyGpuIsDoneAndRgba16BlendingIsTheM
   Device->Release();
 }
 
+TEST_F(D3D11Test, ADeferredContextsDrawsReachTheGpuOnlyWhenItsCommandListRunsWithTheStateTheyWereRecordedUnder) {
+  IDXGIAdapter* Adapter = FirstAdapter();
+  ID3D11Device* Device = nullptr;
+  ID3D11DeviceContext* Immediate = nullptr;
+  ASSERT_EQ(D3D11CreateDevice(Adapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, GameLevels(), 3, D3D11_SDK_VERSION, &Device,
+                              nullptr, &Immediate),
+            S_OK);
+  Adapter->Release();
+  ID3D11DeviceContext* Deferred = nullptr;
+  EXPECT_EQ(Device->CreateDeferredContext(1, &Deferred), E_INVALIDARG);
+  ASSERT_EQ(Device->CreateDeferredContext(0, &Deferred), S_OK);
+  EXPECT_EQ(Deferred->GetType(), D3D11_DEVICE_CONTEXT_DEFERRED);
+  EXPECT_EQ(Immediate->GetType(), D3D11_DEVICE_CONTEXT_IMMEDIATE);
+  ID3D11CommandList* List = nullptr;
+  EXPECT_EQ(Immediate->FinishCommandList(false, &List), DXGI_ERROR_INVALID_CALL);
+
+  D3D11_BUFFER_DESC ConstantDesc;
+  ConstantDesc.ByteWidth = 16;
+  ConstantDesc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+  ID3D11Buffer* Constants = nullptr;
+  ASSERT_EQ(Device->CreateBuffer(&ConstantDesc, nullptr, &Constants), S_OK);
+  D3D11_QUERY_DESC QueryDesc;
+  ID3D11Query* Fence = nullptr;
+  ASSERT_EQ(Device->CreateQuery(&QueryDesc, &Fence), S_OK);
+
+  FD3D11DrawRecorder Recorder;
+  const uint32_t DrawsBefore = GetD3D11Counters().Draws;
+  const float First[4] = {1.f, 2.f, 3.f, 4.f};
+  const float Second[4] = {5.f, 6.f, 7.f, 8.f};
+  D3D11_VIEWPORT Viewport;
+  Viewport.Width = 32.f;
+  Deferred->RSSetViewports(1, &Viewport);
+  Deferred->PSSetConstantBuffers(0, 1, &Constants);
+  Deferred->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  Deferred->UpdateSubresource(Constants, 0, nullptr, First, 0, 0);
+  Deferred->Draw(3, 0);
+  Deferred->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
+  Deferred->UpdateSubresource(Constants, 0, nullptr, Second, 0, 0);
+  Deferred->DrawIndexed(6, 0, 0);
+  Deferred->End(Fence);
+  // Nothing ran yet: the buffer is untouched, the query not ended, no draw counted.
+  EXPECT_EQ(GetD3D11Counters().Draws, DrawsBefore);
+  EXPECT_EQ(Constants->GetContents(), std::vector<uint8_t>(16, 0));
+  EXPECT_EQ(Immediate->GetData(Fence, nullptr, 0, 0), DXGI_ERROR_INVALID_CALL);
+  EXPECT_EQ(Deferred->GetData(Fence, nullptr, 0, 0), DXGI_ERROR_INVALID_CALL);
+
+  ASSERT_EQ(Deferred->FinishCommandList(false, &List), S_OK);
+  ASSERT_NE(List, nullptr);
+  // The deferred context starts over: a second list is empty.
+  ID3D11CommandList* Empty = nullptr;
+  ASSERT_EQ(Deferred->FinishCommandList(false, &Empty), S_OK);
+
+  Immediate->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+  Immediate->ExecuteCommandList(Empty, true);
+  Immediate->Draw(4, 0);
+  Immediate->ExecuteCommandList(List, false);
+  EXPECT_EQ(GetD3D11Counters().Draws, DrawsBefore + 3u);
+  EXPECT_EQ(GetD3D11Counters().CommandListsExecuted, 2u);
+  EXPECT_EQ(Immediate->GetData(Fence, nullptr, 0, 0), S_OK);
+  std::vector<FD3D11DrawRecord> Draws;
+  ASSERT_TRUE(GetD3D11Draws(Immediate, &Draws));
+  ASSERT_EQ(Draws.size(), 3u);
+  // An empty list run with its state kept changes nothing on the immediate context.
+  EXPECT_EQ(Draws[0].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+  EXPECT_FALSE(Draws[0].bFromCommandList);
+  EXPECT_TRUE(Draws[1].bFromCommandList);
+  EXPECT_EQ(Draws[1].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  EXPECT_EQ(Draws[1].Viewport.Width, 32.f);
+  ASSERT_EQ(Draws[1].PixelConstants.size(), 16u);
+  EXPECT_EQ(memcmp(Draws[1].PixelConstants.data(), First, 16), 0);
+  EXPECT_TRUE(Draws[2].bIndexed);
+  EXPECT_EQ(Draws[2].Topology, D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
+  EXPECT_EQ(memcmp(Draws[2].PixelConstants.data(), Second, 16), 0);
+  // Run without keeping the state, the list leaves the immediate context cleared.
+  EXPECT_EQ(GetD3D11ConstantBuffer(Immediate, 1, 0), nullptr);
+  D3D11_VIEWPORT After;
+  uint32_t NumViewports = 1;
+  Immediate->RSGetViewports(&NumViewports, &After);
+  EXPECT_EQ(NumViewports, 0u);
+
+  // The list holds what its commands named until it goes.
+  EXPECT_GT(Constants->GetReferenceCount(), 1u);
+  List->Release();
+  Empty->Release();
+  EXPECT_EQ(Constants->Release(), 0u);
+  Fence->Release();
+  Deferred->Release();
+  Immediate->Release();
+  EXPECT_EQ(Device->Release(), 0u);
+  EXPECT_EQ(GetD3D11Counters().ObjectsAlive, 0u);
+}
+
 }  // namespace
