@@ -12,6 +12,7 @@
 #include <memory>
 
 class ID3D11BlendState;
+class ID3D11CommandList;
 class ID3D11Buffer;
 class ID3D11InputLayout;
 class ID3D11PixelShader;
@@ -25,16 +26,40 @@ class ID3D11RenderTargetView;
 
 enum { MaxPixelSamplers = 16, MaxVertexStreams = 8 };
 
+// A deferred Direct3D context and, once a pass list was finished on it, its command list. Made by
+// the RHI's CreateCommandListObject and lent to one pass list at a time from the RHI's pool.
+class CommandListObject {
+public:
+  // Takes over the reference to the deferred context.
+  explicit CommandListObject(ID3D11DeviceContext* _DeferredContext) : DeferredContext(_DeferredContext) {}
+  ~CommandListObject();
+  CommandListObject(const CommandListObject&) = delete;
+  CommandListObject& operator=(const CommandListObject&) = delete;
+  ID3D11DeviceContext* GetDeferredContext() const { return DeferredContext; }
+  ID3D11CommandList* GetCommandList() const { return CommandList; }
+  // Takes over the reference to the new list; the one held before is released.
+  void SetCommandList(ID3D11CommandList* _List);
+
+private:
+  ID3D11DeviceContext* DeferredContext = nullptr;
+  ID3D11CommandList* CommandList = nullptr;
+};
+
 class D3D11CommandContext final : public FForwardingThreadRenderContext {
 public:
   D3D11CommandContext(D3D11Rhi& _Rhi, INT _ContextIndex, FRHICommandContext* _Target, D3D11Rhi::FPassLists& _Lists,
                       D3D11Rhi::D3D11RecordingContext* const* _Recorders, INT _NumContexts);
   ~D3D11CommandContext() override;
 
-  // Pass lists: the first claimant replays a complete list; a later one waits until it is done.
+  // Pass lists, on the rendering thread: the first claimant replays a complete list on the
+  // immediate context; when a worker claimed it first, its command list is executed once finished.
+  // The next draw binds everything again.
   void SubmitCommandList(INT _List) override;
   // The shares of every thread that has a context, in thread order; the next draw binds again.
   void ExecuteCommandList(INT _List) override;
+  // On a worker: claims the list (nothing when another thread did), replays its shares once
+  // complete into a deferred context of the RHI's pool and finishes them as a command list.
+  void FinishCommandList(INT _List) override;
 
   void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) override;
   void SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) override;
@@ -102,9 +127,16 @@ private:
   // Scratch memory for the draws from caller memory, reused and grown when a draw needs more.
   BYTE* Scratch(SIZE_T _Bytes);
 
+  // After a command list ran on the immediate context, which Direct3D leaves cleared: the next
+  // draw binds everything again, the targets, viewport and scissor are bound at once.
+  void RestoreAfterCommandList();
+
   D3D11Rhi& Rhi;
   const INT ContextIndex;
-  ID3D11DeviceContext* const DeviceContext;
+  // The immediate context for the rendering thread; a worker's drives a deferred one only while
+  // it finishes a command list.
+  ID3D11DeviceContext* DeviceContext;
+  CommandListObject* Finishing = nullptr;
   D3D11Rhi::FPassLists& Lists;
   D3D11Rhi::D3D11RecordingContext* const* Recorders;
   const INT NumContexts;
@@ -151,6 +183,9 @@ private:
   ID3D11ShaderResourceView* BoundTextures[MaxPixelSamplers] = {};
   ID3D11RenderTargetView* BoundTarget = nullptr;
   ID3D11RenderTargetView* BoundTargets[4] = {};
+  // The surfaces behind the colour targets, kept so that their views outlive a cleared context.
+  FSurfaceRHIRef TargetSurfaces[4];
+  INT Scissor[4] = {};
   void BindTargets();
 
   // The pending draw from memory.

@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+class CommandListObject;
 class D3D11CommandContext;
 class D3D11EventQuery;
 class BoundShaderStateRing;
@@ -127,6 +129,13 @@ public:
   DynamicBufferManager& GetDynamicBuffers() { return *DynamicBuffers; }
   // The hand-over state of a pass list: 0 open, 1 claimed, 2 finished.
   INT GetCommandListState(INT _List) const;
+  // A deferred context of the device in a new object (the caller's); null without a device.
+  CommandListObject* CreateCommandListObject();
+  // Lends a pooled object (made when none is free) to a pass list being finished; every lent one
+  // comes back at the next scene pass. Null without a device.
+  CommandListObject* TakeCommandListObject();
+  // Every pooled object and its deferred context goes (with the device).
+  void EmptyCommandListPool();
 
   D3D11StateCache& GetStateCache() { return *StateCache; }
   FCriticalSection& GetImmediateContextLock() { return ImmediateContextLock; }
@@ -159,6 +168,10 @@ private:
   D3D11RecordingContext* RecordingContexts[MaxSceneRecordingThreads] = {};
   D3D11CommandContext* ThreadContexts[MaxSceneRecordingThreads] = {};
   std::unique_ptr<DrawRecord[]> DrawRecords;
+  // The command-list objects: all that were made, and those free to lend.
+  std::mutex CommandListPoolMutex;
+  std::vector<std::unique_ptr<CommandListObject>> CommandListObjects;
+  std::vector<CommandListObject*> FreeCommandListObjects;
   std::unique_ptr<ShaderConstantManager> ShaderConstants;
   // Every use of the immediate context off the rendering thread's own draws takes it.
   FCriticalSection ImmediateContextLock;

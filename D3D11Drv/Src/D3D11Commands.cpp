@@ -23,6 +23,32 @@ D3D11CommandContext::D3D11CommandContext(D3D11Rhi& _Rhi, INT _ContextIndex, FRHI
 
 D3D11CommandContext::~D3D11CommandContext() = default;
 
+CommandListObject::~CommandListObject() {
+  SetCommandList(nullptr);
+  if (DeferredContext) DeferredContext->Release();
+}
+
+void CommandListObject::SetCommandList(ID3D11CommandList* _List) {
+  if (CommandList) CommandList->Release();
+  CommandList = _List;
+}
+
+void D3D11CommandContext::RestoreAfterCommandList() {
+  InvalidateBindings();
+  Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
+  if (!DeviceContext) return;
+  BindTargets();
+  ApplyViewport();
+  if (bScissor) {
+    D3D11_RECT Rect;
+    Rect.left = Scissor[0];
+    Rect.top = Scissor[1];
+    Rect.right = Scissor[2];
+    Rect.bottom = Scissor[3];
+    DeviceContext->RSSetScissorRects(1, &Rect);
+  }
+}
+
 void D3D11CommandContext::ExecuteCommandList(INT _List) {
   if (!GetTarget()) return;
   // The recorded calls come back through this context, so that they reach the device too.
@@ -149,10 +175,10 @@ void D3D11CommandContext::SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY,
   // Passes laid out in UI units are clipped at the UI scale.
   const FLOAT Scale = GetPerThreadRenderState().UiScaleActive ? GetPortServices().GetPortUIScale() : 1.f;
   D3D11_RECT Rect;
-  Rect.left = (int32_t)((FLOAT)_MinX * Scale);
-  Rect.top = (int32_t)((FLOAT)_MinY * Scale);
-  Rect.right = (int32_t)((FLOAT)_MaxX * Scale);
-  Rect.bottom = (int32_t)((FLOAT)_MaxY * Scale);
+  Rect.left = Scissor[0] = (INT)((FLOAT)_MinX * Scale);
+  Rect.top = Scissor[1] = (INT)((FLOAT)_MinY * Scale);
+  Rect.right = Scissor[2] = (INT)((FLOAT)_MaxX * Scale);
+  Rect.bottom = Scissor[3] = (INT)((FLOAT)_MaxY * Scale);
   DeviceContext->RSSetScissorRects(1, &Rect);
 }
 
@@ -191,7 +217,11 @@ void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRH
     if (!View && _Color && _Color->bBackBuffer) View = GetPortServices().GetPortBackBufferSurface(1);
     BoundTarget = View;
     BoundTargets[0] = View;
-    for (INT Index = 1; Index < 4; ++Index) BoundTargets[Index] = nullptr;
+    TargetSurfaces[0] = _Color;
+    for (INT Index = 1; Index < 4; ++Index) {
+      BoundTargets[Index] = nullptr;
+      TargetSurfaces[Index].SafeRelease();
+    }
     // No texture stays bound that may be the new target: the next draw binds its textures again.
     static ID3D11ShaderResourceView* const NoViews[MaxPixelSamplers] = {};
     DeviceContext->PSSetShaderResources(0, MaxPixelSamplers, NoViews);
@@ -226,6 +256,7 @@ void D3D11CommandContext::SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _
   FForwardingThreadRenderContext::SetMRTRenderTarget(_Target, _Index);
   if (!DeviceContext || _Index < 1 || _Index > 3) return;
   BoundTargets[_Index] = GetD3D11TargetView(_Target);
+  TargetSurfaces[_Index] = _Target;
   BindTargets();
 }
 
@@ -344,7 +375,9 @@ void D3D11CommandContext::Commit() {
     DeviceContext->PSSetShaderResources(Slot, 1, &View);
   }
   DirtyTextures = 0;
-  Rhi.GetShaderConstants().Commit(ContextIndex, Rhi.GetImmediateContext(), DeviceContext);
+  // A worker's constants are uploaded in its command list, in order with its draws.
+  Rhi.GetShaderConstants().Commit(ContextIndex, ContextIndex == 0 ? Rhi.GetImmediateContext() : DeviceContext,
+                                  DeviceContext);
 }
 
 void D3D11CommandContext::DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex, UINT _NumPrimitives) {

@@ -67,6 +67,8 @@ SQWORD ComputeTexturePoolSize(DWORD _Mode, QWORD _VideoMemory, SQWORD _Configure
 struct D3D11Rhi::FPassLists {
   std::atomic<DWORD> Marks[NumScenePassLists];
   std::atomic<INT> Completion[NumScenePassLists];
+  // The object whose command list holds the list a worker finished; null while none did.
+  std::atomic<CommandListObject*> Objects[NumScenePassLists];
   INT NumRecordingThreads = 1;
   const INT NumContexts;
 
@@ -74,6 +76,7 @@ struct D3D11Rhi::FPassLists {
   void Reset(INT _NumThreads) {
     for (auto& Mark : Marks) Mark.store(0);
     for (auto& State : Completion) State.store(0);
+    for (auto& Object : Objects) Object.store(nullptr);
     NumRecordingThreads = Clamp(_NumThreads, 1, NumContexts);
   }
   // Every recording thread has recorded its share; a single-recorder list needs its one recorder.
@@ -135,21 +138,95 @@ void D3D11Rhi::ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List,
   if (_Recorder) _Recorder->Replay(_List, _Target);
 }
 
-// Lives here, beside the lists' bookkeeping.
+// Live here, beside the lists' bookkeeping.
+namespace {
+// The claimant is done: 1 becomes 2 (retried, yielding, until it does).
+void MarkFinished(std::atomic<INT>& _State) {
+  INT Claimed = 1;
+  while (!_State.compare_exchange_weak(Claimed, 2)) {
+    Claimed = 1;
+    YieldThread();
+  }
+}
+}  // namespace
+
 void D3D11CommandContext::SubmitCommandList(INT _List) {
   if (_List < 0 || _List >= NumScenePassLists) return;
   INT Open = 0;
   if (Lists.Completion[_List].compare_exchange_strong(Open, 1)) {
+    // Nobody built it: the rendering thread replays it itself.
     while (!Lists.IsComplete(_List)) YieldThread();
     ExecuteCommandList(_List);
-    INT Claimed = 1;
-    while (!Lists.Completion[_List].compare_exchange_weak(Claimed, 2)) {
-      Claimed = 1;
-      YieldThread();
-    }
+    MarkFinished(Lists.Completion[_List]);
     return;
   }
   while (Lists.Completion[_List].load() != 2) YieldThread();
+  CommandListObject* Object = Lists.Objects[_List].load();
+  if (DeviceContext && Object && Object->GetCommandList()) DeviceContext->ExecuteCommandList(Object->GetCommandList(), FALSE);
+  // The engine's own bookkeeping sees the list's calls as if they were drawn here.
+  if (GetTarget()) {
+    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *GetTarget());
+  }
+  RestoreAfterCommandList();
+}
+
+void D3D11CommandContext::FinishCommandList(INT _List) {
+  // The rendering thread executes lists, it never finishes one.
+  if (ContextIndex == 0 || _List < 0 || _List >= NumScenePassLists) return;
+  INT Open = 0;
+  if (!Lists.Completion[_List].compare_exchange_strong(Open, 1)) return;
+  Finishing = Rhi.TakeCommandListObject();
+  ID3D11DeviceContext* Deferred = Finishing ? Finishing->GetDeferredContext() : nullptr;
+  if (Deferred) {
+    Deferred->AddRef();
+    DeviceContext = Deferred;
+    // A fresh deferred context has nothing bound: everything is bound again, targets from the list.
+    InvalidateBindings();
+    for (INT Index = 0; Index < 4; ++Index) {
+      BoundTargets[Index] = nullptr;
+      TargetSurfaces[Index].SafeRelease();
+    }
+    BoundTarget = nullptr;
+    Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
+    Rhi.GetDynamicBuffers().BeginRecording(ContextIndex);
+    while (!Lists.IsComplete(_List)) YieldThread();
+    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this);
+    Rhi.GetDynamicBuffers().EndRecording(ContextIndex);
+    ID3D11CommandList* Finished = nullptr;
+    Finishing->SetCommandList(nullptr);
+    Deferred->FinishCommandList(FALSE, &Finished);
+    Finishing->SetCommandList(Finished);
+    Lists.Objects[_List].store(Finishing);
+    DeviceContext = nullptr;
+    Deferred->Release();
+  }
+  MarkFinished(Lists.Completion[_List]);
+  Finishing = nullptr;
+}
+
+CommandListObject* D3D11Rhi::CreateCommandListObject() {
+  ID3D11DeviceContext* Deferred = nullptr;
+  if (!Device || Device->CreateDeferredContext(0, &Deferred) != S_OK || !Deferred) return nullptr;
+  return new CommandListObject(Deferred);
+}
+
+CommandListObject* D3D11Rhi::TakeCommandListObject() {
+  std::lock_guard<std::mutex> Guard(CommandListPoolMutex);
+  if (!FreeCommandListObjects.empty()) {
+    CommandListObject* Object = FreeCommandListObjects.back();
+    FreeCommandListObjects.pop_back();
+    return Object;
+  }
+  CommandListObject* Made = CreateCommandListObject();
+  if (Made) CommandListObjects.emplace_back(Made);
+  return Made;
+}
+
+void D3D11Rhi::EmptyCommandListPool() {
+  std::lock_guard<std::mutex> Guard(CommandListPoolMutex);
+  for (auto& Object : Lists->Objects) Object.store(nullptr);
+  FreeCommandListObjects.clear();
+  CommandListObjects.clear();
 }
 
 // ---- construction ----
@@ -267,6 +344,12 @@ FThreadRenderContext* D3D11Rhi::GetThreadRenderContext(INT _Index) {
 
 void D3D11Rhi::ResetPassListBookkeeping(INT _NumRecordingThreads) {
   Lists->Reset(_NumRecordingThreads);
+  {
+    // The last pass's lists were executed: every object may be lent again.
+    std::lock_guard<std::mutex> Guard(CommandListPoolMutex);
+    FreeCommandListObjects.clear();
+    for (auto& Object : CommandListObjects) FreeCommandListObjects.push_back(Object.get());
+  }
   for (D3D11RecordingContext* Context : RecordingContexts) {
     if (Context) Context->Reset();
   }

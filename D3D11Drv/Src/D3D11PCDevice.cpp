@@ -1,5 +1,6 @@
 // The port's device: adopted with the first viewport, released with the RHI or when it is lost.
 #include "D3D11.h"
+#include "D3D11Commands.h"
 #include "D3D11Drv.h"
 #include "D3D11Query.h"
 #include "D3D11Resources.h"
@@ -57,6 +58,7 @@ void D3D11Rhi::ReleaseDevice() {
   if (!bDeviceInitialized) return;
   bDeviceInitialized = FALSE;
   DestroyRenderingContexts();
+  EmptyCommandListPool();
   ShaderConstants->ReleaseDeviceBuffers();
   DynamicBuffers->ReleasePages();
   StateCache->ReleaseAll();

@@ -6,6 +6,7 @@
 #include "D3D11Resources.h"
 #include "D3D11StateCache.h"
 #include "D3D11TestDevice.h"
+#include "PdParallelSceneRendering.h"
 #include "PdRenderSwitches.h"
 #include "TestPortServices.h"
 #include "UnErrors.h"
@@ -30,7 +31,7 @@ class D3D11CommandContextTest : public testing::Test {
 protected:
   void SetUp() override {
     SavedContexts = RenderContextCount;
-    RenderContextCount = 1;
+    RenderContextCount = NumContexts;
     ResetD3D11Machine();
     MakeHeadlessD3D11Device(&Port.Device, &Port.DeviceContext);
     RHI.reset(static_cast<D3D11Rhi*>(CreateD3D11Rhi()));
@@ -70,6 +71,8 @@ protected:
   FViewportRHIRef Viewport;
   D3D11CommandContext* Context = nullptr;
   INT SavedContexts = 1;
+  // The contexts the RHI makes.
+  INT NumContexts = 1;
 };
 
 TEST_F(D3D11CommandContextTest, DrawsFromMemoryReachTheDeviceThroughTheDynamicBuffer) {
@@ -530,3 +533,121 @@ TEST_F(D3D11CommandContextTest, ABoundStateLivesOnInTheRingUntilTheDeviceGoes) {
 }
 
 }  // namespace
+
+// Two contexts: the rendering thread's and one worker's, each with its recording context.
+class D3D11CommandListTest : public D3D11CommandContextTest {
+protected:
+  void SetUp() override {
+    NumContexts = 2;
+    D3D11CommandContextTest::SetUp();
+    RHI->ResetPassListBookkeeping(2);
+  }
+  // Both threads record their share of the list: a render target, then one draw each with its own
+  // pixel constant.
+  void RecordShares(INT _List, FLOAT _First, FLOAT _Second) {
+    const FVertex Triangle[3] = {};
+    const FLOAT Values[2] = {_First, _Second};
+    for (INT Thread = 0; Thread < 2; ++Thread) {
+      FThreadRenderContext* Recording = RHI->GetThreadRenderContext(MaxSceneRecordingThreads + Thread);
+      ASSERT_TRUE(Recording->BeginCommandList(_List));
+      Recording->SetRenderTarget(RHI->GetViewportBackBuffer(Viewport), nullptr);
+      Recording->SetBoundShaderState(State);
+      const FLOAT Constant[4] = {Values[Thread], 0.f, 0.f, 0.f};
+      Recording->SetPixelShaderParameter(0, 0, sizeof(Constant), Constant);
+      Recording->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+      Recording->EndCommandList();
+    }
+  }
+  // The worker's direct context finishes the list on a thread of its own.
+  void FinishOnWorker(INT _List) {
+    std::thread Worker([&] {
+      GetPerThreadRenderState().ContextIndex = 1;
+      RHI->GetThreadRenderContext(1)->FinishCommandList(_List);
+    });
+    Worker.join();
+  }
+  static FLOAT FirstConstant(const FD3D11DrawRecord& _Draw) {
+    FLOAT Value = -1.f;
+    if (_Draw.PixelConstants.size() >= sizeof(Value)) memcpy(&Value, _Draw.PixelConstants.data(), sizeof(Value));
+    return Value;
+  }
+  FBoundShaderStateRHIRef MakeRealState() {
+    return RHI->CreateBoundShaderState(RHI->CreateVertexDeclaration(PositionAndUv(FALSE)), nullptr,
+                                       RHI->CreateVertexShader(EngineShaderCode("MainVertexShader")),
+                                       RHI->CreatePixelShader(EngineShaderCode("MainPixelShader")), nullptr, nullptr);
+  }
+  FBoundShaderStateRHIRef State;
+};
+
+TEST_F(D3D11CommandListTest, AListAWorkerFinishedRunsAsItsCommandListAndTheNextDrawBindsEverythingAgain) {
+  State = MakeRealState();
+  RecordShares(SPL_BasePassStatic, 2.f, 3.f);
+  FinishOnWorker(SPL_BasePassStatic);
+  // Finished, but nothing reached the GPU yet.
+  EXPECT_EQ(RHI->GetCommandListState(SPL_BasePassStatic), 2);
+  EXPECT_EQ(GetD3D11Counters().CommandListsFinished, 1u);
+  EXPECT_TRUE(Draws().empty());
+  const INT EngineDraws = RHI->GetCurrentFrameDrawCalls().Num();
+
+  Context->SubmitCommandList(SPL_BasePassStatic);
+  EXPECT_EQ(GetD3D11Counters().CommandListsExecuted, 1u);
+  // The engine's bookkeeping sees the list's draws as it does those drawn directly.
+  EXPECT_EQ(RHI->GetCurrentFrameDrawCalls().Num(), EngineDraws + 2);
+  std::vector<FD3D11DrawRecord> Listed = Draws();
+  ASSERT_EQ(Listed.size(), 2u);
+  ID3D11RenderTargetView* BackBuffer = Port.GetPortBackBufferSurface(1);
+  for (const FD3D11DrawRecord& Draw : Listed) {
+    EXPECT_TRUE(Draw.bFromCommandList);
+    EXPECT_NE(Draw.VertexShader, nullptr);
+    EXPECT_NE(Draw.InputLayout, nullptr);
+    EXPECT_NE(Draw.Rasterizer, nullptr);
+    EXPECT_EQ(Draw.RenderTarget, BackBuffer);
+  }
+  // Each draw's constants as its thread set them: uploaded in the list, in order.
+  EXPECT_EQ(FirstConstant(Listed[0]), 2.f);
+  EXPECT_EQ(FirstConstant(Listed[1]), 3.f);
+
+  // The immediate context was cleared by the list; the rendering thread's next draw binds it all
+  // again, its target and its constants included.
+  ClearD3D11Draws(Port.DeviceContext);
+  const FVertex Triangle[3] = {};
+  Context->SetBoundShaderState(State);
+  const FLOAT Constant[4] = {3.f, 0.f, 0.f, 0.f};
+  Context->SetPixelShaderParameter(0, 0, sizeof(Constant), Constant);
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  const std::vector<FD3D11DrawRecord> After = Draws();
+  ASSERT_EQ(After.size(), 1u);
+  EXPECT_FALSE(After[0].bFromCommandList);
+  EXPECT_EQ(After[0].RenderTarget, BackBuffer);
+  EXPECT_NE(After[0].VertexShader, nullptr);
+  EXPECT_NE(After[0].Rasterizer, nullptr);
+  EXPECT_NE(After[0].Blend, nullptr);
+  EXPECT_NE(After[0].DepthStencil, nullptr);
+  EXPECT_EQ(FirstConstant(After[0]), 3.f);
+}
+
+TEST_F(D3D11CommandListTest, AListTheRenderingThreadReachesFirstIsReplayedDirectlyAndTheWorkersLateClaimReturnsAtOnce) {
+  State = MakeRealState();
+  RecordShares(SPL_PrePassSetup, 4.f, 5.f);
+  Context->SubmitCommandList(SPL_PrePassSetup);
+  std::vector<FD3D11DrawRecord> Direct = Draws();
+  ASSERT_EQ(Direct.size(), 2u);
+  EXPECT_FALSE(Direct[0].bFromCommandList);
+  EXPECT_EQ(FirstConstant(Direct[0]), 4.f);
+  EXPECT_EQ(FirstConstant(Direct[1]), 5.f);
+  FinishOnWorker(SPL_PrePassSetup);
+  EXPECT_EQ(GetD3D11Counters().CommandListsFinished, 0u);
+  EXPECT_EQ(GetD3D11Counters().DeferredContextsCreated, 0u);
+  EXPECT_EQ(RHI->GetCommandListState(SPL_PrePassSetup), 2);
+
+  // The next pass lends the same deferred context again, and the device's going takes it.
+  RHI->ResetPassListBookkeeping(2);
+  for (INT Pass = 0; Pass < 2; ++Pass) {
+    RHI->ResetPassListBookkeeping(2);
+    RecordShares(SPL_Translucency, 1.f, 1.f);
+    FinishOnWorker(SPL_Translucency);
+    Context->SubmitCommandList(SPL_Translucency);
+  }
+  EXPECT_EQ(GetD3D11Counters().DeferredContextsCreated, 1u);
+  EXPECT_EQ(GetD3D11Counters().CommandListsExecuted, 2u);
+}

@@ -653,6 +653,25 @@ INT CountRecorders(DWORD _Marks) {
   return Count;
 }
 
+// A worker's command lists: each list the rendering thread submits in this pass, in its order of
+// submission, is built by the first worker that claims it; the rendering thread replays the rest.
+void FinishSubmittedPassLists(FSceneRenderer& _Renderer, INT _PassCode) {
+  FPerThreadRenderState& State = GetPerThreadRenderState();
+  FThreadRenderContext* Direct = State.ContextIndex > 0 ? ThreadContext(State.ContextIndex) : nullptr;
+  if (!Direct) return;
+  static const INT SubmissionOrder[] = {
+      SPL_WholeSceneShadows, SPL_PrePassSetup,       SPL_PrePassStatic,     SPL_MultiLights1Setup,
+      SPL_MultiLights1Static, SPL_MultiLights1Equal, SPL_MultiLights1EqualSecond, SPL_MultiLights2Setup,
+      SPL_MultiLights2Static, SPL_AfterOpaque,       SPL_BasePassSetup,     SPL_BasePassStatic,
+      SPL_FocusVision,       SPL_Translucency,       SPL_TranslucencySecond};
+  State.CurrentContext = Direct;
+  for (INT List : SubmissionOrder) {
+    // The VR shared pass ends after the base pass: nothing later is submitted.
+    if ((_PassCode & SPC_VRShared) && List >= SPL_FocusVision) continue;
+    if (IsListRecordedInPass(_Renderer, List, _PassCode)) Direct->FinishCommandList(List);
+  }
+}
+
 }  // namespace
 
 void RecordScenePasses(FSceneRenderer& _Renderer) {
@@ -691,6 +710,7 @@ void RecordScenePasses(FSceneRenderer& _Renderer) {
     if (!(PassCode & SPC_VRShared)) Record(SPL_AfterOpaque, 0, bSupersampled);
     Record(SPL_BasePassStatic, 2, bSupersampled);
     if (_Renderer.Views[0]->View->RenderFlags & VIEWFLAG_FocusVision) Record(SPL_FocusVision, 0, bSupersampled);
+    FinishSubmittedPassLists(_Renderer, PassCode);
   }
   State.RenderPassIndex = 0;
   State.bSupersampled = 0;

@@ -645,6 +645,9 @@ public:
   virtual void SubmitCommandList(INT /*List*/) {}
   // Submits what is still queued once every list of the pass is complete.
   virtual void FlushCommandLists() {}
+  // On a worker, once it recorded its shares: builds a list's commands for the GPU ahead of its
+  // submission, unless another thread claimed it (a back end without command lists does nothing).
+  virtual void FinishCommandList(INT /*List*/) {}
 };
 
 // The device. Every back end derives from it; the null one (NullRHI.h) keeps what it was asked.
