@@ -70,6 +70,8 @@ public:
   void Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth, UBOOL _bClearStencil,
              DWORD _Stencil) override;
   void SetRasterizerState(FRasterizerStateRHIParamRef _State) override;
+  void SetRasterizerStateImmediate(const FRasterizerStateInitializerRHI& _Initializer) override;
+  void SetViewportDepth(FLOAT _MinZ, FLOAT _MaxZ) override;
   void SetViewport(UINT _MinX, UINT _MinY, FLOAT _MinZ, UINT _MaxX, UINT _MaxY, FLOAT _MaxZ) override;
   void SetScissorRect(UBOOL _bEnable, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY) override;
   void SetBoundShaderState(FBoundShaderStateRHIParamRef _State) override;
@@ -96,6 +98,9 @@ public:
   void EndDrawIndexedPrimitiveUP() override;
   void BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
   void EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
+
+  // Applies record _Index of the RHI's draw records group by group, as its flags say, and draws it.
+  void ExecuteDrawRecord(INT _Index);
 
   // Draws from caller memory through the thread's dynamic buffers; nothing when the copy fails.
   void DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices, UINT _Stride);
@@ -141,8 +146,13 @@ private:
   D3D11Rhi::D3D11RecordingContext* const* Recorders;
   const INT NumContexts;
 
-  // Requested state.
+  // Requested state: the rasterizer from an object or from values.
   FRasterizerStateRHIRef RasterizerState;
+  FRasterizerStateInitializerRHI RasterizerValues;
+  UBOOL bRasterizerFromValues = FALSE;
+  UBOOL bRasterizerChanged = TRUE;
+  // The instances the draws of a draw record draw (below 2: plain draws).
+  UINT NumInstances = 1;
   UBOOL bScissor = FALSE;
   FSamplerStateRHIRef PixelSamplers[MaxPixelSamplers];
   DWORD DirtySamplers = 0;
@@ -163,7 +173,6 @@ private:
   DWORD BoundStencilRef = 0;
   // What is bound on the device context; null entries are bound again.
   ID3D11RasterizerState* BoundRasterizer = nullptr;
-  const FRHIRasterizerState* ResolvedFor = nullptr;
   UBOOL bResolvedScissor = FALSE;
   ID3D11RasterizerState* ResolvedRasterizer = nullptr;
   ID3D11SamplerState* BoundSamplers[MaxPixelSamplers] = {};
@@ -183,8 +192,14 @@ private:
   ID3D11ShaderResourceView* BoundTextures[MaxPixelSamplers] = {};
   ID3D11RenderTargetView* BoundTarget = nullptr;
   ID3D11RenderTargetView* BoundTargets[4] = {};
-  // The surfaces behind the colour targets, kept so that their views outlive a cleared context.
+  // The surfaces behind the colour targets and the depth target, kept so that their views outlive
+  // a cleared context.
   FSurfaceRHIRef TargetSurfaces[4];
+  FSurfaceRHIRef DepthSurface;
+  // A clear of part of the target: a quad drawn with the clear's own states and shaders; what the
+  // engine asked for is bound again by its next draw.
+  void ClearByQuad(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
+                   UBOOL _bClearStencil, DWORD _Stencil);
   INT Scissor[4] = {};
   void BindTargets();
 

@@ -27,6 +27,7 @@ class D3D11VertexDeclarationCache;
 struct D3D11DeviceSlot;
 struct D3D11ResourceSite;
 class FCriticalSection;
+class ID3D11Buffer;
 class ID3D11Device;
 class ID3D11DeviceContext;
 class ID3D11Query;
@@ -138,6 +139,10 @@ public:
   void EmptyCommandListPool();
 
   D3D11StateCache& GetStateCache() { return *StateCache; }
+  // The partial clear's quad: its shaders (made at their first use) and the constant buffer its
+  // colour reaches the pixel shader in (made with the device).
+  FBoundShaderStateRHIRef GetClearShaderState();
+  ID3D11Buffer* GetClearColorBuffer() const { return ClearColorBuffer; }
   FCriticalSection& GetImmediateContextLock() { return ImmediateContextLock; }
   // The engine's statistic of the CPU's waits for the GPU (the cycles of appCycles64).
   QWORD GetGpuWaitCycles() const { return GpuWaitCycles.load(); }
@@ -185,6 +190,9 @@ private:
   std::unique_ptr<D3D11VertexDeclarationCache> Declarations;
   std::shared_ptr<D3D11BoundShaderStateCache> BoundShaderStates;
   std::unique_ptr<BoundShaderStateRing> BoundStateRing;
+  std::mutex ClearShaderMutex;
+  FBoundShaderStateRHIRef ClearShaderState;
+  ID3D11Buffer* ClearColorBuffer = nullptr;
   D3D11ResourceSite MakeSite() const;
 };
 

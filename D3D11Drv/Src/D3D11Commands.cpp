@@ -59,7 +59,7 @@ void D3D11CommandContext::ExecuteCommandList(INT _List) {
 
 void D3D11CommandContext::InvalidateBindings() {
   BoundRasterizer = nullptr;
-  ResolvedFor = nullptr;
+  bRasterizerChanged = TRUE;
   ResolvedRasterizer = nullptr;
   for (ID3D11SamplerState*& Sampler : BoundSamplers) Sampler = nullptr;
   DirtySamplers = (1u << MaxPixelSamplers) - 1;
@@ -124,16 +124,93 @@ void D3D11CommandContext::CopyTexture(FTextureRHIParamRef _Destination, FTexture
 void D3D11CommandContext::Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
                                 UBOOL _bClearStencil, DWORD _Stencil) {
   FForwardingThreadRenderContext::Clear(_bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
-  if (!DeviceContext || !_bClearColor || !BoundTarget) return;
+  if (!DeviceContext) return;
+  // Directly only when the viewport starts at the corner, nothing is scissored and it covers the
+  // whole target (the colour target's, else the depth target's) or is a line or a point.
+  const FRHISurface* Sized = TargetSurfaces[0] ? TargetSurfaces[0].GetReference() : DepthSurface.GetReference();
+  const UBOOL bWhole = !Sized || (Viewport[2] >= (FLOAT)Sized->SizeX && Viewport[3] >= (FLOAT)Sized->SizeY);
+  const UBOOL bDirect =
+      Viewport[0] == 0.f && Viewport[1] == 0.f && !bScissor && (bWhole || Viewport[2] <= 1.f || Viewport[3] <= 1.f);
+  if (!bDirect) {
+    ClearByQuad(_bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
+    return;
+  }
+  if (!_bClearColor || !BoundTarget) return;
   const float Color[4] = {_Color.R, _Color.G, _Color.B, _Color.A};
   DeviceContext->ClearRenderTargetView(BoundTarget, Color);
+}
+
+void D3D11CommandContext::ClearByQuad(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
+                                      UBOOL _bClearStencil, DWORD _Stencil) {
+  const UBOOL bColor = _bClearColor && BoundTarget;
+  // Depth targets have no views on the device yet: without colour there is nothing to draw into.
+  if (!bColor) return;
+  auto* Shaders = dynamic_cast<D3D11BoundShaderState*>(Rhi.GetClearShaderState().GetReference());
+  if (!Shaders) return;
+  D3D11StateCache& Cache = Rhi.GetStateCache();
+  // Colour writes only when colour is cleared; depth always passes and is written only when it is
+  // cleared; the stencil is replaced only when it is cleared; solid, nothing culled.
+  FDepthStateInitializerRHI Depth;
+  Depth.bEnableDepthWrite = _bClearDepth;
+  Depth.DepthTest = CF_Always;
+  FStencilStateInitializerRHI Stencil;
+  if (_bClearStencil) {
+    Stencil.bEnableFrontFaceStencil = TRUE;
+    Stencil.FrontFacePassStencilOp = SO_Replace;
+    Stencil.StencilRef = _Stencil;
+  }
+  static const FLOAT BlendFactor[4] = {};
+  DeviceContext->OMSetBlendState(Cache.GetBlend(FBlendStateInitializerRHI(), bColor ? WriteMask : 0), BlendFactor,
+                                 0xffffffffu);
+  DeviceContext->OMSetDepthStencilState(Cache.GetDepthStencilState(Depth, Stencil), _Stencil);
+  DeviceContext->RSSetState(Cache.GetRasterizerState(FRasterizerStateInitializerRHI(), FALSE));
+  static ID3D11ShaderResourceView* const NoViews[MaxPixelSamplers] = {};
+  DeviceContext->PSSetShaderResources(0, MaxPixelSamplers, NoViews);
+  DeviceContext->IASetInputLayout(Shaders->GetInputLayout());
+  DeviceContext->VSSetShader(Shaders->GetVertexShader(), nullptr, 0);
+  DeviceContext->PSSetShader(Shaders->GetPixelShader(), nullptr, 0);
+  if (ID3D11Buffer* ColorBuffer = Rhi.GetClearColorBuffer()) {
+    const FLOAT Color[4] = {_Color.R, _Color.G, _Color.B, _Color.A};
+    DeviceContext->UpdateSubresource(ColorBuffer, 0, nullptr, Color, sizeof(Color), 0);
+    DeviceContext->PSSetConstantBuffers(0, 1, &ColorBuffer);
+  }
+  const FLOAT Z = _Depth;
+  const FLOAT Quad[16] = {-1.f, 1.f, Z, 1.f, 1.f, 1.f, Z, 1.f, -1.f, -1.f, Z, 1.f, 1.f, -1.f, Z, 1.f};
+  UINT Stride = 16;
+  UINT Offset = 0;
+  UBOOL bError = FALSE;
+  DynamicBufferPage* Page =
+      Rhi.GetDynamicBuffers().AllocateAndCopy(ContextIndex, Stride, 4, Quad, FALSE, Offset, bError, TRUE);
+  if (Page && !bError && Page->Buffer) {
+    DeviceContext->IASetVertexBuffers(0, 1, &Page->Buffer, &Stride, &Offset);
+    DeviceContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    DeviceContext->Draw(4, 0);
+  }
+  InvalidateBindings();
+  Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
 }
 
 // ---- setters: remembered, committed by the next draw ----
 
 void D3D11CommandContext::SetRasterizerState(FRasterizerStateRHIParamRef _State) {
   FForwardingThreadRenderContext::SetRasterizerState(_State);
+  if (_State != RasterizerState.GetReference() || bRasterizerFromValues) bRasterizerChanged = TRUE;
   RasterizerState = _State;
+  bRasterizerFromValues = FALSE;
+}
+
+void D3D11CommandContext::SetRasterizerStateImmediate(const FRasterizerStateInitializerRHI& _Initializer) {
+  FForwardingThreadRenderContext::SetRasterizerStateImmediate(_Initializer);
+  RasterizerValues = _Initializer;
+  bRasterizerFromValues = TRUE;
+  bRasterizerChanged = TRUE;
+}
+
+void D3D11CommandContext::SetViewportDepth(FLOAT _MinZ, FLOAT _MaxZ) {
+  FForwardingThreadRenderContext::SetViewportDepth(_MinZ, _MaxZ);
+  Viewport[4] = _MinZ;
+  Viewport[5] = _MaxZ;
+  ApplyViewport();
 }
 
 void D3D11CommandContext::SetViewport(UINT _MinX, UINT _MinY, FLOAT _MinZ, UINT _MaxX, UINT _MaxY, FLOAT _MaxZ) {
@@ -218,6 +295,7 @@ void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRH
     BoundTarget = View;
     BoundTargets[0] = View;
     TargetSurfaces[0] = _Color;
+    DepthSurface = _Depth;
     for (INT Index = 1; Index < 4; ++Index) {
       BoundTargets[Index] = nullptr;
       TargetSurfaces[Index].SafeRelease();
@@ -331,11 +409,13 @@ void D3D11CommandContext::Commit() {
     BoundStencilRef = StencilRef;
     DeviceContext->OMSetDepthStencilState(BoundDepthStencil, StencilRef);
   }
-  if (RasterizerState.GetReference() != ResolvedFor || bScissor != bResolvedScissor || !ResolvedRasterizer) {
-    ResolvedFor = RasterizerState.GetReference();
+  if (bRasterizerChanged || bScissor != bResolvedScissor || !ResolvedRasterizer) {
+    bRasterizerChanged = FALSE;
     bResolvedScissor = bScissor;
-    ResolvedRasterizer = Cache.GetRasterizerState(ResolvedFor ? ResolvedFor->Initializer : FRasterizerStateInitializerRHI(),
-                                             bScissor);
+    const FRasterizerStateInitializerRHI Values =
+        bRasterizerFromValues ? RasterizerValues
+                              : RasterizerState ? RasterizerState->Initializer : FRasterizerStateInitializerRHI();
+    ResolvedRasterizer = Cache.GetRasterizerState(Values, bScissor);
   }
   if (ResolvedRasterizer != BoundRasterizer) {
     BoundRasterizer = ResolvedRasterizer;
@@ -390,7 +470,11 @@ void D3D11CommandContext::DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex, 
     BoundTopology = Topology;
     DeviceContext->IASetPrimitiveTopology((D3D11_PRIMITIVE_TOPOLOGY)Topology);
   }
-  DeviceContext->Draw(Count, _BaseVertex);
+  if (NumInstances >= 2) {
+    DeviceContext->DrawInstanced(Count, NumInstances, _BaseVertex, 0);
+  } else {
+    DeviceContext->Draw(Count, _BaseVertex);
+  }
 }
 
 void D3D11CommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuffer, EPrimitiveType _Type,
@@ -411,7 +495,93 @@ void D3D11CommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuf
   auto* Indices = dynamic_cast<D3D11IndexBuffer*>(_IndexBuffer);
   DeviceContext->IASetIndexBuffer(Indices ? Indices->Data.GetBuffer() : nullptr,
                                   _IndexBuffer && _IndexBuffer->Stride == 2 ? DXGI_FORMAT_R16_UINT : DXGI_FORMAT_R32_UINT, 0);
-  DeviceContext->DrawIndexed(Count, _StartIndex, _BaseVertex);
+  if (NumInstances >= 2) {
+    DeviceContext->DrawIndexedInstanced(Count, NumInstances, _StartIndex, _BaseVertex, 0);
+  } else {
+    DeviceContext->DrawIndexed(Count, _StartIndex, _BaseVertex);
+  }
+}
+
+void D3D11CommandContext::ExecuteDrawRecord(INT _Index) {
+  const DrawRecord* Records = Rhi.GetDrawRecords();
+  if (!Records || _Index < 0 || _Index >= NumDrawRecords) return;
+  const DrawRecord& Record = Records[_Index];
+  const DWORD Flags = Record.Flags;
+  if (Flags & DrawRecord::RenderTargetsSet) {
+    if (Flags & DrawRecord::SingleTargetSet) {
+      SetRenderTarget(Record.RenderTargets[0], Record.DepthTarget);
+    } else {
+      if (Record.RenderTargets[0]) SetRenderTarget(Record.RenderTargets[0], Record.DepthTarget);
+      for (UINT Slot = 1; Slot < 4; ++Slot) {
+        if (Record.RenderTargets[Slot]) SetMRTRenderTarget(Record.RenderTargets[Slot], Slot);
+      }
+    }
+  }
+  if (Flags & DrawRecord::BlendSet) {
+    if (Flags & DrawRecord::BlendRecordChanged) SetBlendState(Record.BlendState);
+    if (Flags & DrawRecord::WriteMaskChanged) SetColorWriteMask(Record.ColorWriteMask & 15u);
+  }
+  if (Flags & DrawRecord::DepthStencilSet) {
+    if (Flags & DrawRecord::DepthDescChanged) SetDepthState(Record.DepthState);
+    if (Flags & DrawRecord::StencilDescChanged) SetStencilState(Record.StencilState);
+  }
+  if (Flags & DrawRecord::RasterizerValuesSet) {
+    SetRasterizerStateImmediate(Record.RasterizerValues);
+  } else if (Flags & DrawRecord::RasterizerObjectSet) {
+    SetRasterizerState(Record.RasterizerState);
+  }
+  if (Flags & DrawRecord::ViewportSet) {
+    const FLOAT* View = Record.Viewport;
+    SetViewport((UINT)View[0], (UINT)View[1], View[4], (UINT)View[2], (UINT)View[3], View[5]);
+  } else if (Flags & DrawRecord::ViewportDepthSet) {
+    SetViewportDepth(Record.Viewport[4], Record.Viewport[5]);
+  }
+  if (Flags & DrawRecord::ScissorSet) {
+    SetScissorRect(Record.bScissorEnabled, (UINT)Record.Scissor[0], (UINT)Record.Scissor[1], (UINT)Record.Scissor[2],
+                   (UINT)Record.Scissor[3]);
+  }
+  if (Flags & DrawRecord::BoundShaderStateSet) SetBoundShaderState(Record.BoundShaderState);
+  const DrawRecord::FBindings& Bindings = Record.Bindings;
+  if (Flags & DrawRecord::StreamsSet) {
+    for (UINT Stream = 0; Stream < DrawRecord::MaxStreams; ++Stream) {
+      SetStreamSource(Stream, Bindings.Streams[Stream], Record.StreamStrides[Stream], Record.StreamOffsets[Stream]);
+    }
+  }
+  if (Flags & DrawRecord::PixelTexturesSet) {
+    for (UINT Slot = 0; Slot < DrawRecord::MaxBoundTextures; ++Slot) SetPixelTexture(Slot, Bindings.PixelTextures[Slot]);
+  }
+  if (Flags & DrawRecord::PixelSamplersSet) {
+    for (UINT Slot = 0; Slot < DrawRecord::MaxBoundTextures; ++Slot) {
+      if (Bindings.PixelSamplers[Slot]) SetPixelSamplerState(Slot, Bindings.PixelSamplers[Slot]);
+    }
+  }
+  auto* Query = static_cast<FOcclusionQueryRHIParamRef>(Record.OcclusionQuery);
+  if ((Flags & DrawRecord::BeginsQuery) && Query) BeginOcclusionQuery(Query);
+  if (!(Flags & DrawRecord::DrawSkipped)) {
+    const EPrimitiveType Type = (EPrimitiveType)Bindings.PrimitiveType;
+    NumInstances = Max(Bindings.NumInstances, 1u);
+    if (Flags & DrawRecord::IndexedDraw) {
+      DrawIndexedPrimitive(Bindings.IndexBuffer, Type, Bindings.BaseVertexIndex, Bindings.MinIndex, Bindings.NumVertices,
+                           Bindings.StartIndex, Bindings.NumPrimitives);
+    } else if (Flags & DrawRecord::MemoryIndexedDraw) {
+      const UINT NumIndices = CountFor(Type, Bindings.NumPrimitives);
+      if (NumIndices > 0 && Bindings.NumVertices > 0) {
+        DrawIndexedPrimitiveFromMemory(Type, Bindings.MinIndex, Bindings.NumVertices, Bindings.NumPrimitives,
+                                       Record.MemoryIndices, Record.MemoryIndexBytes / NumIndices, Record.MemoryVertices,
+                                       Record.MemoryVertexBytes / Bindings.NumVertices);
+      }
+    } else if (Flags & DrawRecord::MemoryDraw) {
+      const UINT NumVertices = CountFor(Type, Bindings.NumPrimitives);
+      if (NumVertices > 0) {
+        DrawPrimitiveFromMemory(Type, Bindings.NumPrimitives, Record.MemoryVertices,
+                                Record.MemoryVertexBytes / NumVertices);
+      }
+    } else {
+      DrawPrimitive(Type, (UINT)Bindings.BaseVertexIndex, Bindings.NumPrimitives);
+    }
+    NumInstances = 1;
+  }
+  if ((Flags & DrawRecord::EndsQuery) && Query) EndOcclusionQuery(Query);
 }
 
 BYTE* D3D11CommandContext::Scratch(SIZE_T _Bytes) {

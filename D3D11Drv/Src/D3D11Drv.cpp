@@ -1,6 +1,7 @@
 #include "D3D11Drv.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "D3D11.h"
@@ -276,6 +277,7 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
 
 D3D11Rhi::~D3D11Rhi() {
   DrawRecords.reset();
+  ClearShaderState.SafeRelease();
   Declarations->Empty();
   BoundStateRing->Empty();
   ReleaseDevice();
@@ -442,6 +444,25 @@ void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent,
 }
 
 // ---- resources ----
+
+FBoundShaderStateRHIRef D3D11Rhi::GetClearShaderState() {
+  std::lock_guard<std::mutex> Guard(ClearShaderMutex);
+  if (!ClearShaderState) {
+    // Descriptions of the headless compiler's kind: the entry points the device compiles.
+    const auto Code = [](const char* _Entry) {
+      const std::string Text = std::string("Source=D3D11Clear\nEntry=") + _Entry + "\nKey=0\n";
+      TArray<BYTE> Bytes;
+      for (const char Character : Text) Bytes.AddItem((BYTE)Character);
+      return Bytes;
+    };
+    FVertexDeclarationElementList Elements;
+    Elements.AddItem(FVertexElement(0, 0, VET_Float4, VEU_Position, 0));
+    ClearShaderState = CreateBoundShaderState(CreateVertexDeclaration(Elements), nullptr,
+                                              CreateVertexShader(Code("ClearVertexShader")),
+                                              CreatePixelShader(Code("ClearPixelShader")), nullptr, nullptr);
+  }
+  return ClearShaderState;
+}
 
 D3D11ResourceSite D3D11Rhi::MakeSite() const { return {GetTracker(), DeviceSlot}; }
 

@@ -49,6 +49,10 @@ void D3D11Rhi::AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context)
   StateCache->SetDevice(Device);
   DeviceSlot->Device.store(Device);
   DeviceSlot->Context.store(ImmediateContext);
+  D3D11_BUFFER_DESC ClearColorDesc;
+  ClearColorDesc.ByteWidth = 16;
+  ClearColorDesc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+  if (Device && Device->CreateBuffer(&ClearColorDesc, nullptr, &ClearColorBuffer) != S_OK) ClearColorBuffer = nullptr;
   if (!GpuFence) GpuFence = std::make_unique<D3D11EventQuery>(*this);
   GpuFence->InitDeviceObject();
   bDeviceInitialized = Device != nullptr;
@@ -69,6 +73,8 @@ void D3D11Rhi::ReleaseDevice() {
   DeviceSlot->TexturePool.Empty();
   BoundStateRing->Empty();
   if (GpuFence) GpuFence->ReleaseDeviceObject();
+  if (ClearColorBuffer) ClearColorBuffer->Release();
+  ClearColorBuffer = nullptr;
   if (ImmediateContext) ImmediateContext->Release();
   ImmediateContext = nullptr;
   if (Device) Device->Release();

@@ -2,6 +2,7 @@
 
 #include "D3D11Drv.h"
 #include "PortServices.h"
+#include "SceneRenderTargets.h"
 
 D3D11Viewport::D3D11Viewport(D3D11Rhi& _Rhi, const std::shared_ptr<FNullRHITracker>& _Tracker,
                              const D3D11ResourceSite& _Site, void* _WindowHandle, UINT _SizeX, UINT _SizeY)
@@ -43,6 +44,7 @@ void D3D11Viewport::Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen) {
   BackBuffer.SafeRelease();
   LinearSurface.SafeRelease();
   WrapPortViews();
+  GSceneRenderTargets.ForgetBufferWidth();
 }
 
 void D3D11Viewport::Present(UBOOL) {

@@ -534,6 +534,132 @@ TEST_F(D3D11CommandContextTest, ABoundStateLivesOnInTheRingUntilTheDeviceGoes) {
 
 }  // namespace
 
+TEST_F(D3D11CommandContextTest, ADrawRecordAppliesTheGroupsItsFlagsNameAndDrawsAsItsBindingsSay) {
+  FBoundShaderStateRHIRef State = RHI->CreateBoundShaderState(
+      RHI->CreateVertexDeclaration(PositionAndUv(FALSE)), nullptr, RHI->CreateVertexShader(EngineShaderCode("MainVertexShader")),
+      RHI->CreatePixelShader(EngineShaderCode("MainPixelShader")), nullptr, nullptr);
+  FVertexBufferRHIRef Vertices = RHI->CreateVertexBuffer(sizeof(FVertex) * 3, nullptr, RUF_Static);
+  const WORD IndexData[3] = {0, 1, 2};
+  FIndexBufferRHIRef Indices = RHI->CreateIndexBuffer(2, sizeof(IndexData), IndexData, RUF_Static);
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(64, 64, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Target = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, 0, TEXT("SceneColor"));
+  WORD Numbers[3] = {};
+  DrawRecord* Indexed = RHI->AllocateDrawRecord(Numbers[0]);
+  DrawRecord* FromMemory = RHI->AllocateDrawRecord(Numbers[1]);
+  DrawRecord* Skipped = RHI->AllocateDrawRecord(Numbers[2]);
+  ASSERT_TRUE(Indexed && FromMemory && Skipped);
+
+  // Targets, rasterizer values, viewport, shaders and streams, then three instances of an indexed draw.
+  Indexed->Flags = DrawRecord::RenderTargetsSet | DrawRecord::SingleTargetSet | DrawRecord::RasterizerValuesSet |
+                   DrawRecord::ViewportSet | DrawRecord::BoundShaderStateSet | DrawRecord::StreamsSet |
+                   DrawRecord::IndexedDraw;
+  Indexed->RenderTargets[0] = Target;
+  Indexed->RasterizerValues.DepthBias = 0.0001f;
+  Indexed->RasterizerValues.CullMode = (ERasterizerCullMode)1;
+  const FLOAT View[6] = {0.f, 0.f, 32.f, 16.f, 0.f, 1.f};
+  memcpy(Indexed->Viewport, View, sizeof(View));
+  Indexed->BoundShaderState = State;
+  Indexed->Bindings.Streams[0] = Vertices;
+  Indexed->StreamStrides[0] = sizeof(FVertex);
+  Indexed->Bindings.IndexBuffer = Indices;
+  Indexed->Bindings.PrimitiveType = PT_TriangleList;
+  Indexed->Bindings.NumVertices = 3;
+  Indexed->Bindings.NumPrimitives = 1;
+  Indexed->Bindings.NumInstances = 3;
+  // Only the depth range, then a strip from memory.
+  const FVertex Quad[4] = {{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}};
+  FromMemory->Flags = DrawRecord::ViewportDepthSet | DrawRecord::MemoryDraw;
+  FromMemory->Viewport[4] = 0.25f;
+  FromMemory->Viewport[5] = 0.75f;
+  FromMemory->MemoryVertices = Quad;
+  FromMemory->MemoryVertexBytes = sizeof(Quad);
+  FromMemory->Bindings.PrimitiveType = PT_TriangleStrip;
+  FromMemory->Bindings.NumPrimitives = 2;
+  Skipped->Flags = DrawRecord::DrawSkipped | DrawRecord::StreamsSet;
+  for (WORD Number : Numbers) Context->ExecuteDrawRecord(Number);
+
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 2u);
+  FRasterizerStateInitializerRHI Values;
+  Values.DepthBias = 0.0001f;
+  Values.CullMode = (ERasterizerCullMode)1;
+  EXPECT_EQ(Recorded[0].Rasterizer, RHI->GetStateCache().GetRasterizerState(Values, FALSE));
+  EXPECT_EQ(Recorded[0].RenderTarget, GetD3D11TargetView(Target));
+  EXPECT_EQ(Recorded[0].Viewport.Width, 32.f);
+  EXPECT_EQ(Recorded[0].Viewport.Height, 16.f);
+  EXPECT_TRUE(Recorded[0].bIndexed);
+  EXPECT_EQ(Recorded[0].VertexCount, 3u);
+  EXPECT_EQ(Recorded[0].InstanceCount, 3u);
+  EXPECT_NE(Recorded[0].InputLayout, nullptr);
+  // The depth range alone changed; the draw after an instanced one is plain.
+  EXPECT_EQ(Recorded[1].Viewport.Width, 32.f);
+  EXPECT_EQ(Recorded[1].Viewport.MinDepth, 0.25f);
+  EXPECT_EQ(Recorded[1].Viewport.MaxDepth, 0.75f);
+  EXPECT_FALSE(Recorded[1].bIndexed);
+  EXPECT_EQ(Recorded[1].VertexCount, 4u);
+  EXPECT_EQ(Recorded[1].InstanceCount, 1u);
+  ASSERT_EQ(Recorded[1].Vertices.size() >= sizeof(Quad), true);
+  EXPECT_EQ(memcmp(Recorded[1].Vertices.data(), Quad, sizeof(Quad)), 0);
+  // An object after values resolves the object's description again.
+  FRasterizerStateInitializerRHI Plain;
+  Context->SetRasterizerState(RHI->CreateRasterizerState(Plain));
+  const FVertex Triangle[3] = {};
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  EXPECT_EQ(Draws().back().Rasterizer, RHI->GetStateCache().GetRasterizerState(Plain, FALSE));
+}
+
+TEST_F(D3D11CommandContextTest, AClearOfPartOfTheTargetDrawsAQuadAndAPointViewportClearsTheWholeTargetDirectly) {
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(64, 64, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Target = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, 0, TEXT("SceneColor"));
+  const FLinearColor Red(1.f, 0.f, 0.f, 1.f);
+  struct FCase {
+    UINT MinX, MinY, MaxX, MaxY;
+    UBOOL bScissor;
+    UBOOL bByQuad;
+  } const Cases[] = {
+      {0, 0, 64, 64, FALSE, FALSE},  // the whole target
+      {1, 0, 64, 64, FALSE, TRUE},   // offset by one pixel: the rest of the target only
+      {0, 0, 32, 64, FALSE, TRUE},   // half of it
+      {0, 0, 1, 1, FALSE, FALSE},    // a point clears it all
+      {0, 0, 64, 64, TRUE, TRUE},    // scissored
+  };
+  for (const FCase& Case : Cases) {
+    Context->SetRenderTarget(Target, nullptr);
+    Context->SetViewport(Case.MinX, Case.MinY, 0.f, Case.MaxX, Case.MaxY, 1.f);
+    Context->SetScissorRect(Case.bScissor, 0, 0, 8, 8);
+    ClearD3D11Draws(Port.DeviceContext);
+    const uint32_t ClearsBefore = GetD3D11Counters().Clears;
+    Context->Clear(TRUE, Red, FALSE, 0.f, FALSE, 0);
+    const std::vector<FD3D11DrawRecord> Drawn = Draws();
+    SCOPED_TRACE(testing::Message() << Case.MinX << "," << Case.MinY << " " << Case.MaxX << "x" << Case.MaxY);
+    EXPECT_EQ(GetD3D11Counters().Clears - ClearsBefore, Case.bByQuad ? 0u : 1u);
+    ASSERT_EQ(Drawn.size(), Case.bByQuad ? 1u : 0u);
+    if (!Case.bByQuad) continue;
+    EXPECT_EQ(Drawn[0].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    EXPECT_EQ(Drawn[0].VertexCount, 4u);
+    EXPECT_EQ(Drawn[0].RenderTarget, GetD3D11TargetView(Target));
+    EXPECT_NE(Drawn[0].PixelShader, nullptr);
+    EXPECT_NE(Drawn[0].InputLayout, nullptr);
+    ASSERT_EQ(Drawn[0].PixelConstants.size(), 16u);
+    FLOAT Color[4] = {};
+    memcpy(Color, Drawn[0].PixelConstants.data(), sizeof(Color));
+    EXPECT_EQ(Color[0], 1.f);
+    EXPECT_EQ(Color[1], 0.f);
+  }
+  // The engine's next draw binds its own shaders again.
+  Context->SetScissorRect(FALSE, 0, 0, 0, 0);
+  Context->SetBoundShaderState(RHI->CreateBoundShaderState(
+      RHI->CreateVertexDeclaration(PositionAndUv(FALSE)), nullptr, RHI->CreateVertexShader(EngineShaderCode("MainVertexShader")),
+      RHI->CreatePixelShader(EngineShaderCode("MainPixelShader")), nullptr, nullptr));
+  const std::vector<FD3D11DrawRecord> Before = Draws();
+  const FVertex Triangle[3] = {};
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  const std::vector<FD3D11DrawRecord> After = Draws();
+  ASSERT_EQ(After.size(), Before.size() + 1);
+  EXPECT_NE(After.back().PixelShader, Before.back().PixelShader);
+  EXPECT_NE(After.back().InputLayout, Before.back().InputLayout);
+}
+
 // Two contexts: the rendering thread's and one worker's, each with its recording context.
 class D3D11CommandListTest : public D3D11CommandContextTest {
 protected:

@@ -6,6 +6,7 @@
 #include "D3D11Viewport.h"
 #include "PdRenderSwitches.h"
 #include "RenderingThread.h"
+#include "SceneRenderTargets.h"
 #include "UnClock.h"
 #include "TestPortServices.h"
 #include "UnConfig.h"
@@ -241,7 +242,10 @@ TEST_F(D3D11RhiTest, TheViewportTakesThePortsSizeAndHoldsTwoSurfacesOrFourInSter
     FSurfaceRHIRef BackBuffer = RHI->GetViewportBackBuffer(Viewport);
     ASSERT_TRUE(BackBuffer);
     EXPECT_TRUE(BackBuffer->bBackBuffer);
+    GSceneRenderTargets.SetBufferSize(320, 200);
     RHI->ResizeViewport(Viewport, 800, 600, TRUE);
+    // The scene's targets are made again at their next use, whatever size it asks for.
+    EXPECT_EQ(GSceneRenderTargets.GetBufferSizeX(), 0u);
     EXPECT_EQ(Viewport->SizeX, 800u);
     EXPECT_TRUE(Viewport->bIsFullscreen);
     EXPECT_NE(RHI->GetViewportBackBuffer(Viewport), BackBuffer) << "the views are wrapped again";

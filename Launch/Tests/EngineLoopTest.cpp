@@ -44,6 +44,7 @@
 #include "PdApp.h"
 #include "PdBenchmark.h"
 #include "PdGameWindow.h"
+#include "PdParallelSceneRendering.h"
 #include "PdPresets.h"
 #include "PdRenderSwitches.h"
 #include "PortRegistry.h"
@@ -1267,6 +1268,44 @@ public:
 TEST_F(EngineLoopRunTest, SixtyFramesOfTheBuiltInMapDrawThroughTheDirect3D11BackEnd) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FRenderedFramesLoop()), testing::ExitedWithCode(0),
               "rhi=D3D11Drv empty=0 drawn=1 shaded=1 laid-out=1 targeted=1 textured=1 cleared=1 released=1");
+}
+
+// The same map with the rendering thread and its workers: the workers finish the scene's pass
+// lists as Direct3D command lists, which the rendering thread executes on the port's device.
+class FCommandListFramesLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (Frames == 25) Recorder = std::make_unique<FD3D11DrawRecorder>();
+    FEngineLoop::Tick();
+    if (++Frames < 30) return;
+    FlushRenderingCommands();
+    const FD3D11Counters Counters = GetD3D11Counters();
+    std::vector<FD3D11DrawRecord> Draws;
+    auto* Rhi = dynamic_cast<D3D11Rhi*>(GDynamicRHI);
+    if (Rhi) GetD3D11Draws(Rhi->GetImmediateContext(), &Draws);
+    INT Listed = 0, ListedShaded = 0;
+    for (const FD3D11DrawRecord& Draw : Draws) {
+      Listed += Draw.bFromCommandList;
+      ListedShaded += Draw.bFromCommandList && Draw.VertexShader && Draw.PixelShader && Draw.InputLayout;
+    }
+    Recorder.reset();
+    char Text[200];
+    snprintf(Text, sizeof(Text), "workers=%d finished=%d executed=%d listed=%d shaded=%d",
+             (int)(GetNumSceneRecordingWorkers() > 0), (int)(Counters.CommandListsFinished > 0),
+             (int)(Counters.CommandListsExecuted > 0 && Counters.CommandListsExecuted <= Counters.CommandListsFinished),
+             (int)(Listed > 0), (int)(Listed > 0 && ListedShaded == Listed));
+    Emit(Text);
+    fprintf(stderr, " [%u lists finished, %u executed; %d of the last frames' %d draws from lists]",
+            Counters.CommandListsFinished, Counters.CommandListsExecuted, Listed, (int)Draws.size());
+    GIsRequestingExit = TRUE;
+  }
+  std::unique_ptr<FD3D11DrawRecorder> Recorder;
+  INT Frames = 0;
+};
+
+TEST_F(EngineLoopRunTest, WithItsWorkersTheBuiltInMapsPassListsReachTheDeviceAsCommandLists) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER", new FCommandListFramesLoop()), testing::ExitedWithCode(0),
+              "workers=1 finished=1 executed=1 listed=1 shaded=1");
 }
 
 TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunLoadsIt) {

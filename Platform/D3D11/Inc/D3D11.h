@@ -318,6 +318,10 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void ClearRenderTargetView(ID3D11RenderTargetView* View, const float Color[4]) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
   virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
+  virtual void DrawInstanced(uint32_t VertexCount, uint32_t InstanceCount, uint32_t StartVertex,
+                             uint32_t StartInstance) = 0;
+  virtual void DrawIndexedInstanced(uint32_t IndexCount, uint32_t InstanceCount, uint32_t StartIndex,
+                                    int32_t BaseVertex, uint32_t StartInstance) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
   // they are); several at once. The mapping is the buffer's own memory, written as it is.
   virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
@@ -454,6 +458,7 @@ struct FD3D11DrawRecord {
   D3D11_VIEWPORT Viewport;  // viewport 0
   uint32_t VertexCount = 0;  // the index count of an indexed draw
   uint32_t StartVertex = 0;
+  uint32_t InstanceCount = 1;
   bool bIndexed = false;
   uint32_t IndexFormat = 0;  // DXGI_FORMAT_R16_UINT or _R32_UINT for an indexed draw
   std::vector<uint8_t> Vertices;        // vertex buffer 0 from its offset, as drawn

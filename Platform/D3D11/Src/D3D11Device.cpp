@@ -223,6 +223,7 @@ struct FDeferredCommand {
   FPipelineState State;
   uint32_t Count = 0;
   uint32_t Start = 0;
+  uint32_t Instances = 1;
   bool bIndexed = false;
   TRef<ID3D11DeviceChild> Object;  // the cleared view, the copy's destination, the updated buffer, the query
   TRef<ID3D11DeviceChild> Source;  // the copy's source
@@ -327,22 +328,31 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     }
     Count([](FD3D11Counters& C) { ++C.Clears; });
   }
-  void Draw(uint32_t VertexCount, uint32_t StartVertex) override { IssueDraw(VertexCount, StartVertex, false); }
+  void Draw(uint32_t VertexCount, uint32_t StartVertex) override { IssueDraw(VertexCount, StartVertex, false, 1); }
   void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
-    IssueDraw(IndexCount, StartIndex, true);
+    IssueDraw(IndexCount, StartIndex, true, 1);
   }
-  void IssueDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed) {
+  void DrawInstanced(uint32_t VertexCount, uint32_t InstanceCount, uint32_t StartVertex, uint32_t) override {
+    IssueDraw(VertexCount, StartVertex, false, InstanceCount);
+  }
+  void DrawIndexedInstanced(uint32_t IndexCount, uint32_t InstanceCount, uint32_t StartIndex, int32_t,
+                            uint32_t) override {
+    IssueDraw(IndexCount, StartIndex, true, InstanceCount);
+  }
+  void IssueDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed, uint32_t Instances) {
     if (bDeferred) {
       FDeferredCommand& Command = Defer(FDeferredCommand::Draw);
       Command.State = static_cast<const FPipelineState&>(*this);
       Command.Count = VertexCount;
       Command.Start = StartVertex;
       Command.bIndexed = bIndexed;
+      Command.Instances = Instances;
       return;
     }
-    RecordDraw(VertexCount, StartVertex, bIndexed, false);
+    RecordDraw(VertexCount, StartVertex, bIndexed, false, Instances);
   }
-  void RecordDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed, bool bFromCommandList) {
+  void RecordDraw(uint32_t VertexCount, uint32_t StartVertex, bool bIndexed, bool bFromCommandList,
+                  uint32_t Instances) {
     GDrawCount.fetch_add(1, std::memory_order_relaxed);
     if (GDrawRecorders.load(std::memory_order_relaxed) == 0) return;
     FD3D11DrawRecord Record;
@@ -364,6 +374,7 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     Record.VertexCount = VertexCount;
     Record.StartVertex = StartVertex;
     Record.bFromCommandList = bFromCommandList;
+    Record.InstanceCount = Instances;
     if (FBuffer* Vertices = static_cast<FBuffer*>(VertexBuffer.Get())) {
       const std::vector<uint8_t> Bytes = Vertices->GetContents();
       if (VertexOffset < Bytes.size()) Record.Vertices.assign(Bytes.begin() + VertexOffset, Bytes.end());
@@ -463,7 +474,7 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
       switch (Command.Kind) {
         case FDeferredCommand::Draw:
           static_cast<FPipelineState&>(*this) = Command.State;
-          RecordDraw(Command.Count, Command.Start, Command.bIndexed, true);
+          RecordDraw(Command.Count, Command.Start, Command.bIndexed, true, Command.Instances);
           break;
         case FDeferredCommand::Clear:
           ClearRenderTargetView(static_cast<ID3D11RenderTargetView*>(Command.Object.Get()), Command.Color);

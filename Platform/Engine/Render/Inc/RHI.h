@@ -511,6 +511,13 @@ struct DrawRecord {
     PixelSamplersSet = 0x400,
     PixelTexturesSet = 0x800,
     StreamsSet = 0x1000,
+    IndexedDraw = 0x2000,
+    MemoryDraw = 0x4000,
+    MemoryIndexedDraw = 0x8000,
+    BeginsQuery = 0x10000,
+    EndsQuery = 0x20000,
+    DrawSkipped = 0x100000,
+    SingleTargetSet = 0x200000,
     DepthDescChanged = 0x400000,
     StencilDescChanged = 0x800000,
     BlendRecordChanged = 0x1000000,
@@ -535,6 +542,7 @@ struct DrawRecord {
   FStencilStateRHIRef StencilState;
   FLOAT Viewport[6] = {};  // left, top, right, bottom, minimum and maximum depth
   INT Scissor[4] = {};
+  UBOOL bScissorEnabled = FALSE;
   FRasterizerStateInitializerRHI RasterizerValues;
   FBoundShaderStateRHIRef BoundShaderState;
   DWORD StreamStrides[MaxStreams] = {};
@@ -599,6 +607,10 @@ public:
   // A further colour target at index 1 to 3 (null unbinds it), and the colour writes to one.
   virtual void SetMRTRenderTarget(FSurfaceRHIParamRef /*NewRenderTarget*/, UINT /*TargetIndex*/) {}
   virtual void SetMRTColorWriteEnable(UBOOL /*bEnable*/, UINT /*TargetIndex*/) {}
+  // The rasterizer state from its values instead of an object, and the viewport's depth range
+  // alone (a back end without them ignores them).
+  virtual void SetRasterizerStateImmediate(const FRasterizerStateInitializerRHI& /*Initializer*/) {}
+  virtual void SetViewportDepth(FLOAT /*MinZ*/, FLOAT /*MaxZ*/) {}
 
   virtual void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) = 0;
   virtual void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,

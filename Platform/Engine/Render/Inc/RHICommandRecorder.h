@@ -214,6 +214,12 @@ public:
   void CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef S) override {
     if (Target) Target->CopyTexture(D, S);
   }
+  void SetRasterizerStateImmediate(const FRasterizerStateInitializerRHI& I) override {
+    if (Target) Target->SetRasterizerStateImmediate(I);
+  }
+  void SetViewportDepth(FLOAT MinZ, FLOAT MaxZ) override {
+    if (Target) Target->SetViewportDepth(MinZ, MaxZ);
+  }
   void BeginOcclusionQuery(FOcclusionQueryRHIParamRef Q) override {
     if (Target) Target->BeginOcclusionQuery(Q);
   }

@@ -138,6 +138,9 @@ public:
   // The "VisualizeTexture" listing: one line per kind until a kind without a name.
   void ListTargets(FOutputDevice& Ar) const;
 
+  // The viewport was resized: the buffer's width is forgotten, so the next Allocate makes the
+  // targets again whatever size it asks for.
+  void ForgetBufferWidth() { BufferSizeX = 0; }
   UINT GetBufferSizeX() const { return BufferSizeX; }
   UINT GetBufferSizeY() const { return BufferSizeY; }
   UINT GetSmallColorBufferDownsampleFactor() const { return SmallColorBufferDownsampleFactor; }
