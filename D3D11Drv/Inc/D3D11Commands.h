@@ -116,6 +116,7 @@ public:
     BoundTarget = _View;
     BoundTargets[0] = _View;
     BoundTargets[1] = BoundTargets[2] = BoundTargets[3] = nullptr;
+    DepthSurface.SafeRelease();
   }
   // The device context draws go to; null while there is none.
   ID3D11DeviceContext* GetDeviceContext() const { return DeviceContext; }
@@ -196,6 +197,8 @@ private:
   // a cleared context.
   FSurfaceRHIRef TargetSurfaces[4];
   FSurfaceRHIRef DepthSurface;
+  // Whether the depth view bound is the writable one.
+  UBOOL BoundDepthWrites = TRUE;
   // A clear of part of the target: a quad drawn with the clear's own states and shaders; what the
   // engine asked for is bound again by its next draw.
   void ClearByQuad(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,

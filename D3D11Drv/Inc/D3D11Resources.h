@@ -262,6 +262,9 @@ public:
   // Made at the first use on a device; null without one or when the device refuses.
   ID3D11ShaderResourceView* GetShaderView();
   ID3D11RenderTargetView* GetTargetView();
+  // A depth target's view, and the one that only reads depth (a plain second view below feature
+  // level 11.0).
+  ID3D11DepthStencilView* GetDepthView(UBOOL _bReadOnly);
   ID3D11Texture2D* GetTexture();
   // The locked bytes of a mip (kept on the CPU) and their pitch; the unlock uploads them.
   void* Lock(UINT _MipIndex, UINT& _OutStride);
@@ -289,6 +292,9 @@ private:
   ID3D11Texture2D* Texture = nullptr;
   ID3D11ShaderResourceView* ShaderView = nullptr;
   ID3D11RenderTargetView* TargetView = nullptr;
+  ID3D11DepthStencilView* DepthView = nullptr;
+  ID3D11DepthStencilView* ReadOnlyDepthView = nullptr;
+  void MakeDepthViews(ID3D11Device* _Device);
 };
 
 // Counted in AllocatedTextureMemory while it lives, unless it is a target or a depth texture.
@@ -319,3 +325,5 @@ public:
 // The views of what the engine binds; null for resources that are not the back end's.
 ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture);
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface);
+// Null for a surface that is not a depth target.
+ID3D11DepthStencilView* GetD3D11DepthView(FRHISurface* _Surface, UBOOL _bReadOnly);

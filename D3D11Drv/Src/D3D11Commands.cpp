@@ -135,16 +135,21 @@ void D3D11CommandContext::Clear(UBOOL _bClearColor, const FLinearColor& _Color, 
     ClearByQuad(_bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
     return;
   }
-  if (!_bClearColor || !BoundTarget) return;
-  const float Color[4] = {_Color.R, _Color.G, _Color.B, _Color.A};
-  DeviceContext->ClearRenderTargetView(BoundTarget, Color);
+  if (_bClearColor && BoundTarget) {
+    const float Color[4] = {_Color.R, _Color.G, _Color.B, _Color.A};
+    DeviceContext->ClearRenderTargetView(BoundTarget, Color);
+  }
+  const UINT DepthFlags = (_bClearDepth ? D3D11_CLEAR_DEPTH : 0u) | (_bClearStencil ? D3D11_CLEAR_STENCIL : 0u);
+  ID3D11DepthStencilView* Depth = DepthFlags ? GetD3D11DepthView(DepthSurface, FALSE) : nullptr;
+  if (Depth) DeviceContext->ClearDepthStencilView(Depth, DepthFlags, _Depth, (uint8_t)_Stencil);
 }
 
 void D3D11CommandContext::ClearByQuad(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
                                       UBOOL _bClearStencil, DWORD _Stencil) {
   const UBOOL bColor = _bClearColor && BoundTarget;
-  // Depth targets have no views on the device yet: without colour there is nothing to draw into.
-  if (!bColor) return;
+  ID3D11DepthStencilView* WritableDepth = GetD3D11DepthView(DepthSurface, FALSE);
+  const UBOOL bDepthOrStencil = (_bClearDepth || _bClearStencil) && WritableDepth;
+  if (!bColor && !bDepthOrStencil) return;
   auto* Shaders = dynamic_cast<D3D11BoundShaderState*>(Rhi.GetClearShaderState().GetReference());
   if (!Shaders) return;
   D3D11StateCache& Cache = Rhi.GetStateCache();
@@ -166,6 +171,15 @@ void D3D11CommandContext::ClearByQuad(UBOOL _bClearColor, const FLinearColor& _C
   DeviceContext->RSSetState(Cache.GetRasterizerState(FRasterizerStateInitializerRHI(), FALSE));
   static ID3D11ShaderResourceView* const NoViews[MaxPixelSamplers] = {};
   DeviceContext->PSSetShaderResources(0, MaxPixelSamplers, NoViews);
+  // Depth bound read-only is bound writable for the clear.
+  const UBOOL bRebind = bDepthOrStencil && !BoundDepthWrites;
+  if (bRebind) {
+    UINT Count = 0;
+    for (UINT Index = 0; Index < 4; ++Index) {
+      if (BoundTargets[Index]) Count = Index + 1;
+    }
+    DeviceContext->OMSetRenderTargets(Count, BoundTargets, WritableDepth);
+  }
   DeviceContext->IASetInputLayout(Shaders->GetInputLayout());
   DeviceContext->VSSetShader(Shaders->GetVertexShader(), nullptr, 0);
   DeviceContext->PSSetShader(Shaders->GetPixelShader(), nullptr, 0);
@@ -186,6 +200,7 @@ void D3D11CommandContext::ClearByQuad(UBOOL _bClearColor, const FLinearColor& _C
     DeviceContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
     DeviceContext->Draw(4, 0);
   }
+  if (bRebind) BindTargets();
   InvalidateBindings();
   Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
 }
@@ -327,7 +342,10 @@ void D3D11CommandContext::BindTargets() {
   for (UINT Index = 0; Index < 4; ++Index) {
     if (BoundTargets[Index]) Count = Index + 1;
   }
-  DeviceContext->OMSetRenderTargets(Count, BoundTargets, nullptr);
+  // Depth is bound read-only while the depth state does not write it.
+  const UBOOL bDepthWrites = !DepthState || DepthState->Initializer.bEnableDepthWrite;
+  BoundDepthWrites = bDepthWrites;
+  DeviceContext->OMSetRenderTargets(Count, BoundTargets, GetD3D11DepthView(DepthSurface, !bDepthWrites));
 }
 
 void D3D11CommandContext::SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) {
@@ -352,6 +370,9 @@ void D3D11CommandContext::SetDepthState(FDepthStateRHIParamRef _State) {
   FForwardingThreadRenderContext::SetDepthState(_State);
   DepthState = _State;
   bDepthStencilChanged = TRUE;
+  // Writing depth or not changes the depth view the targets are bound with.
+  const UBOOL bDepthWrites = !_State || _State->Initializer.bEnableDepthWrite;
+  if (DeviceContext && DepthSurface && bDepthWrites != BoundDepthWrites) BindTargets();
 }
 
 void D3D11CommandContext::SetStencilState(FStencilStateRHIParamRef _State) {

@@ -188,6 +188,7 @@ void D3D11CommandContext::FinishCommandList(INT _List) {
       TargetSurfaces[Index].SafeRelease();
     }
     BoundTarget = nullptr;
+    DepthSurface.SafeRelease();
     Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
     Rhi.GetDynamicBuffers().BeginRecording(ContextIndex);
     while (!Lists.IsComplete(_List)) YieldThread();

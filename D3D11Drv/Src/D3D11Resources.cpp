@@ -6,6 +6,7 @@
 
 #include "D3D11Drv.h"
 #include "D3DX11.h"
+#include "PortServices.h"
 #include "UnClock.h"
 #include "UnErrors.h"
 #include "UnMathBase.h"
@@ -466,7 +467,7 @@ D3D11TextureData::D3D11TextureData(const D3D11ResourceSite& _Site, UINT _SizeX, 
 D3D11TextureData::~D3D11TextureData() {
   Site.Slot->Registry.Remove(this);
   // A texture without a target view lives on in the pool while the device does.
-  if (Texture && !TargetView && !bExternal && !SharedFrom && Site.GetDevice()) {
+  if (Texture && !TargetView && !DepthView && !bTarget && !bExternal && !SharedFrom && Site.GetDevice()) {
     D3D11_TEXTURE2D_DESC Desc;
     Texture->GetDesc(&Desc);
     const SQWORD Bytes = IsDepthFormat(Format) ? 0 : (SQWORD)CalcTextureSize(SizeX, SizeY, Format, NumMips);
@@ -480,8 +481,32 @@ D3D11TextureData::~D3D11TextureData() {
 void D3D11TextureData::ReleaseDeviceObjects() {
   std::lock_guard<std::mutex> Guard(Mutex);
   ReleaseObject(TargetView);
+  ReleaseObject(DepthView);
+  ReleaseObject(ReadOnlyDepthView);
   ReleaseObject(ShaderView);
   ReleaseObject(Texture);
+}
+
+namespace {
+// The depth format a depth view of a texture of this format reads and writes.
+DXGI_FORMAT TypedDepthFormat(DXGI_FORMAT _Format) {
+  switch (_Format) {
+    case DXGI_FORMAT_R32_TYPELESS: return DXGI_FORMAT_D32_FLOAT;
+    case DXGI_FORMAT_R24G8_TYPELESS: return DXGI_FORMAT_D24_UNORM_S8_UINT;
+    case DXGI_FORMAT_R16_TYPELESS: return DXGI_FORMAT_D16_UNORM;
+    default: return _Format;
+  }
+}
+}  // namespace
+
+void D3D11TextureData::MakeDepthViews(ID3D11Device* _Device) {
+  D3D11_TEXTURE2D_DESC Made;
+  Texture->GetDesc(&Made);
+  D3D11_DEPTH_STENCIL_VIEW_DESC View;
+  View.Format = TypedDepthFormat(Made.Format);
+  if (_Device->CreateDepthStencilView(Texture, &View, &DepthView) != S_OK) DepthView = nullptr;
+  if (GetPortServices().DeviceHasFeatureLevel11()) View.Flags = D3D11_DSV_READ_ONLY_DEPTH;
+  if (_Device->CreateDepthStencilView(Texture, &View, &ReadOnlyDepthView) != S_OK) ReadOnlyDepthView = nullptr;
 }
 
 void D3D11TextureData::AdoptTargetView(ID3D11RenderTargetView* _View) {
@@ -504,17 +529,19 @@ void D3D11TextureData::Create() {
   Desc.Height = SizeY;
   Desc.MipLevels = NumMips;
   Desc.Format = PlatformFormat;
-  Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget && !bDepth ? D3D11_BIND_RENDER_TARGET : 0u);
+  Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget ? (bDepth ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET) : 0u);
   const UBOOL bTargetView = bTarget && !bDepth;
+  const UBOOL bDepthView = bTarget && bDepth;
   if (SharedFrom) {
     Texture = SharedFrom->GetTexture();
     if (!Texture) return;
     Texture->AddRef();
     if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) TargetView = nullptr;
+    if (bDepthView) MakeDepthViews(Device);
     return;
   }
   // A texture the engine let go of with this description is taken back as it is.
-  if (bTargetView || !Site.Slot->TexturePool.TakePooledTexture(Desc, TRUE, &Texture, &ShaderView)) {
+  if (bTarget || !Site.Slot->TexturePool.TakePooledTexture(Desc, TRUE, &Texture, &ShaderView)) {
     if (Device->CreateTexture2D(&Desc, nullptr, &Texture) != S_OK) {
       Texture = nullptr;
       return;
@@ -531,6 +558,13 @@ void D3D11TextureData::Create() {
   if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
     TargetView = nullptr;
   }
+  if (bDepthView) MakeDepthViews(Device);
+}
+
+ID3D11DepthStencilView* D3D11TextureData::GetDepthView(UBOOL _bReadOnly) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return _bReadOnly ? ReadOnlyDepthView : DepthView;
 }
 
 ID3D11ShaderResourceView* D3D11TextureData::GetShaderView() {
@@ -631,4 +665,9 @@ ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface) {
   auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
   return Surface ? Surface->Data.GetTargetView() : nullptr;
+}
+
+ID3D11DepthStencilView* GetD3D11DepthView(FRHISurface* _Surface, UBOOL _bReadOnly) {
+  auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
+  return Surface ? Surface->Data.GetDepthView(_bReadOnly) : nullptr;
 }

@@ -660,6 +660,46 @@ TEST_F(D3D11CommandContextTest, AClearOfPartOfTheTargetDrawsAQuadAndAPointViewpo
   EXPECT_NE(After.back().InputLayout, Before.back().InputLayout);
 }
 
+TEST_F(D3D11CommandContextTest, ADepthTargetIsBoundReadOnlyWhileDepthIsNotWrittenAndClearsDirectlyOrByQuad) {
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(64, 64, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Color = RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, 0, TEXT("SceneColor"));
+  FSurfaceRHIRef Depth = RHI->CreateTargetableSurface(64, 64, PF_DepthStencil, nullptr, 0, TEXT("DefaultDepth"));
+  ID3D11DepthStencilView* Writable = GetD3D11DepthView(Depth, FALSE);
+  ID3D11DepthStencilView* ReadOnly = GetD3D11DepthView(Depth, TRUE);
+  ASSERT_NE(Writable, nullptr);
+  ASSERT_NE(ReadOnly, nullptr);
+  EXPECT_NE(Writable, ReadOnly);
+  EXPECT_EQ(GetD3D11DepthView(Color, FALSE), nullptr);
+  D3D11_DEPTH_STENCIL_VIEW_DESC Desc;
+  ReadOnly->GetDesc(&Desc);
+  EXPECT_EQ(Desc.Format, DXGI_FORMAT_D24_UNORM_S8_UINT);
+  EXPECT_EQ(Desc.Flags, (uint32_t)D3D11_DSV_READ_ONLY_DEPTH);
+
+  const FVertex Triangle[3] = {};
+  Context->SetRenderTarget(Color, Depth);
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  FDepthStateInitializerRHI NoWrites;
+  NoWrites.bEnableDepthWrite = FALSE;
+  Context->SetDepthState(RHI->CreateDepthState(NoWrites));
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  // The whole target: depth and stencil are cleared directly.
+  const uint32_t DepthClearsBefore = GetD3D11Counters().DepthClears;
+  Context->Clear(FALSE, FLinearColor(), TRUE, 1.f, TRUE, 0);
+  EXPECT_EQ(GetD3D11Counters().DepthClears - DepthClearsBefore, 1u);
+  // Part of it: a quad, drawn with the depth writable, then read-only again.
+  Context->SetViewport(0, 0, 0.f, 32, 32, 1.f);
+  Context->Clear(FALSE, FLinearColor(), TRUE, 0.5f, FALSE, 0);
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 4u);
+  EXPECT_EQ(Recorded[0].DepthStencilView, Writable);
+  EXPECT_EQ(Recorded[1].DepthStencilView, ReadOnly);
+  EXPECT_EQ(Recorded[2].DepthStencilView, Writable);
+  EXPECT_EQ(Recorded[2].VertexCount, 4u);
+  EXPECT_EQ(Recorded[3].DepthStencilView, ReadOnly);
+  EXPECT_EQ(GetD3D11Counters().DepthClears - DepthClearsBefore, 1u);
+}
+
 // Two contexts: the rendering thread's and one worker's, each with its recording context.
 class D3D11CommandListTest : public D3D11CommandContextTest {
 protected:

@@ -59,6 +59,7 @@ enum : uint32_t {
   D3D11_BIND_CONSTANT_BUFFER = 0x4,
   D3D11_BIND_SHADER_RESOURCE = 0x8,
   D3D11_BIND_RENDER_TARGET = 0x20,
+  D3D11_BIND_DEPTH_STENCIL = 0x40,
 };
 
 enum : uint32_t {
@@ -146,6 +147,28 @@ class ID3D11RenderTargetView : public ID3D11View {
 class ID3D11ShaderResourceView : public ID3D11View {
  public:
   virtual void GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* Desc) = 0;
+};
+
+enum : uint32_t {
+  D3D11_DSV_DIMENSION_TEXTURE2D = 3,
+  D3D11_DSV_READ_ONLY_DEPTH = 0x1,
+  D3D11_DSV_READ_ONLY_STENCIL = 0x2,
+  D3D11_CLEAR_DEPTH = 0x1,
+  D3D11_CLEAR_STENCIL = 0x2,
+};
+
+// Of a texture made with D3D11_BIND_DEPTH_STENCIL, in a depth format (DXGI_FORMAT_D32_FLOAT,
+// _D24_UNORM_S8_UINT, _D16_UNORM) of the texture's family.
+struct D3D11_DEPTH_STENCIL_VIEW_DESC {
+  DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+  uint32_t ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+  uint32_t Flags = 0;  // D3D11_DSV_READ_ONLY_... bits
+  uint32_t MipSlice = 0;
+};
+
+class ID3D11DepthStencilView : public ID3D11View {
+ public:
+  virtual void GetDesc(D3D11_DEPTH_STENCIL_VIEW_DESC* Desc) = 0;
 };
 
 class ID3D11VertexShader : public ID3D11DeviceChild {};
@@ -304,7 +327,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
                                   const uint32_t* Strides, const uint32_t* Offsets) = 0;
   virtual void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) = 0;
   virtual void IASetIndexBuffer(ID3D11Buffer* Buffer, uint32_t Format, uint32_t Offset) = 0;
-  virtual void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void* DepthStencil) = 0;
+  virtual void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views,
+                                  ID3D11DepthStencilView* DepthStencil) = 0;
   virtual void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
   virtual void RSSetScissorRects(uint32_t NumRects, const D3D11_RECT* Rects) = 0;
@@ -316,6 +340,9 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void CopyResource(ID3D11Resource* Destination, ID3D11Resource* Source) = 0;
   // Fills a render target with one colour.
   virtual void ClearRenderTargetView(ID3D11RenderTargetView* View, const float Color[4]) = 0;
+  // Fills a depth target's depth (D3D11_CLEAR_DEPTH) and stencil (D3D11_CLEAR_STENCIL).
+  virtual void ClearDepthStencilView(ID3D11DepthStencilView* View, uint32_t ClearFlags, float Depth,
+                                     uint8_t Stencil) = 0;
   virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
   virtual void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t BaseVertex) = 0;
   virtual void DrawInstanced(uint32_t VertexCount, uint32_t InstanceCount, uint32_t StartVertex,
@@ -353,6 +380,8 @@ class ID3D11Device : public IDXGIDevice {
                                            ID3D11ShaderResourceView** View) = 0;
   virtual HRESULT CreateRenderTargetView(ID3D11Resource* Resource, const D3D11_RENDER_TARGET_VIEW_DESC* Desc,
                                          ID3D11RenderTargetView** View) = 0;
+  virtual HRESULT CreateDepthStencilView(ID3D11Resource* Resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* Desc,
+                                         ID3D11DepthStencilView** View) = 0;
   virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* Elements, uint32_t NumElements,
                                     const void* ShaderBytecode, size_t BytecodeLength, ID3D11InputLayout** Layout) = 0;
   // Bytecode of the D3DX compiler's (D3DX11.h) for that stage; anything else is E_INVALIDARG.
@@ -432,6 +461,7 @@ struct FD3D11Counters {
   uint32_t Draws = 0;
   uint32_t QueryPolls = 0;
   uint32_t Clears = 0;  // render-target clears
+  uint32_t DepthClears = 0;  // depth-stencil clears
   uint32_t Copies = 0;  // resource copies
   uint32_t InputLayoutsCreated = 0;
   uint32_t DeferredContextsCreated = 0;
@@ -445,6 +475,7 @@ FD3D11Counters GetD3D11Counters();
 struct FD3D11DrawRecord {
   const ID3D11RenderTargetView* RenderTarget = nullptr;
   uint32_t NumRenderTargets = 0;
+  const ID3D11DepthStencilView* DepthStencilView = nullptr;
   const ID3D11VertexShader* VertexShader = nullptr;
   const ID3D11PixelShader* PixelShader = nullptr;
   const ID3D11ShaderResourceView* ShaderResource = nullptr;  // pixel-shader slot 0

@@ -87,6 +87,17 @@ DXGI_FORMAT FormatFamily(DXGI_FORMAT Format) {
     case DXGI_FORMAT_R16G16B16A16_TYPELESS:
     case DXGI_FORMAT_R16G16B16A16_UNORM:
       return DXGI_FORMAT_R16G16B16A16_TYPELESS;
+    case DXGI_FORMAT_R32_TYPELESS:
+    case DXGI_FORMAT_D32_FLOAT:
+    case DXGI_FORMAT_R32_FLOAT:
+      return DXGI_FORMAT_R32_TYPELESS;
+    case DXGI_FORMAT_R24G8_TYPELESS:
+    case DXGI_FORMAT_D24_UNORM_S8_UINT:
+      return DXGI_FORMAT_R24G8_TYPELESS;
+    case DXGI_FORMAT_R16_TYPELESS:
+    case DXGI_FORMAT_D16_UNORM:
+    case DXGI_FORMAT_R16_UNORM:
+      return DXGI_FORMAT_R16_TYPELESS;
     default:
       return Format;
   }
@@ -173,6 +184,11 @@ template <class FInterface, class FDesc> class TView final : public TChild<FInte
 };
 typedef TView<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> FRenderTargetView;
 typedef TView<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC> FShaderResourceView;
+typedef TView<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC> FDepthStencilView;
+
+bool IsDepthViewFormat(DXGI_FORMAT Format) {
+  return Format == DXGI_FORMAT_D32_FLOAT || Format == DXGI_FORMAT_D24_UNORM_S8_UINT || Format == DXGI_FORMAT_D16_UNORM;
+}
 
 class FVertexShader final : public TChild<ID3D11VertexShader> {};
 class FPixelShader final : public TChild<ID3D11PixelShader> {};
@@ -206,6 +222,7 @@ struct FPipelineState {
   D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
   TRef<ID3D11RenderTargetView> RenderTarget;
   uint32_t NumRenderTargets = 0;
+  TRef<ID3D11DepthStencilView> DepthStencilView;
   uint32_t NumScissorRects = 0;
   D3D11_RECT ScissorRect;
   TRef<ID3D11RasterizerState> Rasterizer;
@@ -219,7 +236,7 @@ struct FPipelineState {
 // One command a deferred context recorded: a draw with its state, or a clear, a copy, a buffer
 // update or a query end.
 struct FDeferredCommand {
-  enum EKind { Draw, Clear, Copy, Update, EndQuery } Kind = Draw;
+  enum EKind { Draw, Clear, ClearDepth, Copy, Update, EndQuery } Kind = Draw;
   FPipelineState State;
   uint32_t Count = 0;
   uint32_t Start = 0;
@@ -278,7 +295,9 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     IndexBuffer.Reset(Buffer);
     IndexFormat = Buffer ? Format : 0;
   }
-  void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void*) override {
+  void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views,
+                          ID3D11DepthStencilView* DepthView) override {
+    DepthStencilView.Reset(DepthView);
     RenderTarget.Reset(NumViews > 0 && Views ? Views[0] : nullptr);
     NumRenderTargets = 0;
     for (uint32_t Index = 0; Views && Index < NumViews; ++Index) NumRenderTargets += Views[Index] != nullptr;
@@ -328,6 +347,16 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     }
     Count([](FD3D11Counters& C) { ++C.Clears; });
   }
+  void ClearDepthStencilView(ID3D11DepthStencilView* View, uint32_t Flags, float, uint8_t) override {
+    if (!View || !(Flags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL))) return;
+    if (bDeferred) {
+      FDeferredCommand& Command = Defer(FDeferredCommand::ClearDepth);
+      Command.Object.Reset(View);
+      Command.Start = Flags;
+      return;
+    }
+    Count([](FD3D11Counters& C) { ++C.DepthClears; });
+  }
   void Draw(uint32_t VertexCount, uint32_t StartVertex) override { IssueDraw(VertexCount, StartVertex, false, 1); }
   void DrawIndexed(uint32_t IndexCount, uint32_t StartIndex, int32_t) override {
     IssueDraw(IndexCount, StartIndex, true, 1);
@@ -360,6 +389,7 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     Record.IndexFormat = bIndexed ? IndexFormat : 0;
     Record.RenderTarget = RenderTarget.Get();
     Record.NumRenderTargets = NumRenderTargets;
+    Record.DepthStencilView = DepthStencilView.Get();
     Record.VertexShader = VertexShader.Get();
     Record.PixelShader = PixelShader.Get();
     Record.ShaderResource = ShaderResource.Get();
@@ -479,6 +509,9 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
         case FDeferredCommand::Clear:
           ClearRenderTargetView(static_cast<ID3D11RenderTargetView*>(Command.Object.Get()), Command.Color);
           break;
+        case FDeferredCommand::ClearDepth:
+          ClearDepthStencilView(static_cast<ID3D11DepthStencilView*>(Command.Object.Get()), Command.Start, 0.f, 0);
+          break;
         case FDeferredCommand::Copy:
           CopyResource(static_cast<ID3D11Resource*>(Command.Object.Get()),
                        static_cast<ID3D11Resource*>(Command.Source.Get()));
@@ -591,6 +624,18 @@ class FDevice final : public ID3D11Device {
     if (Refuses(D3D11Fail_RenderTargetView)) return E_FAIL;
     Count([](FD3D11Counters& C) { ++C.ViewsCreated; });
     return Hand(new FRenderTargetView(Resource, View), Out);
+  }
+
+  HRESULT CreateDepthStencilView(ID3D11Resource* Resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* Desc,
+                                 ID3D11DepthStencilView** Out) override {
+    if (!Out) return E_INVALIDARG;
+    *Out = nullptr;
+    D3D11_DEPTH_STENCIL_VIEW_DESC View = Desc ? *Desc : D3D11_DEPTH_STENCIL_VIEW_DESC();
+    if (!ViewFits(Resource, D3D11_BIND_DEPTH_STENCIL, View.Format) || !IsDepthViewFormat(View.Format)) {
+      return E_INVALIDARG;
+    }
+    Count([](FD3D11Counters& C) { ++C.ViewsCreated; });
+    return Hand(new FDepthStencilView(Resource, View), Out);
   }
 
   HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* Elements, uint32_t NumElements, const void* Bytecode,
