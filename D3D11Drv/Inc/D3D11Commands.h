@@ -15,6 +15,8 @@ class ID3D11BlendState;
 class ID3D11CommandList;
 class ID3D11Buffer;
 class ID3D11InputLayout;
+class ID3D11DomainShader;
+class ID3D11HullShader;
 class ID3D11PixelShader;
 class ID3D11ShaderResourceView;
 class ID3D11VertexShader;
@@ -184,6 +186,11 @@ private:
   ID3D11InputLayout* BoundLayout = nullptr;
   ID3D11VertexShader* BoundVertexShader = nullptr;
   ID3D11PixelShader* BoundPixelShader = nullptr;
+  ID3D11HullShader* BoundHullShader = nullptr;
+  ID3D11DomainShader* BoundDomainShader = nullptr;
+  // Unknown after a reset: the next draw sets both tessellation stages, null or not.
+  UBOOL bTessellationStagesKnown = FALSE;
+  UBOOL bTessellationRequested = FALSE;
   FVertexBufferRHIRef Streams[MaxVertexStreams];
   UINT StreamStrides[MaxVertexStreams] = {};
   UINT StreamOffsets[MaxVertexStreams] = {};

@@ -81,6 +81,8 @@ public:
   FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& _Elements) override;
   FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& _Code) override;
   FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& _Code) override;
+  FHullShaderRHIRef CreateHullShader(const TArray<BYTE>& _Code) override;
+  FDomainShaderRHIRef CreateDomainShader(const TArray<BYTE>& _Code) override;
   FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration, const DWORD* _Strides,
                                                  FVertexShaderRHIParamRef _VertexShader,
                                                  FPixelShaderRHIParamRef _PixelShader,

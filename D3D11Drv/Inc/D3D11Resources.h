@@ -158,6 +158,35 @@ private:
   ID3D11PixelShader* Shader = nullptr;
 };
 
+// The tessellation stages: the device's objects, made at their first use.
+class D3D11HullShader final : public TNullRHIResource<FRHIHullShader>, public D3D11DeviceObjectOwner {
+public:
+  D3D11HullShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code);
+  ~D3D11HullShader() override;
+  void ReleaseDeviceObjects() override;
+  ID3D11HullShader* GetShader();
+
+private:
+  const D3D11ResourceSite Site;
+  const std::vector<BYTE> ByteCode;
+  std::mutex Mutex;
+  ID3D11HullShader* Shader = nullptr;
+};
+
+class D3D11DomainShader final : public TNullRHIResource<FRHIDomainShader>, public D3D11DeviceObjectOwner {
+public:
+  D3D11DomainShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code);
+  ~D3D11DomainShader() override;
+  void ReleaseDeviceObjects() override;
+  ID3D11DomainShader* GetShader();
+
+private:
+  const D3D11ResourceSite Site;
+  const std::vector<BYTE> ByteCode;
+  std::mutex Mutex;
+  ID3D11DomainShader* Shader = nullptr;
+};
+
 // ---- bound shader states ----
 
 class D3D11BoundShaderStateCache;
@@ -173,6 +202,9 @@ public:
   ID3D11InputLayout* GetInputLayout();
   ID3D11VertexShader* GetVertexShader();
   ID3D11PixelShader* GetPixelShader();
+  // Null when the state has none (or it is not the device's).
+  ID3D11HullShader* GetHullShader();
+  ID3D11DomainShader* GetDomainShader();
 
 private:
   const std::shared_ptr<D3D11BoundShaderStateCache> Cache;

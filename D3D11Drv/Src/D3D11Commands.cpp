@@ -74,6 +74,7 @@ void D3D11CommandContext::InvalidateBindings() {
   BoundLayout = nullptr;
   BoundVertexShader = nullptr;
   BoundPixelShader = nullptr;
+  bTessellationStagesKnown = FALSE;
   DirtyStreams = (1u << MaxVertexStreams) - 1;
   DirtyTextures = (1u << MaxPixelSamplers) - 1;
   for (ID3D11ShaderResourceView*& View : BoundTextures) View = nullptr;
@@ -281,7 +282,13 @@ void D3D11CommandContext::SetBoundShaderState(FBoundShaderStateRHIParamRef _Stat
     bShaderStateChanged = TRUE;
   }
   Rhi.GetBoundShaderStateRing().Push(_State);
-  bHullShaderBound = _State && _State->HullShader && GetPortServices().IsPortTessellationEnabled();
+  // The port's tessellation setting decides whether the state's tessellation stages are bound.
+  const UBOOL bTessellation = GetPortServices().IsPortTessellationEnabled();
+  if (bTessellation != bTessellationRequested) {
+    bTessellationRequested = bTessellation;
+    bShaderStateChanged = TRUE;
+  }
+  bHullShaderBound = _State && _State->HullShader && bTessellation;
 }
 
 void D3D11CommandContext::SetPixelSamplerState(UINT _Index, FSamplerStateRHIParamRef _State) {
@@ -460,6 +467,15 @@ void D3D11CommandContext::Commit() {
     if (Layout != BoundLayout) DeviceContext->IASetInputLayout(BoundLayout = Layout);
     if (Vertex != BoundVertexShader) DeviceContext->VSSetShader(BoundVertexShader = Vertex, nullptr, 0);
     if (Pixel != BoundPixelShader) DeviceContext->PSSetShader(BoundPixelShader = Pixel, nullptr, 0);
+    // Without tessellation in the port's settings both stages stay empty.
+    const UBOOL bTessellation = State && bTessellationRequested;
+    ID3D11HullShader* Hull = bTessellation ? State->GetHullShader() : nullptr;
+    ID3D11DomainShader* Domain = bTessellation ? State->GetDomainShader() : nullptr;
+    if (!bTessellationStagesKnown || Hull != BoundHullShader) DeviceContext->HSSetShader(BoundHullShader = Hull, nullptr, 0);
+    if (!bTessellationStagesKnown || Domain != BoundDomainShader) {
+      DeviceContext->DSSetShader(BoundDomainShader = Domain, nullptr, 0);
+    }
+    bTessellationStagesKnown = TRUE;
   }
   for (DWORD Dirty = DirtyStreams; Dirty; Dirty &= Dirty - 1) {
     const UINT Slot = (UINT)__builtin_ctz(Dirty);

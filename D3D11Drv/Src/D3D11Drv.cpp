@@ -479,6 +479,12 @@ FPixelShaderRHIRef D3D11Rhi::CreatePixelShader(const TArray<BYTE>& _Code) {
   return new D3D11PixelShader(MakeSite(), _Code);
 }
 
+FHullShaderRHIRef D3D11Rhi::CreateHullShader(const TArray<BYTE>& _Code) { return new D3D11HullShader(MakeSite(), _Code); }
+
+FDomainShaderRHIRef D3D11Rhi::CreateDomainShader(const TArray<BYTE>& _Code) {
+  return new D3D11DomainShader(MakeSite(), _Code);
+}
+
 FBoundShaderStateRHIRef D3D11Rhi::CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration,
                                                          const DWORD* _Strides, FVertexShaderRHIParamRef _VertexShader,
                                                          FPixelShaderRHIParamRef _PixelShader,

@@ -212,7 +212,7 @@ std::vector<BYTE> GetDeviceShaderCode(const TArray<BYTE>& _Code, char _Stage) {
   const std::string Entry = Text.substr(At + 6, End == std::string::npos ? std::string::npos : End - At - 6);
   if (Entry.empty()) return {};
   const std::string Source = "void " + Entry + "() {}\n";
-  const char* Profile = _Stage == 'v' ? "vs_5_0" : "ps_5_0";
+  const char* Profile = _Stage == 'v' ? "vs_5_0" : _Stage == 'h' ? "hs_5_0" : _Stage == 'd' ? "ds_5_0" : "ps_5_0";
   ID3D10Blob* Blob = nullptr;
   if (D3DX11CompileFromMemory(Source.data(), Source.size(), nullptr, nullptr, nullptr, Entry.c_str(), Profile, 0, 0,
                               nullptr, &Blob, nullptr, nullptr) != S_OK ||
@@ -300,6 +300,58 @@ ID3D11PixelShader* D3D11PixelShader::GetShader() {
   return Shader;
 }
 
+D3D11HullShader::D3D11HullShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code)
+    : TNullRHIResource(_Site.Tracker, SizeRecord(_Code.Num(), 0, 0), _Code), Site(_Site),
+      ByteCode(GetDeviceShaderCode(_Code, 'h')) {
+  Site.Slot->Registry.Add(this);
+}
+
+D3D11HullShader::~D3D11HullShader() {
+  Site.Slot->Registry.Remove(this);
+  ReleaseDeviceObjects();
+}
+
+void D3D11HullShader::ReleaseDeviceObjects() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ReleaseObject(Shader);
+}
+
+ID3D11HullShader* D3D11HullShader::GetShader() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ID3D11Device* Device = Site.GetDevice();
+  if (!Shader && Device && !ByteCode.empty() &&
+      Device->CreateHullShader(ByteCode.data(), ByteCode.size(), nullptr, &Shader) != S_OK) {
+    Shader = nullptr;
+  }
+  return Shader;
+}
+
+D3D11DomainShader::D3D11DomainShader(const D3D11ResourceSite& _Site, const TArray<BYTE>& _Code)
+    : TNullRHIResource(_Site.Tracker, SizeRecord(_Code.Num(), 0, 0), _Code), Site(_Site),
+      ByteCode(GetDeviceShaderCode(_Code, 'd')) {
+  Site.Slot->Registry.Add(this);
+}
+
+D3D11DomainShader::~D3D11DomainShader() {
+  Site.Slot->Registry.Remove(this);
+  ReleaseDeviceObjects();
+}
+
+void D3D11DomainShader::ReleaseDeviceObjects() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ReleaseObject(Shader);
+}
+
+ID3D11DomainShader* D3D11DomainShader::GetShader() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ID3D11Device* Device = Site.GetDevice();
+  if (!Shader && Device && !ByteCode.empty() &&
+      Device->CreateDomainShader(ByteCode.data(), ByteCode.size(), nullptr, &Shader) != S_OK) {
+    Shader = nullptr;
+  }
+  return Shader;
+}
+
 // ---- bound shader states ----
 
 bool D3D11BoundShaderStateCache::FKey::operator<(const FKey& _Other) const {
@@ -362,6 +414,16 @@ ID3D11InputLayout* D3D11BoundShaderState::GetInputLayout() {
 
 ID3D11VertexShader* D3D11BoundShaderState::GetVertexShader() {
   auto* Shader = dynamic_cast<D3D11VertexShader*>(VertexShader.GetReference());
+  return Shader ? Shader->GetShader() : nullptr;
+}
+
+ID3D11HullShader* D3D11BoundShaderState::GetHullShader() {
+  auto* Shader = dynamic_cast<D3D11HullShader*>(HullShader.GetReference());
+  return Shader ? Shader->GetShader() : nullptr;
+}
+
+ID3D11DomainShader* D3D11BoundShaderState::GetDomainShader() {
+  auto* Shader = dynamic_cast<D3D11DomainShader*>(DomainShader.GetReference());
   return Shader ? Shader->GetShader() : nullptr;
 }
 

@@ -700,6 +700,28 @@ TEST_F(D3D11CommandContextTest, ADepthTargetIsBoundReadOnlyWhileDepthIsNotWritte
   EXPECT_EQ(GetD3D11Counters().DepthClears - DepthClearsBefore, 1u);
 }
 
+TEST_F(D3D11CommandContextTest, TheTessellationStagesAreBoundOnlyWhileThePortTessellates) {
+  FBoundShaderStateRHIRef State = RHI->CreateBoundShaderState(
+      RHI->CreateVertexDeclaration(PositionAndUv(FALSE)), nullptr, RHI->CreateVertexShader(EngineShaderCode("MainVertexShader")),
+      RHI->CreatePixelShader(EngineShaderCode("MainPixelShader")), RHI->CreateHullShader(EngineShaderCode("MainHull")),
+      RHI->CreateDomainShader(EngineShaderCode("MainDomain")));
+  FIndexBufferRHIRef Indices = RHI->CreateIndexBuffer(2, 64, nullptr, 0);
+  for (const UBOOL bTessellation : {TRUE, FALSE, TRUE}) {
+    SCOPED_TRACE(testing::Message() << "tessellation " << bTessellation);
+    Port.bTessellation = bTessellation;
+    Context->SetBoundShaderState(State);
+    ClearD3D11Draws(Port.DeviceContext);
+    Context->DrawIndexedPrimitive(Indices, PT_TriangleList, 0, 0, 3, 0, 1);
+    const std::vector<FD3D11DrawRecord> Recorded = Draws();
+    ASSERT_EQ(Recorded.size(), 1u);
+    EXPECT_EQ(Recorded[0].HullShader != nullptr, bTessellation != FALSE);
+    EXPECT_EQ(Recorded[0].DomainShader != nullptr, bTessellation != FALSE);
+    EXPECT_EQ(Recorded[0].Topology, bTessellation ? D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST
+                                                   : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  }
+  Port.bTessellation = FALSE;
+}
+
 // Two contexts: the rendering thread's and one worker's, each with its recording context.
 class D3D11CommandListTest : public D3D11CommandContextTest {
 protected:

@@ -173,6 +173,8 @@ class ID3D11DepthStencilView : public ID3D11View {
 
 class ID3D11VertexShader : public ID3D11DeviceChild {};
 class ID3D11PixelShader : public ID3D11DeviceChild {};
+class ID3D11HullShader : public ID3D11DeviceChild {};
+class ID3D11DomainShader : public ID3D11DeviceChild {};
 class ID3D11InputLayout : public ID3D11DeviceChild {};
 class ID3D11SamplerState : public ID3D11DeviceChild {};
 class ID3D11RasterizerState : public ID3D11DeviceChild {};
@@ -316,6 +318,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void ExecuteCommandList(ID3D11CommandList* CommandList, bool RestoreContextState) = 0;
   virtual void VSSetShader(ID3D11VertexShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetShader(ID3D11PixelShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
+  virtual void HSSetShader(ID3D11HullShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
+  virtual void DSSetShader(ID3D11DomainShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
   virtual void VSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
   virtual void HSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
@@ -389,6 +393,10 @@ class ID3D11Device : public IDXGIDevice {
                                      ID3D11VertexShader** Shader) = 0;
   virtual HRESULT CreatePixelShader(const void* Bytecode, size_t Length, void* ClassLinkage,
                                     ID3D11PixelShader** Shader) = 0;
+  virtual HRESULT CreateHullShader(const void* Bytecode, size_t Length, void* ClassLinkage,
+                                   ID3D11HullShader** Shader) = 0;
+  virtual HRESULT CreateDomainShader(const void* Bytecode, size_t Length, void* ClassLinkage,
+                                     ID3D11DomainShader** Shader) = 0;
   virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** State) = 0;
   virtual HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* Desc, ID3D11RasterizerState** State) = 0;
   virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* Desc, ID3D11BlendState** State) = 0;
@@ -478,6 +486,8 @@ struct FD3D11DrawRecord {
   const ID3D11DepthStencilView* DepthStencilView = nullptr;
   const ID3D11VertexShader* VertexShader = nullptr;
   const ID3D11PixelShader* PixelShader = nullptr;
+  const ID3D11HullShader* HullShader = nullptr;
+  const ID3D11DomainShader* DomainShader = nullptr;
   const ID3D11ShaderResourceView* ShaderResource = nullptr;  // pixel-shader slot 0
   const ID3D11SamplerState* Sampler = nullptr;               // slot 0
   const ID3D11RasterizerState* Rasterizer = nullptr;

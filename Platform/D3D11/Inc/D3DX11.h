@@ -20,7 +20,7 @@ class ID3D10Blob : public IDXGIObject {
 typedef ID3D10Blob ID3DBlob;
 
 // Compiles Entry of the source for Profile ("vs_4_0", "ps_4_0", "cs_4_0", "vs_5_0", "ps_5_0",
-// "cs_5_0"). S_OK with the code in Shader; E_FAIL with the compiler's message in Errors (when asked
+// "cs_5_0", "hs_5_0", "ds_5_0"). S_OK with the code in Shader; E_FAIL with the compiler's message in Errors (when asked
 // for) when the entry is not a function of the source or the profile is unknown; E_INVALIDARG
 // without a source, an entry or a place for the code. Defines, includes and the thread pump are not used. Result, when given,
 // gets the result too.

@@ -192,6 +192,8 @@ bool IsDepthViewFormat(DXGI_FORMAT Format) {
 
 class FVertexShader final : public TChild<ID3D11VertexShader> {};
 class FPixelShader final : public TChild<ID3D11PixelShader> {};
+class FHullShader final : public TChild<ID3D11HullShader> {};
+class FDomainShader final : public TChild<ID3D11DomainShader> {};
 class FInputLayout final : public TChild<ID3D11InputLayout> {};
 class FSamplerState final : public TChild<ID3D11SamplerState> {};
 class FRasterizerState final : public TChild<ID3D11RasterizerState> {};
@@ -211,6 +213,8 @@ struct FPipelineState {
   static constexpr uint32_t NumStages = 4, NumConstantSlots = 14;
   TRef<ID3D11VertexShader> VertexShader;
   TRef<ID3D11PixelShader> PixelShader;
+  TRef<ID3D11HullShader> HullShader;
+  TRef<ID3D11DomainShader> DomainShader;
   TRef<ID3D11Buffer> Constants[NumStages][NumConstantSlots];
   TRef<ID3D11ShaderResourceView> ShaderResource;
   TRef<ID3D11SamplerState> Sampler;
@@ -262,6 +266,8 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
   }
   void VSSetShader(ID3D11VertexShader* Shader, void* const*, uint32_t) override { VertexShader.Reset(Shader); }
   void PSSetShader(ID3D11PixelShader* Shader, void* const*, uint32_t) override { PixelShader.Reset(Shader); }
+  void HSSetShader(ID3D11HullShader* Shader, void* const*, uint32_t) override { HullShader.Reset(Shader); }
+  void DSSetShader(ID3D11DomainShader* Shader, void* const*, uint32_t) override { DomainShader.Reset(Shader); }
   void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
     SetConstantBuffers(1, StartSlot, NumBuffers, Buffers);
   }
@@ -392,6 +398,8 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     Record.DepthStencilView = DepthStencilView.Get();
     Record.VertexShader = VertexShader.Get();
     Record.PixelShader = PixelShader.Get();
+    Record.HullShader = HullShader.Get();
+    Record.DomainShader = DomainShader.Get();
     Record.ShaderResource = ShaderResource.Get();
     Record.Sampler = Sampler.Get();
     Record.Rasterizer = Rasterizer.Get();
@@ -664,6 +672,20 @@ class FDevice final : public ID3D11Device {
     if (Refuses(D3D11Fail_PixelShader)) return E_FAIL;
     Count([](FD3D11Counters& C) { ++C.ShadersCreated; });
     return Hand(new FPixelShader(), Out);
+  }
+
+  HRESULT CreateHullShader(const void* Bytecode, size_t Length, void*, ID3D11HullShader** Out) override {
+    if (!Out || !IsShaderOf(Bytecode, Length, 'h')) return E_INVALIDARG;
+    *Out = nullptr;
+    Count([](FD3D11Counters& C) { ++C.ShadersCreated; });
+    return Hand(new FHullShader(), Out);
+  }
+
+  HRESULT CreateDomainShader(const void* Bytecode, size_t Length, void*, ID3D11DomainShader** Out) override {
+    if (!Out || !IsShaderOf(Bytecode, Length, 'd')) return E_INVALIDARG;
+    *Out = nullptr;
+    Count([](FD3D11Counters& C) { ++C.ShadersCreated; });
+    return Hand(new FDomainShader(), Out);
   }
 
   HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** Out) override {

@@ -45,7 +45,7 @@ bool DefinesFunction(const std::string& Source, const std::string& Entry) {
 }
 
 bool IsKnownProfile(const std::string& Profile) {
-  for (const char* Known : {"vs_4_0", "ps_4_0", "cs_4_0", "vs_5_0", "ps_5_0", "cs_5_0"}) {
+  for (const char* Known : {"vs_4_0", "ps_4_0", "cs_4_0", "vs_5_0", "ps_5_0", "cs_5_0", "hs_5_0", "ds_5_0"}) {
     if (Profile == Known) return true;
   }
   return false;
@@ -56,7 +56,7 @@ bool IsKnownProfile(const std::string& Profile) {
 std::vector<uint8_t> MinimalProgram(const std::string& Profile, const std::string& Entry) {
   const uint32_t Major = (uint32_t)(Profile[3] - '0');
   const uint32_t Minor = (uint32_t)(Profile[5] - '0');
-  enum : uint32_t { Pixel = 0, Vertex = 1, Compute = 5 };
+  enum : uint32_t { Pixel = 0, Vertex = 1, Hull = 3, Domain = 4, Compute = 5 };
   enum : uint32_t { Input = 1, Output = 2 };
   std::vector<FDxbcChunk> Chunks;
   std::vector<FDxbcInstruction> Program;
@@ -77,6 +77,11 @@ std::vector<uint8_t> MinimalProgram(const std::string& Profile, const std::strin
     Chunks.push_back({"OSGN", BuildDxbcSignature({{"SV_Target", 0, 0, 3, 0, 0xF, 0x0}})});
     Program = {MakeDxbcInstruction(101, {DxbcRegister(Output, {0})}),
                MakeDxbcInstruction(54, {DxbcRegister(Output, {0}), DxbcImmediate({0, 0, 0, 0})})};
+  } else if (Profile[0] == 'h' || Profile[0] == 'd') {
+    // The tessellation stages: their signatures are empty, the program only returns.
+    Type = Profile[0] == 'h' ? Hull : Domain;
+    Chunks.push_back({"ISGN", BuildDxbcSignature({})});
+    Chunks.push_back({"OSGN", BuildDxbcSignature({})});
   } else {
     Program = {MakeDxbcInstruction(155, {}, 0, {1, 1, 1})};
   }
