@@ -98,6 +98,12 @@ public:
                                    DWORD _Flags) override;
   void* LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting, UINT& _OutStride) override;
   void UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) override;
+  FTextureCubeRHIRef CreateTextureCube(UINT _Size, EPixelFormat _Format, UINT _NumMips, DWORD _Flags) override;
+  void* LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL _bWriting,
+                            UINT& _OutStride) override;
+  void UnlockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex) override;
+  FTexture2DArrayRHIRef CreateTexture2DArray(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
+                                             DWORD _Flags) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
                                          FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
                                          const TCHAR* _Usage) override;

@@ -287,8 +287,9 @@ public:
 // is a target. Depth formats have no render-target view.
 class D3D11TextureData final : public D3D11DeviceObjectOwner {
 public:
+  // _NumSlices slices of _NumMips mips each; a cube's six slices are its faces.
   D3D11TextureData(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips, EPixelFormat _Format,
-                   DWORD _Flags, UBOOL _bTarget);
+                   DWORD _Flags, UBOOL _bTarget, UINT _NumSlices = 1, UBOOL _bCube = FALSE);
   ~D3D11TextureData() override;
   void ReleaseDeviceObjects() override;
   // Made at the first use on a device; null without one or when the device refuses.
@@ -298,9 +299,9 @@ public:
   // level 11.0).
   ID3D11DepthStencilView* GetDepthView(UBOOL _bReadOnly);
   ID3D11Texture2D* GetTexture();
-  // The locked bytes of a mip (kept on the CPU) and their pitch; the unlock uploads them.
-  void* Lock(UINT _MipIndex, UINT& _OutStride);
-  void Unlock(UINT _MipIndex);
+  // The locked bytes of a mip of a slice (kept on the CPU) and their pitch; the unlock uploads them.
+  void* Lock(UINT _MipIndex, UINT& _OutStride, UINT _Slice = 0);
+  void Unlock(UINT _MipIndex, UINT _Slice = 0);
   // Draws into a view made elsewhere (the port's game image), holding a reference to it; no
   // texture of its own is made.
   void AdoptTargetView(ID3D11RenderTargetView* _View);
@@ -316,6 +317,8 @@ private:
   const EPixelFormat Format;
   const DWORD Flags;
   const UBOOL bTarget;
+  const UINT NumSlices;
+  const UBOOL bCube;
   UBOOL bExternal = FALSE;
   D3D11TextureData* SharedFrom = nullptr;
   std::mutex Mutex;
@@ -328,6 +331,27 @@ private:
   ID3D11DepthStencilView* ReadOnlyDepthView = nullptr;
   void MakeDepthViews(ID3D11Device* _Device);
 };
+
+// A cube texture (six times its face's size counted) and a texture of slices.
+class D3D11TextureCube final : public TNullRHIResource<FRHITextureCube> {
+public:
+  D3D11TextureCube(const D3D11ResourceSite& _Site, UINT _Size, UINT _NumMips, EPixelFormat _Format, DWORD _Flags);
+  ~D3D11TextureCube() override;
+  D3D11TextureData Data;
+
+private:
+  SQWORD CountedBytes = 0;
+};
+
+class D3D11Texture2DArray final : public TNullRHIResource<FRHITexture2DArray> {
+public:
+  D3D11Texture2DArray(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _SizeZ, UINT _NumMips,
+                      EPixelFormat _Format, DWORD _Flags);
+  D3D11TextureData Data;
+};
+
+// The texture data behind any of the back end's textures; null for another's.
+D3D11TextureData* GetD3D11TextureData(FRHITexture* _Texture);
 
 // Counted in AllocatedTextureMemory while it lives, unless it is a target or a depth texture.
 class D3D11Texture2D final : public TNullRHIResource<FRHITexture2D> {

@@ -548,6 +548,28 @@ void D3D11Rhi::UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) {
   static_cast<D3D11Texture2D*>(_Texture)->Data.Unlock(_MipIndex);
 }
 
+FTextureCubeRHIRef D3D11Rhi::CreateTextureCube(UINT _Size, EPixelFormat _Format, UINT _NumMips, DWORD _Flags) {
+  checkf(_NumMips > 0, "A texture needs at least one mip");
+  return new D3D11TextureCube(MakeSite(), _Size, _NumMips, _Format, _Flags);
+}
+
+void* D3D11Rhi::LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL,
+                                    UINT& _OutStride) {
+  checkf(_Texture, "Lock of a null texture");
+  return static_cast<D3D11TextureCube*>(_Texture)->Data.Lock(_MipIndex, _OutStride, _FaceIndex);
+}
+
+void D3D11Rhi::UnlockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex) {
+  checkf(_Texture, "Unlock of a null texture");
+  static_cast<D3D11TextureCube*>(_Texture)->Data.Unlock(_MipIndex, _FaceIndex);
+}
+
+FTexture2DArrayRHIRef D3D11Rhi::CreateTexture2DArray(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format,
+                                                     UINT _NumMips, DWORD _Flags) {
+  checkf(_NumMips > 0, "A texture needs at least one mip");
+  return new D3D11Texture2DArray(MakeSite(), _SizeX, _SizeY, _SizeZ, _NumMips, _Format, _Flags);
+}
+
 FSurfaceRHIRef D3D11Rhi::CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
                                                  FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
                                                  const TCHAR* _Usage) {

@@ -520,9 +520,9 @@ D3D11IndexBuffer::D3D11IndexBuffer(const D3D11ResourceSite& _Site, UINT _Stride,
 // ---- textures and surfaces ----
 
 D3D11TextureData::D3D11TextureData(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _NumMips,
-                                   EPixelFormat _Format, DWORD _Flags, UBOOL _bTarget)
+                                   EPixelFormat _Format, DWORD _Flags, UBOOL _bTarget, UINT _NumSlices, UBOOL _bCube)
     : Site(_Site), SizeX(_SizeX), SizeY(_SizeY), NumMips(Max(_NumMips, 1u)), Format(_Format), Flags(_Flags),
-      bTarget(_bTarget) {
+      bTarget(_bTarget), NumSlices(_bCube ? 6u : Max(_NumSlices, 1u)), bCube(_bCube) {
   Site.Slot->Registry.Add(this);
 }
 
@@ -532,7 +532,7 @@ D3D11TextureData::~D3D11TextureData() {
   if (Texture && !TargetView && !DepthView && !bTarget && !bExternal && !SharedFrom && Site.GetDevice()) {
     D3D11_TEXTURE2D_DESC Desc;
     Texture->GetDesc(&Desc);
-    const SQWORD Bytes = IsDepthFormat(Format) ? 0 : (SQWORD)CalcTextureSize(SizeX, SizeY, Format, NumMips);
+    const SQWORD Bytes = IsDepthFormat(Format) ? 0 : (SQWORD)CalcTextureSize(SizeX, SizeY, Format, NumMips) * NumSlices;
     Site.Slot->TexturePool.ReturnTextureToPool(Texture, ShaderView, Desc, Bytes);
     Texture = nullptr;
     ShaderView = nullptr;
@@ -590,6 +590,8 @@ void D3D11TextureData::Create() {
   Desc.Width = SizeX;
   Desc.Height = SizeY;
   Desc.MipLevels = NumMips;
+  Desc.ArraySize = NumSlices;
+  Desc.MiscFlags = bCube ? D3D11_RESOURCE_MISC_TEXTURECUBE : 0u;
   Desc.Format = PlatformFormat;
   Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget ? (bDepth ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET) : 0u);
   const UBOOL bTargetView = bTarget && !bDepth;
@@ -608,14 +610,19 @@ void D3D11TextureData::Create() {
       Texture = nullptr;
       return;
     }
-    if (Device->CreateShaderResourceView(Texture, nullptr, &ShaderView) != S_OK) ShaderView = nullptr;
+    // Every mip of every slice; a cube is sampled as one.
+    D3D11_SHADER_RESOURCE_VIEW_DESC View;
+    View.ViewDimension = bCube ? D3D11_SRV_DIMENSION_TEXTURECUBE
+                               : NumSlices > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DARRAY : D3D11_SRV_DIMENSION_TEXTURE2D;
+    View.MipLevels = NumMips;
+    if (Device->CreateShaderResourceView(Texture, &View, &ShaderView) != S_OK) ShaderView = nullptr;
   }
   // What was locked before the device was there is uploaded now.
   ID3D11DeviceContext* Context = Site.GetContext();
-  for (size_t Mip = 0; Context && Mip < Levels.size(); ++Mip) {
-    if (Levels[Mip].empty()) continue;
-    Context->UpdateSubresource(Texture, (uint32_t)Mip, nullptr, Levels[Mip].data(),
-                               CalcTextureMipPitch(SizeX, Format, (UINT)Mip), 0);
+  for (size_t Subresource = 0; Context && Subresource < Levels.size(); ++Subresource) {
+    if (Levels[Subresource].empty()) continue;
+    Context->UpdateSubresource(Texture, (uint32_t)Subresource, nullptr, Levels[Subresource].data(),
+                               CalcTextureMipPitch(SizeX, Format, (UINT)(Subresource % NumMips)), 0);
   }
   if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
     TargetView = nullptr;
@@ -647,28 +654,32 @@ ID3D11Texture2D* D3D11TextureData::GetTexture() {
   return Texture;
 }
 
-void* D3D11TextureData::Lock(UINT _MipIndex, UINT& _OutStride) {
+void* D3D11TextureData::Lock(UINT _MipIndex, UINT& _OutStride, UINT _Slice) {
   std::lock_guard<std::mutex> Guard(Mutex);
   checkf(_MipIndex < NumMips, "Mip %u of a texture with %u mips", _MipIndex, NumMips);
+  checkf(_Slice < NumSlices, "Slice %u of a texture with %u slices", _Slice, NumSlices);
   if (Levels.empty()) {
-    Levels.resize(NumMips);
-    LockedLevels.assign(NumMips, FALSE);
+    Levels.resize((size_t)NumMips * NumSlices);
+    LockedLevels.assign((size_t)NumMips * NumSlices, FALSE);
   }
-  checkf(!LockedLevels[_MipIndex], "A texture mip is locked already");
-  LockedLevels[_MipIndex] = TRUE;
-  std::vector<BYTE>& Level = Levels[_MipIndex];
+  const UINT Subresource = _Slice * NumMips + _MipIndex;
+  checkf(!LockedLevels[Subresource], "A texture mip is locked already");
+  LockedLevels[Subresource] = TRUE;
+  std::vector<BYTE>& Level = Levels[Subresource];
   Level.resize(CalcTextureMipSize(SizeX, SizeY, Format, _MipIndex));
   _OutStride = CalcTextureMipPitch(SizeX, Format, _MipIndex);
   return Level.data();
 }
 
-void D3D11TextureData::Unlock(UINT _MipIndex) {
+void D3D11TextureData::Unlock(UINT _MipIndex, UINT _Slice) {
   std::lock_guard<std::mutex> Guard(Mutex);
-  checkf(_MipIndex < LockedLevels.size() && LockedLevels[_MipIndex], "Unlock of a mip that was never locked");
-  LockedLevels[_MipIndex] = FALSE;
+  const UINT Subresource = _Slice * NumMips + _MipIndex;
+  checkf(_MipIndex < NumMips && Subresource < LockedLevels.size() && LockedLevels[Subresource],
+         "Unlock of a mip that was never locked");
+  LockedLevels[Subresource] = FALSE;
   ID3D11DeviceContext* Context = Site.GetContext();
   if (Texture && Context) {
-    Context->UpdateSubresource(Texture, _MipIndex, nullptr, Levels[_MipIndex].data(),
+    Context->UpdateSubresource(Texture, Subresource, nullptr, Levels[Subresource].data(),
                                CalcTextureMipPitch(SizeX, Format, _MipIndex), 0);
   }
 }
@@ -690,6 +701,37 @@ D3D11Texture2D::D3D11Texture2D(const D3D11ResourceSite& _Site, UINT _SizeX, UINT
 }
 
 D3D11Texture2D::~D3D11Texture2D() { AllocatedTextureMemory.fetch_sub(CountedBytes); }
+
+D3D11TextureCube::D3D11TextureCube(const D3D11ResourceSite& _Site, UINT _Size, UINT _NumMips, EPixelFormat _Format,
+                                   DWORD _Flags)
+    : TNullRHIResource(_Site.Tracker, TextureRecord(_Size, _Size, _NumMips, _Format, _Flags), _Size, _NumMips, _Format,
+                       _Flags),
+      Data(_Site, _Size, _Size, _NumMips, _Format, _Flags, FALSE, 6, TRUE) {
+  if (!IsDepthFormat(_Format)) {
+    CountedBytes = 6 * (SQWORD)CalcTextureSize(_Size, _Size, _Format, _NumMips);
+    AllocatedTextureMemory.fetch_add(CountedBytes);
+  }
+}
+
+D3D11TextureCube::~D3D11TextureCube() { AllocatedTextureMemory.fetch_sub(CountedBytes); }
+
+D3D11Texture2DArray::D3D11Texture2DArray(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _SizeZ,
+                                         UINT _NumMips, EPixelFormat _Format, DWORD _Flags)
+    : TNullRHIResource(_Site.Tracker,
+                       [&] {
+                         FNullRHIResourceRecord Record = TextureRecord(_SizeX, _SizeY, _NumMips, _Format, _Flags);
+                         Record.Size = _SizeZ;
+                         return Record;
+                       }(),
+                       _SizeX, _SizeY, _SizeZ, _NumMips, _Format, _Flags),
+      Data(_Site, _SizeX, _SizeY, _NumMips, _Format, _Flags, FALSE, _SizeZ, FALSE) {}
+
+D3D11TextureData* GetD3D11TextureData(FRHITexture* _Texture) {
+  if (auto* Plain = dynamic_cast<D3D11Texture2D*>(_Texture)) return &Plain->Data;
+  if (auto* Cube = dynamic_cast<D3D11TextureCube*>(_Texture)) return &Cube->Data;
+  if (auto* Slices = dynamic_cast<D3D11Texture2DArray*>(_Texture)) return &Slices->Data;
+  return nullptr;
+}
 
 D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
                            DWORD _Flags, FRHITexture* _ResolveTarget, const TCHAR* _Usage)
@@ -720,8 +762,8 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
 }
 
 ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {
-  auto* Texture = dynamic_cast<D3D11Texture2D*>(_Texture);
-  return Texture ? Texture->Data.GetShaderView() : nullptr;
+  D3D11TextureData* Data = GetD3D11TextureData(_Texture);
+  return Data ? Data->GetShaderView() : nullptr;
 }
 
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface) {

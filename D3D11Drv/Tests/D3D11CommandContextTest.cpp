@@ -722,6 +722,56 @@ TEST_F(D3D11CommandContextTest, TheTessellationStagesAreBoundOnlyWhileThePortTes
   Port.bTessellation = FALSE;
 }
 
+TEST_F(D3D11CommandContextTest, CubeAndSliceTexturesAreOneDeviceTextureOfTheirSlicesSampledAsAWhole) {
+  const SQWORD Before = AllocatedTextureMemory.load();
+  FTextureCubeRHIRef Cube = RHI->CreateTextureCube(16, PF_A8R8G8B8, 2, 0);
+  EXPECT_EQ(AllocatedTextureMemory.load() - Before, 6 * (SQWORD)CalcTextureSize(16, 16, PF_A8R8G8B8, 2));
+  UINT Stride = 0;
+  ASSERT_NE(RHI->LockTextureCubeFace(Cube, 3, 1, TRUE, Stride), nullptr);
+  EXPECT_EQ(Stride, 8u * 4u);
+  RHI->UnlockTextureCubeFace(Cube, 3, 1);
+  FTexture2DArrayRHIRef Slices = RHI->CreateTexture2DArray(8, 8, 3, PF_A8R8G8B8, 1, 0);
+  // A compressed mip's pitch is its row of blocks: 8 x 8 texels of DXT1 are two blocks of 8 bytes.
+  FTexture2DRHIRef Compressed = RHI->CreateTexture2D(64, 64, PF_DXT1, 4, 0);
+  ASSERT_NE(RHI->LockTexture2D(Compressed, 3, TRUE, Stride), nullptr);
+  EXPECT_EQ(Stride, 16u);
+  RHI->UnlockTexture2D(Compressed, 3);
+
+  struct FCase {
+    FRHITexture* Texture;
+    uint32_t Slices, Misc, Dimension;
+  } const Cases[] = {
+      {Cube, 6, D3D11_RESOURCE_MISC_TEXTURECUBE, D3D11_SRV_DIMENSION_TEXTURECUBE},
+      {Slices, 3, 0, D3D11_SRV_DIMENSION_TEXTURE2DARRAY},
+      {Compressed, 1, 0, D3D11_SRV_DIMENSION_TEXTURE2D},
+  };
+  const FVertex Triangle[3] = {};
+  for (const FCase& Case : Cases) {
+    ClearD3D11Draws(Port.DeviceContext);
+    Context->SetPixelTexture(0, Case.Texture);
+    Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+    const std::vector<FD3D11DrawRecord> Recorded = Draws();
+    ASSERT_EQ(Recorded.size(), 1u);
+    ID3D11ShaderResourceView* View = GetD3D11ShaderView(Case.Texture);
+    ASSERT_NE(View, nullptr);
+    EXPECT_EQ(Recorded[0].ShaderResource, View);
+    D3D11_SHADER_RESOURCE_VIEW_DESC ViewDesc;
+    View->GetDesc(&ViewDesc);
+    EXPECT_EQ(ViewDesc.ViewDimension, Case.Dimension);
+    EXPECT_EQ(ViewDesc.MipLevels, Case.Texture->NumMips);
+    ID3D11Resource* Resource = nullptr;
+    View->GetResource(&Resource);
+    D3D11_TEXTURE2D_DESC Desc;
+    static_cast<ID3D11Texture2D*>(Resource)->GetDesc(&Desc);
+    Resource->Release();
+    EXPECT_EQ(Desc.ArraySize, Case.Slices);
+    EXPECT_EQ(Desc.MiscFlags, Case.Misc);
+  }
+  Context->SetPixelTexture(0, nullptr);
+  Cube.SafeRelease();
+  EXPECT_EQ(AllocatedTextureMemory.load() - Before, (SQWORD)CalcTextureSize(64, 64, PF_DXT1, 4));
+}
+
 // Two contexts: the rendering thread's and one worker's, each with its recording context.
 class D3D11CommandListTest : public D3D11CommandContextTest {
 protected:
