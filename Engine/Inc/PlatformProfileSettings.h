@@ -57,6 +57,10 @@ inline constexpr DWORD PROFILE_NpcIndicators = 0x8;
 // Bits of the profile's option flags (HUD flags B): the hero speaks his optional lines (barks,
 // narrative lines flagged as optional); interactive objects in reach are highlighted.
 inline constexpr DWORD PROFILE_HeroVoice = 0x2;
+// The HUD's notifications: menu notifications (collection items, documents, map data, jobs) and
+// pick-up notifications (which also let focus-point gains show).
+inline constexpr DWORD PROFILE_MenuNotifications = 0x40;
+inline constexpr DWORD PROFILE_PickUpNotifications = 0x80;
 inline constexpr DWORD PROFILE_HighlightInteractive = 0x800;
 // Pick-ups glint at the hero.
 inline constexpr DWORD PROFILE_PickUpGlint = 0x1000;
@@ -82,7 +86,8 @@ struct FPlatformProfileSettingsData {
   INT Version = PROFILE_Version;
   // Bits 0 and 1: the contextual-action prompts of the navigation and the interaction group show.
   DWORD HudFlagsA = 0x3;
-  DWORD HudFlagsB = 0;
+  // A new profile shows the HUD's notifications.
+  DWORD HudFlagsB = PROFILE_MenuNotifications | PROFILE_PickUpNotifications;
   INT HudValues[4] = {};
   DWORD GameplayFlagsA = PROFILE_FocusOption;
   INT GameplayValues[3] = {};

@@ -12,6 +12,7 @@
 #include "GloamControllerInput.h"
 #include "GloamInputManager.h"
 #include "GloamCamera.h"
+#include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
 #include "3C/Gloam3CComponentManager.h"
@@ -1060,7 +1061,9 @@ TEST_F(EngineLoopRunTest, HoldingForwardAndJumpBeforeThePillarClimbsItsVerticalN
 
 // A run of the traversal course in which the player holds the forward key in the game window,
 // put 40 units before each station in turn facing it: the walking sweep's first kind at each (the
-// crate, the wall, the table and the window).
+// crate, the wall, the table and the window). Then, put on the platform facing its north ledge,
+// the key walks him there, the beam edge stop halts him on its stop line with the animation told,
+// and the backward key walks him back into the middle, where the stop lets go.
 class FTraversalCourseLoop : public FEngineLoop {
 public:
   void Tick() override {
@@ -1078,14 +1081,34 @@ public:
       if (Frames > 600) Finish("no hero");
       return;
     }
-    if (Kinds[Stage] == 0) Kinds[Stage] = Hero->mLastTraversalKind;
-    if (Kinds[Stage] == 0 && ++StageFrames < 90) return;
-    if (++Stage < Stations) {
+    if (Stage < Stations) {
+      if (Kinds[Stage] == 0) Kinds[Stage] = Hero->mLastTraversalKind;
+      if (Kinds[Stage] == 0 && ++StageFrames < 90) return;
+      ++Stage;
       Place(*Player, *Hero);
       return;
     }
-    char Text[80];
-    snprintf(Text, sizeof(Text), "kinds=%d %d %d %d", Kinds[0], Kinds[1], Kinds[2], Kinds[3]);
+    ++StageFrames;
+    const FLOAT Y = Hero->Location.Y;
+    if (!bWalkingBack) {
+      // Until he has stood still for a sixth of a second, or two seconds.
+      StillFrames = Abs(Y - LastY) < 0.01f ? StillFrames + 1 : 0;
+      LastY = Y;
+      if (StillFrames < 10 && StageFrames < 120) return;
+      StopY = Y;
+      BeamAtStop = Beam(*Hero);
+      UserKeyUp('W');
+      UserKeyDown('S');
+      bWalkingBack = true;
+      StageFrames = 0;
+      return;
+    }
+    if (StageFrames < 20) return;
+    const FLOAT StopLine = 150.f - Hero->mHeroSettings->EdgeStopOffset;
+    char Text[160];
+    snprintf(Text, sizeof(Text), "kinds=%d %d %d %d walked=%d on-stop-line=%d beam=%d back=%d beam=%d", Kinds[0], Kinds[1],
+             Kinds[2], Kinds[3], (int)(StopY > 50.f), (int)(Abs(StopY - StopLine) < 1.f), BeamAtStop, (int)(Y < StopY - 20.f),
+             Beam(*Hero));
     Finish(Text);
   }
 
@@ -1095,10 +1118,20 @@ private:
     static const FLOAT StationY[Stations] = {-450.f, -150.f, 150.f, 450.f};
     if (Stage < 0) Stage = 0;
     StageFrames = 0;
-    _Hero.SetLocation(FVector(160.f, StationY[Stage], _Hero.CylinderComponent->CollisionHeight + 2.f));
+    // After the stations, the middle of the platform (40 high), facing north.
+    const UBOOL bPlatform = Stage >= Stations;
+    const FVector Feet = bPlatform ? FVector(-350.f, 0.f, 40.f) : FVector(160.f, StationY[Stage], 0.f);
+    const FRotator Facing(0, bPlatform ? 16384 : 0, 0);
+    _Hero.SetLocation(Feet + FVector(0.f, 0.f, _Hero.CylinderComponent->CollisionHeight + 2.f));
     _Hero.Velocity = FVector(0, 0, 0);
-    _Hero.SetRotation(FRotator(0, 0, 0));
-    _Player.SetRotation(FRotator(0, 0, 0));
+    _Hero.SetRotation(Facing);
+    _Player.SetRotation(Facing);
+    LastY = _Hero.Location.Y;
+  }
+  static INT Beam(AGloamPawn_Hero& _Hero) {
+    INT Value = -1;
+    if (_Hero.Mesh) _Hero.Mesh->GetAnimVariableInt(FName(TEXT("BeamNavigation_bActive")), Value);
+    return Value;
   }
   void Finish(const std::string& _Report) {
     Emit(_Report);
@@ -1108,11 +1141,16 @@ private:
   INT Stage = -1;
   INT StageFrames = 0;
   INT Kinds[Stations] = {0, 0, 0, 0};
+  bool bWalkingBack = false;
+  FLOAT LastY = 0.f;
+  INT StillFrames = 0;
+  FLOAT StopY = 0.f;
+  INT BeamAtStop = -1;
 };
 
 TEST_F(EngineLoopRunTest, HoldingForwardBeforeEachStationOfTheTraversalCourseFindsItsKind) {
   EXPECT_EXIT(Run("Gloam GloamTraversalCourse -NOLAUNCHER -ONETHREAD", new FTraversalCourseLoop()),
-              testing::ExitedWithCode(0), "^kinds=1 2 3 5$");
+              testing::ExitedWithCode(0), "^kinds=1 2 3 5 walked=1 on-stop-line=1 beam=1 back=1 beam=0$");
 }
 
 // A run that ends once the engine log has a line holding the text it waits for (and says so), or

@@ -206,6 +206,10 @@ public:
   // manager keeps it).
   enum : DWORD { GAMEFLAG_FocusUpgradeOwned = 0x1000000 };
   DWORD mGameFlags = 0;
+  // What the running game keeps from the player: either of RESTRICTION_FocusPointNotifiers keeps
+  // focus-point gains from being announced.
+  enum : DWORD { RESTRICTION_FocusPointNotifiers = 0x2 | 0x4 };
+  DWORD mRestrictionFlags = 0;
   // Deferred commands (the hero's physics pushes); made on first use.
   class UGloamCommandManager* CommandManager = nullptr;
   // The tickets of level-script interaction requests and the behaviour-tree debug switches; made

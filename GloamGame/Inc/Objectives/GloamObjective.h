@@ -163,6 +163,8 @@ public:
   BITFIELD mTrackWhenActivated : 1 = 0;
   // The side-quest journal entry this objective belongs to, if any.
   UGloamObjective* mJournalEntry = nullptr;
+  // The hint and document items (item settings) that belong to this objective, in journal order.
+  TArray<UObject*> mHints;
 
   void PostLoad() override;
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
@@ -238,3 +240,5 @@ BYTE GetDefaultEndState(const UGloamObjectiveBase* _Objective);
 UBOOL IsCurrentObjectiveAmong(const TArray<UObject*>& _Objects);
 // The running game's manager; null without one.
 UGloamObjectiveManager* GetObjectiveManager();
+// The registered objective whose hint list holds the document; null without a game or a match.
+UGloamObjective* FindObjectiveOwningDocument(const UObject* _Document);

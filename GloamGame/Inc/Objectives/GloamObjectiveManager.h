@@ -94,6 +94,8 @@ public:
   void ModifyObjective(const FGloamTessitId& _Reference, const FGloamTessitId& _VariantReference, UBOOL _bNotify);
   UGloamObjectiveBase* FindObjectiveByReference(const FGloamTessitId& _Reference) const;
   UGloamObjectiveBase* FindObjectiveByWatchedItem(const UObject* _Item) const;
+  // The registered objective (class UGloamObjective or a subclass) whose hints hold the document.
+  class UGloamObjective* FindObjectiveOwningDocument(const UObject* _Document) const;
   FGloamObjectiveRecord* GetObjectiveRecordOf(const UGloamObjectiveBase* _Objective);
   const FGloamObjectiveRecord* GetObjectiveRecordOf(const UGloamObjectiveBase* _Objective) const;
   // Whether the parent counts as ready: Active, and enough children Completed or Canceled.

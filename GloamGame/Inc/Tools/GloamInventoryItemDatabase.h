@@ -65,6 +65,8 @@ public:
 
   // At least one item, and the hero holds some of each.
   UBOOL IsComplete() const;
+  // A flagged collection is left out of the counts, its own items' count included.
+  UBOOL CountsItems() const { return !(mCollectionFlags & COLLECTIONFLAG_Skippable); }
 };
 
 // An item category: the items whose names begin with Prefix, their texts in Section of

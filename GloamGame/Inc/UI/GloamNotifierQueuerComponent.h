@@ -19,7 +19,7 @@ public:
 
   // Finds the notifier (UI kind 9) and listens to the inventory.
   void Initialize();
-  void Detach();
+  void Detach() override;
 
   void NotifyPickup(UObject* _Item, const FVector& _Location, INT _Quantity);
   void NotifyCollectionItem(UObject* _Item, UGSOCollection* _Collection, UBOOL _bHyperlinkPromptVisible);

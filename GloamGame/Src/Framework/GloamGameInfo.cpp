@@ -173,6 +173,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_INT(mGameFlags);
+  PROPERTY_INT(mRestrictionFlags);
   PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY(LevelScriptTickets, CPF_Transient);
   PROPERTY(SmartObjectDebugSettings, CPF_Transient);

@@ -46,6 +46,7 @@ IMPLEMENT_CLASS(UGloamObjective) {
   PROPERTY(mSteps, CPF_Edit);
   PROPERTY_BOOL(mTrackWhenActivated, CPF_Edit);
   PROPERTY(mJournalEntry);
+  PROPERTY(mHints, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamObjectiveStep) {}
@@ -65,6 +66,11 @@ IMPLEMENT_CLASS(UGloamGloamingObjective_Quantitative) {}
 UGloamObjectiveManager* GetObjectiveManager() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   return Game ? Game->mObjectiveManager : nullptr;
+}
+
+UGloamObjective* FindObjectiveOwningDocument(const UObject* _Document) {
+  const UGloamObjectiveManager* Manager = GetObjectiveManager();
+  return Manager ? Manager->FindObjectiveOwningDocument(_Document) : nullptr;
 }
 
 FGloamObjectiveRecord* FindObjectiveRecord(const UGloamObjectiveBase* _Objective) {

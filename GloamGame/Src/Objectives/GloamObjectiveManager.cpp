@@ -376,6 +376,15 @@ UGloamObjectiveBase* UGloamObjectiveManager::FindObjectiveByWatchedItem(const UO
   return nullptr;
 }
 
+UGloamObjective* UGloamObjectiveManager::FindObjectiveOwningDocument(const UObject* _Document) const {
+  if (!_Document) return nullptr;
+  for (const auto& Entry : mRecords) {
+    auto* Objective = Cast<UGloamObjective>(Entry.Key);
+    if (Objective && Objective->mHints.ContainsItem(const_cast<UObject*>(_Document))) return Objective;
+  }
+  return nullptr;
+}
+
 void UGloamObjectiveManager::CollectObjectiveGoals(TArray<UGloamObjectiveGoal*>& _Out, BYTE _State, UBOOL _bExactClass) const {
   for (const auto& Entry : mRecords) {
     if (!Entry.Key) continue;

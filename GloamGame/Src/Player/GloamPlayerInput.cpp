@@ -206,6 +206,10 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
   }
   if (PC->mControllerFlags & PCFLAG_FrameByFrame) PC->ConsumeFrameStep();
   PC->GetMoveInput(PC->RawMoveInput, PC->mMoveInput, _DeltaTime);
+  // The game's bindings are its action map's: the engine's stick axes carry the same movement, so
+  // the moves that read them (and a pawn that is not the hero) follow the keys and the pad.
+  aStrafe = PC->mMoveInput.X;
+  aForward = PC->mMoveInput.Y;
 
   AGloamPawn_Hero* Hero = PC->GetHero();
   if (!Hero || Hero->IsPendingKill() || !Hero->IsAliveAndWell()) return;

@@ -9,7 +9,10 @@
 #include "GloamUIData.h"
 #include "GloamUINotifierSystem.h"
 #include "GloamUIText.h"
+#include "GloamObjective.h"
 #include "HUD/GloamUIHUD.h"
+#include "PlatformManager.h"
+#include "PlatformProfileSettings.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamNotifierQueuerComponent) {
@@ -19,6 +22,13 @@ IMPLEMENT_CLASS(UGloamNotifierQueuerComponent) {
 }
 
 namespace {
+
+UBOOL IsProfileFlagOn(DWORD FPlatformProfileSettingsData::* _Word, DWORD _Bit) {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  return Platform && (Platform->GetProfileSettingsData().*_Word & _Bit) != 0;
+}
+UBOOL AreMenuNotificationsOn() { return IsProfileFlagOn(&FPlatformProfileSettingsData::HudFlagsB, PROFILE_MenuNotifications); }
+UBOOL ArePickUpNotificationsOn() { return IsProfileFlagOn(&FPlatformProfileSettingsData::HudFlagsB, PROFILE_PickUpNotifications); }
 
 UBOOL IsChallengeMode() {
   const AGloamGameInfo* Game = GCurrentGameInfo;
@@ -49,7 +59,10 @@ void UGloamNotifierQueuerComponent::Initialize() {
   }
 }
 
-void UGloamNotifierQueuerComponent::Detach() { NotifierSystem = nullptr; }
+void UGloamNotifierQueuerComponent::Detach() {
+  Super::Detach();
+  NotifierSystem = nullptr;
+}
 
 UGloamUINotifierSystem* UGloamNotifierQueuerComponent::GetNotifier() {
   if (!NotifierSystem || NotifierSystem->IsPendingKill()) NotifierSystem = GetNotifierSystem();
@@ -78,7 +91,7 @@ void UGloamNotifierQueuerComponent::OnMessage(const FBroadcastMessage& _Message)
 }
 
 void UGloamNotifierQueuerComponent::OnItemAcquired(FName _ItemName, UBOOL _bSilent) {
-  if (_bSilent || !GetNotifier()) return;
+  if (_bSilent || !GetNotifier() || !AreMenuNotificationsOn()) return;
   if (_ItemName == FName(TEXT("Core_FocusPoint")) || _ItemName == FName(TEXT("Core_XP"))) return;
   const UGloamInventoryItemDatabase* Items = GetItemDatabaseOrDefault();
   UGloamInventoryItemSettings* Item = Items ? Items->FindItem(_ItemName) : nullptr;
@@ -94,7 +107,7 @@ void UGloamNotifierQueuerComponent::OnItemAcquired(FName _ItemName, UBOOL _bSile
 void UGloamNotifierQueuerComponent::NotifyPickup(UObject* _Item, const FVector& _Location, INT _Quantity) {
   UGloamUINotifierSystem* Notifier = GetNotifier();
   const UGloamInventoryItemSettings* Item = AsItem(_Item);
-  if (!Notifier || !Item || Item->GetName() == TEXT("Core_FocusPoint")) return;
+  if (!Notifier || !ArePickUpNotificationsOn() || !Item || Item->GetName() == TEXT("Core_FocusPoint")) return;
   const UBOOL bChallenge = IsChallengeMode();
   if (UGSOCollection* Collection = CollectionOf(Item)) {
     // Outside challenge mode the inventory's bus message announces collection items.
@@ -122,15 +135,20 @@ void UGloamNotifierQueuerComponent::NotifyCollectionItem(UObject* _Item, UGSOCol
   AGloamPawn_Hero* Hero = GetHeroPawn();
   const UGloamInventoryItemSettings* Item = AsItem(_Item);
   if (!Notifier || !Hero || !Hero->mInventory || !Item || !_Collection) return;
-  INT Owned = 0;
-  for (const UObject* Member : _Collection->mItems)
-    if (Member && Hero->mInventory->GetItemCount(Member->GetFName()) > 0) ++Owned;
+  INT Owned = -1;
+  INT Total = -1;
+  if (_Collection->CountsItems()) {
+    Owned = 0;
+    Total = _Collection->mItems.Num();
+    for (const UObject* Member : _Collection->mItems)
+      if (Member && Hero->mInventory->GetItemCount(Member->GetFName()) > 0) ++Owned;
+  }
   FUIDataMap Data;
   SetUIDataString(Data, TEXT("PickUpId"), Item->GetName());
   SetUIDataString(Data, TEXT("Name"), LocalizeItemName(Item));
   SetUIDataString(Data, TEXT("CollectionName"), LocalizeGlobalUIText(_Collection->mDisplayName, TRUE));
   SetUIDataNumber(Data, TEXT("CollectionCount"), (FLOAT)Owned);
-  SetUIDataNumber(Data, TEXT("CollectionTotal"), (FLOAT)_Collection->mItems.Num());
+  SetUIDataNumber(Data, TEXT("CollectionTotal"), (FLOAT)Total);
   SetUIDataNumber(Data, TEXT("Value"), (FLOAT)Item->mValue);
   SetUIDataNumber(Data, TEXT("XPs"), 0.f);
   SetUIDataBool(Data, TEXT("bHyperlinkPromptVisible"), _bHyperlinkPromptVisible);
@@ -147,9 +165,12 @@ void UGloamNotifierQueuerComponent::PostTitled(INT _Kind, const TCHAR* _TitleKey
   Notifier->AddNotification(_Kind, Data, FVector(0.f, 0.f, 0.f), _Context);
 }
 
-UBOOL UGloamNotifierQueuerComponent::NotifyHintDocument(UObject* /*_Item*/) {
-  // Only a document whose objective is active is a hint; the objectives service finds none yet.
-  return FALSE;
+UBOOL UGloamNotifierQueuerComponent::NotifyHintDocument(UObject* _Item) {
+  // A document is a hint while the objective it belongs to runs.
+  const UGloamObjective* Owner = FindObjectiveOwningDocument(_Item);
+  if (!GetNotifier() || !Owner || !IsObjectiveActive(Owner)) return FALSE;
+  PostTitled(NOTIFIER_HintDocument, TEXT("HUD_DocumentNotifier_Title"), TEXT("Document"), _Item);
+  return TRUE;
 }
 
 void UGloamNotifierQueuerComponent::NotifyDocument(UObject* _Item) {
@@ -157,14 +178,21 @@ void UGloamNotifierQueuerComponent::NotifyDocument(UObject* _Item) {
 }
 
 void UGloamNotifierQueuerComponent::NotifyNewMapData(UObject* _Context) {
+  if (!AreMenuNotificationsOn()) return;
   PostTitled(NOTIFIER_NewMapData, TEXT("HUD_NewMapData"), TEXT("MapData"), _Context);
 }
 
-void UGloamNotifierQueuerComponent::NotifyNewJobs() { PostTitled(NOTIFIER_NewJobs, TEXT("HUD_NewJobs"), TEXT("Jobs"), nullptr); }
+void UGloamNotifierQueuerComponent::NotifyNewJobs() {
+  if (!AreMenuNotificationsOn()) return;
+  PostTitled(NOTIFIER_NewJobs, TEXT("HUD_NewJobs"), TEXT("Jobs"), nullptr);
+}
 
 void UGloamNotifierQueuerComponent::NotifyFocusPointsChanged(INT _OldAmount, INT _NewAmount) {
   UGloamUINotifierSystem* Notifier = GetNotifier();
-  if (!Notifier) return;
+  if (!Notifier || !ArePickUpNotificationsOn() || !IsProfileFlagOn(&FPlatformProfileSettingsData::GameplayFlagsA, PROFILE_FocusOption))
+    return;
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  if (Game && (Game->mRestrictionFlags & AGloamGameInfo::RESTRICTION_FocusPointNotifiers)) return;
   FUIDataMap Data;
   SetUIDataNumber(Data, TEXT("oldFPAmount"), (FLOAT)_OldAmount);
   SetUIDataNumber(Data, TEXT("newFPAmount"), (FLOAT)_NewAmount);

@@ -7,7 +7,9 @@
 #include "GloamAudioDevice.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
+#include "GloamInteractionComponent.h"
 #include "GloamNames.h"
+#include "GloamObjective.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"
@@ -67,6 +69,13 @@ private:
 UBOOL IsChallengeMode() {
   const AGloamGameInfo* Game = GCurrentGameInfo;
   return Game && Game->IsChallengeModeGame();
+}
+
+// A collection item taken while the hero picks a lock goes unannounced.
+UBOOL IsHeroUnlocking() {
+  static const FName Unlock(TEXT("Unlock"));
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  return Hero && Hero->mInteractionComponent && Hero->mInteractionComponent->mActionName == Unlock;
 }
 
 UGloamUIHyperlinkManager* GetHyperlinks() {
@@ -157,6 +166,11 @@ void UGloamUINotifierSystem::ShowNextMenuNotification() {
   while (VisibilityState != UIVISIBILITY_Hidden && MenuQueue.Num() > 0) {
     FNotifierEntry& Head = MenuQueue(0);
     if (Head.State != FNotifierEntry::STATE_Queued) return;
+    if (Head.Kind == NOTIFIER_SpecialLoot && IsHeroUnlocking()) {
+      ReleaseNotificationEntry(Head);
+      MenuQueue.Remove(0);
+      continue;
+    }
     LoadSubMovieByName(FName(GetNotifierContainerName(Head.Kind)));
     UGFxObject* Container = GetContainer(Head.Kind);
     if (!Container) return;
@@ -307,7 +321,7 @@ void UGloamUINotifierSystem::OpenJournalForNotification(FNotifierEntry& _Entry) 
   UGloamUIComponentManager* Manager = GetManager() ? GetManager() : GetUIComponentManager();
   auto* Journal = Manager ? Manager->GetComponent<UGloamUIMenuLevelComponent>(GLOAMUI_JournalMenu) : nullptr;
   INT Tab = 0;
-  const TCHAR* Screens[2] = {nullptr, nullptr};
+  const TCHAR* Screens[3] = {nullptr, nullptr, nullptr};
   const TCHAR* DataClass = nullptr;
   switch (_Entry.Kind) {
     case NOTIFIER_SpecialLoot:
@@ -335,8 +349,13 @@ void UGloamUINotifierSystem::OpenJournalForNotification(FNotifierEntry& _Entry) 
       Screens[0] = TEXT("GloamUIFocusUpgradesScreen");
       break;
     case NOTIFIER_HintDocument:
-      // The document's objective is the objectives service's to find; without it the
-      // notification is only dismissed.
+      // Without the objective the document belongs to the notification is only dismissed.
+      if (FindObjectiveOwningDocument(_Entry.Context)) {
+        INT Next = 0;
+        if (GetPlayerWorldContext(GCurrentGameInfo) == 2) Screens[Next++] = TEXT("GloamUIJournalObjectiveListScreen");
+        Screens[Next++] = TEXT("GloamUIJournalObjectiveScreen");
+        Screens[Next] = TEXT("GloamUIJournalHintScreen");
+      }
       break;
     default: GLog->Logf(TEXT("Journal Hyperlink Not Supported")); break;
   }

@@ -641,7 +641,7 @@ TEST_F(FPlatformTest, ResetGroupsCopyTheirValuesKeepTheSlotAndFollowTheLanguage)
   // The PC's gameplay HUD group keeps HUD flags B bits 9 and 10.
   D.HudFlagsB = 0x3FFF;
   Profile->ResetToDefaults(PROFILERESET_GameplayHud);
-  EXPECT_EQ(D.HudFlagsB, 0x600u);
+  EXPECT_EQ(D.HudFlagsB, (FPlatformProfileSettingsData().HudFlagsB & ~0x600u) | 0x600u);
   D.GameplayFlagsB = 0x7;
   Profile->ResetToDefaults(PROFILERESET_PCMouseKeyboard);
   EXPECT_EQ(D.GameplayFlagsB, 0x4u);

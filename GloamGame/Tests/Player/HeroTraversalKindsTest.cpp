@@ -155,4 +155,33 @@ TEST_F(HeroTraversalKindsTest, AnOpeningAboveTheHighestEdgeIsStillAWindow) {
   EXPECT_NEAR(Result.EdgeHeight, 180.f, 0.01f);
 }
 
+// An opening's sill before the candidate makes a window of what passes: over a crate stepped onto,
+// a window reached by the step (4); over a wall vaulted, a plain window (5); a table slid across
+// (faced askew, so that its slide tests leave the sill out) stays a slide, reported before the
+// window is looked at. Each in a level of its own.
+struct FSillCase {
+  const char* Obstacle;
+  FLOAT Depth, Top, EdgeZ, SillZ, Yaw;
+  INT Kind;
+};
+
+class HeroTraversalSillTest : public HeroTraversalKindsTest, public testing::WithParamInterface<FSillCase> {};
+
+TEST_P(HeroTraversalSillTest, ASillBeforeAnEdgeMakesAWindowOfAStepOrAVaultButNotOfASlide) {
+  const FSillCase& Case = GetParam();
+  SpawnHero();
+  Face(Case.Yaw);
+  AActor* Box = Obstacle(Case.Depth, Case.Top, Case.EdgeZ);
+  AddEdge(Box, Case.SillZ, TEF_LedgeOrPipe | TEF_OpeningStart);
+  const FGloamTraversalResult Result = Sweep();
+  EXPECT_EQ(Result.Kind, Case.Kind);
+  EXPECT_NEAR(Result.EdgeHeight, Case.EdgeZ, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, HeroTraversalSillTest,
+                         testing::Values(FSillCase{"crate", 80.f, 40.f, 40.f, 20.f, 0.f, GTK_WindowStepUp},
+                                         FSillCase{"wall", 20.f, 100.f, 100.f, 80.f, 0.f, GTK_Window},
+                                         FSillCase{"table", 140.f, 48.f, 50.f, 30.f, 20.f, GTK_Slide}),
+                         [](const testing::TestParamInfo<FSillCase>& _Info) { return std::string(_Info.param.Obstacle); });
+
 }  // namespace

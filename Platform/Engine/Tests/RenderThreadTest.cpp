@@ -319,3 +319,38 @@ TEST(RenderingThread, TheGameThreadLooksAfterItsWindowWhileAFenceWaits) {
   StopRenderingThread();
   SetRenderingThreadHost(nullptr);
 }
+
+namespace {
+
+template <std::size_t Bytes> class TSizedCommand final : public FRenderCommand {
+public:
+  void Execute() override { Payload[0] = 1; }
+  const TCHAR* DescribeCommand() const override { return TEXT("SizedCmd"); }
+  char Payload[Bytes] = {};
+};
+
+}  // namespace
+
+// A frame's commands come and go by the hundred: a command deleted leaves its storage to the next
+// of its size, while a larger one than the pooled sizes still gets its own.
+TEST(RenderingThread, ACommandsStorageIsTakenAgainByTheNextCommandOfItsSize) {
+  FRenderCommand* First = new TSizedCommand<40>();
+  void* const Storage = First;
+  delete First;
+  FRenderCommand* Second = new TSizedCommand<40>();
+  EXPECT_EQ(static_cast<void*>(Second), Storage);
+  FRenderCommand* Other = new TSizedCommand<200>();
+  EXPECT_NE(static_cast<void*>(Other), Storage) << "another size, another list";
+  delete Second;
+  delete Other;
+
+  FRenderCommand* Large = new TSizedCommand<FRenderCommand::RenderCommandPooledBytes * 2>();
+  Large->Execute();
+  delete Large;
+  // What runs through the queue (at once, without a rendering thread) gives its storage back too.
+  ASSERT_FALSE(GIsThreadedRendering);
+  EnqueueRenderCommand(new TSizedCommand<40>());
+  FRenderCommand* Third = new TSizedCommand<40>();
+  EXPECT_EQ(static_cast<void*>(Third), Storage);
+  delete Third;
+}

@@ -6,10 +6,10 @@
 
 #include "GloamTraversalEdge.h"
 #include "GuidanceData.h"
+#include "Rendering/GloamDynamicMeshComponent.h"
 #include "UnSkeletalMeshActor.h"
 
 class UGloamRopeMeshComponent;
-struct FGloamDynamicMeshVertex;
 
 // Off: the samples are spread evenly over the curve's parameter; on: over its length.
 extern UBOOL GRopeArcLengthSampling;
@@ -63,6 +63,13 @@ public:
   NOT_REFLECTED FGloamTraversalEdge mGuidancePoint;
   // The guidance source its mesh component holds: the record its guidance point is known by.
   NOT_REFLECTED FGuidanceDataRecord mGuidanceRecord;
+  // The tube's build, kept between frames: its mesh changes every frame of the deploy and keeps
+  // its size, so that no frame goes to the heap for it (the mesh component hands back the last
+  // frame's arrays when it takes the new ones).
+  NOT_REFLECTED TArray<FVector> mTubeSamples;
+  NOT_REFLECTED TArray<FVector> mTubeRing;
+  NOT_REFLECTED TArray<FGloamDynamicMeshVertex> mTubeVertices;
+  NOT_REFLECTED TArray<INT> mTubeIndices;
 
   AGloamRopeActor();
 

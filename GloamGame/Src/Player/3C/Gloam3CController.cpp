@@ -66,10 +66,11 @@ void FGloam3CMove::GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) co
 
 FVector2D FGloamDefaultMoveRequest::GetMoveInput() const {
   const AGloamPlayerController* PC = Pawn ? Cast<AGloamPlayerController>(Pawn->Controller) : nullptr;
-  if (!PC || !PC->PlayerInput) return FVector2D();
-  const FVector2D Input(PC->PlayerInput->aStrafe, PC->PlayerInput->aForward);
-  if (!(FlagsA & FLAGA_AnimationDriven)) return Input;
-  // Animation-driven input keeps its length: the hero settings hold no response curve yet.
+  if (!PC) return FVector2D();
+  if (!(FlagsA & FLAGA_AnimationDriven)) return PC->mMoveInput;
+  // Animation-driven walking takes the unfiltered input, which keeps its length: the hero settings
+  // hold no response curve yet.
+  const FVector2D Input = PC->RawMoveInput;
   if (Input.X * Input.X + Input.Y * Input.Y <= 1e-8f) return FVector2D();
   return Input;
 }

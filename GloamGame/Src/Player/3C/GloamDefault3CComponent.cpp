@@ -35,10 +35,9 @@ UBOOL UGloamDefault3CComponent::IsBusy() { return IsHeroInFreeMoveState(HeroPawn
 
 void UGloamDefault3CComponent::GetMoveVector(FVector& _OutVector) {
   _OutVector = FVector();
-  const UPlayerInput* Input = PlayerController ? PlayerController->PlayerInput : nullptr;
-  if (!Input || !HeroPawn) return;
-  const FLOAT Right = Input->aStrafe;
-  const FLOAT Forward = Input->aForward;
+  if (!PlayerController || !HeroPawn) return;
+  const FLOAT Right = PlayerController->mMoveInput.X;
+  const FLOAT Forward = PlayerController->mMoveInput.Y;
   if (Right * Right + Forward * Forward < GLOAM_MoveThreshold) return;
   const UGloamCameraAimComponent* Aim = HeroPawn->mCameraAimComponent;
   const FRotator Frame(PlayerController->Rotation.Pitch,

@@ -114,7 +114,7 @@ FLOAT FGloamRopeCurve::FindParameterForLength(FLOAT _Length) const {
 
 INT AGloamRopeActor::SampleCurve(const FGloamRopeCurve& _Curve, INT _SampleCount, FLOAT _Length,
                                  TArray<FVector>& _OutSamples) {
-  _OutSamples.Empty();
+  _OutSamples.Reset();
   // The step is 1 / count: no count, no step.
   if (_SampleCount < 1 || _Curve.KnotCount < 2) return 0;
   const FLOAT Length = _Length == 0.f || _Length > _Curve.TotalLength ? _Curve.TotalLength : _Length;
@@ -131,7 +131,7 @@ INT AGloamRopeActor::SampleCurve(const FGloamRopeCurve& _Curve, INT _SampleCount
 }
 
 void AGloamRopeActor::BuildRing(INT _Sides, TArray<FVector>& _OutRing) {
-  _OutRing.Empty();
+  _OutRing.Reset();
   if (_Sides < 1) return;
   for (INT Side = 0; Side < _Sides; ++Side) {
     const FLOAT Angle = -2.f * PI * Side / _Sides;
@@ -201,7 +201,7 @@ constexpr FLOAT RopeTextureLength = 100.f;
 
 void AGloamRopeActor::BuildTubeVertices(const TArray<FVector>& _Samples, const TArray<FVector>& _Ring, FLOAT _Radius,
                                         TArray<FGloamDynamicMeshVertex>& _OutVertices) {
-  _OutVertices.Empty();
+  _OutVertices.Reset();
   const INT Count = _Samples.Num();
   if (Count < 2 || _Ring.Num() < 2) return;
   const FColor Solid(255, 255, 255, 255);
@@ -228,7 +228,7 @@ void AGloamRopeActor::BuildTubeVertices(const TArray<FVector>& _Samples, const T
 }
 
 void AGloamRopeActor::BuildTubeIndices(INT _VertexCount, INT _Sides, TArray<INT>& _OutIndices) {
-  _OutIndices.Empty();
+  _OutIndices.Reset();
   if (_Sides < 1) return;
   const INT RingSize = _Sides + 1;
   const INT Rows = _VertexCount / RingSize - 1;
@@ -323,8 +323,10 @@ void AGloamRopeActor::UpdateBoneUpdating() {
 
 void AGloamRopeActor::BuildRopeMesh() {
   if (!mRopeMeshComponent) return;
-  TArray<FGloamDynamicMeshVertex> Vertices;
-  TArray<INT> Indices;
+  TArray<FGloamDynamicMeshVertex>& Vertices = mTubeVertices;
+  TArray<INT>& Indices = mTubeIndices;
+  Vertices.Reset();
+  Indices.Reset();
   const INT BoneCount = SkeletalMeshComponent ? SkeletalMeshComponent->LocalAtoms.Num() : 0;
   const INT KnotCount = (BoneCount - 1) / 3;
   if (bProceduralMesh && KnotCount > 0) {
@@ -347,10 +349,9 @@ void AGloamRopeActor::BuildRopeMesh() {
     Curve.CumulativeLength = Lengths;
     Curve.ComputeLengths();
     if (Curve.TotalLength > 0.0001f) {
-      TArray<FVector> Samples, Ring;
-      SampleCurve(Curve, mSampleCount, mLength, Samples);
-      BuildRing(mRingSides, Ring);
-      BuildTubeVertices(Samples, Ring, mRadius, Vertices);
+      SampleCurve(Curve, mSampleCount, mLength, mTubeSamples);
+      BuildRing(mRingSides, mTubeRing);
+      BuildTubeVertices(mTubeSamples, mTubeRing, mRadius, Vertices);
       BuildTubeIndices(Vertices.Num(), mRingSides, Indices);
     }
   }

@@ -26,8 +26,7 @@ class Default3CComponentTest : public FHeroAimFixture {
   }
   void TearDown() override { bPawnSpeedModifierMovement = FALSE; }
   FVector Move(FLOAT _Right, FLOAT _Forward) {
-    Player->PlayerInput->aStrafe = _Right;
-    Player->PlayerInput->aForward = _Forward;
+    Player->mMoveInput = FVector2D(_Right, _Forward);
     FVector Out(1.f, 1.f, 1.f);
     Free->GetMoveVector(Out);
     return Out;
@@ -96,6 +95,8 @@ TEST_F(Default3CComponentTest, BusyAndTheHerosStateTestFollowTheFreeMovementStat
 
   Hero->SetRotation(FRotator());
   Hero->mCameraAimComponent->DesiredViewRotation = FRotator(0, QuarterTurn, 0);
+  // Forward, as the player input leaves it: the controller's move input and the engine's axis.
+  Player->mMoveInput = FVector2D(0.f, 1.f);
   Player->PlayerInput->aForward = 1.f;
   Manager->Tick3C(1.f / 30.f);
   Manager->Tick3C(1.f / 30.f);

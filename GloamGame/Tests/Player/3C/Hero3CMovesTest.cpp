@@ -48,6 +48,11 @@ protected:
 
   FGloam3CController& Controller() const { return *Manager->Controller; }
   void Tick() { Manager->Tick3C(1.f / 30.f); }
+  // The forward stick as the player input leaves it: the controller's move input and the engine's axis.
+  void Stick(FLOAT _Forward) {
+    PC->mMoveInput = FVector2D(0.f, _Forward);
+    PC->PlayerInput->aForward = _Forward;
+  }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
   TArray<FName> Filter() const {
     TArray<FName> Names;
@@ -94,15 +99,15 @@ TEST_F(Hero3CMovesTest, TheStickMovesTheHeroFromAMagnitudeOfOneTenThousandth) {
   } Cases[] = {{0.f, FALSE}, {0.00009f, FALSE}, {1e-4f, TRUE}, {-1e-4f, TRUE}, {0.5f, TRUE}, {0.f, FALSE}};
   Tick();
   for (const auto& Case : Cases) {
-    PC->PlayerInput->aForward = Case.Forward;
+    Stick(Case.Forward);
     Tick();
     EXPECT_EQ(InState(FGloam3CMovingState::StaticStateTypeId()), Case.bMoving) << Case.Forward;
     EXPECT_EQ(InState(FGloam3CStandingState::StaticStateTypeId()), !Case.bMoving) << Case.Forward;
   }
-  PC->PlayerInput->aForward = 1.f;
+  Stick(1.f);
   Tick();
   EXPECT_GT(Controller().DesiredVelocity.Size(), 0.f) << "the moving state asks for a velocity";
-  PC->PlayerInput->aForward = 0.f;
+  Stick(0.f);
   Tick();
   Tick();
   EXPECT_TRUE(Controller().DesiredVelocity.IsZero()) << "standing asks for none";
@@ -110,7 +115,7 @@ TEST_F(Hero3CMovesTest, TheStickMovesTheHeroFromAMagnitudeOfOneTenThousandth) {
 
 TEST_F(Hero3CMovesTest, DashEntersTheDashCompositeAndReturnsToTheDefaultStateWhenTheDashEnds) {
   Tick();
-  PC->PlayerInput->aForward = 1.f;
+  Stick(1.f);
   EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Dash"))));
   Tick();
   EXPECT_TRUE(InState(FGloam3CDashCompositeState::StaticStateTypeId()));
@@ -128,7 +133,7 @@ TEST_F(Hero3CMovesTest, DashEntersTheDashCompositeAndReturnsToTheDefaultStateWhe
   Tick();
   EXPECT_TRUE(IsHeroInDashState(Hero));
   // The stick turned back ends the dash.
-  PC->PlayerInput->aForward = -1.f;
+  Stick(-1.f);
   Tick();
   Tick();
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));

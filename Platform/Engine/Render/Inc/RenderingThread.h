@@ -24,7 +24,9 @@
 #include "UnString.h"
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -87,11 +89,27 @@ extern TThreadSafeMulticastHook<void()> GRenderingThreadPassHook;
 extern TMulticastHook<void()> GRenderingThreadHealthCheckHook;
 
 // A unit of work for the rendering thread. Execute runs once, then the command is deleted.
+//
+// A frame makes and deletes many commands: their storage comes from free lists kept by size (up
+// to RenderCommandPooledBytes), which take from the heap only while more commands are alive at
+// once than ever before. Over-aligned commands take the heap's aligned forms, and a command built
+// in place (a ring's) the place it is given.
 class FRenderCommand {
 public:
+  enum { RenderCommandPooledBytes = 1024 };
+
   virtual ~FRenderCommand() = default;
   virtual void Execute() = 0;
   virtual const TCHAR* DescribeCommand() const = 0;
+
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
+  static void* operator new(std::size_t Size, std::align_val_t Alignment) { return ::operator new(Size, Alignment); }
+  static void operator delete(void* Memory, std::size_t Size, std::align_val_t Alignment) noexcept {
+    ::operator delete(Memory, Size, Alignment);
+  }
+  static void* operator new(std::size_t, void* Place) noexcept { return Place; }
+  static void operator delete(void*, void*) noexcept {}
 };
 
 // Takes ownership of Command and runs it (see above).

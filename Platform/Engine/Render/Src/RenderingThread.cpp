@@ -8,7 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -20,7 +23,32 @@ TThreadSafeMulticastHook<void(FLOAT DeltaSeconds)> GRenderingThreadTickHook;
 TThreadSafeMulticastHook<void()> GRenderingThreadPassHook;
 TMulticastHook<void()> GRenderingThreadHealthCheckHook;
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
+
 namespace {
+
+// The commands' free lists: one per 16 bytes of size. A block on a list is poisoned for the address
+// checker, so a command used after it ran is still caught.
+constexpr std::size_t RenderCommandGrain = 16;
+struct FFreeRenderCommand {
+  FFreeRenderCommand* Next;
+};
+struct FRenderCommandPool {
+  std::mutex Mutex;
+  FFreeRenderCommand* Free[FRenderCommand::RenderCommandPooledBytes / RenderCommandGrain] = {};
+};
+// Lives as long as the process, like the queue: commands are still deleted while statics go.
+FRenderCommandPool& GetCommandPool() {
+  static FRenderCommandPool* Pool = new FRenderCommandPool;
+  return *Pool;
+}
+bool IsPooledCommandSize(std::size_t Size) { return Size > 0 && Size <= FRenderCommand::RenderCommandPooledBytes; }
+std::size_t CommandSizeClass(std::size_t Size) { return (Size + RenderCommandGrain - 1) / RenderCommandGrain - 1; }
 
 // Touched only by the thread that runs rendering commands.
 std::optional<FMemMark> GRenderingThreadFrameMark;
@@ -210,6 +238,37 @@ public:
 private:
   FRenderCommandFence* Fence;
 };
+
+void* FRenderCommand::operator new(std::size_t Size) {
+  if (!IsPooledCommandSize(Size)) return ::operator new(Size);
+  const std::size_t Class = CommandSizeClass(Size);
+  const std::size_t Bytes = (Class + 1) * RenderCommandGrain;
+  FRenderCommandPool& Pool = GetCommandPool();
+  {
+    std::lock_guard<std::mutex> Lock(Pool.Mutex);
+    if (FFreeRenderCommand* Block = Pool.Free[Class]) {
+      ASAN_UNPOISON_MEMORY_REGION(Block, Bytes);
+      Pool.Free[Class] = Block->Next;
+      return Block;
+    }
+  }
+  return ::operator new(Bytes);
+}
+
+void FRenderCommand::operator delete(void* Memory, std::size_t Size) noexcept {
+  if (!Memory) return;
+  if (!IsPooledCommandSize(Size)) {
+    ::operator delete(Memory);
+    return;
+  }
+  const std::size_t Class = CommandSizeClass(Size);
+  auto* Block = static_cast<FFreeRenderCommand*>(Memory);
+  FRenderCommandPool& Pool = GetCommandPool();
+  std::lock_guard<std::mutex> Lock(Pool.Mutex);
+  Block->Next = Pool.Free[Class];
+  Pool.Free[Class] = Block;
+  ASAN_POISON_MEMORY_REGION(Block, (Class + 1) * RenderCommandGrain);
+}
 
 UBOOL IsInActualRenderingThread() { return GRenderingThreadDepth > 0; }
 
