@@ -11,6 +11,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamHUD.h"
+#include "InGameMenus/GloamUIStationMenu.h"
 #include "GloamUIComponentManager.h"
 #include "UIMenuMessageReceiver.h"
 #include "UnRandom.h"
@@ -623,8 +624,11 @@ public:
   using TGiverMenuState::TGiverMenuState;
 
   void OnEnter() override {
-    if (UGloamUIStationMenu* Menu = BeginMenu<UGloamUIStationMenu>()) {
-      Menu->OpenShop(mContext->GetShop(), mContext->GetStationConfig()->mbUseExtraInventory ? mContext->GetExtraInventory() : nullptr);
+    if (UGloamUIStationMenuComponent* Menu = BeginMenu<UGloamUIStationMenuComponent>()) {
+      const AGloamPawn_Hero* Hero = HeroOf(mContext);
+      Menu->SetInventories(Hero ? Hero->mInventory : nullptr, mContext->GetShop(),
+                           mContext->GetStationConfig()->mbUseExtraInventory ? mContext->GetUpgradesShop() : nullptr);
+      Menu->OpenMenu();
     }
   }
 
@@ -926,6 +930,12 @@ UGloamInventorySystem* FStationGiverContext::GetShop() const { return Cast<UGloa
 
 UGloamInventorySystem* FStationGiverContext::GetExtraInventory() const {
   return mInteraction ? mInteraction->GetExtraInventory() : nullptr;
+}
+
+UGloamInventorySystem_Shop* FStationGiverContext::GetUpgradesShop() const {
+  if (auto* Extra = Cast<UGloamInventorySystem_Shop>(GetExtraInventory())) return Extra;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->GetUpgradesShop() : nullptr;
 }
 
 INT FStationGiverContext::CountItems() const {

@@ -13,6 +13,7 @@
 #include "GloamSeqAct_Dialog.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUICheatMenuScreen.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUIHelpers.h"
 #include "GloamUIHyperlinkManager.h"
