@@ -199,14 +199,12 @@ FCheatMenuParameter* UGloamCheatMenuBase::FindParameterOfKind(const FString& _Ca
 
 void UGloamCheatMenuBase::AddParameterRecord(const FString& _Category, FCheatMenuParameter* _Parameter, UObject* _CallbackObject,
                                              FName _CallbackFunction, UBOOL _bInvoke) {
-  FCheatMenuCategory* Category = MakeCategory(_Category);
-  if (!_CallbackFunction.IsNone()) {
-    FCheatMenuCallback Callback{_CallbackObject, _CallbackFunction};
-    _Parameter->Callbacks.AddItem(Callback);
-    // The owner sees the starting state.
-    if (_bInvoke) InvokeCallback(_Category, *_Parameter, Callback);
-  }
-  Category->Parameters.AddItem(_Parameter);
+  MakeCategory(_Category)->Parameters.AddItem(_Parameter);
+  if (_CallbackFunction.IsNone()) return;
+  const FCheatMenuCallback Callback{_CallbackObject, _CallbackFunction};
+  _Parameter->Callbacks.AddItem(Callback);
+  // The owner sees the starting state.
+  if (_bInvoke) InvokeCallback(_Category, *_Parameter, Callback);
 }
 
 void UGloamCheatMenuBase::RemoveParameterRecord(const FString& _Category, const FCheatMenuParameter* _Parameter) {
