@@ -59,6 +59,7 @@
 #include "GloamUIHideOutComponent.h"
 #include "GloamQuestList.h"
 #include "GloamCheatMenuBase.h"
+#include "GloamUIStashMenuComponent.h"
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
 #include "GloamGameplayEventsWriter.h"
@@ -431,6 +432,8 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_Echo, UGloamUIEchoComponent::StaticClass()},
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
       {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
+      {GLOAMUI_StationMenu, UGloamUIStationMenuComponent::StaticClass()},
+      {GLOAMUI_StashMenu, UGloamUIStashMenuComponent::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},

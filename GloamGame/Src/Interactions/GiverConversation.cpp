@@ -911,7 +911,20 @@ FStationGiverContext::FStationGiverContext(UGSOConfigDataStationInstance* _Confi
     : FGiverContextBase(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
   const INT Progress = mInteraction ? mInteraction->GetProgressIndex() : 0;
   if (ReadInt(NAME_mLastRevisitIndex, -1) != Progress) {
-    if (auto* Shop = Cast<UGloamInventorySystem_Shop>(GetShop())) Shop->Restock(Progress);
+    auto* Shop = Cast<UGloamInventorySystem_Shop>(GetShop());
+    // A shop made for the station takes its stocks from the station's lists, one per revisit (a
+    // unit of each listed item).
+    if (Shop && Shop->mStock.Num() == 0) {
+      const TArray<FGSOStationItemList>& Lists = _Config->mItemList;
+      for (INT Index = 0; Index < Lists.Num(); ++Index) {
+        FGloamShopStock Stock;
+        Stock.mProgressIndex = Index;
+        for (const FGSOStationItem& Item : Lists(Index).mItems)
+          if (Item.IsValid()) Stock.mItems.AddItem(FGloamItemStack{Item.mItem, 1});
+        Shop->mStock.AddItem(Stock);
+      }
+    }
+    if (Shop) Shop->Restock(Progress);
     WriteInt(NAME_mLastRevisitIndex, Progress);
   }
   mItemCountAtStart = CountItems();

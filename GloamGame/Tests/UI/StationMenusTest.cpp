@@ -9,6 +9,7 @@
 #include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIDialogManager.h"
 #include "GloamUIStashMenuComponent.h"
 #include "GloamUpgradeManager.h"
 #include "HitsTestSupport.h"
