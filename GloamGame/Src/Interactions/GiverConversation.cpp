@@ -1,8 +1,10 @@
 #include "GiverConversation.h"
 
+#include "Data/GSOConfigDataGivers.h"
 #include "Data/GSOPropertyValue.h"
 #include "GiverInteraction.h"
 #include "GloamAudioDevice.h"
+#include "GloamGameInfo.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
@@ -11,8 +13,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamHUD.h"
-#include "InGameMenus/GloamUIStationMenu.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIStationMenu.h"
 #include "UIMenuMessageReceiver.h"
 #include "UnRandom.h"
 

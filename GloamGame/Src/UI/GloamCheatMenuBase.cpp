@@ -5,6 +5,7 @@
 #include "UnClassBuilder.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 

@@ -23,6 +23,7 @@
 
 #include <climits>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 

@@ -891,7 +891,7 @@ void UGloamUIStashTakeScreen::FillItemDetails(const UGloamInventoryItemSettings*
 }
 
 void UGloamUIStashTakeScreen::OnTransactionDone(INT _Index) {
-  const BYTE Type = Items.IsValidIndex(_Index) ? GetStashItemTypeByName(Items(_Index).ItemName) : STASHITEM_Other;
+  const BYTE Type = Items.IsValidIndex(_Index) ? GetStashItemTypeByName(Items(_Index).ItemName) : (BYTE)STASHITEM_Other;
   if (Type == STASHITEM_Consumable || Type == STASHITEM_Gold) {
     RunStockAnimation(_Index);
   } else if (Type == STASHITEM_Trinket || Type == STASHITEM_GearUpgrade || Type == STASHITEM_FocusUpgrade) {
@@ -908,7 +908,7 @@ void UGloamUIStashTakeScreen::RefreshItemStocks(FStationItemEntry& _Entry, UGFxO
 }
 
 void UGloamUIStashTakeScreen::PlayOwnerMenuSound() {
-  const BYTE Type = Items.IsValidIndex(PendingPopUpIndex) ? GetStashItemTypeByName(Items(PendingPopUpIndex).ItemName) : STASHITEM_Other;
+  const BYTE Type = Items.IsValidIndex(PendingPopUpIndex) ? GetStashItemTypeByName(Items(PendingPopUpIndex).ItemName) : (BYTE)STASHITEM_Other;
   FinishUpgradePopUp(PendingPopUpIndex, Type == STASHITEM_GearUpgrade || Type == STASHITEM_FocusUpgrade);
 }
 
