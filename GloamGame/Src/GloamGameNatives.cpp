@@ -183,6 +183,7 @@
 #include "GloamUIChallengeMode.h"
 #include "Leaderboards/GloamUILeaderboardsMenu.h"
 #include "GloamCheatMenuBase.h"
+#include "InGameMenus/GloamUICheatMenuScreen.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUISound.h"
 #include "GloamControllerInput.h"
@@ -498,6 +499,8 @@
 #include "GloamCustomHardestModeManager.h"
 #include "GloamSeqAct_ShowCreditsMenu.h"
 #include "GloamUICreditsMenuComponent.h"
+#include "GloamUIStashMenuComponent.h"
+#include "InGameMenus/GloamUIStationScreens.h"
 #include "GloamSeqAct_EnableFreakLevel.h"
 #include "GloamSeqAct_ForceCrouchMode.h"
 #include "GloamSeqAct_GetInventoryItemFromCollection.h"
@@ -2043,7 +2046,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMapActorComponent>();
     P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
-    P.Class<UGloamUIStationMenu>();
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
@@ -2235,6 +2237,18 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
     P.Class<UGloamUICreditsMenuComponent>();
     P.Class<UGloamUICreditsMenu>();
+    // The station and stash menus, their components and their screens.
+    P.Class<UGloamUIStationMenu>();
+    P.Class<UGloamUIStashMenu>();
+    P.Class<UGloamUIStationMenuComponent>();
+    P.Class<UGloamUIStashMenuComponent>();
+    P.Class<UGloamUIStationScreenBase>();
+    P.Class<UGloamUIStationBuyConsumablesScreen>();
+    P.Class<UGloamUIStationSellConsumablesScreen>();
+    P.Class<UGloamUIStationBuyUpgradesScreen>();
+    P.Class<UGloamUIStationBuyBuffsScreen>();
+    P.Class<UGloamUIStashTakeScreen>();
+    P.Class<UGloamUIStashDepositScreen>();
     P.Class<UGloamSeqAct_GhostChallengePhaseManager>();
     P.Class<UGloamSeqAct_EnableFreakLevel>();
     P.Class<UGloamSeqAct_SetLoadingMapDuringTransition>();

@@ -100,12 +100,6 @@ void SetIniName(TCHAR* _Dest, const FString& _Path) { appStrncpy(_Dest, *_Path, 
 
 }  // namespace
 
-FString FormatVersionText() {
-  TCHAR Text[256];
-  appSnprintf(Text, ARRAY_COUNT(Text), "1.3 build %03i.%i", GameVersionNumber, GameSecondBuildNumber);
-  return FString(Text);
-}
-
 void SetConfigRootFolder(const TCHAR* _Folder) {
   FString Folder(_Folder && *_Folder ? _Folder : DefaultConfigRootFolder);
   Folder = Folder.Replace(TEXT("\\"), TEXT("/"));

@@ -3,9 +3,8 @@
 // checks, the platform start and the language.
 #pragma once
 
-#include "GameVersion.h"
-
 #include "CoreTypes.h"
+#include "GameVersion.h"
 #include "UnConfig.h"
 #include "UnString.h"
 
@@ -20,8 +19,6 @@ class FFileManager;
 // The game's name, as its folders and messages give it.
 inline constexpr const TCHAR* GameName = TEXT("Gloam");
 
-// "1.3 build %03i.%i" with the two numbers.
-FString FormatVersionText();
 
 // ---- Configuration files ----
 

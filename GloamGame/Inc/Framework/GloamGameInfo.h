@@ -145,8 +145,9 @@ public:
   UGloamGameEntrySubManager* GameEntrySubManager = nullptr;
   UGloamInventoryItemDatabase* ItemDatabase = nullptr;
   UGloamInventorySystem* FocusUpgradeInventory = nullptr;
-  // The gear upgrades and the plain items.
+  // The gear upgrades and the plain items: the upgrades shop of the stations that sell them.
   UGloamInventorySystem* GearUpgradeInventory = nullptr;
+  class UGloamInventorySystem_Shop* GetUpgradesShop() const;
   UGloamUIComponentManager* UIComponentManager = nullptr;
   UGloamCheatMenuBase* CheatMenu = nullptr;
   // Null until InitializeChallengeMode.
@@ -380,7 +381,7 @@ public:
   void InitLevelVisibilityCheatMenu() override;
   void InitShortcutsCheatMenu() override;
   void InitLevelSelectionCheatMenu() override;
-  SCRIPT_NATIVE(void, OnCheatMenuEnumParamChanged, (INT NewIndex, const FString& _Unused0, const FString& _Unused1,
+  SCRIPT_NATIVE(void, OnCheatMenuEnumParamChanged, (BYTE NewIndex, const FString& _Unused0, const FString& _Unused1,
                                                      const FString& ParamName))
   SCRIPT_NATIVE(void, OnCheatMenuShortcutActivated, (const FString& _Unused, const FString& ItemName))
   SCRIPT_NATIVE(void, ShowReferencedObjectsPendingKill, ())

@@ -102,6 +102,16 @@ public:
   // The dialogs' open and close sounds by sound kind: 0, 1, 3 and any other.
   UAkEvent* DialogOpenSounds[4] = {};
   UAkEvent* DialogCloseSounds[4] = {};
+  // The station and stash menus' own events: opened and closed (in place of the shared ones), the
+  // alternate purchase, purchase, sale and tab change (kinds 20 to 23), and the money changes.
+  UAkEvent* mStationOpenEvent = nullptr;
+  UAkEvent* mStationCloseEvent = nullptr;
+  UAkEvent* mStationAlternatePurchaseEvent = nullptr;
+  UAkEvent* mStationPurchaseEvent = nullptr;
+  UAkEvent* mStationSaleEvent = nullptr;
+  UAkEvent* mStationTabChangeEvent = nullptr;
+  UAkEvent* mStationGoldEvent = nullptr;
+  UAkEvent* mStationFocusPointEvent = nullptr;
 };
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class UGloamInventorySystem;
+class UGloamInventorySystem_Shop;
 class UGloamObjective;
 class UGloamObjectiveManager;
 
@@ -95,6 +96,9 @@ public:
   UGSOConfigDataStationInstance* GetStationConfig() const;
   UGloamInventorySystem* GetShop() const;
   UGloamInventorySystem* GetExtraInventory() const;
+  // The upgrades and trinkets a station that allows them sells: the interaction's extra shop, else
+  // the running game's upgrades shop.
+  UGloamInventorySystem_Shop* GetUpgradesShop() const;
   // The shop's items, with the extra inventory when the station offers it.
   INT CountItems() const;
 

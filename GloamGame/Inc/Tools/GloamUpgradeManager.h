@@ -76,6 +76,9 @@ public:
   TArray<UGloamInventoryItemSettings*> mDamageTakenUpgrades;
   // Scale the health a potion gives.
   TArray<UGloamInventoryItemSettings*> mHealthPotionUpgrades;
+  // The stations' price discounts: on every consumable, and again on the focus potion.
+  TArray<UGloamInventoryItemSettings*> mConsumablePriceDiscountUpgrades;
+  TArray<UGloamInventoryItemSettings*> mFocusPotionPriceDiscountUpgrades;
 };
 
 // A list of upgrade items of the upgrade settings.

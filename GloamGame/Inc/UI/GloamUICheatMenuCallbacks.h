@@ -13,6 +13,8 @@ public:
   // The massive IAV manager's forced instantiation, switched on (non-zero) or off; nothing without
   // a running game or its manager.
   SCRIPT_NATIVE(void, ForceMIAVInstanciation, (INT _bForce))
+  // The debug menu's "Force MIAV Instanciation" choice: index 1 forces, 0 leaves it to the manager.
+  SCRIPT_NATIVE(void, OnForceMIAVInstanciationChanged, (BYTE _Index, const FString& _Value, const FString& _Category, const FString& _Name))
 };
 
 // The multiplier a squeeze-through gives the asynchronous loader while it runs (1 until changed).

@@ -76,17 +76,6 @@ public:
   void Close() override;
 };
 
-// The station's shop menu (kind 31).
-class UGloamUIStationMenu : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIStationMenu, UGloamUIComponent, 0, GloamGame)
-
-public:
-  UGloamInventorySystem* mShop = nullptr;
-  UGloamInventorySystem* mExtraInventory = nullptr;
-
-  void OpenShop(UGloamInventorySystem* _Shop, UGloamInventorySystem* _ExtraInventory);
-};
-
 // The transition screen (kind 29): started with a transition, showing once it has faded in.
 class UGloamUITransitionScreen : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUITransitionScreen, UGloamUIComponent, 0, GloamGame)
@@ -118,23 +107,6 @@ public:
 };
 // The name the animation and move code know it by.
 typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;
-
-// The cheat menu's screen; with the level-select flag it opens on the level selection.
-class UGloamUICheatMenuScreenData : public UObject {
-  DECLARE_CLASS(UGloamUICheatMenuScreenData, UObject, 0, GloamGame)
-
-public:
-  BITFIELD mbLevelSelect : 1 = 0;
-};
-
-// The game menu's debug screen: the cheat menu's entries.
-class UGloamUICheatMenuScreen : public UGloamUIMenuScreen {
-  DECLARE_CLASS(UGloamUICheatMenuScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
-
-public:
-  UObject* mScreenData = nullptr;
-  void SetScreenData(UObject* _ScreenData) override { mScreenData = _ScreenData; }
-};
 
 // The game menu (kind 34) as the cheat menu's callbacks see it: dismissing closes its screen.
 class UGloamUIGameMenuComponent : public UGloamUIMenuLevelComponent {

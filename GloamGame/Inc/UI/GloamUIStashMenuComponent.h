@@ -1,21 +1,13 @@
-// The player's stash menu (kind 32): the hero's inventory beside a stash's, the player moving items
-// between them. What the screen draws is the UI kit's; the component keeps the two inventories
-// and whether anything was moved since they were handed over.
+// The player's stash menu (kind 32): the hero's inventory beside the stash container's, the player
+// moving items between them on the stash menu's two tabs (take, deposit). It is the station's
+// component with the stash's menu; gameplay hands it the two inventories, then opens it.
 #pragma once
 
-#include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIStationMenu.h"
 
-class UGloamUIStashMenuComponent : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIStashMenuComponent, UGloamUIComponent, 0, GloamGame)
+class UGloamUIStashMenuComponent : public UGloamUIStationMenuComponent {
+  DECLARE_CLASS(UGloamUIStashMenuComponent, UGloamUIStationMenuComponent, CLASS_Config, GloamGame)
 
 public:
-  UGloamInventorySystem* mHeroInventory = nullptr;
-  UGloamInventorySystem* mStashInventory = nullptr;
-  // Set when the player moved something between the two.
-  BITFIELD mbChanged : 1 = 0;
-
-  // Takes the two inventories; nothing has changed in them yet.
-  void SetInventories(UGloamInventorySystem* _HeroInventory, UGloamInventorySystem* _StashInventory);
-  void OpenWithInventories(UGloamInventorySystem* _HeroInventory, UGloamInventorySystem* _StashInventory);
-  UBOOL HasChanged() const { return mbChanged ? TRUE : FALSE; }
+  UGloamUIStashMenuComponent() { Kind = GLOAMUI_StashMenu; }
 };

@@ -21,6 +21,7 @@
 #include "3C/GloamActionRequest.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUICheatMenuScreen.h"
 #include "PlatformManager.h"
 #include "SteamApi.h"
 #include "UnClass.h"
@@ -143,7 +144,7 @@ void ExecOpenCheatMenu(const TCHAR* _Str) {
   if (!Menu || Menu->IsMenuOpen()) return;
   UGloamUICheatMenuScreenData* Data = ConstructObject<UGloamUICheatMenuScreenData>(Menu);
   const TCHAR* Rest = _Str;
-  Data->mbLevelSelect = ParseCommand(&Rest, TEXT("LEVELSELECT")) ? 1 : 0;
+  Data->bOpenLevelSelection = ParseCommand(&Rest, TEXT("LEVELSELECT")) ? 1 : 0;
   Menu->OpenMenuOnScreen(UGloamUICheatMenuScreen::StaticClass(), Data);
 }
 

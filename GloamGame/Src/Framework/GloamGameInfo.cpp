@@ -59,6 +59,7 @@
 #include "GloamUIHideOutComponent.h"
 #include "GloamQuestList.h"
 #include "GloamCheatMenuBase.h"
+#include "GloamUIStashMenuComponent.h"
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
 #include "GloamGameplayEventsWriter.h"
@@ -360,7 +361,7 @@ void AGloamGameInfo::CreateManagers() {
   // The objectives of the running game.
   if (!mObjectiveManager) mObjectiveManager = ConstructObject<UGloamObjectiveManager>(this);
   if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
-  if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
+  if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem_Shop>(this);
   // The UI, with the managers whose content its components show: the map and the dialogues.
   if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);
   if (!DialogueManager) DialogueManager = ConstructObject<UGloamAudioDialogueManager>(this);
@@ -432,6 +433,8 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_Echo, UGloamUIEchoComponent::StaticClass()},
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
       {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
+      {GLOAMUI_StationMenu, UGloamUIStationMenuComponent::StaticClass()},
+      {GLOAMUI_StashMenu, UGloamUIStashMenuComponent::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},
@@ -722,8 +725,8 @@ void AGloamGameInfo::InitializeChallengeMode() {
   // The debug menu's two challenge switches: the challenge's sounds, and the hero's being spotted
   // ending it.
   if (CheatMenu) {
-    CheatMenu->AddBoolParameter(TEXT("ChallengeMode"), TEXT("Challenge sounds"), &FGloamChallengeSwitches::bSound);
-    CheatMenu->AddBoolParameter(TEXT("ChallengeMode"), TEXT("Spotted ends challenge"), &FGloamChallengeSwitches::bSpottedEndsChallenge);
+    CheatMenu->RegisterBoolOption(TEXT("ChallengeMode"), TEXT("Challenge sounds"), &FGloamChallengeSwitches::bSound, nullptr, NAME_None);
+    CheatMenu->RegisterBoolOption(TEXT("ChallengeMode"), TEXT("Spotted ends challenge"), &FGloamChallengeSwitches::bSpottedEndsChallenge, nullptr, NAME_None);
   }
   const INT Type = GetChallengeModeKindSwitch();
   if (Type != -1) ChallengeModeManager->mCurrentChallengeType = (BYTE)Type;
@@ -746,6 +749,8 @@ void AGloamGameInfo::SetPendingSwitchController(AController* _Controller) {
 
 UBOOL AGloamGameInfo::HasPendingSwitchController() { return PendingSwitchController != nullptr; }
 
+UGloamInventorySystem_Shop* AGloamGameInfo::GetUpgradesShop() const { return Cast<UGloamInventorySystem_Shop>(GearUpgradeInventory); }
+
 void AGloamGameInfo::InitUpgradeInventories() {
   if (bSkipUpgradeInventories || !ItemDatabase) return;
   for (FGloamFilteredItemIterator It(ItemDatabase, FString()); It; ++It) {
@@ -762,6 +767,8 @@ void AGloamGameInfo::InitUpgradeInventories() {
 }
 
 void FGloamScreenMessageDevice::Write(const FString& /*_Message*/, FLOAT _Duration) {
+  // The debug menu keeps the warnings off the screen while it is up.
+  if (this == &GetScreenWarningDevice() && !GScreenMessagesEnabled) return;
   mDisplayDuration = _Duration;
   ++mMessagesTaken;
 }

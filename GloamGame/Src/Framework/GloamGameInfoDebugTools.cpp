@@ -111,7 +111,7 @@ void AGloamGameInfo::PostBeginPlay() {
     }
   }
   if ((Engine && Engine->mContentInfo.Len() > 0) || GameVersionNumber != 0) {
-    CheatMenu->AddBoolParameter(TEXT("General"), TEXT("Show Version and Content Info"), &GShowVersionAndContentInfo);
+    CheatMenu->RegisterBoolOption(TEXT("General"), TEXT("Show Version and Content Info"), &GShowVersionAndContentInfo, nullptr, NAME_None);
   }
   // What the game's script asks for as the game starts.
   InitShortcutsCheatMenu();
@@ -123,7 +123,7 @@ void AGloamGameInfo::PostBeginPlay() {
   IAVOptions.AddItem(TEXT("Off"));
   IAVOptions.AddItem(TEXT("On"));
   CheatMenu->AddEnumParameter(TEXT("Rendering"), TEXT("Force MIAV Instanciation"), IAVOptions, 0,
-                              GetDefault<UGloamUICheatMenuCallbacks>(), FName(TEXT("ForceMIAVInstanciation")));
+                              GetDefault<UGloamUICheatMenuCallbacks>(), FName(TEXT("OnForceMIAVInstanciationChanged")));
 }
 
 void AGloamGameInfo::InitLevelVisibilityCheatMenu() {
@@ -140,10 +140,10 @@ void AGloamGameInfo::InitLevelVisibilityCheatMenu() {
   }
 }
 
-void AGloamGameInfo::OnCheatMenuEnumParamChanged(INT NewIndex, const FString&, const FString&, const FString& ParamName) {
+void AGloamGameInfo::OnCheatMenuEnumParamChanged(BYTE NewIndex, const FString&, const FString&, const FString& ParamName) {
   static const TCHAR* const Commands[] = {TEXT("DefaultLevelVisibility %s"), TEXT("AlwaysShowLevel %s"),
                                           TEXT("AlwaysHideLevel %s")};
-  if (!GEngine || NewIndex < 0 || NewIndex >= (INT)ARRAY_COUNT(Commands)) return;
+  if (!GEngine || NewIndex >= ARRAY_COUNT(Commands)) return;
   GEngine->Exec(*FString::Printf(Commands[NewIndex], *ParamName), *GLog);
 }
 
@@ -217,7 +217,7 @@ UBOOL AGloamGameInfo::ConsoleExec(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     const FString Name = ParseToken(Str, FALSE);
     const FString Value = ParseToken(Str, FALSE);
     if (!CheatMenu || Category.IsEmpty() || Name.IsEmpty() || Value.IsEmpty()) return FALSE;
-    return CheatMenu->SetValueFromText(Category, Name, FString::Printf(TEXT("value=%s"), *Value));
+    return CheatMenu->ApplyCheatCommand(Category, Name, FString::Printf(TEXT("value=%s"), *Value));
   }
   return Super::ConsoleExec(_Cmd, _Ar);
 }

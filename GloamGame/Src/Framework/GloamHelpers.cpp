@@ -1,6 +1,7 @@
 #include "GloamHelpers.h"
 
 #include "GloamAIManager.h"
+#include "GloamCustomHardestModeManager.h"
 #include "GloamAudioDevice.h"
 #include "GloamCustomAction.h"
 #include "GloamEngine.h"
@@ -226,6 +227,8 @@ UBOOL HeroHasAllItems(const TArray<FName>& _Items) {
 
 UBOOL CanUseInventoryObject(const UGloamInventorySystem* _Inventory, const UGloamInventoryItemSettings* _Item) {
   if (!_Item) return FALSE;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->CustomHardestModeManager && !Game->CustomHardestModeManager->IsItemAllowed(_Item)) return FALSE;
   static const FName FocusPotion(TEXT("Consumables_Focus"));
   if (_Item->GetFName() == FocusPotion && !IsFocusAvailable()) return FALSE;
   TArray<FName> Required;

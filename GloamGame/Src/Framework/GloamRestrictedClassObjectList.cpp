@@ -20,6 +20,14 @@ IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(FocusPointNotifierSound);
   PROPERTY(DialogOpenSounds);
   PROPERTY(DialogCloseSounds);
+  PROPERTY(mStationOpenEvent);
+  PROPERTY(mStationCloseEvent);
+  PROPERTY(mStationAlternatePurchaseEvent);
+  PROPERTY(mStationPurchaseEvent);
+  PROPERTY(mStationSaleEvent);
+  PROPERTY(mStationTabChangeEvent);
+  PROPERTY(mStationGoldEvent);
+  PROPERTY(mStationFocusPointEvent);
 }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {

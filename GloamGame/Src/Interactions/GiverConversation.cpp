@@ -1,8 +1,10 @@
 #include "GiverConversation.h"
 
+#include "Data/GSOConfigDataGivers.h"
 #include "Data/GSOPropertyValue.h"
 #include "GiverInteraction.h"
 #include "GloamAudioDevice.h"
+#include "GloamGameInfo.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
 #include "GloamNames.h"
@@ -12,6 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamHUD.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIStationMenu.h"
 #include "UIMenuMessageReceiver.h"
 #include "UnRandom.h"
 
@@ -623,8 +626,11 @@ public:
   using TGiverMenuState::TGiverMenuState;
 
   void OnEnter() override {
-    if (UGloamUIStationMenu* Menu = BeginMenu<UGloamUIStationMenu>()) {
-      Menu->OpenShop(mContext->GetShop(), mContext->GetStationConfig()->mbUseExtraInventory ? mContext->GetExtraInventory() : nullptr);
+    if (UGloamUIStationMenuComponent* Menu = BeginMenu<UGloamUIStationMenuComponent>()) {
+      const AGloamPawn_Hero* Hero = HeroOf(mContext);
+      Menu->SetInventories(Hero ? Hero->mInventory : nullptr, mContext->GetShop(),
+                           mContext->GetStationConfig()->mbUseExtraInventory ? mContext->GetUpgradesShop() : nullptr);
+      Menu->OpenMenu();
     }
   }
 
@@ -907,7 +913,20 @@ FStationGiverContext::FStationGiverContext(UGSOConfigDataStationInstance* _Confi
     : FGiverContextBase(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
   const INT Progress = mInteraction ? mInteraction->GetProgressIndex() : 0;
   if (ReadInt(NAME_mLastRevisitIndex, -1) != Progress) {
-    if (auto* Shop = Cast<UGloamInventorySystem_Shop>(GetShop())) Shop->Restock(Progress);
+    auto* Shop = Cast<UGloamInventorySystem_Shop>(GetShop());
+    // A shop made for the station takes its stocks from the station's lists, one per revisit (a
+    // unit of each listed item).
+    if (Shop && Shop->mStock.Num() == 0) {
+      const TArray<FGSOStationItemList>& Lists = _Config->mItemList;
+      for (INT Index = 0; Index < Lists.Num(); ++Index) {
+        FGloamShopStock Stock;
+        Stock.mProgressIndex = Index;
+        for (const FGSOStationItem& Item : Lists(Index).mItems)
+          if (Item.IsValid()) Stock.mItems.AddItem(FGloamItemStack{Item.mItem, 1});
+        Shop->mStock.AddItem(Stock);
+      }
+    }
+    if (Shop) Shop->Restock(Progress);
     WriteInt(NAME_mLastRevisitIndex, Progress);
   }
   mItemCountAtStart = CountItems();
@@ -926,6 +945,12 @@ UGloamInventorySystem* FStationGiverContext::GetShop() const { return Cast<UGloa
 
 UGloamInventorySystem* FStationGiverContext::GetExtraInventory() const {
   return mInteraction ? mInteraction->GetExtraInventory() : nullptr;
+}
+
+UGloamInventorySystem_Shop* FStationGiverContext::GetUpgradesShop() const {
+  if (auto* Extra = Cast<UGloamInventorySystem_Shop>(GetExtraInventory())) return Extra;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->GetUpgradesShop() : nullptr;
 }
 
 INT FStationGiverContext::CountItems() const {

@@ -430,8 +430,7 @@ void AGloamPawn_Hero::PostBeginPlay() {
   SetMaterialSlotParams(mBodyVariation);
   if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->CheatMenu &&
                                                            !Game->CheatMenu->FindParameter(TEXT("Animation"), TEXT("Show hidden first person materials"))) {
-    Game->CheatMenu->AddBoolParameter(TEXT("Animation"), TEXT("Show hidden first person materials"),
-                                      &GGloamShowHiddenFirstPersonMaterials);
+    Game->CheatMenu->RegisterBoolOption(TEXT("Animation"), TEXT("Show hidden first person materials"), &GGloamShowHiddenFirstPersonMaterials, nullptr, NAME_None);
   }
   UpdateInitialPlacement();
 }

@@ -215,7 +215,7 @@ void AGloamPlayerController::PreBeginPlay() {
   GetPortServices().GetFixedTimeStep(bFixed, SavedFixedDeltaTime);
   ControllerGuid = appCreateGuid();
   if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->CheatMenu) {
-    Game->CheatMenu->AddBoolParameter(TEXT("Gameplay"), TEXT("Ghost Mode Enabled"), &GGloamGhostModeEnabled);
+    Game->CheatMenu->RegisterBoolOption(TEXT("Gameplay"), TEXT("Ghost Mode Enabled"), &GGloamGhostModeEnabled, nullptr, NAME_None);
   }
   Super::PreBeginPlay();
 }
@@ -801,9 +801,9 @@ void AGloamPlayerController::PostLoadCheckpoint() {
   mMoveSpeedScale = 1.f;
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Game->CheatMenu) {
-    const FGloamCheatParameter* DemoMode = Game->CheatMenu->FindParameter(TEXT("General"), TEXT("Demo Mode"));
-    if (DemoMode && DemoMode->Kind == CHEATPARAM_Bool && DemoMode->BoundValue) {
-      Game->SetDemoModeActivated(*DemoMode->BoundValue);
+    const FCheatMenuParameter* DemoMode = Game->CheatMenu->FindParameter(TEXT("General"), TEXT("Demo Mode"));
+    if (DemoMode && DemoMode->Kind == CHEATPARAM_Bool && DemoMode->BoolValue) {
+      Game->SetDemoModeActivated(*DemoMode->BoolValue);
     }
   }
 }

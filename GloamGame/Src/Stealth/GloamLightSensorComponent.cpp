@@ -63,11 +63,11 @@ UGloamCheatMenuBase* GetCheatMenu() {
 
 // A toggle bound to the flag; one already there is bound anew.
 void RegisterToggle(UGloamCheatMenuBase& _Menu, const TCHAR* _Category, const TCHAR* _Name, UBOOL* _Flag) {
-  if (FGloamCheatParameter* Existing = _Menu.FindParameter(_Category, _Name)) {
-    Existing->BoundValue = _Flag;
+  if (FCheatMenuParameter* Existing = _Menu.FindParameter(_Category, _Name); Existing && Existing->Kind == CHEATPARAM_Bool && !Existing->bOwnsValue) {
+    Existing->BoolValue = _Flag;
     return;
   }
-  _Menu.AddBoolParameter(_Category, _Name, _Flag);
+  _Menu.RegisterBoolOption(_Category, _Name, _Flag, nullptr, NAME_None);
 }
 
 // Where a hit on the way from _From is tested: one unit short of it.

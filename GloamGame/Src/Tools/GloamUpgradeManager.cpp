@@ -52,6 +52,8 @@ IMPLEMENT_CLASS(UGloamUpgrades) {
   PROPERTY(mTrapArrowDamageUpgrades, CPF_Edit);
   PROPERTY(mDamageTakenUpgrades, CPF_Edit);
   PROPERTY(mHealthPotionUpgrades, CPF_Edit);
+  PROPERTY(mConsumablePriceDiscountUpgrades, CPF_Edit);
+  PROPERTY(mFocusPotionPriceDiscountUpgrades, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamUpgradeManagerBase) {

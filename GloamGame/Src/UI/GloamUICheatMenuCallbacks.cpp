@@ -10,6 +10,7 @@ FLOAT GSOStreamingAsyncLoadingMultiplier = 1.f;
 IMPLEMENT_CLASS(UGloamUICheatMenuCallbacks) {
   NATIVE(ChangeSOStreamingAsyncLoadingMultiplier);
   NATIVE(ForceMIAVInstanciation);
+  NATIVE(OnForceMIAVInstanciationChanged);
 }
 
 void UGloamUICheatMenuCallbacks::ChangeSOStreamingAsyncLoadingMultiplier(INT _Multiplier) {
@@ -17,6 +18,10 @@ void UGloamUICheatMenuCallbacks::ChangeSOStreamingAsyncLoadingMultiplier(INT _Mu
 }
 
 FLOAT GetSOStreamingAsyncLoadingMultiplier() { return GSOStreamingAsyncLoadingMultiplier; }
+
+void UGloamUICheatMenuCallbacks::OnForceMIAVInstanciationChanged(BYTE _Index, const FString&, const FString&, const FString&) {
+  ForceMIAVInstanciation(_Index);
+}
 
 void UGloamUICheatMenuCallbacks::ForceMIAVInstanciation(INT _bForce) {
   if (UGloamMassiveIAVManager* Manager = GetMassiveIAVManager()) Manager->ForceInstantiation(_bForce != 0);

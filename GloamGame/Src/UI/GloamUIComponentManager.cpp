@@ -396,10 +396,6 @@ FVector2D GetGameViewportMousePosition() {
 IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_Transient); }
 
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
-IMPLEMENT_CLASS(UGloamUIStationMenu) {
-  PROPERTY(mShop);
-  PROPERTY(mExtraInventory);
-}
 IMPLEMENT_CLASS(UGloamUITransitionScreen) {
   PROPERTY(mTransition);
   PROPERTY_BOOL(mbShowing);
@@ -409,8 +405,6 @@ IMPLEMENT_CLASS(UGloamUITransitionScreen) {
   PROPERTY(mBlackScreenTarget, CPF_Transient);
   PROPERTY(mBlackScreenFadeTime, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGloamUICheatMenuScreenData) { PROPERTY_BOOL(mbLevelSelect); }
-IMPLEMENT_CLASS(UGloamUICheatMenuScreen) { PROPERTY(mScreenData, CPF_Transient); }
 IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
 IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
   PROPERTY(mPendingConsoleCommand);
@@ -513,12 +507,6 @@ void UGloamUIObjectiveMenu::Close() {
   mGiver = nullptr;
   mFence = nullptr;
   Super::Close();
-}
-
-void UGloamUIStationMenu::OpenShop(UGloamInventorySystem* _Shop, UGloamInventorySystem* _ExtraInventory) {
-  mShop = _Shop;
-  mExtraInventory = _ExtraInventory;
-  Open();
 }
 
 void UGloamUITransitionScreen::StartTransition(FName _Transition) {

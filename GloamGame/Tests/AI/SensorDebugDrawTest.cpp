@@ -73,7 +73,8 @@ protected:
     return Found;
   }
   void SetOption(const TCHAR* _Name, UBOOL _bOn) {
-    ASSERT_TRUE(Game->CheatMenu->SetBoolValue(GloamSensorDrawOptions::Category, _Name, _bOn)) << _Name;
+    ASSERT_TRUE(Game->CheatMenu->FindParameter(GloamSensorDrawOptions::Category, _Name)) << _Name;
+    Game->CheatMenu->SetBoolValue(GloamSensorDrawOptions::Category, _Name, _bOn);
   }
   UGloamAISensorConfig* AddConfig(TArray<UGloamAISensorConfig*>& _List, UGloamAISensor* _Sensor, BYTE _Kind,
                                   DWORD _Flags = UGloamAISensorConfig::bEnabled) {

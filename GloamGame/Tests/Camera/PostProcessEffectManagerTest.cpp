@@ -212,8 +212,8 @@ TEST_F(PostProcessEffectManagerTest, TheDebugMenuHidesEffectsByKindNameIgnoringC
   GCurrentGameInfo = Game;
   Game->CheatMenu = ConstructObject<UGloamCheatMenuBase>(Game);
   UBOOL bHideRadialBlur = TRUE, bHideDOF = FALSE;
-  Game->CheatMenu->AddBoolParameter(TEXT("General.PostProcessEffects"), TEXT("Hide RadialBlur"), &bHideRadialBlur);
-  Game->CheatMenu->AddBoolParameter(TEXT("General.PostProcessEffects"), TEXT("Hide DOF"), &bHideDOF);
+  Game->CheatMenu->RegisterBoolOption(TEXT("General.PostProcessEffects"), TEXT("Hide RadialBlur"), &bHideRadialBlur, nullptr, NAME_None);
+  Game->CheatMenu->RegisterBoolOption(TEXT("General.PostProcessEffects"), TEXT("Hide DOF"), &bHideDOF, nullptr, NAME_None);
 
   FGloamPostProcessRadialblurParams Blur;
   Blur.Flags = 1;

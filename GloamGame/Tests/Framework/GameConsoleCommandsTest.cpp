@@ -9,6 +9,7 @@
 #include "UnParticleSystemComponent.h"
 #include "UnPawn.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUICheatMenuScreen.h"
 #include "EngineConsoleCommands.h"
 #include "KynapseDebugDraw.h"
 #include "KynapseEngine.h"
@@ -305,7 +306,7 @@ TEST_F(FGameConsoleTest, TheCheatMenuOpensOnTheGameMenuInPlayOnly) {
   EXPECT_EQ(Menu->InitInfo->Entries(0).ScreenClass, UGloamUICheatMenuScreen::StaticClass());
   const UGloamUICheatMenuScreenData* Data = Cast<UGloamUICheatMenuScreenData>(Menu->InitInfo->Entries(0).ScreenData);
   ASSERT_NE(Data, nullptr);
-  EXPECT_TRUE(Data->mbLevelSelect);
+  EXPECT_TRUE(Data->bOpenLevelSelection);
   // One menu at a time.
   Engine->Exec(TEXT("OPENCHEATMENU"), *GNull);
   EXPECT_EQ(Menu->InitInfo->Entries(0).ScreenData, Data);

@@ -3,6 +3,7 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamGameplayManagers.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUICheatMenuScreen.h"
 #include "ScopedEngineConfig.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
@@ -40,8 +41,8 @@ protected:
   }
   std::vector<std::string> Names(const TCHAR* _Category) const {
     std::vector<std::string> Out;
-    for (const FGloamCheatParameter& Parameter : Game->CheatMenu->mParameters) {
-      if (Parameter.Category.Equals(_Category)) Out.push_back(Parameter.Name.GetStdString());
+    if (const FCheatMenuCategory* Category = Game->CheatMenu->FindCategory(_Category)) {
+      for (const FCheatMenuParameter* Parameter : Category->Parameters) Out.push_back(Parameter->Name.GetStdString());
     }
     return Out;
   }
@@ -59,12 +60,12 @@ TEST_F(FDebugToolsTest, CustomCommandsBecomeOnAndOffFilesInTheCheatsFolderOnly) 
   GConfig->SetString(TEXT("CustomCheatMenuCmds"), TEXT("Backslash"), TEXT("..\\Config\\x"), GGameIni);
   Game->PostBeginPlay();
 
-  const FGloamCheatParameter* God = Game->CheatMenu->FindParameter(TEXT("Player"), TEXT("God Mode"));
+  const FCheatMenuParameter* God = Game->CheatMenu->FindParameter(TEXT("Player"), TEXT("God Mode"));
   ASSERT_NE(God, nullptr) << "the parameter keeps the blank";
   const FString Folder = AGloamGameInfo::GetCustomCheatFolder();
   EXPECT_EQ(Folder, FString(TEXT("..\\..\\GloamGame\\Cheats\\")));
-  EXPECT_EQ(God->OnCommand, Folder + TEXT("God_Mode.on"));
-  EXPECT_EQ(God->OffCommand, Folder + TEXT("God_Mode.off"));
+  EXPECT_EQ(God->OnFile, Folder + TEXT("God_Mode.on"));
+  EXPECT_EQ(God->OffFile, Folder + TEXT("God_Mode.off"));
   // A value that would leave the folder is not offered.
   EXPECT_TRUE(Names(TEXT("Escape")).empty());
   EXPECT_TRUE(Names(TEXT("Backslash")).empty());
@@ -100,10 +101,10 @@ TEST_F(FDebugToolsTest, TheLevelVisibilityEntriesRunTheOverrideCommands) {
   Info->StreamingLevels.AddItem(Streaming);
   Game->InitLevelVisibilityCheatMenu();
   Engine->InitExecChain();
-  const FGloamCheatParameter* Entry = Game->CheatMenu->FindParameter(TEXT("Level.Hide/Show Levels"), TEXT("Area1-Art"));
+  const FCheatMenuParameter* Entry = Game->CheatMenu->FindParameter(TEXT("Level.Hide/Show Levels"), TEXT("Area1-Art"));
   ASSERT_NE(Entry, nullptr);
-  EXPECT_EQ(Entry->CurrentOption, 1);
-  EXPECT_EQ(Entry->Options.Num(), 3);
+  EXPECT_EQ(Entry->EnumIndex, 1);
+  EXPECT_EQ(Entry->Values.Num(), 3);
   const BYTE Expected[] = {0, 1, 2, 2};
   for (INT Index = 0; Index < 4; ++Index) {
     SCOPED_TRACE(Index);
@@ -114,7 +115,7 @@ TEST_F(FDebugToolsTest, TheLevelVisibilityEntriesRunTheOverrideCommands) {
 
 TEST_F(FDebugToolsTest, SetCheatValueNeedsThreeTokensAndTheMenu) {
   UBOOL bValue = FALSE;
-  Game->CheatMenu->AddBoolParameter(TEXT("General"), TEXT("Flag"), &bValue);
+  Game->CheatMenu->RegisterBoolOption(TEXT("General"), TEXT("Flag"), &bValue, nullptr, NAME_None);
   struct FCase {
     const TCHAR* Command;
     UBOOL bHandled;
@@ -123,6 +124,8 @@ TEST_F(FDebugToolsTest, SetCheatValueNeedsThreeTokensAndTheMenu) {
   const FCase Cases[] = {{TEXT("SETCHEATVALUE General Flag"), FALSE, FALSE},
                          {TEXT("SETCHEATVALUE General Flag 1"), TRUE, TRUE},
                          {TEXT("setcheatvalue General Flag off"), TRUE, FALSE},
+                         // A value that does not read as a boolean sets nothing.
+                         {TEXT("SETCHEATVALUE General Flag 1x"), FALSE, FALSE},
                          {TEXT("SETCHEATVALUE General NoSuch 1"), FALSE, FALSE},
                          {TEXT("SHOW ELEMENTS"), TRUE, FALSE},
                          {TEXT("DumpGuids"), TRUE, FALSE},
@@ -133,7 +136,7 @@ TEST_F(FDebugToolsTest, SetCheatValueNeedsThreeTokensAndTheMenu) {
     EXPECT_EQ(bValue, Case.bValue);
   }
   Game->SetDemoModeActivated(TRUE);
-  Game->CheatMenu->AddBoolParameter(TEXT("General"), TEXT("Demo Mode"), &bValue);
+  Game->CheatMenu->RegisterBoolOption(TEXT("General"), TEXT("Demo Mode"), &bValue, nullptr, NAME_None);
   Game->SetDemoModeActivated(TRUE);
   EXPECT_TRUE(bValue);
   Game->CheatMenu = nullptr;

@@ -238,7 +238,7 @@ TEST_F(GameInfoTest, UpgradeInventoriesTakeTheirItemsByNamePrefix) {
 
 TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatchUp) {
   Game->CheatMenu = ConstructObject<UGloamCheatMenuBase>(Game);
-  Game->CheatMenu->AddEntry(TEXT("Teleport"));
+  Game->CheatMenu->AddSelectableItem(TEXT("Level.Shortcuts"), TEXT("Teleport"), Game, NAME_None);
   auto* Waiting = ConstructObject<UGloamHeroBarkRequest>(Game);
   Game->BarkManager->AddRequest(Waiting);
   ASSERT_EQ(Game->BarkManager->mRequests.Num(), 1);
@@ -247,7 +247,7 @@ TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatch
   Game->AIManager->Stage->mStageFlags &= ~(DWORD)UGloamAISTAGE::STAGEFLAG_NoAlert;
   Game->UIComponentManager->EnterMenuLayer(1, 0);
   Level->GetWorld()->CleanupWorld();
-  EXPECT_EQ(Game->CheatMenu->mEntries.Num(), 0);
+  EXPECT_EQ(Game->CheatMenu->Categories.Num(), 0);
   EXPECT_EQ(Game->BarkManager->mRequests.Num(), 0);
   EXPECT_EQ(Waiting->mState, UGloamBarkRequestBase::BARKSTATE_Refused) << "dropped untouched, nobody told";
   EXPECT_EQ(Situation->Stops, 1);

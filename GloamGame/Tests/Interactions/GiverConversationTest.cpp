@@ -19,6 +19,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIStationMenu.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnGC.h"
 #include "UnRandom.h"
@@ -60,7 +61,8 @@ protected:
     UI = Keep(ConstructObject<UGloamUIComponentManager>());
     UI->HUD = Keep(ConstructObject<AGloamHUD>());
     Menu = Cast<UGloamUIObjectiveMenu>(UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu));
-    Shop = Cast<UGloamUIStationMenu>(UI->RegisterComponent(UGloamUIStationMenu::StaticClass(), GLOAMUI_StationMenu));
+    Shop = Cast<UGloamUIStationMenuComponent>(UI->RegisterComponent(UGloamUIStationMenuComponent::StaticClass(), GLOAMUI_StationMenu));
+    Shop->Init();
     Screen = Cast<UGloamUITransitionScreen>(UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
     Hero = Keep(ConstructObject<AGloamPawn_Hero>());
     Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
@@ -166,13 +168,21 @@ protected:
     Play(1);
     return _Menu->mbOpen;
   }
+  // The station's menu opens through its component, which puts the UI in its menu state.
+  UBOOL PlayUntilShop() {
+    for (INT Frame = 0; Frame < 100 && UI->UIState != UIState_Menu; ++Frame) {
+      if (Play(1)) return FALSE;
+    }
+    Play(1);
+    return UI->UIState == UIState_Menu;
+  }
 
   std::unique_ptr<FGSOPropertyList> Store;
   FTestGiverInteraction Interaction;
   UGloamObjectiveManager* Objectives = nullptr;
   UGloamUIComponentManager* UI = nullptr;
   UGloamUIObjectiveMenu* Menu = nullptr;
-  UGloamUIStationMenu* Shop = nullptr;
+  UGloamUIStationMenuComponent* Shop = nullptr;
   UGloamUITransitionScreen* Screen = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
   AGloamPlayerController* Controller = nullptr;
@@ -448,10 +458,12 @@ TEST_F(GiverConversationTest, AStationRestocksOnceAndSaysGoodbyeByWhatWasBought)
   ASSERT_TRUE(Start(Config));
   EXPECT_EQ(Stock->GetItemCount(NAME_Consumables_Health), 3);
   EXPECT_EQ(Store->Find<FGSOPropertyInt>(NAME_mLastRevisitIndex)->Value, 2);
-  ASSERT_TRUE(PlayUntilMenu(Shop));
-  EXPECT_EQ(Shop->mShop, Stock);
+  ASSERT_TRUE(PlayUntilShop());
+  EXPECT_EQ(Shop->StockInventory, Stock);
+  EXPECT_EQ(Shop->HeroInventory, Hero->mInventory);
+  EXPECT_EQ(Shop->UpgradesShop, nullptr) << "the station's settings allow no upgrades";
   Stock->mItemCounts.Set(FName(NAME_Consumables_Health), 1);  // the player bought two
-  Shop->Close();
+  Shop->CloseMenu();
   ASSERT_TRUE(Play());
   EXPECT_EQ(Played, (Lines{"Greet", "GoodbyeGiven"}));
   EXPECT_TRUE(ReadBool(NAME_mIsExiting));
@@ -461,8 +473,8 @@ TEST_F(GiverConversationTest, AStationRestocksOnceAndSaysGoodbyeByWhatWasBought)
   LastAnimation = FName();
   ASSERT_TRUE(Start(Config));
   EXPECT_EQ(Stock->GetItemCount(NAME_Consumables_Health), 1);
-  ASSERT_TRUE(PlayUntilMenu(Shop));
-  Shop->Close();
+  ASSERT_TRUE(PlayUntilShop());
+  Shop->CloseMenu();
   ASSERT_TRUE(Play());
   EXPECT_EQ(Played.back(), "GoodbyeNothingGiven");
 }

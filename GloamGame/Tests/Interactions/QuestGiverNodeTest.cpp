@@ -23,6 +23,7 @@
 #include "GloamSubscriberManager.h"
 #include "GloamUIAnimation.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIStationMenu.h"
 #include "HeroAimTestSupport.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
@@ -56,7 +57,7 @@ protected:
     UGloamUIComponentManager* UI = Game->UIComponentManager;
     if (!UI->HUD) UI->HUD = ConstructObject<AGloamHUD>(Game);
     UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu);
-    UI->RegisterComponent(UGloamUIStationMenu::StaticClass(), GLOAMUI_StationMenu);
+    UI->RegisterComponent(UGloamUIStationMenuComponent::StaticClass(), GLOAMUI_StationMenu)->Init();
     UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen);
 
     Giver = Level.Spawn<AGSOQuestGiver>(FVector(100.f, 0.f, 90.f));

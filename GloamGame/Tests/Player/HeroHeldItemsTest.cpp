@@ -586,13 +586,13 @@ TEST_F(HeroHeldItemsTest, TheFirstPersonSetHidesItsSectionsUnlessTheDebugOptionS
                                  AGloamPlayerController::StaticClass()));
   }
   INT Options = 0;
-  for (const FGloamCheatParameter& Parameter : Game->CheatMenu->mParameters) {
-    if (Parameter.Name == TEXT("Show hidden first person materials")) ++Options;
+  if (const FCheatMenuCategory* Animation = Game->CheatMenu->FindCategory(TEXT("Animation"))) {
+    for (const FCheatMenuParameter* Parameter : Animation->Parameters) Options += Parameter->Name == TEXT("Show hidden first person materials") ? 1 : 0;
   }
   EXPECT_EQ(Options, 1) << "one option whatever the number of heroes";
-  const FGloamCheatParameter* Option = Game->CheatMenu->FindParameter(TEXT("Animation"), TEXT("Show hidden first person materials"));
+  const FCheatMenuParameter* Option = Game->CheatMenu->FindParameter(TEXT("Animation"), TEXT("Show hidden first person materials"));
   ASSERT_NE(Option, nullptr);
-  EXPECT_EQ(Option->BoundValue, &GGloamShowHiddenFirstPersonMaterials);
+  EXPECT_EQ(Option->BoolValue, &GGloamShowHiddenFirstPersonMaterials);
 
   FGloamBodyVariation Set;
   Set.mMaterialSlotParams = {2};
@@ -600,7 +600,8 @@ TEST_F(HeroHeldItemsTest, TheFirstPersonSetHidesItsSectionsUnlessTheDebugOptionS
   Hero->SetMaterialSlotParams(Set);
   EXPECT_TRUE(Body->IsSectionFlagSet(0, 2, SKELSECTION_Hidden));
   EXPECT_FALSE(Body->IsSectionFlagSet(0, 1, SKELSECTION_Hidden));
-  ASSERT_TRUE(Game->CheatMenu->SetBoolValue(TEXT("Animation"), TEXT("Show hidden first person materials"), TRUE));
+  Game->CheatMenu->SetBoolValue(TEXT("Animation"), TEXT("Show hidden first person materials"), TRUE);
+  ASSERT_TRUE(GGloamShowHiddenFirstPersonMaterials);
   Hero->ApplyMaterialSlotParams(TRUE);
   EXPECT_FALSE(Body->IsSectionFlagSet(1, 2, SKELSECTION_Hidden));
   GGloamShowHiddenFirstPersonMaterials = FALSE;

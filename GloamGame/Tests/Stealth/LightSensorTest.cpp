@@ -115,21 +115,27 @@ TEST_F(LightSensorTest, BeginPlayRegistersTheCloakTogglesAndDestructionTakesTwoA
                                    TEXT("Enable Cylinder Light Computing"), TEXT("Enable Marksman Layer Hack"),
                                    TEXT("Render Occluded SM In Depth Pass"), TEXT("Enable Preliminary Shape Test"),
                                    TEXT("Update Sensors each frame")};
-  const TArray<FGloamCheatParameter>& Parameters = Game->CheatMenu->mParameters;
-  ASSERT_EQ(Parameters.Num(), 9);
-  for (INT Index = 0; Index < 9; ++Index) {
-    EXPECT_STREQ(*Parameters[Index].Name, Expected[Index]);
-    EXPECT_STREQ(*Parameters[Index].Category, Index == 6 ? TEXT("Rendering") : TEXT("Gameplay.Cloak"));
+  const auto Options = [this](const TCHAR* _Category) {
+    const FCheatMenuCategory* Category = Game->CheatMenu->FindCategory(_Category);
+    return Category ? Category->Parameters : TArray<FCheatMenuParameter*>();
+  };
+  const TArray<FCheatMenuParameter*> Cloak = Options(TEXT("Gameplay.Cloak"));
+  ASSERT_EQ(Cloak.Num(), 8);
+  for (INT Index = 0, Row = 0; Index < 9; ++Index) {
+    if (Index == 6) continue;
+    EXPECT_STREQ(*Cloak[Row++]->Name, Expected[Index]);
   }
-  EXPECT_EQ(Parameters[2].BoundValue, &Sensor->bShowCloakSensors);
-  EXPECT_EQ(*Parameters[0].BoundValue, TRUE);
-  EXPECT_EQ(*Parameters[7].BoundValue, TRUE);
+  ASSERT_EQ(Options(TEXT("Rendering")).Num(), 1);
+  EXPECT_STREQ(*Options(TEXT("Rendering"))[0]->Name, Expected[6]);
+  EXPECT_EQ(Cloak[2]->BoolValue, &Sensor->bShowCloakSensors);
+  EXPECT_EQ(*Cloak[0]->BoolValue, TRUE);
+  EXPECT_EQ(*Cloak[6]->BoolValue, TRUE);
   Sensor->BeginPlay();
-  EXPECT_EQ(Game->CheatMenu->mParameters.Num(), 9) << "registering again adds nothing";
+  EXPECT_EQ(Options(TEXT("Gameplay.Cloak")).Num(), 8) << "registering again adds nothing";
   Sensor->ConditionalBeginDestroy();
   EXPECT_FALSE(Game->CheatMenu->FindParameter(TEXT("Gameplay.Cloak"), TEXT("Show Cloak Sensors")));
   EXPECT_FALSE(Game->CheatMenu->FindParameter(TEXT("Gameplay.Cloak"), TEXT("Show Cloak Tests")));
-  EXPECT_EQ(Game->CheatMenu->mParameters.Num(), 7);
+  EXPECT_EQ(Options(TEXT("Gameplay.Cloak")).Num(), 6);
 }
 
 TEST_F(LightSensorTest, ShowCloakTestsSelectsTheHerosEnvironmentForDebugging) {

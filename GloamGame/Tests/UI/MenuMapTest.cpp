@@ -13,6 +13,7 @@
 #include "GloamSeqAct_Dialog.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUICheatMenuScreen.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUIHelpers.h"
 #include "GloamUIHyperlinkManager.h"
@@ -199,7 +200,11 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Menus"))));
 
-  // Back on the only screen closes the menu and every lock it took goes.
+  // Back at the debug tree's root, which the screen's movie reports, closes the menu and every
+  // lock it took goes.
+  EXPECT_TRUE(Screen->CurrentPath.IsEmpty());
+  ASSERT_TRUE(Screen->mMenuScreenObject);
+  Screen->mMenuScreenObject->SetBool(TEXT("bCanQuitScreen"), TRUE);
   SetActionValue(Actions, TEXT("Menu_Back"), 1.f);
   Run.Tick();
   SetActionValue(Actions, TEXT("Menu_Back"), 0.f);

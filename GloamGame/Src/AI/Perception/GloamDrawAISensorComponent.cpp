@@ -162,11 +162,12 @@ void OwnerCylinder(const AActor* _Owner, FLOAT& _OutRadius, FLOAT& _OutHalfHeigh
 }
 
 void RegisterOption(UGloamCheatMenuBase& _Menu, const TCHAR* _Name, UBOOL* _Value) {
-  if (FGloamCheatParameter* Existing = _Menu.FindParameter(GloamSensorDrawOptions::Category, _Name)) {
-    Existing->BoundValue = _Value;
+  if (FCheatMenuParameter* Existing = _Menu.FindParameter(GloamSensorDrawOptions::Category, _Name);
+      Existing && Existing->Kind == CHEATPARAM_Bool && !Existing->bOwnsValue) {
+    Existing->BoolValue = _Value;
     return;
   }
-  _Menu.AddBoolParameter(GloamSensorDrawOptions::Category, _Name, _Value);
+  _Menu.RegisterBoolOption(GloamSensorDrawOptions::Category, _Name, _Value, nullptr, NAME_None);
 }
 
 // The game of the owner's world: its actors may begin play before that game becomes the running one.

@@ -103,8 +103,8 @@ void UGloamDreskHandsComponent::BeginPlay() {
   EdgeCandidates.Empty(32);
   WallCandidates.Empty(32);
   if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->CheatMenu) {
-    Game->CheatMenu->AddBoolParameter(TEXT("Animation.Hands"), TEXT("Left hand hinting"), &Hands[HAND_Left].bDebugDraw);
-    Game->CheatMenu->AddBoolParameter(TEXT("Animation.Hands"), TEXT("Right hand hinting"), &Hands[HAND_Right].bDebugDraw);
+    Game->CheatMenu->RegisterBoolOption(TEXT("Animation.Hands"), TEXT("Left hand hinting"), &Hands[HAND_Left].bDebugDraw, nullptr, NAME_None);
+    Game->CheatMenu->RegisterBoolOption(TEXT("Animation.Hands"), TEXT("Right hand hinting"), &Hands[HAND_Right].bDebugDraw, nullptr, NAME_None);
   }
 }
 

@@ -120,11 +120,11 @@ void UGloamTargetingComponent::BeginPlay() {
   if (UGloamCheatMenuBase* Menu = GCurrentGameInfo ? GCurrentGameInfo->CheatMenu : nullptr) {
     if (!Menu->FindParameter(TEXT("Targeting"), TEXT("Enable Aim Assist"))) {
       GGloamEnableAimAssist = TRUE;
-      Menu->AddBoolParameter(TEXT("Targeting"), TEXT("Enable Aim Assist"), &GGloamEnableAimAssist);
+      Menu->RegisterBoolOption(TEXT("Targeting"), TEXT("Enable Aim Assist"), &GGloamEnableAimAssist, nullptr, NAME_None);
     }
     if (!Menu->FindParameter(TEXT("Targeting"), TEXT("Debug New Aim Assist"))) {
       GGloamDebugNewAimAssist = FALSE;
-      Menu->AddBoolParameter(TEXT("Targeting"), TEXT("Debug New Aim Assist"), &GGloamDebugNewAimAssist);
+      Menu->RegisterBoolOption(TEXT("Targeting"), TEXT("Debug New Aim Assist"), &GGloamDebugNewAimAssist, nullptr, NAME_None);
     }
   }
 }

@@ -279,6 +279,9 @@ INT UGloamUIMenuPanelScreenManager::CreatePanels(const TArray<UClass*>& _PanelCl
   for (UClass* Class : _PanelClasses) {
     UGloamUIMenuScreen* Panel = MakeScreen(Class, nullptr);
     if (!Panel) continue;
+    // Named as a pushed screen is, so that the menu finds its movie.
+    const FName Base(*Panel->GetScreenBaseName());
+    Panel->SetInstanceNumber(mUseCounts.Set(Base, mUseCounts.FindRef(Base) + 1));
     if (Class == _InitialClass && Initial < 0) Initial = mPanels.Num();
     mPanels.AddItem(Panel);
   }

@@ -76,7 +76,6 @@ void RegisterSmartObjectPickUpNatives(FNativePackageContents& P) {
   P.Class<UGSOBStashMenuCloseReceiver>();
   // What the actions stand on elsewhere: the stash menu, the hero's extra stash contents, quest
   // data, and the NPC's looted event.
-  P.Class<UGloamUIStashMenuComponent>();
   P.Struct<FGloamExtraStashItem>();
   P.Struct<FGloamExtraStashContent>();
   P.Class<UGloamSeqEvt_NpcLooted>();
@@ -459,8 +458,8 @@ void UGSOBActionUsePlayerStashNode::OnActionStart(UGSOBehaviorTreeInstance* _Ins
     Frame->mReceiver = Receiver;
   }
   UGloamInventorySystem* HeroInventory = Hero ? Hero->mInventory : nullptr;
-  Menu->SetInventories(HeroInventory, Stash);
-  Menu->OpenWithInventories(HeroInventory, Stash);
+  Menu->SetInventories(HeroInventory, Stash, nullptr);
+  Menu->OpenMenu();
   if (Frame) Frame->mStashClosed = FALSE;
 }
 

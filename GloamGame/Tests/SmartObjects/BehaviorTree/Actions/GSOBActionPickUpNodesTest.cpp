@@ -451,6 +451,8 @@ protected:
     GSOBActionPickUpNodesTest::SetUp();
     Menu = Cast<UGloamUIStashMenuComponent>(
         Game->UIComponentManager->RegisterComponent(UGloamUIStashMenuComponent::StaticClass(), GLOAMUI_StashMenu));
+    ASSERT_TRUE(Menu);
+    Menu->Init();
     Player->bIsPlayer = FALSE;
     Checkpoints = Level.Spawn<ATestStashPlayerController>(FVector(0, 0, 0));
     Checkpoints->bIsPlayer = TRUE;
@@ -479,13 +481,13 @@ TEST_F(GSOBActionUsePlayerStashTest, TheStashRunsUntilItsOwnMenuClosesAndSavesOn
     auto* Node = MakeNode<UGSOBActionUsePlayerStashNode>();
     Checkpoints->Requests.clear();
     ASSERT_FALSE(Start(Instance, Node));
-    EXPECT_TRUE(Menu->mbOpen);
-    EXPECT_EQ(Menu->mHeroInventory, Hero->mInventory);
-    EXPECT_EQ(Menu->mStashInventory, Shop);
+    EXPECT_EQ(Game->UIComponentManager->UIState, UIState_Menu);
+    EXPECT_EQ(Menu->HeroInventory, Hero->mInventory);
+    EXPECT_EQ(Menu->StockInventory, Shop);
     CloseMenu(GLOAMUI_StationMenu);
     EXPECT_FALSE(Update(Instance, Node)) << "another menu closed";
-    Menu->mbChanged = bChanged;
-    Menu->Close();
+    Menu->bTransactionDone = bChanged;
+    Menu->CloseMenu();
     EXPECT_TRUE(Update(Instance, Node));
     if (bChanged) {
       ASSERT_EQ(Checkpoints->Requests.size(), 1u);
@@ -539,7 +541,7 @@ TEST_F(GSOBActionUsePlayerStashTest, ExtraStashContentIsGrantedOnce) {
   for (INT Run = 0; Run < 2; ++Run) {
     auto* Node = MakeNode<UGSOBActionUsePlayerStashNode>();
     ASSERT_FALSE(Start(Instance, Node));
-    Menu->Close();
+    Menu->CloseMenu();
     ASSERT_TRUE(Update(Instance, Node));
   }
   EXPECT_EQ(Shop->GetItemCount(Map->GetFName()), 2) << "the marker keeps the entry from a second grant";
