@@ -398,6 +398,7 @@
 #include "GloamSeqAct_SpawnerActions.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "Moves/Gloam3CPOIFocus.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CLadder.h"
@@ -2041,7 +2042,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamSubtitleRecord>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
-    P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUIStationMenu>();
     P.Class<UGloamUITransitionScreen>();
@@ -2053,7 +2053,15 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMenuLevelComponent>();
     P.Class<UGloamUICheatMenuScreenData>();
     P.Class<UGloamUICheatMenuScreen>();
+    // The death, game and journal menus, their screens and the pad layout.
+    P.Class<UGloamUIMainSlotChoiceScreen>();
+    P.Class<UGloamUIDeathMenu>();
+    P.Class<UGloamUIDeathMenuComponent>();
+    P.Class<UGloamUIDeathMenuScreen>();
+    P.Class<UGloamUISettingsCategoryScreen>();
+    P.Class<UGloamUIGameMenu>();
     P.Class<UGloamUIGameMenuComponent>();
+    P.Class<UGloamUIGameMenuMainScreen>();
     P.Class<UGloamUILockpick>();
     // The pickpocket gauge and its clip.
     P.Class<UGFxDualGauge>();

@@ -60,6 +60,8 @@ IMPLEMENT_CLASS(UGloamEngine) {
   PROPERTY(mStorageDialogId);
   PROPERTY(mAudioManager);
   PROPERTY(mTransitionSoundHolder);
+  PROPERTY(mPleaseWaitBox, CPF_Transient);
+  PROPERTY(mLeaveSoundHolder);
   PROPERTY(mStatsTracker);
   PROPERTY(mPlayerHighScores);
   PROPERTY(mPendingSaveWriteSlot);

@@ -105,6 +105,7 @@
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 AGloamGameInfo* GCurrentGameInfo = nullptr;
 

@@ -393,7 +393,6 @@ FVector2D GetGameViewportMousePosition() {
 
 // -- The stand-in components ---------------------------------------------------------------------
 
-IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_Transient); }
 
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
 IMPLEMENT_CLASS(UGloamUIStationMenu) {
@@ -411,7 +410,6 @@ IMPLEMENT_CLASS(UGloamUITransitionScreen) {
 }
 IMPLEMENT_CLASS(UGloamUICheatMenuScreenData) { PROPERTY_BOOL(mbLevelSelect); }
 IMPLEMENT_CLASS(UGloamUICheatMenuScreen) { PROPERTY(mScreenData, CPF_Transient); }
-IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
 IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
   PROPERTY(mPendingConsoleCommand);
   PROPERTY(mPendingURL);

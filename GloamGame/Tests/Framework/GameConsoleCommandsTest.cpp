@@ -24,6 +24,7 @@
 #include "UnOutputDevice.h"
 #include "UnTaskPerfDatabase.h"
 #include "UnWorld.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,7 @@
 #include "UnOutputDevice.h"
 #include "UnSequence.h"
 #include "UnWorld.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 
