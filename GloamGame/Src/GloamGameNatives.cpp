@@ -399,6 +399,8 @@
 #include "GloamSeqEvt_NPCEvents.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "InGameMenus/GloamUIGameMenu.h"
+#include "InGameMenus/GloamUIJournalMapScreen.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CLadder.h"
@@ -2062,6 +2064,20 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIGameMenu>();
     P.Class<UGloamUIGameMenuComponent>();
     P.Class<UGloamUIGameMenuMainScreen>();
+    P.Class<UGloamUIJournalMapTransitionSettings>();
+    P.Class<UGloamUIJournalMSTransitionSettings>();
+    P.Class<UGloamUIJournalMenu>();
+    P.Class<UGloamUIJournalMenuComponent>();
+    P.Class<UGloamUIObjectiveScreenData>();
+    P.Class<UGloamUIJournalObjectiveListScreen>();
+    P.Class<UGloamUIJournalObjectiveScreen>();
+    P.Class<UGloamUIFocusUpgradesScreen>();
+    P.Class<UGloamUIJournalMSPlayerScreen>();
+    P.Class<UGloamUIJournalMSLootCollectionScreen>();
+    P.Class<UGloamUIJournalMSDocumentScreen>();
+    P.Class<UGloamUIJournalMenuMainScreen>();
+    P.Class<UGloamUIMapScreenData>();
+    P.Class<UGloamUIJournalBrowseMapScreen>();
     P.Class<UGloamUILockpick>();
     // The pickpocket gauge and its clip.
     P.Class<UGFxDualGauge>();

@@ -60,8 +60,6 @@ IMPLEMENT_CLASS(UGloamEngine) {
   PROPERTY(mStorageDialogId);
   PROPERTY(mAudioManager);
   PROPERTY(mTransitionSoundHolder);
-  PROPERTY(mPleaseWaitBox, CPF_Transient);
-  PROPERTY(mLeaveSoundHolder);
   PROPERTY(mStatsTracker);
   PROPERTY(mPlayerHighScores);
   PROPERTY(mPendingSaveWriteSlot);
@@ -70,6 +68,8 @@ IMPLEMENT_CLASS(UGloamEngine) {
   // Reflected so that the collector keeps the callback's object while the check waits.
   PROPERTY(mFreeSpaceCheckDelegate, CPF_Transient);
   PROPERTY(mSaveSlotCopyTarget);
+  PROPERTY(mPleaseWaitBox, CPF_Transient);
+  PROPERTY(mLeaveSoundHolder);
   NATIVE(SaveCheckpoint);
   NATIVE(LoadCheckpoint);
   NATIVE(IsCheckpointValid);

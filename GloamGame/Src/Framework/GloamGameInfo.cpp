@@ -432,6 +432,7 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_Echo, UGloamUIEchoComponent::StaticClass()},
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
       {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
+      {GLOAMUI_DeathMenu, UGloamUIDeathMenuComponent::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},
