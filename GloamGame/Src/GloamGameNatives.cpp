@@ -398,7 +398,9 @@
 #include "GloamSeqAct_SpawnerActions.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "Moves/Gloam3CPOIFocus.h"
+#include "InGameMenus/GloamUIControllerLayout.h"
 #include "InGameMenus/GloamUIGameMenu.h"
+#include "InGameMenus/GloamUIJournalHintScreen.h"
 #include "InGameMenus/GloamUIJournalMapScreen.h"
 #include "InGameMenus/GloamUIJournalMenu.h"
 #include "Moves/Gloam3CRush.h"
@@ -2078,6 +2080,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIJournalMenuMainScreen>();
     P.Class<UGloamUIMapScreenData>();
     P.Class<UGloamUIJournalBrowseMapScreen>();
+    P.Class<UGloamUIHintScreenData>();
+    P.Class<UGloamUICollectibleScreenData>();
+    P.Class<UGloamUIJournalHintScreen>();
+    P.Class<UGloamUIControllerSettingsScreen>();
     P.Class<UGloamUILockpick>();
     // The pickpocket gauge and its clip.
     P.Class<UGFxDualGauge>();
