@@ -60,6 +60,8 @@ UBOOL InGameMenuCurrentSaveTest();
 void OpenInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode);
 // The option id of a clicked list item's "itemData"; the current entry when it holds no number.
 INT GetClickedOptionId(UGFxObject* _Item, INT _Current);
+// The option's entry at the next index of the data provider, whose "length" follows.
+void AddInGameMenuEntry(UGloamUIMenu* _Menu, UGFxObject* _DataProvider, INT& _Count, const FGloamUIOption& _Option);
 // The engine's leave sound, in 2D.
 void PlayInGameMenuLeaveSound();
 // The component of the kind as its class; null when the running game has none.
@@ -116,7 +118,7 @@ public:
   void OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void OnActivated() override;
   void OnClipsCleared() override;
-  SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (UBOOL _bResult))
+  SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

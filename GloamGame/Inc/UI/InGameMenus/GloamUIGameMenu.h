@@ -59,7 +59,7 @@ public:
   }
   void BindScreenClips() override;
   void OnClipsCleared() override;
-  SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (UBOOL _bResult))
+  SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

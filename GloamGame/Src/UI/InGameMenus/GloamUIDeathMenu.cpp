@@ -62,6 +62,12 @@ INT GetClickedOptionId(UGFxObject* _Item, INT _Current) {
   return Id.Type == 2 ? (INT)Id.n : _Current;
 }
 
+void AddInGameMenuEntry(UGloamUIMenu* _Menu, UGFxObject* _DataProvider, INT& _Count, const FGloamUIOption& _Option) {
+  if (!_Menu || !_DataProvider) return;
+  _DataProvider->SetElement(_Count++, FASValue::Object(_Menu->CreateOptionObject(_Option)));
+  _DataProvider->SetInt(TEXT("length"), _Count);
+}
+
 void PlayInGameMenuLeaveSound() {
   if (UGloamEngine* Engine = GetInGameMenuEngine()) Engine->PlayLeaveSound();
 }
@@ -187,7 +193,7 @@ void UGloamUIDeathMenuScreen::FillDataProvider(UGFxObject* _DataProvider) {
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateOptionObject(Option)));
+    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
   }
 }
 
@@ -269,7 +275,7 @@ void UGloamUIDeathMenuScreen::PlayOwnerMenuSound() {
   if (bKnownEntry) PlayInGameMenuLeaveSound();
 }
 
-void UGloamUIDeathMenuScreen::OnCorruptedSavepointDialogConfirmationEvent(UBOOL /*_bResult*/) {
+void UGloamUIDeathMenuScreen::OnCorruptedSavepointDialogConfirmationEvent(BYTE /*_Result*/) {
   if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   if (UGloamUIDeathMenuComponent* Component = FindDeathMenuComponent()) Component->SetPendingLevelAction(UILEVELACTION_MainMenu);
   if (mMenu) mMenu->RequestClose();

@@ -132,7 +132,7 @@ void UGloamUIGameMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateOptionObject(Option)));
+    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
   }
 }
 
@@ -219,7 +219,7 @@ void UGloamUIGameMenuMainScreen::PlayOwnerMenuSound() {
   if (bKnownEntry) PlayInGameMenuLeaveSound();
 }
 
-void UGloamUIGameMenuMainScreen::OnCorruptedSavepointDialogConfirmationEvent(UBOOL /*_bResult*/) {
+void UGloamUIGameMenuMainScreen::OnCorruptedSavepointDialogConfirmationEvent(BYTE /*_Result*/) {
   if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   if (UGloamUIGameMenuComponent* Component = FindGameMenuComponent()) Component->SetPendingLevelAction(UILEVELACTION_MainMenu);
   if (mMenu) mMenu->RequestClose();

@@ -80,6 +80,7 @@ void UGloamUIJournalHintScreen::FillDataProvider(UGFxObject* _DataProvider) {
     _DataProvider->SetElement(Index, FASValue::Object(Entry));
   }
   mItemCount = mHintNames.Num();
+  _DataProvider->SetInt(TEXT("length"), mItemCount);
 }
 
 UBOOL UGloamUIJournalHintScreen::RefreshSelectedElement() {

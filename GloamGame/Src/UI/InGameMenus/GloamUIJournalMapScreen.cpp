@@ -337,7 +337,7 @@ void UGloamUIJournalBrowseMapScreen::FillDataProvider(UGFxObject* _DataProvider)
     Option.OptionId = Id;
     Option.Label = Translate(GetItemKey(Id));
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateOptionObject(Option)));
+    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
   }
   if (mObjectiveTextClip && !ObjectiveText.IsEmpty()) {
     TArray<UGloamObjective*> Collected;

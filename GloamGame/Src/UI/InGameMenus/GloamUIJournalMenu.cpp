@@ -291,7 +291,7 @@ void UGloamUIJournalMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) 
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
     if (Id == mSelectedOptionId) mSelectedIndex = mItemCount;
-    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateOptionObject(Option)));
+    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
   }
 }
 
