@@ -105,7 +105,7 @@
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
-#include "InGameMenus/GloamUIGameMenu.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 
 AGloamGameInfo* GCurrentGameInfo = nullptr;
 
@@ -433,6 +433,9 @@ void AGloamGameInfo::RegisterUIComponents() {
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
       {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
       {GLOAMUI_DeathMenu, UGloamUIDeathMenuComponent::StaticClass()},
+      {GLOAMUI_JournalMenu, UGloamUIJournalMenuComponent::StaticClass()},
+      // The menus open only while the transition screen rests.
+      {GLOAMUI_TransitionScreen, UGloamUITransitionScreen::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},

@@ -56,7 +56,7 @@ public:
   INT mSelectedFloor = 0;
   TArray<UGloamMapRegionData*> mRegionStack;
   // The viewer's view as the last region was entered.
-  FVector2D mSavedPosition = FVector2D(0.f, 0.f);
+  NOT_REFLECTED FVector2D mSavedPosition = FVector2D(0.f, 0.f);
   FLOAT mSavedZoom = 1.f;
   FLOAT mSavedRotation = 0.f;
   UGloamMapRegionData* mPendingRegion = nullptr;

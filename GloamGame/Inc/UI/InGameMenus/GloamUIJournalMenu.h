@@ -55,7 +55,7 @@ public:
   UObject* mMapViewerData = nullptr;
   UGloamUIJournalMapTransitionSettings* mMapTransitionSettings = nullptr;
   DWORD mMapFlags = 0;
-  FVector2D mMapHomePosition = FVector2D(0.f, 0.f);
+  NOT_REFLECTED FVector2D mMapHomePosition = FVector2D(0.f, 0.f);
   FLOAT mCompassRotation = 0.f;
 
   void Tick(FLOAT _DeltaTime) override;
@@ -63,6 +63,8 @@ public:
   // The viewer lets its map go and the map clips are forgotten, whatever the base decided.
   void RequestClose() override;
   UAkEvent* GetMenuSound(INT _Kind) const override;
+  // "Journal_ExitJournal" closes the journal from whichever screen shows.
+  void OnUICommand(const FString& _Command) override;
 
   UBOOL IsMapShown() const { return (mMapFlags & JOURNALMAP_Shown) ? TRUE : FALSE; }
   void SetMapVisible(UBOOL _bVisible, UBOOL _bImmediate);
@@ -129,7 +131,7 @@ public:
   };
   // One summary panel per entry (entry 5 never has one), and whether it has content.
   UGFxObject* mPanels[JOURNALENTRY_Count] = {};
-  UBOOL mbPanelHasContent[JOURNALENTRY_Count] = {};
+  NOT_REFLECTED UBOOL mbPanelHasContent[JOURNALENTRY_Count] = {};
   UBroadcastSubscriber* mSubscriber = nullptr;
 
   void SetScreenData(UObject* _ScreenData) override;

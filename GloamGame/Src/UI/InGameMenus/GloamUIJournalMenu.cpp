@@ -60,7 +60,10 @@ IMPLEMENT_CLASS(UGloamUIFocusUpgradesScreen) {}
 IMPLEMENT_CLASS(UGloamUIJournalMSPlayerScreen) {}
 IMPLEMENT_CLASS(UGloamUIJournalMSLootCollectionScreen) {}
 IMPLEMENT_CLASS(UGloamUIJournalMSDocumentScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalMenuMainScreen) { PROPERTY(mSubscriber, CPF_Transient); }
+IMPLEMENT_CLASS(UGloamUIJournalMenuMainScreen) {
+  PROPERTY(mPanels, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
+}
 
 namespace {
 
@@ -181,6 +184,10 @@ UAkEvent* UGloamUIJournalMenu::GetMenuSound(INT _Kind) const {
     if (Event) return Event;
   }
   return Super::GetMenuSound(_Kind);
+}
+
+void UGloamUIJournalMenu::OnUICommand(const FString& _Command) {
+  if (appStricmp(*_Command, TEXT("Journal_ExitJournal")) == 0 && !IsClosing() && CanClose()) RequestClose();
 }
 
 UGloamUIJournalMenuComponent::UGloamUIJournalMenuComponent() {
@@ -534,5 +541,5 @@ void UGloamUIJournalMenuMainScreen::OnMessage(const FBroadcastMessage& _Message)
   if (_Message.Channel != BROADCAST_UIMenuInput) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   if (!Value || appStricmp(Value->GetString(), TEXT("Journal_ExitJournal")) != 0) return;
-  if (mMenu && mMenu->CanClose()) mMenu->RequestClose();
+  if (mMenu && !mMenu->IsClosing() && mMenu->CanClose()) mMenu->RequestClose();
 }
