@@ -11,6 +11,9 @@
 #include "InGameMenus/GloamUIControllerLayout.h"
 #include "InGameMenus/GloamUIJournalHintScreen.h"
 #include "InGameMenus/GloamUIJournalMapScreen.h"
+#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
+#include "MenuTestSupport.h"
 #include "PlatformManager.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
@@ -184,6 +187,47 @@ TEST_F(InGameMenusTest, InChallengeModeTheJournalListsTheObjectivesAndTheMapWith
   auto* Screen = ConstructObject<UGloamUIJournalMenuMainScreen>(Game);
   EXPECT_EQ(Listed(Screen, 6), (std::vector<INT>{0, 2, 5})) << "no hero here";
   EXPECT_EQ(Screen->GetEntryLabelKey(0), FString(TEXT("Journal_MS_Objectives")));
+}
+
+TEST_F(InGameMenusTest, TheObjectiveSummaryStacksTheTitleAndTheActiveStepsNumberedFromZero) {
+  AGloamGameInfo* Game = StartGame(AGloamGameInfo::StaticClass(), PWC_Mission);
+  ASSERT_TRUE(Game);
+  auto* Objectives = ConstructObject<UGloamObjectiveManager>(Game);
+  UGloamObjectiveManager* const SavedObjectives = Game->mObjectiveManager;
+  Game->mObjectiveManager = Objectives;
+  auto* Objective = ConstructObject<UGloamObjective>(Game);
+  for (BYTE State : {GLOAMOBJ_Active, GLOAMOBJ_Inactive, GLOAMOBJ_Active}) {
+    auto* Step = ConstructObject<UGloamObjectiveStep>(Objective);
+    Objective->mSteps.AddItem(Step);
+    FGloamObjectiveRecord Record;
+    Record.mState = State;
+    Objectives->mRecords.Set(Step, Record);
+  }
+  Objectives->mCurrentObjective = Objective;
+  UGloamUITweenableMoviePlayer* Movie = StartMenuMovie(Game);
+  FGFxMovie& Kit = *Movie->GetMovie();
+  Kit.GetStage().AddChild(L"objectiveSummary_mc")->AddChild(L"stacker_mc");
+  for (const wchar_t* Symbol : {L"ObjectiveTxt", L"StepTxt"}) Kit.AddSymbol(Symbol, FGFxSymbol());
+  auto* Menu = ConstructObject<UGloamUIJournalMenu>(Game);
+  Menu->mMoviePlayer = Movie;
+  auto* Screen = ConstructObject<UGloamUIJournalMenuMainScreen>(Game);
+  Screen->mMenu = Menu;
+  UGFxObject* Panel = Movie->GetVariableObject(TEXT("objectiveSummary_mc"));
+  ASSERT_TRUE(Panel);
+  EXPECT_TRUE(Screen->FillObjectiveSummary(Panel));
+  UGFxObject* Stacker = Panel->GetObject(TEXT("stacker_mc"));
+  ASSERT_TRUE(Stacker);
+  EXPECT_TRUE(Stacker->GetObject(TEXT("objectiveTxt_mc")));
+  EXPECT_TRUE(Stacker->GetObject(TEXT("stepTxt0_mc")));
+  EXPECT_TRUE(Stacker->GetObject(TEXT("stepTxt1_mc")));
+  EXPECT_FALSE(Stacker->GetObject(TEXT("stepTxt2_mc"))) << "the inactive step has no line";
+  UGFxObject* Stack = Stacker->GetObject(TEXT("stack"));
+  ASSERT_TRUE(Stack);
+  EXPECT_EQ(Stack->GetElementCount(), 3);
+  // Without a current objective there is nothing to show.
+  Objectives->mCurrentObjective = nullptr;
+  EXPECT_FALSE(Screen->FillObjectiveSummary(Panel));
+  Game->mObjectiveManager = SavedObjectives;
 }
 
 TEST_F(InGameMenusTest, FloorsClampToTheParentsListAndAParentWithoutFloorsLeavesTheFloorAsItIs) {
