@@ -15,6 +15,8 @@
 #include "GloamObjectiveManager.h"
 #include "MenuTestSupport.h"
 #include "PlatformManager.h"
+#include "PlatformSave.h"
+#include "Broadcast/BroadcastMessage.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
 
@@ -179,6 +181,33 @@ TEST_F(InGameMenusTest, TheGameMenuListsSavingAndLoadingByContextSavesAndTheCust
   EXPECT_TRUE(Screen->IsEntryListed(UGloamUIGameMenuMainScreen::GAMEENTRY_Save));
   EXPECT_FALSE(Screen->IsEntryAllowed(UGloamUIGameMenuMainScreen::GAMEENTRY_Save));
   EXPECT_EQ(Screen->GetEntryLabelKey(UGloamUIGameMenuMainScreen::GAMEENTRY_Save), FString(TEXT("Global_SaveDisabled")));
+}
+
+TEST_F(InGameMenusTest, QuittingWhileASaveIsWrittenWaitsBehindTheSavingBoxUntilTheSaveEnds) {
+  AGloamGameInfo* Game = StartGame(AGloamGameInfo::StaticClass(), PWC_Hub);
+  ASSERT_TRUE(Game);
+  auto* Menu = Game->UIComponentManager->GetComponent<UGloamUIGameMenuComponent>(GLOAMUI_GameMenu);
+  auto* Screen = ConstructObject<UGloamUIGameMenuMainScreen>(Game);
+  Screen->mScreenFlags |= UGloamUIMenuScreen::SCREEN_ClipReady;
+  Screen->mSelectedOptionId = UGloamUIGameMenuMainScreen::GAMEENTRY_MainMenu;
+  {
+    FPlatformStorageScope Writing;
+    Screen->PlayOwnerMenuSound();
+  }
+  EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_MainMenu);
+  EXPECT_EQ(Boxes->GetShowingDialogId(), MENUMSG_SavingPleaseWait);
+  ASSERT_TRUE(Screen->mSavingBox);
+  // A save's start rebuilds the list only; its end takes the box down.
+  FBroadcastMessage Started;
+  Started.Channel = BROADCAST_EngineSaveStarted;
+  Screen->OnMessage(Started);
+  EXPECT_TRUE(Screen->mSavingBox);
+  FBroadcastMessage Ended;
+  Ended.Channel = BROADCAST_EngineSavesChanged;
+  Screen->OnMessage(Ended);
+  EXPECT_FALSE(Screen->mSavingBox);
+  EXPECT_FALSE(Boxes->IsShowing());
+  EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_MainMenu) << "kept for the close";
 }
 
 TEST_F(InGameMenusTest, InChallengeModeTheJournalListsTheObjectivesAndTheMapWithFocusUpgradesOnlyWithoutAHero) {
