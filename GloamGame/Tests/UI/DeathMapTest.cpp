@@ -7,6 +7,7 @@
 #include "GloamUIComponentManager.h"
 #include "HUD/GloamUIHUD.h"
 #include "InGameMenus/GloamUIDeathMenu.h"
+#include "MapRunTable.h"
 #include "MapScenarioTest.h"
 #include "MenuTestSupport.h"
 #include "PlatformManager.h"
@@ -90,6 +91,7 @@ TEST_F(DeathMapTest, TheKilledHeroGetsTheDeathMenuWhoseMainMenuEntryLeavesForThe
   TickFor(0.5f);
   EXPECT_TRUE(Log.Contains(TEXT("Hero killed")));
   EXPECT_LE(Map.Hero->Health, 0);
+  ExpectRunFollowsReadme(TEXT("GloamDeathMap"), Log.GetLines());
   TickFor(0.5f);
   ASSERT_TRUE(DeathMenu->IsMenuOpen());
   UGloamUIMenu* Menu = DeathMenu->Menu;

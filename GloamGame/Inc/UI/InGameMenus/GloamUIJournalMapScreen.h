@@ -56,9 +56,12 @@ public:
   INT mSelectedFloor = 0;
   TArray<UGloamMapRegionData*> mRegionStack;
   // The viewer's view as the last region was entered.
-  NOT_REFLECTED FVector2D mSavedPosition = FVector2D(0.f, 0.f);
-  FLOAT mSavedZoom = 1.f;
-  FLOAT mSavedRotation = 0.f;
+  struct FSavedView {
+    FVector2D Position = FVector2D(0.f, 0.f);
+    FLOAT Zoom = 1.f;
+    FLOAT Rotation = 0.f;
+  };
+  NOT_REFLECTED FSavedView mSavedView;
   UGloamMapRegionData* mPendingRegion = nullptr;
   UBroadcastSubscriber* mSubscriber = nullptr;
 

@@ -46,8 +46,6 @@ IMPLEMENT_CLASS(UGloamUIJournalBrowseMapScreen) {
   PROPERTY(mHomeFloor, CPF_Transient);
   PROPERTY(mSelectedFloor, CPF_Transient);
   PROPERTY(mRegionStack, CPF_Transient);
-  PROPERTY(mSavedZoom, CPF_Transient);
-  PROPERTY(mSavedRotation, CPF_Transient);
   PROPERTY(mPendingRegion, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);
   NATIVE(OnContextualMenuOutroFinished);
@@ -408,9 +406,9 @@ UBOOL UGloamUIJournalBrowseMapScreen::ShowRegion(UGloamMapRegionData* _Region, I
 
 UBOOL UGloamUIJournalBrowseMapScreen::EnterRegion(UGloamMapRegionData* _Region) {
   if (const UGloamMapViewer* Viewer = GetUIMapViewer(this)) {
-    mSavedZoom = Viewer->GetZoom();
-    mSavedRotation = Viewer->GetRotation();
-    mSavedPosition = Viewer->GetPosition();
+    mSavedView.Zoom = Viewer->GetZoom();
+    mSavedView.Rotation = Viewer->GetRotation();
+    mSavedView.Position = Viewer->GetPosition();
   }
   if (!ShowRegion(_Region, -1)) return FALSE;
   mRegionStack.AddItem(_Region);
@@ -468,9 +466,9 @@ void UGloamUIJournalBrowseMapScreen::OnMessage(const FBroadcastMessage& _Message
         mRegionStack(Count - 1)->GetRootRegion() == mRegionStack(Count - 2)->GetRootRegion())
       mRegionStack.Pop();
     if (UGloamMapViewer* Viewer = GetUIMapViewer(this)) {
-      Viewer->SetZoom(mSavedZoom);
-      Viewer->SetRotation(mSavedRotation);
-      Viewer->mPanTarget = mSavedPosition;
+      Viewer->SetZoom(mSavedView.Zoom);
+      Viewer->SetRotation(mSavedView.Rotation);
+      Viewer->mPanTarget = mSavedView.Position;
     }
     UpdateFloorIndicator();
   } else if (_Message.Channel == BROADCAST_UIMenuInput) {
