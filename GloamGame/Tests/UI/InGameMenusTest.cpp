@@ -11,7 +11,10 @@
 #include "InGameMenus/GloamUIControllerLayout.h"
 #include "InGameMenus/GloamUIJournalHintScreen.h"
 #include "InGameMenus/GloamUIJournalMapScreen.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamInventorySystem.h"
 #include "GloamObjective.h"
+#include "GloamPawn_Hero.h"
 #include "GloamObjectiveManager.h"
 #include "MenuTestSupport.h"
 #include "PlatformManager.h"
@@ -257,6 +260,52 @@ TEST_F(InGameMenusTest, TheObjectiveSummaryStacksTheTitleAndTheActiveStepsNumber
   Objectives->mCurrentObjective = nullptr;
   EXPECT_FALSE(Screen->FillObjectiveSummary(Panel));
   Game->mObjectiveManager = SavedObjectives;
+}
+
+TEST_F(InGameMenusTest, TheHintScreenListsTheHeldHintsAndDocumentsAndClearsABadgeAsTheSelectionLeavesIt) {
+  AGloamGameInfo* Game = StartGame(AGloamGameInfo::StaticClass(), PWC_Mission);
+  ASSERT_TRUE(Game);
+  AGloamPawn_Hero* Hero = Level.Spawn<AGloamPawn_Hero>(FVector(0, 0, 100));
+  ASSERT_TRUE(Hero);
+  ASSERT_EQ(GetHeroPawn(), Hero);
+  if (!Hero->mInventory) Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
+  auto* Objective = ConstructObject<UGloamObjective>(Game);
+  TArray<UGloamInventoryItemSettings*> Items;
+  for (const TCHAR* Name : {TEXT("Hint_Sewers"), TEXT("Docs_Letter"), TEXT("Hint_Roofs")}) {
+    auto* Item = ConstructObject<UGloamInventoryItemSettings>(Level.GetPackage(), FName(Name));
+    Items.AddItem(Item);
+    Objective->mHintItems.AddItem(Item);
+  }
+  Hero->mInventory->AddItem(Items(0), 1, FALSE);
+  Hero->mInventory->AddItem(Items(1), 1, FALSE);
+  auto* Data = ConstructObject<UGloamUIHintScreenData>(Game);
+  Data->mObjective = Objective;
+  Data->mHintItem = Items(1);
+  auto* Menu = ConstructObject<UGloamUIJournalMenu>(Game);
+  Menu->mMoviePlayer = StartMenuMovie(Game);
+  auto* Screen = ConstructObject<UGloamUIJournalHintScreen>(Game);
+  Screen->mMenu = Menu;
+  Screen->SetScreenData(Data);
+  Screen->mDataProvider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
+  ASSERT_TRUE(Screen->mDataProvider);
+  Screen->FillDataProvider(Screen->mDataProvider);
+  ASSERT_EQ(Screen->mHintNames.Num(), 2) << "the third is not held";
+  EXPECT_EQ(Screen->mHintNames(0), FName(TEXT("Hint_Sewers")));
+  EXPECT_EQ(Screen->mHintNames(1), FName(TEXT("Docs_Letter")));
+  EXPECT_EQ(Screen->mSelectedIndex, 1) << "the data's hint comes first";
+  EXPECT_EQ(Screen->mDataProvider->GetFloat(TEXT("length")), 2.f);
+  UGFxObject* First = Screen->mDataProvider->GetElement(0).o;
+  ASSERT_TRUE(First);
+  EXPECT_TRUE(First->GetBool(TEXT("bIsNew")));
+  // Leaving the selected document clears its badge; the hint keeps its own until left in turn.
+  Screen->SetSelection(0, 0);
+  EXPECT_FALSE(Hero->mInventory->IsNewItem(FName(TEXT("Docs_Letter"))));
+  EXPECT_FALSE(Screen->mDataProvider->GetElement(1).o->GetBool(TEXT("bIsNew")));
+  EXPECT_TRUE(First->GetBool(TEXT("bIsNew")));
+  EXPECT_TRUE(Hero->mInventory->IsNewItem(FName(TEXT("Hint_Sewers"))));
+  Screen->SetSelection(1, 1);
+  EXPECT_FALSE(First->GetBool(TEXT("bIsNew")));
+  EXPECT_FALSE(Hero->mInventory->IsNewItem(FName(TEXT("Hint_Sewers"))));
 }
 
 TEST_F(InGameMenusTest, FloorsClampToTheParentsListAndAParentWithoutFloorsLeavesTheFloorAsItIs) {
