@@ -2,6 +2,7 @@
 // opens the death menu over the HUD movie; with no save on the map the menu offers the main menu
 // only. Its entry asks the platform's question, and once the answer is yes the menu closes and its
 // level action takes the game to the main-menu map, quietly, behind a loading screen.
+#include "GloamFrontEndBenchmark.h"
 #include "GloamPlatformManagerUI.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
@@ -11,6 +12,7 @@
 #include "MapScenarioTest.h"
 #include "MenuTestSupport.h"
 #include "PlatformManager.h"
+#include "UnCString.h"
 #include "UnLocalize.h"
 #include "UnOutputDevice.h"
 

@@ -4,6 +4,7 @@
 
 #include "Broadcast/BroadcastMessage.h"
 #include "GloamCustomHardestModeManager.h"
+#include "GloamEngine.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
