@@ -16,7 +16,7 @@ set(GLOAM_TEST_SHARD_SIZE 20 CACHE STRING "Tests per process of a test program, 
 # the built-in map) and check what it recorded against its timed scenes and its table in README.md. Each runs in a process of its own, since a map loaded earlier in the process leaves
 # shared content changed and shifts their scenes, and its shard carries the label "Scenario"
 # (ctest -L Scenario), so that they also run in the optimised build.
-set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest;NavMapTest;SensesMapTest;ChallengeMapTest;TestMapRunTest;MenuMapTest" CACHE STRING
+set(GLOAM_TEST_OWN_PROCESS_SUITES "FightMapTest;AIMapTest;NavMapTest;SensesMapTest;ChallengeMapTest;TestMapRunTest;MenuMapTest;DeathMapTest;TestMapJournalTest" CACHE STRING
     "Suites of a test program that run in a shard of their own (labelled Scenario)")
 
 function(gloam_test_shards target)

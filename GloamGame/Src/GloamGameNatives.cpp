@@ -399,6 +399,11 @@
 #include "GloamSeqAct_SpawnerActions.h"
 #include "GloamSeqEvt_NPCEvents.h"
 #include "Moves/Gloam3CPOIFocus.h"
+#include "InGameMenus/GloamUIControllerLayout.h"
+#include "InGameMenus/GloamUIGameMenu.h"
+#include "InGameMenus/GloamUIJournalHintScreen.h"
+#include "InGameMenus/GloamUIJournalMapScreen.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CLadder.h"
@@ -2044,7 +2049,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamSubtitleRecord>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
-    P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
@@ -2055,7 +2059,33 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMenuLevelComponent>();
     P.Class<UGloamUICheatMenuScreenData>();
     P.Class<UGloamUICheatMenuScreen>();
+    // The death, game and journal menus, their screens and the pad layout.
+    P.Class<UGloamUIMainSlotChoiceScreen>();
+    P.Class<UGloamUIDeathMenu>();
+    P.Class<UGloamUIDeathMenuComponent>();
+    P.Class<UGloamUIDeathMenuScreen>();
+    P.Class<UGloamUISettingsCategoryScreen>();
+    P.Class<UGloamUIGameMenu>();
     P.Class<UGloamUIGameMenuComponent>();
+    P.Class<UGloamUIGameMenuMainScreen>();
+    P.Class<UGloamUIJournalMapTransitionSettings>();
+    P.Class<UGloamUIJournalMSTransitionSettings>();
+    P.Class<UGloamUIJournalMenu>();
+    P.Class<UGloamUIJournalMenuComponent>();
+    P.Class<UGloamUIObjectiveScreenData>();
+    P.Class<UGloamUIJournalObjectiveListScreen>();
+    P.Class<UGloamUIJournalObjectiveScreen>();
+    P.Class<UGloamUIFocusUpgradesScreen>();
+    P.Class<UGloamUIJournalMSPlayerScreen>();
+    P.Class<UGloamUIJournalMSLootCollectionScreen>();
+    P.Class<UGloamUIJournalMSDocumentScreen>();
+    P.Class<UGloamUIJournalMenuMainScreen>();
+    P.Class<UGloamUIMapScreenData>();
+    P.Class<UGloamUIJournalBrowseMapScreen>();
+    P.Class<UGloamUIHintScreenData>();
+    P.Class<UGloamUICollectibleScreenData>();
+    P.Class<UGloamUIJournalHintScreen>();
+    P.Class<UGloamUIControllerSettingsScreen>();
     P.Class<UGloamUILockpick>();
     // The pickpocket gauge and its clip.
     P.Class<UGFxDualGauge>();

@@ -227,6 +227,17 @@ public:
   UBOOL IsIronManGameOverInSlot(INT _SaveSlot, INT _Kind) const;
   UBOOL IsCurrentIronManGameOver() const { return IsIronManGameOver(mResumeSaveKind); }
   UBOOL IsCurrentSaveDamaged() const;
+  // No save-slot operation is queued.
+  UBOOL IsSaveSlotQueueEmpty() const { return mSaveInfoReadQueue.Num() == 0; }
+
+  // -- What the in-game menus show and play ------------------------------------------------------
+  // "TRC_PleaseWait" (kind 33), answered to the object's function; the box is kept as the current
+  // please-wait box.
+  void ShowPleaseWait(UObject* _CallbackObject, FName _Callback);
+  UObject* mPleaseWaitBox = nullptr;
+  // Played in 2D as a menu leaves the game (nothing when unset).
+  UGloamUISoundHolder* mLeaveSoundHolder = nullptr;
+  void PlayLeaveSound();
 
   // -- Selection and judgement ------------------------------------------------------------------
   // The newest present save of the slot (the lower kind on equal times); null when none.

@@ -90,6 +90,15 @@ public:
   // The credits menu's opening and closing sounds.
   UAkEvent* mCreditsOpenEvent = nullptr;
   UAkEvent* mCreditsCloseEvent = nullptr;
+  // The in-game menus' own opening and closing sounds, and the journal's four of its own (kinds
+  // 17, 18, 19 and 21: section, marker hovered, marker left, spare).
+  UAkEvent* mDeathMenuOpenEvent = nullptr;
+  UAkEvent* mDeathMenuCloseEvent = nullptr;
+  UAkEvent* mGameMenuOpenEvent = nullptr;
+  UAkEvent* mGameMenuCloseEvent = nullptr;
+  UAkEvent* mJournalOpenEvent = nullptr;
+  UAkEvent* mJournalCloseEvent = nullptr;
+  UAkEvent* mJournalEvents[4] = {};
 
   UAkEvent* GetMenuSound(INT _Kind) const { return mMenuSounds.IsValidIndex(_Kind) ? mMenuSounds(_Kind) : nullptr; }
 

@@ -110,6 +110,8 @@ public:
   enum : DWORD { FAILSTATE_IronManFailed = 0x1 };
   DWORD mFailState = 0;
   UGloamCustomHardestModeFailSequence* mFailSequence = nullptr;
+  // A broken rule failed the chapter: the death menu offers no load.
+  BITFIELD mbNoLoadFromDeathMenu : 1 = 0;
   // Hears the rule-breaking messages for the manager.
   UBroadcastSubscriber* mSubscriber = nullptr;
 
@@ -147,6 +149,8 @@ public:
 
   // A bit outside 0 to 12 is off.
   UBOOL IsSwitchOn(INT _Bit) const { return _Bit >= 0 && _Bit < CHM_Count && ((mSwitches >> _Bit) & 1); }
+  // The option as the menus and the moves name it.
+  UBOOL TestBitInFlagArray(INT _Option) const { return IsSwitchOn(_Option); }
   // Writes the switch (sending its message through the game info's publisher) when it changes.
   void SetSwitch(INT _Bit, UBOOL _bOn);
   // Whether the restrictions of the switches let the item be bought, used or applied.

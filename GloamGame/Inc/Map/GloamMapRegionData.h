@@ -31,6 +31,11 @@ public:
   BITFIELD bHighlighted : 1 = 0;
   // Only the current one of the sub-regions is shown (the floors of a building).
   BITFIELD bExclusiveSubRegions : 1 = 0;
+  // The region's detailed map (usable once discovered and no longer new), and its name's text: the
+  // key in the section (followed by "_txt") of the map's string table.
+  UGloamMapRegionData* mDetailRegion = nullptr;
+  FString mTextSection;
+  FString mTextKey;
 
   // Follows the parents to the top. A region met twice (content that loops) ends the walk there.
   UGloamMapRegionData* GetRootRegion();

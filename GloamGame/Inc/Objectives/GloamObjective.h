@@ -163,8 +163,8 @@ public:
   BITFIELD mTrackWhenActivated : 1 = 0;
   // The side-quest journal entry this objective belongs to, if any.
   UGloamObjective* mJournalEntry = nullptr;
-  // The hint and document items (item settings) that belong to this objective, in journal order.
-  TArray<UObject*> mHints;
+  // The hints and documents the journal lists for it (inventory item settings), in order.
+  TArray<UObject*> mHintItems;
 
   void PostLoad() override;
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;

@@ -145,6 +145,8 @@ public:
   // does not hold).
   void GetInventoryItemSettings(TArray<UGloamInventoryItemSettings*>& _Items, const FString& _Prefix) const;
   void GetInventoryItemSettings(TArray<UGloamInventoryItemSettings*>& _Items, FName _Prefix) const;
+  // The held items' settings whose names begin with the prefix, in the inventory's order.
+  void GetItemsWithPrefix(TArray<UGloamInventoryItemSettings*>& _Items, const FString& _Prefix) const { GetInventoryItemSettings(_Items, _Prefix); }
   // Some new item's name begins with the prefix (None: there is a new item).
   UBOOL HasNewItemWithPrefix(FName _Prefix) const;
 

@@ -51,15 +51,6 @@ enum EGloamUIState : BYTE {
   UIState_Game = 2,
 };
 
-// The death menu (kind 28): offered when the hero dies at once; what it shows is the UI kit's.
-class UGloamUIDeathMenuComponent : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIDeathMenuComponent, UGloamUIComponent, 0, GloamGame)
-
-public:
-  // Bit 0: opened by the custom hardest mode's failure.
-  DWORD mDeathMenuFlags = 0;
-};
-
 // The objective menu (kind 37): a giver's objectives to take, or the fence's offer.
 class UGloamUIObjectiveMenu : public UGloamUIComponent {
   DECLARE_CLASS(UGloamUIObjectiveMenu, UGloamUIComponent, 0, GloamGame)
@@ -107,14 +98,6 @@ public:
 };
 // The name the animation and move code know it by.
 typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;
-
-// The game menu (kind 34) as the cheat menu's callbacks see it: dismissing closes its screen.
-class UGloamUIGameMenuComponent : public UGloamUIMenuLevelComponent {
-  DECLARE_CLASS(UGloamUIGameMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
-
-public:
-  void Dismiss() { RequestCloseMenu(); }
-};
 
 // The front end's main menu (kind 27): a console command queued on it runs once its screen has
 // closed ("RESTARTMAINMENU").

@@ -68,6 +68,8 @@ IMPLEMENT_CLASS(UGloamEngine) {
   // Reflected so that the collector keeps the callback's object while the check waits.
   PROPERTY(mFreeSpaceCheckDelegate, CPF_Transient);
   PROPERTY(mSaveSlotCopyTarget);
+  PROPERTY(mPleaseWaitBox, CPF_Transient);
+  PROPERTY(mLeaveSoundHolder);
   NATIVE(SaveCheckpoint);
   NATIVE(LoadCheckpoint);
   NATIVE(IsCheckpointValid);

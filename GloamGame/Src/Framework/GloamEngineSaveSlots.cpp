@@ -9,6 +9,8 @@
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUISound.h"
+#include "PlatformManager.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "UnCString.h"
 #include "UnOutputDevice.h"
@@ -342,6 +344,16 @@ UBOOL UGloamEngine::IsIronManGameOverInSlot(INT _SaveSlot, INT _Kind) const {
 UBOOL UGloamEngine::IsCurrentSaveDamaged() const {
   const FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind);
   return Entry && Entry->bCorrupt;
+}
+
+void UGloamEngine::ShowPleaseWait(UObject* _CallbackObject, FName _Callback) {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr;
+  mPleaseWaitBox = UI ? UI->ShowMessage(33, _CallbackObject, _Callback, FALSE, FString()) : nullptr;
+}
+
+void UGloamEngine::PlayLeaveSound() {
+  if (mLeaveSoundHolder) PlayUISound2D(mLeaveSoundHolder);
 }
 
 // -- Selection and judgement --------------------------------------------------------------------

@@ -106,6 +106,7 @@
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 
 AGloamGameInfo* GCurrentGameInfo = nullptr;
 
@@ -435,6 +436,10 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
       {GLOAMUI_StationMenu, UGloamUIStationMenuComponent::StaticClass()},
       {GLOAMUI_StashMenu, UGloamUIStashMenuComponent::StaticClass()},
+      {GLOAMUI_DeathMenu, UGloamUIDeathMenuComponent::StaticClass()},
+      {GLOAMUI_JournalMenu, UGloamUIJournalMenuComponent::StaticClass()},
+      // The menus open only while the transition screen rests.
+      {GLOAMUI_TransitionScreen, UGloamUITransitionScreen::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},

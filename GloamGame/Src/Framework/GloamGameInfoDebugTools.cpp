@@ -28,6 +28,7 @@
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <algorithm>
 #include <vector>

@@ -14,6 +14,13 @@ IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(mMenuSounds, CPF_Config);
   PROPERTY(mCreditsOpenEvent);
   PROPERTY(mCreditsCloseEvent);
+  PROPERTY(mDeathMenuOpenEvent);
+  PROPERTY(mDeathMenuCloseEvent);
+  PROPERTY(mGameMenuOpenEvent);
+  PROPERTY(mGameMenuCloseEvent);
+  PROPERTY(mJournalOpenEvent);
+  PROPERTY(mJournalCloseEvent);
+  PROPERTY(mJournalEvents);
   PROPERTY(PickupNotifierPlayEvent);
   PROPERTY(PickupNotifierStopEvent);
   PROPERTY(MenuNotifierSound);

@@ -21,6 +21,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIDeathMenu.h"
 #include "Player/3C/Gloam3CComponentManager.h"
 #include "Player/3C/GloamCameraAimComponent.h"
 #include "Player/Moves/Gloam3CPassive.h"
@@ -67,6 +68,7 @@ IMPLEMENT_CLASS(UGloamCustomHardestModeManager) {
   PROPERTY(mAllowedUpgrades, CPF_Edit);
   PROPERTY_INT(mFailState, CPF_Transient);
   PROPERTY(mFailSequence);
+  PROPERTY_BOOL(mbNoLoadFromDeathMenu, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(SetCHM_SaveChaptersOnly);
@@ -125,7 +127,7 @@ UBOOL OpenDeathMenuWithFlag(UBOOL _bFlag) {
   auto* Menu = UI ? Cast<UGloamUIDeathMenuComponent>(UI->GetComponent(GLOAMUI_DeathMenu)) : nullptr;
   AGloamPawn_Hero* Hero = GetHeroPawn();
   if (!Menu || !Hero) return FALSE;
-  Menu->mDeathMenuFlags = (Menu->mDeathMenuFlags & ~1u) | (_bFlag ? 1u : 0u);
+  Menu->SetChapterFailed(_bFlag);
   // The hero's rules for the menu hold (none in challenge mode or an unattended start).
   return Hero->OpenDeathMenu();
 }
@@ -324,6 +326,7 @@ UBOOL UGloamCustomHardestModeManager::IsItemAllowed(const UObject* _Item) const 
 // -- Failure --------------------------------------------------------------------------------------
 
 void UGloamCustomHardestModeManager::FailMission(const FVector& _Location, UBOOL _bDeathMenuFlag) {
+  if (GetPlayerWorldContext(GCurrentGameInfo) != PWC_ChallengeMode) mbNoLoadFromDeathMenu = 1;
   if (IsSwitchOn(CHM_IronMan) && GetPlayerWorldContext(GCurrentGameInfo) != PWC_ChallengeMode) {
     mFailState |= FAILSTATE_IronManFailed;
     // The next save bypasses every restriction: the failure is saved at once.
@@ -343,6 +346,8 @@ void UGloamCustomHardestModeManager::StopFailSequence() {
 void UGloamCustomHardestModeManager::PreLoadCheckpoint() {
   Super::PreLoadCheckpoint();
   StopFailSequence();
+  // The failure a checkpoint load undoes forbids no load any more.
+  mbNoLoadFromDeathMenu = 0;
 }
 
 void UGloamCustomHardestModeManager::SerializeCheckpoint(FArchive& Ar) { Ar << mSwitches; }

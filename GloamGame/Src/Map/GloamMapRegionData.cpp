@@ -17,6 +17,9 @@ IMPLEMENT_CLASS(UGloamMapRegionData) {
   PROPERTY_BOOL(bRegionFlagUnused);
   PROPERTY_BOOL(bHighlighted, CPF_Transient);
   PROPERTY_BOOL(bExclusiveSubRegions, CPF_Edit);
+  PROPERTY(mDetailRegion, CPF_Edit);
+  PROPERTY(mTextSection, CPF_Edit);
+  PROPERTY(mTextKey, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamMapRegionDataRoot) { PROPERTY(mMapPackageObject, CPF_Edit); }

@@ -46,7 +46,7 @@ IMPLEMENT_CLASS(UGloamObjective) {
   PROPERTY(mSteps, CPF_Edit);
   PROPERTY_BOOL(mTrackWhenActivated, CPF_Edit);
   PROPERTY(mJournalEntry);
-  PROPERTY(mHints, CPF_Edit);
+  PROPERTY(mHintItems, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamObjectiveStep) {}

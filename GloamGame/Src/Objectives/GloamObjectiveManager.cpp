@@ -380,7 +380,7 @@ UGloamObjective* UGloamObjectiveManager::FindObjectiveOwningDocument(const UObje
   if (!_Document) return nullptr;
   for (const auto& Entry : mRecords) {
     auto* Objective = Cast<UGloamObjective>(Entry.Key);
-    if (Objective && Objective->mHints.ContainsItem(const_cast<UObject*>(_Document))) return Objective;
+    if (Objective && Objective->mHintItems.ContainsItem(const_cast<UObject*>(_Document))) return Objective;
   }
   return nullptr;
 }

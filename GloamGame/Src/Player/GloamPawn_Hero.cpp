@@ -63,6 +63,7 @@
 #include "GloamBarkManager.h"
 #include "UnCoreGlobals.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIDeathMenu.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUpgradeManager.h"
 #include "GloamActionMapManager.h"
@@ -630,7 +631,7 @@ UBOOL AGloamPawn_Hero::OpenDeathMenu() {
   UGloamUIComponentManager* UI = GCurrentGameInfo->UIComponentManager;
   auto* Menu = UI ? UI->GetComponent<UGloamUIDeathMenuComponent>(GLOAMUI_DeathMenu) : nullptr;
   if (!Menu) return FALSE;
-  if (!Menu->mbOpen) Menu->Open();
+  if (!Menu->IsMenuOpen()) ::OpenDeathMenu();
   return TRUE;
 }
 

@@ -393,8 +393,6 @@ FVector2D GetGameViewportMousePosition() {
 
 // -- The stand-in components ---------------------------------------------------------------------
 
-IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_Transient); }
-
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
 IMPLEMENT_CLASS(UGloamUITransitionScreen) {
   PROPERTY(mTransition);
@@ -405,7 +403,6 @@ IMPLEMENT_CLASS(UGloamUITransitionScreen) {
   PROPERTY(mBlackScreenTarget, CPF_Transient);
   PROPERTY(mBlackScreenFadeTime, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
 IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
   PROPERTY(mPendingConsoleCommand);
   PROPERTY(mPendingURL);

@@ -25,6 +25,7 @@
 #include "UnOutputDevice.h"
 #include "UnTaskPerfDatabase.h"
 #include "UnWorld.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 

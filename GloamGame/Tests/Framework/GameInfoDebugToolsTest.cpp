@@ -13,6 +13,7 @@
 #include "WorldLifeTestSupport.h"
 
 #include "Menus/GloamUIMenu.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIDeathMenu.h"
 #include "TimeDilationManager.h"
 #include "UnWorldInfo.h"
 #include "WorldLifeTestSupport.h"
@@ -79,7 +80,8 @@ TEST_F(CustomHardestFailSequenceTest, ASecondStartChangesNothingAndAStopUndoesEv
   EXPECT_TRUE(GetPostProcessEffectManager()->IsEffectInactive(Handle));
   EXPECT_FALSE(Template->EffectFlags & UGloamPostProcessEffectDesc::EFFECTDESC_InUse);
   EXPECT_EQ(Sequence->mEffectHandle, -1);
-  EXPECT_FALSE(Menu->mbOpen) << "a failure undone by a checkpoint load shows no menu";
+  EXPECT_NE(Game->UIComponentManager->UIState, UIState_Menu) << "a failure undone by a checkpoint load shows no menu";
+  EXPECT_FALSE(Manager->mbNoLoadFromDeathMenu) << "the failure it undid forbids no load";
 }
 
 TEST_F(CustomHardestFailSequenceTest, AnEffectStartOfZeroNeverTintsAndTheEndOpensTheDeathMenuWithItsFlag) {
@@ -92,14 +94,16 @@ TEST_F(CustomHardestFailSequenceTest, AnEffectStartOfZeroNeverTintsAndTheEndOpen
   Manager->Tick(1.f);
   EXPECT_FALSE(Sequence->IsRunning());
   EXPECT_FALSE(StateBitSet());
-  EXPECT_TRUE(Menu->mbOpen);
+  EXPECT_EQ(Game->UIComponentManager->UIState, UIState_Menu) << "the menu opened";
+  EXPECT_TRUE(Manager->mbNoLoadFromDeathMenu) << "the failed chapter loads nothing";
   EXPECT_EQ(Menu->mDeathMenuFlags & 1u, 1u);
 }
 
 TEST_F(CustomHardestFailSequenceTest, WithoutASequenceTheFailureOpensTheMenuAtOnce) {
   Manager->mFailSequence = nullptr;
   Manager->FailMission(FVector(1, 0, 0), TRUE);
-  EXPECT_TRUE(Menu->mbOpen);
+  EXPECT_EQ(Game->UIComponentManager->UIState, UIState_Menu) << "the menu opened";
+  EXPECT_TRUE(Manager->mbNoLoadFromDeathMenu) << "the failed chapter loads nothing";
   EXPECT_EQ(Menu->mDeathMenuFlags & 1u, 1u);
 }
 

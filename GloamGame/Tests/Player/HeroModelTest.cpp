@@ -18,6 +18,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIDeathMenu.h"
 #include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -361,12 +362,12 @@ TEST_F(HeroModelTest, AnInstantDeathOpensTheDeathMenuUnlessTheStartUpSaysNot) {
   for (UBOOL bNoLoadTiming : {TRUE, FALSE}) {
     SCOPED_TRACE(bNoLoadTiming ? "NOLOADTIMING" : "an ordinary start-up");
     GEngineSwitches.bNoLoadTimeMeasurement = bNoLoadTiming;
-    Menu->mbOpen = 0;
+    Game->UIComponentManager->UIState = UIState_Game;
     ATestModelHero* Hero = SpawnHero();
     ASSERT_TRUE(Hero);
     Hero->DieAtOnce();
     EXPECT_LE(Hero->Health, 0);
-    EXPECT_EQ(Menu->mbOpen != 0, !bNoLoadTiming);
+    EXPECT_EQ(Game->UIComponentManager->UIState == UIState_Menu, !bNoLoadTiming) << "the menu opened";
   }
   GEngineSwitches.bNoLoadTimeMeasurement = bWasNoLoadTiming;
   Game->Destroy();

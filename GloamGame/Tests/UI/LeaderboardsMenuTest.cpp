@@ -28,6 +28,7 @@
 
 // Last: the loopback service's socket headers define names (PF_MAX) that the engine's headers use.
 #include "../../../NimbrelSubsystem/Tests/NimbrelTestPlatform.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 

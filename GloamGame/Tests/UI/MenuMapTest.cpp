@@ -27,6 +27,7 @@
 #include "UnOutputDevice.h"
 #include "UnSequence.h"
 #include "UnWorld.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -36,41 +37,6 @@
 namespace {
 
 constexpr FLOAT MenuMapFrameTime = 1.f / 30.f;
-
-// A menu component's shipped configuration in its class's defaults while the test runs.
-template <class TComponent> struct FShippedMenuConfig {
-  FShippedMenuConfig() {
-    Menu = TComponent::StaticClass()->template GetDefaultObject<TComponent>();
-    Saved = {Menu->MenuClass, Menu->MenuInfo, Menu->MenuMovieName};
-    bLoaded = LoadShippedConfig(Menu, TEXT("DefaultUI.ini")) && Menu->MenuInfo && Menu->MenuClass;
-  }
-  ~FShippedMenuConfig() {
-    Menu->MenuClass = Saved.Class;
-    Menu->MenuInfo = Saved.Info;
-    Menu->MenuMovieName = Saved.MovieName;
-  }
-  struct FSaved {
-    UClass* Class;
-    UObject* Info;
-    FName MovieName;
-  };
-  TComponent* Menu = nullptr;
-  FSaved Saved{};
-  UBOOL bLoaded = FALSE;
-};
-
-// The credits menu's own screen class, from the shipped configuration.
-struct FShippedCreditsScreen {
-  FShippedCreditsScreen() {
-    Menu = GetDefault<UGloamUICreditsMenu>();
-    Saved = Menu->mInitialScreenClass;
-    bLoaded = LoadShippedConfig(Menu, TEXT("DefaultUI.ini")) && Menu->mInitialScreenClass;
-  }
-  ~FShippedCreditsScreen() { Menu->mInitialScreenClass = Saved; }
-  UGloamUICreditsMenu* Menu = nullptr;
-  UClass* Saved = nullptr;
-  UBOOL bLoaded = FALSE;
-};
 
 class MenuMapTest : public MapScenarioTest {};
 
@@ -93,7 +59,7 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   ASSERT_TRUE(ShippedMenu.bLoaded);
   FShippedMenuConfig<UGloamUICreditsMenuComponent> ShippedCredits;
   ASSERT_TRUE(ShippedCredits.bLoaded);
-  FShippedCreditsScreen ShippedCreditsScreen;
+  FShippedInitialScreen<UGloamUICreditsMenu> ShippedCreditsScreen;
   ASSERT_TRUE(ShippedCreditsScreen.bLoaded);
   MapHolder.emplace(TEXT("GloamMenuMap"));
   FTestMapWithHero& Map = *MapHolder;

@@ -7,6 +7,8 @@
 #include "GFxMovie.h"
 #include "GloamActionMapManager.h"
 #include "GloamUITweenableMoviePlayer.h"
+#include "Menus/GloamUIMenu.h"
+#include "TestMapSupport.h"
 #include "UnGFxObjects.h"
 
 #include <initializer_list>
@@ -40,3 +42,40 @@ inline UGloamActionMapManager* MakeMenuActions(UObject* _Outer, std::initializer
 inline void SetActionValue(UGloamActionMapManager* _Actions, const TCHAR* _Action, FLOAT _Value) {
   if (FGloamActionMapEntry* Entry = _Actions->mActionMap.Find(FName(_Action))) Entry->Value = _Value;
 }
+
+// A menu component's shipped configuration in its class's defaults while the test runs.
+template <class TComponent> struct FShippedMenuConfig {
+  FShippedMenuConfig() {
+    Menu = TComponent::StaticClass()->template GetDefaultObject<TComponent>();
+    Saved = {Menu->MenuClass, Menu->MenuInfo, Menu->MenuMovieName, Menu->ToggleAction};
+    bLoaded = LoadShippedConfig(Menu, TEXT("DefaultUI.ini")) && Menu->MenuInfo && Menu->MenuClass;
+  }
+  ~FShippedMenuConfig() {
+    Menu->MenuClass = Saved.Class;
+    Menu->MenuInfo = Saved.Info;
+    Menu->MenuMovieName = Saved.MovieName;
+    Menu->ToggleAction = Saved.ToggleAction;
+  }
+  struct FSaved {
+    UClass* Class;
+    UObject* Info;
+    FName MovieName;
+    FName ToggleAction;
+  };
+  TComponent* Menu = nullptr;
+  FSaved Saved{};
+  UBOOL bLoaded = FALSE;
+};
+
+// A menu class's shipped first screen in its defaults while the test runs.
+template <class TMenu> struct FShippedInitialScreen {
+  FShippedInitialScreen() {
+    Menu = TMenu::StaticClass()->template GetDefaultObject<TMenu>();
+    Saved = Menu->mInitialScreenClass;
+    bLoaded = LoadShippedConfig(Menu, TEXT("DefaultUI.ini")) && Menu->mInitialScreenClass;
+  }
+  ~FShippedInitialScreen() { Menu->mInitialScreenClass = Saved; }
+  TMenu* Menu = nullptr;
+  UClass* Saved = nullptr;
+  UBOOL bLoaded = FALSE;
+};

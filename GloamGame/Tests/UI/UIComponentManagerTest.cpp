@@ -12,6 +12,7 @@
 #include "UnObject.h"
 #include "UnViewport.h"
 #include "WindowDriverFlags.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "UnLocalize.h"
 #include "UnViewport.h"
 #include "WindowDriverFlags.h"
+#include "InGameMenus/GloamUIGameMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -300,7 +300,7 @@ TEST_F(UINotifierGameTest, ACollectionItemTakenWhileTheHeroPicksALockIsDroppedFo
 TEST_F(UINotifierGameTest, ADocumentIsAHintOnlyWhileTheObjectiveItBelongsToIsActive) {
   UGloamInventoryItemSettings* Hint = Listed(TEXT("Hint_Map"));
   auto* Objective = ConstructObject<UGloamObjective>(Game);
-  Objective->mHints.AddItem(Hint);
+  Objective->mHintItems.AddItem(Hint);
   UGloamObjectiveManager* Objectives = Game->mObjectiveManager;
 
   Queuer->OnItemAcquired(FName(TEXT("Hint_Map")), FALSE);
@@ -333,7 +333,7 @@ TEST_F(UINotifierGameTest, TheJournalShortcutOfAHintWhoseObjectiveIsMissingOnlyD
   Game->mObjectiveManager->AddObjective(Objective, FALSE);
 
   for (const UBOOL bOwned : {FALSE, TRUE}) {
-    if (bOwned) Objective->mHints.AddItem(Hint);
+    if (bOwned) Objective->mHintItems.AddItem(Hint);
     Local->Clean();
     Journal->InitInfo = nullptr;
     Local->AddNotification(NOTIFIER_HintDocument, FUIDataMap(), FVector(0, 0, 0), Hint);
