@@ -509,6 +509,8 @@
 #include "GloamSeqAct_ExecAction.h"
 #include "GloamSeqAct_GetNPCTakedownState.h"
 #include "GloamSeqAct_HurtPlayer.h"
+#include "GloamSeqAct_UIScreens.h"
+#include "GloamUniqueLocationQuests.h"
 #include "GloamSeqAct_KillPlayer.h"
 #include "GloamSeqAct_LevelStreamingTarget.h"
 #include "GloamSeqAct_SetPostProcess.h"
@@ -546,12 +548,13 @@
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
-#include "GFxDualGauge.h"
+#include "Widgets/GFxGauge.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOBActionGameFlowPlayerNode.h"
 #include "GloamUIDialogManager.h"
+#include "GloamUILoadingScreen.h"
 #include "GloamUITutorialDialog.h"
 #include "GloamNPCReactionGate.h"
 #include "GloamSubscriberManager.h"
@@ -2044,7 +2047,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUIStationMenu>();
-    P.Class<UGloamUITransitionScreen>();
+    P.Class<UGloamUITransitionScreenComponent>();
+    P.Class<UGloamUILoadingScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
     P.Class<UGloamCheatMenuBase>();
@@ -2056,6 +2060,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIGameMenuComponent>();
     P.Class<UGloamUILockpick>();
     // The pickpocket gauge and its clip.
+    P.Class<UGFxGauge>();
     P.Class<UGFxDualGauge>();
     P.Class<UGloamUITimerComponent>();
     P.Class<UGloamUIPickPocket>();
@@ -2221,6 +2226,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_GetNPCTakedownState>();
     P.Class<UGloamSeqAct_KillPlayer>();
     P.Class<UGloamSeqAct_HurtPlayer>();
+    // The level scripts' black-outs, loading screens and HUD elements.
+    P.Class<UGloamSeqAct_TransitionScreen>();
+    P.Class<UGloamSeqAct_LoadingScreen>();
+    P.Class<UGloamSeqAct_HideHUDElements>();
+    P.Struct<FGloamUniqueLocationQuestRecord>();
     P.Class<UGloamExecutableAction>();
     P.Class<UGloamSeqAct_ExecAction>();
     P.Class<UGloamSeqCond_ChaseModeActive>();

@@ -108,6 +108,8 @@ public:
 
   // -- 2D cues and reports --------------------------------------------------------------------
   INT PlayUISound2D();
+  // The end of a load (a black-out released, a loading screen gone).
+  void PlayLoadingEndedEvent();
   void PlayCinematicStartEvent();
   void PlayCinematicEndEvent();
   void PlayPlayerEventA();

@@ -77,6 +77,8 @@ public:
   UAkEvent* mDeviceEvent = nullptr;
   UAkEvent* mPlayerEventA = nullptr;
   UAkEvent* mPlayerEventB = nullptr;
+  // A load's end: the loading screen and the transition screen's last release.
+  UAkEvent* mLoadingEndedEvent = nullptr;
 };
 class UGloamEnvironmentAudioSettings : public UObject {
   DECLARE_CLASS(UGloamEnvironmentAudioSettings, UObject, CLASS_Config, GloamGame)

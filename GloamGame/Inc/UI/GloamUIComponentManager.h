@@ -32,6 +32,7 @@ enum EGloamUIKind : INT {
   GLOAMUI_MainMenu = 27,
   GLOAMUI_DeathMenu = 28,
   GLOAMUI_TransitionScreen = 29,
+  GLOAMUI_LoadingScreen = 30,
   GLOAMUI_StationMenu = 31,
   GLOAMUI_StashMenu = 32,
   GLOAMUI_JournalMenu = 33,
@@ -86,38 +87,6 @@ public:
 
   void OpenShop(UGloamInventorySystem* _Shop, UGloamInventorySystem* _ExtraInventory);
 };
-
-// The transition screen (kind 29): started with a transition, showing once it has faded in.
-class UGloamUITransitionScreen : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUITransitionScreen, UGloamUIComponent, 0, GloamGame)
-
-public:
-  FName mTransition;
-  BITFIELD mbShowing : 1 = 0;
-
-  void StartTransition(FName _Transition);
-  void EndTransition(FName _Transition);
-  UBOOL IsShowing() const { return mbShowing ? TRUE : FALSE; }
-
-  // The black screen: black while any reason (a bit each) holds it.
-  DWORD mBlackScreenReasons = 0;
-  FLOAT mDefaultFadeInTime = 0.5f;
-  FLOAT mDefaultFadeOutTime = 0.5f;
-  // Where the fade goes (1 black, 0 clear) and over how long (0: at once).
-  FLOAT mBlackScreenTarget = 0.f;
-  FLOAT mBlackScreenFadeTime = 0.f;
-  // A negative duration takes the default fade-in time; below 1e-8 the screen is black at once.
-  void ShowBlackScreen(FLOAT _Duration, INT _Reason);
-  // The screen clears only when no reason is left (a negative duration: the default fade-out time).
-  void HideBlackScreen(FLOAT _Duration, INT _Reason);
-  UBOOL IsBlackScreenHeld() const { return mBlackScreenReasons != 0; }
-  // The black screen covers the view: shown and its fade-in over (a level load may start a movie
-  // behind it).
-  NOT_REFLECTED DOUBLE mBlackScreenShownAt = 0.0;
-  UBOOL IsBlackScreenFullyShown() const;
-};
-// The name the animation and move code know it by.
-typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;
 
 // The cheat menu's screen; with the level-select flag it opens on the level selection.
 class UGloamUICheatMenuScreenData : public UObject {

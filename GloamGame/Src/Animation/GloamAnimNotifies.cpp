@@ -16,6 +16,7 @@
 #include "UnWorldInfo.h"
 #include "UnController.h"
 #include "UnPrimitiveComponent.h"
+#include "GloamUILoadingScreen.h"
 
 IMPLEMENT_CLASS(UGloamAnimNotify_ActivateProjectile) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNotify_AnimationCancel) { CONFIG(Engine); }
@@ -341,8 +342,8 @@ void UGloamAnimNotify_FadeToBlack::Notify(const FAnimNotifyEventRecord& /*_Recor
   auto* Screen = Manager ? Manager->GetComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen) : nullptr;
   if (!Screen) return;
   if (mFlags & FADETOBLACK_ToBlack) {
-    Screen->ShowBlackScreen(mDuration, BLACKSCREEN_AnimNotify);
+    Screen->FadeOut(mDuration, BLACKSCREEN_AnimNotify);
   } else {
-    Screen->HideBlackScreen(mDuration, BLACKSCREEN_AnimNotify);
+    Screen->FadeIn(mDuration, BLACKSCREEN_AnimNotify);
   }
 }

@@ -88,6 +88,7 @@
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUILockpick.h"
+#include "GloamUILoadingScreen.h"
 #include "GloamUITutorialDialog.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
@@ -151,6 +152,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ActionPathManager);
   PROPERTY(BarkManager);
   PROPERTY(BarkDatabaseNames, CPF_Config);
+  PROPERTY(UniqueLocationQuests, CPF_Config);
   PROPERTY(BarkDatabases, CPF_Transient);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
@@ -432,6 +434,9 @@ void AGloamGameInfo::RegisterUIComponents() {
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
       {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
+      // The black-outs, and the loading screen and saving icon over them.
+      {GLOAMUI_TransitionScreen, UGloamUITransitionScreenComponent::StaticClass()},
+      {GLOAMUI_LoadingScreen, UGloamUILoadingScreen::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},
       {GLOAMUI_ChallengeTimer, UGloamUIChallengeModeTimer::StaticClass()},

@@ -134,4 +134,5 @@ IMPLEMENT_CLASS(UGloamSystemEventsSettings) {
   PROPERTY(mDeviceEvent, CPF_Edit);
   PROPERTY(mPlayerEventA, CPF_Edit);
   PROPERTY(mPlayerEventB, CPF_Edit);
+  PROPERTY(mLoadingEndedEvent, CPF_Edit);
 }

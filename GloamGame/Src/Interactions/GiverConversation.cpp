@@ -16,6 +16,7 @@
 #include "UnRandom.h"
 
 #include <cfloat>
+#include "GloamUILoadingScreen.h"
 
 namespace {
 

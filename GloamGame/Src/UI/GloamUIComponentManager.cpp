@@ -400,15 +400,6 @@ IMPLEMENT_CLASS(UGloamUIStationMenu) {
   PROPERTY(mShop);
   PROPERTY(mExtraInventory);
 }
-IMPLEMENT_CLASS(UGloamUITransitionScreen) {
-  PROPERTY(mTransition);
-  PROPERTY_BOOL(mbShowing);
-  PROPERTY_INT(mBlackScreenReasons, CPF_Transient);
-  PROPERTY(mDefaultFadeInTime, CPF_Edit);
-  PROPERTY(mDefaultFadeOutTime, CPF_Edit);
-  PROPERTY(mBlackScreenTarget, CPF_Transient);
-  PROPERTY(mBlackScreenFadeTime, CPF_Transient);
-}
 IMPLEMENT_CLASS(UGloamUICheatMenuScreenData) { PROPERTY_BOOL(mbLevelSelect); }
 IMPLEMENT_CLASS(UGloamUICheatMenuScreen) { PROPERTY(mScreenData, CPF_Transient); }
 IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
@@ -520,40 +511,3 @@ void UGloamUIStationMenu::OpenShop(UGloamInventorySystem* _Shop, UGloamInventory
   mExtraInventory = _ExtraInventory;
   Open();
 }
-
-void UGloamUITransitionScreen::StartTransition(FName _Transition) {
-  mTransition = _Transition;
-  mbShowing = 0;
-  Open();
-}
-
-void UGloamUITransitionScreen::EndTransition(FName _Transition) {
-  mTransition = _Transition;
-  mbShowing = 0;
-  Close();
-}
-
-namespace {
-DWORD BlackScreenReasonBit(INT _Reason) { return _Reason >= 0 && _Reason < 32 ? 1u << _Reason : 0u; }
-}  // namespace
-
-void UGloamUITransitionScreen::ShowBlackScreen(FLOAT _Duration, INT _Reason) {
-  mBlackScreenReasons |= BlackScreenReasonBit(_Reason);
-  const FLOAT Duration = _Duration < 0.f ? mDefaultFadeInTime : _Duration;
-  mBlackScreenTarget = 1.f;
-  mBlackScreenFadeTime = Duration < 1e-8f ? 0.f : Duration;
-  mBlackScreenShownAt = appSeconds();
-}
-
-UBOOL UGloamUITransitionScreen::IsBlackScreenFullyShown() const {
-  return mBlackScreenReasons && mBlackScreenTarget >= 1.f && appSeconds() - mBlackScreenShownAt >= (DOUBLE)mBlackScreenFadeTime;
-}
-
-void UGloamUITransitionScreen::HideBlackScreen(FLOAT _Duration, INT _Reason) {
-  mBlackScreenReasons &= ~BlackScreenReasonBit(_Reason);
-  if (mBlackScreenReasons) return;
-  const FLOAT Duration = _Duration < 0.f ? mDefaultFadeOutTime : _Duration;
-  mBlackScreenTarget = 0.f;
-  mBlackScreenFadeTime = Duration < 1e-8f ? 0.f : Duration;
-}
-

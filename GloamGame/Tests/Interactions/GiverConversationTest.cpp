@@ -22,6 +22,7 @@
 #include "PCKeyboardMouseInput.h"
 #include "UnGC.h"
 #include "UnRandom.h"
+#include "GloamUILoadingScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,7 @@
 #include "HeroAimTestSupport.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
+#include "GloamUILoadingScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,7 @@
 #include "UnStreamingManager.h"
 #include "UnVolume.h"
 #include "UnWorldInfo.h"
+#include "GloamUILoadingScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,7 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   Start();
   ASSERT_TRUE(Frame());
   EXPECT_TRUE(Engine->mTransitionSoundHolder->mbOpen);
-  EXPECT_TRUE(Screen->IsBlackScreenHeld());
+  EXPECT_TRUE(Screen->IsHeld());
   for (INT i = 0; i < 90; ++i) {
     Clock.Advance(1.0 / 30.0);
     Tick(1.f / 30.f);
@@ -268,7 +269,7 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   EXPECT_FALSE(Running());
   EXPECT_FALSE(Engine->mTransitionSoundHolder->mbOpen);
   EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
-  EXPECT_FALSE(Screen->IsBlackScreenHeld());
+  EXPECT_FALSE(Screen->IsHeld());
   GEngine = SavedEngine;
   End();
   EXPECT_FALSE(TexturesPaused());

@@ -314,7 +314,8 @@ FGFxDisplayObject* FGFxDisplayObject::AddChild(const std::wstring& ChildName, co
 }
 
 FGFxDisplayObject* FGFxDisplayObject::AttachMovie(const std::wstring& Symbol, const std::wstring& ChildName, int InDepth) {
-  if (FGFxDisplayObject* Existing = GetChild(ChildName)) return Existing;
+  // An unnamed instance is always a new one.
+  if (FGFxDisplayObject* Existing = ChildName.empty() ? nullptr : GetChild(ChildName)) return Existing;
   FGFxDisplayObject* Child = AdoptChild(std::make_unique<FGFxDisplayObject>(ChildName, Symbol), InDepth);
   Record(L"AttachMovie", ChildName, FGFxValue::MakeString(Symbol));
   if (Movie) {
