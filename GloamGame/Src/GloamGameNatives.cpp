@@ -17,6 +17,7 @@
 #include "GloamAIHidingSpot.h"
 #include "GloamHelpers.h"
 #include "GloamHotspotManager.h"
+#include "GloamUIVideoManager.h"
 #include "Waypoint.h"
 #include "WaypointRenderingComponents.h"
 #include "GloamKynapseRoomRenderingComponent.h"
@@ -2041,7 +2042,8 @@ void RegisterGloamGameNatives() {
     // UI.
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.
-    P.Struct<FGloamSubtitleRecord>();
+    P.Struct<FSubtitleSegment>();
+    P.Struct<FSubtitleLine>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
     P.Class<UGloamUIDeathMenuComponent>();

@@ -79,6 +79,9 @@ public:
   UAkEvent* mPlayerEventB = nullptr;
   // A load's end: the loading screen and the transition screen's last release.
   UAkEvent* mLoadingEndedEvent = nullptr;
+  // A full-screen video starts and ends.
+  UAkEvent* mVideoStartEvent = nullptr;
+  UAkEvent* mVideoEndEvent = nullptr;
 };
 class UGloamEnvironmentAudioSettings : public UObject {
   DECLARE_CLASS(UGloamEnvironmentAudioSettings, UObject, CLASS_Config, GloamGame)
@@ -104,6 +107,11 @@ public:
   // The dialogs' open and close sounds by sound kind: 0, 1, 3 and any other.
   UAkEvent* DialogOpenSounds[4] = {};
   UAkEvent* DialogCloseSounds[4] = {};
+  // A video's: started, ended, paused, resumed.
+  UAkEvent* VideoStartEvent = nullptr;
+  UAkEvent* VideoEndEvent = nullptr;
+  UAkEvent* VideoPauseEvent = nullptr;
+  UAkEvent* VideoResumeEvent = nullptr;
 };
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)

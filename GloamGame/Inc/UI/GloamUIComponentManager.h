@@ -138,63 +138,6 @@ public:
   void TickMenu(FLOAT _DeltaTime);
 };
 
-// The video player (kind 39): its states. A video or cinematic is in progress in every state but
-// idle, finished and none.
-enum EGloamVideoState : INT {
-  GLOAMVIDEO_None = -1,
-  GLOAMVIDEO_Starting = 0,
-  GLOAMVIDEO_Stopped = 1,
-  GLOAMVIDEO_Playing = 2,
-  GLOAMVIDEO_Stopping = 4,
-  GLOAMVIDEO_Finished = 6,
-};
-
-// What the video manager plays: the description of one video.
-class UGloamUIVideo : public UObject {
-  DECLARE_CLASS(UGloamUIVideo, UObject, 0, GloamGame)
-
-public:
-  // The movie's file name; a video without one is never played.
-  FString MovieName;
-};
-
-// What the video manager plays for: 0 a cinematic, 1 a video, 2 nothing.
-enum EGloamVideoMode : BYTE {
-  GLOAMVIDEOMODE_Cinematic = 0,
-  GLOAMVIDEOMODE_Video = 1,
-  GLOAMVIDEOMODE_None = 2,
-};
-
-class UGloamSeqAct_MoviePlayer;
-
-class UGloamUIVideoManager : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIVideoManager, UGloamUIComponent, 0, GloamGame)
-
-public:
-  INT mVideoState = GLOAMVIDEO_None;
-  // The video playing may not be interrupted (no unpausing through it).
-  BITFIELD mbUninterruptible : 1 = 0;
-  // The video being played (null for a cinematic), the level-script action that asked for it (it
-  // hears when the video was skipped and when it has ended) and what is played.
-  UGloamUIVideo* Video = nullptr;
-  UGloamSeqAct_MoviePlayer* Requester = nullptr;
-  BYTE Mode = GLOAMVIDEOMODE_None;
-
-  UBOOL IsVideoPlaying() const {
-    return mVideoState != GLOAMVIDEO_None && mVideoState != GLOAMVIDEO_Stopped && mVideoState != GLOAMVIDEO_Finished;
-  }
-  UBOOL IsPlayingUninterruptibleVideo() const { return mbUninterruptible && IsVideoPlaying(); }
-
-  // Starts the video for the requester. Ignored without either, for a video without a name, and
-  // while another video (not a cinematic, which it takes over) is in progress.
-  void PlayVideo(UGloamUIVideo* _Video, UGloamSeqAct_MoviePlayer* _Requester);
-  // Stops what is in progress: a video ends as skipped (its requester hears both). Nothing while
-  // idle.
-  void StopVideo();
-  // The playback has ended: the manager goes idle and the requester hears that the video finished.
-  void FinishVideo();
-};
-
 class UGloamUIComponentManager : public UGloamManager, public FTickableObject {
   DECLARE_CLASS(UGloamUIComponentManager, UGloamManager, CLASS_Config, GloamGame)
 

@@ -19,6 +19,7 @@
 #include "GloamAudioOcclusion.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamUIVideoManager.h"
 #include "UnControllerPlayer.h"
 #include "UnPawn.h"
 #include "ActorRecordSnapshot.h"

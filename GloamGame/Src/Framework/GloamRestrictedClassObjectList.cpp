@@ -20,6 +20,10 @@ IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(FocusPointNotifierSound);
   PROPERTY(DialogOpenSounds);
   PROPERTY(DialogCloseSounds);
+  PROPERTY(VideoStartEvent);
+  PROPERTY(VideoEndEvent);
+  PROPERTY(VideoPauseEvent);
+  PROPERTY(VideoResumeEvent);
 }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {
@@ -135,4 +139,6 @@ IMPLEMENT_CLASS(UGloamSystemEventsSettings) {
   PROPERTY(mPlayerEventA, CPF_Edit);
   PROPERTY(mPlayerEventB, CPF_Edit);
   PROPERTY(mLoadingEndedEvent, CPF_Edit);
+  PROPERTY(mVideoStartEvent, CPF_Edit);
+  PROPERTY(mVideoEndEvent, CPF_Edit);
 }

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-IMPLEMENT_CLASS(UGloamGiverInteraction) {}
+IMPLEMENT_CLASS(UGloamGiverInteraction) { PROPERTY(mMenuGiver, CPF_Transient); }
 
 void UGloamGiverInteraction::StartInteraction(const FGloamGiverContext&, INT) {}
 
@@ -26,6 +26,7 @@ IMPLEMENT_CLASS(AGSOQuestGiver) {
   IMPLEMENTS(IGloamBarkRequesterInterface);
   IMPLEMENTS(IGloamBarkListenerInterface);
   IMPLEMENTS(BroadcastReceiver);
+  PROPERTY_BOOL(mbMenuPresent, CPF_Transient);
   PROPERTY(mFaceFXComponent, CPF_Transient);
   PROPERTY(mMesh, CPF_Transient);
   PROPERTY(mBarkVoice, CPF_Transient);
@@ -106,6 +107,11 @@ FGloamGiverContext AGSOQuestGiver::MakeGiverContext() {
   Context.mQuestGiver = this;
   Context.mReceiver = this;
   return Context;
+}
+
+void AGSOQuestGiver::SetMenuPresence(UBOOL _bPresent) {
+  mbMenuPresent = _bPresent ? 1 : 0;
+  if (GiverInteraction) GiverInteraction->mMenuGiver = _bPresent ? this : nullptr;
 }
 
 void AGSOQuestGiver::SetGiverInteractionActive(UBOOL _bActive) {

@@ -448,43 +448,6 @@ void UGloamUIMainMenuComponent::OnMenuClosed() {
   else mPendingConsoleCommand.Empty();
   if (!Command.IsEmpty() && GEngine) GEngine->Exec(*Command, *GLog);
 }
-IMPLEMENT_CLASS(UGloamUIVideo) { PROPERTY(MovieName, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamUIVideoManager) {
-  PROPERTY(mVideoState);
-  PROPERTY_BOOL(mbUninterruptible, CPF_Transient);
-  PROPERTY(Video, CPF_Transient);
-  PROPERTY(Requester, CPF_Transient);
-  PROPERTY(Mode, CPF_Transient);
-}
-
-void UGloamUIVideoManager::PlayVideo(UGloamUIVideo* _Video, UGloamSeqAct_MoviePlayer* _Requester) {
-  if (!_Video || !_Requester || _Video->MovieName.IsEmpty()) return;
-  if (IsVideoPlaying() && Mode == GLOAMVIDEOMODE_Video) return;
-  Video = _Video;
-  Requester = _Requester;
-  Mode = GLOAMVIDEOMODE_Video;
-  // The player clip plays it (the UI kit's); headless it is ready at once.
-  mVideoState = GLOAMVIDEO_Playing;
-}
-
-void UGloamUIVideoManager::StopVideo() {
-  if (!IsVideoPlaying()) return;
-  mVideoState = GLOAMVIDEO_Stopping;
-  if (Mode == GLOAMVIDEOMODE_Video && Requester) Requester->OnMovieSkipped();
-  // A skipped video's playback ends with the skip.
-  FinishVideo();
-}
-
-void UGloamUIVideoManager::FinishVideo() {
-  if (!IsVideoPlaying()) return;
-  UGloamSeqAct_MoviePlayer* const Listener = Requester;
-  // Idle before the requester hears of it, so that what it starts next may play a video.
-  Video = nullptr;
-  Requester = nullptr;
-  Mode = GLOAMVIDEOMODE_None;
-  mVideoState = GLOAMVIDEO_Stopped;
-  if (Listener) Listener->OnMovieFinished();
-}
 void UGloamUIObjectiveMenu::OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver) {
   mObjectives = _Objectives;
   mGiver = _Giver;

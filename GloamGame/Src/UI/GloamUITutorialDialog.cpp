@@ -275,12 +275,12 @@ void UGloamUITutorialDialog::Update(FLOAT _DeltaTime) {
     SkipGauge->SetValue(0.f);
     return;
   }
-  if (SkipGauge->GetValue() >= SkipGaugeFull) {
+  if (SkipGauge->Value >= SkipGaugeFull) {
     PlayLabel(TEXT("complete"));
     bSkipped = 1;
     return;
   }
-  SkipGauge->SetValue(SkipGauge->GetValue() + _DeltaTime);
+  SkipGauge->SetValue(SkipGauge->Value + _DeltaTime);
 }
 
 // -- Movie callbacks ----------------------------------------------------------------------------------

@@ -44,7 +44,7 @@ TEST_F(GaugeWidgetsTest, ATimelineGaugeStopsAtItsValuesFrame) {
     Gauge->Value = -12345.f;
     Gauge->SetRange(Case.Min, Case.Max);
     Gauge->SetValue(Case.Value);
-    EXPECT_EQ(Gauge->GetValue(), Case.Stored) << Case.Value << " of " << Case.Min << "-" << Case.Max;
+    EXPECT_EQ(Gauge->Value, Case.Stored) << Case.Value << " of " << Case.Min << "-" << Case.Max;
     EXPECT_EQ(Gauge->GetValue()->GetCurrentFrame(), Case.Frame) << Case.Value;
   }
 }

@@ -22,7 +22,6 @@ public:
   // Clamped to the range (a value that is no number ends at the minimum); a change updates the
   // clip, the same value leaves it alone.
   void SetValue(FLOAT _Value);
-  FLOAT GetValue() const { return Value; }
   virtual void UpdateGauge() {}
 };
 
