@@ -5,6 +5,8 @@
 #include "UnName.h"
 #include "UnSequence.h"
 
+class UGloamUIComponentManager;
+
 // Input 0 fades back to the picture, input 1 to black; output 0 fires at once, output 1 when
 // FadeTime has run out. The hero may be marked in transition and hidden from the AI meanwhile.
 class UGloamSeqAct_TransitionScreen : public USequenceAction {
@@ -53,6 +55,9 @@ public:
 
   UGloamSeqAct_HideHUDElements();
   void Activated() override;
+  // The kinds the first input hides and the second shows (A), and those it does the other way
+  // round (B), each once.
+  void CollectKinds(const UGloamUIComponentManager& _Manager, TArray<INT>& _OutA, TArray<INT>& _OutB) const;
   // "Hide/Show All HUD Elements Except" in except mode.
   FString GetDisplayTitle() const override;
 };

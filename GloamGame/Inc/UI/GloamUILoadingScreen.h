@@ -73,15 +73,12 @@ class UGloamUILoadingScreen : public UGloamUIComponent, public BroadcastReceiver
   DECLARE_CLASS(UGloamUILoadingScreen, UGloamUIComponent, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD {
-    LOADFLAG_SaveInProgress = 0x1,
-    LOADFLAG_LoadingScreenShown = 0x2,
-    LOADFLAG_SaveIconShown = 0x4,
-  };
-
   UGFxObject* SaveIconMovie = nullptr;
   UGFxObject* SavingClip = nullptr;
-  DWORD LoadFlags = 0;
+  // The load flags.
+  BITFIELD bSaveInProgress : 1 = 0;
+  BITFIELD bLoadingScreenShown : 1 = 0;
+  BITFIELD bSaveIconShown : 1 = 0;
   FLOAT SaveIconTime = 0.f;
   FLOAT LoadingMovieRequested = 0.f;
   // Hears the engine object's save and load messages.

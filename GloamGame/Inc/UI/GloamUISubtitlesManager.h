@@ -69,13 +69,10 @@ class UGloamUISubtitlesManager : public UGloamUIHUDComponent {
   DECLARE_CLASS(UGloamUISubtitlesManager, UGloamUIHUDComponent, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD {
-    SUBTITLES_ShowSpeakerNames = 0x1,
-    SUBTITLES_LineShown = 0x2,
-  };
-
   UGFxObject* SubtitlesClip = nullptr;
-  DWORD Flags = SUBTITLES_ShowSpeakerNames;
+  // Its flags.
+  BITFIELD bShowSpeakerNames : 1 = 1;
+  BITFIELD bLineShown : 1 = 0;
   FLOAT FadeInTime = 0.3f;
   FLOAT FadeOutTime = 0.3f;
   FLOAT ScreenBottom = 700.f;
@@ -114,7 +111,7 @@ public:
   virtual void SetShowSpeakerNames(UBOOL _bShow);
   virtual void RemoveDialogueSubtitle(UGloamAudioDialogue* _Dialogue);
   // The shown line fades out.
-  virtual void HideCurrentSubtitle() { Flags &= ~SUBTITLES_LineShown; }
+  virtual void HideCurrentSubtitle() { bLineShown = 0; }
 
   // -- Helpers ----------------------------------------------------------------------------------
   // The text cut at the "{split:" markers; each marker's number is when the segment before it

@@ -153,8 +153,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ActionPathManager);
   PROPERTY(BarkManager);
   PROPERTY(BarkDatabaseNames, CPF_Config);
-  PROPERTY(UniqueLocationQuests, CPF_Config);
   PROPERTY(BarkDatabases, CPF_Transient);
+  PROPERTY(UniqueLocationQuests, CPF_Config);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);

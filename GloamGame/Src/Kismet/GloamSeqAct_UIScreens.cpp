@@ -131,25 +131,28 @@ FString UGloamSeqAct_HideHUDElements::GetDisplayTitle() const {
   return bExcept ? FString(TEXT("Hide/Show All HUD Elements Except")) : Super::GetDisplayTitle();
 }
 
+void UGloamSeqAct_HideHUDElements::CollectKinds(const UGloamUIComponentManager& _Manager, TArray<INT>& _OutA, TArray<INT>& _OutB) const {
+  const UBOOL bAll = mElementName.ContainsItem(FName(TEXT("All")));
+  for (INT Kind = 0; Kind < GLOAMUI_NumKinds; ++Kind) {
+    if (Kind == GLOAMUI_Subtitles) continue;
+    const UGloamUIComponent* Component = _Manager.GetComponent(Kind);
+    if (!Component) continue;
+    if (bAll) {
+      if (Component->IsA(UGloamUIHUDComponent::StaticClass()) && Component->ElementName != NAME_None) _OutA.AddUniqueItem(Kind);
+      continue;
+    }
+    const UBOOL bListed = mElementName.ContainsItem(Component->ElementName);
+    if (bListed != (bExcept ? TRUE : FALSE)) _OutA.AddUniqueItem(Kind);
+    else if (bListed) _OutB.AddUniqueItem(Kind);
+  }
+}
+
 void UGloamSeqAct_HideHUDElements::Activated() {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamUIComponentManager* Manager = Game ? Game->UIComponentManager : nullptr;
   if (!Manager) return;
-  // A: hidden by the first input and shown by the second; B the other way round.
   TArray<INT> A, B;
-  const UBOOL bAll = mElementName.ContainsItem(FName(TEXT("All")));
-  for (INT Kind = 0; Kind < GLOAMUI_NumKinds; ++Kind) {
-    if (Kind == GLOAMUI_Subtitles) continue;
-    const UGloamUIComponent* Component = Manager->GetComponent(Kind);
-    if (!Component) continue;
-    if (bAll) {
-      if (Component->IsA(UGloamUIHUDComponent::StaticClass()) && Component->ElementName != NAME_None) A.AddUniqueItem(Kind);
-      continue;
-    }
-    const UBOOL bListed = mElementName.ContainsItem(Component->ElementName);
-    if (bListed != (bExcept ? TRUE : FALSE)) A.AddUniqueItem(Kind);
-    else if (bListed) B.AddUniqueItem(Kind);
-  }
+  CollectKinds(*Manager, A, B);
   const UBOOL bHide = InputFired(*this, 0);
   if (!bHide && !InputFired(*this, 1)) return;
   for (const INT Kind : A) bHide ? Manager->HideComponent(Kind, UIHIDE_Script) : Manager->ShowComponent(Kind, UIHIDE_Script);

@@ -26,7 +26,6 @@ IMPLEMENT_CLASS(AGSOQuestGiver) {
   IMPLEMENTS(IGloamBarkRequesterInterface);
   IMPLEMENTS(IGloamBarkListenerInterface);
   IMPLEMENTS(BroadcastReceiver);
-  PROPERTY_BOOL(mbMenuPresent, CPF_Transient);
   PROPERTY(mFaceFXComponent, CPF_Transient);
   PROPERTY(mMesh, CPF_Transient);
   PROPERTY(mBarkVoice, CPF_Transient);
@@ -35,6 +34,7 @@ IMPLEMENT_CLASS(AGSOQuestGiver) {
   PROPERTY_BOOL(mLookingAtHero, CPF_Transient);
   PROPERTY(mBarkTimer, CPF_Transient);
   PROPERTY(GiverInteraction);
+  PROPERTY_BOOL(mbMenuPresent, CPF_Transient);
 }
 
 namespace {

@@ -36,7 +36,9 @@ IMPLEMENT_CLASS(UGloamUILoadingScreen) {
   IMPLEMENTS(BroadcastReceiver);
   PROPERTY(SaveIconMovie, CPF_Transient);
   PROPERTY(SavingClip, CPF_Transient);
-  PROPERTY_INT(LoadFlags, CPF_Transient);
+  PROPERTY_BOOL(bSaveInProgress, CPF_Transient);
+  PROPERTY_BOOL(bLoadingScreenShown, CPF_Transient);
+  PROPERTY_BOOL(bSaveIconShown, CPF_Transient);
   PROPERTY(SaveIconTime, CPF_Transient);
   PROPERTY(LoadingMovieRequested, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);
@@ -48,15 +50,15 @@ IMPLEMENT_CLASS(UGloamUILoadingScreen) {
 
 namespace {
 
-const FName NAME_BlackScreen(TEXT("BlackScreen"));
-const FName NAME_Alpha(TEXT("Alpha"));
-const FName NAME_SaveLoadIcon(TEXT("SaveLoadIcon_mc"));
+FName NAME_BlackScreen() { return FName(TEXT("BlackScreen")); }
+FName NAME_Alpha() { return FName(TEXT("Alpha")); }
+FName NAME_SaveLoadIcon() { return FName(TEXT("SaveLoadIcon_mc")); }
 constexpr FLOAT SaveIconMinTime = 2.f;
 
 UMaterialEffect* FindBlackScreenEffect(const UGloamUIComponent& _Component) {
   UGloamUIComponentManager* Manager = _Component.GetManager() ? _Component.GetManager() : GetUIComponentManager();
   const AGloamUIHUD* HUD = Manager ? Manager->GetHUD() : nullptr;
-  return HUD ? Cast<UMaterialEffect>(HUD->FindPostProcessEffect(NAME_BlackScreen)) : nullptr;
+  return HUD ? Cast<UMaterialEffect>(HUD->FindPostProcessEffect(NAME_BlackScreen())) : nullptr;
 }
 
 UGloamAudioManager* GameInfoAudioManager() {
@@ -86,7 +88,7 @@ void UGloamUITransitionScreenComponent::Init() {
   BlackScreenMaterial = Effect ? Cast<UMaterialInstanceConstant>(Effect->Material) : nullptr;
   if (!BlackScreenMaterial) return;
   for (INT Index = 0; Index < BlackScreenMaterial->ScalarParameterValues.Num(); ++Index)
-    if (BlackScreenMaterial->ScalarParameterValues(Index).ParameterName == NAME_Alpha) AlphaParameter = Index;
+    if (BlackScreenMaterial->ScalarParameterValues(Index).ParameterName == NAME_Alpha()) AlphaParameter = Index;
 }
 
 void UGloamUITransitionScreenComponent::SetBlackScreenEnabled(UBOOL _bEnabled) {
@@ -175,7 +177,7 @@ UGloamUITransitionScreenComponent* UGloamUILoadingScreen::GetTransitionScreen() 
 void UGloamUILoadingScreen::OnMessage(const FBroadcastMessage& _Message) {
   switch (_Message.Channel) {
     case BROADCAST_PlatformSaveStarted: OnSaveStarted(); break;
-    case BROADCAST_EngineSavesChanged: LoadFlags &= ~LOADFLAG_SaveInProgress; break;
+    case BROADCAST_EngineSavesChanged: bSaveInProgress = 0; break;
     case BROADCAST_EngineCheckpointLoadBegins: OnLoadStarted(); break;
     case BROADCAST_EngineCheckpointLoadEnded: OnLoadEnded(); break;
     default: break;
@@ -183,17 +185,20 @@ void UGloamUILoadingScreen::OnMessage(const FBroadcastMessage& _Message) {
 }
 
 void UGloamUILoadingScreen::OnSaveStarted() {
-  const UBOOL bStarted = FindSubMovie(NAME_SaveLoadIcon) && LoadSubMovieByName(NAME_SaveLoadIcon);
+  const UBOOL bStarted = FindSubMovie(NAME_SaveLoadIcon()) && LoadSubMovieByName(NAME_SaveLoadIcon());
   if (!bStarted && SavingClip) {
     SavingClip->GotoAndPlay(TEXT("intro"));
     SaveIconTime = 0.f;
   }
   // The intro plays when the content arrives.
-  if (!(LoadFlags & LOADFLAG_SaveInProgress)) LoadFlags |= LOADFLAG_SaveInProgress | LOADFLAG_SaveIconShown;
+  if (!bSaveInProgress) {
+    bSaveInProgress = 1;
+    bSaveIconShown = 1;
+  }
 }
 
 UBOOL UGloamUILoadingScreen::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
-  if (_MovieName != NAME_SaveLoadIcon) return FALSE;
+  if (_MovieName != NAME_SaveLoadIcon()) return FALSE;
   SaveIconMovie = _Content;
   if (_Content) {
     SavingClip = _Content->GetObject(TEXT("Saving_mc"));
@@ -202,7 +207,7 @@ UBOOL UGloamUILoadingScreen::OnContentLoaded(FName _MovieName, UGFxObject* _Cont
       SavingClip->SetFunction(TEXT("onOutroFinished"), this, FName(TEXT("OnOutroFinished")));
     }
   }
-  if (SavingClip && (LoadFlags & (LOADFLAG_SaveInProgress | LOADFLAG_SaveIconShown))) {
+  if (SavingClip && (bSaveInProgress || bSaveIconShown)) {
     SavingClip->GotoAndPlay(TEXT("intro"));
     SaveIconTime = 0.f;
   }
@@ -210,26 +215,26 @@ UBOOL UGloamUILoadingScreen::OnContentLoaded(FName _MovieName, UGFxObject* _Cont
 }
 
 void UGloamUILoadingScreen::OnSubMovieUnloaded(FName _MovieName) {
-  if (_MovieName != NAME_SaveLoadIcon) return;
+  if (_MovieName != NAME_SaveLoadIcon()) return;
   SavingClip = nullptr;
   SaveIconMovie = nullptr;
 }
 
-void UGloamUILoadingScreen::OnOutroFinished() { UnloadSubMovieByName(NAME_SaveLoadIcon); }
+void UGloamUILoadingScreen::OnOutroFinished() { UnloadSubMovieByName(NAME_SaveLoadIcon()); }
 
 void UGloamUILoadingScreen::Update(FLOAT _DeltaTime) {
-  if (!(LoadFlags & LOADFLAG_SaveIconShown) || !SavingClip) return;
+  if (!bSaveIconShown || !SavingClip) return;
   SaveIconTime += _DeltaTime;
-  if (SaveIconTime < SaveIconMinTime || (LoadFlags & LOADFLAG_SaveInProgress)) return;
+  if (SaveIconTime < SaveIconMinTime || bSaveInProgress) return;
   SaveIconTime = 0.f;
   SavingClip->GotoAndPlay(TEXT("outro"));
-  LoadFlags &= ~LOADFLAG_SaveIconShown;
+  bSaveIconShown = 0;
 }
 
 void UGloamUILoadingScreen::StartLoadingScreen(FLOAT _FadeTime, UBOOL _bPlayMovie, FName _Movie) {
   UGloamUITransitionScreenComponent* Screen = GetTransitionScreen();
-  if ((LoadFlags & LOADFLAG_LoadingScreenShown) || !Screen) return;
-  if ((LoadFlags & LOADFLAG_SaveIconShown) && SavingClip) {
+  if (bLoadingScreenShown || !Screen) return;
+  if (bSaveIconShown && SavingClip) {
     // The icon vanishes at once; its outro follows once the save has ended.
     SaveIconTime = SaveIconMinTime;
     SavingClip->SetFloat(TEXT("alpha"), 0.f);
@@ -238,7 +243,7 @@ void UGloamUILoadingScreen::StartLoadingScreen(FLOAT _FadeTime, UBOOL _bPlayMovi
   if (_bPlayMovie && GEngine) GEngine->PlayLoadMapMovie(_Movie == NAME_None ? TEXT("") : *_Movie.ToString());
   Screen->FadeOut(_FadeTime, TRANSITIONREASON_Loading);
   if (UGloamAudioManager* Audio = EngineAudioManager()) Audio->PlayUISound2D();
-  LoadFlags |= LOADFLAG_LoadingScreenShown;
+  bLoadingScreenShown = 1;
 }
 
 void UGloamUILoadingScreen::EndLoadingScreen(FLOAT _FadeTime) {
@@ -247,7 +252,7 @@ void UGloamUILoadingScreen::EndLoadingScreen(FLOAT _FadeTime) {
   ConditionalStopFullScreenMovie();
   LoadingMovieRequested = 0.f;
   Screen->FadeIn(_FadeTime, TRANSITIONREASON_Loading);
-  LoadFlags &= ~LOADFLAG_LoadingScreenShown;
+  bLoadingScreenShown = 0;
 }
 
 void UGloamUILoadingScreen::ConditionalStopFullScreenMovie() {

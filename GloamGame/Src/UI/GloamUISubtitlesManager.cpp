@@ -48,7 +48,8 @@ IMPLEMENT_STRUCT(FSubtitleLine, GloamGame) {
 IMPLEMENT_CLASS(UGloamUISubtitlesManager) {
   CONFIG(UI);
   PROPERTY(SubtitlesClip, CPF_Transient);
-  PROPERTY_INT(Flags, CPF_Config);
+  PROPERTY_BOOL(bShowSpeakerNames, CPF_Config);
+  PROPERTY_BOOL(bLineShown, CPF_Transient);
   PROPERTY(FadeInTime, CPF_Config);
   PROPERTY(FadeOutTime, CPF_Config);
   PROPERTY(ScreenBottom, CPF_Config);
@@ -64,7 +65,7 @@ IMPLEMENT_CLASS(UGloamUISubtitlesManager) {
 
 namespace {
 
-const FName NAME_SubtitlesMovie(TEXT("Subtitles_mc"));
+FName NAME_SubtitlesMovie() { return FName(TEXT("Subtitles_mc")); }
 // Speakers this occluded (either value) are not heard.
 constexpr FLOAT SubtitleOcclusionLimit = 60.f;
 // The audio manager's game-mode state in which subtitles run slower.
@@ -194,7 +195,7 @@ void UGloamUISubtitlesManager::AddSubtitle(const FSubtitleLine& _Line) {
 
 void UGloamUISubtitlesManager::EndLine(FSubtitleLine& _Line) {
   for (FSubtitleSegment& Segment : _Line.Segments) Segment.Elapsed += EndedLineAge;
-  Flags &= ~SUBTITLES_LineShown;
+  bLineShown = 0;
 }
 
 void UGloamUISubtitlesManager::RemoveSubtitleLine(const FString& _ContentId, const FString& _Key) {
@@ -227,8 +228,7 @@ void UGloamUISubtitlesManager::PurgeSubtitleLines() {
 }
 
 void UGloamUISubtitlesManager::SetShowSpeakerNames(UBOOL _bShow) {
-  if (_bShow) Flags |= SUBTITLES_ShowSpeakerNames;
-  else Flags &= ~SUBTITLES_ShowSpeakerNames;
+  bShowSpeakerNames = _bShow ? 1 : 0;
 }
 
 FSubtitleLine UGloamUISubtitlesManager::MakeSubtitleLine(const FGloamNotification& _Line) {
@@ -283,7 +283,7 @@ INT UGloamUISubtitlesManager::ChooseLine() {
 // -- Showing -----------------------------------------------------------------------------------------
 
 void UGloamUISubtitlesManager::ShowLine(FSubtitleLine& _Line) {
-  LoadSubMovieByName(NAME_SubtitlesMovie);
+  LoadSubMovieByName(NAME_SubtitlesMovie());
   if (!SubtitlesClip || _Line.Segments.Num() == 0) return;
   FSubtitleSegment& Segment = _Line.Segments(0);
   if (Segment.Clip) return;
@@ -292,18 +292,18 @@ void UGloamUISubtitlesManager::ShowLine(FSubtitleLine& _Line) {
   if (UGFxObject* Text = Segment.Clip->GetObject(TEXT("SubtitleTxt"))) Text->SetText(Segment.Text);
   if (UGFxObject* Name = Segment.Clip->GetObject(TEXT("PersoTxt"))) {
     Name->SetText(_Line.LocalizeEntry(TEXT("_char")));
-    Name->SetVisible((Flags & SUBTITLES_ShowSpeakerNames) ? TRUE : FALSE);
+    Name->SetVisible(bShowSpeakerNames ? TRUE : FALSE);
   }
   Segment.Clip->SetAlpha(0.f);
 }
 
 void UGloamUISubtitlesManager::RetireLine(INT _Index) {
   Lines.Remove(_Index);
-  if (Lines.Num() == 0) UnloadSubMovieByName(NAME_SubtitlesMovie);
+  if (Lines.Num() == 0) UnloadSubMovieByName(NAME_SubtitlesMovie());
   // The retired line was the shown one: none is shown now (the next update chooses again).
   if (CurrentLine == _Index) {
     CurrentLine = -1;
-    Flags &= ~SUBTITLES_LineShown;
+    bLineShown = 0;
   } else if (CurrentLine > _Index) {
     --CurrentLine;
   }
@@ -322,9 +322,9 @@ void UGloamUISubtitlesManager::Update(FLOAT _DeltaTime) {
   const INT Chosen = ChooseLine();
   if (CurrentLine < 0 && Chosen >= 0) {
     CurrentLine = Chosen;
-    Flags |= SUBTITLES_LineShown;
+    bLineShown = 1;
   } else if (CurrentLine >= 0 && Chosen != CurrentLine) {
-    Flags &= ~SUBTITLES_LineShown;
+    bLineShown = 0;
   }
 
   if (Lines.IsValidIndex(CurrentLine)) {
@@ -333,7 +333,7 @@ void UGloamUISubtitlesManager::Update(FLOAT _DeltaTime) {
     UGFxObject* Clip = Line.Segments.Num() > 0 ? Line.Segments(0).Clip : nullptr;
     if (Clip) {
       Clip->SetPosition(Clip->GetDisplayX(), ScreenBottom - Clip->GetFloat(TEXT("height")) - BottomMargin);
-      const UBOOL bShown = (Flags & SUBTITLES_LineShown) != 0;
+      const UBOOL bShown = bLineShown ? TRUE : FALSE;
       const FLOAT Target = bShown ? 100.f : 0.f;
       const FLOAT Denominator = (bShown ? FadeInTime : FadeOutTime) / 6.f + DeltaTime;
       FLOAT Alpha = Clip->GetAlpha() * 100.f;
@@ -383,8 +383,10 @@ void UGloamUISubtitlesManager::ListenToDialogues() {
 }
 
 void UGloamUISubtitlesManager::BeginDestroy() {
-  UGloamAudioDialogueManager* Dialogues = DialogueListener ? GetDialogueManager() : nullptr;
-  if (Dialogues) Dialogues->RemoveListener(DialogueListener);
+  // The game's manager as it is: none is made while objects go.
+  AGloamGameInfo* Game = GCurrentGameInfo;
+  UGloamAudioDialogueManager* Dialogues = Game && !Game->IsPendingKill() ? Game->DialogueManager : nullptr;
+  if (Dialogues && DialogueListener) Dialogues->RemoveListener(DialogueListener);
   Super::BeginDestroy();
 }
 
@@ -392,7 +394,7 @@ void UGloamUISubtitlesManager::Clean() {
   for (FSubtitleLine& Line : Lines)
     if (Line.Segments.Num() > 0 && Line.Segments(0).Clip && SubtitlesClip) SubtitlesClip->RemoveChild(ClipNameOf(Line));
   Lines.Empty();
-  Flags &= ~SUBTITLES_LineShown;
+  bLineShown = 0;
   CurrentLine = -1;
 }
 
@@ -412,13 +414,13 @@ void UGloamUISubtitlesManager::OnHide() {
 }
 
 UBOOL UGloamUISubtitlesManager::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
-  if (_MovieName != NAME_SubtitlesMovie) return FALSE;
+  if (_MovieName != NAME_SubtitlesMovie()) return FALSE;
   SubtitlesClip = _Content;
   return TRUE;
 }
 
 void UGloamUISubtitlesManager::OnSubMovieUnloaded(FName _MovieName) {
-  if (_MovieName != NAME_SubtitlesMovie) return;
+  if (_MovieName != NAME_SubtitlesMovie()) return;
   SubtitlesClip = nullptr;
   // The clips went with the movie.
   for (FSubtitleLine& Line : Lines)

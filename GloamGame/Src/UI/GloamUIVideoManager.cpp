@@ -67,8 +67,8 @@ IMPLEMENT_CLASS(UGloamUIVideoManager) {
 
 namespace {
 
-const FName NAME_VideoPlayerMovie(TEXT("VideoPlayer_mc"));
-const FName NAME_CinematicsGroup(TEXT("Cinematics"));
+FName NAME_VideoPlayerMovie() { return FName(TEXT("VideoPlayer_mc")); }
+FName NAME_CinematicsGroup() { return FName(TEXT("Cinematics")); }
 constexpr BYTE CinematicsLockLevel = 5;
 constexpr FLOAT WideAspect = 1.7777778f;
 // The viewport's aspect constraints by owner: a video, a cinematic, a paused video.
@@ -217,7 +217,7 @@ UBOOL UGloamUIVideoManager::IsReady() const {
 }
 
 UBOOL UGloamUIVideoManager::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
-  if (_MovieName != NAME_VideoPlayerMovie) return FALSE;
+  if (_MovieName != NAME_VideoPlayerMovie()) return FALSE;
   VideoPlayerClip = _Content;
   if (!_Content) return TRUE;
   _Content->SetFunction(TEXT("onVideoCompleteCPP"), this, FName(TEXT("OnVideoComplete")));
@@ -239,7 +239,7 @@ UBOOL UGloamUIVideoManager::OnContentLoaded(FName _MovieName, UGFxObject* _Conte
 }
 
 void UGloamUIVideoManager::OnSubMovieUnloaded(FName _MovieName) {
-  if (_MovieName != NAME_VideoPlayerMovie) return;
+  if (_MovieName != NAME_VideoPlayerMovie()) return;
   VideoPlayerClip = PauseClip = SkipClip = nullptr;
   SkipGauge = nullptr;
 }
@@ -346,11 +346,11 @@ UBOOL UGloamUIVideoManager::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) 
 
 // -- States ----------------------------------------------------------------------------------------
 
-void UGloamUIVideoManager::EnterStarting() { LoadSubMovieByName(NAME_VideoPlayerMovie); }
+void UGloamUIVideoManager::EnterStarting() { LoadSubMovieByName(NAME_VideoPlayerMovie()); }
 
 void UGloamUIVideoManager::ExitStarting() {
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
-  if (Player && Player->mActionMapManager) Player->mActionMapManager->UnlockGroup(NAME_CinematicsGroup, CinematicsLockLevel);
+  if (Player && Player->mActionMapManager) Player->mActionMapManager->UnlockGroup(NAME_CinematicsGroup(), CinematicsLockLevel);
   const UBOOL bSkip = CanSkip();
   Flags = bSkip ? (Flags | VIDEOMGR_SkipAllowed) : (Flags & ~VIDEOMGR_SkipAllowed);
   if (SkipClip) SkipClip->SetVisible(bSkip);
@@ -494,8 +494,8 @@ void UGloamUIVideoManager::EnterFinished() {
     if (UGloamUITransitionScreenComponent* Screen = TransitionScreen(*this)) Screen->FadeOut(0.f, TRANSITIONREASON_LevelScript);
   Flags &= ~VIDEOMGR_TransitionCleared;
   GIsPlayingVideo = FALSE;
-  if (Player && Player->mActionMapManager) Player->mActionMapManager->LockGroup(NAME_CinematicsGroup, CinematicsLockLevel);
-  UnloadSubMovieByName(NAME_VideoPlayerMovie);
+  if (Player && Player->mActionMapManager) Player->mActionMapManager->LockGroup(NAME_CinematicsGroup(), CinematicsLockLevel);
+  UnloadSubMovieByName(NAME_VideoPlayerMovie());
   RequestState(VIDEOSTATE_Idle);
 }
 

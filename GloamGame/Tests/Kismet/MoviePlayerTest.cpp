@@ -155,6 +155,7 @@ TEST_F(MoviePlayerTest, TheBootMoviePlaysOnlyTheFirstTimeInAProcess) {
   Send(Boot, Movie::INPUT_Play);
   EXPECT_EQ(Manager->Requester, Boot.Action) << "the first time it plays";
   Manager->FinishVideo();
+  Run();
   Level.Tick();
   EXPECT_EQ(Boot.Finished->Count, 1);
 

@@ -2,6 +2,7 @@
 // the screen's default and the second output fires after it), the loading-screen action starts and
 // ends the loading screen, and the hide action counts layer-1 locks by element name, never on the
 // subtitles, with "All" over every HUD component whatever bExcept says.
+#include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamSeqAct_UIScreens.h"
 #include "GloamUIComponentManager.h"
@@ -123,6 +124,11 @@ TEST_F(UIScreenActionsTest, TheLoadingActionStartsAndEndsTheLoadingScreenWithThe
   Quest.QuestName = FName(TEXT("Q_Tower"));
   Quest.LoadingMovies.AddItem(FString(TEXT("Loading_Tower")));
   Game->UniqueLocationQuests.AddItem(Quest);
+  // The engine plays load-map movies once it has some.
+  UEngine* const SavedEngine = GEngine;
+  auto* Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
+  Engine->LoadMapMovies.AddItem(FString(TEXT("LoadingAny")));
+  GEngine = Engine;
   auto* Action = Add<UGloamSeqAct_LoadingScreen>();
   Action->bPlayMovie = 1;
   Action->mUniqueLocationQuestName = Quest.QuestName;
@@ -133,6 +139,7 @@ TEST_F(UIScreenActionsTest, TheLoadingActionStartsAndEndsTheLoadingScreenWithThe
   Send(Action, 1);
   EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
   EXPECT_EQ(Screen->ShowReasons, 0u);
+  GEngine = SavedEngine;
 }
 
 TEST_F(UIScreenActionsTest, HidingCountsLocksByElementNameNeverOnTheSubtitles) {

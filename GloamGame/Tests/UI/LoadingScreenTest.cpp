@@ -10,19 +10,28 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUILoadingScreen.h"
 #include "PlatformSave.h"
-#include "UnConfig.h"
+#include "ScopedEngineConfig.h"
 #include "UnEngine.h"
 #include "UnGFxObjects.h"
+#include "UnLocalize.h"
 #include "UnMoviePlayer.h"
 #include "UnObject.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
 class LoadingScreenTest : public testing::Test {
 protected:
   void SetUp() override {
+    // The "SAVING" text is the shipped localisation's.
+    const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+    ASSERT_TRUE(Source) << "GLOAM_SOURCE_DIR is not set";
+    SavedLocalizationPaths = appGetLocalizationPaths();
+    appSetLocalizationPaths(TArray<FString>{FString(Source) + TEXT("/GloamGame/Localization")});
+    appResetLocalizationCache();
     Manager = ConstructObject<UGloamUIComponentManager>(UObject::GetTransientPackage());
     Manager->Initialize();
     Screen = Cast<UGloamUITransitionScreenComponent>(
@@ -37,7 +46,11 @@ protected:
     Publisher->SetChannel(BROADCAST_EngineObject);
     GFullScreenMovie->Reset();
   }
-  void TearDown() override { GFullScreenMovie->Reset(); }
+  void TearDown() override {
+    GFullScreenMovie->Reset();
+    appSetLocalizationPaths(SavedLocalizationPaths);
+    appResetLocalizationCache();
+  }
   // Frames of 0.1 s.
   void Run(INT _Frames) {
     for (INT Frame = 0; Frame < _Frames; ++Frame) {
@@ -57,6 +70,7 @@ protected:
     return Saving;
   }
 
+  TArray<FString> SavedLocalizationPaths;
   UGloamUIComponentManager* Manager = nullptr;
   UGloamUITransitionScreenComponent* Screen = nullptr;
   UGloamUILoadingScreen* Loading = nullptr;
@@ -127,7 +141,7 @@ TEST_F(LoadingScreenTest, TheSavingIconStaysTwoSecondsOrUntilTheSaveEnds) {
     }
     // 0.1 s frames: the twentieth ends the two seconds.
     EXPECT_EQ(OutroFrame, Case.OutroAtFrame) << Case.What;
-    EXPECT_FALSE(Loading->LoadFlags & UGloamUILoadingScreen::LOADFLAG_SaveIconShown) << Case.What;
+    EXPECT_FALSE(Loading->bSaveIconShown) << Case.What;
   }
 }
 
@@ -136,12 +150,11 @@ TEST_F(LoadingScreenTest, ALoadBlacksOutWithItsMovieAndStaysUpAtTheTransitionMap
   auto* Engine = ConstructObject<UGloamEngine>(UObject::GetTransientPackage());
   Engine->LoadMapMovies.AddItem(FString(TEXT("LoadingAny")));
   GEngine = Engine;
-  FString SavedTransitionMap;
-  GConfig->GetString(TEXT("URL"), TEXT("TransitionMap"), SavedTransitionMap, GEngineIni);
-  GConfig->SetString(TEXT("URL"), TEXT("TransitionMap"), TEXT("Transit_P"), GEngineIni);
+  FScopedEngineConfig Config;
+  Config.Set(TEXT("URL"), TEXT("TransitionMap"), TEXT("Transit_P"));
 
   Publisher->PublishEmpty(BROADCAST_EngineCheckpointLoadBegins);
-  EXPECT_TRUE(Loading->LoadFlags & UGloamUILoadingScreen::LOADFLAG_LoadingScreenShown);
+  EXPECT_TRUE(Loading->bLoadingScreenShown);
   EXPECT_TRUE(Screen->IsFullyBlack()) << "fade time 0";
   EXPECT_TRUE(GFullScreenMovie->IsMoviePlaying());
   EXPECT_EQ(Loading->LoadingMovieRequested, 1.f);
@@ -167,21 +180,20 @@ TEST_F(LoadingScreenTest, ALoadBlacksOutWithItsMovieAndStaysUpAtTheTransitionMap
   EXPECT_EQ(GFullScreenMovie->GetCurrentMovie(), FString(TEXT("LoadingSaved")));
   Publisher->PublishEmpty(BROADCAST_EngineCheckpointLoadEnded);
   EXPECT_TRUE(Screen->IsFullyBlack()) << "only the transition map was reached";
-  EXPECT_TRUE(Loading->LoadFlags & UGloamUILoadingScreen::LOADFLAG_LoadingScreenShown);
+  EXPECT_TRUE(Loading->bLoadingScreenShown);
   Entry->Info.MapName = TEXT("Other_P");
   Publisher->PublishEmpty(BROADCAST_EngineCheckpointLoadEnded);
   EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
   EXPECT_EQ(Screen->ShowReasons, 0u);
-  EXPECT_FALSE(Loading->LoadFlags & UGloamUILoadingScreen::LOADFLAG_LoadingScreenShown);
+  EXPECT_FALSE(Loading->bLoadingScreenShown);
 
-  GConfig->SetString(TEXT("URL"), TEXT("TransitionMap"), *SavedTransitionMap, GEngineIni);
   GEngine = SavedEngine;
 }
 
 TEST_F(LoadingScreenTest, WithoutATransitionScreenTheLoadingScreenDoesNothing) {
   Manager->UnregisterComponent(GLOAMUI_TransitionScreen);
   Loading->StartLoadingScreen(0.f, TRUE, NAME_None);
-  EXPECT_EQ(Loading->LoadFlags, 0u);
+  EXPECT_FALSE(Loading->bLoadingScreenShown || Loading->bSaveInProgress || Loading->bSaveIconShown);
   EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
 }
 

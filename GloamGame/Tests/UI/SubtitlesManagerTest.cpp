@@ -58,7 +58,7 @@ protected:
   }
   // A speaker whose one emitter sounds at that distance, that occluded.
   AActor* Speaker(FLOAT _Distance, FLOAT _Occlusion = 0.f) {
-    AActor* Actor = Level.Spawn<AActor>(FVector(_Distance, 0.f, 0.f));
+    AActor* Actor = Level.SpawnPawn(FVector(_Distance, 0.f, 50.f), 20.f, 40.f);
     auto* Emitter = ConstructObject<UAkComponent>(Actor);
     Emitter->mComponentFlags |= UAkComponent::AKCOMP_FixedPlacement;
     Emitter->mFixedLocation = FVector(_Distance, 0.f, 0.f);
@@ -155,11 +155,11 @@ TEST_F(SubtitlesManagerTest, RetiringTheShownLineLeavesNoLineCurrent) {
   Subtitles->Lines.SwapItems(0, 1);
   Subtitles->Update(0.5f);
   ASSERT_EQ(Subtitles->CurrentLine, 0);
-  ASSERT_TRUE(Subtitles->Flags & UGloamUISubtitlesManager::SUBTITLES_LineShown);
+  ASSERT_TRUE(Subtitles->bLineShown);
   Subtitles->Update(0.6f);
   ASSERT_EQ(Subtitles->Lines.Num(), 2) << "the shown line's time ran out";
   EXPECT_EQ(Subtitles->CurrentLine, -1) << "not the line before it";
-  EXPECT_FALSE(Subtitles->Flags & UGloamUISubtitlesManager::SUBTITLES_LineShown);
+  EXPECT_FALSE(Subtitles->bLineShown);
   Subtitles->Update(0.1f);
   EXPECT_EQ(Subtitles->CurrentLine, 0) << "the next update chooses again";
 }

@@ -10,6 +10,7 @@
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUITutorialDialog.h"
+#include "Widgets/GFxGauge.h"
 #include "GloamGameInfo.h"
 #include "GameContent.h"
 #include "LockPickTestSupport.h"

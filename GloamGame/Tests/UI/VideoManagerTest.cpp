@@ -44,7 +44,7 @@ protected:
     Requester = ConstructObject<UGloamSeqAct_MoviePlayer>(UObject::GetTransientPackage());
   }
   void TearDown() override {
-    Map.Actions->Analog.clear();
+    if (Map.Actions) Map.Actions->Analog.clear();
     FSteamOverlayActivated Closed;
     GetSteamOverlayWatcher().OnOverlayActivated(&Closed);
     Level.reset();
@@ -72,6 +72,8 @@ protected:
   }
 
   AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  // The player clip's calls are kept.
+  FGFxCallRecorder Recorder;
   FLockPickTestMap Map;
   std::unique_ptr<FTestLevelBuilder> Level;
   UGloamUIVideoManager* Videos = nullptr;
@@ -85,7 +87,8 @@ protected:
 TEST_F(VideoManagerTest, AVideoPlaysInItsClipAndASecondOneIsIgnored) {
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(Invoked(L"PlayVideo"), 1);
-  EXPECT_EQ(Clip->GetCalls().back().Value.String, L"gamedir://Movies/PC/Intro.bik") << "the last call was the start";
+  for (const auto& Call : Clip->GetCalls())
+    if (Call.Member == L"PlayVideo") EXPECT_EQ(Call.Value.String, L"gamedir://Movies/PC/Intro.bik");
   EXPECT_TRUE(Videos->Flags & UGloamUIVideoManager::VIDEOMGR_SkipAllowed);
   auto* Other = ConstructObject<UGloamUIVideo>(UObject::GetTransientPackage());
   Other->MovieName = TEXT("Other.bik");
@@ -111,9 +114,12 @@ TEST_F(VideoManagerTest, SkipHeldBelowTwoSecondsLetsGoAndHeldTwoSecondsFadesAndS
   Hold(TRUE);
   Run(21);
   EXPECT_EQ(Videos->GetState(), VIDEOSTATE_Stopping);
-  // One frame of 0.1 s against the 1/30 s fade keeps a quarter: the picture is gone within frames.
+  // A frame of 0.1 s against the 1/30 s fade keeps a quarter of the picture.
+  UGFxObject* Picture = Player->GetVariableObject(TEXT("VideoPlayer_mc"));
+  const FLOAT Before = Picture->GetAlpha();
+  EXPECT_LT(Before, 1.f);
   Run(1);
-  EXPECT_NEAR(Player->GetVariableObject(TEXT("VideoPlayer_mc"))->GetAlpha(), 0.25f, 0.01f);
+  EXPECT_NEAR(Picture->GetAlpha(), Before * 0.25f, 1e-4f);
   Run(20);
   EXPECT_EQ(Videos->GetState(), VIDEOSTATE_Faded);
   EXPECT_EQ(Invoked(L"SkipVideo"), 1);

@@ -26,8 +26,7 @@ void UGFxGauge::SetValue(FLOAT _Value) {
 }
 
 void UGFxTimelineGauge::UpdateGauge() {
-  const FASValue Frames = Get(TEXT("totalFrames"));
-  const INT TotalFrames = Frames.Type == 3 ? Frames.i : appTrunc(Frames.n);
+  const INT TotalFrames = appTrunc(GetFloat(TEXT("totalFrames")));
   const FLOAT Fraction = (Value - MinValue) / (MaxValue - MinValue);
   const FLOAT Scaled = Fraction * (FLOAT)TotalFrames;
   // An empty range divides by zero: no number, frame 1.
