@@ -114,6 +114,9 @@ public:
   // A level-script camera has taken the view (state 0) or let it go (any other).
   void NotifyCinematic(BYTE _UIState);
   UBOOL CanSkip() const;
+  // The player, pause, skip and gauge clips are bound and the game is not paused. (Not the
+  // component's IsReady: the HUD is ready without a video's clips.)
+  UBOOL IsPlayerReady() const;
 
   // -- Component --------------------------------------------------------------------------------
   void Init() override;
@@ -122,7 +125,6 @@ public:
   UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
   void OnSubMovieUnloaded(FName _MovieName) override;
   void OnUIStateChanged(BYTE _State) override { NotifyCinematic(_State); }
-  UBOOL IsReady() const override;
   virtual void FinishVideo();
   virtual void ReservedVideoHook() {}
   virtual void SetVideoSubtitle(const FString& _Key);

@@ -212,7 +212,7 @@ UBOOL UGloamUIVideoManager::CanSkip() const {
 
 // -- Clips -----------------------------------------------------------------------------------------
 
-UBOOL UGloamUIVideoManager::IsReady() const {
+UBOOL UGloamUIVideoManager::IsPlayerReady() const {
   return VideoPlayerClip && PauseClip && SkipClip && SkipGauge && !IsGamePaused() ? TRUE : FALSE;
 }
 
@@ -313,8 +313,8 @@ UBOOL UGloamUIVideoManager::UpdateFSM(BYTE _Kind, INT _State, FLOAT _DeltaTime) 
   switch (_State) {
     case VIDEOSTATE_Starting:
       if (_Kind == GloamFSMCall_Enter) EnterStarting();
-      if (_Kind == GloamFSMCall_Update && IsReady()) RequestState(VIDEOSTATE_Playing);
-      if (_Kind == GloamFSMCall_Exit && IsReady()) ExitStarting();
+      if (_Kind == GloamFSMCall_Update && IsPlayerReady()) RequestState(VIDEOSTATE_Playing);
+      if (_Kind == GloamFSMCall_Exit && IsPlayerReady()) ExitStarting();
       break;
     case VIDEOSTATE_Idle:
       if (_Kind == GloamFSMCall_Enter) {

@@ -254,6 +254,8 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   for (INT i = 0; i < 90; ++i) {
     Clock.Advance(1.0 / 30.0);
     Tick(1.f / 30.f);
+    // The UI's frame: the black-out fades.
+    Screen->Update(1.f / 30.f);
     // The movie waits for the screen to cover the view.
     if (i == 30) {
       EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
