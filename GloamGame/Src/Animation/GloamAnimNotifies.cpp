@@ -4,6 +4,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "Camera/GloamShakeSystem.h"
+#include "GloamUILoadingScreen.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamNPCAnimComponent.h"
@@ -16,7 +17,6 @@
 #include "UnWorldInfo.h"
 #include "UnController.h"
 #include "UnPrimitiveComponent.h"
-#include "GloamUILoadingScreen.h"
 
 IMPLEMENT_CLASS(UGloamAnimNotify_ActivateProjectile) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNotify_AnimationCancel) { CONFIG(Engine); }

@@ -15,6 +15,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUILoadingScreen.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUISound.h"
 #include "LoadingProgressTracker.h"
@@ -28,7 +29,6 @@
 #include "UnStreaming.h"
 #include "UnStreamingManager.h"
 #include "UnVolume.h"
-#include "GloamUILoadingScreen.h"
 
 IMPLEMENT_CLASS(UGSOBActionSqueezeThroughPlayerNode) {}
 

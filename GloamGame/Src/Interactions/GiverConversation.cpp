@@ -12,11 +12,11 @@
 #include "GloamPlayerController.h"
 #include "GloamHUD.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUILoadingScreen.h"
 #include "UIMenuMessageReceiver.h"
 #include "UnRandom.h"
 
 #include <cfloat>
-#include "GloamUILoadingScreen.h"
 
 namespace {
 

@@ -96,6 +96,8 @@ void UGloamUITransitionScreenComponent::SetBlackScreenEnabled(UBOOL _bEnabled) {
 }
 
 void UGloamUITransitionScreenComponent::WriteAlpha() {
+  // The game's components start before the player's HUD: the effect is found once there is one.
+  if (!BlackScreenMaterial) Init();
   if (BlackScreenMaterial && BlackScreenMaterial->ScalarParameterValues.IsValidIndex(AlphaParameter))
     BlackScreenMaterial->ScalarParameterValues(AlphaParameter).ParameterValue = Opacity.Value;
 }

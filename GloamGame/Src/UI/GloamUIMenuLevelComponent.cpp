@@ -1,6 +1,7 @@
 #include "GloamUIMenuLevelComponent.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamUILoadingScreen.h"
 #include "WindowDriverFlags.h"
 #include "GloamActionMapManager.h"
 #include "GloamFrontEndBenchmark.h"
@@ -14,7 +15,6 @@
 #include "UnClassBuilder.h"
 #include "UnOutputDevice.h"
 #include "UnWorld.h"
-#include "GloamUILoadingScreen.h"
 
 IMPLEMENT_CLASS(UGloamUIMenuLevelComponent) {
   CONFIG(UI);

@@ -14,13 +14,13 @@
 #include "GloamProjectile.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUILoadingScreen.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
 #include "WorldLifeTestSupport.h"
-#include "GloamUILoadingScreen.h"
 
 #include <vector>
 

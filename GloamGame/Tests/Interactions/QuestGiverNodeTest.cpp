@@ -10,6 +10,7 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "GloamUILoadingScreen.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOLogicImplementor.h"
 #include "GSOQuestGiver.h"
@@ -26,7 +27,6 @@
 #include "HeroAimTestSupport.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
-#include "GloamUILoadingScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The squeeze-through: the mashing steps against the loading of the object's streaming volume,
 // the engine switches it holds while it runs, and its end without a volume to follow.
 #include "../SmartObjects/BehaviorTree/Actions/ActionNodeTestSupport.h"
+#include "GloamUILoadingScreen.h"
 #include "LockPickTestSupport.h"
 
 #include "3C/Gloam3CComponentManager.h"
@@ -27,7 +28,6 @@
 #include "UnStreamingManager.h"
 #include "UnVolume.h"
 #include "UnWorldInfo.h"
-#include "GloamUILoadingScreen.h"
 
 #include <gtest/gtest.h>
 

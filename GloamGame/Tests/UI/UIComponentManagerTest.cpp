@@ -3,6 +3,7 @@
 // the mouse by the cursor's speed, and the level action a closing menu runs.
 #include "GloamUIComponentManager.h"
 #include "GloamFrontEndBenchmark.h"
+#include "GloamUILoadingScreen.h"
 #include "GloamUIMenuLevelComponent.h"
 #include "PlatformManager.h"
 #include "SaveTestSupport.h"
@@ -12,7 +13,6 @@
 #include "UnObject.h"
 #include "UnViewport.h"
 #include "WindowDriverFlags.h"
-#include "GloamUILoadingScreen.h"
 
 #include <gtest/gtest.h>
 
