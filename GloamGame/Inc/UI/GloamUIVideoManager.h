@@ -94,6 +94,9 @@ public:
   FString SpecialCinematicName;
   // The suspend test's last answer (it acts on the frame it becomes true).
   NOT_REFLECTED UBOOL mbWasSuspended = FALSE;
+  // The game viewport's video flag: set while a video plays or pauses (its picture grows 4 pixels
+  // each way so that no edge shows).
+  NOT_REFLECTED UBOOL mbViewportVideoFlag = FALSE;
 
   UGloamUIVideoManager();
 
@@ -158,5 +161,11 @@ private:
   void EnterFinished();
   void ExitFinished();
   UBOOL IsLetterboxed() const;
+  // The player clip's movie is drawn over the game viewport's wide HUD rectangle.
+  void FitVideoViewport();
+  void SetViewportVideoFlag(UBOOL _bOn) {
+    mbViewportVideoFlag = _bOn;
+    FitVideoViewport();
+  }
   void SetVideoVolume(FLOAT _Volume);
 };

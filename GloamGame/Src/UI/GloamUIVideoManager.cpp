@@ -22,10 +22,12 @@
 #include "SteamOverlayWatcher.h"
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
+#include "UnGameViewportClient.h"
 #include "UnMath.h"
 #include "UnMoviePlayer.h"
 #include "UnObject.h"
 #include "UnPackage.h"
+#include "UnViewport.h"
 #include "UnWorld.h"
 #include "ViewportRatioConstraints.h"
 #include "Widgets/GFxGauge.h"
@@ -270,6 +272,24 @@ void UGloamUIVideoManager::SetVideoVolume(FLOAT _Volume) {
   if (VideoPlayerClip) VideoPlayerClip->SetFloat(TEXT("volume"), _Volume);
 }
 
+void UGloamUIVideoManager::FitVideoViewport() {
+  const UGameViewportClient* Client = GEngine ? GEngine->GameViewport : nullptr;
+  FViewport* Target = Client ? Client->Viewport : nullptr;
+  UGFxMoviePlayer* Movie = VideoPlayerClip ? VideoPlayerClip->mMoviePlayer : nullptr;
+  FPortDisplayRegion Region;
+  if (!Target || !Movie || !GetPortServices().FindDisplayRegion(GetPortServices().GetHudRegionId(), Region)) return;
+  const FPortDisplayRegion Wide = GetPortServices().ComputeWideHudRect(Region);
+  const INT Grow = mbViewportVideoFlag ? 4 : 0;
+  FGFxViewport View;
+  View.BufferWidth = (INT)Target->GetSizeX();
+  View.BufferHeight = (INT)Target->GetSizeY();
+  View.Left = Wide.X;
+  View.Top = Wide.Y;
+  View.Width = Wide.Width + Grow;
+  View.Height = Wide.Height + Grow;
+  Movie->SetViewport(View);
+}
+
 UBOOL UGloamUIVideoManager::IsLetterboxed() const {
   // Cinematics are letterboxed by their own matinee; the named story cinematic is level data this
   // build has no matinee for.
@@ -384,7 +404,9 @@ void UGloamUIVideoManager::EnterPlaying() {
   SkipHeldTime = 0.f;
   Flags &= ~VIDEOMGR_SkipHeld;
   bSpecialCinematicSeen = 0;
-  if (IsLetterboxed()) PushAspectConstraint(Mode == GLOAMVIDEOMODE_Video ? ASPECT_Video : ASPECT_Cinematic, TRUE, WideAspect);
+  if (!IsLetterboxed()) return;
+  PushAspectConstraint(Mode == GLOAMVIDEOMODE_Video ? ASPECT_Video : ASPECT_Cinematic, TRUE, WideAspect);
+  SetViewportVideoFlag(TRUE);
 }
 
 void UGloamUIVideoManager::UpdatePlaying(FLOAT _DeltaTime) {
@@ -420,7 +442,10 @@ void UGloamUIVideoManager::UpdatePlaying(FLOAT _DeltaTime) {
 }
 
 void UGloamUIVideoManager::ExitPlaying() {
-  if (IsLetterboxed() || Mode == GLOAMVIDEOMODE_Video) PopAspectConstraint(Mode == GLOAMVIDEOMODE_Video ? ASPECT_Video : ASPECT_Cinematic);
+  if (IsLetterboxed()) {
+    SetViewportVideoFlag(FALSE);
+    PopAspectConstraint(Mode == GLOAMVIDEOMODE_Video ? ASPECT_Video : ASPECT_Cinematic);
+  }
   UGloamUITransitionScreenComponent* Screen = TransitionScreen(*this);
   if (!Screen || !(Screen->IsFullyBlack() || Screen->IsFading())) return;
   if (IsStateRequested(VIDEOSTATE_Paused)) {
@@ -438,6 +463,7 @@ void UGloamUIVideoManager::EnterPaused() {
   UGloamUIAudioSettings* Sounds = Video && Video->AudioSettings ? Video->AudioSettings : AudioSettings;
   if (Sounds) PostUIEvent(Sounds->VideoPauseEvent);
   PushAspectConstraint(ASPECT_Paused, TRUE, WideAspect);
+  if (Mode == GLOAMVIDEOMODE_Video) SetViewportVideoFlag(TRUE);
 }
 
 void UGloamUIVideoManager::ExitPaused() {
@@ -445,6 +471,7 @@ void UGloamUIVideoManager::ExitPaused() {
   if (Mode == GLOAMVIDEOMODE_Video && VideoPlayerClip) VideoPlayerClip->Invoke(TEXT("ResumeVideo"));
   UGloamUIAudioSettings* Sounds = Video && Video->AudioSettings ? Video->AudioSettings : AudioSettings;
   if (Sounds) PostUIEvent(Sounds->VideoResumeEvent);
+  if (Mode == GLOAMVIDEOMODE_Video) SetViewportVideoFlag(FALSE);
   PopAspectConstraint(ASPECT_Paused);
 }
 
