@@ -252,3 +252,9 @@ private:
   // A loaded profile's audio values apply (registered while the sound engine runs).
   NOT_REFLECTED FHookRegistration mProfileLoadedHook;
 };
+
+// What an actor's sounds are to the listener (the subtitles choose their speaker by them): the
+// largest distance of its emitters from the first listener (0 without an emitter or a listener),
+// and the largest smoothed obstruction and occlusion over its emitters (0..100; 0 without one).
+FLOAT GetActorSoundDistance(const AActor* _Actor);
+void GetActorSoundOcclusion(const AActor* _Actor, FLOAT& _OutObstruction, FLOAT& _OutOcclusion);

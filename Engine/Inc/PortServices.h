@@ -131,6 +131,24 @@ public:
   virtual DWORD GetFXAA() { return 0; }
   // The game's language extension ("INT", "FRA", ...); without a port, the engine's.
   virtual FString GetSteamLanguageExt();
+  // The platform has suspended the game (the player cannot act on it).
+  virtual UBOOL IsPortSuspended() { return FALSE; }
+  // The game runs normally: not minimised, not in the background.
+  virtual UBOOL IsRunningNormally() { return TRUE; }
+  // The benchmark's video is due: TRUE once, then cleared.
+  virtual UBOOL TakeBenchmarkVideoPending() { return FALSE; }
+  // The benchmark starts measuring after the delay (seconds); stops; whether it measures now, and
+  // its frame rates (minimum, maximum, average, current).
+  virtual void StartBenchmark(FLOAT /*_DelaySeconds*/) {}
+  virtual void StopBenchmark() {}
+  virtual UBOOL IsBenchmarkCapturing() { return FALSE; }
+  virtual void GetBenchmarkFrameRates(FLOAT& _OutMin, FLOAT& _OutMax, FLOAT& _OutAverage, FLOAT& _OutCurrent) {
+    _OutMin = _OutMax = _OutAverage = _OutCurrent = 0.f;
+  }
+  // What follows the benchmark's video: 0 the main menu, 1 the benchmark level again, 2 exit.
+  virtual INT GetBenchmarkRunFlags() { return 0; }
+  // The run's results are marked as ending with the video.
+  virtual void SetBenchmarkEndResultFlags() {}
   // Start-up's "SEEKFREELOADINGPCCONSOLE" and "SEEKFREELOADINGSERVER" switches.
   virtual void GetSeekFreeLoadingSwitches(UBOOL& _bOutPCConsole, UBOOL& _bOutServer);
 

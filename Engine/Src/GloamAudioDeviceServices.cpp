@@ -1,6 +1,7 @@
 #include "GloamAudioDevice.h"
 
 #include "AkSoundAssets.h"
+#include "UnActor.h"
 #include "UnAkComponent.h"
 
 namespace {
@@ -99,4 +100,25 @@ INT UGloamAudioDevice::CountStreams(INT _Index, UBOOL _bBanks) const {
     if ((bBank != 0) == (_bBanks != 0)) ++Count;
   }
   return Count;
+}
+
+FLOAT GetActorSoundDistance(const AActor* _Actor) {
+  const UGloamAudioDevice::FListener Listener = UGloamAudioDevice::GetListener(0);
+  if (!_Actor || !Listener.bSet) return 0.f;
+  FLOAT Largest = 0.f;
+  for (UActorComponent* Component : _Actor->Components)
+    if (const auto* Emitter = Cast<UAkComponent>(Component)) Largest = Max(Largest, (Emitter->GetSoundPosition() - Listener.Location).Size());
+  return Largest;
+}
+
+void GetActorSoundOcclusion(const AActor* _Actor, FLOAT& _OutObstruction, FLOAT& _OutOcclusion) {
+  _OutObstruction = 0.f;
+  _OutOcclusion = 0.f;
+  if (!_Actor) return;
+  for (UActorComponent* Component : _Actor->Components) {
+    const auto* Emitter = Cast<UAkComponent>(Component);
+    if (!Emitter) continue;
+    _OutObstruction = Max(_OutObstruction, Emitter->mSmoothedObstruction);
+    _OutOcclusion = Max(_OutOcclusion, Emitter->mSmoothedOcclusion);
+  }
 }

@@ -17,6 +17,7 @@
 #include "GloamAIHidingSpot.h"
 #include "GloamHelpers.h"
 #include "GloamHotspotManager.h"
+#include "GloamUIVideoManager.h"
 #include "Waypoint.h"
 #include "WaypointRenderingComponents.h"
 #include "GloamKynapseRoomRenderingComponent.h"
@@ -517,6 +518,8 @@
 #include "GloamSeqAct_ExecAction.h"
 #include "GloamSeqAct_GetNPCTakedownState.h"
 #include "GloamSeqAct_HurtPlayer.h"
+#include "GloamSeqAct_UIScreens.h"
+#include "GloamUniqueLocationQuests.h"
 #include "GloamSeqAct_KillPlayer.h"
 #include "GloamSeqAct_LevelStreamingTarget.h"
 #include "GloamSeqAct_SetPostProcess.h"
@@ -554,12 +557,13 @@
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
-#include "GFxDualGauge.h"
+#include "Widgets/GFxGauge.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOBActionGameFlowPlayerNode.h"
 #include "GloamUIDialogManager.h"
+#include "GloamUILoadingScreen.h"
 #include "GloamUITutorialDialog.h"
 #include "GloamNPCReactionGate.h"
 #include "GloamSubscriberManager.h"
@@ -2046,11 +2050,13 @@ void RegisterGloamGameNatives() {
     // UI.
     P.Class<UGloamUIComponent>();
     // Subtitles and the minimap markers' icon.
-    P.Struct<FGloamSubtitleRecord>();
+    P.Struct<FSubtitleSegment>();
+    P.Struct<FSubtitleLine>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
     P.Class<UGloamUIObjectiveMenu>();
-    P.Class<UGloamUITransitionScreen>();
+    P.Class<UGloamUITransitionScreenComponent>();
+    P.Class<UGloamUILoadingScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
     P.Class<UGloamCheatMenuBase>();
@@ -2088,6 +2094,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIControllerSettingsScreen>();
     P.Class<UGloamUILockpick>();
     // The pickpocket gauge and its clip.
+    P.Class<UGFxGauge>();
     P.Class<UGFxDualGauge>();
     P.Class<UGloamUITimerComponent>();
     P.Class<UGloamUIPickPocket>();
@@ -2253,6 +2260,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_GetNPCTakedownState>();
     P.Class<UGloamSeqAct_KillPlayer>();
     P.Class<UGloamSeqAct_HurtPlayer>();
+    // The level scripts' black-outs, loading screens and HUD elements.
+    P.Class<UGloamSeqAct_TransitionScreen>();
+    P.Class<UGloamSeqAct_LoadingScreen>();
+    P.Class<UGloamSeqAct_HideHUDElements>();
+    P.Struct<FGloamUniqueLocationQuestRecord>();
     P.Class<UGloamExecutableAction>();
     P.Class<UGloamSeqAct_ExecAction>();
     P.Class<UGloamSeqCond_ChaseModeActive>();

@@ -31,6 +31,9 @@
 #include "GloamSmartObject.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "HUD/GloamUIHUD.h"
+#include "GloamUILoadingScreen.h"
+#include "UnMaterial.h"
+#include "UnPostProcessChain.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "GloamCheatManager.h"
 #include "Camera/GloamCameraBehavior.h"
@@ -1417,6 +1420,55 @@ private:
 TEST_F(EngineLoopRunTest, AtFourSecondsTheChestsOpenPromptIsShownOverItInTheHUDMovie) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FChestPromptLoop()), testing::ExitedWithCode(0),
               "^ready=1 containers=1 anchor=TestChest registered=1 onscreen=1 shown=1 alpha=1.00$");
+}
+
+// A run of the built-in map read through its level script's transition: at 8.25 s the HUD's
+// "BlackScreen" effect is on and half way to black; on the frame "Faded to black" is logged (8.5 s)
+// the picture is (all but) black and the level script's reason released for the fade back; at 9.1 s the
+// effect is off again with the picture back ("Picture back").
+class FTransitionLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    const FLOAT Times[] = {8.25f, 0.f, 9.1f};
+    const UBOOL bDue = mStep == 1 ? mLog->Contains(TEXT("Faded to black")) : Info && mStep < 3 && Info->TimeSeconds >= Times[mStep];
+    if (++mFrames >= 900 || bDue) {
+      const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+      const AGloamUIHUD* HUD = Player ? Cast<AGloamUIHUD>(Player->myHUD) : nullptr;
+      const auto* Effect = HUD ? Cast<UMaterialEffect>(HUD->FindPostProcessEffect(FName(TEXT("BlackScreen")))) : nullptr;
+      const auto* Material = Effect ? Cast<UMaterialInstanceConstant>(Effect->Material) : nullptr;
+      FLOAT Alpha = -1.f;
+      if (Material) Material->GetScalarParameterValue(FName(TEXT("Alpha")), Alpha);
+      const auto* Screen = GetHUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen);
+      char Text[160];
+      snprintf(Text, sizeof(Text), "%s on=%d alpha=%s black=%d back=%d reasons=%u", mStep == 0 ? "" : " ",
+               (int)(Effect && Effect->bShowInGame), Alpha < 0.f ? "none" : Alpha >= 0.95f ? "black" : Alpha <= 0.f ? "0" : "mid",
+               (int)mLog->Contains(TEXT("Faded to black")), (int)mLog->Contains(TEXT("Picture back")),
+               Screen ? (unsigned)Screen->ShowReasons : 99u);
+      mText += Text;
+      if (++mStep == 3 || mFrames >= 900) {
+        Emit(mText.c_str());
+        GIsRequestingExit = TRUE;
+      }
+    }
+  }
+
+private:
+  std::unique_ptr<FScopedLogCapture> mLog;
+  std::string mText;
+  INT mFrames = 0;
+  INT mStep = 0;
+};
+
+TEST_F(EngineLoopRunTest, AtEightSecondsTheLevelScriptFadesToBlackAndBack) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FTransitionLoop()), testing::ExitedWithCode(0),
+              "^ on=1 alpha=mid black=0 back=0 reasons=64  on=1 alpha=black black=1 back=0 reasons=0  on=0 alpha=0 black=1 back=1 reasons=0$");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ public:
   // Stops it when it plays and forgets it, from either list.
   void RemoveDialogue(UGloamAudioDialogue* _Dialogue);
   void AddListener(UGloamAudioDialogueListener* _Listener);
+  void RemoveListener(UGloamAudioDialogueListener* _Listener) { mListeners.RemoveItem(_Listener); }
   UBOOL IsAnyDialogueSpeakingFirstTry() const;
   UBOOL HasActiveDialogue() const { return mActiveDialogues.Num() > 0; }
   // Whether a dialogue says a line and has not run out of them.

@@ -108,6 +108,12 @@ public:
 
   // -- 2D cues and reports --------------------------------------------------------------------
   INT PlayUISound2D();
+  // The end of a load (a black-out released, a loading screen gone).
+  void PlayLoadingEndedEvent();
+  void PlayVideoStartEvent();
+  void PlayVideoEndEvent();
+  // What videos' volumes are scaled by (1 unless the global audio settings say otherwise).
+  FLOAT GetVolumeFactor() const;
   void PlayCinematicStartEvent();
   void PlayCinematicEndEvent();
   void PlayPlayerEventA();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GloamChaseManager.h"
+#include "GloamUniqueLocationQuests.h"
 #include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
 #include "UnGuid.h"
@@ -160,6 +161,8 @@ public:
   // and what they gave, loaded with the managers; the voices' line lookup walks them.
   TArray<FString> BarkDatabaseNames;
   TArray<class UGloamBarkAssetDB*> BarkDatabases;
+  // The unique-location quests and their loading movies (configured).
+  TArray<FGloamUniqueLocationQuestRecord> UniqueLocationQuests;
   UGloamShortcutManager* ShortcutManager = nullptr;
   // With bLogGameplayEvents the game makes its gameplay-events writer (publishing on the
   // gameplay-events channel) and logs a session from its start to its end: its players' logins

@@ -77,6 +77,11 @@ public:
   UAkEvent* mDeviceEvent = nullptr;
   UAkEvent* mPlayerEventA = nullptr;
   UAkEvent* mPlayerEventB = nullptr;
+  // A load's end: the loading screen and the transition screen's last release.
+  UAkEvent* mLoadingEndedEvent = nullptr;
+  // A full-screen video starts and ends.
+  UAkEvent* mVideoStartEvent = nullptr;
+  UAkEvent* mVideoEndEvent = nullptr;
 };
 class UGloamEnvironmentAudioSettings : public UObject {
   DECLARE_CLASS(UGloamEnvironmentAudioSettings, UObject, CLASS_Config, GloamGame)
@@ -121,6 +126,11 @@ public:
   UAkEvent* mStationTabChangeEvent = nullptr;
   UAkEvent* mStationGoldEvent = nullptr;
   UAkEvent* mStationFocusPointEvent = nullptr;
+  // A video's: started, ended, paused, resumed.
+  UAkEvent* VideoStartEvent = nullptr;
+  UAkEvent* VideoEndEvent = nullptr;
+  UAkEvent* VideoPauseEvent = nullptr;
+  UAkEvent* VideoResumeEvent = nullptr;
 };
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -42,6 +42,8 @@ class UGloamGiverInteraction : public UObject {
   DECLARE_CLASS(UGloamGiverInteraction, UObject, 0, GloamGame)
 
 public:
+  // The giver whose menu is open; null otherwise.
+  AGSOQuestGiver* mMenuGiver = nullptr;
   virtual void StartInteraction(const FGloamGiverContext& _Context, INT _Value);
   virtual void StopInteraction(const FGloamGiverContext& _Context);
 };
@@ -93,6 +95,12 @@ public:
                              UBOOL _bInstancesOnly);
   // Starts (with the value 0) or stops its giver interaction.
   void SetGiverInteractionActive(UBOOL _bActive);
+  // The conversation (or a cinematic in it) may be skipped: while it runs, not while one of its
+  // menus is open.
+  UBOOL CanSkip() const { return mActiveInteraction && !mbMenuPresent ? TRUE : FALSE; }
+  // A menu of the giver opens (TRUE) or closes: its interaction gets the giver, or loses it.
+  void SetMenuPresence(UBOOL _bPresent);
+  BITFIELD mbMenuPresent : 1 = 0;
   FGloamGiverContext MakeGiverContext();
   // An interaction never outlives the components: it is stopped after the smart object's clear-out.
   void ClearComponents() override;

@@ -32,6 +32,7 @@ enum EGloamUIKind : INT {
   GLOAMUI_MainMenu = 27,
   GLOAMUI_DeathMenu = 28,
   GLOAMUI_TransitionScreen = 29,
+  GLOAMUI_LoadingScreen = 30,
   GLOAMUI_StationMenu = 31,
   GLOAMUI_StashMenu = 32,
   GLOAMUI_JournalMenu = 33,
@@ -67,37 +68,6 @@ public:
   void Close() override;
 };
 
-// The transition screen (kind 29): started with a transition, showing once it has faded in.
-class UGloamUITransitionScreen : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUITransitionScreen, UGloamUIComponent, 0, GloamGame)
-
-public:
-  FName mTransition;
-  BITFIELD mbShowing : 1 = 0;
-
-  void StartTransition(FName _Transition);
-  void EndTransition(FName _Transition);
-  UBOOL IsShowing() const { return mbShowing ? TRUE : FALSE; }
-
-  // The black screen: black while any reason (a bit each) holds it.
-  DWORD mBlackScreenReasons = 0;
-  FLOAT mDefaultFadeInTime = 0.5f;
-  FLOAT mDefaultFadeOutTime = 0.5f;
-  // Where the fade goes (1 black, 0 clear) and over how long (0: at once).
-  FLOAT mBlackScreenTarget = 0.f;
-  FLOAT mBlackScreenFadeTime = 0.f;
-  // A negative duration takes the default fade-in time; below 1e-8 the screen is black at once.
-  void ShowBlackScreen(FLOAT _Duration, INT _Reason);
-  // The screen clears only when no reason is left (a negative duration: the default fade-out time).
-  void HideBlackScreen(FLOAT _Duration, INT _Reason);
-  UBOOL IsBlackScreenHeld() const { return mBlackScreenReasons != 0; }
-  // The black screen covers the view: shown and its fade-in over (a level load may start a movie
-  // behind it).
-  NOT_REFLECTED DOUBLE mBlackScreenShownAt = 0.0;
-  UBOOL IsBlackScreenFullyShown() const;
-};
-// The name the animation and move code know it by.
-typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;
 
 // The front end's main menu (kind 27): a console command queued on it runs once its screen has
 // closed ("RESTARTMAINMENU").
@@ -122,63 +92,6 @@ public:
   void OnMenuClosed() override;
   // The menu's frame while it is up.
   void TickMenu(FLOAT _DeltaTime);
-};
-
-// The video player (kind 39): its states. A video or cinematic is in progress in every state but
-// idle, finished and none.
-enum EGloamVideoState : INT {
-  GLOAMVIDEO_None = -1,
-  GLOAMVIDEO_Starting = 0,
-  GLOAMVIDEO_Stopped = 1,
-  GLOAMVIDEO_Playing = 2,
-  GLOAMVIDEO_Stopping = 4,
-  GLOAMVIDEO_Finished = 6,
-};
-
-// What the video manager plays: the description of one video.
-class UGloamUIVideo : public UObject {
-  DECLARE_CLASS(UGloamUIVideo, UObject, 0, GloamGame)
-
-public:
-  // The movie's file name; a video without one is never played.
-  FString MovieName;
-};
-
-// What the video manager plays for: 0 a cinematic, 1 a video, 2 nothing.
-enum EGloamVideoMode : BYTE {
-  GLOAMVIDEOMODE_Cinematic = 0,
-  GLOAMVIDEOMODE_Video = 1,
-  GLOAMVIDEOMODE_None = 2,
-};
-
-class UGloamSeqAct_MoviePlayer;
-
-class UGloamUIVideoManager : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIVideoManager, UGloamUIComponent, 0, GloamGame)
-
-public:
-  INT mVideoState = GLOAMVIDEO_None;
-  // The video playing may not be interrupted (no unpausing through it).
-  BITFIELD mbUninterruptible : 1 = 0;
-  // The video being played (null for a cinematic), the level-script action that asked for it (it
-  // hears when the video was skipped and when it has ended) and what is played.
-  UGloamUIVideo* Video = nullptr;
-  UGloamSeqAct_MoviePlayer* Requester = nullptr;
-  BYTE Mode = GLOAMVIDEOMODE_None;
-
-  UBOOL IsVideoPlaying() const {
-    return mVideoState != GLOAMVIDEO_None && mVideoState != GLOAMVIDEO_Stopped && mVideoState != GLOAMVIDEO_Finished;
-  }
-  UBOOL IsPlayingUninterruptibleVideo() const { return mbUninterruptible && IsVideoPlaying(); }
-
-  // Starts the video for the requester. Ignored without either, for a video without a name, and
-  // while another video (not a cinematic, which it takes over) is in progress.
-  void PlayVideo(UGloamUIVideo* _Video, UGloamSeqAct_MoviePlayer* _Requester);
-  // Stops what is in progress: a video ends as skipped (its requester hears both). Nothing while
-  // idle.
-  void StopVideo();
-  // The playback has ended: the manager goes idle and the requester hears that the video finished.
-  void FinishVideo();
 };
 
 class UGloamUIComponentManager : public UGloamManager, public FTickableObject {

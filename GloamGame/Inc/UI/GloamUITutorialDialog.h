@@ -11,21 +11,13 @@
 #include "GloamUIHUDComponent.h"
 #include "UnGFxObjects.h"
 
+class UGFxTimelineGauge;
+
 class UBroadcastSubscriber;
 class UGloamObjectiveBase;
 class UGloamObjectiveGoal;
 
 inline constexpr INT GLOAMUI_TutorialDialog = 3;
-
-// The skip gauge's clip: its value is the clip's "value".
-class UGFxTimelineGauge : public UGFxObject {
-  DECLARE_CLASS(UGFxTimelineGauge, UGFxObject, CLASS_Transient, GloamGame)
-
-public:
-  FLOAT mValue = 0.f;
-  void SetValue(FLOAT _Value);
-  FLOAT GetValue() const { return mValue; }
-};
 
 class UGloamUITutorialDialog : public UGloamUIHUDComponent, public BroadcastReceiver {
   DECLARE_CLASS(UGloamUITutorialDialog, UGloamUIHUDComponent, CLASS_Config, GloamGame)

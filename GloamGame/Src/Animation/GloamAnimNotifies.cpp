@@ -4,6 +4,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "Camera/GloamShakeSystem.h"
+#include "GloamUILoadingScreen.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamNPCAnimComponent.h"
@@ -341,8 +342,8 @@ void UGloamAnimNotify_FadeToBlack::Notify(const FAnimNotifyEventRecord& /*_Recor
   auto* Screen = Manager ? Manager->GetComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen) : nullptr;
   if (!Screen) return;
   if (mFlags & FADETOBLACK_ToBlack) {
-    Screen->ShowBlackScreen(mDuration, BLACKSCREEN_AnimNotify);
+    Screen->FadeOut(mDuration, BLACKSCREEN_AnimNotify);
   } else {
-    Screen->HideBlackScreen(mDuration, BLACKSCREEN_AnimNotify);
+    Screen->FadeIn(mDuration, BLACKSCREEN_AnimNotify);
   }
 }

@@ -148,7 +148,7 @@ void UGloamAudioDialogueManager::PlayCurrentLine(UGloamAudioDialogue* _Dialogue)
     }
     _Dialogue->mPlayingID = PlayingID;
     UpdateSpeakerState();
-    if (UGloamUISubtitlesManager* Notifier = GetDialogueNotifier()) Notifier->PostNotification(*_Dialogue->GetCurrentLine());
+    if (UGloamUISubtitlesManager* Subtitles = GetSubtitlesManager()) Subtitles->AddDialogueLine(*_Dialogue->GetCurrentLine());
     if (!_Dialogue->IsPlaying()) {
       NotifyDialogueStarted(_Dialogue);
       _Dialogue->mDialogueFlags |= UGloamAudioDialogue::DIALOGUEFLAG_Playing;

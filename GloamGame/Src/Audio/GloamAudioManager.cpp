@@ -200,6 +200,12 @@ INT UGloamAudioManager::PlayUISound2D() {
   return (INT)UGloamAudioDevice::PostEvent2D(Event);
 }
 
+void UGloamAudioManager::PlayLoadingEndedEvent() { Post2D(mEventSettings ? mEventSettings->mLoadingEndedEvent : nullptr); }
+
+void UGloamAudioManager::PlayVideoStartEvent() { Post2D(mEventSettings ? mEventSettings->mVideoStartEvent : nullptr); }
+void UGloamAudioManager::PlayVideoEndEvent() { Post2D(mEventSettings ? mEventSettings->mVideoEndEvent : nullptr); }
+FLOAT UGloamAudioManager::GetVolumeFactor() const { return mGlobalAudioSettings ? mGlobalAudioSettings->mVolumeScale : 1.f; }
+
 void UGloamAudioManager::PlayCinematicStartEvent() { Post2D(mEventSettings ? mEventSettings->mCinematicStartEvent : nullptr); }
 void UGloamAudioManager::PlayCinematicEndEvent() { Post2D(mEventSettings ? mEventSettings->mCinematicEndEvent : nullptr); }
 void UGloamAudioManager::PlayPlayerEventA() { Post2D(mEventSettings ? mEventSettings->mPlayerEventA : nullptr); }

@@ -19,6 +19,7 @@
 #include "GloamAudioOcclusion.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamUIVideoManager.h"
 #include "UnControllerPlayer.h"
 #include "UnPawn.h"
 #include "ActorRecordSnapshot.h"
@@ -89,6 +90,7 @@
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUILockpick.h"
+#include "GloamUILoadingScreen.h"
 #include "GloamUITutorialDialog.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
@@ -154,6 +156,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(BarkManager);
   PROPERTY(BarkDatabaseNames, CPF_Config);
   PROPERTY(BarkDatabases, CPF_Transient);
+  PROPERTY(UniqueLocationQuests, CPF_Config);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY_BOOL(bLogGameplayEvents, CPF_Config);
@@ -438,9 +441,10 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_StashMenu, UGloamUIStashMenuComponent::StaticClass()},
       {GLOAMUI_DeathMenu, UGloamUIDeathMenuComponent::StaticClass()},
       {GLOAMUI_JournalMenu, UGloamUIJournalMenuComponent::StaticClass()},
-      // The menus open only while the transition screen rests.
-      {GLOAMUI_TransitionScreen, UGloamUITransitionScreen::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
+      // The black-outs, and the loading screen and saving icon over them.
+      {GLOAMUI_TransitionScreen, UGloamUITransitionScreenComponent::StaticClass()},
+      {GLOAMUI_LoadingScreen, UGloamUILoadingScreen::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},
       {GLOAMUI_ChallengeTimer, UGloamUIChallengeModeTimer::StaticClass()},

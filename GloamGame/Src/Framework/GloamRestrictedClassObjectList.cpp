@@ -35,6 +35,10 @@ IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(mStationTabChangeEvent);
   PROPERTY(mStationGoldEvent);
   PROPERTY(mStationFocusPointEvent);
+  PROPERTY(VideoStartEvent);
+  PROPERTY(VideoEndEvent);
+  PROPERTY(VideoPauseEvent);
+  PROPERTY(VideoResumeEvent);
 }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {
@@ -149,4 +153,7 @@ IMPLEMENT_CLASS(UGloamSystemEventsSettings) {
   PROPERTY(mDeviceEvent, CPF_Edit);
   PROPERTY(mPlayerEventA, CPF_Edit);
   PROPERTY(mPlayerEventB, CPF_Edit);
+  PROPERTY(mLoadingEndedEvent, CPF_Edit);
+  PROPERTY(mVideoStartEvent, CPF_Edit);
+  PROPERTY(mVideoEndEvent, CPF_Edit);
 }

@@ -12,6 +12,7 @@
 #include "GloamPawn.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIVideoManager.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "PdGameWindow.h"
 #include "UnControllerPlayer.h"

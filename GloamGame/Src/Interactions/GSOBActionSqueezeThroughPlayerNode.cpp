@@ -15,6 +15,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUICheatMenuCallbacks.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUILoadingScreen.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamUISound.h"
 #include "LoadingProgressTracker.h"
@@ -146,7 +147,7 @@ void UGSOBActionSqueezeThroughPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance
   }
   if (Data->mUseTransitionScreen) {
     if (auto* Screen = GetHUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen)) {
-      Screen->ShowBlackScreen(SQUEEZE_TransitionFadeTime, SQUEEZE_TransitionReason);
+      Screen->FadeOut(SQUEEZE_TransitionFadeTime, SQUEEZE_TransitionReason);
     }
     BlendedFloatStart(Live->mProgress, 1.f, SQUEEZE_TransitionTime, 0.f, TRUE);
     if (UGloamUISoundHolder* Sound = TransitionSound()) PlayUISound2D(Sound);
@@ -187,13 +188,13 @@ void UGSOBActionSqueezeThroughPlayerNode::TransitionTick(UGSOBehaviorTreeInstanc
   WriteSqueezeRatio(_Instance, _Frame, _Frame.mProgress.Value);
   // Without the screen nothing covers the view, so no loading movie starts.
   auto* Screen = GetHUDComponent<UGloamUITransitionScreenComponent>(GLOAMUI_TransitionScreen);
-  if (Screen && Screen->IsBlackScreenFullyShown() && !_Frame.mMovieStarted) {
+  if (Screen && Screen->IsFullyBlack() && !_Frame.mMovieStarted) {
     _Frame.mMovieStarted = GEngine && GEngine->PlayLoadMapMovie(*_Data.mLoadingMovieName) ? 1 : 0;
     return;
   }
   if (_Loading != 1.f || _Frame.mProgress.Value != 1.f) return;
   if (GFullScreenMovie->IsMoviePlaying()) GFullScreenMovie->StopMovie();
-  if (Screen) Screen->HideBlackScreen(SQUEEZE_TransitionFadeTime, SQUEEZE_TransitionReason);
+  if (Screen) Screen->FadeIn(SQUEEZE_TransitionFadeTime, SQUEEZE_TransitionReason);
   if (UGloamUISoundHolder* Sound = TransitionSound()) Sound->Close();
   CompletePlayerNode(_Instance, _Stack, TRUE);
 }

@@ -15,6 +15,7 @@
 #include "GloamHUD.h"
 #include "GloamUIComponentManager.h"
 #include "InGameMenus/GloamUIStationMenu.h"
+#include "GloamUILoadingScreen.h"
 #include "UIMenuMessageReceiver.h"
 #include "UnRandom.h"
 

@@ -83,6 +83,6 @@ void UGloamInterpAction_Dialog::OnDialogueEnded(UObject* /*_Dialogue*/, UBOOL /*
 void UGloamInterpAction_ClearDialogs::Execute(UInterpTrack* /*_Track*/, UInterpTrackInst* /*_TrackInst*/) {
   UGloamUIComponentManager* UI = GetUIComponentManager();
   if (UGloamUISubtitlesManager* Subtitles = UI ? UI->GetComponent<UGloamUISubtitlesManager>(6) : nullptr) {
-    Subtitles->ClearSubtitles();
+    Subtitles->HideCurrentSubtitle();
   }
 }

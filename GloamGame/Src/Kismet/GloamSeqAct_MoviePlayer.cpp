@@ -1,6 +1,7 @@
 #include "GloamSeqAct_MoviePlayer.h"
 
 #include "GloamUIComponentManager.h"
+#include "GloamUIVideoManager.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 

@@ -9,6 +9,7 @@
 #include "3C/GloamMoveState.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamQTEManager.h"
+#include "GloamUIVideoManager.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GloamWeaponSelectorStates.h"
 #include "GloamEnvironmentProbeComponent.h"

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-IMPLEMENT_CLASS(UGloamGiverInteraction) {}
+IMPLEMENT_CLASS(UGloamGiverInteraction) { PROPERTY(mMenuGiver, CPF_Transient); }
 
 void UGloamGiverInteraction::StartInteraction(const FGloamGiverContext&, INT) {}
 
@@ -34,6 +34,7 @@ IMPLEMENT_CLASS(AGSOQuestGiver) {
   PROPERTY_BOOL(mLookingAtHero, CPF_Transient);
   PROPERTY(mBarkTimer, CPF_Transient);
   PROPERTY(GiverInteraction);
+  PROPERTY_BOOL(mbMenuPresent, CPF_Transient);
 }
 
 namespace {
@@ -106,6 +107,11 @@ FGloamGiverContext AGSOQuestGiver::MakeGiverContext() {
   Context.mQuestGiver = this;
   Context.mReceiver = this;
   return Context;
+}
+
+void AGSOQuestGiver::SetMenuPresence(UBOOL _bPresent) {
+  mbMenuPresent = _bPresent ? 1 : 0;
+  if (GiverInteraction) GiverInteraction->mMenuGiver = _bPresent ? this : nullptr;
 }
 
 void AGSOQuestGiver::SetGiverInteractionActive(UBOOL _bActive) {

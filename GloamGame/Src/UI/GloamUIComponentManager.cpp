@@ -394,15 +394,6 @@ FVector2D GetGameViewportMousePosition() {
 // -- The stand-in components ---------------------------------------------------------------------
 
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
-IMPLEMENT_CLASS(UGloamUITransitionScreen) {
-  PROPERTY(mTransition);
-  PROPERTY_BOOL(mbShowing);
-  PROPERTY_INT(mBlackScreenReasons, CPF_Transient);
-  PROPERTY(mDefaultFadeInTime, CPF_Edit);
-  PROPERTY(mDefaultFadeOutTime, CPF_Edit);
-  PROPERTY(mBlackScreenTarget, CPF_Transient);
-  PROPERTY(mBlackScreenFadeTime, CPF_Transient);
-}
 IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
   PROPERTY(mPendingConsoleCommand);
   PROPERTY(mPendingURL);
@@ -448,43 +439,6 @@ void UGloamUIMainMenuComponent::OnMenuClosed() {
   else mPendingConsoleCommand.Empty();
   if (!Command.IsEmpty() && GEngine) GEngine->Exec(*Command, *GLog);
 }
-IMPLEMENT_CLASS(UGloamUIVideo) { PROPERTY(MovieName, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamUIVideoManager) {
-  PROPERTY(mVideoState);
-  PROPERTY_BOOL(mbUninterruptible, CPF_Transient);
-  PROPERTY(Video, CPF_Transient);
-  PROPERTY(Requester, CPF_Transient);
-  PROPERTY(Mode, CPF_Transient);
-}
-
-void UGloamUIVideoManager::PlayVideo(UGloamUIVideo* _Video, UGloamSeqAct_MoviePlayer* _Requester) {
-  if (!_Video || !_Requester || _Video->MovieName.IsEmpty()) return;
-  if (IsVideoPlaying() && Mode == GLOAMVIDEOMODE_Video) return;
-  Video = _Video;
-  Requester = _Requester;
-  Mode = GLOAMVIDEOMODE_Video;
-  // The player clip plays it (the UI kit's); headless it is ready at once.
-  mVideoState = GLOAMVIDEO_Playing;
-}
-
-void UGloamUIVideoManager::StopVideo() {
-  if (!IsVideoPlaying()) return;
-  mVideoState = GLOAMVIDEO_Stopping;
-  if (Mode == GLOAMVIDEOMODE_Video && Requester) Requester->OnMovieSkipped();
-  // A skipped video's playback ends with the skip.
-  FinishVideo();
-}
-
-void UGloamUIVideoManager::FinishVideo() {
-  if (!IsVideoPlaying()) return;
-  UGloamSeqAct_MoviePlayer* const Listener = Requester;
-  // Idle before the requester hears of it, so that what it starts next may play a video.
-  Video = nullptr;
-  Requester = nullptr;
-  Mode = GLOAMVIDEOMODE_None;
-  mVideoState = GLOAMVIDEO_Stopped;
-  if (Listener) Listener->OnMovieFinished();
-}
 void UGloamUIObjectiveMenu::OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver) {
   mObjectives = _Objectives;
   mGiver = _Giver;
@@ -504,41 +458,5 @@ void UGloamUIObjectiveMenu::Close() {
   mGiver = nullptr;
   mFence = nullptr;
   Super::Close();
-}
-
-void UGloamUITransitionScreen::StartTransition(FName _Transition) {
-  mTransition = _Transition;
-  mbShowing = 0;
-  Open();
-}
-
-void UGloamUITransitionScreen::EndTransition(FName _Transition) {
-  mTransition = _Transition;
-  mbShowing = 0;
-  Close();
-}
-
-namespace {
-DWORD BlackScreenReasonBit(INT _Reason) { return _Reason >= 0 && _Reason < 32 ? 1u << _Reason : 0u; }
-}  // namespace
-
-void UGloamUITransitionScreen::ShowBlackScreen(FLOAT _Duration, INT _Reason) {
-  mBlackScreenReasons |= BlackScreenReasonBit(_Reason);
-  const FLOAT Duration = _Duration < 0.f ? mDefaultFadeInTime : _Duration;
-  mBlackScreenTarget = 1.f;
-  mBlackScreenFadeTime = Duration < 1e-8f ? 0.f : Duration;
-  mBlackScreenShownAt = appSeconds();
-}
-
-UBOOL UGloamUITransitionScreen::IsBlackScreenFullyShown() const {
-  return mBlackScreenReasons && mBlackScreenTarget >= 1.f && appSeconds() - mBlackScreenShownAt >= (DOUBLE)mBlackScreenFadeTime;
-}
-
-void UGloamUITransitionScreen::HideBlackScreen(FLOAT _Duration, INT _Reason) {
-  mBlackScreenReasons &= ~BlackScreenReasonBit(_Reason);
-  if (mBlackScreenReasons) return;
-  const FLOAT Duration = _Duration < 0.f ? mDefaultFadeOutTime : _Duration;
-  mBlackScreenTarget = 0.f;
-  mBlackScreenFadeTime = Duration < 1e-8f ? 0.f : Duration;
 }
 

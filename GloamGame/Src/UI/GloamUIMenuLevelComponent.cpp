@@ -1,6 +1,7 @@
 #include "GloamUIMenuLevelComponent.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamUILoadingScreen.h"
 #include "WindowDriverFlags.h"
 #include "GloamActionMapManager.h"
 #include "GloamFrontEndBenchmark.h"
@@ -88,8 +89,8 @@ UBOOL UGloamUIMenuLevelComponent::CanOpenMenu() const {
   if (!AGloamGameInfo::GetCurrent()) return TRUE;
   UGloamUIComponentManager* Manager = GetManager() ? GetManager() : GetUIComponentManager();
   const UGloamUITransitionScreen* Screen = Manager ? Manager->GetComponent<UGloamUITransitionScreen>(GLOAMUI_TransitionScreen) : nullptr;
-  // At rest and not black: no black-out is asked for.
-  return Screen && !Screen->IsBlackScreenHeld();
+  // Not while the screen fades or is black.
+  return Screen && !Screen->IsFading() && !Screen->IsFullyBlack();
 }
 
 void UGloamUIMenuLevelComponent::SetPendingLevelAction(BYTE _Action) {
@@ -202,7 +203,7 @@ void UGloamUIMenuLevelComponent::OnMenuClosed() {
   if (Command.IsEmpty()) return;
   // The screen goes black at once, then the command runs.
   if (UGloamUITransitionScreen* Screen = Manager ? Manager->GetComponent<UGloamUITransitionScreen>(GLOAMUI_TransitionScreen) : nullptr)
-    Screen->ShowBlackScreen(0.f, 6);
+    Screen->FadeOut(0.f, TRANSITIONREASON_LevelScript);
   if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->ConsoleCommand(Command, TRUE);
 }
 

@@ -1,6 +1,6 @@
 #include "GloamUIPickPocket.h"
 
-#include "GFxDualGauge.h"
+#include "Widgets/GFxGauge.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamUITimerComponent) {}
@@ -89,7 +89,7 @@ UBOOL UGloamUIPickPocket::OnContentLoaded(FName _MovieName, UGFxObject* _Content
     return TRUE;
   }
   mGauge = Gauge;
-  mGauge->Init();
+  mGauge->InitDualGauge();
   Refresh();
   return TRUE;
 }

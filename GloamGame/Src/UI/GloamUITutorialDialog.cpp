@@ -14,8 +14,7 @@
 #include "UnClassBuilder.h"
 #include "UnInterface.h"
 #include "UnLocalize.h"
-
-IMPLEMENT_CLASS(UGFxTimelineGauge) { PROPERTY(mValue); }
+#include "Widgets/GFxGauge.h"
 
 IMPLEMENT_CLASS(UGloamUITutorialDialog) {
   CONFIG(UI);
@@ -48,13 +47,6 @@ FName TutorialWidget() { return FName(NAME_TutorialDialog_mc); }
 constexpr FLOAT SkipGaugeFull = 1.f;
 
 }  // namespace
-
-// -- Data -------------------------------------------------------------------------------------------
-
-void UGFxTimelineGauge::SetValue(FLOAT _Value) {
-  mValue = _Value;
-  SetFloat(TEXT("value"), _Value);
-}
 
 // -- Life -------------------------------------------------------------------------------------------
 
@@ -239,7 +231,10 @@ UBOOL UGloamUITutorialDialog::OnContentLoaded(FName _MovieName, UGFxObject* _Con
   FGFxDisplayObject* Gauge = DialogClip && DialogClip->GetValue() ? DialogClip->GetValue()->GetChild(L"skipGauge_mc") : nullptr;
   if (Gauge && DialogClip->mMoviePlayer)
     SkipGauge = Cast<UGFxTimelineGauge>(DialogClip->mMoviePlayer->Wrap(Gauge, UGFxTimelineGauge::StaticClass()));
-  if (SkipGauge) SkipGauge->SetValue(0.f);
+  if (SkipGauge) {
+    SkipGauge->SetRange(0.f, SkipGaugeFull);
+    SkipGauge->SetValue(0.f);
+  }
   ShowNextTutorial();
   return TRUE;
 }
@@ -280,12 +275,12 @@ void UGloamUITutorialDialog::Update(FLOAT _DeltaTime) {
     SkipGauge->SetValue(0.f);
     return;
   }
-  if (SkipGauge->GetValue() >= SkipGaugeFull) {
+  if (SkipGauge->Value >= SkipGaugeFull) {
     PlayLabel(TEXT("complete"));
     bSkipped = 1;
     return;
   }
-  SkipGauge->SetValue(SkipGauge->GetValue() + _DeltaTime);
+  SkipGauge->SetValue(SkipGauge->Value + _DeltaTime);
 }
 
 // -- Movie callbacks ----------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "GloamProjectile.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUILoadingScreen.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnSkeletalMeshComponent.h"
@@ -414,20 +415,20 @@ TEST_F(AnimNotifiesTest, FadeToBlackHoldsTheScreenForItsReasonWithoutAnOwner) {
       Manager->RegisterComponent(UGloamUITransitionScreenComponent::StaticClass(), GLOAMUI_TransitionScreen));
   ASSERT_NE(Screen, nullptr);
   Fade->Notify(On(nullptr));
-  EXPECT_EQ(Screen->mBlackScreenReasons, 1u << BLACKSCREEN_AnimNotify);
-  EXPECT_EQ(Screen->mBlackScreenTarget, 1.f);
-  EXPECT_EQ(Screen->mBlackScreenFadeTime, Screen->mDefaultFadeInTime);
+  EXPECT_EQ(Screen->ShowReasons, 1u << BLACKSCREEN_AnimNotify);
+  EXPECT_EQ(GetBlendedFloatTarget(Screen->Opacity), 1.f);
+  EXPECT_FLOAT_EQ(BlendedFloatGetRemainingTime(Screen->Opacity), Screen->DefaultShowTime);
 
   // Another reason keeps the screen black when the notify lets go.
-  Screen->ShowBlackScreen(0.f, 2);
+  Screen->FadeOut(0.f, 2);
   Fade->mFlags = 0;
   Fade->mDuration = 0.25f;
   Fade->Notify(On(Hero));
-  EXPECT_EQ(Screen->mBlackScreenReasons, 1u << 2);
-  EXPECT_EQ(Screen->mBlackScreenTarget, 1.f);
-  Screen->HideBlackScreen(0.25f, 2);
-  EXPECT_EQ(Screen->mBlackScreenTarget, 0.f);
-  EXPECT_EQ(Screen->mBlackScreenFadeTime, 0.25f);
+  EXPECT_EQ(Screen->ShowReasons, 1u << 2);
+  EXPECT_EQ(GetBlendedFloatTarget(Screen->Opacity), 1.f);
+  Screen->FadeIn(0.25f, 2);
+  EXPECT_EQ(GetBlendedFloatTarget(Screen->Opacity), 0.f);
+  EXPECT_FLOAT_EQ(BlendedFloatGetRemainingTime(Screen->Opacity), 0.25f);
 }
 
 }  // namespace

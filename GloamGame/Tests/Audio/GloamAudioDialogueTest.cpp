@@ -23,6 +23,8 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
+#include "../UI/SubtitlesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -188,9 +190,16 @@ TEST_F(GloamAudioDialogueTest, ATwoLineDialogueSaysEachLineOnTheHeadAndEndsAfter
   auto* ManagerHearer = ConstructObject<UAudioDialogueTestHearer>(Hearer);
   Manager()->AddListener(ManagerHearer->MakeListener());
 
+  const FScopedSubtitlesOption SubtitlesOn;
   FGloamNotification First = Line(Event(TEXT("Play_First")));
   First.mTexts.mSubtitleText = TEXT("Quiet night.");
-  UGloamAudioDialogue* Dialogue = MakeDialogue({First, Line(Event(TEXT("Play_Second")))});
+  First.mTexts.mSection = TEXT("TestDialogue");
+  First.mTexts.mKey = TEXT("First");
+  FGloamNotification Second = Line(Event(TEXT("Play_Second")));
+  Second.mTexts.mSection = TEXT("TestDialogue");
+  Second.mTexts.mKey = TEXT("Second");
+  Second.mTexts.mSubtitleText = TEXT("Too quiet.");
+  UGloamAudioDialogue* Dialogue = MakeDialogue({First, Second});
   Manager()->StartDialogue(Dialogue);
 
   const std::vector<AK::Headless::FCall> Posts = AK::Headless::GetCalls(AK::Headless::ECallKind::PostEvent);
@@ -206,9 +215,10 @@ TEST_F(GloamAudioDialogueTest, ATwoLineDialogueSaysEachLineOnTheHeadAndEndsAfter
   ASSERT_NE(Head, nullptr);
   EXPECT_EQ(Posts[0].GameObject, Head->GetGameObjectID());
   EXPECT_EQ(Dialogue->mPlayingID, Posts[0].PlayingId);
-  ASSERT_EQ(Notifier->mNotifications.Num(), 1);
-  EXPECT_EQ(Notifier->mNotifications(0).mTexts[0], FString(TEXT("Quiet night.")));
-  EXPECT_EQ(Notifier->mNotifications(0).mSpeaker, Speaker);
+  ASSERT_EQ(Notifier->Lines.Num(), 1);
+  ASSERT_EQ(Notifier->Lines(0).Segments.Num(), 1);
+  EXPECT_EQ(Notifier->Lines(0).Segments(0).Text, FString(TEXT("Quiet night.")));
+  EXPECT_EQ(Notifier->Lines(0).Speaker, Speaker);
 
   Tick(0.1f);
   EXPECT_EQ(PostedLines().size(), 1u) << "a sound that plays on holds the line";
@@ -218,7 +228,9 @@ TEST_F(GloamAudioDialogueTest, ATwoLineDialogueSaysEachLineOnTheHeadAndEndsAfter
   const std::vector<AkPlayingID> Lines = PostedLines();
   ASSERT_EQ(Lines.size(), 2u);
   EXPECT_EQ(Dialogue->CurrentLine, 1);
-  EXPECT_EQ(Notifier->mNotifications.Num(), 1) << "the first line's subtitle went at its end";
+  ASSERT_EQ(Notifier->Lines.Num(), 2);
+  EXPECT_GE(Notifier->Lines(0).Segments(0).Elapsed, 9000.f) << "the first line's subtitle ended with it";
+  EXPECT_LT(Notifier->Lines(1).Segments(0).Elapsed, 9000.f);
   AK::Headless::FinishPlayingID(Lines[1]);
   Tick(0.1f);
 
@@ -344,16 +356,22 @@ TEST_F(GloamAudioDialogueTest, WithoutASoundDeviceEveryLineIsShownAndTheLastEnds
   auto* Notifier = Cast<UGloamUISubtitlesManager>(
       Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
   ASSERT_NE(Notifier, nullptr);
+  const FScopedSubtitlesOption SubtitlesOn;
   FGloamNotification A = Line(Event(TEXT("Play_A")));
   A.mTexts.mSubtitleText = TEXT("A");
+  A.mTexts.mSection = TEXT("TestDialogue");
+  A.mTexts.mKey = TEXT("A");
   FGloamNotification B = Line(Event(TEXT("Play_B")));
   B.mTexts.mSubtitleText = TEXT("B");
+  B.mTexts.mSection = TEXT("TestDialogue");
+  B.mTexts.mKey = TEXT("B");
   UGloamAudioDialogue* Dialogue = MakeDialogue({A, B});
   Manager()->StartDialogue(Dialogue);
   EXPECT_EQ(Hearer->Heard, (FHeard{"DialogueStarted", "LineStarted", "LineStarted", "LineEnded!", "DialogueEnded!"}));
   EXPECT_EQ(Dialogue->mRetryCount, 2);
   EXPECT_FALSE(Manager()->IsAnyDialogueSpeakingFirstTry());
-  EXPECT_EQ(Notifier->mNotifications.Num(), 0) << "the skipped line's subtitle went with the dialogue";
+  for (const FSubtitleLine& Shown : Notifier->Lines)
+    EXPECT_GE(Shown.Segments(0).Elapsed, 9000.f) << "every line's subtitle, the skipped one's too, ended with the dialogue";
 }
 
 TEST_F(GloamAudioDialogueTest, ACheckpointLoadEndsTheLineOfEveryDialogueOfBothListsButNoDialogue) {

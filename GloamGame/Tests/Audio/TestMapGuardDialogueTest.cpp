@@ -14,6 +14,8 @@
 #include "UnAkComponent.h"
 #include "UnClassBuilder.h"
 
+#include "../UI/SubtitlesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,7 +100,8 @@ TEST_F(TestMapGuardDialogueTest, TheGuardSaysBothLinesFromHisHeadOneAfterTheOthe
   UGloamAudioDialogueManager* Dialogues = GetDialogueManager();
   ASSERT_NE(Dialogues, nullptr);
   Dialogues->AddListener(Listen());
-  UGloamUISubtitlesManager* Notifier = GetDialogueNotifier();
+  const FScopedSubtitlesOption SubtitlesOn;
+  UGloamUISubtitlesManager* Notifier = GetSubtitlesManager();
   ASSERT_NE(Notifier, nullptr) << "the game shows subtitles";
   const AkUniqueID Lines[2] = {AK::SoundEngine::GetIDFromString("Play_GuardMutter_First"),
                                AK::SoundEngine::GetIDFromString("Play_GuardMutter_Second")};
@@ -115,7 +118,7 @@ TEST_F(TestMapGuardDialogueTest, TheGuardSaysBothLinesFromHisHeadOneAfterTheOthe
         if (Call.Id == Lines[i] && PostedAt[i] < 0.f) PostedAt[i] = Clock;
       }
     }
-    if (PostedAt[0] >= 0.f && PostedAt[1] < 0.f && ShownWhileFirst < 0) ShownWhileFirst = Notifier->mNotifications.Num();
+    if (PostedAt[0] >= 0.f && PostedAt[1] < 0.f && ShownWhileFirst < 0) ShownWhileFirst = Notifier->Lines.Num();
   }
   ASSERT_GE(PostedAt[0], 0.f) << "the first line was never said";
   ASSERT_GE(PostedAt[1], 0.f) << "the second line was never said";

@@ -11,6 +11,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIVideoManager.h"
 #include "Menus/GloamUIMenu.h"
 #include "UnWorldInfo.h"
 #include "Menus/GloamUIMenuScreen.h"
@@ -363,6 +364,8 @@ TEST_F(PCQuickSaveTest, F5SavesAndF9LoadsTheInstantSaveAndTheGameMenuHearsOfIt) 
 TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
   HaveInstantSave();
   auto* Video = Cast<UGloamUIVideoManager>(UI->RegisterComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
+  ASSERT_TRUE(Video);
+  Video->Init();
   auto* Menu = Cast<UGloamUIMenuLevelComponent>(UI->RegisterComponent(UGloamUIMenuLevelComponent::StaticClass(), GLOAMUI_GameMenu));
   auto* Mine = Level->Spawn<AGloamSmartObject>(FVector(200, 0, 0));
   auto* Use = ConstructObject<UGloamSmartObjectUse>(Pawn);
@@ -373,8 +376,8 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
   } const Cases[] = {
       {"free play", [] {}, FALSE},
       {"a menu's UI state", [&] { UI->UIState = UIState_Menu; }, TRUE},
-      {"a video playing", [&] { Video->mVideoState = 2; }, TRUE},
-      {"a video finished", [&] { Video->mVideoState = GLOAMVIDEO_Finished; }, FALSE},
+      {"a video playing", [&] { Video->StateMachine->mCurrentState = VIDEOSTATE_Playing; }, TRUE},
+      {"a video finished", [&] { Video->StateMachine->mCurrentState = VIDEOSTATE_Finished; }, FALSE},
       {"the game menu open", [&] {
          Menu->Menu = ConstructObject<UGloamUIMenu>(Menu);
          Menu->mbMenuAttached = Menu->mbMenuContentLoaded = 1;
@@ -407,7 +410,7 @@ TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
     UI->UIState = UIState_Game;
-    Video->mVideoState = GLOAMVIDEO_None;
+    Video->StateMachine->mCurrentState = VIDEOSTATE_None;
     Menu->Menu = nullptr;
     Menu->mbMenuAttached = Menu->mbMenuContentLoaded = 0;
     Pawn->mInteractingSmartObject = nullptr;

@@ -2,6 +2,7 @@
 // giver starts is finished by its animation notification the frame after, and the test acts as
 // the player at the giver's menus.
 #include "GloamHUD.h"
+#include "GloamUILoadingScreen.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GSOConfigDataGivers.h"

@@ -10,6 +10,7 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "GloamUILoadingScreen.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOLogicImplementor.h"
 #include "GSOQuestGiver.h"

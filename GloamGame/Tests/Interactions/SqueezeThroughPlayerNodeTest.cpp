@@ -1,6 +1,7 @@
 // The squeeze-through: the mashing steps against the loading of the object's streaming volume,
 // the engine switches it holds while it runs, and its end without a volume to follow.
 #include "../SmartObjects/BehaviorTree/Actions/ActionNodeTestSupport.h"
+#include "GloamUILoadingScreen.h"
 #include "LockPickTestSupport.h"
 
 #include "3C/Gloam3CComponentManager.h"
@@ -249,10 +250,12 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   Start();
   ASSERT_TRUE(Frame());
   EXPECT_TRUE(Engine->mTransitionSoundHolder->mbOpen);
-  EXPECT_TRUE(Screen->IsBlackScreenHeld());
+  EXPECT_TRUE(Screen->IsHeld());
   for (INT i = 0; i < 90; ++i) {
     Clock.Advance(1.0 / 30.0);
     Tick(1.f / 30.f);
+    // The UI's frame: the black-out fades.
+    Screen->Update(1.f / 30.f);
     // The movie waits for the screen to cover the view.
     if (i == 30) {
       EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
@@ -268,7 +271,7 @@ TEST_F(SqueezeThroughPlayerNodeTest, TransitionModeEndsOnlyOnceTheLoadingIsCompl
   EXPECT_FALSE(Running());
   EXPECT_FALSE(Engine->mTransitionSoundHolder->mbOpen);
   EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
-  EXPECT_FALSE(Screen->IsBlackScreenHeld());
+  EXPECT_FALSE(Screen->IsHeld());
   GEngine = SavedEngine;
   End();
   EXPECT_FALSE(TexturesPaused());

@@ -4,6 +4,7 @@
 #include "GloamGameInfo.h"
 #include "GloamSeqAct_MoviePlayer.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIVideoManager.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -38,6 +39,7 @@ protected:
     Manager = Cast<UGloamUIVideoManager>(
         Game->UIComponentManager->RegisterComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
     ASSERT_TRUE(Manager);
+    Manager->Init();
     Main = ConstructObject<USequence>(Level.GetLevel(), FName(TEXT("Main_Sequence")));
     Level.GetLevel()->GameSequences.AddItem(Main);
     Intro = ConstructObject<UGloamUIVideo>(UObject::GetTransientPackage());
@@ -71,6 +73,13 @@ protected:
   void Send(const FAction& _Action, INT _Input) {
     ASSERT_TRUE(_Action.Action->ActivateInput(nullptr, _Input));
     Level.Tick(1.f / 30.f, 2);
+    Run();
+    // What the manager's frames made fire passes on.
+    Level.Tick(1.f / 30.f);
+  }
+  // The manager's frames (the UI ticks it in a game).
+  void Run(INT _Frames = 3) {
+    for (INT Frame = 0; Frame < _Frames; ++Frame) Manager->Update(1.f / 30.f);
   }
 
   const UBOOL bSavedUnattended = GIsUnattended;
@@ -92,6 +101,7 @@ TEST_F(MoviePlayerTest, AVideoPlaysForItsActionAndEndsFinishedOrSkipped) {
   EXPECT_EQ(Player.Finished->Count + Player.Skipped->Count, 0) << "nothing fires while it plays";
 
   Manager->FinishVideo();
+  Run();
   Level.Tick();
   EXPECT_EQ(Player.Finished->Count, 1);
   EXPECT_EQ(Player.Skipped->Count, 0);
@@ -123,6 +133,7 @@ TEST_F(MoviePlayerTest, ARefusedVideoNeverCallsBack) {
   Send(Second, Movie::INPUT_Play);
   EXPECT_EQ(Manager->Video, Intro);
   Manager->FinishVideo();
+  Run();
   Level.Tick();
   for (const FAction* Refused : {&NoName, &NoVideo, &Second}) {
     EXPECT_EQ(Refused->Finished->Count + Refused->Skipped->Count, 0);
@@ -144,6 +155,7 @@ TEST_F(MoviePlayerTest, TheBootMoviePlaysOnlyTheFirstTimeInAProcess) {
   Send(Boot, Movie::INPUT_Play);
   EXPECT_EQ(Manager->Requester, Boot.Action) << "the first time it plays";
   Manager->FinishVideo();
+  Run();
   Level.Tick();
   EXPECT_EQ(Boot.Finished->Count, 1);
 

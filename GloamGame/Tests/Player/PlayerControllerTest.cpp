@@ -19,6 +19,7 @@
 #include "GloamPlayerInput.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIVideoManager.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "UI/ContextualActionsTestSupport.h"
 #include "TestLevelBuilder.h"
@@ -515,13 +516,18 @@ TEST_F(PlayerControllerTest, OnlyAnUninterruptibleVideoKeepsTheGamePaused) {
   auto* Video = Cast<UGloamUIVideoManager>(
       Game->UIComponentManager->RegisterComponent(UGloamUIVideoManager::StaticClass(), GLOAMUI_VideoManager));
   ASSERT_TRUE(Video);
+  Video->Init();
+  auto* Movie = ConstructObject<UGloamUIVideo>(Video);
+  Video->Video = Movie;
+  Video->Mode = GLOAMVIDEOMODE_Video;
   struct FCase {
     INT State;
     UBOOL bUninterruptible, bCanUnpause;
-  } Cases[] = {{2, TRUE, FALSE}, {2, FALSE, TRUE}, {GLOAMVIDEO_Finished, TRUE, TRUE}, {GLOAMVIDEO_None, TRUE, TRUE}};
+  } Cases[] = {{VIDEOSTATE_Playing, TRUE, FALSE}, {VIDEOSTATE_Playing, FALSE, TRUE}, {VIDEOSTATE_Finished, TRUE, TRUE},
+               {VIDEOSTATE_None, TRUE, TRUE}};
   for (const FCase& Case : Cases) {
-    Video->mVideoState = Case.State;
-    Video->mbUninterruptible = Case.bUninterruptible;
+    Video->StateMachine->mCurrentState = Video->StateMachine->mNextState = Case.State;
+    Movie->Flags = Case.bUninterruptible ? VIDEOFLAG_PausesGame : 0u;
     EXPECT_EQ(PC->CanUnpauseVideo(), Case.bCanUnpause) << Case.State << " " << Case.bUninterruptible;
   }
 }

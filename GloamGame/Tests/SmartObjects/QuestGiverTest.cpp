@@ -163,6 +163,21 @@ TEST_F(QuestGiverTest, AGiverWithoutItsComponentsDoesNothing) {
   EXPECT_EQ(Bare->mPendingBark, nullptr);
 }
 
+TEST_F(QuestGiverTest, ItsConversationMayBeSkippedWhileNoMenuOfItIsOpenAndTheMenuHasTheGiver) {
+  Giver->SetActiveInteraction(nullptr);
+  EXPECT_FALSE(Giver->CanSkip()) << "no conversation";
+  Giver->SetActiveInteraction(&Machine);
+  EXPECT_TRUE(Giver->CanSkip());
+  Giver->GiverInteraction = ConstructObject<UGloamGiverInteraction>(Giver);
+  Giver->SetMenuPresence(TRUE);
+  EXPECT_FALSE(Giver->CanSkip()) << "its menu is open";
+  EXPECT_EQ(Giver->GiverInteraction->mMenuGiver, Giver);
+  Giver->SetMenuPresence(FALSE);
+  EXPECT_TRUE(Giver->CanSkip());
+  EXPECT_EQ(Giver->GiverInteraction->mMenuGiver, nullptr);
+  Giver->SetActiveInteraction(nullptr);
+}
+
 TEST_F(QuestGiverTest, TheGiverBarksOnItsTimerAndAgainOnceTheBarkEnds) {
   appSrand(5);
   Giver->ResetBarkTimer();

@@ -1,6 +1,6 @@
 // The pickpocket gauge: segments told before its clip loads show once it does, the sum bar jumps
 // only at the end of a segment, the outro clears it, and a clip of the wrong class is not kept.
-#include "GFxDualGauge.h"
+#include "Widgets/GFxGauge.h"
 #include "GFxMovie.h"
 #include "GloamUIPickPocket.h"
 #include "UnGFxObjects.h"
@@ -18,8 +18,8 @@ protected:
     ASSERT_TRUE(Player->Start(TEXT("Test.HUD")));
     Clip = Player->GetMovie()->GetStage().AddChild(L"PickPocket_mc");
     Clip->AddChild(L"separatorsHolder_mc");
-    Clip->AddChild(L"progressBarMain_mc")->AddChild(L"bar_mc");
-    Clip->AddChild(L"progressBarSum_mc")->AddChild(L"bar_mc");
+    Clip->AddChild(L"progressBarMainHolder_mc")->AddChild(L"progressBarMain_mc")->SetTimeline(100, {});
+    Clip->AddChild(L"progressBarSumHolder_mc")->AddChild(L"progressBarSum_mc")->SetTimeline(100, {});
     Widget = ConstructObject<UGloamUIPickPocket>(UObject::GetTransientPackage());
   }
   UBOOL Load(UClass* _Class = UGFxDualGauge::StaticClass()) {
@@ -30,9 +30,10 @@ protected:
     for (FLOAT Fraction : _Fractions) List.AddItem(Fraction);
     Widget->SetSegments(List);
   }
-  FLOAT Bar(const wchar_t* _Path) const { return Player->GetMovie()->GetVariable(_Path)->GetFloat(L"rotation"); }
-  FLOAT Main() const { return Bar(L"PickPocket_mc.progressBarMain_mc.bar_mc"); }
-  FLOAT Sum() const { return Bar(L"PickPocket_mc.progressBarSum_mc.bar_mc"); }
+  // The bars' frames out of 100.
+  INT Bar(const wchar_t* _Path) const { return Player->GetMovie()->GetVariable(_Path)->GetCurrentFrame(); }
+  INT Main() const { return Bar(L"PickPocket_mc.progressBarMainHolder_mc.progressBarMain_mc"); }
+  INT Sum() const { return Bar(L"PickPocket_mc.progressBarSumHolder_mc.progressBarSum_mc"); }
   FGFxDisplayObject* Separators() const { return Clip->GetChild(L"separatorsHolder_mc"); }
 
   UGFxMoviePlayer* Player = nullptr;
@@ -48,12 +49,13 @@ TEST_F(GloamUIPickPocketTest, SegmentsToldBeforeTheClipLoadsShowWithASeparatorWh
   ASSERT_TRUE(Load());
   ASSERT_TRUE(Widget->mGauge);
   ASSERT_EQ(Separators()->NumChildren(), 3);
-  const FLOAT Angles[] = {0.f, 90.f, 180.f};
+  // A mark's rotation is its angle from the top less a quarter turn.
+  const FLOAT Rotations[] = {-90.f, 0.f, 90.f};
   for (INT Index = 0; Index < 3; ++Index) {
-    const FGFxDisplayObject* Separator = Separators()->GetChild(L"separator" + std::to_wstring(Index) + L"_mc");
+    const FGFxDisplayObject* Separator = Separators()->GetChildAt(Index);
     ASSERT_TRUE(Separator) << Index;
     EXPECT_EQ(Separator->GetClassName(), L"PickPocketSeparator");
-    EXPECT_FLOAT_EQ(Separator->GetFloat(L"rotation"), Angles[Index]) << Index;
+    EXPECT_FLOAT_EQ(Separator->GetFloat(L"rotation"), Rotations[Index]) << Index;
   }
   EXPECT_EQ(Clip->GetCurrentLabel(), L"_Intro");
 }
@@ -62,19 +64,19 @@ TEST_F(GloamUIPickPocketTest, TheSumBarJumpsOnlyAtTheEndOfEachSegment) {
   ASSERT_TRUE(Load());
   Segments({0.25f, 0.75f});
   Widget->SetProgress(0.1f);
-  EXPECT_FLOAT_EQ(Main(), 36.f);
-  EXPECT_FLOAT_EQ(Sum(), 0.f) << "still within the first segment";
+  EXPECT_EQ(Main(), 10);
+  EXPECT_EQ(Sum(), 1) << "still within the first segment";
   EXPECT_EQ(Widget->mCurrentSegment, 0);
   Widget->SetProgress(0.3f);
-  EXPECT_FLOAT_EQ(Sum(), 90.f) << "the first segment completed";
+  EXPECT_EQ(Sum(), 25) << "the first segment completed";
   EXPECT_EQ(Widget->mCurrentSegment, 1);
   Widget->SetProgress(0.5f);
-  EXPECT_FLOAT_EQ(Sum(), 90.f);
+  EXPECT_EQ(Sum(), 25);
   Widget->SetProgress(1.f);
-  EXPECT_FLOAT_EQ(Sum(), 360.f);
-  EXPECT_FLOAT_EQ(Main(), 360.f);
+  EXPECT_EQ(Sum(), 100);
+  EXPECT_EQ(Main(), 100);
 
-  UGFxObject* Separator = Player->Wrap(Separators()->GetChild(L"separator1_mc"));
+  UGFxObject* Separator = Player->Wrap(Separators()->GetChildAt(1));
   ASSERT_TRUE(Separator && Separator->IsValid());
   Widget->PlayOutro();
   EXPECT_EQ(Clip->GetCurrentLabel(), L"_Outro");
@@ -83,7 +85,7 @@ TEST_F(GloamUIPickPocketTest, TheSumBarJumpsOnlyAtTheEndOfEachSegment) {
   EXPECT_EQ(Widget->mSegments.Num(), 0);
   EXPECT_TRUE(Widget->IsHidden());
   Widget->SetProgress(0.5f);
-  EXPECT_FLOAT_EQ(Main(), 0.f) << "no segments: nothing to show";
+  EXPECT_EQ(Main(), 1) << "no segments: nothing to show";
 }
 
 TEST_F(GloamUIPickPocketTest, AClipOfAnotherClassIsNotKept) {

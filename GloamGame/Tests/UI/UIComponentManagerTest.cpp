@@ -3,6 +3,7 @@
 // the mouse by the cursor's speed, and the level action a closing menu runs.
 #include "GloamUIComponentManager.h"
 #include "GloamFrontEndBenchmark.h"
+#include "GloamUILoadingScreen.h"
 #include "GloamUIMenuLevelComponent.h"
 #include "PlatformManager.h"
 #include "SaveTestSupport.h"
@@ -167,14 +168,14 @@ TEST_F(UIDeviceSwitchTest, AClosingMenuBlacksTheScreenOutAtOnceForTheMainMenuAnd
 
   Menu->SetPendingLevelAction(UILEVELACTION_None);
   Menu->OnMenuClosed();
-  EXPECT_EQ(Screen->mBlackScreenReasons, 0u) << "no action: no black-out";
+  EXPECT_EQ(Screen->ShowReasons, 0u) << "no action: no black-out";
   EXPECT_EQ(Manager->UIState, UIState_Game);
 
   Menu->SetPendingLevelAction(UILEVELACTION_MainMenu);
   EXPECT_TRUE(Manager->bLevelActionPending);
   Menu->OnMenuClosed();
-  EXPECT_TRUE(Screen->mBlackScreenReasons & (1u << 6));
-  EXPECT_EQ(Screen->mBlackScreenFadeTime, 0.f) << "black at once";
+  EXPECT_TRUE(Screen->ShowReasons & (1u << 6));
+  EXPECT_TRUE(Screen->IsFullyBlack()) << "black at once";
   EXPECT_TRUE(Platform->mFlags & UPlatformManager::FLAG_ReturnToMainMenu);
   EXPECT_FALSE(Manager->bLevelActionPending);
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_None);

@@ -10,6 +10,7 @@
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUITutorialDialog.h"
+#include "Widgets/GFxGauge.h"
 #include "GloamGameInfo.h"
 #include "GameContent.h"
 #include "LockPickTestSupport.h"
@@ -409,10 +410,10 @@ TEST_F(UITutorialInGameTest, AnObjectiveStartedInTheGameShowsItsTutorialAndHoldi
   // Held half a second and let go: the gauge goes back to 0.
   Hold(TRUE);
   for (INT Frame = 0; Frame < 2; ++Frame) Tutorials->Update(0.25f);
-  EXPECT_FLOAT_EQ(Tutorials->SkipGauge->GetValue(), 0.5f);
+  EXPECT_FLOAT_EQ(Tutorials->SkipGauge->Value, 0.5f);
   Hold(FALSE);
   Tutorials->Update(0.25f);
-  EXPECT_EQ(Tutorials->SkipGauge->GetValue(), 0.f);
+  EXPECT_EQ(Tutorials->SkipGauge->Value, 0.f);
   EXPECT_FALSE(Tutorials->bSkipped);
 
   // Held a second: skipped on the frame after the gauge is full; skipping is no result.

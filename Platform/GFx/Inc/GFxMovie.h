@@ -297,7 +297,19 @@ private:
   int PlayingLabel = -1;
   float FrameFraction = 0.f;
   std::vector<FGFxFrameLabel> Labels;
+  // A video player clip's movie ("PlayVideo" with its path): seconds played, paused by
+  // "PauseVideo" until "ResumeVideo"; "SkipVideo" ends it at the next advance.
+  std::wstring VideoPath;
+  float VideoElapsed = 0.f;
+  bool bVideoPlaying = false;
+  bool bVideoPaused = false;
+  bool bVideoSkipped = false;
 };
+
+// The length of a video file (seconds) as its content gives it; 0: unknown, played until skipped.
+// A video clip calls its "onVideoCompleteCPP" when its movie's length has played.
+void GFxSetVideoLength(const std::wstring& Path, float Seconds);
+float GFxGetVideoLength(const std::wstring& Path);
 
 // Who hears that objects of a movie are about to go (the engine forgets its handles of them).
 class IGFxMovieObserver {

@@ -314,7 +314,8 @@ FGFxDisplayObject* FGFxDisplayObject::AddChild(const std::wstring& ChildName, co
 }
 
 FGFxDisplayObject* FGFxDisplayObject::AttachMovie(const std::wstring& Symbol, const std::wstring& ChildName, int InDepth) {
-  if (FGFxDisplayObject* Existing = GetChild(ChildName)) return Existing;
+  // An unnamed instance is always a new one.
+  if (FGFxDisplayObject* Existing = ChildName.empty() ? nullptr : GetChild(ChildName)) return Existing;
   FGFxDisplayObject* Child = AdoptChild(std::make_unique<FGFxDisplayObject>(ChildName, Symbol), InDepth);
   Record(L"AttachMovie", ChildName, FGFxValue::MakeString(Symbol));
   if (Movie) {
@@ -412,7 +413,36 @@ FGFxValue FGFxDisplayObject::Invoke(const std::wstring& Method, const std::vecto
   return Out;
 }
 
+namespace {
+std::map<std::wstring, float>& VideoLengths() {
+  static std::map<std::wstring, float> Lengths;
+  return Lengths;
+}
+}  // namespace
+
+void GFxSetVideoLength(const std::wstring& Path, float Seconds) { VideoLengths()[Path] = Seconds; }
+
+float GFxGetVideoLength(const std::wstring& Path) {
+  const auto Found = VideoLengths().find(Path);
+  return Found == VideoLengths().end() ? 0.f : Found->second;
+}
+
 bool FGFxDisplayObject::InvokeBuiltIn(const std::wstring& Method, const std::vector<FGFxValue>& Args, FGFxValue& Out) {
+  if (Method == L"PlayVideo") {
+    VideoPath = ArgString(Args, 0);
+    VideoElapsed = 0.f;
+    bVideoPlaying = true;
+    bVideoPaused = bVideoSkipped = false;
+    return true;
+  }
+  if (Method == L"PauseVideo" || Method == L"ResumeVideo") {
+    bVideoPaused = Method == L"PauseVideo";
+    return true;
+  }
+  if (Method == L"SkipVideo") {
+    bVideoSkipped = bVideoPlaying;
+    return true;
+  }
   if (Method == L"removeChild") {
     const FGFxDisplayObject* Child = !Args.empty() && Args[0].Type == GFXVALUE_Object ? Args[0].Object : nullptr;
     const std::wstring ChildName = Child ? Child->GetName() : ArgString(Args, 0);
@@ -658,6 +688,14 @@ void FGFxMovie::AdvanceTimelines(FGFxDisplayObject& Object, float DeltaSeconds,
       Object.PlayingLabel = -1;
       Object.FrameFraction = 0.f;
       if (!Label.EndCall.empty()) OutEndCalls.emplace_back(&Object, Label.EndCall);
+    }
+  }
+  if (Object.bVideoPlaying) {
+    if (!Object.bVideoPaused) Object.VideoElapsed += std::max(DeltaSeconds, 0.f);
+    const float Length = GFxGetVideoLength(Object.VideoPath);
+    if (Object.bVideoSkipped || (Length > 0.f && Object.VideoElapsed >= Length)) {
+      Object.bVideoPlaying = Object.bVideoSkipped = false;
+      OutEndCalls.emplace_back(&Object, L"onVideoCompleteCPP");
     }
   }
   for (const auto& Child : Object.Children) AdvanceTimelines(*Child, DeltaSeconds, OutEndCalls);

@@ -216,6 +216,21 @@ public:
   void AddSymbolsTo(FGFxMovie& Movie) const;
 };
 
+// Where the UI kit draws a movie: the buffer it draws into, the rectangle of it the movie fills
+// (pixels), an optional scissor rectangle, the scale and aspect ratio, and the kit's flags.
+struct FGFxViewport {
+  INT BufferWidth = 0;
+  INT BufferHeight = 0;
+  INT Left = 0;
+  INT Top = 0;
+  INT Width = 0;
+  INT Height = 0;
+  UBOOL bScissor = FALSE;
+  FLOAT Scale = 1.f;
+  FLOAT AspectRatio = 1.f;
+  DWORD Flags = 0;
+};
+
 class UGFxMoviePlayer : public UObject {
   DECLARE_CLASS(UGFxMoviePlayer, UObject, CLASS_Transient, Engine)
 
@@ -250,6 +265,8 @@ public:
   // The movie's time moves on: its loads complete, its clips play (not while paused).
   virtual void Advance(FLOAT DeltaSeconds);
   void SetPause(UBOOL bPause) { bMoviePaused = bPause ? 1 : 0; }
+  void SetViewport(const FGFxViewport& InViewport) { Viewport = InViewport; }
+  const FGFxViewport& GetViewport() const { return Viewport; }
   // The region of the movie's frame shown, in movie units: left, top, right, bottom.
   void GetVisibleFrameRect(FLOAT& Left, FLOAT& Top, FLOAT& Right, FLOAT& Bottom) const;
   // On a change of the value, OnCanReceiveInputChanged hears of it.
@@ -285,6 +302,7 @@ public:
 
 private:
   static inline INT HUDRectangleMode = 0;
+  NOT_REFLECTED FGFxViewport Viewport;
   NOT_REFLECTED TArray<IGFxMovieEventListener*> mEventListeners;
   NOT_REFLECTED std::unique_ptr<FGFxMovie> mMovie;
   // Tells the player when the kit frees objects, and finds movie files for its loaders.

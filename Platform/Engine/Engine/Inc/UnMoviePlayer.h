@@ -50,6 +50,9 @@ public:
   UBOOL Skip();
   // Advances the movies that have a length.
   void Tick(FLOAT DeltaSeconds);
+  // The UI kit's video texture stops being the full-screen movie's target (the rendering thread's
+  // "FClearFullScreenMovieGFxCommand"); recorded under that name.
+  void ClearGFxTarget();
 
   UBOOL IsMoviePlaying() const { return !CurrentMovie.IsEmpty(); }
   // Whether a movie started in Mode plays.

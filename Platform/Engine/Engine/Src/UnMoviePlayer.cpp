@@ -105,6 +105,8 @@ void FFullScreenMovie::Tick(FLOAT DeltaSeconds) {
   }
 }
 
+void FFullScreenMovie::ClearGFxTarget() { Record(TEXT("FClearFullScreenMovieGFxCommand"), FString(), CurrentMode); }
+
 void FFullScreenMovie::SetMovieMissing(const TCHAR* MovieName, UBOOL bMissing) {
   const FString Movie(MovieName ? MovieName : TEXT(""));
   if (bMissing) MissingMovies.AddUniqueItem(Movie);

@@ -135,14 +135,14 @@ APawn* PresentationLocalHero() {
   return Player ? Player->Pawn : nullptr;
 }
 
-FGloamSubtitleRecord HeroBarkSubtitleOf(const UGloamHeroBarkRequest& _Request) {
-  FGloamSubtitleRecord Record;
-  for (INT Index = 0; Index < FGloamSubtitleRecord::NumTexts; ++Index) Record.mTexts[Index] = _Request.mTexts[Index];
-  Record.mSpeaker = PresentationLocalHero();
-  Record.mbDisplay = TRUE;
-  Record.mDisplayTime = GHeroBarkSubtitleTime;
-  Record.mMinDisplayTime = GHeroBarkSubtitleTime;
-  return Record;
+// The bark's texts are a text reference: content id, key and three strings carried along.
+FSubtitleLine HeroBarkSubtitleOf(const UGloamHeroBarkRequest& _Request) {
+  FSubtitleLine Line;
+  Line.TextRef = FUITextRef{_Request.mTexts[0], _Request.mTexts[1], _Request.mTexts[2], _Request.mTexts[3], _Request.mTexts[4]};
+  Line.Speaker = PresentationLocalHero();
+  Line.Duration = GHeroBarkSubtitleTime;
+  Line.DurationOverride = GHeroBarkSubtitleTime;
+  return Line;
 }
 
 }  // namespace
@@ -350,7 +350,7 @@ void UGSOBActionPlayHeroBark::StopBark() {
 void UGSOBActionPlayHeroBark::OnBarkRequestStarted(UGloamBarkRequestBase* _Request) {
   const auto* Request = Cast<UGloamHeroBarkRequest>(_Request);
   UGloamUISubtitlesManager* Subtitles = GetSubtitlesManager();
-  if (Request && Subtitles) Subtitles->PostNotification(HeroBarkSubtitleOf(*Request));
+  if (Request && Subtitles) Subtitles->AddSubtitle(HeroBarkSubtitleOf(*Request));
 }
 
 void UGSOBActionPlayHeroBark::OnBarkRequestCompleted(UGloamBarkRequestBase* _Request) {
@@ -358,7 +358,7 @@ void UGSOBActionPlayHeroBark::OnBarkRequestCompleted(UGloamBarkRequestBase* _Req
   if (FGSOHeroBarkRun* Run = FindRunOf(_Request)) Run->mbDone = TRUE;
   const auto* Request = Cast<UGloamHeroBarkRequest>(_Request);
   UGloamUISubtitlesManager* Subtitles = GetSubtitlesManager();
-  if (Request && Subtitles) Subtitles->RetractNotification(HeroBarkSubtitleOf(*Request));
+  if (Request && Subtitles) Subtitles->RemoveSubtitleLine(Request->mTexts[0], Request->mTexts[1]);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -43,6 +43,8 @@ protected:
     ASSERT_TRUE(Subtitles);
     SavedProfileFlags = UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB;
     UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB |= PROFILE_HeroVoice;
+    SavedAudioFlags = UPlatformManager::Get()->GetProfileSettingsData().AudioFlags;
+    UPlatformManager::Get()->GetProfileSettingsData().AudioFlags |= 1u;
 
     SmartObject = Level.Spawn<AGloamSmartObject>(FVector(200.f, 0.f, 50.f));
     ASSERT_TRUE(SmartObject);
@@ -99,6 +101,7 @@ protected:
   void TearDown() override {
     Lines.Audio.Stop();
     UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB = SavedProfileFlags;
+    UPlatformManager::Get()->GetProfileSettingsData().AudioFlags = SavedAudioFlags;
     GCurrentGameInfo = SavedGameInfo;
     FHeroScenarioFixture::TearDown();
   }
@@ -146,6 +149,13 @@ protected:
   AGloamGameInfo* Game = nullptr;
   UGloamUISubtitlesManager* Subtitles = nullptr;
   DWORD SavedProfileFlags = 0;
+  DWORD SavedAudioFlags = 0;
+  // The subtitle lines alive: those not ended (an ended line goes at the next update).
+  INT LiveSubtitles() const {
+    INT Live = 0;
+    for (const FSubtitleLine& Line : Subtitles->Lines) Live += Line.Segments.Num() > 0 && Line.Segments(0).Elapsed < 9000.f;
+    return Live;
+  }
   AGloamSmartObject* SmartObject = nullptr;
   TArray<USkeletalMeshComponent*> Meshes;
   UGloamSmartObjectSystemComponent* Component = nullptr;
@@ -219,17 +229,21 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
   EXPECT_EQ(Request->mSpeaker, Hero);
   EXPECT_EQ(Request->mDescriptor.TimingType, 2);
   EXPECT_EQ(Quick->mBarkVoice->DefinitionNames.Num(), 1);
-  EXPECT_EQ(Subtitles->mNotifications.Num(), 0) << "the subtitle waits for the line's start";
+  EXPECT_EQ(Subtitles->Lines.Num(), 0) << "the subtitle waits for the line's start";
+  // The bark's text reference: its content id and key.
+  Request->mTexts[0] = TEXT("0c8d7a52-hero");
+  Request->mTexts[1] = TEXT("Gasp");
+  Request->mTexts[2] = TEXT("Huh!");
   FTestBarkLines::Render(0.f);
   Game->BarkManager->Tick(0.f);
-  ASSERT_EQ(Subtitles->mNotifications.Num(), 1);
-  const FGloamSubtitleRecord& Posted = Subtitles->mNotifications(0);
-  EXPECT_EQ(Posted.mSpeaker, Hero);
-  EXPECT_TRUE(Posted.mbDisplay);
-  EXPECT_FLOAT_EQ(Posted.mDisplayTime, 4999.f);
-  EXPECT_FLOAT_EQ(Posted.mMinDisplayTime, 4999.f);
+  ASSERT_EQ(Subtitles->Lines.Num(), 1);
+  const FSubtitleLine& Posted = Subtitles->Lines(0);
+  EXPECT_EQ(Posted.Speaker, Hero);
+  ASSERT_EQ(Posted.Segments.Num(), 1);
+  EXPECT_EQ(Posted.Segments(0).Text, FString(TEXT("Huh!")));
+  EXPECT_FLOAT_EQ(Posted.Segments(0).Duration, 4999.f);
   Quick->StopBark();
-  EXPECT_EQ(Subtitles->mNotifications.Num(), 0) << "the bark's end retracts its subtitle";
+  EXPECT_EQ(LiveSubtitles(), 0) << "the bark's end ends its subtitle";
 
   // Waiting, it ends on the first tick after the bark completed, or after it was cancelled.
   for (const UBOOL bCancel : {FALSE, TRUE}) {
@@ -245,7 +259,7 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkPostsItsSubtitleAndWaitsForItsE
     } else {
       Waiting->mBarkVoice->Stop(0.f);
     }
-    EXPECT_EQ(Subtitles->mNotifications.Num(), 0) << bCancel;
+    EXPECT_EQ(LiveSubtitles(), 0) << bCancel;
     EXPECT_TRUE(Tick(Waiting)) << bCancel;
   }
 }
