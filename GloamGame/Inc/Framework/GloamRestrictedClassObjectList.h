@@ -102,6 +102,14 @@ public:
   // The dialogs' open and close sounds by sound kind: 0, 1, 3 and any other.
   UAkEvent* DialogOpenSounds[4] = {};
   UAkEvent* DialogCloseSounds[4] = {};
+  // The objective notifications' sounds by event, and the HUD counters' transactions.
+  UAkEvent* ObjectiveFailedSound = nullptr;
+  UAkEvent* ObjectiveCompletedSound = nullptr;
+  UAkEvent* ObjectiveNewSound = nullptr;
+  UAkEvent* MainObjectiveNewSound = nullptr;
+  UAkEvent* ObjectiveUpdatedSound = nullptr;
+  UAkEvent* MoneyCounterSound = nullptr;
+  UAkEvent* PointsCounterSound = nullptr;
 };
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)

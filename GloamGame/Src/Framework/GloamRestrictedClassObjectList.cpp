@@ -20,6 +20,13 @@ IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(FocusPointNotifierSound);
   PROPERTY(DialogOpenSounds);
   PROPERTY(DialogCloseSounds);
+  PROPERTY(ObjectiveFailedSound);
+  PROPERTY(ObjectiveCompletedSound);
+  PROPERTY(ObjectiveNewSound);
+  PROPERTY(MainObjectiveNewSound);
+  PROPERTY(ObjectiveUpdatedSound);
+  PROPERTY(MoneyCounterSound);
+  PROPERTY(PointsCounterSound);
 }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {

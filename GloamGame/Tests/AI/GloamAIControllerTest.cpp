@@ -22,7 +22,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamNPCDefinition.h"
 #include "GloamSmartObject.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "GloamPawn_NPC.h"
 #include "TestMapSupport.h"
 #include "UnWorld.h"

@@ -9,7 +9,7 @@
 #include "GloamSeqEvt_SphereTrigger.h"
 #include "GloamSphereTrigger.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUILocationIndicator.h"
+#include "HUD/GloamUILocationIndicator.h"
 #include "UnClassBuilder.h"
 #include "UnInterface.h"
 #include "WorldLifeTestSupport.h"

@@ -9,7 +9,7 @@
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnMaterial.h"

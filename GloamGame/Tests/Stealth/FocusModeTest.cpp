@@ -10,7 +10,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUIGem.h"
 #include "TestLevelBuilder.h"
 #include "UnPlayerInput.h"

@@ -11,7 +11,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUpgradeManager.h"
 
 #include <gtest/gtest.h>

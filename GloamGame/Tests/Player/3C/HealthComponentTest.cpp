@@ -9,7 +9,7 @@
 #include "GloamInventorySystem.h"
 #include "GloamPawn_NPC.h"
 #include "GloamUIGem.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "GloamUpgradeManager.h"
 #include "UpgradeTestSupport.h"
 #include "HeroAimTestSupport.h"
