@@ -240,6 +240,7 @@
 #include "GloamFocusModeManager.h"
 #include "GloamFocusVisionSoundFxManager.h"
 #include "GloamSeqEvt_FocusMode.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"

@@ -18,6 +18,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObjectCandidates.h"
+#include "GloamUIMarksmanCrosshairs.h"
 #include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUIGem.h"
 #include "UnArchive.h"

@@ -3,6 +3,7 @@
 #include "GloamUITweenableMoviePlayer.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "UnClassBuilder.h"
+#include "UnPackage.h"
 
 IMPLEMENT_CLASS(UGloamUIAnimation) {
   CONFIG(Engine);
@@ -85,7 +86,7 @@ UBOOL UGloamUITimelineAnimation::Play() {
 
 UGloamUITimelineAnimation* CreateTimelineAnimation(UObject* _Outer, const FString& _FrameLabel, const FString& _CallbackMember,
                                                    UGFxObject* _Clip) {
-  auto* Animation = ConstructObject<UGloamUITimelineAnimation>(_Outer ? _Outer : UObject::GetTransientPackage());
+  auto* Animation = ConstructObject<UGloamUITimelineAnimation>(_Outer ? _Outer : (UObject*)UObject::GetTransientPackage());
   Animation->FrameLabel = _FrameLabel;
   Animation->CallbackMember = _CallbackMember;
   Animation->SetClip(_Clip);

@@ -6,6 +6,7 @@
 #include "Framework/GloamMathHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPlayerController.h"
 #include "HUD/GloamUIScreenPlacement.h"
 #include "Tools/GloamProjectile.h"
 #include "UnActor.h"

@@ -261,8 +261,8 @@ void UGloamUIObjectiveSystem::QueueNotification(UGloamObjectiveBase* _Objective,
   if (bAdd) {
     const FString UniqueId = _Objective->GetPathName();
     for (const FNotification& Entry : Queue) {
-      const UBOOL bMatch = Entry.Objective == _Objective || (!Entry.UniqueId.IsEmpty() && Entry.UniqueId.Stricmp(UniqueId) == 0);
-      if (bMatch && Entry.Event.Stricmp(_Event) == 0) {
+      const UBOOL bMatch = Entry.Objective == _Objective || (!Entry.UniqueId.IsEmpty() && Entry.UniqueId.Equals(UniqueId));
+      if (bMatch && Entry.Event.Equals(_Event)) {
         bAdd = FALSE;
         break;
       }
