@@ -72,6 +72,8 @@ public:
   void BeginDestroy() override;
 
 private:
+  // The effect of the local player's chain, switched off for the game view, and its material.
+  void FindVignette();
   void StartPulse();
   void SetEffectOn(UBOOL _bOn);
   void SetVignette(FLOAT _Scale, FLOAT _Intensity);

@@ -64,6 +64,10 @@ void UGloamUIHealthComponent::BeginDestroy() {
 
 void UGloamUIHealthComponent::Init() {
   Super::Init();
+  FindVignette();
+}
+
+void UGloamUIHealthComponent::FindVignette() {
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
   static const FName VignetteName(TEXT("HealthVignette"));
@@ -86,6 +90,8 @@ void UGloamUIHealthComponent::SetEffectOn(UBOOL _bOn) {
 }
 
 void UGloamUIHealthComponent::StartPulse() {
+  // The components come before the player: the effect is looked for again once he is there.
+  if (!VignetteEffect) FindVignette();
   HealthFlags |= HEALTHFLAG_Pulse;
   SetEffectOn(TRUE);
 }
@@ -286,8 +292,13 @@ void UGloamDamageUIComponent::Update(FLOAT _DeltaTime) {
   static const FName DamageName(TEXT("Damage_mc"));
   for (INT Index = Indicators.Num() - 1; Index >= 0; --Index) {
     FIndicator& Entry = Indicators(Index);
-    if (!Entry.Clip)
-      Entry.Clip = DamageClip->AttachMovie(TEXT("Damage"), FString::Printf(TEXT("Damage_%d"), Indicators.Num()), -1);
+    if (!Entry.Clip) {
+      // Named by the count of records, moved on past a name a living arrow still has: two
+      // arrows never share one clip.
+      INT Number = Indicators.Num();
+      while (DamageClip->GetObject(FString::Printf(TEXT("Damage_%d"), Number))) ++Number;
+      Entry.Clip = DamageClip->AttachMovie(TEXT("Damage"), FString::Printf(TEXT("Damage_%d"), Number), -1);
+    }
     Entry.TimeLeft -= _DeltaTime;
     if (Entry.TimeLeft > 0.f && Entry.Instigator && !Entry.Instigator->IsPendingKill()) {
       FVector Forward = Camera ? Camera->GetCameraForward() : Pawn->Rotation.Vector();

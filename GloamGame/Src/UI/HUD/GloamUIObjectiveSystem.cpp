@@ -291,6 +291,8 @@ void UGloamUIObjectiveSystem::ShowNotification(FNotification& _Entry) {
   // Loading may have bound it.
   Displayer = Name == MainGoalName ? MainGoalDisplayer : Name == JobObjectivesName ? JobDisplayer : ObjectiveDisplayer;
   if (!Displayer) return;
+  // Queued before the HUD movie existed: its data is made now.
+  if (!_Entry.Data) BuildNotificationData(_Entry);
   Displayer->SetObject(TEXT("data"), _Entry.Data);
   Displayer->SetVisible(TRUE);
   DisplayState = DISPLAY_Showing;
