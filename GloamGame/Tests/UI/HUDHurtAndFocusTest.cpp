@@ -188,19 +188,27 @@ TEST_F(HUDHurtAndFocusTest, CombatTargetPointsCircleTheCentreOnePerNPC) {
   Focus->PointsHolder = StageClip(L"focusPointsHolder_mc");
   AGloamPawn_NPC* Behind = SpawnNPC(FVector(-400, 0, 90));
   AGloamPawn_NPC* Ahead = SpawnNPC(FVector(400, 0, 90));
+  AGloamPawn_NPC* Idle = SpawnNPC(FVector(0, 400, 90));
+  Behind->mTargetPawn = Ahead->mTargetPawn = Hero;
+  Focus->AddCombatTarget(Idle);
   Focus->AddCombatTarget(Behind);
   Focus->AddCombatTarget(Behind);
   Focus->AddCombatTarget(Ahead);
-  ASSERT_EQ(Focus->CombatTargets.Num(), 2) << "a second request for an NPC adds nothing";
+  ASSERT_EQ(Focus->CombatTargets.Num(), 3) << "a second request for an NPC adds nothing";
   Focus->Update(0.f);
+  ASSERT_EQ(Focus->CombatTargets.Num(), 2) << "one fighting nobody loses its point";
+  EXPECT_EQ(Focus->FocusPoints.Num(), 2);
   const FLOAT Radius = Min(Width / 2.f, Height / 2.f) * Focus->CombatTargetRadius;
   struct FCase {
-    INT Index;
+    AGloamPawn_NPC* NPC;
     FLOAT Y;
     FLOAT Rotation;
-  } Cases[] = {{0, Height / 2.f + Radius, 90.f}, {1, Height / 2.f - Radius, -90.f}};
+  } Cases[] = {{Behind, Height / 2.f + Radius, 90.f}, {Ahead, Height / 2.f - Radius, -90.f}};
   for (const FCase& Case : Cases) {
-    UGloamUIFocusCombatTargetPoint* Point = Focus->CombatTargets(Case.Index);
+    UGloamUIFocusCombatTargetPoint* Point = nullptr;
+    for (UGloamUIFocusCombatTargetPoint* Each : Focus->CombatTargets)
+      if (Each->TargetNPC == Case.NPC) Point = Each;
+    ASSERT_TRUE(Point);
     EXPECT_NEAR(Point->GetScreenPosition().X, Width / 2.f, 1e-3f);
     EXPECT_NEAR(Point->GetScreenPosition().Y, Case.Y, 1e-3f);
     EXPECT_NEAR(Point->GetDisplayInfo().Rotation, Case.Rotation, 1e-3f) << "facing out of the centre";
@@ -208,6 +216,7 @@ TEST_F(HUDHurtAndFocusTest, CombatTargetPointsCircleTheCentreOnePerNPC) {
   Focus->RemoveCombatTarget(Behind);
   ASSERT_EQ(Focus->CombatTargets.Num(), 1);
   EXPECT_EQ(Focus->FocusPoints.Num(), 1) << "its widget left the holder";
+  EXPECT_EQ(Focus->CombatTargets(0)->TargetNPC, Ahead);
 }
 
 TEST_F(HUDHurtAndFocusTest, AFocusMomentLabelsItsActionByKind) {

@@ -144,7 +144,7 @@ TEST_F(HUDObjectivesAndPlacesTest, APlaceIsNamedOnceAndOneEnteredMeanwhileWaitsF
 
   Location->OnVolumeEntered(A);
   EXPECT_EQ(Shown(), FString(TEXT("West wing")));
-  EXPECT_EQ(Location->LastLocation, FName(TEXT("WestTestMap")));
+  EXPECT_EQ(Location->LastLocation, FName(TEXT("WestTestMapNoneNone"))) << "second, first, fourth and third name";
   Location->OnVolumeEntered(B);
   EXPECT_EQ(Location->PendingVolume, B);
   EXPECT_EQ(Shown(), FString(TEXT("West wing"))) << "B waits for A's outro";

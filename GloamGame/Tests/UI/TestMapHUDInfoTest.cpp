@@ -1,8 +1,9 @@
 // What the shipped HUD tells on the built-in map in its first second: the test mission's goal comes
 // up as a "New" notification in the main-goal displayer and its tracked objective's indicator points
-// at ObjectivePOI; the hero starts in the west half, whose name shows once; the focus moment's
+// at ObjectivePOI; the hero is taken into the east half as play begins, whose name shows; the focus moment's
 // widget sits in the focus HUD's holder.
 #include "GFxMovie.h"
+#include "Gameplay/GloamLocationIndicatorVolume.h"
 #include "GloamUIComponentManager.h"
 #include "HUD/GloamUIFocusModeComponent.h"
 #include "HUD/GloamUIHUD.h"
@@ -12,20 +13,34 @@
 #include "Objectives/GloamObjective.h"
 #include "TestMapScriptRun.h"
 #include "UnGFxObjects.h"
+#include "UnLocalize.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
+constexpr FLOAT InfoFrame = 1.f / 30.f;
 
 TEST(TestMapHUDInfoTest, TheGoalTheObjectivesIndicatorThePlaceAndTheFocusMomentShow) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  // The game's texts, as a run finds them.
+  const TArray<FString> SavedTextPaths = appGetLocalizationPaths();
+  appSetLocalizationPaths(TArray<FString>{FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Localization")});
+  appResetLocalizationCache();
+  struct FRestoreTexts {
+    const TArray<FString>& Paths;
+    ~FRestoreTexts() {
+      appSetLocalizationPaths(Paths);
+      appResetLocalizationCache();
+    }
+  } RestoreTexts{SavedTextPaths};
   FShippedHUDConfig ShippedHUD;
   ASSERT_TRUE(ShippedHUD.bLoaded);
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
-  FTestMapScriptRun Run(Map, Frame);
+  FTestMapScriptRun Run(Map, InfoFrame);
   auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
   ASSERT_TRUE(Player);
   Player->ClientSetHUD(Map.Game->HUDType);
@@ -55,7 +70,8 @@ TEST(TestMapHUDInfoTest, TheGoalTheObjectivesIndicatorThePlaceAndTheFocusMomentS
   // The tracked objective's indicator at ObjectivePOI, with its distance.
   ASSERT_EQ(Objectives->Indicators.Num(), 1);
   UGloamUIObjectiveIndicator* Indicator = Objectives->Indicators(0);
-  EXPECT_EQ(Indicator->Target, FindObject<AGloamPointOfInterest>(ANY_PACKAGE, TEXT("GloamTestMap.ObjectivePOI")));
+  ASSERT_TRUE(Cast<AGloamPointOfInterest>(Indicator->Target));
+  EXPECT_EQ(Indicator->Target->GetName(), FString(TEXT("ObjectivePOI")));
   EXPECT_NE(Indicator->PositionId, -1);
   EXPECT_TRUE(Movie.GetVariable(L"root1.ObjectiveIndicators_mc")->HasDescendant(Indicator->GetValue()));
   ASSERT_TRUE(Indicator->DistanceText);
@@ -65,8 +81,9 @@ TEST(TestMapHUDInfoTest, TheGoalTheObjectivesIndicatorThePlaceAndTheFocusMomentS
   auto* Location = UI->GetComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator);
   ASSERT_TRUE(Location);
   ASSERT_TRUE(Location->LocationClip);
-  EXPECT_FALSE(Location->LocationClip->GetObject(TEXT("MainText_mc"))->GetObject(TEXT("textField"))->GetText().IsEmpty());
-  EXPECT_EQ(Location->LastLocation, FName(TEXT("WestTestMap")));
+  EXPECT_EQ(Location->LocationClip->GetObject(TEXT("MainText_mc"))->GetObject(TEXT("textField"))->GetText(),
+            FString(TEXT("THE EAST HALL")));
+  EXPECT_EQ(Location->LastLocation, FName(TEXT("EastTestMapNoneNone")));
 
   // The focus moment's widget in the holder.
   auto* Focus = UI->GetComponent<UGloamUIFocusModeComponent>(GLOAMUI_FocusMode);

@@ -63,10 +63,10 @@ TEST_F(FAnimationFixture, ATweenWithoutItsCallbackEndsTwoTenthsAfterItsDuration)
 
 TEST_F(FAnimationFixture, AGroupEndsOnItsLastChildAndOnlyTheGroupIsTicked) {
   auto* Group = ConstructObject<UGloamUIAnimationGroup>(UObject::GetTransientPackage());
-  // Labels of 3, 6 and 9 frames: 0.1, 0.2 and 0.3 s; time-outs of 0.5, 1.0 and 0.25 s.
+  // Labels of 3, 6 and 15 frames; time-outs of 0.5, 1.0 and 0.25 s.
   UGloamUITimelineAnimation* Children[3] = {Timeline(Clip(L"a_mc", L"_Intro", 3, L"onEnd_CPP"), TEXT("_Intro"), 0.5f),
                                             Timeline(Clip(L"b_mc", L"_Intro", 6, L"onEnd_CPP"), TEXT("_Intro"), 1.f),
-                                            Timeline(Clip(L"c_mc", L"_Intro", 9, L"onEnd_CPP"), TEXT("_Intro"), 0.25f)};
+                                            Timeline(Clip(L"c_mc", L"_Intro", 15, L"onEnd_CPP"), TEXT("_Intro"), 0.25f)};
   for (UGloamUITimelineAnimation* Child : Children) Group->AddChild(Child);
   EXPECT_TRUE(Group->Play());
   EXPECT_FLOAT_EQ(Group->Duration, 1.2f) << "the longest child's time-out and 0.2 s";
@@ -76,23 +76,24 @@ TEST_F(FAnimationFixture, AGroupEndsOnItsLastChildAndOnlyTheGroupIsTicked) {
   for (INT Frame = 0; Frame < 8; ++Frame) Tick(1.f / 30.f);
   EXPECT_EQ(Group->PendingCount, 1) << "the first two called back";
   EXPECT_EQ(Group->AnimState, UIANIM_Playing);
-  // The third child's own time-out (0.25 s) has passed without ending it.
-  for (INT Frame = 0; Frame < 2; ++Frame) Tick(1.f / 30.f);
+  // The third child's own time-out (0.25 s) passes without ending it.
+  for (INT Frame = 0; Frame < 4; ++Frame) Tick(1.f / 30.f);
+  EXPECT_EQ(Group->PendingCount, 1);
+  for (INT Frame = 0; Frame < 4; ++Frame) Tick(1.f / 30.f);
   EXPECT_EQ(Group->AnimState, UIANIM_Idle) << "ended on the last child's callback";
   EXPECT_EQ(Group->Children.Num(), 0) << "reset empties it";
   EXPECT_EQ(Player->Animations.Num(), 0);
 }
 
-TEST_F(FAnimationFixture, AGroupWithAChildThatCannotStartStillEndsByItsTimeOut) {
+TEST_F(FAnimationFixture, AGroupWithAChildThatCannotStartEndsWithTheOthers) {
   auto* Group = ConstructObject<UGloamUIAnimationGroup>(UObject::GetTransientPackage());
   Group->AddChild(Timeline(Clip(L"a_mc", L"_Intro", 3, L"onEnd_CPP"), TEXT("_Intro"), 0.3f));
   Group->AddChild(Timeline(Clip(L"b_mc"), TEXT("_Intro"), 0.3f));
   EXPECT_FALSE(Group->Play());
   EXPECT_EQ(Group->AnimState, UIANIM_PlayingUntilTimeOut);
-  for (INT Frame = 0; Frame < 14; ++Frame) Tick(1.f / 30.f);
-  EXPECT_EQ(Group->AnimState, UIANIM_PlayingUntilTimeOut) << "one child still pending";
-  Tick(0.05f);
-  EXPECT_EQ(Group->AnimState, UIANIM_Idle) << "0.5 s: the time-out";
+  EXPECT_EQ(Group->PendingCount, 1) << "only the child that started is waited for";
+  for (INT Frame = 0; Frame < 3; ++Frame) Tick(1.f / 30.f);
+  EXPECT_EQ(Group->AnimState, UIANIM_Idle);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 
 namespace {
 
-const FName FocusModeName(TEXT("FocusMode_mc"));
-const FName FocusStateName(TEXT("FocusState_mc"));
+FName FocusModeName() { return FName(TEXT("FocusMode_mc")); }
+FName FocusStateName() { return FName(TEXT("FocusState_mc")); }
 
 BYTE ProfileFocusDisplayMode() {
   UPlatformManager* Platform = UPlatformManager::Get();
@@ -404,11 +404,11 @@ void UGloamUIFocusModeComponent::OnMessage(const FBroadcastMessage& _Message) {
 }
 
 UBOOL UGloamUIFocusModeComponent::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
-  if (_MovieName == FocusModeName) {
+  if (_MovieName == FocusModeName()) {
     PointsHolder = _Content ? _Content->GetObject(TEXT("focusPointsHolder_mc")) : nullptr;
     return TRUE;
   }
-  if (_MovieName == FocusStateName) {
+  if (_MovieName == FocusStateName()) {
     FocusStateClip = _Content;
     if (FocusStateClip) FocusStateClip->SetInt(TEXT("state"), FocusState);
     StateFade.Start(FocusStateClip, StateMinAlpha, StateMaxAlpha, StateIdleDelay, ProfileFocusDisplayMode());
@@ -418,7 +418,7 @@ UBOOL UGloamUIFocusModeComponent::OnContentLoaded(FName _MovieName, UGFxObject* 
 }
 
 void UGloamUIFocusModeComponent::OnSubMovieUnloaded(FName _MovieName) {
-  if (_MovieName != FocusStateName) return;
+  if (_MovieName != FocusStateName()) return;
   FocusStateClip = nullptr;
   StateFade.Clip = nullptr;
 }
@@ -428,10 +428,10 @@ void UGloamUIFocusModeComponent::SetFocusState(INT _State) {
   FocusState = _State;
   if (FocusStateClip) FocusStateClip->SetInt(TEXT("state"), FocusState);
   if (_State == FOCUSHUD_Hidden) {
-    UnloadSubMovieByName(FocusStateName);
+    UnloadSubMovieByName(FocusStateName());
     return;
   }
-  LoadSubMovieByName(FocusStateName);
+  LoadSubMovieByName(FocusStateName());
   StateFade.Wake();
 }
 

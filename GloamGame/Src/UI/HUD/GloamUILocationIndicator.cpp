@@ -25,7 +25,7 @@ IMPLEMENT_CLASS(UGloamUILocationIndicator) {
 
 namespace {
 
-const FName LocationMovieName(TEXT("Location_mc"));
+FName LocationMovieName() { return FName(TEXT("Location_mc")); }
 
 UBOOL ShowsLocationNames() {
   UPlatformManager* Platform = UPlatformManager::Get();
@@ -81,11 +81,11 @@ void UGloamUILocationIndicator::UpdateLocation(UBOOL _bForce) {
     }
   }
   if (!CurrentVolume) {
-    UnloadSubMovieByName(LocationMovieName);
+    UnloadSubMovieByName(LocationMovieName());
     return;
   }
   if (ShowsLocationNames()) {
-    LoadSubMovieByName(LocationMovieName);
+    LoadSubMovieByName(LocationMovieName());
     if (LocationClip) {
       SetGFxTextFieldText(LocationClip->GetObject(TEXT("MainText_mc")), CurrentVolume->mLocationText);
       SetGFxTextFieldText(LocationClip->GetObject(TEXT("SubText_mc")), CurrentVolume->mSubLocationText);
@@ -101,7 +101,7 @@ void UGloamUILocationIndicator::UpdateLocation(UBOOL _bForce) {
 }
 
 UBOOL UGloamUILocationIndicator::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
-  if (_MovieName != LocationMovieName) return FALSE;
+  if (_MovieName != LocationMovieName()) return FALSE;
   LocationClip = _Content ? _Content->GetObject(TEXT("LocationIndicator_mc")) : nullptr;
   if (LocationClip) {
     LocationClip->SetFunction(TEXT("onOutroFinished"), this, FName(TEXT("OnOutroFinished")));
@@ -112,7 +112,7 @@ UBOOL UGloamUILocationIndicator::OnContentLoaded(FName _MovieName, UGFxObject* _
 }
 
 void UGloamUILocationIndicator::OnSubMovieUnloaded(FName _MovieName) {
-  if (_MovieName == LocationMovieName) LocationClip = nullptr;
+  if (_MovieName == LocationMovieName()) LocationClip = nullptr;
 }
 
 void UGloamUILocationIndicator::OnShow() {

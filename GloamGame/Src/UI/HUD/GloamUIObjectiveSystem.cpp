@@ -20,10 +20,10 @@
 
 namespace {
 
-const FName MainGoalName(TEXT("MainGoal_mc"));
-const FName ObjectivesName(TEXT("Objectives_mc"));
-const FName JobObjectivesName(TEXT("JobObjectives_mc"));
-const FName IndicatorsName(TEXT("ObjectiveIndicators_mc"));
+FName MainGoalName() { return FName(TEXT("MainGoal_mc")); }
+FName ObjectivesName() { return FName(TEXT("Objectives_mc")); }
+FName JobObjectivesName() { return FName(TEXT("JobObjectives_mc")); }
+FName IndicatorsName() { return FName(TEXT("ObjectiveIndicators_mc")); }
 // The positioning manager's settings entry of the objective indicators.
 constexpr BYTE ObjectivePositioningEntry = 2;
 
@@ -278,18 +278,18 @@ void UGloamUIObjectiveSystem::QueueNotification(UGloamObjectiveBase* _Objective,
 
 void UGloamUIObjectiveSystem::ShowNotification(FNotification& _Entry) {
   UGloamObjectiveBase* Objective = _Entry.Objective;
-  FName Name = ObjectivesName;
+  FName Name = ObjectivesName();
   UGFxObject* Displayer = ObjectiveDisplayer;
   if (IsMainGoal(Objective)) {
-    Name = MainGoalName;
+    Name = MainGoalName();
     Displayer = MainGoalDisplayer;
   } else if (HasQuestOuter<UGloamJobData>(Objective) && (IsGoal(Objective) || Cast<UGloamObjective>(Objective))) {
-    Name = JobObjectivesName;
+    Name = JobObjectivesName();
     Displayer = JobDisplayer;
   }
   LoadSubMovieByName(Name);
   // Loading may have bound it.
-  Displayer = Name == MainGoalName ? MainGoalDisplayer : Name == JobObjectivesName ? JobDisplayer : ObjectiveDisplayer;
+  Displayer = Name == MainGoalName() ? MainGoalDisplayer : Name == JobObjectivesName() ? JobDisplayer : ObjectiveDisplayer;
   if (!Displayer) return;
   // Queued before the HUD movie existed: its data is made now.
   if (!_Entry.Data) BuildNotificationData(_Entry);
@@ -418,9 +418,9 @@ void UGloamUIObjectiveSystem::RemoveNotification(const FString& _UniqueId, UBOOL
     }
   }
   if (Queue.Num() == 0) {
-    UnloadSubMovieByName(MainGoalName);
-    UnloadSubMovieByName(ObjectivesName);
-    UnloadSubMovieByName(JobObjectivesName);
+    UnloadSubMovieByName(MainGoalName());
+    UnloadSubMovieByName(ObjectivesName());
+    UnloadSubMovieByName(JobObjectivesName());
   }
 }
 
@@ -483,16 +483,16 @@ UGFxObject* UGloamUIObjectiveSystem::UpdateIndicatorVisibility() {
 UBOOL UGloamUIObjectiveSystem::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
   if (!_Content) return FALSE;
   UGFxObject** Displayer = nullptr;
-  if (_MovieName == MainGoalName) {
+  if (_MovieName == MainGoalName()) {
     Displayer = &MainGoalDisplayer;
     *Displayer = _Content->GetObject(TEXT("mainGoalDisplayer_mc"));
-  } else if (_MovieName == ObjectivesName) {
+  } else if (_MovieName == ObjectivesName()) {
     Displayer = &ObjectiveDisplayer;
     *Displayer = _Content->GetObject(TEXT("objectiveDisplayer_mc"));
-  } else if (_MovieName == JobObjectivesName) {
+  } else if (_MovieName == JobObjectivesName()) {
     Displayer = &JobDisplayer;
     *Displayer = _Content;
-  } else if (_MovieName == IndicatorsName) {
+  } else if (_MovieName == IndicatorsName()) {
     IndicatorContainer = _Content;
     IndicatorContainer->SetVisible(FALSE);
     RefreshIndicators();
@@ -508,10 +508,10 @@ UBOOL UGloamUIObjectiveSystem::OnContentLoaded(FName _MovieName, UGFxObject* _Co
 }
 
 void UGloamUIObjectiveSystem::OnSubMovieUnloaded(FName _MovieName) {
-  if (_MovieName == MainGoalName) MainGoalDisplayer = nullptr;
-  else if (_MovieName == ObjectivesName) ObjectiveDisplayer = nullptr;
-  else if (_MovieName == JobObjectivesName) JobDisplayer = nullptr;
-  else if (_MovieName == IndicatorsName) IndicatorContainer = nullptr;
+  if (_MovieName == MainGoalName()) MainGoalDisplayer = nullptr;
+  else if (_MovieName == ObjectivesName()) ObjectiveDisplayer = nullptr;
+  else if (_MovieName == JobObjectivesName()) JobDisplayer = nullptr;
+  else if (_MovieName == IndicatorsName()) IndicatorContainer = nullptr;
 }
 
 void UGloamUIObjectiveSystem::OnReadyHook() {
