@@ -61,13 +61,13 @@ TEST_F(HUDObjectivesAndPlacesTest, ChangesQueueOneNotificationPerObjectiveAndEve
 
   // A change the player is not told of refreshes, but queues nothing; a stop that is no cancel
   // queues nothing either.
-  SendSummary(System, Objective, UIOBJMASK_New);
-  SendSummary(System, Objective, UIOBJMASK_Stopped | UIOBJMASK_Notify);
+  SendSummary(System, Objective, UGloamUIObjectiveSystem::MaskNew);
+  SendSummary(System, Objective, UGloamUIObjectiveSystem::MaskStopped | UGloamUIObjectiveSystem::MaskNotify);
   EXPECT_EQ(System->Queue.Num(), 0);
 
-  SendSummary(System, Objective, UIOBJMASK_New | UIOBJMASK_Notify);
-  SendSummary(System, Objective, UIOBJMASK_Updated | UIOBJMASK_Notify);
-  SendSummary(System, Objective, UIOBJMASK_Updated | UIOBJMASK_Notify);
+  SendSummary(System, Objective, UGloamUIObjectiveSystem::MaskNew | UGloamUIObjectiveSystem::MaskNotify);
+  SendSummary(System, Objective, UGloamUIObjectiveSystem::MaskUpdated | UGloamUIObjectiveSystem::MaskNotify);
+  SendSummary(System, Objective, UGloamUIObjectiveSystem::MaskUpdated | UGloamUIObjectiveSystem::MaskNotify);
   ASSERT_EQ(System->Queue.Num(), 2) << "New, then one Update";
   EXPECT_EQ(System->Queue(0).Event, FString(TEXT("New")));
   EXPECT_EQ(System->Queue(1).Event, FString(TEXT("Update")));
@@ -93,11 +93,11 @@ TEST_F(HUDObjectivesAndPlacesTest, ChangesQueueOneNotificationPerObjectiveAndEve
   auto* JobObjective = ConstructObject<UGloamObjective>(JobGoal);
   auto* Tutorial = ConstructObject<UGloamTutorialData>(UObject::GetTransientPackage());
   auto* TutorialGoal = ConstructObject<UGloamObjectiveGoal>(Tutorial);
-  SendSummary(System, JobObjective, UIOBJMASK_New | UIOBJMASK_Notify);
-  SendSummary(System, JobGoal, UIOBJMASK_Updated | UIOBJMASK_Notify);
-  SendSummary(System, TutorialGoal, UIOBJMASK_New | UIOBJMASK_Notify);
+  SendSummary(System, JobObjective, UGloamUIObjectiveSystem::MaskNew | UGloamUIObjectiveSystem::MaskNotify);
+  SendSummary(System, JobGoal, UGloamUIObjectiveSystem::MaskUpdated | UGloamUIObjectiveSystem::MaskNotify);
+  SendSummary(System, TutorialGoal, UGloamUIObjectiveSystem::MaskNew | UGloamUIObjectiveSystem::MaskNotify);
   EXPECT_EQ(System->Queue.Num(), 1);
-  SendSummary(System, JobGoal, UIOBJMASK_New | UIOBJMASK_Notify);
+  SendSummary(System, JobGoal, UGloamUIObjectiveSystem::MaskNew | UGloamUIObjectiveSystem::MaskNotify);
   EXPECT_EQ(System->Queue.Num(), 2);
 }
 

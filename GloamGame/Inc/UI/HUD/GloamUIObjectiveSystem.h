@@ -16,22 +16,6 @@ class UGloamUIAudioSettings;
 // Registered under a kind nobody asks for by number.
 inline constexpr INT GLOAMUI_ObjectiveSystem = 20;
 
-// The bits of the objective manager's per-objective summary, as the HUD reads them. The manager
-// sets bit 11 when the change was to be told to the player; a change without it is silent.
-enum EGloamUIObjectiveMask : DWORD {
-  UIOBJMASK_Stopped = 1u << 1,
-  UIOBJMASK_Cancelled = 1u << 2,
-  UIOBJMASK_Updated = 1u << 3,
-  UIOBJMASK_Failed = 1u << 4,
-  UIOBJMASK_New = 1u << 5,
-  UIOBJMASK_Completed = 1u << 6,
-  UIOBJMASK_TargetsChanged = 1u << 7,
-  UIOBJMASK_Reloaded = 1u << 8,
-  UIOBJMASK_Tracked = 1u << 9,
-  UIOBJMASK_Removed = 1u << 10,
-  UIOBJMASK_Notify = 1u << 11,
-};
-
 // One target's indicator: an icon by the objective's kind and the distance, placed on screen by
 // the HUD movie's positioning manager.
 class UGloamUIObjectiveIndicator : public UGFxObject {
@@ -66,6 +50,21 @@ class UGloamUIObjectiveSystem : public UGloamUIHUDComponent, public BroadcastRec
 
 public:
   enum : INT { DISPLAY_Showing = 0, DISPLAY_Idle = 3 };
+  // The bits of the objective manager's per-objective summary, as the HUD reads them. The manager
+  // sets bit 11 when the change is to be told to the player; a change without it is silent.
+  enum : DWORD {
+    MaskStopped = 1u << 1,
+    MaskCancelled = 1u << 2,
+    MaskUpdated = 1u << 3,
+    MaskFailed = 1u << 4,
+    MaskNew = 1u << 5,
+    MaskCompleted = 1u << 6,
+    MaskTargetsChanged = 1u << 7,
+    MaskReloaded = 1u << 8,
+    MaskTracked = 1u << 9,
+    MaskRemoved = 1u << 10,
+    MaskNotify = 1u << 11,
+  };
 
   struct FNotification {
     UGloamObjectiveBase* Objective = nullptr;

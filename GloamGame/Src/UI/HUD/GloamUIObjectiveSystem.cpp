@@ -203,38 +203,38 @@ void UGloamUIObjectiveSystem::OnMessage(const FBroadcastMessage& _Message) {
   const DWORD Mask = *MaskPointer;
 
   if (IndicatorContainer) {
-    if (Mask & UIOBJMASK_Removed) {
+    if (Mask & MaskRemoved) {
       for (INT Index = Indicators.Num() - 1; Index >= 0; --Index) {
         if (!Indicators(Index) || Indicators(Index)->Objective != Objective) continue;
         Indicators(Index)->SetObjective(nullptr);
         Indicators.Remove(Index);
       }
       UpdateIndicatorVisibility();
-    } else if (Mask & (UIOBJMASK_New | UIOBJMASK_Completed | UIOBJMASK_TargetsChanged | UIOBJMASK_Reloaded | UIOBJMASK_Tracked)) {
+    } else if (Mask & (MaskNew | MaskCompleted | MaskTargetsChanged | MaskReloaded | MaskTracked)) {
       RefreshIndicators();
     }
   }
-  if (!(Mask & UIOBJMASK_Notify)) return;
+  if (!(Mask & MaskNotify)) return;
 
   if (HasQuestOuter<UGloamJobData>(Objective)) {
-    if (!IsGoal(Objective) || !(Mask & (UIOBJMASK_New | UIOBJMASK_Completed))) return;
+    if (!IsGoal(Objective) || !(Mask & (MaskNew | MaskCompleted))) return;
   } else if (HasQuestOuter<UGloamTutorialData>(Objective)) {
     return;
   }
 
   const TCHAR* Event = nullptr;
-  if (Mask & UIOBJMASK_Reloaded) {
+  if (Mask & MaskReloaded) {
     UGloamObjectiveManager* Manager = GetObjectiveManager();
     if (!Manager || Manager->mCurrentObjective != Objective || !IsObjectiveActive(Objective)) return;
     Event = TEXT("Reload");
-  } else if (Mask & UIOBJMASK_Stopped) {
-    if (!(Mask & UIOBJMASK_Cancelled)) return;
+  } else if (Mask & MaskStopped) {
+    if (!(Mask & MaskCancelled)) return;
     Event = TEXT("Cancelled");
-  } else if (Mask & UIOBJMASK_Cancelled) Event = TEXT("Cancelled");
-  else if (Mask & UIOBJMASK_Completed) Event = TEXT("Complete");
-  else if (Mask & UIOBJMASK_Updated) Event = TEXT("Update");
-  else if (Mask & UIOBJMASK_New) Event = TEXT("New");
-  else if (Mask & UIOBJMASK_Failed) Event = TEXT("Fail");
+  } else if (Mask & MaskCancelled) Event = TEXT("Cancelled");
+  else if (Mask & MaskCompleted) Event = TEXT("Complete");
+  else if (Mask & MaskUpdated) Event = TEXT("Update");
+  else if (Mask & MaskNew) Event = TEXT("New");
+  else if (Mask & MaskFailed) Event = TEXT("Fail");
   else return;
   QueueNotification(Objective, Event);
 }
