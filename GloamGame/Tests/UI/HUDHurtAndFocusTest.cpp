@@ -254,4 +254,24 @@ TEST_F(HUDHurtAndFocusTest, AFocusMomentLabelsItsActionByKind) {
   EXPECT_EQ(Moment->TargetClip->GetCurrentLabel(), FString(TEXT("_outroFail")));
 }
 
+TEST_F(HUDHurtAndFocusTest, TheFocusStateFadesWhenIdleAndComesBackOnAChange) {
+  UGFxObject* Clip = StageClip(L"FocusState_mc");
+  FGloamUIIdleFade Fade;
+  Fade.Start(Clip, 0.2f, 1.f, 2.f, FGloamUIIdleFade::MODE_FadeWhenIdle);
+  EXPECT_EQ(Clip->GetFloat(TEXT("alpha")), 1.f) << "at full alpha at once";
+  for (INT Step = 0; Step < 4; ++Step) Fade.Tick(0.5f);
+  EXPECT_EQ(Clip->GetFloat(TEXT("alpha")), 1.f) << "waiting its two seconds";
+  Fade.Tick(0.5f);
+  EXPECT_NEAR(Clip->GetFloat(TEXT("alpha")), 0.6f, 1e-4f) << "half-way down a one-second blend";
+  Fade.Tick(0.5f);
+  EXPECT_NEAR(Clip->GetFloat(TEXT("alpha")), 0.2f, 1e-4f);
+  Fade.Wake();
+  Fade.Tick(1.f);
+  EXPECT_NEAR(Clip->GetFloat(TEXT("alpha")), 1.f, 1e-4f);
+  Fade.SetMode(FGloamUIIdleFade::MODE_Hidden);
+  Fade.Wake();
+  Fade.Tick(1.f);
+  EXPECT_NEAR(Clip->GetFloat(TEXT("alpha")), 0.f, 1e-4f) << "hidden: a wake changes nothing";
+}
+
 }  // namespace

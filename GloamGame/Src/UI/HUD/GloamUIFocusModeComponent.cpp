@@ -33,8 +33,9 @@ UGloamUIFocusModeComponent* GetFocusHUD() { return GetHUDComponent<UGloamUIFocus
 // -- The idle fade ----------------------------------------------------------------------------------
 
 void FGloamUIIdleFade::BlendTo(FLOAT _Target) {
+  // Every blend takes a second, however far it goes.
   BlendTarget = _Target;
-  BlendRate = 1.f;
+  BlendRate = Abs(_Target - BlendValue);
   BlendId = 0;
 }
 
@@ -81,9 +82,8 @@ void FGloamUIIdleFade::Tick(FLOAT _DeltaTime) {
   }
   const FLOAT Before = BlendValue;
   if (BlendId != -1) {
-    // A blend crosses the whole range in a second.
     const FLOAT Step = BlendRate * _DeltaTime;
-    if (Abs(BlendTarget - BlendValue) <= Step) {
+    if (Abs(BlendTarget - BlendValue) <= Step + 1e-6f) {
       BlendValue = BlendTarget;
       BlendId = -1;
     } else {
