@@ -542,6 +542,7 @@
 #include "GloamLoot.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIAnimation.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamUIMainMenu.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuScreen.h"

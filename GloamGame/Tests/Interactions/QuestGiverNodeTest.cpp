@@ -22,6 +22,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamSubscriberManager.h"
 #include "GloamUIAnimation.h"
+#include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
 #include "HeroAimTestSupport.h"
 #include "UnSkeletalMeshComponent.h"

@@ -16,7 +16,9 @@
 #include "UnLocalPlayer.h"
 #include "UnMaterial.h"
 #include "UnPostProcessChain.h"
+#include "UnPawn.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
 
 // -- Health vignette ------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "Framework/GloamHelpers.h"
 #include "Framework/GloamMissionData.h"
 #include "Framework/GloamRestrictedClassObjectList.h"
+#include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamUIHelpers.h"
 #include "GloamUITweenableMoviePlayer.h"

@@ -9,6 +9,7 @@
 #include "GloamObjectReference.h"
 #include "GloamPlayerController.h"
 #include "GloamUIAnimation.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
