@@ -64,6 +64,9 @@ inline constexpr DWORD PROFILE_PickUpNotifications = 0x80;
 inline constexpr DWORD PROFILE_HighlightInteractive = 0x800;
 // Pick-ups glint at the hero.
 inline constexpr DWORD PROFILE_PickUpGlint = 0x1000;
+// The HUD shows the tracked objective's indicators, and the names of the places entered.
+inline constexpr DWORD PROFILE_ObjectiveIndicators = 0x1;
+inline constexpr DWORD PROFILE_LocationNames = 0x2000;
 
 // Bits of the system flags.
 inline constexpr DWORD PROFILE_HDDInstallAcknowledged = 0x1;
@@ -86,8 +89,9 @@ struct FPlatformProfileSettingsData {
   INT Version = PROFILE_Version;
   // Bits 0 and 1: the contextual-action prompts of the navigation and the interaction group show.
   DWORD HudFlagsA = 0x3;
-  // A new profile shows the HUD's notifications.
-  DWORD HudFlagsB = PROFILE_MenuNotifications | PROFILE_PickUpNotifications;
+  // A new profile shows the HUD's notifications, objective indicators and place names.
+  DWORD HudFlagsB = PROFILE_MenuNotifications | PROFILE_PickUpNotifications | PROFILE_ObjectiveIndicators |
+                    PROFILE_LocationNames;
   INT HudValues[4] = {};
   DWORD GameplayFlagsA = PROFILE_FocusOption;
   INT GameplayValues[3] = {};

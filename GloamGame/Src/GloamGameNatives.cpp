@@ -242,7 +242,8 @@
 #include "GloamFocusModeManager.h"
 #include "GloamFocusVisionSoundFxManager.h"
 #include "GloamSeqEvt_FocusMode.h"
-#include "GloamUIFocusModeComponent.h"
+#include "GloamUIMarksmanCrosshairs.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamTraversalSettings.h"
@@ -350,7 +351,9 @@
 #include "GloamManager.h"
 #include "GloamUIGem.h"
 #include "GloamUIHUDTakedown.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
+#include "HUD/GloamUIObjectiveSystem.h"
+#include "HUD/GloamUIQtyCounter.h"
 #include "GloamVerozada.h"
 #include "GloamCrumblingElement.h"
 #include "GloamHeroVariation.h"
@@ -373,7 +376,7 @@
 #include "GloamSeqAct_ChartRoom.h"
 #include "GloamSeqEvt_SphereTrigger.h"
 #include "GloamSphereTrigger.h"
-#include "GloamUILocationIndicator.h"
+#include "HUD/GloamUILocationIndicator.h"
 #include "GloamUIMiniMap.h"
 #include "GloamMissionData.h"
 #include "GloamNameConstants.h"
@@ -550,6 +553,7 @@
 #include "GloamLoot.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIAnimation.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamUIMainMenu.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuScreen.h"
@@ -1711,6 +1715,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroMoveSettings>();
     P.Struct<FGloamBlendedFloat>();
     P.Struct<FGloamBodyVariation>();
+    P.Struct<FGloamHeroHighlightSettings>();
     P.Struct<FGloamPendingActionRequest>();
     P.Struct<FGloamHeroVRValues>();
     P.Struct<FGloamAttachmentRequest>();
@@ -1823,7 +1828,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamBoneNameList>();
     P.Class<UGloamStimulusLocator>();
     P.Class<UGloamFocusImpactPoint>();
+    P.Class<UGloamUIFocusPoint>();
     P.Class<UGloamUIFocusImpactPoint>();
+    P.Class<UGloamUIFocusMoment>();
+    P.Class<UGloamUIFocusCombatTargetPoint>();
     P.Class<UGloamUIFocusModeComponent>();
     P.Class<UGloamUIMarksmanCrosshairs>();
     P.Class<UGloamQTESettings>();
@@ -1889,8 +1897,15 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEquipment>();
     P.Class<UGloamUIContextualActionsComponent>();
     P.Class<UGloamUIHUDTakedown>();
+    P.Class<UGloamUIHealthVignetteSettings>();
     P.Class<UGloamUIHealthComponent>();
     P.Class<UGloamDamageUIComponent>();
+    P.Class<UGloamUIObjectiveIndicator>();
+    P.Class<UGloamUIObjectiveSystem>();
+    P.Struct<FGloamUICounterUpdate>();
+    P.Class<UGloamUIQtyCounter>();
+    P.Class<UGloamUIMoneyCounter>();
+    P.Class<UGloamUIPlayerPtsCounter>();
     P.Class<UGloamUIGem>();
     P.Class<UGloamDifficultySettingsAI>();
     P.Class<UGloamDifficultySettingsGP>();

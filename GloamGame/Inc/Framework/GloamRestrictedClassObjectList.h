@@ -131,6 +131,14 @@ public:
   UAkEvent* VideoEndEvent = nullptr;
   UAkEvent* VideoPauseEvent = nullptr;
   UAkEvent* VideoResumeEvent = nullptr;
+  // The objective notifications' sounds by event, and the HUD counters' transactions.
+  UAkEvent* ObjectiveFailedSound = nullptr;
+  UAkEvent* ObjectiveCompletedSound = nullptr;
+  UAkEvent* ObjectiveNewSound = nullptr;
+  UAkEvent* MainObjectiveNewSound = nullptr;
+  UAkEvent* ObjectiveUpdatedSound = nullptr;
+  UAkEvent* MoneyCounterSound = nullptr;
+  UAkEvent* PointsCounterSound = nullptr;
 };
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -19,6 +19,8 @@ public:
   FName mSubLocationId;
   FName mSubLocationKey;
   FString mSubLocationText;
+  // Announced on every entry, not only the first.
+  BITFIELD mbAlwaysShown : 1 = 0;
 
   FString GetLocationText() const;
   FString GetSubLocationText() const;

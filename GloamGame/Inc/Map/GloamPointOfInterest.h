@@ -28,6 +28,10 @@ public:
   virtual void RefreshFocusFlag() {}
   virtual UBOOL IsFocusable() const { return bFocusable; }
   FVector GetMarkerLocation() const { return Location + FVector(0.f, 0.f, mMarkerHeight); }
+  // Metres around it within which the HUD hides its objective indicator (0: never hidden); the
+  // indicator points at the marker.
+  FLOAT mRange = 0.f;
+  FVector GetIndicatorLocation() const { return GetMarkerLocation(); }
 
   // -- Objective markers ------------------------------------------------------------------------
   enum : BYTE { OBJMARKER_None = 0, OBJMARKER_Main = 2, OBJMARKER_Side = 3, OBJMARKER_Job = 4 };

@@ -963,6 +963,14 @@ public:
   enum : BYTE { NPCHIGHLIGHT_Highlighted = 1u << 2, NPCHIGHLIGHT_FocusVision = 1u << 3 };
   BYTE mHighlightFlags = 0;
   BYTE mHighlightKind = 0;
+  // The HUD's combat highlight is drawn on the mesh while set.
+  BITFIELD mbHighlightRendering : 1 = 0;
+  void SetHighlightRendering(UBOOL _bOn) { mbHighlightRendering = _bOn ? 1 : 0; }
+  // What the HUD's combat target point reads: whether an attack of its own is under way, and the
+  // back-stab values (its combat value, its current attack's value, the threshold, the settings'
+  // flags); the warning is off when the product reaches the threshold or flag bit 3 is set.
+  UBOOL HasCurrentAttackTarget() const;
+  void GetBackStabValues(FLOAT& _OutCombatValue, FLOAT& _OutAttackValue, FLOAT& _OutThreshold, DWORD& _OutFlags) const;
   // Focus mode: while registered, the mesh's highlight follows the pawn's container.
   virtual void RegisterWithFocusMode(UBOOL _bOn);
   // Each step also re-arms the focus-vision notice at its foot.

@@ -232,6 +232,8 @@ BYTE GetObjectiveState(const UGloamObjectiveBase* _Objective);
 UBOOL IsObjectiveActive(const UGloamObjectiveBase* _Objective);
 UBOOL IsObjectiveCanceled(const UGloamObjectiveBase* _Objective);
 UBOOL IsObjectiveCompleted(const UGloamObjectiveBase* _Objective);
+// The live target actors of an active objective (not its children's); nothing for one not active.
+void GetObjectiveTargets(const UGloamObjectiveBase* _Objective, TArray<AActor*>& _OutTargets);
 BYTE GetObjectiveEndState(const UGloamObjectiveBase* _Objective);
 void SetObjectiveEndState(const UGloamObjectiveBase* _Objective, BYTE _State);
 // The stored end state when set, else the objective's own default from its flags.

@@ -208,6 +208,15 @@ struct FGloamBodyVariation {
 };
 DECLARE_STRUCT(FGloamBodyVariation)
 
+// How the HUD fades the highlight of the NPCs the combat code marks: seconds in, seconds out and
+// the full strength.
+struct FGloamHeroHighlightSettings {
+  FLOAT FadeInTime = 0.3f;
+  FLOAT FadeOutTime = 0.6f;
+  FLOAT FullValue = 1.f;
+};
+DECLARE_STRUCT(FGloamHeroHighlightSettings)
+
 class AGloamPawn_Hero : public AGloamPawn,
                         public IGloamHitReactionSystemInterface,
                         public BroadcastReceiver,
@@ -223,6 +232,7 @@ public:
   UBOOL IsNotAuthority() const override { return Role < ROLE_Authority; }
   // The claw the hero climbs with while it is out (null otherwise): claw sounds play where it is.
   AActor* mClawObject = nullptr;
+  FGloamHeroHighlightSettings mHighlightSettings;
 
   // == State =======================================================================================
   UGloam3CComponentManager* m3CComponentManager = nullptr;

@@ -1,83 +1,109 @@
-// The UI's animations: timelines, groups and tweens that a movie player runs.
+// The UI's animations: one effect on one clip that reports its end (a plain timer, a timeline of
+// the clip's frame labels, a tween of its properties, a group that ends when all its children have,
+// a screen's intro or outro). The duration is a time-out as well: an animation ends when its effect
+// calls back or when its time runs out, whichever comes first.
 #pragma once
 
-#include "Broadcast/BroadcastMessage.h"
 #include "GloamUIData.h"
-#include "GloamUITweenableMoviePlayer.h"
 #include "UnGFxObjects.h"
-#include "UnMap.h"
 #include "UnScript.h"
 
-
+class UGloamUIMenuScreen;
 
 enum EGloamUIAnimationState : BYTE {
   UIANIM_Idle = 0,
   UIANIM_Playing = 2,
-  // Started, but the movie or a child animation refused; it still completes at its time-out.
-  UIANIM_StartRefused = 3,
-  UIANIM_Completed = 4,
+  // Playing without a callback from the movie: it ends by its time-out.
+  UIANIM_PlayingUntilTimeOut = 3,
+  UIANIM_Finished = 4,
 };
-
-class UGloamUITweenableMoviePlayer;
 
 class UGloamUIAnimation : public UObject {
   DECLARE_CLASS(UGloamUIAnimation, UObject, CLASS_Config, GloamGame)
 
 public:
-  BYTE mState = UIANIM_Idle;
-  UGFxObject* mTarget = nullptr;
-  UGFxMoviePlayer* mMoviePlayer = nullptr;
-  FLOAT mTimeOut = 0.f;
-  FLOAT mElapsedTime = 0.f;
-  FScriptDelegate mCompletionDelegate;
+  BYTE AnimState = UIANIM_Idle;
+  UGFxObject* Clip = nullptr;
+  // Who ticks it: its clip's movie player, or the group that holds it.
+  UObject* Owner = nullptr;
+  FLOAT Duration = 0.f;
+  FLOAT Elapsed = 0.f;
+  FScriptDelegate OnAnimFinished;
 
-  // Completion: state 4, the delegate (as "OnAnimFinished") when bound, then Stop. The movie's
-  // tween calls it back by name.
+  // -- Virtual operations, in their slot order ----------------------------------------------------
+  virtual void Complete();
+  // TRUE when the effect started.
+  virtual UBOOL Play();
+  virtual void TickAnimation(FLOAT _DeltaTime);
+  virtual UObject* GetOwner() const;
+  // Back to idle, clip and owner let go.
+  virtual void Reset();
+
+  // The movie's (or a child's) callback: Complete.
   SCRIPT_NATIVE(void, OnAnimationCompleted, ())
-  // Starts on the player; FALSE when the animation could not start (it then still times out).
-  virtual UBOOL Play(UGFxMoviePlayer* Player, UGFxObject* Target);
-  // Advances the elapsed time while playing and completes at the time-out.
-  virtual void TickAnimation(FLOAT DeltaTime);
-  virtual UGFxMoviePlayer* GetMoviePlayer() const { return mMoviePlayer; }
-  // Leaves the player's running list and goes back to idle, unbound.
-  virtual void Stop();
+
+  void SetClip(UGFxObject* _Clip) { Clip = _Clip; }
+  void SetOnAnimFinished(UObject* _Object, FName _Function);
 
 protected:
-  // The base play's bookkeeping: the player's running list, the state, the references.
-  UBOOL BeginPlay(UGFxMoviePlayer* Player, UGFxObject* Target, UBOOL bStarted);
+  // The base's start: state 2 and registration with the owner's movie player.
+  void BeginPlay();
 };
 
 class UGloamUITimelineAnimation : public UGloamUIAnimation {
   DECLARE_CLASS(UGloamUITimelineAnimation, UGloamUIAnimation, CLASS_Config, GloamGame)
 
 public:
-  FString mStartLabel;
-  FString mEndLabel;
-};
+  FString FrameLabel;
+  // The clip's member the movie calls at the end of the sequence.
+  FString CallbackMember;
 
-class UGloamUIAnimationGroup : public UGloamUIAnimation {
-  DECLARE_CLASS(UGloamUIAnimationGroup, UGloamUIAnimation, CLASS_Config, GloamGame)
-
-public:
-  TArray<UGloamUIAnimation*> mAnimations;
-};
-
-class UGloamUIScreenAnimation : public UGloamUIAnimationGroup {
-  DECLARE_CLASS(UGloamUIScreenAnimation, UGloamUIAnimationGroup, CLASS_Config, GloamGame)
+  UBOOL Play() override;
 };
 
 class UGloamUITweenAnimation : public UGloamUIAnimation {
   DECLARE_CLASS(UGloamUITweenAnimation, UGloamUIAnimation, CLASS_Config, GloamGame)
 
 public:
-  FLOAT mTweenDuration = 0.f;
-  // Filled by the screen before play ("TweenType", "x", "y", ...).
-  NOT_REFLECTED FUIDataMap mTweenTargets;
-  // The ActionScript object the last play built from the targets.
-  UGFxObject* mTweenObject = nullptr;
+  FLOAT TweenDuration = 0.f;
+  // The properties' targets and the tween's options ("TweenType", ...).
+  NOT_REFLECTED FUIDataMap TweenProperties;
 
-  // Adds "callback" = "OnAnimationCompleted" and builds the tween's object from the targets.
-  UBOOL Play(UGFxMoviePlayer* Player, UGFxObject* Target) override;
-  // The base stop, after the targets are emptied.
-  void Stop() override;
+  UBOOL Play() override;
 };
+
+class UGloamUIAnimationGroup : public UGloamUIAnimation {
+  DECLARE_CLASS(UGloamUIAnimationGroup, UGloamUIAnimation, CLASS_Config, GloamGame)
+
+public:
+  INT PendingCount = 0;
+  TArray<UGloamUIAnimation*> Children;
+
+  UBOOL Play() override;
+  UObject* GetOwner() const override;
+  // Empties the group: refill it before playing it again.
+  void Reset() override;
+  virtual void OnChildFinished();
+
+  // A child's end.
+  SCRIPT_NATIVE(void, OnAnimationFinished, ())
+  // The child is ticked and timed by the group from now on.
+  void AddChild(UGloamUIAnimation* _Child);
+};
+
+class UGloamUIScreenAnimation : public UGloamUIAnimationGroup {
+  DECLARE_CLASS(UGloamUIScreenAnimation, UGloamUIAnimationGroup, CLASS_Config, GloamGame)
+
+public:
+  enum : BYTE { SCREENANIM_None = 0, SCREENANIM_Intro = 1, SCREENANIM_Outro = 2 };
+  BYTE ScreenMode = SCREENANIM_None;
+  UGloamUIMenuScreen* Screen = nullptr;
+
+  UBOOL Play() override;
+  void Complete() override;
+  void Reset() override;
+};
+
+// A timeline animation of the clip (outer: the transient package when none).
+UGloamUITimelineAnimation* CreateTimelineAnimation(UObject* _Outer, const FString& _FrameLabel, const FString& _CallbackMember,
+                                                   UGFxObject* _Clip);

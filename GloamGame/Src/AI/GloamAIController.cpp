@@ -19,7 +19,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObjectInterface.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnSkeletalMeshComponent.h"

@@ -1,6 +1,10 @@
 #include "GloamGameInfo.h"
 #include "GloamMapManager.h"
-#include "GloamUILocationIndicator.h"
+#include "HUD/GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
+#include "HUD/GloamUILocationIndicator.h"
+#include "HUD/GloamUIObjectiveSystem.h"
+#include "HUD/GloamUIQtyCounter.h"
 #include "GloamUIMiniMap.h"
 #include "GloamProjectile.h"
 #include "GloamASGPManager.h"
@@ -445,6 +449,13 @@ void AGloamGameInfo::RegisterUIComponents() {
       // The black-outs, and the loading screen and saving icon over them.
       {GLOAMUI_TransitionScreen, UGloamUITransitionScreenComponent::StaticClass()},
       {GLOAMUI_LoadingScreen, UGloamUILoadingScreen::StaticClass()},
+      // What the HUD tells of hits, focus, objectives and counts.
+      {GLOAMUI_DamageIndicator, UGloamDamageUIComponent::StaticClass()},
+      {GLOAMUI_HealthWidget, UGloamUIHealthComponent::StaticClass()},
+      {GLOAMUI_FocusMode, UGloamUIFocusModeComponent::StaticClass()},
+      {GLOAMUI_ObjectiveSystem, UGloamUIObjectiveSystem::StaticClass()},
+      {GLOAMUI_MoneyCounter, UGloamUIMoneyCounter::StaticClass()},
+      {GLOAMUI_PlayerPtsCounter, UGloamUIPlayerPtsCounter::StaticClass()},
       // Challenge mode's HUD and the recap it hands its result to.
       {GLOAMUI_ChallengeScore, UGloamUIChallengeModeScore::StaticClass()},
       {GLOAMUI_ChallengeTimer, UGloamUIChallengeModeTimer::StaticClass()},

@@ -39,6 +39,13 @@ IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(VideoEndEvent);
   PROPERTY(VideoPauseEvent);
   PROPERTY(VideoResumeEvent);
+  PROPERTY(ObjectiveFailedSound);
+  PROPERTY(ObjectiveCompletedSound);
+  PROPERTY(ObjectiveNewSound);
+  PROPERTY(MainObjectiveNewSound);
+  PROPERTY(ObjectiveUpdatedSound);
+  PROPERTY(MoneyCounterSound);
+  PROPERTY(PointsCounterSound);
 }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {

@@ -27,7 +27,7 @@
 #include "GloamSeqEvt_FocusMode.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUpgradeManager.h"
 #include "GloamVerozada.h"
 #include "Data/GSOConfigDataLocks.h"

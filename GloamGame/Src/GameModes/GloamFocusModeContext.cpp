@@ -14,7 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUpgradeManager.h"
 #include "TimeDilationManager.h"
 #include "UnArchive.h"

@@ -1,7 +1,7 @@
 #include "GloamLocationIndicatorVolume.h"
 
 #include "GloamPawn_Hero.h"
-#include "GloamUILocationIndicator.h"
+#include "HUD/GloamUILocationIndicator.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnLocalize.h"
@@ -13,6 +13,7 @@ IMPLEMENT_CLASS(AGloamLocationIndicatorVolume) {
   PROPERTY(mSubLocationId, CPF_Edit);
   PROPERTY(mSubLocationKey, CPF_Edit);
   PROPERTY(mSubLocationText, CPF_Transient);
+  PROPERTY_BOOL(mbAlwaysShown, CPF_Edit);
   NATIVE(Touch);
   NATIVE(UnTouch);
 }
@@ -53,16 +54,16 @@ void AGloamLocationIndicatorVolume::PostEditChangeProperty(FPropertyChangedEvent
 }
 
 void AGloamLocationIndicatorVolume::BeginDestroy() {
-  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->ForgetLocationVolume(this);
+  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->ForgetVolume(this);
   Super::BeginDestroy();
 }
 
 void AGloamLocationIndicatorVolume::Touch(AActor* _Other, UPrimitiveComponent* /*_OtherComp*/, FVector /*_HitLocation*/,
                                           FVector /*_HitNormal*/) {
   if (!Cast<AGloamPawn_Hero>(_Other)) return;
-  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->SetLocationVolume(this, TRUE);
+  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->OnVolumeEntered(this);
 }
 
 void AGloamLocationIndicatorVolume::UnTouch(AActor* /*_Other*/) {
-  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->SetLocationVolume(this, FALSE);
+  if (auto* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator)) Indicator->OnVolumeLeft(this);
 }

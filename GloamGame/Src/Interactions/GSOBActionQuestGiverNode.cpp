@@ -17,6 +17,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamSubscriberManager.h"
 #include "GloamUIAnimation.h"
+#include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"

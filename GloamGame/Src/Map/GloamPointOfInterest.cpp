@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(AGloamPointOfInterest) {
   PROPERTY(mRelatedActors, CPF_Edit);
   PROPERTY(mMarkerHeight, CPF_Edit);
   PROPERTY(mMarkerRadius, CPF_Edit);
+  PROPERTY(mRange, CPF_Edit);
   PROPERTY(mObjectiveMarker, CPF_Transient);
 }
 

@@ -6,7 +6,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamAISchmittTrigger.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnMath.h"
@@ -84,7 +84,7 @@ void AGloamPawn_Freak::TickSpecial(FLOAT _DeltaSeconds) {
                           ? Game->UIComponentManager->GetComponent<UGloamDamageUIComponent>(GLOAMUI_DamageIndicator)
                           : nullptr;
     auto* Material = Mesh ? Cast<UMaterialInstanceConstant>(Mesh->GetMaterial(0)) : nullptr;
-    if (Indicator && Indicator->ListsActor(this) && Material) {
+    if (Indicator && Indicator->IsHighlighted(this) && Material) {
       static const FName IntensityName(TEXT("Intensity"));
       static const FName ColourName(TEXT("Colour"));
       Material->SetScalarParameterValue(IntensityName, 1.f);

@@ -1,7 +1,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamNPCAnimLayers.h"
 #include "GloamNPCData.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamFocusControlHead.h"
 
@@ -169,6 +169,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_INT(mDefaultSenseSwitches);
   PROPERTY(mScriptedMovementDefinition, CPF_Transient);
   PROPERTY_BOOL(mbAllowCalmDown, CPF_Transient);
+  PROPERTY_BOOL(mbHighlightRendering, CPF_Transient);
   PROPERTY_INT(mBehaviorFlags, CPF_Transient);
   PROPERTY(mNPCVariant);
   PROPERTY(mPoseMode, CPF_Transient);
@@ -362,11 +363,20 @@ FLOAT AGloamPawn_NPC::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) co
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
 
+UBOOL AGloamPawn_NPC::HasCurrentAttackTarget() const { return mCurrentAttack != nullptr; }
+
+void AGloamPawn_NPC::GetBackStabValues(FLOAT& _OutCombatValue, FLOAT& _OutAttackValue, FLOAT& _OutThreshold,
+                                       DWORD& _OutFlags) const {
+  // The combat settings carry no back-stab tuning yet: no warning.
+  _OutCombatValue = _OutAttackValue = _OutThreshold = 0.f;
+  _OutFlags = 0;
+}
+
 void AGloamPawn_NPC::SetDamageIndicator(UBOOL _bOn) {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamUIComponentManager* UI = Game ? Game->UIComponentManager : nullptr;
   if (auto* Indicator = UI ? UI->GetComponent<UGloamDamageUIComponent>(GLOAMUI_DamageIndicator) : nullptr) {
-    Indicator->SetIndicated(this, _bOn);
+    Indicator->SetHighlight(_bOn, this);
   }
 }
 

@@ -18,7 +18,7 @@
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_Hero.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 
@@ -441,6 +441,6 @@ void AGloamPawn_NPC::SetUIRegistered(UBOOL _bOn) {
   else mNPCFlags3 &= ~NPCFLAGS3_UIRegistered;
   auto* HUD = GetHUDComponent<UGloamUIFocusModeComponent>(GLOAMUI_FocusMode);
   if (!HUD) return;
-  if (_bOn) HUD->AddTargetMarker(this);
-  else HUD->RemoveTargetMarker(this);
+  if (_bOn) HUD->AddCombatTarget(this);
+  else HUD->RemoveCombatTarget(this);
 }

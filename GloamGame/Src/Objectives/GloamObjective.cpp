@@ -111,6 +111,10 @@ UBOOL IsObjectiveCompleted(const UGloamObjectiveBase* _Objective) {
   return Record && Record->mState == GLOAMOBJ_Completed;
 }
 
+void GetObjectiveTargets(const UGloamObjectiveBase* _Objective, TArray<AActor*>& _OutTargets) {
+  if (_Objective && IsObjectiveActive(_Objective)) _Objective->CollectTargets(_OutTargets, FALSE);
+}
+
 BYTE GetObjectiveEndState(const UGloamObjectiveBase* _Objective) {
   const FGloamObjectiveRecord* Record = FindObjectiveRecord(_Objective);
   return Record ? Record->mEndState : (BYTE)GLOAMOBJ_Inactive;

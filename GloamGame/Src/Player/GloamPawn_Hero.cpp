@@ -103,6 +103,12 @@ IMPLEMENT_STRUCT(FGloamHeroVRValues, GloamGame) {
   PROPERTY(CalibrationRotation);
 }
 
+IMPLEMENT_STRUCT(FGloamHeroHighlightSettings, GloamGame) {
+  PROPERTY(FadeInTime);
+  PROPERTY(FadeOutTime);
+  PROPERTY(FullValue);
+}
+
 IMPLEMENT_STRUCT(FGloamBodyVariation, GloamGame) {
   PROPERTY(mMaterialSlotParams);
   PROPERTY(mVariationHiddenSections);
@@ -136,6 +142,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   IMPLEMENTS(BroadcastReceiver);
   IMPLEMENTS(IGloamBarkRequesterInterface);
   PROPERTY(mClawObject, CPF_Transient);
+  PROPERTY(mHighlightSettings, CPF_Edit);
   IMPLEMENTS(IGloamElementProbeListener);
   PROPERTY(m3CComponentManager);
   PROPERTY(mHeroSettings, CPF_Edit);

@@ -12,7 +12,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "UnClassBuilder.h"
@@ -84,11 +84,11 @@ FVector UGloamFocusImpactPoint::GetWorldLocation() const {
 void UGloamFocusImpactPoint::UpdatePoint(FLOAT _DeltaTime, FLOAT _DistanceFactor, FLOAT _CostFraction,
                                          FLOAT _FocusFraction) {
   if (mIndicator) {
-    mIndicator->SetWorldLocation(GetWorldLocation());
-    mIndicator->SetFractions(_CostFraction, _FocusFraction);
+    mIndicator->SetIndicatorWorldPosition(GetWorldLocation());
+    mIndicator->SetGaugeValues(_CostFraction, _FocusFraction);
   }
   mScale = _DistanceFactor * mBaseScale;
-  if (mIndicator) mIndicator->SetScale(_DistanceFactor);
+  if (mIndicator) mIndicator->SetSize(_DistanceFactor);
   if (mChargeCurve && mCharge > mChargeCurve->mEnd) {
     // A curve of no duration holds its charge.
     const FLOAT Rate = mChargeCurve->mDuration > 0.f ? _DeltaTime / mChargeCurve->mDuration : 0.f;
@@ -101,11 +101,11 @@ void UGloamFocusImpactPoint::ShowIndicator(UBOOL _bShow) {
     AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
     UGloamUIComponentManager* UI = Game ? Game->UIComponentManager : GetUIComponentManager();
     UGloamUIFocusModeComponent* HUD = UI ? UI->GetComponent<UGloamUIFocusModeComponent>(GLOAMUI_FocusMode) : nullptr;
-    if (HUD) mIndicator = HUD->CreateImpactIndicator(this);
+    if (HUD) mIndicator = HUD->SpawnImpactPoint();
   }
   if (!mIndicator) return;
   if (_bShow) {
-    mIndicator->SetWorldLocation(GetWorldLocation());
+    mIndicator->SetIndicatorWorldPosition(GetWorldLocation());
     mIndicator->Show();
   } else {
     mIndicator->Hide();
@@ -114,20 +114,19 @@ void UGloamFocusImpactPoint::ShowIndicator(UBOOL _bShow) {
 
 void UGloamFocusImpactPoint::SetChosen(UBOOL _bChosen) {
   if (mIndicator) {
-    if (_bChosen) mIndicator->Choose();
-    else mIndicator->ClearChoice();
+    mIndicator->SetTargeted(_bChosen);
   }
   PostFocusSound(FOCUSSOUND_ImpactChoice, mNPC);
 }
 
-void UGloamFocusImpactPoint::PlayFeedback(FLOAT _Value) {
-  if (mIndicator) mIndicator->Feedback(_Value);
+void UGloamFocusImpactPoint::PlayFeedback(FLOAT /*_Value*/) {
+  if (mIndicator) mIndicator->PlayFailFeedback();
   PostFocusSound(FOCUSSOUND_ImpactFeedback, mNPC);
 }
 
 void UGloamFocusImpactPoint::ResetPoint() {
   mCharge = 0.f;
-  if (mIndicator) mIndicator->Release();
+  if (mIndicator) mIndicator->Destroy();
   mIndicator = nullptr;
 }
 
@@ -137,7 +136,7 @@ void UGloamFocusImpactPoint::ResetCharge() {
 
 UBOOL UGloamFocusImpactPoint::IsIndicatorIdle() const {
   return !mIndicator ||
-         (mIndicator->mState == UGloamUIFocusImpactPoint::STATE_Idle && !(mIndicator->mFlags & UGloamUIFocusImpactPoint::FLAG_Busy));
+         (mIndicator->State == UGloamUIFocusPoint::STATE_Hidden && !(mIndicator->ImpactFlags & UGloamUIFocusImpactPoint::IMPACT_OutroPlaying));
 }
 
 // == The focus mode's side ==========================================================================
@@ -165,7 +164,7 @@ void UGloamFocusModeComponent::UpdateImpactPoints(FLOAT _DeltaTime, AGloamPawn_N
     const FLOAT Cost = mFocusContext->ScaleFocusCost(mFocusContext->GetFocusPointCost(Point->mKind));
     const UBOOL bKnownMaximum = Maximum > 0.f;
     Point->UpdatePoint(_DeltaTime, Factor, bKnownMaximum ? Cost / Maximum : 0.f, bKnownMaximum ? Current / Maximum : 0.f);
-    if (Point->mIndicator) Point->mIndicator->SetAffordable(Current >= Cost);
+    if (Point->mIndicator) Point->mIndicator->SetEnabled(Current >= Cost);
     if (Point->mIndicator) Point->mIndicator->SetVisible(IsImpactPointVisible(Point));
   }
 }
@@ -197,7 +196,7 @@ UBOOL UGloamFocusModeComponent::IsImpactPointVisible(const UGloamFocusImpactPoin
 void UGloamFocusModeComponent::ChooseImpactPoint(UGloamFocusImpactPoint* _Point) {
   if (!_Point || !mFocusContext) return;
   const FLOAT Cost = mFocusContext->ScaleFocusCost(mFocusContext->GetFocusPointCost(_Point->mKind));
-  const UBOOL bChosen = _Point->mIndicator && _Point->mIndicator->AcceptsChoice() && mFocusContext->FocusValue >= Cost;
+  const UBOOL bChosen = _Point->mIndicator && _Point->mIndicator->State == UGloamUIFocusPoint::STATE_Shown && mFocusContext->FocusValue >= Cost;
   _Point->SetChosen(bChosen);
   if (bChosen) mFocusContext->CombatTarget = _Point;
   else PostFocusSound(FOCUSSOUND_ImpactRefused, mHero);
@@ -209,9 +208,4 @@ void AGloamPawn_NPC::SetFocusTargetMark(UBOOL _bOn) {
   if (IsFocusTargetMarked() == (_bOn != 0)) return;
   if (_bOn) mFocusFlags |= NPCFOCUS_FocusTarget;
   else mFocusFlags &= ~NPCFOCUS_FocusTarget;
-  UGloamUIComponentManager* UI = GetUIComponentManager();
-  UGloamUIFocusModeComponent* HUD = UI ? UI->GetComponent<UGloamUIFocusModeComponent>(GLOAMUI_FocusMode) : nullptr;
-  if (!HUD) return;
-  if (_bOn) HUD->AddTargetMarker(this);
-  else HUD->RemoveTargetMarker(this);
 }

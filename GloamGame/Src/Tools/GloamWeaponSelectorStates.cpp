@@ -11,7 +11,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
 #include "GloamPlayerController.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamUIGem.h"
 #include "GloamUIWeaponSelector.h"

@@ -14,6 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPointOfInterest.h"
 #include "GloamUIAnimation.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamUIMapActorComponent.h"
 #include "PdGameWindow.h"
 #include "UnClassBuilder.h"

@@ -1,84 +1,196 @@
 #include "GloamUIAnimation.h"
 
-#include "GFxMovie.h"
-#include "GloamUIDialogManager.h"
+#include "GloamUITweenableMoviePlayer.h"
+#include "Menus/GloamUIMenuScreen.h"
 #include "UnClassBuilder.h"
-#include "UnStringConv.h"
+#include "UnPackage.h"
 
 IMPLEMENT_CLASS(UGloamUIAnimation) {
   CONFIG(Engine);
-  PROPERTY(mState);
-  PROPERTY(mTarget);
-  PROPERTY(mMoviePlayer);
-  PROPERTY(mTimeOut);
-  PROPERTY(mElapsedTime);
-  PROPERTY(mCompletionDelegate);
+  PROPERTY(AnimState);
+  PROPERTY(Clip);
+  PROPERTY(Owner);
+  PROPERTY(Duration);
+  PROPERTY(Elapsed);
+  PROPERTY(OnAnimFinished);
   NATIVE(OnAnimationCompleted);
 }
 
-void UGloamUIAnimation::OnAnimationCompleted() {
-  mState = UIANIM_Completed;
-  if (mCompletionDelegate.Object && mCompletionDelegate.FunctionName != NAME_None)
-    ProcessDelegate(FName(TEXT("OnAnimFinished")), &mCompletionDelegate, nullptr);
-  Stop();
+namespace {
+
+UGloamUITweenableMoviePlayer* TweenableOf(UObject* _Object) { return Cast<UGloamUITweenableMoviePlayer>(_Object); }
+
+}  // namespace
+
+void UGloamUIAnimation::SetOnAnimFinished(UObject* _Object, FName _Function) {
+  OnAnimFinished.Object = _Object;
+  OnAnimFinished.FunctionName = _Function;
 }
 
-UBOOL UGloamUIAnimation::BeginPlay(UGFxMoviePlayer* Player, UGFxObject* Target, UBOOL bStarted) {
-  mMoviePlayer = Player;
-  mTarget = Target;
-  mElapsedTime = 0.f;
-  mState = bStarted ? UIANIM_Playing : UIANIM_StartRefused;
-  if (UGloamUITweenableMoviePlayer* Tweenable = Cast<UGloamUITweenableMoviePlayer>(Player)) Tweenable->AddAnimation(this);
-  return bStarted;
+void UGloamUIAnimation::OnAnimationCompleted() { Complete(); }
+
+void UGloamUIAnimation::Complete() {
+  AnimState = UIANIM_Finished;
+  if (OnAnimFinished.Object && OnAnimFinished.FunctionName != NAME_None)
+    ProcessDelegate(FName(TEXT("OnAnimFinished")), &OnAnimFinished, nullptr);
+  Reset();
 }
 
-UBOOL UGloamUIAnimation::Play(UGFxMoviePlayer* Player, UGFxObject* Target) {
-  return BeginPlay(Player, Target, Player && Target && Target->IsValid());
+void UGloamUIAnimation::BeginPlay() {
+  AnimState = UIANIM_Playing;
+  if (!Owner) Owner = GetOwner();
+  if (UGloamUITweenableMoviePlayer* Player = TweenableOf(Owner)) Player->AddAnimation(this);
 }
 
-void UGloamUIAnimation::TickAnimation(FLOAT DeltaTime) {
-  if (mState != UIANIM_Playing && mState != UIANIM_StartRefused) return;
-  mElapsedTime += DeltaTime;
-  if (mElapsedTime >= mTimeOut) OnAnimationCompleted();
+UBOOL UGloamUIAnimation::Play() {
+  BeginPlay();
+  return TRUE;
 }
 
-void UGloamUIAnimation::Stop() {
-  if (UGloamUITweenableMoviePlayer* Tweenable = Cast<UGloamUITweenableMoviePlayer>(mMoviePlayer))
-    Tweenable->RemoveAnimation(this);
-  mState = UIANIM_Idle;
-  mTarget = nullptr;
-  mMoviePlayer = nullptr;
-  mElapsedTime = 0.f;
-  mCompletionDelegate = FScriptDelegate();
+void UGloamUIAnimation::TickAnimation(FLOAT _DeltaTime) {
+  if (AnimState != UIANIM_Playing && AnimState != UIANIM_PlayingUntilTimeOut) return;
+  Elapsed += _DeltaTime;
+  if (Duration <= Elapsed) Complete();
 }
+
+UObject* UGloamUIAnimation::GetOwner() const { return Clip ? TweenableOf(Clip->mMoviePlayer) : nullptr; }
+
+void UGloamUIAnimation::Reset() {
+  if (UGloamUITweenableMoviePlayer* Player = TweenableOf(Owner)) Player->RemoveAnimation(this);
+  AnimState = UIANIM_Idle;
+  Clip = nullptr;
+  Owner = nullptr;
+  Elapsed = 0.f;
+  OnAnimFinished = FScriptDelegate();
+}
+
+// -- Timelines ------------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(UGloamUITimelineAnimation) {
   CONFIG(Engine);
-  PROPERTY(mStartLabel);
-  PROPERTY(mEndLabel);
+  PROPERTY(FrameLabel);
+  PROPERTY(CallbackMember);
 }
 
-IMPLEMENT_CLASS(UGloamUIAnimationGroup) {
-  CONFIG(Engine);
-  PROPERTY(mAnimations);
+UBOOL UGloamUITimelineAnimation::Play() {
+  BeginPlay();
+  if (!Clip) {
+    AnimState = UIANIM_PlayingUntilTimeOut;
+    return FALSE;
+  }
+  Clip->SetFunction(CallbackMember, this, FName(TEXT("OnAnimationCompleted")));
+  if (Clip->GotoAndPlay(FrameLabel)) return TRUE;
+  AnimState = UIANIM_PlayingUntilTimeOut;
+  return FALSE;
 }
 
-IMPLEMENT_CLASS(UGloamUIScreenAnimation) { CONFIG(Engine); }
+UGloamUITimelineAnimation* CreateTimelineAnimation(UObject* _Outer, const FString& _FrameLabel, const FString& _CallbackMember,
+                                                   UGFxObject* _Clip) {
+  auto* Animation = ConstructObject<UGloamUITimelineAnimation>(_Outer ? _Outer : (UObject*)UObject::GetTransientPackage());
+  Animation->FrameLabel = _FrameLabel;
+  Animation->CallbackMember = _CallbackMember;
+  Animation->SetClip(_Clip);
+  return Animation;
+}
+
+// -- Tweens ---------------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(UGloamUITweenAnimation) {
   CONFIG(Engine);
-  PROPERTY(mTweenDuration);
-  PROPERTY(mTweenObject);
+  PROPERTY(TweenDuration);
 }
 
-UBOOL UGloamUITweenAnimation::Play(UGFxMoviePlayer* Player, UGFxObject* Target) {
-  SetUIDataString(mTweenTargets, TEXT("callback"), TEXT("OnAnimationCompleted"));
-  mTweenObject = CreateUIDataObject(mTweenTargets, Player);
-  return BeginPlay(Player, Target, mTweenObject && Target && Target->IsValid());
+UBOOL UGloamUITweenAnimation::Play() {
+  UGloamUITweenableMoviePlayer* Player = Clip ? TweenableOf(Clip->mMoviePlayer) : nullptr;
+  BeginPlay();
+  Duration = TweenDuration + 0.2f;
+  SetUIDataString(TweenProperties, TEXT("callback"), TEXT("OnAnimationCompleted"));
+  UGFxObject* Props = Player ? CreateUIDataObject(TweenProperties, Player) : nullptr;
+  const UBOOL bStarted = Props && TweenTo(Player, Clip, Clip->GetString(TEXT("name")), TweenDuration, Props, this);
+  if (!bStarted) AnimState = UIANIM_PlayingUntilTimeOut;
+  return bStarted;
 }
 
-void UGloamUITweenAnimation::Stop() {
-  mTweenTargets.Empty();
-  mTweenObject = nullptr;
-  Super::Stop();
+// -- Groups ---------------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamUIAnimationGroup) {
+  CONFIG(Engine);
+  PROPERTY(PendingCount);
+  PROPERTY(Children);
+  NATIVE(OnAnimationFinished);
+}
+
+void UGloamUIAnimationGroup::AddChild(UGloamUIAnimation* _Child) {
+  if (!_Child) return;
+  _Child->Owner = this;
+  _Child->SetOnAnimFinished(this, FName(TEXT("OnAnimationFinished")));
+  Children.AddItem(_Child);
+}
+
+UBOOL UGloamUIAnimationGroup::Play() {
+  BeginPlay();
+  UBOOL bAllStarted = TRUE;
+  for (UGloamUIAnimation* Child : TArray<UGloamUIAnimation*>(Children)) {
+    if (!Child) {
+      AnimState = UIANIM_PlayingUntilTimeOut;
+      bAllStarted = FALSE;
+      continue;
+    }
+    Duration = Max(Duration, Child->Duration + 0.2f);
+    if (Child->Play()) {
+      ++PendingCount;
+    } else {
+      AnimState = UIANIM_PlayingUntilTimeOut;
+      bAllStarted = FALSE;
+    }
+  }
+  return bAllStarted;
+}
+
+void UGloamUIAnimationGroup::OnAnimationFinished() { OnChildFinished(); }
+
+void UGloamUIAnimationGroup::OnChildFinished() {
+  if (--PendingCount > 0) return;
+  PendingCount = 0;
+  Complete();
+}
+
+UObject* UGloamUIAnimationGroup::GetOwner() const {
+  return Children.Num() > 0 && Children(0) ? Children(0)->GetOwner() : nullptr;
+}
+
+void UGloamUIAnimationGroup::Reset() {
+  for (UGloamUIAnimation*& Child : Children) {
+    if (Child) Child->Reset();
+    Child = nullptr;
+  }
+  Children.Empty();
+  PendingCount = 0;
+  Super::Reset();
+}
+
+// -- Screen transitions -----------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamUIScreenAnimation) {
+  CONFIG(Engine);
+  PROPERTY(ScreenMode);
+  PROPERTY(Screen);
+}
+
+UBOOL UGloamUIScreenAnimation::Play() {
+  if (Screen && ScreenMode == SCREENANIM_Intro) Screen->ShowAnimated();
+  else if (Screen && ScreenMode == SCREENANIM_Outro) Screen->HideAnimated();
+  return Super::Play();
+}
+
+void UGloamUIScreenAnimation::Complete() {
+  if (Screen && ScreenMode == SCREENANIM_Intro) Screen->OnShowAnimationEnded();
+  else if (Screen && ScreenMode == SCREENANIM_Outro) Screen->OnHideAnimationEnded();
+  Super::Complete();
+}
+
+void UGloamUIScreenAnimation::Reset() {
+  Screen = nullptr;
+  ScreenMode = SCREENANIM_None;
+  Super::Reset();
 }

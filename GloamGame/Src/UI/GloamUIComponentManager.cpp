@@ -11,6 +11,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_MoviePlayer.h"
 #include "GloamUIAnimation.h"
+#include "Broadcast/BroadcastMessage.h"
 #include "GloamUIHUDComponent.h"
 #include "GloamUIMainMenu.h"
 #include "GloamUITweenableMoviePlayer.h"

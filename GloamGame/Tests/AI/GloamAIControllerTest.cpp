@@ -22,7 +22,7 @@
 #include "GloamAITypedKnowledge.h"
 #include "GloamNPCDefinition.h"
 #include "GloamSmartObject.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "GloamPawn_NPC.h"
 #include "TestMapSupport.h"
 #include "UnWorld.h"
@@ -196,7 +196,7 @@ TEST_F(GloamAIControllerTest, BuildGivesTheMeshElementsOfTheDamageFeedbackMateri
   auto* Damage = Cast<UGloamDamageUIComponent>(
       Map->Game->UIComponentManager->RegisterComponent(UGloamDamageUIComponent::StaticClass(), GLOAMUI_DamageIndicator));
   ASSERT_TRUE(Damage);
-  Damage->mFeedbackParameterName = FName(TEXT("DamageFlash"));
+  Damage->HighlightParameter = FName(TEXT("DamageFlash"));
   auto* Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
   UMaterialInterface* Plain = ConstructObject<UMaterial>(NPC);
   auto* Feedback = ConstructObject<UMaterialInstanceConstant>(NPC);

@@ -20,7 +20,7 @@
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "TimeDilationManager.h"
 #include "UnArchiveMemory.h"
 #include "UnWorldInfo.h"

@@ -9,7 +9,7 @@
 #include "GloamSeqEvt_SphereTrigger.h"
 #include "GloamSphereTrigger.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUILocationIndicator.h"
+#include "HUD/GloamUILocationIndicator.h"
 #include "UnClassBuilder.h"
 #include "UnInterface.h"
 #include "WorldLifeTestSupport.h"
@@ -161,14 +161,14 @@ TEST_F(SphereTriggerTest, AnyoneLeavingTheCurrentLocationVolumeClearsTheDisplay)
   ASSERT_TRUE(Hall && Yard);
   Hall->mLocationText = TEXT("HALL");
   Hall->Touch(Trigger, nullptr, FVector(), FVector());
-  EXPECT_EQ(Indicator->mCurrentVolume, nullptr) << "only the hero's entry counts";
+  EXPECT_EQ(Indicator->CurrentVolume, nullptr) << "only the hero's entry counts";
   Hall->Touch(Hero, nullptr, FVector(), FVector());
-  EXPECT_EQ(Indicator->mCurrentVolume, Hall);
-  EXPECT_EQ(Indicator->mShownLocation, FString(TEXT("HALL")));
+  EXPECT_EQ(Indicator->CurrentVolume, Hall);
+  EXPECT_EQ(Indicator->SavedVolumePath, Hall->GetPathName());
   Yard->Touch(Hero, nullptr, FVector(), FVector());
-  EXPECT_EQ(Indicator->mPendingVolume, Yard);
+  EXPECT_EQ(Indicator->PendingVolume, Yard);
   Hall->UnTouch(Trigger);
-  EXPECT_EQ(Indicator->mCurrentVolume, nullptr);
+  EXPECT_EQ(Indicator->CurrentVolume, nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamSubscriberManager.h"
 #include "GloamUIAnimation.h"
+#include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "HeroAimTestSupport.h"

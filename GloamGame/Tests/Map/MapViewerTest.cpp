@@ -14,6 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIAnimation.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIMapActorComponent.h"
 #include "UnClassBuilder.h"

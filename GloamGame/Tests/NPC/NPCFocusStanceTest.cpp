@@ -9,7 +9,9 @@
 #include "GloamNPCAnimComponent.h"
 #include "GloamNPCDefinition.h"
 #include "GloamPawn_NPC.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
+#include "GFxMovie.h"
+#include "UnGFxObjects.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnMaterial.h"
@@ -372,17 +374,22 @@ TEST_F(NPCFocusStanceTest, TheFocusHUDHearsOfAPawnOnlyWhenItsRegistrationChanges
   Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
   auto* HUD = Cast<UGloamUIFocusModeComponent>(Game->UIComponentManager->RegisterComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
   ASSERT_TRUE(HUD);
+  // The combat target points live in the focus HUD's holder.
+  auto* Player = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+  ASSERT_TRUE(Player->Start(TEXT("Test.HUD")));
+  HUD->PointsHolder = Player->Wrap(Player->GetMovie()->GetStage().AddChild(L"focusPointsHolder_mc"));
+  ASSERT_TRUE(HUD->PointsHolder);
   GCurrentGameInfo = Game;
   NPC->SetUIRegistered(TRUE);
-  EXPECT_EQ(HUD->mTargetMarkers.Num(), 1);
+  EXPECT_EQ(HUD->CombatTargets.Num(), 1);
   EXPECT_NE(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered, 0u);
   // The HUD lost it meanwhile: a second "on" changes nothing and tells nobody.
-  HUD->RemoveTargetMarker(NPC);
+  HUD->RemoveCombatTarget(NPC);
   NPC->SetUIRegistered(TRUE);
-  EXPECT_EQ(HUD->mTargetMarkers.Num(), 0);
-  HUD->AddTargetMarker(NPC);
+  EXPECT_EQ(HUD->CombatTargets.Num(), 0);
+  HUD->AddCombatTarget(NPC);
   NPC->SetUIRegistered(FALSE);
-  EXPECT_EQ(HUD->mTargetMarkers.Num(), 0);
+  EXPECT_EQ(HUD->CombatTargets.Num(), 0);
   EXPECT_EQ(NPC->mNPCFlags3 & AGloamPawn_NPC::NPCFLAGS3_UIRegistered, 0u);
   GCurrentGameInfo = Saved;
 }

@@ -10,8 +10,11 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
+#include "GFxMovie.h"
 #include "GloamUIGem.h"
+#include "UnGFxObjects.h"
+#include "UnPackage.h"
 #include "TestLevelBuilder.h"
 #include "UnPlayerInput.h"
 #include "UnStaticMeshComponent.h"
@@ -32,6 +35,10 @@ protected:
     Gem = Cast<UGloamUIGem>(Game->UIComponentManager->RegisterComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
     HUD = Cast<UGloamUIFocusModeComponent>(
         Game->UIComponentManager->RegisterComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
+    // The impact points' widgets live in the focus HUD's holder.
+    HUDMovie = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+    ASSERT_TRUE(HUDMovie->Start(TEXT("Test.HUD")));
+    HUD->PointsHolder = HUDMovie->Wrap(HUDMovie->GetMovie()->GetStage().AddChild(L"focusPointsHolder_mc"));
     Game->AudioManager = ConstructObject<UGloamAudioManager>(Game);
     GCurrentGameInfo = Game;
     Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
@@ -77,6 +84,7 @@ protected:
   AGloamGameInfo* Game = nullptr;
   UGloamUIGem* Gem = nullptr;
   UGloamUIFocusModeComponent* HUD = nullptr;
+  UGFxMoviePlayer* HUDMovie = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
   UGloamFocusModeComponent* Focus = nullptr;
   UGloamFocusModeSettings* Settings = nullptr;
@@ -124,7 +132,7 @@ TEST_F(FocusModeTest, TheMachineListsBothRegionsAndTheButtonTurnsFocusOnAndOff) 
   EXPECT_EQ(Game->FocusHero, Hero);
   SetFocusActive(Focus, FALSE);
   EXPECT_EQ(Game->AudioManager->mAudioMode, UGloamAudioManager::AUDIOMODE_None);
-  EXPECT_EQ(HUD->mFocusState, UGloamUIFocusModeComponent::FOCUSHUD_Hidden);
+  EXPECT_EQ(HUD->FocusState, UGloamUIFocusModeComponent::FOCUSHUD_Hidden);
 }
 
 TEST_F(FocusModeTest, AfterBeginDestroyEventsAreRefusedAndTheWidgetsForgotten) {
@@ -154,7 +162,6 @@ TEST_F(FocusModeTest, TargetsAreGatheredKeptWithinTheKeepRadiusAndDropped) {
   Focus->RefreshFocusTargets();
   ASSERT_EQ(Context().HighlightedActors.Num(), 2);
   EXPECT_TRUE(Near->IsFocusTargetMarked() && Far->IsFocusTargetMarked());
-  EXPECT_EQ(HUD->mTargetMarkers.Num(), 2);
 
   Focus->RefreshFocusTargets();
   EXPECT_EQ(Context().HighlightedActors.Num(), 2) << "a tracked target is not added twice";
@@ -173,7 +180,7 @@ TEST_F(FocusModeTest, TargetsAreGatheredKeptWithinTheKeepRadiusAndDropped) {
   EXPECT_FALSE(Context().TargetNPC);
   EXPECT_FALSE(Far->IsFocusTargetMarked());
   EXPECT_FALSE(Far->mFocusImpactPoints(0)->mIndicator) << "its points were reset";
-  EXPECT_EQ(HUD->mTargetMarkers.Num(), 1);
+  EXPECT_EQ(HUD->FocusPoints.Num(), 0) << "and their widgets left the holder";
 }
 
 TEST_F(FocusModeTest, TheFullTestExcludesUnmarkedBusyAndHiddenNPCs) {
@@ -287,24 +294,23 @@ TEST_F(FocusModeTest, APointIsChosenWhenTheFocusCoversItsCost) {
   Focus->ChooseImpactPoint(Point);
   EXPECT_FALSE(Context().CombatTarget) << "no indicator takes no choice";
   Point->ShowIndicator(TRUE);
-  ASSERT_TRUE(Point->mIndicator && Point->mIndicator->mbShown);
+  ASSERT_TRUE(Point->mIndicator && Point->mIndicator->State == UGloamUIFocusPoint::STATE_Shown);
   Focus->OnEmptyFocusResource();
   Focus->AddFocusResource(40.f);
   Focus->UpdateImpactPoints(0.f, NPC);
-  EXPECT_TRUE(Point->mIndicator->mbAffordable);
-  EXPECT_TRUE(Point->mIndicator->mbVisible);
-  EXPECT_FLOAT_EQ(Point->mIndicator->mCostFraction, 0.4f);
+  EXPECT_TRUE(Point->mIndicator->IsEnabled());
+  EXPECT_TRUE(Point->mIndicator->GetVisible());
   Focus->ChooseImpactPoint(Point);
   EXPECT_EQ(Context().CombatTarget, Point);
-  EXPECT_TRUE(Point->mIndicator->mbChosen);
+  EXPECT_TRUE(Point->mIndicator->IsTargeted());
 
   Context().CombatTarget = nullptr;
   Point->mKind = 7;  // outside the cost table
   Focus->UpdateImpactPoints(0.f, NPC);
-  EXPECT_FALSE(Point->mIndicator->mbAffordable);
+  EXPECT_FALSE(Point->mIndicator->IsEnabled());
   Focus->ChooseImpactPoint(Point);
   EXPECT_FALSE(Context().CombatTarget);
-  EXPECT_FALSE(Point->mIndicator->mbChosen);
+  EXPECT_FALSE(Point->mIndicator->IsTargeted());
 }
 
 TEST_F(FocusModeTest, OnlyWhatTheNPCDoesNotCarryHidesItsPoints) {

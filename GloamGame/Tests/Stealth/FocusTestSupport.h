@@ -11,7 +11,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUpgradeManager.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ inline void SetFocusActive(UGloamFocusModeComponent* _Focus, UBOOL _bOn) {
 inline void SetFocusCombat(UGloamFocusModeComponent* _Focus, UBOOL _bOn) {
   if (!_bOn) {
     UGloamFocusImpactPoint* Target = _Focus->mFocusContext ? _Focus->mFocusContext->CombatTarget : nullptr;
-    if (Target && Target->mIndicator) Target->mIndicator->mFlags &= ~UGloamUIFocusImpactPoint::FLAG_Busy;
+    if (Target && Target->mIndicator) Target->mIndicator->ImpactFlags &= ~UGloamUIFocusImpactPoint::IMPACT_OutroPlaying;
     for (INT Step = 0; Step < 4 && _Focus->IsInSecondFocusState(); ++Step) _Focus->mStateMachine->Tick(0.f);
     SetFocusActive(_Focus, FALSE);
     return;
@@ -62,7 +62,8 @@ inline void SetFocusCombat(UGloamFocusModeComponent* _Focus, UBOOL _bOn) {
   OwnFocusUpgradeOf(_Focus->mHero, &UGloamUpgrades::mCombatFocusUpgrade, TEXT("Upgrades_Focus_Combat_Test"));
   UGloamFocusImpactPoint* Point = ConstructObject<UGloamFocusImpactPoint>(_Focus->mHero);
   Point->mIndicator = ConstructObject<UGloamUIFocusImpactPoint>(Point);
-  Point->mIndicator->mFlags |= UGloamUIFocusImpactPoint::FLAG_Busy;
+  Point->mIndicator->State = UGloamUIFocusPoint::STATE_Hidden;
+  Point->mIndicator->ImpactFlags |= UGloamUIFocusImpactPoint::IMPACT_OutroPlaying;
   _Focus->mFocusContext->CombatTarget = Point;
   _Focus->mStateMachine->Tick(0.f);
   ASSERT_TRUE(_Focus->IsInSecondFocusState());

@@ -17,7 +17,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
-#include "GloamUIFocusModeComponent.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "GloamUIWeaponSelector.h"
 #include "GloamWeaponSelectorComponent.h"

@@ -14,6 +14,7 @@
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIComponentManager.h"
 #include "InGameMenus/GloamUICheatMenuScreen.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUIHelpers.h"
 #include "GloamUIHyperlinkManager.h"
@@ -113,8 +114,14 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   EXPECT_EQ(Journal->ActionName, FName(TEXT("JournalMenu_OpenOnly")));
   EXPECT_EQ(Journal->Target, Notifier);
 
-  // At 0.5 s the message comes up from the map's texts, and the world pauses under it.
+  // At 0.2 s the hero is hurt: his health goes down and the vignette pulses before the dialog.
   TickFor(0.2f);
+  EXPECT_TRUE(Log.Contains(TEXT("Hero hurt")));
+  auto* Health = UI->GetComponent<UGloamUIHealthComponent>(GLOAMUI_HealthWidget);
+  ASSERT_TRUE(Health);
+  EXPECT_TRUE(Health->HealthFlags & UGloamUIHealthComponent::HEALTHFLAG_Pulse);
+
+  // At 0.5 s the message comes up from the map's texts, and the world pauses under it.
   EXPECT_FALSE(Dialogs->HasDialogs());
   TickFor(0.6f);
   EXPECT_TRUE(Log.Contains(TEXT("Dialog shown")));

@@ -8,6 +8,9 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIAnimation.h"
+#include "UnMap.h"
+#include "GloamUITweenableMoviePlayer.h"
+#include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
 #include "HitsTestSupport.h"
@@ -512,10 +515,12 @@ TEST_F(UIMenuFrameTest, AMeshPreviewUsesTheMovieRendererUntilTheLastLeaves) {
   Menu->RemoveMeshRendererUser(Second);
   EXPECT_EQ(Movie->MeshRenderer, nullptr) << "forgotten after the last user";
 
-  UGloamUITimelineAnimation* Animation = Menu->CreateTimelineAnimation(TEXT("_Intro"), TEXT("_Outro"));
+  UGloamUITimelineAnimation* Animation = Menu->CreateTimelineAnimation(TEXT("_Intro"), TEXT("onIntroFinished_CPP"), First);
   ASSERT_TRUE(Animation);
-  EXPECT_EQ(Animation->mStartLabel, FString(TEXT("_Intro")));
-  EXPECT_EQ(Animation->mEndLabel, FString(TEXT("_Outro")));
+  EXPECT_EQ(Animation->GetOuter(), Menu);
+  EXPECT_EQ(Animation->FrameLabel, FString(TEXT("_Intro")));
+  EXPECT_EQ(Animation->CallbackMember, FString(TEXT("onIntroFinished_CPP")));
+  EXPECT_EQ(Animation->Clip, First);
 }
 
 TEST_F(UIMenuFrameTest, TheGameViewportMirrorsTheWorldViewOptionWhileTheMenuShows) {

@@ -1,9 +1,9 @@
-// The UI's member lists and animations, and the front end's main menu.
+// The UI's member lists and the front end's main menu.
 #include "GFxMovie.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
-#include "GloamUIAnimation.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIData.h"
 #include "GloamUIMainMenu.h"
 #include "PlatformManager.h"
 #include "SaveTestSupport.h"
@@ -53,45 +53,6 @@ TEST(UIDataMap, OnlyNumbersStringsAndBooleansReachAnObjectKeysIgnoreCaseAndAnEmp
   EXPECT_TRUE(Object->GetBool(TEXT("loop")));
   EXPECT_EQ(Object->GetValue()->Find(L"count"), nullptr);
   EXPECT_EQ(Object->GetValue()->NumMembers(), 3);
-}
-
-TEST(UITweenAnimation, StopEmptiesTheTargetsLeavesThePlayerAndKeepsTheTimes) {
-  UGloamUITweenAnimation* Tween = ConstructObject<UGloamUITweenAnimation>(UGloamUITweenAnimation::StaticClass());
-  Tween->mTimeOut = 2.f;
-  Tween->mTweenDuration = 1.5f;
-  SetUIDataNumber(Tween->mTweenTargets, TEXT("x"), 10.f);
-  Tween->Stop();  // never played: no player to leave
-  EXPECT_EQ(Tween->mTweenTargets.Num(), 0);
-  EXPECT_EQ(Tween->mState, UIANIM_Idle);
-
-  auto* Player = Cast<UGloamUITweenableMoviePlayer>(StartedPlayer(UGloamUITweenableMoviePlayer::StaticClass()));
-  UGFxObject* Target = Player->CreateObject(TEXT("MovieClip"));
-  SetUIDataNumber(Tween->mTweenTargets, TEXT("x"), 10.f);
-  ASSERT_TRUE(Tween->Play(Player, Target));
-  ASSERT_NE(Tween->mTweenObject, nullptr);
-  EXPECT_EQ(Tween->mTweenObject->GetString(TEXT("callback")), FString(TEXT("OnAnimationCompleted")));
-  Player->Animations.AddItem(Tween);  // held twice
-  Tween->mCompletionDelegate = FScriptDelegate(Player, FName(TEXT("OnDone")));
-  Tween->Stop();
-  EXPECT_EQ(Player->Animations.Num(), 0);
-  EXPECT_EQ(Tween->mTweenTargets.Num(), 0);
-  EXPECT_EQ(Tween->mMoviePlayer, nullptr);
-  EXPECT_EQ(Tween->mTarget, nullptr);
-  EXPECT_EQ(Tween->mCompletionDelegate.Object, nullptr);
-  EXPECT_EQ(Tween->mTimeOut, 2.f);
-  EXPECT_EQ(Tween->mTweenDuration, 1.5f);
-}
-
-TEST(UITweenAnimation, ATweenCompletesAtItsTimeOutAndLeavesThePlayersList) {
-  auto* Player = Cast<UGloamUITweenableMoviePlayer>(StartedPlayer(UGloamUITweenableMoviePlayer::StaticClass()));
-  UGloamUITweenAnimation* Tween = ConstructObject<UGloamUITweenAnimation>(UGloamUITweenAnimation::StaticClass());
-  Tween->mTimeOut = 0.5f;
-  ASSERT_TRUE(Tween->Play(Player, Player->CreateObject(TEXT("MovieClip"))));
-  Player->TickMovie(0.3f);
-  EXPECT_EQ(Tween->mState, UIANIM_Playing);
-  Player->TickMovie(0.3f);
-  EXPECT_EQ(Tween->mState, UIANIM_Idle);
-  EXPECT_EQ(Player->Animations.Num(), 0);
 }
 
 TEST(MainMenuURL, TheLaunchOptionsFollowTheChoices) {

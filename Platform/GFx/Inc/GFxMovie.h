@@ -246,9 +246,11 @@ public:
 
   // The timeline: the clip goes to a frame label and plays on from there ("GotoAndPlay", the
   // label as its value); the label stays the clip's current one. A label it does not have leaves
-  // the playhead where it is. The movie's Advance moves playing clips on; at the last frame of the
-  // label played the clip stops and calls the label's member.
-  void GotoAndPlay(const std::wstring& Label);
+  // the playhead where it is (false). The movie's Advance moves playing clips on; at the last frame
+  // of the label played the clip stops and calls the label's member. Playing from a frame plays the
+  // label that starts there, when one does.
+  bool GotoAndPlay(const std::wstring& Label);
+  void GotoAndPlayFrame(int Frame);
   void GotoAndStop(const std::wstring& Label);
   void GotoAndStopFrame(int Frame);
   const std::wstring& GetCurrentLabel() const { return CurrentLabel; }

@@ -232,7 +232,7 @@ const FGFxFrameLabel* FGFxDisplayObject::FindLabel(const std::wstring& Label) co
   return nullptr;
 }
 
-void FGFxDisplayObject::GotoAndPlay(const std::wstring& Label) {
+bool FGFxDisplayObject::GotoAndPlay(const std::wstring& Label) {
   CurrentLabel = Label;
   Record(L"GotoAndPlay", L"", FGFxValue::MakeString(Label));
   for (size_t Index = 0; Index < Labels.size(); ++Index) {
@@ -241,6 +241,21 @@ void FGFxDisplayObject::GotoAndPlay(const std::wstring& Label) {
     bPlaying = true;
     PlayingLabel = static_cast<int>(Index);
     FrameFraction = 0.f;
+    return true;
+  }
+  return false;
+}
+
+void FGFxDisplayObject::GotoAndPlayFrame(int Frame) {
+  Record(L"GotoAndPlayI", L"", FGFxValue::MakeInteger(Frame));
+  CurrentFrame = std::clamp(Frame, 1, TotalFrames);
+  bPlaying = true;
+  PlayingLabel = -1;
+  FrameFraction = 0.f;
+  for (size_t Index = 0; Index < Labels.size(); ++Index) {
+    if (Labels[Index].Frame != CurrentFrame) continue;
+    CurrentLabel = Labels[Index].Name;
+    PlayingLabel = static_cast<int>(Index);
     return;
   }
 }

@@ -81,13 +81,15 @@ public:
   void OnItemClick(UGFxObject* _Item) override;
 };
 
-// A number that counts to its value: at once, or as an animated change with a label.
+// A number that counts to its value: at once, or as an animated transaction with a label (the clip
+// comes in, counts the difference and goes; its outro's end is state 3).
 class UGloamUIGFxCounter : public UGFxObject {
   DECLARE_CLASS(UGloamUIGFxCounter, UGFxObject, CLASS_Transient, GloamGame)
 
 public:
   enum : BYTE { COUNTER_Idle = 0, COUNTER_Counting = 1, COUNTER_Finished = 2, COUNTER_OutroEnded = 3 };
   UGFxObject* mTextField = nullptr;
+  UGFxObject* mLabelField = nullptr;
   INT mShownValue = 0;
   INT mTargetValue = 0;
   FString mLabel;
@@ -100,11 +102,16 @@ public:
 
   SCRIPT_NATIVE(void, OnIntroFinished, ())
   SCRIPT_NATIVE(void, OnOutroFinished, ())
-  void Initialize(UBOOL _bSetUp);
+  // Binds its text fields and its clip's callbacks.
+  void SetUp(UBOOL _bSetUp);
   void SetValue(INT _Value, const FString& _Label, UBOOL _bImmediate);
   void Tick(FLOAT _DeltaTime);
   void Reset();
-  void ReleaseText() { mTextField = nullptr; }
+  // Lets its fields go before the movie does.
+  void ReleaseAnimator() {
+    mTextField = nullptr;
+    mLabelField = nullptr;
+  }
 
 private:
   void ShowValue();

@@ -222,8 +222,8 @@ public:
   UGFxObject* CreateMovieObject(const FString& _ASClass, const TArray<FASValue>* _Args = nullptr);
   UGFxObject* CreateMovieArray();
   UBOOL TweenTo(UGFxObject* _Target, const FString& _Name, FLOAT _Duration, UGFxObject* _Props, UObject* _CallbackObject);
-  // A timeline animation of the clip from one label to the other (outer: the menu).
-  UGloamUITimelineAnimation* CreateTimelineAnimation(const FString& _StartLabel, const FString& _EndLabel);
+  // A timeline animation of the clip playing the label (outer: the menu).
+  UGloamUITimelineAnimation* CreateTimelineAnimation(const FString& _FrameLabel, const FString& _CallbackMember, UGFxObject* _Clip);
   void RegisterImage(UGloamObjectReferenceBase* _Reference, const FString& _Path);
   void UnregisterImage(UGloamObjectReferenceBase* _Reference);
   // A mesh preview's resource becomes a user of the movie player's mesh renderer, or stops being one.

@@ -14,7 +14,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamUIGem.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "GloamUpgradeManager.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
@@ -218,7 +218,7 @@ void UGloamHealthComponent::ReactToHit(const FGloamHitDescription& _Hit, DWORD _
   if (_Hit.Source && mHero && !(_Hit.mDisplayFlags & HITDISPLAY_NoIndicator)) {
     UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
     if (UGloamDamageUIComponent* Indicator = UI ? UI->GetComponent<UGloamDamageUIComponent>(GLOAMUI_DamageIndicator) : nullptr) {
-      Indicator->ShowHit(_Hit.Source, (_Kind & (HITKIND_Directional | HITKIND_DirectionalB)) != 0);
+      Indicator->AddDamage(Cast<AActor>(_Hit.Source), (_Kind & (HITKIND_Directional | HITKIND_DirectionalB)) != 0);
     }
   }
   const UGloamHeroSettings* Settings = SettingsOf(mHero);
@@ -362,7 +362,7 @@ void UGloamHealthComponent::ShowBurnEffects(UBOOL _bShow) {
 // == HUD, sounds and messages ========================================================================
 
 void UGloamHealthComponent::SetHUDState(INT _State) {
-  if (mHUDHealth) mHUDHealth->SetState(_State);
+  if (mHUDHealth) mHUDHealth->SetHealthState((BYTE)_State);
 }
 
 void UGloamHealthComponent::SetGemFill(FLOAT _Fill) {

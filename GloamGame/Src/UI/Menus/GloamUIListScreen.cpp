@@ -22,6 +22,7 @@ IMPLEMENT_CLASS(UGloamUIQuestRecapScreen) {}
 
 IMPLEMENT_CLASS(UGloamUIGFxCounter) {
   PROPERTY(mTextField, CPF_Transient);
+  PROPERTY(mLabelField, CPF_Transient);
   PROPERTY(mShownValue, CPF_Transient);
   PROPERTY(mTargetValue, CPF_Transient);
   PROPERTY(mLabel, CPF_Transient);
@@ -175,12 +176,15 @@ void UGloamUIMainScreenWithSubList::OnItemClick(UGFxObject* _Item) {
 
 // -- Counter ---------------------------------------------------------------------------------------
 
-void UGloamUIGFxCounter::Initialize(UBOOL /*_bSetUp*/) {
+void UGloamUIGFxCounter::SetUp(UBOOL /*_bSetUp*/) {
   SetFunction(TEXT("onIntroFinished"), this, FName(TEXT("OnIntroFinished")));
   SetFunction(TEXT("onOutroFinished"), this, FName(TEXT("OnOutroFinished")));
   UGFxObject* Clip = GetObject(TEXT("counterTxt_mc"));
   UGFxObject* Field = Clip ? Clip->GetObject(TEXT("textField")) : nullptr;
   mTextField = Field ? Field : Clip;
+  UGFxObject* LabelClip = GetObject(TEXT("labelTxt_mc"));
+  UGFxObject* LabelField = LabelClip ? LabelClip->GetObject(TEXT("textField")) : nullptr;
+  mLabelField = LabelField ? LabelField : LabelClip;
   ShowValue();
 }
 
@@ -190,6 +194,7 @@ void UGloamUIGFxCounter::OnOutroFinished() { mState = COUNTER_OutroEnded; }
 
 void UGloamUIGFxCounter::SetValue(INT _Value, const FString& _Label, UBOOL _bImmediate) {
   mLabel = _Label;
+  if (mLabelField) mLabelField->SetText(_Label);
   if (_bImmediate) {
     mQueuedValues.Empty();
     mShownValue = mTargetValue = _Value;
@@ -204,6 +209,7 @@ void UGloamUIGFxCounter::SetValue(INT _Value, const FString& _Label, UBOOL _bImm
   }
   mTargetValue = _Value;
   mState = COUNTER_Counting;
+  GotoAndPlay(TEXT("_Intro"));
 }
 
 void UGloamUIGFxCounter::Tick(FLOAT _DeltaTime) {
@@ -221,6 +227,7 @@ void UGloamUIGFxCounter::Tick(FLOAT _DeltaTime) {
     mQueuedValues.Remove(0);
   } else {
     mState = COUNTER_Finished;
+    GotoAndPlay(TEXT("_Outro"));
   }
 }
 

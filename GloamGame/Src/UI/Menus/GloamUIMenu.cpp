@@ -9,6 +9,7 @@
 #include "GloamObjectReference.h"
 #include "GloamPlayerController.h"
 #include "GloamUIAnimation.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
@@ -446,12 +447,9 @@ UBOOL UGloamUIMenu::TweenTo(UGFxObject* _Target, const FString& _Name, FLOAT _Du
   return mMoviePlayer ? ::TweenTo(mMoviePlayer, _Target, _Name, _Duration, _Props, _CallbackObject) : FALSE;
 }
 
-UGloamUITimelineAnimation* UGloamUIMenu::CreateTimelineAnimation(const FString& _StartLabel, const FString& _EndLabel) {
-  if (!mMoviePlayer) return nullptr;
-  auto* Animation = ConstructObject<UGloamUITimelineAnimation>(this);
-  Animation->mStartLabel = _StartLabel;
-  Animation->mEndLabel = _EndLabel;
-  return Animation;
+UGloamUITimelineAnimation* UGloamUIMenu::CreateTimelineAnimation(const FString& _FrameLabel, const FString& _CallbackMember,
+                                                                  UGFxObject* _Clip) {
+  return mMoviePlayer ? ::CreateTimelineAnimation(this, _FrameLabel, _CallbackMember, _Clip) : nullptr;
 }
 
 void UGloamUIMenu::RegisterImage(UGloamObjectReferenceBase* _Reference, const FString& _Path) {

@@ -9,7 +9,7 @@
 #include "GloamInventorySystem.h"
 #include "GloamPawn_NPC.h"
 #include "GloamUIGem.h"
-#include "GloamUIHealthComponent.h"
+#include "HUD/GloamUIHealthComponent.h"
 #include "GloamUpgradeManager.h"
 #include "UpgradeTestSupport.h"
 #include "HeroAimTestSupport.h"
@@ -104,13 +104,13 @@ TEST_F(HealthComponentTest, AHitLowersHealthTellsTheBusAndTheHUDAndStartsTheHurt
   ASSERT_EQ(Heard.size(), 1u);
   EXPECT_EQ(Heard[0].Channel, BROADCAST_HeroHealthChanged);
   EXPECT_EQ(Heard[0].Floats, (std::vector<FLOAT>{70.f, 100.f, 1.f, 2.f, 3.f}));
-  EXPECT_EQ(Health->mHUDHealth->mState, HS_Hurt);
+  EXPECT_EQ(Health->mHUDHealth->HealthState, HS_Hurt);
   EXPECT_FLOAT_EQ(Health->mHUDGem->mFill, 0.7f);
   EXPECT_EQ(Health->mHurtTimer, 2.f);
   EXPECT_EQ(Health->mRegenDelay, 3.f);
   EXPECT_EQ(Health->GetState(), HS_Hurt);
-  EXPECT_EQ(Indicator->mLastSource, Guard);
-  EXPECT_TRUE(Indicator->mbLastDirectional);
+  ASSERT_EQ(Indicator->Indicators.Num(), 1);
+  EXPECT_EQ(Indicator->Indicators(0).Instigator, Guard);
   EXPECT_EQ(Guard->mHeroHitsLanded, 1);
 
   // During the hurt phase only the listed kinds hurt; a refused hit does not refresh the timer.
@@ -132,7 +132,7 @@ TEST_F(HealthComponentTest, AHitLowersHealthTellsTheBusAndTheHUDAndStartsTheHurt
   Health->TakeDamage(Burn);
   EXPECT_EQ(Health->mHealth, 55.f);
   EXPECT_EQ(Health->mHurtTimer, 0.f);
-  EXPECT_EQ(Indicator->mHitsShown, 1);
+  EXPECT_EQ(Indicator->Indicators.Num(), 1);
   EXPECT_EQ(Heard.back().Floats[2], 0.f) << "a burn has no location";
 }
 
@@ -238,13 +238,13 @@ TEST_F(HealthComponentTest, RegenerationWaitsForTheDelayAndRestoresFullHealthExa
   Health->Tick(0.5f);
   EXPECT_EQ(Health->mHealth, 90.f) << "still waiting";
   EXPECT_EQ(Health->mRegenDelay, 0.5f);
-  EXPECT_EQ(Health->mHUDHealth->mState, HS_Wounded) << "the timer is out: the state is shown each tick";
+  EXPECT_EQ(Health->mHUDHealth->HealthState, HS_Wounded) << "the timer is out: the state is shown each tick";
   Health->Tick(0.5f);
   EXPECT_FLOAT_EQ(Health->mHealth, 95.f) << "the delay ran out this tick: 10% a second from now";
-  Health->mHUDHealth->mState = HS_Hurt;
+  Health->mHUDHealth->HealthState = HS_Hurt;
   Health->Tick(1.f);
   EXPECT_EQ(Health->mHealth, 100.f) << "never past the maximum";
-  EXPECT_EQ(Health->mHUDHealth->mState, HS_Full) << "restored as full";
+  EXPECT_EQ(Health->mHUDHealth->HealthState, HS_Full) << "restored as full";
   EXPECT_EQ(Heard.back().Floats[0], 100.f);
 
   Health->mHealth = 50.f;
@@ -264,7 +264,7 @@ TEST_F(HealthComponentTest, AddHealthStopsAtTheMaximumAndNeverGoesBelowZero) {
   Health->mHealth = 50.f;
   Health->AddHealth(80.f);
   EXPECT_EQ(Health->mHealth, 100.f);
-  EXPECT_EQ(Health->mHUDHealth->mState, HS_Full);
+  EXPECT_EQ(Health->mHUDHealth->HealthState, HS_Full);
   Health->AddHealth(-500.f);
   EXPECT_EQ(Health->mHealth, 0.f);
   EXPECT_EQ(Health->mHUDGem->mFill, 0.f);

@@ -127,7 +127,9 @@ public:
   // "flash.display.Loader") under an instance name at a depth (-1: above the others), wrapped as
   // the class (one already of that name is kept, so wrappers handed out for it stay valid); null
   // on an invalid object.
-  void GotoAndPlay(const FString& Label);
+  // FALSE when the clip has no such label (the playhead stays).
+  UBOOL GotoAndPlay(const FString& Label);
+  void GotoAndPlayI(INT Frame);
   void GotoAndStop(const FString& Label);
   void GotoAndStopI(INT Frame);
   FString GetCurrentLabel() const;

@@ -170,12 +170,16 @@ void UGFxObject::SetText(const FString& Text) {
   if (mValue) mValue->SetText(appToWide(Text));
 }
 
-void UGFxObject::GotoAndPlay(const FString& Label) {
-  if (mValue) mValue->GotoAndPlay(appToWide(Label));
+UBOOL UGFxObject::GotoAndPlay(const FString& Label) {
+  return mValue && mValue->GotoAndPlay(appToWide(Label));
 }
 
 void UGFxObject::GotoAndStop(const FString& Label) {
   if (mValue) mValue->GotoAndStop(appToWide(Label));
+}
+
+void UGFxObject::GotoAndPlayI(INT Frame) {
+  if (mValue) mValue->GotoAndPlayFrame(Frame);
 }
 
 void UGFxObject::GotoAndStopI(INT Frame) {
