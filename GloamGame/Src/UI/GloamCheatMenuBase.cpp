@@ -233,8 +233,9 @@ void UGloamCheatMenuBase::RegisterBoolOption(const FString& _Category, const FSt
   if (!_Variable) return;
   if (FCheatMenuParameter* Existing = FindParameter(_Category, _Name)) {
     if (Existing->BoolValue == _Variable) return;
-    // The option passes to the new variable with the value it had.
-    if (Existing->Kind == CHEATPARAM_Bool) *_Variable = Existing->GetBool();
+    // The option passes to the new variable with the value it had; another owner's variable may
+    // be gone with its owner, so only a value the option kept itself is read.
+    if (Existing->Kind == CHEATPARAM_Bool && Existing->bOwnsValue) *_Variable = Existing->GetBool();
     RemoveParameterRecord(_Category, Existing);
   }
   auto* Parameter = new FCheatMenuParameter;

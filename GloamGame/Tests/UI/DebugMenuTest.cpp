@@ -113,14 +113,21 @@ TEST_F(DebugMenuTest, CallbacksHearTheStartingValueOnceThenEveryChange) {
   Menu->RegisterBoolOption(TEXT("General"), TEXT("Shown"), &bVariable, Listener, FName(TEXT("OnBool")));
   EXPECT_EQ(Listener->Heard.size(), 1u);
   EXPECT_EQ(Menu->FindCategory(TEXT("General"))->Parameters.Num(), 1);
-  // Another variable takes the option over with its value.
+  // Another variable takes the option over; it keeps its own value, since the first variable's
+  // owner may be gone.
   UBOOL bOther = FALSE;
   Menu->RegisterBoolOption(TEXT("General"), TEXT("Shown"), &bOther, nullptr, NAME_None);
-  EXPECT_TRUE(bOther);
-  EXPECT_EQ(Menu->FindCategory(TEXT("General"))->Parameters.Num(), 1);
-  Menu->SetBoolValue(TEXT("General"), TEXT("Shown"), FALSE);
   EXPECT_FALSE(bOther);
-  EXPECT_TRUE(bVariable) << "the first variable is let go";
+  // An option that kept its own value hands it over.
+  Menu->AddBoolParameter(TEXT("General"), TEXT("Owned"), TRUE, nullptr, NAME_None);
+  UBOOL bTaker = FALSE;
+  Menu->RegisterBoolOption(TEXT("General"), TEXT("Owned"), &bTaker, nullptr, NAME_None);
+  EXPECT_TRUE(bTaker);
+  EXPECT_EQ(Menu->FindCategory(TEXT("General"))->Parameters.Num(), 2);
+  bVariable = FALSE;
+  Menu->SetBoolValue(TEXT("General"), TEXT("Shown"), TRUE);
+  EXPECT_TRUE(bOther);
+  EXPECT_FALSE(bVariable) << "the first variable is let go";
 
   // An enum: a value it does not list changes nothing and calls nobody.
   Menu->AddEnumParameter(TEXT("Rendering"), TEXT("Mode"), TArray<FString>{TEXT("Off"), TEXT("On")}, 0, Listener, FName(TEXT("OnEnum")));
