@@ -15,7 +15,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPointOfInterest.h"
 #include "GloamUIHelpers.h"
-#include "GloamUILocationIndicator.h"
+#include "HUD/GloamUILocationIndicator.h"
 #include "GloamUIText.h"
 #include "HUD/GloamUIScreenPlacement.h"
 #include "UnCString.h"
