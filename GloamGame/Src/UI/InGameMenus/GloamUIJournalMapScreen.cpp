@@ -131,13 +131,16 @@ void UGloamUIJournalBrowseMapScreen::UpdateLocationText() {
   if (!mLocationClip) return;
   const UGloamUILocationIndicator* Indicator = GetHUDComponent<UGloamUILocationIndicator>(GLOAMUI_LocationIndicator);
   UBOOL bShown = FALSE;
-  if (Indicator && !Indicator->mShownLocation.IsEmpty()) {
-    SetGFxTextFieldText(mLocationClip->GetObject(TEXT("MainText_mc")), Indicator->mShownLocation);
+  // Each text is the key (second name) in the section the first name gives.
+  auto ShowName = [&](const FString& _Section, const FString& _Key, const TCHAR* _Clip) {
+    if (_Section.IsEmpty() || _Key.IsEmpty()) return;
+    const FString Section = _Section + TEXT("_txt");
+    SetGFxTextFieldText(mLocationClip->GetObject(_Clip), Localize(*Section, *_Key, TEXT("Tst_Global_UI")));
     bShown = TRUE;
-  }
-  if (Indicator && !Indicator->mShownSubLocation.IsEmpty()) {
-    SetGFxTextFieldText(mLocationClip->GetObject(TEXT("SubText_mc")), Indicator->mShownSubLocation);
-    bShown = TRUE;
+  };
+  if (Indicator) {
+    ShowName(Indicator->LocationNameA, Indicator->LocationNameB, TEXT("MainText_mc"));
+    ShowName(Indicator->LocationNameC, Indicator->LocationNameD, TEXT("SubText_mc"));
   }
   mLocationClip->SetVisible(bShown);
 }
