@@ -638,8 +638,9 @@ TEST_F(FPlatformTest, ResetGroupsCopyTheirValuesKeepTheSlotAndFollowTheLanguage)
     EXPECT_EQ(D.CurrentSaveSlot, 9);
     EXPECT_EQ(D.HudValues[0], Case.Group == PROFILERESET_Audio ? 4 : 0);
   }
-  // The PC's gameplay HUD group keeps HUD flags B bits 9 and 10.
-  D.HudFlagsB = 0x3FFF;
+  // The PC's gameplay HUD group keeps HUD flags B bits 9 and 10; the others take their defaults
+  // (the objective indicators and the location names shown).
+  D.HudFlagsB = 0x3FFF & ~(PROFILE_ObjectiveIndicators | PROFILE_LocationNames);
   Profile->ResetToDefaults(PROFILERESET_GameplayHud);
   EXPECT_EQ(D.HudFlagsB, (FPlatformProfileSettingsData().HudFlagsB & ~0x600u) | 0x600u);
   D.GameplayFlagsB = 0x7;
