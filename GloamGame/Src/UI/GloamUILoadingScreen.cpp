@@ -9,6 +9,7 @@
 #include "GloamUIText.h"
 #include "HUD/GloamUIHUD.h"
 #include "PlatformSave.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnEngine.h"
