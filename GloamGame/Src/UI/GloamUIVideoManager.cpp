@@ -20,6 +20,7 @@
 #include "PortServices.h"
 #include "RenderingThread.h"
 #include "SteamOverlayWatcher.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 #include "UnGameViewportClient.h"

@@ -13,6 +13,7 @@
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnMoviePlayer.h"
+#include "UnPackage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "GFxMovie.h"
 #include "UnGFxObjects.h"
 #include "UnObject.h"
+#include "UnPackage.h"
 #include "Widgets/GFxGauge.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "UnLocalize.h"
 #include "UnMoviePlayer.h"
 #include "UnObject.h"
+#include "UnPackage.h"
 
 #include <gtest/gtest.h>
 

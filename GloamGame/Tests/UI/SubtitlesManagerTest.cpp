@@ -10,6 +10,7 @@
 #include "HeroAimTestSupport.h"
 #include "SubtitlesTestSupport.h"
 #include "UnAkComponent.h"
+#include "UnPackage.h"
 #include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>

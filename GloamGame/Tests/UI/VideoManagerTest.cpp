@@ -13,6 +13,7 @@
 #include "TestPortServices.h"
 #include "UnGFxObjects.h"
 #include "UnMoviePlayer.h"
+#include "UnPackage.h"
 #include "Widgets/GFxGauge.h"
 
 #include <gtest/gtest.h>
