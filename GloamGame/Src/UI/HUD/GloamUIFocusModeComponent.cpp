@@ -4,6 +4,7 @@
 #include "Framework/GloamMathHelpers.h"
 #include "GloamPawn_NPC.h"
 #include "GloamUITutorialDialog.h"
+#include "Widgets/GFxGauge.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "HUD/GloamUIScreenPlacement.h"
 #include "PlatformManager.h"

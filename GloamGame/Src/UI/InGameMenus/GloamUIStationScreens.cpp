@@ -199,7 +199,7 @@ void UGloamUIStationScreenBase::BindScreenClips() {
   MoneyCounter = mMenuScreenObject ? Cast<UGloamUIGFxCounter>(mMenuScreenObject->GetObject(TEXT("moneyCounter_mc"), UGloamUIGFxCounter::StaticClass()))
                                    : nullptr;
   if (MoneyCounter) {
-    MoneyCounter->Initialize(FALSE);
+    MoneyCounter->SetUp(FALSE);
     if (!bStashMode) MoneyCounter->SetValue(GetMoney(), FString(), TRUE);
   }
   // The list may have been filled before the inventories were known.
@@ -214,7 +214,7 @@ void UGloamUIStationScreenBase::TickActive(FLOAT _DeltaTime) {
 void UGloamUIStationScreenBase::OnClipsCleared() {
   SourceInventory = TargetInventory = nullptr;
   CounterTextClip = CostTextClip = InStockTextClip = EmptyStationClip = nullptr;
-  if (MoneyCounter) MoneyCounter->ReleaseText();
+  if (MoneyCounter) MoneyCounter->ReleaseAnimator();
   MoneyCounter = nullptr;
   for (const FStationItemEntry& Entry : Items) {
     const UGloamInventoryItemSettings* Item = FindItem(Entry.ItemName);
