@@ -12,6 +12,7 @@
 #include "HUD/GloamUIScreenPlacement.h"
 #include "TestLevelBuilder.h"
 #include "Tools/GloamProjectile.h"
+#include "Widgets/GFxGauge.h"
 #include "UnCurve.h"
 #include "UnGFxObjects.h"
 #include "UnLocalPlayer.h"
@@ -243,7 +244,7 @@ TEST_F(HUDHurtAndFocusTest, AFocusMomentLabelsItsActionByKind) {
     EXPECT_EQ(Moment->ActionLabelClip->GetString(TEXT("actionText")), FString(Case.Text)) << Case.Kind;
   }
   Moment->SetProgress(3.f);
-  EXPECT_EQ(Moment->ProgressBar->GetValue(), 1.f);
+  EXPECT_EQ(Moment->ProgressBar->Value, 1.f);
   // A hidden moment takes no hit; a failed one leaves by its own outro.
   Moment->Hide();
   Moment->SetHit(TRUE);
