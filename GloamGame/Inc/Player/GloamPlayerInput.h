@@ -9,6 +9,7 @@
 
 #include "UnArray.h"
 #include "UnName.h"
+#include "UnVector.h"
 
 class AGloamPawn_Hero;
 class AGloamPlayerController;
@@ -20,6 +21,10 @@ class UGloamPlayerInput : public UGamePlayerInput {
   DECLARE_CLASS(UGloamPlayerInput, UGamePlayerInput, CLASS_Config | CLASS_Transient, GloamGame)
 
 public:
+  // What the engine's own key bindings put on its stick axes this frame (right, forward), before
+  // the move input takes their place; the controller's move input adds it.
+  NOT_REFLECTED FVector2D mBoundStick;
+
   // The engine's input, then the arbitration.
   void PlayerInput(FLOAT _DeltaTime) override;
   virtual void InternalPlayerInput(FLOAT _DeltaTime);

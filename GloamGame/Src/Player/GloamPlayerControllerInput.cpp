@@ -15,6 +15,7 @@
 #include "GloamHeroStates.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPlayerInput.h"
 #include "PlatformManager.h"
 #include "UnCurve.h"
 #include "UnMath.h"
@@ -188,8 +189,14 @@ void AGloamPlayerController::UpdateRotation(FLOAT _DeltaTime) {
 
 void AGloamPlayerController::GetMoveInput(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT _DeltaTime) {
   const FVector2D Keys = GetKeyboardInputDirection();
-  _OutRaw = FVector2D(Keys.X + GetAxisValue(AxisName(AXIS_MoveStrafe)),
-                      Keys.Y + GetAxisValue(AxisName(AXIS_MoveForward)));
+  // The engine's own bindings count too: the game's input object kept them before the move input
+  // replaced them; a plain engine input object still holds them.
+  const UGloamPlayerInput* Input = Cast<UGloamPlayerInput>(PlayerInput);
+  const FVector2D Bound = Input          ? Input->mBoundStick
+                          : PlayerInput ? FVector2D(PlayerInput->aStrafe, PlayerInput->aForward)
+                                        : FVector2D(0.f, 0.f);
+  _OutRaw = FVector2D(Keys.X + GetAxisValue(AxisName(AXIS_MoveStrafe)) + Bound.X,
+                      Keys.Y + GetAxisValue(AxisName(AXIS_MoveForward)) + Bound.Y);
   AGloamPawn_Hero* Hero = GetHero();
   if (UGloamActionFilter* Filter = Hero ? Hero->mMoveInputFilter : nullptr) {
     const FVector2D Previous = _InOutFiltered;

@@ -81,6 +81,7 @@ void UGloamPlayerInput::GetConflictingActions(FName _Action, TArray<FName>& _Out
 
 void UGloamPlayerInput::PlayerInput(FLOAT _DeltaTime) {
   Super::PlayerInput(_DeltaTime);
+  mBoundStick = FVector2D(aStrafe, aForward);
   InternalPlayerInput(_DeltaTime);
 }
 

@@ -579,12 +579,12 @@ TEST_F(MarksmanShotTest, TheDesiredRotationIsLevelAndTurnsByTheControllersStepsO
 // While the bow holds the aim the hero still walks as his current 3C component moves him.
 TEST_F(MarksmanShotTest, TheDesiredVelocityIsTheMoveOfTheHerosCurrent3CComponent) {
   ASSERT_TRUE(Hero->mDefault3CComponent && Player->PlayerInput);
-  Player->PlayerInput->aForward = 1.f;
+  Player->mMoveInput = FVector2D(0.f, 1.f);
   FVector Expected;
   Hero->mDefault3CComponent->GetMoveVector(Expected);
   ASSERT_FALSE(Expected.IsZero());
   EXPECT_EQ(Marksman->GetDesiredVelocity(0.1f), Expected);
-  Player->PlayerInput->aForward = 0.f;
+  Player->mMoveInput = FVector2D(0.f, 0.f);
   EXPECT_EQ(Marksman->GetDesiredVelocity(0.1f), FVector(0, 0, 0));
   // The owner refresh took the targeting's flag word.
   ASSERT_TRUE(Hero->GetTargetingComponent());
