@@ -10,6 +10,7 @@
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"
+#include "InGameMenus/GloamUICheatMenuScreen.h"
 #include "PlatformManager.h"
 #include "UnClassBuilder.h"
 #include "UnCString.h"
