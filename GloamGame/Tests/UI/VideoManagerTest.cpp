@@ -88,8 +88,11 @@ protected:
 TEST_F(VideoManagerTest, AVideoPlaysInItsClipAndASecondOneIsIgnored) {
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(Invoked(L"PlayVideo"), 1);
-  for (const auto& Call : Clip->GetCalls())
-    if (Call.Member == L"PlayVideo") EXPECT_EQ(Call.Value.String, L"gamedir://Movies/PC/Intro.bik");
+  for (const auto& Call : Clip->GetCalls()) {
+    if (Call.Member == L"PlayVideo") {
+      EXPECT_EQ(Call.Value.String, L"gamedir://Movies/PC/Intro.bik");
+    }
+  }
   EXPECT_TRUE(Videos->Flags & UGloamUIVideoManager::VIDEOMGR_SkipAllowed);
   auto* Other = ConstructObject<UGloamUIVideo>(UObject::GetTransientPackage());
   Other->MovieName = TEXT("Other.bik");
