@@ -138,6 +138,12 @@ public:
   // Write-only uploads: everything stored for a save slot removed, a statistics record, one
   // profile field with its JSON value. Nothing without a client of the service.
   virtual void WipeSave(INT _Slot) = 0;
+  // The member account: its state (0 to 7; 1 without an account, 2 while a request runs), its
+  // address, an address sent to be linked (UTF-8), and its state asked for again.
+  virtual INT GetAccountConnectionState() { return 1; }
+  virtual UBOOL GetAccountEmail(FString& /*_OutEmail*/) { return FALSE; }
+  virtual void SubmitEmail(const ANSICHAR* /*_Email*/) {}
+  virtual void RefreshAccount() {}
   virtual void UpdatePlayerStats(FNimbrelStatsRecord& /*_Record*/) {}
   virtual void UpdatePlayerProfile(const ANSICHAR* /*_Field*/, const ANSICHAR* /*_Value*/) {}
   // The day's messages asked for again, in the game's current language.

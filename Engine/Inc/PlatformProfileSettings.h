@@ -70,6 +70,9 @@ inline constexpr DWORD PROFILE_LocationNames = 0x2000;
 
 // Bits of the system flags.
 inline constexpr DWORD PROFILE_HDDInstallAcknowledged = 0x1;
+// The member-account prompt was answered (cancelled, or an address validated): it is not offered
+// at start-up again.
+inline constexpr DWORD PROFILE_AccountPromptDone = 0x2;
 
 // The groups ResetToDefaults knows: 0-4 and 8 here, 5-7 the PC's settings screens.
 enum EProfileResetGroup : INT {

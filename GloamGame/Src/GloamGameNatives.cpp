@@ -555,6 +555,9 @@
 #include "GloamUIAnimation.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "GloamUIMainMenu.h"
+#include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
+#include "FrontEnd/GloamUIMainMenuHLMScreen.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "Menus/GloamUIListScreen.h"
@@ -2136,6 +2139,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenu>();
     P.Class<UGloamUIMainMenuMainScreen>();
     P.Class<UGloamUIMainMenuAutosaveScreen>();
+    P.Class<UGloamUIMainDifficultyScreen>();
+    P.Class<UGloamUIMainCustomHardestScreen>();
+    P.Class<UGloamUILoadOptionsScreen>();
+    P.Class<UGloamUIMainMenuHLMScreen>();
     P.Class<UGloamUIDialog>();
     P.Class<UGloamUIDialog_OK>();
     P.Class<UGloamUIDialog_Confirm>();
@@ -2289,6 +2296,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetPostProcess>();
     P.Class<UGloamSeqAct_ShowFailScreen>();
     P.Class<UGloamCustomModeSwitchesSettings>();
+    P.Struct<FGloamCustomHardestCategory>();
     P.Class<UGloamCustomHardestModeManager>();
     P.Class<UGloamCustomHardestModeFailSequence>();
     P.Class<UGloamSeqAct_ShowCreditsMenu>();

@@ -94,12 +94,12 @@ public:
   // 1 ready, 0 not yet, -1 failed (or the service state when it is not 1).
   INT CheckServiceState(INT _Mask) override;
   // The member link's state, 0 to 7.
-  INT GetAccountConnectionState();
+  INT GetAccountConnectionState() override;
   // A member login by the player id; with no member data, or a failed service, a reset instead.
-  void LoginMemberAccount();
+  void RefreshAccount() override;
   // Links the e-mail address (UTF-8) to the player id.
-  void SubmitMemberEmail(const ANSICHAR* _Email);
-  UBOOL GetMemberEmail(FString& _OutEmail);
+  void SubmitEmail(const ANSICHAR* _Email) override;
+  UBOOL GetAccountEmail(FString& _OutEmail) override;
   void OnMemberRequestDone(const ZRequestResult& _Result, const HLMAccountResult& _Account);
   void OnClientReady(const ZRequestResult* _Result, ZWebServiceClient* _Client);
   // The remote configurations of this platform, branch and build; the day's messages in the

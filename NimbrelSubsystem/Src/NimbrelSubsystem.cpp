@@ -389,7 +389,7 @@ INT FNimbrelSubsystem::GetAccountConnectionState() {
   }
 }
 
-void FNimbrelSubsystem::LoginMemberAccount() {
+void FNimbrelSubsystem::RefreshAccount() {
   mLinkState = GetAccountConnectionState();
   HLMAccount* Member = PrimaryMemberAccount();
   if (mLinkState == 1 || mServiceState == -1 || !Member) {
@@ -400,7 +400,7 @@ void FNimbrelSubsystem::LoginMemberAccount() {
   Member->LoginUID(GetPrimaryPlayerId().GetStdString().c_str(), {&MemberRequestCallback, this});
 }
 
-void FNimbrelSubsystem::SubmitMemberEmail(const ANSICHAR* _Email) {
+void FNimbrelSubsystem::SubmitEmail(const ANSICHAR* _Email) {
   mLinkState = GetAccountConnectionState();
   HLMAccount* Member = PrimaryMemberAccount();
   if (!Member) return;
@@ -408,7 +408,7 @@ void FNimbrelSubsystem::SubmitMemberEmail(const ANSICHAR* _Email) {
   Member->SubmitEmailForUID(_Email, GetPrimaryPlayerId().GetStdString().c_str(), {&MemberRequestCallback, this});
 }
 
-UBOOL FNimbrelSubsystem::GetMemberEmail(FString& _OutEmail) {
+UBOOL FNimbrelSubsystem::GetAccountEmail(FString& _OutEmail) {
   HLMAccount* Member = PrimaryMemberAccount();
   if (!Member) return FALSE;
   const ZString Email = Member->GetEmail();

@@ -491,19 +491,19 @@ TEST_F(NimbrelActivationTest, TheMemberLinkFollowsTheSteamAccountsMemberLoginAnd
   EXPECT_EQ(Service.RequestsFor("HLM_Login")[0].substr(0, Login.size()), Login);
   EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), 1);
   FString Email;
-  ASSERT_TRUE(mSubsystem->GetMemberEmail(Email));
+  ASSERT_TRUE(mSubsystem->GetAccountEmail(Email));
   EXPECT_STREQ(*Email, "a@b.c");
 
   // A login the player asks for: in flight, then the service's answer.
   Service.SetOperationReply("HLM_Login", R"J({"d": {"b_confirmed": "true"}})J");
-  mSubsystem->LoginMemberAccount();
+  mSubsystem->RefreshAccount();
   EXPECT_EQ(mSubsystem->GetAccountConnectionState(), 2);
   EXPECT_EQ(mSubsystem->CheckServiceState(NimbrelCheck_MemberLink), 1);
   ASSERT_TRUE(TickUntil([&] { return Count("3040006 0 2") == 1; }));
   EXPECT_EQ(Count("3040006 2 4"), 1u);
 
   // In flight and answered within one frame: one message, from the last published state.
-  mSubsystem->SubmitMemberEmail("e@f.g");
+  mSubsystem->SubmitEmail("e@f.g");
   ZRequestResult Result;
   HLMAccountResult Answer;
   Answer.mStatus = 1;

@@ -109,6 +109,8 @@ public:
   INT mPendingSaveWriteSlot = -1;
   DWORD mSaveWriteFlags = 0;
   NOT_REFLECTED QWORD mSaveWriteBudget = 0;
+  // What the last check found missing (0 when the save fits).
+  NOT_REFLECTED QWORD mSaveWriteRequired = 0;
   // The progress list kept in the profile.
   TArray<FString> mProfileStrings;
   FScriptDelegate mFreeSpaceCheckDelegate;
@@ -223,8 +225,8 @@ public:
   UBOOL IsCurrentSavePresent() const { return IsSaveKindPresent(mResumeSaveKind); }
   const FCheckpointInfo* GetSaveSlotInfo(INT _Kind) const;
   const FCheckpointInfo* GetCurrentSaveSlotInfo() const { return GetSaveSlotInfo(mResumeSaveKind); }
-  UBOOL IsIronManGameOver(INT _Kind) const { return IsIronManGameOverInSlot(mCurrentSaveSlot, _Kind); }
-  UBOOL IsIronManGameOverInSlot(INT _SaveSlot, INT _Kind) const;
+  UBOOL IsIronManGameOver(INT _Kind) const { return IsOneLifeGameOver(mCurrentSaveSlot, _Kind); }
+  UBOOL IsOneLifeGameOver(INT _SaveSlot, INT _Kind) const;
   UBOOL IsCurrentIronManGameOver() const { return IsIronManGameOver(mResumeSaveKind); }
   UBOOL IsCurrentSaveDamaged() const;
   // No save-slot operation is queued.
@@ -241,7 +243,7 @@ public:
 
   // -- Selection and judgement ------------------------------------------------------------------
   // The newest present save of the slot (the lower kind on equal times); null when none.
-  const FCheckpointInfo* GetNewestSaveSlotInfo(INT _SaveSlot) const;
+  const FCheckpointInfo* GetNewestSaveHeader(INT _SaveSlot) const;
   // Makes the newest present checkpoint, regular or instant save of the current slot the kind to
   // resume from (validating the slot when asked) and marks a save selected.
   virtual void SelectNewestSave(UBOOL _bValidate);
@@ -253,10 +255,10 @@ public:
   // present; TRUE when any did.
   UBOOL DropStaleSaves();
   UBOOL HideOlderSaves() { return DropStaleSaves(); }
-  INT GetSaveSlotStatus(INT _SaveSlot) const;
+  INT GetSaveSlotState(INT _SaveSlot) const;
   // The text key the menus show for a status: "TRC_SaveCorrupted", "TRC_SlotCorrupted", else empty.
   static const TCHAR* GetSaveSlotStatusText(INT _Status);
-  INT GetHighestUsedSaveSlot() const;
+  INT GetHighestUsedSlot() const;
   // Stores the slot, in the profile too, and chooses its resume kind.
   virtual void SetCurrentSaveSlot(INT _SaveSlot);
   // The map is in the game flow after the prologue.
@@ -312,6 +314,14 @@ public:
   // The room a save needs: the storage in use plus the figures of the slot's saves must stay below
   // SAVE_StorageBudget.
   void RequestFreeSpaceCheck(INT _SaveSlot, const FScriptDelegate& _Delegate);
+  // The same, answered through the object's script event of that name.
+  void RequestFreeSpaceCheck(INT _SaveSlot, UObject* _Object, FName _Event) {
+    RequestFreeSpaceCheck(_SaveSlot, FScriptDelegate(_Object, _Event));
+  }
+  // The bytes a save of the checked slot lacks (0 when it fits).
+  QWORD GetRequiredSpace() const { return IsNotEnoughSpace() ? mSaveWriteRequired : 0; }
+  // "%.*f %s" on a 1024 basis (B, kB, MB, ...), with as many decimals as the unit's rank.
+  static FString FormatByteSize(QWORD _Bytes);
   UBOOL IsFreeSpaceCheckPending() const { return mbFreeSpaceCheckPending; }
   UBOOL IsNotEnoughSpace() const { return (mSaveWriteFlags & 1) != 0; }
   QWORD GetFreeSpace() const { return mSaveWriteBudget; }

@@ -77,6 +77,16 @@ enum ECustomHardestMode : INT {
 class UGloamInventoryItemSettings;
 class UGloamDifficultySettings;
 class UObjectReferencer;
+class UTexture;
+
+// A group of switches as the front end lists them: its header's keys and its switches (bit i:
+// switch i).
+struct FGloamCustomHardestCategory {
+  FString LabelKey;
+  FString DescriptionKey;
+  INT OptionSet = 0;
+};
+DECLARE_STRUCT(FGloamCustomHardestCategory)
 
 // What the switches are worth and the values some of them apply.
 class UGloamCustomModeSwitchesSettings : public UObject {
@@ -93,6 +103,12 @@ public:
   // The front end's presentation data.
   TArray<UObject*> SwitchTextures;
   TArray<FString> SwitchDescriptions;
+  // The mode's entry in the front end's difficulty list, and the groups its screen lists.
+  FString NameKey;
+  FString DescriptionKey;
+  TArray<FString> BulletPointKeys;
+  UTexture* Texture = nullptr;
+  TArray<FGloamCustomHardestCategory> Categories;
 };
 
 class UGloamCustomHardestModeManager : public UGloamManager, public BroadcastReceiver, public FTickableObject {
@@ -163,6 +179,8 @@ public:
   virtual void FailMission(const FVector& _Location, UBOOL _bDeathMenuFlag);
   // The switches the front end's custom hardest screen starts from.
   static DWORD GetDefaultSwitches();
+  // The defaults' switch settings (the mode's definition); null without them.
+  static UGloamCustomModeSwitchesSettings* GetDefinition();
   void SetUpMessages();
 
 private:

@@ -31,9 +31,10 @@ public:
   DWORD mRequiredServices = 0;
   SCRIPT_DELEGATE(void, OnOnlineMonitorStatusChanged, (BYTE _Result))
 
-  void StartCheck(DWORD _Mask, const FScriptDelegate& _Delegate);
-  void CancelCheck();
-  UBOOL IsCheckingMask(DWORD _Mask) const { return mRequiredServices == _Mask; }
+  void StartMonitoring(DWORD _Mask, const FScriptDelegate& _Delegate);
+  void StartMonitoring(DWORD _Mask, UObject* _Object, FName _Event) { StartMonitoring(_Mask, FScriptDelegate(_Object, _Event)); }
+  void StopMonitoring();
+  UBOOL IsMonitoring(DWORD _Mask) const { return mRequiredServices == _Mask; }
   // TRUE while the check goes on (asynchronously).
   UBOOL CheckOnlineAccess();
   void CloseCurrent();

@@ -15,6 +15,7 @@ class UObject;
 struct FCheckpointInfo;
 struct FGloamCollectionReward;
 struct FSaveSlotEntry;
+struct FCheckpointInfo;
 struct FSaveTime;
 
 FString FormatClockTime(INT _Seconds, INT _Minutes, INT _Hours, UBOOL _bForceHours);
@@ -113,14 +114,17 @@ void GetFirstMissionTexts(FString& _OutMapName, FString& _OutMapTitle);
 // Deletes the four save files of the group (slot) in the background through the platform manager;
 // with _bNotify the start is announced on the platform's channel. Nothing without the game's engine
 // or a platform manager.
-void RequestSaveGroupDeletion(INT _Group, UBOOL _bNotify);
+void DeleteSaveSlot(INT _Group, UBOOL _bNotify);
 // The same for the engine's current save-slot group.
-void RequestCurrentSaveGroupDeletion(UBOOL _bNotify);
+void DeleteSaveSlot(UBOOL _bNotify);
 
 struct FGloamUISaveSlotTexts {
   FString Difficulty, Title, Subtitle, LastSave, PlayTime, CheckpointType;
 };
 FGloamUISaveSlotTexts BuildSaveSlotTexts(const FGloamUISaveSlotRecord& _Slot, const FGloamUIMissionLists& _Missions);
+// The texts of a save's header as the slot lists show them (difficulty, label, objective type,
+// last save date, played time, checkpoint type), with the game's mission lists.
+FGloamUISaveSlotTexts FormatSaveHeaderTexts(const FCheckpointInfo& _Header);
 
 // The play styles' names by index 0-3 ("ClassicGloam", "Opportunist", "Predator", "Hybrid"); 4 is
 // none.

@@ -10,6 +10,13 @@
 
 class UGFxObject;
 
+// A load was confirmed from a menu (Continue, a load option): the next map load reads a save.
+extern UBOOL GGloamUILoadRequested;
+
+// The loading screen a new game shows: one of the first mission's first level's loading screens,
+// at random; empty when the mission list or the level names none.
+FString GetNewGameLoadingScreen();
+
 struct FGloamMainMenuEntry {
   FString Category;
   FString Name;
@@ -35,7 +42,7 @@ enum EInfocastKind : INT {
   IK_None = 5,
 };
 
-// How OpenMap loads the map.
+// How StartGame loads the map.
 enum EGloamMapLoadKind : INT {
   MAPLOAD_Plain = 0,
   MAPLOAD_Checkpoint = 1,
@@ -82,16 +89,24 @@ public:
   void OpenInitialScreens() override;
   UAkEvent* GetMenuSound(INT Kind) const override;
 
-  void OpenStoredMap(INT LoadKind, const FString& LoadingScreenName, INT DifficultyIndex, INT CustomHardestIndex);
-  void OpenChallengeMap(const FString& MapName, const FString& LoadingScreenName, INT ChallengeModeIndex);
-  // Builds the launch URL and hands it to the main-menu component, then closes the menu. A map or
-  // loading-screen name that would add URL options of its own opens nothing.
-  void OpenMap(const FString& MapName, INT LoadKind, const FString& LoadingScreenName, INT DifficultyIndex,
-               INT CustomHardestIndex, INT ChallengeModeIndex);
-  // The console command OpenMap hands on; empty (with a warning) for names it refuses.
-  static FString BuildOpenMapURL(const FString& MapName, INT LoadKind, const FString& LoadingScreenName,
-                                 INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex);
-  UBOOL HasStoredMap() const { return !mMapName.IsEmpty(); }
+  // Starts a map: "open <map>?QUIET" with the load kind's option, the difficulty (and the custom
+  // hardest set), the loading screen and the challenge type, handed to the main-menu component;
+  // then the menu closes. An empty map, or a name that would add URL options of its own, starts
+  // nothing.
+  void StartGame(const FString& _MapName, INT _LoadKind, const FString& _LoadingScreenName = FString(),
+                 INT _DifficultyIndex = -1, INT _CustomHardest = -1, INT _ChallengeType = -1);
+  // The same on the new-game map (the map a new game opens).
+  void StartGame(INT _LoadKind, const FString& _LoadingScreenName, INT _DifficultyIndex, INT _CustomHardest) {
+    StartGame(GetNewGameMapName(), _LoadKind, _LoadingScreenName, _DifficultyIndex, _CustomHardest, -1);
+  }
+  void StartChallenge(const FString& _MapName, const FString& _LoadingScreenName, INT _ChallengeType);
+  // The console command StartGame hands on; empty (with a warning) for names it refuses.
+  static FString BuildStartGameCommand(const FString& _MapName, INT _LoadKind, const FString& _LoadingScreenName,
+                                       INT _DifficultyIndex, INT _CustomHardest, INT _ChallengeType);
+  // The map a new game opens: the one set on the menu, else the first map of the first mission.
+  FString GetNewGameMapName() const;
+  // A game may be started from the menu (New Game and Demo Start are enabled).
+  UBOOL CanStartGame() const { return TRUE; }
 
   void HideInfocast();
   // TRUE while the ticker should show (a notice or the messages); FALSE to hide it.
@@ -108,21 +123,86 @@ private:
   UBOOL IsLanguageChanged() const;
 };
 
-// The screens the main menu pushes first.
+// The main menu's first screen: its entries (continue, new game, load, challenge mode,
+// leaderboards, settings, member account, benchmark, quit; start and settings in the demo), the
+// summary of the save Continue loads, and the benchmark's results after a run.
 class UGloamUIMainMenuMainScreen : public UGloamUIMainScreenWithSubList {
   DECLARE_CLASS(UGloamUIMainMenuMainScreen, UGloamUIMainScreenWithSubList, CLASS_Config, GloamGame)
 
 public:
+  enum : INT {
+    MAINENTRY_Continue = 0,
+    MAINENTRY_Chapters = 1,
+    MAINENTRY_NewGame = 2,
+    MAINENTRY_ChangeSlot = 3,
+    MAINENTRY_LoadSlot = 4,
+    MAINENTRY_ChallengeMode = 5,
+    MAINENTRY_Leaderboards = 6,
+    MAINENTRY_Settings = 7,
+    MAINENTRY_MemberAccount = 8,
+    MAINENTRY_Benchmark = 9,
+    MAINENTRY_Quit = 10,
+    MAINENTRY_DemoStart = 11,
+    MAINENTRY_DemoSettings = 12,
+    MAINENTRY_Count = 13,
+  };
+  enum : DWORD { MAINSCREEN_bSummaryShown = 0x1, MAINSCREEN_bBenchmarkResultsShown = 0x2 };
+  // The platform's messages this screen shows.
+  static constexpr INT MessageContinueSaveCorrupted = 4;
+  static constexpr INT QuestionOverwriteSlotOutGame = 25;
+  static constexpr INT MessageNeedSpaceSlot = 32;
+
+  UGFxObject* mContinueSummaryClip = nullptr;
+  DWORD mMainScreenFlags = 0;
+
   UGloamUIMainMenuMainScreen();
   // The ticker comes up with the main screen.
   void ShowAnimated() override;
+  void FillDataProvider(UGFxObject* _DataProvider) override;
+  FString GetItemKey(INT _OptionId) const override;
+  FString GetEntryLabelKey(INT _OptionId) const override { return GetItemKey(_OptionId); }
+  UBOOL EntryLeadsToSubScreen(INT _OptionId) const override;
+  void OnListItemClick(UGFxObject* _Event) override;
+  void BindScreenClips() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
+  void OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnClipsCleared() override;
+  // The confirm action: the results close, the quit question's yes runs "EXIT".
+  void PlayOwnerMenuSound() override;
+  UBOOL IsContainerScreen() const { return (mScreenFlags & SCREEN_LibrarySymbol) || mScreens.Num() > 0; }
+  SCRIPT_NATIVE(void, OnOverwriteSlotConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnContinueSaveCorruptedMessageDone, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnFreeSpaceCheckDone, ())
+  SCRIPT_NATIVE(void, OnPleaseWaitConfirmationEvent, (BYTE Answer))
+
+  // The entries listed: 11 and 12 in the demo, else 0 to 10 without 1 and 3.
+  static UBOOL IsEntryListed(INT _OptionId);
+  UBOOL IsEntryAllowed(INT _OptionId) const;
+  void RunEntry(INT _OptionId);
+  void RequestContinue();
+  void Continue();
+  void RequestNewGame();
+  void StartNewGame();
+  void OpenSlotChoice(INT _Mode);
+  void FillContinueSummary();
 };
 
 class UGloamUIMainMenuAutosaveScreen : public UGloamUIMenuScreen {
   DECLARE_CLASS(UGloamUIMainMenuAutosaveScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 
 public:
+  // The notice gave way once.
+  UBOOL mbContinued = FALSE;
+
   UGloamUIMainMenuAutosaveScreen();
+  // Once the current slot's storage and the game are ready: on to the member-account screen when
+  // its prompt is due, else the main screen.
+  void TickActive(FLOAT _DeltaTime) override;
   // The notice was read: on to the main screen.
   void Continue();
 };
+
+// The member-account prompt is due at start-up: the profile has not recorded it done, and the
+// account service answers with an account that can be registered or confirmed.
+UBOOL IsAccountPromptDue();

@@ -336,7 +336,7 @@ const FCheckpointInfo* UGloamEngine::GetSaveSlotInfo(INT _Kind) const {
   return Entry && Entry->bPresent ? &Entry->Info : nullptr;
 }
 
-UBOOL UGloamEngine::IsIronManGameOverInSlot(INT _SaveSlot, INT _Kind) const {
+UBOOL UGloamEngine::IsOneLifeGameOver(INT _SaveSlot, INT _Kind) const {
   const FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, _Kind);
   return Entry && Entry->Info.bIronManGameOver;
 }
@@ -358,7 +358,7 @@ void UGloamEngine::PlayLeaveSound() {
 
 // -- Selection and judgement --------------------------------------------------------------------
 
-const FCheckpointInfo* UGloamEngine::GetNewestSaveSlotInfo(INT _SaveSlot) const {
+const FCheckpointInfo* UGloamEngine::GetNewestSaveHeader(INT _SaveSlot) const {
   const FCheckpointInfo* Newest = nullptr;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
     const FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind);
@@ -410,7 +410,7 @@ UBOOL UGloamEngine::DropStaleSaves() {
   return bDropped;
 }
 
-INT UGloamEngine::GetSaveSlotStatus(INT _SaveSlot) const {
+INT UGloamEngine::GetSaveSlotState(INT _SaveSlot) const {
   if (!GetSaveSlotEntry(_SaveSlot, 0)) return SaveSlotStatus_Fine;
   UBOOL bDamaged = FALSE;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
@@ -418,7 +418,7 @@ INT UGloamEngine::GetSaveSlotStatus(INT _SaveSlot) const {
     if (Entry->bRead && Entry->bCorrupt) bDamaged = TRUE;
   }
   const INT Damaged = bDamaged ? SaveSlotStatus_SaveCorrupted : SaveSlotStatus_Fine;
-  const FCheckpointInfo* Newest = GetNewestSaveSlotInfo(_SaveSlot);
+  const FCheckpointInfo* Newest = GetNewestSaveHeader(_SaveSlot);
   if (!Newest) return bDamaged ? SaveSlotStatus_SlotCorrupted : SaveSlotStatus_Fine;
   const UBOOL bHasCheckpoint = GetSaveSlotEntry(_SaveSlot, SaveKind_Checkpoint)->bPresent;
   const UBOOL bHasBbq = GetSaveSlotEntry(_SaveSlot, SaveKind_BBQ)->bPresent;
@@ -439,15 +439,15 @@ const TCHAR* UGloamEngine::GetSaveSlotStatusText(INT _Status) {
   }
 }
 
-INT UGloamEngine::GetHighestUsedSaveSlot() const {
+INT UGloamEngine::GetHighestUsedSlot() const {
   INT Highest = 0;
   for (INT Slot = 0; Slot < SAVESLOT_Count; ++Slot) {
-    const INT Status = GetSaveSlotStatus(Slot);
+    const INT Status = GetSaveSlotState(Slot);
     if (Status != SaveSlotStatus_Fine) {
       Highest = Slot;
       continue;
     }
-    const FCheckpointInfo* Newest = GetNewestSaveSlotInfo(Slot);
+    const FCheckpointInfo* Newest = GetNewestSaveHeader(Slot);
     if (!Newest) continue;
     if (Newest->Kind == SaveKind_Regular && Newest->UsesCheckpointInfo() && !IsSaveKindPresent(SaveKind_Checkpoint)) {
       continue;
@@ -531,8 +531,10 @@ void UGloamEngine::UpdateFreeSpaceCheck() {
   if (bCanQuery && InUse < SAVE_StorageBudget && Needed < SAVE_StorageBudget) {
     mSaveWriteFlags &= ~1u;
     mSaveWriteBudget = SAVE_StorageBudget - Needed;
+    mSaveWriteRequired = 0;
   } else {
     mSaveWriteFlags |= 1u;
+    mSaveWriteRequired = Needed >= SAVE_StorageBudget ? Needed - SAVE_StorageBudget + 1 : 1;
   }
   // Ended before the call: the callback may ask for the next check.
   const FScriptDelegate Delegate = mFreeSpaceCheckDelegate;
@@ -544,4 +546,15 @@ void UGloamEngine::UpdateFreeSpaceCheck() {
       Delegate.Object->ProcessEvent(Function, nullptr);
     }
   }
+}
+
+FString UGloamEngine::FormatByteSize(QWORD _Bytes) {
+  static const TCHAR* const Units[] = {TEXT("B"), TEXT("kB"), TEXT("MB"), TEXT("GB"), TEXT("TB")};
+  INT Rank = 0;
+  DOUBLE Value = (DOUBLE)_Bytes;
+  while (Value >= 1024.0 && Rank < 4) {
+    Value /= 1024.0;
+    ++Rank;
+  }
+  return FString::Printf(TEXT("%.*f %s"), Rank, Value, Units[Rank]);
 }

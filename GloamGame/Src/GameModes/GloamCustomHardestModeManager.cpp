@@ -49,6 +49,12 @@ IMPLEMENT_CLASS(UGloamCustomHardestModeFailSequence) {
   PROPERTY(mInputLockNames);
 }
 
+IMPLEMENT_STRUCT(FGloamCustomHardestCategory, GloamGame) {
+  PROPERTY(LabelKey);
+  PROPERTY(DescriptionKey);
+  PROPERTY(OptionSet);
+}
+
 IMPLEMENT_CLASS(UGloamCustomModeSwitchesSettings) {
   CONFIG(Engine);
   PROPERTY(SwitchPoints, CPF_Edit);
@@ -57,6 +63,11 @@ IMPLEMENT_CLASS(UGloamCustomModeSwitchesSettings) {
   PROPERTY(SludgeSpeedFactor, CPF_Edit);
   PROPERTY(SwitchTextures, CPF_Edit);
   PROPERTY(SwitchDescriptions, CPF_Edit);
+  PROPERTY(NameKey, CPF_Edit);
+  PROPERTY(DescriptionKey, CPF_Edit);
+  PROPERTY(BulletPointKeys, CPF_Edit);
+  PROPERTY(Texture, CPF_Edit);
+  PROPERTY(Categories, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamCustomHardestModeManager) {
@@ -274,6 +285,11 @@ void UGloamCustomHardestModeManager::SetCHM_Sludge(UBOOL bOn) { SetSwitch(CHM_Sl
 DWORD UGloamCustomHardestModeManager::GetDefaultSwitches() {
   const auto* Default = StaticClass()->GetDefaultObject<UGloamCustomHardestModeManager>();
   return Default ? Default->mSwitches : 0;
+}
+
+UGloamCustomModeSwitchesSettings* UGloamCustomHardestModeManager::GetDefinition() {
+  const auto* Default = StaticClass()->GetDefaultObject<UGloamCustomHardestModeManager>();
+  return Default ? Default->mSwitchesSettings : nullptr;
 }
 
 INT UGloamCustomHardestModeManager::GetSwitchPoints(INT _Bit, const UGloamDifficultySettings* _Level) const {

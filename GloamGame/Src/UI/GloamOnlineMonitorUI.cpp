@@ -62,13 +62,13 @@ void UGloamOnlineMonitorUI::ShowUnavailable() {
   Show(42, TEXT("OnServicesUnavailable"));
 }
 
-void UGloamOnlineMonitorUI::StartCheck(DWORD _Mask, const FScriptDelegate& _Delegate) {
+void UGloamOnlineMonitorUI::StartMonitoring(DWORD _Mask, const FScriptDelegate& _Delegate) {
   mMonitorFlags = (mMonitorFlags & ~(MONITOR_Checking | MONITOR_PromptUp)) | MONITOR_FinishWhenAvailable;
   mRequiredServices = _Mask;
   __OnOnlineMonitorStatusChanged__Delegate = _Delegate;
 }
 
-void UGloamOnlineMonitorUI::CancelCheck() {
+void UGloamOnlineMonitorUI::StopMonitoring() {
   mMonitorFlags &= ~MONITOR_FinishWhenAvailable;
   mRequiredServices = 0;
   __OnOnlineMonitorStatusChanged__Delegate = FScriptDelegate();

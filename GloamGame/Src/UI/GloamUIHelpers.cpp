@@ -192,10 +192,10 @@ UGFxObject* BuildGloamingObjectiveEntry(UGloamGloamingObjective* _Objective, UBO
   return Entry;
 }
 
-FGloamUISaveSlotRecord MakeSaveSlotRecord(const FSaveSlotEntry& _Entry, BYTE _SaveKind) {
+namespace {
+
+FGloamUISaveSlotRecord MakeHeaderRecord(const FCheckpointInfo& Info, BYTE _SaveKind) {
   FGloamUISaveSlotRecord Record;
-  if (!_Entry.bPresent) return Record;
-  const FCheckpointInfo& Info = _Entry.Info;
   Record.State = 2;
   Record.SaveKind = _SaveKind;
   Record.LocationName = Info.LocationName.IsEmpty() ? Info.MapName : Info.LocationName;
@@ -209,6 +209,17 @@ FGloamUISaveSlotRecord MakeSaveSlotRecord(const FSaveSlotEntry& _Entry, BYTE _Sa
   Record.Difficulty = Info.Difficulty;
   Record.bCustomDifficulty = Info.bCustomModeFlag;
   return Record;
+}
+
+}  // namespace
+
+FGloamUISaveSlotRecord MakeSaveSlotRecord(const FSaveSlotEntry& _Entry, BYTE _SaveKind) {
+  return _Entry.bPresent ? MakeHeaderRecord(_Entry.Info, _SaveKind) : FGloamUISaveSlotRecord();
+}
+
+FGloamUISaveSlotTexts FormatSaveHeaderTexts(const FCheckpointInfo& _Header) {
+  const BYTE Kind = _Header.Kind >= 0 && _Header.Kind < SAVEKIND_Count ? (BYTE)_Header.Kind : 0;
+  return BuildSaveSlotTexts(MakeHeaderRecord(_Header, Kind), GetGameMissionLists());
 }
 
 UBOOL FindMissionOfMap(const FString& _MapName, const TArray<FGloamUIMission>& _Missions, FString& _OutMission,
@@ -429,7 +440,7 @@ void GetFirstMissionTexts(FString& _OutMapName, FString& _OutMapTitle) {
 
 // -- Save groups ----------------------------------------------------------------------------------
 
-void RequestSaveGroupDeletion(INT _Group, UBOOL _bNotify) {
+void DeleteSaveSlot(INT _Group, UBOOL _bNotify) {
   UPlatformManager* Platform = GetPlatformManager();
   if (!Cast<UGloamEngine>(GEngine) || !Platform) return;
   FPlatformDeleteRequest Request;
@@ -440,8 +451,8 @@ void RequestSaveGroupDeletion(INT _Group, UBOOL _bNotify) {
   Platform->DeleteSaveFilesAsync(Request);
 }
 
-void RequestCurrentSaveGroupDeletion(UBOOL _bNotify) {
+void DeleteSaveSlot(UBOOL _bNotify) {
   // No current slot (-1) names no group: its path would be another folder's.
   const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
-  if (Engine && Engine->mCurrentSaveSlot >= 0) RequestSaveGroupDeletion(Engine->mCurrentSaveSlot, _bNotify);
+  if (Engine && Engine->mCurrentSaveSlot >= 0) DeleteSaveSlot(Engine->mCurrentSaveSlot, _bNotify);
 }

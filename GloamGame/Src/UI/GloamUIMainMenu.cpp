@@ -1,10 +1,23 @@
 #include "GloamUIMainMenu.h"
 
+#include "CoreSwitches.h"
+#include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "FrontEnd/GloamUIMainMenuHLMScreen.h"
+#include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
+#include "GloamBenchmarkMap.h"
+#include "GloamBenchmarkSequence.h"
 #include "GloamEngine.h"
+#include "GloamFrontEndBenchmark.h"
 #include "GloamInputManager.h"
 #include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIHelpers.h"
+#include "InGameMenus/GloamUIDeathMenu.h"
+#include "InGameMenus/GloamUIGameMenu.h"
+#include "Leaderboards/GloamUILeaderboardsMenu.h"
+#include "PlatformProfileSettings.h"
+#include "UnContentRegistry.h"
 #include "PlatformManager.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
@@ -125,19 +138,20 @@ UAkEvent* UGloamUIMainMenu::GetMenuSound(INT Kind) const {
   return Super::GetMenuSound(Kind);
 }
 
-void UGloamUIMainMenu::OpenStoredMap(INT LoadKind, const FString& LoadingScreenName, INT DifficultyIndex,
-                                     INT CustomHardestIndex) {
-  OpenMap(mMapName, LoadKind, LoadingScreenName, DifficultyIndex, CustomHardestIndex, -1);
+FString UGloamUIMainMenu::GetNewGameMapName() const {
+  if (!mMapName.IsEmpty()) return mMapName;
+  FString Map, Title;
+  GetFirstMissionTexts(Map, Title);
+  return Map;
 }
 
-void UGloamUIMainMenu::OpenChallengeMap(const FString& MapName, const FString& LoadingScreenName,
-                                        INT ChallengeModeIndex) {
+void UGloamUIMainMenu::StartChallenge(const FString& _MapName, const FString& _LoadingScreenName, INT _ChallengeType) {
   if (UPlatformManager* Platform = UPlatformManager::Get()) Platform->RequestRefresh();
-  OpenMap(MapName, MAPLOAD_Plain, LoadingScreenName, -1, -1, ChallengeModeIndex);
+  StartGame(_MapName, MAPLOAD_Plain, _LoadingScreenName, -1, -1, _ChallengeType);
 }
 
-FString UGloamUIMainMenu::BuildOpenMapURL(const FString& MapName, INT LoadKind, const FString& LoadingScreenName,
-                                          INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex) {
+FString UGloamUIMainMenu::BuildStartGameCommand(const FString& MapName, INT LoadKind, const FString& LoadingScreenName,
+                                                INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex) {
   if (MapName.IsEmpty()) return FString();
   // The names come from content and saves: one holding '?' would add launch options of its own.
   if (!FURL::IsSafeURLValue(*MapName) || !FURL::IsSafeURLValue(*LoadingScreenName)) {
@@ -163,10 +177,10 @@ FString UGloamUIMainMenu::BuildOpenMapURL(const FString& MapName, INT LoadKind, 
   return URL;
 }
 
-void UGloamUIMainMenu::OpenMap(const FString& MapName, INT LoadKind, const FString& LoadingScreenName,
-                               INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex) {
+void UGloamUIMainMenu::StartGame(const FString& MapName, INT LoadKind, const FString& LoadingScreenName,
+                                 INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex) {
   const FString URL =
-      BuildOpenMapURL(MapName, LoadKind, LoadingScreenName, DifficultyIndex, CustomHardestIndex, ChallengeModeIndex);
+      BuildStartGameCommand(MapName, LoadKind, LoadingScreenName, DifficultyIndex, CustomHardestIndex, ChallengeModeIndex);
   if (URL.IsEmpty()) return;
   if (ChallengeModeIndex != -1) PlayMenuSound(MENUSOUND_ChallengeStart, TRUE);
   UGloamUIComponentManager* Manager = GetUIComponentManager();
@@ -286,7 +300,51 @@ UBOOL UGloamUIMainMenu::IsLanguageChanged() const {
   return Manager && Manager->mbLanguageChanged;
 }
 
-IMPLEMENT_CLASS(UGloamUIMainMenuMainScreen) {}
+IMPLEMENT_CLASS(UGloamUIMainMenuMainScreen) {
+  PROPERTY(mContinueSummaryClip, CPF_Transient);
+  PROPERTY_INT(mMainScreenFlags, CPF_Transient);
+  NATIVE(OnOverwriteSlotConfirmationEvent);
+  NATIVE(OnContinueSaveCorruptedMessageDone);
+  NATIVE(OnFreeSpaceCheckDone);
+  NATIVE(OnPleaseWaitConfirmationEvent);
+}
+
+UBOOL GGloamUILoadRequested = FALSE;
+
+FString GetNewGameLoadingScreen() {
+  // The mission list's level records name no loading screens of their own.
+  return FString();
+}
+
+namespace {
+
+const TCHAR* const MainEntryKeys[UGloamUIMainMenuMainScreen::MAINENTRY_Count] = {
+    TEXT("Global_Continue"),        TEXT("MainMenu_Chapters"),         TEXT("MainMenu_NewGame"),
+    TEXT("MainMenu_ChangeSlot"),    TEXT("MainMenu_LoadSlot"),         TEXT("MainMenu_ChallengeMode"),
+    TEXT("MainMenu_ViewLeaderboards"), TEXT("Global_Settings"),        TEXT("Global_Halvane"),
+    TEXT("MainMenu_Benchmark"),     TEXT("Global_Quit"),               TEXT("MainMenu_DemoStart"),
+    TEXT("Global_Settings"),
+};
+
+UObject* ShowMainMenuMessage(INT _Kind, UObject* _Callback, const TCHAR* _Event, const FString* _Argument = nullptr) {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr;
+  if (!UI) return nullptr;
+  return UI->ShowMessage(_Kind, _Callback, _Event ? FName(_Event) : FName(), _Argument != nullptr,
+                         _Argument ? *_Argument : FString());
+}
+
+void SetSummaryText(UGFxObject* _Summary, const TCHAR* _Clip, const FString& _Text) {
+  UGFxObject* Clip = _Summary ? _Summary->GetObject(_Clip) : nullptr;
+  if (!Clip) return;
+  if (UGFxObject* Field = Clip->GetObject(TEXT("textField"))) Field->SetText(_Text);
+  else Clip->SetText(_Text);
+  Clip->SetVisible(TRUE);
+}
+
+UBOOL IsSaveSystemOn(const UGloamEngine* _Engine) { return _Engine && _Engine->IsSaveSystemAvailable(); }
+
+}  // namespace
 
 // The front end's screens are symbols of the main menu's own movie.
 UGloamUIMainMenuMainScreen::UGloamUIMainMenuMainScreen() {
@@ -299,11 +357,291 @@ void UGloamUIMainMenuMainScreen::ShowAnimated() {
   if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->RefreshInfocast();
 }
 
-IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) {}
+UBOOL UGloamUIMainMenuMainScreen::IsEntryListed(INT _OptionId) {
+  if (IsDemoMode()) return _OptionId == MAINENTRY_DemoStart || _OptionId == MAINENTRY_DemoSettings;
+  return _OptionId >= MAINENTRY_Continue && _OptionId <= MAINENTRY_Quit && _OptionId != MAINENTRY_Chapters &&
+         _OptionId != MAINENTRY_ChangeSlot;
+}
+
+UBOOL UGloamUIMainMenuMainScreen::IsEntryAllowed(INT _OptionId) const {
+  const UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu);
+  switch (_OptionId) {
+  case MAINENTRY_Continue: {
+    const UGloamEngine* Engine = GetGloamEngine();
+    if (!IsSaveSystemOn(Engine) || Engine->GetSaveSlotState(Engine->mCurrentSaveSlot) == SaveSlotStatus_SlotCorrupted)
+      return FALSE;
+    const FCheckpointInfo* Newest = Engine->GetNewestSaveHeader(Engine->mCurrentSaveSlot);
+    return Newest && !Engine->IsOneLifeGameOver(Engine->mCurrentSaveSlot, Newest->Kind);
+  }
+  case MAINENTRY_NewGame:
+  case MAINENTRY_DemoStart: return Menu && Menu->CanStartGame();
+  default: return TRUE;
+  }
+}
+
+UBOOL UGloamUIMainMenuMainScreen::EntryLeadsToSubScreen(INT _OptionId) const {
+  switch (_OptionId) {
+  case MAINENTRY_ChangeSlot:
+  case MAINENTRY_LoadSlot:
+  case MAINENTRY_Settings:
+  case MAINENTRY_DemoSettings: return TRUE;
+  default: return FALSE;
+  }
+}
+
+FString UGloamUIMainMenuMainScreen::GetItemKey(INT _OptionId) const {
+  return _OptionId >= 0 && _OptionId < MAINENTRY_Count ? FString(MainEntryKeys[_OptionId]) : FString();
+}
+
+void UGloamUIMainMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
+  mItemCount = 0;
+  if (!_DataProvider || !mMenu) return;
+  for (INT Id = 0; Id < MAINENTRY_Count; ++Id) {
+    if (!IsEntryListed(Id)) continue;
+    FGloamUIOption Option;
+    Option.OptionId = Id;
+    Option.Label = Translate(GetItemKey(Id));
+    Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
+    Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
+    Option.CurrentAction = TEXT("Menu_Confirm");
+    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateOptionObject(Option)));
+    _DataProvider->SetInt(TEXT("length"), mItemCount);
+  }
+}
+
+void UGloamUIMainMenuMainScreen::OnListItemClick(UGFxObject* _Event) {
+  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  const INT Id = GetClickedOptionId(_Event, mSelectedOptionId);
+  if (Id >= MAINENTRY_Count) return;
+  RunEntry(Id);
+}
+
+void UGloamUIMainMenuMainScreen::RunEntry(INT _OptionId) {
+  UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu);
+  switch (_OptionId) {
+  case MAINENTRY_Continue: RequestContinue(); break;
+  case MAINENTRY_NewGame: RequestNewGame(); break;
+  case MAINENTRY_ChangeSlot: OpenSlotChoice(SCM_SelectSlot); break;
+  case MAINENTRY_LoadSlot: OpenSlotChoice(SCM_Load); break;
+  case MAINENTRY_Leaderboards:
+    if (mMenu) mMenu->OpenScreen(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), FALSE, nullptr);
+    break;
+  case MAINENTRY_Settings:
+  case MAINENTRY_DemoSettings:
+    if (mMenu) mMenu->OpenScreen(UGloamUISettingsCategoryScreen::StaticClass(), FALSE, nullptr);
+    break;
+  case MAINENTRY_MemberAccount:
+    if (mMenu) {
+      auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
+      Data->SelectedIndex = 1;
+      mMenu->OpenScreen(UGloamUIMainMenuHLMScreen::StaticClass(), FALSE, Data);
+    }
+    break;
+  case MAINENTRY_Benchmark:
+    // The run starts once the benchmark level's fly-through begins.
+    if (IGloamBenchmarkService* Service = GetGloamBenchmarkService()) Service->SetStartPending(true);
+    if (Menu) Menu->StartGame(GLOAM_BENCHMARK_MAP_NAME, MAPLOAD_Plain);
+    break;
+  case MAINENTRY_Quit:
+    // The quit question; its yes is the confirm action below.
+    if (!IsDemoMode()) ShowPlatformMessage(DIALOGID_QuestionQuit);
+    break;
+  case MAINENTRY_DemoStart:
+    if (Menu) Menu->StartGame(MAPLOAD_Plain, FString(), -1, -1);
+    break;
+  default: break;
+  }
+}
+
+void UGloamUIMainMenuMainScreen::RequestContinue() {
+  UGloamEngine* Engine = GetGloamEngine();
+  if (!IsSaveSystemOn(Engine)) {
+    Continue();
+    return;
+  }
+  Engine->RequestFreeSpaceCheck(Engine->mCurrentSaveSlot, this, FName(TEXT("OnFreeSpaceCheckDone")));
+}
+
+void UGloamUIMainMenuMainScreen::Continue() {
+  UGloamEngine* Engine = GetGloamEngine();
+  const INT State = Engine ? Engine->GetSaveSlotState(Engine->mCurrentSaveSlot) : SaveSlotStatus_Fine;
+  if (State == SaveSlotStatus_SaveCorrupted) {
+    ShowMainMenuMessage(MessageContinueSaveCorrupted, this, TEXT("OnContinueSaveCorruptedMessageDone"));
+    return;
+  }
+  if (State == SaveSlotStatus_SlotCorrupted) return;
+  GGloamUILoadRequested = TRUE;
+  FString LoadingScreen;
+  if (const FCheckpointInfo* Current = Engine ? Engine->GetCurrentSaveSlotInfo() : nullptr) {
+    LoadingScreen = Current->MovieName;
+    if (!(GPackageFileCache && GPackageFileCache->PackageFileExists(*Current->MapName))) {
+      if (const FCheckpointInfo* Bbq = Engine->GetSaveSlotInfo(SaveKind_BBQ)) LoadingScreen = Bbq->MovieName;
+    }
+  }
+  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->StartGame(MAPLOAD_Checkpoint, LoadingScreen, -1, -1);
+}
+
+void UGloamUIMainMenuMainScreen::RequestNewGame() {
+  UGloamEngine* Engine = GetGloamEngine();
+  if (IsSaveSystemOn(Engine) && !Engine->CanSave(SaveKind_Checkpoint)) {
+    Engine->ShowPleaseWait(this, FName(TEXT("OnPleaseWaitConfirmationEvent")));
+    return;
+  }
+  const INT Slot = Engine ? Engine->mCurrentSaveSlot : -1;
+  const FSaveSlotEntry* Checkpoint = Engine ? Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint) : nullptr;
+  const UBOOL bInUse = Checkpoint && Checkpoint->bPresent;
+  if (Engine && (bInUse || Engine->GetSaveSlotState(Slot) != SaveSlotStatus_Fine)) {
+    ShowMainMenuMessage(QuestionOverwriteSlotOutGame, this, TEXT("OnOverwriteSlotConfirmationEvent"));
+    return;
+  }
+  StartNewGame();
+}
+
+void UGloamUIMainMenuMainScreen::StartNewGame() {
+  if (mMenu) mMenu->OpenScreen(UGloamUIMainDifficultyScreen::StaticClass(), FALSE, nullptr);
+}
+
+void UGloamUIMainMenuMainScreen::OpenSlotChoice(INT _Mode) {
+  if (!mMenu) return;
+  auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
+  Data->SelectedIndex = _Mode;
+  mMenu->OpenScreen(UGloamUIMainSlotChoiceScreen::StaticClass(), FALSE, Data);
+}
+
+void UGloamUIMainMenuMainScreen::OnOverwriteSlotConfirmationEvent(BYTE Answer) {
+  if (Answer == 0) StartNewGame();
+}
+
+void UGloamUIMainMenuMainScreen::OnContinueSaveCorruptedMessageDone(BYTE /*Answer*/) {
+  UGloamEngine* Engine = GetGloamEngine();
+  GGloamUILoadRequested = TRUE;
+  FString LoadingScreen;
+  if (const FCheckpointInfo* Current = Engine ? Engine->GetCurrentSaveSlotInfo() : nullptr) LoadingScreen = Current->MovieName;
+  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->StartGame(MAPLOAD_Checkpoint, LoadingScreen, -1, -1);
+}
+
+void UGloamUIMainMenuMainScreen::OnFreeSpaceCheckDone() {
+  UGloamEngine* Engine = GetGloamEngine();
+  if (!IsSaveSystemOn(Engine)) return;
+  if (!Engine->IsNotEnoughSpace()) {
+    Continue();
+    return;
+  }
+  const FString Required = UGloamEngine::FormatByteSize(Engine->GetRequiredSpace());
+  ShowMainMenuMessage(MessageNeedSpaceSlot, nullptr, nullptr, &Required);
+}
+
+void UGloamUIMainMenuMainScreen::OnPleaseWaitConfirmationEvent(BYTE /*Answer*/) {
+  if (mSelectedOptionId == MAINENTRY_NewGame) RequestNewGame();
+  else OpenSlotChoice(SCM_NewGame);
+}
+
+void UGloamUIMainMenuMainScreen::BindScreenClips() {
+  Super::BindScreenClips();
+  mContinueSummaryClip = GetScreenClip(TEXT("continueSummary_mc"));
+  FillContinueSummary();
+  if (ShowBenchmarkResultsPopup()) mMainScreenFlags |= MAINSCREEN_bBenchmarkResultsShown;
+}
+
+void UGloamUIMainMenuMainScreen::FillContinueSummary() {
+  mMainScreenFlags &= ~MAINSCREEN_bSummaryShown;
+  const UGloamEngine* Engine = GetGloamEngine();
+  UGFxObject* Summary = mContinueSummaryClip;
+  if (Summary && IsSaveSystemOn(Engine)) {
+    const INT Slot = Engine->mCurrentSaveSlot;
+    const INT State = Engine->GetSaveSlotState(Slot);
+    if (State != SaveSlotStatus_Fine) {
+      SetSummaryText(Summary, TEXT("corruptedTxt_mc"), Translate(UGloamEngine::GetSaveSlotStatusText(State)));
+      mMainScreenFlags |= MAINSCREEN_bSummaryShown;
+    } else if (const FCheckpointInfo* Newest = Engine->GetNewestSaveHeader(Slot)) {
+      const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(*Newest);
+      SetSummaryText(Summary, TEXT("difficultyTxt_mc"), Texts.Difficulty);
+      SetSummaryText(Summary, TEXT("objectiveLabelTxt_mc"), Texts.Title);
+      SetSummaryText(Summary, TEXT("objectiveTypeTxt_mc"), Texts.Subtitle);
+      SetSummaryText(Summary, TEXT("lastSaveDateTxt_mc"), Texts.LastSave);
+      SetSummaryText(Summary, TEXT("playedTimeTxt_mc"), Texts.PlayTime);
+      SetSummaryText(Summary, TEXT("checkpointTypeTxt_mc"), Texts.CheckpointType);
+      if (UGFxObject* Visuals = Summary->GetObject(TEXT("visuals_mc"))) Visuals->SetVisible(TRUE);
+      if (Engine->IsOneLifeGameOver(Slot, Newest->Kind))
+        SetSummaryText(Summary, TEXT("ironManGameOverWarningTxt_mc"), Translate(TEXT("IronManGameOverWarning")));
+      mMainScreenFlags |= MAINSCREEN_bSummaryShown;
+    }
+  }
+  if (Summary) Summary->SetVisible((mMainScreenFlags & MAINSCREEN_bSummaryShown) != 0);
+}
+
+void UGloamUIMainMenuMainScreen::OnActivated() {
+  Super::OnActivated();
+  if ((mMainScreenFlags & MAINSCREEN_bSummaryShown) && mSelectedOptionId == MAINENTRY_Continue && mContinueSummaryClip)
+    mContinueSummaryClip->GotoAndPlay(TEXT("_Intro"));
+}
+
+void UGloamUIMainMenuMainScreen::OnDeactivated() {
+  Super::OnDeactivated();
+  if ((mMainScreenFlags & MAINSCREEN_bSummaryShown) && mSelectedOptionId == MAINENTRY_Continue && mContinueSummaryClip)
+    mContinueSummaryClip->GotoAndPlay(TEXT("_Outro"));
+}
+
+void UGloamUIMainMenuMainScreen::OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnSelectedOptionChanged(_OldOptionId, _NewOptionId);
+  if (!(mMainScreenFlags & MAINSCREEN_bSummaryShown) || !mContinueSummaryClip) return;
+  if (_NewOptionId == MAINENTRY_Continue && _OldOptionId != MAINENTRY_Continue) mContinueSummaryClip->GotoAndPlay(TEXT("_Intro"));
+  else if (_OldOptionId == MAINENTRY_Continue && _NewOptionId != MAINENTRY_Continue) mContinueSummaryClip->GotoAndPlay(TEXT("_Outro"));
+}
+
+void UGloamUIMainMenuMainScreen::OnClipsCleared() {
+  mContinueSummaryClip = nullptr;
+  Super::OnClipsCleared();
+}
+
+void UGloamUIMainMenuMainScreen::PlayOwnerMenuSound() {
+  if (mMainScreenFlags & MAINSCREEN_bBenchmarkResultsShown) {
+    Super::PlayOwnerMenuSound();
+    mMainScreenFlags &= ~MAINSCREEN_bBenchmarkResultsShown;
+    return;
+  }
+  if (mSelectedOptionId == MAINENTRY_Quit) {
+    Super::PlayOwnerMenuSound();
+    if (GEngine) GEngine->Exec(TEXT("EXIT"), *GLog);
+    return;
+  }
+  Super::PlayOwnerMenuSound();
+}
+
+// -- The autosave notice ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) { PROPERTY_BOOL(mbContinued, CPF_Transient); }
 
 UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
   mScreenFlags = SCREEN_LibrarySymbol;
   mSymbolName = TEXT("MainMenuAutosaveScreen");
+}
+
+UBOOL IsAccountPromptDue() {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
+  UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;
+  if (!Online || !Profile || (Profile->GetProfileSettingsData()->SystemFlags & PROFILE_AccountPromptDone)) return FALSE;
+  if (Online->CheckServiceState(HLM_AccountCheck) != 1) return FALSE;
+  const INT Account = Online->GetAccountConnectionState();
+  return Account == 3 || Account == 4 || Account == 5 || Account == 6;
+}
+
+void UGloamUIMainMenuAutosaveScreen::TickActive(FLOAT _DeltaTime) {
+  Super::TickActive(_DeltaTime);
+  const UGloamEngine* Engine = GetGloamEngine();
+  if (mbContinued || (Engine && !Engine->IsSaveSlotSettled(Engine->mCurrentSaveSlot))) return;
+  mbContinued = TRUE;
+  if (UGFxObject* Waiting = GetScreenClip(TEXT("waiting_mc"))) Waiting->SetVisible(FALSE);
+  UGloamUIMenu* Menu = mMenu;
+  if (!Menu || !Menu->PopScreen()) return;
+  if (IsAccountPromptDue()) {
+    auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
+    Data->SelectedIndex = 0;
+    Menu->OpenScreen(UGloamUIMainMenuHLMScreen::StaticClass(), FALSE, Data);
+    return;
+  }
+  Menu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
 }
 
 void UGloamUIMainMenuAutosaveScreen::Continue() {

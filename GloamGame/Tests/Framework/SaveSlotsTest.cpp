@@ -336,20 +336,20 @@ TEST_F(FSaveSlotsTest, ASlotsStatusTellsDamagedSavesFromADamagedSlot) {
       Entry->bCorrupt = Item.bCorrupt;
       Entry->Info = MakeSaveInfo(Item.Kind, Item.Map, 2014, 2, Item.Day);
     }
-    EXPECT_EQ(Engine->GetSaveSlotStatus(8), Case.Status);
+    EXPECT_EQ(Engine->GetSaveSlotState(8), Case.Status);
   }
   Defaults->mGameFlow = nullptr;
 }
 
 TEST_F(FSaveSlotsTest, TheHighestUsedSlotCountsSlotsWithSavesOrDamage) {
-  EXPECT_EQ(Engine->GetHighestUsedSaveSlot(), 0);
+  EXPECT_EQ(Engine->GetHighestUsedSlot(), 0);
   FSaveSlotEntry* Damaged = Engine->GetSaveSlotEntry(7, SaveKind_Regular);
   Damaged->bRead = Damaged->bCorrupt = 1;
   FSaveSlotEntry* Saved = Engine->GetSaveSlotEntry(3, SaveKind_Checkpoint);
   Saved->bRead = Saved->bPresent = 1;
-  EXPECT_EQ(Engine->GetHighestUsedSaveSlot(), 7);
+  EXPECT_EQ(Engine->GetHighestUsedSlot(), 7);
   Damaged->bCorrupt = 0;
-  EXPECT_EQ(Engine->GetHighestUsedSaveSlot(), 3);
+  EXPECT_EQ(Engine->GetHighestUsedSlot(), 3);
 }
 
 TEST_F(FSaveSlotsTest, SettingTheCurrentSlotKeepsItInTheProfile) {

@@ -343,7 +343,7 @@ TEST_F(FPlatformTest, ASaveGroupDeletionTakesTheGroupsFilesAndAnnouncesOnlyWhenA
     WriteRawFile(2, Kind, "x");
     WriteRawFile(3, Kind, "y");
   }
-  RequestSaveGroupDeletion(2, TRUE);
+  DeleteSaveSlot(2, TRUE);
   EXPECT_EQ(Started, 1);
   Tick();
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
@@ -355,7 +355,7 @@ TEST_F(FPlatformTest, ASaveGroupDeletionTakesTheGroupsFilesAndAnnouncesOnlyWhenA
 
   // With no current slot there is no group to take: nothing starts, nothing is announced.
   Engine->mCurrentSaveSlot = -1;
-  RequestCurrentSaveGroupDeletion(TRUE);
+  DeleteSaveSlot(TRUE);
   Tick();
   EXPECT_EQ(Started, 1);
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) EXPECT_EQ(ReadRawFile(3, Kind), "y");
@@ -366,7 +366,7 @@ TEST_F(FPlatformTest, ASaveGroupDeletionTakesTheGroupsFilesAndAnnouncesOnlyWhenA
   TArray<BYTE> Bytes;
   Bytes.AddItem(1);
   ASSERT_TRUE(appSaveArrayToFile(Bytes, *Stray));
-  RequestCurrentSaveGroupDeletion(FALSE);
+  DeleteSaveSlot(FALSE);
   Tick();
   EXPECT_EQ(Started, 1);
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) EXPECT_EQ(GFileManager->FileSize(*UGloamEngine::GetSaveFileName(3, Kind)), -1);

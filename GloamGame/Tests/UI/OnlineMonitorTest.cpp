@@ -30,7 +30,7 @@ protected:
     FWorldLifeTest::SetUp();
     Listener = ConstructObject<UOnlineMonitorTestListener>(Level->GetPackage());
     Monitor = ConstructObject<UGloamOnlineMonitorUI>(Level->GetPackage());
-    Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+    Monitor->StartMonitoring(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   }
   static FBroadcastMessage Message(INT _Channel, const FBroadcastValue* _Value) {
     FBroadcastMessage Made;
@@ -47,16 +47,16 @@ protected:
 TEST_F(OnlineMonitorTest, EachEndingReportsItsResultOnceAndEndsTheCheck) {
   const INT ChecksBefore = Platform->mOnlineChecksEnded;
   Monitor->OnAnswerToGoOnline(TRUE);
-  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->StartMonitoring(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   Monitor->OnWaitServicesCancelled();
-  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->StartMonitoring(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   Monitor->OnOnlineSignInCompleted(FALSE);
-  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->StartMonitoring(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   Monitor->OnServicesUnavailable(TRUE);
-  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->StartMonitoring(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   Monitor->OnOnlineAccessRestrictionDismissed();
   // Services ready while the wait is up: available.
-  Monitor->StartCheck(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->StartMonitoring(0x21, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   Monitor->ShowWaitServices();
   const FBroadcastValue Ready = FBroadcastValue::MakeInteger(5);
   Monitor->OnMessage(Message(0x3040006, &Ready));
@@ -80,9 +80,9 @@ TEST_F(OnlineMonitorTest, OnlineMessagesAreIgnoredUnlessAPromptIsUp) {
   EXPECT_TRUE(Listener->Results.empty());
   EXPECT_TRUE(Monitor->mMonitorFlags & UGloamOnlineMonitorUI::MONITOR_PromptUp);
   // A check without a mask does nothing.
-  Monitor->StartCheck(0, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
+  Monitor->StartMonitoring(0, FScriptDelegate(Listener, FName(TEXT("OnResult"))));
   EXPECT_FALSE(Monitor->CheckOnlineAccess());
-  EXPECT_TRUE(Monitor->IsCheckingMask(0));
+  EXPECT_TRUE(Monitor->IsMonitoring(0));
 }
 
 // An online layer whose sign-in and services' state the test sets; it counts the state queries.
@@ -117,7 +117,7 @@ TEST_F(OnlineMonitorTest, AnUpdatePromptsOnlyWhileNothingIsUpAndTheServicesOrThe
   FMonitoredOnline Online;
   IPlatformOnlineService* Before = Platform->mOnline;
   Platform->mOnline = &Online;
-  Monitor->CancelCheck();
+  Monitor->StopMonitoring();
   // No mask: no monitoring at all.
   Monitor->UpdateMonitor();
   EXPECT_EQ(Online.StateQueries, 0);

@@ -70,15 +70,15 @@ TEST(MainMenuURL, TheLaunchOptionsFollowTheChoices) {
       {9, TEXT(""), 0, -1, -1, "open Map?QUIET?difficultyindex=0"},
   };
   for (const FCase& Case : Cases)
-    EXPECT_EQ(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map"), Case.LoadKind, Case.LoadingScreen, Case.Difficulty,
+    EXPECT_EQ(UGloamUIMainMenu::BuildStartGameCommand(TEXT("Map"), Case.LoadKind, Case.LoadingScreen, Case.Difficulty,
                                                 Case.CustomHardest, Case.Challenge)
                   .GetStdString(),
               Case.Expected);
   // Names from content that would add options (or end the command) open nothing.
-  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT(""), 4, TEXT(""), -1, -1, -1).IsEmpty());
-  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map?cheat=1"), 4, TEXT(""), -1, -1, -1).IsEmpty());
-  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map"), 4, TEXT("LS?loadinstant"), -1, -1, -1).IsEmpty());
-  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map\nquit"), 4, TEXT(""), -1, -1, -1).IsEmpty());
+  EXPECT_TRUE(UGloamUIMainMenu::BuildStartGameCommand(TEXT(""), 4, TEXT(""), -1, -1, -1).IsEmpty());
+  EXPECT_TRUE(UGloamUIMainMenu::BuildStartGameCommand(TEXT("Map?cheat=1"), 4, TEXT(""), -1, -1, -1).IsEmpty());
+  EXPECT_TRUE(UGloamUIMainMenu::BuildStartGameCommand(TEXT("Map"), 4, TEXT("LS?loadinstant"), -1, -1, -1).IsEmpty());
+  EXPECT_TRUE(UGloamUIMainMenu::BuildStartGameCommand(TEXT("Map\nquit"), 4, TEXT(""), -1, -1, -1).IsEmpty());
 }
 
 class FMainMenuTest : public FSaveTest {
@@ -151,7 +151,7 @@ TEST_F(FMainMenuTest, TheTickerScrollsOutThenShowsTheNextMessageInTurn) {
 
 TEST_F(FMainMenuTest, OpeningAMapHandsTheURLOnAndTravelsOnceTheMenuHasClosed) {
   Menu->mMapName = TEXT("Mission1");
-  Menu->OpenStoredMap(MAPLOAD_Regular, FString(), 2, 1);
+  Menu->StartGame(MAPLOAD_Regular, FString(), 2, 1);
   EXPECT_FALSE(Component->IsMenuOpen());
   EXPECT_EQ(Component->mMovie, nullptr) << "its movie closes with it";
   EXPECT_FALSE(Engine->IsMainMenuActive());

@@ -36,17 +36,6 @@ enum EGloamSaveSlotMode : INT {
   SAVESLOTMODE_Load = 3,
 };
 
-// The front end's save-slot screen, which the in-game menus open to save or load: its data's value
-// is its mode (2 save, 3 load).
-class UGloamUIMainSlotChoiceScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIMainSlotChoiceScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-
-public:
-  INT mCurrentSlotIndex = 0;
-  BYTE mMode = 0;
-  void SetScreenData(UObject* _ScreenData) override;
-};
-
 // -- The save questions of the in-game menus (the editor skips them all) -----------------------------
 // The running game's engine object; null outside the game.
 UGloamEngine* GetInGameMenuEngine();

@@ -36,6 +36,8 @@ public:
   FString mLocalizationSection;
   INT mSelectedIndex = 0;
   INT mSelectedOptionId = 0;
+  // The entry the screen stands for in its parent's list (-1: none).
+  INT mMarkedIndex = -1;
   INT mItemCount = 0;
   // Its view may be turned by dragging with the mouse (a journal item's 3D model).
   BITFIELD mbAllowsDragging : 1 = 0;

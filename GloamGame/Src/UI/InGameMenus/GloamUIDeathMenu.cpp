@@ -1,6 +1,7 @@
 #include "InGameMenus/GloamUIDeathMenu.h"
 
 #include "Broadcast/BroadcastMessage.h"
+#include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "GloamCustomHardestModeManager.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
@@ -13,20 +14,11 @@
 #include "UnControllerPlayer.h"
 #include "UnCoreGlobals.h"
 
-IMPLEMENT_CLASS(UGloamUIMainSlotChoiceScreen) {
-  PROPERTY(mCurrentSlotIndex, CPF_Transient);
-  PROPERTY(mMode, CPF_Transient);
-}
 IMPLEMENT_CLASS(UGloamUIDeathMenu) {}
 IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_Transient); }
 IMPLEMENT_CLASS(UGloamUIDeathMenuScreen) {
   PROPERTY(mSubscriber, CPF_Transient);
   NATIVE(OnCorruptedSavepointDialogConfirmationEvent);
-}
-
-void UGloamUIMainSlotChoiceScreen::SetScreenData(UObject* _ScreenData) {
-  Super::SetScreenData(_ScreenData);
-  if (const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData)) mMode = (BYTE)Data->SelectedIndex;
 }
 
 // -- The save questions ----------------------------------------------------------------------------

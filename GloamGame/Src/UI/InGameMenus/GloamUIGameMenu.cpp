@@ -1,5 +1,6 @@
 #include "InGameMenus/GloamUIGameMenu.h"
 
+#include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamActionMapManager.h"
@@ -220,11 +221,7 @@ void UGloamUIGameMenuMainScreen::PlayOwnerMenuSound() {
   if (bKnownEntry) PlayInGameMenuLeaveSound();
 }
 
-void UGloamUIGameMenuMainScreen::OnCorruptedSavepointDialogConfirmationEvent(BYTE /*_Result*/) {
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
-  if (UGloamUIGameMenuComponent* Component = FindGameMenuComponent()) Component->SetPendingLevelAction(UILEVELACTION_MainMenu);
-  if (mMenu) mMenu->RequestClose();
-}
+void UGloamUIGameMenuMainScreen::OnCorruptedSavepointDialogConfirmationEvent(BYTE /*_Result*/) { AnswerCorruptedSavepoint(mMenu); }
 
 void UGloamUIGameMenuMainScreen::OnMessage(const FBroadcastMessage& _Message) {
   if (!IsClipReady()) return;

@@ -268,7 +268,7 @@ void UGloamUILeaderboardsMenuBaseScreen::RequestViews() {
 
 void UGloamUILeaderboardsMenuBaseScreen::OnOnlineMonitorResultReceived(BYTE _Result) {
   if (_Result != 0) {
-    if (mOnlineMonitor) mOnlineMonitor->CancelCheck();
+    if (mOnlineMonitor) mOnlineMonitor->StopMonitoring();
     if (mMenu) mMenu->PopScreen();
     return;
   }
@@ -309,8 +309,8 @@ void UGloamUILeaderboardsMenuBaseScreen::GetContextActions(TArray<FGloamUIContex
 
 void UGloamUILeaderboardsMenuBaseScreen::OnActivated() {
   if (!mOnlineMonitor) mOnlineMonitor = ConstructObject<UGloamOnlineMonitorUI>(this);
-  if (!mOnlineMonitor->IsCheckingMask(LeaderboardServices))
-    mOnlineMonitor->StartCheck(LeaderboardServices, FScriptDelegate(this, FName(TEXT("OnOnlineMonitorResultReceived"))));
+  if (!mOnlineMonitor->IsMonitoring(LeaderboardServices))
+    mOnlineMonitor->StartMonitoring(LeaderboardServices, FScriptDelegate(this, FName(TEXT("OnOnlineMonitorResultReceived"))));
   if (mCurrentView < NumViews && mViews[mCurrentView]) {
     mViews[mCurrentView]->SetViewFocused(TRUE);
     mViews[mCurrentView]->SetViewShown(TRUE, FALSE);
@@ -331,7 +331,7 @@ void UGloamUILeaderboardsMenuBaseScreen::OnClipsCleared() {
   mTitleClip = mCategory1Clip = mCategory2Clip = nullptr;
   mWidgetsReady = 0;
   mCurrentView = VIEW_None;
-  if (mOnlineMonitor) mOnlineMonitor->CancelCheck();
+  if (mOnlineMonitor) mOnlineMonitor->StopMonitoring();
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::BeginDestroy() {

@@ -25,6 +25,7 @@ IMPLEMENT_CLASS(UGloamUIMenuScreen) {
   PROPERTY(mLocalizationSection, CPF_Config);
   PROPERTY(mSelectedIndex, CPF_Transient);
   PROPERTY(mSelectedOptionId, CPF_Transient);
+  PROPERTY(mMarkedIndex, CPF_Transient);
   PROPERTY(mItemCount, CPF_Transient);
   PROPERTY_BOOL(mbAllowsDragging);
   NATIVE(OnLoadCompleted);

@@ -1,0 +1,81 @@
+// The last screens of the new-game road: the difficulty list (each level, then the custom hardest
+// mode), and the custom hardest screen, where a base level and the handicap switches are chosen
+// with the points they are worth. Confirming after the difficulty question wipes the current slot
+// and has the main menu open the new-game map with the choice.
+#pragma once
+
+#include "Menus/GloamUIListScreen.h"
+
+class UGloamDifficultySettings;
+class UGloamCustomModeSwitchesSettings;
+
+// The new-game start both screens share: the current slot's saves deleted (and its online save
+// wiped when the service is ready), then the main menu opens its new-game map.
+void StartFrontEndNewGame(UGloamUIMenu* _Menu, const FString& _LoadingScreen, INT _DifficultyIndex, INT _CustomHardest);
+
+class UGloamUIMainDifficultyScreen : public UGloamUIListDisplayerScreen {
+  DECLARE_CLASS(UGloamUIMainDifficultyScreen, UGloamUIListDisplayerScreen, CLASS_Config, GloamGame)
+
+public:
+  enum : DWORD { DIFFICULTY_bStarting = 0x1 };
+  // The question that comes before a start.
+  static constexpr INT QuestionDifficultyChoice = 35;
+
+  FString StartLoadingScreen;
+  INT DifficultyFlags = 0;
+
+  UBOOL IsContainerScreen() const { return TRUE; }
+  UBOOL IsStarting() const { return (DifficultyFlags & DIFFICULTY_bStarting) != 0; }
+  // The question was answered yes: the game starts at the selected level.
+  void OnDialogConfirmed();
+  void PlayOwnerMenuSound() override { OnDialogConfirmed(); }
+  void OnListItemClick(UGFxObject* _Event) override;
+  void FillDataProvider(UGFxObject* _DataProvider) override;
+  // The description of the selected entry (the level's, else the mode's); FALSE when none.
+  UBOOL ShouldShowDisplayer();
+  UBOOL RefreshSelectedElement() override { return ShouldShowDisplayer(); }
+  void OnClipsCleared() override;
+  SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))
+  void StartNewGame();
+};
+
+class UGloamUIMainCustomHardestScreen : public UGloamUIListDisplayerScreen {
+  DECLARE_CLASS(UGloamUIMainCustomHardestScreen, UGloamUIListDisplayerScreen, CLASS_Config, GloamGame)
+
+public:
+  // The row ids: 0-12 the switches, 13 + k the header of category k, then the base level's row.
+  static constexpr INT FirstCategoryRowId = 13;
+
+  UGFxObject* TotalPointsText = nullptr;
+  UGFxObject* ModifiedTotalPointsText = nullptr;
+  UGFxObject* MultiplierText = nullptr;
+  INT BaseDifficulty = 0;
+  INT BaseDifficultyRowId = FirstCategoryRowId;
+  INT OptionSet[1] = {0};
+  FString StartLoadingScreen;
+  // The row id of the selected row (-1 before any).
+  INT CurrentRowId = -1;
+
+  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+  UBOOL IsContainerScreen() const { return TRUE; }
+  void BindScreenClips() override;
+  void OnDialogConfirmed();
+  void PlayOwnerMenuSound() override { OnDialogConfirmed(); }
+  void FillDataProvider(UGFxObject* _DataProvider) override;
+  UBOOL ShouldShowDisplayer();
+  UBOOL RefreshSelectedElement() override { return ShouldShowDisplayer(); }
+  void RestoreDefaults();
+  void OnToggleChanged(INT _RowId, UBOOL _bValue);
+  void OnListChanged(INT _RowId, INT _Value);
+  void OnClipsCleared() override;
+  void TickActive(FLOAT _DeltaTime) override;
+  SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))
+  void StartCustomHardestGame();
+  void UpdatePoints();
+  // The multiplier of level BaseDifficulty; 1 when that level has no settings.
+  FLOAT GetBaseMultiplier() const;
+  UBOOL IsOptionOn(INT _Option) const;
+};
+
+// "CHM_" and the switch's name: its row's label key.
+FString GetCustomHardestOptionKey(INT _Option);

@@ -1,0 +1,332 @@
+#include "FrontEnd/GloamUIMainDifficultyScreen.h"
+
+#include "GloamCustomHardestModeManager.h"
+#include "GloamDifficultyManager.h"
+#include "GloamDifficultySettings.h"
+#include "GloamEngine.h"
+#include "GloamUIHelpers.h"
+#include "GloamUIMainMenu.h"
+#include "Menus/GloamUIMenu.h"
+#include "PlatformManager.h"
+#include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
+#include "UnTexture.h"
+
+IMPLEMENT_CLASS(UGloamUIMainDifficultyScreen) {
+  PROPERTY(StartLoadingScreen, CPF_Transient);
+  PROPERTY(DifficultyFlags, CPF_Transient);
+  NATIVE(OnWarningStorageDeviceNeededDialogConfirmationEvent);
+}
+
+IMPLEMENT_CLASS(UGloamUIMainCustomHardestScreen) {
+  PROPERTY(TotalPointsText, CPF_Transient);
+  PROPERTY(ModifiedTotalPointsText, CPF_Transient);
+  PROPERTY(MultiplierText, CPF_Transient);
+  PROPERTY(BaseDifficulty, CPF_Transient);
+  PROPERTY(BaseDifficultyRowId, CPF_Transient);
+  PROPERTY(OptionSet, CPF_Transient);
+  PROPERTY(CurrentRowId, CPF_Transient);
+  PROPERTY(StartLoadingScreen, CPF_Transient);
+  NATIVE(OnWarningStorageDeviceNeededDialogConfirmationEvent);
+}
+
+namespace {
+
+// The service's ready state for a save wipe (the mask adds no condition of its own).
+constexpr INT OnlineCheck_Wipe = 8;
+
+const TCHAR* const CustomHardestOptionNames[CHM_Count] = {
+    TEXT("SaveChaptersOnly"), TEXT("IronMan"),     TEXT("NoUpgrades"),     TEXT("SpecialityArrowsOnly"), TEXT("NoFocus"),
+    TEXT("NoRessource"),      TEXT("NoTakedown"),  TEXT("DreskEthics"),    TEXT("ZeroHealthLoss"),       TEXT("Ghost"),
+    TEXT("ExpensiveTools"),   TEXT("NoReticle"),   TEXT("Sludge"),
+};
+
+FString TexturePath(const UTexture* _Texture) { return _Texture ? _Texture->GetPathName() : FString(); }
+
+void AddEntry(UGFxObject* _DataProvider, INT& _Count, UGFxObject* _Entry) {
+  _DataProvider->SetElement(_Count++, FASValue::Object(_Entry));
+  _DataProvider->SetInt(TEXT("length"), _Count);
+}
+
+// The description members the displayer shows of a level or of the mode.
+UGFxObject* MakeDescription(UGloamUIMenuScreen* _Screen, const FString& _NameKey, const FString& _DescriptionKey,
+                            const TArray<FString>& _BulletKeys, const UTexture* _Texture) {
+  UGloamUIMenu* Menu = _Screen->mMenu;
+  UGFxObject* Description = Menu ? Menu->CreateMovieObject(TEXT("Object")) : nullptr;
+  if (!Description) return nullptr;
+  Description->SetString(TEXT("localizedName"), _Screen->Translate(_NameKey));
+  Description->SetString(TEXT("desc"), _Screen->Translate(_DescriptionKey));
+  Description->SetString(TEXT("textureName"), TexturePath(_Texture));
+  if (UGFxObject* Bullets = Menu->CreateMovieArray()) {
+    for (INT Index = 0; Index < _BulletKeys.Num(); ++Index)
+      Bullets->SetElement(Index, FASValue::String(_Screen->Translate(_BulletKeys(Index))));
+    Description->SetObject(TEXT("bulletPts"), Bullets);
+  }
+  return Description;
+}
+
+// The settings rows the movie draws: a list of values and an on/off switch.
+UGFxObject* MakeListRow(UGloamUIMenu* _Menu, INT _RowId, const FString& _Label, const TArray<FString>& _Values, INT _Value) {
+  FGloamUIOption Option;
+  Option.OptionId = _RowId;
+  Option.Label = _Label;
+  UGFxObject* Row = _Menu->CreateOptionObject(Option);
+  UGFxObject* Values = _Menu->CreateMovieArray();
+  if (!Row || !Values) return Row;
+  for (INT Index = 0; Index < _Values.Num(); ++Index) Values->SetElement(Index, FASValue::String(_Values(Index)));
+  Row->SetInt(TEXT("type"), 2);
+  Row->SetObject(TEXT("values"), Values);
+  Row->SetInt(TEXT("value"), _Value);
+  return Row;
+}
+
+UGFxObject* MakeToggleRow(UGloamUIMenu* _Menu, INT _RowId, const FString& _Label, UBOOL _bValue) {
+  FGloamUIOption Option;
+  Option.OptionId = _RowId;
+  Option.Label = _Label;
+  UGFxObject* Row = _Menu->CreateOptionObject(Option);
+  if (!Row) return Row;
+  Row->SetInt(TEXT("type"), 0);
+  Row->SetBool(TEXT("value"), _bValue);
+  return Row;
+}
+
+void SetTextField(UGFxObject* _Clip, const FString& _Text) {
+  if (UGFxObject* Field = _Clip ? _Clip->GetObject(TEXT("textField")) : nullptr) Field->SetText(_Text);
+}
+
+}  // namespace
+
+FString GetCustomHardestOptionKey(INT _Option) {
+  if (_Option < 0 || _Option >= CHM_Count) return FString();
+  return FString(TEXT("CHM_")) + CustomHardestOptionNames[_Option];
+}
+
+void StartFrontEndNewGame(UGloamUIMenu* _Menu, const FString& _LoadingScreen, INT _DifficultyIndex, INT _CustomHardest) {
+  DeleteSaveSlot(FALSE);
+  UPlatformManager* Platform = UPlatformManager::Get();
+  IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  if (Online && Engine && Online->CheckServiceState(OnlineCheck_Wipe) == 1) Online->WipeSave(Engine->mCurrentSaveSlot);
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(_Menu))
+    MainMenu->StartGame(MAPLOAD_Plain, _LoadingScreen, _DifficultyIndex, _CustomHardest);
+}
+
+// -- The difficulty list ---------------------------------------------------------------------------
+
+void UGloamUIMainDifficultyScreen::OnDialogConfirmed() {
+  Super::PlayOwnerMenuSound();
+  DifficultyFlags |= DIFFICULTY_bStarting;
+  StartLoadingScreen = GetNewGameLoadingScreen();
+  StartNewGame();
+}
+
+void UGloamUIMainDifficultyScreen::OnListItemClick(UGFxObject* _Event) {
+  if (!_Event || IsStarting()) return;
+  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  const INT Index = (INT)_Event->GetFloat(TEXT("index"));
+  if (Index < 0 || Index >= UGloamDifficultyManager::GetDifficultyLevelCount()) {
+    if (mMenu) mMenu->OpenScreen(UGloamUIMainCustomHardestScreen::StaticClass(), FALSE, nullptr);
+    return;
+  }
+  ShowPlatformMessage(QuestionDifficultyChoice);
+}
+
+void UGloamUIMainDifficultyScreen::FillDataProvider(UGFxObject* _DataProvider) {
+  mItemCount = 0;
+  if (!_DataProvider || !mMenu) return;
+  const INT Count = UGloamDifficultyManager::GetDifficultyLevelCount();
+  for (INT Level = 0; Level < Count; ++Level) {
+    const UGloamDifficultySettings* Settings = UGloamDifficultyManager::GetDifficultyLevelSettings(Level);
+    if (!Settings) continue;
+    FGloamUIOption Option;
+    Option.Label = Translate(Settings->NameKey);
+    Option.CurrentAction = TEXT("Menu_Confirm");
+    if (Settings->bDefault) mSelectedIndex = mItemCount;
+    AddEntry(_DataProvider, mItemCount, mMenu->CreateOptionObject(Option));
+  }
+  if (const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition()) {
+    FGloamUIOption Option;
+    Option.Label = Translate(Mode->NameKey);
+    Option.CurrentAction = TEXT("Menu_Confirm");
+    AddEntry(_DataProvider, mItemCount, mMenu->CreateOptionObject(Option));
+  }
+}
+
+UBOOL UGloamUIMainDifficultyScreen::ShouldShowDisplayer() {
+  mSelectedElement = nullptr;
+  if (mSelectedIndex >= 0 && mSelectedIndex < UGloamDifficultyManager::GetDifficultyLevelCount()) {
+    const UGloamDifficultySettings* Level = UGloamDifficultyManager::GetDifficultyLevelSettings(mSelectedIndex);
+    if (Level)
+      mSelectedElement = MakeDescription(this, Level->NameKey, Level->DescriptionKey, Level->BulletPointKeys, Level->Texture);
+    return mSelectedElement != nullptr;
+  }
+  const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
+  if (!Mode || mSelectedIndex == mMarkedIndex) return FALSE;
+  mSelectedElement = MakeDescription(this, Mode->NameKey, Mode->DescriptionKey, Mode->BulletPointKeys, Mode->Texture);
+  return mSelectedElement != nullptr;
+}
+
+void UGloamUIMainDifficultyScreen::OnClipsCleared() {
+  mSelectedElement = nullptr;
+  Super::OnClipsCleared();
+}
+
+void UGloamUIMainDifficultyScreen::OnWarningStorageDeviceNeededDialogConfirmationEvent(BYTE /*Answer*/) { StartNewGame(); }
+
+void UGloamUIMainDifficultyScreen::StartNewGame() {
+  StartFrontEndNewGame(mMenu, StartLoadingScreen, mSelectedIndex, -1);
+}
+
+// -- The custom hardest screen ---------------------------------------------------------------------
+
+void UGloamUIMainCustomHardestScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::GetContextActions(_Actions);
+  FGloamUIContextAction Confirm;
+  Confirm.ActionName = TEXT("CustomHardest_Confirm");
+  _Actions.AddItem(Confirm);
+}
+
+void UGloamUIMainCustomHardestScreen::BindScreenClips() {
+  Super::BindScreenClips();
+  TotalPointsText = GetScreenClip(TEXT("totalPtsTxt_mc"));
+  ModifiedTotalPointsText = GetScreenClip(TEXT("modifiedTotalPtsTxt_mc"));
+  MultiplierText = GetScreenClip(TEXT("multiplierTxt_mc"));
+  UpdatePoints();
+}
+
+void UGloamUIMainCustomHardestScreen::OnDialogConfirmed() {
+  Super::PlayOwnerMenuSound();
+  StartLoadingScreen = GetNewGameLoadingScreen();
+  StartCustomHardestGame();
+}
+
+void UGloamUIMainCustomHardestScreen::TickActive(FLOAT _DeltaTime) {
+  Super::TickActive(_DeltaTime);
+  if (mMenu && mMenu->IsActionRequested(FName(TEXT("CustomHardest_Confirm"))))
+    ShowPlatformMessage(UGloamUIMainDifficultyScreen::QuestionDifficultyChoice);
+}
+
+void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider) {
+  mItemCount = 0;
+  OptionSet[0] = (INT)UGloamCustomHardestModeManager::GetDefaultSwitches();
+  const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
+  if (!Mode || !_DataProvider || !mMenu) {
+    UpdatePoints();
+    return;
+  }
+  TArray<FString> Levels;
+  const INT Count = UGloamDifficultyManager::GetDifficultyLevelCount();
+  for (INT Level = 0; Level < Count; ++Level)
+    if (const UGloamDifficultySettings* Settings = UGloamDifficultyManager::GetDifficultyLevelSettings(Level))
+      Levels.AddItem(Translate(Settings->NameKey));
+  BaseDifficultyRowId = FirstCategoryRowId + Mode->Categories.Num();
+  BaseDifficulty = Levels.Num() - 1;
+  AddEntry(_DataProvider, mItemCount,
+           MakeListRow(mMenu, BaseDifficultyRowId, Translate(TEXT("CHM_DifficultySetting")), Levels, BaseDifficulty));
+  for (INT Category = 0; Category < Mode->Categories.Num(); ++Category) {
+    const FGloamCustomHardestCategory& Group = Mode->Categories(Category);
+    FGloamUIOption Header;
+    Header.OptionId = FirstCategoryRowId + Category;
+    Header.Label = Translate(Group.LabelKey);
+    UGFxObject* HeaderRow = mMenu->CreateOptionObject(Header);
+    if (HeaderRow) HeaderRow->SetBool(TEXT("bIsCategory"), TRUE);
+    AddEntry(_DataProvider, mItemCount, HeaderRow);
+    for (INT Option = 0; Option < CHM_Count; ++Option) {
+      if (!((Group.OptionSet >> Option) & 1)) continue;
+      UGFxObject* Row = MakeToggleRow(mMenu, Option, Translate(GetCustomHardestOptionKey(Option)), IsOptionOn(Option));
+      if (Row) Row->SetInt(TEXT("count"), Mode->SwitchPoints[Option]);
+      AddEntry(_DataProvider, mItemCount, Row);
+    }
+  }
+  UpdatePoints();
+}
+
+UBOOL UGloamUIMainCustomHardestScreen::ShouldShowDisplayer() {
+  mSelectedElement = nullptr;
+  const INT Row = CurrentRowId;
+  if (Row < 0 || !mMenu) return FALSE;
+  const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
+  const UGloamDifficultySettings* Base = UGloamDifficultyManager::GetDifficultyLevelSettings(BaseDifficulty);
+  UGFxObject* Description = mMenu->CreateMovieObject(TEXT("Object"));
+  if (!Description) return FALSE;
+  if (Row < CHM_Count) {
+    const FString Key = GetCustomHardestOptionKey(Row);
+    const INT Points = Mode ? Mode->SwitchPoints[Row] : 0;
+    Description->SetString(TEXT("label"), Translate(Key));
+    Description->SetString(TEXT("desc"), Translate(Key + TEXT("_Desc")));
+    Description->SetInt(TEXT("count"), (INT)((FLOAT)Points * GetBaseMultiplier()));
+    Description->SetFloat(TEXT("multiplier"), 0.f);
+  } else if (Row < BaseDifficultyRowId) {
+    if (!Mode || !Mode->Categories.IsValidIndex(Row - FirstCategoryRowId)) return FALSE;
+    const FGloamCustomHardestCategory& Group = Mode->Categories(Row - FirstCategoryRowId);
+    Description->SetString(TEXT("label"), Translate(Group.LabelKey));
+    Description->SetString(TEXT("desc"), Translate(Group.DescriptionKey));
+    Description->SetInt(TEXT("count"), -1);
+    Description->SetFloat(TEXT("multiplier"), 0.f);
+  } else if (Row == BaseDifficultyRowId && Base) {
+    Description->SetString(TEXT("label"), Translate(Base->NameKey));
+    Description->SetString(TEXT("desc"), Translate(Base->DescriptionKey));
+    Description->SetInt(TEXT("count"), -1);
+    Description->SetFloat(TEXT("multiplier"), Base->PointsMultiplier);
+  } else {
+    return FALSE;
+  }
+  mSelectedElement = Description;
+  return TRUE;
+}
+
+void UGloamUIMainCustomHardestScreen::RestoreDefaults() {
+  RefreshList();
+  UpdatePoints();
+}
+
+void UGloamUIMainCustomHardestScreen::OnToggleChanged(INT _RowId, UBOOL _bValue) {
+  if (_RowId < 0 || _RowId >= 32) return;
+  const DWORD Bit = 1u << (_RowId % 32);
+  const DWORD Word = (DWORD)OptionSet[_RowId / 32];
+  OptionSet[_RowId / 32] = (INT)(_bValue ? Word | Bit : Word & ~Bit);
+  UpdatePoints();
+}
+
+void UGloamUIMainCustomHardestScreen::OnListChanged(INT _RowId, INT _Value) {
+  if (_RowId != BaseDifficultyRowId) return;
+  BaseDifficulty = _Value;
+  UpdatePoints();
+  if (ShouldShowDisplayer()) RefreshDisplayer();
+}
+
+void UGloamUIMainCustomHardestScreen::OnClipsCleared() {
+  TotalPointsText = ModifiedTotalPointsText = MultiplierText = nullptr;
+  mSelectedElement = nullptr;
+  Super::OnClipsCleared();
+}
+
+void UGloamUIMainCustomHardestScreen::OnWarningStorageDeviceNeededDialogConfirmationEvent(BYTE /*Answer*/) {
+  StartCustomHardestGame();
+}
+
+void UGloamUIMainCustomHardestScreen::StartCustomHardestGame() {
+  StartFrontEndNewGame(mMenu, StartLoadingScreen, BaseDifficulty, (INT)OptionSet[0]);
+}
+
+UBOOL UGloamUIMainCustomHardestScreen::IsOptionOn(INT _Option) const {
+  return _Option >= 0 && _Option < 32 && (((DWORD)OptionSet[_Option / 32] >> (_Option % 32)) & 1);
+}
+
+FLOAT UGloamUIMainCustomHardestScreen::GetBaseMultiplier() const {
+  // A base level without settings (no levels, or a gap) counts as the plain points.
+  const UGloamDifficultySettings* Base = UGloamDifficultyManager::GetDifficultyLevelSettings(BaseDifficulty);
+  return Base ? Base->PointsMultiplier : 1.f;
+}
+
+void UGloamUIMainCustomHardestScreen::UpdatePoints() {
+  const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
+  INT Total = 0;
+  for (INT Option = 0; Option < CHM_Count; ++Option)
+    if (Mode && IsOptionOn(Option)) Total += Mode->SwitchPoints[Option];
+  const FLOAT Multiplier = GetBaseMultiplier();
+  SetTextField(TotalPointsText, FString::Printf(TEXT("%d"), Total));
+  SetTextField(ModifiedTotalPointsText, FString::Printf(TEXT("%d"), (INT)((FLOAT)Total * Multiplier)));
+  SetTextField(MultiplierText, FString::Printf(TEXT("%f"), Multiplier));
+}

@@ -1,0 +1,415 @@
+#include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
+
+#include "Broadcast/BroadcastMessage.h"
+#include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamPlayerController.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIHelpers.h"
+#include "GloamUIMainMenu.h"
+#include "GloamUIMenuLevelComponent.h"
+#include "InGameMenus/GloamUIGameMenu.h"
+#include "Menus/GloamUIMenu.h"
+#include "PlatformManager.h"
+#include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
+#include "UnContentRegistry.h"
+
+IMPLEMENT_CLASS(UGloamUIMainSlotChoiceScreen) {
+  PROPERTY(Mode, CPF_Transient);
+  PROPERTY(PleaseWaitMessage, CPF_Transient);
+  PROPERTY(SlotFlags, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
+  NATIVE(OnDeleteSlotConfirmationEvent);
+  NATIVE(OnOverwriteSlotConfirmationEvent);
+  NATIVE(OnFreeSpaceCheckDone);
+}
+
+IMPLEMENT_CLASS(UGloamUILoadOptionsScreen) {
+  PROPERTY(LoadSlot, CPF_Transient);
+  NATIVE(OnCorruptedSavepointDialogConfirmationEvent);
+}
+
+INT UGloamUIMainSlotChoiceScreen::LastListedSlot = 0;
+
+namespace {
+
+const FName DeleteSlotAction(TEXT("SlotChoiceScreen_DeleteSlot"));
+
+// The load options' questions and what a confirmed row starts, by the row's save kind.
+struct FLoadOptionRow {
+  INT Question;
+  INT StartKind;
+  BYTE ExitAction;
+};
+const FLoadOptionRow LoadOptionRows[SAVEKIND_Count] = {
+    {22, MAPLOAD_Chapter, UILEVELACTION_LoadChapter},
+    {19, MAPLOAD_Bbq, UILEVELACTION_LoadBackUpBeforeQuest},
+    {13, MAPLOAD_Regular, UILEVELACTION_LoadCheckpoint},
+    {12, MAPLOAD_Instant, UILEVELACTION_LoadInstant},
+};
+constexpr INT QuestionOverwriteOnLoad = 15;
+constexpr INT QuestionRestartSideQuest = 18;
+constexpr INT MessageCorruptedSavepoint = 4;
+
+UObject* ShowMessage(INT _Kind, UObject* _Callback, const TCHAR* _Event, const FString* _Argument = nullptr) {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr;
+  if (!UI) return nullptr;
+  return UI->ShowMessage(_Kind, _Callback, _Event ? FName(_Event) : FName(), _Argument != nullptr,
+                         _Argument ? *_Argument : FString());
+}
+
+// The title's "%d" (or "%i") becomes the slot number; the text comes from the localisation files,
+// so it is never used as a format of its own.
+FString FormatSlotTitle(const FString& _Format, INT _Slot) {
+  const FString Number = FString::Printf(TEXT("%d"), _Slot);
+  for (const TCHAR* Token : {TEXT("%d"), TEXT("%i")}) {
+    const INT At = _Format.InStr(Token);
+    if (At != INDEX_NONE) return _Format.Left(At) + Number + _Format.Mid(At + 2);
+  }
+  return _Format;
+}
+
+UGloamUIGameMenuComponent* FindGameMenuComponent() {
+  if (!AGloamGameInfo::GetCurrent()) return nullptr;
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  return UI ? UI->GetComponent<UGloamUIGameMenuComponent>(GLOAMUI_GameMenu) : nullptr;
+}
+
+}  // namespace
+
+UGloamEngine* UGloamUIMainSlotChoiceScreen::GetEngine() { return Cast<UGloamEngine>(GEngine); }
+
+// -- Slot choice -----------------------------------------------------------------------------------
+
+void UGloamUIMainSlotChoiceScreen::TickActive(FLOAT _DeltaTime) {
+  Super::TickActive(_DeltaTime);
+  if (mMenu && mMenu->IsActionRequested(DeleteSlotAction) && CanDeleteSelectedSlot()) AskDeleteSlot();
+}
+
+void UGloamUIMainSlotChoiceScreen::RefreshContextBarItems() {
+  UGloamUIContextBar* Bar = mMenu ? mMenu->GetContextBar() : nullptr;
+  if (Bar) Bar->SetActionEnabled(DeleteSlotAction.ToString(), CanDeleteSelectedSlot(), TRUE);
+}
+
+void UGloamUIMainSlotChoiceScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::GetContextActions(_Actions);
+  FGloamUIContextAction Delete;
+  Delete.ActionName = DeleteSlotAction.ToString();
+  _Actions.AddItem(Delete);
+}
+
+void UGloamUIMainSlotChoiceScreen::SetScreenData(UObject* _ScreenData) {
+  const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
+  Mode = Data ? (BYTE)Data->SelectedIndex : SCM_NewGame;
+  mSelectedIndex = 0;
+  const UGloamEngine* Engine = GetEngine();
+  LastListedSlot = Engine ? Engine->GetHighestUsedSlot() : 0;
+  // A free slot to save into.
+  if (Mode == SCM_SaveInGame && LastListedSlot < SLOTCHOICE_LastSlot) ++LastListedSlot;
+}
+
+void UGloamUIMainSlotChoiceScreen::BindScreenClips() {
+  Super::BindScreenClips();
+  if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
+  mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
+  mSubscriber->Subscribe(BROADCAST_EngineSaveDeleted);
+  mSubscriber->Subscribe(BROADCAST_UIMenuInput);
+  const TCHAR* Title = Mode == SCM_SaveInGame ? TEXT("Global_Save") : Mode == SCM_Load ? TEXT("Global_LoadOptions") : nullptr;
+  UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
+  UGFxObject* TitleClip = Header ? Header->GetObject(TEXT("titleTxt_mc")) : nullptr;
+  if (Title && TitleClip) TitleClip->SetString(TEXT("textID"), Title);
+}
+
+void UGloamUIMainSlotChoiceScreen::OnActivated() {
+  Super::OnActivated();
+  UpdateSelectedSlotEmpty();
+}
+
+UBOOL UGloamUIMainSlotChoiceScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+  UpdateSelectedSlotEmpty();
+  return bResult;
+}
+
+void UGloamUIMainSlotChoiceScreen::OnListItemClick(UGFxObject* _Event) {
+  if (!_Event) return;
+  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  if (UGloamEngine* Engine = GetEngine())
+    Engine->RequestFreeSpaceCheck(GetSelectedSlot(), this, FName(TEXT("OnFreeSpaceCheckDone")));
+}
+
+void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
+  mItemCount = 0;
+  const UGloamEngine* Engine = GetEngine();
+  if (!Engine || !_DataProvider || !mMenu) return;
+  const INT Current = Engine->mCurrentSaveSlot;
+  UBOOL bCorruptedSlotSeen = FALSE;
+  for (INT Slot = GetSlotOfIndex(0); Slot <= LastListedSlot; ++Slot) {
+    FGloamUISaveSlotOption Item;
+    Item.CurrentAction = TEXT("Menu_Confirm");
+    Item.bIsCurrent = Slot == Current;
+    Item.bIsEmpty = 1;
+    const INT State = Engine->GetSaveSlotState(Slot);
+    if (Mode == SCM_SelectSlot || Mode == SCM_Load) Item.bEnabled = State != SaveSlotStatus_SlotCorrupted;
+    if (State != SaveSlotStatus_Fine) {
+      Item.CorruptedMessage = Translate(UGloamEngine::GetSaveSlotStatusText(State));
+      Item.bIsEmpty = 0;
+      if (State == SaveSlotStatus_SlotCorrupted) bCorruptedSlotSeen = TRUE;
+    }
+    const FCheckpointInfo* Header = Engine->GetNewestSaveHeader(Slot);
+    if (Header && Header->Kind == SaveKind_Regular && Header->UsesCheckpointInfo())
+      Header = Engine->GetSaveSlotInfo(SaveKind_Checkpoint);
+    if (Header) {
+      const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(*Header);
+      Item.bIsEmpty = 0;
+      Item.Difficulty = Texts.Difficulty;
+      Item.Label = Texts.Title;
+      Item.ObjectiveType = Texts.Subtitle;
+      Item.LastSaveDate = Texts.LastSave;
+      Item.PlayedTime = Texts.PlayTime;
+      if (Engine->IsOneLifeGameOver(Slot, Header->Kind)) {
+        Item.bEnabled = 0;
+        Item.Difficulty.Empty();
+        Item.LastSaveDate.Empty();
+        Item.PlayedTime.Empty();
+        Item.IronManMessage = Translate(TEXT("IronManGameOverWarning"));
+      }
+    }
+    if (Mode == SCM_Load && Item.bIsEmpty) Item.bEnabled = 0;
+    Item.CheckpointType = Slot == 0 ? Translate(TEXT("Global_SaveSlot_Active"))
+                                    : FormatSlotTitle(Translate(TEXT("Global_SaveSlot")), Slot);
+    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateSaveSlotObject(Item)));
+    _DataProvider->SetInt(TEXT("length"), mItemCount);
+  }
+  // The current slot's own entry: save mode lists from slot 1, so slot 0 marks the first entry.
+  mSelectedIndex = Max(0, GetIndexOfSlot(Current));
+  if (bCorruptedSlotSeen && Mode != SCM_NewGame) ShowMessage(SLOTMSG_SlotCorrupt, nullptr, nullptr);
+}
+
+void UGloamUIMainSlotChoiceScreen::OnClipsCleared() {
+  if (mSubscriber) mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
+  Super::OnClipsCleared();
+}
+
+void UGloamUIMainSlotChoiceScreen::OnMessage(const FBroadcastMessage& _Message) {
+  if (!IsClipReady()) return;
+  if (_Message.Channel == BROADCAST_EngineSaveDeleted) {
+    UPlatformManager* Platform = UPlatformManager::Get();
+    UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr;
+    if (UI && PleaseWaitMessage) UI->DismissMessage(PleaseWaitMessage, 0.f);
+    PleaseWaitMessage = nullptr;
+    const INT Expected = Mode == SCM_SaveInGame ? LastListedSlot : LastListedSlot + 1;
+    if (!mDataProvider || (INT)mDataProvider->GetFloat(TEXT("length")) != Expected) return;
+    if (UGFxObject* Entry = mDataProvider->GetElement(mSelectedIndex).o) {
+      Entry->SetBool(TEXT("bIsEmpty"), TRUE);
+      Entry->SetBool(TEXT("disabled"), FALSE);
+      if (mListClip) mListClip->Invoke(TEXT("invalidateData"));
+    }
+    SlotFlags |= SLOTCHOICE_bSelectedSlotEmpty;
+    RefreshContextBarItems();
+    return;
+  }
+  if (_Message.Channel == BROADCAST_UIMenuInput) {
+    const FBroadcastValue* Name = _Message.GetValue(0);
+    if (Name && DeleteSlotAction.ToString() == FString(Name->GetString())) AskDeleteSlot();
+  }
+}
+
+void UGloamUIMainSlotChoiceScreen::OnDeleteSlotConfirmationEvent(BYTE Answer) {
+  if (Answer == 0) DeleteSelectedSlot();
+}
+
+void UGloamUIMainSlotChoiceScreen::OnOverwriteSlotConfirmationEvent(BYTE Answer) {
+  if (Answer != 0) return;
+  if (Mode == SCM_NewGame) StartNewGameInSlot();
+  else if (Mode == SCM_SaveInGame) SaveIntoSlot();
+}
+
+void UGloamUIMainSlotChoiceScreen::OnFreeSpaceCheckDone() {
+  UGloamEngine* Engine = GetEngine();
+  if (!Engine) return;
+  if (!Engine->IsNotEnoughSpace()) {
+    ConfirmSlot();
+    return;
+  }
+  const FString Required = UGloamEngine::FormatByteSize(Engine->GetRequiredSpace());
+  ShowMessage(SLOTMSG_NeedSpaceSlot, nullptr, nullptr, &Required);
+}
+
+void UGloamUIMainSlotChoiceScreen::UpdateSelectedSlotEmpty() {
+  const INT Slot = GetSelectedSlot();
+  if (Slot < 0 || Slot > SLOTCHOICE_LastSlot || !mDataProvider) return;
+  const INT Expected = Mode == SCM_SaveInGame ? LastListedSlot : LastListedSlot + 1;
+  if ((INT)mDataProvider->GetFloat(TEXT("length")) != Expected) return;
+  UGFxObject* Entry = mDataProvider->GetElement(mSelectedIndex).o;
+  if (!Entry || Entry->GetBool(TEXT("bIsEmpty"))) SlotFlags |= SLOTCHOICE_bSelectedSlotEmpty;
+  else SlotFlags &= ~SLOTCHOICE_bSelectedSlotEmpty;
+  RefreshContextBarItems();
+}
+
+UBOOL UGloamUIMainSlotChoiceScreen::CanDeleteSelectedSlot() const {
+  const UGloamEngine* Engine = GetEngine();
+  if (AGloamGameInfo::GetCurrent() && (!Engine || GetSelectedSlot() == Engine->mCurrentSaveSlot)) return FALSE;
+  return !IsSelectedSlotEmpty();
+}
+
+void UGloamUIMainSlotChoiceScreen::AskDeleteSlot() {
+  if (CanDeleteSelectedSlot()) ShowMessage(SLOTMSG_DeleteSlot, this, TEXT("OnDeleteSlotConfirmationEvent"));
+}
+
+void UGloamUIMainSlotChoiceScreen::DeleteSelectedSlot() {
+  DeleteSaveSlot(GetSelectedSlot(), FALSE);
+  PleaseWaitMessage = ShowMessage(SLOTMSG_PleaseWait, nullptr, nullptr);
+}
+
+void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
+  UGloamEngine* Engine = GetEngine();
+  if (!Engine) return;
+  const INT Slot = GetSelectedSlot();
+  const FSaveSlotEntry* Checkpoint = Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint);
+  const UBOOL bInUse = Checkpoint && Checkpoint->bPresent;
+  const UBOOL bIntact = Engine->GetSaveSlotState(Slot) == SaveSlotStatus_Fine;
+  switch (Mode) {
+  case SCM_NewGame:
+    if (bInUse || !bIntact) ShowMessage(SLOTMSG_OverwriteSlot, this, TEXT("OnOverwriteSlotConfirmationEvent"));
+    else StartNewGameInSlot();
+    break;
+  case SCM_SelectSlot: SelectSlot(); break;
+  case SCM_SaveInGame:
+    if (Slot == Engine->mCurrentSaveSlot || (!bInUse && bIntact)) SaveIntoSlot();
+    else ShowMessage(SLOTMSG_OverwriteSlotInGame, this, TEXT("OnOverwriteSlotConfirmationEvent"));
+    break;
+  case SCM_Load: {
+    auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
+    Data->SelectedIndex = mSelectedIndex;
+    PushScreenByClass(UGloamUILoadOptionsScreen::StaticClass(), Data);
+    break;
+  }
+  default: break;
+  }
+}
+
+void UGloamUIMainSlotChoiceScreen::StartNewGameInSlot() {
+  if (UGloamEngine* Engine = GetEngine()) Engine->SetCurrentSaveSlot(GetSelectedSlot());
+  if (mMenu) mMenu->OpenScreen(UGloamUIMainDifficultyScreen::StaticClass(), FALSE, nullptr);
+}
+
+void UGloamUIMainSlotChoiceScreen::SelectSlot() {
+  UGloamEngine* Engine = GetEngine();
+  if (!Engine) return;
+  Engine->SetCurrentSaveSlot(GetSelectedSlot());
+  if (Engine->mCurrentSaveSlot == GetSelectedSlot() && mMenu) mMenu->PopScreen();
+}
+
+void UGloamUIMainSlotChoiceScreen::SaveIntoSlot() {
+  if (UGloamEngine* Engine = GetEngine()) Engine->SetCurrentSaveSlot(GetSelectedSlot());
+  UGloamUIGameMenuComponent* GameMenu = FindGameMenuComponent();
+  if (!GameMenu) return;
+  if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->ConsoleCommand(TEXT("quicksave"), TRUE);
+  if (GameMenu->IsMenuOpen() && GameMenu->Menu) {
+    const FBroadcastMessage Saved{BROADCAST_GameSaved, 0, nullptr};
+    GameMenu->Menu->OnMessage(Saved);
+  }
+  if (mMenu) mMenu->PopScreen();
+}
+
+// -- Load options ----------------------------------------------------------------------------------
+
+void UGloamUILoadOptionsScreen::SetScreenData(UObject* _ScreenData) {
+  mSelectedIndex = 0;
+  const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
+  LoadSlot = Data ? Data->SelectedIndex : 0;
+}
+
+INT UGloamUILoadOptionsScreen::GetRowQuestion(INT _OptionId) const {
+  if (LoadSlot != 0) return QuestionOverwriteOnLoad;
+  if (_OptionId < 0 || _OptionId >= SAVEKIND_Count) return 0;
+  if (_OptionId == SaveKind_Checkpoint) {
+    const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+    if (Game && GetPlayerWorldContext(Game) == PWC_SideQuest) return QuestionRestartSideQuest;
+  }
+  return LoadOptionRows[_OptionId].Question;
+}
+
+void UGloamUILoadOptionsScreen::OnListItemClick(UGFxObject* _Event) {
+  if (!_Event) return;
+  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  if (const INT Question = GetRowQuestion(mSelectedOptionId)) ShowPlatformMessage(Question);
+}
+
+UBOOL UGloamUILoadOptionsScreen::IsSaveNewer(const FCheckpointInfo& _A, const FCheckpointInfo& _B) {
+  return IsNewerThan(_A.SaveTime, _B.SaveTime);
+}
+
+void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
+  mItemCount = 0;
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  if (!Engine || !_DataProvider || !mMenu) return;
+  TArray<const FCheckpointInfo*> Saves;
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
+    const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(LoadSlot, Kind);
+    if (!Entry || !Entry->bPresent) continue;
+    INT At = 0;
+    while (At < Saves.Num() && !IsSaveNewer(Entry->Info, *Saves(At))) ++At;
+    Saves.InsertItem(&Entry->Info, At);
+  }
+  for (const FCheckpointInfo* Save : Saves) {
+    const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(*Save);
+    FGloamUIOption Option;
+    Option.OptionId = Save->Kind;
+    Option.Label = Texts.CheckpointType;
+    Option.CurrentAction = TEXT("Menu_Confirm");
+    UGFxObject* Row = mMenu->CreateOptionObject(Option);
+    if (Row) Row->SetString(TEXT("lastSaveDate"), Texts.LastSave);
+    _DataProvider->SetElement(mItemCount++, FASValue::Object(Row));
+    _DataProvider->SetInt(TEXT("length"), mItemCount);
+  }
+}
+
+void UGloamUILoadOptionsScreen::PlayOwnerMenuSound() {
+  Super::PlayOwnerMenuSound();
+  // The slot chosen becomes the slot the save is read from.
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) {
+    if (Engine->mCurrentSaveSlot != LoadSlot) Engine->SetCurrentSaveSlot(LoadSlot);
+  }
+  GGloamUILoadRequested = TRUE;
+  if (AGloamGameInfo::GetCurrent()) SetLoadExitAction();
+  else StartLoadFromMainMenu();
+  if (mMenu) mMenu->RequestClose();
+}
+
+void UGloamUILoadOptionsScreen::StartLoadFromMainMenu() {
+  const INT Kind = mSelectedOptionId;
+  if (Kind < 0 || Kind >= SAVEKIND_Count) return;
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  FString LoadingScreen;
+  const FCheckpointInfo* Header = Engine ? Engine->GetSaveSlotInfo(Kind) : nullptr;
+  // The loading screen stored with a save is the movie it was made behind.
+  if (Header) LoadingScreen = Header->MovieName;
+  if (Header && !(GPackageFileCache && GPackageFileCache->PackageFileExists(*Header->MapName))) {
+    if (const FCheckpointInfo* Bbq = Engine->GetSaveSlotInfo(SaveKind_BBQ)) LoadingScreen = Bbq->MovieName;
+  }
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(mMenu))
+    MainMenu->StartGame(LoadOptionRows[Kind].StartKind, LoadingScreen, -1, -1);
+}
+
+void UGloamUILoadOptionsScreen::SetLoadExitAction() {
+  const INT Kind = mSelectedOptionId;
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  UGloamUIMenuLevelComponent* Component =
+      UI && mMenu ? Cast<UGloamUIMenuLevelComponent>(UI->GetComponent(mMenu->mComponentKind)) : nullptr;
+  if (!Component || Kind < 0 || Kind >= SAVEKIND_Count) return;
+  Component->SetPendingLevelAction(LoadOptionRows[Kind].ExitAction);
+}
+
+void UGloamUILoadOptionsScreen::OnCorruptedSavepointDialogConfirmationEvent(UBOOL /*Answer*/) { AnswerCorruptedSavepoint(mMenu); }
+
+void AnswerCorruptedSavepoint(UGloamUIMenu* _Menu) {
+  if (_Menu) _Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  if (UGloamUIGameMenuComponent* GameMenu = FindGameMenuComponent()) GameMenu->SetPendingLevelAction(UILEVELACTION_MainMenu);
+  if (_Menu) _Menu->RequestClose();
+}
