@@ -5,7 +5,8 @@
 #include "CoreTypes.h"
 #include "UnString.h"
 
-// The map of the main menu: the engine's default map.
+// The map of the main menu: the game's setting ("MainMenuMapName" of the main menu's section),
+// else the engine's default map.
 FString GetGloamMainMenuMapName();
 
 // The benchmark entry: a run starts once the benchmark level's fly-through begins.

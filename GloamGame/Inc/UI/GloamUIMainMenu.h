@@ -10,6 +10,10 @@
 
 class UGFxObject;
 
+// In the main menu a front-end screen is a symbol of the menu's own movie; elsewhere it loads
+// from its screen info.
+void UseMainMenuSymbol(UGloamUIMenuScreen* _Screen, const TCHAR* _Symbol);
+
 // A load was confirmed from a menu (Continue, a load option): the next map load reads a save.
 extern UBOOL GGloamUILoadRequested;
 

@@ -3,11 +3,17 @@
 #include "GloamBenchmarkMap.h"
 #include "GloamBenchmarkSequence.h"
 #include "GloamUIText.h"
+#include "UnConfig.h"
 #include "UnEngine.h"
 #include "UnURL.h"
 #include "WinWindow.h"
 
-FString GetGloamMainMenuMapName() { return FURL::UrlConfig.DefaultLocalMap; }
+FString GetGloamMainMenuMapName() {
+  FString Map;
+  if (GConfig && GConfig->GetString(TEXT("GloamGame.GloamUIMainMenu"), TEXT("MainMenuMapName"), Map, GGameIni) && !Map.IsEmpty())
+    return Map;
+  return FURL::UrlConfig.DefaultLocalMap;
+}
 
 void BenchmarkMenuEntry() {
   if (IGloamBenchmarkService* Service = GetGloamBenchmarkService()) Service->SetStartPending(true);

@@ -311,6 +311,12 @@ IMPLEMENT_CLASS(UGloamUIMainMenuMainScreen) {
 
 UBOOL GGloamUILoadRequested = FALSE;
 
+void UseMainMenuSymbol(UGloamUIMenuScreen* _Screen, const TCHAR* _Symbol) {
+  if (!_Screen || !Cast<UGloamUIMainMenu>(_Screen->mMenu)) return;
+  _Screen->mScreenFlags |= UGloamUIMenuScreen::SCREEN_LibrarySymbol;
+  _Screen->mSymbolName = _Symbol;
+}
+
 FString GetNewGameLoadingScreen() {
   // The mission list's level records name no loading screens of their own.
   return FString();

@@ -25,6 +25,7 @@ public:
   INT DifficultyFlags = 0;
 
   UBOOL IsContainerScreen() const { return TRUE; }
+  void SetScreenData(UObject* _ScreenData) override;
   UBOOL IsStarting() const { return (DifficultyFlags & DIFFICULTY_bStarting) != 0; }
   // The question was answered yes: the game starts at the selected level.
   void OnDialogConfirmed();
@@ -58,6 +59,7 @@ public:
 
   void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   UBOOL IsContainerScreen() const { return TRUE; }
+  void SetScreenData(UObject* _ScreenData) override;
   void BindScreenClips() override;
   void OnDialogConfirmed();
   void PlayOwnerMenuSound() override { OnDialogConfirmed(); }

@@ -114,6 +114,11 @@ void StartFrontEndNewGame(UGloamUIMenu* _Menu, const FString& _LoadingScreen, IN
 
 // -- The difficulty list ---------------------------------------------------------------------------
 
+void UGloamUIMainDifficultyScreen::SetScreenData(UObject* _ScreenData) {
+  Super::SetScreenData(_ScreenData);
+  UseMainMenuSymbol(this, TEXT("MainDifficultyScreen"));
+}
+
 void UGloamUIMainDifficultyScreen::OnDialogConfirmed() {
   Super::PlayOwnerMenuSound();
   DifficultyFlags |= DIFFICULTY_bStarting;
@@ -179,6 +184,11 @@ void UGloamUIMainDifficultyScreen::StartNewGame() {
 }
 
 // -- The custom hardest screen ---------------------------------------------------------------------
+
+void UGloamUIMainCustomHardestScreen::SetScreenData(UObject* _ScreenData) {
+  Super::SetScreenData(_ScreenData);
+  UseMainMenuSymbol(this, TEXT("MainCustomHardestScreen"));
+}
 
 void UGloamUIMainCustomHardestScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
   Super::GetContextActions(_Actions);

@@ -141,6 +141,7 @@ void UGloamUIMainMenuHLMScreen::TickActive(FLOAT _DeltaTime) {
 void UGloamUIMainMenuHLMScreen::SetScreenData(UObject* _ScreenData) {
   const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
   SetFlag(HLM_bReturnToMainMenu, !Data || Data->SelectedIndex == 0);
+  UseMainMenuSymbol(this, TEXT("MainMenuHLMScreen"));
 }
 
 void UGloamUIMainMenuHLMScreen::BindScreenClips() {
@@ -239,7 +240,7 @@ void UGloamUIMainMenuHLMScreen::PollAccount() {
 }
 
 void UGloamUIMainMenuHLMScreen::SetMode(BYTE _Mode) {
-  const TCHAR* Word = ModeWords[_Mode <= HLM_Confirm ? _Mode : HLM_Register];
+  const TCHAR* Word = ModeWords[_Mode <= HLM_Confirm ? _Mode : (BYTE)HLM_Register];
   DescriptionString = Translate(FString::Printf(TEXT("TRC_HLM_%s_Description"), Word));
   SuccessString = Translate(FString::Printf(TEXT("TRC_HLM_%s_Success"), Word));
   ButtonString = Translate(FString::Printf(TEXT("TRC_HLM_%s_Button"), Word));

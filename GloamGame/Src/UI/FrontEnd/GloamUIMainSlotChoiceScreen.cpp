@@ -104,12 +104,13 @@ void UGloamUIMainSlotChoiceScreen::GetContextActions(TArray<FGloamUIContextActio
 
 void UGloamUIMainSlotChoiceScreen::SetScreenData(UObject* _ScreenData) {
   const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
-  Mode = Data ? (BYTE)Data->SelectedIndex : SCM_NewGame;
+  Mode = Data ? (BYTE)Data->SelectedIndex : (BYTE)SCM_NewGame;
   mSelectedIndex = 0;
   const UGloamEngine* Engine = GetEngine();
   LastListedSlot = Engine ? Engine->GetHighestUsedSlot() : 0;
   // A free slot to save into.
   if (Mode == SCM_SaveInGame && LastListedSlot < SLOTCHOICE_LastSlot) ++LastListedSlot;
+  UseMainMenuSymbol(this, TEXT("MainSlotChoiceScreen"));
 }
 
 void UGloamUIMainSlotChoiceScreen::BindScreenClips() {
@@ -323,6 +324,7 @@ void UGloamUILoadOptionsScreen::SetScreenData(UObject* _ScreenData) {
   mSelectedIndex = 0;
   const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
   LoadSlot = Data ? Data->SelectedIndex : 0;
+  UseMainMenuSymbol(this, TEXT("LoadOptionsScreen"));
 }
 
 INT UGloamUILoadOptionsScreen::GetRowQuestion(INT _OptionId) const {
