@@ -32,6 +32,13 @@
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "HUD/GloamUIHUD.h"
 #include "GloamUILoadingScreen.h"
+#include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "GloamFrontEndBenchmark.h"
+#include "GloamPlatformManagerUI.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIMainMenu.h"
+#include "GloamUIMenuLevelComponent.h"
+#include "PlatformManager.h"
 #include "UnMaterial.h"
 #include "UnPostProcessChain.h"
 #include "GloamUITweenableMoviePlayer.h"
@@ -1469,6 +1476,79 @@ private:
 TEST_F(EngineLoopRunTest, AtEightSecondsTheLevelScriptFadesToBlackAndBack) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FTransitionLoop()), testing::ExitedWithCode(0),
               "^ on=1 alpha=mid black=0 back=0 reasons=64  on=1 alpha=black black=1 back=0 reasons=0  on=0 alpha=0 black=1 back=1 reasons=0$");
+}
+
+
+// -- The front end ------------------------------------------------------------------------------
+// A run of the main-menu map driven through the movie's callbacks: once the level script has
+// opened the main menu, its root screen's "New Game" is clicked, then the third difficulty level,
+// and the difficulty question is answered with its first button; the "open" command the menu hands
+// on runs, and the travel it asks for is read. The menus' way back ("RESTARTMAINMENU", exit action 6) names the same map.
+class FFrontEndLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+    ++mFrames;
+    if (mStep == 0 && mLog->Contains(TEXT("Front end: main menu open")) && Top && Top->IsReady() &&
+        Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
+      auto* Root = Cast<UGloamUIListScreen>(Top);
+      mText += FString::Printf(TEXT("root=%s entries=%d "), *Root->GetScreenNameText(),
+                               Root->mDataProvider ? (INT)Root->mDataProvider->GetFloat(TEXT("length")) : -1).GetStdString();
+      Root->OnListItemClick(ClickEvent(Menu, 2, -1));
+      mStep = 1;
+    } else if (mStep == 1 && Top && Top->IsReady() && Top->IsA(UGloamUIMainDifficultyScreen::StaticClass())) {
+      auto* Difficulty = Cast<UGloamUIMainDifficultyScreen>(Top);
+      mText += FString::Printf(TEXT("levels=%d "), Difficulty->mItemCount).GetStdString();
+      Difficulty->SetSelection(2, -1);
+      Difficulty->OnListItemClick(ClickEvent(Menu, -1, 2));
+      auto* Boxes = Cast<UGloamPlatformManagerUI>(UPlatformManager::Get()->GetUIInterface());
+      mText += FString::Printf(TEXT("question=%d "), Boxes ? Boxes->GetShowingDialogId() : -2).GetStdString();
+      if (Boxes) Boxes->Confirm(0);
+      // The menu closes at once and runs the command: the travel it asks for is the engine's.
+      const UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+      mText += FString::Printf(TEXT("travel=%s "), Engine ? *Engine->TravelURL : TEXT("")).GetStdString();
+      mStep = 2;
+    }
+    if (mStep == 2 || mFrames >= 600) {
+      mText += FString::Printf(TEXT("mainmenu=%s exit6=%s"), *GetGloamMainMenuMapName(),
+                               *UGloamUIMenuLevelComponent::GetLevelActionCommand(UILEVELACTION_MainMenu).Left(24))
+                   .GetStdString();
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  // The list's event as the movie sends it: the entry's data and its index.
+  static UGFxObject* ClickEvent(UGloamUIMenu* _Menu, INT _OptionId, INT _Index) {
+    UGFxObject* Event = _Menu->CreateMovieObject(TEXT("Object"));
+    if (_OptionId >= 0) {
+      UGFxObject* Data = _Menu->CreateMovieObject(TEXT("Object"));
+      Data->SetInt(TEXT("optionID"), _OptionId);
+      Event->SetObject(TEXT("itemData"), Data);
+    }
+    Event->SetInt(TEXT("index"), _Index);
+    return Event;
+  }
+  std::unique_ptr<FScopedLogCapture> mLog;
+  std::string mText;
+  INT mFrames = 0;
+  INT mStep = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheFrontEndsNewGameGoesThroughTheDifficultyQuestionToTheOpenCommand) {
+  EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FFrontEndLoop()), testing::ExitedWithCode(0),
+              "^root=GloamUIMainMenuMainScreen_0 entries=9 levels=4 question=35 "
+              "travel=GloamTestMap\\?QUIET\\?difficultyindex=2 mainmenu=GloamFrontEnd exit6=Open GloamFrontEnd\\?QUIET$");
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "GloamGameInfo.h"
+
+#include "GloamFrontEndBenchmark.h"
+#include "UnFile.h"
 #include "GloamMapManager.h"
 #include "HUD/GloamUIFocusModeComponent.h"
 #include "HUD/GloamUIHealthComponent.h"
@@ -760,6 +763,9 @@ FString AGloamGameInfo::SetGameType(const FString& _MapName, const FString& /*_O
   const UGloamChallengeModeManager* Challenges = GetDefault<UGloamChallengeModeManager>();
   const UGloamChallengeModeConfigSettings* Config = Challenges ? Challenges->mConfigSettings : nullptr;
   if (Config && Config->FindMapName(_MapName)) return AGloamChallengeModeGameInfo::StaticClass()->GetPathName();
+  // The main-menu map runs the front end's game.
+  if (!_MapName.IsEmpty() && FFilename(_MapName).GetBaseFilename() == GetGloamMainMenuMapName())
+    return AGloamMenuGameInfo::StaticClass()->GetPathName();
   return FString();
 }
 

@@ -36,7 +36,7 @@ INT UGloamUIMainSlotChoiceScreen::LastListedSlot = 0;
 
 namespace {
 
-const FName DeleteSlotAction(TEXT("SlotChoiceScreen_DeleteSlot"));
+const TCHAR* const DeleteSlotAction = TEXT("SlotChoiceScreen_DeleteSlot");
 
 // The load options' questions and what a confirmed row starts, by the row's save kind.
 struct FLoadOptionRow {
@@ -87,18 +87,18 @@ UGloamEngine* UGloamUIMainSlotChoiceScreen::GetEngine() { return Cast<UGloamEngi
 
 void UGloamUIMainSlotChoiceScreen::TickActive(FLOAT _DeltaTime) {
   Super::TickActive(_DeltaTime);
-  if (mMenu && mMenu->IsActionRequested(DeleteSlotAction) && CanDeleteSelectedSlot()) AskDeleteSlot();
+  if (mMenu && mMenu->IsActionRequested(FName(DeleteSlotAction)) && CanDeleteSelectedSlot()) AskDeleteSlot();
 }
 
 void UGloamUIMainSlotChoiceScreen::RefreshContextBarItems() {
   UGloamUIContextBar* Bar = mMenu ? mMenu->GetContextBar() : nullptr;
-  if (Bar) Bar->SetActionEnabled(DeleteSlotAction.ToString(), CanDeleteSelectedSlot(), TRUE);
+  if (Bar) Bar->SetActionEnabled(FString(DeleteSlotAction), CanDeleteSelectedSlot(), TRUE);
 }
 
 void UGloamUIMainSlotChoiceScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
   Super::GetContextActions(_Actions);
   FGloamUIContextAction Delete;
-  Delete.ActionName = DeleteSlotAction.ToString();
+  Delete.ActionName = FString(DeleteSlotAction);
   _Actions.AddItem(Delete);
 }
 
@@ -216,7 +216,7 @@ void UGloamUIMainSlotChoiceScreen::OnMessage(const FBroadcastMessage& _Message) 
   }
   if (_Message.Channel == BROADCAST_UIMenuInput) {
     const FBroadcastValue* Name = _Message.GetValue(0);
-    if (Name && DeleteSlotAction.ToString() == FString(Name->GetString())) AskDeleteSlot();
+    if (Name && FString(DeleteSlotAction) == FString(Name->GetString())) AskDeleteSlot();
   }
 }
 
