@@ -25,8 +25,8 @@ IMPLEMENT_CLASS(UGloamUIMainCustomHardestScreen) {
   PROPERTY(BaseDifficulty, CPF_Transient);
   PROPERTY(BaseDifficultyRowId, CPF_Transient);
   PROPERTY(OptionSet, CPF_Transient);
-  PROPERTY(CurrentRowId, CPF_Transient);
   PROPERTY(StartLoadingScreen, CPF_Transient);
+  PROPERTY(CurrentRowId, CPF_Transient);
   NATIVE(OnWarningStorageDeviceNeededDialogConfirmationEvent);
 }
 
