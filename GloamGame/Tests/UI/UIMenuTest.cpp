@@ -127,6 +127,9 @@ TEST_F(FMainMenuTest, TheFrontEndOpensTheMenuWithItsTickerHiddenAndTheEngineKnow
 }
 
 TEST_F(FMainMenuTest, TheTickerScrollsOutThenShowsTheNextMessageInTurn) {
+  // With the slot's saves read, the autosave notice gives way to the main screen at its first tick.
+  Menu->Tick(0.f);
+  ASSERT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuMainScreen::StaticClass()));
   Menu->RefreshInfocast();
   Menu->mInfocastKind = IK_Messages;
   Menu->mMessages = {FString(TEXT("m0")), FString(TEXT("m1")), FString(TEXT("m2"))};
