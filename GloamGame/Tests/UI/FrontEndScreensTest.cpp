@@ -318,7 +318,7 @@ TEST_F(FFrontEndScreensTest, RegisteringStartsFromTheDefaultAddressWithTheButton
     ~FRestore() { Platform->mOnline = Online; }
   } Restore{Platform, SavedOnline};
   auto* Screen = MakeScreen<UGloamUIMainMenuHLMScreen>(1);
-  EXPECT_FALSE(Screen->HasFlag(UGloamUIMainMenuHLMScreen::HLM_bReturnToMainMenu));
+  EXPECT_FALSE(Screen->HasFlag(UGloamUIMainMenuHLMScreen::bReturnToMainMenu));
   Screen->EmailInput = Menu->CreateMovieObject(TEXT("Object"));
   Screen->SubmitButton = Menu->CreateMovieObject(TEXT("Object"));
   Screen->State = HLMS_Checking;

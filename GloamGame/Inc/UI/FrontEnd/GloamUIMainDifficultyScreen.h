@@ -17,7 +17,7 @@ class UGloamUIMainDifficultyScreen : public UGloamUIListDisplayerScreen {
   DECLARE_CLASS(UGloamUIMainDifficultyScreen, UGloamUIListDisplayerScreen, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD { DIFFICULTY_bStarting = 0x1 };
+  enum : DWORD { bStarting = 0x1 };
   // The question that comes before a start.
   static constexpr INT QuestionDifficultyChoice = 35;
 
@@ -26,7 +26,7 @@ public:
 
   UBOOL IsContainerScreen() const { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
-  UBOOL IsStarting() const { return (DifficultyFlags & DIFFICULTY_bStarting) != 0; }
+  UBOOL IsStarting() const { return (DifficultyFlags & bStarting) != 0; }
   // The question was answered yes: the game starts at the selected level.
   void OnDialogConfirmed();
   void PlayOwnerMenuSound() override { OnDialogConfirmed(); }

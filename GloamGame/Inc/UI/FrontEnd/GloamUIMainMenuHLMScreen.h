@@ -32,10 +32,10 @@ class UGloamUIMainMenuHLMScreen : public UGloamUIMenuScreen, public BroadcastRec
 
 public:
   enum : DWORD {
-    HLM_bInputFocused = 0x1,
-    HLM_bCanSubmit = 0x2,
-    HLM_bEmailCommitted = 0x10,
-    HLM_bReturnToMainMenu = 0x20,
+    bInputFocused = 0x1,
+    bCanSubmit = 0x2,
+    bEmailCommitted = 0x10,
+    bReturnToMainMenu = 0x20,
   };
 
   BYTE Mode = HLM_Register;

@@ -32,7 +32,7 @@ class UGloamUIMainSlotChoiceScreen : public UGloamUIMainScreenWithSubList, publi
   DECLARE_CLASS(UGloamUIMainSlotChoiceScreen, UGloamUIMainScreenWithSubList, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD { SLOTCHOICE_bSelectedSlotEmpty = 0x1 };
+  enum : DWORD { bSelectedSlotEmpty = 0x1 };
   // The highest slot number the lists show; set as a screen takes its data.
   static INT LastListedSlot;
 
@@ -64,7 +64,7 @@ public:
   INT GetSlotOfIndex(INT _Index) const { return Mode == SCM_SaveInGame ? _Index + 1 : _Index; }
   INT GetIndexOfSlot(INT _Slot) const { return Mode == SCM_SaveInGame ? _Slot - 1 : _Slot; }
   INT GetSelectedSlot() const { return GetSlotOfIndex(mSelectedIndex); }
-  UBOOL IsSelectedSlotEmpty() const { return (SlotFlags & SLOTCHOICE_bSelectedSlotEmpty) != 0; }
+  UBOOL IsSelectedSlotEmpty() const { return (SlotFlags & bSelectedSlotEmpty) != 0; }
   void UpdateSelectedSlotEmpty();
   UBOOL CanDeleteSelectedSlot() const;
   void AskDeleteSlot();

@@ -121,7 +121,7 @@ void UGloamUIMainDifficultyScreen::SetScreenData(UObject* _ScreenData) {
 
 void UGloamUIMainDifficultyScreen::OnDialogConfirmed() {
   Super::PlayOwnerMenuSound();
-  DifficultyFlags |= DIFFICULTY_bStarting;
+  DifficultyFlags |= bStarting;
   StartLoadingScreen = GetNewGameLoadingScreen();
   StartNewGame();
 }

@@ -80,7 +80,7 @@ IPlatformOnlineService* UGloamUIMainMenuHLMScreen::GetOnline() {
 void UGloamUIMainMenuHLMScreen::OnButtonClick(UGFxObject* Event) {
   const FString Text = Event ? Event->GetString(TEXT("text")) : FString();
   if (!Text.IsEmpty()) {
-    SetFlag(HLM_bEmailCommitted, TRUE);
+    SetFlag(bEmailCommitted, TRUE);
     OnEmailChanged(Text);
     RefreshFocus(TRUE);
   }
@@ -90,10 +90,10 @@ void UGloamUIMainMenuHLMScreen::OnButtonClick(UGFxObject* Event) {
 void UGloamUIMainMenuHLMScreen::OnEmailFocusChanged(UGFxObject* Event) {
   if (!Event || State == HLMS_Result) return;
   if (Event->GetBool(TEXT("focused"))) {
-    SetFlag(HLM_bEmailCommitted, FALSE);
+    SetFlag(bEmailCommitted, FALSE);
     return;
   }
-  SetFlag(HLM_bEmailCommitted, TRUE);
+  SetFlag(bEmailCommitted, TRUE);
   OnEmailChanged(Event->GetString(TEXT("text")));
   RefreshFocus(TRUE);
 }
@@ -112,7 +112,7 @@ void UGloamUIMainMenuHLMScreen::OnOnlineMonitorResultReceived(BYTE Result) {
 
 void UGloamUIMainMenuHLMScreen::Tick(FLOAT _DeltaTime) {
   Super::Tick(_DeltaTime);
-  if (!HasFlag(HLM_bEmailCommitted) || Mode != HLM_Validate || !SubmitButton) return;
+  if (!HasFlag(bEmailCommitted) || Mode != HLM_Validate || !SubmitButton) return;
   const TCHAR* Key = Email == AccountEmail ? TEXT("TRC_HLM_Validate_Button") : TEXT("TRC_HLM_Confirm_Button");
   SubmitButton->SetString(TEXT("label"), Translate(Key));
 }
@@ -122,7 +122,7 @@ UBOOL UGloamUIMainMenuHLMScreen::CanLeave(INT _Reason) {
   // Back is always handled here: nothing in the result, a question when opened at start-up,
   // else the screen goes.
   if (State == HLMS_Result) return FALSE;
-  if (HasFlag(HLM_bReturnToMainMenu)) {
+  if (HasFlag(bReturnToMainMenu)) {
     UPlatformManager* Platform = UPlatformManager::Get();
     if (UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr)
       UI->ShowMessage(HLM_QuestionCancel, this, FName(TEXT("OnDialogConfirmationEvent")), FALSE, FString());
@@ -140,7 +140,7 @@ void UGloamUIMainMenuHLMScreen::TickActive(FLOAT _DeltaTime) {
 
 void UGloamUIMainMenuHLMScreen::SetScreenData(UObject* _ScreenData) {
   const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
-  SetFlag(HLM_bReturnToMainMenu, !Data || Data->SelectedIndex == 0);
+  SetFlag(bReturnToMainMenu, !Data || Data->SelectedIndex == 0);
   UseMainMenuSymbol(this, TEXT("MainMenuHLMScreen"));
 }
 
@@ -158,7 +158,7 @@ void UGloamUIMainMenuHLMScreen::BindScreenClips() {
   LoadingClip = GetScreenClip(TEXT("loading_mc"));
   ResultHolder = GetScreenClip(TEXT("resultHolder_mc"));
   ResultText = ResultHolder ? ResultHolder->GetObject(TEXT("resultTxt_mc")) : nullptr;
-  SetFlag(HLM_bCanSubmit, TRUE);
+  SetFlag(bCanSubmit, TRUE);
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
@@ -198,8 +198,8 @@ void UGloamUIMainMenuHLMScreen::OnReturnedTo() {
   Super::OnReturnedTo();
   PollAccount();
   if (State != HLMS_Form) return;
-  UpdateSubmitButton(HasFlag(HLM_bCanSubmit), FALSE);
-  RefreshFocus(HasFlag(HLM_bInputFocused));
+  UpdateSubmitButton(HasFlag(bCanSubmit), FALSE);
+  RefreshFocus(HasFlag(bInputFocused));
 }
 
 void UGloamUIMainMenuHLMScreen::OnMessage(const FBroadcastMessage& _Message) {
@@ -271,7 +271,7 @@ void UGloamUIMainMenuHLMScreen::SetupForm() {
   case 6:
   case 7:
     SetMode(HLM_Register);
-    SetFlag(HLM_bCanSubmit, FALSE);
+    SetFlag(bCanSubmit, FALSE);
     break;
   default:
     Online->RefreshAccount();
@@ -284,7 +284,7 @@ void UGloamUIMainMenuHLMScreen::SetupForm() {
   ShowText(EmailError, Translate(TEXT("HLMMenu_EmailError")));
   if (SubmitButton) SubmitButton->SetString(TEXT("label"), ButtonString);
   OnEmailChanged(Email);
-  UpdateSubmitButton(HasFlag(HLM_bCanSubmit), TRUE);
+  UpdateSubmitButton(HasFlag(bCanSubmit), TRUE);
   RefreshFocus(TRUE);
   if (LoadingClip) LoadingClip->SetVisible(FALSE);
   PlayLabel(FormHolder, TEXT("_Intro"));
@@ -295,21 +295,21 @@ void UGloamUIMainMenuHLMScreen::OnEmailChanged(const FString& _Text) {
   const UBOOL bChanged = Email != _Text;
   Email = _Text;
   ShowText(EmailInput, Email);
-  UpdateSubmitButton(!Email.IsEmpty() && (bChanged || HasFlag(HLM_bCanSubmit)), FALSE);
+  UpdateSubmitButton(!Email.IsEmpty() && (bChanged || HasFlag(bCanSubmit)), FALSE);
 }
 
 void UGloamUIMainMenuHLMScreen::UpdateSubmitButton(UBOOL _bValid, UBOOL _bHideError) {
   if (EmailError) {
     if (_bHideError) EmailError->SetVisible(FALSE);
-    else if ((_bValid != 0) != HasFlag(HLM_bCanSubmit)) EmailError->SetVisible(!_bValid);
+    else if ((_bValid != 0) != HasFlag(bCanSubmit)) EmailError->SetVisible(!_bValid);
   }
-  SetFlag(HLM_bCanSubmit, _bValid);
+  SetFlag(bCanSubmit, _bValid);
   if (SubmitButton) SubmitButton->SetBool(TEXT("enabled"), _bValid);
 }
 
 void UGloamUIMainMenuHLMScreen::RefreshFocus(UBOOL _bKeepInput) {
-  const UBOOL bButtonFocused = HasFlag(HLM_bCanSubmit) && !_bKeepInput;
-  SetFlag(HLM_bInputFocused, !bButtonFocused);
+  const UBOOL bButtonFocused = HasFlag(bCanSubmit) && !_bKeepInput;
+  SetFlag(bInputFocused, !bButtonFocused);
   if (EmailInput) EmailInput->SetInt(TEXT("focused"), bButtonFocused ? 0 : 1);
   if (SubmitButton) SubmitButton->SetInt(TEXT("focused"), bButtonFocused ? 1 : 0);
   SetContextBar(bButtonFocused ? FString(TEXT("HLMMenu_ConfirmAction_Submit")) : FString());
@@ -370,7 +370,7 @@ void UGloamUIMainMenuHLMScreen::Confirm() {
 void UGloamUIMainMenuHLMScreen::CloseScreen() {
   if (Monitor) Monitor->StopMonitoring();
   if (!mMenu) return;
-  if (HasFlag(HLM_bReturnToMainMenu)) {
+  if (HasFlag(bReturnToMainMenu)) {
     if (mMenu->PopScreen()) mMenu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
     return;
   }

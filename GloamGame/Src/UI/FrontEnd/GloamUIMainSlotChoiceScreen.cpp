@@ -210,7 +210,7 @@ void UGloamUIMainSlotChoiceScreen::OnMessage(const FBroadcastMessage& _Message) 
       Entry->SetBool(TEXT("disabled"), FALSE);
       if (mListClip) mListClip->Invoke(TEXT("invalidateData"));
     }
-    SlotFlags |= SLOTCHOICE_bSelectedSlotEmpty;
+    SlotFlags |= bSelectedSlotEmpty;
     RefreshContextBarItems();
     return;
   }
@@ -247,8 +247,8 @@ void UGloamUIMainSlotChoiceScreen::UpdateSelectedSlotEmpty() {
   const INT Expected = Mode == SCM_SaveInGame ? LastListedSlot : LastListedSlot + 1;
   if ((INT)mDataProvider->GetFloat(TEXT("length")) != Expected) return;
   UGFxObject* Entry = mDataProvider->GetElement(mSelectedIndex).o;
-  if (!Entry || Entry->GetBool(TEXT("bIsEmpty"))) SlotFlags |= SLOTCHOICE_bSelectedSlotEmpty;
-  else SlotFlags &= ~SLOTCHOICE_bSelectedSlotEmpty;
+  if (!Entry || Entry->GetBool(TEXT("bIsEmpty"))) SlotFlags |= bSelectedSlotEmpty;
+  else SlotFlags &= ~bSelectedSlotEmpty;
   RefreshContextBarItems();
 }
 
