@@ -290,24 +290,24 @@ IMPLEMENT_CLASS(UGloamUIMainMenuMainScreen) {}
 
 // The front end's screens are symbols of the main menu's own movie.
 UGloamUIMainMenuMainScreen::UGloamUIMainMenuMainScreen() {
-  mScreenFlags = SCREEN_LibrarySymbol;
-  mSymbolName = TEXT("MainMenuMainScreen");
+  ScreenFlags = SCREEN_EmbeddedSymbol;
+  SymbolName = TEXT("MainMenuMainScreen");
 }
 
 void UGloamUIMainMenuMainScreen::ShowAnimated() {
   Super::ShowAnimated();
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->RefreshInfocast();
+  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(Menu)) Menu->RefreshInfocast();
 }
 
 IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) {}
 
 UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
-  mScreenFlags = SCREEN_LibrarySymbol;
-  mSymbolName = TEXT("MainMenuAutosaveScreen");
+  ScreenFlags = SCREEN_EmbeddedSymbol;
+  SymbolName = TEXT("MainMenuAutosaveScreen");
 }
 
 void UGloamUIMainMenuAutosaveScreen::Continue() {
-  UGloamUIMenu* Menu = mMenu;
+  UGloamUIMenu* Menu = Menu;
   // The notice gives way to the main screen.
   if (!Menu || !Menu->PopScreen()) return;
   Menu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);

@@ -218,7 +218,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, TheSpecialLootsConfirmationGoesOnToAC
   Tick();
   ASSERT_TRUE(Shown()) << "the current collection's screen takes its place";
   EXPECT_EQ(ShownName(), FString(TEXT("?Jewels")));
-  EXPECT_EQ(Menu->mScreenManager->GetScreenCount(), 1);
+  EXPECT_EQ(Menu->mScreenManager->GetTotalScreenCount(), 1);
 
   // With no collection current the confirmation closes the menu.
   HideOut->AdvanceCollection();

@@ -117,7 +117,7 @@ TEST_F(FMainMenuTest, TheFrontEndOpensTheMenuWithItsTickerHiddenAndTheEngineKnow
   EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuAutosaveScreen::StaticClass()));
   EXPECT_FALSE(Menu->mMessageClip->GetVisible());
   Cast<UGloamUIMainMenuAutosaveScreen>(Menu->mScreenManager->GetTopScreen())->Continue();
-  ASSERT_EQ(Menu->mScreenManager->mScreens.Num(), 1) << "the main screen takes the notice's place";
+  ASSERT_EQ(Menu->mScreenManager->Screens.Num(), 1) << "the main screen takes the notice's place";
   EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuMainScreen::StaticClass()));
   EXPECT_TRUE(Menu->mMessageClip->GetVisible());
   EXPECT_TRUE(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible);

@@ -26,6 +26,21 @@ public:
   void CookForPlatform(UBOOL (*_IsForPlatform)(const UGFxMovieDefinition* _Movie));
 };
 
+class UGloamUIHUDMovie;
+class UGloamUIHyperlinkManager;
+class UPostProcessChain;
+class UPostProcessEffect;
+
+// The list of the HUD's sub-movies.
+class UGloamUIHUDSettings : public UObject {
+  DECLARE_CLASS(UGloamUIHUDSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  TArray<FGloamUIHUDComponentInfo> Components;
+  // When content is prepared for a platform: the entries whose sub-movie is not for it go.
+  void CookForPlatform(UBOOL (*_IsForPlatform)(const UGFxMovieDefinition* _Movie));
+};
+
 // The common base of the UI's transition settings (menus, journal slides); data only.
 class UGloamUITransitionSettings : public UObject {
   DECLARE_CLASS(UGloamUITransitionSettings, UObject, CLASS_Config, GloamGame)

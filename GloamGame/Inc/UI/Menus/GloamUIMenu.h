@@ -189,9 +189,9 @@ public:
   void PostWidgetInit() override;
   void OnResourceLoaded(UGloamObjectReferenceBase* _Reference) override { ForwardToScreens(_Reference); }
 
-  void SetFocused(UBOOL _bFocused);
+  void SetInputEnabled(UBOOL _bFocused);
   UBOOL PopScreen();
-  void QueuePostWidgetInit(UGloamUIMenuScreen* _Screen, UGFxObject* _Argument);
+  void QueueDeferredCall(UGloamUIMenuScreen* _Screen, UGFxObject* _Argument);
   void AssignScreenInfo(UGloamUIMenuScreen* _Screen) const;
   void PlayMenuSound(INT _Kind, UBOOL _bImmediate);
   UBOOL IsClosing() const { return (mMenuFlags & MENU_Closing) ? TRUE : FALSE; }

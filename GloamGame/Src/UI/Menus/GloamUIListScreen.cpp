@@ -5,15 +5,15 @@
 #include "WindowDriverFlags.h"
 
 IMPLEMENT_CLASS(UGloamUIListScreen) {
-  PROPERTY(mListClip, CPF_Transient);
-  PROPERTY(mDataProvider, CPF_Transient);
+  PROPERTY(ListClip, CPF_Transient);
+  PROPERTY(DataProvider, CPF_Transient);
   PROPERTY(mDisabledIndex, CPF_Config);
   NATIVE(OnListItemClick);
 }
 
 IMPLEMENT_CLASS(UGloamUIListDisplayerScreen) {
-  PROPERTY(mDisplayerClip, CPF_Transient);
-  PROPERTY(mSelectedElement, CPF_Transient);
+  PROPERTY(DisplayerClip, CPF_Transient);
+  PROPERTY(DisplayerData, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamUIMainScreenWithSubList) {}
@@ -37,101 +37,101 @@ IMPLEMENT_CLASS(UGloamUIGFxCounter) {
 // -- List screens ----------------------------------------------------------------------------------
 
 void UGloamUIListScreen::RefreshList() {
-  if (!mListClip || !mMenu) return;
-  mDataProvider = mMenu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
-  if (!mDataProvider) return;
-  FillDataProvider(mDataProvider);
-  mItemCount = (INT)mDataProvider->GetFloat(TEXT("length"));
-  mListClip->SetObject(TEXT("dataProvider"), mDataProvider);
+  if (!ListClip || !Menu) return;
+  DataProvider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
+  if (!DataProvider) return;
+  FillDataProvider(DataProvider);
+  EntryCount = (INT)DataProvider->GetFloat(TEXT("length"));
+  ListClip->SetObject(TEXT("dataProvider"), DataProvider);
 }
 
 void UGloamUIListScreen::UpdateHelp(INT _OptionId) {
-  if (!mMenu) return;
+  if (!Menu) return;
   const FString Key = IsEntryEnabled(_OptionId) ? GetItemKey(_OptionId) : FString();
-  mMenu->SetHelpText(Key.IsEmpty() ? FString() : Key + TEXT("_HELP"), TRUE);
+  Menu->SetHelpText(Key.IsEmpty() ? FString() : Key + TEXT("_HELP"), TRUE);
 }
 
 void UGloamUIListScreen::OnListItemClick(UGFxObject* _Item) { OnItemClick(_Item); }
 
-void UGloamUIListScreen::TickActive(FLOAT _DeltaTime) {
-  Super::TickActive(_DeltaTime);
+void UGloamUIListScreen::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
   if (!bInputDeviceChanged) return;
-  UpdateBackButton();
+  RefreshPrompts();
   RefreshContextBar();
 }
 
-void UGloamUIListScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
-  Super::GetContextActions(_Actions);
-  for (INT Kind = 0; Kind < 3; ++Kind) AddDefaultContextAction(_Actions, Kind);
+void UGloamUIListScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+  Super::FillContextBar(_Actions);
+  for (INT Kind = 0; Kind < 3; ++Kind) AddContextBarEntries(_Actions, Kind);
 }
 
 void UGloamUIListScreen::SetScreenData(UObject* _ScreenData) {
   if (const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData))
-    mSelectedIndex = mSelectedOptionId = Data->SelectedIndex;
+    SelectedIndex = SelectedOptionId = Data->SelectedIndex;
 }
 
-void UGloamUIListScreen::OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnSelectedOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIListScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
   UpdateHelp(_NewOptionId);
 }
 
-void UGloamUIListScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIListScreen::BindClips() {
+  Super::BindClips();
   // The kit reports the list as a widget; a movie whose list is there already binds it here.
-  if (!mListClip) mListClip = GetScreenClip(TEXT("list_mc"));
-  if (mListClip) RefreshList();
+  if (!ListClip) ListClip = GetScreenClip(TEXT("list_mc"));
+  if (ListClip) RefreshList();
 }
 
 UBOOL UGloamUIListScreen::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {
   if (_WidgetName != FName(TEXT("list_mc"))) return Super::WidgetInitialized(_WidgetName, _WidgetPath, _Widget);
-  mListClip = _Widget;
-  if (mMenu) mMenu->QueuePostWidgetInit(this, _Widget);
+  ListClip = _Widget;
+  if (Menu) Menu->QueueDeferredCall(this, _Widget);
   return TRUE;
 }
 
-void UGloamUIListScreen::OnPostWidgetInit(UGFxObject* _Argument) {
-  if (_Argument != mListClip || !mListClip) return;
+void UGloamUIListScreen::PostWidgetInit(UGFxObject* _Argument) {
+  if (_Argument != ListClip || !ListClip) return;
   RefreshList();
   // With keyboard and mouse a selection at the top follows the list's own.
-  INT Index = mSelectedIndex;
+  INT Index = SelectedIndex;
   if (bMouseKeyboardActive && Index <= 0) {
-    const INT ListIndex = (INT)mListClip->GetFloat(TEXT("selectedIndex"));
+    const INT ListIndex = (INT)ListClip->GetFloat(TEXT("selectedIndex"));
     if (ListIndex != -1) Index = ListIndex;
   }
-  mSelectedIndex = Index;
-  mListClip->SetInt(TEXT("selectedIndex"), Index);
+  SelectedIndex = Index;
+  ListClip->SetInt(TEXT("selectedIndex"), Index);
 }
 
-void UGloamUIListScreen::OnActivated() {
-  Super::OnActivated();
-  if (mListClip) {
-    mListClip->SetBool(TEXT("focused"), TRUE);
-    mListClip->SetInt(TEXT("selectedIndex"), mSelectedIndex);
+void UGloamUIListScreen::OnFocusGained() {
+  Super::OnFocusGained();
+  if (ListClip) {
+    ListClip->SetBool(TEXT("focused"), TRUE);
+    ListClip->SetInt(TEXT("selectedIndex"), SelectedIndex);
   }
-  UpdateHelp(mSelectedOptionId);
+  UpdateHelp(SelectedOptionId);
 }
 
-void UGloamUIListScreen::OnDeactivated() {
-  if (mListClip) mListClip->SetBool(TEXT("focused"), FALSE);
-  if (mMenu) mMenu->SetHelpText(FString(), FALSE);
-  Super::OnDeactivated();
+void UGloamUIListScreen::OnFocusLost() {
+  if (ListClip) ListClip->SetBool(TEXT("focused"), FALSE);
+  if (Menu) Menu->SetHelpText(FString(), FALSE);
+  Super::OnFocusLost();
 }
 
-void UGloamUIListScreen::OnClipsCleared() {
-  mListClip = nullptr;
-  mDataProvider = nullptr;
-  Super::OnClipsCleared();
+void UGloamUIListScreen::ClearClipReferences() {
+  ListClip = nullptr;
+  DataProvider = nullptr;
+  Super::ClearClipReferences();
 }
 
 UBOOL UGloamUIListDisplayerScreen::RefreshSelectedElement() {
-  mSelectedElement = mDataProvider && mSelectedIndex >= 0 ? mDataProvider->GetElement(mSelectedIndex).o : nullptr;
+  DisplayerData = DataProvider && SelectedIndex >= 0 ? DataProvider->GetElement(SelectedIndex).o : nullptr;
   return TRUE;
 }
 
 void UGloamUIListDisplayerScreen::RefreshDisplayer() {
-  if (!mDisplayerClip) return;
-  mDisplayerClip->SetObject(TEXT("data"), mSelectedElement);
-  mDisplayerClip->SetBool(TEXT("isVisible"), TRUE);
+  if (!DisplayerClip) return;
+  DisplayerClip->SetObject(TEXT("data"), DisplayerData);
+  DisplayerClip->SetBool(TEXT("isVisible"), TRUE);
 }
 
 void UGloamUIListDisplayerScreen::RefreshList() {
@@ -141,35 +141,35 @@ void UGloamUIListDisplayerScreen::RefreshList() {
 
 UBOOL UGloamUIListDisplayerScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
   const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
-  if (_OldIndex != _NewIndex && mDisplayerClip) mDisplayerClip->SetBool(TEXT("isVisible"), FALSE);
+  if (_OldIndex != _NewIndex && DisplayerClip) DisplayerClip->SetBool(TEXT("isVisible"), FALSE);
   return bResult;
 }
 
-void UGloamUIListDisplayerScreen::OnDeactivated() {
-  if (mListClip) mListClip->SetBool(TEXT("focused"), FALSE);
+void UGloamUIListDisplayerScreen::OnFocusLost() {
+  if (ListClip) ListClip->SetBool(TEXT("focused"), FALSE);
   SetSelection(-1, -1);
-  Super::OnDeactivated();
+  Super::OnFocusLost();
 }
 
-void UGloamUIListDisplayerScreen::BindScreenClips() {
-  Super::BindScreenClips();
-  mDisplayerClip = GetScreenClip(TEXT("displayer_mc"));
+void UGloamUIListDisplayerScreen::BindClips() {
+  Super::BindClips();
+  DisplayerClip = GetScreenClip(TEXT("displayer_mc"));
 }
 
-void UGloamUIListDisplayerScreen::OnClipsCleared() {
-  mDisplayerClip = nullptr;
-  mSelectedElement = nullptr;
-  Super::OnClipsCleared();
+void UGloamUIListDisplayerScreen::ClearClipReferences() {
+  DisplayerClip = nullptr;
+  DisplayerData = nullptr;
+  Super::ClearClipReferences();
 }
 
 void UGloamUIListDisplayerScreen::InvalidateRendererSettings() {
-  if (mListClip) mListClip->Invoke(TEXT("invalidateRendererSettings"));
+  if (ListClip) ListClip->Invoke(TEXT("invalidateRendererSettings"));
 }
 
 void UGloamUIMainScreenWithSubList::OnItemClick(UGFxObject* _Item) {
-  const INT OptionId = _Item ? (INT)_Item->GetFloat(TEXT("optionID")) : mSelectedOptionId;
+  const INT OptionId = _Item ? (INT)_Item->GetFloat(TEXT("optionID")) : SelectedOptionId;
   if (EntryLeadsToSubScreen(OptionId)) {
-    if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+    if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
     OpenSubScreen(OptionId);
   }
 }
@@ -245,13 +245,13 @@ void UGloamUIGFxCounter::ShowValue() {
 
 // -- Recap screens ---------------------------------------------------------------------------------
 
-void UGloamUIQuestRecapScreen::OnActivated() {
-  UpdateBackButton();
+void UGloamUIQuestRecapScreen::OnFocusGained() {
+  RefreshPrompts();
   RefreshContextBar();
   TiltWithList(TRUE);
 }
 
-void UGloamUIQuestRecapScreen::OnDeactivated() {
-  UpdateBackButton();
+void UGloamUIQuestRecapScreen::OnFocusLost() {
+  RefreshPrompts();
   RefreshContextBar();
 }
