@@ -47,7 +47,7 @@ public:
 
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void Tick(FLOAT DeltaTime) override;
+  void Update(FLOAT DeltaTime) override;
   void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
 
   UObject* GetReceiverObject() override { return this; }
@@ -67,7 +67,7 @@ public:
 
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void Tick(FLOAT DeltaTime) override;
+  void Update(FLOAT DeltaTime) override;
   void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
   // The name and rewards of the hideout menu's current collection; the rewards go to the hero.
   void BindClips() override;

@@ -110,11 +110,11 @@ void UGloamUIMainMenu::OpenInitialScreens() {
   }
   UPlatformManager* Platform = UPlatformManager::Get();
   if (Platform && Platform->IsReady() && Platform->HasActiveUser()) {
-    OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
+    PushScreenOfClass(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
     return;
   }
   if (Platform) Platform->BindController(0);
-  OpenScreen(UGloamUIMainMenuAutosaveScreen::StaticClass(), FALSE, nullptr);
+  PushScreenOfClass(UGloamUIMainMenuAutosaveScreen::StaticClass(), TRUE, nullptr);
 }
 
 UAkEvent* UGloamUIMainMenu::GetMenuSound(INT Kind) const {
@@ -310,5 +310,5 @@ void UGloamUIMainMenuAutosaveScreen::Continue() {
   UGloamUIMenu* Menu = Menu;
   // The notice gives way to the main screen.
   if (!Menu || !Menu->PopScreen()) return;
-  Menu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
 }

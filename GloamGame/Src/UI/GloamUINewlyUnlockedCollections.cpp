@@ -137,8 +137,8 @@ void UGloamUINewlyUnlockedCollectionsScreen::OnMessage(const FBroadcastMessage& 
   if (IsConfirmClick(this, _Message)) bConfirmRequested = 1;
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::Tick(FLOAT DeltaTime) {
-  Super::Tick(DeltaTime);
+void UGloamUINewlyUnlockedCollectionsScreen::Update(FLOAT DeltaTime) {
+  Super::Update(DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
   if (!bConfirmRequested) return;
   bConfirmRequested = 0;
@@ -147,7 +147,7 @@ void UGloamUINewlyUnlockedCollectionsScreen::Tick(FLOAT DeltaTime) {
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (HideOut && HideOut->AdvanceCollection() && HideOut->HasCurrentCollection()) {
     // The next collection's screen takes this one's place.
-    if (Menu->PopScreen()) Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr);
+    if (Menu->PopScreen()) Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
     Menu->RequestClose();
   }
@@ -171,8 +171,8 @@ void UGloamUINewSpecialLootsScreen::OnMessage(const FBroadcastMessage& _Message)
   if (IsConfirmClick(this, _Message)) bConfirmRequested = 1;
 }
 
-void UGloamUINewSpecialLootsScreen::Tick(FLOAT DeltaTime) {
-  Super::Tick(DeltaTime);
+void UGloamUINewSpecialLootsScreen::Update(FLOAT DeltaTime) {
+  Super::Update(DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
   if (!bConfirmRequested) return;
   bConfirmRequested = 0;
@@ -180,7 +180,7 @@ void UGloamUINewSpecialLootsScreen::Tick(FLOAT DeltaTime) {
   if (!Menu) return;
   const UGloamUIHideOutMenuComponent* HideOut = UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu();
   if (HideOut && HideOut->HasCurrentCollection()) {
-    if (Menu->PopScreen()) Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr);
+    if (Menu->PopScreen()) Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
     Menu->RequestClose();
   }

@@ -168,7 +168,7 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   auto* Screen = Cast<UGloamUICheatMenuScreen>(Menu->mScreenManager->GetTopScreen());
   ASSERT_TRUE(Screen);
   EXPECT_TRUE(Screen->IsReady()) << "its movie loaded from the menu's screen infos";
-  EXPECT_TRUE(Screen->IsActive());
+  EXPECT_TRUE(Screen->IsInteractive());
   EXPECT_TRUE(Screen->BackButtonClip);
   EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Menus"))));

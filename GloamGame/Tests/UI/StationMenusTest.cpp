@@ -332,11 +332,11 @@ TEST_F(StationMenusTest, TheTabsFollowTheUpgradesShopAndThePanelActionsWrapWithT
     // The previous tab on the first shows the last, and the bar and the sound follow.
     UGloamActionMapManager* Actions = MakeMenuActions(Player, {TEXT("StationMenu_PrevPanel"), TEXT("StationMenu_NextPanel")});
     Menu->mActionMapManager = Actions;
-    EXPECT_EQ(Menu->PanelManager->mCurrentPanel, 0);
+    EXPECT_EQ(Menu->PanelManager->CurrentPanel, 0);
     AK::Headless::ClearCalls();
     SetActionValue(Actions, TEXT("StationMenu_PrevPanel"), 1.f);
     Menu->Tick(0.1f);
-    EXPECT_EQ(Menu->PanelManager->mCurrentPanel, 1);
+    EXPECT_EQ(Menu->PanelManager->CurrentPanel, 1);
     EXPECT_EQ(Menu->PanelBar->GetFloat(TEXT("selectedIndex")), 1.f);
     EXPECT_EQ(PostedCount(TEXT("Station_Tab")), 1u);
     // A tab chosen on the movie's bar shows it without a sound from here.

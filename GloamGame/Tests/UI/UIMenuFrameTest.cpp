@@ -1,7 +1,7 @@
 // Menus and their screens: the context bar's content, renderers and clicks; the screen stack's
 // pushes, pops and the menu's close with its sounds; a close a dialog refuses and retries; the
 // screens' selection sounds, back button and context actions; translation; the frame's
-// breadcrumbs, tilt, particle shifts, help line and background; the credits menu's sounds; panels.
+// breadcrumbs, tilt, particle shifts, help line and background; the credits menu's sounds.
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamPlayerController.h"
 #include "GloamPawn_Hero.h"
@@ -193,14 +193,14 @@ TEST_F(UIMenuFrameTest, BackPopsAScreenWithTheBackSoundAndOnTheLastClosesTheMenu
   EXPECT_EQ(PostedSounds(), (std::vector<FString>{TEXT("Own_6"), TEXT("Shared_7")}));
   UMenuFrameTestScreen* First = Top(Menu);
   ASSERT_TRUE(First);
-  EXPECT_TRUE(First->IsActive());
+  EXPECT_TRUE(First->IsInteractive());
   EXPECT_TRUE(First->ContainerClip->GetVisible());
 
-  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
   UMenuFrameTestScreen* Second = Top(Menu);
   ASSERT_NE(Second, First);
-  EXPECT_TRUE(Second->IsActive());
-  EXPECT_FALSE(First->IsActive());
+  EXPECT_TRUE(Second->IsInteractive());
+  EXPECT_FALSE(First->IsInteractive());
   EXPECT_FALSE(First->ContainerClip->GetVisible());
   EXPECT_NE(Second->GetScreenNameText(), First->GetScreenNameText()) << "each push numbers its screen";
   PostedSounds();
@@ -208,7 +208,7 @@ TEST_F(UIMenuFrameTest, BackPopsAScreenWithTheBackSoundAndOnTheLastClosesTheMenu
   // The back action clicked in the context bar: one screen goes, with the back sound.
   Publish(BROADCAST_UIMenuInput, TEXT("MENU_BACK"));
   EXPECT_EQ(Top(Menu), First);
-  EXPECT_TRUE(First->IsActive());
+  EXPECT_TRUE(First->IsInteractive());
   EXPECT_TRUE(First->ContainerClip->GetVisible());
   EXPECT_EQ(Second->ContainerClip, nullptr) << "the popped screen's clip is unloaded";
   EXPECT_EQ(PostedSounds(), (std::vector<FString>{TEXT("Shared_5")}));
@@ -289,9 +289,9 @@ TEST_F(UIMenuFrameTest, ARecapScreenRefreshesItsPromptsAndUntiltsTheFrameAsItCom
   Menu->mTiltSettings->ShortListItemLimit = 8;
   Menu->TiltWithList(4, 2, FALSE);
   ASSERT_EQ(Menu->mRotationHolder->GetFloat(TEXT("rotationX")), 5.f);
-  Menu->OpenScreen(UMenuFrameTestRecapScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestRecapScreen::StaticClass(), TRUE, nullptr);
   auto* Recap = Cast<UMenuFrameTestRecapScreen>(Menu->mScreenManager->GetTopScreen());
-  ASSERT_TRUE(Recap && Recap->IsActive());
+  ASSERT_TRUE(Recap && Recap->IsInteractive());
   Movie->TickMovie(1.f);
   EXPECT_EQ(Menu->mRotationHolder->GetFloat(TEXT("rotationX")), 0.f) << "a recap does not tilt with a list";
   ASSERT_TRUE(Recap->BackButtonClip);
@@ -357,8 +357,8 @@ TEST_F(UIMenuFrameTest, BreadcrumbsShowAllButTheNewest) {
     return Crumb && Crumb->GetVisible();
   };
   EXPECT_TRUE(Visible(0)) << "one screen shows its crumb";
-  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), FALSE, nullptr);
-  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
   EXPECT_TRUE(Visible(0));
   EXPECT_TRUE(Visible(1));
   EXPECT_EQ(Stacker->GetObject(TEXT("breadcrumbTxt2_mc")), nullptr);
@@ -441,24 +441,6 @@ TEST_F(UIMenuFrameTest, TheCreditsMenuPlaysItsOwnOpeningAndClosingSounds) {
   EXPECT_EQ(Credits->GetMenuSound(5), Shared->mMenuSounds(5));
   Credits->mSoundSet = nullptr;
   EXPECT_EQ(Credits->GetMenuSound(6), nullptr) << "no shared set: no sound at all";
-}
-
-TEST_F(UIMenuFrameTest, PanelsWrapRoundAndAnInitialClassNotAmongThemShowsNone) {
-  UMenuFrameTestMenu* Menu = OpenMenu();
-  auto* Panels = ConstructObject<UGloamUIMenuPanelScreenManager>(Menu);
-  Panels->Menu = Menu;
-  Panels->RootClip = Movie->GetVariableObject(TEXT("menu_mc"));
-  UClass* Screen = UMenuFrameTestScreen::StaticClass();
-  EXPECT_EQ(Panels->InitPanels({Screen, Screen, Screen}, UGloamUIMenuScreen::StaticClass()), -1);
-  EXPECT_EQ(Panels->SelectNextPanel(), -1) << "no panel is current";
-  Panels->Reset();
-  Panels->Menu = Menu;
-  Panels->RootClip = Movie->GetVariableObject(TEXT("menu_mc"));
-  EXPECT_EQ(Panels->InitPanels({Screen, Screen, Screen}, Screen), 0);
-  EXPECT_EQ(Panels->SelectPreviousPanel(), 2);
-  EXPECT_EQ(Panels->mPreviousPanel, 0);
-  EXPECT_EQ(Panels->SelectNextPanel(), 0);
-  EXPECT_EQ(Panels->SelectPanel(7), 2) << "clamped to the last";
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ public:
 
   void BindClips() override;
   void OnDialogConfirmed() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   FString GetItemKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
   void FillDataProvider(UGFxObject* _DataProvider) override;

@@ -51,7 +51,7 @@ public:
   UBroadcastSubscriber* mSubscriber = nullptr;
 
   void OnDialogConfirmed() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override {

@@ -77,7 +77,7 @@ public:
   void OnFocusLost() override;
   void HideAnimated() override;
   void ClearClipReferences() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetItemKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   SCRIPT_NATIVE(void, OnContextualMenuOutroFinished, ())

@@ -130,7 +130,7 @@ public:
   void OnFocusLost() override;
   void ClearClipReferences() override;
   void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override {

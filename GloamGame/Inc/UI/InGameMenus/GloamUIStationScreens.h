@@ -105,7 +105,7 @@ public:
   void ClearClipReferences() override;
   UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
   void OnDialogConfirmed() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnListItemClick(UGFxObject* _Item) override;
   UBOOL RefreshSelectedElement() override;
   void RefreshDisplayer() override;
   void RefreshListRows() override;

@@ -99,7 +99,7 @@ public:
   // The selected entry's element, from the data provider (FALSE: none to show).
   virtual UBOOL RefreshSelectedElement();
   virtual void RefreshListRows() {}
-  void RefreshDisplayer() { ShowDisplayer(); }
+  virtual void RefreshDisplayer() { ShowDisplayer(); }
   void RefreshList() override;
   void OnSelectionConfirmed(UGFxObject* _Event) override;
   UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;

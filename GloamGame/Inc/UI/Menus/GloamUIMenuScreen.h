@@ -39,8 +39,8 @@ public:
   FName InstanceName;
   // Shown on the menu's breadcrumb trail (empty: the base name).
   FString BreadcrumbTitle;
-  FName ActionGroup;
-  FString LocalizationSection;
+  FName mActionGroup;
+  FString mLocalizationSection;
   INT SelectedIndex = 0;
   INT SelectedOptionId = 0;
   INT MarkedIndex = 0;
@@ -148,6 +148,8 @@ public:
   UBOOL IsLoadedFlag() const { return (ScreenFlags & SCREEN_Loaded) ? TRUE : FALSE; }
   // Loaded, and so is its top sub-screen, recursively.
   UBOOL IsLoaded() const;
+  // Its parent showed it since it was loaded.
+  NOT_REFLECTED UBOOL mbShownInParent = FALSE;
   // Whether its menu shows it now (the menu's active screen).
   UBOOL IsActiveScreen() const;
   // Positions (display "x" and "y") of the container or the content clip: (0, 0) without one;

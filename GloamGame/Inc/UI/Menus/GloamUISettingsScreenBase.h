@@ -16,6 +16,8 @@ public:
   FString TitleKey;
   // The CRC of the profile block when the clips were bound (0: none taken).
   DWORD ProfileChecksum = 0;
+  // Hears the context bar's clicks while the clips are bound.
+  UBroadcastSubscriber* mSubscriber = nullptr;
 
   // -- New operations, in their slot order -----------------------------------------------------
   // The base only refreshes the list; each screen resets its group first.

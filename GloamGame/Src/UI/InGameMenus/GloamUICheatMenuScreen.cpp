@@ -214,7 +214,7 @@ void UGloamUICheatMenuScreen::ClearClipReferences() {
 }
 
 void UGloamUICheatMenuScreen::GoToStealthChallengeLeaderboardScreen() {
-  if (Menu) Menu->OpenScreen(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, LeaderboardScreenData);
+  if (Menu) Menu->PushScreenOfClass(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, LeaderboardScreenData);
 }
 
 UBOOL UGloamUICheatMenuScreen::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {

@@ -49,7 +49,7 @@ void OpenInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode) {
   if (GIsEditor || !Engine || Engine->IsSaveSlotQueueEmpty()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(_Screen);
     if (_Mode != INDEX_NONE) Data->SelectedIndex = _Mode;
-    if (_Screen->Menu) _Screen->Menu->OpenScreen(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
+    if (_Screen->Menu) _Screen->Menu->PushScreenOfClass(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
     return;
   }
   Engine->ShowPleaseWait(_Screen, FName(TEXT("OnPleaseWaitConfirmationEvent")));
@@ -237,7 +237,7 @@ void UGloamUIDeathMenuScreen::ClearClipReferences() {
   Super::ClearClipReferences();
 }
 
-void UGloamUIDeathMenuScreen::OnItemClick(UGFxObject* _Item) {
+void UGloamUIDeathMenuScreen::OnListItemClick(UGFxObject* _Item) {
   if (!_Item) return;
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   switch (GetClickedOptionId(_Item, SelectedOptionId)) {

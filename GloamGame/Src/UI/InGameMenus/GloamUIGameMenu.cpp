@@ -153,12 +153,12 @@ void UGloamUIGameMenuMainScreen::ClearClipReferences() {
   Super::ClearClipReferences();
 }
 
-void UGloamUIGameMenuMainScreen::OnItemClick(UGFxObject* _Item) {
+void UGloamUIGameMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
   if (!_Item) return;
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   switch (GetClickedOptionId(_Item, SelectedOptionId)) {
   case GAMEENTRY_CheatMenu:
-    if (Menu) Menu->OpenScreen(UGloamUICheatMenuScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUICheatMenuScreen::StaticClass(), TRUE, nullptr);
     break;
   case GAMEENTRY_Save:
   case GAMEENTRY_LoadOptions: {
@@ -171,7 +171,7 @@ void UGloamUIGameMenuMainScreen::OnItemClick(UGFxObject* _Item) {
   case GAMEENTRY_LoadRecent: ShowPlatformMessage(MENUMSG_LoadRecent); break;
   case GAMEENTRY_RestartChallenge: ShowPlatformMessage(MENUMSG_RestartChallenge); break;
   case GAMEENTRY_CancelQuest: ShowPlatformMessage(MENUMSG_BackToHub); break;
-  case GAMEENTRY_Settings: PushScreenByClass(UGloamUISettingsCategoryScreen::StaticClass(), nullptr, TRUE); break;
+  case GAMEENTRY_Settings: PushScreenOfClass(UGloamUISettingsCategoryScreen::StaticClass(), TRUE, nullptr); break;
   case GAMEENTRY_MainMenu: ShowPlatformMessage(MENUMSG_QuitToMainMenu); break;
   default: break;
   }

@@ -361,7 +361,7 @@ void UGloamUIJournalBrowseMapScreen::FillDataProvider(UGFxObject* _DataProvider)
   }
 }
 
-void UGloamUIJournalBrowseMapScreen::OnItemClick(UGFxObject* _Item) {
+void UGloamUIJournalBrowseMapScreen::OnListItemClick(UGFxObject* _Item) {
   if ((mHoveredMarker || mHoveredRegion) && Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   UGloamObjectiveManager* Objectives = GetMapObjectives();
   TArray<UGloamObjective*> Collected;
@@ -379,10 +379,10 @@ void UGloamUIJournalBrowseMapScreen::OnItemClick(UGFxObject* _Item) {
     auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
     if (Collected.Num() == 1) {
       Data->mObjective = Collected(0);
-      Menu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
     } else {
       Data->mPointOfInterest = mHoveredMarker;
-      Menu->OpenScreen(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, Data);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, Data);
     }
     mBrowseFlags &= ~(DWORD)BROWSE_Hovering;
     break;

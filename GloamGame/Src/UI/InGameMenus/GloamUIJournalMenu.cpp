@@ -297,28 +297,28 @@ void UGloamUIJournalMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) 
   }
 }
 
-void UGloamUIJournalMenuMainScreen::OnItemClick(UGFxObject* _Item) {
+void UGloamUIJournalMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   UGloamObjectiveManager* Objectives = GetJournalObjectives();
   switch (GetClickedOptionId(_Item, SelectedOptionId)) {
   case JOURNALENTRY_Objectives:
     if (!Menu) break;
     if (GetPlayerWorldContext(AGloamGameInfo::GetCurrent()) == PWC_Hub) {
-      Menu->OpenScreen(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, nullptr);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, nullptr);
     } else {
       auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
       Data->mObjective = Objectives ? Objectives->mCurrentObjective : nullptr;
-      Menu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
     }
     break;
-  case JOURNALENTRY_Player: PushScreenByClass(UGloamUIJournalMSPlayerScreen::StaticClass(), nullptr, TRUE); break;
+  case JOURNALENTRY_Player: PushScreenOfClass(UGloamUIJournalMSPlayerScreen::StaticClass(), TRUE, nullptr); break;
   case JOURNALENTRY_FocusUpgrades:
-    if (Menu) Menu->OpenScreen(UGloamUIFocusUpgradesScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUIFocusUpgradesScreen::StaticClass(), TRUE, nullptr);
     break;
-  case JOURNALENTRY_Collectibles: PushScreenByClass(UGloamUIJournalMSLootCollectionScreen::StaticClass(), nullptr, TRUE); break;
-  case JOURNALENTRY_Documents: PushScreenByClass(UGloamUIJournalMSDocumentScreen::StaticClass(), nullptr, TRUE); break;
+  case JOURNALENTRY_Collectibles: PushScreenOfClass(UGloamUIJournalMSLootCollectionScreen::StaticClass(), TRUE, nullptr); break;
+  case JOURNALENTRY_Documents: PushScreenOfClass(UGloamUIJournalMSDocumentScreen::StaticClass(), TRUE, nullptr); break;
   case JOURNALENTRY_ViewMap:
-    if (Menu) Menu->OpenScreen(UGloamUIJournalBrowseMapScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUIJournalBrowseMapScreen::StaticClass(), TRUE, nullptr);
     break;
   default: break;
   }
@@ -525,7 +525,7 @@ void UGloamUIJournalMenuMainScreen::ClearClipReferences() {
 
 void UGloamUIJournalMenuMainScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
   Super::OnOptionChanged(_OldOptionId, _NewOptionId);
-  if (!IsActive()) return;
+  if (!IsInteractive()) return;
   TransitionPanels(_OldOptionId, _NewOptionId);
   UpdateMapVisibility();
   FocusMapOnObjective();

@@ -332,12 +332,12 @@ UGFxObject* UGloamUIStationScreenBase::GetEntryObject(INT _Index) const {
 // -- Transfers -------------------------------------------------------------------------------------
 
 void UGloamUIStationScreenBase::OnButtonClick(UGFxObject* /*_Button*/) {
-  if (!IsActive() || IsBlocked() || !ListClip) return;
+  if (!IsInteractive() || IsBlocked() || !ListClip) return;
   RequestTransaction((INT)ListClip->GetFloat(TEXT("selectedIndex")));
 }
 
-void UGloamUIStationScreenBase::OnItemClick(UGFxObject* _Item) {
-  if (!IsActive() || IsBlocked() || !_Item) return;
+void UGloamUIStationScreenBase::OnListItemClick(UGFxObject* _Item) {
+  if (!IsInteractive() || IsBlocked() || !_Item) return;
   // With the mouse a purchase goes through the displayer's button.
   if (bMouseKeyboardActive && !_Item->GetBool(TEXT("isKeyboard"))) return;
   RequestTransaction((INT)_Item->GetFloat(TEXT("index")));

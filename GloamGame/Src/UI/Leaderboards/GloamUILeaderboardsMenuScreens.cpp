@@ -296,7 +296,7 @@ void UGloamUILeaderboardsMenuBaseScreen::OnButtonClick(UGFxObject* _Event) {
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (_Message.Channel != BROADCAST_UIMenuInput || !IsLoadedFlag() || !IsActive()) return;
+  if (_Message.Channel != BROADCAST_UIMenuInput || !IsLoadedFlag() || !IsInteractive()) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   const FString Action = Value ? FString(Value->GetString()) : FString();
   if (Action.Equals(SwitchViewAction)) SwitchView((mCurrentView + 1) % NumViews);

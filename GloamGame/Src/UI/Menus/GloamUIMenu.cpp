@@ -187,8 +187,10 @@ void UGloamUIMenu::OpenInitialScreens() {
   UGloamUIMenuLevelComponent* Component = Manager ? Cast<UGloamUIMenuLevelComponent>(Manager->GetComponent<UGloamUIComponent>(mComponentKind)) : nullptr;
   if (!Component) Component = Cast<UGloamUIMenuLevelComponent>(GetOuter());
   if (Component && Component->InitInfo)
-    for (const FGloamUIScreenDescription& Entry : Component->InitInfo->Entries) mScreenManager->PushScreen(Entry, FALSE);
-  if (mScreenManager->Screens.Num() == 0) OpenScreen(mInitialScreenClass, FALSE, nullptr);
+    for (const FGloamUIScreenDescription& Entry : Component->InitInfo->Entries)
+      mScreenManager->PushScreenOfClass(Cast<UClass>(Entry.ScreenClass), FALSE, Entry.ScreenData);
+  if (mScreenManager->Screens.Num() == 0) mScreenManager->PushScreenOfClass(mInitialScreenClass, FALSE, nullptr);
+  SetSlideSuppressed(TRUE);
   mScreenManager->LoadScreen(mScreenManager->GetTopScreen());
 }
 
@@ -280,13 +282,20 @@ void UGloamUIMenu::Shutdown() {
 
 // -- Screens ---------------------------------------------------------------------------------------
 
-UGloamUIMenuScreen* UGloamUIMenu::OpenScreen(UClass* _ScreenClass, UBOOL _bDeferred, UObject* _ScreenData) {
-  return mScreenManager ? mScreenManager->PushScreenByClass(_ScreenClass, _ScreenData, _bDeferred) : nullptr;
+UGloamUIMenuScreen* UGloamUIMenu::PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter) {
+  return mScreenManager ? mScreenManager->PushScreenOfClass(_ScreenClass, _bShow, _Parameter) : nullptr;
 }
 
-UGloamUIMenuScreen* UGloamUIMenu::OpenScreenWithSubScreens(UClass* _ScreenClass, UObject* _ScreenData,
+UGloamUIMenuScreen* UGloamUIMenu::PushScreenWithSubScreens(UClass* _ScreenClass, UObject* _Parameter,
                                                           const TArray<FGloamUIScreenDescription>& _SubScreens) {
-  return mScreenManager ? mScreenManager->PushScreenWithSubScreens(_ScreenClass, _ScreenData, _SubScreens) : nullptr;
+  if (!mScreenManager) return nullptr;
+  ScreenDescriptorWithChildren Descriptor(_ScreenClass, _Parameter);
+  for (const FGloamUIScreenDescription& Sub : _SubScreens) Descriptor.AddChild(new ScreenDescriptor(Cast<UClass>(Sub.ScreenClass), Sub.ScreenData));
+  return mScreenManager->PushScreen(Descriptor, TRUE);
+}
+
+UGloamUIMenuScreen* UGloamUIMenu::ReplaceScreen(UClass* _ScreenClass, UObject* _Parameter) {
+  return mScreenManager ? mScreenManager->ReplaceScreen(_ScreenClass, _Parameter) : nullptr;
 }
 
 UBOOL UGloamUIMenu::PopScreen() { return mScreenManager && mScreenManager->PopScreen(); }
@@ -373,7 +382,7 @@ UBOOL UGloamUIMenu::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFx
     SetBackgroundImage(mBackgroundImagePath, TRUE);
     return TRUE;
   }
-  return mScreenManager ? mScreenManager->OfferWidget(_WidgetName, _WidgetPath, _Widget) : FALSE;
+  return mScreenManager ? mScreenManager->WidgetInitialized(_WidgetName, _WidgetPath, _Widget) : FALSE;
 }
 
 void UGloamUIMenu::PostWidgetInit() {

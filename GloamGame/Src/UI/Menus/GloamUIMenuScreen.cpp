@@ -21,10 +21,12 @@ IMPLEMENT_CLASS(UGloamUIMenuScreen) {
   PROPERTY(SymbolName, CPF_Config);
   PROPERTY(MovieResource, CPF_Transient);
   PROPERTY(InstanceName, CPF_Config);
+  PROPERTY(BreadcrumbTitle, CPF_Config);
   PROPERTY(mActionGroup, CPF_Config);
   PROPERTY(mLocalizationSection, CPF_Config);
   PROPERTY(SelectedIndex, CPF_Transient);
   PROPERTY(SelectedOptionId, CPF_Transient);
+  PROPERTY(MarkedIndex, CPF_Transient);
   PROPERTY(EntryCount, CPF_Transient);
   PROPERTY_BOOL(mbAllowsDragging);
   NATIVE(OnLoadCompleted);
@@ -74,17 +76,18 @@ void UGloamUIMenuScreen::SetInstanceNumber(INT _Number) {
 
 // -- Loading ---------------------------------------------------------------------------------------
 
-void UGloamUIMenuScreen::OnLoadCompleted(UGFxObject* _Clip) {
-  if (UGFxLoader* Loader = Cast<UGFxLoader>(ContainerClip)) {
+void UGloamUIMenuScreen::OnLoadCompleted(UGFxObject* /*_Clip*/) {
+  UGFxObject* Container = ContainerClip;
+  if (UGFxLoader* Loader = Cast<UGFxLoader>(Container)) {
     if (UGFxObject* Info = GetGFxContentLoaderInfo(Loader)) Info->RemoveEventListener(TEXT("complete"));
+    UGFxObject* Holder = ParentManager ? ParentManager->RootClip : nullptr;
+    if (Holder) Holder->Invoke(TEXT("addChild"), TArray<FASValue>{FASValue::Object(Loader)});
   }
-  OnClipLoaded(_Clip ? _Clip : ContainerClip);
+  OnMovieLoaded(Container);
 }
 
-void UGloamUIMenuScreen::OnClipLoaded(UGFxObject* _Clip) {
-  ContainerClip = _Clip;
+void UGloamUIMenuScreen::OnMovieLoaded(UGFxObject* _Clip) {
   if (!_Clip) return;
-  _Clip->SetVisible(FALSE);
   if (ScreenFlags & SCREEN_EmbeddedSymbol) {
     ContentClip = _Clip->GetObject(TEXT("MenuScreen"));
   } else {
@@ -109,7 +112,8 @@ void UGloamUIMenuScreen::OnUnloadCompleted(UGFxObject* /*_Clip*/) {
 }
 
 void UGloamUIMenuScreen::ClearClips() {
-  ScreenFlags &= ~(SCREEN_Loaded | SCREEN_Activated | SCREEN_ShowWhenLoaded);
+  ScreenFlags &= ~(SCREEN_Loaded | SCREEN_Activated);
+  mbShownInParent = FALSE;
   ContainerClip = nullptr;
   ContentClip = nullptr;
   BackButtonClip = nullptr;
@@ -136,7 +140,7 @@ UBOOL UGloamUIMenuScreen::GetScreenFlag(const TCHAR* _Member) const {
 
 UBOOL UGloamUIMenuScreen::IsLoaded() const {
   if (!IsLoadedFlag()) return FALSE;
-  const UGloamUIMenuScreen* Top = GetTopScreen();
+  const UGloamUIMenuScreen* Top = Screens.Num() > 0 ? Screens.Last() : nullptr;
   return Top ? Top->IsLoaded() : TRUE;
 }
 
@@ -145,12 +149,12 @@ UBOOL UGloamUIMenuScreen::IsLoaded() const {
 void UGloamUIMenuScreen::Show() {
   if ((ScreenFlags & SCREEN_Activated) || !(ScreenFlags & SCREEN_Loaded)) return;
   ScreenFlags |= SCREEN_Activated;
-  ScreenFlags &= ~SCREEN_ShowWhenLoaded;
   if (Screens.Num() > 0) {
-    if (!TransitionSettings || (TransitionSettings->TransitionFlags & UGloamUITransitionSettings::TRANSITION_ShowTopSubScreen)) {
+    if (!TransitionSettings || TransitionSettings->bUnloadCoveredScreens) {
       LoadScreen(GetTopScreen());
     } else {
-      mStackFlags |= STACK_PendingSwitch;
+      // Covered screens stay: all load, from the bottom up, one transition after another.
+      bLoadAllScreens = TRUE;
       LoadScreen(Screens(0));
     }
   } else if (ParentManager) {
@@ -160,9 +164,9 @@ void UGloamUIMenuScreen::Show() {
 
 void UGloamUIMenuScreen::ShowScreen(UGloamUIMenuScreen* _Screen) {
   Super::ShowScreen(_Screen);
-  if (!ParentManager || !IsLoadedFlag() || !IsLoaded()) return;
-  if (Screens.Num() > 0 && !(mStackFlags & STACK_PendingSwitch)) return;
-  mStackFlags &= ~STACK_PendingSwitch;
+  // Once it and its top sub-screen are in, its own parent shows it (once per load).
+  if (!ParentManager || mbShownInParent || !IsLoaded()) return;
+  mbShownInParent = TRUE;
   ParentManager->ShowScreen(this);
 }
 
@@ -207,7 +211,7 @@ UBOOL UGloamUIMenuScreen::CanNavigateBack(INT _Reason) {
     UGloamUIMenuScreen* Top = GetTopScreen();
     return Top && Top->CanNavigateBack(_Reason);
   }
-  if (!IsActive() || IsDialogUp()) return FALSE;
+  if (!IsInteractive() || IsDialogUp()) return FALSE;
   return _Reason == 0 || (_Reason == 1 && !IsBackLocked());
 }
 
@@ -308,14 +312,14 @@ void UGloamUIMenuScreen::ShiftParticlesWithList(UBOOL _bReverse) {
   if (Menu && GetScreenFlag(TEXT("shiftParticlesWithList"))) Menu->ShiftParticlesWithList(EntryCount - 1, _bReverse);
 }
 
-void UGloamUIMenuScreen::ShiftParticlesWithDelta(const FVector2D& _Delta, FLOAT _Duration) {
+void UGloamUIMenuScreen::ShiftMenuParticles(const FVector2D& _Delta, FLOAT _Duration) {
   if (Menu && GetScreenFlag(TEXT("shiftParticlesWithDelta"))) Menu->ShiftParticlesWithDelta(_Delta, _Duration);
 }
 
 // -- Dialogs ---------------------------------------------------------------------------------------
 
-void UGloamUIMenuScreen::OnDialogConfirmationEvent(BYTE _Result) {
-  if (_Result == 0) OnDialogConfirmed();
+void UGloamUIMenuScreen::OnDialogConfirmationEvent(BYTE _bCancelled) {
+  if (_bCancelled == 0) OnDialogConfirmed();
   else OnDialogCancelled();
 }
 
@@ -325,6 +329,11 @@ void UGloamUIMenuScreen::OnDialogConfirmed() {
 
 void UGloamUIMenuScreen::OnDialogCancelled() {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Back, FALSE);
+  ResumeAfterDialog();
+}
+
+void UGloamUIMenuScreen::ResumeAfterDialog() {
+  if (IsDialogUp()) return;
   Activate();
 }
 
@@ -346,11 +355,30 @@ FString UGloamUIMenuScreen::Translate(const FString& _Key) { return Menu ? Menu-
 
 // -- Position --------------------------------------------------------------------------------------
 
-void UGloamUIMenuScreen::GetContainerPosition(FLOAT& _X, FLOAT& _Y) const {
-  _X = ContainerClip ? ContainerClip->GetDisplayX() : 0.f;
-  _Y = ContainerClip ? ContainerClip->GetDisplayY() : 0.f;
+namespace {
+
+FVector2D ClipPosition(const UGFxObject* _Clip) {
+  return _Clip ? FVector2D(_Clip->GetDisplayX(), _Clip->GetDisplayY()) : FVector2D(0.f, 0.f);
 }
 
-void UGloamUIMenuScreen::SetContainerPosition(FLOAT _X, FLOAT _Y) {
-  if (ContainerClip) ContainerClip->SetPosition(_X, _Y);
+}  // namespace
+
+FVector2D UGloamUIMenuScreen::GetContainerPosition() const { return ClipPosition(ContainerClip); }
+
+void UGloamUIMenuScreen::SetContainerPosition(const FVector2D& _Position) {
+  if (ContainerClip) ContainerClip->SetPosition(_Position.X, _Position.Y);
 }
+
+FVector2D UGloamUIMenuScreen::GetContentPosition() const { return ClipPosition(ContentClip); }
+
+void UGloamUIMenuScreen::SetContentPosition(const FVector2D& _Position) {
+  if (ContentClip) ContentClip->SetPosition(_Position.X, _Position.Y);
+}
+
+// -- Movie objects and deferred calls --------------------------------------------------------------
+
+void UGloamUIMenuScreen::QueueDeferredCall(UGFxObject* _Widget) {
+  if (Menu) Menu->QueueDeferredCall(this, _Widget);
+}
+
+UGFxObject* UGloamUIMenuScreen::CreateMovieObject(const FString& _ASClass) { return Menu ? Menu->CreateMovieObject(_ASClass) : nullptr; }
