@@ -561,6 +561,7 @@
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "Menus/GloamUIListScreen.h"
+#include "Menus/GloamUISettingsScreenBase.h"
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
@@ -2123,6 +2124,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreenManager>();
     P.Class<UGloamUIMenuPanelScreenManager>();
+    P.Class<UGloamUIMenuDefaultScreenManager>();
+    P.Class<UGloamUIMenuScreenManagerWithLines>();
+    P.Class<UGloamUISettingsScreenBase>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIListScreen>();
     P.Class<UGloamUIListDisplayerScreen>();

@@ -1502,12 +1502,12 @@ public:
         Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
       auto* Root = Cast<UGloamUIListScreen>(Top);
       mText += FString::Printf(TEXT("root=%s entries=%d "), *Root->GetScreenNameText(),
-                               Root->mDataProvider ? (INT)Root->mDataProvider->GetFloat(TEXT("length")) : -1).GetStdString();
+                               Root->DataProvider ? (INT)Root->DataProvider->GetFloat(TEXT("length")) : -1).GetStdString();
       Root->OnListItemClick(ClickEvent(Menu, 2, -1));
       mStep = 1;
     } else if (mStep == 1 && Top && Top->IsReady() && Top->IsA(UGloamUIMainDifficultyScreen::StaticClass())) {
       auto* Difficulty = Cast<UGloamUIMainDifficultyScreen>(Top);
-      mText += FString::Printf(TEXT("levels=%d "), Difficulty->mItemCount).GetStdString();
+      mText += FString::Printf(TEXT("levels=%d "), Difficulty->EntryCount).GetStdString();
       Difficulty->SetSelection(2, -1);
       Difficulty->OnListItemClick(ClickEvent(Menu, -1, 2));
       auto* Boxes = Cast<UGloamPlatformManagerUI>(UPlatformManager::Get()->GetUIInterface());

@@ -7,6 +7,7 @@
 #include "GloamUIData.h"
 #include "UnGFxObjects.h"
 #include "UnScript.h"
+#include "UnVector.h"
 
 class UGloamUIMenuScreen;
 
@@ -107,3 +108,63 @@ public:
 // A timeline animation of the clip (outer: the transient package when none).
 UGloamUITimelineAnimation* CreateTimelineAnimation(UObject* _Outer, const FString& _FrameLabel, const FString& _CallbackMember,
                                                    UGFxObject* _Clip);
+
+// -- Transition settings of the screen stacks (configuration data) -------------------------------
+
+// What every stack reads: whether a new screen loads at once over the old one, whether covered
+// screens are unloaded, and the intros' and outros' tween types and durations.
+class UGloamUITransitionSettings : public UObject {
+  DECLARE_CLASS(UGloamUITransitionSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  BITFIELD bOverlapTransitions : 1 = 0;
+  BITFIELD bUnloadCoveredScreens : 1 = 0;
+  BYTE IntroTweenType = 0;
+  BYTE OutroTweenType = 0;
+  FLOAT IntroDuration = 0.f;
+  FLOAT OutroDuration = 0.f;
+};
+
+// A screen's slide offset (unit directions: X right, Y up, Z depth).
+struct FMenuTransition {
+  FName ScreenName;
+  INT Values[3] = {0, 0, 0};
+};
+DECLARE_STRUCT(FMenuTransition)
+
+struct FMenuTransitionsEntry {
+  FName MenuName;
+  TArray<FMenuTransition> Transitions;
+};
+DECLARE_STRUCT(FMenuTransitionsEntry)
+
+// The default and the line stacks' settings: per-screen slide offsets and the line layout's
+// vertical corrections.
+class UGloamUIMenuTransitionSettings : public UGloamUITransitionSettings {
+  DECLARE_CLASS(UGloamUIMenuTransitionSettings, UGloamUITransitionSettings, CLASS_Config, GloamGame)
+
+public:
+  TArray<FMenuTransitionsEntry> MenuTransitions;
+  FName MenuName;
+  TArray<FMenuTransition> ScreenOffsets;
+  FLOAT LineOffsetSubtract = 0.f;
+  FLOAT LineOffsetAdd = 0.f;
+
+  // The first entry of the screen (the name's number is not compared); FALSE, the record
+  // untouched, when none.
+  UBOOL FindTransition(FName _ScreenName, FMenuTransition& _OutTransition) const;
+  UBOOL FindScreenOffset(FName _ScreenName, FVector& _OutOffset) const;
+  // The editor's rebuild of ScreenOffsets from MenuName's entry: the entry's screens in its
+  // order, each keeping the values it has already.
+  void RebuildTransitions();
+};
+
+// A screen with sub-screens beside its list places them side by side and slides its content.
+class UGloamUIJournalMSTransitionSettings : public UGloamUITransitionSettings {
+  DECLARE_CLASS(UGloamUIJournalMSTransitionSettings, UGloamUITransitionSettings, CLASS_Config, GloamGame)
+
+public:
+  FLOAT ScreenSpacing = 0.f;
+  FLOAT LevelShift = 0.f;
+  FLOAT SlideScale = 1.f;
+};

@@ -167,14 +167,14 @@ public:
   FString GetEntryLabelKey(INT _OptionId) const override { return GetItemKey(_OptionId); }
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override;
   void OnListItemClick(UGFxObject* _Event) override;
-  void BindScreenClips() override;
-  void OnActivated() override;
-  void OnDeactivated() override;
-  void OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void OnFocusGained() override;
+  void OnFocusLost() override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ClearClipReferences() override;
   // The confirm action: the results close, the quit question's yes runs "EXIT".
-  void PlayOwnerMenuSound() override;
-  UBOOL IsContainerScreen() const { return (mScreenFlags & SCREEN_LibrarySymbol) || mScreens.Num() > 0; }
+  void OnDialogConfirmed() override;
+  UBOOL IsContainerScreen() const override { return (ScreenFlags & SCREEN_EmbeddedSymbol) || Screens.Num() > 0; }
   SCRIPT_NATIVE(void, OnOverwriteSlotConfirmationEvent, (BYTE Answer))
   SCRIPT_NATIVE(void, OnContinueSaveCorruptedMessageDone, (BYTE Answer))
   SCRIPT_NATIVE(void, OnFreeSpaceCheckDone, ())
@@ -202,7 +202,7 @@ public:
   UGloamUIMainMenuAutosaveScreen();
   // Once the current slot's storage and the game are ready: on to the member-account screen when
   // its prompt is due, else the main screen.
-  void TickActive(FLOAT _DeltaTime) override;
+  void RefreshIfShown(FLOAT _DeltaTime) override;
   // The notice was read: on to the main screen.
   void Continue();
 };

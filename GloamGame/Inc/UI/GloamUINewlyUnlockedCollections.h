@@ -45,10 +45,10 @@ public:
   BITFIELD bConfirmRequested : 1 = 0;
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void OnActivated() override;
-  void OnDeactivated() override;
-  void Tick(FLOAT DeltaTime) override;
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+  void OnFocusGained() override;
+  void OnFocusLost() override;
+  void Update(FLOAT DeltaTime) override;
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
@@ -65,13 +65,13 @@ public:
   // Hears the menu's input messages while the screen is shown.
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void OnActivated() override;
-  void OnDeactivated() override;
-  void Tick(FLOAT DeltaTime) override;
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+  void OnFocusGained() override;
+  void OnFocusLost() override;
+  void Update(FLOAT DeltaTime) override;
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
   // The name and rewards of the hideout menu's current collection; the rewards go to the hero.
-  void BindScreenClips() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void ClearClipReferences() override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

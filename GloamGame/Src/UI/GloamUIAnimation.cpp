@@ -194,3 +194,78 @@ void UGloamUIScreenAnimation::Reset() {
   ScreenMode = SCREENANIM_None;
   Super::Reset();
 }
+
+// -- Transition settings --------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamUITransitionSettings) {
+  CONFIG(UI);
+  PROPERTY_BOOL(bOverlapTransitions, CPF_Config);
+  PROPERTY_BOOL(bUnloadCoveredScreens, CPF_Config);
+  PROPERTY(IntroTweenType, CPF_Config);
+  PROPERTY(OutroTweenType, CPF_Config);
+  PROPERTY(IntroDuration, CPF_Config);
+  PROPERTY(OutroDuration, CPF_Config);
+}
+
+IMPLEMENT_STRUCT(FMenuTransition, GloamGame) {
+  PROPERTY(ScreenName);
+  PROPERTY(Values);
+}
+
+IMPLEMENT_STRUCT(FMenuTransitionsEntry, GloamGame) {
+  PROPERTY(MenuName);
+  PROPERTY(Transitions);
+}
+
+IMPLEMENT_CLASS(UGloamUIMenuTransitionSettings) {
+  CONFIG(UI);
+  PROPERTY(MenuTransitions, CPF_Config);
+  PROPERTY(MenuName, CPF_Config);
+  PROPERTY(ScreenOffsets, CPF_Config);
+  PROPERTY(LineOffsetSubtract, CPF_Config);
+  PROPERTY(LineOffsetAdd, CPF_Config);
+}
+
+UBOOL UGloamUIMenuTransitionSettings::FindTransition(FName _ScreenName, FMenuTransition& _OutTransition) const {
+  for (const FMenuTransition& Transition : ScreenOffsets) {
+    if (Transition.ScreenName.GetIndex() != _ScreenName.GetIndex()) continue;
+    _OutTransition = Transition;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void UGloamUIMenuTransitionSettings::RebuildTransitions() {
+  const FMenuTransitionsEntry* Entry = nullptr;
+  for (const FMenuTransitionsEntry& Candidate : MenuTransitions)
+    if (Candidate.MenuName == MenuName) {
+      Entry = &Candidate;
+      break;
+    }
+  if (!Entry) return;
+  TArray<FMenuTransition> Rebuilt;
+  for (const FMenuTransition& Transition : Entry->Transitions) {
+    const FMenuTransition* Kept = nullptr;
+    for (const FMenuTransition& Current : ScreenOffsets)
+      if (Current.ScreenName == Transition.ScreenName) {
+        Kept = &Current;
+        break;
+      }
+    Rebuilt.AddItem(Kept ? *Kept : Transition);
+  }
+  ScreenOffsets = Rebuilt;
+}
+
+UBOOL UGloamUIMenuTransitionSettings::FindScreenOffset(FName _ScreenName, FVector& _OutOffset) const {
+  FMenuTransition Entry;
+  if (!FindTransition(_ScreenName, Entry)) return FALSE;
+  _OutOffset = FVector(static_cast<FLOAT>(Entry.Values[0]), static_cast<FLOAT>(Entry.Values[1]), static_cast<FLOAT>(Entry.Values[2]));
+  return TRUE;
+}
+
+IMPLEMENT_CLASS(UGloamUIJournalMSTransitionSettings) {
+  CONFIG(UI);
+  PROPERTY(ScreenSpacing, CPF_Config);
+  PROPERTY(LevelShift, CPF_Config);
+  PROPERTY(SlideScale, CPF_Config);
+}

@@ -123,11 +123,11 @@ void UGloamUIMainMenu::OpenInitialScreens() {
   }
   UPlatformManager* Platform = UPlatformManager::Get();
   if (Platform && Platform->IsReady() && Platform->HasActiveUser()) {
-    OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
+    PushScreenOfClass(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
     return;
   }
   if (Platform) Platform->BindController(0);
-  OpenScreen(UGloamUIMainMenuAutosaveScreen::StaticClass(), FALSE, nullptr);
+  PushScreenOfClass(UGloamUIMainMenuAutosaveScreen::StaticClass(), TRUE, nullptr);
 }
 
 UAkEvent* UGloamUIMainMenu::GetMenuSound(INT Kind) const {
@@ -312,9 +312,9 @@ IMPLEMENT_CLASS(UGloamUIMainMenuMainScreen) {
 UBOOL GGloamUILoadRequested = FALSE;
 
 void UseMainMenuSymbol(UGloamUIMenuScreen* _Screen, const TCHAR* _Symbol) {
-  if (!_Screen || !Cast<UGloamUIMainMenu>(_Screen->mMenu)) return;
-  _Screen->mScreenFlags |= UGloamUIMenuScreen::SCREEN_LibrarySymbol;
-  _Screen->mSymbolName = _Symbol;
+  if (!_Screen || !Cast<UGloamUIMainMenu>(_Screen->Menu)) return;
+  _Screen->ScreenFlags |= UGloamUIMenuScreen::SCREEN_EmbeddedSymbol;
+  _Screen->SymbolName = _Symbol;
 }
 
 FString GetNewGameLoadingScreen() {
@@ -354,13 +354,13 @@ UBOOL IsSaveSystemOn(const UGloamEngine* _Engine) { return _Engine && _Engine->I
 
 // The front end's screens are symbols of the main menu's own movie.
 UGloamUIMainMenuMainScreen::UGloamUIMainMenuMainScreen() {
-  mScreenFlags = SCREEN_LibrarySymbol;
-  mSymbolName = TEXT("MainMenuMainScreen");
+  ScreenFlags = SCREEN_EmbeddedSymbol;
+  SymbolName = TEXT("MainMenuMainScreen");
 }
 
 void UGloamUIMainMenuMainScreen::ShowAnimated() {
   Super::ShowAnimated();
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->RefreshInfocast();
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->RefreshInfocast();
 }
 
 UBOOL UGloamUIMainMenuMainScreen::IsEntryListed(INT _OptionId) {
@@ -370,7 +370,7 @@ UBOOL UGloamUIMainMenuMainScreen::IsEntryListed(INT _OptionId) {
 }
 
 UBOOL UGloamUIMainMenuMainScreen::IsEntryAllowed(INT _OptionId) const {
-  const UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu);
+  const UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu);
   switch (_OptionId) {
   case MAINENTRY_Continue: {
     const UGloamEngine* Engine = GetGloamEngine();
@@ -380,7 +380,7 @@ UBOOL UGloamUIMainMenuMainScreen::IsEntryAllowed(INT _OptionId) const {
     return Newest && !Engine->IsOneLifeGameOver(Engine->mCurrentSaveSlot, Newest->Kind);
   }
   case MAINENTRY_NewGame:
-  case MAINENTRY_DemoStart: return Menu && Menu->CanStartGame();
+  case MAINENTRY_DemoStart: return MainMenu && MainMenu->CanStartGame();
   default: return TRUE;
   }
 }
@@ -400,8 +400,8 @@ FString UGloamUIMainMenuMainScreen::GetItemKey(INT _OptionId) const {
 }
 
 void UGloamUIMainMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
-  if (!_DataProvider || !mMenu) return;
+  EntryCount = 0;
+  if (!_DataProvider || !Menu) return;
   for (INT Id = 0; Id < MAINENTRY_Count; ++Id) {
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
@@ -410,50 +410,50 @@ void UGloamUIMainMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateOptionObject(Option)));
-    _DataProvider->SetInt(TEXT("length"), mItemCount);
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(Menu->CreateOptionObject(Option)));
+    _DataProvider->SetInt(TEXT("length"), EntryCount);
   }
 }
 
 void UGloamUIMainMenuMainScreen::OnListItemClick(UGFxObject* _Event) {
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
-  const INT Id = GetClickedOptionId(_Event, mSelectedOptionId);
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  const INT Id = GetClickedOptionId(_Event, SelectedOptionId);
   if (Id >= MAINENTRY_Count) return;
   RunEntry(Id);
 }
 
 void UGloamUIMainMenuMainScreen::RunEntry(INT _OptionId) {
-  UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu);
+  UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu);
   switch (_OptionId) {
   case MAINENTRY_Continue: RequestContinue(); break;
   case MAINENTRY_NewGame: RequestNewGame(); break;
   case MAINENTRY_ChangeSlot: OpenSlotChoice(SCM_SelectSlot); break;
   case MAINENTRY_LoadSlot: OpenSlotChoice(SCM_Load); break;
   case MAINENTRY_Leaderboards:
-    if (mMenu) mMenu->OpenScreen(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), FALSE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, nullptr);
     break;
   case MAINENTRY_Settings:
   case MAINENTRY_DemoSettings:
-    if (mMenu) mMenu->OpenScreen(UGloamUISettingsCategoryScreen::StaticClass(), FALSE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUISettingsCategoryScreen::StaticClass(), TRUE, nullptr);
     break;
   case MAINENTRY_MemberAccount:
-    if (mMenu) {
+    if (Menu) {
       auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
       Data->SelectedIndex = 1;
-      mMenu->OpenScreen(UGloamUIMainMenuHLMScreen::StaticClass(), FALSE, Data);
+      Menu->PushScreenOfClass(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, Data);
     }
     break;
   case MAINENTRY_Benchmark:
     // The run starts once the benchmark level's fly-through begins.
     if (IGloamBenchmarkService* Service = GetGloamBenchmarkService()) Service->SetStartPending(true);
-    if (Menu) Menu->StartGame(GLOAM_BENCHMARK_MAP_NAME, MAPLOAD_Plain);
+    if (MainMenu) MainMenu->StartGame(GLOAM_BENCHMARK_MAP_NAME, MAPLOAD_Plain);
     break;
   case MAINENTRY_Quit:
     // The quit question; its yes is the confirm action below.
     if (!IsDemoMode()) ShowPlatformMessage(DIALOGID_QuestionQuit);
     break;
   case MAINENTRY_DemoStart:
-    if (Menu) Menu->StartGame(MAPLOAD_Plain, FString(), -1, -1);
+    if (MainMenu) MainMenu->StartGame(MAPLOAD_Plain, FString(), -1, -1);
     break;
   default: break;
   }
@@ -484,7 +484,7 @@ void UGloamUIMainMenuMainScreen::Continue() {
       if (const FCheckpointInfo* Bbq = Engine->GetSaveSlotInfo(SaveKind_BBQ)) LoadingScreen = Bbq->MovieName;
     }
   }
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->StartGame(MAPLOAD_Checkpoint, LoadingScreen, -1, -1);
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->StartGame(MAPLOAD_Checkpoint, LoadingScreen, -1, -1);
 }
 
 void UGloamUIMainMenuMainScreen::RequestNewGame() {
@@ -504,14 +504,14 @@ void UGloamUIMainMenuMainScreen::RequestNewGame() {
 }
 
 void UGloamUIMainMenuMainScreen::StartNewGame() {
-  if (mMenu) mMenu->OpenScreen(UGloamUIMainDifficultyScreen::StaticClass(), FALSE, nullptr);
+  if (Menu) Menu->PushScreenOfClass(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
 }
 
 void UGloamUIMainMenuMainScreen::OpenSlotChoice(INT _Mode) {
-  if (!mMenu) return;
+  if (!Menu) return;
   auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
   Data->SelectedIndex = _Mode;
-  mMenu->OpenScreen(UGloamUIMainSlotChoiceScreen::StaticClass(), FALSE, Data);
+  Menu->PushScreenOfClass(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
 }
 
 void UGloamUIMainMenuMainScreen::OnOverwriteSlotConfirmationEvent(BYTE Answer) {
@@ -523,7 +523,7 @@ void UGloamUIMainMenuMainScreen::OnContinueSaveCorruptedMessageDone(BYTE /*Answe
   GGloamUILoadRequested = TRUE;
   FString LoadingScreen;
   if (const FCheckpointInfo* Current = Engine ? Engine->GetCurrentSaveSlotInfo() : nullptr) LoadingScreen = Current->MovieName;
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->StartGame(MAPLOAD_Checkpoint, LoadingScreen, -1, -1);
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->StartGame(MAPLOAD_Checkpoint, LoadingScreen, -1, -1);
 }
 
 void UGloamUIMainMenuMainScreen::OnFreeSpaceCheckDone() {
@@ -538,12 +538,12 @@ void UGloamUIMainMenuMainScreen::OnFreeSpaceCheckDone() {
 }
 
 void UGloamUIMainMenuMainScreen::OnPleaseWaitConfirmationEvent(BYTE /*Answer*/) {
-  if (mSelectedOptionId == MAINENTRY_NewGame) RequestNewGame();
+  if (SelectedOptionId == MAINENTRY_NewGame) RequestNewGame();
   else OpenSlotChoice(SCM_NewGame);
 }
 
-void UGloamUIMainMenuMainScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIMainMenuMainScreen::BindClips() {
+  Super::BindClips();
   mContinueSummaryClip = GetScreenClip(TEXT("continueSummary_mc"));
   FillContinueSummary();
   if (ShowBenchmarkResultsPopup()) mMainScreenFlags |= MAINSCREEN_bBenchmarkResultsShown;
@@ -576,42 +576,42 @@ void UGloamUIMainMenuMainScreen::FillContinueSummary() {
   if (Summary) Summary->SetVisible((mMainScreenFlags & MAINSCREEN_bSummaryShown) != 0);
 }
 
-void UGloamUIMainMenuMainScreen::OnActivated() {
-  Super::OnActivated();
-  if ((mMainScreenFlags & MAINSCREEN_bSummaryShown) && mSelectedOptionId == MAINENTRY_Continue && mContinueSummaryClip)
+void UGloamUIMainMenuMainScreen::OnFocusGained() {
+  Super::OnFocusGained();
+  if ((mMainScreenFlags & MAINSCREEN_bSummaryShown) && SelectedOptionId == MAINENTRY_Continue && mContinueSummaryClip)
     mContinueSummaryClip->GotoAndPlay(TEXT("_Intro"));
 }
 
-void UGloamUIMainMenuMainScreen::OnDeactivated() {
-  Super::OnDeactivated();
-  if ((mMainScreenFlags & MAINSCREEN_bSummaryShown) && mSelectedOptionId == MAINENTRY_Continue && mContinueSummaryClip)
+void UGloamUIMainMenuMainScreen::OnFocusLost() {
+  Super::OnFocusLost();
+  if ((mMainScreenFlags & MAINSCREEN_bSummaryShown) && SelectedOptionId == MAINENTRY_Continue && mContinueSummaryClip)
     mContinueSummaryClip->GotoAndPlay(TEXT("_Outro"));
 }
 
-void UGloamUIMainMenuMainScreen::OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnSelectedOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIMainMenuMainScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
   if (!(mMainScreenFlags & MAINSCREEN_bSummaryShown) || !mContinueSummaryClip) return;
   if (_NewOptionId == MAINENTRY_Continue && _OldOptionId != MAINENTRY_Continue) mContinueSummaryClip->GotoAndPlay(TEXT("_Intro"));
   else if (_OldOptionId == MAINENTRY_Continue && _NewOptionId != MAINENTRY_Continue) mContinueSummaryClip->GotoAndPlay(TEXT("_Outro"));
 }
 
-void UGloamUIMainMenuMainScreen::OnClipsCleared() {
+void UGloamUIMainMenuMainScreen::ClearClipReferences() {
   mContinueSummaryClip = nullptr;
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
-void UGloamUIMainMenuMainScreen::PlayOwnerMenuSound() {
+void UGloamUIMainMenuMainScreen::OnDialogConfirmed() {
   if (mMainScreenFlags & MAINSCREEN_bBenchmarkResultsShown) {
-    Super::PlayOwnerMenuSound();
+    Super::OnDialogConfirmed();
     mMainScreenFlags &= ~MAINSCREEN_bBenchmarkResultsShown;
     return;
   }
-  if (mSelectedOptionId == MAINENTRY_Quit) {
-    Super::PlayOwnerMenuSound();
+  if (SelectedOptionId == MAINENTRY_Quit) {
+    Super::OnDialogConfirmed();
     if (GEngine) GEngine->Exec(TEXT("EXIT"), *GLog);
     return;
   }
-  Super::PlayOwnerMenuSound();
+  Super::OnDialogConfirmed();
 }
 
 // -- The autosave notice ---------------------------------------------------------------------------
@@ -619,8 +619,8 @@ void UGloamUIMainMenuMainScreen::PlayOwnerMenuSound() {
 IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) { PROPERTY_BOOL(mbContinued, CPF_Transient); }
 
 UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
-  mScreenFlags = SCREEN_LibrarySymbol;
-  mSymbolName = TEXT("MainMenuAutosaveScreen");
+  ScreenFlags = SCREEN_EmbeddedSymbol;
+  SymbolName = TEXT("MainMenuAutosaveScreen");
 }
 
 UBOOL IsAccountPromptDue() {
@@ -633,26 +633,25 @@ UBOOL IsAccountPromptDue() {
   return Account == 3 || Account == 4 || Account == 5 || Account == 6;
 }
 
-void UGloamUIMainMenuAutosaveScreen::TickActive(FLOAT _DeltaTime) {
-  Super::TickActive(_DeltaTime);
+void UGloamUIMainMenuAutosaveScreen::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
   const UGloamEngine* Engine = GetGloamEngine();
   if (mbContinued || (Engine && !Engine->IsSaveSlotSettled(Engine->mCurrentSaveSlot))) return;
   mbContinued = TRUE;
   if (UGFxObject* Waiting = GetScreenClip(TEXT("waiting_mc"))) Waiting->SetVisible(FALSE);
-  UGloamUIMenu* Menu = mMenu;
-  if (!Menu || !Menu->PopScreen()) return;
+  if (!Menu) return;
   if (IsAccountPromptDue()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
     Data->SelectedIndex = 0;
-    Menu->OpenScreen(UGloamUIMainMenuHLMScreen::StaticClass(), FALSE, Data);
+    Menu->ReplaceScreen(UGloamUIMainMenuHLMScreen::StaticClass(), Data);
     return;
   }
-  Menu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
+  Menu->ReplaceScreen(UGloamUIMainMenuMainScreen::StaticClass(), nullptr);
 }
 
 void UGloamUIMainMenuAutosaveScreen::Continue() {
-  UGloamUIMenu* Menu = mMenu;
   // The notice gives way to the main screen.
-  if (!Menu || !Menu->PopScreen()) return;
-  Menu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
+  if (mbContinued || !Menu) return;
+  mbContinued = TRUE;
+  Menu->ReplaceScreen(UGloamUIMainMenuMainScreen::StaticClass(), nullptr);
 }

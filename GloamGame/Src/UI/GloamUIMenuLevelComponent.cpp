@@ -126,7 +126,7 @@ void UGloamUIMenuLevelComponent::Update(FLOAT _DeltaTime) {
       } else if (IsMenuOpen() && Menu->CanClose()) {
         if (!bMouseKeyboardActive) {
           RequestCloseMenu();
-        } else if ((!CloseAction.IsNone() && Actions->IsActionRequested(CloseAction)) || !(Menu->mScreenManager && Menu->mScreenManager->CanTopScreenLeave(1))) {
+        } else if ((!CloseAction.IsNone() && Actions->IsActionRequested(CloseAction)) || !(Menu->mScreenManager && Menu->mScreenManager->CanNavigateBack(1))) {
           RequestCloseMenu();
         }
       }

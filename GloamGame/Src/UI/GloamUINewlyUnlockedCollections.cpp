@@ -95,22 +95,22 @@ UGloamUIHideOutMenuComponent* UGloamUINewlyUnlockedCollectionsScreen::GetHideOut
   return GetHUDComponent<UGloamUIHideOutMenuComponent>(GLOAMUI_HideOutMenu);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::OnActivated() {
-  Super::OnActivated();
+void UGloamUINewlyUnlockedCollectionsScreen::OnFocusGained() {
+  Super::OnFocusGained();
   ListenToMenuInput(this, mSubscriber);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::OnDeactivated() {
+void UGloamUINewlyUnlockedCollectionsScreen::OnFocusLost() {
   StopListeningToMenuInput(this, mSubscriber);
-  Super::OnDeactivated();
+  Super::OnFocusLost();
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUINewlyUnlockedCollectionsScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
   AddConfirmAction(_Actions);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUINewlyUnlockedCollectionsScreen::BindClips() {
+  Super::BindClips();
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (!HideOut) return;
   UGSOCollection* Collection = HideOut->GetCurrentCollection();
@@ -126,28 +126,28 @@ void UGloamUINewlyUnlockedCollectionsScreen::BindScreenClips() {
   FillRewardsStacker(RewardsStacker, Collection->mRewards, TEXT("Collection"), this);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::OnClipsCleared() {
+void UGloamUINewlyUnlockedCollectionsScreen::ClearClipReferences() {
   // The menu supplies no reward context here: the stack is let go.
   if (RewardsStacker) RewardsStacker->SetObject(TEXT("stack"), nullptr);
   RewardsStacker = nullptr;
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::OnMessage(const FBroadcastMessage& _Message) {
   if (IsConfirmClick(this, _Message)) bConfirmRequested = 1;
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::Tick(FLOAT DeltaTime) {
-  Super::Tick(DeltaTime);
-  if (mMenu && mMenu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
+void UGloamUINewlyUnlockedCollectionsScreen::Update(FLOAT DeltaTime) {
+  Super::Update(DeltaTime);
+  if (Menu && Menu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
   if (!bConfirmRequested) return;
   bConfirmRequested = 0;
-  UGloamUIMenu* Menu = mMenu;
+  UGloamUIMenu* Menu = Menu;
   if (!Menu) return;
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (HideOut && HideOut->AdvanceCollection() && HideOut->HasCurrentCollection()) {
     // The next collection's screen takes this one's place.
-    if (Menu->PopScreen()) Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr);
+    if (Menu->PopScreen()) Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
     Menu->RequestClose();
   }
@@ -155,32 +155,32 @@ void UGloamUINewlyUnlockedCollectionsScreen::Tick(FLOAT DeltaTime) {
 
 // -- The new special loots' screen -----------------------------------------------------------------
 
-void UGloamUINewSpecialLootsScreen::OnActivated() {
-  Super::OnActivated();
+void UGloamUINewSpecialLootsScreen::OnFocusGained() {
+  Super::OnFocusGained();
   ListenToMenuInput(this, mSubscriber);
 }
 
-void UGloamUINewSpecialLootsScreen::OnDeactivated() {
+void UGloamUINewSpecialLootsScreen::OnFocusLost() {
   StopListeningToMenuInput(this, mSubscriber);
-  Super::OnDeactivated();
+  Super::OnFocusLost();
 }
 
-void UGloamUINewSpecialLootsScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) { AddConfirmAction(_Actions); }
+void UGloamUINewSpecialLootsScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) { AddConfirmAction(_Actions); }
 
 void UGloamUINewSpecialLootsScreen::OnMessage(const FBroadcastMessage& _Message) {
   if (IsConfirmClick(this, _Message)) bConfirmRequested = 1;
 }
 
-void UGloamUINewSpecialLootsScreen::Tick(FLOAT DeltaTime) {
-  Super::Tick(DeltaTime);
-  if (mMenu && mMenu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
+void UGloamUINewSpecialLootsScreen::Update(FLOAT DeltaTime) {
+  Super::Update(DeltaTime);
+  if (Menu && Menu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
   if (!bConfirmRequested) return;
   bConfirmRequested = 0;
-  UGloamUIMenu* Menu = mMenu;
+  UGloamUIMenu* Menu = Menu;
   if (!Menu) return;
   const UGloamUIHideOutMenuComponent* HideOut = UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu();
   if (HideOut && HideOut->HasCurrentCollection()) {
-    if (Menu->PopScreen()) Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr);
+    if (Menu->PopScreen()) Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
     Menu->RequestClose();
   }

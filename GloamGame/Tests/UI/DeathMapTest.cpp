@@ -103,12 +103,12 @@ TEST_F(DeathMapTest, TheKilledHeroGetsTheDeathMenuWhoseMainMenuEntryLeavesForThe
   auto* Screen = Cast<UGloamUIDeathMenuScreen>(Menu->mScreenManager->GetTopScreen());
   ASSERT_TRUE(Screen);
   ASSERT_TRUE(Screen->IsReady());
-  EXPECT_FALSE(Screen->mMenuScreenObject->GetBool(TEXT("isChapterFail"))) << "a plain death";
+  EXPECT_FALSE(Screen->ContentClip->GetBool(TEXT("isChapterFail"))) << "a plain death";
 
   // No save here: the main menu is the only entry, and its help is the death menu's own.
-  ASSERT_TRUE(Screen->mDataProvider);
-  ASSERT_EQ(Screen->mItemCount, 1);
-  UGFxObject* Entry = Screen->mDataProvider->GetElement(0).o;
+  ASSERT_TRUE(Screen->DataProvider);
+  ASSERT_EQ(Screen->EntryCount, 1);
+  UGFxObject* Entry = Screen->DataProvider->GetElement(0).o;
   ASSERT_TRUE(Entry);
   EXPECT_EQ(Entry->GetFloat(TEXT("optionID")), 4.f);
   EXPECT_EQ(Entry->GetString(TEXT("label")), FString(TEXT("QUIT TO MAIN MENU")));

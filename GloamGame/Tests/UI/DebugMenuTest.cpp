@@ -191,15 +191,15 @@ TEST_F(DebugMenuTest, TheScreenListsAPathClimbsOnBackAndKeepsTheWarningsOffWhile
   UGloamUITweenableMoviePlayer* Movie = StartMenuMovie(GameMenu);
   GameMenu->Initialize(Movie);
   auto* Screen = ConstructObject<UGloamUICheatMenuScreen>(GameMenu->mScreenManager);
-  Screen->mMenu = GameMenu;
-  Screen->mMenuScreenObject = GameMenu->CreateMovieObject(TEXT("Object"));
+  Screen->Menu = GameMenu;
+  Screen->ContentClip = GameMenu->CreateMovieObject(TEXT("Object"));
   auto* Data = ConstructObject<UGloamUICheatMenuScreenData>(Game);
   Data->bOpenLevelSelection = 1;
   Screen->SetScreenData(Data);
 
-  Screen->OnPostWidgetInit(Screen->mMenuScreenObject);
+  Screen->PostWidgetInit(Screen->ContentClip);
   EXPECT_EQ(Screen->CurrentPath, FString(TEXT("Level Selection")));
-  UGFxObject* List = Screen->mMenuScreenObject->GetObject(TEXT("newList"));
+  UGFxObject* List = Screen->ContentClip->GetObject(TEXT("newList"));
   ASSERT_TRUE(List);
   UGFxObject* Entries = List->GetObject(TEXT("dataProvider"));
   ASSERT_TRUE(Entries);
@@ -230,7 +230,7 @@ TEST_F(DebugMenuTest, TheScreenListsAPathClimbsOnBackAndKeepsTheWarningsOffWhile
     EXPECT_TRUE(Screen->IsBackLocked());
     EXPECT_EQ(Screen->CurrentPath, FString(Expected));
   }
-  Screen->mMenuScreenObject->SetBool(TEXT("bCanQuitScreen"), TRUE);
+  Screen->ContentClip->SetBool(TEXT("bCanQuitScreen"), TRUE);
   EXPECT_FALSE(Screen->IsBackLocked());
 
   // Shown, the warnings go off and the player edits the value they return to.

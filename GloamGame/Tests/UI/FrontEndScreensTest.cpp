@@ -78,7 +78,7 @@ protected:
   }
   template <class T> T* MakeScreen(INT _Data = -1) {
     T* Screen = ConstructObject<T>(Menu);
-    Screen->mMenu = Menu;
+    Screen->Menu = Menu;
     UGloamUIMenuScreenData* Data = nullptr;
     if (_Data >= 0) {
       Data = ConstructObject<UGloamUIMenuScreenData>(Screen);
@@ -164,9 +164,9 @@ TEST_F(FFrontEndScreensTest, TheRootScreenListsNineEntriesAndAnUnknownIdOnlyClic
   UGFxObject* Data = Menu->CreateMovieObject(TEXT("Object"));
   Data->SetInt(TEXT("optionID"), 13);
   Event->SetObject(TEXT("itemData"), Data);
-  const INT Screens = Menu->mScreenManager->GetScreenCount();
+  const INT Screens = Menu->mScreenManager->Screens.Num();
   Root->OnListItemClick(Event);
-  EXPECT_EQ(Menu->mScreenManager->GetScreenCount(), Screens);
+  EXPECT_EQ(Menu->mScreenManager->Screens.Num(), Screens);
   EXPECT_EQ(Boxes->GetShown().Num(), 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(FFrontEndScreensTest, TheDifficultyListOpensOnTheDefaultLevelAndItsLastEn
   UGFxObject* List = Provider();
   Screen->FillDataProvider(List);
   EXPECT_EQ(Length(List), 5);
-  EXPECT_EQ(Screen->mSelectedIndex, 2);
+  EXPECT_EQ(Screen->SelectedIndex, 2);
   EXPECT_FALSE(Entry(List, 0)->GetValue()->Find(L"optionID")) << "the entries carry no option id";
 
   Screen->OnListItemClick(IndexEvent(4));
@@ -243,9 +243,9 @@ TEST_F(FFrontEndScreensTest, TheCustomHardestRowsAreTheBaseLevelThenEachCategory
   EXPECT_EQ(Entry(List, 2)->GetString(TEXT("label")), Screen->Translate(TEXT("CHM_IronMan")));
   EXPECT_EQ((INT)Entry(List, 3)->GetFloat(TEXT("count")), 25) << "the points unmultiplied";
   // An option's description counts its points under the base level.
-  Screen->CurrentRowId = CHM_Ghost;
+  Screen->SelectedOptionId = CHM_Ghost;
   ASSERT_TRUE(Screen->ShouldShowDisplayer());
-  EXPECT_EQ((INT)Screen->mSelectedElement->GetFloat(TEXT("count")), 37);
+  EXPECT_EQ((INT)Screen->DisplayerData->GetFloat(TEXT("count")), 37);
 }
 
 TEST_F(FFrontEndScreensTest, TheSlotListsFollowTheirModeAndMarkTheCurrentSlotsOwnEntry) {
@@ -262,7 +262,7 @@ TEST_F(FFrontEndScreensTest, TheSlotListsFollowTheirModeAndMarkTheCurrentSlotsOw
   Save->FillDataProvider(List);
   ASSERT_EQ(Length(List), 1);
   EXPECT_EQ(Save->GetSelectedSlot(), 1);
-  EXPECT_EQ(Save->mSelectedIndex, 0);
+  EXPECT_EQ(Save->SelectedIndex, 0);
 
   // Slot 3 in use, slot 2 corrupted as a whole.
   WriteSave(3, SaveKind_Checkpoint, MakeSaveInfo(SaveKind_Checkpoint, TEXT("Map_A"), 2014, 2, 25));
@@ -281,7 +281,7 @@ TEST_F(FFrontEndScreensTest, TheSlotListsFollowTheirModeAndMarkTheCurrentSlotsOw
     List = Provider();
     Screen->FillDataProvider(List);
     ASSERT_EQ(Length(List), Case.Entries);
-    EXPECT_EQ(Screen->mSelectedIndex, Case.SelectedIndex);
+    EXPECT_EQ(Screen->SelectedIndex, Case.SelectedIndex);
     EXPECT_EQ(Screen->GetSelectedSlot(), 3) << "the current slot's own entry";
     UGFxObject* Corrupt = Entry(List, Screen->GetIndexOfSlot(2));
     EXPECT_EQ(!Corrupt->GetBool(TEXT("disabled")), Case.bCorruptSelectable);
@@ -300,7 +300,7 @@ TEST_F(FFrontEndScreensTest, LoadOptionsInTheFrontEndStartTheRowsSaveKind) {
   Options->FillDataProvider(List);
   ASSERT_EQ(Length(List), 1);
   EXPECT_EQ((INT)Entry(List, 0)->GetFloat(TEXT("optionID")), SaveKind_BBQ);
-  Options->mSelectedOptionId = SaveKind_BBQ;
+  Options->SelectedOptionId = SaveKind_BBQ;
   Options->OnListItemClick(IndexEvent(0));
   ASSERT_EQ(Boxes->GetShowingDialogId(), 19) << "back to the hub";
   Boxes->Confirm(0);
@@ -334,7 +334,7 @@ TEST_F(FFrontEndScreensTest, RegisteringStartsFromTheDefaultAddressWithTheButton
   EXPECT_EQ(Online.Submitted, (TArray<FString>{TEXT("someone@example.org")}));
 
   // A failing monitor closes the screen; opened at start-up it gives way to the root screen.
-  Menu->mScreenManager->PushScreenByClass(UGloamUIMainMenuHLMScreen::StaticClass(), nullptr);
+  Menu->mScreenManager->PushScreenOfClass(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, nullptr);
   UGloamUIMenuScreen* Pushed = Menu->mScreenManager->GetTopScreen();
   ASSERT_TRUE(Pushed && Pushed->IsA(UGloamUIMainMenuHLMScreen::StaticClass()));
   Cast<UGloamUIMainMenuHLMScreen>(Pushed)->OnOnlineMonitorResultReceived(2);

@@ -125,8 +125,8 @@ TEST_F(InGameMenusTest, ACorruptedSaveTurnsLoadRecentIntoTheCorruptionBoxWhoseAn
   Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint)->bCorrupt = 1;
   auto* Menu = Game->UIComponentManager->GetComponent<UGloamUIDeathMenuComponent>(GLOAMUI_DeathMenu);
   auto* Screen = ConstructObject<UGloamUIDeathMenuScreen>(Game);
-  Screen->mSelectedOptionId = UGloamUIDeathMenuScreen::DEATHENTRY_LoadRecent;
-  Screen->PlayOwnerMenuSound();
+  Screen->SelectedOptionId = UGloamUIDeathMenuScreen::DEATHENTRY_LoadRecent;
+  Screen->OnDialogConfirmed();
   EXPECT_EQ(Boxes->GetShowingDialogId(), MENUMSG_SaveCorrupt);
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_None) << "the menu stays, nothing is stored";
   ASSERT_TRUE(Boxes->Confirm(0));
@@ -134,7 +134,7 @@ TEST_F(InGameMenusTest, ACorruptedSaveTurnsLoadRecentIntoTheCorruptionBoxWhoseAn
 
   // An intact save stores the reload; the chapter flag goes with the menu.
   Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint)->bCorrupt = 0;
-  Screen->PlayOwnerMenuSound();
+  Screen->OnDialogConfirmed();
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_ReloadMostRecent);
   Menu->SetChapterFailed(TRUE);
   Menu->CloseMenu();
@@ -191,11 +191,11 @@ TEST_F(InGameMenusTest, QuittingWhileASaveIsWrittenWaitsBehindTheSavingBoxUntilT
   ASSERT_TRUE(Game);
   auto* Menu = Game->UIComponentManager->GetComponent<UGloamUIGameMenuComponent>(GLOAMUI_GameMenu);
   auto* Screen = ConstructObject<UGloamUIGameMenuMainScreen>(Game);
-  Screen->mScreenFlags |= UGloamUIMenuScreen::SCREEN_ClipReady;
-  Screen->mSelectedOptionId = UGloamUIGameMenuMainScreen::GAMEENTRY_MainMenu;
+  Screen->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
+  Screen->SelectedOptionId = UGloamUIGameMenuMainScreen::GAMEENTRY_MainMenu;
   {
     FPlatformStorageScope Writing;
-    Screen->PlayOwnerMenuSound();
+    Screen->OnDialogConfirmed();
   }
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_MainMenu);
   EXPECT_EQ(Boxes->GetShowingDialogId(), MENUMSG_SavingPleaseWait);
@@ -243,7 +243,7 @@ TEST_F(InGameMenusTest, TheObjectiveSummaryStacksTheTitleAndTheActiveStepsNumber
   auto* Menu = ConstructObject<UGloamUIJournalMenu>(Game);
   Menu->mMoviePlayer = Movie;
   auto* Screen = ConstructObject<UGloamUIJournalMenuMainScreen>(Game);
-  Screen->mMenu = Menu;
+  Screen->Menu = Menu;
   UGFxObject* Panel = Movie->GetVariableObject(TEXT("objectiveSummary_mc"));
   ASSERT_TRUE(Panel);
   EXPECT_TRUE(Screen->FillObjectiveSummary(Panel));
@@ -284,23 +284,23 @@ TEST_F(InGameMenusTest, TheHintScreenListsTheHeldHintsAndDocumentsAndClearsABadg
   auto* Menu = ConstructObject<UGloamUIJournalMenu>(Game);
   Menu->mMoviePlayer = StartMenuMovie(Game);
   auto* Screen = ConstructObject<UGloamUIJournalHintScreen>(Game);
-  Screen->mMenu = Menu;
+  Screen->Menu = Menu;
   Screen->SetScreenData(Data);
-  Screen->mDataProvider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
-  ASSERT_TRUE(Screen->mDataProvider);
-  Screen->FillDataProvider(Screen->mDataProvider);
+  Screen->DataProvider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
+  ASSERT_TRUE(Screen->DataProvider);
+  Screen->FillDataProvider(Screen->DataProvider);
   ASSERT_EQ(Screen->mHintNames.Num(), 2) << "the third is not held";
   EXPECT_EQ(Screen->mHintNames(0), FName(TEXT("Hint_Sewers")));
   EXPECT_EQ(Screen->mHintNames(1), FName(TEXT("Docs_Letter")));
-  EXPECT_EQ(Screen->mSelectedIndex, 1) << "the data's hint comes first";
-  EXPECT_EQ(Screen->mDataProvider->GetFloat(TEXT("length")), 2.f);
-  UGFxObject* First = Screen->mDataProvider->GetElement(0).o;
+  EXPECT_EQ(Screen->SelectedIndex, 1) << "the data's hint comes first";
+  EXPECT_EQ(Screen->DataProvider->GetFloat(TEXT("length")), 2.f);
+  UGFxObject* First = Screen->DataProvider->GetElement(0).o;
   ASSERT_TRUE(First);
   EXPECT_TRUE(First->GetBool(TEXT("bIsNew")));
   // Leaving the selected document clears its badge; the hint keeps its own until left in turn.
   Screen->SetSelection(0, 0);
   EXPECT_FALSE(Hero->mInventory->IsNewItem(FName(TEXT("Docs_Letter"))));
-  EXPECT_FALSE(Screen->mDataProvider->GetElement(1).o->GetBool(TEXT("bIsNew")));
+  EXPECT_FALSE(Screen->DataProvider->GetElement(1).o->GetBool(TEXT("bIsNew")));
   EXPECT_TRUE(First->GetBool(TEXT("bIsNew")));
   EXPECT_TRUE(Hero->mInventory->IsNewItem(FName(TEXT("Hint_Sewers"))));
   Screen->SetSelection(1, 1);

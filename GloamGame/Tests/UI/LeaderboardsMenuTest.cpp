@@ -217,9 +217,9 @@ protected:
   }
   template <class TScreen> TScreen* Open(UObject* _Data = nullptr) {
     if (!Menu) OpenMenu();
-    auto* Screen = Cast<TScreen>(Menu->OpenScreen(TScreen::StaticClass(), FALSE, _Data));
+    auto* Screen = Cast<TScreen>(Menu->PushScreenOfClass(TScreen::StaticClass(), TRUE, _Data));
     Movie->AdvanceLoads();
-    return Screen && Screen->IsClipReady() ? Screen : nullptr;
+    return Screen && Screen->IsLoadedFlag() ? Screen : nullptr;
   }
   // The kit's CLIK lists report themselves initialised, then the menu's post-initialisation pass.
   void ReportWidgets(UGloamUILeaderboardsMenuBaseScreen* _Screen) {
@@ -242,7 +242,7 @@ protected:
   static std::vector<std::string> Rows(UGloamUILeaderboardsMenuListView* _View) {
     std::vector<std::string> Out;
     UGFxObject* Provider = _View->mListClip ? _View->mListClip->GetObject(TEXT("dataProvider")) : nullptr;
-    for (INT Index = 0; Provider && Index < _View->mItemCount; ++Index) {
+    for (INT Index = 0; Provider && Index < _View->EntryCount; ++Index) {
       UGFxObject* Row = Provider->GetElement(Index).o;
       if (!Row) continue;
       Out.push_back((Row->GetString(TEXT("label")) + TEXT(" ") + Row->GetString(TEXT("score")) + TEXT(" ") +
@@ -281,7 +281,7 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   ASSERT_TRUE(Screen);
   for (UGloamUILeaderboardsMenuBaseView* View : Screen->mViews) ASSERT_TRUE(View);
   EXPECT_TRUE(Platform->mFlags & UPlatformManager::FLAG_OnlineReported);
-  EXPECT_EQ(Screen->mMenuScreenObject->GetString(TEXT("title")), FString(TEXT("LeaderboardsTitle_Challenge")));
+  EXPECT_EQ(Screen->ContentClip->GetString(TEXT("title")), FString(TEXT("LeaderboardsTitle_Challenge")));
   EXPECT_EQ(Text(Screen->mCategory1Clip), "CHAIN");
   EXPECT_EQ(Text(Screen->mCategory2Clip), "THE CHALLENGE MAP");
   EXPECT_EQ(Screen->mBoardId, 11);
@@ -352,7 +352,7 @@ TEST_F(LeaderboardsMenuTest, EmptyAndFailedAnswersShowTheirErrorsAndTheBucketsBe
   EXPECT_EQ(Text(Friends->mErrorText), "NO SCORES YET");
   EXPECT_EQ(Text(Top->mErrorText), "THE LEADERBOARDS CANNOT BE REACHED");
   EXPECT_TRUE(Top->mListClip->GetBool(TEXT("enabled"))) << "a failed list is enabled and empty";
-  EXPECT_EQ(Top->mItemCount, 0);
+  EXPECT_EQ(Top->EntryCount, 0);
 
   // Trailing empty buckets are dropped; four buckets spread over ten bars, scaled to the largest.
   Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {2, 4, 6, 8, 0, 0});
@@ -398,7 +398,7 @@ TEST_F(LeaderboardsMenuTest, AnswersOfAnAbandonedCycleAreIgnoredAndAnEndAfterThe
     UGloamUILeaderboardsMenuListView::OnRankingEntry(Handle, 1, 12, Handle == First ? "1" : "2", Handle == First ? TEXT("Old") : TEXT("New"),
                                                      5, 3, nullptr);
     if (Handle == First) {
-      EXPECT_EQ(Friends->mItemCount, 0);
+      EXPECT_EQ(Friends->EntryCount, 0);
       UGloamUILeaderboardsMenuListView::OnRankingEntry(Handle, 1, 0, nullptr, nullptr, 0, 0, nullptr);
       EXPECT_FALSE(Friends->IsLoaded());
     }
@@ -498,7 +498,7 @@ TEST_F(LeaderboardsMenuTest, NoCycleStartsWhileTheServiceIsNotReadyAndAMonitorFa
   Online.ServiceState = 0;
   auto* Screen = Open<UGloamUILeaderboardsMenuCustomHardestModeScreen>();
   ASSERT_TRUE(Screen);
-  EXPECT_FALSE(Screen->mMenuScreenObject->GetBool(TEXT("category1Enabled")));
+  EXPECT_FALSE(Screen->ContentClip->GetBool(TEXT("category1Enabled")));
   EXPECT_EQ(Screen->mBoardId, -1) << "no statistics entry of the final mission";
   ReportWidgets(Screen);
   EXPECT_TRUE(Online.Calls.empty());

@@ -67,7 +67,7 @@ protected:
   }
   // The menu's active tab.
   UGloamUIStationScreenBase* ActiveTab(UGloamUIStationMenu* _Menu) const {
-    return _Menu && _Menu->PanelManager ? Cast<UGloamUIStationScreenBase>(_Menu->PanelManager->GetPanel(_Menu->PanelManager->mCurrentPanel)) : nullptr;
+    return _Menu && _Menu->PanelManager ? Cast<UGloamUIStationScreenBase>(_Menu->PanelManager->GetPanel(_Menu->PanelManager->CurrentPanel)) : nullptr;
   }
 
   FLockPickTestMap Map;
@@ -138,8 +138,8 @@ TEST_F(MenuMapStationTest, ThePlayerTalksToTheShopkeeperBuysSellsAndSwitchesTabs
   EXPECT_EQ(Buy->SourceInventory->GetItemCount(FName(TEXT("Consumables_Poultice"))), 2);
 
   // The displayer's button buys the selected poultice.
-  ASSERT_TRUE(Buy->mListClip);
-  Buy->mListClip->SetInt(TEXT("selectedIndex"), Poultice);
+  ASSERT_TRUE(Buy->ListClip);
+  Buy->ListClip->SetInt(TEXT("selectedIndex"), Poultice);
   Buy->OnButtonClick(nullptr);
   EXPECT_EQ(Hero->GetItemCount(FName(TEXT("Consumables_Poultice"))), 1);
   EXPECT_EQ(Hero->GetItemCount(FName(TEXT("Core_Gold"))), 60);
@@ -149,7 +149,7 @@ TEST_F(MenuMapStationTest, ThePlayerTalksToTheShopkeeperBuysSellsAndSwitchesTabs
   Map.Actions->Analog[FName(TEXT("StationMenu_NextPanel"))] = 1.f;
   Tick();
   Map.Actions->Analog.erase(FName(TEXT("StationMenu_NextPanel")));
-  EXPECT_EQ(Menu->PanelManager->mCurrentPanel, 1);
+  EXPECT_EQ(Menu->PanelManager->CurrentPanel, 1);
   EXPECT_EQ(Menu->PanelBar->GetFloat(TEXT("selectedIndex")), 1.f);
   for (INT Frames = 0; Frames < 30 && !(ActiveTab(Menu) && ActiveTab(Menu)->IsReady()); ++Frames) Tick();
   auto* Sell = Cast<UGloamUIStationSellConsumablesScreen>(ActiveTab(Menu));

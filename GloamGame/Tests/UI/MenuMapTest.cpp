@@ -168,16 +168,16 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   auto* Screen = Cast<UGloamUICheatMenuScreen>(Menu->mScreenManager->GetTopScreen());
   ASSERT_TRUE(Screen);
   EXPECT_TRUE(Screen->IsReady()) << "its movie loaded from the menu's screen infos";
-  EXPECT_TRUE(Screen->IsActive());
-  EXPECT_TRUE(Screen->mBackButtonClip);
+  EXPECT_TRUE(Screen->IsInteractive());
+  EXPECT_TRUE(Screen->BackButtonClip);
   EXPECT_TRUE(Actions->IsGroupLocked(FName(TEXT("Movement"))));
   EXPECT_FALSE(Actions->IsGroupLocked(FName(TEXT("Menus"))));
 
   // Back at the debug tree's root, which the screen's movie reports, closes the menu and every
   // lock it took goes.
   EXPECT_TRUE(Screen->CurrentPath.IsEmpty());
-  ASSERT_TRUE(Screen->mMenuScreenObject);
-  Screen->mMenuScreenObject->SetBool(TEXT("bCanQuitScreen"), TRUE);
+  ASSERT_TRUE(Screen->ContentClip);
+  Screen->ContentClip->SetBool(TEXT("bCanQuitScreen"), TRUE);
   SetActionValue(Actions, TEXT("Menu_Back"), 1.f);
   Run.Tick();
   SetActionValue(Actions, TEXT("Menu_Back"), 0.f);

@@ -87,7 +87,7 @@ protected:
   }
   UGloamUINewlyUnlockedCollectionsScreen* Open() {
     auto* Screen = Cast<UGloamUINewlyUnlockedCollectionsScreen>(
-        Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), FALSE, nullptr));
+        Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr));
     Movie->AdvanceLoads();
     return Screen && Screen->IsReady() ? Screen : nullptr;
   }
@@ -165,7 +165,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, OnlyTheShownScreenHearsTheConfirmatio
   HideOut->QueueCollection(Collection(TEXT("B"), {}));
   UGloamUINewlyUnlockedCollectionsScreen* First = Open();
   ASSERT_TRUE(First);
-  Menu->OpenScreen(UGloamUIMenuScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UGloamUIMenuScreen::StaticClass(), TRUE, nullptr);
   SendConfirm(TEXT("Menu_Confirm"));
   EXPECT_FALSE(First->bConfirmRequested);
 }
@@ -204,7 +204,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, TheSpecialLootsConfirmationGoesOnToAC
   ScreenInfo->Clips = {FString(TEXT("MenuScreen")), FString(TEXT("MenuScreen.header_mc")), FString(TEXT("MenuScreen.header_mc.backBtn_mc"))};
   Menu->mMenuInfo->ScreenInfos.AddItem(ScreenInfo);
   auto OpenLoots = [&]() {
-    auto* Screen = Cast<UGloamUINewSpecialLootsScreen>(Menu->OpenScreen(UGloamUINewSpecialLootsScreen::StaticClass(), FALSE, nullptr));
+    auto* Screen = Cast<UGloamUINewSpecialLootsScreen>(Menu->PushScreenOfClass(UGloamUINewSpecialLootsScreen::StaticClass(), TRUE, nullptr));
     Movie->AdvanceLoads();
     return Screen && Screen->IsReady() ? Screen : nullptr;
   };
@@ -218,7 +218,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, TheSpecialLootsConfirmationGoesOnToAC
   Tick();
   ASSERT_TRUE(Shown()) << "the current collection's screen takes its place";
   EXPECT_EQ(ShownName(), FString(TEXT("?Jewels")));
-  EXPECT_EQ(Menu->mScreenManager->GetScreenCount(), 1);
+  EXPECT_EQ(Menu->mScreenManager->GetTotalScreenCount(), 1);
 
   // With no collection current the confirmation closes the menu.
   HideOut->AdvanceCollection();

@@ -85,11 +85,11 @@ protected:
   }
   template <class TScreen> TScreen* MakeScreen(UGloamUIStationMenu* _Menu) {
     auto* Screen = ConstructObject<TScreen>(_Menu->mScreenManager);
-    Screen->mMenu = _Menu;
+    Screen->Menu = _Menu;
     Screen->BindInventories();
-    Screen->mDataProvider = _Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
-    Screen->FillDataProvider(Screen->mDataProvider);
-    Screen->mScreenFlags |= UGloamUIMenuScreen::SCREEN_Active;
+    Screen->DataProvider = _Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
+    Screen->FillDataProvider(Screen->DataProvider);
+    Screen->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Interactive;
     return Screen;
   }
   INT RowOf(const UGloamUIStationScreenBase* _Screen, const UGloamInventoryItemSettings* _Item) const {
@@ -261,7 +261,7 @@ TEST_F(StationMenusTest, UpgradeChainsStopBeforeADLCLevelAndTheLastLevelIsSpent)
   // Bought, then its pop-up confirmed: the row becomes the next level, unlocked and new.
   Buy->RequestTransaction(0);
   EXPECT_EQ(Buy->PendingPopUpIndex, 0);
-  Buy->PlayOwnerMenuSound();
+  Buy->OnDialogConfirmed();
   EXPECT_EQ(Buy->PendingPopUpIndex, -1);
   EXPECT_EQ(Entry.ItemName, Boots2->GetFName());
   EXPECT_EQ(Entry.UnitPrice, 60);
@@ -269,7 +269,7 @@ TEST_F(StationMenusTest, UpgradeChainsStopBeforeADLCLevelAndTheLastLevelIsSpent)
   EXPECT_EQ(Entry.ItemState, FStationItemEntry::STATE_Available);
   // The last level bought: spent, one level above the chain's count.
   Buy->RequestTransaction(0);
-  Buy->PlayOwnerMenuSound();
+  Buy->OnDialogConfirmed();
   EXPECT_EQ(Entry.ItemState, FStationItemEntry::STATE_Gone);
   EXPECT_EQ(Object->GetFloat(TEXT("currentLevel")), 3.f);
   EXPECT_EQ(Count(Hero->mInventory, Gold), 110);
@@ -332,11 +332,11 @@ TEST_F(StationMenusTest, TheTabsFollowTheUpgradesShopAndThePanelActionsWrapWithT
     // The previous tab on the first shows the last, and the bar and the sound follow.
     UGloamActionMapManager* Actions = MakeMenuActions(Player, {TEXT("StationMenu_PrevPanel"), TEXT("StationMenu_NextPanel")});
     Menu->mActionMapManager = Actions;
-    EXPECT_EQ(Menu->PanelManager->mCurrentPanel, 0);
+    EXPECT_EQ(Menu->PanelManager->CurrentPanel, 0);
     AK::Headless::ClearCalls();
     SetActionValue(Actions, TEXT("StationMenu_PrevPanel"), 1.f);
     Menu->Tick(0.1f);
-    EXPECT_EQ(Menu->PanelManager->mCurrentPanel, 1);
+    EXPECT_EQ(Menu->PanelManager->CurrentPanel, 1);
     EXPECT_EQ(Menu->PanelBar->GetFloat(TEXT("selectedIndex")), 1.f);
     EXPECT_EQ(PostedCount(TEXT("Station_Tab")), 1u);
     // A tab chosen on the movie's bar shows it without a sound from here.

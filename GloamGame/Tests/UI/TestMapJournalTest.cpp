@@ -76,11 +76,11 @@ TEST_F(TestMapJournalTest, TheJournalsActionOpensItAndItsMapSectionShowsTheMapsR
 
   // Its map section opens the map screen on the current region, one of the root's two halves.
   INT MapIndex = INDEX_NONE;
-  for (INT Index = 0; Index < Main->mItemCount; ++Index)
-    if (Main->mDataProvider->GetElement(Index).o->GetFloat(TEXT("optionID")) == 5.f) MapIndex = Index;
+  for (INT Index = 0; Index < Main->EntryCount; ++Index)
+    if (Main->DataProvider->GetElement(Index).o->GetFloat(TEXT("optionID")) == 5.f) MapIndex = Index;
   ASSERT_NE(MapIndex, INDEX_NONE);
   UGFxObject* Item = Menu->CreateMovieObject(TEXT("Object"));
-  Item->SetObject(TEXT("itemData"), Main->mDataProvider->GetElement(MapIndex).o);
+  Item->SetObject(TEXT("itemData"), Main->DataProvider->GetElement(MapIndex).o);
   Main->OnListItemClick(Item);
   TickFor(0.5f);
   auto* Browse = Cast<UGloamUIJournalBrowseMapScreen>(Menu->mScreenManager->GetTopScreen());

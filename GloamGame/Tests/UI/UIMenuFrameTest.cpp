@@ -1,7 +1,7 @@
 // Menus and their screens: the context bar's content, renderers and clicks; the screen stack's
 // pushes, pops and the menu's close with its sounds; a close a dialog refuses and retries; the
 // screens' selection sounds, back button and context actions; translation; the frame's
-// breadcrumbs, tilt, particle shifts, help line and background; the credits menu's sounds; panels.
+// breadcrumbs, tilt, particle shifts, help line and background; the credits menu's sounds.
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamPlayerController.h"
 #include "GloamPawn_Hero.h"
@@ -37,8 +37,8 @@ class UMenuFrameTestScreen : public UGloamUIListScreen {
 
 public:
   UMenuFrameTestScreen() {
-    mScreenFlags = SCREEN_LibrarySymbol;
-    mSymbolName = TEXT("TestScreen");
+    ScreenFlags = SCREEN_EmbeddedSymbol;
+    SymbolName = TEXT("TestScreen");
   }
   INT Entries = 5;
   UBOOL bRefuseLeave = FALSE;
@@ -46,7 +46,7 @@ public:
     for (INT Index = 0; Index < Entries; ++Index) _Provider->SetElement(Index, FASValue::Integer(Index));
     _Provider->SetInt(TEXT("length"), Entries);
   }
-  UBOOL CanLeave(INT _Reason) override { return !bRefuseLeave && Super::CanLeave(_Reason); }
+  UBOOL CanNavigateBack(INT _Reason) override { return !bRefuseLeave && Super::CanNavigateBack(_Reason); }
 };
 IMPLEMENT_CLASS(UMenuFrameTestScreen) {}
 
@@ -56,10 +56,10 @@ class UMenuFrameTestRecapScreen : public UGloamUIQuestRecapScreen {
 
 public:
   UMenuFrameTestRecapScreen() {
-    mScreenFlags = SCREEN_LibrarySymbol;
-    mSymbolName = TEXT("TestScreen");
+    ScreenFlags = SCREEN_EmbeddedSymbol;
+    SymbolName = TEXT("TestScreen");
   }
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override { AddDefaultContextAction(_Actions, 0); }
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override { AddContextBarEntries(_Actions, 0); }
 };
 IMPLEMENT_CLASS(UMenuFrameTestRecapScreen) {}
 
@@ -193,24 +193,24 @@ TEST_F(UIMenuFrameTest, BackPopsAScreenWithTheBackSoundAndOnTheLastClosesTheMenu
   EXPECT_EQ(PostedSounds(), (std::vector<FString>{TEXT("Own_6"), TEXT("Shared_7")}));
   UMenuFrameTestScreen* First = Top(Menu);
   ASSERT_TRUE(First);
-  EXPECT_TRUE(First->IsActive());
-  EXPECT_TRUE(First->mLoaderClip->GetVisible());
+  EXPECT_TRUE(First->IsInteractive());
+  EXPECT_TRUE(First->ContainerClip->GetVisible());
 
-  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
   UMenuFrameTestScreen* Second = Top(Menu);
   ASSERT_NE(Second, First);
-  EXPECT_TRUE(Second->IsActive());
-  EXPECT_FALSE(First->IsActive());
-  EXPECT_FALSE(First->mLoaderClip->GetVisible());
+  EXPECT_TRUE(Second->IsInteractive());
+  EXPECT_FALSE(First->IsInteractive());
+  EXPECT_FALSE(First->ContainerClip->GetVisible());
   EXPECT_NE(Second->GetScreenNameText(), First->GetScreenNameText()) << "each push numbers its screen";
   PostedSounds();
 
   // The back action clicked in the context bar: one screen goes, with the back sound.
   Publish(BROADCAST_UIMenuInput, TEXT("MENU_BACK"));
   EXPECT_EQ(Top(Menu), First);
-  EXPECT_TRUE(First->IsActive());
-  EXPECT_TRUE(First->mLoaderClip->GetVisible());
-  EXPECT_EQ(Second->mLoaderClip, nullptr) << "the popped screen's clip is unloaded";
+  EXPECT_TRUE(First->IsInteractive());
+  EXPECT_TRUE(First->ContainerClip->GetVisible());
+  EXPECT_EQ(Second->ContainerClip, nullptr) << "the popped screen's clip is unloaded";
   EXPECT_EQ(PostedSounds(), (std::vector<FString>{TEXT("Shared_5")}));
 
   // The back action requested on the last screen closes the menu: its closing sounds, the locks gone.
@@ -230,7 +230,7 @@ TEST_F(UIMenuFrameTest, AMenuThatCannotBeClosedStaysOnItsLastScreen) {
   Menu->mMenuFlags |= UGloamUIMenu::MENU_CannotClose;
   Menu->Back();
   EXPECT_TRUE(Component->IsMenuOpen());
-  EXPECT_EQ(Menu->mScreenManager->GetScreenCount(), 1);
+  EXPECT_EQ(Menu->mScreenManager->GetTotalScreenCount(), 1);
 }
 
 TEST_F(UIMenuFrameTest, ACloseADialogRefusesIsRetriedWhenTheLastDialogHasGone) {
@@ -257,7 +257,7 @@ TEST_F(UIMenuFrameTest, SelectionSoundsFollowTheDirectionAndAWrapCountsAsDown) {
       {0, 1, {TEXT("Shared_1")}}, {1, 0, {TEXT("Shared_0")}}, {4, 0, {TEXT("Shared_1")}}, {0, 4, {TEXT("Shared_0")}}, {2, 2, {}},
   };
   for (const FCase& Case : Cases) {
-    Screen->mSelectedIndex = Case.From;
+    Screen->SelectedIndex = Case.From;
     Screen->SetSelection(Case.To, Case.To);
     EXPECT_EQ(PostedSounds(), Case.Sounds) << Case.From << " to " << Case.To;
   }
@@ -267,16 +267,16 @@ TEST_F(UIMenuFrameTest, TheBackActionSitsInTheContextBarWithMouseAndKeyboardAndO
   bMouseKeyboardActive = 1;
   UMenuFrameTestMenu* Menu = OpenMenu();
   UMenuFrameTestScreen* Screen = Top(Menu);
-  ASSERT_TRUE(Screen->mBackButtonClip);
-  EXPECT_FALSE(Screen->mBackButtonClip->GetVisible());
+  ASSERT_TRUE(Screen->BackButtonClip);
+  EXPECT_FALSE(Screen->BackButtonClip->GetVisible());
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("GameMenu_Open"))) << "the game menu's own action";
 
   bMouseKeyboardActive = 0;
   Screen->RefreshContextBar();
-  Screen->UpdateBackButton();
-  EXPECT_TRUE(Screen->mBackButtonClip->GetVisible());
-  EXPECT_EQ(Screen->mBackButtonClip->GetString(TEXT("actionText")), FString(TEXT("Menu_Back")));
+  Screen->RefreshPrompts();
+  EXPECT_TRUE(Screen->BackButtonClip->GetVisible());
+  EXPECT_EQ(Screen->BackButtonClip->GetString(TEXT("actionText")), FString(TEXT("Menu_Back")));
   EXPECT_FALSE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("GameMenu_Open")));
 }
@@ -289,19 +289,19 @@ TEST_F(UIMenuFrameTest, ARecapScreenRefreshesItsPromptsAndUntiltsTheFrameAsItCom
   Menu->mTiltSettings->ShortListItemLimit = 8;
   Menu->TiltWithList(4, 2, FALSE);
   ASSERT_EQ(Menu->mRotationHolder->GetFloat(TEXT("rotationX")), 5.f);
-  Menu->OpenScreen(UMenuFrameTestRecapScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestRecapScreen::StaticClass(), TRUE, nullptr);
   auto* Recap = Cast<UMenuFrameTestRecapScreen>(Menu->mScreenManager->GetTopScreen());
-  ASSERT_TRUE(Recap && Recap->IsActive());
+  ASSERT_TRUE(Recap && Recap->IsInteractive());
   Movie->TickMovie(1.f);
   EXPECT_EQ(Menu->mRotationHolder->GetFloat(TEXT("rotationX")), 0.f) << "a recap does not tilt with a list";
-  ASSERT_TRUE(Recap->mBackButtonClip);
-  EXPECT_FALSE(Recap->mBackButtonClip->GetVisible());
+  ASSERT_TRUE(Recap->BackButtonClip);
+  EXPECT_FALSE(Recap->BackButtonClip->GetVisible());
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
 
   // The player took a pad up: leaving, the screen moves the back action onto its button.
   bMouseKeyboardActive = 0;
   Recap->Deactivate();
-  EXPECT_TRUE(Recap->mBackButtonClip->GetVisible());
+  EXPECT_TRUE(Recap->BackButtonClip->GetVisible());
   EXPECT_FALSE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
 }
 
@@ -357,8 +357,8 @@ TEST_F(UIMenuFrameTest, BreadcrumbsShowAllButTheNewest) {
     return Crumb && Crumb->GetVisible();
   };
   EXPECT_TRUE(Visible(0)) << "one screen shows its crumb";
-  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), FALSE, nullptr);
-  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), FALSE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
+  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
   EXPECT_TRUE(Visible(0));
   EXPECT_TRUE(Visible(1));
   EXPECT_EQ(Stacker->GetObject(TEXT("breadcrumbTxt2_mc")), nullptr);
@@ -441,24 +441,6 @@ TEST_F(UIMenuFrameTest, TheCreditsMenuPlaysItsOwnOpeningAndClosingSounds) {
   EXPECT_EQ(Credits->GetMenuSound(5), Shared->mMenuSounds(5));
   Credits->mSoundSet = nullptr;
   EXPECT_EQ(Credits->GetMenuSound(6), nullptr) << "no shared set: no sound at all";
-}
-
-TEST_F(UIMenuFrameTest, PanelsWrapRoundAndAnInitialClassNotAmongThemShowsNone) {
-  UMenuFrameTestMenu* Menu = OpenMenu();
-  auto* Panels = ConstructObject<UGloamUIMenuPanelScreenManager>(Menu);
-  Panels->mMenu = Menu;
-  Panels->mHolderClip = Movie->GetVariableObject(TEXT("menu_mc"));
-  UClass* Screen = UMenuFrameTestScreen::StaticClass();
-  EXPECT_EQ(Panels->CreatePanels({Screen, Screen, Screen}, UGloamUIMenuScreen::StaticClass()), -1);
-  EXPECT_EQ(Panels->ShowNextPanel(), -1) << "no panel is current";
-  Panels->Reset();
-  Panels->mMenu = Menu;
-  Panels->mHolderClip = Movie->GetVariableObject(TEXT("menu_mc"));
-  EXPECT_EQ(Panels->CreatePanels({Screen, Screen, Screen}, Screen), 0);
-  EXPECT_EQ(Panels->ShowPreviousPanel(), 2);
-  EXPECT_EQ(Panels->mPreviousPanel, 0);
-  EXPECT_EQ(Panels->ShowNextPanel(), 0);
-  EXPECT_EQ(Panels->ShowPanel(7), 2) << "clamped to the last";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The UI's member lists and the front end's main menu.
 #include "GFxMovie.h"
+#include "GameContent.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamUIComponentManager.h"
@@ -86,6 +87,9 @@ protected:
   void SetUp() override {
     FSaveTest::SetUp();
     Engine->InitExecChain();
+    // The main menu's movie with its screens' symbols, as the front end's map defines it.
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamFrontEnd"), LOAD_None));
     Level = std::make_unique<FTestLevelBuilder>();
     Game = Level->Spawn<AGloamMenuGameInfo>(FVector());
     Level->GetWorldInfo()->Game = Game;
@@ -100,6 +104,11 @@ protected:
     FSaveTest::TearDown();
   }
   FString ShownText() const { return Menu->mMessageClip ? Menu->mMessageClip->GetText() : FString(); }
+  // A frame of the front end: its UI (the movies it ticks) and the menu.
+  void TickFrontEnd(FLOAT _DeltaTime) {
+    Game->UIComponentManager->Tick(_DeltaTime);
+    Component->TickMenu(_DeltaTime);
+  }
 
   std::unique_ptr<FTestLevelBuilder> Level;
   AGloamMenuGameInfo* Game = nullptr;
@@ -117,7 +126,9 @@ TEST_F(FMainMenuTest, TheFrontEndOpensTheMenuWithItsTickerHiddenAndTheEngineKnow
   EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuAutosaveScreen::StaticClass()));
   EXPECT_FALSE(Menu->mMessageClip->GetVisible());
   Cast<UGloamUIMainMenuAutosaveScreen>(Menu->mScreenManager->GetTopScreen())->Continue();
-  ASSERT_EQ(Menu->mScreenManager->mScreens.Num(), 1) << "the main screen takes the notice's place";
+  // The replacement ends with its transition.
+  for (INT Frame = 0; Frame < 60 && Menu->mScreenManager->Screens.Num() != 1; ++Frame) TickFrontEnd(0.1f);
+  ASSERT_EQ(Menu->mScreenManager->Screens.Num(), 1) << "the main screen takes the notice's place";
   EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuMainScreen::StaticClass()));
   EXPECT_TRUE(Menu->mMessageClip->GetVisible());
   EXPECT_TRUE(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible);
@@ -127,8 +138,8 @@ TEST_F(FMainMenuTest, TheFrontEndOpensTheMenuWithItsTickerHiddenAndTheEngineKnow
 }
 
 TEST_F(FMainMenuTest, TheTickerScrollsOutThenShowsTheNextMessageInTurn) {
-  // With the slot's saves read, the autosave notice gives way to the main screen at its first tick.
-  Menu->Tick(0.f);
+  // With the slot's saves read, the autosave notice gives way to the main screen.
+  for (INT Frame = 0; Frame < 60 && Menu->mScreenManager->Screens.Num() != 1; ++Frame) TickFrontEnd(0.1f);
   ASSERT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuMainScreen::StaticClass()));
   Menu->RefreshInfocast();
   Menu->mInfocastKind = IK_Messages;

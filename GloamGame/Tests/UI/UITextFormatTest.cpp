@@ -236,7 +236,7 @@ TEST(UIMenuDescriptors, FindTransitionIgnoresTheNumberAndTheEditorRebuildKeepsEd
   FMenuTransition Options;
   Options.ScreenName = FName(TEXT("Options"), 3);
   Options.Values[0] = 7;
-  Settings->Transitions.AddItem(Options);
+  Settings->ScreenOffsets.AddItem(Options);
   ASSERT_TRUE(Settings->FindTransition(FName(TEXT("Options")), Out));
   EXPECT_EQ(Out.Values[0], 7);
 
@@ -251,13 +251,13 @@ TEST(UIMenuDescriptors, FindTransitionIgnoresTheNumberAndTheEditorRebuildKeepsEd
   Entry.Transitions = {A, B};
   Settings->MenuTransitions.AddItem(Entry);
   B.Values[0] = 20;
-  Settings->Transitions = {B, C};
+  Settings->ScreenOffsets = {B, C};
   Settings->MenuName = FName(TEXT("GameMenu"));
   Settings->RebuildTransitions();
-  ASSERT_EQ(Settings->Transitions.Num(), 2);
-  EXPECT_EQ(Settings->Transitions(0).ScreenName, FName(TEXT("A")));
-  EXPECT_EQ(Settings->Transitions(0).Values[0], 1);
-  EXPECT_EQ(Settings->Transitions(1).Values[0], 20);
+  ASSERT_EQ(Settings->ScreenOffsets.Num(), 2);
+  EXPECT_EQ(Settings->ScreenOffsets(0).ScreenName, FName(TEXT("A")));
+  EXPECT_EQ(Settings->ScreenOffsets(0).Values[0], 1);
+  EXPECT_EQ(Settings->ScreenOffsets(1).Values[0], 20);
 }
 
 // The game info's quest list gives the menus a goal's mission texts and the first story map.

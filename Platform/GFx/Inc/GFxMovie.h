@@ -189,9 +189,13 @@ public:
   std::wstring GetText() const { return GetString(L"text"); }
   void SetText(const std::wstring& Text);
 
-  // Arrays ("Array" objects): elements by index; setting one past the end grows the array with
+  // Arrays ("Array" objects, and the lists' "scaleform.clik.data.DataProvider", whose
+  // "invalidate" is recorded): elements by index; setting one past the end grows the array with
   // undefined elements.
-  bool IsArray() const { return ClassName == L"Array"; }
+  bool IsArray() const { return ClassName == L"Array" || ClassName == L"scaleform.clik.data.DataProvider"; }
+  // Made by the movie's code (CreateObject): it lives on, out of the display tree, when
+  // "removeChild" takes it out, and "addChild" can put it (back) in.
+  bool IsMadeByCode() const { return bMadeByCode; }
   void SetElement(int Index, const FGFxValue& Value);
   FGFxValue GetElement(int Index) const;
   int NumElements() const { return static_cast<int>(Elements.size()); }
@@ -229,7 +233,7 @@ public:
 
   // A method of the object, called as ActionScript calls it: a member holding a function runs it;
   // otherwise the kit's own methods of its class answer ("removeChild", "removeChildren",
-  // "localToGlobal", "globalToLocal", "hitTestPoint", "gotoAndPlay", "gotoAndStop",
+  // "localToGlobal", "globalToLocal", "hitTestPoint", "gotoAndPlay", "gotoAndStop", "addChild",
   // "addEventListener", "removeEventListener", "dispatchEvent", "push"; a loader's "load" and
   // "unloadAndStop"). Anything else is recorded and answers undefined.
   FGFxValue Invoke(const std::wstring& Method, const std::vector<FGFxValue>& Args = {});
@@ -282,6 +286,7 @@ private:
   // Display objects mirror each display property under its other version's name; plain objects
   // keep what is set.
   bool bMirrorsDisplayNames = true;
+  bool bMadeByCode = false;
   // The members' names in the order they were first set (few per object, so a walk beats a
   // tree), and their values, each on its own so that a value found stays where it is while other
   // members come and go.
@@ -386,6 +391,11 @@ private:
 
   void NotifyRemoving(const FGFxDisplayObject& Object);
   void StartLoad(FGFxDisplayObject& Loader, const std::wstring& Address);
+  // An object made by code (or a child of another parent) becomes the parent's top child; null
+  // when it is neither, or would become its own ancestor.
+  FGFxDisplayObject* Reparent(FGFxDisplayObject& Object, FGFxDisplayObject& NewParent);
+  // A child made by code leaves the tree and goes back to the movie's own objects.
+  void Detach(FGFxDisplayObject& Parent, size_t Index);
   void DropLoads(const FGFxDisplayObject& Loader);
   void AdvanceTimelines(FGFxDisplayObject& Object, float DeltaSeconds,
                         std::vector<std::pair<FGFxDisplayObject*, std::wstring>>& OutEndCalls);

@@ -463,9 +463,19 @@ bool FGFxDisplayObject::InvokeBuiltIn(const std::wstring& Method, const std::vec
     const std::wstring ChildName = Child ? Child->GetName() : ArgString(Args, 0);
     for (size_t Index = 0; Index < Children.size(); ++Index)
       if (Children[Index].get() == Child || (!Child && Children[Index]->GetName() == ChildName)) {
-        DestroyChildAt(Index);
+        if (Children[Index]->bMadeByCode && Movie) {
+          Movie->Detach(*this, Index);
+        } else {
+          DestroyChildAt(Index);
+        }
         break;
       }
+    return true;
+  }
+  if (Method == L"addChild") {
+    FGFxDisplayObject* Child = !Args.empty() && Args[0].Type == GFXVALUE_Object ? Args[0].Object : nullptr;
+    FGFxDisplayObject* Added = Child && Movie ? Movie->Reparent(*Child, *this) : nullptr;
+    Out = Added ? FGFxValue::MakeObject(Added) : FGFxValue();
     return true;
   }
   if (Method == L"removeChildren") {
@@ -581,8 +591,11 @@ FGFxDisplayObject* FGFxMovie::CreateObject(const std::wstring& ClassName, const 
   Created.push_back(std::make_unique<FGFxDisplayObject>(L"", ClassName));
   FGFxDisplayObject* Object = Created.back().get();
   Object->Movie = this;
-  if (ClassName == L"Array") {
+  Object->bMadeByCode = true;
+  if (Object->IsArray()) {
     Object->Elements = Args;
+  } else if (ClassName == LoaderClass) {
+    Object->Slot(L"contentLoaderInfo") = FGFxValue::MakeObject(CreateObject(L"flash.display.LoaderInfo"));
   } else if (ClassName == PointClass) {
     Object->Slot(L"x") = FGFxValue::MakeNumber(ArgNumber(Args, 0));
     Object->Slot(L"y") = FGFxValue::MakeNumber(ArgNumber(Args, 1));
@@ -652,6 +665,36 @@ void FGFxMovie::BuildClips(const std::vector<std::wstring>& Clips, FGFxDisplayOb
   }
 }
 
+FGFxDisplayObject* FGFxMovie::Reparent(FGFxDisplayObject& Object, FGFxDisplayObject& NewParent) {
+  if (&Object == &NewParent || Object.HasDescendant(&NewParent)) return nullptr;
+  std::unique_ptr<FGFxDisplayObject> Owned;
+  if (FGFxDisplayObject* OldParent = Object.Parent) {
+    for (auto It = OldParent->Children.begin(); It != OldParent->Children.end(); ++It)
+      if (It->get() == &Object) {
+        Owned = std::move(*It);
+        OldParent->Children.erase(It);
+        break;
+      }
+  } else {
+    for (auto It = Created.begin(); It != Created.end(); ++It)
+      if (It->get() == &Object) {
+        Owned = std::move(*It);
+        Created.erase(It);
+        break;
+      }
+  }
+  if (!Owned) return nullptr;
+  FGFxDisplayObject* Out = NewParent.AdoptChild(std::move(Owned), -1);
+  return Out;
+}
+
+void FGFxMovie::Detach(FGFxDisplayObject& Parent, size_t Index) {
+  std::unique_ptr<FGFxDisplayObject> Child = std::move(Parent.Children[Index]);
+  Parent.Children.erase(Parent.Children.begin() + static_cast<std::ptrdiff_t>(Index));
+  Child->Parent = nullptr;
+  Created.push_back(std::move(Child));
+}
+
 void FGFxMovie::NotifyRemoving(const FGFxDisplayObject& Object) {
   if (Observer) Observer->OnRemoving(Object);
   for (size_t Index = PendingLoads.size(); Index-- > 0;) {
@@ -677,8 +720,13 @@ void FGFxMovie::CompleteLoads() {
   PendingLoads.clear();
   for (const FPendingLoad& Load : Loads) {
     FGFxDisplayObject* Loader = Load.Loader;
-    // A loader removed by an earlier listener of this pass is gone.
-    if (!Loader || !(Stage.HasDescendant(Loader))) continue;
+    // A loader removed by an earlier listener of this pass is gone; one made by code loads
+    // outside the display tree as well.
+    const bool bAlive = Loader && (Stage.HasDescendant(Loader) ||
+                                   std::any_of(Created.begin(), Created.end(), [&](const std::unique_ptr<FGFxDisplayObject>& Each) {
+                                     return Each.get() == Loader || Each->HasDescendant(Loader);
+                                   }));
+    if (!bAlive) continue;
     if (!Source || !Source->LoadMovieFile(Load.Address, *this, *Loader)) continue;
     Loader->Slot(L"url") = FGFxValue::MakeString(Load.Address);
     const FGFxValue* Info = Loader->Find(L"contentLoaderInfo");

@@ -24,18 +24,16 @@ public:
   FString StartLoadingScreen;
   INT DifficultyFlags = 0;
 
-  UBOOL IsContainerScreen() const { return TRUE; }
+  UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
   UBOOL IsStarting() const { return (DifficultyFlags & bStarting) != 0; }
   // The question was answered yes: the game starts at the selected level.
-  void OnDialogConfirmed();
-  void PlayOwnerMenuSound() override { OnDialogConfirmed(); }
+  void OnDialogConfirmed() override;
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   // The description of the selected entry (the level's, else the mode's); FALSE when none.
-  UBOOL ShouldShowDisplayer();
-  UBOOL RefreshSelectedElement() override { return ShouldShowDisplayer(); }
-  void OnClipsCleared() override;
+  UBOOL ShouldShowDisplayer() override;
+  void ClearClipReferences() override;
   SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))
   void StartNewGame();
 };
@@ -54,23 +52,19 @@ public:
   INT BaseDifficultyRowId = FirstCategoryRowId;
   INT OptionSet[1] = {0};
   FString StartLoadingScreen;
-  // The row id of the selected row (-1 before any).
-  INT CurrentRowId = -1;
 
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
-  UBOOL IsContainerScreen() const { return TRUE; }
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
-  void OnDialogConfirmed();
-  void PlayOwnerMenuSound() override { OnDialogConfirmed(); }
+  void BindClips() override;
+  void OnDialogConfirmed() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  UBOOL ShouldShowDisplayer();
-  UBOOL RefreshSelectedElement() override { return ShouldShowDisplayer(); }
+  UBOOL ShouldShowDisplayer() override;
   void RestoreDefaults();
   void OnToggleChanged(INT _RowId, UBOOL _bValue);
   void OnListChanged(INT _RowId, INT _Value);
-  void OnClipsCleared() override;
-  void TickActive(FLOAT _DeltaTime) override;
+  void ClearClipReferences() override;
+  void RefreshIfShown(FLOAT _DeltaTime) override;
   SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))
   void StartCustomHardestGame();
   void UpdatePoints();

@@ -63,16 +63,16 @@ public:
   SCRIPT_NATIVE(void, OnOnlineMonitorResultReceived, (BYTE Result))
 
   // -- The screen's overrides -------------------------------------------------------------------
-  void Tick(FLOAT _DeltaTime) override;
-  UBOOL CanLeave(INT _Reason) override;
-  void TickActive(FLOAT _DeltaTime) override;
+  void Update(FLOAT _DeltaTime) override;
+  UBOOL CanNavigateBack(INT _Reason) override;
+  void RefreshIfShown(FLOAT _DeltaTime) override;
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
-  void OnActivated() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void OnFocusGained() override;
+  void ClearClipReferences() override;
   // The cancel question's yes and its no.
-  void PlayOwnerMenuSound() override;
-  void OnReturnedTo() override;
+  void OnDialogConfirmed() override;
+  void OnDialogCancelled() override;
   virtual void Submit();
   virtual void Confirm();
 

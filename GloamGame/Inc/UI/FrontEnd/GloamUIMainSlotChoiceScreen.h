@@ -41,17 +41,17 @@ public:
   INT SlotFlags = 0;
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void TickActive(FLOAT _DeltaTime) override;
+  void RefreshIfShown(FLOAT _DeltaTime) override;
   void RefreshContextBarItems();
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
-  UBOOL IsContainerScreen() const { return TRUE; }
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
-  void OnActivated() override;
+  void BindClips() override;
+  void OnFocusGained() override;
   UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void OnClipsCleared() override;
+  void ClearClipReferences() override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
@@ -63,7 +63,7 @@ public:
   // The slot of a list index, and back: save mode lists from slot 1.
   INT GetSlotOfIndex(INT _Index) const { return Mode == SCM_SaveInGame ? _Index + 1 : _Index; }
   INT GetIndexOfSlot(INT _Slot) const { return Mode == SCM_SaveInGame ? _Slot - 1 : _Slot; }
-  INT GetSelectedSlot() const { return GetSlotOfIndex(mSelectedIndex); }
+  INT GetSelectedSlot() const { return GetSlotOfIndex(SelectedIndex); }
   UBOOL IsSelectedSlotEmpty() const { return (SlotFlags & bSelectedSlotEmpty) != 0; }
   void UpdateSelectedSlotEmpty();
   UBOOL CanDeleteSelectedSlot() const;
@@ -91,7 +91,7 @@ public:
   void FillDataProvider(UGFxObject* _DataProvider) override;
   // A row's question was answered yes: the slot's saves are prepared, then the row's save starts
   // (the front end) or becomes the game menu's exit action (a game), and the menu closes.
-  void PlayOwnerMenuSound() override;
+  void OnDialogConfirmed() override;
   void StartLoadFromMainMenu();
   void SetLoadExitAction();
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (UBOOL Answer))

@@ -26,22 +26,6 @@ public:
   void CookForPlatform(UBOOL (*_IsForPlatform)(const UGFxMovieDefinition* _Movie));
 };
 
-// The common base of the UI's transition settings (menus, journal slides); data only.
-class UGloamUITransitionSettings : public UObject {
-  DECLARE_CLASS(UGloamUITransitionSettings, UObject, CLASS_Config, GloamGame)
-
-public:
-  enum : DWORD {
-    TRANSITION_ShowDirectly = 0x1,
-    TRANSITION_ShowTopSubScreen = 0x2,
-  };
-  DWORD TransitionFlags = 0;
-  BYTE MoveInEase = 0;
-  BYTE MoveOutEase = 0;
-  FLOAT MoveInDuration = 0.f;
-  FLOAT MoveOutDuration = 0.f;
-};
-
 class UGloamUIHUDMovie : public UGloamUITweenableMoviePlayer {
   DECLARE_CLASS(UGloamUIHUDMovie, UGloamUITweenableMoviePlayer, CLASS_Transient | CLASS_Config, GloamGame)
 

@@ -30,11 +30,11 @@ public:
   SCRIPT_NATIVE(void, GoToStealthChallengeLeaderboardScreen, ())
 
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
-  void OnPostWidgetInit(UGFxObject* _Argument) override;
+  void BindClips() override;
+  void PostWidgetInit(UGFxObject* _Argument) override;
   void ShowAnimated() override;
   void OnHideAnimationEnded() override;
-  void OnClipsCleared() override;
+  void ClearClipReferences() override;
   // Back climbs one category unless the movie says the screen may go.
   UBOOL IsBackLocked() const override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;

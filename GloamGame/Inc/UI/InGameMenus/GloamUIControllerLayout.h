@@ -13,8 +13,8 @@ public:
   // The actions shown, in order.
   TArray<FName> mActionControlToDisplay;
 
-  void BindScreenClips() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void ClearClipReferences() override;
   void RefreshBindings();
   void ResetTexts();
 };

@@ -97,16 +97,16 @@ public:
   // Hears the saves start and end while the clip is loaded.
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void BindScreenClips() override;
-  void PlayOwnerMenuSound() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void BindClips() override;
+  void OnDialogConfirmed() override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   FString GetItemKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override { return _OptionId == DEATHENTRY_LoadOptions; }
-  void OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void OnActivated() override;
-  void OnClipsCleared() override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnFocusGained() override;
+  void ClearClipReferences() override;
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
 
   UObject* GetReceiverObject() override { return this; }

@@ -50,15 +50,15 @@ public:
   UObject* mSavingBox = nullptr;
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void PlayOwnerMenuSound() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnDialogConfirmed() override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override {
     return _OptionId == GAMEENTRY_Save || _OptionId == GAMEENTRY_LoadOptions || _OptionId == GAMEENTRY_Settings;
   }
-  void BindScreenClips() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void ClearClipReferences() override;
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
 
   UObject* GetReceiverObject() override { return this; }

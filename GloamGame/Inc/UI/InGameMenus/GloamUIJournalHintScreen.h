@@ -34,12 +34,12 @@ public:
   TArray<FName> mHintNames;
 
   // Scrolls the displayed text with the scroll axis (in place of the list screens' tick).
-  void TickActive(FLOAT _DeltaTime) override;
+  void RefreshIfShown(FLOAT _DeltaTime) override;
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
+  void BindClips() override;
   void ShowAnimated() override;
-  void OnDeactivated() override;
-  void OnClipsCleared() override;
+  void OnFocusLost() override;
+  void ClearClipReferences() override;
   UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL RefreshSelectedElement() override;

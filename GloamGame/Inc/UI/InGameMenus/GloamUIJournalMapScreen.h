@@ -68,16 +68,16 @@ public:
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   // The viewer busy, or a region entered that back leaves first.
   UBOOL IsBackLocked() const override;
-  void TickActive(FLOAT _DeltaTime) override;
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
-  void OnActivated() override;
+  void BindClips() override;
+  void OnFocusGained() override;
   void ShowAnimated() override;
-  void OnDeactivated() override;
+  void OnFocusLost() override;
   void HideAnimated() override;
-  void OnClipsCleared() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void ClearClipReferences() override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetItemKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   SCRIPT_NATIVE(void, OnContextualMenuOutroFinished, ())
@@ -100,7 +100,7 @@ public:
   void CollectEntries(TArray<INT>& _OutEntries, FString* _OutTitle, FString* _OutObjectiveText, FString* _OutRegionText) const;
 
 private:
-  UGloamUIJournalMenu* GetJournal() const { return Cast<UGloamUIJournalMenu>(mMenu); }
+  UGloamUIJournalMenu* GetJournal() const { return Cast<UGloamUIJournalMenu>(Menu); }
   UGloamMapRegionData* GetTopRegion() const { return mRegionStack.Num() > 0 ? mRegionStack.Last() : nullptr; }
 };
 

@@ -32,17 +32,6 @@ public:
   BYTE mMoveOutEase = 0;
 };
 
-// A stack whose transition settings are of this class slides its sub-screens in beside the screen
-// below them.
-class UGloamUIJournalMSTransitionSettings : public UGloamUITransitionSettings {
-  DECLARE_CLASS(UGloamUIJournalMSTransitionSettings, UGloamUITransitionSettings, CLASS_Config, GloamGame)
-
-public:
-  FLOAT mSubScreenGap = 0.f;
-  FLOAT mLevelOffset = 0.f;
-  FLOAT mPositionScale = 1.f;
-};
-
 class UGloamUIJournalMenu : public UGloamUIMenu {
   DECLARE_CLASS(UGloamUIJournalMenu, UGloamUIMenu, CLASS_Config, GloamGame)
 
@@ -135,13 +124,13 @@ public:
   UBroadcastSubscriber* mSubscriber = nullptr;
 
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
-  void OnActivated() override;
+  void BindClips() override;
+  void OnFocusGained() override;
   void ShowAnimated() override;
-  void OnDeactivated() override;
-  void OnClipsCleared() override;
-  void OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnFocusLost() override;
+  void ClearClipReferences() override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override {

@@ -97,15 +97,15 @@ public:
 
   // -- Overrides -------------------------------------------------------------------------------
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void TickActive(FLOAT _DeltaTime) override;
+  void RefreshIfShown(FLOAT _DeltaTime) override;
   UBOOL ShowsBackButton() const override { return FALSE; }
   UBOOL HasBackAction() const override { return TRUE; }
-  void BindScreenClips() override;
-  void OnDeactivated() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void OnFocusLost() override;
+  void ClearClipReferences() override;
   UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
-  void PlayOwnerMenuSound() override;
-  void OnItemClick(UGFxObject* _Item) override;
+  void OnDialogConfirmed() override;
+  void OnListItemClick(UGFxObject* _Item) override;
   UBOOL RefreshSelectedElement() override;
   void RefreshDisplayer() override;
   void RefreshListRows() override;
@@ -125,7 +125,7 @@ public:
   // The list's object of a row (null when the provider does not hold one).
   UGFxObject* GetEntryObject(INT _Index) const;
   // The selected row is one of Items.
-  UBOOL IsSelectionValid() const { return Items.IsValidIndex(mSelectedIndex); }
+  UBOOL IsSelectionValid() const { return Items.IsValidIndex(SelectedIndex); }
   // The owning station menu's inventories (null outside one).
   UGloamInventorySystem* GetMenuHeroInventory() const;
   UGloamInventorySystem* GetMenuStockInventory() const;
@@ -164,7 +164,7 @@ public:
   void FillItemDetails(const UGloamInventoryItemSettings* _Item, FStationItemEntry& _Entry, UGFxObject* _Object) override;
   void OnTransactionDone(INT _Index) override;
   void RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) override;
-  void OnClipsCleared() override;
+  void ClearClipReferences() override;
 };
 
 // Sells the hero's consumables to the station at half their value.
@@ -201,7 +201,7 @@ public:
   void FillItemDetails(const UGloamInventoryItemSettings* _Item, FStationItemEntry& _Entry, UGFxObject* _Object) override;
   void OnTransactionDone(INT _Index) override;
   void RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) override;
-  void PlayOwnerMenuSound() override;
+  void OnDialogConfirmed() override;
 };
 
 // Buys trinkets from the upgrades shop; a trinket the hero holds is not offered again.
@@ -217,7 +217,7 @@ public:
   UBOOL IsItemHidden(const UGloamInventoryItemSettings* _Item) const override;
   void FillItemDetails(const UGloamInventoryItemSettings* _Item, FStationItemEntry& _Entry, UGFxObject* _Object) override;
   void OnTransactionDone(INT _Index) override;
-  void PlayOwnerMenuSound() override;
+  void OnDialogConfirmed() override;
 };
 
 // Takes items out of the stash, free.
@@ -236,8 +236,8 @@ public:
   void OnTransactionDone(INT _Index) override;
   void RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) override;
   UBOOL HasEnoughMoney(INT) const override { return TRUE; }
-  void PlayOwnerMenuSound() override;
-  void BindScreenClips() override;
+  void OnDialogConfirmed() override;
+  void BindClips() override;
 };
 
 // Puts the hero's consumables and trinkets into the stash.
@@ -257,5 +257,5 @@ public:
   void MarkItemSeen(const FStationItemEntry& _Entry) override;
   INT GetMoney() const override;
   UBOOL HasEnoughMoney(INT) const override { return TRUE; }
-  void BindScreenClips() override;
+  void BindClips() override;
 };

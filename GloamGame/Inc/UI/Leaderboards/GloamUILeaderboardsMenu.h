@@ -34,7 +34,7 @@ public:
   UGFxObject* mScrollBar = nullptr;
   DWORD mViewFlags = 0;
   NOT_REFLECTED FGloamLeaderboardRequestCell* mRequestHandle = nullptr;
-  INT mItemCount = 0;
+  INT EntryCount = 0;
 
   virtual void InitView(UGloamUILeaderboardsMenuBaseScreen* _Owner);
   virtual void ClearView();
@@ -66,7 +66,7 @@ public:
   UGFxObject* mDetailObject = nullptr;
   UClass* mEntryDataClass = nullptr;
   TArray<UGloamUILeaderboardsScreenData*> mEntries;
-  INT mSelectedIndex = 0;
+  INT SelectedIndex = 0;
 
   void InitView(UGloamUILeaderboardsMenuBaseScreen* _Owner) override;
   void ClearView() override;
@@ -178,14 +178,14 @@ public:
 
   // -- Overrides of the menu screen ------------------------------------------------------------
   void SetScreenData(UObject* _ScreenData) override;
-  void BindScreenClips() override;
+  void BindClips() override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
-  void OnPostWidgetInit(UGFxObject* _Widget) override;
-  void TickActive(FLOAT _DeltaTime) override { UpdateScreen(_DeltaTime); }
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
-  void OnActivated() override;
-  void OnDeactivated() override;
-  void OnClipsCleared() override;
+  void PostWidgetInit(UGFxObject* _Widget) override;
+  void RefreshIfShown(FLOAT _DeltaTime) override { UpdateScreen(_DeltaTime); }
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void OnFocusGained() override;
+  void OnFocusLost() override;
+  void ClearClipReferences() override;
   void BeginDestroy() override;
   void PostInitProperties() override;
   void AddReferencedObjects(TArray<UObject*>& _Objects) override;
@@ -211,8 +211,8 @@ public:
   void OnCategoryChanged() override;
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL HandleAction(const FString& _Action) override;
-  void BindScreenClips() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void ClearClipReferences() override;
 };
 
 class UGloamUILeaderboardsMenuCustomHardestModeScreen : public UGloamUILeaderboardsMenuBaseScreen {
@@ -224,7 +224,7 @@ public:
 
   UClass* GetScreenDataClass() const override;
   FString FormatEntryInfo(UGloamUILeaderboardsScreenData* _Entry) override;
-  void BindScreenClips() override;
+  void BindClips() override;
 };
 
 class UGloamUILeaderboardsMenuCrellinDLCScreen : public UGloamUILeaderboardsMenuBaseScreen {
@@ -245,7 +245,7 @@ public:
   void OnCategoryChanged() override;
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL HandleAction(const FString& _Action) override;
-  void BindScreenClips() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void ClearClipReferences() override;
   void MoveCondition(INT _Direction);
 };

@@ -37,7 +37,7 @@ public:
   void BindCallbacks();
   void SetActions(const TArray<FGloamUIContextAction>& _Actions);
   // The array becomes the clip's "content"; the map starts afresh from its action names.
-  void SetContent(UGFxObject* _Content);
+  void SetContextBarContent(UGFxObject* _Content);
   void SetActionEnabled(const FString& _ActionName, UBOOL _bEnabled, UBOOL _bApply);
   void ClearActions();
   UBOOL HasAction(const FString& _ActionName) const { return mActions.Find(FName(*_ActionName)) != nullptr; }

@@ -4,38 +4,75 @@
 // counter clip some screens show, and the base of the recap screens after a quest.
 #pragma once
 
+#include "GloamUIAnimation.h"
 #include "Menus/GloamUIMenuScreen.h"
+#include "UnVector.h"
 
-class UGloamUIListScreen : public UGloamUIMenuScreen {
+// A screen the line layout leads on from: where the line to the next screen starts.
+class UGloamUIScreenLeadingToAnotherOneInterface {
+public:
+  virtual ~UGloamUIScreenLeadingToAnotherOneInterface() = default;
+  virtual FVector2D GetLeadingPoint() = 0;
+};
+
+class UGloamUIListScreen : public UGloamUIMenuScreen, public UGloamUIScreenLeadingToAnotherOneInterface {
   DECLARE_CLASS(UGloamUIListScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 
 public:
-  UGFxObject* mListClip = nullptr;
-  UGFxObject* mDataProvider = nullptr;
+  // "list_mc", once the movie reports it.
+  UGFxObject* ListClip = nullptr;
+  // A "scaleform.clik.data.DataProvider", made by RefreshList.
+  UGFxObject* DataProvider = nullptr;
   // An option id whose entry is not enabled (-1: none).
   INT mDisabledIndex = -1;
 
-  // The entries (pure in the base: none).
-  virtual void FillDataProvider(UGFxObject* /*_DataProvider*/) {}
-  // A new "scaleform.clik.data.DataProvider" filled and handed to the list.
-  virtual void RefreshList();
-  virtual UBOOL IsEntryEnabled(INT _OptionId) const { return _OptionId >= 0 && _OptionId != mDisabledIndex; }
-  // The entry's help key (empty: none).
+  // -- The list's operations, in their slot order ----------------------------------------------
+  // The event's "index" and "itemData" become the selection.
+  SCRIPT_NATIVE(void, OnSelectedIndexChanged, (UGFxObject * _Event))
+  SCRIPT_NATIVE(void, OnListItemPressed, (UGFxObject * _Event))
+  SCRIPT_NATIVE(void, OnListItemClick, (UGFxObject * _Event))
+  SCRIPT_NATIVE(void, OnListItemDataChanged, (UGFxObject * _Event))
+  SCRIPT_NATIVE(void, OnSelectionConfirmed, (UGFxObject * _Event))
+  // FALSE for a negative index; else TRUE unless it is a positive MarkedIndex.
+  virtual UBOOL IsSelectableIndex(INT _Index) const;
+  // The entry's localisation key (empty: none).
   virtual FString GetItemKey(INT /*_OptionId*/) const { return FString(); }
-  virtual void OnItemClick(UGFxObject* /*_Item*/) {}
-  SCRIPT_NATIVE(void, OnListItemClick, (UGFxObject * _Item))
+  // The key's "<key>_HELP" line, or an empty help field.
+  virtual void UpdateHelp(INT _OptionId);
+  // The entries: a screen that lists none reports it.
+  virtual void FillDataProvider(UGFxObject* _DataProvider);
+  virtual void AddListListeners();
+  virtual void RemoveListListeners();
+  // A new provider, filled and handed to the list.
+  virtual void RefreshList();
+  virtual void OnDataProviderInvalidated() {}
+  virtual UBOOL IsEntryEnabled(INT _OptionId) const { return _OptionId >= 0 && _OptionId != mDisabledIndex; }
 
-  void UpdateHelp(INT _OptionId);
-  void TickActive(FLOAT _DeltaTime) override;
-  void GetContextActions(TArray<FGloamUIContextAction>& _Actions) override;
-  void SetScreenData(UObject* _ScreenData) override;
-  void OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void BindScreenClips() override;
+  // The list redraws its entries from the provider's objects ("invalidate"); then the hook.
+  void InvalidateDataProvider();
+  // The "optionID" of an event's "itemData" when it is a number, else the fallback.
+  static INT GetEventOptionId(UGFxObject* _Event, INT _Fallback);
+
+  // The position of the list's "selectedItem" ((0, 0) without one).
+  FVector2D GetLeadingPoint() override;
+
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
-  void OnPostWidgetInit(UGFxObject* _Argument) override;
-  void OnActivated() override;
-  void OnDeactivated() override;
-  void OnClipsCleared() override;
+  void PostWidgetInit(UGFxObject* _Widget) override;
+  void RefreshPrompts() override;
+  UBOOL IsReady() const override { return Super::IsReady() && ListClip; }
+  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void SetScreenData(UObject* _ScreenData) override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void BindClips() override;
+  void OnFocusGained() override;
+  void OnFocusLost() override;
+  void ClearClipReferences() override;
+
+protected:
+  // The list's index after the pad or the mouse: with the keyboard and mouse a selection at the
+  // top follows the list's own.
+  void SyncListSelection();
 };
 
 // The base of the side-quest and story-mission recaps: coming up it refreshes its back button and
@@ -44,41 +81,72 @@ class UGloamUIQuestRecapScreen : public UGloamUIMenuScreen {
   DECLARE_CLASS(UGloamUIQuestRecapScreen, UGloamUIMenuScreen, CLASS_Abstract | CLASS_Config, GloamGame)
 
 public:
-  void OnActivated() override;
-  void OnDeactivated() override;
+  void OnFocusGained() override;
+  void OnFocusLost() override;
 };
 
+// A list screen with a displayer ("displayer_mc") of the confirmed entry.
 class UGloamUIListDisplayerScreen : public UGloamUIListScreen {
   DECLARE_CLASS(UGloamUIListDisplayerScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
 
 public:
-  UGFxObject* mDisplayerClip = nullptr;
-  UGFxObject* mSelectedElement = nullptr;
+  UGFxObject* DisplayerClip = nullptr;
+  UGFxObject* DisplayerData = nullptr;
 
+  // The displayer's "data" and "isVisible".
+  virtual void ShowDisplayer();
+  virtual UBOOL ShouldShowDisplayer() { return FALSE; }
   // The selected entry's element, from the data provider (FALSE: none to show).
   virtual UBOOL RefreshSelectedElement();
-  virtual void RefreshDisplayer();
   virtual void RefreshListRows() {}
+  virtual void RefreshDisplayer() { ShowDisplayer(); }
   void RefreshList() override;
+  void OnSelectionConfirmed(UGFxObject* _Event) override;
   UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
-  void OnDeactivated() override;
-  void BindScreenClips() override;
-  void OnClipsCleared() override;
+  void BindClips() override;
+  void ClearClipReferences() override;
   void OnResourceLoaded(UGloamObjectReferenceBase* _Reference) override { ForwardToActiveScreens(_Reference); }
   void InvalidateRendererSettings();
 };
 
-// A root screen whose entries may open sub-screens; its header's back button is the base's.
+// A list whose entries open sub-screens beside it, inside the screen itself; the entry that
+// opened the current one stays highlighted, and with journal-style settings the sub-screens sit
+// side by side to the right while the content slides left to bring the newest into view.
 class UGloamUIMainScreenWithSubList : public UGloamUIListScreen {
   DECLARE_CLASS(UGloamUIMainScreenWithSubList, UGloamUIListScreen, CLASS_Config, GloamGame)
 
 public:
+  // The list clip's "width" and position, read as the list is initialised.
+  FLOAT ListWidth = 0.f;
+  FLOAT ListX = 0.f;
+  FLOAT ListY = 0.f;
+
+  // Whether pressing the entry opened a sub-screen.
+  virtual UBOOL OpenSubScreen(INT /*_OptionId*/) { return FALSE; }
+  // The in-game root screens' own entry tables.
   virtual FString GetEntryLabelKey(INT /*_OptionId*/) const { return FString(); }
   virtual UBOOL EntryLeadsToSubScreen(INT /*_OptionId*/) const { return FALSE; }
-  // The sub-screen of a pressed entry that leads to one (none in the base).
-  virtual void OpenSubScreen(INT /*_OptionId*/) {}
+
+  // The list's "highlightItem" (index, flag).
+  void HighlightItem(UBOOL _bHighlighted, INT _Index);
+
   FString GetItemKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
-  void OnItemClick(UGFxObject* _Item) override;
+  void PostWidgetInit(UGFxObject* _Widget) override;
+  void RefreshPrompts() override;
+  void PlayShowTransition(UGloamUIMenuScreen* _Screen) override;
+  void PlayHideTransition(UGloamUIMenuScreen* _Screen) override;
+  void OnFocusGained() override;
+  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  void OnListItemPressed(UGFxObject* _Event) override;
+  FVector2D GetLeadingPoint() override;
+
+protected:
+  // The journal-style settings, or null.
+  UGloamUIJournalMSTransitionSettings* GetSlideSettings() const;
+  // The member "contextBarContent" of the clip becomes the menu's context bar's (with "update").
+  void TakeContextBarContent(UGFxObject* _ContentClip, UBOOL _bUpdate);
+  // The content clip moves to the target (at once, or by a tween joining the animation).
+  void SlideContent(const FVector2D& _Target, FLOAT _Duration, BYTE _TweenType, UGloamUIScreenAnimation* _Animation);
 };
 
 // A number that counts to its value: at once, or as an animated transaction with a label (the clip

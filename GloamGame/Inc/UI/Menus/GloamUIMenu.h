@@ -41,6 +41,7 @@ enum EGloamMenuSound : INT {
   MENUSOUND_ChallengeStart = 11,
   MENUSOUND_Transition = 12,
   MENUSOUND_PopTransition = 13,
+  MENUSOUND_ValueChanged = 33,
 };
 
 // The frame's tilt with the list selection and on screens that ask for it.
@@ -121,6 +122,8 @@ public:
     MENU_CannotClose = 0x8,
     MENU_Bound = 0x10,
     MENU_ContextBarUnbound = 0x20,
+    // The first screen shows without a slide.
+    MENU_SuppressSlide = 0x40,
   };
   struct FBreadcrumb {
     FString Key;
@@ -171,9 +174,13 @@ public:
   virtual void OnMovieLoaded(UBOOL _bShowBackground);
   virtual void RequestClose();
   virtual UBOOL CanClose();
-  virtual UGloamUIMenuScreen* OpenScreen(UClass* _ScreenClass, UBOOL _bDeferred, UObject* _ScreenData);
-  virtual UGloamUIMenuScreen* OpenScreenWithSubScreens(UClass* _ScreenClass, UObject* _ScreenData,
+  // A screen of the class on top (refused while a transition runs when shown).
+  virtual UGloamUIMenuScreen* PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter);
+  // The screen with its sub-screens (none shown before it).
+  virtual UGloamUIMenuScreen* PushScreenWithSubScreens(UClass* _ScreenClass, UObject* _Parameter,
                                                        const TArray<FGloamUIScreenDescription>& _SubScreens);
+  // The new screen takes the top one's place once the transition ends.
+  virtual UGloamUIMenuScreen* ReplaceScreen(UClass* _ScreenClass, UObject* _Parameter);
   virtual void OpenInitialScreens();
   virtual void OnHidden();
   virtual void Back();
@@ -189,12 +196,17 @@ public:
   void PostWidgetInit() override;
   void OnResourceLoaded(UGloamObjectReferenceBase* _Reference) override { ForwardToScreens(_Reference); }
 
-  void SetFocused(UBOOL _bFocused);
+  void SetInputEnabled(UBOOL _bFocused);
   UBOOL PopScreen();
-  void QueuePostWidgetInit(UGloamUIMenuScreen* _Screen, UGFxObject* _Argument);
+  void QueueDeferredCall(UGloamUIMenuScreen* _Screen, UGFxObject* _Argument);
   void AssignScreenInfo(UGloamUIMenuScreen* _Screen) const;
   void PlayMenuSound(INT _Kind, UBOOL _bImmediate);
   UBOOL IsClosing() const { return (mMenuFlags & MENU_Closing) ? TRUE : FALSE; }
+  UBOOL IsSlideSuppressed() const { return (mMenuFlags & MENU_SuppressSlide) ? TRUE : FALSE; }
+  void SetSlideSuppressed(UBOOL _bSuppressed) {
+    if (_bSuppressed) mMenuFlags |= MENU_SuppressSlide;
+    else mMenuFlags &= ~MENU_SuppressSlide;
+  }
   // Whether the player asks for the action now (through the menu's action map).
   UBOOL IsActionRequested(FName _Action) const;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HUD/GloamUIHUD.h"
+#include "GloamUIAnimation.h"
 #include "UnGFxObjects.h"
 
 // The screens a menu opens first: screen descriptions (each two object references, owned by the
@@ -47,34 +48,6 @@ class UGloamUIMenuScreenInfo : public UGFxMovieDefinition {
 
 public:
   FName ScreenName;
-};
-
-struct FMenuTransition {
-  FName ScreenName;
-  INT Values[3] = {0, 0, 0};
-};
-DECLARE_STRUCT(FMenuTransition)
-
-struct FMenuTransitionsEntry {
-  FName MenuName;
-  TArray<FMenuTransition> Transitions;
-};
-DECLARE_STRUCT(FMenuTransitionsEntry)
-
-class UGloamUIMenuTransitionSettings : public UGloamUITransitionSettings {
-  DECLARE_CLASS(UGloamUIMenuTransitionSettings, UGloamUITransitionSettings, CLASS_Config, GloamGame)
-
-public:
-  TArray<FMenuTransitionsEntry> MenuTransitions;
-  FName MenuName;
-  TArray<FMenuTransition> Transitions;
-
-  // The first transition of the screen (the name's number is not compared); FALSE, the record
-  // untouched, when none.
-  UBOOL FindTransition(FName _ScreenName, FMenuTransition& _OutTransition) const;
-  // The editor's rebuild of Transitions from MenuName's entry: the entry's screens in its order,
-  // each keeping the values it has in Transitions already.
-  void RebuildTransitions();
 };
 
 // The base of every screen's parameters: the entry to select as the screen opens.

@@ -7,9 +7,9 @@
 #include "Menus/GloamUIContextBar.h"
 #include "GloamUIData.h"
 #include "Menus/GloamUIMenuScreenManager.h"
+#include "UnVector.h"
 
 class UGloamUIDialog;
-class FVector2D;
 class UGFxLoader;
 
 class UGloamUIMenuScreen : public UGloamUIMenuScreenManager {
@@ -17,116 +17,147 @@ class UGloamUIMenuScreen : public UGloamUIMenuScreenManager {
 
 public:
   enum : DWORD {
-    SCREEN_LibrarySymbol = 0x1,
-    SCREEN_Active = 0x2,
-    SCREEN_ClipReady = 0x4,
-    SCREEN_ShowRequested = 0x8,
-    SCREEN_Shown = 0x10,
+    // A symbol attached from the menu's movie instead of an external movie.
+    SCREEN_EmbeddedSymbol = 0x1,
+    // Back requests may be granted and the per-frame screen update runs (the screen has focus).
+    SCREEN_Interactive = 0x2,
+    // Its clips are bound.
+    SCREEN_Loaded = 0x4,
+    SCREEN_ShowWhenLoaded = 0x8,
+    SCREEN_Activated = 0x10,
   };
-  UGFxObject* mLoaderClip = nullptr;
-  UGFxObject* mMenuScreenObject = nullptr;
-  UGFxObject* mBackButtonClip = nullptr;
-  UGloamUIMenuScreenManager* mParentStack = nullptr;
-  DWORD mScreenFlags = 0;
-  FString mSymbolName;
-  UGloamUIMenuScreenInfo* mScreenInfo = nullptr;
-  // The screen's name; the stack numbers it as it pushes it (None: the class's name).
-  FName mScreenName;
+  // The attached symbol or the loader.
+  UGFxObject* ContainerClip = nullptr;
+  // The movie's "MenuScreen" object.
+  UGFxObject* ContentClip = nullptr;
+  UGFxObject* BackButtonClip = nullptr;
+  UGloamUIMenuScreenManager* ParentManager = nullptr;
+  DWORD ScreenFlags = 0;
+  FString SymbolName;
+  UGloamUIMenuScreenInfo* MovieResource = nullptr;
+  // Base name plus the instance number the stack gives it (None: the class's name).
+  FName InstanceName;
+  // Shown on the menu's breadcrumb trail (empty: the base name).
+  FString BreadcrumbTitle;
   FName mActionGroup;
   FString mLocalizationSection;
-  INT mSelectedIndex = 0;
-  INT mSelectedOptionId = 0;
-  // The entry the screen stands for in its parent's list (-1: none).
-  INT mMarkedIndex = -1;
-  INT mItemCount = 0;
+  INT SelectedIndex = 0;
+  INT SelectedOptionId = 0;
+  INT MarkedIndex = 0;
+  // The entries the screen has put into its list.
+  INT EntryCount = 0;
   // Its view may be turned by dragging with the mouse (a journal item's 3D model).
   BITFIELD mbAllowsDragging : 1 = 0;
 
-  // -- Overrides of the stack ------------------------------------------------------------------
+  // -- Overrides of the manager ----------------------------------------------------------------
   UGloamUIMenuScreen* GetActiveScreen() override;
-  // With sub-screens: the top one's answer, FALSE when blocked. Without: only while active and no
-  // dialog is up; back unless IsBackLocked.
-  virtual UBOOL CanLeave(INT _Reason);
-  void SwitchToScreen(UGloamUIMenuScreen* _Screen) override;
+  // With sub-screens: the manager's answer. Without: only while interactive and no dialog is up;
+  // back unless IsBackLocked.
+  UBOOL CanNavigateBack(INT _Kind) override;
+  void ShowScreen(UGloamUIMenuScreen* _Screen) override;
   void Reset() override;
   UBOOL IsBlocked() const override;
-  void UpdateBackButton() override;
+  // With the keyboard and mouse the back button hides, with a pad it shows "Menu_Back"; without
+  // one, the parent's.
+  void RefreshPrompts() override;
 
   // -- The screen's operations, in their slot order --------------------------------------------
   SCRIPT_NATIVE(void, OnLoadCompleted, (UGFxObject * _Clip))
   SCRIPT_NATIVE(void, OnUnloadCompleted, (UGFxObject * _Clip))
   virtual UBOOL IsBackLocked() const { return FALSE; }
-  UBOOL IsReady() const { return (mScreenFlags & (SCREEN_ClipReady | SCREEN_Shown)) == (SCREEN_ClipReady | SCREEN_Shown); }
-  virtual void TickActive(FLOAT /*_DeltaTime*/) {}
+  // Loaded and activated.
+  virtual UBOOL IsReady() const { return (ScreenFlags & (SCREEN_Loaded | SCREEN_Activated)) == (SCREEN_Loaded | SCREEN_Activated); }
+  virtual UBOOL IsContainerScreen() const { return FALSE; }
+  // The per-frame update while the screen is interactive.
+  virtual void RefreshIfShown(FLOAT /*_DeltaTime*/) {}
   virtual FString Translate(const FString& _Key);
-  virtual void GetContextActions(TArray<FGloamUIContextAction>& /*_Actions*/) {}
+  virtual void FillContextBar(TArray<FGloamUIContextAction>& /*_Actions*/) {}
   virtual UBOOL ShowsBackButton() const { return TRUE; }
-  virtual void AddDefaultContextAction(TArray<FGloamUIContextAction>& _Actions, INT _Kind);
+  // Group 0 back, 1 exit journal, 2 open game menu.
+  virtual void AddContextBarEntries(TArray<FGloamUIContextAction>& _Actions, INT _Group);
   virtual UBOOL HasBackAction() const { return TRUE; }
   virtual UBOOL AnimatesContextBar() const { return FALSE; }
   virtual UBOOL IsActionFocused() const { return FALSE; }
+  // The descriptor's parameter object.
   virtual void SetScreenData(UObject* /*_ScreenData*/) {}
-  virtual void OnClipLoaded(UGFxObject* _Clip);
+  // The movie is there: binds the content clip, "getContextBar", "screenHolder_mc", the clips.
+  virtual void OnMovieLoaded(UGFxObject* _Clip);
   virtual void Activate();
   virtual void Deactivate();
   virtual void ClearClips();
   // The base binds the header's back button, then refreshes it and the context bar.
-  virtual void BindScreenClips();
-  virtual void OnActivated() {}
+  virtual void BindClips();
+  virtual void OnFocusGained() {}
   virtual void ShowAnimated();
   virtual void OnShowAnimationEnded() {}
-  virtual void OnDeactivated() {}
+  virtual void OnFocusLost() {}
   virtual void HideAnimated();
   virtual void OnHideAnimationEnded() {}
-  virtual void OnClipsCleared() {}
+  virtual void ClearClipReferences() {}
   // Plays the up (0) or down (1) sound and shifts the particles when the index moved; tilts.
   virtual UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex);
-  virtual void OnSelectedOptionChanged(INT /*_OldOptionId*/, INT /*_NewOptionId*/) {}
+  virtual void OnOptionChanged(INT /*_OldOptionId*/, INT /*_NewOptionId*/) {}
   // A dialog's confirmation: the confirm sound (4).
-  virtual void PlayOwnerMenuSound();
-  // Back from a declined dialog: the back sound (5), and the screen is active again.
-  virtual void OnReturnedTo();
+  virtual void OnDialogConfirmed();
+  // A declined or cancelled dialog: the back sound (5), then ResumeAfterDialog.
+  virtual void OnDialogCancelled();
+  // Nothing while a dialog shows; else the focus comes back to the screen.
+  virtual void ResumeAfterDialog();
   virtual UBOOL TiltWithList(UBOOL _bAnimated);
   virtual void ShiftParticlesWithList(UBOOL _bReverse);
-  // Further hooks the stack reaches: a widget of the screen's movie initialised (TRUE when taken),
-  // a resource it waited for arrived, and the screen became the top one again (not the clip).
-  virtual UBOOL WidgetInitialized(FName /*_WidgetName*/, FName /*_WidgetPath*/, UGFxObject* /*_Widget*/) { return FALSE; }
+  // A resource the screen waited for arrived.
   virtual void OnResourceLoaded(UGloamObjectReferenceBase* /*_Reference*/) {}
-  // A call the screen queued on the menu during widget initialisation.
-  virtual void OnPostWidgetInit(UGFxObject* /*_Argument*/) {}
-  virtual void Tick(FLOAT /*_DeltaTime*/) {}
+  // After UnloadScreen gave back the instance number.
+  virtual void OnInstanceReleased() {}
   virtual UBOOL AllowsDragging() const { return mbAllowsDragging; }
-  SCRIPT_NATIVE(void, OnDialogConfirmationEvent, (BYTE _Result))
+  // Its argument is TRUE when the dialog was cancelled.
+  SCRIPT_NATIVE(void, OnDialogConfirmationEvent, (BYTE _bCancelled))
 
   // -- Non-virtual -----------------------------------------------------------------------------
+  // Once: a screen with sub-screens loads its top one (all from the bottom when covered screens
+  // stay); one without asks its parent to show it.
   void Show();
   // The header's back button ("header_mc"."backBtn_mc"), then the button and the context bar.
   void BindHeaderClips();
+  // Stores both, then OnSelectionMoved and OnOptionChanged.
   void SetSelection(INT _Index, INT _OptionId);
-  void ShiftParticlesWithDelta(const FVector2D& _Delta, FLOAT _Duration);
+  // Moves the menu's particles by the delta when the content asks for it.
+  void ShiftMenuParticles(const FVector2D& _Delta, FLOAT _Duration);
+  // A platform question of the kind; its answer comes back through OnDialogConfirmationEvent.
   void ShowPlatformMessage(INT _MessageKind);
   void RefreshContextBar();
   // A dialog of the kind with the key's text as title; its answer comes back through
   // OnDialogConfirmationEvent. Nothing without the dialog manager.
   UGloamUIDialog* ShowDialog(INT _DialogKind, const FString& _TextKey, const FUIDataMap* _ExtraData = nullptr);
+  // The menu calls PostWidgetInit with the widget after the movie's widget pass.
+  void QueueDeferredCall(UGFxObject* _Widget);
+  UGFxObject* CreateMovieObject(const FString& _ASClass);
+  // The symbol name, or "/ package/<outer>/<name>.swf" of the movie resource.
   FString GetMoviePath() const;
-  FName GetScreenName() const { return mScreenName; }
-  FString GetScreenNameText() const { return mScreenName.ToString(); }
+  FName GetInstanceName() const { return InstanceName; }
+  FString GetScreenNameText() const { return InstanceName.ToString(); }
   // The name without its number (the class's name for a screen without one).
   FString GetScreenBaseName() const;
+  FString GetBreadcrumbTitle() const { return BreadcrumbTitle.Len() ? BreadcrumbTitle : GetScreenBaseName(); }
   void SetInstanceNumber(INT _Number);
-  // The "MenuScreen" object's boolean (FALSE without one).
+  // The content clip's boolean (FALSE without one).
   UBOOL GetScreenFlag(const TCHAR* _Member) const;
-  // A clip of the "MenuScreen" object; null without one.
+  // A clip of the content clip; null without one.
   UGFxObject* GetScreenClip(const FString& _Name) const;
-  UBOOL IsActive() const { return (mScreenFlags & SCREEN_Active) ? TRUE : FALSE; }
-  UBOOL IsClipReady() const { return (mScreenFlags & SCREEN_ClipReady) ? TRUE : FALSE; }
-  // The clip and those of its top sub-screens are ready, recursively.
-  UBOOL AreClipsReady() const;
+  UBOOL IsInteractive() const { return (ScreenFlags & SCREEN_Interactive) ? TRUE : FALSE; }
+  UBOOL IsLoadedFlag() const { return (ScreenFlags & SCREEN_Loaded) ? TRUE : FALSE; }
+  // Loaded, and so is its top sub-screen, recursively.
+  UBOOL IsLoaded() const;
+  // Its parent showed it since it was loaded.
+  NOT_REFLECTED UBOOL mbShownInParent = FALSE;
   // Whether its menu shows it now (the menu's active screen).
   UBOOL IsActiveScreen() const;
-  void GetLoaderPosition(FLOAT& _X, FLOAT& _Y) const;
-  void SetLoaderPosition(FLOAT _X, FLOAT _Y);
+  // Positions (display "x" and "y") of the container or the content clip: (0, 0) without one;
+  // placing a missing clip does nothing.
+  FVector2D GetContainerPosition() const;
+  void SetContainerPosition(const FVector2D& _Position);
+  FVector2D GetContentPosition() const;
+  void SetContentPosition(const FVector2D& _Position);
 };
 
 // A confirmation dialog (kind 0) with the text as given, answered to the object's

@@ -26,7 +26,6 @@ IMPLEMENT_CLASS(UGloamUIMainCustomHardestScreen) {
   PROPERTY(BaseDifficultyRowId, CPF_Transient);
   PROPERTY(OptionSet, CPF_Transient);
   PROPERTY(StartLoadingScreen, CPF_Transient);
-  PROPERTY(CurrentRowId, CPF_Transient);
   NATIVE(OnWarningStorageDeviceNeededDialogConfirmationEvent);
 }
 
@@ -51,7 +50,7 @@ void AddEntry(UGFxObject* _DataProvider, INT& _Count, UGFxObject* _Entry) {
 // The description members the displayer shows of a level or of the mode.
 UGFxObject* MakeDescription(UGloamUIMenuScreen* _Screen, const FString& _NameKey, const FString& _DescriptionKey,
                             const TArray<FString>& _BulletKeys, const UTexture* _Texture) {
-  UGloamUIMenu* Menu = _Screen->mMenu;
+  UGloamUIMenu* Menu = _Screen->Menu;
   UGFxObject* Description = Menu ? Menu->CreateMovieObject(TEXT("Object")) : nullptr;
   if (!Description) return nullptr;
   Description->SetString(TEXT("localizedName"), _Screen->Translate(_NameKey));
@@ -120,7 +119,7 @@ void UGloamUIMainDifficultyScreen::SetScreenData(UObject* _ScreenData) {
 }
 
 void UGloamUIMainDifficultyScreen::OnDialogConfirmed() {
-  Super::PlayOwnerMenuSound();
+  Super::OnDialogConfirmed();
   DifficultyFlags |= bStarting;
   StartLoadingScreen = GetNewGameLoadingScreen();
   StartNewGame();
@@ -128,18 +127,18 @@ void UGloamUIMainDifficultyScreen::OnDialogConfirmed() {
 
 void UGloamUIMainDifficultyScreen::OnListItemClick(UGFxObject* _Event) {
   if (!_Event || IsStarting()) return;
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   const INT Index = (INT)_Event->GetFloat(TEXT("index"));
   if (Index < 0 || Index >= UGloamDifficultyManager::GetDifficultyLevelCount()) {
-    if (mMenu) mMenu->OpenScreen(UGloamUIMainCustomHardestScreen::StaticClass(), FALSE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUIMainCustomHardestScreen::StaticClass(), TRUE, nullptr);
     return;
   }
   ShowPlatformMessage(QuestionDifficultyChoice);
 }
 
 void UGloamUIMainDifficultyScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
-  if (!_DataProvider || !mMenu) return;
+  EntryCount = 0;
+  if (!_DataProvider || !Menu) return;
   const INT Count = UGloamDifficultyManager::GetDifficultyLevelCount();
   for (INT Level = 0; Level < Count; ++Level) {
     const UGloamDifficultySettings* Settings = UGloamDifficultyManager::GetDifficultyLevelSettings(Level);
@@ -147,40 +146,40 @@ void UGloamUIMainDifficultyScreen::FillDataProvider(UGFxObject* _DataProvider) {
     FGloamUIOption Option;
     Option.Label = Translate(Settings->NameKey);
     Option.CurrentAction = TEXT("Menu_Confirm");
-    if (Settings->bDefault) mSelectedIndex = mItemCount;
-    AddEntry(_DataProvider, mItemCount, mMenu->CreateOptionObject(Option));
+    if (Settings->bDefault) SelectedIndex = EntryCount;
+    AddEntry(_DataProvider, EntryCount, Menu->CreateOptionObject(Option));
   }
   if (const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition()) {
     FGloamUIOption Option;
     Option.Label = Translate(Mode->NameKey);
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddEntry(_DataProvider, mItemCount, mMenu->CreateOptionObject(Option));
+    AddEntry(_DataProvider, EntryCount, Menu->CreateOptionObject(Option));
   }
 }
 
 UBOOL UGloamUIMainDifficultyScreen::ShouldShowDisplayer() {
-  mSelectedElement = nullptr;
-  if (mSelectedIndex >= 0 && mSelectedIndex < UGloamDifficultyManager::GetDifficultyLevelCount()) {
-    const UGloamDifficultySettings* Level = UGloamDifficultyManager::GetDifficultyLevelSettings(mSelectedIndex);
+  DisplayerData = nullptr;
+  if (SelectedIndex >= 0 && SelectedIndex < UGloamDifficultyManager::GetDifficultyLevelCount()) {
+    const UGloamDifficultySettings* Level = UGloamDifficultyManager::GetDifficultyLevelSettings(SelectedIndex);
     if (Level)
-      mSelectedElement = MakeDescription(this, Level->NameKey, Level->DescriptionKey, Level->BulletPointKeys, Level->Texture);
-    return mSelectedElement != nullptr;
+      DisplayerData = MakeDescription(this, Level->NameKey, Level->DescriptionKey, Level->BulletPointKeys, Level->Texture);
+    return DisplayerData != nullptr;
   }
   const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
-  if (!Mode || mSelectedIndex == mMarkedIndex) return FALSE;
-  mSelectedElement = MakeDescription(this, Mode->NameKey, Mode->DescriptionKey, Mode->BulletPointKeys, Mode->Texture);
-  return mSelectedElement != nullptr;
+  if (!Mode || SelectedIndex == MarkedIndex) return FALSE;
+  DisplayerData = MakeDescription(this, Mode->NameKey, Mode->DescriptionKey, Mode->BulletPointKeys, Mode->Texture);
+  return DisplayerData != nullptr;
 }
 
-void UGloamUIMainDifficultyScreen::OnClipsCleared() {
-  mSelectedElement = nullptr;
-  Super::OnClipsCleared();
+void UGloamUIMainDifficultyScreen::ClearClipReferences() {
+  DisplayerData = nullptr;
+  Super::ClearClipReferences();
 }
 
 void UGloamUIMainDifficultyScreen::OnWarningStorageDeviceNeededDialogConfirmationEvent(BYTE /*Answer*/) { StartNewGame(); }
 
 void UGloamUIMainDifficultyScreen::StartNewGame() {
-  StartFrontEndNewGame(mMenu, StartLoadingScreen, mSelectedIndex, -1);
+  StartFrontEndNewGame(Menu, StartLoadingScreen, SelectedIndex, -1);
 }
 
 // -- The custom hardest screen ---------------------------------------------------------------------
@@ -190,15 +189,15 @@ void UGloamUIMainCustomHardestScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("MainCustomHardestScreen"));
 }
 
-void UGloamUIMainCustomHardestScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
-  Super::GetContextActions(_Actions);
+void UGloamUIMainCustomHardestScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+  Super::FillContextBar(_Actions);
   FGloamUIContextAction Confirm;
   Confirm.ActionName = TEXT("CustomHardest_Confirm");
   _Actions.AddItem(Confirm);
 }
 
-void UGloamUIMainCustomHardestScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIMainCustomHardestScreen::BindClips() {
+  Super::BindClips();
   TotalPointsText = GetScreenClip(TEXT("totalPtsTxt_mc"));
   ModifiedTotalPointsText = GetScreenClip(TEXT("modifiedTotalPtsTxt_mc"));
   MultiplierText = GetScreenClip(TEXT("multiplierTxt_mc"));
@@ -206,22 +205,22 @@ void UGloamUIMainCustomHardestScreen::BindScreenClips() {
 }
 
 void UGloamUIMainCustomHardestScreen::OnDialogConfirmed() {
-  Super::PlayOwnerMenuSound();
+  Super::OnDialogConfirmed();
   StartLoadingScreen = GetNewGameLoadingScreen();
   StartCustomHardestGame();
 }
 
-void UGloamUIMainCustomHardestScreen::TickActive(FLOAT _DeltaTime) {
-  Super::TickActive(_DeltaTime);
-  if (mMenu && mMenu->IsActionRequested(FName(TEXT("CustomHardest_Confirm"))))
+void UGloamUIMainCustomHardestScreen::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
+  if (Menu && Menu->IsActionRequested(FName(TEXT("CustomHardest_Confirm"))))
     ShowPlatformMessage(UGloamUIMainDifficultyScreen::QuestionDifficultyChoice);
 }
 
 void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
+  EntryCount = 0;
   OptionSet[0] = (INT)UGloamCustomHardestModeManager::GetDefaultSwitches();
   const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
-  if (!Mode || !_DataProvider || !mMenu) {
+  if (!Mode || !_DataProvider || !Menu) {
     UpdatePoints();
     return;
   }
@@ -232,33 +231,33 @@ void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider
       Levels.AddItem(Translate(Settings->NameKey));
   BaseDifficultyRowId = FirstCategoryRowId + Mode->Categories.Num();
   BaseDifficulty = Levels.Num() - 1;
-  AddEntry(_DataProvider, mItemCount,
-           MakeListRow(mMenu, BaseDifficultyRowId, Translate(TEXT("CHM_DifficultySetting")), Levels, BaseDifficulty));
+  AddEntry(_DataProvider, EntryCount,
+           MakeListRow(Menu, BaseDifficultyRowId, Translate(TEXT("CHM_DifficultySetting")), Levels, BaseDifficulty));
   for (INT Category = 0; Category < Mode->Categories.Num(); ++Category) {
     const FGloamCustomHardestCategory& Group = Mode->Categories(Category);
     FGloamUIOption Header;
     Header.OptionId = FirstCategoryRowId + Category;
     Header.Label = Translate(Group.LabelKey);
-    UGFxObject* HeaderRow = mMenu->CreateOptionObject(Header);
+    UGFxObject* HeaderRow = Menu->CreateOptionObject(Header);
     if (HeaderRow) HeaderRow->SetBool(TEXT("bIsCategory"), TRUE);
-    AddEntry(_DataProvider, mItemCount, HeaderRow);
+    AddEntry(_DataProvider, EntryCount, HeaderRow);
     for (INT Option = 0; Option < CHM_Count; ++Option) {
       if (!((Group.OptionSet >> Option) & 1)) continue;
-      UGFxObject* Row = MakeToggleRow(mMenu, Option, Translate(GetCustomHardestOptionKey(Option)), IsOptionOn(Option));
+      UGFxObject* Row = MakeToggleRow(Menu, Option, Translate(GetCustomHardestOptionKey(Option)), IsOptionOn(Option));
       if (Row) Row->SetInt(TEXT("count"), Mode->SwitchPoints[Option]);
-      AddEntry(_DataProvider, mItemCount, Row);
+      AddEntry(_DataProvider, EntryCount, Row);
     }
   }
   UpdatePoints();
 }
 
 UBOOL UGloamUIMainCustomHardestScreen::ShouldShowDisplayer() {
-  mSelectedElement = nullptr;
-  const INT Row = CurrentRowId;
-  if (Row < 0 || !mMenu) return FALSE;
+  DisplayerData = nullptr;
+  const INT Row = SelectedOptionId;
+  if (Row < 0 || !Menu) return FALSE;
   const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
   const UGloamDifficultySettings* Base = UGloamDifficultyManager::GetDifficultyLevelSettings(BaseDifficulty);
-  UGFxObject* Description = mMenu->CreateMovieObject(TEXT("Object"));
+  UGFxObject* Description = Menu->CreateMovieObject(TEXT("Object"));
   if (!Description) return FALSE;
   if (Row < CHM_Count) {
     const FString Key = GetCustomHardestOptionKey(Row);
@@ -282,7 +281,7 @@ UBOOL UGloamUIMainCustomHardestScreen::ShouldShowDisplayer() {
   } else {
     return FALSE;
   }
-  mSelectedElement = Description;
+  DisplayerData = Description;
   return TRUE;
 }
 
@@ -303,13 +302,13 @@ void UGloamUIMainCustomHardestScreen::OnListChanged(INT _RowId, INT _Value) {
   if (_RowId != BaseDifficultyRowId) return;
   BaseDifficulty = _Value;
   UpdatePoints();
-  if (ShouldShowDisplayer()) RefreshDisplayer();
+  if (ShouldShowDisplayer()) ShowDisplayer();
 }
 
-void UGloamUIMainCustomHardestScreen::OnClipsCleared() {
+void UGloamUIMainCustomHardestScreen::ClearClipReferences() {
   TotalPointsText = ModifiedTotalPointsText = MultiplierText = nullptr;
-  mSelectedElement = nullptr;
-  Super::OnClipsCleared();
+  DisplayerData = nullptr;
+  Super::ClearClipReferences();
 }
 
 void UGloamUIMainCustomHardestScreen::OnWarningStorageDeviceNeededDialogConfirmationEvent(BYTE /*Answer*/) {
@@ -317,7 +316,7 @@ void UGloamUIMainCustomHardestScreen::OnWarningStorageDeviceNeededDialogConfirma
 }
 
 void UGloamUIMainCustomHardestScreen::StartCustomHardestGame() {
-  StartFrontEndNewGame(mMenu, StartLoadingScreen, BaseDifficulty, (INT)OptionSet[0]);
+  StartFrontEndNewGame(Menu, StartLoadingScreen, BaseDifficulty, (INT)OptionSet[0]);
 }
 
 UBOOL UGloamUIMainCustomHardestScreen::IsOptionOn(INT _Option) const {

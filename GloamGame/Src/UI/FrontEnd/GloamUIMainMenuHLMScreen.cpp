@@ -110,15 +110,15 @@ void UGloamUIMainMenuHLMScreen::OnOnlineMonitorResultReceived(BYTE Result) {
 
 // -- The screen's overrides ------------------------------------------------------------------------
 
-void UGloamUIMainMenuHLMScreen::Tick(FLOAT _DeltaTime) {
-  Super::Tick(_DeltaTime);
+void UGloamUIMainMenuHLMScreen::Update(FLOAT _DeltaTime) {
+  Super::Update(_DeltaTime);
   if (!HasFlag(bEmailCommitted) || Mode != HLM_Validate || !SubmitButton) return;
   const TCHAR* Key = Email == AccountEmail ? TEXT("TRC_HLM_Validate_Button") : TEXT("TRC_HLM_Confirm_Button");
   SubmitButton->SetString(TEXT("label"), Translate(Key));
 }
 
-UBOOL UGloamUIMainMenuHLMScreen::CanLeave(INT _Reason) {
-  if (_Reason != 1) return Super::CanLeave(_Reason);
+UBOOL UGloamUIMainMenuHLMScreen::CanNavigateBack(INT _Reason) {
+  if (_Reason != 1) return Super::CanNavigateBack(_Reason);
   // Back is always handled here: nothing in the result, a question when opened at start-up,
   // else the screen goes.
   if (State == HLMS_Result) return FALSE;
@@ -133,8 +133,8 @@ UBOOL UGloamUIMainMenuHLMScreen::CanLeave(INT _Reason) {
   return TRUE;
 }
 
-void UGloamUIMainMenuHLMScreen::TickActive(FLOAT _DeltaTime) {
-  Super::TickActive(_DeltaTime);
+void UGloamUIMainMenuHLMScreen::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
   PollAccount();
 }
 
@@ -144,8 +144,8 @@ void UGloamUIMainMenuHLMScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("MainMenuHLMScreen"));
 }
 
-void UGloamUIMainMenuHLMScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIMainMenuHLMScreen::BindClips() {
+  Super::BindClips();
   FormHolder = GetScreenClip(TEXT("formHolder_mc"));
   if (FormHolder) {
     DescriptionText = FormHolder->GetObject(TEXT("descriptionTxt_mc"));
@@ -164,8 +164,8 @@ void UGloamUIMainMenuHLMScreen::BindScreenClips() {
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
 }
 
-void UGloamUIMainMenuHLMScreen::OnActivated() {
-  Super::OnActivated();
+void UGloamUIMainMenuHLMScreen::OnFocusGained() {
+  Super::OnFocusGained();
   if (!Monitor) Monitor = ConstructObject<UGloamOnlineMonitorUI>(this);
   if (!Monitor->IsMonitoring(HLM_AccountCheck))
     Monitor->StartMonitoring(HLM_AccountCheck, this, FName(TEXT("OnOnlineMonitorResultReceived")));
@@ -177,16 +177,16 @@ void UGloamUIMainMenuHLMScreen::OnActivated() {
   State = HLMS_Checking;
 }
 
-void UGloamUIMainMenuHLMScreen::OnClipsCleared() {
+void UGloamUIMainMenuHLMScreen::ClearClipReferences() {
   FormHolder = DescriptionText = EmailInput = EmailError = SubmitButton = nullptr;
   LoadingClip = ResultHolder = ResultText = nullptr;
   if (Monitor) Monitor->StopMonitoring();
   if (mSubscriber) mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
-void UGloamUIMainMenuHLMScreen::PlayOwnerMenuSound() {
-  Super::PlayOwnerMenuSound();
+void UGloamUIMainMenuHLMScreen::OnDialogConfirmed() {
+  Super::OnDialogConfirmed();
   RecordAccountPromptDone();
   if (FormHolder && State != HLMS_Checking && State != HLMS_Result && State != HLMS_AwaitingAccount)
     PlayLabel(FormHolder, TEXT("_Outro"));
@@ -194,8 +194,8 @@ void UGloamUIMainMenuHLMScreen::PlayOwnerMenuSound() {
   CloseScreen();
 }
 
-void UGloamUIMainMenuHLMScreen::OnReturnedTo() {
-  Super::OnReturnedTo();
+void UGloamUIMainMenuHLMScreen::OnDialogCancelled() {
+  Super::OnDialogCancelled();
   PollAccount();
   if (State != HLMS_Form) return;
   UpdateSubmitButton(HasFlag(bCanSubmit), FALSE);
@@ -203,7 +203,7 @@ void UGloamUIMainMenuHLMScreen::OnReturnedTo() {
 }
 
 void UGloamUIMainMenuHLMScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (_Message.Channel != BROADCAST_UIMenuInput || !IsClipReady()) return;
+  if (_Message.Channel != BROADCAST_UIMenuInput || !IsLoadedFlag()) return;
   const FBroadcastValue* Name = _Message.GetValue(0);
   if (Name && FString(Name->GetString()) == TEXT("Menu_Confirm")) Confirm();
 }
@@ -316,7 +316,7 @@ void UGloamUIMainMenuHLMScreen::RefreshFocus(UBOOL _bKeepInput) {
 }
 
 void UGloamUIMainMenuHLMScreen::SetContextBar(const FString& _ConfirmLabelKey) {
-  UGloamUIContextBar* Bar = mMenu ? mMenu->GetContextBar() : nullptr;
+  UGloamUIContextBar* Bar = Menu ? Menu->GetContextBar() : nullptr;
   if (!Bar) return;
   TArray<FGloamUIContextAction> Actions;
   if (State != HLMS_Result) {
@@ -369,10 +369,10 @@ void UGloamUIMainMenuHLMScreen::Confirm() {
 
 void UGloamUIMainMenuHLMScreen::CloseScreen() {
   if (Monitor) Monitor->StopMonitoring();
-  if (!mMenu) return;
+  if (!Menu) return;
   if (HasFlag(bReturnToMainMenu)) {
-    if (mMenu->PopScreen()) mMenu->OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), FALSE, nullptr);
+    Menu->ReplaceScreen(UGloamUIMainMenuMainScreen::StaticClass(), nullptr);
     return;
   }
-  mMenu->PopScreen();
+  Menu->PopScreen();
 }

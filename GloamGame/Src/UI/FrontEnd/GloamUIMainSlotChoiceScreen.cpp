@@ -85,18 +85,18 @@ UGloamEngine* UGloamUIMainSlotChoiceScreen::GetEngine() { return Cast<UGloamEngi
 
 // -- Slot choice -----------------------------------------------------------------------------------
 
-void UGloamUIMainSlotChoiceScreen::TickActive(FLOAT _DeltaTime) {
-  Super::TickActive(_DeltaTime);
-  if (mMenu && mMenu->IsActionRequested(FName(DeleteSlotAction)) && CanDeleteSelectedSlot()) AskDeleteSlot();
+void UGloamUIMainSlotChoiceScreen::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
+  if (Menu && Menu->IsActionRequested(FName(DeleteSlotAction)) && CanDeleteSelectedSlot()) AskDeleteSlot();
 }
 
 void UGloamUIMainSlotChoiceScreen::RefreshContextBarItems() {
-  UGloamUIContextBar* Bar = mMenu ? mMenu->GetContextBar() : nullptr;
+  UGloamUIContextBar* Bar = Menu ? Menu->GetContextBar() : nullptr;
   if (Bar) Bar->SetActionEnabled(FString(DeleteSlotAction), CanDeleteSelectedSlot(), TRUE);
 }
 
-void UGloamUIMainSlotChoiceScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
-  Super::GetContextActions(_Actions);
+void UGloamUIMainSlotChoiceScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+  Super::FillContextBar(_Actions);
   FGloamUIContextAction Delete;
   Delete.ActionName = FString(DeleteSlotAction);
   _Actions.AddItem(Delete);
@@ -105,7 +105,7 @@ void UGloamUIMainSlotChoiceScreen::GetContextActions(TArray<FGloamUIContextActio
 void UGloamUIMainSlotChoiceScreen::SetScreenData(UObject* _ScreenData) {
   const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
   Mode = Data ? (BYTE)Data->SelectedIndex : (BYTE)SCM_NewGame;
-  mSelectedIndex = 0;
+  SelectedIndex = 0;
   const UGloamEngine* Engine = GetEngine();
   LastListedSlot = Engine ? Engine->GetHighestUsedSlot() : 0;
   // A free slot to save into.
@@ -113,8 +113,8 @@ void UGloamUIMainSlotChoiceScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("MainSlotChoiceScreen"));
 }
 
-void UGloamUIMainSlotChoiceScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIMainSlotChoiceScreen::BindClips() {
+  Super::BindClips();
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
   mSubscriber->Subscribe(BROADCAST_EngineSaveDeleted);
@@ -125,8 +125,8 @@ void UGloamUIMainSlotChoiceScreen::BindScreenClips() {
   if (Title && TitleClip) TitleClip->SetString(TEXT("textID"), Title);
 }
 
-void UGloamUIMainSlotChoiceScreen::OnActivated() {
-  Super::OnActivated();
+void UGloamUIMainSlotChoiceScreen::OnFocusGained() {
+  Super::OnFocusGained();
   UpdateSelectedSlotEmpty();
 }
 
@@ -138,15 +138,15 @@ UBOOL UGloamUIMainSlotChoiceScreen::OnSelectionMoved(INT _OldIndex, INT _NewInde
 
 void UGloamUIMainSlotChoiceScreen::OnListItemClick(UGFxObject* _Event) {
   if (!_Event) return;
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   if (UGloamEngine* Engine = GetEngine())
     Engine->RequestFreeSpaceCheck(GetSelectedSlot(), this, FName(TEXT("OnFreeSpaceCheckDone")));
 }
 
 void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
+  EntryCount = 0;
   const UGloamEngine* Engine = GetEngine();
-  if (!Engine || !_DataProvider || !mMenu) return;
+  if (!Engine || !_DataProvider || !Menu) return;
   const INT Current = Engine->mCurrentSaveSlot;
   UBOOL bCorruptedSlotSeen = FALSE;
   for (INT Slot = GetSlotOfIndex(0); Slot <= LastListedSlot; ++Slot) {
@@ -183,32 +183,32 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (Mode == SCM_Load && Item.bIsEmpty) Item.bEnabled = 0;
     Item.CheckpointType = Slot == 0 ? Translate(TEXT("Global_SaveSlot_Active"))
                                     : FormatSlotTitle(Translate(TEXT("Global_SaveSlot")), Slot);
-    _DataProvider->SetElement(mItemCount++, FASValue::Object(mMenu->CreateSaveSlotObject(Item)));
-    _DataProvider->SetInt(TEXT("length"), mItemCount);
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(Menu->CreateSaveSlotObject(Item)));
+    _DataProvider->SetInt(TEXT("length"), EntryCount);
   }
   // The current slot's own entry: save mode lists from slot 1, so slot 0 marks the first entry.
-  mSelectedIndex = Max(0, GetIndexOfSlot(Current));
+  SelectedIndex = Max(0, GetIndexOfSlot(Current));
   if (bCorruptedSlotSeen && Mode != SCM_NewGame) ShowMessage(SLOTMSG_SlotCorrupt, nullptr, nullptr);
 }
 
-void UGloamUIMainSlotChoiceScreen::OnClipsCleared() {
+void UGloamUIMainSlotChoiceScreen::ClearClipReferences() {
   if (mSubscriber) mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
 void UGloamUIMainSlotChoiceScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (!IsClipReady()) return;
+  if (!IsLoadedFlag()) return;
   if (_Message.Channel == BROADCAST_EngineSaveDeleted) {
     UPlatformManager* Platform = UPlatformManager::Get();
     UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr;
     if (UI && PleaseWaitMessage) UI->DismissMessage(PleaseWaitMessage, 0.f);
     PleaseWaitMessage = nullptr;
     const INT Expected = Mode == SCM_SaveInGame ? LastListedSlot : LastListedSlot + 1;
-    if (!mDataProvider || (INT)mDataProvider->GetFloat(TEXT("length")) != Expected) return;
-    if (UGFxObject* Entry = mDataProvider->GetElement(mSelectedIndex).o) {
+    if (!DataProvider || (INT)DataProvider->GetFloat(TEXT("length")) != Expected) return;
+    if (UGFxObject* Entry = DataProvider->GetElement(SelectedIndex).o) {
       Entry->SetBool(TEXT("bIsEmpty"), TRUE);
       Entry->SetBool(TEXT("disabled"), FALSE);
-      if (mListClip) mListClip->Invoke(TEXT("invalidateData"));
+      if (ListClip) ListClip->Invoke(TEXT("invalidateData"));
     }
     SlotFlags |= bSelectedSlotEmpty;
     RefreshContextBarItems();
@@ -243,10 +243,10 @@ void UGloamUIMainSlotChoiceScreen::OnFreeSpaceCheckDone() {
 
 void UGloamUIMainSlotChoiceScreen::UpdateSelectedSlotEmpty() {
   const INT Slot = GetSelectedSlot();
-  if (Slot < 0 || Slot > SLOTCHOICE_LastSlot || !mDataProvider) return;
+  if (Slot < 0 || Slot > SLOTCHOICE_LastSlot || !DataProvider) return;
   const INT Expected = Mode == SCM_SaveInGame ? LastListedSlot : LastListedSlot + 1;
-  if ((INT)mDataProvider->GetFloat(TEXT("length")) != Expected) return;
-  UGFxObject* Entry = mDataProvider->GetElement(mSelectedIndex).o;
+  if ((INT)DataProvider->GetFloat(TEXT("length")) != Expected) return;
+  UGFxObject* Entry = DataProvider->GetElement(SelectedIndex).o;
   if (!Entry || Entry->GetBool(TEXT("bIsEmpty"))) SlotFlags |= bSelectedSlotEmpty;
   else SlotFlags &= ~bSelectedSlotEmpty;
   RefreshContextBarItems();
@@ -286,8 +286,8 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
     break;
   case SCM_Load: {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
-    Data->SelectedIndex = mSelectedIndex;
-    PushScreenByClass(UGloamUILoadOptionsScreen::StaticClass(), Data);
+    Data->SelectedIndex = SelectedIndex;
+    PushScreenOfClass(UGloamUILoadOptionsScreen::StaticClass(), TRUE, Data);
     break;
   }
   default: break;
@@ -296,14 +296,14 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
 
 void UGloamUIMainSlotChoiceScreen::StartNewGameInSlot() {
   if (UGloamEngine* Engine = GetEngine()) Engine->SetCurrentSaveSlot(GetSelectedSlot());
-  if (mMenu) mMenu->OpenScreen(UGloamUIMainDifficultyScreen::StaticClass(), FALSE, nullptr);
+  if (Menu) Menu->PushScreenOfClass(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
 }
 
 void UGloamUIMainSlotChoiceScreen::SelectSlot() {
   UGloamEngine* Engine = GetEngine();
   if (!Engine) return;
   Engine->SetCurrentSaveSlot(GetSelectedSlot());
-  if (Engine->mCurrentSaveSlot == GetSelectedSlot() && mMenu) mMenu->PopScreen();
+  if (Engine->mCurrentSaveSlot == GetSelectedSlot() && Menu) Menu->PopScreen();
 }
 
 void UGloamUIMainSlotChoiceScreen::SaveIntoSlot() {
@@ -315,13 +315,13 @@ void UGloamUIMainSlotChoiceScreen::SaveIntoSlot() {
     const FBroadcastMessage Saved{BROADCAST_GameSaved, 0, nullptr};
     GameMenu->Menu->OnMessage(Saved);
   }
-  if (mMenu) mMenu->PopScreen();
+  if (Menu) Menu->PopScreen();
 }
 
 // -- Load options ----------------------------------------------------------------------------------
 
 void UGloamUILoadOptionsScreen::SetScreenData(UObject* _ScreenData) {
-  mSelectedIndex = 0;
+  SelectedIndex = 0;
   const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData);
   LoadSlot = Data ? Data->SelectedIndex : 0;
   UseMainMenuSymbol(this, TEXT("LoadOptionsScreen"));
@@ -339,8 +339,8 @@ INT UGloamUILoadOptionsScreen::GetRowQuestion(INT _OptionId) const {
 
 void UGloamUILoadOptionsScreen::OnListItemClick(UGFxObject* _Event) {
   if (!_Event) return;
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
-  if (const INT Question = GetRowQuestion(mSelectedOptionId)) ShowPlatformMessage(Question);
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  if (const INT Question = GetRowQuestion(SelectedOptionId)) ShowPlatformMessage(Question);
 }
 
 UBOOL UGloamUILoadOptionsScreen::IsSaveNewer(const FCheckpointInfo& _A, const FCheckpointInfo& _B) {
@@ -348,9 +348,9 @@ UBOOL UGloamUILoadOptionsScreen::IsSaveNewer(const FCheckpointInfo& _A, const FC
 }
 
 void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
+  EntryCount = 0;
   const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
-  if (!Engine || !_DataProvider || !mMenu) return;
+  if (!Engine || !_DataProvider || !Menu) return;
   TArray<const FCheckpointInfo*> Saves;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
     const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(LoadSlot, Kind);
@@ -365,15 +365,15 @@ void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
     Option.OptionId = Save->Kind;
     Option.Label = Texts.CheckpointType;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    UGFxObject* Row = mMenu->CreateOptionObject(Option);
+    UGFxObject* Row = Menu->CreateOptionObject(Option);
     if (Row) Row->SetString(TEXT("lastSaveDate"), Texts.LastSave);
-    _DataProvider->SetElement(mItemCount++, FASValue::Object(Row));
-    _DataProvider->SetInt(TEXT("length"), mItemCount);
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(Row));
+    _DataProvider->SetInt(TEXT("length"), EntryCount);
   }
 }
 
-void UGloamUILoadOptionsScreen::PlayOwnerMenuSound() {
-  Super::PlayOwnerMenuSound();
+void UGloamUILoadOptionsScreen::OnDialogConfirmed() {
+  Super::OnDialogConfirmed();
   // The slot chosen becomes the slot the save is read from.
   if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) {
     if (Engine->mCurrentSaveSlot != LoadSlot) Engine->SetCurrentSaveSlot(LoadSlot);
@@ -381,11 +381,11 @@ void UGloamUILoadOptionsScreen::PlayOwnerMenuSound() {
   GGloamUILoadRequested = TRUE;
   if (AGloamGameInfo::GetCurrent()) SetLoadExitAction();
   else StartLoadFromMainMenu();
-  if (mMenu) mMenu->RequestClose();
+  if (Menu) Menu->RequestClose();
 }
 
 void UGloamUILoadOptionsScreen::StartLoadFromMainMenu() {
-  const INT Kind = mSelectedOptionId;
+  const INT Kind = SelectedOptionId;
   if (Kind < 0 || Kind >= SAVEKIND_Count) return;
   const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
   FString LoadingScreen;
@@ -395,20 +395,20 @@ void UGloamUILoadOptionsScreen::StartLoadFromMainMenu() {
   if (Header && !(GPackageFileCache && GPackageFileCache->PackageFileExists(*Header->MapName))) {
     if (const FCheckpointInfo* Bbq = Engine->GetSaveSlotInfo(SaveKind_BBQ)) LoadingScreen = Bbq->MovieName;
   }
-  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(mMenu))
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu))
     MainMenu->StartGame(LoadOptionRows[Kind].StartKind, LoadingScreen, -1, -1);
 }
 
 void UGloamUILoadOptionsScreen::SetLoadExitAction() {
-  const INT Kind = mSelectedOptionId;
+  const INT Kind = SelectedOptionId;
   UGloamUIComponentManager* UI = GetUIComponentManager();
   UGloamUIMenuLevelComponent* Component =
-      UI && mMenu ? Cast<UGloamUIMenuLevelComponent>(UI->GetComponent(mMenu->mComponentKind)) : nullptr;
+      UI && Menu ? Cast<UGloamUIMenuLevelComponent>(UI->GetComponent(Menu->mComponentKind)) : nullptr;
   if (!Component || Kind < 0 || Kind >= SAVEKIND_Count) return;
   Component->SetPendingLevelAction(LoadOptionRows[Kind].ExitAction);
 }
 
-void UGloamUILoadOptionsScreen::OnCorruptedSavepointDialogConfirmationEvent(UBOOL /*Answer*/) { AnswerCorruptedSavepoint(mMenu); }
+void UGloamUILoadOptionsScreen::OnCorruptedSavepointDialogConfirmationEvent(UBOOL /*Answer*/) { AnswerCorruptedSavepoint(Menu); }
 
 void AnswerCorruptedSavepoint(UGloamUIMenu* _Menu) {
   if (_Menu) _Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);

@@ -29,15 +29,6 @@ IMPLEMENT_CLASS(UGloamUIHUDSettings) {
   PROPERTY(Components, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamUITransitionSettings) {
-  CONFIG(Engine);
-  PROPERTY_INT(TransitionFlags, CPF_Edit);
-  PROPERTY(MoveInEase, CPF_Edit);
-  PROPERTY(MoveOutEase, CPF_Edit);
-  PROPERTY(MoveInDuration, CPF_Edit);
-  PROPERTY(MoveOutDuration, CPF_Edit);
-}
-
 IMPLEMENT_CLASS(UGloamUIHUDMovie) {
   CONFIG(UI);
   PROPERTY(HUDSettings, CPF_Config);

@@ -35,22 +35,22 @@ UGloamCheatMenuBase* UGloamUICheatMenuScreen::GetManager() const {
 }
 
 void UGloamUICheatMenuScreen::SetScreenData(UObject* _ScreenData) {
-  if (const auto* Data = Cast<UGloamUIMenuScreenData>(_ScreenData)) mSelectedIndex = mSelectedOptionId = Data->SelectedIndex;
+  if (const auto* Data = Cast<UGloamUIMenuScreenData>(_ScreenData)) SelectedIndex = SelectedOptionId = Data->SelectedIndex;
   const auto* Cheat = Cast<UGloamUICheatMenuScreenData>(_ScreenData);
   bOpenLevelSelection = Cheat && Cheat->bOpenLevelSelection;
 }
 
-void UGloamUICheatMenuScreen::BindScreenClips() {
-  Super::BindScreenClips();
-  if (mMenu) mMenu->QueuePostWidgetInit(this, mMenuScreenObject);
+void UGloamUICheatMenuScreen::BindClips() {
+  Super::BindClips();
+  if (Menu) Menu->QueueDeferredCall(this, ContentClip);
   if (UGloamCheatMenuBase* Manager = GetManager())
     Manager->AddSelectableItem(LeaderboardCategory, LeaderboardItem, this, FName(TEXT("GoToStealthChallengeLeaderboardScreen")));
 }
 
-void UGloamUICheatMenuScreen::OnPostWidgetInit(UGFxObject* _Argument) {
-  if (!_Argument || _Argument != mMenuScreenObject) return;
-  mMenuScreenObject->SetFunction(TEXT("onListItemClick_CPP"), this, FName(TEXT("OnListItemClick")));
-  mMenuScreenObject->SetFunction(TEXT("onListItemDataChanged_CPP"), this, FName(TEXT("OnListItemDataChanged")));
+void UGloamUICheatMenuScreen::PostWidgetInit(UGFxObject* _Argument) {
+  if (!_Argument || _Argument != ContentClip) return;
+  ContentClip->SetFunction(TEXT("onListItemClick_CPP"), this, FName(TEXT("OnListItemClick")));
+  ContentClip->SetFunction(TEXT("onListItemDataChanged_CPP"), this, FName(TEXT("OnListItemDataChanged")));
   CurrentPath.Empty();
   OpenCategory(bOpenLevelSelection ? FString(TEXT("Level Selection")) : FString());
 }
@@ -58,16 +58,16 @@ void UGloamUICheatMenuScreen::OnPostWidgetInit(UGFxObject* _Argument) {
 void UGloamUICheatMenuScreen::OpenCategory(const FString& _Name) {
   if (!CurrentPath.IsEmpty()) CurrentPath += TEXT(".");
   CurrentPath += _Name;
-  if (!mMenu || !mMenuScreenObject) return;
-  UGFxObject* List = mMenu->CreateMovieObject(TEXT("Object"));
+  if (!Menu || !ContentClip) return;
+  UGFxObject* List = Menu->CreateMovieObject(TEXT("Object"));
   if (!List) return;
   List->SetString(TEXT("name"), _Name);
   List->SetObject(TEXT("dataProvider"), BuildList(CurrentPath));
-  mMenuScreenObject->SetObject(TEXT("newList"), List);
+  ContentClip->SetObject(TEXT("newList"), List);
 }
 
 UGFxObject* UGloamUICheatMenuScreen::BuildList(const FString& _Path) {
-  UGFxObject* Array = mMenu ? mMenu->CreateMovieArray() : nullptr;
+  UGFxObject* Array = Menu ? Menu->CreateMovieArray() : nullptr;
   const UGloamCheatMenuBase* Manager = GetManager();
   if (!Array || !Manager) return Array;
   const FCheatMenuCategory* Category = _Path.IsEmpty() ? nullptr : Manager->FindCategory(_Path);
@@ -75,7 +75,7 @@ UGFxObject* UGloamUICheatMenuScreen::BuildList(const FString& _Path) {
   const FString Own = Category ? Category->Name : FString();
   INT Index = 0;
   auto NewEntry = [&](const FString& _Label, UBOOL _bCategory) {
-    UGFxObject* Entry = mMenu->CreateMovieObject(TEXT("Object"));
+    UGFxObject* Entry = Menu->CreateMovieObject(TEXT("Object"));
     if (!Entry) return Entry;
     Entry->SetString(TEXT("categoryName"), Own);
     Entry->SetString(TEXT("label"), _Label);
@@ -101,7 +101,7 @@ UGFxObject* UGloamUICheatMenuScreen::BuildList(const FString& _Path) {
         break;
       case CHEATPARAM_Enum: {
         Entry->SetInt(TEXT("type"), 3);
-        if (UGFxObject* Values = mMenu->CreateMovieArray()) {
+        if (UGFxObject* Values = Menu->CreateMovieArray()) {
           for (INT Value = 0; Value < Option->Values.Num(); ++Value) Values->SetElement(Value, FASValue::String(Option->Values(Value)));
           Entry->SetObject(TEXT("values"), Values);
         }
@@ -206,15 +206,15 @@ void UGloamUICheatMenuScreen::OnHideAnimationEnded() {
   RestoreScreenMessages();
 }
 
-void UGloamUICheatMenuScreen::OnClipsCleared() {
+void UGloamUICheatMenuScreen::ClearClipReferences() {
   if (UGloamCheatMenuBase* Manager = GetManager()) Manager->RemoveParameter(LeaderboardCategory, LeaderboardItem);
   // A menu closed without the hide's end still gives the warnings back.
   RestoreScreenMessages();
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
 void UGloamUICheatMenuScreen::GoToStealthChallengeLeaderboardScreen() {
-  if (mMenu) mMenu->OpenScreen(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, LeaderboardScreenData);
+  if (Menu) Menu->PushScreenOfClass(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, LeaderboardScreenData);
 }
 
 UBOOL UGloamUICheatMenuScreen::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {

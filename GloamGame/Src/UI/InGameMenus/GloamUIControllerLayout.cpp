@@ -39,7 +39,7 @@ void GetControllerLayoutButtons(const FString& _BindingText, TArray<FString>& _O
   }
 }
 
-void UGloamUIControllerSettingsScreen::BindScreenClips() {
+void UGloamUIControllerSettingsScreen::BindClips() {
   BindHeaderClips();
   mControlsDisplayerClip = GetScreenClip(TEXT("controlsDisplayer_mc"));
   if (!mControlsDisplayerClip) return;
@@ -57,7 +57,7 @@ void UGloamUIControllerSettingsScreen::ResetTexts() {
 void UGloamUIControllerSettingsScreen::RefreshBindings() {
   if (!mControlsMapClip) return;
   ResetTexts();
-  UGloamActionMapManager* Actions = mMenu ? mMenu->mActionMapManager : nullptr;
+  UGloamActionMapManager* Actions = Menu ? Menu->mActionMapManager : nullptr;
   if (!Actions) return;
   for (FName Action : mActionControlToDisplay) {
     FString Binding;
@@ -75,8 +75,8 @@ void UGloamUIControllerSettingsScreen::RefreshBindings() {
   }
 }
 
-void UGloamUIControllerSettingsScreen::OnClipsCleared() {
+void UGloamUIControllerSettingsScreen::ClearClipReferences() {
   mControlsDisplayerClip = nullptr;
   mControlsMapClip = nullptr;
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }

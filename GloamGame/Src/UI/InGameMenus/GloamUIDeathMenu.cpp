@@ -41,7 +41,7 @@ void OpenInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode) {
   if (GIsEditor || !Engine || Engine->IsSaveSlotQueueEmpty()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(_Screen);
     if (_Mode != INDEX_NONE) Data->SelectedIndex = _Mode;
-    if (_Screen->mMenu) _Screen->mMenu->OpenScreen(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
+    if (_Screen->Menu) _Screen->Menu->PushScreenOfClass(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
     return;
   }
   Engine->ShowPleaseWait(_Screen, FName(TEXT("OnPleaseWaitConfirmationEvent")));
@@ -175,8 +175,8 @@ FString UGloamUIDeathMenuScreen::GetEntryLabelKey(INT _OptionId) const {
 }
 
 void UGloamUIDeathMenuScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
-  if (!_DataProvider || !mMenu) return;
+  EntryCount = 0;
+  if (!_DataProvider || !Menu) return;
   for (INT Id = DEATHENTRY_LoadRecent; Id <= DEATHENTRY_MainMenu; ++Id) {
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
@@ -185,56 +185,56 @@ void UGloamUIDeathMenuScreen::FillDataProvider(UGFxObject* _DataProvider) {
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
+    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
   }
 }
 
 void UGloamUIDeathMenuScreen::UpdateEntryHelp(INT _OptionId) {
-  if (_OptionId == DEATHENTRY_MainMenu && mMenu) mMenu->SetHelpText(Translate(TEXT("Global_MainMenu_Death_HELP")), FALSE);
+  if (_OptionId == DEATHENTRY_MainMenu && Menu) Menu->SetHelpText(Translate(TEXT("Global_MainMenu_Death_HELP")), FALSE);
 }
 
-void UGloamUIDeathMenuScreen::OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnSelectedOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIDeathMenuScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
   UpdateEntryHelp(_NewOptionId);
 }
 
-void UGloamUIDeathMenuScreen::OnActivated() {
-  Super::OnActivated();
-  UpdateEntryHelp(mSelectedOptionId);
+void UGloamUIDeathMenuScreen::OnFocusGained() {
+  Super::OnFocusGained();
+  UpdateEntryHelp(SelectedOptionId);
 }
 
-void UGloamUIDeathMenuScreen::BindScreenClips() {
+void UGloamUIDeathMenuScreen::BindClips() {
   // No header on this screen: the list and the chapter members only.
-  if (!mListClip) mListClip = GetScreenClip(TEXT("list_mc"));
-  if (mListClip) RefreshList();
+  if (!ListClip) ListClip = GetScreenClip(TEXT("list_mc"));
+  if (ListClip) RefreshList();
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
   mSubscriber->Subscribe(BROADCAST_EngineSaveStarted);
   mSubscriber->Subscribe(BROADCAST_EngineSavesChanged);
   UGloamUIDeathMenuComponent* Component = FindDeathMenuComponent();
-  if (!Component || !mMenuScreenObject) return;
+  if (!Component || !ContentClip) return;
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Component->IsChapterFailed() && Game) {
     const UBOOL bSideQuest = GetPlayerWorldContext(Game) == PWC_SideQuest;
-    mMenuScreenObject->SetString(TEXT("chapterType"), bSideQuest ? TEXT("Global_SideQuest_AllCaps") : TEXT("Global_Mission_AllCaps"));
+    ContentClip->SetString(TEXT("chapterType"), bSideQuest ? TEXT("Global_SideQuest_AllCaps") : TEXT("Global_Mission_AllCaps"));
   }
-  mMenuScreenObject->SetBool(TEXT("isChapterFail"), Component->IsChapterFailed());
+  ContentClip->SetBool(TEXT("isChapterFail"), Component->IsChapterFailed());
 }
 
-void UGloamUIDeathMenuScreen::OnClipsCleared() {
+void UGloamUIDeathMenuScreen::ClearClipReferences() {
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
-void UGloamUIDeathMenuScreen::OnItemClick(UGFxObject* _Item) {
+void UGloamUIDeathMenuScreen::OnListItemClick(UGFxObject* _Item) {
   if (!_Item) return;
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
-  switch (GetClickedOptionId(_Item, mSelectedOptionId)) {
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  switch (GetClickedOptionId(_Item, SelectedOptionId)) {
   case DEATHENTRY_LoadRecent: ShowPlatformMessage(MENUMSG_LoadRecentDead); break;
-  case DEATHENTRY_LoadOptions: OpenInGameSaveSlotScreen(this, mSelectedOptionId == DEATHENTRY_LoadOptions ? (INT)SAVESLOTMODE_Load : (INT)INDEX_NONE); break;
+  case DEATHENTRY_LoadOptions: OpenInGameSaveSlotScreen(this, SelectedOptionId == DEATHENTRY_LoadOptions ? (INT)SAVESLOTMODE_Load : (INT)INDEX_NONE); break;
   case DEATHENTRY_RestartChallenge: ShowPlatformMessage(MENUMSG_RestartChallengeDead); break;
   case DEATHENTRY_BackToHub: ShowPlatformMessage(MENUMSG_BackToHub); break;
   case DEATHENTRY_MainMenu: ShowPlatformMessage(MENUMSG_QuitToMainMenuDead); break;
@@ -242,13 +242,13 @@ void UGloamUIDeathMenuScreen::OnItemClick(UGFxObject* _Item) {
   }
 }
 
-void UGloamUIDeathMenuScreen::PlayOwnerMenuSound() {
-  Super::PlayOwnerMenuSound();
+void UGloamUIDeathMenuScreen::OnDialogConfirmed() {
+  Super::OnDialogConfirmed();
   UGloamUIDeathMenuComponent* Component = FindDeathMenuComponent();
   if (!Component) return;
   UGloamEngine* Engine = GetInGameMenuEngine();
   UBOOL bKnownEntry = TRUE;
-  switch (mSelectedOptionId) {
+  switch (SelectedOptionId) {
   case DEATHENTRY_LoadRecent:
     if (Engine && Engine->IsCurrentSaveDamaged()) {
       UPlatformManager* Platform = UPlatformManager::Get();
@@ -263,17 +263,17 @@ void UGloamUIDeathMenuScreen::PlayOwnerMenuSound() {
   case DEATHENTRY_MainMenu: Component->SetPendingLevelAction(UILEVELACTION_MainMenu); break;
   default: bKnownEntry = FALSE; break;
   }
-  if (mMenu) mMenu->RequestClose();
+  if (Menu) Menu->RequestClose();
   if (bKnownEntry) PlayInGameMenuLeaveSound();
 }
 
 void UGloamUIDeathMenuScreen::OnCorruptedSavepointDialogConfirmationEvent(BYTE /*_Result*/) {
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   if (UGloamUIDeathMenuComponent* Component = FindDeathMenuComponent()) Component->SetPendingLevelAction(UILEVELACTION_MainMenu);
-  if (mMenu) mMenu->RequestClose();
+  if (Menu) Menu->RequestClose();
 }
 
 void UGloamUIDeathMenuScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (!IsClipReady()) return;
+  if (!IsLoadedFlag()) return;
   if (_Message.Channel == BROADCAST_EngineSaveStarted || _Message.Channel == BROADCAST_EngineSavesChanged) RefreshList();
 }

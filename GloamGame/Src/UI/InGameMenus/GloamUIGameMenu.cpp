@@ -124,8 +124,8 @@ FString UGloamUIGameMenuMainScreen::GetEntryLabelKey(INT _OptionId) const {
 }
 
 void UGloamUIGameMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
-  if (!_DataProvider || !mMenu) return;
+  EntryCount = 0;
+  if (!_DataProvider || !Menu) return;
   for (INT Id = GAMEENTRY_Save; Id <= GAMEENTRY_MainMenu; ++Id) {
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
@@ -134,59 +134,59 @@ void UGloamUIGameMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
+    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
   }
 }
 
-void UGloamUIGameMenuMainScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIGameMenuMainScreen::BindClips() {
+  Super::BindClips();
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
   mSubscriber->Subscribe(BROADCAST_EngineSaveStarted);
   mSubscriber->Subscribe(BROADCAST_EngineSavesChanged);
 }
 
-void UGloamUIGameMenuMainScreen::OnClipsCleared() {
+void UGloamUIGameMenuMainScreen::ClearClipReferences() {
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
-void UGloamUIGameMenuMainScreen::OnItemClick(UGFxObject* _Item) {
+void UGloamUIGameMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
   if (!_Item) return;
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
-  switch (GetClickedOptionId(_Item, mSelectedOptionId)) {
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+  switch (GetClickedOptionId(_Item, SelectedOptionId)) {
   case GAMEENTRY_CheatMenu:
-    if (mMenu) mMenu->OpenScreen(UGloamUICheatMenuScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUICheatMenuScreen::StaticClass(), TRUE, nullptr);
     break;
   case GAMEENTRY_Save:
   case GAMEENTRY_LoadOptions: {
     INT Mode = INDEX_NONE;
-    if (mSelectedOptionId == GAMEENTRY_Save) Mode = SAVESLOTMODE_Save;
-    else if (mSelectedOptionId == GAMEENTRY_LoadOptions) Mode = SAVESLOTMODE_Load;
+    if (SelectedOptionId == GAMEENTRY_Save) Mode = SAVESLOTMODE_Save;
+    else if (SelectedOptionId == GAMEENTRY_LoadOptions) Mode = SAVESLOTMODE_Load;
     OpenInGameSaveSlotScreen(this, Mode);
     break;
   }
   case GAMEENTRY_LoadRecent: ShowPlatformMessage(MENUMSG_LoadRecent); break;
   case GAMEENTRY_RestartChallenge: ShowPlatformMessage(MENUMSG_RestartChallenge); break;
   case GAMEENTRY_CancelQuest: ShowPlatformMessage(MENUMSG_BackToHub); break;
-  case GAMEENTRY_Settings: PushScreenByClass(UGloamUISettingsCategoryScreen::StaticClass(), nullptr, TRUE); break;
+  case GAMEENTRY_Settings: PushScreenOfClass(UGloamUISettingsCategoryScreen::StaticClass(), TRUE, nullptr); break;
   case GAMEENTRY_MainMenu: ShowPlatformMessage(MENUMSG_QuitToMainMenu); break;
   default: break;
   }
 }
 
-void UGloamUIGameMenuMainScreen::PlayOwnerMenuSound() {
-  Super::PlayOwnerMenuSound();
+void UGloamUIGameMenuMainScreen::OnDialogConfirmed() {
+  Super::OnDialogConfirmed();
   UGloamUIGameMenuComponent* Component = FindGameMenuComponent();
   if (!Component) return;
   UGloamEngine* Engine = GetInGameMenuEngine();
   UPlatformManager* Platform = UPlatformManager::Get();
   UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr;
   UBOOL bKnownEntry = TRUE;
-  switch (mSelectedOptionId) {
+  switch (SelectedOptionId) {
   case GAMEENTRY_Save:
     if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->ConsoleCommand(TEXT("quicksave"), TRUE);
     if (Component->Broadcaster && Component->Broadcaster->IsSubscribed()) Component->Broadcaster->PublishEmpty(BROADCAST_GameSaved);
@@ -217,14 +217,14 @@ void UGloamUIGameMenuMainScreen::PlayOwnerMenuSound() {
     break;
   default: bKnownEntry = FALSE; break;
   }
-  if (mMenu) mMenu->RequestClose();
+  if (Menu) Menu->RequestClose();
   if (bKnownEntry) PlayInGameMenuLeaveSound();
 }
 
-void UGloamUIGameMenuMainScreen::OnCorruptedSavepointDialogConfirmationEvent(BYTE /*_Result*/) { AnswerCorruptedSavepoint(mMenu); }
+void UGloamUIGameMenuMainScreen::OnCorruptedSavepointDialogConfirmationEvent(BYTE /*_Result*/) { AnswerCorruptedSavepoint(Menu); }
 
 void UGloamUIGameMenuMainScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (!IsClipReady()) return;
+  if (!IsLoadedFlag()) return;
   if (_Message.Channel == BROADCAST_EngineSaveStarted) {
     RefreshList();
   } else if (_Message.Channel == BROADCAST_EngineSavesChanged) {
@@ -235,6 +235,6 @@ void UGloamUIGameMenuMainScreen::OnMessage(const FBroadcastMessage& _Message) {
     UPlatformManager* Platform = UPlatformManager::Get();
     if (UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr) UI->DismissMessage(mSavingBox, 0.f);
     mSavingBox = nullptr;
-    if (mMenu) mMenu->RequestClose();
+    if (Menu) Menu->RequestClose();
   }
 }

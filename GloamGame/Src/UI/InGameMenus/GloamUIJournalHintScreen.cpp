@@ -62,31 +62,31 @@ void UGloamUIJournalHintScreen::SetScreenData(UObject* _ScreenData) {
 
 void UGloamUIJournalHintScreen::FillDataProvider(UGFxObject* _DataProvider) {
   mHintNames.Empty();
-  mItemCount = 0;
+  EntryCount = 0;
   UGloamInventorySystem* Inventory = GetHintInventory();
   const UGloamObjective* Objective = Cast<UGloamObjective>(mObjective);
-  if (!Inventory || !Objective || !_DataProvider || !mMenu) return;
+  if (!Inventory || !Objective || !_DataProvider || !Menu) return;
   for (UObject* Item : Objective->mHintItems) {
     if (!IsListedHint(Item, Inventory)) continue;
     const INT Index = mHintNames.AddItem(Item->GetFName());
-    if (Item->GetFName() == mInitialHintName) mSelectedIndex = Index;
+    if (Item->GetFName() == mInitialHintName) SelectedIndex = Index;
     auto* Settings = Cast<UGloamInventoryItemSettings>(Item);
     const FString Path = Settings ? GetItemImagePath(Settings) : FString();
-    if (!Path.IsEmpty()) mMenu->RegisterImage(Settings->mIconReference, Path);
-    UGFxObject* Entry = mMenu->CreateMovieObject(TEXT("Object"));
+    if (!Path.IsEmpty()) Menu->RegisterImage(Settings->mIconReference, Path);
+    UGFxObject* Entry = Menu->CreateMovieObject(TEXT("Object"));
     if (!Entry) continue;
     Entry->SetString(TEXT("label"), LocalizeItemName(Item));
     Entry->SetBool(TEXT("bIsNew"), Inventory->IsNewItem(Item->GetFName()));
     _DataProvider->SetElement(Index, FASValue::Object(Entry));
   }
-  mItemCount = mHintNames.Num();
-  _DataProvider->SetInt(TEXT("length"), mItemCount);
+  EntryCount = mHintNames.Num();
+  _DataProvider->SetInt(TEXT("length"), EntryCount);
 }
 
 UBOOL UGloamUIJournalHintScreen::RefreshSelectedElement() {
-  if (!mHintNames.IsValidIndex(mSelectedIndex) || !mMenu) return FALSE;
-  UGloamInventoryItemSettings* Item = FindHintItem(mHintNames(mSelectedIndex));
-  UGFxObject* Element = mMenu->CreateMovieObject(TEXT("Object"));
+  if (!mHintNames.IsValidIndex(SelectedIndex) || !Menu) return FALSE;
+  UGloamInventoryItemSettings* Item = FindHintItem(mHintNames(SelectedIndex));
+  UGFxObject* Element = Menu->CreateMovieObject(TEXT("Object"));
   if (!Element) return FALSE;
   const FString Content = LocalizeItemContent(Item);
   const FString Picture = Item ? GetItemImagePath(Item) : FString();
@@ -97,16 +97,16 @@ UBOOL UGloamUIJournalHintScreen::RefreshSelectedElement() {
   Element->SetString(TEXT("content"), Content);
   Element->SetString(TEXT("textureName"), Picture);
   Element->SetInt(TEXT("type"), bText ? (bPicture ? 2 : 0) : (bPicture ? 1 : 3));
-  mSelectedElement = Element;
+  DisplayerData = Element;
   return TRUE;
 }
 
 void UGloamUIJournalHintScreen::MarkEntrySeen(INT _Index) {
   if (!mHintNames.IsValidIndex(_Index)) return;
   if (UGloamInventorySystem* Inventory = GetHintInventory()) Inventory->ClearNewItem(mHintNames(_Index));
-  if (!mDataProvider || mDataProvider->GetElementCount() == 0) return;
-  if (UGFxObject* Entry = mDataProvider->GetElement(_Index).o) Entry->SetBool(TEXT("bIsNew"), FALSE);
-  mDataProvider->Invoke(TEXT("invalidate"));
+  if (!DataProvider || DataProvider->GetElementCount() == 0) return;
+  if (UGFxObject* Entry = DataProvider->GetElement(_Index).o) Entry->SetBool(TEXT("bIsNew"), FALSE);
+  DataProvider->Invoke(TEXT("invalidate"));
 }
 
 UBOOL UGloamUIJournalHintScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
@@ -115,20 +115,20 @@ UBOOL UGloamUIJournalHintScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) 
   return bResult;
 }
 
-void UGloamUIJournalHintScreen::OnDeactivated() {
-  const INT Selected = mSelectedIndex;
-  Super::OnDeactivated();
+void UGloamUIJournalHintScreen::OnFocusLost() {
+  const INT Selected = SelectedIndex;
+  Super::OnFocusLost();
   MarkEntrySeen(Selected);
 }
 
-void UGloamUIJournalHintScreen::TickActive(FLOAT /*_DeltaTime*/) {
-  if (!mMenu || !mMenu->mActionMapManager || !mDisplayerClip) return;
-  const FLOAT Value = mMenu->mActionMapManager->GetActionValue(FName(TEXT("ScrollY")));
-  if (Abs(Value) >= 1e-8f) mDisplayerClip->SetInt(TEXT("scrollContent"), GetHintScrollStep(Value));
+void UGloamUIJournalHintScreen::RefreshIfShown(FLOAT /*_DeltaTime*/) {
+  if (!Menu || !Menu->mActionMapManager || !DisplayerClip) return;
+  const FLOAT Value = Menu->mActionMapManager->GetActionValue(FName(TEXT("ScrollY")));
+  if (Abs(Value) >= 1e-8f) DisplayerClip->SetInt(TEXT("scrollContent"), GetHintScrollStep(Value));
 }
 
-void UGloamUIJournalHintScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIJournalHintScreen::BindClips() {
+  Super::BindClips();
   UGFxObject* Title = GetScreenClip(TEXT("objectiveTxt_mc"));
   if (!Title || !mObjective) return;
   INT Frame = -1;
@@ -141,14 +141,14 @@ void UGloamUIJournalHintScreen::BindScreenClips() {
 
 void UGloamUIJournalHintScreen::ShowAnimated() {
   Super::ShowAnimated();
-  if (UGloamUIJournalMenu* Journal = Cast<UGloamUIJournalMenu>(mMenu); Journal && Journal->IsMapShown()) Journal->SetMapVisible(FALSE, FALSE);
+  if (UGloamUIJournalMenu* Journal = Cast<UGloamUIJournalMenu>(Menu); Journal && Journal->IsMapShown()) Journal->SetMapVisible(FALSE, FALSE);
 }
 
-void UGloamUIJournalHintScreen::OnClipsCleared() {
+void UGloamUIJournalHintScreen::ClearClipReferences() {
   for (FName Name : mHintNames) {
     UGloamInventoryItemSettings* Item = FindHintItem(Name);
-    if (Item && mMenu && !GetItemImagePath(Item).IsEmpty()) mMenu->UnregisterImage(Item->mIconReference);
+    if (Item && Menu && !GetItemImagePath(Item).IsEmpty()) Menu->UnregisterImage(Item->mIconReference);
   }
   mHintNames.Empty();
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }

@@ -91,8 +91,8 @@ const TArray<UGloamMapRegionData*>* GetRegionFloors(const UGloamMapRegionData* _
 UBOOL UGloamUIJournalBrowseMapScreen::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {
   if (Super::WidgetInitialized(_WidgetName, _WidgetPath, _Widget)) return TRUE;
   if (_WidgetName != FName(TEXT("contextualList_mc"))) return FALSE;
-  mListClip = _Widget;
-  if (mMenu) mMenu->QueuePostWidgetInit(this, _Widget);
+  ListClip = _Widget;
+  if (Menu) Menu->QueueDeferredCall(this, _Widget);
   return TRUE;
 }
 
@@ -106,9 +106,9 @@ void UGloamUIJournalBrowseMapScreen::SetScreenData(UObject* _ScreenData) {
   if (Game && Game->MapManager && Game->MapManager->mCurrentRegion) mRegionStack.AddItem(Game->MapManager->mCurrentRegion);
 }
 
-void UGloamUIJournalBrowseMapScreen::BindScreenClips() {
+void UGloamUIJournalBrowseMapScreen::BindClips() {
   BindHeaderClips();
-  if (!mListClip) mListClip = GetScreenClip(TEXT("contextualMenu_mc.contextualList_mc"));
+  if (!ListClip) ListClip = GetScreenClip(TEXT("contextualMenu_mc.contextualList_mc"));
   mMapCursorClip = GetScreenClip(TEXT("mapCursor_mc"));
   mFloorIndicatorClip = GetScreenClip(TEXT("floorIndicatorHolder_mc"));
   mLocationClip = GetScreenClip(TEXT("location_mc"));
@@ -147,8 +147,8 @@ void UGloamUIJournalBrowseMapScreen::UpdateLocationText() {
 
 // -- Focus and visibility --------------------------------------------------------------------------
 
-void UGloamUIJournalBrowseMapScreen::OnActivated() {
-  Super::OnActivated();
+void UGloamUIJournalBrowseMapScreen::OnFocusGained() {
+  Super::OnFocusGained();
   FMouseCursorState::SetMode(4);
   UpdateFloorIndicator();
   SetHUDRectangleMode(0);
@@ -188,7 +188,7 @@ void UGloamUIJournalBrowseMapScreen::HideAnimated() {
     Journal->MoveMap(Journal->mMapHomePosition, Settings->mMoveOutDuration, Settings->mMoveOutEase);
 }
 
-void UGloamUIJournalBrowseMapScreen::OnDeactivated() {
+void UGloamUIJournalBrowseMapScreen::OnFocusLost() {
   FMouseCursorState::SetMode(0);
   UGloamUIJournalMenu* Journal = GetJournal();
   if (Journal) Journal->FadeGradientMask(TRUE);
@@ -198,10 +198,10 @@ void UGloamUIJournalBrowseMapScreen::OnDeactivated() {
   }
   if (mHomeFloor != -1) SelectFloor(mHomeFloor, FALSE);
   SetHUDRectangleMode(1);
-  Super::OnDeactivated();
+  Super::OnFocusLost();
 }
 
-void UGloamUIJournalBrowseMapScreen::OnClipsCleared() {
+void UGloamUIJournalBrowseMapScreen::ClearClipReferences() {
   mMapCursorClip = mFloorIndicatorClip = mLocationClip = mContextualMenuClip = nullptr;
   mGenericTextClip = mObjectiveTextClip = mRegionTextClip = nullptr;
   mHoveredMarker = nullptr;
@@ -210,26 +210,26 @@ void UGloamUIJournalBrowseMapScreen::OnClipsCleared() {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
 // -- Per frame -------------------------------------------------------------------------------------
 
-void UGloamUIJournalBrowseMapScreen::TickActive(FLOAT _DeltaTime) {
-  Super::TickActive(_DeltaTime);
-  if (!mMenu || !mMenu->mActionMapManager) return;
+void UGloamUIJournalBrowseMapScreen::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
+  if (!Menu || !Menu->mActionMapManager) return;
   const UGloamMapRegionData* Top = GetTopRegion();
   if (Top && Top->GetSubRegionIndex() != -1) {
-    if (mMenu->IsActionRequested(FName(TEXT("JournalMenu_MapNextFloor")))) SelectFloor(mSelectedFloor + 1, TRUE);
-    else if (mMenu->IsActionRequested(FName(TEXT("JournalMenu_MapPrevFloor")))) SelectFloor(mSelectedFloor - 1, TRUE);
+    if (Menu->IsActionRequested(FName(TEXT("JournalMenu_MapNextFloor")))) SelectFloor(mSelectedFloor + 1, TRUE);
+    else if (Menu->IsActionRequested(FName(TEXT("JournalMenu_MapPrevFloor")))) SelectFloor(mSelectedFloor - 1, TRUE);
   }
   UGloamMapViewer* Viewer = GetUIMapViewer(this);
-  if (Viewer && mMenu->IsActionRequested(FName(TEXT("JournalMenu_MapFocusOnPlayer")))) Viewer->FocusOnHero(FALSE);
+  if (Viewer && Menu->IsActionRequested(FName(TEXT("JournalMenu_MapFocusOnPlayer")))) Viewer->FocusOnHero(FALSE);
   FMouseCursorState::UpdateMap(Viewer, _DeltaTime);
 }
 
-void UGloamUIJournalBrowseMapScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
-  Super::GetContextActions(_Actions);
+void UGloamUIJournalBrowseMapScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+  Super::FillContextBar(_Actions);
   auto Add = [&_Actions](const TCHAR* _Name) {
     FGloamUIContextAction Action;
     Action.ActionName = _Name;
@@ -245,7 +245,7 @@ void UGloamUIJournalBrowseMapScreen::GetContextActions(TArray<FGloamUIContextAct
 // -- Hover -----------------------------------------------------------------------------------------
 
 void UGloamUIJournalBrowseMapScreen::OnHoverChanged(AActor* _Marker, UGloamMapRegionData* _Region) {
-  if (mMenu) mMenu->PlayMenuSound(_Marker ? JOURNALSOUND_MarkerHovered : JOURNALSOUND_MarkerLeft, FALSE);
+  if (Menu) Menu->PlayMenuSound(_Marker ? JOURNALSOUND_MarkerHovered : JOURNALSOUND_MarkerLeft, FALSE);
   if (_Marker == mHoveredMarker && _Region == mHoveredRegion) return;
   const UBOOL bHadHover = mHoveredMarker || mHoveredRegion;
   mHoveredMarker = _Marker;
@@ -275,7 +275,7 @@ void UGloamUIJournalBrowseMapScreen::OnContextualMenuOutroFinished() {
 
 void UGloamUIJournalBrowseMapScreen::RefreshContextualList() {
   RefreshList();
-  if (mListClip && mItemCount > 0) mListClip->SetInt(TEXT("selectedIndex"), 0);
+  if (ListClip && EntryCount > 0) ListClip->SetInt(TEXT("selectedIndex"), 0);
 }
 
 // -- The contextual list ---------------------------------------------------------------------------
@@ -292,7 +292,7 @@ FString UGloamUIJournalBrowseMapScreen::GetItemKey(INT _OptionId) const {
 
 void UGloamUIJournalBrowseMapScreen::CollectEntries(TArray<INT>& _OutEntries, FString* _OutTitle, FString* _OutObjectiveText,
                                                     FString* _OutRegionText) const {
-  UGloamUIMenu* Menu = mMenu;
+  UGloamUIMenu* Menu = Menu;
   auto Text = [Menu](const TCHAR* _Key) { return Menu ? Menu->Translate(_Key) : FString(_Key); };
   if (const AGloamMiniMapActor* Marker = Cast<AGloamMiniMapActor>(mHoveredMarker)) {
     const auto* ItemMarker = Cast<AGloamInventoryItemMiniMapActor>(Marker);
@@ -328,17 +328,17 @@ void UGloamUIJournalBrowseMapScreen::CollectEntries(TArray<INT>& _OutEntries, FS
 }
 
 void UGloamUIJournalBrowseMapScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
+  EntryCount = 0;
   TArray<INT> Entries;
   FString Title, ObjectiveText, RegionText;
   CollectEntries(Entries, &Title, &ObjectiveText, &RegionText);
   for (INT Id : Entries) {
-    if (!_DataProvider || !mMenu) break;
+    if (!_DataProvider || !Menu) break;
     FGloamUIOption Option;
     Option.OptionId = Id;
     Option.Label = Translate(GetItemKey(Id));
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
+    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
   }
   if (mObjectiveTextClip && !ObjectiveText.IsEmpty()) {
     TArray<UGloamObjective*> Collected;
@@ -361,11 +361,11 @@ void UGloamUIJournalBrowseMapScreen::FillDataProvider(UGFxObject* _DataProvider)
   }
 }
 
-void UGloamUIJournalBrowseMapScreen::OnItemClick(UGFxObject* _Item) {
-  if ((mHoveredMarker || mHoveredRegion) && mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+void UGloamUIJournalBrowseMapScreen::OnListItemClick(UGFxObject* _Item) {
+  if ((mHoveredMarker || mHoveredRegion) && Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   UGloamObjectiveManager* Objectives = GetMapObjectives();
   TArray<UGloamObjective*> Collected;
-  switch (GetClickedOptionId(_Item, mSelectedOptionId)) {
+  switch (GetClickedOptionId(_Item, SelectedOptionId)) {
   case MAPENTRY_TrackObjective:
     if (Objectives) CollectMarkerObjectives(mHoveredMarker, Collected);
     if (Objectives && Collected.Num() > 0) Objectives->SetCurrentObjective(Collected(0), FALSE);
@@ -373,16 +373,16 @@ void UGloamUIJournalBrowseMapScreen::OnItemClick(UGFxObject* _Item) {
     break;
   case MAPENTRY_ObjectiveScreen:
   case MAPENTRY_ObjectiveList: {
-    if (!Objectives || !mMenu) break;
+    if (!Objectives || !Menu) break;
     CollectMarkerObjectives(mHoveredMarker, Collected);
     if (Collected.Num() == 0) break;
     auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
     if (Collected.Num() == 1) {
       Data->mObjective = Collected(0);
-      mMenu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
     } else {
       Data->mPointOfInterest = mHoveredMarker;
-      mMenu->OpenScreen(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, Data);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, Data);
     }
     mBrowseFlags &= ~(DWORD)BROWSE_Hovering;
     break;
@@ -456,7 +456,7 @@ void UGloamUIJournalBrowseMapScreen::SelectFloor(INT _Index, UBOOL _bAnimated) {
 // -- Messages --------------------------------------------------------------------------------------
 
 void UGloamUIJournalBrowseMapScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (!IsClipReady()) return;
+  if (!IsLoadedFlag()) return;
   if (_Message.Channel == BROADCAST_MapViewerHover) {
     const FBroadcastValue* Marker = _Message.GetValue(0);
     const FBroadcastValue* Region = _Message.GetValue(1);

@@ -35,12 +35,6 @@ IMPLEMENT_CLASS(UGloamUIJournalMapTransitionSettings) {
   PROPERTY(mMoveInEase);
   PROPERTY(mMoveOutEase);
 }
-IMPLEMENT_CLASS(UGloamUIJournalMSTransitionSettings) {
-  CONFIG(Engine);
-  PROPERTY(mSubScreenGap, CPF_Config);
-  PROPERTY(mLevelOffset, CPF_Config);
-  PROPERTY(mPositionScale, CPF_Config);
-}
 IMPLEMENT_CLASS(UGloamUIJournalMenu) {
   PROPERTY(mMapClip, CPF_Transient);
   PROPERTY(mGradientMaskClip, CPF_Transient);
@@ -198,7 +192,7 @@ UGloamUIJournalMenuComponent::UGloamUIJournalMenuComponent() {
 
 // -- The root screen's entries -----------------------------------------------------------------------
 
-UGloamUIJournalMenu* UGloamUIJournalMenuMainScreen::GetJournal() const { return Cast<UGloamUIJournalMenu>(mMenu); }
+UGloamUIJournalMenu* UGloamUIJournalMenuMainScreen::GetJournal() const { return Cast<UGloamUIJournalMenu>(Menu); }
 
 UBOOL UGloamUIJournalMenuMainScreen::IsEntryListed(INT _OptionId) const {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
@@ -287,8 +281,8 @@ FString UGloamUIJournalMenuMainScreen::GetEntryLabelKey(INT _OptionId) const {
 }
 
 void UGloamUIJournalMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  mItemCount = 0;
-  if (!_DataProvider || !mMenu) return;
+  EntryCount = 0;
+  if (!_DataProvider || !Menu) return;
   for (INT Id = 0; Id < JOURNALENTRY_Count; ++Id) {
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
@@ -298,33 +292,33 @@ void UGloamUIJournalMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) 
     Option.bIsNew = IsEntryNew(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    if (Id == mSelectedOptionId) mSelectedIndex = mItemCount;
-    AddInGameMenuEntry(mMenu, _DataProvider, mItemCount, Option);
+    if (Id == SelectedOptionId) SelectedIndex = EntryCount;
+    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
   }
 }
 
-void UGloamUIJournalMenuMainScreen::OnItemClick(UGFxObject* _Item) {
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+void UGloamUIJournalMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   UGloamObjectiveManager* Objectives = GetJournalObjectives();
-  switch (GetClickedOptionId(_Item, mSelectedOptionId)) {
+  switch (GetClickedOptionId(_Item, SelectedOptionId)) {
   case JOURNALENTRY_Objectives:
-    if (!mMenu) break;
+    if (!Menu) break;
     if (GetPlayerWorldContext(AGloamGameInfo::GetCurrent()) == PWC_Hub) {
-      mMenu->OpenScreen(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, nullptr);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, nullptr);
     } else {
       auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
       Data->mObjective = Objectives ? Objectives->mCurrentObjective : nullptr;
-      mMenu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+      Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
     }
     break;
-  case JOURNALENTRY_Player: PushScreenByClass(UGloamUIJournalMSPlayerScreen::StaticClass(), nullptr, TRUE); break;
+  case JOURNALENTRY_Player: PushScreenOfClass(UGloamUIJournalMSPlayerScreen::StaticClass(), TRUE, nullptr); break;
   case JOURNALENTRY_FocusUpgrades:
-    if (mMenu) mMenu->OpenScreen(UGloamUIFocusUpgradesScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUIFocusUpgradesScreen::StaticClass(), TRUE, nullptr);
     break;
-  case JOURNALENTRY_Collectibles: PushScreenByClass(UGloamUIJournalMSLootCollectionScreen::StaticClass(), nullptr, TRUE); break;
-  case JOURNALENTRY_Documents: PushScreenByClass(UGloamUIJournalMSDocumentScreen::StaticClass(), nullptr, TRUE); break;
+  case JOURNALENTRY_Collectibles: PushScreenOfClass(UGloamUIJournalMSLootCollectionScreen::StaticClass(), TRUE, nullptr); break;
+  case JOURNALENTRY_Documents: PushScreenOfClass(UGloamUIJournalMSDocumentScreen::StaticClass(), TRUE, nullptr); break;
   case JOURNALENTRY_ViewMap:
-    if (mMenu) mMenu->OpenScreen(UGloamUIJournalBrowseMapScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUIJournalBrowseMapScreen::StaticClass(), TRUE, nullptr);
     break;
   default: break;
   }
@@ -336,8 +330,8 @@ UBOOL UGloamUIJournalMenuMainScreen::FillObjectiveSummary(UGFxObject* _Panel) {
   UGloamObjectiveManager* Objectives = GetJournalObjectives();
   UGFxObject* Stacker = _Panel ? _Panel->GetObject(TEXT("stacker_mc")) : nullptr;
   auto* Objective = Objectives ? Cast<UGloamObjective>(Objectives->mCurrentObjective) : nullptr;
-  if (!Stacker || !Objective || !mMenu) return FALSE;
-  UGFxObject* Stack = mMenu->CreateMovieArray();
+  if (!Stacker || !Objective || !Menu) return FALSE;
+  UGFxObject* Stack = Menu->CreateMovieArray();
   if (!Stack) return FALSE;
   const TCHAR* Symbol = TEXT("ObjectiveTxt");
   if (BelongsTo(Objective, UGloamSideContentData::StaticClass())) Symbol = TEXT("SideObjectiveTxt");
@@ -433,8 +427,8 @@ UBOOL UGloamUIJournalMenuMainScreen::FillFocusSummary(UGFxObject* _Panel) {
 
 // -- The screen's life ---------------------------------------------------------------------------
 
-void UGloamUIJournalMenuMainScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIJournalMenuMainScreen::BindClips() {
+  Super::BindClips();
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
@@ -473,7 +467,7 @@ void UGloamUIJournalMenuMainScreen::TransitionPanels(INT _OldEntry, INT _NewEntr
 }
 
 void UGloamUIJournalMenuMainScreen::ShowEntryBackground(INT _Entry) {
-  if (!mMenu) return;
+  if (!Menu) return;
   const TCHAR* Path = TEXT("");
   switch (_Entry) {
   case JOURNALENTRY_Player: Path = TEXT("img://PROG_GUI_SF_JournalMenu.PlayerBG"); break;
@@ -482,16 +476,16 @@ void UGloamUIJournalMenuMainScreen::ShowEntryBackground(INT _Entry) {
   case JOURNALENTRY_Documents: Path = TEXT("img://PROG_GUI_SF_JournalMenu.DocumentsBG"); break;
   default: break;
   }
-  mMenu->SetBackgroundImage(Path, FALSE);
+  Menu->SetBackgroundImage(Path, FALSE);
 }
 
 void UGloamUIJournalMenuMainScreen::UpdateMapVisibility() {
   if (UGloamUIJournalMenu* Journal = GetJournal())
-    Journal->SetMapVisible(mSelectedOptionId == JOURNALENTRY_Objectives || mSelectedOptionId == JOURNALENTRY_ViewMap, FALSE);
+    Journal->SetMapVisible(SelectedOptionId == JOURNALENTRY_Objectives || SelectedOptionId == JOURNALENTRY_ViewMap, FALSE);
 }
 
 void UGloamUIJournalMenuMainScreen::FocusMapOnObjective() {
-  if (mSelectedOptionId != JOURNALENTRY_Objectives && mSelectedOptionId != JOURNALENTRY_ViewMap) return;
+  if (SelectedOptionId != JOURNALENTRY_Objectives && SelectedOptionId != JOURNALENTRY_ViewMap) return;
   UGloamMapViewer* Viewer = GetUIMapViewer(this);
   UGloamObjectiveManager* Objectives = GetJournalObjectives();
   if (Viewer && Objectives && Objectives->mCurrentObjective) Viewer->FocusOnObjective(Objectives->mCurrentObjective, FALSE, FALSE);
@@ -502,10 +496,10 @@ void UGloamUIJournalMenuMainScreen::SetScreenData(UObject* _ScreenData) {
   UpdateMapVisibility();
 }
 
-void UGloamUIJournalMenuMainScreen::OnActivated() {
-  Super::OnActivated();
-  TransitionPanels(INDEX_NONE, mSelectedOptionId);
-  ShowEntryBackground(mSelectedOptionId);
+void UGloamUIJournalMenuMainScreen::OnFocusGained() {
+  Super::OnFocusGained();
+  TransitionPanels(INDEX_NONE, SelectedOptionId);
+  ShowEntryBackground(SelectedOptionId);
 }
 
 void UGloamUIJournalMenuMainScreen::ShowAnimated() {
@@ -514,24 +508,24 @@ void UGloamUIJournalMenuMainScreen::ShowAnimated() {
   UpdateMapVisibility();
 }
 
-void UGloamUIJournalMenuMainScreen::OnDeactivated() {
-  Super::OnDeactivated();
-  TransitionPanels(mSelectedOptionId, INDEX_NONE);
+void UGloamUIJournalMenuMainScreen::OnFocusLost() {
+  Super::OnFocusLost();
+  TransitionPanels(SelectedOptionId, INDEX_NONE);
   ShowEntryBackground(INDEX_NONE);
 }
 
-void UGloamUIJournalMenuMainScreen::OnClipsCleared() {
+void UGloamUIJournalMenuMainScreen::ClearClipReferences() {
   for (INT Entry = 0; Entry < JOURNALENTRY_Count; ++Entry) mPanels[Entry] = nullptr;
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
-void UGloamUIJournalMenuMainScreen::OnSelectedOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnSelectedOptionChanged(_OldOptionId, _NewOptionId);
-  if (!IsActive()) return;
+void UGloamUIJournalMenuMainScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+  if (!IsInteractive()) return;
   TransitionPanels(_OldOptionId, _NewOptionId);
   UpdateMapVisibility();
   FocusMapOnObjective();
@@ -542,5 +536,5 @@ void UGloamUIJournalMenuMainScreen::OnMessage(const FBroadcastMessage& _Message)
   if (_Message.Channel != BROADCAST_UIMenuInput) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   if (!Value || appStricmp(Value->GetString(), TEXT("Journal_ExitJournal")) != 0) return;
-  if (mMenu && !mMenu->IsClosing() && mMenu->CanClose()) mMenu->RequestClose();
+  if (Menu && !Menu->IsClosing() && Menu->CanClose()) Menu->RequestClose();
 }

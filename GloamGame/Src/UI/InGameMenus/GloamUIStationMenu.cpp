@@ -80,7 +80,7 @@ void UGloamUIStationMenu::OpenInitialScreens() {
   if (PanelBar) PanelBar->SetFunction(TEXT("onSelectedIndexChanged_CPP"), this, FName(TEXT("OnSelectedIndexChanged")));
   TArray<UClass*> Classes;
   GetPanelClasses(Classes);
-  const INT Initial = PanelManager->CreatePanels(Classes, mInitialScreenClass ? mInitialScreenClass : (Classes.Num() > 0 ? Classes(0) : nullptr));
+  const INT Initial = PanelManager->InitPanels(Classes, mInitialScreenClass ? mInitialScreenClass : (Classes.Num() > 0 ? Classes(0) : nullptr));
   if (UGFxObject* Names = CreateMovieArray()) {
     for (INT Index = 0; Index < PanelManager->GetPanelCount(); ++Index) {
       const auto* Panel = CastCheckedContent<UGloamUIStationScreenBase>(PanelManager->GetPanel(Index));
@@ -93,7 +93,7 @@ void UGloamUIStationMenu::OpenInitialScreens() {
 
 INT UGloamUIStationMenu::OnSelectedIndexChanged(UGFxObject* _Event) {
   if (!PanelManager || !_Event) return -1;
-  return PanelManager->ShowPanel((INT)_Event->GetFloat(TEXT("selectedIndex")));
+  return PanelManager->SelectPanel((INT)_Event->GetFloat(TEXT("selectedIndex")));
 }
 
 void UGloamUIStationMenu::SetSelectedPanel(INT _Index) {
@@ -105,9 +105,9 @@ void UGloamUIStationMenu::Tick(FLOAT _DeltaTime) {
   Super::Tick(_DeltaTime);
   if (!mActionMapManager || !PanelManager) return;
   if (mActionMapManager->IsActionRequested(FName(TEXT("StationMenu_PrevPanel")))) {
-    SetSelectedPanel(PanelManager->ShowPreviousPanel());
+    SetSelectedPanel(PanelManager->SelectPreviousPanel());
   } else if (mActionMapManager->IsActionRequested(FName(TEXT("StationMenu_NextPanel")))) {
-    SetSelectedPanel(PanelManager->ShowNextPanel());
+    SetSelectedPanel(PanelManager->SelectNextPanel());
   }
 }
 

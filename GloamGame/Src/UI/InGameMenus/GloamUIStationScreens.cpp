@@ -165,7 +165,7 @@ UBOOL TransferItem(UGloamInventorySystem* _Source, UGloamInventorySystem* _Targe
 
 UGloamUIStationScreenBase::UGloamUIStationScreenBase() { Currency = GoldName(); }
 
-static UGloamUIStationMenu* StationMenuOf(const UGloamUIMenuScreen* _Screen) { return _Screen ? Cast<UGloamUIStationMenu>(_Screen->mMenu) : nullptr; }
+static UGloamUIStationMenu* StationMenuOf(const UGloamUIMenuScreen* _Screen) { return _Screen ? Cast<UGloamUIStationMenu>(_Screen->Menu) : nullptr; }
 
 UGloamInventorySystem* UGloamUIStationScreenBase::GetMenuHeroInventory() const {
   const UGloamUIStationMenu* Menu = StationMenuOf(this);
@@ -182,8 +182,8 @@ UGloamInventorySystem_Shop* UGloamUIStationScreenBase::GetMenuUpgradesShop() con
 
 UGloamInventorySystem_Shop* UGloamUIStationScreenBase::GetSourceShop() const { return CastCheckedShop(SourceInventory); }
 
-void UGloamUIStationScreenBase::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIStationScreenBase::BindClips() {
+  Super::BindClips();
   if (UGloamInventorySystem_Shop* Upgrades = GetMenuUpgradesShop()) {
     Upgrades->EmptyLockedItemNames();
     Upgrades->EmptyUnlockedItemNames();
@@ -194,42 +194,42 @@ void UGloamUIStationScreenBase::BindScreenClips() {
     CostTextClip = Holder->GetObject(TEXT("costTxt_mc"));
     InStockTextClip = Holder->GetObject(TEXT("inStockTxt_mc"));
   }
-  if (mDisplayerClip) mDisplayerClip->SetFunction(TEXT("onButtonActivated_CPP"), this, FName(TEXT("OnButtonClick")));
+  if (DisplayerClip) DisplayerClip->SetFunction(TEXT("onButtonActivated_CPP"), this, FName(TEXT("OnButtonClick")));
   EmptyStationClip = GetScreenClip(TEXT("emptyStation_mc"));
-  MoneyCounter = mMenuScreenObject ? Cast<UGloamUIGFxCounter>(mMenuScreenObject->GetObject(TEXT("moneyCounter_mc"), UGloamUIGFxCounter::StaticClass()))
+  MoneyCounter = ContentClip ? Cast<UGloamUIGFxCounter>(ContentClip->GetObject(TEXT("moneyCounter_mc"), UGloamUIGFxCounter::StaticClass()))
                                    : nullptr;
   if (MoneyCounter) {
     MoneyCounter->SetUp(FALSE);
     if (!bStashMode) MoneyCounter->SetValue(GetMoney(), FString(), TRUE);
   }
   // The list may have been filled before the inventories were known.
-  if (mListClip) RefreshList();
+  if (ListClip) RefreshList();
 }
 
-void UGloamUIStationScreenBase::TickActive(FLOAT _DeltaTime) {
-  Super::TickActive(_DeltaTime);
+void UGloamUIStationScreenBase::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
   if (MoneyCounter) MoneyCounter->Tick(_DeltaTime);
 }
 
-void UGloamUIStationScreenBase::OnClipsCleared() {
+void UGloamUIStationScreenBase::ClearClipReferences() {
   SourceInventory = TargetInventory = nullptr;
   CounterTextClip = CostTextClip = InStockTextClip = EmptyStationClip = nullptr;
   if (MoneyCounter) MoneyCounter->ReleaseAnimator();
   MoneyCounter = nullptr;
   for (const FStationItemEntry& Entry : Items) {
     const UGloamInventoryItemSettings* Item = FindItem(Entry.ItemName);
-    if (Item && Item->mIconReference && mMenu) mMenu->UnregisterImage(Item->mIconReference);
+    if (Item && Item->mIconReference && Menu) Menu->UnregisterImage(Item->mIconReference);
   }
   Items.Empty();
-  Super::OnClipsCleared();
+  Super::ClearClipReferences();
 }
 
-void UGloamUIStationScreenBase::OnDeactivated() {
-  if (IsSelectionValid() && Items(mSelectedIndex).bIsNew) {
-    Items(mSelectedIndex).bIsNew = FALSE;
-    MarkItemSeen(Items(mSelectedIndex));
+void UGloamUIStationScreenBase::OnFocusLost() {
+  if (IsSelectionValid() && Items(SelectedIndex).bIsNew) {
+    Items(SelectedIndex).bIsNew = FALSE;
+    MarkItemSeen(Items(SelectedIndex));
   }
-  Super::OnDeactivated();
+  Super::OnFocusLost();
 }
 
 void UGloamUIStationScreenBase::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
@@ -278,23 +278,23 @@ void UGloamUIStationScreenBase::FillDataProvider(UGFxObject* _DataProvider) {
     InitEntryState(Item, Entry);
     Items.AddItem(Entry);
   }
-  mItemCount = Items.Num();
-  if (mItemCount > 0) {
-    mSelectedIndex = Min(mSelectedIndex, mItemCount - 1);
-    if (mSelectedIndex == -1) mSelectedIndex = 0;
+  EntryCount = Items.Num();
+  if (EntryCount > 0) {
+    SelectedIndex = Min(SelectedIndex, EntryCount - 1);
+    if (SelectedIndex == -1) SelectedIndex = 0;
   }
   UpdateAvailableCount();
-  if (CostTextClip) CostTextClip->SetVisible(mItemCount > 0);
-  if (InStockTextClip) InStockTextClip->SetVisible(mItemCount > 0);
-  if (EmptyStationClip) EmptyStationClip->SetVisible(mItemCount == 0);
-  if (mItemCount == 0 && mDisplayerClip) {
+  if (CostTextClip) CostTextClip->SetVisible(EntryCount > 0);
+  if (InStockTextClip) InStockTextClip->SetVisible(EntryCount > 0);
+  if (EmptyStationClip) EmptyStationClip->SetVisible(EntryCount == 0);
+  if (EntryCount == 0 && DisplayerClip) {
     for (const TCHAR* Child : {TEXT("actionItem_mc"), TEXT("inventoryFullTxt_mc")})
-      if (UGFxObject* Clip = mDisplayerClip->GetObject(Child)) Clip->SetBool(TEXT("visible"), FALSE);
+      if (UGFxObject* Clip = DisplayerClip->GetObject(Child)) Clip->SetBool(TEXT("visible"), FALSE);
   }
-  if (!_DataProvider || !mMenu) return;
+  if (!_DataProvider || !Menu) return;
   for (INT Index = 0; Index < Items.Num(); ++Index) {
     if (!FindItem(Items(Index).ItemName)) continue;
-    UGFxObject* Object = mMenu->CreateMovieObject(TEXT("Object"));
+    UGFxObject* Object = Menu->CreateMovieObject(TEXT("Object"));
     if (!Object) continue;
     FillEntryObject(Index, Object);
     _DataProvider->SetElement(Index, FASValue::Object(Object));
@@ -321,23 +321,23 @@ void UGloamUIStationScreenBase::FillEntryObject(INT _Index, UGFxObject* _Object)
   _Object->SetBool(TEXT("bCostInGold"), Currency == GoldName());
   const FString Path = GetItemImagePath(Item);
   _Object->SetString(TEXT("textureName"), Path);
-  if (!Path.IsEmpty() && Item->mIconReference && mMenu) mMenu->RegisterImage(Item->mIconReference, Path);
+  if (!Path.IsEmpty() && Item->mIconReference && Menu) Menu->RegisterImage(Item->mIconReference, Path);
   FillItemDetails(Item, Entry, _Object);
 }
 
 UGFxObject* UGloamUIStationScreenBase::GetEntryObject(INT _Index) const {
-  return mDataProvider && Items.IsValidIndex(_Index) ? mDataProvider->GetElement(_Index).o : nullptr;
+  return DataProvider && Items.IsValidIndex(_Index) ? DataProvider->GetElement(_Index).o : nullptr;
 }
 
 // -- Transfers -------------------------------------------------------------------------------------
 
 void UGloamUIStationScreenBase::OnButtonClick(UGFxObject* /*_Button*/) {
-  if (!IsActive() || IsBlocked() || !mListClip) return;
-  RequestTransaction((INT)mListClip->GetFloat(TEXT("selectedIndex")));
+  if (!IsInteractive() || IsBlocked() || !ListClip) return;
+  RequestTransaction((INT)ListClip->GetFloat(TEXT("selectedIndex")));
 }
 
-void UGloamUIStationScreenBase::OnItemClick(UGFxObject* _Item) {
-  if (!IsActive() || IsBlocked() || !_Item) return;
+void UGloamUIStationScreenBase::OnListItemClick(UGFxObject* _Item) {
+  if (!IsInteractive() || IsBlocked() || !_Item) return;
   // With the mouse a purchase goes through the displayer's button.
   if (bMouseKeyboardActive && !_Item->GetBool(TEXT("isKeyboard"))) return;
   RequestTransaction((INT)_Item->GetFloat(TEXT("index")));
@@ -364,7 +364,7 @@ void UGloamUIStationScreenBase::RequestTransaction(INT _Index) {
 
 void UGloamUIStationScreenBase::OnTransactionConfirmationDialogEvent(BYTE _Result) {
   if (_Result == DIALOGRESULT_Confirmed) {
-    PerformTransaction(mSelectedIndex);
+    PerformTransaction(SelectedIndex);
   } else if (RefreshSelectedElement() && IsSelectionValid()) {
     RefreshDisplayer();
   }
@@ -377,8 +377,8 @@ void UGloamUIStationScreenBase::PerformTransaction(INT _Index) {
   UGloamInventoryItemSettings* Item = FindItem(Entry.ItemName);
   const INT Quantity = Entry.ItemName == GoldName() && SourceInventory ? SourceInventory->GetItemCount(GoldName()) : 1;
   if (!Item || !TransferItem(SourceInventory, TargetInventory, Item, Entry.UnitPrice, Quantity, Currency)) return;
-  if (mMenu) {
-    mMenu->PlayMenuSound(bSell ? MENUSOUND_StationSale : bAlternateSound ? MENUSOUND_StationAlternatePurchase : MENUSOUND_StationPurchase,
+  if (Menu) {
+    Menu->PlayMenuSound(bSell ? MENUSOUND_StationSale : bAlternateSound ? MENUSOUND_StationAlternatePurchase : MENUSOUND_StationPurchase,
                          FALSE);
   }
   if (!SourceInventory->HasItem(Entry.ItemName)) {
@@ -389,13 +389,13 @@ void UGloamUIStationScreenBase::PerformTransaction(INT _Index) {
 }
 
 void UGloamUIStationScreenBase::OnTransactionDone(INT /*_Index*/) {
-  if (IsSelectionValid() && Items(mSelectedIndex).bIsNew) {
-    Items(mSelectedIndex).bIsNew = FALSE;
-    MarkItemSeen(Items(mSelectedIndex));
+  if (IsSelectionValid() && Items(SelectedIndex).bIsNew) {
+    Items(SelectedIndex).bIsNew = FALSE;
+    MarkItemSeen(Items(SelectedIndex));
   }
-  RefreshEntryObject(mSelectedIndex);
+  RefreshEntryObject(SelectedIndex);
   UpdateAvailableCount();
-  UpdateMoneyDisplay(mSelectedIndex);
+  UpdateMoneyDisplay(SelectedIndex);
 }
 
 void UGloamUIStationScreenBase::UpdateMoneyDisplay(INT /*_Index*/) {
@@ -418,7 +418,7 @@ void UGloamUIStationScreenBase::MarkItemSeen(const FStationItemEntry& _Entry) { 
 // -- Refreshing --------------------------------------------------------------------------------------
 
 void UGloamUIStationScreenBase::RefreshEntryObject(INT _Index) {
-  if (!Items.IsValidIndex(_Index) || !mDataProvider || (INT)mDataProvider->GetFloat(TEXT("length")) != Items.Num()) return;
+  if (!Items.IsValidIndex(_Index) || !DataProvider || (INT)DataProvider->GetFloat(TEXT("length")) != Items.Num()) return;
   FStationItemEntry& Entry = Items(_Index);
   if (UGFxObject* Object = GetEntryObject(_Index)) {
     Object->SetBool(TEXT("bIsNew"), Entry.bIsNew);
@@ -428,26 +428,26 @@ void UGloamUIStationScreenBase::RefreshEntryObject(INT _Index) {
     if (!bStashMode) Object->SetBool(TEXT("bEnoughMoney"), HasEnoughMoney(Entry.UnitPrice));
     RefreshItemStocks(Entry, Object);
   }
-  if (mListClip) mListClip->Invoke(TEXT("invalidateData"));
+  if (ListClip) ListClip->Invoke(TEXT("invalidateData"));
   RefreshListRows();
-  if (_Index == mSelectedIndex && RefreshSelectedElement() && IsSelectionValid()) RefreshDisplayer();
+  if (_Index == SelectedIndex && RefreshSelectedElement() && IsSelectionValid()) RefreshDisplayer();
 }
 
 void UGloamUIStationScreenBase::RefreshAffordability() {
-  if (bStashMode || !mDataProvider || (INT)mDataProvider->GetFloat(TEXT("length")) != Items.Num()) return;
+  if (bStashMode || !DataProvider || (INT)DataProvider->GetFloat(TEXT("length")) != Items.Num()) return;
   for (INT Index = 0; Index < Items.Num(); ++Index) {
     if (Items(Index).ItemState != FStationItemEntry::STATE_Available) continue;
     if (UGFxObject* Object = GetEntryObject(Index)) Object->SetBool(TEXT("bEnoughMoney"), HasEnoughMoney(Items(Index).UnitPrice));
   }
-  if (mListClip) mListClip->Invoke(TEXT("invalidateData"));
+  if (ListClip) ListClip->Invoke(TEXT("invalidateData"));
   RefreshListRows();
 }
 
 void UGloamUIStationScreenBase::UpdateAvailableCount() {
   INT Count = 0;
   for (const FStationItemEntry& Entry : Items) Count += Entry.ItemState == FStationItemEntry::STATE_Available ? 1 : 0;
-  if (!CounterTextClip || !mMenu) return;
-  const FString Format = mMenu->Translate(TEXT("Global_AvailableItems"));
+  if (!CounterTextClip || !Menu) return;
+  const FString Format = Menu->Translate(TEXT("Global_AvailableItems"));
   SetGFxTextFieldText(CounterTextClip, Format.Replace(TEXT("%d"), *FString::Printf(TEXT("%d"), Count)));
 }
 
@@ -462,29 +462,29 @@ UBOOL UGloamUIStationScreenBase::OnSelectionMoved(INT _OldIndex, INT _NewIndex) 
 }
 
 UBOOL UGloamUIStationScreenBase::RefreshSelectedElement() {
-  mSelectedElement = IsSelectionValid() ? GetEntryObject(mSelectedIndex) : nullptr;
+  DisplayerData = IsSelectionValid() ? GetEntryObject(SelectedIndex) : nullptr;
   return IsSelectionValid();
 }
 
 void UGloamUIStationScreenBase::RefreshDisplayer() {
-  if (IsSelectionValid() && mSelectedElement) {
-    FStationItemEntry& Entry = Items(mSelectedIndex);
-    mSelectedElement->SetBool(TEXT("bNewlyPurchasedDisplayerToNotify"), Entry.bNewlyPurchasedDisplayerToNotify);
+  if (IsSelectionValid() && DisplayerData) {
+    FStationItemEntry& Entry = Items(SelectedIndex);
+    DisplayerData->SetBool(TEXT("bNewlyPurchasedDisplayerToNotify"), Entry.bNewlyPurchasedDisplayerToNotify);
     Entry.bNewlyPurchasedDisplayerToNotify = FALSE;
   }
   Super::RefreshDisplayer();
 }
 
 void UGloamUIStationScreenBase::RefreshListRows() {
-  if (IsSelectionValid()) Items(mSelectedIndex).bNewlyPurchasedListItemToNotify = FALSE;
+  if (IsSelectionValid()) Items(SelectedIndex).bNewlyPurchasedListItemToNotify = FALSE;
 }
 
 void UGloamUIStationScreenBase::OnResourceLoaded(UGloamObjectReferenceBase* _Reference) {
-  if (_Reference && mSelectedElement && IsSelectionValid()) {
-    const FString Shown = mSelectedElement->GetString(TEXT("textureName"));
+  if (_Reference && DisplayerData && IsSelectionValid()) {
+    const FString Shown = DisplayerData->GetString(TEXT("textureName"));
     const FString Loaded = MakeImagePath(_Reference->mPackageName, _Reference->mObjectName);
     if (!Shown.IsEmpty() && !Shown.Equals(Loaded, FALSE)) {
-      mSelectedElement->SetString(TEXT("textureName"), Shown);
+      DisplayerData->SetString(TEXT("textureName"), Shown);
       RefreshDisplayer();
     }
   }
@@ -493,8 +493,8 @@ void UGloamUIStationScreenBase::OnResourceLoaded(UGloamObjectReferenceBase* _Ref
 
 void UGloamUIStationScreenBase::OnRendererSettingsInvalidated() { InvalidateRendererSettings(); }
 
-void UGloamUIStationScreenBase::PlayOwnerMenuSound() {
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+void UGloamUIStationScreenBase::OnDialogConfirmed() {
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   Activate();
 }
 
@@ -579,11 +579,11 @@ void UGloamUIStationScreenBase::AdvanceToNextLevel(INT _Index) {
     Entry.UnitPrice = RoundStationPrice(GetItemPrice(Item));
     InitEntryState(Item, Entry);
     if (UGFxObject* Object = GetEntryObject(_Index)) FillEntryObject(_Index, Object);
-    if (mListClip) mListClip->Invoke(TEXT("invalidateData"));
+    if (ListClip) ListClip->Invoke(TEXT("invalidateData"));
     RefreshListRows();
-    if (_Index == mSelectedIndex && RefreshSelectedElement()) RefreshDisplayer();
+    if (_Index == SelectedIndex && RefreshSelectedElement()) RefreshDisplayer();
   } else {
-    RefreshEntryObject(mSelectedIndex);
+    RefreshEntryObject(SelectedIndex);
   }
   UpdateAvailableCount();
 }
@@ -593,7 +593,7 @@ void UGloamUIStationScreenBase::SetUpgradeLevelMembers(FStationItemEntry& _Entry
   if (_Entry.UpgradeLevels.Num() == 0) BuildUpgradeChain(_Entry);
   if (_Entry.UpgradeLevels.Num() < 2) {
     _Object->SetString(TEXT("effect"), LocalizeItemEffect(FindItem(_Entry.ItemName)));
-  } else if (UGFxObject* Effects = mMenu ? mMenu->CreateMovieArray() : nullptr) {
+  } else if (UGFxObject* Effects = Menu ? Menu->CreateMovieArray() : nullptr) {
     for (INT Level = 0; Level < _Entry.UpgradeLevels.Num(); ++Level)
       Effects->SetElement(Level, FASValue::String(LocalizeItemEffect(FindItem(_Entry.UpgradeLevels(Level)))));
     _Object->SetObject(TEXT("effects"), Effects);
@@ -614,7 +614,7 @@ void UGloamUIStationScreenBase::ShowUpgradePopUp(INT _Index, INT& _PendingIndex)
   UGloamUIDialogManager* Dialogs = Manager ? Manager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager) : nullptr;
   if (!Dialogs) return;
   UGloamUIDialog* Dialog =
-      UGloamUIDialogManager::CreateDialog(Dialogs, GLOAMDIALOG_Ok, mMenu ? mMenu->Translate(TEXT("UpgradeUnLocked")) : FString(), 3, 2,
+      UGloamUIDialogManager::CreateDialog(Dialogs, GLOAMDIALOG_Ok, Menu ? Menu->Translate(TEXT("UpgradeUnLocked")) : FString(), 3, 2,
                                           UGFxPopUp::StaticClass(), 0.f);
   if (!Dialog) return;
   SetUIDataString(Dialog->Data, TEXT("linkageId"), TEXT("gloam.menu.UpgradePopUp"));
@@ -627,7 +627,7 @@ void UGloamUIStationScreenBase::ShowUpgradePopUp(INT _Index, INT& _PendingIndex)
 }
 
 void UGloamUIStationScreenBase::FinishUpgradePopUp(INT& _PendingIndex, UBOOL _bAdvance) {
-  UGloamUIStationScreenBase::PlayOwnerMenuSound();
+  UGloamUIStationScreenBase::OnDialogConfirmed();
   if (!Items.IsValidIndex(_PendingIndex)) {
     _PendingIndex = -1;
     return;
@@ -714,8 +714,8 @@ void UGloamUIStationBuyConsumablesScreen::OnTransactionDone(INT _Index) { RunSto
 
 void UGloamUIStationBuyConsumablesScreen::RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) { SetStockMembers(_Entry, _Object, TRUE); }
 
-void UGloamUIStationBuyConsumablesScreen::OnClipsCleared() {
-  Super::OnClipsCleared();
+void UGloamUIStationBuyConsumablesScreen::ClearClipReferences() {
+  Super::ClearClipReferences();
   ItemUpgradeManager = nullptr;
 }
 
@@ -794,7 +794,7 @@ void UGloamUIStationBuyUpgradesScreen::OnTransactionDone(INT _Index) { ShowUpgra
 
 void UGloamUIStationBuyUpgradesScreen::RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) { SetUpgradeLevelMembers(_Entry, _Object); }
 
-void UGloamUIStationBuyUpgradesScreen::PlayOwnerMenuSound() { FinishUpgradePopUp(PendingPopUpIndex, TRUE); }
+void UGloamUIStationBuyUpgradesScreen::OnDialogConfirmed() { FinishUpgradePopUp(PendingPopUpIndex, TRUE); }
 
 void UGloamUIStationBuyBuffsScreen::BindInventories() {
   LockUnusableShopItems(GetMenuUpgradesShop(), GetMenuHeroInventory(), GetItemCategory());
@@ -813,7 +813,7 @@ void UGloamUIStationBuyBuffsScreen::FillItemDetails(const UGloamInventoryItemSet
 
 void UGloamUIStationBuyBuffsScreen::OnTransactionDone(INT _Index) { ShowUpgradePopUp(_Index, PendingPopUpIndex); }
 
-void UGloamUIStationBuyBuffsScreen::PlayOwnerMenuSound() { FinishUpgradePopUp(PendingPopUpIndex, FALSE); }
+void UGloamUIStationBuyBuffsScreen::OnDialogConfirmed() { FinishUpgradePopUp(PendingPopUpIndex, FALSE); }
 
 // -- Stash ---------------------------------------------------------------------------------------------
 
@@ -869,8 +869,8 @@ void UGloamUIStashTakeScreen::BindInventories() {
   TargetInventory = GetMenuHeroInventory();
 }
 
-void UGloamUIStashTakeScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIStashTakeScreen::BindClips() {
+  Super::BindClips();
   SetStashTitles(TEXT("Stash_Take_Title"), TEXT("Stash_Take_Desc"));
 }
 
@@ -907,7 +907,7 @@ void UGloamUIStashTakeScreen::RefreshItemStocks(FStationItemEntry& _Entry, UGFxO
   else if (Type != STASHITEM_Trinket) FillStashDetails(*this, FindItem(_Entry.ItemName), _Entry, _Object, TRUE);
 }
 
-void UGloamUIStashTakeScreen::PlayOwnerMenuSound() {
+void UGloamUIStashTakeScreen::OnDialogConfirmed() {
   const BYTE Type = Items.IsValidIndex(PendingPopUpIndex) ? GetStashItemTypeByName(Items(PendingPopUpIndex).ItemName) : (BYTE)STASHITEM_Other;
   FinishUpgradePopUp(PendingPopUpIndex, Type == STASHITEM_GearUpgrade || Type == STASHITEM_FocusUpgrade);
 }
@@ -917,8 +917,8 @@ void UGloamUIStashDepositScreen::BindInventories() {
   TargetInventory = GetMenuStockInventory();
 }
 
-void UGloamUIStashDepositScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUIStashDepositScreen::BindClips() {
+  Super::BindClips();
   SetStashTitles(TEXT("Stash_Deposit_Title"), TEXT("Stash_Deposit_Desc"));
 }
 

@@ -155,22 +155,22 @@ void UGloamUILeaderboardsMenuBaseScreen::SetScreenData(UObject* _ScreenData) {
   if (auto* Data = Cast<UGloamUILeaderboardsScreenData>(_ScreenData)) mBoardId = Data->mLeaderboardId;
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::BindScreenClips() {
+void UGloamUILeaderboardsMenuBaseScreen::BindClips() {
   BindHeaderClips();
   mTitleClip = GetScreenClip(TEXT("viewTitleTxt_mc"));
   mCategory1Clip = GetScreenClip(TEXT("category1Txt_mc"));
   mCategory2Clip = GetScreenClip(TEXT("category2Txt_mc"));
-  if (mMenuScreenObject) mMenuScreenObject->SetFunction(TEXT("onButtonClicked_CPP"), this, FName(TEXT("OnButtonClick")));
+  if (ContentClip) ContentClip->SetFunction(TEXT("onButtonClicked_CPP"), this, FName(TEXT("OnButtonClick")));
   const TCHAR* const Clips[NumViews] = {TEXT("viewFriends_mc"), TEXT("viewTopHundred_mc"), TEXT("viewGlobal_mc")};
   for (INT Index = 0; Index < NumViews; ++Index) {
     UClass* ViewClass = Index < 2 ? UGloamUILeaderboardsMenuListView::StaticClass() : UGloamUILeaderboardsMenuBucketView::StaticClass();
-    UGFxObject* Clip = mMenuScreenObject ? mMenuScreenObject->GetObject(Clips[Index], ViewClass) : nullptr;
+    UGFxObject* Clip = ContentClip ? ContentClip->GetObject(Clips[Index], ViewClass) : nullptr;
     mViews[Index] = Clip && Clip->IsA(ViewClass) ? static_cast<UGloamUILeaderboardsMenuBaseView*>(Clip) : nullptr;
   }
   for (UGloamUILeaderboardsMenuBaseView* View : mViews)
     if (View) View->InitView(this);
   auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(mViews[2]);
-  if (mMenu && Global) mMenu->QueuePostWidgetInit(this, Global->mBarGraphClip);
+  if (Menu && Global) Menu->QueueDeferredCall(this, Global->mBarGraphClip);
   if (Global)
     Global->SetAxisLabels(Translate(TEXT("BarGraph_XMinLabel")), Translate(TEXT("BarGraph_XMaxLabel")),
                           Translate(TEXT("BarGraph_YMaxLabel")), Translate(TEXT("BarGraph_PlayerLabel")));
@@ -181,7 +181,7 @@ UBOOL UGloamUILeaderboardsMenuBaseScreen::WidgetInitialized(FName _WidgetName, F
   for (INT Index = 0; Index < 2; ++Index) {
     UGFxObject* Main = mViews[Index] ? mViews[Index]->GetMainClip() : nullptr;
     if (_Widget && Main && _Widget->GetValue() == Main->GetValue()) {
-      if (mMenu) mMenu->QueuePostWidgetInit(this, Main);
+      if (Menu) Menu->QueueDeferredCall(this, Main);
       return TRUE;
     }
   }
@@ -192,7 +192,7 @@ UBOOL UGloamUILeaderboardsMenuBaseScreen::AreViewsReady() const {
   return mViews[0] && mViews[1] && mViews[2] && mWidgetsReady == NumViews;
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::OnPostWidgetInit(UGFxObject* _Widget) {
+void UGloamUILeaderboardsMenuBaseScreen::PostWidgetInit(UGFxObject* _Widget) {
   for (UGloamUILeaderboardsMenuBaseView* View : mViews) {
     UGFxObject* Main = View ? View->GetMainClip() : nullptr;
     if (_Widget && Main && _Widget->GetValue() == Main->GetValue()) {
@@ -269,19 +269,19 @@ void UGloamUILeaderboardsMenuBaseScreen::RequestViews() {
 void UGloamUILeaderboardsMenuBaseScreen::OnOnlineMonitorResultReceived(BYTE _Result) {
   if (_Result != 0) {
     if (mOnlineMonitor) mOnlineMonitor->StopMonitoring();
-    if (mMenu) mMenu->PopScreen();
+    if (Menu) Menu->PopScreen();
     return;
   }
   RequestLeaderboards();
 }
 
 UBOOL UGloamUILeaderboardsMenuBaseScreen::IsActionTriggered(const TCHAR* _Action) const {
-  return mMenu && mMenu->IsActionRequested(FName(_Action));
+  return Menu && Menu->IsActionRequested(FName(_Action));
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::UpdateScreen(FLOAT /*_DeltaTime*/) {
   if (mOnlineMonitor) mOnlineMonitor->UpdateMonitor();
-  if (!mMenu || !mMenu->mActionMapManager) return;
+  if (!Menu || !Menu->mActionMapManager) return;
   if (IsActionTriggered(SwitchViewAction)) SwitchView((mCurrentView + 1) % NumViews);
 }
 
@@ -296,18 +296,18 @@ void UGloamUILeaderboardsMenuBaseScreen::OnButtonClick(UGFxObject* _Event) {
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::OnMessage(const FBroadcastMessage& _Message) {
-  if (_Message.Channel != BROADCAST_UIMenuInput || !IsClipReady() || !IsActive()) return;
+  if (_Message.Channel != BROADCAST_UIMenuInput || !IsLoadedFlag() || !IsInteractive()) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   const FString Action = Value ? FString(Value->GetString()) : FString();
   if (Action.Equals(SwitchViewAction)) SwitchView((mCurrentView + 1) % NumViews);
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::GetContextActions(TArray<FGloamUIContextAction>& _Actions) {
-  for (INT Kind = 0; Kind < 3; ++Kind) AddDefaultContextAction(_Actions, Kind);
+void UGloamUILeaderboardsMenuBaseScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+  for (INT Kind = 0; Kind < 3; ++Kind) AddContextBarEntries(_Actions, Kind);
   if (IsActiveScreen() && mCurrentView < NumViews && mViews[mCurrentView]) mViews[mCurrentView]->CollectContextActions(_Actions);
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::OnActivated() {
+void UGloamUILeaderboardsMenuBaseScreen::OnFocusGained() {
   if (!mOnlineMonitor) mOnlineMonitor = ConstructObject<UGloamOnlineMonitorUI>(this);
   if (!mOnlineMonitor->IsMonitoring(LeaderboardServices))
     mOnlineMonitor->StartMonitoring(LeaderboardServices, FScriptDelegate(this, FName(TEXT("OnOnlineMonitorResultReceived"))));
@@ -317,12 +317,12 @@ void UGloamUILeaderboardsMenuBaseScreen::OnActivated() {
   }
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::OnDeactivated() {
+void UGloamUILeaderboardsMenuBaseScreen::OnFocusLost() {
   for (UGloamUILeaderboardsMenuBaseView* View : mViews)
     if (View) View->SetViewFocused(FALSE);
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::OnClipsCleared() {
+void UGloamUILeaderboardsMenuBaseScreen::ClearClipReferences() {
   for (UGloamUILeaderboardsMenuBaseView*& View : mViews) {
     if (View) View->ClearView();
     View = nullptr;
@@ -353,9 +353,9 @@ FString UGloamUILeaderboardsMenuChallengeScreen::FormatEntryInfo(UGloamUILeaderb
   return Challenge ? FormatChallengeEntryInfo(*Challenge, &Localize, this) : FString();
 }
 
-void UGloamUILeaderboardsMenuChallengeScreen::BindScreenClips() {
-  Super::BindScreenClips();
-  if (mMenuScreenObject) mMenuScreenObject->SetString(TEXT("title"), TEXT("LeaderboardsTitle_Challenge"));
+void UGloamUILeaderboardsMenuChallengeScreen::BindClips() {
+  Super::BindClips();
+  if (ContentClip) ContentClip->SetString(TEXT("title"), TEXT("LeaderboardsTitle_Challenge"));
   mCategories = FGloamLeaderboardCategoryTable();
   const UGloamGameFlow* Flow = nullptr;
   const UGloamChallengeModeManager* Manager = nullptr;
@@ -390,7 +390,7 @@ void UGloamUILeaderboardsMenuChallengeScreen::OnCategoryChanged() {
 
 void UGloamUILeaderboardsMenuChallengeScreen::UpdateScreen(FLOAT _DeltaTime) {
   Super::UpdateScreen(_DeltaTime);
-  if (!mMenu || !mMenu->mActionMapManager) return;
+  if (!Menu || !Menu->mActionMapManager) return;
   UBOOL bChanged = FALSE;
   if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory1Left"))) bChanged = mCategories.ScrollGroup(-1);
   else if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory1Right"))) bChanged = mCategories.ScrollGroup(1);
@@ -419,8 +419,8 @@ UBOOL UGloamUILeaderboardsMenuChallengeScreen::HandleAction(const FString& _Acti
   return FALSE;
 }
 
-void UGloamUILeaderboardsMenuChallengeScreen::OnClipsCleared() {
-  Super::OnClipsCleared();
+void UGloamUILeaderboardsMenuChallengeScreen::ClearClipReferences() {
+  Super::ClearClipReferences();
   mCategories = FGloamLeaderboardCategoryTable();
 }
 
@@ -434,12 +434,12 @@ FString UGloamUILeaderboardsMenuCustomHardestModeScreen::FormatEntryInfo(UGloamU
   return _Entry ? FormatCustomHardestEntryInfo(*_Entry, &Localize, this) : FString();
 }
 
-void UGloamUILeaderboardsMenuCustomHardestModeScreen::BindScreenClips() {
-  Super::BindScreenClips();
-  if (mMenuScreenObject) {
-    mMenuScreenObject->SetString(TEXT("title"), TEXT("LeaderboardsTitle_CustomHardestMode"));
-    mMenuScreenObject->SetBool(TEXT("category1Enabled"), FALSE);
-    mMenuScreenObject->SetBool(TEXT("category2Enabled"), FALSE);
+void UGloamUILeaderboardsMenuCustomHardestModeScreen::BindClips() {
+  Super::BindClips();
+  if (ContentClip) {
+    ContentClip->SetString(TEXT("title"), TEXT("LeaderboardsTitle_CustomHardestMode"));
+    ContentClip->SetBool(TEXT("category1Enabled"), FALSE);
+    ContentClip->SetBool(TEXT("category2Enabled"), FALSE);
   }
   FindBoardOfEntry(UGloamGameFlow::CATEGORY_Missions, mFinalMissionName, mBoardId);
 }
@@ -450,13 +450,13 @@ UClass* UGloamUILeaderboardsMenuCrellinDLCScreen::GetScreenDataClass() const {
   return UGloamUILeaderboardsCrellinDLCScreenData::StaticClass();
 }
 
-void UGloamUILeaderboardsMenuCrellinDLCScreen::BindScreenClips() {
-  Super::BindScreenClips();
+void UGloamUILeaderboardsMenuCrellinDLCScreen::BindClips() {
+  Super::BindClips();
   if (auto* Engine = Cast<UGloamEngine>(GEngine)) Engine->mUIStateFlags |= EngineUIStateBit;
-  if (mMenuScreenObject) {
-    mMenuScreenObject->SetString(TEXT("title"), TEXT("LeaderboardsTitle_CrellinDLC"));
-    mMenuScreenObject->SetBool(TEXT("category1Enabled"), FALSE);
-    mMenuScreenObject->SetBool(TEXT("category2Enabled"), TRUE);
+  if (ContentClip) {
+    ContentClip->SetString(TEXT("title"), TEXT("LeaderboardsTitle_CrellinDLC"));
+    ContentClip->SetBool(TEXT("category1Enabled"), FALSE);
+    ContentClip->SetBool(TEXT("category2Enabled"), TRUE);
   }
   FindBoardOfEntry(UGloamGameFlow::CATEGORY_SideContent, mHeistMissionName, mBaseBoardId);
   static const TCHAR* const Conditions[NumConditions] = {
@@ -480,7 +480,7 @@ void UGloamUILeaderboardsMenuCrellinDLCScreen::MoveCondition(INT _Direction) {
 
 void UGloamUILeaderboardsMenuCrellinDLCScreen::UpdateScreen(FLOAT _DeltaTime) {
   Super::UpdateScreen(_DeltaTime);
-  if (!mMenu || !mMenu->mActionMapManager) return;
+  if (!Menu || !Menu->mActionMapManager) return;
   if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Left"))) MoveCondition(-1);
   else if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Right"))) MoveCondition(1);
 }
@@ -493,7 +493,7 @@ UBOOL UGloamUILeaderboardsMenuCrellinDLCScreen::HandleAction(const FString& _Act
   return TRUE;
 }
 
-void UGloamUILeaderboardsMenuCrellinDLCScreen::OnClipsCleared() {
-  Super::OnClipsCleared();
+void UGloamUILeaderboardsMenuCrellinDLCScreen::ClearClipReferences() {
+  Super::ClearClipReferences();
   if (auto* Engine = Cast<UGloamEngine>(GEngine)) Engine->mUIStateFlags &= ~EngineUIStateBit;
 }

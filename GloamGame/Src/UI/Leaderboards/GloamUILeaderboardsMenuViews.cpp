@@ -14,7 +14,7 @@ IMPLEMENT_CLASS(UGloamUILeaderboardsMenuBaseView) {
   PROPERTY(mDataDisplayer, CPF_Transient);
   PROPERTY(mScrollBar, CPF_Transient);
   PROPERTY_INT(mViewFlags, CPF_Transient);
-  PROPERTY(mItemCount, CPF_Transient);
+  PROPERTY(EntryCount, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamUILeaderboardsMenuListView) {
@@ -23,7 +23,7 @@ IMPLEMENT_CLASS(UGloamUILeaderboardsMenuListView) {
   PROPERTY(mDetailObject, CPF_Transient);
   PROPERTY(mEntryDataClass, CPF_Transient);
   PROPERTY(mEntries, CPF_Transient);
-  PROPERTY(mSelectedIndex, CPF_Transient);
+  PROPERTY(SelectedIndex, CPF_Transient);
   NATIVE(OnSelectedIndexChanged);
   NATIVE(OnListItemClick);
 }
@@ -58,7 +58,7 @@ void UGloamUILeaderboardsMenuBaseView::InitView(UGloamUILeaderboardsMenuBaseScre
   mScrollBar = GetObject(TEXT("listScrollBar_mc"));
   if (mErrorText) mErrorText->SetVisible(FALSE);
   mViewFlags &= ~VIEW_Loaded;
-  mItemCount = 0;
+  EntryCount = 0;
 }
 
 void UGloamUILeaderboardsMenuBaseView::AttachDisplayer(const FString& _Symbol) {
@@ -101,7 +101,7 @@ void UGloamUILeaderboardsMenuBaseView::StartLoading() {
   if (mErrorText) mErrorText->SetVisible(FALSE);
   PlayAndStop(mLoadingClip, TEXT("intro"));
   PlayAndStop(mDataDisplayer, TEXT("loading"));
-  mItemCount = 0;
+  EntryCount = 0;
   mViewFlags &= ~VIEW_Loaded;
   AbandonRequest();
   mRequestHandle = new FGloamLeaderboardRequestCell{this};
@@ -129,7 +129,7 @@ void UGloamUILeaderboardsMenuListView::InitView(UGloamUILeaderboardsMenuBaseScre
   mDetailObject = mMoviePlayer ? mMoviePlayer->CreateObject(TEXT("Object")) : nullptr;
   mEntryDataClass = _Owner ? _Owner->GetScreenDataClass() : nullptr;
   mListClip = GetObject(TEXT("list_mc"));
-  mSelectedIndex = 0;
+  SelectedIndex = 0;
 }
 
 void UGloamUILeaderboardsMenuListView::ClearView() {
@@ -175,7 +175,7 @@ void UGloamUILeaderboardsMenuListView::StartLoading() {
   }
   mEntries.Empty();
   mDataProvider = mMoviePlayer ? mMoviePlayer->CreateObject(TEXT("scaleform.clik.data.DataProvider")) : nullptr;
-  mSelectedIndex = -1;
+  SelectedIndex = -1;
 }
 
 void UGloamUILeaderboardsMenuListView::OnSelectedIndexChanged(UGFxObject* _Event) {
@@ -184,7 +184,7 @@ void UGloamUILeaderboardsMenuListView::OnSelectedIndexChanged(UGFxObject* _Event
 }
 
 void UGloamUILeaderboardsMenuListView::SelectEntry(INT _Index) {
-  mSelectedIndex = _Index;
+  SelectedIndex = _Index;
   ShowSelectedEntry();
 }
 
@@ -192,11 +192,11 @@ void UGloamUILeaderboardsMenuListView::OnListItemClick(UGFxObject* /*_Item*/) {}
 
 void UGloamUILeaderboardsMenuListView::ShowSelectedEntry() {
   if (!mDataDisplayer) return;
-  if (!mEntries.IsValidIndex(mSelectedIndex)) {
+  if (!mEntries.IsValidIndex(SelectedIndex)) {
     mDataDisplayer->SetVisible(FALSE);
     return;
   }
-  if (UGloamUILeaderboardsScreenData* Entry = mEntries(mSelectedIndex); Entry && mDetailObject) {
+  if (UGloamUILeaderboardsScreenData* Entry = mEntries(SelectedIndex); Entry && mDetailObject) {
     mDetailObject->SetString(TEXT("playerName"), Entry->mPlayerName);
     mDetailObject->SetString(TEXT("playerScore"), Entry->GetScoreText());
     mDetailObject->SetString(TEXT("playerInfo"), Entry->mInfoText);
@@ -242,17 +242,17 @@ void UGloamUILeaderboardsMenuListView::AddRankingRow(const FString& _DisplayName
   Row->SetString(TEXT("label"), _DisplayName);
   Row->SetString(TEXT("score"), Entry->GetScoreText());
   Row->SetFloat(TEXT("rank"), (FLOAT)_Rank);
-  if (mDataProvider) mDataProvider->SetElement(mItemCount, FASValue::Object(Row));
-  ++mItemCount;
-  if (mDataProvider) mDataProvider->SetInt(TEXT("length"), mItemCount);
+  if (mDataProvider) mDataProvider->SetElement(EntryCount, FASValue::Object(Row));
+  ++EntryCount;
+  if (mDataProvider) mDataProvider->SetInt(TEXT("length"), EntryCount);
 }
 
 void UGloamUILeaderboardsMenuListView::OnLoadComplete(UBOOL _bOk) {
-  mSelectedIndex = 0;
+  SelectedIndex = 0;
   if (!_bOk) ShowError(VIEWERROR_Server);
-  else if (mItemCount == 0) ShowError(VIEWERROR_NoData);
+  else if (EntryCount == 0) ShowError(VIEWERROR_NoData);
   if (mListClip) {
-    mListClip->SetInt(TEXT("selectedIndex"), mSelectedIndex);
+    mListClip->SetInt(TEXT("selectedIndex"), SelectedIndex);
     if (IsShown()) mListClip->SetFloat(TEXT("focused"), 1.f);
     mListClip->SetObject(TEXT("dataProvider"), mDataProvider);
     mListClip->SetBool(TEXT("enabled"), TRUE);
@@ -321,7 +321,7 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
     const INT Range = std::max(_Highest - _Lowest + 1, 1);
     INT BarCount = mBarGraphClip ? (INT)mBarGraphClip->GetFloat(TEXT("barCount")) : 0;
     if (BarCount <= 0) BarCount = 10;
-    mItemCount = BarCount;
+    EntryCount = BarCount;
     if (mBarGraphClip) mBarGraphClip->SetInt(TEXT("barCount"), BarCount);
     TArray<INT> Bars;
     Bars.AddZeroed(BarCount);

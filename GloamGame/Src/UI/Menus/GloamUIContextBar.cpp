@@ -42,10 +42,10 @@ void UGloamUIContextBar::SetActions(const TArray<FGloamUIContextAction>& _Action
     Entry->SetInt(TEXT("alignment"), _Actions(Index).Alignment + 1);
     Content->SetElement(Index, FASValue::Object(Entry));
   }
-  SetContent(Content);
+  SetContextBarContent(Content);
 }
 
-void UGloamUIContextBar::SetContent(UGFxObject* _Content) {
+void UGloamUIContextBar::SetContextBarContent(UGFxObject* _Content) {
   SetObject(TEXT("content"), _Content);
   mActions.Empty();
   if (!_Content) return;

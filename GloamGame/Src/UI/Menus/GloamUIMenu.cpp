@@ -131,8 +131,8 @@ void UGloamUIMenu::Initialize(UGloamUITweenableMoviePlayer* _MoviePlayer) {
   if (mActionMapManager) mActionMapManager->LockAllGroupsExcept(mAllowedActionGroups, UIMENU_LockOwner);
   UClass* StackClass = mScreenManagerClass ? mScreenManagerClass : UGloamUIMenuScreenManager::StaticClass();
   mScreenManager = ConstructObject<UGloamUIMenuScreenManager>(StackClass, this);
-  mScreenManager->mMenu = this;
-  mScreenManager->mTransitionSettings = mMenuInfo ? mMenuInfo->TransitionSettings : nullptr;
+  mScreenManager->Menu = this;
+  mScreenManager->TransitionSettings = mMenuInfo ? mMenuInfo->TransitionSettings : nullptr;
   RegisterImages(TRUE);
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
@@ -174,7 +174,7 @@ void UGloamUIMenu::OnMovieLoaded(UBOOL _bShowBackground) {
   mRotationHolder = mRootClip->GetObject(TEXT("rotationHolder_mc"));
   UGFxObject* Holder = (mRotationHolder ? mRotationHolder : mRootClip)->GetObject(TEXT("screenHolder_mc"));
   if (Holder && mScreenManager) {
-    mScreenManager->mHolderClip = Holder;
+    mScreenManager->RootClip = Holder;
     OpenInitialScreens();
   }
   mMenuFlags |= MENU_Bound;
@@ -187,20 +187,22 @@ void UGloamUIMenu::OpenInitialScreens() {
   UGloamUIMenuLevelComponent* Component = Manager ? Cast<UGloamUIMenuLevelComponent>(Manager->GetComponent<UGloamUIComponent>(mComponentKind)) : nullptr;
   if (!Component) Component = Cast<UGloamUIMenuLevelComponent>(GetOuter());
   if (Component && Component->InitInfo)
-    for (const FGloamUIScreenDescription& Entry : Component->InitInfo->Entries) mScreenManager->PushScreen(Entry, FALSE);
-  if (mScreenManager->mScreens.Num() == 0) OpenScreen(mInitialScreenClass, FALSE, nullptr);
-  mScreenManager->ShowScreen(mScreenManager->GetTopScreen());
+    for (const FGloamUIScreenDescription& Entry : Component->InitInfo->Entries)
+      mScreenManager->PushScreenOfClass(Cast<UClass>(Entry.ScreenClass), FALSE, Entry.ScreenData);
+  if (mScreenManager->Screens.Num() == 0) mScreenManager->PushScreenOfClass(mInitialScreenClass, FALSE, nullptr);
+  SetSlideSuppressed(TRUE);
+  mScreenManager->LoadScreen(mScreenManager->GetTopScreen());
 }
 
 void UGloamUIMenu::Tick(FLOAT _DeltaTime) {
   if (mScreenManager) mScreenManager->TickScreens(_DeltaTime);
-  if (mScreenManager && IsActionRequested(FName(TEXT("Menu_Back"))) && mScreenManager->CanTopScreenLeave(1)) Back();
+  if (mScreenManager && IsActionRequested(FName(TEXT("Menu_Back"))) && mScreenManager->CanNavigateBack(1)) Back();
   for (UGloamUIParticleGenerator* Generator : mParticleGenerators)
     if (Generator) Generator->TickGenerator(_DeltaTime);
 }
 
 void UGloamUIMenu::Back() {
-  const INT Depth = mScreenManager ? mScreenManager->GetScreenCount() : 0;
+  const INT Depth = mScreenManager ? mScreenManager->GetTotalScreenCount() : 0;
   if (Depth > 1) {
     if (PopScreen()) PlayMenuSound(MENUSOUND_Back, FALSE);
   } else if (Depth == 1 && CanClose()) {
@@ -210,12 +212,12 @@ void UGloamUIMenu::Back() {
 
 UBOOL UGloamUIMenu::CanClose() {
   if (mMenuFlags & MENU_CannotClose) return FALSE;
-  return mScreenManager && mScreenManager->mScreens.Num() > 0 && !mScreenManager->IsBlocked() && mScreenManager->CanTopScreenLeave(0);
+  return mScreenManager && mScreenManager->Screens.Num() > 0 && !mScreenManager->IsBlocked() && mScreenManager->CanNavigateBack(0);
 }
 
 void UGloamUIMenu::RequestClose() {
   mMenuFlags |= MENU_Closing;
-  if (mScreenManager && mScreenManager->mScreens.Num() > 0 && !mScreenManager->CanTopScreenLeave(0)) return;
+  if (mScreenManager && mScreenManager->Screens.Num() > 0 && !mScreenManager->CanNavigateBack(0)) return;
   if (!PopScreen()) OnHidden();
 }
 
@@ -224,7 +226,7 @@ void UGloamUIMenu::OnHidden() {
     if (Generator) Generator->StopGenerator();
   mParticleGenerators.Empty();
   if (mRootClip) mRootClip->Invoke(TEXT("onHideComplete"));
-  if (mScreenManager) mScreenManager->UnloadLoadedScreens(TRUE);
+  if (mScreenManager) mScreenManager->UnloadAllScreens(TRUE);
   PostMenuMusic(MusicMenuClosed);
   if (UGloamUIMenuLevelComponent* Component = Cast<UGloamUIMenuLevelComponent>(GetOuter())) {
     if (Component->PendingLevelAction != UILEVELACTION_MainMenu && Component->PendingLevelAction != UILEVELACTION_Exit) {
@@ -280,13 +282,20 @@ void UGloamUIMenu::Shutdown() {
 
 // -- Screens ---------------------------------------------------------------------------------------
 
-UGloamUIMenuScreen* UGloamUIMenu::OpenScreen(UClass* _ScreenClass, UBOOL _bDeferred, UObject* _ScreenData) {
-  return mScreenManager ? mScreenManager->PushScreenByClass(_ScreenClass, _ScreenData, _bDeferred) : nullptr;
+UGloamUIMenuScreen* UGloamUIMenu::PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter) {
+  return mScreenManager ? mScreenManager->PushScreenOfClass(_ScreenClass, _bShow, _Parameter) : nullptr;
 }
 
-UGloamUIMenuScreen* UGloamUIMenu::OpenScreenWithSubScreens(UClass* _ScreenClass, UObject* _ScreenData,
+UGloamUIMenuScreen* UGloamUIMenu::PushScreenWithSubScreens(UClass* _ScreenClass, UObject* _Parameter,
                                                           const TArray<FGloamUIScreenDescription>& _SubScreens) {
-  return mScreenManager ? mScreenManager->PushScreenWithSubScreens(_ScreenClass, _ScreenData, _SubScreens) : nullptr;
+  if (!mScreenManager) return nullptr;
+  ScreenDescriptorWithChildren Descriptor(_ScreenClass, _Parameter);
+  for (const FGloamUIScreenDescription& Sub : _SubScreens) Descriptor.AddChild(new ScreenDescriptor(Cast<UClass>(Sub.ScreenClass), Sub.ScreenData));
+  return mScreenManager->PushScreen(Descriptor, TRUE);
+}
+
+UGloamUIMenuScreen* UGloamUIMenu::ReplaceScreen(UClass* _ScreenClass, UObject* _Parameter) {
+  return mScreenManager ? mScreenManager->ReplaceScreen(_ScreenClass, _Parameter) : nullptr;
 }
 
 UBOOL UGloamUIMenu::PopScreen() { return mScreenManager && mScreenManager->PopScreen(); }
@@ -298,22 +307,22 @@ void UGloamUIMenu::ForwardToScreens(UGloamObjectReferenceBase* _Reference) {
 UGloamUIMenuScreen* UGloamUIMenu::GetActiveScreen() const { return mScreenManager ? mScreenManager->GetActiveScreen() : nullptr; }
 
 void UGloamUIMenu::AssignScreenInfo(UGloamUIMenuScreen* _Screen) const {
-  if (_Screen && mMenuInfo) _Screen->mScreenInfo = mMenuInfo->FindScreenInfo(_Screen->GetScreenName());
+  if (_Screen && mMenuInfo) _Screen->MovieResource = mMenuInfo->FindScreenInfo(_Screen->GetInstanceName());
 }
 
-void UGloamUIMenu::QueuePostWidgetInit(UGloamUIMenuScreen* _Screen, UGFxObject* _Argument) {
+void UGloamUIMenu::QueueDeferredCall(UGloamUIMenuScreen* _Screen, UGFxObject* _Argument) {
   mPendingWidgetInits.AddItem(std::make_pair(_Screen, _Argument));
 }
 
-void UGloamUIMenu::SetFocused(UBOOL _bFocused) {
+void UGloamUIMenu::SetInputEnabled(UBOOL _bFocused) {
   if (_bFocused) mMenuFlags |= MENU_Focused;
   else mMenuFlags &= ~MENU_Focused;
   if (mMoviePlayer) mMoviePlayer->SetMovieCanReceiveInput(_bFocused);
   UGloamUIMenuScreen* Screen = GetActiveScreen();
   // The active screen and its parents down from the menu.
   if (!Screen || Screen->IsBlocked()) return;
-  for (UGloamUIMenuScreen* Each = Screen; Each; Each = Cast<UGloamUIMenuScreen>(Each->mParentStack)) {
-    if (!Each->AreClipsReady()) return;
+  for (UGloamUIMenuScreen* Each = Screen; Each; Each = Cast<UGloamUIMenuScreen>(Each->ParentManager)) {
+    if (!Each->IsLoaded()) return;
   }
   if (_bFocused) Screen->Activate();
   else Screen->Deactivate();
@@ -328,13 +337,13 @@ UGloamUIContextBar* UGloamUIMenu::GetContextBar() { return mContextBar; }
 void UGloamUIMenu::OnMessage(const FBroadcastMessage& _Message) {
   if (!mMoviePlayer || !mRootClip) return;
   if (_Message.Channel == BROADCAST_UINoDialogLeft) {
-    SetFocused(TRUE);
+    SetInputEnabled(TRUE);
     if (IsClosing()) RequestClose();
   } else if (_Message.Channel == BROADCAST_UIMenuInput) {
     const FBroadcastValue* Value = _Message.GetValue(0);
     const FString Command = Value ? FString(Value->GetString()) : FString();
     if (appStricmp(*Command, TEXT("Menu_Back")) == 0) {
-      if (mScreenManager && mScreenManager->CanTopScreenLeave(1)) Back();
+      if (mScreenManager && mScreenManager->CanNavigateBack(1)) Back();
     } else {
       OnUICommand(Command);
     }
@@ -373,14 +382,14 @@ UBOOL UGloamUIMenu::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFx
     SetBackgroundImage(mBackgroundImagePath, TRUE);
     return TRUE;
   }
-  return mScreenManager ? mScreenManager->OfferWidget(_WidgetName, _WidgetPath, _Widget) : FALSE;
+  return mScreenManager ? mScreenManager->WidgetInitialized(_WidgetName, _WidgetPath, _Widget) : FALSE;
 }
 
 void UGloamUIMenu::PostWidgetInit() {
   TArray<std::pair<UGloamUIMenuScreen*, UGFxObject*>> Pending = mPendingWidgetInits;
   mPendingWidgetInits.Empty();
   for (const auto& Entry : Pending)
-    if (Entry.first) Entry.first->OnPostWidgetInit(Entry.second);
+    if (Entry.first) Entry.first->PostWidgetInit(Entry.second);
 }
 
 // -- Sounds ----------------------------------------------------------------------------------------

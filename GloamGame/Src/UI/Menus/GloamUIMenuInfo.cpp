@@ -31,53 +31,6 @@ IMPLEMENT_CLASS(UGloamUIMenuScreenInfo) {
   PROPERTY(ScreenName);
 }
 
-IMPLEMENT_STRUCT(FMenuTransition, GloamGame) {
-  PROPERTY(ScreenName);
-  PROPERTY(Values);
-}
-
-IMPLEMENT_STRUCT(FMenuTransitionsEntry, GloamGame) {
-  PROPERTY(MenuName);
-  PROPERTY(Transitions);
-}
-
-IMPLEMENT_CLASS(UGloamUIMenuTransitionSettings) {
-  CONFIG(UI);
-  PROPERTY(MenuTransitions, CPF_Config);
-  PROPERTY(MenuName, CPF_Config);
-  PROPERTY(Transitions, CPF_Config);
-}
-
-UBOOL UGloamUIMenuTransitionSettings::FindTransition(FName _ScreenName, FMenuTransition& _OutTransition) const {
-  for (const FMenuTransition& Transition : Transitions) {
-    if (Transition.ScreenName.GetIndex() != _ScreenName.GetIndex()) continue;
-    _OutTransition = Transition;
-    return TRUE;
-  }
-  return FALSE;
-}
-
-void UGloamUIMenuTransitionSettings::RebuildTransitions() {
-  const FMenuTransitionsEntry* Entry = nullptr;
-  for (const FMenuTransitionsEntry& Candidate : MenuTransitions)
-    if (Candidate.MenuName == MenuName) {
-      Entry = &Candidate;
-      break;
-    }
-  if (!Entry) return;
-  TArray<FMenuTransition> Rebuilt;
-  for (const FMenuTransition& Transition : Entry->Transitions) {
-    const FMenuTransition* Kept = nullptr;
-    for (const FMenuTransition& Current : Transitions)
-      if (Current.ScreenName == Transition.ScreenName) {
-        Kept = &Current;
-        break;
-      }
-    Rebuilt.AddItem(Kept ? *Kept : Transition);
-  }
-  Transitions = Rebuilt;
-}
-
 IMPLEMENT_CLASS(UGloamUIMenuScreenData) {
   CONFIG(Engine);
   PROPERTY(SelectedIndex);

@@ -13,20 +13,21 @@
 
 IMPLEMENT_CLASS(UGloamUIMenuScreen) {
   CONFIG(UI);
-  PROPERTY(mLoaderClip, CPF_Transient);
-  PROPERTY(mMenuScreenObject, CPF_Transient);
-  PROPERTY(mBackButtonClip, CPF_Transient);
-  PROPERTY(mParentStack, CPF_Transient);
-  PROPERTY_INT(mScreenFlags, CPF_Transient);
-  PROPERTY(mSymbolName, CPF_Config);
-  PROPERTY(mScreenInfo, CPF_Transient);
-  PROPERTY(mScreenName, CPF_Config);
+  PROPERTY(ContainerClip, CPF_Transient);
+  PROPERTY(ContentClip, CPF_Transient);
+  PROPERTY(BackButtonClip, CPF_Transient);
+  PROPERTY(ParentManager, CPF_Transient);
+  PROPERTY_INT(ScreenFlags, CPF_Transient);
+  PROPERTY(SymbolName, CPF_Config);
+  PROPERTY(MovieResource, CPF_Transient);
+  PROPERTY(InstanceName, CPF_Config);
+  PROPERTY(BreadcrumbTitle, CPF_Config);
   PROPERTY(mActionGroup, CPF_Config);
   PROPERTY(mLocalizationSection, CPF_Config);
-  PROPERTY(mSelectedIndex, CPF_Transient);
-  PROPERTY(mSelectedOptionId, CPF_Transient);
-  PROPERTY(mMarkedIndex, CPF_Transient);
-  PROPERTY(mItemCount, CPF_Transient);
+  PROPERTY(SelectedIndex, CPF_Transient);
+  PROPERTY(SelectedOptionId, CPF_Transient);
+  PROPERTY(MarkedIndex, CPF_Transient);
+  PROPERTY(EntryCount, CPF_Transient);
   PROPERTY_BOOL(mbAllowsDragging);
   NATIVE(OnLoadCompleted);
   NATIVE(OnUnloadCompleted);
@@ -59,156 +60,158 @@ UGloamUIDialog* QueueDialog(UObject* _CallbackObject, INT _Kind, const FString& 
 // -- Names and paths -------------------------------------------------------------------------------
 
 FString UGloamUIMenuScreen::GetMoviePath() const {
-  if (mScreenFlags & SCREEN_LibrarySymbol) return mSymbolName;
-  if (!mScreenInfo) return FString();
-  const UObject* Package = mScreenInfo->GetOuter();
-  return FString::Printf(TEXT("/ package/%s/%s.swf"), Package ? *Package->GetName() : TEXT(""), *mScreenInfo->GetName());
+  if (ScreenFlags & SCREEN_EmbeddedSymbol) return SymbolName;
+  if (!MovieResource) return FString();
+  const UObject* Package = MovieResource->GetOuter();
+  return FString::Printf(TEXT("/ package/%s/%s.swf"), Package ? *Package->GetName() : TEXT(""), *MovieResource->GetName());
 }
 
 FString UGloamUIMenuScreen::GetScreenBaseName() const {
-  return mScreenName.IsNone() ? GetClass()->GetName() : mScreenName.GetNameString();
+  return InstanceName.IsNone() ? GetClass()->GetName() : InstanceName.GetNameString();
 }
 
 void UGloamUIMenuScreen::SetInstanceNumber(INT _Number) {
-  mScreenName = FName(*GetScreenBaseName(), _Number);
+  InstanceName = FName(*GetScreenBaseName(), _Number);
 }
 
 // -- Loading ---------------------------------------------------------------------------------------
 
-void UGloamUIMenuScreen::OnLoadCompleted(UGFxObject* _Clip) {
-  if (UGFxLoader* Loader = Cast<UGFxLoader>(mLoaderClip)) {
+void UGloamUIMenuScreen::OnLoadCompleted(UGFxObject* /*_Clip*/) {
+  UGFxObject* Container = ContainerClip;
+  if (UGFxLoader* Loader = Cast<UGFxLoader>(Container)) {
     if (UGFxObject* Info = GetGFxContentLoaderInfo(Loader)) Info->RemoveEventListener(TEXT("complete"));
+    UGFxObject* Holder = ParentManager ? ParentManager->RootClip : nullptr;
+    if (Holder) Holder->Invoke(TEXT("addChild"), TArray<FASValue>{FASValue::Object(Loader)});
   }
-  OnClipLoaded(_Clip ? _Clip : mLoaderClip);
+  OnMovieLoaded(Container);
 }
 
-void UGloamUIMenuScreen::OnClipLoaded(UGFxObject* _Clip) {
-  mLoaderClip = _Clip;
+void UGloamUIMenuScreen::OnMovieLoaded(UGFxObject* _Clip) {
   if (!_Clip) return;
-  _Clip->SetVisible(FALSE);
-  if (mScreenFlags & SCREEN_LibrarySymbol) {
-    mMenuScreenObject = _Clip->GetObject(TEXT("MenuScreen"));
+  if (ScreenFlags & SCREEN_EmbeddedSymbol) {
+    ContentClip = _Clip->GetObject(TEXT("MenuScreen"));
   } else {
     UGFxObject* Content = _Clip->GetObject(TEXT("content"));
     UGFxObject* Object = Content ? Content->GetObject(TEXT("MenuScreen")) : nullptr;
-    mMenuScreenObject = Object ? Object : Content;
+    ContentClip = Object ? Object : Content;
   }
-  if (mMenuScreenObject) {
-    if (mMenu) mMenuScreenObject->SetFunction(TEXT("getContextBar"), mMenu, FName(TEXT("GetContextBar")));
-    mHolderClip = mMenuScreenObject->GetObject(TEXT("screenHolder_mc"));
+  if (ContentClip) {
+    if (Menu) ContentClip->SetFunction(TEXT("getContextBar"), Menu, FName(TEXT("GetContextBar")));
+    RootClip = ContentClip->GetObject(TEXT("screenHolder_mc"));
   }
-  BindScreenClips();
-  mScreenFlags |= SCREEN_ClipReady;
-  if (mScreenFlags & SCREEN_ShowRequested) Show();
+  BindClips();
+  ScreenFlags |= SCREEN_Loaded;
+  if (ScreenFlags & SCREEN_ShowWhenLoaded) Show();
 }
 
 void UGloamUIMenuScreen::OnUnloadCompleted(UGFxObject* /*_Clip*/) {
-  if (UGFxLoader* Loader = Cast<UGFxLoader>(mLoaderClip)) {
+  if (UGFxLoader* Loader = Cast<UGFxLoader>(ContainerClip)) {
     if (UGFxObject* Info = GetGFxContentLoaderInfo(Loader)) Info->RemoveEventListener(TEXT("unload"));
   }
   ClearClips();
 }
 
 void UGloamUIMenuScreen::ClearClips() {
-  mScreenFlags &= ~(SCREEN_ClipReady | SCREEN_Shown | SCREEN_ShowRequested);
-  mLoaderClip = nullptr;
-  mMenuScreenObject = nullptr;
-  mBackButtonClip = nullptr;
-  mHolderClip = nullptr;
-  OnClipsCleared();
+  ScreenFlags &= ~(SCREEN_Loaded | SCREEN_Activated);
+  mbShownInParent = FALSE;
+  ContainerClip = nullptr;
+  ContentClip = nullptr;
+  BackButtonClip = nullptr;
+  RootClip = nullptr;
+  ClearClipReferences();
 }
 
-void UGloamUIMenuScreen::BindScreenClips() { BindHeaderClips(); }
+void UGloamUIMenuScreen::BindClips() { BindHeaderClips(); }
 
 void UGloamUIMenuScreen::BindHeaderClips() {
   UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
-  mBackButtonClip = Header ? Header->GetObject(TEXT("backBtn_mc")) : nullptr;
-  UpdateBackButton();
+  BackButtonClip = Header ? Header->GetObject(TEXT("backBtn_mc")) : nullptr;
+  RefreshPrompts();
   RefreshContextBar();
 }
 
 UGFxObject* UGloamUIMenuScreen::GetScreenClip(const FString& _Name) const {
-  return mMenuScreenObject ? mMenuScreenObject->GetObject(_Name) : nullptr;
+  return ContentClip ? ContentClip->GetObject(_Name) : nullptr;
 }
 
 UBOOL UGloamUIMenuScreen::GetScreenFlag(const TCHAR* _Member) const {
-  return mMenuScreenObject && mMenuScreenObject->GetBool(_Member) ? TRUE : FALSE;
+  return ContentClip && ContentClip->GetBool(_Member) ? TRUE : FALSE;
 }
 
-UBOOL UGloamUIMenuScreen::AreClipsReady() const {
-  if (!IsClipReady()) return FALSE;
-  const UGloamUIMenuScreen* Top = GetTopScreen();
-  return Top ? Top->AreClipsReady() : TRUE;
+UBOOL UGloamUIMenuScreen::IsLoaded() const {
+  if (!IsLoadedFlag()) return FALSE;
+  const UGloamUIMenuScreen* Top = Screens.Num() > 0 ? Screens.Last() : nullptr;
+  return Top ? Top->IsLoaded() : TRUE;
 }
 
 // -- Showing ---------------------------------------------------------------------------------------
 
 void UGloamUIMenuScreen::Show() {
-  if ((mScreenFlags & SCREEN_Shown) || !(mScreenFlags & SCREEN_ClipReady)) return;
-  mScreenFlags |= SCREEN_Shown;
-  mScreenFlags &= ~SCREEN_ShowRequested;
-  if (mScreens.Num() > 0) {
-    if (!mTransitionSettings || (mTransitionSettings->TransitionFlags & UGloamUITransitionSettings::TRANSITION_ShowTopSubScreen)) {
-      ShowScreen(GetTopScreen());
+  if ((ScreenFlags & SCREEN_Activated) || !(ScreenFlags & SCREEN_Loaded)) return;
+  ScreenFlags |= SCREEN_Activated;
+  if (Screens.Num() > 0) {
+    if (!TransitionSettings || TransitionSettings->bUnloadCoveredScreens) {
+      LoadScreen(GetTopScreen());
     } else {
-      mStackFlags |= STACK_PendingSwitch;
-      ShowScreen(mScreens(0));
+      // Covered screens stay: all load, from the bottom up, one transition after another.
+      bLoadAllScreens = TRUE;
+      LoadScreen(Screens(0));
     }
-  } else if (mParentStack) {
-    mParentStack->SwitchToScreen(this);
+  } else if (ParentManager) {
+    ParentManager->ShowScreen(this);
   }
 }
 
-void UGloamUIMenuScreen::SwitchToScreen(UGloamUIMenuScreen* _Screen) {
-  Super::SwitchToScreen(_Screen);
-  if (!mParentStack || !IsClipReady() || !AreClipsReady()) return;
-  if (mScreens.Num() > 0 && !(mStackFlags & STACK_PendingSwitch)) return;
-  mStackFlags &= ~STACK_PendingSwitch;
-  mParentStack->SwitchToScreen(this);
+void UGloamUIMenuScreen::ShowScreen(UGloamUIMenuScreen* _Screen) {
+  Super::ShowScreen(_Screen);
+  // Once it and its top sub-screen are in, its own parent shows it (once per load).
+  if (!ParentManager || mbShownInParent || !IsLoaded()) return;
+  mbShownInParent = TRUE;
+  ParentManager->ShowScreen(this);
 }
 
 void UGloamUIMenuScreen::ShowAnimated() {
-  UpdateBackButton();
+  RefreshPrompts();
   RefreshContextBar();
-  if (AnimatesContextBar() && mMenu && mMenu->mContextBar) mMenu->mContextBar->SetBool(TEXT("animatedVisibility"), TRUE);
-  if (mLoaderClip) mLoaderClip->SetVisible(TRUE);
+  if (AnimatesContextBar() && Menu && Menu->mContextBar) Menu->mContextBar->SetBool(TEXT("animatedVisibility"), TRUE);
+  if (ContainerClip) ContainerClip->SetVisible(TRUE);
   TiltWithList(TRUE);
-  if (!mMenu) return;
-  if (GetScreenFlag(TEXT("tiltHorizontal"))) mMenu->ApplyHorizontalTilt();
-  else mMenu->ResetHorizontalTilt();
+  if (!Menu) return;
+  if (GetScreenFlag(TEXT("tiltHorizontal"))) Menu->ApplyHorizontalTilt();
+  else Menu->ResetHorizontalTilt();
 }
 
 void UGloamUIMenuScreen::HideAnimated() {
-  if (AnimatesContextBar() && mMenu && mMenu->mContextBar) mMenu->mContextBar->SetBool(TEXT("animatedVisibility"), FALSE);
+  if (AnimatesContextBar() && Menu && Menu->mContextBar) Menu->mContextBar->SetBool(TEXT("animatedVisibility"), FALSE);
 }
 
 // -- Focus -----------------------------------------------------------------------------------------
 
 void UGloamUIMenuScreen::Activate() {
   if (IsDialogUp()) return;
-  mScreenFlags |= SCREEN_Active;
-  UGloamActionMapManager* Actions = mMenu ? mMenu->mActionMapManager : nullptr;
+  ScreenFlags |= SCREEN_Interactive;
+  UGloamActionMapManager* Actions = Menu ? Menu->mActionMapManager : nullptr;
   if (!mActionGroup.IsNone() && Actions && Actions->IsGroupLocked(mActionGroup)) Actions->UnlockGroup(mActionGroup, UIMENU_LockOwner);
-  if (mMenuScreenObject) mMenuScreenObject->SetObject(TEXT("modalClip"), mMenuScreenObject);
-  OnActivated();
+  if (ContentClip) ContentClip->SetObject(TEXT("modalClip"), ContentClip);
+  OnFocusGained();
 }
 
 void UGloamUIMenuScreen::Deactivate() {
-  UGloamActionMapManager* Actions = mMenu ? mMenu->mActionMapManager : nullptr;
+  UGloamActionMapManager* Actions = Menu ? Menu->mActionMapManager : nullptr;
   if (!mActionGroup.IsNone() && Actions) Actions->LockGroup(mActionGroup, UIMENU_LockOwner);
-  if (mMenuScreenObject) mMenuScreenObject->SetObject(TEXT("modalClip"), nullptr);
-  if (!(mScreenFlags & SCREEN_Active)) return;
-  OnDeactivated();
-  mScreenFlags &= ~SCREEN_Active;
+  if (ContentClip) ContentClip->SetObject(TEXT("modalClip"), nullptr);
+  if (!(ScreenFlags & SCREEN_Interactive)) return;
+  OnFocusLost();
+  ScreenFlags &= ~SCREEN_Interactive;
 }
 
-UBOOL UGloamUIMenuScreen::CanLeave(INT _Reason) {
-  if (mScreens.Num() > 0) {
+UBOOL UGloamUIMenuScreen::CanNavigateBack(INT _Reason) {
+  if (Screens.Num() > 0) {
     if (IsBlocked()) return FALSE;
     UGloamUIMenuScreen* Top = GetTopScreen();
-    return Top && Top->CanLeave(_Reason);
+    return Top && Top->CanNavigateBack(_Reason);
   }
-  if (!IsActive() || IsDialogUp()) return FALSE;
+  if (!IsInteractive() || IsDialogUp()) return FALSE;
   return _Reason == 0 || (_Reason == 1 && !IsBackLocked());
 }
 
@@ -218,55 +221,55 @@ UGloamUIMenuScreen* UGloamUIMenuScreen::GetActiveScreen() {
 }
 
 UBOOL UGloamUIMenuScreen::IsBlocked() const {
-  return Super::IsBlocked() || (mParentStack && mParentStack->IsBlocked());
+  return Super::IsBlocked() || (ParentManager && ParentManager->IsBlocked());
 }
 
 void UGloamUIMenuScreen::Reset() {
   Super::Reset();
-  mScreenInfo = nullptr;
-  mParentStack = nullptr;
+  MovieResource = nullptr;
+  ParentManager = nullptr;
 }
 
 UBOOL UGloamUIMenuScreen::IsActiveScreen() const {
-  return mMenu && mMenu->mScreenManager && mMenu->mScreenManager->GetActiveScreen() == this;
+  return Menu && Menu->mScreenManager && Menu->mScreenManager->GetActiveScreen() == this;
 }
 
 // -- Back button and context bar -------------------------------------------------------------------
 
-void UGloamUIMenuScreen::UpdateBackButton() {
-  if (!mBackButtonClip) {
-    if (mParentStack) mParentStack->UpdateBackButton();
+void UGloamUIMenuScreen::RefreshPrompts() {
+  if (!BackButtonClip) {
+    if (ParentManager) ParentManager->RefreshPrompts();
     return;
   }
   if (bMouseKeyboardActive) {
-    mBackButtonClip->SetVisible(FALSE);
+    BackButtonClip->SetVisible(FALSE);
     return;
   }
-  mBackButtonClip->SetText(FString());
-  mBackButtonClip->SetString(TEXT("actionText"), TEXT("Menu_Back"));
-  mBackButtonClip->SetVisible(TRUE);
+  BackButtonClip->SetText(FString());
+  BackButtonClip->SetString(TEXT("actionText"), TEXT("Menu_Back"));
+  BackButtonClip->SetVisible(TRUE);
 }
 
 void UGloamUIMenuScreen::RefreshContextBar() {
-  UGloamUIContextBar* Bar = mMenu ? mMenu->GetContextBar() : nullptr;
+  UGloamUIContextBar* Bar = Menu ? Menu->GetContextBar() : nullptr;
   if (!Bar) return;
   TArray<FGloamUIContextAction> Actions;
-  GetContextActions(Actions);
+  FillContextBar(Actions);
   Bar->SetActions(Actions);
   Bar->SetBool(TEXT("actionFocused"), IsActionFocused());
 }
 
-void UGloamUIMenuScreen::AddDefaultContextAction(TArray<FGloamUIContextAction>& _Actions, INT _Kind) {
+void UGloamUIMenuScreen::AddContextBarEntries(TArray<FGloamUIContextAction>& _Actions, INT _Kind) {
   const TCHAR* Action = nullptr;
   switch (_Kind) {
   case 0:
     if (!ShowsBackButton() || (bMouseKeyboardActive && HasBackAction())) Action = TEXT("Menu_Back");
     break;
   case 1:
-    if (mMenu && mMenu->mComponentKind == GLOAMUI_JournalMenu) Action = TEXT("Journal_ExitJournal");
+    if (Menu && Menu->mComponentKind == GLOAMUI_JournalMenu) Action = TEXT("Journal_ExitJournal");
     break;
   case 2:
-    if (mMenu && mMenu->mComponentKind == GLOAMUI_GameMenu) Action = TEXT("GameMenu_Open");
+    if (Menu && Menu->mComponentKind == GLOAMUI_GameMenu) Action = TEXT("GameMenu_Open");
     break;
   default: break;
   }
@@ -279,12 +282,12 @@ void UGloamUIMenuScreen::AddDefaultContextAction(TArray<FGloamUIContextAction>& 
 // -- List feedback ---------------------------------------------------------------------------------
 
 void UGloamUIMenuScreen::SetSelection(INT _Index, INT _OptionId) {
-  const INT OldIndex = mSelectedIndex;
-  const INT OldOptionId = mSelectedOptionId;
-  mSelectedIndex = _Index;
-  mSelectedOptionId = _OptionId;
+  const INT OldIndex = SelectedIndex;
+  const INT OldOptionId = SelectedOptionId;
+  SelectedIndex = _Index;
+  SelectedOptionId = _OptionId;
   OnSelectionMoved(OldIndex, _Index);
-  OnSelectedOptionChanged(OldOptionId, _OptionId);
+  OnOptionChanged(OldOptionId, _OptionId);
 }
 
 UBOOL UGloamUIMenuScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
@@ -292,45 +295,50 @@ UBOOL UGloamUIMenuScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
     const INT Step = _NewIndex - _OldIndex;
     // One step on, or a jump back (the wrap from the last entry to the first): down.
     const UBOOL bDown = Step == 1 || Step < -1;
-    if (mMenu) mMenu->PlayMenuSound(bDown ? MENUSOUND_SelectionDown : MENUSOUND_SelectionUp, FALSE);
+    if (Menu) Menu->PlayMenuSound(bDown ? MENUSOUND_SelectionDown : MENUSOUND_SelectionUp, FALSE);
     ShiftParticlesWithList(bDown);
   }
   return TiltWithList(_OldIndex != _NewIndex);
 }
 
 UBOOL UGloamUIMenuScreen::TiltWithList(UBOOL _bAnimated) {
-  if (!mMenu) return FALSE;
-  if (GetScreenFlag(TEXT("tiltWithList"))) mMenu->TiltWithList(mItemCount - 1, mSelectedIndex, _bAnimated);
-  else mMenu->ResetListTilt(_bAnimated);
+  if (!Menu) return FALSE;
+  if (GetScreenFlag(TEXT("tiltWithList"))) Menu->TiltWithList(EntryCount - 1, SelectedIndex, _bAnimated);
+  else Menu->ResetListTilt(_bAnimated);
   return TRUE;
 }
 
 void UGloamUIMenuScreen::ShiftParticlesWithList(UBOOL _bReverse) {
-  if (mMenu && GetScreenFlag(TEXT("shiftParticlesWithList"))) mMenu->ShiftParticlesWithList(mItemCount - 1, _bReverse);
+  if (Menu && GetScreenFlag(TEXT("shiftParticlesWithList"))) Menu->ShiftParticlesWithList(EntryCount - 1, _bReverse);
 }
 
-void UGloamUIMenuScreen::ShiftParticlesWithDelta(const FVector2D& _Delta, FLOAT _Duration) {
-  if (mMenu && GetScreenFlag(TEXT("shiftParticlesWithDelta"))) mMenu->ShiftParticlesWithDelta(_Delta, _Duration);
+void UGloamUIMenuScreen::ShiftMenuParticles(const FVector2D& _Delta, FLOAT _Duration) {
+  if (Menu && GetScreenFlag(TEXT("shiftParticlesWithDelta"))) Menu->ShiftParticlesWithDelta(_Delta, _Duration);
 }
 
 // -- Dialogs ---------------------------------------------------------------------------------------
 
-void UGloamUIMenuScreen::OnDialogConfirmationEvent(BYTE _Result) {
-  if (_Result == 0) PlayOwnerMenuSound();
-  else OnReturnedTo();
+void UGloamUIMenuScreen::OnDialogConfirmationEvent(BYTE _bCancelled) {
+  if (_bCancelled == 0) OnDialogConfirmed();
+  else OnDialogCancelled();
 }
 
-void UGloamUIMenuScreen::PlayOwnerMenuSound() {
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
+void UGloamUIMenuScreen::OnDialogConfirmed() {
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
 }
 
-void UGloamUIMenuScreen::OnReturnedTo() {
-  if (mMenu) mMenu->PlayMenuSound(MENUSOUND_Back, FALSE);
+void UGloamUIMenuScreen::OnDialogCancelled() {
+  if (Menu) Menu->PlayMenuSound(MENUSOUND_Back, FALSE);
+  ResumeAfterDialog();
+}
+
+void UGloamUIMenuScreen::ResumeAfterDialog() {
+  if (IsDialogUp()) return;
   Activate();
 }
 
 UGloamUIDialog* UGloamUIMenuScreen::ShowDialog(INT _DialogKind, const FString& _TextKey, const FUIDataMap* _ExtraData) {
-  return QueueDialog(this, _DialogKind, mMenu ? mMenu->Translate(_TextKey) : _TextKey, _ExtraData);
+  return QueueDialog(this, _DialogKind, Menu ? Menu->Translate(_TextKey) : _TextKey, _ExtraData);
 }
 
 UGloamUIDialog* ShowConfirmationDialog(UObject* _CallbackObject, const FString& _Text) {
@@ -343,15 +351,34 @@ void UGloamUIMenuScreen::ShowPlatformMessage(INT _MessageKind) {
     UI->ShowMessage(_MessageKind, this, FName(TEXT("OnDialogConfirmationEvent")), FALSE, FString());
 }
 
-FString UGloamUIMenuScreen::Translate(const FString& _Key) { return mMenu ? mMenu->Translate(_Key) : FString(); }
+FString UGloamUIMenuScreen::Translate(const FString& _Key) { return Menu ? Menu->Translate(_Key) : FString(); }
 
 // -- Position --------------------------------------------------------------------------------------
 
-void UGloamUIMenuScreen::GetLoaderPosition(FLOAT& _X, FLOAT& _Y) const {
-  _X = mLoaderClip ? mLoaderClip->GetDisplayX() : 0.f;
-  _Y = mLoaderClip ? mLoaderClip->GetDisplayY() : 0.f;
+namespace {
+
+FVector2D ClipPosition(const UGFxObject* _Clip) {
+  return _Clip ? FVector2D(_Clip->GetDisplayX(), _Clip->GetDisplayY()) : FVector2D(0.f, 0.f);
 }
 
-void UGloamUIMenuScreen::SetLoaderPosition(FLOAT _X, FLOAT _Y) {
-  if (mLoaderClip) mLoaderClip->SetPosition(_X, _Y);
+}  // namespace
+
+FVector2D UGloamUIMenuScreen::GetContainerPosition() const { return ClipPosition(ContainerClip); }
+
+void UGloamUIMenuScreen::SetContainerPosition(const FVector2D& _Position) {
+  if (ContainerClip) ContainerClip->SetPosition(_Position.X, _Position.Y);
 }
+
+FVector2D UGloamUIMenuScreen::GetContentPosition() const { return ClipPosition(ContentClip); }
+
+void UGloamUIMenuScreen::SetContentPosition(const FVector2D& _Position) {
+  if (ContentClip) ContentClip->SetPosition(_Position.X, _Position.Y);
+}
+
+// -- Movie objects and deferred calls --------------------------------------------------------------
+
+void UGloamUIMenuScreen::QueueDeferredCall(UGFxObject* _Widget) {
+  if (Menu) Menu->QueueDeferredCall(this, _Widget);
+}
+
+UGFxObject* UGloamUIMenuScreen::CreateMovieObject(const FString& _ASClass) { return Menu ? Menu->CreateMovieObject(_ASClass) : nullptr; }

@@ -1,330 +1,594 @@
 #include "Menus/GloamUIMenuScreenManager.h"
 
-#include "GloamUIGFxCallback.h"
+#include "GloamUIAnimation.h"
+#include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuScreen.h"
+#include "Targeting/GloamTargetingScreen.h"
 #include "UnClassBuilder.h"
 #include "Widgets/GFxHUDComponent.h"
 
 IMPLEMENT_CLASS(UGloamUIMenuScreenManager) {
-  PROPERTY(mMenu, CPF_Transient);
-  PROPERTY(mHolderClip, CPF_Transient);
-  PROPERTY(mScreens, CPF_Transient);
-  PROPERTY(mPoppedScreen, CPF_Transient);
-  PROPERTY(mTransitionSettings, CPF_Transient);
-  PROPERTY_INT(mStackFlags, CPF_Transient);
+  PROPERTY(Menu, CPF_Transient);
+  PROPERTY(RootClip, CPF_Transient);
+  PROPERTY(Screens, CPF_Transient);
+  PROPERTY(LeavingScreen, CPF_Transient);
+  PROPERTY(TransitionSettings, CPF_Transient);
+  PROPERTY(Transition, CPF_Transient);
+  PROPERTY_BOOL(bShowTopWhenDone, CPF_Transient);
+  PROPERTY_BOOL(bTransitionRunning, CPF_Transient);
+  PROPERTY_BOOL(bLoadAllScreens, CPF_Transient);
+  PROPERTY_BOOL(bReplacePending, CPF_Transient);
   NATIVE(OnTransitionFinished);
 }
 
+IMPLEMENT_CLASS(UGloamUIMenuDefaultScreenManager) {}
+
+IMPLEMENT_CLASS(UGloamUIMenuScreenManagerWithLines) {}
+
 IMPLEMENT_CLASS(UGloamUIMenuPanelScreenManager) {
-  PROPERTY(mPanels, CPF_Transient);
-  PROPERTY(mCurrentPanel, CPF_Transient);
-  PROPERTY(mPreviousPanel, CPF_Transient);
+  PROPERTY(CurrentPanel, CPF_Transient);
+  PROPERTY(PreviousPanel, CPF_Transient);
 }
 
 namespace {
 
 const TCHAR* const LoaderClass = TEXT("flash.display.Loader");
 
+FString InstanceKey(const FString& _BaseName) { return _BaseName.ToUpper(); }
+
+// A screen animation of the kind holding the screen's timeline (null without a menu).
+UGloamUIScreenAnimation* MakeScreenAnimation(UObject* _Outer, UGloamUIMenuScreen* _Screen, BYTE _Kind) {
+  auto* Animation = ConstructObject<UGloamUIScreenAnimation>(UGloamUIScreenAnimation::StaticClass(), _Outer);
+  Animation->ScreenMode = _Kind;
+  Animation->Screen = _Screen;
+  return Animation;
+}
+
+void AddTimeline(UGloamUIScreenAnimation* _Animation, UGloamUIMenuScreen* _Screen, BYTE _Kind) {
+  UGloamUIMenu* Menu = _Screen ? _Screen->Menu : nullptr;
+  if (!Menu) return;
+  const UBOOL bIntro = _Kind == UGloamUIScreenAnimation::SCREENANIM_Intro;
+  _Animation->AddChild(Menu->CreateTimelineAnimation(bIntro ? TEXT("_Intro") : TEXT("_Outro"),
+                                                     bIntro ? TEXT("onIntroFinished_CPP") : TEXT("onOutroFinished_CPP"), _Screen->ContentClip));
+}
+
+UGloamUITweenAnimation* MakeTween(UObject* _Outer, UGFxObject* _Clip, FLOAT _Duration, BYTE _TweenType) {
+  auto* Tween = ConstructObject<UGloamUITweenAnimation>(UGloamUITweenAnimation::StaticClass(), _Outer);
+  Tween->SetClip(_Clip);
+  Tween->TweenDuration = _Duration;
+  SetUIDataString(Tween->TweenProperties, TEXT("TweenType"), GetTweenTypeName(_TweenType));
+  return Tween;
+}
+
 }  // namespace
 
+FString GetTweenTypeName(BYTE _TweenType) {
+  static const TCHAR* const Names[] = {TEXT("easeOut"),        TEXT("easeIn"),        TEXT("linear"),           TEXT("easeInQuart"),
+                                       TEXT("easeOutQuart"),   TEXT("easeInOutQuart"), TEXT("easeOutInQuart"),  TEXT("callback")};
+  return _TweenType < ARRAY_COUNT(Names) ? FString(Names[_TweenType]) : FString();
+}
+
+FVector GetScreenSpaceOffset(const FVector& _Offset) {
+  FLOAT X = _Offset.X, Y = _Offset.Y;
+  const FLOAT Length = X * X + Y * Y;
+  if (Length > 1e-8f) {
+    const FLOAT Scale = 1.f / appSqrt(Length);
+    X *= Scale;
+    Y *= Scale;
+  } else {
+    X = Y = 0.f;
+  }
+  INT Width, Height;
+  GetEngineResolution(Width, Height);
+  const FLOAT W = (FLOAT)Width, H = (FLOAT)Height, M = Max(W, H);
+  return FVector(Clamp(X * M, -W, W), Clamp(-(Y * M), -H, H), _Offset.Z);
+}
+
+ScreenDescriptorWithChildren::~ScreenDescriptorWithChildren() {
+  for (ScreenDescriptor*& Child : Children) {
+    delete Child;
+    Child = nullptr;
+  }
+  Children.Empty();
+}
+
 // -- Queries -------------------------------------------------------------------------------------
+
+UGloamUIMenuScreen* UGloamUIMenuScreenManager::GetTopScreen() { return Screens.Num() > 0 ? Screens.Last() : nullptr; }
 
 UGloamUIMenuScreen* UGloamUIMenuScreenManager::GetActiveScreen() {
   UGloamUIMenuScreen* Top = GetTopScreen();
   return Top ? Top->GetActiveScreen() : nullptr;
 }
 
-UBOOL UGloamUIMenuScreenManager::CanTopScreenLeave(INT _Reason) {
+UBOOL UGloamUIMenuScreenManager::CanNavigateBack(INT _Kind) {
   UGloamUIMenuScreen* Top = GetTopScreen();
-  if (!Top || IsBlocked()) return FALSE;
-  return Top->CanLeave(_Reason);
+  if (Screens.Num() == 0 || IsBlocked() || !Top) return FALSE;
+  return Top->CanNavigateBack(_Kind);
 }
 
-INT UGloamUIMenuScreenManager::GetScreenCount() const {
-  INT Count = 0;
-  for (const UGloamUIMenuScreen* Screen : mScreens)
-    if (Screen) Count += 1 + Screen->GetScreenCount();
+UGloamUIMenuScreen* UGloamUIMenuScreenManager::GetScreenBelow(UGloamUIMenuScreen* _Screen) {
+  if (LeavingScreen) return LeavingScreen;
+  const INT Index = FindScreenIndex(_Screen);
+  return Index > 0 ? Screens(Index - 1) : nullptr;
+}
+
+INT UGloamUIMenuScreenManager::GetTotalScreenCount() const {
+  INT Count = Screens.Num();
+  for (const UGloamUIMenuScreen* Screen : Screens)
+    if (Screen) Count += Screen->GetTotalScreenCount();
   return Count;
 }
 
+INT UGloamUIMenuScreenManager::GetInstanceCount(const FString& _BaseName) const { return InstanceCounts.FindRef(InstanceKey(_BaseName)); }
+
+UBOOL UGloamUIMenuScreenManager::IsMenuClosing() const { return Menu && Menu->IsClosing(); }
+
 // -- Pushing ---------------------------------------------------------------------------------------
 
-UGloamUIMenuScreen* UGloamUIMenuScreenManager::MakeScreen(UClass* _ScreenClass, UObject* _ScreenData) {
-  if (!_ScreenClass || !_ScreenClass->IsChildOf(UGloamUIMenuScreen::StaticClass())) return nullptr;
-  UGloamUIMenuScreen* Screen = ConstructObject<UGloamUIMenuScreen>(_ScreenClass, this);
-  Screen->mMenu = mMenu;
-  Screen->mParentStack = this;
-  Screen->mTransitionSettings = mTransitionSettings;
-  Screen->SetScreenData(_ScreenData);
+UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreen(const ScreenDescriptor& _Descriptor, UBOOL _bShow) {
+  if (IsBlocked() && _bShow) return nullptr;
+  UClass* Class = _Descriptor.ScreenClass;
+  if (!Class || !Class->IsChildOf(UGloamUIMenuScreen::StaticClass()) || (Class->ClassFlags & CLASS_Abstract)) return nullptr;
+  UGloamUIMenuScreen* Screen = ConstructObject<UGloamUIMenuScreen>(Class, this);
+  Screen->Menu = Menu;
+  Screen->ParentManager = this;
+  // A screen's own stack slides as its parent's does, unless its script gives it settings.
+  if (!Screen->TransitionSettings) Screen->TransitionSettings = TransitionSettings;
+  Screen->SetScreenData(_Descriptor.Parameter);
+  if (Menu) Menu->SetInputEnabled(FALSE);
+  Screens.AddItem(Screen);
+  if (Menu) Menu->PushBreadcrumb(Screen->GetBreadcrumbTitle());
+  const FString Key = InstanceKey(Screen->GetScreenBaseName());
+  const INT Count = InstanceCounts.FindRef(Key);
+  InstanceCounts.Set(Key, Count + 1);
+  Screen->SetInstanceNumber(Count + 1);
+  if (_Descriptor.GetKind() == 1)
+    for (const ScreenDescriptor* Child : static_cast<const ScreenDescriptorWithChildren&>(_Descriptor).Children)
+      if (Child) Screen->PushScreen(*Child, FALSE);
+  if (!_bShow) return Screen;
+  if (Screens.Num() == 1 || (TransitionSettings && TransitionSettings->bOverlapTransitions)) {
+    LoadScreen(Screen);
+    return Screen;
+  }
+  if (UGloamUIMenuScreen* Below = Screens(Screens.Num() - 2)) PlayHideTransition(Below);
+  bShowTopWhenDone = TRUE;
+  StartTransition();
   return Screen;
 }
 
-void UGloamUIMenuScreenManager::AppendScreen(UGloamUIMenuScreen* _Screen) {
-  if (mMenu) mMenu->SetFocused(FALSE);
-  mScreens.AddItem(_Screen);
-  // Numbered by the screens of its name this stack has pushed.
-  const FName Base(*_Screen->GetScreenBaseName());
-  INT& Uses = mUseCounts.Set(Base, mUseCounts.FindRef(Base) + 1);
-  _Screen->SetInstanceNumber(Uses);
-  if (mMenu) mMenu->PushBreadcrumb(_Screen->GetScreenBaseName());
+UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter) {
+  const ScreenDescriptor Descriptor(_ScreenClass, _Parameter);
+  return PushScreen(Descriptor, _bShow);
 }
 
-void UGloamUIMenuScreenManager::PushSubScreens(UGloamUIMenuScreen* _Screen, const TArray<FGloamUIScreenDescription>& _SubScreens) {
-  for (const FGloamUIScreenDescription& Sub : _SubScreens) {
-    UGloamUIMenuScreen* Child = _Screen->MakeScreen(Cast<UClass>(Sub.ScreenClass), Sub.ScreenData);
-    if (Child) _Screen->AppendScreen(Child);
-  }
-}
-
-UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreen(const FGloamUIScreenDescription& _Description, UBOOL _bDeferred) {
-  return _bDeferred && IsBlocked() ? nullptr
-                                   : PushScreenWithSubScreens(Cast<UClass>(_Description.ScreenClass), _Description.ScreenData,
-                                                              TArray<FGloamUIScreenDescription>());
-}
-
-UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreenByClass(UClass* _ScreenClass, UObject* _ScreenData, UBOOL _bDeferred) {
-  FGloamUIScreenDescription Description;
-  Description.ScreenClass = _ScreenClass;
-  Description.ScreenData = _ScreenData;
-  return PushScreen(Description, _bDeferred);
-}
-
-UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreenWithSubScreens(UClass* _ScreenClass, UObject* _ScreenData,
-                                                                      const TArray<FGloamUIScreenDescription>& _SubScreens) {
-  UGloamUIMenuScreen* Screen = MakeScreen(_ScreenClass, _ScreenData);
-  if (!Screen) return nullptr;
-  UGloamUIMenuScreen* Previous = GetTopScreen();
-  AppendScreen(Screen);
-  PushSubScreens(Screen, _SubScreens);
-  const UBOOL bDirect = mTransitionSettings && (mTransitionSettings->TransitionFlags & UGloamUITransitionSettings::TRANSITION_ShowDirectly);
-  if (mScreens.Num() == 1 || bDirect) {
-    ShowScreen(Screen);
-  } else {
-    if (Previous) Previous->HideAnimated();
-    mStackFlags |= STACK_ScreenRemains;
-    StartTransition();
-  }
+UGloamUIMenuScreen* UGloamUIMenuScreenManager::ReplaceScreen(UClass* _ScreenClass, UObject* _Parameter) {
+  if (IsBlocked()) return nullptr;
+  // Marked before the push: a transition without animation ends inside it.
+  bReplacePending = TRUE;
+  UGloamUIMenuScreen* Screen = PushScreenOfClass(_ScreenClass, TRUE, _Parameter);
+  if (!Screen) bReplacePending = FALSE;
   return Screen;
 }
 
 // -- Popping ---------------------------------------------------------------------------------------
 
 UBOOL UGloamUIMenuScreenManager::PopScreen() {
-  if (IsBlocked()) return FALSE;
-  UGloamUIMenuScreen* Top = GetTopScreen();
-  if (!Top) return FALSE;
-  if (Top->mScreens.Num() > 1 && Top->PopScreen()) return TRUE;
-  if (mMenu) mMenu->SetFocused(FALSE);
-  Top->Deactivate();
-  mScreens.Pop();
-  mPoppedScreen = Top;
-  const UBOOL bClosing = mMenu && mMenu->IsClosing();
-  const UBOOL bDirect = mTransitionSettings && (mTransitionSettings->TransitionFlags & UGloamUITransitionSettings::TRANSITION_ShowDirectly);
-  if (mMenu) mMenu->PopBreadcrumb();
-  if (!bClosing && bDirect && mScreens.Num() > 0) {
-    UnloadScreen(Top);
-    mPoppedScreen = nullptr;
-    ShowScreen(GetTopScreen());
+  if (IsBlocked() || Screens.Num() == 0) return FALSE;
+  UGloamUIMenuScreen* Top = Screens.Last();
+  if (Top) {
+    if (const UBOOL bPopped = Top->PopScreen()) return bPopped;
+  }
+  if (Menu) Menu->SetInputEnabled(FALSE);
+  if (Top) Top->Deactivate();
+  LeavingScreen = Top;
+  Screens.Pop();
+  const UBOOL bClosing = IsMenuClosing();
+  if (!bClosing && TransitionSettings && TransitionSettings->bOverlapTransitions && Screens.Num() > 0) {
+    LoadScreen(GetTopScreen());
+    if (Menu) Menu->PopBreadcrumb();
     return TRUE;
   }
-  Top->HideAnimated();
-  if (mScreens.Num() > 0 && !bClosing) mStackFlags |= STACK_ScreenRemains;
-  else mStackFlags &= ~STACK_ScreenRemains;
+  if (LeavingScreen) PlayHideTransition(LeavingScreen);
+  bShowTopWhenDone = !bClosing && Screens.Num() > 0;
   StartTransition();
+  if (Menu) Menu->PopBreadcrumb();
   return TRUE;
+}
+
+// -- Showing and loading ---------------------------------------------------------------------------
+
+void UGloamUIMenuScreenManager::ShowScreen(UGloamUIMenuScreen* _Screen) {
+  UGloamUIMenuScreen* Below = GetScreenBelow(_Screen);
+  if (Below && Below->IsLoaded() && _Screen && _Screen->IsLoaded()) PlayHideTransition(Below);
+  if (_Screen) PlayShowTransition(_Screen);
+  StartTransition();
+  if (Menu) Menu->SetSlideSuppressed(FALSE);
+}
+
+void UGloamUIMenuScreenManager::AssignScreenResource(UGloamUIMenuScreen* _Screen) {
+  if (_Screen && !(_Screen->ScreenFlags & UGloamUIMenuScreen::SCREEN_EmbeddedSymbol) && Menu) Menu->AssignScreenInfo(_Screen);
+}
+
+void UGloamUIMenuScreenManager::LoadScreen(UGloamUIMenuScreen* _Screen) {
+  if (!_Screen) return;
+  if (_Screen->IsLoadedFlag()) {
+    ShowScreen(_Screen);
+    return;
+  }
+  // Loaded to be shown: it activates as its movie arrives.
+  _Screen->ScreenFlags |= UGloamUIMenuScreen::SCREEN_ShowWhenLoaded;
+  // A load under way finishes by itself.
+  if (_Screen->ContainerClip) return;
+  AssignScreenResource(_Screen);
+  const FString Path = _Screen->GetMoviePath();
+  const FString Name = _Screen->GetScreenNameText();
+  if (_Screen->ScreenFlags & UGloamUIMenuScreen::SCREEN_EmbeddedSymbol) {
+    UGFxObject* Clip = RootClip ? RootClip->AttachMovie(Path, Name, -1) : nullptr;
+    _Screen->ContainerClip = Clip;
+    _Screen->OnLoadCompleted(Clip);
+    return;
+  }
+  UGFxMoviePlayer* Player = Menu ? Menu->mMoviePlayer : nullptr;
+  UGFxObject* Loader = Player ? Player->CreateObject(LoaderClass, UGFxLoader::StaticClass()) : nullptr;
+  if (!Loader) return;
+  Loader->SetString(TEXT("name"), Name);
+  if (UGFxObject* Info = GetGFxContentLoaderInfo(Loader)) Info->AddEventListener(TEXT("complete"), _Screen, FName(TEXT("OnLoadCompleted")));
+  _Screen->ContainerClip = Loader;
+  LoadIntoLoader(Loader, Path);
+}
+
+void UGloamUIMenuScreenManager::UnloadScreen(UGloamUIMenuScreen* _Screen, UBOOL _bReleaseInstance) {
+  if (!_Screen || !_Screen->IsLoadedFlag()) return;
+  for (INT Index = _Screen->Screens.Num() - 1; Index >= 0; --Index) {
+    UGloamUIMenuScreen* Sub = _Screen->Screens(Index);
+    if (Sub && Sub->IsLoadedFlag()) _Screen->UnloadScreen(Sub, _bReleaseInstance);
+  }
+  UGFxObject* Container = _Screen->ContainerClip;
+  if (RootClip && Container && Container->IsValid()) RootClip->Invoke(TEXT("removeChild"), TArray<FASValue>{FASValue::Object(Container)});
+  if (_Screen->ScreenFlags & UGloamUIMenuScreen::SCREEN_EmbeddedSymbol) {
+    _Screen->OnUnloadCompleted(Container);
+  } else {
+    UGFxObject* Info = Container ? GetGFxContentLoaderInfo(Container) : nullptr;
+    if (Info) Info->AddEventListener(TEXT("unload"), _Screen, FName(TEXT("OnUnloadCompleted")));
+    UnloadLoader(Container, TRUE);
+    // A loader whose movie never arrived sends no "unload": its screen lets go all the same.
+    if (_Screen->IsLoadedFlag()) _Screen->OnUnloadCompleted(Container);
+  }
+  if (_bReleaseInstance) {
+    const FString Key = InstanceKey(_Screen->GetScreenBaseName());
+    const INT Count = Max(InstanceCounts.FindRef(Key) - 1, 0);
+    InstanceCounts.Set(Key, Count);
+    _Screen->SetInstanceNumber(Count);
+    _Screen->OnInstanceReleased();
+  }
+}
+
+void UGloamUIMenuScreenManager::UnloadAllScreens(UBOOL _bReleaseInstance) {
+  for (INT Index = Screens.Num() - 1; Index >= 0; --Index) {
+    UGloamUIMenuScreen* Screen = Screens(Index);
+    if (Screen && Screen->IsLoadedFlag()) UnloadScreen(Screen, _bReleaseInstance);
+  }
 }
 
 // -- Transitions -----------------------------------------------------------------------------------
 
+UBOOL UGloamUIMenuScreenManager::AddTransitionAnimation(UGloamUIAnimation* _Animation) {
+  if (!_Animation) return FALSE;
+  if (!Transition) Transition = ConstructObject<UGloamUIAnimationGroup>(UGloamUIAnimationGroup::StaticClass(), this);
+  Transition->AddChild(_Animation);
+  return TRUE;
+}
+
 void UGloamUIMenuScreenManager::StartTransition() {
-  mStackFlags |= STACK_Blocked;
-  if (mTransitionSettings && mMenu) mMenu->PlayMenuSound(mPoppedScreen ? MENUSOUND_PopTransition : MENUSOUND_Transition, FALSE);
-  // The screens' movies carry no transition of their own here: it ends at once.
-  OnTransitionFinished();
+  bTransitionRunning = TRUE;
+  if (!Transition) {
+    OnTransitionFinished();
+    return;
+  }
+  if (Menu) Menu->PlayMenuSound(LeavingScreen ? MENUSOUND_PopTransition : MENUSOUND_Transition, FALSE);
+  UGloamUIAnimationGroup* Group = Transition;
+  Group->SetOnAnimFinished(this, FName(TEXT("OnTransitionFinished")));
+  Group->Play();
 }
 
 void UGloamUIMenuScreenManager::OnTransitionFinished() {
-  mStackFlags &= ~STACK_Blocked;
-  const UBOOL bRemains = (mStackFlags & STACK_ScreenRemains) ? TRUE : FALSE;
-  mStackFlags &= ~STACK_ScreenRemains;
-  if (UGloamUIMenuScreen* Popped = mPoppedScreen) {
-    mPoppedScreen = nullptr;
-    UnloadScreen(Popped);
+  bTransitionRunning = FALSE;
+  Transition = nullptr;
+  if (bLoadAllScreens) {
+    for (UGloamUIMenuScreen* Screen : Screens)
+      if (Screen && !Screen->IsLoadedFlag()) {
+        LoadScreen(Screen);
+        return;
+      }
+    // Every sub-screen is in: later pushes animate again.
+    bLoadAllScreens = FALSE;
   }
-  UGloamUIMenuScreen* Top = GetTopScreen();
-  const UBOOL bClosing = mMenu && mMenu->IsClosing();
-  if (bClosing && mMenu && mMenu->mScreenManager == this) {
-    // A closing menu takes its screens out one by one, then hides.
-    if (Top) PopScreen();
-    else mMenu->OnHidden();
-    return;
+  const UBOOL bClosing = IsMenuClosing();
+  UBOOL bShowedTop = FALSE;
+  if (!bClosing && Screens.Num() > 0 && bShowTopWhenDone && GetTopScreen()) {
+    bShowTopWhenDone = FALSE;
+    LoadScreen(GetTopScreen());
+    bShowedTop = TRUE;
   }
-  if (Top && (bRemains || !Top->IsReady())) ShowScreen(Top);
+  if (!bShowedTop) {
+    if (UGloamUIMenuScreen* Leaving = LeavingScreen) {
+      UnloadScreen(Leaving, TRUE);
+      Leaving->Reset();
+      LeavingScreen = nullptr;
+    } else if (Screens.Num() >= 2 && Screens(Screens.Num() - 2) && (!TransitionSettings || TransitionSettings->bUnloadCoveredScreens)) {
+      UnloadScreen(Screens(Screens.Num() - 2), FALSE);
+    }
+    if (!IsBlocked() && Menu) {
+      if (bClosing) {
+        if (Menu->mScreenManager == this) Menu->OnHidden();
+      } else {
+        Menu->SetInputEnabled(TRUE);
+      }
+    }
+  }
+  if (bReplacePending) {
+    if (Screens.Num() >= 2) Screens.Remove(Screens.Num() - 2);
+    bReplacePending = FALSE;
+  }
 }
 
-// -- Showing ---------------------------------------------------------------------------------------
-
-void UGloamUIMenuScreenManager::ShowScreen(UGloamUIMenuScreen* _Screen) {
-  if (!_Screen) return;
-  // A screen whose clip is there (one coming back) is switched to at once.
-  if (_Screen->IsClipReady()) {
-    SwitchToScreen(_Screen);
-    return;
-  }
-  _Screen->mScreenFlags |= UGloamUIMenuScreen::SCREEN_ShowRequested;
-  if (_Screen->mLoaderClip) return;  // its load is under way
-  if (!(_Screen->mScreenFlags & UGloamUIMenuScreen::SCREEN_LibrarySymbol) && mMenu) mMenu->AssignScreenInfo(_Screen);
-  if (!mHolderClip) return;
-  if (_Screen->mScreenFlags & UGloamUIMenuScreen::SCREEN_LibrarySymbol) {
-    UGFxObject* Clip = mHolderClip->AttachMovie(_Screen->GetMoviePath(), _Screen->GetScreenNameText());
-    if (!Clip) return;
-    _Screen->mLoaderClip = Clip;
-    _Screen->OnLoadCompleted(Clip);
-    return;
-  }
-  // The kit adds a loader to the holder once its movie is in; here it sits there, hidden, from
-  // the start.
-  UGFxObject* Loader = mHolderClip->AttachMovie(LoaderClass, _Screen->GetScreenNameText(), -1, UGFxLoader::StaticClass());
-  if (!Loader) return;
-  Loader->SetVisible(FALSE);
-  _Screen->mLoaderClip = Loader;
-  UGloamUIMenuScreen* Screen = _Screen;
-  if (UGFxObject* Info = GetGFxContentLoaderInfo(Loader); Info && Info->GetValue())
-    Info->GetValue()->AddEventListener(L"complete", FGFxValue::MakeFunction(MakeObjectCallback(Screen, [Screen](const std::vector<FGFxValue>&) {
-                                         Screen->OnLoadCompleted(Screen->mLoaderClip);
-                                       })));
-  LoadIntoLoader(Loader, _Screen->GetMoviePath());
-}
-
-void UGloamUIMenuScreenManager::SwitchToScreen(UGloamUIMenuScreen* _Screen) {
-  if (!_Screen) return;
-  const INT Index = mScreens.FindItemIndex(_Screen);
-  UGloamUIMenuScreen* Below = Index > 0 ? mScreens(Index - 1) : nullptr;
-  if (Below && Below->IsClipReady() && _Screen->IsClipReady() && Below->mLoaderClip) {
-    Below->HideAnimated();
-    Below->mLoaderClip->SetVisible(FALSE);
-  }
-  _Screen->ShowAnimated();
-  // The menu's own stack at rest gives the focus back to its active screen.
-  if (mMenu && !IsBlocked() && mMenu->mScreenManager == this) mMenu->SetFocused(TRUE);
-}
-
-// -- Frame and clean-up ----------------------------------------------------------------------------
+// -- Frame, widgets, notices -----------------------------------------------------------------------
 
 void UGloamUIMenuScreenManager::TickScreens(FLOAT _DeltaTime) {
-  UGloamUIMenuScreen* Top = GetTopScreen();
-  if (!Top) return;
-  if (Top->mScreens.Num() > 0) Top->TickScreens(_DeltaTime);
-  UGloamUIMenuScreen* Active = Top->GetActiveScreen();
-  if (!Active || !Active->IsReady()) return;
-  Active->Tick(_DeltaTime);
-  if (Active->IsActive()) Active->TickActive(_DeltaTime);
+  UGloamUIMenuScreen* Active = GetActiveScreen();
+  UGloamUIMenuScreenManager* Manager = Active && Active->ParentManager ? Active->ParentManager : this;
+  Manager->Update(_DeltaTime);
+  UGloamUIMenuScreen* Screen = Manager->GetActiveScreen();
+  if (!Screen || !Screen->IsLoadedFlag()) return;
+  Screen->Update(_DeltaTime);
+  if (Screen->IsInteractive()) Screen->RefreshIfShown(_DeltaTime);
 }
 
-void UGloamUIMenuScreenManager::UnloadScreen(UGloamUIMenuScreen* _Screen) {
-  if (!_Screen) return;
-  for (INT Index = _Screen->mScreens.Num() - 1; Index >= 0; --Index) _Screen->UnloadScreen(_Screen->mScreens(Index));
-  UGFxObject* Clip = _Screen->mLoaderClip;
-  if (!Clip) return;
-  UGFxObject* Holder = _Screen->mParentStack ? _Screen->mParentStack->mHolderClip : mHolderClip;
-  if (Holder && Clip->IsValid()) Holder->Invoke(TEXT("removeChild"), TArray<FASValue>{FASValue::Object(Clip)});
-  _Screen->OnUnloadCompleted(Clip);
-}
-
-void UGloamUIMenuScreenManager::UnloadLoadedScreens(UBOOL /*_bImmediate*/) {
-  for (INT Index = mScreens.Num() - 1; Index >= 0; --Index) {
-    UGloamUIMenuScreen* Screen = mScreens(Index);
-    if (Screen && Screen->IsClipReady()) UnloadScreen(Screen);
-  }
-}
-
-UBOOL UGloamUIMenuScreenManager::OfferWidget(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {
+UBOOL UGloamUIMenuScreenManager::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {
   const FString Path = _WidgetPath.ToString();
-  for (INT Index = mScreens.Num() - 1; Index >= 0; --Index) {
-    UGloamUIMenuScreen* Screen = mScreens(Index);
+  for (INT Index = Screens.Num() - 1; Index >= 0; --Index) {
+    UGloamUIMenuScreen* Screen = Screens(Index);
     if (!Screen || Path.InStr(Screen->GetScreenNameText()) == INDEX_NONE) continue;
-    if (Screen->OfferWidget(_WidgetName, _WidgetPath, _Widget)) return TRUE;
-    return Screen->WidgetInitialized(_WidgetName, _WidgetPath, _Widget);
+    if (Screen->WidgetInitialized(_WidgetName, _WidgetPath, _Widget)) return TRUE;
   }
   return FALSE;
 }
 
+void UGloamUIMenuScreenManager::NotifyScreens(const FString& _Text) {
+  for (UGloamUIMenuScreen* Screen : TArray<UGloamUIMenuScreen*>(Screens))
+    if (Screen && Screen->IsLoaded()) Screen->NotifyScreens(_Text);
+}
+
 void UGloamUIMenuScreenManager::ForwardToActiveScreens(UGloamObjectReferenceBase* _Reference) {
-  for (UGloamUIMenuScreen* Screen : mScreens) {
-    if (!Screen || !Screen->IsClipReady()) continue;
+  for (UGloamUIMenuScreen* Screen : Screens) {
+    if (!Screen || !Screen->IsLoadedFlag()) continue;
     Screen->OnResourceLoaded(_Reference);
     Screen->ForwardToActiveScreens(_Reference);
   }
 }
 
 void UGloamUIMenuScreenManager::Reset() {
-  for (UGloamUIMenuScreen* Screen : mScreens)
-    if (Screen) Screen->Reset();
-  mScreens.Empty();
-  mPoppedScreen = nullptr;
-  mMenu = nullptr;
-  mHolderClip = nullptr;
-  mTransitionSettings = nullptr;
-  mStackFlags = 0;
-  mUseCounts.Empty();
+  Menu = nullptr;
+  RootClip = nullptr;
+  TransitionSettings = nullptr;
+  InstanceCounts.Empty();
 }
 
-void UGloamUIMenuScreenManager::AddReferencedObjects(TArray<UObject*>& ObjectArray) { Super::AddReferencedObjects(ObjectArray); }
+void UGloamUIMenuScreenManager::BeginDestroy() {
+  Reset();
+  Screens.Empty();
+  Super::BeginDestroy();
+}
+
+// -- The default manager: timelines and a 3D slide ------------------------------------------------
+
+void UGloamUIMenuDefaultScreenManager::PlayShowTransition(UGloamUIMenuScreen* _Screen) {
+  if (!_Screen) return;
+  UGloamUIScreenAnimation* Animation = MakeScreenAnimation(this, _Screen, UGloamUIScreenAnimation::SCREENANIM_Intro);
+  if (const auto* Settings = Cast<UGloamUIMenuTransitionSettings>(TransitionSettings)) {
+    const UBOOL bPop = LeavingScreen != nullptr;
+    UGloamUIMenuScreen* Key = bPop ? LeavingScreen : ((Screens.Num() > 1 && !(Menu && Menu->IsSlideSuppressed())) ? _Screen : nullptr);
+    if (Key && !Key->GetInstanceName().IsNone()) {
+      FVector Offset(0.f, 0.f, 0.f);
+      if (Settings->FindScreenOffset(Key->GetInstanceName(), Offset) && !bPop) Offset = -Offset;
+      if (!Offset.IsZero()) {
+        const FVector Start = GetScreenSpaceOffset(Offset);
+        if (UGFxObject* Container = _Screen->ContainerClip) {
+          FGFxDisplayInfo Info = Container->GetDisplayInfo();
+          Info.X = Start.X;
+          Info.Y = Start.Y;
+          Info.Z = Start.Z;
+          Container->SetDisplayInfo(Info);
+          UGloamUITweenAnimation* Tween = MakeTween(this, Container, Settings->IntroDuration, Settings->IntroTweenType);
+          SetUIDataNumber(Tween->TweenProperties, TEXT("x"), 0.f);
+          SetUIDataNumber(Tween->TweenProperties, TEXT("y"), 0.f);
+          SetUIDataNumber(Tween->TweenProperties, TEXT("z"), 0.f);
+          Animation->AddChild(Tween);
+        }
+      }
+    }
+  }
+  AddTimeline(Animation, _Screen, UGloamUIScreenAnimation::SCREENANIM_Intro);
+  AddTransitionAnimation(Animation);
+}
+
+void UGloamUIMenuDefaultScreenManager::PlayHideTransition(UGloamUIMenuScreen* _Screen) {
+  if (!_Screen) return;
+  UGloamUIScreenAnimation* Animation = MakeScreenAnimation(this, _Screen, UGloamUIScreenAnimation::SCREENANIM_Outro);
+  if (const auto* Settings = Cast<UGloamUIMenuTransitionSettings>(TransitionSettings)) {
+    const UBOOL bClosing = IsMenuClosing();
+    const UBOOL bPop = LeavingScreen && !bClosing;
+    UGloamUIMenuScreen* Key = bPop ? LeavingScreen : ((Screens.Num() > 1 && !bClosing) ? GetTopScreen() : nullptr);
+    if (Key && !Key->GetInstanceName().IsNone()) {
+      FVector Offset(0.f, 0.f, 0.f);
+      if (Settings->FindScreenOffset(Key->GetInstanceName(), Offset) && bPop) Offset = -Offset;
+      if (!Offset.IsZero() && _Screen->ContainerClip) {
+        const FVector Target = GetScreenSpaceOffset(Offset);
+        UGloamUITweenAnimation* Tween = MakeTween(this, _Screen->ContainerClip, Settings->OutroDuration, Settings->OutroTweenType);
+        SetUIDataNumber(Tween->TweenProperties, TEXT("x"), Target.X);
+        SetUIDataNumber(Tween->TweenProperties, TEXT("y"), Target.Y);
+        SetUIDataNumber(Tween->TweenProperties, TEXT("z"), Target.Z);
+        Animation->AddChild(Tween);
+      }
+    }
+  }
+  AddTimeline(Animation, _Screen, UGloamUIScreenAnimation::SCREENANIM_Outro);
+  AddTransitionAnimation(Animation);
+}
+
+// -- The line manager ------------------------------------------------------------------------------
+
+void UGloamUIMenuScreenManagerWithLines::PlayHideTransition(UGloamUIMenuScreen* _Screen) {
+  const auto* Settings = Cast<UGloamUIMenuTransitionSettings>(TransitionSettings);
+  if (!_Screen || !Settings) return;
+  UGloamUIScreenAnimation* Animation = MakeScreenAnimation(this, _Screen, UGloamUIScreenAnimation::SCREENANIM_Outro);
+  const UBOOL bClosing = IsMenuClosing();
+  const UBOOL bPop = LeavingScreen != nullptr;
+  UGloamUIMenuScreen* Key = (bPop && !bClosing) ? LeavingScreen : ((Screens.Num() > 1 && !bClosing) ? GetTopScreen() : nullptr);
+  if (bPop && !Key) Key = LeavingScreen;
+  const UBOOL bTween = Key && !Key->GetInstanceName().IsNone() && !(bClosing && bPop);
+  if (bTween && _Screen->ContainerClip) {
+    FVector2D Target(0.f, 0.f);
+    if (bPop && Lines.Num() == Screens.Num() && Lines.Num() > 0) {
+      Target = -Lines.Last();
+    } else {
+      UGloamUIMenuScreen* Source = bPop ? GetTopScreen() : _Screen;
+      FLOAT LeadY = 0.f;
+      if (auto* Leading = dynamic_cast<UGloamUIScreenLeadingToAnotherOneInterface*>(Source)) LeadY = Leading->GetLeadingPoint().Y;
+      INT Width, Height;
+      GetEngineResolution(Width, Height);
+      const FVector2D Entry(-(FLOAT)Width, -(LeadY - Settings->LineOffsetSubtract + Settings->LineOffsetAdd));
+      Lines.AddItem(Entry);
+      Target = bPop ? -Entry : Entry;
+    }
+    UGloamUITweenAnimation* Tween = MakeTween(this, _Screen->ContainerClip, Settings->OutroDuration, Settings->OutroTweenType);
+    SetUIDataNumber(Tween->TweenProperties, TEXT("x"), Target.X);
+    SetUIDataNumber(Tween->TweenProperties, TEXT("y"), Target.Y);
+    Animation->AddChild(Tween);
+  }
+  AddTimeline(Animation, _Screen, UGloamUIScreenAnimation::SCREENANIM_Outro);
+  AddTransitionAnimation(Animation);
+}
+
+void UGloamUIMenuScreenManagerWithLines::PlayShowTransition(UGloamUIMenuScreen* _Screen) {
+  if (!_Screen || !TransitionSettings) return;
+  UGloamUIScreenAnimation* Animation = MakeScreenAnimation(this, _Screen, UGloamUIScreenAnimation::SCREENANIM_Intro);
+  const UBOOL bPop = LeavingScreen != nullptr;
+  UGloamUIMenuScreen* Key = bPop ? LeavingScreen : ((Screens.Num() > 1 && !(Menu && Menu->IsSlideSuppressed())) ? _Screen : nullptr);
+  if (Key && !Key->GetInstanceName().IsNone() && _Screen->ContainerClip) {
+    // An empty stack of offsets starts where the screen is.
+    FVector2D Start(0.f, 0.f);
+    if (Lines.Num() > 0) {
+      if (bPop) {
+        Start = Lines.Last();
+        Lines.Pop();
+      } else {
+        Start = -Lines.Last();
+      }
+    }
+    FGFxDisplayInfo Info = _Screen->ContainerClip->GetDisplayInfo();
+    Info.X = Start.X;
+    Info.Y = Start.Y;
+    _Screen->ContainerClip->SetDisplayInfo(Info);
+    UGloamUITweenAnimation* Tween = MakeTween(this, _Screen->ContainerClip, TransitionSettings->IntroDuration, TransitionSettings->IntroTweenType);
+    SetUIDataNumber(Tween->TweenProperties, TEXT("x"), 0.f);
+    SetUIDataNumber(Tween->TweenProperties, TEXT("y"), 0.f);
+    Animation->AddChild(Tween);
+  }
+  AddTimeline(Animation, _Screen, UGloamUIScreenAnimation::SCREENANIM_Intro);
+  AddTransitionAnimation(Animation);
+}
 
 // -- Panels ----------------------------------------------------------------------------------------
 
-INT UGloamUIMenuPanelScreenManager::CreatePanels(const TArray<UClass*>& _PanelClasses, UClass* _InitialClass) {
-  INT Initial = -1;
-  for (UClass* Class : _PanelClasses) {
-    UGloamUIMenuScreen* Panel = MakeScreen(Class, nullptr);
-    if (!Panel) continue;
-    // Named as a pushed screen is, so that the menu finds its movie.
-    const FName Base(*Panel->GetScreenBaseName());
-    Panel->SetInstanceNumber(mUseCounts.Set(Base, mUseCounts.FindRef(Base) + 1));
-    if (Class == _InitialClass && Initial < 0) Initial = mPanels.Num();
-    mPanels.AddItem(Panel);
+INT UGloamUIMenuPanelScreenManager::InitPanels(const TArray<UClass*>& _PanelClasses, UClass* _FirstClass) {
+  CurrentPanel = PreviousPanel = -1;
+  for (INT Index = 0; Index < _PanelClasses.Num(); ++Index) {
+    PushScreenOfClass(_PanelClasses(Index), FALSE, nullptr);
+    if (_PanelClasses(Index) == _FirstClass) CurrentPanel = Index;
   }
-  if (Initial >= 0) ShowPanelScreen(Initial);
-  return Initial;
+  if (CurrentPanel == -1) return -1;
+  LoadScreen(GetScreenAt(CurrentPanel));
+  return CurrentPanel;
 }
 
-void UGloamUIMenuPanelScreenManager::ShowPanelScreen(INT _Index) {
-  mCurrentPanel = _Index;
-  UGloamUIMenuScreen* Panel = mPanels(_Index);
-  mScreens.Empty();
-  mScreens.AddItem(Panel);
-  ShowScreen(Panel);
+UGloamUIMenuScreen* UGloamUIMenuPanelScreenManager::GetTopScreen() {
+  return Screens.Num() > 0 && CurrentPanel != -1 ? GetScreenAt(CurrentPanel) : nullptr;
 }
 
-INT UGloamUIMenuPanelScreenManager::ShowPanel(INT _Index) {
-  if (mCurrentPanel < 0 || IsBlocked() || mPanels.Num() == 0) return mCurrentPanel;
-  const INT Index = Clamp(_Index, 0, mPanels.Num() - 1);
-  if (Index == mCurrentPanel) return mCurrentPanel;
-  if (UGloamUIMenuScreen* Current = GetPanel(mCurrentPanel)) {
-    Current->Deactivate();
-    Current->HideAnimated();
-    if (Current->mLoaderClip) Current->mLoaderClip->SetVisible(FALSE);
+UGloamUIMenuScreen* UGloamUIMenuPanelScreenManager::GetScreenBelow(UGloamUIMenuScreen* /*_Screen*/) {
+  if (LeavingScreen) return LeavingScreen;
+  if (Screens.Num() > 0 && PreviousPanel != -1) {
+    LeavingScreen = GetScreenAt(PreviousPanel);
+    return LeavingScreen;
   }
-  mPreviousPanel = mCurrentPanel;
-  ShowPanelScreen(Index);
-  return mCurrentPanel;
+  return nullptr;
 }
 
-INT UGloamUIMenuPanelScreenManager::ShowPreviousPanel() {
-  if (mPanels.Num() == 0) return mCurrentPanel;
-  return ShowPanel(mCurrentPanel <= 0 ? mPanels.Num() - 1 : mCurrentPanel - 1);
+INT UGloamUIMenuPanelScreenManager::SelectPanel(INT _Index) {
+  if (CurrentPanel == -1) return -1;
+  if (IsBlocked() || Screens.Num() == 0) return CurrentPanel;
+  const INT Target = Clamp(_Index, 0, Screens.Num() - 1);
+  if (Target == CurrentPanel) return CurrentPanel;
+  if (Menu) Menu->SetInputEnabled(FALSE);
+  if (UGloamUIMenuScreen* Current = GetScreenAt(CurrentPanel)) Current->Deactivate();
+  PreviousPanel = CurrentPanel;
+  CurrentPanel = Target;
+  LoadScreen(GetScreenAt(Target));
+  return CurrentPanel;
 }
 
-INT UGloamUIMenuPanelScreenManager::ShowNextPanel() {
-  if (mPanels.Num() == 0) return mCurrentPanel;
-  return ShowPanel(mCurrentPanel >= mPanels.Num() - 1 ? 0 : mCurrentPanel + 1);
+INT UGloamUIMenuPanelScreenManager::SelectPreviousPanel() {
+  if (CurrentPanel == -1) return -1;
+  return SelectPanel(CurrentPanel - 1 < 0 ? Screens.Num() - 1 : CurrentPanel - 1);
 }
 
-void UGloamUIMenuPanelScreenManager::Reset() {
-  for (UGloamUIMenuScreen* Panel : mPanels)
-    if (Panel) Panel->Reset();
-  mPanels.Empty();
-  mCurrentPanel = mPreviousPanel = -1;
-  Super::Reset();
+INT UGloamUIMenuPanelScreenManager::SelectNextPanel() {
+  if (CurrentPanel == -1) return -1;
+  return SelectPanel(CurrentPanel + 1 >= Screens.Num() ? 0 : CurrentPanel + 1);
+}
+
+UBOOL UGloamUIMenuPanelScreenManager::PopScreen() {
+  // No current panel: nothing to hide.
+  if (IsBlocked() || Screens.Num() == 0 || CurrentPanel == -1) return FALSE;
+  if (Menu) Menu->SetInputEnabled(FALSE);
+  LeavingScreen = GetScreenAt(CurrentPanel);
+  if (LeavingScreen) {
+    LeavingScreen->Deactivate();
+    PlayHideTransition(LeavingScreen);
+  }
+  bShowTopWhenDone = FALSE;
+  StartTransition();
+  return TRUE;
+}
+
+void UGloamUIMenuPanelScreenManager::OnTransitionFinished() {
+  bTransitionRunning = FALSE;
+  Transition = nullptr;
+  if (UGloamUIMenuScreen* Leaving = LeavingScreen) {
+    LeavingScreen = nullptr;
+    UnloadScreen(Leaving, TRUE);
+  }
+  if (!Menu) return;
+  if (IsMenuClosing()) {
+    if (Menu->mScreenManager == this) Menu->OnHidden();
+  } else {
+    Menu->SetInputEnabled(TRUE);
+  }
+}
+
+void UGloamUIMenuPanelScreenManager::PlayShowTransition(UGloamUIMenuScreen* _Screen) {
+  if (!_Screen) return;
+  UGloamUIScreenAnimation* Animation = MakeScreenAnimation(this, _Screen, UGloamUIScreenAnimation::SCREENANIM_Intro);
+  AddTimeline(Animation, _Screen, UGloamUIScreenAnimation::SCREENANIM_Intro);
+  AddTransitionAnimation(Animation);
+}
+
+void UGloamUIMenuPanelScreenManager::PlayHideTransition(UGloamUIMenuScreen* _Screen) {
+  if (!_Screen) return;
+  UGloamUIScreenAnimation* Animation = MakeScreenAnimation(this, _Screen, UGloamUIScreenAnimation::SCREENANIM_Outro);
+  AddTimeline(Animation, _Screen, UGloamUIScreenAnimation::SCREENANIM_Outro);
+  AddTransitionAnimation(Animation);
 }

@@ -6,6 +6,7 @@
 #include "UnStringConv.h"
 
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CLASS(UGFxObject) { PROPERTY(mMoviePlayer); }
 
@@ -20,7 +21,17 @@ public:
 
   FGFxValue Call(FGFxDisplayObject& /*This*/, const std::vector<FGFxValue>& /*Args*/) override {
     if (!Target || UObject::GetIndexedObject(TargetIndex) != Target || Target->IsPendingKill()) return FGFxValue();
-    if (UFunction* Found = Target->FindFunction(Function)) Target->ProcessEvent(Found, nullptr);
+    UFunction* Found = Target->FindFunction(Function);
+    if (!Found) return FGFxValue();
+    if (Found->ParmsSize <= 0) {
+      Target->ProcessEvent(Found, nullptr);
+      return FGFxValue();
+    }
+    // A function with parameters gets their defaults (the kit's arguments are not passed on).
+    std::vector<BYTE> Parms(static_cast<size_t>(Found->ParmsSize));
+    Found->InitializeParms(Parms.data());
+    Target->ProcessEvent(Found, Parms.data());
+    Found->DestroyParms(Parms.data());
     return FGFxValue();
   }
 
