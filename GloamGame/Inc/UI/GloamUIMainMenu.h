@@ -160,8 +160,6 @@ public:
   DWORD mMainScreenFlags = 0;
 
   UGloamUIMainMenuMainScreen();
-  // The ticker comes up with the main screen.
-  void ShowAnimated() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   FString GetItemKey(INT _OptionId) const override;
   FString GetEntryLabelKey(INT _OptionId) const override { return GetItemKey(_OptionId); }

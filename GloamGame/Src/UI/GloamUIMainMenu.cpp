@@ -358,10 +358,6 @@ UGloamUIMainMenuMainScreen::UGloamUIMainMenuMainScreen() {
   SymbolName = TEXT("MainMenuMainScreen");
 }
 
-void UGloamUIMainMenuMainScreen::ShowAnimated() {
-  Super::ShowAnimated();
-  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->RefreshInfocast();
-}
 
 UBOOL UGloamUIMainMenuMainScreen::IsEntryListed(INT _OptionId) {
   if (IsDemoMode()) return _OptionId == MAINENTRY_DemoStart || _OptionId == MAINENTRY_DemoSettings;
@@ -578,6 +574,8 @@ void UGloamUIMainMenuMainScreen::FillContinueSummary() {
 
 void UGloamUIMainMenuMainScreen::OnFocusGained() {
   Super::OnFocusGained();
+  // The ticker comes up with the main screen.
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->RefreshInfocast();
   if ((mMainScreenFlags & MAINSCREEN_bSummaryShown) && SelectedOptionId == MAINENTRY_Continue && mContinueSummaryClip)
     mContinueSummaryClip->GotoAndPlay(TEXT("_Intro"));
 }

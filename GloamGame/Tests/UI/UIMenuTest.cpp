@@ -138,7 +138,8 @@ TEST_F(FMainMenuTest, TheFrontEndOpensTheMenuWithItsTickerHiddenAndTheEngineKnow
 }
 
 TEST_F(FMainMenuTest, TheTickerScrollsOutThenShowsTheNextMessageInTurn) {
-  // With the slot's saves read, the autosave notice gives way to the main screen.
+  // The autosave notice gives way to the main screen.
+  Cast<UGloamUIMainMenuAutosaveScreen>(Menu->mScreenManager->GetTopScreen())->Continue();
   for (INT Frame = 0; Frame < 60 && Menu->mScreenManager->Screens.Num() != 1; ++Frame) TickFrontEnd(0.1f);
   ASSERT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuMainScreen::StaticClass()));
   Menu->RefreshInfocast();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Menus/GloamUIListScreen.h"
+#include "Menus/GloamUISettingsScreenBase.h"
 
 class UGloamDifficultySettings;
 class UGloamCustomModeSwitchesSettings;
@@ -38,8 +39,8 @@ public:
   void StartNewGame();
 };
 
-class UGloamUIMainCustomHardestScreen : public UGloamUIListDisplayerScreen {
-  DECLARE_CLASS(UGloamUIMainCustomHardestScreen, UGloamUIListDisplayerScreen, CLASS_Config, GloamGame)
+class UGloamUIMainCustomHardestScreen : public UGloamUISettingsScreenBase {
+  DECLARE_CLASS(UGloamUIMainCustomHardestScreen, UGloamUISettingsScreenBase, CLASS_Config, GloamGame)
 
 public:
   // The row ids: 0-12 the switches, 13 + k the header of category k, then the base level's row.
@@ -60,9 +61,11 @@ public:
   void OnDialogConfirmed() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL ShouldShowDisplayer() override;
-  void RestoreDefaults();
-  void OnToggleChanged(INT _RowId, UBOOL _bValue);
-  void OnListChanged(INT _RowId, INT _Value);
+  void RestoreDefaults() override;
+  void OnToggleChanged(INT _RowId, UBOOL _bValue) override;
+  void OnListChanged(INT _RowId, INT _Value) override;
+  // "CustomHardest_Confirm" asks the difficulty question.
+  void OnContextAction(const FString& _ActionName) override;
   void ClearClipReferences() override;
   void RefreshIfShown(FLOAT _DeltaTime) override;
   SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))

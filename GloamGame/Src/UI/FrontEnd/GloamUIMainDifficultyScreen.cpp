@@ -64,32 +64,6 @@ UGFxObject* MakeDescription(UGloamUIMenuScreen* _Screen, const FString& _NameKey
   return Description;
 }
 
-// The settings rows the movie draws: a list of values and an on/off switch.
-UGFxObject* MakeListRow(UGloamUIMenu* _Menu, INT _RowId, const FString& _Label, const TArray<FString>& _Values, INT _Value) {
-  FGloamUIOption Option;
-  Option.OptionId = _RowId;
-  Option.Label = _Label;
-  UGFxObject* Row = _Menu->CreateOptionObject(Option);
-  UGFxObject* Values = _Menu->CreateMovieArray();
-  if (!Row || !Values) return Row;
-  for (INT Index = 0; Index < _Values.Num(); ++Index) Values->SetElement(Index, FASValue::String(_Values(Index)));
-  Row->SetInt(TEXT("type"), 2);
-  Row->SetObject(TEXT("values"), Values);
-  Row->SetInt(TEXT("value"), _Value);
-  return Row;
-}
-
-UGFxObject* MakeToggleRow(UGloamUIMenu* _Menu, INT _RowId, const FString& _Label, UBOOL _bValue) {
-  FGloamUIOption Option;
-  Option.OptionId = _RowId;
-  Option.Label = _Label;
-  UGFxObject* Row = _Menu->CreateOptionObject(Option);
-  if (!Row) return Row;
-  Row->SetInt(TEXT("type"), 0);
-  Row->SetBool(TEXT("value"), _bValue);
-  return Row;
-}
-
 void SetTextField(UGFxObject* _Clip, const FString& _Text) {
   if (UGFxObject* Field = _Clip ? _Clip->GetObject(TEXT("textField")) : nullptr) Field->SetText(_Text);
 }
@@ -216,6 +190,10 @@ void UGloamUIMainCustomHardestScreen::RefreshIfShown(FLOAT _DeltaTime) {
     ShowPlatformMessage(UGloamUIMainDifficultyScreen::QuestionDifficultyChoice);
 }
 
+void UGloamUIMainCustomHardestScreen::OnContextAction(const FString& _ActionName) {
+  if (_ActionName == TEXT("CustomHardest_Confirm")) ShowPlatformMessage(UGloamUIMainDifficultyScreen::QuestionDifficultyChoice);
+}
+
 void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider) {
   EntryCount = 0;
   OptionSet[0] = (INT)UGloamCustomHardestModeManager::GetDefaultSwitches();
@@ -232,18 +210,15 @@ void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider
   BaseDifficultyRowId = FirstCategoryRowId + Mode->Categories.Num();
   BaseDifficulty = Levels.Num() - 1;
   AddEntry(_DataProvider, EntryCount,
-           MakeListRow(Menu, BaseDifficultyRowId, Translate(TEXT("CHM_DifficultySetting")), Levels, BaseDifficulty));
+           CreateListOption(BaseDifficultyRowId, Translate(TEXT("CHM_DifficultySetting")), BaseDifficulty, Levels, TRUE));
   for (INT Category = 0; Category < Mode->Categories.Num(); ++Category) {
     const FGloamCustomHardestCategory& Group = Mode->Categories(Category);
-    FGloamUIOption Header;
-    Header.OptionId = FirstCategoryRowId + Category;
-    Header.Label = Translate(Group.LabelKey);
-    UGFxObject* HeaderRow = Menu->CreateOptionObject(Header);
+    UGFxObject* HeaderRow = CreatePlainOption(FirstCategoryRowId + Category, Translate(Group.LabelKey));
     if (HeaderRow) HeaderRow->SetBool(TEXT("bIsCategory"), TRUE);
     AddEntry(_DataProvider, EntryCount, HeaderRow);
     for (INT Option = 0; Option < CHM_Count; ++Option) {
       if (!((Group.OptionSet >> Option) & 1)) continue;
-      UGFxObject* Row = MakeToggleRow(Menu, Option, Translate(GetCustomHardestOptionKey(Option)), IsOptionOn(Option));
+      UGFxObject* Row = CreateToggleOption(Option, Translate(GetCustomHardestOptionKey(Option)), IsOptionOn(Option), TRUE);
       if (Row) Row->SetInt(TEXT("count"), Mode->SwitchPoints[Option]);
       AddEntry(_DataProvider, EntryCount, Row);
     }
@@ -286,7 +261,8 @@ UBOOL UGloamUIMainCustomHardestScreen::ShouldShowDisplayer() {
 }
 
 void UGloamUIMainCustomHardestScreen::RestoreDefaults() {
-  RefreshList();
+  // The refill brings back the default switches and the last level.
+  Super::RestoreDefaults();
   UpdatePoints();
 }
 
