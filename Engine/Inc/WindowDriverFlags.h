@@ -10,7 +10,7 @@ extern INT WindowDriverInputFlag;
 // Starts set: the keyboard and mouse are in use, not the game pad. The window driver clears it when
 // the game pad's state changes and sets it when a key changes while it is clear; the UI component
 // manager sets it when the cursor moves fast enough, and UI screens also write it.
-extern INT bMouseKeyboardActive;
-// Raised with every change of bMouseKeyboardActive, so the UI tells its movies; the main loop
+extern INT GUsingKeyboardMouse;
+// Raised with every change of GUsingKeyboardMouse, so the UI tells its movies; the main loop
 // clears it once a frame.
 extern INT bInputDeviceChanged;

@@ -1,5 +1,5 @@
 #include "WindowDriverFlags.h"
 
 INT WindowDriverInputFlag = 0;
-INT bMouseKeyboardActive = 1;
+INT GUsingKeyboardMouse = 1;
 INT bInputDeviceChanged = 0;

@@ -151,8 +151,8 @@ void UWindowsClient::PollGamePads() {
     if (LastPadPackets[Pad] >= 0 && (DWORD)LastPadPackets[Pad] != State.PacketNumber) {
       GLastInputWasKeyboardMouse = FALSE;
       // The pad is what the player uses now.
-      if (bMouseKeyboardActive) {
-        bMouseKeyboardActive = 0;
+      if (GUsingKeyboardMouse) {
+        GUsingKeyboardMouse = 0;
         bInputDeviceChanged = 1;
       }
     }
@@ -185,8 +185,8 @@ void UWindowsClient::Tick(FLOAT _DeltaSeconds) {
       case WM_SYSKEYUP: {
         const bool bDown = Message.Message == WM_KEYDOWN || Message.Message == WM_SYSKEYDOWN;
         // The keyboard changed: it is what the player uses.
-        if (!bMouseKeyboardActive) {
-          bMouseKeyboardActive = 1;
+        if (!GUsingKeyboardMouse) {
+          GUsingKeyboardMouse = 1;
           bInputDeviceChanged = 1;
         }
         const bool bRepeat = bDown && (Message.LParam & KF_REPEAT_LPARAM);

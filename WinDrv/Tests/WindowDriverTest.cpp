@@ -10,7 +10,7 @@ namespace {
 TEST(WindowDriverTest, RegistersAsThePortsListenerAndTakesOneCloseRequest) {
   RegisterWindowDriver();
   ASSERT_EQ(GPdAppListener, &GetWindowDriver());
-  EXPECT_EQ(bMouseKeyboardActive, 1);
+  EXPECT_EQ(GUsingKeyboardMouse, 1);
 
   GIsRequestingExit = FALSE;
   GPdAppListener->OnCloseRequested();

@@ -123,7 +123,7 @@ TEST_F(WindowsClientTest, KeysBecomeTheEnginesKeyEventsWithTheirSides) {
 }
 
 TEST_F(WindowsClientTest, TheMouseGivesButtonsWheelNotchesAndItsRawMovementOnceAFrame) {
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   SetCursorPos(100, 50);
   UserMouseButton(UserButton_Left, true);
   UserMouseButton(UserButton_Right, true);
@@ -140,10 +140,10 @@ TEST_F(WindowsClientTest, TheMouseGivesButtonsWheelNotchesAndItsRawMovementOnceA
   // The cursor at (107, 43) of the window is (214, 86) of the viewport, twice its size.
   EXPECT_EQ(Viewport->GetMouseX(), 214);
   EXPECT_EQ(Viewport->GetMouseY(), 86);
-  EXPECT_EQ(bMouseKeyboardActive, 0) << "only keys tell that the keyboard is in use";
+  EXPECT_EQ(GUsingKeyboardMouse, 0) << "only keys tell that the keyboard is in use";
   UserKeyDown('E');
   Frame();
-  EXPECT_EQ(bMouseKeyboardActive, 1);
+  EXPECT_EQ(GUsingKeyboardMouse, 1);
 }
 
 // The pads' stand-in: pad 0 connected, its packet number as the test sets it.

@@ -138,7 +138,7 @@ void UGloamCameraThird::ApplyLookInput(FLOAT _DeltaTime, FLOAT& _OutDistance, FL
   FLOAT Y = mPlayerController ? mPlayerController->CameraPitchInput : 0.f;
   const FLOAT ExtraYaw = mPlayerController ? mPlayerController->CameraExtraYawInput : 0.f;
   const FLOAT ExtraPitch = mPlayerController ? mPlayerController->CameraExtraPitchInput : 0.f;
-  const UBOOL bKeyboardMouse = bMouseKeyboardActive != 0;
+  const UBOOL bKeyboardMouse = GUsingKeyboardMouse != 0;
   if (bKeyboardMouse) {
     const FLOAT SizeSquared = X * X + Y * Y;
     if (SizeSquared <= 1e-8f) {

@@ -395,7 +395,7 @@ void UGloamActionMapManager::LogStatus(const FString& _Filter) {
 void UGloamActionMapManager::GetActionBindingText(FString& _OutText, FName _Action, UBOOL _bIncludeState,
                                                   UBOOL _bForceBinding) {
   _OutText.Empty();
-  if (_bForceBinding || !bMouseKeyboardActive) {
+  if (_bForceBinding || !GUsingKeyboardMouse) {
     const FGloamActionMapEntry* Entry = mActionMap.Find(_Action);
     if (Entry && Entry->Binding) Entry->Binding->DescribeBinding(_OutText, _bIncludeState);
     return;

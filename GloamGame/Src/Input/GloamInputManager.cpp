@@ -605,7 +605,7 @@ FString UGloamInputManager::GetInputPromptText(FName _Name, UBOOL _bWithState, U
   return GPCKeyboardMouseInput ? GPCKeyboardMouseInput->GetInputPromptText(_Name, _bWithState) : FString();
 }
 
-UBOOL UGloamInputManager::IsUsingGamePad() { return bMouseKeyboardActive == 0; }
+UBOOL UGloamInputManager::IsUsingGamePad() { return GUsingKeyboardMouse == 0; }
 
 FPCKeyboardMouseInput* GetPCKeyboardMouseInput() { return GPCKeyboardMouseInput; }
 

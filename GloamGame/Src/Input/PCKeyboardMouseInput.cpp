@@ -345,18 +345,18 @@ UBOOL FPCKeyboardMouseInput::GetMapValue(FLOAT& _Value, FName _Name) const {
     return FALSE;
   }
   // With the game pad in use the map's names are the pad's, though still answered here.
-  if (bMouseKeyboardActive) _Value = Value;
+  if (GUsingKeyboardMouse) _Value = Value;
   return TRUE;
 }
 
 UBOOL FPCKeyboardMouseInput::GetMeshViewValue(FLOAT& _Value, FName _Name) const {
   static const FName RotateX(TEXT("MeshRotateX")), RotateY(TEXT("MeshRotateY")), Hold(TEXT("MeshRotateHold"));
   if (_Name == RotateX) {
-    if (bMouseKeyboardActive) _Value += mDragRate.X;
+    if (GUsingKeyboardMouse) _Value += mDragRate.X;
   } else if (_Name == RotateY) {
-    if (bMouseKeyboardActive) _Value += mDragRate.Y;
+    if (GUsingKeyboardMouse) _Value += mDragRate.Y;
   } else if (_Name == Hold) {
-    _Value = bMouseKeyboardActive && mbDragging ? 1.f : 0.f;
+    _Value = GUsingKeyboardMouse && mbDragging ? 1.f : 0.f;
   } else {
     return FALSE;
   }

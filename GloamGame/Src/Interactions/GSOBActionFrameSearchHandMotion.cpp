@@ -150,7 +150,7 @@ void UGSOBActionFrameSearchPlayerNode::MoveHand(FFrameSearchFrame& _Frame, FLOAT
   BlendedVector2DUpdate(_Frame.mHandVelocity, _DeltaTime);
   FVector2D V(_Frame.StickX, -_Frame.StickY);
   // Keys give full deflection on both axes at once; a diagonal must not go faster than full speed.
-  if (bMouseKeyboardActive && V.Size() > 1.f) V = PlanarNormal(V);
+  if (GUsingKeyboardMouse && V.Size() > 1.f) V = PlanarNormal(V);
   BlendedVector2DStart(_Frame.mHandVelocity, V * Setting.mMaxHandSpeed, Setting.mHandAccelerationTime, FVector2D(0.f, 0.f), TRUE);
   const FVector2D D = _Frame.mHandVelocity.Value * _DeltaTime;
   FVector2D C = _Frame.mHand + D;

@@ -83,7 +83,7 @@ void AGloamPlayerController::GetLookInput(FVector2D& _OutInput, FVector2D& _OutR
   FLOAT Pitch = GetAxisValue(AxisName(bGhost ? AXIS_GhostPitch : AXIS_CameraPitch));
   AGloamPawn_Hero* Hero = GetHero();
   // The mouse's own settings apply where its axes are made: here it is taken as it is.
-  const UBOOL bKeyboardMouse = bMouseKeyboardActive != 0;
+  const UBOOL bKeyboardMouse = GUsingKeyboardMouse != 0;
   FLOAT Sensitivity = 1.f;
   UGloamActionFilter* Filter = nullptr;
   if (!bKeyboardMouse) {

@@ -314,7 +314,7 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
     }
   }
   mSelectorWidget->SetSelectedSlot(_Slot);
-  if (!bMouseKeyboardActive) {
+  if (!GUsingKeyboardMouse) {
     if (GetSelectorHUDDisplayMode() == 1 && !mSelectorWidget->IsBarOpen()) mSelectorWidget->OpenBar();
     mDisplayTimeLeft = mDisplayDuration;
   }
@@ -665,9 +665,9 @@ void UGloamWeaponSelectorComponent::BeginPlay() {
 }
 
 void UGloamWeaponSelectorComponent::UpdateHUDDisplay(FLOAT _DeltaTime) {
-  if (mLastKeyboardMouseActive != bMouseKeyboardActive) {
+  if (mLastKeyboardMouseActive != GUsingKeyboardMouse) {
     if (mLastKeyboardMouseActive != -1) mbDeviceChanged = 1;
-    mLastKeyboardMouseActive = bMouseKeyboardActive;
+    mLastKeyboardMouseActive = GUsingKeyboardMouse;
   }
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   const AHUD* HUD = Player ? Player->myHUD : nullptr;
@@ -675,7 +675,7 @@ void UGloamWeaponSelectorComponent::UpdateHUDDisplay(FLOAT _DeltaTime) {
   if (!Player || !HUD || !HUD->bShowHUD || !GEngine || !GEngine->GameViewportFrame || !Widget) return;
   const INT Mode = GetSelectorHUDDisplayMode();
   if (Mode == 3) return;
-  const UBOOL bPad = !bMouseKeyboardActive;
+  const UBOOL bPad = !GUsingKeyboardMouse;
   if (bPad && Widget->IsMenuOpen()) Widget->CloseMenuAndBar();
   if (mbDeviceChanged) {
     if (Widget->IsReady()) TellHeroState(Widget, GetHero());

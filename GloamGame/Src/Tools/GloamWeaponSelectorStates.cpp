@@ -75,7 +75,7 @@ INT IdleInput(FGloamWeaponSelectorState& _State, FName _Event, FGameStateFactory
   WEAPONSELECTOR_NAME(HealthPotion, "ConsumeHealthPotion");
   WEAPONSELECTOR_NAME(FocusPotion, "ConsumeFocusPotion");
   if (_Event == HealthPotion || _Event == FocusPotion) {
-    if (bMouseKeyboardActive || !Context->Selector) return 0;
+    if (GUsingKeyboardMouse || !Context->Selector) return 0;
     if (_Event == HealthPotion) Context->Selector->UseQuickItem01();
     else Context->Selector->UseQuickItem02();
     return 1;

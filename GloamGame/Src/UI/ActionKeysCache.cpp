@@ -24,27 +24,27 @@ void FActionKeysCache::Rebuild(UGloamActionMapManager* _Manager) {
                       GUIIni);
   }
   Actions.AddItem(FString(TEXT("JumpDown")));
-  const INT KeyboardMouseActive = bMouseKeyboardActive;
+  const INT KeyboardMouseActive = GUsingKeyboardMouse;
   for (const FString& Action : Actions) {
     if (Action.IsEmpty() || Action.LenChars() > FName::MaxNameLength) continue;
     const FName Name(*Action);
     FActionKeysEntry Entry;
     Entry.mAction = Action;
-    bMouseKeyboardActive = 0;
+    GUsingKeyboardMouse = 0;
     _Manager->GetActionBindingText(Entry.mGamePadText, Name, FALSE, FALSE);
     _Manager->GetActionBindingText(Entry.mGamePadTextVariant1, Name, TRUE, FALSE);
-    bMouseKeyboardActive = 1;
+    GUsingKeyboardMouse = 1;
     _Manager->GetActionBindingText(Entry.mKeyboardText, Name, FALSE, FALSE);
     _Manager->GetActionBindingText(Entry.mKeyboardTextVariant1, Name, TRUE, FALSE);
     Cache.AddItem(Entry);
   }
-  bMouseKeyboardActive = KeyboardMouseActive;
+  GUsingKeyboardMouse = KeyboardMouseActive;
 }
 
 FString FActionKeysCache::Find(const FString& _Action, INT _Variant) {
   for (const FActionKeysEntry& Entry : GetCache()) {
     if (!Entry.mAction.Equals(_Action)) continue;
-    if (bMouseKeyboardActive) return _Variant == 1 ? Entry.mKeyboardTextVariant1 : Entry.mKeyboardText;
+    if (GUsingKeyboardMouse) return _Variant == 1 ? Entry.mKeyboardTextVariant1 : Entry.mKeyboardText;
     return _Variant == 1 ? Entry.mGamePadTextVariant1 : Entry.mGamePadText;
   }
   return FString();

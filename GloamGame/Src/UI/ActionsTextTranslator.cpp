@@ -134,7 +134,7 @@ FString FActionsTextTranslator::TranslateButton(const FString& _Key) const {
     }
   }
 
-  const UBOOL bKeyboard = bMouseKeyboardActive != 0;
+  const UBOOL bKeyboard = GUsingKeyboardMouse != 0;
   const FString Binding = GetBindingText(Key);
   const bool bSlashes = bKeyboard && Binding.InStr(TEXT("//")) != INDEX_NONE;
   const TArray<FString> Parts = SplitKeepingEmpty(Binding, bSlashes ? TEXT("//") : TEXT("&&"));

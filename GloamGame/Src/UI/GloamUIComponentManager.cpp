@@ -303,12 +303,12 @@ void UGloamUIComponentManager::Tick(FLOAT _DeltaTime) {
   FViewport* Viewport = GameViewport();
   if (UIState == UIState_Menu && Viewport) {
     const INT X = Viewport->GetMouseX(), Y = Viewport->GetMouseY();
-    if (!bMouseKeyboardActive) {
+    if (!GUsingKeyboardMouse) {
       const INT DX = X - LastCursorPos.X, DY = Y - LastCursorPos.Y;
       const INT Distance = (INT)std::sqrt((FLOAT)(DX * DX + DY * DY));
       // A cursor moving faster than about 1667 pixels a second is the mouse's.
       if (Distance > (INT)(_DeltaTime * 1666.6667f)) {
-        bMouseKeyboardActive = 1;
+        GUsingKeyboardMouse = 1;
         bInputDeviceChanged = 1;
       }
     }
@@ -316,10 +316,10 @@ void UGloamUIComponentManager::Tick(FLOAT _DeltaTime) {
     LastCursorPos.Y = Y;
   }
   if (bInputDeviceChanged) {
-    if (Viewport) Viewport->SetUIKitCursor(bMouseKeyboardActive ? TRUE : FALSE);
+    if (Viewport) Viewport->SetUIKitCursor(GUsingKeyboardMouse ? TRUE : FALSE);
     UGloamUITweenableMoviePlayer* Movie = GetHUDMovie();
     if (UGFxObject* Extensions = Movie ? Movie->GetDefinitionByName(TEXT("gloam.utils.GloamExtensions")) : nullptr)
-      Extensions->SetBool(TEXT("MouseKeyboardActive"), bMouseKeyboardActive ? TRUE : FALSE);
+      Extensions->SetBool(TEXT("MouseKeyboardActive"), GUsingKeyboardMouse ? TRUE : FALSE);
   }
 
   // A component's tick may register or replace components, and a movie's tick close movies.

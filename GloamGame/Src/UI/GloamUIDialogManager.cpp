@@ -62,8 +62,8 @@ IMPLEMENT_CLASS(UGloamUIDialogManager) {
 namespace {
 
 // The markup of the pad's confirm and cancel buttons; none with keyboard and mouse.
-FString ConfirmGlyph() { return bMouseKeyboardActive ? FString() : FString(TEXT("$$Actions$$ $Button.PopUpSystem_Confirm")); }
-FString CancelGlyph() { return bMouseKeyboardActive ? FString() : FString(TEXT("$$Actions$$ $Button.PopUpSystem_Cancel")); }
+FString ConfirmGlyph() { return GUsingKeyboardMouse ? FString() : FString(TEXT("$$Actions$$ $Button.PopUpSystem_Confirm")); }
+FString CancelGlyph() { return GUsingKeyboardMouse ? FString() : FString(TEXT("$$Actions$$ $Button.PopUpSystem_Cancel")); }
 
 void WriteButton(FUIDataMap& _Data, INT _Index, const FString& _Glyph, const TCHAR* _LabelKey, const TCHAR* _Type) {
   SetUIDataString(_Data, FString::Printf(TEXT("btn%d"), _Index), _Glyph + LocalizeGlobalUIText(_LabelKey, TRUE));
@@ -320,7 +320,7 @@ void UGloamUIDialogManager::Update(FLOAT _DeltaTime) {
       if (!GMenuIsOpen && GWorld && GWorld->IsPaused())
         if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->eventOnUIChanged(0);
       // A menu under the dialogs keeps the cursor it showed.
-      SetGameCursorVisible(bMouseKeyboardActive && IsInMenuState());
+      SetGameCursorVisible(GUsingKeyboardMouse && IsInMenuState());
       PublishIfNoDialogLeft();
     }
   }
@@ -338,7 +338,7 @@ void UGloamUIDialogManager::Update(FLOAT _DeltaTime) {
     Head->ShowDialog();
     SetOpenCount(OpenCount + 1);
     PlayDialogSound(Head, TRUE);
-    if (bMouseKeyboardActive) SetGameCursorVisible(TRUE);
+    if (GUsingKeyboardMouse) SetGameCursorVisible(TRUE);
     if (DialogPublisher && DialogPublisher->IsSubscribed()) DialogPublisher->PublishEmpty(BROADCAST_UIDialogShown);
     return;
   }

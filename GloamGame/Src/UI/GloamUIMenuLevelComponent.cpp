@@ -124,7 +124,7 @@ void UGloamUIMenuLevelComponent::Update(FLOAT _DeltaTime) {
       if (!IsMenuOpen() && !IsWorldPaused()) {
         OpenMenu();
       } else if (IsMenuOpen() && Menu->CanClose()) {
-        if (!bMouseKeyboardActive) {
+        if (!GUsingKeyboardMouse) {
           RequestCloseMenu();
         } else if ((!CloseAction.IsNone() && Actions->IsActionRequested(CloseAction)) || !(Menu->mScreenManager && Menu->mScreenManager->CanNavigateBack(1))) {
           RequestCloseMenu();

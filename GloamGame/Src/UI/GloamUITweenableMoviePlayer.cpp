@@ -404,7 +404,7 @@ void UGloamUITweenableMoviePlayer::InitExtensions() {
     Extensions->SetNativeFunction(Entry.Name, std::make_shared<FExtensionFunction>(this, Entry.Kind));
   for (const TCHAR* Flag : {TEXT("UnrealIntegration"), TEXT("UnrealRelease"), TEXT("TargetPC"), TEXT("TargetPardellPC")})
     Extensions->SetBool(Flag, TRUE);
-  if (bMouseKeyboardActive) Extensions->SetBool(TEXT("MouseKeyboardActive"), TRUE);
+  if (GUsingKeyboardMouse) Extensions->SetBool(TEXT("MouseKeyboardActive"), TRUE);
   // The headless viewport renders at its own size.
   Extensions->SetFloat(TEXT("RenderViewportScale"), 1.f);
 }

@@ -56,8 +56,8 @@ protected:
     Player->SpawnPlayerCamera();
     Camera = GetGloamCamera(Player);
     ASSERT_NE(Camera, nullptr);
-    SavedKeyboardMouse = bMouseKeyboardActive;
-    bMouseKeyboardActive = 0;
+    SavedKeyboardMouse = GUsingKeyboardMouse;
+    GUsingKeyboardMouse = 0;
     SavedPadFlags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = 0;
   }
@@ -65,7 +65,7 @@ protected:
     if (Machine) Machine->Stop(FALSE);
     if (HerosMachine) Hero->m3CComponentManager->StateMachine = HerosMachine;
     Machine.reset();
-    bMouseKeyboardActive = SavedKeyboardMouse;
+    GUsingKeyboardMouse = SavedKeyboardMouse;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = SavedPadFlags;
     Engine->GameViewportFrame = nullptr;
     Viewport.reset();
@@ -134,7 +134,7 @@ TEST_F(CameraThirdPersonTest, TheLookInputTurnsTheOrbitWithinItsLimits) {
     SCOPED_TRACE(Case.What);
     Config->OrbitFlags = Case.OrbitFlags;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = Case.PadFlags;
-    bMouseKeyboardActive = Case.bKeyboardMouse;
+    GUsingKeyboardMouse = Case.bKeyboardMouse;
     Orbit->mLimitsFlags = Case.bLimits ? (DWORD)UGloamCameraThird::LIMITS_Azimuth : 0u;
     BlendedSphericalSet(Orbit->mOrbit, 200.f, Case.Azimuth, Case.Elevation, 0.f, 0.f, 0.f);
     Player->CameraYawInput = Case.X;

@@ -279,14 +279,14 @@ TEST_F(GloamActionMapTest, ASchemeChangeKeepsTheLocksStoresTheIndexAndTellsTheBu
 
 TEST_F(GloamActionMapTest, BindingTextsComeFromTheBindingOrTheKeyboard) {
   FString Text;
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   Maps->GetActionBindingText(Text, Crouch, TRUE, FALSE);
   EXPECT_EQ(std::string(*Text), "B_Button[HOLD] || A_Button[TAP]");
   Maps->GetActionBindingText(Text, Crouch, FALSE, FALSE);
   EXPECT_EQ(std::string(*Text), "B_Button || A_Button");
   Maps->GetActionBindingText(Text, FName(TEXT("Fly")), TRUE, FALSE);
   EXPECT_TRUE(Text.IsEmpty());
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   Maps->GetActionBindingText(Text, Jump, TRUE, TRUE);
   EXPECT_EQ(std::string(*Text), "A_Button[PRESS]") << "forced";
   // The keyboard's texts are the input settings' prompts; hold actions add "[HOLD]".
@@ -302,16 +302,16 @@ TEST_F(GloamActionMapTest, BindingTextsComeFromTheBindingOrTheKeyboard) {
   // device in use; building it leaves the device as it was.
   ASSERT_GT(FActionKeysCache::GetEntries().Num(), 0);
   EXPECT_EQ(std::string(*FActionKeysCache::GetEntries().Last().mAction), "JumpDown");
-  EXPECT_EQ(bMouseKeyboardActive, 1);
+  EXPECT_EQ(GUsingKeyboardMouse, 1);
   // It answers for the device in use, by the action's name in any case.
   UGloamActionMapManager* WithJumpDown = MakeActionMaps(
       MakeSchemeList({{{"JumpDown", "XboxTypeS_Y[JustPressed]"}}}, TEXT("InputChainTestJumpDown")));
   ASSERT_TRUE(WithJumpDown->HasAction(FName(TEXT("JumpDown"))));
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   EXPECT_EQ(std::string(*FActionKeysCache::Find(FString("jumpdown"), 1)), "Y_Button[PRESS]");
   EXPECT_EQ(std::string(*FActionKeysCache::Find(FString("JUMPDOWN"), 0)), "Y_Button");
   EXPECT_TRUE(FActionKeysCache::Find(FString("Fly"), 1).IsEmpty());
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
 }
 
 TEST_F(GloamActionMapTest, TheStatusDumpListsGroupsAndTheirActionsLockLevels) {

@@ -45,7 +45,7 @@ TEST_F(PCInputPromptTextTest, NamesShowTheirKeysAndTheTwoKeyNamesBothWithTheirSe
   }
   // Through the input manager while the keyboard is in use; the game pad has its own.
   EXPECT_EQ(std::string(*Manager->GetInputPromptText(FName(TEXT("DPadLeftRight")), FALSE)), "A // D");
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   EXPECT_EQ(std::string(*Manager->GetInputPromptText(FName(TEXT("DPadLeftRight")), FALSE)), "");
 }
 

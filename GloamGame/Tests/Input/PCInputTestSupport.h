@@ -23,7 +23,7 @@ protected:
     ClearRegistryCache();
     ResetKeyboard();
     ResetWindows();
-    bMouseKeyboardActive = 1;
+    GUsingKeyboardMouse = 1;
     GUnclampedDeltaTime = 1.0 / 60.0;
     SetPCSingleButtonRunningJump(FALSE);
   }

@@ -175,7 +175,7 @@ TEST_F(PCKeyboardMouseInputTest, TheMapAndMeshModesAnswerOnlyWhileTheKeyboardIsI
   FLOAT Rotation = 3.f;
   EXPECT_TRUE(Input->GetInputValue(Rotation, FName(TEXT("Map_Rotate"))));
   EXPECT_EQ(Rotation, 45.f);
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   Rotation = 3.f;
   EXPECT_TRUE(Input->GetInputValue(Rotation, FName(TEXT("Map_Rotate"))));
   EXPECT_EQ(Rotation, 3.f);

@@ -551,13 +551,13 @@ TEST_F(FrameSearchPlayerNodeTest, TheHandCrossesToTheOppositeEdgeOnlyWhenPushedA
 }
 
 TEST_F(FrameSearchPlayerNodeTest, AKeyboardDiagonalMovesTheHandAtFullSpeedAndAPadDiagonalKeepsItsLength) {
-  const INT SavedDevice = bMouseKeyboardActive;
+  const INT SavedDevice = GUsingKeyboardMouse;
   const struct {
     INT Keyboard;
     FLOAT Speed;
   } Cases[] = {{1, 50.f}, {0, 50.f * 1.4142136f}};
   for (const auto& Case : Cases) {
-    bMouseKeyboardActive = Case.Keyboard;
+    GUsingKeyboardMouse = Case.Keyboard;
     Start();
     ASSERT_TRUE(Frame());
     Frame()->mHand = FVector2D(5.f, 95.f);
@@ -570,7 +570,7 @@ TEST_F(FrameSearchPlayerNodeTest, AKeyboardDiagonalMovesTheHandAtFullSpeedAndAPa
     Stick(0.f, 0.f);
     Restart();
   }
-  bMouseKeyboardActive = SavedDevice;
+  GUsingKeyboardMouse = SavedDevice;
 }
 
 TEST_F(FrameSearchPlayerNodeTest, AlongAnEdgeTheHandKeepsTheCornerMarginFromBothEndsAndTheLaterBoundWins) {

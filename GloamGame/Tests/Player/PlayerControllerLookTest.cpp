@@ -64,7 +64,7 @@ protected:
         P.Class<UTestHalvingFilter>();
       });
     }
-    SavedKeyboardMouse = bMouseKeyboardActive;
+    SavedKeyboardMouse = GUsingKeyboardMouse;
     SavedPadFlags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = 0;
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
@@ -80,7 +80,7 @@ protected:
     PC->mActionMapManager = Axes;
   }
   void TearDown() override {
-    bMouseKeyboardActive = SavedKeyboardMouse;
+    GUsingKeyboardMouse = SavedKeyboardMouse;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = SavedPadFlags;
   }
   void SetAxis(const TCHAR* _Name, FLOAT _Value) { Axes->Analog[FName(_Name)] = _Value; }
@@ -100,7 +100,7 @@ protected:
 };
 
 TEST_F(PlayerControllerLookTest, OneFrameOfTheLookAxesGivesTruncatedStepsAndTurnsTheViewAndTheHero) {
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   struct FCase {
     FLOAT Yaw, Pitch, DeltaTime;
     INT YawStep, PitchStep;
@@ -152,7 +152,7 @@ TEST_F(PlayerControllerLookTest, KeyboardAndMouseLookIsRawWhileAGamePadIsInverte
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.bKeyboardMouse);
-    bMouseKeyboardActive = Case.bKeyboardMouse;
+    GUsingKeyboardMouse = Case.bKeyboardMouse;
     PC->mLookBlend = 0.f;
     Filter->RampTime = -1.f;
     FVector2D Input, Rates;
@@ -169,7 +169,7 @@ TEST_F(PlayerControllerLookTest, TheSlowLookTimerRunsOnlyWhileTheLookIsAtLeastTh
   UGloamMarksmanSettings* Bow = GiveBow();
   ASSERT_TRUE(Bow);
   Bow->mLookThreshold = 0.5f;
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   struct FCase {
     FLOAT Yaw, Pitch;
     FLOAT HoldAfterThreeFrames;
@@ -186,7 +186,7 @@ TEST_F(PlayerControllerLookTest, TheSlowLookTimerRunsOnlyWhileTheLookIsAtLeastTh
 }
 
 TEST_F(PlayerControllerLookTest, TheGhostCameraBitReadsTheGhostAxes) {
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   SetAxis(GLOAMAXIS_CameraYaw, 10.f);
   SetAxis(GLOAMAXIS_GhostYaw, -20.f);
   SetAxis(GLOAMAXIS_GhostPitch, 5.f);
@@ -208,7 +208,7 @@ TEST_F(PlayerControllerLookTest, AFirstPersonTurnHeldForItsTimeIsSustainedAndEnd
   Config->TurnTime = 0.1f;
   FirstPerson->mFirstPersonConfig = Config;
   Camera->Behaviors[GLOAMCAMERA_NumSlots] = FirstPerson;
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   FVector2D Input, Rates;
   // Past cos 60 = 0.5 the turn counts.
   struct FCase {

@@ -129,7 +129,7 @@ class WeaponSelectorTest : public testing::Test {
 protected:
   void SetUp() override {
     SavedGame = GCurrentGameInfo;
-    SavedDevice = bMouseKeyboardActive;
+    SavedDevice = GUsingKeyboardMouse;
     if (!UObject::IsNativePackageRegistered(TEXT("WeaponSelectorTests"))) {
       UObject::StaticRegisterNativePackage(TEXT("WeaponSelectorTests"),
                                            [](FNativePackageContents& P) { P.Class<UWeaponSelectorTestInput>(); });
@@ -177,7 +177,7 @@ protected:
     ASSERT_TRUE(Selector->mStateMachine->IsInState(FWeaponSelectorIdleState::StaticStateTypeId()));
   }
   void TearDown() override {
-    bMouseKeyboardActive = SavedDevice;
+    GUsingKeyboardMouse = SavedDevice;
     Map.Level.reset();
     GCurrentGameInfo = SavedGame;
   }
@@ -344,20 +344,20 @@ TEST_F(WeaponSelectorTest, PotionActionsWorkWithThePadAndDoNothingWithKeyboardAn
   ASSERT_TRUE(Life);
   Life->mHealth = 1.f;
 
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   Press(TEXT("ConsumeHealthPotion"));
   Press(TEXT("ConsumeFocusPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 3) << "keyboard and mouse: the action does nothing";
   EXPECT_LT(Life->mHealth, 2.f) << "only his own regeneration";
 
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   Press(TEXT("ConsumeHealthPotion"));
   EXPECT_EQ(Count(TEXT("Consumables_Health")), 2);
   EXPECT_GT(Life->mHealth, 11.f);
   EXPECT_LT(Life->mHealth, 12.f);
 
   // A menu drinks with either device; death closes it.
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   Press(TEXT("OpenWeaponQS01Selector"));
   ASSERT_TRUE(IsIn(FQuickSelect1State::StaticStateTypeId()));
   Press(TEXT("ConsumeHealthPotion"));

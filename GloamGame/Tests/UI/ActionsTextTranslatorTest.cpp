@@ -91,7 +91,7 @@ FTranslation Translate(const FActionsTextTranslator& _Translator, const char* _S
 
 class ActionsTextTranslatorTest : public testing::Test {
 protected:
-  void TearDown() override { bMouseKeyboardActive = 1; }
+  void TearDown() override { GUsingKeyboardMouse = 1; }
   FTranslatorTexts Texts;
 };
 
@@ -127,7 +127,7 @@ TEST_F(ActionsTextTranslatorTest, RewritesMarkersForTheDeviceInUse) {
   EXPECT_STREQ(*Translator.GetButtonFormat(), "HD");
   EXPECT_EQ(Translator.GetCaps(), 2u);
   for (const FCase& Case : Cases) {
-    bMouseKeyboardActive = Case.bKeyboard ? 1 : 0;
+    GUsingKeyboardMouse = Case.bKeyboard ? 1 : 0;
     const FTranslation Result = Translate(Translator, Case.Source);
     EXPECT_EQ(Result.bTranslated, Case.bTranslated) << Case.Source;
     EXPECT_EQ(Result.Text, Case.Expected) << Case.Source;
@@ -191,7 +191,7 @@ protected:
 TEST_F(ActionsTextTranslatorThreadTest, TheRenderingThreadReadsTheCacheNotTheManagers) {
   MakeActionMaps(MakeSchemeList({{{"Jump", "XboxTypeS_A[JustPressed]"}, {"JumpDown", "XboxTypeS_Y[JustPressed]"}}},
                                 TEXT("ActionsTextControls")));
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   FActionsTextTranslator Translator;
   const char* const Source = "$$Actions$$$Button.Jump$ $Button.JumpDown$";
 
@@ -212,7 +212,7 @@ TEST_F(ActionsTextTranslatorThreadTest, TheRenderingThreadReadsTheCacheNotTheMan
 }
 
 TEST_F(ActionsTextTranslatorThreadTest, TheHoldWordingComesFromTheRunningGamesHud) {
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   FActionsTextTranslator Translator;
   GIsThreadedRendering = TRUE;
   // Without a HUD the button stands alone.

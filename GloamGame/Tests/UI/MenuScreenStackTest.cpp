@@ -141,7 +141,7 @@ protected:
     Menu->mHelpFieldClip = Movie->GetVariableObject(TEXT("menu_mc.helpFieldTxt_mc"));
   }
   void TearDown() override {
-    bMouseKeyboardActive = 0;
+    GUsingKeyboardMouse = 0;
     GMenuIsOpen = FALSE;
   }
 
@@ -411,7 +411,7 @@ TEST_F(MenuScreenStackTest, TheListsSelectionFollowsThePadOrTheListAndHelpShowsO
       {1, 1, 2, 1},   //
   };
   for (const auto& Case : Cases) {
-    bMouseKeyboardActive = Case.bMouse;
+    GUsingKeyboardMouse = Case.bMouse;
     Screen->SelectedIndex = Case.Selected;
     Screen->ListClip->SetInt(TEXT("selectedIndex"), Case.ListIndex);
     Screen->PostWidgetInit(Screen->ListClip);
@@ -616,7 +616,7 @@ TEST_F(MenuScreenStackTest, ASettingsScreensBarOffersRestoreByDeviceAndBindsItsO
   ASSERT_EQ(Pad.Num(), 2);
   EXPECT_EQ(Pad(0).ActionName, FString(TEXT("Adjust")));
   EXPECT_EQ(Pad(1).ActionName, FString(TEXT("Restore")));
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   TArray<FGloamUIContextAction> Mouse;
   Screen->AddContextBarEntries(Mouse, 3);
   ASSERT_EQ(Mouse.Num(), 1);

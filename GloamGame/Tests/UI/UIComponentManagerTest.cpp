@@ -119,8 +119,8 @@ protected:
     FSaveTest::SetUp();
     Viewport = std::make_unique<FViewport>(nullptr);
     Engine->GameViewportFrame = Viewport.get();
-    Saved = bMouseKeyboardActive;
-    bMouseKeyboardActive = 0;
+    Saved = GUsingKeyboardMouse;
+    GUsingKeyboardMouse = 0;
     bInputDeviceChanged = 0;
     Manager = ConstructObject<UGloamUIComponentManager>(UObject::GetTransientPackage());
     Viewport->SetMousePosition(100, 100);
@@ -128,7 +128,7 @@ protected:
     Manager->SetUIState(UIState_Menu);
   }
   void TearDown() override {
-    bMouseKeyboardActive = Saved;
+    GUsingKeyboardMouse = Saved;
     bInputDeviceChanged = 0;
     Engine->GameViewportFrame = nullptr;
     Viewport.reset();
@@ -143,10 +143,10 @@ protected:
 TEST_F(UIDeviceSwitchTest, AtSixtyFramesASecondTenPixelsKeepThePadAndThirtySwitchToTheMouse) {
   Viewport->SetMousePosition(110, 100);
   Manager->Tick(1.f / 60.f);
-  EXPECT_FALSE(bMouseKeyboardActive) << "10 pixels in a 60th of a second: a pad's drift";
+  EXPECT_FALSE(GUsingKeyboardMouse) << "10 pixels in a 60th of a second: a pad's drift";
   Viewport->SetMousePosition(110, 130);
   Manager->Tick(1.f / 60.f);
-  EXPECT_TRUE(bMouseKeyboardActive);
+  EXPECT_TRUE(GUsingKeyboardMouse);
   EXPECT_TRUE(bInputDeviceChanged);
   EXPECT_TRUE(Viewport->GetUIKitCursor()) << "the UI kit's cursor follows the device";
 }
@@ -155,7 +155,7 @@ TEST_F(UIDeviceSwitchTest, OutsideAMenuTheCursorIsNotWatched) {
   Manager->SetUIState(UIState_Game);
   Viewport->SetMousePosition(500, 500);
   Manager->Tick(1.f / 60.f);
-  EXPECT_FALSE(bMouseKeyboardActive);
+  EXPECT_FALSE(GUsingKeyboardMouse);
 }
 
 TEST_F(UIDeviceSwitchTest, AClosingMenuBlacksTheScreenOutAtOnceForTheMainMenuAndNothingForNoAction) {

@@ -103,7 +103,7 @@ protected:
     }
   }
   void TearDown() override {
-    bMouseKeyboardActive = 0;
+    GUsingKeyboardMouse = 0;
     GMenuIsOpen = FALSE;
     FHitsTest::TearDown();
   }
@@ -264,7 +264,7 @@ TEST_F(UIMenuFrameTest, SelectionSoundsFollowTheDirectionAndAWrapCountsAsDown) {
 }
 
 TEST_F(UIMenuFrameTest, TheBackActionSitsInTheContextBarWithMouseAndKeyboardAndOnTheBackButtonWithAPad) {
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   UMenuFrameTestMenu* Menu = OpenMenu();
   UMenuFrameTestScreen* Screen = Top(Menu);
   ASSERT_TRUE(Screen->BackButtonClip);
@@ -272,7 +272,7 @@ TEST_F(UIMenuFrameTest, TheBackActionSitsInTheContextBarWithMouseAndKeyboardAndO
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("GameMenu_Open"))) << "the game menu's own action";
 
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   Screen->RefreshContextBar();
   Screen->RefreshPrompts();
   EXPECT_TRUE(Screen->BackButtonClip->GetVisible());
@@ -282,7 +282,7 @@ TEST_F(UIMenuFrameTest, TheBackActionSitsInTheContextBarWithMouseAndKeyboardAndO
 }
 
 TEST_F(UIMenuFrameTest, ARecapScreenRefreshesItsPromptsAndUntiltsTheFrameAsItComesAndGoes) {
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   UMenuFrameTestMenu* Menu = OpenMenu();
   Menu->mTiltSettings = ConstructObject<UGloamUITiltSettings>(Menu);
   Menu->mTiltSettings->ShortListMaxAngle = 10;
@@ -299,7 +299,7 @@ TEST_F(UIMenuFrameTest, ARecapScreenRefreshesItsPromptsAndUntiltsTheFrameAsItCom
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
 
   // The player took a pad up: leaving, the screen moves the back action onto its button.
-  bMouseKeyboardActive = 0;
+  GUsingKeyboardMouse = 0;
   Recap->Deactivate();
   EXPECT_TRUE(Recap->BackButtonClip->GetVisible());
   EXPECT_FALSE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
@@ -450,7 +450,7 @@ namespace {
 TEST_F(UIMenuFrameTest, WithMouseAndKeyboardTheCursorShowsForADialogAndForAMenuAndStaysForTheMenuAfterTheDialog) {
   FViewport Viewport(nullptr);
   Engine->GameViewportFrame = &Viewport;
-  bMouseKeyboardActive = 1;
+  GUsingKeyboardMouse = 1;
   auto* Dialogs = Game->UIComponentManager->GetComponent<UGloamUIDialogManager>(GLOAMUI_DialogManager);
   ASSERT_TRUE(Dialogs);
   auto Ask = [&]() {

@@ -92,7 +92,7 @@ struct FGloamUIOption {
   BITFIELD bToSub : 1 = 0;
   FString CurrentAction;
 };
-struct FGloamUISaveSlotOption : FGloamUIOption {
+struct FSlotChoiceItem : FGloamUIOption {
   BITFIELD bIsCurrent : 1 = 0;
   BITFIELD bIsEmpty : 1 = 0;
   INT SlotIndex = 0;
@@ -227,7 +227,7 @@ public:
 
   // -- List entries ----------------------------------------------------------------------------
   UGFxObject* CreateOptionObject(const FGloamUIOption& _Option);
-  UGFxObject* CreateSaveSlotObject(const FGloamUISaveSlotOption& _Option);
+  UGFxObject* CreateSlotItemObject(const FSlotChoiceItem& _Option);
   UGFxObject* CreateTrackableOptionObject(const FGloamUITrackableOption& _Option);
 
   // -- Forwards to the movie player ------------------------------------------------------------

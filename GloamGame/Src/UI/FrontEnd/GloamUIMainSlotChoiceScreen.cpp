@@ -126,12 +126,14 @@ void UGloamUIMainSlotChoiceScreen::BindClips() {
 }
 
 void UGloamUIMainSlotChoiceScreen::OnFocusGained() {
+  if (ListClip) HighlightItem(FALSE, SelectedIndex);
   Super::OnFocusGained();
   UpdateSelectedSlotEmpty();
 }
 
 UBOOL UGloamUIMainSlotChoiceScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
   const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+  if (ListClip) HighlightItem(FALSE, _OldIndex);
   UpdateSelectedSlotEmpty();
   return bResult;
 }
@@ -150,7 +152,7 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
   const INT Current = Engine->mCurrentSaveSlot;
   UBOOL bCorruptedSlotSeen = FALSE;
   for (INT Slot = GetSlotOfIndex(0); Slot <= LastListedSlot; ++Slot) {
-    FGloamUISaveSlotOption Item;
+    FSlotChoiceItem Item;
     Item.CurrentAction = TEXT("Menu_Confirm");
     Item.bIsCurrent = Slot == Current;
     Item.bIsEmpty = 1;
@@ -183,7 +185,7 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (Mode == SCM_Load && Item.bIsEmpty) Item.bEnabled = 0;
     Item.CheckpointType = Slot == 0 ? Translate(TEXT("Global_SaveSlot_Active"))
                                     : FormatSlotTitle(Translate(TEXT("Global_SaveSlot")), Slot);
-    _DataProvider->SetElement(EntryCount++, FASValue::Object(Menu->CreateSaveSlotObject(Item)));
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(Menu->CreateSlotItemObject(Item)));
     _DataProvider->SetInt(TEXT("length"), EntryCount);
   }
   // The current slot's own entry: save mode lists from slot 1, so slot 0 marks the first entry.
@@ -208,7 +210,7 @@ void UGloamUIMainSlotChoiceScreen::OnMessage(const FBroadcastMessage& _Message) 
     if (UGFxObject* Entry = DataProvider->GetElement(SelectedIndex).o) {
       Entry->SetBool(TEXT("bIsEmpty"), TRUE);
       Entry->SetBool(TEXT("disabled"), FALSE);
-      if (ListClip) ListClip->Invoke(TEXT("invalidateData"));
+      InvalidateDataProvider();
     }
     SlotFlags |= bSelectedSlotEmpty;
     RefreshContextBarItems();

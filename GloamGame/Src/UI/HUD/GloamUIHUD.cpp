@@ -214,7 +214,7 @@ void AGloamUIHUD::UpdateMovieInput() {
 
 void AGloamUIHUD::OnUIStateChanged(BYTE _State) {
   UpdateMovieInput();
-  SetGameCursorVisible(bMouseKeyboardActive && _State == UIState_Menu ? TRUE : FALSE);
+  SetGameCursorVisible(GUsingKeyboardMouse && _State == UIState_Menu ? TRUE : FALSE);
 }
 
 void AGloamUIHUD::ClearHyperlinks() {

@@ -235,7 +235,7 @@ void UGloamUIJournalBrowseMapScreen::FillContextBar(TArray<FGloamUIContextAction
     Action.ActionName = _Name;
     _Actions.AddItem(Action);
   };
-  if (!bMouseKeyboardActive) {
+  if (!GUsingKeyboardMouse) {
     Add(TEXT("PanMap"));
     Add(TEXT("ZoomMap"));
   }

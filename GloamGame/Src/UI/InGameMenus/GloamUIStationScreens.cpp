@@ -339,7 +339,7 @@ void UGloamUIStationScreenBase::OnButtonClick(UGFxObject* /*_Button*/) {
 void UGloamUIStationScreenBase::OnListItemClick(UGFxObject* _Item) {
   if (!IsInteractive() || IsBlocked() || !_Item) return;
   // With the mouse a purchase goes through the displayer's button.
-  if (bMouseKeyboardActive && !_Item->GetBool(TEXT("isKeyboard"))) return;
+  if (GUsingKeyboardMouse && !_Item->GetBool(TEXT("isKeyboard"))) return;
   RequestTransaction((INT)_Item->GetFloat(TEXT("index")));
 }
 

@@ -172,7 +172,7 @@ UBOOL UGloamUIListScreen::WidgetInitialized(FName _WidgetName, FName _WidgetPath
 
 void UGloamUIListScreen::SyncListSelection() {
   if (!ListClip) return;
-  if (bMouseKeyboardActive) {
+  if (GUsingKeyboardMouse) {
     const INT ListIndex = (INT)ListClip->GetFloat(TEXT("selectedIndex"));
     if (ListIndex != -1 && SelectedIndex <= 0) SelectedIndex = ListIndex;
   }

@@ -151,7 +151,7 @@ void UGloamUIMenu::RegisterImages(UBOOL _bRegister) {
 }
 
 void UGloamUIMenu::OnMovieLoaded(UBOOL _bShowBackground) {
-  SetGameCursorVisible(bMouseKeyboardActive ? TRUE : FALSE);
+  SetGameCursorVisible(GUsingKeyboardMouse ? TRUE : FALSE);
   PushAspectConstraint(7, TRUE, 1.7777778f);
   SetGameViewportMenuWorldView((mMenuFlags & MENU_WorldView) != 0);
   PostMenuMusic(MusicMenuOpened);
@@ -420,7 +420,7 @@ UGFxObject* UGloamUIMenu::CreateOptionObject(const FGloamUIOption& _Option) {
   return Object;
 }
 
-UGFxObject* UGloamUIMenu::CreateSaveSlotObject(const FGloamUISaveSlotOption& _Option) {
+UGFxObject* UGloamUIMenu::CreateSlotItemObject(const FSlotChoiceItem& _Option) {
   UGFxObject* Object = CreateOptionObject(_Option);
   if (!Object) return nullptr;
   Object->SetBool(TEXT("bIsCurrent"), _Option.bIsCurrent);

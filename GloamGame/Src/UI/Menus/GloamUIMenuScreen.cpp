@@ -241,7 +241,7 @@ void UGloamUIMenuScreen::RefreshPrompts() {
     if (ParentManager) ParentManager->RefreshPrompts();
     return;
   }
-  if (bMouseKeyboardActive) {
+  if (GUsingKeyboardMouse) {
     BackButtonClip->SetVisible(FALSE);
     return;
   }
@@ -263,7 +263,7 @@ void UGloamUIMenuScreen::AddContextBarEntries(TArray<FGloamUIContextAction>& _Ac
   const TCHAR* Action = nullptr;
   switch (_Kind) {
   case 0:
-    if (!ShowsBackButton() || (bMouseKeyboardActive && HasBackAction())) Action = TEXT("Menu_Back");
+    if (!ShowsBackButton() || (GUsingKeyboardMouse && HasBackAction())) Action = TEXT("Menu_Back");
     break;
   case 1:
     if (Menu && Menu->mComponentKind == GLOAMUI_JournalMenu) Action = TEXT("Journal_ExitJournal");

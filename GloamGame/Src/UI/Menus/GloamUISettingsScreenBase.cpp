@@ -146,7 +146,7 @@ void UGloamUISettingsScreenBase::FillContextBar(TArray<FGloamUIContextAction>& _
 
 void UGloamUISettingsScreenBase::AddContextBarEntries(TArray<FGloamUIContextAction>& _Actions, INT _Group) {
   if (_Group == 3) {
-    if (bMouseKeyboardActive) {
+    if (GUsingKeyboardMouse) {
       AddEntry(_Actions, RestoreAction);
     } else {
       AddEntry(_Actions, TEXT("Adjust"));
