@@ -108,7 +108,10 @@ void UGloamUIJournalBrowseMapScreen::SetScreenData(UObject* _ScreenData) {
 
 void UGloamUIJournalBrowseMapScreen::BindClips() {
   BindHeaderClips();
-  if (!ListClip) ListClip = GetScreenClip(TEXT("contextualMenu_mc.contextualList_mc"));
+  if (!ListClip) {
+    UGFxObject* Contextual = GetScreenClip(TEXT("contextualMenu_mc"));
+    ListClip = Contextual ? Contextual->GetObject(TEXT("contextualList_mc")) : nullptr;
+  }
   mMapCursorClip = GetScreenClip(TEXT("mapCursor_mc"));
   mFloorIndicatorClip = GetScreenClip(TEXT("floorIndicatorHolder_mc"));
   mLocationClip = GetScreenClip(TEXT("location_mc"));

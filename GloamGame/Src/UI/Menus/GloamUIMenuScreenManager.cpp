@@ -70,6 +70,12 @@ FString GetTweenTypeName(BYTE _TweenType) {
 }
 
 FVector GetScreenSpaceOffset(const FVector& _Offset) {
+  INT Width, Height;
+  GetEngineResolution(Width, Height);
+  return GetScreenSpaceOffset(_Offset, (FLOAT)Width, (FLOAT)Height);
+}
+
+FVector GetScreenSpaceOffset(const FVector& _Offset, FLOAT _Width, FLOAT _Height) {
   FLOAT X = _Offset.X, Y = _Offset.Y;
   const FLOAT Length = X * X + Y * Y;
   if (Length > 1e-8f) {
@@ -79,9 +85,7 @@ FVector GetScreenSpaceOffset(const FVector& _Offset) {
   } else {
     X = Y = 0.f;
   }
-  INT Width, Height;
-  GetEngineResolution(Width, Height);
-  const FLOAT W = (FLOAT)Width, H = (FLOAT)Height, M = Max(W, H);
+  const FLOAT W = _Width, H = _Height, M = Max(W, H);
   return FVector(Clamp(X * M, -W, W), Clamp(-(Y * M), -H, H), _Offset.Z);
 }
 
@@ -165,8 +169,10 @@ UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreenOfClass(UClass* _Screen
 
 UGloamUIMenuScreen* UGloamUIMenuScreenManager::ReplaceScreen(UClass* _ScreenClass, UObject* _Parameter) {
   if (IsBlocked()) return nullptr;
+  // Set first: the push's transition may end before it returns.
+  bReplacePending = TRUE;
   UGloamUIMenuScreen* Screen = PushScreenOfClass(_ScreenClass, TRUE, _Parameter);
-  if (Screen) bReplacePending = TRUE;
+  if (!Screen) bReplacePending = FALSE;
   return Screen;
 }
 
