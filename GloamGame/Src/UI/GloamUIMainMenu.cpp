@@ -296,7 +296,7 @@ UGloamUIMainMenuMainScreen::UGloamUIMainMenuMainScreen() {
 
 void UGloamUIMainMenuMainScreen::ShowAnimated() {
   Super::ShowAnimated();
-  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(Menu)) Menu->RefreshInfocast();
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->RefreshInfocast();
 }
 
 IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) {}
@@ -307,8 +307,8 @@ UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
 }
 
 void UGloamUIMainMenuAutosaveScreen::Continue() {
-  UGloamUIMenu* Menu = Menu;
-  // The notice gives way to the main screen.
-  if (!Menu || !Menu->PopScreen()) return;
-  Menu->PushScreenOfClass(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
+  // The notice gives way to the main screen (the pop resets this screen: the menu is kept here).
+  UGloamUIMenu* const OwnMenu = Menu;
+  if (!OwnMenu || !OwnMenu->PopScreen()) return;
+  OwnMenu->PushScreenOfClass(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
 }

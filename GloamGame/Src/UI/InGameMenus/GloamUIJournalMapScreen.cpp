@@ -295,8 +295,7 @@ FString UGloamUIJournalBrowseMapScreen::GetItemKey(INT _OptionId) const {
 
 void UGloamUIJournalBrowseMapScreen::CollectEntries(TArray<INT>& _OutEntries, FString* _OutTitle, FString* _OutObjectiveText,
                                                     FString* _OutRegionText) const {
-  UGloamUIMenu* Menu = Menu;
-  auto Text = [Menu](const TCHAR* _Key) { return Menu ? Menu->Translate(_Key) : FString(_Key); };
+  auto Text = [OwnMenu = Menu](const TCHAR* _Key) { return OwnMenu ? OwnMenu->Translate(_Key) : FString(_Key); };
   if (const AGloamMiniMapActor* Marker = Cast<AGloamMiniMapActor>(mHoveredMarker)) {
     const auto* ItemMarker = Cast<AGloamInventoryItemMiniMapActor>(Marker);
     if (ItemMarker && ItemMarker->Item) {

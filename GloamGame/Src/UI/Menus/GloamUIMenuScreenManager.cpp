@@ -204,9 +204,22 @@ UBOOL UGloamUIMenuScreenManager::PopScreen() {
 // -- Showing and loading ---------------------------------------------------------------------------
 
 void UGloamUIMenuScreenManager::ShowScreen(UGloamUIMenuScreen* _Screen) {
+  // A manager without animations shows and hides at once what an intro or outro would.
+  auto Animations = [this] { return Transition ? Transition->Children.Num() : 0; };
   UGloamUIMenuScreen* Below = GetScreenBelow(_Screen);
-  if (Below && Below->IsLoaded() && _Screen && _Screen->IsLoaded()) PlayHideTransition(Below);
-  if (_Screen) PlayShowTransition(_Screen);
+  if (Below && Below->IsLoaded() && _Screen && _Screen->IsLoaded()) {
+    const INT Before = Animations();
+    PlayHideTransition(Below);
+    if (Animations() == Before) {
+      Below->HideAnimated();
+      if (Below->ContainerClip) Below->ContainerClip->SetVisible(FALSE);
+    }
+  }
+  if (_Screen) {
+    const INT Before = Animations();
+    PlayShowTransition(_Screen);
+    if (Animations() == Before) _Screen->ShowAnimated();
+  }
   StartTransition();
   if (Menu) Menu->SetSlideSuppressed(FALSE);
 }
