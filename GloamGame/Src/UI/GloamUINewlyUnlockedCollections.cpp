@@ -142,14 +142,15 @@ void UGloamUINewlyUnlockedCollectionsScreen::Update(FLOAT DeltaTime) {
   if (Menu && Menu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
   if (!bConfirmRequested) return;
   bConfirmRequested = 0;
-  UGloamUIMenu* Menu = Menu;
-  if (!Menu) return;
+  // The pop resets this screen: the menu is kept here.
+  UGloamUIMenu* const OwnMenu = Menu;
+  if (!OwnMenu) return;
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (HideOut && HideOut->AdvanceCollection() && HideOut->HasCurrentCollection()) {
     // The next collection's screen takes this one's place.
-    if (Menu->PopScreen()) Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
+    if (OwnMenu->PopScreen()) OwnMenu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
-    Menu->RequestClose();
+    OwnMenu->RequestClose();
   }
 }
 
@@ -176,13 +177,14 @@ void UGloamUINewSpecialLootsScreen::Update(FLOAT DeltaTime) {
   if (Menu && Menu->IsActionRequested(FName(ConfirmAction))) bConfirmRequested = 1;
   if (!bConfirmRequested) return;
   bConfirmRequested = 0;
-  UGloamUIMenu* Menu = Menu;
-  if (!Menu) return;
+  // The pop resets this screen: the menu is kept here.
+  UGloamUIMenu* const OwnMenu = Menu;
+  if (!OwnMenu) return;
   const UGloamUIHideOutMenuComponent* HideOut = UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu();
   if (HideOut && HideOut->HasCurrentCollection()) {
-    if (Menu->PopScreen()) Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
+    if (OwnMenu->PopScreen()) OwnMenu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
-    Menu->RequestClose();
+    OwnMenu->RequestClose();
   }
 }
 

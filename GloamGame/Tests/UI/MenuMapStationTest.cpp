@@ -126,7 +126,7 @@ TEST_F(MenuMapStationTest, ThePlayerTalksToTheShopkeeperBuysSellsAndSwitchesTabs
   UGFxObject* Tabs = Menu->PanelBar->GetObject(TEXT("tabNames"));
   ASSERT_TRUE(Tabs);
   EXPECT_EQ(Tabs->GetElementCount(), 4) << "the station sells the upgrades shop's too";
-  for (INT Frames = 0; Frames < 30 && !(ActiveTab(Menu) && ActiveTab(Menu)->IsReady()); ++Frames) Tick();
+  for (INT Frames = 0; Frames < 30 && !(ActiveTab(Menu) && ActiveTab(Menu)->IsReady() && !ActiveTab(Menu)->IsBlocked()); ++Frames) Tick();
   UGloamUIStationBuyConsumablesScreen* Buy = Cast<UGloamUIStationBuyConsumablesScreen>(ActiveTab(Menu));
   ASSERT_TRUE(Buy);
   ASSERT_TRUE(Buy->IsReady()) << "its movie loaded from the menu's screen infos";
@@ -151,7 +151,7 @@ TEST_F(MenuMapStationTest, ThePlayerTalksToTheShopkeeperBuysSellsAndSwitchesTabs
   Map.Actions->Analog.erase(FName(TEXT("StationMenu_NextPanel")));
   EXPECT_EQ(Menu->PanelManager->CurrentPanel, 1);
   EXPECT_EQ(Menu->PanelBar->GetFloat(TEXT("selectedIndex")), 1.f);
-  for (INT Frames = 0; Frames < 30 && !(ActiveTab(Menu) && ActiveTab(Menu)->IsReady()); ++Frames) Tick();
+  for (INT Frames = 0; Frames < 30 && !(ActiveTab(Menu) && ActiveTab(Menu)->IsReady() && !ActiveTab(Menu)->IsBlocked()); ++Frames) Tick();
   auto* Sell = Cast<UGloamUIStationSellConsumablesScreen>(ActiveTab(Menu));
   ASSERT_TRUE(Sell);
   INT Row = INDEX_NONE;

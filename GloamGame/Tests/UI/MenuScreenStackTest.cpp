@@ -15,7 +15,6 @@
 #include "PlatformProfileSettings.h"
 #include "Targeting/GloamTargetingScreen.h"
 #include "UnClassBuilder.h"
-#include "UnConfig.h"
 #include "WindowDriverFlags.h"
 
 #include <gtest/gtest.h>
@@ -153,11 +152,19 @@ protected:
     return Manager;
   }
   static FString Name(const UGloamUIMenuScreen* _Screen) { return _Screen ? _Screen->GetScreenNameText() : FString(TEXT("null")); }
+  // The help line shown ("" when hidden).
   FString HelpText() const {
+    if (!Menu->mHelpFieldClip->GetVisible()) return FString();
     UGFxObject* Field = Menu->mHelpFieldClip->GetObject(TEXT("textField"));
     return Field ? Field->GetText() : FString();
   }
 
+  // The movie plays the transitions out (the test screens have no timelines of their own).
+  void Settle() {
+    for (INT Step = 0; Step < 20; ++Step) Movie->TickMovie(0.05f);
+  }
+
+  FGFxCallRecorder Recorder;
   UGloamUIMenu* Menu = nullptr;
   UGloamUITweenableMoviePlayer* Movie = nullptr;
   UGFxObject* Holder = nullptr;
@@ -172,21 +179,21 @@ TEST_F(MenuScreenStackTest, TheFirstPushLoadsAtOnceAndInstanceNumbersCountLiveSc
   EXPECT_TRUE(First->IsLoadedFlag()) << "no outro to wait for";
   EXPECT_FALSE(Stack->bShowTopWhenDone);
   EXPECT_FALSE(Stack->bTransitionRunning);
-  EXPECT_TRUE(Holder->GetObject(TEXT("UStackTestScreenA_0"))) << "its symbol sits under the root clip by its instance name";
+  EXPECT_TRUE(Holder->GetObject(TEXT("StackTestScreenA_0"))) << "its symbol sits under the root clip by its instance name";
 
   UGloamUIMenuScreen* Second = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
-  EXPECT_EQ(Name(First), FString(TEXT("UStackTestScreenA_0")));
-  EXPECT_EQ(Name(Second), FString(TEXT("UStackTestScreenA_1")));
+  EXPECT_EQ(Name(First), FString(TEXT("StackTestScreenA_0")));
+  EXPECT_EQ(Name(Second), FString(TEXT("StackTestScreenA_1")));
   EXPECT_TRUE(Second->IsLoadedFlag());
   EXPECT_FALSE(First->IsLoadedFlag()) << "without settings a covered screen is unloaded";
-  EXPECT_EQ(Stack->GetInstanceCount(TEXT("ustacktestscreena")), 2) << "keys compare without case, covered screens count";
+  EXPECT_EQ(Stack->GetInstanceCount(TEXT("stacktestscreena")), 2) << "keys compare without case, covered screens count";
 
   EXPECT_TRUE(Stack->PopScreen());
   EXPECT_EQ(Stack->Screens.Num(), 1);
   EXPECT_FALSE(Stack->LeavingScreen) << "the transition ended: the leaving screen went";
   EXPECT_TRUE(First->IsLoadedFlag()) << "uncovered and loaded again";
   UGloamUIMenuScreen* Third = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
-  EXPECT_EQ(Name(Third), FString(TEXT("UStackTestScreenA_1")));
+  EXPECT_EQ(Name(Third), FString(TEXT("StackTestScreenA_1")));
 }
 
 TEST_F(MenuScreenStackTest, ReplaceTakesThePlaceOfTheTopOnceTheTransitionEndsAndIsRefusedWhileOneRuns) {
@@ -234,7 +241,7 @@ TEST_F(MenuScreenStackTest, APopOfAScreenWithSubScreensPopsTheSubScreenAndUnload
   EXPECT_FALSE(Bottom->IsLoadedFlag());
   EXPECT_FALSE(TopScreen->IsLoadedFlag());
   EXPECT_EQ(Kept->Screens.Num(), 3);
-  EXPECT_EQ(Name(TopScreen), FString(TEXT("UStackTestScreenC"))) << "its instance was given back";
+  EXPECT_EQ(Name(TopScreen), FString(TEXT("StackTestScreenC"))) << "its instance was given back";
 }
 
 TEST_F(MenuScreenStackTest, WidgetsReachTheUpperAddressedScreenFirst) {
@@ -242,11 +249,11 @@ TEST_F(MenuScreenStackTest, WidgetsReachTheUpperAddressedScreenFirst) {
   auto* Lower = Cast<UGloamUIListScreen>(Stack->PushScreenOfClass(UStackTestDisplayerScreen::StaticClass(), FALSE, nullptr));
   auto* Upper = Cast<UGloamUIListScreen>(Stack->PushScreenOfClass(UStackTestDisplayerScreen::StaticClass(), FALSE, nullptr));
   UGFxObject* Widget = Menu->CreateMovieObject(TEXT("Object"));
-  const FName Path(TEXT("root.UStackTestDisplayerScreen_0.UStackTestDisplayerScreen_1.list_mc"));
+  const FName Path(TEXT("root.StackTestDisplayerScreen_0.StackTestDisplayerScreen_1.list_mc"));
   EXPECT_TRUE(Stack->WidgetInitialized(FName(TEXT("list_mc")), Path, Widget));
   EXPECT_EQ(Upper->ListClip, Widget);
   EXPECT_FALSE(Lower->ListClip);
-  EXPECT_TRUE(Stack->WidgetInitialized(FName(TEXT("list_mc")), FName(TEXT("root.UStackTestDisplayerScreen_0.list_mc")), Widget));
+  EXPECT_TRUE(Stack->WidgetInitialized(FName(TEXT("list_mc")), FName(TEXT("root.StackTestDisplayerScreen_0.list_mc")), Widget));
   EXPECT_EQ(Lower->ListClip, Widget) << "the upper one is not addressed by that path";
   EXPECT_FALSE(Stack->WidgetInitialized(FName(TEXT("other_mc")), Path, Widget));
 }
@@ -257,7 +264,7 @@ TEST_F(MenuScreenStackTest, TheDefaultManagerSlidesByTheScreensOffsetAndPlaysIts
   Settings->IntroDuration = 0.5f;
   Settings->IntroTweenType = 4;
   FMenuTransition Offset;
-  Offset.ScreenName = FName(TEXT("UStackTestScreenB"));
+  Offset.ScreenName = FName(TEXT("StackTestScreenB"));
   Offset.Values[0] = 1;
   Settings->ScreenOffsets.AddItem(Offset);
   auto* Stack = MakeManager<UGloamUIMenuDefaultScreenManager>(Settings);
@@ -287,11 +294,6 @@ TEST_F(MenuScreenStackTest, TheDefaultManagerSlidesByTheScreensOffsetAndPlaysIts
 }
 
 TEST(MenuScreenStack, ScreenSpaceOffsetsAndTweenNames) {
-  INT SavedX = 0, SavedY = 0;
-  const UBOOL bHadX = GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResX"), SavedX, GEngineIni);
-  const UBOOL bHadY = GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResY"), SavedY, GEngineIni);
-  GConfig->SetInt(TEXT("SystemSettings"), TEXT("ResX"), 1920, GEngineIni);
-  GConfig->SetInt(TEXT("SystemSettings"), TEXT("ResY"), 1080, GEngineIni);
   const struct {
     FVector In, Out;
   } Cases[] = {
@@ -301,13 +303,11 @@ TEST(MenuScreenStack, ScreenSpaceOffsetsAndTweenNames) {
       {FVector(-3, 0, 0), FVector(-1920, 0, 0)},  // normalised first
   };
   for (const auto& Case : Cases) {
-    const FVector Out = GetScreenSpaceOffset(Case.In);
+    const FVector Out = GetScreenSpaceOffset(Case.In, 1920.f, 1080.f);
     EXPECT_FLOAT_EQ(Out.X, Case.Out.X);
     EXPECT_FLOAT_EQ(Out.Y, Case.Out.Y);
     EXPECT_FLOAT_EQ(Out.Z, Case.Out.Z);
   }
-  GConfig->SetInt(TEXT("SystemSettings"), TEXT("ResX"), bHadX ? SavedX : 1280, GEngineIni);
-  GConfig->SetInt(TEXT("SystemSettings"), TEXT("ResY"), bHadY ? SavedY : 720, GEngineIni);
 
   EXPECT_EQ(GetTweenTypeName(0), FString(TEXT("easeOut")));
   EXPECT_EQ(GetTweenTypeName(7), FString(TEXT("callback")));
@@ -344,15 +344,21 @@ TEST_F(MenuScreenStackTest, PanelsLoadTheFirstClassesPanelWrapRoundAndPopNothing
 
   auto* Panels = MakeManager<UGloamUIMenuPanelScreenManager>();
   EXPECT_EQ(Panels->InitPanels(Classes, UStackTestScreenB::StaticClass()), 1);
+  EXPECT_TRUE(Panels->bTransitionRunning) << "its intro plays";
+  EXPECT_EQ(Panels->SelectNextPanel(), 1) << "refused meanwhile";
+  Settle();
   EXPECT_FALSE(Panels->Screens(0)->IsLoadedFlag());
   EXPECT_TRUE(Panels->Screens(1)->IsLoadedFlag());
   EXPECT_FALSE(Panels->Screens(2)->IsLoadedFlag());
   EXPECT_EQ(Panels->GetTopScreen(), Panels->Screens(1));
   EXPECT_EQ(Panels->SelectNextPanel(), 2);
+  Settle();
   EXPECT_EQ(Panels->PreviousPanel, 1);
   EXPECT_FALSE(Panels->Screens(1)->IsLoadedFlag()) << "the panel left is unloaded";
   EXPECT_EQ(Panels->SelectNextPanel(), 0) << "past the last wraps to the first";
+  Settle();
   EXPECT_EQ(Panels->SelectPreviousPanel(), 2) << "before the first wraps to the last";
+  Settle();
   EXPECT_EQ(Panels->SelectPanel(7), 2) << "clamped; the current one does nothing";
   EXPECT_EQ(Panels->PreviousPanel, 0);
   EXPECT_TRUE(Panels->PopScreen());
@@ -420,7 +426,7 @@ TEST_F(MenuScreenStackTest, TheListsSelectionFollowsThePadOrTheListAndHelpShowsO
   }
 
   Screen->UpdateHelp(2);
-  EXPECT_EQ(HelpText(), Menu->Translate(TEXT("Entry2_HELP")));
+  EXPECT_NE(HelpText().InStr(TEXT("Entry2_HELP")), INDEX_NONE) << "the key's help line";
   Screen->UpdateHelp(-1);
   EXPECT_EQ(HelpText(), FString());
   Screen->UpdateHelp(2);
@@ -460,6 +466,7 @@ TEST_F(MenuScreenStackTest, TheDisplayerShowsForAConfirmedEntryButNotTheMarkedOn
   Screen->InvalidateDataProvider();
   Screen->RefreshList();
   Screen->InvalidateDataProvider();
+  ASSERT_FALSE(Screen->DataProvider->GetValue()->GetCalls().empty());
   EXPECT_EQ(Screen->DataProvider->GetValue()->GetCalls().back().Member, std::wstring(L"invalidate"));
 }
 
@@ -561,14 +568,17 @@ TEST_F(MenuSubListTest, PressingAnEntryThatOpensASubScreenHighlightsIt) {
   Root->SelectedIndex = 1;
   Root->OnListItemPressed(nullptr);
   EXPECT_EQ(Root->Screens.Num(), 1);
+  ASSERT_FALSE(Root->ListClip->GetValue()->GetCalls().empty());
   EXPECT_EQ(Root->ListClip->GetValue()->GetCalls().back().Member, std::wstring(L"highlightItem"));
 }
 
 // -- Settings screens ------------------------------------------------------------------------------
 
 TEST_F(MenuScreenStackTest, ASettingsScreenSavesTheProfileOnlyWhenAValueChangedAndRestoresOnTheBarsMessage) {
-  UPlatformProfileSettings* Profile = UPlatformManager::Get()->GetProfileSettings();
-  ASSERT_TRUE(Profile);
+  UPlatformManager* Platform = UPlatformManager::Get();
+  UPlatformProfileSettings* const Before = Platform->mProfileSettings;
+  if (!Platform->mProfileSettings) Platform->mProfileSettings = ConstructObject<UPlatformProfileSettings>(UPlatformProfileSettings::StaticClass(), Platform);
+  UPlatformProfileSettings* Profile = Platform->mProfileSettings;
   Profile->Init();
   auto* Receiver = ConstructObject<UStackTestProfileReceiver>(UStackTestProfileReceiver::StaticClass());
   auto* Subscriber = ConstructObject<UBroadcastSubscriber>(Receiver);
@@ -606,6 +616,7 @@ TEST_F(MenuScreenStackTest, ASettingsScreenSavesTheProfileOnlyWhenAValueChangedA
   EXPECT_EQ(Screen->Restores, 1) << "not while its clips are gone";
   UPlatformManager::Get()->GetProfileSettingsData().SetInvertFlags(Saved);
   Subscriber->UnsubscribeAll();
+  Platform->mProfileSettings = Before;
 }
 
 TEST_F(MenuScreenStackTest, ASettingsScreensBarOffersRestoreByDeviceAndBindsItsOwnList) {

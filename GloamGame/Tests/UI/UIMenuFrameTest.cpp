@@ -201,7 +201,7 @@ TEST_F(UIMenuFrameTest, BackPopsAScreenWithTheBackSoundAndOnTheLastClosesTheMenu
   ASSERT_NE(Second, First);
   EXPECT_TRUE(Second->IsInteractive());
   EXPECT_FALSE(First->IsInteractive());
-  EXPECT_FALSE(First->ContainerClip->GetVisible());
+  EXPECT_FALSE(First->IsLoadedFlag()) << "without transition settings a covered screen is unloaded";
   EXPECT_NE(Second->GetScreenNameText(), First->GetScreenNameText()) << "each push numbers its screen";
   PostedSounds();
 
@@ -209,6 +209,7 @@ TEST_F(UIMenuFrameTest, BackPopsAScreenWithTheBackSoundAndOnTheLastClosesTheMenu
   Publish(BROADCAST_UIMenuInput, TEXT("MENU_BACK"));
   EXPECT_EQ(Top(Menu), First);
   EXPECT_TRUE(First->IsInteractive());
+  ASSERT_TRUE(First->ContainerClip) << "loaded again";
   EXPECT_TRUE(First->ContainerClip->GetVisible());
   EXPECT_EQ(Second->ContainerClip, nullptr) << "the popped screen's clip is unloaded";
   EXPECT_EQ(PostedSounds(), (std::vector<FString>{TEXT("Shared_5")}));

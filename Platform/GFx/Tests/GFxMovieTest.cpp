@@ -249,3 +249,49 @@ TEST(GFxMovie, ALoaderLoadsOnTheNextAdvanceAndAnUnloadBeforeItDropsTheLoad) {
   Movie.Advance(0.f);
   EXPECT_EQ(Source.Loads, 1);
 }
+
+namespace {
+
+// A source whose movie files load as the loader's "content".
+struct FContentSource : IGFxMovieSource {
+  bool LoadMovieFile(const std::wstring&, FGFxMovie&, FGFxDisplayObject& Into) override {
+    Into.AddChild(L"content");
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(GFxMovie, ALoaderMadeByCodeLoadsOffTheTreeAndAddChildAndRemoveChildMoveItWithoutFreeingIt) {
+  FGFxMovie Movie;
+  FContentSource Source;
+  Movie.SetSource(&Source);
+  FGFxDisplayObject* Holder = Movie.GetStage().AddChild(L"holder_mc");
+  FGFxDisplayObject* Loader = Movie.CreateObject(L"flash.display.Loader");
+  const FGFxValue* Info = Loader->Find(L"contentLoaderInfo");
+  ASSERT_TRUE(Info && Info->Type == GFXVALUE_Object);
+  auto Complete = std::make_shared<FCountingFunction>();
+  auto Unload = std::make_shared<FCountingFunction>();
+  Info->Object->AddEventListener(L"complete", FGFxValue::MakeFunction(Complete));
+  Info->Object->AddEventListener(L"unload", FGFxValue::MakeFunction(Unload));
+  Loader->Invoke(L"load", {FGFxValue::MakeObject(Movie.CreateObject(L"flash.net.URLRequest", {FGFxValue::MakeString(L"a.swf")}))});
+  Movie.Advance(0.f);
+  EXPECT_EQ(Complete->Calls, 1) << "out of the display tree, as a script's loader";
+  ASSERT_TRUE(Loader->GetChild(L"content"));
+
+  EXPECT_EQ(Holder->Invoke(L"addChild", {FGFxValue::MakeObject(Loader)}).Object, Loader);
+  EXPECT_EQ(Loader->GetParent(), Holder);
+  EXPECT_EQ(Holder->Invoke(L"addChild", {FGFxValue::MakeObject(Holder)}).Type, GFXVALUE_Undefined) << "not into itself";
+  Holder->Invoke(L"removeChild", {FGFxValue::MakeObject(Loader)});
+  EXPECT_EQ(Holder->NumChildren(), 0);
+  EXPECT_FALSE(Loader->GetParent());
+  Loader->Invoke(L"unloadAndStop", {FGFxValue::MakeBoolean(true)});
+  EXPECT_EQ(Unload->Calls, 1) << "the removed loader lives on and unloads";
+
+  // A list's data provider is an array whose "invalidate" is the list's.
+  FGFxDisplayObject* Provider = Movie.CreateObject(L"scaleform.clik.data.DataProvider");
+  EXPECT_TRUE(Provider->IsArray());
+  Provider->SetElement(1, FGFxValue::MakeInteger(4));
+  EXPECT_EQ(Provider->NumElements(), 2);
+  EXPECT_EQ(Provider->GetFloat(L"length"), 2.f);
+}

@@ -173,3 +173,4 @@ public:
 FString GetTweenTypeName(BYTE _TweenType);
 // An offset of unit directions (X right, Y up) in screen pixels at the current resolution.
 FVector GetScreenSpaceOffset(const FVector& _Offset);
+FVector GetScreenSpaceOffset(const FVector& _Offset, FLOAT _Width, FLOAT _Height);

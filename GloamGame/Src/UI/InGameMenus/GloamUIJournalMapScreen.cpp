@@ -108,7 +108,10 @@ void UGloamUIJournalBrowseMapScreen::SetScreenData(UObject* _ScreenData) {
 
 void UGloamUIJournalBrowseMapScreen::BindClips() {
   BindHeaderClips();
-  if (!ListClip) ListClip = GetScreenClip(TEXT("contextualMenu_mc.contextualList_mc"));
+  if (!ListClip) {
+    UGFxObject* Contextual = GetScreenClip(TEXT("contextualMenu_mc"));
+    ListClip = Contextual ? Contextual->GetObject(TEXT("contextualList_mc")) : nullptr;
+  }
   mMapCursorClip = GetScreenClip(TEXT("mapCursor_mc"));
   mFloorIndicatorClip = GetScreenClip(TEXT("floorIndicatorHolder_mc"));
   mLocationClip = GetScreenClip(TEXT("location_mc"));
@@ -292,8 +295,7 @@ FString UGloamUIJournalBrowseMapScreen::GetItemKey(INT _OptionId) const {
 
 void UGloamUIJournalBrowseMapScreen::CollectEntries(TArray<INT>& _OutEntries, FString* _OutTitle, FString* _OutObjectiveText,
                                                     FString* _OutRegionText) const {
-  UGloamUIMenu* Menu = Menu;
-  auto Text = [Menu](const TCHAR* _Key) { return Menu ? Menu->Translate(_Key) : FString(_Key); };
+  auto Text = [OwnMenu = Menu](const TCHAR* _Key) { return OwnMenu ? OwnMenu->Translate(_Key) : FString(_Key); };
   if (const AGloamMiniMapActor* Marker = Cast<AGloamMiniMapActor>(mHoveredMarker)) {
     const auto* ItemMarker = Cast<AGloamInventoryItemMiniMapActor>(Marker);
     if (ItemMarker && ItemMarker->Item) {

@@ -70,6 +70,12 @@ FString GetTweenTypeName(BYTE _TweenType) {
 }
 
 FVector GetScreenSpaceOffset(const FVector& _Offset) {
+  INT Width, Height;
+  GetEngineResolution(Width, Height);
+  return GetScreenSpaceOffset(_Offset, (FLOAT)Width, (FLOAT)Height);
+}
+
+FVector GetScreenSpaceOffset(const FVector& _Offset, FLOAT _Width, FLOAT _Height) {
   FLOAT X = _Offset.X, Y = _Offset.Y;
   const FLOAT Length = X * X + Y * Y;
   if (Length > 1e-8f) {
@@ -79,9 +85,7 @@ FVector GetScreenSpaceOffset(const FVector& _Offset) {
   } else {
     X = Y = 0.f;
   }
-  INT Width, Height;
-  GetEngineResolution(Width, Height);
-  const FLOAT W = (FLOAT)Width, H = (FLOAT)Height, M = Max(W, H);
+  const FLOAT W = _Width, H = _Height, M = Max(W, H);
   return FVector(Clamp(X * M, -W, W), Clamp(-(Y * M), -H, H), _Offset.Z);
 }
 
@@ -165,7 +169,7 @@ UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreenOfClass(UClass* _Screen
 
 UGloamUIMenuScreen* UGloamUIMenuScreenManager::ReplaceScreen(UClass* _ScreenClass, UObject* _Parameter) {
   if (IsBlocked()) return nullptr;
-  // Marked before the push: a transition without animation ends inside it.
+  // Set first: the push's transition may end before it returns.
   bReplacePending = TRUE;
   UGloamUIMenuScreen* Screen = PushScreenOfClass(_ScreenClass, TRUE, _Parameter);
   if (!Screen) bReplacePending = FALSE;
@@ -200,9 +204,22 @@ UBOOL UGloamUIMenuScreenManager::PopScreen() {
 // -- Showing and loading ---------------------------------------------------------------------------
 
 void UGloamUIMenuScreenManager::ShowScreen(UGloamUIMenuScreen* _Screen) {
+  // A manager without animations shows and hides at once what an intro or outro would.
+  auto Animations = [this] { return Transition ? Transition->Children.Num() : 0; };
   UGloamUIMenuScreen* Below = GetScreenBelow(_Screen);
-  if (Below && Below->IsLoaded() && _Screen && _Screen->IsLoaded()) PlayHideTransition(Below);
-  if (_Screen) PlayShowTransition(_Screen);
+  if (Below && Below->IsLoaded() && _Screen && _Screen->IsLoaded()) {
+    const INT Before = Animations();
+    PlayHideTransition(Below);
+    if (Animations() == Before) {
+      Below->HideAnimated();
+      if (Below->ContainerClip) Below->ContainerClip->SetVisible(FALSE);
+    }
+  }
+  if (_Screen) {
+    const INT Before = Animations();
+    PlayShowTransition(_Screen);
+    if (Animations() == Before) _Screen->ShowAnimated();
+  }
   StartTransition();
   if (Menu) Menu->SetSlideSuppressed(FALSE);
 }
