@@ -1498,14 +1498,16 @@ public:
     UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
     UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
     ++mFrames;
-    if (mStep == 0 && mLog->Contains(TEXT("Front end: main menu open")) && Top && Top->IsReady() &&
+    // Requests wait for the stack's transitions.
+    const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
+    if (mStep == 0 && mLog->Contains(TEXT("Front end: main menu open")) && bSettled &&
         Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
       auto* Root = Cast<UGloamUIListScreen>(Top);
       mText += FString::Printf(TEXT("root=%s entries=%d "), *Root->GetScreenNameText(),
                                Root->DataProvider ? (INT)Root->DataProvider->GetFloat(TEXT("length")) : -1).GetStdString();
       Root->OnListItemClick(ClickEvent(Menu, 2, -1));
       mStep = 1;
-    } else if (mStep == 1 && Top && Top->IsReady() && Top->IsA(UGloamUIMainDifficultyScreen::StaticClass())) {
+    } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIMainDifficultyScreen::StaticClass())) {
       auto* Difficulty = Cast<UGloamUIMainDifficultyScreen>(Top);
       mText += FString::Printf(TEXT("levels=%d "), Difficulty->EntryCount).GetStdString();
       Difficulty->SetSelection(2, -1);

@@ -9,6 +9,7 @@
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamNPCLite.h"
+#include "UnTexture.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSaveSlots.h"
 #include "Menus/GloamUIMenu.h"
