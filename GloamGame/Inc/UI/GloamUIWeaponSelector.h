@@ -84,6 +84,7 @@ public:
   void OnHide() override;
   UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
   void Update(FLOAT _DeltaTime) override;
+  UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
 
   // -- The inventory's operations (indices are positions in Items) -----------------------------
@@ -102,7 +103,7 @@ public:
   void SetItemShowCount(INT _Index, UBOOL _bShowCount);
   void SetItemHidden(INT _Index, UBOOL _bHidden);
   UBOOL IsItemHidden(INT _Index) const;
-  // Equips the entry; -1 or the equipped one changes nothing.
+  // Equips the entry; -1, an index outside the list or the equipped one changes nothing.
   void SetSelectedIndex(INT _Index);
   void SetQuickAssign(INT _QuickSlot, INT _Index);
   void HoverItem(INT _Index);

@@ -329,7 +329,7 @@ void UGloamUITweenableMoviePlayer::RegisterMeshTextureResource(UGFxObject* _Reso
 void UGloamUITweenableMoviePlayer::RenderMeshPreviews() {
   auto* Renderer = Cast<AGloamUIMeshRenderer>(MeshRenderer);
   if (!Renderer) return;
-  for (auto It = ObjectReferences.CreateIterator(); It; ++It) {
+  for (TMap<UGloamObjectReferenceBase*, FReferenceUsers>::TIterator It(ObjectReferences); It; ++It) {
     const UGloamObjectReferenceBase* Reference = It.Key();
     auto* Mesh = Cast<UGloamStaticMeshReference>(const_cast<UGloamObjectReferenceBase*>(Reference)) ? Cast<UStaticMesh>(Reference->mObject) : nullptr;
     if (!Mesh) continue;

@@ -204,6 +204,8 @@ void UGloamUIWeaponSelector::SetItems(const TArray<UObject*>& _Objects) {
     Items.AddItem(Object ? MakeItem(Object) : FGloamWeaponSelectorItem());
     ItemObjects.AddItem(Object);
   }
+  // The quick slots keep their indices across a new list: the entries now at them show it.
+  for (const INT Index : QuickAssign) RecomputeQuickAssignIndex(Index);
 }
 
 void UGloamUIWeaponSelector::AddItem(UObject* _Object) {
@@ -254,13 +256,14 @@ void UGloamUIWeaponSelector::SetItemHidden(INT _Index, UBOOL _bHidden) {
 UBOOL UGloamUIWeaponSelector::IsItemHidden(INT _Index) const { return Items.IsValidIndex(_Index) && Items(_Index).bHidden(); }
 
 void UGloamUIWeaponSelector::SetSelectedIndex(INT _Index) {
-  if (_Index == SelectedIndex || _Index == -1) return;
+  // An index outside the list (a slot restored from a longer list) equips nothing.
+  if (_Index == SelectedIndex || !Items.IsValidIndex(_Index)) return;
   if (Items.IsValidIndex(SelectedIndex)) {
     Items(SelectedIndex).SetItemFlag(FGloamWeaponSelectorItem::FLAG_Equipped, FALSE);
     Items(SelectedIndex).SetItemFlag(FGloamWeaponSelectorItem::FLAG_ItemChanged, TRUE);
   }
   SelectedIndex = _Index;
-  if (Items.IsValidIndex(_Index)) Items(_Index).SetItemFlag(FGloamWeaponSelectorItem::FLAG_ItemChanged | FGloamWeaponSelectorItem::FLAG_Equipped, TRUE);
+  Items(_Index).SetItemFlag(FGloamWeaponSelectorItem::FLAG_ItemChanged | FGloamWeaponSelectorItem::FLAG_Equipped, TRUE);
   if (InventorySelection) InventorySelection->SetSelectedItem(_Index);
   SelectionIdleFade.Wake();
 }

@@ -6,7 +6,7 @@
 #include "TestLevelBuilder.h"
 #include "UnClass.h"
 #include "UnErrors.h"
-#include "UnLog.h"
+#include "UnOutputDevice.h"
 
 #include <gtest/gtest.h>
 

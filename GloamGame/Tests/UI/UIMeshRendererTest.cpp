@@ -132,7 +132,8 @@ TEST_F(UIMeshRendererTest, TheResourcesTargetAndTransformMakeItReady) {
   EXPECT_EQ(Resource->RenderTarget->SizeX, 512);
   EXPECT_EQ(Resource->RenderTarget->SizeY, 512);
   EXPECT_EQ(Path, FString(TEXT("img://")) + Resource->RenderTarget->GetPathName());
-  EXPECT_EQ(Resource->InitMeshTexture(0), Resource->GetImagePath());
+  const FString SmallPath = Resource->InitMeshTexture(0);
+  EXPECT_EQ(SmallPath, Resource->GetImagePath());
   EXPECT_EQ(Resource->RenderTarget->SizeX, 256);
 
   // The same matrix changes nothing; a NaN never counts as a change.
