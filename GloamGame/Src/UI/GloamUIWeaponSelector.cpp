@@ -1,5 +1,7 @@
 #include "GloamUIWeaponSelector.h"
 
+#include <array>
+
 #include "GloamInventoryItemDatabase.h"
 #include "PlatformManager.h"
 #include "PlatformProfileSettings.h"
@@ -41,6 +43,11 @@ UBOOL SameRegion(const FPortDisplayRegion& _A, const FPortDisplayRegion& _B) {
 FPortDisplayRegion& LastBarRegion() {
   static FPortDisplayRegion Region;
   return Region;
+}
+
+// The ring, the array variant and the bar; the ones not bound are null.
+std::array<UGFxRadialWeaponSelector*, 3> SelectorsOf(const UGloamUIWeaponSelector* _Selector) {
+  return {_Selector->RadialSelector, _Selector->ArraySelector, _Selector->BarSelector};
 }
 
 FGloamWeaponSelectorItem MakeItem(const UObject* _Object) {
@@ -154,7 +161,7 @@ UBOOL UGloamUIWeaponSelector::OnContentLoaded(FName _MovieName, UGFxObject* _Con
 }
 
 void UGloamUIWeaponSelector::PushPotionState() {
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (!Widget) continue;
     Widget->SetFocusPotionVisible((PotionFlags & POTION_Focus) != 0);
     Widget->SetHealthPotionVisible((PotionFlags & POTION_Health) != 0);
@@ -183,7 +190,7 @@ void UGloamUIWeaponSelector::Update(FLOAT _DeltaTime) {
       InventorySelection->UpdateSelectedItem(Index);
       SelectionIdleFade.Wake();
     }
-    for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+    for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
       if (Widget) Widget->UpdateSlot(Index);
     }
     Items(Index).SetItemFlag(FGloamWeaponSelectorItem::FLAG_ItemChanged, FALSE);
@@ -291,7 +298,7 @@ void UGloamUIWeaponSelector::HoverItem(INT _Index) {
   if (_Index == HoveredIndex) return;
   HoveredIndex = _Index;
   if (OpenMode != 0) SetQuickAssign(OpenMode == 1 ? 0 : 1, HoveredIndex);
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (Widget) Widget->SelectItem(HoveredIndex);
   }
 }
@@ -300,40 +307,40 @@ void UGloamUIWeaponSelector::HoverItem(INT _Index) {
 
 void UGloamUIWeaponSelector::SetHealthPotionCount(INT _OldCount, INT _NewCount) {
   HealthPotionCount = Max(_NewCount, 0);
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (Widget) Widget->SetHealthPotionCount(_OldCount, HealthPotionCount);
   }
 }
 
 void UGloamUIWeaponSelector::SetFocusPotionCount(INT _OldCount, INT _NewCount) {
   FocusPotionCount = Max(_NewCount, 0);
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (Widget) Widget->SetFocusPotionCount(_OldCount, FocusPotionCount);
   }
 }
 
 void UGloamUIWeaponSelector::SetHealthPotionAvailable(UBOOL _bAvailable) {
   PotionFlags = _bAvailable ? (PotionFlags | POTION_Health) : (PotionFlags & ~POTION_Health);
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (Widget) Widget->SetHealthPotionVisible(_bAvailable);
   }
 }
 
 void UGloamUIWeaponSelector::SetFocusPotionAvailable(UBOOL _bAvailable) {
   PotionFlags = _bAvailable ? (PotionFlags | POTION_Focus) : (PotionFlags & ~POTION_Focus);
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (Widget) Widget->SetFocusPotionVisible(_bAvailable);
   }
 }
 
 void UGloamUIWeaponSelector::SetHealthPotionFull(UBOOL _bFull) {
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (Widget) Widget->SetHealthPotionFull(_bFull);
   }
 }
 
 void UGloamUIWeaponSelector::SetFocusPotionFull(UBOOL _bFull) {
-  for (UGFxRadialWeaponSelector* Widget : {RadialSelector, ArraySelector, static_cast<UGFxRadialWeaponSelector*>(BarSelector)}) {
+  for (UGFxRadialWeaponSelector* Widget : SelectorsOf(this)) {
     if (Widget) Widget->SetFocusPotionFull(_bFull);
   }
 }
