@@ -15,7 +15,7 @@ class UGloamUIMeshTextureResource : public UGFxObject {
   DECLARE_CLASS(UGloamUIMeshTextureResource, UGFxObject, CLASS_Transient | CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD { FLAG_ReadyToRender = 1u << 0 };
+  static constexpr DWORD FLAG_ReadyToRender = 1u << 0;
 
   UTextureRenderTarget2D* RenderTarget = nullptr;
   // Non-zero: 512 x 512, else 256 x 256.

@@ -17,8 +17,11 @@ inline constexpr INT GLOAMUI_WeaponSelector = 4;
 
 // One selectable entry, as the slots and selectors show it.
 struct FGloamWeaponSelectorItem {
-  enum : DWORD { FLAG_Present = 1u << 0, FLAG_ItemChanged = 1u << 1, FLAG_Hidden = 1u << 2, FLAG_Equipped = 1u << 3 };
-  enum : DWORD { COUNT_Show = 1u << 0 };
+  static constexpr DWORD FLAG_Present = 1u << 0;
+  static constexpr DWORD FLAG_ItemChanged = 1u << 1;
+  static constexpr DWORD FLAG_Hidden = 1u << 2;
+  static constexpr DWORD FLAG_Equipped = 1u << 3;
+  static constexpr DWORD COUNT_Show = 1u << 0;
 
   // The item object's name, which is also the frame label of its icon.
   FString IconLabel;
@@ -51,7 +54,8 @@ public:
     bAlwaysUpdate = 1;
   }
 
-  enum : DWORD { POTION_Health = 1u << 0, POTION_Focus = 1u << 1 };
+  static constexpr DWORD POTION_Health = 1u << 0;
+  static constexpr DWORD POTION_Focus = 1u << 1;
 
   UGFxRadialWeaponSelector* RadialSelector = nullptr;
   // Only script binds the array variant.

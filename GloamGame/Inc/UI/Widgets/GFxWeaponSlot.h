@@ -12,7 +12,10 @@ class UGFxRadialWeaponSlot : public UGFxObject {
   DECLARE_CLASS(UGFxRadialWeaponSlot, UGFxObject, CLASS_Transient | CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD { STATE_Selected = 1u << 0, STATE_Disabled = 1u << 1, STATE_Changed = 1u << 2 };
+  // The button state word: mSelected, mDisabled and mStateChanged.
+  static constexpr DWORD STATE_Selected = 1u << 0;
+  static constexpr DWORD STATE_Disabled = 1u << 1;
+  static constexpr DWORD STATE_Changed = 1u << 2;
 
   UGFxObject* mButtonHolder = nullptr;
   UGFxObject* mButton = nullptr;
