@@ -48,6 +48,7 @@
 #include "UnFactory.h"
 #include "UnActorFactoryAI.h"
 #include "UnTargetPoint.h"
+#include "UnTextureRenderTarget.h"
 #include "UnSplineComponent.h"
 #include "UnGFxObjects.h"
 #include "AnimNotifySwitchShroudConf.h"
@@ -297,6 +298,8 @@ void RegisterEngineNatives() {
     P.Class<UObjectReferencer>();
     P.Class<UTexture>();
     P.Class<UTexture2D>();
+    // The UI previews' render target.
+    P.Class<UTextureRenderTarget2D>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.
     P.Enum<EInitialOscillatorOffset>();

@@ -567,6 +567,12 @@
 #include "GloamUIStaminaComponent.h"
 #include "Widgets/GFxGauge.h"
 #include "GloamUIWeaponSelector.h"
+// The weapon selector's widgets, the bark tester and the DLC assets.
+#include "GloamBarkTester.h"
+#include "GloamDLCAsset.h"
+#include "GloamUIMeshRenderer.h"
+#include "Widgets/GFxWeaponSelector.h"
+#include "Widgets/GFxWeaponSlot.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOBActionGameFlowPlayerNode.h"
@@ -2060,6 +2066,19 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetWindVelocity>();
     P.Class<UGloamWeaponSelectorComponent>();
     P.Class<UGloamUIWeaponSelector>();
+    // The weapon selector's widgets, the bark tester and the DLC assets.
+    P.Class<UGFxRadialWeaponSlot>();
+    P.Class<UGFxBarWeaponSlot>();
+    P.Class<UGFxBarPotionSlot>();
+    P.Class<UGFxRadialWeaponSelector>();
+    P.Class<UGFxGridWeaponSelector>();
+    P.Class<UGFxBarWeaponSelector>();
+    P.Class<UGloamUIMeshTextureResource>();
+    P.Class<AGloamUIMeshRenderer>();
+    P.Class<ABarkTester>();
+    P.Struct<FDLCAssetTexts>();
+    P.Class<UDLCAsset>();
+    P.Class<UDLCAssetList>();
     P.Class<UGloamWeaponSelectorSettings>();
     P.Struct<FGloamWeaponSelectorEntry>();
     P.Struct<FGloamWeaponSelectorItemSound>();

@@ -42,6 +42,8 @@
 #include "UnMaterial.h"
 #include "UnPostProcessChain.h"
 #include "GloamUITweenableMoviePlayer.h"
+#include "GloamUIWeaponSelector.h"
+#include "Widgets/GFxWeaponSelector.h"
 #include "GloamCheatManager.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "UnLocalPlayer.h"
@@ -1556,6 +1558,34 @@ TEST_F(EngineLoopRunTest, TheFrontEndsNewGameGoesThroughTheDifficultyQuestionToT
 }  // namespace
 
 namespace {
+
+// A run of the built-in map read through the HUD's weapon selector: by one second the hero's
+// inventory has filled its entries and the ring and the bar have built a slot for each.
+class FWeaponSelectorLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    FEngineLoop::Tick();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (++mFrames < 900 && !(Info && Info->TimeSeconds >= 1.f)) return;
+    const UGloamUIWeaponSelector* Selector = GetWeaponSelectorComponent();
+    char Text[160];
+    snprintf(Text, sizeof(Text), "items=%d ring=%d bar=%d potions=%d ready=%d", Selector ? Selector->Items.Num() : -1,
+             Selector && Selector->RadialSelector ? Selector->RadialSelector->mSlots.Num() : -1,
+             Selector && Selector->BarSelector ? Selector->BarSelector->mSlots.Num() : -1,
+             Selector && Selector->BarSelector && Selector->BarSelector->mHealthPotionSlot && Selector->BarSelector->mFocusPotionSlot ? 2 : 0,
+             Selector ? (int)Selector->IsReady() : 0);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, AtBeginPlayTheHerosInventoryFillsTheWeaponSelectorAndItsRingAndBar) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FWeaponSelectorLoop()), testing::ExitedWithCode(0),
+              "^items=3 ring=3 bar=3 potions=2 ready=1$");
+}
 
 TEST(CurrentMapNameTest, WithoutAWorldItIsThePortsStartMap) {
   struct FCase {

@@ -10,6 +10,7 @@
 #include "RHI.h"
 #include "RHICommandRecorder.h"
 #include "UnMathBase.h"
+#include "UnTextureRenderTarget.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ public:
   }
   const TCHAR* GetName() const override { return TEXT("MantleDrv"); }
 
+  // A frame starts: the UI previews' depth surfaces that no draw asked for during the last one go.
+  void BeginDrawingViewport(FViewportRHIParamRef Viewport) override {
+    AdvanceTemporaryDepthSurfaces();
+    FNullDynamicRHI::BeginDrawingViewport(Viewport);
+  }
   void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override {
     FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
     if (bPresent) GMantlePresentHook.Broadcast();

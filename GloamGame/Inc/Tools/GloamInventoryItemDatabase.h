@@ -9,6 +9,7 @@
 #include "UnObject.h"
 #include "UnScript.h"
 #include "UnString.h"
+#include "UnVector.h"
 
 class UAkEvent;
 class UGloamInventoryItemSettingsList;
@@ -80,9 +81,13 @@ struct FGloamInventoryItemCategory {
 };
 DECLARE_STRUCT(FGloamInventoryItemCategory)
 
-// Declared for the script side; nothing native of their own.
+// Declared for the script side; natively only the turn of the item's 3D preview.
 class UGloamInventoryItemSettingsData : public UObject {
   DECLARE_CLASS(UGloamInventoryItemSettingsData, UObject, 0, GloamGame)
+
+public:
+  // Degrees: yaw, the angle about the X axis, and a third value the preview does not use.
+  FVector UIMeshRotation = FVector(0.f, 0.f, 0.f);
 };
 
 class UGloamInventoryItemDatabase : public UObject {

@@ -100,7 +100,8 @@ public:
   UGloamUIPositioningSettings* PositioningSettings = nullptr;
   NOT_REFLECTED TArray<FGloamTween> Tweens;
   NOT_REFLECTED TMap<UGloamObjectReferenceBase*, FReferenceUsers> ObjectReferences;
-  // The mesh previews' resources (their "targetPath" names them); none here yet.
+  // The mesh previews' resources (their "targetPath" names them) and the renderer that draws them
+  // (spawned with the first one).
   TArray<UGFxObject*> MeshTextureResources;
   UObject* MeshRenderer = nullptr;
   // The callback being delivered.
@@ -139,6 +140,8 @@ public:
   // it is spawned for the first resource, dropped after the last).
   void RegisterMeshTextureResource(UGFxObject* _Resource);
   void RemoveMeshTextureResource(UGFxObject* _Resource);
+  // The tick's mesh step: every ready preview whose mesh has loaded is drawn again.
+  void RenderMeshPreviews();
   void ReleaseAllReferences();
   // The sound of the script enumeration "EUI_Sounds" named, played in 2D or at the listener.
   void ProcessSound(const FString& _SoundName, UBOOL _b2D);

@@ -47,7 +47,7 @@ IMPLEMENT_STRUCT(FGloamInventoryItemCategory, GloamGame) {
   PROPERTY_INT(Flags);
 }
 
-IMPLEMENT_CLASS(UGloamInventoryItemSettingsData) {}
+IMPLEMENT_CLASS(UGloamInventoryItemSettingsData) { PROPERTY(UIMeshRotation, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGloamInventoryItemDatabase) {
   CONFIG(Game);

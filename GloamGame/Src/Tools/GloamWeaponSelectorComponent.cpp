@@ -158,6 +158,23 @@ constexpr INT SelectorChannels[] = {
     BROADCAST_CustomHardestSwitchChanged, BROADCAST_ItemAcquired, BROADCAST_ItemCountChanged,
 };
 
+// The widget's entry as the item it stands for (null outside the list).
+UGloamInventoryItemSettings* ItemAt(const UGloamUIWeaponSelector* _Widget, INT _Slot) {
+  return _Widget ? Cast<UGloamInventoryItemSettings>(_Widget->GetItemObject(_Slot)) : nullptr;
+}
+
+TArray<UObject*> AsObjects(const TArray<UGloamInventoryItemSettings*>& _Items) {
+  TArray<UObject*> Objects;
+  for (UGloamInventoryItemSettings* Item : _Items) Objects.AddItem(Item);
+  return Objects;
+}
+
+void CloseSelectorWidgets(UGloamUIWeaponSelector* _Widget) {
+  if (!_Widget) return;
+  _Widget->CloseRadial(FALSE);
+  _Widget->CloseBar();
+}
+
 }  // namespace
 
 // -- Entries, settings and sounds -----------------------------------------------------------------
@@ -240,17 +257,17 @@ INT UGloamWeaponSelectorComponent::FindSlot(const UGloamInventoryItemSettings* _
   return mSelectorWidget ? mSelectorWidget->FindSlot(_Item) : -1;
 }
 
-INT UGloamWeaponSelectorComponent::GetNumSlots() const { return mSelectorWidget ? mSelectorWidget->GetItemCount() : 0; }
+INT UGloamWeaponSelectorComponent::GetNumSlots() const { return mSelectorWidget ? mSelectorWidget->GetSlotCount() : 0; }
 
 INT UGloamWeaponSelectorComponent::GetCurrentSlot() const { return mContext ? mContext->mSelectedSlot : -1; }
 
 UBOOL UGloamWeaponSelectorComponent::CanUseSlot(INT _Slot) const {
-  const UGloamInventoryItemSettings* Item = mSelectorWidget ? mSelectorWidget->GetItem(_Slot) : nullptr;
+  const UGloamInventoryItemSettings* Item = mSelectorWidget ? ItemAt(mSelectorWidget, _Slot) : nullptr;
   return Item && CanUseInventoryObject(GetInventory(), Item);
 }
 
 UBOOL UGloamWeaponSelectorComponent::CanSelectSlot(INT _Slot) const {
-  const UGloamInventoryItemSettings* Item = mSelectorWidget ? mSelectorWidget->GetItem(_Slot) : nullptr;
+  const UGloamInventoryItemSettings* Item = mSelectorWidget ? ItemAt(mSelectorWidget, _Slot) : nullptr;
   const UGloamInventorySystem* Inventory = GetInventory();
   return Item && Inventory && Inventory->GetItemCount(Item->GetFName()) > 0 && CanUseSlot(_Slot);
 }
@@ -258,16 +275,16 @@ UBOOL UGloamWeaponSelectorComponent::CanSelectSlot(INT _Slot) const {
 UGloamInventoryItemSettings* UGloamWeaponSelectorComponent::GetFirstArrowItem() const {
   const UGloamInventoryItemDatabase* Items = Database();
   if (!mSelectorWidget || !Items) return nullptr;
-  for (INT Slot = 0; Slot < mSelectorWidget->GetItemCount() - 1; ++Slot) {
-    UGloamInventoryItemSettings* Item = mSelectorWidget->GetItem(Slot);
-    if (Item && !mSelectorWidget->IsItemDisabled(Slot) && Items->IsInGearItems(Item)) return Item;
+  for (INT Slot = 0; Slot < mSelectorWidget->Items.Num() - 1; ++Slot) {
+    UGloamInventoryItemSettings* Item = ItemAt(mSelectorWidget, Slot);
+    if (Item && !mSelectorWidget->IsItemHidden(Slot) && Items->IsInGearItems(Item)) return Item;
   }
   return nullptr;
 }
 
 UBOOL UGloamWeaponSelectorComponent::IsSelectedToolUsableOnTarget() const {
   if (mToolSlot == -1 || !mSelectorWidget) return FALSE;
-  const UGloamInventoryItemSettings* Item = mSelectorWidget->GetItem(mToolSlot);
+  const UGloamInventoryItemSettings* Item = ItemAt(mSelectorWidget, mToolSlot);
   return Item && DoesHeroTargetTakeItem(GetHero(), Item);
 }
 
@@ -284,7 +301,7 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
   AGloamPawn_Hero* Hero = GetHero();
   // A slot outside the widget's list (a restored slot of a longer list, the fixed quick-select
   // slot 8 of a short one) holds no item: it selects nothing.
-  UGloamInventoryItemSettings* Item = mSelectorWidget ? mSelectorWidget->GetItem(_Slot) : nullptr;
+  UGloamInventoryItemSettings* Item = mSelectorWidget ? ItemAt(mSelectorWidget, _Slot) : nullptr;
   if (!Item || !Hero) return;
   const FName Name = Item->GetFName();
   const UGloamInventorySystem* Inventory = GetInventory();
@@ -313,9 +330,9 @@ void UGloamWeaponSelectorComponent::SelectSlot(INT _Slot, UBOOL _bNotify) {
       PlaySelectSound(Item);
     }
   }
-  mSelectorWidget->SetSelectedSlot(_Slot);
+  mSelectorWidget->SetSelectedIndex(mContext ? mContext->mSelectedSlot : _Slot);
   if (!GUsingKeyboardMouse) {
-    if (GetSelectorHUDDisplayMode() == 1 && !mSelectorWidget->IsBarOpen()) mSelectorWidget->OpenBar();
+    if (GetSelectorHUDDisplayMode() == 1 && !mSelectorWidget->IsBarOpen()) mSelectorWidget->OpenBar(0);
     mDisplayTimeLeft = mDisplayDuration;
   }
 }
@@ -328,7 +345,7 @@ void UGloamWeaponSelectorComponent::SelectItem(INT _Index, UBOOL _bEquip) {
 void UGloamWeaponSelectorComponent::SetToolItem(FName _Item, UBOOL _bNotify) {
   if (!mSelectorWidget) return;
   if (_Item.IsNone()) {
-    mSelectorWidget->SetCurrentSlot(mArrowSlot);
+    mSelectorWidget->SetSelectedIndex(mArrowSlot);
     if (mContext) mContext->mCurrentEntry = nullptr;
     return;
   }
@@ -337,7 +354,7 @@ void UGloamWeaponSelectorComponent::SetToolItem(FName _Item, UBOOL _bNotify) {
   const INT Slot = FindSlot(Item);
   if (Slot == -1) return;
   mToolSlot = Slot;
-  mSelectorWidget->SetCurrentSlot(Slot);
+  mSelectorWidget->SetSelectedIndex(Slot);
   if (_bNotify) UGloamSeqEvt_EquippedThrowableItem::NotifyAll(Item);
   if (mContext) mContext->mSelectedSlot = mToolSlot;
 }
@@ -349,7 +366,7 @@ void UGloamWeaponSelectorComponent::SetArrowItem(FName _Item, UBOOL _bNotify) {
   const INT Slot = FindSlot(Item);
   if (Slot == -1) return;
   mArrowSlot = Slot;
-  mSelectorWidget->SetCurrentSlot(Slot);
+  mSelectorWidget->SetSelectedIndex(Slot);
   if (mCrosshairWidget) mCrosshairWidget->SetDefaultArrow(_Item);
   if (_bNotify) UGloamSeqEvt_EquippedArrowChanged::NotifyAll(Item);
   if (mContext) mContext->mSelectedSlot = mArrowSlot;
@@ -390,14 +407,14 @@ void UGloamWeaponSelectorComponent::UseQuickItem02() {
 void UGloamWeaponSelectorComponent::RefreshSlots(INT _Slot) {
   if (!mSelectorWidget) return;
   const INT First = _Slot == -1 ? 0 : _Slot;
-  const INT End = _Slot == -1 ? mSelectorWidget->GetItemCount() : Min(_Slot + 1, mSelectorWidget->GetItemCount());
+  const INT End = _Slot == -1 ? mSelectorWidget->Items.Num() : Min(_Slot + 1, mSelectorWidget->Items.Num());
   for (INT Slot = First; Slot < End; ++Slot) {
-    const UGloamInventoryItemSettings* Item = mSelectorWidget->GetItem(Slot);
+    const UGloamInventoryItemSettings* Item = ItemAt(mSelectorWidget, Slot);
     if (!Item) continue;
     const UBOOL bUsable = CanUseSlot(Slot);
-    mSelectorWidget->SetItemDisabled(Slot, !bUsable);
-    if (mSettings && Item == mSettings->mQuickItem01) mSelectorWidget->SetQuickItemEnabled(0, bUsable);
-    if (mSettings && Item == mSettings->mQuickItem02) mSelectorWidget->SetQuickItemEnabled(1, bUsable);
+    mSelectorWidget->SetItemHidden(Slot, !bUsable);
+    if (mSettings && Item == mSettings->mQuickItem01) mSelectorWidget->SetHealthPotionAvailable(bUsable);
+    if (mSettings && Item == mSettings->mQuickItem02) mSelectorWidget->SetFocusPotionAvailable(bUsable);
   }
 }
 
@@ -410,18 +427,18 @@ INT CapOf(const UGloamInventorySystem* _Inventory, const UGloamInventoryItemSett
 
 void TellHeroState(UGloamUIWeaponSelector* _Widget, AGloamPawn_Hero* _Hero) {
   if (!_Widget || !_Hero) return;
-  if (_Hero->mHealthComponent) _Widget->SetHealthState(_Hero->mHealthComponent->GetState());
-  if (_Hero->mFocusComponent) _Widget->SetFocusState(_Hero->mFocusComponent->IsFocusFull());
+  if (_Hero->mHealthComponent) _Widget->SetHealthPotionFull(_Hero->mHealthComponent->GetState() == HS_Full);
+  if (_Hero->mFocusComponent) _Widget->SetFocusPotionFull(_Hero->mFocusComponent->IsFocusFull());
 }
 
 }  // namespace
 
 void UGloamWeaponSelectorComponent::RefreshItems() {
   if (!mSelectorWidget || !mSettings) return;
-  if (mSelectorWidget->GetItemCount() != mSettings->mSelectorItems.Num()) mSelectorWidget->SetItems(mSettings->mSelectorItems);
+  if (mSelectorWidget->Items.Num() != mSettings->mSelectorItems.Num()) mSelectorWidget->SetItems(AsObjects(mSettings->mSelectorItems));
   const UGloamInventorySystem* Inventory = GetInventory();
-  for (INT Slot = 0; Slot < mSelectorWidget->GetItemCount(); ++Slot) {
-    const UGloamInventoryItemSettings* Item = mSelectorWidget->GetItem(Slot);
+  for (INT Slot = 0; Slot < mSelectorWidget->Items.Num(); ++Slot) {
+    const UGloamInventoryItemSettings* Item = ItemAt(mSelectorWidget, Slot);
     const INT Count = Item && Inventory ? Inventory->GetItemCount(Item->GetFName()) : 0;
     mSelectorWidget->SetItemCount(Slot, Count, Count);
   }
@@ -432,19 +449,18 @@ void UGloamWeaponSelectorComponent::ResetSelector() {
   if (!mSelectorWidget || !mSettings) return;
   UGloamUIWeaponSelector* Widget = mSelectorWidget;
   const UGloamWeaponSelectorSettings* Settings = mSettings;
-  Widget->SetItems(Settings->mSelectorItems);
-  Widget->SetQuickItems(Settings->mQuickItem01, Settings->mQuickItem02);
+  Widget->SetItems(AsObjects(Settings->mSelectorItems));
   mToolSlot = -1;
   const AGloamPawn_Hero* Hero = GetHero();
   mArrowSlot = FindSlot(GetSelectedArrow(Hero ? Hero->mMarksmanComponent : nullptr));
-  Widget->SetCurrentSlot(mArrowSlot);
+  Widget->SetSelectedIndex(mArrowSlot);
   const UGloamInventorySystem* Inventory = GetInventory();
-  for (INT Slot = 0; Slot < Widget->GetItemCount(); ++Slot) {
-    const UGloamInventoryItemSettings* Item = Widget->GetItem(Slot);
+  for (INT Slot = 0; Slot < Widget->Items.Num(); ++Slot) {
+    const UGloamInventoryItemSettings* Item = ItemAt(Widget, Slot);
     if (!Item) continue;
     const INT Count = Inventory ? Inventory->GetItemCount(Item->GetFName()) : 0;
     Widget->SetItemCount(Slot, Count, Count);
-    Widget->SetItemFlag(Slot, Settings->mUnflaggedItems.FindItemIndex(const_cast<UGloamInventoryItemSettings*>(Item)) == INDEX_NONE);
+    Widget->SetItemShowCount(Slot, Settings->mUnflaggedItems.FindItemIndex(const_cast<UGloamInventoryItemSettings*>(Item)) == INDEX_NONE);
     Widget->SetItemMaxCount(Slot, CapOf(Inventory, Item));
   }
   const UGloamInventoryItemSettings* Quick[2] = {Settings->mQuickItem01, Settings->mQuickItem02};
@@ -452,7 +468,11 @@ void UGloamWeaponSelectorComponent::ResetSelector() {
   for (INT Index = 0; Index < 2; ++Index) {
     if (!Quick[Index] || !(Amounts[Index] > 0.f)) continue;
     const INT Count = Inventory ? Inventory->GetItemCount(Quick[Index]->GetFName()) : 0;
-    Widget->SetQuickItemCount(Index, Count, Count);
+    if (Index == 0) {
+      Widget->SetHealthPotionCount(Count, Count);
+    } else {
+      Widget->SetFocusPotionCount(Count, Count);
+    }
   }
   RefreshSlots(-1);
 }
@@ -460,16 +480,16 @@ void UGloamWeaponSelectorComponent::ResetSelector() {
 void UGloamWeaponSelectorComponent::RefreshCaps() {
   if (!mSelectorWidget) return;
   const UGloamInventorySystem* Inventory = GetInventory();
-  for (INT Slot = 0; Slot < mSelectorWidget->GetItemCount(); ++Slot) {
-    if (const UGloamInventoryItemSettings* Item = mSelectorWidget->GetItem(Slot)) mSelectorWidget->SetItemMaxCount(Slot, CapOf(Inventory, Item));
+  for (INT Slot = 0; Slot < mSelectorWidget->Items.Num(); ++Slot) {
+    if (const UGloamInventoryItemSettings* Item = ItemAt(mSelectorWidget, Slot)) mSelectorWidget->SetItemMaxCount(Slot, CapOf(Inventory, Item));
   }
-  if (mContext) mSelectorWidget->SetCurrentSlot(mContext->mSelectedSlot);
+  if (mContext) mSelectorWidget->SetSelectedIndex(mContext->mSelectedSlot);
   TellHeroState(mSelectorWidget, GetHero());
 }
 
 void UGloamWeaponSelectorComponent::RefreshAll() {
   if (mContext) SelectSlot(mContext->mSelectedSlot, FALSE);
-  if (mSelectorWidget) mSelectorWidget->CloseMenuAndBar();
+  if (mSelectorWidget) CloseSelectorWidgets(mSelectorWidget);
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
     if (!IsSwitchOn(SwitchHideSelectorHUD)) UI->ShowComponent(GLOAMUI_WeaponSelector, 0);
   }
@@ -478,8 +498,8 @@ void UGloamWeaponSelectorComponent::RefreshAll() {
   }
   RefreshSlots(-1);
   if (mSelectorWidget && mContext) {
-    mSelectorWidget->SetQuickSelect(0, mContext->mQuickSelect01Slot);
-    mSelectorWidget->SetQuickSelect(1, mContext->mQuickSelect02Slot);
+    mSelectorWidget->SetQuickAssign(0, mContext->mQuickSelect01Slot);
+    mSelectorWidget->SetQuickAssign(1, mContext->mQuickSelect02Slot);
   }
   RefreshCaps();
 }
@@ -495,8 +515,8 @@ void UGloamWeaponSelectorComponent::OnSlotCountChanged(FName _Item, INT _OldCoun
     // A tool used up hands the widget back to the arrow.
     if (_NewCount <= 0 && Slot == mToolSlot && Slot != mArrowSlot) SetToolItem(NAME_None, TRUE);
   }
-  if (mSelectorWidget && mSettings && Item == mSettings->mQuickItem01) mSelectorWidget->SetQuickItemCount(0, _OldCount, _NewCount);
-  if (mSelectorWidget && mSettings && Item == mSettings->mQuickItem02) mSelectorWidget->SetQuickItemCount(1, _OldCount, _NewCount);
+  if (mSelectorWidget && mSettings && Item == mSettings->mQuickItem01) mSelectorWidget->SetHealthPotionCount(_OldCount, _NewCount);
+  if (mSelectorWidget && mSettings && Item == mSettings->mQuickItem02) mSelectorWidget->SetFocusPotionCount(_OldCount, _NewCount);
 }
 
 // -- Messages ------------------------------------------------------------------------------------
@@ -676,12 +696,12 @@ void UGloamWeaponSelectorComponent::UpdateHUDDisplay(FLOAT _DeltaTime) {
   const INT Mode = GetSelectorHUDDisplayMode();
   if (Mode == 3) return;
   const UBOOL bPad = !GUsingKeyboardMouse;
-  if (bPad && Widget->IsMenuOpen()) Widget->CloseMenuAndBar();
+  if (bPad && Widget->IsRadialOpen()) CloseSelectorWidgets(Widget);
   if (mbDeviceChanged) {
     if (Widget->IsReady()) TellHeroState(Widget, GetHero());
-    Widget->RefreshLabels();
+    Widget->RefreshItemNames();
     if (bPad && Mode != 2) {
-      Widget->OpenBar();
+      Widget->OpenBar(0);
       mDisplayTimeLeft = mDisplayDuration;
     } else {
       Widget->CloseBar();
@@ -707,12 +727,12 @@ void UGloamWeaponSelectorComponent::UpdateHUDDisplay(FLOAT _DeltaTime) {
       static const FName FocusPotion(TEXT("ConsumeFocusPotion"));
       UGloamActionMapManager* Actions = Player->mActionMapManager;
       if (Actions && (Actions->IsActionRequested(HealthPotion) || Actions->IsActionRequested(FocusPotion))) {
-        Widget->OpenBar();
+        Widget->OpenBar(0);
         mDisplayTimeLeft = mDisplayDuration;
       }
     }
   } else if (Mode == 0 && !Widget->IsBarOpen()) {
-    Widget->OpenBar();
+    Widget->OpenBar(0);
     mDisplayTimeLeft = mDisplayDuration;
   }
 }

@@ -98,8 +98,8 @@ FGloamWeaponSelectorContext::FGloamWeaponSelectorContext(AGloamPlayerController*
   if (IsOptionOn(CHM_SpecialityArrowsOnly)) mQuickSelect02Slot = 8;
   // The widget shows none for a slot its list does not have.
   if (UGloamUIWeaponSelector* HUD = GetHUD()) {
-    if (mQuickSelect01Slot != -1) HUD->SetQuickSelect(0, mQuickSelect01Slot);
-    if (mQuickSelect02Slot != -1) HUD->SetQuickSelect(1, mQuickSelect02Slot);
+    if (mQuickSelect01Slot != -1) HUD->SetQuickAssign(0, mQuickSelect01Slot);
+    if (mQuickSelect02Slot != -1) HUD->SetQuickAssign(1, mQuickSelect02Slot);
   }
   const AGloamGameInfo* Info = Game();
   if (Info && Info->ItemDatabase) mBreakableEntry.Item = Info->ItemDatabase->FindItem(FName(TEXT("Consumables_Breakable_Generic")));
@@ -249,7 +249,7 @@ void FWeaponSelectorMenuState::OnEnter() {
   }
   UGloamWeaponSelectorComponent* Selector = mContext->Selector;
   if (Selector) Selector->RefreshItems();
-  if (mHUD) mHUD->SetHighlighted(-1);
+  if (mHUD) mHUD->HoverItem(-1);
 
   AGloamGameInfo* Info = Game();
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
@@ -276,7 +276,7 @@ void FWeaponSelectorMenuState::OnEnter() {
   if (Selector) Selector->PostMenuSound(Selector->mMenuOpenedSound);
 
   CloseEvent = GetCloseEvent();
-  if (mHUD) mHUD->SetMode(GetMenuMode());
+  if (mHUD) mHUD->OpenRadial((BYTE)GetMenuMode());
 }
 
 void FWeaponSelectorMenuState::OnExit() {
@@ -286,7 +286,7 @@ void FWeaponSelectorMenuState::OnExit() {
     mActionMaps->UnlockMetaGroup(GameplayAction, WEAPONSELECTOR_LockLevel);
     mActionMaps->ResetAllActionBuffers();
   }
-  if (mHUD) mHUD->Close();
+  if (mHUD) mHUD->CloseRadial(FALSE);
   AGloamGameInfo* Info = Game();
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
     UI->ShowCategory(UICATEGORY_HUDElements, UIHIDE_Overlay);
@@ -317,7 +317,7 @@ void FWeaponSelectorMenuState::Update(FLOAT) {
   if (Index < 0 || Index == HighlightedIndex || !Selector->IsItemUsable(Index)) return;
   HighlightedIndex = Index;
   Selector->PostMenuSound(Selector->mHighlightSound);
-  if (mHUD) mHUD->SetHighlighted(Index);
+  if (mHUD) mHUD->HoverItem(Index);
 }
 
 INT FWeaponSelectorMenuState::OnInputEvent(FName _Event) {
@@ -348,12 +348,12 @@ void FWeaponsMenuState::OnExitLast() {
 }
 
 void FQuickSelect1State::OnExitFirst() {
-  const INT Highlighted = mHUD ? mHUD->GetHighlightedIndex() : -1;
+  const INT Highlighted = mHUD ? mHUD->GetHoveredIndex() : -1;
   if (Highlighted != -1) mContext->mQuickSelect01Slot = Highlighted;
 }
 
 void FQuickSelect2State::OnExitFirst() {
-  const INT Highlighted = mHUD ? mHUD->GetHighlightedIndex() : -1;
+  const INT Highlighted = mHUD ? mHUD->GetHoveredIndex() : -1;
   if (Highlighted != -1) mContext->mQuickSelect02Slot = Highlighted;
 }
 

@@ -1,16 +1,22 @@
 #include "GloamUITweenableMoviePlayer.h"
 
+#include "GloamUIMeshRenderer.h"
+#include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
+
 #include "GFxMovie.h"
 #include "GloamAudioDevice.h"
 #include "GloamObjectReference.h"
 #include "GloamUIAnimation.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMeshRenderer.h"
 #include "HUD/GloamUIScreenPositioningManager.h"
 #include "TimeDilationManager.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 #include "UnGameInfo.h"
+#include "UnStaticMeshComponent.h"
 #include "UnStringConv.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -240,6 +246,7 @@ void UGloamUITweenableMoviePlayer::TickMovie(FLOAT _DeltaTime) {
   }
 
   if (PositioningManager) PositioningManager->TickManager(DeltaTime);
+  RenderMeshPreviews();
   // An animation may stop itself or others as it ticks.
   for (INT Index = 0; Index < Animations.Num(); ++Index) {
     UGloamUIAnimation* Animation = Animations(Index);
@@ -313,7 +320,27 @@ void UGloamUITweenableMoviePlayer::AddAnimation(UGloamUIAnimation* _Animation) {
 void UGloamUITweenableMoviePlayer::RemoveAnimation(UGloamUIAnimation* _Animation) { Animations.RemoveItem(_Animation); }
 
 void UGloamUITweenableMoviePlayer::RegisterMeshTextureResource(UGFxObject* _Resource) {
-  if (_Resource) MeshTextureResources.AddUniqueItem(_Resource);
+  if (!_Resource) return;
+  MeshTextureResources.AddUniqueItem(_Resource);
+  // One renderer per movie, spawned with the first preview.
+  if (!MeshRenderer && GWorld) MeshRenderer = Cast<AGloamUIMeshRenderer>(GWorld->SpawnActor(AGloamUIMeshRenderer::StaticClass()));
+}
+
+void UGloamUITweenableMoviePlayer::RenderMeshPreviews() {
+  auto* Renderer = Cast<AGloamUIMeshRenderer>(MeshRenderer);
+  if (!Renderer) return;
+  for (TMap<UGloamObjectReferenceBase*, FReferenceUsers>::TIterator It(ObjectReferences); It; ++It) {
+    const UGloamObjectReferenceBase* Reference = It.Key();
+    auto* Mesh = Cast<UGloamStaticMeshReference>(const_cast<UGloamObjectReferenceBase*>(Reference)) ? Cast<UStaticMesh>(Reference->mObject) : nullptr;
+    if (!Mesh) continue;
+    // Redrawn every tick while the load is listed, so a turned item shows at once.
+    const TArray<UGFxObject*>& Requesters = It.Value().Requesters;
+    for (INT Index = Requesters.Num() - 1; Index >= 0; --Index) {
+      auto* Resource = Cast<UGloamUIMeshTextureResource>(Requesters(Index));
+      if (!Resource || !Resource->RenderTarget || !Resource->IsReadyToRender()) continue;
+      Renderer->RenderMeshToTexture(Mesh, Resource->RenderTarget, MakeMeshRenderSettings(Resource, Reference));
+    }
+  }
 }
 
 void UGloamUITweenableMoviePlayer::RemoveMeshTextureResource(UGFxObject* _Resource) {
@@ -485,7 +512,12 @@ void UGloamUITweenableMoviePlayer::OnObjectReferenceLoaded(UGloamObjectReference
   for (UGFxObject* Requester : Requesters) {
     if (!Requester) continue;
     FString Loaded = Path;
-    if (MeshTextureResources.ContainsItem(Requester)) Loaded = FString(TEXT("img://")) + Requester->GetString(TEXT("renderTexture"));
+    if (auto* Preview = Cast<UGloamUIMeshTextureResource>(Requester)) {
+      Loaded = Preview->GetImagePath();
+      Preview->SetReadyToRender();
+    } else if (MeshTextureResources.ContainsItem(Requester)) {
+      Loaded = FString(TEXT("img://")) + Requester->GetString(TEXT("renderTexture"));
+    }
     Requester->Invoke(TEXT("onPreloadComplete"), TArray<FASValue>{FASValue::String(Loaded)});
   }
   if (IGloamUIGFxWidgetInitHandler* Handler = InterfaceCast<IGloamUIGFxWidgetInitHandler>(WidgetInitHandler))

@@ -228,8 +228,9 @@ protected:
 
 TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoiceOnClose) {
   EXPECT_EQ(Selector->mContext->mQuickSelect01Slot, 1);
-  EXPECT_EQ(HUD->mQuickSelectSlots[0], 1);
-  EXPECT_EQ(HUD->mQuickSelectSlots[1], -1) << "the widget shows no slot past its items";
+  EXPECT_EQ(HUD->QuickAssign[0], 1);
+  EXPECT_EQ(HUD->Items(1).QuickAssignIndex, 1);
+  EXPECT_EQ(HUD->QuickAssign[1], 12) << "kept, though no entry shows it";
 
   Press(TEXT("OpenWeaponsMenu"));
   ASSERT_TRUE(IsIn(FWeaponsMenuState::StaticStateTypeId()));
@@ -237,22 +238,22 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   EXPECT_TRUE(IsLocked(TEXT("Move_Forward"))) << "gameplay actions are locked";
   EXPECT_TRUE(IsLocked(TEXT("Camera_Yaw")));
   EXPECT_FALSE(IsLocked(TEXT("Bow_AnalogString")));
-  EXPECT_EQ(HUD->mMode, 0);
-  EXPECT_EQ(HUD->GetItemCount(), 8);
+  EXPECT_EQ(HUD->OpenMode, 0);
+  EXPECT_EQ(HUD->Items.Num(), 8);
   EXPECT_TRUE(Crosshairs->IsHidden());
 
   // Half a turn: the fifth of eight slots; a weak push changes nothing; an empty slot is passed.
   Stick->Magnitude = 0.9f;
   Stick->Angle = Pi;
   Tick();
-  EXPECT_EQ(HUD->GetHighlightedIndex(), 4);
+  EXPECT_EQ(HUD->GetHoveredIndex(), 4);
   Stick->Angle = 5.5f * Pi / 4.f;  // slot 5: the inventory has none of it
   Tick();
-  EXPECT_EQ(HUD->GetHighlightedIndex(), 4);
+  EXPECT_EQ(HUD->GetHoveredIndex(), 4);
   Stick->Magnitude = 0.4f;
   Stick->Angle = 0.f;
   Tick();
-  EXPECT_EQ(HUD->GetHighlightedIndex(), 4);
+  EXPECT_EQ(HUD->GetHoveredIndex(), 4);
   EXPECT_EQ(Selector->GetCurrentSlot(), -1) << "nothing is equipped while the wheel is open";
 
   Stick->Magnitude = 0.9f;
@@ -261,13 +262,13 @@ TEST_F(WeaponSelectorTest, TheWheelSlowsTimeHighlightsByTheStickAndEquipsTheChoi
   ASSERT_TRUE(IsIn(FWeaponSelectorClosingState::StaticStateTypeId()));
   EXPECT_EQ(Selector->GetCurrentSlot(), 4);
   EXPECT_EQ(Selector->mToolSlot, 4);
-  EXPECT_EQ(HUD->mCurrentSlot, 4) << "the chosen tool is marked current";
-  EXPECT_EQ(HUD->mSelectedSlot, 4);
+  EXPECT_EQ(HUD->SelectedIndex, 4) << "the chosen tool is equipped";
+  EXPECT_TRUE(HUD->Items(4).bEquipped());
   EXPECT_FALSE(IsDilated());
   EXPECT_FALSE(IsLocked(TEXT("Move_Forward")));
   EXPECT_TRUE(IsLocked(TEXT("Camera_Yaw"))) << "the camera waits for the stick";
   EXPECT_FALSE(Crosshairs->IsHidden());
-  EXPECT_EQ(HUD->mMode, UGloamUIWeaponSelector::MODE_Closed);
+  EXPECT_EQ(HUD->OpenMode, 0);
   Tick(5);
   EXPECT_TRUE(IsIn(FWeaponSelectorClosingState::StaticStateTypeId()));
   EXPECT_TRUE(IsLocked(TEXT("Camera_Yaw")));
@@ -302,11 +303,12 @@ TEST_F(WeaponSelectorTest, TheClosingEndsWhenTheStickTurnsAwayOrAfterHalfASecond
 TEST_F(WeaponSelectorTest, QuickSelectMenusFillTheirSlotsAndTheSlotsSelectEvenWhenMenusAreBlocked) {
   Press(TEXT("OpenWeaponQS02Selector"));
   ASSERT_TRUE(IsIn(FQuickSelect2State::StaticStateTypeId()));
-  EXPECT_EQ(HUD->mMode, 2);
+  EXPECT_EQ(HUD->OpenMode, 2);
   Stick->Magnitude = 1.f;
   Stick->Angle = 3.f * Pi / 4.f + 0.1f;  // slot 3
   Tick();
-  EXPECT_EQ(HUD->mQuickSelectSlots[1], 3);
+  EXPECT_EQ(HUD->QuickAssign[1], 3);
+  EXPECT_EQ(HUD->Items(3).QuickAssignIndex, 2);
   Stick->Magnitude = 0.f;
   Press(TEXT("CloseWeaponQS02Selector"));
   EXPECT_EQ(Selector->mContext->mQuickSelect02Slot, 3);
@@ -441,7 +443,7 @@ TEST_F(WeaponSelectorTest, AnAcquiredWatchedItemBringsEachMissingRequiredItemOnc
   UseSettings(Own);
   EXPECT_NE(Selector->mWatchedItemNames.FindItemIndex(Watched->GetFName()), INDEX_NONE);
   EXPECT_EQ(Selector->mWatchedItemNames.FindItemIndex(Unwatched->GetFName()), INDEX_NONE) << "only \"Consumables\" items";
-  EXPECT_TRUE(HUD->IsItemDisabled(0)) << "its requirements are not met yet";
+  EXPECT_TRUE(HUD->IsItemHidden(0)) << "its requirements are not met yet";
 
   Inventory->mItemCounts.Set(Bowstring->GetFName(), 2);
   FChannelRecorder Counts;
@@ -456,7 +458,7 @@ TEST_F(WeaponSelectorTest, AnAcquiredWatchedItemBringsEachMissingRequiredItemOnc
   ASSERT_TRUE(Added);
   EXPECT_EQ(Added->First, 1);
   EXPECT_TRUE(Added->bFlag);
-  EXPECT_FALSE(HUD->IsItemDisabled(0)) << "the slots are refreshed";
+  EXPECT_FALSE(HUD->IsItemHidden(0)) << "the slots are refreshed";
 }
 
 TEST_F(WeaponSelectorTest, AToolUsedUpHandsTheCurrentSlotBackToTheArrow) {
@@ -473,15 +475,16 @@ TEST_F(WeaponSelectorTest, AToolUsedUpHandsTheCurrentSlotBackToTheArrow) {
   ASSERT_EQ(Selector->mArrowSlot, 0);
   Selector->SelectSlot(1, TRUE);
   ASSERT_EQ(Selector->mToolSlot, 1);
-  ASSERT_EQ(HUD->mCurrentSlot, 1);
+  ASSERT_EQ(HUD->SelectedIndex, 1);
 
   Inventory->RemoveItemByName(Tool->GetFName(), 1, FALSE);
-  EXPECT_EQ(HUD->mCurrentSlot, 1) << "one left";
-  EXPECT_EQ(HUD->mSlots(1).Count, 1);
+  EXPECT_EQ(HUD->SelectedIndex, 1) << "one left";
+  EXPECT_EQ(HUD->Items(1).Count, 1);
   Inventory->RemoveItemByName(Tool->GetFName(), 1, FALSE);
-  EXPECT_EQ(HUD->mCurrentSlot, 0) << "the arrow's slot again";
-  EXPECT_EQ(HUD->mSlots(1).OldCount, 1);
-  EXPECT_EQ(HUD->mSlots(1).Count, 0);
+  EXPECT_EQ(HUD->SelectedIndex, 0) << "the arrow's slot again";
+  EXPECT_FALSE(HUD->Items(1).bEquipped());
+  EXPECT_EQ(HUD->Items(1).PreviousCount, 1);
+  EXPECT_EQ(HUD->Items(1).Count, 0);
   EXPECT_EQ(Selector->mContext->mCurrentEntry, nullptr);
 }
 
@@ -497,7 +500,7 @@ TEST_F(WeaponSelectorTest, ASlotOutsideTheWidgetsListSelectsNothing) {
     SCOPED_TRACE(Slot);
     Selector->SelectSlot(Slot, TRUE);
     EXPECT_EQ(Selector->GetCurrentSlot(), 2);
-    EXPECT_EQ(HUD->mSelectedSlot, 2);
+    EXPECT_EQ(HUD->SelectedIndex, 2);
     EXPECT_EQ(Selector->mToolSlot, 2);
   }
 
@@ -517,12 +520,11 @@ TEST_F(WeaponSelectorTest, ASlotOutsideTheWidgetsListSelectsNothing) {
   EXPECT_EQ(Selector->mContext->mQuickSelect01Slot, 9);
   EXPECT_EQ(Selector->mContext->mQuickSelect02Slot, 8);
   Selector->RefreshAll();
-  EXPECT_EQ(HUD->mSelectedSlot, 2) << "the restored slot chose nothing";
-  EXPECT_EQ(HUD->mQuickSelectSlots[0], -1);
-  EXPECT_EQ(HUD->mQuickSelectSlots[1], -1);
+  EXPECT_EQ(HUD->SelectedIndex, 2) << "the restored slot chose nothing";
+  for (const FGloamWeaponSelectorItem& Item : HUD->Items) EXPECT_EQ(Item.QuickAssignIndex, -1) << "no entry is in a quick slot past the list";
   Press(TEXT("QuickSelectWeapon01"));
   Press(TEXT("QuickSelectWeapon02"));
-  EXPECT_EQ(HUD->mSelectedSlot, 2);
+  EXPECT_EQ(HUD->SelectedIndex, 2);
 }
 
 // The hero's checkpoint record carries the chosen slot and the two quick-select slots.
@@ -536,9 +538,11 @@ TEST_F(WeaponSelectorTest, TheHerosCheckpointRecordRestoresTheSelectorsSlots) {
   Selector->mContext->mQuickSelect01Slot = Selector->mContext->mQuickSelect02Slot = -1;
   Hero->ApplyCheckpointRecord(Record);
   EXPECT_EQ(Selector->GetCurrentSlot(), 3);
-  EXPECT_EQ(HUD->mSelectedSlot, 3) << "the restored slot is chosen again";
-  EXPECT_EQ(HUD->mQuickSelectSlots[0], 6);
-  EXPECT_EQ(HUD->mQuickSelectSlots[1], 2);
+  EXPECT_EQ(HUD->SelectedIndex, 3) << "the restored slot is chosen again";
+  EXPECT_EQ(HUD->QuickAssign[0], 6);
+  EXPECT_EQ(HUD->QuickAssign[1], 2);
+  EXPECT_EQ(HUD->Items(6).QuickAssignIndex, 1);
+  EXPECT_EQ(HUD->Items(2).QuickAssignIndex, 2);
 }
 
 TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) {
@@ -554,7 +558,8 @@ TEST_F(WeaponSelectorTest, CustomHardestSwitch3PutsTheSecondQuickSelectOnSlot8) 
     Tick();
     ASSERT_TRUE(Selector->mContext);
     EXPECT_EQ(Selector->mContext->mQuickSelect02Slot, 8);
-    EXPECT_EQ(HUD->mQuickSelectSlots[1], Slots > 8 ? 8 : -1);
+    EXPECT_EQ(HUD->QuickAssign[1], 8);
+    EXPECT_EQ(HUD->GetItem(8) ? HUD->GetItem(8)->QuickAssignIndex : -1, Slots > 8 ? 2 : -1);
     Press(TEXT("QuickSelectWeapon02"));
     EXPECT_EQ(Selector->GetCurrentSlot(), Slots > 8 ? 8 : -1);
   }
@@ -654,21 +659,22 @@ TEST(WeaponSelectorContentTest, TheHerosSelectorListsHisItemsWithCountsAndCaps) 
       INT Count;
       INT Cap;
     } Slots[] = {{TEXT("Consumables_BroadHeadArrow"), 10, 20}, {TEXT("MagnesiumFlare"), 3, -1}, {TEXT("Consumables_Health"), 2, 3}};
-    ASSERT_EQ(Widget->GetItemCount(), 3);
+    ASSERT_EQ(Widget->Items.Num(), 3);
     for (INT Slot = 0; Slot < 3; ++Slot) {
       SCOPED_TRACE(Slot);
-      ASSERT_TRUE(Widget->GetItem(Slot));
-      EXPECT_EQ(Widget->GetItem(Slot)->GetFName(), FName(Slots[Slot].Item));
-      EXPECT_EQ(Widget->mSlots(Slot).Count, Slots[Slot].Count);
-      EXPECT_EQ(Widget->mSlots(Slot).Cap, Slots[Slot].Cap);
-      EXPECT_TRUE(Widget->mSlots(Slot).bFlag);
-      EXPECT_FALSE(Widget->IsItemDisabled(Slot));
+      ASSERT_TRUE(Widget->GetItemObject(Slot));
+      EXPECT_EQ(Widget->GetItemObject(Slot)->GetFName(), FName(Slots[Slot].Item));
+      EXPECT_EQ(Widget->Items(Slot).IconLabel.GetStdString(), Slots[Slot].Item);
+      EXPECT_EQ(Widget->Items(Slot).Count, Slots[Slot].Count);
+      EXPECT_EQ(Widget->Items(Slot).MaxCount, Slots[Slot].Cap);
+      EXPECT_TRUE(Widget->Items(Slot).bShowCount());
+      EXPECT_FALSE(Widget->IsItemHidden(Slot));
       EXPECT_TRUE(Selector->CanSelectSlot(Slot));
     }
-    EXPECT_EQ(Widget->mQuickItems[0], Widget->GetItem(2));
-    EXPECT_EQ(Widget->mQuickItemCounts[0], 2);
-    EXPECT_EQ(Widget->mQuickSelectSlots[0], 0);
-    EXPECT_EQ(Widget->mQuickSelectSlots[1], 1);
+    EXPECT_EQ(Widget->HealthPotionCount, 2);
+    EXPECT_TRUE(Widget->PotionFlags & UGloamUIWeaponSelector::POTION_Health);
+    EXPECT_EQ(Widget->QuickAssign[0], 0);
+    EXPECT_EQ(Widget->QuickAssign[1], 1);
     EXPECT_NE(Selector->mWatchedItemNames.FindItemIndex(FName(TEXT("Consumables_Health"))), INDEX_NONE);
   }
   GCurrentGameInfo = SavedGame;

@@ -19,13 +19,13 @@ protected:
     Icon->CreateEmptyMovieClip(TEXT("NumQty_mc"))->CreateEmptyMovieClip(TEXT("qty1_mc"))->CreateEmptyMovieClip(TEXT("textField"));
     Selection = Cast<UGFxInventorySelection>(Player->Wrap(Root->GetValue(), UGFxInventorySelection::StaticClass()));
     Selector = ConstructObject<UGloamUIWeaponSelector>(UObject::GetTransientPackage());
+    TArray<UObject*> Objects;
     for (INT Index = 0; Index < 8; ++Index) {
-      FGloamUIWeaponSlot Slot;
-      Slot.Item = ConstructObject<UGloamInventoryItemSettings>(UGloamInventoryItemSettings::StaticClass(), nullptr,
-                                                               FName(*FString::Printf(TEXT("Consumables_Item%d"), Index)));
-      Slot.Count = Index;
-      Selector->mSlots.AddItem(Slot);
+      Objects.AddItem(ConstructObject<UGloamInventoryItemSettings>(UGloamInventoryItemSettings::StaticClass(), nullptr,
+                                                                   FName(*FString::Printf(TEXT("Consumables_Item%d"), Index))));
     }
+    Selector->SetItems(Objects);
+    for (INT Index = 0; Index < 8; ++Index) Selector->SetItemCount(Index, Index, Index);
     Selection->mSelector = Selector;
     Selection->InitSelection();
   }
@@ -74,7 +74,7 @@ TEST_F(InventoryWidgetsTest, ACountOfZeroShowsZeroAtTheEmptyFrameAndOtherClipsOn
   EXPECT_TRUE(Quantity->GetVisible());
   EXPECT_EQ(Quantity->GetCurrentLabel().GetStdString(), "empty");
   EXPECT_EQ(Quantity->GetObject(TEXT("qty1_mc"))->GetObject(TEXT("textField"))->GetText().GetStdString(), "0");
-  Selector->mSlots(0).Count = 7;
+  Selector->SetItemCount(0, 0, 7);
   Selection->UpdateSelectedItem(0);
   EXPECT_EQ(Quantity->GetCurrentLabel().GetStdString(), "default");
 

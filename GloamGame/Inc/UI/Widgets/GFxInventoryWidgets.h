@@ -7,13 +7,7 @@
 #include "UnScript.h"
 
 class UGloamUIWeaponSelector;
-
-// What the inventory selection shows of an item of the weapon selector.
-struct FGloamWeaponSelectorItem {
-  FString IconLabel;
-  UBOOL bShowCount = FALSE;
-  INT Count = 0;
-};
+struct FGloamWeaponSelectorItem;
 
 class UGFxInventorySelection : public UGFxObject {
   DECLARE_CLASS(UGFxInventorySelection, UGFxObject, CLASS_Transient, GloamGame)
@@ -32,8 +26,8 @@ public:
   // The movie's "onOutroFinished" of a clip.
   SCRIPT_NATIVE(void, OnOutroFinished, (UGFxObject * _Clip))
 
-  // The item at the index; FALSE without one.
-  virtual UBOOL GetSelectionItem(INT _Index, FGloamWeaponSelectorItem& _OutItem) const;
+  // The weapon selector's entry at the index; null without one.
+  virtual const FGloamWeaponSelectorItem* GetSelectionItem(INT _Index) const;
 };
 
 // The dialogs' pop-up clip.

@@ -1,7 +1,6 @@
 #include "Widgets/GFxInventoryWidgets.h"
 
 #include "GFxMovie.h"
-#include "GloamInventoryItemDatabase.h"
 #include "GloamUIHelpers.h"
 #include "GloamUIWeaponSelector.h"
 #include "UnClassBuilder.h"
@@ -61,15 +60,15 @@ void UGFxInventorySelection::ShowSelectedItem(INT _Index) {
 
 void UGFxInventorySelection::UpdateSelectedItem(INT _Index) {
   if (_Index != mCurrentItem || mOutroPlaying || !mWeaponIcon) return;
-  FGloamWeaponSelectorItem Item;
-  if (!GetSelectionItem(_Index, Item)) return;
-  if (UGFxObject* Icons = mWeaponIcon->GetObject(TEXT("icons_mc"))) Icons->GotoAndStop(Item.IconLabel);
+  const FGloamWeaponSelectorItem* Item = GetSelectionItem(_Index);
+  if (!Item) return;
+  if (UGFxObject* Icons = mWeaponIcon->GetObject(TEXT("icons_mc"))) Icons->GotoAndStop(Item->IconLabel);
   UGFxObject* Quantity = mWeaponIcon->GetObject(TEXT("NumQty_mc"));
   if (!Quantity) return;
-  Quantity->SetVisible(Item.bShowCount);
-  if (!Item.bShowCount) return;
-  SetGFxTextFieldText(Quantity->GetObject(TEXT("qty1_mc")), FString::Printf(TEXT("%d"), Item.Count));
-  Quantity->GotoAndStop(Item.Count != 0 ? TEXT("default") : TEXT("empty"));
+  Quantity->SetVisible(Item->bShowCount());
+  if (!Item->bShowCount()) return;
+  SetGFxTextFieldText(Quantity->GetObject(TEXT("qty1_mc")), FString::Printf(TEXT("%d"), Item->Count));
+  Quantity->GotoAndStop(Item->Count != 0 ? TEXT("default") : TEXT("empty"));
 }
 
 void UGFxInventorySelection::OnOutroFinished(UGFxObject* _Clip) {
@@ -81,16 +80,10 @@ void UGFxInventorySelection::OnOutroFinished(UGFxObject* _Clip) {
   if (mCurrentItem != -1) ShowSelectedItem(mCurrentItem);
 }
 
-UBOOL UGFxInventorySelection::GetSelectionItem(INT _Index, FGloamWeaponSelectorItem& _OutItem) const {
-  const UGloamUIWeaponSelector* Selector = mSelector ? mSelector : GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector);
-  if (!Selector || !Selector->mSlots.IsValidIndex(_Index)) return FALSE;
-  const FGloamUIWeaponSlot& Slot = Selector->mSlots(_Index);
-  if (!Slot.Item) return FALSE;
-  // The icons' frames are named after the items.
-  _OutItem.IconLabel = Slot.Item->GetName();
-  _OutItem.bShowCount = Slot.Count >= 0;
-  _OutItem.Count = Slot.Count < 0 ? 0 : Slot.Count;
-  return TRUE;
+const FGloamWeaponSelectorItem* UGFxInventorySelection::GetSelectionItem(INT _Index) const {
+  const UGloamUIWeaponSelector* Selector = mSelector ? mSelector : GetWeaponSelectorComponent();
+  const FGloamWeaponSelectorItem* Item = Selector ? Selector->GetItem(_Index) : nullptr;
+  return Item && Item->bPresent() ? Item : nullptr;
 }
 
 IMPLEMENT_CLASS(UGFxPopUp) {}
