@@ -46,7 +46,7 @@ void CopyMapInfo(AWorldInfo* _CurrentInfo, AWorldInfo* _NewInfo) {
     return;
   }
   Current->OutdoorEffectParams = FGloamOutdoorEffectParams();
-  Current->OutdoorLensEffectParams = FGloamOutdoorEffectParams();
+  Current->OutdoorLensEffectParams.Empty();
   Current->OutdoorEffect = nullptr;
   Current->OutdoorLensEffect = nullptr;
   Current->OutdoorLensEffectData = nullptr;

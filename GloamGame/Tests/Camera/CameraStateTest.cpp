@@ -142,7 +142,7 @@ TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurr
   EXPECT_FLOAT_EQ(GetAspectConstraints()(0).Ratio, 1.7777778f);
   EXPECT_TRUE(Camera->bConstrainAspectRatio);
   EXPECT_FLOAT_EQ(Camera->ConstrainedAspectRatio, 1.7777778f);
-  EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 1);
+  EXPECT_EQ(GetPortServices().GetStereoEyeOverride(), 1);
 
   // Another owner's entry stays when the camera leaves the slot.
   PushAspectConstraint(7, TRUE, 2.f);
@@ -150,7 +150,7 @@ TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurr
   Camera->Update(Frame30Hz);
   ASSERT_EQ(GetAspectConstraints().Num(), 1);
   EXPECT_EQ(GetAspectConstraints()(0).OwnerKind, 7);
-  EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 0);
+  EXPECT_EQ(GetPortServices().GetStereoEyeOverride(), 0);
   PopAspectConstraint(7);
   Camera->Update(Frame30Hz);
   EXPECT_FALSE(Camera->bConstrainAspectRatio);

@@ -127,7 +127,7 @@ protected:
   void Change(BYTE _From, BYTE _To) {
     Camera->SelectedState = _From;
     Camera->Behaviors[GLOAMCAMERA_NumSlots] = Camera->GetBehaviorForState(_From);
-    Camera->ChangeCameraState(Frame30Hz, _From, _To);
+    Camera->OnCameraStateChanged(Frame30Hz, _From, _To);
   }
   UGloamCameraTransition* Transition(BYTE _Type) { return Manager->mTransitions[_Type]; }
 
@@ -234,7 +234,7 @@ TEST_F(CameraTransitionTest, ARequestedOverrideRepeatsTheStateChangeInTheNextUpd
   Camera->Update(Frame30Hz);
   ASSERT_EQ(Camera->SelectedState, CAMSTATE_Default);
   const INT Before = Behaviors[0]->Activations;
-  Camera->RequestTransitionOverride(Params(GLOAMTRANSITION_Curve, 2.f));
+  Camera->ForceCameraTransition(Params(GLOAMTRANSITION_Curve, 2.f));
   EXPECT_TRUE(Manager->IsChangePending());
   Camera->Update(Frame30Hz);
   EXPECT_FALSE(Manager->IsChangePending());
@@ -341,7 +341,7 @@ TEST_F(CameraTransitionTest, ABlendBySpeedReachesTheMovingTargetAndStaysFiniteOn
   }
 }
 
-TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindThePivotAndGiveNoAngleAtIt) {
+TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindTheCentreAndStayFiniteAtIt) {
   const FVector Pivot(10, 20, 30);
   const FVector Behind = FGloamSphericalCoords{100.f, 0.f, 0.f}.ToPoint(Pivot, 16384);
   EXPECT_TRUE(Behind.Equals(Pivot + FVector(0, -100, 0), 0.01f)) << "facing +Y, behind is -Y";
@@ -349,15 +349,39 @@ TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindThePivotAnd
   const FGloamSphericalCoords Cases[] = {{100.f, 0.f, 0.f}, {50.f, 90.f, 20.f}, {200.f, -135.f, -40.f}, {80.f, 180.f, 10.f}};
   for (const FGloamSphericalCoords& Case : Cases) {
     SCOPED_TRACE(testing::Message() << Case.Azimuth << ", " << Case.Elevation);
-    const FGloamSphericalCoords Back = FGloamSphericalCoords::FromPoint(Case.ToPoint(Pivot, 5000), Pivot, 5000);
+    // Only the yaw of the rotation counts away from the centre.
+    const FGloamSphericalCoords Back = ToSphericalCoords(Case.ToPoint(Pivot, 5000), Pivot, FRotator(-3000, 5000, 700));
     EXPECT_NEAR(Back.Distance, Case.Distance, 0.01f);
     EXPECT_NEAR(Back.Azimuth, Case.Azimuth, 0.05f);
     EXPECT_NEAR(Back.Elevation, Case.Elevation, 0.05f);
   }
-  const FGloamSphericalCoords AtPivot = FGloamSphericalCoords::FromPoint(Pivot + FVector(0.5f, 0, 0), Pivot, 0);
-  EXPECT_EQ(AtPivot.Distance, 0.f);
-  EXPECT_EQ(AtPivot.Azimuth, 0.f);
-  EXPECT_EQ(AtPivot.Elevation, 0.f);
+  const struct {
+    FVector Offset;
+    FRotator Rotation;
+    FLOAT Distance, Azimuth, Elevation;
+  } Points[] = {
+      {FVector(-200, 0, 0), FRotator(0, 0, 0), 200.f, 0.f, 0.f},    // behind, level
+      {FVector(0, 0, 200), FRotator(0, 0, 0), 200.f, 90.f, 90.f},   // above: atan2(0, 0) is 0
+      {FVector(200, 0, 0), FRotator(0, 0, 0), 200.f, 180.f, 0.f},   // straight ahead: -180 reads 180
+      {FVector(0, 0, -0.5f), FRotator(0, 0, 0), 0.f, 0.f, -26.56505f},  // near the centre: from the tip
+  };
+  for (const auto& Point : Points) {
+    SCOPED_TRACE(testing::Message() << Point.Offset.X << " " << Point.Offset.Y << " " << Point.Offset.Z);
+    const FGloamSphericalCoords Coords = ToSphericalCoords(Pivot + Point.Offset, Pivot, Point.Rotation);
+    EXPECT_NEAR(Coords.Distance, Point.Distance, 0.01f);
+    EXPECT_NEAR(Coords.Azimuth, Point.Azimuth, 0.01f);
+    EXPECT_NEAR(Coords.Elevation, Point.Elevation, 0.01f);
+  }
+  // A point at the very tip of the view's unit direction (one a hair shorter than a unit, so within
+  // the centre's unit) has no direction from it: it lies level instead of dividing by zero.
+  INT Yaw = 1;
+  while (Yaw < 65536 && !(FRotator(0, Yaw, 0).Vector().SizeSquared() < 1.f)) ++Yaw;
+  ASSERT_LT(Yaw, 65536) << "no direction of the yaw circle is shorter than a unit";
+  const FRotator Rotation(0, Yaw, 0);
+  const FGloamSphericalCoords AtTip = ToSphericalCoords(Rotation.Vector(), FVector(0, 0, 0), Rotation);
+  EXPECT_EQ(AtTip.Distance, 0.f);
+  EXPECT_EQ(AtTip.Azimuth, 0.f);
+  EXPECT_EQ(AtTip.Elevation, 0.f);
 }
 
 TEST_F(CameraTransitionTest, ChangingTheTypeKeepsTheEditableFieldsInStep) {

@@ -11,6 +11,7 @@
 #include "CloakEffectsTestSupport.h"
 #include "GloamBlockingVolume_Hero.h"
 #include "GloamCamera.h"
+#include "GloamEmitCameraLens.h"
 #include "GloamGameVolumes.h"
 #include "GloamInstancedMeshRegistry.h"
 #include "GloamMapInfo.h"
@@ -19,6 +20,7 @@
 #include "GloamPlayerController.h"
 #include "GloamVerozada.h"
 #include "Moves/Gloam3CSlide.h"
+#include "UnDistributions.h"
 #include "UnParticleSystemComponent.h"
 #include "UnRandom.h"
 #include "UnSequence.h"
@@ -247,8 +249,12 @@ protected:
     Level->GetWorldInfo()->MyMapInfo = Map;
     Map->OutdoorEffect = ConstructObject<UParticleSystem>(Level->GetPackage(), FName(TEXT("Rain")));
     Map->OutdoorLensEffect = ConstructObject<UParticleSystem>(Level->GetPackage(), FName(TEXT("RainLens")));
-    Map->OutdoorLensEffectData = Map;
-    Map->OutdoorLensEffectParams.mValue0 = 5;
+    Map->OutdoorLensEffectData = ConstructObject<UDistributionFloatConstant>(Level->GetPackage());
+    FParticleSysParam Tint;
+    Tint.Name = FName(TEXT("Tint"));
+    Tint.ParamType = PSPT_Scalar;
+    Tint.Scalar = 5.f;
+    Map->OutdoorLensEffectParams.AddItem(Tint);
     AGloamPlayerController* Player = Hero->FindGloamPlayerController();
     ASSERT_NE(Player, nullptr);
     Player->SpawnPlayerCamera();
@@ -256,7 +262,12 @@ protected:
     ASSERT_NE(Camera, nullptr);
     // Outdoors to begin with.
     Hero->PlayEffect(Map->OutdoorEffect, TArray<FParticleSysParam>());
-    Camera->SetOutdoorLens(Map->OutdoorLensEffect, Map->OutdoorLensEffectData, Map->OutdoorLensEffectParams);
+    Camera->SetLensEffect(Map->OutdoorLensEffect, Map->OutdoorLensEffectData, &Map->OutdoorLensEffectParams);
+  }
+  // The outdoor lens's template while it plays.
+  UParticleSystem* LensEffect() const {
+    UParticleSystemComponent* Effect = Camera->LensEmitter ? Camera->LensEmitter->ParticleSystemComponent : nullptr;
+    return Effect && Effect->bIsActive ? Effect->Template : nullptr;
   }
   UParticleSystem* HeroEffect() const {
     UParticleSystemComponent* Effect = Hero->mEffectComponent;
@@ -281,12 +292,14 @@ TEST_F(IndoorVolumeTest, IndoorsTheOutdoorEffectsStopAndOutsideTheMapsComeBack) 
     Indoor->mIndoorFlags = Case.Flags;
     Put(Hero, Inside);
     EXPECT_EQ(HeroEffect(), Case.bSwitches ? nullptr : Map->OutdoorEffect);
-    EXPECT_EQ(Camera->mOutdoorLensClass, Case.bSwitches ? nullptr : Map->OutdoorLensEffect);
+    EXPECT_EQ(LensEffect(), Case.bSwitches ? nullptr : Map->OutdoorLensEffect);
     Put(Hero, Outside);
     EXPECT_EQ(HeroEffect(), Map->OutdoorEffect);
-    EXPECT_EQ(Camera->mOutdoorLensClass, Map->OutdoorLensEffect);
-    EXPECT_EQ(Camera->mOutdoorLensCurve, Map);
-    EXPECT_EQ(Camera->mOutdoorLensParams.mValue0, 5);
+    ASSERT_EQ(LensEffect(), Map->OutdoorLensEffect);
+    EXPECT_EQ(Camera->LensSpawnCurve, Map->OutdoorLensEffectData);
+    FLOAT Tint = 0.f;
+    EXPECT_TRUE(Camera->LensEmitter->ParticleSystemComponent->GetFloatParameter(FName(TEXT("Tint")), Tint));
+    EXPECT_EQ(Tint, 5.f);
   }
   // An NPC indoors changes nothing of the hero's.
   Indoor->mIndoorFlags = AGloamIndoorVolume::INDOORFLAG_SwitchOutdoorEffects;
@@ -302,7 +315,7 @@ TEST_F(IndoorVolumeTest, LeavingWithoutTheGamesMapInformationLeavesTheEffectsOff
   Level->GetWorldInfo()->MyMapInfo = nullptr;
   Put(Hero, Outside);
   EXPECT_EQ(HeroEffect(), nullptr);
-  EXPECT_EQ(Camera->mOutdoorLensClass, nullptr);
+  EXPECT_EQ(Camera->LensEmitter, nullptr);
 }
 
 class KillVolumeTest : public GameVolumesTest {
