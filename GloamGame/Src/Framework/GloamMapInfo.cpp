@@ -4,6 +4,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
+#include "UnDistributions.h"
 #include "UnObjPackage.h"
 #include "UnParticleSystemComponent.h"
 #include "UnStringAsset.h"

@@ -7,6 +7,9 @@
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
+#include "Camera/GloamCameraEffectSettings.h"
+#include "Camera/GloamCameraFirstPerson.h"
+#include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
@@ -283,6 +286,10 @@ TEST_F(CameraTransitionTest, TheSelfTimedDurationGrowsWithTheRootOfTheLargestDif
     SCOPED_TRACE(Case.What);
     EXPECT_NEAR(UGloamCameraTransitionTimeless::ComputeDuration(View(FVector(), 0), Case.To), Case.Seconds, 1e-4f);
   }
+  // A quarter turn, and 65000 to 1000 counted as the 1536 units across the wrap.
+  EXPECT_NEAR(UGloamCameraTransitionTimeless::ComputeDuration(View(FVector(), 0), View(FVector(), 16384)), 0.7168f, 1e-4f);
+  EXPECT_NEAR(UGloamCameraTransitionTimeless::ComputeDuration(View(FVector(), 65000), View(FVector(), 1000)),
+              0.0056f * appSqrt(1536.f), 1e-4f);
 }
 
 TEST_F(CameraTransitionTest, ACurveTransitionTakesEachFactorFromItsCurveOrTheOneBefore) {
@@ -308,7 +315,7 @@ TEST_F(CameraTransitionTest, ACurveTransitionTakesEachFactorFromItsCurveOrTheOne
     P->LocationCurve = Case.Location;
     P->RotationCurve = Case.Rotation;
     Curve->Init(P);
-    Curve->Start(Frame30Hz, Source, Target);
+    Curve->BeginTransition(Frame30Hz, Source, Target);
     FTPOV Out;
     Curve->Update(Frame30Hz, Source, Target, Out, Hero->Location);
     EXPECT_EQ(Out.Location.Equals(Target.Location, 0.01f), Case.bLocationAtTarget);
@@ -325,7 +332,7 @@ TEST_F(CameraTransitionTest, ABlendBySpeedReachesTheMovingTargetAndStaysFiniteOn
     FTPOV Source = View(FVector(0, 0, 164), 0, 90.f);
     FTPOV Target = View(FVector(-300, 50, 250), 4000, 70.f);
     Blend->Init(Params(Type, 0.5f));
-    Blend->Start(Frame30Hz, Source, Target);
+    Blend->BeginTransition(Frame30Hz, Source, Target);
     FTPOV Out;
     Blend->Update(0.f, Source, Target, Out, Hero->Location);
     EXPECT_TRUE(IsFinite(Out)) << "a frame without time";
@@ -339,6 +346,46 @@ TEST_F(CameraTransitionTest, ABlendBySpeedReachesTheMovingTargetAndStaysFiniteOn
     EXPECT_EQ(Out.Rotation, Target.Rotation);
     EXPECT_FLOAT_EQ(Out.FOV, Target.FOV);
   }
+}
+
+TEST_F(CameraTransitionTest, ASphericalStartCentresAtTheHeadsDistanceAheadAndFadesInDepthOfFieldIntoFirstPerson) {
+  auto* Spherical = Cast<UGloamCameraTransitionSpherical>(Transition(GLOAMTRANSITION_Spherical));
+  ASSERT_NE(Spherical, nullptr);
+  auto* DOF = ConstructObject<UGloamCameraDOFSettings>(Settings);
+  DOF->Parameters.Flags = 1;
+  DOF->Parameters.Value1 = 0.7f;
+  Spherical->DOFSettings = DOF;
+  // The hero's mesh has no head: his location stands for it. The old view is a unit behind it.
+  const FTPOV Source = View(Hero->Location - FVector(1, 0, 0), 0);
+  const FTPOV Target = View(Hero->Location, 0);
+  UGloamCameraFirstPerson* FirstPerson = ConstructObject<UGloamCameraFirstPerson>(Camera);
+  const struct {
+    UGloamCameraBehavior* Entered;
+    FLOAT Radius;
+  } Cases[] = {{Behaviors[0], 3.f}, {FirstPerson, 4.f}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Radius);
+    Camera->Behaviors[GLOAMCAMERA_NumSlots] = Case.Entered;
+    Spherical->Init(Params(GLOAMTRANSITION_Spherical, 0.5f));
+    Spherical->mTransitionFlags &= ~(DWORD)UGloamCameraTransition::TRANSITION_Relative;
+    Spherical->BeginTransition(Frame30Hz, Source, Target);
+    EXPECT_TRUE(Spherical->mPivot.Value.Equals(Source.Location + FVector(Case.Radius, 0, 0), 1e-3f));
+    EXPECT_NEAR(Spherical->mStartCoords.Distance, Case.Radius, 1e-3f);
+    EXPECT_NEAR(Spherical->mStartCoords.Azimuth, 0.f, 1e-3f) << "behind the centre";
+    EXPECT_NEAR(Spherical->mStartCoords.Elevation, 0.f, 1e-3f);
+  }
+  // Only the return into first person started the depth of field, from nothing.
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  ASSERT_NE(Effects, nullptr);
+  const INT Handle = Spherical->DOFHandle;
+  ASSERT_FALSE(Effects->IsEffectInactive(Handle));
+  const auto* Layer = Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(Handle);
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_EQ(Layer->Value1, 0.f);
+  EXPECT_EQ(Effects->FindEffect(Handle)->mPriority, 384);
+  // While it runs a further return adds none.
+  Spherical->BeginTransition(Frame30Hz, Source, Target);
+  EXPECT_EQ(Spherical->DOFHandle, Handle);
 }
 
 TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindTheCentreAndStayFiniteAtIt) {

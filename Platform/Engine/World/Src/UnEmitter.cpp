@@ -13,7 +13,7 @@ IMPLEMENT_CLASS(AEmitterCameraLensEffectBase) {
   PROPERTY(PS_CameraEffect);
   PROPERTY_BOOL(bAllowMultipleInstances);
   PROPERTY(DistFromCamera);
-  PROPERTY(BaseCamera, CPF_Transient);
+  PROPERTY_FORWARD(BaseCamera, ACamera, CPF_Transient);
 }
 
 AEmitter::AEmitter() { ParticleSystemComponent = CreateComponent<UParticleSystemComponent>(TEXT("ParticleSystemComponent0")); }
