@@ -462,6 +462,12 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
   const FVector Look = Centre - _OutView.Location;
   _OutView.Rotation = Look.SizeSquared() > 0.f ? Look.Rotation() : _Target.Rotation;
   _OutView.FOV = mFOV.Value;
+  // The depth of field rises with the progress, up to its settings' amount.
+  if (FGloamPostProcessEffectManager* Effects = DOFSettings ? GetPostProcessEffectManager() : nullptr) {
+    if (auto* Layer = Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(DOFHandle)) {
+      Layer->Value1 = DOFSettings->Parameters.Value1 * mAlpha;
+    }
+  }
 
   if (mCamera && (mCamera->mCameraFlags & AGloamCamera::CAMFLAG_Debug)) {
     debugf(TEXT("targetCoords: Dist:%3.2f, Azi:%3.2f, Ele: %3.2f"), Aim.Distance, Aim.Azimuth, Aim.Elevation);
@@ -475,6 +481,9 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
 void UGloamCameraTransitionSpherical::Stop() {
   Super::Stop();
   mDistanceCurve = mAzimuthCurve = mElevationCurve = nullptr;
+  // The first-person return's depth of field leaves with the transition.
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  if (Effects && !Effects->IsEffectInactive(DOFHandle)) Effects->RemoveEffect(DOFHandle, DOFSettings ? DOFSettings->BlendOutTime : 0.f);
 }
 
 // -- The manager ----------------------------------------------------------------------------------

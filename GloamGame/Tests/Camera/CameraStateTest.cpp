@@ -161,6 +161,16 @@ TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurr
 // Records every stereo override the camera sets.
 class FStereoRecorder : public FTestPortServices {
 public:
+  // Ahead of the port the fixture's world provides.
+  FStereoRecorder() {
+    First = GPortServicesProviders.Add(
+        [this](IPortServices*& _OutServices) {
+          _OutServices = this;
+          return true;
+        },
+        -5000);
+  }
+  FHookRegistration First;
   void SetStereoEyeOverride(INT _Value) override {
     Values.AddItem(_Value);
     FTestPortServices::SetStereoEyeOverride(_Value);

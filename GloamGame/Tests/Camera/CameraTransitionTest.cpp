@@ -386,6 +386,15 @@ TEST_F(CameraTransitionTest, ASphericalStartCentresAtTheHeadsDistanceAheadAndFad
   // While it runs a further return adds none.
   Spherical->BeginTransition(Frame30Hz, Source, Target);
   EXPECT_EQ(Spherical->DOFHandle, Handle);
+  // It rises with the progress and leaves with the transition.
+  FTPOV Out;
+  Spherical->Update(Frame30Hz * 3.f, Source, Target, Out, Hero->Location);
+  ASSERT_TRUE(Spherical->IsActive());
+  EXPECT_NEAR(Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(Handle)->Value1, 0.7f * Spherical->mAlpha, 1e-4f);
+  EXPECT_GT(Spherical->mAlpha, 0.f);
+  for (INT Step = 0; Step < 30 && Spherical->IsActive(); ++Step) Spherical->Update(Frame30Hz, Source, Target, Out, Hero->Location);
+  EXPECT_FALSE(Spherical->IsActive());
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle));
 }
 
 TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindTheCentreAndStayFiniteAtIt) {

@@ -399,7 +399,10 @@ TEST_F(IndoorVolumeTest, TheCameraPostEffectsBlendInOnceAndAgainUnderNewHandlesW
   EXPECT_EQ(GradeEntry->mPriority, 722);
   EXPECT_EQ(GradeEntry->mContext, Hero);
 
+  // Half blended in, they blend out from there.
+  Update(0.5f);
   Camera->RemoveCameraEffects();
+  Update(0.01f);
   ASSERT_TRUE(Effects->FindEffect(GradeHandle) && Effects->FindEffect(LensHandle));
   EXPECT_EQ(Effects->FindEffect(GradeHandle)->mState, EGloamPostProcessEffectState::BlendingOut);
   EXPECT_EQ(Effects->FindEffect(LensHandle)->mBlendOutTime, 0.25f);

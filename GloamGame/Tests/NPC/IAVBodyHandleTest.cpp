@@ -31,6 +31,7 @@ protected:
     Actor = Level.Spawn<AGloamIAVActor>(FVector(500, 0, 0));
     ASSERT_TRUE(Actor && Actor->IAVComponent);
     Component = Actor->IAVComponent;
+    Actor->bCollideActors = 1;
     Component->MeshEntries.AddItem(FGloamIAVMeshEntry());
     Component->MeshEntries(0).Mesh = Mesh;
     // Entry 0 collides, blocks actors and is a floor; entry 1 does not collide.

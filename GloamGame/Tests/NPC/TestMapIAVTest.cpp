@@ -77,7 +77,10 @@ TEST(TestMapIAVTest, ThePillarsAreShownWhileTheHeroIsNearAndSeesThemAndGoBackAsH
   for (UGloamIAVStaticMeshComponent* Spawned : Component->mSpawnedComponents) {
     ASSERT_NE(Spawned, nullptr);
     EXPECT_EQ(Spawned->GetOwner(), Scene.Pillars);
-    EXPECT_FALSE(Spawned->CollideActors);
+    // Lines meet them; no actor, box or shape does.
+    EXPECT_TRUE(Spawned->CollideActors);
+    EXPECT_FALSE(Spawned->BlockActors);
+    EXPECT_FALSE(Spawned->BlockNonZeroExtent);
   }
   FlushRenderingCommands();
   if (auto* Proxy = static_cast<FIAVSceneProxy*>(Component->GetSceneProxy())) {
