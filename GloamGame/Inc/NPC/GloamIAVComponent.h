@@ -169,6 +169,13 @@ DECLARE_STRUCT(FGloamIAVSpawnListenerList)
 struct FGloamIAVBodySlot {
   UBOOL bRequested = FALSE;
   class PxRigidActor* Body = nullptr;
+  // The body's record, which the physics scene tells when it releases the body with itself.
+  class URB_BodyInstance* Record = nullptr;
+
+  // The body while the scene still has it.
+  PxRigidActor* GetLiveBody() const;
+  // Releases a live body; forgets one the scene has released already.
+  void Release();
 };
 
 class UGloamIAVComponent : public UPrimitiveComponent {

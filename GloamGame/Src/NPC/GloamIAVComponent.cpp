@@ -4,6 +4,7 @@
 #include "GloamIAVSceneProxy.h"
 #include "GloamMassiveIAVManager.h"
 #include "CollisionCandidates.h"
+#include "PhysXIntegration.h"
 #include "PhysicsObject.h"
 #include "RenderingThread.h"
 #include "RigidBodyPhysics.h"
@@ -14,6 +15,7 @@
 #include "UnEngine.h"
 #include "UnCommandLine.h"
 #include "UnInstanceRegistry.h"
+#include "UnPhysicsAsset.h"
 #include "UnMaterial.h"
 #include "UnObjPackage.h"
 #include "UnShaderPlatform.h"
@@ -226,7 +228,7 @@ void UGloamIAVComponent::StripForRendererGeneration(UBOOL _bCurrentGeneration) {
 void UGloamIAVComponent::RefreshBodySlots() {
   if (!IsCookedGame()) return;
   const INT Count = Instances.Num();
-  while (mBodies.Num() > Count) ReleaseFixedInstanceBody(mBodies.Pop().Body);
+  while (mBodies.Num() > Count) mBodies.Pop().Release();
   while (mBodies.Num() < Count) mBodies.AddItem(FGloamIAVBodySlot());
   for (INT Index = 0; Index < Count; ++Index) {
     const FGloamIAVInstance& Instance = Instances(Index);
@@ -235,10 +237,7 @@ void UGloamIAVComponent::RefreshBodySlots() {
                             MeshEntries.IsValidIndex(Instance.MeshIndex) && MeshEntries(Instance.MeshIndex).Mesh;
     FGloamIAVBodySlot& Slot = mBodies(Index);
     Slot.bRequested = bCollides;
-    if (!bCollides && Slot.Body) {
-      ReleaseFixedInstanceBody(Slot.Body);
-      Slot.Body = nullptr;
-    }
+    if (!bCollides) Slot.Release();
   }
 }
 
@@ -252,14 +251,12 @@ void UGloamIAVComponent::InitComponentRBPhys(UBOOL /*_bFixed*/) {
     const FGloamIAVInstance& Instance = Instances(Index);
     Slot.Body = CreateFixedInstanceBody(this, Index, MeshEntries(Instance.MeshIndex).Mesh, Instance.Transform,
                                         GetInstancePhysicalMaterial(Index));
+    Slot.Record = Slot.Body ? GetBodyInstance(Slot.Body) : nullptr;
   }
 }
 
 void UGloamIAVComponent::TermComponentRBPhys(UObject* /*_Scene*/) {
-  for (FGloamIAVBodySlot& Slot : mBodies) {
-    ReleaseFixedInstanceBody(Slot.Body);
-    Slot.Body = nullptr;
-  }
+  for (FGloamIAVBodySlot& Slot : mBodies) Slot.Release();
 }
 
 void UGloamIAVComponent::SpawnInstances(TArray<UGloamIAVStaticMeshComponent*>& _Pool, INT _Generation) {
@@ -602,7 +599,8 @@ FPhysicsObject* InitIAVHandle(FPhysicsObject& _Handle, UGloamIAVComponent* _Comp
 void RefreshIAVHandle(FPhysicsObject& _Handle) {
   const UGloamIAVComponent* Component = Cast<UGloamIAVComponent>(_Handle.Component);
   if (!Component) return;
-  void* const Body = _Handle.Mesh.ComponentValue;
+  const INT Index = _Handle.InstanceIndex;
+  void* const Body = Component->mBodies.IsValidIndex(Index) ? Component->mBodies(Index).GetLiveBody() : nullptr;
   // The component's collision bits (lines, boxes) as every record takes them.
   _Handle.Refresh();
   _Handle.Mesh.StaticMesh = MeshOf(*Component, _Handle.InstanceIndex);
@@ -628,6 +626,8 @@ void UGloamIAVComponent::RefreshHandles() {
     if (!Handle) {
       Handle = new FPhysicsObject;
       InitIAVHandle(*Handle, this, Instances(Index), Mesh->BodySetup, Mesh, Index);
+      // A body made before the handle (the component's own physics set-up) is the handle's.
+      RefreshIAVHandle(*Handle);
     } else {
       // The instances may have moved in memory since.
       Handle->Transform = &Instances(Index).Transform;
@@ -687,20 +687,32 @@ UObject* UGloamIAVComponent::GetInstanceMaterialOverride(INT _Index) const {
   return Entry ? Entry->MaterialOverride : nullptr;
 }
 
+PxRigidActor* FGloamIAVBodySlot::GetLiveBody() const { return Body && Record && Record->BodyActor == Body ? Body : nullptr; }
+
+void FGloamIAVBodySlot::Release() {
+  if (PxRigidActor* Live = GetLiveBody()) ReleaseFixedInstanceBody(Live);
+  Body = nullptr;
+  Record = nullptr;
+}
+
 void UGloamIAVComponent::CreateInstanceBody(INT /*_Value*/, INT _Index) {
   FPhysicsObject* Handle = GetInstancePhysicsObject(_Index);
-  if (!Handle || Handle->Mesh.ComponentValue || !Handle->Mesh.BodySetup || !GetWorld() || !CollideActors) return;
-  PxRigidActor* Body = CreateFixedInstanceBody(this, _Index, Handle->Mesh.StaticMesh, Instances(_Index).Transform,
-                                               GetInstancePhysicalMaterial(_Index));
-  if (!Body) return;
-  Handle->Mesh.ComponentValue = Body;
+  if (!Handle || !Handle->Mesh.BodySetup || !GetWorld() || !CollideActors) return;
+  while (mBodies.Num() < Instances.Num()) mBodies.AddItem(FGloamIAVBodySlot());
+  FGloamIAVBodySlot& Slot = mBodies(_Index);
+  if (Slot.GetLiveBody()) return;
+  Slot.Body = CreateFixedInstanceBody(this, _Index, Handle->Mesh.StaticMesh, Instances(_Index).Transform,
+                                      GetInstancePhysicalMaterial(_Index));
+  Slot.Record = Slot.Body ? GetBodyInstance(Slot.Body) : nullptr;
+  if (!Slot.Body) return;
+  Handle->Mesh.ComponentValue = Slot.Body;
   Handle->Flags |= PHYSOBJF_HasBody;
 }
 
 void UGloamIAVComponent::DestroyInstanceBody(INT /*_Value*/, INT _Index) {
   FPhysicsObject* Handle = GetInstancePhysicsObject(_Index);
-  if (!Handle || !Handle->Mesh.ComponentValue) return;
-  ReleaseFixedInstanceBody(static_cast<PxRigidActor*>(Handle->Mesh.ComponentValue));
+  if (!Handle || !mBodies.IsValidIndex(_Index)) return;
+  mBodies(_Index).Release();
   Handle->Mesh.ComponentValue = nullptr;
   Handle->Flags &= ~PHYSOBJF_HasBody;
 }
