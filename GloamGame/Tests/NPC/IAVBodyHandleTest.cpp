@@ -1,6 +1,7 @@
 // IAV instances take part in the collision queries through a body handle each (kind 2): made for a
 // collidable instance with a mesh, found again by its key, flagged from its physics entry, and
 // answering a query channel through the entry's response, the mesh's and the engine's.
+#include "CollisionCandidates.h"
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "GloamIAVComponent.h"
@@ -142,6 +143,25 @@ TEST_F(IAVBodyHandleTest, TheEntrysResponseThenTheQueryFlagsDecideWhichShapesAre
   Component->Instances(0).Scale3D = FVector(1, 2, 1);
   Component->Instances(0).UpdateTransform();
   EXPECT_EQ(CountShapes(Body, 0, 4), 1);
+}
+
+TEST(MoverProxyHandleTest, TheProxysBoundsAreTheMeshsWhereTheMoverHoldsItGrownByAUnit) {
+  FTestLevelBuilder Level(TEXT("MoverProxyHandleTest"));
+  Level.Build();
+  AStaticMeshActor* Prop = Level.SpawnStaticMeshBox(FBox(FVector(-10, -20, -30), FVector(10, 20, 30)));
+  ASSERT_TRUE(Prop && Prop->StaticMeshComponent && Prop->StaticMeshComponent->StaticMesh);
+  UStaticMeshComponent* Moved = Prop->StaticMeshComponent;
+  const FBox MeshBox = Moved->StaticMesh->GetBounds();
+  const FMatrix Held = FTranslationMatrix(FVector(100, 0, 0));
+  FPhysicsObject Proxy;
+  InitMoverProxyHandle(Proxy, Moved, Held, FBoxSphereBounds(FVector(1, 2, 3), FVector(4, 5, 6), 7.f));
+  EXPECT_EQ(Proxy.Kind, PHYSOBJKIND_OwnBounds);
+  EXPECT_EQ(Proxy.ProxyOrigin, FVector(1, 2, 3)) << "the mover's copy of the bounds";
+  EXPECT_EQ(Proxy.Mesh.StaticMesh, Moved->StaticMesh);
+  const FBoxSphereBounds Bounds = Proxy.GetMoverProxyBounds();
+  EXPECT_TRUE(Bounds.Origin.Equals(MeshBox.GetCenter() + FVector(100, 0, 0), 1e-3f));
+  EXPECT_TRUE(Bounds.BoxExtent.Equals(MeshBox.GetExtent() + FVector(1, 1, 1), 1e-3f));
+  EXPECT_NEAR(Bounds.SphereRadius, MeshBox.GetExtent().Size() + 1.f, 1e-3f);
 }
 
 }  // namespace
