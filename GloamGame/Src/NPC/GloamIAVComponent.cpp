@@ -690,7 +690,12 @@ UObject* UGloamIAVComponent::GetInstanceMaterialOverride(INT _Index) const {
 PxRigidActor* FGloamIAVBodySlot::GetLiveBody() const { return Body && Record && Record->BodyActor == Body ? Body : nullptr; }
 
 void FGloamIAVBodySlot::Release() {
-  if (PxRigidActor* Live = GetLiveBody()) ReleaseFixedInstanceBody(Live);
+  if (PxRigidActor* Live = GetLiveBody()) {
+    ReleaseFixedInstanceBody(Live);
+  } else if (Record) {
+    // The scene released the body with itself and left its record to its owner.
+    Record->RemoveFromRoot();
+  }
   Body = nullptr;
   Record = nullptr;
 }
