@@ -32,7 +32,7 @@ FCollisionCandidateRegistry* GetCollisionCandidateRegistry(UWorld* World);
 
 // Sets Record up as a proxy (kind 3) of Primitive that collides at Matrix with Bounds, wherever the
 // primitive is. The record keeps its own copy of both. Returns Record.
-FCollisionCandidate* InitCollisionProxy(FCollisionCandidate& Record, UPrimitiveComponent* Primitive, const FMatrix& Matrix,
+FCollisionCandidate* InitMoverProxyHandle(FCollisionCandidate& Record, UPrimitiveComponent* Primitive, const FMatrix& Matrix,
                                         const FBoxSphereBounds& Bounds);
 
 // The per-tick refresh list: a record on it is refreshed from its primitive at the start of every

@@ -22,6 +22,7 @@ class FArchive;
 struct FCollisionQuery;
 class FCollisionShape;
 class UObject;
+struct FBoxSphereBounds;
 template <class T> class TArray;
 
 enum EPhysicsObjectKind : INT {
@@ -46,12 +47,14 @@ inline constexpr DWORD PHYSOBJF_AllowSimple = 0x800;       // simple collision m
 inline constexpr DWORD PHYSOBJF_AllowComplex = 0x1000;     // its triangles may answer for it
 inline constexpr DWORD PHYSOBJF_PoseDriven = 0x2000;       // a ragdoll driven toward the animated pose
 
+// The 16-byte key by which the physics integration names a record: {component, index, kind}.
 struct FPhysicsObjectHandle {
   UPrimitiveComponent* Component = nullptr;
   INT InstanceIndex = 0;  // 0 except for IAV instances
   INT Kind = PHYSOBJKIND_Primitive;
 
-  // The record, or null: a component without a record yet, an instance index out of range.
+  // The record, or null: a component without a record yet, an IAV instance index outside the
+  // component's handle list (negative included) or an instance without collision.
   FPhysicsObject* GetPhysicsObject() const;
   // Stored as the component, then the index and the kind as 32-bit values.
   friend FArchive& operator<<(FArchive& Ar, FPhysicsObjectHandle& Handle);
@@ -92,7 +95,7 @@ struct FPhysicsObject {
   // Bits a user of the record holds clear whatever the component says (HoldFlagsClear); kept by
   // refreshes like the ragdoll mark.
   DWORD HeldClearFlags = 0;
-  // A stand-alone proxy (InitCollisionProxy): its own transform and bounds (origin, box half sizes,
+  // A stand-alone proxy (InitMoverProxyHandle): its own transform and bounds (origin, box half sizes,
   // sphere radius).
   UBOOL bProxy = FALSE;
   FMatrix ProxyTransform = FMatrix::Identity;
@@ -129,6 +132,15 @@ struct FPhysicsObject {
   FPhysicsObjectHandle GetHandle() const;
   // Kind 2: the instance's body set-up material (its handler's); others: the component's override.
   UPhysicalMaterial* GetPhysicalMaterial() const;
+  // Kind 2: the second reference of the instance's material entry; others: the component's
+  // material override.
+  UObject* GetMaterialOverride() const;
+  // How a query channel tests the body: TRUE when a response answered (a channel of 16 or more
+  // answers and leaves both outputs). Kind 2 asks the instance's sources, the others the component.
+  UBOOL GetChannelResponse(BYTE Channel, UBOOL& bInOutBlock, UBOOL& bOutIgnore) const;
+  // Kind 3: the moved mesh's bounds where the mover holds it, united with its body set-up's box,
+  // grown by a unit.
+  FBoxSphereBounds GetMoverProxyBounds() const;
 
   // The body's simple collision as world shapes, appended on Mem (kinds 2 and 3: unless bit 17 of
   // the trace flags, complex collision, asks otherwise and the usage does not answer simple).

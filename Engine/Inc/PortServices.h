@@ -67,10 +67,11 @@ public:
   // The field of view plus the player's offset of the PC settings (unchanged while the port's
   // exception holds); without a port, unchanged.
   virtual FLOAT ApplyPlayerFOVOffset(FLOAT _FOV) { return _FOV; }
-  // The presentation variant the port's present loop picks (1 and 2 select its two variants, 0
-  // none); the camera sets 1 while its 16:9 view is current.
-  virtual void SetCinematicDisplayMode(INT _Mode) { mCinematicDisplayMode = _Mode; }
-  virtual INT GetCinematicDisplayMode() { return mCinematicDisplayMode; }
+  // The stereo eye override the port's presentation reads (0 at start): with quad-buffer stereo on,
+  // 1 shows the first eye's picture to both eyes, 2 the second's, 0 normal stereo; without it the
+  // value changes nothing. The camera sets 1 while its 16:9 view is current.
+  virtual void SetStereoEyeOverride(INT _Value) { mStereoEyeOverride = _Value; }
+  virtual INT GetStereoEyeOverride() { return mStereoEyeOverride; }
   virtual INT GetHudRegionId() { return 0; }
   // The map of the start-up URL for the command line (the port's rule: the benchmark level in a
   // benchmark run, else the first token unless it is a switch, else the default map). Without a
@@ -153,7 +154,7 @@ public:
   virtual void GetSeekFreeLoadingSwitches(UBOOL& _bOutPCConsole, UBOOL& _bOutServer);
 
 private:
-  INT mCinematicDisplayMode = 0;
+  INT mStereoEyeOverride = 0;
 };
 
 // The first listener that provides the port sets _OutServices and returns true.

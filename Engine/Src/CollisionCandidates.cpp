@@ -34,7 +34,7 @@ FCollisionCandidateRegistry* GetCollisionCandidateRegistry(UWorld* World) {
   return &Registries()[World];
 }
 
-FCollisionCandidate* InitCollisionProxy(FCollisionCandidate& Record, UPrimitiveComponent* Primitive, const FMatrix& Matrix,
+FCollisionCandidate* InitMoverProxyHandle(FCollisionCandidate& Record, UPrimitiveComponent* Primitive, const FMatrix& Matrix,
                                         const FBoxSphereBounds& Bounds) {
   Record.bProxy = TRUE;
   Record.ProxyTransform = Matrix;

@@ -215,6 +215,7 @@ void RegisterEngineNatives() {
     P.Struct<FSplineConnection>();
     P.Class<ASplineActor>();
     P.Class<AStaticEmitter>();
+    P.Class<AEmitterCameraLensEffectBase>();
     // Navigation points: doors, ladders and lifts the AI's path objects stand on.
     P.Class<ANavigationPoint>();
     P.Class<ADoorMarker>();

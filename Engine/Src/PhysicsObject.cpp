@@ -9,6 +9,7 @@
 #include "TraceCollisionMeshUsage.h"
 #include "UnActor.h"
 #include "UnEngine.h"
+#include "UnPhysMaterial.h"
 #include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
@@ -110,12 +111,47 @@ FPhysicsObjectHandle FPhysicsObject::GetHandle() const {
 }
 
 void FPhysicsObject::InitBody(UBOOL bFixed) const {
-  // IAV instances are made by their component's handler, which this platform has none of.
-  if (Component && Kind != PHYSOBJKIND_IAVInstance) Component->InitComponentRBPhys(bFixed);
+  if (!Component) return;
+  // An IAV instance's body is its component's to make.
+  if (Kind == PHYSOBJKIND_IAVInstance) {
+    Component->CreateInstanceBody(bFixed, InstanceIndex);
+  } else {
+    Component->InitComponentRBPhys(bFixed);
+  }
 }
 
 void FPhysicsObject::TermBody(UObject* Scene) const {
-  if (Component && Kind != PHYSOBJKIND_IAVInstance) Component->TermComponentRBPhys(Scene);
+  if (!Component) return;
+  if (Kind == PHYSOBJKIND_IAVInstance) {
+    Component->DestroyInstanceBody(0, InstanceIndex);
+  } else {
+    Component->TermComponentRBPhys(Scene);
+  }
+}
+
+UObject* FPhysicsObject::GetMaterialOverride() const {
+  if (!Component) return nullptr;
+  if (Kind == PHYSOBJKIND_IAVInstance) return Component->GetInstanceMaterialOverride(InstanceIndex);
+  return Component->PhysMaterialOverride;
+}
+
+UBOOL FPhysicsObject::GetChannelResponse(BYTE Channel, UBOOL& bInOutBlock, UBOOL& bOutIgnore) const {
+  if (!Component) return FALSE;
+  if (Kind == PHYSOBJKIND_IAVInstance) return Component->GetInstanceChannelResponse(InstanceIndex, Channel, bInOutBlock, bOutIgnore);
+  return Component->GetTraceCollisionUsage(Channel, bInOutBlock, bOutIgnore);
+}
+
+FBoxSphereBounds FPhysicsObject::GetMoverProxyBounds() const {
+  const FMatrix Placement = Transform ? *Transform : FMatrix::Identity;
+  FBoxSphereBounds Bounds(FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), 0.f);
+  if (Mesh.StaticMesh) {
+    const FBox Box = Mesh.StaticMesh->GetBounds().TransformBy(Placement);
+    Bounds = FBoxSphereBounds(Box.GetCenter(), Box.GetExtent(), Box.GetExtent().Size());
+  }
+  // Body set-ups keep no box of their own here: the mesh's bounds are the body's.
+  Bounds.BoxExtent += FVector(1.f, 1.f, 1.f);
+  Bounds.SphereRadius += 1.f;
+  return Bounds;
 }
 
 FArchive& operator<<(FArchive& Ar, FPhysicsObjectHandle& Handle) {
@@ -128,8 +164,9 @@ FArchive& operator<<(FArchive& Ar, FPhysicsObjectHandle& Handle) {
 
 FPhysicsObject* FPhysicsObjectHandle::GetPhysicsObject() const {
   if (!Component) return nullptr;
-  // Instances keep their records in their own component's arrays, which answer for them.
-  if (Kind == PHYSOBJKIND_IAVInstance || Kind == PHYSOBJKIND_MeshInstance) return nullptr;
+  // Instances keep their records in their own component's lists, which answer for them.
+  if (Kind == PHYSOBJKIND_IAVInstance) return Component->GetInstancePhysicsObject(InstanceIndex);
+  if (Kind == PHYSOBJKIND_MeshInstance) return nullptr;
   return Component->PeekPhysicsObject();
 }
 

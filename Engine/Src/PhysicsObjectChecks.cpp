@@ -151,10 +151,12 @@ void FPhysicsObject::GatherCollisionGeometry(FMemStack& /*Mem*/, TArray<FCollisi
                                              DWORD TraceFlags, INT Channel) const {
   if (!Component) return;
   if (Kind == PHYSOBJKIND_IAVInstance || Kind == PHYSOBJKIND_OwnBounds) {
-    UBOOL bCollides = !(TraceFlags & TRACE_ComplexCollision);
+    // The query's flags decide unless a response says otherwise: "neither" (2) appends nothing
+    // although nothing is ignored.
+    UBOOL bBlock = !(TraceFlags & TRACE_ComplexCollision);
     UBOOL bIgnore = FALSE;
-    Component->GetTraceCollisionUsage((BYTE)Clamp(Channel, 0, 255), bCollides, bIgnore);
-    if (bIgnore || !bCollides) return;
+    if (GetChannelResponse((BYTE)Clamp(Channel, 0, 255), bBlock, bIgnore) && bIgnore) return;
+    if (!bBlock) return;
     if (!Mesh.StaticMesh || !Mesh.StaticMesh->BodySetup) return;
     FVector Scale;
     const FMatrix Unscaled = TakeScaleOut(GetCheckTransform(), Scale);
@@ -166,6 +168,8 @@ void FPhysicsObject::GatherCollisionGeometry(FMemStack& /*Mem*/, TArray<FCollisi
     for (const FKConvexElem& Convex : Geometry.ConvexElems) {
       OutGeometry.AddItem(FCollisionShape::MakeConvexHull(Convex.Hull, ScaleMatrix * Unscaled));
     }
+    // Round shapes stay round only under a uniform scale.
+    if (Abs(Scale.X - Scale.Y) > 1e-4f || Abs(Scale.Y - Scale.Z) > 1e-4f || Abs(Scale.X - Scale.Z) > 1e-4f) return;
     for (const FKSphereElem& Sphere : Geometry.SphereElems) {
       OutGeometry.AddItem(FCollisionShape::MakeSphere(Unscaled.TransformFVector(Sphere.TM.GetOrigin() * Scale),
                                                       Sphere.Radius * Scale.GetMax()));
@@ -415,7 +419,7 @@ UBOOL CheckShapeQuery(FCheckResult& Result, const FPhysicsObject& Object, const 
         // The record's own place, so that instances answer where they stand.
         UBOOL bSimple = (TraceFlags & TRACE_ComplexCollision) ? FALSE : TRUE;
         UBOOL bIgnore = FALSE;
-        Component->GetTraceCollisionUsage(Channel, bSimple, bIgnore);
+        Object.GetChannelResponse(Channel, bSimple, bIgnore);
         if (bIgnore || !bSimple || !Object.Mesh.BodySetup) return FALSE;
         // Shapes test simple collision only: a record whose simple collision is held back (a proxy
         // stands in for it) is not met.

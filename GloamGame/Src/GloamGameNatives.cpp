@@ -292,6 +292,7 @@
 #include "GloamEyeComponent.h"
 #include "GloamEyeModeManager.h"
 #include "GloamEmitCameraLens.h"
+#include "Camera/GloamCameraEffectSettings.h"
 #include "GloamSplineActor.h"
 #include "GloamInterpActions.h"
 #include "GloamInterpActor.h"
@@ -1882,6 +1883,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInterpTrackFloatSurroundingParticleParam>();
     P.Class<UGloamInterpTrackInstFloatSurroundingParticleParam>();
     P.Class<AGloamEmitCameraLensGeneric>();
+    // The player camera's post effects and the first-person return's depth of field.
+    P.Class<UGloamCameraColorCorrectionSettings>();
+    P.Class<UGloamCameraLensSettings>();
+    P.Class<UGloamCameraDOFSettings>();
     P.Class<AGloamSplineActor>();
     P.Class<UGloamInterpAction_ReactToTeleportation>();
     P.Class<UGloamInterpAction_CameraLensEffect>();

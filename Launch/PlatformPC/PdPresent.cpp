@@ -484,12 +484,3 @@ bool PresentMantleFrame() {
   CompleteMantleFrame(*Device);
   return bPresented;
 }
-
-namespace {
-// Written by the game thread, read by the present loop.
-std::atomic<INT> GCinematicDisplayMode{0};
-}  // namespace
-
-void SetPortCinematicDisplayMode(INT _Mode) { GCinematicDisplayMode.store(_Mode, std::memory_order_relaxed); }
-
-INT GetPortCinematicDisplayMode() { return GCinematicDisplayMode.load(std::memory_order_relaxed); }

@@ -32,10 +32,5 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height);
 // the rendering thread), the pass, Present with the settings' v-sync, ClearState. True when Present
 // succeeded or no swap chain exists.
 bool PresentPortFrame();
-// The presentation variant (0 none, 1 and 2 the two variants) the camera asks for; kept for the
-// present loop.
-void SetPortCinematicDisplayMode(INT _Mode);
-INT GetPortCinematicDisplayMode();
-
 // Mantle's: the pass, then the present of the current image, which moves on to the next one.
 bool PresentMantleFrame();

@@ -64,8 +64,8 @@ public:
     return Out;
   }
   FLOAT ApplyPlayerFOVOffset(FLOAT _FOV) override { return ApplyFovCorrection(_FOV); }
-  void SetCinematicDisplayMode(INT _Mode) override { SetPortCinematicDisplayMode(_Mode); }
-  INT GetCinematicDisplayMode() override { return GetPortCinematicDisplayMode(); }
+  void SetStereoEyeOverride(INT _Value) override { SetPortStereoEyeOverride(_Value); }
+  INT GetStereoEyeOverride() override { return GetPortStereoEyeOverride(); }
   UBOOL GetPortDisplayOption() override { return ::GetPortDisplayOption() ? TRUE : FALSE; }
   FLOAT GetSSAAFactor() override { return ::GetSSAAFactor(); }
   FLOAT GetStereoSeparation() override { return ::GetStereoSeparation(); }

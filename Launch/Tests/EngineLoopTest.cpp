@@ -12,6 +12,8 @@
 #include "GloamControllerInput.h"
 #include "GloamInputManager.h"
 #include "GloamCamera.h"
+#include "GloamEmitCameraLens.h"
+#include "UnParticleSystemComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "Pawn/GloamEnvironmentProbeComponent.h"
@@ -1479,6 +1481,44 @@ TEST_F(EngineLoopRunTest, AtEightSecondsTheLevelScriptFadesToBlackAndBack) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FTransitionLoop()), testing::ExitedWithCode(0),
               "^ on=1 alpha=mid black=0 back=0 reasons=64  on=1 alpha=black black=1 back=0 reasons=0  on=0 alpha=0 black=1 back=1 reasons=0$");
 }
+
+// A run of the built-in map read through the camera's outdoor lens: the hero leaves
+// StartIndoorVolume at once, so at 1.0 s the map's lens effect plays; back inside at 3.5 it has
+// gone again by 4.0 s.
+class FOutdoorLensLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    const FLOAT Times[] = {1.f, 4.f};
+    if (++mFrames < 300 && !(Info && Info->TimeSeconds >= Times[mStep])) return;
+    const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    const AGloamCamera* Camera = Player ? GetGloamCamera(Player) : nullptr;
+    const AGloamEmitCameraLensGeneric* Lens = Camera ? Camera->LensEmitter : nullptr;
+    const UParticleSystemComponent* System = Lens ? Lens->ParticleSystemComponent : nullptr;
+    mText += mStep == 0 ? "at1=" : " at4=";
+    mText += System && System->bIsActive && System->Template ? *System->Template->GetName() : "none";
+    if (++mStep == 2 || mFrames >= 300) {
+      Emit(mText.c_str());
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  std::string mText;
+  INT mFrames = 0;
+  INT mStep = 0;
+};
+
+TEST_F(EngineLoopRunTest, OutsideTheStartsIndoorVolumeTheCameraPlaysTheMapsOutdoorLens) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FOutdoorLensLoop()), testing::ExitedWithCode(0),
+              "^at1=OutdoorLensDrops at4=none$");
+}
+
 
 
 // -- The front end ------------------------------------------------------------------------------

@@ -11,7 +11,12 @@
 #include "UnMatrix.h"
 
 class AEmitter;
+class AEmitterCameraLensEffectBase;
 class AGloamEmitCameraLensGeneric;
+class UDistributionFloat;
+class UGloamCameraColorCorrectionSettings;
+class UGloamCameraLensSettings;
+struct FParticleSysParam;
 class AGloamPlayerController;
 class UParticleSystem;
 class UGloamCameraBehavior;
@@ -136,27 +141,45 @@ public:
   FLOAT mHeadDistance = 30.f;
   // The behaviour classes of the slots the camera makes at start-up (configuration; empty: none).
   FString mBehaviorClassNames[GLOAMCAMERA_NumSlots];
-  // The outdoor lens as the map gives it: its emitter class, the curve that drives it and its
-  // parameters. No class: none runs (the hero is inside an indoor volume that switches it off).
-  UObject* mOutdoorLensClass = nullptr;
-  UObject* mOutdoorLensCurve = nullptr;
-  FGloamOutdoorEffectParams mOutdoorLensParams;
+  // The outdoor lens effect while one is spawned, and the curve that gives its "OutdoorLensSpawn"
+  // from the view's pitch (none: 1).
+  AGloamEmitCameraLensGeneric* LensEmitter = nullptr;
+  UDistributionFloat* LensSpawnCurve = nullptr;
+  // The camera's post effects (script-set, may be none) and their effect-manager handles.
+  UGloamCameraColorCorrectionSettings* ColorCorrection1 = nullptr;
+  UGloamCameraColorCorrectionSettings* ColorCorrection2 = nullptr;
+  UGloamCameraLensSettings* LensPostEffect = nullptr;
+  INT ColorCorrection1Handle = -1;
+  INT ColorCorrection2Handle = -1;
+  INT LensPostEffectHandle = -1;
 
-  // The lens effects playing (each once).
+  // The lens effects playing, kept in front of the view.
   TArray<AEmitter*> mCameraLensEffects;
 
   AGloamCamera();
 
-  // A generic lens emitter playing the system, added to the lens effects; null without a world.
-  AGloamEmitCameraLensGeneric* SpawnCameraLensEffect(UParticleSystem* _System, FLOAT _Parameter);
-  void AddCameraLensEffect(AEmitter* _Emitter);
+  // -- Lens effects -------------------------------------------------------------------------------
+  // A generic lens emitter with the template, living _LifeSpan seconds (0: until its system ends),
+  // added to the lens effects. The engine's spawn is trusted to give one.
+  virtual AGloamEmitCameraLensGeneric* SpawnLensEffect(UParticleSystem* _Template, FLOAT _LifeSpan,
+                                                       const TArray<FParticleSysParam>* _Parameters);
+  // Places the emitter before the view, starts its lens template and keeps it among the lens
+  // effects; an emitter held already is left alone unless it allows several instances.
+  virtual void AddLensEffectEmitter(AEmitterCameraLensEffectBase* _Emitter, const TArray<FParticleSysParam>* _Parameters);
   void RemoveCameraLensEffect(AEmitter* _Emitter);
   // The newest generic lens emitter still in play; null when none.
   AGloamEmitCameraLensGeneric* GetCameraLensEmitter() const;
-
-  // The outdoor lens: the current one goes, the given one (when it has a class) takes its place.
-  void SetOutdoorLens(UObject* _EmitterClass, UObject* _Curve, const FGloamOutdoorEffectParams& _Params);
-  void ClearOutdoorLens();
+  // The outdoor lens effect: the current one stops, the template's (when given) takes its place.
+  void SetLensEffect(UParticleSystem* _Template, UDistributionFloat* _SpawnCurve,
+                     const TArray<FParticleSysParam>* _Parameters);
+  // The map's outdoor lens unless the hero stands in an indoor volume that switches it off.
+  void ChooseOutdoorLens();
+  // Each frame: the outdoor lens's "OutdoorLensSpawn" from the view's pitch.
+  void UpdateOutdoorLensSpawn();
+  // -- Post effects -------------------------------------------------------------------------------
+  // The colour corrections and the lens post effect blend in (each once while active), and out.
+  void AddCameraEffects();
+  void RemoveCameraEffects();
 
   FVector GetViewLocation() const { return CameraCache.POV.Location; }
 
@@ -220,14 +243,13 @@ public:
   FLOAT GetFOVAngle() const override;
   // The per-frame update (does nothing until InitCameraOrientation).
   virtual void Update(FLOAT _DeltaTime);
-  // The next change into or out of a cinematic behaviour is a cut.
+  // The next change is a cut, and the selector leaves the cinematic choices (states 30 and 24)
+  // until a level script asks for a transition again.
   void MatineeCancelled() override;
-  // The next update repeats the state change with these parameters.
-  virtual void RequestTransitionOverride(const UGloamCameraTransitionParameters* _Parameters);
   // The next behaviour change plays these parameters; the forced one plays them even when the
-  // behaviour stays. Neither is a cut of a cancelled matinee.
-  virtual void RequestTransition(const UGloamCameraTransitionParameters* _Parameters);
-  virtual void RequestForcedTransition(const UGloamCameraTransitionParameters* _Parameters);
+  // behaviour stays (the next update changes state for it).
+  void RequestCameraTransition(const UGloamCameraTransitionParameters* _Parameters);
+  void ForceCameraTransition(const UGloamCameraTransitionParameters* _Parameters);
   virtual void SetCameraTrace(FLOAT _Seconds);
   void GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const override;
   // Points the view, snaps and activates the current behaviour, and starts the updates.
@@ -238,7 +260,9 @@ public:
   UBOOL IsZoomOn() const { return (mCameraFlags & CAMFLAG_Zoom) != 0; }
   // The state's behaviour at once, without a transition.
   virtual void ResetCameraState();
-  virtual void ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New);
+  // The new state's behaviour becomes current, blending from the old one (not on the first
+  // change); the viewport's aspect constraints and the stereo override follow the slots.
+  virtual void OnCameraStateChanged(FLOAT _DeltaTime, INT _OldState, INT _NewState);
 
   // The engine's update runs the game's once the camera is initialised; until then (or without
   // any behaviour) the engine's own.
@@ -249,8 +273,10 @@ private:
   UBOOL GetProjectionViewportSize(FLOAT& _OutWidth, FLOAT& _OutHeight) const;
   // The camera bone's matrix; FALSE without one.
   UBOOL GetCameraBoneMatrix(FMatrix& _OutMatrix) const;
-  void PopAspectForSlot(INT _Slot);
-  void PushAspectForSlot(INT _Slot);
+  // The slot's aspect constraint and stereo override, taken off as it is left and put on as it is
+  // entered (nothing without the game viewport).
+  void LeaveSlotPresentation(INT _Slot);
+  void EnterSlotPresentation(INT _Slot);
   void UpdateHeadHiding();
   void UpdateTrail(const FTPOV& _Start, FLOAT _DeltaTime);
   void UpdateSpeeds(const FTPOV& _Last, FLOAT _DeltaTime);

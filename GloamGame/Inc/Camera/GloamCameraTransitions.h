@@ -12,6 +12,7 @@ class AGloamCamera;
 class AGloamPawn_Hero;
 class UCurve;
 class UGloamCameraBehavior;
+class UGloamCameraDOFSettings;
 class UGloamCameraTransitionParameters;
 
 // The transition kinds by their index in the manager.
@@ -96,7 +97,7 @@ public:
 
   virtual UBOOL IsActive() const { return mPhase != PHASE_Idle && mDuration > 0.f; }
   virtual void Init(const UGloamCameraTransitionParameters* _Parameters);
-  virtual void Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target);
+  virtual void BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target);
   virtual void Update(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target, FTPOV& _OutView, const FVector& _Anchor);
   virtual FLOAT ComputeAlpha();
   virtual void Stop();
@@ -119,7 +120,7 @@ public:
   FVector mStartLocation;
 
   void Init(const UGloamCameraTransitionParameters* _Parameters) override;
-  void Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
+  void BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
   void Update(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target, FTPOV& _OutView, const FVector& _Anchor) override;
   void Stop() override;
 };
@@ -133,7 +134,7 @@ public:
   FBlendedRotator mRotation;
   FBlendedFloat mFOV;
 
-  void Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
+  void BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
   void Update(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target, FTPOV& _OutView, const FVector& _Anchor) override;
 };
 
@@ -143,19 +144,23 @@ class UGloamCameraTransitionTimeless : public UGloamCameraTransitionSpeedBased {
 
 public:
   static FLOAT ComputeDuration(const FTPOV& _Source, const FTPOV& _Target);
-  void Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
+  void BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
 };
 
 // Distance, azimuth and elevation (degrees) around a pivot, in the frame of a yaw; azimuth 0 lies
-// behind the pivot.
+// behind the pivot, +90 to its right, 180 straight ahead.
 struct FGloamSphericalCoords {
   FLOAT Distance = 0.f;
   FLOAT Azimuth = 0.f;
   FLOAT Elevation = 0.f;
 
-  static FGloamSphericalCoords FromPoint(const FVector& _Point, const FVector& _Pivot, INT _Yaw);
   FVector ToPoint(const FVector& _Pivot, INT _Yaw) const;
 };
+
+// The point's coordinates round the centre in the frame of the rotation's yaw. Within a unit of the
+// centre distance and azimuth are 0 and the elevation is that of the point seen from the tip of the
+// rotation's unit direction (0 when the point is that tip).
+FGloamSphericalCoords ToSphericalCoords(const FVector& _Point, const FVector& _Centre, const FRotator& _Rotation);
 
 // Orbits from the source view to the target around the hero's head: the distance moves first,
 // then the angles.
@@ -178,9 +183,13 @@ public:
   // Added to the height when leaving first person (optional).
   UCurve* mHeightCurve = nullptr;
   FLOAT mLastTargetFOV = 0.f;
+  // The simple depth of field a return into first person fades in (content; may be none), and its
+  // effect handle while it runs.
+  UGloamCameraDOFSettings* DOFSettings = nullptr;
+  INT DOFHandle = -1;
 
   void Init(const UGloamCameraTransitionParameters* _Parameters) override;
-  void Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
+  void BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) override;
   void Update(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target, FTPOV& _OutView, const FVector& _Anchor) override;
   void Stop() override;
 

@@ -226,6 +226,9 @@ void CameraEffectStackAddLayer(FGloamPostProcessEffectManager& _Manager, const I
 void CameraEffectStackAddColorCorrectionLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
                                               const FGloamPostProcessColorCorrectionParams& _Record,
                                               UGloamPostProcessAssetColorCorrection* _Asset, const TCHAR* _KindName);
+void CameraEffectStackAddLensLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                   const FGloamPostProcessLensParams& _Record, UGloamPostProcessAssetLens* _Asset,
+                                   const TCHAR* _KindName);
 // The 5-word kinds' adder (CloakChase, ProxyLight) and the 8-word kinds' (DOFSimple, Eye,
 // EyeFadeDistance, MotionBlur).
 void CameraEffectStackAddCloakChaseLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,

@@ -9,8 +9,10 @@
 
 #include "UnArray.h"
 #include "UnName.h"
+#include "UnParticleSystemComponent.h"
 #include "UnWorldInfo.h"
 
+class UDistributionFloat;
 class UParticleSystem;
 
 // The settings of an outdoor effect, read by the effect code and content; copied member by member.
@@ -32,9 +34,11 @@ class UGloamMapInfo : public UMapInfo {
 public:
   FGloamOutdoorEffectParams OutdoorEffectParams;
   UParticleSystem* OutdoorEffect = nullptr;
-  UObject* OutdoorLensEffect = nullptr;
-  UObject* OutdoorLensEffectData = nullptr;
-  FGloamOutdoorEffectParams OutdoorLensEffectParams;
+  // The camera's outdoor lens: its template, the curve of its "OutdoorLensSpawn" over the view's
+  // pitch in degrees (none: 1), and the instance parameters it starts with.
+  UParticleSystem* OutdoorLensEffect = nullptr;
+  UDistributionFloat* OutdoorLensEffectData = nullptr;
+  TArray<FParticleSysParam> OutdoorLensEffectParams;
   // The map's post-process settings, which the renderer's post-process step draws.
   class UGloamWorldPostProcessSettings* PostProcessSettings = nullptr;
 };

@@ -13,6 +13,9 @@
 
 class UMaterialInterface;
 class UPhysicalMaterial;
+class URB_BodySetup;
+class UTraceCollisionMeshUsage;
+struct FPhysicsObject;
 class UStaticMesh;
 class UTexture;
 class UGloamIAVStaticMeshComponent;
@@ -44,6 +47,10 @@ enum : DWORD {
 // Physics-table flag bits.
 enum : DWORD {
   IAVPHYS_Collision = 1u << 1,
+  // The instance's body handle takes these: blocking actors, step-up, floor for pawns.
+  IAVPHYS_BlockActors = 1u << 2,
+  IAVPHYS_CanStepUpOn = 1u << 4,
+  IAVPHYS_CanBeFloor = 1u << 5,
 };
 
 // AGloamIAVActor::mFlags.
@@ -123,6 +130,10 @@ struct FGloamIAVPhysicsEntry {
   // IAVPHYS_*: the collision switches.
   DWORD Flags = 0;
   BYTE RBChannel = 0;
+  // Asked first how a query channel sees the instance (none: the mesh's, then the engine's), and
+  // the material override its body handle reports.
+  UTraceCollisionMeshUsage* ResponseOverride = nullptr;
+  UObject* MaterialOverride = nullptr;
 };
 DECLARE_STRUCT(FGloamIAVPhysicsEntry)
 
@@ -158,6 +169,13 @@ DECLARE_STRUCT(FGloamIAVSpawnListenerList)
 struct FGloamIAVBodySlot {
   UBOOL bRequested = FALSE;
   class PxRigidActor* Body = nullptr;
+  // The body's record, which the physics scene tells when it releases the body with itself.
+  class URB_BodyInstance* Record = nullptr;
+
+  // The body while the scene still has it.
+  PxRigidActor* GetLiveBody() const;
+  // Releases a live body; forgets one the scene has released already.
+  void Release();
 };
 
 class UGloamIAVComponent : public UPrimitiveComponent {
@@ -190,6 +208,9 @@ public:
   NOT_REFLECTED UBOOL mbDataDamaged = FALSE;
   NOT_REFLECTED FGloamIAVRenderData* mRenderData = nullptr;
   NOT_REFLECTED TArray<FGloamIAVBodySlot> mBodies;
+  // One body handle per instance (kind 2), null for an instance without collision or mesh; the
+  // world's collision queries consider them while the component is attached.
+  NOT_REFLECTED TArray<FPhysicsObject*> mHandles;
   NOT_REFLECTED TArray<INT> mRegistryIndexes;
 
   // A stored category above 2 reads as 2: it indexes three lists and table entries.
@@ -223,6 +244,17 @@ public:
   void InitComponentRBPhys(UBOOL _bFixed) override;
   void TermComponentRBPhys(UObject* _Scene) override;
 
+  // Every instance's handle: made for one with a collidable physics entry and a mesh, refreshed
+  // when it exists, destroyed otherwise.
+  void RefreshHandles();
+  void ReleaseHandles();
+  FPhysicsObject* GetInstancePhysicsObject(INT _Index) const override;
+  // The physics entry's response, then the mesh's, then the engine's first default.
+  UBOOL GetInstanceChannelResponse(INT _Index, BYTE _Channel, UBOOL& _bInOutBlock, UBOOL& _bOutIgnore) const override;
+  UObject* GetInstanceMaterialOverride(INT _Index) const override;
+  void CreateInstanceBody(INT _Value, INT _Index) override;
+  void DestroyInstanceBody(INT _Value, INT _Index) override;
+
   // The manager's spawn and release of the instances' components.
   void SpawnInstances(TArray<UGloamIAVStaticMeshComponent*>& _Pool, INT _Generation);
   void ReleaseInstances(TArray<UGloamIAVStaticMeshComponent*>& _Released, INT _CurrentGeneration);
@@ -233,9 +265,20 @@ public:
   void AddReferencedObjects(TArray<UObject*>& _ObjectArray) override;
   void BeginDestroy() override;
 
+protected:
+  void Attach() override;
+  void Detach() override;
+
 private:
   UBOOL IsInstanceValid(const FGloamIAVInstance& _Instance) const;
+  void RegisterHandles(UBOOL _bRegister);
 };
+
+// An IAV instance's body handle (kind 2): placed by the instance's record, flagged from its
+// physics entry and the component; and brought up to date from them.
+FPhysicsObject* InitIAVHandle(FPhysicsObject& _Handle, UGloamIAVComponent* _Component, FGloamIAVInstance& _Instance,
+                              URB_BodySetup* _BodySetup, UStaticMesh* _StaticMesh, INT _Index);
+void RefreshIAVHandle(FPhysicsObject& _Handle);
 
 // A pooled component that shows one IAV instance.
 class UGloamIAVStaticMeshComponent : public UStaticMeshComponent {

@@ -4,6 +4,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "Camera/GloamCameraBehavior.h"
+#include "Camera/GloamCameraEffectSettings.h"
 #include "Camera/GloamCameraModifiers.h"
 #include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraTransitions.h"
@@ -15,12 +16,16 @@
 #include "GloamUIComponentManager.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "GloamDebugDraw.h"
+#include "GloamEmitCameraLens.h"
 #include "PortServices.h"
 #include "ViewportRatioConstraints.h"
 
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"
+#include "UnDistributions.h"
+#include "UnEngine.h"
 #include "UnPackage.h"
+#include "UnEmitter.h"
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(UGloamCameraModifier_CameraShake) {
@@ -123,9 +128,14 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mZoomEffectHandle, CPF_Transient);
   PROPERTY(mHeadDistance, CPF_Config);
   PROPERTY(mBehaviorClassNames, CPF_Config);
-  PROPERTY(mOutdoorLensClass, CPF_Transient);
-  PROPERTY(mOutdoorLensCurve, CPF_Transient);
-  PROPERTY(mOutdoorLensParams, CPF_Transient);
+  PROPERTY(LensEmitter, CPF_Transient);
+  PROPERTY(LensSpawnCurve, CPF_Transient);
+  PROPERTY(ColorCorrection1, CPF_Config);
+  PROPERTY(ColorCorrection2, CPF_Config);
+  PROPERTY(LensPostEffect, CPF_Config);
+  PROPERTY(ColorCorrection1Handle, CPF_Transient);
+  PROPERTY(ColorCorrection2Handle, CPF_Transient);
+  PROPERTY(LensPostEffectHandle, CPF_Transient);
   PROPERTY_FORWARD(mCameraLensEffects, AEmitter, CPF_Transient);
 }
 
@@ -241,26 +251,19 @@ FLOAT AGloamCamera::GetFOVAngle() const {
 }
 
 void AGloamCamera::MatineeCancelled() {
-  mCameraFlags |= CAMFLAG_MatineeCancelled;
-  if (!mTransitionManager) return;
   // A speed-based transition of no time: a cut, once a cinematic behaviour is involved.
-  UGloamCameraTransitionParameters* Cut = ConstructObject<UGloamCameraTransitionParameters>(this);
+  UGloamCameraTransitionParameters* Cut = ConstructObject<UGloamCameraTransitionParameters>(UObject::GetTransientPackage());
   Cut->TransitionType = GLOAMTRANSITION_SpeedBased;
   Cut->Duration = 0.f;
-  mTransitionManager->SetOverrideParameters(Cut, FALSE);
+  mCameraFlags |= CAMFLAG_MatineeCancelled;
+  if (mTransitionManager) mTransitionManager->SetOverrideParameters(Cut, FALSE);
 }
 
-void AGloamCamera::RequestTransitionOverride(const UGloamCameraTransitionParameters* _Parameters) {
-  if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, TRUE);
-}
-
-void AGloamCamera::RequestTransition(const UGloamCameraTransitionParameters* _Parameters) {
-  mCameraFlags &= ~(DWORD)CAMFLAG_MatineeCancelled;
+void AGloamCamera::RequestCameraTransition(const UGloamCameraTransitionParameters* _Parameters) {
   if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, FALSE);
 }
 
-void AGloamCamera::RequestForcedTransition(const UGloamCameraTransitionParameters* _Parameters) {
-  mCameraFlags &= ~(DWORD)CAMFLAG_MatineeCancelled;
+void AGloamCamera::ForceCameraTransition(const UGloamCameraTransitionParameters* _Parameters) {
   if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, TRUE);
 }
 
@@ -288,23 +291,10 @@ void AGloamCamera::InitCameraOrientation(const FRotator& _Rotation) {
     Current->SnapToView(mPOV);
     Current->OnActivate();
   }
+  ChooseOutdoorLens();
   const AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
   CameraBoneIndex = Hero && Hero->Mesh ? Hero->Mesh->MatchRefBone(CameraBoneName) : INDEX_NONE;
   mCameraFlags |= CAMFLAG_Initialised;
-}
-
-void AGloamCamera::SetOutdoorLens(UObject* _EmitterClass, UObject* _Curve, const FGloamOutdoorEffectParams& _Params) {
-  ClearOutdoorLens();
-  if (!_EmitterClass) return;
-  mOutdoorLensClass = _EmitterClass;
-  mOutdoorLensCurve = _Curve;
-  mOutdoorLensParams = _Params;
-}
-
-void AGloamCamera::ClearOutdoorLens() {
-  mOutdoorLensClass = nullptr;
-  mOutdoorLensCurve = nullptr;
-  mOutdoorLensParams = FGloamOutdoorEffectParams();
 }
 
 // -- Zoom and state changes -----------------------------------------------------------------------
@@ -332,25 +322,39 @@ void AGloamCamera::SetZoom(UBOOL _bOn, UBOOL _bPlayOut) {
   mCameraFlags &= ~(DWORD)CAMFLAG_Zoom;
 }
 
-void AGloamCamera::PopAspectForSlot(INT _Slot) {
+namespace {
+
+// The slots whose behaviours run with the view unconstrained.
+UBOOL IsFreeAspectSlot(INT _Slot) { return _Slot == 5 || _Slot == 10 || _Slot == 11 || _Slot == 13 || _Slot == 15; }
+
+UBOOL HasGameViewport() { return GEngine && GEngine->GameViewportFrame; }
+
+}  // namespace
+
+void AGloamCamera::LeaveSlotPresentation(INT _Slot) {
+  if (!HasGameViewport()) return;
   if (_Slot == GLOAMCAMERA_CinematicWideSlot) {
+    GetPortServices().SetStereoEyeOverride(0);
     PopAspectConstraint(GLOAMCAMERA_AspectWide);
-    GetPortServices().SetCinematicDisplayMode(0);
-  } else if (_Slot == 5 || _Slot == 10 || _Slot == 11 || _Slot == 13 || _Slot == 15) {
+  } else if (IsFreeAspectSlot(_Slot)) {
     PopAspectConstraint(GLOAMCAMERA_AspectFree);
   }
 }
 
-void AGloamCamera::PushAspectForSlot(INT _Slot) {
+void AGloamCamera::EnterSlotPresentation(INT _Slot) {
+  if (!HasGameViewport()) return;
   if (_Slot == GLOAMCAMERA_CinematicWideSlot) {
     PushAspectConstraint(GLOAMCAMERA_AspectWide, TRUE, 1.7777778f);
-    GetPortServices().SetCinematicDisplayMode(1);
-  } else if (_Slot == 5 || _Slot == 10 || _Slot == 11 || _Slot == 13 || _Slot == 15) {
+    // A quad-buffer stereo display shows one picture to both eyes while the 16:9 view runs.
+    GetPortServices().SetStereoEyeOverride(1);
+  } else if (IsFreeAspectSlot(_Slot)) {
     PushAspectConstraint(GLOAMCAMERA_AspectFree, FALSE, 1.3333334f);
   }
 }
 
-void AGloamCamera::ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New) {
+void AGloamCamera::OnCameraStateChanged(FLOAT _DeltaTime, INT _OldState, INT _NewState) {
+  const BYTE _Current = (BYTE)_OldState;
+  const BYTE _New = (BYTE)_NewState;
   UGloamCameraBehavior* Old = GetCurrentBehavior();
   UGloamCameraBehavior* New = GetBehaviorForState(_New);
   // Two states of one behaviour go on with its view, unless a change was asked for.
@@ -372,18 +376,18 @@ void AGloamCamera::ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New)
   }
   // The matinee cut is used up by a change into or out of a cinematic behaviour.
   if ((Old && Old->IsCinematic()) || (New && New->IsCinematic())) mCameraFlags &= ~(DWORD)CAMFLAG_MatineeCancelled;
-  PopAspectForSlot(GetSlotForState(_Current));
-  PushAspectForSlot(GetSlotForState(_New));
+  LeaveSlotPresentation(GetSlotForState(_Current));
+  EnterSlotPresentation(GetSlotForState(_New));
   SelectedState = _New;
 }
 
 void AGloamCamera::ResetCameraState() {
   // A reset shows the state's own view: no blend from before it carries on.
   if (mTransitionManager && mTransitionManager->mCurrentTransition) mTransitionManager->mCurrentTransition->Stop();
-  PopAspectForSlot(GetSlotForState(SelectedState));
+  LeaveSlotPresentation(GetSlotForState(SelectedState));
   const BYTE State = mSelector ? mSelector->SelectCameraState(SelectedState) : SelectedState;
   SelectedState = State < GLOAMCAMERA_NumStates ? State : 0;
-  PushAspectForSlot(GetSlotForState(SelectedState));
+  EnterSlotPresentation(GetSlotForState(SelectedState));
   UGloamCameraBehavior* Old = GetCurrentBehavior();
   UGloamCameraBehavior* New = GetBehaviorForState(SelectedState);
   if (New != Old) {
@@ -467,7 +471,7 @@ void AGloamCamera::Update(FLOAT _DeltaTime) {
   }
   if (New >= GLOAMCAMERA_NumStates) New = SelectedState;
   if (New != SelectedState || (mTransitionManager && mTransitionManager->IsChangePending())) {
-    ChangeCameraState(_DeltaTime, SelectedState, New);
+    OnCameraStateChanged(_DeltaTime, SelectedState, New);
   }
 
   const UBOOL bDebug = (mCameraFlags & CAMFLAG_Debug) != 0;
@@ -508,6 +512,10 @@ void AGloamCamera::Update(FLOAT _DeltaTime) {
   }
   if (mCameraFlags & CAMFLAG_Trail) UpdateTrail(Last, _DeltaTime);
   UpdateSpeeds(Last, _DeltaTime);
+  UpdateOutdoorLensSpawn();
+  for (AEmitter* Effect : mCameraLensEffects) {
+    if (auto* Lens = Cast<AEmitterCameraLensEffectBase>(Effect)) Lens->UpdateLocation(mPOV.Location, mPOV.Rotation, mPOV.FOV);
+  }
   if (bDebug) debugf(TEXT("Current Loc Speed: X:%f, Y:%f, Z:%f"), mLocationSpeed.X, mLocationSpeed.Y, mLocationSpeed.Z);
   mCameraFlags = (Current && Current->IsCinematic()) ? (mCameraFlags | CAMFLAG_WasCinematic)
                                                      : (mCameraFlags & ~(DWORD)CAMFLAG_WasCinematic);

@@ -1,6 +1,9 @@
 #include "Camera/GloamCameraTransitions.h"
 
 #include "Camera/GloamCameraBehavior.h"
+#include "Camera/GloamCameraEffectSettings.h"
+#include "Camera/GloamCameraFirstPerson.h"
+#include "Camera/GloamPostProcessEffectManager.h"
 #include "Camera/GloamCameraThirdPerson.h"
 #include "GloamDebugDraw.h"
 #include "GloamCamera.h"
@@ -111,7 +114,7 @@ void UGloamCameraTransition::Init(const UGloamCameraTransitionParameters* _Param
   }
 }
 
-void UGloamCameraTransition::Start(FLOAT /*_DeltaTime*/, const FTPOV& _Source, const FTPOV& _Target) {
+void UGloamCameraTransition::BeginTransition(FLOAT /*_DeltaTime*/, const FTPOV& _Source, const FTPOV& _Target) {
   mElapsed = 0.f;
   mAlpha = 0.f;
   mLocationOffset = _Source.Location - _Target.Location;
@@ -159,8 +162,8 @@ void UGloamCameraTransitionCurve::Init(const UGloamCameraTransitionParameters* _
   mFOVCurve = _Parameters ? _Parameters->FOVCurve : nullptr;
 }
 
-void UGloamCameraTransitionCurve::Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
-  Super::Start(_DeltaTime, _Source, _Target);
+void UGloamCameraTransitionCurve::BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
+  Super::BeginTransition(_DeltaTime, _Source, _Target);
   mStartLocation = _Source.Location;
   const AGloamPawn_Hero* Hero = GetHero();
   mLocationOffset = _Source.Location - (Hero ? Hero->Location : FVector());
@@ -191,8 +194,8 @@ void UGloamCameraTransitionCurve::Stop() {
 
 IMPLEMENT_CLASS(UGloamCameraTransitionSpeedBased) { PROPERTY(mLastTarget, CPF_Transient); }
 
-void UGloamCameraTransitionSpeedBased::Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
-  UGloamCameraTransition::Start(_DeltaTime, _Source, _Target);
+void UGloamCameraTransitionSpeedBased::BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
+  UGloamCameraTransition::BeginTransition(_DeltaTime, _Source, _Target);
   mLastTarget = _Target;
   if (IsRelative()) {
     BlendedVectorSet(mLocation, mLocationOffset, FVector());
@@ -260,25 +263,39 @@ FLOAT UGloamCameraTransitionTimeless::ComputeDuration(const FTPOV& _Source, cons
   return Max(Max(ByDistance, ByPitch), Max(ByYaw, ByFOV));
 }
 
-void UGloamCameraTransitionTimeless::Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
+void UGloamCameraTransitionTimeless::BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
   mDuration = ComputeDuration(_Source, _Target);
-  Super::Start(_DeltaTime, _Source, _Target);
+  Super::BeginTransition(_DeltaTime, _Source, _Target);
 }
 
 // -- Spherical ------------------------------------------------------------------------------------
 
-FGloamSphericalCoords FGloamSphericalCoords::FromPoint(const FVector& _Point, const FVector& _Pivot, INT _Yaw) {
+FGloamSphericalCoords ToSphericalCoords(const FVector& _Point, const FVector& _Centre, const FRotator& _Rotation) {
   FGloamSphericalCoords Coords;
-  const FVector Delta = _Point - _Pivot;
-  const FLOAT Distance = Delta.Size();
-  // At the pivot no angle is defined: the point lies at distance 0.
-  if (Distance < 1.f) return Coords;
-  const FLOAT YawRad = (FLOAT)_Yaw * UNR_ROT_TO_DEG * (FLOAT)PI / 180.f;
-  const FVector Forward(appCos(YawRad), appSin(YawRad), 0.f);
-  const FVector Right(-appSin(YawRad), appCos(YawRad), 0.f);
-  Coords.Distance = Distance;
-  Coords.Azimuth = WrapDegrees(appAtan2(Delta | Forward, Delta | Right) * 180.f / (FLOAT)PI + 90.f);
-  Coords.Elevation = appAsin(Delta.Z / Distance) * 180.f / (FLOAT)PI;
+  const FVector Delta = _Point - _Centre;
+  constexpr FLOAT RadToDeg = 57.295776f;
+  if (Delta.SizeSquared() >= 1.f) {
+    const FLOAT YawRad = (FLOAT)_Rotation.Yaw * UNR_ROT_TO_DEG * (FLOAT)PI / 180.f;
+    const FVector Forward(appCos(YawRad), appSin(YawRad), 0.f);
+    const FVector Right(-appSin(YawRad), appCos(YawRad), 0.f);
+    const FLOAT X = Delta | Forward;
+    const FLOAT Y = Delta | Right;
+    const FLOAT Z = Delta.Z;
+    Coords.Distance = appSqrt(X * X + Y * Y + Z * Z);
+    Coords.Azimuth = (appAtan2(X, Y) + 1.5707964f) * RadToDeg;
+    Coords.Elevation = appAsin(Clamp(Z / Coords.Distance, -1.f, 1.f)) * RadToDeg;
+  } else {
+    // At the centre no direction is defined: the elevation is taken from the tip of the view's
+    // unit direction. A point at that very tip has none either and lies level.
+    const FVector Away = Delta - _Rotation.Vector();
+    const FLOAT Length = Away.Size();
+    Coords.Elevation = Length > 0.f ? appAsin(Clamp(Away.Z / Length, -1.f, 1.f)) * RadToDeg : 0.f;
+  }
+  if (Coords.Azimuth > 180.f) {
+    Coords.Azimuth -= 360.f;
+  } else if (Coords.Azimuth <= -180.f) {
+    Coords.Azimuth += 360.f;
+  }
   return Coords;
 }
 
@@ -301,6 +318,8 @@ IMPLEMENT_CLASS(UGloamCameraTransitionSpherical) {
   PROPERTY(mElevationCurve, CPF_Transient);
   PROPERTY(mHeightCurve, CPF_Edit);
   PROPERTY(mLastTargetFOV, CPF_Transient);
+  PROPERTY(DOFSettings, CPF_Edit);
+  PROPERTY(DOFHandle, CPF_Transient);
 }
 
 void UGloamCameraTransitionSpherical::Init(const UGloamCameraTransitionParameters* _Parameters) {
@@ -335,32 +354,55 @@ FVector UGloamCameraTransitionSpherical::ComputePivot() {
   return Head + Hero->Rotation.Vector() * HeadForward;
 }
 
-void UGloamCameraTransitionSpherical::Start(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
-  // The camera already stands on the new behaviour: this is a move into first person.
+void UGloamCameraTransitionSpherical::BeginTransition(FLOAT _DeltaTime, const FTPOV& _Source, const FTPOV& _Target) {
+  // The camera already stands on the new behaviour: this may be a move into first person.
   const UGloamCameraBehavior* Current = mCamera ? mCamera->GetCurrentBehavior() : nullptr;
-  mbIntoFirstPerson = Current && Current->IsFirstPerson();
-  const FTPOV TargetCopy = _Target;
-  Super::Start(_DeltaTime, _Source, TargetCopy);
-  const FRotator HeroRotation = ComputeFrameRotation();
-  const FVector Pivot = ComputePivot();
-  const FVector Head = Pivot - HeroRotation.Vector() * HeadForward;
-  FLOAT LookDistance = (_Source.Location - Head).Size();
-  LookDistance = mbIntoFirstPerson ? LookDistance + HeadForward : Max(LookDistance, HeadForward);
-  const FVector LookPoint = _Source.Location + _Source.Rotation.Vector() * LookDistance;
-  if (IsRelative()) {
-    BlendedVectorSet(mPivot, LookPoint - Pivot, FVector());
-    BlendedVectorStart(mPivot, FVector(), mDuration, FVector(), FALSE);
-  } else {
-    BlendedVectorSet(mPivot, LookPoint, FVector());
-    BlendedVectorStart(mPivot, Pivot, mDuration, FVector(), FALSE);
+  mbIntoFirstPerson = Current && Current->IsA(UGloamCameraFirstPerson::StaticClass());
+  Super::BeginTransition(_DeltaTime, _Source, _Target);
+  mLastTargetFOV = _Target.FOV;
+  mHeadBoneIndex = INDEX_NONE;
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  AGloamCamera* Camera = Player ? GetGloamCamera(Player) : nullptr;
+  if (!Camera) return;
+  AGloamPawn_Hero* Hero = Player->GetHero();
+  FVector Head = Hero ? Hero->Location : _Source.Location;
+  if (Hero && Hero->Mesh) {
+    mHeadBoneIndex = Hero->Mesh->MatchRefBone(HeadBoneName());
+    if (mHeadBoneIndex != INDEX_NONE) Head = Hero->Mesh->GetBoneMatrix(mHeadBoneIndex).GetOrigin();
   }
-  mStartCoords = FGloamSphericalCoords::FromPoint(_Source.Location, LookPoint, HeroRotation.Yaw);
+  FLOAT Radius = (Head - _Source.Location).Size();
+  Radius = mbIntoFirstPerson ? Radius + HeadForward : Max(Radius, HeadForward);
+  // The head's distance straight ahead of the old view.
+  const FVector Centre = _Source.Location + _Source.Rotation.Vector() * Radius;
+  const UGloamCameraVNav* Climb = Cast<UGloamCameraVNav>(Camera->GetCurrentBehavior());
+  const FRotator Frame = Climb ? Climb->GetTransitionRotation() : (Hero ? Hero->Rotation : FRotator());
+  const FVector Target = Climb ? Climb->GetTransitionPivot() : Head + Frame.Vector() * HeadForward;
+  if (IsRelative()) {
+    BlendedVectorSet(mPivot, Centre - Target, FVector());
+    BlendedVectorStart(mPivot, FVector(), mDuration, FVector(), TRUE);
+  } else {
+    BlendedVectorSet(mPivot, Centre, FVector());
+    BlendedVectorStart(mPivot, Target, mDuration, FVector(), TRUE);
+  }
+  mStartCoords = ToSphericalCoords(_Source.Location, Centre, Frame);
   BlendedFloatSet(mSphericalDistance, mStartCoords.Distance, 0.f);
   BlendedFloatSet(mSphericalAzimuth, mStartCoords.Azimuth, 0.f);
   BlendedFloatSet(mSphericalElevation, mStartCoords.Elevation, 0.f);
-  BlendedRotatorSet(mRotation, _Source.Rotation, mCamera ? mCamera->mRotationSpeed : FRotator());
-  BlendedFloatSet(mFOV, _Source.FOV, mCamera ? mCamera->mFOVSpeed : 0.f);
-  mLastTargetFOV = _Target.FOV;
+  BlendedRotatorSet(mRotation, _Source.Rotation, Camera->mRotationSpeed);
+  BlendedFloatSet(mFOV, _Source.FOV, Camera->mFOVSpeed);
+
+  // Back in first person a simple depth of field fades in, from nothing as the update raises it.
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  if (!mbIntoFirstPerson || !DOFSettings || !(DOFSettings->Parameters.Flags & 1) || !Effects ||
+      !Effects->IsEffectInactive(DOFHandle)) {
+    return;
+  }
+  FGloamPostProcessBlendParams Blend;
+  Blend.Priority = 384;
+  Effects->AddEffect(DOFHandle, Hero, Blend);
+  FGloamPostProcessDOFSimpleParams Layer = DOFSettings->Parameters;
+  Layer.Value1 = 0.f;
+  CameraEffectStackAddDOFLayer(*Effects, DOFHandle, Layer, DOFSettings, TEXT("DOFSimple"));
 }
 
 void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, const FTPOV& _Target, FTPOV& _OutView,
@@ -379,7 +421,7 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
   BlendedVectorUpdate(mPivot, _DeltaTime);
   const FVector Centre = IsRelative() ? Pivot + mPivot.Value : mPivot.Value;
 
-  const FGloamSphericalCoords TargetView = FGloamSphericalCoords::FromPoint(_Target.Location, Pivot, Yaw);
+  const FGloamSphericalCoords TargetView = ToSphericalCoords(_Target.Location, Pivot, ComputeFrameRotation());
   FGloamSphericalCoords Aim;
   if (mbIntoFirstPerson) {
     Aim.Distance = mAlpha >= mFirstPersonThreshold ? HeadForward : mSphericalDistance.Value;
@@ -420,6 +462,12 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
   const FVector Look = Centre - _OutView.Location;
   _OutView.Rotation = Look.SizeSquared() > 0.f ? Look.Rotation() : _Target.Rotation;
   _OutView.FOV = mFOV.Value;
+  // The depth of field rises with the progress, up to its settings' amount.
+  if (FGloamPostProcessEffectManager* Effects = DOFSettings ? GetPostProcessEffectManager() : nullptr) {
+    if (auto* Layer = Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(DOFHandle)) {
+      Layer->Value1 = DOFSettings->Parameters.Value1 * mAlpha;
+    }
+  }
 
   if (mCamera && (mCamera->mCameraFlags & AGloamCamera::CAMFLAG_Debug)) {
     debugf(TEXT("targetCoords: Dist:%3.2f, Azi:%3.2f, Ele: %3.2f"), Aim.Distance, Aim.Azimuth, Aim.Elevation);
@@ -433,6 +481,9 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
 void UGloamCameraTransitionSpherical::Stop() {
   Super::Stop();
   mDistanceCurve = mAzimuthCurve = mElevationCurve = nullptr;
+  // The first-person return's depth of field leaves with the transition.
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  if (Effects && !Effects->IsEffectInactive(DOFHandle)) Effects->RemoveEffect(DOFHandle, DOFSettings ? DOFSettings->BlendOutTime : 0.f);
 }
 
 // -- The manager ----------------------------------------------------------------------------------
@@ -589,7 +640,7 @@ UBOOL UGloamCameraTransitionManager::StartTransition(FLOAT _DeltaTime, const FTP
   }
   mCurrentTransition->Init(Parameters);
   _ToBehavior->UpdateView(0.f, mTargetView, FALSE);
-  mCurrentTransition->Start(_DeltaTime, mSourceView, mTargetView);
+  mCurrentTransition->BeginTransition(_DeltaTime, mSourceView, mTargetView);
 
   const UBOOL bBothCinematic = _FromBehavior && _FromBehavior->IsCinematic() && _ToBehavior->IsCinematic();
   if (!bBothCinematic) {

@@ -414,6 +414,12 @@ void CameraEffectStackAddColorCorrectionLayer(FGloamPostProcessEffectManager& _M
   CameraEffectStackAddLayer(_Manager, _Handle, _Record, _Asset, _KindName);
 }
 
+void CameraEffectStackAddLensLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
+                                   const FGloamPostProcessLensParams& _Record, UGloamPostProcessAssetLens* _Asset,
+                                   const TCHAR* _KindName) {
+  CameraEffectStackAddLayer(_Manager, _Handle, _Record, _Asset, _KindName);
+}
+
 void CameraEffectStackAddCloakChaseLayer(FGloamPostProcessEffectManager& _Manager, const INT& _Handle,
                                          const FGloamPostProcessCloakChaseParams& _Record,
                                          UGloamPostProcessAssetCloakChase* _Asset, const TCHAR* _KindName) {

@@ -4,6 +4,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
+#include "UnDistributions.h"
 #include "UnObjPackage.h"
 #include "UnParticleSystemComponent.h"
 #include "UnStringAsset.h"
@@ -46,7 +47,7 @@ void CopyMapInfo(AWorldInfo* _CurrentInfo, AWorldInfo* _NewInfo) {
     return;
   }
   Current->OutdoorEffectParams = FGloamOutdoorEffectParams();
-  Current->OutdoorLensEffectParams = FGloamOutdoorEffectParams();
+  Current->OutdoorLensEffectParams.Empty();
   Current->OutdoorEffect = nullptr;
   Current->OutdoorLensEffect = nullptr;
   Current->OutdoorLensEffectData = nullptr;

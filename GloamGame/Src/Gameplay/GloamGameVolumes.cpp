@@ -222,7 +222,7 @@ void AGloamIndoorVolume::ProcessTouch(AActor* _Other) {
   AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(_Other);
   if (!Hero || !(mIndoorFlags & INDOORFLAG_SwitchOutdoorEffects)) return;
   Hero->PlayEffect(nullptr, TArray<FParticleSysParam>());
-  if (AGloamCamera* Camera = GetHeroCamera(Hero)) Camera->ClearOutdoorLens();
+  if (AGloamCamera* Camera = GetHeroCamera(Hero)) Camera->SetLensEffect(nullptr, nullptr, nullptr);
 }
 
 void AGloamIndoorVolume::ProcessUnTouch(AActor* _Other) {
@@ -233,7 +233,7 @@ void AGloamIndoorVolume::ProcessUnTouch(AActor* _Other) {
   // The map's outdoor settings block is not a particle parameter list: the template alone goes.
   Hero->PlayEffect(Map->OutdoorEffect, TArray<FParticleSysParam>());
   if (AGloamCamera* Camera = GetHeroCamera(Hero)) {
-    Camera->SetOutdoorLens(Map->OutdoorLensEffect, Map->OutdoorLensEffectData, Map->OutdoorLensEffectParams);
+    Camera->SetLensEffect(Map->OutdoorLensEffect, Map->OutdoorLensEffectData, &Map->OutdoorLensEffectParams);
   }
 }
 

@@ -54,7 +54,8 @@ void UGloamInterpAction_ReactToTeleportation::Execute(UInterpTrack* /*_Track*/, 
 void UGloamInterpAction_CameraLensEffect::Execute(UInterpTrack* /*_Track*/, UInterpTrackInst* /*_TrackInst*/) {
   AGloamPlayerController* Controller = GetLocalGloamPlayerController();
   AGloamCamera* Camera = Controller ? Cast<AGloamCamera>(Controller->PlayerCamera) : nullptr;
-  if (Camera) Camera->SpawnCameraLensEffect(mParticleSystem, mParameter);
+  // The action's value is how long the effect lives.
+  if (Camera) Camera->SpawnLensEffect(mParticleSystem, mParameter, nullptr);
 }
 
 void UGloamInterpAction_HeadHeight::Execute(UInterpTrack* /*_Track*/, UInterpTrackInst* /*_TrackInst*/) {

@@ -346,7 +346,7 @@ void UGloamMonostaticMeshComponent::InitForMesh(UMeshComponent* _Mesh) {
     mRestBounds[5] = Bounds.BoxExtent.Z;
     mRestBounds[6] = Bounds.SphereRadius;
     if (!mCollisionProxy) mCollisionProxy = new FPhysicsObject;
-    InitCollisionProxy(*mCollisionProxy, _Mesh, mRestTransform, Bounds);
+    InitMoverProxyHandle(*mCollisionProxy, _Mesh, mRestTransform, Bounds);
     if (_Mesh->ShouldCollide()) RegisterProxy(TRUE);
   }
   if (FPhysicsObject* Own = _Mesh->GetPhysicsObject()) Own->HoldFlagsClear(PHYSOBJF_AllowSimple, TRUE);

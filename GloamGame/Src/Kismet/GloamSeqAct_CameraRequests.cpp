@@ -26,7 +26,11 @@ void UGloamSeqAct_RequestCameraTransition::Activated() {
   if (!Camera || !mTransition) return;
   // A requested transition is no cut of a cancelled matinee.
   Camera->mCameraFlags &= ~(DWORD)AGloamCamera::CAMFLAG_MatineeCancelled;
-  if (Camera->mTransitionManager) Camera->mTransitionManager->SetOverrideParameters(mTransition, bTransitionFlag);
+  if (bTransitionFlag) {
+    Camera->ForceCameraTransition(mTransition);
+  } else {
+    Camera->RequestCameraTransition(mTransition);
+  }
 }
 
 UGloamSeqAct_OverrideVNavCameraConfig::UGloamSeqAct_OverrideVNavCameraConfig() {

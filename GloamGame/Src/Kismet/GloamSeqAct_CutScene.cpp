@@ -212,9 +212,9 @@ UBOOL UGloamSeqAct_CutScene::UpdateOp(FLOAT /*_DeltaTime*/) {
 
   if (mTransitionParameters && Player && Player->GameCamera) {
     if (mCutSceneFlags & bForceTransition) {
-      Player->GameCamera->RequestForcedTransition(mTransitionParameters);
+      Player->GameCamera->ForceCameraTransition(mTransitionParameters);
     } else {
-      Player->GameCamera->RequestTransition(mTransitionParameters);
+      Player->GameCamera->RequestCameraTransition(mTransitionParameters);
     }
   }
   ActivateOutputLink(0);

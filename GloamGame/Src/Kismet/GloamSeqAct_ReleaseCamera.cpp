@@ -15,7 +15,7 @@ void UGloamSeqAct_ReleaseCamera::Activated() {
   AGloamPlayerController* Player = InputLinks.Num() > 0 && InputLinks(0).bHasImpulse ? GetLocalGloamPlayerController() : nullptr;
   if (AGloamCamera* Camera = Player ? Player->GameCamera : nullptr) {
     Camera->mCameraFlags |= AGloamCamera::CAMFLAG_Released;
-    if (mTransitionParameters) Camera->RequestTransition(mTransitionParameters);
+    if (mTransitionParameters) Camera->RequestCameraTransition(mTransitionParameters);
   }
   Super::Activated();
 }

@@ -3,13 +3,19 @@
 #include "GloamGameInfo.h"
 #include "GloamIAVSceneProxy.h"
 #include "GloamMassiveIAVManager.h"
+#include "CollisionCandidates.h"
+#include "PhysXIntegration.h"
+#include "PhysicsObject.h"
 #include "RenderingThread.h"
 #include "RigidBodyPhysics.h"
+#include "TraceCollisionMeshUsage.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
+#include "UnEngine.h"
 #include "UnCommandLine.h"
 #include "UnInstanceRegistry.h"
+#include "UnPhysicsAsset.h"
 #include "UnMaterial.h"
 #include "UnObjPackage.h"
 #include "UnShaderPlatform.h"
@@ -83,6 +89,8 @@ IMPLEMENT_STRUCT(FGloamIAVMeshEntry, GloamGame) {
 IMPLEMENT_STRUCT(FGloamIAVPhysicsEntry, GloamGame) {
   PROPERTY_INT(Flags, CPF_Edit);
   PROPERTY(RBChannel, CPF_Edit);
+  PROPERTY(ResponseOverride, CPF_Edit);
+  PROPERTY(MaterialOverride, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGloamIAVDisplaySettings, GloamGame) {
@@ -220,7 +228,7 @@ void UGloamIAVComponent::StripForRendererGeneration(UBOOL _bCurrentGeneration) {
 void UGloamIAVComponent::RefreshBodySlots() {
   if (!IsCookedGame()) return;
   const INT Count = Instances.Num();
-  while (mBodies.Num() > Count) ReleaseFixedInstanceBody(mBodies.Pop().Body);
+  while (mBodies.Num() > Count) mBodies.Pop().Release();
   while (mBodies.Num() < Count) mBodies.AddItem(FGloamIAVBodySlot());
   for (INT Index = 0; Index < Count; ++Index) {
     const FGloamIAVInstance& Instance = Instances(Index);
@@ -229,10 +237,7 @@ void UGloamIAVComponent::RefreshBodySlots() {
                             MeshEntries.IsValidIndex(Instance.MeshIndex) && MeshEntries(Instance.MeshIndex).Mesh;
     FGloamIAVBodySlot& Slot = mBodies(Index);
     Slot.bRequested = bCollides;
-    if (!bCollides && Slot.Body) {
-      ReleaseFixedInstanceBody(Slot.Body);
-      Slot.Body = nullptr;
-    }
+    if (!bCollides) Slot.Release();
   }
 }
 
@@ -246,14 +251,12 @@ void UGloamIAVComponent::InitComponentRBPhys(UBOOL /*_bFixed*/) {
     const FGloamIAVInstance& Instance = Instances(Index);
     Slot.Body = CreateFixedInstanceBody(this, Index, MeshEntries(Instance.MeshIndex).Mesh, Instance.Transform,
                                         GetInstancePhysicalMaterial(Index));
+    Slot.Record = Slot.Body ? GetBodyInstance(Slot.Body) : nullptr;
   }
 }
 
 void UGloamIAVComponent::TermComponentRBPhys(UObject* /*_Scene*/) {
-  for (FGloamIAVBodySlot& Slot : mBodies) {
-    ReleaseFixedInstanceBody(Slot.Body);
-    Slot.Body = nullptr;
-  }
+  for (FGloamIAVBodySlot& Slot : mBodies) Slot.Release();
 }
 
 void UGloamIAVComponent::SpawnInstances(TArray<UGloamIAVStaticMeshComponent*>& _Pool, INT _Generation) {
@@ -286,8 +289,12 @@ void UGloamIAVComponent::SpawnInstances(TArray<UGloamIAVStaticMeshComponent*>& _
     Spawned->StaticMesh = Mesh.Mesh;
     Spawned->Materials = Mesh.Materials;
     const UBOOL bCollides = (Physics.Flags & IAVPHYS_Collision) != 0;
+    // It collides as the instance's body handle does: blocking actors by the entry, lines and
+    // boxes by the component.
     Spawned->CollideActors = bCollides ? 1 : 0;
-    Spawned->BlockActors = bCollides ? 1 : 0;
+    Spawned->BlockActors = bCollides && (Physics.Flags & IAVPHYS_BlockActors) ? 1 : 0;
+    Spawned->BlockZeroExtent = BlockZeroExtent;
+    Spawned->BlockNonZeroExtent = BlockNonZeroExtent;
     Spawned->BlockRigidBody = bCollides ? 1 : 0;
     Spawned->RBChannel = Physics.RBChannel;
     Spawned->CastShadow = Display.bCastShadow ? 1 : 0;
@@ -379,6 +386,7 @@ void UGloamIAVComponent::PostLoad() {
   FInstanceRegistry::Register(this, Instances.Num(), mRegistryIndexes);
   AssignBatchingIndices();
   RefreshBodySlots();
+  RefreshHandles();
 }
 
 void UGloamIAVComponent::AddReferencedObjects(TArray<UObject*>& _ObjectArray) {
@@ -396,6 +404,7 @@ void UGloamIAVComponent::BeginDestroy() {
   FInstanceRegistry::Unregister(this);
   TermComponentRBPhys(nullptr);
   mBodies.Empty();
+  ReleaseHandles();
   Super::BeginDestroy();
 }
 
@@ -542,4 +551,173 @@ void AGloamIAVActor::PreSave() {
   }
   mScratchSources.Empty();
   mScratchIndexes.Empty();
+}
+
+// -- Body handles ---------------------------------------------------------------------------------
+
+namespace {
+
+const FGloamIAVPhysicsEntry* PhysicsEntryOf(const UGloamIAVComponent& _Component, INT _Index) {
+  if (!_Component.Instances.IsValidIndex(_Index)) return nullptr;
+  const BYTE Entry = _Component.Instances(_Index).PhysicsIndex;
+  return _Component.PhysicsEntries.IsValidIndex(Entry) ? &_Component.PhysicsEntries(Entry) : nullptr;
+}
+
+UStaticMesh* MeshOf(const UGloamIAVComponent& _Component, INT _Index) {
+  if (!_Component.Instances.IsValidIndex(_Index)) return nullptr;
+  const BYTE Entry = _Component.Instances(_Index).MeshIndex;
+  return _Component.MeshEntries.IsValidIndex(Entry) ? _Component.MeshEntries(Entry).Mesh : nullptr;
+}
+
+// Handle bits 1, 4 and 5 are the physics entry's bits 2, 4 and 5.
+void TakeEntryFlags(FPhysicsObject& _Handle, const FGloamIAVPhysicsEntry* _Entry) {
+  constexpr DWORD Taken = PHYSOBJF_BlockActors | PHYSOBJF_CanStepUpOn | PHYSOBJF_CanBeFloor;
+  _Handle.Flags &= ~Taken;
+  if (!_Entry) return;
+  if (_Entry->Flags & IAVPHYS_BlockActors) _Handle.Flags |= PHYSOBJF_BlockActors;
+  if (_Entry->Flags & IAVPHYS_CanStepUpOn) _Handle.Flags |= PHYSOBJF_CanStepUpOn;
+  if (_Entry->Flags & IAVPHYS_CanBeFloor) _Handle.Flags |= PHYSOBJF_CanBeFloor;
+}
+
+}  // namespace
+
+FPhysicsObject* InitIAVHandle(FPhysicsObject& _Handle, UGloamIAVComponent* _Component, FGloamIAVInstance& _Instance,
+                              URB_BodySetup* _BodySetup, UStaticMesh* _StaticMesh, INT _Index) {
+  _Handle.Init(PHYSOBJKIND_IAVInstance, _Component, &_Instance.Transform);
+  _Handle.Mesh = {_BodySetup, _StaticMesh, nullptr};
+  _Handle.InstanceIndex = _Index;
+  TakeEntryFlags(_Handle, _Component ? PhysicsEntryOf(*_Component, _Index) : nullptr);
+  // The queries find it by the instance's own box.
+  const FBox Box = _Instance.LocalBox.IsValid ? _Instance.LocalBox.TransformBy(_Instance.Transform)
+                                              : FBox(_Instance.Location, _Instance.Location);
+  _Handle.ProxyOrigin = Box.GetCenter();
+  _Handle.ProxyExtent = Box.GetExtent();
+  _Handle.ProxyRadius = Box.GetExtent().Size();
+  return &_Handle;
+}
+
+void RefreshIAVHandle(FPhysicsObject& _Handle) {
+  const UGloamIAVComponent* Component = Cast<UGloamIAVComponent>(_Handle.Component);
+  if (!Component) return;
+  const INT Index = _Handle.InstanceIndex;
+  void* const Body = Component->mBodies.IsValidIndex(Index) ? Component->mBodies(Index).GetLiveBody() : nullptr;
+  // The component's collision bits (lines, boxes) as every record takes them.
+  _Handle.Refresh();
+  _Handle.Mesh.StaticMesh = MeshOf(*Component, _Handle.InstanceIndex);
+  _Handle.Mesh.BodySetup = _Handle.Mesh.StaticMesh ? _Handle.Mesh.StaticMesh->BodySetup : nullptr;
+  _Handle.Mesh.ComponentValue = Body;
+  TakeEntryFlags(_Handle, PhysicsEntryOf(*Component, _Handle.InstanceIndex));
+  if (Body) _Handle.Flags |= PHYSOBJF_HasBody;
+}
+
+void UGloamIAVComponent::RefreshHandles() {
+  RegisterHandles(FALSE);
+  while (mHandles.Num() > Instances.Num()) delete mHandles.Pop();
+  while (mHandles.Num() < Instances.Num()) mHandles.AddItem(nullptr);
+  for (INT Index = 0; Index < Instances.Num(); ++Index) {
+    const FGloamIAVPhysicsEntry* Entry = PhysicsEntryOf(*this, Index);
+    UStaticMesh* Mesh = MeshOf(*this, Index);
+    FPhysicsObject*& Handle = mHandles(Index);
+    if (!Entry || !(Entry->Flags & IAVPHYS_Collision) || !Mesh) {
+      delete Handle;
+      Handle = nullptr;
+      continue;
+    }
+    if (!Handle) {
+      Handle = new FPhysicsObject;
+      InitIAVHandle(*Handle, this, Instances(Index), Mesh->BodySetup, Mesh, Index);
+      // A body made before the handle (the component's own physics set-up) is the handle's.
+      RefreshIAVHandle(*Handle);
+    } else {
+      // The instances may have moved in memory since.
+      Handle->Transform = &Instances(Index).Transform;
+      RefreshIAVHandle(*Handle);
+    }
+  }
+  if (IsAttached()) RegisterHandles(TRUE);
+}
+
+void UGloamIAVComponent::ReleaseHandles() {
+  RegisterHandles(FALSE);
+  for (FPhysicsObject* Handle : mHandles) delete Handle;
+  mHandles.Empty();
+}
+
+void UGloamIAVComponent::RegisterHandles(UBOOL _bRegister) {
+  FCollisionCandidateRegistry* Registry = GetCollisionCandidateRegistry(GetWorld());
+  if (!Registry) return;
+  for (FPhysicsObject* Handle : mHandles) {
+    if (!Handle) continue;
+    if (_bRegister) {
+      Registry->AddCandidate(Handle);
+    } else {
+      Registry->RemoveCandidate(Handle);
+    }
+  }
+}
+
+void UGloamIAVComponent::Attach() {
+  Super::Attach();
+  RefreshHandles();
+}
+
+void UGloamIAVComponent::Detach() {
+  RegisterHandles(FALSE);
+  Super::Detach();
+}
+
+FPhysicsObject* UGloamIAVComponent::GetInstancePhysicsObject(INT _Index) const {
+  return _Index >= 0 && _Index < mHandles.Num() ? mHandles(_Index) : nullptr;
+}
+
+UBOOL UGloamIAVComponent::GetInstanceChannelResponse(INT _Index, BYTE _Channel, UBOOL& _bInOutBlock,
+                                                     UBOOL& _bOutIgnore) const {
+  const FGloamIAVPhysicsEntry* Entry = PhysicsEntryOf(*this, _Index);
+  if (Entry && UTraceCollisionMeshUsage::Lookup(Entry->ResponseOverride, _Channel, _bInOutBlock, _bOutIgnore)) return TRUE;
+  const UStaticMesh* Mesh = MeshOf(*this, _Index);
+  if (Mesh && UTraceCollisionMeshUsage::Lookup(Mesh->TraceCollisionMeshUsage, _Channel, _bInOutBlock, _bOutIgnore)) return TRUE;
+  // Materials carry no kind here: the first of the engine's defaults answers.
+  const UTraceCollisionMeshUsage* Default =
+      GEngine && GEngine->DefaultTraceCollisionUsages.IsValidIndex(0) ? GEngine->DefaultTraceCollisionUsages[0] : nullptr;
+  return UTraceCollisionMeshUsage::Lookup(Default, _Channel, _bInOutBlock, _bOutIgnore);
+}
+
+UObject* UGloamIAVComponent::GetInstanceMaterialOverride(INT _Index) const {
+  const FGloamIAVPhysicsEntry* Entry = PhysicsEntryOf(*this, _Index);
+  return Entry ? Entry->MaterialOverride : nullptr;
+}
+
+PxRigidActor* FGloamIAVBodySlot::GetLiveBody() const { return Body && Record && Record->BodyActor == Body ? Body : nullptr; }
+
+void FGloamIAVBodySlot::Release() {
+  if (PxRigidActor* Live = GetLiveBody()) {
+    ReleaseFixedInstanceBody(Live);
+  } else if (Record) {
+    // The scene released the body with itself and left its record to its owner.
+    Record->RemoveFromRoot();
+  }
+  Body = nullptr;
+  Record = nullptr;
+}
+
+void UGloamIAVComponent::CreateInstanceBody(INT /*_Value*/, INT _Index) {
+  FPhysicsObject* Handle = GetInstancePhysicsObject(_Index);
+  if (!Handle || !Handle->Mesh.BodySetup || !GetWorld() || !CollideActors) return;
+  while (mBodies.Num() < Instances.Num()) mBodies.AddItem(FGloamIAVBodySlot());
+  FGloamIAVBodySlot& Slot = mBodies(_Index);
+  if (Slot.GetLiveBody()) return;
+  Slot.Body = CreateFixedInstanceBody(this, _Index, Handle->Mesh.StaticMesh, Instances(_Index).Transform,
+                                      GetInstancePhysicalMaterial(_Index));
+  Slot.Record = Slot.Body ? GetBodyInstance(Slot.Body) : nullptr;
+  if (!Slot.Body) return;
+  Handle->Mesh.ComponentValue = Slot.Body;
+  Handle->Flags |= PHYSOBJF_HasBody;
+}
+
+void UGloamIAVComponent::DestroyInstanceBody(INT /*_Value*/, INT _Index) {
+  FPhysicsObject* Handle = GetInstancePhysicsObject(_Index);
+  if (!Handle || !mBodies.IsValidIndex(_Index)) return;
+  mBodies(_Index).Release();
+  Handle->Mesh.ComponentValue = nullptr;
+  Handle->Flags &= ~PHYSOBJF_HasBody;
 }

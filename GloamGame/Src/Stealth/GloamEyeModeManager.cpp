@@ -176,7 +176,7 @@ void UGloamEyeModeManager::ApplyEffects() {
     }
   }
   if (AGloamCamera* Camera = mController ? Cast<AGloamCamera>(mController->PlayerCamera) : nullptr) {
-    mLensEmitter = Camera->SpawnCameraLensEffect(mLensEffect, 0.f);
+    mLensEmitter = Camera->SpawnLensEffect(mLensEffect, 0.f, nullptr);
   }
 }
 

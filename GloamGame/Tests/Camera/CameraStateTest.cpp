@@ -4,6 +4,7 @@
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraFirstPerson.h"
 #include "Camera/GloamCameraSelector.h"
+#include "Camera/GloamCameraTransitions.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
@@ -14,6 +15,7 @@
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "TestFrames.h"
+#include "TestPortServices.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshActor.h"
@@ -142,7 +144,7 @@ TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurr
   EXPECT_FLOAT_EQ(GetAspectConstraints()(0).Ratio, 1.7777778f);
   EXPECT_TRUE(Camera->bConstrainAspectRatio);
   EXPECT_FLOAT_EQ(Camera->ConstrainedAspectRatio, 1.7777778f);
-  EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 1);
+  EXPECT_EQ(GetPortServices().GetStereoEyeOverride(), 1);
 
   // Another owner's entry stays when the camera leaves the slot.
   PushAspectConstraint(7, TRUE, 2.f);
@@ -150,10 +152,120 @@ TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurr
   Camera->Update(Frame30Hz);
   ASSERT_EQ(GetAspectConstraints().Num(), 1);
   EXPECT_EQ(GetAspectConstraints()(0).OwnerKind, 7);
-  EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 0);
+  EXPECT_EQ(GetPortServices().GetStereoEyeOverride(), 0);
   PopAspectConstraint(7);
   Camera->Update(Frame30Hz);
   EXPECT_FALSE(Camera->bConstrainAspectRatio);
+}
+
+// Records every stereo override the camera sets.
+class FStereoRecorder : public FTestPortServices {
+public:
+  // Ahead of the port the fixture's world provides.
+  FStereoRecorder() {
+    First = GPortServicesProviders.Add(
+        [this](IPortServices*& _OutServices) {
+          _OutServices = this;
+          return true;
+        },
+        -5000);
+  }
+  FHookRegistration First;
+  void SetStereoEyeOverride(INT _Value) override {
+    Values.AddItem(_Value);
+    FTestPortServices::SetStereoEyeOverride(_Value);
+  }
+  TArray<INT> Values;
+};
+
+TEST_F(CameraStateTest, StateChangesKeepTheSlotsAspectConstraintsAndTheStereoOverrideInStep) {
+  FStereoRecorder Port;
+  for (INT Slot : {5, 13}) {
+    Camera->Behaviors[Slot] = ConstructObject<UGloamCameraBehavior>(Camera);
+    Camera->Behaviors[Slot]->Init(Player);
+  }
+  // States 40 (slot 5, unconstrained), 41 and 42 (both slot 14, 16:9), 39 (slot 13).
+  Camera->StateToSlot[40] = 5;
+  Camera->StateToSlot[41] = GLOAMCAMERA_CinematicWideSlot;
+  Camera->StateToSlot[42] = GLOAMCAMERA_CinematicWideSlot;
+  Camera->StateToSlot[39] = 13;
+  const auto Top = [] { return GetAspectConstraints().Num() > 0 ? GetAspectConstraints().Last() : FViewportAspectConstraint(); };
+
+  Camera->OnCameraStateChanged(Frame30Hz, CAMSTATE_Default, 40);
+  ASSERT_EQ(GetAspectConstraints().Num(), 1);
+  EXPECT_EQ(Top().OwnerKind, GLOAMCAMERA_AspectFree);
+  EXPECT_FALSE(Top().bConstrained);
+  EXPECT_FLOAT_EQ(Top().Ratio, 1.3333334f);
+  EXPECT_EQ(Port.Values.Num(), 0) << "only slot 14 touches the stereo override";
+
+  // 5 to 14: constraint 1 goes, constraint 2 comes at 16:9, then the override 1.
+  Camera->OnCameraStateChanged(Frame30Hz, 40, 41);
+  ASSERT_EQ(GetAspectConstraints().Num(), 1);
+  EXPECT_EQ(Top().OwnerKind, GLOAMCAMERA_AspectWide);
+  EXPECT_TRUE(Top().bConstrained);
+  EXPECT_FLOAT_EQ(Top().Ratio, 1.7777778f);
+  ASSERT_EQ(Port.Values.Num(), 1);
+  EXPECT_EQ(Port.Values(0), 1);
+
+  // 14 to 14 (two states of one behaviour): popped and pushed again, the override off and on.
+  Camera->OnCameraStateChanged(Frame30Hz, 41, 42);
+  EXPECT_EQ(GetAspectConstraints().Num(), 1);
+  EXPECT_EQ(Top().OwnerKind, GLOAMCAMERA_AspectWide);
+  ASSERT_EQ(Port.Values.Num(), 3);
+  EXPECT_EQ(Port.Values(1), 0);
+  EXPECT_EQ(Port.Values(2), 1);
+  EXPECT_EQ(Camera->SelectedState, 42);
+
+  // Leaving for slot 13 ends the 16:9 view; back to slot 0 leaves the stack empty again.
+  Camera->OnCameraStateChanged(Frame30Hz, 42, 39);
+  EXPECT_EQ(Port.GetStereoEyeOverride(), 0);
+  ASSERT_EQ(GetAspectConstraints().Num(), 1);
+  EXPECT_EQ(Top().OwnerKind, GLOAMCAMERA_AspectFree);
+  Camera->OnCameraStateChanged(Frame30Hz, 39, CAMSTATE_Default);
+  EXPECT_EQ(GetAspectConstraints().Num(), 0);
+
+  // Without the game viewport neither the constraints nor the override change.
+  Engine->GameViewportFrame = nullptr;
+  Camera->OnCameraStateChanged(Frame30Hz, CAMSTATE_Default, 41);
+  EXPECT_EQ(Port.Values.Num(), 4);
+  EXPECT_EQ(Camera->SelectedState, 41);
+  Engine->GameViewportFrame = Viewport.get();
+}
+
+TEST_F(CameraStateTest, AFirstStateChangeCutsAndACancelledMatineeHoldsTheSelectorsCinematicChoices) {
+  Camera->Behaviors[GLOAMCAMERA_NumSlots] = nullptr;
+  UGloamCameraTransitionManager* Manager = Camera->mTransitionManager;
+  ASSERT_NE(Manager, nullptr);
+  Camera->OnCameraStateChanged(Frame30Hz, CAMSTATE_Default, CAMSTATE_Ghost);
+  EXPECT_EQ(Camera->GetCurrentBehavior(), Camera->Behaviors[3]);
+  EXPECT_FALSE(Manager->IsTransitionActive()) << "nothing to blend from";
+
+  Camera->MatineeCancelled();
+  EXPECT_TRUE(Camera->mCameraFlags & AGloamCamera::CAMFLAG_MatineeCancelled);
+  ASSERT_NE(Manager->mOverrideParameters, nullptr);
+  EXPECT_EQ(Manager->mOverrideParameters->TransitionType, GLOAMTRANSITION_SpeedBased);
+  EXPECT_EQ(Manager->mOverrideParameters->Duration, 0.f);
+  EXPECT_FALSE(Manager->IsChangePending()) << "not forced";
+}
+
+TEST_F(CameraStateTest, TheCameraTraceEmptiesOnEveryCallAndRunsWhileItsDurationIsPositive) {
+  Camera->mTrailLocations.AddItem(FVector(1, 2, 3));
+  Camera->mTrailDirections.AddItem(FVector(1, 0, 0));
+  Camera->SetCameraTrace(5.f);
+  EXPECT_EQ(Camera->mTrailLocations.Num(), 0);
+  EXPECT_TRUE(Camera->mCameraFlags & AGloamCamera::CAMFLAG_Trail);
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->mTrailLocations.Num(), 1);
+  Camera->SetCameraTrace(0.f);
+  EXPECT_EQ(Camera->mTrailLocations.Num(), 0);
+  EXPECT_EQ(Camera->mTrailDirections.Num(), 0);
+  EXPECT_FALSE(Camera->mCameraFlags & AGloamCamera::CAMFLAG_Trail);
+}
+
+TEST_F(CameraStateTest, InitialisingTheOrientationDropsTheRoll) {
+  Camera->InitCameraOrientation(FRotator(1000, 2000, 3000));
+  EXPECT_EQ(Camera->mPOV.Rotation, FRotator(1000, 2000, 0));
+  EXPECT_TRUE(Camera->mCameraFlags & AGloamCamera::CAMFLAG_Initialised);
 }
 
 TEST_F(CameraStateTest, AForcedStateHoldsUntilTheSelectorsOwnAnswerChangesOnce) {

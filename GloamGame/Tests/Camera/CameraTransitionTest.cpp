@@ -7,6 +7,9 @@
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
+#include "Camera/GloamCameraEffectSettings.h"
+#include "Camera/GloamCameraFirstPerson.h"
+#include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
@@ -127,7 +130,7 @@ protected:
   void Change(BYTE _From, BYTE _To) {
     Camera->SelectedState = _From;
     Camera->Behaviors[GLOAMCAMERA_NumSlots] = Camera->GetBehaviorForState(_From);
-    Camera->ChangeCameraState(Frame30Hz, _From, _To);
+    Camera->OnCameraStateChanged(Frame30Hz, _From, _To);
   }
   UGloamCameraTransition* Transition(BYTE _Type) { return Manager->mTransitions[_Type]; }
 
@@ -234,7 +237,7 @@ TEST_F(CameraTransitionTest, ARequestedOverrideRepeatsTheStateChangeInTheNextUpd
   Camera->Update(Frame30Hz);
   ASSERT_EQ(Camera->SelectedState, CAMSTATE_Default);
   const INT Before = Behaviors[0]->Activations;
-  Camera->RequestTransitionOverride(Params(GLOAMTRANSITION_Curve, 2.f));
+  Camera->ForceCameraTransition(Params(GLOAMTRANSITION_Curve, 2.f));
   EXPECT_TRUE(Manager->IsChangePending());
   Camera->Update(Frame30Hz);
   EXPECT_FALSE(Manager->IsChangePending());
@@ -283,6 +286,10 @@ TEST_F(CameraTransitionTest, TheSelfTimedDurationGrowsWithTheRootOfTheLargestDif
     SCOPED_TRACE(Case.What);
     EXPECT_NEAR(UGloamCameraTransitionTimeless::ComputeDuration(View(FVector(), 0), Case.To), Case.Seconds, 1e-4f);
   }
+  // A quarter turn, and 65000 to 1000 counted as the 1536 units across the wrap.
+  EXPECT_NEAR(UGloamCameraTransitionTimeless::ComputeDuration(View(FVector(), 0), View(FVector(), 16384)), 0.7168f, 1e-4f);
+  EXPECT_NEAR(UGloamCameraTransitionTimeless::ComputeDuration(View(FVector(), 65000), View(FVector(), 1000)),
+              0.0056f * appSqrt(1536.f), 1e-4f);
 }
 
 TEST_F(CameraTransitionTest, ACurveTransitionTakesEachFactorFromItsCurveOrTheOneBefore) {
@@ -308,7 +315,7 @@ TEST_F(CameraTransitionTest, ACurveTransitionTakesEachFactorFromItsCurveOrTheOne
     P->LocationCurve = Case.Location;
     P->RotationCurve = Case.Rotation;
     Curve->Init(P);
-    Curve->Start(Frame30Hz, Source, Target);
+    Curve->BeginTransition(Frame30Hz, Source, Target);
     FTPOV Out;
     Curve->Update(Frame30Hz, Source, Target, Out, Hero->Location);
     EXPECT_EQ(Out.Location.Equals(Target.Location, 0.01f), Case.bLocationAtTarget);
@@ -325,7 +332,7 @@ TEST_F(CameraTransitionTest, ABlendBySpeedReachesTheMovingTargetAndStaysFiniteOn
     FTPOV Source = View(FVector(0, 0, 164), 0, 90.f);
     FTPOV Target = View(FVector(-300, 50, 250), 4000, 70.f);
     Blend->Init(Params(Type, 0.5f));
-    Blend->Start(Frame30Hz, Source, Target);
+    Blend->BeginTransition(Frame30Hz, Source, Target);
     FTPOV Out;
     Blend->Update(0.f, Source, Target, Out, Hero->Location);
     EXPECT_TRUE(IsFinite(Out)) << "a frame without time";
@@ -341,7 +348,56 @@ TEST_F(CameraTransitionTest, ABlendBySpeedReachesTheMovingTargetAndStaysFiniteOn
   }
 }
 
-TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindThePivotAndGiveNoAngleAtIt) {
+TEST_F(CameraTransitionTest, ASphericalStartCentresAtTheHeadsDistanceAheadAndFadesInDepthOfFieldIntoFirstPerson) {
+  auto* Spherical = Cast<UGloamCameraTransitionSpherical>(Transition(GLOAMTRANSITION_Spherical));
+  ASSERT_NE(Spherical, nullptr);
+  auto* DOF = ConstructObject<UGloamCameraDOFSettings>(Settings);
+  DOF->Parameters.Flags = 1;
+  DOF->Parameters.Value1 = 0.7f;
+  Spherical->DOFSettings = DOF;
+  // The hero's mesh has no head: his location stands for it. The old view is a unit behind it.
+  const FTPOV Source = View(Hero->Location - FVector(1, 0, 0), 0);
+  const FTPOV Target = View(Hero->Location, 0);
+  UGloamCameraFirstPerson* FirstPerson = ConstructObject<UGloamCameraFirstPerson>(Camera);
+  const struct {
+    UGloamCameraBehavior* Entered;
+    FLOAT Radius;
+  } Cases[] = {{Behaviors[0], 3.f}, {FirstPerson, 4.f}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Radius);
+    Camera->Behaviors[GLOAMCAMERA_NumSlots] = Case.Entered;
+    Spherical->Init(Params(GLOAMTRANSITION_Spherical, 0.5f));
+    Spherical->mTransitionFlags &= ~(DWORD)UGloamCameraTransition::TRANSITION_Relative;
+    Spherical->BeginTransition(Frame30Hz, Source, Target);
+    EXPECT_TRUE(Spherical->mPivot.Value.Equals(Source.Location + FVector(Case.Radius, 0, 0), 1e-3f));
+    EXPECT_NEAR(Spherical->mStartCoords.Distance, Case.Radius, 1e-3f);
+    EXPECT_NEAR(Spherical->mStartCoords.Azimuth, 0.f, 1e-3f) << "behind the centre";
+    EXPECT_NEAR(Spherical->mStartCoords.Elevation, 0.f, 1e-3f);
+  }
+  // Only the return into first person started the depth of field, from nothing.
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  ASSERT_NE(Effects, nullptr);
+  const INT Handle = Spherical->DOFHandle;
+  ASSERT_FALSE(Effects->IsEffectInactive(Handle));
+  const auto* Layer = Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(Handle);
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_EQ(Layer->Value1, 0.f);
+  EXPECT_EQ(Effects->FindEffect(Handle)->mPriority, 384);
+  // While it runs a further return adds none.
+  Spherical->BeginTransition(Frame30Hz, Source, Target);
+  EXPECT_EQ(Spherical->DOFHandle, Handle);
+  // It rises with the progress and leaves with the transition.
+  FTPOV Out;
+  Spherical->Update(Frame30Hz * 3.f, Source, Target, Out, Hero->Location);
+  ASSERT_TRUE(Spherical->IsActive());
+  EXPECT_NEAR(Effects->FindLayerParams<FGloamPostProcessDOFSimpleParams>(Handle)->Value1, 0.7f * Spherical->mAlpha, 1e-4f);
+  EXPECT_GT(Spherical->mAlpha, 0.f);
+  for (INT Step = 0; Step < 30 && Spherical->IsActive(); ++Step) Spherical->Update(Frame30Hz, Source, Target, Out, Hero->Location);
+  EXPECT_FALSE(Spherical->IsActive());
+  EXPECT_TRUE(Effects->IsEffectInactive(Handle));
+}
+
+TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindTheCentreAndStayFiniteAtIt) {
   const FVector Pivot(10, 20, 30);
   const FVector Behind = FGloamSphericalCoords{100.f, 0.f, 0.f}.ToPoint(Pivot, 16384);
   EXPECT_TRUE(Behind.Equals(Pivot + FVector(0, -100, 0), 0.01f)) << "facing +Y, behind is -Y";
@@ -349,15 +405,39 @@ TEST_F(CameraTransitionTest, SphericalCoordinatesPutAzimuthZeroBehindThePivotAnd
   const FGloamSphericalCoords Cases[] = {{100.f, 0.f, 0.f}, {50.f, 90.f, 20.f}, {200.f, -135.f, -40.f}, {80.f, 180.f, 10.f}};
   for (const FGloamSphericalCoords& Case : Cases) {
     SCOPED_TRACE(testing::Message() << Case.Azimuth << ", " << Case.Elevation);
-    const FGloamSphericalCoords Back = FGloamSphericalCoords::FromPoint(Case.ToPoint(Pivot, 5000), Pivot, 5000);
+    // Only the yaw of the rotation counts away from the centre.
+    const FGloamSphericalCoords Back = ToSphericalCoords(Case.ToPoint(Pivot, 5000), Pivot, FRotator(-3000, 5000, 700));
     EXPECT_NEAR(Back.Distance, Case.Distance, 0.01f);
     EXPECT_NEAR(Back.Azimuth, Case.Azimuth, 0.05f);
     EXPECT_NEAR(Back.Elevation, Case.Elevation, 0.05f);
   }
-  const FGloamSphericalCoords AtPivot = FGloamSphericalCoords::FromPoint(Pivot + FVector(0.5f, 0, 0), Pivot, 0);
-  EXPECT_EQ(AtPivot.Distance, 0.f);
-  EXPECT_EQ(AtPivot.Azimuth, 0.f);
-  EXPECT_EQ(AtPivot.Elevation, 0.f);
+  const struct {
+    FVector Offset;
+    FRotator Rotation;
+    FLOAT Distance, Azimuth, Elevation;
+  } Points[] = {
+      {FVector(-200, 0, 0), FRotator(0, 0, 0), 200.f, 0.f, 0.f},    // behind, level
+      {FVector(0, 0, 200), FRotator(0, 0, 0), 200.f, 90.f, 90.f},   // above: atan2(0, 0) is 0
+      {FVector(200, 0, 0), FRotator(0, 0, 0), 200.f, 180.f, 0.f},   // straight ahead: -180 reads 180
+      {FVector(0, 0, -0.5f), FRotator(0, 0, 0), 0.f, 0.f, -26.56505f},  // near the centre: from the tip
+  };
+  for (const auto& Point : Points) {
+    SCOPED_TRACE(testing::Message() << Point.Offset.X << " " << Point.Offset.Y << " " << Point.Offset.Z);
+    const FGloamSphericalCoords Coords = ToSphericalCoords(Pivot + Point.Offset, Pivot, Point.Rotation);
+    EXPECT_NEAR(Coords.Distance, Point.Distance, 0.01f);
+    EXPECT_NEAR(Coords.Azimuth, Point.Azimuth, 0.01f);
+    EXPECT_NEAR(Coords.Elevation, Point.Elevation, 0.01f);
+  }
+  // A point at the very tip of the view's unit direction (one a hair shorter than a unit, so within
+  // the centre's unit) has no direction from it: it lies level instead of dividing by zero.
+  INT Yaw = 1;
+  while (Yaw < 65536 && !(FRotator(0, Yaw, 0).Vector().SizeSquared() < 1.f)) ++Yaw;
+  ASSERT_LT(Yaw, 65536) << "no direction of the yaw circle is shorter than a unit";
+  const FRotator Rotation(0, Yaw, 0);
+  const FGloamSphericalCoords AtTip = ToSphericalCoords(Rotation.Vector(), FVector(0, 0, 0), Rotation);
+  EXPECT_EQ(AtTip.Distance, 0.f);
+  EXPECT_EQ(AtTip.Azimuth, 0.f);
+  EXPECT_EQ(AtTip.Elevation, 0.f);
 }
 
 TEST_F(CameraTransitionTest, ChangingTheTypeKeepsTheEditableFieldsInStep) {

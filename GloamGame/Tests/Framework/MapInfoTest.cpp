@@ -5,6 +5,7 @@
 #include "TestLevelBuilder.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
+#include "UnDistributions.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnParticleSystemComponent.h"
@@ -31,18 +32,20 @@ TEST_F(MapInfoTest, ACommitCarriesTheNewMapsInformationOrEmptiesTheSurvivingOne)
   UGloamMapInfo* Coming = MakeMapInfo(New.GetWorldInfo());
   Coming->OutdoorEffectParams.mValue0 = 3;
   Coming->OutdoorEffectParams.mNames.AddItem(FName(TEXT("Rain")));
-  Coming->OutdoorLensEffectParams.mbFlag1 = 1;
+  FParticleSysParam Spawn;
+  Spawn.Name = FName(TEXT("OutdoorLensSpawn"));
+  Coming->OutdoorLensEffectParams.AddItem(Spawn);
   Coming->OutdoorEffect = ConstructObject<UParticleSystem>(New.GetPackage());
   Coming->OutdoorLensEffect = Coming->OutdoorEffect;
-  Coming->OutdoorLensEffectData = Coming;
+  Coming->OutdoorLensEffectData = ConstructObject<UDistributionFloatConstant>(New.GetPackage());
 
   CopyMapInfo(Current.GetWorldInfo(), New.GetWorldInfo());
   EXPECT_EQ(Surviving->OutdoorEffectParams.mValue0, 3);
   EXPECT_EQ(Surviving->OutdoorEffectParams.mNames, Coming->OutdoorEffectParams.mNames);
-  EXPECT_TRUE(Surviving->OutdoorLensEffectParams.mbFlag1);
+  EXPECT_EQ(Surviving->OutdoorLensEffectParams.Num(), 1);
   EXPECT_EQ(Surviving->OutdoorEffect, Coming->OutdoorEffect);
   EXPECT_EQ(Surviving->OutdoorLensEffect, Coming->OutdoorEffect);
-  EXPECT_EQ(Surviving->OutdoorLensEffectData, Coming);
+  EXPECT_EQ(Surviving->OutdoorLensEffectData, Coming->OutdoorLensEffectData);
   // A copy: the new map's lists are its own.
   Coming->OutdoorEffectParams.mNames.Empty();
   EXPECT_EQ(Surviving->OutdoorEffectParams.mNames.Num(), 1);
@@ -52,7 +55,7 @@ TEST_F(MapInfoTest, ACommitCarriesTheNewMapsInformationOrEmptiesTheSurvivingOne)
   CopyMapInfo(Current.GetWorldInfo(), New.GetWorldInfo());
   EXPECT_EQ(Surviving->OutdoorEffectParams.mValue0, 0);
   EXPECT_EQ(Surviving->OutdoorEffectParams.mNames.Num(), 0);
-  EXPECT_FALSE(Surviving->OutdoorLensEffectParams.mbFlag1);
+  EXPECT_EQ(Surviving->OutdoorLensEffectParams.Num(), 0);
   EXPECT_EQ(Surviving->OutdoorEffect, nullptr);
   EXPECT_EQ(Surviving->OutdoorLensEffect, nullptr);
   EXPECT_EQ(Surviving->OutdoorLensEffectData, nullptr);

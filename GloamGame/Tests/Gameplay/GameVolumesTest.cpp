@@ -7,10 +7,12 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "Camera/GloamCameraEffectSettings.h"
 #include "Camera/GloamPostProcessEffectManager.h"
 #include "CloakEffectsTestSupport.h"
 #include "GloamBlockingVolume_Hero.h"
 #include "GloamCamera.h"
+#include "GloamEmitCameraLens.h"
 #include "GloamGameVolumes.h"
 #include "GloamInstancedMeshRegistry.h"
 #include "GloamMapInfo.h"
@@ -19,6 +21,7 @@
 #include "GloamPlayerController.h"
 #include "GloamVerozada.h"
 #include "Moves/Gloam3CSlide.h"
+#include "UnDistributions.h"
 #include "UnParticleSystemComponent.h"
 #include "UnRandom.h"
 #include "UnSequence.h"
@@ -247,8 +250,12 @@ protected:
     Level->GetWorldInfo()->MyMapInfo = Map;
     Map->OutdoorEffect = ConstructObject<UParticleSystem>(Level->GetPackage(), FName(TEXT("Rain")));
     Map->OutdoorLensEffect = ConstructObject<UParticleSystem>(Level->GetPackage(), FName(TEXT("RainLens")));
-    Map->OutdoorLensEffectData = Map;
-    Map->OutdoorLensEffectParams.mValue0 = 5;
+    Map->OutdoorLensEffectData = ConstructObject<UDistributionFloatConstant>(Level->GetPackage());
+    FParticleSysParam Tint;
+    Tint.Name = FName(TEXT("Tint"));
+    Tint.ParamType = PSPT_Scalar;
+    Tint.Scalar = 5.f;
+    Map->OutdoorLensEffectParams.AddItem(Tint);
     AGloamPlayerController* Player = Hero->FindGloamPlayerController();
     ASSERT_NE(Player, nullptr);
     Player->SpawnPlayerCamera();
@@ -256,7 +263,12 @@ protected:
     ASSERT_NE(Camera, nullptr);
     // Outdoors to begin with.
     Hero->PlayEffect(Map->OutdoorEffect, TArray<FParticleSysParam>());
-    Camera->SetOutdoorLens(Map->OutdoorLensEffect, Map->OutdoorLensEffectData, Map->OutdoorLensEffectParams);
+    Camera->SetLensEffect(Map->OutdoorLensEffect, Map->OutdoorLensEffectData, &Map->OutdoorLensEffectParams);
+  }
+  // The outdoor lens's template while it plays.
+  UParticleSystem* LensEffect() const {
+    UParticleSystemComponent* Effect = Camera->LensEmitter ? Camera->LensEmitter->ParticleSystemComponent : nullptr;
+    return Effect && Effect->bIsActive ? Effect->Template : nullptr;
   }
   UParticleSystem* HeroEffect() const {
     UParticleSystemComponent* Effect = Hero->mEffectComponent;
@@ -281,12 +293,14 @@ TEST_F(IndoorVolumeTest, IndoorsTheOutdoorEffectsStopAndOutsideTheMapsComeBack) 
     Indoor->mIndoorFlags = Case.Flags;
     Put(Hero, Inside);
     EXPECT_EQ(HeroEffect(), Case.bSwitches ? nullptr : Map->OutdoorEffect);
-    EXPECT_EQ(Camera->mOutdoorLensClass, Case.bSwitches ? nullptr : Map->OutdoorLensEffect);
+    EXPECT_EQ(LensEffect(), Case.bSwitches ? nullptr : Map->OutdoorLensEffect);
     Put(Hero, Outside);
     EXPECT_EQ(HeroEffect(), Map->OutdoorEffect);
-    EXPECT_EQ(Camera->mOutdoorLensClass, Map->OutdoorLensEffect);
-    EXPECT_EQ(Camera->mOutdoorLensCurve, Map);
-    EXPECT_EQ(Camera->mOutdoorLensParams.mValue0, 5);
+    ASSERT_EQ(LensEffect(), Map->OutdoorLensEffect);
+    EXPECT_EQ(Camera->LensSpawnCurve, Map->OutdoorLensEffectData);
+    FLOAT Tint = 0.f;
+    EXPECT_TRUE(Camera->LensEmitter->ParticleSystemComponent->GetFloatParameter(FName(TEXT("Tint")), Tint));
+    EXPECT_EQ(Tint, 5.f);
   }
   // An NPC indoors changes nothing of the hero's.
   Indoor->mIndoorFlags = AGloamIndoorVolume::INDOORFLAG_SwitchOutdoorEffects;
@@ -302,7 +316,100 @@ TEST_F(IndoorVolumeTest, LeavingWithoutTheGamesMapInformationLeavesTheEffectsOff
   Level->GetWorldInfo()->MyMapInfo = nullptr;
   Put(Hero, Outside);
   EXPECT_EQ(HeroEffect(), nullptr);
-  EXPECT_EQ(Camera->mOutdoorLensClass, nullptr);
+  EXPECT_EQ(Camera->LensEmitter, nullptr);
+}
+
+TEST_F(IndoorVolumeTest, TheOrientationsLensChoiceSkipsOnlyAVolumeThatSwitchesTheOutdoorEffects) {
+  AGloamIndoorVolume* Indoor = Spawn<AGloamIndoorVolume>();
+  ASSERT_NE(Indoor, nullptr);
+  Camera->SetLensEffect(nullptr, nullptr, nullptr);
+  // Indoors in a volume that leaves the outdoor effects on: the map's lens all the same.
+  Indoor->mIndoorFlags = AGloamIndoorVolume::INDOORFLAG_DrawInGame;
+  Put(Hero, Inside);
+  ASSERT_TRUE(Hero->Touching.ContainsItem(Indoor));
+  Camera->InitCameraOrientation(FRotator(0, 0, 0));
+  EXPECT_EQ(LensEffect(), Map->OutdoorLensEffect);
+  AGloamEmitCameraLensGeneric* Outdoor = Camera->LensEmitter;
+  // One that switches them off: the lens goes and none takes its place.
+  Indoor->mIndoorFlags = AGloamIndoorVolume::INDOORFLAG_SwitchOutdoorEffects;
+  Camera->InitCameraOrientation(FRotator(0, 0, 0));
+  EXPECT_EQ(Camera->LensEmitter, nullptr);
+  EXPECT_FALSE(Camera->mCameraLensEffects.ContainsItem(Outdoor));
+  // The stopped emitter ends by itself once its system has finished.
+  Level->Tick(1.f / 30.f);
+  EXPECT_TRUE(Outdoor->IsPendingKillActor());
+}
+
+TEST_F(IndoorVolumeTest, TheOutdoorLensSpawnFollowsTheViewsPitchThroughTheCurve) {
+  auto* Curve = ConstructObject<UDistributionFloatConstantCurve>(Level->GetPackage());
+  FCurveKey Key;
+  Key.InVal = -90.f;
+  Key.OutVal = 0.25f;
+  Curve->Points.AddItem(Key);
+  Key.InVal = 0.f;
+  Key.OutVal = 1.f;
+  Curve->Points.AddItem(Key);
+  const FName Spawn(TEXT("OutdoorLensSpawn"));
+  const struct {
+    UDistributionFloat* Curve;
+    INT Pitch;
+    FLOAT Value;
+  } Cases[] = {{nullptr, -16384, 1.f}, {Curve, -16384, 0.25f}, {Curve, 0, 1.f}, {Curve, 65536 - 16384, 0.25f}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Pitch);
+    Camera->SetLensEffect(Map->OutdoorLensEffect, Case.Curve, nullptr);
+    ASSERT_NE(Camera->LensEmitter, nullptr);
+    Camera->mPOV.Rotation = FRotator(Case.Pitch, 0, 0);
+    Camera->UpdateOutdoorLensSpawn();
+    FLOAT Value = -1.f;
+    EXPECT_TRUE(Camera->LensEmitter->ParticleSystemComponent->GetFloatParameter(Spawn, Value));
+    EXPECT_NEAR(Value, Case.Value, 1e-4f);
+  }
+  // A null template takes the lens away and spawns nothing; the curve stays for the next one.
+  Camera->SetLensEffect(nullptr, nullptr, nullptr);
+  EXPECT_EQ(Camera->LensEmitter, nullptr);
+  EXPECT_EQ(Camera->LensSpawnCurve, Curve);
+  Camera->UpdateOutdoorLensSpawn();
+}
+
+TEST_F(IndoorVolumeTest, TheCameraPostEffectsBlendInOnceAndAgainUnderNewHandlesWhileBlendingOut) {
+  auto* Grade = ConstructObject<UGloamCameraColorCorrectionSettings>(Level->GetPackage());
+  Grade->BlendInTime = 1.f;
+  Grade->BlendOutTime = 0.5f;
+  auto* Lens = ConstructObject<UGloamCameraLensSettings>(Level->GetPackage());
+  Lens->BlendInTime = 2.f;
+  Lens->BlendOutTime = 0.25f;
+  Camera->ColorCorrection1 = Grade;
+  Camera->ColorCorrection2 = nullptr;
+  Camera->LensPostEffect = Lens;
+  Camera->AddCameraEffects();
+  const INT GradeHandle = Camera->ColorCorrection1Handle;
+  const INT LensHandle = Camera->LensPostEffectHandle;
+  Camera->AddCameraEffects();
+  EXPECT_EQ(Camera->ColorCorrection1Handle, GradeHandle) << "added once";
+  EXPECT_EQ(Camera->LensPostEffectHandle, LensHandle);
+  EXPECT_EQ(Camera->ColorCorrection2Handle, -1) << "no settings, no effect";
+  const FGloamPostProcessEffectEntry* GradeEntry = Effects->FindEffect(GradeHandle);
+  const FGloamPostProcessEffectEntry* LensEntry = Effects->FindEffect(LensHandle);
+  ASSERT_TRUE(GradeEntry && LensEntry);
+  EXPECT_EQ(GradeEntry->mName, FString(TEXT("ColorCorrection")));
+  EXPECT_EQ(LensEntry->mName, FString(TEXT("Lens")));
+  EXPECT_EQ(GradeEntry->mBlendInTime, 1.f);
+  EXPECT_EQ(LensEntry->mBlendInTime, 2.f);
+  EXPECT_EQ(GradeEntry->mPriority, 722);
+  EXPECT_EQ(GradeEntry->mContext, Hero);
+
+  // Half blended in, they blend out from there.
+  Update(0.5f);
+  Camera->RemoveCameraEffects();
+  Update(0.01f);
+  ASSERT_TRUE(Effects->FindEffect(GradeHandle) && Effects->FindEffect(LensHandle));
+  EXPECT_EQ(Effects->FindEffect(GradeHandle)->mState, EGloamPostProcessEffectState::BlendingOut);
+  EXPECT_EQ(Effects->FindEffect(LensHandle)->mBlendOutTime, 0.25f);
+  // Blending out counts as inactive: adding again starts new entries.
+  Camera->AddCameraEffects();
+  EXPECT_NE(Camera->ColorCorrection1Handle, GradeHandle);
+  EXPECT_NE(Camera->LensPostEffectHandle, LensHandle);
 }
 
 class KillVolumeTest : public GameVolumesTest {

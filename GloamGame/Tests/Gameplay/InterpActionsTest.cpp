@@ -67,10 +67,10 @@ TEST_F(InterpActionsTest, ATeleportMarksTheGroupsMeshOnlyWhenItHasOne) {
   Action->Execute(nullptr, nullptr);  // no group: nothing
 }
 
-TEST_F(InterpActionsTest, TheLensEffectPlaysOnTheLocalPlayersCameraOnce) {
+TEST_F(InterpActionsTest, TheLensEffectPlaysOnTheLocalPlayersCameraOnceForItsTime) {
   auto* Action = ConstructObject<UGloamInterpAction_CameraLensEffect>(Level->GetPackage());
   Action->mParticleSystem = ConstructObject<UParticleSystem>(Level->GetPackage());
-  Action->mParameter = 0.25f;
+  Action->mParameter = 2.5f;
   auto* Camera = Cast<AGloamCamera>(Player->PlayerCamera);
   if (!Camera) {
     Action->Execute(nullptr, nullptr);  // no camera: nothing
@@ -81,10 +81,18 @@ TEST_F(InterpActionsTest, TheLensEffectPlaysOnTheLocalPlayersCameraOnce) {
   Action->Execute(nullptr, nullptr);
   AGloamEmitCameraLensGeneric* Lens = Camera->GetCameraLensEmitter();
   ASSERT_TRUE(Lens);
-  EXPECT_EQ(Lens->mParameter, 0.25f);
+  EXPECT_EQ(Lens->LifeSpan, 2.5f) << "the action's value is the effect's life";
+  EXPECT_EQ(Lens->BaseCamera, Camera);
+  EXPECT_TRUE(Lens->ParticleSystemComponent->bIsActive);
   EXPECT_EQ(Lens->ParticleSystemComponent->Template, Action->mParticleSystem);
-  Camera->AddCameraLensEffect(Lens);
+  Camera->AddLensEffectEmitter(Lens, nullptr);
   EXPECT_EQ(Camera->mCameraLensEffects.Num(), 1) << "an emitter is among them once";
+  Lens->bAllowMultipleInstances = 1;
+  Camera->AddLensEffectEmitter(Lens, nullptr);
+  EXPECT_EQ(Camera->mCameraLensEffects.Num(), 2) << "unless it allows several";
+  // Its life runs out with the world's time.
+  for (INT Frame = 0; Frame < 80 && !Lens->IsPendingKillActor(); ++Frame) Level->Tick(1.f / 30.f);
+  EXPECT_TRUE(Lens->IsPendingKillActor());
 }
 
 TEST_F(InterpActionsTest, AnInterpActorFiresItsHitEventsOnlyForTheTypesItReactsTo) {
@@ -130,7 +138,7 @@ TEST_F(InterpActionsTest, ParticleTracksDriveOnlyTheHerosSystemsAndPutTheirValue
     ASSERT_TRUE(Camera);
     Player->PlayerCamera = Camera;
   }
-  AGloamEmitCameraLensGeneric* Emitter = Camera->SpawnCameraLensEffect(ConstructObject<UParticleSystem>(Level->GetPackage()), 0.f);
+  AGloamEmitCameraLensGeneric* Emitter = Camera->SpawnLensEffect(ConstructObject<UParticleSystem>(Level->GetPackage()), 0.f, nullptr);
   ASSERT_TRUE(Emitter && Emitter->ParticleSystemComponent);
   UParticleSystemComponent* System = Emitter->ParticleSystemComponent;
   System->SetFloatParameter(Lens->ParamName, 5.f);

@@ -1,9 +1,11 @@
 // The built-in map's IAV pillars: the massive IAV manager shows them as real mesh components while
 // the hero is near and sees them, takes them back as he goes, and with -HRSS shows all of them
 // from the start.
+#include "CollisionQuery.h"
 #include "GloamIAVComponent.h"
 #include "GloamMassiveIAVManager.h"
 #include "GloamIAVSceneProxy.h"
+#include "PhysicsObject.h"
 #include "RenderingThread.h"
 #include "TestMapSupport.h"
 #include "UnCommandLine.h"
@@ -75,7 +77,10 @@ TEST(TestMapIAVTest, ThePillarsAreShownWhileTheHeroIsNearAndSeesThemAndGoBackAsH
   for (UGloamIAVStaticMeshComponent* Spawned : Component->mSpawnedComponents) {
     ASSERT_NE(Spawned, nullptr);
     EXPECT_EQ(Spawned->GetOwner(), Scene.Pillars);
-    EXPECT_FALSE(Spawned->CollideActors);
+    // Lines meet them; no actor, box or shape does.
+    EXPECT_TRUE(Spawned->CollideActors);
+    EXPECT_FALSE(Spawned->BlockActors);
+    EXPECT_FALSE(Spawned->BlockNonZeroExtent);
   }
   FlushRenderingCommands();
   if (auto* Proxy = static_cast<FIAVSceneProxy*>(Component->GetSceneProxy())) {
@@ -101,6 +106,30 @@ TEST(TestMapIAVTest, WithHRSSEveryPillarIsAComponentFromTheStart) {
   // Far from them and looking away, they stay.
   for (INT Frame = 0; Frame < 3; ++Frame) Scene.FrameAt(FVector(-700, 0, 100), FALSE);
   EXPECT_EQ(Scene.Component->mSpawnedComponents.Num(), 100);
+}
+
+TEST(TestMapIAVTest, LinesMeetThePillarsThroughTheirInstancesHandlesAndBoxesPassThem) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FPillarsMap Scene;
+  ASSERT_TRUE(Scene.Start());
+  const FVector Pillar = Scene.Component->Instances(0).Location;
+  const auto Kind2Hits = [&](const FCollisionQuery& _Query) {
+    TArray<FCollisionQueryHit> Hits;
+    FCollisionQuery::GatherHits(_Query, nullptr, Hits);
+    INT Count = 0;
+    for (const FCollisionQueryHit& Hit : Hits) {
+      const FPhysicsObject* Body = Hit.PhysicsObject;
+      if (Body && Body->Kind == PHYSOBJKIND_IAVInstance && Body->Component == Scene.Component) {
+        EXPECT_EQ(Body->GetHandle().GetPhysicsObject(), Body) << "its key finds it again";
+        ++Count;
+      }
+    }
+    return Count;
+  };
+  EXPECT_EQ(Kind2Hits(FCollisionQuery::Line(Pillar - FVector(0, 4, 0), Pillar + FVector(0, 4, 0), GCC_Blocking)), 1);
+  EXPECT_EQ(Kind2Hits(FCollisionQuery::Box(Pillar, FVector(4, 4, 4), GCC_Blocking)), 0) << "no box meets them";
+  // Above them the line is clear.
+  EXPECT_EQ(Kind2Hits(FCollisionQuery::Line(Pillar + FVector(0, -4, 40), Pillar + FVector(0, 4, 40), GCC_Blocking)), 0);
 }
 
 }  // namespace

@@ -514,8 +514,8 @@ void UGloamUIScreenPositioningManager::UpdateSmoke() {
         GWorld->SpawnActor(AGloamEmitCameraLensGeneric::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, FALSE, FALSE, Player->Pawn));
     if (SmokeEmitter) {
       SmokeEmitter->LifeSpan = 0.f;
-      SmokeEmitter->PlayLensEffect(Settings->SmokeTemplate, 0.f);
-      Camera->AddCameraLensEffect(SmokeEmitter);
+      SmokeEmitter->PS_CameraEffect = Settings->SmokeTemplate;
+      Camera->AddLensEffectEmitter(SmokeEmitter, nullptr);
     }
   }
   UParticleSystemComponent* System = SmokeEmitter ? SmokeEmitter->ParticleSystemComponent : nullptr;

@@ -229,6 +229,17 @@ public:
   // what its kind asks further (its mesh's usage, the engine's defaults). TRUE when one answered;
   // without an answer both outputs keep the caller's values.
   virtual UBOOL GetTraceCollisionUsage(BYTE TracePurpose, UBOOL& bInOutSimple, UBOOL& bOutIgnore) const;
+  // Components that keep one body per instance (the game's crowd and ambient instances) answer
+  // for each instance's record: the record (null for an index out of range or an instance without
+  // collision), how a query channel tests it, its material override, and the making and releasing
+  // of its body. The base keeps no instances.
+  virtual FPhysicsObject* GetInstancePhysicsObject(INT /*Index*/) const { return nullptr; }
+  virtual UBOOL GetInstanceChannelResponse(INT /*Index*/, BYTE Channel, UBOOL& bInOutBlock, UBOOL& bOutIgnore) const {
+    return GetTraceCollisionUsage(Channel, bInOutBlock, bOutIgnore);
+  }
+  virtual UObject* GetInstanceMaterialOverride(INT /*Index*/) const { return nullptr; }
+  virtual void CreateInstanceBody(INT /*Value*/, INT /*Index*/) {}
+  virtual void DestroyInstanceBody(INT /*Value*/, INT /*Index*/) {}
   // What its body's record reports to pawns: whether it may be stepped onto and stood on.
   virtual UBOOL CanBeSteppedOn() const;
   virtual UBOOL CanBeFloorForPawns() const;
