@@ -100,7 +100,7 @@ protected:
     auto* Config = ConstructObject<TInstance>(Component);
     Config->mGroupName = GiverGroup();
     Config->mTemplate = Template;
-    Config->mGreetFirstVisit = Config->mGreet = Config->mGreetCooldown = GiverLine("Greet");
+    Config->mGreet = GiverLine("Greet");
     Config->mGoodbyeGiven = Config->mGoodbyeNothingGiven = GiverLine("Goodbye");
     Component->mConfigDataList.AddItem(Template);
     Component->mConfigDataInstances.AddItem(Config);
