@@ -116,23 +116,23 @@ public:
   void WriteObject(FName _Name, UObject* _Value);
 
   // The greeting in use; set by the greeting just before it starts its talk state.
-  const FGiverBarkDescriptor* mBarkDescriptor = nullptr;
+  const FGiverBarkDescriptor* BarkDescriptor = nullptr;
   UGSOConfigDataGiverBaseInstance* mConfig;
   FGiverInteraction* mInteraction;
-  UGloamSmartObjectSystemComponent* mSmartObjectComponent = nullptr;
-  AGSOQuestGiver* mGiver = nullptr;
-  FName mPropertyKey;
+  UGloamSmartObjectSystemComponent* SmartObjectComponent = nullptr;
+  AGSOQuestGiver* Giver = nullptr;
+  FName PropertyListKey;
   UGSOBActionQuestGiverNode* mNode;
   FGSOPropertyList* mPropertyStore;
   // The hero never talked to this giver before.
-  UBOOL mbFirstMeeting = FALSE;
+  UBOOL bFirstMeeting = FALSE;
   // Bit 0 of the configuration's flags: the talk state also waits for its animation.
-  UBOOL mbWaitForAnimation = FALSE;
+  UBOOL bWaitForAnimation = FALSE;
   // While set, conversation mode locks the menu actions and hides the HUD; the closing states
   // clear it.
-  UBOOL mbManageInput = TRUE;
+  UBOOL bManageInput = TRUE;
   // Other states ask the talk state to cancel its line; the talk state clears it.
-  UBOOL mbStopTalkRequested = FALSE;
+  UBOOL bStopTalkRequested = FALSE;
   // Set to 1 by the quest-giver interaction when a UI dialog closed during the conversation.
   INT mDialogClosed = 0;
   // The line the next line-playing state plays.
@@ -153,14 +153,14 @@ private:
 class FGiverAnimState : public FGameState {
 public:
   FGiverAnimState(FGameStateMachine& _Machine, QWORD _Context);
-  UBOOL IsDone() const override { return mbFinished; }
+  UBOOL IsDone() const override { return bFinished; }
   void OnEnter() override;
   INT HandleEvent(const FGameStateEvent& _Event) override;
   virtual FName GetAnimName() const = 0;
 
 protected:
   FGiverConversationContext* mContext;
-  UBOOL mbFinished = FALSE;
+  UBOOL bFinished = FALSE;
 };
 
 // The greeting descriptor's animation ("Greet").
@@ -223,20 +223,20 @@ public:
   void ShowBarkSubtitle(UGloamBarkRequestBase* _Request);
   void EndBarkSubtitle();
 
-  UGloamBarkRequestBase* GetCurrentBarkRequest() const { return mCurrentBarkRequest; }
-  const FSubtitleLine& GetSubtitleLine() const { return mSubtitleLine; }
-  const TArray<FName>& GetLockedActions() const { return mLockedActions; }
+  UGloamBarkRequestBase* GetCurrentBarkRequest() const { return CurrentBarkRequest; }
+  const FSubtitleLine& GetSubtitleLine() const { return SubtitleLine; }
+  const TArray<FName>& GetLockedActions() const { return LockedActions; }
 
 private:
   FGiverConversationContext* mContext;
-  TArray<FName> mLockedActions;
-  INT mCurrentChildTypeId = 0;
-  FSubtitleLine mSubtitleLine;
+  TArray<FName> LockedActions;
+  INT CurrentChildTypeId = 0;
+  FSubtitleLine SubtitleLine;
   // Without regard to case: the keys are kept in upper case.
-  TMap<FString, BYTE> mLinePlayCounts;
-  FString mCurrentLineKey;
-  UGloamBarkRequestBase* mCurrentBarkRequest = nullptr;
-  UBOOL mbFinished = FALSE;
+  TMap<FString, BYTE> LinePlayCounts;
+  FString CurrentLineKey;
+  UGloamBarkRequestBase* CurrentBarkRequest = nullptr;
+  UBOOL bFinished = FALSE;
 };
 
 // Copies what a subtitle line says and how it shows onto another (the target's legacy strings and
@@ -251,14 +251,14 @@ class FGiverConfiguredLineState : public FGameState {
 
 public:
   FGiverConfiguredLineState(FGameStateMachine& _Machine, QWORD _Context);
-  UBOOL IsDone() const override { return mbFinished; }
+  UBOOL IsDone() const override { return bFinished; }
   void OnEnter() override;
   INT HandleEvent(const FGameStateEvent& _Event) override;
 
 private:
   FGiverConversationContext* mContext;
   FGiverLine mLine;
-  UBOOL mbFinished = FALSE;
+  UBOOL bFinished = FALSE;
 };
 
 // The context a giver state's context word carries: always the base's address, which the state

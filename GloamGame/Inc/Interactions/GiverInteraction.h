@@ -52,7 +52,7 @@ public:
   // The hero in the conversation, the giver and its smart-object component.
   AGloamPawn_Hero* mHero = nullptr;
   AGSOQuestGiver* mGiver = nullptr;
-  UGloamSmartObjectSystemComponent* mSmartObjectComponent = nullptr;
+  UGloamSmartObjectSystemComponent* SmartObjectComponent = nullptr;
   // The giver's component instances, where its audio descriptors are.
   TArray<UGSOComponentInstanceDescriptor*> mComponentInstances;
 

@@ -107,7 +107,7 @@ void UGSOBActionQuestGiverNode::OnActionStart(UGSOBehaviorTreeInstance* _Instanc
   Frame->mMachine = &Frame->mInteraction->mMachine;
   Frame->mInteraction->mHero = GetHero(*Frame);
   Frame->mInteraction->mGiver = Giver;
-  Frame->mInteraction->mSmartObjectComponent = Component;
+  Frame->mInteraction->SmartObjectComponent = Component;
   // The giver's audio descriptors are among its placed definition's component instances.
   if (auto* Definition = Cast<UGloamSmartObjectInstanceDefinition>(Giver->mDefinition))
     Frame->mInteraction->mComponentInstances = Definition->mInstanceDescriptorList;

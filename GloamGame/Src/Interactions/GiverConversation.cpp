@@ -183,7 +183,7 @@ public:
     }
     if (mbTalkStarted) return;
     INT Variant;
-    if (mContext->mbFirstMeeting) {
+    if (mContext->bFirstMeeting) {
       Variant = GIVERGREETING_FirstMeeting;
     } else if (mContext->HasContent()) {
       Variant = mbRecentVisit ? GIVERGREETING_RecentVisit : GIVERGREETING_Visit;
@@ -192,7 +192,7 @@ public:
       return;
     }
     mbTalkStarted = TRUE;
-    mContext->mBarkDescriptor = GetGiverGreetingDescriptor(Variant);
+    mContext->BarkDescriptor = GetGiverGreetingDescriptor(Variant);
     _Out = OpenChildWith<FGiverTalkState>(mContext);
   }
 
@@ -379,7 +379,7 @@ public:
 template <class TNext> class TIdleLineState : public TGiverState<FObjectiveGiverContext> {
 public:
   using TGiverState::TGiverState;
-  void OnExit() override { mContext->mbManageInput = mSavedInputLock; }
+  void OnExit() override { mContext->bManageInput = mSavedInputLock; }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (ChildFinished()) {
@@ -391,8 +391,8 @@ public:
 
 protected:
   void Begin(UBOOL _bInputLock, const FGiverLine* _Line) {
-    mSavedInputLock = mContext->mbManageInput;
-    mContext->mbManageInput = _bInputLock;
+    mSavedInputLock = mContext->bManageInput;
+    mContext->bManageInput = _bInputLock;
     mLine = _Line;
   }
 
@@ -586,7 +586,7 @@ public:
 
 protected:
   void BeginGoodbye() {
-    mContext->mbManageInput = FALSE;
+    mContext->bManageInput = FALSE;
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);
   }
   // The first goal of each objective (or of the objective's journal entry) hears of it; the
@@ -665,7 +665,7 @@ class FStationGoodbyeState : public TGiverState<FStationGiverContext> {
 public:
   using TGiverState::TGiverState;
   void OnEnter() override {
-    mContext->mbManageInput = FALSE;
+    mContext->bManageInput = FALSE;
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);
   }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
@@ -761,7 +761,7 @@ public:
 
   void OnEnter() override {
     AGloamPlayerController* Controller = ControllerOf(mContext);
-    mInputManager = Controller && mContext->mbManageInput ? Controller->mInputManager : nullptr;
+    mInputManager = Controller && mContext->bManageInput ? Controller->mInputManager : nullptr;
     if (mInputManager) {
       for (INT Index = 0; Index < NumPurchaseBlockedActions; ++Index) {
         mInputManager->BlockAction(PurchaseBlockedActions()[Index], PurchaseInputLockLevel);
@@ -839,7 +839,7 @@ class FFenceGoodbyeState : public TGiverState<FHollowdamesGiverContext> {
 public:
   using TGiverState::TGiverState;
   void OnEnter() override {
-    mContext->mbManageInput = FALSE;
+    mContext->bManageInput = FALSE;
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);
     mContext->SetExiting(TRUE);
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);

@@ -48,10 +48,10 @@ UGloamUISubtitlesManager* SubtitlesOf(const FGiverConversationContext& _Context)
 UGloamActionMapManager* ConversationActionMaps(const FGiverConversationContext& _Context) {
   AGloamPawn_Hero* Hero = _Context.mInteraction ? _Context.mInteraction->mHero : nullptr;
   auto* Controller = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
-  return Controller && _Context.mbManageInput ? Controller->mActionMapManager : nullptr;
+  return Controller && _Context.bManageInput ? Controller->mActionMapManager : nullptr;
 }
 
-UBOOL GiverCanSkip(const FGiverConversationContext& _Context) { return _Context.mGiver && _Context.mGiver->CanSkip(); }
+UBOOL GiverCanSkip(const FGiverConversationContext& _Context) { return _Context.Giver && _Context.Giver->CanSkip(); }
 
 // The line a bark request says, as its counts and the talk animation's setting name it.
 FString LineKeyOf(const UGloamBarkRequestBase* _Request) {
@@ -70,18 +70,18 @@ const FGiverBarkDescriptor* GetGiverGreetingDescriptor(INT _Variant) {
 FGiverConversationContext::FGiverConversationContext(UGSOConfigDataGiverBaseInstance* _Config, UGSOBActionQuestGiverNode* _Node,
                                                      FGSOPropertyList* _PropertyStore, FGiverInteraction* _Interaction,
                                                      FName _PropertyKey)
-    : mConfig(_Config), mInteraction(_Interaction), mPropertyKey(_PropertyKey), mNode(_Node), mPropertyStore(_PropertyStore) {
+    : mConfig(_Config), mInteraction(_Interaction), PropertyListKey(_PropertyKey), mNode(_Node), mPropertyStore(_PropertyStore) {
   if (mInteraction) {
-    mSmartObjectComponent = mInteraction->mSmartObjectComponent;
-    mGiver = mInteraction->mGiver;
+    SmartObjectComponent = mInteraction->SmartObjectComponent;
+    Giver = mInteraction->mGiver;
   }
   // Decided once: a giver without the property was never met on record, so it is no first meeting.
   if (FGSOPropertyValue* LastTime = mPropertyStore ? mPropertyStore->FindByName(NAME_mLastInteractionTime) : nullptr) {
     FGSOPropertyHandle Handle;
     Handle.Value = LastTime;
-    mbFirstMeeting = Handle.GetFloatValue() <= 0.f;
+    bFirstMeeting = Handle.GetFloatValue() <= 0.f;
   }
-  mbWaitForAnimation = mConfig && (mConfig->mFlags & UGSOConfigDataGiverBaseInstance::FLAG_ConfigFlag) != 0;
+  bWaitForAnimation = mConfig && (mConfig->mFlags & UGSOConfigDataGiverBaseInstance::FLAG_ConfigFlag) != 0;
 }
 
 INT FGiverConversationContext::StaticContextTypeId() {
@@ -91,12 +91,12 @@ INT FGiverConversationContext::StaticContextTypeId() {
 
 void FGiverConversationContext::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   _Objects.AddItem(mConfig);
-  _Objects.AddItem(mSmartObjectComponent);
-  _Objects.AddItem(mGiver);
+  _Objects.AddItem(SmartObjectComponent);
+  _Objects.AddItem(Giver);
 }
 
 void FGiverConversationContext::SetGiverMenuPresence(UBOOL _bPresent) {
-  if (mGiver) mGiver->SetMenuPresence(_bPresent);
+  if (Giver) Giver->SetMenuPresence(_bPresent);
 }
 
 void FGiverConversationContext::ShowConversationHUD() {
@@ -112,8 +112,8 @@ void FGiverConversationContext::HideConversationHUD() {
 UBOOL FGiverConversationContext::WriteExistingBool(FName _Name, UBOOL _Value) {
   FGSOPropertyValue* Value = mPropertyStore ? mPropertyStore->FindByName(_Name) : nullptr;
   if (!Value) return FALSE;
-  if (Value->GetType() == GSOPROP_Bool && SetByteValue(*Value, _Value ? 1 : 0, TRUE) && mSmartObjectComponent) {
-    mSmartObjectComponent->ReportPropertyChange(Value, mSmartObjectComponent->GetOwnerActor());
+  if (Value->GetType() == GSOPROP_Bool && SetByteValue(*Value, _Value ? 1 : 0, TRUE) && SmartObjectComponent) {
+    SmartObjectComponent->ReportPropertyChange(Value, SmartObjectComponent->GetOwnerActor());
   }
   return TRUE;
 }
@@ -141,8 +141,8 @@ UBOOL FGiverConversationContext::BeginGreeting() {
 }
 
 void FGiverConversationContext::PlayGiverAnimation(FName _Animation) {
-  if (mSmartObjectComponent) {
-    mSmartObjectComponent->SetObjectAnimState(mPropertyKey, _Animation, FALSE);
+  if (SmartObjectComponent) {
+    SmartObjectComponent->SetObjectAnimState(PropertyListKey, _Animation, FALSE);
     return;
   }
   if (!mPropertyStore) return;
@@ -217,18 +217,18 @@ FGiverAnimState::FGiverAnimState(FGameStateMachine& _Machine, QWORD _Context)
     : FGameState(_Machine), mContext(GiverContextFromWord<FGiverConversationContext>(_Context)) {}
 
 void FGiverAnimState::OnEnter() {
-  mbFinished = FALSE;
+  bFinished = FALSE;
   mContext->PlayGiverAnimation(GetAnimName());
 }
 
 INT FGiverAnimState::HandleEvent(const FGameStateEvent& _Event) {
   if (!MatchAnimEndNotify(GetAnimName(), _Event)) return 0;
-  mbFinished = TRUE;
+  bFinished = TRUE;
   return 1;
 }
 
 FName FGiverGreetAnimState::GetAnimName() const {
-  return mContext->mBarkDescriptor ? mContext->mBarkDescriptor->AnimName : FName(NAME_Greet);
+  return mContext->BarkDescriptor ? mContext->BarkDescriptor->AnimName : FName(NAME_Greet);
 }
 FName FGiverTalkAnimState::GetAnimName() const { return FName(NAME_Talk); }
 FName FGiverIdleAnimState::GetAnimName() const { return FName(NAME_Idle); }
@@ -288,47 +288,47 @@ FGiverTalkState::FGiverTalkState(FGameStateMachine& _Machine, QWORD _Context)
     : FGameState(_Machine), mContext(GiverContextFromWord<FGiverConversationContext>(_Context)) {}
 
 void FGiverTalkState::OnEnter() {
-  EnterConversationMode(*mContext, mLockedActions);
-  mCurrentBarkRequest = nullptr;
-  mbFinished = FALSE;
-  mContext->mbStopTalkRequested = FALSE;
-  mbFinished = !StartNextBark();
+  EnterConversationMode(*mContext, LockedActions);
+  CurrentBarkRequest = nullptr;
+  bFinished = FALSE;
+  mContext->bStopTalkRequested = FALSE;
+  bFinished = !StartNextBark();
 }
 
 void FGiverTalkState::OnExit() {
-  LeaveConversationMode(*mContext, mLockedActions);
+  LeaveConversationMode(*mContext, LockedActions);
   EndBarkSubtitle();
 }
 
 UBOOL FGiverTalkState::StartNextBark() {
   const BYTE Total = GetTotalLinePlays();
-  const FGiverBarkDescriptor* Descriptor = mContext->mBarkDescriptor;
-  mCurrentBarkRequest = nullptr;
+  const FGiverBarkDescriptor* Descriptor = mContext->BarkDescriptor;
+  CurrentBarkRequest = nullptr;
   if (Descriptor && mContext->mInteraction) {
     FGloamBarkParams Params;
     Params.SetScripted((BYTE)Descriptor->BarkCategory, (BYTE)Descriptor->BarkVariant, (BYTE)Descriptor->BarkParams[0],
                        (BYTE)Descriptor->BarkParams[1], (BYTE)Descriptor->BarkParams[2], (BYTE)Descriptor->BarkParams[3],
                        Total);
-    mCurrentBarkRequest = mContext->mInteraction->RequestGiverBark(Params);
+    CurrentBarkRequest = mContext->mInteraction->RequestGiverBark(Params);
   }
-  if (!mCurrentBarkRequest) return FALSE;
-  mCurrentLineKey = LineKeyOf(mCurrentBarkRequest);
-  CountLinePlay(mCurrentLineKey);
+  if (!CurrentBarkRequest) return FALSE;
+  CurrentLineKey = LineKeyOf(CurrentBarkRequest);
+  CountLinePlay(CurrentLineKey);
   return TRUE;
 }
 
 void FGiverTalkState::CountLinePlay(const FString& _Key) {
   const FString Key = _Key.ToUpper();
-  if (BYTE* Count = mLinePlayCounts.Find(Key)) {
+  if (BYTE* Count = LinePlayCounts.Find(Key)) {
     *Count = (BYTE)(*Count + 1);
   } else {
-    mLinePlayCounts.Set(Key, 1);
+    LinePlayCounts.Set(Key, 1);
   }
 }
 
 BYTE FGiverTalkState::GetTotalLinePlays() const {
   BYTE Total = 0;
-  for (const auto& Pair : mLinePlayCounts) Total = (BYTE)(Total + Pair.Value);
+  for (const auto& Pair : LinePlayCounts) Total = (BYTE)(Total + Pair.Value);
   return Total;
 }
 
@@ -337,38 +337,44 @@ void FGiverTalkState::CheckTransition(FGameStateTransition& _Out, FLOAT) {
   const UGSOConfigDataGiverBaseInstance* Config = mContext->mConfig;
   FGameStateFactory Wanted;
   INT WantedId;
-  const BYTE* Count = mLinePlayCounts.Find(mCurrentLineKey.ToUpper());
-  if (Config && Config->mbRestrictTalkAnimation && appStricmp(*Config->TalkAnimationLineKey, *mCurrentLineKey) != 0) {
+  const BYTE* Count = LinePlayCounts.Find(CurrentLineKey.ToUpper());
+  if (Config && Config->bRestrictTalkAnimation && appStricmp(*Config->TalkAnimationLineKey, *CurrentLineKey) != 0) {
     Wanted = &ConstructGameState<FGiverIdleAnimState>;
     WantedId = FGiverIdleAnimState::StaticStateTypeId();
-  } else if (!mCurrentLineKey.IsEmpty() && Count && *Count == 1) {
+  } else if (!CurrentLineKey.IsEmpty() && Count && *Count == 1) {
     Wanted = &ConstructGameState<FGiverGreetAnimState>;
     WantedId = FGiverGreetAnimState::StaticStateTypeId();
   } else {
     Wanted = &ConstructGameState<FGiverTalkAnimState>;
     WantedId = FGiverTalkAnimState::StaticStateTypeId();
   }
-  if (WantedId == mCurrentChildTypeId) return;
-  mCurrentChildTypeId = WantedId;
+  if (WantedId == CurrentChildTypeId) return;
+  CurrentChildTypeId = WantedId;
   _Out = FGameStateTransition::OpenChild(Wanted, GiverContextWord(mContext));
 }
 
 void FGiverTalkState::Update(FLOAT) {
-  if (mCurrentBarkRequest) {
-    if (mContext->mbStopTalkRequested) {
-      mContext->mbStopTalkRequested = FALSE;
-      mCurrentBarkRequest->Cancel(TRUE);
-      mbFinished = TRUE;
+  // A request that ended without a word to its listener (dropped from the queue) ends its line
+  // all the same, so that the greeting goes on.
+  if (CurrentBarkRequest && (CurrentBarkRequest->mState == UGloamBarkRequestBase::BARKSTATE_Refused || CurrentBarkRequest->IsFinished())) {
+    CurrentBarkRequest = nullptr;
+    EndBarkSubtitle();
+  }
+  if (CurrentBarkRequest) {
+    if (mContext->bStopTalkRequested) {
+      mContext->bStopTalkRequested = FALSE;
+      CurrentBarkRequest->Cancel(TRUE);
+      bFinished = TRUE;
     }
     return;
   }
-  mbFinished = !StartNextBark();
+  bFinished = !StartNextBark();
 }
 
 UBOOL FGiverTalkState::IsDone() const {
-  if (!mbFinished) return FALSE;
+  if (!bFinished) return FALSE;
   const FGameState* Child = GetChild();
-  return !mContext->mbWaitForAnimation || !Child || Child->IsDone();
+  return !mContext->bWaitForAnimation || !Child || Child->IsDone();
 }
 
 INT FGiverTalkState::HandleEvent(const FGameStateEvent& _Event) { return OnBarkRequestChanged(_Event) ? 1 : 0; }
@@ -377,7 +383,7 @@ UBOOL FGiverTalkState::OnBarkRequestChanged(const FGameStateEvent& _Event) {
   const FGloamBarkEvent* Bark = GameStateEventCast<FGloamBarkEvent>(_Event);
   if (!Bark) return FALSE;
   UGloamBarkRequestBase* Request = Bark->mRequest;
-  if (!Request || Request != mCurrentBarkRequest) return TRUE;
+  if (!Request || Request != CurrentBarkRequest) return TRUE;
   switch (Request->mState) {
     case UGloamBarkRequestBase::BARKSTATE_PlayingFacial:
     case UGloamBarkRequestBase::BARKSTATE_StartPending:
@@ -387,7 +393,7 @@ UBOOL FGiverTalkState::OnBarkRequestChanged(const FGameStateEvent& _Event) {
     case UGloamBarkRequestBase::BARKSTATE_Cancelled:
     case UGloamBarkRequestBase::BARKSTATE_Expired:
     case UGloamBarkRequestBase::BARKSTATE_Failed:
-      mCurrentBarkRequest = nullptr;
+      CurrentBarkRequest = nullptr;
       EndBarkSubtitle();
       break;
     default: break;
@@ -398,29 +404,29 @@ UBOOL FGiverTalkState::OnBarkRequestChanged(const FGameStateEvent& _Event) {
 void FGiverTalkState::ShowBarkSubtitle(UGloamBarkRequestBase* _Request) {
   UGloamUISubtitlesManager* Subtitles = SubtitlesOf(*mContext);
   if (!Subtitles || !_Request) return;
-  ClearSubtitleLine(mSubtitleLine);
-  mSubtitleLine.TextRef.LabelSection = _Request->Line.GroupName;
-  mSubtitleLine.TextRef.LabelKey = _Request->Line.LineName;
-  mSubtitleLine.TextRef.Text2 = _Request->Line.Text1;
-  mSubtitleLine.TextRef.Text3 = _Request->Line.Text2;
-  mSubtitleLine.TextRef.Text4 = _Request->Line.Text3;
-  mSubtitleLine.Package = _Request->Line.LocalizationFile;
-  mSubtitleLine.Flags |= SUBTITLEFLAG_RunsWhilePaused;
-  mSubtitleLine.Duration = BarkSubtitleDuration;
-  mSubtitleLine.DurationOverride = BarkSubtitleDuration;
-  mSubtitleLine.Speaker = mContext->mGiver;
-  Subtitles->AddSubtitle(mSubtitleLine);
+  ClearSubtitleLine(SubtitleLine);
+  SubtitleLine.TextRef.LabelSection = _Request->Line.GroupName;
+  SubtitleLine.TextRef.LabelKey = _Request->Line.LineName;
+  SubtitleLine.TextRef.Text2 = _Request->Line.Text1;
+  SubtitleLine.TextRef.Text3 = _Request->Line.Text2;
+  SubtitleLine.TextRef.Text4 = _Request->Line.Text3;
+  SubtitleLine.Package = _Request->Line.LocalizationFile;
+  SubtitleLine.Flags |= SUBTITLEFLAG_RunsWhilePaused;
+  SubtitleLine.Duration = BarkSubtitleDuration;
+  SubtitleLine.DurationOverride = BarkSubtitleDuration;
+  SubtitleLine.Speaker = mContext->Giver;
+  Subtitles->AddSubtitle(SubtitleLine);
 }
 
 void FGiverTalkState::EndBarkSubtitle() {
   UGloamUISubtitlesManager* Subtitles = SubtitlesOf(*mContext);
-  if (Subtitles && !mSubtitleLine.ContentId().IsEmpty() && !mSubtitleLine.Key().IsEmpty()) {
-    Subtitles->RemoveSubtitleLine(mSubtitleLine.ContentId(), mSubtitleLine.Key());
+  if (Subtitles && !SubtitleLine.ContentId().IsEmpty() && !SubtitleLine.Key().IsEmpty()) {
+    Subtitles->RemoveSubtitleLine(SubtitleLine.ContentId(), SubtitleLine.Key());
   }
-  ClearSubtitleLine(mSubtitleLine);
+  ClearSubtitleLine(SubtitleLine);
 }
 
-void FGiverTalkState::AddReferencedObjects(TArray<UObject*>& _Objects) const { _Objects.AddItem(mCurrentBarkRequest); }
+void FGiverTalkState::AddReferencedObjects(TArray<UObject*>& _Objects) const { _Objects.AddItem(CurrentBarkRequest); }
 
 // == Configured lines ================================================================================
 
@@ -438,7 +444,7 @@ FGiverConfiguredLineState::FGiverConfiguredLineState(FGameStateMachine& _Machine
 
 void FGiverConfiguredLineState::OnEnter() {
   if (mLine.mAnimation.IsNone()) {
-    mbFinished = TRUE;
+    bFinished = TRUE;
     return;
   }
   mContext->PlayGiverAnimation(mLine.mAnimation);
@@ -448,7 +454,7 @@ void FGiverConfiguredLineState::OnEnter() {
 }
 
 INT FGiverConfiguredLineState::HandleEvent(const FGameStateEvent& _Event) {
-  if (mbFinished || !MatchAnimEndNotify(mLine.mAnimation, _Event)) return 0;
-  mbFinished = TRUE;
+  if (bFinished || !MatchAnimEndNotify(mLine.mAnimation, _Event)) return 0;
+  bFinished = TRUE;
   return 1;
 }

@@ -29,7 +29,8 @@ INT FGiverInteraction::GetSoftRevisitId() const {
 }
 
 UGloamBarkRequestBase* FGiverInteraction::RequestGiverBark(FGloamBarkParams& _Params) {
-  return mGiver ? mGiver->PlayGiverBark(_Params) : nullptr;
+  // Without a voice nobody would ever play the line, and the greeting would wait for it for ever.
+  return mGiver && mGiver->GetBarkVoice() ? mGiver->PlayGiverBark(_Params) : nullptr;
 }
 
 UGloamObjectiveManager* FGiverInteraction::GetObjectiveManager() const {

@@ -24,7 +24,7 @@ TEST(CheckpointRecordsTest, TheHeaderStartsWithTheVersionAndReportsWhereTheChunk
     UBOOL bSwap;
     std::vector<BYTE> Version;
   };
-  const FCase Cases[] = {{FALSE, {0x19, 0, 0, 0}}, {TRUE, {0, 0, 0, 0x19}}};
+  const FCase Cases[] = {{FALSE, {0x1A, 0, 0, 0}}, {TRUE, {0, 0, 0, 0x1A}}};
   UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>();
   for (const FCase& Case : Cases) {
     TArray<BYTE> Bytes;

@@ -579,8 +579,8 @@ TEST_F(GiverConversationTest, TheContextDecidesTheFirstMeetingOnceFromTheLastInt
     Store = MakeStore();
     if (FGSOPropertyValue* Value = Case.Make()) Store->AddValue(Value);
     FPlainGiverContext Plain(Config, Node, Store.get(), &Interaction, FName(TEXT("GiverKey")));
-    EXPECT_EQ(Plain.mbFirstMeeting, Case.bFirstMeeting);
-    EXPECT_TRUE(Plain.mbManageInput);
+    EXPECT_EQ(Plain.bFirstMeeting, Case.bFirstMeeting);
+    EXPECT_TRUE(Plain.bManageInput);
     EXPECT_FALSE(Plain.HasContent());
     TArray<UObject*> Reported;
     Plain.AddReferencedObjects(Reported);
@@ -696,7 +696,7 @@ TEST_F(GiverTalkStateTest, ALineGreetsTheFirstTimeAndTalksTheSecondInConversatio
 }
 
 TEST_F(GiverTalkStateTest, ARestrictedTalkAnimationIdlesOnEveryOtherLine) {
-  Config->mbRestrictTalkAnimation = 1;
+  Config->bRestrictTalkAnimation = 1;
   Config->TalkAnimationLineKey = TEXT("questgiver_greet_2");
   Interaction.mLinesPerTalk = 2;
   ASSERT_TRUE(Start(Config));
@@ -742,10 +742,10 @@ TEST_F(GiverTalkStateTest, AStopRequestCancelsThePlayingLineAndEndsTheGreeting) 
   Step();
   UGloamBarkRequestBase* Request = TalkState() ? TalkState()->GetCurrentBarkRequest() : nullptr;
   ASSERT_TRUE(Request);
-  Context->mbStopTalkRequested = TRUE;
+  Context->bStopTalkRequested = TRUE;
   Step(2);
   EXPECT_EQ(Request->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
-  EXPECT_FALSE(Context->mbStopTalkRequested);
+  EXPECT_FALSE(Context->bStopTalkRequested);
   EXPECT_FALSE(TalkState()) << "the greeting moved on";
   EXPECT_EQ(Interaction.mAsked.size(), 1u);
 }

@@ -131,7 +131,7 @@ public:
   FString mCharacterName;
   // Set: only the line of TalkAnimationLineKey (case ignored) plays the greet or talk animation,
   // every other line the idle one.
-  BITFIELD mbRestrictTalkAnimation : 1 = 0;
+  BITFIELD bRestrictTalkAnimation : 1 = 0;
   FString TalkAnimationLineKey;
   // Per item, the soft revisit from which it is offered.
   TArray<INT> RevisitIndices;

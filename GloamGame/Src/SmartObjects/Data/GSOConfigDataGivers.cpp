@@ -58,7 +58,7 @@ IMPLEMENT_CLASS(UGSOConfigDataGiverBaseInstance) {
   PROPERTY(mBarkVoiceDefinition, CPF_Edit);
   PROPERTY_BOOL(mbDialogsSupported, CPF_Edit);
   PROPERTY(mCharacterName, CPF_Edit);
-  PROPERTY_BOOL(mbRestrictTalkAnimation, CPF_Edit);
+  PROPERTY_BOOL(bRestrictTalkAnimation, CPF_Edit);
   PROPERTY(TalkAnimationLineKey, CPF_Edit);
   PROPERTY(RevisitIndices, CPF_Edit);
   PROPERTY(mInteractionRadius, CPF_Edit);
