@@ -14,6 +14,7 @@
 class AWorldInfo;
 class ULevel;
 class USequence;
+class UWorld;
 
 // A streaming-level entry's requests as a checkpoint keeps them.
 struct FSavedStreamingLevelState {
@@ -29,6 +30,8 @@ enum : DWORD {
   SAVEDSTREAMING_WasVisible = 0x8,
 };
 
+// The world's levels streamed to what their entries ask at the location, their loads finished.
+void FlushLevelStreaming(UWorld* _World, const FVector& _ViewLocation);
 // Streams the levels around the location in, then collects garbage and flushes streaming.
 void FlushLevelStreamingAt(const FVector& _ViewLocation);
 // Before a restore: loading finished, the pending map change cancelled, rumble stopped, and the

@@ -518,6 +518,10 @@ UBOOL UCheckpoint::Apply() {
   // levels they were saved with.
   FVector ViewLocation;
   std::memcpy(&ViewLocation.X, Content.RequestData, sizeof(FLOAT) * RequestWords);
+  // The engine lets go of its checkpoint before each collection; the restore's own collections
+  // must not take the one being applied from it.
+  UGloamEngine* HoldingEngine = Cast<UGloamEngine>(GEngine);
+  const UBOOL bEngineHeld = HoldingEngine && HoldingEngine->mCurrentCheckpoint == this;
   if (GWorld && Content.bWorldState) {
     PrepareWorldForCheckpointRestore();
     FlushLevelStreamingAt(ViewLocation);
@@ -553,8 +557,11 @@ UBOOL UCheckpoint::Apply() {
       }
       ReinitSequenceTree(GetPersistentRootSequence(), 0);
       ApplySavedStreamingStates(WorldInfo, SavedStreaming, TRUE);
-      FlushLevelStreamingAt(ViewLocation);
+      FlushLevelStreaming(GWorld, ViewLocation);
     }
+  }
+  if (bEngineHeld) HoldingEngine->mCurrentCheckpoint = this;
+  if (Content.bWorldState) {
     if (Content.bDetails) {
       const FCheckpointInfo& Details = Content.Details;
       mInfo.MovieName = Details.MovieName;

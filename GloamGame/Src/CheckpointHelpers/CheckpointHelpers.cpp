@@ -26,16 +26,16 @@ UBOOL ShouldDestroyActor(const AActor* _Actor, const TArray<UClass*>& _Destroy, 
 
 }  // namespace CheckpointHelpers
 
-namespace {
-
-// The world's levels streamed to what their entries ask, at the location, loads finished.
 void FlushLevelStreaming(UWorld* _World, const FVector& _ViewLocation) {
+  if (!_World) return;
   TArray<FVector> Views;
   Views.AddItem(_ViewLocation);
   ULevelStreaming::UpdateLevelStreaming(_World, &Views);
   FlushAsyncLoading();
   ULevelStreaming::UpdateLevelStreaming(_World, &Views);
 }
+
+namespace {
 
 USequence* PersistentRootSequence() {
   ULevel* Level = GWorld ? GWorld->PersistentLevel : nullptr;
