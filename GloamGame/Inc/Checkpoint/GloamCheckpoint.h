@@ -27,14 +27,14 @@ struct FCheckpointHeader {
 
 struct FCheckpointContent;
 struct FLevelRecord;
-struct FScriptObjectRecord;
+struct FPersistentObjectRecord;
 
 class UCheckpoint : public UObject {
   DECLARE_CLASS(UCheckpoint, UObject, CLASS_Transient, GloamGame)
 
 public:
-  // What the header's first word holds.
-  static constexpr INT CHECKPOINT_Version = 25;
+  // What the header's first word holds; 26: records store their counts before their payloads.
+  static constexpr INT CHECKPOINT_Version = 26;
 
   // The slot whose file this checkpoint writes or reads.
   INT mSaveSlot = -1;
@@ -87,10 +87,6 @@ public:
   virtual UBOOL Apply();
   UBOOL IsRefused() const { return mbRefused; }
 
-  // Whether a load destroys an actor that no record takes: never one of _Keep's classes (a None
-  // entry keeps every actor), else one of _Destroy's (None: every class) that may be deleted.
-  static UBOOL ShouldDestroyActorOnLoad(const AActor* _Actor, const TArray<UClass*>& _Destroy,
-                                        const TArray<UClass*>& _Keep);
   // The persistency's level records, their chunks joined to the checkpoint's list; and back, every
   // record then marked as of a destroyed level. Nothing without a persistency service.
   static void SaveLevelRecords(ArchiveChunkedStream& _Ar);
@@ -111,17 +107,17 @@ public:
 private:
   void FillInfo(BYTE _Kind, const FString& _ContextName);
   // The records become the game info's record slot of the kind, at the game's time now.
-  static void StoreRecordSlot(const TArray<FScriptObjectRecord*>& _Records, INT _Kind);
+  static void StoreRecordSlot(const TArray<FPersistentObjectRecord*>& _Records, INT _Kind);
   // The publisher, made on the checkpoint group on first use; whether somebody listens.
   UBOOL IsPublishing();
   // Everything after the header into _Out; FALSE when any of it is damaged.
   UBOOL ReadContent(ArchiveChunkedReader& _Reader, FCheckpointContent& _Out);
   // Whether a record read from the file is one a checkpoint writes: a class that takes checkpoint
   // records, a name an actor can bear, an owner that is no template.
-  UBOOL IsSoundActorRecord(const FScriptObjectRecord& _Record) const;
+  UBOOL IsSoundActorRecord(const FPersistentObjectRecord& _Record) const;
   // The actors' records applied by the load rules: level actors matched by path, records without
   // one respawned, actors that did not exist at the save destroyed.
-  void ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records);
+  void ApplyActorRecords(const TArray<FPersistentObjectRecord*>& _Records);
   NOT_REFLECTED UBOOL mbRefused = FALSE;
   // What Check read, until Apply applies it.
   NOT_REFLECTED FCheckpointContent* mContent = nullptr;

@@ -97,7 +97,7 @@ public:
 private:
   UBOOL CanUseLevel(ULevel* _Level) const;
   // Reads the actor section of a record: its records onto _Mem, and the index list.
-  UBOOL ReadActorSection(FLevelRecord& _Record, TArray<FScriptObjectRecord*>& _OutRecords, TArray<INT>& _OutIndices,
+  UBOOL ReadActorSection(FLevelRecord& _Record, TArray<FPersistentObjectRecord*>& _OutRecords, TArray<INT>& _OutIndices,
                          FMemStack& _Mem, INT* _OutVersion);
 };
 
@@ -107,7 +107,7 @@ namespace CheckpointHelpers {
 // terminators, two blocks in bytes), the four texts as UTF-16 with their terminators, the two
 // blocks. A load allocates on _Mem; FALSE, with the archive in error, when the lengths cannot be
 // right for what is left of the stream.
-UBOOL SerializeActorRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStack& _Mem);
+UBOOL SerializeActorRecord(FArchive& _Ar, FPersistentObjectRecord& _Record, FMemStack& _Mem);
 
 // A class that a record names: only a loaded class that is one of _Allowed's (or a subclass), of
 // none of _Excluded's, and that takes such records (the record structure _StructName and the apply

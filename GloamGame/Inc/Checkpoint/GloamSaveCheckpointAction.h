@@ -26,8 +26,4 @@ public:
 
   // Done once the latent part is done and no save is awaited.
   UBOOL UpdateOp(FLOAT DeltaTime) override;
-
-  // Every active checkpoint action of the level scripts of the world in play stops waiting for its
-  // save (the save will not come).
-  static void ReleaseWaitingActions();
 };

@@ -17,7 +17,7 @@ class FMemStack;
 class UClass;
 class UScriptStruct;
 
-struct FScriptObjectRecord {
+struct FPersistentObjectRecord {
   // Each text is terminated; its length counts the characters without the terminator.
   const TCHAR* ObjectPath;
   INT ObjectPathLength;
@@ -36,7 +36,7 @@ struct FScriptObjectRecord {
   INT ExtraDataSize;
 };
 // The level records' and checkpoints' name of it.
-typedef FScriptObjectRecord FActorRecord;
+typedef FPersistentObjectRecord FActorRecord;
 
 // The structure named _StructName that the class (or a super, nearest first, each one's fields in
 // declaration order) declares; null when none does. The answer is kept per class and name for the
@@ -47,8 +47,8 @@ UScriptStruct* FindRecordStruct(UClass* _Class, FName _StructName);
 // _Written with the same path (without regard to case) unless the actor is always recorded. FALSE,
 // with nothing made, when the class lacks the structure or the create function, the test event
 // answers false, or the actor may not be recorded.
-UBOOL CreateScriptObjectRecord(AActor* _Actor, FScriptObjectRecord*& _OutRecord,
-                               const TArray<FScriptObjectRecord*>& _Written, FName _StructName, FName _TestEventName,
+UBOOL CreateScriptObjectRecord(AActor* _Actor, FPersistentObjectRecord*& _OutRecord,
+                               const TArray<FPersistentObjectRecord*>& _Written, FName _StructName, FName _TestEventName,
                                FName _CreateFunctionName);
 
 // Whether actors of the class take records: the class has the structure and an apply function that
@@ -57,9 +57,13 @@ UBOOL CanApplyScriptObjectRecord(const UClass* _Class, FName _StructName, FName 
 
 // Applies a record to the actor through its apply function. FALSE, with nothing applied, when the
 // class lacks the structure or the function, or the function does not take exactly the structure.
-UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FScriptObjectRecord& _Record, FName _StructName,
+UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FPersistentObjectRecord& _Record, FName _StructName,
                               FName _ApplyFunctionName);
 
-// A record in an archive: its four paths, then its two blocks. A load allocates on _Mem; FALSE,
-// with the archive in error, when the bytes cannot be such a record (counts the data cannot hold).
-UBOOL SerializeScriptObjectRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStack& _Mem);
+// A record in an archive: the six counts (texts in UTF-16 units without their terminator, blocks
+// in bytes), then the payloads in the same order, each text with its terminator. A load allocates
+// the record's buffers on GMainThreadMemStack (the caller releases them with its mark) and puts
+// the archive in error, leaving the record empty, when a count is negative or more than the
+// archive holds.
+FArchive& operator<<(FArchive& _Ar, FPersistentObjectRecord& _Record);
+

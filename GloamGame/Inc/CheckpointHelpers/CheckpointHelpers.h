@@ -1,5 +1,7 @@
-// What the checkpoint and persistency code shares: which actors take part, and how a record's
-// paths are matched and named.
+// What the checkpoint and persistency code shares: which actors take part, how a record's paths
+// are matched and named, and the world steps of a checkpoint's restore and a level reload
+// (streaming flushed and restored, waiting checkpoint actions released, level scripts relinked and
+// their level-loaded events fired again). All of them run on the game thread and keep no state.
 #pragma once
 
 #include "UnActor.h"
@@ -7,6 +9,44 @@
 #include "UnCString.h"
 #include "UnClass.h"
 #include "UnString.h"
+#include "UnVector.h"
+
+class AWorldInfo;
+class ULevel;
+class USequence;
+class UWorld;
+
+// A streaming-level entry's requests as a checkpoint keeps them.
+struct FSavedStreamingLevelState {
+  FName PackageName;
+  // Bits: 0 loaded, 1 visible, 2 block on load, 3 the level was visible when the checkpoint was
+  // written.
+  DWORD Flags = 0;
+};
+enum : DWORD {
+  SAVEDSTREAMING_Load = 0x1,
+  SAVEDSTREAMING_Visible = 0x2,
+  SAVEDSTREAMING_BlockOnLoad = 0x4,
+  SAVEDSTREAMING_WasVisible = 0x8,
+};
+
+// The world's levels streamed to what their entries ask at the location, their loads finished.
+void FlushLevelStreaming(UWorld* _World, const FVector& _ViewLocation);
+// Streams the levels around the location in, then collects garbage and flushes streaming.
+void FlushLevelStreamingAt(const FVector& _ViewLocation);
+// Before a restore: loading finished, the pending map change cancelled, rumble stopped, and the
+// streaming levels marked for reload unloaded (their streaming held back meanwhile).
+void PrepareWorldForCheckpointRestore();
+// Each saved state's requests back onto the first entry of its package: when bForce, or when the
+// level was visible at the save; otherwise the entry's requests are cleared (it unloads).
+void ApplySavedStreamingStates(AWorldInfo* _WorldInfo, const TArray<FSavedStreamingLevelState>& _States, UBOOL _bForce);
+// Each root sequence of the level joins its parent's objects and nested sequences (once).
+void RelinkLevelSequences(ULevel* _Level);
+// The sequence tree set up again; below the top (depth above 0) each sequence's own level-loaded
+// events whose first output is connected fire once more.
+void ReinitSequenceTree(USequence* _Sequence, INT _Depth);
+// Every active checkpoint action of the persistent level's scripts stops waiting for its save.
+void ReleaseCheckpointActions();
 
 namespace CheckpointHelpers {
 
@@ -21,6 +61,11 @@ inline UBOOL ShouldRecordActor(const AActor* _Actor, const TArray<UClass*>& _Rec
   }
   return bRecorded;
 }
+
+// Whether a restore destroys the actor (to respawn it from its record): never for a class of
+// _Keep (an empty entry keeps every actor), else for a class of _Destroy (an empty entry: every
+// class) unless the actor may not be deleted.
+UBOOL ShouldDestroyActor(const AActor* _Actor, const TArray<UClass*>& _Destroy, const TArray<UClass*>& _Keep);
 
 // A record's path names the object, ignoring case; a record without one matches nothing.
 inline UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {

@@ -118,9 +118,8 @@ void BuildPathFromNameChain(FString& _Path, const TArray<FName>& _Names, INT _De
 
 // The first game sequence of its level, when that level is the world's persistent level or the
 // one the world information names.
-UBOOL IsRecordedRootSequence(const UObject* _Object);
-// Each of the level's game sequences joins its parent's nested sequences when absent.
-void LinkLevelSequences(ULevel* _Level);
+UBOOL IsCurrentLevelRootSequence(const UObject* _Object);
+
 // Whether the object lies in one of the world's level packages (the objects records may fill).
 UBOOL IsInWorldPackages(UWorld* _World, const UObject* _Object);
 

@@ -9,7 +9,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GSOBActionComplexInteractionNodeBase.h"
 #include "GSOQuestGiverFrame.h"
-#include "GiverContextBase.h"
+#include "GiverConversationContext.h"
 #include "UIMenuMessageReceiver.h"
 
 class FGSOPropertyList;
@@ -45,7 +45,7 @@ public:
   // returns its giver data, which the caller owns and deletes after EndConversation; null, and
   // nothing started, when the configuration is of no giver kind. "mShowMenu" becomes whether the
   // menu opens at once and "mIsExiting" the opposite.
-  FGiverContextBase* StartConversation(UGSOConfigDataGiverBaseInstance* _Config, FGSOPropertyList* _PropertyStore, FName _PropertyKey,
+  FGiverConversationContext* StartConversation(UGSOConfigDataGiverBaseInstance* _Config, FGSOPropertyList* _PropertyStore, FName _PropertyKey,
                                        FGiverInteraction* _Interaction);
   // One frame of the conversation in progress; TRUE once it is over (or when none runs).
   UBOOL UpdateConversation(FLOAT _DeltaTime);
@@ -55,7 +55,7 @@ public:
   // locks are released, a purchase completes), then it is forgotten.
   void EndConversation();
   UBOOL IsConversationRunning() const { return mContext != nullptr; }
-  FGiverContextBase* GetContext() const { return mContext; }
+  FGiverConversationContext* GetContext() const { return mContext; }
 
   // -- BroadcastReceiver -------------------------------------------------------------------------
   UObject* GetReceiverObject() override { return this; }
@@ -65,7 +65,7 @@ public:
   void BeginDestroy() override;
 
 private:
-  FGiverContextBase* mContext = nullptr;
+  FGiverConversationContext* mContext = nullptr;
   FGiverInteraction* mInteraction = nullptr;
   FUIMenuMessageReceiver mMenuReceiver;
 

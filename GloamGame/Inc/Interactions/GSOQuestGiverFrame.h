@@ -7,7 +7,7 @@
 #include "Data/GSOBehaviorExecutionStack.h"
 
 class FGameStateMachine;
-class FGiverContextBase;
+class FGiverConversationContext;
 class FGiverInteraction;
 
 inline constexpr INT GSOFRAME_QuestGiver = 33;
@@ -15,7 +15,7 @@ inline constexpr INT GSOFRAME_QuestGiver = 33;
 struct FQuestGiverFrame : FComplexInteractionFrame {
   // A UGloamSmartObjectAnimListener on the smart object's object-animation listeners.
   UObject* mObjectAnimListener = nullptr;
-  FGiverContextBase* mGiverData = nullptr;
+  FGiverConversationContext* mGiverData = nullptr;
   // The machine of mInteraction; null with it.
   FGameStateMachine* mMachine = nullptr;
   FGiverInteraction* mInteraction = nullptr;

@@ -5,7 +5,7 @@
 // quests, and says goodbye. A conversation ends when its goodbye reaches the terminal state.
 #pragma once
 
-#include "GiverContextBase.h"
+#include "GiverConversationContext.h"
 
 #include <memory>
 
@@ -15,8 +15,8 @@ class UGloamObjective;
 class UGloamObjectiveManager;
 
 // The objective givers (job and side-quest givers).
-class FObjectiveGiverContext : public FGiverContextBase {
-  DECLARE_GIVER_CONTEXT_TYPE(FGiverContextBase)
+class FObjectiveGiverContext : public FGiverConversationContext {
+  DECLARE_GIVER_CONTEXT_TYPE(FGiverConversationContext)
 
 public:
   FObjectiveGiverContext(UGSOConfigDataObjectiveGiverBaseInstance* _Config, UGSOBActionQuestGiverNode* _Node,
@@ -24,7 +24,7 @@ public:
 
   void AddReferencedObjects(TArray<UObject*>& _Objects) const override;
   // The objectives available when the conversation began.
-  INT GetOfferCount() const override { return mAvailableCount; }
+  INT GetContentCount() const override { return mAvailableCount; }
 
   // The player took an objective: it joins the given list (once), becomes the selected one when
   // asked, and the conversation hears of it.
@@ -70,7 +70,7 @@ public:
   using FObjectiveGiverContext::FObjectiveGiverContext;
   UBOOL CentersOnScreen() const override { return FALSE; }
   // Also while a side quest is out.
-  UBOOL HasSomethingToOffer() const override;
+  UBOOL HasContent() const override;
   // Then the objective is the side quest out.
   void GiveObjective(UGloamObjective* _Objective, UBOOL _bSelect) override;
   UBOOL ExitsOnMenuClose() const override { return FALSE; }
@@ -81,8 +81,8 @@ public:
   UGloamObjective* GetCurrentSideQuest() const;
 };
 
-class FStationGiverContext : public FGiverContextBase {
-  DECLARE_GIVER_CONTEXT_TYPE(FGiverContextBase)
+class FStationGiverContext : public FGiverConversationContext {
+  DECLARE_GIVER_CONTEXT_TYPE(FGiverConversationContext)
 
 public:
   // Restocks the shop when the story moved on since its last restock.
@@ -90,8 +90,8 @@ public:
                        FGSOPropertyList* _PropertyStore, FGiverInteraction* _Interaction, FName _PropertyKey);
 
   void AddReferencedObjects(TArray<UObject*>& _Objects) const override;
-  UBOOL HasSomethingToOffer() const override { return TRUE; }
-  INT GetOfferCount() const override { return mItemCountAtStart; }
+  UBOOL HasContent() const override { return TRUE; }
+  INT GetContentCount() const override { return mItemCountAtStart; }
 
   UGSOConfigDataStationInstance* GetStationConfig() const;
   UGloamInventorySystem* GetShop() const;
@@ -105,8 +105,8 @@ public:
   INT mItemCountAtStart = 0;
 };
 
-class FHollowdamesGiverContext : public FGiverContextBase {
-  DECLARE_GIVER_CONTEXT_TYPE(FGiverContextBase)
+class FHollowdamesGiverContext : public FGiverConversationContext {
+  DECLARE_GIVER_CONTEXT_TYPE(FGiverConversationContext)
 
 public:
   FHollowdamesGiverContext(UGSOConfigDataHollowdamesInstance* _Config, UGSOBActionQuestGiverNode* _Node,
@@ -114,7 +114,7 @@ public:
 
   UBOOL IsSitting() const override { return TRUE; }
   // The focus points still for sale: from those sold up to those the story has unlocked.
-  INT GetOfferCount() const override;
+  INT GetContentCount() const override;
 
   // The fence's menu tells of a purchase.
   void SetBought() { mbBought = TRUE; }
@@ -128,12 +128,12 @@ public:
 };
 
 // The context for the configuration's giver kind, or null when it is of none.
-std::unique_ptr<FGiverContextBase> CreateGiverContext(UGSOConfigDataGiverBaseInstance* _Config,
+std::unique_ptr<FGiverConversationContext> CreateGiverContext(UGSOConfigDataGiverBaseInstance* _Config,
                                                       UGSOBActionQuestGiverNode* _Node, FGSOPropertyList* _PropertyStore,
                                                       FGiverInteraction* _Interaction, FName _PropertyKey);
 // Stores the kind's start in the context (its greeting, and for the objective givers the menu's
 // companion state beside it) and starts the machine with it.
-void StartGiverConversation(FGiverContextBase& _Context, FGameStateMachine& _Machine);
+void StartGiverConversation(FGiverConversationContext& _Context, FGameStateMachine& _Machine);
 
 // The states of the conversations, for owners and tests that ask whether one is active.
 enum EGiverState : INT {

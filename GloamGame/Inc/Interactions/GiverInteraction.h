@@ -7,7 +7,11 @@
 #include "UnArray.h"
 #include "UnName.h"
 
+class AGSOQuestGiver;
 class AGloamPawn_Hero;
+class UGloamBarkRequestBase;
+class UGloamSmartObjectSystemComponent;
+struct FGloamBarkParams;
 class UGSOComponentInstanceDescriptor;
 class UGSOComponentInstanceAudioDescriptor;
 class UGloamInventorySystem;
@@ -34,14 +38,21 @@ public:
   virtual FLOAT GetWorldTimeSeconds() const;
   // The story's progress, from the current game.
   virtual INT GetProgressIndex() const;
+  // The world's current soft revisit: the number of its highest set bit (0 when none is set).
+  virtual INT GetSoftRevisitId() const;
+  // The giver's bark of the parameters, submitted with the giver as requester and listener; null
+  // when none was made or it was refused.
+  virtual UGloamBarkRequestBase* RequestGiverBark(FGloamBarkParams& _Params);
   virtual UGloamObjectiveManager* GetObjectiveManager() const;
   virtual UGloamUIComponentManager* GetUIComponentManager() const;
   // The game's extra inventory a station may offer beside its shop; none so far.
   virtual UGloamInventorySystem* GetExtraInventory() const { return nullptr; }
 
   FGameStateMachine mMachine;
-  // The hero in the conversation.
+  // The hero in the conversation, the giver and its smart-object component.
   AGloamPawn_Hero* mHero = nullptr;
+  AGSOQuestGiver* mGiver = nullptr;
+  UGloamSmartObjectSystemComponent* SmartObjectComponent = nullptr;
   // The giver's component instances, where its audio descriptors are.
   TArray<UGSOComponentInstanceDescriptor*> mComponentInstances;
 

@@ -117,12 +117,12 @@ struct FCheckpointContent {
     DWORD Bits[4] = {};
   };
 
-  // The actor records live here until the content goes.
-  FMemStack Mem;
+  // The actor records live on the main thread's scratch stack until the content goes.
+  FMemMark Mark{GMainThreadMemStack};
   DWORD RequestData[RequestWords] = {};
   FGloamSavedStats Stats;
   UBOOL bStats = FALSE;
-  TArray<FScriptObjectRecord*> Records;
+  TArray<FPersistentObjectRecord*> Records;
   // Saves made before the streaming state and level records were kept end after the records.
   UBOOL bWorldState = FALSE;
   TArray<FStreamingEntry> Entries;
@@ -169,7 +169,7 @@ UBOOL UCheckpoint::IsPublishing() {
   return mPublisher && mPublisher->IsSubscribed();
 }
 
-void UCheckpoint::StoreRecordSlot(const TArray<FScriptObjectRecord*>& _Records, INT _Kind) {
+void UCheckpoint::StoreRecordSlot(const TArray<FPersistentObjectRecord*>& _Records, INT _Kind) {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (!Game || _Kind < 0 || _Kind >= AGloamGameInfo::CheckpointSnapshotSlots) return;
   FActorRecordSnapshot* Snapshot = new FActorRecordSnapshot();
@@ -178,7 +178,7 @@ void UCheckpoint::StoreRecordSlot(const TArray<FScriptObjectRecord*>& _Records, 
     INT Version = CHECKPOINT_Version;
     INT Count = _Records.Num();
     Writer << Version << Count;
-    for (FScriptObjectRecord* Record : _Records) SerializeScriptObjectRecord(Writer, *Record, GMainThreadMemStack);
+    for (FPersistentObjectRecord* Record : _Records) Writer << *Record;
     Writer.Close();
   }
   const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
@@ -233,7 +233,7 @@ UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _C
     mPublisher->PublishPointer(BROADCAST_CheckpointSaved, &Header);
   }
   // The level scripts that waited for this save go on.
-  USeqAct_Checkpoint::ReleaseWaitingActions();
+  ReleaseCheckpointActions();
   return bStored;
 }
 
@@ -250,12 +250,12 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
 
   // The records live on the memory stack until they are written.
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Records;
+  TArray<FPersistentObjectRecord*> Records;
   if (GWorld) {
     for (FActorIterator It(GWorld, TRUE); It; ++It) {
       AActor* Actor = *It;
       if (!CheckpointHelpers::ShouldRecordActor(Actor, mClassesToRecord, mClassesToExclude)) continue;
-      FScriptObjectRecord* Record = nullptr;
+      FPersistentObjectRecord* Record = nullptr;
       if (CreateScriptObjectRecord(Actor, Record, Records, mRecordStructName, mRecordTestEventName,
                                    mCreateRecordFunctionName)) {
         Records.AddUniqueItem(Record);
@@ -264,7 +264,7 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
   }
   INT RecordCount = Records.Num();
   Writer << RecordCount;
-  for (FScriptObjectRecord* Record : Records) SerializeScriptObjectRecord(Writer, *Record, GMainThreadMemStack);
+  for (FPersistentObjectRecord* Record : Records) Writer << *Record;
   StoreRecordSlot(Records, mInfo.Kind);
   Mark.Pop();
 
@@ -282,7 +282,8 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
     const UBOOL bLoaded = Streaming->ShouldBeLoaded(Location);
     const UBOOL bVisible = Streaming->ShouldBeVisible(Location);
     FString Package = Streaming->PackageName.ToString();
-    DWORD Bits[4] = {bLoaded ? 1u : 0u, bVisible ? 1u : 0u, bVisible ? 1u : 0u, Streaming->bShouldBeVisibleInEditor ? 1u : 0u};
+    // Load, visible, block on load, and whether the level is visible now.
+    DWORD Bits[4] = {bLoaded ? 1u : 0u, bVisible ? 1u : 0u, Streaming->bShouldBlockOnLoad ? 1u : 0u, Streaming->bIsVisible ? 1u : 0u};
     Writer << Package << Bits[0] << Bits[1] << Bits[2] << Bits[3];
     ++EntryCount;
     if (!Streaming->PackageName.IsNone() && (!bLoaded || Streaming->bExcludeFromSave)) Excluded.AddItem(Streaming->PackageName);
@@ -366,7 +367,7 @@ UBOOL IsPathOfNames(const TCHAR* _Path) {
 
 }  // namespace
 
-UBOOL UCheckpoint::IsSoundActorRecord(const FScriptObjectRecord& _Record) const {
+UBOOL UCheckpoint::IsSoundActorRecord(const FPersistentObjectRecord& _Record) const {
   for (const TCHAR* Path : {_Record.ObjectPath, _Record.ClassPath, _Record.ArchetypePath, _Record.OwnerPath}) {
     if (!IsPathOfNames(Path)) {
       warnf(TEXT("The checkpoint's record of %.64s... names an object by too long a name"), _Record.ObjectPath);
@@ -397,8 +398,9 @@ UBOOL UCheckpoint::ReadContent(ArchiveChunkedReader& _Reader, FCheckpointContent
   INT RecordCount = 0;
   _Reader << RecordCount;
   for (INT Index = 0; Index < RecordCount && !_Reader.IsError(); ++Index) {
-    FScriptObjectRecord* Record = _Out.Mem.New<FScriptObjectRecord>(1, MEM_Zeroed);
-    if (!SerializeScriptObjectRecord(_Reader, *Record, _Out.Mem)) break;
+    FPersistentObjectRecord* Record = GMainThreadMemStack.New<FPersistentObjectRecord>(1, MEM_Zeroed);
+    _Reader << *Record;
+    if (_Reader.IsError()) break;
     if (GWorld && !IsSoundActorRecord(*Record)) _Reader.SetError();
     _Out.Records.AddItem(Record);
   }
@@ -500,22 +502,41 @@ UBOOL UCheckpoint::Apply() {
     Tracker->RestoreRunTimes();
   }
   UBOOL bWhole = TRUE;
+  AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  // The saved streaming requests; a level the world does not stream is not found, whatever the
+  // save calls it.
+  TArray<FSavedStreamingLevelState> SavedStreaming;
+  for (const FCheckpointContent::FStreamingEntry& Entry : Content.Entries) {
+    const FName Package(*Entry.Package, FNAME_Find);
+    if (Package.IsNone()) continue;
+    FSavedStreamingLevelState& State = SavedStreaming(SavedStreaming.AddItem(FSavedStreamingLevelState()));
+    State.PackageName = Package;
+    for (INT Bit = 0; Bit < 4; ++Bit) State.Flags |= Entry.Bits[Bit] ? 1u << Bit : 0u;
+  }
+  // The world is brought to the place of the save first: its reloaded levels out, the levels
+  // around the place in, those not visible at the save out; the actors' records then meet the
+  // levels they were saved with.
+  FVector ViewLocation;
+  std::memcpy(&ViewLocation.X, Content.RequestData, sizeof(FLOAT) * RequestWords);
+  // The engine lets go of its checkpoint before each collection; the restore's own collections
+  // must not take the one being applied from it.
+  UGloamEngine* HoldingEngine = Cast<UGloamEngine>(GEngine);
+  const UBOOL bEngineHeld = HoldingEngine && HoldingEngine->mCurrentCheckpoint == this;
+  if (GWorld && Content.bWorldState) {
+    PrepareWorldForCheckpointRestore();
+    FlushLevelStreamingAt(ViewLocation);
+    ApplySavedStreamingStates(WorldInfo, SavedStreaming, FALSE);
+    TArray<FVector> Views;
+    Views.AddItem(ViewLocation);
+    ULevelStreaming::UpdateLevelStreaming(GWorld, &Views);
+    UObject::CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, TRUE);
+    FlushLevelStreamingAt(ViewLocation);
+  }
   if (GWorld) {
     StoreRecordSlot(Content.Records, mInfo.Kind);
     ApplyActorRecords(Content.Records);
   }
   if (Content.bWorldState) {
-    AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
-    for (const FCheckpointContent::FStreamingEntry& Entry : Content.Entries) {
-      // A level the world does not stream is not found, whatever the save calls it.
-      const FName Package(*Entry.Package, FNAME_Find);
-      ULevelStreaming* Streaming =
-          WorldInfo && !Package.IsNone() ? ULevelStreaming::FindStreamingLevel(GWorld, Package) : nullptr;
-      if (!Streaming) continue;
-      Streaming->bShouldBeLoaded = Entry.Bits[0] ? 1 : 0;
-      Streaming->bShouldBeVisible = Entry.Bits[1] ? 1 : 0;
-      Streaming->bShouldBlockOnLoad = Entry.Bits[2] ? 1 : 0;
-    }
     if (USequence* Root = GetPersistentRootSequence(); Root && Content.KismetPosition != INDEX_NONE) {
       ArchiveChunkedReader& Reader = *mCheckpointArchive;
       Reader.Seek(Content.KismetPosition);
@@ -528,7 +549,19 @@ UBOOL UCheckpoint::Apply() {
       }
     }
     if (Content.bLevelRecords) ApplyLevelRecords(Content.ActiveWord, Content.LevelRecords);
-    if (GWorld && WorldInfo) ULevelStreaming::UpdateLevelStreaming(GWorld);
+    if (GWorld && WorldInfo) {
+      // The streamed levels' scripts join the persistent level's again, whose nested sequences
+      // hear their levels load once more; then every saved request is restored.
+      for (ULevelStreaming* Streaming : WorldInfo->StreamingLevels) {
+        if (Streaming) RelinkLevelSequences(Streaming->LoadedLevel);
+      }
+      ReinitSequenceTree(GetPersistentRootSequence(), 0);
+      ApplySavedStreamingStates(WorldInfo, SavedStreaming, TRUE);
+      FlushLevelStreaming(GWorld, ViewLocation);
+    }
+  }
+  if (bEngineHeld) HoldingEngine->mCurrentCheckpoint = this;
+  if (Content.bWorldState) {
     if (Content.bDetails) {
       const FCheckpointInfo& Details = Content.Details;
       mInfo.MovieName = Details.MovieName;
@@ -556,26 +589,14 @@ UBOOL UCheckpoint::Apply() {
   TellHeroesOfLoad(FALSE);
   // The level scripts come back as they were saved, their checkpoint actions waiting for the save
   // that was just loaded: they go on from it.
-  USeqAct_Checkpoint::ReleaseWaitingActions();
+  ReleaseCheckpointActions();
   delete mContent;
   mContent = nullptr;
   if (!bWasRooted) RemoveFromRoot();
   return bWhole;
 }
 
-UBOOL UCheckpoint::ShouldDestroyActorOnLoad(const AActor* _Actor, const TArray<UClass*>& _Destroy,
-                                            const TArray<UClass*>& _Keep) {
-  if (!_Actor) return FALSE;
-  for (UClass* Class : _Keep) {
-    if (!Class || _Actor->IsA(Class)) return FALSE;
-  }
-  for (UClass* Class : _Destroy) {
-    if ((!Class || _Actor->IsA(Class)) && !_Actor->bNoDelete) return TRUE;
-  }
-  return FALSE;
-}
-
-void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records) {
+void UCheckpoint::ApplyActorRecords(const TArray<FPersistentObjectRecord*>& _Records) {
   // Which actor takes which record, in the order the pairs are made.
   TArray<INT> PairRecords;
   TArray<AActor*> PairActors;
@@ -596,12 +617,12 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
     return (INT)INDEX_NONE;
   };
   TArray<FString> RespawnNames;
-  for (const FScriptObjectRecord* Record : _Records) RespawnNames.AddItem(RespawnText(Record->ObjectPath));
+  for (const FPersistentObjectRecord* Record : _Records) RespawnNames.AddItem(RespawnText(Record->ObjectPath));
   TArray<AActor*> Actors;
   for (FActorIterator It(GWorld, TRUE); It; ++It) Actors.AddItem(*It);
   for (AActor* Actor : Actors) {
     if (!Actor || Actor->IsPendingKillActor()) continue;
-    const UBOOL bDestroy = ShouldDestroyActorOnLoad(Actor, mClassesToDestroy, mClassesToKeep);
+    const UBOOL bDestroy = CheckpointHelpers::ShouldDestroyActor(Actor, mClassesToDestroy, mClassesToKeep);
     if (Actor->bLoadedWithLevel) {
       const INT Index = FindRecordOf(Actor);
       if (Index != INDEX_NONE) TakeRecord(Actor, Index);
@@ -634,7 +655,7 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
 
   for (INT Index = 0; Index < _Records.Num(); ++Index) {
     if (Taken[Index]) continue;
-    const FScriptObjectRecord& Record = *_Records[Index];
+    const FPersistentObjectRecord& Record = *_Records[Index];
     // Only the classes checkpoints record are ever made from a save (the check refused others).
     UClass* Class = CheckpointHelpers::FindRecordClass(Record.ClassPath, mClassesToRecord, mClassesToExclude,
                                                        mRecordStructName, mApplyRecordFunctionName);

@@ -182,7 +182,7 @@ UBOOL UGloamPersistency::IsSoundRecord(FLevelRecord& _Record) {
     bSound = !Reader.IsError() && Count >= 0 && Count == _Record.NumActorRecords;
     FMemMark Mark(GMainThreadMemStack);
     for (INT Index = 0; bSound && Index < Count; ++Index) {
-      FScriptObjectRecord Actor = {};
+      FPersistentObjectRecord Actor = {};
       bSound = CheckpointHelpers::SerializeActorRecord(Reader, Actor, GMainThreadMemStack) &&
                Reader.Tell() <= (SQWORD)_Record.ActorsOffset + _Record.ActorsSize &&
                FName::IsValidNameText(*RespawnText(Actor.ObjectPath));
@@ -250,7 +250,7 @@ void UGloamPersistency::OnLevelDestroyed(ULevel* _Level) {
   if (FLevelRecord* Record = FindLevelRecord(_Level)) Record->bFromCheckpoint = 1;
 }
 
-UBOOL UGloamPersistency::ReadActorSection(FLevelRecord& _Record, TArray<FScriptObjectRecord*>& _OutRecords,
+UBOOL UGloamPersistency::ReadActorSection(FLevelRecord& _Record, TArray<FPersistentObjectRecord*>& _OutRecords,
                                           TArray<INT>& _OutIndices, FMemStack& _Mem, INT* _OutVersion) {
   if (!_Record.RawData || _Record.ActorsSize <= 0) return FALSE;
   CheckRecordChunks(*_Record.RawData);
@@ -261,7 +261,7 @@ UBOOL UGloamPersistency::ReadActorSection(FLevelRecord& _Record, TArray<FScriptO
   INT Count = 0;
   Reader << Count;
   for (INT Index = 0; Index < Count && !Reader.IsError(); ++Index) {
-    FScriptObjectRecord* Actor = _Mem.New<FScriptObjectRecord>(1, MEM_Zeroed);
+    FPersistentObjectRecord* Actor = _Mem.New<FPersistentObjectRecord>(1, MEM_Zeroed);
     if (CheckpointHelpers::SerializeActorRecord(Reader, *Actor, _Mem)) _OutRecords.AddItem(Actor);
   }
   INT IndexCount = 0;
@@ -280,7 +280,7 @@ UBOOL UGloamPersistency::ReadActorSection(FLevelRecord& _Record, TArray<FScriptO
 void UGloamPersistency::SaveLevel(ULevel* _Level) {
   if (!CanUseLevel(_Level)) return;
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Previous;
+  TArray<FPersistentObjectRecord*> Previous;
   FLevelRecord* Record = FindLevelRecord(_Level);
   if (Record) {
     TArray<INT> OldIndices;
@@ -307,7 +307,7 @@ void UGloamPersistency::SaveLevel(ULevel* _Level) {
   for (AActor* Actor : _Level->Actors) {
     if (!Actor || Actor->IsPendingKillActor()) continue;
     if (!CheckpointHelpers::ShouldRecordActor(Actor, ActorClassesToRecord, ActorClassesToExclude)) continue;
-    FScriptObjectRecord* ActorRecord = nullptr;
+    FPersistentObjectRecord* ActorRecord = nullptr;
     if (!CreateScriptObjectRecord(Actor, ActorRecord, Previous, RecordStructName, ShouldSaveFunctionName,
                                   CreateRecordFunctionName)) {
       continue;
@@ -342,7 +342,7 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
   if (!Record) return;
   UWorld* World = _Level->GetOwningWorld() ? _Level->GetOwningWorld() : GWorld;
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Records;
+  TArray<FPersistentObjectRecord*> Records;
   TArray<INT> Indices;
   INT Version = RECORD_Version;
   ReadActorSection(*Record, Records, Indices, GMainThreadMemStack, &Version);
@@ -381,7 +381,7 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
 
   for (INT Index : Candidates) {
     if (Taken[Index] || !World) continue;
-    const FScriptObjectRecord& ActorRecord = *Records[Index];
+    const FPersistentObjectRecord& ActorRecord = *Records[Index];
     // A record names its class: only the classes the persistency records are ever made from it.
     UClass* Class = CheckpointHelpers::FindRecordClass(ActorRecord.ClassPath, ActorClassesToRecord,
                                                        ActorClassesToExclude, RecordStructName, ApplyRecordFunctionName);
@@ -440,7 +440,9 @@ void UGloamPersistency::LoadLevelKismet(ULevel* _Level) {
                                       *Record->LevelName.ToString()));
   }
   Reader.Close();
-  CheckpointHelpers::LinkLevelSequences(_Level);
+  // The level's scripts join the persistent level's again, and its level-loaded events fire.
+  RelinkLevelSequences(_Level);
+  ReinitSequenceTree(_Level->GameSequences[0], 1);
 }
 
 INT UGloamPersistency::DebugDisplay(FViewport*, UCanvas* _Canvas, INT _X, INT _Y) {
@@ -511,7 +513,7 @@ INT Utf16Length(const TCHAR* _Text, INT _Length) {
 
 }  // namespace
 
-UBOOL SerializeActorRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStack& _Mem) {
+UBOOL SerializeActorRecord(FArchive& _Ar, FPersistentObjectRecord& _Record, FMemStack& _Mem) {
   INT Lengths[6] = {};
   if (!_Ar.IsLoading()) {
     Lengths[0] = Utf16Length(_Record.ObjectPath, _Record.ObjectPathLength);
@@ -540,7 +542,7 @@ UBOOL SerializeActorRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStac
   const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
   if (_Ar.IsError() || (Left >= 0 && Needed > Left)) {
     _Ar.SetError();
-    _Record = FScriptObjectRecord();
+    _Record = FPersistentObjectRecord();
     return FALSE;
   }
   _Record.ObjectPath = ReadText(_Ar, Lengths[0], _Record.ObjectPathLength, _Mem);

@@ -35,19 +35,3 @@ UBOOL USeqAct_Checkpoint::UpdateOp(FLOAT DeltaTime) {
   const UBOOL bLatentDone = Super::UpdateOp(DeltaTime);
   return bLatentDone && !(mCheckpointFlags & CHECKPOINTACT_WaitingForSave);
 }
-
-void USeqAct_Checkpoint::ReleaseWaitingActions() {
-  if (!GWorld) return;
-  for (ULevel* Level : GWorld->Levels) {
-    if (!Level) continue;
-    for (USequence* Sequence : Level->GameSequences) {
-      if (!Sequence) continue;
-      TArray<USequenceObject*> Actions;
-      Sequence->FindSeqObjectsByClass(USeqAct_Checkpoint::StaticClass(), Actions, TRUE);
-      for (USequenceObject* Object : Actions) {
-        USeqAct_Checkpoint* Action = static_cast<USeqAct_Checkpoint*>(Object);
-        if (Action->bActive) Action->mCheckpointFlags &= ~CHECKPOINTACT_WaitingForSave;
-      }
-    }
-  }
-}

@@ -8,6 +8,7 @@
 #include "UnObjArchive.h"
 #include "UnProp.h"
 #include "UnStaticMeshComponent.h"
+#include "UnStringConv.h"
 
 #include <cstring>
 
@@ -81,8 +82,8 @@ UScriptStruct* FindRecordStruct(UClass* _Class, FName _StructName) {
   return Found;
 }
 
-UBOOL CreateScriptObjectRecord(AActor* _Actor, FScriptObjectRecord*& _OutRecord,
-                               const TArray<FScriptObjectRecord*>& _Written, FName _StructName, FName _TestEventName,
+UBOOL CreateScriptObjectRecord(AActor* _Actor, FPersistentObjectRecord*& _OutRecord,
+                               const TArray<FPersistentObjectRecord*>& _Written, FName _StructName, FName _TestEventName,
                                FName _CreateFunctionName) {
   if (!_Actor) return FALSE;
   UScriptStruct* Struct = FindRecordStruct(_Actor->GetClass(), _StructName);
@@ -100,7 +101,7 @@ UBOOL CreateScriptObjectRecord(AActor* _Actor, FScriptObjectRecord*& _OutRecord,
 
   const FString ObjectPath = _Actor->GetPathName();
   if (!_Actor->bAlwaysRecord) {
-    for (FScriptObjectRecord* Record : _Written) {
+    for (FPersistentObjectRecord* Record : _Written) {
       if (Record && ObjectPath == Record->ObjectPath) {
         _OutRecord = Record;
         return TRUE;
@@ -110,7 +111,7 @@ UBOOL CreateScriptObjectRecord(AActor* _Actor, FScriptObjectRecord*& _OutRecord,
   }
 
   FMemStack& Mem = GMainThreadMemStack;
-  FScriptObjectRecord* Record = Mem.New<FScriptObjectRecord>(1, MEM_Zeroed);
+  FPersistentObjectRecord* Record = Mem.New<FPersistentObjectRecord>(1, MEM_Zeroed);
   Record->ObjectPath = CopyText(Mem, ObjectPath, Record->ObjectPathLength);
   Record->ClassPath = CopyText(Mem, _Actor->GetClass()->GetPathName(), Record->ClassPathLength);
   Record->OwnerPath = CopyText(Mem, _Actor->Owner ? _Actor->Owner->GetPathName() : FString(), Record->OwnerPathLength);
@@ -159,7 +160,7 @@ UBOOL CanApplyScriptObjectRecord(const UClass* _Class, FName _StructName, FName 
   return Apply && Struct && TakesStruct(Apply, Struct);
 }
 
-UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FScriptObjectRecord& _Record, FName _StructName,
+UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FPersistentObjectRecord& _Record, FName _StructName,
                               FName _ApplyFunctionName) {
   if (!_Actor || !CanApplyScriptObjectRecord(_Actor->GetClass(), _StructName, _ApplyFunctionName)) return FALSE;
   UFunction* Apply = _Actor->FindFunction(_ApplyFunctionName);
@@ -196,41 +197,88 @@ UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FScriptObjectRecord& _Record
 
 namespace {
 
-void SerializeRecordText(FArchive& _Ar, const TCHAR*& _Text, INT& _Length, FMemStack& _Mem) {
-  FString Text;
-  if (!_Ar.IsLoading()) Text = FString(_Text ? _Text : TEXT(""));
-  _Ar << Text;
-  if (_Ar.IsLoading()) _Text = CopyText(_Mem, _Ar.IsError() ? FString() : Text, _Length);
+// The six buffers in their archive order: four texts, then two blocks.
+struct FRecordBuffers {
+  const TCHAR** Texts[4];
+  INT* TextLengths[4];
+  BYTE** Blocks[2];
+  INT* BlockSizes[2];
+};
+
+FRecordBuffers BuffersOf(FPersistentObjectRecord& _Record) {
+  return FRecordBuffers{{&_Record.ObjectPath, &_Record.ClassPath, &_Record.ArchetypePath, &_Record.OwnerPath},
+                        {&_Record.ObjectPathLength, &_Record.ClassPathLength, &_Record.ArchetypePathLength, &_Record.OwnerPathLength},
+                        {&_Record.Data, &_Record.ExtraData},
+                        {&_Record.DataSize, &_Record.ExtraDataSize}};
 }
 
-void SerializeRecordBlock(FArchive& _Ar, BYTE*& _Data, INT& _Size, FMemStack& _Mem) {
-  INT Size = _Data ? _Size : 0;
-  _Ar << Size;
-  if (!_Ar.IsLoading()) {
-    if (Size > 0) _Ar.Serialize(_Data, Size);
-    return;
-  }
-  _Data = nullptr;
-  _Size = 0;
-  const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
-  if (_Ar.IsError() || Size < 0 || (Left >= 0 && Size > Left)) {
-    _Ar.SetError();
-    return;
-  }
-  if (Size == 0) return;
-  _Data = _Mem.New<BYTE>(Size, MEM_Zeroed);
-  _Size = Size;
-  _Ar.Serialize(_Data, Size);
+// A record's bytes left unread in the archive; unbounded for an archive that cannot tell.
+SQWORD BytesLeft(FArchive& _Ar) {
+  const SQWORD Total = _Ar.TotalSize();
+  return Total >= 0 ? Total - _Ar.Tell() : (SQWORD)1 << 62;
 }
 
 }  // namespace
 
-UBOOL SerializeScriptObjectRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStack& _Mem) {
-  SerializeRecordText(_Ar, _Record.ObjectPath, _Record.ObjectPathLength, _Mem);
-  SerializeRecordText(_Ar, _Record.ClassPath, _Record.ClassPathLength, _Mem);
-  SerializeRecordText(_Ar, _Record.ArchetypePath, _Record.ArchetypePathLength, _Mem);
-  SerializeRecordText(_Ar, _Record.OwnerPath, _Record.OwnerPathLength, _Mem);
-  SerializeRecordBlock(_Ar, _Record.Data, _Record.DataSize, _Mem);
-  SerializeRecordBlock(_Ar, _Record.ExtraData, _Record.ExtraDataSize, _Mem);
-  return !_Ar.IsError();
+FArchive& operator<<(FArchive& _Ar, FPersistentObjectRecord& _Record) {
+  const FRecordBuffers Buffers = BuffersOf(_Record);
+  // Texts travel as UTF-16, terminator included; their counts leave it out.
+  std::u16string Units[4];
+  INT Counts[6];
+  for (INT Index = 0; Index < 4; ++Index) {
+    if (!_Ar.IsLoading()) {
+      const TCHAR* Text = *Buffers.Texts[Index];
+      Units[Index] = appUtf8ToUtf16(Text ? Text : TEXT(""));
+    }
+    Counts[Index] = (INT)Units[Index].size();
+  }
+  for (INT Index = 0; Index < 2; ++Index) Counts[4 + Index] = *Buffers.Blocks[Index] ? *Buffers.BlockSizes[Index] : 0;
+  for (INT& Count : Counts) _Ar << Count;
+
+  if (!_Ar.IsLoading()) {
+    for (std::u16string& Text : Units) _Ar.Serialize(Text.data(), (INT)((Text.size() + 1) * sizeof(char16_t)));
+    for (INT Index = 0; Index < 2; ++Index) {
+      if (Counts[4 + Index] > 0) _Ar.Serialize(*Buffers.Blocks[Index], Counts[4 + Index]);
+    }
+    return _Ar;
+  }
+
+  // A stored count is only believed as far as the archive holds its payload.
+  SQWORD Needed = 0;
+  for (INT Index = 0; Index < 6; ++Index) {
+    if (Counts[Index] < 0) _Ar.SetError();
+    Needed += Index < 4 ? ((SQWORD)Counts[Index] + 1) * 2 : (SQWORD)Counts[Index];
+  }
+  if (!_Ar.IsError() && Needed > BytesLeft(_Ar)) _Ar.SetError();
+  for (INT Index = 0; Index < 4; ++Index) {
+    *Buffers.Texts[Index] = TEXT("");
+    *Buffers.TextLengths[Index] = 0;
+  }
+  for (INT Index = 0; Index < 2; ++Index) {
+    *Buffers.Blocks[Index] = nullptr;
+    *Buffers.BlockSizes[Index] = 0;
+  }
+  if (_Ar.IsError()) return _Ar;
+
+  FMemStack& Mem = GMainThreadMemStack;
+  for (INT Index = 0; Index < 4; ++Index) {
+    std::u16string Text((SIZE_T)Counts[Index] + 1, u'\0');
+    _Ar.Serialize(Text.data(), (INT)(Text.size() * sizeof(char16_t)));
+    if (_Ar.IsError()) return _Ar;
+    if (Text.back() != u'\0') {
+      _Ar.SetError();
+      return _Ar;
+    }
+    const FString Read = appUtf16ToUtf8(Text.data(), Counts[Index]);
+    *Buffers.Texts[Index] = CopyText(Mem, Read, *Buffers.TextLengths[Index]);
+  }
+  for (INT Index = 0; Index < 2; ++Index) {
+    const INT Size = Counts[4 + Index];
+    if (Size == 0) continue;
+    BYTE* Data = Mem.New<BYTE>(Size, MEM_Zeroed);
+    _Ar.Serialize(Data, Size);
+    *Buffers.Blocks[Index] = Data;
+    *Buffers.BlockSizes[Index] = Size;
+  }
+  return _Ar;
 }

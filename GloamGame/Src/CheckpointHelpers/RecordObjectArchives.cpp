@@ -85,7 +85,7 @@ UBOOL FRecordObjectWriter::IsRecorded(UObject* _Object) const {
   if (!_Object) return FALSE;
   const AActor* Actor = Cast<AActor>(_Object);
   const UBOOL bRunTime = _Object->HasAnyFlags(RF_Transient) || (Actor && !Actor->bLoadedWithLevel);
-  if (bRunTime && !SharesArchetypeOuter(_Object)) return CheckpointHelpers::IsRecordedRootSequence(_Object);
+  if (bRunTime && !SharesArchetypeOuter(_Object)) return CheckpointHelpers::IsCurrentLevelRootSequence(_Object);
   // The objects of a level its world is still adding are not in play yet.
   for (const UObject* Outer = _Object; Outer; Outer = Outer->GetOuter()) {
     if (const ULevel* Level = Cast<ULevel>(Outer)) {
@@ -380,7 +380,7 @@ void BuildPathFromNameChain(FString& _Path, const TArray<FName>& _Names, INT _De
   if (_Names.Num() == 0) _Path = TEXT("None");
 }
 
-UBOOL IsRecordedRootSequence(const UObject* _Object) {
+UBOOL IsCurrentLevelRootSequence(const UObject* _Object) {
   const USequence* Sequence = Cast<USequence>(_Object);
   const ULevel* Level = Sequence ? Cast<ULevel>(Sequence->GetOuter()) : nullptr;
   if (!Level || Level->GameSequences.Num() == 0 || Level->GameSequences[0] != Sequence) return FALSE;
@@ -390,14 +390,6 @@ UBOOL IsRecordedRootSequence(const UObject* _Object) {
   const AWorldInfo* Info = World->GetWorldInfo();
   return !Info || (!Info->CommittedPersistentLevelName.IsNone() &&
                    Info->CommittedPersistentLevelName == Level->GetOutermost()->GetFName());
-}
-
-void LinkLevelSequences(ULevel* _Level) {
-  if (!_Level) return;
-  for (USequence* Sequence : _Level->GameSequences) {
-    USequence* Parent = Sequence ? Sequence->ParentSequence : nullptr;
-    if (Parent && !Parent->NestedSequences.ContainsItem(Sequence)) Parent->NestedSequences.AddItem(Sequence);
-  }
 }
 
 UBOOL IsInWorldPackages(UWorld* _World, const UObject* _Object) {

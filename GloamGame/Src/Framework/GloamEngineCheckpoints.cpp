@@ -8,6 +8,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
+#include "CheckpointHelpers.h"
 #include "GloamSaveCheckpointAction.h"
 #include "SteamApi.h"
 #include "UnClock.h"
@@ -151,7 +152,7 @@ void UGloamEngine::ServiceCheckpointRequest() {
       SaveCheckpointNow(RequestData);
     } else if (mRequestedSaveKind != SaveKind_Instant) {
       // The actions waiting for this save would wait for ever.
-      USeqAct_Checkpoint::ReleaseWaitingActions();
+      ReleaseCheckpointActions();
     }
   } else if (mPendingCheckpointRequest == CheckpointRequest_Load) {
     mGameStateFlags[GAMESTATE_ControlWord] |= GAMESTATE_LoadingCheckpoint;

@@ -106,6 +106,8 @@ void UGSOBActionQuestGiverNode::OnActionStart(UGSOBehaviorTreeInstance* _Instanc
   Frame->mInteraction = new FGiverInteraction();
   Frame->mMachine = &Frame->mInteraction->mMachine;
   Frame->mInteraction->mHero = GetHero(*Frame);
+  Frame->mInteraction->mGiver = Giver;
+  Frame->mInteraction->SmartObjectComponent = Component;
   // The giver's audio descriptors are among its placed definition's component instances.
   if (auto* Definition = Cast<UGloamSmartObjectInstanceDefinition>(Giver->mDefinition))
     Frame->mInteraction->mComponentInstances = Definition->mInstanceDescriptorList;
@@ -184,11 +186,11 @@ void UGSOBActionQuestGiverNode::OnMessage(const FBroadcastMessage& _Message) {
 
 // -- The conversation -----------------------------------------------------------------------------
 
-FGiverContextBase* UGSOBActionQuestGiverNode::StartConversation(UGSOConfigDataGiverBaseInstance* _Config,
+FGiverConversationContext* UGSOBActionQuestGiverNode::StartConversation(UGSOConfigDataGiverBaseInstance* _Config,
                                                                 FGSOPropertyList* _PropertyStore, FName _PropertyKey,
                                                                 FGiverInteraction* _Interaction) {
   if (!_Interaction) return nullptr;
-  std::unique_ptr<FGiverContextBase> Context = CreateGiverContext(_Config, this, _PropertyStore, _Interaction, _PropertyKey);
+  std::unique_ptr<FGiverConversationContext> Context = CreateGiverContext(_Config, this, _PropertyStore, _Interaction, _PropertyKey);
   if (!Context) return nullptr;
   EndConversation();
   mContext = Context.get();
@@ -203,9 +205,9 @@ FGiverContextBase* UGSOBActionQuestGiverNode::StartConversation(UGSOConfigDataGi
   StartGiverConversation(*mContext, mInteraction->mMachine);
   // The conversation's menus take the mouse and the movement keys.
   if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->SetCursorMode(PCCURSOR_Menu);
-  const UBOOL bMenuAtOnce = mContext->HasSomethingToOffer();
-  mContext->WriteBool(NAME_mShowMenu, bMenuAtOnce);
-  mContext->WriteBool(NAME_mIsExiting, !bMenuAtOnce);
+  const UBOOL bMenuAtOnce = mContext->HasContent();
+  mContext->SetShowMenu(bMenuAtOnce);
+  mContext->SetExiting(!bMenuAtOnce);
   return Context.release();
 }
 

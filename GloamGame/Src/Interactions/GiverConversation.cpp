@@ -48,10 +48,10 @@ const FName* PurchaseBlockedActions() {
 }
 constexpr INT NumPurchaseBlockedActions = 4;
 
-template <class TState> FGameStateTransition ReplaceWith(const FGiverContextBase* _Context) {
+template <class TState> FGameStateTransition ReplaceWith(const FGiverConversationContext* _Context) {
   return FGameStateTransition::Replace(&ConstructGameState<TState>, GiverContextWord(_Context));
 }
-template <class TState> FGameStateTransition OpenChildWith(const FGiverContextBase* _Context) {
+template <class TState> FGameStateTransition OpenChildWith(const FGiverConversationContext* _Context) {
   return FGameStateTransition::OpenChild(&ConstructGameState<TState>, GiverContextWord(_Context));
 }
 FGameStateTransition EndOfConversation() { return FGameStateTransition::Replace(&ConstructGameState<FGameTerminalState>); }
@@ -61,20 +61,20 @@ template <INT N> const FGiverLine* LineAt(const FGiverLine (&_Table)[N], INT _Po
   return _Position >= 0 && _Position < N ? &_Table[_Position] : nullptr;
 }
 
-UGloamUIComponentManager* UIManagerOf(const FGiverContextBase* _Context) {
+UGloamUIComponentManager* UIManagerOf(const FGiverConversationContext* _Context) {
   return _Context->mInteraction ? _Context->mInteraction->GetUIComponentManager() : nullptr;
 }
 
-AGloamHUD* HUDOf(const FGiverContextBase* _Context) {
+AGloamHUD* HUDOf(const FGiverConversationContext* _Context) {
   UGloamUIComponentManager* Manager = UIManagerOf(_Context);
   return Manager ? Manager->GetBaseHUD() : nullptr;
 }
 
-AGloamPawn_Hero* HeroOf(const FGiverContextBase* _Context) {
+AGloamPawn_Hero* HeroOf(const FGiverConversationContext* _Context) {
   return _Context->mInteraction ? _Context->mInteraction->mHero : nullptr;
 }
 
-AGloamPlayerController* ControllerOf(const FGiverContextBase* _Context) {
+AGloamPlayerController* ControllerOf(const FGiverConversationContext* _Context) {
   AGloamPawn_Hero* Hero = HeroOf(_Context);
   return Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
 }
@@ -97,7 +97,7 @@ protected:
     if (mbLinePlayed || !_Line) return;
     mbLinePlayed = TRUE;
     mContext->mCurrentLine = _Line;
-    _Out = OpenChildWith<FGiverLineState>(mContext);
+    _Out = OpenChildWith<FGiverConfiguredLineState>(mContext);
   }
   UBOOL IsObjectiveMenuActive() const;
 
@@ -122,6 +122,8 @@ protected:
   template <class TMenu> TMenu* BeginMenu() {
     mbClosed = FALSE;
     if (this->mContext->mInteraction) this->mContext->mInteraction->SetMenuOpen(TRUE);
+    this->mContext->SetGiverMenuPresence(TRUE);
+    this->mContext->HideConversationHUD();
     if (AGloamHUD* HUD = HUDOf(this->mContext)) HUD->EnterMenu(GiverMenuLayer);
     UGloamUIComponentManager* Manager = UIManagerOf(this->mContext);
     TMenu* Menu = Manager ? Manager->GetComponent<TMenu>(Kind) : nullptr;
@@ -130,6 +132,8 @@ protected:
   }
   void EndMenu() {
     if (this->mContext->mInteraction) this->mContext->mInteraction->SetMenuOpen(FALSE);
+    this->mContext->SetGiverMenuPresence(FALSE);
+    this->mContext->ShowConversationHUD();
     if (AGloamHUD* HUD = HUDOf(this->mContext)) HUD->ExitMenu(GiverMenuLayer);
   }
 
@@ -163,32 +167,41 @@ class FFenceGoodbyeState;
 class FFenceAcceptLineState;
 
 // ----------------------------------------------------------------------------------------------
-// Greetings: the entry and the update every giver kind shares; what follows the greeting line,
-// and the goodbye when there is nothing to offer, are the kind's.
+// Greetings: the entry and the update every giver kind shares; what follows the greeting, and
+// the goodbye when there is nothing to offer, are the kind's. The giver greets with its bark
+// lines in a talk state: first meeting, a visit within its recent-visit window, or an older one.
 
-class FGiverGreetingState : public TGiverState<FGiverContextBase> {
+class FGiverGreetingState : public TGiverState<FGiverConversationContext> {
 public:
   using TGiverState::TGiverState;
-  void OnEnter() override { mContext->EnterGreeting(); }
+  void OnEnter() override { mbRecentVisit = mContext->BeginGreeting(); }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (HasChild()) {
       if (ChildFinished()) _Out = AfterGreeting();
       return;
     }
-    const UGSOConfigDataGiverBaseInstance* Config = mContext->mConfig;
-    if (mContext->mbFirstVisit) {
-      PlayLineOnce(_Out, &Config->mGreetFirstVisit);
-    } else if (!mContext->HasSomethingToOffer()) {
-      _Out = WithNothingToOffer();
+    if (mbTalkStarted) return;
+    INT Variant;
+    if (mContext->bFirstMeeting) {
+      Variant = GIVERGREETING_FirstMeeting;
+    } else if (mContext->HasContent()) {
+      Variant = mbRecentVisit ? GIVERGREETING_RecentVisit : GIVERGREETING_Visit;
     } else {
-      PlayLineOnce(_Out, mContext->mbInCooldown ? &Config->mGreetCooldown : &Config->mGreet);
+      _Out = WithNothingToOffer();
+      return;
     }
+    mbTalkStarted = TRUE;
+    mContext->BarkDescriptor = GetGiverGreetingDescriptor(Variant);
+    _Out = OpenChildWith<FGiverTalkState>(mContext);
   }
 
 protected:
   virtual FGameStateTransition AfterGreeting() const = 0;
   virtual FGameStateTransition WithNothingToOffer() const = 0;
+
+  UBOOL mbRecentVisit = FALSE;
+  UBOOL mbTalkStarted = FALSE;
 };
 
 template <class TNext, class TGoodbye> class TKindGreetingState : public FGiverGreetingState {
@@ -257,7 +270,7 @@ public:
     EndMenu();
     if (AGloamPawn_Hero* Hero = HeroOf(mContext)) Hero->SetNamedParameter(ScreenPosCenterName(), 1);
     if (mContext->ExitsOnMenuClose()) {
-      mContext->WriteBool(NAME_mIsExiting, TRUE);
+      mContext->SetExiting(TRUE);
     } else if (mContext->mGivenObjectives.Num() > 0) {
       if (UGloamUIComponentManager* Manager = UIManagerOf(mContext)) Manager->SetUIState(UIStatePlaying);
     }
@@ -289,7 +302,7 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (!HasChild()) {
-      _Out = OpenChildWith<FGiverAnimWaitState>(mContext);
+      _Out = OpenChildWith<FGiverIdleAnimState>(mContext);
     } else if (mbMenuShown) {
       _Out = ReplaceWith<FIdleLoopState>(mContext);
     }
@@ -366,7 +379,7 @@ public:
 template <class TNext> class TIdleLineState : public TGiverState<FObjectiveGiverContext> {
 public:
   using TGiverState::TGiverState;
-  void OnExit() override { mContext->mbInputLock = mSavedInputLock; }
+  void OnExit() override { mContext->bManageInput = mSavedInputLock; }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (ChildFinished()) {
@@ -378,8 +391,8 @@ public:
 
 protected:
   void Begin(UBOOL _bInputLock, const FGiverLine* _Line) {
-    mSavedInputLock = mContext->mbInputLock;
-    mContext->mbInputLock = _bInputLock;
+    mSavedInputLock = mContext->bManageInput;
+    mContext->bManageInput = _bInputLock;
     mLine = _Line;
   }
 
@@ -573,7 +586,7 @@ public:
 
 protected:
   void BeginGoodbye() {
-    mContext->mbInputLock = FALSE;
+    mContext->bManageInput = FALSE;
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);
   }
   // The first goal of each objective (or of the objective's journal entry) hears of it; the
@@ -612,7 +625,7 @@ public:
   using FObjectiveGoodbyeState::FObjectiveGoodbyeState;
   void OnEnter() override {
     BeginGoodbye();
-    mContext->WriteBool(NAME_mIsExiting, TRUE);
+    mContext->SetExiting(TRUE);
     if (mContext->mGivenObjectives.Num() > 0) NotifyFirstGoals(TRUE, FALSE);
   }
 };
@@ -637,7 +650,7 @@ public:
 
   void OnExit() override {
     EndMenu();
-    mContext->WriteBool(NAME_mIsExiting, TRUE);
+    mContext->SetExiting(TRUE);
   }
 
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
@@ -652,7 +665,7 @@ class FStationGoodbyeState : public TGiverState<FStationGiverContext> {
 public:
   using TGiverState::TGiverState;
   void OnEnter() override {
-    mContext->mbInputLock = FALSE;
+    mContext->bManageInput = FALSE;
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);
   }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
@@ -716,7 +729,7 @@ public:
     _Out = FGameStateTransition();
     // The giver idles again each time its idle ends, until the menu closes.
     if (!HasChild() || ChildFinished()) {
-      _Out = OpenChildWith<FGiverAnimWaitState>(mContext);
+      _Out = OpenChildWith<FGiverIdleAnimState>(mContext);
     } else if (mbClosed) {
       _Out = mContext->mbBought ? ReplaceWith<FFenceAcceptLineState>(mContext) : ReplaceWith<FFenceGoodbyeState>(mContext);
     }
@@ -748,7 +761,7 @@ public:
 
   void OnEnter() override {
     AGloamPlayerController* Controller = ControllerOf(mContext);
-    mInputManager = Controller && mContext->mbInputLock ? Controller->mInputManager : nullptr;
+    mInputManager = Controller && mContext->bManageInput ? Controller->mInputManager : nullptr;
     if (mInputManager) {
       for (INT Index = 0; Index < NumPurchaseBlockedActions; ++Index) {
         mInputManager->BlockAction(PurchaseBlockedActions()[Index], PurchaseInputLockLevel);
@@ -826,9 +839,9 @@ class FFenceGoodbyeState : public TGiverState<FHollowdamesGiverContext> {
 public:
   using TGiverState::TGiverState;
   void OnEnter() override {
-    mContext->mbInputLock = FALSE;
+    mContext->bManageInput = FALSE;
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);
-    mContext->WriteBool(NAME_mIsExiting, TRUE);
+    mContext->SetExiting(TRUE);
     UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGoodbye);
   }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
@@ -845,6 +858,11 @@ UBOOL IsUnlocked(const FGloamGiverObjective& _Entry, INT _ProgressIndex) {
   return _Entry.mUnlockIndex < 0 || _Entry.mUnlockIndex <= _ProgressIndex;
 }
 
+// Unlocked by the story and by the current soft revisit.
+UBOOL IsOffered(const FObjectiveGiverContext& _Context, const FGloamGiverObjective& _Entry, INT _Index, INT _ProgressIndex) {
+  return IsUnlocked(_Entry, _ProgressIndex) && _Context.IsUnlockedForRevisit(_Index);
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------
@@ -853,18 +871,19 @@ UBOOL IsUnlocked(const FGloamGiverObjective& _Entry, INT _ProgressIndex) {
 FObjectiveGiverContext::FObjectiveGiverContext(UGSOConfigDataObjectiveGiverBaseInstance* _Config,
                                                UGSOBActionQuestGiverNode* _Node, FGSOPropertyList* _PropertyStore,
                                                FGiverInteraction* _Interaction, FName _PropertyKey)
-    : FGiverContextBase(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
+    : FGiverConversationContext(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
   const INT Progress = mInteraction ? mInteraction->GetProgressIndex() : 0;
-  for (const FGloamGiverObjective& Entry : _Config->mObjectives) {
+  for (INT Index = 0; Index < _Config->mObjectives.Num(); ++Index) {
+    const FGloamGiverObjective& Entry = _Config->mObjectives(Index);
     const INT State = GetObjectiveState(Entry.mObjective);
     if (State == GLOAMOBJ_Active) ++mInProgressCount;
     if (State == GLOAMOBJ_Completed) ++mCompletedCount;
-    if (State == GLOAMOBJ_Inactive && Entry.mObjective && IsUnlocked(Entry, Progress)) ++mAvailableCount;
+    if (State == GLOAMOBJ_Inactive && Entry.mObjective && IsOffered(*this, Entry, Index, Progress)) ++mAvailableCount;
   }
 }
 
 void FObjectiveGiverContext::AddReferencedObjects(TArray<UObject*>& _Objects) const {
-  FGiverContextBase::AddReferencedObjects(_Objects);
+  FGiverConversationContext::AddReferencedObjects(_Objects);
   for (UGloamObjective* Objective : mGivenObjectives) _Objects.AddItem(Objective);
   if (mSelectedObjective) _Objects.AddItem(mSelectedObjective);
 }
@@ -881,8 +900,10 @@ INT FObjectiveGiverContext::GetObjectiveState(const UGloamObjective* _Objective)
 
 void FObjectiveGiverContext::GetAvailableObjectives(TArray<UGloamObjective*>& _Out) const {
   const INT Progress = mInteraction ? mInteraction->GetProgressIndex() : 0;
-  for (const FGloamGiverObjective& Entry : GetObjectiveConfig()->mObjectives) {
-    if (Entry.mObjective && GetObjectiveState(Entry.mObjective) == GLOAMOBJ_Inactive && IsUnlocked(Entry, Progress)) {
+  const TArray<FGloamGiverObjective>& Entries = GetObjectiveConfig()->mObjectives;
+  for (INT Index = 0; Index < Entries.Num(); ++Index) {
+    const FGloamGiverObjective& Entry = Entries(Index);
+    if (Entry.mObjective && GetObjectiveState(Entry.mObjective) == GLOAMOBJ_Inactive && IsOffered(*this, Entry, Index, Progress)) {
       _Out.AddItem(Entry.mObjective);
     }
   }
@@ -899,8 +920,8 @@ UGloamObjective* FSideQuestGiverContext::GetCurrentSideQuest() const {
   return Cast<UGloamObjective>(ReadObject(NAME_mCurrentSideQuest));
 }
 
-UBOOL FSideQuestGiverContext::HasSomethingToOffer() const {
-  return FObjectiveGiverContext::HasSomethingToOffer() || GetCurrentSideQuest() != nullptr;
+UBOOL FSideQuestGiverContext::HasContent() const {
+  return FObjectiveGiverContext::HasContent() || GetCurrentSideQuest() != nullptr;
 }
 
 void FSideQuestGiverContext::GiveObjective(UGloamObjective* _Objective, UBOOL _bSelect) {
@@ -911,7 +932,7 @@ void FSideQuestGiverContext::GiveObjective(UGloamObjective* _Objective, UBOOL _b
 FStationGiverContext::FStationGiverContext(UGSOConfigDataStationInstance* _Config, UGSOBActionQuestGiverNode* _Node,
                                            FGSOPropertyList* _PropertyStore, FGiverInteraction* _Interaction,
                                            FName _PropertyKey)
-    : FGiverContextBase(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
+    : FGiverConversationContext(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
   const INT Progress = mInteraction ? mInteraction->GetProgressIndex() : 0;
   if (ReadInt(NAME_mLastRevisitIndex, -1) != Progress) {
     auto* Shop = Cast<UGloamInventorySystem_Shop>(GetShop());
@@ -934,7 +955,7 @@ FStationGiverContext::FStationGiverContext(UGSOConfigDataStationInstance* _Confi
 }
 
 void FStationGiverContext::AddReferencedObjects(TArray<UObject*>& _Objects) const {
-  FGiverContextBase::AddReferencedObjects(_Objects);
+  FGiverConversationContext::AddReferencedObjects(_Objects);
   if (UGloamInventorySystem* Shop = GetShop()) _Objects.AddItem(Shop);
 }
 
@@ -966,14 +987,14 @@ INT FStationGiverContext::CountItems() const {
 FHollowdamesGiverContext::FHollowdamesGiverContext(UGSOConfigDataHollowdamesInstance* _Config,
                                                    UGSOBActionQuestGiverNode* _Node, FGSOPropertyList* _PropertyStore,
                                                    FGiverInteraction* _Interaction, FName _PropertyKey)
-    : FGiverContextBase(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
+    : FGiverConversationContext(_Config, _Node, _PropertyStore, _Interaction, _PropertyKey) {
   const INT Sold = ReadInt(NAME_mFocusPointSold, 0);
   const INT Unlocked = _Config->GetUnlockedOfferCount(mInteraction ? mInteraction->GetProgressIndex() : 0);
   mbOfferAvailable = Sold >= 0 && Sold < Unlocked;
   mPrice = mbOfferAvailable ? _Config->mFocusPointPrices(Sold).mPrice : 0;
 }
 
-INT FHollowdamesGiverContext::GetOfferCount() const {
+INT FHollowdamesGiverContext::GetContentCount() const {
   const INT Unlocked = GetFenceConfig()->GetUnlockedOfferCount(mInteraction ? mInteraction->GetProgressIndex() : 0);
   const INT Left = Unlocked - ReadInt(NAME_mFocusPointSold, 0);
   return Left > 0 ? Left : 0;
@@ -985,7 +1006,7 @@ UGSOConfigDataHollowdamesInstance* FHollowdamesGiverContext::GetFenceConfig() co
 
 // ----------------------------------------------------------------------------------------------
 
-std::unique_ptr<FGiverContextBase> CreateGiverContext(UGSOConfigDataGiverBaseInstance* _Config,
+std::unique_ptr<FGiverConversationContext> CreateGiverContext(UGSOConfigDataGiverBaseInstance* _Config,
                                                       UGSOBActionQuestGiverNode* _Node, FGSOPropertyList* _PropertyStore,
                                                       FGiverInteraction* _Interaction, FName _PropertyKey) {
   if (auto* Job = Cast<UGSOConfigDataJobGiverInstance>(_Config)) {
@@ -1003,7 +1024,7 @@ std::unique_ptr<FGiverContextBase> CreateGiverContext(UGSOConfigDataGiverBaseIns
   return nullptr;
 }
 
-void StartGiverConversation(FGiverContextBase& _Context, FGameStateMachine& _Machine) {
+void StartGiverConversation(FGiverConversationContext& _Context, FGameStateMachine& _Machine) {
   const QWORD Word = GiverContextWord(&_Context);
   constexpr INT PageSize = 1024;
   auto StartSideBySide = [&](FGameStateFactory _Greeting) {

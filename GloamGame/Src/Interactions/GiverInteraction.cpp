@@ -1,6 +1,8 @@
 #include "GiverInteraction.h"
 
 #include "Data/GSOComponentInstance.h"
+#include "GSOQuestGiver.h"
+#include "GloamBarkParams.h"
 #include "GloamFramework.h"
 #include "GloamGameInfo.h"
 #include "GloamUIComponentManager.h"
@@ -20,6 +22,16 @@ FLOAT FGiverInteraction::GetWorldTimeSeconds() const {
 }
 
 INT FGiverInteraction::GetProgressIndex() const { return GetWorldProgressIndex(); }
+
+INT FGiverInteraction::GetSoftRevisitId() const {
+  AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  return Info ? Info->GetCurrentSoftRevisitID() : 0;
+}
+
+UGloamBarkRequestBase* FGiverInteraction::RequestGiverBark(FGloamBarkParams& _Params) {
+  // Without a voice nobody would ever play the line, and the greeting would wait for it for ever.
+  return mGiver && mGiver->GetBarkVoice() ? mGiver->PlayGiverBark(_Params) : nullptr;
+}
 
 UGloamObjectiveManager* FGiverInteraction::GetObjectiveManager() const {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();

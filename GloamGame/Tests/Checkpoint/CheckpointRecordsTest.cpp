@@ -24,7 +24,7 @@ TEST(CheckpointRecordsTest, TheHeaderStartsWithTheVersionAndReportsWhereTheChunk
     UBOOL bSwap;
     std::vector<BYTE> Version;
   };
-  const FCase Cases[] = {{FALSE, {0x19, 0, 0, 0}}, {TRUE, {0, 0, 0, 0x19}}};
+  const FCase Cases[] = {{FALSE, {0x1A, 0, 0, 0}}, {TRUE, {0, 0, 0, 0x1A}}};
   UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>();
   for (const FCase& Case : Cases) {
     TArray<BYTE> Bytes;
@@ -49,10 +49,10 @@ TEST(CheckpointRecordsTest, OnlyTheVersionFollowedByTheDatasChunkCountIsAccepted
     UBOOL bAccepted;
   };
   const FCase Cases[] = {
-      {"as written", 25, 1, TRUE},
+      {"as written", UCheckpoint::CHECKPOINT_Version, 1, TRUE},
       {"an older version", 24, 1, FALSE},
-      {"a chunk more than the data has", 25, 2, FALSE},
-      {"no chunk count", 25, 0, FALSE},
+      {"a chunk more than the data has", UCheckpoint::CHECKPOINT_Version, 2, FALSE},
+      {"no chunk count", UCheckpoint::CHECKPOINT_Version, 0, FALSE},
   };
   UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>();
   for (const FCase& Case : Cases) {

@@ -32,7 +32,7 @@ namespace {
 // How a crafted save differs from the one the game would write of the same world.
 struct FCraft {
   // Changes the actors' records before they are written (their texts must outlive the write).
-  std::function<void(TArray<FScriptObjectRecord*>&)> Records = nullptr;
+  std::function<void(TArray<FPersistentObjectRecord*>&)> Records = nullptr;
   // The streaming entries' packages.
   std::vector<FString> Packages = {};
   // Writes the level scripts' state in place of the game's writer.
@@ -58,12 +58,12 @@ void WriteIdentity(FArchive& _Ar, UObject* _Named, FName _Class, BYTE _Archetype
 }
 
 // Adds to the records one of an actor to be made from the save, of _Class, with the texts given.
-std::function<void(TArray<FScriptObjectRecord*>&)> AddRecord(const FString& _Path, UClass* _Class,
+std::function<void(TArray<FPersistentObjectRecord*>&)> AddRecord(const FString& _Path, UClass* _Class,
                                                               const FString& _Archetype, const FString& _Owner) {
   auto Texts = std::make_shared<std::vector<FString>>(std::vector<FString>{_Path, _Class->GetPathName(), _Archetype, _Owner});
-  return [Texts](TArray<FScriptObjectRecord*>& _Records) {
+  return [Texts](TArray<FPersistentObjectRecord*>& _Records) {
     const std::vector<FString>& Text = *Texts;
-    FScriptObjectRecord* Record = GMainThreadMemStack.New<FScriptObjectRecord>(1, MEM_Zeroed);
+    FPersistentObjectRecord* Record = GMainThreadMemStack.New<FPersistentObjectRecord>(1, MEM_Zeroed);
     Record->ObjectPath = *Text[0];
     Record->ObjectPathLength = Text[0].Len();
     Record->ClassPath = *Text[1];
@@ -119,9 +119,9 @@ protected:
 
     FMemMark Mark(GMainThreadMemStack);
     UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>();
-    TArray<FScriptObjectRecord*> Records;
+    TArray<FPersistentObjectRecord*> Records;
     for (FActorIterator It(Level->GetWorld(), TRUE); It; ++It) {
-      FScriptObjectRecord* Record = nullptr;
+      FPersistentObjectRecord* Record = nullptr;
       if (CreateScriptObjectRecord(*It, Record, Records, Checkpoint->mRecordStructName, Checkpoint->mRecordTestEventName,
                                    Checkpoint->mCreateRecordFunctionName)) {
         Records.AddUniqueItem(Record);
@@ -130,7 +130,7 @@ protected:
     if (_Craft.Records) _Craft.Records(Records);
     INT RecordCount = Records.Num();
     Writer << RecordCount;
-    for (FScriptObjectRecord* Record : Records) SerializeScriptObjectRecord(Writer, *Record, GMainThreadMemStack);
+    for (FPersistentObjectRecord* Record : Records) Writer << *Record;
 
     INT EntryCount = (INT)_Craft.Packages.size();
     Writer << EntryCount;

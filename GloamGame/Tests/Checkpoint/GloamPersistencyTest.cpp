@@ -4,6 +4,7 @@
 #include "ActorEventRecorder.h"
 #include "ActorRecordSnapshot.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "CheckpointHelpers.h"
 #include "FMemStack.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -655,9 +656,9 @@ TEST_F(FPersistencyTest, TheRootOfTheLevelTheWorldNamesIsRecordedAndALevelBeingA
   ULevel* Other = AddEmptyLevel(TEXT("PersistencyNamedLevel"));
   USequence* Root = ConstructObject<USequence>(Other, FName(TEXT("Main_Sequence")), RF_Transient);
   Other->GameSequences.AddItem(Root);
-  EXPECT_FALSE(CheckpointHelpers::IsRecordedRootSequence(Root));
+  EXPECT_FALSE(CheckpointHelpers::IsCurrentLevelRootSequence(Root));
   World()->GetWorldInfo()->CommittedPersistentLevelName = FName(TEXT("PersistencyNamedLevel"));
-  EXPECT_TRUE(CheckpointHelpers::IsRecordedRootSequence(Root));
+  EXPECT_TRUE(CheckpointHelpers::IsCurrentLevelRootSequence(Root));
 
   // While its world adds a level, what lies in it is written as no object.
   AActor* Actor = Level->Spawn<ATestPersistentLitter>(FVector());
@@ -742,7 +743,7 @@ TEST_F(FPersistencyTest, WhichActorsACheckpointLoadDestroys) {
     for (UClass* Class : Case.Destroy) Destroy.AddItem(Class);
     for (UClass* Class : Case.Keep) Keep.AddItem(Class);
     Actor->bNoDelete = Case.bNoDelete;
-    EXPECT_EQ(UCheckpoint::ShouldDestroyActorOnLoad(Actor, Destroy, Keep), Case.bExpected) << Case.What;
+    EXPECT_EQ(CheckpointHelpers::ShouldDestroyActor(Actor, Destroy, Keep), Case.bExpected) << Case.What;
   }
 }
 

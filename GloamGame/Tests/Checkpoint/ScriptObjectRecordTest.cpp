@@ -124,7 +124,7 @@ protected:
     });
   }
   // The create function's answer, read back the way the record holds it.
-  static FTestDoorRecord ReadData(const FScriptObjectRecord& _Record) {
+  static FTestDoorRecord ReadData(const FPersistentObjectRecord& _Record) {
     TArray<BYTE> Bytes;
     Bytes.Add(_Record.DataSize);
     std::memcpy(Bytes.GetData(), _Record.Data, (size_t)_Record.DataSize);
@@ -145,8 +145,8 @@ TEST_F(ScriptObjectRecordTest, ARecordHoldsThePathsTheStructureAndTheExtraState)
   Gate->mExtra = 77;
 
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Written;
-  FScriptObjectRecord* Record = nullptr;
+  TArray<FPersistentObjectRecord*> Written;
+  FPersistentObjectRecord* Record = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Gate, Record, Written, DoorRecord, NAME_None, CreateDoor));
   EXPECT_STREQ(Record->ObjectPath, *Gate->GetPathName());
   EXPECT_EQ(Record->ObjectPathLength, Gate->GetPathName().Len());
@@ -163,11 +163,13 @@ TEST_F(ScriptObjectRecordTest, ARecordHoldsThePathsTheStructureAndTheExtraState)
   TArray<BYTE> Stored;
   {
     FMemoryWriter Writer(Stored);
-    ASSERT_TRUE(SerializeScriptObjectRecord(Writer, *Record, GMainThreadMemStack));
+    Writer << *Record;
+    ASSERT_FALSE(Writer.IsError());
   }
-  FScriptObjectRecord Loaded = {};
+  FPersistentObjectRecord Loaded = {};
   FMemoryReader Reader(Stored);
-  ASSERT_TRUE(SerializeScriptObjectRecord(Reader, Loaded, GMainThreadMemStack));
+  Reader << Loaded;
+  ASSERT_FALSE(Reader.IsError());
   ATestRecordedGate* Other = Level.Spawn<ATestRecordedGate>(FVector());
   EXPECT_TRUE(ApplyScriptObjectRecord(Other, Loaded, DoorRecord, ApplyDoor));
   EXPECT_EQ(Other->mOpened, 3);
@@ -175,7 +177,7 @@ TEST_F(ScriptObjectRecordTest, ARecordHoldsThePathsTheStructureAndTheExtraState)
   EXPECT_EQ(Other->mExtra, 77);
 
   // An owner-less actor records an empty owner path.
-  FScriptObjectRecord* OwnerRecord = nullptr;
+  FPersistentObjectRecord* OwnerRecord = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Owner, OwnerRecord, Written, DoorRecord, NAME_None, CreateDoor));
   EXPECT_STREQ(OwnerRecord->OwnerPath, "");
   EXPECT_EQ(OwnerRecord->OwnerPathLength, 0);
@@ -186,8 +188,8 @@ TEST_F(ScriptObjectRecordTest, OnlyActorsThatTakePartAndWantToBeSavedAreRecorded
   ATestRecordedDoor* Door = Level.Spawn<ATestRecordedDoor>(FVector());
   APawn* Pawn = Level.SpawnPawn(FVector(100, 0, 50), 20.f, 40.f);
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Written;
-  FScriptObjectRecord* Record = nullptr;
+  TArray<FPersistentObjectRecord*> Written;
+  FPersistentObjectRecord* Record = nullptr;
 
   struct FCase {
     const char* Name;
@@ -226,24 +228,24 @@ TEST_F(ScriptObjectRecordTest, ActorsOfTheSamePathShareARecordUnlessAlwaysRecord
   FTestLevelBuilder Level(TEXT("RecordMap"));
   ATestRecordedDoor* Door = Level.Spawn<ATestRecordedDoor>(FVector());
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Written;
-  FScriptObjectRecord* First = nullptr;
+  TArray<FPersistentObjectRecord*> Written;
+  FPersistentObjectRecord* First = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Door, First, Written, DoorRecord, NAME_None, CreateDoor));
   // The same path in other letters, as a record written before.
   FString Shouted = Door->GetPathName().ToUpper();
   INT Length = 0;
-  FScriptObjectRecord Earlier = *First;
+  FPersistentObjectRecord Earlier = *First;
   Earlier.ObjectPath = *Shouted;
   Earlier.ObjectPathLength = Length = Shouted.Len();
   Written.AddItem(&Earlier);
 
   Door->mbMayRecord = FALSE;
-  FScriptObjectRecord* Second = nullptr;
+  FPersistentObjectRecord* Second = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Door, Second, Written, DoorRecord, NAME_None, CreateDoor));
   EXPECT_EQ(Second, &Earlier) << "the record written is reused";
 
   Door->bAlwaysRecord = 1;
-  FScriptObjectRecord* Third = nullptr;
+  FPersistentObjectRecord* Third = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Door, Third, Written, DoorRecord, NAME_None, CreateDoor));
   EXPECT_NE(Third, &Earlier) << "always recorded: a record of its own";
   EXPECT_EQ(Length, Third->ObjectPathLength);
@@ -254,8 +256,8 @@ TEST_F(ScriptObjectRecordTest, ApplyingCallsOnlyAFunctionThatTakesTheStructure) 
   ATestRecordedDoor* Door = Level.Spawn<ATestRecordedDoor>(FVector());
   Door->mOpened = 2;
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Written;
-  FScriptObjectRecord* Record = nullptr;
+  TArray<FPersistentObjectRecord*> Written;
+  FPersistentObjectRecord* Record = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Door, Record, Written, DoorRecord, NAME_None, CreateDoor));
   Door->mOpened = 0;
   EXPECT_FALSE(ApplyScriptObjectRecord(Door, *Record, DoorRecord, FName(TEXT("ApplyOtherRecord"))));
@@ -264,7 +266,7 @@ TEST_F(ScriptObjectRecordTest, ApplyingCallsOnlyAFunctionThatTakesTheStructure) 
   EXPECT_EQ(Door->mApplies, 0);
 
   // A record whose data does not read back whole is not applied; the rest of it still is.
-  FScriptObjectRecord Damaged = *Record;
+  FPersistentObjectRecord Damaged = *Record;
   Damaged.DataSize = 3;
   Door->mExtra = 0;
   EXPECT_TRUE(ApplyScriptObjectRecord(Door, Damaged, DoorRecord, ApplyDoor));
@@ -294,7 +296,7 @@ TEST_F(ScriptObjectRecordTest, ApplyingAMoversRecordLeavesItsRidersNotTeleported
     FObjectWriter Writer(Data, TRUE);
     TStructTraits<FTestDoorRecord>::StaticStruct()->SerializeItem(Writer, &Value);
   }
-  FScriptObjectRecord Record = {};
+  FPersistentObjectRecord Record = {};
   Record.Data = Data.GetData();
   Record.DataSize = Data.Num();
   EXPECT_TRUE(ApplyScriptObjectRecord(Lift, Record, DoorRecord, ApplyDoor));
@@ -322,8 +324,8 @@ TEST_F(ScriptObjectRecordTest, APlayersRecordAlwaysHoldsAStandingHeight) {
       Hero->Location.Z - Hero->GetCrouchedCollisionExtent().Z + Hero->GetStandingCollisionExtent().Z;
 
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Written;
-  FScriptObjectRecord* Record = nullptr;
+  TArray<FPersistentObjectRecord*> Written;
+  FPersistentObjectRecord* Record = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Player, Record, Written, FName(TEXT("CheckpointRecord")), NAME_None,
                                        FName(TEXT("CreateCheckpointRecord"))));
   TArray<BYTE> Bytes;
@@ -338,7 +340,7 @@ TEST_F(ScriptObjectRecordTest, APlayersRecordAlwaysHoldsAStandingHeight) {
 
   // Standing, the height is taken as it is.
   ASSERT_TRUE(Hero->UnCrouch());
-  FScriptObjectRecord* Standing = nullptr;
+  FPersistentObjectRecord* Standing = nullptr;
   Player->bAlwaysRecord = 1;
   ASSERT_TRUE(CreateScriptObjectRecord(Player, Standing, Written, FName(TEXT("CheckpointRecord")), NAME_None,
                                        FName(TEXT("CreateCheckpointRecord"))));
@@ -352,12 +354,15 @@ TEST_F(ScriptObjectRecordTest, APlayersRecordAlwaysHoldsAStandingHeight) {
 
 TEST_F(ScriptObjectRecordTest, ARecordFromADamagedArchiveIsRefused) {
   FMemMark Mark(GMainThreadMemStack);
+  // The six counts come first: four texts (UTF-16 units), two blocks (bytes).
   struct FCase {
     const char* Name;
     std::vector<INT> Words;
   } const Cases[] = {
-      {"a block longer than the data", {1, 0, 1, 0, 1, 0, 1, 0, 1000, 7}},
-      {"a negative block size", {1, 0, 1, 0, 1, 0, 1, 0, -5}},
+      {"a block longer than the data", {0, 0, 0, 0, 1000, 0, 0, 0, 0, 0}},
+      {"a negative block size", {0, 0, 0, 0, -5, 0, 0, 0, 0, 0}},
+      {"a negative text count", {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a text longer than the data", {0x7FFFFFF0, 0, 0, 0, 0, 0, 0, 0}},
       {"cut short", {1, 0}},
   };
   for (const FCase& Case : Cases) {
@@ -366,10 +371,47 @@ TEST_F(ScriptObjectRecordTest, ARecordFromADamagedArchiveIsRefused) {
     Bytes.Add((INT)(Case.Words.size() * sizeof(INT)));
     std::memcpy(Bytes.GetData(), Case.Words.data(), (size_t)Bytes.Num());
     FMemoryReader Reader(Bytes);
-    FScriptObjectRecord Record = {};
-    EXPECT_FALSE(SerializeScriptObjectRecord(Reader, Record, GMainThreadMemStack));
+    FPersistentObjectRecord Record = {};
+    Reader << Record;
+    EXPECT_TRUE(Reader.IsError());
     EXPECT_EQ(Record.Data, nullptr);
+    EXPECT_EQ(Record.ObjectPathLength, 0);
   }
+}
+
+TEST_F(ScriptObjectRecordTest, AnEmptyTextIsStoredWithItsTerminator) {
+  FMemMark Mark(GMainThreadMemStack);
+  BYTE Block[3] = {7, 8, 9};
+  FPersistentObjectRecord Record = {};
+  Record.ObjectPath = "Map.Gate";
+  Record.ObjectPathLength = 8;
+  Record.ClassPath = "";
+  Record.Data = Block;
+  Record.DataSize = 3;
+  TArray<BYTE> Stored;
+  {
+    FMemoryWriter Writer(Stored);
+    Writer << Record;
+  }
+  // Six counts, "Map.Gate" and three empty texts in UTF-16 with terminators, then the block.
+  ASSERT_EQ(Stored.Num(), 6 * 4 + 9 * 2 + 3 * 2 + 3);
+  INT Counts[6];
+  std::memcpy(Counts, Stored.GetData(), sizeof(Counts));
+  EXPECT_EQ(Counts[0], 8);
+  EXPECT_EQ(Counts[1], 0);
+  EXPECT_EQ(Counts[4], 3);
+  EXPECT_EQ(Stored(6 * 4 + 9 * 2), 0);
+  EXPECT_EQ(Stored(6 * 4 + 9 * 2 + 1), 0);
+
+  FMemoryReader Reader(Stored);
+  FPersistentObjectRecord Loaded = {};
+  Reader << Loaded;
+  ASSERT_FALSE(Reader.IsError());
+  EXPECT_STREQ(Loaded.ObjectPath, "Map.Gate");
+  EXPECT_STREQ(Loaded.ClassPath, "");
+  ASSERT_EQ(Loaded.DataSize, 3);
+  EXPECT_EQ(Loaded.Data[2], 9);
+  EXPECT_EQ(Loaded.ExtraData, nullptr);
 }
 
 }  // namespace
@@ -382,8 +424,8 @@ TEST(EngineScriptRecordTest, TheWorldInformationsCheckpointRecordBringsBackItsTi
   const FName Struct(TEXT("CheckpointRecord"));
   Info->TimeSeconds = 12.5f;
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Written;
-  FScriptObjectRecord* Record = nullptr;
+  TArray<FPersistentObjectRecord*> Written;
+  FPersistentObjectRecord* Record = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Info, Record, Written, Struct, FName(TEXT("ShouldSaveForCheckpoint")),
                                        FName(TEXT("CreateCheckpointRecord"))));
   Info->TimeSeconds = 20.f;

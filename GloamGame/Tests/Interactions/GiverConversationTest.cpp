@@ -4,12 +4,15 @@
 #include "GloamHUD.h"
 #include "GloamUILoadingScreen.h"
 #include "GSOBActionQuestGiverNode.h"
+#include "GSOQuestGiver.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GSOConfigDataGivers.h"
 #include "Data/GSOPropertyValue.h"
 #include "GiverConversation.h"
 #include "GiverInteraction.h"
+#include "GloamActionMapManager.h"
 #include "GloamAudioDevice.h"
+#include "GloamBarkParams.h"
 #include "GloamInputManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
@@ -21,7 +24,9 @@
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "InGameMenus/GloamUIStationMenu.h"
+#include "GloamUISubtitlesManager.h"
 #include "PCKeyboardMouseInput.h"
+#include "SubtitlesTestSupport.h"
 #include "UnGC.h"
 #include "UnRandom.h"
 
@@ -35,15 +40,53 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The world of a conversation: the bark system gives mLinesPerTalk greeting lines per talk state
+// ("QuestGiver_Greet_<n>", n counting the talk's lines from 1, or mLineNames), each one playing
+// as it is made.
 class FTestGiverInteraction : public FGiverInteraction {
 public:
+  ~FTestGiverInteraction() override {
+    for (UGloamBarkRequestBase* Request : mRequests) Request->RemoveFromRoot();
+  }
   FLOAT GetWorldTimeSeconds() const override { return mTime; }
   INT GetProgressIndex() const override { return mProgress; }
+  INT GetSoftRevisitId() const override { return mSoftRevisitId; }
   UGloamObjectiveManager* GetObjectiveManager() const override { return mObjectives; }
   UGloamUIComponentManager* GetUIComponentManager() const override { return mUI; }
+  UGloamBarkRequestBase* RequestGiverBark(FGloamBarkParams& _Params) override {
+    // The variant is stored crosswise in the scripted values; the total count comes last.
+    mAsked.push_back({_Params.FeedbackType, _Params.ScriptedB, _Params.ScriptedF});
+    if (_Params.ScriptedF >= mLinesPerTalk) return nullptr;
+    auto* Request = ConstructObject<UGloamAIBarkRequest>();
+    Request->AddToRoot();
+    Request->mState = UGloamBarkRequestBase::BARKSTATE_Playing;
+    Request->Line.GroupName = TEXT("QuestGiver_Greet");
+    Request->Line.LineName = mLineNames.empty() ? FString::Printf(TEXT("%d"), _Params.ScriptedF + 1)
+                                                : FString(mLineNames[_Params.ScriptedF % mLineNames.size()].c_str());
+    Request->Line.Text1 = TEXT("Evening, stranger.");
+    Request->Line.LocalizationFile = TEXT("QuestGiverBarks");
+    mRequests.push_back(Request);
+    return Request;
+  }
+  // The playing requests end (5), and the machine hears of each.
+  void FinishBarks() {
+    for (UGloamBarkRequestBase* Request : mRequests) {
+      if (Request->mState != UGloamBarkRequestBase::BARKSTATE_Playing) continue;
+      Request->mState = UGloamBarkRequestBase::BARKSTATE_Completed;
+      if (mMachine.IsStarted()) mMachine.DispatchEvent(FGloamBarkEvent(static_cast<UGloamAIBarkRequest*>(Request)));
+    }
+  }
 
+  struct FAsked {
+    INT Category, Variant, Total;
+  };
   FLOAT mTime = 100.f;
   INT mProgress = 0;
+  INT mSoftRevisitId = 0;
+  INT mLinesPerTalk = 1;
+  std::vector<std::string> mLineNames;
+  std::vector<FAsked> mAsked;
+  std::vector<UGloamBarkRequestBase*> mRequests;
   UGloamObjectiveManager* mObjectives = nullptr;
   UGloamUIComponentManager* mUI = nullptr;
 };
@@ -57,7 +100,7 @@ FGiverLine Line(const char* _Animation) {
 class GiverConversationTest : public testing::Test {
 protected:
   void SetUp() override {
-    Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
+    Store = MakeStore();
     Objectives = Keep(ConstructObject<UGloamObjectiveManager>());
     UI = Keep(ConstructObject<UGloamUIComponentManager>());
     UI->HUD = Keep(ConstructObject<AGloamHUD>());
@@ -90,6 +133,14 @@ protected:
     UObject::CollectGarbage();
   }
 
+  // The giver's properties as its configuration makes them.
+  static std::unique_ptr<FGSOPropertyList> MakeStore() {
+    auto Result = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
+    Result->AddValue(new FGSOPropertyBool(NAME_mIsExiting, 0));
+    Result->AddValue(new FGSOPropertyBool(NAME_mShowMenu, 0));
+    return Result;
+  }
+
   template <class T> T* Keep(T* _Object) {
     _Object->AddToRoot();
     Kept.push_back(_Object);
@@ -99,10 +150,10 @@ protected:
   // A giver configuration of the class, with a distinct animation for each of its lines.
   template <class T> T* MakeConfig() {
     T* Config = Keep(ConstructObject<T>());
-    Config->mInteractionCooldown = 30.f;
-    Config->mGreetFirstVisit = Line("GreetFirst");
+    auto* Template = Keep(ConstructObject<UGSOConfigDataJobGiver>());
+    Template->RecentVisitWindow = 30.f;
+    Config->SetTemplate(Template);
     Config->mGreet = Line("Greet");
-    Config->mGreetCooldown = Line("GreetShort");
     Config->mTalk[0] = Config->mTalk[1] = Line("Talk");
     Config->mAccept = Line("Accept");
     Config->mGoodbyeGiven = Line("GoodbyeGiven");
@@ -132,6 +183,11 @@ protected:
   }
 
   void SetLastVisit(FLOAT _Time) { Store->AddValue(new FGSOPropertyFloat(NAME_mLastInteractionTime, _Time)); }
+  UBOOL ReadName(FName _Name, FName& _Out) {
+    const FGSOPropertyName* Value = Store->Find<FGSOPropertyName>(_Name);
+    if (Value) _Out = Value->Value;
+    return Value != nullptr;
+  }
   UBOOL ReadBool(FName _Name) {
     const FGSOPropertyBool* Value = Store->Find<FGSOPropertyBool>(_Name);
     return Value && Value->Value;
@@ -139,7 +195,7 @@ protected:
 
   UBOOL Start(UGSOConfigDataGiverBaseInstance* _Config) {
     // A new conversation ends the one before, whose giver data goes after.
-    FGiverContextBase* Started = Node->StartConversation(_Config, Store.get(), FName(TEXT("GiverKey")), &Interaction);
+    FGiverConversationContext* Started = Node->StartConversation(_Config, Store.get(), FName(TEXT("GiverKey")), &Interaction);
     if (Started) Context.reset(Started);
     return Started != nullptr;
   }
@@ -150,6 +206,7 @@ protected:
   UBOOL Play(INT _MaxFrames = 200, const std::function<void()>& _Act = {}) {
     for (INT Frame = 0; Frame < _MaxFrames; ++Frame) {
       if (Node->UpdateConversation(0.1f)) return TRUE;
+      Interaction.FinishBarks();
       const FGSOPropertyName* Animation = Store->Find<FGSOPropertyName>(NAME_mObjectAnimStateId);
       if (Animation && Animation->Value != FName(NAME_Idle) && Animation->Value != LastAnimation) {
         LastAnimation = Animation->Value;
@@ -189,7 +246,7 @@ protected:
   AGloamPlayerController* Controller = nullptr;
   UGSOBActionQuestGiverNode* Node = nullptr;
   // The giver data of the conversation last started; the test owns it as the interaction's frame does.
-  std::unique_ptr<FGiverContextBase> Context;
+  std::unique_ptr<FGiverConversationContext> Context;
   std::vector<UObject*> Kept;
   std::vector<DWORD> SoundIds;
   Lines Played;
@@ -199,23 +256,30 @@ protected:
   FHookRegistration Notes;
 };
 
-TEST_F(GiverConversationTest, TheGreetingFollowsTheVisitAndTheCooldown) {
+TEST_F(GiverConversationTest, TheGreetingBarksFollowTheFirstMeetingAndTheRecentVisitWindow) {
+  // The clock stands at 100 and the window is 30 seconds; -1: the giver has no last time at all.
   const struct {
     FLOAT LastVisit;
-    const char* Greeting;
-  } Cases[] = {{0.f, "GreetFirst"}, {-5.f, "GreetFirst"}, {90.f, "GreetShort"}, {60.f, "Greet"}};
+    INT Variant;
+  } Cases[] = {{0.f, GIVERGREETING_FirstMeeting}, {-5.f, GIVERGREETING_FirstMeeting}, {90.f, GIVERGREETING_RecentVisit},
+               {70.f, GIVERGREETING_Visit}, {60.f, GIVERGREETING_Visit}, {-1.f, GIVERGREETING_Visit}};
   for (const auto& Case : Cases) {
-    Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
+    Store = MakeStore();
     Played.clear();
     LastAnimation = FName();
     SoundIds.clear();
-    SetLastVisit(Case.LastVisit);
+    Interaction.mAsked.clear();
+    if (Case.LastVisit != -1.f) SetLastVisit(Case.LastVisit);
     ASSERT_TRUE(Start(MakeObjectiveGiver<UGSOConfigDataJobGiverInstance>({-1})));
     EXPECT_TRUE(ReadBool(NAME_mShowMenu));
     EXPECT_FALSE(ReadBool(NAME_mIsExiting));
     Play(3);
+    ASSERT_FALSE(Interaction.mAsked.empty()) << Case.LastVisit;
+    EXPECT_EQ(Interaction.mAsked[0].Category, 17) << Case.LastVisit;
+    EXPECT_EQ(Interaction.mAsked[0].Variant, Case.Variant) << Case.LastVisit;
+    EXPECT_EQ(Interaction.mAsked[0].Total, 0) << Case.LastVisit;
     ASSERT_FALSE(Played.empty()) << Case.LastVisit;
-    EXPECT_EQ(Played[0], Case.Greeting) << Case.LastVisit;
+    EXPECT_EQ(Played[0], "Greet") << Case.LastVisit;
     ASSERT_FALSE(SoundIds.empty());
     EXPECT_EQ(SoundIds[0], (DWORD)GLOAMSOUND_GiverGreeting);
     Node->EndConversation();
@@ -486,6 +550,219 @@ TEST_F(GiverConversationTest, AConfigurationOfNoGiverKindStartsNothing) {
   EXPECT_FALSE(Node->IsConversationRunning());
   EXPECT_FALSE(Interaction.mMachine.IsStarted());
   EXPECT_TRUE(Node->UpdateConversation(0.1f));
+}
+
+}  // namespace
+
+// The context of a giver with nothing of its own: what the base decides and reports.
+namespace {
+
+class FPlainGiverContext : public FGiverConversationContext {
+public:
+  using FGiverConversationContext::FGiverConversationContext;
+  INT GetContentCount() const override { return 0; }
+};
+
+TEST_F(GiverConversationTest, TheContextDecidesTheFirstMeetingOnceFromTheLastInteractionTime) {
+  auto* Config = MakeConfig<UGSOConfigDataStationInstance>();
+  const struct {
+    FGSOPropertyValue* (*Make)();
+    UBOOL bFirstMeeting;
+  } Cases[] = {
+      {[]() -> FGSOPropertyValue* { return nullptr; }, FALSE},
+      {[]() -> FGSOPropertyValue* { return new FGSOPropertyFloat(NAME_mLastInteractionTime, 0.f); }, TRUE},
+      {[]() -> FGSOPropertyValue* { return new FGSOPropertyFloat(NAME_mLastInteractionTime, 12.f); }, FALSE},
+      // Not a float: read as 0.
+      {[]() -> FGSOPropertyValue* { return new FGSOPropertyInt(NAME_mLastInteractionTime, 12); }, TRUE},
+  };
+  for (const auto& Case : Cases) {
+    Store = MakeStore();
+    if (FGSOPropertyValue* Value = Case.Make()) Store->AddValue(Value);
+    FPlainGiverContext Plain(Config, Node, Store.get(), &Interaction, FName(TEXT("GiverKey")));
+    EXPECT_EQ(Plain.bFirstMeeting, Case.bFirstMeeting);
+    EXPECT_TRUE(Plain.bManageInput);
+    EXPECT_FALSE(Plain.HasContent());
+    TArray<UObject*> Reported;
+    Plain.AddReferencedObjects(Reported);
+    EXPECT_EQ(Reported.Num(), 3);
+  }
+}
+
+TEST_F(GiverConversationTest, TheExitingAndShowMenuSwitchesWriteOnlyPropertiesThatExist) {
+  FPlainGiverContext Plain(MakeConfig<UGSOConfigDataStationInstance>(), Node, Store.get(), &Interaction, FName(TEXT("GiverKey")));
+  EXPECT_TRUE(Plain.SetShowMenu(TRUE));
+  EXPECT_TRUE(ReadBool(NAME_mShowMenu));
+  EXPECT_TRUE(Plain.SetShowMenu(TRUE));  // unchanged: still the property's answer
+  EXPECT_TRUE(ReadBool(NAME_mShowMenu));
+  EXPECT_TRUE(Plain.SetExiting(TRUE));
+  EXPECT_TRUE(ReadBool(NAME_mIsExiting));
+
+  Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
+  Store->AddValue(new FGSOPropertyInt(NAME_mIsExiting, 7));
+  FPlainGiverContext Bare(MakeConfig<UGSOConfigDataStationInstance>(), Node, Store.get(), &Interaction, FName(TEXT("GiverKey")));
+  EXPECT_FALSE(Bare.SetShowMenu(TRUE));
+  EXPECT_FALSE(Store->FindByName(NAME_mShowMenu)) << "a missing property is not made";
+  EXPECT_TRUE(Bare.SetExiting(TRUE)) << "another kind exists, and stays as it is";
+  EXPECT_EQ(Store->Find<FGSOPropertyInt>(NAME_mIsExiting)->Value, 7);
+}
+
+TEST_F(GiverConversationTest, OfferedObjectivesWaitForTheirSoftRevisit) {
+  auto* Config = MakeObjectiveGiver<UGSOConfigDataJobGiverInstance>({-1, -1});
+  Config->RevisitIndices = {0, 2};
+  const struct {
+    INT SoftRevisitId;
+    UBOOL bSecond;
+  } Cases[] = {{2, TRUE}, {1, FALSE}, {0, FALSE}};
+  for (const auto& Case : Cases) {
+    Interaction.mSoftRevisitId = Case.SoftRevisitId;
+    FJobGiverContext Job(Config, Node, Store.get(), &Interaction, FName(TEXT("GiverKey")));
+    EXPECT_TRUE(Job.IsUnlockedForRevisit(0));
+    EXPECT_EQ(Job.IsUnlockedForRevisit(1), Case.bSecond) << Case.SoftRevisitId;
+    EXPECT_TRUE(Job.IsUnlockedForRevisit(2));
+    EXPECT_TRUE(Job.IsUnlockedForRevisit(-1));
+    EXPECT_EQ(Job.GetContentCount(), Case.bSecond ? 2 : 1) << Case.SoftRevisitId;
+  }
+}
+
+// The greeting's talk state as the machine runs it: its lines, animations, subtitles and
+// conversation mode.
+class GiverTalkStateTest : public GiverConversationTest {
+protected:
+  void SetUp() override {
+    GiverConversationTest::SetUp();
+    Subtitles = Cast<UGloamUISubtitlesManager>(UI->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+    Actions = ConstructObject<UGloamActionMapManager>(Controller);
+    Controller->mActionMapManager = Actions;
+    for (const TCHAR* Name : {TEXT("GameMenu_Open"), TEXT("GameMenu_OpenOnly"), TEXT("JournalMenu_Open"), TEXT("JournalMenu_OpenOnly")}) {
+      Actions->mActionMap.Set(FName(Name), FGloamActionMapEntry());
+      Locked.AddItem(FName(Name));
+    }
+    // A station runs its greeting alone in the machine.
+    Config = MakeConfig<UGSOConfigDataStationInstance>();
+  }
+
+  FGiverTalkState* TalkState() const {
+    for (INT Index = 0; Index < Interaction.mMachine.GetNumStates(); ++Index) {
+      FGameState* State = Interaction.mMachine.GetState(Index);
+      if (State && State->GetStateTypeId() == FGiverTalkState::StaticStateTypeId()) return static_cast<FGiverTalkState*>(State);
+    }
+    return nullptr;
+  }
+  UBOOL LockedAtConversationLevel(FName _Action) const {
+    const FGloamActionMapEntry* Entry = Actions->mActionMap.Find(_Action);
+    return Entry && (Entry->LockFlags & (1u << 6)) != 0;
+  }
+  FName Animation() {
+    FName Name;
+    ReadName(NAME_mObjectAnimStateId, Name);
+    return Name;
+  }
+  // Frames of the conversation without ending the barks; TRUE once it is over.
+  UBOOL Step(INT _Frames = 1) {
+    for (INT Frame = 0; Frame < _Frames; ++Frame) {
+      if (Node->UpdateConversation(0.1f)) return TRUE;
+    }
+    return FALSE;
+  }
+
+  const FScopedSubtitlesOption SubtitlesOn;
+  UGloamUISubtitlesManager* Subtitles = nullptr;
+  UGloamActionMapManager* Actions = nullptr;
+  UGSOConfigDataStationInstance* Config = nullptr;
+  TArray<FName> Locked;
+};
+
+TEST_F(GiverTalkStateTest, ALineGreetsTheFirstTimeAndTalksTheSecondInConversationMode) {
+  Interaction.mLinesPerTalk = 3;
+  Interaction.mLineNames = {"1", "1", "2"};
+  ASSERT_TRUE(Start(Config));
+  Step();
+  ASSERT_TRUE(TalkState());
+  for (const FName& Action : Locked) EXPECT_TRUE(LockedAtConversationLevel(Action)) << *Action.ToString();
+  EXPECT_EQ(UI->UIState, 0);
+  EXPECT_EQ(Animation(), FName(NAME_Greet));
+
+  Interaction.FinishBarks();
+  Step();
+  EXPECT_EQ(Interaction.mAsked.back().Total, 1) << "the next line counts the one before";
+  EXPECT_EQ(Animation(), FName(NAME_Talk)) << "the same line again talks";
+  Interaction.FinishBarks();
+  Step();
+  EXPECT_EQ(Animation(), FName(NAME_Greet)) << "a new line greets";
+  Interaction.FinishBarks();
+  Step(2);
+  EXPECT_FALSE(TalkState()) << "no further line: the greeting is over";
+  for (const FName& Action : Locked) EXPECT_FALSE(LockedAtConversationLevel(Action)) << *Action.ToString();
+}
+
+TEST_F(GiverTalkStateTest, ARestrictedTalkAnimationIdlesOnEveryOtherLine) {
+  Config->bRestrictTalkAnimation = 1;
+  Config->TalkAnimationLineKey = TEXT("questgiver_greet_2");
+  Interaction.mLinesPerTalk = 2;
+  ASSERT_TRUE(Start(Config));
+  Step();
+  EXPECT_EQ(Animation(), FName(NAME_Idle));
+  Interaction.FinishBarks();
+  Step();
+  EXPECT_EQ(Animation(), FName(NAME_Greet)) << "the configured line, case ignored";
+}
+
+TEST_F(GiverTalkStateTest, EachPlayingNoticeShowsTheSubtitleAndTheEndRemovesTheNewest) {
+  ASSERT_TRUE(Start(Config));
+  Step();
+  FGiverTalkState* Talk = TalkState();
+  ASSERT_TRUE(Talk);
+  auto* Request = static_cast<UGloamAIBarkRequest*>(Talk->GetCurrentBarkRequest());
+  ASSERT_TRUE(Request);
+  Interaction.mMachine.DispatchEvent(FGloamBarkEvent(Request));
+  Interaction.mMachine.DispatchEvent(FGloamBarkEvent(Request));
+  ASSERT_EQ(Subtitles->Lines.Num(), 2);
+  const FSubtitleLine& Shown = Subtitles->Lines(1);
+  EXPECT_EQ(Shown.ContentId(), FString(TEXT("QuestGiver_Greet")));
+  EXPECT_EQ(Shown.Key(), FString(TEXT("1")));
+  EXPECT_EQ(Shown.Speaker, nullptr);
+  EXPECT_TRUE(Shown.Flags & SUBTITLEFLAG_RunsWhilePaused);
+  EXPECT_FLOAT_EQ(Shown.Duration, 5000.f);
+  // A notice of another request changes nothing.
+  Interaction.mMachine.DispatchEvent(FGloamBarkEvent(nullptr));
+  EXPECT_EQ(Talk->GetCurrentBarkRequest(), Request);
+
+  Interaction.FinishBarks();
+  ASSERT_EQ(Subtitles->Lines.Num(), 2);
+  ASSERT_GT(Subtitles->Lines(0).Segments.Num(), 0);
+  EXPECT_EQ(Subtitles->Lines(0).Segments(0).Elapsed, 0.f);
+  EXPECT_GT(Subtitles->Lines(1).Segments(0).Elapsed, 0.f) << "the newest copy ends";
+  EXPECT_TRUE(Talk->GetSubtitleLine().ContentId().IsEmpty());
+  EXPECT_EQ(Talk->GetCurrentBarkRequest(), nullptr);
+}
+
+TEST_F(GiverTalkStateTest, AStopRequestCancelsThePlayingLineAndEndsTheGreeting) {
+  Interaction.mLinesPerTalk = 5;
+  ASSERT_TRUE(Start(Config));
+  Step();
+  UGloamBarkRequestBase* Request = TalkState() ? TalkState()->GetCurrentBarkRequest() : nullptr;
+  ASSERT_TRUE(Request);
+  Context->bStopTalkRequested = TRUE;
+  Step(2);
+  EXPECT_EQ(Request->mState, UGloamBarkRequestBase::BARKSTATE_Cancelled);
+  EXPECT_FALSE(Context->bStopTalkRequested);
+  EXPECT_FALSE(TalkState()) << "the greeting moved on";
+  EXPECT_EQ(Interaction.mAsked.size(), 1u);
+}
+
+TEST_F(GiverTalkStateTest, WaitingForTheAnimationOnlyItsOwnEndFinishesIt) {
+  Config->mFlags |= UGSOConfigDataGiverBaseInstance::FLAG_ConfigFlag;
+  ASSERT_TRUE(Start(Config));
+  Step();
+  Interaction.FinishBarks();
+  Step(2);
+  ASSERT_TRUE(TalkState()) << "no line left, but the greeting animation still plays";
+  Node->OnGiverAnimationNotify(FName(NAME_Talk));
+  Step(2);
+  EXPECT_TRUE(TalkState()) << "another animation's end";
+  Node->OnGiverAnimationNotify(FName(NAME_Greet));
+  Step(2);
+  EXPECT_FALSE(TalkState());
 }
 
 }  // namespace

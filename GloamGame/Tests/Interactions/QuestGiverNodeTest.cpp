@@ -71,7 +71,15 @@ protected:
     Component->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Component);
     Component->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Component);
     Component->mInteractionSlot->mSlotProperties = Component->mDataSystem->SetUpSlotProperties();
-    Component->mDataSystem->AddProperty(new FGSOPropertyList(GiverGroup()));
+    // The giver's list with the switches its configuration's run-time properties bring.
+    auto* Properties = new FGSOPropertyList(GiverGroup());
+    Properties->AddValue(new FGSOPropertyFloat(NAME_mLastInteractionTime, 0.f));
+    Properties->AddValue(new FGSOPropertyBool(NAME_mIsExiting, 0));
+    Properties->AddValue(new FGSOPropertyBool(NAME_mShowMenu, 0));
+    // And the object animation its definition declares.
+    Properties->AddValue(new FGSOPropertyName(NAME_mObjectAnimStateId, FName()));
+    Properties->AddValue(new FGSOPropertyBool(NAME_mObjectForceLastAnimFrame, 0));
+    Component->mDataSystem->AddProperty(Properties);
 
     Node = ConstructObject<UGSOBActionQuestGiverNode>(UObject::GetTransientPackage());
     Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
@@ -100,7 +108,7 @@ protected:
     auto* Config = ConstructObject<TInstance>(Component);
     Config->mGroupName = GiverGroup();
     Config->mTemplate = Template;
-    Config->mGreetFirstVisit = Config->mGreet = Config->mGreetCooldown = GiverLine("Greet");
+    Config->mGreet = GiverLine("Greet");
     Config->mGoodbyeGiven = Config->mGoodbyeNothingGiven = GiverLine("Goodbye");
     Component->mConfigDataList.AddItem(Template);
     Component->mConfigDataInstances.AddItem(Config);

@@ -20,8 +20,12 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUISubtitlesManager.h"
+#include "GiverConversationContext.h"
 #include "LockPickTestSupport.h"
 #include "SoundTestSupport.h"
+#include "SubtitlesTestSupport.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnCamera.h"
@@ -82,6 +86,25 @@ protected:
   UBOOL GateHeld() const {
     return Game->NPCReactionGate && (Game->NPCReactionGate->mFlags & NPCREACTIONGATE_GiverConversation) != 0;
   }
+  // The hero is offered the giver's "Talk", presses "Interact" and walks up; TRUE once the
+  // approach is over.
+  UBOOL WalkUpAndTalk() {
+    UBOOL bOffered = FALSE;
+    for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
+      Tick();
+      bOffered = IsOfferedToHero(Hero, Giver, TEXT("Talk"));
+    }
+    if (!bOffered) return FALSE;
+    const FName Interact(TEXT("Interact"));
+    Actions->Analog[Interact] = 1.f;
+    Tick();
+    Actions->Analog.erase(Interact);
+    for (INT Frames = 0; Frames < 15 && !Approaching(); ++Frames) Tick();
+    if (!Approaching()) return FALSE;
+    for (INT Frames = 0; Frames < 90 && Approaching() && Approaching()->mElapsed < Approaching()->mCompletion + GiverFrame; ++Frames) Tick();
+    EndHeroAnimation(Giver, Hero, TEXT("Giver_Approach"));
+    return TRUE;
+  }
   const FGSOPropertyFloat* LastInteractionTime() const {
     FGSOPropertyList* List = Giver->mSystemComponent->FindPropertyList(FName(TEXT("Giver")));
     return List ? List->Find<FGSOPropertyFloat>(FName(TEXT("mLastInteractionTime"))) : nullptr;
@@ -98,22 +121,8 @@ protected:
 };
 
 TEST_F(TestMapQuestGiverTest, ThePlayerTalksToTheGiverWhoseConversationRunsToItsGoodbye) {
-  UBOOL bOffered = FALSE;
-  for (INT Frames = 0; Frames < 15 && !bOffered; ++Frames) {
-    Tick();
-    bOffered = IsOfferedToHero(Hero, Giver, TEXT("Talk"));
-  }
-  ASSERT_TRUE(bOffered) << "the giver's talk is offered to the hero";
   EXPECT_FALSE(LastInteractionTime() && LastInteractionTime()->Value > 0.f);
-
-  const FName Interact(TEXT("Interact"));
-  Actions->Analog[Interact] = 1.f;
-  Tick();
-  Actions->Analog.erase(Interact);
-  for (INT Frames = 0; Frames < 15 && !Approaching(); ++Frames) Tick();
-  ASSERT_TRUE(Approaching()) << "Interact started the approach";
-  for (INT Frames = 0; Frames < 90 && Approaching() && Approaching()->mElapsed < Approaching()->mCompletion + GiverFrame; ++Frames) Tick();
-  EndHeroAnimation(Giver, Hero, TEXT("Giver_Approach"));
+  ASSERT_TRUE(WalkUpAndTalk()) << "the giver's talk is offered to the hero, and Interact walks him up";
 
   // The conversation starts and holds the NPCs' reactions back while it runs.
   UBOOL bConversed = FALSE;
@@ -176,6 +185,54 @@ TEST_F(TestMapQuestGiverTest, TheBarkManagerNumbersTheHerosAndTheGiversBarksAndD
     Tick();
     EXPECT_FALSE(Barks->mRequests.ContainsItem(Request)) << Request->mId;
   }
+}
+
+}  // namespace
+
+// Met for the first time, the giver greets the hero with his first-meeting bark, its subtitle on
+// screen while it plays, and the game and journal menus locked meanwhile.
+namespace {
+
+TEST_F(TestMapQuestGiverTest, TheGiversGreetingShowsItsSubtitleInConversationMode) {
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
+  FScopedGameLocalization Texts;
+  const FScopedSubtitlesOption SubtitlesOn;
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  ASSERT_TRUE(UI);
+  auto* Subtitles = UI->GetComponent<UGloamUISubtitlesManager>(GLOAMUI_Subtitles);
+  if (!Subtitles) Subtitles = Cast<UGloamUISubtitlesManager>(UI->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
+  ASSERT_TRUE(Subtitles);
+  const TCHAR* Locked[] = {TEXT("GameMenu_Open"), TEXT("GameMenu_OpenOnly"), TEXT("JournalMenu_Open"), TEXT("JournalMenu_OpenOnly")};
+  for (const TCHAR* Name : Locked) Actions->mActionMap.Set(FName(Name), FGloamActionMapEntry());
+  auto AllLocked = [&](UBOOL _bLocked) {
+    for (const TCHAR* Name : Locked) {
+      const FGloamActionMapEntry* Entry = Actions->mActionMap.Find(FName(Name));
+      if (!Entry || ((Entry->LockFlags & (1u << 6)) != 0) != (_bLocked != 0)) return FALSE;
+    }
+    return TRUE;
+  };
+
+  ASSERT_TRUE(WalkUpAndTalk());
+  UBOOL bTalked = FALSE, bLockedMeanwhile = FALSE, bSubtitleMeanwhile = FALSE, bConversed = FALSE;
+  for (INT Frames = 0; Frames < 150 && !bConversed; ++Frames) {
+    AK::SoundEngine::RenderAudio(GiverFrame);
+    Tick();
+    FQuestGiverFrame* Frame = Conversing();
+    if (Frame && Frame->mMachine->IsInState(FGiverTalkState::StaticStateTypeId())) {
+      bTalked = TRUE;
+      bLockedMeanwhile = bLockedMeanwhile || AllLocked(TRUE);
+      for (const FSubtitleLine& Line : Subtitles->Lines) {
+        if (Line.ContentId() == TEXT("QuestGiver_Greet") && Line.Key() == TEXT("1") && Line.Speaker == Giver) bSubtitleMeanwhile = TRUE;
+      }
+    }
+    bConversed = bTalked && !Conversing();
+  }
+  ASSERT_TRUE(bTalked) << "the giver greeted";
+  EXPECT_TRUE(bLockedMeanwhile) << "conversation mode locks the menus";
+  EXPECT_TRUE(bSubtitleMeanwhile) << "the greeting's line shows as the giver's subtitle";
+  EXPECT_TRUE(bConversed);
+  EXPECT_TRUE(AllLocked(FALSE)) << "and lets them go with the greeting";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and half a second later the level script's checkpoint logs "Checkpoint saved" once dealt with.
 #include "3C/GloamHealthComponent.h"
 #include "GloamPawn_Hero.h"
+#include "CheckpointHelpers.h"
 #include "GloamSaveCheckpointAction.h"
 #include "TestMapScriptRun.h"
 #include "TestMapSupport.h"
@@ -37,7 +38,7 @@ TEST(TestMapLevelFlowTest, TheLevelScriptTestsPositionsAndStringsHurtsTheHeroAnd
   for (INT Frame = 0; Frame < appTrunc(1.f / FlowFrame); ++Frame) Run.Tick();
   EXPECT_EQ(Log.CountContaining(TEXT("Checkpoint saved")), 0) << "the save is still awaited";
   // The checkpoint code lets the waiting actions go once the save is dealt with.
-  USeqAct_Checkpoint::ReleaseWaitingActions();
+  ReleaseCheckpointActions();
   for (INT Frame = 0; Frame < 3; ++Frame) Run.Tick();
   EXPECT_EQ(Log.CountContaining(TEXT("Checkpoint saved")), 1);
 }

@@ -904,8 +904,8 @@ TEST_F(HeroRecordTest, TheCheckpointsRecordCarriesTheHeroAndADamagedOneChangesNo
   ASSERT_TRUE(Saved);
   const FName StructName(TEXT("CheckpointRecord"));
   FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Written;
-  FScriptObjectRecord* Record = nullptr;
+  TArray<FPersistentObjectRecord*> Written;
+  FPersistentObjectRecord* Record = nullptr;
   ASSERT_TRUE(CreateScriptObjectRecord(Saved, Record, Written, StructName, NAME_None,
                                        FName(TEXT("CreateCheckpointRecord"))));
   TArray<BYTE> Data(Record->Data, Record->DataSize);
@@ -924,7 +924,7 @@ TEST_F(HeroRecordTest, TheCheckpointsRecordCarriesTheHeroAndADamagedOneChangesNo
     _Storage.Empty();
     FObjectWriter Writer(_Storage, TRUE);
     TStructTraits<FGloamHeroCheckpointRecord>::StaticStruct()->SerializeItem(Writer, &Cut);
-    FScriptObjectRecord Copy = *Record;
+    FPersistentObjectRecord Copy = *Record;
     Copy.Data = _Storage.GetData();
     Copy.DataSize = _Storage.Num();
     return Copy;

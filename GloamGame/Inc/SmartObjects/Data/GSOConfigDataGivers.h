@@ -21,6 +21,8 @@ public:
   FLOAT mInteractionDelay = 0.f;
   FLOAT mIdleBreakerDelayMin = 0.f;
   FLOAT mIdleBreakerDelayMax = 0.f;
+  // Seconds after a conversation within which the next greeting counts as a recent visit.
+  FLOAT RecentVisitWindow = 0.f;
 
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
@@ -111,15 +113,11 @@ public:
   NOT_REFLECTED FGSOGiverBarkSettings mBarkSettings;
   // The name its bark voice is made under.
   FName mBarkVoiceName;
-  // Seconds after a conversation during which the short greeting plays.
-  FLOAT mInteractionCooldown = 0.f;
   // The idle loop's wait before a "Talk" line: between the two (no "Talk" when the maximum is 0).
   FLOAT mIdleTimeMin = 0.f;
   FLOAT mIdleTimeMax = 0.f;
-  // "Greet": first visit, normal, within the cooldown.
-  FGiverLine mGreetFirstVisit;
+  // The fence's greeting; the other givers greet with their bark lines.
   FGiverLine mGreet;
-  FGiverLine mGreetCooldown;
   FGiverLine mTalk[2];
   FGiverLine mAccept;
   // "Goodbye": something given, nothing given. "NoJob": nothing left, everything done.
@@ -131,6 +129,10 @@ public:
   class UGloamBarkVoiceDefinition* mBarkVoiceDefinition = nullptr;
   BITFIELD mbDialogsSupported : 1 = 0;
   FString mCharacterName;
+  // Set: only the line of TalkAnimationLineKey (case ignored) plays the greet or talk animation,
+  // every other line the idle one.
+  BITFIELD bRestrictTalkAnimation : 1 = 0;
+  FString TalkAnimationLineKey;
   // Per item, the soft revisit from which it is offered.
   TArray<INT> RevisitIndices;
   // Within it the giver greets the hero; the squares are kept by InitializeRuntime.

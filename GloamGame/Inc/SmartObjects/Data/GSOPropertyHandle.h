@@ -30,4 +30,7 @@ struct FGSOPropertyHandle {
   // and while invalid.
   INT GetIntPropertyValue() const;
   BYTE GetBytePropertyValue() const;
+  // The float of a float value; 0 for an empty handle or another kind. Reads the value it holds,
+  // valid or not: the callers hold values of a list they have in hand.
+  FLOAT GetFloatValue() const;
 };

@@ -18,6 +18,7 @@ IMPLEMENT_CLASS(UGSOConfigDataGiverBase) {
   PROPERTY(mInteractionDelay, CPF_Edit);
   PROPERTY(mIdleBreakerDelayMin, CPF_Edit);
   PROPERTY(mIdleBreakerDelayMax, CPF_Edit);
+  PROPERTY(RecentVisitWindow, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOConfigDataObjectiveGiverBase) {}
 IMPLEMENT_CLASS(UGSOConfigDataJobGiver) {}
@@ -45,12 +46,9 @@ IMPLEMENT_CLASS(UGSOConfigDataGiverBaseInstance) {
   PROPERTY(mFlags);
   PROPERTY(mLookAtDistance, CPF_Edit);
   PROPERTY(mBarkVoiceName, CPF_Edit);
-  PROPERTY(mInteractionCooldown);
   PROPERTY(mIdleTimeMin);
   PROPERTY(mIdleTimeMax);
-  PROPERTY(mGreetFirstVisit);
   PROPERTY(mGreet);
-  PROPERTY(mGreetCooldown);
   PROPERTY(mTalk);
   PROPERTY(mAccept);
   PROPERTY(mGoodbyeGiven);
@@ -60,6 +58,8 @@ IMPLEMENT_CLASS(UGSOConfigDataGiverBaseInstance) {
   PROPERTY(mBarkVoiceDefinition, CPF_Edit);
   PROPERTY_BOOL(mbDialogsSupported, CPF_Edit);
   PROPERTY(mCharacterName, CPF_Edit);
+  PROPERTY_BOOL(bRestrictTalkAnimation, CPF_Edit);
+  PROPERTY(TalkAnimationLineKey, CPF_Edit);
   PROPERTY(RevisitIndices, CPF_Edit);
   PROPERTY(mInteractionRadius, CPF_Edit);
   PROPERTY(mInteractionRadiusSquared, CPF_Transient);

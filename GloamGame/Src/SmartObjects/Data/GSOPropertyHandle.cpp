@@ -27,6 +27,10 @@ INT FGSOPropertyHandle::GetIntPropertyValue() const {
   return Read->GetType() == GSOPROP_Int ? static_cast<const FGSOPropertyInt*>(Read)->Value : 0;
 }
 
+FLOAT FGSOPropertyHandle::GetFloatValue() const {
+  return Value && Value->GetType() == GSOPROP_Float ? static_cast<const FGSOPropertyFloat*>(Value)->Value : 0.f;
+}
+
 BYTE FGSOPropertyHandle::GetBytePropertyValue() const {
   const FGSOPropertyValue* Read = GetValue();
   const INT Kind = Read->GetType();

@@ -83,6 +83,8 @@ public:
   BITFIELD bSpare17 : 1 = 0;
   // SetShouldBeLoaded(FALSE) (bit 18).
   BITFIELD bUnloadRequested : 1 = 0;
+  // Level data marks the levels a checkpoint restore unloads before it streams them back.
+  BITFIELD bReloadOnCheckpointRestore : 1 = 0;
 
   // The places the level belongs to (see ALevelStreamingVolume).
   TArray<ALevelStreamingVolume*> StreamingVolumes;

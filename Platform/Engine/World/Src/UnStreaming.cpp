@@ -35,6 +35,7 @@ IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY_BOOL(bSpare16);
   PROPERTY_BOOL(bSpare17);
   PROPERTY_BOOL(bUnloadRequested, CPF_Transient);
+  PROPERTY_BOOL(bReloadOnCheckpointRestore, CPF_Edit);
   PROPERTY(StreamingVolumes, CPF_Edit);
   PROPERTY(SharingEntryCount, CPF_Edit);
   PROPERTY(VisibilityOverride);
