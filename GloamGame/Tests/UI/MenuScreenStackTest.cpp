@@ -6,6 +6,7 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "GFxMovie.h"
 #include "GloamUIAnimation.h"
+#include "GloamUIDialogManager.h"
 #include "MenuTestSupport.h"
 #include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUIMenu.h"

@@ -6,6 +6,7 @@
 #include "Menus/GloamUIMenu.h"
 #include "PlatformManager.h"
 #include "PlatformProfileSettings.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnCrc.h"
 #include "WindowDriverFlags.h"
