@@ -324,12 +324,16 @@ private:
   std::mutex Mutex;
   std::vector<std::vector<BYTE>> Levels;
   std::vector<UBOOL> LockedLevels;
+  // BC7 below feature level 11.0: the device's texture is BC3, each level transcoded once it is written.
+  UBOOL bTranscodeBc7 = FALSE;
+  std::vector<UBOOL> TranscodedLevels;
   ID3D11Texture2D* Texture = nullptr;
   ID3D11ShaderResourceView* ShaderView = nullptr;
   ID3D11RenderTargetView* TargetView = nullptr;
   ID3D11DepthStencilView* DepthView = nullptr;
   ID3D11DepthStencilView* ReadOnlyDepthView = nullptr;
   void MakeDepthViews(ID3D11Device* _Device);
+  void UploadLevel(ID3D11DeviceContext* _Context, UINT _Subresource);
 };
 
 // A cube texture (six times its face's size counted) and a texture of slices.

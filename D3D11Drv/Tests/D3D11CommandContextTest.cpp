@@ -772,6 +772,43 @@ TEST_F(D3D11CommandContextTest, CubeAndSliceTexturesAreOneDeviceTextureOfTheirSl
   EXPECT_EQ(AllocatedTextureMemory.load() - Before, (SQWORD)CalcTextureSize(64, 64, PF_DXT1, 4));
 }
 
+TEST_F(D3D11CommandContextTest, BelowFeatureLevel11ABc7TextureIsABc3OneItsMipsTranscodedAsTheyUpload) {
+  struct FCase {
+    UBOOL bFeatureLevel11;
+    DWORD Flags;
+    uint32_t Format;
+  } const Cases[] = {
+      {TRUE, 0, DXGI_FORMAT_BC7_UNORM},
+      {FALSE, 0, DXGI_FORMAT_BC3_UNORM},
+      {FALSE, TexCreate_SRGB, DXGI_FORMAT_BC3_UNORM_SRGB},
+  };
+  for (const FCase& Case : Cases) {
+    Port.bFeatureLevel11 = Case.bFeatureLevel11;
+    FTexture2DRHIRef Texture = RHI->CreateTexture2D(8, 8, PF_BC7, 2, Case.Flags);
+    UINT Stride = 0;
+    // Four mode-less blocks: transparent black, which BC3 keeps as alpha 0 and colour 0.
+    BYTE* Data = static_cast<BYTE*>(RHI->LockTexture2D(Texture, 0, TRUE, Stride));
+    ASSERT_NE(Data, nullptr);
+    memset(Data, 0, 64);
+    Data[16] = 0x40;  // a mode-6 block of zero endpoints: alpha 0 too
+    RHI->UnlockTexture2D(Texture, 0);
+    ID3D11ShaderResourceView* View = GetD3D11ShaderView(Texture);
+    ASSERT_NE(View, nullptr);
+    ID3D11Resource* Resource = nullptr;
+    View->GetResource(&Resource);
+    D3D11_TEXTURE2D_DESC Desc;
+    static_cast<ID3D11Texture2D*>(Resource)->GetDesc(&Desc);
+    Resource->Release();
+    EXPECT_EQ((uint32_t)Desc.Format, Case.Format);
+    // The mip's own memory holds what was uploaded: BC3 blocks (colour 1 is 0xFFFF over black).
+    Data = static_cast<BYTE*>(RHI->LockTexture2D(Texture, 0, TRUE, Stride));
+    EXPECT_EQ(Data[16], Case.bFeatureLevel11 ? 0x40 : 0);
+    EXPECT_EQ(Data[10], Case.bFeatureLevel11 ? 0 : 0xFF);
+    RHI->UnlockTexture2D(Texture, 0);
+  }
+  Port.bFeatureLevel11 = TRUE;
+}
+
 // Two contexts: the rendering thread's and one worker's, each with its recording context.
 class D3D11CommandListTest : public D3D11CommandContextTest {
 protected:
