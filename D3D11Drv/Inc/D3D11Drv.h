@@ -59,15 +59,14 @@ public:
   // again, a new filtering setting remakes the samplers, the released-texture pool is trimmed.
   void ResetFrameBindings();
   void TrimTexturePool();
-  // The alternate-frame GPU that draws this frame, and the next one: 0 with one GPU.
-  INT GetAlternateFrameIndex() const { return AlternateFrameIndex; }
-  INT GetNextAlternateFrameIndex() const { return NextAlternateFrameIndex; }
-  void AdvanceAlternateFrame();
   D3D11ReleasedTexturePool& GetTexturePool();
   BoundShaderStateRing& GetBoundShaderStateRing() { return *BoundStateRing; }
   void BeginDrawingViewport(FViewportRHIParamRef Viewport) override;
   void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override;
   void RecoverLostDevice() override;
+  // From adapter 0's output 0 in the sRGB back-buffer format, within "WinDrv.WindowsClient"'s limits.
+  UBOOL GetSupportedResolutions(FScreenResolutionArray& _Resolutions, UBOOL _bIgnoreRefreshRate) override;
+  void GetClosestResolution(INT& _Width, INT& _Height) override;
   void WaitForGpu() override;
   UBOOL GetTextureMemoryStats(INT& AllocatedMemorySize, INT& AvailableMemorySize,
                               INT& LargestAvailableAllocation) override;
@@ -111,7 +110,7 @@ public:
   FThreadRenderContext* GetThreadRenderContext(INT _Index) override;
   void ResetPassListBookkeeping(INT _NumRecordingThreads) override;
   DWORD GetPassListRecordingMarks(INT _List) const override;
-  INT GetAlternateFrameGPUCount() const override;
+  INT GetAfrGpuCount() const override;
   UBOOL ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) override;
 
   // Takes over the port's device and immediate context (each with the reference it was handed),
@@ -193,8 +192,6 @@ private:
   std::atomic<INT> DrawRecordCounter{0};
   // The device the resources make their objects on, and the caches of declarations and bound states.
   std::shared_ptr<D3D11DeviceSlot> DeviceSlot;
-  INT AlternateFrameIndex = 0;
-  INT NextAlternateFrameIndex = 0;
   std::unique_ptr<D3D11VertexDeclarationCache> Declarations;
   std::shared_ptr<D3D11BoundShaderStateCache> BoundShaderStates;
   std::unique_ptr<BoundShaderStateRing> BoundStateRing;
@@ -210,10 +207,22 @@ FDynamicRHI* CreateD3D11Rhi();
 // returns it.
 FDynamicRHI* CreateD3D11RenderBackEnd();
 
-// The number of GPUs that render alternate frames: the largest count a vendor library reported
-// (ReportAlternateFrameGPUCount); 1 on single-GPU systems.
-INT GetAlternateFrameGPUCount();
-void ReportAlternateFrameGPUCount(INT _Count);
+// Alternate-frame rendering. NVIDIA's SLI as NVAPI reported it when the RHI was made (the flag, the
+// GPU count of 1 to 4, the driver's physical and logical counts), and the GPU of this frame and the
+// next one, advanced once per present.
+extern INT GSliEnabled;
+extern INT GSliGpuCount;
+extern DWORD GNvPhysicalGpuCount;
+extern DWORD GNvLogicalGpuCount;
+extern std::atomic<DWORD> GAfrFrameIndex;
+extern std::atomic<DWORD> GAfrNextFrameIndex;
+// The GPUs that render alternate frames: the larger of the CrossFire count (the PC layer's, through
+// ReportCrossFireGpuCount) and the SLI count; 1 on single-GPU systems.
+INT GetAfrGpuCount();
+void ReportCrossFireGpuCount(INT _Count);
+// 1 when NVAPI answered; 0 on an NVAPI failure, reported on standard output only.
+INT QueryNvidiaSli();
+void AdvanceAfrFrame();
 // Writes the index of the first display device flagged as the primary one (left unchanged when
 // none is) and returns 1; 0 without a place to write.
 INT GetPrimaryDisplayDeviceIndex(INT* _Index);

@@ -662,6 +662,14 @@ public:
   virtual void FinishCommandList(INT /*List*/) {}
 };
 
+// A display mode the engine may offer: size and refresh rate in whole hertz.
+struct FScreenResolutionRHI {
+  DWORD Width = 0;
+  DWORD Height = 0;
+  DWORD RefreshRate = 0;
+};
+typedef TArray<FScreenResolutionRHI> FScreenResolutionArray;
+
 // The device. Every back end derives from it; the null one (NullRHI.h) keeps what it was asked.
 class FDynamicRHI {
 public:
@@ -740,6 +748,12 @@ public:
   virtual FSurfaceRHIRef GetViewportBackBuffer(FViewportRHIParamRef Viewport) = 0;
   virtual FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
   virtual void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
+  // The display modes of the first output, appended (with bIgnoreRefreshRate one per size); FALSE
+  // when the output could not be asked. The nearest mode to a size, written over it.
+  virtual UBOOL GetSupportedResolutions(FScreenResolutionArray& /*Resolutions*/, UBOOL /*bIgnoreRefreshRate*/) {
+    return TRUE;
+  }
+  virtual void GetClosestResolution(INT& /*Width*/, INT& /*Height*/) {}
   // Called once a frame on the rendering thread: a back end whose device was lost acts on it here.
   virtual void RecoverLostDevice() {}
   // Called once a frame on the game thread, after the engine object's tick: the back end's own
@@ -759,7 +773,7 @@ public:
   // while recording, 10 once recorded; 0 from a back end that keeps none.
   virtual DWORD GetPassListRecordingMarks(INT /*List*/) const { return 0; }
   // The GPUs that render alternate frames (1 on single-GPU systems).
-  virtual INT GetAlternateFrameGPUCount() const { return 1; }
+  virtual INT GetAfrGpuCount() const { return 1; }
   // Blurs a depth-of-field layer on the GPU (BlurSteps passes from the source into the
   // destination); FALSE from a back end without the compute blur.
   virtual UBOOL ComputeDOFBlur(FTextureRHIParamRef /*Source*/, FSurfaceRHIParamRef /*Destination*/,
