@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CommandListObject;
@@ -28,6 +29,7 @@ struct D3D11DeviceSlot;
 struct D3D11ResourceSite;
 class FCriticalSection;
 class ID3D11Buffer;
+class ID3D11ComputeShader;
 class ID3D11Device;
 class ID3D11DeviceContext;
 class ID3D11Query;
@@ -111,7 +113,6 @@ public:
   void ResetPassListBookkeeping(INT _NumRecordingThreads) override;
   DWORD GetPassListRecordingMarks(INT _List) const override;
   INT GetAfrGpuCount() const override;
-  UBOOL ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) override;
 
   // Takes over the port's device and immediate context (each with the reference it was handed),
   // makes the per-thread contexts and the draw records, and has every render resource make its
@@ -155,7 +156,15 @@ public:
   QWORD GetGpuWaitCycles() const { return GpuWaitCycles.load(); }
   void AddGpuWaitCycles(QWORD _Cycles) { GpuWaitCycles.fetch_add(_Cycles); }
 
-  std::atomic<INT> ComputeDOFBlurs{0};
+  // Depth of field's eight compute shaders and two constant buffers, made with a shader-model-5
+  // device from the files under DepthOfFieldEngineDir; the blurs need every one.
+  void InitComputeDepthOfField();
+  void ReleaseComputeDepthOfField();
+  UBOOL HasComputeDepthOfField() const;
+  // On the given context: both passes of a layer's blur; FALSE, doing nothing, without the shaders.
+  UBOOL RunDepthOfFieldBlur(D3D11CommandContext& _Context, UBOOL _bForeground, FSurfaceRHIParamRef _Target,
+                            FTextureRHIParamRef _Source, UINT _Width, UINT _Height, FLOAT _Blur, UBOOL _bBokeh);
+  std::wstring DepthOfFieldEngineDir = L"..\\..\\Engine\\";
 
   // The pass lists' bookkeeping and the recording contexts, which the direct contexts replay.
   struct FPassLists;
@@ -198,8 +207,19 @@ private:
   std::mutex ClearShaderMutex;
   FBoundShaderStateRHIRef ClearShaderState;
   ID3D11Buffer* ClearColorBuffer = nullptr;
+  // Background then foreground: plain horizontal, plain vertical, bokeh horizontal, bokeh vertical.
+  ID3D11ComputeShader* DepthOfFieldShaders[8] = {};
+  ID3D11Buffer* DepthOfFieldConstants[2] = {};
   D3D11ResourceSite MakeSite() const;
 };
+
+// Gates the compute depth of field (the window driver and the settings checks may clear it).
+extern UBOOL ShaderModel5Enabled;
+// The depth-of-field constant buffers: the background's 512 bytes (the blur scale four times, then
+// the offset table), the foreground's 1,008 (the weight table, its normalisation, the offsets).
+enum { DepthOfFieldBackgroundBytes = 512, DepthOfFieldForegroundBytes = 1008 };
+void BuildDepthOfFieldBackgroundConstants(FLOAT _BlurScale, BYTE* _Out);
+void BuildDepthOfFieldForegroundConstants(FLOAT _BlurSize, BYTE* _Out);
 
 // Makes a DXGI factory and the RHI over it for feature level 11.0 (null when that fails).
 FDynamicRHI* CreateD3D11Rhi();

@@ -299,6 +299,9 @@ public:
   // level 11.0).
   ID3D11DepthStencilView* GetDepthView(UBOOL _bReadOnly);
   ID3D11Texture2D* GetTexture();
+  // A surface compute shaders write: its texture binds for unordered access, with a view.
+  void AllowUnorderedAccess() { bUnorderedAccess = TRUE; }
+  ID3D11UnorderedAccessView* GetUnorderedView();
   // The locked bytes of a mip of a slice (kept on the CPU) and their pitch; the unlock uploads them.
   void* Lock(UINT _MipIndex, UINT& _OutStride, UINT _Slice = 0);
   void Unlock(UINT _MipIndex, UINT _Slice = 0);
@@ -332,6 +335,8 @@ private:
   ID3D11RenderTargetView* TargetView = nullptr;
   ID3D11DepthStencilView* DepthView = nullptr;
   ID3D11DepthStencilView* ReadOnlyDepthView = nullptr;
+  UBOOL bUnorderedAccess = FALSE;
+  ID3D11UnorderedAccessView* UnorderedView = nullptr;
   void MakeDepthViews(ID3D11Device* _Device);
   void UploadLevel(ID3D11DeviceContext* _Context, UINT _Subresource);
 };
@@ -387,3 +392,5 @@ ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture);
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface);
 // Null for a surface that is not a depth target.
 ID3D11DepthStencilView* GetD3D11DepthView(FRHISurface* _Surface, UBOOL _bReadOnly);
+// Null for a surface made without TargetSurfCreate_UnorderedAccess.
+ID3D11UnorderedAccessView* GetD3D11UnorderedView(FRHISurface* _Surface);

@@ -425,11 +425,6 @@ INT D3D11Rhi::GetCommandListState(INT _List) const {
 
 INT D3D11Rhi::GetAfrGpuCount() const { return ::GetAfrGpuCount(); }
 
-UBOOL D3D11Rhi::ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) {
-  if (!_Source || !_Destination) return FALSE;
-  ComputeDOFBlurs.fetch_add(Max(_BlurSteps, 0));
-  return TRUE;
-}
 
 // ---- display modes ----
 

@@ -547,6 +547,7 @@ void D3D11TextureData::ReleaseDeviceObjects() {
   ReleaseObject(TargetView);
   ReleaseObject(DepthView);
   ReleaseObject(ReadOnlyDepthView);
+  ReleaseObject(UnorderedView);
   ReleaseObject(ShaderView);
   ReleaseObject(Texture);
 }
@@ -602,12 +603,17 @@ void D3D11TextureData::Create() {
   Desc.Format = PlatformFormat;
   Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget ? (bDepth ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET) : 0u);
   const UBOOL bTargetView = bTarget && !bDepth;
+  const UBOOL bUnorderedView = bTargetView && bUnorderedAccess;
+  if (bUnorderedView) Desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
   const UBOOL bDepthView = bTarget && bDepth;
   if (SharedFrom) {
     Texture = SharedFrom->GetTexture();
     if (!Texture) return;
     Texture->AddRef();
     if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) TargetView = nullptr;
+    if (bUnorderedView && Device->CreateUnorderedAccessView(Texture, nullptr, &UnorderedView) != S_OK) {
+      UnorderedView = nullptr;
+    }
     if (bDepthView) MakeDepthViews(Device);
     return;
   }
@@ -633,6 +639,9 @@ void D3D11TextureData::Create() {
   if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
     TargetView = nullptr;
   }
+  if (bUnorderedView && Device->CreateUnorderedAccessView(Texture, nullptr, &UnorderedView) != S_OK) {
+    UnorderedView = nullptr;
+  }
   if (bDepthView) MakeDepthViews(Device);
 }
 
@@ -652,6 +661,12 @@ ID3D11RenderTargetView* D3D11TextureData::GetTargetView() {
   std::lock_guard<std::mutex> Guard(Mutex);
   Create();
   return TargetView;
+}
+
+ID3D11UnorderedAccessView* D3D11TextureData::GetUnorderedView() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return UnorderedView;
 }
 
 ID3D11Texture2D* D3D11TextureData::GetTexture() {
@@ -762,6 +777,7 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
   // Without a texture of its own asked for, it draws straight into the texture it resolves to.
   auto* Resolved = dynamic_cast<D3D11Texture2D*>(_ResolveTarget);
   if (Resolved && !(_Flags & TargetSurfCreate_Dedicated)) Data.ShareTextureOf(&Resolved->Data);
+  if (_Flags & TargetSurfCreate_UnorderedAccess) Data.AllowUnorderedAccess();
 }
 
 D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
@@ -785,6 +801,11 @@ ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface) {
   auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
   return Surface ? Surface->Data.GetTargetView() : nullptr;
+}
+
+ID3D11UnorderedAccessView* GetD3D11UnorderedView(FRHISurface* _Surface) {
+  auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
+  return Surface ? Surface->Data.GetUnorderedView() : nullptr;
 }
 
 ID3D11DepthStencilView* GetD3D11DepthView(FRHISurface* _Surface, UBOOL _bReadOnly) {

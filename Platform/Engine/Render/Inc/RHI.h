@@ -177,6 +177,8 @@ enum ETargetableSurfaceCreateFlags {
   TargetSurfCreate_Dedicated = 1 << 0,
   TargetSurfCreate_Readable = 1 << 1,
   TargetSurfCreate_Multisample = 1 << 2,
+  // Also written by compute shaders (an unordered-access view).
+  TargetSurfCreate_UnorderedAccess = 1 << 7,
 };
 
 enum ECubeFace { CubeFace_PosX, CubeFace_NegX, CubeFace_PosY, CubeFace_NegY, CubeFace_PosZ, CubeFace_NegZ };
@@ -629,6 +631,17 @@ public:
   // Brackets the draws an occlusion query counts.
   virtual void BeginOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
   virtual void EndOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
+  // Depth of field's compute blurs of a layer (horizontal, then vertical) from the source into the
+  // target surface (made with TargetSurfCreate_UnorderedAccess). FALSE, doing nothing, from a back
+  // end without them: the caller then blurs with pixel shaders.
+  virtual UBOOL DepthOfFieldBlurBackground(FSurfaceRHIParamRef /*Target*/, FTextureRHIParamRef /*Source*/,
+                                           UINT /*Width*/, UINT /*Height*/, FLOAT /*BlurScale*/, UBOOL /*bBokeh*/) {
+    return FALSE;
+  }
+  virtual UBOOL DepthOfFieldBlurForeground(FSurfaceRHIParamRef /*Target*/, FTextureRHIParamRef /*Source*/,
+                                           UINT /*Width*/, UINT /*Height*/, FLOAT /*BlurSize*/, UBOOL /*bBokeh*/) {
+    return FALSE;
+  }
 
   // One call that copies the caller's vertices: Begin, copy, End.
   void DrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData, UINT VertexDataStride);
@@ -774,12 +787,6 @@ public:
   virtual DWORD GetPassListRecordingMarks(INT /*List*/) const { return 0; }
   // The GPUs that render alternate frames (1 on single-GPU systems).
   virtual INT GetAfrGpuCount() const { return 1; }
-  // Blurs a depth-of-field layer on the GPU (BlurSteps passes from the source into the
-  // destination); FALSE from a back end without the compute blur.
-  virtual UBOOL ComputeDOFBlur(FTextureRHIParamRef /*Source*/, FSurfaceRHIParamRef /*Destination*/,
-                               INT /*BlurSteps*/) {
-    return FALSE;
-  }
   // The texture the vendor's stereo driver reads its parameters from; null without one.
   virtual FTexture2DRHIRef GetStereoFixTexture() { return FTexture2DRHIRef(); }
 
