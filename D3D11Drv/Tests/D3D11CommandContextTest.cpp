@@ -890,11 +890,11 @@ TEST_F(D3D11CommandContextTest, DepthOfFieldBlursDispatchBothAxesInGroupsOf128On
   }
   // Nothing stays bound to the compute stage, and the targets come back for the next draw.
   const FVertex Triangle[3] = {};
-  Context->SetRenderTarget(RHI->GetViewportBackBuffer(Viewport), nullptr);
+  Context->SetRenderTarget(Target, nullptr);
   ClearD3D11Draws(Port.DeviceContext);
   Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
   ASSERT_EQ(Draws().size(), 1u);
-  EXPECT_EQ(Draws()[0].NumRenderTargets, 1u);
+  EXPECT_EQ(Draws()[0].RenderTarget, GetD3D11TargetView(Target));
 
   // A file without one of the entry points: neither blur runs, so the caller blurs with pixel shaders.
   const std::string Broken = testing::TempDir() + "DoFBroken/";
