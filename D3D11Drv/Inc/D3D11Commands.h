@@ -100,6 +100,10 @@ public:
   void EndDrawIndexedPrimitiveUP() override;
   void BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
   void EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
+  UBOOL DepthOfFieldBlurBackground(FSurfaceRHIParamRef _Target, FTextureRHIParamRef _Source, UINT _Width, UINT _Height,
+                                   FLOAT _BlurScale, UBOOL _bBokeh) override;
+  UBOOL DepthOfFieldBlurForeground(FSurfaceRHIParamRef _Target, FTextureRHIParamRef _Source, UINT _Width, UINT _Height,
+                                   FLOAT _BlurSize, UBOOL _bBokeh) override;
 
   // Applies record _Index of the RHI's draw records group by group, as its flags say, and draws it.
   void ExecuteDrawRecord(INT _Index);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CommandListObject;
@@ -28,6 +29,7 @@ struct D3D11DeviceSlot;
 struct D3D11ResourceSite;
 class FCriticalSection;
 class ID3D11Buffer;
+class ID3D11ComputeShader;
 class ID3D11Device;
 class ID3D11DeviceContext;
 class ID3D11Query;
@@ -59,15 +61,14 @@ public:
   // again, a new filtering setting remakes the samplers, the released-texture pool is trimmed.
   void ResetFrameBindings();
   void TrimTexturePool();
-  // The alternate-frame GPU that draws this frame, and the next one: 0 with one GPU.
-  INT GetAlternateFrameIndex() const { return AlternateFrameIndex; }
-  INT GetNextAlternateFrameIndex() const { return NextAlternateFrameIndex; }
-  void AdvanceAlternateFrame();
   D3D11ReleasedTexturePool& GetTexturePool();
   BoundShaderStateRing& GetBoundShaderStateRing() { return *BoundStateRing; }
   void BeginDrawingViewport(FViewportRHIParamRef Viewport) override;
   void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override;
   void RecoverLostDevice() override;
+  // From adapter 0's output 0 in the sRGB back-buffer format, within "WinDrv.WindowsClient"'s limits.
+  UBOOL GetSupportedResolutions(FScreenResolutionArray& _Resolutions, UBOOL _bIgnoreRefreshRate) override;
+  void GetClosestResolution(INT& _Width, INT& _Height) override;
   void WaitForGpu() override;
   UBOOL GetTextureMemoryStats(INT& AllocatedMemorySize, INT& AvailableMemorySize,
                               INT& LargestAvailableAllocation) override;
@@ -111,8 +112,7 @@ public:
   FThreadRenderContext* GetThreadRenderContext(INT _Index) override;
   void ResetPassListBookkeeping(INT _NumRecordingThreads) override;
   DWORD GetPassListRecordingMarks(INT _List) const override;
-  INT GetAlternateFrameGPUCount() const override;
-  UBOOL ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) override;
+  INT GetAfrGpuCount() const override;
 
   // Takes over the port's device and immediate context (each with the reference it was handed),
   // makes the per-thread contexts and the draw records, and has every render resource make its
@@ -156,7 +156,15 @@ public:
   QWORD GetGpuWaitCycles() const { return GpuWaitCycles.load(); }
   void AddGpuWaitCycles(QWORD _Cycles) { GpuWaitCycles.fetch_add(_Cycles); }
 
-  std::atomic<INT> ComputeDOFBlurs{0};
+  // Depth of field's eight compute shaders and two constant buffers, made with a shader-model-5
+  // device from the files under DepthOfFieldEngineDir; the blurs need every one.
+  void InitComputeDepthOfField();
+  void ReleaseComputeDepthOfField();
+  UBOOL HasComputeDepthOfField() const;
+  // On the given context: both passes of a layer's blur; FALSE, doing nothing, without the shaders.
+  UBOOL RunDepthOfFieldBlur(D3D11CommandContext& _Context, UBOOL _bForeground, FSurfaceRHIParamRef _Target,
+                            FTextureRHIParamRef _Source, UINT _Width, UINT _Height, FLOAT _Blur, UBOOL _bBokeh);
+  std::wstring DepthOfFieldEngineDir = L"..\\..\\Engine\\";
 
   // The pass lists' bookkeeping and the recording contexts, which the direct contexts replay.
   struct FPassLists;
@@ -193,16 +201,25 @@ private:
   std::atomic<INT> DrawRecordCounter{0};
   // The device the resources make their objects on, and the caches of declarations and bound states.
   std::shared_ptr<D3D11DeviceSlot> DeviceSlot;
-  INT AlternateFrameIndex = 0;
-  INT NextAlternateFrameIndex = 0;
   std::unique_ptr<D3D11VertexDeclarationCache> Declarations;
   std::shared_ptr<D3D11BoundShaderStateCache> BoundShaderStates;
   std::unique_ptr<BoundShaderStateRing> BoundStateRing;
   std::mutex ClearShaderMutex;
   FBoundShaderStateRHIRef ClearShaderState;
   ID3D11Buffer* ClearColorBuffer = nullptr;
+  // Background then foreground: plain horizontal, plain vertical, bokeh horizontal, bokeh vertical.
+  ID3D11ComputeShader* DepthOfFieldShaders[8] = {};
+  ID3D11Buffer* DepthOfFieldConstants[2] = {};
   D3D11ResourceSite MakeSite() const;
 };
+
+// Gates the compute depth of field (the window driver and the settings checks may clear it).
+extern UBOOL ShaderModel5Enabled;
+// The depth-of-field constant buffers: the background's 512 bytes (the blur scale four times, then
+// the offset table), the foreground's 1,008 (the weight table, its normalisation, the offsets).
+enum { DepthOfFieldBackgroundBytes = 512, DepthOfFieldForegroundBytes = 1008 };
+void BuildDepthOfFieldBackgroundConstants(FLOAT _BlurScale, BYTE* _Out);
+void BuildDepthOfFieldForegroundConstants(FLOAT _BlurSize, BYTE* _Out);
 
 // Makes a DXGI factory and the RHI over it for feature level 11.0 (null when that fails).
 FDynamicRHI* CreateD3D11Rhi();
@@ -210,10 +227,22 @@ FDynamicRHI* CreateD3D11Rhi();
 // returns it.
 FDynamicRHI* CreateD3D11RenderBackEnd();
 
-// The number of GPUs that render alternate frames: the largest count a vendor library reported
-// (ReportAlternateFrameGPUCount); 1 on single-GPU systems.
-INT GetAlternateFrameGPUCount();
-void ReportAlternateFrameGPUCount(INT _Count);
+// Alternate-frame rendering. NVIDIA's SLI as NVAPI reported it when the RHI was made (the flag, the
+// GPU count of 1 to 4, the driver's physical and logical counts), and the GPU of this frame and the
+// next one, advanced once per present.
+extern INT GSliEnabled;
+extern INT GSliGpuCount;
+extern DWORD GNvPhysicalGpuCount;
+extern DWORD GNvLogicalGpuCount;
+extern std::atomic<DWORD> GAfrFrameIndex;
+extern std::atomic<DWORD> GAfrNextFrameIndex;
+// The GPUs that render alternate frames: the larger of the CrossFire count (the PC layer's, through
+// ReportCrossFireGpuCount) and the SLI count; 1 on single-GPU systems.
+INT GetAfrGpuCount();
+void ReportCrossFireGpuCount(INT _Count);
+// 1 when NVAPI answered; 0 on an NVAPI failure, reported on standard output only.
+INT QueryNvidiaSli();
+void AdvanceAfrFrame();
 // Writes the index of the first display device flagged as the primary one (left unchanged when
 // none is) and returns 1; 0 without a place to write.
 INT GetPrimaryDisplayDeviceIndex(INT* _Index);

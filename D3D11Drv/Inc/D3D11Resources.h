@@ -299,6 +299,9 @@ public:
   // level 11.0).
   ID3D11DepthStencilView* GetDepthView(UBOOL _bReadOnly);
   ID3D11Texture2D* GetTexture();
+  // A surface compute shaders write: its texture binds for unordered access, with a view.
+  void AllowUnorderedAccess() { bUnorderedAccess = TRUE; }
+  ID3D11UnorderedAccessView* GetUnorderedView();
   // The locked bytes of a mip of a slice (kept on the CPU) and their pitch; the unlock uploads them.
   void* Lock(UINT _MipIndex, UINT& _OutStride, UINT _Slice = 0);
   void Unlock(UINT _MipIndex, UINT _Slice = 0);
@@ -324,12 +327,18 @@ private:
   std::mutex Mutex;
   std::vector<std::vector<BYTE>> Levels;
   std::vector<UBOOL> LockedLevels;
+  // BC7 below feature level 11.0: the device's texture is BC3, each level transcoded once it is written.
+  UBOOL bTranscodeBc7 = FALSE;
+  std::vector<UBOOL> TranscodedLevels;
   ID3D11Texture2D* Texture = nullptr;
   ID3D11ShaderResourceView* ShaderView = nullptr;
   ID3D11RenderTargetView* TargetView = nullptr;
   ID3D11DepthStencilView* DepthView = nullptr;
   ID3D11DepthStencilView* ReadOnlyDepthView = nullptr;
+  UBOOL bUnorderedAccess = FALSE;
+  ID3D11UnorderedAccessView* UnorderedView = nullptr;
   void MakeDepthViews(ID3D11Device* _Device);
+  void UploadLevel(ID3D11DeviceContext* _Context, UINT _Subresource);
 };
 
 // A cube texture (six times its face's size counted) and a texture of slices.
@@ -383,3 +392,5 @@ ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture);
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface);
 // Null for a surface that is not a depth target.
 ID3D11DepthStencilView* GetD3D11DepthView(FRHISurface* _Surface, UBOOL _bReadOnly);
+// Null for a surface made without TargetSurfCreate_UnorderedAccess.
+ID3D11UnorderedAccessView* GetD3D11UnorderedView(FRHISurface* _Surface);

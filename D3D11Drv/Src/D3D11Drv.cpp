@@ -1,6 +1,8 @@
 #include "D3D11Drv.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "D3D11StateCache.h"
 #include "D3D11Util.h"
 #include "D3D11Viewport.h"
+#include "GpuVendor.h"
 #include "PdRenderSwitches.h"
 #include "PortServices.h"
 #include "RHI.h"
@@ -19,6 +22,8 @@
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
 #include "UnMathBase.h"
+#include "UnNames.h"
+#include "UnOutputDevice.h"
 #include "WinDxgi.h"
 #include "WinError.h"
 #include "WinMonitor.h"
@@ -27,19 +32,68 @@ std::atomic<SQWORD> AllocatedTextureMemory{0};
 const TCHAR* const D3D11DeviceRemovedMessage =
     TEXT("The Direct3D 11 device that was being used has been removed.  Please restart the game.");
 
+INT GSliEnabled = 0;
+INT GSliGpuCount = 1;
+DWORD GNvPhysicalGpuCount = 0;
+DWORD GNvLogicalGpuCount = 0;
+std::atomic<DWORD> GAfrFrameIndex{0};
+std::atomic<DWORD> GAfrNextFrameIndex{0};
+
 namespace {
-std::atomic<INT> GAlternateFrameGPUCount{1};
+std::atomic<INT> GCrossFireGpuCount{1};
 constexpr SQWORD OneMiB = 1 << 20;
 
 // A zero-length sleep: the waiting thread gives up its slice.
 void YieldThread() { std::this_thread::sleep_for(std::chrono::milliseconds(0)); }
 }  // namespace
 
-INT GetAlternateFrameGPUCount() { return GAlternateFrameGPUCount.load(); }
+INT GetAfrGpuCount() { return Max(GCrossFireGpuCount.load(), GSliGpuCount); }
 
-void ReportAlternateFrameGPUCount(INT _Count) {
+void ReportCrossFireGpuCount(INT _Count) {
   // A library that gave up reports 1; the count never falls below one GPU.
-  GAlternateFrameGPUCount = _Count > 1 ? _Count : 1;
+  GCrossFireGpuCount = _Count > 1 ? _Count : 1;
+}
+
+INT QueryNvidiaSli() {
+  NvAPI_Status Status = NvAPI_Initialize();
+  NvU32 DriverVersion = 0;
+  NvAPI_ShortString Branch = {};
+  if (Status == NVAPI_OK) Status = NvAPI_SYS_GetDriverAndBranchVersion(&DriverVersion, Branch);
+  NvLogicalGpuHandle Logical[NVAPI_MAX_LOGICAL_GPUS] = {};
+  NvPhysicalGpuHandle Physical[NVAPI_MAX_PHYSICAL_GPUS] = {};
+  NvU32 LogicalCount = 0, PhysicalCount = 0;
+  if (Status == NVAPI_OK) {
+    // The displays are only walked, as the driver expects before the GPUs are enumerated.
+    NvDisplayHandle Display = nullptr;
+    for (NvU32 Index = 0; Index < 128 && NvAPI_EnumNvidiaDisplayHandle(Index, &Display) == NVAPI_OK; ++Index) {
+    }
+    Status = NvAPI_EnumLogicalGPUs(Logical, &LogicalCount);
+  }
+  if (Status == NVAPI_OK) Status = NvAPI_EnumPhysicalGPUs(Physical, &PhysicalCount);
+  if (Status != NVAPI_OK) {
+    NvAPI_ShortString Text = {};
+    NvAPI_GetErrorMessage(Status, Text);
+    printf("NVAPI Error: %s\n", Text);
+    fflush(stdout);
+    return 0;
+  }
+  if (LogicalCount < PhysicalCount) {
+    GSliEnabled = 1;
+    GSliGpuCount = (INT)Min<NvU32>(PhysicalCount, 4);
+    PortDebugLogf(TEXT("Render"), TEXT("NVIDIA SLI Enabled with %i GPUs."), GSliGpuCount);
+  } else {
+    GSliGpuCount = 1;
+  }
+  GNvPhysicalGpuCount = PhysicalCount;
+  GNvLogicalGpuCount = LogicalCount;
+  return 1;
+}
+
+void AdvanceAfrFrame() {
+  const DWORD Count = (DWORD)Max(GetAfrGpuCount(), 1);
+  const DWORD Current = (GAfrFrameIndex.load() + 1) % Count;
+  GAfrFrameIndex = Current;
+  GAfrNextFrameIndex = (Current + 1) % Count;
 }
 
 INT GetPrimaryDisplayDeviceIndex(INT* _Index) {
@@ -267,6 +321,9 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
     Adapter->Release();
   }
 
+  // Alternate-frame GPUs of NVIDIA's; CrossFire's count came from the PC layer.
+  QueryNvidiaSli();
+
   GMaxTextureMipCount = 14;
   GWholeSceneShadowCellResolution = 512;
   WriteD3D11PixelFormats();
@@ -366,12 +423,119 @@ INT D3D11Rhi::GetCommandListState(INT _List) const {
   return _List >= 0 && _List < NumScenePassLists ? Lists->Completion[_List].load() : 0;
 }
 
-INT D3D11Rhi::GetAlternateFrameGPUCount() const { return ::GetAlternateFrameGPUCount(); }
+INT D3D11Rhi::GetAfrGpuCount() const { return ::GetAfrGpuCount(); }
 
-UBOOL D3D11Rhi::ComputeDOFBlur(FTextureRHIParamRef _Source, FSurfaceRHIParamRef _Destination, INT _BlurSteps) {
-  if (!_Source || !_Destination) return FALSE;
-  ComputeDOFBlurs.fetch_add(Max(_BlurSteps, 0));
+
+// ---- display modes ----
+
+namespace {
+constexpr const TCHAR* RemoteDesktopMessage = TEXT("This application cannot be run over a remote desktop configuration");
+
+// Output 0 of adapter 0 (each with its reference) and what asking for it answered.
+HRESULT OpenFirstOutput(IDXGIFactory* _Factory, IDXGIAdapter*& _OutAdapter, IDXGIOutput*& _OutOutput) {
+  _OutAdapter = nullptr;
+  _OutOutput = nullptr;
+  if (!_Factory) return DXGI_ERROR_NOT_FOUND;
+  const HRESULT Result = _Factory->EnumAdapters(0, &_OutAdapter);
+  if (Result != S_OK) return Result;
+  return _OutAdapter->EnumOutputs(0, &_OutOutput);
+}
+
+void CloseFirstOutput(IDXGIAdapter* _Adapter, IDXGIOutput* _Output) {
+  if (_Output) _Output->Release();
+  if (_Adapter) _Adapter->Release();
+}
+
+// The output's modes in the sRGB back-buffer format; the listing's answer.
+HRESULT ListModes(IDXGIOutput* _Output, std::vector<DXGI_MODE_DESC>& _OutModes) {
+  uint32_t Count = 0;
+  HRESULT Result = _Output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 0, &Count, nullptr);
+  if (Result == S_OK && Count > 0) {
+    _OutModes.resize(Count);
+    Result = _Output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 0, &Count, _OutModes.data());
+    _OutModes.resize(Result == S_OK ? Count : 0);
+  }
+  if (Result == DXGI_ERROR_NOT_CURRENTLY_AVAILABLE) debugf(NAME_FriendlyError, TEXT("%s"), RemoteDesktopMessage);
+  return Result;
+}
+
+INT ReadResolutionLimit(const TCHAR* _Key, INT _Default, UBOOL _bZeroIsDefault) {
+  INT Value = _Default;
+  if (GConfig) GConfig->GetInt(TEXT("WinDrv.WindowsClient"), _Key, Value, GEngineIni);
+  return _bZeroIsDefault && Value == 0 ? _Default : Value;
+}
+}  // namespace
+
+UBOOL D3D11Rhi::GetSupportedResolutions(FScreenResolutionArray& _Resolutions, UBOOL _bIgnoreRefreshRate) {
+  constexpr INT Unlimited = 10480;
+  const INT MinX = ReadResolutionLimit(TEXT("MinAllowableResolutionX"), 0, FALSE);
+  const INT MinY = ReadResolutionLimit(TEXT("MinAllowableResolutionY"), 0, FALSE);
+  const INT MaxX = ReadResolutionLimit(TEXT("MaxAllowableResolutionX"), Unlimited, TRUE);
+  const INT MaxY = ReadResolutionLimit(TEXT("MaxAllowableResolutionY"), Unlimited, TRUE);
+  const DWORD MinRefresh = (DWORD)ReadResolutionLimit(TEXT("MinAllowableRefreshRate"), 0, FALSE);
+  const DWORD MaxRefresh = (DWORD)ReadResolutionLimit(TEXT("MaxAllowableRefreshRate"), Unlimited, TRUE);
+  IDXGIAdapter* Adapter = nullptr;
+  IDXGIOutput* Output = nullptr;
+  const HRESULT Opened = OpenFirstOutput(Factory, Adapter, Output);
+  if (!Adapter || (Opened != S_OK && Opened != DXGI_ERROR_NOT_FOUND)) {
+    CloseFirstOutput(Adapter, Output);
+    return FALSE;
+  }
+  if (!Output) {
+    CloseFirstOutput(Adapter, Output);
+    return TRUE;
+  }
+  std::vector<DXGI_MODE_DESC> Modes;
+  const HRESULT Listed = ListModes(Output, Modes);
+  CloseFirstOutput(Adapter, Output);
+  if (Listed == DXGI_ERROR_NOT_FOUND) return TRUE;
+  if (Listed != S_OK) return FALSE;
+  for (const DXGI_MODE_DESC& Mode : Modes) {
+    const INT Width = (INT)Mode.Width, Height = (INT)Mode.Height;
+    if (Width < MinX || Width > MaxX || Height < MinY || Height > MaxY) continue;
+    const DWORD Numerator = Mode.RefreshRate.Numerator, Denominator = Mode.RefreshRate.Denominator;
+    if (_bIgnoreRefreshRate) {
+      UBOOL bListed = FALSE;
+      for (INT Index = 0; Index < _Resolutions.Num() && !bListed; ++Index) {
+        bListed = _Resolutions(Index).Width == Mode.Width && _Resolutions(Index).Height == Mode.Height;
+      }
+      if (bListed) continue;
+    } else if (Numerator < Denominator * MinRefresh || Numerator > Denominator * MaxRefresh) {
+      continue;
+    }
+    FScreenResolutionRHI Entry;
+    Entry.Width = Mode.Width;
+    Entry.Height = Mode.Height;
+    Entry.RefreshRate = Denominator ? Numerator / Denominator : 0;
+    _Resolutions.AddItem(Entry);
+  }
   return TRUE;
+}
+
+void D3D11Rhi::GetClosestResolution(INT& _Width, INT& _Height) {
+  IDXGIAdapter* Adapter = nullptr;
+  IDXGIOutput* Output = nullptr;
+  const HRESULT Opened = OpenFirstOutput(Factory, Adapter, Output);
+  if (Opened == DXGI_ERROR_NOT_FOUND) {
+    CloseFirstOutput(Adapter, Output);
+    _Width = 0;
+    _Height = 0;
+    return;
+  }
+  std::vector<DXGI_MODE_DESC> Modes;
+  const HRESULT Listed = Opened == S_OK ? ListModes(Output, Modes) : Opened;
+  CloseFirstOutput(Adapter, Output);
+  if (Listed != S_OK) return;
+  const DXGI_MODE_DESC* Best = nullptr;
+  for (const DXGI_MODE_DESC& Mode : Modes) {
+    // Ties go to the later mode.
+    if (!Best || (abs((INT)Mode.Width - _Width) <= abs((INT)Best->Width - _Width) &&
+                  abs((INT)Mode.Height - _Height) <= abs((INT)Best->Height - _Height))) {
+      Best = &Mode;
+    }
+  }
+  _Width = Best ? (INT)Best->Width : 0;
+  _Height = Best ? (INT)Best->Height : 0;
 }
 
 // ---- device operations ----
@@ -422,12 +586,6 @@ void D3D11Rhi::ResetFrameBindings() {
 void D3D11Rhi::TrimTexturePool() { DeviceSlot->TexturePool.Trim(); }
 
 D3D11ReleasedTexturePool& D3D11Rhi::GetTexturePool() { return DeviceSlot->TexturePool; }
-
-void D3D11Rhi::AdvanceAlternateFrame() {
-  const INT Count = Max(GetAlternateFrameGPUCount(), 1);
-  AlternateFrameIndex = (AlternateFrameIndex + 1) % Count;
-  NextAlternateFrameIndex = (AlternateFrameIndex + 1) % Count;
-}
 
 void D3D11Rhi::EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) {
   FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);

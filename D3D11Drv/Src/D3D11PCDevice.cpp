@@ -55,6 +55,7 @@ void D3D11Rhi::AdoptDevice(ID3D11Device* _Device, ID3D11DeviceContext* _Context)
   if (Device && Device->CreateBuffer(&ClearColorDesc, nullptr, &ClearColorBuffer) != S_OK) ClearColorBuffer = nullptr;
   if (!GpuFence) GpuFence = std::make_unique<D3D11EventQuery>(*this);
   GpuFence->InitDeviceObject();
+  if (ShaderModel5Enabled) InitComputeDepthOfField();
   bDeviceInitialized = Device != nullptr;
 }
 
@@ -75,6 +76,7 @@ void D3D11Rhi::ReleaseDevice() {
   if (GpuFence) GpuFence->ReleaseDeviceObject();
   if (ClearColorBuffer) ClearColorBuffer->Release();
   ClearColorBuffer = nullptr;
+  ReleaseComputeDepthOfField();
   if (ImmediateContext) ImmediateContext->Release();
   ImmediateContext = nullptr;
   if (Device) Device->Release();

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "D3D11Drv.h"
+#include "D3D11Transcode.h"
+#include "D3D11Util.h"
 #include "D3DX11.h"
 #include "PortServices.h"
 #include "UnClock.h"
@@ -545,6 +547,7 @@ void D3D11TextureData::ReleaseDeviceObjects() {
   ReleaseObject(TargetView);
   ReleaseObject(DepthView);
   ReleaseObject(ReadOnlyDepthView);
+  ReleaseObject(UnorderedView);
   ReleaseObject(ShaderView);
   ReleaseObject(Texture);
 }
@@ -582,9 +585,14 @@ void D3D11TextureData::AdoptTargetView(ID3D11RenderTargetView* _View) {
 void D3D11TextureData::Create() {
   ID3D11Device* Device = Site.GetDevice();
   if (bExternal || Texture || !Device || SizeX == 0 || SizeY == 0) return;
-  const DXGI_FORMAT PlatformFormat =
+  DXGI_FORMAT PlatformFormat =
       Format > PF_Unknown && Format < PF_MAX ? (DXGI_FORMAT)GPixelFormats[Format].PlatformFormat : DXGI_FORMAT_UNKNOWN;
   if (PlatformFormat == DXGI_FORMAT_UNKNOWN) return;
+  // Below feature level 11.0 BC7 cannot be sampled: its mips are transcoded to BC3 as they upload.
+  bTranscodeBc7 = Format == PF_BC7 && !GetPortServices().DeviceHasFeatureLevel11();
+  if (bTranscodeBc7) {
+    PlatformFormat = GetSrgbFormat((DXGI_FORMAT)DXGI_FORMAT_BC3_UNORM, (Flags & TexCreate_SRGB) != 0);
+  }
   const UBOOL bDepth = IsDepthFormat(Format);
   D3D11_TEXTURE2D_DESC Desc;
   Desc.Width = SizeX;
@@ -595,12 +603,17 @@ void D3D11TextureData::Create() {
   Desc.Format = PlatformFormat;
   Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget ? (bDepth ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET) : 0u);
   const UBOOL bTargetView = bTarget && !bDepth;
+  const UBOOL bUnorderedView = bTargetView && bUnorderedAccess;
+  if (bUnorderedView) Desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
   const UBOOL bDepthView = bTarget && bDepth;
   if (SharedFrom) {
     Texture = SharedFrom->GetTexture();
     if (!Texture) return;
     Texture->AddRef();
     if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) TargetView = nullptr;
+    if (bUnorderedView && Device->CreateUnorderedAccessView(Texture, nullptr, &UnorderedView) != S_OK) {
+      UnorderedView = nullptr;
+    }
     if (bDepthView) MakeDepthViews(Device);
     return;
   }
@@ -621,11 +634,13 @@ void D3D11TextureData::Create() {
   ID3D11DeviceContext* Context = Site.GetContext();
   for (size_t Subresource = 0; Context && Subresource < Levels.size(); ++Subresource) {
     if (Levels[Subresource].empty()) continue;
-    Context->UpdateSubresource(Texture, (uint32_t)Subresource, nullptr, Levels[Subresource].data(),
-                               CalcTextureMipPitch(SizeX, Format, (UINT)(Subresource % NumMips)), 0);
+    UploadLevel(Context, (UINT)Subresource);
   }
   if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
     TargetView = nullptr;
+  }
+  if (bUnorderedView && Device->CreateUnorderedAccessView(Texture, nullptr, &UnorderedView) != S_OK) {
+    UnorderedView = nullptr;
   }
   if (bDepthView) MakeDepthViews(Device);
 }
@@ -648,6 +663,12 @@ ID3D11RenderTargetView* D3D11TextureData::GetTargetView() {
   return TargetView;
 }
 
+ID3D11UnorderedAccessView* D3D11TextureData::GetUnorderedView() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return UnorderedView;
+}
+
 ID3D11Texture2D* D3D11TextureData::GetTexture() {
   std::lock_guard<std::mutex> Guard(Mutex);
   Create();
@@ -661,6 +682,7 @@ void* D3D11TextureData::Lock(UINT _MipIndex, UINT& _OutStride, UINT _Slice) {
   if (Levels.empty()) {
     Levels.resize((size_t)NumMips * NumSlices);
     LockedLevels.assign((size_t)NumMips * NumSlices, FALSE);
+    TranscodedLevels.assign((size_t)NumMips * NumSlices, FALSE);
   }
   const UINT Subresource = _Slice * NumMips + _MipIndex;
   checkf(!LockedLevels[Subresource], "A texture mip is locked already");
@@ -677,11 +699,20 @@ void D3D11TextureData::Unlock(UINT _MipIndex, UINT _Slice) {
   checkf(_MipIndex < NumMips && Subresource < LockedLevels.size() && LockedLevels[Subresource],
          "Unlock of a mip that was never locked");
   LockedLevels[Subresource] = FALSE;
+  TranscodedLevels[Subresource] = FALSE;
   ID3D11DeviceContext* Context = Site.GetContext();
-  if (Texture && Context) {
-    Context->UpdateSubresource(Texture, Subresource, nullptr, Levels[Subresource].data(),
-                               CalcTextureMipPitch(SizeX, Format, _MipIndex), 0);
+  if (Texture && Context) UploadLevel(Context, Subresource);
+}
+
+void D3D11TextureData::UploadLevel(ID3D11DeviceContext* _Context, UINT _Subresource) {
+  const UINT Mip = _Subresource % NumMips;
+  std::vector<BYTE>& Level = Levels[_Subresource];
+  if (bTranscodeBc7 && !TranscodedLevels[_Subresource]) {
+    // BC3 blocks are as large as BC7's: the pitch and size stay.
+    TranscodeBc7MipToBc3(Level.data(), Max(SizeX >> Mip, 1u), Max(SizeY >> Mip, 1u));
+    TranscodedLevels[_Subresource] = TRUE;
   }
+  _Context->UpdateSubresource(Texture, _Subresource, nullptr, Level.data(), CalcTextureMipPitch(SizeX, Format, Mip), 0);
 }
 
 UBOOL IsDepthFormat(EPixelFormat _Format) {
@@ -746,6 +777,7 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
   // Without a texture of its own asked for, it draws straight into the texture it resolves to.
   auto* Resolved = dynamic_cast<D3D11Texture2D*>(_ResolveTarget);
   if (Resolved && !(_Flags & TargetSurfCreate_Dedicated)) Data.ShareTextureOf(&Resolved->Data);
+  if (_Flags & TargetSurfCreate_UnorderedAccess) Data.AllowUnorderedAccess();
 }
 
 D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
@@ -769,6 +801,11 @@ ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface) {
   auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
   return Surface ? Surface->Data.GetTargetView() : nullptr;
+}
+
+ID3D11UnorderedAccessView* GetD3D11UnorderedView(FRHISurface* _Surface) {
+  auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
+  return Surface ? Surface->Data.GetUnorderedView() : nullptr;
 }
 
 ID3D11DepthStencilView* GetD3D11DepthView(FRHISurface* _Surface, UBOOL _bReadOnly) {

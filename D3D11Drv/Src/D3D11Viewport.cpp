@@ -51,5 +51,5 @@ void D3D11Viewport::Present(UBOOL) {
   // The port presents with its own "VSync" setting.
   GetPortServices().PresentPortFrame();
   Rhi.ResetFrameBindings();
-  Rhi.AdvanceAlternateFrame();
+  AdvanceAfrFrame();
 }

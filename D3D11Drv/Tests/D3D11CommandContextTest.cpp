@@ -2,6 +2,7 @@
 // the device with the topology and count of their primitive type; draws from memory go through the
 // thread's dynamic buffer; viewports follow the UI scale and the targets; state objects are shared.
 #include "D3D11Commands.h"
+#include "D3D11Drv.h"
 #include "D3D11Query.h"
 #include "D3D11Resources.h"
 #include "D3D11StateCache.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -770,6 +774,144 @@ TEST_F(D3D11CommandContextTest, CubeAndSliceTexturesAreOneDeviceTextureOfTheirSl
   Context->SetPixelTexture(0, nullptr);
   Cube.SafeRelease();
   EXPECT_EQ(AllocatedTextureMemory.load() - Before, (SQWORD)CalcTextureSize(64, 64, PF_DXT1, 4));
+}
+
+TEST_F(D3D11CommandContextTest, BelowFeatureLevel11ABc7TextureIsABc3OneItsMipsTranscodedAsTheyUpload) {
+  struct FCase {
+    UBOOL bFeatureLevel11;
+    DWORD Flags;
+    uint32_t Format;
+  } const Cases[] = {
+      {TRUE, 0, DXGI_FORMAT_BC7_UNORM},
+      {FALSE, 0, DXGI_FORMAT_BC3_UNORM},
+      {FALSE, TexCreate_SRGB, DXGI_FORMAT_BC3_UNORM_SRGB},
+  };
+  for (const FCase& Case : Cases) {
+    Port.bFeatureLevel11 = Case.bFeatureLevel11;
+    FTexture2DRHIRef Texture = RHI->CreateTexture2D(8, 8, PF_BC7, 2, Case.Flags);
+    UINT Stride = 0;
+    // Four mode-less blocks: transparent black, which BC3 keeps as alpha 0 and colour 0.
+    BYTE* Data = static_cast<BYTE*>(RHI->LockTexture2D(Texture, 0, TRUE, Stride));
+    ASSERT_NE(Data, nullptr);
+    memset(Data, 0, 64);
+    Data[16] = 0x40;  // a mode-6 block of zero endpoints: alpha 0 too
+    RHI->UnlockTexture2D(Texture, 0);
+    ID3D11ShaderResourceView* View = GetD3D11ShaderView(Texture);
+    ASSERT_NE(View, nullptr);
+    ID3D11Resource* Resource = nullptr;
+    View->GetResource(&Resource);
+    D3D11_TEXTURE2D_DESC Desc;
+    static_cast<ID3D11Texture2D*>(Resource)->GetDesc(&Desc);
+    Resource->Release();
+    EXPECT_EQ((uint32_t)Desc.Format, Case.Format);
+    // The mip's own memory holds what was uploaded: BC3 blocks (colour 1 is 0xFFFF over black).
+    Data = static_cast<BYTE*>(RHI->LockTexture2D(Texture, 0, TRUE, Stride));
+    EXPECT_EQ(Data[16], Case.bFeatureLevel11 ? 0x40 : 0);
+    EXPECT_EQ(Data[10], Case.bFeatureLevel11 ? 0 : 0xFF);
+    RHI->UnlockTexture2D(Texture, 0);
+  }
+  Port.bFeatureLevel11 = TRUE;
+}
+
+TEST(D3D11DepthOfFieldConstantsTest, TheWeightsFallTo3PercentAtTheBlurSizeAndTheOffsetsLeanBy0577) {
+  BYTE Foreground[DepthOfFieldForegroundBytes];
+  BuildDepthOfFieldForegroundConstants(1.f, Foreground);
+  FLOAT Entry[4];
+  memcpy(Entry, Foreground + 16 * 30, 16);  // i = 15
+  EXPECT_NEAR(Entry[0], 0.03f, 1e-6f);
+  EXPECT_EQ(Entry[1], 9.f);  // k = trunc(15 x 0.66)
+  EXPECT_FLOAT_EQ(Entry[2], 1.f / 19.f);
+  memcpy(Entry, Foreground + 16 * 15, 16);  // i = 0
+  EXPECT_EQ(Entry[0], 1.f);
+  FLOAT Normalise[4];
+  memcpy(Normalise, Foreground + 496, 16);
+  EXPECT_GT(Normalise[0], 0.f);
+  EXPECT_EQ(Normalise[3], 1.f);
+  int32_t Offset[4];
+  memcpy(Offset, Foreground + 512, 16);  // i = -15, rounded toward zero
+  EXPECT_EQ(Offset[0], -8);
+  EXPECT_EQ(Offset[1], -15);
+  EXPECT_EQ(Offset[2], 8);
+  BYTE Background[DepthOfFieldBackgroundBytes];
+  BuildDepthOfFieldBackgroundConstants(0.5f, Background);
+  memcpy(Entry, Background, 16);
+  EXPECT_EQ(Entry[3], 0.5f);
+  memcpy(Offset, Background + 16 + 16 * 30, 16);
+  EXPECT_EQ(Offset[0], 8);
+  EXPECT_EQ(Offset[3], 15);
+}
+
+TEST_F(D3D11CommandContextTest, DepthOfFieldBlursDispatchBothAxesInGroupsOf128OnlyWithAllEightShaders) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  if (!Source || !*Source) GTEST_SKIP() << "GLOAM_SOURCE_DIR names the shader files' tree";
+  const auto Wide = [](const std::string& _Text) { return std::wstring(_Text.begin(), _Text.end()); };
+  RHI->DepthOfFieldEngineDir = Wide(std::string(Source) + "/Engine/");
+  RHI->InitComputeDepthOfField();
+  ASSERT_TRUE(RHI->HasComputeDepthOfField());
+
+  FTexture2DRHIRef Layer = RHI->CreateTexture2D(129, 40, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Target = RHI->CreateTargetableSurface(129, 40, PF_A8R8G8B8, Layer,
+                                                       TargetSurfCreate_Dedicated | TargetSurfCreate_UnorderedAccess,
+                                                       TEXT("DoFBlurBG"));
+  FTexture2DRHIRef Downsampled = RHI->CreateTexture2D(129, 40, PF_A8R8G8B8, 1, 0);
+  ASSERT_NE(GetD3D11UnorderedView(Target), nullptr);
+  const auto Dispatches = [this] {
+    std::vector<FD3D11DispatchRecord> Out;
+    GetD3D11Dispatches(Port.DeviceContext, &Out);
+    return Out;
+  };
+  const FD3D11Counters Before = GetD3D11Counters();
+  ASSERT_TRUE(Context->DepthOfFieldBlurBackground(Target, Downsampled, 129, 40, 1.f, FALSE));
+  EXPECT_EQ(GetD3D11Counters().Copies - Before.Copies, 2u) << "each pass resolves";
+  std::vector<FD3D11DispatchRecord> Made = Dispatches();
+  ASSERT_EQ(Made.size(), 2u);
+  EXPECT_EQ(Made[0].GroupsX, 2u);
+  EXPECT_EQ(Made[0].GroupsY, 40u);
+  EXPECT_EQ(Made[1].GroupsX, 129u);
+  EXPECT_EQ(Made[1].GroupsY, 1u);
+  EXPECT_NE(Made[0].Shader, Made[1].Shader);
+  for (const FD3D11DispatchRecord& Dispatch : Made) {
+    EXPECT_EQ(Dispatch.UnorderedAccess, GetD3D11UnorderedView(Target));
+    EXPECT_EQ(Dispatch.ShaderResource, GetD3D11ShaderView(Downsampled));
+    ASSERT_EQ(Dispatch.Constants.size(), (size_t)DepthOfFieldBackgroundBytes);
+    FLOAT Scale;
+    memcpy(&Scale, Dispatch.Constants.data(), 4);
+    EXPECT_EQ(Scale, 1.f);
+  }
+  // The foreground's bokeh shaders are others, with the foreground's constants.
+  ClearD3D11Draws(Port.DeviceContext);
+  ASSERT_TRUE(Context->DepthOfFieldBlurForeground(Target, Downsampled, 129, 40, 1.f, TRUE));
+  const std::vector<FD3D11DispatchRecord> Bokeh = Dispatches();
+  ASSERT_EQ(Bokeh.size(), 2u);
+  EXPECT_EQ(Bokeh[0].Constants.size(), (size_t)DepthOfFieldForegroundBytes);
+  for (const FD3D11DispatchRecord& Dispatch : Bokeh) {
+    EXPECT_NE(Dispatch.Shader, Made[0].Shader);
+    EXPECT_NE(Dispatch.Shader, Made[1].Shader);
+  }
+  // Nothing stays bound to the compute stage, and the targets come back for the next draw.
+  const FVertex Triangle[3] = {};
+  Context->SetRenderTarget(Target, nullptr);
+  ClearD3D11Draws(Port.DeviceContext);
+  Context->DrawPrimitiveUP(PT_TriangleList, 1, Triangle, sizeof(FVertex));
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0].RenderTarget, GetD3D11TargetView(Target));
+
+  // A file without one of the entry points: neither blur runs, so the caller blurs with pixel shaders.
+  const std::string Broken = testing::TempDir() + "DoFBroken/";
+  std::filesystem::create_directories(Broken + "Shaders/Compute");
+  std::filesystem::copy_file(std::string(Source) + "/Engine/Shaders/Compute/DoFBlurFGCS.hlsl",
+                             Broken + "Shaders/Compute/DoFBlurFGCS.hlsl",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(Broken + "Shaders/Compute/DoFBlurBGCS.hlsl")
+      << "void MainHorizontal() {}\nvoid MainVertical() {}\nvoid BokehMainHorizontal() {}\n";
+  RHI->DepthOfFieldEngineDir = Wide(Broken);
+  RHI->InitComputeDepthOfField();
+  EXPECT_FALSE(RHI->HasComputeDepthOfField());
+  ClearD3D11Draws(Port.DeviceContext);
+  EXPECT_FALSE(Context->DepthOfFieldBlurBackground(Target, Downsampled, 129, 40, 1.f, FALSE));
+  EXPECT_FALSE(Context->DepthOfFieldBlurForeground(Target, Downsampled, 129, 40, 1.f, FALSE));
+  EXPECT_TRUE(Dispatches().empty());
+  std::filesystem::remove_all(Broken);
 }
 
 // Two contexts: the rendering thread's and one worker's, each with its recording context.

@@ -4,14 +4,18 @@
 #include "D3D11Drv.h"
 #include "D3D11Resources.h"
 #include "D3D11Viewport.h"
+#include "GpuVendor.h"
 #include "PdRenderSwitches.h"
 #include "RenderingThread.h"
+#include "ScopedEngineConfig.h"
 #include "SceneRenderTargets.h"
 #include "UnClock.h"
 #include "TestPortServices.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
 #include "UnErrors.h"
+#include "UnNames.h"
+#include "UnOutputDevice.h"
 #include "WinDxgi.h"
 #include "WinError.h"
 #include "WinMonitor.h"
@@ -254,32 +258,137 @@ TEST_F(D3D11RhiTest, TheViewportTakesThePortsSizeAndHoldsTwoSurfacesOrFourInSter
   Port.bStereoscopic3D = FALSE;
 }
 
-TEST_F(D3D11RhiTest, AFrameStartsAtHalfDepthAndTheAlternateFrameGpuAdvancesOnlyWithSeveral) {
+TEST_F(D3D11RhiTest, NvidiaSliSetsTheAlternateFrameGpuCountThatEachPresentAdvancesOver) {
+  struct FCase {
+    UBOOL bDriver;
+    NvU32 Physical, Logical;
+    INT Answer, Count;
+    const char* Output;
+  } const Cases[] = {
+      {TRUE, 2, 1, 1, 2, ""},
+      {TRUE, 5, 1, 1, 4, ""},
+      {TRUE, 1, 1, 1, 1, ""},
+      // Without nvapi64.dll NVAPI has no text to give.
+      {FALSE, 0, 0, 0, 1, "NVAPI Error: \n"},
+  };
   MakePortDevice();
-  MakeRHI();
-  FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
-  for (const INT Gpus : {1, 2}) {
-    ReportAlternateFrameGPUCount(Gpus);
-    INT Indices[3] = {};
-    for (INT& Index : Indices) {
+  for (const FCase& Case : Cases) {
+    GSliEnabled = 0;
+    GSliGpuCount = 1;
+    GAfrFrameIndex = 0;
+    GAfrNextFrameIndex = 0;
+    Port.Lines.Empty();
+    if (Case.bDriver) {
+      FNvidiaMachine Machine;
+      Machine.PhysicalGpus = Case.Physical;
+      Machine.LogicalGpus = Case.Logical;
+      InstallNvidiaDriver(Machine);
+    } else {
+      UninstallNvidiaDriver();
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(QueryNvidiaSli(), Case.Answer);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), Case.Output);
+    EXPECT_EQ(GetAfrGpuCount(), Case.Count);
+    EXPECT_EQ(GSliEnabled, Case.Count > 1 ? 1 : 0);
+    const UBOOL bLogged = Port.Lines.ContainsItem(
+        FString::Printf("[Render] NVIDIA SLI Enabled with %i GPUs.", Case.Count));
+    EXPECT_EQ(bLogged, Case.Count > 1);
+
+    // The RHI queries once as it is made; each present moves to the next GPU.
+    MakeRHI();
+    FViewportRHIRef Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+    DWORD Indices[4] = {};
+    for (DWORD& Index : Indices) {
       RHI->BeginDrawingViewport(Viewport);
       D3D11_VIEWPORT Drawn;
       uint32_t Count = 1;
       Port.DeviceContext->RSGetViewports(&Count, &Drawn);
       EXPECT_EQ(Drawn.MinDepth, 0.5f);
-      EXPECT_EQ(Drawn.Width, 1600.f);
       RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
-      Index = RHI->GetAlternateFrameIndex();
+      Index = GAfrFrameIndex.load();
+      EXPECT_EQ(GAfrNextFrameIndex.load(), (Index + 1) % (DWORD)Case.Count);
     }
-    if (Gpus == 1) {
-      EXPECT_EQ(Indices[0] + Indices[1] + Indices[2], 0);
-    } else {
-      EXPECT_EQ(Indices[0], 1);
-      EXPECT_EQ(Indices[1], 0);
-      EXPECT_EQ(RHI->GetNextAlternateFrameIndex(), 0);
-    }
+    const DWORD Expected[4] = {1 % (DWORD)Case.Count, 2 % (DWORD)Case.Count, 3 % (DWORD)Case.Count,
+                               4 % (DWORD)Case.Count};
+    for (int Frame = 0; Frame < 4; ++Frame) EXPECT_EQ(Indices[Frame], Expected[Frame]) << Case.Physical;
+    Viewport.SafeRelease();
+    RHI.reset();
   }
-  ReportAlternateFrameGPUCount(1);
+  UninstallNvidiaDriver();
+  GSliEnabled = 0;
+  GSliGpuCount = 1;
+  GAfrFrameIndex = 0;
+  GAfrNextFrameIndex = 0;
+}
+
+TEST_F(D3D11RhiTest, DisplayModesAreFilteredByTheClientsLimitsAndTheClosestIsNearerInBothSizes) {
+  const auto UseModes = [](std::vector<FSystemDisplayMode> _Modes, bool _bRemote = false) {
+    FSystemAdapter Adapter = MakeDefaultSystemAdapter();
+    Adapter.Outputs[0].Modes = std::move(_Modes);
+    Adapter.Outputs[0].bRemoteSession = _bRemote;
+    SetSystemDisplays({Adapter});
+  };
+  const TCHAR* Section = TEXT("WinDrv.WindowsClient");
+  FScopedEngineConfig Config;
+  MakeRHI();
+  // 0 for a maximum is no limit: 10480.
+  GConfig->SetInt(Section, TEXT("MaxAllowableResolutionX"), 0, GEngineIni);
+  GConfig->SetInt(Section, TEXT("MaxAllowableResolutionY"), 2000, GEngineIni);
+  GConfig->SetInt(Section, TEXT("MinAllowableRefreshRate"), 59, GEngineIni);
+  UseModes({{10480, 1080, 60, 1}, {10481, 1080, 60, 1}, {1920, 2001, 60, 1}, {1920, 1080, 59940, 1000},
+            {1920, 1080, 120, 1}, {1280, 720, 50, 1}});
+  FScreenResolutionArray Listed;
+  ASSERT_TRUE(RHI->GetSupportedResolutions(Listed, FALSE));
+  ASSERT_EQ(Listed.Num(), 3);
+  EXPECT_EQ(Listed(0).Width, 10480u);
+  EXPECT_EQ(Listed(1).RefreshRate, 59u);
+  EXPECT_EQ(Listed(2).RefreshRate, 120u);
+  GConfig->SetInt(Section, TEXT("MinAllowableRefreshRate"), 60, GEngineIni);
+  Listed.Empty();
+  ASSERT_TRUE(RHI->GetSupportedResolutions(Listed, FALSE));
+  EXPECT_EQ(Listed.Num(), 2) << "59.94 Hz is below 60";
+  // Ignoring refresh rates: one entry a size, the first listed, also against what the list held.
+  Listed.Empty();
+  ASSERT_TRUE(RHI->GetSupportedResolutions(Listed, TRUE));
+  ASSERT_EQ(Listed.Num(), 3);
+  EXPECT_EQ(Listed(1).RefreshRate, 59u);
+  EXPECT_EQ(Listed(2).Width, 1280u);
+  ASSERT_TRUE(RHI->GetSupportedResolutions(Listed, TRUE));
+  EXPECT_EQ(Listed.Num(), 3);
+
+  UseModes({{800, 600, 60, 1}, {1024, 768, 60, 1}, {1280, 720, 60, 1}});
+  INT Width = 1000, Height = 700;
+  RHI->GetClosestResolution(Width, Height);
+  EXPECT_EQ(Width, 1024);
+  EXPECT_EQ(Height, 768);
+
+  // Over a remote desktop nothing is listed and the size stays.
+  UseModes({{1024, 768, 60, 1}}, true);
+  FOutputDeviceMemory Log;
+  GLog->AddOutputDevice(&Log);
+  Listed.Empty();
+  EXPECT_FALSE(RHI->GetSupportedResolutions(Listed, FALSE));
+  Width = 1000;
+  RHI->GetClosestResolution(Width, Height);
+  GLog->RemoveOutputDevice(&Log);
+  EXPECT_EQ(Listed.Num(), 0);
+  EXPECT_EQ(Width, 1000);
+  INT Reports = 0;
+  for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) {
+    Reports += Line.Event == NAME_FriendlyError &&
+               Line.Text == TEXT("This application cannot be run over a remote desktop configuration");
+  }
+  EXPECT_EQ(Reports, 2);
+
+  // Without an output there is nothing to list, and no size.
+  FSystemAdapter Bare = MakeDefaultSystemAdapter();
+  Bare.Outputs.clear();
+  SetSystemDisplays({Bare});
+  EXPECT_TRUE(RHI->GetSupportedResolutions(Listed, FALSE));
+  RHI->GetClosestResolution(Width, Height);
+  EXPECT_EQ(Width, 0);
+  EXPECT_EQ(Height, 0);
 }
 
 TEST_F(D3D11RhiTest, AReleasedTextureWaitsInThePoolUntilTakenTrimmedAwayOrOld) {

@@ -231,6 +231,17 @@ void Record(TArray<const FShaderType*>* _OutPasses, const FShader* _Shader) {
   if (_OutPasses) _OutPasses->AddItem(_Shader->GetType());
 }
 
+UBOOL ComputeBlurLayer(INT _LayerKind, INT _SourceKind, FLOAT _Intensity) {
+  const FSurfaceRHIRef Target = GSceneRenderTargets.GetSurface(_LayerKind);
+  if (!Target) return FALSE;
+  FRHICommandContext* Context = RHIGetCommandContext();
+  return _LayerKind == SRT_DoFBlurFG
+             ? Context->DepthOfFieldBlurForeground(Target, TextureOf(_SourceKind), Target->SizeX, Target->SizeY,
+                                                   _Intensity, FALSE)
+             : Context->DepthOfFieldBlurBackground(Target, TextureOf(_SourceKind), Target->SizeX, Target->SizeY,
+                                                   _Intensity, FALSE);
+}
+
 // One layer: its downsample from the half-size copy, then the blur (compute when asked for and
 // the back end has it).
 template <class DownsamplePS, class BlurPS>
@@ -250,8 +261,8 @@ void RenderLayer(const FGloamDoFPassState& _State, const FSceneView& _View, FLOA
   EndQuadPass(Targets.GetSurface(_DownsampleKind), QX, QY);
   Record(_OutPasses, DownPS);
 
-  if (GetPortServices().GetDOFQuality() == 1 && GDynamicRHI &&
-      GDynamicRHI->ComputeDOFBlur(TextureOf(_DownsampleKind), Targets.GetSurface(_LayerKind), _State.Params.BlurSteps)) {
+  // The compute blur covers the layer's whole target; its strength is the layer's intensity.
+  if (GetPortServices().GetDOFQuality() == 1 && ComputeBlurLayer(_LayerKind, _DownsampleKind, _Intensity)) {
     Record(_OutPasses, FindGloamGlobalShader<BlurPS>());
     return;
   }

@@ -764,7 +764,7 @@ void RenderPassSequence(FSceneRenderer& _Renderer, INT _PassCode) {
   // 2, 3, 4.
   GSceneRenderTargets.UpdateSupersampledTargets();
   State.bSupersampled = bSupersampling ? 1 : 0;
-  if (GDynamicRHI && GDynamicRHI->GetAlternateFrameGPUCount() > 1) ClearMultiLightTargets();
+  if (GDynamicRHI && GDynamicRHI->GetAfrGpuCount() > 1) ClearMultiLightTargets();
   auto BeginSceneColor = [&] {
     if (_PassCode & SPC_BeginsSceneColorMask) {
       _Renderer.BeginRenderingSceneColor();

@@ -76,7 +76,7 @@ void QueryCrossFireGpuCount() {
     GCrossFireGpuCount = 1;
     PortLog("[Render] CROSSFIRE GPU count query failed, no multi-gpu optimizations.");
   }
-  ReportAlternateFrameGPUCount(GCrossFireGpuCount);
+  ReportCrossFireGpuCount(GCrossFireGpuCount);
 }
 
 void ForgetADLModule() {
@@ -611,5 +611,5 @@ void UnloadVendorDisplayLibraries() {
   UnloadADL();
   UnloadNVAPI();
   GCrossFireGpuCount = 1;
-  ReportAlternateFrameGPUCount(1);
+  ReportCrossFireGpuCount(1);
 }

@@ -165,7 +165,7 @@ TEST_F(PdVendorDisplayTest, WithoutTheLibrariesOnlyTheFeaturesAreOff) {
   }
   EXPECT_EQ(CountMessages("[Render] Failed to load ADL!"), 1);
   EXPECT_EQ(CountMessages("[Render] Failed to load NVAPI"), 1);
-  EXPECT_EQ(GetAlternateFrameGPUCount(), 1);
+  EXPECT_EQ(GetAfrGpuCount(), 1);
 }
 
 // ---- AMD ----
@@ -217,7 +217,7 @@ TEST_F(PdVendorDisplayTest, CrossFireCountComesFromTheQueryLibraryOrStaysOne) {
     LoadADL();
     EXPECT_TRUE(IsADLLoaded()) << Case.AgsLibrary;
     EXPECT_EQ(GetCrossFireGpuCount(), Case.Expected) << Case.AgsLibrary;
-    EXPECT_EQ(GetAlternateFrameGPUCount(), Case.Expected) << Case.AgsLibrary;
+    EXPECT_EQ(GetAfrGpuCount(), Case.Expected) << Case.AgsLibrary;
     EXPECT_TRUE(Has(Case.Line)) << Case.AgsLibrary;
     UnloadVendorDisplayLibraries();
   }

@@ -60,6 +60,7 @@ enum : uint32_t {
   D3D11_BIND_SHADER_RESOURCE = 0x8,
   D3D11_BIND_RENDER_TARGET = 0x20,
   D3D11_BIND_DEPTH_STENCIL = 0x40,
+  D3D11_BIND_UNORDERED_ACCESS = 0x80,
 };
 
 enum : uint32_t {
@@ -178,6 +179,23 @@ class ID3D11VertexShader : public ID3D11DeviceChild {};
 class ID3D11PixelShader : public ID3D11DeviceChild {};
 class ID3D11HullShader : public ID3D11DeviceChild {};
 class ID3D11DomainShader : public ID3D11DeviceChild {};
+class ID3D11ComputeShader : public ID3D11DeviceChild {};
+
+enum : uint32_t {
+  D3D11_UAV_DIMENSION_TEXTURE2D = 4,
+};
+
+// Of a texture made with D3D11_BIND_UNORDERED_ACCESS, in a format of its family.
+struct D3D11_UNORDERED_ACCESS_VIEW_DESC {
+  DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+  uint32_t ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2D;
+  uint32_t MipSlice = 0;
+};
+
+class ID3D11UnorderedAccessView : public ID3D11View {
+ public:
+  virtual void GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* Desc) = 0;
+};
 class ID3D11InputLayout : public ID3D11DeviceChild {};
 class ID3D11SamplerState : public ID3D11DeviceChild {};
 class ID3D11RasterizerState : public ID3D11DeviceChild {};
@@ -323,6 +341,14 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void PSSetShader(ID3D11PixelShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void HSSetShader(ID3D11HullShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
   virtual void DSSetShader(ID3D11DomainShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
+  // The compute stage: its shader, slot 0's resource view, unordered-access view and constant
+  // buffer are what a dispatch records.
+  virtual void CSSetShader(ID3D11ComputeShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
+  virtual void CSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) = 0;
+  virtual void CSSetUnorderedAccessViews(uint32_t StartSlot, uint32_t NumViews,
+                                         ID3D11UnorderedAccessView* const* Views, const uint32_t* InitialCounts) = 0;
+  virtual void CSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void Dispatch(uint32_t GroupsX, uint32_t GroupsY, uint32_t GroupsZ) = 0;
   virtual void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
   virtual void VSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
   virtual void HSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
@@ -400,6 +426,10 @@ class ID3D11Device : public IDXGIDevice {
                                    ID3D11HullShader** Shader) = 0;
   virtual HRESULT CreateDomainShader(const void* Bytecode, size_t Length, void* ClassLinkage,
                                      ID3D11DomainShader** Shader) = 0;
+  virtual HRESULT CreateComputeShader(const void* Bytecode, size_t Length, void* ClassLinkage,
+                                      ID3D11ComputeShader** Shader) = 0;
+  virtual HRESULT CreateUnorderedAccessView(ID3D11Resource* Resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* Desc,
+                                            ID3D11UnorderedAccessView** View) = 0;
   virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** State) = 0;
   virtual HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* Desc, ID3D11RasterizerState** State) = 0;
   virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* Desc, ID3D11BlendState** State) = 0;
@@ -509,6 +539,16 @@ struct FD3D11DrawRecord {
   std::vector<uint8_t> PixelConstants;  // pixel-shader constant buffer 0, as drawn
   bool bFromCommandList = false;        // recorded on a deferred context, drawn by its command list
 };
+// One compute dispatch, with the compute stage's slot 0 as bound then.
+struct FD3D11DispatchRecord {
+  const ID3D11ComputeShader* Shader = nullptr;
+  const ID3D11ShaderResourceView* ShaderResource = nullptr;
+  const ID3D11UnorderedAccessView* UnorderedAccess = nullptr;
+  std::vector<uint8_t> Constants;  // the constant buffer's bytes, as dispatched
+  uint32_t GroupsX = 0, GroupsY = 0, GroupsZ = 0;
+};
+bool GetD3D11Dispatches(ID3D11DeviceContext* Context, std::vector<FD3D11DispatchRecord>* Dispatches);
+
 // Draws are recorded only while a recorder lives (a test makes one before the draws it reads);
 // without one a context keeps none, however long it draws. The counters count every draw.
 class FD3D11DrawRecorder {

@@ -29,6 +29,12 @@ HRESULT D3DX11CompileFromMemory(const char* Source, size_t SourceLength, const c
                                 uint32_t Flags2, void* Pump, ID3D10Blob** Shader, ID3D10Blob** Errors,
                                 HRESULT* Result);
 
+// The same for a source file: the path is Windows's (backslashes), relative to the current folder.
+// E_FAIL with the message in Errors when the file cannot be read.
+HRESULT D3DX11CompileFromFileW(const wchar_t* SourceFile, const void* Defines, void* Include, const char* Entry,
+                               const char* Profile, uint32_t Flags1, uint32_t Flags2, void* Pump, ID3D10Blob** Shader,
+                               ID3D10Blob** Errors, HRESULT* Result);
+
 // What compiled code says of itself: false for bytes the compiler did not make.
 struct FD3DXShaderInfo {
   std::string Profile;

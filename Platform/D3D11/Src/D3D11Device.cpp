@@ -185,6 +185,7 @@ template <class FInterface, class FDesc> class TView final : public TChild<FInte
 typedef TView<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> FRenderTargetView;
 typedef TView<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC> FShaderResourceView;
 typedef TView<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC> FDepthStencilView;
+typedef TView<ID3D11UnorderedAccessView, D3D11_UNORDERED_ACCESS_VIEW_DESC> FUnorderedAccessView;
 
 bool IsDepthViewFormat(DXGI_FORMAT Format) {
   return Format == DXGI_FORMAT_D32_FLOAT || Format == DXGI_FORMAT_D24_UNORM_S8_UINT || Format == DXGI_FORMAT_D16_UNORM;
@@ -194,6 +195,7 @@ class FVertexShader final : public TChild<ID3D11VertexShader> {};
 class FPixelShader final : public TChild<ID3D11PixelShader> {};
 class FHullShader final : public TChild<ID3D11HullShader> {};
 class FDomainShader final : public TChild<ID3D11DomainShader> {};
+class FComputeShader final : public TChild<ID3D11ComputeShader> {};
 class FInputLayout final : public TChild<ID3D11InputLayout> {};
 class FSamplerState final : public TChild<ID3D11SamplerState> {};
 class FRasterizerState final : public TChild<ID3D11RasterizerState> {};
@@ -235,16 +237,21 @@ struct FPipelineState {
   uint32_t StencilRef = 0;
   bool bHasViewport = false;
   D3D11_VIEWPORT Viewport;
+  TRef<ID3D11ComputeShader> ComputeShader;
+  TRef<ID3D11ShaderResourceView> ComputeResource;
+  TRef<ID3D11UnorderedAccessView> ComputeTarget;
+  TRef<ID3D11Buffer> ComputeConstants;
 };
 
 // One command a deferred context recorded: a draw with its state, or a clear, a copy, a buffer
 // update or a query end.
 struct FDeferredCommand {
-  enum EKind { Draw, Clear, ClearDepth, Copy, Update, EndQuery } Kind = Draw;
+  enum EKind { Draw, Clear, ClearDepth, Copy, Update, EndQuery, Dispatch } Kind = Draw;
   FPipelineState State;
   uint32_t Count = 0;
   uint32_t Start = 0;
   uint32_t Instances = 1;
+  uint32_t Groups[3] = {};
   bool bIndexed = false;
   TRef<ID3D11DeviceChild> Object;  // the cleared view, the copy's destination, the updated buffer, the query
   TRef<ID3D11DeviceChild> Source;  // the copy's source
@@ -268,6 +275,45 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
   void PSSetShader(ID3D11PixelShader* Shader, void* const*, uint32_t) override { PixelShader.Reset(Shader); }
   void HSSetShader(ID3D11HullShader* Shader, void* const*, uint32_t) override { HullShader.Reset(Shader); }
   void DSSetShader(ID3D11DomainShader* Shader, void* const*, uint32_t) override { DomainShader.Reset(Shader); }
+  void CSSetShader(ID3D11ComputeShader* Shader, void* const*, uint32_t) override { ComputeShader.Reset(Shader); }
+  void CSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) override {
+    if (StartSlot == 0 && NumViews > 0 && Views) ComputeResource.Reset(Views[0]);
+  }
+  void CSSetUnorderedAccessViews(uint32_t StartSlot, uint32_t NumViews, ID3D11UnorderedAccessView* const* Views,
+                                 const uint32_t*) override {
+    if (StartSlot == 0 && NumViews > 0 && Views) ComputeTarget.Reset(Views[0]);
+  }
+  void CSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    if (StartSlot == 0 && NumBuffers > 0 && Buffers) ComputeConstants.Reset(Buffers[0]);
+  }
+  void Dispatch(uint32_t GroupsX, uint32_t GroupsY, uint32_t GroupsZ) override {
+    if (bDeferred) {
+      FDeferredCommand& Command = Defer(FDeferredCommand::Dispatch);
+      Command.State = static_cast<const FPipelineState&>(*this);
+      Command.Groups[0] = GroupsX;
+      Command.Groups[1] = GroupsY;
+      Command.Groups[2] = GroupsZ;
+      return;
+    }
+    RecordDispatch(GroupsX, GroupsY, GroupsZ);
+  }
+  void RecordDispatch(uint32_t GroupsX, uint32_t GroupsY, uint32_t GroupsZ) {
+    if (GDrawRecorders.load(std::memory_order_relaxed) == 0) return;
+    FD3D11DispatchRecord Record;
+    Record.Shader = ComputeShader.Get();
+    Record.ShaderResource = ComputeResource.Get();
+    Record.UnorderedAccess = ComputeTarget.Get();
+    if (FBuffer* Buffer = static_cast<FBuffer*>(ComputeConstants.Get())) Record.Constants = Buffer->GetContents();
+    Record.GroupsX = GroupsX;
+    Record.GroupsY = GroupsY;
+    Record.GroupsZ = GroupsZ;
+    std::lock_guard<std::mutex> Lock(DrawMutex);
+    Dispatches.push_back(std::move(Record));
+  }
+  std::vector<FD3D11DispatchRecord> GetDispatches() {
+    std::lock_guard<std::mutex> Lock(DrawMutex);
+    return Dispatches;
+  }
   void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
     SetConstantBuffers(1, StartSlot, NumBuffers, Buffers);
   }
@@ -530,6 +576,10 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
         case FDeferredCommand::EndQuery:
           End(static_cast<FQuery*>(Command.Object.Get()));
           break;
+        case FDeferredCommand::Dispatch:
+          static_cast<FPipelineState&>(*this) = Command.State;
+          RecordDispatch(Command.Groups[0], Command.Groups[1], Command.Groups[2]);
+          break;
       }
     }
     // Direct3D leaves the immediate context cleared after a command list unless asked to keep it.
@@ -549,6 +599,7 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
   void ClearDraws() {
     std::lock_guard<std::mutex> Lock(DrawMutex);
     Draws.clear();
+    Dispatches.clear();
   }
 
  protected:
@@ -571,6 +622,7 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
   std::vector<FDeferredCommand> Recorded;
   std::mutex DrawMutex;
   std::vector<FD3D11DrawRecord> Draws;
+  std::vector<FD3D11DispatchRecord> Dispatches;
 };
 
 template <class FObject, class FInterface> HRESULT Hand(FObject* Object, FInterface** Out) {
@@ -686,6 +738,23 @@ class FDevice final : public ID3D11Device {
     *Out = nullptr;
     Count([](FD3D11Counters& C) { ++C.ShadersCreated; });
     return Hand(new FDomainShader(), Out);
+  }
+
+  HRESULT CreateComputeShader(const void* Bytecode, size_t Length, void*, ID3D11ComputeShader** Out) override {
+    if (!Out || !IsShaderOf(Bytecode, Length, 'c')) return E_INVALIDARG;
+    *Out = nullptr;
+    Count([](FD3D11Counters& C) { ++C.ShadersCreated; });
+    return Hand(new FComputeShader(), Out);
+  }
+
+  HRESULT CreateUnorderedAccessView(ID3D11Resource* Resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* Desc,
+                                    ID3D11UnorderedAccessView** Out) override {
+    if (!Out) return E_INVALIDARG;
+    *Out = nullptr;
+    D3D11_UNORDERED_ACCESS_VIEW_DESC View = Desc ? *Desc : D3D11_UNORDERED_ACCESS_VIEW_DESC();
+    if (!ViewFits(Resource, D3D11_BIND_UNORDERED_ACCESS, View.Format)) return E_INVALIDARG;
+    Count([](FD3D11Counters& C) { ++C.ViewsCreated; });
+    return Hand(new FUnorderedAccessView(Resource, View), Out);
   }
 
   HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** Out) override {
@@ -871,6 +940,13 @@ bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* 
   FContext* Found = dynamic_cast<FContext*>(Context);
   if (!Found || !Draws) return false;
   *Draws = Found->GetDraws();
+  return true;
+}
+
+bool GetD3D11Dispatches(ID3D11DeviceContext* Context, std::vector<FD3D11DispatchRecord>* Dispatches) {
+  FContext* Found = dynamic_cast<FContext*>(Context);
+  if (!Found || !Dispatches) return false;
+  *Dispatches = Found->GetDispatches();
   return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "DxbcAssembler.h"
@@ -126,6 +129,48 @@ HRESULT D3DX11CompileFromMemory(const char* Source, size_t SourceLength, const c
   }
   if (Result) *Result = Outcome;
   return Outcome;
+}
+
+HRESULT D3DX11CompileFromFileW(const wchar_t* SourceFile, const void* Defines, void* Include, const char* Entry,
+                               const char* Profile, uint32_t Flags1, uint32_t Flags2, void* Pump, ID3D10Blob** Shader,
+                               ID3D10Blob** Errors, HRESULT* Result) {
+  if (Shader) *Shader = nullptr;
+  if (Errors) *Errors = nullptr;
+  if (!SourceFile) {
+    if (Result) *Result = E_INVALIDARG;
+    return E_INVALIDARG;
+  }
+  // The path as UTF-8, with this system's separators.
+  std::string Path;
+  for (const wchar_t* At = SourceFile; *At; ++At) {
+    const uint32_t Code = (uint32_t)*At;
+    if (Code == '\\') {
+      Path += '/';
+    } else if (Code < 0x80) {
+      Path += (char)Code;
+    } else if (Code < 0x800) {
+      Path += (char)(0xC0 | (Code >> 6));
+      Path += (char)(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+      Path += (char)(0xE0 | (Code >> 12));
+      Path += (char)(0x80 | ((Code >> 6) & 0x3F));
+      Path += (char)(0x80 | (Code & 0x3F));
+    } else {
+      Path += (char)(0xF0 | (Code >> 18));
+      Path += (char)(0x80 | ((Code >> 12) & 0x3F));
+      Path += (char)(0x80 | ((Code >> 6) & 0x3F));
+      Path += (char)(0x80 | (Code & 0x3F));
+    }
+  }
+  std::ifstream File(Path, std::ios::binary);
+  if (!File) {
+    if (Errors) *Errors = MakeBlob(Path + ": error X3501: cannot open the source file", true);
+    if (Result) *Result = E_FAIL;
+    return E_FAIL;
+  }
+  const std::string Source((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+  return D3DX11CompileFromMemory(Source.data(), Source.size(), Path.c_str(), Defines, Include, Entry, Profile, Flags1,
+                                 Flags2, Pump, Shader, Errors, Result);
 }
 
 bool DescribeD3DXShader(const void* Bytecode, size_t Length, FD3DXShaderInfo* Info) {

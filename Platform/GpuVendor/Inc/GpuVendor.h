@@ -258,12 +258,17 @@ enum : NvAPI_Status {
   NVAPI_LIBRARY_NOT_FOUND = -2,
   NVAPI_API_NOT_INITIALIZED = -4,
   NVAPI_INVALID_ARGUMENT = -5,
+  NVAPI_END_ENUMERATION = -7,
   NVAPI_STEREO_NOT_INITIALIZED = -140,
 };
 
 typedef uint8_t NvU8;
 typedef uint32_t NvU32;
 typedef struct FNvStereoHandle* StereoHandle;
+typedef struct FNvDisplayHandle* NvDisplayHandle;
+typedef struct FNvLogicalGpuHandle* NvLogicalGpuHandle;
+typedef struct FNvPhysicalGpuHandle* NvPhysicalGpuHandle;
+typedef char NvAPI_ShortString[64];
 
 enum : NvU32 {
   NVAPI_STEREO_DRIVER_MODE_AUTOMATIC = 0,
@@ -271,6 +276,8 @@ enum : NvU32 {
   NVAPI_STEREO_EYE_RIGHT = 1,
   NVAPI_STEREO_EYE_LEFT = 2,
   NVAPI_MAX_VIEWPORTS = 16,
+  NVAPI_MAX_LOGICAL_GPUS = 64,
+  NVAPI_MAX_PHYSICAL_GPUS = 64,
 };
 
 // Inclusive pixel coordinates.
@@ -293,6 +300,13 @@ NvAPI_Status NvAPI_Stereo_Activate(StereoHandle Handle);
 NvAPI_Status NvAPI_Stereo_Deactivate(StereoHandle Handle);
 NvAPI_Status NvAPI_Stereo_SetActiveEye(StereoHandle Handle, NvU32 Eye);
 NvAPI_Status NvAPI_DISP_GetGDIPrimaryDisplayId(NvU32* DisplayId);
+// The text of a status; the library's, so none without it (the text is left as it was).
+NvAPI_Status NvAPI_GetErrorMessage(NvAPI_Status Status, NvAPI_ShortString Text);
+NvAPI_Status NvAPI_SYS_GetDriverAndBranchVersion(NvU32* DriverVersion, NvAPI_ShortString BranchString);
+// NVAPI_END_ENUMERATION past the last display.
+NvAPI_Status NvAPI_EnumNvidiaDisplayHandle(NvU32 Index, NvDisplayHandle* Display);
+NvAPI_Status NvAPI_EnumLogicalGPUs(NvLogicalGpuHandle Gpus[NVAPI_MAX_LOGICAL_GPUS], NvU32* Count);
+NvAPI_Status NvAPI_EnumPhysicalGPUs(NvPhysicalGpuHandle Gpus[NVAPI_MAX_PHYSICAL_GPUS], NvU32* Count);
 // The viewports of the Surround topology of that size: they run until one with top equal to
 // bottom (the rest are zero).
 NvAPI_Status NvAPI_Mosaic_GetDisplayViewportsByResolution(NvU32 DisplayId, NvU32 Width, NvU32 Height,
@@ -312,6 +326,12 @@ struct FNvidiaMachine {
   bool bStereoEnabled = true;  // 3D Vision is switched on in the driver's settings
   NvU32 PrimaryDisplayId = 0x80061080;
   std::vector<FNvSurroundSetup> Surround;  // resolutions without an entry have no viewports
+  // GPUs as the driver groups them: several physical ones in one logical GPU are SLI.
+  NvU32 PhysicalGpus = 1;
+  NvU32 LogicalGpus = 1;
+  NvU32 Displays = 1;
+  NvU32 DriverVersion = 53112;
+  std::string Branch = "r531_10";
   // Calls that fail (with NVAPI_ERROR), by name.
   std::set<std::string> FailingCalls;
 };

@@ -1,8 +1,10 @@
 #include "GpuVendor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "WinError.h"
 #include "WinModules.h"
@@ -395,6 +397,63 @@ NvAPI_Status NvAPI_DISP_GetGDIPrimaryDisplayId(NvU32* _DisplayId) {
   if (!_DisplayId) return NVAPI_INVALID_ARGUMENT;
   *_DisplayId = Drivers().Nvidia.PrimaryDisplayId;
   return NVAPI_OK;
+}
+
+NvAPI_Status NvAPI_GetErrorMessage(NvAPI_Status _Status, NvAPI_ShortString _Text) {
+  std::lock_guard<std::recursive_mutex> Lock(Drivers().Mutex);
+  // The library answers this one before it is initialised too.
+  if (!Drivers().bNvidia) return NVAPI_LIBRARY_NOT_FOUND;
+  if (!_Text) return NVAPI_INVALID_ARGUMENT;
+  const char* Text = _Status == NVAPI_ERROR                 ? "NVAPI_ERROR"
+                     : _Status == NVAPI_LIBRARY_NOT_FOUND   ? "NVAPI_LIBRARY_NOT_FOUND"
+                     : _Status == NVAPI_API_NOT_INITIALIZED ? "NVAPI_API_NOT_INITIALIZED"
+                     : _Status == NVAPI_INVALID_ARGUMENT    ? "NVAPI_INVALID_ARGUMENT"
+                     : _Status == NVAPI_END_ENUMERATION     ? "NVAPI_END_ENUMERATION"
+                                                            : "NVAPI_OK";
+  snprintf(_Text, sizeof(NvAPI_ShortString), "%s", Text);
+  return NVAPI_OK;
+}
+
+NvAPI_Status NvAPI_SYS_GetDriverAndBranchVersion(NvU32* _DriverVersion, NvAPI_ShortString _BranchString) {
+  std::lock_guard<std::recursive_mutex> Lock(Drivers().Mutex);
+  const NvAPI_Status Status = EnterNv("NvAPI_SYS_GetDriverAndBranchVersion");
+  if (Status != NVAPI_OK) return Status;
+  if (!_DriverVersion || !_BranchString) return NVAPI_INVALID_ARGUMENT;
+  *_DriverVersion = Drivers().Nvidia.DriverVersion;
+  snprintf(_BranchString, sizeof(NvAPI_ShortString), "%s", Drivers().Nvidia.Branch.c_str());
+  return NVAPI_OK;
+}
+
+NvAPI_Status NvAPI_EnumNvidiaDisplayHandle(NvU32 _Index, NvDisplayHandle* _Display) {
+  std::lock_guard<std::recursive_mutex> Lock(Drivers().Mutex);
+  const NvAPI_Status Status = EnterNv("NvAPI_EnumNvidiaDisplayHandle", std::to_string(_Index));
+  if (Status != NVAPI_OK) return Status;
+  if (!_Display) return NVAPI_INVALID_ARGUMENT;
+  if (_Index >= Drivers().Nvidia.Displays) return NVAPI_END_ENUMERATION;
+  *_Display = (NvDisplayHandle)(uintptr_t)(0x7000 + _Index);
+  return NVAPI_OK;
+}
+
+namespace {
+template <typename THandle>
+NvAPI_Status EnumGpus(const char* _Name, NvU32 _Available, uintptr_t _Base, THandle* _Gpus, NvU32* _Count) {
+  const NvAPI_Status Status = EnterNv(_Name);
+  if (Status != NVAPI_OK) return Status;
+  if (!_Gpus || !_Count) return NVAPI_INVALID_ARGUMENT;
+  *_Count = std::min<NvU32>(_Available, 64);
+  for (NvU32 Index = 0; Index < *_Count; ++Index) _Gpus[Index] = (THandle)(_Base + Index);
+  return NVAPI_OK;
+}
+}  // namespace
+
+NvAPI_Status NvAPI_EnumLogicalGPUs(NvLogicalGpuHandle _Gpus[NVAPI_MAX_LOGICAL_GPUS], NvU32* _Count) {
+  std::lock_guard<std::recursive_mutex> Lock(Drivers().Mutex);
+  return EnumGpus("NvAPI_EnumLogicalGPUs", Drivers().Nvidia.LogicalGpus, 0x8000, _Gpus, _Count);
+}
+
+NvAPI_Status NvAPI_EnumPhysicalGPUs(NvPhysicalGpuHandle _Gpus[NVAPI_MAX_PHYSICAL_GPUS], NvU32* _Count) {
+  std::lock_guard<std::recursive_mutex> Lock(Drivers().Mutex);
+  return EnumGpus("NvAPI_EnumPhysicalGPUs", Drivers().Nvidia.PhysicalGpus, 0x9000, _Gpus, _Count);
 }
 
 NvAPI_Status NvAPI_Mosaic_GetDisplayViewportsByResolution(NvU32 _DisplayId, NvU32 _Width, NvU32 _Height,

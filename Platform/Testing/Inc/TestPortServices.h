@@ -52,6 +52,7 @@ public:
   // The Direct3D 11 back end's: the device it adopts, the pool mode, the frames presented.
   ID3D11Device* Device = nullptr;
   ID3D11DeviceContext* DeviceContext = nullptr;
+  UBOOL bFeatureLevel11 = TRUE;
   DWORD TexturePoolMode = 0;
   DWORD TextureFiltering = 1;  // 0 trilinear, 1 default, 2 to 4 anisotropic 4x to 16x
   UBOOL bTextureFilteringChanged = FALSE;
@@ -98,6 +99,7 @@ public:
   DWORD GetFXAA() override { return FXAA; }
   ID3D11Device* GetPortDevice() override { return Device; }
   ID3D11DeviceContext* GetPortDeviceContext() override { return DeviceContext; }
+  UBOOL DeviceHasFeatureLevel11() override { return bFeatureLevel11; }
   DWORD GetTexturePoolMode() override { return TexturePoolMode; }
   INT GetPortAnisotropy(INT _Default) override {
     static const INT Levels[] = {1, 0, 4, 8, 16};

@@ -41,6 +41,8 @@ struct FSystemMonitor {
   uint32_t WidthMm = 0;
   uint32_t HeightMm = 0;
   std::vector<FSystemDisplayMode> Modes;  // in the order the system lists them
+  // Over a remote desktop connection DXGI lists no modes (DXGI_ERROR_NOT_CURRENTLY_AVAILABLE).
+  bool bRemoteSession = false;
   // Given out by SetSystemDisplays ("\\.\DISPLAY1", ... in inventory order); ignored when set.
   HMONITOR Handle{};
   std::string DeviceName;

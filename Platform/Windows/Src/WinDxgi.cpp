@@ -65,6 +65,7 @@ class FOutput final : public IDXGIOutput {
 
   HRESULT GetDisplayModeList(DXGI_FORMAT Format, uint32_t /*Flags*/, uint32_t* Count, DXGI_MODE_DESC* Desc) override {
     if (!Count) return E_INVALIDARG;
+    if (Monitor.bRemoteSession) return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
     const uint32_t Available = (uint32_t)Monitor.Modes.size();
     if (!Desc) {
       *Count = Available;

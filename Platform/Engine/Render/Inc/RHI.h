@@ -177,6 +177,8 @@ enum ETargetableSurfaceCreateFlags {
   TargetSurfCreate_Dedicated = 1 << 0,
   TargetSurfCreate_Readable = 1 << 1,
   TargetSurfCreate_Multisample = 1 << 2,
+  // Also written by compute shaders (an unordered-access view).
+  TargetSurfCreate_UnorderedAccess = 1 << 7,
 };
 
 enum ECubeFace { CubeFace_PosX, CubeFace_NegX, CubeFace_PosY, CubeFace_NegY, CubeFace_PosZ, CubeFace_NegZ };
@@ -629,6 +631,17 @@ public:
   // Brackets the draws an occlusion query counts.
   virtual void BeginOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
   virtual void EndOcclusionQuery(FOcclusionQueryRHIParamRef /*Query*/) {}
+  // Depth of field's compute blurs of a layer (horizontal, then vertical) from the source into the
+  // target surface (made with TargetSurfCreate_UnorderedAccess). FALSE, doing nothing, from a back
+  // end without them: the caller then blurs with pixel shaders.
+  virtual UBOOL DepthOfFieldBlurBackground(FSurfaceRHIParamRef /*Target*/, FTextureRHIParamRef /*Source*/,
+                                           UINT /*Width*/, UINT /*Height*/, FLOAT /*BlurScale*/, UBOOL /*bBokeh*/) {
+    return FALSE;
+  }
+  virtual UBOOL DepthOfFieldBlurForeground(FSurfaceRHIParamRef /*Target*/, FTextureRHIParamRef /*Source*/,
+                                           UINT /*Width*/, UINT /*Height*/, FLOAT /*BlurSize*/, UBOOL /*bBokeh*/) {
+    return FALSE;
+  }
 
   // One call that copies the caller's vertices: Begin, copy, End.
   void DrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData, UINT VertexDataStride);
@@ -661,6 +674,14 @@ public:
   // submission, unless another thread claimed it (a back end without command lists does nothing).
   virtual void FinishCommandList(INT /*List*/) {}
 };
+
+// A display mode the engine may offer: size and refresh rate in whole hertz.
+struct FScreenResolutionRHI {
+  DWORD Width = 0;
+  DWORD Height = 0;
+  DWORD RefreshRate = 0;
+};
+typedef TArray<FScreenResolutionRHI> FScreenResolutionArray;
 
 // The device. Every back end derives from it; the null one (NullRHI.h) keeps what it was asked.
 class FDynamicRHI {
@@ -740,6 +761,12 @@ public:
   virtual FSurfaceRHIRef GetViewportBackBuffer(FViewportRHIParamRef Viewport) = 0;
   virtual FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
   virtual void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
+  // The display modes of the first output, appended (with bIgnoreRefreshRate one per size); FALSE
+  // when the output could not be asked. The nearest mode to a size, written over it.
+  virtual UBOOL GetSupportedResolutions(FScreenResolutionArray& /*Resolutions*/, UBOOL /*bIgnoreRefreshRate*/) {
+    return TRUE;
+  }
+  virtual void GetClosestResolution(INT& /*Width*/, INT& /*Height*/) {}
   // Called once a frame on the rendering thread: a back end whose device was lost acts on it here.
   virtual void RecoverLostDevice() {}
   // Called once a frame on the game thread, after the engine object's tick: the back end's own
@@ -759,13 +786,7 @@ public:
   // while recording, 10 once recorded; 0 from a back end that keeps none.
   virtual DWORD GetPassListRecordingMarks(INT /*List*/) const { return 0; }
   // The GPUs that render alternate frames (1 on single-GPU systems).
-  virtual INT GetAlternateFrameGPUCount() const { return 1; }
-  // Blurs a depth-of-field layer on the GPU (BlurSteps passes from the source into the
-  // destination); FALSE from a back end without the compute blur.
-  virtual UBOOL ComputeDOFBlur(FTextureRHIParamRef /*Source*/, FSurfaceRHIParamRef /*Destination*/,
-                               INT /*BlurSteps*/) {
-    return FALSE;
-  }
+  virtual INT GetAfrGpuCount() const { return 1; }
   // The texture the vendor's stereo driver reads its parameters from; null without one.
   virtual FTexture2DRHIRef GetStereoFixTexture() { return FTexture2DRHIRef(); }
 
