@@ -11,6 +11,7 @@
 #include "TestLevelBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnOutputDevice.h"
+#include "UnPackage.h"
 #include "UnWorldInfo.h"
 #include "UnWorld.h"
 
