@@ -1590,9 +1590,13 @@ private:
 };
 
 TEST_F(EngineLoopRunTest, TheFrontEndsNewGameGoesThroughTheDifficultyQuestionToTheOpenCommand) {
+  // A folder of its own: a save another run left in the current slot would ask the overwrite
+  // question before the difficulty screen.
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
   EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FFrontEndLoop()), testing::ExitedWithCode(0),
               "^root=GloamUIMainMenuMainScreen_0 entries=9 levels=4 question=35 "
               "travel=GloamTestMap\\?QUIET\\?difficultyindex=2 mainmenu=GloamFrontEnd exit6=Open GloamFrontEnd\\?QUIET$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 
 }  // namespace
