@@ -553,4 +553,21 @@ TEST_F(PCDisplaySettingsTest, RestoringDefaultsAppliesBorderlessSeventwentyPAndO
   EXPECT_EQ(Port->Applies, Applies + 2);
 }
 
+TEST(PCDisplayResetTextTest, OnlyAFormatForTheSecondsAloneIsUsedAsOne) {
+  const struct {
+    const TCHAR* Format;
+    const TCHAR* Text;
+  } Cases[] = {
+      {TEXT("KEEP? REVERTED IN %.0f SECONDS."), TEXT("KEEP? REVERTED IN 12 SECONDS.")},
+      {TEXT("100%% SURE? %4.1f"), TEXT("100% SURE? 12.3")},
+      {TEXT("KEEP?"), TEXT("KEEP? 12")},
+      {TEXT("KEEP %s?"), TEXT("KEEP %s? 12")},
+      {TEXT("%d SECONDS"), TEXT("%d SECONDS 12")},
+      {TEXT("%.0f OF %.0f"), TEXT("%.0f OF %.0f 12")},
+      {TEXT("TRAILING %"), TEXT("TRAILING % 12")},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(UGloamUIPCDisplaySettingsScreen::FormatCountdown(Case.Format, 12.3f), FString(Case.Text)) << Case.Format;
+}
+
 }  // namespace

@@ -72,6 +72,9 @@ public:
   static void InvalidateList();
   // The dialog's text: the translation of "PCDisplaySettings_DialogReset" with the seconds left.
   FString FormatResetText() const;
+  // The translated text is used as a format only when its one conversion is the seconds' (a
+  // floating-point one); any other text gets the seconds after it.
+  static FString FormatCountdown(const FString& _Format, FLOAT _Seconds);
 
 private:
   void AddRow(UGFxObject* _DataProvider, INT _OptionId, UGFxObject* _Row);

@@ -328,9 +328,13 @@ void UGloamUIPCDisplaySettingsScreen::RestoreDefaults() {
 }
 
 FString UGloamUIPCDisplaySettingsScreen::FormatResetText() const {
-  const FString Format = const_cast<UGloamUIPCDisplaySettingsScreen*>(this)->Translate(TEXT("PCDisplaySettings_DialogReset"));
-  if (IsDisplayResetFormat(Format)) return FString::Printf(*Format, (double)ResetCountdown);
-  return FString::Printf(TEXT("%s %.0f"), *Format, (double)ResetCountdown);
+  return FormatCountdown(const_cast<UGloamUIPCDisplaySettingsScreen*>(this)->Translate(TEXT("PCDisplaySettings_DialogReset")),
+                         ResetCountdown);
+}
+
+FString UGloamUIPCDisplaySettingsScreen::FormatCountdown(const FString& _Format, FLOAT _Seconds) {
+  if (IsDisplayResetFormat(_Format)) return FString::Printf(*_Format, (double)_Seconds);
+  return FString::Printf(TEXT("%s %.0f"), *_Format, (double)_Seconds);
 }
 
 void UGloamUIPCDisplaySettingsScreen::ShowResetDialog() {
