@@ -208,6 +208,9 @@ void UGloamUIPCDisplaySettingsScreen::ClearClipReferences() {
       Row->MarkPendingKill();
     }
   }
+  // Nothing may reach the released rows or the list until the next fill.
+  OptionMap.Empty();
+  ListObject = nullptr;
   Super::ClearClipReferences();
 }
 

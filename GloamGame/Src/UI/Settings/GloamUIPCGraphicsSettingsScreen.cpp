@@ -73,6 +73,9 @@ void UGloamUIPCGraphicsSettingsScreen::ClearClipReferences() {
     }
   }
   FOVValues.Empty();
+  // Nothing may reach the released rows or the list until the next fill.
+  OptionMap.Empty();
+  ListObject = nullptr;
   Super::ClearClipReferences();
 }
 
