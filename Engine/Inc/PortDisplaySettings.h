@@ -54,6 +54,48 @@ struct PortSettings {
 };
 typedef PortSettings FPortSettings;
 
+// Field by field: a copy need not carry the padding bytes along, so a byte compare of two copies
+// of one record can tell them apart.
+inline bool PortSettingsFieldsEqual(const FPortSettings& _A, const FPortSettings& _B) {
+  return _A.Fullscreen == _B.Fullscreen &&
+         _A.ExclusiveFullscreen == _B.ExclusiveFullscreen &&
+         _A.Monitor == _B.Monitor &&
+         _A.WindowLeft == _B.WindowLeft &&
+         _A.WindowTop == _B.WindowTop &&
+         _A.WindowWidth == _B.WindowWidth &&
+         _A.WindowHeight == _B.WindowHeight &&
+         _A.UserWindowWidth == _B.UserWindowWidth &&
+         _A.UserWindowHeight == _B.UserWindowHeight &&
+         _A.WindowMaximized == _B.WindowMaximized &&
+         _A.MultiMonitorEnabled == _B.MultiMonitorEnabled &&
+         _A.IsBezelCorrected == _B.IsBezelCorrected &&
+         _A.AspectRatio == _B.AspectRatio &&
+         _A.FullscreenWidth == _B.FullscreenWidth &&
+         _A.FullscreenHeight == _B.FullscreenHeight &&
+         _A.RefreshRate == _B.RefreshRate &&
+         _A.VSync == _B.VSync &&
+         _A.TripleBuffering == _B.TripleBuffering &&
+         _A.HighPrecisionRT == _B.HighPrecisionRT &&
+         _A.NormalizedGammaDecodingPower == _B.NormalizedGammaDecodingPower &&
+         _A.TextureDropMipLevels == _B.TextureDropMipLevels &&
+         _A.ShadowResolution == _B.ShadowResolution &&
+         _A.TextureFiltering == _B.TextureFiltering &&
+         _A.ScreenSpaceReflection == _B.ScreenSpaceReflection &&
+         _A.DOFQuality == _B.DOFQuality &&
+         _A.POM == _B.POM &&
+         _A.Stereoscopic3D == _B.Stereoscopic3D &&
+         _A.FOVCorrection == _B.FOVCorrection &&
+         _A.SSAAQuality == _B.SSAAQuality &&
+         _A.EnableMantle == _B.EnableMantle &&
+         _A.FXAA == _B.FXAA &&
+         _A.CHS == _B.CHS &&
+         _A.Tessellation == _B.Tessellation &&
+         _A.IBR == _B.IBR &&
+         _A.TexturePoolMode == _B.TexturePoolMode &&
+         _A.StereoSeparation == _B.StereoSeparation &&
+         _A.StereoPlaneDepth == _B.StereoPlaneDepth;
+}
+
 // One full-screen mode of a monitor. The vendor display code fills these in place, so the layout
 // is fixed: thirteen 32-bit values.
 struct PdDisplayMode {

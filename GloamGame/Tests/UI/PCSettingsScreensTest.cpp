@@ -373,7 +373,7 @@ TEST_F(PCSettingsScreensTest, ThePresetRowFollowsTheOptionsToAPresetOrCustom) {
   const INT Applies = Port->Applies;
   Choose(Screen, Preset, 5);
   EXPECT_EQ(Port->Applies, Applies + 1);
-  EXPECT_EQ(memcmp(&Before, &Port->Current, sizeof(FPortSettings)), 0);
+  EXPECT_TRUE(PortSettingsFieldsEqual(Before, Port->Current));
   Choose(Screen, Preset, 1);
   EXPECT_EQ(Count(Preset), 5);
   EXPECT_EQ(Int(Entry(List, S::GRAPHICS_TextureQuality)), 1);
@@ -471,7 +471,7 @@ TEST_F(PCDisplaySettingsTest, AResolutionWithoutThePendingRateTakesItsHighestAnd
   for (const INT Index : {7, -3}) Screen->OnListChanged(S::DISPLAY_Resolution, Index);
   Screen->OnListChanged(S::DISPLAY_RefreshRate, 9);
   Screen->OnListChanged(S::DISPLAY_VSync, 3);
-  EXPECT_EQ(memcmp(&Before, &S::PendingSettings, sizeof(FPortSettings)), 0);
+  EXPECT_TRUE(PortSettingsFieldsEqual(Before, S::PendingSettings));
   Screen->OnListChanged(S::DISPLAY_VSync, 2);
   EXPECT_TRUE(S::PendingSettings.VSync && S::PendingSettings.TripleBuffering);
 }
@@ -514,7 +514,7 @@ TEST_F(PCDisplaySettingsTest, AnExclusiveApplyIsRevertedAfterTwentySecondsUnless
     EXPECT_EQ(Dialog->ClosingResult, DIALOGRESULT_Cancelled);
     Dialog->OnOutroFinished();
     Dialogs->Update(0.f);
-    EXPECT_EQ(memcmp(&Windowed, &Port->Current, sizeof(FPortSettings)), 0) << "the record from before the apply";
+    EXPECT_TRUE(PortSettingsFieldsEqual(Windowed, Port->Current)) << "the record from before the apply";
     EXPECT_EQ(Screen->ResetDialog, nullptr);
   }
 }

@@ -37,8 +37,6 @@ constexpr FLOAT DisplaySliderThreshold = 0.009f;
 
 void ApplyDisplayRecord(const FPortSettings& _Settings) { GetPortDisplaySettings().ApplyDisplaySettings(_Settings, FALSE, TRUE); }
 
-UBOOL DisplayRecordsDiffer(const FPortSettings& _A, const FPortSettings& _B) { return memcmp(&_A, &_B, sizeof(FPortSettings)) != 0; }
-
 // The translated text is a format for one number, the seconds: it is used as one only when it
 // holds exactly one floating-point conversion and nothing else to fill in.
 UBOOL IsDisplayResetFormat(const FString& _Format) {
@@ -166,7 +164,7 @@ void UGloamUIPCDisplaySettingsScreen::RefreshOptions() {
 
 UBOOL UGloamUIPCDisplaySettingsScreen::SyncExternalChanges() {
   const FPortSettings Current = GetPortDisplaySettings().GetPortSettings();
-  if (!DisplayRecordsDiffer(Current, SnapshotSettings)) return FALSE;
+  if (PortSettingsFieldsEqual(Current, SnapshotSettings)) return FALSE;
   SnapshotSettings = Current;
   // The pending resolution, refresh rate and v-sync stay the player's.
   FPortSettings& P = PendingSettings;
