@@ -246,10 +246,12 @@ void UGloamUIPCGraphicsSettingsScreen::OnListChanged(INT _OptionId, INT _Index) 
 void UGloamUIPCGraphicsSettingsScreen::ApplyPreset(FPortSettings& _Settings, INT _Index) {
   if (_Index < 0 || _Index >= PresetCount) return;
   IPortDisplaySettings& Port = GetPortDisplaySettings();
-  // The preset as this device applies it, so that each row shows a value it lists.
-  FPortSettings Preset;
-  Port.ValidatePortSettings(Preset, Port.GetGraphicsPresetSettings(_Index));
-  CopyGraphicsPresetFields(_Settings, Preset);
+  // The preset's fields as this device applies them (validated within the record, whose other
+  // fields are sound), so that each row shows a value it lists.
+  FPortSettings WithPreset = _Settings, Validated;
+  CopyGraphicsPresetFields(WithPreset, Port.GetGraphicsPresetSettings(_Index));
+  Port.ValidatePortSettings(Validated, WithPreset);
+  CopyGraphicsPresetFields(_Settings, Validated);
   SetRowBool(GRAPHICS_ScreenSpaceReflection, _Settings.ScreenSpaceReflection);
   SetRowInt(GRAPHICS_ShadowQuality, (INT)_Settings.ShadowResolution);
   SetRowInt(GRAPHICS_TextureQuality, 2 - _Settings.TextureDropMipLevels);
