@@ -1,10 +1,13 @@
 // The settings category list and the PC graphics and display screens over a port of the test's
 // own: its record, presets, validation and monitor modes, and the applies they are handed.
 #include "DialogTestSupport.h"
+#include "GameContent.h"
 #include "GloamGameInfo.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUIMainMenu.h"
+#include "InGameMenus/GloamUIGameMenu.h"
+#include "MenuTestSupport.h"
 #include "Menus/GloamUIMenuScreenManager.h"
 #include "PortDisplaySettings.h"
 #include "SaveTestSupport.h"
@@ -568,6 +571,25 @@ TEST(PCDisplayResetTextTest, OnlyAFormatForTheSecondsAloneIsUsedAsOne) {
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(UGloamUIPCDisplaySettingsScreen::FormatCountdown(Case.Format, 12.3f), FString(Case.Text)) << Case.Format;
+}
+
+TEST(PCSettingsContentTest, TheGameMenuLoadsTheCategoryGraphicsAndDisplayScreensWithTheirLists) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FShippedMenuConfig<UGloamUIGameMenuComponent> Shipped;
+  ASSERT_TRUE(Shipped.bLoaded);
+  auto* Info = Cast<UGloamUIMenuInfo>(Shipped.Menu->MenuInfo);
+  ASSERT_TRUE(Info);
+  const struct {
+    const TCHAR* Screen;
+    const TCHAR* List;
+  } Cases[] = {{TEXT("GloamUISettingsCategoryScreen"), TEXT("MenuScreen.list_mc")},
+               {TEXT("GloamUIPCGraphicsSettingsScreen"), TEXT("MenuScreen.settingsList_mc")},
+               {TEXT("GloamUIPCDisplaySettingsScreen"), TEXT("MenuScreen.settingsList_mc")}};
+  for (const auto& Case : Cases) {
+    const UGloamUIMenuScreenInfo* Screen = Info->FindScreenInfo(FName(Case.Screen, 1));
+    ASSERT_TRUE(Screen) << Case.Screen;
+    EXPECT_NE(Screen->Clips.FindItemIndex(FString(Case.List)), INDEX_NONE) << Case.Screen;
+  }
 }
 
 }  // namespace
