@@ -559,6 +559,9 @@
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
 #include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "FrontEnd/GloamUIMainMenuHLMScreen.h"
+#include "Settings/GloamUIPCDisplaySettingsScreen.h"
+#include "Settings/GloamUIPCGraphicsSettingsScreen.h"
+#include "Settings/GloamUISettingsCategoryScreen.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "Menus/GloamUIListScreen.h"
@@ -2114,6 +2117,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIDeathMenuScreen>();
     P.Class<UGloamUISettingsCategoryScreen>();
+    P.Class<UGloamUIPCGraphicsSettingsScreen>();
+    P.Class<UGloamUIPCDisplaySettingsScreen>();
     P.Class<UGloamUIGameMenu>();
     P.Class<UGloamUIGameMenuComponent>();
     P.Class<UGloamUIGameMenuMainScreen>();

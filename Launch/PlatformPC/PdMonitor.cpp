@@ -351,6 +351,25 @@ TArray<PdDisplayMode> GetResolutions(const PdMonitor& _Monitor, bool _bFilterSte
   return Result;
 }
 
+TArray<DWORD> GetRefreshRates(const PdMonitor& _Monitor, DWORD _Width, DWORD _Height, bool _bStereo) {
+  std::set<DWORD> Rates;
+  for (const PdDisplayMode& Mode : _Monitor.mDisplayModes)
+    if (Mode.Width == _Width && Mode.Height == _Height && IsStereoMode(Mode) == _bStereo) Rates.insert(Mode.Refresh);
+  TArray<DWORD> Result;
+  for (const DWORD Rate : Rates) Result.AddItem(Rate);
+  return Result;
+}
+
+bool IsMultiMonitorResolution(const PortSettings& _Settings) {
+  const DWORD Width = _Settings.Fullscreen ? _Settings.FullscreenWidth : _Settings.WindowWidth;
+  const DWORD Height = _Settings.Fullscreen ? _Settings.FullscreenHeight : _Settings.WindowHeight;
+  for (const PdDisplayMode& Mode : GetPortMonitor(_Settings.Monitor).mDisplayModes)
+    if (Mode.MultiDisplayKind != PdMultiDisplay_None && Mode.Width == Width && Mode.Height == Height) return true;
+  return false;
+}
+
+bool IsMultiMonitorResolution() { return IsMultiMonitorResolution(GetPortSettings()); }
+
 // ---- render rects ----
 
 PdRenderRect FindDisplayRegion(DWORD _Id, bool& _bFound) {

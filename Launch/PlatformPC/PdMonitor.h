@@ -15,24 +15,7 @@
 class IDXGIAdapter;
 class IDXGIOutput;
 
-// One full-screen mode of a monitor. The vendor display code fills these in place, so the layout
-// is fixed: thirteen 32-bit values.
-struct PdDisplayMode {
-  DWORD Width = 0;  // of the whole surface
-  DWORD Height = 0;
-  DWORD Refresh = 0;           // Hz, rounded
-  DWORD MultiDisplayKind = 0;  // 0 one monitor, 1 and 2 the two vendors' spanning groups
-  DWORD BezelCorrected = 0;    // a flag in the low byte
-  INT PrimaryX = 0;            // the primary screen inside the surface
-  INT PrimaryY = 0;
-  DWORD PrimaryWidth = 0;
-  DWORD PrimaryHeight = 0;
-  DWORD SurfaceWidth = 0;  // Width and Height again for spanning modes
-  DWORD SurfaceHeight = 0;
-  FLOAT PrimaryAspect = 0.0f;  // primary width / primary height
-  DWORD StereoKind = 0;        // 0 mono, 3 and 4 the two vendors' stereo modes
-};
-typedef PdDisplayMode FPdDisplayMode;
+// One full-screen mode of a monitor: PdDisplayMode, PortDisplaySettings.h's.
 
 // PdDisplayMode::MultiDisplayKind of a single-monitor mode; the vendor display code numbers its
 // spanning groups 1 and 2.
@@ -106,6 +89,13 @@ TArray<PdDisplayMode> GetResolutions(const PdMonitor& _Monitor, bool _bFilterSte
 // filtered, in mode order.
 TArray<PdDisplayMode> GetModesOfResolution(const PdMonitor& _Monitor, DWORD _Width, DWORD _Height, bool _bFilterStereo,
                                            bool _bStereo);
+// The refresh rates of the monitor's modes of that size whose stereo state is _bStereo, ascending,
+// each once; empty when it has none.
+TArray<DWORD> GetRefreshRates(const PdMonitor& _Monitor, DWORD _Width, DWORD _Height, bool _bStereo);
+// The record's resolution (the window's size when windowed, else the full-screen size) is that of
+// a spanning mode of the monitor it names; the second form asks for the record in force.
+bool IsMultiMonitorResolution(const PortSettings& _Settings);
+bool IsMultiMonitorResolution();
 // A mode is a stereo mode of either vendor.
 inline bool IsStereoMode(const PdDisplayMode& _Mode) { return _Mode.StereoKind != 0; }
 // Some monitor can show stereo 3D; asked once, then remembered (until ClearPortMonitors).

@@ -21,3 +21,7 @@ bool HasPresetQuality(const PortSettings& _Settings, const PortSettings& _Preset
 // PortPresetCustom. Each preset is validated, with its log lines: on a device without feature
 // level 11 the high presets match only in their reduced form.
 INT FindPortPreset(const PortSettings& _Settings);
+
+// The settings screens' names of the same table and search.
+inline PortSettings (&GraphicsPresets)[PortPresetCount] = PortPresets;
+inline INT GetGraphicsPreset(const PortSettings& _Settings) { return FindPortPreset(_Settings); }

@@ -7,52 +7,10 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "PortDisplaySettings.h"
 #include "UnString.h"
 
-// ---- The settings record ----
-
-// Fields in their stored order; flags are one byte holding 0 or 1. Callers compare records byte
-// by byte, so the layout is fixed (112 bytes) and MakeDefaultPortSettings clears the padding.
-struct PortSettings {
-  BYTE Fullscreen = 0;           // full-screen presentation (borderless or exclusive)
-  BYTE ExclusiveFullscreen = 0;  // only meaningful with Fullscreen
-  DWORD Monitor = 0;             // index into the monitor list
-  INT WindowLeft = 0;            // relative to the chosen monitor's left edge
-  INT WindowTop = 0;
-  DWORD WindowWidth = 0;
-  DWORD WindowHeight = 0;
-  DWORD UserWindowWidth = 0;  // the size the user last chose
-  DWORD UserWindowHeight = 0;
-  BYTE WindowMaximized = 0;
-  BYTE MultiMonitorEnabled = 0;  // the full-screen mode spans several monitors
-  BYTE IsBezelCorrected = 0;
-  FLOAT AspectRatio = 0.0f;  // 0: the one computed from the display
-  DWORD FullscreenWidth = 0;
-  DWORD FullscreenHeight = 0;
-  DWORD RefreshRate = 0;  // Hz
-  BYTE VSync = 0;
-  BYTE TripleBuffering = 0;  // only with VSync
-  BYTE HighPrecisionRT = 0;
-  FLOAT NormalizedGammaDecodingPower = 0.0f;  // 0 to 1
-  INT TextureDropMipLevels = 0;               // 2 very low ... -2 very high
-  DWORD ShadowResolution = 0;                 // 0 to 3, see ScalePortShadowSize
-  DWORD TextureFiltering = 0;                 // 0 trilinear ... 4 anisotropic 16x
-  BYTE ScreenSpaceReflection = 0;
-  DWORD DOFQuality = 0;  // 0 or 1
-  BYTE POM = 0;          // parallax occlusion mapping
-  BYTE Stereoscopic3D = 0;
-  FLOAT FOVCorrection = 0.0f;  // degrees added to the base field of view, -20 to 20
-  DWORD SSAAQuality = 0;       // 0 off, 1 = 1.5x, 2 = 2x
-  BYTE EnableMantle = 0;
-  BYTE FXAA = 0;
-  BYTE CHS = 0;  // contact-hardening shadows
-  BYTE Tessellation = 0;
-  BYTE IBR = 0;  // image-based reflections
-  DWORD TexturePoolMode = 0;  // 0 default, 1 on, 2 off
-  FLOAT StereoSeparation = 0.0f;  // 0 to 1
-  FLOAT StereoPlaneDepth = 0.0f;  // 0 to 1
-};
-typedef PortSettings FPortSettings;
+// ---- The settings record: PortDisplaySettings.h (the engine library's, where the game reads it) ----
 
 // How a field is stored.
 enum PortSettingKind : INT {

@@ -114,6 +114,7 @@ public:
 }  // namespace
 
 void ProvidePortServices() {
+  ProvidePortDisplaySettings();
   static FHookRegistration Providing;
   if (Providing.IsActive()) return;
   static FLaunchPortServices Services;

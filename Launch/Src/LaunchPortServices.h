@@ -3,3 +3,5 @@
 #pragma once
 
 void ProvidePortServices();
+// The settings screens' view of the port (PortDisplaySettings.h); ProvidePortServices provides it too.
+void ProvidePortDisplaySettings();

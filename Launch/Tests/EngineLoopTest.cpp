@@ -35,6 +35,8 @@
 #include "HUD/GloamUIHUD.h"
 #include "GloamUILoadingScreen.h"
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "Settings/GloamUIPCGraphicsSettingsScreen.h"
+#include "Settings/GloamUISettingsCategoryScreen.h"
 #include "GloamFrontEndBenchmark.h"
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIComponentManager.h"
@@ -91,6 +93,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1707,6 +1710,114 @@ TEST(PortServicesTest, TheRenderersSettingsAreTheSettingsBlocksInItsUnits) {
   EXPECT_TRUE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
   EXPECT_FALSE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
   SetPortSettings(Saved);
+}
+
+}  // namespace
+
+namespace {
+
+// -- The front end's graphics settings ---------------------------------------------------------
+// A run of the main-menu map driven through the movie's callbacks: the root screen's "Settings"
+// opens the category list, its graphics entry the graphics screen, whose preset row the movie
+// moves to very high; the port applies the record at once (its two log lines) and keeps it.
+class FGraphicsSettingsLoop : public FEngineLoop {
+public:
+  explicit FGraphicsSettingsLoop(std::function<int()> _CountApplies) : mCountApplies(std::move(_CountApplies)) {}
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+    ++mFrames;
+    const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
+    if (mStep == 0 && mLog->Contains(TEXT("Front end: main menu open")) && bSettled &&
+        Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(Event(Menu, UGloamUIMainMenuMainScreen::MAINENTRY_Settings));
+      mStep = 1;
+    } else if (mStep == 1 && bSettled && Top->IsA(UGloamUISettingsCategoryScreen::StaticClass())) {
+      auto* Categories = Cast<UGloamUISettingsCategoryScreen>(Top);
+      mText += FString::Printf(TEXT("categories=%d "), Categories->EntryCount).GetStdString();
+      Categories->OnListItemClick(Event(Menu, UGloamUISettingsCategoryScreen::CATEGORY_Graphics));
+      mStep = 2;
+    } else if (mStep == 2 && bSettled && Top->IsA(UGloamUIPCGraphicsSettingsScreen::StaticClass())) {
+      auto* Graphics = Cast<UGloamUIPCGraphicsSettingsScreen>(Top);
+      UGFxObject* Preset = UGloamUIPCGraphicsSettingsScreen::OptionMap.FindRef(UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset);
+      mText += FString::Printf(TEXT("rows=%d preset=%d presets=%d "), Graphics->EntryCount, Preset ? (INT)Preset->GetFloat(TEXT("value")) : -1,
+                               UGloamUIPCGraphicsSettingsScreen::PresetCount)
+                   .GetStdString();
+      const int Before = mCountApplies();
+      if (Preset) {
+        Graphics->SetSelection(UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset, UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset);
+        Preset->SetInt(TEXT("value"), 4);
+        UGFxObject* Change = Menu->CreateMovieObject(TEXT("Object"));
+        Change->SetObject(TEXT("itemData"), Preset);
+        Graphics->OnListItemDataChanged(Change);
+      }
+      const FPortSettings Now = GetPortSettings();
+      mText += FString::Printf(TEXT("applied=%d mips=%d shadows=%u ssaa=%u"), mCountApplies() - Before, Now.TextureDropMipLevels,
+                               Now.ShadowResolution, Now.SSAAQuality)
+                   .GetStdString();
+      mStep = 3;
+    }
+    if (mStep == 3 || mFrames >= 900) {
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  static UGFxObject* Event(UGloamUIMenu* _Menu, INT _OptionId) {
+    UGFxObject* Item = _Menu->CreateMovieObject(TEXT("Object"));
+    UGFxObject* Data = _Menu->CreateMovieObject(TEXT("Object"));
+    Data->SetInt(TEXT("optionID"), _OptionId);
+    Item->SetObject(TEXT("itemData"), Data);
+    return Item;
+  }
+  std::function<int()> mCountApplies;
+  std::unique_ptr<FScopedLogCapture> mLog;
+  std::string mText;
+  INT mFrames = 0;
+  INT mStep = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheFrontEndsGraphicsPresetVeryHighIsAppliedAtOnceAndStored) {
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  // Both lines of one apply, counted when the finishing one is written.
+  auto CountApplies = [this] {
+    int Applies = 0;
+    bool bStarted = false;
+    for (const std::string& Message : PortLogMessages()) {
+      if (Message == "[Render] Applying display settings") bStarted = true;
+      if (Message == "[Render] Finished applying display settings" && bStarted) {
+        ++Applies;
+        bStarted = false;
+      }
+    }
+    return Applies;
+  };
+  EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FGraphicsSettingsLoop(CountApplies)), testing::ExitedWithCode(0),
+              "^categories=7 rows=13 preset=2 presets=5 applied=1 mips=-2 shadows=3 ssaa=2$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
+  // The record went to the registry's "Graphics" key.
+  SetRegistryStorePath(mRegistry);
+  ClearRegistryCache();
+  const struct {
+    const char* Name;
+    DWORD Value;
+  } Stored[] = {{"TextureDropMipLevels", (DWORD)-2}, {"ShadowResolution", 3}, {"TextureFiltering", 3}, {"SSAAQuality", 2}, {"FXAA", 1}};
+  for (const auto& Value : Stored) {
+    DWORD Read = 12345;
+    EXPECT_TRUE(RegReadDword(Value.Name, PortRegistryGraphics, Read)) << Value.Name;
+    EXPECT_EQ(Read, Value.Value) << Value.Name;
+  }
+  ResetRegistryStore();
+  ClearRegistryCache();
 }
 
 }  // namespace

@@ -236,6 +236,47 @@ TEST_F(PdMonitorTest, ResolutionsAndModesOfAResolutionComeInModeOrder) {
   EXPECT_TRUE(GetModesOfResolution(Monitor, 1024, 768, false, false).Num() == 0);
 }
 
+TEST_F(PdMonitorTest, RefreshRatesAreAscendingOncePerRateAndASpanningSizeIsAMultiMonitorResolution) {
+  PdMonitor Monitor;
+  auto Add = [&](DWORD Width, DWORD Height, DWORD Refresh, DWORD Multi, DWORD Stereo) {
+    PdDisplayMode Mode;
+    Mode.Width = Width;
+    Mode.Height = Height;
+    Mode.Refresh = Refresh;
+    Mode.MultiDisplayKind = Multi;
+    Mode.StereoKind = Stereo;
+    Monitor.mDisplayModes.AddItem(Mode);
+  };
+  Add(1920, 1080, 144, 0, 0);
+  Add(1920, 1080, 60, 0, 0);
+  Add(1920, 1080, 60, 0, 0);
+  Add(1920, 1080, 120, 0, 4);
+  Add(5760, 1080, 60, 2, 0);
+  auto Rates = [](const TArray<DWORD>& _Rates) {
+    std::string Text;
+    for (const DWORD Rate : _Rates) Text += std::to_string(Rate) + " ";
+    return Text;
+  };
+  EXPECT_EQ(Rates(GetRefreshRates(Monitor, 1920, 1080, false)), "60 144 ");
+  EXPECT_EQ(Rates(GetRefreshRates(Monitor, 1920, 1080, true)), "120 ");
+  EXPECT_EQ(Rates(GetRefreshRates(Monitor, 1280, 720, false)), "");
+
+  GetPortMonitors().AddItem(Monitor);
+  PortSettings Settings;
+  Settings.Fullscreen = 1;
+  Settings.FullscreenWidth = 5760;
+  Settings.FullscreenHeight = 1080;
+  Settings.WindowWidth = 1920;
+  Settings.WindowHeight = 1080;
+  EXPECT_TRUE(IsMultiMonitorResolution(Settings));
+  Settings.FullscreenWidth = 1920;
+  EXPECT_FALSE(IsMultiMonitorResolution(Settings));
+  // Windowed, the window's size counts.
+  Settings.Fullscreen = 0;
+  Settings.WindowWidth = 5760;
+  EXPECT_TRUE(IsMultiMonitorResolution(Settings));
+}
+
 TEST_F(PdMonitorTest, AnyStereoMonitorIsAskedOnceUntilTheMonitorsGo) {
   PdMonitor Mono;
   PdMonitor Stereo;

@@ -128,7 +128,23 @@ FGFxValue& FGFxDisplayObject::Slot(FGFxName Member) {
   return *MemberValues.back();
 }
 
+namespace {
+
+// An array's "length" is its element count: setting it cuts the array or pads it with undefined.
+bool SetArrayLength(FGFxDisplayObject& _Array, FGFxName _Member, double _Length, std::vector<FGFxValue>& _Elements) {
+  static const FGFxName Length(L"length");
+  if (!_Array.IsArray() || !(_Member == Length)) return false;
+  _Elements.resize(_Length > 0 ? static_cast<size_t>(_Length) : 0);
+  return true;
+}
+
+}  // namespace
+
 void FGFxDisplayObject::Set(FGFxName Member, const FGFxValue& Value) {
+  if (Value.IsNumeric() && SetArrayLength(*this, Member, Value.AsNumber(), Elements)) {
+    Record(L"Set", Member.ToString(), Value);
+    return;
+  }
   Slot(Member) = Value;
   Record(L"Set", Member.ToString(), Value);
   const FGFxName::FEntry* Synonym = Member.Entry->Synonym;
@@ -146,6 +162,7 @@ void FGFxDisplayObject::SetFloat(FGFxName Member, float Value) {
     Set(Member, FGFxValue::MakeNumber(Value));
     return;
   }
+  if (SetArrayLength(*this, Member, Value, Elements)) return;
   AssignNumber(Slot(Member), Value);
   const FGFxName::FEntry* Synonym = Member.Entry->Synonym;
   if (!Synonym || !bMirrorsDisplayNames) return;

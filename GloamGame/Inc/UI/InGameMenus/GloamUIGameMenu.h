@@ -5,11 +5,7 @@
 #pragma once
 
 #include "InGameMenus/GloamUIDeathMenu.h"
-
-// The settings' root screen, a sub-screen of the game menu's root.
-class UGloamUISettingsCategoryScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUISettingsCategoryScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-};
+#include "Settings/GloamUISettingsCategoryScreen.h"
 
 class UGloamUIGameMenu : public UGloamUIMenu {
   DECLARE_CLASS(UGloamUIGameMenu, UGloamUIMenu, CLASS_Config, GloamGame)

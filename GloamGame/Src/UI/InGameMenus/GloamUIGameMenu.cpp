@@ -17,7 +17,6 @@
 #include "UnCString.h"
 #include "UnCoreGlobals.h"
 
-IMPLEMENT_CLASS(UGloamUISettingsCategoryScreen) {}
 IMPLEMENT_CLASS(UGloamUIGameMenu) {}
 IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
 IMPLEMENT_CLASS(UGloamUIGameMenuMainScreen) {

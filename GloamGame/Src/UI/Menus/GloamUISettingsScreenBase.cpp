@@ -106,6 +106,8 @@ UBOOL UGloamUISettingsScreenBase::WidgetInitialized(FName _WidgetName, FName /*_
 }
 
 void UGloamUISettingsScreenBase::BindClips() {
+  // As the list screen's "list_mc": a movie whose list is there already binds it here.
+  if (!ListClip) ListClip = GetScreenClip(TEXT("settingsList_mc"));
   Super::BindClips();
   if (!TitleKey.IsEmpty()) {
     UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
