@@ -625,7 +625,7 @@ UBOOL IsAccountPromptDue() {
   UPlatformManager* Platform = UPlatformManager::Get();
   IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
   UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;
-  if (!Online || !Profile || (Profile->GetProfileSettingsData()->SystemFlags & PROFILE_AccountPromptDone)) return FALSE;
+  if (!Online || !Profile || (Profile->GetProfileSettingsData()->Group4Flags & PROFILE_AccountPromptDone)) return FALSE;
   if (Online->CheckServiceState(HLM_AccountCheck) != 1) return FALSE;
   const INT Account = Online->GetAccountConnectionState();
   return Account == 3 || Account == 4 || Account == 5 || Account == 6;
