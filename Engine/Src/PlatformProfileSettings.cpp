@@ -117,13 +117,13 @@ UBOOL IsLanguageWithSubtitledAudio() {
 TMulticastHook<void(FLOAT)> GOnDisplayGammaChanged;
 
 FLOAT GetDisplayGamma() {
-  UPlatformManager* Manager = GetPlatformManager();
+  UPlatformManager* Manager = UPlatformManager::Get();
   return Manager ? Manager->GetProfileSettingsData().GetGamma() : 0.f;
 }
 
 void SetDisplayGamma(FLOAT _Gamma) {
   const FLOAT Gamma = std::isnan(_Gamma) ? 0.f : (_Gamma < -1.f ? -1.f : (_Gamma > 1.f ? 1.f : _Gamma));
-  if (UPlatformManager* Manager = GetPlatformManager()) Manager->GetProfileSettingsData().SetGamma(Gamma);
+  if (UPlatformManager* Manager = UPlatformManager::Get()) Manager->GetProfileSettingsData().SetGamma(Gamma);
   GOnDisplayGammaChanged.Broadcast(Gamma);
 }
 
