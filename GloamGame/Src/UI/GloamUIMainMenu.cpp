@@ -19,6 +19,7 @@
 #include "PlatformProfileSettings.h"
 #include "UnContentRegistry.h"
 #include "PlatformManager.h"
+#include "Settings/GloamUIGammaScreen.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnURL.h"
@@ -638,6 +639,11 @@ void UGloamUIMainMenuAutosaveScreen::RefreshIfShown(FLOAT _DeltaTime) {
   mbContinued = TRUE;
   if (UGFxObject* Waiting = GetScreenClip(TEXT("waiting_mc"))) Waiting->SetVisible(FALSE);
   if (!Menu) return;
+  // At first start the gamma is calibrated first; that screen then goes on as this one would.
+  if (IsGammaCalibrationDue()) {
+    Menu->ReplaceScreen(UGloamUIBootGammaScreen::StaticClass(), nullptr);
+    return;
+  }
   if (IsAccountPromptDue()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
     Data->SelectedIndex = 0;
