@@ -21,6 +21,7 @@
 #include "PlatformManager.h"
 #include "Settings/GloamUIGammaScreen.h"
 #include "UnClassBuilder.h"
+#include "UnCommandLine.h"
 #include "UnGFxObjects.h"
 #include "UnURL.h"
 
@@ -623,6 +624,7 @@ UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
 }
 
 UBOOL IsAccountPromptDue() {
+  if (ParseParam(appCmdLine(), TEXT("NOHLM"))) return FALSE;
   UPlatformManager* Platform = UPlatformManager::Get();
   IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
   UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;

@@ -6,6 +6,7 @@
 #include "GloamUIMainMenu.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIWeaponSelector.h"
+#include "LocalizedFileCache.h"
 #include "Menus/GloamUIContextBar.h"
 #include "Menus/GloamUIMenu.h"
 #include "PlatformManager.h"
@@ -175,6 +176,7 @@ void UGloamUIAudioSettingsScreen::SwitchTextLanguage(INT _Index) {
   if (RegWriteString(LanguageExtValue, PortRegistryRoot, *Stored)) {
     GetPortServices().SetSteamLanguageExt(Stored);
     appResetLocalizationCache();
+    if (FLocalizedFileCache* Files = GetLocalizedFileCache()) Files->ReloadAll();
     if (!TitleKey.IsEmpty()) {
       UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
       if (UGFxObject* Title = Header ? Header->GetObject(TEXT("titleTxt_mc")) : nullptr) Title->SetText(Translate(TitleKey));
