@@ -162,7 +162,8 @@ void UGloamUIAudioSettingsScreen::OnListChanged(INT _OptionId, INT _Index) {
   }
   UGloamAudioDevice* Device = GetAudioDevice();
   if (!Device) return;
-  if (_OptionId == AUDIOOPTION_MixingPreset) Device->SetMixingPreset(_Index);
+  // The row lists two presets: another index from the movie is none of them.
+  if (_OptionId == AUDIOOPTION_MixingPreset && (_Index == 0 || _Index == 1)) Device->SetMixingPreset(_Index);
   else if (_OptionId == AUDIOOPTION_ConvReverb) Device->ApplyConvolutionReverbOption(_Index);
 }
 
