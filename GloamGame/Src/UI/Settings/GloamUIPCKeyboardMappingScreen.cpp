@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(UGloamUIPCKeyboardMappingScreen) {
   PROPERTY_INT(mSelectedRow, CPF_Transient);
   PROPERTY_INT(mSelectedColumn, CPF_Transient);
   PROPERTY_INT(mKeyMapFlags, CPF_Transient);
+  PROPERTY(mCapturedKey, CPF_Transient);
   PROPERTY(mListener, CPF_Transient);
   NATIVE(OnButtonPress);
   NATIVE(OnButtonClick);
