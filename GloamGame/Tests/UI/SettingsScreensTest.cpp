@@ -124,7 +124,9 @@ TEST_F(SettingsScreensTest, AudioListsOnlyTheProfileFlagsWithoutTheDeviceAndEver
   Screen->OnListChanged(UGloamUIAudioSettingsScreen::AUDIOOPTION_MixingPreset, 1);
   EXPECT_EQ(Profile().PanningRule, 1);
   // Restoring keeps the language and turns an off reverb into software.
+  const FString Language = appGetLanguageExt();
   Screen->RestoreDefaults();
+  EXPECT_EQ(FString(appGetLanguageExt()), Language);
   EXPECT_EQ(UGloamAudioDevice::GetConvolutionReverbSetting(), 1);
   EXPECT_FLOAT_EQ(Profile().AudioVolumes[1], 100.f);
   EXPECT_EQ(Profile().PanningRule, 0);
