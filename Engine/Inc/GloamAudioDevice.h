@@ -165,6 +165,13 @@ public:
   void SetVolume3(FLOAT _Level);
   // The settings screen's volume kinds: 1 = SetVolume3, 2 = SetVolume2, 3 = SetVolume1.
   void SetVolumeByKind(INT _Kind, FLOAT _Level);
+  // The stored level of a kind (voice 1, effects 2, music 3); 0 for another kind or without a
+  // profile.
+  FLOAT GetVolumeByKind(INT _Kind) const;
+  // The speaker mixing preset (the sound engine's panning rule: 0 speakers, 1 headphones), stored
+  // in the profile and passed on while the sound engine runs.
+  INT GetMixingPreset() const;
+  void SetMixingPreset(INT _Preset);
   void RestoreAudioDefaults();
   void ApplyProfileAudioSettings();
 

@@ -13,6 +13,7 @@
 #include "UnObject.h"
 #include "UnString.h"
 
+#include <bit>
 #include <cstddef>
 
 class UBroadcastPublisher;
@@ -42,25 +43,43 @@ enum EPlatformProfileInvertFlags : BYTE {
   PROFILE_InvertPitch = 0x02,
 };
 
-// Bits of the profile's gameplay flags A: the focus ability is on; the game pad's inverted axes.
+// Bits of the profile's gameplay flags A: the focus ability is on; the game pad's vertical look
+// is inverted.
 inline constexpr DWORD PROFILE_FocusOption = 0x1;
 inline constexpr DWORD PROFILE_PadInvertY = 0x2;
-inline constexpr DWORD PROFILE_PadInvertX = 0x4;
-// The bow's aim assist is on.
+// The bow's aim assist is on; the pad vibrates.
 inline constexpr DWORD PROFILE_AimAssist = 0x8;
-// The bow's crosshair shows hit feedback.
-inline constexpr DWORD PROFILE_CrosshairFeedback = 0x20;
+inline constexpr DWORD PROFILE_Vibration = 0x10;
+// Bit of the input flags (gameplay flags B, beside the mouse's EPlatformProfileInvertFlags): the
+// game pad's horizontal look is inverted.
+inline constexpr DWORD PROFILE_PadInvertX = 0x4;
 
-// Bit of HUD flags A: the NPCs' awareness indicators are shown.
+// Bits of HUD flags A: the contextual-action prompts of the navigation and the interaction group.
+inline constexpr DWORD PROFILE_ContextualNavigation = 0x1;
+inline constexpr DWORD PROFILE_ContextualInteraction = 0x2;
+
+// Bits of the HUD flags (HUD flags B, bits 0-13, all stored in the file): the objective markers,
+// the minimap and its rotation, the NPCs' awareness indicators and health bars, the crosshair's
+// hit feedback, the notifiers, the light gem, the lock-picking and frame-search widgets, the
+// glows and the place names.
+inline constexpr DWORD PROFILE_MinimapEnabled = 0x2;
+inline constexpr DWORD PROFILE_MinimapRotation = 0x4;
 inline constexpr DWORD PROFILE_NpcIndicators = 0x8;
+inline constexpr DWORD PROFILE_NpcHealthBars = 0x10;
+inline constexpr DWORD PROFILE_CrosshairFeedback = 0x20;
+inline constexpr DWORD PROFILE_Gem = 0x100;
+inline constexpr DWORD PROFILE_Picklock = 0x200;
+inline constexpr DWORD PROFILE_SearchFrame = 0x400;
 
-// Bits of the profile's option flags (HUD flags B): the hero speaks his optional lines (barks,
-// narrative lines flagged as optional); interactive objects in reach are highlighted.
+// Bits of the audio flags: subtitles show; the hero speaks his optional lines (barks, narrative
+// lines flagged as optional: the audio hints).
+inline constexpr DWORD PROFILE_Subtitles = 0x1;
 inline constexpr DWORD PROFILE_HeroVoice = 0x2;
 // The HUD's notifications: menu notifications (collection items, documents, map data, jobs) and
 // pick-up notifications (which also let focus-point gains show).
 inline constexpr DWORD PROFILE_MenuNotifications = 0x40;
 inline constexpr DWORD PROFILE_PickUpNotifications = 0x80;
+// Interactive objects in reach are highlighted.
 inline constexpr DWORD PROFILE_HighlightInteractive = 0x800;
 // Pick-ups glint at the hero.
 inline constexpr DWORD PROFILE_PickUpGlint = 0x1000;
@@ -68,11 +87,20 @@ inline constexpr DWORD PROFILE_PickUpGlint = 0x1000;
 inline constexpr DWORD PROFILE_ObjectiveIndicators = 0x1;
 inline constexpr DWORD PROFILE_LocationNames = 0x2000;
 
-// Bits of the system flags.
+// Bits of the system flags: the install message was acknowledged; the display gamma was
+// calibrated at first start.
 inline constexpr DWORD PROFILE_HDDInstallAcknowledged = 0x1;
-// The member-account prompt was answered (cancelled, or an address validated): it is not offered
-// at start-up again.
-inline constexpr DWORD PROFILE_AccountPromptDone = 0x2;
+inline constexpr DWORD PROFILE_GammaCalibrated = 0x2;
+// Bit of the group-4 flags: the member-account prompt was answered (cancelled, or an address
+// validated): it is not offered at start-up again.
+inline constexpr DWORD PROFILE_AccountPromptDone = 0x1;
+
+// The HUD display modes (HUD values 0-3: health bar, focus bar, inventory selection, weapon bar).
+enum EPlatformProfileHudMode : INT {
+  PROFILEHUD_AlwaysOn = 0,
+  PROFILEHUD_Fade = 1,
+  PROFILEHUD_Off = 2,
+};
 
 // The groups ResetToDefaults knows: 0-4 and 8 here, 5-7 the PC's settings screens.
 enum EProfileResetGroup : INT {
@@ -97,7 +125,8 @@ struct FPlatformProfileSettingsData {
                     PROFILE_LocationNames;
   INT HudValues[4] = {};
   DWORD GameplayFlagsA = PROFILE_FocusOption;
-  INT GameplayValues[3] = {};
+  // Value 8 is the pad's stick sensitivity, a float (0 to 1) stored by its bits.
+  INT GameplayValues[3] = {std::bit_cast<INT>(0.5f), 0, 0};
   DWORD GameplayFlagsB = 0;
   FLOAT AudioVolumes[4] = {100.f, 100.f, 100.f, 100.f};
   INT PanningRule = 0;
@@ -119,8 +148,19 @@ struct FPlatformProfileSettingsData {
   // Value 19: the control scheme the player chose (its index in the scheme list).
   INT GetActionMapSchemeIndex() const { return SystemValues[0]; }
   void SetActionMapSchemeIndex(INT _Index) { SystemValues[0] = _Index; }
+  FLOAT GetStickSensitivity() const { return std::bit_cast<FLOAT>(GameplayValues[0]); }
+  void SetStickSensitivity(FLOAT _Value) { GameplayValues[0] = std::bit_cast<INT>(_Value); }
+  // Value 20: the display gamma (-1 to 1), a float stored by its bits.
+  FLOAT GetGamma() const { return std::bit_cast<FLOAT>(SystemValues[1]); }
+  void SetGamma(FLOAT _Value) { SystemValues[1] = std::bit_cast<INT>(_Value); }
 };
 static_assert(offsetof(FPlatformProfileSettingsData, CurrentSaveSlot) == 22 * 4, "the block's places are fixed");
+
+// The display gamma of the player's profile (0 without a platform manager); the setter clamps to -1
+// to 1 (a value that is no number becomes 0) and tells the listeners, which apply it.
+FLOAT GetDisplayGamma();
+void SetDisplayGamma(FLOAT _Gamma);
+extern TMulticastHook<void(FLOAT)> GOnDisplayGammaChanged;
 
 class UPlatformProfileSettings : public UObject {
   DECLARE_CLASS(UPlatformProfileSettings, UObject, 0, Engine)

@@ -132,6 +132,12 @@ public:
   virtual DWORD GetFXAA() { return 0; }
   // The game's language extension ("INT", "FRA", ...); without a port, the engine's.
   virtual FString GetSteamLanguageExt();
+  // The game switches its text language while it runs (a known extension); without a port, the
+  // engine's language follows.
+  virtual void SetSteamLanguageExt(const FString& _LanguageExt);
+  // The text in upper case by the rules of the game's text language; without a port, plain
+  // upper case.
+  virtual void ToUpperForGameLanguage(FString& _Text) { _Text = _Text.ToUpper(); }
   // The platform has suspended the game (the player cannot act on it).
   virtual UBOOL IsPortSuspended() { return FALSE; }
   // The game runs normally: not minimised, not in the background.

@@ -120,6 +120,22 @@ void UGloamAudioDevice::SetVolumeByKind(INT _Kind, FLOAT _Level) {
   }
 }
 
+FLOAT UGloamAudioDevice::GetVolumeByKind(INT _Kind) const {
+  UPlatformProfileSettings* Profile = GetProfileSettings();
+  if (!Profile || _Kind < 1 || _Kind > 3) return 0.f;
+  return Profile->GetProfileSettingsData()->AudioVolumes[4 - _Kind];
+}
+
+INT UGloamAudioDevice::GetMixingPreset() const {
+  UPlatformProfileSettings* Profile = GetProfileSettings();
+  return Profile ? Profile->GetProfileSettingsData()->PanningRule : 0;
+}
+
+void UGloamAudioDevice::SetMixingPreset(INT _Preset) {
+  if (UPlatformProfileSettings* Profile = GetProfileSettings()) Profile->GetProfileSettingsData()->PanningRule = _Preset;
+  if (IsSoundEngineInitialized()) AK::SoundEngine::SetPanningRule((AkPanningRule)_Preset, 0);
+}
+
 void UGloamAudioDevice::RestoreAudioDefaults() {
   UPlatformProfileSettings* Profile = GetProfileSettings();
   if (Profile) {

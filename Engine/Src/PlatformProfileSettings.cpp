@@ -14,6 +14,7 @@
 #include "UnOutputDevice.h"
 #include "UnSHA.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +113,19 @@ UBOOL IsLanguageWithSubtitledAudio() {
 }
 
 }  // namespace
+
+TMulticastHook<void(FLOAT)> GOnDisplayGammaChanged;
+
+FLOAT GetDisplayGamma() {
+  UPlatformManager* Manager = UPlatformManager::Get();
+  return Manager ? Manager->GetProfileSettingsData().GetGamma() : 0.f;
+}
+
+void SetDisplayGamma(FLOAT _Gamma) {
+  const FLOAT Gamma = std::isnan(_Gamma) ? 0.f : (_Gamma < -1.f ? -1.f : (_Gamma > 1.f ? 1.f : _Gamma));
+  if (UPlatformManager* Manager = UPlatformManager::Get()) Manager->GetProfileSettingsData().SetGamma(Gamma);
+  GOnDisplayGammaChanged.Broadcast(Gamma);
+}
 
 FString UPlatformProfileSettings::GetGameLanguage() {
   return GLanguageOverride.IsEmpty() ? FString(appGetLanguageExt()) : GLanguageOverride;

@@ -66,6 +66,7 @@ void IPortServices::SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime) {
 }
 
 FString IPortServices::GetSteamLanguageExt() { return FString(appGetLanguageExt()); }
+void IPortServices::SetSteamLanguageExt(const FString& _LanguageExt) { appSetLanguageExt(*_LanguageExt); }
 
 void IPortServices::GetSeekFreeLoadingSwitches(UBOOL& _bOutPCConsole, UBOOL& _bOutServer) {
   _bOutPCConsole = GEngineSwitches.bSeekFreeLoadingPCConsole;

@@ -566,6 +566,11 @@
 #include "Menus/GloamUIMenuScreen.h"
 #include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUISettingsScreenBase.h"
+#include "Settings/GloamUIAudioSettingsScreen.h"
+#include "Settings/GloamUIGammaScreen.h"
+#include "Settings/GloamUIGameplaySettingsScreens.h"
+#include "Settings/GloamUIPCInputSettingsScreens.h"
+#include "Settings/GloamUIPCKeyboardMappingScreen.h"
 #include "GloamUILockpick.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
@@ -2156,6 +2161,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMenuDefaultScreenManager>();
     P.Class<UGloamUIMenuScreenManagerWithLines>();
     P.Class<UGloamUISettingsScreenBase>();
+    P.Class<UGloamUIAudioSettingsScreen>();
+    P.Class<UGloamUIGameplaySettingsScreen>();
+    P.Class<UGloamUIHudSettingsScreenBase>();
+    P.Class<UGloamUIGameplayHudSettingsScreen>();
+    P.Class<UGloamUIHudSettingsScreen>();
+    P.Class<UGloamUIPCControllerSettingsScreen>();
+    P.Class<UGloamUIPCMouseKeyboardSettingsScreen>();
+    P.Class<UGloamUIKeyCaptureListener>();
+    P.Class<UGloamUIPCKeyboardMappingScreen>();
+    P.Class<UGloamUIGammaScreen>();
+    P.Class<UGloamUIBootGammaScreen>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIListScreen>();
     P.Class<UGloamUIListDisplayerScreen>();

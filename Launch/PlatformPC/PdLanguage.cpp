@@ -4,6 +4,7 @@
 #include "UnConfig.h"
 #include "SteamApi.h"
 #include "UnCString.h"
+#include "UnLocalize.h"
 #include "UnStringConv.h"
 
 #include <atomic>
@@ -160,6 +161,17 @@ bool IsWordSeparator(DWORD _CodePoint) { return _CodePoint == ' ' || _CodePoint 
 FString GetSteamLanguageExt() {
   std::lock_guard<std::mutex> Lock(GLanguageMutex);
   return TextLanguageLocked();
+}
+
+void SetSteamLanguageExt(const FString& _LanguageExt) {
+  const TCHAR* Known = FindKnownLanguageExt(_LanguageExt);
+  if (!Known) return;
+  {
+    std::lock_guard<std::mutex> Lock(GLanguageMutex);
+    GTextLanguage = Known;
+  }
+  appSetLanguageExt(Known);
+  CreateTextLocale();
 }
 
 FString GetSpokenLanguageExt() {

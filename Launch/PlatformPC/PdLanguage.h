@@ -12,6 +12,9 @@
 // extension for the next start by changing "LanguageExt" in the registry while the Steam language
 // stays the same.
 FString GetSteamLanguageExt();
+// The player chose another text language in the menus: a known extension becomes the text
+// language at once (the engine's localisation and the case locale follow); any other is ignored.
+void SetSteamLanguageExt(const FString& _LanguageExt);
 // The extension of the spoken dialogue and movie sound: the text language's where voice-overs
 // exist, else "INT". Decided on the first call and kept.
 FString GetSpokenLanguageExt();

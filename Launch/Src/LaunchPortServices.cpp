@@ -44,6 +44,8 @@ public:
     GFrameTime.FixedDeltaTime = _DeltaTime;
   }
   FString GetSteamLanguageExt() override { return ::GetSteamLanguageExt(); }
+  void SetSteamLanguageExt(const FString& _LanguageExt) override { ::SetSteamLanguageExt(_LanguageExt); }
+  void ToUpperForGameLanguage(FString& _Text) override { ToUpperCaseInLocale(_Text); }
   FPortDisplayRegion ComputeWideHudRect(const FPortDisplayRegion& _Region) override {
     PdRenderRect Rect;
     Rect.X = _Region.X;

@@ -149,12 +149,13 @@ void UGloamCameraThird::ApplyLookInput(FLOAT _DeltaTime, FLOAT& _OutDistance, FL
       Y *= Scale;
     }
   }
-  const DWORD PadFlags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA;
+  const FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
+  const DWORD PadFlags = Profile.GameplayFlagsA;
   FLOAT ElevationStep = (Y + ExtraPitch) * Config.PitchSpeed * _DeltaTime;
   if (bKeyboardMouse || !(PadFlags & PROFILE_PadInvertY)) ElevationStep = -ElevationStep;
   _OutElevation = ClampFloat(GetTargetElevation() + ElevationStep, Config.MinElevation, Config.MaxElevation);
   FLOAT AzimuthStep = (X + ExtraYaw) * Config.YawSpeed * _DeltaTime;
-  if ((bKeyboardMouse || !(PadFlags & PROFILE_PadInvertX)) && (Config.OrbitFlags & UGloamCameraThirdPersonConfig::ORBIT_InvertYaw)) {
+  if ((bKeyboardMouse || !(Profile.GameplayFlagsB & PROFILE_PadInvertX)) && (Config.OrbitFlags & UGloamCameraThirdPersonConfig::ORBIT_InvertYaw)) {
     AzimuthStep = -AzimuthStep;
   }
   const FLOAT Azimuth = GetTargetAzimuth() + AzimuthStep;

@@ -64,11 +64,11 @@ void SetFocusOption(UBOOL _bOn) {
 }
 
 UBOOL IsHeroVoiceOptionInForce() {
-  return IsProfileOptionOn(&FPlatformProfileSettingsData::HudFlagsB, PROFILE_HeroVoice) && CanChangeHeroVoiceOption();
+  return IsProfileOptionOn(&FPlatformProfileSettingsData::AudioFlags, PROFILE_HeroVoice) && CanChangeHeroVoiceOption();
 }
 
 UBOOL IsNpcIndicatorOptionInForce() {
-  return IsProfileOptionOn(&FPlatformProfileSettingsData::HudFlagsA, PROFILE_NpcIndicators) && CanChangeNpcIndicatorOption();
+  return IsProfileOptionOn(&FPlatformProfileSettingsData::HudFlagsB, PROFILE_NpcIndicators) && CanChangeNpcIndicatorOption();
 }
 
 FLOAT GetDifficultyShortDelay() {

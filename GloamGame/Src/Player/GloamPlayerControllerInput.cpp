@@ -89,9 +89,9 @@ void AGloamPlayerController::GetLookInput(FVector2D& _OutInput, FVector2D& _OutR
   if (!bKeyboardMouse) {
     const FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
     if (Profile.GameplayFlagsA & PROFILE_PadInvertY) Pitch = -Pitch;
-    if (Profile.GameplayFlagsA & PROFILE_PadInvertX) Yaw = -Yaw;
+    if (Profile.GameplayFlagsB & PROFILE_PadInvertX) Yaw = -Yaw;
     const UCurve* Curve = Hero && Hero->mHeroSettings ? Hero->mHeroSettings->mLookCurve : nullptr;
-    if (Curve && Curve->HasKeys()) Sensitivity = Curve->GetSafeValueAt((FLOAT)Profile.GameplayValues[0]);
+    if (Curve && Curve->HasKeys()) Sensitivity = Curve->GetSafeValueAt(Profile.GetStickSensitivity());
     Filter = Hero ? Hero->mLookInputFilter : nullptr;
   }
   _OutInput = FVector2D(Yaw, Pitch);

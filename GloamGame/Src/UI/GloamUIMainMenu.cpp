@@ -19,7 +19,9 @@
 #include "PlatformProfileSettings.h"
 #include "UnContentRegistry.h"
 #include "PlatformManager.h"
+#include "Settings/GloamUIGammaScreen.h"
 #include "UnClassBuilder.h"
+#include "UnCommandLine.h"
 #include "UnGFxObjects.h"
 #include "UnURL.h"
 
@@ -622,10 +624,11 @@ UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
 }
 
 UBOOL IsAccountPromptDue() {
+  if (ParseParam(appCmdLine(), TEXT("NOHLM"))) return FALSE;
   UPlatformManager* Platform = UPlatformManager::Get();
   IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
   UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;
-  if (!Online || !Profile || (Profile->GetProfileSettingsData()->SystemFlags & PROFILE_AccountPromptDone)) return FALSE;
+  if (!Online || !Profile || (Profile->GetProfileSettingsData()->Group4Flags & PROFILE_AccountPromptDone)) return FALSE;
   if (Online->CheckServiceState(HLM_AccountCheck) != 1) return FALSE;
   const INT Account = Online->GetAccountConnectionState();
   return Account == 3 || Account == 4 || Account == 5 || Account == 6;
@@ -638,6 +641,11 @@ void UGloamUIMainMenuAutosaveScreen::RefreshIfShown(FLOAT _DeltaTime) {
   mbContinued = TRUE;
   if (UGFxObject* Waiting = GetScreenClip(TEXT("waiting_mc"))) Waiting->SetVisible(FALSE);
   if (!Menu) return;
+  // At first start the gamma is calibrated first; that screen then goes on as this one would.
+  if (IsGammaCalibrationDue()) {
+    Menu->ReplaceScreen(UGloamUIBootGammaScreen::StaticClass(), nullptr);
+    return;
+  }
   if (IsAccountPromptDue()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
     Data->SelectedIndex = 0;

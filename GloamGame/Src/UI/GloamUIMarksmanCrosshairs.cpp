@@ -69,7 +69,7 @@ void UGloamUIMarksmanCrosshairs::SetDefaultArrow(FName _Arrow) {
 
 void UGloamUIMarksmanCrosshairs::SetFeedbackEnabled() {
   if (!mReticuleClip) return;
-  const DWORD Flags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA;
+  const DWORD Flags = UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB;
   mReticuleClip->SetBool(TEXT("feedbackEnabled"), (Flags & PROFILE_CrosshairFeedback) != 0);
 }
 

@@ -59,6 +59,7 @@ protected:
     SavedKeyboardMouse = GUsingKeyboardMouse;
     GUsingKeyboardMouse = 0;
     SavedPadFlags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA;
+    SavedInputFlags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsB;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = 0;
   }
   void TearDown() override {
@@ -67,6 +68,7 @@ protected:
     Machine.reset();
     GUsingKeyboardMouse = SavedKeyboardMouse;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = SavedPadFlags;
+    UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsB = SavedInputFlags;
     Engine->GameViewportFrame = nullptr;
     Viewport.reset();
     FHitsTest::TearDown();
@@ -97,6 +99,7 @@ protected:
   FGameStateMachine* HerosMachine = nullptr;
   INT SavedKeyboardMouse = 1;
   DWORD SavedPadFlags = 0;
+  DWORD SavedInputFlags = 0;
 };
 
 TEST_F(CameraThirdPersonTest, TheLookInputTurnsTheOrbitWithinItsLimits) {
@@ -133,7 +136,9 @@ TEST_F(CameraThirdPersonTest, TheLookInputTurnsTheOrbitWithinItsLimits) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.What);
     Config->OrbitFlags = Case.OrbitFlags;
-    UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = Case.PadFlags;
+    // The vertical inversion is a gameplay flag, the horizontal one an input flag.
+    UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = Case.PadFlags & PROFILE_PadInvertY;
+    UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsB = Case.PadFlags & PROFILE_PadInvertX;
     GUsingKeyboardMouse = Case.bKeyboardMouse;
     Orbit->mLimitsFlags = Case.bLimits ? (DWORD)UGloamCameraThird::LIMITS_Azimuth : 0u;
     BlendedSphericalSet(Orbit->mOrbit, 200.f, Case.Azimuth, Case.Elevation, 0.f, 0.f, 0.f);

@@ -35,10 +35,12 @@ protected:
     Level.reset();
   }
   static FPlatformProfileSettingsData& Profile() { return UPlatformManager::Get()->GetProfileSettingsData(); }
-  static void SetProfileBits(DWORD _GameplayA, DWORD _HudA, DWORD _HudB) {
+  // The focus option is a gameplay flag, the NPC indicators a HUD flag, the hero's voice an audio
+  // flag.
+  static void SetProfileBits(DWORD _GameplayA, DWORD _HudB, DWORD _Audio) {
     Profile().GameplayFlagsA = _GameplayA;
-    Profile().HudFlagsA = _HudA;
     Profile().HudFlagsB = _HudB;
+    Profile().AudioFlags = _Audio;
   }
   UGloamDifficultyManager* StartGame() {
     AGloamGameInfo* Game = Level->Spawn<AGloamGameInfo>(FVector());

@@ -66,6 +66,7 @@ protected:
     }
     SavedKeyboardMouse = GUsingKeyboardMouse;
     SavedPadFlags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA;
+    SavedInputFlags = UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsB;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = 0;
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
     Level.Build();
@@ -82,6 +83,7 @@ protected:
   void TearDown() override {
     GUsingKeyboardMouse = SavedKeyboardMouse;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = SavedPadFlags;
+    UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsB = SavedInputFlags;
   }
   void SetAxis(const TCHAR* _Name, FLOAT _Value) { Axes->Analog[FName(_Name)] = _Value; }
   UGloamMarksmanSettings* GiveBow() {
@@ -97,6 +99,7 @@ protected:
   UTestLookAxes* Axes = nullptr;
   INT SavedKeyboardMouse = 1;
   DWORD SavedPadFlags = 0;
+  DWORD SavedInputFlags = 0;
 };
 
 TEST_F(PlayerControllerLookTest, OneFrameOfTheLookAxesGivesTruncatedStepsAndTurnsTheViewAndTheHero) {
@@ -130,7 +133,8 @@ TEST_F(PlayerControllerLookTest, OneFrameOfTheLookAxesGivesTruncatedStepsAndTurn
 }
 
 TEST_F(PlayerControllerLookTest, KeyboardAndMouseLookIsRawWhileAGamePadIsInvertedCurvedFilteredAndBlended) {
-  UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = PROFILE_PadInvertX | PROFILE_PadInvertY;
+  UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = PROFILE_PadInvertY;
+  UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsB = PROFILE_PadInvertX;
   UCurve* Curve = ConstructObject<UCurve>(Level.GetPackage());
   Curve->AddKey(0.f, 2.f);
   Hero->mHeroSettings->mLookCurve = Curve;

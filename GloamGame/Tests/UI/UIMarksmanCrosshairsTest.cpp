@@ -59,10 +59,10 @@ using W = std::vector<std::wstring>;
 
 TEST_F(UIMarksmanCrosshairsTest, TheClipIsPlacedAtTheCentreWithTheFeedbackSettingAndHidden) {
   FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
-  const DWORD Saved = Profile.GameplayFlagsA;
-  Profile.GameplayFlagsA |= PROFILE_CrosshairFeedback;
+  const DWORD Saved = Profile.HudFlagsB;
+  Profile.HudFlagsB |= PROFILE_CrosshairFeedback;
   Attach();
-  Profile.GameplayFlagsA = Saved;
+  Profile.HudFlagsB = Saved;
   // Without a HUD the viewport is the movie's own 1280 x 720.
   EXPECT_EQ(Writes(), (W{L"x=640", L"y=360", L"feedbackEnabled=true", L"_visible=false"}));
   EXPECT_FALSE(Crosshairs->OnContentLoaded(FName(TEXT("Lockpick_mc")), Clip));

@@ -64,7 +64,7 @@ void RecordAccountPromptDone() {
   UPlatformManager* Platform = UPlatformManager::Get();
   UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;
   if (!Profile) return;
-  DWORD& Flags = Profile->GetProfileSettingsData()->SystemFlags;
+  DWORD& Flags = Profile->GetProfileSettingsData()->Group4Flags;
   if (Flags & PROFILE_AccountPromptDone) return;
   Flags |= PROFILE_AccountPromptDone;
   Profile->SaveProfile();

@@ -41,8 +41,8 @@ protected:
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
     Subtitles = Cast<UGloamUISubtitlesManager>(Game->UIComponentManager->RegisterComponent(UGloamUISubtitlesManager::StaticClass(), GLOAMUI_Subtitles));
     ASSERT_TRUE(Subtitles);
-    SavedProfileFlags = UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB;
-    UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB |= PROFILE_HeroVoice;
+    SavedProfileFlags = UPlatformManager::Get()->GetProfileSettingsData().AudioFlags;
+    UPlatformManager::Get()->GetProfileSettingsData().AudioFlags |= PROFILE_HeroVoice;
     SavedAudioFlags = UPlatformManager::Get()->GetProfileSettingsData().AudioFlags;
     UPlatformManager::Get()->GetProfileSettingsData().AudioFlags |= 1u;
 
@@ -100,8 +100,9 @@ protected:
   }
   void TearDown() override {
     Lines.Audio.Stop();
-    UPlatformManager::Get()->GetProfileSettingsData().HudFlagsB = SavedProfileFlags;
+    // The hero's voice and the subtitles are both audio flags: the first saved word goes back last.
     UPlatformManager::Get()->GetProfileSettingsData().AudioFlags = SavedAudioFlags;
+    UPlatformManager::Get()->GetProfileSettingsData().AudioFlags = SavedProfileFlags;
     GCurrentGameInfo = SavedGameInfo;
     FHeroScenarioFixture::TearDown();
   }
@@ -214,7 +215,7 @@ TEST_F(GSOBActionPresentationNodesTest, AHeroBarkStartsOnlyWhenTheProfileAndDiff
       {TEXT("Unlisted"), TRUE, 0, TRUE},
   };
   for (const auto& Case : Cases) {
-    Profile.HudFlagsB = Case.bProfileOn ? (Profile.HudFlagsB | PROFILE_HeroVoice) : (Profile.HudFlagsB & ~PROFILE_HeroVoice);
+    Profile.AudioFlags = Case.bProfileOn ? (Profile.AudioFlags | PROFILE_HeroVoice) : (Profile.AudioFlags & ~PROFILE_HeroVoice);
     ApplyTestDifficultyLevel(Game->DifficultyManager, 0, Case.DifficultyFlags);
     EXPECT_EQ(Bark(Case.Bark, FALSE)->CanStart(Instance, &Event), Case.bExpected) << Case.Bark << Case.bProfileOn << Case.DifficultyFlags;
   }
