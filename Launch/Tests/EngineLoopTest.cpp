@@ -1729,11 +1729,6 @@ namespace {
 class FGraphicsSettingsLoop : public FEngineLoop {
 public:
   explicit FGraphicsSettingsLoop(std::function<int()> _CountApplies) : mCountApplies(std::move(_CountApplies)) {}
-// The front end at first start, through the movie's callbacks: the gamma calibration comes before
-// the root screen; the gameplay-HUD settings open, their list reported by the movie, the menu
-// notifier's row is switched off, and going back saves the profile once, with the change.
-class FSettingsLoop : public FEngineLoop {
-public:
   void Tick() override {
     if (!mLog) {
       mLog = std::make_unique<FScopedLogCapture>();
@@ -1777,44 +1772,6 @@ public:
       mStep = 3;
     }
     if (mStep == 3 || mFrames >= 900) {
-    const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
-    FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
-    ++mFrames;
-    if (mStep == 0 && bSettled && Top->IsA(UGloamUIBootGammaScreen::StaticClass())) {
-      mText += "boot=gamma ";
-      Cast<UGloamUIBootGammaScreen>(Top)->ConfirmCalibration();
-      mStep = 1;
-    } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
-      mText += FString::Printf(TEXT("calibrated=%d "), (Profile.SystemFlags & PROFILE_GammaCalibrated) ? 1 : 0).GetStdString();
-      mSaves = 0;
-      mWatch = GOnPlatformBlockingOperation.Add([this](UBOOL _bBegins) { mSaves += _bBegins ? 1 : 0; });
-      UGloamUIMenuScreen* Pushed = Menu->PushScreenOfClass(UGloamUIGameplayHudSettingsScreen::StaticClass(), TRUE, nullptr);
-      // The movie's list reports itself initialised, then the menu's pass after its widgets.
-      UGFxObject* List = Pushed ? Pushed->GetScreenClip(TEXT("settingsList_mc")) : nullptr;
-      if (List) {
-        Menu->mMoviePlayer->WidgetInitialized(FName(TEXT("settingsList_mc")),
-                                              FName(*(Pushed->GetScreenNameText() + TEXT(".MenuScreen.settingsList_mc"))), List);
-        Menu->mMoviePlayer->PostWidgetInit();
-      }
-      mStep = 2;
-    } else if (mStep == 2 && bSettled && Top->IsA(UGloamUIGameplayHudSettingsScreen::StaticClass())) {
-      auto* Screen = Cast<UGloamUIGameplayHudSettingsScreen>(Top);
-      const auto Notifier = [&Profile] { return (Profile.HudFlagsB & PROFILE_MenuNotifications) ? 1 : 0; };
-      mText += FString::Printf(TEXT("rows=%d notifier=%d "), Screen->EntryCount, Notifier()).GetStdString();
-      // The movie reports the menu notifier's row, selected, switched off.
-      Screen->SetSelection(9, 9);
-      UGFxObject* Event = Menu->CreateMovieObject(TEXT("Object"));
-      Event->SetObject(TEXT("itemData"), Screen->CreateToggleOption(9, TEXT("MENU NOTIFICATIONS"), FALSE, TRUE));
-      Screen->OnListItemDataChanged(Event);
-      mText += FString::Printf(TEXT("notifier=%d saves=%d "), Notifier(), mSaves).GetStdString();
-      Menu->PopScreen();
-      mStep = 3;
-    } else if (mStep == 3 && bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
-      mText += FString::Printf(TEXT("back saves=%d"), mSaves).GetStdString();
-      mStep = 4;
-    }
-    if (mStep == 4 || mFrames >= 600) {
-      mWatch.Reset();
       Emit(mText);
       GIsRequestingExit = TRUE;
     }
@@ -1867,6 +1824,72 @@ TEST_F(EngineLoopRunTest, TheFrontEndsGraphicsPresetVeryHighIsAppliedAtOnceAndSt
   }
   ResetRegistryStore();
   ClearRegistryCache();
+}
+
+}  // namespace
+
+namespace {
+
+// The front end at first start, through the movie's callbacks: the gamma calibration comes before
+// the root screen; the gameplay-HUD settings open, their list reported by the movie, the menu
+// notifier's row is switched off, and going back saves the profile once, with the change.
+class FSettingsLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+    const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
+    FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
+    ++mFrames;
+    if (mStep == 0 && bSettled && Top->IsA(UGloamUIBootGammaScreen::StaticClass())) {
+      mText += "boot=gamma ";
+      Cast<UGloamUIBootGammaScreen>(Top)->ConfirmCalibration();
+      mStep = 1;
+    } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("calibrated=%d "), (Profile.SystemFlags & PROFILE_GammaCalibrated) ? 1 : 0).GetStdString();
+      mSaves = 0;
+      mWatch = GOnPlatformBlockingOperation.Add([this](UBOOL _bBegins) { mSaves += _bBegins ? 1 : 0; });
+      UGloamUIMenuScreen* Pushed = Menu->PushScreenOfClass(UGloamUIGameplayHudSettingsScreen::StaticClass(), TRUE, nullptr);
+      // The movie's list reports itself initialised, then the menu's pass after its widgets.
+      UGFxObject* List = Pushed ? Pushed->GetScreenClip(TEXT("settingsList_mc")) : nullptr;
+      if (List) {
+        Menu->mMoviePlayer->WidgetInitialized(FName(TEXT("settingsList_mc")),
+                                              FName(*(Pushed->GetScreenNameText() + TEXT(".MenuScreen.settingsList_mc"))), List);
+        Menu->mMoviePlayer->PostWidgetInit();
+      }
+      mStep = 2;
+    } else if (mStep == 2 && bSettled && Top->IsA(UGloamUIGameplayHudSettingsScreen::StaticClass())) {
+      auto* Screen = Cast<UGloamUIGameplayHudSettingsScreen>(Top);
+      const auto Notifier = [&Profile] { return (Profile.HudFlagsB & PROFILE_MenuNotifications) ? 1 : 0; };
+      mText += FString::Printf(TEXT("rows=%d notifier=%d "), Screen->EntryCount, Notifier()).GetStdString();
+      // The movie reports the menu notifier's row, selected, switched off.
+      Screen->SetSelection(9, 9);
+      UGFxObject* Event = Menu->CreateMovieObject(TEXT("Object"));
+      Event->SetObject(TEXT("itemData"), Screen->CreateToggleOption(9, TEXT("MENU NOTIFICATIONS"), FALSE, TRUE));
+      Screen->OnListItemDataChanged(Event);
+      mText += FString::Printf(TEXT("notifier=%d saves=%d "), Notifier(), mSaves).GetStdString();
+      Menu->PopScreen();
+      mStep = 3;
+    } else if (mStep == 3 && bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("back saves=%d"), mSaves).GetStdString();
+      mStep = 4;
+    }
+    if (mStep == 4 || mFrames >= 600) {
+      mWatch.Reset();
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
   std::unique_ptr<FScopedLogCapture> mLog;
   FHookRegistration mWatch;
   std::string mText;
