@@ -54,6 +54,16 @@
 #include "UnObjPackage.h"
 #include "UnWorld.h"
 #include "Data/GSOConfig.h"
+#include "AnimNotifyEvents.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "GSOBActionApproachExitNodes.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOLogicImplementor.h"
+#include "GSOQuestGiver.h"
+#include "GiverConversationContext.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "GloamUISubtitlesManager.h"
+#include "UnWorldInfo.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
@@ -1707,6 +1717,119 @@ TEST(PortServicesTest, TheRenderersSettingsAreTheSettingsBlocksInItsUnits) {
   EXPECT_TRUE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
   EXPECT_FALSE(GetPortServices().TakeSceneTargetReallocRequest(TRUE));
   SetPortSettings(Saved);
+}
+
+}  // namespace
+
+// -- The quest giver, through the game window ---------------------------------------------------
+namespace {
+
+// A run of the built-in map in which, once the cut scene has given control back (11.0 s), the hero
+// is put 150 units before TestQuestGiver's counter facing it and the player presses and lets go
+// of "E" in the game window, with the profile's subtitles on. The giver's tree walks the hero up
+// (the approach animation is not in the content: its end is told to the giver at once) and, met
+// for the first time, greets him: meanwhile his greeting's line is the giver's subtitle and the
+// game and journal menus' actions are locked at level 6; they are free again after it.
+class FQuestGiverLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    if (UPlatformManager* Platform = UPlatformManager::Get()) Platform->GetProfileSettingsData().AudioFlags |= 1u;
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (!mGiver && GWorld) {
+      for (TActorIterator<AGSOQuestGiver> It; It; ++It)
+        if (It->GetName() == TEXT("TestQuestGiver")) mGiver = *It;
+    }
+    if (mPlacedAt < 0 && Hero && mGiver && Info && Info->TimeSeconds >= 11.2f) {
+      Hero->SetLocation(FVector(780.f, 300.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 0, 0));
+      Player->SetRotation(FRotator(0, 0, 0));
+      mPlacedAt = mFrames;
+    }
+    // The targeting takes the giver within a few frames; "E" acts as it is let go.
+    if (mPlacedAt >= 0 && !mbApproached && (mFrames - mPlacedAt) % 30 == 20) UserKeyDown('E');
+    if (mPlacedAt >= 0 && !mbApproached && (mFrames - mPlacedAt) % 30 == 22) UserKeyUp('E');
+    FEngineLoop::Tick();
+    if (mPlacedAt >= 0 && Hero && mGiver) Observe(Hero);
+    if (!(mbGreeted && !Conversing(Hero)) && mFrames < 1200) return;
+    char Text[160];
+    snprintf(Text, sizeof(Text), "approached=%d greeted=%d subtitle=%d locked=%d released=%d", (int)mbApproached,
+             (int)mbGreeted, (int)mbSubtitle, (int)mbLocked, (int)(mbGreeted && AllLocked(FALSE)));
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  template <class T> static T* TreeNode(const TCHAR* _Path) {
+    return Cast<T>(UObject::StaticFindObject(T::StaticClass(), nullptr, _Path));
+  }
+  UGSOBehaviorExecutionStack* Flow(AGloamPawn_Hero* _Hero) const {
+    auto* Trees = mGiver->mSystemComponent ? Cast<UGSOLogicBTImplementor>(mGiver->mSystemComponent->mLogicImplementor) : nullptr;
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    return Trees && Trees->FindFlowBySource(_Hero, Instance, Stack) ? Stack : nullptr;
+  }
+  FQuestGiverFrame* Conversing(AGloamPawn_Hero* _Hero) const {
+    auto* Node = TreeNode<UGSOBActionQuestGiverNode>(TEXT("GloamSmartObjects.QuestGiverTree.Converse"));
+    UGSOBehaviorExecutionStack* Stack = _Hero && mGiver ? Flow(_Hero) : nullptr;
+    return Node && Stack ? Node->FindQuestGiverFrame(Stack) : nullptr;
+  }
+  // The four actions conversation mode locks, those of them the shipped action map has (the two
+  // menus' openers at least).
+  static UBOOL AllLocked(UBOOL _bLocked) {
+    UGloamActionMapManager* Actions = GetPlayerActionMapManager();
+    if (!Actions) return FALSE;
+    INT Found = 0;
+    for (const TCHAR* Name : {TEXT("GameMenu_Open"), TEXT("GameMenu_OpenOnly"), TEXT("JournalMenu_Open"), TEXT("JournalMenu_OpenOnly")}) {
+      const FGloamActionMapEntry* Entry = Actions->mActionMap.Find(FName(Name));
+      if (!Entry) continue;
+      ++Found;
+      if (((Entry->LockFlags & (1u << 6)) != 0) != (_bLocked != 0)) return FALSE;
+    }
+    return Found >= 2;
+  }
+  void Observe(AGloamPawn_Hero* _Hero) {
+    auto* Approach = TreeNode<UGSOBActionInteractantPlayerApproachPlayAnim>(TEXT("GloamSmartObjects.QuestGiverTree.Approach"));
+    UGSOBehaviorExecutionStack* Stack = Flow(_Hero);
+    FGSOPlayerApproachFrame* Frame = Approach && Stack ? Approach->FindApproachFrame(Stack) : nullptr;
+    if (Frame) mbApproached = TRUE;
+    if (Frame && !mbApproachEnded && Frame->mElapsed >= Frame->mCompletion + GFrameTime.FixedDeltaTime) {
+      auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+      Notify->mAnimEventName = FName(TEXT("Giver_Approach"));
+      FAnimNotifyEventRecord Record;
+      Record.MeshComponent = _Hero->Mesh;
+      Record.Notify = Notify;
+      Record.EventName = Notify->mAnimEventName;
+      mGiver->mSystemComponent->DispatchAnimNotify(Record, Notify);
+      mbApproachEnded = TRUE;
+    }
+    FQuestGiverFrame* Talk = Conversing(_Hero);
+    if (!Talk || !Talk->mMachine || !Talk->mMachine->IsInState(FGiverTalkState::StaticStateTypeId())) return;
+    mbGreeted = TRUE;
+    mbLocked = mbLocked || AllLocked(TRUE);
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    const auto* Subtitles = UI ? UI->GetComponent<UGloamUISubtitlesManager>(GLOAMUI_Subtitles) : nullptr;
+    for (const FSubtitleLine& Line : Subtitles ? Subtitles->Lines : TArray<FSubtitleLine>()) {
+      if (Line.ContentId() == TEXT("QuestGiver_Greet") && Line.Speaker == mGiver) mbSubtitle = TRUE;
+    }
+  }
+
+  AGSOQuestGiver* mGiver = nullptr;
+  INT mFrames = 0;
+  INT mPlacedAt = -1;
+  UBOOL mbApproached = FALSE, mbApproachEnded = FALSE, mbGreeted = FALSE, mbSubtitle = FALSE, mbLocked = FALSE;
+};
+
+TEST_F(EngineLoopRunTest, PressingEBeforeTheQuestGiverGreetsWithASubtitleAndTheMenusLocked) {
+  // The giver's lines name their sound events in the game's texts.
+  fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FQuestGiverLoop()), testing::ExitedWithCode(0),
+              "^approached=1 greeted=1 subtitle=1 locked=1 released=1$");
 }
 
 }  // namespace
