@@ -11,6 +11,7 @@
 #include "GloamUIDialogManager.h"
 #include "InGameMenus/GloamUIControllerLayout.h"
 #include "InGameMenus/GloamUIJournalHintScreen.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 #include "InGameMenus/GloamUIJournalMapScreen.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInputKeyBinding.h"
@@ -27,6 +28,8 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
+#include "GameContent.h"
 #include "WindowDriverFlags.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +251,28 @@ TEST_F(InGameMenusTest, ThePleaseWaitBoxsAnswerOpensTheSaveScreenOnceNoSlotReadI
   ASSERT_TRUE(Slots);
   EXPECT_EQ(Slots->Mode, SCM_SaveInGame);
   EXPECT_EQ(Engine->mPleaseWaitBox, nullptr);
+  GMenuIsOpen = FALSE;
+}
+
+// The journal's main screen slides its sections with the journal's settings of the engine
+// configuration, whatever its menu's stack has.
+TEST_F(InGameMenusTest, TheJournalsMainScreenSlidesItsSectionsWithTheEnginesJournalSettings) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  auto* Defaults = UGloamUIJournalMSTransitionSettings::StaticClass()->GetDefaultObject<UGloamUIJournalMSTransitionSettings>();
+  const FLOAT SavedSpacing = Defaults->ScreenSpacing;
+  ASSERT_TRUE(LoadShippedConfig(Defaults, TEXT("DefaultEngine.ini")));
+  EXPECT_FLOAT_EQ(Defaults->ScreenSpacing, 20.f);
+  EXPECT_TRUE(Defaults->bUnloadCoveredScreens);
+  AGloamGameInfo* Game = StartGame(AGloamGameInfo::StaticClass(), PWC_Hub);
+  ASSERT_TRUE(Game);
+  auto* Menu = ConstructObject<UGloamUIMenu>(UGloamUIMenu::StaticClass());
+  Menu->Initialize(StartMenuMovie(Menu));
+  ASSERT_TRUE(Menu->mScreenManager);
+  Menu->mScreenManager->TransitionSettings = ConstructObject<UGloamUIMenuTransitionSettings>(Menu);
+  auto* Main = Cast<UGloamUIJournalMenuMainScreen>(Menu->mScreenManager->PushScreenOfClass(UGloamUIJournalMenuMainScreen::StaticClass(), FALSE, nullptr));
+  ASSERT_TRUE(Main);
+  EXPECT_EQ(Cast<UGloamUIJournalMSTransitionSettings>(Main->TransitionSettings), Defaults);
+  Defaults->ScreenSpacing = SavedSpacing;
   GMenuIsOpen = FALSE;
 }
 
