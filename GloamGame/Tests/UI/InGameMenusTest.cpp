@@ -52,6 +52,8 @@ protected:
   void TearDown() override {
     Platform->mUIInterface = SavedUI;
     GCurrentGameInfo = SavedGame;
+    // A menu made by a test counts as open until it is told otherwise.
+    GMenuIsOpen = FALSE;
     FSaveTest::TearDown();
   }
   // A running game of the class in the world context, with the menus' components.
@@ -474,6 +476,7 @@ TEST(InGameMenuWidgetsTest, ThePadLayoutJoinsTheActionsOfOneButtonInTheConfigure
   EXPECT_TRUE(Screen->mControlsMapClip->GetBool(TEXT("resetAllTextFields"))) << "the texts are cleared first";
   Screen->mActionControlToDisplay.Empty();
   GUsingKeyboardMouse = SavedKeyboardMouse;
+  GMenuIsOpen = FALSE;
 }
 
 }  // namespace
