@@ -60,6 +60,22 @@
 #include "UnObjPackage.h"
 #include "UnWorld.h"
 #include "Data/GSOConfig.h"
+#include "AnimNotifyEvents.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "GSOBActionApproachExitNodes.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOLogicImplementor.h"
+#include "GSOQuestGiver.h"
+#include "GiverConversationContext.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "GloamUISubtitlesManager.h"
+#include "UnWorldInfo.h"
+#include "GloamSeqAct_Dialog.h"
+#include "InGameMenus/GloamUIStationMenu.h"
+#include "InGameMenus/GloamUIStationScreens.h"
+#include "Menus/GloamUIMenuScreenManager.h"
+#include "UnLevel.h"
+#include "UnSequence.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
@@ -1904,6 +1920,238 @@ TEST_F(EngineLoopRunTest, AtFirstStartTheGammaComesFirstAndAChangedHudSettingSav
   EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FSettingsLoop()), testing::ExitedWithCode(0),
               "^boot=gamma calibrated=1 rows=21 notifier=1 notifier=0 saves=0 back saves=1$");
   appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+}  // namespace
+
+// -- The quest giver, through the game window ---------------------------------------------------
+namespace {
+
+// A run of the built-in map in which, once the cut scene has given control back (11.0 s), the hero
+// is put 150 units before TestQuestGiver's counter facing it and the player presses and lets go
+// of "E" in the game window, with the profile's subtitles on. The giver's tree walks the hero up
+// (the approach animation is not in the content: its end is told to the giver at once) and, met
+// for the first time, greets him: meanwhile his greeting's line is the giver's subtitle and the
+// game and journal menus' actions are locked at level 6; they are free again after it.
+class FQuestGiverLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    if (UPlatformManager* Platform = UPlatformManager::Get()) Platform->GetProfileSettingsData().AudioFlags |= 1u;
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (!mGiver && GWorld) {
+      for (TActorIterator<AGSOQuestGiver> It; It; ++It)
+        if (It->GetName() == TEXT("TestQuestGiver")) mGiver = *It;
+    }
+    if (mPlacedAt < 0 && Hero && mGiver && Info && Info->TimeSeconds >= 11.2f) {
+      Hero->SetLocation(FVector(780.f, 300.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 0, 0));
+      Player->SetRotation(FRotator(0, 0, 0));
+      mPlacedAt = mFrames;
+    }
+    // The targeting takes the giver within a few frames; "E" acts as it is let go.
+    if (mPlacedAt >= 0 && !mbApproached && (mFrames - mPlacedAt) % 30 == 20) UserKeyDown('E');
+    if (mPlacedAt >= 0 && !mbApproached && (mFrames - mPlacedAt) % 30 == 22) UserKeyUp('E');
+    FEngineLoop::Tick();
+    if (mPlacedAt >= 0 && Hero && mGiver) Observe(Hero);
+    if (!(mbGreeted && !Conversing(Hero)) && mFrames < 1200) return;
+    char Text[160];
+    snprintf(Text, sizeof(Text), "approached=%d greeted=%d subtitle=%d locked=%d released=%d", (int)mbApproached,
+             (int)mbGreeted, (int)mbSubtitle, (int)mbLocked, (int)(mbGreeted && AllLocked(FALSE)));
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  template <class T> static T* TreeNode(const TCHAR* _Path) {
+    return Cast<T>(UObject::StaticFindObject(T::StaticClass(), nullptr, _Path));
+  }
+  UGSOBehaviorExecutionStack* Flow(AGloamPawn_Hero* _Hero) const {
+    auto* Trees = mGiver->mSystemComponent ? Cast<UGSOLogicBTImplementor>(mGiver->mSystemComponent->mLogicImplementor) : nullptr;
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    return Trees && Trees->FindFlowBySource(_Hero, Instance, Stack) ? Stack : nullptr;
+  }
+  FQuestGiverFrame* Conversing(AGloamPawn_Hero* _Hero) const {
+    auto* Node = TreeNode<UGSOBActionQuestGiverNode>(TEXT("GloamSmartObjects.QuestGiverTree.Converse"));
+    UGSOBehaviorExecutionStack* Stack = _Hero && mGiver ? Flow(_Hero) : nullptr;
+    return Node && Stack ? Node->FindQuestGiverFrame(Stack) : nullptr;
+  }
+  // The four actions conversation mode locks, those of them the shipped action map has (the two
+  // menus' openers at least).
+  static UBOOL AllLocked(UBOOL _bLocked) {
+    UGloamActionMapManager* Actions = GetPlayerActionMapManager();
+    if (!Actions) return FALSE;
+    INT Found = 0;
+    for (const TCHAR* Name : {TEXT("GameMenu_Open"), TEXT("GameMenu_OpenOnly"), TEXT("JournalMenu_Open"), TEXT("JournalMenu_OpenOnly")}) {
+      const FGloamActionMapEntry* Entry = Actions->mActionMap.Find(FName(Name));
+      if (!Entry) continue;
+      ++Found;
+      if (((Entry->LockFlags & (1u << 6)) != 0) != (_bLocked != 0)) return FALSE;
+    }
+    return Found >= 2;
+  }
+  void Observe(AGloamPawn_Hero* _Hero) {
+    auto* Approach = TreeNode<UGSOBActionInteractantPlayerApproachPlayAnim>(TEXT("GloamSmartObjects.QuestGiverTree.Approach"));
+    UGSOBehaviorExecutionStack* Stack = Flow(_Hero);
+    FGSOPlayerApproachFrame* Frame = Approach && Stack ? Approach->FindApproachFrame(Stack) : nullptr;
+    if (Frame) mbApproached = TRUE;
+    if (Frame && !mbApproachEnded && Frame->mElapsed >= Frame->mCompletion + GFrameTime.FixedDeltaTime) {
+      auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+      Notify->mAnimEventName = FName(TEXT("Giver_Approach"));
+      FAnimNotifyEventRecord Record;
+      Record.MeshComponent = _Hero->Mesh;
+      Record.Notify = Notify;
+      Record.EventName = Notify->mAnimEventName;
+      mGiver->mSystemComponent->DispatchAnimNotify(Record, Notify);
+      mbApproachEnded = TRUE;
+    }
+    FQuestGiverFrame* Talk = Conversing(_Hero);
+    if (!Talk || !Talk->mMachine || !Talk->mMachine->IsInState(FGiverTalkState::StaticStateTypeId())) return;
+    mbGreeted = TRUE;
+    mbLocked = mbLocked || AllLocked(TRUE);
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    const auto* Subtitles = UI ? UI->GetComponent<UGloamUISubtitlesManager>(GLOAMUI_Subtitles) : nullptr;
+    for (const FSubtitleLine& Line : Subtitles ? Subtitles->Lines : TArray<FSubtitleLine>()) {
+      if (Line.ContentId() == TEXT("QuestGiver_Greet") && Line.Speaker == mGiver) mbSubtitle = TRUE;
+    }
+  }
+
+  AGSOQuestGiver* mGiver = nullptr;
+  INT mFrames = 0;
+  INT mPlacedAt = -1;
+  UBOOL mbApproached = FALSE, mbApproachEnded = FALSE, mbGreeted = FALSE, mbSubtitle = FALSE, mbLocked = FALSE;
+};
+
+TEST_F(EngineLoopRunTest, PressingEBeforeTheQuestGiverGreetsWithASubtitleAndTheMenusLocked) {
+  // The giver's lines name their sound events in the game's texts.
+  fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FQuestGiverLoop()), testing::ExitedWithCode(0),
+              "^approached=1 greeted=1 subtitle=1 locked=1 released=1$");
+}
+
+}  // namespace
+
+// -- The menu map's shopkeeper, through the game window -----------------------------------------
+namespace {
+
+// A run of the menu map: its welcome dialog is answered as it comes up (0.5 s); then the hero is
+// put 150 units before the shopkeeper's counter facing it and the player presses and lets go of
+// "E". The greeting opens the station menu over the HUD movie (the approach animation is not in
+// the content: its end is told to the station at once); once its first tab is ready the right
+// arrow key shows the next tab and the left one the first again.
+class FStationLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (!mStation && GWorld) {
+      for (TActorIterator<AGSOQuestGiver> It; It; ++It)
+        if (It->GetName() == TEXT("Station")) mStation = *It;
+    }
+    AnswerDialog();
+    if (mPlacedAt < 0 && Hero && mStation && Info && Info->TimeSeconds >= 1.2f) {
+      Hero->SetLocation(FVector(-480.f, -500.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 0, 0));
+      Player->SetRotation(FRotator(0, 0, 0));
+      mPlacedAt = mFrames;
+    }
+    const INT Since = mPlacedAt >= 0 ? mFrames - mPlacedAt : -1;
+    if (Since >= 0 && !mbApproached && Since % 30 == 20) UserKeyDown('E');
+    if (Since >= 0 && !mbApproached && Since % 30 == 22) UserKeyUp('E');
+    UGloamUIStationMenu* Menu = OpenMenu();
+    // The keys once the first tab is up, then again once the second is.
+    if (Menu && mKeyStep == 0 && TabReady(Menu)) PressAt(VK_RIGHT, 1);
+    else if (Menu && mKeyStep == 2 && TabReady(Menu)) PressAt(VK_LEFT, 3);
+    else if (mKeyStep == 1 || mKeyStep == 3) {
+      UserKeyUp(mKey);
+      ++mKeyStep;
+    }
+    FEngineLoop::Tick();
+    if (Hero && mStation) EndApproach(Hero);
+    Menu = OpenMenu();
+    if (Menu && Menu->PanelManager) {
+      if (mKeyStep == 2 && mNext < 0) mNext = Menu->PanelManager->CurrentPanel;
+      if (mKeyStep == 4 && mBack < 0) mBack = Menu->PanelManager->CurrentPanel;
+      if (mTabs < 0 && Menu->PanelBar && Menu->PanelBar->GetObject(TEXT("tabNames")))
+        mTabs = Menu->PanelBar->GetObject(TEXT("tabNames"))->GetElementCount();
+    }
+    if (mBack < 0 && mFrames < 900) return;
+    char Text[120];
+    snprintf(Text, sizeof(Text), "open=%d tabs=%d next=%d back=%d", (int)(Menu != nullptr), mTabs, mNext, mBack);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  void PressAt(DWORD _Key, INT _Step) {
+    mKey = _Key;
+    UserKeyDown(_Key);
+    mKeyStep = _Step;
+  }
+  static UGloamUIStationMenu* OpenMenu() {
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIStationMenuComponent>(GLOAMUI_StationMenu) : nullptr;
+    return Component && Component->IsMenuOpen() ? Cast<UGloamUIStationMenu>(Component->Menu) : nullptr;
+  }
+  static UBOOL TabReady(UGloamUIStationMenu* _Menu) {
+    auto* Tab = _Menu->PanelManager ? Cast<UGloamUIStationScreenBase>(_Menu->PanelManager->GetPanel(_Menu->PanelManager->CurrentPanel)) : nullptr;
+    return Tab && Tab->IsReady() && !Tab->IsBlocked();
+  }
+  // The map's welcome dialog pauses the world until its script takes it down, which a paused
+  // world's script cannot: its hide input is given as the level script would give it.
+  void AnswerDialog() {
+    if (!GWorld || !GWorld->IsPaused() || !GWorld->PersistentLevel) return;
+    for (USequence* Script : GWorld->PersistentLevel->GameSequences)
+      for (USequenceObject* Object : Script ? Script->SequenceObjects : TArray<USequenceObject*>())
+        if (auto* Dialog = Cast<UGloamSeqAct_Dialog>(Object)) {
+          if (Dialog->ForceActivateInput(1)) mbDialogClosed = TRUE;
+          if (Dialog->ParentSequence) Dialog->ParentSequence->UpdateOp(GFrameTime.FixedDeltaTime);
+        }
+  }
+  void EndApproach(AGloamPawn_Hero* _Hero) {
+    auto* Trees = mStation->mSystemComponent ? Cast<UGSOLogicBTImplementor>(mStation->mSystemComponent->mLogicImplementor) : nullptr;
+    auto* Approach = Cast<UGSOBActionInteractantPlayerApproachPlayAnim>(UObject::StaticFindObject(
+        UGSOBActionInteractantPlayerApproachPlayAnim::StaticClass(), nullptr, TEXT("GloamSmartObjects.QuestGiverTree.Approach")));
+    UGSOBehaviorTreeInstance* Instance = nullptr;
+    UGSOBehaviorExecutionStack* Stack = nullptr;
+    FGSOPlayerApproachFrame* Frame =
+        Trees && Approach && Trees->FindFlowBySource(_Hero, Instance, Stack) ? Approach->FindApproachFrame(Stack) : nullptr;
+    if (Frame) mbApproached = TRUE;
+    if (!Frame || mbApproachEnded || Frame->mElapsed < Frame->mCompletion + GFrameTime.FixedDeltaTime) return;
+    auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+    Notify->mAnimEventName = FName(TEXT("Giver_Approach"));
+    FAnimNotifyEventRecord Record;
+    Record.MeshComponent = _Hero->Mesh;
+    Record.Notify = Notify;
+    Record.EventName = Notify->mAnimEventName;
+    mStation->mSystemComponent->DispatchAnimNotify(Record, Notify);
+    mbApproachEnded = TRUE;
+  }
+
+  AGSOQuestGiver* mStation = nullptr;
+  INT mFrames = 0;
+  INT mPlacedAt = -1;
+  INT mKeyStep = 0;
+  DWORD mKey = 0;
+  INT mTabs = -1, mNext = -1, mBack = -1;
+  UBOOL mbDialogClosed = FALSE, mbApproached = FALSE, mbApproachEnded = FALSE;
+};
+
+TEST_F(EngineLoopRunTest, OnTheMenuMapTheShopkeepersStationMenuSwitchesTabsByTheArrowKeys) {
+  fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
+  EXPECT_EXIT(Run("Gloam GloamMenuMap -NOLAUNCHER -ONETHREAD", new FStationLoop()), testing::ExitedWithCode(0),
+              "^open=1 tabs=4 next=1 back=0$");
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include "UnVector.h"
 
 class AWorldInfo;
+class UFunction;
 class ULevel;
+class UScriptStruct;
 class USequence;
+class UStructProperty;
 class UWorld;
 
 // A streaming-level entry's requests as a checkpoint keeps them.
@@ -66,6 +69,17 @@ inline UBOOL ShouldRecordActor(const AActor* _Actor, const TArray<UClass*>& _Rec
 // _Keep (an empty entry keeps every actor), else for a class of _Destroy (an empty entry: every
 // class) unless the actor may not be deleted.
 UBOOL ShouldDestroyActor(const AActor* _Actor, const TArray<UClass*>& _Destroy, const TArray<UClass*>& _Keep);
+
+// The actors attached to the actor, depth first, each before its own: those a move has just placed
+// (the teleport mark) are passed over but their own attachments are still visited. Each actor is
+// visited once (the actor itself not at all), so a loop of attachments ends; one being destroyed
+// is left out with its attachments.
+void CollectAttachedActors(AActor* _Actor, TArray<AActor*>& _Out);
+
+// The function's struct parameter that a value of the recorded struct fills: the first parameter
+// that needs constructing and destroying, when it is of that struct (or of no struct), or of a
+// struct of the same aligned size that the recorded struct wraps as its one member. Null otherwise.
+UStructProperty* FindReplayStructParameter(const UScriptStruct* _Recorded, const UFunction* _Function);
 
 // A record's path names the object, ignoring case; a record without one matches nothing.
 inline UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {

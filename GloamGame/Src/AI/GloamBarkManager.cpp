@@ -286,9 +286,12 @@ UBOOL UGloamBarkVoice::IsPlaying() const {
 
 void UGloamBarkVoice::AddVoiceDefinition(UGloamBarkVoiceDefinition* _Definition) {
   if (!_Definition) return;
+  // The definition names its tables: one that no object holds may have been collected since its
+  // package loaded, and is loaded again rather than left out (the voice would have no line).
   TArray<UGloamBarkAssetDB*> Resolved;
-  _Definition->ResolveDatabases(Resolved, FALSE);
-  for (UGloamBarkAssetDB* Database : Resolved) Databases.AddUniqueItem(Database);
+  _Definition->ResolveDatabases(Resolved, TRUE);
+  for (UGloamBarkAssetDB* Database : Resolved)
+    if (Database) Databases.AddUniqueItem(Database);
   DefinitionNames.AddItem(_Definition->GetPathName());
 }
 

@@ -7,6 +7,7 @@
 #include "GloamMapInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "DebugDraw.h"
 #include "UnClassBuilder.h"
 #include "UnDistributions.h"
 #include "UnParticleSystemComponent.h"
@@ -73,7 +74,11 @@ void AGloamCamera::AddLensEffectEmitter(AEmitterCameraLensEffectBase* _Emitter, 
   _Emitter->UpdateLocation(ViewLocation, ViewRotation, GetFOVAngle());
   _Emitter->BaseCamera = this;
   _Emitter->SetTemplate(_Emitter->PS_CameraEffect, TRUE, _Parameters);
-  if (UParticleSystemComponent* System = _Emitter->ParticleSystemComponent) System->ActivateSystem();
+  if (UParticleSystemComponent* System = _Emitter->ParticleSystemComponent) {
+    System->ActivateSystem();
+    // Drawn after the world, so the effect is in front of the view whatever lies before the lens.
+    System->DepthPriorityGroup = SDPG_Foreground;
+  }
   mCameraLensEffects.AddItem(_Emitter);
 }
 

@@ -1,5 +1,6 @@
 #include "ScriptObjectRecord.h"
 
+#include "CheckpointHelpers.h"
 #include "FMemStack.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
@@ -52,13 +53,12 @@ UBOOL TakesStruct(const UFunction* _Function, const UScriptStruct* _Struct) {
   return Parm && Parm->Struct && (_Struct->IsChildOf(Parm->Struct) || Parm->Struct->IsChildOf(_Struct));
 }
 
-// The actors riding on an interpolation actor, down through their own riders, that have not just
-// been teleported: applying the mover's record moves them, which must not count as a teleport.
-void CollectRiders(AActor* _Actor, TArray<AActor*>& _Out) {
-  for (AActor* Rider : _Actor->Attached) {
-    if (!Rider || Rider->IsPendingKillActor() || _Out.ContainsItem(Rider)) continue;
-    if (!Rider->bJustTeleported) _Out.AddItem(Rider);
-    CollectRiders(Rider, _Out);
+// The value the script call's block holds goes through the parameter that took it.
+void DestroyCallValue(const UScriptStruct* _Struct, const UFunction* _Function, BYTE* _Block) {
+  if (UStructProperty* Parameter = CheckpointHelpers::FindReplayStructParameter(_Struct, _Function)) {
+    Parameter->DestroyValue(Parameter->ContainerPtrToValuePtr(_Block));
+  } else {
+    _Struct->DestroyStruct(_Block);
   }
 }
 
@@ -139,7 +139,7 @@ UBOOL CreateScriptObjectRecord(AActor* _Actor, FPersistentObjectRecord*& _OutRec
     FObjectWriter Writer(Data, TRUE);
     Struct->SerializeItem(Writer, Block);
   }
-  Struct->DestroyStruct(Block);
+  DestroyCallValue(Struct, Create, Block);
   Record->Data = CopyBlock(Mem, Data, Record->DataSize);
 
   TArray<BYTE> Extra;
@@ -167,7 +167,8 @@ UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FPersistentObjectRecord& _Re
   UScriptStruct* Struct = Cast<UScriptStruct>(_Actor->GetClass()->FindField(_StructName));
 
   TArray<AActor*> Riders;
-  if (_Actor->IsA(AInterpActor::StaticClass())) CollectRiders(_Actor, Riders);
+  // Applying a mover's record moves what rides on it, which must not count as a teleport.
+  if (_Actor->IsA(AInterpActor::StaticClass())) CheckpointHelpers::CollectAttachedActors(_Actor, Riders);
 
   if (_Record.Data && _Record.DataSize > 0) {
     FMemMark Mark(GMainThreadMemStack);
@@ -180,7 +181,7 @@ UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FPersistentObjectRecord& _Re
     Struct->SerializeItem(Reader, Block);
     // A block that does not read back whole is not applied half-read.
     if (!Reader.IsError()) _Actor->ProcessEvent(Apply, Block);
-    Struct->DestroyStruct(Block);
+    DestroyCallValue(Struct, Apply, Block);
   }
 
   if (_Record.ExtraData && _Record.ExtraDataSize > 0) {

@@ -6,6 +6,7 @@
 #include "UnEngine.h"
 #include "UnForceFeedback.h"
 #include "UnLevel.h"
+#include "UnProp.h"
 #include "UnSequence.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
@@ -22,6 +23,65 @@ UBOOL ShouldDestroyActor(const AActor* _Actor, const TArray<UClass*>& _Destroy, 
     if ((!Class || _Actor->IsA(Class)) && !_Actor->bNoDelete) return TRUE;
   }
   return FALSE;
+}
+
+namespace {
+
+void CollectAttached(AActor* _Actor, TArray<AActor*>& _Out, TArray<AActor*>& _Visited) {
+  for (AActor* Child : _Actor->Attached) {
+    if (!Child || Child->IsPendingKillActor() || _Visited.ContainsItem(Child)) continue;
+    _Visited.AddItem(Child);
+    if (!Child->bJustTeleported) _Out.AddItem(Child);
+    CollectAttached(Child, _Out, _Visited);
+  }
+}
+
+}  // namespace
+
+void CollectAttachedActors(AActor* _Actor, TArray<AActor*>& _Out) {
+  if (!_Actor) return;
+  TArray<AActor*> Visited;
+  Visited.AddItem(_Actor);
+  CollectAttached(_Actor, _Out, Visited);
+}
+
+namespace {
+
+// Values the parameter block must construct and destroy: texts, arrays, maps and structs.
+UBOOL NeedsConstruction(const UProperty* _Property) {
+  if (_Property->HasAnyPropertyFlags(CPF_NeedCtorLink)) return TRUE;
+  if (_Property->IsA(UStrProperty::StaticClass()) || _Property->IsA(UArrayProperty::StaticClass()) ||
+      _Property->IsA(UMapProperty::StaticClass()))
+    return TRUE;
+  const UStructProperty* Struct = Cast<UStructProperty>(_Property);
+  return Struct && Struct->Struct && Struct->Struct->HasNativeOps();
+}
+
+INT AlignedSize(const UStruct* _Struct) {
+  const INT Alignment = Max(_Struct->GetMinAlignment(), 1);
+  return (_Struct->GetPropertiesSize() + Alignment - 1) / Alignment * Alignment;
+}
+
+}  // namespace
+
+UStructProperty* FindReplayStructParameter(const UScriptStruct* _Recorded, const UFunction* _Function) {
+  if (!_Function) return nullptr;
+  UProperty* First = nullptr;
+  for (UField* Field : _Function->GetChildren()) {
+    UProperty* Property = Cast<UProperty>(Field);
+    if (Property && Property->HasAnyPropertyFlags(CPF_Parm) && NeedsConstruction(Property)) {
+      First = Property;
+      break;
+    }
+  }
+  UStructProperty* Parameter = Cast<UStructProperty>(First);
+  if (!Parameter) return nullptr;
+  const UScriptStruct* Type = Parameter->Struct;
+  if (!Type || Type == _Recorded) return Parameter;
+  if (!_Recorded || AlignedSize(_Recorded) != AlignedSize(Type)) return nullptr;
+  const TArray<UProperty*>& Members = _Recorded->GetProperties();
+  const UStructProperty* Only = Members.Num() == 1 ? Cast<UStructProperty>(Members[0]) : nullptr;
+  return Only && Only->Struct == Type ? Parameter : nullptr;
 }
 
 }  // namespace CheckpointHelpers

@@ -198,7 +198,7 @@ void UGloamUIScreenAnimation::Reset() {
 // -- Transition settings --------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(UGloamUITransitionSettings) {
-  CONFIG(UI);
+  CONFIG(Engine);
   PROPERTY_BOOL(bOverlapTransitions, CPF_Config);
   PROPERTY_BOOL(bUnloadCoveredScreens, CPF_Config);
   PROPERTY(IntroTweenType, CPF_Config);
@@ -264,7 +264,7 @@ UBOOL UGloamUIMenuTransitionSettings::FindScreenOffset(FName _ScreenName, FVecto
 }
 
 IMPLEMENT_CLASS(UGloamUIJournalMSTransitionSettings) {
-  CONFIG(UI);
+  CONFIG(Engine);
   PROPERTY(ScreenSpacing, CPF_Config);
   PROPERTY(LevelShift, CPF_Config);
   PROPERTY(SlideScale, CPF_Config);

@@ -1,5 +1,6 @@
 // Script object records: which actors get one, what it holds, and when applying it calls the class's
 // apply function.
+#include "CheckpointHelpers.h"
 #include "FMemStack.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
@@ -9,6 +10,7 @@
 #include "UnClassBuilder.h"
 #include "UnObjArchive.h"
 #include "UnPrimitiveComponent.h"
+#include "UnProp.h"
 #include "UnScriptHandlers.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
@@ -23,6 +25,17 @@ struct FTestDoorRecord {
   FVector Hinge;
 };
 DECLARE_STRUCT(FTestDoorRecord)
+
+// A record that only wraps the door's, and one that holds more beside it.
+struct FTestDoorWrapper {
+  FTestDoorRecord Door;
+};
+DECLARE_STRUCT(FTestDoorWrapper)
+struct FTestDoorPair {
+  FTestDoorRecord Door;
+  INT Extra = 0;
+};
+DECLARE_STRUCT(FTestDoorPair)
 
 // A door that keeps a record: its state through its structure, a counter as its extra state.
 class ATestRecordedDoor : public AActor {
@@ -43,6 +56,8 @@ public:
   SCRIPT_NATIVE(void, ApplyDoorRecord, (FTestDoorRecord & Record))
   // Takes something else than the structure.
   SCRIPT_NATIVE(void, ApplyOtherRecord, (INT & Value))
+  // A text to construct before the structure.
+  SCRIPT_NATIVE(void, ApplyLabelledRecord, (const FString& Label, FTestDoorRecord& Record))
   SCRIPT_EVENT(UBOOL, ShouldSaveDoor, ())
   // Not a plain Boolean question: never asked.
   SCRIPT_EVENT(UBOOL, ShouldSaveDoorAt, (INT Where))
@@ -67,6 +82,12 @@ IMPLEMENT_STRUCT(FTestDoorRecord, GloamRecordTest) {
   PROPERTY(Hinge);
 }
 
+IMPLEMENT_STRUCT(FTestDoorWrapper, GloamRecordTest) { PROPERTY(Door); }
+IMPLEMENT_STRUCT(FTestDoorPair, GloamRecordTest) {
+  PROPERTY(Door);
+  PROPERTY(Extra);
+}
+
 IMPLEMENT_CLASS(ATestRecordedDoor) {
   PROPERTY(mOpened);
   PROPERTY(mLabel);
@@ -74,6 +95,7 @@ IMPLEMENT_CLASS(ATestRecordedDoor) {
   NATIVE(CreateDoorRecord);
   NATIVE(ApplyDoorRecord);
   NATIVE(ApplyOtherRecord);
+  NATIVE(ApplyLabelledRecord);
 }
 
 IMPLEMENT_CLASS(ATestRecordedGate) {}
@@ -104,6 +126,7 @@ void ATestRecordedDoor::ApplyDoorRecord(FTestDoorRecord& Record) {
 }
 
 void ATestRecordedDoor::ApplyOtherRecord(INT& /*Value*/) { ++mApplies; }
+void ATestRecordedDoor::ApplyLabelledRecord(const FString& /*Label*/, FTestDoorRecord& /*Record*/) { ++mApplies; }
 
 namespace {
 
@@ -118,6 +141,8 @@ protected:
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("GloamRecordTest"), [](FNativePackageContents& P) {
       P.Struct<FTestDoorRecord>();
+      P.Struct<FTestDoorWrapper>();
+      P.Struct<FTestDoorPair>();
       P.Class<ATestRecordedDoor>();
       P.Class<ATestRecordedGate>();
       P.Class<ATestRecordedLift>();
@@ -304,6 +329,48 @@ TEST_F(ScriptObjectRecordTest, ApplyingAMoversRecordLeavesItsRidersNotTeleported
   EXPECT_FALSE(Rider->bJustTeleported);
   EXPECT_FALSE(OnTheRider->bJustTeleported) << "the riders' riders too";
   EXPECT_TRUE(Teleported->bJustTeleported) << "teleported before: kept";
+}
+
+TEST_F(ScriptObjectRecordTest, TheAttachedActorsComeDepthFirstWithoutTheJustTeleportedOnes) {
+  FTestLevelBuilder Level(TEXT("RecordMap"));
+  AActor* Actors[5] = {};
+  for (AActor*& Actor : Actors) Actor = Level.Spawn<ATestRecordedDoor>(FVector());
+  // 0 carries 1 and 2; 1 carries 3; 2, just teleported, carries 4; 4 carries 0 again.
+  Actors[0]->Attached = {Actors[1], nullptr, Actors[2]};
+  Actors[1]->Attached.AddItem(Actors[3]);
+  Actors[2]->Attached.AddItem(Actors[4]);
+  Actors[2]->bJustTeleported = 1;
+  Actors[4]->Attached.AddItem(Actors[0]);
+  TArray<AActor*> Out;
+  CheckpointHelpers::CollectAttachedActors(Actors[0], Out);
+  EXPECT_EQ(Out, (TArray<AActor*>{Actors[1], Actors[3], Actors[4]})) << "the loop back to the first ends there";
+  for (AActor* Actor : Actors) Actor->Attached.Empty();
+}
+
+TEST_F(ScriptObjectRecordTest, TheReplaysStructParameterIsTheFirstToDestroyWhenTheRecordFillsIt) {
+  UClass* Class = ATestRecordedDoor::StaticClass();
+  UScriptStruct* Door = TStructTraits<FTestDoorRecord>::StaticStruct();
+  UScriptStruct* Wrapper = TStructTraits<FTestDoorWrapper>::StaticStruct();
+  UScriptStruct* Pair = TStructTraits<FTestDoorPair>::StaticStruct();
+  const UFunction* Apply = Class->FindFunctionByName(ApplyDoor);
+  ASSERT_TRUE(Apply);
+  UStructProperty* Parameter = Cast<UStructProperty>(Apply->FindParm(FName(TEXT("Record"))));
+  ASSERT_TRUE(Parameter);
+  struct FCase {
+    const UScriptStruct* Recorded;
+    const TCHAR* Function;
+    UStructProperty* Expected;
+  } const Cases[] = {
+      {Door, TEXT("ApplyDoorRecord"), Parameter},
+      {Wrapper, TEXT("ApplyDoorRecord"), Parameter},
+      {Pair, TEXT("ApplyDoorRecord"), nullptr},
+      {Door, TEXT("ApplyOtherRecord"), nullptr},
+      {Door, TEXT("ApplyLabelledRecord"), nullptr},
+  };
+  for (const FCase& Case : Cases) {
+    EXPECT_EQ(CheckpointHelpers::FindReplayStructParameter(Case.Recorded, Class->FindFunctionByName(FName(Case.Function))), Case.Expected)
+        << *Case.Recorded->GetName() << " " << Case.Function;
+  }
 }
 
 TEST_F(ScriptObjectRecordTest, APlayersRecordAlwaysHoldsAStandingHeight) {

@@ -11,6 +11,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
+#include "DebugDraw.h"
 #include "UnInterp.h"
 #include "UnLocalPlayer.h"
 #include "UnParticleSystemComponent.h"
@@ -85,6 +86,7 @@ TEST_F(InterpActionsTest, TheLensEffectPlaysOnTheLocalPlayersCameraOnceForItsTim
   EXPECT_EQ(Lens->BaseCamera, Camera);
   EXPECT_TRUE(Lens->ParticleSystemComponent->bIsActive);
   EXPECT_EQ(Lens->ParticleSystemComponent->Template, Action->mParticleSystem);
+  EXPECT_EQ(Lens->ParticleSystemComponent->DepthPriorityGroup, (BYTE)SDPG_Foreground) << "drawn in front of the world";
   Camera->AddLensEffectEmitter(Lens, nullptr);
   EXPECT_EQ(Camera->mCameraLensEffects.Num(), 1) << "an emitter is among them once";
   Lens->bAllowMultipleInstances = 1;

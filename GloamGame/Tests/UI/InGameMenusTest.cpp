@@ -8,20 +8,29 @@
 #include "GloamMapRegionData.h"
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIDialogManager.h"
 #include "InGameMenus/GloamUIControllerLayout.h"
 #include "InGameMenus/GloamUIJournalHintScreen.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 #include "InGameMenus/GloamUIJournalMapScreen.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamInputKeyBinding.h"
 #include "GloamInventorySystem.h"
 #include "GloamObjective.h"
 #include "GloamPawn_Hero.h"
 #include "GloamObjectiveManager.h"
+#include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "MenuTestSupport.h"
+#include "Menus/GloamUIMenu.h"
+#include "Menus/GloamUIMenuScreenManager.h"
 #include "PlatformManager.h"
 #include "PlatformSave.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
+#include "TestMapSupport.h"
+#include "GameContent.h"
+#include "WindowDriverFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +52,8 @@ protected:
   void TearDown() override {
     Platform->mUIInterface = SavedUI;
     GCurrentGameInfo = SavedGame;
+    // A menu made by a test counts as open until it is told otherwise.
+    GMenuIsOpen = FALSE;
     FSaveTest::TearDown();
   }
   // A running game of the class in the world context, with the menus' components.
@@ -213,6 +224,60 @@ TEST_F(InGameMenusTest, QuittingWhileASaveIsWrittenWaitsBehindTheSavingBoxUntilT
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_MainMenu) << "kept for the close";
 }
 
+// Save-slot reads still queued put "TRC_PleaseWait" up instead of the save screen; its answer opens
+// the screen once the queue is empty, and while reads are still queued opens nothing and asks no
+// second time.
+TEST_F(InGameMenusTest, ThePleaseWaitBoxsAnswerOpensTheSaveScreenOnceNoSlotReadIsQueued) {
+  AGloamGameInfo* Game = StartGame(AGloamGameInfo::StaticClass(), PWC_Hub);
+  ASSERT_TRUE(Game);
+  auto* Menu = ConstructObject<UGloamUIMenu>(UGloamUIMenu::StaticClass());
+  Menu->Initialize(StartMenuMovie(Menu));
+  ASSERT_TRUE(Menu->mScreenManager);
+  auto* Screen = ConstructObject<UGloamUIGameMenuMainScreen>(Menu);
+  Screen->Menu = Menu;
+  Screen->SelectedOptionId = UGloamUIGameMenuMainScreen::GAMEENTRY_Save;
+  ASSERT_TRUE(Engine->QueueSaveSlotRead(0, SaveKind_Checkpoint));
+  UGFxObject* Click = Menu->CreateMovieObject(TEXT("Object"));
+  Screen->OnListItemClick(Click);
+  EXPECT_EQ(Boxes->GetShowingDialogId(), MENUMSG_PleaseWait);
+  EXPECT_EQ(Menu->mScreenManager->GetTopScreen(), nullptr);
+  const INT Shown = Boxes->GetShown().Num();
+
+  Screen->OnPleaseWaitConfirmationEvent(0);
+  EXPECT_EQ(Menu->mScreenManager->GetTopScreen(), nullptr) << "a read is still queued";
+  EXPECT_EQ(Boxes->GetShown().Num(), Shown);
+
+  ASSERT_NO_FATAL_FAILURE(RunReads());
+  Screen->OnPleaseWaitConfirmationEvent(0);
+  auto* Slots = Cast<UGloamUIMainSlotChoiceScreen>(Menu->mScreenManager->GetTopScreen());
+  ASSERT_TRUE(Slots);
+  EXPECT_EQ(Slots->Mode, SCM_SaveInGame);
+  EXPECT_EQ(Engine->mPleaseWaitBox, nullptr);
+  GMenuIsOpen = FALSE;
+}
+
+// The journal's main screen slides its sections with the journal's settings of the engine
+// configuration, whatever its menu's stack has.
+TEST_F(InGameMenusTest, TheJournalsMainScreenSlidesItsSectionsWithTheEnginesJournalSettings) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  auto* Defaults = UGloamUIJournalMSTransitionSettings::StaticClass()->GetDefaultObject<UGloamUIJournalMSTransitionSettings>();
+  const FLOAT SavedSpacing = Defaults->ScreenSpacing;
+  ASSERT_TRUE(LoadShippedConfig(Defaults, TEXT("DefaultEngine.ini")));
+  EXPECT_FLOAT_EQ(Defaults->ScreenSpacing, 20.f);
+  EXPECT_TRUE(Defaults->bUnloadCoveredScreens);
+  AGloamGameInfo* Game = StartGame(AGloamGameInfo::StaticClass(), PWC_Hub);
+  ASSERT_TRUE(Game);
+  auto* Menu = ConstructObject<UGloamUIMenu>(UGloamUIMenu::StaticClass());
+  Menu->Initialize(StartMenuMovie(Menu));
+  ASSERT_TRUE(Menu->mScreenManager);
+  Menu->mScreenManager->TransitionSettings = ConstructObject<UGloamUIMenuTransitionSettings>(Menu);
+  auto* Main = Cast<UGloamUIJournalMenuMainScreen>(Menu->mScreenManager->PushScreenOfClass(UGloamUIJournalMenuMainScreen::StaticClass(), FALSE, nullptr));
+  ASSERT_TRUE(Main);
+  EXPECT_EQ(Cast<UGloamUIJournalMSTransitionSettings>(Main->TransitionSettings), Defaults);
+  Defaults->ScreenSpacing = SavedSpacing;
+  GMenuIsOpen = FALSE;
+}
+
 TEST_F(InGameMenusTest, InChallengeModeTheJournalListsTheObjectivesAndTheMapWithFocusUpgradesOnlyWithoutAHero) {
   AGloamGameInfo* Game = StartGame(AGloamChallengeModeGameInfo::StaticClass(), PWC_None);
   ASSERT_TRUE(Game);
@@ -370,6 +435,48 @@ TEST(InGameMenuWidgetsTest, TheHintScrollRoundsHalvesUpAndThePadLayoutFindsItsBu
     GetControllerLayoutButtons(Case.Binding, Buttons);
     EXPECT_EQ(std::vector<FString>(Buttons.begin(), Buttons.end()), Case.Buttons) << Case.Binding;
   }
+}
+
+// The pad layout writes each configured action on its button's clip: two actions on one button
+// read "first / second" in the configured order, an alternative binding writes on both buttons,
+// and a key without a clip in the picture is passed over.
+TEST(InGameMenuWidgetsTest, ThePadLayoutJoinsTheActionsOfOneButtonInTheConfiguredOrder) {
+  const INT SavedKeyboardMouse = GUsingKeyboardMouse;
+  GUsingKeyboardMouse = 0;
+  auto* Menu = ConstructObject<UGloamUIMenu>(UGloamUIMenu::StaticClass());
+  Menu->Initialize(StartMenuMovie(Menu));
+  auto* Actions = ConstructObject<UGloamActionMapManager>(Menu);
+  const std::pair<const TCHAR*, const TCHAR*> Bindings[] = {
+      {TEXT("Jump"), TEXT("XboxTypeS_A[Pressed]")},
+      {TEXT("Interact"), TEXT("XboxTypeS_A[Released] || XboxTypeS_X[Released]")},
+      {TEXT("Crouch"), TEXT("XboxTypeS_RightThumbstick[Pressed]")},
+  };
+  for (const auto& [Action, Binding] : Bindings) {
+    FGloamActionMapEntry& Entry = Actions->mActionMap.Set(FName(Action), FGloamActionMapEntry());
+    Entry.Binding = ParseBindingExpression(FString(Binding), nullptr, FString(Action));
+    ASSERT_TRUE(Entry.Binding) << Binding;
+  }
+  Menu->mActionMapManager = Actions;
+  auto* Screen = ConstructObject<UGloamUIControllerSettingsScreen>(Menu);
+  Screen->Menu = Menu;
+  Screen->mActionControlToDisplay = {FName(TEXT("Jump")), FName(TEXT("Interact")), FName(TEXT("Crouch"))};
+  Screen->mControlsMapClip = Menu->CreateMovieObject(TEXT("Object"));
+  // The pad picture's button clips, as the shipped symbol names them.
+  for (const TCHAR* Button : {TEXT("A_Button"), TEXT("X_Button")})
+    Screen->mControlsMapClip->SetObject(Button, Menu->CreateMovieObject(TEXT("Object")));
+
+  Screen->RefreshBindings();
+  UGFxObject* A = Screen->mControlsMapClip->GetObject(TEXT("A_Button"));
+  UGFxObject* X = Screen->mControlsMapClip->GetObject(TEXT("X_Button"));
+  ASSERT_TRUE(A && X);
+  const FString Jump = Screen->Translate(TEXT("Jump"));
+  const FString Interact = Screen->Translate(TEXT("Interact"));
+  EXPECT_EQ(A->GetText(), Jump + TEXT(" / ") + Interact);
+  EXPECT_EQ(X->GetText(), Interact);
+  EXPECT_TRUE(Screen->mControlsMapClip->GetBool(TEXT("resetAllTextFields"))) << "the texts are cleared first";
+  Screen->mActionControlToDisplay.Empty();
+  GUsingKeyboardMouse = SavedKeyboardMouse;
+  GMenuIsOpen = FALSE;
 }
 
 }  // namespace

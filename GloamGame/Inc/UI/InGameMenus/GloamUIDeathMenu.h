@@ -47,6 +47,9 @@ UBOOL InGameMenuCurrentSaveTest();
 // The save-slot screen in the mode (none: the data's default); while save-slot operations are still
 // queued, the please-wait box instead.
 void OpenInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode);
+// The answer of that wait box: the screen opens once nothing is queued any more (a box answered
+// while operations are still queued does nothing, so that no second box follows it).
+void ResumeInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode);
 // The option id of a clicked list item's "itemData"; the current entry when it holds no number.
 INT GetClickedOptionId(UGFxObject* _Item, INT _Current);
 // The option's entry at the next index of the data provider, whose "length" follows.
@@ -108,6 +111,8 @@ public:
   void OnFocusGained() override;
   void ClearClipReferences() override;
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
+  // The wait for the queued save-slot operations is over: the load options open after all.
+  SCRIPT_NATIVE(void, OnPleaseWaitConfirmationEvent, (BYTE _Result))
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

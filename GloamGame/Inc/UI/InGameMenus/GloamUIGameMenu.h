@@ -56,6 +56,8 @@ public:
   void BindClips() override;
   void ClearClipReferences() override;
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
+  // The wait for the queued save-slot operations is over: the save or load screen opens after all.
+  SCRIPT_NATIVE(void, OnPleaseWaitConfirmationEvent, (BYTE _Result))
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) { PROPERTY_INT(mDeathMenuFlags, CPF_
 IMPLEMENT_CLASS(UGloamUIDeathMenuScreen) {
   PROPERTY(mSubscriber, CPF_Transient);
   NATIVE(OnCorruptedSavepointDialogConfirmationEvent);
+  NATIVE(OnPleaseWaitConfirmationEvent);
 }
 
 // -- The save questions ----------------------------------------------------------------------------
@@ -45,6 +46,15 @@ void OpenInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode) {
     return;
   }
   Engine->ShowPleaseWait(_Screen, FName(TEXT("OnPleaseWaitConfirmationEvent")));
+}
+
+void ResumeInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode) {
+  UGloamEngine* Engine = GetInGameMenuEngine();
+  if (Engine && !GIsEditor) {
+    if (!Engine->IsSaveSlotQueueEmpty()) return;
+    Engine->mPleaseWaitBox = nullptr;
+  }
+  OpenInGameSaveSlotScreen(_Screen, _Mode);
 }
 
 INT GetClickedOptionId(UGFxObject* _Item, INT _Current) {
@@ -240,6 +250,10 @@ void UGloamUIDeathMenuScreen::OnListItemClick(UGFxObject* _Item) {
   case DEATHENTRY_MainMenu: ShowPlatformMessage(MENUMSG_QuitToMainMenuDead); break;
   default: break;
   }
+}
+
+void UGloamUIDeathMenuScreen::OnPleaseWaitConfirmationEvent(BYTE /*_Result*/) {
+  if (SelectedOptionId == DEATHENTRY_LoadOptions) ResumeInGameSaveSlotScreen(this, SAVESLOTMODE_Load);
 }
 
 void UGloamUIDeathMenuScreen::OnDialogConfirmed() {

@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UGloamUIGameMenuMainScreen) {
   PROPERTY(mSavingBox, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);
   NATIVE(OnCorruptedSavepointDialogConfirmationEvent);
+  NATIVE(OnPleaseWaitConfirmationEvent);
 }
 
 namespace {
@@ -151,6 +152,11 @@ void UGloamUIGameMenuMainScreen::ClearClipReferences() {
     mSubscriber->UnsubscribeAll();
   }
   Super::ClearClipReferences();
+}
+
+void UGloamUIGameMenuMainScreen::OnPleaseWaitConfirmationEvent(BYTE /*_Result*/) {
+  if (SelectedOptionId == GAMEENTRY_Save) ResumeInGameSaveSlotScreen(this, SAVESLOTMODE_Save);
+  else if (SelectedOptionId == GAMEENTRY_LoadOptions) ResumeInGameSaveSlotScreen(this, SAVESLOTMODE_Load);
 }
 
 void UGloamUIGameMenuMainScreen::OnListItemClick(UGFxObject* _Item) {

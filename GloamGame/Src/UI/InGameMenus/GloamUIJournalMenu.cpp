@@ -492,6 +492,11 @@ void UGloamUIJournalMenuMainScreen::FocusMapOnObjective() {
 }
 
 void UGloamUIJournalMenuMainScreen::SetScreenData(UObject* _ScreenData) {
+  // Its sections slide in beside its list as the journal's settings (the engine configuration's)
+  // say, whatever the menu's own stack does.
+  if (!Cast<UGloamUIJournalMSTransitionSettings>(TransitionSettings)) {
+    TransitionSettings = UGloamUIJournalMSTransitionSettings::StaticClass()->GetDefaultObject<UGloamUIJournalMSTransitionSettings>();
+  }
   Super::SetScreenData(_ScreenData);
   UpdateMapVisibility();
 }
