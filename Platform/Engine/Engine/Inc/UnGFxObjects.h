@@ -216,6 +216,9 @@ public:
   void Build(UGFxObject* Root) const;
   // Adds the symbols to the movie's library.
   void AddSymbolsTo(FGFxMovie& Movie) const;
+  // A whole movie of the definition: its version, frame rate and size, its library, and its clips
+  // on the stage.
+  void BuildMovie(FGFxMovie& Movie) const;
 };
 
 // Where the UI kit draws a movie: the buffer it draws into, the rectangle of it the movie fills

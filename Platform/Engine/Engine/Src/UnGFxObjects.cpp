@@ -336,7 +336,8 @@ UGFxMovieDefinition* UGFxMovieDefinition::FindByAddress(const FString& Address) 
   Path = Path.Mid(Prefix.Len());
   for (const FString& Suffix : Suffixes)
     if (Path.Len() >= Suffix.Len() && Path.Right(Suffix.Len()) == Suffix) Path = Path.Left(Path.Len() - Suffix.Len());
-  Path = Path.Replace(TEXT("/"), TEXT("."));
+  // The shared library's address ends in "Group\\Name".
+  Path = Path.Replace(TEXT("\\"), TEXT("/")).Replace(TEXT("/"), TEXT("."));
   if (Path.IsEmpty()) return nullptr;
   return FindObject<UGFxMovieDefinition>(ANY_PACKAGE, *Path);
 }
@@ -374,6 +375,17 @@ void UGFxMovieDefinition::Build(UGFxObject* Root) const {
   if (!Top || !Movie) return;
   AddSymbolsTo(*Movie);
   Movie->BuildClips(ToWide(Clips), *Top);
+}
+
+void UGFxMovieDefinition::BuildMovie(FGFxMovie& Movie) const {
+  Movie.ActionScriptVersion = ActionScriptVersion;
+  Movie.FrameRate = FrameRate;
+  Movie.Width = Width;
+  Movie.Height = Height;
+  Movie.VisibleFrameRect[2] = Width;
+  Movie.VisibleFrameRect[3] = Height;
+  AddSymbolsTo(Movie);
+  Movie.BuildClips(ToWide(Clips), Movie.GetStage());
 }
 
 // -- Movie players -------------------------------------------------------------------------------
