@@ -26,6 +26,8 @@ public:
   // plain one for variant 0, the one with the state for variant 1; empty without an entry.
   static FString Find(const FString& _Action, INT _Variant);
   static const TArray<FActionKeysEntry>& GetEntries();
+  // The whole table at once (what a rebuild leaves; tests set their own).
+  static void Replace(const TArray<FActionKeysEntry>& _Entries);
 };
 
 // The controller-settings screen's table of action texts: rebuilds the cache.
