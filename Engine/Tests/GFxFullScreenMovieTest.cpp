@@ -6,6 +6,7 @@
 #include "GFxViewports.h"
 #include "LoadingProgressTracker.h"
 #include "PlatformSave.h"
+#include "ScopedEngineConfig.h"
 #include "TestPortServices.h"
 #include "UnConfig.h"
 #include "UnGFxObjects.h"
@@ -83,7 +84,6 @@ protected:
     GFullScreenMovie->Reset();
     GStartupSequenceFlag = 0;
     while (UPlatformSave::GetPendingSaveCount() > 0) UPlatformSave::CountPendingSave(-1);
-    if (GConfig) GConfig->EmptySection(TEXT("FullScreenMovie"), GEngineIni);
   }
   FGFxValue Call(const char* _Name, std::vector<FGFxValue> _Args = {}) {
     return Movie.CallExternalInterface(_Name, _Args);
@@ -91,6 +91,7 @@ protected:
   FGFxDisplayObject* Bar() const { return GFullScreenMovie->GetMovie()->GetVariable(L"root1.loadBar_mc"); }
 
   FTestPortServices Port;
+  FScopedEngineConfig Config;
   UPackage* Package = nullptr;
   FGFxMovie Movie;
 };
