@@ -41,6 +41,26 @@ FGFxViewport ComputeFullScreenMovieViewport(const FGFxGameViewport& _Viewport);
 
 // "RenderViewportScale" on the movie's extensions class (nothing when it has none).
 void SetRenderViewportScale(UGFxMoviePlayer& _Movie);
+
+// The engine's game viewport as the UI kit sees it; FALSE without one.
+UBOOL GetGFxGameViewport(FGFxGameViewport& _Out);
+// A movie the integration opens: its viewport in the game viewport's HUD rectangle.
+void ApplyMovieViewport(UGFxMoviePlayer& _Movie);
+// Every open movie again (a new viewport size or display mode).
+void RefreshMovieViewports();
+// The game viewport was made, resized or replaced (null: it went): the last opened movie learns its
+// scale, every movie is fitted again (4 pixels more with the enlarged overlay), and the rendering
+// thread gets the full-screen movie's viewport ("FGFxSetFullscreenMovieViewport").
+void SetRenderViewport(const FGFxGameViewport* _Viewport);
+// The full-screen movie's viewport, as the rendering thread last set it.
+const FGFxViewport& GetFullScreenMovieViewport();
+// The eye selectors the full-screen movie's last frame was drawn with (1 once, or 16 then 32).
+const TArray<INT>& GetFullScreenMovieEyePasses();
+// The full-screen movie's frame: the black clear and the drawing, once per eye with stereo on.
+void DrawFullScreenMovieFrame();
+
+// Fits every movie the integration opens (once; InitEngineExtensions).
+void ListenToTheGFxViewports();
 // The clip rectangle of the UI's drawing into a view: region 1 while no start-up movie plays,
 // else the view's own (left, top, right, bottom); a zero width or height widens to one pixel.
 void ComputeUIClipRect(const INT _ViewRect[4], INT _OutRect[4]);

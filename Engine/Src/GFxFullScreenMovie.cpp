@@ -2,6 +2,7 @@
 
 #include "EngineExtensionsPrivate.h"
 #include "GFxInputIcons.h"
+#include "GFxViewports.h"
 #include "LoadingProgressTracker.h"
 #include "PlatformSave.h"
 #include "PortServices.h"
@@ -14,6 +15,7 @@
 #include "UnMoviePlayer.h"
 #include "UnShaderPlatform.h"
 #include "UnStringConv.h"
+#include "UnURL.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -89,11 +91,25 @@ UBOOL CompleteLoadingBar(FFullScreenMovie& _Player) {
   return TRUE;
 }
 
+// A frame of the loading movie while the game thread is held by a load.
+void DrawLoadingFrame() {
+  static DOUBLE LastDrawn = 0.0;
+  const DOUBLE Now = appSeconds();
+  if (!GFullScreenMovie->IsMoviePlaying(MM_LoadMap) || GFullScreenMovie->GetStopState() != 0) {
+    LastDrawn = Now;
+    return;
+  }
+  const DOUBLE Delta = LastDrawn > 0.0 && Now > LastDrawn ? Now - LastDrawn : 0.0;
+  LastDrawn = Now;
+  GFullScreenMovie->DrawFrame((FLOAT)Delta);
+}
+
 class FGloamFullScreenMovieGame : public IFullScreenMovieGame {
 public:
   void OnMovieStarted(FFullScreenMovie& /*_Player*/) override { GOverlays = FLoadingOverlayState(); }
   void OnDrawFrame(FFullScreenMovie& _Player, FLOAT _DeltaSeconds) override {
     if (_Player.GetCurrentMode() == MM_LoadMap) UpdateLoadingOverlays(_Player, _DeltaSeconds);
+    DrawFullScreenMovieFrame();
   }
   UBOOL CompleteBeforeStop(FFullScreenMovie& _Player) override {
     return _Player.GetCurrentMode() == MM_LoadMap ? CompleteLoadingBar(_Player) : TRUE;
@@ -201,6 +217,7 @@ void ListenToTheFullScreenMovie() {
   static FGloamFullScreenMovieGame Game;
   GFullScreenMovie->SetExternalInterface(&Handler);
   GFullScreenMovie->SetGame(&Game);
+  ListenToTheGFxViewports();
   // The UI kit's icons are loaded once, as the first engine starts.
   UEngine::OnInitStarting.AddPermanent([](UEngine*) {
     static bool bPreloaded = false;
@@ -208,16 +225,8 @@ void ListenToTheFullScreenMovie() {
     bPreloaded = true;
     PreloadInputIcons();
   });
-  // A blocking load: the movie thread draws the loading movie on as packages come in.
-  FAsyncPackageLoader::Get().OnPackageFinished.AddPermanent([](FName, UPackage*) {
-    static DOUBLE LastDrawn = 0.0;
-    const DOUBLE Now = appSeconds();
-    if (!GFullScreenMovie->IsMoviePlaying(MM_LoadMap) || GFullScreenMovie->GetStopState() != 0) {
-      LastDrawn = Now;
-      return;
-    }
-    const DOUBLE Delta = LastDrawn > 0.0 && Now > LastDrawn ? Now - LastDrawn : 0.0;
-    LastDrawn = Now;
-    GFullScreenMovie->DrawFrame((FLOAT)Delta);
-  });
+  // A blocking load: the movie thread draws the loading movie on as the load comes on (its map's
+  // package in, each package the loader finishes).
+  FAsyncPackageLoader::Get().OnPackageFinished.AddPermanent([](FName, UPackage*) { DrawLoadingFrame(); });
+  UGameEngine::OnLoadMapWorldCreated.AddPermanent([](UGameEngine*, UWorld*, const FURL&) { DrawLoadingFrame(); });
 }

@@ -1,7 +1,11 @@
 #include "GFxViewports.h"
 
 #include "PortServices.h"
+#include "RenderingThread.h"
+#include "UnEngine.h"
+#include "UnGameViewportClient.h"
 #include "UnMoviePlayer.h"
+#include "UnViewport.h"
 
 INT GStereoEyeSelector = STEREOEYE_None;
 INT GStereoPostProcessEyeSelector = STEREOEYE_None;
@@ -24,7 +28,17 @@ FPortDisplayRegion WideHudRect(INT _RegionId) {
 
 }  // namespace
 
-DOUBLE GetHudViewportScale() { return (DOUBLE)WideHudRect(DisplayHudRegionId).Height / (DOUBLE)AuthoredHeight; }
+// The movie opened last (compared, never followed: it may be gone).
+static const UGFxMoviePlayer* GLastOpenedMovie = nullptr;
+static FGFxViewport GFullScreenMovieViewport;
+static TArray<INT> GFullScreenMovieEyes;
+
+DOUBLE GetHudViewportScale() {
+  FPortDisplayRegion Region;
+  // Before the port has its regions the movies stay at their authored scale.
+  if (!GetPortServices().FindDisplayRegion(DisplayHudRegionId, Region)) return 1.0;
+  return (DOUBLE)GetPortServices().ComputeWideHudRect(Region).Height / (DOUBLE)AuthoredHeight;
+}
 
 UBOOL IsUIStereoOn() { return GetPortServices().GetPortDisplayOption(); }
 
@@ -69,6 +83,64 @@ void SetRenderViewportScale(UGFxMoviePlayer& _Movie) {
   if (UGFxObject* Extensions = _Movie.GetDefinitionByName(TEXT("gloam.utils.GloamExtensions"))) {
     Extensions->SetFloat(TEXT("RenderViewportScale"), (FLOAT)GetHudViewportScale());
   }
+}
+
+UBOOL GetGFxGameViewport(FGFxGameViewport& _Out) {
+  const UGameViewportClient* Client = GEngine ? GEngine->GameViewport : nullptr;
+  const FViewport* Viewport = Client ? Client->Viewport : nullptr;
+  if (!Viewport) return FALSE;
+  _Out.SizeX = (INT)Viewport->GetSizeX();
+  _Out.SizeY = (INT)Viewport->GetSizeY();
+  _Out.HudRegionId = GetPortServices().GetHudRegionId();
+  _Out.bEnlargedOverlay = FALSE;
+  return TRUE;
+}
+
+void ApplyMovieViewport(UGFxMoviePlayer& _Movie) {
+  FGFxGameViewport Viewport;
+  const UBOOL bViewport = GetGFxGameViewport(Viewport);
+  // Our movie players carry no flag that takes them out of the script player's drawing.
+  _Movie.SetViewport(ComputeMovieViewport(bViewport ? &Viewport : nullptr, FALSE, TRUE));
+}
+
+void RefreshMovieViewports() {
+  for (TObjectIterator<UGFxMoviePlayer> It; It; ++It) {
+    if (It->GetMovie()) ApplyMovieViewport(**It);
+  }
+}
+
+void SetRenderViewport(const FGFxGameViewport* _Viewport) {
+  // The iteration reaches live players only, so the last opened one is known to be there.
+  for (TObjectIterator<UGFxMoviePlayer> It; It; ++It) {
+    if (!It->GetMovie()) continue;
+    if (_Viewport && *It == GLastOpenedMovie) SetRenderViewportScale(**It);
+    It->SetViewport(ComputeMovieViewport(_Viewport, TRUE, TRUE));
+  }
+  if (!_Viewport) return;
+  const FGFxGameViewport Viewport = *_Viewport;
+  EnqueueRenderCommand(TEXT("FGFxSetFullscreenMovieViewport"),
+                       [Viewport]() { GFullScreenMovieViewport = ComputeFullScreenMovieViewport(Viewport); });
+}
+
+const FGFxViewport& GetFullScreenMovieViewport() { return GFullScreenMovieViewport; }
+const TArray<INT>& GetFullScreenMovieEyePasses() { return GFullScreenMovieEyes; }
+
+void DrawFullScreenMovieFrame() {
+  // Headless, the frame's drawing is the record of the eyes it was drawn for.
+  GFullScreenMovieEyes.Empty();
+  DrawUIPasses([] { GFullScreenMovieEyes.AddItem(GStereoEyeSelector); });
+}
+
+void ListenToTheGFxViewports() {
+  UGFxMoviePlayer::OnMovieOpened.AddPermanent([](UGFxMoviePlayer* _Movie) {
+    GLastOpenedMovie = _Movie;
+    ApplyMovieViewport(*_Movie);
+  });
+  UGameEngine::OnInitStep.AddPermanent([](UGameEngine*, EGameEngineInitStep _Step) {
+    if (_Step != GEINIT_ViewportFrameCreated) return;
+    FGFxGameViewport Viewport;
+    if (GetGFxGameViewport(Viewport)) SetRenderViewport(&Viewport);
+  });
 }
 
 void ComputeUIClipRect(const INT _ViewRect[4], INT _OutRect[4]) {

@@ -6,6 +6,7 @@
 #include "GFxViewports.h"
 #include "LoadingProgressTracker.h"
 #include "PlatformSave.h"
+#include "RenderingThread.h"
 #include "ScopedEngineConfig.h"
 #include "TestPortServices.h"
 #include "UnConfig.h"
@@ -412,6 +413,53 @@ TEST(GFxViewportTest, TheUIIsClippedToTheHudRegionAndDrawnOncePerEyeWithStereo) 
   EXPECT_EQ(Eyes, (std::vector<INT>{1616, 3232}));
   EXPECT_EQ(GStereoEyeSelector, 1);
   EXPECT_EQ(GStereoPostProcessEyeSelector, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GFxViewportTest, OpenedMoviesAreFittedAndTheViewportChangeTellsTheLastOneItsScale) {
+  FRegionPort Port;
+  Port.SetRegion(1, 0, 0, 2560, 1080);
+  UGFxMoviePlayer* First = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+  UGFxMoviePlayer* Last = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+  ASSERT_TRUE(First->Start(FString(TEXT("FirstMovie"))));
+  ASSERT_TRUE(Last->Start(FString(TEXT("LastMovie"))));
+  EXPECT_EQ(Last->GetViewport().Width, 1280) << "no game viewport: the authored frame";
+  EXPECT_EQ(Last->GetViewport().Flags, 256u);
+
+  FGFxGameViewport Viewport;
+  Viewport.SizeX = 2560;
+  Viewport.SizeY = 1080;
+  Viewport.HudRegionId = 1;
+  SetRenderViewport(&Viewport);
+  EXPECT_EQ(First->GetViewport().Left, 320);
+  EXPECT_EQ(Last->GetViewport().Width, 1920);
+  EXPECT_FLOAT_EQ(Last->GetDefinitionByName(TEXT("gloam.utils.GloamExtensions"))->GetFloat(TEXT("RenderViewportScale")), 1.5f);
+  EXPECT_FLOAT_EQ(First->GetDefinitionByName(TEXT("gloam.utils.GloamExtensions"))->GetFloat(TEXT("RenderViewportScale")), 0.f)
+      << "only the movie opened last";
+  FlushRenderingCommands();
+  EXPECT_EQ(GetFullScreenMovieViewport().BufferWidth, Port.ResolutionX) << "over the settings' render resolution";
+  EXPECT_EQ(GetFullScreenMovieViewport().Left, 320);
+  First->Close();
+  Last->Close();
+}
+
+TEST(GFxViewportTest, TheFullScreenMovieDrawsOncePerEyeWithStereo) {
+  FTestPortServices Port;
+  GFullScreenMovie->Reset();
+  UGFxMovieDefinition* Definition =
+      ConstructObject<UGFxMovieDefinition>(UPackage::CreatePackage(TEXT("FullScreenEyes")), FName(TEXT("Movie")));
+  Definition->Clips = {TEXT("root1")};
+  ASSERT_TRUE(GFullScreenMovie->PlayMovie(MM_Startup, TEXT("FullScreenEyes.Movie")));
+  GFullScreenMovie->DrawFrame(0.1f);
+  EXPECT_EQ(GetFullScreenMovieEyePasses(), (TArray<INT>{1}));
+  Port.bStereoscopic3D = TRUE;
+  GFullScreenMovie->DrawFrame(0.1f);
+  EXPECT_EQ(GetFullScreenMovieEyePasses(), (TArray<INT>{16, 32}));
+  EXPECT_EQ(GStereoEyeSelector, 1);
+  GFullScreenMovie->Reset();
 }
 
 }  // namespace

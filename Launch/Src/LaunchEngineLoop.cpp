@@ -596,10 +596,7 @@ void EngineLoopTick(FEngineLoop& _Loop) {
   if (!GIsThreadedRendering) TickRenderingTickables();
 
   ++GFrameCounter;
-  // A timed run counts seconds of play: the start-up movie's frames are not play.
-  if (GFrameCounter > FramesBeforeTickTimeCounts && !(GFullScreenMovie && GFullScreenMovie->IsMoviePlaying(MM_Startup))) {
-    _Loop.TotalTickTime += GFrameTime.DeltaTime;
-  }
+  if (GFrameCounter > FramesBeforeTickTimeCounts) _Loop.TotalTickTime += GFrameTime.DeltaTime;
 
   // The engine's bookkeeping: the frame's idle time, the foreground test, and the console commands
   // other threads queued.

@@ -40,9 +40,10 @@ FString GetControlsMapFieldName(const FString& _Piece) {
   TArray<FString> Parts = SplitDroppingEmpty(Piece, TEXT("&&"));
   if (Parts.Num() == 2) {
     // The left stick of a combination is the move every action needs: the other control names it.
+    // The input layer calls it "LeftStick"; the pictures of older movies "LEFT_JOYSTICK".
     for (INT Index = 1; Index >= 0; --Index) {
       Parts[Index] = TrimSpaces(Parts[Index]);
-      if (Parts[Index].Equals(TEXT("LEFT_JOYSTICK"))) Parts.Remove(Index);
+      if (Parts[Index].Equals(TEXT("LEFT_JOYSTICK")) || Parts[Index].Equals(TEXT("LeftStick"))) Parts.Remove(Index);
     }
     if (Parts.Num() == 1) return Parts[0];
   }

@@ -19,6 +19,7 @@ TEST(LoadingControlsMapTest, APieceNamesTheOtherControlOfALeftStickPairElseItsel
       {" A_Button ", "A_Button"},
       {"LEFT_JOYSTICK&&X_Button", "X_Button"},
       {"X_Button && left_joystick", "X_Button"},
+      {"LeftStick&&Y_Button", "Y_Button"},
       {"LEFT_JOYSTICK&&LEFT_JOYSTICK", "LEFT_JOYSTICK&&LEFT_JOYSTICK"},
       {"A_Button&&B_Button", "A_Button&&B_Button"},
       {"LEFT_JOYSTICK&&A_Button&&B_Button", "LEFT_JOYSTICK&&A_Button&&B_Button"},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
@@ -295,6 +296,9 @@ public:
   // The movie players' HUD-rectangle switch (the port's HUD on a display of its own).
   static void SetHUDRectangleMode(INT Mode) { HUDRectangleMode = Mode; }
   static INT GetHUDRectangleMode() { return HUDRectangleMode; }
+
+  // A movie was opened (its clips are built): the integration fits its viewport.
+  static TMulticastHook<void(UGFxMoviePlayer*)> OnMovieOpened;
 
   // The objects that hear of the movie's events (each once).
   void AddMovieEventListener(IGFxMovieEventListener* Listener);

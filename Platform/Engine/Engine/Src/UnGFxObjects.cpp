@@ -427,13 +427,18 @@ void UGFxMoviePlayer::BeginDestroy() {
   Super::BeginDestroy();
 }
 
+constinit TMulticastHook<void(UGFxMoviePlayer*)> UGFxMoviePlayer::OnMovieOpened;
+
 void UGFxMoviePlayer::StartMovie(UGFxMovieDefinition* Definition, const FString& Path) {
   CloseMovie();
   mMoviePath = Path;
   mMovie = std::make_unique<FGFxMovie>(appToWide(Path));
   mMovie->SetObserver(mHooks.get());
   mMovie->SetSource(mHooks.get());
-  if (!Definition) return;
+  if (!Definition) {
+    OnMovieOpened.Broadcast(this);
+    return;
+  }
   mMovie->ActionScriptVersion = Definition->ActionScriptVersion == 2 ? 2 : 3;
   mMovie->FrameRate = Definition->FrameRate > 0.f ? Definition->FrameRate : 30.f;
   mMovie->Width = Definition->Width;
@@ -442,6 +447,7 @@ void UGFxMoviePlayer::StartMovie(UGFxMovieDefinition* Definition, const FString&
   mMovie->VisibleFrameRect[3] = Definition->Height;
   Definition->AddSymbolsTo(*mMovie);
   mMovie->BuildClips(ToWide(Definition->Clips), mMovie->GetStage());
+  OnMovieOpened.Broadcast(this);
 }
 
 UBOOL UGFxMoviePlayer::Start(UBOOL bStartPaused) {
