@@ -1,5 +1,6 @@
 // The full-screen movies' ActionScript bridge, the start-up sequence, the loading bar and the
 // saving indicator, and the UI kit's viewports on the PC's surfaces.
+#include "GFxFileOpener.h"
 #include "GFxFullScreenMovie.h"
 #include "GFxInputIcons.h"
 #include "GFxMovie.h"
@@ -15,6 +16,7 @@
 #include "UnMoviePlayer.h"
 #include "UnPackage.h"
 #include "UnStringConv.h"
+#include "GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +462,23 @@ TEST(GFxViewportTest, TheFullScreenMovieDrawsOncePerEyeWithStereo) {
   EXPECT_EQ(GetFullScreenMovieEyePasses(), (TArray<INT>{16, 32}));
   EXPECT_EQ(GStereoEyeSelector, 1);
   GFullScreenMovie->Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GFxInputIconsTest, TheShippedInputTagsLoadTheTexturesTheContentHas) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  const TArray<FString> Saved = appGetLocalizationPaths();
+  appSetLocalizationPaths(TArray<FString>{FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Localization")});
+  FGFxFileOpener::Get().ClearImages();
+  // The pad's menu buttons have textures; the "%s" pictures of the other tags are no object paths.
+  EXPECT_EQ(PreloadInputIcons(), 2);
+  EXPECT_NE(FGFxFileOpener::Get().ResolveImageReference(L"img://GloamInputIcons.Button_Start"), nullptr);
+  EXPECT_NE(FGFxFileOpener::Get().FindImage(L"GloamInputIcons.Button_Back"), nullptr);
+  FGFxFileOpener::Get().ClearImages();
+  appSetLocalizationPaths(Saved);
 }
 
 }  // namespace
