@@ -8,6 +8,8 @@
 #include "CoreTypes.h"
 #include "UnGFxObjects.h"
 
+#include <initializer_list>
+
 class UGFxMoviePlayer;
 
 // The renderer's eye selectors (the scene targets' and the post-process targets'): 1 for ordinary

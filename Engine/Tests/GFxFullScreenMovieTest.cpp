@@ -12,6 +12,7 @@
 #include "TestPortServices.h"
 #include "UnConfig.h"
 #include "UnGFxObjects.h"
+#include "UnGameViewportClient.h"
 #include "UnLocalize.h"
 #include "UnMoviePlayer.h"
 #include "UnPackage.h"
@@ -175,12 +176,13 @@ TEST_F(FullScreenMovieTest, TheStartupMoviePlaysTheFirstEntryAndEndsOnceOnItsLas
   EXPECT_TRUE(GFullScreenMovie->IsMoviePlaying(MM_LoadMap));
   GFullScreenMovie->StopMovieNow();
 
-  // A key ends it the same way, and the key goes on.
+  // A key of the game viewport ends it the same way, and the key goes on.
   BeginStartupSequence();
   ASSERT_TRUE(GFullScreenMovie->IsMoviePlaying(MM_Startup));
-  EXPECT_FALSE(GFullScreenMovie->InputKey());
+  UGameViewportClient* Client = ConstructObject<UGameViewportClient>(UObject::GetTransientPackage());
+  EXPECT_FALSE(Client->InputKey(nullptr, 0, FName(TEXT("SpaceBar")), IE_Released));
   EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying());
-  EXPECT_FALSE(GFullScreenMovie->InputKey());
+  EXPECT_FALSE(Client->InputKey(nullptr, 0, FName(TEXT("SpaceBar")), IE_Pressed));
   const TArray<FString> Lines = Port.LinesTagged(TEXT("FullScreenMovie"));
   ASSERT_EQ(Lines.Num(), 2) << "one line per sequence";
   EXPECT_EQ(Lines[0], FString(TEXT("Startup sequence completed.")));
