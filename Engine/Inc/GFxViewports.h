@@ -61,7 +61,18 @@ const TArray<INT>& GetFullScreenMovieEyePasses();
 // The full-screen movie's frame: the black clear and the drawing, once per eye with stereo on.
 void DrawFullScreenMovieFrame();
 
-// Fits every movie the integration opens (once; InitEngineExtensions).
+// The UI's drawing of a frame: its clip rectangle, and each movie drawn with the eye it was drawn
+// for, in drawing order.
+struct FUIDrawRecord {
+  INT ClipRect[4] = {0, 0, 0, 0};
+  TArray<FString> Movies;
+  TArray<INT> Eyes;
+};
+// Draws every open movie into the view (its clip rectangle, once or once per eye).
+void DrawUIMovies(const INT _ViewRect[4]);
+const FUIDrawRecord& GetUIDrawRecord();
+
+// Fits every movie the integration opens and draws them over each frame (once; InitEngineExtensions).
 void ListenToTheGFxViewports();
 // The clip rectangle of the UI's drawing into a view: region 1 while no start-up movie plays,
 // else the view's own (left, top, right, bottom); a zero width or height widens to one pixel.

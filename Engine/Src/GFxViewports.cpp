@@ -28,8 +28,6 @@ FPortDisplayRegion WideHudRect(INT _RegionId) {
 
 }  // namespace
 
-// The movie opened last (compared, never followed: it may be gone).
-static const UGFxMoviePlayer* GLastOpenedMovie = nullptr;
 static FGFxViewport GFullScreenMovieViewport;
 static TArray<INT> GFullScreenMovieEyes;
 
@@ -104,23 +102,34 @@ void ApplyMovieViewport(UGFxMoviePlayer& _Movie) {
 }
 
 void RefreshMovieViewports() {
-  for (TObjectIterator<UGFxMoviePlayer> It; It; ++It) {
-    if (It->GetMovie()) ApplyMovieViewport(**It);
-  }
+  for (UGFxMoviePlayer* Movie : UGFxMoviePlayer::GetOpenMovies()) ApplyMovieViewport(*Movie);
 }
 
 void SetRenderViewport(const FGFxGameViewport* _Viewport) {
-  // The iteration reaches live players only, so the last opened one is known to be there.
-  for (TObjectIterator<UGFxMoviePlayer> It; It; ++It) {
-    if (!It->GetMovie()) continue;
-    if (_Viewport && *It == GLastOpenedMovie) SetRenderViewportScale(**It);
-    It->SetViewport(ComputeMovieViewport(_Viewport, TRUE, TRUE));
-  }
+  const TArray<UGFxMoviePlayer*>& Movies = UGFxMoviePlayer::GetOpenMovies();
+  if (_Viewport && Movies.Num() > 0) SetRenderViewportScale(*Movies.Last());
+  for (UGFxMoviePlayer* Movie : Movies) Movie->SetViewport(ComputeMovieViewport(_Viewport, TRUE, TRUE));
   if (!_Viewport) return;
   const FGFxGameViewport Viewport = *_Viewport;
   EnqueueRenderCommand(TEXT("FGFxSetFullscreenMovieViewport"),
                        [Viewport]() { GFullScreenMovieViewport = ComputeFullScreenMovieViewport(Viewport); });
 }
+
+static FUIDrawRecord GUIDrawRecord;
+
+void DrawUIMovies(const INT _ViewRect[4]) {
+  GUIDrawRecord = FUIDrawRecord();
+  ComputeUIClipRect(_ViewRect, GUIDrawRecord.ClipRect);
+  // Headless, a movie's drawing is its record: which movie, for which eye.
+  DrawUIPasses([] {
+    for (const UGFxMoviePlayer* Movie : UGFxMoviePlayer::GetOpenMovies()) {
+      GUIDrawRecord.Movies.AddItem(Movie->mMoviePath);
+      GUIDrawRecord.Eyes.AddItem(GStereoEyeSelector);
+    }
+  });
+}
+
+const FUIDrawRecord& GetUIDrawRecord() { return GUIDrawRecord; }
 
 const FGFxViewport& GetFullScreenMovieViewport() { return GFullScreenMovieViewport; }
 const TArray<INT>& GetFullScreenMovieEyePasses() { return GFullScreenMovieEyes; }
@@ -132,9 +141,12 @@ void DrawFullScreenMovieFrame() {
 }
 
 void ListenToTheGFxViewports() {
-  UGFxMoviePlayer::OnMovieOpened.AddPermanent([](UGFxMoviePlayer* _Movie) {
-    GLastOpenedMovie = _Movie;
-    ApplyMovieViewport(*_Movie);
+  UGFxMoviePlayer::OnMovieOpened.AddPermanent([](UGFxMoviePlayer* _Movie) { ApplyMovieViewport(*_Movie); });
+  // The UI is drawn over the game viewport's frame.
+  UGameViewportClient::OnDrawOverlay.AddPermanent([](UGameViewportClient*, FViewport* _Viewport, FCanvas*) {
+    if (!_Viewport) return;
+    const INT View[4] = {0, 0, (INT)_Viewport->GetSizeX(), (INT)_Viewport->GetSizeY()};
+    DrawUIMovies(View);
   });
   UGameEngine::OnInitStep.AddPermanent([](UGameEngine*, EGameEngineInitStep _Step) {
     if (_Step != GEINIT_ViewportFrameCreated) return;

@@ -397,26 +397,42 @@ TEST(GFxViewportTest, MoviesFitTheSixteenByNineRectangleOfTheViewportsHudRegion)
 TEST(GFxViewportTest, TheUIIsClippedToTheHudRegionAndDrawnOncePerEyeWithStereo) {
   FRegionPort Port;
   Port.SetRegion(1, 1920, 0, 1920, 1080);
+  GFullScreenMovie->Reset();
+  UGFxMoviePlayer* Hud = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+  UGFxMoviePlayer* Menu = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+  ASSERT_TRUE(Hud->Start(FString(TEXT("Hud"))));
+  ASSERT_TRUE(Menu->Start(FString(TEXT("Menu"))));
   const INT View[4] = {0, 0, 5760, 1080};
-  INT Clip[4];
-  GFullScreenMovie->Reset();
-  ComputeUIClipRect(View, Clip);
-  EXPECT_EQ(Clip[0], 1920);
-  EXPECT_EQ(Clip[2], 3840);
-  GFullScreenMovie->PlayMovie(MM_Startup, TEXT("Logos"));
-  ComputeUIClipRect(View, Clip);
-  EXPECT_EQ(Clip[2], 5760) << "a start-up movie keeps the view's rectangle";
-  GFullScreenMovie->Reset();
+  DrawUIMovies(View);
+  const FUIDrawRecord& Record = GetUIDrawRecord();
+  EXPECT_EQ(Record.ClipRect[0], 1920);
+  EXPECT_EQ(Record.ClipRect[2], 3840);
+  EXPECT_EQ(Record.ClipRect[3], 1080);
+  EXPECT_EQ(Record.Movies, (TArray<FString>{TEXT("Hud"), TEXT("Menu")}));
+  EXPECT_EQ(Record.Eyes, (TArray<INT>{1, 1}));
 
-  std::vector<INT> Eyes;
-  DrawUIPasses([&] { Eyes.push_back(GStereoEyeSelector); });
-  EXPECT_EQ(Eyes, (std::vector<INT>{1}));
+  // With stereo on every movie is drawn for the first eye, then for the second.
   Port.bStereoscopic3D = TRUE;
-  Eyes.clear();
-  DrawUIPasses([&] { Eyes.push_back(GStereoEyeSelector * 100 + GStereoPostProcessEyeSelector); });
-  EXPECT_EQ(Eyes, (std::vector<INT>{1616, 3232}));
+  DrawUIMovies(View);
+  EXPECT_EQ(GetUIDrawRecord().Movies, (TArray<FString>{TEXT("Hud"), TEXT("Menu"), TEXT("Hud"), TEXT("Menu")}));
+  EXPECT_EQ(GetUIDrawRecord().Eyes, (TArray<INT>{16, 16, 32, 32}));
   EXPECT_EQ(GStereoEyeSelector, 1);
   EXPECT_EQ(GStereoPostProcessEyeSelector, 1);
+
+  // A start-up movie keeps the view's own rectangle; a closed movie is drawn no more.
+  Port.bStereoscopic3D = FALSE;
+  GFullScreenMovie->PlayMovie(MM_Startup, TEXT("Logos"));
+  Hud->Close();
+  DrawUIMovies(View);
+  EXPECT_EQ(GetUIDrawRecord().ClipRect[2], 5760);
+  EXPECT_EQ(GetUIDrawRecord().Movies, (TArray<FString>{TEXT("Menu")}));
+  GFullScreenMovie->Reset();
+  Menu->Close();
+  // An empty region widens to a pixel.
+  Port.SetRegion(1, 0, 0, 0, 0);
+  DrawUIMovies(View);
+  EXPECT_EQ(GetUIDrawRecord().ClipRect[2], 1);
+  EXPECT_EQ(GetUIDrawRecord().ClipRect[3], 1);
 }
 
 }  // namespace

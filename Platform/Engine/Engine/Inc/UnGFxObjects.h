@@ -299,6 +299,8 @@ public:
 
   // A movie was opened (its clips are built): the integration fits its viewport.
   static TMulticastHook<void(UGFxMoviePlayer*)> OnMovieOpened;
+  // The players whose movie is open, in the order they opened (what the UI renderer draws).
+  static const TArray<UGFxMoviePlayer*>& GetOpenMovies();
 
   // The objects that hear of the movie's events (each once).
   void AddMovieEventListener(IGFxMovieEventListener* Listener);
@@ -311,6 +313,7 @@ public:
 
 private:
   static inline INT HUDRectangleMode = 0;
+  static TArray<UGFxMoviePlayer*>& OpenMovieList();
   NOT_REFLECTED FGFxViewport Viewport;
   NOT_REFLECTED TArray<IGFxMovieEventListener*> mEventListeners;
   NOT_REFLECTED std::unique_ptr<FGFxMovie> mMovie;

@@ -429,12 +429,21 @@ void UGFxMoviePlayer::BeginDestroy() {
 
 constinit TMulticastHook<void(UGFxMoviePlayer*)> UGFxMoviePlayer::OnMovieOpened;
 
+TArray<UGFxMoviePlayer*>& UGFxMoviePlayer::OpenMovieList() {
+  // Never destroyed: players close their movies as the collector frees them, late at exit too.
+  static TArray<UGFxMoviePlayer*>* const List = new TArray<UGFxMoviePlayer*>();
+  return *List;
+}
+
+const TArray<UGFxMoviePlayer*>& UGFxMoviePlayer::GetOpenMovies() { return OpenMovieList(); }
+
 void UGFxMoviePlayer::StartMovie(UGFxMovieDefinition* Definition, const FString& Path) {
   CloseMovie();
   mMoviePath = Path;
   mMovie = std::make_unique<FGFxMovie>(appToWide(Path));
   mMovie->SetObserver(mHooks.get());
   mMovie->SetSource(mHooks.get());
+  OpenMovieList().AddItem(this);
   if (!Definition) {
     OnMovieOpened.Broadcast(this);
     return;
@@ -468,6 +477,7 @@ void UGFxMoviePlayer::CloseMovie() {
   for (UGFxObject* Object : mObjects)
     if (Object) Object->mValue = nullptr;
   mObjects.Empty();
+  if (mMovie) OpenMovieList().RemoveItem(this);
   mMovie.reset();
 }
 
