@@ -159,7 +159,9 @@ void FGFxFullScreenMovieExternalInterface::Callback(FGFxMovie& _Movie, const cha
     const TCHAR* Name = bPCConsole ? TEXT("PCConsole") : bServer ? TEXT("PCServer") : TEXT("PC");
     _Movie.SetExternalInterfaceRetVal(WideString(Name));
   } else if (std::strcmp(_MethodName, "OnComplete") == 0) {
-    if (mFullScreenMovie) CompleteStartupSequence();
+    // Once: a movie that calls it again, or plays outside the start-up (as a checkpoint's loading
+    // movie), ends nothing.
+    if (mFullScreenMovie && GStartupSequenceFlag) CompleteStartupSequence();
   } else if (std::strcmp(_MethodName, "GetVideoBufferTime") == 0) {
     _Movie.SetExternalInterfaceRetVal(FGFxValue::MakeNumber(GetVideoBufferTime()));
   } else if (std::strcmp(_MethodName, "GetRegion") == 0) {

@@ -170,9 +170,11 @@ TEST_F(FullScreenMovieTest, TheStartupMoviePlaysTheFirstEntryAndEndsOnceOnItsLas
   for (INT Frame = 0; Frame < 3; ++Frame) GFullScreenMovie->Tick(1.f / 30.f);
   EXPECT_FALSE(GFullScreenMovie->IsMoviePlaying()) << "the last frame calls OnComplete";
   EXPECT_EQ(GStartupSequenceFlag, 0);
-  // A key afterwards does nothing more.
-  GFullScreenMovie->PlayMovie(MM_LoadMap, TEXT("Plain"));
+  // A key or another "OnComplete" afterwards does nothing more, even from a movie that plays the
+  // logos again as a loading movie.
+  ASSERT_TRUE(GFullScreenMovie->PlayMovie(MM_LoadMap, TEXT("FullScreenMovieTest.Logos")));
   EXPECT_FALSE(GFullScreenMovie->InputKey());
+  GFullScreenMovie->GetMovie()->CallExternalInterface("OnComplete");
   EXPECT_TRUE(GFullScreenMovie->IsMoviePlaying(MM_LoadMap));
   GFullScreenMovie->StopMovieNow();
 
