@@ -58,6 +58,9 @@ void SetRenderViewport(const FGFxGameViewport* _Viewport);
 const FGFxViewport& GetFullScreenMovieViewport();
 // The eye selectors the full-screen movie's last frame was drawn with (1 once, or 16 then 32).
 const TArray<INT>& GetFullScreenMovieEyePasses();
+// The surfaces the full-screen movie's last frame cleared to black first (the first eye's, 16, then
+// the ordinary one, 1, with stereo on; the ordinary one alone without).
+const TArray<INT>& GetFullScreenMovieClears();
 // The full-screen movie's frame: the black clear and the drawing, once per eye with stereo on.
 void DrawFullScreenMovieFrame();
 

@@ -30,6 +30,7 @@ FPortDisplayRegion WideHudRect(INT _RegionId) {
 
 static FGFxViewport GFullScreenMovieViewport;
 static TArray<INT> GFullScreenMovieEyes;
+static TArray<INT> GFullScreenMovieClears;
 
 DOUBLE GetHudViewportScale() {
   FPortDisplayRegion Region;
@@ -135,10 +136,19 @@ const FGFxViewport& GetFullScreenMovieViewport() { return GFullScreenMovieViewpo
 const TArray<INT>& GetFullScreenMovieEyePasses() { return GFullScreenMovieEyes; }
 
 void DrawFullScreenMovieFrame() {
-  // Headless, the frame's drawing is the record of the eyes it was drawn for.
+  // Headless, the frame's drawing is the record of the surfaces it cleared and the eyes it drew.
+  GFullScreenMovieClears.Empty();
+  if (IsUIStereoOn()) {
+    GStereoEyeSelector = GStereoPostProcessEyeSelector = STEREOEYE_First;
+    GFullScreenMovieClears.AddItem(GStereoEyeSelector);
+    GStereoEyeSelector = GStereoPostProcessEyeSelector = STEREOEYE_None;
+  }
+  GFullScreenMovieClears.AddItem(GStereoEyeSelector);
   GFullScreenMovieEyes.Empty();
   DrawUIPasses([] { GFullScreenMovieEyes.AddItem(GStereoEyeSelector); });
 }
+
+const TArray<INT>& GetFullScreenMovieClears() { return GFullScreenMovieClears; }
 
 void ListenToTheGFxViewports() {
   UGFxMoviePlayer::OnMovieOpened.AddPermanent([](UGFxMoviePlayer* _Movie) { ApplyMovieViewport(*_Movie); });

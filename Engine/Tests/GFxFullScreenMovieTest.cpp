@@ -477,9 +477,11 @@ TEST(GFxViewportTest, TheFullScreenMovieDrawsOncePerEyeWithStereo) {
   ASSERT_TRUE(GFullScreenMovie->PlayMovie(MM_Startup, TEXT("FullScreenEyes.Movie")));
   GFullScreenMovie->DrawFrame(0.1f);
   EXPECT_EQ(GetFullScreenMovieEyePasses(), (TArray<INT>{1}));
+  EXPECT_EQ(GetFullScreenMovieClears(), (TArray<INT>{1}));
   Port.bStereoscopic3D = TRUE;
   GFullScreenMovie->DrawFrame(0.1f);
   EXPECT_EQ(GetFullScreenMovieEyePasses(), (TArray<INT>{16, 32}));
+  EXPECT_EQ(GetFullScreenMovieClears(), (TArray<INT>{16, 1})) << "the first eye's surface, then the ordinary one";
   EXPECT_EQ(GStereoEyeSelector, 1);
   GFullScreenMovie->Reset();
 }
