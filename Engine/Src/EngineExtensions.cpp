@@ -1,5 +1,7 @@
 #include "EngineExtensions.h"
 
+#include "GFxFullScreenMovie.h"
+
 #include "GloamSceneRendering.h"
 #include "ImageReflections.h"
 #include "PdGraphicsSettings.h"
@@ -59,6 +61,7 @@ void InitEngineExtensions() {
     ListenToDebugConsoleCommands();
     ListenToTheGameViewport();
     ListenToSoundBankChecks();
+    ListenToTheFullScreenMovie();
     return true;
   }();
   (void)bInitialized;

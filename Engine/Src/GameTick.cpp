@@ -2,6 +2,7 @@
 #include "GameTick.h"
 
 #include "EngineExtensionsPrivate.h"
+#include "GFxFullScreenMovie.h"
 #include "GloamDebugGameComponent.h"
 #include "PortServices.h"
 #include "SmartObjectTickManagerInterface.h"
@@ -29,7 +30,7 @@ void RunOneTimeStartupStep() {
   if (!GEngineSwitches.bStartupMovies || GIsEditor) return;
   GetPortServices().LogLoadedModules();
   PortDebugLogf(TEXT("GameEngine"), TEXT("Initiating startup movie sequence"));
-  GFullScreenMovie->PlayStartupSequence();
+  BeginStartupSequence();
 }
 
 void CopyLevelTickability(UWorld* _World) {

@@ -98,6 +98,7 @@
 #include "UnCoreGlobals.h"
 #include "UnLocalize.h"
 #include "UnMoviePlayer.h"
+#include "GFxFullScreenMovie.h"
 #include "NullRHI.h"
 #include "D3D11.h"
 #include "D3D11Drv.h"
@@ -862,7 +863,7 @@ public:
 };
 
 TEST_F(EngineLoopRunTest, ThePlayerSeesThroughTheHerosEyesWithTheGamesCamera) {
-  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerViewLoop()), testing::ExitedWithCode(0),
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FPlayerViewLoop()), testing::ExitedWithCode(0),
               "^camera=GloamCamera state=3 behaviour=GloamCameraGloamDefault first-person=1 eyes=0.0$");
 }
 
@@ -980,7 +981,7 @@ public:
 };
 
 TEST_F(EngineLoopRunTest, ThePlayersBowNocksDrawsAndShootsAnArrowIntoThePillar) {
-  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FBowShotLoop()), testing::ExitedWithCode(0),
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FBowShotLoop()), testing::ExitedWithCode(0),
               "^nocked=BroadHeadArrow at-socket=1 draw=1.00 arrows=10->9 heard=1 speed=4000 state=5 hit=Pillar$");
 }
 
@@ -1047,7 +1048,7 @@ public:
 };
 
 TEST_F(EngineLoopRunTest, TheFocusKeyTurnsTheHerosFocusOnWithItsDilationAndLook) {
-  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FFocusKeyLoop()), testing::ExitedWithCode(0),
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FFocusKeyLoop()), testing::ExitedWithCode(0),
               "^active=1 world=0.70 controller=1.43 eye priority=712$");
 }
 
@@ -1341,7 +1342,7 @@ public:
 };
 
 TEST_F(EngineLoopRunTest, SixtyFramesOfTheBuiltInMapDrawThroughTheDirect3D11BackEnd) {
-  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FRenderedFramesLoop()), testing::ExitedWithCode(0),
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FRenderedFramesLoop()), testing::ExitedWithCode(0),
               "rhi=D3D11Drv empty=0 drawn=1 shaded=1 laid-out=1 targeted=1 textured=1 cleared=1 released=1");
 }
 
@@ -1379,7 +1380,7 @@ public:
 };
 
 TEST_F(EngineLoopRunTest, WithItsWorkersTheBuiltInMapsPassListsReachTheDeviceAsCommandLists) {
-  EXPECT_EXIT(Run("Gloam -NOLAUNCHER", new FCommandListFramesLoop()), testing::ExitedWithCode(0),
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FCommandListFramesLoop()), testing::ExitedWithCode(0),
               "workers=1 finished=1 executed=1 listed=1 shaded=1");
 }
 
@@ -2152,6 +2153,56 @@ TEST_F(EngineLoopRunTest, OnTheMenuMapTheShopkeepersStationMenuSwitchesTabsByThe
   fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
   EXPECT_EXIT(Run("Gloam GloamMenuMap -NOLAUNCHER -ONETHREAD", new FStationLoop()), testing::ExitedWithCode(0),
               "^open=1 tabs=4 next=1 back=0$");
+}
+
+}  // namespace
+
+// -- The start-up movie ----------------------------------------------------------------------------
+
+namespace {
+
+// Records whether the game viewport drew while the start-up movie played and after it.
+class FStartupMovieLoop : public FEngineLoop {
+public:
+  // The start map's load showed the loading movie, whose bar was full before it stopped.
+  INT Init() override {
+    const INT Result = FEngineLoop::Init();
+    LoadingMovie = *GFullScreenMovie->GetLastMovie();
+    BarProgress = GetLoadingOverlayState().mBarProgress;
+    return Result;
+  }
+  void Tick() override {
+    FEngineLoop::Tick();
+    if (!GEngine || !GFullScreenMovie) return;
+    if (GFullScreenMovie->IsMoviePlaying(MM_Startup)) {
+      ++MovieFrames;
+      bDrewDuringMovie |= GEngine->IsGameViewportDrawing() != FALSE;
+    } else if (MovieFrames > 0) {
+      bDrawingAfter = GEngine->IsGameViewportDrawing() != FALSE;
+    }
+  }
+  void EndPlay() override {
+    char Text[200];
+    snprintf(Text, sizeof(Text), "loading=%s bar=%.2f movie-frames=%d drew-during=%d drawing-after=%d",
+             LoadingMovie.c_str(), BarProgress, MovieFrames > 0 ? 1 : 0, (int)bDrewDuringMovie, (int)bDrawingAfter);
+    Emit(Text);
+    FEngineLoop::EndPlay();
+  }
+  std::string LoadingMovie;
+  float BarProgress = -1.f;
+  int MovieFrames = 0;
+  bool bDrewDuringMovie = false;
+  bool bDrawingAfter = false;
+};
+
+TEST_F(EngineLoopRunTest, APlainRunPlaysTheStartupMovieWithoutTheGameAndABenchmarkNone) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -SECONDS=2", new FStartupMovieLoop()), testing::ExitedWithCode(0),
+              "loading=GloamMovies.Loading_Default bar=1.00 movie-frames=1 drew-during=0 drawing-after=1");
+  const std::vector<std::string> Messages = PortLogMessages();
+  EXPECT_EQ(std::count(Messages.begin(), Messages.end(), "[FullScreenMovie] Startup sequence completed."), 1);
+  EXPECT_EXIT(Run("Gloam -PDBENCHMARK -SECONDS=1 -ONETHREAD", new FStartupMovieLoop()), testing::ExitedWithCode(0),
+              "movie-frames=0");
+  EXPECT_FALSE(PortLogHas("[FullScreenMovie] Startup sequence completed."));
 }
 
 }  // namespace

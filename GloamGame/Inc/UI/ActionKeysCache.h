@@ -26,7 +26,14 @@ public:
   // plain one for variant 0, the one with the state for variant 1; empty without an entry.
   static FString Find(const FString& _Action, INT _Variant);
   static const TArray<FActionKeysEntry>& GetEntries();
+  // The whole table at once (what a rebuild leaves; tests set their own).
+  static void Replace(const TArray<FActionKeysEntry>& _Entries);
 };
 
-// The controller-settings screen's table of action texts: rebuilds the cache.
-inline void BuildControlDisplayTable(UGloamActionMapManager* _Manager) { FActionKeysCache::Rebuild(_Manager); }
+// The control-scheme table: the cache by the name its readers know it by.
+using ControlSchemeTable = FActionKeysCache;
+
+// Rebuilds the control-scheme table (the action map manager, whenever it applies its bindings).
+inline void BuildControlSchemeTable(UGloamActionMapManager* _Manager) { FActionKeysCache::Rebuild(_Manager); }
+// The same, by its earlier name.
+inline void BuildControlDisplayTable(UGloamActionMapManager* _Manager) { BuildControlSchemeTable(_Manager); }

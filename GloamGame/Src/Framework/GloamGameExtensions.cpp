@@ -1,5 +1,7 @@
 #include "GloamGameExtensions.h"
 
+#include "LoadingControlsMap.h"
+
 #include "GloamDebugBoneDisplay.h"
 #include "GloamGameCollisionShape.h"
 #include "GloamLightScatteringComponent.h"
@@ -48,6 +50,8 @@ void InitGloamGameExtensions() {
     // engine's light-scattering actors.
     RegisterGloamGameShaderTypes();
     InstallLightScatteringRadius();
+    // The loading movies' controls map.
+    ListenToLoadingControlsMap();
     return true;
   }();
   (void)bInstalled;

@@ -112,7 +112,7 @@ void UGloamActionMapManager::Initialize(UGloamInputManager* _InputManager) {
       mMetaGroupMap.Set(Meta.mName, Meta.mGroupNames);
     }
   }
-  BuildControlDisplayTable(this);
+  BuildControlSchemeTable(this);
 }
 
 void UGloamActionMapManager::SetActionMapScheme(INT _Index) {
@@ -146,7 +146,7 @@ void UGloamActionMapManager::ApplyScheme(UGloamActionMapScheme* _Scheme) {
       mActionMap.Set(Binding.mActionName, std::move(Entry));
     }
   }
-  BuildControlDisplayTable(this);
+  BuildControlSchemeTable(this);
   ReadLocks(Locks);
 }
 

@@ -51,3 +51,5 @@ FString FActionKeysCache::Find(const FString& _Action, INT _Variant) {
 }
 
 const TArray<FActionKeysEntry>& FActionKeysCache::GetEntries() { return GetCache(); }
+
+void FActionKeysCache::Replace(const TArray<FActionKeysEntry>& _Entries) { GetCache() = _Entries; }

@@ -1,5 +1,7 @@
 #include "GloamUITweenableMoviePlayer.h"
 
+#include "GFxViewports.h"
+
 #include "GloamUIMeshRenderer.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
@@ -432,8 +434,8 @@ void UGloamUITweenableMoviePlayer::InitExtensions() {
   for (const TCHAR* Flag : {TEXT("UnrealIntegration"), TEXT("UnrealRelease"), TEXT("TargetPC"), TEXT("TargetPardellPC")})
     Extensions->SetBool(Flag, TRUE);
   if (GUsingKeyboardMouse) Extensions->SetBool(TEXT("MouseKeyboardActive"), TRUE);
-  // The headless viewport renders at its own size.
-  Extensions->SetFloat(TEXT("RenderViewportScale"), 1.f);
+  // The movie's scale against 720 lines of the HUD's 16:9 rectangle.
+  Extensions->SetFloat(TEXT("RenderViewportScale"), (FLOAT)GetHudViewportScale());
 }
 
 void UGloamUITweenableMoviePlayer::ProcessSound(const FString& _SoundName, UBOOL _b2D) {

@@ -335,6 +335,19 @@ public:
   virtual bool LoadMovieFile(const std::wstring& Address, FGFxMovie& Movie, FGFxDisplayObject& Into) = 0;
 };
 
+// The handler of a movie's "ExternalInterface.call(name, args...)": it answers, when it answers at
+// all, through the movie's SetExternalInterfaceRetVal. The name is the call's, as the movie wrote
+// it; text arguments arrive as strings.
+class IGFxExternalInterface {
+public:
+  virtual ~IGFxExternalInterface() = default;
+  virtual void Callback(FGFxMovie& Movie, const char* MethodName, const FGFxValue* Args, unsigned NumArgs) = 0;
+};
+
+// A label's end call of this form calls the movie's external interface with the name after the
+// colon (the "ExternalInterface.call(name)" a last frame's script makes).
+inline constexpr wchar_t GFxExternalInterfaceEndCallPrefix[] = L"ExternalInterface.call:";
+
 // A loaded movie: its stage (the root of the display tree), the plain objects its code made, its
 // "_global" object, the statics of its ActionScript classes and its library of symbols.
 class FGFxMovie {
@@ -373,6 +386,13 @@ public:
   bool BuildSymbol(const std::wstring& SymbolName, FGFxDisplayObject& Into);
   // Makes the dotted clip paths (with their "name:Symbol" instances) below the object.
   void BuildClips(const std::vector<std::wstring>& Clips, FGFxDisplayObject& Into);
+
+  // ExternalInterface: the handler (not owned; null: calls answer undefined), and a call as the
+  // movie's ActionScript makes it: the value the handler returned, undefined when it set none.
+  void SetExternalInterface(IGFxExternalInterface* Handler) { ExternalInterface = Handler; }
+  IGFxExternalInterface* GetExternalInterface() const { return ExternalInterface; }
+  FGFxValue CallExternalInterface(const std::string& Method, const std::vector<FGFxValue>& Args = {});
+  void SetExternalInterfaceRetVal(const FGFxValue& Value);
 
   void SetObserver(IGFxMovieObserver* InObserver) { Observer = InObserver; }
   void SetSource(IGFxMovieSource* InSource) { Source = InSource; }
@@ -413,4 +433,8 @@ private:
   std::vector<FPendingLoad> PendingLoads;
   IGFxMovieObserver* Observer = nullptr;
   IGFxMovieSource* Source = nullptr;
+  IGFxExternalInterface* ExternalInterface = nullptr;
+  // The answer of the call under way (undefined until the handler sets one).
+  FGFxValue ExternalInterfaceRetVal;
+  bool bExternalInterfaceAnswered = false;
 };

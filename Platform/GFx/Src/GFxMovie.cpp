@@ -1,5 +1,7 @@
 #include "GFxMovie.h"
 
+#include "GFxFileOpener.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -722,7 +724,8 @@ void FGFxMovie::NotifyRemoving(const FGFxDisplayObject& Object) {
 
 void FGFxMovie::StartLoad(FGFxDisplayObject& Loader, const std::wstring& Address) {
   DropLoads(Loader);
-  PendingLoads.push_back({&Loader, Address});
+  // Every file a movie opens goes through the integration's URL rule.
+  PendingLoads.push_back({&Loader, FGFxFileOpener::Get().BuildMovieURL({Address, Path})});
 }
 
 void FGFxMovie::DropLoads(const FGFxDisplayObject& Loader) {
@@ -794,6 +797,34 @@ void FGFxMovie::Advance(float DeltaSeconds) {
     bool bAlive = Index < StageCalls ? Stage.HasDescendant(Clip) : false;
     for (size_t Made = 0; !bAlive && Index >= StageCalls && Made < Created.size(); ++Made)
       bAlive = Created[Made].get() == Clip || Created[Made]->HasDescendant(Clip);
-    if (bAlive) Clip->Invoke(EndCalls[Index].second);
+    if (!bAlive) continue;
+    const std::wstring& Call = EndCalls[Index].second;
+    const std::wstring_view Prefix(GFxExternalInterfaceEndCallPrefix);
+    if (Call.compare(0, Prefix.size(), Prefix) == 0) {
+      std::string Method;
+      for (size_t At = Prefix.size(); At < Call.size(); ++At) Method += static_cast<char>(Call[At]);
+      CallExternalInterface(Method);
+      continue;
+    }
+    Clip->Invoke(Call);
   }
+}
+
+FGFxValue FGFxMovie::CallExternalInterface(const std::string& Method, const std::vector<FGFxValue>& Args) {
+  if (!ExternalInterface) return FGFxValue();
+  // A handler may call back into the movie (and so into another call): each call keeps its own answer.
+  const FGFxValue OuterRetVal = std::move(ExternalInterfaceRetVal);
+  const bool bOuterAnswered = bExternalInterfaceAnswered;
+  ExternalInterfaceRetVal = FGFxValue();
+  bExternalInterfaceAnswered = false;
+  ExternalInterface->Callback(*this, Method.c_str(), Args.empty() ? nullptr : Args.data(), static_cast<unsigned>(Args.size()));
+  FGFxValue Out = bExternalInterfaceAnswered ? std::move(ExternalInterfaceRetVal) : FGFxValue();
+  ExternalInterfaceRetVal = OuterRetVal;
+  bExternalInterfaceAnswered = bOuterAnswered;
+  return Out;
+}
+
+void FGFxMovie::SetExternalInterfaceRetVal(const FGFxValue& Value) {
+  ExternalInterfaceRetVal = Value;
+  bExternalInterfaceAnswered = true;
 }

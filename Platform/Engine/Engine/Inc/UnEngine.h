@@ -180,6 +180,14 @@ public:
   // given and it starts), else one of LoadMapMovies at random. TRUE when one plays.
   virtual UBOOL PlayLoadMapMovie(const TCHAR* MovieName = TEXT(""));
   virtual void StopMovie();
+  // The game viewport's drawing switch and present mode: while the switch is off only the
+  // full-screen movie is drawn (RedrawViewports draws no game viewport).
+  void SetGameViewportDrawing(UBOOL bOn, INT PresentMode) {
+    bGameViewportDrawing = bOn ? TRUE : FALSE;
+    GameViewportPresentMode = PresentMode;
+  }
+  UBOOL IsGameViewportDrawing() const { return bGameViewportDrawing; }
+  INT GetGameViewportPresentMode() const { return GameViewportPresentMode; }
 
   void BeginDestroy() override;
 
@@ -190,6 +198,8 @@ public:
 
 protected:
   NOT_REFLECTED UBOOL bInitialized = FALSE;
+  NOT_REFLECTED UBOOL bGameViewportDrawing = TRUE;
+  NOT_REFLECTED INT GameViewportPresentMode = 0;
   // The link EXECLINK_Engine: ExecEngineCommand.
   FExecFunction EngineCommandLink;
   // A player's console lines reach the game viewport's and this engine's commands.

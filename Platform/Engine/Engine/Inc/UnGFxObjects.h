@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
@@ -216,6 +217,9 @@ public:
   void Build(UGFxObject* Root) const;
   // Adds the symbols to the movie's library.
   void AddSymbolsTo(FGFxMovie& Movie) const;
+  // A whole movie of the definition: its version, frame rate and size, its library, and its clips
+  // on the stage.
+  void BuildMovie(FGFxMovie& Movie) const;
 };
 
 // Where the UI kit draws a movie: the buffer it draws into, the rectangle of it the movie fills
@@ -293,6 +297,11 @@ public:
   static void SetHUDRectangleMode(INT Mode) { HUDRectangleMode = Mode; }
   static INT GetHUDRectangleMode() { return HUDRectangleMode; }
 
+  // A movie was opened (its clips are built): the integration fits its viewport.
+  static TMulticastHook<void(UGFxMoviePlayer*)> OnMovieOpened;
+  // The players whose movie is open, in the order they opened (what the UI renderer draws).
+  static const TArray<UGFxMoviePlayer*>& GetOpenMovies();
+
   // The objects that hear of the movie's events (each once).
   void AddMovieEventListener(IGFxMovieEventListener* Listener);
   void RemoveMovieEventListener(IGFxMovieEventListener* Listener);
@@ -304,6 +313,7 @@ public:
 
 private:
   static inline INT HUDRectangleMode = 0;
+  static TArray<UGFxMoviePlayer*>& OpenMovieList();
   NOT_REFLECTED FGFxViewport Viewport;
   NOT_REFLECTED TArray<IGFxMovieEventListener*> mEventListeners;
   NOT_REFLECTED std::unique_ptr<FGFxMovie> mMovie;

@@ -2,11 +2,39 @@
 // (which movie plays, in which mode, the start-up sequence, skips) and records what it was asked,
 // so the engine and tests can drive and observe it. A movie "plays" until it is stopped or
 // skipped, or, when it was given a length (SetMovieLength), until Tick has advanced past it.
+//
+// A movie whose name is a movie definition of the content ("Package.Name") also runs as a UI kit
+// movie: its clips and timelines are built when it starts, its ExternalInterface calls reach the
+// player's handler, and each drawn frame (DrawFrame: Tick's, and those the loading code draws
+// while a blocking load runs) advances it. The game's part of the player (the start-up sequence,
+// the loading bar and the saving indicator) hears of starts, frames and keys through
+// IFullScreenMovieGame.
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnString.h"
+
+#include <memory>
+
+class FFullScreenMovie;
+class FGFxMovie;
+class IGFxExternalInterface;
+
+// What the game adds to the player (installed once by the engine's extensions).
+class IFullScreenMovieGame {
+public:
+  virtual ~IFullScreenMovieGame() = default;
+  // A movie started (its kit movie, when it has one, is built and has the player's handler).
+  virtual void OnMovieStarted(FFullScreenMovie& /*Player*/) {}
+  // A drawn frame of a movie that plays on, before the movie advances.
+  virtual void OnDrawFrame(FFullScreenMovie& /*Player*/, FLOAT /*DeltaSeconds*/) {}
+  // A drawn frame after a stop was asked for or the movie ended itself: TRUE when nothing is left
+  // to show before the player stops (FALSE draws this frame normally and asks again next frame).
+  virtual UBOOL CompleteBeforeStop(FFullScreenMovie& /*Player*/) { return TRUE; }
+  // Every key or button event while a movie plays; TRUE when the game took it.
+  virtual UBOOL OnInputKey(FFullScreenMovie& /*Player*/) { return FALSE; }
+};
 
 // The modes movies play in: map loads play theirs in the load-map mode, the start-up sequence in
 // the start-up mode.
@@ -40,7 +68,16 @@ public:
   UBOOL PlayMovie(EMovieMode Mode, const TCHAR* MovieName, DWORD Flags = MF_Skippable);
   // A movie whose file is missing does not start (for tests; every movie is there by default).
   void SetMovieMissing(const TCHAR* MovieName, UBOOL bMissing = TRUE);
+  // The game asks the movie to stop: a loading movie's overlays finish first (the frames the
+  // movie thread would draw before it ends, drawn now), then it stops.
   void StopMovie();
+  // Stops at once, with no frame more (a forced stop without delay).
+  void StopMovieNow();
+  // One drawn frame of the movie (nothing while none plays).
+  void DrawFrame(FLOAT DeltaSeconds);
+  // A key or button event (press or release) reaches the player first while a movie plays;
+  // TRUE when it was taken.
+  UBOOL InputKey();
   // Plays the start-up movies one after the other in the start-up mode (nothing when none).
   void PlayStartupSequence();
   // Waits for the movie to end: headless, it ends now (a looping one is stopped).
@@ -67,8 +104,20 @@ public:
   void SetMovieLength(const TCHAR* MovieName, FLOAT Seconds);
   // Reads the configuration.
   void Init();
-  // Back to the state of a new player (no movie, no lengths, requests cleared).
+  // Back to the state of a new player (no movie, no lengths, requests cleared); the game's part
+  // and the handler stay.
   void Reset();
+
+  // The kit movie of the movie playing; null when none plays or it has no definition.
+  FGFxMovie* GetMovie() const { return KitMovie.get(); }
+  // 0 while the movie plays; positive once the game asked it to stop, negative once it ended
+  // itself (its length played).
+  INT GetStopState() const { return StopState; }
+  // The game's part and the ExternalInterface handler every movie gets (neither owned).
+  void SetGame(IFullScreenMovieGame* InGame) { Game = InGame; }
+  IFullScreenMovieGame* GetGame() const { return Game; }
+  void SetExternalInterface(IGFxExternalInterface* Handler);
+  IGFxExternalInterface* GetExternalInterface() const { return ExternalInterface; }
 
   const TArray<FRequest>& GetRequests() const { return Requests; }
   void ClearRequests() { Requests.Empty(); }
@@ -77,6 +126,7 @@ private:
   void Record(const TCHAR* Call, const FString& Movie, INT Mode, DWORD Flags = 0);
   void Finish();
   FLOAT FindLength(const FString& Movie) const;
+  void StartKitMovie(const FString& Name);
 
   FString CurrentMovie;
   FString LastMovie;
@@ -89,6 +139,10 @@ private:
   TArray<FLOAT> Lengths;
   TArray<FString> MissingMovies;
   TArray<FRequest> Requests;
+  std::shared_ptr<FGFxMovie> KitMovie;
+  INT StopState = 0;
+  IFullScreenMovieGame* Game = nullptr;
+  IGFxExternalInterface* ExternalInterface = nullptr;
 };
 
 // The process's movie player (always there).

@@ -309,7 +309,8 @@ UBOOL UEngine::PlayLoadMapMovie(const TCHAR* MovieName) {
   if (!GFullScreenMovie || GFullScreenMovie->IsMoviePlaying() || LoadMapMovies.Num() == 0) return FALSE;
   const DWORD Flags = MF_Skippable | MF_LoadMapMovie;
   if (MovieName && *MovieName && GFullScreenMovie->PlayMovie(MM_LoadMap, MovieName, Flags)) return TRUE;
-  const FString& Movie = LoadMapMovies[appRand() % LoadMapMovies.Num()];
+  // One movie to choose from takes no random number.
+  const FString& Movie = LoadMapMovies[LoadMapMovies.Num() == 1 ? 0 : appRand() % LoadMapMovies.Num()];
   return GFullScreenMovie->PlayMovie(MM_LoadMap, *Movie, Flags);
 }
 
@@ -610,6 +611,7 @@ void UGameEngine::TickGameViewport(FLOAT DeltaSeconds) {
 }
 
 void UGameEngine::RedrawViewports() {
+  if (!IsGameViewportDrawing()) return;
   if (GameViewportFrame && GameViewportFrame->GetClient()) GameViewportFrame->Draw();
 }
 

@@ -336,7 +336,8 @@ UGFxMovieDefinition* UGFxMovieDefinition::FindByAddress(const FString& Address) 
   Path = Path.Mid(Prefix.Len());
   for (const FString& Suffix : Suffixes)
     if (Path.Len() >= Suffix.Len() && Path.Right(Suffix.Len()) == Suffix) Path = Path.Left(Path.Len() - Suffix.Len());
-  Path = Path.Replace(TEXT("/"), TEXT("."));
+  // The shared library's address ends in "Group\\Name".
+  Path = Path.Replace(TEXT("\\"), TEXT("/")).Replace(TEXT("/"), TEXT("."));
   if (Path.IsEmpty()) return nullptr;
   return FindObject<UGFxMovieDefinition>(ANY_PACKAGE, *Path);
 }
@@ -374,6 +375,17 @@ void UGFxMovieDefinition::Build(UGFxObject* Root) const {
   if (!Top || !Movie) return;
   AddSymbolsTo(*Movie);
   Movie->BuildClips(ToWide(Clips), *Top);
+}
+
+void UGFxMovieDefinition::BuildMovie(FGFxMovie& Movie) const {
+  Movie.ActionScriptVersion = ActionScriptVersion;
+  Movie.FrameRate = FrameRate;
+  Movie.Width = Width;
+  Movie.Height = Height;
+  Movie.VisibleFrameRect[2] = Width;
+  Movie.VisibleFrameRect[3] = Height;
+  AddSymbolsTo(Movie);
+  Movie.BuildClips(ToWide(Clips), Movie.GetStage());
 }
 
 // -- Movie players -------------------------------------------------------------------------------
@@ -415,13 +427,27 @@ void UGFxMoviePlayer::BeginDestroy() {
   Super::BeginDestroy();
 }
 
+constinit TMulticastHook<void(UGFxMoviePlayer*)> UGFxMoviePlayer::OnMovieOpened;
+
+TArray<UGFxMoviePlayer*>& UGFxMoviePlayer::OpenMovieList() {
+  // Never destroyed: players close their movies as the collector frees them, late at exit too.
+  static TArray<UGFxMoviePlayer*>* const List = new TArray<UGFxMoviePlayer*>();
+  return *List;
+}
+
+const TArray<UGFxMoviePlayer*>& UGFxMoviePlayer::GetOpenMovies() { return OpenMovieList(); }
+
 void UGFxMoviePlayer::StartMovie(UGFxMovieDefinition* Definition, const FString& Path) {
   CloseMovie();
   mMoviePath = Path;
   mMovie = std::make_unique<FGFxMovie>(appToWide(Path));
   mMovie->SetObserver(mHooks.get());
   mMovie->SetSource(mHooks.get());
-  if (!Definition) return;
+  OpenMovieList().AddItem(this);
+  if (!Definition) {
+    OnMovieOpened.Broadcast(this);
+    return;
+  }
   mMovie->ActionScriptVersion = Definition->ActionScriptVersion == 2 ? 2 : 3;
   mMovie->FrameRate = Definition->FrameRate > 0.f ? Definition->FrameRate : 30.f;
   mMovie->Width = Definition->Width;
@@ -430,6 +456,7 @@ void UGFxMoviePlayer::StartMovie(UGFxMovieDefinition* Definition, const FString&
   mMovie->VisibleFrameRect[3] = Definition->Height;
   Definition->AddSymbolsTo(*mMovie);
   mMovie->BuildClips(ToWide(Definition->Clips), mMovie->GetStage());
+  OnMovieOpened.Broadcast(this);
 }
 
 UBOOL UGFxMoviePlayer::Start(UBOOL bStartPaused) {
@@ -450,6 +477,7 @@ void UGFxMoviePlayer::CloseMovie() {
   for (UGFxObject* Object : mObjects)
     if (Object) Object->mValue = nullptr;
   mObjects.Empty();
+  if (mMovie) OpenMovieList().RemoveItem(this);
   mMovie.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "UnHUD.h"
 #include "UnHUDCanvas.h"
 #include "UnLocalPlayer.h"
+#include "UnMoviePlayer.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSceneRendering.h"
@@ -352,6 +353,8 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
 
 UBOOL UGameViewportClient::InputKey(FViewport* /*InViewport*/, INT ControllerId, FName Key, EInputEvent Event,
                                     FLOAT AmountDepressed, UBOOL bGamepad) {
+  // A full-screen movie hears of every key first; what it does not take goes on.
+  if (GFullScreenMovie && GFullScreenMovie->InputKey()) return TRUE;
   if (ViewportConsole && ViewportConsole->InputKey(ControllerId, Key, Event, AmountDepressed, bGamepad)) return TRUE;
   const TArray<UInteraction*> Interactions = GlobalInteractions;
   for (UInteraction* Interaction : Interactions) {

@@ -1,7 +1,17 @@
 // The headless full-screen movie player.
 #include "UnMoviePlayer.h"
 
+#include "GFxMovie.h"
 #include "UnConfig.h"
+#include "UnGFxObjects.h"
+#include "UnPackage.h"
+#include "UnStringConv.h"
+
+namespace {
+// The frames a stop may take (the overlays' completion needs three).
+constexpr INT MaxFramesBeforeStop = 16;
+constexpr FLOAT StopFrameSeconds = 1.f / 60.f;
+}  // namespace
 
 namespace {
 FFullScreenMovie GMoviePlayer;
@@ -29,14 +39,75 @@ UBOOL FFullScreenMovie::PlayMovie(EMovieMode Mode, const TCHAR* MovieName, DWORD
   CurrentMode = Mode;
   CurrentFlags = Flags;
   Elapsed = 0.f;
+  StartKitMovie(Movie);
   return TRUE;
+}
+
+void FFullScreenMovie::StartKitMovie(const FString& Name) {
+  KitMovie.reset();
+  StopState = 0;
+  // Only a "Package.Name" can be a definition; a plain file name plays headless.
+  if (Name.InStr(TEXT(".")) > 0) {
+    if (const UGFxMovieDefinition* Definition =
+            LoadObject<UGFxMovieDefinition>(nullptr, *Name, nullptr, LOAD_NoWarn | LOAD_Quiet)) {
+      KitMovie = std::make_shared<FGFxMovie>(appToWide(Name));
+      Definition->BuildMovie(*KitMovie);
+      KitMovie->SetExternalInterface(ExternalInterface);
+      // The movie's own timeline runs from its first frame.
+      FGFxDisplayObject& Stage = KitMovie->GetStage();
+      for (INT Index = 0; Index < Stage.NumChildren(); ++Index) {
+        FGFxDisplayObject* Clip = Stage.GetChildAt(Index);
+        if (Clip->GetTotalFrames() > 1) Clip->GotoAndPlayFrame(1);
+      }
+    }
+  }
+  if (Game) Game->OnMovieStarted(*this);
+}
+
+void FFullScreenMovie::SetExternalInterface(IGFxExternalInterface* Handler) {
+  ExternalInterface = Handler;
+  if (KitMovie) KitMovie->SetExternalInterface(Handler);
 }
 
 void FFullScreenMovie::StopMovie() {
   Record(TEXT("Stop"), CurrentMovie, CurrentMode);
+  if (IsMoviePlaying() && KitMovie && Game) {
+    StopState = 1;
+    for (INT Frame = 0; Frame < MaxFramesBeforeStop && IsMoviePlaying(); ++Frame) DrawFrame(StopFrameSeconds);
+  }
   CurrentMovie.Empty();
   bInStartupSequence = FALSE;
+  KitMovie.reset();
+  StopState = 0;
 }
+
+void FFullScreenMovie::StopMovieNow() {
+  Record(TEXT("Stop"), CurrentMovie, CurrentMode);
+  CurrentMovie.Empty();
+  bInStartupSequence = FALSE;
+  KitMovie.reset();
+  StopState = 0;
+}
+
+void FFullScreenMovie::DrawFrame(FLOAT DeltaSeconds) {
+  if (!IsMoviePlaying()) return;
+  // A call of the movie may stop it while it advances: the movie lives to the frame's end.
+  const std::shared_ptr<FGFxMovie> Drawn = KitMovie;
+  if (StopState != 0) {
+    if (!Game || Game->CompleteBeforeStop(*this)) {
+      CurrentMovie.Empty();
+      bInStartupSequence = FALSE;
+      KitMovie.reset();
+      StopState = 0;
+      return;
+    }
+  } else if (Game) {
+    Game->OnDrawFrame(*this, DeltaSeconds);
+  }
+  if (Drawn && IsMoviePlaying()) Drawn->Advance(DeltaSeconds > 0.f ? DeltaSeconds : 0.f);
+}
+
+UBOOL FFullScreenMovie::InputKey() { return IsMoviePlaying() && Game ? Game->OnInputKey(*this) : FALSE; }
 
 void FFullScreenMovie::PlayStartupSequence() {
   Record(TEXT("StartupSequence"), FString(), MM_Startup);
@@ -49,6 +120,7 @@ void FFullScreenMovie::PlayStartupSequence() {
   CurrentFlags = MF_Skippable;
   Elapsed = 0.f;
   bInStartupSequence = TRUE;
+  StartKitMovie(CurrentMovie);
 }
 
 void FFullScreenMovie::Finish() {
@@ -57,10 +129,13 @@ void FFullScreenMovie::Finish() {
     CurrentMovie = StartupMovies[StartupIndex];
     LastMovie = CurrentMovie;
     Elapsed = 0.f;
+    StartKitMovie(CurrentMovie);
     return;
   }
   CurrentMovie.Empty();
   bInStartupSequence = FALSE;
+  KitMovie.reset();
+  StopState = 0;
 }
 
 void FFullScreenMovie::WaitForMovie() {
@@ -68,6 +143,8 @@ void FFullScreenMovie::WaitForMovie() {
   // Nothing plays for real: the whole sequence is over once waited for.
   CurrentMovie.Empty();
   bInStartupSequence = FALSE;
+  KitMovie.reset();
+  StopState = 0;
 }
 
 UBOOL FFullScreenMovie::Skip() {
@@ -86,6 +163,8 @@ FLOAT FFullScreenMovie::FindLength(const FString& Movie) const {
 
 void FFullScreenMovie::Tick(FLOAT DeltaSeconds) {
   if (!IsMoviePlaying() || DeltaSeconds <= 0.f) return;
+  DrawFrame(DeltaSeconds);
+  if (!IsMoviePlaying()) return;
   const FLOAT Length = FindLength(CurrentMovie);
   if (Length <= 0.f) return;
   Elapsed += DeltaSeconds;
@@ -131,4 +210,10 @@ void FFullScreenMovie::Init() {
   if (GConfig->GetArray(TEXT("FullScreenMovie"), TEXT("StartupMovies"), Movies, GEngineIni)) StartupMovies = Movies;
 }
 
-void FFullScreenMovie::Reset() { *this = FFullScreenMovie(); }
+void FFullScreenMovie::Reset() {
+  IFullScreenMovieGame* const KeptGame = Game;
+  IGFxExternalInterface* const KeptHandler = ExternalInterface;
+  *this = FFullScreenMovie();
+  Game = KeptGame;
+  ExternalInterface = KeptHandler;
+}
