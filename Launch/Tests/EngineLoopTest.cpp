@@ -1759,6 +1759,8 @@ public:
     UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
     ++mFrames;
     const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
+    // A first start calibrates the gamma before the root screen.
+    if (bSettled && Top->IsA(UGloamUIBootGammaScreen::StaticClass())) Cast<UGloamUIBootGammaScreen>(Top)->ConfirmCalibration();
     if (mStep == 0 && mLog->Contains(TEXT("Front end: main menu open")) && bSettled &&
         Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
       Cast<UGloamUIListScreen>(Top)->OnListItemClick(Event(Menu, UGloamUIMainMenuMainScreen::MAINENTRY_Settings));
