@@ -5,6 +5,7 @@
 #include "LaunchPackages.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdDisplayChanges.h"
 #include "PdLanguage.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
@@ -108,6 +109,15 @@ public:
     _OutRegion.MaxAspect = Rect.MaxAspect;
     _OutRegion.ParentId = Rect.ParentID;
     return bFound ? TRUE : FALSE;
+  }
+  void SetCursorVisible(UBOOL _bVisible) override { PdApp_SetCursorState(_bVisible != FALSE); }
+  void RequestCursorUpdate() override { PostCursorMessage(); }
+  DWORD RegisterHudRegion(FLOAT _MinAspect, FLOAT _MaxAspect, DWORD _ParentId) override {
+    DWORD Id = 0;
+    return AddRenderRect(_MinAspect, _MaxAspect, _ParentId, Id) ? Id : 0;
+  }
+  void UnregisterHudRegion(DWORD _Id) override {
+    if (_Id >= PdRenderRect_FirstFitted) RemoveRenderRect(_Id);
   }
 };
 

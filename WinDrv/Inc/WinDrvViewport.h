@@ -1,0 +1,121 @@
+// The window driver's viewports. FWinDrvWindowViewport is the engine viewport bound to a window:
+// the live state of every key (the keyboard is polled each frame, not read from key messages), the
+// pads' polling, mouse capture and the cursor. FWinDrvViewport is the game's own viewport, on the
+// window the port creates and runs: it takes its focus from the port, and keeps the stack of
+// aspect-ratio constraints that videos and menus push on the first player's camera.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnArray.h"
+#include "UnString.h"
+#include "UnViewport.h"
+#include "WinWindow.h"
+
+class UWindowsClient;
+struct FWinDrvControllerSlot;
+
+class FWinDrvWindowViewport : public FViewport, public FViewportFrame {
+public:
+  FWinDrvWindowViewport(UWindowsClient* _Client, FViewportClient* _ViewportClient, const TCHAR* _Name,
+                        HWND _ParentWindow);
+  ~FWinDrvWindowViewport() override;
+
+  // FViewportFrame.
+  FViewport* GetViewport() override { return this; }
+  void Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen, INT _PosX, INT _PosY) override;
+  // FViewport: a resize keeps the window where it is.
+  void Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen) override { Resize(_SizeX, _SizeY, _bFullscreen, -1, -1); }
+
+  // The port's cursor follows the viewport's switch.
+  void SetCursorVisible(UBOOL _bVisible) override;
+
+  HWND GetWindowHandle() const { return Window; }
+  const FString& GetName() const { return Name; }
+  UWindowsClient* GetWindowsClient() const { return Client; }
+  UBOOL HasMouseCapture() const { return bMouseCaptured; }
+  virtual UBOOL HasFocus() const;
+  void CaptureMouse(UBOOL _bCapture);
+  void SetPollPadsWithoutCapture(UBOOL _bOn) { bPollPadsWithoutCapture = _bOn ? 1 : 0; }
+  // 1 while the named key is down; 0 for a name without a key.
+  INT KeyState(FName _KeyName) const;
+  // The keyboard and the pads, once a frame.
+  void ProcessInput(FLOAT _DeltaSeconds);
+  // The window's state goes: the cursor clip, the viewport client, the rendering surface.
+  virtual void Destroy();
+  void Invalidate();
+
+  // A window message for this viewport, on the game thread (the client's queue).
+  void ProcessMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam);
+
+protected:
+  // The cursor at a mouse message's client position, in the viewport's pixels.
+  void PlaceMouse(PTRINT _LParam);
+  // The engine resize: the rendering surface follows the request.
+  void ResizeViewport(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen);
+  void ProcessPads(FLOAT _DeltaSeconds);
+  void ProcessKeyboard(FLOAT _DeltaSeconds);
+  void ReleaseAllKeys();
+
+  UWindowsClient* Client = nullptr;
+  FString Name;
+  HWND Window{};
+  HWND ParentWindow{};
+  UBOOL bInResize = FALSE;
+  UBOOL bMinimized = FALSE;
+  UBOOL bMaximized = FALSE;
+  UBOOL bInSizeMove = FALSE;
+  INT KeyStates[256] = {};
+  FLOAT KeyRepeatTimers[256] = {};
+  INT CursorKind = 2;
+  INT bMouseLockRequested = 0;
+  INT bMouseCaptured = 0;
+  INT bActivatedByFrameClick = 0;
+  RECT ClipRect;
+  INT bPollPadsWithoutCapture = 1;
+  INT bModifierRefreshPending = 1;
+  RECT SavedWindowRect;
+};
+
+// One aspect-ratio wish of the stack.
+struct FWinDrvAspectConstraint {
+  INT Kind = 0;
+  INT bEnabled = 0;
+  FLOAT Ratio = 0.f;
+};
+
+class FWinDrvViewport : public FWinDrvWindowViewport {
+public:
+  FWinDrvViewport(UWindowsClient* _Client, FViewportClient* _ViewportClient, UINT _SizeX, UINT _SizeY);
+  ~FWinDrvViewport() override;
+
+  // Only the engine viewport changes: the window is the port's.
+  void Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen, INT _PosX, INT _PosY) override;
+  using FWinDrvWindowViewport::Resize;
+  // The port's game window is active.
+  UBOOL HasFocus() const override;
+  void Destroy() override;
+
+  DWORD GetHudRegionId() const { return HudRegionId; }
+  void SetUiViewportPadding(UBOOL _bOn) { bUiViewportPadding = _bOn ? 1 : 0; }
+  UBOOL HasUiViewportPadding() const { return bUiViewportPadding != 0; }
+
+  void AddAspectConstraint(INT _Kind, UBOOL _bEnabled, FLOAT _Ratio);
+  void PushAspectConstraint(INT _Kind, FLOAT _Ratio) { AddAspectConstraint(_Kind, TRUE, _Ratio); }
+  void PushUnconstrainedAspect(INT _Kind) { AddAspectConstraint(_Kind, FALSE, 1.3333334f); }
+  void PopAspectConstraint(INT _Kind);
+  void GetActiveAspect(UBOOL& _bEnabled, FLOAT& _Ratio) const;
+  const TArray<FWinDrvAspectConstraint>& GetAspectConstraints() const { return AspectConstraints; }
+
+private:
+  DWORD HudRegionId = 0;
+  TArray<FWinDrvAspectConstraint> AspectConstraints;
+  BYTE bUiViewportPadding = 0;
+};
+
+// The pad library, referenced by every viewport; its entry points are null while it is absent.
+void AddXInputReference();
+void ReleaseXInputReference();
+UBOOL IsXInputLoaded();
+// Motors of a controller: the viewport client's force-feedback manager for it drives them.
+void ApplyForceFeedback(INT _ControllerIndex, class UForceFeedbackManager* _Manager, FLOAT _DeltaSeconds);
+void StopVibration(INT _ControllerIndex);
