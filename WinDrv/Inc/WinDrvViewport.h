@@ -13,6 +13,7 @@
 
 class UWindowsClient;
 struct FWinDrvControllerSlot;
+struct FWinDrvQueuedMessage;
 
 class FWinDrvWindowViewport : public FViewport, public FViewportFrame {
 public:
@@ -28,6 +29,9 @@ public:
 
   // The port's cursor follows the viewport's switch.
   void SetCursorVisible(UBOOL _bVisible) override;
+
+  // Replaces the style when a bit of it is missing; a top-level window is moved and sized.
+  virtual void ApplyWindowStyle(UBOOL _bFullscreen, DWORD _Style, INT _X, INT _Y, INT _Width, INT _Height);
 
   HWND GetWindowHandle() const { return Window; }
   const FString& GetName() const { return Name; }
@@ -45,14 +49,25 @@ public:
   void Invalidate();
 
   // A window message for this viewport, on the game thread (the client's queue).
-  void ProcessMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam);
+  void ProcessMessage(const FWinDrvQueuedMessage& _Record);
+  // The window's own procedure, on the window's thread.
+  LRESULT WindowProc(DWORD _Message, WPARAM _WParam, LPARAM _LParam);
+  static LRESULT StaticWindowProc(HWND _Window, uint32_t _Message, WPARAM _WParam, LPARAM _LParam);
 
 protected:
+  // The keys come from polling (the port's window hands no key messages to the driver).
+  virtual UBOOL PollsKeyboard() const { return FALSE; }
   // The cursor at a mouse message's client position, in the viewport's pixels.
   void PlaceMouse(PTRINT _LParam);
   // The engine resize: the rendering surface follows the request.
   void ResizeViewport(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen);
   void ProcessPads(FLOAT _DeltaSeconds);
+  void ToggleFullscreen();
+  // The mouse's buttons let go of when the capture goes.
+  void ReleaseCapturedButtons();
+  void RefreshModifiers();
+  void KeyDown(DWORD _Key, UBOOL _bAlt);
+  void SendKey(DWORD _Key, EInputEvent _Event);
   void ProcessKeyboard(FLOAT _DeltaSeconds);
   void ReleaseAllKeys();
 
@@ -91,6 +106,12 @@ public:
   // Only the engine viewport changes: the window is the port's.
   void Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen, INT _PosX, INT _PosY) override;
   using FWinDrvWindowViewport::Resize;
+  void ApplyWindowStyle(UBOOL, DWORD, INT, INT, INT, INT) override {}
+
+protected:
+  UBOOL PollsKeyboard() const override { return TRUE; }
+
+public:
   // The port's game window is active.
   UBOOL HasFocus() const override;
   void Destroy() override;
@@ -111,6 +132,12 @@ private:
   TArray<FWinDrvAspectConstraint> AspectConstraints;
   BYTE bUiViewportPadding = 0;
 };
+
+// A windowed top-level request fitted to 16:9 (the wider side shortened).
+void FitWindowedSize(UINT& _SizeX, UINT& _SizeY);
+// The desktop and work area windows are placed in (the primary monitor's by default). For tests.
+void SetWinDrvDesktop(const RECT& _Desktop, const RECT& _WorkArea);
+void ResetWinDrvDesktop();
 
 // The pad library, referenced by every viewport; its entry points are null while it is absent.
 void AddXInputReference();

@@ -48,6 +48,12 @@ struct FWinDrvQueuedMessage {
   DWORD Message = 0;
   UPTRINT WParam = 0;
   PTRINT LParam = 0;
+  // The modifiers as the message came (negative: down).
+  SWORD LeftControl = 0;
+  SWORD RightControl = 0;
+  SWORD LeftShift = 0;
+  SWORD RightShift = 0;
+  SWORD Alt = 0;
 };
 
 class UWindowsClient : public UClient, public FExec {
@@ -96,7 +102,8 @@ public:
   // Discards what the mouse buffered (a capture begins).
   void DiscardMouseEvents();
 
-  // The window messages, queued by the window's thread for the game thread.
+  // The window messages, queued by the window's thread for the game thread with the modifiers' state.
+  void QueueMessage(FWinDrvWindowViewport* _Viewport, DWORD _Message, UPTRINT _WParam, PTRINT _LParam);
   void QueueMessage(const FWinDrvQueuedMessage& _Message);
   void DrainMessageQueue();
   // Drops a viewport's queued messages (it goes).

@@ -33,6 +33,7 @@ std::atomic<bool> GApplicationActive{true};
 bool IsViewportMessage(DWORD _Message) {
   switch (_Message) {
     case WM_CHAR:
+    case WM_SYSCHAR:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -64,13 +65,7 @@ void FWinDrvAppListener::OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT
   if (!IsViewportMessage(_Message)) return;
   std::lock_guard<std::mutex> Lock(GGameWindowMutex);
   if (!GGameWindowClient || !GGameWindowViewport) return;
-  FWinDrvQueuedMessage Queued;
-  Queued.Viewport = GGameWindowViewport;
-  Queued.Window = GGameWindowViewport->GetWindowHandle();
-  Queued.Message = _Message;
-  Queued.WParam = _WParam;
-  Queued.LParam = _LParam;
-  GGameWindowClient->QueueMessage(Queued);
+  GGameWindowClient->QueueMessage(GGameWindowViewport, _Message, _WParam, _LParam);
 }
 
 INT FWinDrvAppListener::CountPendingInputMessages(DWORD _Message) {

@@ -12,7 +12,9 @@
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "WinDrv.h"
+#include "UnCommandLine.h"
 #include "WinModules.h"
+#include "WinMonitor.h"
 #include "WindowDriverFlags.h"
 #include "WindowsClient.h"
 #include "XInput.h"
@@ -148,12 +150,154 @@ void FWinDrvWindowViewport::SetCursorVisible(UBOOL _bVisible) {
 
 UBOOL FWinDrvWindowViewport::HasFocus() const { return Window && GetFocus() == Window; }
 
-void FWinDrvWindowViewport::Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen, INT /*_PosX*/, INT /*_PosY*/) {
+namespace {
+
+// The desktop and its work area that windows are placed in; the primary monitor's unless set.
+bool GDesktopSet = false;
+RECT GDesktop;
+RECT GWorkArea;
+
+void GetDesktop(RECT& _Desktop, RECT& _Work) {
+  if (GDesktopSet) {
+    _Desktop = GDesktop;
+    _Work = GWorkArea;
+    return;
+  }
+  const RECT Origin;
+  MONITORINFOEX Info;
+  if (GetMonitorInfo(MonitorFromRect(&Origin, MONITOR_DEFAULTTOPRIMARY), &Info)) {
+    _Desktop = Info.rcMonitor;
+    _Work = Info.rcWork;
+    return;
+  }
+  _Desktop = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  _Work = _Desktop;
+}
+
+constexpr uint32_t ChildStyle = 0x44000000;       // child, clip siblings
+constexpr uint32_t FullscreenStyle = 0x80080000;  // pop-up with the system menu
+constexpr uint32_t WindowedStyle = 0x00CB0000;    // caption, system menu, minimise and maximise boxes
+
+}  // namespace
+
+void SetWinDrvDesktop(const RECT& _Desktop, const RECT& _WorkArea) {
+  GDesktopSet = true;
+  GDesktop = _Desktop;
+  GWorkArea = _WorkArea;
+}
+
+void ResetWinDrvDesktop() { GDesktopSet = false; }
+
+void FitWindowedSize(UINT& _SizeX, UINT& _SizeY) {
+  if (_SizeY == 0) return;
+  if ((FLOAT)_SizeX / (FLOAT)_SizeY > 1.7777778f) {
+    _SizeX = (UINT)((FLOAT)_SizeY * 1.7777778f + 0.01f);
+  } else {
+    _SizeY = (UINT)((FLOAT)_SizeX * 0.5625f + 0.01f);
+  }
+}
+
+void FWinDrvWindowViewport::Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen, INT _PosX, INT _PosY) {
   if (bInResize) return;
   if (_bFullscreen && Name.Equals(TEXT("Play In Editor"))) return;
   bInResize = TRUE;
-  ResizeViewport(_SizeX, _SizeY, _bFullscreen);
+  const UBOOL bWasFullscreen = IsFullscreen();
+  const UBOOL bTopLevel = !ParentWindow;
+  if (ParentWindow) _bFullscreen = FALSE;
+  if (_bFullscreen && bTopLevel) {
+    _SizeX = (UINT)GetSystemMetrics(SM_CXSCREEN);
+    _SizeY = (UINT)GetSystemMetrics(SM_CYSCREEN);
+  } else if (bTopLevel) {
+    FitWindowedSize(_SizeX, _SizeY);
+  }
+  const uint32_t Style = ParentWindow ? ChildStyle : (_bFullscreen ? FullscreenStyle : WindowedStyle);
+  RECT Outer{0, 0, (int32_t)_SizeX, (int32_t)_SizeY};
+  AdjustWindowRect(&Outer, Style, false);
+  INT OuterWidth = Outer.right - Outer.left;
+  INT OuterHeight = Outer.bottom - Outer.top;
+  INT X = 0, Y = 0;
+  RECT Desktop, Work;
+  GetDesktop(Desktop, Work);
+  if (!_bFullscreen) {
+    RECT Current;
+    if (Window && GetWindowRect(Window, &Current)) {
+      X = Current.left;
+      Y = Current.top;
+    } else {
+      const INT DesktopWidth = Desktop.right - Desktop.left;
+      const INT DesktopHeight = Desktop.bottom - Desktop.top;
+      if (_PosX >= 0) {
+        X = _PosX;
+      } else if (!Parse(appCmdLine(), TEXT("WindowPosX="), X)) {
+        X = OuterWidth < DesktopWidth ? (DesktopWidth - OuterWidth) / 2 : 0;
+      }
+      if (_PosY >= 0) {
+        Y = _PosY;
+      } else if (!Parse(appCmdLine(), TEXT("WindowPosY="), Y)) {
+        Y = OuterHeight < DesktopHeight ? (DesktopHeight - OuterHeight) / 2 : 0;
+      }
+    }
+  }
+  UBOOL bExact = TRUE;
+  if (!_bFullscreen && bTopLevel) {
+    // Inside the work area; a client area the area cuts keeps to 16:9 in steps the renderer likes.
+    OuterWidth = Min<INT>(OuterWidth, Work.right - Work.left);
+    OuterHeight = Min<INT>(OuterHeight, Work.bottom - Work.top);
+    X = Clamp<INT>(X, Work.left, Work.right - OuterWidth);
+    Y = Clamp<INT>(Y, Work.top, Work.bottom - OuterHeight);
+    const UINT ClientWidth = (UINT)OuterWidth;
+    const UINT ClientHeight = (UINT)OuterHeight;
+    if (ClientWidth != _SizeX || ClientHeight != _SizeY || _SizeX % 4 != 0 || _SizeY % 4 != 0) {
+      if ((FLOAT)ClientWidth / (FLOAT)Max<UINT>(ClientHeight, 1) > 1.7777778f || _SizeY % 4 != 0) {
+        _SizeY = Max<UINT>(1, ClientHeight / 36 * 36);
+        _SizeX = (UINT)((FLOAT)_SizeY * 1.7777778f + 0.01f);
+      } else {
+        _SizeX = Max<UINT>(1, ClientWidth / 64 * 64);
+        _SizeY = (UINT)((FLOAT)_SizeX * 0.5625f + 0.01f);
+      }
+      OuterWidth = (INT)_SizeX;
+      OuterHeight = (INT)_SizeY;
+      bExact = FALSE;
+    }
+  }
+  (void)bExact;
+  bool bCreated = false;
+  const bool bExisted = Window != HWND{};
+  if (!Window && Client) {
+    Window = CreateWindowEx(0, *Client->WindowClassName, *Name, Style, X, Y, OuterWidth, OuterHeight, ParentWindow,
+                            nullptr, nullptr, this);
+    WindowHandle = reinterpret_cast<void*>((UPTRINT)Window);
+    bCreated = Window != HWND{};
+  }
+  if (bTopLevel) PostKeyboardHookRequest(_bFullscreen ? 1 : 2);
+  if (_bFullscreen) {
+    while (::ShowCursor(false) >= 0) {
+    }
+  }
+  if (!(bWasFullscreen && !_bFullscreen)) {
+    if (bExisted || bCreated) ApplyWindowStyle(_bFullscreen, Style, X, Y, OuterWidth, OuterHeight);
+    ResizeViewport(_SizeX, _SizeY, _bFullscreen);
+  } else {
+    while (::ShowCursor(true) < 0) {
+    }
+    ResizeViewport(_SizeX, _SizeY, FALSE);
+    ApplyWindowStyle(FALSE, Style, X, Y, OuterWidth, OuterHeight);
+  }
+  if (bCreated) {
+    ShowWindow(Window, SW_SHOW);
+    UpdateWindow(Window);
+  }
   bInResize = FALSE;
+}
+
+void FWinDrvWindowViewport::ApplyWindowStyle(UBOOL _bFullscreen, DWORD _Style, INT _X, INT _Y, INT _Width,
+                                             INT _Height) {
+  if (!Window) return;
+  const uint32_t Current = (uint32_t)GetWindowLongPtr(Window, GWL_STYLE);
+  if ((Current & _Style) != _Style) SetWindowLongPtr(Window, GWL_STYLE, (intptr_t)_Style);
+  if (ParentWindow || _bFullscreen) return;
+  if (IsWindowTopmost(Window)) SetWindowPos(Window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(Window, HWND{}, _X, _Y, _Width, _Height, SWP_NOZORDER);
 }
 
 void FWinDrvWindowViewport::ResizeViewport(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen) {
@@ -204,7 +348,8 @@ void FWinDrvWindowViewport::ProcessInput(FLOAT _DeltaSeconds) {
       bPollPadsWithoutCapture) {
     ProcessPads(_DeltaSeconds);
   }
-  if (!GetClient()) return;
+  // A window of the driver's own gets its keys as messages; polling them too would send each twice.
+  if (!GetClient() || !PollsKeyboard()) return;
   if (Window && GetForegroundWindow() == Window) {
     GetPortServices().RequestCursorUpdate();
     ProcessKeyboard(_DeltaSeconds);
@@ -349,23 +494,6 @@ void FWinDrvWindowViewport::ReleaseAllKeys() {
   }
 }
 
-namespace {
-
-const TCHAR* ButtonName(DWORD _Message) {
-  switch (_Message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-      return TEXT("LeftMouseButton");
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      return TEXT("RightMouseButton");
-    default:
-      return TEXT("MiddleMouseButton");
-  }
-}
-
-}  // namespace
-
 void FWinDrvWindowViewport::PlaceMouse(PTRINT _LParam) {
   INT X = GET_X_LPARAM(_LParam);
   INT Y = GET_Y_LPARAM(_LParam);
@@ -376,33 +504,6 @@ void FWinDrvWindowViewport::PlaceMouse(PTRINT _LParam) {
     Y = (INT)((SQWORD)Y * (SQWORD)GetSizeY() / Area.bottom);
   }
   SetMousePosition(X, Y);
-}
-
-void FWinDrvWindowViewport::ProcessMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) {
-  FViewportClient* Target = GetClient();
-  if (!Target) return;
-  switch (_Message) {
-    case WM_CHAR:
-      Target->InputChar(this, 0, (DWORD)_WParam);
-      break;
-    case WM_MOUSEMOVE:
-      PlaceMouse(_LParam);
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      PlaceMouse(_LParam);
-      Target->InputKey(this, 0, FName(ButtonName(_Message)), IE_Pressed, 1.f, FALSE);
-      break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-      PlaceMouse(_LParam);
-      Target->InputKey(this, 0, FName(ButtonName(_Message)), IE_Released, 0.f, FALSE);
-      break;
-    default:
-      break;
-  }
 }
 
 // ---- the game's viewport ----

@@ -116,6 +116,8 @@ UWindowsClient::UWindowsClient() {
   MessageQueueLock = GSynchronizeFactory ? GSynchronizeFactory->CreateCriticalSection() : new FCriticalSection();
 }
 
+void RegisterWinDrvWindowClass(const FString& _Name);
+
 FName UWindowsClient::GetKeyName(INT _VirtualKey) const {
   if (_VirtualKey < 0 || _VirtualKey > 254) return FName();
   return KeyNames[_VirtualKey];
@@ -136,6 +138,7 @@ void UWindowsClient::Initialize(UEngine* _Engine) {
   bInitialized = TRUE;
   Engine = _Engine;
   WindowClassName = FString(TEXT("Gloam")) + TEXT("Unreal") + TEXT("UWindowsClient");
+  RegisterWinDrvWindowClass(WindowClassName);
 
   ReadAccessibilityShortcuts();
   ApplyAccessibilityShortcuts(FALSE);
@@ -482,6 +485,21 @@ void UWindowsClient::Tick(FLOAT _DeltaSeconds) {
 
 // ---- the message queue ----
 
+void UWindowsClient::QueueMessage(FWinDrvWindowViewport* _Viewport, DWORD _Message, UPTRINT _WParam, PTRINT _LParam) {
+  FWinDrvQueuedMessage Record;
+  Record.Viewport = _Viewport;
+  Record.Window = _Viewport ? _Viewport->GetWindowHandle() : HWND{};
+  Record.Message = _Message;
+  Record.WParam = _WParam;
+  Record.LParam = _LParam;
+  Record.LeftControl = GetKeyState(VK_LCONTROL);
+  Record.RightControl = GetKeyState(VK_RCONTROL);
+  Record.LeftShift = GetKeyState(VK_LSHIFT);
+  Record.RightShift = GetKeyState(VK_RSHIFT);
+  Record.Alt = GetKeyState(VK_MENU);
+  QueueMessage(Record);
+}
+
 void UWindowsClient::QueueMessage(const FWinDrvQueuedMessage& _Message) {
   FScopeLock Lock(MessageQueueLock);
   MessageQueue.AddItem(_Message);
@@ -515,7 +533,7 @@ void UWindowsClient::DrainMessageQueue() {
     if (GetWinDrvViewports().FindItemIndex(Message.Viewport) == INDEX_NONE) continue;
     if (Message.Viewport->GetWindowHandle() != Message.Window) continue;
     GCallbackEvent.Broadcast(33, 0, nullptr);
-    Message.Viewport->ProcessMessage(Message.Message, Message.WParam, Message.LParam);
+    Message.Viewport->ProcessMessage(Message);
     GCallbackEvent.Broadcast(34, 0, nullptr);
   }
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <string>
@@ -143,7 +144,11 @@ protected:
   std::vector<std::string> Frame(FLOAT _DeltaSeconds = 1.f / 60.f) {
     MSG Message;
     while (PeekMessage(&Message, HWND{}, 0, 0, PM_REMOVE)) {
-      if (Message.hwnd == Window.Window) GetWindowDriver().OnWindowMessage(Message.message, Message.wParam, Message.lParam);
+      if (Message.hwnd == Window.Window) {
+        GetWindowDriver().OnWindowMessage(Message.message, Message.wParam, Message.lParam);
+      } else {
+        DispatchMessage(&Message);
+      }
     }
     Recorder->Events.clear();
     Recorder->Times.clear();
@@ -271,6 +276,129 @@ TEST_F(WindowsClientTest, TheWindowsButtonsAndCharactersReachTheViewportAndAGone
   Stale.WParam = 'k';
   Client->QueueMessage(Stale);
   EXPECT_EQ(Frame(), (Events{"char k"}));
+}
+
+// A viewport of the driver's own window: its messages, queued by its procedure.
+class WindowsClientChildTest : public WindowsClientTest {
+protected:
+  void SetUp() override {
+    WindowsClientTest::SetUp();
+    ChildRecorder = ConstructObject<UInputRecordingViewportClient>(Engine);
+    ChildRecorder->AddToRoot();
+    RECT Desktop{0, 0, 1920, 1200};
+    SetWinDrvDesktop(Desktop, Desktop);
+  }
+  void TearDown() override {
+    ResetWinDrvDesktop();
+    ChildRecorder->RemoveFromRoot();
+    WindowsClientTest::TearDown();
+  }
+  FWinDrvWindowViewport* MakeChild(HWND _Parent, UINT _SizeX, UINT _SizeY) {
+    return static_cast<FWinDrvWindowViewport*>(Client->CreateChildViewport(ChildRecorder, _Parent, TEXT(""), _SizeX, _SizeY));
+  }
+  Events ChildFrame() {
+    ChildRecorder->Events.clear();
+    Frame();
+    return ChildRecorder->Events;
+  }
+  UInputRecordingViewportClient* ChildRecorder = nullptr;
+};
+
+TEST_F(WindowsClientChildTest, AWindowedViewportIsSixteenByNineAndFitsItsWorkArea) {
+  FWinDrvWindowViewport* Wide = MakeChild(HWND{}, 1920, 1200);
+  ASSERT_NE(Wide->GetWindowHandle(), HWND{});
+  EXPECT_EQ(GetWindowClassName(Wide->GetWindowHandle()), std::string(*Client->WindowClassName));
+  EXPECT_EQ(Wide->GetSizeX(), 1920u);
+  EXPECT_EQ(Wide->GetSizeY(), 1080u);
+  RECT Placed;
+  GetWindowRect(Wide->GetWindowHandle(), &Placed);
+  EXPECT_EQ(Placed.top, 60) << "centred on the desktop";
+  RECT Desktop{0, 0, 1920, 1200};
+  RECT Work{0, 0, 1000, 700};
+  SetWinDrvDesktop(Desktop, Work);
+  FWinDrvWindowViewport* Cut = MakeChild(HWND{}, 1920, 1080);
+  EXPECT_EQ(Cut->GetSizeX(), 960u);
+  EXPECT_EQ(Cut->GetSizeY(), 540u);
+  UINT Width = 1000, Height = 1000;
+  FitWindowedSize(Width, Height);
+  EXPECT_EQ(Width, 1000u);
+  EXPECT_EQ(Height, 562u);
+}
+
+TEST_F(WindowsClientChildTest, KeyMessagesResolveTheirSideAndAltEnterOrF11ToggleFullScreen) {
+  FWinDrvWindowViewport* Child = MakeChild(Window.Window, 320, 180);
+  ASSERT_NE(Child->GetWindowHandle(), HWND{});
+  SetFocus(Child->GetWindowHandle());
+  UserKeyDown(VK_RSHIFT);
+  EXPECT_EQ(ChildFrame(), Events{"0 RightShift pressed"}) << "the generic Shift with the right one down";
+  UserKeyUp(VK_RSHIFT);
+  EXPECT_EQ(ChildFrame(), Events{"0 RightShift released"});
+  UserKeyDown(VK_RCONTROL);
+  UserKeyDown('K');
+  UserKeyDown('K');
+  EXPECT_EQ(ChildFrame(), (Events{"0 RightControl pressed", "0 K pressed", "0 K repeat"}));
+
+  FWinDrvWindowViewport* Top = MakeChild(HWND{}, 640, 360);
+  SetActiveWindow(Top->GetWindowHandle());
+  ChildFrame();
+  UserKeyDown(VK_LMENU);
+  UserKeyDown(VK_RETURN);
+  const Events AltEnter = ChildFrame();
+  EXPECT_EQ(std::count(AltEnter.begin(), AltEnter.end(), "0 Enter pressed"), 0);
+  EXPECT_TRUE(Top->IsFullscreen());
+  UserKeyUp(VK_RETURN);
+  UserKeyUp(VK_LMENU);
+  ChildFrame();
+  UserPressKey(0x7A);
+  ChildFrame();
+  EXPECT_FALSE(Top->IsFullscreen()) << "F11";
+}
+
+TEST_F(WindowsClientChildTest, TheCaptureStaysWhileAnotherButtonIsHeld) {
+  FWinDrvWindowViewport* Top = MakeChild(HWND{}, 640, 360);
+  const HWND Own = Top->GetWindowHandle();
+  SetActiveWindow(Own);
+  RECT Placed;
+  GetWindowRect(Own, &Placed);
+  SetCursorPos(Placed.left + 10, Placed.top + 10);
+  UserMouseButton(UserButton_Left, true);
+  UserMouseButton(UserButton_Right, true);
+  EXPECT_EQ(ChildFrame(), (Events{"0 LeftMouseButton pressed", "0 RightMouseButton pressed"}));
+  EXPECT_EQ(GetCapture(), Own);
+  UserMouseButton(UserButton_Left, false);
+  EXPECT_EQ(ChildFrame(), Events{"0 LeftMouseButton released"});
+  EXPECT_EQ(GetCapture(), Own) << "the right button is still down";
+  UserMouseButton(UserButton_Right, false);
+  ChildFrame();
+  EXPECT_EQ(GetCapture(), HWND{});
+}
+
+std::vector<std::pair<WPARAM, LPARAM>> GAcknowledgements;
+LRESULT RecordAcknowledgement(HWND, uint32_t _Message, WPARAM _WParam, LPARAM _LParam) {
+  if (_Message == WM_APP + 999) GAcknowledgements.emplace_back(_WParam, _LParam);
+  return 0;
+}
+
+TEST_F(WindowsClientChildTest, TheAudioRequestIsAnsweredOnlyToAWindowThatExists) {
+  FWinDrvWindowViewport* Top = MakeChild(HWND{}, 640, 360);
+  const HWND Own = Top->GetWindowHandle();
+  WNDCLASSEX Class;
+  Class.lpfnWndProc = &RecordAcknowledgement;
+  Class.lpszClassName = "AudioAsker";
+  RegisterClassEx(&Class);
+  const HWND Asker = CreateWindowEx(0, "AudioAsker", "", 0, 0, 0, 10, 10, HWND{}, nullptr, nullptr, nullptr);
+  GAcknowledgements.clear();
+  SendMessage(Own, WM_APP + 999, (WPARAM)Asker, 0);
+  SendMessage(Own, WM_APP + 999, (WPARAM)Asker, 1);
+  // Another program's number that names no window, and no window at all.
+  SendMessage(Own, WM_APP + 999, (WPARAM)0x7FFF1234, 0);
+  SendMessage(Own, WM_APP + 999, 0, 1);
+  EXPECT_EQ(GAcknowledgements, (std::vector<std::pair<WPARAM, LPARAM>>{{(WPARAM)Own, 2}, {(WPARAM)Own, 2}}));
+  // A destroyed window's viewport goes at the next tick, its waiting messages with it.
+  UserMouseButton(UserButton_Left, true);
+  DestroyWindow(Own);
+  EXPECT_EQ(ChildFrame(), Events{});
+  EXPECT_EQ(GetWinDrvViewports().FindItemIndex(Top), INDEX_NONE);
 }
 
 class WindowsClientPadTest : public WindowsClientTest {

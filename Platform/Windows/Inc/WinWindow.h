@@ -104,6 +104,29 @@ enum : uint32_t {
   WM_EXITSIZEMOVE = 0x0232,
   WM_PRINTCLIENT = 0x0318,
   WM_USER = 0x0400,
+  WM_APP = 0x8000,
+};
+
+// Messages a real system sends that this layer only names (for window procedures to answer).
+enum : uint32_t {
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_ERASEBKGND = 0x0014,
+  WM_ENDSESSION = 0x0016,
+  WM_ACTIVATEAPP = 0x001C,
+  WM_SETCURSOR = 0x0020,
+  WM_MOUSEACTIVATE = 0x0021,
+  WM_GETMINMAXINFO = 0x0024,
+  WM_POWER = 0x0048,
+  WM_DISPLAYCHANGE = 0x007E,
+  WM_NCHITTEST = 0x0084,
+  WM_GETDLGCODE = 0x0087,
+  WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDBLCLK = 0x0206,
+  WM_MBUTTONDBLCLK = 0x0209,
+  WM_XBUTTONDBLCLK = 0x020D,
+  WM_CAPTURECHANGED = 0x0215,
+  WM_POWERBROADCAST = 0x0218,
 };
 
 enum : uint32_t {
@@ -464,6 +487,8 @@ HWND GetCapture();
 // user's press and release come at once, where a real one's press lasts long enough for a frame to
 // see it: so a press not yet seen by this call reads down once, even when the key went up since.
 int16_t GetAsyncKeyState(int32_t VirtualKey);
+// The key's state without that once-seen press: bit 0x8000 while it is down.
+int16_t GetKeyState(int32_t VirtualKey);
 
 // ---- hooks ----
 

@@ -1513,6 +1513,13 @@ int16_t GetAsyncKeyState(int32_t VirtualKey) {
   return (int16_t)((S.KeysDown[VirtualKey] || bPressed ? 0x8000 : 0) | (bPressed ? 0x0001 : 0));
 }
 
+int16_t GetKeyState(int32_t VirtualKey) {
+  if (VirtualKey < 0 || VirtualKey > 255) return 0;
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return (int16_t)(S.KeysDown[VirtualKey] ? 0x8000 : 0);
+}
+
 void SetUserMouseObserver(FUserMouseObserver Observer) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
