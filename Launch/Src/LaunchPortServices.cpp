@@ -13,6 +13,8 @@
 #include "PdSwapChain.h"
 #include "PortServices.h"
 #include "PortSettings.h"
+#include "UnEngine.h"
+#include "WinDrvViewport.h"
 #include "WinWindow.h"
 
 namespace {
@@ -118,6 +120,11 @@ public:
   }
   void UnregisterHudRegion(DWORD _Id) override {
     if (_Id >= PdRenderRect_FirstFitted) RemoveRenderRect(_Id);
+  }
+  // The game viewport's HUD region, which the window driver registered for it.
+  INT GetHudRegionId() override {
+    const FWinDrvViewport* Viewport = GEngine ? dynamic_cast<const FWinDrvViewport*>(GEngine->GameViewportFrame) : nullptr;
+    return Viewport ? (INT)Viewport->GetHudRegionId() : 0;
   }
 };
 
