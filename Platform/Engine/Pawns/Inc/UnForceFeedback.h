@@ -32,7 +32,7 @@ class UForceFeedbackManager : public UObject {
 public:
   BITFIELD bAllowsForceFeedback : 1 = 1;
   // The game is paused: the motors stand still.
-  BITFIELD bIsPaused : 1 = 0;
+  NOT_REFLECTED BITFIELD bIsPaused : 1 = 0;
   // The waveform playing; null when none.
   UForceFeedbackWaveform* FFWaveform = nullptr;
   FLOAT ScaleAllWaveformsBy = 1.f;
