@@ -46,6 +46,8 @@ public:
   void ProcessInput(FLOAT _DeltaSeconds);
   // The window's state goes: the cursor clip, the viewport client, the rendering surface.
   virtual void Destroy();
+  // The window the driver made goes (after a fatal error).
+  virtual void DestroyOwnWindow();
   void Invalidate();
 
   // A window message for this viewport, on the game thread (the client's queue).
@@ -115,6 +117,8 @@ public:
   // The port's game window is active.
   UBOOL HasFocus() const override;
   void Destroy() override;
+  // The window is the port's.
+  void DestroyOwnWindow() override {}
 
   DWORD GetHudRegionId() const { return HudRegionId; }
   void SetUiViewportPadding(UBOOL _bOn) { bUiViewportPadding = _bOn ? 1 : 0; }

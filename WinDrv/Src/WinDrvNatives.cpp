@@ -3,6 +3,7 @@
 
 #include "EngineNatives.h"
 #include "UnEngine.h"
+#include "UnErrors.h"
 #include "UnExec.h"
 #include "WindowsClient.h"
 
@@ -19,5 +20,10 @@ void RegisterWinDrvNatives() {
                          UGameEngine* Engine = Cast<UGameEngine>(_Engine);
                          return Engine ? Cast<UWindowsClient>(Engine->Client) : nullptr;
                        }));
+  });
+  // A fatal error gives the user back the cursor and the accessibility shortcuts.
+  GFatalErrorHook.AddPermanent([](const TCHAR*) {
+    UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+    if (UWindowsClient* Client = Engine ? Cast<UWindowsClient>(Engine->Client) : nullptr) Client->EmergencyShutdown();
   });
 }

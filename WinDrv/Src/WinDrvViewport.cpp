@@ -340,6 +340,12 @@ void FWinDrvWindowViewport::Destroy() {
   Window = HWND{};
 }
 
+void FWinDrvWindowViewport::DestroyOwnWindow() {
+  const HWND Own = Window;
+  Window = HWND{};
+  if (Own) DestroyWindow(Own);
+}
+
 void FWinDrvWindowViewport::ProcessInput(FLOAT _DeltaSeconds) {
   if (!GetClient()) return;
   UGameViewportClient* GameClient = GameClientOf(GetClient());

@@ -339,7 +339,9 @@ void UWindowsClient::BeginDestroy() {
 void UWindowsClient::EmergencyShutdown() {
   GetPortServices().SetCursorVisible(TRUE);
   ReleaseCapture();
-  for (FWinDrvWindowViewport* Viewport : GetWinDrvViewports()) Viewport->Destroy();
+  // Only the windows: the rendering thread may be the one that failed, and a surface's release
+  // waits for it.
+  for (FWinDrvWindowViewport* Viewport : GetWinDrvViewports()) Viewport->DestroyOwnWindow();
   ApplyAccessibilityShortcuts(TRUE);
   FlushAccessibilitySection();
 }

@@ -7,6 +7,7 @@
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnCString.h"
+#include "UnErrors.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
@@ -552,6 +553,16 @@ TEST(WindowsClientAccessibilityTest, ShortcutsOfFeaturesOffAreDisabledForTheGame
   std::remove(Ini.c_str());
   appStrcpy(GEngineIni, SavedIni);
   GConfig = SavedConfig;
+}
+
+TEST_F(WindowsClientTest, AFatalErrorGivesTheShortcutsBack) {
+  TOGGLEKEYS Toggle;
+  SystemParametersInfo(SPI_GETTOGGLEKEYS, sizeof(Toggle), &Toggle, 0);
+  ASSERT_EQ(Toggle.dwFlags & TKF_HOTKEYACTIVE, 0u) << "off while the game runs";
+  GFatalErrorHook.Broadcast(TEXT("test"));
+  SystemParametersInfo(SPI_GETTOGGLEKEYS, sizeof(Toggle), &Toggle, 0);
+  EXPECT_EQ(Toggle.dwFlags & TKF_HOTKEYACTIVE, (uint32_t)TKF_HOTKEYACTIVE);
+  EXPECT_NE(Viewport->GetWindowHandle(), HWND{}) << "the port's window is the port's";
 }
 
 TEST_F(WindowsClientTest, FullScreenSwallowsTheWindowsKeysAndWindowedPassesThem) {
