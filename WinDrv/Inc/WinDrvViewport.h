@@ -39,6 +39,23 @@ public:
   UBOOL HasMouseCapture() const { return bMouseCaptured; }
   virtual UBOOL HasFocus() const;
   void CaptureMouse(UBOOL _bCapture);
+  void LockMouse(UBOOL _bLock) {
+    bMouseLockRequested = _bLock ? 1 : 0;
+    UpdateClip();
+  }
+  // The cursor's confinement follows the port's cursor rule: nothing of the viewport's own.
+  void UpdateClip() {}
+  // The cursor's shape for where the mouse is: none in full screen, else the arrow (a viewport
+  // client has no cursor query). Returns whether a cursor was chosen; with _bSet it is applied.
+  UBOOL UpdateMouseCursor(UBOOL _bSet);
+  // The cursor in the window's client coordinates, and on the screen; SetMouse moves it.
+  POINT GetMousePos() const;
+  POINT GetScreenMousePos() const;
+  void SetMouse(INT _X, INT _Y);
+  // A top-level viewport is its own frame; a child viewport has none.
+  FViewportFrame* GetViewportFrame() { return ParentWindow ? nullptr : this; }
+  // Follows the window's client size when it changed under the viewport.
+  void UpdateWindowSize();
   void SetPollPadsWithoutCapture(UBOOL _bOn) { bPollPadsWithoutCapture = _bOn ? 1 : 0; }
   // 1 while the named key is down; 0 for a name without a key.
   INT KeyState(FName _KeyName) const;

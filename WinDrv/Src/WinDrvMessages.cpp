@@ -232,8 +232,12 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
         bMinimized = TRUE;
       } else if (WParam == SIZE_MAXIMIZED) {
         bMaximized = TRUE;
+        UpdateWindowSize();
       } else if (bMaximized || bMinimized) {
         bMaximized = bMinimized = FALSE;
+        UpdateWindowSize();
+      } else if (!bInSizeMove) {
+        UpdateWindowSize();
       }
       break;
     case WM_SETFOCUS:
@@ -241,10 +245,12 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
       RefreshModifiers();
       break;
     case WM_MOUSEACTIVATE:
+      UpdateMouseCursor(TRUE);
       RefreshModifiers();
+      UpdateClip();
       break;
     case WM_KILLFOCUS:
-      bMouseLockRequested = 0;
+      LockMouse(FALSE);
       ReleaseCapturedButtons();
       bModifierRefreshPending = 1;
       break;
@@ -262,6 +268,10 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
       break;
     case WM_EXITSIZEMOVE:
       bInSizeMove = FALSE;
+      UpdateWindowSize();
+      break;
+    case WM_SETCURSOR:
+      if (UpdateMouseCursor(TRUE)) UpdateClip();
       break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {

@@ -340,6 +340,54 @@ void FWinDrvWindowViewport::Destroy() {
   Window = HWND{};
 }
 
+UBOOL FWinDrvWindowViewport::UpdateMouseCursor(UBOOL _bSet) {
+  if (IsFullscreen()) {
+    CursorKind = 0;
+  } else {
+    const POINT Mouse = GetMousePos();
+    if (Mouse.x < 0 || Mouse.y < 0 || Mouse.x >= (INT)GetSizeX() || Mouse.y >= (INT)GetSizeY()) return FALSE;
+    CursorKind = 2;
+  }
+  if (CursorKind == 0 && HasFocus()) return FALSE;
+  static const uint32_t Shapes[] = {IDC_ARROW, IDC_ARROW, IDC_ARROW, IDC_CROSS, IDC_SIZEALL, IDC_SIZENESW,
+                                    IDC_SIZENWSE, IDC_SIZEWE, IDC_SIZENS, IDC_HAND};
+  const uintptr_t Cursor = CursorKind == 1 ? GetCursor()
+                                           : LoadCursor(nullptr, CursorKind < 10 ? Shapes[CursorKind] : IDC_ARROW);
+  if (_bSet) SetCursor(Cursor);
+  return TRUE;
+}
+
+POINT FWinDrvWindowViewport::GetMousePos() const {
+  POINT Point = GetScreenMousePos();
+  if (Window) ScreenToClient(Window, &Point);
+  return Point;
+}
+
+POINT FWinDrvWindowViewport::GetScreenMousePos() const {
+  POINT Point;
+  GetCursorPos(&Point);
+  return Point;
+}
+
+void FWinDrvWindowViewport::SetMouse(INT _X, INT _Y) {
+  POINT Point;
+  Point.x = _X;
+  Point.y = _Y;
+  if (Window) ClientToScreen(Window, &Point);
+  SetCursorPos(Point.x, Point.y);
+}
+
+void FWinDrvWindowViewport::UpdateWindowSize() {
+  RECT Area;
+  if (!Window || !GetClient() || !GetClientRect(Window, &Area)) return;
+  const UINT Width = (UINT)(Area.right - Area.left);
+  const UINT Height = (UINT)(Area.bottom - Area.top);
+  if (!IsFullscreen() && (Width != GetSizeX() || Height != GetSizeY())) {
+    Resize(Width, Height, FALSE, -1, -1);
+    GetClient()->ReceivedFocus(this);
+  }
+}
+
 void FWinDrvWindowViewport::DestroyOwnWindow() {
   const HWND Own = Window;
   Window = HWND{};

@@ -326,6 +326,25 @@ TEST_F(WindowsClientChildTest, AWindowedViewportIsSixteenByNineAndFitsItsWorkAre
   EXPECT_EQ(Height, 562u);
 }
 
+TEST_F(WindowsClientChildTest, TheViewportFollowsItsWindowsSizeAndPlacesTheCursorInItsCoordinates) {
+  FWinDrvWindowViewport* Top = MakeChild(HWND{}, 640, 360);
+  const HWND Own = Top->GetWindowHandle();
+  EXPECT_EQ(Top->GetViewportFrame(), Top);
+  RECT Placed;
+  GetWindowRect(Own, &Placed);
+  Top->SetMouse(10, 20);
+  EXPECT_EQ(Top->GetMousePos().x, 10);
+  EXPECT_EQ(Top->GetMousePos().y, 20);
+  EXPECT_EQ(Top->GetScreenMousePos().x, Placed.left + 10);
+  // The user drags the window larger: the viewport follows at the next tick.
+  MoveWindow(Own, Placed.left, Placed.top, 1024, 576, true);
+  ChildFrame();
+  EXPECT_EQ(Top->GetSizeX(), 1024u);
+  EXPECT_EQ(Top->GetSizeY(), 576u);
+  FWinDrvWindowViewport* Child = MakeChild(Own, 100, 100);
+  EXPECT_EQ(Child->GetViewportFrame(), nullptr);
+}
+
 TEST_F(WindowsClientChildTest, KeyMessagesResolveTheirSideAndAltEnterOrF11ToggleFullScreen) {
   FWinDrvWindowViewport* Child = MakeChild(Window.Window, 320, 180);
   ASSERT_NE(Child->GetWindowHandle(), HWND{});
