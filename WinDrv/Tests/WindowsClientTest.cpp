@@ -11,7 +11,11 @@
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
+#include "UnAkAudioDevice.h"
+#include "UnCamera.h"
+#include "UnControllerPlayer.h"
 #include "UnForceFeedback.h"
+#include "UnLocalPlayer.h"
 #include "UnGC.h"
 #include "UnGameViewportClient.h"
 #include "UnOutputDevice.h"
@@ -77,6 +81,21 @@ private:
 };
 IMPLEMENT_CLASS(UInputRecordingViewportClient) {}
 
+// An audio device that only counts its stops and starts.
+class UCountingAudioDevice : public UAkAudioDevice {
+  DECLARE_CLASS(UCountingAudioDevice, UAkAudioDevice, CLASS_Transient, WinDrvTest)
+
+public:
+  INT Starts = 0;
+  INT Stops = 0;
+  UBOOL Init() override {
+    ++Starts;
+    return TRUE;
+  }
+  void Teardown() override { ++Stops; }
+};
+IMPLEMENT_CLASS(UCountingAudioDevice) {}
+
 namespace {
 
 class FGameWindow : public PdGameWindowQueries {
@@ -97,7 +116,10 @@ protected:
 
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("WinDrvTest"),
-                                         [](FNativePackageContents& P) { P.Class<UInputRecordingViewportClient>(); });
+                                         [](FNativePackageContents& P) {
+      P.Class<UInputRecordingViewportClient>();
+      P.Class<UCountingAudioDevice>();
+    });
     PreviousClock = GSetClock(&Clock);
     ResetWindows();
     ResetKeyboard();
@@ -408,17 +430,56 @@ TEST_F(WindowsClientChildTest, TheAudioRequestIsAnsweredOnlyToAWindowThatExists)
   RegisterClassEx(&Class);
   const HWND Asker = CreateWindowEx(0, "AudioAsker", "", 0, 0, 0, 10, 10, HWND{}, nullptr, nullptr, nullptr);
   GAcknowledgements.clear();
+  UCountingAudioDevice* Audio = ConstructObject<UCountingAudioDevice>();
+  Engine->AudioDevice = Audio;
   SendMessage(Own, WM_APP + 999, (WPARAM)Asker, 0);
+  EXPECT_EQ(Audio->Stops, 1);
   SendMessage(Own, WM_APP + 999, (WPARAM)Asker, 1);
+  EXPECT_EQ(Audio->Starts, 1);
   // Another program's number that names no window, and no window at all.
   SendMessage(Own, WM_APP + 999, (WPARAM)0x7FFF1234, 0);
   SendMessage(Own, WM_APP + 999, 0, 1);
   EXPECT_EQ(GAcknowledgements, (std::vector<std::pair<WPARAM, LPARAM>>{{(WPARAM)Own, 2}, {(WPARAM)Own, 2}}));
+  EXPECT_EQ(Audio->Stops + Audio->Starts, 4) << "the device still does what it is asked";
+  Engine->AudioDevice = nullptr;
   // A destroyed window's viewport goes at the next tick, its waiting messages with it.
   UserMouseButton(UserButton_Left, true);
   DestroyWindow(Own);
   EXPECT_EQ(ChildFrame(), Events{});
   EXPECT_EQ(GetWinDrvViewports().FindItemIndex(Top), INDEX_NONE);
+}
+
+TEST_F(WindowsClientTest, AVideosAspectHoldsOverAMenusAndAPopAppliesTheRemovedEntry) {
+  UBOOL bEnabled = TRUE;
+  FLOAT Ratio = 0.f;
+  Viewport->GetActiveAspect(bEnabled, Ratio);
+  EXPECT_FALSE(bEnabled);
+  EXPECT_FLOAT_EQ(Ratio, 1.3333334f) << "no camera";
+  Viewport->PushAspectConstraint(3, 1.7777778f);
+  EXPECT_EQ(Viewport->GetAspectConstraints().Num(), 0) << "without a local player nothing is kept";
+
+  ULocalPlayer* Player = ConstructObject<ULocalPlayer>(Recorder);
+  APlayerController* Controller = ConstructObject<APlayerController>();
+  ACamera* Camera = ConstructObject<ACamera>();
+  Controller->PlayerCamera = Camera;
+  Player->Actor = Controller;
+  Recorder->GamePlayers.AddItem(Player);
+  Viewport->PushAspectConstraint(3, 1.7777778f);
+  Viewport->PushAspectConstraint(1, 1.3333334f);
+  ASSERT_EQ(Viewport->GetAspectConstraints().Num(), 2);
+  EXPECT_EQ(Viewport->GetAspectConstraints()(0).Kind, 1);
+  EXPECT_EQ(Viewport->GetAspectConstraints()(1).Kind, 3);
+  EXPECT_TRUE(Camera->bConstrainAspectRatio);
+  EXPECT_FLOAT_EQ(Camera->ConstrainedAspectRatio, 1.7777778f) << "the video's holds";
+  Camera->ConstrainedAspectRatio = 1.5f;
+  Viewport->PopAspectConstraint(2);
+  EXPECT_FLOAT_EQ(Camera->ConstrainedAspectRatio, 1.5f) << "no such kind: nothing changes";
+  Viewport->PopAspectConstraint(3);
+  EXPECT_FLOAT_EQ(Camera->ConstrainedAspectRatio, 1.7777778f) << "the removed entry's values";
+  Viewport->GetActiveAspect(bEnabled, Ratio);
+  EXPECT_TRUE(bEnabled);
+  EXPECT_FLOAT_EQ(Ratio, 1.3333334f);
+  Recorder->GamePlayers.Empty();
 }
 
 class WindowsClientPadTest : public WindowsClientTest {
