@@ -133,6 +133,10 @@ protected:
 public:
   // The port's game window is active.
   UBOOL HasFocus() const override;
+  // The cursor in the HUD's pixels: the window's position mapped from the game view's region into
+  // the primary screen's 16:9 rectangle; without the port's regions, where the window last put it.
+  INT GetMouseX() const override;
+  INT GetMouseY() const override;
   void Destroy() override;
   // The window is the port's.
   void DestroyOwnWindow() override {}
@@ -149,6 +153,8 @@ public:
   const TArray<FWinDrvAspectConstraint>& GetAspectConstraints() const { return AspectConstraints; }
 
 private:
+  bool MapMouse(INT& _X, INT& _Y) const;
+
   DWORD HudRegionId = 0;
   TArray<FWinDrvAspectConstraint> AspectConstraints;
   BYTE bUiViewportPadding = 0;

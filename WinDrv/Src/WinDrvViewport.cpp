@@ -590,6 +590,32 @@ void FWinDrvViewport::Destroy() {
   FWinDrvWindowViewport::Destroy();
 }
 
+bool FWinDrvViewport::MapMouse(INT& _X, INT& _Y) const {
+  IPortServices& Port = GetPortServices();
+  FPortDisplayRegion View, Primary;
+  if (!Window || !Port.FindDisplayRegion(2, View) || !Port.FindDisplayRegion(1, Primary)) return false;
+  const FPortDisplayRegion WideView = Port.ComputeWideHudRect(View);
+  const FPortDisplayRegion WidePrimary = Port.ComputeWideHudRect(Primary);
+  if (WideView.Width <= 0 || WideView.Height <= 0 || WidePrimary.Width <= 0 || WidePrimary.Height <= 0) return false;
+  POINT Cursor;
+  if (!GetCursorPos(&Cursor) || !ScreenToClient(Window, &Cursor)) return false;
+  const FLOAT ScaleX = (FLOAT)WideView.Width / (FLOAT)WidePrimary.Width;
+  const FLOAT ScaleY = (FLOAT)WideView.Height / (FLOAT)WidePrimary.Height;
+  _X = (INT)((FLOAT)(Cursor.x - View.X) / ScaleX) - WidePrimary.X;
+  _Y = (INT)((FLOAT)(Cursor.y - View.Y) / ScaleY) - WidePrimary.Y;
+  return true;
+}
+
+INT FWinDrvViewport::GetMouseX() const {
+  INT X = 0, Y = 0;
+  return MapMouse(X, Y) ? X : FWinDrvWindowViewport::GetMouseX();
+}
+
+INT FWinDrvViewport::GetMouseY() const {
+  INT X = 0, Y = 0;
+  return MapMouse(X, Y) ? Y : FWinDrvWindowViewport::GetMouseY();
+}
+
 UBOOL FWinDrvViewport::HasFocus() const { return IsGameWindowFocused() ? TRUE : FALSE; }
 
 void FWinDrvViewport::AddAspectConstraint(INT _Kind, UBOOL _bEnabled, FLOAT _Ratio) {
