@@ -121,10 +121,22 @@ public:
   void UnregisterHudRegion(DWORD _Id) override {
     if (_Id >= PdRenderRect_FirstFitted) RemoveRenderRect(_Id);
   }
-  // The game viewport's HUD region, which the window driver registered for it.
+  // The game viewport's HUD region, which the window driver registered for it, and the aspect its
+  // constraint stack holds.
   INT GetHudRegionId() override {
-    const FWinDrvViewport* Viewport = GEngine ? dynamic_cast<const FWinDrvViewport*>(GEngine->GameViewportFrame) : nullptr;
+    const FWinDrvViewport* Viewport = GameViewport();
     return Viewport ? (INT)Viewport->GetHudRegionId() : 0;
+  }
+  UBOOL GetAspectConstraint(FLOAT& _OutAspect) override {
+    const FWinDrvViewport* Viewport = GameViewport();
+    UBOOL bEnabled = FALSE;
+    if (Viewport) Viewport->GetActiveAspect(bEnabled, _OutAspect);
+    return bEnabled;
+  }
+
+private:
+  static const FWinDrvViewport* GameViewport() {
+    return GEngine ? dynamic_cast<const FWinDrvViewport*>(GEngine->GameViewportFrame) : nullptr;
   }
 };
 
