@@ -11,6 +11,7 @@
 #include "UnForceFeedback.h"
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
+#include "UnWorld.h"
 #include "WinDrv.h"
 #include "UnCommandLine.h"
 #include "WinModules.h"
