@@ -17,13 +17,13 @@ public:
   virtual ~PdAppListener() = default;
   // Message thread, every message of the game window.
   virtual void OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) = 0;
-  virtual void OnFocusChanged(UBOOL _bFocused) = 0;
+  virtual void OnActivationChanged(UBOOL _bFocused) = 0;
   virtual void OnCloseRequested() = 0;
   // Game thread, with the settings just applied.
   virtual void OnDisplaySettingsApplied(const PortSettings& _Settings) = 0;
   virtual void OnDeviceCreated(const PdDeviceCreatedInfo& _Info) = 0;
   // Runs the engine's rendering loop; returns when threaded rendering stops.
-  virtual void RunRenderingThread() = 0;
+  virtual void RunRenderThread() = 0;
 };
 
 // The window driver's listener; null until the window driver registers it.

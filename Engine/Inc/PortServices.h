@@ -73,6 +73,14 @@ public:
   virtual void SetStereoEyeOverride(INT _Value) { mStereoEyeOverride = _Value; }
   virtual INT GetStereoEyeOverride() { return mStereoEyeOverride; }
   virtual INT GetHudRegionId() { return 0; }
+  // The port's cursor wish for its window (shown or hidden, and clipped while hidden), applied on
+  // the window's thread; and a request to apply it again. Nothing without a port.
+  virtual void SetCursorVisible(UBOOL /*_bVisible*/) {}
+  virtual void RequestCursorUpdate() {}
+  // A display region fitted into the parent region within the aspect range; its id (0 without a
+  // port, or when the parent does not exist), and its removal.
+  virtual DWORD RegisterHudRegion(FLOAT /*_MinAspect*/, FLOAT /*_MaxAspect*/, DWORD /*_ParentId*/) { return 0; }
+  virtual void UnregisterHudRegion(DWORD /*_Id*/) {}
   // The map of the start-up URL for the command line (the port's rule: the benchmark level in a
   // benchmark run, else the first token unless it is a switch, else the default map). Without a
   // port: the engine's default local map.

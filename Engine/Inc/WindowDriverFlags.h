@@ -8,9 +8,12 @@
 // engine tick, and the UI reads it.
 extern INT WindowDriverInputFlag;
 // Starts set: the keyboard and mouse are in use, not the game pad. The window driver clears it when
-// the game pad's state changes and sets it when a key changes while it is clear; the UI component
-// manager sets it when the cursor moves fast enough, and UI screens also write it.
-extern INT GUsingKeyboardMouse;
-// Raised with every change of GUsingKeyboardMouse, so the UI tells its movies; the main loop
-// clears it once a frame.
-extern INT bInputDeviceChanged;
+// a pad's buttons change or a stick or trigger moves past a quarter, and sets it when a key is
+// pressed while it is clear; the UI component manager sets it when the cursor moves fast enough,
+// and UI screens also write it. GUsingKeyboardMouse is the UI's name of the same flag.
+extern INT GInputFromKeyboardMouse;
+extern INT& GUsingKeyboardMouse;
+// Raised with every change of GInputFromKeyboardMouse, so the UI tells its movies; the main loop
+// clears it once a frame. bInputDeviceChanged is the UI's name of the same pulse.
+extern INT GInputDeviceChanged;
+extern INT& bInputDeviceChanged;

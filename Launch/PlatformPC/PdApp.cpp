@@ -194,7 +194,7 @@ public:
         FScopeLock Lock(&PdApp_GetApplyLock());
         GPdApp.mbRenderLoopRunning = true;
       }
-      GPdApp.mListener->RunRenderingThread();
+      GPdApp.mListener->RunRenderThread();
     }
     return 0;
   }

@@ -15,6 +15,8 @@
 #include "UnSync.h"
 #include "UnThreading.h"
 
+void PostCursorMessage() { PostMessage(GetPortWindowHandle(), PdApp_CursorMessage, 0, 0); }
+
 namespace {
 
 // A move event's monitor index, or the last monitor for a window on none.
@@ -34,8 +36,6 @@ void TakeFocusStateOnce() {
   GPdApp.mSavedCursor = GPdApp.mCursorVisible.load();
   GPdApp.mbFocusStateTaken = true;
 }
-
-void PostCursorMessage() { PostMessage(GetPortWindowHandle(), PdApp_CursorMessage, 0, 0); }
 
 // A focus flag changed: the focus as a whole may have.
 void NoteFocus(bool _bWasFocused) {
@@ -229,7 +229,7 @@ void PdApp_SetFocusState(bool _bFocused) {
     GPdApp.mClipCursor = IsExclusiveFullscreen(GetPortSettings());
     PostCursorMessage();
   }
-  if (GPdApp.mListener) GPdApp.mListener->OnFocusChanged(_bFocused);
+  if (GPdApp.mListener) GPdApp.mListener->OnActivationChanged(_bFocused);
 }
 
 void PdApp_SetCursorState(bool _bVisible) {

@@ -30,6 +30,8 @@ void PdApp_SetFocusState(bool _bFocused);
 // The game's cursor wish: visible or not; clipped to the window when hidden or in exclusive full
 // screen. The message thread, which owns the cursor, applies it.
 void PdApp_SetCursorState(bool _bVisible);
+// Asks the window's thread to apply the cursor state again (message 0x500).
+void PostCursorMessage();
 // On the message thread (the cursor message): the wish while focused, else a free visible cursor.
 void UpdatePortCursor();
 

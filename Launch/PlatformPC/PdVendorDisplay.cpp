@@ -9,6 +9,7 @@
 #include "PdApp.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
+#include "WinDrv.h"
 #include "WinError.h"
 #include "WinModules.h"
 
@@ -58,7 +59,7 @@ void* ADLAllocate(int _Size) { return _Size > 0 ? malloc((size_t)_Size) : nullpt
 
 void QueryCrossFireGpuCount() {
   INT PrimaryDisplay = 0;
-  GetPrimaryDisplayDeviceIndex(&PrimaryDisplay);
+  FindPrimaryDisplayDevice(&PrimaryDisplay);
   HMODULE Module = LoadLibrary("atiags.dll");
   if (!Module) Module = LoadLibrary("atiags64.dll");
   int Result = 0;

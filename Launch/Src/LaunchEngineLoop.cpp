@@ -586,7 +586,7 @@ void EngineLoopTick(FEngineLoop& _Loop) {
   GAnimationJobList.Wait();
   WindowDriverInputFlag = 0;
   // A device switch is news for one frame.
-  bInputDeviceChanged = 0;
+  GInputDeviceChanged = 0;
   PdApp_Tick();
 
   const FLOAT DeltaSeconds = (FLOAT)GFrameTime.DeltaTime;

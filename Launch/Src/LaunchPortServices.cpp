@@ -5,6 +5,7 @@
 #include "LaunchPackages.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdDisplayChanges.h"
 #include "PdLanguage.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
@@ -12,6 +13,8 @@
 #include "PdSwapChain.h"
 #include "PortServices.h"
 #include "PortSettings.h"
+#include "UnEngine.h"
+#include "WinDrvViewport.h"
 #include "WinWindow.h"
 
 namespace {
@@ -110,6 +113,32 @@ public:
     _OutRegion.MaxAspect = Rect.MaxAspect;
     _OutRegion.ParentId = Rect.ParentID;
     return bFound ? TRUE : FALSE;
+  }
+  void SetCursorVisible(UBOOL _bVisible) override { PdApp_SetCursorState(_bVisible != FALSE); }
+  void RequestCursorUpdate() override { PostCursorMessage(); }
+  DWORD RegisterHudRegion(FLOAT _MinAspect, FLOAT _MaxAspect, DWORD _ParentId) override {
+    DWORD Id = 0;
+    return AddRenderRect(_MinAspect, _MaxAspect, _ParentId, Id) ? Id : 0;
+  }
+  void UnregisterHudRegion(DWORD _Id) override {
+    if (_Id >= PdRenderRect_FirstFitted) RemoveRenderRect(_Id);
+  }
+  // The game viewport's HUD region, which the window driver registered for it, and the aspect its
+  // constraint stack holds.
+  INT GetHudRegionId() override {
+    const FWinDrvViewport* Viewport = GameViewport();
+    return Viewport ? (INT)Viewport->GetHudRegionId() : 0;
+  }
+  UBOOL GetAspectConstraint(FLOAT& _OutAspect) override {
+    const FWinDrvViewport* Viewport = GameViewport();
+    UBOOL bEnabled = FALSE;
+    if (Viewport) Viewport->GetActiveAspect(bEnabled, _OutAspect);
+    return bEnabled;
+  }
+
+private:
+  static const FWinDrvViewport* GameViewport() {
+    return GEngine ? dynamic_cast<const FWinDrvViewport*>(GEngine->GameViewportFrame) : nullptr;
   }
 };
 

@@ -90,6 +90,9 @@
 #include "RHI.h"
 #include "RenderingThread.h"
 #include "WorkerPool.h"
+#include "DirectInput.h"
+#include "UnClassBuilder.h"
+#include "XInput.h"
 #include "WinDrv.h"
 #include "WinRegistry.h"
 #include "UnClock.h"
@@ -750,7 +753,7 @@ public:
     UserMoveMouseBy(4, 0);
     // The window's own thread takes the input; the frame begins once the window driver holds it.
     for (INT Wait = 0; Wait < 30000 && (GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0 ||
-                                       GetWindowDriver().CountPendingInputMessages(WM_INPUT) == 0);
+                                       GetSystemMouseBufferedEventCount() == 0);
          ++Wait) {
       appSleep(0.001f);
     }
@@ -2205,6 +2208,110 @@ TEST_F(EngineLoopRunTest, APlainRunPlaysTheStartupMovieWithoutTheGameAndABenchma
   EXPECT_EXIT(Run("Gloam -PDBENCHMARK -SECONDS=1 -ONETHREAD", new FStartupMovieLoop()), testing::ExitedWithCode(0),
               "movie-frames=0");
   EXPECT_FALSE(PortLogHas("[FullScreenMovie] Startup sequence completed."));
+}
+
+}  // namespace
+
+// ---- The window driver's devices in a run ----
+
+// Sees the game viewport's input before everything else and writes it down.
+class UDeviceInputRecorder : public UInteraction {
+  DECLARE_CLASS(UDeviceInputRecorder, UInteraction, CLASS_Transient, EngineLoopDeviceTest)
+
+public:
+  std::vector<std::string> Keys;
+  std::vector<std::string> Axes;
+
+  UBOOL InputKey(INT _ControllerId, FName _Key, EInputEvent _Event, FLOAT, UBOOL _bGamepad) override {
+    static const char* const EventNames[] = {"pressed", "released", "repeat", "double", "axis"};
+    Keys.push_back(std::to_string(_ControllerId) + " " + *_Key.ToString() + " " + EventNames[_Event] +
+                   (_bGamepad ? " pad" : ""));
+    return FALSE;
+  }
+  UBOOL InputAxis(INT, FName _Key, FLOAT _Delta, FLOAT, UBOOL _bGamepad) override {
+    if (_Delta == 0.f) return FALSE;
+    char Text[80];
+    snprintf(Text, sizeof(Text), "%s %.2f%s", *_Key.ToString(), _Delta, _bGamepad ? " pad" : "");
+    Axes.push_back(Text);
+    return FALSE;
+  }
+};
+IMPLEMENT_CLASS(UDeviceInputRecorder) {}
+
+namespace {
+
+// A run in which the headless user holds W and moves the mouse, then a test pad presses A and pushes
+// its left stick up, then the user presses E: what the game viewport's input chain gets, and which
+// device the last-input flag names after each.
+class FDeviceInputLoop : public FEngineLoop {
+public:
+  FDeviceInputLoop() { InstallTestPad(0); }
+
+  void Tick() override {
+    ++Frames;
+    if (Frames == 3) Begin();
+    FEngineLoop::Tick();
+    if (!Recorder) return;
+    if (Frames == 3 + 29) AfterKeys = GInputFromKeyboardMouse;
+    if (Frames == 3 + 30) {
+      UserKeyUp('W');
+      XINPUT_GAMEPAD Pad;
+      Pad.wButtons = XINPUT_GAMEPAD_A;
+      Pad.sThumbLY = 16384;
+      SetTestPadState(0, Pad);
+    }
+    if (Frames == 3 + 31) AfterPad = GInputFromKeyboardMouse;
+    if (Frames == 3 + 35) {
+      UserPressKey('E');
+      WaitForKey();
+    }
+    if (Frames < 3 + 36) return;
+    const auto Count = [this](const std::vector<std::string>& _Lines, const std::string& _Line) {
+      return (int)std::count(_Lines.begin(), _Lines.end(), _Line);
+    };
+    char Text[300];
+    snprintf(Text, sizeof(Text),
+             "W pressed=%d repeats>=3:%d released=%d mouse=%d,%d padA=%d stick=%d kbm after keys=%d after pad=%d after E=%d",
+             Count(Recorder->Keys, "0 W pressed"), (int)(Count(Recorder->Keys, "0 W repeat") >= 3),
+             Count(Recorder->Keys, "0 W released"), Count(Recorder->Axes, "MouseX 5.00"),
+             Count(Recorder->Axes, "MouseY 2.00"), Count(Recorder->Keys, "0 XboxTypeS_A pressed pad"),
+             (int)(Count(Recorder->Axes, "XboxTypeS_LeftY 0.50 pad") > 0), AfterKeys, AfterPad,
+             (int)GInputFromKeyboardMouse);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  void Begin() {
+    UObject::StaticRegisterNativePackage(TEXT("EngineLoopDeviceTest"),
+                                         [](FNativePackageContents& P) { P.Class<UDeviceInputRecorder>(); });
+    if (!GEngine || !GEngine->GameViewport) return;
+    Recorder = ConstructObject<UDeviceInputRecorder>(GEngine->GameViewport);
+    GEngine->GameViewport->InsertInteraction(Recorder, 0);
+    GFrameTime.bUseFixedTimeStep = 1;
+    GFrameTime.FixedDeltaTime = 1.f / 60.f;
+    UserKeyDown('W');
+    UserMoveMouseBy(5, -2);
+    WaitForKey();
+    for (INT Wait = 0; Wait < 30000 && GetSystemMouseBufferedEventCount() < 2; ++Wait) appSleep(0.001f);
+  }
+  // The window's own thread takes the key; on a loaded machine that can take seconds.
+  void WaitForKey() {
+    for (INT Wait = 0; Wait < 30000 && GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0; ++Wait) {
+      appSleep(0.001f);
+    }
+  }
+
+public:
+  INT Frames = 0;
+  INT AfterKeys = -1;
+  INT AfterPad = -1;
+  UDeviceInputRecorder* Recorder = nullptr;
+};
+
+TEST_F(EngineLoopRunTest, TheHeadlessUsersKeysAndMouseAndATestPadReachTheInputChainAsTheirDevices) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FDeviceInputLoop()), testing::ExitedWithCode(0),
+              "^W pressed=1 repeats>=3:1 released=1 mouse=1,1 padA=1 stick=1 kbm after keys=1 after pad=0 after E=1$");
 }
 
 }  // namespace

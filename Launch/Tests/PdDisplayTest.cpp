@@ -36,14 +36,14 @@ namespace {
 class FRecordingListener : public PdAppListener {
 public:
   void OnWindowMessage(DWORD, UPTRINT, PTRINT) override {}
-  void OnFocusChanged(UBOOL _bFocused) override { Calls.push_back(_bFocused ? "focus" : "blur"); }
+  void OnActivationChanged(UBOOL _bFocused) override { Calls.push_back(_bFocused ? "focus" : "blur"); }
   void OnCloseRequested() override { Calls.push_back("close"); }
   void OnDisplaySettingsApplied(const PortSettings& _Settings) override {
     Calls.push_back("applied");
     Applied.push_back(_Settings);
   }
   void OnDeviceCreated(const PdDeviceCreatedInfo&) override { Calls.push_back("device"); }
-  void RunRenderingThread() override {}
+  void RunRenderThread() override {}
   std::vector<std::string> Calls;
   std::vector<PortSettings> Applied;
 };

@@ -28,11 +28,11 @@ namespace {
 class FQuietListener : public PdAppListener {
 public:
   void OnWindowMessage(DWORD, UPTRINT, PTRINT) override {}
-  void OnFocusChanged(UBOOL) override {}
+  void OnActivationChanged(UBOOL) override {}
   void OnCloseRequested() override {}
   void OnDisplaySettingsApplied(const PortSettings&) override {}
   void OnDeviceCreated(const PdDeviceCreatedInfo&) override {}
-  void RunRenderingThread() override {}
+  void RunRenderThread() override {}
 };
 
 // One adapter of the vendor driving one monitor with these modes.

@@ -1,33 +1,24 @@
-// The engine's window driver: the port's listener (window messages, focus, close requests,
-// applied display settings, the created device, the rendering loop) and the input flags the UI
-// reads. The window's keyboard and mouse messages wait here for the window driver's client
-// (WindowsClient.h), which hands them to the game once a frame.
+// The engine's window driver on the port's side: the listener the port reports its window to
+// (window messages, activation, close requests, applied display settings, the created device, the
+// rendering thread's body), the keyboard-hook thread that keeps the Windows keys from the system
+// while the game is full screen, and the primary display device's index for the vendor libraries.
 #pragma once
 
 #include "CoreTypes.h"
 #include "PdAppListener.h"
-#include "UnArray.h"
 #include "UnSync.h"
 #include "WindowDriverFlags.h"
 
-// One input message of the game window; for WM_INPUT the mouse's raw movement, read when it came.
-struct FWindowInputMessage {
-  DWORD Message = 0;
-  UPTRINT WParam = 0;
-  PTRINT LParam = 0;
-  INT RawX = 0;
-  INT RawY = 0;
-};
-
-class FWindowsClientListener : public PdAppListener {
+class FWinDrvAppListener : public PdAppListener {
 public:
-  // Keeps the keyboard and mouse messages for the client (at most a few seconds' worth: beyond
-  // that, with nobody taking them, the oldest go). No game viewport with a UI exists yet, so
-  // character messages have nowhere to go.
+  // The game viewport's character and mouse-button messages (and the cursor's moves) go to its
+  // client's queue for the game thread; keys and the mouse's movement are polled instead. Every
+  // key and mouse message is counted until the client's next tick.
   void OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) override;
-  void OnFocusChanged(UBOOL _bFocused) override;
-  // Without a UI to ask the player, the first close request ends the game normally; later ones
-  // are ignored.
+  // The application's activation, which the keyboard hook reads.
+  void OnActivationChanged(UBOOL _bActive) override;
+  // With the game's platform and its UI up, the player is asked whether to quit, once while the
+  // question is up; without them, the first close request ends the game and later ones are ignored.
   void OnCloseRequested() override;
   // The game viewport follows a new back-buffer size (on the client's next tick: the rendering
   // thread is parked while this runs, and a resize waits for it); the settings are stored.
@@ -36,13 +27,13 @@ public:
   // Picks the shader platform of the device and remembers the back buffer.
   void OnDeviceCreated(const PdDeviceCreatedInfo& _Info) override;
   // The engine's rendering loop, on the port's rendering thread.
-  void RunRenderingThread() override;
+  void RunRenderThread() override;
 
   UBOOL HasHandledCloseRequest() const { return mbCloseRequestHandled; }
-  // The input messages since the last call, oldest first.
-  void TakeInputMessages(TArray<FWindowInputMessage>& _Out);
-  // How many input messages of this kind wait for the game thread (tests wait on it).
+  // How many messages of this kind came since the client's last tick (tests wait on the window's
+  // thread with it).
   INT CountPendingInputMessages(DWORD _Message);
+  void ClearPendingInputMessages();
 
 private:
   UBOOL mbCloseRequestHandled = FALSE;
@@ -51,9 +42,28 @@ private:
   const void* mBackBufferTargets = nullptr;
   UBOOL mbViewportResizePending = FALSE;
   FCriticalSection mInputLock;
-  TArray<FWindowInputMessage> mInputMessages;
+  INT mKeyDownCount = 0;
+  INT mOtherInputCount[2] = {};
 };
 
 // The process's listener; RegisterWindowDriver makes it GPdAppListener.
-FWindowsClientListener& GetWindowDriver();
+FWinDrvAppListener& GetWindowDriver();
 void RegisterWindowDriver();
+
+class FWinDrvViewport;
+class UWindowsClient;
+// The game's viewport on the port's window, which the window's messages go to (none: dropped).
+void SetGameWindowViewport(UWindowsClient* _Client, FWinDrvViewport* _Viewport);
+
+// The keyboard-hook thread: started by the client's start-up, ended by its shutdown. Requests:
+// 1 installs the low-level keyboard hook, 2 removes it.
+void StartKeyboardHookThread();
+void StopKeyboardHookThread();
+void PostKeyboardHookRequest(UPTRINT _Request);
+UBOOL IsKeyboardHookInstalled();
+// The application is active (its window has the activation).
+UBOOL IsApplicationActive();
+
+// Writes the index of the first display device flagged as the primary one (unchanged when none is)
+// and returns 1; 0 without a place to write.
+INT FindPrimaryDisplayDevice(INT* _Index);

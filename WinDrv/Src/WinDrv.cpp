@@ -5,23 +5,35 @@
 #include "PdGameWindow.h"
 #include "PdShaderPlatform.h"
 #include "RenderingThread.h"
+#include "UnClock.h"
+#include "UnCoreGlobals.h"
 #include "UnEngine.h"
 #include "UnViewport.h"
-#include "UnCoreGlobals.h"
+#include "WinDrvViewport.h"
+#include "WinMonitor.h"
 #include "WinWindow.h"
+#include "WindowsClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-// A player's worth of input for several seconds; more means nobody takes it.
-constexpr INT MaxQueuedInputMessages = 4096;
+// The viewport on the port's window and its client, read by the window's thread.
+std::mutex GGameWindowMutex;
+UWindowsClient* GGameWindowClient = nullptr;
+FWinDrvViewport* GGameWindowViewport = nullptr;
 
-bool IsInputMessage(DWORD _Message) {
+std::atomic<bool> GApplicationActive{true};
+
+// The messages the game viewport takes from the window: characters, the buttons the keyboard
+// polling leaves out, and the cursor's moves.
+bool IsViewportMessage(DWORD _Message) {
   switch (_Message) {
-    case WM_INPUT:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCHAR:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -29,9 +41,6 @@ bool IsInputMessage(DWORD _Message) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-    case WM_MOUSEWHEEL:
-    case WM_XBUTTONDOWN:
-    case WM_XBUTTONUP:
       return true;
     default:
       return false;
@@ -40,44 +49,50 @@ bool IsInputMessage(DWORD _Message) {
 
 }  // namespace
 
-void FWindowsClientListener::OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) {
-  if (!IsInputMessage(_Message)) return;
-  FWindowInputMessage Input;
-  Input.Message = _Message;
-  Input.WParam = _WParam;
-  Input.LParam = _LParam;
-  if (_Message == WM_INPUT) {
-    // The record is kept only a while: read it now.
-    RAWINPUT Raw;
-    uint32_t Size = sizeof(Raw);
-    if (GetRawInputData((HRAWINPUT)_LParam, RID_INPUT, &Raw, &Size, sizeof(RAWINPUTHEADER)) != sizeof(Raw) ||
-        Raw.header.dwType != RIM_TYPEMOUSE) {
-      return;
-    }
-    Input.RawX = Raw.data.mouse.lLastX;
-    Input.RawY = Raw.data.mouse.lLastY;
+void SetGameWindowViewport(UWindowsClient* _Client, FWinDrvViewport* _Viewport) {
+  std::lock_guard<std::mutex> Lock(GGameWindowMutex);
+  GGameWindowClient = _Viewport ? _Client : nullptr;
+  GGameWindowViewport = _Viewport;
+}
+
+void FWinDrvAppListener::OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) {
+  {
+    FScopeLock Lock(&mInputLock);
+    if (_Message == WM_KEYDOWN || _Message == WM_SYSKEYDOWN) ++mKeyDownCount;
+    if (_Message == WM_MOUSEMOVE) ++mOtherInputCount[0];
+    if (_Message == WM_MOUSEWHEEL) ++mOtherInputCount[1];
   }
-  FScopeLock Lock(&mInputLock);
-  if (mInputMessages.Num() >= MaxQueuedInputMessages) mInputMessages.Remove(0);
-  mInputMessages.AddItem(Input);
+  if (!IsViewportMessage(_Message)) return;
+  std::lock_guard<std::mutex> Lock(GGameWindowMutex);
+  if (!GGameWindowClient || !GGameWindowViewport) return;
+  GGameWindowClient->QueueMessage(GGameWindowViewport, _Message, _WParam, _LParam);
 }
 
-void FWindowsClientListener::TakeInputMessages(TArray<FWindowInputMessage>& _Out) {
+INT FWinDrvAppListener::CountPendingInputMessages(DWORD _Message) {
   FScopeLock Lock(&mInputLock);
-  _Out = mInputMessages;
-  mInputMessages.Empty();
+  switch (_Message) {
+    case WM_KEYDOWN:
+      return mKeyDownCount;
+    case WM_MOUSEMOVE:
+      return mOtherInputCount[0];
+    case WM_MOUSEWHEEL:
+      return mOtherInputCount[1];
+    default:
+      return 0;
+  }
 }
 
-INT FWindowsClientListener::CountPendingInputMessages(DWORD _Message) {
+void FWinDrvAppListener::ClearPendingInputMessages() {
   FScopeLock Lock(&mInputLock);
-  INT Count = 0;
-  for (const FWindowInputMessage& Input : mInputMessages) Count += Input.Message == _Message;
-  return Count;
+  mKeyDownCount = 0;
+  mOtherInputCount[0] = mOtherInputCount[1] = 0;
 }
 
-void FWindowsClientListener::OnFocusChanged(UBOOL /*_bFocused*/) {}
+void FWinDrvAppListener::OnActivationChanged(UBOOL _bActive) { GApplicationActive = _bActive != FALSE; }
 
-void FWindowsClientListener::OnCloseRequested() {
+UBOOL IsApplicationActive() { return GApplicationActive ? TRUE : FALSE; }
+
+void FWinDrvAppListener::OnCloseRequested() {
   // With the game's platform and its UI up, the player is asked first (the answer quits or not).
   UGameEngine* Engine = Cast<UGameEngine>(GEngine);
   UPlatformManager* Manager = Engine ? Engine->GetPlatformManager() : nullptr;
@@ -93,7 +108,7 @@ void FWindowsClientListener::OnCloseRequested() {
   GIsRequestingExit = TRUE;
 }
 
-void FWindowsClientListener::OnDisplaySettingsApplied(const PortSettings& _Settings) {
+void FWinDrvAppListener::OnDisplaySettingsApplied(const PortSettings& _Settings) {
   INT Width = 0;
   INT Height = 0;
   GetGameBackBufferSize(Width, Height);
@@ -107,7 +122,7 @@ void FWindowsClientListener::OnDisplaySettingsApplied(const PortSettings& _Setti
   SaveGameDisplaySettings(_Settings);
 }
 
-void FWindowsClientListener::ApplyPendingViewportResize() {
+void FWinDrvAppListener::ApplyPendingViewportResize() {
   if (!mbViewportResizePending) return;
   FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
   if (!Viewport) return;
@@ -117,18 +132,108 @@ void FWindowsClientListener::ApplyPendingViewportResize() {
   }
 }
 
-void FWindowsClientListener::OnDeviceCreated(const PdDeviceCreatedInfo& _Info) {
+void FWinDrvAppListener::OnDeviceCreated(const PdDeviceCreatedInfo& _Info) {
   UBOOL bFeatureLevel11 = _Info.mbFeatureLevel11;
   PdSelectDeviceShaderPlatform(_Info.mD3DDevice, bFeatureLevel11);
   GetGameBackBufferSize(mBackBufferWidth, mBackBufferHeight);
   mBackBufferTargets = GetGameBackBufferTargets();
 }
 
-void FWindowsClientListener::RunRenderingThread() { RunRenderingThreadLoop(); }
+void FWinDrvAppListener::RunRenderThread() { RunRenderingThreadLoop(); }
 
-FWindowsClientListener& GetWindowDriver() {
-  static FWindowsClientListener Listener;
+FWinDrvAppListener& GetWindowDriver() {
+  static FWinDrvAppListener Listener;
   return Listener;
 }
 
 void RegisterWindowDriver() { GPdAppListener = &GetWindowDriver(); }
+
+// ---- the keyboard hook ----
+
+namespace {
+
+// Never destroyed: a process that exits without the client's shutdown must not stop on a thread
+// still running.
+std::thread* GHookThread = nullptr;
+std::atomic<uint32_t> GHookThreadId{0};
+std::atomic<bool> GHookThreadStop{false};
+std::atomic<uintptr_t> GKeyboardHook{0};
+
+// Full screen and active: the Windows keys would open the start menu over the game.
+LRESULT KeyboardHookProc(int32_t _Code, WPARAM _WParam, LPARAM _LParam) {
+  if (_Code == HC_ACTION && (_WParam == WM_KEYDOWN || _WParam == WM_KEYUP)) {
+    const KBDLLHOOKSTRUCT* Record = reinterpret_cast<const KBDLLHOOKSTRUCT*>(_LParam);
+    const FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
+    if (Record && (Record->vkCode == VK_LWIN || Record->vkCode == VK_RWIN) && Viewport && Viewport->IsFullscreen() &&
+        GApplicationActive) {
+      return 1;
+    }
+  }
+  return CallNextHookEx((HHOOK)GKeyboardHook.load(), _Code, _WParam, _LParam);
+}
+
+void RemoveKeyboardHook() {
+  const uintptr_t Hook = GKeyboardHook.exchange(0);
+  if (Hook) UnhookWindowsHookEx((HHOOK)Hook);
+}
+
+void KeyboardHookThreadMain() {
+  MSG Message;
+  // The thread's queue exists once it asked for a message: requests posted from now on arrive.
+  PeekMessage(&Message, HWND{}, 0, 0, PM_NOREMOVE);
+  GHookThreadId = GetCurrentThreadId();
+  // It keeps pumping, as a hook's thread must; a stop flag ends it too, should its queue have gone
+  // (the window system reset under it).
+  while (!GHookThreadStop) {
+    if (!PeekMessage(&Message, HWND{}, 0, 0, PM_REMOVE)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    if (Message.message != WM_USER) continue;
+    if (Message.wParam == 0) break;
+    if (Message.wParam == 1 && !GKeyboardHook) {
+      GKeyboardHook = (uintptr_t)SetWindowsHookEx(WH_KEYBOARD_LL, &KeyboardHookProc, nullptr, 0);
+    } else if (Message.wParam == 2) {
+      RemoveKeyboardHook();
+    }
+  }
+  RemoveKeyboardHook();
+}
+
+}  // namespace
+
+void StartKeyboardHookThread() {
+  if (GHookThread) return;
+  GHookThreadId = 0;
+  GHookThreadStop = false;
+  GHookThread = new std::thread(&KeyboardHookThreadMain);
+  while (GHookThreadId == 0) std::this_thread::yield();
+}
+
+void StopKeyboardHookThread() {
+  if (!GHookThread) return;
+  PostThreadMessage(GHookThreadId, WM_USER, 0, 0);
+  GHookThreadStop = true;
+  GHookThread->join();
+  delete GHookThread;
+  GHookThread = nullptr;
+  GHookThreadId = 0;
+}
+
+void PostKeyboardHookRequest(UPTRINT _Request) {
+  if (GHookThreadId) PostThreadMessage(GHookThreadId, WM_USER, _Request, 0);
+}
+
+UBOOL IsKeyboardHookInstalled() { return GKeyboardHook != 0 ? TRUE : FALSE; }
+
+INT FindPrimaryDisplayDevice(INT* _Index) {
+  if (!_Index) return 0;
+  DISPLAY_DEVICE Device;
+  for (uint32_t Index = 0; EnumDisplayDevices(nullptr, Index, &Device, 0); ++Index) {
+    if (Device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) {
+      *_Index = (INT)Index;
+      break;
+    }
+  }
+  return 1;
+}

@@ -18,7 +18,7 @@
 #include "GloamUIMapActorComponent.h"
 #include "PdGameWindow.h"
 #include "UnClassBuilder.h"
-#include "UnClient.h"
+#include "WindowDriverFlags.h"
 #include "UnGFxObjects.h"
 #include "UnPackage.h"
 
@@ -543,7 +543,7 @@ void UGloamMapViewer::UpdateFreeNavigation(FLOAT _DeltaTime) {
     const FLOAT B = Actions->GetAnalogAction(FName(NAME_Map_PanY));
     const FLOAT R = Actions->GetAnalogAction(FName(NAME_Map_Rotate));
     const FLOAT Z = Actions->GetAnalogAction(FName(NAME_Map_Zoom));
-    if (GLastInputWasKeyboardMouse) {
+    if (GInputFromKeyboardMouse) {
       // The mouse gives a zoom step, an absolute turn and an absolute pan.
       SetZoom(Z + mZoom);
       SetRotation(R);

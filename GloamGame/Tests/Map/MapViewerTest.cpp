@@ -18,7 +18,7 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUIMapActorComponent.h"
 #include "UnClassBuilder.h"
-#include "UnClient.h"
+#include "WindowDriverFlags.h"
 #include "UnInterface.h"
 #include "UnObjPackage.h"
 #include "WorldLifeTestSupport.h"
@@ -109,7 +109,7 @@ protected:
     Subscriber->Subscribe(BROADCAST_MapViewerMapLoaded);
   }
   void TearDown() override {
-    GLastInputWasKeyboardMouse = TRUE;
+    GInputFromKeyboardMouse = 1;
     if (Viewer) Viewer->Reset(TRUE);
     FWorldLifeTest::TearDown();
   }
@@ -249,7 +249,7 @@ TEST_F(MapViewerTest, AFloorChangeTweensOutAndInAndWithoutATweenCompletesAtOnce)
 }
 
 TEST_F(MapViewerTest, APadPansHalfAsFarAtTwiceTheZoom) {
-  GLastInputWasKeyboardMouse = FALSE;
+  GInputFromKeyboardMouse = 0;
   StartViewer(UGloamUITweenableMoviePlayer::StaticClass(), GLOAMMAP_Journal);
   LoadWest();
   ASSERT_TRUE(Viewer->HasBoundMap());

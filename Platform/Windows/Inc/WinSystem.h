@@ -175,9 +175,56 @@ enum : uint32_t {
   SPI_SETMOUSESONAR = 0x101D,   // pvParam: the flag itself (non-null: on)
 };
 
-// The settings the user chose for the whole desktop; here the mouse's trails (none by default) and
-// its sonar (off by default), kept for the process. False, with ERROR_INVALID_PARAMETER, for any
-// other action or a missing out place.
+// The accessibility shortcuts: each record's cbSize must be its size (Param too). By default none
+// of the three features is on, and each has its hot key (pressing Shift five times, holding Num
+// Lock, holding the right Shift) active with a confirmation.
+enum : uint32_t {
+  SPI_GETFILTERKEYS = 0x0032,
+  SPI_SETFILTERKEYS = 0x0033,
+  SPI_GETTOGGLEKEYS = 0x0034,
+  SPI_SETTOGGLEKEYS = 0x0035,
+  SPI_GETSTICKYKEYS = 0x003A,
+  SPI_SETSTICKYKEYS = 0x003B,
+};
+
+enum : uint32_t {
+  SKF_STICKYKEYSON = 0x00000001,
+  SKF_AVAILABLE = 0x00000002,
+  SKF_HOTKEYACTIVE = 0x00000004,
+  SKF_CONFIRMHOTKEY = 0x00000008,
+  TKF_TOGGLEKEYSON = 0x00000001,
+  TKF_AVAILABLE = 0x00000002,
+  TKF_HOTKEYACTIVE = 0x00000004,
+  TKF_CONFIRMHOTKEY = 0x00000008,
+  FKF_FILTERKEYSON = 0x00000001,
+  FKF_AVAILABLE = 0x00000002,
+  FKF_HOTKEYACTIVE = 0x00000004,
+  FKF_CONFIRMHOTKEY = 0x00000008,
+};
+
+struct STICKYKEYS {
+  uint32_t cbSize = sizeof(STICKYKEYS);
+  uint32_t dwFlags = 0;
+};
+struct TOGGLEKEYS {
+  uint32_t cbSize = sizeof(TOGGLEKEYS);
+  uint32_t dwFlags = 0;
+};
+struct FILTERKEYS {
+  uint32_t cbSize = sizeof(FILTERKEYS);
+  uint32_t dwFlags = 0;
+  uint32_t iWaitMSec = 0;
+  uint32_t iDelayMSec = 0;
+  uint32_t iRepeatMSec = 0;
+  uint32_t iBounceMSec = 0;
+};
+static_assert(sizeof(STICKYKEYS) == 8 && sizeof(TOGGLEKEYS) == 8 && sizeof(FILTERKEYS) == 24);
+
+// The settings the user chose for the whole desktop; here the mouse's trails (none by default), its
+// sonar (off by default) and the accessibility shortcuts, kept for the process. False, with
+// ERROR_INVALID_PARAMETER, for any other action, a missing out place or a record of the wrong size.
 bool SystemParametersInfo(uint32_t Action, uint32_t Param, void* PvParam, uint32_t WinIni);
+// The accessibility shortcuts back to the defaults. For tests.
+void ResetAccessibilitySettings();
 
 void ClearSystemOverrides();

@@ -104,6 +104,29 @@ enum : uint32_t {
   WM_EXITSIZEMOVE = 0x0232,
   WM_PRINTCLIENT = 0x0318,
   WM_USER = 0x0400,
+  WM_APP = 0x8000,
+};
+
+// Messages a real system sends that this layer only names (for window procedures to answer).
+enum : uint32_t {
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_ERASEBKGND = 0x0014,
+  WM_ENDSESSION = 0x0016,
+  WM_ACTIVATEAPP = 0x001C,
+  WM_SETCURSOR = 0x0020,
+  WM_MOUSEACTIVATE = 0x0021,
+  WM_GETMINMAXINFO = 0x0024,
+  WM_POWER = 0x0048,
+  WM_DISPLAYCHANGE = 0x007E,
+  WM_NCHITTEST = 0x0084,
+  WM_GETDLGCODE = 0x0087,
+  WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDBLCLK = 0x0206,
+  WM_MBUTTONDBLCLK = 0x0209,
+  WM_XBUTTONDBLCLK = 0x020D,
+  WM_CAPTURECHANGED = 0x0215,
+  WM_POWERBROADCAST = 0x0218,
 };
 
 enum : uint32_t {
@@ -435,6 +458,72 @@ bool SwapMouseButton(bool bSwap);
 void SendNullMouseInput();
 uint32_t GetNullMouseInputCount();
 
+// The system's other cursors (LoadCursor).
+enum : uint32_t {
+  IDC_CROSS = 32515,
+  IDC_SIZENWSE = 32642,
+  IDC_SIZENESW = 32643,
+  IDC_SIZEWE = 32644,
+  IDC_SIZENS = 32645,
+  IDC_SIZEALL = 32646,
+  IDC_HAND = 32649,
+};
+// The cursor's shape (a handle of LoadCursor; null: none); returns the one before.
+uintptr_t SetCursor(uintptr_t Cursor);
+uintptr_t GetCursor();
+
+// ---- mouse capture ----
+
+// The window that holds the mouse capture (the system only keeps it: mouse messages still go to the
+// window under the cursor); returns the one that had it. A destroyed window loses it.
+HWND SetCapture(HWND Window);
+bool ReleaseCapture();
+HWND GetCapture();
+
+// ---- the keyboard's live state ----
+
+// A key's state (a virtual key; the mouse buttons too) as the user's input taken so far left it:
+// bit 0x8000 while it is down, bit 0x0001 when it was pressed since the last call. The headless
+// user's press and release come at once, where a real one's press lasts long enough for a frame to
+// see it: so a press not yet seen by this call reads down once, even when the key went up since.
+int16_t GetAsyncKeyState(int32_t VirtualKey);
+// The key's state without that once-seen press: bit 0x8000 while it is down.
+int16_t GetKeyState(int32_t VirtualKey);
+
+// ---- hooks ----
+
+enum : int32_t {
+  WH_KEYBOARD_LL = 13,
+  HC_ACTION = 0,
+};
+enum HHOOK : uintptr_t {};
+typedef LRESULT (*HOOKPROC)(int32_t Code, WPARAM WParam, LPARAM LParam);
+// A low-level keyboard hook's record (its lParam); wParam is WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or
+// WM_SYSKEYUP.
+struct KBDLLHOOKSTRUCT {
+  uint32_t vkCode = 0;
+  uint32_t scanCode = 0;
+  uint32_t flags = 0;  // LLKHF_UP for a release
+  uint32_t time = 0;
+  uintptr_t dwExtraInfo = 0;
+};
+inline constexpr uint32_t LLKHF_UP = 0x80;
+// Only WH_KEYBOARD_LL, system-wide (ThreadId 0), is a hook here; null (ERROR_INVALID_PARAMETER)
+// otherwise. The newest hook is asked first, as the user's key goes down or up (before it is queued
+// as input); a procedure that returns non-zero swallows the key: no window and no key state sees it.
+HHOOK SetWindowsHookEx(int32_t IdHook, HOOKPROC Proc, void* Module, uint32_t ThreadId);
+bool UnhookWindowsHookEx(HHOOK Hook);
+// The hook after Hook, or 0 when it was the last.
+LRESULT CallNextHookEx(HHOOK Hook, int32_t Code, WPARAM WParam, LPARAM LParam);
+// The start menu opens when a Windows key (VK_LWIN, VK_RWIN) is released and no hook swallowed it:
+// how often it did, for tests.
+uint32_t GetStartMenuOpenCount();
+
+// What the mouse itself reports, for device layers that read it beside the window messages (the
+// user's relative moves and wheel turns, WHEEL_DELTA a notch), as the input is taken. One observer.
+typedef void (*FUserMouseObserver)(int32_t Dx, int32_t Dy, int32_t Wheel);
+void SetUserMouseObserver(FUserMouseObserver Observer);
+
 // ---- raw input ----
 
 enum HRAWINPUT : uintptr_t {};
@@ -557,6 +646,7 @@ uint32_t GetPendingUserInputCount();
 
 // Destroys every window and empties the queue and the input, forgets the classes the program
 // registered and its icons; the cursor's counter goes back to 0, unclipped, at the origin, the
-// buttons unswapped, no raw input asked for, no key down; the shown message boxes are forgotten.
+// buttons unswapped, no raw input asked for, no key down, no capture; the shown message boxes are
+// forgotten.
 // For tests.
 void ResetWindows();

@@ -451,6 +451,25 @@ void ClearSystemOverrides() {
 namespace {
 std::atomic<int32_t> GMouseTrails{0};
 std::atomic<bool> GMouseSonar{false};
+
+constexpr uint32_t DefaultShortcutFlags = 0x2 | 0x4 | 0x8;  // available, hot key active, confirmed
+std::mutex GAccessibilityMutex;
+STICKYKEYS GStickyKeys{sizeof(STICKYKEYS), DefaultShortcutFlags};
+TOGGLEKEYS GToggleKeys{sizeof(TOGGLEKEYS), DefaultShortcutFlags};
+FILTERKEYS GFilterKeys{sizeof(FILTERKEYS), DefaultShortcutFlags, 0, 0, 0, 0};
+
+// Copies a record in or out when its size and the size passed agree.
+template <typename RecordT>
+bool CopyRecord(RecordT& _Kept, uint32_t _Param, void* _PvParam, bool _bSet) {
+  if (!_PvParam || _Param != sizeof(RecordT) || static_cast<RecordT*>(_PvParam)->cbSize != sizeof(RecordT)) return false;
+  std::lock_guard<std::mutex> Lock(GAccessibilityMutex);
+  if (_bSet) {
+    _Kept = *static_cast<const RecordT*>(_PvParam);
+  } else {
+    *static_cast<RecordT*>(_PvParam) = _Kept;
+  }
+  return true;
+}
 }  // namespace
 
 bool SystemParametersInfo(uint32_t Action, uint32_t Param, void* PvParam, uint32_t /*WinIni*/) {
@@ -469,11 +488,30 @@ bool SystemParametersInfo(uint32_t Action, uint32_t Param, void* PvParam, uint32
       if (!PvParam) break;
       *(bool*)PvParam = GMouseSonar.load();
       return true;
+    case SPI_GETSTICKYKEYS:
+    case SPI_SETSTICKYKEYS:
+      if (CopyRecord(GStickyKeys, Param, PvParam, Action == SPI_SETSTICKYKEYS)) return true;
+      break;
+    case SPI_GETTOGGLEKEYS:
+    case SPI_SETTOGGLEKEYS:
+      if (CopyRecord(GToggleKeys, Param, PvParam, Action == SPI_SETTOGGLEKEYS)) return true;
+      break;
+    case SPI_GETFILTERKEYS:
+    case SPI_SETFILTERKEYS:
+      if (CopyRecord(GFilterKeys, Param, PvParam, Action == SPI_SETFILTERKEYS)) return true;
+      break;
     default:
       break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);
   return false;
+}
+
+void ResetAccessibilitySettings() {
+  std::lock_guard<std::mutex> Lock(GAccessibilityMutex);
+  GStickyKeys = STICKYKEYS{sizeof(STICKYKEYS), DefaultShortcutFlags};
+  GToggleKeys = TOGGLEKEYS{sizeof(TOGGLEKEYS), DefaultShortcutFlags};
+  GFilterKeys = FILTERKEYS{sizeof(FILTERKEYS), DefaultShortcutFlags, 0, 0, 0, 0};
 }
 
 // ---- the multimedia timer ----

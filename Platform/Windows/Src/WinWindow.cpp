@@ -98,6 +98,11 @@ struct FWindowSystem {
   bool bButtonsSwapped = false;
   uint32_t ButtonsDown = 0;  // MK_ flags of the logical buttons
   bool KeysDown[256] = {};
+  // Pressed since GetAsyncKeyState last read the key.
+  bool KeysUnseen[256] = {};
+  HWND Capture{};
+  uintptr_t CursorShape = 0;
+  FUserMouseObserver MouseObserver = nullptr;
   // Raw mouse input: asked for, its target, and the last records by handle.
   bool bRawMouse = false;
   HWND RawTarget{};
@@ -295,6 +300,11 @@ struct FInputEffect {
   uint32_t ButtonsDown = 0;
   bool bRaw = false;
   RAWINPUT Record;
+  // What the mouse itself reported.
+  bool bMouse = false;
+  int32_t MouseDx = 0;
+  int32_t MouseDy = 0;
+  int32_t Wheel = 0;
 };
 
 // The keys down with the effect's key changed. The caller holds the mutex.
@@ -307,10 +317,30 @@ void SetKeyDown(bool (&_Keys)[256], uint32_t _Key, bool _bDown) {
   }
 }
 
+// Marks a key pressed for GetAsyncKeyState, with its side-less code.
+void MarkKeyPressed(FWindowSystem& _System, uint32_t _Key) {
+  _System.KeysUnseen[_Key] = true;
+  _System.KeysUnseen[MessageVirtualKey(_Key)] = true;
+}
+
 void ApplyInputEffect(FWindowSystem& _System, const FInputEffect& _Effect) {
-  if (_Effect.bKey) SetKeyDown(_System.KeysDown, _Effect.Key, _Effect.bKeyDown);
+  if (_Effect.bKey) {
+    SetKeyDown(_System.KeysDown, _Effect.Key, _Effect.bKeyDown);
+    if (_Effect.bKeyDown) MarkKeyPressed(_System, _Effect.Key);
+  }
   if (_Effect.bCursor) _System.Cursor = _Effect.Cursor;
-  if (_Effect.bButtons) _System.ButtonsDown = _Effect.ButtonsDown;
+  if (_Effect.bButtons) {
+    static const std::pair<uint32_t, uint32_t> Buttons[] = {
+        {MK_LBUTTON, VK_LBUTTON}, {MK_RBUTTON, VK_RBUTTON}, {MK_MBUTTON, VK_MBUTTON},
+        {MK_XBUTTON1, VK_XBUTTON1}, {MK_XBUTTON2, VK_XBUTTON2}};
+    for (const auto& [Flag, Key] : Buttons) {
+      const bool bDown = (_Effect.ButtonsDown & Flag) != 0;
+      if (bDown && !(_System.ButtonsDown & Flag)) MarkKeyPressed(_System, Key);
+      _System.KeysDown[Key] = bDown;
+    }
+    _System.ButtonsDown = _Effect.ButtonsDown;
+  }
+  if (_Effect.bMouse && _System.MouseObserver) _System.MouseObserver(_Effect.MouseDx, _Effect.MouseDy, _Effect.Wheel);
   if (_Effect.bRaw) {
     _System.RawRecords.emplace_back(_System.NextRawHandle++, _Effect.Record);
     if (_System.RawRecords.size() > RawInputKept) _System.RawRecords.pop_front();
@@ -439,6 +469,8 @@ bool InputMessage(FWindowSystem& _System, const FInput& _Input, MSG& _Out, FInpu
       break;
     }
     case FInput::Wheel: {
+      _Effect.bMouse = true;
+      _Effect.Wheel = _Input.Item * (int32_t)WHEEL_DELTA;
       _Out.hwnd = FocusWindow(_System);
       _Out.message = WM_MOUSEWHEEL;
       _Out.wParam = MAKEWPARAM(MouseKeyFlags(_System, _System.ButtonsDown), (uint32_t)(_Input.Item * (int32_t)WHEEL_DELTA));
@@ -446,6 +478,9 @@ bool InputMessage(FWindowSystem& _System, const FInput& _Input, MSG& _Out, FInpu
       break;
     }
     case FInput::RawMouse: {
+      _Effect.bMouse = true;
+      _Effect.MouseDx = _Input.Point.x;
+      _Effect.MouseDy = _Input.Point.y;
       if (!_System.bRawMouse) return false;
       _Out.hwnd = _System.RawTarget ? _System.RawTarget : FocusWindow(_System);
       if (!_Out.hwnd || !Find(_System, _Out.hwnd)) return false;
@@ -664,7 +699,9 @@ uintptr_t LoadIcon(void* Instance, uint32_t Id) {
 }
 
 uintptr_t LoadCursor(void* /*Instance*/, uint32_t Id) {
-  if (Id != IDC_ARROW) {
+  static const uint32_t SystemCursors[] = {IDC_ARROW, IDC_CROSS, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,
+                                           IDC_SIZENS, IDC_SIZEALL, IDC_HAND};
+  if (std::find(std::begin(SystemCursors), std::end(SystemCursors), Id) == std::end(SystemCursors)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
@@ -1352,6 +1389,143 @@ std::vector<HWND> GetChildWindows(HWND Window) {
 
 // ---- the headless user ----
 
+// ---- hooks ----
+
+namespace {
+
+struct FHook {
+  HHOOK Handle{};
+  HOOKPROC Proc = nullptr;
+};
+std::mutex GHookMutex;
+std::vector<FHook> GKeyboardHooks;  // newest first
+uintptr_t GNextHook = 0x20000;
+std::atomic<uint32_t> GStartMenuOpens{0};
+
+LRESULT CallHookFrom(size_t _Index, int32_t _Code, WPARAM _WParam, LPARAM _LParam) {
+  HOOKPROC Proc = nullptr;
+  {
+    std::lock_guard<std::mutex> Lock(GHookMutex);
+    if (_Index < GKeyboardHooks.size()) Proc = GKeyboardHooks[_Index].Proc;
+  }
+  return Proc ? Proc(_Code, _WParam, _LParam) : 0;
+}
+
+// Asks the low-level keyboard hooks about the user's key; true when one swallowed it.
+bool RunKeyboardHooks(uint32_t _Key, bool _bDown, bool _bAlt) {
+  {
+    std::lock_guard<std::mutex> Lock(GHookMutex);
+    if (GKeyboardHooks.empty()) return false;
+  }
+  KBDLLHOOKSTRUCT Record;
+  Record.vkCode = _Key & 0xFF;
+  Record.scanCode = MapVirtualKey(Record.vkCode, MAPVK_VK_TO_VSC);
+  Record.flags = _bDown ? 0 : LLKHF_UP;
+  const bool bSystem = _bAlt || IsAltKey(Record.vkCode);
+  const WPARAM Message = bSystem ? (_bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (_bDown ? WM_KEYDOWN : WM_KEYUP);
+  return CallHookFrom(0, HC_ACTION, Message, (LPARAM)&Record) != 0;
+}
+
+}  // namespace
+
+HHOOK SetWindowsHookEx(int32_t IdHook, HOOKPROC Proc, void* /*Module*/, uint32_t ThreadId) {
+  if (IdHook != WH_KEYBOARD_LL || !Proc || ThreadId != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return HHOOK{};
+  }
+  std::lock_guard<std::mutex> Lock(GHookMutex);
+  FHook Hook;
+  Hook.Handle = (HHOOK)GNextHook++;
+  Hook.Proc = Proc;
+  GKeyboardHooks.insert(GKeyboardHooks.begin(), Hook);
+  return Hook.Handle;
+}
+
+bool UnhookWindowsHookEx(HHOOK Hook) {
+  std::lock_guard<std::mutex> Lock(GHookMutex);
+  for (auto It = GKeyboardHooks.begin(); It != GKeyboardHooks.end(); ++It) {
+    if (It->Handle != Hook) continue;
+    GKeyboardHooks.erase(It);
+    return true;
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+LRESULT CallNextHookEx(HHOOK Hook, int32_t Code, WPARAM WParam, LPARAM LParam) {
+  size_t Next = 0;
+  {
+    std::lock_guard<std::mutex> Lock(GHookMutex);
+    for (size_t Index = 0; Index < GKeyboardHooks.size(); ++Index) {
+      if (GKeyboardHooks[Index].Handle == Hook) Next = Index + 1;
+    }
+    if (Next == 0) return 0;
+  }
+  return CallHookFrom(Next, Code, WParam, LParam);
+}
+
+uint32_t GetStartMenuOpenCount() { return GStartMenuOpens.load(); }
+
+// ---- capture, the cursor's shape, the live key state ----
+
+HWND SetCapture(HWND Window) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const HWND Previous = S.Capture;
+  if (Find(S, Window)) S.Capture = Window;
+  return Previous;
+}
+
+bool ReleaseCapture() {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  S.Capture = HWND{};
+  return true;
+}
+
+HWND GetCapture() {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  if (S.Capture && S.Windows.find((uintptr_t)S.Capture) == S.Windows.end()) S.Capture = HWND{};
+  return S.Capture;
+}
+
+uintptr_t SetCursor(uintptr_t Cursor) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const uintptr_t Previous = S.CursorShape;
+  S.CursorShape = Cursor;
+  return Previous;
+}
+
+uintptr_t GetCursor() {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return S.CursorShape;
+}
+
+int16_t GetAsyncKeyState(int32_t VirtualKey) {
+  if (VirtualKey < 0 || VirtualKey > 255) return 0;
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const bool bPressed = S.KeysUnseen[VirtualKey];
+  S.KeysUnseen[VirtualKey] = false;
+  return (int16_t)((S.KeysDown[VirtualKey] || bPressed ? 0x8000 : 0) | (bPressed ? 0x0001 : 0));
+}
+
+int16_t GetKeyState(int32_t VirtualKey) {
+  if (VirtualKey < 0 || VirtualKey > 255) return 0;
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return (int16_t)(S.KeysDown[VirtualKey] ? 0x8000 : 0);
+}
+
+void SetUserMouseObserver(FUserMouseObserver Observer) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  S.MouseObserver = Observer;
+}
+
 FHeadlessUser* SetHeadlessUser(FHeadlessUser* User) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
@@ -1360,17 +1534,8 @@ FHeadlessUser* SetHeadlessUser(FHeadlessUser* User) {
   return Previous;
 }
 
-void UserPressKey(uint32_t VirtualKey, bool bAlt) {
-  FInput Input;
-  Input.Kind = FInput::KeyDown;
-  Input.Key = VirtualKey;
-  Input.bAlt = bAlt;
-  QueueInput(Input);
-  Input.Kind = FInput::KeyUp;
-  QueueInput(Input);
-}
-
 void UserKeyDown(uint32_t VirtualKey, bool bAlt) {
+  if (RunKeyboardHooks(VirtualKey, true, bAlt)) return;
   FInput Input;
   Input.Kind = FInput::KeyDown;
   Input.Key = VirtualKey;
@@ -1379,11 +1544,18 @@ void UserKeyDown(uint32_t VirtualKey, bool bAlt) {
 }
 
 void UserKeyUp(uint32_t VirtualKey, bool bAlt) {
+  if (RunKeyboardHooks(VirtualKey, false, bAlt)) return;
+  if (VirtualKey == VK_LWIN || VirtualKey == VK_RWIN) GStartMenuOpens.fetch_add(1);
   FInput Input;
   Input.Kind = FInput::KeyUp;
   Input.Key = VirtualKey;
   Input.bAlt = bAlt;
   QueueInput(Input);
+}
+
+void UserPressKey(uint32_t VirtualKey, bool bAlt) {
+  UserKeyDown(VirtualKey, bAlt);
+  UserKeyUp(VirtualKey, bAlt);
 }
 
 void UserMoveMouse(int32_t X, int32_t Y) {
@@ -1609,6 +1781,9 @@ void ResetWindows() {
     S.bButtonsSwapped = false;
     S.ButtonsDown = 0;
     std::fill(std::begin(S.KeysDown), std::end(S.KeysDown), false);
+    std::fill(std::begin(S.KeysUnseen), std::end(S.KeysUnseen), false);
+    S.Capture = HWND{};
+    S.CursorShape = 0;
     S.bRawMouse = false;
     S.RawTarget = HWND{};
     S.RawRecords.clear();

@@ -6,6 +6,9 @@
 
 #include "UnObject.h"
 
+class FViewport;
+class FViewportClient;
+
 class UClient : public UObject {
   DECLARE_CLASS(UClient, UObject, CLASS_Abstract | CLASS_Transient | CLASS_Config, Engine)
 
@@ -17,8 +20,18 @@ public:
   // The window client's switch for whether the mouse's movement drives the game's mouse input;
   // null for a client that has none.
   virtual const UBOOL* GetMouseRoutingFlag() const { return nullptr; }
-};
+  // The game's viewport of the client's making (null: the engine makes a headless one), and its
+  // end: the client then owns and deletes it.
+  virtual FViewport* CreateGameViewport(FViewportClient* /*ViewportClient*/, const TCHAR* /*Name*/, UINT /*SizeX*/,
+                                        UINT /*SizeY*/) {
+    return nullptr;
+  }
+  virtual void CloseViewport(FViewport* /*Viewport*/) {}
+  // Before the engine lets the client go at exit: the client's devices and threads end.
+  virtual void Shutdown() {}
 
-// Which the player used last: set by a keyboard or mouse message, cleared when a pad's state
-// changes (the map viewer navigates by mouse or by pad after it). The window client writes it.
-extern UBOOL GLastInputWasKeyboardMouse;
+  // Seconds a held pad button or key waits before it repeats, then between repeats
+  // ("InitialButtonRepeatDelay", "ButtonRepeatDelay" of the client's configuration).
+  FLOAT InitialButtonRepeatDelay = 0.2f;
+  FLOAT ButtonRepeatDelay = 0.1f;
+};

@@ -403,8 +403,11 @@ public:
 private:
   // The engine's pause rule on UWorld::OnIsPaused: a map change about to be committed.
   FHookRegistration PauseRule;
-  // The headless viewport CreateViewportFrame made (GameViewportFrame unless replaced); owned.
+  // The viewport CreateViewportFrame made, the client's or a headless one (GameViewportFrame unless
+  // replaced); owned.
   FViewport* OwnedViewportFrame = nullptr;
+  // The client made it (and closes it).
+  NOT_REFLECTED UBOOL bViewportFrameFromClient = FALSE;
   // Lets go of the game viewport and the viewport frame the engine made.
   void ReleaseGameViewport();
   void ReleaseClient();

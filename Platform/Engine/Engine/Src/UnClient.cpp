@@ -2,6 +2,7 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UClient) {}
-
-UBOOL GLastInputWasKeyboardMouse = TRUE;
+IMPLEMENT_CLASS(UClient) {
+  PROPERTY(InitialButtonRepeatDelay, CPF_Config);
+  PROPERTY(ButtonRepeatDelay, CPF_Config);
+}

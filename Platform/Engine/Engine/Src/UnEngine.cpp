@@ -462,6 +462,7 @@ void UGameEngine::ReleaseAudioDevice() {
 
 void UGameEngine::ReleaseClient() {
   if (!Client) return;
+  Client->Shutdown();
   Client->RemoveFromRoot();
   Client = nullptr;
 }
@@ -503,8 +504,13 @@ void UGameEngine::CreateViewportFrame() {
     SizeX = 1280;
     SizeY = 720;
   }
-  OwnedViewportFrame = new FViewport(GameViewport);
-  OwnedViewportFrame->Resize((UINT)SizeX, (UINT)SizeY, FALSE);
+  // The window driver's client puts the game's viewport on its window; else it is headless.
+  OwnedViewportFrame = Client ? Client->CreateGameViewport(GameViewport, TEXT(""), (UINT)SizeX, (UINT)SizeY) : nullptr;
+  bViewportFrameFromClient = OwnedViewportFrame != nullptr;
+  if (!OwnedViewportFrame) {
+    OwnedViewportFrame = new FViewport(GameViewport);
+    OwnedViewportFrame->Resize((UINT)SizeX, (UINT)SizeY, FALSE);
+  }
   GameViewportFrame = OwnedViewportFrame;
   GameViewport->SetViewport(OwnedViewportFrame);
 }
@@ -516,8 +522,13 @@ void UGameEngine::ReleaseGameViewport() {
     GameViewport = nullptr;
   }
   if (GameViewportFrame == OwnedViewportFrame) GameViewportFrame = nullptr;
-  delete OwnedViewportFrame;
+  if (bViewportFrameFromClient && Client) {
+    Client->CloseViewport(OwnedViewportFrame);
+  } else {
+    delete OwnedViewportFrame;
+  }
   OwnedViewportFrame = nullptr;
+  bViewportFrameFromClient = FALSE;
 }
 
 void UGameEngine::PreExit() {

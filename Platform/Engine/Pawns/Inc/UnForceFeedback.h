@@ -31,6 +31,8 @@ class UForceFeedbackManager : public UObject {
 
 public:
   BITFIELD bAllowsForceFeedback : 1 = 1;
+  // The game is paused: the motors stand still.
+  NOT_REFLECTED BITFIELD bIsPaused : 1 = 0;
   // The waveform playing; null when none.
   UForceFeedbackWaveform* FFWaveform = nullptr;
   FLOAT ScaleAllWaveformsBy = 1.f;
