@@ -1,5 +1,6 @@
 #include "WinDrv.h"
 
+#include "GFxViewports.h"
 #include "PlatformManager.h"
 
 #include "PdGameWindow.h"
@@ -130,6 +131,9 @@ void FWinDrvAppListener::ApplyPendingViewportResize() {
   if (mBackBufferWidth > 0 && mBackBufferHeight > 0) {
     Viewport->Resize((UINT)mBackBufferWidth, (UINT)mBackBufferHeight, Viewport->IsFullscreen());
   }
+  // The display regions were rewritten with the new settings: every movie is fitted again.
+  FGFxGameViewport Movies;
+  if (GetGFxGameViewport(Movies)) SetRenderViewport(&Movies);
 }
 
 void FWinDrvAppListener::OnDeviceCreated(const PdDeviceCreatedInfo& _Info) {
