@@ -19,6 +19,10 @@
 
 class CommandListObject;
 class D3D11CommandContext;
+class D3D11LockMap;
+class D3D11TextureData;
+struct D3D11LockRecord;
+class ID3D11Texture2D;
 class D3D11EventQuery;
 class BoundShaderStateRing;
 class D3D11BoundShaderStateCache;
@@ -103,6 +107,25 @@ public:
   void* LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL _bWriting,
                             UINT& _OutStride) override;
   void UnlockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex) override;
+  void* LockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting, UINT& _OutStride,
+                              UBOOL _bShadow) override;
+  void UnlockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bUpload) override;
+  void* LockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex, UBOOL _bWriting,
+                                UINT& _OutStride) override;
+  void UnlockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex) override;
+  void ReadSurfaceData(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                       TArray<FColor>& _OutData, INT _CubeFace) override;
+  void ReadSurfaceRawData(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                          TArray<FColor>& _OutData, INT _CubeFace) override;
+  void ReadSurfaceFloatData(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                            TArray<FFloat16Color>& _OutData, INT _CubeFace) override;
+  // Every texture lock: a staging copy (reads, and writes of default textures), a direct map or a
+  // CPU shadow (writes of dynamic textures), or the texture's CPU copy while it has no device
+  // texture; the record goes in the lock map under the texture and subresource.
+  void* LockTextureCore(D3D11TextureData& _Data, UINT _Mip, UINT _Slice, UBOOL _bWrite, UBOOL _bShadow,
+                        UINT& _OutRowPitch);
+  void UnlockTextureCore(D3D11TextureData& _Data, UINT _Mip, UINT _Slice, UBOOL _bUpload);
+  D3D11LockMap& GetLockMap() { return *LockMap; }
   FTexture2DArrayRHIRef CreateTexture2DArray(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
                                              DWORD _Flags) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
@@ -174,6 +197,12 @@ public:
 private:
 
   void DestroyRenderingContexts();
+  // Unmaps and lets go of what a lock record holds.
+  void UndoLock(ID3D11Texture2D* _Texture, UINT _Subresource, D3D11LockRecord& _Record);
+  template <class FElement, class FRowCopy>
+  void ReadSurface(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                   TArray<FElement>& _Out, INT _CubeFace, UBOOL _bAppend, FRowCopy&& _CopyRow);
+  std::unique_ptr<D3D11LockMap> LockMap;
 
   IDXGIFactory* Factory = nullptr;
   const DWORD FeatureLevel;

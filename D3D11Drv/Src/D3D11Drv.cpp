@@ -11,6 +11,7 @@
 #include "D3D11Query.h"
 #include "D3D11Resources.h"
 #include "D3D11StateCache.h"
+#include "D3D11TextureLocks.h"
 #include "D3D11Util.h"
 #include "D3D11Viewport.h"
 #include "GpuVendor.h"
@@ -293,7 +294,7 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
       Lists(std::make_unique<FPassLists>(NumContexts)), DeviceSlot(std::make_shared<D3D11DeviceSlot>()),
       Declarations(std::make_unique<D3D11VertexDeclarationCache>()),
       BoundShaderStates(std::make_shared<D3D11BoundShaderStateCache>()),
-      BoundStateRing(std::make_unique<BoundShaderStateRing>()) {
+      BoundStateRing(std::make_unique<BoundShaderStateRing>()), LockMap(std::make_unique<D3D11LockMap>()) {
   if (Factory) Factory->AddRef();
 
   // The pool configured for texture streaming, then the one the adapter's memory allows.
@@ -696,14 +697,25 @@ FTexture2DRHIRef D3D11Rhi::CreateTexture2D(UINT _SizeX, UINT _SizeY, EPixelForma
   return new D3D11Texture2D(MakeSite(), _SizeX, _SizeY, _NumMips, _Format, _Flags);
 }
 
-void* D3D11Rhi::LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL, UINT& _OutStride) {
+void* D3D11Rhi::LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting, UINT& _OutStride) {
   checkf(_Texture, "Lock of a null texture");
-  return static_cast<D3D11Texture2D*>(_Texture)->Data.Lock(_MipIndex, _OutStride);
+  return LockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, _bWriting, FALSE, _OutStride);
 }
 
 void D3D11Rhi::UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) {
   checkf(_Texture, "Unlock of a null texture");
-  static_cast<D3D11Texture2D*>(_Texture)->Data.Unlock(_MipIndex);
+  UnlockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, TRUE);
+}
+
+void* D3D11Rhi::LockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting,
+                                      UINT& _OutStride, UBOOL _bShadow) {
+  checkf(_Texture, "Lock of a null texture");
+  return LockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, _bWriting, _bShadow, _OutStride);
+}
+
+void D3D11Rhi::UnlockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bUpload) {
+  checkf(_Texture, "Unlock of a null texture");
+  UnlockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, _bUpload);
 }
 
 FTextureCubeRHIRef D3D11Rhi::CreateTextureCube(UINT _Size, EPixelFormat _Format, UINT _NumMips, DWORD _Flags) {
@@ -711,15 +723,28 @@ FTextureCubeRHIRef D3D11Rhi::CreateTextureCube(UINT _Size, EPixelFormat _Format,
   return new D3D11TextureCube(MakeSite(), _Size, _NumMips, _Format, _Flags);
 }
 
-void* D3D11Rhi::LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL,
+void* D3D11Rhi::LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL _bWriting,
                                     UINT& _OutStride) {
   checkf(_Texture, "Lock of a null texture");
-  return static_cast<D3D11TextureCube*>(_Texture)->Data.Lock(_MipIndex, _OutStride, _FaceIndex);
+  return LockTextureCore(static_cast<D3D11TextureCube*>(_Texture)->Data, _MipIndex, _FaceIndex, _bWriting, FALSE,
+                         _OutStride);
 }
 
 void D3D11Rhi::UnlockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex) {
   checkf(_Texture, "Unlock of a null texture");
-  static_cast<D3D11TextureCube*>(_Texture)->Data.Unlock(_MipIndex, _FaceIndex);
+  UnlockTextureCore(static_cast<D3D11TextureCube*>(_Texture)->Data, _MipIndex, _FaceIndex, TRUE);
+}
+
+void* D3D11Rhi::LockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex,
+                                        UBOOL _bWriting, UINT& _OutStride) {
+  checkf(_Texture, "Lock of a null texture");
+  return LockTextureCore(static_cast<D3D11Texture2DArray*>(_Texture)->Data, _MipIndex, _SliceIndex, _bWriting, FALSE,
+                         _OutStride);
+}
+
+void D3D11Rhi::UnlockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex) {
+  checkf(_Texture, "Unlock of a null texture");
+  UnlockTextureCore(static_cast<D3D11Texture2DArray*>(_Texture)->Data, _MipIndex, _SliceIndex, TRUE);
 }
 
 FTexture2DArrayRHIRef D3D11Rhi::CreateTexture2DArray(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format,
