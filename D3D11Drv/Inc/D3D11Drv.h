@@ -9,6 +9,7 @@
 #include "D3D11ShaderConstants.h"
 #include "EngineConsoleCommands.h"
 #include "NullRHI.h"
+#include "RHIDrawRecording.h"
 #include "UnSync.h"
 
 #include <atomic>
@@ -157,6 +158,11 @@ public:
   const DrawRecord* GetDrawRecords() const { return DrawRecords.get(); }
   // The next record of the pool and its number; null once all NumDrawRecords are handed out.
   DrawRecord* AllocateDrawRecord(WORD& _OutNumber);
+  DrawRecord* GetPoolRecord(WORD _Number);
+  // The pool is handed out from its start again (a new frame: every index was replayed).
+  void RestartDrawRecords() { DrawRecordCounter.store(0); }
+  FRecordingHandOver& GetRecordingHandOver() { return RecordingHandOver; }
+  FDrawRecordingContext* GetRecordingContext(INT _Index) const;
   ShaderConstantManager& GetShaderConstants() { return *ShaderConstants; }
   DynamicBufferManager& GetDynamicBuffers() { return *DynamicBuffers; }
   // The hand-over state of a pass list: 0 open, 1 claimed, 2 finished.
@@ -228,6 +234,7 @@ private:
   std::unique_ptr<DynamicBufferManager> DynamicBuffers;
   std::unique_ptr<D3D11StateCache> StateCache;
   std::atomic<INT> DrawRecordCounter{0};
+  FRecordingHandOver RecordingHandOver;
   // The device the resources make their objects on, and the caches of declarations and bound states.
   std::shared_ptr<D3D11DeviceSlot> DeviceSlot;
   std::unique_ptr<D3D11VertexDeclarationCache> Declarations;

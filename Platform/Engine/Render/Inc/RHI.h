@@ -495,6 +495,8 @@ DEFINE_RHI_REFERENCE_TYPE(Viewport)
 DEFINE_RHI_REFERENCE_TYPE(OcclusionQuery)
 #undef DEFINE_RHI_REFERENCE_TYPE
 
+class FDrawRecordScratch;
+
 // A colour of four half floats, as a half-float surface holds it (the channels' bits).
 struct FFloat16Color {
   WORD R = 0, G = 0, B = 0, A = 0;
@@ -678,6 +680,16 @@ public:
   // On a worker, once it recorded its shares: builds a list's commands for the GPU ahead of its
   // submission, unless another thread claimed it (a back end without command lists does nothing).
   virtual void FinishCommandList(INT /*List*/) {}
+
+  // Recording indices (RHIDrawRecording.h). On a deferred thread's direct context: builds what was
+  // recorded under the index into a command list, unless another thread claimed it. On the
+  // rendering thread's: makes it reach the GPU (the finished list, or a replay of an unclaimed
+  // index). Applies one record of the back end's pool (the scratch holds its constants).
+  virtual void FinishRecordingIndex(INT /*Index*/) {}
+  virtual void ExecuteRecordingIndex(INT /*Index*/) {}
+  virtual void ExecuteDrawRecord(INT /*Record*/, const FDrawRecordScratch* /*Scratch*/) {}
+  // The recording context of this thread context's thread; null from a back end without one.
+  virtual class FDrawRecordingContext* GetDrawRecordingContext() { return nullptr; }
 };
 
 // A display mode the engine may offer: size and refresh rate in whole hertz.
