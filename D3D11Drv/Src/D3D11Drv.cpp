@@ -200,7 +200,7 @@ public:
     return TRUE;
   }
   void EndRecording() override {
-    Bindings = DrawRecord::FBindings();
+    Bindings = RecordingBindings();
     FDrawRecordingContext::EndRecording();
   }
   void IndexReplayed(INT _Index) override {
@@ -480,7 +480,8 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
       Lists(std::make_unique<FPassLists>(NumContexts)), DeviceSlot(std::make_shared<D3D11DeviceSlot>()),
       Declarations(std::make_unique<D3D11VertexDeclarationCache>()),
       BoundShaderStates(std::make_shared<D3D11BoundShaderStateCache>()),
-      BoundStateRing(std::make_unique<BoundShaderStateRing>()), LockMap(std::make_unique<D3D11LockMap>()) {
+      BoundStateRing(std::make_unique<BoundShaderStateRing>()) {
+  LockMap = std::make_unique<D3D11LockMap>();
   if (Factory) Factory->AddRef();
 
   // The pool configured for texture streaming, then the one the adapter's memory allows.

@@ -7,6 +7,7 @@
 #include "D3D11TestDevice.h"
 #include "PdRenderSwitches.h"
 #include "RHIDrawRecording.h"
+#include "RHIRecordedPiece.h"
 #include "RenderingThread.h"
 #include "TestPortServices.h"
 
@@ -161,6 +162,15 @@ TEST_F(D3D11RecordingContextTest, AStreamOfIndexEightSkipsTheDrawOfItsRecordOnly
   const std::vector<FD3D11DrawRecord> Replayed = Draws();
   ASSERT_EQ(Replayed.size(), 1u);
   EXPECT_FALSE(Replayed[0].Vertices.empty());
+
+  // The end of a recording forgot the stream: the next recording's draw binds none.
+  ASSERT_TRUE(Recording.BeginRecording(0));
+  Recording.DrawPrimitive(PT_TriangleList, 0, 1);
+  Recording.EndRecording();
+  ASSERT_EQ(Recording.GetNumListedRecords(0), 1);
+  EXPECT_EQ(RHI->GetDrawRecords()[Recording.GetListedRecord(0, 0)].Bindings.Streams[0], nullptr);
+  Context->ExecuteRecordingIndex(0);
+  EXPECT_EQ(Recording.GetNumListedRecords(0), 0);
 }
 
 TEST_F(D3D11RecordingContextTest, AnExhaustedPoolHandsOutNullAndTheFallbackKeepsTheDraws) {

@@ -1,15 +1,11 @@
 #include "PdParallelSceneRendering.h"
 
-#include <functional>
-
-#include "RHIDrawRecording.h"
-
 #include "GloamRenderPassSupport.h"
 #include "GloamShaderRegistry.h"
 #include "PdRenderSwitches.h"
 #include "PdShaderPlatform.h"
 #include "PortServices.h"
-#include "RHIDrawRecording.h"
+#include "RHIRecordedPiece.h"
 #include "RenderingThread.h"
 #include "SceneRenderTargets.h"
 #include "SceneRenderingStates.h"

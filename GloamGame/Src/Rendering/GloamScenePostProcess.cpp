@@ -4,7 +4,7 @@
 #include "GloamMapInfo.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
-#include "RHIDrawRecording.h"
+#include "RHIRecordedPiece.h"
 #include "RenderingThread.h"
 #include "ScenePostProcess.h"
 #include "UnCamera.h"

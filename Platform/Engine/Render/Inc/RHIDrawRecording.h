@@ -17,9 +17,12 @@
 #include "RHICommandRecorder.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <vector>
+
+// A recording context's binding block: streams, pixel textures and samplers, the index buffer and
+// the draw's parameters, copied into each record as it is finished.
+using RecordingBindings = DrawRecord::FBindings;
 
 // The recording indices, and the records one index lists at most.
 enum { NumRecordingIndices = MaxSceneRecordingThreads, MaxRecordsPerIndex = 32767 };
@@ -148,7 +151,7 @@ protected:
   // block (streams, textures, samplers, the draw's parameters), copied likewise.
   DWORD StreamStrides[DrawRecord::MaxStreams] = {};
   DWORD StreamOffsets[DrawRecord::MaxStreams] = {};
-  DrawRecord::FBindings Bindings;
+  RecordingBindings Bindings;
   // Ends the records before an operation a record cannot hold, and returns the index's recorder;
   // EndOperation lists what was recorded from _Begin on.
   FRHICommandRecorder& BeginOperation();
@@ -182,25 +185,3 @@ private:
   BYTE* PendingIndices = nullptr;
   DWORD PendingVertexBytes = 0, PendingIndexBytes = 0;
 };
-
-// ---- the recorded piece of a frame ----
-
-// The deferred rendering threads that run recorded pieces (the engine's scene workers); without
-// them nothing is recorded in parallel.
-class FDeferredRecordingThreads {
-public:
-  virtual ~FDeferredRecordingThreads() = default;
-  // The deferred threads that may record now: none while multithreaded recording is switched off
-  // ("TOGGLEDRC") or only one context exists.
-  virtual INT GetNumThreads() const = 0;
-  // Runs the work on deferred thread _Thread (1 to 4), after what was sent to it before.
-  virtual void Run(INT _Thread, std::function<void()>&& _Work) = 0;
-};
-void SetDeferredRecordingThreads(FDeferredRecordingThreads* _Threads);
-FDeferredRecordingThreads* GetDeferredRecordingThreads();
-
-// Draws _Work as a piece recorded under _Index on the first deferred thread and run as a command
-// list on the calling (rendering) thread while a deferred thread may record and the back end has
-// recording contexts; otherwise draws it directly. TRUE when it was recorded. _Work must outlive
-// the call only (the call waits for the piece).
-UBOOL DrawRecordedPiece(INT _Index, const std::function<void()>& _Work);

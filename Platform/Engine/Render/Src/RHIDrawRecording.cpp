@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "RHIRecordedPiece.h"
 #include "UnErrors.h"
 #include "UnMathBase.h"
 
@@ -71,6 +72,9 @@ FDrawRecordingContext::~FDrawRecordingContext() = default;
 
 UBOOL FDrawRecordingContext::BeginRecording(INT _Index) {
   if (_Index < 0 || _Index >= NumRecordingIndices || IsRecording()) return FALSE;
+  // Recorded again after it was finished: the hand-over starts over.
+  INT Finished = 2;
+  if (HandOver.States[_Index].compare_exchange_strong(Finished, 0)) HandOver.Objects[_Index].store(nullptr);
   HandOver.Busy[_Index].fetch_add(1);
   RecordingIndex = _Index;
   Accumulated = DrawRecord();
