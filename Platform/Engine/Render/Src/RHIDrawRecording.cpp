@@ -37,10 +37,9 @@ const BYTE* FDrawRecordScratch::Resolve(DWORD _Offset) const {
 }
 
 void FDrawRecordScratch::Empty() {
-  // The first block stays: the next recording starts in it.
+  // The first block stays: the next recording starts in it (every block holds BlockBytes at least).
   if (Blocks.size() > 1) Blocks.resize(1);
-  if (!Blocks.empty() && LastSize != BlockBytes) Blocks.clear();
-  if (Blocks.empty()) LastSize = 0;
+  LastSize = Blocks.empty() ? 0 : BlockBytes;
   UsedInLast = 0;
 }
 
