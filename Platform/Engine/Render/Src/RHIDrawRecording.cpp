@@ -39,7 +39,7 @@ const BYTE* FDrawRecordScratch::Resolve(DWORD _Offset) const {
 void FDrawRecordScratch::Empty() {
   // The first block stays: the next recording starts in it (every block holds BlockBytes at least).
   if (Blocks.size() > 1) Blocks.resize(1);
-  LastSize = Blocks.empty() ? 0 : BlockBytes;
+  LastSize = Blocks.empty() ? 0 : (SIZE_T)BlockBytes;
   UsedInLast = 0;
 }
 
