@@ -153,7 +153,7 @@ private:
   // A worker's context drives a deferred context of the pool while it finishes a command list.
   ID3D11DeviceContext* BeginFinishing();
   void EndFinishing(ID3D11DeviceContext* _Deferred, CommandListObject*& _OutObject);
-  void ReplayRecordingIndex(INT _Index);
+  void ReplayRecordingIndex(INT _Index, UBOOL _bForget = TRUE);
 
   D3D11Rhi& Rhi;
   const INT ContextIndex;

@@ -402,12 +402,14 @@ void D3D11CommandContext::FinishCommandList(INT _List) {
 
 FDrawRecordingContext* D3D11CommandContext::GetDrawRecordingContext() { return Rhi.GetRecordingContext(ContextIndex); }
 
-void D3D11CommandContext::ReplayRecordingIndex(INT _Index) {
+void D3D11CommandContext::ReplayRecordingIndex(INT _Index, UBOOL _bForget) {
   FRecordingHandOver& HandOver = Rhi.GetRecordingHandOver();
   HandOver.WaitRecorded(_Index);
   // Every recording context's records of the index, in table order.
   for (INT Thread = 0; Thread < NumContexts; ++Thread) {
-    if (FDrawRecordingContext* Recorder = Rhi.GetRecordingContext(Thread)) Recorder->ReplayIndex(_Index, *this);
+    if (FDrawRecordingContext* Recorder = Rhi.GetRecordingContext(Thread)) {
+      Recorder->ReplayIndex(_Index, *this, _bForget);
+    }
   }
 }
 
@@ -416,7 +418,8 @@ void D3D11CommandContext::FinishRecordingIndex(INT _Index) {
   FRecordingHandOver& HandOver = Rhi.GetRecordingHandOver();
   if (!HandOver.Claim(_Index)) return;
   if (ID3D11DeviceContext* Deferred = BeginFinishing()) {
-    ReplayRecordingIndex(_Index);
+    // The records stay for the engine's bookkeeping on the rendering thread.
+    ReplayRecordingIndex(_Index, FALSE);
     CommandListObject* Object = nullptr;
     EndFinishing(Deferred, Object);
     HandOver.Objects[_Index].store(Object);
@@ -444,6 +447,12 @@ void D3D11CommandContext::ExecuteRecordingIndex(INT _Index) {
   HandOver.WaitFinished(_Index);
   auto* Object = static_cast<CommandListObject*>(HandOver.Objects[_Index].load());
   if (DeviceContext && Object && Object->GetCommandList()) DeviceContext->ExecuteCommandList(Object->GetCommandList(), FALSE);
+  // The engine's own bookkeeping sees the piece's calls as if they were drawn here: the records
+  // once more, with no device context to reach, then forgotten.
+  ID3D11DeviceContext* Device = DeviceContext;
+  DeviceContext = nullptr;
+  ReplayRecordingIndex(_Index);
+  DeviceContext = Device;
   RestoreAfterCommandList();
 }
 

@@ -227,6 +227,7 @@ TEST_F(D3D11RecordingContextTest, ARecordedQueryBracketsItsDrawWhenReplayed) {
 
 TEST_F(D3D11RecordingContextTest, APieceRecordedOnTheDeferredThreadRunsAsItsCommandList) {
   const FD3D11Counters Before = GetD3D11Counters();
+  const INT EngineDraws = RHI->GetCurrentFrameDrawCalls().Num();
   INT Drawn = 0;
   EXPECT_TRUE(DrawRecordedPiece(1, [&] {
     // On the deferred thread, into its recording context.
@@ -238,6 +239,8 @@ TEST_F(D3D11RecordingContextTest, APieceRecordedOnTheDeferredThreadRunsAsItsComm
   EXPECT_EQ(Drawn, 1);
   EXPECT_EQ(Threads.Runs, 1);
   EXPECT_EQ(GetD3D11Counters().CommandListsExecuted, Before.CommandListsExecuted + 1);
+  // The engine's bookkeeping sees the piece's draws as it does those drawn directly.
+  EXPECT_EQ(RHI->GetCurrentFrameDrawCalls().Num(), EngineDraws + 2);
   const std::vector<FD3D11DrawRecord> Listed = Draws();
   ASSERT_EQ(Listed.size(), 2u);
   EXPECT_TRUE(Listed[0].bFromCommandList);

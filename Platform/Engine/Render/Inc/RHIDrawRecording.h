@@ -102,8 +102,8 @@ public:
   INT GetNumFallbackDraws(INT _Index) const { return FallbackDraws[_Index]; }
   INT GetNumOperations(INT _Index) const { return (INT)Operations[_Index].size(); }
   // Replays the index's records through the target's ExecuteDrawRecord, with what came between
-  // them, then forgets them (IndexReplayed).
-  void ReplayIndex(INT _Index, FThreadRenderContext& _Target);
+  // them, then forgets them (IndexReplayed) unless they are to be replayed once more.
+  void ReplayIndex(INT _Index, FThreadRenderContext& _Target, UBOOL _bForget = TRUE);
 
   // The back end's part: the pool's next record (null once it is exhausted), the state copy into
   // a record, finishing the current record, and the notice that the index was replayed.

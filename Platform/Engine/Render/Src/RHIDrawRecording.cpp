@@ -154,7 +154,7 @@ void FDrawRecordingContext::EndOperation(SIZE_T _Begin) {
   List.push_back({Position, _Begin, Recorder.GetOffset()});
 }
 
-void FDrawRecordingContext::ReplayIndex(INT _Index, FThreadRenderContext& _Target) {
+void FDrawRecordingContext::ReplayIndex(INT _Index, FThreadRenderContext& _Target, UBOOL _bForget) {
   if (_Index < 0 || _Index >= NumRecordingIndices) return;
   const std::vector<WORD>& List = Lists[_Index];
   const std::vector<FRecordedOperations>& Between = Operations[_Index];
@@ -169,7 +169,7 @@ void FDrawRecordingContext::ReplayIndex(INT _Index, FThreadRenderContext& _Targe
     _Target.ExecuteDrawRecord(List[Position], &Scratch[_Index]);
   }
   RunOperations((INT)List.size());
-  IndexReplayed(_Index);
+  if (_bForget) IndexReplayed(_Index);
 }
 
 void FDrawRecordingContext::IndexReplayed(INT _Index) {
