@@ -10,6 +10,7 @@
 #include "UnErrors.h"
 #include "UnMathBase.h"
 #include "UnSync.h"
+#include "WinError.h"
 
 UBOOL D3D11LockMap::Store(const D3D11LockKey& _Key, const D3D11LockRecord& _Record, D3D11LockRecord& _OutReplaced) {
   std::lock_guard<std::mutex> Guard(Mutex);
