@@ -105,8 +105,16 @@ public:
   UBOOL DepthOfFieldBlurForeground(FSurfaceRHIParamRef _Target, FTextureRHIParamRef _Source, UINT _Width, UINT _Height,
                                    FLOAT _BlurSize, UBOOL _bBokeh) override;
 
-  // Applies record _Index of the RHI's draw records group by group, as its flags say, and draws it.
-  void ExecuteDrawRecord(INT _Index);
+  // Applies record _Index of the RHI's draw records group by group, as its flags say (its shader
+  // constants from the recording's scratch), and draws it.
+  void ExecuteDrawRecord(INT _Index, const FDrawRecordScratch* _Scratch = nullptr) override;
+  // Recording indices: on a worker, the first claimant replays the index's records of every
+  // recording context into a deferred context of the RHI's pool and finishes them as a command
+  // list; on the rendering thread, the first claimant replays them here, else the finished list is
+  // executed and everything is bound again.
+  void FinishRecordingIndex(INT _Index) override;
+  void ExecuteRecordingIndex(INT _Index) override;
+  FDrawRecordingContext* GetDrawRecordingContext() override;
 
   // Draws from caller memory through the thread's dynamic buffers; nothing when the copy fails.
   void DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices, UINT _Stride);
@@ -142,6 +150,10 @@ private:
   // After a command list ran on the immediate context, which Direct3D leaves cleared: the next
   // draw binds everything again, the targets, viewport and scissor are bound at once.
   void RestoreAfterCommandList();
+  // A worker's context drives a deferred context of the pool while it finishes a command list.
+  ID3D11DeviceContext* BeginFinishing();
+  void EndFinishing(ID3D11DeviceContext* _Deferred, CommandListObject*& _OutObject);
+  void ReplayRecordingIndex(INT _Index, UBOOL _bForget = TRUE);
 
   D3D11Rhi& Rhi;
   const INT ContextIndex;

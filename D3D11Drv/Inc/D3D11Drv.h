@@ -9,6 +9,7 @@
 #include "D3D11ShaderConstants.h"
 #include "EngineConsoleCommands.h"
 #include "NullRHI.h"
+#include "RHIDrawRecording.h"
 #include "UnSync.h"
 
 #include <atomic>
@@ -19,6 +20,10 @@
 
 class CommandListObject;
 class D3D11CommandContext;
+class D3D11LockMap;
+class D3D11TextureData;
+struct D3D11LockRecord;
+class ID3D11Texture2D;
 class D3D11EventQuery;
 class BoundShaderStateRing;
 class D3D11BoundShaderStateCache;
@@ -103,6 +108,25 @@ public:
   void* LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL _bWriting,
                             UINT& _OutStride) override;
   void UnlockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex) override;
+  void* LockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting, UINT& _OutStride,
+                              UBOOL _bShadow) override;
+  void UnlockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bUpload) override;
+  void* LockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex, UBOOL _bWriting,
+                                UINT& _OutStride) override;
+  void UnlockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex) override;
+  void ReadSurfaceData(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                       TArray<FColor>& _OutData, INT _CubeFace) override;
+  void ReadSurfaceRawData(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                          TArray<FColor>& _OutData, INT _CubeFace) override;
+  void ReadSurfaceFloatData(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                            TArray<FFloat16Color>& _OutData, INT _CubeFace) override;
+  // Every texture lock: a staging copy (reads, and writes of default textures), a direct map or a
+  // CPU shadow (writes of dynamic textures), or the texture's CPU copy while it has no device
+  // texture; the record goes in the lock map under the texture and subresource.
+  void* LockTextureCore(D3D11TextureData& _Data, UINT _Mip, UINT _Slice, UBOOL _bWrite, UBOOL _bShadow,
+                        UINT& _OutRowPitch);
+  void UnlockTextureCore(D3D11TextureData& _Data, UINT _Mip, UINT _Slice, UBOOL _bUpload);
+  D3D11LockMap& GetLockMap() { return *LockMap; }
   FTexture2DArrayRHIRef CreateTexture2DArray(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
                                              DWORD _Flags) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
@@ -134,6 +158,11 @@ public:
   const DrawRecord* GetDrawRecords() const { return DrawRecords.get(); }
   // The next record of the pool and its number; null once all NumDrawRecords are handed out.
   DrawRecord* AllocateDrawRecord(WORD& _OutNumber);
+  DrawRecord* GetPoolRecord(WORD _Number);
+  // The pool is handed out from its start again (a new frame: every index was replayed).
+  void RestartDrawRecords() { DrawRecordCounter.store(0); }
+  FRecordingHandOver& GetRecordingHandOver() { return RecordingHandOver; }
+  FDrawRecordingContext* GetRecordingContext(INT _Index) const;
   ShaderConstantManager& GetShaderConstants() { return *ShaderConstants; }
   DynamicBufferManager& GetDynamicBuffers() { return *DynamicBuffers; }
   // The hand-over state of a pass list: 0 open, 1 claimed, 2 finished.
@@ -174,6 +203,12 @@ public:
 private:
 
   void DestroyRenderingContexts();
+  // Unmaps and lets go of what a lock record holds.
+  void UndoLock(ID3D11Texture2D* _Texture, UINT _Subresource, D3D11LockRecord& _Record);
+  template <class FElement, class FRowCopy>
+  void ReadSurface(FSurfaceRHIParamRef _Surface, UINT _MinX, UINT _MinY, UINT _MaxX, UINT _MaxY,
+                   TArray<FElement>& _Out, INT _CubeFace, UBOOL _bAppend, FRowCopy&& _CopyRow);
+  std::unique_ptr<D3D11LockMap> LockMap;
 
   IDXGIFactory* Factory = nullptr;
   const DWORD FeatureLevel;
@@ -199,6 +234,7 @@ private:
   std::unique_ptr<DynamicBufferManager> DynamicBuffers;
   std::unique_ptr<D3D11StateCache> StateCache;
   std::atomic<INT> DrawRecordCounter{0};
+  FRecordingHandOver RecordingHandOver;
   // The device the resources make their objects on, and the caches of declarations and bound states.
   std::shared_ptr<D3D11DeviceSlot> DeviceSlot;
   std::unique_ptr<D3D11VertexDeclarationCache> Declarations;

@@ -303,8 +303,20 @@ public:
   void AllowUnorderedAccess() { bUnorderedAccess = TRUE; }
   ID3D11UnorderedAccessView* GetUnorderedView();
   // The locked bytes of a mip of a slice (kept on the CPU) and their pitch; the unlock uploads them.
+  // The RHI's locks take this road only while the texture has no device texture to map (before the
+  // device, or a BC7 texture that uploads as BC3).
   void* Lock(UINT _MipIndex, UINT& _OutStride, UINT _Slice = 0);
   void Unlock(UINT _MipIndex, UINT _Slice = 0);
+  // What a lock of the device texture wrote, kept packed so that a later device gets it too.
+  void KeepLevel(UINT _Subresource, const BYTE* _Rows, UINT _RowPitch);
+  UINT GetSizeX() const { return SizeX; }
+  UINT GetSizeY() const { return SizeY; }
+  UINT GetNumMips() const { return NumMips; }
+  EPixelFormat GetFormat() const { return Format; }
+  // Made with TexCreate_Dynamic (and no target): the device texture is dynamic, written by maps.
+  UBOOL IsDynamic() const { return (Flags & TexCreate_Dynamic) != 0 && !bTarget; }
+  // The device texture to lock: null without one, or while its mips upload transcoded.
+  ID3D11Texture2D* GetLockableTexture();
   // Draws into a view made elsewhere (the port's game image), holding a reference to it; no
   // texture of its own is made.
   void AdoptTargetView(ID3D11RenderTargetView* _View);

@@ -5,6 +5,7 @@
 #include "D3D11.h"
 #include "D3D11Resources.h"
 #include "D3D11StateCache.h"
+#include "RHIDrawRecording.h"
 #include "PortServices.h"
 #include "UnErrors.h"
 #include "UnMathBase.h"
@@ -539,7 +540,7 @@ void D3D11CommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuf
   }
 }
 
-void D3D11CommandContext::ExecuteDrawRecord(INT _Index) {
+void D3D11CommandContext::ExecuteDrawRecord(INT _Index, const FDrawRecordScratch* _Scratch) {
   const DrawRecord* Records = Rhi.GetDrawRecords();
   if (!Records || _Index < 0 || _Index >= NumDrawRecords) return;
   const DrawRecord& Record = Records[_Index];
@@ -578,6 +579,18 @@ void D3D11CommandContext::ExecuteDrawRecord(INT _Index) {
                    (UINT)Record.Scissor[3]);
   }
   if (Flags & DrawRecord::BoundShaderStateSet) SetBoundShaderState(Record.BoundShaderState);
+  if ((Flags & DrawRecord::ConstantsRecorded) && _Scratch) {
+    for (INT Entry = 0; Entry < Min(Record.NumConstantParameters, (INT)DrawRecord::MaxConstantParameters); ++Entry) {
+      const DrawRecord::FConstantParameter& Parameter = Record.ConstantParameters[Entry];
+      const BYTE* Value = _Scratch->Resolve(Parameter.ScratchOffset);
+      if (!Value) continue;
+      if (Parameter.Stage == 0) {
+        SetVertexShaderParameter(Parameter.Buffer, Parameter.Offset, Parameter.NumBytes, Value);
+      } else {
+        SetPixelShaderParameter(Parameter.Buffer, Parameter.Offset, Parameter.NumBytes, Value);
+      }
+    }
+  }
   const DrawRecord::FBindings& Bindings = Record.Bindings;
   if (Flags & DrawRecord::StreamsSet) {
     for (UINT Stream = 0; Stream < DrawRecord::MaxStreams; ++Stream) {

@@ -11,6 +11,7 @@
 #include "D3D11Query.h"
 #include "D3D11Resources.h"
 #include "D3D11StateCache.h"
+#include "D3D11TextureLocks.h"
 #include "D3D11Util.h"
 #include "D3D11Viewport.h"
 #include "GpuVendor.h"
@@ -18,6 +19,7 @@
 #include "PortServices.h"
 #include "RHI.h"
 #include "RHICommandRecorder.h"
+#include "RHIDrawRecording.h"
 #include "RenderingThread.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -153,10 +155,17 @@ struct D3D11Rhi::FPassLists {
   }
 };
 
-// A recording context: its thread's share of each list, in the list's own recorder.
-class D3D11Rhi::D3D11RecordingContext final : public FRecordingThreadRenderContext {
+// A recording context: its thread's share of each pass list, in the list's own recorder; while a
+// recording index is open, draw records of the RHI's pool with this context's binding block.
+class D3D11Rhi::D3D11RecordingContext final : public FDrawRecordingContext {
 public:
-  D3D11RecordingContext(FPassLists& _Lists, INT _Thread) : Lists(_Lists), Thread(_Thread) {}
+  D3D11RecordingContext(D3D11Rhi& _Rhi, FPassLists& _Lists, INT _Thread)
+      : FDrawRecordingContext(_Rhi.RecordingHandOver), Rhi(_Rhi), Lists(_Lists), Thread(_Thread) {}
+  ~D3D11RecordingContext() override {
+    // The spare records let go of what they hold before the base goes.
+    Accumulated = DrawRecord();
+    Fallback = DrawRecord();
+  }
 
   UBOOL BeginCommandList(INT _List) override {
     if (_List < 0 || _List >= NumScenePassLists) return FALSE;
@@ -183,10 +192,130 @@ public:
     CurrentList = -1;
   }
 
+  // ---- draw records ----
+  DrawRecord* AllocateRecord(WORD& _OutNumber) override { return Rhi.AllocateDrawRecord(_OutNumber); }
+  UBOOL BeginRecording(INT _Index) override {
+    if (!FDrawRecordingContext::BeginRecording(_Index)) return FALSE;
+    Bindings.NumInstances = 0;
+    return TRUE;
+  }
+  void EndRecording() override {
+    Bindings = RecordingBindings();
+    FDrawRecordingContext::EndRecording();
+  }
+  void IndexReplayed(INT _Index) override {
+    // The pool's records of the index let go of what they hold.
+    for (INT Position = 0; Position < GetNumListedRecords(_Index); ++Position) {
+      if (DrawRecord* Record = Rhi.GetPoolRecord(GetListedRecord(_Index, Position))) *Record = DrawRecord();
+    }
+    FDrawRecordingContext::IndexReplayed(_Index);
+  }
+  void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) override {
+    if (!IsRecording()) {
+      FDrawRecordingContext::SetStreamSource(_Index, _Buffer, _Stride, _Offset);
+      return;
+    }
+    if (IsInFallback()) {
+      FRHICommandRecorder& Recorder = BeginOperation();
+      const SIZE_T Begin = Recorder.GetOffset();
+      Recorder.SetStreamSource(_Index, _Buffer, _Stride, _Offset);
+      EndOperation(Begin);
+      return;
+    }
+    // Streams 8 and up do not exist: the draw of this record is skipped.
+    if (_Index >= DrawRecord::MaxStreams) {
+      GetCurrentRecord()->Flags |= DrawRecord::DrawSkipped;
+      return;
+    }
+    Bindings.Streams[_Index] = _Buffer;
+    StreamStrides[_Index] = _Stride;
+    StreamOffsets[_Index] = _Offset;
+    GetCurrentRecord()->Flags |= DrawRecord::StreamsSet;
+  }
+  void SetPixelSamplerState(UINT _Index, FSamplerStateRHIParamRef _State) override {
+    if (!IsRecording()) {
+      FDrawRecordingContext::SetPixelSamplerState(_Index, _State);
+      return;
+    }
+    if (IsInFallback()) {
+      FRHICommandRecorder& Recorder = BeginOperation();
+      const SIZE_T Begin = Recorder.GetOffset();
+      Recorder.SetPixelSamplerState(_Index, _State);
+      EndOperation(Begin);
+      return;
+    }
+    if (_Index >= DrawRecord::MaxBoundTextures) return;
+    Bindings.PixelSamplers[_Index] = _State;
+    GetCurrentRecord()->Flags |= DrawRecord::PixelSamplersSet;
+  }
+  void SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) override {
+    if (!IsRecording()) {
+      FDrawRecordingContext::SetPixelTexture(_Index, _Texture);
+      return;
+    }
+    if (IsInFallback()) {
+      FRHICommandRecorder& Recorder = BeginOperation();
+      const SIZE_T Begin = Recorder.GetOffset();
+      Recorder.SetPixelTexture(_Index, _Texture);
+      EndOperation(Begin);
+      return;
+    }
+    if (_Index >= DrawRecord::MaxBoundTextures) return;
+    Bindings.PixelTextures[_Index] = _Texture;
+    GetCurrentRecord()->Flags |= DrawRecord::PixelTexturesSet;
+  }
+  // The next draw is bracketed by the query (the record begins and ends it).
+  void BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override {
+    if (!IsRecording() || IsInFallback()) {
+      FDrawRecordingContext::BeginOcclusionQuery(_Query);
+      return;
+    }
+    GetCurrentRecord()->OcclusionQuery = _Query;
+    GetCurrentRecord()->Flags |= DrawRecord::BeginsQuery | DrawRecord::EndsQuery;
+    ++OpenQueries;
+  }
+  void EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override {
+    if (!IsRecording() || IsInFallback()) {
+      FDrawRecordingContext::EndOcclusionQuery(_Query);
+      return;
+    }
+    if (!(GetCurrentRecord()->Flags & DrawRecord::BeginsQuery)) GetCurrentRecord()->OcclusionQuery = _Query;
+    --OpenQueries;
+  }
+  void DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuffer, EPrimitiveType _Type, INT _BaseVertex,
+                            UINT _MinIndex, UINT _NumVertices, UINT _StartIndex, UINT _NumPrimitives) override {
+    if (!IsRecording()) {
+      FDrawRecordingContext::DrawIndexedPrimitive(_IndexBuffer, _Type, _BaseVertex, _MinIndex, _NumVertices,
+                                                  _StartIndex, _NumPrimitives);
+      return;
+    }
+    if (IsInFallback()) {
+      FRHICommandRecorder& Recorder = BeginOperation();
+      const SIZE_T Begin = Recorder.GetOffset();
+      Recorder.DrawIndexedPrimitive(_IndexBuffer, _Type, _BaseVertex, _MinIndex, _NumVertices, _StartIndex,
+                                    _NumPrimitives);
+      EndOperation(Begin);
+      return;
+    }
+    Bindings.IndexBuffer = _IndexBuffer;
+    Bindings.PrimitiveType = (INT)_Type;
+    Bindings.BaseVertexIndex = _BaseVertex;
+    Bindings.MinIndex = _MinIndex;
+    Bindings.NumVertices = _NumVertices;
+    Bindings.StartIndex = _StartIndex;
+    Bindings.NumPrimitives = _NumPrimitives;
+    GetCurrentRecord()->Flags |= DrawRecord::IndexedDraw;
+    FinishRecord();
+  }
+  // Queries begun and not yet ended while recording.
+  INT GetOpenQueries() const { return OpenQueries; }
+
 private:
+  D3D11Rhi& Rhi;
   FPassLists& Lists;
   const INT Thread;
   INT CurrentList = -1;
+  INT OpenQueries = 0;
 };
 
 void D3D11Rhi::ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target) {
@@ -225,39 +354,106 @@ void D3D11CommandContext::SubmitCommandList(INT _List) {
   RestoreAfterCommandList();
 }
 
+ID3D11DeviceContext* D3D11CommandContext::BeginFinishing() {
+  Finishing = Rhi.TakeCommandListObject();
+  ID3D11DeviceContext* Deferred = Finishing ? Finishing->GetDeferredContext() : nullptr;
+  if (!Deferred) return nullptr;
+  Deferred->AddRef();
+  DeviceContext = Deferred;
+  // A fresh deferred context has nothing bound: everything is bound again, targets from the list.
+  InvalidateBindings();
+  for (INT Index = 0; Index < 4; ++Index) {
+    BoundTargets[Index] = nullptr;
+    TargetSurfaces[Index].SafeRelease();
+  }
+  BoundTarget = nullptr;
+  DepthSurface.SafeRelease();
+  Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
+  Rhi.GetDynamicBuffers().BeginRecording(ContextIndex);
+  return Deferred;
+}
+
+void D3D11CommandContext::EndFinishing(ID3D11DeviceContext* _Deferred, CommandListObject*& _OutObject) {
+  Rhi.GetDynamicBuffers().EndRecording(ContextIndex);
+  ID3D11CommandList* Finished = nullptr;
+  Finishing->SetCommandList(nullptr);
+  _Deferred->FinishCommandList(FALSE, &Finished);
+  Finishing->SetCommandList(Finished);
+  _OutObject = Finishing;
+  DeviceContext = nullptr;
+  _Deferred->Release();
+}
+
 void D3D11CommandContext::FinishCommandList(INT _List) {
   // The rendering thread executes lists, it never finishes one.
   if (ContextIndex == 0 || _List < 0 || _List >= NumScenePassLists) return;
   INT Open = 0;
   if (!Lists.Completion[_List].compare_exchange_strong(Open, 1)) return;
-  Finishing = Rhi.TakeCommandListObject();
-  ID3D11DeviceContext* Deferred = Finishing ? Finishing->GetDeferredContext() : nullptr;
-  if (Deferred) {
-    Deferred->AddRef();
-    DeviceContext = Deferred;
-    // A fresh deferred context has nothing bound: everything is bound again, targets from the list.
-    InvalidateBindings();
-    for (INT Index = 0; Index < 4; ++Index) {
-      BoundTargets[Index] = nullptr;
-      TargetSurfaces[Index].SafeRelease();
-    }
-    BoundTarget = nullptr;
-    DepthSurface.SafeRelease();
-    Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
-    Rhi.GetDynamicBuffers().BeginRecording(ContextIndex);
+  if (ID3D11DeviceContext* Deferred = BeginFinishing()) {
     while (!Lists.IsComplete(_List)) YieldThread();
     for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this);
-    Rhi.GetDynamicBuffers().EndRecording(ContextIndex);
-    ID3D11CommandList* Finished = nullptr;
-    Finishing->SetCommandList(nullptr);
-    Deferred->FinishCommandList(FALSE, &Finished);
-    Finishing->SetCommandList(Finished);
-    Lists.Objects[_List].store(Finishing);
-    DeviceContext = nullptr;
-    Deferred->Release();
+    CommandListObject* Object = nullptr;
+    EndFinishing(Deferred, Object);
+    Lists.Objects[_List].store(Object);
   }
   MarkFinished(Lists.Completion[_List]);
   Finishing = nullptr;
+}
+
+FDrawRecordingContext* D3D11CommandContext::GetDrawRecordingContext() { return Rhi.GetRecordingContext(ContextIndex); }
+
+void D3D11CommandContext::ReplayRecordingIndex(INT _Index, UBOOL _bForget) {
+  FRecordingHandOver& HandOver = Rhi.GetRecordingHandOver();
+  HandOver.WaitRecorded(_Index);
+  // Every recording context's records of the index, in table order.
+  for (INT Thread = 0; Thread < NumContexts; ++Thread) {
+    if (FDrawRecordingContext* Recorder = Rhi.GetRecordingContext(Thread)) {
+      Recorder->ReplayIndex(_Index, *this, _bForget);
+    }
+  }
+}
+
+void D3D11CommandContext::FinishRecordingIndex(INT _Index) {
+  if (ContextIndex == 0 || _Index < 0 || _Index >= NumRecordingIndices) return;
+  FRecordingHandOver& HandOver = Rhi.GetRecordingHandOver();
+  if (!HandOver.Claim(_Index)) return;
+  if (ID3D11DeviceContext* Deferred = BeginFinishing()) {
+    // The records stay for the engine's bookkeeping on the rendering thread.
+    ReplayRecordingIndex(_Index, FALSE);
+    CommandListObject* Object = nullptr;
+    EndFinishing(Deferred, Object);
+    HandOver.Objects[_Index].store(Object);
+  } else {
+    // Without a deferred context the records stay for the rendering thread's replay.
+    HandOver.States[_Index].store(0);
+    Finishing = nullptr;
+    return;
+  }
+  HandOver.MarkFinished(_Index);
+  Finishing = nullptr;
+}
+
+void D3D11CommandContext::ExecuteRecordingIndex(INT _Index) {
+  if (_Index < 0 || _Index >= NumRecordingIndices) return;
+  FRecordingHandOver& HandOver = Rhi.GetRecordingHandOver();
+  if (HandOver.Claim(_Index)) {
+    // Nobody built it: replayed here.
+    ReplayRecordingIndex(_Index);
+    HandOver.MarkFinished(_Index);
+    InvalidateBindings();
+    Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
+    return;
+  }
+  HandOver.WaitFinished(_Index);
+  auto* Object = static_cast<CommandListObject*>(HandOver.Objects[_Index].load());
+  if (DeviceContext && Object && Object->GetCommandList()) DeviceContext->ExecuteCommandList(Object->GetCommandList(), FALSE);
+  // The engine's own bookkeeping sees the piece's calls as if they were drawn here: the records
+  // once more, with no device context to reach, then forgotten.
+  ID3D11DeviceContext* Device = DeviceContext;
+  DeviceContext = nullptr;
+  ReplayRecordingIndex(_Index);
+  DeviceContext = Device;
+  RestoreAfterCommandList();
 }
 
 CommandListObject* D3D11Rhi::CreateCommandListObject() {
@@ -294,6 +490,7 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
       Declarations(std::make_unique<D3D11VertexDeclarationCache>()),
       BoundShaderStates(std::make_shared<D3D11BoundShaderStateCache>()),
       BoundStateRing(std::make_unique<BoundShaderStateRing>()) {
+  LockMap = std::make_unique<D3D11LockMap>();
   if (Factory) Factory->AddRef();
 
   // The pool configured for texture streaming, then the one the adapter's memory allows.
@@ -366,7 +563,7 @@ FDynamicRHI* CreateD3D11RenderBackEnd() {
 
 void D3D11Rhi::CreateRenderingContexts() {
   DestroyRenderingContexts();
-  for (INT Index = 0; Index < NumContexts; ++Index) RecordingContexts[Index] = new D3D11RecordingContext(*Lists, Index);
+  for (INT Index = 0; Index < NumContexts; ++Index) RecordingContexts[Index] = new D3D11RecordingContext(*this, *Lists, Index);
   // Only the rendering thread's drives a device context; the workers' replay nothing themselves.
   ThreadContexts[0] = new D3D11CommandContext(*this, 0, &GetContext(), *Lists, RecordingContexts, NumContexts);
   for (INT Index = 1; Index < NumContexts; ++Index) {
@@ -382,6 +579,14 @@ void D3D11Rhi::DestroyRenderingContexts() {
     delete RecordingContexts[Index];
     RecordingContexts[Index] = nullptr;
   }
+}
+
+DrawRecord* D3D11Rhi::GetPoolRecord(WORD _Number) {
+  return DrawRecords && _Number < NumDrawRecords ? &DrawRecords[_Number] : nullptr;
+}
+
+FDrawRecordingContext* D3D11Rhi::GetRecordingContext(INT _Index) const {
+  return _Index >= 0 && _Index < NumContexts ? RecordingContexts[_Index] : nullptr;
 }
 
 DrawRecord* D3D11Rhi::AllocateDrawRecord(WORD& _OutNumber) {
@@ -566,6 +771,8 @@ void D3D11Rhi::BeginDrawingViewport(FViewportRHIParamRef Viewport) {
   FNullDynamicRHI::BeginDrawingViewport(Viewport);
   ShaderConstants->ResetFrame();
   DynamicBuffers->ResetFrame();
+  // Every recording index of the last frame was replayed: the pool is handed out anew.
+  RestartDrawRecords();
   ResetFrameBindings();
   // The frame draws into the game image, over the whole viewport, from a minimum depth of 0.5.
   if (Viewport && ThreadContexts[0]) {
@@ -696,14 +903,25 @@ FTexture2DRHIRef D3D11Rhi::CreateTexture2D(UINT _SizeX, UINT _SizeY, EPixelForma
   return new D3D11Texture2D(MakeSite(), _SizeX, _SizeY, _NumMips, _Format, _Flags);
 }
 
-void* D3D11Rhi::LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL, UINT& _OutStride) {
+void* D3D11Rhi::LockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting, UINT& _OutStride) {
   checkf(_Texture, "Lock of a null texture");
-  return static_cast<D3D11Texture2D*>(_Texture)->Data.Lock(_MipIndex, _OutStride);
+  return LockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, _bWriting, FALSE, _OutStride);
 }
 
 void D3D11Rhi::UnlockTexture2D(FTexture2DRHIParamRef _Texture, UINT _MipIndex) {
   checkf(_Texture, "Unlock of a null texture");
-  static_cast<D3D11Texture2D*>(_Texture)->Data.Unlock(_MipIndex);
+  UnlockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, TRUE);
+}
+
+void* D3D11Rhi::LockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bWriting,
+                                      UINT& _OutStride, UBOOL _bShadow) {
+  checkf(_Texture, "Lock of a null texture");
+  return LockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, _bWriting, _bShadow, _OutStride);
+}
+
+void D3D11Rhi::UnlockTexture2DBuffered(FTexture2DRHIParamRef _Texture, UINT _MipIndex, UBOOL _bUpload) {
+  checkf(_Texture, "Unlock of a null texture");
+  UnlockTextureCore(static_cast<D3D11Texture2D*>(_Texture)->Data, _MipIndex, 0, _bUpload);
 }
 
 FTextureCubeRHIRef D3D11Rhi::CreateTextureCube(UINT _Size, EPixelFormat _Format, UINT _NumMips, DWORD _Flags) {
@@ -711,15 +929,28 @@ FTextureCubeRHIRef D3D11Rhi::CreateTextureCube(UINT _Size, EPixelFormat _Format,
   return new D3D11TextureCube(MakeSite(), _Size, _NumMips, _Format, _Flags);
 }
 
-void* D3D11Rhi::LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL,
+void* D3D11Rhi::LockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex, UBOOL _bWriting,
                                     UINT& _OutStride) {
   checkf(_Texture, "Lock of a null texture");
-  return static_cast<D3D11TextureCube*>(_Texture)->Data.Lock(_MipIndex, _OutStride, _FaceIndex);
+  return LockTextureCore(static_cast<D3D11TextureCube*>(_Texture)->Data, _MipIndex, _FaceIndex, _bWriting, FALSE,
+                         _OutStride);
 }
 
 void D3D11Rhi::UnlockTextureCubeFace(FTextureCubeRHIParamRef _Texture, UINT _FaceIndex, UINT _MipIndex) {
   checkf(_Texture, "Unlock of a null texture");
-  static_cast<D3D11TextureCube*>(_Texture)->Data.Unlock(_MipIndex, _FaceIndex);
+  UnlockTextureCore(static_cast<D3D11TextureCube*>(_Texture)->Data, _MipIndex, _FaceIndex, TRUE);
+}
+
+void* D3D11Rhi::LockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex,
+                                        UBOOL _bWriting, UINT& _OutStride) {
+  checkf(_Texture, "Lock of a null texture");
+  return LockTextureCore(static_cast<D3D11Texture2DArray*>(_Texture)->Data, _MipIndex, _SliceIndex, _bWriting, FALSE,
+                         _OutStride);
+}
+
+void D3D11Rhi::UnlockTexture2DArraySlice(FTexture2DArrayRHIParamRef _Texture, UINT _SliceIndex, UINT _MipIndex) {
+  checkf(_Texture, "Unlock of a null texture");
+  UnlockTextureCore(static_cast<D3D11Texture2DArray*>(_Texture)->Data, _MipIndex, _SliceIndex, TRUE);
 }
 
 FTexture2DArrayRHIRef D3D11Rhi::CreateTexture2DArray(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format,

@@ -602,6 +602,10 @@ void D3D11TextureData::Create() {
   Desc.MiscFlags = bCube ? D3D11_RESOURCE_MISC_TEXTURECUBE : 0u;
   Desc.Format = PlatformFormat;
   Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (bTarget ? (bDepth ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET) : 0u);
+  if (IsDynamic()) {
+    Desc.Usage = D3D11_USAGE_DYNAMIC;
+    Desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+  }
   const UBOOL bTargetView = bTarget && !bDepth;
   const UBOOL bUnorderedView = bTargetView && bUnorderedAccess;
   if (bUnorderedView) Desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
@@ -712,7 +716,43 @@ void D3D11TextureData::UploadLevel(ID3D11DeviceContext* _Context, UINT _Subresou
     TranscodeBc7MipToBc3(Level.data(), Max(SizeX >> Mip, 1u), Max(SizeY >> Mip, 1u));
     TranscodedLevels[_Subresource] = TRUE;
   }
-  _Context->UpdateSubresource(Texture, _Subresource, nullptr, Level.data(), CalcTextureMipPitch(SizeX, Format, Mip), 0);
+  const UINT Pitch = CalcTextureMipPitch(SizeX, Format, Mip);
+  if (!IsDynamic()) {
+    _Context->UpdateSubresource(Texture, _Subresource, nullptr, Level.data(), Pitch, 0);
+    return;
+  }
+  // A dynamic texture is only written through a map of the whole subresource.
+  D3D11_MAPPED_SUBRESOURCE Mapped;
+  if (_Context->Map(Texture, _Subresource, D3D11_MAP_WRITE_DISCARD, 0, &Mapped) != S_OK || !Mapped.pData) return;
+  const UINT Rows = Pitch ? (UINT)(Level.size() / Pitch) : 0;
+  for (UINT Row = 0; Row < Rows; ++Row) {
+    memcpy((BYTE*)Mapped.pData + (SIZE_T)Row * Mapped.RowPitch, Level.data() + (SIZE_T)Row * Pitch, Pitch);
+  }
+  _Context->Unmap(Texture, _Subresource);
+}
+
+void D3D11TextureData::KeepLevel(UINT _Subresource, const BYTE* _Rows, UINT _RowPitch) {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  if (!_Rows || _Subresource >= NumMips * NumSlices) return;
+  if (Levels.empty()) {
+    Levels.resize((size_t)NumMips * NumSlices);
+    LockedLevels.assign((size_t)NumMips * NumSlices, FALSE);
+    TranscodedLevels.assign((size_t)NumMips * NumSlices, FALSE);
+  }
+  const UINT Mip = _Subresource % NumMips;
+  const UINT Pitch = CalcTextureMipPitch(SizeX, Format, Mip);
+  std::vector<BYTE>& Level = Levels[_Subresource];
+  Level.resize(CalcTextureMipSize(SizeX, SizeY, Format, Mip));
+  const UINT Rows = Pitch ? (UINT)(Level.size() / Pitch) : 0;
+  for (UINT Row = 0; Row < Rows; ++Row) {
+    memcpy(Level.data() + (SIZE_T)Row * Pitch, _Rows + (SIZE_T)Row * _RowPitch, Pitch);
+  }
+}
+
+ID3D11Texture2D* D3D11TextureData::GetLockableTexture() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return bTranscodeBc7 ? nullptr : Texture;
 }
 
 UBOOL IsDepthFormat(EPixelFormat _Format) {

@@ -8,6 +8,7 @@
 #include "NullRHI.h"
 #include "PdParallelSceneRendering.h"
 #include "PdRenderSwitches.h"
+#include "RHIRecordedPiece.h"
 #include "RenderingThread.h"
 #include "SceneRenderTargets.h"
 #include "SceneRenderingStates.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -291,6 +293,26 @@ TEST_F(ScenePassRecordingTest, VRReprojectsTheSharedFarPartBeforeTheRightEyesNea
   RenderFrame(MakeScene(20, 10, FALSE));
   const std::map<UINT, INT> Draws = PrimitiveDraws(From);
   EXPECT_EQ(Draws.at(1000), 2 * Draws.at(1010)) << "a near primitive is drawn for each eye, a far one once for both";
+}
+
+TEST_F(ScenePassRecordingTest, TheWorkersRecordPiecesOnlyWhileMultithreadedRecordingIsOn) {
+  UseRecordingThreads(2);
+  FDeferredRecordingThreads* Threads = GetDeferredRecordingThreads();
+  ASSERT_NE(Threads, nullptr);
+  EXPECT_EQ(Threads->GetNumThreads(), 1);
+  // "TOGGLEDRC" switched it off, or one context is all there is: nothing is recorded apart.
+  GParallelSceneRenderDisabled = 1;
+  EXPECT_EQ(Threads->GetNumThreads(), 0);
+  GParallelSceneRenderDisabled = 0;
+  RenderContextCount = 1;
+  EXPECT_EQ(Threads->GetNumThreads(), 0);
+  RenderContextCount = 2;
+  // A piece goes to the first worker's ring and runs there; stopping runs what is queued.
+  std::atomic<INT> RanAt{-1};
+  Threads->Run(1, [&RanAt] { RanAt = GetPerThreadRenderState().ContextIndex; });
+  StopSceneRecordingWorkerThreads();
+  EXPECT_EQ(RanAt.load(), 1);
+  EXPECT_EQ(GetDeferredRecordingThreads(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "PdRenderSwitches.h"
 #include "PdShaderPlatform.h"
 #include "PortServices.h"
+#include "RHIRecordedPiece.h"
 #include "RenderingThread.h"
 #include "SceneRenderTargets.h"
 #include "SceneRenderingStates.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -95,8 +97,36 @@ FRenderCommandRing& GetSceneRecordingRing(INT _Ring) {
   return *Rings[Clamp(_Ring, 0, (INT)MaxSceneRecordingWorkers - 1)];
 }
 
+namespace {
+// A recorded piece of the frame, run on a worker's ring.
+class FRecordedPieceCommand final : public FRingRenderCommand {
+public:
+  explicit FRecordedPieceCommand(std::function<void()>&& _Work) : Work(std::move(_Work)) {}
+  void Execute() override { Work(); }
+  const TCHAR* DescribeCommand() const override { return TEXT("FRecordedPieceCommand"); }
+
+private:
+  std::function<void()> Work;
+};
+
+// The workers as the engine's deferred recording threads: none may record while "TOGGLEDRC"
+// switched multithreaded recording off or one context is all there is.
+class FSceneWorkerRecordingThreads final : public FDeferredRecordingThreads {
+public:
+  INT GetNumThreads() const override {
+    if (GParallelSceneRenderDisabled != 0 || RenderContextCount <= 1) return 0;
+    return Min(GetNumSceneRecordingWorkers(), (INT)RenderContextCount - 1);
+  }
+  void Run(INT _Thread, std::function<void()>&& _Work) override {
+    GetSceneRecordingRing(_Thread - 1).Enqueue<FRecordedPieceCommand>(std::move(_Work));
+  }
+};
+FSceneWorkerRecordingThreads GSceneWorkerRecordingThreads;
+}  // namespace
+
 void StartSceneRecordingWorkerThreads(INT _NumWorkers) {
   if (GThreadingSingleThreaded) return;
+  SetDeferredRecordingThreads(&GSceneWorkerRecordingThreads);
   const INT Wanted = Clamp(_NumWorkers, 0, (INT)MaxSceneRecordingWorkers);
   for (INT Slot = GNumWorkers.load(); Slot < Wanted; ++Slot) {
     FWorkerSlot& Worker = GWorkers[Slot];
@@ -123,6 +153,7 @@ void StopSceneRecordingWorkerThreads() {
     Worker.Runnable.reset();
   }
   GNumWorkers.store(0);
+  if (GetDeferredRecordingThreads() == &GSceneWorkerRecordingThreads) SetDeferredRecordingThreads(nullptr);
 }
 
 INT GetNumSceneRecordingWorkers() { return GNumWorkers.load(); }

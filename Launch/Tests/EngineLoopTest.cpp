@@ -105,6 +105,8 @@
 #include "NullRHI.h"
 #include "D3D11.h"
 #include "D3D11Drv.h"
+#include "RHIDrawRecording.h"
+#include "RHIRecordedPiece.h"
 #include "UnClass.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
@@ -2312,6 +2314,38 @@ public:
 TEST_F(EngineLoopRunTest, TheHeadlessUsersKeysAndMouseAndATestPadReachTheInputChainAsTheirDevices) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FDeviceInputLoop()), testing::ExitedWithCode(0),
               "^W pressed=1 repeats>=3:1 released=1 mouse=1,1 padA=1 stick=1 kbm after keys=1 after pad=0 after E=1$");
+}
+
+}  // namespace
+
+// ---- the post-process chain recorded on the first worker ----
+
+namespace {
+
+// With the rendering thread and its workers, each frame's post-process chain is recorded on the
+// first worker under recording index 1 and comes back as the command list that worker finished.
+class FRecordedChainLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    FEngineLoop::Tick();
+    if (++Frames < 30) return;
+    FlushRenderingCommands();
+    auto* Rhi = dynamic_cast<D3D11Rhi*>(GDynamicRHI);
+    const FRecordingHandOver* HandOver = Rhi ? &Rhi->GetRecordingHandOver() : nullptr;
+    char Text[200];
+    snprintf(Text, sizeof(Text), "threads=%d chain-finished=%d chain-listed=%d",
+             (int)(GetDeferredRecordingThreads() && GetDeferredRecordingThreads()->GetNumThreads() > 0),
+             (int)(HandOver && HandOver->States[1].load() == 2),
+             (int)(HandOver && HandOver->Objects[1].load() != nullptr));
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+};
+
+TEST_F(EngineLoopRunTest, WithItsWorkersTheFramesPostProcessChainRunsAsTheFirstWorkersCommandList) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER", new FRecordedChainLoop()), testing::ExitedWithCode(0),
+              "threads=1 chain-finished=1 chain-listed=1");
 }
 
 }  // namespace

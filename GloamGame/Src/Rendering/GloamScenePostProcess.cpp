@@ -4,6 +4,7 @@
 #include "GloamMapInfo.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
+#include "RHIRecordedPiece.h"
 #include "RenderingThread.h"
 #include "ScenePostProcess.h"
 #include "UnCamera.h"
@@ -137,9 +138,13 @@ FGloamViewPostProcessResult RenderGloamViewPostProcess(const FSceneView& _View, 
   Result.FogKind = Kind;
   Result.bLayeredFog = GGloamLayeredFog.Draw(View);
   if (_PanProxy) Result.bPan = _PanProxy->Render(View);
-  for (FPostProcessSceneProxy* Proxy : _ChainProxies) {
-    if (Proxy && Proxy->Render(View)) ++Result.NumChainEffects;
-  }
+  // The chain is recorded under index 1 on the first deferred thread and runs here as its command
+  // list (drawn directly while multithreaded recording is off).
+  DrawRecordedPiece(1, [&] {
+    for (FPostProcessSceneProxy* Proxy : _ChainProxies) {
+      if (Proxy && Proxy->Render(View)) ++Result.NumChainEffects;
+    }
+  });
   RenderGloamBloom(View, _Input.Bloom);
   EndRenderingThreadFrame();
   return Result;

@@ -51,6 +51,7 @@ enum : uint32_t {
 enum : uint32_t {
   D3D11_USAGE_DEFAULT = 0,
   D3D11_USAGE_DYNAMIC = 2,
+  D3D11_USAGE_STAGING = 3,  // CPU copies only: no bind flags, mapped with READ and WRITE
 };
 
 enum : uint32_t {
@@ -65,6 +66,7 @@ enum : uint32_t {
 
 enum : uint32_t {
   D3D11_CPU_ACCESS_WRITE = 0x10000,
+  D3D11_CPU_ACCESS_READ = 0x20000,
 };
 
 // ---- objects ----
@@ -98,6 +100,9 @@ struct D3D11_TEXTURE2D_DESC {
 class ID3D11Texture2D : public ID3D11Resource {
  public:
   virtual void GetDesc(D3D11_TEXTURE2D_DESC* Desc) = 0;
+  // A subresource's bytes as the GPU holds them now, tightly packed rows of blocks (empty until
+  // something wrote it); for tests.
+  virtual std::vector<uint8_t> GetSubresourceContents(uint32_t Subresource) = 0;
 };
 
 struct D3D11_BUFFER_DESC {
@@ -276,8 +281,21 @@ struct D3D11_SUBRESOURCE_DATA {
 };
 
 enum : uint32_t {
+  D3D11_MAP_READ = 1,
+  D3D11_MAP_WRITE = 2,
+  D3D11_MAP_READ_WRITE = 3,
   D3D11_MAP_WRITE_DISCARD = 4,
   D3D11_MAP_WRITE_NO_OVERWRITE = 5,
+};
+
+// A region of a resource: left, top and front included, right, bottom and back excluded.
+struct D3D11_BOX {
+  uint32_t left = 0;
+  uint32_t top = 0;
+  uint32_t front = 0;
+  uint32_t right = 0;
+  uint32_t bottom = 0;
+  uint32_t back = 1;
 };
 
 struct D3D11_MAPPED_SUBRESOURCE {
@@ -382,12 +400,21 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
                              uint32_t StartInstance) = 0;
   virtual void DrawIndexedInstanced(uint32_t IndexCount, uint32_t InstanceCount, uint32_t StartIndex,
                                     int32_t BaseVertex, uint32_t StartInstance) = 0;
+  // Copies a box of a subresource (null: the whole of it) into another texture's subresource at
+  // (X, Y); formats of one family, the box clipped to both. Texture subresources are mip + slice x
+  // the texture's mip count.
+  virtual void CopySubresourceRegion(ID3D11Resource* Destination, uint32_t DestinationSubresource, uint32_t X,
+                                     uint32_t Y, uint32_t Z, ID3D11Resource* Source, uint32_t SourceSubresource,
+                                     const D3D11_BOX* SourceBox) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
   // they are); several at once. The mapping is the buffer's own memory, written as it is.
+  // Textures: a staging texture's subresource with READ, WRITE or READ_WRITE as its CPU access
+  // allows (its bytes as they are), a dynamic texture's with WRITE_DISCARD (emptied); rows at the
+  // mapping's RowPitch, written to the texture at the Unmap. One mapping of a subresource at a time.
   virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
                       D3D11_MAPPED_SUBRESOURCE* Mapped) = 0;
   virtual void Unmap(ID3D11Resource* Resource, uint32_t Subresource) = 0;
-  // Replaces a default-usage buffer's bytes.
+  // Replaces a default-usage buffer's bytes, or a default texture's subresource (rows at RowPitch).
   virtual void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data,
                                  uint32_t RowPitch, uint32_t DepthPitch) = 0;
   virtual void Begin(ID3D11Asynchronous* Query) = 0;
@@ -405,6 +432,7 @@ class ID3D11Device : public IDXGIDevice {
  public:
   virtual HRESULT CreateBuffer(const D3D11_BUFFER_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
                                ID3D11Buffer** Buffer) = 0;
+  // Initial, when given, holds one entry per subresource.
   virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
                                   ID3D11Texture2D** Texture) = 0;
   // Desc null: the resource's own format. A format of another family than the texture's (a typed
@@ -508,8 +536,12 @@ struct FD3D11Counters {
   uint32_t DeferredContextsCreated = 0;
   uint32_t CommandListsFinished = 0;
   uint32_t CommandListsExecuted = 0;
+  uint32_t Maps = 0;  // successful Map calls, buffers and textures
+  uint32_t SubresourceCopies = 0;  // CopySubresourceRegion calls that copied
 };
 FD3D11Counters GetD3D11Counters();
+// The description of the last 2D texture a device made since the last reset; for tests.
+D3D11_TEXTURE2D_DESC GetD3D11LastTexture2DDesc();
 
 // One draw, with what was bound when it was made. Pointers only identify the objects (they may be
 // gone since).

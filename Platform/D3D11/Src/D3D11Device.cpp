@@ -16,6 +16,7 @@ struct FMachineState {
   std::mutex Mutex;
   FD3D11Machine Machine;
   FD3D11Counters Counters;
+  D3D11_TEXTURE2D_DESC LastTexture2D;
 };
 
 FMachineState& State() {
@@ -107,6 +108,41 @@ bool IsTypeless(DXGI_FORMAT Format) {
   return Format == DXGI_FORMAT_R8G8B8A8_TYPELESS || Format == DXGI_FORMAT_R16G16B16A16_TYPELESS;
 }
 
+// A format's block: its width and height in texels and its bytes (1 x 1 for plain formats).
+struct FFormatBlock {
+  uint32_t Width = 1, Height = 1, Bytes = 4;
+};
+FFormatBlock GetFormatBlock(DXGI_FORMAT Format) {
+  switch (Format) {
+    case DXGI_FORMAT_BC1_UNORM: return {4, 4, 8};
+    case DXGI_FORMAT_BC2_UNORM:
+    case DXGI_FORMAT_BC3_UNORM:
+    case DXGI_FORMAT_BC5_UNORM:
+    case DXGI_FORMAT_BC6H_SF16:
+    case DXGI_FORMAT_BC7_UNORM: return {4, 4, 16};
+    case DXGI_FORMAT_R32G32B32A32_FLOAT: return {1, 1, 16};
+    case DXGI_FORMAT_R32G32B32_FLOAT: return {1, 1, 12};
+    case DXGI_FORMAT_R16G16B16A16_TYPELESS:
+    case DXGI_FORMAT_R16G16B16A16_FLOAT:
+    case DXGI_FORMAT_R16G16B16A16_UNORM:
+    case DXGI_FORMAT_R32G32_FLOAT: return {1, 1, 8};
+    case DXGI_FORMAT_R8G8_SNORM:
+    case DXGI_FORMAT_R16_TYPELESS:
+    case DXGI_FORMAT_R16_FLOAT:
+    case DXGI_FORMAT_D16_UNORM:
+    case DXGI_FORMAT_R16_UNORM: return {1, 1, 2};
+    case DXGI_FORMAT_R8_UNORM:
+    case DXGI_FORMAT_R1_UNORM: return {1, 1, 1};
+    default: {
+      // The sRGB and other variants of the block formats sit one above their UNORM value.
+      const uint32_t Value = (uint32_t)Format;
+      if (Value == 72) return {4, 4, 8};
+      if (Value == 75 || Value == 78 || Value == 99) return {4, 4, 16};
+      return {1, 1, 4};
+    }
+  }
+}
+
 class FTexture2D final : public TChild<ID3D11Texture2D> {
  public:
   explicit FTexture2D(const D3D11_TEXTURE2D_DESC& InDesc) : Desc(InDesc) {}
@@ -116,10 +152,106 @@ class FTexture2D final : public TChild<ID3D11Texture2D> {
   void GetDesc(D3D11_TEXTURE2D_DESC* Out) override {
     if (Out) *Out = Desc;
   }
+  std::vector<uint8_t> GetSubresourceContents(uint32_t Subresource) override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    auto Found = Subresources.find(Subresource);
+    return Found == Subresources.end() ? std::vector<uint8_t>() : Found->second;
+  }
+
+  uint32_t NumSubresources() const { return Desc.MipLevels * Desc.ArraySize; }
+  // A subresource's size in texels and in blocks, and its packed row pitch.
+  void Measure(uint32_t Subresource, uint32_t& Width, uint32_t& Height, uint32_t& BlocksX, uint32_t& BlocksY,
+               uint32_t& Pitch) const {
+    const uint32_t Mip = Desc.MipLevels ? Subresource % Desc.MipLevels : 0;
+    const FFormatBlock Block = GetFormatBlock(Desc.Format);
+    Width = std::max(Desc.Width >> Mip, 1u);
+    Height = std::max(Desc.Height >> Mip, 1u);
+    BlocksX = (Width + Block.Width - 1) / Block.Width;
+    BlocksY = (Height + Block.Height - 1) / Block.Height;
+    Pitch = BlocksX * Block.Bytes;
+  }
+  // The subresource's bytes, made (zeroed) at their first use; the caller holds the mutex.
+  std::vector<uint8_t>& Bytes(uint32_t Subresource) {
+    std::vector<uint8_t>& Stored = Subresources[Subresource];
+    if (Stored.empty()) {
+      uint32_t Width, Height, BlocksX, BlocksY, Pitch;
+      Measure(Subresource, Width, Height, BlocksX, BlocksY, Pitch);
+      Stored.assign((size_t)Pitch * BlocksY, 0);
+    }
+    return Stored;
+  }
+  // Rows at a pitch of the caller's into the subresource.
+  void WriteRows(uint32_t Subresource, const void* Data, uint32_t RowPitch) {
+    if (!Data || Subresource >= NumSubresources()) return;
+    uint32_t Width, Height, BlocksX, BlocksY, Pitch;
+    Measure(Subresource, Width, Height, BlocksX, BlocksY, Pitch);
+    std::lock_guard<std::mutex> Lock(Mutex);
+    std::vector<uint8_t>& Stored = Bytes(Subresource);
+    const uint32_t From = RowPitch ? RowPitch : Pitch;
+    for (uint32_t Row = 0; Row < BlocksY; ++Row) {
+      memcpy(Stored.data() + (size_t)Row * Pitch, (const uint8_t*)Data + (size_t)Row * From, Pitch);
+    }
+  }
+  std::mutex Mutex;
+  std::map<uint32_t, std::vector<uint8_t>> Subresources;
+  // The mapping of each mapped subresource: its rows at MappedPitch, and how it was mapped.
+  struct FMapping {
+    std::vector<uint8_t> Rows;
+    uint32_t Type = 0;
+  };
+  std::map<uint32_t, FMapping> Mappings;
+  // Rows are padded to this many bytes in a mapping, as drivers pad them.
+  static constexpr uint32_t MappedPitchAlignment = 16;
 
  private:
   D3D11_TEXTURE2D_DESC Desc;
 };
+
+FTexture2D* AsTexture(ID3D11Resource* Resource) {
+  if (!Resource) return nullptr;
+  D3D11_RESOURCE_DIMENSION Dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+  Resource->GetType(&Dimension);
+  return Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? static_cast<FTexture2D*>(Resource) : nullptr;
+}
+
+// Copies a box of blocks between two textures' subresources (both of one block size).
+bool CopyTextureRegion(FTexture2D* Destination, uint32_t DestinationSubresource, uint32_t X, uint32_t Y,
+                       FTexture2D* Source, uint32_t SourceSubresource, const D3D11_BOX* Box) {
+  if (!Destination || !Source || DestinationSubresource >= Destination->NumSubresources() ||
+      SourceSubresource >= Source->NumSubresources()) {
+    return false;
+  }
+  D3D11_TEXTURE2D_DESC SourceDesc, DestinationDesc;
+  Source->GetDesc(&SourceDesc);
+  Destination->GetDesc(&DestinationDesc);
+  const FFormatBlock Block = GetFormatBlock(SourceDesc.Format);
+  const FFormatBlock Other = GetFormatBlock(DestinationDesc.Format);
+  if (Block.Bytes != Other.Bytes || Block.Width != Other.Width) return false;
+  uint32_t SW, SH, SBX, SBY, SPitch, DW, DH, DBX, DBY, DPitch;
+  Source->Measure(SourceSubresource, SW, SH, SBX, SBY, SPitch);
+  Destination->Measure(DestinationSubresource, DW, DH, DBX, DBY, DPitch);
+  const uint32_t Left = Box ? Box->left : 0, Top = Box ? Box->top : 0;
+  const uint32_t Right = Box ? std::min(Box->right, SW) : SW, Bottom = Box ? std::min(Box->bottom, SH) : SH;
+  if (Left >= Right || Top >= Bottom) return false;
+  // In blocks: the box rounds out to whole blocks.
+  const uint32_t BX0 = Left / Block.Width, BY0 = Top / Block.Height;
+  const uint32_t BX1 = (Right + Block.Width - 1) / Block.Width, BY1 = (Bottom + Block.Height - 1) / Block.Height;
+  const uint32_t ToX = X / Block.Width, ToY = Y / Block.Height;
+  if (ToX >= DBX || ToY >= DBY) return false;
+  const uint32_t Columns = std::min(BX1 - BX0, DBX - ToX), Rows = std::min(BY1 - BY0, DBY - ToY);
+  std::vector<uint8_t> From;
+  {
+    std::lock_guard<std::mutex> Lock(Source->Mutex);
+    From = Source->Bytes(SourceSubresource);
+  }
+  std::lock_guard<std::mutex> Lock(Destination->Mutex);
+  std::vector<uint8_t>& To = Destination->Bytes(DestinationSubresource);
+  for (uint32_t Row = 0; Row < Rows; ++Row) {
+    memcpy(To.data() + (size_t)(ToY + Row) * DPitch + (size_t)ToX * Block.Bytes,
+           From.data() + (size_t)(BY0 + Row) * SPitch + (size_t)BX0 * Block.Bytes, (size_t)Columns * Block.Bytes);
+  }
+  return true;
+}
 
 class FBuffer final : public TChild<ID3D11Buffer> {
  public:
@@ -246,7 +378,7 @@ struct FPipelineState {
 // One command a deferred context recorded: a draw with its state, or a clear, a copy, a buffer
 // update or a query end.
 struct FDeferredCommand {
-  enum EKind { Draw, Clear, ClearDepth, Copy, Update, EndQuery, Dispatch } Kind = Draw;
+  enum EKind { Draw, Clear, ClearDepth, Copy, Update, EndQuery, Dispatch, CopyRegion, UpdateTexture } Kind = Draw;
   FPipelineState State;
   uint32_t Count = 0;
   uint32_t Start = 0;
@@ -257,6 +389,11 @@ struct FDeferredCommand {
   TRef<ID3D11DeviceChild> Source;  // the copy's source
   float Color[4] = {};
   std::vector<uint8_t> Bytes;
+  // A region copy: the subresources, the destination corner and the source box (with bBox).
+  uint32_t Subresources[2] = {};
+  uint32_t At[2] = {};
+  D3D11_BOX Box;
+  bool bBox = false;
 };
 
 class FCommandList final : public TChild<ID3D11CommandList> {
@@ -388,6 +525,40 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
       return;
     }
     Count([](FD3D11Counters& C) { ++C.Copies; });
+    FTexture2D* To = AsTexture(Destination);
+    FTexture2D* From = AsTexture(Source);
+    if (To && From && To->NumSubresources() == From->NumSubresources()) {
+      for (uint32_t Subresource = 0; Subresource < From->NumSubresources(); ++Subresource) {
+        bool bWritten;
+        {
+          std::lock_guard<std::mutex> Lock(From->Mutex);
+          bWritten = From->Subresources.count(Subresource) != 0;
+        }
+        if (bWritten) CopyTextureRegion(To, Subresource, 0, 0, From, Subresource, nullptr);
+      }
+    }
+  }
+  void CopySubresourceRegion(ID3D11Resource* Destination, uint32_t DestinationSubresource, uint32_t X, uint32_t Y,
+                             uint32_t, ID3D11Resource* Source, uint32_t SourceSubresource,
+                             const D3D11_BOX* Box) override {
+    FTexture2D* To = AsTexture(Destination);
+    FTexture2D* From = AsTexture(Source);
+    if (!To || !From) return;
+    if (bDeferred) {
+      FDeferredCommand& Command = Defer(FDeferredCommand::CopyRegion);
+      Command.Object.Reset(Destination);
+      Command.Source.Reset(Source);
+      Command.Subresources[0] = DestinationSubresource;
+      Command.Subresources[1] = SourceSubresource;
+      Command.At[0] = X;
+      Command.At[1] = Y;
+      if (Box) Command.Box = *Box;
+      Command.bBox = Box != nullptr;
+      return;
+    }
+    if (CopyTextureRegion(To, DestinationSubresource, X, Y, From, SourceSubresource, Box)) {
+      Count([](FD3D11Counters& C) { ++C.SubresourceCopies; });
+    }
   }
   void ClearRenderTargetView(ID3D11RenderTargetView* View, const float* Color) override {
     if (!View) return;
@@ -472,6 +643,7 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
 
   HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t,
               D3D11_MAPPED_SUBRESOURCE* Mapped) override {
+    if (FTexture2D* Texture = AsTexture(Resource)) return MapTexture(Texture, Subresource, MapType, Mapped);
     FBuffer* Buffer = AsBuffer(Resource);
     if (!Buffer || !Mapped || Subresource != 0 ||
         (MapType != D3D11_MAP_WRITE_DISCARD && MapType != D3D11_MAP_WRITE_NO_OVERWRITE) ||
@@ -484,15 +656,40 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     if (!Mapped->pData) return E_INVALIDARG;
     Mapped->RowPitch = (uint32_t)Buffer->Size();
     Mapped->DepthPitch = (uint32_t)Buffer->Size();
+    Count([](FD3D11Counters& C) { ++C.Maps; });
     return S_OK;
   }
 
-  void Unmap(ID3D11Resource* Resource, uint32_t) override {
+  void Unmap(ID3D11Resource* Resource, uint32_t Subresource) override {
+    if (FTexture2D* Texture = AsTexture(Resource)) {
+      UnmapTexture(Texture, Subresource);
+      return;
+    }
     if (FBuffer* Buffer = AsBuffer(Resource)) Buffer->Unmap();
   }
 
-  void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
-                         uint32_t) override {
+  void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data,
+                         uint32_t RowPitch, uint32_t) override {
+    if (FTexture2D* Texture = AsTexture(Resource)) {
+      D3D11_TEXTURE2D_DESC Desc;
+      Texture->GetDesc(&Desc);
+      if (Box || !Data || Desc.Usage != D3D11_USAGE_DEFAULT || Subresource >= Texture->NumSubresources()) return;
+      if (bDeferred) {
+        uint32_t Width, Height, BlocksX, BlocksY, Pitch;
+        Texture->Measure(Subresource, Width, Height, BlocksX, BlocksY, Pitch);
+        FDeferredCommand& Command = Defer(FDeferredCommand::UpdateTexture);
+        Command.Object.Reset(Texture);
+        Command.Subresources[0] = Subresource;
+        const uint32_t From = RowPitch ? RowPitch : Pitch;
+        for (uint32_t Row = 0; Row < BlocksY; ++Row) {
+          const uint8_t* Source = (const uint8_t*)Data + (size_t)Row * From;
+          Command.Bytes.insert(Command.Bytes.end(), Source, Source + Pitch);
+        }
+        return;
+      }
+      Texture->WriteRows(Subresource, Data, RowPitch);
+      return;
+    }
     FBuffer* Buffer = AsBuffer(Resource);
     if (!Buffer || Subresource != 0 || Box || Buffer->Usage() != D3D11_USAGE_DEFAULT) return;
     if (bDeferred) {
@@ -503,6 +700,62 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
       return;
     }
     Buffer->Write(Data);
+  }
+
+  // Staging textures map as the CPU access allows, dynamic ones only to be written whole.
+  HRESULT MapTexture(FTexture2D* Texture, uint32_t Subresource, uint32_t MapType, D3D11_MAPPED_SUBRESOURCE* Mapped) {
+    if (!Mapped || Subresource >= Texture->NumSubresources()) return E_INVALIDARG;
+    D3D11_TEXTURE2D_DESC Desc;
+    Texture->GetDesc(&Desc);
+    const bool bReads = MapType == D3D11_MAP_READ || MapType == D3D11_MAP_READ_WRITE;
+    const bool bWrites = MapType != D3D11_MAP_READ;
+    if (Desc.Usage == D3D11_USAGE_STAGING) {
+      if (MapType < D3D11_MAP_READ || MapType > D3D11_MAP_READ_WRITE ||
+          (bReads && !(Desc.CPUAccessFlags & D3D11_CPU_ACCESS_READ)) ||
+          (bWrites && !(Desc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE))) {
+        return E_INVALIDARG;
+      }
+    } else if (Desc.Usage == D3D11_USAGE_DYNAMIC) {
+      if (MapType != D3D11_MAP_WRITE_DISCARD || !(Desc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)) return E_INVALIDARG;
+    } else {
+      return E_INVALIDARG;
+    }
+    uint32_t Width, Height, BlocksX, BlocksY, Pitch;
+    Texture->Measure(Subresource, Width, Height, BlocksX, BlocksY, Pitch);
+    const uint32_t Align = FTexture2D::MappedPitchAlignment;
+    const uint32_t MappedPitch = (Pitch + Align - 1) / Align * Align;
+    std::lock_guard<std::mutex> Lock(Texture->Mutex);
+    if (Texture->Mappings.count(Subresource)) return E_INVALIDARG;
+    FTexture2D::FMapping& Mapping = Texture->Mappings[Subresource];
+    Mapping.Type = MapType;
+    Mapping.Rows.assign((size_t)MappedPitch * BlocksY, 0);
+    if (MapType != D3D11_MAP_WRITE_DISCARD) {
+      const std::vector<uint8_t>& Stored = Texture->Bytes(Subresource);
+      for (uint32_t Row = 0; Row < BlocksY; ++Row) {
+        memcpy(Mapping.Rows.data() + (size_t)Row * MappedPitch, Stored.data() + (size_t)Row * Pitch, Pitch);
+      }
+    }
+    Mapped->pData = Mapping.Rows.data();
+    Mapped->RowPitch = MappedPitch;
+    Mapped->DepthPitch = MappedPitch * BlocksY;
+    Count([](FD3D11Counters& C) { ++C.Maps; });
+    return S_OK;
+  }
+
+  void UnmapTexture(FTexture2D* Texture, uint32_t Subresource) {
+    std::lock_guard<std::mutex> Lock(Texture->Mutex);
+    auto Found = Texture->Mappings.find(Subresource);
+    if (Found == Texture->Mappings.end()) return;
+    if (Found->second.Type != D3D11_MAP_READ) {
+      uint32_t Width, Height, BlocksX, BlocksY, Pitch;
+      Texture->Measure(Subresource, Width, Height, BlocksX, BlocksY, Pitch);
+      const uint32_t MappedPitch = BlocksY ? (uint32_t)(Found->second.Rows.size() / BlocksY) : Pitch;
+      std::vector<uint8_t>& Stored = Texture->Bytes(Subresource);
+      for (uint32_t Row = 0; Row < BlocksY; ++Row) {
+        memcpy(Stored.data() + (size_t)Row * Pitch, Found->second.Rows.data() + (size_t)Row * MappedPitch, Pitch);
+      }
+    }
+    Texture->Mappings.erase(Found);
   }
 
   void Begin(ID3D11Asynchronous*) override {}
@@ -580,6 +833,14 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
           static_cast<FPipelineState&>(*this) = Command.State;
           RecordDispatch(Command.Groups[0], Command.Groups[1], Command.Groups[2]);
           break;
+        case FDeferredCommand::CopyRegion:
+          CopySubresourceRegion(static_cast<ID3D11Resource*>(Command.Object.Get()), Command.Subresources[0],
+                                Command.At[0], Command.At[1], 0, static_cast<ID3D11Resource*>(Command.Source.Get()),
+                                Command.Subresources[1], Command.bBox ? &Command.Box : nullptr);
+          break;
+        case FDeferredCommand::UpdateTexture:
+          static_cast<FTexture2D*>(Command.Object.Get())->WriteRows(Command.Subresources[0], Command.Bytes.data(), 0);
+          break;
       }
     }
     // Direct3D leaves the immediate context cleared after a command list unless asked to keep it.
@@ -653,15 +914,26 @@ class FDevice final : public ID3D11Device {
     return Hand(new FBuffer(*Desc, Initial ? Initial->pSysMem : nullptr), Out);
   }
 
-  HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* Desc, const D3D11_SUBRESOURCE_DATA*,
+  HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
                           ID3D11Texture2D** Out) override {
     if (!Out || !Desc || Desc->Width == 0 || Desc->Height == 0 || Desc->Format == DXGI_FORMAT_UNKNOWN) {
       return E_INVALIDARG;
     }
     *Out = nullptr;
+    // A staging texture binds nowhere; a CPU copy is of one sample.
+    if (Desc->Usage == D3D11_USAGE_STAGING && (Desc->BindFlags || Desc->SampleDesc.Count > 1)) return E_INVALIDARG;
     if (Refuses(D3D11Fail_Texture2D)) return E_OUTOFMEMORY;
     Count([](FD3D11Counters& C) { ++C.Texture2DCreated; });
-    return Hand(new FTexture2D(*Desc), Out);
+    {
+      FMachineState& S = State();
+      std::lock_guard<std::mutex> Lock(S.Mutex);
+      S.LastTexture2D = *Desc;
+    }
+    FTexture2D* Texture = new FTexture2D(*Desc);
+    for (uint32_t Subresource = 0; Initial && Subresource < Texture->NumSubresources(); ++Subresource) {
+      Texture->WriteRows(Subresource, Initial[Subresource].pSysMem, Initial[Subresource].SysMemPitch);
+    }
+    return Hand(Texture, Out);
   }
 
   HRESULT CreateShaderResourceView(ID3D11Resource* Resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* Desc,
@@ -936,6 +1208,12 @@ FD3D11Counters GetD3D11Counters() {
   return Counters;
 }
 
+D3D11_TEXTURE2D_DESC GetD3D11LastTexture2DDesc() {
+  FMachineState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return S.LastTexture2D;
+}
+
 bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws) {
   FContext* Found = dynamic_cast<FContext*>(Context);
   if (!Found || !Draws) return false;
@@ -975,6 +1253,7 @@ void ResetD3D11Machine() {
   const uint32_t DevicesAlive = S.Counters.DevicesAlive;
   const uint32_t ObjectsAlive = S.Counters.ObjectsAlive;
   S.Counters = FD3D11Counters();
+  S.LastTexture2D = D3D11_TEXTURE2D_DESC();
   S.Counters.DevicesAlive = DevicesAlive;
   S.Counters.ObjectsAlive = ObjectsAlive;
   GDrawCount.store(0);

@@ -495,6 +495,13 @@ DEFINE_RHI_REFERENCE_TYPE(Viewport)
 DEFINE_RHI_REFERENCE_TYPE(OcclusionQuery)
 #undef DEFINE_RHI_REFERENCE_TYPE
 
+class FDrawRecordScratch;
+
+// A colour of four half floats, as a half-float surface holds it (the channels' bits).
+struct FFloat16Color {
+  WORD R = 0, G = 0, B = 0, A = 0;
+};
+
 // One recorded draw of a parallel piece of a frame, with the state it draws with; the back ends
 // keep a pool of them (their recording contexts fill them, their direct contexts replay them).
 // Zero is an empty record.
@@ -673,6 +680,16 @@ public:
   // On a worker, once it recorded its shares: builds a list's commands for the GPU ahead of its
   // submission, unless another thread claimed it (a back end without command lists does nothing).
   virtual void FinishCommandList(INT /*List*/) {}
+
+  // Recording indices (RHIDrawRecording.h). On a deferred thread's direct context: builds what was
+  // recorded under the index into a command list, unless another thread claimed it. On the
+  // rendering thread's: makes it reach the GPU (the finished list, or a replay of an unclaimed
+  // index). Applies one record of the back end's pool (the scratch holds its constants).
+  virtual void FinishRecordingIndex(INT /*Index*/) {}
+  virtual void ExecuteRecordingIndex(INT /*Index*/) {}
+  virtual void ExecuteDrawRecord(INT /*Record*/, const FDrawRecordScratch* /*Scratch*/) {}
+  // The recording context of this thread context's thread; null from a back end without one.
+  virtual class FDrawRecordingContext* GetDrawRecordingContext() { return nullptr; }
 };
 
 // A display mode the engine may offer: size and refresh rate in whole hertz.
@@ -735,6 +752,37 @@ public:
   virtual void* LockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex,
                                     UBOOL bIsDataBeingWrittenTo, UINT& DestStride) = 0;
   virtual void UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) = 0;
+  // A lock whose bytes may be a CPU shadow of the mip (bShadow), which the unlock uploads only with
+  // bUpload; a back end without shadows locks as LockTexture2D does.
+  virtual void* LockTexture2DBuffered(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
+                                      UINT& DestStride, UBOOL /*bShadow*/) {
+    return LockTexture2D(Texture, MipIndex, bIsDataBeingWrittenTo, DestStride);
+  }
+  virtual void UnlockTexture2DBuffered(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL /*bUpload*/) {
+    UnlockTexture2D(Texture, MipIndex);
+  }
+  // One slice's mip of a texture of slices; null from a back end without them.
+  virtual void* LockTexture2DArraySlice(FTexture2DArrayRHIParamRef /*Texture*/, UINT /*SliceIndex*/, UINT /*MipIndex*/,
+                                        UBOOL /*bIsDataBeingWrittenTo*/, UINT& /*DestStride*/) {
+    return nullptr;
+  }
+  virtual void UnlockTexture2DArraySlice(FTexture2DArrayRHIParamRef /*Texture*/, UINT /*SliceIndex*/,
+                                         UINT /*MipIndex*/) {}
+  // A rectangle of a surface (inclusive bounds; a cube's face 1 to 5, else face 0) read back, one
+  // element a pixel, rows top to bottom: colours with red and blue as the engine orders them, raw
+  // texels, or half-float colours. Empty from a back end that cannot read back.
+  virtual void ReadSurfaceData(FSurfaceRHIParamRef /*Surface*/, UINT /*MinX*/, UINT /*MinY*/, UINT /*MaxX*/,
+                               UINT /*MaxY*/, TArray<FColor>& OutData, INT /*CubeFace*/) {
+    OutData.Empty();
+  }
+  virtual void ReadSurfaceRawData(FSurfaceRHIParamRef /*Surface*/, UINT /*MinX*/, UINT /*MinY*/, UINT /*MaxX*/,
+                                  UINT /*MaxY*/, TArray<FColor>& OutData, INT /*CubeFace*/) {
+    OutData.Empty();
+  }
+  virtual void ReadSurfaceFloatData(FSurfaceRHIParamRef /*Surface*/, UINT /*MinX*/, UINT /*MinY*/, UINT /*MaxX*/,
+                                    UINT /*MaxY*/, TArray<FFloat16Color>& OutData, INT /*CubeFace*/) {
+    OutData.Empty();
+  }
   // A texture of SizeZ slices.
   virtual FTexture2DArrayRHIRef CreateTexture2DArray(UINT /*SizeX*/, UINT /*SizeY*/, UINT /*SizeZ*/,
                                                      EPixelFormat /*Format*/, UINT /*NumMips*/, DWORD /*Flags*/) {
