@@ -279,6 +279,3 @@ void ReportCrossFireGpuCount(INT _Count);
 // 1 when NVAPI answered; 0 on an NVAPI failure, reported on standard output only.
 INT QueryNvidiaSli();
 void AdvanceAfrFrame();
-// Writes the index of the first display device flagged as the primary one (left unchanged when
-// none is) and returns 1; 0 without a place to write.
-INT GetPrimaryDisplayDeviceIndex(INT* _Index);

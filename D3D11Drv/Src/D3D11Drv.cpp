@@ -98,18 +98,6 @@ void AdvanceAfrFrame() {
   GAfrNextFrameIndex = (Current + 1) % Count;
 }
 
-INT GetPrimaryDisplayDeviceIndex(INT* _Index) {
-  if (!_Index) return 0;
-  DISPLAY_DEVICE Device;
-  for (uint32_t Index = 0; EnumDisplayDevices(nullptr, Index, &Device, 0); ++Index) {
-    if (Device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) {
-      *_Index = (INT)Index;
-      break;
-    }
-  }
-  return 1;
-}
-
 SQWORD ComputeTexturePoolSize(DWORD _Mode, QWORD _VideoMemory, SQWORD _ConfiguredPoolSize) {
   if (_Mode > 1) return 0;
   constexpr QWORD OneGiB = 1ull << 30;
