@@ -2344,7 +2344,7 @@ public:
 };
 
 TEST_F(EngineLoopRunTest, WithItsWorkersTheFramesPostProcessChainRunsAsTheFirstWorkersCommandList) {
-  EXPECT_EXIT(Run("Gloam -NOLAUNCHER", new FRecordedChainLoop()), testing::ExitedWithCode(0),
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FRecordedChainLoop()), testing::ExitedWithCode(0),
               "threads=1 chain-finished=1 chain-listed=1");
 }
 
