@@ -1941,6 +1941,29 @@ namespace {
 // (the approach animation is not in the content: its end is told to the giver at once) and, met
 // for the first time, greets him: meanwhile his greeting's line is the giver's subtitle and the
 // game and journal menus' actions are locked at level 6; they are free again after it.
+// The giver's approach animation is not in the content: once its time is up, its end is told to
+// the giver as the animation's notify would tell it. Answers whether the hero's flow is in it.
+UBOOL EndGiverApproachWhenDue(AGSOQuestGiver* _Giver, AGloamPawn_Hero* _Hero, UBOOL& _bEnded) {
+  auto* Trees = _Giver->mSystemComponent ? Cast<UGSOLogicBTImplementor>(_Giver->mSystemComponent->mLogicImplementor) : nullptr;
+  auto* Approach = Cast<UGSOBActionInteractantPlayerApproachPlayAnim>(UObject::StaticFindObject(
+      UGSOBActionInteractantPlayerApproachPlayAnim::StaticClass(), nullptr, TEXT("GloamSmartObjects.QuestGiverTree.Approach")));
+  UGSOBehaviorTreeInstance* Instance = nullptr;
+  UGSOBehaviorExecutionStack* Stack = nullptr;
+  FGSOPlayerApproachFrame* Frame =
+      Trees && Approach && Trees->FindFlowBySource(_Hero, Instance, Stack) ? Approach->FindApproachFrame(Stack) : nullptr;
+  if (!Frame) return FALSE;
+  if (_bEnded || Frame->mElapsed < Frame->mCompletion + GFrameTime.FixedDeltaTime) return TRUE;
+  auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
+  Notify->mAnimEventName = FName(TEXT("Giver_Approach"));
+  FAnimNotifyEventRecord Record;
+  Record.MeshComponent = _Hero->Mesh;
+  Record.Notify = Notify;
+  Record.EventName = Notify->mAnimEventName;
+  _Giver->mSystemComponent->DispatchAnimNotify(Record, Notify);
+  _bEnded = TRUE;
+  return TRUE;
+}
+
 class FQuestGiverLoop : public FEngineLoop {
 public:
   void Tick() override {
@@ -2005,20 +2028,7 @@ private:
     return Found >= 2;
   }
   void Observe(AGloamPawn_Hero* _Hero) {
-    auto* Approach = TreeNode<UGSOBActionInteractantPlayerApproachPlayAnim>(TEXT("GloamSmartObjects.QuestGiverTree.Approach"));
-    UGSOBehaviorExecutionStack* Stack = Flow(_Hero);
-    FGSOPlayerApproachFrame* Frame = Approach && Stack ? Approach->FindApproachFrame(Stack) : nullptr;
-    if (Frame) mbApproached = TRUE;
-    if (Frame && !mbApproachEnded && Frame->mElapsed >= Frame->mCompletion + GFrameTime.FixedDeltaTime) {
-      auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
-      Notify->mAnimEventName = FName(TEXT("Giver_Approach"));
-      FAnimNotifyEventRecord Record;
-      Record.MeshComponent = _Hero->Mesh;
-      Record.Notify = Notify;
-      Record.EventName = Notify->mAnimEventName;
-      mGiver->mSystemComponent->DispatchAnimNotify(Record, Notify);
-      mbApproachEnded = TRUE;
-    }
+    if (EndGiverApproachWhenDue(mGiver, _Hero, mbApproachEnded)) mbApproached = TRUE;
     FQuestGiverFrame* Talk = Conversing(_Hero);
     if (!Talk || !Talk->mMachine || !Talk->mMachine->IsInState(FGiverTalkState::StaticStateTypeId())) return;
     mbGreeted = TRUE;
@@ -2128,23 +2138,7 @@ private:
         }
   }
   void EndApproach(AGloamPawn_Hero* _Hero) {
-    auto* Trees = mStation->mSystemComponent ? Cast<UGSOLogicBTImplementor>(mStation->mSystemComponent->mLogicImplementor) : nullptr;
-    auto* Approach = Cast<UGSOBActionInteractantPlayerApproachPlayAnim>(UObject::StaticFindObject(
-        UGSOBActionInteractantPlayerApproachPlayAnim::StaticClass(), nullptr, TEXT("GloamSmartObjects.QuestGiverTree.Approach")));
-    UGSOBehaviorTreeInstance* Instance = nullptr;
-    UGSOBehaviorExecutionStack* Stack = nullptr;
-    FGSOPlayerApproachFrame* Frame =
-        Trees && Approach && Trees->FindFlowBySource(_Hero, Instance, Stack) ? Approach->FindApproachFrame(Stack) : nullptr;
-    if (Frame) mbApproached = TRUE;
-    if (!Frame || mbApproachEnded || Frame->mElapsed < Frame->mCompletion + GFrameTime.FixedDeltaTime) return;
-    auto* Notify = ConstructObject<UAnimNotify_OnAnimEndEvent>(UObject::GetTransientPackage());
-    Notify->mAnimEventName = FName(TEXT("Giver_Approach"));
-    FAnimNotifyEventRecord Record;
-    Record.MeshComponent = _Hero->Mesh;
-    Record.Notify = Notify;
-    Record.EventName = Notify->mAnimEventName;
-    mStation->mSystemComponent->DispatchAnimNotify(Record, Notify);
-    mbApproachEnded = TRUE;
+    if (EndGiverApproachWhenDue(mStation, _Hero, mbApproachEnded)) mbApproached = TRUE;
   }
 
   AGSOQuestGiver* mStation = nullptr;

@@ -202,17 +202,19 @@ TEST_F(PdMonitorTest, ModesAreListedWithRoundedRatesAndAMonitorWithoutModesGetsT
   EXPECT_EQ(Lines[4], "[Render]\t\t- Mode  2 :  800 x  600 @   0 Hz, stereo = 0");
 }
 
+void AddMode(PdMonitor& _Monitor, DWORD _Width, DWORD _Height, DWORD _Refresh, DWORD _Multi, DWORD _Stereo) {
+  PdDisplayMode Mode;
+  Mode.Width = _Width;
+  Mode.Height = _Height;
+  Mode.Refresh = _Refresh;
+  Mode.MultiDisplayKind = _Multi;
+  Mode.StereoKind = _Stereo;
+  _Monitor.mDisplayModes.AddItem(Mode);
+}
+
 TEST_F(PdMonitorTest, ResolutionsAndModesOfAResolutionComeInModeOrder) {
   PdMonitor Monitor;
-  auto Add = [&](DWORD Width, DWORD Height, DWORD Refresh, DWORD Multi, DWORD Stereo) {
-    PdDisplayMode Mode;
-    Mode.Width = Width;
-    Mode.Height = Height;
-    Mode.Refresh = Refresh;
-    Mode.MultiDisplayKind = Multi;
-    Mode.StereoKind = Stereo;
-    Monitor.mDisplayModes.AddItem(Mode);
-  };
+  auto Add = [&](DWORD Width, DWORD Height, DWORD Refresh, DWORD Multi, DWORD Stereo) { AddMode(Monitor, Width, Height, Refresh, Multi, Stereo); };
   Add(5760, 1080, 60, 1, 0);
   Add(1920, 1080, 50, 0, 0);
   Add(1920, 1080, 59, 0, 0);
@@ -238,15 +240,7 @@ TEST_F(PdMonitorTest, ResolutionsAndModesOfAResolutionComeInModeOrder) {
 
 TEST_F(PdMonitorTest, RefreshRatesAreAscendingOncePerRateAndASpanningSizeIsAMultiMonitorResolution) {
   PdMonitor Monitor;
-  auto Add = [&](DWORD Width, DWORD Height, DWORD Refresh, DWORD Multi, DWORD Stereo) {
-    PdDisplayMode Mode;
-    Mode.Width = Width;
-    Mode.Height = Height;
-    Mode.Refresh = Refresh;
-    Mode.MultiDisplayKind = Multi;
-    Mode.StereoKind = Stereo;
-    Monitor.mDisplayModes.AddItem(Mode);
-  };
+  auto Add = [&](DWORD Width, DWORD Height, DWORD Refresh, DWORD Multi, DWORD Stereo) { AddMode(Monitor, Width, Height, Refresh, Multi, Stereo); };
   Add(1920, 1080, 144, 0, 0);
   Add(1920, 1080, 60, 0, 0);
   Add(1920, 1080, 60, 0, 0);
