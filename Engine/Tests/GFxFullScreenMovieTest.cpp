@@ -307,7 +307,9 @@ TEST_F(FullScreenMovieTest, TheSavingIndicatorShowsAtLeastHalfASecondAndUntilThe
         UPlatformSave::CountPendingSave(-1);
       }
       GFullScreenMovie->DrawFrame(0.125f);
-      if (Frame == 0) EXPECT_EQ(Saving->GetCurrentLabel(), std::wstring(L"intro"));
+      if (Frame == 0) {
+        EXPECT_EQ(Saving->GetCurrentLabel(), std::wstring(L"intro"));
+      }
       if (Saving->GetCurrentLabel() == L"outro") OutroFrame = Frame;
     }
     EXPECT_EQ(OutroFrame, Case.OutroFrame) << Case.SaveSeconds;
