@@ -6,6 +6,7 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUIData.h"
 #include "GloamUIMainMenu.h"
+#include "InGameMenus/GloamUIControllerLayout.h"
 #include "PlatformManager.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
@@ -176,6 +177,18 @@ TEST_F(FMainMenuTest, OpeningAMapHandsTheURLOnAndTravelsOnceTheMenuHasClosed) {
   EXPECT_TRUE(Component->mPendingURL.IsEmpty());  // taken by the travel
   EXPECT_EQ(Engine->TravelURL.GetStdString(), "Mission1?QUIET?loadregular?difficultyindex=2?customhardest=1");
   Engine->SetClientTravel(TEXT(""), TRAVEL_Partial);
+}
+
+// The controller settings' "Controls" row opens the pad layout in the front end as in the game
+// menu: its screen is a symbol of the main menu's movie, and the pad picture goes into its holder.
+TEST_F(FMainMenuTest, ThePadLayoutOpensInTheFrontEndWithItsPicture) {
+  UGloamUIMenuScreen* Pushed = Menu->PushScreenOfClass(UGloamUIControllerSettingsScreen::StaticClass(), TRUE, nullptr);
+  auto* Layout = Cast<UGloamUIControllerSettingsScreen>(Pushed);
+  ASSERT_NE(Layout, nullptr);
+  for (INT Frame = 0; Frame < 60 && !Layout->IsReady(); ++Frame) TickFrontEnd(0.1f);
+  ASSERT_TRUE(Layout->IsReady());
+  ASSERT_NE(Layout->mControlsMapClip, nullptr) << "the pad picture under the displayer's holder";
+  EXPECT_NE(Layout->mControlsMapClip->GetObject(TEXT("A_Button")), nullptr);
 }
 
 TEST(MainMenuCategories, EntriesGoToTheirCategoryOrUncategorizedAndEmptyOnesGo) {

@@ -13,6 +13,7 @@ public:
   // The actions shown, in order.
   TArray<FName> mActionControlToDisplay;
 
+  void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   void ClearClipReferences() override;
   void RefreshBindings();

@@ -2,6 +2,7 @@
 
 #include "GloamActionMapManager.h"
 #include "GloamHelpers.h"
+#include "GloamUIMainMenu.h"
 #include "Menus/GloamUIMenu.h"
 #include "UnCString.h"
 #include "UnClassBuilder.h"
@@ -37,6 +38,12 @@ void GetControllerLayoutButtons(const FString& _BindingText, TArray<FString>& _O
     }
     _OutButtons.AddItem(Alternative);
   }
+}
+
+void UGloamUIControllerSettingsScreen::SetScreenData(UObject* _ScreenData) {
+  Super::SetScreenData(_ScreenData);
+  // The front end's settings open the layout too: there it is a symbol of the main menu's movie.
+  UseMainMenuSymbol(this, TEXT("ControllerSettingsScreen"));
 }
 
 void UGloamUIControllerSettingsScreen::BindClips() {
