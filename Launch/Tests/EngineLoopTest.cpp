@@ -21,6 +21,8 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GameStateMachineBase.h"
 #include "GloamInventorySystem.h"
+#include "GSOObjectContainer.h"
+#include "GloamUIStashMenuComponent.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamProjectile.h"
 #include "Moves/Gloam3CMarksman.h"
@@ -2063,6 +2065,18 @@ namespace {
 // "E". The greeting opens the station menu over the HUD movie (the approach animation is not in
 // the content: its end is told to the station at once); once its first tab is ready the right
 // arrow key shows the next tab and the left one the first again.
+// The map's welcome dialog pauses the world until its script takes it down, which a paused
+// world's script cannot: its hide input is given as the level script would give it.
+void AnswerMenuMapDialog() {
+  if (!GWorld || !GWorld->IsPaused() || !GWorld->PersistentLevel) return;
+  for (USequence* Script : GWorld->PersistentLevel->GameSequences)
+    for (USequenceObject* Object : Script ? Script->SequenceObjects : TArray<USequenceObject*>())
+      if (auto* Dialog = Cast<UGloamSeqAct_Dialog>(Object)) {
+        Dialog->ForceActivateInput(1);
+        if (Dialog->ParentSequence) Dialog->ParentSequence->UpdateOp(GFrameTime.FixedDeltaTime);
+      }
+}
+
 class FStationLoop : public FEngineLoop {
 public:
   void Tick() override {
@@ -2077,7 +2091,7 @@ public:
       for (TActorIterator<AGSOQuestGiver> It; It; ++It)
         if (It->GetName() == TEXT("Station")) mStation = *It;
     }
-    AnswerDialog();
+    AnswerMenuMapDialog();
     if (mPlacedAt < 0 && Hero && mStation && Info && Info->TimeSeconds >= 1.2f) {
       Hero->SetLocation(FVector(-480.f, -500.f, Hero->Location.Z));
       Hero->SetRotation(FRotator(0, 0, 0));
@@ -2126,17 +2140,6 @@ private:
     auto* Tab = _Menu->PanelManager ? Cast<UGloamUIStationScreenBase>(_Menu->PanelManager->GetPanel(_Menu->PanelManager->CurrentPanel)) : nullptr;
     return Tab && Tab->IsReady() && !Tab->IsBlocked();
   }
-  // The map's welcome dialog pauses the world until its script takes it down, which a paused
-  // world's script cannot: its hide input is given as the level script would give it.
-  void AnswerDialog() {
-    if (!GWorld || !GWorld->IsPaused() || !GWorld->PersistentLevel) return;
-    for (USequence* Script : GWorld->PersistentLevel->GameSequences)
-      for (USequenceObject* Object : Script ? Script->SequenceObjects : TArray<USequenceObject*>())
-        if (auto* Dialog = Cast<UGloamSeqAct_Dialog>(Object)) {
-          if (Dialog->ForceActivateInput(1)) mbDialogClosed = TRUE;
-          if (Dialog->ParentSequence) Dialog->ParentSequence->UpdateOp(GFrameTime.FixedDeltaTime);
-        }
-  }
   void EndApproach(AGloamPawn_Hero* _Hero) {
     if (EndGiverApproachWhenDue(mStation, _Hero, mbApproachEnded)) mbApproached = TRUE;
   }
@@ -2147,13 +2150,126 @@ private:
   INT mKeyStep = 0;
   DWORD mKey = 0;
   INT mTabs = -1, mNext = -1, mBack = -1;
-  UBOOL mbDialogClosed = FALSE, mbApproached = FALSE, mbApproachEnded = FALSE;
+  UBOOL mbApproached = FALSE, mbApproachEnded = FALSE;
 };
 
 TEST_F(EngineLoopRunTest, OnTheMenuMapTheShopkeepersStationMenuSwitchesTabsByTheArrowKeys) {
   fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
   EXPECT_EXIT(Run("Gloam GloamMenuMap -NOLAUNCHER -ONETHREAD", new FStationLoop()), testing::ExitedWithCode(0),
               "^open=1 tabs=4 next=1 back=0$");
+}
+
+// The hero, put before the stash, presses "E": the stash menu opens with his inventory and the
+// stash's. The right arrow shows the deposit tab, where he deposits one of his two health potions,
+// and Escape closes the menu; the stash's use ends and, the stash changed, the "PlayerStash"
+// checkpoint is asked for.
+class FStashLoop : public FEngineLoop {
+public:
+  explicit FStashLoop(std::string _DataFolder) : mDataFolder(std::move(_DataFolder)) {}
+  void Tick() override {
+    if (mFrames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+      appSetUserFolder(USERFOLDER_Data, mDataFolder.c_str());
+    }
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (!mStash && GWorld) {
+      for (TActorIterator<AGSOObjectContainer> It; It; ++It)
+        if (It->GetName() == TEXT("Stash")) mStash = *It;
+    }
+    AnswerMenuMapDialog();
+    const FName Potion(TEXT("Consumables_Health"));
+    if (mPlacedAt < 0 && Hero && Hero->mInventory && Hero->mInventory->GetItemCount(Potion) > 0 && mStash && Info &&
+        Info->TimeSeconds >= 1.2f) {
+      Hero->SetLocation(FVector(-300.f, 580.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 16384, 0));
+      Player->SetRotation(FRotator(0, 16384, 0));
+      mPlacedAt = mFrames;
+    }
+    UGloamUIStashMenuComponent* Menu = StashMenu();
+    const INT Since = mPlacedAt >= 0 ? mFrames - mPlacedAt : -1;
+    if (Since >= 0 && !mbOpened && Since % 30 == 20) UserKeyDown('E');
+    if (Since >= 0 && !mbOpened && Since % 30 == 22) UserKeyUp('E');
+    // The deposit tab is the stash menu's second: the right arrow shows it.
+    if (mRightStep == 1) {
+      UserKeyUp(VK_RIGHT);
+      mRightStep = 2;
+    } else if (mRightStep == 0 && Menu && Menu->IsMenuOpen() && TabReady(Menu)) {
+      UserKeyDown(VK_RIGHT);
+      mRightStep = 1;
+    }
+    if (mbDeposited && !mbEscaped && Menu && Menu->IsMenuOpen()) {
+      UserKeyDown(VK_ESCAPE);
+      mbEscaped = TRUE;
+    } else if (mbEscaped && mEscapeUpAt < 0) {
+      UserKeyUp(VK_ESCAPE);
+      mEscapeUpAt = mFrames;
+    }
+    FEngineLoop::Tick();
+    const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+    if (Engine && Engine->mCheckpointContextName == TEXT("PlayerStash")) mbCheckpoint = TRUE;
+    Menu = StashMenu();
+    if (Menu && Menu->IsMenuOpen()) {
+      mbOpened = TRUE;
+      Deposit(Menu, Potion);
+    }
+    if (Menu && Menu->StockInventory) mStashInventory = Menu->StockInventory;
+    UGloamInventorySystem* Stash = mStashInventory;
+    const UBOOL bClosed = mbEscaped && Menu && !Menu->IsMenuOpen();
+    if (!bClosed && mFrames < 900) return;
+    // The use ends on the tick after the close.
+    if (bClosed && mClosedFrames++ < 3) return;
+    char Text[160];
+    snprintf(Text, sizeof(Text), "opened=%d stash=%d hero=%d closed=%d checkpoint=%d", (int)mbOpened,
+             Stash ? Stash->GetItemCount(Potion) : -1, Hero && Hero->mInventory ? Hero->mInventory->GetItemCount(Potion) : -1,
+             (int)bClosed, (int)mbCheckpoint);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  static UGloamUIStashMenuComponent* StashMenu() {
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    return UI ? UI->GetComponent<UGloamUIStashMenuComponent>(GLOAMUI_StashMenu) : nullptr;
+  }
+  static UBOOL TabReady(UGloamUIStashMenuComponent* _Component) {
+    auto* Menu = Cast<UGloamUIStationMenu>(_Component->Menu);
+    auto* Tab = Menu && Menu->PanelManager ? Cast<UGloamUIStationScreenBase>(Menu->PanelManager->GetPanel(Menu->PanelManager->CurrentPanel)) : nullptr;
+    return Tab && Tab->IsReady() && !Tab->IsBlocked();
+  }
+  // The item's row of the deposit tab, once that tab is up.
+  void Deposit(UGloamUIStashMenuComponent* _Component, FName _Item) {
+    auto* Menu = Cast<UGloamUIStationMenu>(_Component->Menu);
+    if (mbDeposited || !Menu || !Menu->PanelManager) return;
+    for (INT Panel = 0; Panel < 4; ++Panel) {
+      auto* Screen = Cast<UGloamUIStashDepositScreen>(Menu->PanelManager->GetPanel(Panel));
+      if (!Screen || !Screen->IsReady() || Screen->IsBlocked()) continue;
+      for (INT Row = 0; Row < Screen->Items.Num(); ++Row) {
+        if (Screen->Items(Row).ItemName != _Item) continue;
+        Screen->RequestTransaction(Row);
+        mbDeposited = TRUE;
+        return;
+      }
+    }
+  }
+
+  std::string mDataFolder;
+  AGSOObjectContainer* mStash = nullptr;
+  UGloamInventorySystem* mStashInventory = nullptr;
+  INT mRightStep = 0;
+  INT mFrames = 0;
+  INT mPlacedAt = -1;
+  INT mEscapeUpAt = -1;
+  INT mClosedFrames = 0;
+  UBOOL mbOpened = FALSE, mbDeposited = FALSE, mbEscaped = FALSE, mbCheckpoint = FALSE;
+};
+
+TEST_F(EngineLoopRunTest, OnTheMenuMapTheHeroDepositsAPotionInHisStash) {
+  fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
+  EXPECT_EXIT(Run("Gloam GloamMenuMap -NOLAUNCHER -ONETHREAD", new FStashLoop(mFolder + "/Data/")), testing::ExitedWithCode(0),
+              "^opened=1 stash=1 hero=1 closed=1 checkpoint=1$");
 }
 
 }  // namespace
