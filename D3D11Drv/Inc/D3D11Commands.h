@@ -63,7 +63,8 @@ public:
   // complete into a deferred context of the RHI's pool and finishes them as a command list.
   void FinishCommandList(INT _List) override;
 
-  void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) override;
+  void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset,
+                       UINT _NumInstances = 1) override;
   void SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) override;
   void SetColorWriteMask(DWORD _Mask) override;
   // A surface's contents into the texture it resolves to; a texture into another.

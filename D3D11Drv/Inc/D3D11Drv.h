@@ -129,6 +129,8 @@ public:
   D3D11LockMap& GetLockMap() { return *LockMap; }
   FTexture2DArrayRHIRef CreateTexture2DArray(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
                                              DWORD _Flags) override;
+  FTexture3DRHIRef CreateTexture3D(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
+                                   DWORD _Flags, const void* _Data) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
                                          FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
                                          const TCHAR* _Usage) override;

@@ -388,6 +388,28 @@ private:
 
 UBOOL IsDepthFormat(EPixelFormat _Format);
 
+// A volume texture: its Direct3D texture and shader view, made at the first use on a device from
+// the top mip it was given (kept, so that a new device gets it too). Neither pooled nor counted.
+class D3D11Texture3D final : public TNullRHIResource<FRHITexture3D>, public D3D11DeviceObjectOwner {
+public:
+  D3D11Texture3D(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _SizeZ, UINT _NumMips,
+                 EPixelFormat _Format, DWORD _Flags, const void* _Data);
+  ~D3D11Texture3D() override;
+  void ReleaseDeviceObjects() override;
+  ID3D11ShaderResourceView* GetShaderView();
+  ID3D11Texture3D* GetTexture();
+
+private:
+  void Create();
+
+  const D3D11ResourceSite Site;
+  std::mutex Mutex;
+  // The top mip: slices of rows of blocks, packed.
+  std::vector<BYTE> TopMip;
+  ID3D11Texture3D* Texture = nullptr;
+  ID3D11ShaderResourceView* ShaderView = nullptr;
+};
+
 // A targetable surface draws into its own texture (a back buffer into the port's game image).
 class D3D11Surface final : public TNullRHIResource<FRHISurface> {
 public:

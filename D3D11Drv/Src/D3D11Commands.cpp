@@ -81,8 +81,10 @@ void D3D11CommandContext::InvalidateBindings() {
   for (ID3D11ShaderResourceView*& View : BoundTextures) View = nullptr;
 }
 
-void D3D11CommandContext::SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) {
-  FForwardingThreadRenderContext::SetStreamSource(_Index, _Buffer, _Stride, _Offset);
+void D3D11CommandContext::SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset,
+                                          UINT _NumInstances) {
+  FForwardingThreadRenderContext::SetStreamSource(_Index, _Buffer, _Stride, _Offset, _NumInstances);
+  NumInstances = _NumInstances;
   if (_Index >= MaxVertexStreams) return;
   Streams[_Index] = _Buffer;
   StreamStrides[_Index] = _Stride;
@@ -545,6 +547,8 @@ void D3D11CommandContext::ExecuteDrawRecord(INT _Index, const FDrawRecordScratch
   if (!Records || _Index < 0 || _Index >= NumDrawRecords) return;
   const DrawRecord& Record = Records[_Index];
   const DWORD Flags = Record.Flags;
+  // The record draws with its own instance count; the context's stays for its own draws.
+  const UINT DirectInstances = NumInstances;
   if (Flags & DrawRecord::RenderTargetsSet) {
     if (Flags & DrawRecord::SingleTargetSet) {
       SetRenderTarget(Record.RenderTargets[0], Record.DepthTarget);
@@ -629,7 +633,7 @@ void D3D11CommandContext::ExecuteDrawRecord(INT _Index, const FDrawRecordScratch
     } else {
       DrawPrimitive(Type, (UINT)Bindings.BaseVertexIndex, Bindings.NumPrimitives);
     }
-    NumInstances = 1;
+    NumInstances = DirectInstances;
   }
   if ((Flags & DrawRecord::EndsQuery) && Query) EndOcclusionQuery(Query);
 }

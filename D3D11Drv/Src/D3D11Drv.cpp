@@ -198,15 +198,16 @@ public:
     }
     FDrawRecordingContext::IndexReplayed(_Index);
   }
-  void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset) override {
+  void SetStreamSource(UINT _Index, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset,
+                       UINT _NumInstances = 1) override {
     if (!IsRecording()) {
-      FDrawRecordingContext::SetStreamSource(_Index, _Buffer, _Stride, _Offset);
+      FDrawRecordingContext::SetStreamSource(_Index, _Buffer, _Stride, _Offset, _NumInstances);
       return;
     }
     if (IsInFallback()) {
       FRHICommandRecorder& Recorder = BeginOperation();
       const SIZE_T Begin = Recorder.GetOffset();
-      Recorder.SetStreamSource(_Index, _Buffer, _Stride, _Offset);
+      Recorder.SetStreamSource(_Index, _Buffer, _Stride, _Offset, _NumInstances);
       EndOperation(Begin);
       return;
     }
@@ -216,6 +217,7 @@ public:
       return;
     }
     Bindings.Streams[_Index] = _Buffer;
+    Bindings.NumInstances = _NumInstances;
     StreamStrides[_Index] = _Stride;
     StreamOffsets[_Index] = _Offset;
     GetCurrentRecord()->Flags |= DrawRecord::StreamsSet;
@@ -945,6 +947,12 @@ FTexture2DArrayRHIRef D3D11Rhi::CreateTexture2DArray(UINT _SizeX, UINT _SizeY, U
                                                      UINT _NumMips, DWORD _Flags) {
   checkf(_NumMips > 0, "A texture needs at least one mip");
   return new D3D11Texture2DArray(MakeSite(), _SizeX, _SizeY, _SizeZ, _NumMips, _Format, _Flags);
+}
+
+FTexture3DRHIRef D3D11Rhi::CreateTexture3D(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
+                                           DWORD _Flags, const void* _Data) {
+  checkf(_NumMips > 0, "A texture needs at least one mip");
+  return new D3D11Texture3D(MakeSite(), _SizeX, _SizeY, _SizeZ, _NumMips, _Format, _Flags, _Data);
 }
 
 FSurfaceRHIRef D3D11Rhi::CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,

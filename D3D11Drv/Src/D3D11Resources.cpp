@@ -834,8 +834,102 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
 }
 
 ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {
+  if (auto* Volume = dynamic_cast<D3D11Texture3D*>(_Texture)) return Volume->GetShaderView();
   D3D11TextureData* Data = GetD3D11TextureData(_Texture);
   return Data ? Data->GetShaderView() : nullptr;
+}
+
+namespace {
+// A volume mip's packed row pitch and row count, in blocks of its format.
+void MeasureVolumeMip(UINT _SizeX, UINT _SizeY, EPixelFormat _Format, UINT& _OutRowPitch, UINT& _OutRows) {
+  const FPixelFormatInfo& Info = GPixelFormats[_Format];
+  const UINT BlockX = Max(Info.BlockSizeX, 1), BlockY = Max(Info.BlockSizeY, 1);
+  _OutRowPitch = (_SizeX + BlockX - 1) / BlockX * (UINT)Info.BlockBytes;
+  _OutRows = (_SizeY + BlockY - 1) / BlockY;
+}
+}  // namespace
+
+D3D11Texture3D::D3D11Texture3D(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, UINT _SizeZ, UINT _NumMips,
+                               EPixelFormat _Format, DWORD _Flags, const void* _Data)
+    : TNullRHIResource(_Site.Tracker,
+                       [&] {
+                         FNullRHIResourceRecord Record = TextureRecord(_SizeX, _SizeY, _NumMips, _Format, _Flags);
+                         Record.Size = _SizeZ;
+                         return Record;
+                       }(),
+                       _SizeX, _SizeY, _SizeZ, Max(_NumMips, 1u), _Format, _Flags),
+      Site(_Site) {
+  if (_Data && _Format > PF_Unknown && _Format < PF_MAX) {
+    UINT RowPitch = 0, Rows = 0;
+    MeasureVolumeMip(_SizeX, _SizeY, _Format, RowPitch, Rows);
+    const BYTE* Bytes = static_cast<const BYTE*>(_Data);
+    TopMip.assign(Bytes, Bytes + (SIZE_T)RowPitch * Rows * _SizeZ);
+  }
+  Site.Slot->Registry.Add(this);
+}
+
+D3D11Texture3D::~D3D11Texture3D() {
+  Site.Slot->Registry.Remove(this);
+  ReleaseDeviceObjects();
+}
+
+void D3D11Texture3D::ReleaseDeviceObjects() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  ReleaseObject(ShaderView);
+  ReleaseObject(Texture);
+}
+
+void D3D11Texture3D::Create() {
+  ID3D11Device* Device = Site.GetDevice();
+  if (Texture || !Device || SizeX == 0 || SizeY == 0 || SizeZ == 0 || Format <= PF_Unknown || Format >= PF_MAX) return;
+  const DXGI_FORMAT PlatformFormat = GetSrgbFormat((DXGI_FORMAT)GPixelFormats[Format].PlatformFormat, (Flags & TexCreate_SRGB) != 0);
+  if (PlatformFormat == DXGI_FORMAT_UNKNOWN) return;
+  D3D11_TEXTURE3D_DESC Desc;
+  Desc.Width = SizeX;
+  Desc.Height = SizeY;
+  Desc.Depth = SizeZ;
+  Desc.MipLevels = NumMips;
+  Desc.Format = PlatformFormat;
+  Desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+  // Only the top mip is given: the others start empty.
+  std::vector<D3D11_SUBRESOURCE_DATA> Initial(NumMips);
+  UINT RowPitch = 0, Rows = 0;
+  MeasureVolumeMip(SizeX, SizeY, Format, RowPitch, Rows);
+  std::vector<BYTE> Empty;
+  for (UINT Mip = 0; Mip < NumMips && !TopMip.empty(); ++Mip) {
+    UINT MipPitch = 0, MipRows = 0;
+    MeasureVolumeMip(Max(SizeX >> Mip, 1u), Max(SizeY >> Mip, 1u), Format, MipPitch, MipRows);
+    if (Mip == 0) {
+      Initial[Mip].pSysMem = TopMip.data();
+    } else {
+      Empty.resize(Max(Empty.size(), (SIZE_T)MipPitch * MipRows * Max(SizeZ >> Mip, 1u)));
+      Initial[Mip].pSysMem = Empty.data();
+    }
+    Initial[Mip].SysMemPitch = MipPitch;
+    Initial[Mip].SysMemSlicePitch = MipPitch * MipRows;
+  }
+  if (Device->CreateTexture3D(&Desc, TopMip.empty() ? nullptr : Initial.data(), &Texture) != S_OK) {
+    Texture = nullptr;
+    return;
+  }
+  D3D11_SHADER_RESOURCE_VIEW_DESC View;
+  View.Format = PlatformFormat;
+  View.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE3D;
+  View.MostDetailedMip = 0;
+  View.MipLevels = NumMips;
+  if (Device->CreateShaderResourceView(Texture, &View, &ShaderView) != S_OK) ShaderView = nullptr;
+}
+
+ID3D11ShaderResourceView* D3D11Texture3D::GetShaderView() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return ShaderView;
+}
+
+ID3D11Texture3D* D3D11Texture3D::GetTexture() {
+  std::lock_guard<std::mutex> Guard(Mutex);
+  Create();
+  return Texture;
 }
 
 ID3D11RenderTargetView* GetD3D11TargetView(FRHISurface* _Surface) {

@@ -142,6 +142,129 @@ TEST_F(D3D11CommandContextTest, PrimitiveTypesMapToTopologiesAndCounts) {
   }
 }
 
+TEST_F(D3D11CommandContextTest, TheStreamsInstanceCountMakesTheFollowingDrawsInstancedUntilItIsOneAgain) {
+  FVertexBufferRHIRef Vertices = RHI->CreateVertexBuffer(64, nullptr, 0);
+  FIndexBufferRHIRef Indices = RHI->CreateIndexBuffer(2, 64, nullptr, 0);
+  struct FStep {
+    UINT Instances;
+    UBOOL bIndexed;
+    uint32_t Expected;
+  } const Steps[] = {{1, FALSE, 1}, {3, FALSE, 3}, {3, TRUE, 3}, {1, TRUE, 1}, {0, FALSE, 1}};
+  for (const FStep& Step : Steps) {
+    SCOPED_TRACE(testing::Message() << "instances " << Step.Instances << " indexed " << Step.bIndexed);
+    Context->SetStreamSource(0, Vertices, sizeof(FVertex), 0, Step.Instances);
+    ClearD3D11Draws(Port.DeviceContext);
+    if (Step.bIndexed) {
+      Context->DrawIndexedPrimitive(Indices, PT_TriangleList, 0, 0, 4, 0, 2);
+    } else {
+      Context->DrawPrimitive(PT_TriangleList, 0, 2);
+    }
+    // The second draw keeps the count: it is remembered, not spent.
+    Context->DrawPrimitive(PT_TriangleList, 0, 2);
+    const std::vector<FD3D11DrawRecord> Recorded = Draws();
+    ASSERT_EQ(Recorded.size(), 2u);
+    EXPECT_EQ(Recorded[0].InstanceCount, Step.Expected);
+    EXPECT_EQ(Recorded[1].InstanceCount, Step.Expected);
+  }
+}
+
+// A source of quads that numbers each vertex and indexes its quads as two triangles.
+class FNumberedQuads : public FQuadListSource {
+public:
+  FNumberedQuads(UINT _Count, INT _Limit) : Count(_Count), Limit(_Limit) {}
+  UINT GetNumQuads(const void*, const void*) const override { return Count; }
+  INT GetQuadLimit(const void*, const void*) const override { return Limit; }
+  UINT GetVertexStride() const override { return sizeof(FVertex); }
+  void FillQuads(void* _Vertices, WORD* _Indices, UINT _NumQuads, const void* _Arg0, const void*) const override {
+    Filled = _NumQuads;
+    Arg = _Arg0;
+    auto* Out = static_cast<FVertex*>(_Vertices);
+    for (UINT Vertex = 0; Vertex < _NumQuads * 4; ++Vertex) Out[Vertex] = {(FLOAT)Vertex, 0, 0, 1};
+    for (UINT Quad = 0; Quad < _NumQuads; ++Quad) {
+      const WORD First = (WORD)(Quad * 4);
+      const WORD Corners[6] = {0, 1, 2, 2, 1, 3};
+      for (UINT Index = 0; Index < 6; ++Index) _Indices[Quad * 6 + Index] = (WORD)(First + Corners[Index]);
+    }
+  }
+  UINT Count;
+  INT Limit;
+  mutable UINT Filled = 0;
+  mutable const void* Arg = nullptr;
+};
+
+TEST_F(D3D11CommandContextTest, AQuadListDrawsItsSourcesQuadsUpToTheLimitAsOneIndexedTriangleList) {
+  struct FCase {
+    UINT Count;
+    INT Limit;
+    UINT Drawn;
+  } const Cases[] = {{3, -1, 3}, {3, 2, 2}, {3, 5, 3}, {0, -1, 0}, {20000, -1, 16384}};
+  const int Marker = 7;
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.Count << " quads, limit " << Case.Limit);
+    ClearD3D11Draws(Port.DeviceContext);
+    const FNumberedQuads Source(Case.Count, Case.Limit);
+    Context->DrawQuadListUp(Source, &Marker, nullptr);
+    const std::vector<FD3D11DrawRecord> Recorded = Draws();
+    if (Case.Drawn == 0) {
+      EXPECT_TRUE(Recorded.empty());
+      EXPECT_EQ(Source.Filled, 0u);
+      continue;
+    }
+    ASSERT_EQ(Recorded.size(), 1u);
+    EXPECT_EQ(Source.Filled, Case.Drawn);
+    EXPECT_EQ(Source.Arg, &Marker);
+    EXPECT_TRUE(Recorded[0].bIndexed);
+    EXPECT_EQ(Recorded[0].IndexFormat, (uint32_t)DXGI_FORMAT_R16_UINT);
+    EXPECT_EQ(Recorded[0].Topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    EXPECT_EQ(Recorded[0].VertexCount, Case.Drawn * 6);
+    ASSERT_GE(Recorded[0].Vertices.size(), Case.Drawn * 4 * sizeof(FVertex));
+    const auto* Drawn = reinterpret_cast<const FVertex*>(Recorded[0].Vertices.data());
+    EXPECT_EQ(Drawn[Case.Drawn * 4 - 1].X, (FLOAT)(Case.Drawn * 4 - 1));
+  }
+}
+
+TEST_F(D3D11CommandContextTest, AVolumeTextureSamplesItsSlicesAsOneThreeDimensionalTexture) {
+  // 4 x 2 texels in 3 slices; each texel's value names its place.
+  std::vector<DWORD> Texels(4 * 2 * 3);
+  for (size_t Index = 0; Index < Texels.size(); ++Index) Texels[Index] = 0x01000000u * (DWORD)Index + 0xAB;
+  for (const DWORD Flags : {0u, (DWORD)TexCreate_SRGB}) {
+    SCOPED_TRACE(testing::Message() << "flags " << Flags);
+    FTexture3DRHIRef Volume = RHI->CreateTexture3D(4, 2, 3, PF_A8R8G8B8, 2, Flags, Texels.data());
+    ASSERT_TRUE(Volume);
+    EXPECT_EQ(Volume->SizeZ, 3u);
+    Context->SetPixelTexture(0, Volume);
+    ClearD3D11Draws(Port.DeviceContext);
+    Context->DrawPrimitive(PT_TriangleList, 0, 1);
+    const std::vector<FD3D11DrawRecord> Recorded = Draws();
+    ASSERT_EQ(Recorded.size(), 1u);
+    auto* View = const_cast<ID3D11ShaderResourceView*>(Recorded[0].ShaderResource);
+    ASSERT_TRUE(View);
+    D3D11_SHADER_RESOURCE_VIEW_DESC ViewDesc;
+    View->GetDesc(&ViewDesc);
+    EXPECT_EQ(ViewDesc.ViewDimension, (uint32_t)D3D11_SRV_DIMENSION_TEXTURE3D);
+    EXPECT_EQ(ViewDesc.MipLevels, 2u);
+    ID3D11Resource* Resource = nullptr;
+    View->GetResource(&Resource);
+    ASSERT_TRUE(Resource);
+    D3D11_RESOURCE_DIMENSION Dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+    Resource->GetType(&Dimension);
+    ASSERT_EQ(Dimension, D3D11_RESOURCE_DIMENSION_TEXTURE3D);
+    auto* Texture = static_cast<ID3D11Texture3D*>(Resource);
+    D3D11_TEXTURE3D_DESC Desc;
+    Texture->GetDesc(&Desc);
+    EXPECT_EQ(Desc.Depth, 3u);
+    EXPECT_EQ(Desc.Format, Flags ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM);
+    // The top mip is the caller's slices as given; the next starts empty.
+    const std::vector<uint8_t> Top = Texture->GetSubresourceContents(0);
+    ASSERT_EQ(Top.size(), Texels.size() * sizeof(DWORD));
+    EXPECT_EQ(memcmp(Top.data(), Texels.data(), Top.size()), 0);
+    const std::vector<uint8_t> Next = Texture->GetSubresourceContents(1);
+    EXPECT_EQ(Next.size(), 2u * 1u * 1u * sizeof(DWORD));
+    Resource->Release();
+    Context->SetPixelTexture(0, nullptr);
+  }
+}
+
 TEST_F(D3D11CommandContextTest, AnUnknownPrimitiveTypeIsReportedTwiceAndDrawsNothing) {
   FOutputDeviceMemory Log;
   GLog->AddOutputDevice(&Log);

@@ -173,6 +173,23 @@ TEST_F(D3D11RecordingContextTest, AStreamOfIndexEightSkipsTheDrawOfItsRecordOnly
   EXPECT_EQ(Recording.GetNumListedRecords(0), 0);
 }
 
+TEST_F(D3D11RecordingContextTest, ARecordedDrawKeepsItsInstanceCountAndLeavesTheContextsOwn) {
+  FVertexBufferRHIRef Buffer = RHI->CreateVertexBuffer(sizeof(RecordedTriangle), RecordedTriangle, 0);
+  FDrawRecordingContext& Recording = Recorder(0);
+  ASSERT_TRUE(Recording.BeginRecording(0));
+  Recording.SetBoundShaderState(State);
+  Recording.SetStreamSource(0, Buffer, sizeof(FRecordedVertex), 0, 4);
+  Recording.DrawPrimitive(PT_TriangleList, 0, 1);
+  Recording.EndRecording();
+  Context->SetStreamSource(0, Buffer, sizeof(FRecordedVertex), 0, 2);
+  Context->ExecuteRecordingIndex(0);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  const std::vector<FD3D11DrawRecord> Drawn = Draws();
+  ASSERT_EQ(Drawn.size(), 2u);
+  EXPECT_EQ(Drawn[0].InstanceCount, 4u);
+  EXPECT_EQ(Drawn[1].InstanceCount, 2u);
+}
+
 TEST_F(D3D11RecordingContextTest, AnExhaustedPoolHandsOutNullAndTheFallbackKeepsTheDraws) {
   WORD Number = 0;
   for (INT Index = 0; Index < NumDrawRecords; ++Index) ASSERT_NE(RHI->AllocateDrawRecord(Number), nullptr) << Index;

@@ -77,6 +77,7 @@ enum D3D11_RESOURCE_DIMENSION : uint32_t {
   D3D11_RESOURCE_DIMENSION_UNKNOWN = 0,
   D3D11_RESOURCE_DIMENSION_BUFFER = 1,
   D3D11_RESOURCE_DIMENSION_TEXTURE2D = 3,
+  D3D11_RESOURCE_DIMENSION_TEXTURE3D = 4,
 };
 
 class ID3D11Resource : public ID3D11DeviceChild {
@@ -105,6 +106,25 @@ class ID3D11Texture2D : public ID3D11Resource {
   virtual std::vector<uint8_t> GetSubresourceContents(uint32_t Subresource) = 0;
 };
 
+struct D3D11_TEXTURE3D_DESC {
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+  uint32_t Depth = 0;
+  uint32_t MipLevels = 1;
+  DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+  uint32_t Usage = D3D11_USAGE_DEFAULT;
+  uint32_t BindFlags = 0;
+  uint32_t CPUAccessFlags = 0;
+  uint32_t MiscFlags = 0;
+};
+
+class ID3D11Texture3D : public ID3D11Resource {
+ public:
+  virtual void GetDesc(D3D11_TEXTURE3D_DESC* Desc) = 0;
+  // A mip's slices as the GPU holds them, each of tightly packed rows of blocks; for tests.
+  virtual std::vector<uint8_t> GetSubresourceContents(uint32_t Subresource) = 0;
+};
+
 struct D3D11_BUFFER_DESC {
   uint32_t ByteWidth = 0;
   uint32_t Usage = D3D11_USAGE_DEFAULT;
@@ -125,6 +145,7 @@ enum : uint32_t {
   D3D11_RTV_DIMENSION_TEXTURE2D = 4,
   D3D11_SRV_DIMENSION_TEXTURE2D = 4,
   D3D11_SRV_DIMENSION_TEXTURE2DARRAY = 5,
+  D3D11_SRV_DIMENSION_TEXTURE3D = 8,
   D3D11_SRV_DIMENSION_TEXTURECUBE = 9,
   D3D11_RESOURCE_MISC_TEXTURECUBE = 0x4,  // a texture of six slices, the cube's faces
 };
@@ -435,6 +456,9 @@ class ID3D11Device : public IDXGIDevice {
   // Initial, when given, holds one entry per subresource.
   virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
                                   ID3D11Texture2D** Texture) = 0;
+  // Initial, when given, holds one entry per mip.
+  virtual HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
+                                  ID3D11Texture3D** Texture) = 0;
   // Desc null: the resource's own format. A format of another family than the texture's (a typed
   // view of a typeless texture is of its family) fails.
   virtual HRESULT CreateShaderResourceView(ID3D11Resource* Resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* Desc,
@@ -524,6 +548,7 @@ struct FD3D11Counters {
   uint32_t DevicesAlive = 0;
   uint32_t ObjectsAlive = 0;  // textures, views, buffers, shaders, states, queries
   uint32_t Texture2DCreated = 0;
+  uint32_t Texture3DCreated = 0;
   uint32_t ViewsCreated = 0;
   uint32_t ShadersCreated = 0;
   uint32_t QueriesCreated = 0;

@@ -207,6 +207,47 @@ class FTexture2D final : public TChild<ID3D11Texture2D> {
   D3D11_TEXTURE2D_DESC Desc;
 };
 
+class FTexture3D final : public TChild<ID3D11Texture3D> {
+ public:
+  explicit FTexture3D(const D3D11_TEXTURE3D_DESC& InDesc) : Desc(InDesc) {}
+  void GetType(D3D11_RESOURCE_DIMENSION* Out) override {
+    if (Out) *Out = D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+  }
+  void GetDesc(D3D11_TEXTURE3D_DESC* Out) override {
+    if (Out) *Out = Desc;
+  }
+  std::vector<uint8_t> GetSubresourceContents(uint32_t Subresource) override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    auto Found = Mips.find(Subresource);
+    return Found == Mips.end() ? std::vector<uint8_t>() : Found->second;
+  }
+  // A mip's slices from the caller's rows and slices at its pitches.
+  void WriteMip(uint32_t Mip, const D3D11_SUBRESOURCE_DATA& Data) {
+    if (!Data.pSysMem || Mip >= Desc.MipLevels) return;
+    const FFormatBlock Block = GetFormatBlock(Desc.Format);
+    const uint32_t Width = std::max(Desc.Width >> Mip, 1u), Height = std::max(Desc.Height >> Mip, 1u);
+    const uint32_t Depth = std::max(Desc.Depth >> Mip, 1u);
+    const uint32_t Pitch = (Width + Block.Width - 1) / Block.Width * Block.Bytes;
+    const uint32_t Rows = (Height + Block.Height - 1) / Block.Height;
+    const uint32_t RowPitch = Data.SysMemPitch ? Data.SysMemPitch : Pitch;
+    const uint32_t SlicePitch = Data.SysMemSlicePitch ? Data.SysMemSlicePitch : RowPitch * Rows;
+    std::lock_guard<std::mutex> Lock(Mutex);
+    std::vector<uint8_t>& Stored = Mips[Mip];
+    Stored.assign((size_t)Pitch * Rows * Depth, 0);
+    for (uint32_t Slice = 0; Slice < Depth; ++Slice) {
+      for (uint32_t Row = 0; Row < Rows; ++Row) {
+        memcpy(Stored.data() + ((size_t)Slice * Rows + Row) * Pitch,
+               (const uint8_t*)Data.pSysMem + (size_t)Slice * SlicePitch + (size_t)Row * RowPitch, Pitch);
+      }
+    }
+  }
+
+ private:
+  D3D11_TEXTURE3D_DESC Desc;
+  std::mutex Mutex;
+  std::map<uint32_t, std::vector<uint8_t>> Mips;
+};
+
 FTexture2D* AsTexture(ID3D11Resource* Resource) {
   if (!Resource) return nullptr;
   D3D11_RESOURCE_DIMENSION Dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
@@ -936,6 +977,21 @@ class FDevice final : public ID3D11Device {
     return Hand(Texture, Out);
   }
 
+  HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
+                          ID3D11Texture3D** Out) override {
+    if (!Out || !Desc || Desc->Width == 0 || Desc->Height == 0 || Desc->Depth == 0 || Desc->Format == DXGI_FORMAT_UNKNOWN) {
+      return E_INVALIDARG;
+    }
+    *Out = nullptr;
+    // A volume is never a target of these kinds.
+    if (Desc->BindFlags & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL)) return E_INVALIDARG;
+    if (Refuses(D3D11Fail_Texture2D)) return E_OUTOFMEMORY;
+    Count([](FD3D11Counters& C) { ++C.Texture3DCreated; });
+    FTexture3D* Texture = new FTexture3D(*Desc);
+    for (uint32_t Mip = 0; Initial && Mip < Desc->MipLevels; ++Mip) Texture->WriteMip(Mip, Initial[Mip]);
+    return Hand(Texture, Out);
+  }
+
   HRESULT CreateShaderResourceView(ID3D11Resource* Resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* Desc,
                                    ID3D11ShaderResourceView** Out) override {
     if (!Out) return E_INVALIDARG;
@@ -1127,6 +1183,13 @@ class FDevice final : public ID3D11Device {
   // A view of the resource's bind kind in a format of its family (a typeless texture needs a typed
   // view).
   static bool ViewFits(ID3D11Resource* Resource, uint32_t BindFlag, DXGI_FORMAT& Format) {
+    if (auto* Volume = dynamic_cast<FTexture3D*>(Resource)) {
+      D3D11_TEXTURE3D_DESC Desc;
+      Volume->GetDesc(&Desc);
+      if (!(Desc.BindFlags & BindFlag)) return false;
+      if (Format == DXGI_FORMAT_UNKNOWN) Format = Desc.Format;
+      return !IsTypeless(Format) && FormatFamily(Format) == FormatFamily(Desc.Format);
+    }
     FTexture2D* Texture = dynamic_cast<FTexture2D*>(Resource);
     if (!Texture) return false;
     D3D11_TEXTURE2D_DESC Desc;

@@ -99,7 +99,8 @@ public:
 // holds no reference. It records no pass lists.
 class FNullRHICommandContext : public FThreadRenderContext {
 public:
-  void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset) override;
+  void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset,
+                       UINT NumInstances = 1) override;
   void SetRasterizerState(FRasterizerStateRHIParamRef NewState) override { RasterizerState = NewState; }
   void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) override;
   void SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) override;
@@ -237,6 +238,8 @@ public:
   void UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) override;
   FTexture2DArrayRHIRef CreateTexture2DArray(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format, UINT NumMips,
                                              DWORD Flags) override;
+  FTexture3DRHIRef CreateTexture3D(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format, UINT NumMips, DWORD Flags,
+                                   const void* Data) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                          FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                          const TCHAR* UsageStr) override;

@@ -279,6 +279,7 @@ enum ERHIResourceType {
   RRT_Texture2DArray,
   RRT_Viewport,
   RRT_OcclusionQuery,
+  RRT_Texture3D,
   RRT_Num,
 };
 
@@ -435,6 +436,14 @@ public:
   const UINT SizeZ;
 };
 
+// A volume texture, sampled in three dimensions.
+class FRHITexture3D : public FRHITexture {
+public:
+  FRHITexture3D(UINT InSizeX, UINT InSizeY, UINT InSizeZ, UINT InNumMips, EPixelFormat InFormat, DWORD InFlags)
+      : FRHITexture(RRT_Texture3D, InSizeX, InSizeY, InNumMips, InFormat, InFlags), SizeZ(InSizeZ) {}
+  const UINT SizeZ;
+};
+
 // A render target: a viewport's back buffer or a targetable surface that may resolve into a texture.
 class FRHISurface : public FRHIResource {
 public:
@@ -490,6 +499,7 @@ DEFINE_RHI_REFERENCE_TYPE(Texture)
 DEFINE_RHI_REFERENCE_TYPE(Texture2D)
 DEFINE_RHI_REFERENCE_TYPE(TextureCube)
 DEFINE_RHI_REFERENCE_TYPE(Texture2DArray)
+DEFINE_RHI_REFERENCE_TYPE(Texture3D)
 DEFINE_RHI_REFERENCE_TYPE(Surface)
 DEFINE_RHI_REFERENCE_TYPE(Viewport)
 DEFINE_RHI_REFERENCE_TYPE(OcclusionQuery)
@@ -584,6 +594,18 @@ struct DrawRecord {
   } Bindings;
 };
 
+// Quads that a source writes straight into a draw's memory (sprites, particles): four vertices and
+// six 16-bit indices each, the indices counting from the first quad's first vertex.
+class FQuadListSource {
+public:
+  virtual ~FQuadListSource() = default;
+  virtual UINT GetNumQuads(const void* Arg0, const void* Arg1) const = 0;
+  // Draws at most this many when it is not negative.
+  virtual INT GetQuadLimit(const void* /*Arg0*/, const void* /*Arg1*/) const { return -1; }
+  virtual UINT GetVertexStride() const = 0;
+  virtual void FillQuads(void* Vertices, WORD* Indices, UINT NumQuads, const void* Arg0, const void* Arg1) const = 0;
+};
+
 // Drawing and state: what a back end answers per thread. Calls go to the context of the calling
 // thread's render state (see RHIGetCommandContext).
 class FRHICommandContext {
@@ -592,7 +614,9 @@ public:
 
   // Copies a surface into the texture it resolves to.
   virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) = 0;
-  virtual void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset) = 0;
+  // NumInstances: the following draws draw that many instances (1: a plain draw).
+  virtual void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset,
+                               UINT NumInstances = 1) = 0;
   virtual void SetRasterizerState(FRasterizerStateRHIParamRef NewState) = 0;
   virtual void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) = 0;
   virtual void SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) = 0;
@@ -655,6 +679,9 @@ public:
   void DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices, UINT NumPrimitives,
                               const void* IndexData, UINT IndexDataStride, const void* VertexData,
                               UINT VertexDataStride);
+  // The source's quads (up to its limit) as one indexed triangle list from memory; nothing when
+  // the context gives no room for them.
+  void DrawQuadListUp(const FQuadListSource& Source, const void* Arg0, const void* Arg1);
 };
 
 // The scene passes are recorded into this many numbered command lists (the pass lists); lists from
@@ -787,6 +814,12 @@ public:
   virtual FTexture2DArrayRHIRef CreateTexture2DArray(UINT /*SizeX*/, UINT /*SizeY*/, UINT /*SizeZ*/,
                                                      EPixelFormat /*Format*/, UINT /*NumMips*/, DWORD /*Flags*/) {
     return FTexture2DArrayRHIRef();
+  }
+  // A volume texture; Data, when given, is its top mip, slices of rows of blocks packed one after
+  // the other. Null from a back end without them.
+  virtual FTexture3DRHIRef CreateTexture3D(UINT /*SizeX*/, UINT /*SizeY*/, UINT /*SizeZ*/, EPixelFormat /*Format*/,
+                                           UINT /*NumMips*/, DWORD /*Flags*/, const void* /*Data*/) {
+    return FTexture3DRHIRef();
   }
   // A render target, resolving into ResolveTargetTexture when one is given.
   virtual FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
@@ -994,6 +1027,10 @@ inline FTexture2DArrayRHIRef RHICreateTexture2DArray(UINT SizeX, UINT SizeY, UIN
                                                      UINT NumMips, DWORD Flags) {
   return GDynamicRHI->CreateTexture2DArray(SizeX, SizeY, SizeZ, Format, NumMips, Flags);
 }
+inline FTexture3DRHIRef RHICreateTexture3D(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format, UINT NumMips,
+                                           DWORD Flags, const void* Data) {
+  return GDynamicRHI->CreateTexture3D(SizeX, SizeY, SizeZ, Format, NumMips, Flags, Data);
+}
 inline FSurfaceRHIRef RHICreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                  const TCHAR* UsageStr) {
@@ -1025,8 +1062,9 @@ inline void RHIEndOcclusionQuery(FOcclusionQueryRHIParamRef Query) { RHIGetComma
 // 0 without an RHI.
 inline DWORD RHIGetLastFrameDrawCount() { return GDynamicRHI ? GDynamicRHI->GetLastFrameDrawCount() : 0; }
 
-inline void RHISetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset = 0) {
-  RHIGetCommandContext()->SetStreamSource(StreamIndex, VertexBuffer, Stride, Offset);
+inline void RHISetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset = 0,
+                               UINT NumInstances = 1) {
+  RHIGetCommandContext()->SetStreamSource(StreamIndex, VertexBuffer, Stride, Offset, NumInstances);
 }
 inline void RHISetRasterizerState(FRasterizerStateRHIParamRef NewState) {
   RHIGetCommandContext()->SetRasterizerState(NewState);

@@ -19,7 +19,7 @@ public:
 
   // The calls, as a context takes them.
   void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface);
-  void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset);
+  void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset, UINT NumInstances = 1);
   void SetRasterizerState(FRasterizerStateRHIParamRef NewState);
   void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ);
   void SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY);
@@ -107,8 +107,8 @@ private:
 public:
 
   void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep) override { Recorder->CopyToResolveTarget(S, bKeep); }
-  void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset) override {
-    Recorder->SetStreamSource(I, B, Stride, Offset);
+  void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset, UINT NumInstances = 1) override {
+    Recorder->SetStreamSource(I, B, Stride, Offset, NumInstances);
   }
   void SetRasterizerState(FRasterizerStateRHIParamRef S) override { Recorder->SetRasterizerState(S); }
   void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) override {
@@ -163,8 +163,8 @@ public:
   void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep) override {
     if (Target) Target->CopyToResolveTarget(S, bKeep);
   }
-  void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset) override {
-    if (Target) Target->SetStreamSource(I, B, Stride, Offset);
+  void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset, UINT NumInstances = 1) override {
+    if (Target) Target->SetStreamSource(I, B, Stride, Offset, NumInstances);
   }
   void SetRasterizerState(FRasterizerStateRHIParamRef S) override {
     if (Target) Target->SetRasterizerState(S);

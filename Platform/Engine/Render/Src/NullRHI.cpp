@@ -235,6 +235,14 @@ FTexture2DArrayRHIRef FNullDynamicRHI::CreateTexture2DArray(UINT SizeX, UINT Siz
   return new TNullRHIResource<FRHITexture2DArray>(Tracker, Record, SizeX, SizeY, SizeZ, NumMips, Format, Flags);
 }
 
+FTexture3DRHIRef FNullDynamicRHI::CreateTexture3D(UINT SizeX, UINT SizeY, UINT SizeZ, EPixelFormat Format, UINT NumMips,
+                                                  DWORD Flags, const void*) {
+  checkf(NumMips > 0, "A texture needs at least one mip");
+  FNullRHIResourceRecord Record = SizedRecord(SizeX, SizeY, NumMips, Format, Flags);
+  Record.Size = SizeZ;
+  return new TNullRHIResource<FRHITexture3D>(Tracker, Record, SizeX, SizeY, SizeZ, NumMips, Format, Flags);
+}
+
 FSurfaceRHIRef FNullDynamicRHI::CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                         FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                         const TCHAR* UsageStr) {
@@ -365,7 +373,7 @@ void FNullDynamicRHI::RecordClear(const FNullRHIClear& ClearRecord) {
 }
 
 void FNullRHICommandContext::SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride,
-                                             UINT) {
+                                             UINT, UINT) {
   checkf(StreamIndex < MaxVertexElementCount, "Stream %u out of range", StreamIndex);
   StreamSources[StreamIndex] = VertexBuffer;
   StreamStrides[StreamIndex] = Stride;

@@ -121,6 +121,7 @@ const TCHAR* GetRHIResourceTypeName(ERHIResourceType Type) {
       TEXT("Texture2DArray"),
       TEXT("Viewport"),
       TEXT("OcclusionQuery"),
+      TEXT("Texture3D"),
   };
   return (INT)Type >= 0 && (INT)Type < RRT_Num ? Names[Type] : TEXT("Unknown");
 }
@@ -160,6 +161,23 @@ void FRHICommandContext::DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UI
                               NumIndices, IndexDataStride, IndexBuffer);
   if (VertexBuffer && VertexData) memcpy(VertexBuffer, VertexData, (SIZE_T)NumVertices * VertexDataStride);
   if (IndexBuffer && IndexData) memcpy(IndexBuffer, IndexData, (SIZE_T)NumIndices * IndexDataStride);
+  EndDrawIndexedPrimitiveUP();
+}
+
+void FRHICommandContext::DrawQuadListUp(const FQuadListSource& Source, const void* Arg0, const void* Arg1) {
+  UINT NumQuads = Source.GetNumQuads(Arg0, Arg1);
+  const INT Limit = Source.GetQuadLimit(Arg0, Arg1);
+  if (Limit >= 0 && (UINT)Limit < NumQuads) NumQuads = (UINT)Limit;
+  // Beyond this many the 16-bit indices could no longer reach the last vertices.
+  constexpr UINT MaxQuads = 65536 / 4;
+  NumQuads = Min(NumQuads, MaxQuads);
+  if (NumQuads == 0) return;
+  void* Vertices = nullptr;
+  void* Indices = nullptr;
+  BeginDrawIndexedPrimitiveUP(PT_TriangleList, NumQuads * 2, NumQuads * 4, Source.GetVertexStride(), Vertices, 0,
+                              NumQuads * 6, sizeof(WORD), Indices);
+  if (!Vertices || !Indices) return;
+  Source.FillQuads(Vertices, static_cast<WORD*>(Indices), NumQuads, Arg0, Arg1);
   EndDrawIndexedPrimitiveUP();
 }
 

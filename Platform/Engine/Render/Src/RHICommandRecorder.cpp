@@ -51,6 +51,7 @@ struct FStreamArgs {
   FRHIVertexBuffer* Buffer;
   UINT Stride;
   UINT Offset;
+  UINT NumInstances;
 };
 struct FViewportArgs {
   UINT MinX, MinY;
@@ -179,9 +180,9 @@ void FRHICommandRecorder::CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep
   Keep(S);
   Write(ROP_CopyToResolveTarget, FResolveArgs{S, bKeep});
 }
-void FRHICommandRecorder::SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset) {
+void FRHICommandRecorder::SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset, UINT NumInstances) {
   Keep(B);
-  Write(ROP_SetStreamSource, FStreamArgs{I, B, Stride, Offset});
+  Write(ROP_SetStreamSource, FStreamArgs{I, B, Stride, Offset, NumInstances});
 }
 void FRHICommandRecorder::SetRasterizerState(FRasterizerStateRHIParamRef S) {
   Keep(S);
@@ -300,7 +301,7 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
       }
       case ROP_SetStreamSource: {
         const auto X = Read<FStreamArgs>(A);
-        T.SetStreamSource(X.Index, X.Buffer, X.Stride, X.Offset);
+        T.SetStreamSource(X.Index, X.Buffer, X.Stride, X.Offset, X.NumInstances);
         break;
       }
       case ROP_SetRasterizerState:
