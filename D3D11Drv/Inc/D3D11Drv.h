@@ -158,6 +158,8 @@ public:
   UBOOL IsDeviceLost() const { return bDeviceLost.load(); }
   UBOOL IsDeviceInitialized() const { return bDeviceInitialized; }
   const DrawRecord* GetDrawRecords() const { return DrawRecords.get(); }
+  // Whether surfaces that ask for multisampling get it; off, and the device's adoption leaves it so.
+  void SetMultisampleAllowed(UBOOL _bAllowed);
   // The next record of the pool and its number; null once all NumDrawRecords are handed out.
   DrawRecord* AllocateDrawRecord(WORD& _OutNumber);
   DrawRecord* GetPoolRecord(WORD _Number);

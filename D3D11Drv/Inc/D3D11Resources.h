@@ -79,6 +79,8 @@ private:
 struct D3D11DeviceSlot {
   std::atomic<ID3D11Device*> Device{nullptr};
   std::atomic<ID3D11DeviceContext*> Context{nullptr};
+  // Surfaces asking for multisampling get it (never set by the device's adoption).
+  std::atomic<bool> bMultisampleAllowed{false};
   D3D11DeviceObjectRegistry Registry;
   D3D11ReleasedTexturePool TexturePool;
 };
@@ -301,6 +303,10 @@ public:
   ID3D11Texture2D* GetTexture();
   // A surface compute shaders write: its texture binds for unordered access, with a view.
   void AllowUnorderedAccess() { bUnorderedAccess = TRUE; }
+  // A target of up to _MaxSamples samples: the most the device supports for its format.
+  void RequestMultisample(UINT _MaxSamples) { RequestedSamples = _MaxSamples; }
+  // The samples of the device texture (1 until it exists).
+  UINT GetSampleCount() const { return SampleCount; }
   ID3D11UnorderedAccessView* GetUnorderedView();
   // The locked bytes of a mip of a slice (kept on the CPU) and their pitch; the unlock uploads them.
   // The RHI's locks take this road only while the texture has no device texture to map (before the
@@ -349,6 +355,8 @@ private:
   ID3D11DepthStencilView* ReadOnlyDepthView = nullptr;
   UBOOL bUnorderedAccess = FALSE;
   ID3D11UnorderedAccessView* UnorderedView = nullptr;
+  UINT RequestedSamples = 1;
+  UINT SampleCount = 1;
   void MakeDepthViews(ID3D11Device* _Device);
   void UploadLevel(ID3D11DeviceContext* _Context, UINT _Subresource);
 };

@@ -112,7 +112,14 @@ void D3D11CommandContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOO
   ID3D11Texture2D* Source = Surface->Data.GetTexture();
   ID3D11Texture2D* Destination = Resolved->Data.GetTexture();
   // A surface drawn straight into its texture has nothing to copy.
-  if (Source && Destination && Source != Destination) DeviceContext->CopyResource(Destination, Source);
+  if (!Source || !Destination || Source == Destination) return;
+  if (Surface->Data.GetSampleCount() > 1) {
+    D3D11_TEXTURE2D_DESC Desc;
+    Destination->GetDesc(&Desc);
+    DeviceContext->ResolveSubresource(Destination, 0, Source, 0, Desc.Format);
+    return;
+  }
+  DeviceContext->CopyResource(Destination, Source);
 }
 
 void D3D11CommandContext::CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) {

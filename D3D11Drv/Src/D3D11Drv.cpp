@@ -949,6 +949,8 @@ FTexture2DArrayRHIRef D3D11Rhi::CreateTexture2DArray(UINT _SizeX, UINT _SizeY, U
   return new D3D11Texture2DArray(MakeSite(), _SizeX, _SizeY, _SizeZ, _NumMips, _Format, _Flags);
 }
 
+void D3D11Rhi::SetMultisampleAllowed(UBOOL _bAllowed) { DeviceSlot->bMultisampleAllowed = _bAllowed != FALSE; }
+
 FTexture3DRHIRef D3D11Rhi::CreateTexture3D(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
                                            DWORD _Flags, const void* _Data) {
   checkf(_NumMips > 0, "A texture needs at least one mip");

@@ -9,6 +9,7 @@
 #include "D3D11Util.h"
 #include "D3DX11.h"
 #include "PortServices.h"
+#include "SystemSettings.h"
 #include "UnClock.h"
 #include "UnErrors.h"
 #include "UnMathBase.h"
@@ -569,6 +570,7 @@ void D3D11TextureData::MakeDepthViews(ID3D11Device* _Device) {
   Texture->GetDesc(&Made);
   D3D11_DEPTH_STENCIL_VIEW_DESC View;
   View.Format = TypedDepthFormat(Made.Format);
+  if (Made.SampleDesc.Count > 1) View.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DMS;
   if (_Device->CreateDepthStencilView(Texture, &View, &DepthView) != S_OK) DepthView = nullptr;
   if (GetPortServices().DeviceHasFeatureLevel11()) View.Flags = D3D11_DSV_READ_ONLY_DEPTH;
   if (_Device->CreateDepthStencilView(Texture, &View, &ReadOnlyDepthView) != S_OK) ReadOnlyDepthView = nullptr;
@@ -610,6 +612,17 @@ void D3D11TextureData::Create() {
   const UBOOL bUnorderedView = bTargetView && bUnorderedAccess;
   if (bUnorderedView) Desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
   const UBOOL bDepthView = bTarget && bDepth;
+  // The most samples up to the request that the format has a quality level for.
+  if (bTarget && RequestedSamples > 1) {
+    for (UINT Count = 1; Count <= Min(RequestedSamples, 32u); ++Count) {
+      uint32_t Levels = 0;
+      if (Device->CheckMultisampleQualityLevels(PlatformFormat, Count, &Levels) == S_OK && Levels > 0) {
+        Desc.SampleDesc.Count = Count;
+      }
+    }
+    Desc.SampleDesc.Quality = 0;
+  }
+  const UBOOL bMultisampled = Desc.SampleDesc.Count > 1;
   if (SharedFrom) {
     Texture = SharedFrom->GetTexture();
     if (!Texture) return;
@@ -627,10 +640,13 @@ void D3D11TextureData::Create() {
       Texture = nullptr;
       return;
     }
+    SampleCount = Desc.SampleDesc.Count;
     // Every mip of every slice; a cube is sampled as one.
     D3D11_SHADER_RESOURCE_VIEW_DESC View;
-    View.ViewDimension = bCube ? D3D11_SRV_DIMENSION_TEXTURECUBE
-                               : NumSlices > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DARRAY : D3D11_SRV_DIMENSION_TEXTURE2D;
+    View.ViewDimension = bMultisampled ? D3D11_SRV_DIMENSION_TEXTURE2DMS
+                         : bCube       ? D3D11_SRV_DIMENSION_TEXTURECUBE
+                         : NumSlices > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DARRAY
+                                         : D3D11_SRV_DIMENSION_TEXTURE2D;
     View.MipLevels = NumMips;
     if (Device->CreateShaderResourceView(Texture, &View, &ShaderView) != S_OK) ShaderView = nullptr;
   }
@@ -640,7 +656,9 @@ void D3D11TextureData::Create() {
     if (Levels[Subresource].empty()) continue;
     UploadLevel(Context, (UINT)Subresource);
   }
-  if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) {
+  D3D11_RENDER_TARGET_VIEW_DESC TargetDesc;
+  TargetDesc.ViewDimension = bMultisampled ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
+  if (bTargetView && Device->CreateRenderTargetView(Texture, &TargetDesc, &TargetView) != S_OK) {
     TargetView = nullptr;
   }
   if (bUnorderedView && Device->CreateUnorderedAccessView(Texture, nullptr, &UnorderedView) != S_OK) {
@@ -814,9 +832,13 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
                        }(),
                        _SizeX, _SizeY, _Format, _Flags, _ResolveTarget, FALSE, _Usage),
       Data(_Site, _SizeX, _SizeY, 1, _Format, _Flags, TRUE) {
+  // Multisampled, it draws into a texture of its own and resolves into the other.
+  const UBOOL bMultisample = (_Flags & TargetSurfCreate_Multisample) && GSystemSettings.MaxMultiSamples != 0 &&
+                             _Site.Slot->bMultisampleAllowed.load();
+  if (bMultisample) Data.RequestMultisample((UINT)Max(GSystemSettings.MaxMultiSamples, 1));
   // Without a texture of its own asked for, it draws straight into the texture it resolves to.
   auto* Resolved = dynamic_cast<D3D11Texture2D*>(_ResolveTarget);
-  if (Resolved && !(_Flags & TargetSurfCreate_Dedicated)) Data.ShareTextureOf(&Resolved->Data);
+  if (Resolved && !(_Flags & TargetSurfCreate_Dedicated) && !bMultisample) Data.ShareTextureOf(&Resolved->Data);
   if (_Flags & TargetSurfCreate_UnorderedAccess) Data.AllowUnorderedAccess();
 }
 

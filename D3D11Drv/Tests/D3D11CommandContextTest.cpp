@@ -9,6 +9,7 @@
 #include "D3D11TestDevice.h"
 #include "PdParallelSceneRendering.h"
 #include "PdRenderSwitches.h"
+#include "SystemSettings.h"
 #include "TestPortServices.h"
 #include "UnErrors.h"
 #include "UnOutputDevice.h"
@@ -263,6 +264,47 @@ TEST_F(D3D11CommandContextTest, AVolumeTextureSamplesItsSlicesAsOneThreeDimensio
     Resource->Release();
     Context->SetPixelTexture(0, nullptr);
   }
+}
+
+TEST_F(D3D11CommandContextTest, AMultisampledSurfaceTakesTheMostSamplesTheDeviceHasAndResolvesIntoItsTexture) {
+  FD3D11Machine Machine = GetD3D11Machine();
+  Machine.MaxSampleCount = 4;
+  SetD3D11Machine(Machine);
+  const INT SavedSetting = GSystemSettings.MaxMultiSamples;
+  struct FCase {
+    INT Setting;
+    UBOOL bAllowed;
+    uint32_t Samples;
+  } const Cases[] = {{8, TRUE, 4}, {2, TRUE, 2}, {8, FALSE, 1}, {0, TRUE, 1}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "setting " << Case.Setting << " allowed " << Case.bAllowed);
+    GSystemSettings.MaxMultiSamples = Case.Setting;
+    RHI->SetMultisampleAllowed(Case.bAllowed);
+    FTexture2DRHIRef Resolved = RHI->CreateTexture2D(64, 64, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+    FSurfaceRHIRef Surface =
+        RHI->CreateTargetableSurface(64, 64, PF_A8R8G8B8, Resolved, TargetSurfCreate_Multisample, TEXT("Test"));
+    ID3D11RenderTargetView* View = GetD3D11TargetView(Surface);
+    ASSERT_TRUE(View);
+    ID3D11Resource* Resource = nullptr;
+    View->GetResource(&Resource);
+    ASSERT_TRUE(Resource);
+    D3D11_TEXTURE2D_DESC Desc;
+    static_cast<ID3D11Texture2D*>(Resource)->GetDesc(&Desc);
+    EXPECT_EQ(Desc.SampleDesc.Count, Case.Samples);
+    D3D11_RENDER_TARGET_VIEW_DESC ViewDesc;
+    View->GetDesc(&ViewDesc);
+    EXPECT_EQ(ViewDesc.ViewDimension,
+              Case.Samples > 1 ? (uint32_t)D3D11_RTV_DIMENSION_TEXTURE2DMS : (uint32_t)D3D11_RTV_DIMENSION_TEXTURE2D);
+    // Multisampled, it has a texture of its own that the copy resolves; else it is the texture itself.
+    const UBOOL bOwn = Resource != static_cast<ID3D11Resource*>(static_cast<D3D11Texture2D*>(Resolved.GetReference())->Data.GetTexture());
+    EXPECT_EQ(bOwn, Case.Samples > 1);
+    Resource->Release();
+    const uint32_t ResolvesBefore = GetD3D11Counters().Resolves;
+    Context->CopyToResolveTarget(Surface, FALSE);
+    EXPECT_EQ(GetD3D11Counters().Resolves - ResolvesBefore, Case.Samples > 1 ? 1u : 0u);
+  }
+  GSystemSettings.MaxMultiSamples = SavedSetting;
+  RHI->SetMultisampleAllowed(FALSE);
 }
 
 TEST_F(D3D11CommandContextTest, AnUnknownPrimitiveTypeIsReportedTwiceAndDrawsNothing) {

@@ -143,6 +143,8 @@ class ID3D11Buffer : public ID3D11Resource {
 
 enum : uint32_t {
   D3D11_RTV_DIMENSION_TEXTURE2D = 4,
+  D3D11_RTV_DIMENSION_TEXTURE2DMS = 6,
+  D3D11_SRV_DIMENSION_TEXTURE2DMS = 6,
   D3D11_SRV_DIMENSION_TEXTURE2D = 4,
   D3D11_SRV_DIMENSION_TEXTURE2DARRAY = 5,
   D3D11_SRV_DIMENSION_TEXTURE3D = 8,
@@ -181,6 +183,7 @@ class ID3D11ShaderResourceView : public ID3D11View {
 
 enum : uint32_t {
   D3D11_DSV_DIMENSION_TEXTURE2D = 3,
+  D3D11_DSV_DIMENSION_TEXTURE2DMS = 5,
   D3D11_DSV_READ_ONLY_DEPTH = 0x1,
   D3D11_DSV_READ_ONLY_STENCIL = 0x2,
   D3D11_CLEAR_DEPTH = 0x1,
@@ -427,6 +430,10 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void CopySubresourceRegion(ID3D11Resource* Destination, uint32_t DestinationSubresource, uint32_t X,
                                      uint32_t Y, uint32_t Z, ID3D11Resource* Source, uint32_t SourceSubresource,
                                      const D3D11_BOX* SourceBox) = 0;
+  // A multisampled subresource averaged into a single-sampled one of the same size, in Format (of
+  // both textures' family).
+  virtual void ResolveSubresource(ID3D11Resource* Destination, uint32_t DestinationSubresource, ID3D11Resource* Source,
+                                  uint32_t SourceSubresource, DXGI_FORMAT Format) = 0;
   // Only whole dynamic buffers, with D3D11_MAP_WRITE_DISCARD (emptied) or _NO_OVERWRITE (as
   // they are); several at once. The mapping is the buffer's own memory, written as it is.
   // Textures: a staging texture's subresource with READ, WRITE or READ_WRITE as its CPU access
@@ -457,6 +464,9 @@ class ID3D11Device : public IDXGIDevice {
   virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
                                   ID3D11Texture2D** Texture) = 0;
   // Initial, when given, holds one entry per mip.
+  // The quality levels a texture of Format may have with SampleCount samples (0: that count is
+  // not supported); counts are supported up to the machine's MaxSampleCount, powers of two.
+  virtual HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, uint32_t SampleCount, uint32_t* NumQualityLevels) = 0;
   virtual HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
                                   ID3D11Texture3D** Texture) = 0;
   // Desc null: the resource's own format. A format of another family than the texture's (a typed
@@ -538,6 +548,8 @@ struct FD3D11Machine {
   HRESULT DeviceRemovedReason = 0;
   // The samples every occlusion query counts between its Begin and End.
   uint64_t OcclusionSamples = 0;
+  // The largest sample count of a multisampled texture (counts of powers of two up to it).
+  uint32_t MaxSampleCount = 8;
 };
 void SetD3D11Machine(const FD3D11Machine& Machine);
 FD3D11Machine GetD3D11Machine();
@@ -557,6 +569,7 @@ struct FD3D11Counters {
   uint32_t Clears = 0;  // render-target clears
   uint32_t DepthClears = 0;  // depth-stencil clears
   uint32_t Copies = 0;  // resource copies
+  uint32_t Resolves = 0;  // ResolveSubresource calls that resolved
   uint32_t InputLayoutsCreated = 0;
   uint32_t DeferredContextsCreated = 0;
   uint32_t CommandListsFinished = 0;

@@ -419,7 +419,7 @@ struct FPipelineState {
 // One command a deferred context recorded: a draw with its state, or a clear, a copy, a buffer
 // update or a query end.
 struct FDeferredCommand {
-  enum EKind { Draw, Clear, ClearDepth, Copy, Update, EndQuery, Dispatch, CopyRegion, UpdateTexture } Kind = Draw;
+  enum EKind { Draw, Clear, ClearDepth, Copy, Update, EndQuery, Dispatch, CopyRegion, UpdateTexture, Resolve } Kind = Draw;
   FPipelineState State;
   uint32_t Count = 0;
   uint32_t Start = 0;
@@ -579,6 +579,35 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
       }
     }
   }
+  void ResolveSubresource(ID3D11Resource* Destination, uint32_t DestinationSubresource, ID3D11Resource* Source,
+                          uint32_t SourceSubresource, DXGI_FORMAT Format) override {
+    FTexture2D* To = AsTexture(Destination);
+    FTexture2D* From = AsTexture(Source);
+    if (!To || !From || To == From) return;
+    D3D11_TEXTURE2D_DESC ToDesc, FromDesc;
+    To->GetDesc(&ToDesc);
+    From->GetDesc(&FromDesc);
+    // Only a multisampled source into a single-sampled destination of its size and family.
+    if (FromDesc.SampleDesc.Count < 2 || ToDesc.SampleDesc.Count != 1 || ToDesc.Width != FromDesc.Width ||
+        ToDesc.Height != FromDesc.Height || FormatFamily(Format) != FormatFamily(ToDesc.Format) ||
+        FormatFamily(Format) != FormatFamily(FromDesc.Format)) {
+      return;
+    }
+    if (bDeferred) {
+      FDeferredCommand& Command = Defer(FDeferredCommand::Resolve);
+      Command.Object.Reset(Destination);
+      Command.Source.Reset(Source);
+      Command.Subresources[0] = DestinationSubresource;
+      Command.Subresources[1] = SourceSubresource;
+      Command.Count = (uint32_t)Format;
+      return;
+    }
+    // The samples of a texel are one value here: the resolve is a copy.
+    if (CopyTextureRegion(To, DestinationSubresource, 0, 0, From, SourceSubresource, nullptr)) {
+      Count([](FD3D11Counters& C) { ++C.Resolves; });
+    }
+  }
+
   void CopySubresourceRegion(ID3D11Resource* Destination, uint32_t DestinationSubresource, uint32_t X, uint32_t Y,
                              uint32_t, ID3D11Resource* Source, uint32_t SourceSubresource,
                              const D3D11_BOX* Box) override {
@@ -882,6 +911,11 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
         case FDeferredCommand::UpdateTexture:
           static_cast<FTexture2D*>(Command.Object.Get())->WriteRows(Command.Subresources[0], Command.Bytes.data(), 0);
           break;
+        case FDeferredCommand::Resolve:
+          ResolveSubresource(static_cast<ID3D11Resource*>(Command.Object.Get()), Command.Subresources[0],
+                             static_cast<ID3D11Resource*>(Command.Source.Get()), Command.Subresources[1],
+                             (DXGI_FORMAT)Command.Count);
+          break;
       }
     }
     // Direct3D leaves the immediate context cleared after a command list unless asked to keep it.
@@ -1121,6 +1155,15 @@ class FDevice final : public ID3D11Device {
     FQuery* Query = new FQuery();
     Query->bOcclusion = Desc->Query == D3D11_QUERY_OCCLUSION;
     return Hand(Query, Out);
+  }
+
+  HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT Format, uint32_t SampleCount, uint32_t* NumQualityLevels) override {
+    if (!NumQualityLevels) return E_INVALIDARG;
+    *NumQualityLevels = 0;
+    if (Format == DXGI_FORMAT_UNKNOWN || SampleCount == 0 || SampleCount > 32) return E_INVALIDARG;
+    const bool bPowerOfTwo = (SampleCount & (SampleCount - 1)) == 0;
+    if (bPowerOfTwo && SampleCount <= GetD3D11Machine().MaxSampleCount) *NumQualityLevels = SampleCount == 1 ? 1 : 4;
+    return S_OK;
   }
 
   HRESULT CheckFormatSupport(DXGI_FORMAT Format, uint32_t* Support) override {

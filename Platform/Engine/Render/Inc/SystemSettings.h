@@ -14,6 +14,8 @@ struct FSystemSettings {
   INT MaxWholeSceneShadowResolution = 2048;
   // Above 0: the hardware-thread count the engine works with instead of the machine's.
   INT NumHardwareThreads = 0;
+  // The samples a multisampled target may have at most ("MaxMultiSamples"); 0: none.
+  INT MaxMultiSamples = 0;
   // The velocity buffer of motion blur.
   UBOOL bAllowMotionBlur = FALSE;
   // Screen percentage: the scene drawn smaller and upscaled, while upscaling is on, the percentage

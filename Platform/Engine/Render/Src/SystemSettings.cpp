@@ -13,6 +13,7 @@ void FSystemSettings::LoadFromIni(const TCHAR* File) {
   GConfig->GetFloat(Section, TEXT("VREyePitch"), VREyePitch, Ini);
   GConfig->GetInt(Section, TEXT("MaxWholeSceneShadowResolution"), MaxWholeSceneShadowResolution, Ini);
   GConfig->GetInt(Section, TEXT("NumHardwareThreads"), NumHardwareThreads, Ini);
+  GConfig->GetInt(Section, TEXT("MaxMultiSamples"), MaxMultiSamples, Ini);
   GConfig->GetBool(Section, TEXT("MotionBlur"), bAllowMotionBlur, Ini);
 }
 
