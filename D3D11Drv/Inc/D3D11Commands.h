@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class D3D11Surface;
+class D3D11TextureData;
 class ID3D11BlendState;
 class ID3D11CommandList;
 class ID3D11Buffer;
@@ -70,6 +72,13 @@ public:
   // A surface's contents into the texture it resolves to; a texture into another.
   void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) override;
   void CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) override;
+  void CopyToResolveTargetSlice(FSurfaceRHIParamRef _Surface, UBOOL _bKeep, FTextureRHIParamRef _Destination,
+                                UINT _Mip, UINT _Slice, UINT _NumMips) override;
+  void UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) override;
+  void UpdateTextureSliceMip(FTextureRHIParamRef _Texture, UINT _Slice, UINT _Mip, const void* _Data) override;
+  void UpdateTextureRegions(FTexture2DRHIParamRef _Texture, UINT _Mip, UINT _NumRegions,
+                            const FUpdateTextureRegion2D* _Regions, UINT _Pitch, UINT _BytesPerPixel,
+                            const BYTE* _Data) override;
   void Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth, UBOOL _bClearStencil,
              DWORD _Stencil) override;
   void SetRasterizerState(FRasterizerStateRHIParamRef _State) override;
@@ -140,6 +149,9 @@ public:
 private:
   // Binds what changed since the last draw.
   void Commit();
+  // The surface's texture into a subresource of another: resolved when multisampled, else copied
+  // (the whole texture when _bWhole and it has one mip).
+  void ResolveInto(D3D11Surface* _Surface, D3D11TextureData* _Destination, UINT _Subresource, UBOOL _bWhole);
   // The Direct3D topology and the vertex or index count of a draw; an unknown type is reported
   // (each time, through the engine's error output) and draws nothing.
   UINT CountFor(INT _Type, UINT _NumPrimitives) const;

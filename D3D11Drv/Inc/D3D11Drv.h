@@ -131,6 +131,12 @@ public:
                                              DWORD _Flags) override;
   FTexture3DRHIRef CreateTexture3D(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
                                    DWORD _Flags, const void* _Data) override;
+  FSurfaceRHIRef CreateTextureSurface(UINT _Size, EPixelFormat _Format, FTextureRHIParamRef _Texture, UINT _CubeFace,
+                                      DWORD _Flags) override;
+  void CopyTextureMip(FTextureRHIParamRef _Source, UINT _SourceSubresource, FTextureRHIParamRef _Destination,
+                      UINT _DestinationSubresource) override;
+  void CopyTextureRegions(FTexture2DRHIParamRef _Destination, UINT _Mip, UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
+                          const TArray<FCopyTextureRegion2D>& _Regions) override;
   FSurfaceRHIRef CreateTargetableSurface(UINT _SizeX, UINT _SizeY, EPixelFormat _Format,
                                          FTextureRHIParamRef _ResolveTarget, DWORD _Flags,
                                          const TCHAR* _Usage) override;

@@ -329,6 +329,11 @@ public:
   // Makes its views on another's texture (a surface that draws straight into the texture it
   // resolves to); that one must outlive this.
   void ShareTextureOf(D3D11TextureData* _Owner) { SharedFrom = _Owner; }
+  // ... and only of one of its slices (a cube's face).
+  void ShareSliceOf(D3D11TextureData* _Owner, UINT _Slice) {
+    SharedFrom = _Owner;
+    SharedSlice = (INT)_Slice;
+  }
 
 private:
   void Create();
@@ -342,6 +347,8 @@ private:
   const UBOOL bCube;
   UBOOL bExternal = FALSE;
   D3D11TextureData* SharedFrom = nullptr;
+  // The one slice of the shared texture its views show; -1: all of it.
+  INT SharedSlice = -1;
   std::mutex Mutex;
   std::vector<std::vector<BYTE>> Levels;
   std::vector<UBOOL> LockedLevels;
@@ -426,7 +433,13 @@ public:
   // A back buffer over a view of the port's (null: one that draws nowhere).
   D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _SizeY, ID3D11RenderTargetView* _View,
                const TCHAR* _Usage);
+  // A target over one face of a cube or array texture (slice 0 of a plain one), or, with
+  // TargetSurfCreate_Dedicated, of a texture of its own that resolves into that face.
+  D3D11Surface(const D3D11ResourceSite& _Site, UINT _Size, EPixelFormat _Format, DWORD _Flags,
+               FRHITexture* _Texture, UINT _Face);
   D3D11TextureData Data;
+  // The subresource of the resolve texture that resolves take (a cube's face).
+  UINT ResolveSlice = 0;
 };
 
 // The views of what the engine binds; null for resources that are not the back end's.

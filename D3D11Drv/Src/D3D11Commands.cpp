@@ -1,6 +1,8 @@
 #include "D3D11Commands.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "D3D11.h"
 #include "D3D11Resources.h"
@@ -107,19 +109,96 @@ void D3D11CommandContext::SetColorWriteMask(DWORD _Mask) {
 void D3D11CommandContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) {
   FForwardingThreadRenderContext::CopyToResolveTarget(_Surface, _bKeepOriginalSurface);
   auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
-  auto* Resolved = Surface ? dynamic_cast<D3D11Texture2D*>(Surface->ResolveTargetTexture.GetReference()) : nullptr;
+  D3D11TextureData* Resolved = Surface ? GetD3D11TextureData(Surface->ResolveTargetTexture.GetReference()) : nullptr;
   if (!DeviceContext || !Resolved) return;
-  ID3D11Texture2D* Source = Surface->Data.GetTexture();
-  ID3D11Texture2D* Destination = Resolved->Data.GetTexture();
+  // A cube's face (a surface over one) is the first mip of its slice.
+  ResolveInto(Surface, Resolved, Surface->ResolveSlice * Resolved->GetNumMips(), Surface->ResolveSlice == 0);
+}
+
+void D3D11CommandContext::ResolveInto(D3D11Surface* _Surface, D3D11TextureData* _Destination, UINT _Subresource,
+                                      UBOOL _bWhole) {
+  ID3D11Texture2D* Source = _Surface->Data.GetTexture();
+  ID3D11Texture2D* Destination = _Destination->GetTexture();
   // A surface drawn straight into its texture has nothing to copy.
   if (!Source || !Destination || Source == Destination) return;
-  if (Surface->Data.GetSampleCount() > 1) {
+  if (_Surface->Data.GetSampleCount() > 1) {
     D3D11_TEXTURE2D_DESC Desc;
     Destination->GetDesc(&Desc);
-    DeviceContext->ResolveSubresource(Destination, 0, Source, 0, Desc.Format);
+    DeviceContext->ResolveSubresource(Destination, _Subresource, Source, 0, Desc.Format);
+  } else if (_bWhole && _Destination->GetNumMips() == 1) {
+    DeviceContext->CopyResource(Destination, Source);
+  } else {
+    DeviceContext->CopySubresourceRegion(Destination, _Subresource, 0, 0, 0, Source, 0, nullptr);
+  }
+}
+
+void D3D11CommandContext::CopyToResolveTargetSlice(FSurfaceRHIParamRef _Surface, UBOOL _bKeep,
+                                                   FTextureRHIParamRef _Destination, UINT _Mip, UINT _Slice,
+                                                   UINT _NumMips) {
+  FForwardingThreadRenderContext::CopyToResolveTargetSlice(_Surface, _bKeep, _Destination, _Mip, _Slice, _NumMips);
+  auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
+  D3D11TextureData* Destination = GetD3D11TextureData(_Destination);
+  if (!DeviceContext || !Surface || !Destination) return;
+  ResolveInto(Surface, Destination, _Mip + _Slice * _NumMips, FALSE);
+}
+
+void D3D11CommandContext::UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) {
+  UpdateTextureSliceMip(_Texture, 0, _Mip, _Data);
+}
+
+void D3D11CommandContext::UpdateTextureSliceMip(FTextureRHIParamRef _Texture, UINT _Slice, UINT _Mip,
+                                                const void* _Data) {
+  FForwardingThreadRenderContext::UpdateTextureSliceMip(_Texture, _Slice, _Mip, _Data);
+  D3D11TextureData* Data = GetD3D11TextureData(_Texture);
+  if (!Data || !_Data || _Mip >= Data->GetNumMips()) return;
+  const EPixelFormat Format = Data->GetFormat();
+  const UINT Pitch = CalcTextureMipPitch(Data->GetSizeX(), Format, _Mip);
+  const SIZE_T Bytes = CalcTextureMipSize(Data->GetSizeX(), Data->GetSizeY(), Format, _Mip);
+  const UINT Subresource = _Mip + _Slice * Data->GetNumMips();
+  ID3D11Texture2D* Texture = DeviceContext ? Data->GetLockableTexture() : nullptr;
+  if (!Texture || Data->IsDynamic()) {
+    // No default texture to update (none yet, one that maps, or one that uploads transcoded): the
+    // mip goes through a lock, which keeps it for those.
+    UINT Stride = 0;
+    BYTE* Locked = static_cast<BYTE*>(Rhi.LockTextureCore(*Data, _Mip, _Slice, TRUE, FALSE, Stride));
+    if (!Locked) return;
+    for (SIZE_T Row = 0; Pitch && Row < Bytes / Pitch; ++Row) {
+      memcpy(Locked + Row * Stride, static_cast<const BYTE*>(_Data) + Row * Pitch, Pitch);
+    }
+    Rhi.UnlockTextureCore(*Data, _Mip, _Slice, TRUE);
     return;
   }
-  DeviceContext->CopyResource(Destination, Source);
+  const BYTE* Rows = static_cast<const BYTE*>(_Data);
+  std::vector<BYTE> Swapped;
+  if (Format == PF_A8R8G8B8) {
+    // The device stores red first.
+    Swapped.assign(Rows, Rows + Bytes);
+    for (SIZE_T Texel = 0; Texel + 3 < Swapped.size(); Texel += 4) std::swap(Swapped[Texel], Swapped[Texel + 2]);
+    Rows = Swapped.data();
+  }
+  DeviceContext->UpdateSubresource(Texture, Subresource, nullptr, Rows, Pitch, 0);
+  // A later device gets it too.
+  Data->KeepLevel(Subresource, Rows, Pitch);
+}
+
+void D3D11CommandContext::UpdateTextureRegions(FTexture2DRHIParamRef _Texture, UINT _Mip, UINT _NumRegions,
+                                               const FUpdateTextureRegion2D* _Regions, UINT _Pitch,
+                                               UINT _BytesPerPixel, const BYTE* _Data) {
+  FForwardingThreadRenderContext::UpdateTextureRegions(_Texture, _Mip, _NumRegions, _Regions, _Pitch, _BytesPerPixel,
+                                                       _Data);
+  D3D11TextureData* Data = GetD3D11TextureData(_Texture);
+  ID3D11Texture2D* Texture = DeviceContext && Data ? Data->GetLockableTexture() : nullptr;
+  if (!Texture || !_Regions || !_Data) return;
+  for (UINT Index = 0; Index < _NumRegions; ++Index) {
+    const FUpdateTextureRegion2D& Region = _Regions[Index];
+    D3D11_BOX Box;
+    Box.left = Region.DestX;
+    Box.top = Region.DestY;
+    Box.right = Region.DestX + Region.Width;
+    Box.bottom = Region.DestY + Region.Height;
+    const BYTE* From = _Data + (SIZE_T)_BytesPerPixel * Region.SourceX + (SIZE_T)_Pitch * Region.SourceY;
+    DeviceContext->UpdateSubresource(Texture, _Mip, &Box, From, _Pitch, 0);
+  }
 }
 
 void D3D11CommandContext::CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) {

@@ -949,6 +949,55 @@ FTexture2DArrayRHIRef D3D11Rhi::CreateTexture2DArray(UINT _SizeX, UINT _SizeY, U
   return new D3D11Texture2DArray(MakeSite(), _SizeX, _SizeY, _SizeZ, _NumMips, _Format, _Flags);
 }
 
+FSurfaceRHIRef D3D11Rhi::CreateTextureSurface(UINT _Size, EPixelFormat _Format, FTextureRHIParamRef _Texture,
+                                              UINT _CubeFace, DWORD _Flags) {
+  if (!_Texture) return FSurfaceRHIRef();
+  return new D3D11Surface(MakeSite(), _Size, _Format, _Flags, _Texture, _CubeFace >= 1 && _CubeFace <= 5 ? _CubeFace : 0);
+}
+
+void D3D11Rhi::CopyTextureMip(FTextureRHIParamRef _Source, UINT _SourceSubresource, FTextureRHIParamRef _Destination,
+                              UINT _DestinationSubresource) {
+  D3D11TextureData* Source = GetD3D11TextureData(_Source);
+  D3D11TextureData* Destination = GetD3D11TextureData(_Destination);
+  ID3D11Texture2D* From = Source ? Source->GetTexture() : nullptr;
+  ID3D11Texture2D* To = Destination ? Destination->GetTexture() : nullptr;
+  if (!ImmediateContext || !From || !To || From == To) return;
+  FScopeLock Guard(&ImmediateContextLock);
+  ImmediateContext->CopySubresourceRegion(To, _DestinationSubresource, 0, 0, 0, From, _SourceSubresource, nullptr);
+}
+
+void D3D11Rhi::CopyTextureRegions(FTexture2DRHIParamRef _Destination, UINT _Mip, UINT _SizeX, UINT _SizeY,
+                                  EPixelFormat _Format, const TArray<FCopyTextureRegion2D>& _Regions) {
+  D3D11TextureData* Destination = GetD3D11TextureData(_Destination);
+  ID3D11Texture2D* To = Destination ? Destination->GetTexture() : nullptr;
+  if (!ImmediateContext || !To || _Format <= PF_Unknown || _Format >= PF_MAX) return;
+  const INT BlockX = Max(GPixelFormats[_Format].BlockSizeX, 1), BlockY = Max(GPixelFormats[_Format].BlockSizeY, 1);
+  // The mip is at least a block each way.
+  const INT MipX = Max((INT)(_SizeX >> _Mip), BlockX), MipY = Max((INT)(_SizeY >> _Mip), BlockY);
+  FScopeLock Guard(&ImmediateContextLock);
+  for (const FCopyTextureRegion2D& Region : _Regions) {
+    D3D11TextureData* Source = GetD3D11TextureData(Region.Source.GetReference());
+    ID3D11Texture2D* From = Source ? Source->GetTexture() : nullptr;
+    if (!From || From == To) continue;
+    // The corner on whole blocks inside the mip; the size the whole mip, or rounded out to whole
+    // blocks and kept inside it.
+    const INT X = Clamp(Region.OffsetX, 0, MipX - BlockX) / BlockX * BlockX;
+    const INT Y = Clamp(Region.OffsetY, 0, MipY - BlockY) / BlockY * BlockY;
+    INT Width = MipX, Height = MipY;
+    if (Region.Width >= 0 && Region.Height >= 0) {
+      Width = Min((Region.Width + BlockX - 1) / BlockX * BlockX, MipX - X);
+      Height = Min((Region.Height + BlockY - 1) / BlockY * BlockY, MipY - Y);
+    }
+    if (Width <= 0 || Height <= 0) continue;
+    D3D11_BOX Box;
+    Box.left = (UINT)X;
+    Box.top = (UINT)Y;
+    Box.right = (UINT)(X + Width);
+    Box.bottom = (UINT)(Y + Height);
+    ImmediateContext->CopySubresourceRegion(To, _Mip, (UINT)X, (UINT)Y, 0, From, _Mip + (UINT)Max(Region.FirstMipOffset, 0), &Box);
+  }
+}
+
 void D3D11Rhi::SetMultisampleAllowed(UBOOL _bAllowed) { DeviceSlot->bMultisampleAllowed = _bAllowed != FALSE; }
 
 FTexture3DRHIRef D3D11Rhi::CreateTexture3D(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,

@@ -571,6 +571,10 @@ void D3D11TextureData::MakeDepthViews(ID3D11Device* _Device) {
   D3D11_DEPTH_STENCIL_VIEW_DESC View;
   View.Format = TypedDepthFormat(Made.Format);
   if (Made.SampleDesc.Count > 1) View.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DMS;
+  if (SharedSlice >= 0) {
+    View.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DARRAY;
+    View.FirstArraySlice = (UINT)SharedSlice;
+  }
   if (_Device->CreateDepthStencilView(Texture, &View, &DepthView) != S_OK) DepthView = nullptr;
   if (GetPortServices().DeviceHasFeatureLevel11()) View.Flags = D3D11_DSV_READ_ONLY_DEPTH;
   if (_Device->CreateDepthStencilView(Texture, &View, &ReadOnlyDepthView) != S_OK) ReadOnlyDepthView = nullptr;
@@ -608,7 +612,8 @@ void D3D11TextureData::Create() {
     Desc.Usage = D3D11_USAGE_DYNAMIC;
     Desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
   }
-  const UBOOL bTargetView = bTarget && !bDepth;
+  // A cube is drawn into face by face, through the surfaces over its faces.
+  const UBOOL bTargetView = bTarget && !bDepth && (!bCube || SharedFrom);
   const UBOOL bUnorderedView = bTargetView && bUnorderedAccess;
   if (bUnorderedView) Desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
   const UBOOL bDepthView = bTarget && bDepth;
@@ -627,6 +632,18 @@ void D3D11TextureData::Create() {
     Texture = SharedFrom->GetTexture();
     if (!Texture) return;
     Texture->AddRef();
+    if (SharedSlice >= 0) {
+      // Views of the one slice: a target of it, and its texels sampled.
+      D3D11_RENDER_TARGET_VIEW_DESC Target;
+      Target.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2DARRAY;
+      Target.FirstArraySlice = (UINT)SharedSlice;
+      if (bTargetView && Device->CreateRenderTargetView(Texture, &Target, &TargetView) != S_OK) TargetView = nullptr;
+      if (bDepthView) MakeDepthViews(Device);
+      D3D11_SHADER_RESOURCE_VIEW_DESC View;
+      View.ViewDimension = GetPortServices().DeviceHasFeatureLevel11() ? D3D11_SRV_DIMENSION_TEXTURE2D : D3D11_SRV_DIMENSION_TEXTURECUBE;
+      if (Device->CreateShaderResourceView(Texture, &View, &ShaderView) != S_OK) ShaderView = nullptr;
+      return;
+    }
     if (bTargetView && Device->CreateRenderTargetView(Texture, nullptr, &TargetView) != S_OK) TargetView = nullptr;
     if (bUnorderedView && Device->CreateUnorderedAccessView(Texture, nullptr, &UnorderedView) != S_OK) {
       UnorderedView = nullptr;
@@ -795,7 +812,7 @@ D3D11TextureCube::D3D11TextureCube(const D3D11ResourceSite& _Site, UINT _Size, U
                                    DWORD _Flags)
     : TNullRHIResource(_Site.Tracker, TextureRecord(_Size, _Size, _NumMips, _Format, _Flags), _Size, _NumMips, _Format,
                        _Flags),
-      Data(_Site, _Size, _Size, _NumMips, _Format, _Flags, FALSE, 6, TRUE) {
+      Data(_Site, _Size, _Size, _NumMips, _Format, _Flags, (_Flags & TexCreate_ResolveTargetable) != 0, 6, TRUE) {
   if (!IsDepthFormat(_Format)) {
     CountedBytes = 6 * (SQWORD)CalcTextureSize(_Size, _Size, _Format, _NumMips);
     AllocatedTextureMemory.fetch_add(CountedBytes);
@@ -853,6 +870,16 @@ D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _SizeX, UINT _Si
                        _SizeX, _SizeY, PF_A8R8G8B8, 0u, nullptr, TRUE, _Usage),
       Data(_Site, _SizeX, _SizeY, 1, PF_A8R8G8B8, 0, TRUE) {
   Data.AdoptTargetView(_View);
+}
+
+D3D11Surface::D3D11Surface(const D3D11ResourceSite& _Site, UINT _Size, EPixelFormat _Format, DWORD _Flags,
+                           FRHITexture* _Texture, UINT _Face)
+    : TNullRHIResource(_Site.Tracker, TextureRecord(_Size, _Size, 1, _Format, _Flags), _Size, _Size, _Format, _Flags,
+                       _Texture, FALSE, TEXT("")),
+      Data(_Site, _Size, _Size, 1, _Format, _Flags, TRUE) {
+  ResolveSlice = _Face;
+  D3D11TextureData* Owner = GetD3D11TextureData(_Texture);
+  if (Owner && !(_Flags & TargetSurfCreate_Dedicated)) Data.ShareSliceOf(Owner, _Face);
 }
 
 ID3D11ShaderResourceView* GetD3D11ShaderView(FRHITexture* _Texture) {

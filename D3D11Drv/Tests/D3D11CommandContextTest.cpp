@@ -307,6 +307,120 @@ TEST_F(D3D11CommandContextTest, AMultisampledSurfaceTakesTheMostSamplesTheDevice
   RHI->SetMultisampleAllowed(FALSE);
 }
 
+namespace {
+std::vector<uint8_t> DeviceBytes(FRHITexture* _Texture, UINT _Subresource) {
+  D3D11TextureData* Data = GetD3D11TextureData(_Texture);
+  ID3D11Texture2D* Texture = Data ? Data->GetTexture() : nullptr;
+  return Texture ? Texture->GetSubresourceContents(_Subresource) : std::vector<uint8_t>();
+}
+}  // namespace
+
+TEST_F(D3D11CommandContextTest, MipsAndRegionsUploadFromMemoryAndARedFirstDeviceGetsTheEnginesBgraSwapped) {
+  // Mip 3 of a 64 x 64 BC1 texture: 8 x 8 texels, two blocks a row of 8 bytes each.
+  FTexture2DRHIRef Compressed = RHI->CreateTexture2D(64, 64, PF_DXT1, 4, 0);
+  std::vector<uint8_t> Blocks(2 * 2 * 8);
+  for (size_t Index = 0; Index < Blocks.size(); ++Index) Blocks[Index] = (uint8_t)(Index + 1);
+  Context->UpdateTextureMip(Compressed, 3, Blocks.data());
+  EXPECT_EQ(DeviceBytes(Compressed, 3), Blocks);
+
+  // A8R8G8B8: the engine writes B, G, R, A; the device keeps R first.
+  FTexture2DRHIRef Colour = RHI->CreateTexture2D(2, 2, PF_A8R8G8B8, 1, 0);
+  const uint8_t Bgra[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  Context->UpdateTextureMip(Colour, 0, Bgra);
+  const std::vector<uint8_t> Expected = {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16};
+  EXPECT_EQ(DeviceBytes(Colour, 0), Expected);
+
+  // A slice of an array: its subresource is the mip plus the slice times the mips.
+  FTexture2DArrayRHIRef Slices = RHI->CreateTexture2DArray(4, 4, 3, PF_G8, 2, 0);
+  std::vector<uint8_t> Slice(4 * 4, 0x5A);
+  Context->UpdateTextureSliceMip(Slices, 2, 0, Slice.data());
+  const auto* SliceData = GetD3D11TextureData(Slices.GetReference());
+  ASSERT_TRUE(SliceData);
+  EXPECT_EQ(const_cast<D3D11TextureData*>(SliceData)->GetTexture()->GetSubresourceContents(4), Slice);
+
+  // A region of a larger source, to (2, 1) of an 8 x 4 single-byte texture.
+  FTexture2DRHIRef Plain = RHI->CreateTexture2D(8, 4, PF_G8, 1, 0);
+  std::vector<uint8_t> Source(16 * 8);
+  for (size_t Index = 0; Index < Source.size(); ++Index) Source[Index] = (uint8_t)Index;
+  FUpdateTextureRegion2D Region;
+  Region.DestX = 2;
+  Region.DestY = 1;
+  Region.SourceX = 3;
+  Region.SourceY = 2;
+  Region.Width = 3;
+  Region.Height = 2;
+  Context->UpdateTextureRegions(Plain, 0, 1, &Region, 16, 1, Source.data());
+  const std::vector<uint8_t> Written = DeviceBytes(Plain, 0);
+  ASSERT_EQ(Written.size(), 32u);
+  EXPECT_EQ(Written[1 * 8 + 2], Source[2 * 16 + 3]);
+  EXPECT_EQ(Written[2 * 8 + 4], Source[3 * 16 + 5]);
+  EXPECT_EQ(Written[0], 0);
+  EXPECT_EQ(Written[1 * 8 + 5], 0) << "nothing beyond the region";
+}
+
+TEST_F(D3D11CommandContextTest, CopiesTakeWholeMipsAndRegionsOnWholeBlocksInsideTheMip) {
+  FTexture2DRHIRef Source = RHI->CreateTexture2D(8, 8, PF_G8, 2, 0);
+  FTexture2DRHIRef Destination = RHI->CreateTexture2D(8, 8, PF_G8, 2, 0);
+  std::vector<uint8_t> Mip(8 * 8);
+  for (size_t Index = 0; Index < Mip.size(); ++Index) Mip[Index] = (uint8_t)(Index + 1);
+  Context->UpdateTextureMip(Source, 0, Mip.data());
+  RHI->CopyTextureMip(Source, 0, Destination, 0);
+  EXPECT_EQ(DeviceBytes(Destination, 0), Mip);
+
+  // A region past the mip's edge starts inside it and is cut at the edge.
+  FTexture2DRHIRef Regions = RHI->CreateTexture2D(8, 8, PF_G8, 1, 0);
+  TArray<FCopyTextureRegion2D> List;
+  FCopyTextureRegion2D Region;
+  Region.Source = Source;
+  Region.OffsetX = 6;
+  Region.OffsetY = 20;
+  Region.Width = 5;
+  Region.Height = 1;
+  List.AddItem(Region);
+  RHI->CopyTextureRegions(Regions, 0, 8, 8, PF_G8, List);
+  const std::vector<uint8_t> Copied = DeviceBytes(Regions, 0);
+  ASSERT_EQ(Copied.size(), 64u);
+  EXPECT_EQ(Copied[7 * 8 + 6], Mip[7 * 8 + 6]);
+  EXPECT_EQ(Copied[7 * 8 + 7], Mip[7 * 8 + 7]);
+  EXPECT_EQ(Copied[7 * 8 + 5], 0);
+  EXPECT_EQ(Copied[6 * 8 + 6], 0);
+}
+
+TEST_F(D3D11CommandContextTest, ASurfaceOverACubesFaceDrawsIntoThatFaceAndADedicatedOneResolvesIntoIt) {
+  EXPECT_FALSE(RHI->CreateTextureSurface(16, PF_A8R8G8B8, nullptr, 2, 0));
+  FTextureCubeRHIRef Cube = RHI->CreateTextureCube(16, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Face = RHI->CreateTextureSurface(16, PF_A8R8G8B8, Cube, 3, 0);
+  ASSERT_TRUE(Face);
+  ID3D11RenderTargetView* View = GetD3D11TargetView(Face);
+  ASSERT_TRUE(View);
+  D3D11_RENDER_TARGET_VIEW_DESC Desc;
+  View->GetDesc(&Desc);
+  EXPECT_EQ(Desc.ViewDimension, (uint32_t)D3D11_RTV_DIMENSION_TEXTURE2DARRAY);
+  EXPECT_EQ(Desc.FirstArraySlice, 3u);
+  ID3D11Resource* Resource = nullptr;
+  View->GetResource(&Resource);
+  EXPECT_EQ(Resource, static_cast<ID3D11Resource*>(GetD3D11TextureData(Cube.GetReference())->GetTexture()));
+  if (Resource) Resource->Release();
+  // Drawn in place: resolving copies nothing.
+  const uint32_t CopiesBefore = GetD3D11Counters().SubresourceCopies + GetD3D11Counters().Copies;
+  Context->CopyToResolveTarget(Face, FALSE);
+  EXPECT_EQ(GetD3D11Counters().SubresourceCopies + GetD3D11Counters().Copies, CopiesBefore);
+
+  // Its own texture: the resolve copies it into face 4, and a slice resolve into a mip of a slice.
+  FSurfaceRHIRef Own = RHI->CreateTextureSurface(16, PF_A8R8G8B8, Cube, 4, TargetSurfCreate_Dedicated);
+  ASSERT_TRUE(Own && GetD3D11TargetView(Own));
+  const uint32_t FaceCopies = GetD3D11Counters().SubresourceCopies;
+  Context->CopyToResolveTarget(Own, FALSE);
+  EXPECT_EQ(GetD3D11Counters().SubresourceCopies, FaceCopies + 1);
+  EXPECT_FALSE(DeviceBytes(Cube, 4).empty());
+  EXPECT_TRUE(DeviceBytes(Cube, 3).empty()) << "only face 4 was written";
+  FTexture2DArrayRHIRef Slices = RHI->CreateTexture2DArray(16, 16, 2, PF_A8R8G8B8, 2, 0);
+  const uint32_t Before = GetD3D11Counters().SubresourceCopies;
+  Context->CopyToResolveTargetSlice(Own, FALSE, Slices, 0, 1, 2);
+  EXPECT_EQ(GetD3D11Counters().SubresourceCopies, Before + 1);
+  EXPECT_FALSE(const_cast<D3D11TextureData*>(GetD3D11TextureData(Slices.GetReference()))->GetTexture()->GetSubresourceContents(2).empty());
+}
+
 TEST_F(D3D11CommandContextTest, AnUnknownPrimitiveTypeIsReportedTwiceAndDrawsNothing) {
   FOutputDeviceMemory Log;
   GLog->AddOutputDevice(&Log);

@@ -144,6 +144,7 @@ class ID3D11Buffer : public ID3D11Resource {
 enum : uint32_t {
   D3D11_RTV_DIMENSION_TEXTURE2D = 4,
   D3D11_RTV_DIMENSION_TEXTURE2DMS = 6,
+  D3D11_RTV_DIMENSION_TEXTURE2DARRAY = 5,
   D3D11_SRV_DIMENSION_TEXTURE2DMS = 6,
   D3D11_SRV_DIMENSION_TEXTURE2D = 4,
   D3D11_SRV_DIMENSION_TEXTURE2DARRAY = 5,
@@ -156,6 +157,9 @@ struct D3D11_RENDER_TARGET_VIEW_DESC {
   DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
   uint32_t ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
   uint32_t MipSlice = 0;
+  // Of a D3D11_RTV_DIMENSION_TEXTURE2DARRAY view.
+  uint32_t FirstArraySlice = 0;
+  uint32_t ArraySize = 1;
 };
 
 struct D3D11_SHADER_RESOURCE_VIEW_DESC {
@@ -184,6 +188,7 @@ class ID3D11ShaderResourceView : public ID3D11View {
 enum : uint32_t {
   D3D11_DSV_DIMENSION_TEXTURE2D = 3,
   D3D11_DSV_DIMENSION_TEXTURE2DMS = 5,
+  D3D11_DSV_DIMENSION_TEXTURE2DARRAY = 4,
   D3D11_DSV_READ_ONLY_DEPTH = 0x1,
   D3D11_DSV_READ_ONLY_STENCIL = 0x2,
   D3D11_CLEAR_DEPTH = 0x1,
@@ -197,6 +202,9 @@ struct D3D11_DEPTH_STENCIL_VIEW_DESC {
   uint32_t ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
   uint32_t Flags = 0;  // D3D11_DSV_READ_ONLY_... bits
   uint32_t MipSlice = 0;
+  // Of a D3D11_DSV_DIMENSION_TEXTURE2DARRAY view.
+  uint32_t FirstArraySlice = 0;
+  uint32_t ArraySize = 1;
 };
 
 class ID3D11DepthStencilView : public ID3D11View {
@@ -442,7 +450,8 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
                       D3D11_MAPPED_SUBRESOURCE* Mapped) = 0;
   virtual void Unmap(ID3D11Resource* Resource, uint32_t Subresource) = 0;
-  // Replaces a default-usage buffer's bytes, or a default texture's subresource (rows at RowPitch).
+  // Replaces a default-usage buffer's bytes, or a default texture's subresource (rows at RowPitch);
+  // with a box (a D3D11_BOX, in texels, whole blocks), only that part of the subresource.
   virtual void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data,
                                  uint32_t RowPitch, uint32_t DepthPitch) = 0;
   virtual void Begin(ID3D11Asynchronous* Query) = 0;

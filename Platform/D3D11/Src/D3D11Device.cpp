@@ -180,6 +180,25 @@ class FTexture2D final : public TChild<ID3D11Texture2D> {
     }
     return Stored;
   }
+  // Rows of blocks at a pitch of the caller's into a box of the subresource (in texels).
+  void WriteBox(uint32_t Subresource, const D3D11_BOX& Box, const void* Data, uint32_t RowPitch) {
+    if (!Data || Subresource >= NumSubresources()) return;
+    uint32_t Width, Height, BlocksX, BlocksY, Pitch;
+    Measure(Subresource, Width, Height, BlocksX, BlocksY, Pitch);
+    const FFormatBlock Block = GetFormatBlock(Desc.Format);
+    const uint32_t Right = std::min(Box.right, Width), Bottom = std::min(Box.bottom, Height);
+    if (Box.left >= Right || Box.top >= Bottom) return;
+    const uint32_t X0 = Box.left / Block.Width, Y0 = Box.top / Block.Height;
+    const uint32_t Columns = (Right + Block.Width - 1) / Block.Width - X0;
+    const uint32_t Rows = (Bottom + Block.Height - 1) / Block.Height - Y0;
+    const uint32_t From = RowPitch ? RowPitch : Columns * Block.Bytes;
+    std::lock_guard<std::mutex> Lock(Mutex);
+    std::vector<uint8_t>& Stored = Bytes(Subresource);
+    for (uint32_t Row = 0; Row < Rows; ++Row) {
+      memcpy(Stored.data() + (size_t)(Y0 + Row) * Pitch + (size_t)X0 * Block.Bytes,
+             (const uint8_t*)Data + (size_t)Row * From, (size_t)Columns * Block.Bytes);
+    }
+  }
   // Rows at a pitch of the caller's into the subresource.
   void WriteRows(uint32_t Subresource, const void* Data, uint32_t RowPitch) {
     if (!Data || Subresource >= NumSubresources()) return;
@@ -743,7 +762,30 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
     if (FTexture2D* Texture = AsTexture(Resource)) {
       D3D11_TEXTURE2D_DESC Desc;
       Texture->GetDesc(&Desc);
-      if (Box || !Data || Desc.Usage != D3D11_USAGE_DEFAULT || Subresource >= Texture->NumSubresources()) return;
+      if (!Data || Desc.Usage != D3D11_USAGE_DEFAULT || Subresource >= Texture->NumSubresources()) return;
+      if (Box) {
+        const D3D11_BOX& Region = *static_cast<const D3D11_BOX*>(Box);
+        if (!bDeferred) {
+          Texture->WriteBox(Subresource, Region, Data, RowPitch);
+          return;
+        }
+        // The box's rows as they are now, packed.
+        const FFormatBlock Block = GetFormatBlock(Desc.Format);
+        const uint32_t Columns = (Region.right > Region.left ? (Region.right - Region.left + Block.Width - 1) / Block.Width : 0);
+        const uint32_t Rows = (Region.bottom > Region.top ? (Region.bottom - Region.top + Block.Height - 1) / Block.Height : 0);
+        const uint32_t Packed = Columns * Block.Bytes;
+        FDeferredCommand& Command = Defer(FDeferredCommand::UpdateTexture);
+        Command.Object.Reset(Texture);
+        Command.Subresources[0] = Subresource;
+        Command.Box = Region;
+        Command.bBox = true;
+        Command.At[0] = Packed;
+        for (uint32_t Row = 0; Row < Rows; ++Row) {
+          const uint8_t* Source = (const uint8_t*)Data + (size_t)Row * (RowPitch ? RowPitch : Packed);
+          Command.Bytes.insert(Command.Bytes.end(), Source, Source + Packed);
+        }
+        return;
+      }
       if (bDeferred) {
         uint32_t Width, Height, BlocksX, BlocksY, Pitch;
         Texture->Measure(Subresource, Width, Height, BlocksX, BlocksY, Pitch);
@@ -909,7 +951,11 @@ class FContext final : public TChild<ID3D11DeviceContext>, private FPipelineStat
                                 Command.Subresources[1], Command.bBox ? &Command.Box : nullptr);
           break;
         case FDeferredCommand::UpdateTexture:
-          static_cast<FTexture2D*>(Command.Object.Get())->WriteRows(Command.Subresources[0], Command.Bytes.data(), 0);
+          if (Command.bBox) {
+            static_cast<FTexture2D*>(Command.Object.Get())->WriteBox(Command.Subresources[0], Command.Box, Command.Bytes.data(), Command.At[0]);
+          } else {
+            static_cast<FTexture2D*>(Command.Object.Get())->WriteRows(Command.Subresources[0], Command.Bytes.data(), 0);
+          }
           break;
         case FDeferredCommand::Resolve:
           ResolveSubresource(static_cast<ID3D11Resource*>(Command.Object.Get()), Command.Subresources[0],

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,6 +114,67 @@ TEST(RHICommandRecorder, AReplayedSegmentReachesTheContextAsRecordedAndHoldsItsR
   EXPECT_EQ(Recorder.GetOffset(), 0u);
   Context.SetRenderTarget(nullptr, nullptr);
   EXPECT_EQ(RHI->GetNumLive(RRT_Surface), 0);
+}
+
+// Writes down the uploads and streams a replay gives it.
+class FUploadCatcher final : public FForwardingThreadRenderContext {
+public:
+  FUploadCatcher() : FForwardingThreadRenderContext(nullptr) {}
+  void UpdateTextureSliceMip(FTextureRHIParamRef, UINT _Slice, UINT _Mip, const void* _Data) override {
+    Slice = _Slice;
+    Mip = _Mip;
+    MipBytes.assign(static_cast<const BYTE*>(_Data), static_cast<const BYTE*>(_Data) + 16);
+  }
+  void UpdateTextureRegions(FTexture2DRHIParamRef, UINT, UINT _NumRegions, const FUpdateTextureRegion2D* _Regions,
+                            UINT _Pitch, UINT _Bpp, const BYTE* _Data) override {
+    for (UINT Index = 0; Index < _NumRegions; ++Index) {
+      const FUpdateTextureRegion2D& Region = _Regions[Index];
+      for (UINT Row = 0; Row < Region.Height; ++Row) {
+        const BYTE* From = _Data + (SIZE_T)_Pitch * (Region.SourceY + Row) + (SIZE_T)_Bpp * Region.SourceX;
+        RegionBytes.insert(RegionBytes.end(), From, From + (SIZE_T)Region.Width * _Bpp);
+      }
+      RegionCorners.push_back({Region.DestX, Region.DestY});
+    }
+  }
+  void SetStreamSource(UINT, FVertexBufferRHIParamRef, UINT, UINT, UINT _NumInstances) override { Instances = _NumInstances; }
+  UINT Slice = 0, Mip = 0, Instances = 0;
+  std::vector<BYTE> MipBytes, RegionBytes;
+  std::vector<std::pair<UINT, UINT>> RegionCorners;
+};
+
+TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsTheirInstanceCount) {
+  FScopedNullRHI RHI;
+  FRHICommandRecorder Recorder;
+  FTexture2DRHIRef Texture = RHICreateTexture2D(4, 4, PF_G8, 2, 0);
+  std::vector<BYTE> Mip(16);
+  for (size_t Index = 0; Index < Mip.size(); ++Index) Mip[Index] = (BYTE)(Index + 1);
+  Recorder.UpdateTextureSliceMip(Texture, 1, 0, Mip.data());
+  // Two rows of three texels from (1, 2) of a source 8 bytes a row.
+  std::vector<BYTE> Source(8 * 4);
+  for (size_t Index = 0; Index < Source.size(); ++Index) Source[Index] = (BYTE)(100 + Index);
+  FUpdateTextureRegion2D Region;
+  Region.DestX = 1;
+  Region.DestY = 1;
+  Region.SourceX = 1;
+  Region.SourceY = 2;
+  Region.Width = 3;
+  Region.Height = 2;
+  Recorder.UpdateTextureRegions(Texture, 0, 1, &Region, 8, 1, Source.data());
+  Recorder.SetStreamSource(0, nullptr, 16, 0, 3);
+  const std::vector<BYTE> Written = Mip;
+  const std::vector<BYTE> Expected = {117, 118, 119, 125, 126, 127};
+  // The caller's memory changes before the replay.
+  std::fill(Mip.begin(), Mip.end(), 0);
+  std::fill(Source.begin(), Source.end(), 0);
+
+  FUploadCatcher Catcher;
+  Recorder.Replay(Catcher, 0, Recorder.GetOffset());
+  EXPECT_EQ(Catcher.Slice, 1u);
+  EXPECT_EQ(Catcher.MipBytes, Written);
+  EXPECT_EQ(Catcher.RegionBytes, Expected);
+  ASSERT_EQ(Catcher.RegionCorners.size(), 1u);
+  EXPECT_EQ(Catcher.RegionCorners[0], std::make_pair(1u, 1u));
+  EXPECT_EQ(Catcher.Instances, 3u);
 }
 
 TEST(RHICommandRecorder, ARecordingContextKeepsEachListsShareApart) {

@@ -594,6 +594,23 @@ struct DrawRecord {
   } Bindings;
 };
 
+// A rectangle of CPU memory written into a texture's mip: from (SourceX, SourceY) of the data to
+// (DestX, DestY) of the mip, Width by Height texels.
+struct FUpdateTextureRegion2D {
+  UINT DestX = 0, DestY = 0;
+  UINT SourceX = 0, SourceY = 0;
+  UINT Width = 0, Height = 0;
+};
+
+// A rectangle of another texture copied to the same place of a mip: the source's mip is the
+// destination's plus FirstMipOffset; a Width or Height of -1 copies the whole mip.
+struct FCopyTextureRegion2D {
+  FTexture2DRHIRef Source;
+  INT OffsetX = 0, OffsetY = 0;
+  INT Width = -1, Height = -1;
+  INT FirstMipOffset = 0;
+};
+
 // Quads that a source writes straight into a draw's memory (sprites, particles): four vertices and
 // six 16-bit indices each, the indices counting from the first quad's first vertex.
 class FQuadListSource {
@@ -637,6 +654,19 @@ public:
   virtual void SetColorWriteMask(DWORD Mask) { SetColorWriteEnable(Mask != 0); }
   // Copies one texture's contents into another of its size and format.
   virtual void CopyTexture(FTextureRHIParamRef /*Destination*/, FTextureRHIParamRef /*Source*/) {}
+  // A whole mip (of slice 0, or of a slice of an array or cube) from CPU memory: its rows of blocks
+  // packed.
+  virtual void UpdateTextureMip(FTextureRHIParamRef /*Texture*/, UINT /*MipIndex*/, const void* /*Data*/) {}
+  virtual void UpdateTextureSliceMip(FTextureRHIParamRef /*Texture*/, UINT /*SliceIndex*/, UINT /*MipIndex*/,
+                                     const void* /*Data*/) {}
+  // Rectangles of a mip from CPU memory of SourcePitch bytes a row and BytesPerPixel a texel.
+  virtual void UpdateTextureRegions(FTexture2DRHIParamRef /*Texture*/, UINT /*MipIndex*/, UINT /*NumRegions*/,
+                                    const FUpdateTextureRegion2D* /*Regions*/, UINT /*SourcePitch*/,
+                                    UINT /*BytesPerPixel*/, const BYTE* /*Data*/) {}
+  // A surface resolved into one mip of one slice of a texture of NumMips mips.
+  virtual void CopyToResolveTargetSlice(FSurfaceRHIParamRef /*Surface*/, UBOOL /*bKeepOriginalSurface*/,
+                                        FTextureRHIParamRef /*Destination*/, UINT /*MipIndex*/, UINT /*SliceIndex*/,
+                                        UINT /*NumMips*/) {}
   // A further colour target at index 1 to 3 (null unbinds it), and the colour writes to one.
   virtual void SetMRTRenderTarget(FSurfaceRHIParamRef /*NewRenderTarget*/, UINT /*TargetIndex*/) {}
   virtual void SetMRTColorWriteEnable(UBOOL /*bEnable*/, UINT /*TargetIndex*/) {}
@@ -821,6 +851,19 @@ public:
                                            UINT /*NumMips*/, DWORD /*Flags*/, const void* /*Data*/) {
     return FTexture3DRHIRef();
   }
+  // A target of Size x Size over one face of a cube (or slice 0 of a texture): with
+  // TargetSurfCreate_Dedicated a texture of its own instead. Null without a texture.
+  virtual FSurfaceRHIRef CreateTextureSurface(UINT /*Size*/, EPixelFormat /*Format*/, FTextureRHIParamRef /*Texture*/,
+                                              UINT /*CubeFace*/, DWORD /*Flags*/) {
+    return FSurfaceRHIRef();
+  }
+  // A whole subresource (mip + slice x mips) of one texture into one of another, of its size.
+  virtual void CopyTextureMip(FTextureRHIParamRef /*Source*/, UINT /*SourceSubresource*/,
+                              FTextureRHIParamRef /*Destination*/, UINT /*DestinationSubresource*/) {}
+  // Rectangles of other textures into a mip of Destination, SizeX by SizeY at its top mip.
+  virtual void CopyTextureRegions(FTexture2DRHIParamRef /*Destination*/, UINT /*MipIndex*/, UINT /*SizeX*/,
+                                  UINT /*SizeY*/, EPixelFormat /*Format*/,
+                                  const TArray<FCopyTextureRegion2D>& /*Regions*/) {}
   // A render target, resolving into ResolveTargetTexture when one is given.
   virtual FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
@@ -1107,6 +1150,14 @@ inline void RHISetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) {
 }
 inline void RHICopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source) {
   RHIGetCommandContext()->CopyTexture(Destination, Source);
+}
+inline void RHIUpdateTextureMip(FTextureRHIParamRef Texture, UINT MipIndex, const void* Data) {
+  RHIGetCommandContext()->UpdateTextureMip(Texture, MipIndex, Data);
+}
+inline void RHIUpdateTextureRegions(FTexture2DRHIParamRef Texture, UINT MipIndex, UINT NumRegions,
+                                    const FUpdateTextureRegion2D* Regions, UINT SourcePitch, UINT BytesPerPixel,
+                                    const BYTE* Data) {
+  RHIGetCommandContext()->UpdateTextureRegions(Texture, MipIndex, NumRegions, Regions, SourcePitch, BytesPerPixel, Data);
 }
 inline void RHICopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) {
   RHIGetCommandContext()->CopyToResolveTarget(SourceSurface, bKeepOriginalSurface);

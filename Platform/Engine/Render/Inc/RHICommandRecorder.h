@@ -36,6 +36,12 @@ public:
   void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex);
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex);
   void CopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source);
+  // The bytes are copied: the caller's memory may go once the call returns.
+  void UpdateTextureSliceMip(FTextureRHIParamRef Texture, UINT SliceIndex, UINT MipIndex, const void* Data);
+  void UpdateTextureRegions(FTexture2DRHIParamRef Texture, UINT MipIndex, UINT NumRegions,
+                            const FUpdateTextureRegion2D* Regions, UINT SourcePitch, UINT BytesPerPixel, const BYTE* Data);
+  void CopyToResolveTargetSlice(FSurfaceRHIParamRef Surface, UBOOL bKeep, FTextureRHIParamRef Destination,
+                                UINT MipIndex, UINT SliceIndex, UINT NumMips);
   void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives);
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT BaseVertexIndex,
                             UINT MinIndex, UINT NumVertices, UINT StartIndex, UINT NumPrimitives);
@@ -134,6 +140,20 @@ public:
   void SetMRTRenderTarget(FSurfaceRHIParamRef R, UINT Index) override { Recorder->SetMRTRenderTarget(R, Index); }
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT Index) override { Recorder->SetMRTColorWriteEnable(bEnable, Index); }
   void CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef S) override { Recorder->CopyTexture(D, S); }
+  void UpdateTextureMip(FTextureRHIParamRef T, UINT Mip, const void* Data) override {
+    Recorder->UpdateTextureSliceMip(T, 0, Mip, Data);
+  }
+  void UpdateTextureSliceMip(FTextureRHIParamRef T, UINT Slice, UINT Mip, const void* Data) override {
+    Recorder->UpdateTextureSliceMip(T, Slice, Mip, Data);
+  }
+  void UpdateTextureRegions(FTexture2DRHIParamRef T, UINT Mip, UINT N, const FUpdateTextureRegion2D* Regions, UINT Pitch,
+                            UINT Bpp, const BYTE* Data) override {
+    Recorder->UpdateTextureRegions(T, Mip, N, Regions, Pitch, Bpp, Data);
+  }
+  void CopyToResolveTargetSlice(FSurfaceRHIParamRef S, UBOOL bKeep, FTextureRHIParamRef D, UINT Mip, UINT Slice,
+                                UINT NumMips) override {
+    Recorder->CopyToResolveTargetSlice(S, bKeep, D, Mip, Slice, NumMips);
+  }
   void DrawPrimitive(EPrimitiveType Type, UINT Base, UINT N) override { Recorder->DrawPrimitive(Type, Base, N); }
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef IB, EPrimitiveType Type, INT Base, UINT MinIndex, UINT NumVertices,
                             UINT StartIndex, UINT N) override {
@@ -213,6 +233,20 @@ public:
   }
   void CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef S) override {
     if (Target) Target->CopyTexture(D, S);
+  }
+  void UpdateTextureMip(FTextureRHIParamRef T, UINT Mip, const void* Data) override {
+    if (Target) Target->UpdateTextureMip(T, Mip, Data);
+  }
+  void UpdateTextureSliceMip(FTextureRHIParamRef T, UINT Slice, UINT Mip, const void* Data) override {
+    if (Target) Target->UpdateTextureSliceMip(T, Slice, Mip, Data);
+  }
+  void UpdateTextureRegions(FTexture2DRHIParamRef T, UINT Mip, UINT N, const FUpdateTextureRegion2D* Regions, UINT Pitch,
+                            UINT Bpp, const BYTE* Data) override {
+    if (Target) Target->UpdateTextureRegions(T, Mip, N, Regions, Pitch, Bpp, Data);
+  }
+  void CopyToResolveTargetSlice(FSurfaceRHIParamRef S, UBOOL bKeep, FTextureRHIParamRef D, UINT Mip, UINT Slice,
+                                UINT NumMips) override {
+    if (Target) Target->CopyToResolveTargetSlice(S, bKeep, D, Mip, Slice, NumMips);
   }
   void SetRasterizerStateImmediate(const FRasterizerStateInitializerRHI& I) override {
     if (Target) Target->SetRasterizerStateImmediate(I);

@@ -141,6 +141,13 @@ public:
              DWORD _Stencil) override;
   void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeep) override;
   void CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) override;
+  void UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) override;
+  void UpdateTextureSliceMip(FTextureRHIParamRef _Texture, UINT _Slice, UINT _Mip, const void* _Data) override;
+  void UpdateTextureRegions(FTexture2DRHIParamRef _Texture, UINT _Mip, UINT _NumRegions,
+                            const FUpdateTextureRegion2D* _Regions, UINT _Pitch, UINT _BytesPerPixel,
+                            const BYTE* _Data) override;
+  void CopyToResolveTargetSlice(FSurfaceRHIParamRef _Surface, UBOOL _bKeep, FTextureRHIParamRef _Destination,
+                                UINT _Mip, UINT _Slice, UINT _NumMips) override;
   void SetMRTColorWriteEnable(UBOOL _bEnable, UINT _Index) override;
 
 protected:

@@ -31,6 +31,9 @@ enum ERecordedOpcode : WORD {
   ROP_DrawPrimitiveUP,
   ROP_DrawIndexedPrimitiveUP,
   ROP_Clear,
+  ROP_UpdateTextureSliceMip,
+  ROP_UpdateTextureRegion,
+  ROP_CopyToResolveTargetSlice,
 };
 
 struct FHeader {
@@ -85,6 +88,28 @@ struct FEnableArgs {
 struct FCopyArgs {
   FRHITexture* Destination;
   FRHITexture* Source;
+};
+// The mip's bytes follow.
+struct FUpdateMipArgs {
+  FRHITexture* Texture;
+  UINT Slice;
+  UINT Mip;
+  UINT NumBytes;
+};
+// One region's rows follow, packed (Width x BytesPerPixel each).
+struct FUpdateRegionArgs {
+  FRHITexture2D* Texture;
+  UINT Mip;
+  FUpdateTextureRegion2D Region;
+  UINT BytesPerPixel;
+};
+struct FResolveSliceArgs {
+  FRHISurface* Surface;
+  FRHITexture* Destination;
+  UBOOL bKeep;
+  UINT Mip;
+  UINT Slice;
+  UINT NumMips;
 };
 struct FDrawArgs {
   EPrimitiveType Type;
@@ -254,6 +279,39 @@ void FRHICommandRecorder::CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef
   Keep(S);
   Write(ROP_CopyTexture, FCopyArgs{D, S});
 }
+void FRHICommandRecorder::UpdateTextureSliceMip(FTextureRHIParamRef T, UINT Slice, UINT Mip, const void* Data) {
+  if (!T || !Data) return;
+  Keep(T);
+  const UINT NumBytes = (UINT)CalcTextureMipSize(T->SizeX, T->SizeY, T->Format, Mip);
+  BYTE* Arguments = Allocate(ROP_UpdateTextureSliceMip, sizeof(FUpdateMipArgs) + NumBytes);
+  ::new (Arguments) FUpdateMipArgs{T, Slice, Mip, NumBytes};
+  memcpy(Arguments + sizeof(FUpdateMipArgs), Data, NumBytes);
+}
+void FRHICommandRecorder::UpdateTextureRegions(FTexture2DRHIParamRef T, UINT Mip, UINT NumRegions,
+                                               const FUpdateTextureRegion2D* Regions, UINT Pitch, UINT Bpp,
+                                               const BYTE* Data) {
+  if (!T || !Regions || !Data) return;
+  Keep(T);
+  for (UINT Index = 0; Index < NumRegions; ++Index) {
+    FUpdateTextureRegion2D Region = Regions[Index];
+    const SIZE_T RowBytes = (SIZE_T)Region.Width * Bpp;
+    BYTE* Arguments = Allocate(ROP_UpdateTextureRegion, sizeof(FUpdateRegionArgs) + RowBytes * Region.Height);
+    BYTE* Rows = Arguments + sizeof(FUpdateRegionArgs);
+    for (UINT Row = 0; Row < Region.Height; ++Row) {
+      memcpy(Rows + Row * RowBytes, Data + (SIZE_T)Pitch * (Region.SourceY + Row) + (SIZE_T)Bpp * Region.SourceX, RowBytes);
+    }
+    // The copy is the region's own source.
+    Region.SourceX = 0;
+    Region.SourceY = 0;
+    ::new (Arguments) FUpdateRegionArgs{T, Mip, Region, Bpp};
+  }
+}
+void FRHICommandRecorder::CopyToResolveTargetSlice(FSurfaceRHIParamRef S, UBOOL bKeep, FTextureRHIParamRef D, UINT Mip,
+                                                   UINT Slice, UINT NumMips) {
+  Keep(S);
+  Keep(D);
+  Write(ROP_CopyToResolveTargetSlice, FResolveSliceArgs{S, D, bKeep, Mip, Slice, NumMips});
+}
 void FRHICommandRecorder::DrawPrimitive(EPrimitiveType Type, UINT Base, UINT N) {
   Write(ROP_DrawPrimitive, FDrawArgs{Type, Base, N});
 }
@@ -363,6 +421,22 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
       case ROP_CopyTexture: {
         const auto X = Read<FCopyArgs>(A);
         T.CopyTexture(X.Destination, X.Source);
+        break;
+      }
+      case ROP_UpdateTextureSliceMip: {
+        const auto X = Read<FUpdateMipArgs>(A);
+        T.UpdateTextureSliceMip(X.Texture, X.Slice, X.Mip, A + sizeof(FUpdateMipArgs));
+        break;
+      }
+      case ROP_UpdateTextureRegion: {
+        const auto X = Read<FUpdateRegionArgs>(A);
+        T.UpdateTextureRegions(X.Texture, X.Mip, 1, &X.Region, X.Region.Width * X.BytesPerPixel, X.BytesPerPixel,
+                               A + sizeof(FUpdateRegionArgs));
+        break;
+      }
+      case ROP_CopyToResolveTargetSlice: {
+        const auto X = Read<FResolveSliceArgs>(A);
+        T.CopyToResolveTargetSlice(X.Surface, X.bKeep, X.Destination, X.Mip, X.Slice, X.NumMips);
         break;
       }
       case ROP_DrawPrimitive: {

@@ -467,6 +467,42 @@ void FDrawRecordingContext::CopyTexture(FTextureRHIParamRef _Destination, FTextu
   Fallen([&](FRHICommandRecorder& R) { R.CopyTexture(_Destination, _Source); });
 }
 
+void FDrawRecordingContext::UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) {
+  UpdateTextureSliceMip(_Texture, 0, _Mip, _Data);
+}
+
+void FDrawRecordingContext::UpdateTextureSliceMip(FTextureRHIParamRef _Texture, UINT _Slice, UINT _Mip,
+                                                  const void* _Data) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::UpdateTextureSliceMip(_Texture, _Slice, _Mip, _Data);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) { R.UpdateTextureSliceMip(_Texture, _Slice, _Mip, _Data); });
+}
+
+void FDrawRecordingContext::UpdateTextureRegions(FTexture2DRHIParamRef _Texture, UINT _Mip, UINT _NumRegions,
+                                                 const FUpdateTextureRegion2D* _Regions, UINT _Pitch,
+                                                 UINT _BytesPerPixel, const BYTE* _Data) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::UpdateTextureRegions(_Texture, _Mip, _NumRegions, _Regions, _Pitch, _BytesPerPixel,
+                                                        _Data);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) {
+    R.UpdateTextureRegions(_Texture, _Mip, _NumRegions, _Regions, _Pitch, _BytesPerPixel, _Data);
+  });
+}
+
+void FDrawRecordingContext::CopyToResolveTargetSlice(FSurfaceRHIParamRef _Surface, UBOOL _bKeep,
+                                                     FTextureRHIParamRef _Destination, UINT _Mip, UINT _Slice,
+                                                     UINT _NumMips) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::CopyToResolveTargetSlice(_Surface, _bKeep, _Destination, _Mip, _Slice, _NumMips);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) { R.CopyToResolveTargetSlice(_Surface, _bKeep, _Destination, _Mip, _Slice, _NumMips); });
+}
+
 void FDrawRecordingContext::SetMRTColorWriteEnable(UBOOL _bEnable, UINT _Index) {
   if (!IsRecording()) {
     FRecordingThreadRenderContext::SetMRTColorWriteEnable(_bEnable, _Index);
