@@ -75,6 +75,10 @@ public:
   void CopyToResolveTargetSlice(FSurfaceRHIParamRef _Surface, UBOOL _bKeep, FTextureRHIParamRef _Destination,
                                 UINT _Mip, UINT _Slice, UINT _NumMips) override;
   void UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) override;
+  void SetHullShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
+  void SetDomainShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
+  void UpdateIndexBuffer(FIndexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) override;
+  void UpdateVertexBuffer(FVertexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) override;
   void UpdateTextureSliceMip(FTextureRHIParamRef _Texture, UINT _Slice, UINT _Mip, const void* _Data) override;
   void UpdateTextureRegions(FTexture2DRHIParamRef _Texture, UINT _Mip, UINT _NumRegions,
                             const FUpdateTextureRegion2D* _Regions, UINT _Pitch, UINT _BytesPerPixel,

@@ -131,6 +131,10 @@ public:
                                              DWORD _Flags) override;
   FTexture3DRHIRef CreateTexture3D(UINT _SizeX, UINT _SizeY, UINT _SizeZ, EPixelFormat _Format, UINT _NumMips,
                                    DWORD _Flags, const void* _Data) override;
+  FSurfaceRHIRef GetViewportLinearBackBuffer(FViewportRHIParamRef _Viewport) override;
+  FSurfaceRHIRef GetViewportRightEyeBackBuffer(FViewportRHIParamRef _Viewport) override;
+  FSurfaceRHIRef GetViewportRightEyeLinearBackBuffer(FViewportRHIParamRef _Viewport) override;
+  UBOOL IsPlainTexture(FTextureRHIParamRef _Texture) override;
   FSurfaceRHIRef CreateTextureSurface(UINT _Size, EPixelFormat _Format, FTextureRHIParamRef _Texture, UINT _CubeFace,
                                       DWORD _Flags) override;
   void CopyTextureMip(FTextureRHIParamRef _Source, UINT _SourceSubresource, FTextureRHIParamRef _Destination,

@@ -259,6 +259,8 @@ public:
   void ReleaseDeviceObjects() override;
   void* Lock(UINT _Offset, UINT _Size, const TCHAR* _What);
   void Unlock(const TCHAR* _What);
+  // Bytes from the start replaced (those past the buffer's end dropped), on the given context.
+  void Update(ID3D11DeviceContext* _Context, const void* _Data, UINT _NumBytes);
   // Null without a device.
   ID3D11Buffer* GetBuffer();
 

@@ -397,6 +397,26 @@ void D3D11CommandContext::SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT
   Rhi.GetShaderConstants().SetParameter(ContextIndex, SS_Pixel, _Buffer, _Base, _NumBytes, _Value);
 }
 
+void D3D11CommandContext::SetHullShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
+  FForwardingThreadRenderContext::SetHullShaderParameter(_Buffer, _Base, _NumBytes, _Value);
+  Rhi.GetShaderConstants().SetParameter(ContextIndex, SS_Hull, _Buffer, _Base, _NumBytes, _Value);
+}
+
+void D3D11CommandContext::SetDomainShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
+  FForwardingThreadRenderContext::SetDomainShaderParameter(_Buffer, _Base, _NumBytes, _Value);
+  Rhi.GetShaderConstants().SetParameter(ContextIndex, SS_Domain, _Buffer, _Base, _NumBytes, _Value);
+}
+
+void D3D11CommandContext::UpdateIndexBuffer(FIndexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) {
+  FForwardingThreadRenderContext::UpdateIndexBuffer(_Buffer, _Data, _NumBytes);
+  if (auto* Buffer = dynamic_cast<D3D11IndexBuffer*>(_Buffer)) Buffer->Data.Update(DeviceContext, _Data, _NumBytes);
+}
+
+void D3D11CommandContext::UpdateVertexBuffer(FVertexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) {
+  FForwardingThreadRenderContext::UpdateVertexBuffer(_Buffer, _Data, _NumBytes);
+  if (auto* Buffer = dynamic_cast<D3D11VertexBuffer*>(_Buffer)) Buffer->Data.Update(DeviceContext, _Data, _NumBytes);
+}
+
 void D3D11CommandContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) {
   FForwardingThreadRenderContext::SetRenderTarget(_Color, _Depth);
   if (DeviceContext) {

@@ -949,6 +949,31 @@ FTexture2DArrayRHIRef D3D11Rhi::CreateTexture2DArray(UINT _SizeX, UINT _SizeY, U
   return new D3D11Texture2DArray(MakeSite(), _SizeX, _SizeY, _SizeZ, _NumMips, _Format, _Flags);
 }
 
+FSurfaceRHIRef D3D11Rhi::GetViewportLinearBackBuffer(FViewportRHIParamRef _Viewport) {
+  auto* Viewport = dynamic_cast<D3D11Viewport*>(_Viewport);
+  return Viewport ? Viewport->GetLinearSurface() : nullptr;
+}
+
+FSurfaceRHIRef D3D11Rhi::GetViewportRightEyeBackBuffer(FViewportRHIParamRef _Viewport) {
+  auto* Viewport = dynamic_cast<D3D11Viewport*>(_Viewport);
+  return Viewport ? Viewport->GetRightEyeSurface(TRUE) : nullptr;
+}
+
+FSurfaceRHIRef D3D11Rhi::GetViewportRightEyeLinearBackBuffer(FViewportRHIParamRef _Viewport) {
+  auto* Viewport = dynamic_cast<D3D11Viewport*>(_Viewport);
+  return Viewport ? Viewport->GetRightEyeSurface(FALSE) : nullptr;
+}
+
+UBOOL D3D11Rhi::IsPlainTexture(FTextureRHIParamRef _Texture) {
+  D3D11TextureData* Data = GetD3D11TextureData(_Texture);
+  ID3D11Texture2D* Texture = Data ? Data->GetTexture() : nullptr;
+  if (!Texture) return FALSE;
+  D3D11_TEXTURE2D_DESC Desc;
+  Texture->GetDesc(&Desc);
+  return Desc.Usage != D3D11_USAGE_DYNAMIC && Desc.Usage != D3D11_USAGE_IMMUTABLE &&
+         !(Desc.BindFlags & D3D11_BIND_DEPTH_STENCIL) && Desc.SampleDesc.Count == 1 && Desc.SampleDesc.Quality == 0;
+}
+
 FSurfaceRHIRef D3D11Rhi::CreateTextureSurface(UINT _Size, EPixelFormat _Format, FTextureRHIParamRef _Texture,
                                               UINT _CubeFace, DWORD _Flags) {
   if (!_Texture) return FSurfaceRHIRef();

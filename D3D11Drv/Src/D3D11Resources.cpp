@@ -497,6 +497,15 @@ void D3D11BufferData::Unlock(const TCHAR* _What) {
   if (Buffer && Context) Context->UpdateSubresource(Buffer, 0, nullptr, Bytes.data(), 0, 0);
 }
 
+void D3D11BufferData::Update(ID3D11DeviceContext* _Context, const void* _Data, UINT _NumBytes) {
+  if (!_Data) return;
+  ID3D11Buffer* Device = GetBuffer();
+  std::lock_guard<std::mutex> Guard(Mutex);
+  memcpy(Bytes.data(), _Data, Min((SIZE_T)_NumBytes, Bytes.size()));
+  // The whole buffer goes over: a shorter block never has the device read past the caller's data.
+  if (Device && _Context) _Context->UpdateSubresource(Device, 0, nullptr, Bytes.data(), (uint32_t)Bytes.size(), 0);
+}
+
 ID3D11Buffer* D3D11BufferData::GetBuffer() {
   std::lock_guard<std::mutex> Guard(Mutex);
   ID3D11Device* Device = Site.GetDevice();

@@ -421,6 +421,58 @@ TEST_F(D3D11CommandContextTest, ASurfaceOverACubesFaceDrawsIntoThatFaceAndADedic
   EXPECT_FALSE(const_cast<D3D11TextureData*>(GetD3D11TextureData(Slices.GetReference()))->GetTexture()->GetSubresourceContents(2).empty());
 }
 
+TEST_F(D3D11CommandContextTest, BufferUpdatesReplaceTheBytesFromTheStartAndTheSharedEntriesAnswerFromTheirObjects) {
+  // A vertex buffer updated from memory draws its new bytes; bytes past its end are dropped.
+  const FVertex First[3] = {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}};
+  const FVertex Second[4] = {{7, 7, 7, 7}, {8, 8, 8, 8}, {9, 9, 9, 9}, {10, 10, 10, 10}};
+  FVertexBufferRHIRef Vertices = RHI->CreateVertexBuffer(sizeof(First), First, RUF_Static);
+  Context->UpdateVertexBuffer(Vertices, Second, sizeof(Second));
+  Context->SetStreamSource(0, Vertices, sizeof(FVertex), 0);
+  ClearD3D11Draws(Port.DeviceContext);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 1u);
+  ASSERT_EQ(Recorded[0].Vertices.size(), sizeof(First));
+  EXPECT_EQ(memcmp(Recorded[0].Vertices.data(), Second, sizeof(First)), 0);
+
+  UBOOL bMustFill = FALSE;
+  FIndexBufferRHIRef ToFill = RHI->CreateIndexBufferToFill(2, 12, 0, bMustFill);
+  EXPECT_TRUE(ToFill && bMustFill);
+
+  // A texture with its sampler, each to its slot.
+  FSamplerStateInitializerRHI Initializer;
+  FSamplerStateRHIRef Sampler = RHI->CreateSamplerState(Initializer);
+  FTexture2DRHIRef Plain = RHI->CreateTexture2D(4, 4, PF_A8R8G8B8, 1, 0);
+  Context->SetBoundShaderState(MakeBoundState(FALSE));
+  Context->SetPixelTextureAndSampler(0, 0, Sampler, Plain);
+  ClearD3D11Draws(Port.DeviceContext);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 1u);
+  EXPECT_EQ(Recorded[0].ShaderResource, GetD3D11ShaderView(Plain));
+  EXPECT_TRUE(Recorded[0].Sampler);
+
+  // Only a default, single-sampled colour texture is plain.
+  EXPECT_TRUE(RHI->IsPlainTexture(Plain));
+  EXPECT_FALSE(RHI->IsPlainTexture(RHI->CreateTexture2D(4, 4, PF_A8R8G8B8, 1, TexCreate_Dynamic)));
+  EXPECT_FALSE(RHI->IsPlainTexture(RHI->CreateTexture2D(4, 4, PF_DepthStencil, 1, TexCreate_ResolveTargetable)));
+
+  // A surface's resolve texture answers by its kind.
+  FTextureCubeRHIRef Cube = RHI->CreateTextureCube(8, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef OverCube = RHI->CreateTextureSurfaceForward(8, PF_A8R8G8B8, Cube, 1, 0);
+  EXPECT_EQ(RHI->GetSurfaceCubeTexture(OverCube).GetReference(), Cube.GetReference());
+  EXPECT_FALSE(RHI->GetSurfaceResolveTexture(OverCube));
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(8, 8, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef OverPlain = RHI->CreateTargetableSurfaceForward(8, 8, PF_A8R8G8B8, Resolved, 0, TEXT("Test"));
+  EXPECT_EQ(RHI->GetSurfaceResolveTexture(OverPlain).GetReference(), Resolved.GetReference());
+  EXPECT_FALSE(RHI->GetSurfaceCubeTexture(OverPlain));
+
+  // Without stereo the viewport has its linear back buffer and no right eye.
+  EXPECT_TRUE(RHI->GetViewportLinearBackBuffer(Viewport));
+  EXPECT_FALSE(RHI->GetViewportRightEyeBackBuffer(Viewport));
+  EXPECT_FALSE(RHI->IsViewportActivated(Viewport));
+}
+
 TEST_F(D3D11CommandContextTest, AnUnknownPrimitiveTypeIsReportedTwiceAndDrawsNothing) {
   FOutputDeviceMemory Log;
   GLog->AddOutputDevice(&Log);

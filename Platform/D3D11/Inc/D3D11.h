@@ -50,6 +50,7 @@ enum : uint32_t {
 
 enum : uint32_t {
   D3D11_USAGE_DEFAULT = 0,
+  D3D11_USAGE_IMMUTABLE = 1,
   D3D11_USAGE_DYNAMIC = 2,
   D3D11_USAGE_STAGING = 3,  // CPU copies only: no bind flags, mapped with READ and WRITE
 };

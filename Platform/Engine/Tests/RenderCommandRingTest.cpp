@@ -137,12 +137,19 @@ public:
     }
   }
   void SetStreamSource(UINT, FVertexBufferRHIParamRef, UINT, UINT, UINT _NumInstances) override { Instances = _NumInstances; }
+  void UpdateVertexBuffer(FVertexBufferRHIParamRef, const void* _Data, UINT _NumBytes) override {
+    BufferBytes.assign(static_cast<const BYTE*>(_Data), static_cast<const BYTE*>(_Data) + _NumBytes);
+  }
+  void SetDomainShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void*) override {
+    DomainWrite = {_Buffer, _Base + _NumBytes};
+  }
   UINT Slice = 0, Mip = 0, Instances = 0;
-  std::vector<BYTE> MipBytes, RegionBytes;
+  std::pair<UINT, UINT> DomainWrite;
+  std::vector<BYTE> MipBytes, RegionBytes, BufferBytes;
   std::vector<std::pair<UINT, UINT>> RegionCorners;
 };
 
-TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsTheirInstanceCount) {
+TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsAndTessellationConstantsReplay) {
   FScopedNullRHI RHI;
   FRHICommandRecorder Recorder;
   FTexture2DRHIRef Texture = RHICreateTexture2D(4, 4, PF_G8, 2, 0);
@@ -161,11 +168,17 @@ TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsTheirInstanceCoun
   Region.Height = 2;
   Recorder.UpdateTextureRegions(Texture, 0, 1, &Region, 8, 1, Source.data());
   Recorder.SetStreamSource(0, nullptr, 16, 0, 3);
+  FVertexBufferRHIRef Buffer = RHICreateVertexBuffer(8, nullptr, 0);
+  BYTE Eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  Recorder.UpdateVertexBuffer(Buffer, Eight, sizeof(Eight));
+  const FLOAT Constant[2] = {1.f, 2.f};
+  Recorder.SetDomainShaderParameter(3, 16, sizeof(Constant), Constant);
   const std::vector<BYTE> Written = Mip;
   const std::vector<BYTE> Expected = {117, 118, 119, 125, 126, 127};
   // The caller's memory changes before the replay.
   std::fill(Mip.begin(), Mip.end(), 0);
   std::fill(Source.begin(), Source.end(), 0);
+  std::fill(std::begin(Eight), std::end(Eight), 0);
 
   FUploadCatcher Catcher;
   Recorder.Replay(Catcher, 0, Recorder.GetOffset());
@@ -175,6 +188,8 @@ TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsTheirInstanceCoun
   ASSERT_EQ(Catcher.RegionCorners.size(), 1u);
   EXPECT_EQ(Catcher.RegionCorners[0], std::make_pair(1u, 1u));
   EXPECT_EQ(Catcher.Instances, 3u);
+  EXPECT_EQ(Catcher.BufferBytes, std::vector<BYTE>({1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(Catcher.DomainWrite, std::make_pair(3u, 24u));
 }
 
 TEST(RHICommandRecorder, ARecordingContextKeepsEachListsShareApart) {

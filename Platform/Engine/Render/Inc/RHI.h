@@ -643,6 +643,32 @@ public:
   // Shader constants as raw bytes at a byte offset of a constant buffer.
   virtual void SetVertexShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) = 0;
   virtual void SetPixelShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) = 0;
+  // The tessellation stages' constants, as the vertex stage's.
+  virtual void SetHullShaderParameter(UINT /*BufferIndex*/, UINT /*BaseIndex*/, UINT /*NumBytes*/,
+                                      const void* /*NewValue*/) {}
+  virtual void SetDomainShaderParameter(UINT /*BufferIndex*/, UINT /*BaseIndex*/, UINT /*NumBytes*/,
+                                        const void* /*NewValue*/) {}
+  // One 32-bit constant.
+  void SetVertexShaderScalar(UINT BufferIndex, UINT BaseIndex, DWORD Value) {
+    SetVertexShaderParameter(BufferIndex, BaseIndex, sizeof(Value), &Value);
+  }
+  void SetPixelShaderScalar(UINT BufferIndex, UINT BaseIndex, DWORD Value) {
+    SetPixelShaderParameter(BufferIndex, BaseIndex, sizeof(Value), &Value);
+  }
+  // A texture and the sampler it is read with, each to its slot.
+  virtual void SetPixelTextureAndSampler(UINT TextureIndex, UINT SamplerIndex, FSamplerStateRHIParamRef Sampler,
+                                         FTextureRHIParamRef Texture) {
+    SetPixelSamplerState(SamplerIndex, Sampler);
+    SetPixelTexture(TextureIndex, Texture);
+  }
+  // A buffer's bytes from its start replaced from memory.
+  virtual void UpdateIndexBuffer(FIndexBufferRHIParamRef /*Buffer*/, const void* /*Data*/, UINT /*NumBytes*/) {}
+  virtual void UpdateVertexBuffer(FVertexBufferRHIParamRef /*Buffer*/, const void* /*Data*/, UINT /*NumBytes*/) {}
+  // A back end whose GPU work is fenced between submissions waits for and inserts the fence here.
+  virtual void WaitAndInsertGpuFence() {}
+  // A back end that hands command slots to threads: TRUE once the calling thread holds one.
+  virtual UBOOL JoinCommandSlot() { return FALSE; }
+  virtual void LeaveCommandSlot() {}
   virtual void SetDepthState(FDepthStateRHIParamRef NewState) = 0;
   virtual void SetStencilState(FStencilStateRHIParamRef NewState) = 0;
   virtual void SetBlendState(FBlendStateRHIParamRef NewState) = 0;
@@ -712,6 +738,15 @@ public:
   // The source's quads (up to its limit) as one indexed triangle list from memory; nothing when
   // the context gives no room for them.
   void DrawQuadListUp(const FQuadListSource& Source, const void* Arg0, const void* Arg1);
+  // A batch of quads: the same draw.
+  void DrawQuadBatchUp(const FQuadListSource& Source, const void* Arg0, const void* Arg1) {
+    DrawQuadListUp(Source, Arg0, Arg1);
+  }
+  void DrawIndexedPrimitiveForward(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
+                                   INT BaseVertexIndex, UINT MinIndex, UINT NumVertices, UINT StartIndex,
+                                   UINT NumPrimitives) {
+    DrawIndexedPrimitive(IndexBuffer, PrimitiveType, BaseVertexIndex, MinIndex, NumVertices, StartIndex, NumPrimitives);
+  }
 };
 
 // The scene passes are recorded into this many numbered command lists (the pass lists); lists from
@@ -868,6 +903,53 @@ public:
   virtual FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                  const TCHAR* UsageStr) = 0;
+
+  // ---- entries both back ends answer alike ----
+  FVertexDeclarationRHIRef CreateVertexDeclarationForward(const FVertexDeclarationElementList& Elements) {
+    return CreateVertexDeclaration(Elements);
+  }
+  FBoundShaderStateRHIRef CreateBoundShaderStateForward(FVertexDeclarationRHIParamRef VertexDeclaration,
+                                                        const DWORD* StreamStrides, FVertexShaderRHIParamRef VertexShader,
+                                                        FPixelShaderRHIParamRef PixelShader) {
+    return CreateBoundShaderState(VertexDeclaration, StreamStrides, VertexShader, PixelShader, nullptr, nullptr);
+  }
+  FSurfaceRHIRef CreateTargetableSurfaceForward(UINT SizeX, UINT SizeY, EPixelFormat Format,
+                                                FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
+                                                const TCHAR* UsageStr) {
+    return CreateTargetableSurface(SizeX, SizeY, Format, ResolveTargetTexture, Flags, UsageStr);
+  }
+  FSurfaceRHIRef CreateTextureSurfaceForward(UINT Size, EPixelFormat Format, FTextureRHIParamRef Texture, UINT CubeFace,
+                                             DWORD Flags) {
+    return CreateTextureSurface(Size, Format, Texture, CubeFace, Flags);
+  }
+  FTexture2DRHIRef CreateSingleMipTexture2D(UINT SizeX, UINT SizeY, EPixelFormat Format, DWORD Flags) {
+    return CreateTexture2D(SizeX, SizeY, Format, 1, Flags);
+  }
+  FTextureCubeRHIRef CreateSingleMipTextureCube(UINT Size, EPixelFormat Format, DWORD Flags) {
+    return CreateTextureCube(Size, Format, 1, Flags);
+  }
+  // An index buffer without data, which the caller fills by locking it (bOutMustFill is always set).
+  FIndexBufferRHIRef CreateIndexBufferToFill(UINT Stride, UINT Size, DWORD Usage, UBOOL& bOutMustFill) {
+    bOutMustFill = TRUE;
+    return CreateIndexBuffer(Stride, Size, nullptr, Usage);
+  }
+  // The 2D or cube texture a surface resolves into (null when it is of the other kind or none).
+  FTexture2DRHIRef GetSurfaceResolveTexture(FSurfaceRHIParamRef Surface);
+  FTextureCubeRHIRef GetSurfaceCubeTexture(FSurfaceRHIParamRef Surface);
+  // A viewport's further back buffers: its linear one and the right eye's two; null without them.
+  virtual FSurfaceRHIRef GetViewportLinearBackBuffer(FViewportRHIParamRef /*Viewport*/) { return FSurfaceRHIRef(); }
+  virtual FSurfaceRHIRef GetViewportRightEyeBackBuffer(FViewportRHIParamRef /*Viewport*/) { return FSurfaceRHIRef(); }
+  virtual FSurfaceRHIRef GetViewportRightEyeLinearBackBuffer(FViewportRHIParamRef /*Viewport*/) {
+    return FSurfaceRHIRef();
+  }
+  // Whether the viewport took the display exclusively (a back end that presents full screen alone).
+  virtual UBOOL IsViewportActivated(FViewportRHIParamRef /*Viewport*/) { return FALSE; }
+  // A texture the CPU can neither map nor sample as multisampled: default usage, no depth, one sample.
+  virtual UBOOL IsPlainTexture(FTextureRHIParamRef /*Texture*/) { return FALSE; }
+  // The first argument is not used.
+  static void CopyBytes(const void* /*Unused*/, const void* Source, void* Destination, SIZE_T NumBytes);
+  // The engine's frame counter, which the statistics count frames by.
+  static QWORD GetFrameStatCounter();
 
   // Occlusion queries: null from a back end without them, whose results are never ready. A result
   // is ready once the GPU counted it (with bWait, the back end waits a bounded time for it).

@@ -36,7 +36,11 @@ public:
   void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex);
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex);
   void CopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source);
+  void SetHullShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue);
+  void SetDomainShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue);
   // The bytes are copied: the caller's memory may go once the call returns.
+  void UpdateIndexBuffer(FIndexBufferRHIParamRef Buffer, const void* Data, UINT NumBytes);
+  void UpdateVertexBuffer(FVertexBufferRHIParamRef Buffer, const void* Data, UINT NumBytes);
   void UpdateTextureSliceMip(FTextureRHIParamRef Texture, UINT SliceIndex, UINT MipIndex, const void* Data);
   void UpdateTextureRegions(FTexture2DRHIParamRef Texture, UINT MipIndex, UINT NumRegions,
                             const FUpdateTextureRegion2D* Regions, UINT SourcePitch, UINT BytesPerPixel, const BYTE* Data);
@@ -143,6 +147,14 @@ public:
   void UpdateTextureMip(FTextureRHIParamRef T, UINT Mip, const void* Data) override {
     Recorder->UpdateTextureSliceMip(T, 0, Mip, Data);
   }
+  void SetHullShaderParameter(UINT B, UINT Base, UINT N, const void* V) override { Recorder->SetHullShaderParameter(B, Base, N, V); }
+  void SetDomainShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
+    Recorder->SetDomainShaderParameter(B, Base, N, V);
+  }
+  void UpdateIndexBuffer(FIndexBufferRHIParamRef B, const void* Data, UINT N) override { Recorder->UpdateIndexBuffer(B, Data, N); }
+  void UpdateVertexBuffer(FVertexBufferRHIParamRef B, const void* Data, UINT N) override {
+    Recorder->UpdateVertexBuffer(B, Data, N);
+  }
   void UpdateTextureSliceMip(FTextureRHIParamRef T, UINT Slice, UINT Mip, const void* Data) override {
     Recorder->UpdateTextureSliceMip(T, Slice, Mip, Data);
   }
@@ -236,6 +248,21 @@ public:
   }
   void UpdateTextureMip(FTextureRHIParamRef T, UINT Mip, const void* Data) override {
     if (Target) Target->UpdateTextureMip(T, Mip, Data);
+  }
+  void SetHullShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
+    if (Target) Target->SetHullShaderParameter(B, Base, N, V);
+  }
+  void SetDomainShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
+    if (Target) Target->SetDomainShaderParameter(B, Base, N, V);
+  }
+  void UpdateIndexBuffer(FIndexBufferRHIParamRef B, const void* Data, UINT N) override {
+    if (Target) Target->UpdateIndexBuffer(B, Data, N);
+  }
+  void UpdateVertexBuffer(FVertexBufferRHIParamRef B, const void* Data, UINT N) override {
+    if (Target) Target->UpdateVertexBuffer(B, Data, N);
+  }
+  void WaitAndInsertGpuFence() override {
+    if (Target) Target->WaitAndInsertGpuFence();
   }
   void UpdateTextureSliceMip(FTextureRHIParamRef T, UINT Slice, UINT Mip, const void* Data) override {
     if (Target) Target->UpdateTextureSliceMip(T, Slice, Mip, Data);

@@ -142,6 +142,10 @@ public:
   void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeep) override;
   void CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) override;
   void UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) override;
+  void SetHullShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
+  void SetDomainShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
+  void UpdateIndexBuffer(FIndexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) override;
+  void UpdateVertexBuffer(FVertexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) override;
   void UpdateTextureSliceMip(FTextureRHIParamRef _Texture, UINT _Slice, UINT _Mip, const void* _Data) override;
   void UpdateTextureRegions(FTexture2DRHIParamRef _Texture, UINT _Mip, UINT _NumRegions,
                             const FUpdateTextureRegion2D* _Regions, UINT _Pitch, UINT _BytesPerPixel,

@@ -3,6 +3,7 @@
 #include "NullRHI.h"
 #include "RenderResource.h"
 #include "RenderingThread.h"
+#include "UnCoreGlobals.h"
 #include "UnCrc.h"
 #include "UnNames.h"
 #include "UnOutputDevice.h"
@@ -163,6 +164,22 @@ void FRHICommandContext::DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UI
   if (IndexBuffer && IndexData) memcpy(IndexBuffer, IndexData, (SIZE_T)NumIndices * IndexDataStride);
   EndDrawIndexedPrimitiveUP();
 }
+
+FTexture2DRHIRef FDynamicRHI::GetSurfaceResolveTexture(FSurfaceRHIParamRef Surface) {
+  FRHITexture* Texture = Surface ? Surface->ResolveTargetTexture.GetReference() : nullptr;
+  return Texture && Texture->GetResourceType() == RRT_Texture2D ? static_cast<FRHITexture2D*>(Texture) : nullptr;
+}
+
+FTextureCubeRHIRef FDynamicRHI::GetSurfaceCubeTexture(FSurfaceRHIParamRef Surface) {
+  FRHITexture* Texture = Surface ? Surface->ResolveTargetTexture.GetReference() : nullptr;
+  return Texture && Texture->GetResourceType() == RRT_TextureCube ? static_cast<FRHITextureCube*>(Texture) : nullptr;
+}
+
+void FDynamicRHI::CopyBytes(const void*, const void* Source, void* Destination, SIZE_T NumBytes) {
+  if (Source && Destination && NumBytes) memmove(Destination, Source, NumBytes);
+}
+
+QWORD FDynamicRHI::GetFrameStatCounter() { return GFrameCounter; }
 
 void FRHICommandContext::DrawQuadListUp(const FQuadListSource& Source, const void* Arg0, const void* Arg1) {
   UINT NumQuads = Source.GetNumQuads(Arg0, Arg1);

@@ -32,6 +32,10 @@ enum ERecordedOpcode : WORD {
   ROP_DrawIndexedPrimitiveUP,
   ROP_Clear,
   ROP_UpdateTextureSliceMip,
+  ROP_SetHullShaderParameter,
+  ROP_SetDomainShaderParameter,
+  ROP_UpdateIndexBuffer,
+  ROP_UpdateVertexBuffer,
   ROP_UpdateTextureRegion,
   ROP_CopyToResolveTargetSlice,
 };
@@ -88,6 +92,11 @@ struct FEnableArgs {
 struct FCopyArgs {
   FRHITexture* Destination;
   FRHITexture* Source;
+};
+// The buffer's new bytes follow.
+struct FUpdateBufferArgs {
+  const FRHIResource* Buffer;
+  UINT NumBytes;
 };
 // The mip's bytes follow.
 struct FUpdateMipArgs {
@@ -279,6 +288,34 @@ void FRHICommandRecorder::CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef
   Keep(S);
   Write(ROP_CopyTexture, FCopyArgs{D, S});
 }
+void FRHICommandRecorder::SetHullShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
+  BYTE* Data = Allocate(ROP_SetHullShaderParameter, sizeof(FParameterArgs) + (V ? N : 0));
+  const FParameterArgs Args = {B, Base, V ? N : 0};
+  memcpy(Data, &Args, sizeof(Args));
+  if (V && N) memcpy(Data + sizeof(Args), V, N);
+}
+void FRHICommandRecorder::SetDomainShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
+  BYTE* Data = Allocate(ROP_SetDomainShaderParameter, sizeof(FParameterArgs) + (V ? N : 0));
+  const FParameterArgs Args = {B, Base, V ? N : 0};
+  memcpy(Data, &Args, sizeof(Args));
+  if (V && N) memcpy(Data + sizeof(Args), V, N);
+}
+namespace {
+void RecordBufferUpdate(BYTE* Arguments, const FRHIResource* Buffer, const void* Data, UINT NumBytes) {
+  ::new (Arguments) FUpdateBufferArgs{Buffer, NumBytes};
+  memcpy(Arguments + sizeof(FUpdateBufferArgs), Data, NumBytes);
+}
+}  // namespace
+void FRHICommandRecorder::UpdateIndexBuffer(FIndexBufferRHIParamRef B, const void* Data, UINT N) {
+  if (!B || !Data) return;
+  Keep(B);
+  RecordBufferUpdate(Allocate(ROP_UpdateIndexBuffer, sizeof(FUpdateBufferArgs) + N), B, Data, N);
+}
+void FRHICommandRecorder::UpdateVertexBuffer(FVertexBufferRHIParamRef B, const void* Data, UINT N) {
+  if (!B || !Data) return;
+  Keep(B);
+  RecordBufferUpdate(Allocate(ROP_UpdateVertexBuffer, sizeof(FUpdateBufferArgs) + N), B, Data, N);
+}
 void FRHICommandRecorder::UpdateTextureSliceMip(FTextureRHIParamRef T, UINT Slice, UINT Mip, const void* Data) {
   if (!T || !Data) return;
   Keep(T);
@@ -421,6 +458,27 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
       case ROP_CopyTexture: {
         const auto X = Read<FCopyArgs>(A);
         T.CopyTexture(X.Destination, X.Source);
+        break;
+      }
+      case ROP_SetHullShaderParameter:
+      case ROP_SetDomainShaderParameter: {
+        const auto X = Read<FParameterArgs>(A);
+        const void* Value = X.NumBytes ? A + sizeof(FParameterArgs) : nullptr;
+        if (Header.Opcode == ROP_SetHullShaderParameter) {
+          T.SetHullShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value);
+        } else {
+          T.SetDomainShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value);
+        }
+        break;
+      }
+      case ROP_UpdateIndexBuffer: {
+        const auto X = Read<FUpdateBufferArgs>(A);
+        T.UpdateIndexBuffer((FRHIIndexBuffer*)X.Buffer, A + sizeof(FUpdateBufferArgs), X.NumBytes);
+        break;
+      }
+      case ROP_UpdateVertexBuffer: {
+        const auto X = Read<FUpdateBufferArgs>(A);
+        T.UpdateVertexBuffer((FRHIVertexBuffer*)X.Buffer, A + sizeof(FUpdateBufferArgs), X.NumBytes);
         break;
       }
       case ROP_UpdateTextureSliceMip: {

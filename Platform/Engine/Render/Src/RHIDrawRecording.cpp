@@ -467,6 +467,38 @@ void FDrawRecordingContext::CopyTexture(FTextureRHIParamRef _Destination, FTextu
   Fallen([&](FRHICommandRecorder& R) { R.CopyTexture(_Destination, _Source); });
 }
 
+void FDrawRecordingContext::SetHullShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::SetHullShaderParameter(_Buffer, _Base, _NumBytes, _Value);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) { R.SetHullShaderParameter(_Buffer, _Base, _NumBytes, _Value); });
+}
+
+void FDrawRecordingContext::SetDomainShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::SetDomainShaderParameter(_Buffer, _Base, _NumBytes, _Value);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) { R.SetDomainShaderParameter(_Buffer, _Base, _NumBytes, _Value); });
+}
+
+void FDrawRecordingContext::UpdateIndexBuffer(FIndexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::UpdateIndexBuffer(_Buffer, _Data, _NumBytes);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) { R.UpdateIndexBuffer(_Buffer, _Data, _NumBytes); });
+}
+
+void FDrawRecordingContext::UpdateVertexBuffer(FVertexBufferRHIParamRef _Buffer, const void* _Data, UINT _NumBytes) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::UpdateVertexBuffer(_Buffer, _Data, _NumBytes);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) { R.UpdateVertexBuffer(_Buffer, _Data, _NumBytes); });
+}
+
 void FDrawRecordingContext::UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) {
   UpdateTextureSliceMip(_Texture, 0, _Mip, _Data);
 }
