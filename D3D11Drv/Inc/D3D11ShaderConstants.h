@@ -53,6 +53,8 @@ public:
   void Commit(INT _ContextIndex, ID3D11DeviceContext* _Immediate, ID3D11DeviceContext* _Bind);
   // At the start of a frame: every shadow of every thread empty and dirty.
   void ResetFrame();
+  // A buffer another source was bound to: the thread's shadow dirty and empty.
+  void Forget(INT _ContextIndex, INT _Buffer);
   // After a command list ran (Direct3D cleared the bindings): every buffer of the thread dirty.
   void MarkAllDirty(INT _ContextIndex);
   // The stages a buffer is bound to (bit per stage) and its slot there.

@@ -397,6 +397,34 @@ void D3D11CommandContext::SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT
   Rhi.GetShaderConstants().SetParameter(ContextIndex, SS_Pixel, _Buffer, _Base, _NumBytes, _Value);
 }
 
+void D3D11CommandContext::SetShaderConstantBuffer(const FShaderConstantBufferParameter& _Parameter, UBOOL _bInvalidate) {
+  FForwardingThreadRenderContext::SetShaderConstantBuffer(_Parameter, _bInvalidate);
+  const INT Stage = _Parameter.Stage <= SS_Domain ? (INT)_Parameter.Stage : SS_Domain;
+  const INT Buffer = ShaderConstantManager::LookupBuffer(Stage, (INT)_Parameter.Slot);
+  if (Buffer == NoConstantBuffer || !DeviceContext) return;
+  ShaderConstantManager& Constants = Rhi.GetShaderConstants();
+  const BYTE* Source = _Parameter.Buffer ? static_cast<const BYTE*>(_Parameter.Buffer->Source.load()) : nullptr;
+  // Only bytes inside the object are read.
+  const UBOOL bInside = Source && (QWORD)_Parameter.Offset + _Parameter.NumBytes <= _Parameter.Buffer->Size;
+  ID3D11Buffer* Device = Constants.GetDeviceBuffer(Buffer, ShaderConstantManager::GetSizeClass(_Parameter.NumBytes));
+  if (Device && bInside && _Parameter.NumBytes) {
+    // The size class may be smaller than the parameter: what does not fit is cut.
+    const DWORD Capacity = ShaderConstantManager::GetSizeClassBytes(ShaderConstantManager::GetSizeClass(_Parameter.NumBytes));
+    std::vector<BYTE> Bytes(Capacity, 0);
+    memcpy(Bytes.data(), Source + _Parameter.Offset, Min<DWORD>(Capacity, _Parameter.NumBytes));
+    DeviceContext->UpdateSubresource(Device, 0, nullptr, Bytes.data(), Capacity, 0);
+  }
+  ID3D11Buffer* Bound[1] = {Device};
+  const UINT Slot = _Parameter.Slot;
+  switch (Stage) {
+    case SS_Pixel: DeviceContext->PSSetConstantBuffers(Slot, 1, Bound); break;
+    case SS_Vertex: DeviceContext->VSSetConstantBuffers(Slot, 1, Bound); break;
+    case SS_Hull: DeviceContext->HSSetConstantBuffers(Slot, 1, Bound); break;
+    default: DeviceContext->DSSetConstantBuffers(Slot, 1, Bound); break;
+  }
+  if (_bInvalidate) Constants.Forget(ContextIndex, Buffer);
+}
+
 void D3D11CommandContext::SetHullShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
   FForwardingThreadRenderContext::SetHullShaderParameter(_Buffer, _Base, _NumBytes, _Value);
   Rhi.GetShaderConstants().SetParameter(ContextIndex, SS_Hull, _Buffer, _Base, _NumBytes, _Value);

@@ -171,6 +171,14 @@ void ShaderConstantManager::ResetFrame() {
   for (DWORD& Dirty : DirtyBuffers) Dirty = (1u << NumConstantBuffers) - 1;
 }
 
+void ShaderConstantManager::Forget(INT _ContextIndex, INT _Buffer) {
+  if (_Buffer < 0 || _Buffer >= NumConstantBuffers || _ContextIndex < 0 || _ContextIndex >= MaxSceneRecordingThreads) return;
+  ConstantShadow& Shadow = Shadows[_Buffer][_ContextIndex];
+  Shadow.bDirty = TRUE;
+  Shadow.UsedSize = 0;
+  DirtyBuffers[_ContextIndex] |= 1u << _Buffer;
+}
+
 void ShaderConstantManager::MarkAllDirty(INT _ContextIndex) {
   for (auto& Buffer : Shadows) Buffer[_ContextIndex].bDirty = TRUE;
   DirtyBuffers[_ContextIndex] = (1u << NumConstantBuffers) - 1;

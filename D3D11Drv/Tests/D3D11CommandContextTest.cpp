@@ -5,6 +5,7 @@
 #include "D3D11Drv.h"
 #include "D3D11Query.h"
 #include "D3D11Resources.h"
+#include "D3D11ShaderConstants.h"
 #include "D3D11StateCache.h"
 #include "D3D11TestDevice.h"
 #include "PdParallelSceneRendering.h"
@@ -471,6 +472,33 @@ TEST_F(D3D11CommandContextTest, BufferUpdatesReplaceTheBytesFromTheStartAndTheSh
   EXPECT_TRUE(RHI->GetViewportLinearBackBuffer(Viewport));
   EXPECT_FALSE(RHI->GetViewportRightEyeBackBuffer(Viewport));
   EXPECT_FALSE(RHI->IsViewportActivated(Viewport));
+}
+
+TEST_F(D3D11CommandContextTest, AConstantBufferObjectBindsItsBytesAtTheParametersOffsetForItsStage) {
+  FLOAT Values[64];
+  for (INT Index = 0; Index < 64; ++Index) Values[Index] = (FLOAT)Index;
+  FConstantBufferRHIRef Object = RHI->CreateConstantBufferObject(sizeof(Values));
+  ASSERT_TRUE(Object);
+  Context->SetConstantBufferSource(Object, Values);
+  FShaderConstantBufferParameter Parameter;
+  Parameter.Buffer = Object;
+  Parameter.Offset = 16 * sizeof(FLOAT);
+  Parameter.NumBytes = 4 * sizeof(FLOAT);
+  Parameter.Stage = 1;
+  Parameter.Slot = 0;
+  Context->SetBoundShaderState(MakeBoundState(FALSE));
+  Context->SetShaderConstantBufferForward(Parameter);
+  ClearD3D11Draws(Port.DeviceContext);
+  Context->DrawPrimitive(PT_TriangleList, 0, 1);
+  const std::vector<FD3D11DrawRecord> Recorded = Draws();
+  ASSERT_EQ(Recorded.size(), 1u);
+  ASSERT_GE(Recorded[0].PixelConstants.size(), 4 * sizeof(FLOAT));
+  FLOAT Drawn[4];
+  memcpy(Drawn, Recorded[0].PixelConstants.data(), sizeof(Drawn));
+  EXPECT_EQ(Drawn[0], 16.f);
+  EXPECT_EQ(Drawn[3], 19.f);
+  // The loose constants of that buffer were forgotten: nothing of theirs is uploaded over it.
+  EXPECT_EQ(RHI->GetShaderConstants().GetShadow(ShaderConstantManager::LookupBuffer(SS_Pixel, 0), 0).UsedSize, 0u);
 }
 
 TEST_F(D3D11CommandContextTest, AnUnknownPrimitiveTypeIsReportedTwiceAndDrawsNothing) {

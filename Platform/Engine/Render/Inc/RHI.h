@@ -280,6 +280,7 @@ enum ERHIResourceType {
   RRT_Viewport,
   RRT_OcclusionQuery,
   RRT_Texture3D,
+  RRT_ConstantBuffer,
   RRT_Num,
 };
 
@@ -436,6 +437,16 @@ public:
   const UINT SizeZ;
 };
 
+// An engine constant-buffer object: bytes of the caller's that shaders read at an offset (the
+// caller keeps them alive while they are in use).
+class FRHIConstantBuffer : public FRHIResource {
+public:
+  explicit FRHIConstantBuffer(UINT InSize) : FRHIResource(RRT_ConstantBuffer), Size(InSize) {}
+  const UINT Size;
+  // Where the bytes are now (SetConstantBufferSource); null until set.
+  std::atomic<const void*> Source{nullptr};
+};
+
 // A volume texture, sampled in three dimensions.
 class FRHITexture3D : public FRHITexture {
 public:
@@ -500,6 +511,7 @@ DEFINE_RHI_REFERENCE_TYPE(Texture2D)
 DEFINE_RHI_REFERENCE_TYPE(TextureCube)
 DEFINE_RHI_REFERENCE_TYPE(Texture2DArray)
 DEFINE_RHI_REFERENCE_TYPE(Texture3D)
+DEFINE_RHI_REFERENCE_TYPE(ConstantBuffer)
 DEFINE_RHI_REFERENCE_TYPE(Surface)
 DEFINE_RHI_REFERENCE_TYPE(Viewport)
 DEFINE_RHI_REFERENCE_TYPE(OcclusionQuery)
@@ -594,6 +606,16 @@ struct DrawRecord {
   } Bindings;
 };
 
+// A shader's constant buffer read from an engine constant-buffer object: NumBytes at Offset of its
+// bytes, for one stage (0 vertex, 1 pixel, 2 hull, 3 domain) at a slot.
+struct FShaderConstantBufferParameter {
+  FConstantBufferRHIRef Buffer;
+  UINT Offset = 0;
+  UINT NumBytes = 0;
+  UINT Stage = 0;
+  UINT Slot = 0;
+};
+
 // A rectangle of CPU memory written into a texture's mip: from (SourceX, SourceY) of the data to
 // (DestX, DestY) of the mip, Width by Height texels.
 struct FUpdateTextureRegion2D {
@@ -664,6 +686,16 @@ public:
   // A buffer's bytes from its start replaced from memory.
   virtual void UpdateIndexBuffer(FIndexBufferRHIParamRef /*Buffer*/, const void* /*Data*/, UINT /*NumBytes*/) {}
   virtual void UpdateVertexBuffer(FVertexBufferRHIParamRef /*Buffer*/, const void* /*Data*/, UINT /*NumBytes*/) {}
+  // Where an engine constant-buffer object's bytes are now.
+  virtual void SetConstantBufferSource(FConstantBufferRHIParamRef Buffer, const void* Data) {
+    if (Buffer) Buffer->Source.store(Data);
+  }
+  // Binds a constant buffer read from an object's bytes; bInvalidate forgets the loose constants
+  // of that buffer too.
+  virtual void SetShaderConstantBuffer(const FShaderConstantBufferParameter& /*Parameter*/, UBOOL /*bInvalidate*/) {}
+  void SetShaderConstantBufferForward(const FShaderConstantBufferParameter& Parameter) {
+    SetShaderConstantBuffer(Parameter, TRUE);
+  }
   // A back end whose GPU work is fenced between submissions waits for and inserts the fence here.
   virtual void WaitAndInsertGpuFence() {}
   // A back end that hands command slots to threads: TRUE once the calling thread holds one.
@@ -903,6 +935,9 @@ public:
   virtual FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
                                                  FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
                                                  const TCHAR* UsageStr) = 0;
+
+  // An engine constant-buffer object of that many bytes.
+  virtual FConstantBufferRHIRef CreateConstantBufferObject(UINT Size) { return new FRHIConstantBuffer(Size); }
 
   // ---- entries both back ends answer alike ----
   FVertexDeclarationRHIRef CreateVertexDeclarationForward(const FVertexDeclarationElementList& Elements) {

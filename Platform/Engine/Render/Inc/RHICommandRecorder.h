@@ -36,6 +36,8 @@ public:
   void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex);
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex);
   void CopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source);
+  // The object's bytes are read when the replay binds it, as a direct call would read them then.
+  void SetShaderConstantBuffer(const FShaderConstantBufferParameter& Parameter, UBOOL bInvalidate);
   void SetHullShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue);
   void SetDomainShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue);
   // The bytes are copied: the caller's memory may go once the call returns.
@@ -148,6 +150,9 @@ public:
     Recorder->UpdateTextureSliceMip(T, 0, Mip, Data);
   }
   void SetHullShaderParameter(UINT B, UINT Base, UINT N, const void* V) override { Recorder->SetHullShaderParameter(B, Base, N, V); }
+  void SetShaderConstantBuffer(const FShaderConstantBufferParameter& P, UBOOL bInvalidate) override {
+    Recorder->SetShaderConstantBuffer(P, bInvalidate);
+  }
   void SetDomainShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
     Recorder->SetDomainShaderParameter(B, Base, N, V);
   }
@@ -251,6 +256,9 @@ public:
   }
   void SetHullShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
     if (Target) Target->SetHullShaderParameter(B, Base, N, V);
+  }
+  void SetShaderConstantBuffer(const FShaderConstantBufferParameter& P, UBOOL bInvalidate) override {
+    if (Target) Target->SetShaderConstantBuffer(P, bInvalidate);
   }
   void SetDomainShaderParameter(UINT B, UINT Base, UINT N, const void* V) override {
     if (Target) Target->SetDomainShaderParameter(B, Base, N, V);

@@ -123,6 +123,7 @@ const TCHAR* GetRHIResourceTypeName(ERHIResourceType Type) {
       TEXT("Viewport"),
       TEXT("OcclusionQuery"),
       TEXT("Texture3D"),
+      TEXT("ConstantBuffer"),
   };
   return (INT)Type >= 0 && (INT)Type < RRT_Num ? Names[Type] : TEXT("Unknown");
 }

@@ -32,6 +32,7 @@ enum ERecordedOpcode : WORD {
   ROP_DrawIndexedPrimitiveUP,
   ROP_Clear,
   ROP_UpdateTextureSliceMip,
+  ROP_SetShaderConstantBuffer,
   ROP_SetHullShaderParameter,
   ROP_SetDomainShaderParameter,
   ROP_UpdateIndexBuffer,
@@ -92,6 +93,11 @@ struct FEnableArgs {
 struct FCopyArgs {
   FRHITexture* Destination;
   FRHITexture* Source;
+};
+struct FConstantBufferArgs {
+  FRHIConstantBuffer* Buffer;
+  UINT Offset, NumBytes, Stage, Slot;
+  UBOOL bInvalidate;
 };
 // The buffer's new bytes follow.
 struct FUpdateBufferArgs {
@@ -288,6 +294,11 @@ void FRHICommandRecorder::CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef
   Keep(S);
   Write(ROP_CopyTexture, FCopyArgs{D, S});
 }
+void FRHICommandRecorder::SetShaderConstantBuffer(const FShaderConstantBufferParameter& P, UBOOL bInvalidate) {
+  Keep(P.Buffer.GetReference());
+  Write(ROP_SetShaderConstantBuffer,
+        FConstantBufferArgs{P.Buffer.GetReference(), P.Offset, P.NumBytes, P.Stage, P.Slot, bInvalidate});
+}
 void FRHICommandRecorder::SetHullShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
   BYTE* Data = Allocate(ROP_SetHullShaderParameter, sizeof(FParameterArgs) + (V ? N : 0));
   const FParameterArgs Args = {B, Base, V ? N : 0};
@@ -458,6 +469,17 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
       case ROP_CopyTexture: {
         const auto X = Read<FCopyArgs>(A);
         T.CopyTexture(X.Destination, X.Source);
+        break;
+      }
+      case ROP_SetShaderConstantBuffer: {
+        const auto X = Read<FConstantBufferArgs>(A);
+        FShaderConstantBufferParameter Parameter;
+        Parameter.Buffer = X.Buffer;
+        Parameter.Offset = X.Offset;
+        Parameter.NumBytes = X.NumBytes;
+        Parameter.Stage = X.Stage;
+        Parameter.Slot = X.Slot;
+        T.SetShaderConstantBuffer(Parameter, X.bInvalidate);
         break;
       }
       case ROP_SetHullShaderParameter:

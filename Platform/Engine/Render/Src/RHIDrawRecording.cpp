@@ -467,6 +467,14 @@ void FDrawRecordingContext::CopyTexture(FTextureRHIParamRef _Destination, FTextu
   Fallen([&](FRHICommandRecorder& R) { R.CopyTexture(_Destination, _Source); });
 }
 
+void FDrawRecordingContext::SetShaderConstantBuffer(const FShaderConstantBufferParameter& _Parameter, UBOOL _bInvalidate) {
+  if (!IsRecording()) {
+    FRecordingThreadRenderContext::SetShaderConstantBuffer(_Parameter, _bInvalidate);
+    return;
+  }
+  Fallen([&](FRHICommandRecorder& R) { R.SetShaderConstantBuffer(_Parameter, _bInvalidate); });
+}
+
 void FDrawRecordingContext::SetHullShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) {
   if (!IsRecording()) {
     FRecordingThreadRenderContext::SetHullShaderParameter(_Buffer, _Base, _NumBytes, _Value);
