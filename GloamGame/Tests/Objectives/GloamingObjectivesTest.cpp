@@ -19,6 +19,7 @@
 #include "GloamChaseManager.h"
 #include "ObjectiveTestSupport.h"
 #include "UnController.h"
+#include "UnOutputDevice.h"
 #include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -243,9 +244,12 @@ TEST_F(GloamingObjectivesTest, NoNPCKillsFailsOnKnockOutsKillsAndDeadCrittersBut
     auto* Peaceful = Start<UGloamGloamingObjective_NoNPCKills>(0);
     Probe->mNPCFlags = Case.NPCFlags;
     Critter->mCritterFlags = Case.CritterFlags;
+    FScopedLogCapture Log;
     Bus.Send(Case.Channel, {FBroadcastValue::MakeObject(Case.Subject), FBroadcastValue::MakeInteger(Case.State),
                             FBroadcastValue::MakeInteger(0)});
     EXPECT_EQ(GetObjectiveState(Peaceful), Case.Expected) << Case.What;
+    const FString CastFailed = FString::Printf(TEXT("Cast of %s to GloamPawn_NPC failed"), *Critter->GetName());
+    EXPECT_EQ((bool)Log.Contains(*CastFailed), Case.Subject == Critter && Case.Channel == BROADCAST_NPCOverrideStateChanged) << Case.What;
   }
 }
 
