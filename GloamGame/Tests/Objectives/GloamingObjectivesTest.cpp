@@ -5,6 +5,8 @@
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "GSOPickUpObject.h"
+#include "Data/GSOConfigDataToggleSwitch.h"
+#include "GloamAIEventOverride.h"
 #include "GloamCritterBase.h"
 #include "GloamGameFlow.h"
 #include "GloamGloamingObjectives.h"
@@ -275,6 +277,51 @@ TEST_F(GloamingObjectivesTest, TakedownsCountLivingNPCsOfTheirKindAndDetectionsF
   EXPECT_EQ(GetObjectiveState(Unseen), GLOAMOBJ_Active);
   Bus.Send(BROADCAST_ChaseStarted, {FBroadcastValue::MakeInteger(1)});
   EXPECT_EQ(GetObjectiveState(Unseen), GLOAMOBJ_Failed);
+}
+
+TEST_F(GloamingObjectivesTest, HeadshotsTrapsAndPickpocketsCountOnlyWhatTheirMessagesProve) {
+  auto* Heads = Start<UGloamGloamingObjective_Headshot>(0, [](UGloamGloamingObjective_Headshot* _Objective) { _Objective->Threshold = 9; });
+  auto* Traps = Start<UGloamGloamingObjective_Trap>(1, [](UGloamGloamingObjective_Trap* _Objective) { _Objective->Threshold = 9; });
+  FBusLog Bus({});
+  auto Death = [&](BYTE _Mode, BYTE _Kind) {
+    AGloamPawn_NPC* NPC = SpawnNPC();
+    NPC->mNPCKind = _Kind;
+    auto* Override = ConstructObject<UGloamAIEventOverride>(NPC);
+    Override->mOverrideMode = _Mode;
+    Bus.Send(BROADCAST_NPCDeathEvent, {FBroadcastValue::MakeObject(NPC), FBroadcastValue::MakeObject(Override)});
+  };
+  Death(1, 0);
+  Death(0, 0);
+  Death(1, 1);
+  EXPECT_EQ(Progress(Heads)->Count, 1) << "an override in effect, on an NPC whose second kind is not 1";
+
+  AGloamSmartObject* Lever = Chest();
+  auto* Switch = ConstructObject<UGSOConfigDataToggleSwitch>(Lever);
+  Switch->mGroupName = FName(TEXT("Trap"));
+  Switch->mSwitchFlags = UGSOConfigDataToggleSwitch::TOGGLESWITCH_Trap;
+  Lever->mSystemComponent->mConfigDataList.AddItem(Switch);
+  auto* Plain = ConstructObject<UGSOConfigDataToggleSwitch>(Lever);
+  Plain->mGroupName = FName(TEXT("Light"));
+  Lever->mSystemComponent->mConfigDataList.AddItem(Plain);
+  auto Toggle = [&](const TCHAR* _Group, UBOOL _bOn) {
+    Bus.Send(BROADCAST_SwitchToggled, {FBroadcastValue::MakeObject(Lever), FBroadcastValue::MakeName(FName(_Group)),
+                                       FBroadcastValue::MakeBoolean(_bOn)});
+  };
+  Toggle(TEXT("Trap"), TRUE);
+  Toggle(TEXT("Light"), FALSE);
+  Toggle(TEXT("Trap"), FALSE);
+  EXPECT_EQ(Progress(Traps)->Count, 1) << "a trap's switch turned off";
+
+  // A purse taken from a living guard counts one, however much it held; a chest counts nothing.
+  auto* Pockets = Start<UGloamGloamingObjective_Pickpocket>(2, [](UGloamGloamingObjective_Pickpocket* _Objective) { _Objective->Threshold = 9; });
+  AGloamSmartObject* Purse = Chest();
+  Purse->SetOwner(SpawnNPC());
+  TArray<FGloamSOItemHandle> Items;
+  Items.AddZeroed();
+  Items(0).mItem = Goblet;
+  Bus.Send(BROADCAST_LootTaken, {FBroadcastValue::MakeObject(Purse), FBroadcastValue::MakePointer(&Items)});
+  Loot(Bus, 2);
+  EXPECT_EQ(Progress(Pockets)->Count, 1);
 }
 
 TEST_F(GloamingObjectivesTest, TheProgressShownIsACountOrAPercentAndWithoutARecordOneOfOne) {
