@@ -225,6 +225,8 @@ public:
   // The takedown the NPC is taken down by (the takedown verozada writes its kind; 0: none).
   BYTE mTakedownState = 0;
   BYTE GetTakedownState() const override { return mTakedownState; }
+  // The kind of the last takedown applied to it (0 until one is); kept after the takedown ends.
+  BYTE mTakedownKind = 0;
 
   // Whether the NPC may catch the hero from where both stand (the hero's death follows); the NPC's
   // script answers "AcceptsCatch", and without one it may.
@@ -1080,6 +1082,9 @@ public:
     NPCFLAG_RecordFlag11 = 1u << 11,
     NPCFLAG_AltOverrideEvent = 1u << 15,
     NPCFLAG_DeathVariant = 1u << 16,
+    // The override that put it out of action killed it (set with the dead behaviour for every
+    // override but a knock-out); the objectives tell kills from knock-outs by it.
+    NPCFLAG_Dead = NPCFLAG_AltOverrideEvent,
   };
   enum : DWORD {
     // Bits of mNPCFlags2 the set-up writes.

@@ -9,6 +9,7 @@
 #include "GloamInventorySystem.h"
 #include "GloamTessitId.h"
 #include "UnArray.h"
+#include "UnErrors.h"
 #include "UnHook.h"
 #include "UnObject.h"
 #include "UnSet.h"
@@ -141,12 +142,17 @@ public:
   UGloamGloamingObjective* mGloamingObjectives[GLOAMPLAYSTYLE_Count] = {};
   // The goal's play style is computed; without it the goal has none (4).
   BITFIELD mRatePlayStyle : 1 = 0;
+  // While the goal is active its optional objectives' results are only kept as pending.
+  BITFIELD mHoldGloamingResults : 1 = 0;
 
   // Activation also starts the optional objectives that start when added; completion closes the
   // running ones by the play style achieved.
   UBOOL SetState(BYTE _State, UBOOL _bNotify) override;
   // 0 to 3, or 4 for none.
   INT GetPlayStyle() const;
+
+  // Writes each optional objective's OwnerListIndex from its slot.
+  void UpdateGloamingObjectiveIndices();
 
   void PostLoad() override;
   void PostEditChangeProperty(FPropertyChangedEvent& _Event) override;
@@ -193,38 +199,74 @@ class UGloamSideQuestSpecialLoot : public UGloamSideQuest {
   DECLARE_CLASS(UGloamSideQuestSpecialLoot, UGloamSideQuest, 0, GloamGame)
 };
 
-// The optional play-style objectives of a goal. Their own counting lives with the journal's
-// screens; here they keep their play style and close with their goal.
+// The optional play-style objectives of a goal (the gloaming objectives): each listens to the bus
+// through its own subscriber while it is tracked, judges the messages of its channels while it is
+// active, and asks the manager to complete or fail it by itself. The family lives in
+// GloamGloamingObjectives.h.
 class UGloamGloamingObjective : public UGloamObjectiveBase {
   DECLARE_CLASS(UGloamGloamingObjective, UGloamObjectiveBase, 0, GloamGame)
 
 public:
-  // 0 to 3; set by the goal's editor hook from the slot.
-  BYTE mPlayStyle = 0;
-  // The frame of the UI's objective icon that shows this objective.
+  // The objective's type text: the frame of the UI's objective icon that shows it.
   FString mIconLabel;
+  // Hears the channels the class judges (made by the class defaults); the objective is one of its
+  // receivers while it listens.
+  UBroadcastSubscriber* Subscriber = nullptr;
+  // Its slot in its goal's mGloamingObjectives, which is also its play style (0 to 3); written by
+  // the goal.
+  BYTE OwnerListIndex = 0;
 
   // The state the journal's recaps show in place of the running one; 4 when there is none.
   virtual BYTE GetAlternativeState() const { return GLOAMOBJ_Inactive; }
+
+  // Results are held as pending while the owning goal is active and holds them back.
+  UBOOL SetState(BYTE _State, UBOOL _bNotify) override;
+  void SubscribeToItemMessages() override;
+  void UnsubscribeFromItemMessages() override;
+  // Texts come from the UI's string table first.
+  void FormatText(const FGloamObjectiveRecord* _Record, INT _ValueIndex, INT _VariantIndex, FString& _Text,
+                  INT _TextKind) const override;
+
+  // The first outer that is a goal; null when none.
+  UGloamObjectiveGoal* GetOwningGoal() const;
+
+  void PostInitProperties() override;
 };
 
-// Counted optional objectives: they keep a progress entry in the manager.
+struct FObjectiveProgress;
+struct FLootTally;
+
+// Counted optional objectives: a count towards a total, in the manager's progress record.
 class UGloamGloamingObjective_Quantitative : public UGloamGloamingObjective {
   DECLARE_CLASS(UGloamGloamingObjective_Quantitative, UGloamGloamingObjective, 0, GloamGame)
 
 public:
-  void OnAddedToManager() override;
-};
+  // The progress is shown in percent of the total (GetDisplayProgress).
+  BITFIELD bShowAsPercentage : 1 = 0;
 
-// A counted optional objective's progress as the manager keeps it: the count reached, the target,
-// the count shown last and whether it is shown in percent. FALSE (all zero) without a record.
-struct FGloamQuantitativeProgress {
-  INT Current = 0;
-  INT Maximum = 0;
-  INT LastShown = 0;
-  UBOOL bPercent = FALSE;
+  // Tracking also makes the progress record.
+  void OnAddedToManager() override;
+  // A completion the count does not reach is a failure; activation fixes the total.
+  UBOOL SetState(BYTE _State, UBOOL _bNotify) override;
+  // The text with the total in place of its "%d".
+  FString GetText() const override;
+  // The value that completes the objective.
+  virtual INT GetTotalValue() const PURE_VIRTUAL_SEVERITY(UGloamGloamingObjective_Quantitative::GetTotalValue, PVS_Error, return 0;)
+
+  // The count and the total to show: 1 of 1 without a record, in percent (of 100) when asked and
+  // the total is not 0.
+  void GetDisplayProgress(INT& _OutCurrent, INT& _OutTotal) const;
+  // The count before the last change; 0 without a record.
+  INT GetPreviousCount() const;
+
+protected:
+  // The running game's record of the objective; null without one (never made here).
+  FObjectiveProgress* FindProgress() const;
+  // Counts _Amount more. At the total (the threshold's, else the record's) it completes; else its
+  // text is refreshed, shown for a threshold and for loot that moved on by _NotifyFraction of the
+  // total since the last shown count, quiet otherwise.
+  void CountUp(INT _Amount, UBOOL _bToThreshold, FLOAT _NotifyFraction);
 };
-UBOOL GetQuantitativeProgress(const UGloamObjectiveBase* _Objective, FGloamQuantitativeProgress& _Out);
 
 // -- Queries on the running game's manager (without a game: as for an unregistered objective) -----
 FGloamObjectiveRecord* FindObjectiveRecord(const UGloamObjectiveBase* _Objective);

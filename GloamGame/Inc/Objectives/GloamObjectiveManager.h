@@ -39,11 +39,18 @@ struct FGloamObjectiveRecord {
   TArray<FGloamObjectiveLocation> mLocations;
 };
 
-// Four counters of a counted optional objective: the count reached, the target, the count shown
-// last and (not 0) the count shown in percent.
-struct FGloamObjectiveProgress {
-  INT mValues[4] = {};
+// The progress record of a counted optional objective, kept (and saved) by the manager.
+struct FObjectiveProgress {
+  // The count before the last change.
+  INT PreviousCount = 0;
+  // Events or items counted so far.
+  INT Count = 0;
+  // The count that completes the objective; fixed when it is activated.
+  INT Total = 0;
+  // The count at the last update that was shown to the player.
+  INT LastShownCount = 0;
 };
+using FGloamObjectiveProgress = FObjectiveProgress;
 
 // The changes of one objective since the last tick: bit n for event code n, bit 11 when one of
 // them carried the notify flag.
@@ -77,7 +84,7 @@ public:
   // Every objective message goes through it, while it reports IsSubscribed; not owned.
   UBroadcastPublisher* mPublisher = nullptr;
   NOT_REFLECTED TMap<UGloamObjectiveBase*, FGloamObjectiveRecord> mRecords;
-  NOT_REFLECTED TMap<UGloamObjectiveBase*, FGloamObjectiveProgress> mProgress;
+  NOT_REFLECTED TMap<UGloamObjectiveBase*, FObjectiveProgress> mProgress;
   UGloamObjectiveBase* mCurrentObjective = nullptr;
   // At most one entry per objective, in the order each first changed.
   NOT_REFLECTED TArray<FGloamPendingObjectiveEvent> mPendingEvents;
@@ -108,7 +115,13 @@ public:
   void HideObjectiveMarkers(UGloamObjectiveBase* _Objective);
 
   // Created zeroed when missing.
-  FGloamObjectiveProgress& GetObjectiveProgress(UGloamObjectiveBase* _Objective);
+  FObjectiveProgress& GetObjectiveProgress(UGloamObjectiveBase* _Objective);
+  // Null when the objective has none.
+  FObjectiveProgress* FindProgress(const UGloamObjectiveBase* _Objective);
+  // Makes the objective's text entry of that index its current one (the previous index keeps the
+  // old current one), captures its placeholder values and announces the change; nothing for an
+  // unregistered objective or an index it does not have.
+  void SetObjectiveText(UGloamObjectiveBase* _Objective, INT _TextIndex, UBOOL _bNotify);
   void NoteObjectiveEvent(INT _Code, UGloamObjectiveBase* _Objective, UBOOL _bNotify);
   // Appends the registered goals (class UGloamObjectiveGoal exactly, or any subclass) in the state
   // (4: any), in map order.

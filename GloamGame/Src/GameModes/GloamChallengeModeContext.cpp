@@ -526,7 +526,7 @@ FGloamChallengeModeGhostContext::FGloamChallengeModeGhostContext(UGloamChallenge
   mTypedSettings = CastChecked<UGloamChallengeModeGhostSettings>(_Settings);
   mTimeRemaining = mTypedSettings->mTimeLimit;
   if (const auto* AllSpecial = FindChallengeObjective<UGloamGloamingObjective_ChallengeAllSpecialLootCollected>(mGoal))
-    mSpecialLootTotal = AllSpecial->mTargetCount;
+    mSpecialLootTotal = AllSpecial->GetTotalValue();
   mSpecialLootTotal = Max(mSpecialLootTotal, 1);
   UWorld* World = GCurrentGameInfo ? GCurrentGameInfo->GetWorld() : GWorld;
   if (World) mMarker = Cast<AGloamPointOfInterest>(World->SpawnActor(AGloamPointOfInterest::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f)));

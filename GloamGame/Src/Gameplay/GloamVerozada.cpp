@@ -327,7 +327,10 @@ void UGloamDeathVerozadaComponent::EndVerozada() {
 void UGloamTakedownVerozadaComponent::StartTakedown(BYTE _Kind, AGloamPawn* _NPC, BYTE _Mode, UBOOL _bDragAllowed) {
   mTakedownKind = _Kind;
   mNPC = _NPC;
-  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC)) NPC->mTakedownState = _Kind;
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC)) {
+    NPC->mTakedownState = _Kind;
+    NPC->mTakedownKind = _Kind;
+  }
   mTakedownMode = _Mode;
   mVerozadaName = NAME_None;
   if (_bDragAllowed) {

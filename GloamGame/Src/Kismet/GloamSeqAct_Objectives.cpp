@@ -203,7 +203,7 @@ void UGloamSeqAct_CompleteObjective::GiveRewards(UGloamObjectiveGoal* _Goal) con
   for (UGloamGloamingObjective* Optional : _Goal->mGloamingObjectives) {
     if (!Optional || !IsObjectiveCompleted(Optional)) continue;
     // The goal's record keeps the optional objectives achieved in every run in its first mask.
-    if (Optional->mPlayStyle < 32 && (Record.CollectibleMaskA & (1u << Optional->mPlayStyle))) continue;
+    if (Optional->OwnerListIndex < 32 && (Record.CollectibleMaskA & (1u << Optional->OwnerListIndex))) continue;
     GiveAll(Optional->mRewards);
     if (Tracker) Tracker->MarkOptionalObjectiveAchieved(Optional);
   }

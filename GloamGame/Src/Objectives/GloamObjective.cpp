@@ -1,5 +1,4 @@
 #include "GloamObjective.h"
-#include "GloamChallengeObjectives.h"
 
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamEngine.h"
@@ -40,6 +39,7 @@ IMPLEMENT_CLASS(UGloamObjectiveGoal) {
   PROPERTY(mObjectives, CPF_Edit);
   PROPERTY(mGloamingObjectives, CPF_Edit);
   PROPERTY_BOOL(mRatePlayStyle, CPF_Edit);
+  PROPERTY_BOOL(mHoldGloamingResults, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamObjective) {
@@ -55,11 +55,6 @@ IMPLEMENT_CLASS(UGloamSideQuestActivity) {}
 IMPLEMENT_CLASS(UGloamSideQuestEcho) {}
 IMPLEMENT_CLASS(UGloamSideQuestHunt) {}
 IMPLEMENT_CLASS(UGloamSideQuestSpecialLoot) {}
-IMPLEMENT_CLASS(UGloamGloamingObjective) {
-  PROPERTY(mPlayStyle, CPF_Edit);
-  PROPERTY(mIconLabel, CPF_Edit);
-}
-IMPLEMENT_CLASS(UGloamGloamingObjective_Quantitative) {}
 
 // -- Queries on the running game's manager ----------------------------------------------------------
 
@@ -76,19 +71,6 @@ UGloamObjective* FindObjectiveOwningDocument(const UObject* _Document) {
 FGloamObjectiveRecord* FindObjectiveRecord(const UGloamObjectiveBase* _Objective) {
   UGloamObjectiveManager* Manager = GetObjectiveManager();
   return Manager ? Manager->GetObjectiveRecordOf(_Objective) : nullptr;
-}
-
-UBOOL GetQuantitativeProgress(const UGloamObjectiveBase* _Objective, FGloamQuantitativeProgress& _Out) {
-  _Out = FGloamQuantitativeProgress();
-  UGloamObjectiveManager* Manager = GetObjectiveManager();
-  const FGloamObjectiveProgress* Progress =
-      Manager ? Manager->mProgress.Find(const_cast<UGloamObjectiveBase*>(_Objective)) : nullptr;
-  if (!Progress) return FALSE;
-  _Out.Current = Progress->mValues[0];
-  _Out.Maximum = Progress->mValues[1];
-  _Out.LastShown = Progress->mValues[2];
-  _Out.bPercent = Progress->mValues[3] != 0;
-  return TRUE;
 }
 
 BYTE GetObjectiveState(const UGloamObjectiveBase* _Objective) {
@@ -335,7 +317,7 @@ UBOOL UGloamObjectiveGoal::SetState(BYTE _State, UBOOL _bNotify) {
     for (UGloamGloamingObjective* Optional : mGloamingObjectives) {
       if (!Optional || !IsObjectiveActive(Optional)) continue;
       BYTE End = GetDefaultEndState(Optional);
-      if (Style != GLOAMPLAYSTYLE_None && Optional->mPlayStyle != GLOAMPLAYSTYLE_Hybrid && Optional->mPlayStyle != Style) {
+      if (Style != GLOAMPLAYSTYLE_None && Optional->OwnerListIndex != GLOAMPLAYSTYLE_Hybrid && Optional->OwnerListIndex != Style) {
         End = GLOAMOBJ_Canceled;
       }
       Optional->SetState(End, TRUE);
@@ -353,9 +335,17 @@ INT UGloamObjectiveGoal::GetPlayStyle() const {
   return ComputePlayStyleScores(Record, this, Scores) ? SelectDominantPlayStyle(Scores) : GLOAMPLAYSTYLE_None;
 }
 
+void UGloamObjectiveGoal::UpdateGloamingObjectiveIndices() {
+  for (INT Slot = 0; Slot < GLOAMPLAYSTYLE_Count; ++Slot) {
+    if (mGloamingObjectives[Slot]) mGloamingObjectives[Slot]->OwnerListIndex = (BYTE)Slot;
+  }
+}
+
 void UGloamObjectiveGoal::PostLoad() {
   Super::PostLoad();
   if (GIsEditor) CopyChildren(mChildren, mObjectives);
+  // Content written by hand may leave the indices out; the slots are what counts.
+  UpdateGloamingObjectiveIndices();
 }
 
 void UGloamObjectiveGoal::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
@@ -364,9 +354,7 @@ void UGloamObjectiveGoal::PostEditChangeProperty(FPropertyChangedEvent& _Event) 
   if (Changed == FName(TEXT("mObjectives"))) {
     CopyChildren(mChildren, mObjectives);
   } else if (Changed == FName(TEXT("mGloamingObjectives"))) {
-    for (INT Slot = 0; Slot < GLOAMPLAYSTYLE_Count; ++Slot) {
-      if (mGloamingObjectives[Slot]) mGloamingObjectives[Slot]->mPlayStyle = (BYTE)Slot;
-    }
+    UpdateGloamingObjectiveIndices();
   }
 }
 
@@ -384,16 +372,4 @@ void UGloamObjective::PostEditChangeProperty(FPropertyChangedEvent& _Event) {
   }
 }
 
-// -- Optional objectives ----------------------------------------------------------------------------------
 
-void UGloamGloamingObjective_Quantitative::OnAddedToManager() {
-  Super::OnAddedToManager();
-  if (UGloamObjectiveManager* Manager = GetObjectiveManager()) Manager->GetObjectiveProgress(this);
-}
-
-// -- Challenge objectives -------------------------------------------------------------------------------
-
-IMPLEMENT_CLASS(UGloamGloamingObjective_ChallengeAllCommonLootCollected) { PROPERTY(mTotalValue, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamGloamingObjective_ChallengeAllSpecialLootCollected) { PROPERTY(mTargetCount, CPF_Edit); }
-IMPLEMENT_CLASS(UGloamGloamingObjective_NoNPCDetections) {}
-IMPLEMENT_CLASS(UGloamGloamingObjective_NoHealthLost) {}

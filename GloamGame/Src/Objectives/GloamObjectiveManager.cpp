@@ -204,15 +204,19 @@ void UGloamObjectiveManager::ResetObjective(UGloamObjectiveBase* _Objective) {
       if (!Optional) continue;
       ResetObjective(Optional);
       if (Optional->IsA(UGloamGloamingObjective_Quantitative::StaticClass())) {
-        if (FGloamObjectiveProgress* Progress = mProgress.Find(Optional)) *Progress = FGloamObjectiveProgress();
+        if (FObjectiveProgress* Progress = mProgress.Find(Optional)) *Progress = FObjectiveProgress();
       }
     }
   }
 }
 
-FGloamObjectiveProgress& UGloamObjectiveManager::GetObjectiveProgress(UGloamObjectiveBase* _Objective) {
-  if (FGloamObjectiveProgress* Progress = mProgress.Find(_Objective)) return *Progress;
-  return mProgress.Set(_Objective, FGloamObjectiveProgress());
+FObjectiveProgress& UGloamObjectiveManager::GetObjectiveProgress(UGloamObjectiveBase* _Objective) {
+  if (FObjectiveProgress* Progress = mProgress.Find(_Objective)) return *Progress;
+  return mProgress.Set(_Objective, FObjectiveProgress());
+}
+
+FObjectiveProgress* UGloamObjectiveManager::FindProgress(const UGloamObjectiveBase* _Objective) {
+  return _Objective ? mProgress.Find(const_cast<UGloamObjectiveBase*>(_Objective)) : nullptr;
 }
 
 // -- Transitions ------------------------------------------------------------------------------------------
@@ -336,11 +340,17 @@ void UGloamObjectiveManager::ModifyObjective(const FGloamTessitId& _Reference, c
     if (Objective->mTextVariants(Variant).Matches(_VariantReference)) Index = Variant;
   }
   if (Index == INDEX_NONE) return;
+  SetObjectiveText(Objective, Index, _bNotify);
+}
+
+void UGloamObjectiveManager::SetObjectiveText(UGloamObjectiveBase* _Objective, INT _TextIndex, UBOOL _bNotify) {
+  FGloamObjectiveRecord* Record = GetObjectiveRecordOf(_Objective);
+  if (!Record || !_Objective->mTextVariants.IsValidIndex(_TextIndex)) return;
   Record->mPreviousVariant = Record->mCurrentVariant;
-  Record->mCurrentVariant = Index;
-  CaptureTextValues(Objective);
-  Publish(BROADCAST_ObjectiveVariantChanged, Objective, _bNotify);
-  NoteObjectiveEvent(OBJEVENT_VariantChanged, Objective, _bNotify);
+  Record->mCurrentVariant = _TextIndex;
+  CaptureTextValues(_Objective);
+  Publish(BROADCAST_ObjectiveVariantChanged, _Objective, _bNotify);
+  NoteObjectiveEvent(OBJEVENT_VariantChanged, _Objective, _bNotify);
 }
 
 void UGloamObjectiveManager::CaptureTextValues(UGloamObjectiveBase* _Objective) {
@@ -585,7 +595,8 @@ void UGloamObjectiveManager::WriteCheckpointData(FArchive& Ar) {
   for (auto& Entry : mProgress) {
     UObject* Objective = Entry.Key;
     Ar << Objective;
-    for (INT& Value : Entry.Value.mValues) Ar << Value;
+    FObjectiveProgress& Values = Entry.Value;
+    Ar << Values.PreviousCount << Values.Count << Values.Total << Values.LastShownCount;
   }
   UObject* Current = mCurrentObjective;
   Ar << Current;
@@ -595,7 +606,7 @@ void UGloamObjectiveManager::SerializeState(FArchive& Ar) {
   // Everything is read aside first: a record that does not parse leaves the manager empty, never
   // half read.
   TMap<UGloamObjectiveBase*, FGloamObjectiveRecord> Records;
-  TMap<UGloamObjectiveBase*, FGloamObjectiveProgress> Progress;
+  TMap<UGloamObjectiveBase*, FObjectiveProgress> Progress;
   const TCHAR* Fault = nullptr;
   INT RecordCount = 0;
   if (!ReadCount(Ar, RecordCount, MinSavedRecord)) Fault = TEXT("a record count past the data");
@@ -661,8 +672,8 @@ void UGloamObjectiveManager::SerializeState(FArchive& Ar) {
   for (INT Index = 0; !Fault && Index < ProgressCount; ++Index) {
     UObject* Object = nullptr;
     Ar << Object;
-    FGloamObjectiveProgress Values;
-    for (INT& Value : Values.mValues) Ar << Value;
+    FObjectiveProgress Values;
+    Ar << Values.PreviousCount << Values.Count << Values.Total << Values.LastShownCount;
     auto* Objective = Cast<UGloamObjectiveBase>(Object);
     if (Object && !Objective) Fault = TEXT("progress of an object that is no objective");
     else if (Objective) Progress.Set(Objective, Values);

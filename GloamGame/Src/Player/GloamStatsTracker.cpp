@@ -217,7 +217,7 @@ UBOOL UGloamStatsTracker::MarkCollected(const UObject* _Collectible, INT _Collec
 
 UBOOL UGloamStatsTracker::MarkOptionalObjectiveAchieved(const UGloamGloamingObjective* _Optional) {
   if (!_Optional) return FALSE;
-  return MarkRecordBit(GetStatisticId(UGloamObjectiveBase::GetObjectiveGoalOf(_Optional)), _Optional->mPlayStyle);
+  return MarkRecordBit(GetStatisticId(UGloamObjectiveBase::GetObjectiveGoalOf(_Optional)), _Optional->OwnerListIndex);
 }
 
 void UGloamStatsTracker::OnObjectiveCompleted(const UGloamObjectiveBase* _Objective) {

@@ -129,8 +129,8 @@ UGFxObject* BuildGloamingObjectiveEntry(UGloamGloamingObjective* _Objective, UBO
     Icon->GotoAndStop(_Objective->mIconLabel);
     if (UGFxObject* PlayStyle = Icon->GetObject(TEXT("playStyleBG_mc"))) {
       PlayStyle->SetVisible(!_bHidePlayStyle);
-      if (!_bHidePlayStyle && GetPlayStyleNames().IsValidIndex(_Objective->mPlayStyle))
-        PlayStyle->GotoAndStop(GetPlayStyleNames()(_Objective->mPlayStyle));
+      if (!_bHidePlayStyle && GetPlayStyleNames().IsValidIndex(_Objective->OwnerListIndex))
+        PlayStyle->GotoAndStop(GetPlayStyleNames()(_Objective->OwnerListIndex));
     }
   }
   UGFxObject* ProgressBar = Entry->GetObject(TEXT("activeProgressBar_mc"));
@@ -150,19 +150,10 @@ UGFxObject* BuildGloamingObjectiveEntry(UGloamGloamingObjective* _Objective, UBO
   Show(FailProgress, State == GLOAMOBJ_Failed);
 
   // A counted objective's numbers: reached and target (1 and 1 untracked), in percent when it shows them.
-  const UBOOL bCounted = _Objective->IsA(UGloamGloamingObjective_Quantitative::StaticClass());
+  const auto* Counted = Cast<UGloamGloamingObjective_Quantitative>(_Objective);
+  const UBOOL bCounted = Counted != nullptr;
   INT Reached = 1, Target = 1;
-  if (bCounted) {
-    FGloamQuantitativeProgress Progress;
-    if (GetQuantitativeProgress(_Objective, Progress)) {
-      Reached = Progress.Current;
-      Target = Progress.Maximum;
-      if (Progress.bPercent && Target != 0) {
-        Reached = Reached * 100 / Target;
-        Target = 100;
-      }
-    }
-  }
+  if (Counted) Counted->GetDisplayProgress(Reached, Target);
   if (State == GLOAMOBJ_Active && ProgressBar && _ProgressSettings) {
     if (!bCounted) {
       ProgressBar->SetVisible(FALSE);

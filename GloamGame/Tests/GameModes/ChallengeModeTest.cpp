@@ -298,7 +298,6 @@ TEST_F(ChallengeModeTest, TheChallengesOptionalObjectivesGiveTheTotalsAndTheBonu
   FGloamGameFlowEntry& Entry = AddEntry(TEXT("Timer"));
   UGloamObjectiveGoal* Goal = Cast<UGloamChallengeData>(Entry.ContentList)->mGoals(0);
   auto* AllLoot = ConstructObject<UGloamGloamingObjective_ChallengeAllCommonLootCollected>(Goal);
-  AllLoot->mTotalValue = 6;
   auto* Unseen = ConstructObject<UGloamGloamingObjective_NoNPCDetections>(Goal);
   Goal->mGloamingObjectives[0] = Unseen;
   Goal->mGloamingObjectives[1] = AllLoot;

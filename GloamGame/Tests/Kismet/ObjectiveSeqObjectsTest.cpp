@@ -325,7 +325,7 @@ TEST_F(ObjectiveSeqObjectsTest, AGoalsRewardsGoToTheHeroOnItsFirstCompletionOnly
   auto* Badge = ConstructObject<UGloamInventoryItemSettings>(UObject::GetTransientPackage(), FName(TEXT("Core_TestBadge")));
   Goal->mRewards = {{Coins, 2}, {nullptr, 5}, {Coins, -1}};
   auto* Optional = ConstructObject<UGloamGloamingObjective>(Goal, FName(TEXT("Predator")));
-  Optional->mPlayStyle = GLOAMPLAYSTYLE_Predator;
+  Optional->OwnerListIndex = GLOAMPLAYSTYLE_Predator;
   Optional->mRewards = {{Badge, 1}};
   Goal->mGloamingObjectives[GLOAMPLAYSTYLE_Predator] = Optional;
   // The game flow lists the mission: its statistics are filed under "TestMissionStats".

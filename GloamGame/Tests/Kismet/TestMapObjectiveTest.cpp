@@ -98,7 +98,7 @@ TEST_F(TestMapObjectiveTest, TheMissionIsRegisteredItsObjectiveTrackedAndACheckp
   ASSERT_TRUE(Goal && Goal->mObjectives.Num() == 1);
   UGloamObjective* Objective = Goal->mObjectives(0);
   ASSERT_TRUE(Objective && Objective->mSteps.Num() == 2);
-  EXPECT_EQ(Manager->mRecords.Num(), 4) << "the goal, its objective and the two steps";
+  EXPECT_EQ(Manager->mRecords.Num(), 7) << "the goal, its objective, the two steps and the goal's three optional objectives";
   EXPECT_EQ(GetObjectiveState(Goal), GLOAMOBJ_Active);
   EXPECT_EQ(GetObjectiveState(Objective), GLOAMOBJ_Active);
   EXPECT_EQ(GetObjectiveState(Objective->mSteps(0)), GLOAMOBJ_Inactive);

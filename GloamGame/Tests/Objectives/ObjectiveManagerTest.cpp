@@ -434,7 +434,7 @@ TEST_F(ObjectiveManagerTest, AGoalStartsItsOptionalObjectivesAndClosesTheRunning
   Manager->AddObjective(Waiting, FALSE);
   EXPECT_EQ(StateOf(Starting), GLOAMOBJ_Inactive) << "its goal was not running when it was added";
   ASSERT_TRUE(Manager->mProgress.Find(Starting)) << "a counted one asks for its progress";
-  Manager->GetObjectiveProgress(Starting).mValues[2] = 5;
+  Manager->GetObjectiveProgress(Starting).Total = 5;
 
   ASSERT_TRUE(Goal->SetState(GLOAMOBJ_Active, FALSE));
   EXPECT_EQ(StateOf(Starting), GLOAMOBJ_Active);
@@ -445,7 +445,7 @@ TEST_F(ObjectiveManagerTest, AGoalStartsItsOptionalObjectivesAndClosesTheRunning
   Manager->ResetObjective(Goal);
   EXPECT_EQ(StateOf(Goal), GLOAMOBJ_Inactive);
   EXPECT_EQ(StateOf(Starting), GLOAMOBJ_Inactive);
-  EXPECT_EQ(Manager->mProgress.Find(Starting)->mValues[2], 0) << "the counters go back to zero";
+  EXPECT_EQ(Manager->mProgress.Find(Starting)->Total, 0) << "the counters go back to zero";
 }
 
 // -- Checkpoints -------------------------------------------------------------------------------------------
@@ -482,7 +482,7 @@ TEST_F(ObjectiveManagerTest, TheCheckpointRecordByteForByteAndBack) {
   Values.AddItem(FString(TEXT("new")));
   Record->mTextValues.Set(FName(TEXT("Town")), Values);
   Record->mEndState = GLOAMOBJ_Canceled;
-  Manager->GetObjectiveProgress(Counted).mValues[1] = 7;
+  Manager->GetObjectiveProgress(Counted).Count = 7;
   ASSERT_EQ(Manager->mRecords.Num(), 2) << "the optional objective keeps progress only";
 
   TArray<BYTE> Saved;
@@ -519,7 +519,7 @@ TEST_F(ObjectiveManagerTest, TheCheckpointRecordByteForByteAndBack) {
   ASSERT_EQ(Record->mLocations.Num(), 1);
   EXPECT_EQ(Record->mLocations(0).ResolveLocation(), Point);
   EXPECT_EQ(Manager->mCurrentObjective, Objective);
-  EXPECT_EQ(Manager->mProgress.Find(Counted)->mValues[1], 7);
+  EXPECT_EQ(Manager->mProgress.Find(Counted)->Count, 7);
 
   // Bytes that do not read back leave no objective, and the archive tells the game info.
   const struct {

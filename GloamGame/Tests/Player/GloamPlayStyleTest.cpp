@@ -227,9 +227,9 @@ TEST_F(PlayStyleFlowTest, AnAchievedOptionalObjectiveMarksItsStyleInItsGoalsReco
   UGloamObjectiveGoal* Mission = MakeGoal(UGloamMissionData::StaticClass());
   AddEntry(UGloamGameFlow::CATEGORY_Missions, TEXT("M01"), Mission);
   auto* Predator = ConstructObject<UGloamGloamingObjective>(Mission);
-  Predator->mPlayStyle = GLOAMPLAYSTYLE_Predator;
+  Predator->OwnerListIndex = GLOAMPLAYSTYLE_Predator;
   auto* Hybrid = ConstructObject<UGloamGloamingObjective>(Mission);
-  Hybrid->mPlayStyle = GLOAMPLAYSTYLE_Hybrid;
+  Hybrid->OwnerListIndex = GLOAMPLAYSTYLE_Hybrid;
   EXPECT_TRUE(Tracker->MarkOptionalObjectiveAchieved(Predator));
   EXPECT_TRUE(Tracker->MarkOptionalObjectiveAchieved(Hybrid));
   const FGloamStatsRecord& Record = Tracker->GetOrAddRecord(FName(TEXT("M01")));
@@ -258,7 +258,7 @@ TEST_F(PlayStyleFlowTest, ARatedGoalCancelsTheOtherStylesOptionalObjectivesAndCl
   UGloamGloamingObjective* Optional[4];
   for (INT Slot = 0; Slot < 4; ++Slot) {
     Optional[Slot] = ConstructObject<UGloamGloamingObjective>(Mission);
-    Optional[Slot]->mPlayStyle = (BYTE)Slot;
+    Optional[Slot]->OwnerListIndex = (BYTE)Slot;
     Optional[Slot]->mActivateWhenAdded = TRUE;
     Mission->mGloamingObjectives[Slot] = Optional[Slot];
   }

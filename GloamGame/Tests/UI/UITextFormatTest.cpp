@@ -3,6 +3,7 @@
 #include "GloamMissionData.h"
 #include "GloamObjective.h"
 #include "GloamObjectiveManager.h"
+#include "GloamGloamingObjectives.h"
 #include "GloamQuestList.h"
 #include "GloamSaveSlots.h"
 #include "GloamUIHelpers.h"
@@ -331,13 +332,15 @@ protected:
     if (Player) Player->Close();
     GCurrentGameInfo = SavedGame;
   }
-  template <class T> T* Objective(std::initializer_list<INT> _Progress = {}) {
+  // A counted objective's progress as {count, total}, in percent when asked.
+  template <class T> T* Objective(std::initializer_list<INT> _Progress = {}, UBOOL _bPercent = FALSE) {
     T* Result = ConstructObject<T>(Game);
-    if (_Progress.size() == 4) {
-      FGloamObjectiveProgress& Progress = GetObjectiveManager()->GetObjectiveProgress(Result);
-      INT Index = 0;
-      for (INT Value : _Progress) Progress.mValues[Index++] = Value;
+    if (_Progress.size() == 2) {
+      FObjectiveProgress& Progress = GetObjectiveManager()->GetObjectiveProgress(Result);
+      Progress.Count = *_Progress.begin();
+      Progress.Total = *(_Progress.begin() + 1);
     }
+    if (auto* Counted = Cast<UGloamGloamingObjective_Quantitative>(Result)) Counted->bShowAsPercentage = _bPercent;
     return Result;
   }
   UGFxObject* Build(UGloamGloamingObjective* _Objective, BYTE _State, FLOAT _Offset = 0.f, UGFxObject* _Settings = nullptr,
@@ -366,11 +369,12 @@ protected:
 TEST_F(UIGloamingObjectiveEntryTest, AFailedCountedObjectiveShowsItsProgressInPercentOrAsACount) {
   struct FCase {
     std::initializer_list<INT> Progress;
+    UBOOL bPercent;
     const char* Expected;
   };
-  const FCase Cases[] = {{{7, 20, 0, 1}, "35 %"}, {{7, 20, 0, 0}, "7/20"}, {{}, "1/1"}};
+  const FCase Cases[] = {{{7, 20}, TRUE, "35 %"}, {{7, 20}, FALSE, "7/20"}, {{}, FALSE, "1/1"}};
   for (const FCase& Case : Cases) {
-    UGFxObject* Entry = Build(Objective<UGloamGloamingObjective_Quantitative>(Case.Progress), GLOAMOBJ_Failed);
+    UGFxObject* Entry = Build(Objective<UGloamGloamingObjective_TurnOffLight>(Case.Progress, Case.bPercent), GLOAMOBJ_Failed);
     ASSERT_TRUE(Entry) << Case.Expected;
     EXPECT_EQ(FieldText(Entry, TEXT("failProgressTxt_mc")).GetStdString(), Case.Expected);
     EXPECT_TRUE(Visible(Entry, TEXT("failProgressTxt_mc")));
@@ -399,7 +403,7 @@ TEST_F(UIGloamingObjectiveEntryTest, TheEntryLandsUnderTheListOrTheStackerAndAnU
 
 TEST_F(UIGloamingObjectiveEntryTest, AnActiveCountedObjectiveSetsUpItsBarAndACompletedOneStacksItsRewards) {
   UGFxObject* Settings = Player->CreateObject(TEXT("Object"));
-  UGFxObject* Active = Build(Objective<UGloamGloamingObjective_Quantitative>({-2, 20, 0, 0}), GLOAMOBJ_Active, 0.f, Settings);
+  UGFxObject* Active = Build(Objective<UGloamGloamingObjective_TurnOffLight>({-2, 20}), GLOAMOBJ_Active, 0.f, Settings);
   ASSERT_TRUE(Active);
   EXPECT_TRUE(Visible(Active, TEXT("activeProgressBar_mc")));
   EXPECT_EQ(Settings->GetFloat(TEXT("max")), 20.f);

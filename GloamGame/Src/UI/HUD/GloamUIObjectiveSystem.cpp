@@ -323,16 +323,12 @@ UGFxObject* UGloamUIObjectiveSystem::FillObjectiveObject(UGloamObjectiveBase* _O
   }
   if (auto* Gloaming = Cast<UGloamGloamingObjective>(_Objective)) {
     _Target->SetString(TEXT("gloamingType"), Gloaming->mIconLabel);
-    const UBOOL bQuantitative = Cast<UGloamGloamingObjective_Quantitative>(_Objective) != nullptr;
-    _Target->SetBool(TEXT("bIsQuantitative"), bQuantitative);
-    FGloamQuantitativeProgress Progress;
-    if (bQuantitative && GetQuantitativeProgress(_Objective, Progress)) {
-      INT Current = Progress.Current, Maximum = Progress.Maximum;
-      if (Progress.bPercent) {
-        Current = Maximum != 0 ? Current * 100 / Maximum : 0;
-        Maximum = 100;
-      }
-      _Target->SetFloat(TEXT("addedValue"), (FLOAT)(Current - Progress.LastShown));
+    const auto* Quantitative = Cast<UGloamGloamingObjective_Quantitative>(_Objective);
+    _Target->SetBool(TEXT("bIsQuantitative"), Quantitative != nullptr);
+    if (Quantitative) {
+      INT Current = 1, Maximum = 1;
+      Quantitative->GetDisplayProgress(Current, Maximum);
+      _Target->SetFloat(TEXT("addedValue"), (FLOAT)(Current - Quantitative->GetPreviousCount()));
       _Target->SetFloat(TEXT("value"), (FLOAT)Current);
       _Target->SetFloat(TEXT("maximum"), (FLOAT)Maximum);
     }
