@@ -39,7 +39,7 @@ namespace {
 
 const TCHAR* const GemWidgetName = TEXT("Gem_mc");
 
-FLOAT HeroHealthRatio() {
+FLOAT GemHeroHealthRatio() {
   const AGloamPlayerController* Player = GetLocalGloamPlayerController();
   const AGloamPawn_Hero* Hero = Player ? Cast<AGloamPawn_Hero>(Player->Pawn) : nullptr;
   UGloamHealthComponent* Health = Hero ? Hero->mHealthComponent : nullptr;
@@ -159,7 +159,7 @@ UBOOL UGloamUIGem::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
   }
   mHealthBar = Cast<UGFxTimelineGauge>(_Content->GetObject(TEXT("HealthBar_mc"), UGFxTimelineGauge::StaticClass()));
   if (mHealthBar) {
-    mHealthValue = HeroHealthRatio();
+    mHealthValue = GemHeroHealthRatio();
     mHealthBar->SetRange(0.f, 1.f);
     mHealthBar->SetValue(mHealthValue);
     mHealthFade.Init(mHealthBar, mHealthFadedAlpha, mHealthFullAlpha, mHealthHoldTime, GetProfileHealthBarMode());

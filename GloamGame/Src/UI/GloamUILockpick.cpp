@@ -9,7 +9,6 @@
 
 IMPLEMENT_CLASS(UGloamUILockpick) {
   IMPLEMENTS(BroadcastReceiver);
-  PROPERTY(mSubscriber, CPF_Transient);
   PROPERTY(mClip, CPF_Transient);
   PROPERTY(mCursor, CPF_Transient);
   PROPERTY(mPinsContainer, CPF_Transient);
@@ -21,6 +20,7 @@ IMPLEMENT_CLASS(UGloamUILockpick) {
   PROPERTY(mSpotAlphas, CPF_Transient);
   PROPERTY(mFailures, CPF_Transient);
   PROPERTY_BOOL(mbClosedOpen, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
 }
 
 UBOOL UGloamUILockpick::IsTumblerCompleted(INT _Index) const {

@@ -19,7 +19,7 @@ namespace {
 
 const TCHAR* const StaminaWidgetName = TEXT("Stamina_mc");
 // The health-bar display mode that hides the stamina too.
-constexpr INT HealthBarModeOff = 2;
+constexpr INT StaminaHealthBarModeOff = 2;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void UGloamUIStaminaComponent::SetEnabled(UBOOL _bEnabled) {
 }
 
 void UGloamUIStaminaComponent::RefreshVisibility(UBOOL _bShow) {
-  const UBOOL bHealthBarOff = GetHUDProfileSettings().HudValues[0] == HealthBarModeOff;
+  const UBOOL bHealthBarOff = GetHUDProfileSettings().HudValues[0] == StaminaHealthBarModeOff;
   const UBOOL bWanted = _bShow && bStaminaEnabled && !bHealthBarOff;
   if ((bStaminaShown != 0) == (bWanted != 0)) return;
   bStaminaShown = bWanted ? 1 : 0;

@@ -158,10 +158,14 @@ TEST_F(HUDThreatIndicatorsTest, VolumesOnTheLineDoNotHideAnNPCButAnotherActorDoe
   EXPECT_TRUE(Component->IsPointVisibleToPlayer(NPC, Target)) << "nothing between";
   ASSERT_TRUE(Level->SpawnVolume(FBox(FVector(250, -100, Eye.Z - 100), FVector(350, 100, Eye.Z + 100))));
   EXPECT_TRUE(Component->IsPointVisibleToPlayer(NPC, Target)) << "a volume never blocks";
-  AActor* Wall = Level->SpawnStaticMeshBox(FBox(FVector(400, -100, Eye.Z - 100), FVector(420, 100, Eye.Z + 100)));
-  ASSERT_TRUE(Wall);
+  AGloamPawn_NPC* Between = SpawnNPC(FVector(450, 0, Eye.Z));
+  ASSERT_TRUE(Between);
+  EXPECT_FALSE(Component->IsPointVisibleToPlayer(NPC, Target)) << "another guard does";
+  EXPECT_TRUE(Component->IsPointVisibleToPlayer(Between, Between->Location)) << "the tested actor itself never does";
+  Between->SetLocation(FVector(450, 600, Eye.Z));
+  ASSERT_TRUE(Component->IsPointVisibleToPlayer(NPC, Target));
+  ASSERT_TRUE(Level->SpawnStaticMeshBox(FBox(FVector(400, -100, Eye.Z - 100), FVector(420, 100, Eye.Z + 100))));
   EXPECT_FALSE(Component->IsPointVisibleToPlayer(NPC, Target)) << "a wall does";
-  EXPECT_TRUE(Component->IsPointVisibleToPlayer(Wall, Target)) << "the tested actor itself never does";
 }
 
 TEST_F(HUDThreatIndicatorsTest, AnNPCWithoutVisibilityBonesIsTestedAtHisLocation) {

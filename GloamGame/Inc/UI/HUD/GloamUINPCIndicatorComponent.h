@@ -168,6 +168,8 @@ private:
 // The visibility lines the indicators have traced (a benchmark's count).
 extern INT GGloamHUDIndicatorVisibilityLines;
 
-// The actors the alternate-gameplay set-ups of the smart object name (the ones the hero's view
-// passes through while he uses it), appended once each.
-void CollectAlternateGameplayActors(AActor* _SmartObject, TArray<AActor*>& _OutActors);
+// The smart object's configuration data of the class (its per-instance configuration when it has
+// one, else its definition; references followed): the configuration instances of the class it
+// requires, each once, or the data itself without one (not with _bInstancesOnly).
+void CollectConfigDataActors(AActor* _SmartObject, UClass* _ConfigClass, TArray<class UGSOConfigData*>& _OutList,
+                             UBOOL _bInstancesOnly);

@@ -18,6 +18,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerOptions.h"
+#include "GSOPrefabActor.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUITweenableMoviePlayer.h"
@@ -79,17 +80,20 @@ namespace {
 
 const TCHAR* const IndicatorRootName = TEXT("NPCIndicators_mc");
 const TCHAR* const IndicatorSymbol = TEXT("gloam.hud.NPCIndicator");
-const FName HeadBone(TEXT("Bone-Head"));
+FName IndicatorHeadBone() {
+  static const FName Name(TEXT("Bone-Head"));
+  return Name;
+}
 // The screen positioning's entry the indicators use.
 constexpr BYTE IndicatorTrackerKind = 2;
 // The line the visibility test draws: the world and everything that blocks, with the volumes,
 // which the hit filter lets through.
 constexpr DWORD IndicatorVisibilityChannels = GCC_BlockingWorldAndVolumes;
 
-UBOOL HasMoved(FLOAT _New, FLOAT _Old) { return std::fabs(_New - _Old) >= NPCINDICATOR_ValueEpsilon; }
+UBOOL IndicatorHasMoved(FLOAT _New, FLOAT _Old) { return std::fabs(_New - _Old) >= NPCINDICATOR_ValueEpsilon; }
 
 // A number a clip can show: a non-number becomes 0.
-FLOAT ClipNumber(FLOAT _Value) { return std::isfinite(_Value) ? _Value : 0.f; }
+FLOAT IndicatorClipNumber(FLOAT _Value) { return std::isfinite(_Value) ? _Value : 0.f; }
 
 UGloamAudioManager* GetIndicatorAudioManager() {
   return GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
@@ -195,7 +199,7 @@ void UGloamUINPCIndicator::InitIndicator(const FGloamUIIndicatorEntry& _Entry) {
   if (_Entry.mActor != mNPC) {
     mNPC = Cast<AGloamPawn_NPC>(_Entry.mActor);
     mAttachPoint.Actor = _Entry.mActor;
-    mAttachPoint.AttachName = HeadBone;
+    mAttachPoint.AttachName = IndicatorHeadBone();
     mAttachPoint.AttachMode = UIANCHOR_Bone;
   }
   InitTracking(_Entry);
@@ -229,7 +233,7 @@ void UGloamUINPCIndicator::UpdateIndicator(FLOAT _DeltaTime) {
   if (mbHealthVisible) {
     FLOAT Health = 0.f, MaxHealth = 1.f;
     mNPC->GetHealthAndMax(Health, MaxHealth);
-    SetFloat(TEXT("health"), ClipNumber(MaxHealth > 0.f ? Health / MaxHealth : 0.f));
+    SetFloat(TEXT("health"), IndicatorClipNumber(MaxHealth > 0.f ? Health / MaxHealth : 0.f));
   }
   if (mState == NPCINDICATOR_NoState) return;
   const AGloamAIController* AI = Cast<AGloamAIController>(mNPC->Controller);
@@ -238,7 +242,7 @@ void UGloamUINPCIndicator::UpdateIndicator(FLOAT _DeltaTime) {
   const INT Awareness = AI->GetAwarenessLevel();
   FLOAT Threat = Detection.GetNormalizedValue();
   if (Awareness == 5 && (mNPC->mStateFlags & AGloamPawn_NPC::NPCSTATE_FullThreat)) Threat = 1.f;
-  if (HasMoved(Threat, mDisplayedThreat)) {
+  if (IndicatorHasMoved(Threat, mDisplayedThreat)) {
     mDisplayedThreat = Threat;
     SetFloat(TEXT("threatDetection"), Threat);
     if (Awareness < 4 && !(Detection.mFlags & FGloamAIGauge::GAUGEFLAG_On)) {
@@ -247,7 +251,7 @@ void UGloamUINPCIndicator::UpdateIndicator(FLOAT _DeltaTime) {
   }
   if (mState != 1) return;
   const FLOAT Suspicion = AI->GetSuspicionGauge().GetNormalizedValue();
-  if (HasMoved(Suspicion, mDisplayedSuspicion)) {
+  if (IndicatorHasMoved(Suspicion, mDisplayedSuspicion)) {
     mDisplayedSuspicion = Suspicion;
     SetFloat(TEXT("suspiciousBuildUp"), Suspicion);
   }
@@ -269,7 +273,7 @@ void UGloamUICritterIndicator::InitIndicator(const FGloamUIIndicatorEntry& _Entr
   if (_Entry.mActor != mCritter) {
     mCritter = Cast<AGloamCritterBase>(_Entry.mActor);
     mAttachPoint.Actor = _Entry.mActor;
-    mAttachPoint.AttachName = HeadBone;
+    mAttachPoint.AttachName = IndicatorHeadBone();
     mAttachPoint.AttachMode = UIANCHOR_Bone;
   }
   InitTracking(_Entry);
@@ -302,7 +306,7 @@ void UGloamUICritterIndicator::UpdateIndicator(FLOAT _DeltaTime) {
     mPreviousSuspicion = mSuspicion;
     mDetection = mCritter->GetDetectionGauge().GetNormalizedValue();
     mSuspicion = mCritter->GetSuspicionGauge().GetNormalizedValue();
-    if (HasMoved(mDetection, mPreviousDetection)) {
+    if (IndicatorHasMoved(mDetection, mPreviousDetection)) {
       if (mDisplayedSuspicion > 0.f) {
         mDisplayedThreat = 1.f;
         mThreatBase = mDetection;
@@ -310,14 +314,14 @@ void UGloamUICritterIndicator::UpdateIndicator(FLOAT _DeltaTime) {
         mDisplayedThreat = mDetection >= mThreatBase ? 1.f : mDetection / mThreatBase;
       }
     }
-    if (HasMoved(mSuspicion, mPreviousSuspicion)) {
+    if (IndicatorHasMoved(mSuspicion, mPreviousSuspicion)) {
       if (mDisplayedThreat < 1.f) {
         mDisplayedSuspicion = 0.f;
         mSuspicionBase = mSuspicion;
       } else {
         // A base of 1 leaves nothing to build up: 0, not a division by zero.
         const FLOAT Room = 1.f - mSuspicionBase;
-        mDisplayedSuspicion = mSuspicion > mSuspicionBase && Room > 0.f ? ClipNumber((mSuspicion - mSuspicionBase) / Room) : 0.f;
+        mDisplayedSuspicion = mSuspicion > mSuspicionBase && Room > 0.f ? IndicatorClipNumber((mSuspicion - mSuspicionBase) / Room) : 0.f;
       }
     }
     SetFloat(TEXT("threatDetection"), mDisplayedThreat);
@@ -493,16 +497,11 @@ void UGloamUINPCIndicatorComponent::UpdateCritterVisibility(AGloamCritterBase* _
   _Critter->mVisibilityFrameCounter = 0;
 }
 
-void CollectAlternateGameplayActors(AActor* _SmartObject, TArray<AActor*>& _OutActors) {
+void CollectConfigDataActors(AActor* _SmartObject, UClass* _ConfigClass, TArray<UGSOConfigData*>& _OutList,
+                             UBOOL _bInstancesOnly) {
   AGloamSmartObject* SmartObject = Cast<AGloamSmartObject>(_SmartObject);
   UGloamSmartObjectSystemComponent* System = SmartObject ? SmartObject->GetSmartObjectComponent() : nullptr;
-  if (!System) return;
-  TArray<UGSOConfigDataSetupAlternateGameplayInstance*> Instances;
-  System->CollectConfigData(UGSOConfigDataSetupAlternateGameplay::StaticClass(), Instances, TRUE);
-  for (const UGSOConfigDataSetupAlternateGameplayInstance* Instance : Instances) {
-    AActor* Named = Instance ? (AActor*)Instance->mSpawnedPrefabActor : nullptr;
-    if (Named) _OutActors.AddUniqueItem(Named);
-  }
+  if (System) System->CollectConfigData(_ConfigClass, _OutList, _bInstancesOnly);
 }
 
 UBOOL UGloamUINPCIndicatorComponent::IsPointVisibleToPlayer(AActor* _Actor, const FVector& _Point) const {
@@ -512,16 +511,24 @@ UBOOL UGloamUINPCIndicatorComponent::IsPointVisibleToPlayer(AActor* _Actor, cons
   FVector Start;
   FRotator Rotation;
   const USkeletalMeshComponent* HeroMesh = IsHeroInVNavState(Hero) ? FindMeshComponentOfActor(Hero) : nullptr;
-  if (HeroMesh && HeroMesh->MatchRefBone(HeadBone) != INDEX_NONE) {
-    Start = HeroMesh->GetBoneLocation(HeadBone);
+  if (HeroMesh && HeroMesh->MatchRefBone(IndicatorHeadBone()) != INDEX_NONE) {
+    Start = HeroMesh->GetBoneLocation(IndicatorHeadBone());
   } else {
     Player->GetPlayerViewPoint(Start, Rotation);
   }
   TArray<AActor*> Ignored;
   Ignored.AddItem(_Actor);
   Ignored.AddItem(Hero);
-  if (Hero->mInteractionComponent && Hero->mInteractionComponent->IsInteractionActive())
-    CollectAlternateGameplayActors(Cast<AActor>(Hero->mInteractionComponent->mCurrentObject), Ignored);
+  // The actors the set-ups of the smart object he uses put round him (his view passes through them).
+  if (Hero->mInteractionComponent && Hero->mInteractionComponent->IsInteractionActive()) {
+    TArray<UGSOConfigData*> SetUps;
+    CollectConfigDataActors(Cast<AActor>(Hero->mInteractionComponent->mCurrentObject),
+                            UGSOConfigDataSetupAlternateGameplay::StaticClass(), SetUps, FALSE);
+    for (UGSOConfigData* Data : SetUps) {
+      const auto* Instance = Cast<UGSOConfigDataSetupAlternateGameplayInstance>(Data);
+      if (Instance && Instance->mSpawnedPrefabActor) Ignored.AddUniqueItem(static_cast<AActor*>(Instance->mSpawnedPrefabActor));
+    }
+  }
   ++GGloamHUDIndicatorVisibilityLines;
   FMemMark Mark(GetThreadMemStack());
   const FIndicatorVisibilityFilter Filter(Ignored);
