@@ -39,6 +39,7 @@ IMPLEMENT_CLASS(UGloamUIAIIndicator) {
   PROPERTY(mIndicatedActor, CPF_Transient);
   PROPERTY(mActorType, CPF_Transient);
   PROPERTY(mState, CPF_Transient);
+  PROPERTY(mAttachPoint, CPF_Transient);
   PROPERTY(mScreenOffset, CPF_Transient);
   PROPERTY(mTrackerHandle, CPF_Transient);
   PROPERTY_BOOL(mbHealthVisible, CPF_Transient);
