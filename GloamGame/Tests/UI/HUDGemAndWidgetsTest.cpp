@@ -10,6 +10,8 @@
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
 #include "GloamMapRegionData.h"
+#include "GloamMapViewer.h"
+#include "GloamUIComponentManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIGem.h"
@@ -214,6 +216,25 @@ TEST_F(HUDGemAndWidgetsTest, TheMinimapLoadsOnlyWithARegionAndStartsToggledByThe
   Profile().HudFlagsB |= PROFILE_MinimapEnabled;
   SettingsSaved();
   EXPECT_EQ(MiniMap->IsHidden(), !bToggled) << "one save brings the option back";
+
+  // The rotation option switches the viewer's mode as the settings are saved; the journal borrows
+  // the viewer and gives it back bound to the minimap.
+  UGloamMapViewer* Viewer = Game->UIComponentManager ? Game->UIComponentManager->GetMapViewer() : nullptr;
+  ASSERT_TRUE(Viewer);
+  EXPECT_EQ(Viewer->mMapViewerClip, Content) << "bound as the widget came";
+  Profile().HudFlagsB &= ~PROFILE_MinimapRotation;
+  SettingsSaved();
+  EXPECT_EQ(Viewer->GetMode(), GLOAMMAP_MinimapNorth);
+  Profile().HudFlagsB |= PROFILE_MinimapRotation;
+  SettingsSaved();
+  EXPECT_EQ(Viewer->GetMode(), GLOAMMAP_MinimapTurning);
+  auto* Menus = ConstructObject<UBroadcastPublisher>(Game);
+  Menus->SetChannel(BROADCAST_UIMenuOpened & (INT)0xFFFF0000);
+  Menus->PublishInteger(BROADCAST_UIMenuOpened, 33);
+  EXPECT_EQ(Viewer->GetMode(), GLOAMMAP_Idle) << "the journal's open resets it";
+  Menus->PublishInteger(BROADCAST_UIMenuClosed, 33);
+  EXPECT_EQ(Viewer->GetMode(), GLOAMMAP_MinimapTurning);
+  EXPECT_EQ(Viewer->mMapViewerClip, Content) << "bound to the minimap again";
 
   // In challenge mode it is shown at once.
   AGloamGameInfo* Normal = GCurrentGameInfo;

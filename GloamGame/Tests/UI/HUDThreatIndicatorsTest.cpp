@@ -11,6 +11,7 @@
 #include "GloamAIManager.h"
 #include "GloamAISchmittTrigger.h"
 #include "GloamCritterBase.h"
+#include "GloamFSM.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -210,6 +211,12 @@ TEST_F(HUDThreatIndicatorsTest, ACritterEnteringItsBuildUpStartsFromAFullThreatA
       Root->AttachMovie(TEXT("gloam.hud.NPCIndicator"), TEXT("__NPCIndicator_Critter"), -1, UGloamUICritterIndicator::StaticClass()));
   ASSERT_TRUE(Indicator);
   Indicator->InitIndicator(FGloamUIIndicatorEntry{Critter, INDICATORACTOR_Critter});
+  if (!Critter->mStateMachine) Critter->mStateMachine = ConstructObject<UGloamFSM>(Critter);
+  const INT States[][2] = {{1, 0}, {2, 2}, {3, 3}, {4, NPCINDICATOR_NoState}};
+  for (const auto& State : States) {
+    Critter->mStateMachine->mCurrentState = State[0];
+    EXPECT_EQ(Indicator->ComputeState(), State[1]) << "critter state " << State[0];
+  }
   Indicator->mDisplayedThreat = 0.2f;
   Indicator->mSuspicionBase = 0.4f;
   Indicator->SetState(2);
