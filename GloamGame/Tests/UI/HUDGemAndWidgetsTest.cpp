@@ -22,6 +22,7 @@
 #include "PlatformProfileSettings.h"
 #include "UnGFxObjects.h"
 #include "UnStringConv.h"
+#include "Widgets/GFxGauge.h"
 #include "Widgets/GFxHUDComponent.h"
 
 #include <gtest/gtest.h>
