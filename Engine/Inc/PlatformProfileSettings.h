@@ -120,9 +120,12 @@ struct FPlatformProfileSettingsData {
   INT Version = PROFILE_Version;
   // Bits 0 and 1: the contextual-action prompts of the navigation and the interaction group show.
   DWORD HudFlagsA = 0x3;
-  // A new profile shows the HUD's notifications, objective indicators and place names.
+  // A new profile shows the HUD's notifications, objective indicators and place names, the
+  // minimap (turning with the hero), the NPCs' awareness indicators, the light gem and the
+  // lock-picking and frame-search widgets.
   DWORD HudFlagsB = PROFILE_MenuNotifications | PROFILE_PickUpNotifications | PROFILE_ObjectiveIndicators |
-                    PROFILE_LocationNames;
+                    PROFILE_LocationNames | PROFILE_MinimapEnabled | PROFILE_MinimapRotation | PROFILE_NpcIndicators |
+                    PROFILE_Gem | PROFILE_Picklock | PROFILE_SearchFrame;
   INT HudValues[4] = {};
   DWORD GameplayFlagsA = PROFILE_FocusOption;
   // Value 8 is the pad's stick sensitivity, a float (0 to 1) stored by its bits.

@@ -572,6 +572,7 @@
 #include "Settings/GloamUIPCInputSettingsScreens.h"
 #include "Settings/GloamUIPCKeyboardMappingScreen.h"
 #include "GloamUILockpick.h"
+#include "HUD/GloamUINPCIndicatorComponent.h"
 #include "GloamUIPickPocket.h"
 #include "GloamUIStaminaComponent.h"
 #include "Widgets/GFxGauge.h"
@@ -2163,6 +2164,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIJournalHintScreen>();
     P.Class<UGloamUIControllerSettingsScreen>();
     P.Class<UGloamUILockpick>();
+    P.Class<UGloamUIAIIndicator>();
+    P.Class<UGloamUINPCIndicator>();
+    P.Class<UGloamUICritterIndicator>();
+    P.Class<UGloamUINPCIndicatorComponent>();
     // The pickpocket gauge and its clip.
     P.Class<UGFxGauge>();
     P.Class<UGFxDualGauge>();

@@ -78,6 +78,9 @@ public:
   NOT_REFLECTED FLOAT mAlertRadii[2] = {1000.f, 1500.f};
 
   virtual void Initialize(UGloamAIManager* _Manager) { mManager = _Manager; }
+  // 5 while a chase runs, 4 an alert, 2 a suspicious situation; else the highest awareness of the
+  // live NPCs, at least 1 (1 without the AI manager's STAGE).
+  INT GetGlobalAlertLevel() const;
   virtual void Update(FLOAT /*_DeltaSeconds*/) {}
   // Right after the AI manager made it: the sector strategy.
   void InitAlertManager();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamAIControllerRecord.h"
+#include "GloamAIGauge.h"
 #include "UnAnimSequence.h"
 #include "UnController.h"
 
@@ -68,6 +69,14 @@ public:
   NOT_REFLECTED BYTE mPendingPathPriority = 0;
 
   AGloamAIController();
+
+  // -- What the HUD reads of its perception --
+  // Its pawn's awareness level (1 to 5); 0 without a pawn.
+  virtual INT GetAwarenessLevel() const;
+  // How close it is to detecting the hero, and its suspicion: both read from the awareness
+  // mindset's suspicion level (up to its upper threshold), switched on with it.
+  FGloamAIGauge GetDetectionGauge() const;
+  FGloamAIGauge GetSuspicionGauge() const;
 
   // -- Script natives --
   SCRIPT_NATIVE(AGloamPawn_NPC*, GetGloamPawn_NPC, ())

@@ -465,6 +465,10 @@ public:
   void RemoveBurningActor(AActor* _Actor) { mBurningActors.RemoveItem(_Actor); }
   void RegisterDog(AGloamDog* _Dog) { if (_Dog) mDogs.AddUniqueItem(_Dog); }
   void UnregisterDog(AGloamDog* _Dog) { mDogs.RemoveItem(_Dog); }
+  // The live registered NPCs (not out of action) and live critters farther from the hero than the
+  // inner radius and not farther than the outer one, appended; nothing without a hero.
+  void GatherNPCsInRange(TArray<class AGloamPawn_NPC*>& _OutList, FLOAT _OuterRadius, FLOAT _InnerRadius) const;
+  void GatherCrittersInRange(TArray<class AGloamCritterBase*>& _OutList, FLOAT _OuterRadius, FLOAT _InnerRadius) const;
   void RegisterCritter(class AGloamCritterBase* _Critter) { if (_Critter) mCritters.AddUniqueItem(_Critter); }
   void UnregisterCritter(class AGloamCritterBase* _Critter) { mCritters.RemoveItem(_Critter); }
   void AddDeadCritter(class AGloamCritterBase* _Critter) { if (_Critter) mDeadCritters.AddUniqueItem(_Critter); }

@@ -4,6 +4,7 @@
 // level scripts read its state.
 #pragma once
 
+#include "GloamAIGauge.h"
 #include "GloamFSM.h"
 #include "GloamElements.h"
 #include "Sensors/GloamAISensorMemo.h"
@@ -94,6 +95,13 @@ public:
   INT mCritterID = -1;
   // The probe that tells it of the elements around it (none for kind 3).
   UGloamElementProbeComponent* mElementProbe = nullptr;
+  // Seen from the player's point of view at the HUD indicator's last test, and the frames since.
+  BITFIELD mbVisibleToPlayer : 1 = 0;
+  INT mVisibilityFrameCounter = 0;
+  // The HUD's gauges: how nervous it is (the detection), how afraid (the suspicion); each up to
+  // its trigger's upper threshold, switched on with it.
+  FGloamAIGauge GetDetectionGauge() const;
+  FGloamAIGauge GetSuspicionGauge() const;
 
   AGloamCritterBase();
 

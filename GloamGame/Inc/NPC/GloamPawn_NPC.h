@@ -2435,6 +2435,24 @@ public:
   NOT_REFLECTED BYTE mScriptedSpeedLevel = 0;
   // The arrow in his hand (SpawnAmmo).
   class AGloamProjectile* mHeldAmmo = nullptr;
+
+  // -- What the HUD's threat indicator keeps on him --
+  enum : DWORD {
+    // Bit of mStateFlags: while his awareness is 5 the HUD shows a full threat.
+    NPCSTATE_FullThreat = 1u << 10,
+  };
+  // His awareness component's level (1 to 5); 0 without one.
+  virtual INT GetAwarenessLevel() const;
+  // Seen from the player's point of view at the indicator's last test, the bone it tests, and the
+  // frames since that test; only the indicator component writes them.
+  BITFIELD mbVisibleToPlayer : 1 = 0;
+  INT mVisibilityBoneIndex = 0;
+  INT mVisibilityFrameCounter = 0;
+  // The bones the indicator tests his visibility on: a pair, then a group of four (the indicator
+  // takes the group from last to first).
+  FName mVisibilityBonePair[2] = {FName(TEXT("Bone-Head")), FName(TEXT("Bone-Spine2"))};
+  FName mVisibilityBoneGroup[4] = {FName(TEXT("Bone-L-Hand")), FName(TEXT("Bone-R-Hand")), FName(TEXT("Bone-L-Foot")),
+                                   FName(TEXT("Bone-R-Foot"))};
 };
 
 // The rotation blended with the identity by the weight (1: unchanged, 0: none), normalised.

@@ -4,13 +4,15 @@
 // interactions may drive it before its clip is bound, and a clip bound later shows it all.
 #pragma once
 
+#include "Broadcast/BroadcastSubscriber.h"
 #include "GloamUIHUDComponent.h"
 
+class UBroadcastSubscriber;
 class UGFxObject;
 
 inline constexpr INT GLOAMUI_Lockpick = 18;
 
-class UGloamUILockpick : public UGloamUIHUDComponent {
+class UGloamUILockpick : public UGloamUIHUDComponent, public BroadcastReceiver {
   DECLARE_CLASS(UGloamUILockpick, UGloamUIHUDComponent, 0, GloamGame)
 
 public:
@@ -43,25 +45,37 @@ public:
   INT GetTumblerCount() const { return mTumblerCompleted.Num(); }
   UBOOL IsTumblerCompleted(INT _Index) const;
 
+  // Hears the profile saves.
+  UBroadcastSubscriber* mSubscriber = nullptr;
+  void PostInitProperties() override;
+  void BeginDestroy() override;
+
+  // Clears the pins and loads "Lockpick_mc" (a widget loaded already stays).
+  virtual void Open();
   // The UI framework bound "Lockpick_mc": binds "cursor_mc", applies the visibility and builds the
   // pins of what is shown already.
   virtual void WidgetInitialized(UGFxObject* _Clip);
-  // The widget's visibility on the HUD: the clip's "alpha".
+  // The widget's "alpha" by the player's HUD option of the mode (lock picking, frame search; any
+  // other mode always shows); the widget stays loaded and running while at 0.
   virtual void UpdateVisibility();
   // Its clip, "Lockpick_mc".
   UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Content) override;
+  // The clip went: the pins are cleared and the clips forgotten.
+  void OnSubMovieUnloaded(FName _MovieName) override;
+
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
 
   // Opens the widget with one pin per tumbler, none set or selected (a negative count: none).
   virtual void SetupTumblers(INT _Mode, INT _Count);
   // The pin goes "_Selected" (the one before back to its own state) and the cursor moves to it.
   virtual void SetCurrentTumbler(INT _Index);
-  virtual void SetTumblerCompleted(INT _Index);
   // The pin plays "_Completed".
-  virtual void MarkTumblerCompleted(INT _Index);
+  virtual void MarkPinCompleted(INT _Index);
   // The pin's "fail_mc" plays "_Failed".
-  virtual void SetTumblerFailed(INT _Index);
+  virtual void PlayPinFailed(INT _Index);
   // The "alpha" of the pin's "sweetspot_mc".
-  virtual void SetSpotAlpha(INT _Index, FLOAT _Alpha);
+  virtual void SetPinSpotAlpha(INT _Index, FLOAT _Alpha);
   // The clean step: the pins go, nothing is set up.
   virtual void ClearTumblers();
   // Clears the pins and closes the widget; _bOpened: the lock was opened.

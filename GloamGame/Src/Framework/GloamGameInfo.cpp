@@ -9,6 +9,8 @@
 #include "HUD/GloamUIObjectiveSystem.h"
 #include "HUD/GloamUIQtyCounter.h"
 #include "GloamUIMiniMap.h"
+#include "GloamUIGem.h"
+#include "HUD/GloamUINPCIndicatorComponent.h"
 #include "GloamProjectile.h"
 #include "GloamASGPManager.h"
 
@@ -442,6 +444,9 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_Lockpick, UGloamUILockpick::StaticClass()},
       {GLOAMUI_Stamina, UGloamUIStaminaComponent::StaticClass()},
       {GLOAMUI_Echo, UGloamUIEchoComponent::StaticClass()},
+      // The HUD's threat indicators and the light gem.
+      {GLOAMUI_NPCIndicator, UGloamUINPCIndicatorComponent::StaticClass()},
+      {GLOAMUI_HealthGem, UGloamUIGem::StaticClass()},
       {UIKIND_CreditsMenu, UGloamUICreditsMenuComponent::StaticClass()},
       {GLOAMUI_GameMenu, UGloamUIGameMenuComponent::StaticClass()},
       {GLOAMUI_StationMenu, UGloamUIStationMenuComponent::StaticClass()},

@@ -138,7 +138,7 @@ void UGSOBActionFrameSearchPlayerNode::BeginSlide(UGSOBehaviorTreeInstance* _Ins
   BlendedVector2DSet(_Frame.mSlide, _Frame.mHand, FVector2D(0.f, 0.f));
   BlendedVector2DStart(_Frame.mSlide, To, GetSetting(_Frame).mSlideTime, FVector2D(0.f, 0.f), TRUE);
   BlendedVector2DSet(_Frame.mHandVelocity, FVector2D(0.f, 0.f), FVector2D(0.f, 0.f));
-  if (UGloamUILockpick* HUD = MotionHUD()) HUD->SetSpotAlpha(ReadIndex(_Frame.mCurrentTargetIndex), 0.f);
+  if (UGloamUILockpick* HUD = MotionHUD()) HUD->SetPinSpotAlpha(ReadIndex(_Frame.mCurrentTargetIndex), 0.f);
 }
 
 // -- State 1: the hand under the stick -------------------------------------------------------------

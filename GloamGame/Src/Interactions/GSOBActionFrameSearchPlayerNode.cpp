@@ -490,7 +490,7 @@ void UGSOBActionFrameSearchPlayerNode::SearchStep(UGSOBehaviorTreeInstance* _Ins
     UGloamActionMapManager* Map = Controller ? Controller->mActionMapManager : nullptr;
     if (Map && Map->IsActionRequested(FName(TEXT("InteractPullSwitch")))) {
       UGloamUILockpick* HUD = SearchHUD();
-      if (HUD) HUD->SetTumblerCompleted(Current);
+      if (HUD) HUD->MarkPinCompleted(Current);
       WriteInt(_Instance, _Frame.mCurrentTargetIndex, Current + 1);
       if (HUD) HUD->SetCurrentTumbler(Current + 1);
       Activate();
@@ -552,7 +552,7 @@ void UGSOBActionFrameSearchPlayerNode::UpdateSearchFeedback(UGSOBehaviorTreeInst
       else
         Shakes->RemoveShake(Shake);
     }
-    if (UGloamUILockpick* HUD = SearchHUD()) HUD->SetSpotAlpha(Current, Max(P, 0.f));
+    if (UGloamUILockpick* HUD = SearchHUD()) HUD->SetPinSpotAlpha(Current, Max(P, 0.f));
   }
   AActor* Owner = _Instance ? _Instance->GetOwnerActor() : nullptr;
   UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice();

@@ -228,7 +228,7 @@ void UGSOBActionPicklockingPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
       HUD->SetupTumblers(0, Setting.mTumblerCount);
       HUD->SetCurrentTumbler(Frame->mCurrentTumbler);
       for (INT Index = 0; Index <= Frame->mLastTumbler; ++Index) {
-        if (!Frame->mTumblerLocked[Index]) HUD->SetTumblerCompleted(Index);
+        if (!Frame->mTumblerLocked[Index]) HUD->MarkPinCompleted(Index);
       }
     }
     GetUIComponentManager()->ShowComponent(GLOAMUI_Lockpick, InteractionHUDReason);
@@ -372,7 +372,7 @@ void UGSOBActionPicklockingPlayerNode::ProgressStep(UGSOBehaviorTreeInstance* _I
           if (--_Frame.mRemainingAttempts < 1) {
             RelockAll(_Frame, _Setting);
           } else if (UGloamUILockpick* HUD = LockpickHUD()) {
-            HUD->SetTumblerFailed(Tumbler);
+            HUD->PlayPinFailed(Tumbler);
           }
         }
       }
@@ -388,7 +388,7 @@ void UGSOBActionPicklockingPlayerNode::ProgressStep(UGSOBehaviorTreeInstance* _I
         _Frame.mTargetZoneFlags |= PICKZONE_MustRelease;
         _Frame.mTumblerLocked[Tumbler] = 0;
         UGloamUILockpick* HUD = LockpickHUD();
-        if (HUD) HUD->SetTumblerCompleted(Tumbler);
+        if (HUD) HUD->MarkPinCompleted(Tumbler);
         INT Next = Tumbler;
         while (Next <= _Frame.mLastTumbler && !_Frame.mTumblerLocked[Next]) ++Next;
         _Frame.mCurrentTumbler = Next;
@@ -442,7 +442,7 @@ void UGSOBActionPicklockingPlayerNode::FeedbackStep(FPicklockFrame& _Frame, cons
     Amplitude = _Settings.mForceShakeMin + (_Settings.mForceShakeMax - _Settings.mForceShakeMin) * _Frame.mTrigger;
   }
   GSOPicklock::ApplyLockShake(_Frame, Kind, Amplitude);
-  if (UGloamUILockpick* HUD = LockpickHUD()) HUD->SetSpotAlpha(Tumbler, Kind == ForceShakeKind ? 0.f : Amplitude);
+  if (UGloamUILockpick* HUD = LockpickHUD()) HUD->SetPinSpotAlpha(Tumbler, Kind == ForceShakeKind ? 0.f : Amplitude);
 }
 
 void UGSOBActionPicklockingPlayerNode::TargetZoneSoundStep(UGSOBehaviorTreeInstance* _Instance, const FPicklockFrame& _Frame) {

@@ -70,7 +70,7 @@ void UGloamMapManager::ReadCheckpointData(FArchive& Ar) {
 }
 
 void UGloamMapManager::NotifyMiniMap(UGloamMapRegionData* _Region) {
-  if (auto* MiniMap = GetHUDComponent<UGloamUIMiniMap>(GLOAMUI_MiniMap)) MiniMap->OnCurrentRegionChanged(_Region);
+  if (auto* MiniMap = GetHUDComponent<UGloamUIMiniMap>(GLOAMUI_MiniMap)) MiniMap->SetMap(_Region);
 }
 
 void UGloamMapManager::SetCurrentRegion(UGloamMapRegionData* _Region) {

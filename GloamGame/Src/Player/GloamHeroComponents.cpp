@@ -162,8 +162,8 @@ void UGloamStaminaComponent::Tick(FLOAT DeltaSeconds) {
   }
   if (bDebugDraw) DrawDebugBar(DeltaSeconds);
   if (auto* Display = GetHUDComponent<UGloamUIStaminaComponent>(GLOAMUI_Stamina)) {
-    if (Old >= Threshold && mStamina < Threshold) Display->SetStaminaWarning(TRUE);
-    else if (Old < Threshold && mStamina >= Threshold) Display->SetStaminaWarning(FALSE);
+    if (Old >= Threshold && mStamina < Threshold) Display->SetEnabled(TRUE);
+    else if (Old < Threshold && mStamina >= Threshold) Display->SetEnabled(FALSE);
   }
 }
 

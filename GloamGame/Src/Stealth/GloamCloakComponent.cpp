@@ -532,7 +532,7 @@ void UGloamCloakComponent::PlayStateSound(UBOOL _bHidden) {
 
 void UGloamCloakComponent::PublishStatus(INT _Status) {
   if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
-    if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) Gem->SetVisibilityStatus(_Status);
+    if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) Gem->SetGemState((BYTE)_Status, FALSE);
   }
   UGloamSeqEvt_VisibilityStatus::FireAll(Hero, _Status);
 }
@@ -561,7 +561,7 @@ void UGloamCloakComponent::BeginPlay() {
     const FLOAT Light = LightAtPoint(GetWorld(), Hero->Location, Threshold, Hero);
     if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
       if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
-        Gem->SetVisibilityStatus(Light > Threshold ? VISIBILITY_Visible : VISIBILITY_HiddenDark);
+        Gem->SetGemState(Light > Threshold ? GEMSTATE_Light : GEMSTATE_Shadow, FALSE);
       }
     }
     if (Hero->mbCloakHiddenAtStart) ForceHideCloakEffect(TRUE);

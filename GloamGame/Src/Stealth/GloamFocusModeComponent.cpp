@@ -235,7 +235,7 @@ void UGloamFocusModeComponent::UpdateFocusGauge(INT _Kind) {
 }
 
 void UGloamFocusModeComponent::UpdateFocusBar(FLOAT _Ratio, INT _Notify) {
-  if (mGemWidget) mGemWidget->SetFocusFill(_Ratio, _Notify);
+  if (mGemWidget) mGemWidget->SetFocus(_Ratio, _Notify);
 }
 
 FLOAT UGloamFocusModeComponent::GetFocusRate() const {

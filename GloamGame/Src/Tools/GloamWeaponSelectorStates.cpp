@@ -260,8 +260,9 @@ void FWeaponSelectorMenuState::OnEnter() {
     UI->SetUIState(UIState_None);
     if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
       const AGloamPawn_Hero* Hero = mContext->GetHero();
-      Gem->mDisplaySettings[0] = Hero && !Hero->mFocusComponent ? 2 : 0;
-      Gem->mDisplaySettings[1] = 0;
+      // Both bars stay up while the menu is open (the focus bar only with focus to show).
+      Gem->SetFocusBarFadeMode(Hero && !Hero->mFocusComponent ? HUDFADE_Off : HUDFADE_AlwaysOn);
+      Gem->SetHealthBarFadeMode(HUDFADE_AlwaysOn);
     }
     if (UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs)) Crosshairs->AddHideLock(UIHIDE_Overlay, 1);
   }
@@ -296,8 +297,8 @@ void FWeaponSelectorMenuState::OnExit() {
     }
     if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
       const AGloamPawn_Hero* Hero = mContext->GetHero();
-      Gem->mDisplaySettings[0] = Hero && !Hero->mFocusComponent ? 2 : Gem->mHUDDisplaySettings[0];
-      Gem->mDisplaySettings[1] = Gem->mHUDDisplaySettings[1];
+      Gem->ApplyProfileSettings();
+      if (Hero && !Hero->mFocusComponent) Gem->SetFocusBarFadeMode(HUDFADE_Off);
     }
   }
   AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;

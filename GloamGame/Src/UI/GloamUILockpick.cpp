@@ -1,9 +1,14 @@
 #include "GloamUILockpick.h"
 
+#include "Broadcast/BroadcastMessage.h"
+#include "PlatformProfileSettings.h"
+#include "HUD/GloamHUDProfileOptions.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
+#include "UnInterface.h"
 
 IMPLEMENT_CLASS(UGloamUILockpick) {
+  IMPLEMENTS(BroadcastReceiver);
   PROPERTY(mClip, CPF_Transient);
   PROPERTY(mCursor, CPF_Transient);
   PROPERTY(mPinsContainer, CPF_Transient);
@@ -15,6 +20,7 @@ IMPLEMENT_CLASS(UGloamUILockpick) {
   PROPERTY(mSpotAlphas, CPF_Transient);
   PROPERTY(mFailures, CPF_Transient);
   PROPERTY_BOOL(mbClosedOpen, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
 }
 
 UBOOL UGloamUILockpick::IsTumblerCompleted(INT _Index) const {
@@ -30,18 +36,56 @@ void UGloamUILockpick::WidgetInitialized(UGFxObject* _Clip) {
   BuildPins();
 }
 
+void UGloamUILockpick::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate()) return;
+  mSubscriber = ConstructObject<UBroadcastSubscriber>(this, FName(TEXT("GloamUILockpickSubscriber")));
+  mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
+  mSubscriber->Subscribe(BROADCAST_ProfileSaved);
+}
+
+void UGloamUILockpick::BeginDestroy() {
+  if (mSubscriber) {
+    mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
+    mSubscriber->UnsubscribeAll();
+  }
+  Super::BeginDestroy();
+}
+
+void UGloamUILockpick::Open() {
+  ClearTumblers();
+  LoadSubMovieByName(FName(TEXT("Lockpick_mc")));
+}
+
 UBOOL UGloamUILockpick::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
   if (_MovieName != FName(TEXT("Lockpick_mc"))) return FALSE;
   WidgetInitialized(_Content);
   return TRUE;
 }
 
+void UGloamUILockpick::OnSubMovieUnloaded(FName _MovieName) {
+  if (_MovieName != FName(TEXT("Lockpick_mc"))) return;
+  ClearTumblers();
+  mClip = nullptr;
+  mCursor = nullptr;
+  mPinsContainer = nullptr;
+}
+
 void UGloamUILockpick::UpdateVisibility() {
-  // The profile has no option to hide this widget here, so it shows whenever it is up.
-  if (mClip) mClip->SetFloat(TEXT("alpha"), 1.f);
+  if (!mClip) return;
+  const DWORD HudFlags = GetHUDProfileSettings().HudFlagsB;
+  UBOOL bShown = TRUE;
+  if (mMode == 0) bShown = (HudFlags & PROFILE_Picklock) != 0;
+  else if (mMode == 1) bShown = (HudFlags & PROFILE_SearchFrame) != 0;
+  mClip->SetFloat(TEXT("alpha"), bShown ? 1.f : 0.f);
+}
+
+void UGloamUILockpick::OnMessage(const FBroadcastMessage& _Message) {
+  if (_Message.Channel == BROADCAST_ProfileSaved) UpdateVisibility();
 }
 
 void UGloamUILockpick::SetupTumblers(INT _Mode, INT _Count) {
+  Open();
   mMode = _Mode;
   mbSetUp = 1;
   const INT Count = Max(_Count, 0);
@@ -56,6 +100,7 @@ void UGloamUILockpick::SetupTumblers(INT _Mode, INT _Count) {
     mClip->SetVisible(TRUE);
     mClip->GotoAndPlay(TEXT("_Open"));
   }
+  UpdateVisibility();
   BuildPins();
 }
 
@@ -67,22 +112,20 @@ void UGloamUILockpick::SetCurrentTumbler(INT _Index) {
   if (mCursor && mCurrentTumbler >= 0) mCursor->SetDisplayX(mCurrentTumbler * PinSpacing);
 }
 
-void UGloamUILockpick::SetTumblerCompleted(INT _Index) { MarkTumblerCompleted(_Index); }
-
-void UGloamUILockpick::MarkTumblerCompleted(INT _Index) {
+void UGloamUILockpick::MarkPinCompleted(INT _Index) {
   if (!IsTumblerIndex(_Index)) return;
   mTumblerCompleted(_Index) = 1;
   ShowPinState(_Index);
 }
 
-void UGloamUILockpick::SetTumblerFailed(INT _Index) {
+void UGloamUILockpick::PlayPinFailed(INT _Index) {
   if (!IsTumblerIndex(_Index)) return;
   ++mFailures(_Index);
   UGFxObject* Pin = GetPin(_Index);
   if (UGFxObject* Fail = Pin ? Pin->GetObject(TEXT("fail_mc")) : nullptr) Fail->GotoAndPlay(TEXT("_Failed"));
 }
 
-void UGloamUILockpick::SetSpotAlpha(INT _Index, FLOAT _Alpha) {
+void UGloamUILockpick::SetPinSpotAlpha(INT _Index, FLOAT _Alpha) {
   if (!IsTumblerIndex(_Index)) return;
   mSpotAlphas(_Index) = _Alpha;
   UGFxObject* Pin = GetPin(_Index);

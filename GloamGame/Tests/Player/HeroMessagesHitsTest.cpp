@@ -453,19 +453,19 @@ TEST_F(HeroMessagesHitsTest, RefreshRefillAndDifficultyMessagesReachTheirCompone
   Hero->mFocusComponent->mGemWidget = ConstructObject<UGloamUIGem>(Level.GetPackage());
   Hero->mFocusComponent->OnEmptyFocusResource();
   Hero->mFocusComponent->AddFocusResource(Hero->mFocusComponent->GetMaxFocusAmount() * 0.5f);
-  Hero->mFocusComponent->mGemWidget->mFocusFill = 1.f;
+  Hero->mFocusComponent->mGemWidget->mFocusValue = 1.f;
   Hero->mEquipment->mHUDItems.AddItem(FName(TEXT("Core_Gold")));
   Hero->mInventory->mItemCounts.Set(FName(TEXT("Core_Gold")), Hero->mInventory->GetItemCount(FName(TEXT("Core_Gold"))) + 7);
 
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(1), FBroadcastValue::MakeInteger(0),
                                                      FBroadcastValue::MakeInteger(0)}));
-  EXPECT_EQ(Hero->mHealthComponent->mHUDGem->mFill, 0.25f);
-  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 1.f) << "flag 1 clear";
+  EXPECT_EQ(Hero->mHealthComponent->mHUDGem->mHealthValue, 0.25f);
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusValue, 1.f) << "flag 1 clear";
   EXPECT_EQ(Hero->mEquipment->mHUDCounts.Num(), 0) << "flag 2 clear";
   // The upgrade managers send their flags as booleans.
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeBoolean(FALSE), FBroadcastValue::MakeBoolean(TRUE),
                                                      FBroadcastValue::MakeBoolean(TRUE)}));
-  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 0.5f);
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusValue, 0.5f);
   EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusKind, 0);
   ASSERT_EQ(Hero->mEquipment->mHUDCounts.Num(), 1);
   EXPECT_EQ(Hero->mEquipment->mHUDCounts(0), 7);

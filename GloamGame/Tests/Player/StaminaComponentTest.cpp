@@ -135,17 +135,17 @@ TEST_F(StaminaComponentTest, TheHUDWarningSwitchesOnlyWhenTheThresholdIsCrossed)
   ASSERT_NE(Warning, nullptr) << "the running game has the stamina display";
   Stamina->mStamina = 0.3f;
   Spend(0.01f);
-  EXPECT_TRUE(Warning->mbWarningRequested) << "from the threshold to below it";
-  Warning->mbWarningRequested = 0;
+  EXPECT_TRUE(Warning->bStaminaEnabled) << "from the threshold to below it";
+  Warning->bStaminaEnabled = 0;
   Spend(0.01f);
-  EXPECT_FALSE(Warning->mbWarningRequested) << "no crossing, no call";
-  Warning->mbWarningRequested = 1;
+  EXPECT_FALSE(Warning->bStaminaEnabled) << "no crossing, no call";
+  Warning->bStaminaEnabled = 1;
   Stamina->mRegenDelayTimer = 0.f;
   Stamina->mStamina = 0.2f;
   Tick(0.4f);
   EXPECT_FLOAT_EQ(Stamina->mStamina, 0.3f);
-  EXPECT_FALSE(Warning->mbWarningRequested) << "from below to exactly the threshold";
-  EXPECT_FALSE(Warning->mbWarningShown);
+  EXPECT_FALSE(Warning->bStaminaEnabled) << "from below to exactly the threshold";
+  EXPECT_FALSE(Warning->bStaminaShown);
 }
 
 TEST_F(StaminaComponentTest, DisabledItIgnoresCostsAndComesBackFull) {

@@ -66,7 +66,7 @@ TEST_F(CloakTest, StatusesArePublishedOnChangeOnlyAndPartlyLitStaysHidden) {
   Step();
   Step();
   EXPECT_EQ(Events->Fired, TArray<INT>({VISIBILITY_Visible})) << "an unchanged outcome publishes nothing";
-  EXPECT_EQ(Gem->mVisibilityStatus, VISIBILITY_Visible);
+  EXPECT_EQ(Gem->mGemState, VISIBILITY_Visible);
 
   SetFactor(0.f);
   Cloak->SmoothedVisibility = 0.f;
@@ -77,7 +77,7 @@ TEST_F(CloakTest, StatusesArePublishedOnChangeOnlyAndPartlyLitStaysHidden) {
   Head.LightValue = 0.2f;  // above the partial threshold, with the factor still hidden
   Step();
   EXPECT_EQ(Events->Fired, TArray<INT>({VISIBILITY_Visible, VISIBILITY_HiddenDark, VISIBILITY_HiddenPartlyLit}));
-  EXPECT_EQ(Gem->mVisibilityStatus, VISIBILITY_HiddenPartlyLit);
+  EXPECT_EQ(Gem->mGemState, VISIBILITY_HiddenPartlyLit);
   EXPECT_TRUE(In(UGloamCloakComponent::GetHiddenStateTypeId()));
   Head.LightValue = 0.f;
   Step();
@@ -164,10 +164,10 @@ TEST_F(CloakTest, BeginPlayAddsTheEffectsAndTellsTheGemTheLightAtTheHero) {
   EXPECT_FALSE(Effects->IsEffectInactive(Cloak->Context->CloakEffect));
   EXPECT_FALSE(Effects->IsEffectInactive(Cloak->Context->SecondEffect));
   EXPECT_TRUE(Effects->FindLayerParams<FGloamPostProcessCloakParams>(Cloak->Context->CloakEffect));
-  EXPECT_EQ(Gem->mVisibilityStatus, VISIBILITY_HiddenDark);
+  EXPECT_EQ(Gem->mGemState, VISIBILITY_HiddenDark);
   AddLamp(Hero->Location + FVector(0, 0, 100), 1000.f, FALSE);
   Cloak->BeginPlay();
-  EXPECT_EQ(Gem->mVisibilityStatus, VISIBILITY_Visible);
+  EXPECT_EQ(Gem->mGemState, VISIBILITY_Visible);
   EXPECT_FALSE(Cloak->bForceHidden);
   Hero->mbCloakHiddenAtStart = 1;
   Cloak->BeginPlay();

@@ -93,13 +93,13 @@ protected:
 TEST_F(FocusModeTest, TheAmountStaysWithinZeroAndTheMaximumAndTheGemShowsTheFraction) {
   Focus->AddFocusResource(-1e30f);
   EXPECT_EQ(Focus->GetFocusAmount(), 0.f);
-  EXPECT_FLOAT_EQ(Gem->mFocusFill, 0.f);
+  EXPECT_FLOAT_EQ(Gem->mFocusValue, 0.f);
   EXPECT_EQ(Gem->mFocusKind, 1) << "the resource natives notify";
   Focus->AddFocusResource(1e30f);
   EXPECT_EQ(Focus->GetFocusAmount(), 100.f);
   EXPECT_TRUE(Focus->IsFocusFull());
   Focus->AddFocusResource(-25.f);
-  EXPECT_FLOAT_EQ(Gem->mFocusFill, 0.75f);
+  EXPECT_FLOAT_EQ(Gem->mFocusValue, 0.75f);
   EXPECT_FALSE(Focus->IsFocusFull());
   // A grown maximum is what a refill reaches.
   Settings->MaxFocus = 150.f;
@@ -113,7 +113,7 @@ TEST_F(FocusModeTest, AMaximumOfZeroShowsAnEmptyGaugeInsteadOfDividingByIt) {
   Settings->MaxFocus = 0.f;
   Focus->OnEmptyFocusResource();
   Focus->UpdateFocusGauge(0);
-  EXPECT_EQ(Gem->mFocusFill, 0.f);
+  EXPECT_EQ(Gem->mFocusValue, 0.f);
   EXPECT_TRUE(Focus->IsFocusFull());
 }
 

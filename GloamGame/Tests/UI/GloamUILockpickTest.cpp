@@ -34,8 +34,8 @@ protected:
 TEST_F(GloamUILockpickTest, WhatItWasToldBeforeItsClipShowsOnceTheClipIsBound) {
   Widget->SetupTumblers(0, 3);
   Widget->SetCurrentTumbler(1);
-  Widget->SetTumblerCompleted(0);
-  Widget->SetSpotAlpha(1, 0.5f);
+  Widget->MarkPinCompleted(0);
+  Widget->SetPinSpotAlpha(1, 0.5f);
   Widget->WidgetInitialized(ClipObject);
 
   EXPECT_FLOAT_EQ(ClipObject->GetFloat(TEXT("alpha")), 1.f);
@@ -52,14 +52,14 @@ TEST_F(GloamUILockpickTest, TheSelectionMovesOnAndASetPinStaysCompleted) {
   Widget->SetupTumblers(0, 3);
   Widget->SetCurrentTumbler(0);
   // As the picking sets a tumbler: completed while still selected, then the next one selected.
-  Widget->SetTumblerCompleted(0);
+  Widget->MarkPinCompleted(0);
   EXPECT_EQ(PinLabel(0), L"_Selected");
   Widget->SetCurrentTumbler(1);
   EXPECT_EQ(PinLabel(0), L"_Completed");
   EXPECT_EQ(PinLabel(1), L"_Selected");
   EXPECT_TRUE(Widget->IsTumblerCompleted(0));
 
-  Widget->SetTumblerFailed(1);
+  Widget->PlayPinFailed(1);
   EXPECT_EQ(Pin(1)->FindPath(L"fail_mc")->GetCurrentLabel(), L"_Failed");
   EXPECT_EQ(Widget->mFailures(1), 1);
 }
@@ -70,9 +70,9 @@ TEST_F(GloamUILockpickTest, IndicesOutsideTheLockTouchNothing) {
   Widget->SetCurrentTumbler(1);
   // The open lock's index (past the last) and the debug switch's 9.
   for (INT Index : {-1, 3, 9}) {
-    Widget->SetTumblerCompleted(Index);
-    Widget->SetTumblerFailed(Index);
-    Widget->SetSpotAlpha(Index, 1.f);
+    Widget->MarkPinCompleted(Index);
+    Widget->PlayPinFailed(Index);
+    Widget->SetPinSpotAlpha(Index, 1.f);
   }
   Widget->SetCurrentTumbler(9);
   EXPECT_EQ(Widget->mCurrentTumbler, -1);
@@ -87,7 +87,7 @@ TEST_F(GloamUILockpickTest, IndicesOutsideTheLockTouchNothing) {
 TEST_F(GloamUILockpickTest, ClosingClearsThePinsAndASecondSetUpShowsTheNewLockOnly) {
   Widget->WidgetInitialized(ClipObject);
   Widget->SetupTumblers(0, 3);
-  Widget->SetTumblerCompleted(2);
+  Widget->MarkPinCompleted(2);
   UGFxObject* FirstPin = ClipObject->GetObject(TEXT("pins_mc"))->GetObject(TEXT("pin0_mc"));
   Widget->Close(TRUE);
   EXPECT_EQ(Widget->GetTumblerCount(), 0);

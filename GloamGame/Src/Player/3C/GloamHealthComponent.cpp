@@ -366,7 +366,7 @@ void UGloamHealthComponent::SetHUDState(INT _State) {
 }
 
 void UGloamHealthComponent::SetGemFill(FLOAT _Fill) {
-  if (mHUDGem) mHUDGem->SetFill(_Fill);
+  if (mHUDGem) mHUDGem->SetHealth(_Fill);
 }
 
 void UGloamHealthComponent::PlaySound(UAkEvent* _Sound) {

@@ -105,7 +105,7 @@ TEST_F(HealthComponentTest, AHitLowersHealthTellsTheBusAndTheHUDAndStartsTheHurt
   EXPECT_EQ(Heard[0].Channel, BROADCAST_HeroHealthChanged);
   EXPECT_EQ(Heard[0].Floats, (std::vector<FLOAT>{70.f, 100.f, 1.f, 2.f, 3.f}));
   EXPECT_EQ(Health->mHUDHealth->HealthState, HS_Hurt);
-  EXPECT_FLOAT_EQ(Health->mHUDGem->mFill, 0.7f);
+  EXPECT_FLOAT_EQ(Health->mHUDGem->mHealthValue, 0.7f);
   EXPECT_EQ(Health->mHurtTimer, 2.f);
   EXPECT_EQ(Health->mRegenDelay, 3.f);
   EXPECT_EQ(Health->GetState(), HS_Hurt);
@@ -267,7 +267,7 @@ TEST_F(HealthComponentTest, AddHealthStopsAtTheMaximumAndNeverGoesBelowZero) {
   EXPECT_EQ(Health->mHUDHealth->HealthState, HS_Full);
   Health->AddHealth(-500.f);
   EXPECT_EQ(Health->mHealth, 0.f);
-  EXPECT_EQ(Health->mHUDGem->mFill, 0.f);
+  EXPECT_EQ(Health->mHUDGem->mHealthValue, 0.f);
 }
 
 TEST_F(HealthComponentTest, ACheckpointKeepsOneFloatAndNeverRestoresAtDeathsDoorOrPastTheMaximum) {
@@ -290,7 +290,7 @@ TEST_F(HealthComponentTest, ACheckpointKeepsOneFloatAndNeverRestoresAtDeathsDoor
     FRecordArchiveReader Reader(Bytes);
     Health->LoadHealth(Reader);
     EXPECT_FLOAT_EQ(Health->mHealth, Case.Loaded);
-    EXPECT_FLOAT_EQ(Health->mHUDGem->mFill, Case.Loaded / 100.f);
+    EXPECT_FLOAT_EQ(Health->mHUDGem->mHealthValue, Case.Loaded / 100.f);
   }
 }
 
