@@ -351,7 +351,7 @@
 #include "GloamSeqAct_Function.h"
 #include "GloamManager.h"
 #include "GloamUIGem.h"
-#include "GloamUIHUDTakedown.h"
+#include "GloamUITimerComponent.h"
 #include "HUD/GloamUIHealthComponent.h"
 #include "HUD/GloamUIObjectiveSystem.h"
 #include "HUD/GloamUIQtyCounter.h"
@@ -1919,7 +1919,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
     P.Class<UGloamUIContextualActionsComponent>();
-    P.Class<UGloamUIHUDTakedown>();
+    P.Class<UGloamUITakedown>();
     P.Class<UGloamUIHealthVignetteSettings>();
     P.Class<UGloamUIHealthComponent>();
     P.Class<UGloamDamageUIComponent>();
@@ -2207,6 +2207,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGFxTimelineGauge>();
     P.Class<UGloamTutorialData>();
     P.Class<UGloamUITutorialDialog>();
+    P.Class<UGloamUITutorialDialogSettings>();
     P.Class<UGSOBActionGameFlowPlayerNode>();
     P.Class<UGloamUIAnimation>();
     P.Class<UGloamUITimelineAnimation>();
@@ -2466,6 +2467,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIDebugTool>();
     // The level scripts' echo player.
     P.Class<UGloamUIEchoComponent>();
+    P.Class<UGloamEchoSettings>();
     // Level events, conditions and variables.
     P.Class<UGloamSeqEvt_ArrowCountChanged>();
     P.Class<UGloamSeqEvt_ChallengeLootCollected>();

@@ -646,9 +646,7 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       if (!Context || !Context->Target) return FALSE;
       if ((Context->Kind == TAKEDOWN_Regular) != (_Rule == ACTIONRULE_TakedownOnTimer)) return FALSE;
       // Not while one runs, nor during a custom action (the blocking reaction is the rule above's).
-      const UBOOL bBusy = Takedown->IsInTakedownState(FGloamTakedownExecuteState::StaticStateTypeId()) ||
-                          Takedown->IsInTakedownState(FGloamTakedownMeleeState::StaticStateTypeId()) ||
-                          Takedown->IsInTakedownState(FGloamTakedownVerozadaState::StaticStateTypeId());
+      const UBOOL bBusy = Takedown->IsTakedownInProgress();
       return !bBusy && !Hero->mCurrentCustomAction;
     }
     case ACTIONRULE_Dash:
