@@ -39,7 +39,11 @@ public:
   enum : BYTE { ECHOMODE_EffectOnly = 0, ECHOMODE_Movie = 1, ECHOMODE_Idle = 5 };
   enum : BYTE { ECHOPHASE_FadeIn = 0, ECHOPHASE_Movie = 1, ECHOPHASE_FadeOut = 2, ECHOPHASE_Idle = 3 };
 
-  UGloamUIEchoComponent() { Kind = GLOAMUI_Echo; }
+  // Its phases are looked at every frame.
+  UGloamUIEchoComponent() {
+    Kind = GLOAMUI_Echo;
+    bAlwaysUpdate = 1;
+  }
 
   DWORD mFlags = 0;
   BYTE mMode = ECHOMODE_Idle;

@@ -4,9 +4,11 @@
 #include "GloamGameInfo.h"
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
+#include "GloamSeqAct_GameplaySwitches.h"
 #include "GloamUIMarksmanCrosshairs.h"
 #include "HUD/GloamUIFocusModeComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnSequence.h"
 #include "UnGFxObjects.h"
 #include "Widgets/GFxGauge.h"
 
@@ -194,6 +196,34 @@ TEST_F(TargetingQTETest, WithoutTheFocusHUDTheEventStillCountsDownAndSucceeds) {
   QTE->Update(0.5f, 1u << 0);
   EXPECT_TRUE(QTE->HasSucceeded());
   QTE->Stop();
+}
+
+// As the built-in map's level script does it: the targeting action on an actor, 3 s long, fires its
+// third output (failed) once the manager's frames have run the time out, and not before.
+TEST_F(TargetingQTETest, TheTargetingActionFailsOnTheFrameAfterItsThreeSecondsRunOut) {
+  USequence* Sequence = ConstructObject<USequence>(Level.GetLevel());
+  auto* Action = ConstructObject<UGloamSeqAct_TargetingQTE>(Sequence);
+  Sequence->AddSequenceObject(Action);
+  Action->mQTETarget = Target;
+  Action->mQTESettings.mPromptKind = 2;
+  Action->mQTESettings.mDuration = 3.f;
+  Action->InputLinks(0).bHasImpulse = 1;
+  Action->Activated();
+  Action->InputLinks(0).bHasImpulse = 0;
+  ASSERT_TRUE(Action->mQTE && Action->mQTE->mPrompt);
+  constexpr FLOAT Step = 1.f / 30.f;
+  INT Frames = 0;
+  UBOOL bDone = FALSE;
+  for (; Frames < 200 && !bDone; ++Frames) {
+    Manager->Tick(Step);
+    bDone = Action->UpdateOp(Step);
+  }
+  ASSERT_TRUE(bDone);
+  EXPECT_TRUE(Action->OutputLinks(2).bHasImpulse);
+  EXPECT_FALSE(Action->OutputLinks(1).bHasImpulse);
+  // 90 frames take the 3 s to about 0 (the float sum may land either side), one more fails it.
+  EXPECT_GE(Frames, 91);
+  EXPECT_LE(Frames, 92);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "GloamObjectReference.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamSeqAct_UIActions.h"
 #include "GloamUIEchoComponent.h"
 #include "UnArchiveMemory.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnObjPackage.h"
+#include "UnSequence.h"
 #include "ViewportRatioConstraints.h"
 #include "WorldLifeTestSupport.h"
 
@@ -210,6 +212,42 @@ TEST_F(EchoComponentTest, ASavedStatePreparesTheSameMovieByName) {
   EXPECT_EQ(Echo->mMovieReference->mObjectName, FString(TEXT("Memory")));
   Frame();
   EXPECT_TRUE(Echo->IsEchoLoaded());
+}
+
+// As the built-in map's level script does it: the prepare action waits for the movie, then the play
+// action's second input plays the full echo and its fourth output fires once the echo is over.
+TEST_F(EchoComponentTest, ThePrepareAndPlayActionsRunAFullEchoToItsEnd) {
+  USequence* Sequence = ConstructObject<USequence>(Level->GetLevel());
+  auto* Prepare = ConstructObject<UGloamSeqAct_EchoPrepare>(Sequence);
+  auto* Play = ConstructObject<UGloamSeqAct_EchoPlay>(Sequence);
+  Sequence->AddSequenceObject(Prepare);
+  Sequence->AddSequenceObject(Play);
+  Prepare->mEchoData = Template;
+  auto Fire = [](USequenceOp* _Op, INT _Input) {
+    for (FSeqOpInputLink& Link : _Op->InputLinks) Link.bHasImpulse = 0;
+    for (FSeqOpOutputLink& Link : _Op->OutputLinks) Link.bHasImpulse = 0;
+    _Op->InputLinks(_Input).bHasImpulse = 1;
+    _Op->bActive = 1;
+    _Op->Activated();
+  };
+  Fire(Prepare, 0);
+  EXPECT_FALSE(Prepare->UpdateOp(0.1f)) << "the movie is not there yet";
+  Frame();
+  ASSERT_TRUE(Prepare->UpdateOp(0.1f));
+  EXPECT_TRUE(Prepare->OutputLinks(0).bHasImpulse);
+
+  Fire(Play, 1);
+  INT Frames = 0;
+  UBOOL bDone = FALSE;
+  for (; Frames < 60 && !bDone; ++Frames) {
+    Frame();
+    bDone = Play->UpdateOp(0.1f);
+  }
+  ASSERT_TRUE(bDone);
+  EXPECT_TRUE(Play->OutputLinks(3).bHasImpulse);
+  // 0.5 s in, the movie's 10 frames at 30 a second, 0.5 s out, at 0.1 s a frame.
+  EXPECT_GE(Frames, 12);
+  EXPECT_EQ(Listener->mHeard.Num(), 3) << "every phase was told";
 }
 
 }  // namespace
