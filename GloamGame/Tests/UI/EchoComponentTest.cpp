@@ -153,6 +153,7 @@ TEST_F(EchoComponentTest, AFullEchoStartedBeforeItsMovieLoadedPlaysEachPhaseAndT
 TEST_F(EchoComponentTest, EndingDuringTheFadeInRemovesBothEffectsAtOnce) {
   ASSERT_TRUE(Engine);
   const UBOOL bCouldSave = Engine->CanSave(SaveKind_Instant);
+  ASSERT_TRUE(bCouldSave) << "the small world allows an instant save before the echo";
   Echo->StartEcho(UGloamUIEchoComponent::ECHOMODE_EffectOnly);
   ASSERT_TRUE(Echo->IsEchoActive());
   EXPECT_FALSE(Engine->CanSave(SaveKind_Instant)) << "no instant save while the echo plays";
