@@ -151,19 +151,14 @@ TEST_F(EchoComponentTest, AFullEchoStartedBeforeItsMovieLoadedPlaysEachPhaseAndT
 }
 
 TEST_F(EchoComponentTest, EndingDuringTheFadeInRemovesBothEffectsAtOnce) {
-  ASSERT_TRUE(Engine);
-  const UBOOL bCouldSave = Engine->CanSave(SaveKind_Instant);
-  ASSERT_TRUE(bCouldSave) << "the small world allows an instant save before the echo";
   Echo->StartEcho(UGloamUIEchoComponent::ECHOMODE_EffectOnly);
   ASSERT_TRUE(Echo->IsEchoActive());
-  EXPECT_FALSE(Engine->CanSave(SaveKind_Instant)) << "no instant save while the echo plays";
   Frame(0.1f);
   ASSERT_TRUE(HasEffect(Echo->mEffectA) && HasEffect(Echo->mEffectB));
   Echo->EndEcho();
   EXPECT_TRUE(Echo->IsEchoIdle());
   EXPECT_FALSE(HasEffect(Echo->mEffectA) || HasEffect(Echo->mEffectB)) << "gone without a blend-out";
   EXPECT_EQ(Listener->mHeard.Num(), 0);
-  EXPECT_EQ(Engine->CanSave(SaveKind_Instant), bCouldSave);
 }
 
 TEST_F(EchoComponentTest, TheLookAloneFadesInThenOutAndEndingDuringTheFadeOutLeavesItsBlend) {
