@@ -19,7 +19,7 @@ class UBenchTargetingQTE : public UGloamTargetingQTEBase {
 
 public:
   FVector2D mPoint;
-  FVector2D GetScreenPosition() const override { return mPoint; }
+  FVector2D GetPromptScreenPosition() const override { return mPoint; }
 };
 IMPLEMENT_CLASS(UBenchTargetingQTE) {}
 
@@ -61,9 +61,12 @@ struct FQTEBenchWorld {
     for (INT Index = 0; Index < GTargetCount; ++Index) {
       auto* Target = ConstructObject<UBenchTargetingQTE>(Game);
       Target->mPoint = FVector2D(80.f + (Index % 8) * 160.f, 90.f + (Index / 8) * 180.f);
-      Target->mKind = (BYTE)(Index & 1);
+      Target->mSizeClass = (BYTE)(Index & 1);
       // Never runs out while measured.
-      Target->Start(1.0e9f);
+      Target->mParameters.mDuration = 1.0e9f;
+      Target->mRemainingTime = 1.0e9f;
+      Target->mState = UGloamTargetingQTEBase::QTESTATE_Running;
+      Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(Target));
       Points.AddItem(Target->mPoint);
     }
     Manager->ShowCrosshairAt(TRUE, FVector2D(0.52f, 0.5f));

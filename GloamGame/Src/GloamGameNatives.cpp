@@ -351,7 +351,7 @@
 #include "GloamSeqAct_Function.h"
 #include "GloamManager.h"
 #include "GloamUIGem.h"
-#include "GloamUIHUDTakedown.h"
+#include "GloamUITimerComponent.h"
 #include "HUD/GloamUIHealthComponent.h"
 #include "HUD/GloamUIObjectiveSystem.h"
 #include "HUD/GloamUIQtyCounter.h"
@@ -1920,7 +1920,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
     P.Class<UGloamUIContextualActionsComponent>();
-    P.Class<UGloamUIHUDTakedown>();
+    P.Class<UGloamUITakedown>();
     P.Class<UGloamUIHealthVignetteSettings>();
     P.Class<UGloamUIHealthComponent>();
     P.Class<UGloamDamageUIComponent>();
@@ -2229,6 +2229,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGFxTimelineGauge>();
     P.Class<UGloamTutorialData>();
     P.Class<UGloamUITutorialDialog>();
+    P.Class<UGloamUITutorialDialogSettings>();
     P.Class<UGSOBActionGameFlowPlayerNode>();
     P.Class<UGloamUIAnimation>();
     P.Class<UGloamUITimelineAnimation>();
@@ -2488,6 +2489,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAIDebugTool>();
     // The level scripts' echo player.
     P.Class<UGloamUIEchoComponent>();
+    P.Class<UGloamEchoSettings>();
     // Level events, conditions and variables.
     P.Class<UGloamSeqEvt_ArrowCountChanged>();
     P.Class<UGloamSeqEvt_ChallengeLootCollected>();

@@ -30,17 +30,18 @@ inline constexpr EName CONTEXTUALACTION_Takedown = NAME_CA_Takedown;
 // The music event a takedown plays.
 inline constexpr INT TAKEDOWN_MusicEvent = 10;
 
-// What the states of the machine share.
-struct FGloamTakedownContext {
+// What the states of the machine share: the hero and its component, the chosen target and its
+// takedown type (TAKEDOWN_None without one), and the three requests.
+struct FTakedownContext {
   AGloamPawn_Hero* Hero = nullptr;
   UGloamTakedownComponent* Component = nullptr;
   AGloamPawn* Target = nullptr;
   INT Kind = TAKEDOWN_None;
   INT bRequest = 0;
-  // A target is ready for the timed takedown.
-  INT bReady = 0;
+  INT bTimedRequest = 0;
   INT bDrag = 0;
 };
+using FGloamTakedownContext = FTakedownContext;
 
 class UGloamTakedownComponent : public UActorComponent, public IGloam3CEventHandler {
   DECLARE_CLASS(UGloamTakedownComponent, UActorComponent, 0, GloamGame)
@@ -75,7 +76,8 @@ public:
   // -- Events -------------------------------------------------------------------------------------
   // Hands the event to the machine; non-zero when a state consumed it.
   INT HandleEvent(const FGameStateEvent& _Event);
-  UBOOL Handle3CEvent(Gloam3CEvent& /*_Event*/) override { return FALSE; }
+  // The hero's own events (animation notifies, interruptions) reach the machine too.
+  UBOOL Handle3CEvent(Gloam3CEvent& _Event) override;
   UBOOL Handle3CStateEvent(const FGameStateEvent& _Event) override { return HandleEvent(_Event) != 0; }
 
   // -- Prompts (the player input asks) ------------------------------------------------------------
@@ -94,6 +96,12 @@ public:
   UBOOL IsValidTarget(AGloamPawn* _Candidate) const;
   // Whether the machine is in a state of the type id.
   UBOOL IsInTakedownState(INT _StateTypeId) const;
+  // A takedown runs (chosen, cinematic or simple); the timed hold runs.
+  UBOOL IsTakedownInProgress() const;
+  UBOOL IsTimedTakedownRunning() const;
+  // A target was found, for a cinematic takedown other than the regular one, or for the regular one.
+  UBOOL HasNonRegularTakedownTarget() const;
+  UBOOL HasRegularTakedownTarget() const;
 
   // What the candidate's script answers about takedowns (none: no). The NPC side of these
   // belongs to the NPC's takedown set-up.
@@ -117,7 +125,8 @@ public:
   virtual UBOOL IsDragForbidden() const;
   // The hero's 3C: whether its machine is in its cinematic (passive) state, and its mode.
   virtual UBOOL IsHeroInCinematicState() const;
-  virtual void SetHero3CMode(FName _Mode) const;
+  // TRUE when the hero's 3C took the mode.
+  virtual UBOOL SetHero3CMode(FName _Mode) const;
   // The target is the boss (its class or one above it is the boss pawn's).
   virtual UBOOL IsBossTarget(AGloamPawn* _Target) const;
 

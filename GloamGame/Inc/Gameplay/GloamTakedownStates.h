@@ -1,25 +1,30 @@
-// The states of "Takedown HSM": the root keeps Idle open; Idle searches (Search, and the timed
+// The states of "Takedown HSM": the root keeps Ready open; Ready searches (Search, and the timed
 // hold in Timed), steps aside while the takedown action is locked (Locked) and, once a takedown
-// is asked for, hands over to Execute, which runs a melee knock-out (Melee, with its attack) or a
-// takedown verozada (Verozada). Every takedown returns to Idle. They share the component's
-// FGloamTakedownContext through their context word.
+// is asked for, hands over to Chosen, which runs a simple takedown (Simple, with its blackjack
+// Strike) or a cinematic one played by the takedown verozada (Cinematic). Every takedown returns
+// to Ready. They share the component's FTakedownContext through their context word.
 #pragma once
 
 #include "GameStateMachineBase.h"
 
-struct FGloamTakedownContext;
+struct FTakedownContext;
 class UGloamTakedownVerozadaComponent;
-class UGloamUIHUDTakedown;
+class UGloamUITakedown;
 
 FGameState* CreateTakedownRootState(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack);
 INT TakedownRootStateTypeId();
 INT TakedownTimedStateTypeId();
 
+// The AI event a simple takedown's hit sends its victim.
+inline constexpr BYTE AIOVERRIDE_TakedownHit = 63;
+// The victim's takedown state once it has been struck.
+inline constexpr BYTE TAKEDOWNSTATE_Struck = 4;
+
 class FGloamTakedownState : public FGameState {
 public:
   FGloamTakedownState(FGameStateMachine& _Machine, QWORD _Context)
-      : FGameState(_Machine), mContext(reinterpret_cast<FGloamTakedownContext*>(_Context)) {}
-  UBOOL IsDone() const override { return FALSE; }
+      : FGameState(_Machine), mContext(reinterpret_cast<FTakedownContext*>(_Context)) {}
+  UBOOL IsDone() const override { return TRUE; }
 
 protected:
   QWORD ContextWord() const { return reinterpret_cast<QWORD>(mContext); }
@@ -30,17 +35,19 @@ protected:
     return FGameStateTransition::OpenChild(&ConstructGameState<T>, ContextWord());
   }
 
-  FGloamTakedownContext* mContext;
+  FTakedownContext* mContext;
 };
 
 class FGloamTakedownRootState : public FGloamTakedownState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FGloamTakedownState::FGloamTakedownState;
+  // The machine runs as long as its component.
+  UBOOL IsDone() const override { return FALSE; }
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 };
 
-class FGloamTakedownIdleState : public FGloamTakedownState {
+class FGloamTakedownReadyState : public FGloamTakedownState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FGloamTakedownState::FGloamTakedownState;
@@ -81,42 +88,20 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
   void PostUpdate(FLOAT _DeltaTime) override;
 
-  UGloamUIHUDTakedown* mWidget = nullptr;
+  FLOAT mCountdown = 0.f;
   // Set on entry and by each "TakedownOnTimer" while the input is held; cleared every frame.
   UBOOL mbHeld = FALSE;
-  FLOAT mElapsed = 0.f;
+  UGloamUITakedown* mWidget = nullptr;
 };
 
-class FGloamTakedownExecuteState : public FGloamTakedownState {
+class FGloamTakedownChosenState : public FGloamTakedownState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FGloamTakedownState::FGloamTakedownState;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 };
 
-class FGloamTakedownMeleeState : public FGloamTakedownState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  using FGloamTakedownState::FGloamTakedownState;
-  void OnExit() override;
-  void Update(FLOAT _DeltaTime) override;
-  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
-
-  UBOOL mbSwitchedMode = FALSE;
-  UBOOL mbAttackOpened = FALSE;
-};
-
-// The melee attack: the hero's melee animation variables on; done once the animation side has
-// cleared "MeleeAttack_bActive".
-class FGloamTakedownMeleeAttackState : public FGloamTakedownState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  using FGloamTakedownState::FGloamTakedownState;
-  void OnEnter() override;
-  UBOOL IsDone() const override;
-};
-
-class FGloamTakedownVerozadaState : public FGloamTakedownState {
+class FGloamTakedownCinematicState : public FGloamTakedownState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FGloamTakedownState::FGloamTakedownState;
@@ -124,4 +109,35 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 
   UGloamTakedownVerozadaComponent* mVerozada = nullptr;
+};
+
+// Waits for the hero's cinematic state (asking for the passive mode until then), then strikes.
+class FGloamTakedownSimpleState : public FGloamTakedownState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FGloamTakedownState::FGloamTakedownState;
+  void OnEnter() override { mbCinematicReached = FALSE; }
+  void OnExit() override;
+  void Update(FLOAT _DeltaTime) override;
+  void PostUpdate(FLOAT _DeltaTime) override;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
+
+  UBOOL mbCinematicReached = FALSE;
+  UBOOL mbPassiveObtained = FALSE;
+  // Once the strike has run, the takedown is over whatever became of it.
+  UBOOL mbStruck = FALSE;
+};
+
+// The blackjack strike: the hero's melee animation variables on; done on the animation's
+// "HitFrameEnd" or "MeleeAttackAnimEnd"; its "SimpleTakedownHit" knocks the victim out.
+class FGloamTakedownStrikeState : public FGloamTakedownState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FGloamTakedownState::FGloamTakedownState;
+  void OnEnter() override;
+  void OnExit() override;
+  INT HandleEvent(const FGameStateEvent& _Event) override;
+  UBOOL IsDone() const override { return mbFinished; }
+
+  UBOOL mbFinished = FALSE;
 };

@@ -11,6 +11,7 @@
 #include "GloamUIHUDComponent.h"
 #include "UnGFxObjects.h"
 
+class UAkEvent;
 class UGFxTimelineGauge;
 
 class UBroadcastSubscriber;
@@ -18,6 +19,15 @@ class UGloamObjectiveBase;
 class UGloamObjectiveGoal;
 
 inline constexpr INT GLOAMUI_TutorialDialog = 3;
+
+// The dialog's sounds: as a tutorial shows, and as its result does.
+class UGloamUITutorialDialogSettings : public UObject {
+  DECLARE_CLASS(UGloamUITutorialDialogSettings, UObject, 0, GloamGame)
+
+public:
+  UAkEvent* mShowSound = nullptr;
+  UAkEvent* mResultSound = nullptr;
+};
 
 class UGloamUITutorialDialog : public UGloamUIHUDComponent, public BroadcastReceiver {
   DECLARE_CLASS(UGloamUITutorialDialog, UGloamUIHUDComponent, CLASS_Config, GloamGame)
@@ -51,6 +61,7 @@ public:
   UGloamObjectiveGoal* PendingGoal = nullptr;
   UGloamObjectiveBase* PendingObjective = nullptr;
   DWORD PendingState = 0;
+  UGloamUITutorialDialogSettings* mSettings = nullptr;
   // Hears the objective manager's messages.
   UBroadcastSubscriber* mSubscriber = nullptr;
 
@@ -62,6 +73,7 @@ public:
   void OnSubMovieUnloaded(FName _MovieName) override;
   // The tutorial shown goes with the movie.
   void Clean() override;
+  // A pending close, then the hold-to-skip gauge.
   void Update(FLOAT _DeltaTime) override;
 
   // -- The tutorials --------------------------------------------------------------------------------
@@ -69,8 +81,14 @@ public:
   // complete pending pair drops it); TRUE when it went to the current pair.
   UBOOL QueueTutorial(UGloamObjectiveBase* _Object, UBOOL _bIsGoal);
   void ShowNextTutorial();
+  // The result sound (not for a pop-up), the result title and "complete" or "fail"; without the
+  // clip the close waits for it.
   void ShowTutorialResult(UBOOL _bSuccess);
   void WriteTexts();
+  // The texts of the current tutorial, then "stepOut".
+  virtual void RefreshTutorialText();
+  // The widget unloads and the current tutorial goes; the queued one shows.
+  virtual void CloseTutorialDialog();
   void ShowPopUp();
   void ReleaseTutorialTexture();
   UGloamTutorialData* GetCurrentTutorial() const;
@@ -90,6 +108,7 @@ public:
 
 private:
   void PlayLabel(const TCHAR* _Label);
+  void PostSound(UAkEvent* _Event);
   void ForgetClips();
   void OnObjectiveActive(UGloamObjectiveBase* _Object);
 };

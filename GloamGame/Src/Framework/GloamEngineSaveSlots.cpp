@@ -8,6 +8,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
+#include "GloamUIEchoComponent.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUISound.h"
 #include "PlatformManager.h"
@@ -497,10 +498,10 @@ UBOOL UGloamEngine::CanSave(BYTE _Kind) {
   if (Game && !Game->AllowsSaveKind(_Kind)) return FALSE;
   if (_Kind == SaveKind_Instant) {
     if (Game && (Game->IsPlayerOnTutorial() || Game->IsPlayerInBossFight())) return FALSE;
-    static constexpr INT EchoComponentKind = 26;
-    const UGloamUIComponentManager* UI = GetUIComponentManager();
-    const UGloamUIComponent* Echo = UI ? UI->GetComponent(EchoComponentKind) : nullptr;
-    if (Echo && Echo->mbOpen) return FALSE;
+    // No instant save while an echo plays over the game.
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    const UGloamUIEchoComponent* Echo = UI ? Cast<UGloamUIEchoComponent>(UI->GetComponent(GLOAMUI_Echo)) : nullptr;
+    if (Echo && Echo->IsEchoActive()) return FALSE;
   }
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   return !Player || Player->CanSaveKind(_Kind);

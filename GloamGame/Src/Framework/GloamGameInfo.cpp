@@ -440,6 +440,7 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_LocationIndicator, UGloamUILocationIndicator::StaticClass()},
       {GLOAMUI_ContextualActions, UGloamUIContextualActionsComponent::StaticClass()},
       {GLOAMUI_PickPocket, UGloamUIPickPocket::StaticClass()},
+      {GLOAMUI_Takedown, UGloamUITakedown::StaticClass()},
       {GLOAMUI_MiniMap, UGloamUIMiniMap::StaticClass()},
       {GLOAMUI_Lockpick, UGloamUILockpick::StaticClass()},
       {GLOAMUI_Stamina, UGloamUIStaminaComponent::StaticClass()},

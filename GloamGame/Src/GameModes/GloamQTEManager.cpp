@@ -142,8 +142,8 @@ void UGloamQTEManager::ShowCrosshairAt(UBOOL _bOn, const FVector2D& _Position) {
 void UGloamQTEManager::ConsiderTarget(UGloamTargetingQTEBase* _QTE) {
   // Without the script's tuning there is no radius to choose in.
   if (!IsDisplayed() || !_QTE || !mSettings) return;
-  const FVector2D Point = _QTE->GetScreenPosition();
-  const FLOAT Radius = mSettings->GetTargetRadius(_QTE->GetKind());
+  const FVector2D Point = _QTE->GetPromptScreenPosition();
+  const FLOAT Radius = mSettings->GetTargetRadius(_QTE->GetSizeClass());
   const FLOAT RadiusSq = Radius * Radius;
   // Strict: of two at one distance the first offered stays.
   const FLOAT CursorDistSq = DistSquared(Point, mCursor);
@@ -194,8 +194,8 @@ void UGloamQTEManager::Tick(FLOAT _DeltaTime) {
       mQTEs(Index)->Update(RealDeltaTime, Mask);
       if (Index < mQTEs.Num() && mQTEs(Index).GetObject() == Object) ++Index;
     }
-    if (mCrosshairTarget) mCrosshairTarget->SetSelected(TRUE);
-    if (mPrevCrosshairTarget && mPrevCrosshairTarget != mCrosshairTarget) mPrevCrosshairTarget->SetSelected(FALSE);
+    if (mCrosshairTarget) mCrosshairTarget->OnConfirmInput(TRUE);
+    if (mPrevCrosshairTarget && mPrevCrosshairTarget != mCrosshairTarget) mPrevCrosshairTarget->OnConfirmInput(FALSE);
   }
   UpdateGlide(RealDeltaTime);
 }
@@ -220,7 +220,7 @@ void UGloamQTEManager::UpdateGlide(FLOAT _RealDeltaTime) {
   const FLOAT GlideTime = mSettings ? mSettings->mCrosshairGlideTime : 0.f;
   if (mCursorTarget) {
     mFlags |= QTEFLAG_OnTarget;
-    const FVector2D Point = mCursorTarget->GetScreenPosition();
+    const FVector2D Point = mCursorTarget->GetPromptScreenPosition();
     if (mCursorTarget == mPrevCursorTarget) mCrosshairGlide.Retarget(Point);
     else mCrosshairGlide.Start(Point, GlideTime, TRUE);
   } else if (mFlags & QTEFLAG_OnTarget) {

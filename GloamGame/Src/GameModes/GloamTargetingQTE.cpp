@@ -1,90 +1,147 @@
 #include "GloamQTEInterface.h"
 
+#include "GloamGameInfo.h"
 #include "GloamQTEManager.h"
-#include "HUD/GloamUIScreenPlacement.h"
+#include "HUD/GloamUIFocusModeComponent.h"
+#include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnErrors.h"
-#include "UnGFxObjects.h"
 
 IMPLEMENT_CLASS(UGloamQTEInterface) { CONFIG(Engine); }
 
+IMPLEMENT_STRUCT(FGloamTargetingQTESettings, GloamGame) {
+  PROPERTY(mPromptKind, CPF_Edit);
+  PROPERTY(mDuration, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamTargetingQTEBase) {
   IMPLEMENTS(IGloamQTEInterface);
+  PROPERTY(mPrompt, CPF_Transient);
+  PROPERTY(mParameters, CPF_Edit);
+  PROPERTY_INT(mInput, CPF_Transient);
+  PROPERTY(mRemainingTime, CPF_Transient);
   PROPERTY(mState, CPF_Transient);
-  PROPERTY(mTimeLeft, CPF_Transient);
-  PROPERTY(mTotalTime, CPF_Transient);
-  PROPERTY(mKind, CPF_Edit);
-  PROPERTY(mButtonIndex, CPF_Edit);
-  PROPERTY(mWidget, CPF_Transient);
-  PROPERTY_INT(mLastButtonMask, CPF_Transient);
+  PROPERTY(mSizeClass, CPF_Edit);
 }
-IMPLEMENT_STRUCT(FGloamTargetingQTESettings, GloamGame) {
-  PROPERTY_INT(mValue, CPF_Edit);
-  PROPERTY(mTimeLimit, CPF_Edit);
-}
-IMPLEMENT_CLASS(UGloamTargetingQTE) {
-  PROPERTY(mSettings, CPF_Transient);
-  PROPERTY(mTarget, CPF_Transient);
-  PROPERTY(mOption, CPF_Transient);
-}
-
-void UGloamTargetingQTE::StartTargeting(const FGloamTargetingQTESettings& _Settings, AActor* _Target, BYTE _Option) {
-  mSettings = _Settings;
-  if (Abs(mSettings.mTimeLimit) < QTE_MinTimeLimit) mSettings.mTimeLimit = QTE_NoTimeLimit;
-  mTarget = _Target;
-  mOption = _Option;
-  StartQTE(mSettings.mTimeLimit);
-}
+IMPLEMENT_CLASS(UGloamTargetingQTE) { PROPERTY(mTarget, CPF_Transient); }
 IMPLEMENT_CLASS(UGloamFixedTargetingQTE) { PROPERTY(FixedLocation, CPF_Edit); }
 
-void UGloamTargetingQTEBase::StartQTE(FLOAT _Duration) {
-  mState = QTESTATE_Running;
-  mTimeLeft = mTotalTime = _Duration;
-  mLastButtonMask = 0;
-  if (UGloamQTEManager* Manager = GetQTEManager()) Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(this));
+namespace {
+
+DWORD InputBit(INT _Bit) { return _Bit >= 0 && _Bit < 32 ? 1u << _Bit : 0u; }
+
+}  // namespace
+
+UBOOL UGloamTargetingQTEBase::HasDuration() const { return Abs(mParameters.mDuration) >= QTE_MinTimeLimit; }
+
+void UGloamTargetingQTEBase::Start() {
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  auto* Focus = UI ? Cast<UGloamUIFocusModeComponent>(UI->GetComponent(GLOAMUI_FocusMode)) : nullptr;
+  if (!Focus) return;
+  mPrompt = Focus->SpawnFocusMoment();
+  if (!mPrompt) return;
+  mPrompt->SetMomentKind(mParameters.mPromptKind);
+  mPrompt->SetProgressVisible(HasDuration());
+  mPrompt->SetProgress(1.f);
+  const UGloamQTEManager* Manager = GetQTEManager();
+  const FLOAT Radius = Manager && Manager->mSettings ? Manager->mSettings->GetTargetRadius(mSizeClass) : 0.f;
+  mPrompt->SetSize(2.f * Radius);
+  mPrompt->Show();
+}
+
+void UGloamTargetingQTEBase::Update(FLOAT _DeltaTime, DWORD _Input) {
+  if (mState != QTESTATE_Running) return;
+  if (mRemainingTime < 0.f) {
+    mState = QTESTATE_Failed;
+    if (mPrompt) mPrompt->SetFailed(TRUE);
+    return;
+  }
+  mInput = _Input;
+  UGloamQTEManager* Manager = GetQTEManager();
+  if (Manager) Manager->ConsiderTarget(this);
+  mRemainingTime -= _DeltaTime;
+  if (mPrompt && HasDuration()) mPrompt->SetProgress(Clamp(mRemainingTime / mParameters.mDuration, 0.f, 1.f));
+  // While the manager selects among the prompts, only the selected one's confirmation counts.
+  if (Manager && Manager->IsDisplayed()) return;
+  if (_Input & InputBit(mParameters.mPromptKind)) Succeed();
+}
+
+void UGloamTargetingQTEBase::OnConfirmInput(UBOOL _bPressed) {
+  if (mPrompt) mPrompt->SetTargeted(_bPressed);
+  const UGloamQTEManager* Manager = GetQTEManager();
+  const DWORD Bit = Manager && Manager->IsRightStickControlled() ? QTEBUTTON_RightStickBit : InputBit(mParameters.mPromptKind);
+  // An event that already ended stays as it ended.
+  if (_bPressed && mState == QTESTATE_Running && (mInput & Bit)) Succeed();
+}
+
+void UGloamTargetingQTEBase::Succeed() {
+  mState = QTESTATE_Succeeded;
+  if (mPrompt) mPrompt->SetHit(TRUE);
 }
 
 void UGloamTargetingQTEBase::Stop() {
-  if (mState == QTESTATE_Running) mState = QTESTATE_Failed;
+  if (mState == QTESTATE_None) return;
+  mState = QTESTATE_None;
+  if (mPrompt) {
+    mPrompt->Hide();
+    mPrompt->Destroy();
+    mPrompt = nullptr;
+  }
   if (UGloamQTEManager* Manager = GetQTEManager()) Manager->UnregisterQTE(this);
 }
 
-DWORD UGloamTargetingQTEBase::GetButtonBit() const {
-  const UGloamQTEManager* Manager = GetQTEManager();
-  if (Manager && Manager->IsRightStickControlled()) return QTEBUTTON_RightStickBit;
-  return mButtonIndex < 32 ? 1u << mButtonIndex : 0u;
-}
-
-void UGloamTargetingQTEBase::Update(FLOAT _DeltaTime, DWORD _ButtonMask) {
-  if (mState != QTESTATE_Running) return;
-  if (mTimeLeft < 0.f) {
-    mState = QTESTATE_Failed;
-    return;
-  }
-  mLastButtonMask = _ButtonMask;
-  UGloamQTEManager* Manager = GetQTEManager();
-  if (Manager) Manager->ConsiderTarget(this);
-  mTimeLeft -= _DeltaTime;
-  if (mWidget) mWidget->SetFloat(TEXT("progress"), mTotalTime > 0.f ? Clamp(mTimeLeft / mTotalTime, 0.f, 1.f) : 0.f);
-  // Outside a focus moment's display its own button is enough.
-  if ((!Manager || !Manager->IsDisplayed()) && (_ButtonMask & GetButtonBit())) mState = QTESTATE_Succeeded;
-}
-
-void UGloamTargetingQTEBase::SetSelected(UBOOL _bSelected) {
-  if (mWidget) mWidget->SetBool(TEXT("selected"), _bSelected);
-  if (_bSelected && mState == QTESTATE_Running && (mLastButtonMask & GetButtonBit())) mState = QTESTATE_Succeeded;
-}
-
 void UGloamTargetingQTEBase::EnableButtonPrompt(UBOOL _bEnable) {
-  if (mWidget) mWidget->SetBool(TEXT("buttonPrompt"), _bEnable);
+  if (mPrompt) mPrompt->SetMomentKind(_bEnable ? mParameters.mPromptKind : QTEPROMPT_NoText);
 }
 
-FVector2D UGloamTargetingQTEBase::GetScreenPosition() const {
-  return mWidget ? FVector2D(mWidget->GetDisplayX(), mWidget->GetDisplayY()) : FVector2D(0.f, 0.f);
+FVector2D UGloamTargetingQTEBase::GetPromptScreenPosition() const {
+  return mPrompt ? mPrompt->GetScreenPosition() : FVector2D(0.f, 0.f);
 }
+
+void UGloamTargetingQTEBase::AddReferencedObjects(TArray<UObject*>& _ObjectArray) {
+  Super::AddReferencedObjects(_ObjectArray);
+  if (mPrompt) _ObjectArray.AddItem(mPrompt);
+}
+
+// -- On an actor ------------------------------------------------------------------------------------
+
+void UGloamTargetingQTE::StartTargeting(const FGloamTargetingQTESettings& _Parameters, AActor* _Target, BYTE _SizeClass) {
+  if (!_Target) return;
+  mTarget = _Target;
+  mParameters = _Parameters;
+  // Without a duration the event never runs out of time.
+  mRemainingTime = HasDuration() ? mParameters.mDuration : QTE_NoTimeLimit;
+  mState = QTESTATE_Running;
+  mSizeClass = _SizeClass;
+  Start();
+  if (UGloamQTEManager* Manager = GetQTEManager()) Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(this));
+}
+
+void UGloamTargetingQTE::Start() {
+  Super::Start();
+  if (mPrompt && mTarget) mPrompt->SetIndicatorWorldPosition(mTarget->Location);
+}
+
+void UGloamTargetingQTE::Update(FLOAT _DeltaTime, DWORD _Input) {
+  if (mPrompt && mTarget) mPrompt->SetIndicatorWorldPosition(mTarget->Location);
+  Super::Update(_DeltaTime, _Input);
+}
+
+// -- At a place -------------------------------------------------------------------------------------
+
+void UGloamFixedTargetingQTE::Start() {
+  Super::Start();
+  if (mPrompt) mPrompt->SetIndicatorWorldPosition(FixedLocation);
+}
+
+void UGloamFixedTargetingQTE::Update(FLOAT _DeltaTime, DWORD _Input) {
+  if (mPrompt) mPrompt->SetIndicatorWorldPosition(FixedLocation);
+  Super::Update(_DeltaTime, _Input);
+}
+
+// -- The interface's defaults -----------------------------------------------------------------------
 
 void IGloamQTEInterface::Stop() { ReportPureVirtual(TEXT("IGloamQTEInterface::Stop"), PVS_Warning); }
-void IGloamQTEInterface::Update(FLOAT /*_DeltaTime*/, DWORD /*_ButtonMask*/) {
+void IGloamQTEInterface::Update(FLOAT /*_DeltaTime*/, DWORD /*_Input*/) {
   ReportPureVirtual(TEXT("IGloamQTEInterface::Update"), PVS_Warning);
 }
 UBOOL IGloamQTEInterface::HasSucceeded() const {
@@ -97,23 +154,4 @@ UBOOL IGloamQTEInterface::HasFailed() const {
 }
 void IGloamQTEInterface::EnableButtonPrompt(UBOOL /*_bEnable*/) {
   ReportPureVirtual(TEXT("IGloamQTEInterface::EnableButtonPrompt"), PVS_Warning);
-}
-
-void UGloamFixedTargetingQTE::PlaceMarker() {
-  if (!mWidget) return;
-  // The HUD's projection keeps a point behind the camera on the edge circle.
-  FVector2D Screen(0.f, 0.f);
-  PlaceOnScreenEdge(FixedLocation, Screen, 1.2f);
-  const FVector2D Pixels = NormalisedToPixels(Screen);
-  mWidget->SetPosition(Pixels.X, Pixels.Y);
-}
-
-void UGloamFixedTargetingQTE::StartQTE(FLOAT _Duration) {
-  Super::StartQTE(_Duration);
-  PlaceMarker();
-}
-
-void UGloamFixedTargetingQTE::Update(FLOAT _DeltaTime, DWORD _ButtonMask) {
-  PlaceMarker();
-  Super::Update(_DeltaTime, _ButtonMask);
 }

@@ -16,7 +16,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
-#include "GloamUIHUDTakedown.h"
+#include "GloamUITimerComponent.h"
 #include "GloamVerozada.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnClassBuilder.h"
@@ -253,9 +253,11 @@ UBOOL UGloamTakedownComponent::IsHeroInCinematicState() const {
   return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(FGloam3CPassiveState::StaticStateTypeId());
 }
 
-void UGloamTakedownComponent::SetHero3CMode(FName _Mode) const {
+UBOOL UGloamTakedownComponent::SetHero3CMode(FName _Mode) const {
   const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
-  if (Hero && Hero->m3CComponentManager) Hero->m3CComponentManager->SetMode(_Mode);
+  if (!Hero || !Hero->m3CComponentManager) return FALSE;
+  Hero->m3CComponentManager->SetMode(_Mode);
+  return TRUE;
 }
 
 UBOOL UGloamTakedownComponent::IsBossTarget(AGloamPawn* _Target) const {
@@ -292,7 +294,7 @@ void UGloamTakedownComponent::HideTakedownPrompt(UBOOL _bAtOnce) {
 
 void UGloamTakedownComponent::InitializeTakedown() {
   if (mStateMachine || IsTemplate()) return;
-  mContext = new FGloamTakedownContext();
+  mContext = new FTakedownContext();
   mContext->Hero = Cast<AGloamPawn_Hero>(GetOwner());
   mContext->Component = this;
   mStateMachine = new FGameStateMachine();
@@ -332,6 +334,26 @@ INT UGloamTakedownComponent::HandleEvent(const FGameStateEvent& _Event) {
   return mStateMachine ? mStateMachine->DispatchEvent(_Event) : 0;
 }
 
+UBOOL UGloamTakedownComponent::Handle3CEvent(Gloam3CEvent& _Event) { return HandleEvent(FGloam3CPawnEvent(_Event)) != 0; }
+
 UBOOL UGloamTakedownComponent::IsInTakedownState(INT _StateTypeId) const {
   return mStateMachine && mStateMachine->IsInState(_StateTypeId);
+}
+
+UBOOL UGloamTakedownComponent::IsTakedownInProgress() const {
+  return IsInTakedownState(FGloamTakedownChosenState::StaticStateTypeId()) ||
+         IsInTakedownState(FGloamTakedownCinematicState::StaticStateTypeId()) ||
+         IsInTakedownState(FGloamTakedownSimpleState::StaticStateTypeId());
+}
+
+UBOOL UGloamTakedownComponent::IsTimedTakedownRunning() const {
+  return IsInTakedownState(FGloamTakedownTimedState::StaticStateTypeId());
+}
+
+UBOOL UGloamTakedownComponent::HasNonRegularTakedownTarget() const {
+  return mContext && mContext->Target && mContext->Kind != TAKEDOWN_Regular;
+}
+
+UBOOL UGloamTakedownComponent::HasRegularTakedownTarget() const {
+  return mContext && mContext->Target && mContext->Kind == TAKEDOWN_Regular;
 }

@@ -1,13 +1,21 @@
 #include "GloamTakedownStates.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CHelpers.h"
+#include "3C/Gloam3CRootState.h"
 #include "3C/GloamMoveState.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAudioManager.h"
 #include "GloamGameInfo.h"
+#include "GloamHero3CEvents.h"
+#include "GloamHeroHeldItems.h"
+#include "GloamMusicMgr.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamTakedownComponent.h"
-#include "GloamUIHUDTakedown.h"
+#include "GloamUITimerComponent.h"
 #include "GloamVerozada.h"
+#include "UnAnimSequence.h"
 
 namespace {
 
@@ -26,10 +34,36 @@ const FName& NameTakedownOnTimer() {
 
 // The seconds between two searches while nothing is asked for.
 constexpr FLOAT SearchInterval = 0.1f;
+// The melee attack kind of the strike's animation.
+constexpr INT StrikeAttackType = 2;
 
-UGloamUIHUDTakedown* GetTakedownWidget() {
+UGloamUITakedown* GetTakedownWidget() {
   UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
-  return UI ? UI->GetComponent<UGloamUIHUDTakedown>(GLOAMUI_HUDTakedown) : nullptr;
+  return UI ? Cast<UGloamUITakedown>(UI->GetComponent(GLOAMUI_Takedown)) : nullptr;
+}
+
+void PlayTakedownMusic() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamAudioManager* Audio = Game ? Game->AudioManager : nullptr;
+  if (Audio && Audio->mMusicManager) Audio->mMusicManager->PlayMusicEvent(TAKEDOWN_MusicEvent);
+}
+
+// The notify's name when the event is an animation notify, of either road it takes to the machine.
+UBOOL GetNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
+  if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
+    _OutName = Notify->mEventName;
+    return TRUE;
+  }
+  const FGloam3CPawnEvent* PawnEvent = GameStateEventCast<FGloam3CPawnEvent>(_Event);
+  const FGloam3CEvent_Notify* Notify = PawnEvent && PawnEvent->mEvent ? PawnEvent->mEvent->As<FGloam3CEvent_Notify>() : nullptr;
+  if (!Notify || !Notify->mEvent) return FALSE;
+  _OutName = Notify->mEvent->EventName;
+  return TRUE;
+}
+
+UBOOL IsHeroInterruption(const FGameStateEvent& _Event) {
+  const FGloam3CPawnEvent* PawnEvent = GameStateEventCast<FGloam3CPawnEvent>(_Event);
+  return PawnEvent && PawnEvent->mEvent && PawnEvent->mEvent->As<FGloam3CEvent_Interrupt>();
 }
 
 }  // namespace
@@ -42,30 +76,30 @@ INT TakedownRootStateTypeId() { return FGloamTakedownRootState::StaticStateTypeI
 INT TakedownTimedStateTypeId() { return FGloamTakedownTimedState::StaticStateTypeId(); }
 
 void FGloamTakedownRootState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
-  _Out = GetChild() ? FGameStateTransition() : OpenChild<FGloamTakedownIdleState>();
+  _Out = GetChild() ? FGameStateTransition() : OpenChild<FGloamTakedownReadyState>();
 }
 
-void FGloamTakedownIdleState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+void FGloamTakedownReadyState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = FGameStateTransition();
   if (!GetChild()) {
     _Out = OpenChild<FGloamTakedownSearchState>();
   } else if (mContext->Component->IsActionLocked(NameTakedownRequested())) {
     _Out = ReplaceBy<FGloamTakedownLockedState>();
   } else if (mContext->bRequest) {
-    _Out = ReplaceBy<FGloamTakedownExecuteState>();
+    _Out = ReplaceBy<FGloamTakedownChosenState>();
   }
 }
 
 void FGloamTakedownLockedState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = mContext->Component->IsActionLocked(NameTakedownRequested()) ? FGameStateTransition()
-                                                                       : ReplaceBy<FGloamTakedownIdleState>();
+                                                                       : ReplaceBy<FGloamTakedownReadyState>();
 }
 
 // -- Search -------------------------------------------------------------------------------------
 
 void FGloamTakedownSearchState::OnEnter() {
   mContext->bRequest = 0;
-  mContext->bReady = 0;
+  mContext->bTimedRequest = 0;
   mContext->bDrag = 0;
   mContext->Target = nullptr;
   mContext->Kind = TAKEDOWN_None;
@@ -104,40 +138,43 @@ INT FGloamTakedownSearchState::HandleEvent(const FGameStateEvent& _Event) {
   }
   if (Input->mAction == NameTakedownOnTimer()) {
     SearchNow();
-    if (Component->IsValidTarget(mContext->Target)) mContext->bReady = 1;
+    if (Component->IsValidTarget(mContext->Target)) mContext->bTimedRequest = 1;
     return 1;
   }
   return 0;
 }
 
 void FGloamTakedownSearchState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
-  _Out = mContext->bReady ? ReplaceBy<FGloamTakedownTimedState>() : FGameStateTransition();
+  _Out = mContext->bTimedRequest ? ReplaceBy<FGloamTakedownTimedState>() : FGameStateTransition();
 }
 
 // -- Timed --------------------------------------------------------------------------------------
 
 void FGloamTakedownTimedState::OnEnter() {
   mWidget = GetTakedownWidget();
-  if (mWidget) mWidget->Show(1, 1.f);
+  if (mWidget) {
+    TArray<FLOAT> Segments;
+    Segments.AddItem(1.f);
+    mWidget->StartTimer(Segments);
+  }
+  mCountdown = 0.f;
   mbHeld = TRUE;
-  mElapsed = 0.f;
 }
 
 void FGloamTakedownTimedState::OnExit() {
-  mContext->bReady = 0;
-  if (mWidget) mWidget->Hide();
+  mContext->bTimedRequest = 0;
+  if (mWidget) mWidget->StopTimer();
   mWidget = nullptr;
 }
 
 INT FGloamTakedownTimedState::HandleEvent(const FGameStateEvent& _Event) {
-  const FGloam3CInputActionEvent* Input = GameStateEventCast<FGloam3CInputActionEvent>(_Event);
-  if (!Input) return 0;
-  if (Input->mAction == NameTakedownOnTimer()) {
+  if (const FGloam3CInputActionEvent* Input = GameStateEventCast<FGloam3CInputActionEvent>(_Event)) {
+    if (Input->mAction != NameTakedownOnTimer()) return 0;
     mbHeld = TRUE;
     return 1;
   }
-  // Any other input takes the gauge away.
-  if (mWidget) mWidget->Hide();
+  // The hero was interrupted: the countdown goes from the screen; the state ends when the hold does.
+  if (IsHeroInterruption(_Event) && mWidget) mWidget->StopTimer();
   return 0;
 }
 
@@ -153,72 +190,27 @@ void FGloamTakedownTimedState::CheckTransition(FGameStateTransition& _Out, FLOAT
 
 void FGloamTakedownTimedState::PostUpdate(FLOAT _DeltaTime) {
   mbHeld = FALSE;
-  mElapsed += _DeltaTime;
-  const FLOAT HoldTime = mContext->Component->mTimedHoldTime;
-  const FLOAT Fill = HoldTime > 0.f ? Clamp(mElapsed / HoldTime, 0.f, 1.f) : 1.f;
-  if (mElapsed >= HoldTime) mContext->bRequest = 1;
+  mCountdown += _DeltaTime;
+  const FLOAT Duration = mContext->Component->mTimedHoldTime;
+  const FLOAT Progress = Duration > 0.f ? Clamp(mCountdown / Duration, 0.f, 1.f) : 1.f;
+  if (mCountdown >= Duration) mContext->bRequest = 1;
   if (mWidget) {
-    mWidget->SetValue(Fill);
-    if (mContext->Target) mWidget->SetWorldPosition(mContext->Component->GetTakedownPoint(mContext->Target));
+    mWidget->SetProgress(Progress);
+    if (mContext->Target) mWidget->SetWorldPosition(mContext->Target->Location);
   }
 }
 
-// -- Execute ------------------------------------------------------------------------------------
+// -- Chosen -------------------------------------------------------------------------------------
 
-void FGloamTakedownExecuteState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
-  _Out = mContext->Kind == TAKEDOWN_Simple ? ReplaceBy<FGloamTakedownMeleeState>()
-                                           : ReplaceBy<FGloamTakedownVerozadaState>();
+void FGloamTakedownChosenState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = mContext->Kind == TAKEDOWN_Simple ? ReplaceBy<FGloamTakedownSimpleState>()
+                                           : ReplaceBy<FGloamTakedownCinematicState>();
 }
 
-// -- Melee --------------------------------------------------------------------------------------
+// -- Cinematic ------------------------------------------------------------------------------------
 
-void FGloamTakedownMeleeState::Update(FLOAT /*_DeltaTime*/) {
-  if (mbAttackOpened || mContext->Component->IsHeroInCinematicState()) return;
-  mContext->Component->SetHero3CMode(FName(GLOAM3CMODE_Passive));
-  mbSwitchedMode = TRUE;
-}
-
-void FGloamTakedownMeleeState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
-  _Out = FGameStateTransition();
-  if (!mbAttackOpened) {
-    if (!mContext->Component->IsHeroInCinematicState()) return;
-    mbAttackOpened = TRUE;
-    _Out = OpenChild<FGloamTakedownMeleeAttackState>();
-    return;
-  }
-  if (!GetChild() || GetChild()->IsDone()) _Out = ReplaceBy<FGloamTakedownIdleState>();
-}
-
-void FGloamTakedownMeleeState::OnExit() {
-  if (mbSwitchedMode) mContext->Component->SetHero3CMode(FName(GLOAM3CMODE_Default));
-}
-
-namespace {
-const TCHAR* const MeleeAttackActive = TEXT("MeleeAttack_bActive");
-}  // namespace
-
-void FGloamTakedownMeleeAttackState::OnEnter() {
-  AGloamPawn_Hero* Hero = mContext->Hero;
-  if (!Hero) return;
-  struct FMeleeVariable {
-    const TCHAR* Name;
-    INT Value;
-  };
-  const FMeleeVariable Variables[] = {
-      {TEXT("Melee_bActive"), 1},           {MeleeAttackActive, 1},
-      {TEXT("MeleeAttack_bInCombatMode"), 0}, {TEXT("MeleeAttack_eType"), TAKEDOWN_Simple},
-      {TEXT("MeleeAttack_bRecoil"), 0},
-  };
-  for (const FMeleeVariable& Variable : Variables) Hero->SetNamedParameter(FName(Variable.Name), Variable.Value);
-}
-
-UBOOL FGloamTakedownMeleeAttackState::IsDone() const {
-  return !mContext->Hero || mContext->Hero->GetNamedParameter(FName(MeleeAttackActive)) == 0;
-}
-
-// -- Verozada -----------------------------------------------------------------------------------
-
-void FGloamTakedownVerozadaState::OnEnter() {
+void FGloamTakedownCinematicState::OnEnter() {
+  PlayTakedownMusic();
   UGloamVerozadaManager* Manager = GetGameVerozadaManager();
   mVerozada = Manager ? Cast<UGloamTakedownVerozadaComponent>(Manager->GetKind(VEROZADAKIND_Takedown)) : nullptr;
   AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mContext->Target);
@@ -227,7 +219,79 @@ void FGloamTakedownVerozadaState::OnEnter() {
                            mContext->bDrag != 0);
 }
 
-void FGloamTakedownVerozadaState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+void FGloamTakedownCinematicState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = mVerozada && mVerozada->mState == VEROZADA_Running ? FGameStateTransition()
-                                                             : ReplaceBy<FGloamTakedownIdleState>();
+                                                             : ReplaceBy<FGloamTakedownReadyState>();
+}
+
+// -- Simple ---------------------------------------------------------------------------------------
+
+void FGloamTakedownSimpleState::Update(FLOAT /*_DeltaTime*/) {
+  if (!mbCinematicReached) mbCinematicReached = mContext->Component->IsHeroInCinematicState();
+}
+
+void FGloamTakedownSimpleState::PostUpdate(FLOAT /*_DeltaTime*/) {
+  if (mbCinematicReached) return;
+  if (mContext->Component->SetHero3CMode(FName(GLOAM3CMODE_Passive))) mbPassiveObtained = TRUE;
+}
+
+void FGloamTakedownSimpleState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  if (!mbCinematicReached) return;
+  if (!mbStruck) {
+    mbStruck = TRUE;
+    _Out = OpenChild<FGloamTakedownStrikeState>();
+    return;
+  }
+  if (!GetChild() || GetChild()->IsDone()) _Out = ReplaceBy<FGloamTakedownReadyState>();
+}
+
+void FGloamTakedownSimpleState::OnExit() {
+  if (mbPassiveObtained) mContext->Component->SetHero3CMode(FName(GLOAM3CMODE_Default));
+}
+
+// -- Strike ---------------------------------------------------------------------------------------
+
+void FGloamTakedownStrikeState::OnEnter() {
+  PlayTakedownMusic();
+  AGloamPawn_Hero* Hero = mContext->Hero;
+  mbFinished = FALSE;
+  if (!Hero) return;
+  Hero->AttachHeldItem(HELDITEM_Blackjack, HELDSOCKET_LastHand, TRUE, TRUE);
+  SetAnimBool(Hero, TEXT("Melee_bActive"), TRUE);
+  SetAnimBool(Hero, TEXT("MeleeAttack_bActive"), TRUE);
+  SetAnimBool(Hero, TEXT("MeleeAttack_bInCombatMode"), FALSE);
+  SetAnimInt(Hero, TEXT("MeleeAttack_eType"), StrikeAttackType);
+  SetAnimBool(Hero, TEXT("MeleeAttack_bRecoil"), FALSE);
+  SetAnimFloat(Hero, TEXT("MeleeAttack_fRate"), 1.f);
+}
+
+void FGloamTakedownStrikeState::OnExit() {
+  AGloamPawn_Hero* Hero = mContext->Hero;
+  if (!Hero) return;
+  Hero->AttachHeldItem(HELDITEM_Blackjack, HELDSOCKET_BlackjackRest, FALSE, FALSE);
+  SetAnimBool(Hero, TEXT("Melee_bActive"), FALSE);
+  SetAnimBool(Hero, TEXT("MeleeAttack_bActive"), FALSE);
+}
+
+INT FGloamTakedownStrikeState::HandleEvent(const FGameStateEvent& _Event) {
+  FName Notify;
+  if (!GetNotifyName(_Event, Notify)) return 0;
+  if (Notify == FName(TEXT("SimpleTakedownHit"))) {
+    AGloamPawn_NPC* Victim = Cast<AGloamPawn_NPC>(mContext->Target);
+    if (Victim && Victim->IsAliveAndWell() && Victim->mTakedownState != TAKEDOWNSTATE_Struck) {
+      Victim->mTakedownState = TAKEDOWNSTATE_Struck;
+      auto* Event = ConstructObject<UGloamAIEventOverride>(Victim);
+      Event->InitEvent(Victim, AIOVERRIDE_TakedownHit, Victim->Location, Victim->mRoomLocation, Victim->GetCurrentRoomId());
+      Event->mOverrideOptions = (Event->mOverrideOptions & ~1u) | 2u;
+      Event->mPoint = Victim->mRoomLocation;
+      Victim->SendOverrideEvent(Event);
+    }
+    return 1;
+  }
+  if (Notify == FName(TEXT("HitFrameEnd")) || Notify == FName(TEXT("MeleeAttackAnimEnd"))) {
+    mbFinished = TRUE;
+    return 1;
+  }
+  return 0;
 }

@@ -14,6 +14,7 @@
 #include "GloamSubscriberManager.h"
 #include "GloamTessitId.h"
 #include "GloamUIComponentManager.h"
+#include "GloamObjectReference.h"
 #include "GloamUIEchoComponent.h"
 #include "GloamUIHideOutComponent.h"
 #include "GloamUINewlyUnlockedCollections.h"
@@ -252,7 +253,7 @@ UGloamSeqAct_EchoPrepare::UGloamSeqAct_EchoPrepare() {
 void UGloamSeqAct_EchoPrepare::Activated() {
   Super::Activated();
   UGloamUIEchoComponent* Echo = EchoComponent();
-  if (Echo && HasImpulse(this, 0) && mEchoData) Echo->PrepareEcho(mEchoData);
+  if (Echo && HasImpulse(this, 0) && mEchoData) Echo->PrepareEcho(Cast<UGloamSwfReference>(mEchoData));
 }
 
 UBOOL UGloamSeqAct_EchoPrepare::UpdateOp(FLOAT /*_DeltaTime*/) {
@@ -323,9 +324,9 @@ void UGloamSeqAct_EchoPlay::Activated() {
     LeaveEchoState();
   }
   if (HasImpulse(this, 0)) {
-    Echo->PlayEcho(0);
+    Echo->StartEcho(0);
   } else if (HasImpulse(this, 1)) {
-    Echo->PlayEcho(1);
+    Echo->StartEcho(1);
   }
 }
 
@@ -336,7 +337,7 @@ UBOOL UGloamSeqAct_EchoPlay::UpdateOp(FLOAT /*_DeltaTime*/) {
   const UBOOL bFresh = mbActivatedThisStep;
   mbActivatedThisStep = FALSE;
   if (bFresh && HasImpulse(this, 2)) {
-    Echo->StopEcho();
+    Echo->EndEcho();
   } else if (bFresh && (HasImpulse(this, 3) || HasImpulse(this, 4))) {
     return TRUE;
   }

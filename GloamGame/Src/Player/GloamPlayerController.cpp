@@ -642,13 +642,12 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
     case ACTIONRULE_TakedownOnTimer: {
       // A target to take down: the timed hold for a regular takedown, the button for the others.
       const UGloamTakedownComponent* Takedown = Hero->mTakedownComponent;
-      const FGloamTakedownContext* Context = Takedown ? Takedown->mContext : nullptr;
-      if (!Context || !Context->Target) return FALSE;
-      if ((Context->Kind == TAKEDOWN_Regular) != (_Rule == ACTIONRULE_TakedownOnTimer)) return FALSE;
+      if (!Takedown) return FALSE;
+      const UBOOL bTarget = _Rule == ACTIONRULE_TakedownOnTimer ? Takedown->HasRegularTakedownTarget()
+                                                                : Takedown->HasNonRegularTakedownTarget();
+      if (!bTarget) return FALSE;
       // Not while one runs, nor during a custom action (the blocking reaction is the rule above's).
-      const UBOOL bBusy = Takedown->IsInTakedownState(FGloamTakedownExecuteState::StaticStateTypeId()) ||
-                          Takedown->IsInTakedownState(FGloamTakedownMeleeState::StaticStateTypeId()) ||
-                          Takedown->IsInTakedownState(FGloamTakedownVerozadaState::StaticStateTypeId());
+      const UBOOL bBusy = Takedown->IsTakedownInProgress();
       return !bBusy && !Hero->mCurrentCustomAction;
     }
     case ACTIONRULE_Dash:

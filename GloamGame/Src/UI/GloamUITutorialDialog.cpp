@@ -5,6 +5,8 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GFxMovie.h"
 #include "GloamActionMapManager.h"
+#include "GloamUIHelpers.h"
+#include "AkSoundAssets.h"
 #include "GloamHelpers.h"
 #include "GloamNames.h"
 #include "GloamObjective.h"
@@ -15,6 +17,11 @@
 #include "UnInterface.h"
 #include "UnLocalize.h"
 #include "Widgets/GFxGauge.h"
+
+IMPLEMENT_CLASS(UGloamUITutorialDialogSettings) {
+  PROPERTY(mShowSound, CPF_Edit);
+  PROPERTY(mResultSound, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamUITutorialDialog) {
   CONFIG(UI);
@@ -36,6 +43,7 @@ IMPLEMENT_CLASS(UGloamUITutorialDialog) {
   PROPERTY(PendingGoal, CPF_Transient);
   PROPERTY(PendingObjective, CPF_Transient);
   PROPERTY_INT(PendingState, CPF_Transient);
+  PROPERTY(mSettings);
   PROPERTY(mSubscriber, CPF_Transient);
 }
 
@@ -72,12 +80,14 @@ void UGloamUITutorialDialog::PlayLabel(const TCHAR* _Label) {
   if (DialogClip) DialogClip->GotoAndPlay(_Label);
 }
 
+void UGloamUITutorialDialog::PostSound(UAkEvent* _Event) { PlaySoundEvent(_Event, FALSE); }
+
+// The skip gauge, the titles and bSkipped outlive the clips: a reload binds them again.
 void UGloamUITutorialDialog::ForgetClips() {
   DialogClip = nullptr;
   TitleText = nullptr;
   DescText = nullptr;
   ResultTitleText = nullptr;
-  SkipGauge = nullptr;
 }
 
 // -- Messages ---------------------------------------------------------------------------------------
@@ -158,6 +168,7 @@ void UGloamUITutorialDialog::ShowNextTutorial() {
     ShowPopUp();
     return;
   }
+  if (mSettings) PostSound(mSettings->mShowSound);
   WriteTexts();
   PlayLabel(TEXT("show"));
 }
@@ -193,6 +204,7 @@ void UGloamUITutorialDialog::ShowPopUp() {
 }
 
 void UGloamUITutorialDialog::ShowTutorialResult(UBOOL _bSuccess) {
+  if (!(State & TUTORIALSTATE_PopUp) && mSettings) PostSound(mSettings->mResultSound);
   State |= TUTORIALSTATE_Done | TUTORIALSTATE_CloseRequested;
   if (!DialogClip) return;
   State &= ~TUTORIALSTATE_CloseRequested;
@@ -245,6 +257,7 @@ void UGloamUITutorialDialog::OnSubMovieUnloaded(FName _MovieName) {
   State &= ~TUTORIALSTATE_All;
   CurrentGoal = nullptr;
   CurrentObjective = nullptr;
+  PendingState &= ~TUTORIALSTATE_All;
   PendingGoal = nullptr;
   PendingObjective = nullptr;
 }
@@ -265,9 +278,9 @@ void UGloamUITutorialDialog::Clean() {
 void UGloamUITutorialDialog::Update(FLOAT _DeltaTime) {
   if ((State & TUTORIALSTATE_CloseRequested) && DialogClip) {
     State &= ~TUTORIALSTATE_CloseRequested;
-    OnOutroFinished();
+    CloseTutorialDialog();
   }
-  if (!HasCurrentPair() || (State & (TUTORIALSTATE_PopUp | TUTORIALSTATE_Done)) || bSkipped || !SkipGauge) return;
+  if (!DialogClip || !HasCurrentPair() || (State & (TUTORIALSTATE_PopUp | TUTORIALSTATE_Done)) || bSkipped || !SkipGauge) return;
   const AGloamPlayerController* Player = GetLocalGloamPlayerController();
   UGloamActionMapManager* Actions = Player ? Player->mActionMapManager : nullptr;
   if (!Actions) return;
@@ -285,12 +298,16 @@ void UGloamUITutorialDialog::Update(FLOAT _DeltaTime) {
 
 // -- Movie callbacks ----------------------------------------------------------------------------------
 
-void UGloamUITutorialDialog::OnIntroFinished() {
+void UGloamUITutorialDialog::OnIntroFinished() { RefreshTutorialText(); }
+
+void UGloamUITutorialDialog::OnOutroFinished() { CloseTutorialDialog(); }
+
+void UGloamUITutorialDialog::RefreshTutorialText() {
   WriteTexts();
   PlayLabel(TEXT("stepOut"));
 }
 
-void UGloamUITutorialDialog::OnOutroFinished() {
+void UGloamUITutorialDialog::CloseTutorialDialog() {
   UnloadSubMovieByName(TutorialWidget());
   State &= ~TUTORIALSTATE_All;
   CurrentGoal = nullptr;

@@ -5,6 +5,7 @@
 #include "GloamGameInfo.h"
 #include "GloamQTEInterface.h"
 #include "GloamQTEManager.h"
+#include "HUD/GloamUIFocusModeComponent.h"
 #include "HUD/GloamUIScreenPlacement.h"
 #include "GloamSeqAct_GameplaySwitches.h"
 #include "UnSequence.h"
@@ -52,18 +53,29 @@ protected:
     GCurrentGameInfo = SavedGame;
   }
 
-  // A running targeting event whose widget stands at the point, registered with the manager.
-  UGloamTargetingQTE* MakeTarget(const FVector2D& _At, BYTE _Kind = 0, BYTE _Button = 0) {
-    auto* QTE = ConstructObject<UGloamTargetingQTE>(Game);
+  // A focus-moment prompt with its action label, standing at the pixel.
+  UGloamUIFocusMoment* MakePrompt(const FVector2D& _At) {
     const std::wstring Name = L"Target" + std::to_wstring(++Targets);
-    Movie->GetMovie()->GetStage().AddChild(Name);
-    QTE->mWidget = Movie->GetVariableObject(appFromWide(Name));
-    QTE->mWidget->SetPosition(_At.X, _At.Y);
-    QTE->mKind = _Kind;
-    QTE->mButtonIndex = _Button;
-    QTE->StartQTE(10.f);
+    FGFxDisplayObject* Clip = Movie->GetMovie()->GetStage().AddChild(Name);
+    Clip->AddChild(L"actionLabel_mc");
+    auto* Prompt = Cast<UGloamUIFocusMoment>(Movie->Wrap(Clip, UGloamUIFocusMoment::StaticClass()));
+    Prompt->ActionLabelClip = Prompt->GetObject(TEXT("actionLabel_mc"));
+    Prompt->ScreenPosition = _At;
+    return Prompt;
+  }
+  // A running targeting event whose prompt stands at the point, registered with the manager.
+  UGloamTargetingQTE* MakeTarget(const FVector2D& _At, BYTE _SizeClass = 0, BYTE _PromptKind = 0) {
+    auto* QTE = ConstructObject<UGloamTargetingQTE>(Game);
+    QTE->mPrompt = MakePrompt(_At);
+    QTE->mSizeClass = _SizeClass;
+    QTE->mParameters.mPromptKind = _PromptKind;
+    QTE->mParameters.mDuration = 10.f;
+    QTE->mRemainingTime = 10.f;
+    QTE->mState = UGloamTargetingQTEBase::QTESTATE_Running;
+    Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(QTE));
     return QTE;
   }
+  static UBOOL ShowsAction(const UGloamTargetingQTE* _QTE) { return _QTE->mPrompt->ActionLabelClip->GetVisible(); }
   // The display on with the cursor and crosshair at the pixel.
   void ShowAt(const FVector2D& _Pixel) {
     Manager->ShowCrosshairAt(TRUE, FVector2D(_Pixel.X / Screen.X, _Pixel.Y / Screen.Y));
@@ -176,8 +188,7 @@ TEST_F(QTEManagerTest, UnderRightStickControlTheCameraAxesMoveTheCursorAndTheCur
   UGloamTargetingQTE* Early = MakeTarget(FVector2D(0.f, 0.f));
   Manager->SetTargetingQTERightStickControlled(TRUE);
   UGloamTargetingQTE* Late = MakeTarget(FVector2D(0.f, 0.f));
-  EXPECT_FALSE(Early->mWidget->GetBool(TEXT("buttonPrompt")) || Late->mWidget->GetBool(TEXT("buttonPrompt")));
-  EXPECT_TRUE(Early->mWidget->GetValue()->Find(L"buttonPrompt") && Late->mWidget->GetValue()->Find(L"buttonPrompt"));
+  EXPECT_FALSE(ShowsAction(Early) || ShowsAction(Late));
   ShowAt(FVector2D(500.f, 360.f));
   SetStick(-1.f, -1.f, 1.f, 1.f);
   Manager->Tick(0.1f);
@@ -205,9 +216,9 @@ TEST_F(QTEManagerTest, TheTargetUnderTheCrosshairSucceedsByItsButtonOrBitFourUnd
     UGloamTargetingQTE* Target = MakeTarget(FVector2D(500.f, 360.f), 0, 2);
     Target->Update(0.01f, Case.Mask);
     EXPECT_FALSE(Target->HasSucceeded()) << "not before it is selected";
-    Target->SetSelected(TRUE);
+    Target->OnConfirmInput(TRUE);
     EXPECT_EQ(Target->HasSucceeded(), Case.bSucceeds) << Case.bRightStick << " " << Case.Mask;
-    EXPECT_TRUE(Target->mWidget->GetBool(TEXT("selected")));
+    EXPECT_TRUE(Target->mPrompt->IsTargeted() || Target->mPrompt->IsHit());
     Target->Stop();
     Manager->SetCrosshairDisplayed(FALSE);
   }
@@ -268,19 +279,19 @@ namespace {
 
 TEST_F(QTEManagerTest, AnEventRegisteredWhilePausedHasItsPromptOffAtOnce) {
   UGloamTargetingQTE* Before = MakeTarget(FVector2D(10.f, 10.f));
-  Before->mWidget->SetBool(TEXT("buttonPrompt"), TRUE);
+  Before->EnableButtonPrompt(TRUE);
   Manager->SetTargetingQTERightStickControlled(TRUE);
   UGloamTargetingQTE* During = MakeTarget(FVector2D(20.f, 20.f));
-  During->mWidget->SetBool(TEXT("buttonPrompt"), TRUE);
+  During->EnableButtonPrompt(TRUE);
   Manager->UnregisterQTE(During);
   Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(During));
-  EXPECT_FALSE(During->mWidget->GetBool(TEXT("buttonPrompt")));
+  EXPECT_FALSE(ShowsAction(During));
   Manager->SetTargetingQTERightStickControlled(FALSE);
   UGloamTargetingQTE* After = MakeTarget(FVector2D(30.f, 30.f));
-  After->mWidget->SetBool(TEXT("buttonPrompt"), TRUE);
+  After->EnableButtonPrompt(TRUE);
   Manager->UnregisterQTE(After);
   Manager->RegisterQTE(TScriptInterface<IGloamQTEInterface>(After));
-  EXPECT_TRUE(After->mWidget->GetBool(TEXT("buttonPrompt"))) << "not paused: left as it is";
+  EXPECT_TRUE(ShowsAction(After)) << "not paused: left as it is";
 }
 
 TEST_F(QTEManagerTest, ATargetingActionStopsTheEventItReplacesAndItsStopFiresOnlyOutputZero) {
@@ -288,16 +299,16 @@ TEST_F(QTEManagerTest, ATargetingActionStopsTheEventItReplacesAndItsStopFiresOnl
   auto* Action = ConstructObject<UGloamSeqAct_TargetingQTE>(Sequence);
   Sequence->AddSequenceObject(Action);
   Action->mQTETarget = Game;
-  Action->mQTESettings.mTimeLimit = 1e-9f;
+  Action->mQTESettings.mDuration = 1e-9f;
   Action->InputLinks(0).bHasImpulse = 1;
   Action->Activated();
   UGloamTargetingQTE* First = Action->mQTE;
   ASSERT_TRUE(First);
-  EXPECT_EQ(First->mSettings.mTimeLimit, QTE_NoTimeLimit) << "a time limit too small to count is none";
+  EXPECT_EQ(First->mRemainingTime, QTE_NoTimeLimit) << "a duration too small to count is none";
   Action->Activated();
   UGloamTargetingQTE* Second = Action->mQTE;
   ASSERT_NE(Second, First);
-  EXPECT_TRUE(First->HasFailed()) << "the replaced event is stopped";
+  EXPECT_EQ(First->mState, UGloamTargetingQTEBase::QTESTATE_None) << "the replaced event is stopped";
   ASSERT_EQ(Manager->mQTEs.Num(), 1);
   EXPECT_EQ(Manager->mQTEs(0).GetObject(), Second);
 
@@ -323,20 +334,22 @@ public:
 TEST_F(QTEManagerTest, AFixedEventPlacesItsMarkerAtItsWorldLocationOnEachUpdateOnceItHasOne) {
   auto* QTE = ConstructObject<UGloamFixedTargetingQTE>(Game);
   QTE->FixedLocation = FVector(500.f, 0.f, 100.f);
-  QTE->StartQTE(2.f);
+  // As its creator sets it up.
+  QTE->mParameters.mDuration = 2.f;
+  QTE->mRemainingTime = 2.f;
+  QTE->mState = UGloamTargetingQTEBase::QTESTATE_Running;
+  QTE->Start();
   QTE->Update(0.5f, 0);
-  EXPECT_FLOAT_EQ(QTE->mTimeLeft, 1.5f) << "without a marker only the base update runs";
-  Movie->GetMovie()->GetStage().AddChild(L"Fixed");
-  QTE->mWidget = Movie->GetVariableObject("Fixed");
-  QTE->mWidget->SetPosition(-999.f, -999.f);
+  EXPECT_FLOAT_EQ(QTE->mRemainingTime, 1.5f) << "without a prompt only the base update runs";
+  QTE->mPrompt = MakePrompt(FVector2D(-999.f, -999.f));
   QTE->FixedLocation = FVector(800.f, 50.f, 0.f);
   QTE->Update(0.5f, 0);
   FVector2D Expected(0.f, 0.f);
   PlaceOnScreenEdge(QTE->FixedLocation, Expected, 1.2f);
   Expected = NormalisedToPixels(Expected);
-  EXPECT_FLOAT_EQ(QTE->GetScreenPosition().X, Expected.X) << "the marker moved to the new location";
-  EXPECT_FLOAT_EQ(QTE->GetScreenPosition().Y, Expected.Y);
-  EXPECT_FLOAT_EQ(QTE->mTimeLeft, 1.f);
+  EXPECT_FLOAT_EQ(QTE->GetPromptScreenPosition().X, Expected.X) << "the prompt moved to the new location";
+  EXPECT_FLOAT_EQ(QTE->GetPromptScreenPosition().Y, Expected.Y);
+  EXPECT_FLOAT_EQ(QTE->mRemainingTime, 1.f);
   QTE->Stop();
 }
 

@@ -1,6 +1,9 @@
 // "Takedown HSM": the hero's takedown input finds the target, runs the takedown verozada through
 // the game's remote event and returns to searching; the lock, the timed hold and the prompts.
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamMoveState.h"
+#include "GloamHero3CEvents.h"
+#include "UnAnimSequence.h"
 #include "GloamAIEvent.h"
 #include "GloamAIEventOverride.h"
 #include "GloamActionMapManager.h"
@@ -12,8 +15,9 @@
 #include "GloamTakedownStates.h"
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "UI/ContextualActionsTestSupport.h"
-#include "GloamUIHUDTakedown.h"
+#include "GloamUITimerComponent.h"
 #include "GloamVerozada.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "TestFrames.h"
 #include "UnClassBuilder.h"
 #include "UnSequence.h"
@@ -28,6 +32,8 @@ public:
   SCRIPT_NATIVE(UBOOL, IsTakedownTypeEnabled, (BYTE _Kind))
   SCRIPT_NATIVE(UBOOL, IsTakedownConfigValid, (BYTE _Kind))
   SCRIPT_NATIVE(FName, GetTakedownKismetEventName, (BYTE _Kind))
+  // A second takedown type it takes when targeted (none by default).
+  BYTE mTargetedKind = TAKEDOWN_None;
 };
 IMPLEMENT_CLASS(ATakedownMachineTestNPC) {
   NATIVE(CanBeTakenDown);
@@ -36,8 +42,8 @@ IMPLEMENT_CLASS(ATakedownMachineTestNPC) {
   NATIVE(GetTakedownKismetEventName);
 }
 UBOOL ATakedownMachineTestNPC::CanBeTakenDown() { return TRUE; }
-UBOOL ATakedownMachineTestNPC::IsTakedownTypeEnabled(BYTE _Kind) { return _Kind == TAKEDOWN_Regular; }
-UBOOL ATakedownMachineTestNPC::IsTakedownConfigValid(BYTE _Kind) { return _Kind == TAKEDOWN_Regular; }
+UBOOL ATakedownMachineTestNPC::IsTakedownTypeEnabled(BYTE _Kind) { return _Kind == TAKEDOWN_Regular || _Kind == mTargetedKind; }
+UBOOL ATakedownMachineTestNPC::IsTakedownConfigValid(BYTE _Kind) { return _Kind == TAKEDOWN_Regular || _Kind == mTargetedKind; }
 FName ATakedownMachineTestNPC::GetTakedownKismetEventName(BYTE _Kind) {
   return _Kind == TAKEDOWN_Regular ? FName(TEXT("TD_Regular")) : NAME_None;
 }
@@ -115,7 +121,7 @@ TEST_F(TakedownMachineTest, TheRequestRunsTheTakedownVerozadaAndTheMachineSearch
   Press(TEXT("TakedownRequested"));
   EXPECT_EQ(Takedown->mContext->Target, NPC);
   Tick();
-  EXPECT_TRUE(IsIn<FGloamTakedownVerozadaState>());
+  EXPECT_TRUE(IsIn<FGloamTakedownCinematicState>());
   EXPECT_EQ(Event->TriggerCount, 1);
   UGloamTakedownVerozadaComponent* Verozada =
       Cast<UGloamTakedownVerozadaComponent>(Game->VerozadaManager->GetKind(VEROZADAKIND_Takedown));
@@ -124,7 +130,7 @@ TEST_F(TakedownMachineTest, TheRequestRunsTheTakedownVerozadaAndTheMachineSearch
   EXPECT_EQ(NPC->GetTakedownState(), TAKEDOWN_Regular);
 
   Tick(3);
-  EXPECT_TRUE(IsIn<FGloamTakedownVerozadaState>());
+  EXPECT_TRUE(IsIn<FGloamTakedownCinematicState>());
   Game->VerozadaManager->EndCurrentVerozada();
   Tick();
   EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
@@ -140,7 +146,7 @@ TEST_F(TakedownMachineTest, TheTakedownPutsItsNPCUnderTheVerozadaOverrideOnceWhe
   Tick();
   Press(TEXT("TakedownRequested"));
   Tick();
-  ASSERT_TRUE(IsIn<FGloamTakedownVerozadaState>());
+  ASSERT_TRUE(IsIn<FGloamTakedownCinematicState>());
   ASSERT_EQ(Recorder->mTypes.Num(), 1);
   EXPECT_EQ(Recorder->mTypes(0), AIOVERRIDE_Verozada);
   EXPECT_EQ(Recorder->mSources(0), Hero);
@@ -178,38 +184,60 @@ TEST_F(TakedownMachineTest, NoTakedownStartsWhileTheActionIsLocked) {
   EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
 }
 
-TEST_F(TakedownMachineTest, TheTimedHoldFillsTheGaugeAndAnEarlyReleaseGoesBackToSearching) {
-  UGloamUIHUDTakedown* Gauge =
-      Cast<UGloamUIHUDTakedown>(Game->UIComponentManager->RegisterComponent(UGloamUIHUDTakedown::StaticClass(), GLOAMUI_HUDTakedown));
-  ASSERT_NE(Gauge, nullptr);
+TEST_F(TakedownMachineTest, TheTimedHoldFillsTheTimerAndAFrameWithoutItStartsTheCountdownAgain) {
+  UGloamUITakedown* Timer = Cast<UGloamUITakedown>(Game->UIComponentManager->GetComponent(GLOAMUI_Takedown));
+  ASSERT_NE(Timer, nullptr) << "the game registers the takedown timer";
   Tick();
   Press(TEXT("TakedownOnTimer"));
   Tick();
   ASSERT_TRUE(IsIn<FGloamTakedownTimedState>());
-  EXPECT_TRUE(Gauge->mbShown);
-  // Held for about half the hold time, then let go.
+  EXPECT_TRUE(Timer->mbShownForInteraction);
+  ASSERT_EQ(Timer->mSegments.Num(), 1);
+  EXPECT_FLOAT_EQ(Timer->mSegments(0), 1.f);
+  // Held for about half the hold time, then let go for one frame.
   for (INT i = 0; i < 7; ++i) {
     Press(TEXT("TakedownOnTimer"));
     Tick();
   }
   EXPECT_TRUE(IsIn<FGloamTakedownTimedState>());
-  EXPECT_NEAR(Gauge->mValue, 8 * Frame30Hz / 0.5f, 1e-4f);
+  EXPECT_EQ(Timer->mWorldPosition, NPC->Location);
   Tick();
   EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
-  EXPECT_FALSE(Gauge->mbShown);
+  EXPECT_FALSE(Timer->mbShownForInteraction) << "the timer stopped";
   EXPECT_EQ(Event->TriggerCount, 0);
 
-  // Held to the end, the takedown runs.
+  // Held again: the countdown starts from 0, and needs the whole hold time again.
   Press(TEXT("TakedownOnTimer"));
   Tick();
   ASSERT_TRUE(IsIn<FGloamTakedownTimedState>());
-  for (INT i = 0; i < 20 && !IsIn<FGloamTakedownVerozadaState>(); ++i) {
+  INT Frames = 0;
+  for (; Frames < 40 && !IsIn<FGloamTakedownCinematicState>(); ++Frames) {
     Press(TEXT("TakedownOnTimer"));
     Tick();
   }
-  EXPECT_TRUE(IsIn<FGloamTakedownVerozadaState>());
+  EXPECT_TRUE(IsIn<FGloamTakedownCinematicState>());
+  EXPECT_GE(Frames, 14) << "0.5 s at 30 Hz from a fresh countdown";
   EXPECT_EQ(Event->TriggerCount, 1);
-  EXPECT_FALSE(Gauge->mbShown);
+  EXPECT_FALSE(Timer->mbShownForInteraction);
+}
+
+TEST_F(TakedownMachineTest, ADragRequestMarksTheDragOnlyForATargetOfTheDraggableType) {
+  Tick();
+  Hero->mDragMode = 1;
+  // A regular target: an ordinary takedown.
+  Press(TEXT("TakedownToDrag"));
+  EXPECT_EQ(Takedown->mContext->bRequest, 1);
+  EXPECT_EQ(Takedown->mContext->bDrag, 0);
+
+  // Targeted, of the draggable type: the drag is marked.
+  Takedown->mContext->bRequest = 0;
+  NPC->mTargetedKind = TAKEDOWN_Special;
+  ASSERT_NE(Hero->mTargetingComponent, nullptr);
+  Hero->mTargetingComponent->mNPCTargetActor = NPC;
+  Press(TEXT("TakedownToDrag"));
+  EXPECT_EQ(Takedown->mContext->Kind, TAKEDOWN_Special);
+  EXPECT_EQ(Takedown->mContext->bRequest, 1);
+  EXPECT_EQ(Takedown->mContext->bDrag, 1);
 }
 
 TEST_F(TakedownMachineTest, ThePromptShowsOverTheTargetsHeadAndGoes) {
@@ -243,25 +271,76 @@ TEST_F(TakedownMachineTest, ASimpleTakedownWaitsForThePassive3CAndEndsWithTheMel
   Takedown->mContext->bRequest = 1;
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   Tick(2);
-  ASSERT_TRUE(IsIn<FGloamTakedownMeleeState>());
+  ASSERT_TRUE(IsIn<FGloamTakedownSimpleState>());
   EXPECT_EQ(Manager->mMode, FName(GLOAM3CMODE_Passive));
-  EXPECT_FALSE(IsIn<FGloamTakedownMeleeAttackState>());
+  EXPECT_FALSE(IsIn<FGloamTakedownStrikeState>());
   EXPECT_EQ(Event->TriggerCount, 0);
 
-  // The 3C goes passive: the attack starts and its animation variables are set.
+  // The 3C goes passive: the strike starts.
   Manager->StateMachine->PopStates(1, TRUE);
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Passive"))));
   Manager->StateMachine->Tick(Frame30Hz);
   Tick();
-  ASSERT_TRUE(IsIn<FGloamTakedownMeleeAttackState>());
-  EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("Melee_bActive"))), 1);
-  EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("MeleeAttack_bActive"))), 1);
+  ASSERT_TRUE(IsIn<FGloamTakedownStrikeState>());
 
-  // The animation side ends the attack: back to searching, the 3C mode as it was.
-  Hero->SetNamedParameter(FName(TEXT("MeleeAttack_bActive")), 0);
+  // The animation's end, as the hero's notify brings it: back to searching, the 3C mode as it was.
+  FAnimNotifyEventRecord Record;
+  Record.EventName = FName(TEXT("MeleeAttackAnimEnd"));
+  FGloam3CEvent_Notify Notify;
+  Notify.mEvent = &Record;
+  Manager->HandleEvent(Notify);
   Tick();
   EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
   EXPECT_EQ(Manager->mMode, FName(GLOAM3CMODE_Default));
+}
+
+TEST_F(TakedownMachineTest, TheStrikeEndsOnTheHitFrameEndWithoutAHit) {
+  Tick();
+  Takedown->mContext->Target = NPC;
+  Takedown->mContext->Kind = TAKEDOWN_Simple;
+  Takedown->mContext->bRequest = 1;
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  Tick(2);
+  Manager->StateMachine->PopStates(1, TRUE);
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Passive"))));
+  Manager->StateMachine->Tick(Frame30Hz);
+  Tick();
+  ASSERT_TRUE(IsIn<FGloamTakedownStrikeState>());
+  Tick(3);
+  EXPECT_TRUE(IsIn<FGloamTakedownStrikeState>()) << "only the animation ends it";
+  Takedown->HandleEvent(FGloam3CAnimNotifyEvent(nullptr, FName(TEXT("HitFrameEnd"))));
+  Tick();
+  EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
+  EXPECT_EQ(NPC->GetTakedownState(), 0) << "never struck";
+  EXPECT_EQ(Manager->mMode, FName(GLOAM3CMODE_Default));
+}
+
+TEST_F(TakedownMachineTest, TheStrikesHitKnocksTheVictimOutOnce) {
+  auto* Recorder = ConstructObject<UTakedownOverrideRecorder>(NPC);
+  auto* Listener = ConstructObject<UGloamPawn_NPCAIEventListener>(NPC);
+  Listener->__OnNewOverride__Delegate.Bind(Recorder, FName(TEXT("Overridden")));
+  NPC->AddAIEventListener(Listener);
+  Tick();
+  Takedown->mContext->Target = NPC;
+  Takedown->mContext->Kind = TAKEDOWN_Simple;
+  Takedown->mContext->bRequest = 1;
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  Tick(2);
+  Manager->StateMachine->PopStates(1, TRUE);
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Passive"))));
+  Manager->StateMachine->Tick(Frame30Hz);
+  Tick();
+  ASSERT_TRUE(IsIn<FGloamTakedownStrikeState>());
+  const FGloam3CAnimNotifyEvent Hit(nullptr, FName(TEXT("SimpleTakedownHit")));
+  EXPECT_NE(Takedown->HandleEvent(Hit), 0);
+  EXPECT_NE(Takedown->HandleEvent(Hit), 0);
+  EXPECT_EQ(NPC->GetTakedownState(), TAKEDOWNSTATE_Struck);
+  ASSERT_EQ(Recorder->mTypes.Num(), 1) << "a second hit on a struck victim sends nothing";
+  EXPECT_EQ(Recorder->mTypes(0), AIOVERRIDE_TakedownHit);
+  Takedown->HandleEvent(FGloam3CAnimNotifyEvent(nullptr, FName(TEXT("MeleeAttackAnimEnd"))));
+  Tick();
+  EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
+  NPC->RemoveAIEventListener(Listener);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
   void Segments(std::initializer_list<FLOAT> _Fractions) {
     TArray<FLOAT> List;
     for (FLOAT Fraction : _Fractions) List.AddItem(Fraction);
-    Widget->SetSegments(List);
+    Widget->StartTimer(List);
   }
   // The bars' frames out of 100.
   INT Bar(const wchar_t* _Path) const { return Player->GetMovie()->GetVariable(_Path)->GetCurrentFrame(); }
@@ -45,9 +45,9 @@ TEST_F(GloamUIPickPocketTest, SegmentsToldBeforeTheClipLoadsShowWithASeparatorWh
   Segments({0.25f, 0.25f, 0.5f});
   EXPECT_FALSE(Widget->IsHidden()) << "the interaction released its overlay lock";
   EXPECT_FALSE(Widget->OnContentLoaded(FName(TEXT("Lockpick_mc")), Player->Wrap(Clip, UGFxDualGauge::StaticClass())));
-  EXPECT_EQ(Widget->mGauge, nullptr);
+  EXPECT_EQ(Widget->mTimerWidget, nullptr);
   ASSERT_TRUE(Load());
-  ASSERT_TRUE(Widget->mGauge);
+  ASSERT_TRUE(Widget->mTimerWidget);
   ASSERT_EQ(Separators()->NumChildren(), 3);
   // A mark's rotation is its angle from the top less a quarter turn.
   const FLOAT Rotations[] = {-90.f, 0.f, 90.f};
@@ -78,7 +78,7 @@ TEST_F(GloamUIPickPocketTest, TheSumBarJumpsOnlyAtTheEndOfEachSegment) {
 
   UGFxObject* Separator = Player->Wrap(Separators()->GetChildAt(1));
   ASSERT_TRUE(Separator && Separator->IsValid());
-  Widget->PlayOutro();
+  Widget->StopTimer();
   EXPECT_EQ(Clip->GetCurrentLabel(), L"_Outro");
   EXPECT_EQ(Separators()->NumChildren(), 0);
   EXPECT_FALSE(Separator->IsValid()) << "a wrapper of a removed separator names nothing";
@@ -91,9 +91,24 @@ TEST_F(GloamUIPickPocketTest, TheSumBarJumpsOnlyAtTheEndOfEachSegment) {
 TEST_F(GloamUIPickPocketTest, AClipOfAnotherClassIsNotKept) {
   Segments({1.f});
   EXPECT_TRUE(Load(UGFxObject::StaticClass())) << "the clip's name was the widget's";
-  EXPECT_EQ(Widget->mGauge, nullptr);
+  EXPECT_EQ(Widget->mTimerWidget, nullptr);
   Widget->SetProgress(0.5f);
   EXPECT_EQ(Separators()->NumChildren(), 0);
+}
+
+TEST_F(GloamUIPickPocketTest, OnlyItsOwnClipsUnloadingLetsTheBindingGo) {
+  Segments({1.f});
+  ASSERT_TRUE(Load());
+  Widget->OnSubMovieUnloaded(FName(TEXT("Takedown_mc")));
+  EXPECT_NE(Widget->mTimerWidget, nullptr) << "another timer's clip went";
+  Widget->OnSubMovieUnloaded(FName(TEXT("PickPocket_mc")));
+  EXPECT_EQ(Widget->mTimerWidget, nullptr);
+
+  // The takedown timer binds its own clip, not the pickpocket's.
+  UGloamUITakedown* Takedown = ConstructObject<UGloamUITakedown>(UObject::GetTransientPackage());
+  EXPECT_FALSE(Takedown->OnContentLoaded(FName(TEXT("PickPocket_mc")), Player->Wrap(Clip, UGFxDualGauge::StaticClass())));
+  EXPECT_TRUE(Takedown->OnContentLoaded(FName(TEXT("Takedown_mc")), Player->Wrap(Clip, UGFxDualGauge::StaticClass())));
+  EXPECT_NE(Takedown->mTimerWidget, nullptr);
 }
 
 }  // namespace

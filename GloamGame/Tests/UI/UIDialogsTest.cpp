@@ -11,6 +11,9 @@
 #include "GloamUIDialogManager.h"
 #include "GloamUITutorialDialog.h"
 #include "Widgets/GFxGauge.h"
+#include "AkSoundAssets.h"
+#include "AkSoundEngine.h"
+#include "SoundTestSupport.h"
 #include "GloamGameInfo.h"
 #include "GameContent.h"
 #include "LockPickTestSupport.h"
@@ -350,6 +353,65 @@ TEST_F(UITutorialDialogTest, APopUpTutorialAsksTheDialogManagerAndItsConfirmatio
   EXPECT_FALSE(Dialog->CurrentGoal || Dialog->CurrentObjective);
 }
 
+TEST_F(UITutorialDialogTest, TheResultShowsItsTitleAndLabelAndSoundsButForAPopUp) {
+  FTestAudioDevice Audio;
+  ASSERT_TRUE(Audio.Start());
+  AK::Headless::FCallRecorder Recorder;
+  Dialog->mSettings = ConstructObject<UGloamUITutorialDialogSettings>(UObject::GetTransientPackage());
+  Dialog->mSettings->mResultSound = ConstructObject<UAkEvent>(UObject::GetTransientPackage(), FName(TEXT("Tutorial_Result")));
+  auto Sounds = [&] {
+    INT Count = 0;
+    for (const auto& Call : AK::Headless::GetCalls(AK::Headless::ECallKind::PostEvent))
+      Count += Call.Id == Dialog->mSettings->mResultSound->GetEventID();
+    return Count;
+  };
+  ASSERT_TRUE(Dialog->OnContentLoaded(FName(TEXT("TutorialDialog_mc")), DialogClip));
+  Dialog->CompleteText = TEXT("COMPLETE");
+  Dialog->FailText = TEXT("FAIL");
+  const struct {
+    UBOOL bComplete;
+    const TCHAR* Title;
+    const TCHAR* Label;
+  } Cases[] = {{FALSE, TEXT("FAIL"), TEXT("fail")}, {TRUE, TEXT("COMPLETE"), TEXT("complete")}};
+  INT Expected = 0;
+  for (const auto& Case : Cases) {
+    const FTutorial Tutorial = Make(Case.bComplete ? TEXT("Won") : TEXT("Lost"));
+    Activate(Tutorial);
+    Dialog->ShowTutorialResult(Case.bComplete);
+    EXPECT_EQ(ChildText(TEXT("resultTitleTxt_mc")), FString(Case.Title)) << Case.bComplete;
+    EXPECT_EQ(Label(), FString(Case.Label)) << Case.bComplete;
+    EXPECT_EQ(Sounds(), ++Expected) << "the result sound played";
+    Dialog->OnOutroFinished();
+  }
+  const FTutorial PopUp = Make(TEXT("Quiet"), TRUE);
+  Activate(PopUp);
+  ASSERT_TRUE(Dialog->State & UGloamUITutorialDialog::TUTORIALSTATE_PopUp);
+  Dialog->ShowTutorialResult(TRUE);
+  EXPECT_EQ(Sounds(), Expected) << "a pop-up's result is silent";
+}
+
+TEST_F(UITutorialDialogTest, UnloadingItsWidgetForgetsTheQueuedTutorialTooButKeepsTheGauge) {
+  const FTutorial First = Make(TEXT("First")), Second = Make(TEXT("Second"), TRUE);
+  ASSERT_TRUE(Dialog->OnContentLoaded(FName(TEXT("TutorialDialog_mc")), DialogClip));
+  Activate(First);
+  Activate(Second);
+  ASSERT_TRUE(Dialog->PendingGoal && Dialog->PendingObjective);
+  ASSERT_TRUE(Dialog->PendingState & UGloamUITutorialDialog::TUTORIALSTATE_PopUp);
+  UGFxTimelineGauge* Gauge = Dialog->SkipGauge;
+  Dialog->bSkipped = 1;
+  Dialog->OnSubMovieUnloaded(FName(TEXT("Lockpick_mc")));
+  EXPECT_EQ(Dialog->DialogClip, DialogClip) << "another widget's unload changes nothing";
+  EXPECT_EQ(Dialog->PendingGoal, Second.Goal);
+
+  Dialog->OnSubMovieUnloaded(FName(TEXT("TutorialDialog_mc")));
+  EXPECT_FALSE(Dialog->DialogClip || Dialog->TitleText || Dialog->DescText || Dialog->ResultTitleText);
+  EXPECT_FALSE(Dialog->CurrentGoal || Dialog->CurrentObjective || Dialog->PendingGoal || Dialog->PendingObjective);
+  EXPECT_EQ(Dialog->State & UGloamUITutorialDialog::TUTORIALSTATE_All, 0u);
+  EXPECT_EQ(Dialog->PendingState & UGloamUITutorialDialog::TUTORIALSTATE_All, 0u);
+  EXPECT_EQ(Dialog->SkipGauge, Gauge);
+  EXPECT_TRUE(Dialog->bSkipped);
+}
+
 }  // namespace
 
 // -- The running game's tutorial dialog ---------------------------------------------------------------
@@ -424,6 +486,27 @@ TEST_F(UITutorialInGameTest, AnObjectiveStartedInTheGameShowsItsTutorialAndHoldi
   EXPECT_TRUE(Tutorials->bSkipped);
   EXPECT_EQ(DialogClip->GetCurrentLabel(), FString(TEXT("complete")));
   EXPECT_FALSE(Tutorials->State & UGloamUITutorialDialog::TUTORIALSTATE_Done);
+}
+
+TEST_F(UITutorialInGameTest, APopUpOrAShownResultIgnoresTheSkipInput) {
+  auto* Data = ConstructObject<UGloamTutorialData>(UObject::GetTransientPackage());
+  auto* Goal = ConstructObject<UGloamObjectiveGoal>(Data);
+  auto* Objective = ConstructObject<UGloamObjective>(Data);
+  Tutorials->CurrentGoal = Goal;
+  Tutorials->CurrentObjective = Objective;
+  ASSERT_TRUE(Tutorials->SkipGauge);
+  for (const DWORD Bit : {DWORD(UGloamUITutorialDialog::TUTORIALSTATE_PopUp), DWORD(UGloamUITutorialDialog::TUTORIALSTATE_Done)}) {
+    Tutorials->State = Bit;
+    Tutorials->SkipGauge->SetValue(0.3f);
+    Hold(TRUE);
+    for (INT Frame = 0; Frame < 8; ++Frame) Tutorials->Update(0.25f);
+    EXPECT_FLOAT_EQ(Tutorials->SkipGauge->Value, 0.3f) << Bit;
+    Hold(FALSE);
+    Tutorials->Update(0.25f);
+    EXPECT_FLOAT_EQ(Tutorials->SkipGauge->Value, 0.3f) << Bit << ": not emptied either";
+    EXPECT_FALSE(Tutorials->bSkipped);
+  }
+  Tutorials->State = 0;
 }
 
 }  // namespace

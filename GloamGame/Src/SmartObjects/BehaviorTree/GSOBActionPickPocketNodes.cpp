@@ -297,7 +297,7 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerStart(UGSOBehaviorTreeInstance* _I
   }
   State.SlotsTaken.Empty();
   State.Active = 1;
-  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->SetSegments(Segments);
+  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->StartTimer(Segments);
 
   Frame->mCurrentSlot = ChooseNextLootSlot(*Frame);
   if (Frame->mCurrentSlot == -1) {
@@ -365,7 +365,7 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerUpdate(UGSOBehaviorTreeInstance* _
   }
   if (const AActor* Loot = Frame->mCurrentSlot != -1 ? Victim->GetLootInstance(Frame->mCurrentSlot) : nullptr) {
     SendPickPocketReachEvent(Hero, Victim, Loot->Location);
-    if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->SetMarkerLocation(Loot->Location);
+    if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->SetWorldPosition(Loot->Location);
   }
   UGloamActionMapManager* Map = ActionMap(_Base);
   const UBOOL bHeld = Map && Map->GetAnalogAction(FName(TEXT("PickpocketHold"))) > 0.0001f;
@@ -385,7 +385,7 @@ void UGSOBActionPickPocketPlayerNode::OnPlayerExit(UGSOBehaviorTreeInstance* _In
   AGloamPawn_Hero* Hero = GetHero(Frame);
   FGloam3CController* Controller3C = HeroController3C(Hero);
   if (Controller3C) Controller3C->PickPocketState.Active = 0;
-  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->PlayOutro();
+  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->StopTimer();
   PlayPickPocketEndSound(FocusAudio(Frame));
   if (UGloamCameraAimComponent* Aim = Hero ? Hero->mCameraAimComponent : nullptr)
     Aim->PopRotationOverride(Controller3C ? Controller3C->PickPocketSettings.RotationBlendTime : 0.f, TRUE);
@@ -499,7 +499,7 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerStart(UGSOBehaviorTreeInstance
 
   TArray<FLOAT> Segments;
   Segments.AddItem(1.f);
-  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->SetSegments(Segments);
+  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->StartTimer(Segments);
   if (Configuration->mAudioSettings) PostPickPocketSound(Configuration->mAudioSettings->mStartEvent);
 
   // The world blurs round the item while the hand closes on it.
@@ -563,7 +563,7 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerUpdate(UGSOBehaviorTreeInstanc
   }
   if (UGloamUIPickPocket* Gauge = PickPocketGauge()) {
     Gauge->SetProgress(Progress);
-    if (const auto* PickUp = Cast<AActor>(Frame->mPickUp)) Gauge->SetMarkerLocation(PickUp->Location);
+    if (const auto* PickUp = Cast<AActor>(Frame->mPickUp)) Gauge->SetWorldPosition(PickUp->Location);
   }
 }
 
@@ -578,7 +578,7 @@ void UGSOBActionSingleLootPickpocketNode::OnPlayerExit(UGSOBehaviorTreeInstance*
     Send3CPickPocketSuccess(GetHero(Frame), Cast<AGloamPawn_NPCInterface>(Frame.mVictim));
     if (Audio) PostPickPocketSound(Audio->mSuccessEvent);
   }
-  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->PlayOutro();
+  if (UGloamUIPickPocket* Gauge = PickPocketGauge()) Gauge->StopTimer();
   FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
   if (Effects && Frame.mEffectHandle != -1 && !Effects->IsEffectInactive(Frame.mEffectHandle)) {
     const UGloamPostProcessEffectDesc* Effect = StealEffect(Configuration);

@@ -78,7 +78,7 @@ UBOOL UGloamUIHUDMovie::Start(UBOOL bStartPaused) {
   }
   UGFxObject* Echo = Root ? Root->GetObject(TEXT("Echo_mc")) : nullptr;
   if (UGloamUIEchoComponent* EchoComponent = Manager ? Manager->GetComponent<UGloamUIEchoComponent>(GLOAMUI_Echo) : nullptr)
-    if (Echo) EchoComponent->SetHUDClip(Echo);
+    if (Echo) EchoComponent->SetRootWidget(Echo);
   return TRUE;
 }
 

@@ -210,6 +210,9 @@ public:
   FLOAT FrameRate = 30.f;
   FLOAT Width = 1280.f;
   FLOAT Height = 720.f;
+  // The root timeline a loader's content plays (none without labels).
+  INT TotalFrames = 1;
+  TArray<FGFxFrameLabelDefinition> Labels;
 
   // The definition an address names; null when there is none.
   static UGFxMovieDefinition* FindByAddress(const FString& Address);

@@ -325,6 +325,8 @@ IMPLEMENT_CLASS(UGFxMovieDefinition) {
   PROPERTY(FrameRate);
   PROPERTY(Width);
   PROPERTY(Height);
+  PROPERTY(TotalFrames);
+  PROPERTY(Labels);
 }
 
 UGFxMovieDefinition* UGFxMovieDefinition::FindByAddress(const FString& Address) {
@@ -400,6 +402,12 @@ public:
     FGFxDisplayObject* Content = Loader.AddChild(L"content");
     Definition->AddSymbolsTo(Movie);
     Movie.BuildClips(ToWide(Definition->Clips), *Content);
+    if (Definition->Labels.Num() > 0) {
+      std::vector<FGFxFrameLabel> Labels;
+      for (const FGFxFrameLabelDefinition& Label : Definition->Labels)
+        Labels.push_back({appToWide(Label.Name), Label.Frame, Label.Length, appToWide(Label.EndCall)});
+      Content->SetTimeline(Definition->TotalFrames, std::move(Labels));
+    }
     return true;
   }
 
