@@ -325,6 +325,8 @@ IMPLEMENT_CLASS(UGFxMovieDefinition) {
   PROPERTY(FrameRate);
   PROPERTY(Width);
   PROPERTY(Height);
+  PROPERTY(TotalFrames);
+  PROPERTY(Labels);
 }
 
 UGFxMovieDefinition* UGFxMovieDefinition::FindByAddress(const FString& Address) {
@@ -375,6 +377,15 @@ void UGFxMovieDefinition::Build(UGFxObject* Root) const {
   if (!Top || !Movie) return;
   AddSymbolsTo(*Movie);
   Movie->BuildClips(ToWide(Clips), *Top);
+  ApplyRootTimeline(*Top);
+}
+
+void UGFxMovieDefinition::ApplyRootTimeline(FGFxDisplayObject& Root) const {
+  if (TotalFrames <= 1 && Labels.Num() == 0) return;
+  std::vector<FGFxFrameLabel> Timeline;
+  for (const FGFxFrameLabelDefinition& Label : Labels)
+    Timeline.push_back({appToWide(Label.Name), Label.Frame, Label.Length, appToWide(Label.EndCall)});
+  Root.SetTimeline(TotalFrames, std::move(Timeline));
 }
 
 void UGFxMovieDefinition::BuildMovie(FGFxMovie& Movie) const {
@@ -400,6 +411,7 @@ public:
     FGFxDisplayObject* Content = Loader.AddChild(L"content");
     Definition->AddSymbolsTo(Movie);
     Movie.BuildClips(ToWide(Definition->Clips), *Content);
+    Definition->ApplyRootTimeline(*Content);
     return true;
   }
 
