@@ -45,7 +45,8 @@ public:
 
   ~UGloamUIGFxCounter() override;
 
-  BYTE State = COUNTER_Shown;
+  // Hidden until its owner first shows it.
+  BYTE State = COUNTER_Hidden;
   // The value counted to: the last one taken off the queue, or set at once.
   INT CurrentValue = 0;
   INT LastSetValue = 0;
