@@ -75,8 +75,6 @@ UBOOL UGloamUIHUDMovie::Start(UBOOL bStartPaused) {
       Widget->SetSubMovieDescription(Entry);
       Component->AddSubMovie(Widget);
     }
-    // The widgets a movie holds from its first frame are there before the level's scripts run.
-    AdvanceLoads();
   }
   UGFxObject* Echo = Root ? Root->GetObject(TEXT("Echo_mc")) : nullptr;
   if (UGloamUIEchoComponent* EchoComponent = Manager ? Manager->GetComponent<UGloamUIEchoComponent>(GLOAMUI_Echo) : nullptr)
