@@ -13,6 +13,10 @@ inline constexpr INT GLOAMUI_ChallengeScore = 21;
 inline constexpr INT GLOAMUI_ChallengeTimer = 22;
 inline constexpr INT GLOAMUI_ChallengeLeaderboard = 23;
 
+// TRUE unless the component's widget is loading and not bound yet (outside a challenge it never
+// loads): the level script of a challenge map waits for it before it starts the challenge.
+UBOOL IsChallengeWidgetSettled(const UGloamUIHUDComponent& _Component);
+
 class UGloamObjectiveGoal;
 
 // One line of a challenge's result: the score key, its points, its kind.
@@ -93,6 +97,7 @@ public:
   void Update(FLOAT _DeltaTime) override;
   void ResetHideCounters() override;
   UBOOL IsWidgetReady() const override;
+  UBOOL IsReady() const override { return IsChallengeWidgetSettled(*this); }
   UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Widget) override;
   // Bound, it hides until the challenge shows it.
   void OnContentAttached(FName _MovieName) override;
@@ -147,6 +152,7 @@ public:
 
   void ResetHideCounters() override;
   UBOOL IsWidgetReady() const override;
+  UBOOL IsReady() const override { return IsChallengeWidgetSettled(*this); }
   // Needs the HUD, which translates its texts.
   UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Widget) override;
   void OnContentAttached(FName _MovieName) override;
@@ -171,6 +177,7 @@ public:
 
   void ResetHideCounters() override;
   UBOOL IsWidgetReady() const override;
+  UBOOL IsReady() const override { return IsChallengeWidgetSettled(*this); }
   UBOOL OnContentLoaded(FName _MovieName, UGFxObject* _Widget) override;
   void OnContentAttached(FName _MovieName) override;
 };

@@ -6,6 +6,7 @@
 #include "HUD/GloamUIHUD.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
+#include "Widgets/GFxHUDComponent.h"
 
 IMPLEMENT_STRUCT(FGloamChallengeScoreLine, GloamGame) {
   PROPERTY(Key);
@@ -92,6 +93,12 @@ FString Translated(const AGloamUIHUD* _HUD, const TCHAR* _Key) {
 }
 
 }  // namespace
+
+UBOOL IsChallengeWidgetSettled(const UGloamUIHUDComponent& _Component) {
+  for (const UGFxHUDComponent* SubMovie : _Component.SubMovies)
+    if (SubMovie && SubMovie->mLoaded && !_Component.IsWidgetReady()) return FALSE;
+  return TRUE;
+}
 
 // -- Score ----------------------------------------------------------------------------------------
 

@@ -63,7 +63,8 @@ TEST_F(ChallengeMapTest, AChainChallengeScoresTheHerosLootAndEndsInTheRecapWhenT
   RunHolder.emplace(Map, ChallengeMapFrameTime);
   FScopedLogCapture Log;
   ASSERT_TRUE(RunHolder->Begin());
-  RunHolder->Tick();
+  // The level script starts the challenge once the HUD's widgets are bound, in the first frames.
+  for (INT Frame = 0; Frame < 30 && !Manager->mContext; ++Frame) RunHolder->Tick();
   FGloamChallengeModeContext* Context = Manager->mContext;
   ASSERT_TRUE(Context) << "the level script started no challenge";
   UGloamUIChallengeModeScore* Score = Context->mScoreHUD;
