@@ -1550,7 +1550,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamChallengeModeGhostBroadcaster>();
     P.Class<UGloamChallengeModeTimerBroadcaster>();
     P.Struct<FGloamChallengeScoreLine>();
-    P.Struct<FGloamChallengeScorePopup>();
     P.Class<UGloamUIChallengeModeScore>();
     P.Class<UGloamUIChallengeModeTimer>();
     P.Class<UGloamUIChallengeModeLeaderboard>();

@@ -41,6 +41,7 @@
 #include "Settings/GloamUISettingsCategoryScreen.h"
 #include "GloamFrontEndBenchmark.h"
 #include "GloamPlatformManagerUI.h"
+#include "GloamUIChallengeMode.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIMainMenu.h"
 #include "Settings/GloamUIGameplaySettingsScreens.h"
@@ -2456,6 +2457,47 @@ public:
 TEST_F(EngineLoopRunTest, WithItsWorkersTheFramesPostProcessChainRunsAsTheFirstWorkersCommandList) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FRecordedChainLoop()), testing::ExitedWithCode(0),
               "threads=1 chain-finished=1 chain-listed=1");
+}
+
+}  // namespace
+
+// ---- the challenge map's HUD ----
+
+namespace {
+
+// The challenge map run as a chain challenge: the HUD movie of the challenge-mode game loads the
+// challenge's three widgets, which wait hidden; the challenge shows the score and the leaderboard
+// at once and the timer for its countdown, whose outro plays as play starts with the loot reminder.
+class FChallengeHUDLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (Frames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    // Five seconds: the countdown is over, the chain waits for loot.
+    if (Frames < 150) return;
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Score = UI ? UI->GetComponent<UGloamUIChallengeModeScore>(GLOAMUI_ChallengeScore) : nullptr;
+    auto* Timer = UI ? UI->GetComponent<UGloamUIChallengeModeTimer>(GLOAMUI_ChallengeTimer) : nullptr;
+    auto* Board = UI ? UI->GetComponent<UGloamUIChallengeModeLeaderboard>(GLOAMUI_ChallengeLeaderboard) : nullptr;
+    char Text[240];
+    snprintf(Text, sizeof(Text), "score=%d/%d timer=%d/%d board=%d/%d countdown=%s reminder=%d chain=%d markers=%d",
+             Score ? (int)Score->IsWidgetReady() : -1, Score ? (int)!Score->IsHidden() : -1, Timer ? (int)Timer->IsWidgetReady() : -1,
+             Timer ? (int)!Timer->IsHidden() : -1, Board ? (int)Board->IsWidgetReady() : -1, Board ? (int)!Board->IsHidden() : -1,
+             Timer && Timer->CountdownClip ? *Timer->CountdownClip->GetCurrentLabel() : "none",
+             Timer && Timer->LootReminderClip ? (int)Timer->LootReminderClip->GetVisible() : -1,
+             Score && Score->ChainText ? (int)Score->ChainText->GetVisible() : -1, Score ? Score->Markers.Num() : -1);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheChallengeMapsHUDShowsTheChallengesScoreTimerAndLeaderboard) {
+  EXPECT_EXIT(Run("Gloam GloamChallengeMap -CM=Chain -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FChallengeHUDLoop()),
+              testing::ExitedWithCode(0), "^score=1/1 timer=1/1 board=1/1 countdown=_Outro reminder=1 chain=0 markers=3$");
 }
 
 }  // namespace

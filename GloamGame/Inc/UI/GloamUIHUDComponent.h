@@ -23,6 +23,8 @@ public:
   void OnHide() override;
   // A menu hides it on layer 0; any other state lets it go.
   void OnUIStateChanged(BYTE _State) override;
+  // Whether the clips of the widget it binds are there (components without one: always).
+  virtual UBOOL IsWidgetReady() const { return TRUE; }
 
   // -- Helpers of the HUD widgets ----------------------------------------------------------------
   // The running HUD and its movie.

@@ -122,9 +122,9 @@ FGloamChallengeModeContext::FGloamChallengeModeContext(UGloamChallengeModeSettin
     mLeaderboardHUD = mUIComponentManager->GetComponent<UGloamUIChallengeModeLeaderboard>(GLOAMUI_ChallengeLeaderboard);
   }
   if (mTimerHUD) {
-    mTimerHUD->ShowCountdownClip(FALSE);
+    mTimerHUD->SetEndingVisible(FALSE);
     mTimerHUD->ShowLootReminder(FALSE);
-    mTimerHUD->ShowLootCounter(FALSE);
+    mTimerHUD->SetSpecialLootCountVisible(FALSE);
   }
   if (mScoreHUD) {
     // Every range's Max of 0 would divide by zero: the meter then has no markers.
@@ -132,7 +132,7 @@ FGloamChallengeModeContext::FGloamChallengeModeContext(UGloamChallengeModeSettin
       for (const FGloamChallengeRange& Range : mMultiplierRanges.Ranges)
         mScoreHUD->AddMultiplierMarker((FLOAT)Range.Max / (FLOAT)mMultiplierRanges.MaxValue);
     }
-    mScoreHUD->SetMeterMaximum(mMultiplierRanges.MaxValue);
+    mScoreHUD->SetMultiplierBarMaximum((FLOAT)mMultiplierRanges.MaxValue);
   }
   SetMeter(mMeter);
   if (mUIComponentManager) {
@@ -189,8 +189,8 @@ void FGloamChallengeModeContext::BuildScoreLines(const INT* _Lines, INT _Count) 
 }
 
 void FGloamChallengeModeContext::RunTypeAdditions(UBOOL _bProximityMeter, UBOOL _bTimedMode) {
-  if (mScoreHUD) mScoreHUD->ShowProximityMeter(_bProximityMeter);
-  if (mTimerHUD) mTimerHUD->SetMode(_bTimedMode);
+  if (mScoreHUD) mScoreHUD->SetHeatMeterVisible(_bProximityMeter);
+  if (mTimerHUD) mTimerHUD->SetLongTimeFormat(_bTimedMode);
 }
 
 void FGloamChallengeModeContext::GetReferencedObjects(TArray<UObject*>& _Objects) const {
@@ -225,7 +225,7 @@ namespace {
 void OnBestScore(void* _UserData, UBOOL _bSuccess, INT /*_LeaderboardId*/, INT _Score, const ANSICHAR* /*_Text*/) {
   auto* Handle = static_cast<FGloamChallengeHighScoreHandle*>(_UserData);
   if (FGloamChallengeModeContext* Context = Handle->Context) {
-    if (_bSuccess && Context->mLeaderboardHUD) Context->mLeaderboardHUD->ShowBestScore(_Score);
+    if (_bSuccess && Context->mLeaderboardHUD) Context->mLeaderboardHUD->SetPlayerScore(_Score);
     Context->mHighScoreRequest = nullptr;
   }
   delete Handle;
@@ -253,7 +253,7 @@ void FGloamChallengeModeContext::AddScore(INT _Points, INT _Line, INT _PopupMode
     mPendingLine = CHALLENGELINE_None;
     mPendingBonus = 0;
   }
-  if (Line && Line->Kind != FGloamChallengeScoreLine::KIND_Objective && mScoreHUD) mScoreHUD->AddScorePopup(_Points, _Line, Extra, _PopupMode);
+  if (Line && Line->Kind != FGloamChallengeScoreLine::KIND_Objective && mScoreHUD) mScoreHUD->AddScoreEvent(_Points, Line->Key, Extra, _PopupMode != 0);
 }
 
 INT FGloamChallengeModeContext::Scaled(FLOAT _Base) const { return appTrunc(_Base * mMultiplierRanges.ValueOf(mMeter)); }
@@ -261,7 +261,7 @@ INT FGloamChallengeModeContext::Scaled(FLOAT _Base) const { return appTrunc(_Bas
 void FGloamChallengeModeContext::SetMeter(INT _Value) {
   mMeter = _Value;
   if (!mScoreHUD) return;
-  mScoreHUD->SetMeterValue(mMeter);
+  mScoreHUD->SetMultiplierBarValue((FLOAT)mMeter);
   const INT Index = mMultiplierRanges.Find(mMeter);
   mScoreHUD->SetMultiplier(Index == INDEX_NONE ? 0.f : mMultiplierRanges.Ranges(Index).Value, Index);
 }
@@ -295,7 +295,7 @@ void FGloamChallengeModeContext::CountLoot(INT& _ChainCount, FLOAT& _ChainTime, 
   if (!mSettings) return;
   if (mSettings->mChainDuration - _ChainTime <= mSettings->mQuickChainWindow) {
     AddScore(Scaled((FLOAT)(appTrunc(mSettings->mQuickChainScore) * _ChainCount)), CHALLENGELINE_QuickChain, 0);
-    if (mScoreHUD) mScoreHUD->FlashQuickChain();
+    if (mScoreHUD) mScoreHUD->PlayQuickChain();
   }
   const FLOAT Factor = (FLOAT)(mSpecialLootCollected + mCommonLootCollected) >
                                (FLOAT)(mSpecialLootTotal + mCommonLootTotal) - (FLOAT)mSettings->mEndGameLootCount
@@ -340,7 +340,7 @@ void FGloamChallengeModeContext::Tick(FLOAT _DeltaTime) {
 
 void FGloamChallengeModeContext::ShowTime(FLOAT _Seconds) {
   const INT Shown = appTrunc(_Seconds + 0.5f);
-  if (mTimerHUD && mTimerHUD->SetTime(Shown) && Shown <= 10)
+  if (mTimerHUD && mTimerHUD->SetTimeLeft(Shown) && Shown <= 10)
     PlaySound(mSettings && mSettings->mAudioSettings ? mSettings->mAudioSettings->mTimeWarningEvent : nullptr);
 }
 
@@ -470,7 +470,7 @@ void FGloamChallengeModeChainContext::OnMessage(const FBroadcastMessage& _Messag
     if (mUIComponentManager) mUIComponentManager->ShowComponent(GLOAMUI_ChallengeTimer, UIHIDE_Overlay);
     if (mTimerHUD) {
       mTimerHUD->ShowAllLootFound(TRUE);
-      mTimerHUD->ShowCountdownClip(FALSE);
+      mTimerHUD->SetEndingVisible(FALSE);
     }
     AddScore(mSettings->mAllLootBonus, CHALLENGELINE_AllLootCollected, 0);
   }
@@ -564,7 +564,7 @@ void FGloamChallengeModeGhostContext::Tick(FLOAT _DeltaTime) {
   if (mCurrentTarget && Hero && mScoreHUD) {
     const FLOAT Range = mTypedSettings->mProximityRange;
     const FLOAT DistSquared = (mCurrentTarget->Location - Hero->Location).SizeSquared();
-    mScoreHUD->SetProximity(Range > 0.f ? Max(0.f, 1.f - DistSquared / (Range * Range)) : 0.f);
+    mScoreHUD->SetHeatMeterValue(Range > 0.f ? Max(0.f, 1.f - DistSquared / (Range * Range)) : 0.f);
   }
   if (!mFocusPaused) {
     mTimeRemaining = Max(0.f, mTimeRemaining - _DeltaTime);
@@ -625,7 +625,7 @@ UBOOL FGloamChallengeModeGhostContext::CountGhostLoot(INT& _ChainCount, FLOAT& _
   CountLoot(_ChainCount, _ChainTime, _Item);
   UBOOL bNextMarker = FALSE;
   if (bSpecial) {
-    if (mTimerHUD) mTimerHUD->SetLootCount(mSpecialLootCollected, mSpecialLootTotal);
+    if (mTimerHUD) mTimerHUD->SetSpecialLootCount(mSpecialLootCollected, mSpecialLootTotal);
     PublishInteger(BROADCAST_ChallengeLootCounted, mSpecialLootCollected);
     bNextMarker = TRUE;
   }

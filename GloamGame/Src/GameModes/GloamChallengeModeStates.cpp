@@ -111,13 +111,13 @@ public:
     mChainTime = 0.f;
     mChainCount = 0;
     mbChainOver = FALSE;
-    if (mContext->mScoreHUD) mContext->mScoreHUD->ShowChainDisplay(TRUE);
+    if (mContext->mScoreHUD) mContext->mScoreHUD->SetChainVisible(TRUE);
     const TArray<UObject*> Pending = mContext->mPendingLoot;
     mContext->mPendingLoot.Empty();
     for (UObject* Item : Pending) CountLootItem(Item);
   }
   void Update(FLOAT _DeltaTime) override {
-    if (mContext->mScoreHUD) mContext->mScoreHUD->SetChainTime(appTrunc(mChainTime + 0.5f));
+    if (mContext->mScoreHUD) mContext->mScoreHUD->SetChainTimeLeft(appTrunc(mChainTime + 0.5f));
     mChainTime -= _DeltaTime;
     if (mChainTime <= 0.f) mbChainOver = TRUE;
     mContext->PlayUpdate(_DeltaTime);
@@ -206,7 +206,7 @@ public:
   void OnEnter() override {
     Subscribe();
     mbLootArrived = FALSE;
-    if (mContext->mScoreHUD) mContext->mScoreHUD->ShowChainDisplay(FALSE);
+    if (mContext->mScoreHUD) mContext->mScoreHUD->SetChainVisible(FALSE);
   }
   void Update(FLOAT _DeltaTime) override { mContext->PlayUpdate(_DeltaTime); }
   void OnMessage(const FBroadcastMessage& _Message) override {
@@ -242,12 +242,12 @@ public:
     mbTimedOut = FALSE;
     const auto* Settings = Cast<UGloamChallengeModeTimedSettings>(mContext->mSettings);
     mRemaining = Settings ? Settings->mTimeLimit : 0.f;
-    if (mContext->mTimerHUD) mContext->mTimerHUD->ShowCountdownClip(TRUE);
+    if (mContext->mTimerHUD) mContext->mTimerHUD->SetEndingVisible(TRUE);
     ShowTimerHUD(mContext, TRUE);
   }
   void Update(FLOAT _DeltaTime) override {
     const INT Shown = appTrunc(mRemaining + 0.5f);
-    if (mContext->mTimerHUD && mContext->mTimerHUD->SetTime(Shown) && Shown <= 10)
+    if (mContext->mTimerHUD && mContext->mTimerHUD->SetTimeLeft(Shown) && Shown <= 10)
       mContext->PlaySound(Audio(mContext) ? Audio(mContext)->mTimeWarningEvent : nullptr);
     mRemaining = Max(0.f, mRemaining - _DeltaTime);
     if (mRemaining == 0.f && !FGloamChallengeModeContext::IsVerozadaPlaying()) {
@@ -316,7 +316,7 @@ public:
     mLastShown = 4;
     mbDone = FALSE;
     ShowTimerHUD(mContext, TRUE);
-    if (mContext->mTimerHUD) mContext->mTimerHUD->PlayIntro(TRUE);
+    if (mContext->mTimerHUD) mContext->mTimerHUD->PlayCountdown(TRUE);
     mContext->RequestBestScore();
   }
   void Update(FLOAT _DeltaTime) override {
@@ -328,7 +328,7 @@ public:
       mLastShown = 0;
       return;
     }
-    if (mContext->mTimerHUD) mContext->mTimerHUD->UpdateCountdown(Second);
+    if (mContext->mTimerHUD) mContext->mTimerHUD->SetCountdownNumber(Second);
     mContext->PlaySound(Audio(mContext) ? Audio(mContext)->mCountdownEvent : nullptr);
     debugf(TEXT("Challenge countdown: %d"), Second);
     mLastShown = Second;
@@ -338,14 +338,14 @@ public:
     if (!Timer) return;
     switch (mContext->GetChallengeType()) {
       case CHALLENGE_Chain: Timer->ShowLootReminder(TRUE); break;
-      case CHALLENGE_Timer: Timer->ShowCountdownClip(TRUE); break;
+      case CHALLENGE_Timer: Timer->SetEndingVisible(TRUE); break;
       default:
-        Timer->ShowCountdownClip(TRUE);
-        Timer->ShowLootCounter(TRUE);
-        Timer->SetLootCount(mContext->mSpecialLootCollected, mContext->mSpecialLootTotal);
+        Timer->SetEndingVisible(TRUE);
+        Timer->SetSpecialLootCountVisible(TRUE);
+        Timer->SetSpecialLootCount(mContext->mSpecialLootCollected, mContext->mSpecialLootTotal);
         break;
     }
-    Timer->PlayIntro(FALSE);
+    Timer->PlayCountdown(FALSE);
   }
 
   FLOAT mRemaining = 4.f;

@@ -4,6 +4,7 @@
 #include "WorldLifeTestSupport.h"
 
 #include "BusLogTestSupport.h"
+#include "UI/ChallengeHUDTestSupport.h"
 #include "GSOPickUpObject.h"
 #include "GameStateMachineBase.h"
 #include "GloamChallengeModeContext.h"
@@ -18,6 +19,7 @@
 #include "GloamObjective.h"
 #include "GloamUIChallengeMode.h"
 #include "GloamUIHideOutComponent.h"
+#include "HUD/GloamUIHUD.h"
 #include "MapAndWorldHooks.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -50,6 +52,11 @@ protected:
     Manager->mTimerSettings = Timer;
     Manager->mGhostSettings = Ghost;
     Game->ChallengeModeManager = Manager;
+    // The challenge HUD's widgets, bound before any challenge starts, as the HUD binds them.
+    if (!Game->UIComponentManager->HUD) Game->UIComponentManager->HUD = Level->Spawn<AGloamUIHUD>(FVector(0, 0, 0));
+    HUDMovie = ConstructObject<UGFxMoviePlayer>(UObject::GetTransientPackage());
+    ASSERT_TRUE(HUDMovie->Start(TEXT("Test.HUD")));
+    ASSERT_TRUE(BindChallengeHUD(Game->UIComponentManager, HUDMovie));
   }
   void TearDown() override {
     if (Manager) Manager->EndChallenge(CHALLENGEEND_Aborted, FALSE);
@@ -83,6 +90,12 @@ protected:
     return Entry;
   }
   UGloamUIChallengeModeTimer* TimerHUD() const { return Manager->mContext ? Manager->mContext->mTimerHUD : nullptr; }
+  // The countdown's number as the timer shows it.
+  FString CountdownShown() const {
+    UGFxObject* Field = TimerHUD() && TimerHUD()->CountdownText ? TimerHUD()->CountdownText->GetObject(TEXT("textField")) : nullptr;
+    return Field ? Field->GetText() : FString();
+  }
+  FString CountdownLabel() const { return TimerHUD() && TimerHUD()->CountdownClip ? TimerHUD()->CountdownClip->GetCurrentLabel() : FString(); }
   void Tick(FLOAT _Seconds, FLOAT _Step = 0.1f) {
     for (FLOAT Done = 0.f; Done < _Seconds - 1e-4f; Done += _Step) Level->Tick(_Step);
   }
@@ -95,6 +108,7 @@ protected:
   UGloamChallengeModeTimerSettings* Timer = nullptr;
   UGloamChallengeModeGhostSettings* Ghost = nullptr;
   UGloamChallengeModeManager* Manager = nullptr;
+  UGFxMoviePlayer* HUDMovie = nullptr;
 };
 
 TEST_F(ChallengeModeTest, TheCurrentMapsEntryOfTheCurrentTypeIsTheOneThatStarts) {
@@ -153,15 +167,15 @@ TEST_F(ChallengeModeTest, AChainChallengeCountsDownWithInputLockedThenTimesOutWi
   ASSERT_TRUE(Manager->mContext && TimerHUD());
   EXPECT_EQ(Bus.CountOf(BROADCAST_ChallengeContextCreated), 1);
   Level->Tick(0.1f);
-  EXPECT_EQ(TimerHUD()->mCountdown, 3) << "the countdown shows 3 on its first update";
-  EXPECT_TRUE(TimerHUD()->mbIntro);
+  EXPECT_EQ(CountdownShown(), FString(TEXT("3"))) << "the countdown shows 3 on its first update";
+  EXPECT_EQ(CountdownLabel(), FString(TEXT("_Intro")));
   Tick(2.8f);
-  EXPECT_EQ(TimerHUD()->mCountdown, 1);
-  EXPECT_TRUE(TimerHUD()->mbIntro) << "still counting down at 2.9 s";
+  EXPECT_EQ(CountdownShown(), FString(TEXT("1")));
+  EXPECT_EQ(CountdownLabel(), FString(TEXT("_Intro"))) << "still counting down at 2.9 s";
   Tick(0.2f);
-  EXPECT_FALSE(TimerHUD()->mbIntro) << "play starts 3 s after the countdown began";
-  EXPECT_TRUE(TimerHUD()->mbLootReminder);
-  EXPECT_EQ(TimerHUD()->mTime, 10) << "the chain's own clock: the settings' time limit";
+  EXPECT_EQ(CountdownLabel(), FString(TEXT("_Outro"))) << "play starts 3 s after the countdown began";
+  EXPECT_TRUE(TimerHUD()->LootReminderClip->GetVisible());
+  EXPECT_EQ(TimerHUD()->LastTimeLeft, 10) << "the chain's own clock: the settings' time limit";
   UGloamUIMissionRecapMenuComponent* Recap = Game->UIComponentManager->GetComponent<UGloamUIMissionRecapMenuComponent>(GLOAMUI_MissionRecapMenu);
   ASSERT_TRUE(Recap);
   Tick(10.2f);
@@ -203,11 +217,11 @@ TEST_F(ChallengeModeTest, AGhostChallengeWaitsForItsTargetsBeforeTheCountdown) {
   Manager->StartChallenge();
   ASSERT_TRUE(TimerHUD());
   Tick(1.f);
-  EXPECT_EQ(TimerHUD()->mCountdown, 0) << "no phase, no targets: the root waits";
+  EXPECT_EQ(CountdownShown(), FString()) << "no phase, no targets: the root waits";
   auto* Context = static_cast<FGloamChallengeModeGhostContext*>(Manager->mContext);
   Context->mTargets.AddItem(Level->Spawn<AGSOPickUpObject>(FVector(300, 0, 0)));
   Tick(0.2f);
-  EXPECT_EQ(TimerHUD()->mCountdown, 3);
+  EXPECT_EQ(CountdownShown(), FString(TEXT("3")));
 }
 
 TEST_F(ChallengeModeTest, LootOfOneFrameCountsInOrderAndTheChainEndsWithItsBonusUnlessTheChallengeWasAborted) {
@@ -264,8 +278,9 @@ TEST_F(ChallengeModeTest, TheScoringRulesOfTheContext) {
   // Overlapping ranges: the first that holds the meter wins.
   Context.SetMeter(50);
   EXPECT_EQ(Context.Scaled(10.f), 30);
-  EXPECT_EQ(Context.mScoreHUD->mMultiplierIndex, 0);
-  EXPECT_EQ(Context.mScoreHUD->mMultiplierMarkers.Num(), 2);
+  EXPECT_EQ(Context.mScoreHUD->MultiplierStep, 0);
+  EXPECT_EQ(Context.mScoreHUD->MultiplierText->GetText(), FString(TEXT("x3.0")));
+  EXPECT_EQ(Context.mScoreHUD->Markers.Num(), 2);
   // A chain of 1 earns int(factor); of 3, int(27 x factor).
   Chain->mChainEndFactor = 2.5f;
   const INT Before = Context.mTotalScore;
@@ -313,7 +328,7 @@ TEST_F(ChallengeModeTest, TheChallengesOptionalObjectivesGiveTheTotalsAndTheBonu
   Bus.Send(BROADCAST_ObjectiveCompleted, {FBroadcastValue::MakeObject(AllLoot)});
   EXPECT_EQ(Context.mTotalScore, 500) << "the timer's all-loot bonus counts in the total...";
   EXPECT_FALSE(Context.mScoreLines.Find(CHALLENGELINE_AllLootCollected)) << "...on no line";
-  EXPECT_TRUE(Context.mTimerHUD->mbAllLootFound);
+  EXPECT_TRUE(Context.mTimerHUD->LootReminderClip->GetVisible());
   ForceObjectiveState(Game->mObjectiveManager, Unseen, GLOAMOBJ_Completed);
   Context.OnChallengeEnd();
   EXPECT_EQ(Context.mScoreLines.Find(CHALLENGELINE_NoNPCDetections)->Value, 70);
@@ -365,8 +380,8 @@ TEST_F(ChallengeModeTest, EmptyMultiplierRangesScaleEverythingToZeroAndAddNoMark
   EXPECT_EQ(Context.mMultiplierRanges.MaxValue, 0);
   EXPECT_EQ(Context.mMeter, 0);
   EXPECT_EQ(Context.Scaled(1000.f), 0);
-  EXPECT_EQ(Context.mScoreHUD->mMultiplierMarkers.Num(), 0);
-  EXPECT_EQ(Context.mScoreHUD->mMultiplierIndex, -1);
+  EXPECT_EQ(Context.mScoreHUD->Markers.Num(), 0);
+  EXPECT_EQ(Context.mScoreHUD->MultiplierText->GetText(), FString(TEXT("x0.0"))) << "no range holds the meter";
   // Unscaled bonuses still count.
   Context.EndChain(2);
   EXPECT_EQ(Context.mTotalScore, 16);

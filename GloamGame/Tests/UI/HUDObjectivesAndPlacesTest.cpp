@@ -178,15 +178,18 @@ TEST_F(HUDObjectivesAndPlacesTest, ChangesBeforeTheCounterLoadsReplayFromTheFirs
   EXPECT_EQ(Money->PendingUpdates.Num(), 3);
 
   auto* Widget = Cast<UGloamUIGFxCounter>(StageClip(L"MoneyCounter_mc", UGloamUIGFxCounter::StaticClass()));
+  Movie->GetMovie()->GetStage().GetChild(L"MoneyCounter_mc")->AddChild(L"counterTxt_mc")->AddChild(L"textField");
   ASSERT_TRUE(Money->OnContentLoaded(FName(TEXT("MoneyCounter_mc")), Widget));
   EXPECT_EQ(Money->PendingUpdates.Num(), 0);
-  EXPECT_EQ(Widget->mShownValue, 100) << "silently at the first old value";
-  EXPECT_EQ(Widget->mTargetValue, 120);
-  EXPECT_EQ(Widget->mQueuedValues, (TArray<INT>{150, 90}));
-  // An immediate change sets the number at once.
+  ASSERT_TRUE(Widget->Number && Widget->CounterText);
+  EXPECT_EQ(Widget->CounterText->GetText(), FString(TEXT("100"))) << "silently at the first old value";
+  EXPECT_EQ(Widget->PendingValues, (TArray<INT>{120, 150, 90}));
+  EXPECT_EQ(Widget->PendingDeltas, (TArray<INT>{20, 30, -60}));
+  EXPECT_EQ(Widget->State, UGloamUIGFxCounter::COUNTER_Intro) << "the first change slides the hidden counter in";
+  // An immediate change sets the number at once and leaves the queues.
   Money->UpdateCounter(90, 40, FString(), TRUE);
-  EXPECT_EQ(Widget->mShownValue, 40);
-  EXPECT_EQ(Widget->mState, UGloamUIGFxCounter::COUNTER_Finished);
+  EXPECT_EQ(Widget->CounterText->GetText(), FString(TEXT("40")));
+  EXPECT_EQ(Widget->PendingValues.Num(), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloamUIAnimation.h"
+#include "GloamUIGFxCounter.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "UnVector.h"
 
@@ -147,40 +148,4 @@ protected:
   void TakeContextBarContent(UGFxObject* _ContentClip, UBOOL _bUpdate);
   // The content clip moves to the target (at once, or by a tween joining the animation).
   void SlideContent(const FVector2D& _Target, FLOAT _Duration, BYTE _TweenType, UGloamUIScreenAnimation* _Animation);
-};
-
-// A number that counts to its value: at once, or as an animated transaction with a label (the clip
-// comes in, counts the difference and goes; its outro's end is state 3).
-class UGloamUIGFxCounter : public UGFxObject {
-  DECLARE_CLASS(UGloamUIGFxCounter, UGFxObject, CLASS_Transient, GloamGame)
-
-public:
-  enum : BYTE { COUNTER_Idle = 0, COUNTER_Counting = 1, COUNTER_Finished = 2, COUNTER_OutroEnded = 3 };
-  UGFxObject* mTextField = nullptr;
-  UGFxObject* mLabelField = nullptr;
-  INT mShownValue = 0;
-  INT mTargetValue = 0;
-  FString mLabel;
-  BYTE mState = COUNTER_Idle;
-  // Units counted per second of an animated change.
-  FLOAT mCountRate = 60.f;
-  FLOAT mCountRemainder = 0.f;
-  // The values still to count to, after the current.
-  TArray<INT> mQueuedValues;
-
-  SCRIPT_NATIVE(void, OnIntroFinished, ())
-  SCRIPT_NATIVE(void, OnOutroFinished, ())
-  // Binds its text fields and its clip's callbacks.
-  void SetUp(UBOOL _bSetUp);
-  void SetValue(INT _Value, const FString& _Label, UBOOL _bImmediate);
-  void Tick(FLOAT _DeltaTime);
-  void Reset();
-  // Lets its fields go before the movie does.
-  void ReleaseAnimator() {
-    mTextField = nullptr;
-    mLabelField = nullptr;
-  }
-
-private:
-  void ShowValue();
 };

@@ -4,7 +4,7 @@
 #include "Framework/GloamRestrictedClassObjectList.h"
 #include "GloamUIHelpers.h"
 #include "HUD/GloamUIHUD.h"
-#include "Menus/GloamUIListScreen.h"
+#include "GloamUIGFxCounter.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 
@@ -78,7 +78,9 @@ void UGloamUIQtyCounter::UpdateCounter(INT _OldValue, INT _NewValue, const FStri
 UBOOL UGloamUIQtyCounter::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
   if (_MovieName != CounterClip) return FALSE;
   CounterWidget = CastChecked<UGloamUIGFxCounter>(_Content);
-  CounterWidget->SetUp(TRUE);
+  // Hidden until its first change slides it in.
+  CounterWidget->Init(TRUE);
+  CounterWidget->ResetClip();
   TArray<FGloamUICounterUpdate> Updates;
   Exchange(Updates, PendingUpdates);
   if (Updates.Num() > 0) UpdateCounter(Updates(0).OldValue, Updates(0).OldValue, FString(), TRUE);
@@ -94,7 +96,9 @@ void UGloamUIQtyCounter::OnSubMovieUnloaded(FName _MovieName) {
 void UGloamUIQtyCounter::Update(FLOAT _DeltaTime) {
   if (!CounterWidget) return;
   CounterWidget->Tick(_DeltaTime);
-  if (CounterWidget->mState == UGloamUIGFxCounter::COUNTER_OutroEnded) UnloadSubMovieByName(CounterClip);
+  // Slid out with nothing left to show: the sub-movie may go.
+  if (CounterWidget->State == UGloamUIGFxCounter::COUNTER_Hidden && CounterWidget->PendingValues.Num() == 0)
+    UnloadSubMovieByName(CounterClip);
 }
 
 void UGloamUIQtyCounter::OnShow() {
@@ -109,5 +113,5 @@ void UGloamUIQtyCounter::OnHide() {
 
 void UGloamUIQtyCounter::ResetHideCounters() {
   Super::ResetHideCounters();
-  if (CounterWidget) CounterWidget->Reset();
+  if (CounterWidget) CounterWidget->ResetClip();
 }

@@ -199,7 +199,7 @@ void UGloamUIStationScreenBase::BindClips() {
   MoneyCounter = ContentClip ? Cast<UGloamUIGFxCounter>(ContentClip->GetObject(TEXT("moneyCounter_mc"), UGloamUIGFxCounter::StaticClass()))
                                    : nullptr;
   if (MoneyCounter) {
-    MoneyCounter->SetUp(FALSE);
+    MoneyCounter->Init(FALSE);
     if (!bStashMode) MoneyCounter->SetValue(GetMoney(), FString(), TRUE);
   }
   // The list may have been filled before the inventories were known.

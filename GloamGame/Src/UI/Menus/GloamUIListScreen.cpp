@@ -28,20 +28,6 @@ IMPLEMENT_CLASS(UGloamUIMainScreenWithSubList) {
 
 IMPLEMENT_CLASS(UGloamUIQuestRecapScreen) {}
 
-IMPLEMENT_CLASS(UGloamUIGFxCounter) {
-  PROPERTY(mTextField, CPF_Transient);
-  PROPERTY(mLabelField, CPF_Transient);
-  PROPERTY(mShownValue, CPF_Transient);
-  PROPERTY(mTargetValue, CPF_Transient);
-  PROPERTY(mLabel, CPF_Transient);
-  PROPERTY(mState, CPF_Transient);
-  PROPERTY(mCountRate);
-  PROPERTY(mCountRemainder, CPF_Transient);
-  PROPERTY(mQueuedValues, CPF_Transient);
-  NATIVE(OnIntroFinished);
-  NATIVE(OnOutroFinished);
-}
-
 namespace {
 
 // The list's events and the native events they call, in the order they are registered.
@@ -419,73 +405,4 @@ void UGloamUIQuestRecapScreen::OnFocusGained() {
 void UGloamUIQuestRecapScreen::OnFocusLost() {
   RefreshPrompts();
   RefreshContextBar();
-}
-
-// -- Counter ---------------------------------------------------------------------------------------
-
-void UGloamUIGFxCounter::SetUp(UBOOL /*_bSetUp*/) {
-  SetFunction(TEXT("onIntroFinished"), this, FName(TEXT("OnIntroFinished")));
-  SetFunction(TEXT("onOutroFinished"), this, FName(TEXT("OnOutroFinished")));
-  UGFxObject* Clip = GetObject(TEXT("counterTxt_mc"));
-  UGFxObject* Field = Clip ? Clip->GetObject(TEXT("textField")) : nullptr;
-  mTextField = Field ? Field : Clip;
-  UGFxObject* LabelClip = GetObject(TEXT("labelTxt_mc"));
-  UGFxObject* LabelField = LabelClip ? LabelClip->GetObject(TEXT("textField")) : nullptr;
-  mLabelField = LabelField ? LabelField : LabelClip;
-  ShowValue();
-}
-
-void UGloamUIGFxCounter::OnIntroFinished() {}
-
-void UGloamUIGFxCounter::OnOutroFinished() { mState = COUNTER_OutroEnded; }
-
-void UGloamUIGFxCounter::SetValue(INT _Value, const FString& _Label, UBOOL _bImmediate) {
-  mLabel = _Label;
-  if (mLabelField) mLabelField->SetText(_Label);
-  if (_bImmediate) {
-    mQueuedValues.Empty();
-    mShownValue = mTargetValue = _Value;
-    mCountRemainder = 0.f;
-    mState = COUNTER_Finished;
-    ShowValue();
-    return;
-  }
-  if (mState == COUNTER_Counting) {
-    mQueuedValues.AddItem(_Value);
-    return;
-  }
-  mTargetValue = _Value;
-  mState = COUNTER_Counting;
-  GotoAndPlay(TEXT("_Intro"));
-}
-
-void UGloamUIGFxCounter::Tick(FLOAT _DeltaTime) {
-  if (mState != COUNTER_Counting) return;
-  mCountRemainder += _DeltaTime * mCountRate;
-  const INT Steps = (INT)mCountRemainder;
-  mCountRemainder -= (FLOAT)Steps;
-  const INT Difference = mTargetValue - mShownValue;
-  const INT Move = Min(Steps, Abs(Difference));
-  mShownValue += Difference > 0 ? Move : -Move;
-  ShowValue();
-  if (mShownValue != mTargetValue) return;
-  if (mQueuedValues.Num() > 0) {
-    mTargetValue = mQueuedValues(0);
-    mQueuedValues.Remove(0);
-  } else {
-    mState = COUNTER_Finished;
-    GotoAndPlay(TEXT("_Outro"));
-  }
-}
-
-void UGloamUIGFxCounter::Reset() {
-  mQueuedValues.Empty();
-  mShownValue = mTargetValue = 0;
-  mCountRemainder = 0.f;
-  mState = COUNTER_Idle;
-  ShowValue();
-}
-
-void UGloamUIGFxCounter::ShowValue() {
-  if (mTextField) mTextField->SetText(FString::Printf(TEXT("%d"), mShownValue));
 }

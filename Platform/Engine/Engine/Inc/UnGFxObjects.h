@@ -210,14 +210,17 @@ public:
   FLOAT FrameRate = 30.f;
   FLOAT Width = 1280.f;
   FLOAT Height = 720.f;
-  // The root timeline a loader's content plays (none without labels).
+  // The timeline of the movie's root, which a loader's content plays (a counter's "_Intro").
   INT TotalFrames = 1;
   TArray<FGFxFrameLabelDefinition> Labels;
 
   // The definition an address names; null when there is none.
   static UGFxMovieDefinition* FindByAddress(const FString& Address);
-  // Makes the clips below the object (the symbols first join its movie's library).
+  // Makes the clips below the object (the symbols first join its movie's library) and gives it the
+  // root's timeline.
   void Build(UGFxObject* Root) const;
+  // A root of no frames or labels of its own keeps its timeline.
+  void ApplyRootTimeline(FGFxDisplayObject& Root) const;
   // Adds the symbols to the movie's library.
   void AddSymbolsTo(FGFxMovie& Movie) const;
   // A whole movie of the definition: its version, frame rate and size, its library, and its clips

@@ -377,6 +377,15 @@ void UGFxMovieDefinition::Build(UGFxObject* Root) const {
   if (!Top || !Movie) return;
   AddSymbolsTo(*Movie);
   Movie->BuildClips(ToWide(Clips), *Top);
+  ApplyRootTimeline(*Top);
+}
+
+void UGFxMovieDefinition::ApplyRootTimeline(FGFxDisplayObject& Root) const {
+  if (TotalFrames <= 1 && Labels.Num() == 0) return;
+  std::vector<FGFxFrameLabel> Timeline;
+  for (const FGFxFrameLabelDefinition& Label : Labels)
+    Timeline.push_back({appToWide(Label.Name), Label.Frame, Label.Length, appToWide(Label.EndCall)});
+  Root.SetTimeline(TotalFrames, std::move(Timeline));
 }
 
 void UGFxMovieDefinition::BuildMovie(FGFxMovie& Movie) const {
@@ -402,12 +411,7 @@ public:
     FGFxDisplayObject* Content = Loader.AddChild(L"content");
     Definition->AddSymbolsTo(Movie);
     Movie.BuildClips(ToWide(Definition->Clips), *Content);
-    if (Definition->Labels.Num() > 0) {
-      std::vector<FGFxFrameLabel> Labels;
-      for (const FGFxFrameLabelDefinition& Label : Definition->Labels)
-        Labels.push_back({appToWide(Label.Name), Label.Frame, Label.Length, appToWide(Label.EndCall)});
-      Content->SetTimeline(Definition->TotalFrames, std::move(Labels));
-    }
+    Definition->ApplyRootTimeline(*Content);
     return true;
   }
 
