@@ -509,6 +509,7 @@
 #include "GloamCustomHardestModeManager.h"
 #include "GloamSeqAct_ShowCreditsMenu.h"
 #include "GloamUICreditsMenuComponent.h"
+#include "GloamUIQuestRecapScreen.h"
 #include "GloamUIStashMenuComponent.h"
 #include "InGameMenus/GloamUIStationScreens.h"
 #include "GloamSeqAct_EnableFreakLevel.h"
@@ -2395,6 +2396,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamObjectiveRecapRecord>();
     P.Class<UGloamObjectiveRecapData>();
     P.Class<UGloamUIMissionRecapMenuComponent>();
+    P.Class<UGloamUIMissionRecapMenu>();
+    P.Class<UGloamUIStoryMissionRecapScreen>();
+    P.Class<UGloamUISideQuestRecapScreen>();
     P.Struct<FAnimVariationWeight>();
     P.Class<UGloamSeqAct_VerozadaAnimVariation>();
     P.Class<UGloamSeqAct_CutSceneInteractive>();

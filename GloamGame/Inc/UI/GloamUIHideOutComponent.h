@@ -42,18 +42,34 @@ public:
   TArray<FGloamObjectiveRecapRecord> mRecords;
 };
 
-class UGloamUIMissionRecapMenuComponent : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIMissionRecapMenuComponent, UGloamUIComponent, 0, GloamGame)
+class UGloamObjectiveBase;
+class UGloamUIChallengeScreenData;
+
+// The mission recap's opener (UI kind 36): a finished mission's or side quest's goal opens the
+// story or the side-quest recap, a finished challenge the challenge recap.
+class UGloamUIMissionRecapMenuComponent : public UGloamUIMenuLevelComponent {
+  DECLARE_CLASS(UGloamUIMissionRecapMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
 
 public:
-  UGloamUIMissionRecapMenuComponent() { Kind = GLOAMUI_MissionRecapMenu; }
-  // The record shown (a copy) and the menu's option.
+  UGloamUIMissionRecapMenuComponent();
+  // The record a level script opened the recap on (a copy), and the recap's option (the flag
+  // ShowRecap keeps, bit 0 of the opener's flags).
   FGloamObjectiveRecapRecord mRecord;
   UBOOL mbRecapOption = FALSE;
 
+  // The record's first objective that the running game knows opens the recap on its goal; a record
+  // naming none opens it without a goal.
   void OpenRecap(const FGloamObjectiveRecapRecord& _Record, UBOOL _bOption);
+  // The story recap, or the side-quest recap for a quest of side content, on the quest's goal.
+  // Nothing for none.
+  void ShowRecap(UGloamObjectiveBase* _QuestData, UBOOL _bFlag);
+  // The screen class of a story or side-quest recap of the quest.
+  static UClass* GetRecapScreenClass(const UGloamObjectiveBase* _QuestData);
 
-  // A finished challenge's result: the recap shows it (none: the challenge gave no result).
-  class UGloamUIChallengeScreenData* mChallengeData = nullptr;
-  void ShowChallengeRecap(class UGloamUIChallengeScreenData* _Data);
+  // A finished challenge's result (none: the challenge gave no result), opened on the challenge
+  // recap with the pause hand-shake.
+  UGloamUIChallengeScreenData* mChallengeData = nullptr;
+  void ShowChallengeRecap(UGloamUIChallengeScreenData* _Data);
+  // The challenge recap's screen class; null until a module declares it.
+  static UClass* GetChallengeRecapScreenClass();
 };

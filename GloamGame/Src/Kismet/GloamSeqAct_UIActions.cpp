@@ -7,6 +7,8 @@
 #include "GloamHelpers.h"
 #include "GloamMapManager.h"
 #include "GloamMapVolume.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
 #include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -148,11 +150,21 @@ const FGloamObjectiveRecapRecord* UGloamSeqAct_ShowMissionRecapMenu::ChooseRecor
   return &Data->mRecords(0);
 }
 
+UGloamObjectiveBase* UGloamSeqAct_ShowMissionRecapMenu::GetQuestGoal() const {
+  if (UGloamObjectiveBase* Objective = Cast<UGloamObjectiveBase>(mObjectiveData)) return Objective;
+  const UGloamQuestData* Quest = Cast<UGloamQuestData>(mObjectiveData);
+  return Quest && Quest->mGoals.Num() > 0 ? (UGloamObjectiveBase*)Quest->mGoals(0) : nullptr;
+}
+
 void UGloamSeqAct_ShowMissionRecapMenu::Activated() {
   UGloamUIComponentManager* UI = GetUIComponentManager();
   auto* Menu = UI ? UI->GetComponent<UGloamUIMissionRecapMenuComponent>(GLOAMUI_MissionRecapMenu) : nullptr;
   if (!Menu) return;
-  if (const FGloamObjectiveRecapRecord* Record = ChooseRecord()) {
+  // A quest (its first goal) or a goal opens the recap on it; a recap data object on one of its
+  // records.
+  if (UGloamObjectiveBase* Goal = GetQuestGoal()) {
+    Menu->ShowRecap(Goal, bRecapMenuOption);
+  } else if (const FGloamObjectiveRecapRecord* Record = ChooseRecord()) {
     Menu->OpenRecap(*Record, bRecapMenuOption);
   } else {
     // Nothing to recap: done at the first update, without an output.

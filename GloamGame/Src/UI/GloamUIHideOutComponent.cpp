@@ -1,8 +1,15 @@
 #include "GloamUIHideOutComponent.h"
 #include "GloamUIChallengeMode.h"
 
+#include "GloamGameInfo.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
+#include "GloamUIQuestRecapScreen.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnOutputDevice.h"
 
 IMPLEMENT_STRUCT(FGloamHUDHyperlink, GloamGame) {
   PROPERTY(mKey);
@@ -35,14 +42,65 @@ void UGloamUIHideOutComponent::RemoveHyperlink(const FString& _Key, AActor* _Act
   if (Index != INDEX_NONE) mHyperlinks.Remove(Index);
 }
 
+UGloamUIMissionRecapMenuComponent::UGloamUIMissionRecapMenuComponent() {
+  Kind = GLOAMUI_MissionRecapMenu;
+  MenuClass = UGloamUIMissionRecapMenu::StaticClass();
+}
+
 void UGloamUIMissionRecapMenuComponent::OpenRecap(const FGloamObjectiveRecapRecord& _Record, UBOOL _bOption) {
   mRecord = _Record;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const UGloamObjectiveManager* Objectives = Game ? Game->mObjectiveManager : nullptr;
+  UGloamObjectiveBase* Found = nullptr;
+  for (const FGloamStringPair& Id : _Record.mObjectiveIds) {
+    if (!Objectives || Found) break;
+    FGloamTessitId Reference;
+    Reference.mSection = Id.Key;
+    Reference.mKey = Id.Value;
+    Found = Objectives->FindObjectiveByReference(Reference);
+  }
+  UGloamObjectiveBase* Goal = UGloamObjectiveBase::GetObjectiveGoalOf(Found);
+  if (Goal) {
+    ShowRecap(Goal, _bOption);
+    return;
+  }
+  // No goal to show: the story recap's frame alone, whose reveal ends at once.
   mbRecapOption = _bOption ? TRUE : FALSE;
-  Open();
+  OpenMenuOnScreen(UGloamUIStoryMissionRecapScreen::StaticClass(), nullptr);
+}
+
+UClass* UGloamUIMissionRecapMenuComponent::GetRecapScreenClass(const UGloamObjectiveBase* _QuestData) {
+  for (const UObject* Outer = _QuestData ? _QuestData->GetOuter() : nullptr; Outer; Outer = Outer->GetOuter())
+    if (Outer->IsA(UGloamSideContentData::StaticClass())) return UGloamUISideQuestRecapScreen::StaticClass();
+  return UGloamUIStoryMissionRecapScreen::StaticClass();
+}
+
+void UGloamUIMissionRecapMenuComponent::ShowRecap(UGloamObjectiveBase* _QuestData, UBOOL _bFlag) {
+  if (!_QuestData) return;
+  mbRecapOption = _bFlag ? TRUE : FALSE;
+  if (InitInfo) InitInfo->ClearEntries();
+  UGloamUIObjectiveScreenData* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
+  Data->mObjective = _QuestData;
+  OpenMenuOnScreen(GetRecapScreenClass(_QuestData), Data);
+}
+
+UClass* UGloamUIMissionRecapMenuComponent::GetChallengeRecapScreenClass() {
+  return FindObject<UClass>(ANY_PACKAGE, TEXT("GloamUIChallengeRecapScreen"));
 }
 
 void UGloamUIMissionRecapMenuComponent::ShowChallengeRecap(UGloamUIChallengeScreenData* _Data) {
   mChallengeData = _Data;
   if (_Data) debugf(TEXT("Challenge recap: score %d, %d score lines"), _Data->mScore, _Data->mScoreLines.Num());
-  Open();
+  if (InitInfo) InitInfo->ClearEntries();
+  UClass* Screen = GetChallengeRecapScreenClass();
+  // Without the screen's class there is nothing to open.
+  if (!Screen || !InitInfo || IsMenuOpen()) return;
+  FGloamUIScreenDescription Entry;
+  Entry.ScreenClass = Screen;
+  Entry.ScreenData = _Data;
+  InitInfo->Entries.AddItem(Entry);
+  // The challenge recap opens through the pause, whatever the configuration says.
+  bPauseGame = 1;
+  OpenMenu();
+  bPauseGame = 0;
 }
