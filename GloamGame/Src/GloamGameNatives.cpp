@@ -549,6 +549,7 @@
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
 #include "Navigation/GloamKynapseKitClasses.h"
 #include "GloamUIMapActorComponent.h"
 #include "GloamMiniMapActor.h"
@@ -2106,7 +2107,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FSubtitleLine>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
-    P.Class<UGloamUIObjectiveMenu>();
+    P.Class<UGloamUIObjectiveMenuComponent>();
     P.Class<UGloamUITransitionScreenComponent>();
     P.Class<UGloamUILoadingScreen>();
     P.Class<AGloamHUD>();
@@ -2154,6 +2155,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIPickPocket>();
     P.Class<UGloamUIStaminaComponent>();
     P.Class<UGloamUIHideOutMenuComponent>();
+    P.Class<UGloamUIHideOutMenu>();
     P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUINewSpecialLootsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
@@ -2397,6 +2399,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamObjectiveRecapData>();
     P.Class<UGloamUIMissionRecapMenuComponent>();
     P.Class<UGloamUIMissionRecapMenu>();
+    P.Class<UGfxHideOutTooltip>();
+    P.Class<UGloamUIObjectiveMenu>();
+    P.Class<UGloamUIObjectiveListData>();
+    P.Class<UGloamUIJobScreen>();
+    P.Class<UGloamUIAcceptSideQuestScreen>();
+    P.Class<UGloamUIFocusPointShopScreen>();
     P.Class<UGloamUIStoryMissionRecapScreen>();
     P.Class<UGloamUISideQuestRecapScreen>();
     P.Struct<FAnimVariationWeight>();

@@ -202,11 +202,11 @@ void UGloamSeqAct_HUDHyperlink::Activated() {
   UGloamUIComponentManager* UI = GCurrentGameInfo ? GetUIComponentManager() : nullptr;
   auto* HUD = UI ? UI->GetComponent<UGloamUIHideOutComponent>(GLOAMUI_HideOutHUD) : nullptr;
   if (mHyperlinkObject && Actor && HUD) {
-    const FString Key = mHyperlinkObject->GetName();
+    const FName Item = mHyperlinkObject->GetFName();
     if (HasImpulse(this, 0) || HasImpulse(this, 2)) {
-      HUD->AddHyperlink(Key, Actor, HasImpulse(this, 2));
+      HUD->AddHyperlink(Item, Actor, HasImpulse(this, 2));
     } else {
-      HUD->RemoveHyperlink(Key, Actor);
+      HUD->RemoveHyperlink(Item, Actor);
     }
   }
   Super::Activated();

@@ -250,8 +250,8 @@ TEST_F(MapChangeUIActionsTest, HyperlinksAreAddedByInputs0And2AndRemovedByInput1
   ASSERT_TRUE(Action->LinkVariable(TEXT("Target"), Variable));
   Fire(Action, {2});
   ASSERT_EQ(HUD->mHyperlinks.Num(), 1);
-  EXPECT_EQ(HUD->mHyperlinks(0).mKey, FString(TEXT("Link_Vault")));
-  EXPECT_TRUE(HUD->mHyperlinks(0).bCollection);
+  EXPECT_EQ(HUD->mHyperlinks(0).mItemName, FName(TEXT("Link_Vault")));
+  EXPECT_TRUE(HUD->mHyperlinks(0).mFlags & FGloamHUDHyperlink::FLAG_Collection);
   Fire(Action, {0, 1});
   EXPECT_EQ(HUD->mHyperlinks.Num(), 1) << "both at once add, and the same one is not added twice";
   Fire(Action, {1});

@@ -3,6 +3,7 @@
 // dominant style, statistics), skips to the end on continue, asks the restart question of the
 // player's context, and holds the HUD, the hero and the engine's recap bit while it is open.
 #include "Broadcast/BroadcastPublisher.h"
+#include "BusLogTestSupport.h"
 #include "GFxMovie.h"
 #include "GameContent.h"
 #include "AkSoundAssets.h"
@@ -56,8 +57,9 @@ class URecapTestQuestions : public UPlatformManagerUIInterface {
 
 public:
   TArray<INT> Asked;
-  void ShowMessage(INT _Kind, UObject* /*_Callback*/, FName /*_Event*/, UBOOL /*_bFlag*/, const FString& /*_Text*/) override {
+  UObject* ShowMessage(INT _Kind, UObject* /*_Callback*/, FName /*_Event*/, UBOOL /*_bFlag*/, const FString& /*_Text*/) override {
     Asked.AddItem(_Kind);
+    return nullptr;
   }
 };
 IMPLEMENT_CLASS(URecapTestQuestions) {}
@@ -71,18 +73,27 @@ protected:
       P.Class<URecapTestActions>();
       P.Class<URecapTestQuestions>();
     });
-    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamMissionRecap"), LOAD_None));
-    MenuInfo = FindObject<UGloamUIMenuInfo>(ANY_PACKAGE, TEXT("GloamMissionRecap.MissionRecapMenuInfo"));
+    // The shipped recap movie, loaded once and kept: the menus' screens let go of their movies.
+    static UGloamUIMenuInfo* Shipped = nullptr;
+    if (!Shipped && UObject::LoadPackage(nullptr, TEXT("GloamMissionRecap"), LOAD_None)) {
+      Shipped = FindObject<UGloamUIMenuInfo>(nullptr, TEXT("GloamMissionRecap.MissionRecapMenuInfo"));
+      if (Shipped) Shipped->AddToRoot();
+    }
+    MenuInfo = Shipped;
     ASSERT_TRUE(MenuInfo);
     SavedGame = GCurrentGameInfo;
     Game = Level.Spawn<AGloamGameInfo>(FVector());
     ASSERT_TRUE(Game);
     Level.GetWorldInfo()->Game = Game;
     Game->Init();
+    GCurrentGameInfo = Game;
     ASSERT_TRUE(Game->UIComponentManager && Game->mObjectiveManager);
-    Engine = Cast<UGloamEngine>(GEngine);
-    ASSERT_TRUE(Engine);
-    SavedControl = Engine->mGameStateFlags[GAMESTATE_ControlWord];
+    // The engine object with its statistics tracker.
+    SavedEngine = GEngine;
+    Engine = ConstructObject<UGloamEngine>();
+    Engine->AddToRoot();
+    Engine->mStatsTracker = ConstructObject<UGloamStatsTracker>(Engine);
+    GEngine = Engine;
     Actions = ConstructObject<URecapTestActions>(Player);
     Player->mActionMapManager = Actions;
     Platform = UPlatformManager::Get();
@@ -102,22 +113,27 @@ protected:
     Entry.PlayStyleWeights[0] = 1.f;
     Flow->mEntryLists[UGloamGameFlow::CATEGORY_Missions].AddItem(Entry);
     Game->mGameFlow = Flow;
+    Game->mObjectiveManager->AddObjective(Goal, FALSE);
+    Game->mObjectiveManager->SetObjectiveState(Goal, GLOAMOBJ_Active, FALSE);
   }
   void TearDown() override {
     if (Platform) Platform->mUIInterface = SavedUI;
-    if (Engine) Engine->mGameStateFlags[GAMESTATE_ControlWord] = SavedControl;
-    if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetGameRecords();
+    if (Engine) {
+      GEngine = SavedEngine;
+      Engine->RemoveFromRoot();
+    }
     GMenuIsOpen = FALSE;
     GCurrentGameInfo = SavedGame;
   }
 
   // An optional objective of the style in the goal's slot, running.
   UGloamGloamingObjective* AddOptional(UClass* _Class, INT _Slot, BYTE _Style) {
-    auto* Objective = Cast<UGloamGloamingObjective>(StaticConstructObject(_Class, Goal, FName(*FString::Printf(TEXT("Optional%d"), _Slot))));
+    auto* Objective = ConstructObject<UGloamGloamingObjective>(_Class, Goal);
     Objective->mPlayStyle = _Style;
     Goal->mGloamingObjectives[_Slot] = Objective;
     Game->mObjectiveManager->AddObjective(Objective, FALSE);
     Game->mObjectiveManager->SetObjectiveState(Objective, GLOAMOBJ_Active, FALSE);
+    EXPECT_EQ(GetObjectiveState(Objective), GLOAMOBJ_Active);
     return Objective;
   }
   // The recap's menu for the test movie; the component opens without it, as without a HUD movie.
@@ -151,6 +167,8 @@ protected:
     Component->ShowRecap(_Goal, FALSE);
     return Attach();
   }
+  // Asked to close, or closed already.
+  UBOOL Closing() const { return Menu->IsClosing() || !Component->IsMenuOpen(); }
   void Tick(FLOAT _Seconds) {
     Menu->Tick(_Seconds);
     Movie->AdvanceLoads();
@@ -178,7 +196,7 @@ protected:
   AGloamGameInfo* SavedGame = nullptr;
   AGloamGameInfo* Game = nullptr;
   UGloamEngine* Engine = nullptr;
-  DWORD SavedControl = 0;
+  UEngine* SavedEngine = nullptr;
   URecapTestActions* Actions = nullptr;
   UPlatformManager* Platform = nullptr;
   UPlatformManagerUIInterface* SavedUI = nullptr;
@@ -263,7 +281,7 @@ TEST_F(MissionRecapScreenTest, WithoutAGoalNoPanelShowsAndTheRevealEndsAfterItsD
   GUsingKeyboardMouse = 0;
   Actions->Pressed = FName(TEXT("Menu_Continue"));
   Tick(0.1f);
-  EXPECT_TRUE(Menu->IsClosing());
+  EXPECT_TRUE(Closing());
 }
 
 TEST_F(MissionRecapScreenTest, ContinueDuringTheRevealSkipsToTheEndAndOnlyAPadClosesAfterIt) {
@@ -284,11 +302,11 @@ TEST_F(MissionRecapScreenTest, ContinueDuringTheRevealSkipsToTheEndAndOnlyAPadCl
   }
   Actions->Pressed = FName(TEXT("Menu_Continue"));
   Tick(0.1f);
-  EXPECT_FALSE(Menu->IsClosing()) << "with the keyboard and mouse the context bar's entry closes it";
+  EXPECT_FALSE(Closing()) << "with the keyboard and mouse the context bar's entry closes it";
   GUsingKeyboardMouse = 0;
   Actions->Pressed = FName(TEXT("Menu_Continue"));
   Tick(0.1f);
-  EXPECT_TRUE(Menu->IsClosing());
+  EXPECT_TRUE(Closing());
   GUsingKeyboardMouse = 1;
 }
 
@@ -308,10 +326,15 @@ TEST_F(MissionRecapScreenTest, TheRestartQuestionFollowsTheContextAndItsYesLoads
   EXPECT_EQ(Questions->Asked, (TArray<INT>{RECAPQUESTION_RestartMission, RECAPQUESTION_RestartSideQuest}));
 
   Screen->OnDialogConfirmationEvent(1);
-  EXPECT_FALSE(Menu->IsClosing()) << "cancelled: the recap stays";
+  EXPECT_FALSE(Closing()) << "cancelled: the recap stays";
+  FBusLog Bus({BROADCAST_UILevelActionFirst + UILEVELACTION_LoadChapter});
   Screen->OnDialogConfirmationEvent(0);
-  EXPECT_EQ(Component->PendingLevelAction, UILEVELACTION_LoadChapter);
-  EXPECT_TRUE(Menu->IsClosing());
+  EXPECT_TRUE(Closing());
+  for (INT Frame = 0; Frame < 10 && Component->IsMenuOpen(); ++Frame) {
+    Movie->TickMovie(0.5f);
+    Movie->AdvanceLoads();
+  }
+  EXPECT_EQ(Bus.CountOf(BROADCAST_UILevelActionFirst + UILEVELACTION_LoadChapter), 1) << "the chapter loads once the menu has closed";
 }
 
 TEST(MissionRecapMenuSoundTest, TheRecapsOwnKindsComeFromItsEntriesAndTheRestFromTheBase) {
