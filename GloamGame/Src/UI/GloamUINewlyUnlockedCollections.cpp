@@ -31,7 +31,7 @@ UAkEvent* UGloamUIHideOutMenu::GetMenuSound(INT _Kind) const {
 }
 
 void UGloamUIHideOutMenuComponent::ShowNewCollectibles(UBOOL _bSpecialLoot, const TArray<UObject*>& _Items) {
-  mHideOutFlags = _bSpecialLoot ? HIDEOUT_SpecialLoot : 0;
+  mHideOutFlags = _bSpecialLoot ? (DWORD)HIDEOUT_SpecialLoot : 0u;
   mNewItems.Empty();
   for (UObject* Item : _Items)
     if (Item) mNewItems.AddItem(Item);

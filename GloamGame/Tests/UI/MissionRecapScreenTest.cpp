@@ -327,14 +327,14 @@ TEST_F(MissionRecapScreenTest, TheRestartQuestionFollowsTheContextAndItsYesLoads
 
   Screen->OnDialogConfirmationEvent(1);
   EXPECT_FALSE(Closing()) << "cancelled: the recap stays";
-  FBusLog Bus({BROADCAST_UILevelActionFirst + UILEVELACTION_LoadChapter});
+  FBusLog Bus({(INT)BROADCAST_UILevelActionFirst + (INT)UILEVELACTION_LoadChapter});
   Screen->OnDialogConfirmationEvent(0);
   EXPECT_TRUE(Closing());
   for (INT Frame = 0; Frame < 10 && Component->IsMenuOpen(); ++Frame) {
     Movie->TickMovie(0.5f);
     Movie->AdvanceLoads();
   }
-  EXPECT_EQ(Bus.CountOf(BROADCAST_UILevelActionFirst + UILEVELACTION_LoadChapter), 1) << "the chapter loads once the menu has closed";
+  EXPECT_EQ(Bus.CountOf((INT)BROADCAST_UILevelActionFirst + (INT)UILEVELACTION_LoadChapter), 1) << "the chapter loads once the menu has closed";
 }
 
 TEST(MissionRecapMenuSoundTest, TheRecapsOwnKindsComeFromItsEntriesAndTheRestFromTheBase) {
