@@ -23,6 +23,11 @@ IMPLEMENT_CLASS(UGloamUIHideOutMenuComponent) {
 }
 IMPLEMENT_CLASS(UGloamUIHideOutMenu) {}
 
+UGloamUIHideOutMenuComponent::UGloamUIHideOutMenuComponent() {
+  Kind = GLOAMUI_HideOutMenu;
+  MenuClass = UGloamUIHideOutMenu::StaticClass();
+}
+
 UAkEvent* UGloamUIHideOutMenu::GetMenuSound(INT _Kind) const {
   UAkEvent* Event = nullptr;
   if (mSoundSet && _Kind == MENUSOUND_Open) Event = mSoundSet->mHideOutEvents[0];

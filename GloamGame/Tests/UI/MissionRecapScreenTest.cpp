@@ -75,8 +75,9 @@ protected:
     });
     // The shipped recap movie, loaded once and kept: the menus' screens let go of their movies.
     static UGloamUIMenuInfo* Shipped = nullptr;
-    if (!Shipped && UObject::LoadPackage(nullptr, TEXT("GloamMissionRecap"), LOAD_None)) {
-      Shipped = FindObject<UGloamUIMenuInfo>(nullptr, TEXT("GloamMissionRecap.MissionRecapMenuInfo"));
+    if (!Shipped) {
+      Shipped = Cast<UGloamUIMenuInfo>(UObject::StaticLoadObject(UGloamUIMenuInfo::StaticClass(), nullptr,
+                                                                 TEXT("GloamMissionRecap.MissionRecapMenuInfo")));
       if (Shipped) Shipped->AddToRoot();
     }
     MenuInfo = Shipped;
