@@ -23,6 +23,8 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
+#include "GloamMissionData.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "GloamUISubtitlesManager.h"
 #include "PCKeyboardMouseInput.h"
@@ -104,7 +106,7 @@ protected:
     Objectives = Keep(ConstructObject<UGloamObjectiveManager>());
     UI = Keep(ConstructObject<UGloamUIComponentManager>());
     UI->HUD = Keep(ConstructObject<AGloamHUD>());
-    Menu = Cast<UGloamUIObjectiveMenu>(UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu));
+    Menu = Cast<UGloamUIObjectiveMenuComponent>(UI->RegisterComponent(UGloamUIObjectiveMenuComponent::StaticClass(), GLOAMUI_ObjectiveMenu));
     Shop = Cast<UGloamUIStationMenuComponent>(UI->RegisterComponent(UGloamUIStationMenuComponent::StaticClass(), GLOAMUI_StationMenu));
     Shop->Init();
     Screen = Cast<UGloamUITransitionScreen>(UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
@@ -163,11 +165,17 @@ protected:
     return Config;
   }
   // An objective giver with objectives in the given states (-1: not registered), each with one goal.
+  // The quest data a giver's objectives belong to: a job's, or the side content's.
+  UObject* QuestOf(const UGSOConfigDataObjectiveGiverBaseInstance* _Config) {
+    if (_Config->IsA(UGSOConfigDataSideQuestGiverInstance::StaticClass())) return Keep(ConstructObject<UGloamSideContentData>());
+    return Keep(ConstructObject<UGloamJobData>());
+  }
   template <class T> T* MakeObjectiveGiver(std::initializer_list<INT> _States) {
     T* Config = MakeConfig<T>();
+    UObject* Quest = QuestOf(Config);
     INT Index = 0;
     for (INT State : _States) {
-      auto* Objective = Keep(ConstructObject<UGloamObjective>(INVALID_OBJECT, FName(*FString::Printf("Objective%d", Index))));
+      auto* Objective = Keep(ConstructObject<UGloamObjective>(Quest, FName(*FString::Printf("Objective%d", Index))));
       Objective->mChildren.AddItem(ConstructObject<UGloamObjective>(Objective, FName(*FString::Printf("Goal%d", Index))));
       if (State >= 0) ForceObjectiveState(Objectives, Objective, (BYTE)State);
       Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
@@ -239,7 +247,7 @@ protected:
   FTestGiverInteraction Interaction;
   UGloamObjectiveManager* Objectives = nullptr;
   UGloamUIComponentManager* UI = nullptr;
-  UGloamUIObjectiveMenu* Menu = nullptr;
+  UGloamUIObjectiveMenuComponent* Menu = nullptr;
   UGloamUIStationMenuComponent* Shop = nullptr;
   UGloamUITransitionScreen* Screen = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
@@ -347,9 +355,10 @@ TEST_F(GiverConversationTest, TheGoodbyeLineFollowsWhatIsLeftOrEndsSilently) {
     } else {
       Config = MakeConfig<UGSOConfigDataJobGiverInstance>();
     }
+    UObject* Quest = QuestOf(Config);
     INT Index = 0;
     for (INT State : Case.States) {
-      auto* Objective = Keep(ConstructObject<UGloamObjective>());
+      auto* Objective = Keep(ConstructObject<UGloamObjective>(Quest));
       if (State >= 0) ForceObjectiveState(Objectives, Objective, (BYTE)State);
       Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
       Config->mReminderTalk[Index++] = Line("Reminder");

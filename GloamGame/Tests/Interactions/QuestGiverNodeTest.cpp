@@ -25,6 +25,8 @@
 #include "GloamUIAnimation.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
+#include "GloamMissionData.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "HeroAimTestSupport.h"
 #include "UnSkeletalMeshComponent.h"
@@ -58,7 +60,7 @@ protected:
     // The menus the conversations open.
     UGloamUIComponentManager* UI = Game->UIComponentManager;
     if (!UI->HUD) UI->HUD = ConstructObject<AGloamHUD>(Game);
-    UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu);
+    UI->RegisterComponent(UGloamUIObjectiveMenuComponent::StaticClass(), GLOAMUI_ObjectiveMenu);
     UI->RegisterComponent(UGloamUIStationMenuComponent::StaticClass(), GLOAMUI_StationMenu)->Init();
     UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen);
 
@@ -204,7 +206,8 @@ TEST_F(QuestGiverNodeTest, EveryGiverKindStartsItsConversationAndEveryEndUndoesI
       {"side-quest giver",
        [this] {
          auto* Config = Configure<UGSOConfigDataSideQuestGiver, UGSOConfigDataSideQuestGiverInstance>();
-         auto* Quest = ConstructObject<UGloamObjective>(Component, FName(TEXT("SideQuest")));
+         auto* Content = ConstructObject<UGloamSideContentData>(Component, FName(TEXT("SideContent")));
+         auto* Quest = ConstructObject<UGloamObjective>(Content, FName(TEXT("SideQuest")));
          Quest->mChildren.AddItem(ConstructObject<UGloamObjective>(Quest, FName(TEXT("SideQuestGoal"))));
          Config->mObjectives.AddItem(FGloamGiverObjective{Quest, -1});
        },

@@ -26,7 +26,6 @@ IMPLEMENT_CLASS(UGloamUIMainScreenWithSubList) {
   PROPERTY(ListY, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamUIQuestRecapScreen) {}
 
 namespace {
 
@@ -392,17 +391,4 @@ void UGloamUIMainScreenWithSubList::PlayHideTransition(UGloamUIMenuScreen* _Scre
     }
   }
   AddTransitionAnimation(Animation);
-}
-
-// -- Recap screens ---------------------------------------------------------------------------------
-
-void UGloamUIQuestRecapScreen::OnFocusGained() {
-  RefreshPrompts();
-  RefreshContextBar();
-  TiltWithList(TRUE);
-}
-
-void UGloamUIQuestRecapScreen::OnFocusLost() {
-  RefreshPrompts();
-  RefreshContextBar();
 }
