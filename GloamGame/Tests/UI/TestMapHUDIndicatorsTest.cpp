@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
+constexpr FLOAT IndicatorFrame = 1.f / 30.f;
 
 TEST(TestMapHUDIndicatorsTest, TheGemTurnsToShadowInTheDarkAndTheGuardGetsAnIndicator) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   FTestMapWithHero Map;
   ASSERT_TRUE(Map.IsReady());
-  FTestMapScriptRun Run(Map, Frame);
+  FTestMapScriptRun Run(Map, IndicatorFrame);
   ASSERT_TRUE(Map.Game->UIComponentManager);
   auto* Player = Cast<AGloamPlayerController>(Map.Hero->Controller);
   ASSERT_TRUE(Player);
@@ -35,17 +35,17 @@ TEST(TestMapHUDIndicatorsTest, TheGemTurnsToShadowInTheDarkAndTheGuardGetsAnIndi
   ASSERT_TRUE(Run.Begin());
 
   FLOAT Now = 0.f;
-  for (; Now < 0.5f; Now += Frame) Run.Tick();
+  for (; Now < 0.5f; Now += IndicatorFrame) Run.Tick();
   ASSERT_TRUE(Gem->IsReady()) << "the HUD's Gem_mc is bound";
   ASSERT_TRUE(Indicators->IsReady()) << "the HUD's NPCIndicators_mc is bound";
   EXPECT_EQ(Gem->mGemState, GEMSTATE_Shadow) << "behind the pillar, in the dark";
   EXPECT_EQ(Gem->mDarkClip->GetCurrentLabel(), FString(TEXT("_Intro")));
 
-  for (; Now < 3.2f; Now += Frame) Run.Tick();
+  for (; Now < 3.2f; Now += IndicatorFrame) Run.Tick();
   EXPECT_EQ(Gem->mGemState, GEMSTATE_Shadow) << "in the dark corner";
   EXPECT_EQ(Gem->mDarkClip->GetCurrentLabel(), FString(TEXT("_Intro")));
 
-  for (; Now < 4.5f; Now += Frame) Run.Tick();
+  for (; Now < 4.5f; Now += IndicatorFrame) Run.Tick();
   ASSERT_GT(Indicators->mIndicators.Num(), 0) << "the guard at his post, 1,470 units away";
   UGloamUIAIIndicator* Indicator = Indicators->mIndicators(0);
   EXPECT_TRUE(Cast<AGloamPawn_NPC>(Indicator->mIndicatedActor));
