@@ -556,7 +556,9 @@
 #include "GloamUIAnimation.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "GloamUIMainMenu.h"
+#include "FrontEnd/GloamUIMainChallengeModeScreens.h"
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "FrontEnd/GloamUIMainLeaderboardsSelectionScreen.h"
 #include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "FrontEnd/GloamUIMainMenuHLMScreen.h"
 #include "Settings/GloamUIPCDisplaySettingsScreen.h"
@@ -1534,6 +1536,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowStats>();
     P.Struct<FGloamGameFlowRecord>();
+    P.Struct<FChallengeCatalogueEntry>();
     P.Struct<FGloamGameFlowEntry>();
     P.Class<UGloamGameFlow>();
     // Challenge mode.
@@ -2192,6 +2195,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainCustomHardestScreen>();
     P.Class<UGloamUILoadOptionsScreen>();
     P.Class<UGloamUIMainMenuHLMScreen>();
+    P.Class<UGloamUIMainChallengeModeMapScreen>();
+    P.Class<UGloamUIMainChallengeModeTypeScreen>();
+    P.Class<UGloamUIMainLeaderboardsSelectionScreen>();
     P.Class<UGloamUIDialog>();
     P.Class<UGloamUIDialog_OK>();
     P.Class<UGloamUIDialog_Confirm>();

@@ -603,3 +603,46 @@ TEST_F(LeaderboardsOnlineTest, TheChallengeBoardReadsTheOwnScoreThenTheViewsFrom
   ASSERT_EQ(FriendsSent.size(), 1u);
   EXPECT_EQ(FriendsSent[0].substr(0, FriendsSent[0].find("\r\n")), "POST /game/GetFriendsScoresByChallenge?i32_lbid=11 HTTP/1.1");
 }
+
+TEST_F(LeaderboardsMenuTest, ABucketAnswerWithoutARangeShowsNoDataAndAMissingBarCountGivesTenBars) {
+  auto* Screen = Open<UGloamUILeaderboardsMenuChallengeScreen>();
+  ASSERT_TRUE(Screen);
+  // Before the views are up no view is shown: the first switch shows the top hundred.
+  EXPECT_EQ(Screen->mCurrentView, UGloamUILeaderboardsMenuBaseScreen::VIEW_None);
+  EXPECT_TRUE(Screen->HandleAction(TEXT("leaderboardsmenu_switchview")));
+  EXPECT_EQ(Screen->mCurrentView, 1);
+  EXPECT_EQ(Text(Screen->mTitleClip), "TOP 100");
+
+  auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(Screen->mViews[2]);
+  ASSERT_TRUE(Global && Global->mBarGraphClip);
+  struct {
+    INT Lowest;
+    INT Highest;
+    INT bOk;
+    const char* Error;  // null: the bars
+  } Cases[] = {
+      {1000, 1, 1, "NO SCORES YET"},
+      {5, 4, 1, "NO SCORES YET"},
+      {5, 5, 1, nullptr},
+      {0, 100, 0, "THE LEADERBOARDS CANNOT BE REACHED"},
+  };
+  for (const auto& Case : Cases) {
+    Global->mBarGraphClip->SetInt(TEXT("barCount"), 0);
+    Global->StartLoading();
+    UGloamUILeaderboardsMenuBucketView::OnBucketsReceived(Global->mRequestHandle, Case.bOk, 11, Case.Lowest, Case.Highest, 2,
+                                                          std::vector<INT>{3, 4}.data());
+    EXPECT_TRUE(Global->IsLoaded());
+    EXPECT_EQ(Global->mLoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
+    UGFxObject* Bars = Global->mBarGraphClip->GetObject(TEXT("barValues"));
+    ASSERT_TRUE(Bars);
+    if (Case.Error) {
+      EXPECT_TRUE(Global->mErrorText->GetVisible()) << Case.Lowest << ".." << Case.Highest;
+      EXPECT_EQ(Text(Global->mErrorText), Case.Error);
+      EXPECT_EQ(Bars->GetElementCount(), 0);
+      EXPECT_FALSE(Global->mDataDisplayer->GetVisible());
+    } else {
+      EXPECT_FALSE(Global->mErrorText->GetVisible());
+      EXPECT_EQ(Bars->GetElementCount(), 10) << "no bar count in the movie: ten bars";
+    }
+  }
+}

@@ -313,12 +313,13 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
   // Trailing empty buckets show nothing.
   INT Count = std::max(_Count, 0);
   while (Count > 0 && _Counts[Count - 1] == 0) --Count;
-  const UBOOL bHasData = Count > 0;
+  // A board whose highest value lies below its lowest has no range to spread the buckets over.
+  const UBOOL bHasData = Count > 0 && _Highest >= _Lowest;
   if (!_bOk || !bHasData) {
     ShowError(_bOk ? VIEWERROR_NoData : VIEWERROR_Server);
   } else {
     const INT Offset = _Highest > 0 ? 0 : -_Lowest;
-    const INT Range = std::max(_Highest - _Lowest + 1, 1);
+    const INT Range = (INT)std::min<long long>((long long)_Highest - _Lowest + 1, 0x7FFFFFFF);
     INT BarCount = mBarGraphClip ? (INT)mBarGraphClip->GetFloat(TEXT("barCount")) : 0;
     if (BarCount <= 0) BarCount = 10;
     EntryCount = BarCount;
