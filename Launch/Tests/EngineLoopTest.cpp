@@ -34,7 +34,10 @@
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "HUD/GloamUIHUD.h"
 #include "GloamUILoadingScreen.h"
+#include "FrontEnd/GloamUIMainChallengeModeScreens.h"
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "FrontEnd/GloamUIMainLeaderboardsSelectionScreen.h"
+#include "Leaderboards/GloamUILeaderboardsMenu.h"
 #include "Settings/GloamUIPCGraphicsSettingsScreen.h"
 #include "Settings/GloamUISettingsCategoryScreen.h"
 #include "GloamFrontEndBenchmark.h"
@@ -2340,6 +2343,96 @@ public:
 TEST_F(EngineLoopRunTest, WithItsWorkersTheFramesPostProcessChainRunsAsTheFirstWorkersCommandList) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FRecordedChainLoop()), testing::ExitedWithCode(0),
               "threads=1 chain-finished=1 chain-listed=1");
+}
+
+}  // namespace
+
+namespace {
+
+// The front end's challenge road: the root's leaderboards entry opens the boards' list, whose
+// challenge board loads its own movie; back at the root, challenge mode lists the maps, a map its
+// types, and the chain type on the challenge map starts it with its type in the open command.
+class FChallengeFrontEndLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+    ++mFrames;
+    const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
+    if (bSettled && Top->IsA(UGloamUIBootGammaScreen::StaticClass())) Cast<UGloamUIBootGammaScreen>(Top)->ConfirmCalibration();
+    auto Entries = [](UGloamUIMenuScreen* _Screen) {
+      auto* List = Cast<UGloamUIListScreen>(_Screen);
+      return List && List->DataProvider ? (INT)List->DataProvider->GetFloat(TEXT("length")) : -1;
+    };
+    const UBOOL bRoot = bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass());
+    if (mStep == 0 && bRoot && mLog->Contains(TEXT("Front end: main menu open"))) {
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, 6, -1));
+      mStep = 1;
+    } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIMainLeaderboardsSelectionScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("boards=%d "), Entries(Top)).GetStdString();
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, 0, 0));
+      mStep = 2;
+    } else if (mStep == 2 && Top && Top->IsLoadedFlag() && Top->IsA(UGloamUILeaderboardsMenuChallengeScreen::StaticClass())) {
+      auto* Board = Cast<UGloamUILeaderboardsMenuChallengeScreen>(Top);
+      mText += FString::Printf(TEXT("board=%s views=%d "), *Board->GetScreenNameText(),
+                               (INT)(Board->mViews[0] && Board->mViews[1] && Board->mViews[2]))
+                   .GetStdString();
+      mStep = 3;
+    } else if (mStep == 3 && !Menu->mScreenManager->IsBlocked()) {
+      // Back twice, to the root.
+      if (!bRoot) Menu->mScreenManager->PopScreen();
+      else mStep = 4;
+    } else if (mStep == 4 && bRoot) {
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, 5, -1));
+      mStep = 5;
+    } else if (mStep == 5 && bSettled && Top->IsA(UGloamUIMainChallengeModeMapScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("maps=%d "), Entries(Top)).GetStdString();
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, -1, 0));
+      mStep = 6;
+    } else if (mStep == 6 && bSettled && Top->IsA(UGloamUIMainChallengeModeTypeScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("types=%d "), Entries(Top)).GetStdString();
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, -1, 0));
+      const UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+      mText += FString::Printf(TEXT("travel=%s"), Engine ? *Engine->TravelURL : TEXT("")).GetStdString();
+      mStep = 7;
+    }
+    if (mStep == 7 || mFrames >= 900) {
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  static UGFxObject* ClickEvent(UGloamUIMenu* _Menu, INT _OptionId, INT _Index) {
+    UGFxObject* Event = _Menu->CreateMovieObject(TEXT("Object"));
+    if (_OptionId >= 0) {
+      UGFxObject* Data = _Menu->CreateMovieObject(TEXT("Object"));
+      Data->SetInt(TEXT("optionID"), _OptionId);
+      Event->SetObject(TEXT("itemData"), Data);
+    }
+    Event->SetInt(TEXT("index"), _Index);
+    return Event;
+  }
+  std::unique_ptr<FScopedLogCapture> mLog;
+  std::string mText;
+  INT mFrames = 0;
+  INT mStep = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheFrontEndOpensTheChallengeBoardAndStartsTheChainChallengeOfTheChallengeMap) {
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FChallengeFrontEndLoop()), testing::ExitedWithCode(0),
+              "^boards=3 board=GloamUILeaderboardsMenuChallengeScreen_0 views=1 maps=2 types=2 "
+              "travel=GloamChallengeMap\\?QUIET\\?cm=0$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 
 }  // namespace
