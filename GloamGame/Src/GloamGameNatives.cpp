@@ -509,6 +509,7 @@
 #include "GloamCustomHardestModeManager.h"
 #include "GloamSeqAct_ShowCreditsMenu.h"
 #include "GloamUICreditsMenuComponent.h"
+#include "GloamUIQuestRecapScreen.h"
 #include "GloamUIStashMenuComponent.h"
 #include "InGameMenus/GloamUIStationScreens.h"
 #include "GloamSeqAct_EnableFreakLevel.h"
@@ -548,6 +549,7 @@
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
 #include "Navigation/GloamKynapseKitClasses.h"
 #include "GloamUIMapActorComponent.h"
 #include "GloamMiniMapActor.h"
@@ -2108,7 +2110,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FSubtitleLine>();
     P.Class<UGloamUISubtitlesManager>();
     P.Class<UGloamUIMapActorComponent>();
-    P.Class<UGloamUIObjectiveMenu>();
+    P.Class<UGloamUIObjectiveMenuComponent>();
     P.Class<UGloamUITransitionScreenComponent>();
     P.Class<UGloamUILoadingScreen>();
     P.Class<AGloamHUD>();
@@ -2156,6 +2158,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIPickPocket>();
     P.Class<UGloamUIStaminaComponent>();
     P.Class<UGloamUIHideOutMenuComponent>();
+    P.Class<UGloamUIHideOutMenu>();
     P.Class<UGloamUINewlyUnlockedCollectionsScreen>();
     P.Class<UGloamUINewSpecialLootsScreen>();
     P.Class<UGloamUIMainMenuComponent>();
@@ -2401,6 +2404,15 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamObjectiveRecapRecord>();
     P.Class<UGloamObjectiveRecapData>();
     P.Class<UGloamUIMissionRecapMenuComponent>();
+    P.Class<UGloamUIMissionRecapMenu>();
+    P.Class<UGfxHideOutTooltip>();
+    P.Class<UGloamUIObjectiveMenu>();
+    P.Class<UGloamUIObjectiveListData>();
+    P.Class<UGloamUIJobScreen>();
+    P.Class<UGloamUIAcceptSideQuestScreen>();
+    P.Class<UGloamUIFocusPointShopScreen>();
+    P.Class<UGloamUIStoryMissionRecapScreen>();
+    P.Class<UGloamUISideQuestRecapScreen>();
     P.Struct<FAnimVariationWeight>();
     P.Class<UGloamSeqAct_VerozadaAnimVariation>();
     P.Class<UGloamSeqAct_CutSceneInteractive>();

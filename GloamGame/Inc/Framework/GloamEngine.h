@@ -46,6 +46,8 @@ inline constexpr DWORD GAMESTATE_SaveSelected = 0x40;
 // Set and cleared by the hero code.
 inline constexpr DWORD GAMESTATE_HeroState = 0x80;
 inline constexpr DWORD GAMESTATE_AlwaysAllowSave = 0x400;
+// A mission recap is open.
+inline constexpr DWORD GAMESTATE_MissionRecap = 0x1000;
 // The message-bus channel of the engine object's publisher (its messages are 0x0301xxxx).
 inline constexpr INT BROADCAST_EngineObject = 0x03010000;
 

@@ -104,6 +104,14 @@ public:
   UAkEvent* mJournalOpenEvent = nullptr;
   UAkEvent* mJournalCloseEvent = nullptr;
   UAkEvent* mJournalEvents[4] = {};
+  // The mission recap's own kinds 24 to 32, 7 and 9, in this order, and its own opening and closing
+  // (kinds 6 and 8, read from the second set).
+  UAkEvent* mMissionRecapEvents[11] = {};
+  UAkEvent* mMissionRecapOpenEvent = nullptr;
+  UAkEvent* mMissionRecapCloseEvent = nullptr;
+  // The hideout's and the objective menu's kinds 7 and 9.
+  UAkEvent* mHideOutEvents[2] = {};
+  UAkEvent* mObjectiveMenuEvents[2] = {};
 
   UAkEvent* GetMenuSound(INT _Kind) const { return mMenuSounds.IsValidIndex(_Kind) ? mMenuSounds(_Kind) : nullptr; }
 

@@ -51,6 +51,8 @@ public:
   void SetMenuClosed() override { bMenuClosed = 1; }
   // The record the recap opens on; null for none.
   const FGloamObjectiveRecapRecord* ChooseRecord() const;
+  // The goal of the quest data (its first goal) or the objective itself; null for other data.
+  class UGloamObjectiveBase* GetQuestGoal() const;
 };
 
 class UGloamSeqAct_ShowHideOutScreens : public UGloamSeqAct_MenuBase {

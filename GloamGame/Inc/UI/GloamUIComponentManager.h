@@ -24,8 +24,6 @@ class UGloamMapViewer;
 class UGloamObjective;
 class UGloamUIComponentManager;
 class UGloamUITweenableMoviePlayer;
-class FHollowdamesGiverContext;
-class FObjectiveGiverContext;
 
 // The kinds native code asks for by number (the others are named beside their classes).
 enum EGloamUIKind : INT {
@@ -51,23 +49,6 @@ enum EGloamUIState : BYTE {
   // Free play.
   UIState_Game = 2,
 };
-
-// The objective menu (kind 37): a giver's objectives to take, or the fence's offer.
-class UGloamUIObjectiveMenu : public UGloamUIComponent {
-  DECLARE_CLASS(UGloamUIObjectiveMenu, UGloamUIComponent, 0, GloamGame)
-
-public:
-  TArray<UGloamObjective*> mObjectives;
-  // The giver whose objectives are shown (it is told what the player takes), or the fence whose
-  // offer is shown (it is told of a purchase).
-  FObjectiveGiverContext* mGiver = nullptr;
-  FHollowdamesGiverContext* mFence = nullptr;
-
-  void OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver);
-  void OpenWithOffer(FHollowdamesGiverContext* _Fence);
-  void Close() override;
-};
-
 
 // The front end's main menu (kind 27): a console command queued on it runs once its screen has
 // closed ("RESTARTMAINMENU").

@@ -6,6 +6,7 @@
 
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamUIComponentManager.h"
+#include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuScreen.h"
 
 class UGSOCollection;
@@ -34,6 +35,29 @@ public:
   BITFIELD mbShowNewSpecialLoots : 1 = 0;
   TArray<FString> mUnlockedCollectionNames;
   void OpenHideOutScreens(UBOOL _bShowNewSpecialLoots, const TArray<FString>& _UnlockedCollections);
+
+  // The newly stored items the collection screens walk: the special-loot flag, the items (no
+  // null entries) and the current one (-1 when there is none or all were shown).
+  enum : DWORD { HIDEOUT_SpecialLoot = 0x1 };
+  DWORD mHideOutFlags = 0;
+  TArray<UObject*> mNewItems;
+  INT mCurrentItem = -1;
+  // Keeps the flag and the items, then opens the menu on the new special loot's screen (flag set)
+  // or the collections' screen; with neither the flag nor an item nothing opens.
+  void ShowNewCollectibles(UBOOL _bSpecialLoot, const TArray<UObject*>& _Items);
+  UBOOL HasCurrentItem() const { return mNewItems.Num() > 0 && mCurrentItem != -1; }
+  // FALSE when there is no current item; else on to the next (-1 after the last), TRUE.
+  UBOOL NextItem();
+  UObject* GetCurrentItem() const { return mCurrentItem == -1 || !mNewItems.IsValidIndex(mCurrentItem) ? nullptr : mNewItems(mCurrentItem); }
+};
+
+// The hideout's menu: its opening and closing sounds are the hideout's own.
+class UGloamUIHideOutMenu : public UGloamUIMenu {
+  DECLARE_CLASS(UGloamUIHideOutMenu, UGloamUIMenu, CLASS_Config, GloamGame)
+
+public:
+  // Kinds 7 and 9 from the hideout's entries of the sound settings; the base's else.
+  UAkEvent* GetMenuSound(INT _Kind) const override;
 };
 
 // The special loot newly put on display, until the player confirms: then the collections' screen

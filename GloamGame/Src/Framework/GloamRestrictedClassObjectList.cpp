@@ -21,6 +21,11 @@ IMPLEMENT_CLASS(UGloamUIAudioSettings) {
   PROPERTY(mJournalOpenEvent);
   PROPERTY(mJournalCloseEvent);
   PROPERTY(mJournalEvents);
+  PROPERTY(mMissionRecapEvents);
+  PROPERTY(mMissionRecapOpenEvent);
+  PROPERTY(mMissionRecapCloseEvent);
+  PROPERTY(mHideOutEvents);
+  PROPERTY(mObjectiveMenuEvents);
   PROPERTY(PickupNotifierPlayEvent);
   PROPERTY(PickupNotifierStopEvent);
   PROPERTY(MenuNotifierSound);

@@ -19,6 +19,7 @@
 #include "GloamUIAnimation.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"
 #include "UnInterface.h"
@@ -155,7 +156,7 @@ void UGSOBActionQuestGiverNode::FinishInteraction(UGSOBehaviorTreeInstance* _Ins
     if (Giver->mActiveInteraction == _Frame.mMachine) Giver->SetActiveInteraction(nullptr);
   }
   // The menu must not keep the giver data deleted below.
-  if (auto* Menu = GetHUDComponent<UGloamUIObjectiveMenu>(GLOAMUI_ObjectiveMenu)) {
+  if (auto* Menu = GetHUDComponent<UGloamUIObjectiveMenuComponent>(GLOAMUI_ObjectiveMenu)) {
     Menu->mGiver = nullptr;
     Menu->mFence = nullptr;
   }

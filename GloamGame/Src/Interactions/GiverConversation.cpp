@@ -14,6 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamHUD.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "GloamUILoadingScreen.h"
 #include "UIMenuMessageReceiver.h"
@@ -258,12 +259,12 @@ public:
   using TGiverMenuState::TGiverMenuState;
 
   void OnEnter() override {
-    UGloamUIObjectiveMenu* Menu = BeginMenu<UGloamUIObjectiveMenu>();
+    UGloamUIObjectiveMenuComponent* Menu = BeginMenu<UGloamUIObjectiveMenuComponent>();
     if (AGloamPawn_Hero* Hero = HeroOf(mContext)) Hero->SetNamedParameter(ScreenPosCenterName(), mContext->CentersOnScreen() ? 1 : 0);
     if (!Menu) return;
     TArray<UGloamObjective*> Objectives;
     mContext->GetAvailableObjectives(Objectives);
-    Menu->OpenWithObjectives(Objectives, mContext);
+    Menu->ShowObjectives(Objectives, mContext);
   }
 
   void OnExit() override {
@@ -720,7 +721,7 @@ public:
 
   void OnEnter() override {
     mContext->mbBought = FALSE;
-    if (UGloamUIObjectiveMenu* Menu = BeginMenu<UGloamUIObjectiveMenu>()) Menu->OpenWithOffer(mContext);
+    if (UGloamUIObjectiveMenuComponent* Menu = BeginMenu<UGloamUIObjectiveMenuComponent>()) Menu->OpenFocusPointShop(mContext->mPrice, mContext);
   }
 
   void OnExit() override { EndMenu(); }

@@ -7,6 +7,8 @@
 #include "GloamHelpers.h"
 #include "GloamMapManager.h"
 #include "GloamMapVolume.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
 #include "GloamNames.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -148,11 +150,21 @@ const FGloamObjectiveRecapRecord* UGloamSeqAct_ShowMissionRecapMenu::ChooseRecor
   return &Data->mRecords(0);
 }
 
+UGloamObjectiveBase* UGloamSeqAct_ShowMissionRecapMenu::GetQuestGoal() const {
+  if (UGloamObjectiveBase* Objective = Cast<UGloamObjectiveBase>(mObjectiveData)) return Objective;
+  const UGloamQuestData* Quest = Cast<UGloamQuestData>(mObjectiveData);
+  return Quest && Quest->mGoals.Num() > 0 ? (UGloamObjectiveBase*)Quest->mGoals(0) : nullptr;
+}
+
 void UGloamSeqAct_ShowMissionRecapMenu::Activated() {
   UGloamUIComponentManager* UI = GetUIComponentManager();
   auto* Menu = UI ? UI->GetComponent<UGloamUIMissionRecapMenuComponent>(GLOAMUI_MissionRecapMenu) : nullptr;
   if (!Menu) return;
-  if (const FGloamObjectiveRecapRecord* Record = ChooseRecord()) {
+  // A quest (its first goal) or a goal opens the recap on it; a recap data object on one of its
+  // records.
+  if (UGloamObjectiveBase* Goal = GetQuestGoal()) {
+    Menu->ShowRecap(Goal, bRecapMenuOption);
+  } else if (const FGloamObjectiveRecapRecord* Record = ChooseRecord()) {
     Menu->OpenRecap(*Record, bRecapMenuOption);
   } else {
     // Nothing to recap: done at the first update, without an output.
@@ -190,11 +202,11 @@ void UGloamSeqAct_HUDHyperlink::Activated() {
   UGloamUIComponentManager* UI = GCurrentGameInfo ? GetUIComponentManager() : nullptr;
   auto* HUD = UI ? UI->GetComponent<UGloamUIHideOutComponent>(GLOAMUI_HideOutHUD) : nullptr;
   if (mHyperlinkObject && Actor && HUD) {
-    const FString Key = mHyperlinkObject->GetName();
+    const FName Item = mHyperlinkObject->GetFName();
     if (HasImpulse(this, 0) || HasImpulse(this, 2)) {
-      HUD->AddHyperlink(Key, Actor, HasImpulse(this, 2));
+      HUD->AddHyperlink(Item, Actor, HasImpulse(this, 2));
     } else {
-      HUD->RemoveHyperlink(Key, Actor);
+      HUD->RemoveHyperlink(Item, Actor);
     }
   }
   Super::Activated();

@@ -394,7 +394,6 @@ FVector2D GetGameViewportMousePosition() {
 
 // -- The stand-in components ---------------------------------------------------------------------
 
-IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
 IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
   PROPERTY(mPendingConsoleCommand);
   PROPERTY(mPendingURL);
@@ -439,25 +438,5 @@ void UGloamUIMainMenuComponent::OnMenuClosed() {
   if (!mPendingURL.IsEmpty()) mPendingURL.Empty();
   else mPendingConsoleCommand.Empty();
   if (!Command.IsEmpty() && GEngine) GEngine->Exec(*Command, *GLog);
-}
-void UGloamUIObjectiveMenu::OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver) {
-  mObjectives = _Objectives;
-  mGiver = _Giver;
-  mFence = nullptr;
-  Open();
-}
-
-void UGloamUIObjectiveMenu::OpenWithOffer(FHollowdamesGiverContext* _Fence) {
-  mObjectives.Empty();
-  mGiver = nullptr;
-  mFence = _Fence;
-  Open();
-}
-
-void UGloamUIObjectiveMenu::Close() {
-  // The conversation that opened the menu may end with it.
-  mGiver = nullptr;
-  mFence = nullptr;
-  Super::Close();
 }
 

@@ -1,10 +1,12 @@
 #include "GloamUINewlyUnlockedCollections.h"
 
 #include "Broadcast/BroadcastMessage.h"
+#include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "Menus/GloamUIMenu.h"
 #include "UnClassBuilder.h"
 #include "UnCString.h"
@@ -15,6 +17,35 @@ IMPLEMENT_CLASS(UGloamUIHideOutMenuComponent) {
   PROPERTY(mCurrentCollection, CPF_Transient);
   PROPERTY_BOOL(mbShowNewSpecialLoots, CPF_Transient);
   PROPERTY(mUnlockedCollectionNames, CPF_Transient);
+  PROPERTY_INT(mHideOutFlags, CPF_Transient);
+  PROPERTY(mNewItems, CPF_Transient);
+  PROPERTY(mCurrentItem, CPF_Transient);
+}
+IMPLEMENT_CLASS(UGloamUIHideOutMenu) {}
+
+UAkEvent* UGloamUIHideOutMenu::GetMenuSound(INT _Kind) const {
+  UAkEvent* Event = nullptr;
+  if (mSoundSet && _Kind == MENUSOUND_Open) Event = mSoundSet->mHideOutEvents[0];
+  else if (mSoundSet && _Kind == MENUSOUND_Close) Event = mSoundSet->mHideOutEvents[1];
+  return Event ? Event : Super::GetMenuSound(_Kind);
+}
+
+void UGloamUIHideOutMenuComponent::ShowNewCollectibles(UBOOL _bSpecialLoot, const TArray<UObject*>& _Items) {
+  mHideOutFlags = _bSpecialLoot ? HIDEOUT_SpecialLoot : 0;
+  mNewItems.Empty();
+  for (UObject* Item : _Items)
+    if (Item) mNewItems.AddItem(Item);
+  mCurrentItem = mNewItems.Num() > 0 ? 0 : -1;
+  if (!_bSpecialLoot && mNewItems.Num() == 0) return;
+  if (InitInfo) InitInfo->ClearEntries();
+  OpenMenuOnScreen(_bSpecialLoot ? UGloamUINewSpecialLootsScreen::StaticClass() : UGloamUINewlyUnlockedCollectionsScreen::StaticClass(),
+                   nullptr);
+}
+
+UBOOL UGloamUIHideOutMenuComponent::NextItem() {
+  if (mCurrentItem == -1) return FALSE;
+  if (++mCurrentItem >= mNewItems.Num()) mCurrentItem = -1;
+  return TRUE;
 }
 
 void UGloamUIHideOutMenuComponent::OpenHideOutScreens(UBOOL _bShowNewSpecialLoots, const TArray<FString>& _UnlockedCollections) {
@@ -50,11 +81,20 @@ void UGloamUIHideOutMenuComponent::QueueCollection(UGSOCollection* _Collection) 
 }
 
 UGSOCollection* UGloamUIHideOutMenuComponent::GetCurrentCollection() const {
-  return mNewlyUnlockedCollections.IsValidIndex(mCurrentCollection) ? mNewlyUnlockedCollections(mCurrentCollection) : nullptr;
+  if (mNewlyUnlockedCollections.IsValidIndex(mCurrentCollection)) return mNewlyUnlockedCollections(mCurrentCollection);
+  // Else the new item's: a collection itself, or the first one that holds it.
+  UObject* Item = GetCurrentItem();
+  if (UGSOCollection* Collection = Cast<UGSOCollection>(Item)) return Collection;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const UGloamInventoryItemDatabase* Database = Game ? Game->ItemDatabase : nullptr;
+  if (!Item || !Database) return nullptr;
+  for (UGSOCollection* Collection : Database->mCollections)
+    if (Collection && Collection->mItems.FindItemIndex(Item) != INDEX_NONE) return Collection;
+  return nullptr;
 }
 
 UBOOL UGloamUIHideOutMenuComponent::AdvanceCollection() {
-  if (!HasCurrentCollection()) return FALSE;
+  if (!mNewlyUnlockedCollections.IsValidIndex(mCurrentCollection)) return NextItem();
   ++mCurrentCollection;
   if (!mNewlyUnlockedCollections.IsValidIndex(mCurrentCollection)) mCurrentCollection = -1;
   return TRUE;
@@ -181,7 +221,7 @@ void UGloamUINewSpecialLootsScreen::Update(FLOAT DeltaTime) {
   UGloamUIMenu* const OwnMenu = Menu;
   if (!OwnMenu) return;
   const UGloamUIHideOutMenuComponent* HideOut = UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu();
-  if (HideOut && HideOut->HasCurrentCollection()) {
+  if (HideOut && (HideOut->HasCurrentItem() || HideOut->HasCurrentCollection())) {
     if (OwnMenu->PopScreen()) OwnMenu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
     OwnMenu->RequestClose();

@@ -23,6 +23,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "GloamUISubtitlesManager.h"
 #include "PCKeyboardMouseInput.h"
@@ -104,7 +105,7 @@ protected:
     Objectives = Keep(ConstructObject<UGloamObjectiveManager>());
     UI = Keep(ConstructObject<UGloamUIComponentManager>());
     UI->HUD = Keep(ConstructObject<AGloamHUD>());
-    Menu = Cast<UGloamUIObjectiveMenu>(UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu));
+    Menu = Cast<UGloamUIObjectiveMenuComponent>(UI->RegisterComponent(UGloamUIObjectiveMenuComponent::StaticClass(), GLOAMUI_ObjectiveMenu));
     Shop = Cast<UGloamUIStationMenuComponent>(UI->RegisterComponent(UGloamUIStationMenuComponent::StaticClass(), GLOAMUI_StationMenu));
     Shop->Init();
     Screen = Cast<UGloamUITransitionScreen>(UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
@@ -239,7 +240,7 @@ protected:
   FTestGiverInteraction Interaction;
   UGloamObjectiveManager* Objectives = nullptr;
   UGloamUIComponentManager* UI = nullptr;
-  UGloamUIObjectiveMenu* Menu = nullptr;
+  UGloamUIObjectiveMenuComponent* Menu = nullptr;
   UGloamUIStationMenuComponent* Shop = nullptr;
   UGloamUITransitionScreen* Screen = nullptr;
   AGloamPawn_Hero* Hero = nullptr;

@@ -25,6 +25,7 @@
 #include "GloamUIAnimation.h"
 #include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "HeroAimTestSupport.h"
 #include "UnSkeletalMeshComponent.h"
@@ -58,7 +59,7 @@ protected:
     // The menus the conversations open.
     UGloamUIComponentManager* UI = Game->UIComponentManager;
     if (!UI->HUD) UI->HUD = ConstructObject<AGloamHUD>(Game);
-    UI->RegisterComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu);
+    UI->RegisterComponent(UGloamUIObjectiveMenuComponent::StaticClass(), GLOAMUI_ObjectiveMenu);
     UI->RegisterComponent(UGloamUIStationMenuComponent::StaticClass(), GLOAMUI_StationMenu)->Init();
     UI->RegisterComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen);
 

@@ -11,6 +11,10 @@
 #include "GloamUIEchoComponent.h"
 #include "GloamUIHideOutComponent.h"
 #include "GloamUINewlyUnlockedCollections.h"
+#include "GloamUIQuestRecapScreen.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
 #include "UnProp.h"
 #include "UnSequenceVariables.h"
 #include "UnTargetPoint.h"
@@ -144,6 +148,8 @@ TEST_F(MapChangeUIActionsTest, TheRecapOpensOnTheRecordOfItsObjectiveOrTheFirst)
   auto* Menu = Cast<UGloamUIMissionRecapMenuComponent>(
       UI->RegisterComponent(UGloamUIMissionRecapMenuComponent::StaticClass(), GLOAMUI_MissionRecapMenu));
   ASSERT_TRUE(Menu);
+  Menu->Init();
+  ASSERT_TRUE(Menu->InitInfo);
   auto* Data = ConstructObject<UGloamObjectiveRecapData>(Sequence);
   FGloamObjectiveRecapRecord A;
   A.mObjectiveIds = {FGloamStringPair{TEXT("Mission1"), TEXT("Steal")}};
@@ -172,17 +178,62 @@ TEST_F(MapChangeUIActionsTest, TheRecapOpensOnTheRecordOfItsObjectiveOrTheFirst)
     Action->VariableLinks.Empty();
     Action->AddVariableLink(TEXT("Objective"), nullptr);
     for (const TCHAR* Key : Case.Keys) Action->LinkVariable(0, Objective(Key));
-    Menu->mbOpen = 0;
+    Menu->InitInfo->ClearEntries();
     Fire(Action, {0});
     if (Case.Record < 0) {
-      EXPECT_FALSE(Menu->mbOpen) << Case.Name;
+      EXPECT_EQ(Menu->InitInfo->Entries.Num(), 0) << Case.Name;
       EXPECT_TRUE(Action->UpdateOp(0.f)) << Case.Name;
       EXPECT_FALSE(Action->OutputLinks(0).bHasImpulse) << Case.Name;
     } else {
-      EXPECT_TRUE(Menu->mbOpen) << Case.Name;
+      // No running objective names the record's ids: the story recap opens without a goal.
+      ASSERT_EQ(Menu->InitInfo->Entries.Num(), 1) << Case.Name;
+      EXPECT_EQ(Menu->InitInfo->Entries(0).ScreenClass, UGloamUIStoryMissionRecapScreen::StaticClass()) << Case.Name;
       EXPECT_EQ(Menu->mRecord.mObjectiveIds(0).Value, Data->mRecords(Case.Record).mObjectiveIds(0).Value) << Case.Name;
       EXPECT_TRUE(Menu->mbRecapOption) << Case.Name;
     }
+  }
+}
+
+TEST_F(MapChangeUIActionsTest, AQuestOrAGoalOpensTheStoryOrSideQuestRecapOnItsGoal) {
+  auto* Menu = Cast<UGloamUIMissionRecapMenuComponent>(
+      UI->RegisterComponent(UGloamUIMissionRecapMenuComponent::StaticClass(), GLOAMUI_MissionRecapMenu));
+  ASSERT_TRUE(Menu);
+  Menu->Init();
+  auto* Mission = ConstructObject<UGloamMissionData>(Sequence);
+  auto* MissionGoal = ConstructObject<UGloamObjectiveGoal>(Mission);
+  Mission->mGoals.AddItem(MissionGoal);
+  auto* Side = ConstructObject<UGloamSideContentData>(Sequence);
+  auto* SideGoal = ConstructObject<UGloamObjectiveGoal>(Side);
+  Side->mGoals.AddItem(SideGoal);
+  auto* Empty = ConstructObject<UGloamMissionData>(Sequence);
+  const struct {
+    const char* Name;
+    UObject* Data;
+    UObject* Goal;  // null: nothing opens
+    UClass* Screen;
+  } Cases[] = {
+      {"a mission: its first goal", Mission, MissionGoal, UGloamUIStoryMissionRecapScreen::StaticClass()},
+      {"a goal of side content", SideGoal, SideGoal, UGloamUISideQuestRecapScreen::StaticClass()},
+      {"a quest without a goal", Empty, nullptr, nullptr},
+  };
+  for (const auto& Case : Cases) {
+    auto* Action = Make<UGloamSeqAct_ShowMissionRecapMenu>();
+    Action->mObjectiveData = Case.Data;
+    Menu->InitInfo->ClearEntries();
+    Fire(Action, {0});
+    if (!Case.Goal) {
+      EXPECT_EQ(Menu->InitInfo->Entries.Num(), 0) << Case.Name;
+      EXPECT_TRUE(Action->UpdateOp(0.f)) << Case.Name << ": finished at once";
+      continue;
+    }
+    ASSERT_EQ(Menu->InitInfo->Entries.Num(), 1) << Case.Name;
+    EXPECT_EQ(Menu->InitInfo->Entries(0).ScreenClass, Case.Screen) << Case.Name;
+    const auto* Data = Cast<UGloamUIObjectiveScreenData>(Menu->InitInfo->Entries(0).ScreenData);
+    ASSERT_TRUE(Data) << Case.Name;
+    EXPECT_EQ(Data->mObjective, Case.Goal) << Case.Name;
+    EXPECT_FALSE(Action->UpdateOp(0.f)) << Case.Name << ": waits for the menu to close";
+    Action->OnMessage(MenuClosed(GLOAMUI_MissionRecapMenu));
+    EXPECT_TRUE(Action->UpdateOp(0.f)) << Case.Name;
   }
 }
 
@@ -199,8 +250,8 @@ TEST_F(MapChangeUIActionsTest, HyperlinksAreAddedByInputs0And2AndRemovedByInput1
   ASSERT_TRUE(Action->LinkVariable(TEXT("Target"), Variable));
   Fire(Action, {2});
   ASSERT_EQ(HUD->mHyperlinks.Num(), 1);
-  EXPECT_EQ(HUD->mHyperlinks(0).mKey, FString(TEXT("Link_Vault")));
-  EXPECT_TRUE(HUD->mHyperlinks(0).bCollection);
+  EXPECT_EQ(HUD->mHyperlinks(0).mItemName, FName(TEXT("Link_Vault")));
+  EXPECT_TRUE(HUD->mHyperlinks(0).mFlags & FGloamHUDHyperlink::FLAG_Collection);
   Fire(Action, {0, 1});
   EXPECT_EQ(HUD->mHyperlinks.Num(), 1) << "both at once add, and the same one is not added twice";
   Fire(Action, {1});

@@ -18,6 +18,7 @@
 #include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUIMenu.h"
 #include "GloamUIText.h"
+#include "GloamUIQuestRecapScreen.h"
 #include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnLocalize.h"

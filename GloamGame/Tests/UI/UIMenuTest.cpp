@@ -2,6 +2,7 @@
 #include "GFxMovie.h"
 #include "GameContent.h"
 #include "GloamEngine.h"
+#include "GloamFrontEndBenchmark.h"
 #include "GloamGameInfo.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIData.h"
@@ -177,6 +178,23 @@ TEST_F(FMainMenuTest, OpeningAMapHandsTheURLOnAndTravelsOnceTheMenuHasClosed) {
   EXPECT_TRUE(Component->mPendingURL.IsEmpty());  // taken by the travel
   EXPECT_EQ(Engine->TravelURL.GetStdString(), "Mission1?QUIET?loadregular?difficultyindex=2?customhardest=1");
   Engine->SetClientTravel(TEXT(""), TRAVEL_Partial);
+}
+
+// "RESTARTMAINMENU" on the front end: with the menu open it closes it and, once closed, runs
+// itself again, which opens it; a close with nothing pending leaves the menu closed.
+TEST_F(FMainMenuTest, RestartMainMenuClosesTheOpenMenuAndOpensItAgain) {
+  ASSERT_TRUE(Component->IsMenuOpen());
+  Engine->LastURL.Map = GetGloamMainMenuMapName();
+  UGloamUITweenableMoviePlayer* First = Component->mMovie;
+  Engine->Exec(TEXT("RESTARTMAINMENU"), *GNull);
+  for (INT Frame = 0; Frame < 60 && Component->mMovie == First; ++Frame) TickFrontEnd(0.1f);
+  EXPECT_NE(Component->mMovie, First) << "closed, then opened on a movie of its own again";
+  EXPECT_TRUE(Component->IsMenuOpen());
+  EXPECT_TRUE(Component->mPendingConsoleCommand.IsEmpty()) << "the command runs once";
+  Component->RequestCloseMenu();
+  for (INT Frame = 0; Frame < 60 && Component->IsMenuOpen(); ++Frame) TickFrontEnd(0.1f);
+  EXPECT_FALSE(Component->IsMenuOpen()) << "nothing pending: it stays closed";
+  EXPECT_EQ(Component->mMovie, nullptr);
 }
 
 // The controller settings' "Controls" row opens the pad layout in the front end as in the game

@@ -75,16 +75,6 @@ protected:
   void SyncListSelection();
 };
 
-// The base of the side-quest and story-mission recaps: coming up it refreshes its back button and
-// context bar and tilts the frame with its list (animated); going it refreshes them again.
-class UGloamUIQuestRecapScreen : public UGloamUIMenuScreen {
-  DECLARE_CLASS(UGloamUIQuestRecapScreen, UGloamUIMenuScreen, CLASS_Abstract | CLASS_Config, GloamGame)
-
-public:
-  void OnFocusGained() override;
-  void OnFocusLost() override;
-};
-
 // A list screen with a displayer ("displayer_mc") of the confirmed entry.
 class UGloamUIListDisplayerScreen : public UGloamUIListScreen {
   DECLARE_CLASS(UGloamUIListDisplayerScreen, UGloamUIListScreen, CLASS_Config, GloamGame)

@@ -26,7 +26,6 @@ IMPLEMENT_CLASS(UGloamUIMainScreenWithSubList) {
   PROPERTY(ListY, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamUIQuestRecapScreen) {}
 
 IMPLEMENT_CLASS(UGloamUIGFxCounter) {
   PROPERTY(mTextField, CPF_Transient);
@@ -406,19 +405,6 @@ void UGloamUIMainScreenWithSubList::PlayHideTransition(UGloamUIMenuScreen* _Scre
     }
   }
   AddTransitionAnimation(Animation);
-}
-
-// -- Recap screens ---------------------------------------------------------------------------------
-
-void UGloamUIQuestRecapScreen::OnFocusGained() {
-  RefreshPrompts();
-  RefreshContextBar();
-  TiltWithList(TRUE);
-}
-
-void UGloamUIQuestRecapScreen::OnFocusLost() {
-  RefreshPrompts();
-  RefreshContextBar();
 }
 
 // -- Counter ---------------------------------------------------------------------------------------
