@@ -510,6 +510,7 @@
 #include "GloamSeqAct_ShowCreditsMenu.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIQuestRecapScreen.h"
+#include "GloamUIChallengeRecapScreen.h"
 #include "GloamUIStashMenuComponent.h"
 #include "InGameMenus/GloamUIStationScreens.h"
 #include "GloamSeqAct_EnableFreakLevel.h"
@@ -2413,6 +2414,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIFocusPointShopScreen>();
     P.Class<UGloamUIStoryMissionRecapScreen>();
     P.Class<UGloamUISideQuestRecapScreen>();
+    P.Class<UGloamUIChallengeRecapScreen>();
     P.Struct<FAnimVariationWeight>();
     P.Class<UGloamSeqAct_VerozadaAnimVariation>();
     P.Class<UGloamSeqAct_CutSceneInteractive>();
