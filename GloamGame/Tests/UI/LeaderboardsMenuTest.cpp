@@ -297,8 +297,8 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   EXPECT_EQ(Text(Screen->mTitleClip), "FRIENDS");
   EXPECT_EQ(Online.Asked(), std::vector<std::string>{"score 11"}) << "the own score first";
   UGloamUILeaderboardsMenuListView* Friends = List(Screen, 0);
-  EXPECT_EQ(Friends->mLoadingClip->GetCurrentLabel(), FString(TEXT("intro")));
-  EXPECT_EQ(Friends->mDataDisplayer->GetCurrentLabel(), FString(TEXT("loading")));
+  EXPECT_EQ(Friends->LoadingClip->GetCurrentLabel(), FString(TEXT("intro")));
+  EXPECT_EQ(Friends->DataDisplayer->GetCurrentLabel(), FString(TEXT("loading")));
   EXPECT_FALSE(Friends->mListClip->GetBool(TEXT("enabled")));
 
   AnswerOwnScore(640);
@@ -322,12 +322,12 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(), [](const FGFxDisplayObject::FCall& _Call) {
     return _Call.Operation == L"Invoke" && _Call.Member == L"validateNow";
   }));
-  EXPECT_EQ(Friends->mLoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
-  EXPECT_EQ(Friends->mDataDisplayer->GetCurrentLabel(), FString(TEXT("default")));
+  EXPECT_EQ(Friends->LoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
+  EXPECT_EQ(Friends->DataDisplayer->GetCurrentLabel(), FString(TEXT("default")));
   EXPECT_TRUE(Friends->IsLoaded());
-  EXPECT_FALSE(Friends->mErrorText->GetVisible());
+  EXPECT_FALSE(Friends->ErrorText->GetVisible());
   // The first row's details reach the displayer; a selection moves them.
-  UGFxObject* Details = Friends->mDataDisplayer->GetObject(TEXT("data"));
+  UGFxObject* Details = Friends->DataDisplayer->GetObject(TEXT("data"));
   ASSERT_TRUE(Details);
   EXPECT_EQ(Details->GetString(TEXT("playerName")), FString(TEXT("Ann")));
   Friends->mListClip->SetInt(TEXT("selectedIndex"), 1);
@@ -348,31 +348,31 @@ TEST_F(LeaderboardsMenuTest, EmptyAndFailedAnswersShowTheirErrorsAndTheBucketsBe
   auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(Screen->mViews[2]);
   Online.AnswerRows(Online.Take("friends"), {});
   Online.AnswerRows(Online.Take("top"), {}, 0);
-  EXPECT_TRUE(Friends->mErrorText->GetVisible());
-  EXPECT_EQ(Text(Friends->mErrorText), "NO SCORES YET");
-  EXPECT_EQ(Text(Top->mErrorText), "THE LEADERBOARDS CANNOT BE REACHED");
+  EXPECT_TRUE(Friends->ErrorText->GetVisible());
+  EXPECT_EQ(Text(Friends->ErrorText), "NO SCORES YET");
+  EXPECT_EQ(Text(Top->ErrorText), "THE LEADERBOARDS CANNOT BE REACHED");
   EXPECT_TRUE(Top->mListClip->GetBool(TEXT("enabled"))) << "a failed list is enabled and empty";
   EXPECT_EQ(Top->EntryCount, 0);
 
   // Trailing empty buckets are dropped; four buckets spread over ten bars, scaled to the largest.
   Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {2, 4, 6, 8, 0, 0});
-  EXPECT_FALSE(Global->mErrorText->GetVisible());
+  EXPECT_FALSE(Global->ErrorText->GetVisible());
   UGFxObject* Bars = Global->mBarGraphClip->GetObject(TEXT("barValues"));
   ASSERT_TRUE(Bars);
   ASSERT_EQ(Bars->GetElementCount(), 10);
   EXPECT_FLOAT_EQ(Bars->GetElement(0).n, 0.25f);
   EXPECT_FLOAT_EQ(Bars->GetElement(7).n, 1.f);
   EXPECT_FLOAT_EQ(Bars->GetElement(1).n, 0.f);
-  EXPECT_EQ(Text(Global->mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "20 PLAYERS");
-  EXPECT_TRUE(Global->mDataDisplayer->GetVisible());
-  EXPECT_EQ(Global->mLoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
+  EXPECT_EQ(Text(Global->DataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "20 PLAYERS");
+  EXPECT_TRUE(Global->DataDisplayer->GetVisible());
+  EXPECT_EQ(Global->LoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
 
   // A board whose buckets are all empty: the no-data text, no displayer.
   Screen->RequestLeaderboards();
   AnswerOwnScore(0);
   Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {0, 0});
-  EXPECT_EQ(Text(Global->mErrorText), "NO SCORES YET");
-  EXPECT_FALSE(Global->mDataDisplayer->GetVisible());
+  EXPECT_EQ(Text(Global->ErrorText), "NO SCORES YET");
+  EXPECT_FALSE(Global->DataDisplayer->GetVisible());
 }
 
 TEST_F(LeaderboardsMenuTest, AnswersOfAnAbandonedCycleAreIgnoredAndAnEndAfterTheViewIsClearedOnlyFreesItsCell) {
@@ -390,9 +390,9 @@ TEST_F(LeaderboardsMenuTest, AnswersOfAnAbandonedCycleAreIgnoredAndAnEndAfterThe
   // Two loadings in a row: the rows of the first request are ignored, the second's fill the list.
   UGloamUILeaderboardsMenuListView* Friends = List(Screen, 0);
   Friends->StartLoading();
-  void* First = Friends->mRequestHandle;
+  void* First = Friends->PendingRequest;
   Friends->StartLoading();
-  void* Second = Friends->mRequestHandle;
+  void* Second = Friends->PendingRequest;
   ASSERT_NE(First, Second);
   for (void* Handle : {First, Second}) {
     UGloamUILeaderboardsMenuListView::OnRankingEntry(Handle, 1, 12, Handle == First ? "1" : "2", Handle == First ? TEXT("Old") : TEXT("New"),
@@ -405,7 +405,7 @@ TEST_F(LeaderboardsMenuTest, AnswersOfAnAbandonedCycleAreIgnoredAndAnEndAfterThe
   }
   UGloamUILeaderboardsMenuListView::OnRankingEntry(Second, 1, 0, nullptr, nullptr, 0, 0, nullptr);
   EXPECT_EQ(Rows(Friends), std::vector<std::string>{"New 5 3"});
-  EXPECT_EQ(Friends->mRequestHandle, nullptr);
+  EXPECT_EQ(Friends->PendingRequest, nullptr);
 
   // The screen's clips go: the outstanding answers find no view.
   const FBoardsOnline::FCall Top = Online.Take("top");
@@ -593,8 +593,8 @@ TEST_F(LeaderboardsOnlineTest, TheChallengeBoardReadsTheOwnScoreThenTheViewsFrom
   // The names come from the platform, in row order; the ranks are the service's.
   EXPECT_EQ(Rows(Friends), (std::vector<std::string>{"10#1 950 2", "11#2 900 4"}));
   EXPECT_TRUE(Friends->mEntries(0)->mInfoText.StartsWith(TEXT("TIME 00:01:01")));
-  EXPECT_EQ(Text(Top->mErrorText), "NO SCORES YET");
-  EXPECT_EQ(Text(Screen->mViews[2]->mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "4 PLAYERS");
+  EXPECT_EQ(Text(Top->ErrorText), "NO SCORES YET");
+  EXPECT_EQ(Text(Screen->mViews[2]->DataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "4 PLAYERS");
   const std::vector<std::string> Score = Service.RequestsFor("GetScoreByChallenge");
   ASSERT_EQ(Score.size(), 1u);
   EXPECT_EQ(Score[0].substr(0, Score[0].find("\r\n")),
@@ -629,19 +629,19 @@ TEST_F(LeaderboardsMenuTest, ABucketAnswerWithoutARangeShowsNoDataAndAMissingBar
   for (const auto& Case : Cases) {
     Global->mBarGraphClip->SetInt(TEXT("barCount"), 0);
     Global->StartLoading();
-    UGloamUILeaderboardsMenuBucketView::OnBucketsReceived(Global->mRequestHandle, Case.bOk, 11, Case.Lowest, Case.Highest, 2,
+    UGloamUILeaderboardsMenuBucketView::OnBucketsReceived(Global->PendingRequest, Case.bOk, 11, Case.Lowest, Case.Highest, 2,
                                                           std::vector<INT>{3, 4}.data());
     EXPECT_TRUE(Global->IsLoaded());
-    EXPECT_EQ(Global->mLoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
+    EXPECT_EQ(Global->LoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
     UGFxObject* Bars = Global->mBarGraphClip->GetObject(TEXT("barValues"));
     ASSERT_TRUE(Bars);
     if (Case.Error) {
-      EXPECT_TRUE(Global->mErrorText->GetVisible()) << Case.Lowest << ".." << Case.Highest;
-      EXPECT_EQ(Text(Global->mErrorText), Case.Error);
+      EXPECT_TRUE(Global->ErrorText->GetVisible()) << Case.Lowest << ".." << Case.Highest;
+      EXPECT_EQ(Text(Global->ErrorText), Case.Error);
       EXPECT_EQ(Bars->GetElementCount(), 0);
-      EXPECT_FALSE(Global->mDataDisplayer->GetVisible());
+      EXPECT_FALSE(Global->DataDisplayer->GetVisible());
     } else {
-      EXPECT_FALSE(Global->mErrorText->GetVisible());
+      EXPECT_FALSE(Global->ErrorText->GetVisible());
       EXPECT_EQ(Bars->GetElementCount(), 10) << "no bar count in the movie: ten bars";
     }
   }

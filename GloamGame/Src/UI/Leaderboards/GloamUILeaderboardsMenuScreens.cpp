@@ -209,9 +209,9 @@ void UGloamUILeaderboardsMenuBaseScreen::PostWidgetInit(UGFxObject* _Widget) {
 
 void UGloamUILeaderboardsMenuBaseScreen::SwitchView(INT _Index) {
   if (_Index == mCurrentView || _Index < 0 || _Index >= NumViews) return;
-  if (mCurrentView != VIEW_None && mViews[mCurrentView]) mViews[mCurrentView]->SetViewShown(FALSE, TRUE);
-  if (mViews[_Index]) mViews[_Index]->SetViewShown(TRUE, TRUE);
-  if (UGloamUILeaderboardsMenuBaseView* Next = mViews[(_Index + 1) % NumViews]) Next->SetViewShown(FALSE, FALSE);
+  if (mCurrentView != VIEW_None && mViews[mCurrentView]) mViews[mCurrentView]->SetViewVisible(FALSE, TRUE);
+  if (mViews[_Index]) mViews[_Index]->SetViewVisible(TRUE, TRUE);
+  if (UGloamUILeaderboardsMenuBaseView* Next = mViews[(_Index + 1) % NumViews]) Next->SetViewVisible(FALSE, FALSE);
   static const TCHAR* const Titles[NumViews] = {TEXT("LeaderboardsView_Friends"), TEXT("LeaderboardsView_TopHundred"),
                                                 TEXT("LeaderboardsView_Global")};
   if (mTitleClip) mTitleClip->SetText(Translate(Titles[_Index]));
@@ -257,9 +257,9 @@ void UGloamUILeaderboardsMenuBaseScreen::RequestViews() {
   UGloamPlayerHighScores* Scores = GetPlayerHighScores();
   if (!Scores || !AreViewsReady()) return;
   // Each call may answer at once (offline): the handles are taken first.
-  void* Friends = mViews[0]->mRequestHandle;
-  void* Top = mViews[1]->mRequestHandle;
-  void* Global = mViews[2]->mRequestHandle;
+  void* Friends = mViews[0]->PendingRequest;
+  void* Top = mViews[1]->PendingRequest;
+  void* Global = mViews[2]->PendingRequest;
   const INT Board = mBoardId;
   if (Friends) Scores->RequestFriendRankings(Board, &UGloamUILeaderboardsMenuListView::OnRankingEntry, Friends);
   if (Top) Scores->RequestTopRankings(Board, &UGloamUILeaderboardsMenuListView::OnRankingEntry, Top);
@@ -304,7 +304,7 @@ void UGloamUILeaderboardsMenuBaseScreen::OnMessage(const FBroadcastMessage& _Mes
 
 void UGloamUILeaderboardsMenuBaseScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
   for (INT Kind = 0; Kind < 3; ++Kind) AddContextBarEntries(_Actions, Kind);
-  if (IsActiveScreen() && mCurrentView < NumViews && mViews[mCurrentView]) mViews[mCurrentView]->CollectContextActions(_Actions);
+  if (IsActiveScreen() && mCurrentView < NumViews && mViews[mCurrentView]) mViews[mCurrentView]->AddContextButtons(_Actions);
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::OnFocusGained() {
@@ -312,19 +312,19 @@ void UGloamUILeaderboardsMenuBaseScreen::OnFocusGained() {
   if (!mOnlineMonitor->IsMonitoring(LeaderboardServices))
     mOnlineMonitor->StartMonitoring(LeaderboardServices, FScriptDelegate(this, FName(TEXT("OnOnlineMonitorResultReceived"))));
   if (mCurrentView < NumViews && mViews[mCurrentView]) {
-    mViews[mCurrentView]->SetViewFocused(TRUE);
-    mViews[mCurrentView]->SetViewShown(TRUE, FALSE);
+    mViews[mCurrentView]->ListenToSelection(TRUE);
+    mViews[mCurrentView]->SetViewVisible(TRUE, FALSE);
   }
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::OnFocusLost() {
   for (UGloamUILeaderboardsMenuBaseView* View : mViews)
-    if (View) View->SetViewFocused(FALSE);
+    if (View) View->ListenToSelection(FALSE);
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::ClearClipReferences() {
   for (UGloamUILeaderboardsMenuBaseView*& View : mViews) {
-    if (View) View->ClearView();
+    if (View) View->ReleaseView();
     View = nullptr;
   }
   AbandonOwnScore();
