@@ -19,7 +19,7 @@ class UGloamUIChallengeRecapScreen : public UGloamUIQuestRecapScreen {
   DECLARE_CLASS(UGloamUIChallengeRecapScreen, UGloamUIQuestRecapScreen, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD { CHALLENGE_ScoreExchanged = 0x1, CHALLENGE_LeaderboardsOpened = 0x2, CHALLENGE_ListFocused = 0x4 };
+  enum : DWORD { bScoreExchanged = 0x1, bLeaderboardsOpened = 0x2, bListFocused = 0x4 };
   enum : INT { OPTION_Restart = 0, OPTION_Leaderboards = 1, OPTION_MainMenu = 2 };
 
   UGFxObject* ListHolder = nullptr;
@@ -60,7 +60,7 @@ public:
   static FString GetOptionKey(INT _Index);
   void FillOptionList();
   void SetListFocused(UBOOL _bFocused);
-  UBOOL IsScoreExchanged() const { return (ChallengeFlags & CHALLENGE_ScoreExchanged) != 0; }
+  UBOOL IsScoreExchanged() const { return (ChallengeFlags & bScoreExchanged) != 0; }
   // The high scores' answer (cell, found, board, score, data text).
   static void OnHighScoreReceived(void* _Cell, UBOOL _bFound, INT _LeaderboardId, INT _Score, const ANSICHAR* _Text);
 

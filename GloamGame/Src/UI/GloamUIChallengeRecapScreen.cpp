@@ -110,7 +110,7 @@ void UGloamUIChallengeRecapScreen::OnHighScoreReceived(void* _Cell, UBOOL _bFoun
     }
     if (Screen->HighScoreLoadingClip) Screen->HighScoreLoadingClip->SetVisible(FALSE);
     if (!Screen->IsScoreExchanged()) {
-      Screen->ChallengeFlags |= CHALLENGE_ScoreExchanged;
+      Screen->ChallengeFlags |= bScoreExchanged;
       // The leaderboards entry is on now.
       Screen->FillOptionList();
     }
@@ -157,8 +157,8 @@ void UGloamUIChallengeRecapScreen::FillStatistics() {
 }
 
 void UGloamUIChallengeRecapScreen::SetListFocused(UBOOL _bFocused) {
-  if (_bFocused) ChallengeFlags |= CHALLENGE_ListFocused;
-  else ChallengeFlags &= ~CHALLENGE_ListFocused;
+  if (_bFocused) ChallengeFlags |= bListFocused;
+  else ChallengeFlags &= ~bListFocused;
   if (Menu && Menu->mMoviePlayer) Menu->mMoviePlayer->SetMovieCanReceiveInput(_bFocused);
   if (OptionList) OptionList->SetFloat(TEXT("focused"), _bFocused ? 1.f : 0.f);
   if (ListHolder) ListHolder->GotoAndPlay(_bFocused ? TEXT("_Show") : TEXT("_Default"));
@@ -186,7 +186,7 @@ void UGloamUIChallengeRecapScreen::OnFocusLost() {
 
 void UGloamUIChallengeRecapScreen::RefreshIfShown(FLOAT _DeltaTime) {
   TickReveal(_DeltaTime);
-  if (!(ChallengeFlags & CHALLENGE_ListFocused) && IsRevealDone()) SetListFocused(TRUE);
+  if (!(ChallengeFlags & bListFocused) && IsRevealDone()) SetListFocused(TRUE);
   if (!IsRevealDone() && Menu && Menu->IsActionRequested(FName(ContinueAction))) {
     SkipReveal();
     SetListFocused(TRUE);
@@ -199,7 +199,7 @@ void UGloamUIChallengeRecapScreen::OnListItemClick(UGFxObject* _Item) {
   switch ((INT)_Item->GetFloat(TEXT("index"))) {
   case OPTION_Restart: ShowPlatformMessage(RECAPQUESTION_RestartChallenge); break;
   case OPTION_Leaderboards:
-    ChallengeFlags |= CHALLENGE_LeaderboardsOpened;
+    ChallengeFlags |= bLeaderboardsOpened;
     if (Menu) Menu->PushScreenOfClass(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, ChallengeData);
     break;
   case OPTION_MainMenu: ShowPlatformMessage(RECAPQUESTION_QuitToMainMenu); break;

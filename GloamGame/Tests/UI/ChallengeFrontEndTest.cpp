@@ -218,8 +218,8 @@ TEST_F(FChallengeFrontEndTest, AFastSelectionKeepsOnlyTheLastScoreRequestLive) {
   EXPECT_EQ(Screen->TypeScores(1).ScoreFlags, 0);
   EXPECT_EQ(Screen->PendingScoreIndex, 0);
   Online.Answer(0, 1, 900);
-  EXPECT_EQ(Screen->TypeScores(0).ScoreFlags, UGloamUIMainChallengeModeTypeScreen::SCORE_Valid |
-                                                  UGloamUIMainChallengeModeTypeScreen::SCORE_Answered);
+  EXPECT_EQ(Screen->TypeScores(0).ScoreFlags, UGloamUIMainChallengeModeTypeScreen::bValid |
+                                                  UGloamUIMainChallengeModeTypeScreen::bAnswered);
   EXPECT_EQ(ShownScore(Screen), FString(TEXT("900")));
   EXPECT_EQ(Screen->ScoreRequest, nullptr);
 
@@ -252,7 +252,7 @@ TEST_F(FChallengeFrontEndTest, OfflineTheStoredBestScoreShowsAtOnce) {
   Screen->SetSelection(1, 1);
   EXPECT_EQ(ShownScore(Screen), FString(TEXT("3300")));
   Screen->SetSelection(0, 0);
-  EXPECT_EQ(Screen->TypeScores(0).ScoreFlags, UGloamUIMainChallengeModeTypeScreen::SCORE_Answered);
+  EXPECT_EQ(Screen->TypeScores(0).ScoreFlags, UGloamUIMainChallengeModeTypeScreen::bAnswered);
   EXPECT_EQ(ShownScore(Screen), FString()) << "no score stored: an empty score";
 }
 

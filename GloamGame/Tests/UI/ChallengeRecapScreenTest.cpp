@@ -111,6 +111,10 @@ protected:
     if (!Shipped && UObject::LoadPackage(nullptr, TEXT("GloamMissionRecap"), LOAD_None)) {
       Shipped = FindObject<UGloamUIMenuInfo>(nullptr, TEXT("GloamMissionRecap.MissionRecapMenuInfo"));
       if (Shipped) Shipped->AddToRoot();
+      // The recap's menu brings the leaderboard package in: its screens stay for the suites after
+      // this one, which find them by name in the package already loaded.
+      for (const TCHAR* Name : {TEXT("ChallengeScreen"), TEXT("CustomHardestModeScreen"), TEXT("CrellinDLCScreen")})
+        if (UObject* Info = FindObject<UObject>(nullptr, *FString::Printf(TEXT("GloamLeaderboards.%s"), Name))) Info->AddToRoot();
     }
     MenuInfo = Shipped;
     ASSERT_TRUE(MenuInfo);
@@ -304,10 +308,10 @@ TEST_F(ChallengeRecapScreenTest, ContinueSkipsTheRevealToTheListAndAnIndexOutsid
   UGloamUIChallengeRecapScreen* Screen = Open();
   ASSERT_TRUE(Screen);
   Screen->OnFocusGained();
-  EXPECT_FALSE(Screen->ChallengeFlags & UGloamUIChallengeRecapScreen::CHALLENGE_ListFocused) << "no list during the reveal";
+  EXPECT_FALSE(Screen->ChallengeFlags & UGloamUIChallengeRecapScreen::bListFocused) << "no list during the reveal";
   Actions->Pressed = FName(TEXT("Menu_Continue"));
   Tick(0.1f);
-  EXPECT_TRUE(Screen->ChallengeFlags & UGloamUIChallengeRecapScreen::CHALLENGE_ListFocused);
+  EXPECT_TRUE(Screen->ChallengeFlags & UGloamUIChallengeRecapScreen::bListFocused);
   EXPECT_EQ(Screen->RevealIndex, -1);
   for (const FRevealStep& Step : Screen->RevealSteps) EXPECT_TRUE(Step.Clip->GetVisible());
   EXPECT_FLOAT_EQ(Screen->OptionList->GetFloat(TEXT("focused")), 1.f);
@@ -364,7 +368,7 @@ TEST_F(ChallengeRecapScreenTest, TheLeaderboardsEntryPushesTheChallengeBoardOfTh
   UGloamUIChallengeRecapScreen* Screen = Open();
   ASSERT_TRUE(Screen);
   Screen->OnListItemClick(IndexItem(1));
-  EXPECT_TRUE(Screen->ChallengeFlags & UGloamUIChallengeRecapScreen::CHALLENGE_LeaderboardsOpened);
+  EXPECT_TRUE(Screen->ChallengeFlags & UGloamUIChallengeRecapScreen::bLeaderboardsOpened);
   auto* Board = Cast<UGloamUILeaderboardsMenuChallengeScreen>(Menu->mScreenManager->Screens.Last());
   ASSERT_TRUE(Board);
   EXPECT_EQ(Board->mBoardId, 77);

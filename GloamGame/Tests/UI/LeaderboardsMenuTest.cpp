@@ -293,7 +293,7 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   // The bar graph was queued at set-up; the lists report themselves: then the friends view and the cycle.
   ReportWidgets(Screen);
   EXPECT_EQ(Screen->mWidgetsReady, 3);
-  EXPECT_EQ(Screen->mCurrentView, 0);
+  EXPECT_EQ(Screen->CurrentView, 0);
   EXPECT_EQ(Text(Screen->mTitleClip), "FRIENDS");
   EXPECT_EQ(Online.Asked(), std::vector<std::string>{"score 11"}) << "the own score first";
   UGloamUILeaderboardsMenuListView* Friends = List(Screen, 0);
@@ -463,8 +463,8 @@ TEST_F(LeaderboardsMenuTest, TheViewSwitchCyclesTheThreeViewsWithTheirTitles) {
   for (INT Step = 0; Step < 3; ++Step) {
     Press({TEXT("LeaderboardsMenu_SwitchView")});
     Seen.push_back(Text(Screen->mTitleClip));
-    EXPECT_TRUE(Screen->mViews[Screen->mCurrentView]->IsShown());
-    EXPECT_FALSE(Screen->mViews[(Screen->mCurrentView + 1) % 3]->IsShown());
+    EXPECT_TRUE(Screen->mViews[Screen->CurrentView]->IsShown());
+    EXPECT_FALSE(Screen->mViews[(Screen->CurrentView + 1) % 3]->IsShown());
   }
   EXPECT_EQ(Seen, (std::vector<std::string>{"TOP 100", "GLOBAL", "FRIENDS"}));
 }
@@ -608,9 +608,9 @@ TEST_F(LeaderboardsMenuTest, ABucketAnswerWithoutARangeShowsNoDataAndAMissingBar
   auto* Screen = Open<UGloamUILeaderboardsMenuChallengeScreen>();
   ASSERT_TRUE(Screen);
   // Before the views are up no view is shown: the first switch shows the top hundred.
-  EXPECT_EQ(Screen->mCurrentView, UGloamUILeaderboardsMenuBaseScreen::VIEW_None);
+  EXPECT_EQ(Screen->CurrentView, UGloamUILeaderboardsMenuBaseScreen::VIEW_None);
   EXPECT_TRUE(Screen->HandleAction(TEXT("leaderboardsmenu_switchview")));
-  EXPECT_EQ(Screen->mCurrentView, 1);
+  EXPECT_EQ(Screen->CurrentView, 1);
   EXPECT_EQ(Text(Screen->mTitleClip), "TOP 100");
 
   auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(Screen->mViews[2]);

@@ -28,7 +28,7 @@ class UGloamUIMainChallengeModeTypeScreen : public UGloamUIListDisplayerScreen {
   DECLARE_CLASS(UGloamUIMainChallengeModeTypeScreen, UGloamUIListDisplayerScreen, CLASS_Config, GloamGame)
 
 public:
-  enum : INT { SCORE_Valid = 0x1, SCORE_Answered = 0x2 };
+  enum : INT { bValid = 0x1, bAnswered = 0x2 };
   struct FTypeScore {
     INT Score = 0;
     INT ScoreFlags = 0;

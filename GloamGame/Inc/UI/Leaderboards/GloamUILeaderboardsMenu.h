@@ -127,6 +127,8 @@ struct FGloamLeaderboardCategoryTable {
   // TRUE when the selection changed.
   UBOOL ScrollGroup(INT _Direction);
   UBOOL ScrollEntry(INT _Direction);
+  // The next entry of the current group, wrapping; FALSE (nothing changes) with fewer than two.
+  UBOOL NextSecondCategoryOption() { return ScrollEntry(1); }
   // Makes the first entry of that board current; FALSE when no group has it.
   UBOOL SelectBoard(INT _BoardId);
   const FEntry* GetCurrent() const;
@@ -142,7 +144,7 @@ public:
   static constexpr DWORD LeaderboardServices = 4;
 
   UGloamUILeaderboardsMenuBaseView* mViews[NumViews] = {};
-  BYTE mCurrentView = VIEW_None;
+  BYTE CurrentView = VIEW_None;
   INT mWidgetsReady = 0;
   NOT_REFLECTED FGloamLeaderboardRequestCell* mOwnScoreHandle = nullptr;
   UGFxObject* mTitleClip = nullptr;

@@ -165,7 +165,7 @@ void UGloamUIMainChallengeModeTypeScreen::BeginDestroy() {
 
 UBOOL UGloamUIMainChallengeModeTypeScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
   const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
-  if (!TypeScores.IsValidIndex(_NewIndex) || (TypeScores(_NewIndex).ScoreFlags & SCORE_Answered)) return bResult;
+  if (!TypeScores.IsValidIndex(_NewIndex) || (TypeScores(_NewIndex).ScoreFlags & bAnswered)) return bResult;
   const TArray<FChallengeCatalogueEntry>& Maps = GetChallengeCatalogueMaps();
   const TArray<FChallengeCatalogueEntry>& Types = GetChallengeCatalogueTypes();
   FChallengeConfig Config;
@@ -198,7 +198,7 @@ void UGloamUIMainChallengeModeTypeScreen::OnTypeScoreReceived(void* _Cell, UBOOL
   if (auto* Screen = Cast<UGloamUIMainChallengeModeTypeScreen>(Cell->Requester)) {
     if (Screen->TypeScores.IsValidIndex(Screen->PendingScoreIndex)) {
       FTypeScore& Entry = Screen->TypeScores(Screen->PendingScoreIndex);
-      Entry.ScoreFlags = (_bFound ? SCORE_Valid : 0) | SCORE_Answered;
+      Entry.ScoreFlags = (_bFound ? bValid : 0) | bAnswered;
       if (_bFound) Entry.Score = _Score;
     }
     Screen->PendingScoreIndex = -1;
@@ -239,7 +239,7 @@ UBOOL UGloamUIMainChallengeModeTypeScreen::ShouldShowDisplayer() {
   DisplayerData = MakeDescription(this, Types(SelectedIndex));
   if (DisplayerData) {
     const FTypeScore* Entry = TypeScores.IsValidIndex(SelectedIndex) ? &TypeScores(SelectedIndex) : nullptr;
-    DisplayerData->SetString(TEXT("score"), Entry && (Entry->ScoreFlags & SCORE_Valid) ? FString::Printf(TEXT("%d"), Entry->Score)
+    DisplayerData->SetString(TEXT("score"), Entry && (Entry->ScoreFlags & bValid) ? FString::Printf(TEXT("%d"), Entry->Score)
                                                                                        : FString());
   }
   return TRUE;

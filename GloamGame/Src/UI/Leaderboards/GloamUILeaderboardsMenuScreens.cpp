@@ -17,7 +17,7 @@
 
 IMPLEMENT_CLASS(UGloamUILeaderboardsMenuBaseScreen) {
   PROPERTY(mViews, CPF_Transient);
-  PROPERTY(mCurrentView, CPF_Transient);
+  PROPERTY(CurrentView, CPF_Transient);
   PROPERTY(mWidgetsReady, CPF_Transient);
   PROPERTY(mTitleClip, CPF_Transient);
   PROPERTY(mCategory1Clip, CPF_Transient);
@@ -200,7 +200,7 @@ void UGloamUILeaderboardsMenuBaseScreen::PostWidgetInit(UGFxObject* _Widget) {
       break;
     }
   }
-  if (IsReady() && mCurrentView != VIEW_None) return;
+  if (IsReady() && CurrentView != VIEW_None) return;
   if (!AreViewsReady()) return;
   Show();
   SwitchView(0);
@@ -208,14 +208,14 @@ void UGloamUILeaderboardsMenuBaseScreen::PostWidgetInit(UGFxObject* _Widget) {
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::SwitchView(INT _Index) {
-  if (_Index == mCurrentView || _Index < 0 || _Index >= NumViews) return;
-  if (mCurrentView != VIEW_None && mViews[mCurrentView]) mViews[mCurrentView]->SetViewVisible(FALSE, TRUE);
+  if (_Index == CurrentView || _Index < 0 || _Index >= NumViews) return;
+  if (CurrentView != VIEW_None && mViews[CurrentView]) mViews[CurrentView]->SetViewVisible(FALSE, TRUE);
   if (mViews[_Index]) mViews[_Index]->SetViewVisible(TRUE, TRUE);
   if (UGloamUILeaderboardsMenuBaseView* Next = mViews[(_Index + 1) % NumViews]) Next->SetViewVisible(FALSE, FALSE);
   static const TCHAR* const Titles[NumViews] = {TEXT("LeaderboardsView_Friends"), TEXT("LeaderboardsView_TopHundred"),
                                                 TEXT("LeaderboardsView_Global")};
   if (mTitleClip) mTitleClip->SetText(Translate(Titles[_Index]));
-  mCurrentView = (BYTE)_Index;
+  CurrentView = (BYTE)_Index;
   RefreshContextBar();
 }
 
@@ -282,12 +282,12 @@ UBOOL UGloamUILeaderboardsMenuBaseScreen::IsActionTriggered(const TCHAR* _Action
 void UGloamUILeaderboardsMenuBaseScreen::UpdateScreen(FLOAT /*_DeltaTime*/) {
   if (mOnlineMonitor) mOnlineMonitor->UpdateMonitor();
   if (!Menu || !Menu->mActionMapManager) return;
-  if (IsActionTriggered(SwitchViewAction)) SwitchView((mCurrentView + 1) % NumViews);
+  if (IsActionTriggered(SwitchViewAction)) SwitchView((CurrentView + 1) % NumViews);
 }
 
 UBOOL UGloamUILeaderboardsMenuBaseScreen::HandleAction(const FString& _Action) {
   if (!_Action.Equals(SwitchViewAction)) return FALSE;
-  SwitchView((mCurrentView + 1) % NumViews);
+  SwitchView((CurrentView + 1) % NumViews);
   return TRUE;
 }
 
@@ -299,21 +299,21 @@ void UGloamUILeaderboardsMenuBaseScreen::OnMessage(const FBroadcastMessage& _Mes
   if (_Message.Channel != BROADCAST_UIMenuInput || !IsLoadedFlag() || !IsInteractive()) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   const FString Action = Value ? FString(Value->GetString()) : FString();
-  if (Action.Equals(SwitchViewAction)) SwitchView((mCurrentView + 1) % NumViews);
+  if (Action.Equals(SwitchViewAction)) SwitchView((CurrentView + 1) % NumViews);
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
   for (INT Kind = 0; Kind < 3; ++Kind) AddContextBarEntries(_Actions, Kind);
-  if (IsActiveScreen() && mCurrentView < NumViews && mViews[mCurrentView]) mViews[mCurrentView]->AddContextButtons(_Actions);
+  if (IsActiveScreen() && CurrentView < NumViews && mViews[CurrentView]) mViews[CurrentView]->AddContextButtons(_Actions);
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::OnFocusGained() {
   if (!mOnlineMonitor) mOnlineMonitor = ConstructObject<UGloamOnlineMonitorUI>(this);
   if (!mOnlineMonitor->IsMonitoring(LeaderboardServices))
     mOnlineMonitor->StartMonitoring(LeaderboardServices, FScriptDelegate(this, FName(TEXT("OnOnlineMonitorResultReceived"))));
-  if (mCurrentView < NumViews && mViews[mCurrentView]) {
-    mViews[mCurrentView]->ListenToSelection(TRUE);
-    mViews[mCurrentView]->SetViewVisible(TRUE, FALSE);
+  if (CurrentView < NumViews && mViews[CurrentView]) {
+    mViews[CurrentView]->ListenToSelection(TRUE);
+    mViews[CurrentView]->SetViewVisible(TRUE, FALSE);
   }
 }
 
@@ -330,7 +330,7 @@ void UGloamUILeaderboardsMenuBaseScreen::ClearClipReferences() {
   AbandonOwnScore();
   mTitleClip = mCategory1Clip = mCategory2Clip = nullptr;
   mWidgetsReady = 0;
-  mCurrentView = VIEW_None;
+  CurrentView = VIEW_None;
   if (mOnlineMonitor) mOnlineMonitor->StopMonitoring();
 }
 
@@ -397,7 +397,7 @@ void UGloamUILeaderboardsMenuChallengeScreen::UpdateScreen(FLOAT _DeltaTime) {
   if (bChanged) OnCategoryChanged();
   bChanged = FALSE;
   if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Left"))) bChanged = mCategories.ScrollEntry(-1);
-  else if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Right"))) bChanged = mCategories.ScrollEntry(1);
+  else if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Right"))) bChanged = mCategories.NextSecondCategoryOption();
   if (bChanged) OnCategoryChanged();
 }
 

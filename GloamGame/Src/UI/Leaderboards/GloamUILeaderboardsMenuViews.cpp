@@ -198,7 +198,7 @@ void UGloamUILeaderboardsMenuListView::UpdateDetails() {
   }
   if (UGloamUILeaderboardsScreenData* Entry = mEntries(SelectedRow); Entry && DetailData) {
     DetailData->SetString(TEXT("playerName"), Entry->mPlayerName);
-    DetailData->SetString(TEXT("playerScore"), Entry->GetScoreText());
+    DetailData->SetString(TEXT("playerScore"), Entry->FormatScore());
     DetailData->SetString(TEXT("playerInfo"), Entry->mInfoText);
     DataDisplayer->SetObject(TEXT("data"), DetailData);
   }
@@ -240,7 +240,7 @@ void UGloamUILeaderboardsMenuListView::AddRankingRow(const FString& _DisplayName
   }
   if (OwnerScreen) Entry->mInfoText = OwnerScreen->FormatEntryInfo(Entry);
   Row->SetString(TEXT("label"), _DisplayName);
-  Row->SetString(TEXT("score"), Entry->GetScoreText());
+  Row->SetString(TEXT("score"), Entry->FormatScore());
   Row->SetFloat(TEXT("rank"), (FLOAT)_Rank);
   if (ListData) ListData->SetElement(EntryCount, FASValue::Object(Row));
   ++EntryCount;
