@@ -42,7 +42,11 @@
 #include "Settings/GloamUISettingsCategoryScreen.h"
 #include "GloamFrontEndBenchmark.h"
 #include "GloamPlatformManagerUI.h"
+#include "GloamUIChallengeMode.h"
+#include "GloamUIChallengeRecapScreen.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIHideOutComponent.h"
+#include "Kismet/GloamPlayerHighScores.h"
 #include "GloamUIMainMenu.h"
 #include "Settings/GloamUIGameplaySettingsScreens.h"
 #include "Settings/GloamUIGammaScreen.h"
@@ -2432,6 +2436,61 @@ TEST_F(EngineLoopRunTest, TheFrontEndOpensTheChallengeBoardAndStartsTheChainChal
   EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FChallengeFrontEndLoop()), testing::ExitedWithCode(0),
               "^boards=3 board=GloamUILeaderboardsMenuChallengeScreen_0 views=1 maps=2 types=2 "
               "travel=GloamChallengeMap\\?QUIET\\?cm=0$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The challenge map's chain challenge ends when its time is up: the recap opens on the challenge
+// recap, which records the score in the player's high scores and shows it as the best, with the
+// leaderboards entry on (offline, the answer is the local table's).
+class FChallengeRecapLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    ++mFrames;
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMissionRecapMenuComponent>(GLOAMUI_MissionRecapMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    auto* Recap = Cast<UGloamUIChallengeRecapScreen>(Menu && Menu->mScreenManager ? Menu->mScreenManager->GetTopScreen() : nullptr);
+    if (Recap && Recap->IsLoadedFlag() && Recap->ChallengeData) {
+      auto Text = [](UGFxObject* _Clip) {
+        UGFxObject* Field = _Clip ? _Clip->GetObject(TEXT("textField")) : nullptr;
+        return Field ? Field->GetText() : FString(TEXT("<none>"));
+      };
+      UGFxObject* Provider = Recap->OptionList ? Recap->OptionList->GetObject(TEXT("dataProvider")) : nullptr;
+      UGFxObject* Boards = Provider ? Provider->GetElement(1).o : nullptr;
+      const UGloamPlayerHighScores* Scores = GetPlayerHighScores();
+      const FGloamHighScoreEntry* Stored =
+          Scores ? const_cast<UGloamPlayerHighScores*>(Scores)->FindOrUpdateScore(FALSE, Recap->ChallengeData->mLeaderboardId, 0, nullptr) : nullptr;
+      mText = FString::Printf(TEXT("recap=%s board=%d score=%s best=%s stored=%d leaderboards=%s rows=%d"), *Recap->GetClass()->GetName(),
+                              Recap->ChallengeData->mLeaderboardId, *Text(Recap->ScoreText), *Text(Recap->HighScoreText),
+                              Stored ? Stored->Score : -1, Boards && !Boards->GetBool(TEXT("disabled")) ? TEXT("on") : TEXT("off"),
+                              Recap->RevealSteps.Num())
+                  .GetStdString();
+    }
+    if (!mText.empty() || mFrames >= 900) {
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  std::string mText;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheChallengeMapsChainChallengeEndsOnTheChallengeRecapWithItsScoreRecorded) {
+  // A folder of its own: the profile the high scores are kept in.
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam GloamChallengeMap -CM=Chain -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FChallengeRecapLoop()),
+              testing::ExitedWithCode(0), "^recap=GloamUIChallengeRecapScreen board=248647884 score=0 best=0 stored=0 leaderboards=on rows=12$");
   appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 

@@ -94,9 +94,6 @@ void UGloamUIMainMenu::Tick(FLOAT DeltaTime) {
   UGloamUITweenableMoviePlayer* Movie = mMoviePlayer;
   const UGloamUIComponentManager* Manager = GetUIComponentManager();
   if (Movie && !(Manager && Manager->TweenMovies.ContainsItem(Movie))) Movie->TickMovie(DeltaTime);
-  // Screens with movies of their own (the leaderboards) load into loaders: nothing else finishes
-  // this player's loads, which the kit ends by the next frame.
-  if (Movie && Movie->NumPendingLoads() > 0) Movie->AdvanceLoads();
   Super::Tick(DeltaTime);
   const AGloamPlayerController* Player = Cast<AGloamPlayerController>(mPlayerController);
   UGloamInputManager* Input = Player ? Player->mInputManager : nullptr;
