@@ -18,6 +18,8 @@ class UGloamUIHideOutMenuComponent : public UGloamUIMenuLevelComponent {
   DECLARE_CLASS(UGloamUIHideOutMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
 
 public:
+  // Its menu is the hideout's.
+  UGloamUIHideOutMenuComponent();
   TArray<UGSOCollection*> mNewlyUnlockedCollections;
   // Into mNewlyUnlockedCollections; -1 when none is current.
   INT mCurrentCollection = -1;

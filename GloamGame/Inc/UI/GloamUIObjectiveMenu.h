@@ -55,8 +55,8 @@ public:
 
   // The offer's screen request (job screen or side-quest acceptance, chosen by the first
   // objective's quest), then the menu; an empty list, or a first objective of neither, opens
-  // nothing though the source is kept.
-  void ShowObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Source);
+  // nothing though the source is kept. TRUE when the menu was asked to open.
+  UBOOL ShowObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Source);
   void ClearOfferSource() { mGiver = nullptr; }
   // Passes the answer to the offer's source; nothing without one.
   void AnswerOffer(UGloamObjective* _Objective, INT _Value);

@@ -264,7 +264,8 @@ public:
     if (!Menu) return;
     TArray<UGloamObjective*> Objectives;
     mContext->GetAvailableObjectives(Objectives);
-    Menu->ShowObjectives(Objectives, mContext);
+    // An offer no screen takes opens nothing: the conversation goes on as after a close.
+    if (!Menu->ShowObjectives(Objectives, mContext)) mbClosed = TRUE;
   }
 
   void OnExit() override {

@@ -85,7 +85,7 @@ FName UGloamUIHideOutComponent::WidgetName() { return FName(TEXT("HideOut_mc"));
 // -- The tooltip ------------------------------------------------------------------------------------
 
 void UGfxHideOutTooltip::SetItem(FName _ItemName, UBOOL _bCollection) {
-  const DWORD Flags = _bCollection ? FLAG_Collection : 0;
+  const DWORD Flags = _bCollection ? (DWORD)FLAG_Collection : 0u;
   if (_ItemName == mItemName && Flags == mFlags) return;
   const FName Previous = mItemName;
   mItemName = _ItemName;
@@ -159,7 +159,7 @@ void UGloamUIHideOutComponent::AddHyperlink(FName _ItemName, AActor* _Actor, UBO
   LoadSubMovieByName(WidgetName());
   FGloamHUDHyperlink Record;
   Record.mItemName = _ItemName;
-  Record.mFlags = _bCollection ? FGloamHUDHyperlink::FLAG_Collection : 0;
+  Record.mFlags = _bCollection ? (DWORD)FGloamHUDHyperlink::FLAG_Collection : 0u;
   Record.mActor = _Actor;
   mHyperlinks.AddItem(Record);
   if (mRootWidget) {
@@ -300,8 +300,11 @@ void UGloamUIMissionRecapMenuComponent::ShowChallengeRecap(UGloamUIChallengeScre
   if (_Data) debugf(TEXT("Challenge recap: score %d, %d score lines"), _Data->mScore, _Data->mScoreLines.Num());
   if (InitInfo) InitInfo->ClearEntries();
   UClass* Screen = GetChallengeRecapScreenClass();
-  // Without the screen's class there is nothing to open.
-  if (!Screen || !InitInfo || IsMenuOpen()) return;
+  // Without the screen's class there is nothing to open; the pause bit is clear after the call.
+  if (!Screen || !InitInfo || IsMenuOpen()) {
+    bPauseGame = 0;
+    return;
+  }
   FGloamUIScreenDescription Entry;
   Entry.ScreenClass = Screen;
   Entry.ScreenData = _Data;

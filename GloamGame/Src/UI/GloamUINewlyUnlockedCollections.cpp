@@ -23,6 +23,11 @@ IMPLEMENT_CLASS(UGloamUIHideOutMenuComponent) {
 }
 IMPLEMENT_CLASS(UGloamUIHideOutMenu) {}
 
+UGloamUIHideOutMenuComponent::UGloamUIHideOutMenuComponent() {
+  Kind = GLOAMUI_HideOutMenu;
+  MenuClass = UGloamUIHideOutMenu::StaticClass();
+}
+
 UAkEvent* UGloamUIHideOutMenu::GetMenuSound(INT _Kind) const {
   UAkEvent* Event = nullptr;
   if (mSoundSet && _Kind == MENUSOUND_Open) Event = mSoundSet->mHideOutEvents[0];
@@ -31,7 +36,7 @@ UAkEvent* UGloamUIHideOutMenu::GetMenuSound(INT _Kind) const {
 }
 
 void UGloamUIHideOutMenuComponent::ShowNewCollectibles(UBOOL _bSpecialLoot, const TArray<UObject*>& _Items) {
-  mHideOutFlags = _bSpecialLoot ? HIDEOUT_SpecialLoot : 0;
+  mHideOutFlags = _bSpecialLoot ? (DWORD)HIDEOUT_SpecialLoot : 0u;
   mNewItems.Empty();
   for (UObject* Item : _Items)
     if (Item) mNewItems.AddItem(Item);

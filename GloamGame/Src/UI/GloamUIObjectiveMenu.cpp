@@ -56,18 +56,19 @@ void UGloamUIObjectiveMenuComponent::OpenOn(UClass* _ScreenClass, UObject* _Data
   Open();
 }
 
-void UGloamUIObjectiveMenuComponent::ShowObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Source) {
+UBOOL UGloamUIObjectiveMenuComponent::ShowObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Source) {
   mGiver = _Source;
   mFence = nullptr;
   if (InitInfo) InitInfo->ClearEntries();
   UGloamUIObjectiveListData* Data = ConstructObject<UGloamUIObjectiveListData>(this);
   Data->mObjectives = _Objectives;
   mObjectives = _Objectives;
-  if (_Objectives.Num() == 0 || !_Objectives(0)) return;
+  if (_Objectives.Num() == 0 || !_Objectives(0)) return FALSE;
   // Only the first objective decides, for the whole list.
   UClass* Screen = GetOfferScreenClass(_Objectives(0));
-  if (!Screen) return;
+  if (!Screen) return FALSE;
   OpenOn(Screen, Data);
+  return TRUE;
 }
 
 void UGloamUIObjectiveMenuComponent::AnswerOffer(UGloamObjective* _Objective, INT _Value) {

@@ -24,6 +24,7 @@
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIObjectiveMenu.h"
+#include "GloamMissionData.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "GloamUISubtitlesManager.h"
 #include "PCKeyboardMouseInput.h"
@@ -164,11 +165,17 @@ protected:
     return Config;
   }
   // An objective giver with objectives in the given states (-1: not registered), each with one goal.
+  // The quest data a giver's objectives belong to: a job's, or the side content's.
+  UObject* QuestOf(const UGSOConfigDataObjectiveGiverBaseInstance* _Config) {
+    if (_Config->IsA(UGSOConfigDataSideQuestGiverInstance::StaticClass())) return Keep(ConstructObject<UGloamSideContentData>());
+    return Keep(ConstructObject<UGloamJobData>());
+  }
   template <class T> T* MakeObjectiveGiver(std::initializer_list<INT> _States) {
     T* Config = MakeConfig<T>();
+    UObject* Quest = QuestOf(Config);
     INT Index = 0;
     for (INT State : _States) {
-      auto* Objective = Keep(ConstructObject<UGloamObjective>(INVALID_OBJECT, FName(*FString::Printf("Objective%d", Index))));
+      auto* Objective = Keep(ConstructObject<UGloamObjective>(Quest, FName(*FString::Printf("Objective%d", Index))));
       Objective->mChildren.AddItem(ConstructObject<UGloamObjective>(Objective, FName(*FString::Printf("Goal%d", Index))));
       if (State >= 0) ForceObjectiveState(Objectives, Objective, (BYTE)State);
       Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
@@ -348,9 +355,10 @@ TEST_F(GiverConversationTest, TheGoodbyeLineFollowsWhatIsLeftOrEndsSilently) {
     } else {
       Config = MakeConfig<UGSOConfigDataJobGiverInstance>();
     }
+    UObject* Quest = QuestOf(Config);
     INT Index = 0;
     for (INT State : Case.States) {
-      auto* Objective = Keep(ConstructObject<UGloamObjective>());
+      auto* Objective = Keep(ConstructObject<UGloamObjective>(Quest));
       if (State >= 0) ForceObjectiveState(Objectives, Objective, (BYTE)State);
       Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
       Config->mReminderTalk[Index++] = Line("Reminder");

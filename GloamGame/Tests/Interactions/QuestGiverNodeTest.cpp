@@ -26,6 +26,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIObjectiveMenu.h"
+#include "GloamMissionData.h"
 #include "InGameMenus/GloamUIStationMenu.h"
 #include "HeroAimTestSupport.h"
 #include "UnSkeletalMeshComponent.h"
@@ -205,7 +206,8 @@ TEST_F(QuestGiverNodeTest, EveryGiverKindStartsItsConversationAndEveryEndUndoesI
       {"side-quest giver",
        [this] {
          auto* Config = Configure<UGSOConfigDataSideQuestGiver, UGSOConfigDataSideQuestGiverInstance>();
-         auto* Quest = ConstructObject<UGloamObjective>(Component, FName(TEXT("SideQuest")));
+         auto* Content = ConstructObject<UGloamSideContentData>(Component, FName(TEXT("SideContent")));
+         auto* Quest = ConstructObject<UGloamObjective>(Content, FName(TEXT("SideQuest")));
          Quest->mChildren.AddItem(ConstructObject<UGloamObjective>(Quest, FName(TEXT("SideQuestGoal"))));
          Config->mObjectives.AddItem(FGloamGiverObjective{Quest, -1});
        },

@@ -7,6 +7,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamMissionData.h"
 #include "GloamObjective.h"
+#include "GloamUIChallengeMode.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamUIHideOutComponent.h"
@@ -261,6 +262,23 @@ TEST_F(HideOutAndOpenersTest, TheFocusShopOpensAtItsPriceAndASaleMarksOnlyAReque
   Fence.mbBought = FALSE;
   Menu->MarkFocusPointBought();
   EXPECT_FALSE(Fence.mbBought);
+}
+
+TEST_F(HideOutAndOpenersTest, AChallengeRecapKeepsItsResultAndLeavesThePauseBitClear) {
+  auto* Recap = Cast<UGloamUIMissionRecapMenuComponent>(UI->RegisterComponent(UGloamUIMissionRecapMenuComponent::StaticClass(), GLOAMUI_MissionRecapMenu));
+  ASSERT_TRUE(Recap);
+  Recap->Init();
+  auto* Data = ConstructObject<UGloamUIChallengeScreenData>(Recap);
+  Recap->bPauseGame = 1;
+  Recap->ShowChallengeRecap(Data);
+  EXPECT_EQ(Recap->mChallengeData, Data);
+  EXPECT_FALSE(Recap->bPauseGame) << "clear after the call, whatever it was before";
+  if (!UGloamUIMissionRecapMenuComponent::GetChallengeRecapScreenClass()) {
+    EXPECT_EQ(Recap->InitInfo->Entries.Num(), 0) << "no challenge recap screen to open";
+  } else {
+    ASSERT_EQ(Recap->InitInfo->Entries.Num(), 1);
+    EXPECT_EQ(Recap->InitInfo->Entries(0).ScreenData, Data);
+  }
 }
 
 }  // namespace

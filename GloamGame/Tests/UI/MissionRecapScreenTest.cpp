@@ -76,8 +76,9 @@ protected:
     });
     // The shipped recap movie, loaded once and kept: the menus' screens let go of their movies.
     static UGloamUIMenuInfo* Shipped = nullptr;
-    if (!Shipped && UObject::LoadPackage(nullptr, TEXT("GloamMissionRecap"), LOAD_None)) {
-      Shipped = FindObject<UGloamUIMenuInfo>(nullptr, TEXT("GloamMissionRecap.MissionRecapMenuInfo"));
+    if (!Shipped) {
+      Shipped = Cast<UGloamUIMenuInfo>(UObject::StaticLoadObject(UGloamUIMenuInfo::StaticClass(), nullptr,
+                                                                 TEXT("GloamMissionRecap.MissionRecapMenuInfo")));
       if (Shipped) Shipped->AddToRoot();
     }
     MenuInfo = Shipped;
@@ -328,14 +329,14 @@ TEST_F(MissionRecapScreenTest, TheRestartQuestionFollowsTheContextAndItsYesLoads
 
   Screen->OnDialogConfirmationEvent(1);
   EXPECT_FALSE(Closing()) << "cancelled: the recap stays";
-  FBusLog Bus({BROADCAST_UILevelActionFirst + UILEVELACTION_LoadChapter});
+  FBusLog Bus({(INT)BROADCAST_UILevelActionFirst + (INT)UILEVELACTION_LoadChapter});
   Screen->OnDialogConfirmationEvent(0);
   EXPECT_TRUE(Closing());
   for (INT Frame = 0; Frame < 10 && Component->IsMenuOpen(); ++Frame) {
     Movie->TickMovie(0.5f);
     Movie->AdvanceLoads();
   }
-  EXPECT_EQ(Bus.CountOf(BROADCAST_UILevelActionFirst + UILEVELACTION_LoadChapter), 1) << "the chapter loads once the menu has closed";
+  EXPECT_EQ(Bus.CountOf((INT)BROADCAST_UILevelActionFirst + (INT)UILEVELACTION_LoadChapter), 1) << "the chapter loads once the menu has closed";
 }
 
 TEST(MissionRecapMenuSoundTest, TheRecapsOwnKindsComeFromItsEntriesAndTheRestFromTheBase) {
