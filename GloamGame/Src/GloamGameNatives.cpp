@@ -510,6 +510,7 @@
 #include "GloamSeqAct_ShowCreditsMenu.h"
 #include "GloamUICreditsMenuComponent.h"
 #include "GloamUIQuestRecapScreen.h"
+#include "GloamUIChallengeRecapScreen.h"
 #include "GloamUIStashMenuComponent.h"
 #include "InGameMenus/GloamUIStationScreens.h"
 #include "GloamSeqAct_EnableFreakLevel.h"
@@ -558,7 +559,9 @@
 #include "GloamUIAnimation.h"
 #include "GloamUITweenableMoviePlayer.h"
 #include "GloamUIMainMenu.h"
+#include "FrontEnd/GloamUIMainChallengeModeScreens.h"
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "FrontEnd/GloamUIMainLeaderboardsSelectionScreen.h"
 #include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "FrontEnd/GloamUIMainMenuHLMScreen.h"
 #include "Settings/GloamUIPCDisplaySettingsScreen.h"
@@ -1537,6 +1540,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowStats>();
     P.Struct<FGloamGameFlowRecord>();
+    P.Struct<FChallengeCatalogueEntry>();
     P.Struct<FGloamGameFlowEntry>();
     P.Class<UGloamGameFlow>();
     // Challenge mode.
@@ -2216,6 +2220,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainCustomHardestScreen>();
     P.Class<UGloamUILoadOptionsScreen>();
     P.Class<UGloamUIMainMenuHLMScreen>();
+    P.Class<UGloamUIMainChallengeModeMapScreen>();
+    P.Class<UGloamUIMainChallengeModeTypeScreen>();
+    P.Class<UGloamUIMainLeaderboardsSelectionScreen>();
     P.Class<UGloamUIDialog>();
     P.Class<UGloamUIDialog_OK>();
     P.Class<UGloamUIDialog_Confirm>();
@@ -2429,6 +2436,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIFocusPointShopScreen>();
     P.Class<UGloamUIStoryMissionRecapScreen>();
     P.Class<UGloamUISideQuestRecapScreen>();
+    P.Class<UGloamUIChallengeRecapScreen>();
     P.Struct<FAnimVariationWeight>();
     P.Class<UGloamSeqAct_VerozadaAnimVariation>();
     P.Class<UGloamSeqAct_CutSceneInteractive>();

@@ -36,13 +36,19 @@
 #include "HUD/GloamUIContextualActionsComponent.h"
 #include "HUD/GloamUIHUD.h"
 #include "GloamUILoadingScreen.h"
+#include "FrontEnd/GloamUIMainChallengeModeScreens.h"
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
+#include "FrontEnd/GloamUIMainLeaderboardsSelectionScreen.h"
+#include "Leaderboards/GloamUILeaderboardsMenu.h"
 #include "Settings/GloamUIPCGraphicsSettingsScreen.h"
 #include "Settings/GloamUISettingsCategoryScreen.h"
 #include "GloamFrontEndBenchmark.h"
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIChallengeMode.h"
+#include "GloamUIChallengeRecapScreen.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIHideOutComponent.h"
+#include "Kismet/GloamPlayerHighScores.h"
 #include "GloamUIMainMenu.h"
 #include "Settings/GloamUIGameplaySettingsScreens.h"
 #include "Settings/GloamUIGammaScreen.h"
@@ -2498,6 +2504,151 @@ public:
 TEST_F(EngineLoopRunTest, TheChallengeMapsHUDShowsTheChallengesScoreTimerAndLeaderboard) {
   EXPECT_EXIT(Run("Gloam GloamChallengeMap -CM=Chain -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FChallengeHUDLoop()),
               testing::ExitedWithCode(0), "^score=1/1 timer=1/1 board=1/1 countdown=_Outro reminder=1 chain=0 markers=3$");
+}
+
+}  // namespace
+
+namespace {
+
+// The front end's challenge road: the root's leaderboards entry opens the boards' list, whose
+// challenge board loads its own movie; back at the root, challenge mode lists the maps, a map its
+// types, and the chain type on the challenge map starts it with its type in the open command.
+class FChallengeFrontEndLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) {
+      mLog = std::make_unique<FScopedLogCapture>();
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+    ++mFrames;
+    const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
+    if (bSettled && Top->IsA(UGloamUIBootGammaScreen::StaticClass())) Cast<UGloamUIBootGammaScreen>(Top)->ConfirmCalibration();
+    auto Entries = [](UGloamUIMenuScreen* _Screen) {
+      auto* List = Cast<UGloamUIListScreen>(_Screen);
+      return List && List->DataProvider ? (INT)List->DataProvider->GetFloat(TEXT("length")) : -1;
+    };
+    const UBOOL bRoot = bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass());
+    if (mStep == 0 && bRoot && mLog->Contains(TEXT("Front end: main menu open"))) {
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, 6, -1));
+      mStep = 1;
+    } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIMainLeaderboardsSelectionScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("boards=%d "), Entries(Top)).GetStdString();
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, 0, 0));
+      mStep = 2;
+    } else if (mStep == 2 && Top && Top->IsLoadedFlag() && Top->IsA(UGloamUILeaderboardsMenuChallengeScreen::StaticClass())) {
+      auto* Board = Cast<UGloamUILeaderboardsMenuChallengeScreen>(Top);
+      mText += FString::Printf(TEXT("board=%s views=%d "), *Board->GetScreenNameText(),
+                               (INT)(Board->mViews[0] && Board->mViews[1] && Board->mViews[2]))
+                   .GetStdString();
+      mStep = 3;
+    } else if (mStep == 3 && !Menu->mScreenManager->IsBlocked()) {
+      // Back twice, to the root.
+      if (!bRoot) Menu->mScreenManager->PopScreen();
+      else mStep = 4;
+    } else if (mStep == 4 && bRoot) {
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, 5, -1));
+      mStep = 5;
+    } else if (mStep == 5 && bSettled && Top->IsA(UGloamUIMainChallengeModeMapScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("maps=%d "), Entries(Top)).GetStdString();
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, -1, 0));
+      mStep = 6;
+    } else if (mStep == 6 && bSettled && Top->IsA(UGloamUIMainChallengeModeTypeScreen::StaticClass())) {
+      mText += FString::Printf(TEXT("types=%d "), Entries(Top)).GetStdString();
+      Cast<UGloamUIListScreen>(Top)->OnListItemClick(ClickEvent(Menu, -1, 0));
+      const UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+      mText += FString::Printf(TEXT("travel=%s"), Engine ? *Engine->TravelURL : TEXT("")).GetStdString();
+      mStep = 7;
+    }
+    if (mStep == 7 || mFrames >= 900) {
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  static UGFxObject* ClickEvent(UGloamUIMenu* _Menu, INT _OptionId, INT _Index) {
+    UGFxObject* Event = _Menu->CreateMovieObject(TEXT("Object"));
+    if (_OptionId >= 0) {
+      UGFxObject* Data = _Menu->CreateMovieObject(TEXT("Object"));
+      Data->SetInt(TEXT("optionID"), _OptionId);
+      Event->SetObject(TEXT("itemData"), Data);
+    }
+    Event->SetInt(TEXT("index"), _Index);
+    return Event;
+  }
+  std::unique_ptr<FScopedLogCapture> mLog;
+  std::string mText;
+  INT mFrames = 0;
+  INT mStep = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheFrontEndOpensTheChallengeBoardAndStartsTheChainChallengeOfTheChallengeMap) {
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FChallengeFrontEndLoop()), testing::ExitedWithCode(0),
+              "^boards=3 board=GloamUILeaderboardsMenuChallengeScreen_0 views=1 maps=2 types=2 "
+              "travel=GloamChallengeMap\\?QUIET\\?cm=0$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The challenge map's chain challenge ends when its time is up: the recap opens on the challenge
+// recap, which records the score in the player's high scores and shows it as the best, with the
+// leaderboards entry on (offline, the answer is the local table's).
+class FChallengeRecapLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    ++mFrames;
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMissionRecapMenuComponent>(GLOAMUI_MissionRecapMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    auto* Recap = Cast<UGloamUIChallengeRecapScreen>(Menu && Menu->mScreenManager ? Menu->mScreenManager->GetTopScreen() : nullptr);
+    if (Recap && Recap->IsLoadedFlag() && Recap->ChallengeData) {
+      auto Text = [](UGFxObject* _Clip) {
+        UGFxObject* Field = _Clip ? _Clip->GetObject(TEXT("textField")) : nullptr;
+        return Field ? Field->GetText() : FString(TEXT("<none>"));
+      };
+      UGFxObject* Provider = Recap->OptionList ? Recap->OptionList->GetObject(TEXT("dataProvider")) : nullptr;
+      UGFxObject* Boards = Provider ? Provider->GetElement(1).o : nullptr;
+      const UGloamPlayerHighScores* Scores = GetPlayerHighScores();
+      const FGloamHighScoreEntry* Stored =
+          Scores ? const_cast<UGloamPlayerHighScores*>(Scores)->FindOrUpdateScore(FALSE, Recap->ChallengeData->mLeaderboardId, 0, nullptr) : nullptr;
+      mText = FString::Printf(TEXT("recap=%s board=%d score=%s best=%s stored=%d leaderboards=%s rows=%d"), *Recap->GetClass()->GetName(),
+                              Recap->ChallengeData->mLeaderboardId, *Text(Recap->ScoreText), *Text(Recap->HighScoreText),
+                              Stored ? Stored->Score : -1, Boards && !Boards->GetBool(TEXT("disabled")) ? TEXT("on") : TEXT("off"),
+                              Recap->RevealSteps.Num())
+                  .GetStdString();
+    }
+    if (!mText.empty() || mFrames >= 900) {
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  std::string mText;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheChallengeMapsChainChallengeEndsOnTheChallengeRecapWithItsScoreRecorded) {
+  // A folder of its own: the profile the high scores are kept in.
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam GloamChallengeMap -CM=Chain -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FChallengeRecapLoop()),
+              testing::ExitedWithCode(0), "^recap=GloamUIChallengeRecapScreen board=248647884 score=0 best=0 stored=0 leaderboards=on rows=12$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ class UGloamChallengeModeChainSettings;
 class UGloamChallengeModeConfigSettings;
 class UGloamChallengeModeGhostSettings;
 class UGloamChallengeModeTimerSettings;
+class UTexture;
 struct FGloamGameFlowEntry;
 
 enum EGloamChallengeType : BYTE {
@@ -43,6 +44,28 @@ enum : INT {
   BROADCAST_ChallengeFinalScore = 0x05010003,
   BROADCAST_ChallengeLootCounted = 0x05010004,
   BROADCAST_ChallengeExitReached = 0x05020001,
+};
+
+// A challenge type or map of the front end's catalogue: the id the configurations name it by, its
+// texts and its picture (none: no picture).
+struct FChallengeCatalogueEntry {
+  FString Id;
+  FString NameKey;
+  FString DescriptionKey;
+  UTexture* Texture = nullptr;
+};
+DECLARE_STRUCT(FChallengeCatalogueEntry)
+
+// A level a challenge plays: the map and the loading screens one of which shows while it loads.
+struct FChallengeLevel {
+  FString MapName;
+  TArray<FString> LoadingScreenNames;
+};
+
+// What a (map, type) pair of the catalogue starts: its levels and its board.
+struct FChallengeConfig {
+  TArray<FChallengeLevel> Levels;
+  INT LeaderboardId = 0;
 };
 
 // What a challenge's context sends and what its states hear. Script defaults set both up; a
@@ -87,6 +110,9 @@ public:
   BYTE mCurrentChallengeType = CHALLENGE_None;
   // The level scripts' challenge messages (the exit, the ghost phases).
   UBroadcastPublisher* mPublisher = nullptr;
+  // The front end's catalogue: the types and the maps a challenge is chosen from, in list order.
+  TArray<FChallengeCatalogueEntry> mChallengeTypes;
+  TArray<FChallengeCatalogueEntry> mChallengeMaps;
 
   ~UGloamChallengeModeManager() override;
   // A manager made natively gets the level scripts' publisher its script defaults give it.
@@ -107,6 +133,10 @@ public:
   const FGloamGameFlowEntry* FindCurrentChallengeEntry() const;
   // The default game info's challenge entry of the map and type (without regard to case).
   static UBOOL FindChallengeEntry(const FString& _MapName, const FString& _TypeName, FGloamGameFlowEntry& _OutEntry);
+  // The default game info's challenge whose data names the map's and the type's ids (without
+  // regard to case): its records are the levels, its name hash the board. FALSE when none.
+  static UBOOL FindChallengeConfig(const FChallengeCatalogueEntry& _Map, const FChallengeCatalogueEntry& _Type,
+                                   FChallengeConfig& _OutConfig);
 
   // -- Tickable --------------------------------------------------------------------------------
   void Tick(FLOAT _DeltaTime) override;

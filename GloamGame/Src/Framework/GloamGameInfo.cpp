@@ -757,7 +757,13 @@ void AGloamGameInfo::InitializeChallengeMode() {
     CheatMenu->RegisterBoolOption(TEXT("ChallengeMode"), TEXT("Challenge sounds"), &FGloamChallengeSwitches::bSound, nullptr, NAME_None);
     CheatMenu->RegisterBoolOption(TEXT("ChallengeMode"), TEXT("Spotted ends challenge"), &FGloamChallengeSwitches::bSpottedEndsChallenge, nullptr, NAME_None);
   }
-  const INT Type = GetChallengeModeKindSwitch();
+  INT Type = GetChallengeModeKindSwitch();
+  // A start from the front end's challenge screens names the type in the options.
+  const FString Chosen = ParseOption(ServerOptions, TEXT("cm"));
+  if (!Chosen.IsEmpty()) {
+    const INT Option = appAtoi(*Chosen);
+    if (Option >= CHALLENGE_Chain && Option < CHALLENGE_None) Type = Option;
+  }
   if (Type != -1) ChallengeModeManager->mCurrentChallengeType = (BYTE)Type;
 }
 

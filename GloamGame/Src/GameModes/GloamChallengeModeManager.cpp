@@ -31,6 +31,13 @@ IMPLEMENT_CLASS(UGloamChallengeModeChainBroadcaster) {}
 IMPLEMENT_CLASS(UGloamChallengeModeGhostBroadcaster) {}
 IMPLEMENT_CLASS(UGloamChallengeModeTimerBroadcaster) {}
 
+IMPLEMENT_STRUCT(FChallengeCatalogueEntry, GloamGame) {
+  PROPERTY(Id);
+  PROPERTY(NameKey);
+  PROPERTY(DescriptionKey);
+  PROPERTY(Texture);
+}
+
 IMPLEMENT_CLASS(UGloamChallengeModeManager) {
   CONFIG(Engine);
   PROPERTY(mConfigSettings, CPF_Edit);
@@ -39,6 +46,8 @@ IMPLEMENT_CLASS(UGloamChallengeModeManager) {
   PROPERTY(mTimerSettings, CPF_Edit);
   PROPERTY(mCurrentChallengeType);
   PROPERTY(mPublisher);
+  PROPERTY(mChallengeTypes, CPF_Edit);
+  PROPERTY(mChallengeMaps, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamChallengeModeConfigSettings) {
@@ -147,6 +156,26 @@ UBOOL UGloamChallengeModeManager::FindChallengeEntry(const FString& _MapName, co
       _OutEntry = Entry;
       return TRUE;
     }
+  }
+  return FALSE;
+}
+
+UBOOL UGloamChallengeModeManager::FindChallengeConfig(const FChallengeCatalogueEntry& _Map, const FChallengeCatalogueEntry& _Type,
+                                                     FChallengeConfig& _OutConfig) {
+  const AGloamGameInfo* Defaults = GetDefault<AGloamGameInfo>();
+  const UGloamGameFlow* Flow = Defaults ? Defaults->mGameFlow : nullptr;
+  if (!Flow || _Map.Id.IsEmpty() || _Type.Id.IsEmpty()) return FALSE;
+  for (const FGloamGameFlowEntry& Entry : Flow->mEntryLists[UGloamGameFlow::CATEGORY_Challenges]) {
+    const UGloamChallengeData* Data = Cast<UGloamChallengeData>(Entry.ContentList);
+    if (!Data || !Data->mChallengeMap.Equals(_Map.Id) || !Data->mChallengeType.Equals(_Type.Id)) continue;
+    _OutConfig = FChallengeConfig();
+    for (const FGloamGameFlowRecord& Record : Entry.Records) {
+      FChallengeLevel& Level = _OutConfig.Levels(_OutConfig.Levels.AddZeroed());
+      Level.MapName = Record.RecordName == NAME_None ? FString() : Record.RecordName.ToString();
+      Level.LoadingScreenNames = Record.LoadingScreens;
+    }
+    _OutConfig.LeaderboardId = Entry.NameHash;
+    return TRUE;
   }
   return FALSE;
 }

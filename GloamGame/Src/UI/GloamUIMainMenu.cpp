@@ -15,6 +15,8 @@
 #include "GloamUIHelpers.h"
 #include "InGameMenus/GloamUIDeathMenu.h"
 #include "InGameMenus/GloamUIGameMenu.h"
+#include "FrontEnd/GloamUIMainChallengeModeScreens.h"
+#include "FrontEnd/GloamUIMainLeaderboardsSelectionScreen.h"
 #include "Leaderboards/GloamUILeaderboardsMenu.h"
 #include "PlatformProfileSettings.h"
 #include "UnContentRegistry.h"
@@ -427,8 +429,11 @@ void UGloamUIMainMenuMainScreen::RunEntry(INT _OptionId) {
   case MAINENTRY_NewGame: RequestNewGame(); break;
   case MAINENTRY_ChangeSlot: OpenSlotChoice(SCM_SelectSlot); break;
   case MAINENTRY_LoadSlot: OpenSlotChoice(SCM_Load); break;
+  case MAINENTRY_ChallengeMode:
+    if (Menu) Menu->PushScreenOfClass(UGloamUIMainChallengeModeMapScreen::StaticClass(), TRUE, nullptr);
+    break;
   case MAINENTRY_Leaderboards:
-    if (Menu) Menu->PushScreenOfClass(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->PushScreenOfClass(UGloamUIMainLeaderboardsSelectionScreen::StaticClass(), TRUE, nullptr);
     break;
   case MAINENTRY_Settings:
   case MAINENTRY_DemoSettings:

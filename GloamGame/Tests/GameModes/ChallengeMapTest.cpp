@@ -116,7 +116,9 @@ TEST_F(ChallengeMapTest, AChainChallengeScoresTheHerosLootAndEndsInTheRecapWhenT
       Map.Game->UIComponentManager->GetComponent<UGloamUIMissionRecapMenuComponent>(GLOAMUI_MissionRecapMenu);
   ASSERT_TRUE(Recap);
   const FLOAT End = Max(23.f, (FLOAT)FMapRunTable::Read(TEXT("GloamChallengeMap")).LastCheckedSeconds() + 1.f);
-  RunHolder->RunUntil(End);
+  // The recap holds the game paused: the world's clock stops with it.
+  while (Map.Level.GetWorldInfo()->TimeSeconds < End && !Map.Level.GetWorld()->IsPaused()) RunHolder->Tick();
+  EXPECT_TRUE(Map.Level.GetWorld()->IsPaused()) << "the challenge recap opens through the pause";
   EXPECT_FALSE(Manager->mContext) << "the time ran out";
   ASSERT_TRUE(Recap->mChallengeData);
   EXPECT_EQ(Recap->mChallengeData->mScore, Total);

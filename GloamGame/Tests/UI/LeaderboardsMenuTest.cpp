@@ -293,12 +293,12 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   // The bar graph was queued at set-up; the lists report themselves: then the friends view and the cycle.
   ReportWidgets(Screen);
   EXPECT_EQ(Screen->mWidgetsReady, 3);
-  EXPECT_EQ(Screen->mCurrentView, 0);
+  EXPECT_EQ(Screen->CurrentView, 0);
   EXPECT_EQ(Text(Screen->mTitleClip), "FRIENDS");
   EXPECT_EQ(Online.Asked(), std::vector<std::string>{"score 11"}) << "the own score first";
   UGloamUILeaderboardsMenuListView* Friends = List(Screen, 0);
-  EXPECT_EQ(Friends->mLoadingClip->GetCurrentLabel(), FString(TEXT("intro")));
-  EXPECT_EQ(Friends->mDataDisplayer->GetCurrentLabel(), FString(TEXT("loading")));
+  EXPECT_EQ(Friends->LoadingClip->GetCurrentLabel(), FString(TEXT("intro")));
+  EXPECT_EQ(Friends->DataDisplayer->GetCurrentLabel(), FString(TEXT("loading")));
   EXPECT_FALSE(Friends->mListClip->GetBool(TEXT("enabled")));
 
   AnswerOwnScore(640);
@@ -322,12 +322,12 @@ TEST_F(LeaderboardsMenuTest, TheFirstCycleWaitsForTheThreeWidgetsThenTheFriendsV
   EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(), [](const FGFxDisplayObject::FCall& _Call) {
     return _Call.Operation == L"Invoke" && _Call.Member == L"validateNow";
   }));
-  EXPECT_EQ(Friends->mLoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
-  EXPECT_EQ(Friends->mDataDisplayer->GetCurrentLabel(), FString(TEXT("default")));
+  EXPECT_EQ(Friends->LoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
+  EXPECT_EQ(Friends->DataDisplayer->GetCurrentLabel(), FString(TEXT("default")));
   EXPECT_TRUE(Friends->IsLoaded());
-  EXPECT_FALSE(Friends->mErrorText->GetVisible());
+  EXPECT_FALSE(Friends->ErrorText->GetVisible());
   // The first row's details reach the displayer; a selection moves them.
-  UGFxObject* Details = Friends->mDataDisplayer->GetObject(TEXT("data"));
+  UGFxObject* Details = Friends->DataDisplayer->GetObject(TEXT("data"));
   ASSERT_TRUE(Details);
   EXPECT_EQ(Details->GetString(TEXT("playerName")), FString(TEXT("Ann")));
   Friends->mListClip->SetInt(TEXT("selectedIndex"), 1);
@@ -348,31 +348,31 @@ TEST_F(LeaderboardsMenuTest, EmptyAndFailedAnswersShowTheirErrorsAndTheBucketsBe
   auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(Screen->mViews[2]);
   Online.AnswerRows(Online.Take("friends"), {});
   Online.AnswerRows(Online.Take("top"), {}, 0);
-  EXPECT_TRUE(Friends->mErrorText->GetVisible());
-  EXPECT_EQ(Text(Friends->mErrorText), "NO SCORES YET");
-  EXPECT_EQ(Text(Top->mErrorText), "THE LEADERBOARDS CANNOT BE REACHED");
+  EXPECT_TRUE(Friends->ErrorText->GetVisible());
+  EXPECT_EQ(Text(Friends->ErrorText), "NO SCORES YET");
+  EXPECT_EQ(Text(Top->ErrorText), "THE LEADERBOARDS CANNOT BE REACHED");
   EXPECT_TRUE(Top->mListClip->GetBool(TEXT("enabled"))) << "a failed list is enabled and empty";
   EXPECT_EQ(Top->EntryCount, 0);
 
   // Trailing empty buckets are dropped; four buckets spread over ten bars, scaled to the largest.
   Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {2, 4, 6, 8, 0, 0});
-  EXPECT_FALSE(Global->mErrorText->GetVisible());
+  EXPECT_FALSE(Global->ErrorText->GetVisible());
   UGFxObject* Bars = Global->mBarGraphClip->GetObject(TEXT("barValues"));
   ASSERT_TRUE(Bars);
   ASSERT_EQ(Bars->GetElementCount(), 10);
   EXPECT_FLOAT_EQ(Bars->GetElement(0).n, 0.25f);
   EXPECT_FLOAT_EQ(Bars->GetElement(7).n, 1.f);
   EXPECT_FLOAT_EQ(Bars->GetElement(1).n, 0.f);
-  EXPECT_EQ(Text(Global->mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "20 PLAYERS");
-  EXPECT_TRUE(Global->mDataDisplayer->GetVisible());
-  EXPECT_EQ(Global->mLoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
+  EXPECT_EQ(Text(Global->DataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "20 PLAYERS");
+  EXPECT_TRUE(Global->DataDisplayer->GetVisible());
+  EXPECT_EQ(Global->LoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
 
   // A board whose buckets are all empty: the no-data text, no displayer.
   Screen->RequestLeaderboards();
   AnswerOwnScore(0);
   Online.AnswerBuckets(Online.Take("buckets"), 1, 1000, {0, 0});
-  EXPECT_EQ(Text(Global->mErrorText), "NO SCORES YET");
-  EXPECT_FALSE(Global->mDataDisplayer->GetVisible());
+  EXPECT_EQ(Text(Global->ErrorText), "NO SCORES YET");
+  EXPECT_FALSE(Global->DataDisplayer->GetVisible());
 }
 
 TEST_F(LeaderboardsMenuTest, AnswersOfAnAbandonedCycleAreIgnoredAndAnEndAfterTheViewIsClearedOnlyFreesItsCell) {
@@ -390,9 +390,9 @@ TEST_F(LeaderboardsMenuTest, AnswersOfAnAbandonedCycleAreIgnoredAndAnEndAfterThe
   // Two loadings in a row: the rows of the first request are ignored, the second's fill the list.
   UGloamUILeaderboardsMenuListView* Friends = List(Screen, 0);
   Friends->StartLoading();
-  void* First = Friends->mRequestHandle;
+  void* First = Friends->PendingRequest;
   Friends->StartLoading();
-  void* Second = Friends->mRequestHandle;
+  void* Second = Friends->PendingRequest;
   ASSERT_NE(First, Second);
   for (void* Handle : {First, Second}) {
     UGloamUILeaderboardsMenuListView::OnRankingEntry(Handle, 1, 12, Handle == First ? "1" : "2", Handle == First ? TEXT("Old") : TEXT("New"),
@@ -405,7 +405,7 @@ TEST_F(LeaderboardsMenuTest, AnswersOfAnAbandonedCycleAreIgnoredAndAnEndAfterThe
   }
   UGloamUILeaderboardsMenuListView::OnRankingEntry(Second, 1, 0, nullptr, nullptr, 0, 0, nullptr);
   EXPECT_EQ(Rows(Friends), std::vector<std::string>{"New 5 3"});
-  EXPECT_EQ(Friends->mRequestHandle, nullptr);
+  EXPECT_EQ(Friends->PendingRequest, nullptr);
 
   // The screen's clips go: the outstanding answers find no view.
   const FBoardsOnline::FCall Top = Online.Take("top");
@@ -463,8 +463,8 @@ TEST_F(LeaderboardsMenuTest, TheViewSwitchCyclesTheThreeViewsWithTheirTitles) {
   for (INT Step = 0; Step < 3; ++Step) {
     Press({TEXT("LeaderboardsMenu_SwitchView")});
     Seen.push_back(Text(Screen->mTitleClip));
-    EXPECT_TRUE(Screen->mViews[Screen->mCurrentView]->IsShown());
-    EXPECT_FALSE(Screen->mViews[(Screen->mCurrentView + 1) % 3]->IsShown());
+    EXPECT_TRUE(Screen->mViews[Screen->CurrentView]->IsShown());
+    EXPECT_FALSE(Screen->mViews[(Screen->CurrentView + 1) % 3]->IsShown());
   }
   EXPECT_EQ(Seen, (std::vector<std::string>{"TOP 100", "GLOBAL", "FRIENDS"}));
 }
@@ -593,8 +593,8 @@ TEST_F(LeaderboardsOnlineTest, TheChallengeBoardReadsTheOwnScoreThenTheViewsFrom
   // The names come from the platform, in row order; the ranks are the service's.
   EXPECT_EQ(Rows(Friends), (std::vector<std::string>{"10#1 950 2", "11#2 900 4"}));
   EXPECT_TRUE(Friends->mEntries(0)->mInfoText.StartsWith(TEXT("TIME 00:01:01")));
-  EXPECT_EQ(Text(Top->mErrorText), "NO SCORES YET");
-  EXPECT_EQ(Text(Screen->mViews[2]->mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "4 PLAYERS");
+  EXPECT_EQ(Text(Top->ErrorText), "NO SCORES YET");
+  EXPECT_EQ(Text(Screen->mViews[2]->DataDisplayer->GetObject(TEXT("regionInfoTxt_mc"))), "4 PLAYERS");
   const std::vector<std::string> Score = Service.RequestsFor("GetScoreByChallenge");
   ASSERT_EQ(Score.size(), 1u);
   EXPECT_EQ(Score[0].substr(0, Score[0].find("\r\n")),
@@ -602,4 +602,47 @@ TEST_F(LeaderboardsOnlineTest, TheChallengeBoardReadsTheOwnScoreThenTheViewsFrom
   const std::vector<std::string> FriendsSent = Service.RequestsFor("GetFriendsScoresByChallenge");
   ASSERT_EQ(FriendsSent.size(), 1u);
   EXPECT_EQ(FriendsSent[0].substr(0, FriendsSent[0].find("\r\n")), "POST /game/GetFriendsScoresByChallenge?i32_lbid=11 HTTP/1.1");
+}
+
+TEST_F(LeaderboardsMenuTest, ABucketAnswerWithoutARangeShowsNoDataAndAMissingBarCountGivesTenBars) {
+  auto* Screen = Open<UGloamUILeaderboardsMenuChallengeScreen>();
+  ASSERT_TRUE(Screen);
+  // Before the views are up no view is shown: the first switch shows the top hundred.
+  EXPECT_EQ(Screen->CurrentView, UGloamUILeaderboardsMenuBaseScreen::VIEW_None);
+  EXPECT_TRUE(Screen->HandleAction(TEXT("leaderboardsmenu_switchview")));
+  EXPECT_EQ(Screen->CurrentView, 1);
+  EXPECT_EQ(Text(Screen->mTitleClip), "TOP 100");
+
+  auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(Screen->mViews[2]);
+  ASSERT_TRUE(Global && Global->mBarGraphClip);
+  struct {
+    INT Lowest;
+    INT Highest;
+    INT bOk;
+    const char* Error;  // null: the bars
+  } Cases[] = {
+      {1000, 1, 1, "NO SCORES YET"},
+      {5, 4, 1, "NO SCORES YET"},
+      {5, 5, 1, nullptr},
+      {0, 100, 0, "THE LEADERBOARDS CANNOT BE REACHED"},
+  };
+  for (const auto& Case : Cases) {
+    Global->mBarGraphClip->SetInt(TEXT("barCount"), 0);
+    Global->StartLoading();
+    UGloamUILeaderboardsMenuBucketView::OnBucketsReceived(Global->PendingRequest, Case.bOk, 11, Case.Lowest, Case.Highest, 2,
+                                                          std::vector<INT>{3, 4}.data());
+    EXPECT_TRUE(Global->IsLoaded());
+    EXPECT_EQ(Global->LoadingClip->GetCurrentLabel(), FString(TEXT("outro")));
+    UGFxObject* Bars = Global->mBarGraphClip->GetObject(TEXT("barValues"));
+    ASSERT_TRUE(Bars);
+    if (Case.Error) {
+      EXPECT_TRUE(Global->ErrorText->GetVisible()) << Case.Lowest << ".." << Case.Highest;
+      EXPECT_EQ(Text(Global->ErrorText), Case.Error);
+      EXPECT_EQ(Bars->GetElementCount(), 0);
+      EXPECT_FALSE(Global->DataDisplayer->GetVisible());
+    } else {
+      EXPECT_FALSE(Global->ErrorText->GetVisible());
+      EXPECT_EQ(Bars->GetElementCount(), 10) << "no bar count in the movie: ten bars";
+    }
+  }
 }

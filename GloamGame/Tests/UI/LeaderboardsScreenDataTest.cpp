@@ -70,10 +70,10 @@ TEST(LeaderboardsScreenDataTest, TimedKindsKeepTheirRoundTimeAndAHeistScoreIsATi
   Heist->ToJson(Builder, "Details");
   Builder.EndObject();
   EXPECT_STREQ(*Builder.GetText(), "{\"Details\":{\"Type\":\"GloamUILeaderboardsCrellinDLCScreenData\",\"RoundTime\":3600}}");
-  EXPECT_STREQ(*Heist->GetScoreText(), "00:00:59");
+  EXPECT_STREQ(*Heist->FormatScore(), "00:00:59");
   UGloamUILeaderboardsScreenData* Plain = ConstructObject<UGloamUILeaderboardsScreenData>();
   Plain->mScore = 1234;
-  EXPECT_STREQ(*Plain->GetScoreText(), "1234");
+  EXPECT_STREQ(*Plain->FormatScore(), "1234");
   Plain->SetPlayerId("76561197960287930");
   EXPECT_STREQ(*Plain->GetPlayerIdText(), "76561197960287930");
 

@@ -21,6 +21,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIDialogManager.h"
 #include "GloamUIHideOutComponent.h"
 #include "GloamUIQuestRecapScreen.h"
 #include "HeroAimTestSupport.h"

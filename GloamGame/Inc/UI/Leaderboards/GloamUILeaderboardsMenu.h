@@ -27,27 +27,27 @@ public:
   // What ShowError shows.
   enum : INT { VIEWERROR_None = 0, VIEWERROR_NoData = 1, VIEWERROR_Server = 2 };
 
-  UGloamUILeaderboardsMenuBaseScreen* mOwner = nullptr;
-  UGFxObject* mLoadingClip = nullptr;
-  UGFxObject* mErrorText = nullptr;
-  UGFxObject* mDataDisplayer = nullptr;
-  UGFxObject* mScrollBar = nullptr;
-  DWORD mViewFlags = 0;
-  NOT_REFLECTED FGloamLeaderboardRequestCell* mRequestHandle = nullptr;
+  UGloamUILeaderboardsMenuBaseScreen* OwnerScreen = nullptr;
+  UGFxObject* LoadingClip = nullptr;
+  UGFxObject* ErrorText = nullptr;
+  UGFxObject* DataDisplayer = nullptr;
+  UGFxObject* ScrollBar = nullptr;
+  DWORD ViewFlags = 0;
+  NOT_REFLECTED FGloamLeaderboardRequestCell* PendingRequest = nullptr;
   INT EntryCount = 0;
 
   virtual void InitView(UGloamUILeaderboardsMenuBaseScreen* _Owner);
-  virtual void ClearView();
-  virtual void SetViewShown(UBOOL _bShown, UBOOL _bAnimate);
-  virtual void SetViewFocused(UBOOL /*_bFocused*/) {}
-  virtual void CollectContextActions(TArray<FGloamUIContextAction>& _Actions);
+  virtual void ReleaseView();
+  virtual void SetViewVisible(UBOOL _bShown, UBOOL _bAnimate);
+  virtual void ListenToSelection(UBOOL /*_bFocused*/) {}
+  virtual void AddContextButtons(TArray<FGloamUIContextAction>& _Actions);
   virtual void StartLoading();
   // The view's main widget: the list clip, or the bar graph.
   virtual UGFxObject* GetMainClip() const { return nullptr; }
 
   void ShowError(INT _Kind);
-  UBOOL IsShown() const { return (mViewFlags & VIEW_Shown) ? TRUE : FALSE; }
-  UBOOL IsLoaded() const { return (mViewFlags & VIEW_Loaded) ? TRUE : FALSE; }
+  UBOOL IsShown() const { return (ViewFlags & VIEW_Shown) ? TRUE : FALSE; }
+  UBOOL IsLoaded() const { return (ViewFlags & VIEW_Loaded) ? TRUE : FALSE; }
   void BeginDestroy() override;
 
 protected:
@@ -62,21 +62,21 @@ class UGloamUILeaderboardsMenuListView : public UGloamUILeaderboardsMenuBaseView
 
 public:
   UGFxObject* mListClip = nullptr;
-  UGFxObject* mDataProvider = nullptr;
-  UGFxObject* mDetailObject = nullptr;
+  UGFxObject* ListData = nullptr;
+  UGFxObject* DetailData = nullptr;
   UClass* mEntryDataClass = nullptr;
   TArray<UGloamUILeaderboardsScreenData*> mEntries;
-  INT SelectedIndex = 0;
+  INT SelectedRow = 0;
 
   void InitView(UGloamUILeaderboardsMenuBaseScreen* _Owner) override;
-  void ClearView() override;
-  void SetViewShown(UBOOL _bShown, UBOOL _bAnimate) override;
-  void SetViewFocused(UBOOL _bFocused) override;
+  void ReleaseView() override;
+  void SetViewVisible(UBOOL _bShown, UBOOL _bAnimate) override;
+  void ListenToSelection(UBOOL _bFocused) override;
   void StartLoading() override;
   UGFxObject* GetMainClip() const override { return mListClip; }
   SCRIPT_NATIVE(void, OnSelectedIndexChanged, (UGFxObject * _Event))
   SCRIPT_NATIVE(void, OnListItemClick, (UGFxObject * _Item))
-  virtual void ShowSelectedEntry();
+  virtual void UpdateDetails();
   void SelectEntry(INT _Index);
 
   // The ranking answer: a row per call, then the end (null player id). _Handle is the cell.
@@ -93,12 +93,12 @@ public:
   UGFxObject* mBarGraphClip = nullptr;
   // The bar that marks the player (-1: none), and the player's score it is placed by (only when
   // the ranked flag is above 0).
-  FLOAT mPlayerBar = -1.f;
-  INT mPlayerRanked = 0;
-  INT mPlayerValue = 0;
+  FLOAT PlayerBar = -1.f;
+  INT PlayerRanked = 0;
+  INT PlayerValue = 0;
 
   void InitView(UGloamUILeaderboardsMenuBaseScreen* _Owner) override;
-  void ClearView() override;
+  void ReleaseView() override;
   void StartLoading() override;
   UGFxObject* GetMainClip() const override { return mBarGraphClip; }
   void SetAxisLabels(const FString& _XMin, const FString& _XMax, const FString& _YMax, const FString& _Player);
@@ -127,6 +127,8 @@ struct FGloamLeaderboardCategoryTable {
   // TRUE when the selection changed.
   UBOOL ScrollGroup(INT _Direction);
   UBOOL ScrollEntry(INT _Direction);
+  // The next entry of the current group, wrapping; FALSE (nothing changes) with fewer than two.
+  UBOOL NextSecondCategoryOption() { return ScrollEntry(1); }
   // Makes the first entry of that board current; FALSE when no group has it.
   UBOOL SelectBoard(INT _BoardId);
   const FEntry* GetCurrent() const;
@@ -142,7 +144,7 @@ public:
   static constexpr DWORD LeaderboardServices = 4;
 
   UGloamUILeaderboardsMenuBaseView* mViews[NumViews] = {};
-  BYTE mCurrentView = VIEW_None;
+  BYTE CurrentView = VIEW_None;
   INT mWidgetsReady = 0;
   NOT_REFLECTED FGloamLeaderboardRequestCell* mOwnScoreHandle = nullptr;
   UGFxObject* mTitleClip = nullptr;

@@ -27,7 +27,7 @@ public:
   virtual void ToJson(FJsonWriter& /*_Builder*/, const ANSICHAR* /*_Key*/) {}
   virtual void FromJson(const FJsonValue& /*_Value*/) {}
   // What a row's "score" shows.
-  virtual FString GetScoreText();
+  virtual FString FormatScore();
 
   void SetPlayerId(const ANSICHAR* _Id);
   FString GetPlayerIdText() const;
@@ -48,7 +48,7 @@ class UGloamUILeaderboardsCrellinDLCScreenData : public UGloamUILeaderboardsScre
 public:
   void ToJson(FJsonWriter& _Builder, const ANSICHAR* _Key) override;
   void FromJson(const FJsonValue& _Value) override;
-  FString GetScoreText() override;
+  FString FormatScore() override;
 };
 
 // Begins the details object under the key, or as a bare value.

@@ -138,6 +138,8 @@ public:
   FString GetScreenNameText() const { return InstanceName.ToString(); }
   // The name without its number (the class's name for a screen without one).
   FString GetScreenBaseName() const;
+  // The object's numeric "optionID"; else the default, or with -1 the current option.
+  INT GetOptionId(UGFxObject* _Object, INT _Default) const;
   FString GetBreadcrumbTitle() const { return BreadcrumbTitle.Len() ? BreadcrumbTitle : GetScreenBaseName(); }
   void SetInstanceNumber(INT _Number);
   // The content clip's boolean (FALSE without one).

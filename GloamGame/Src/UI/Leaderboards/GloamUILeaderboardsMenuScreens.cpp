@@ -17,7 +17,7 @@
 
 IMPLEMENT_CLASS(UGloamUILeaderboardsMenuBaseScreen) {
   PROPERTY(mViews, CPF_Transient);
-  PROPERTY(mCurrentView, CPF_Transient);
+  PROPERTY(CurrentView, CPF_Transient);
   PROPERTY(mWidgetsReady, CPF_Transient);
   PROPERTY(mTitleClip, CPF_Transient);
   PROPERTY(mCategory1Clip, CPF_Transient);
@@ -200,7 +200,7 @@ void UGloamUILeaderboardsMenuBaseScreen::PostWidgetInit(UGFxObject* _Widget) {
       break;
     }
   }
-  if (IsReady() && mCurrentView != VIEW_None) return;
+  if (IsReady() && CurrentView != VIEW_None) return;
   if (!AreViewsReady()) return;
   Show();
   SwitchView(0);
@@ -208,14 +208,14 @@ void UGloamUILeaderboardsMenuBaseScreen::PostWidgetInit(UGFxObject* _Widget) {
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::SwitchView(INT _Index) {
-  if (_Index == mCurrentView || _Index < 0 || _Index >= NumViews) return;
-  if (mCurrentView != VIEW_None && mViews[mCurrentView]) mViews[mCurrentView]->SetViewShown(FALSE, TRUE);
-  if (mViews[_Index]) mViews[_Index]->SetViewShown(TRUE, TRUE);
-  if (UGloamUILeaderboardsMenuBaseView* Next = mViews[(_Index + 1) % NumViews]) Next->SetViewShown(FALSE, FALSE);
+  if (_Index == CurrentView || _Index < 0 || _Index >= NumViews) return;
+  if (CurrentView != VIEW_None && mViews[CurrentView]) mViews[CurrentView]->SetViewVisible(FALSE, TRUE);
+  if (mViews[_Index]) mViews[_Index]->SetViewVisible(TRUE, TRUE);
+  if (UGloamUILeaderboardsMenuBaseView* Next = mViews[(_Index + 1) % NumViews]) Next->SetViewVisible(FALSE, FALSE);
   static const TCHAR* const Titles[NumViews] = {TEXT("LeaderboardsView_Friends"), TEXT("LeaderboardsView_TopHundred"),
                                                 TEXT("LeaderboardsView_Global")};
   if (mTitleClip) mTitleClip->SetText(Translate(Titles[_Index]));
-  mCurrentView = (BYTE)_Index;
+  CurrentView = (BYTE)_Index;
   RefreshContextBar();
 }
 
@@ -257,9 +257,9 @@ void UGloamUILeaderboardsMenuBaseScreen::RequestViews() {
   UGloamPlayerHighScores* Scores = GetPlayerHighScores();
   if (!Scores || !AreViewsReady()) return;
   // Each call may answer at once (offline): the handles are taken first.
-  void* Friends = mViews[0]->mRequestHandle;
-  void* Top = mViews[1]->mRequestHandle;
-  void* Global = mViews[2]->mRequestHandle;
+  void* Friends = mViews[0]->PendingRequest;
+  void* Top = mViews[1]->PendingRequest;
+  void* Global = mViews[2]->PendingRequest;
   const INT Board = mBoardId;
   if (Friends) Scores->RequestFriendRankings(Board, &UGloamUILeaderboardsMenuListView::OnRankingEntry, Friends);
   if (Top) Scores->RequestTopRankings(Board, &UGloamUILeaderboardsMenuListView::OnRankingEntry, Top);
@@ -282,12 +282,12 @@ UBOOL UGloamUILeaderboardsMenuBaseScreen::IsActionTriggered(const TCHAR* _Action
 void UGloamUILeaderboardsMenuBaseScreen::UpdateScreen(FLOAT /*_DeltaTime*/) {
   if (mOnlineMonitor) mOnlineMonitor->UpdateMonitor();
   if (!Menu || !Menu->mActionMapManager) return;
-  if (IsActionTriggered(SwitchViewAction)) SwitchView((mCurrentView + 1) % NumViews);
+  if (IsActionTriggered(SwitchViewAction)) SwitchView((CurrentView + 1) % NumViews);
 }
 
 UBOOL UGloamUILeaderboardsMenuBaseScreen::HandleAction(const FString& _Action) {
   if (!_Action.Equals(SwitchViewAction)) return FALSE;
-  SwitchView((mCurrentView + 1) % NumViews);
+  SwitchView((CurrentView + 1) % NumViews);
   return TRUE;
 }
 
@@ -299,38 +299,38 @@ void UGloamUILeaderboardsMenuBaseScreen::OnMessage(const FBroadcastMessage& _Mes
   if (_Message.Channel != BROADCAST_UIMenuInput || !IsLoadedFlag() || !IsInteractive()) return;
   const FBroadcastValue* Value = _Message.GetValue(0);
   const FString Action = Value ? FString(Value->GetString()) : FString();
-  if (Action.Equals(SwitchViewAction)) SwitchView((mCurrentView + 1) % NumViews);
+  if (Action.Equals(SwitchViewAction)) SwitchView((CurrentView + 1) % NumViews);
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
   for (INT Kind = 0; Kind < 3; ++Kind) AddContextBarEntries(_Actions, Kind);
-  if (IsActiveScreen() && mCurrentView < NumViews && mViews[mCurrentView]) mViews[mCurrentView]->CollectContextActions(_Actions);
+  if (IsActiveScreen() && CurrentView < NumViews && mViews[CurrentView]) mViews[CurrentView]->AddContextButtons(_Actions);
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::OnFocusGained() {
   if (!mOnlineMonitor) mOnlineMonitor = ConstructObject<UGloamOnlineMonitorUI>(this);
   if (!mOnlineMonitor->IsMonitoring(LeaderboardServices))
     mOnlineMonitor->StartMonitoring(LeaderboardServices, FScriptDelegate(this, FName(TEXT("OnOnlineMonitorResultReceived"))));
-  if (mCurrentView < NumViews && mViews[mCurrentView]) {
-    mViews[mCurrentView]->SetViewFocused(TRUE);
-    mViews[mCurrentView]->SetViewShown(TRUE, FALSE);
+  if (CurrentView < NumViews && mViews[CurrentView]) {
+    mViews[CurrentView]->ListenToSelection(TRUE);
+    mViews[CurrentView]->SetViewVisible(TRUE, FALSE);
   }
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::OnFocusLost() {
   for (UGloamUILeaderboardsMenuBaseView* View : mViews)
-    if (View) View->SetViewFocused(FALSE);
+    if (View) View->ListenToSelection(FALSE);
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::ClearClipReferences() {
   for (UGloamUILeaderboardsMenuBaseView*& View : mViews) {
-    if (View) View->ClearView();
+    if (View) View->ReleaseView();
     View = nullptr;
   }
   AbandonOwnScore();
   mTitleClip = mCategory1Clip = mCategory2Clip = nullptr;
   mWidgetsReady = 0;
-  mCurrentView = VIEW_None;
+  CurrentView = VIEW_None;
   if (mOnlineMonitor) mOnlineMonitor->StopMonitoring();
 }
 
@@ -397,7 +397,7 @@ void UGloamUILeaderboardsMenuChallengeScreen::UpdateScreen(FLOAT _DeltaTime) {
   if (bChanged) OnCategoryChanged();
   bChanged = FALSE;
   if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Left"))) bChanged = mCategories.ScrollEntry(-1);
-  else if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Right"))) bChanged = mCategories.ScrollEntry(1);
+  else if (IsActionTriggered(TEXT("LeaderboardsMenu_ScrollCategory2Right"))) bChanged = mCategories.NextSecondCategoryOption();
   if (bChanged) OnCategoryChanged();
 }
 

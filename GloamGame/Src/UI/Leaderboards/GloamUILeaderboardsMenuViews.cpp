@@ -8,31 +8,31 @@
 #include <algorithm>
 
 IMPLEMENT_CLASS(UGloamUILeaderboardsMenuBaseView) {
-  PROPERTY(mOwner, CPF_Transient);
-  PROPERTY(mLoadingClip, CPF_Transient);
-  PROPERTY(mErrorText, CPF_Transient);
-  PROPERTY(mDataDisplayer, CPF_Transient);
-  PROPERTY(mScrollBar, CPF_Transient);
-  PROPERTY_INT(mViewFlags, CPF_Transient);
+  PROPERTY(OwnerScreen, CPF_Transient);
+  PROPERTY(LoadingClip, CPF_Transient);
+  PROPERTY(ErrorText, CPF_Transient);
+  PROPERTY(DataDisplayer, CPF_Transient);
+  PROPERTY(ScrollBar, CPF_Transient);
+  PROPERTY_INT(ViewFlags, CPF_Transient);
   PROPERTY(EntryCount, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamUILeaderboardsMenuListView) {
   PROPERTY(mListClip, CPF_Transient);
-  PROPERTY(mDataProvider, CPF_Transient);
-  PROPERTY(mDetailObject, CPF_Transient);
+  PROPERTY(ListData, CPF_Transient);
+  PROPERTY(DetailData, CPF_Transient);
   PROPERTY(mEntryDataClass, CPF_Transient);
   PROPERTY(mEntries, CPF_Transient);
-  PROPERTY(SelectedIndex, CPF_Transient);
+  PROPERTY(SelectedRow, CPF_Transient);
   NATIVE(OnSelectedIndexChanged);
   NATIVE(OnListItemClick);
 }
 
 IMPLEMENT_CLASS(UGloamUILeaderboardsMenuBucketView) {
   PROPERTY(mBarGraphClip, CPF_Transient);
-  PROPERTY(mPlayerBar, CPF_Transient);
-  PROPERTY(mPlayerRanked);
-  PROPERTY(mPlayerValue);
+  PROPERTY(PlayerBar, CPF_Transient);
+  PROPERTY(PlayerRanked);
+  PROPERTY(PlayerValue);
 }
 
 namespace {
@@ -52,30 +52,30 @@ template <class TView> TView* CellView(void* _Handle) {
 // -- Base view -------------------------------------------------------------------------------------
 
 void UGloamUILeaderboardsMenuBaseView::InitView(UGloamUILeaderboardsMenuBaseScreen* _Owner) {
-  mOwner = _Owner;
-  mLoadingClip = GetObject(TEXT("loading_mc"));
-  mErrorText = GetObject(TEXT("errorMessageTxt_mc"));
-  mScrollBar = GetObject(TEXT("listScrollBar_mc"));
-  if (mErrorText) mErrorText->SetVisible(FALSE);
-  mViewFlags &= ~VIEW_Loaded;
+  OwnerScreen = _Owner;
+  LoadingClip = GetObject(TEXT("loading_mc"));
+  ErrorText = GetObject(TEXT("errorMessageTxt_mc"));
+  ScrollBar = GetObject(TEXT("listScrollBar_mc"));
+  if (ErrorText) ErrorText->SetVisible(FALSE);
+  ViewFlags &= ~VIEW_Loaded;
   EntryCount = 0;
 }
 
 void UGloamUILeaderboardsMenuBaseView::AttachDisplayer(const FString& _Symbol) {
   UGFxObject* Holder = GetObject(TEXT("dataDisplayerHolder_mc"));
-  mDataDisplayer = Holder ? Holder->AttachMovie(_Symbol, TEXT("dataDisplayer_mc"), -1) : nullptr;
-  if (mDataDisplayer) mDataDisplayer->SetVisible(FALSE);
+  DataDisplayer = Holder ? Holder->AttachMovie(_Symbol, TEXT("dataDisplayer_mc"), -1) : nullptr;
+  if (DataDisplayer) DataDisplayer->SetVisible(FALSE);
 }
 
 void UGloamUILeaderboardsMenuBaseView::AbandonRequest() {
-  if (mRequestHandle) mRequestHandle->Requester = nullptr;
-  mRequestHandle = nullptr;
+  if (PendingRequest) PendingRequest->Requester = nullptr;
+  PendingRequest = nullptr;
 }
 
-void UGloamUILeaderboardsMenuBaseView::ClearView() {
-  mLoadingClip = nullptr;
-  mDataDisplayer = nullptr;
-  mScrollBar = nullptr;
+void UGloamUILeaderboardsMenuBaseView::ReleaseView() {
+  LoadingClip = nullptr;
+  DataDisplayer = nullptr;
+  ScrollBar = nullptr;
   AbandonRequest();
 }
 
@@ -84,41 +84,41 @@ void UGloamUILeaderboardsMenuBaseView::BeginDestroy() {
   Super::BeginDestroy();
 }
 
-void UGloamUILeaderboardsMenuBaseView::SetViewShown(UBOOL _bShown, UBOOL _bAnimate) {
-  if (_bShown) mViewFlags |= VIEW_Shown;
-  else mViewFlags &= ~VIEW_Shown;
+void UGloamUILeaderboardsMenuBaseView::SetViewVisible(UBOOL _bShown, UBOOL _bAnimate) {
+  if (_bShown) ViewFlags |= VIEW_Shown;
+  else ViewFlags &= ~VIEW_Shown;
   if (_bAnimate) GotoAndPlay(_bShown ? TEXT("_Intro") : TEXT("_Outro"));
   else SetVisible(_bShown);
 }
 
-void UGloamUILeaderboardsMenuBaseView::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUILeaderboardsMenuBaseView::AddContextButtons(TArray<FGloamUIContextAction>& _Actions) {
   FGloamUIContextAction Entry;
   Entry.ActionName = TEXT("LeaderboardsMenu_SwitchView");
   _Actions.AddItem(Entry);
 }
 
 void UGloamUILeaderboardsMenuBaseView::StartLoading() {
-  if (mErrorText) mErrorText->SetVisible(FALSE);
-  PlayAndStop(mLoadingClip, TEXT("intro"));
-  PlayAndStop(mDataDisplayer, TEXT("loading"));
+  if (ErrorText) ErrorText->SetVisible(FALSE);
+  PlayAndStop(LoadingClip, TEXT("intro"));
+  PlayAndStop(DataDisplayer, TEXT("loading"));
   EntryCount = 0;
-  mViewFlags &= ~VIEW_Loaded;
+  ViewFlags &= ~VIEW_Loaded;
   AbandonRequest();
-  mRequestHandle = new FGloamLeaderboardRequestCell{this};
+  PendingRequest = new FGloamLeaderboardRequestCell{this};
 }
 
 void UGloamUILeaderboardsMenuBaseView::ShowError(INT _Kind) {
-  if (!mErrorText) return;
+  if (!ErrorText) return;
   if (_Kind == VIEWERROR_None) {
-    mErrorText->SetVisible(FALSE);
+    ErrorText->SetVisible(FALSE);
     return;
   }
   const TCHAR* Key = _Kind == VIEWERROR_NoData ? TEXT("LeaderboardsError_NoDataFound")
                      : _Kind == VIEWERROR_Server ? TEXT("LeaderboardsError_Server")
                                                  : nullptr;
-  mErrorText->SetText(Key && mOwner ? mOwner->Translate(Key) : FString());
-  mErrorText->SetVisible(TRUE);
-  if (mScrollBar) mScrollBar->SetVisible(FALSE);
+  ErrorText->SetText(Key && OwnerScreen ? OwnerScreen->Translate(Key) : FString());
+  ErrorText->SetVisible(TRUE);
+  if (ScrollBar) ScrollBar->SetVisible(FALSE);
 }
 
 // -- List view -------------------------------------------------------------------------------------
@@ -126,33 +126,33 @@ void UGloamUILeaderboardsMenuBaseView::ShowError(INT _Kind) {
 void UGloamUILeaderboardsMenuListView::InitView(UGloamUILeaderboardsMenuBaseScreen* _Owner) {
   Super::InitView(_Owner);
   AttachDisplayer(_Owner ? _Owner->GetListDisplayerSymbol() : FString());
-  mDetailObject = mMoviePlayer ? mMoviePlayer->CreateObject(TEXT("Object")) : nullptr;
+  DetailData = mMoviePlayer ? mMoviePlayer->CreateObject(TEXT("Object")) : nullptr;
   mEntryDataClass = _Owner ? _Owner->GetScreenDataClass() : nullptr;
   mListClip = GetObject(TEXT("list_mc"));
-  SelectedIndex = 0;
+  SelectedRow = 0;
 }
 
-void UGloamUILeaderboardsMenuListView::ClearView() {
-  Super::ClearView();
+void UGloamUILeaderboardsMenuListView::ReleaseView() {
+  Super::ReleaseView();
   mListClip = nullptr;
-  mDataProvider = nullptr;
-  mDetailObject = nullptr;
+  ListData = nullptr;
+  DetailData = nullptr;
   mEntries.Empty();
 }
 
-void UGloamUILeaderboardsMenuListView::SetViewShown(UBOOL _bShown, UBOOL _bAnimate) {
-  Super::SetViewShown(_bShown, _bAnimate);
-  SetViewFocused(_bShown);
+void UGloamUILeaderboardsMenuListView::SetViewVisible(UBOOL _bShown, UBOOL _bAnimate) {
+  Super::SetViewVisible(_bShown, _bAnimate);
+  ListenToSelection(_bShown);
   if (mListClip) {
     const FLOAT Focus = _bShown ? 1.f : 0.f;
     if (IsLoaded()) mListClip->SetFloat(TEXT("focused"), Focus);
     mListClip->SetBool(TEXT("focusable"), _bShown);
     if (IsLoaded()) mListClip->SetFloat(TEXT("focused"), Focus);
   }
-  if (mScrollBar) mScrollBar->SetVisible(_bShown && (!mDataProvider || mDataProvider->GetFloat(TEXT("length")) > 0.f));
+  if (ScrollBar) ScrollBar->SetVisible(_bShown && (!ListData || ListData->GetFloat(TEXT("length")) > 0.f));
 }
 
-void UGloamUILeaderboardsMenuListView::SetViewFocused(UBOOL _bFocused) {
+void UGloamUILeaderboardsMenuListView::ListenToSelection(UBOOL _bFocused) {
   if (!mListClip) return;
   if (!_bFocused) {
     mListClip->RemoveEventListener(TEXT("listIndexChange"));
@@ -174,8 +174,8 @@ void UGloamUILeaderboardsMenuListView::StartLoading() {
     mListClip->SetBool(TEXT("enabled"), FALSE);
   }
   mEntries.Empty();
-  mDataProvider = mMoviePlayer ? mMoviePlayer->CreateObject(TEXT("scaleform.clik.data.DataProvider")) : nullptr;
-  SelectedIndex = -1;
+  ListData = mMoviePlayer ? mMoviePlayer->CreateObject(TEXT("scaleform.clik.data.DataProvider")) : nullptr;
+  SelectedRow = -1;
 }
 
 void UGloamUILeaderboardsMenuListView::OnSelectedIndexChanged(UGFxObject* _Event) {
@@ -184,25 +184,25 @@ void UGloamUILeaderboardsMenuListView::OnSelectedIndexChanged(UGFxObject* _Event
 }
 
 void UGloamUILeaderboardsMenuListView::SelectEntry(INT _Index) {
-  SelectedIndex = _Index;
-  ShowSelectedEntry();
+  SelectedRow = _Index;
+  UpdateDetails();
 }
 
 void UGloamUILeaderboardsMenuListView::OnListItemClick(UGFxObject* /*_Item*/) {}
 
-void UGloamUILeaderboardsMenuListView::ShowSelectedEntry() {
-  if (!mDataDisplayer) return;
-  if (!mEntries.IsValidIndex(SelectedIndex)) {
-    mDataDisplayer->SetVisible(FALSE);
+void UGloamUILeaderboardsMenuListView::UpdateDetails() {
+  if (!DataDisplayer) return;
+  if (!mEntries.IsValidIndex(SelectedRow)) {
+    DataDisplayer->SetVisible(FALSE);
     return;
   }
-  if (UGloamUILeaderboardsScreenData* Entry = mEntries(SelectedIndex); Entry && mDetailObject) {
-    mDetailObject->SetString(TEXT("playerName"), Entry->mPlayerName);
-    mDetailObject->SetString(TEXT("playerScore"), Entry->GetScoreText());
-    mDetailObject->SetString(TEXT("playerInfo"), Entry->mInfoText);
-    mDataDisplayer->SetObject(TEXT("data"), mDetailObject);
+  if (UGloamUILeaderboardsScreenData* Entry = mEntries(SelectedRow); Entry && DetailData) {
+    DetailData->SetString(TEXT("playerName"), Entry->mPlayerName);
+    DetailData->SetString(TEXT("playerScore"), Entry->FormatScore());
+    DetailData->SetString(TEXT("playerInfo"), Entry->mInfoText);
+    DataDisplayer->SetObject(TEXT("data"), DetailData);
   }
-  mDataDisplayer->SetVisible(TRUE);
+  DataDisplayer->SetVisible(TRUE);
 }
 
 void UGloamUILeaderboardsMenuListView::OnRankingEntry(void* _Handle, INT _bOk, INT /*_BoardId*/, const ANSICHAR* _PlayerId,
@@ -215,7 +215,7 @@ void UGloamUILeaderboardsMenuListView::OnRankingEntry(void* _Handle, INT _bOk, I
   }
   if (View) {
     View->OnLoadComplete(_bOk ? TRUE : FALSE);
-    if (View->mRequestHandle == Cell) View->mRequestHandle = nullptr;
+    if (View->PendingRequest == Cell) View->PendingRequest = nullptr;
   }
   delete Cell;
 }
@@ -238,32 +238,32 @@ void UGloamUILeaderboardsMenuListView::AddRankingRow(const FString& _DisplayName
       if (Root.GetType() == JSONTYPE_Object) Entry->FromJson(Root);
     }
   }
-  if (mOwner) Entry->mInfoText = mOwner->FormatEntryInfo(Entry);
+  if (OwnerScreen) Entry->mInfoText = OwnerScreen->FormatEntryInfo(Entry);
   Row->SetString(TEXT("label"), _DisplayName);
-  Row->SetString(TEXT("score"), Entry->GetScoreText());
+  Row->SetString(TEXT("score"), Entry->FormatScore());
   Row->SetFloat(TEXT("rank"), (FLOAT)_Rank);
-  if (mDataProvider) mDataProvider->SetElement(EntryCount, FASValue::Object(Row));
+  if (ListData) ListData->SetElement(EntryCount, FASValue::Object(Row));
   ++EntryCount;
-  if (mDataProvider) mDataProvider->SetInt(TEXT("length"), EntryCount);
+  if (ListData) ListData->SetInt(TEXT("length"), EntryCount);
 }
 
 void UGloamUILeaderboardsMenuListView::OnLoadComplete(UBOOL _bOk) {
-  SelectedIndex = 0;
+  SelectedRow = 0;
   if (!_bOk) ShowError(VIEWERROR_Server);
   else if (EntryCount == 0) ShowError(VIEWERROR_NoData);
   if (mListClip) {
-    mListClip->SetInt(TEXT("selectedIndex"), SelectedIndex);
+    mListClip->SetInt(TEXT("selectedIndex"), SelectedRow);
     if (IsShown()) mListClip->SetFloat(TEXT("focused"), 1.f);
-    mListClip->SetObject(TEXT("dataProvider"), mDataProvider);
+    mListClip->SetObject(TEXT("dataProvider"), ListData);
     mListClip->SetBool(TEXT("enabled"), TRUE);
     mListClip->Invoke(TEXT("validateNow"));
     mListClip->SetVisible(TRUE);
   }
-  PlayAndStop(mDataDisplayer, TEXT("default"));
-  ShowSelectedEntry();
-  PlayAndStop(mLoadingClip, TEXT("outro"));
-  mViewFlags |= VIEW_Loaded;
-  if (IsShown() && mOwner) mOwner->RefreshContextBar();
+  PlayAndStop(DataDisplayer, TEXT("default"));
+  UpdateDetails();
+  PlayAndStop(LoadingClip, TEXT("outro"));
+  ViewFlags |= VIEW_Loaded;
+  if (IsShown() && OwnerScreen) OwnerScreen->RefreshContextBar();
 }
 
 // -- Bucket view -----------------------------------------------------------------------------------
@@ -274,8 +274,8 @@ void UGloamUILeaderboardsMenuBucketView::InitView(UGloamUILeaderboardsMenuBaseSc
   mBarGraphClip = GetObject(TEXT("bucketBarGraph_mc"));
 }
 
-void UGloamUILeaderboardsMenuBucketView::ClearView() {
-  Super::ClearView();
+void UGloamUILeaderboardsMenuBucketView::ReleaseView() {
+  Super::ReleaseView();
   mBarGraphClip = nullptr;
 }
 
@@ -303,7 +303,7 @@ void UGloamUILeaderboardsMenuBucketView::OnBucketsReceived(void* _Handle, INT _b
   Cell->Requester = nullptr;
   if (View) {
     View->ShowBuckets(_bOk ? TRUE : FALSE, _Lowest, _Highest, _Counts ? _Count : 0, _Counts);
-    if (View->mRequestHandle == Cell) View->mRequestHandle = nullptr;
+    if (View->PendingRequest == Cell) View->PendingRequest = nullptr;
   }
   delete Cell;
 }
@@ -313,12 +313,13 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
   // Trailing empty buckets show nothing.
   INT Count = std::max(_Count, 0);
   while (Count > 0 && _Counts[Count - 1] == 0) --Count;
-  const UBOOL bHasData = Count > 0;
+  // A board whose highest value lies below its lowest has no range to spread the buckets over.
+  const UBOOL bHasData = Count > 0 && _Highest >= _Lowest;
   if (!_bOk || !bHasData) {
     ShowError(_bOk ? VIEWERROR_NoData : VIEWERROR_Server);
   } else {
     const INT Offset = _Highest > 0 ? 0 : -_Lowest;
-    const INT Range = std::max(_Highest - _Lowest + 1, 1);
+    const INT Range = (INT)std::min<long long>((long long)_Highest - _Lowest + 1, 0x7FFFFFFF);
     INT BarCount = mBarGraphClip ? (INT)mBarGraphClip->GetFloat(TEXT("barCount")) : 0;
     if (BarCount <= 0) BarCount = 10;
     EntryCount = BarCount;
@@ -327,7 +328,7 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
     Bars.AddZeroed(BarCount);
     // The player's bucket, by the score the view holds.
     INT PlayerBucket = -1;
-    if (mPlayerRanked > 0) PlayerBucket = std::clamp((INT)((long long)mPlayerValue * Count / Range), 0, Count);
+    if (PlayerRanked > 0) PlayerBucket = std::clamp((INT)((long long)PlayerValue * Count / Range), 0, Count);
     // Buckets whose values are all at or below 0 merge into bar 0.
     INT Skipped = 0;
     while (Skipped < Count && _Lowest + Offset + (INT)((long long)Range * (Skipped + 1) / Count) <= 0) Bars(0) += _Counts[Skipped++];
@@ -337,9 +338,9 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
     const INT Spread = BarCount - FirstBar;
     auto BarOf = [&](INT _Bucket) { return FirstBar + (INT)((long long)(_Bucket - Skipped) * Spread / std::max(Rest, 1)); };
     for (INT Bucket = Skipped; Bucket < Count; ++Bucket) Bars(BarOf(Bucket)) += _Counts[Bucket];
-    if (PlayerBucket < 0) mPlayerBar = -1.f;
-    else if (PlayerBucket < Skipped) mPlayerBar = 0.f;
-    else mPlayerBar = (FLOAT)std::min(BarOf(std::min(PlayerBucket, Count - 1)), BarCount - 1);
+    if (PlayerBucket < 0) PlayerBar = -1.f;
+    else if (PlayerBucket < Skipped) PlayerBar = 0.f;
+    else PlayerBar = (FLOAT)std::min(BarOf(std::min(PlayerBucket, Count - 1)), BarCount - 1);
     INT High = 0, Low = Bars(0);
     long long Total = 0;
     for (INT Bar : Bars) {
@@ -351,9 +352,9 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
     const FLOAT Span = std::max((FLOAT)(High - Base), 1.f);
     for (INT Index = 0; Index < BarCount; ++Index)
       if (Values) Values->SetElement(Index, FASValue::Number((FLOAT)(Bars(Index) - Base) / Span));
-    if (mBarGraphClip) mBarGraphClip->SetInt(TEXT("playerBarIndex"), (INT)mPlayerBar);
-    if (UGFxObject* Region = mDataDisplayer ? mDataDisplayer->GetObject(TEXT("regionInfoTxt_mc")) : nullptr) {
-      const FString Text = mOwner ? mOwner->Translate(TEXT("RegionInfo_TotalPlayers")) : FString();
+    if (mBarGraphClip) mBarGraphClip->SetInt(TEXT("playerBarIndex"), (INT)PlayerBar);
+    if (UGFxObject* Region = DataDisplayer ? DataDisplayer->GetObject(TEXT("regionInfoTxt_mc")) : nullptr) {
+      const FString Text = OwnerScreen ? OwnerScreen->Translate(TEXT("RegionInfo_TotalPlayers")) : FString();
       Region->SetText(Text.Replace(TEXT("%COUNT"), *FString::Printf(TEXT("%lld"), Total)));
     }
   }
@@ -361,10 +362,10 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
     mBarGraphClip->SetObject(TEXT("barValues"), Values);
     mBarGraphClip->GotoAndStop(TEXT("default"));
   }
-  if (mDataDisplayer) {
-    mDataDisplayer->GotoAndStop(TEXT("default"));
-    mDataDisplayer->SetVisible(bHasData && _bOk);
+  if (DataDisplayer) {
+    DataDisplayer->GotoAndStop(TEXT("default"));
+    DataDisplayer->SetVisible(bHasData && _bOk);
   }
-  PlayAndStop(mLoadingClip, TEXT("outro"));
-  mViewFlags |= VIEW_Loaded;
+  PlayAndStop(LoadingClip, TEXT("outro"));
+  ViewFlags |= VIEW_Loaded;
 }

@@ -29,7 +29,7 @@ INT ReadLeaderboardInt(const FJsonValue& _Object, const ANSICHAR* _Member) {
   return Text.Len() ? atoi(*Text) : 0;
 }
 
-FString UGloamUILeaderboardsScreenData::GetScoreText() { return FString::Printf(TEXT("%d"), mScore); }
+FString UGloamUILeaderboardsScreenData::FormatScore() { return FString::Printf(TEXT("%d"), mScore); }
 
 void UGloamUILeaderboardsScreenData::SetPlayerId(const ANSICHAR* _Id) {
   mPlayerId.Empty();
@@ -72,7 +72,7 @@ void UGloamUILeaderboardsCrellinDLCScreenData::FromJson(const FJsonValue& _Value
 
 // A heist's score is its time in seconds.
 // The board ranks higher scores first, so a heist's time is stored negated.
-FString UGloamUILeaderboardsCrellinDLCScreenData::GetScoreText() { return FormatDuration(mScore < 0 ? -mScore : mScore, TRUE); }
+FString UGloamUILeaderboardsCrellinDLCScreenData::FormatScore() { return FormatDuration(mScore < 0 ? -mScore : mScore, TRUE); }
 
 // ---- challenge boards ----
 

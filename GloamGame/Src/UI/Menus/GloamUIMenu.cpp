@@ -195,6 +195,10 @@ void UGloamUIMenu::OpenInitialScreens() {
 }
 
 void UGloamUIMenu::Tick(FLOAT _DeltaTime) {
+  // Screens with movies of their own load into loaders. The HUD movie finishes them as the HUD
+  // ticks, which it does not while a menu holds the game paused (the challenge recap), and the
+  // front end's movie has no HUD at all: the kit would have them by the next frame.
+  if (mMoviePlayer && mMoviePlayer->NumPendingLoads() > 0) mMoviePlayer->AdvanceLoads();
   if (mScreenManager) mScreenManager->TickScreens(_DeltaTime);
   if (mScreenManager && IsActionRequested(FName(TEXT("Menu_Back"))) && mScreenManager->CanNavigateBack(1)) Back();
   for (UGloamUIParticleGenerator* Generator : mParticleGenerators)

@@ -281,6 +281,11 @@ void UGloamUIMenuScreen::AddContextBarEntries(TArray<FGloamUIContextAction>& _Ac
 
 // -- List feedback ---------------------------------------------------------------------------------
 
+INT UGloamUIMenuScreen::GetOptionId(UGFxObject* _Object, INT _Default) const {
+  if (_Object && _Object->Get(TEXT("optionID")).IsNumeric()) return (INT)_Object->GetFloat(TEXT("optionID"));
+  return _Default == -1 ? SelectedOptionId : _Default;
+}
+
 void UGloamUIMenuScreen::SetSelection(INT _Index, INT _OptionId) {
   const INT OldIndex = SelectedIndex;
   const INT OldOptionId = SelectedOptionId;
