@@ -347,7 +347,7 @@ TEST_F(ChallengeRecapScreenTest, OnlyTheRestartAndMainMenuQuestionsCloseTheRecap
       ASSERT_EQ(Questions->Asked.Num(), 1);
       EXPECT_EQ(Questions->Asked(0), Case.Question);
     }
-    FBusLog Bus({BROADCAST_UILevelActionFirst + UILEVELACTION_RestartLevel});
+    FBusLog Bus({(INT)BROADCAST_UILevelActionFirst + (INT)UILEVELACTION_RestartLevel});
     Platform->mFlags &= ~UPlatformManager::FLAG_ReturnToMainMenu;
     Screen->OnDialogConfirmed();
     EXPECT_EQ(Closing(), Case.Exit != UILEVELACTION_None) << "index " << Case.Index;
@@ -356,7 +356,7 @@ TEST_F(ChallengeRecapScreenTest, OnlyTheRestartAndMainMenuQuestionsCloseTheRecap
       Movie->AdvanceLoads();
     }
     // The restart is the level action's message; the way back to the main menu the platform's flag.
-    EXPECT_EQ(Bus.CountOf(BROADCAST_UILevelActionFirst + UILEVELACTION_RestartLevel), Case.Exit == UILEVELACTION_RestartLevel ? 1 : 0)
+    EXPECT_EQ(Bus.CountOf((INT)BROADCAST_UILevelActionFirst + (INT)UILEVELACTION_RestartLevel), Case.Exit == UILEVELACTION_RestartLevel ? 1 : 0)
         << "index " << Case.Index;
     EXPECT_EQ((Platform->mFlags & UPlatformManager::FLAG_ReturnToMainMenu) != 0, Case.Exit == UILEVELACTION_MainMenu)
         << "index " << Case.Index;
