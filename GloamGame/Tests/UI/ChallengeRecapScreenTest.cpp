@@ -108,8 +108,11 @@ protected:
       P.Class<UChallengeRecapTestQuestions>();
     });
     static UGloamUIMenuInfo* Shipped = nullptr;
-    if (!Shipped && UObject::LoadPackage(nullptr, TEXT("GloamMissionRecap"), LOAD_None)) {
-      Shipped = FindObject<UGloamUIMenuInfo>(nullptr, TEXT("GloamMissionRecap.MissionRecapMenuInfo"));
+    if (!Shipped) {
+      // Loaded by name: the HUD package an earlier suite loaded may have brought the recap's
+      // package in, and collecting garbage may have taken its menu since.
+      Shipped = Cast<UGloamUIMenuInfo>(UObject::StaticLoadObject(UGloamUIMenuInfo::StaticClass(), nullptr,
+                                                                 TEXT("GloamMissionRecap.MissionRecapMenuInfo")));
       if (Shipped) Shipped->AddToRoot();
       // The recap's menu brings the leaderboard package in: its screens stay for the suites after
       // this one, which find them by name in the package already loaded.
