@@ -8,6 +8,7 @@
 #include "GloamPawn_Hero.h"
 #include "GameStateMachineBase.h"
 #include "GloamAudioManager.h"
+#include "UnTexture.h"
 #include "GloamChallengeModeContext.h"
 #include "GloamChallengeModeStates.h"
 #include "GloamChaseManager.h"
