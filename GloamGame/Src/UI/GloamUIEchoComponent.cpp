@@ -5,9 +5,11 @@
 #include "GloamHelpers.h"
 #include "GloamObjectReference.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
+#include "UnObjPackage.h"
 #include "ViewportRatioConstraints.h"
 #include "Widgets/GFxHUDComponent.h"
 

@@ -20,6 +20,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "InGameMenus/GloamUIJournalMenu.h"
 #include "Leaderboards/GloamUILeaderboardsMenu.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "WindowDriverFlags.h"
