@@ -78,6 +78,8 @@ public:
 
 private:
   BYTE* Allocate(UINT Opcode, SIZE_T ArgumentBytes);
+  // A shader-constant write, its bytes copied after its arguments.
+  void RecordParameter(UINT Opcode, UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* Value);
   template <class T> void Write(UINT Opcode, const T& Arguments);
   // Holds a reference for the life of the recording.
   void Keep(const FRHIResource* Resource);

@@ -249,17 +249,17 @@ void FRHICommandRecorder::SetPixelTexture(UINT I, FTextureRHIParamRef T) {
   Keep(T);
   Write(ROP_SetPixelTexture, FSlotArgs{I, T});
 }
-void FRHICommandRecorder::SetVertexShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
-  BYTE* Data = Allocate(ROP_SetVertexShaderParameter, sizeof(FParameterArgs) + (V ? N : 0));
+void FRHICommandRecorder::RecordParameter(UINT Opcode, UINT B, UINT Base, UINT N, const void* V) {
+  BYTE* Data = Allocate(Opcode, sizeof(FParameterArgs) + (V ? N : 0));
   const FParameterArgs Args = {B, Base, V ? N : 0};
   memcpy(Data, &Args, sizeof(Args));
   if (V && N) memcpy(Data + sizeof(Args), V, N);
 }
+void FRHICommandRecorder::SetVertexShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
+  RecordParameter(ROP_SetVertexShaderParameter, B, Base, N, V);
+}
 void FRHICommandRecorder::SetPixelShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
-  BYTE* Data = Allocate(ROP_SetPixelShaderParameter, sizeof(FParameterArgs) + (V ? N : 0));
-  const FParameterArgs Args = {B, Base, V ? N : 0};
-  memcpy(Data, &Args, sizeof(Args));
-  if (V && N) memcpy(Data + sizeof(Args), V, N);
+  RecordParameter(ROP_SetPixelShaderParameter, B, Base, N, V);
 }
 void FRHICommandRecorder::SetDepthState(FDepthStateRHIParamRef S) {
   if (bLastDepthStateKnown && S == LastDepthState) return;
@@ -300,16 +300,10 @@ void FRHICommandRecorder::SetShaderConstantBuffer(const FShaderConstantBufferPar
         FConstantBufferArgs{P.Buffer.GetReference(), P.Offset, P.NumBytes, P.Stage, P.Slot, bInvalidate});
 }
 void FRHICommandRecorder::SetHullShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
-  BYTE* Data = Allocate(ROP_SetHullShaderParameter, sizeof(FParameterArgs) + (V ? N : 0));
-  const FParameterArgs Args = {B, Base, V ? N : 0};
-  memcpy(Data, &Args, sizeof(Args));
-  if (V && N) memcpy(Data + sizeof(Args), V, N);
+  RecordParameter(ROP_SetHullShaderParameter, B, Base, N, V);
 }
 void FRHICommandRecorder::SetDomainShaderParameter(UINT B, UINT Base, UINT N, const void* V) {
-  BYTE* Data = Allocate(ROP_SetDomainShaderParameter, sizeof(FParameterArgs) + (V ? N : 0));
-  const FParameterArgs Args = {B, Base, V ? N : 0};
-  memcpy(Data, &Args, sizeof(Args));
-  if (V && N) memcpy(Data + sizeof(Args), V, N);
+  RecordParameter(ROP_SetDomainShaderParameter, B, Base, N, V);
 }
 namespace {
 void RecordBufferUpdate(BYTE* Arguments, const FRHIResource* Buffer, const void* Data, UINT NumBytes) {
@@ -437,13 +431,16 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
         break;
       }
       case ROP_SetVertexShaderParameter:
-      case ROP_SetPixelShaderParameter: {
+      case ROP_SetPixelShaderParameter:
+      case ROP_SetHullShaderParameter:
+      case ROP_SetDomainShaderParameter: {
         const auto X = Read<FParameterArgs>(A);
         const void* Value = X.NumBytes ? A + sizeof(FParameterArgs) : nullptr;
-        if (Header.Opcode == ROP_SetVertexShaderParameter) {
-          T.SetVertexShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value);
-        } else {
-          T.SetPixelShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value);
+        switch (Header.Opcode) {
+          case ROP_SetVertexShaderParameter: T.SetVertexShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value); break;
+          case ROP_SetPixelShaderParameter: T.SetPixelShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value); break;
+          case ROP_SetHullShaderParameter: T.SetHullShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value); break;
+          default: T.SetDomainShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value); break;
         }
         break;
       }
@@ -482,17 +479,7 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
         T.SetShaderConstantBuffer(Parameter, X.bInvalidate);
         break;
       }
-      case ROP_SetHullShaderParameter:
-      case ROP_SetDomainShaderParameter: {
-        const auto X = Read<FParameterArgs>(A);
-        const void* Value = X.NumBytes ? A + sizeof(FParameterArgs) : nullptr;
-        if (Header.Opcode == ROP_SetHullShaderParameter) {
-          T.SetHullShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value);
-        } else {
-          T.SetDomainShaderParameter(X.BufferIndex, X.BaseIndex, X.NumBytes, Value);
-        }
-        break;
-      }
+
       case ROP_UpdateIndexBuffer: {
         const auto X = Read<FUpdateBufferArgs>(A);
         T.UpdateIndexBuffer((FRHIIndexBuffer*)X.Buffer, A + sizeof(FUpdateBufferArgs), X.NumBytes);
