@@ -19,6 +19,6 @@ FGloamAIGauge FGloamAIGauge::FromTrigger(const UGloamAISchmittTrigger* _Trigger)
   }
   Gauge.mValue = _Trigger->mValue;
   Gauge.mMaximum = _Trigger->mUpperThreshold;
-  Gauge.mFlags = _Trigger->mbOn ? GAUGEFLAG_On : 0;
+  Gauge.mFlags = _Trigger->mbOn ? (DWORD)GAUGEFLAG_On : 0u;
   return Gauge;
 }
