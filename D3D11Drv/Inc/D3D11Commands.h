@@ -70,7 +70,8 @@ public:
   void SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) override;
   void SetColorWriteMask(DWORD _Mask) override;
   // A surface's contents into the texture it resolves to; a texture into another.
-  void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) override;
+  void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface,
+                           const FResolveParams& _Params = FResolveParams()) override;
   void CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) override;
   void CopyToResolveTargetSlice(FSurfaceRHIParamRef _Surface, UBOOL _bKeep, FTextureRHIParamRef _Destination,
                                 UINT _Mip, UINT _Slice, UINT _NumMips) override;
@@ -156,7 +157,8 @@ private:
   void Commit();
   // The surface's texture into a subresource of another: resolved when multisampled, else copied
   // (the whole texture when _bWhole and it has one mip).
-  void ResolveInto(D3D11Surface* _Surface, D3D11TextureData* _Destination, UINT _Subresource, UBOOL _bWhole);
+  void ResolveInto(D3D11Surface* _Surface, D3D11TextureData* _Destination, UINT _Subresource, UBOOL _bWhole,
+                   const FResolveParams* _Params = nullptr);
   // The Direct3D topology and the vertex or index count of a draw; an unknown type is reported
   // (each time, through the engine's error output) and draws nothing.
   UINT CountFor(INT _Type, UINT _NumPrimitives) const;

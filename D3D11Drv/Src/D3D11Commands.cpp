@@ -106,17 +106,23 @@ void D3D11CommandContext::SetColorWriteMask(DWORD _Mask) {
   WriteMask = (BYTE)(_Mask & 15u);
 }
 
-void D3D11CommandContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface) {
-  FForwardingThreadRenderContext::CopyToResolveTarget(_Surface, _bKeepOriginalSurface);
+void D3D11CommandContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeepOriginalSurface,
+                                              const FResolveParams& _Params) {
+  FForwardingThreadRenderContext::CopyToResolveTarget(_Surface, _bKeepOriginalSurface, _Params);
   auto* Surface = dynamic_cast<D3D11Surface*>(_Surface);
-  D3D11TextureData* Resolved = Surface ? GetD3D11TextureData(Surface->ResolveTargetTexture.GetReference()) : nullptr;
-  if (!DeviceContext || !Resolved) return;
-  // A cube's face (a surface over one) is the first mip of its slice.
-  ResolveInto(Surface, Resolved, Surface->ResolveSlice * Resolved->GetNumMips(), Surface->ResolveSlice == 0);
+  if (!DeviceContext || !Surface) return;
+  // The parameters' texture, else the one the surface resolves to.
+  FRHITexture* Target = _Params.ResolveTarget ? _Params.ResolveTarget : Surface->ResolveTargetTexture.GetReference();
+  D3D11TextureData* Resolved = GetD3D11TextureData(Target);
+  if (!Resolved) return;
+  // A cube's face (a surface over one, or the parameters' face of a cube) is the first mip of its slice.
+  UINT Face = Surface->ResolveSlice;
+  if (_Params.ResolveTarget) Face = Target->GetResourceType() == RRT_TextureCube && _Params.CubeFace >= 1 && _Params.CubeFace <= 5 ? (UINT)_Params.CubeFace : 0u;
+  ResolveInto(Surface, Resolved, Face * Resolved->GetNumMips(), Face == 0, &_Params);
 }
 
 void D3D11CommandContext::ResolveInto(D3D11Surface* _Surface, D3D11TextureData* _Destination, UINT _Subresource,
-                                      UBOOL _bWhole) {
+                                      UBOOL _bWhole, const FResolveParams* _Params) {
   ID3D11Texture2D* Source = _Surface->Data.GetTexture();
   ID3D11Texture2D* Destination = _Destination->GetTexture();
   // A surface drawn straight into its texture has nothing to copy.
@@ -125,11 +131,24 @@ void D3D11CommandContext::ResolveInto(D3D11Surface* _Surface, D3D11TextureData* 
     D3D11_TEXTURE2D_DESC Desc;
     Destination->GetDesc(&Desc);
     DeviceContext->ResolveSubresource(Destination, _Subresource, Source, 0, Desc.Format);
-  } else if (_bWhole && _Destination->GetNumMips() == 1) {
-    DeviceContext->CopyResource(Destination, Source);
-  } else {
-    DeviceContext->CopySubresourceRegion(Destination, _Subresource, 0, 0, 0, Source, 0, nullptr);
+    return;
   }
+  // A rectangle counts only when none of its four values is negative.
+  const UBOOL bRectangle =
+      _Params && _Params->X1 >= 0 && _Params->Y1 >= 0 && _Params->X2 >= 0 && _Params->Y2 >= 0;
+  const UINT DestX = _Params ? (UINT)Max(_Params->DestX, 0) : 0u, DestY = _Params ? (UINT)Max(_Params->DestY, 0) : 0u;
+  if (_bWhole && !bRectangle && DestX == 0 && DestY == 0 && _Destination->GetNumMips() == 1) {
+    DeviceContext->CopyResource(Destination, Source);
+    return;
+  }
+  D3D11_BOX Box;
+  if (bRectangle) {
+    Box.left = (UINT)_Params->X1;
+    Box.top = (UINT)_Params->Y1;
+    Box.right = (UINT)_Params->X2;
+    Box.bottom = (UINT)_Params->Y2;
+  }
+  DeviceContext->CopySubresourceRegion(Destination, _Subresource, DestX, DestY, 0, Source, 0, bRectangle ? &Box : nullptr);
 }
 
 void D3D11CommandContext::CopyToResolveTargetSlice(FSurfaceRHIParamRef _Surface, UBOOL _bKeep,

@@ -501,6 +501,42 @@ TEST_F(D3D11CommandContextTest, AConstantBufferObjectBindsItsBytesAtTheParameter
   EXPECT_EQ(RHI->GetShaderConstants().GetShadow(ShaderConstantManager::LookupBuffer(SS_Pixel, 0), 0).UsedSize, 0u);
 }
 
+TEST_F(D3D11CommandContextTest, AResolveCopiesItsRectangleToTheDestinationsCornerAndANegativeValueMeansTheWholeSurface) {
+  // The destination starts white; the surface's own texture is black.
+  FTexture2DRHIRef Destination = RHI->CreateTexture2D(16, 16, PF_A8R8G8B8, 1, 0);
+  const std::vector<uint8_t> White(16 * 16 * 4, 0xFF);
+  FTexture2DRHIRef Resolved = RHI->CreateTexture2D(16, 16, PF_A8R8G8B8, 1, TexCreate_ResolveTargetable);
+  FSurfaceRHIRef Surface =
+      RHI->CreateTargetableSurface(16, 16, PF_A8R8G8B8, Resolved, TargetSurfCreate_Dedicated, TEXT("Test"));
+  const auto Texel = [&](INT _X, INT _Y) { return DeviceBytes(Destination, 0)[(_Y * 16 + _X) * 4]; };
+
+  Context->UpdateTextureMip(Destination, 0, White.data());
+  FResolveParams Params;
+  Params.X1 = 0;
+  Params.Y1 = 0;
+  Params.X2 = 4;
+  Params.Y2 = 4;
+  Params.DestX = 8;
+  Params.DestY = 8;
+  Params.ResolveTarget = Destination;
+  Context->CopyToResolveTarget(Surface, FALSE, Params);
+  EXPECT_EQ(Texel(8, 8), 0);
+  EXPECT_EQ(Texel(11, 11), 0);
+  EXPECT_EQ(Texel(7, 8), 0xFF);
+  EXPECT_EQ(Texel(12, 8), 0xFF);
+  EXPECT_EQ(Texel(8, 12), 0xFF);
+  EXPECT_EQ(Texel(0, 0), 0xFF);
+
+  // (-1, 0, 100, 100): the rectangle is left out and the whole surface is copied.
+  Context->UpdateTextureMip(Destination, 0, White.data());
+  Params.X1 = -1;
+  Params.X2 = Params.Y2 = 100;
+  Params.DestX = Params.DestY = 0;
+  Context->CopyToResolveTarget(Surface, FALSE, Params);
+  EXPECT_EQ(Texel(0, 0), 0);
+  EXPECT_EQ(Texel(15, 15), 0);
+}
+
 TEST_F(D3D11CommandContextTest, AnUnknownPrimitiveTypeIsReportedTwiceAndDrawsNothing) {
   FOutputDeviceMemory Log;
   GLog->AddOutputDevice(&Log);

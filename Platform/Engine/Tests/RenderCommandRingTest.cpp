@@ -143,13 +143,15 @@ public:
   void SetDomainShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void*) override {
     DomainWrite = {_Buffer, _Base + _NumBytes};
   }
+  void CopyToResolveTarget(FSurfaceRHIParamRef, UBOOL, const FResolveParams& _Params) override { Resolve = _Params; }
+  FResolveParams Resolve;
   UINT Slice = 0, Mip = 0, Instances = 0;
   std::pair<UINT, UINT> DomainWrite;
   std::vector<BYTE> MipBytes, RegionBytes, BufferBytes;
   std::vector<std::pair<UINT, UINT>> RegionCorners;
 };
 
-TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsAndTessellationConstantsReplay) {
+TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsTessellationConstantsAndResolvesReplay) {
   FScopedNullRHI RHI;
   FRHICommandRecorder Recorder;
   FTexture2DRHIRef Texture = RHICreateTexture2D(4, 4, PF_G8, 2, 0);
@@ -173,6 +175,11 @@ TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsAndTessellationCo
   Recorder.UpdateVertexBuffer(Buffer, Eight, sizeof(Eight));
   const FLOAT Constant[2] = {1.f, 2.f};
   Recorder.SetDomainShaderParameter(3, 16, sizeof(Constant), Constant);
+  FResolveParams Params;
+  Params.X1 = 2;
+  Params.DestY = 5;
+  Params.ResolveTarget = Texture;
+  Recorder.CopyToResolveTarget(nullptr, FALSE, Params);
   const std::vector<BYTE> Written = Mip;
   const std::vector<BYTE> Expected = {117, 118, 119, 125, 126, 127};
   // The caller's memory changes before the replay.
@@ -190,6 +197,9 @@ TEST(RHICommandRecorder, UploadsKeepACopyOfTheirBytesAndStreamsAndTessellationCo
   EXPECT_EQ(Catcher.Instances, 3u);
   EXPECT_EQ(Catcher.BufferBytes, std::vector<BYTE>({1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(Catcher.DomainWrite, std::make_pair(3u, 24u));
+  EXPECT_EQ(Catcher.Resolve.X1, 2);
+  EXPECT_EQ(Catcher.Resolve.DestY, 5);
+  EXPECT_EQ(Catcher.Resolve.ResolveTarget, Texture.GetReference());
 }
 
 TEST(RHICommandRecorder, ARecordingContextKeepsEachListsShareApart) {

@@ -130,7 +130,8 @@ public:
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) override {
     if (TargetIndex < 4) bMRTColorWriteEnabled[TargetIndex] = bEnable;
   }
-  void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) override;
+  void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface,
+                           const FResolveParams& Params = FResolveParams()) override;
   void CopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source) override {
     if (Destination && Source) TextureCopies.AddItem({Destination, Source});
   }

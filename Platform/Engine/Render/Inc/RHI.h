@@ -606,6 +606,16 @@ struct DrawRecord {
   } Bindings;
 };
 
+// Where a resolve copies: from a rectangle of the surface (the whole of it when any of the four is
+// negative) to a corner of the destination, on a cube's face; a destination texture given here
+// takes the place of the surface's own resolve texture.
+struct FResolveParams {
+  INT CubeFace = 0;
+  INT X1 = -1, Y1 = -1, X2 = -1, Y2 = -1;
+  INT DestX = 0, DestY = 0;
+  FRHITexture* ResolveTarget = nullptr;
+};
+
 // A shader's constant buffer read from an engine constant-buffer object: NumBytes at Offset of its
 // bytes, for one stage (0 vertex, 1 pixel, 2 hull, 3 domain) at a slot.
 struct FShaderConstantBufferParameter {
@@ -652,7 +662,8 @@ public:
   virtual ~FRHICommandContext() = default;
 
   // Copies a surface into the texture it resolves to.
-  virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) = 0;
+  virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface,
+                                   const FResolveParams& Params = FResolveParams()) = 0;
   // NumInstances: the following draws draw that many instances (1: a plain draw).
   virtual void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset,
                                UINT NumInstances = 1) = 0;
@@ -1276,8 +1287,9 @@ inline void RHIUpdateTextureRegions(FTexture2DRHIParamRef Texture, UINT MipIndex
                                     const BYTE* Data) {
   RHIGetCommandContext()->UpdateTextureRegions(Texture, MipIndex, NumRegions, Regions, SourcePitch, BytesPerPixel, Data);
 }
-inline void RHICopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) {
-  RHIGetCommandContext()->CopyToResolveTarget(SourceSurface, bKeepOriginalSurface);
+inline void RHICopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface,
+                                   const FResolveParams& Params = FResolveParams()) {
+  RHIGetCommandContext()->CopyToResolveTarget(SourceSurface, bKeepOriginalSurface, Params);
 }
 inline void RHIDrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) {
   RHIGetCommandContext()->DrawPrimitive(PrimitiveType, BaseVertexIndex, NumPrimitives);

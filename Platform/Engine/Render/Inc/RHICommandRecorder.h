@@ -18,7 +18,8 @@ public:
   FRHICommandRecorder& operator=(const FRHICommandRecorder&) = delete;
 
   // The calls, as a context takes them.
-  void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface);
+  void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface,
+                           const FResolveParams& Params = FResolveParams());
   void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset, UINT NumInstances = 1);
   void SetRasterizerState(FRasterizerStateRHIParamRef NewState);
   void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ);
@@ -120,7 +121,9 @@ private:
 
 public:
 
-  void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep) override { Recorder->CopyToResolveTarget(S, bKeep); }
+  void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep, const FResolveParams& P = FResolveParams()) override {
+    Recorder->CopyToResolveTarget(S, bKeep, P);
+  }
   void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset, UINT NumInstances = 1) override {
     Recorder->SetStreamSource(I, B, Stride, Offset, NumInstances);
   }
@@ -199,8 +202,8 @@ public:
   explicit FForwardingThreadRenderContext(FRHICommandContext* InTarget) : Target(InTarget) {}
   FRHICommandContext* GetTarget() const { return Target; }
 
-  void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep) override {
-    if (Target) Target->CopyToResolveTarget(S, bKeep);
+  void CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep, const FResolveParams& P = FResolveParams()) override {
+    if (Target) Target->CopyToResolveTarget(S, bKeep, P);
   }
   void SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset, UINT NumInstances = 1) override {
     if (Target) Target->SetStreamSource(I, B, Stride, Offset, NumInstances);

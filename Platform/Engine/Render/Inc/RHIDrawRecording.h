@@ -139,7 +139,8 @@ public:
   // ---- what goes between records ----
   void Clear(UBOOL _bColor, const FLinearColor& _Color, UBOOL _bDepth, FLOAT _Depth, UBOOL _bStencil,
              DWORD _Stencil) override;
-  void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeep) override;
+  void CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeep,
+                           const FResolveParams& _Params = FResolveParams()) override;
   void CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) override;
   void UpdateTextureMip(FTextureRHIParamRef _Texture, UINT _Mip, const void* _Data) override;
   void SetHullShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;

@@ -444,7 +444,7 @@ void FNullRHICommandContext::SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget
   DepthStencilTarget = NewDepthStencilTarget;
 }
 
-void FNullRHICommandContext::CopyToResolveTarget(FSurfaceRHIParamRef, UBOOL) { ++NumResolves; }
+void FNullRHICommandContext::CopyToResolveTarget(FSurfaceRHIParamRef, UBOOL, const FResolveParams&) { ++NumResolves; }
 
 void FNullRHICommandContext::RecordDraw(ENullRHIDrawKind Kind, EPrimitiveType PrimitiveType, UINT NumPrimitives,
                                         UINT NumVertices) {

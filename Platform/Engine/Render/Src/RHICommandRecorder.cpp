@@ -53,6 +53,7 @@ struct FPointerArgs {
 struct FResolveArgs {
   FRHISurface* Surface;
   UBOOL bKeep;
+  FResolveParams Params;
 };
 struct FStreamArgs {
   UINT Index;
@@ -216,9 +217,10 @@ void FRHICommandRecorder::Reset() {
   NumCommands = 0;
 }
 
-void FRHICommandRecorder::CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep) {
+void FRHICommandRecorder::CopyToResolveTarget(FSurfaceRHIParamRef S, UBOOL bKeep, const FResolveParams& P) {
   Keep(S);
-  Write(ROP_CopyToResolveTarget, FResolveArgs{S, bKeep});
+  Keep(P.ResolveTarget);
+  Write(ROP_CopyToResolveTarget, FResolveArgs{S, bKeep, P});
 }
 void FRHICommandRecorder::SetStreamSource(UINT I, FVertexBufferRHIParamRef B, UINT Stride, UINT Offset, UINT NumInstances) {
   Keep(B);
@@ -396,7 +398,7 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
     switch (Header.Opcode) {
       case ROP_CopyToResolveTarget: {
         const auto X = Read<FResolveArgs>(A);
-        T.CopyToResolveTarget(X.Surface, X.bKeep);
+        T.CopyToResolveTarget(X.Surface, X.bKeep, X.Params);
         break;
       }
       case ROP_SetStreamSource: {

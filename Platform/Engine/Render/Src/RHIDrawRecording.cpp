@@ -451,12 +451,12 @@ void FDrawRecordingContext::Clear(UBOOL _bColor, const FLinearColor& _Color, UBO
   Fallen([&](FRHICommandRecorder& R) { R.Clear(_bColor, _Color, _bDepth, _Depth, _bStencil, _Stencil); });
 }
 
-void FDrawRecordingContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeep) {
+void FDrawRecordingContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL _bKeep, const FResolveParams& _Params) {
   if (!IsRecording()) {
-    FRecordingThreadRenderContext::CopyToResolveTarget(_Surface, _bKeep);
+    FRecordingThreadRenderContext::CopyToResolveTarget(_Surface, _bKeep, _Params);
     return;
   }
-  Fallen([&](FRHICommandRecorder& R) { R.CopyToResolveTarget(_Surface, _bKeep); });
+  Fallen([&](FRHICommandRecorder& R) { R.CopyToResolveTarget(_Surface, _bKeep, _Params); });
 }
 
 void FDrawRecordingContext::CopyTexture(FTextureRHIParamRef _Destination, FTextureRHIParamRef _Source) {
