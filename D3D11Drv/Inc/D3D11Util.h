@@ -22,6 +22,9 @@ uint32_t MapStencilOperation(INT _Op);     // the engine's order is Direct3D's: 
 uint32_t EngineCompareToD3D11(INT _Func);  // less ... never in the engine's order, always otherwise
 // The sRGB variant of a format when the engine's sRGB flag is given; the format itself otherwise.
 DXGI_FORMAT GetSrgbFormat(DXGI_FORMAT _Format, UBOOL _bSrgb);
+// The engine's "A8R8G8B8" texels (blue first) into the device's red-first order, in place: Height
+// rows of Width texels, _Pitch bytes apart.
+void SwapRedAndBlue(BYTE* _Rows, UINT _Width, UINT _Height, UINT _Pitch);
 
 // Sampler filter kinds beyond the engine's five: the two shadow-comparison samplers.
 enum { D3D11SamplerKind_ShadowGreater = 5, D3D11SamplerKind_ShadowLessEqual = 6 };

@@ -6,6 +6,7 @@
 
 #include "D3D11.h"
 #include "D3D11Resources.h"
+#include "D3D11Util.h"
 #include "D3D11StateCache.h"
 #include "RHIDrawRecording.h"
 #include "PortServices.h"
@@ -192,7 +193,7 @@ void D3D11CommandContext::UpdateTextureSliceMip(FTextureRHIParamRef _Texture, UI
   if (Format == PF_A8R8G8B8) {
     // The device stores red first.
     Swapped.assign(Rows, Rows + Bytes);
-    for (SIZE_T Texel = 0; Texel + 3 < Swapped.size(); Texel += 4) std::swap(Swapped[Texel], Swapped[Texel + 2]);
+    SwapRedAndBlue(Swapped.data(), Pitch / 4, (UINT)(Bytes / Pitch), Pitch);
     Rows = Swapped.data();
   }
   DeviceContext->UpdateSubresource(Texture, Subresource, nullptr, Rows, Pitch, 0);

@@ -5,6 +5,7 @@
 
 #include "D3D11.h"
 #include "D3D11Drv.h"
+#include "D3D11Util.h"
 #include "D3D11Resources.h"
 #include "RHI.h"
 #include "UnErrors.h"
@@ -151,15 +152,8 @@ void D3D11Rhi::UnlockTextureCore(D3D11TextureData& _Data, UINT _Mip, UINT _Slice
   }
   if (Record.bWrite && Record.Data && _Data.GetFormat() == PF_A8R8G8B8) {
     // The device stores red first: what the engine wrote as BGRA is swapped in place.
-    const UINT Width = Max(_Data.GetSizeX() >> _Mip, 1u), Height = Max(_Data.GetSizeY() >> _Mip, 1u);
-    for (UINT Row = 0; Row < Height; ++Row) {
-      BYTE* Texel = static_cast<BYTE*>(Record.Data) + (SIZE_T)Row * Record.RowPitch;
-      for (UINT Column = 0; Column < Width; ++Column, Texel += 4) {
-        const BYTE Red = Texel[2];
-        Texel[2] = Texel[0];
-        Texel[0] = Red;
-      }
-    }
+    SwapRedAndBlue(static_cast<BYTE*>(Record.Data), Max(_Data.GetSizeX() >> _Mip, 1u), Max(_Data.GetSizeY() >> _Mip, 1u),
+                   Record.RowPitch);
   }
   if (Record.bCpuCopy) {
     _Data.Unlock(_Mip, _Slice);

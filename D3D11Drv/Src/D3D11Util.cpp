@@ -71,6 +71,17 @@ uint32_t EngineCompareToD3D11(INT _Func) {
   return _Func >= 0 && _Func < 7 ? Functions[_Func] : D3D11_COMPARISON_ALWAYS;
 }
 
+void SwapRedAndBlue(BYTE* _Rows, UINT _Width, UINT _Height, UINT _Pitch) {
+  for (UINT Row = 0; _Rows && Row < _Height; ++Row) {
+    BYTE* Texel = _Rows + (SIZE_T)Row * _Pitch;
+    for (UINT Column = 0; Column < _Width; ++Column, Texel += 4) {
+      const BYTE Red = Texel[2];
+      Texel[2] = Texel[0];
+      Texel[0] = Red;
+    }
+  }
+}
+
 DXGI_FORMAT GetSrgbFormat(DXGI_FORMAT _Format, UBOOL _bSrgb) {
   if (!_bSrgb) return _Format;
   switch ((uint32_t)_Format) {

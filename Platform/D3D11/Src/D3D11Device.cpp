@@ -1272,20 +1272,24 @@ class FDevice final : public ID3D11Device {
   // A view of the resource's bind kind in a format of its family (a typeless texture needs a typed
   // view).
   static bool ViewFits(ID3D11Resource* Resource, uint32_t BindFlag, DXGI_FORMAT& Format) {
+    uint32_t BindFlags = 0;
+    DXGI_FORMAT TextureFormat = DXGI_FORMAT_UNKNOWN;
     if (auto* Volume = dynamic_cast<FTexture3D*>(Resource)) {
       D3D11_TEXTURE3D_DESC Desc;
       Volume->GetDesc(&Desc);
-      if (!(Desc.BindFlags & BindFlag)) return false;
-      if (Format == DXGI_FORMAT_UNKNOWN) Format = Desc.Format;
-      return !IsTypeless(Format) && FormatFamily(Format) == FormatFamily(Desc.Format);
+      BindFlags = Desc.BindFlags;
+      TextureFormat = Desc.Format;
+    } else if (auto* Texture = dynamic_cast<FTexture2D*>(Resource)) {
+      D3D11_TEXTURE2D_DESC Desc;
+      Texture->GetDesc(&Desc);
+      BindFlags = Desc.BindFlags;
+      TextureFormat = Desc.Format;
+    } else {
+      return false;
     }
-    FTexture2D* Texture = dynamic_cast<FTexture2D*>(Resource);
-    if (!Texture) return false;
-    D3D11_TEXTURE2D_DESC Desc;
-    Texture->GetDesc(&Desc);
-    if (!(Desc.BindFlags & BindFlag)) return false;
-    if (Format == DXGI_FORMAT_UNKNOWN) Format = Desc.Format;
-    return !IsTypeless(Format) && FormatFamily(Format) == FormatFamily(Desc.Format);
+    if (!(BindFlags & BindFlag)) return false;
+    if (Format == DXGI_FORMAT_UNKNOWN) Format = TextureFormat;
+    return !IsTypeless(Format) && FormatFamily(Format) == FormatFamily(TextureFormat);
   }
 
   D3D_FEATURE_LEVEL Level;
