@@ -9,6 +9,17 @@ constexpr QWORD FnvPrime = 0x00000100000001B3ull;
 
 QWORD FLevelScriptGlobalStore::HashName(const TCHAR* _FullName) {
   QWORD Hash = FnvOffsetBasis;
+  // Plain ASCII is its own Western text: the names looked up every frame convert nothing.
+  const TCHAR* Text = _FullName ? _FullName : TEXT("");
+  const TCHAR* P = Text;
+  while (*P && (BYTE)*P < 0x80) ++P;
+  if (!*P) {
+    for (P = Text; *P; ++P) {
+      Hash *= FnvPrime;
+      Hash ^= (BYTE)*P;
+    }
+    return Hash;
+  }
   for (const char Byte : appToCodePage(_FullName, CODEPAGE_Western)) {
     Hash *= FnvPrime;
     Hash ^= (BYTE)Byte;

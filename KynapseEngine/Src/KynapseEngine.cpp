@@ -262,17 +262,24 @@ void UKynapseWorld::TickNavigation(UWorld* /*_World*/, FLOAT _DeltaSeconds) {
   if (!KitWorld) return;
   Ky::Engine* Engine = KitWorld->GetEngine();
   Engine->PauseAsync();
-  // Copies: a pawn's sync may take its bot or body out of the world.
-  const std::vector<Ky::Bot*> Bots = KitWorld->GetBots();
+  // Copies: a pawn's sync may take its bot or body out of the world. Their storage is taken from
+  // stores kept from frame to frame (a tick nested in this one finds them empty).
+  static std::vector<Ky::Bot*> BotStore;
+  static std::vector<Ky::Body*> BodyStore;
+  std::vector<Ky::Bot*> Bots = std::move(BotStore);
+  std::vector<Ky::Body*> Bodies = std::move(BodyStore);
+  Bots.assign(KitWorld->GetBots().begin(), KitWorld->GetBots().end());
   for (Ky::Bot* Bot : Bots) {
     if (Bot->GetClass() == KynapseBot::StaticClass()) static_cast<KynapseBot*>(Bot)->SyncWithPawn();
   }
-  const std::vector<Ky::Body*> Bodies = KitWorld->GetBodies();
+  Bodies.assign(KitWorld->GetBodies().begin(), KitWorld->GetBodies().end());
   for (Ky::Body* Body : Bodies) {
     if (Body->GetOwnerBot()) continue;
     UObject* Owner = static_cast<UObject*>(Body->FollowedObject);
     UpdateKitBodyPose(*Body, Cast<AActor>(Owner));
   }
+  BotStore = std::move(Bots);
+  BodyStore = std::move(Bodies);
   Engine->Update(_DeltaSeconds);
   GetKynapseContext();
   if (GWorld) DrawNavigationDebug();

@@ -130,6 +130,8 @@ public:
   // The sound dispatcher it registered with (the game info's sound manager).
   UGloamSoundManager* mSoundDispatcher = nullptr;
   TArray<FGloamSTAGEDeferredEvent> mDeferredEvents;
+  // The NPCs a tick walks, kept for its storage.
+  NOT_REFLECTED TArray<APawn*> mPawnWalkStore;
   UGloamAIManager* mManager = nullptr;
   UGloamAIFillInManager* mFillInManager = nullptr;
   // Bound to this STAGE's natives, attached to each registered NPC.

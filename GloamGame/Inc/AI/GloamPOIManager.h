@@ -64,6 +64,9 @@ class UGloamPOIManager : public UGloamManager, public FTickableObject {
 
 public:
   NOT_REFLECTED TMap<FGloamPOIKey, FGloamPOIEntry> mRegistry;
+  // The keys of the actors looked up, so that a look-up each frame builds no path; a key is
+  // trusted only while it still resolves to its actor.
+  NOT_REFLECTED mutable TMap<const AActor*, FGloamPOIKey> mKeyByActor;
   // The POI the last update chose; null when none.
   AActor* mNearestPOI = nullptr;
   // The POI the focus presents (the focus move sets it) and the one script selected.

@@ -75,6 +75,16 @@ public:
   UAnimSequence* GetSequence() const;
 
   void Serialize(FArchive& Ar) override;
+
+private:
+  // The keys of the sequences looked up: a look-up each frame builds no path. A key is trusted
+  // while its sequence still has the name and outer it had.
+  struct FKeyMemo {
+    FName Key;
+    FName Name;
+    const UObject* Outer = nullptr;
+  };
+  NOT_REFLECTED TMap<const UAnimSequence*, FKeyMemo> KeyMemos;
 };
 
 class UGloamSequenceAnimInfoFactory : public UFactory {

@@ -9,6 +9,7 @@
 
 class AActor;
 class AGloamPawn_Hero;
+class AGloamPawn_NPC;
 class UGloamPostProcessAssetAll;
 
 // A focus-gain event's two amounts: [0] unseen, [1] with a witness near the hero.
@@ -138,3 +139,4 @@ UBOOL IsReferencedObjectLive(const UObject* _Object);
 
 // Nearest to the hero first, by squared 3D distance; fewer than two entries are left alone.
 void SortByHeroDistance(TArray<AActor*>& _Actors, const AGloamPawn_Hero* _Hero);
+void SortByHeroDistance(TArray<AGloamPawn_NPC*>& _NPCs, const AGloamPawn_Hero* _Hero);

@@ -31,6 +31,7 @@
 #include "GloamProjectile.h"
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
+#include "UnLentArray.h"
 #include "UnObjPackage.h"
 
 #include <algorithm>
@@ -245,8 +246,10 @@ void UGloamAISTAGE::Tick(FLOAT _DeltaTime) {
   TryStartSituation(nullptr, nullptr);
   UpdateSituations(_DeltaTime);
   if (mFillInManager) mFillInManager->Tick(_DeltaTime);
-  // A hook may take an NPC out of the list: walk a copy.
-  const TArray<APawn*> Pawns = mManager->mNPCs;
+  // A hook may take an NPC out of the list: walk a copy, lent from a store kept between frames.
+  TLentArray<APawn*> Lent(mPawnWalkStore);
+  TArray<APawn*>& Pawns = *Lent;
+  Pawns = mManager->mNPCs;
   for (APawn* Pawn : Pawns) {
     AGloamPawn_NPC* NPC = AsLiveNPC(Pawn);
     if (NPC && NPC->IsAliveAndWell()) NPC->UpdateForSTAGE(_DeltaTime);

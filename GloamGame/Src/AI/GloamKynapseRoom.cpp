@@ -885,8 +885,9 @@ AActor* FGloamSpatializationRegistry::FindRoomAtLocation(const FVector& _Locatio
   const FLOAT Inset = InsetOf(*Database);
   const FLOAT HalfWidth = 0.51f;
   const FLOAT HalfHeight = MinVerticalTolerance + RoomSearchDepth;
-  std::vector<Ky::PolyRef> Found;
-  std::vector<Ky::Vec3> Corners;
+  // Kept per thread: rooms are looked up every frame.
+  static thread_local std::vector<Ky::PolyRef> Found;
+  static thread_local std::vector<Ky::Vec3> Corners;
   for (FLOAT Length = 1.f; Length <= 4.f; Length *= 2.f) {
     // The box's bounds in plan: along the way when aimed, else a square.
     const FLOAT HalfLength = Length * 0.5f;

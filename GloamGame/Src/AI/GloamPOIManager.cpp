@@ -69,13 +69,17 @@ void UGloamPOIManager::SetSelectedPOI(AActor* _POI) {
 }
 
 void UGloamPOIManager::PurgeUnresolvedPOIs() {
+  mKeyByActor.Empty();
   for (TMap<FGloamPOIKey, FGloamPOIEntry>::TIterator It(mRegistry); It; ++It) {
     if (!It.Value().mKey.Resolve()) It.RemoveCurrent();
   }
 }
 
 const FGloamPOIEntry* UGloamPOIManager::FindEntry(const AActor* _POI) const {
-  return _POI ? mRegistry.Find(FGloamPOIKey::Of(_POI)) : nullptr;
+  if (!_POI) return nullptr;
+  FGloamPOIKey* Key = mKeyByActor.Find(_POI);
+  if (!Key || Key->Resolve() != _POI) Key = &mKeyByActor.Set(_POI, FGloamPOIKey::Of(_POI));
+  return mRegistry.Find(*Key);
 }
 
 void UGloamPOIManager::GetPresentedPOIActors(TArray<AActor*>& _Out) const {

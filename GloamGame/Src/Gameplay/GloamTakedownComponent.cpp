@@ -21,6 +21,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
+#include "UnLentArray.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
@@ -199,7 +200,10 @@ void UGloamTakedownComponent::FindTakedownTarget(AGloamPawn*& _OutTarget, BYTE& 
   Min.Z = ::Min(Min.Z, Feet.Z + mAboveMinHeight);
   const FBox SearchBox(Min, MaxCorner);
   FLOAT BestDistance = BIG_NUMBER;
-  TArray<AGloamPawn*> Seen;
+  // Lent from a store kept per thread: the search runs every frame.
+  static thread_local TArray<AGloamPawn*> SeenStore;
+  TLentArray<AGloamPawn*> LentSeen(SeenStore);
+  TArray<AGloamPawn*>& Seen = *LentSeen;
   for (FActorIterator It(GetOwner()->GetWorld() ? GetOwner()->GetWorld() : GWorld); It; ++It) {
     AGloamPawn_NPC* Candidate = Cast<AGloamPawn_NPC>(*It);
     if (!Candidate || Seen.ContainsItem(Candidate) || !IsValidTarget(Candidate)) continue;

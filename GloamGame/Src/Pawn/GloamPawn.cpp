@@ -175,11 +175,16 @@ void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
     FollowPhysicsRoot();
     if (IsPendingKillActor()) return;
   }
-  // Contacts made by this update's moves; a listener may change the list.
-  const TArray<FGloamPawnContact> Contacts = mContacts;
-  for (const FGloamPawnContact& Contact : Contacts) {
-    if (Contact.bNew && Contact.Key) OnContactAdded(Contact);
-    if (IsPendingKillActor()) return;
+  // Contacts made by this update's moves; a listener may change the list, so it is walked in a
+  // copy, made only when a contact is new (most frames none is).
+  UBOOL bAnyNewContact = FALSE;
+  for (const FGloamPawnContact& Contact : mContacts) bAnyNewContact |= Contact.bNew && Contact.Key;
+  if (bAnyNewContact) {
+    const TArray<FGloamPawnContact> Contacts = mContacts;
+    for (const FGloamPawnContact& Contact : Contacts) {
+      if (Contact.bNew && Contact.Key) OnContactAdded(Contact);
+      if (IsPendingKillActor()) return;
+    }
   }
   UpdateStrideFootsteps(MovedFrom);
   if (IsPendingKillActor()) return;

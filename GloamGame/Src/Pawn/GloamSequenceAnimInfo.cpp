@@ -93,7 +93,11 @@ FName UGloamSequenceAnimInfo::MakeRecordKey(const UAnimSequence* _Sequence) {
 }
 
 FGloamSequenceAnimRecord* UGloamSequenceAnimInfo::FindRecord(const UAnimSequence* _Sequence) {
-  return _Sequence ? Records.Find(MakeRecordKey(_Sequence)) : nullptr;
+  if (!_Sequence) return nullptr;
+  FKeyMemo* Memo = KeyMemos.Find(_Sequence);
+  if (!Memo || Memo->Name != _Sequence->GetFName() || Memo->Outer != _Sequence->GetOuter())
+    Memo = &KeyMemos.Set(_Sequence, FKeyMemo{MakeRecordKey(_Sequence), _Sequence->GetFName(), _Sequence->GetOuter()});
+  return Records.Find(Memo->Key);
 }
 
 const FGloamSequenceAnimRecord* UGloamSequenceAnimInfo::FindRecord(const UAnimSequence* _Sequence) const {

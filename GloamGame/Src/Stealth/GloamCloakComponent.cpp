@@ -13,6 +13,7 @@
 #include "UnCamera.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
+#include "UnLentArray.h"
 #include "UnLightComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
@@ -626,13 +627,18 @@ INT UGloamCloakComponent::GetNextVisibilityTestIndex(INT _Index) const {
 
 namespace {
 
+struct FLightCandidate {
+  ULightComponent* Light;
+  FLOAT Value;
+  INT Order;
+};
+
 FLOAT SumListLight(UWorld* _World, const TArray<ULightComponent*>& _Lights, const FVector& _Point, FLOAT _Level,
                    AActor* _Ignored) {
-  struct FCandidate {
-    ULightComponent* Light;
-    FLOAT Value;
-  };
-  TArray<FCandidate> Candidates;
+  // Lent from a store kept per thread: the light at a point is asked every frame.
+  static thread_local TArray<FLightCandidate> Store;
+  TLentArray<FLightCandidate> Lent(Store);
+  TArray<FLightCandidate>& Candidates = *Lent;
   for (ULightComponent* Light : _Lights) {
     if (!Light || !(Light->GetLightFlags() & LIGHTFLAG_Enabled) || !(Light->LightingChannels & LIGHTCHANNEL_Dynamic) ||
         (Light->LightType != LIGHTTYPE_Dynamic && Light->LightType != LIGHTTYPE_DynamicAndStatic) ||
@@ -640,12 +646,14 @@ FLOAT SumListLight(UWorld* _World, const TArray<ULightComponent*>& _Lights, cons
       continue;
     }
     const FLOAT Value = Light->GetColorAt(_Point).ComputeLuminance() * Light->GetAttenuation(_Point);
-    if (Value >= MinLightValue) Candidates.AddItem(FCandidate{Light, Value});
+    if (Value >= MinLightValue) Candidates.AddItem(FLightCandidate{Light, Value, Candidates.Num()});
   }
-  std::stable_sort(Candidates.begin(), Candidates.end(),
-                   [](const FCandidate& A, const FCandidate& B) { return A.Value > B.Value; });
+  // Brightest first, equal values in list order (a stable sort would want a buffer of its own).
+  std::sort(Candidates.begin(), Candidates.end(), [](const FLightCandidate& A, const FLightCandidate& B) {
+    return A.Value != B.Value ? A.Value > B.Value : A.Order < B.Order;
+  });
   FLOAT Sum = 0.f;
-  for (const FCandidate& Candidate : Candidates) {
+  for (const FLightCandidate& Candidate : Candidates) {
     if (Sum > _Level) break;
     if (!Candidate.Light->IsA(USkyLightComponent::StaticClass()) &&
         (Candidate.Light->GetLightFlags() & LIGHTFLAG_CastShadows)) {

@@ -430,10 +430,7 @@ void UGloamFocusModeComponent::GatherNPCsWithinRadius(FLOAT _Radius, TArray<AGlo
     if (!NPC || !NPC->IsLiveNPC() || (NPC->Location - mHero->Location).SizeSquared() > _Radius * _Radius) continue;
     _Out.AddItem(NPC);
   }
-  TArray<AActor*> Sorted;
-  for (AGloamPawn_NPC* NPC : _Out) Sorted.AddItem(NPC);
-  SortByHeroDistance(Sorted, mHero);
-  for (INT Index = 0; Index < Sorted.Num(); ++Index) _Out[Index] = static_cast<AGloamPawn_NPC*>(Sorted[Index]);
+  SortByHeroDistance(_Out, mHero);
 }
 
 AGloamPawn_NPC* UGloamFocusModeComponent::FindBestNPCAhead(const FVector& _Origin, const FVector& _Direction, FLOAT _Range) const {

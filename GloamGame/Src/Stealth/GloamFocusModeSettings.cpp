@@ -1,6 +1,7 @@
 #include "GloamFocusModeSettings.h"
 
 #include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPostProcessAssets.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
@@ -86,11 +87,21 @@ void FGloamReferenceHolder::CollectReferences(TArray<UObject*>& _Objects) const 
   if (mObject) _Objects.AddItem(mObject);
 }
 
-void SortByHeroDistance(TArray<AActor*>& _Actors, const AGloamPawn_Hero* _Hero) {
-  if (_Actors.Num() < 2 || !_Hero) return;
+namespace {
+template <typename T>
+void SortActorsByHeroDistance(T** _First, INT _Count, const AGloamPawn_Hero* _Hero) {
+  if (_Count < 2 || !_Hero) return;
   const FVector Origin = _Hero->Location;
   auto DistanceOf = [&Origin](const AActor* _Actor) { return _Actor ? (_Actor->Location - Origin).SizeSquared() : 0.f; };
   // A strict "nearer than": "at least as far" as the order breaks the sort on equal distances.
-  std::sort(_Actors.GetData(), _Actors.GetData() + _Actors.Num(),
-            [&DistanceOf](const AActor* _A, const AActor* _B) { return DistanceOf(_A) < DistanceOf(_B); });
+  std::sort(_First, _First + _Count, [&DistanceOf](const AActor* _A, const AActor* _B) { return DistanceOf(_A) < DistanceOf(_B); });
+}
+}  // namespace
+
+void SortByHeroDistance(TArray<AActor*>& _Actors, const AGloamPawn_Hero* _Hero) {
+  SortActorsByHeroDistance(_Actors.GetData(), _Actors.Num(), _Hero);
+}
+
+void SortByHeroDistance(TArray<AGloamPawn_NPC*>& _NPCs, const AGloamPawn_Hero* _Hero) {
+  SortActorsByHeroDistance(_NPCs.GetData(), _NPCs.Num(), _Hero);
 }

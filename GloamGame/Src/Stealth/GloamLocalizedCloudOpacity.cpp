@@ -5,6 +5,7 @@
 #include "GloamLocalizedCloudLattice.h"
 #include "GloamLocalizedCloudParticle.h"
 #include "UnCoreGlobals.h"
+#include "UnLentArray.h"
 
 namespace {
 
@@ -17,11 +18,20 @@ constexpr FLOAT LightStopLevel = 0.00999999f;
 constexpr INT LastClusterBit = 31;
 
 struct FOpacityQuery {
+  // The density table is lent from a store kept per thread: sight lines ask every frame.
+  FOpacityQuery() : Lent(DensityStore), Densities(*Lent) {}
+
   FLOAT Transmittance = 1.f;
   FLOAT StopLevel = 0.f;
   DWORD ElementMask = 0;
+
+private:
+  static thread_local TArray<FLOAT> DensityStore;
+  TLentArray<FLOAT> Lent;
+
+public:
   // One density per cloud type of the settings.
-  TArray<FLOAT> Densities;
+  TArray<FLOAT>& Densities;
 
   // The cell's gas in the way: FALSE once the transmittance is down to the stop level.
   UBOOL Visit(const FGloamCloudCell& _Cell) {
@@ -170,8 +180,11 @@ void Walk(const AGloamLocalizedCloud& _Cloud, const FVector& _Start, const FVect
 
 // The table sized to the settings' types (any number of them), each type's sight density when the
 // query's mask is empty or shares a bit with the type's.
+thread_local TArray<FLOAT> FOpacityQuery::DensityStore;
+
 void FillDensities(const UGloamLocalizedCloudParticle& _Settings, FOpacityQuery& _Query) {
-  _Query.Densities.Empty(_Settings.CloudTypes.Num());
+  _Query.Densities.Reset();
+  _Query.Densities.Reserve(_Settings.CloudTypes.Num());
   for (const FGloamLocalizedCloudType& Type : _Settings.CloudTypes) {
     _Query.Densities.AddItem(!_Query.ElementMask || (Type.ElementMask & _Query.ElementMask) ? Type.SightDensity : 0.f);
   }

@@ -420,40 +420,51 @@ UObject* UObject::StaticFindObjectFast(UClass* InClass, UObject* InOuter, FName 
 
 UObject* UObject::StaticFindObject(UClass* InClass, UObject* InOuter, const TCHAR* InName, UBOOL ExactClass) {
   if (!InName) return nullptr;
-  FString Path(InName);
-  Path.Trim();
-  Path.TrimTrailing();
-  if (Path.IsEmpty() || Path == "None") return nullptr;
+  // The path is read in place, a name at a time: look-ups run every frame, so none allocates
+  // unless a name is longer than any the engine makes.
+  const TCHAR* Begin = InName;
+  while (*Begin && appIsWhitespace(*Begin)) ++Begin;
+  const TCHAR* End = Begin + appStrlen(Begin);
+  while (End > Begin && appIsWhitespace(End[-1])) --End;
+  const INT Length = INT(End - Begin);
+  if (Length == 0 || (Length == 4 && appStrnicmp(Begin, TEXT("None"), 4) == 0)) return nullptr;
 
-  // The names along the path, outermost first.
-  TArray<FString> Parts;
-  FString Part;
-  for (INT i = 0; i < Path.Len(); ++i) {
-    const TCHAR C = Path[i];
-    if (C == '.' || C == ':') {
-      Parts.AddItem(Part);
-      Part.Empty();
-    } else {
-      Part += C;
+  // The names along the path, outermost first; an empty one names nothing.
+  INT PartCount = 1;
+  for (const TCHAR* P = Begin; P < End; ++P) {
+    if (*P == '.' || *P == ':') {
+      if (P == Begin || P[-1] == '.' || P[-1] == ':' || P + 1 == End) return nullptr;
+      ++PartCount;
     }
   }
-  Parts.AddItem(Part);
-  for (const FString& P : Parts) {
-    if (P.IsEmpty()) return nullptr;
-  }
+  auto FindName = [](const TCHAR* From, const TCHAR* To) {
+    constexpr SIZE_T BufferSize = 1024;
+    TCHAR Buffer[BufferSize];
+    const SIZE_T Count = SIZE_T(To - From);
+    if (Count < BufferSize) {
+      appMemcpy(Buffer, From, Count * sizeof(TCHAR));
+      Buffer[Count] = 0;
+      return FName(Buffer, FNAME_Find);
+    }
+    return FName(*FString(std::string_view(From, Count)), FNAME_Find);
+  };
 
   const UBOOL bAnyPackage = InOuter == ANY_PACKAGE;
-  if (bAnyPackage && Parts.Num() == 1) {
-    return StaticFindObjectFast(InClass, nullptr, FName(*Parts[0], FNAME_Find), ExactClass, TRUE);
+  if (bAnyPackage && PartCount == 1) {
+    return StaticFindObjectFast(InClass, nullptr, FindName(Begin, End), ExactClass, TRUE);
   }
   UObject* Outer = bAnyPackage ? nullptr : InOuter;
-  for (INT i = 0; i < Parts.Num(); ++i) {
-    const FName PartName(*Parts[i], FNAME_Find);
+  const TCHAR* PartBegin = Begin;
+  for (INT i = 0; i < PartCount; ++i) {
+    const TCHAR* PartEnd = PartBegin;
+    while (PartEnd < End && *PartEnd != '.' && *PartEnd != ':') ++PartEnd;
+    const FName PartName = FindName(PartBegin, PartEnd);
     if (PartName.IsNone()) return nullptr;
-    const UBOOL bLast = i == Parts.Num() - 1;
+    const UBOOL bLast = i == PartCount - 1;
     UObject* Found = StaticFindObjectFast(bLast ? InClass : nullptr, Outer, PartName, bLast && ExactClass, FALSE);
     if (!Found) return nullptr;
     Outer = Found;
+    PartBegin = PartEnd + 1;
   }
   return Outer;
 }

@@ -306,6 +306,8 @@ private:
   Constraint* SearchConstraint = nullptr;
   Constraint* PlayerConstraint = nullptr;
   Path CurrentPath;
+  // The path before the last search, kept for its storage: the next search is made in it.
+  Path NextPath;
   Vec3 SearchOrigin;
   int CurrentNode = 0;
   int SearchCount = 0;

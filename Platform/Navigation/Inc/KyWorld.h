@@ -337,6 +337,8 @@ private:
   Service* Services[int(ServiceKind::Count)] = {};
   std::vector<Body*> Bodies;
   std::vector<Bot*> Bots;
+  // The bots an update walks, kept for its storage.
+  std::vector<Bot*> UpdatingStore;
   std::vector<Team*> Teams;
   Constraint* DefaultConstraint = nullptr;
   float Parameter = 1.f;

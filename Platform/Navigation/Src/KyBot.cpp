@@ -1,6 +1,7 @@
 #include "KyBot.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "KyDebugDraw.h"
 #include "KyInternal.h"
@@ -346,7 +347,10 @@ void Brain::Update(float DeltaSeconds) {
       return;
     }
     const double Start = WallSeconds();
-    Path NewPath;
+    // Made in the path the last search left, so that a search reuses its storage.
+    Path& NewPath = NextPath;
+    NewPath.Clear();
+    NewPath.Id = -1;
     if (DirectWay->CheckDirectWay(Me, Own.Position, Goal)) {
       NewPath.Id = InWorld ? InWorld->NextPathId() : 0;
       NewPath.Nodes = {Own.Position, Goal};
@@ -358,7 +362,8 @@ void Brain::Update(float DeltaSeconds) {
       Query.CostFactor = PlayerConstraint;
       Query.AllowedTerrain &= ~Me.ExcludedTerrain;
       if (!FindNodes->FindNodes(Me, Own.Position, Goal, Query) || BrainDatabase->ComputePath(Query, NewPath) < 0) {
-        NewPath = Path();
+        NewPath.Clear();
+        NewPath.Id = -1;
         // Which end the search could not place, else no way between them.
         NavPoint End;
         if (BrainDatabase->Locate(Own.Position, End, 0.f) != LocateStatus::Inside && !End.Poly) LastPathResult = 1;
@@ -370,7 +375,7 @@ void Brain::Update(float DeltaSeconds) {
     }
     ++SearchCount;
     if (Time) Time->Spend(ComputePathTask, WallSeconds() - Start);
-    CurrentPath = NewPath;
+    std::swap(CurrentPath, NextPath);
     // The refiner control has the last word on a path found. A path it made start elsewhere than
     // where the bot stands is followed from that start.
     bool bStartMoved = false;

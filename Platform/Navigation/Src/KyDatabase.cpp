@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
-#include <unordered_map>
 
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
@@ -70,7 +69,8 @@ void ClosestPointOnPortal(const float* Point, const float* Left, const float* Ri
 // A binary heap of node indexes by their total cost.
 class OpenList {
 public:
-  explicit OpenList(const std::vector<float>& InTotal) : Total(InTotal) {}
+  // The heap's storage is lent by the caller, so that a search allocates only while it grows.
+  OpenList(const std::vector<float>& InTotal, std::vector<int>& InHeap) : Total(InTotal), Heap(InHeap) { Heap.clear(); }
   bool Empty() const { return Heap.empty(); }
   void Push(int Node) {
     Heap.push_back(Node);
@@ -89,8 +89,61 @@ private:
     bool operator()(int A, int B) const { return Total[std::size_t(A)] > Total[std::size_t(B)]; }
   };
   const std::vector<float>& Total;
-  std::vector<int> Heap;
+  std::vector<int>& Heap;
 };
+
+// Path objects of a database's family: links from the polygon under one vertex to the polygon
+// under another, beside the mesh's own.
+struct FLinkEdge {
+  int FromNode, ToNode;
+  Vec3 From, To;
+  PathObject* Object;
+  int Link;
+};
+
+// A search's working memory, kept per thread from search to search (a search made while another
+// runs on the thread, from a cost callback, works in its own).
+struct FPathSearchScratch {
+  std::vector<FLinkEdge> LinkEdges;
+  // A node entered along a link: the node, the link's edge and the cost it was entered at.
+  struct FEntered {
+    int Node;
+    std::size_t Edge;
+    float Cost;
+  };
+  std::vector<FEntered> EnteredByLink;
+  std::vector<int> Heap;
+  // A way along links: its pieces between links (the first PieceCount in use), the links crossed.
+  std::vector<std::vector<PolyRef>> Pieces;
+  std::vector<const FLinkEdge*> Crossed;
+  std::vector<Vec3> Points;
+  bool bBusy = false;
+};
+thread_local FPathSearchScratch GPathSearchScratch;
+
+class FPathSearchScratchLoan {
+public:
+  FPathSearchScratchLoan() : Scratch(GPathSearchScratch.bBusy ? Own : GPathSearchScratch) {
+    Scratch.bBusy = true;
+    Scratch.LinkEdges.clear();
+    Scratch.EnteredByLink.clear();
+    Scratch.Crossed.clear();
+  }
+  ~FPathSearchScratchLoan() { Scratch.bBusy = false; }
+  FPathSearchScratchLoan(const FPathSearchScratchLoan&) = delete;
+  FPathSearchScratchLoan& operator=(const FPathSearchScratchLoan&) = delete;
+  FPathSearchScratch& Get() { return Scratch; }
+
+private:
+  FPathSearchScratch Own;
+  FPathSearchScratch& Scratch;
+};
+
+// An emptied path keeps its storage for the next search.
+void ResetPath(Path& P) {
+  P.Clear();
+  P.Id = -1;
+}
 }  // namespace
 
 Database::Database(DatabaseManager& InManager, const char* InName, int InIndex)
@@ -295,7 +348,7 @@ bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTe
 }
 
 int Database::ComputePath(const PathQuery& Query, Path& Out) const {
-  Out = Path();
+  ResetPath(Out);
   NavPoint StartPoint, EndPoint;
   Locate(Query.Start, StartPoint, Query.HorizontalReach, Query.VerticalReach);
   Locate(Query.End, EndPoint, Query.HorizontalReach, Query.VerticalReach);
@@ -347,17 +400,17 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       Mesh->Parent[std::size_t(Node)] = -1;
     }
   };
-  // Path objects of this database's family: links from the polygon under one vertex to the
-  // polygon under another, beside the mesh's own. A node entered along one keeps the link and the
-  // cost it was entered at (a cheaper way in later replaces both).
-  struct FLinkEdge {
-    int FromNode, ToNode;
-    Vec3 From, To;
-    PathObject* Object;
-    int Link;
+  // A node entered along a path object's link keeps the link and the cost it was entered at (a
+  // cheaper way in later replaces both).
+  FPathSearchScratchLoan Loan;
+  std::vector<FLinkEdge>& LinkEdges = Loan.Get().LinkEdges;
+  std::vector<FPathSearchScratch::FEntered>& EnteredByLink = Loan.Get().EnteredByLink;
+  auto FindEntered = [&EnteredByLink](int Node) -> FPathSearchScratch::FEntered* {
+    for (FPathSearchScratch::FEntered& Each : EnteredByLink) {
+      if (Each.Node == Node) return &Each;
+    }
+    return nullptr;
   };
-  std::vector<FLinkEdge> LinkEdges;
-  std::unordered_map<int, std::pair<std::size_t, float>> EnteredByLink;
   if (const auto* PathObjects = GetWorld().FindService<PathObjectService>(ServiceKind::PathObject)) {
     for (PathObject* Each : PathObjects->GetPathObjects()) {
       const PathObjectInfo* Info = Each->GetInfo();
@@ -379,7 +432,7 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       }
     }
   }
-  OpenList Open(Mesh->Total);
+  OpenList Open(Mesh->Total, Loan.Get().Heap);
   Touch(StartNode);
   Mesh->Cost[std::size_t(StartNode)] = 0.f;
   Mesh->Position[std::size_t(StartNode)] = StartPoint.Position;
@@ -447,7 +500,8 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
       Mesh->Parent[std::size_t(Edge.ToNode)] = Node;
       Mesh->Position[std::size_t(Edge.ToNode)] = Edge.To;
       Mesh->Total[std::size_t(Edge.ToNode)] = Cost + (EndPoint.Position - Edge.To).Size();
-      EnteredByLink[Edge.ToNode] = {EdgeIndex, Cost};
+      if (FPathSearchScratch::FEntered* Entered = FindEntered(Edge.ToNode)) *Entered = {Edge.ToNode, EdgeIndex, Cost};
+      else EnteredByLink.push_back({Edge.ToNode, EdgeIndex, Cost});
       Open.Push(Edge.ToNode);
     }
   }
@@ -462,31 +516,37 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
   // A way along path-object links: the straight paths of the pieces between links, joined by
   // the links' crossings.
   if (!EnteredByLink.empty()) {
-    std::vector<std::vector<PolyRef>> Pieces(1);
-    std::vector<const FLinkEdge*> Crossed;
+    std::vector<std::vector<PolyRef>>& Pieces = Loan.Get().Pieces;
+    std::vector<const FLinkEdge*>& Crossed = Loan.Get().Crossed;
+    std::size_t PieceCount = 0;
+    auto StartPiece = [&] {
+      if (PieceCount == Pieces.size()) Pieces.emplace_back();
+      Pieces[PieceCount++].clear();
+    };
+    StartPiece();
     for (int Node = EndNode; Node != -1; Node = Node == StartNode ? -1 : Mesh->Parent[std::size_t(Node)]) {
-      Pieces.back().push_back(Mesh->Wrap(RefFromNode(Node)));
-      const auto Found = EnteredByLink.find(Node);
-      if (Node != StartNode && Found != EnteredByLink.end() && Found->second.second == Mesh->Cost[std::size_t(Node)]) {
-        Crossed.push_back(&LinkEdges[Found->second.first]);
-        Pieces.emplace_back();
+      Pieces[PieceCount - 1].push_back(Mesh->Wrap(RefFromNode(Node)));
+      const FPathSearchScratch::FEntered* Found = FindEntered(Node);
+      if (Node != StartNode && Found && Found->Cost == Mesh->Cost[std::size_t(Node)]) {
+        Crossed.push_back(&LinkEdges[Found->Edge]);
+        StartPiece();
       }
     }
     if (!Crossed.empty()) {
-      std::reverse(Pieces.begin(), Pieces.end());
+      std::reverse(Pieces.begin(), Pieces.begin() + std::ptrdiff_t(PieceCount));
       std::reverse(Crossed.begin(), Crossed.end());
-      std::vector<Vec3> Points;
-      for (std::size_t Index = 0; Index < Pieces.size(); ++Index) {
+      std::vector<Vec3>& Points = Loan.Get().Points;
+      for (std::size_t Index = 0; Index < PieceCount; ++Index) {
         std::reverse(Pieces[Index].begin(), Pieces[Index].end());
         const Vec3 PieceStart = Index == 0 ? StartPoint.Position : Crossed[Index - 1]->To;
-        const Vec3 PieceEnd = Index + 1 < Pieces.size() ? Crossed[Index]->From : EndPoint.Position;
+        const Vec3 PieceEnd = Index + 1 < PieceCount ? Crossed[Index]->From : EndPoint.Position;
         if (StraightPath(PieceStart, PieceEnd, Pieces[Index], Points) < 0 || Points.empty()) {
-          Out = Path();
+          ResetPath(Out);
           return ErrorMissingData;
         }
         Out.Nodes.insert(Out.Nodes.end(), Points.begin(), Points.end());
         Out.Polys.insert(Out.Polys.end(), Pieces[Index].begin(), Pieces[Index].end());
-        if (Index + 1 < Pieces.size()) {
+        if (Index + 1 < PieceCount) {
           // The entry is a node of its own, never the path's first (the bot's own position).
           if (Out.Nodes.size() < 2) Out.Nodes.push_back(PieceEnd);
           Out.PathObjectSteps.push_back({int(Out.Nodes.size()) - 1, Crossed[Index]->Object, Crossed[Index]->Link});
@@ -498,13 +558,12 @@ int Database::ComputePath(const PathQuery& Query, Path& Out) const {
     }
   }
 
-  std::vector<PolyRef> Corridor;
+  std::vector<PolyRef>& Corridor = Out.Polys;
   for (int Node = EndNode; Node != -1; Node = Node == StartNode ? -1 : Mesh->Parent[std::size_t(Node)])
     Corridor.push_back(Mesh->Wrap(RefFromNode(Node)));
   std::reverse(Corridor.begin(), Corridor.end());
-  Out.Polys = Corridor;
   if (StraightPath(StartPoint.Position, EndPoint.Position, Corridor, Out.Nodes) < 0) {
-    Out = Path();
+    ResetPath(Out);
     return ErrorMissingData;
   }
   Out.Cost = BestEndCost;
@@ -519,15 +578,17 @@ int Database::StraightPath(const Vec3& Start, const Vec3& End, const std::vector
   unsigned Ref = 0;
   const LoadedMesh* Mesh = FindMesh(Corridor[0], &Ref);
   if (!Mesh) return ErrorMissingData;
-  std::vector<dtPolyRef> Refs;
-  Refs.reserve(Corridor.size());
+  // Kept per thread: the corridor's references and the points found, from call to call.
+  thread_local std::vector<dtPolyRef> Refs;
+  thread_local std::vector<float> Points;
+  Refs.clear();
   for (PolyRef Poly : Corridor) {
     if (SlotOf(Poly) != Mesh->Slot) return ErrorInvalidArgument;
     Refs.push_back(DetourRef(Poly));
   }
   const DetourPoint A(Start), B(End);
   const int MaxPoints = int(Refs.size()) * 2 + 2;
-  std::vector<float> Points(std::size_t(MaxPoints) * 3);
+  Points.resize(std::size_t(MaxPoints) * 3);
   int Count = 0;
   if (dtStatusFailed(Mesh->Query->findStraightPath(A.V, B.V, Refs.data(), int(Refs.size()), Points.data(), nullptr,
                                                    nullptr, &Count, MaxPoints)))

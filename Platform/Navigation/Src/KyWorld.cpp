@@ -342,8 +342,10 @@ void World::Update(float DeltaSeconds) {
   const double Start = WallSeconds();
   LastDeltaSeconds = DeltaSeconds;
   Time.BeginFrame();
-  // A bot's update may take bots out (its user reacting): walk a copy, skipping those gone.
-  const std::vector<Bot*> Updating = Bots;
+  // A bot's update may take bots out (its user reacting): walk a copy, skipping those gone. The
+  // copy's storage is kept from update to update (an update nested in this one makes its own).
+  std::vector<Bot*> Updating = std::move(UpdatingStore);
+  Updating.assign(Bots.begin(), Bots.end());
   for (Bot* Each : Updating) {
     if (std::find(Bots.begin(), Bots.end(), Each) == Bots.end()) continue;
     if (Each->IsUsable()) {
@@ -351,6 +353,7 @@ void World::Update(float DeltaSeconds) {
       if (std::find(Bots.begin(), Bots.end(), Each) != Bots.end()) Each->UpdateComponents(DeltaSeconds);
     }
   }
+  UpdatingStore = std::move(Updating);
   // Local path-finding areas whose period is over take in the obstacles.
   if (auto* Lpf = FindService<LocalPathFindingService>(ServiceKind::LocalPathFinding)) Lpf->Update(DeltaSeconds);
   CurrentTime += DeltaSeconds;

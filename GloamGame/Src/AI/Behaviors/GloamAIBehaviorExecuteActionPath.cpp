@@ -233,6 +233,9 @@ public:
 private:
   void UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto);
   INT mLastChosen = 0;
+  // The move requests of the update, kept for their storage: it runs every frame.
+  TArray<FGloamGotoWaypoint> mPoints;
+  TArray<FGloamGotoWaypoint> mNextPoints;
 };
 
 // Only while the goto walks its last point: the destination may have moved, and an NPC that
@@ -240,7 +243,8 @@ private:
 void FPathRouteState::UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto) {
   UActionPathExecutionContext* Run = Context();
   if (!Run || mRecord->mStepsLeft != 1) return;
-  TArray<FGloamGotoWaypoint> Points;
+  TArray<FGloamGotoWaypoint>& Points = mPoints;
+  Points.Reset();
   if (!GetMoveRequest(Run, mRecord->mCurrentAction, Points)) return;
   const FGloamGotoWaypoint& Target = Points.Last();
   if (Target.mLocation != _Goto->GetDestination() && _Goto->mWaypoints.Num() == 0) {
@@ -254,7 +258,8 @@ void FPathRouteState::UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto) {
     return;
   }
   const FGloamWaypointRef Next = Run->GetNextWaypoint();
-  TArray<FGloamGotoWaypoint> NextPoints;
+  TArray<FGloamGotoWaypoint>& NextPoints = mNextPoints;
+  NextPoints.Reset();
   if (Next.IsEmpty() || !GetMoveRequest(Run, Next, NextPoints)) return;
   mRecord->mStepsLeft += NextPoints.Num();
   for (const FGloamGotoWaypoint& Point : NextPoints) _Goto->mWaypoints.AddItem(Point);

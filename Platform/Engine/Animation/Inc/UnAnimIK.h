@@ -59,6 +59,8 @@ private:
   // The component rotation of each limb root's parent when the solve was placed.
   TArray<FQuat> RootParentRotations;
   TArray<FLOAT> Records;
+  // The pose in component space, kept from submit to submit for its storage.
+  TArray<FBoneTransform> ComponentPose;
   FJobListHandle* List = nullptr;
   UBOOL bResultReady = FALSE;
 };

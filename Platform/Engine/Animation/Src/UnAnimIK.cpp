@@ -78,7 +78,9 @@ void FAnimIKRig::Submit(const TArray<FBoneAtom>& LocalAtoms, const FAnimSkeleton
   if (!Character || LocalAtoms.Num() != Skeleton.Num()) return;
   Finish();
   // The limbs' bones and their parents' chain in component space.
-  TArray<FBoneTransform> Component(LocalAtoms.Num());
+  TArray<FBoneTransform>& Component = ComponentPose;
+  Component.Reset();
+  Component.Add(LocalAtoms.Num());
   for (INT b = 0; b < LocalAtoms.Num(); ++b) {
     Component[b] = b == 0 ? LocalAtoms[0] : PoseCompose(Component[Skeleton.Parents[b]], LocalAtoms[b]);
   }

@@ -3,6 +3,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnCString.h"
+#include "UnLentArray.h"
 #include "UnLevel.h"
 #include "UnOutputDevice.h"
 #include "UnProp.h"
@@ -523,7 +524,9 @@ UBOOL USequence::UpdateOp(FLOAT DeltaTime) {
   if (!IsEnabled()) return TRUE;
   ExecuteActiveOps(DeltaTime);
   // Nested sequences may be removed while they run; one listed twice is still ticked once.
-  const TArray<USequence*> Nested = NestedSequences;
+  TLentArray<USequence*> LentNested(NestedWalkStore);
+  TArray<USequence*>& Nested = *LentNested;
+  Nested = NestedSequences;
   for (INT i = 0; i < Nested.Num(); ++i) {
     USequence* Seq = Nested[i];
     if (Seq && Nested.FindItemIndex(Seq) == i && NestedSequences.ContainsItem(Seq)) Seq->UpdateOp(DeltaTime);
@@ -610,7 +613,8 @@ UBOOL USequence::ExecuteActiveOps(FLOAT DeltaTime, INT MaxSteps) {
   const INT StepLimit = MaxSteps > 0 ? MaxSteps : MAX_SEQUENCE_STEPS;
   const INT CleanUpsBefore = CleanUpCount;
   // Ops to queue again at the end of the step: still active, or held by the hook.
-  TArray<USequenceOp*> StillActive;
+  TLentArray<USequenceOp*> Lent(StillActiveStore);
+  TArray<USequenceOp*>& StillActive = *Lent;
   INT Steps = 0;
   while (ActiveSequenceOps.Num() > 0) {
     if (Steps++ >= StepLimit) {
