@@ -223,7 +223,8 @@ void AGloamPawn_NPC::UpdatePerception(FLOAT _DeltaSeconds) {
     }
   }
 
-  mSensedActors.Empty();
+  // Filled again this frame: its storage stays.
+  mSensedActors.Reset();
   mNPCFlags &= ~NPCFLAG_PerceptionFrame;
   if (IsVisionEnabled()) TickVision(_DeltaSeconds);
   TickHearing(_DeltaSeconds);

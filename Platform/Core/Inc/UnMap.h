@@ -34,6 +34,7 @@ public:
 
   INT Num() const { return Pairs.Num(); }
   void Empty(INT ExpectedNum = 0) { Pairs.Empty(ExpectedNum); }
+  void Reset() { Pairs.Reset(); }
   void Reserve(INT Count) { Pairs.Reserve(Count); }
 
   // With several values under the key (TMultiMap), the most recently added one.

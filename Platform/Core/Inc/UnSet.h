@@ -101,6 +101,12 @@ public:
     BucketBits = 0;
     Reserve(ExpectedNum);
   }
+  // Empty, keeping what is allocated: for a set filled again every frame.
+  void Reset() {
+    Slots.clear();
+    std::fill(Buckets.begin(), Buckets.end(), INDEX_NONE);
+    NumFree = 0;
+  }
   void Reserve(INT Count) {
     if (Count <= 0) return;
     Slots.reserve((size_t)Count + (size_t)NumFree);

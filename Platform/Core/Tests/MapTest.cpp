@@ -316,6 +316,18 @@ TEST(Set, AddContainsRemoveInOrder) {
   Set.Empty();
   EXPECT_EQ(Set.Num(), 0);
   EXPECT_FALSE(Set.Contains("a"));
+
+  // Reset empties as Empty does, and the set fills again as new.
+  Set.Add("x");
+  Set.Add("y");
+  Set.Reset();
+  EXPECT_EQ(Set.Num(), 0);
+  EXPECT_FALSE(Set.Contains("x"));
+  Set.Add("y");
+  Set.Add("z");
+  EXPECT_EQ(Texts(Set), (std::vector<std::string>{"y", "z"}));
+  EXPECT_EQ(Set.Remove("y"), 1);
+  EXPECT_TRUE(Set.Contains("z"));
 }
 
 TEST(Containers, MapsAndSetsSerialiseInOrder) {

@@ -46,9 +46,15 @@ TEST_F(ObjectLifecycleTest, NamesPathsAndLookUp) {
   EXPECT_EQ(FindObject<UClass>(ANY_PACKAGE, TEXT("TestDerived")), UTestDerived::StaticClass());
   EXPECT_EQ(FindObject<UTestDerived>(nullptr, TEXT("LifePkg.Thing")), nullptr);
   EXPECT_EQ(UObject::StaticFindObject(UObject::StaticClass(), nullptr, TEXT("LifePkg.Thing"), TRUE), nullptr);
-  for (const TCHAR* Missing : {"", "None", "LifePkg.", ".Thing", "LifePkg..Thing", "LifePkg.Nothing", "NoSuchPackage.Thing"}) {
+  for (const TCHAR* Missing : {"", " \t", "None", "none", "LifePkg.", ".Thing", "LifePkg..Thing", "LifePkg.:Thing",
+                               "LifePkg.Nothing", "NoSuchPackage.Thing"}) {
     EXPECT_EQ(FindObject<UObject>(ANY_PACKAGE, Missing), nullptr) << Missing;
   }
+  // Blanks around the path are not part of it; a name longer than any the engine makes is looked
+  // up as well and names nothing.
+  EXPECT_EQ(FindObject<UTestThing>(nullptr, TEXT(" \tLifePkg.Thing:Child.Leaf\t ")), Leaf);
+  const std::string Long = "LifePkg." + std::string(3000, 'x');
+  EXPECT_EQ(FindObject<UObject>(nullptr, Long.c_str()), nullptr);
 }
 
 TEST_F(ObjectLifecycleTest, UnnamedObjectsGetUniqueClassNamesInTheTransientPackage) {
