@@ -255,7 +255,9 @@ int Brain::SetSearchConstraint(Constraint* InConstraint) {
 }
 
 void Brain::Replan() {
-  CurrentPath = Path();
+  // Emptied in place: the next search reuses its storage.
+  CurrentPath.Clear();
+  CurrentPath.Id = -1;
   bHasRawTarget = false;
   CurrentNode = 0;
   TargetNode = 0;
