@@ -2,6 +2,7 @@
 // sequences begin play with it, the world ticks them (at the start of its tick, before the actors of
 // the first group) and they leave play with the level.
 #include "UnGC.h"
+#include "UnLentArray.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
 #include "UnMapCheck.h"
@@ -71,8 +72,12 @@ void CleanUpSequences(ULevel* Level) {
 
 void TickWorldSequences(UWorld* World, ELevelTick /*TickType*/, FLOAT DeltaSeconds, UBOOL bTickActors) {
   if (!bTickActors || !World->HasBegunPlay()) return;
-  // Scripts may stream levels in or out.
-  const TArray<ULevel*> Levels = World->Levels;
+  // Scripts may stream levels in or out: the levels are walked in a copy, lent from a store kept
+  // between frames.
+  static TArray<ULevel*> LevelStore;
+  TLentArray<ULevel*> Lent(LevelStore);
+  TArray<ULevel*>& Levels = *Lent;
+  Levels = World->Levels;
   for (ULevel* Level : Levels) {
     if (Level && World->ContainsLevel(Level)) TickSequences(Level, DeltaSeconds);
   }

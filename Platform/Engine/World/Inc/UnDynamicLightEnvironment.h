@@ -90,6 +90,8 @@ public:
   UDynamicLightEnvironmentComponent* Component;
   TArray<FLightEntry> LightEntries;
   TArray<FVector> SamplePoints;
+  // The relevant lights an update lists, kept for their storage.
+  TArray<ULightComponent*> RelevantStore;
   TArray<FLightEnvironmentDebugTest> DebugTests;
   // Multiplies the owner's lighting.
   FLOAT LightingScale = 1.f;

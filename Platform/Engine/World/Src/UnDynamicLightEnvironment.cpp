@@ -6,6 +6,7 @@
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnCString.h"
+#include "UnLentArray.h"
 #include "UnObjBase.h"
 #include "UnOutputDevice.h"
 #include "UnWorld.h"
@@ -42,14 +43,16 @@ UBOOL FDynamicLightEnvironmentState::IsRelevantLight(const ULightComponent* Ligh
 }
 
 void FDynamicLightEnvironmentState::BuildSamplePoints() {
-  SamplePoints.Empty();
+  SamplePoints.Reset();
   if (const AActor* Owner = Component ? Component->GetOwner() : nullptr) SamplePoints.AddItem(Owner->Location);
 }
 
 void FDynamicLightEnvironmentState::UpdateEnvironment(FLOAT WorldTime) {
   UWorld* World = Component ? Component->GetWorld() : nullptr;
-  // The lights that reach the owner now: those already known keep their data and place.
-  TArray<ULightComponent*> Relevant;
+  // The lights that reach the owner now: those already known keep their data and place. The list
+  // is lent from a store kept between updates.
+  TLentArray<ULightComponent*> Lent(RelevantStore);
+  TArray<ULightComponent*>& Relevant = *Lent;
   if (World) {
     for (const TArray<ULightComponent*>* List : {&World->StaticLights, &World->DynamicLights}) {
       for (ULightComponent* Light : *List) {
