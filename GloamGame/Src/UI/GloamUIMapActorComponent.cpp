@@ -7,8 +7,8 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamUIMapActorComponent) {
-  PROPERTY_INT(mIconFlags);
-  PROPERTY(mIconIndex);
+  PROPERTY_INT(mMarkerFlags, CPF_Edit);
+  PROPERTY(mIconKind, CPF_Edit);
   PROPERTY(mObjectiveKind);
   PROPERTY(mLayerIndex, CPF_Edit);
 }
