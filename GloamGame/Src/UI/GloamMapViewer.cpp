@@ -148,6 +148,12 @@ void UGloamMapViewer::PostInitProperties() {
   if (IsTemplate()) return;
   mPublisher = ConstructObject<UBroadcastPublisher>(this);
   mPublisher->SetChannel(BROADCAST_MapViewerHover & (INT)0xFFFF0000);
+  // A level's placed actors attach their components as the level loads, before the game's UI and
+  // its viewer exist: those markers register now.
+  for (TObjectIterator<UGloamUIMapActorComponent> It; It; ++It) {
+    const AActor* Owner = It->GetOwner();
+    if (!It->IsTemplate() && It->IsAttached() && Owner && !Owner->IsPendingKill()) AddMarker(*It);
+  }
 }
 
 void UGloamMapViewer::BeginDestroy() {

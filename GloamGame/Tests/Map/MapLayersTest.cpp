@@ -268,6 +268,17 @@ TEST_F(MapLayersTest, AHighlightDimsTheOthersAndPicksAnswerOnlyAPickableShownLay
   EXPECT_EQ(Picked.Num(), 0);
 }
 
+TEST_F(MapLayersTest, AViewerMadeAfterAMarkerAttachedRegistersIt) {
+  auto* Actor = Level->Spawn<AGloamMiniMapActor>(FVector(0, 0, 0));
+  auto* Placed = ConstructObject<UGloamUIMapActorComponent>(Actor);
+  Actor->AttachComponent(Placed);
+  auto* Later = ConstructObject<UGloamMapViewer>(Game);
+  EXPECT_TRUE(Later->mMarkers.ContainsItem(Placed));
+  Actor->DetachComponent(Placed);
+  auto* AfterDetach = ConstructObject<UGloamMapViewer>(Game);
+  EXPECT_FALSE(AfterDetach->mMarkers.ContainsItem(Placed));
+}
+
 TEST(MapLayerSymbolsTest, EachKindHasItsSymbolAndAnyOtherTheGenericOne) {
   const std::pair<INT, const TCHAR*> Cases[] = {{0, TEXT("GenericMapIcon")},  {1, TEXT("GloamStationIcon")}, {5, TEXT("ObjectiveIcon")},
                                                 {7, TEXT("JobObjectiveIcon")}, {11, TEXT("HollowdameIcon")},  {12, TEXT("GenericMapIcon")},
