@@ -2,6 +2,7 @@
 // chapters screen with its missions; choosing a mission starts its map through the main menu.
 #pragma once
 
+#include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUIMenuInfo.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "UnArray.h"
@@ -33,7 +34,7 @@ public:
   NOT_REFLECTED TArray<FGloamChapterMission> mMissions;
 };
 
-class UGloamUIChaptersScreen : public UGloamUIMenuScreen {
+class UGloamUIChaptersScreen : public UGloamUIMenuScreen, public UGloamUIScreenLeadingToAnotherOneInterface {
   DECLARE_CLASS(UGloamUIChaptersScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 
 public:
@@ -41,6 +42,8 @@ public:
   UGFxObject* mListClip = nullptr;
   UGloamUIChaptersScreenData* mScreenData = nullptr;
 
+  // The position of the list's "selectedItem" ((0, 0) without one).
+  FVector2D GetLeadingPoint() override;
   // The list's deferred set-up: filled, its selection shown, then the screen shows.
   void PostWidgetInit(UGFxObject* _Widget) override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;

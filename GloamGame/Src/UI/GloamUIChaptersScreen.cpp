@@ -26,6 +26,11 @@ INT GetEventIndex(UGFxObject* _Event) { return _Event ? (INT)_Event->GetFloat(TE
 
 }  // namespace
 
+FVector2D UGloamUIChaptersScreen::GetLeadingPoint() {
+  UGFxObject* Item = mListClip ? mListClip->GetObject(TEXT("selectedItem")) : nullptr;
+  return Item ? FVector2D(Item->GetDisplayX(), Item->GetDisplayY()) : FVector2D(0.f, 0.f);
+}
+
 UBOOL UGloamUIChaptersScreen::HasSubList(INT _Index) const { return mScreenData && _Index >= 0 && _Index < mScreenData->mChapters.Num(); }
 
 void UGloamUIChaptersScreen::HighlightItem(INT _Index, UBOOL _bHighlight) {

@@ -1,7 +1,11 @@
 // The map viewer's layers over a movie whose icon symbols the test defines: where an icon goes on
 // the minimap's rings and on the full map, the icon kept across rebuilds and the outro before it
 // goes, region shapes, the player's icon and the north marker by mode, highlights and picks.
+#include "Broadcast/BroadcastMessage.h"
 #include "GFxMovie.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
 #include "GloamMapViewer.h"
 #include "GloamMiniMapActor.h"
 #include "GloamPawn_Hero.h"
@@ -266,6 +270,51 @@ TEST_F(MapLayersTest, AHighlightDimsTheOthersAndPicksAnswerOnlyAPickableShownLay
   Layer->bPickable = 0;
   Layer->PickMarkers(1e6f, Picked, FVector2D(0, 0));
   EXPECT_EQ(Picked.Num(), 0);
+}
+
+TEST_F(MapLayersTest, AnObjectivesHighlightLightsItsTargetsAndTheTrackedOnesCarryTheMark) {
+  UGloamObjectiveManager* Manager = Game->mObjectiveManager;
+  ASSERT_TRUE(Manager);
+  auto* Layer = MakeLayer<UGloamUIObjectiveMapLayer>(GLOAMMAPLAYER_MainObjectives);
+  auto* Target = MakeMarked<AGloamPointOfInterest>(Layer, FVector(0, 40, 0), 0);
+  auto* Other = MakeMarked<AGloamPointOfInterest>(Layer, FVector(0, -40, 0), 0);
+  auto* Mission = ConstructObject<UGloamMissionData>(Level->GetPackage(), FName(TEXT("Mission")));
+  auto* Goal = ConstructObject<UGloamObjectiveGoal>(Mission, FName(TEXT("Goal")));
+  auto* Objective = ConstructObject<UGloamObjective>(Goal, FName(TEXT("Step")));
+  Goal->mChildren.AddItem(Objective);
+  Manager->AddObjective(Goal, FALSE);
+  Goal->SetState(GLOAMOBJ_Active, FALSE);
+  Objective->SetState(GLOAMOBJ_Active, FALSE);
+  Manager->AddObjectiveLocation(Objective, Target, FALSE);
+  Manager->SetCurrentObjective(Objective, FALSE);
+  Layer->Update(0.f);
+  EXPECT_TRUE(MarkerOf(Layer, Target)->Icon->mTracked->GetVisible()) << "refreshed at the first update";
+  EXPECT_FALSE(MarkerOf(Layer, Other)->Icon->mTracked->GetVisible());
+  EXPECT_FALSE(Layer->bMarkersDirty);
+
+  Layer->SetHighlight(Objective);
+  EXPECT_EQ(MarkerOf(Layer, Target)->Icon->GetAlpha(), 1.f);
+  EXPECT_NEAR(MarkerOf(Layer, Other)->Icon->GetAlpha(), 0.3f, 1e-6f);
+
+  // Only the changes that can move a target in or out of the tracked objective refresh the marks,
+  // and not for an optional objective.
+  auto* Optional = ConstructObject<UGloamGloamingObjective>(Goal, FName(TEXT("Optional")));
+  struct FCase {
+    UObject* Changed;
+    DWORD Mask;
+    bool bDirty;
+  } Cases[] = {{Objective, 1u << 8, true}, {Objective, 1u << 2, false}, {Optional, 1u << 8, false}};
+  for (const FCase& Case : Cases) {
+    Layer->bMarkersDirty = 0;
+    DWORD Mask = Case.Mask;
+    const FBroadcastValue Values[2] = {FBroadcastValue::MakeObject(Case.Changed), FBroadcastValue::MakePointer(&Mask)};
+    Layer->OnMessage(FBroadcastMessage{BROADCAST_ObjectiveSummary, 2, Values});
+    EXPECT_EQ((bool)Layer->bMarkersDirty, Case.bDirty) << Case.Mask;
+  }
+  Manager->SetCurrentObjective(nullptr, FALSE);
+  Layer->bMarkersDirty = 1;
+  Layer->Update(0.f);
+  EXPECT_FALSE(MarkerOf(Layer, Target)->Icon->mTracked->GetVisible());
 }
 
 TEST_F(MapLayersTest, AViewerMadeAfterAMarkerAttachedRegistersIt) {
