@@ -41,6 +41,8 @@ IMPLEMENT_CLASS(UGloamUIMapViewerSettings) {
   PROPERTY(mTransitionTweenType, CPF_Edit);
   PROPERTY(mTransitionDepthBelow, CPF_Edit);
   PROPERTY(mTransitionDepthAbove, CPF_Edit);
+  PROPERTY(mMiniMapInnerRadius, CPF_Edit);
+  PROPERTY(mMiniMapOuterRadius, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamMapViewer) {
