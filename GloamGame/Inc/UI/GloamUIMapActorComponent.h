@@ -20,7 +20,6 @@ public:
 
   // An objective's marker goes on that objective kind's layer.
   INT GetLayerIndex() const;
-  FVector GetMarkerLocation() const;
 
 protected:
   void Attach() override;
