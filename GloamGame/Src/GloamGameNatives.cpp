@@ -551,6 +551,7 @@
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIObjectiveMenu.h"
+#include "GloamUIChaptersScreen.h"
 #include "Navigation/GloamKynapseKitClasses.h"
 #include "GloamUIMapActorComponent.h"
 #include "GloamMiniMapActor.h"
@@ -2433,6 +2434,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIObjectiveListData>();
     P.Class<UGloamUIJobScreen>();
     P.Class<UGloamUIAcceptSideQuestScreen>();
+    P.Class<UGloamUIChaptersScreenData>();
+    P.Class<UGloamUIChaptersScreen>();
     P.Class<UGloamUIFocusPointShopScreen>();
     P.Class<UGloamUIStoryMissionRecapScreen>();
     P.Class<UGloamUISideQuestRecapScreen>();

@@ -47,6 +47,13 @@
 #include "GloamUIChallengeMode.h"
 #include "GloamUIChallengeRecapScreen.h"
 #include "GloamUIComponentManager.h"
+#include "GFxMovie.h"
+#include "GloamMapManager.h"
+#include "GloamMapViewer.h"
+#include "GloamPointOfInterest.h"
+#include "GloamUIMapLayer.h"
+#include "UnStringConv.h"
+#include "Widgets/GFxInventoryWidgets.h"
 #include "GloamUIHideOutComponent.h"
 #include "Kismet/GloamPlayerHighScores.h"
 #include "GloamUIMainMenu.h"
@@ -2649,6 +2656,89 @@ TEST_F(EngineLoopRunTest, TheChallengeMapsChainChallengeEndsOnTheChallengeRecapW
   EXPECT_EXIT(Run("Gloam GloamChallengeMap -CM=Chain -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FChallengeRecapLoop()),
               testing::ExitedWithCode(0), "^recap=GloamUIChallengeRecapScreen board=248647884 score=0 best=0 stored=0 leaderboards=on rows=12$");
   appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+// A plain run of the built-in map read through the minimap's layers each frame from 0.5 s to 3 s:
+// the hero's icon and the north marker on the player layer, the objective's icon on the main
+// objective layer at ObjectivePOI (on the inner ring, where it lies beyond it, with the arrow
+// stuck) and TestPOI's generic icon with its region on the default layer. A frame counts when
+// every icon sits where the viewer's view of its actor that frame puts it.
+class FMiniMapLayersLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    ++mFrames;
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    const FLOAT Time = Info ? Info->TimeSeconds : 0.f;
+    if (Time >= 0.5f && Time < 3.f) Sample();
+    if (Time < 3.f && mFrames < 900) return;
+    Emit(FString::Printf(TEXT("mode=%d frames=%d player=%d north=%d objective=%d stuck=%d poi=%d region=%d"), mMode, mSampled, mPlayer,
+                         mNorth, mObjective, mStuck, mPOI, mRegion)
+             .GetStdString());
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  static const FMapMarker* Find(const UGloamUIMapLayer* _Layer, const AActor* _Actor) {
+    for (const FMapMarker& Marker : _Layer->mMarkers)
+      if (Marker.Actor == _Actor && Marker.Icon) return &Marker;
+    return nullptr;
+  }
+  static UBOOL At(const UGFxObject* _Clip, const FVector2D& _P) {
+    return std::fabs(_Clip->GetDisplayX() - _P.X) < 1e-2f && std::fabs(_Clip->GetDisplayY() - _P.Y) < 1e-2f;
+  }
+  void Sample() {
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    UGloamMapViewer* Viewer = UI ? UI->GetMapViewer() : nullptr;
+    const AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    if (!Viewer || Viewer->mLayers.Num() != GLOAMMAPLAYER_Count || !Player || !Player->Pawn || !GWorld) return;
+    ++mSampled;
+    mMode = Viewer->GetMode();
+    const FLOAT Inner = Viewer->GetMiniMapInnerRadius();
+    const UGloamUIMapLayer* Players = Viewer->mLayers(GLOAMMAPLAYER_Player);
+    const FMapMarker* Hero = Find(Players, Player->Pawn);
+    const FMapMarker* North = Find(Players, nullptr);
+    if (Hero && At(Hero->Icon, FVector2D(0.f, 0.f)) && Hero->Icon->GetXScale() == 100.f) ++mPlayer;
+    // Turning with the hero, the north marker turns with the map.
+    const FLOAT NorthTurn = mMode == GLOAMMAP_MinimapTurning ? Viewer->GetRotation() - GetMapNorthAngle() * 57.295776f : 0.f;
+    if (North && std::fabs(std::sqrt(North->Icon->GetDisplayX() * North->Icon->GetDisplayX() +
+                                     North->Icon->GetDisplayY() * North->Icon->GetDisplayY()) - Inner) < 1e-2f &&
+        std::fabs(North->Icon->GetFloat(TEXT("rotation")) - NorthTurn) < 1e-2f)
+      ++mNorth;
+    const AActor* Objective = FindPoint(TEXT("ObjectivePOI"));
+    const FMapMarker* Marker = Objective ? Find(Viewer->mLayers(GLOAMMAPLAYER_MainObjectives), Objective) : nullptr;
+    if (Marker) {
+      FVector2D P = Viewer->WorldToMapOffset(Objective->Location);
+      const FLOAT Length = std::sqrt(P.X * P.X + P.Y * P.Y);
+      const UBOOL bBeyond = Length >= Inner;
+      if (bBeyond && Length > 0.f) P = P * (Inner / Length);
+      if (At(Marker->Icon, P)) ++mObjective;
+      const UGFxObject* Arrow = Marker->Icon->mStickedIndicator;
+      if (bBeyond == ((Marker->MarkerState & MAPMARKER_AtEdge) != 0) && Arrow && (!bBeyond || Arrow->GetCurrentLabel() == TEXT("_Sticked")))
+        ++mStuck;
+    }
+    const AActor* Point = FindPoint(TEXT("TestPOI"));
+    const FMapMarker* Generic = Point ? Find(Viewer->mLayers(GLOAMMAPLAYER_Default), Point) : nullptr;
+    if (Generic && ClipNameOf(Generic->Icon) == TEXT("TestPOI")) ++mPOI;
+    if (Generic && Generic->RegionIcon) ++mRegion;
+  }
+  static const AActor* FindPoint(const TCHAR* _Name) {
+    for (TActorIterator<AGloamPointOfInterest> It; It; ++It)
+      if (It->GetName() == _Name) return *It;
+    return nullptr;
+  }
+  static FString ClipNameOf(const UGFxObject* _Clip) { return _Clip && _Clip->GetValue() ? appFromWide(_Clip->GetValue()->GetName()) : FString(); }
+
+  INT mFrames = 0, mSampled = 0, mMode = -1, mPlayer = 0, mNorth = 0, mObjective = 0, mStuck = 0, mPOI = 0, mRegion = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheMinimapsLayersPlaceThePlayerTheNorthMarkerAndTheObjectiveEachFrame) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FMiniMapLayersLoop()), testing::ExitedWithCode(0),
+              "^mode=1 frames=76 player=76 north=76 objective=76 stuck=76 poi=76 region=76$");
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ public:
   BYTE mTransitionTweenType = 2;
   FLOAT mTransitionDepthBelow = -200.f;
   FLOAT mTransitionDepthAbove = 200.f;
+  // The minimap's rings, in pixels from its centre: icons beyond the inner one stick to it.
+  FLOAT mMiniMapInnerRadius = 110.f;
+  FLOAT mMiniMapOuterRadius = 130.f;
 };
 
 class UGloamMapViewer : public UObject, public FTickableObject {
@@ -156,6 +159,13 @@ public:
   FLOAT GetUserScale() const { return mUserScale; }
   FLOAT GetFitScale() const { return mFitScale; }
   FLOAT GetTotalScale() const;
+  // The layers' view of it: the scale the layers holder is shown at (base scale, the player's
+  // scale and the zoom), the settings' map scale, the minimap's pixels per fitted unit, its rings.
+  FLOAT GetMapScale() const { return GetTotalScale(); }
+  FLOAT GetMapScaleSetting() const { return GetBaseScaleSetting(); }
+  FLOAT GetMiniMapFactor() const { return mFitScale; }
+  FLOAT GetMiniMapInnerRadius() const { return mSettings ? mSettings->mMiniMapInnerRadius : 0.f; }
+  FLOAT GetMiniMapOuterRadius() const { return mSettings ? mSettings->mMiniMapOuterRadius : 0.f; }
   FLOAT GetScreenScale() const;
   UBOOL IsTransitioning() const { return bFocusTweenRunning || bTransitionRunning; }
   // The map position under a point of the game viewport (pixels); (0, 0) outside the journal.
@@ -186,9 +196,9 @@ public:
   FVector2D GetContentPosition(const FVector2D& _Pan) const;
   // Writes the content's (and, with _bLayers, the layers holder's) display information.
   void PlaceContent(UBOOL _bLayers);
-  // The nearest marker within the radius of a map point over every layer (the first listed on a
-  // tie); null when none.
-  UGloamUIMapActorComponent* PickMarker(const FVector2D& _MapPoint, FLOAT _RadiusSquared, FVector* _OutLocation = nullptr) const;
+  // The actor of the nearest marker within the radius of a map point over every layer (the first
+  // listed on a tie); null when none.
+  AActor* PickMarker(const FVector2D& _MapPoint, FLOAT _RadiusSquared, FVector* _OutLocation = nullptr) const;
   // The sub-region under a map point, searched from a region; null when none counts.
   UGloamMapRegionData* FindSubRegionAt(UGloamMapRegionData* _Region, FLOAT _RadiusSquared, const FVector2D& _MapPoint) const;
 

@@ -24,8 +24,23 @@ public:
 class UGloamUIJobScreen : public UGloamUIMenuScreen {
   DECLARE_CLASS(UGloamUIJobScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 };
+// A side quest's offer: its first objective's goal and description; accepting answers the offer
+// with that objective, refusing only closes the menu.
 class UGloamUIAcceptSideQuestScreen : public UGloamUIMenuScreen {
   DECLARE_CLASS(UGloamUIAcceptSideQuestScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
+
+public:
+  TArray<UGloamObjective*> mObjectives;
+
+  // "Menu_Confirm" accepts.
+  void RefreshIfShown(FLOAT _DeltaTime) override;
+  // Only a parameter of exactly the list data's class gives the objectives.
+  void SetScreenData(UObject* _ScreenData) override;
+  void BindClips() override;
+  void ClearClipReferences() override;
+  // "Menu_Accept" accepts, "Menu_Refuse" closes the menu (either case); nothing else.
+  SCRIPT_NATIVE(void, OnButtonClick, (UGFxObject * _Event))
+  void Accept();
 };
 class UGloamUIFocusPointShopScreen : public UGloamUIMenuScreen {
   DECLARE_CLASS(UGloamUIFocusPointShopScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)

@@ -35,8 +35,8 @@ UBOOL AGloamMiniMapActor::IsIconAttached() const { return MiniMapComponent && Co
 
 void AGloamMiniMapActor::RegisterOnMiniMap() {
   if (!MiniMapComponent || IsIconAttached()) return;
-  MiniMapComponent->mIconFlags = (MiniMapComponent->mIconFlags & ~3u) | (IconFlags & 3u);
-  MiniMapComponent->mIconIndex = IconByte1;
+  MiniMapComponent->mMarkerFlags = (MiniMapComponent->mMarkerFlags & ~3u) | (IconFlags & 3u);
+  MiniMapComponent->mIconKind = IconByte1;
   MiniMapComponent->mObjectiveKind = IconByte2;
   AttachComponent(MiniMapComponent);
 }

@@ -41,6 +41,8 @@ IMPLEMENT_CLASS(UGloamUIMapViewerSettings) {
   PROPERTY(mTransitionTweenType, CPF_Edit);
   PROPERTY(mTransitionDepthBelow, CPF_Edit);
   PROPERTY(mTransitionDepthAbove, CPF_Edit);
+  PROPERTY(mMiniMapInnerRadius, CPF_Edit);
+  PROPERTY(mMiniMapOuterRadius, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamMapViewer) {
@@ -148,6 +150,12 @@ void UGloamMapViewer::PostInitProperties() {
   if (IsTemplate()) return;
   mPublisher = ConstructObject<UBroadcastPublisher>(this);
   mPublisher->SetChannel(BROADCAST_MapViewerHover & (INT)0xFFFF0000);
+  // A level's placed actors attach their components as the level loads, before the game's UI and
+  // its viewer exist: those markers register now.
+  for (TObjectIterator<UGloamUIMapActorComponent> It; It; ++It) {
+    const AActor* Owner = It->GetOwner();
+    if (!It->IsTemplate() && It->IsAttached() && Owner && !Owner->IsPendingKill()) AddMarker(*It);
+  }
 }
 
 void UGloamMapViewer::BeginDestroy() {
@@ -344,7 +352,7 @@ void UGloamMapViewer::FinishLoading() {
   for (const FLayerPlan& Plan : Plans) {
     auto* Layer = Cast<UGloamUIMapLayer>(StaticConstructObject(Plan.Class, this));
     UGFxObject* Clip = mLayersHolder ? mLayersHolder->CreateEmptyMovieClip(Plan.Clip) : nullptr;
-    Layer->InitLayer(Plan.Index, Clip, this);
+    Layer->Init(Plan.Index, Clip, this);
     if (auto* Objectives = Cast<UGloamUIObjectiveMapLayer>(Layer)) {
       if (MaskHolder) Objectives->SetMaskHolder(MaskHolder);
     }
@@ -352,7 +360,7 @@ void UGloamMapViewer::FinishLoading() {
   }
   for (UGloamUIMapActorComponent* Marker : mMarkers) {
     const INT Index = Marker ? Marker->GetLayerIndex() : INDEX_NONE;
-    if (mLayers.IsValidIndex(Index) && mLayers(Index)) mLayers(Index)->AddLayerMarker(Marker);
+    if (mLayers.IsValidIndex(Index) && mLayers(Index)) mLayers(Index)->AddComponent(Marker);
   }
   Publish(BROADCAST_MapViewerMapLoaded, mMapRegion, nullptr, FALSE);
   // Placed before it is seen.
@@ -369,7 +377,7 @@ void UGloamMapViewer::UnloadMap() {
   if (mMapViewerClip) mMapViewerClip->UnloadMapMovie();
   if (mLayersHolder && mMapViewerClip) mMapViewerClip->RemoveChild(TEXT("MapLayersHolder"));
   for (UGloamUIMapLayer* Layer : mLayers) {
-    if (Layer) Layer->Shutdown();
+    if (Layer) Layer->Clear();
   }
   mLayers.Empty();
   mMapContent = nullptr;
@@ -454,20 +462,20 @@ void UGloamMapViewer::AddMarker(UGloamUIMapActorComponent* _Marker) {
   if (!_Marker) return;
   mMarkers.AddUniqueItem(_Marker);
   const INT Index = _Marker->GetLayerIndex();
-  if (mLayers.IsValidIndex(Index) && mLayers(Index)) mLayers(Index)->AddLayerMarker(_Marker);
+  if (mLayers.IsValidIndex(Index) && mLayers(Index)) mLayers(Index)->AddComponent(_Marker);
 }
 
 void UGloamMapViewer::RemoveMarker(UGloamUIMapActorComponent* _Marker) {
   if (!_Marker) return;
   mMarkers.RemoveItem(_Marker);
   for (UGloamUIMapLayer* Layer : mLayers) {
-    if (Layer) Layer->RemoveLayerMarker(_Marker);
+    if (Layer) Layer->RemoveComponent(_Marker);
   }
 }
 
 void UGloamMapViewer::HighlightObjective(UObject* _Objective) {
   for (INT Index = 0; Index < mLayers.Num(); ++Index) {
-    if (Index != GLOAMMAPLAYER_Player && mLayers(Index)) mLayers(Index)->HighlightObjectiveMarkers(_Objective);
+    if (Index != GLOAMMAPLAYER_Player && mLayers(Index)) mLayers(Index)->SetHighlight(_Objective);
   }
 }
 
@@ -495,7 +503,7 @@ void UGloamMapViewer::Tick(FLOAT _DeltaTime) {
   if (mMode == GLOAMMAP_Journal) UpdateFreeNavigation(_DeltaTime);
   else if (mMode == GLOAMMAP_MinimapTurning || mMode == GLOAMMAP_MinimapNorth) UpdateFollowHero();
   for (UGloamUIMapLayer* Layer : mLayers) {
-    if (Layer) Layer->Tick(_DeltaTime);
+    if (Layer) Layer->Update(_DeltaTime);
   }
   UpdateHover();
 }
@@ -552,9 +560,7 @@ void UGloamMapViewer::UpdateFreeNavigation(FLOAT _DeltaTime) {
         const FVector2D Cursor(Actions->GetAnalogAction(FName(NAME_Map_CursorX)), Actions->GetAnalogAction(FName(NAME_Map_CursorY)));
         const FLOAT Scale = GetTotalScale();
         FVector Location;
-        UGloamUIMapActorComponent* Picked =
-            Scale > 0.f ? PickMarker(Cursor, mSettings->mPickRadius * mSettings->mPickRadius / Scale, &Location) : nullptr;
-        AActor* Actor = Picked ? Picked->GetOwner() : nullptr;
+        AActor* Actor = Scale > 0.f ? PickMarker(Cursor, mSettings->mPickRadius * mSettings->mPickRadius / Scale, &Location) : nullptr;
         if (Actor && Actor != mHoveredMarker) {
           mHoveredMarker = Actor;
           FocusOn(Location, FALSE);
@@ -587,17 +593,17 @@ void UGloamMapViewer::UpdateFollowHero() {
   PlaceContent(FALSE);
 }
 
-UGloamUIMapActorComponent* UGloamMapViewer::PickMarker(const FVector2D& _MapPoint, FLOAT _RadiusSquared, FVector* _OutLocation) const {
-  TArray<FGloamMapMarkerDistance> Near;
-  for (const UGloamUIMapLayer* Layer : mLayers) {
-    if (Layer) Layer->ListMarkersNear(_RadiusSquared, Near, _MapPoint);
+AActor* UGloamMapViewer::PickMarker(const FVector2D& _MapPoint, FLOAT _RadiusSquared, FVector* _OutLocation) const {
+  TArray<FMapMarker> Near;
+  for (UGloamUIMapLayer* Layer : mLayers) {
+    if (Layer) Layer->PickMarkers(_RadiusSquared, Near, _MapPoint);
   }
-  const FGloamMapMarkerDistance* Best = nullptr;
-  for (const FGloamMapMarkerDistance& Entry : Near) {
-    if (!Best || Entry.DistanceSquared < Best->DistanceSquared) Best = &Entry;
+  const FMapMarker* Best = nullptr;
+  for (const FMapMarker& Entry : Near) {
+    if (!Best || Entry.PickDistance < Best->PickDistance) Best = &Entry;
   }
-  if (Best && _OutLocation) *_OutLocation = Best->Location;
-  return Best ? Best->Marker : nullptr;
+  if (Best && _OutLocation) *_OutLocation = UGloamUIMapLayer::GetEntryLocation(*Best);
+  return Best ? Best->Actor : nullptr;
 }
 
 UGloamMapRegionData* UGloamMapViewer::FindSubRegionAt(UGloamMapRegionData* _Region, FLOAT _RadiusSquared, const FVector2D& _MapPoint) const {
@@ -623,13 +629,13 @@ void UGloamMapViewer::UpdateHover() {
   const FLOAT Scale = GetTotalScale();
   if (!(Scale > 0.f)) return;
   const FLOAT RadiusSquared = mSettings->mPickRadius * mSettings->mPickRadius / Scale;
-  UGloamUIMapActorComponent* Nearest = PickMarker(mPan, RadiusSquared);
-  AActor* Marker = Nearest ? Nearest->GetOwner() : nullptr;
+  FVector NearestLocation;
+  AActor* Marker = PickMarker(mPan, RadiusSquared, &NearestLocation);
   UBOOL bChanged = FALSE;
   if (Marker != mHoveredMarker) {
     mHoveredMarker = Marker;
     bChanged = TRUE;
-    if (Marker && mSettings->bFocusHoveredMarker) FocusOn(Nearest->GetMarkerLocation(), FALSE);
+    if (Marker && mSettings->bFocusHoveredMarker) FocusOn(NearestLocation, FALSE);
   }
   if (mSettings->bHighlightHoveredSubRegion) {
     const FVector2D Centre = WorldToMapPlane(BoxCentre(mMapRegion->mBounds));

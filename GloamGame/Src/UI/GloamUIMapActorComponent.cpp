@@ -1,14 +1,13 @@
 #include "GloamUIMapActorComponent.h"
 
 #include "GloamMapViewer.h"
-#include "GloamPointOfInterest.h"
 #include "GloamUIComponentManager.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamUIMapActorComponent) {
-  PROPERTY_INT(mIconFlags);
-  PROPERTY(mIconIndex);
+  PROPERTY_INT(mMarkerFlags, CPF_Edit);
+  PROPERTY(mIconKind, CPF_Edit);
   PROPERTY(mObjectiveKind);
   PROPERTY(mLayerIndex, CPF_Edit);
 }
@@ -16,12 +15,6 @@ IMPLEMENT_CLASS(UGloamUIMapActorComponent) {
 INT UGloamUIMapActorComponent::GetLayerIndex() const {
   return mObjectiveKind >= GLOAMMAPLAYER_MainObjectives && mObjectiveKind <= GLOAMMAPLAYER_JobObjectives ? mObjectiveKind
                                                                                                           : mLayerIndex;
-}
-
-FVector UGloamUIMapActorComponent::GetMarkerLocation() const {
-  const AActor* Actor = GetOwner();
-  if (const AGloamPointOfInterest* Point = Cast<AGloamPointOfInterest>(Actor)) return Point->GetMarkerLocation();
-  return Actor ? Actor->Location : FVector();
 }
 
 void UGloamUIMapActorComponent::Attach() {

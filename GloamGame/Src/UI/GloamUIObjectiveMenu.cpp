@@ -5,10 +5,14 @@
 #include "GloamObjective.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
 
 IMPLEMENT_CLASS(UGloamUIObjectiveListData) { PROPERTY(mObjectives); }
 IMPLEMENT_CLASS(UGloamUIJobScreen) {}
-IMPLEMENT_CLASS(UGloamUIAcceptSideQuestScreen) {}
+IMPLEMENT_CLASS(UGloamUIAcceptSideQuestScreen) {
+  PROPERTY(mObjectives, CPF_Transient);
+  NATIVE(OnButtonClick);
+}
 IMPLEMENT_CLASS(UGloamUIFocusPointShopScreen) {}
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) {}
 IMPLEMENT_CLASS(UGloamUIObjectiveMenuComponent) { PROPERTY(mObjectives, CPF_Transient); }
@@ -95,4 +99,43 @@ void UGloamUIObjectiveMenuComponent::Close() {
   mGiver = nullptr;
   mFence = nullptr;
   Super::Close();
+}
+
+// -- Side quest acceptance ------------------------------------------------------------------------
+
+void UGloamUIAcceptSideQuestScreen::RefreshIfShown(FLOAT _DeltaTime) {
+  Super::RefreshIfShown(_DeltaTime);
+  if (Menu && Menu->IsActionRequested(FName(TEXT("Menu_Confirm")))) Accept();
+}
+
+void UGloamUIAcceptSideQuestScreen::SetScreenData(UObject* _ScreenData) {
+  Super::SetScreenData(_ScreenData);
+  if (_ScreenData && _ScreenData->GetClass() == UGloamUIObjectiveListData::StaticClass())
+    mObjectives = static_cast<UGloamUIObjectiveListData*>(_ScreenData)->mObjectives;
+}
+
+void UGloamUIAcceptSideQuestScreen::BindClips() {
+  Super::BindClips();
+  if (mObjectives.Num() > 0 && mObjectives(0)) {
+    if (UGFxObject* Goal = GetScreenClip(TEXT("goalTxt_mc"))) Goal->SetText(mObjectives(0)->GetText());
+    if (UGFxObject* Description = GetScreenClip(TEXT("descTxt_mc"))) Description->SetText(mObjectives(0)->GetDescription());
+  }
+  if (ContentClip) ContentClip->SetFunction(TEXT("onButtonActivated_CPP"), this, FName(TEXT("OnButtonClick")));
+}
+
+void UGloamUIAcceptSideQuestScreen::ClearClipReferences() { mObjectives.Empty(); }
+
+void UGloamUIAcceptSideQuestScreen::OnButtonClick(UGFxObject* _Event) {
+  const FString Action = _Event ? _Event->GetString(TEXT("actionName")) : FString();
+  if (Action.Equals(TEXT("Menu_Accept"))) Accept();
+  else if (Action.Equals(TEXT("Menu_Refuse")) && Menu) Menu->RequestClose();
+}
+
+void UGloamUIAcceptSideQuestScreen::Accept() {
+  if (mObjectives.Num() > 0) {
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    if (auto* Offers = Cast<UGloamUIObjectiveMenuComponent>(UI ? UI->GetComponent(GLOAMUI_ObjectiveMenu) : nullptr))
+      Offers->AnswerOffer(mObjectives(0), 1);
+  }
+  if (Menu) Menu->RequestClose();
 }

@@ -66,13 +66,13 @@ TEST_F(MiniMapActorTest, APlainMarkerShowsItsIconOnceFromTheStartWithItsBits) {
   Hideout->IconFlags = 0xFFFFFFFFu;
   Hideout->IconByte1 = 7;
   Hideout->IconByte2 = 2;
-  Hideout->MiniMapComponent->mIconFlags = 0x10;
+  Hideout->MiniMapComponent->mMarkerFlags = 0x10;
   Hideout->RegisterOnMiniMap();
   Hideout->RegisterOnMiniMap();
   EXPECT_TRUE(IsShown(Hideout));
   EXPECT_EQ(IconCount(Hideout), 1) << "registering twice attaches once";
-  EXPECT_EQ(Hideout->MiniMapComponent->mIconFlags, 0x13u) << "only bits 0 and 1 are copied";
-  EXPECT_EQ(Hideout->MiniMapComponent->mIconIndex, 7);
+  EXPECT_EQ(Hideout->MiniMapComponent->mMarkerFlags, 0x13u) << "only bits 0 and 1 are copied";
+  EXPECT_EQ(Hideout->MiniMapComponent->mIconKind, 7);
   EXPECT_EQ(Hideout->MiniMapComponent->mObjectiveKind, 2);
 }
 

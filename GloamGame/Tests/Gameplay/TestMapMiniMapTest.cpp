@@ -34,8 +34,8 @@ TEST(TestMapMiniMapTest, TheFlareShelfMarkerShowsWhileTheHeroCarriesFlares) {
     Map.Level->BeginPlay();
     Map.Level->Tick(1.f / 30.f, 2);
     ASSERT_TRUE(IsShown());
-    EXPECT_EQ(Marker->MiniMapComponent->mIconFlags, 1u);
-    EXPECT_EQ(Marker->MiniMapComponent->mIconIndex, 3);
+    EXPECT_EQ(Marker->MiniMapComponent->mMarkerFlags, 1u);
+    EXPECT_EQ(Marker->MiniMapComponent->mIconKind, 3);
 
     Inventory->RemoveItem(Flare, 2, FALSE);
     EXPECT_TRUE(IsShown()) << "one is left";

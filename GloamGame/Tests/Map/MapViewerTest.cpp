@@ -280,13 +280,13 @@ TEST_F(MapViewerTest, OfTwoMarkersAtOneDistanceTheFirstListedIsPicked) {
   LoadWest();
   ASSERT_TRUE(Viewer->HasBoundMap());
   Viewer->mFocusRegion = Root;
-  EXPECT_EQ(Viewer->mLayers(GLOAMMAPLAYER_Default)->mMarkers.Num(), 2) << "registered markers join the new layers";
-  EXPECT_EQ(Viewer->PickMarker(FVector2D(0, 0), 100.f * 100.f + 1.f), First->MiniMapComponent);
-  EXPECT_EQ(Viewer->PickMarker(FVector2D(0, 20), 100.f * 100.f + 1.f), Second->MiniMapComponent);
-  EXPECT_EQ(Viewer->PickMarker(FVector2D(0, 0), 100.f * 100.f - 1.f), nullptr);
+  EXPECT_EQ(Viewer->mLayers(GLOAMMAPLAYER_Default)->mComponents.Num(), 2) << "registered markers join the new layers";
+  EXPECT_EQ(Viewer->PickMarker(FVector2D(0, 0), 100.f * 100.f + 1.f), First);
+  EXPECT_EQ(Viewer->PickMarker(FVector2D(0, 20), 100.f * 100.f + 1.f), Second);
+  EXPECT_EQ(Viewer->PickMarker(FVector2D(0, 0), 100.f * 100.f - 1.f), (AActor*)nullptr);
   Second->UnregisterFromMiniMap();
   EXPECT_EQ(Viewer->mMarkers.Num(), 1);
-  EXPECT_EQ(Viewer->mLayers(GLOAMMAPLAYER_Default)->mMarkers.Num(), 1);
+  EXPECT_EQ(Viewer->mLayers(GLOAMMAPLAYER_Default)->mComponents.Num(), 1);
 }
 
 TEST_F(MapViewerTest, TurningTheInputOffForgetsTheHoverWithoutAMessage) {

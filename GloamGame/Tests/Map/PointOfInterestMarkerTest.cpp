@@ -54,8 +54,8 @@ TEST_F(PointOfInterestMarkerTest, AMissionsObjectiveOutranksAJobsAndGivesTheIcon
   ASSERT_TRUE(IsShown());
   UGloamUIMapActorComponent* Marker = Point->MiniMapComponent;
   EXPECT_EQ(Marker->mObjectiveKind, AGloamPointOfInterest::OBJMARKER_Job);
-  EXPECT_EQ(Marker->mIconIndex, AGloamPointOfInterest::OBJMARKER_Job + 3);
-  EXPECT_EQ(Marker->mIconFlags & 3u, 3u);
+  EXPECT_EQ(Marker->mIconKind, AGloamPointOfInterest::OBJMARKER_Job + 3);
+  EXPECT_EQ(Marker->mMarkerFlags & 3u, 3u);
   EXPECT_EQ(Marker->GetLayerIndex(), GLOAMMAPLAYER_JobObjectives);
   UGloamMapViewer* Viewer = Game->UIComponentManager->GetMapViewer();
   EXPECT_TRUE(Viewer->mMarkers.ContainsItem(Marker)) << "an attached marker is the viewer's";
@@ -65,7 +65,7 @@ TEST_F(PointOfInterestMarkerTest, AMissionsObjectiveOutranksAJobsAndGivesTheIcon
   EXPECT_FALSE(Viewer->mMarkers.ContainsItem(Marker));
   Point->RegisterOnMiniMap();
   EXPECT_EQ(Marker->mObjectiveKind, AGloamPointOfInterest::OBJMARKER_Main);
-  EXPECT_EQ(Marker->mIconIndex, AGloamPointOfInterest::OBJMARKER_Main + 3);
+  EXPECT_EQ(Marker->mIconKind, AGloamPointOfInterest::OBJMARKER_Main + 3);
   EXPECT_EQ(Marker->GetLayerIndex(), GLOAMMAPLAYER_MainObjectives);
   (void)JobObjective;
 }
