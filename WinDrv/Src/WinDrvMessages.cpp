@@ -288,6 +288,10 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
     case WM_CLOSE:
       if (GetClient()) GetClient()->CloseRequested(this);
       break;
+    case WM_SIZING:
+      // The surface is about to change under the frames still queued.
+      FlushRenderingCommands();
+      break;
     case WM_ENTERSIZEMOVE:
       bInSizeMove = TRUE;
       break;
@@ -338,7 +342,11 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
       break;
     case WM_MOUSEMOVE:
       PlaceMouse(LParam);
-      if (GetClient()) GetClient()->MouseMove(this, GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      if (GetClient() && bMouseCaptured) {
+        GetClient()->CapturedMouseMove(this, GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      } else if (GetClient()) {
+        GetClient()->MouseMove(this, GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      }
       break;
     default:
       if (!ButtonOf(Message, Button)) break;

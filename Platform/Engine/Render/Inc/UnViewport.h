@@ -40,6 +40,8 @@ public:
   // A typed character, as a Unicode code point.
   virtual UBOOL InputChar(FViewport* /*Viewport*/, INT /*ControllerId*/, DWORD /*Character*/) { return FALSE; }
   virtual void MouseMove(FViewport* /*Viewport*/, INT /*X*/, INT /*Y*/) {}
+  // The mouse moved while the viewport holds the capture (a button is down over it).
+  virtual void CapturedMouseMove(FViewport* /*Viewport*/, INT /*X*/, INT /*Y*/) {}
   virtual void ReceivedFocus(FViewport* /*Viewport*/) {}
   virtual void LostFocus(FViewport* /*Viewport*/) {}
   virtual void CloseRequested(FViewport* /*Viewport*/) {}
