@@ -197,21 +197,24 @@ void DecodeBc7Block(const uint8_t* _Block, FPixelBlock& _OutPixels) {
   }
   const uint8_t* ColorWeights = WeightsFor(ColorIndexBits);
   const uint8_t* AlphaWeights = WeightsFor(AlphaIndexBits);
+  // The channels stay in registers: bytes written one by one and read back as a word would stall
+  // on every pixel.
+  const uint32_t AlphaShift = Rotation ? 8u * (Rotation - 1) : 24u;
   for (uint32_t Pixel = 0; Pixel < 16; ++Pixel) {
     const uint8_t* E0 = Endpoints[Subsets[Pixel] * 2];
     const uint8_t* E1 = Endpoints[Subsets[Pixel] * 2 + 1];
-    uint8_t Channels[4];
-    for (uint32_t Channel = 0; Channel < 3; ++Channel) {
-      Channels[Channel] = Interpolate(E0[Channel], E1[Channel], ColorWeights[ColorIndices[Pixel]]);
-    }
-    Channels[3] = Mode.AlphaBits ? Interpolate(E0[3], E1[3], AlphaWeights[AlphaIndices[Pixel]]) : (uint8_t)255;
+    const uint32_t ColorWeight = ColorWeights[ColorIndices[Pixel]];
+    const uint32_t R = Interpolate(E0[0], E1[0], ColorWeight);
+    const uint32_t G = Interpolate(E0[1], E1[1], ColorWeight);
+    const uint32_t B = Interpolate(E0[2], E1[2], ColorWeight);
+    const uint32_t A = Mode.AlphaBits ? Interpolate(E0[3], E1[3], AlphaWeights[AlphaIndices[Pixel]]) : 255u;
+    uint32_t Packed = R | (G << 8) | (B << 16) | (A << 24);
     if (Rotation) {
-      const uint8_t Swap = Channels[3];
-      Channels[3] = Channels[Rotation - 1];
-      Channels[Rotation - 1] = Swap;
+      // Alpha and the rotated channel trade places.
+      const uint32_t Rotated = (Packed >> AlphaShift) & 0xFF;
+      Packed = (Packed & ~(0xFFu << AlphaShift) & 0x00FFFFFFu) | (A << AlphaShift) | (Rotated << 24);
     }
-    _OutPixels[Pixel] = (uint32_t)Channels[0] | ((uint32_t)Channels[1] << 8) | ((uint32_t)Channels[2] << 16) |
-                        ((uint32_t)Channels[3] << 24);
+    _OutPixels[Pixel] = Packed;
   }
 }
 
@@ -221,24 +224,31 @@ struct FRgb {
   int R, G, B;
 };
 
-FRgb ToRgb(uint32_t _Pixel) {
-  return {(int)(_Pixel & 0xFF), (int)((_Pixel >> 8) & 0xFF), (int)((_Pixel >> 16) & 0xFF)};
+// The channels of sixteen pixels side by side, so that each step runs over all sixteen at once.
+struct FChannels {
+  int R[16], G[16], B[16];
+};
+
+// The earliest pixel whose distance is the largest (above 0); -1 when every distance is 0.
+int FarthestIndex(const int (&_Distances)[16]) {
+  int Best = 0;
+  for (int Pixel = 0; Pixel < 16; ++Pixel) Best = _Distances[Pixel] > Best ? _Distances[Pixel] : Best;
+  if (Best == 0) return -1;
+  uint32_t Matches = 0;
+  for (int Pixel = 0; Pixel < 16; ++Pixel) Matches |= (uint32_t)(_Distances[Pixel] == Best) << Pixel;
+  return __builtin_ctz(Matches);
 }
 
-int Distance(const FRgb& _A, const FRgb& _B) { return abs(_A.R - _B.R) + abs(_A.G - _B.G) + abs(_A.B - _B.B); }
-
-// The pixel farthest from the reference (the earliest on ties); the reference itself when every
-// pixel equals it.
-FRgb Farthest(const FRgb (&_Colors)[16], const FRgb& _Reference, const FRgb& _AllEqual) {
-  int Best = 0, BestIndex = -1;
+// The pixel farthest from the reference (the earliest on ties); the fallback when every pixel
+// equals the reference.
+FRgb Farthest(const FChannels& _Colors, const FRgb& _Reference, const FRgb& _Fallback) {
+  int Distances[16];
   for (int Pixel = 0; Pixel < 16; ++Pixel) {
-    const int D = Distance(_Colors[Pixel], _Reference);
-    if (D > Best) {
-      Best = D;
-      BestIndex = Pixel;
-    }
+    Distances[Pixel] = abs(_Colors.R[Pixel] - _Reference.R) + abs(_Colors.G[Pixel] - _Reference.G) +
+                       abs(_Colors.B[Pixel] - _Reference.B);
   }
-  return BestIndex < 0 ? _AllEqual : _Colors[BestIndex];
+  const int Index = FarthestIndex(Distances);
+  return Index < 0 ? _Fallback : FRgb{_Colors.R[Index], _Colors.G[Index], _Colors.B[Index]};
 }
 
 uint16_t To565(const FRgb& _Color) {
@@ -249,13 +259,17 @@ uint16_t To565(const FRgb& _Color) {
 }  // namespace
 
 void EncodeBc1ColorBlock(uint8_t* _OutBlock, const FPixelBlock& _Pixels) {
-  FRgb Colors[16];
+  FChannels Colors;
+  for (int Pixel = 0; Pixel < 16; ++Pixel) {
+    Colors.R[Pixel] = (int)(_Pixels[Pixel] & 0xFF);
+    Colors.G[Pixel] = (int)((_Pixels[Pixel] >> 8) & 0xFF);
+    Colors.B[Pixel] = (int)((_Pixels[Pixel] >> 16) & 0xFF);
+  }
   FRgb Sum = {0, 0, 0};
   for (int Pixel = 0; Pixel < 16; ++Pixel) {
-    Colors[Pixel] = ToRgb(_Pixels[Pixel]);
-    Sum.R += Colors[Pixel].R;
-    Sum.G += Colors[Pixel].G;
-    Sum.B += Colors[Pixel].B;
+    Sum.R += Colors.R[Pixel];
+    Sum.G += Colors.G[Pixel];
+    Sum.B += Colors.B[Pixel];
   }
   const FRgb Average = {Sum.R / 16, Sum.G / 16, Sum.B / 16};
   FRgb First = Farthest(Colors, Average, Average);
@@ -279,19 +293,20 @@ void EncodeBc1ColorBlock(uint8_t* _OutBlock, const FPixelBlock& _Pixels) {
       {(2 * First.R + Second.R) / 3, (2 * First.G + Second.G) / 3, (2 * First.B + Second.B) / 3},
       {(First.R + 2 * Second.R) / 3, (First.G + 2 * Second.G) / 3, (First.B + 2 * Second.B) / 3},
   };
-  uint32_t Indices = 0;
+  // Each pixel's nearest entry, the earliest on ties.
+  int Nearest[16];
   for (int Pixel = 0; Pixel < 16; ++Pixel) {
-    int Best = Distance(Colors[Pixel], Palette[0]);
-    uint32_t BestIndex = 0;
-    for (uint32_t Entry = 1; Entry < 4 && Best != 0; ++Entry) {
-      const int D = Distance(Colors[Pixel], Palette[Entry]);
-      if (D < Best) {
-        Best = D;
-        BestIndex = Entry;
-      }
+    int Best = 0x7FFFFFFF, BestIndex = 0;
+    for (int Entry = 0; Entry < 4; ++Entry) {
+      const int D = abs(Colors.R[Pixel] - Palette[Entry].R) + abs(Colors.G[Pixel] - Palette[Entry].G) +
+                    abs(Colors.B[Pixel] - Palette[Entry].B);
+      BestIndex = D < Best ? Entry : BestIndex;
+      Best = D < Best ? D : Best;
     }
-    Indices |= BestIndex << (2 * Pixel);
+    Nearest[Pixel] = BestIndex;
   }
+  uint32_t Indices = 0;
+  for (int Pixel = 0; Pixel < 16; ++Pixel) Indices |= (uint32_t)Nearest[Pixel] << (2 * Pixel);
   _OutBlock[0] = (uint8_t)(Color0 & 0xFF);
   _OutBlock[1] = (uint8_t)(Color0 >> 8);
   _OutBlock[2] = (uint8_t)(Color1 & 0xFF);
@@ -300,20 +315,26 @@ void EncodeBc1ColorBlock(uint8_t* _OutBlock, const FPixelBlock& _Pixels) {
 }
 
 void EncodeBc3Block(uint8_t* _OutBlock, const FPixelBlock& _Pixels) {
+  int Alphas[16];
+  for (int Pixel = 0; Pixel < 16; ++Pixel) Alphas[Pixel] = (int)(_Pixels[Pixel] >> 24);
   int Largest = 0, Smallest = 255;
-  for (const uint32_t Pixel : _Pixels) {
-    const int Alpha = (int)(Pixel >> 24);
-    if (Alpha > Largest) Largest = Alpha;
-    if (Alpha < Smallest) Smallest = Alpha;
+  for (int Pixel = 0; Pixel < 16; ++Pixel) {
+    Largest = Alphas[Pixel] > Largest ? Alphas[Pixel] : Largest;
+    Smallest = Alphas[Pixel] < Smallest ? Alphas[Pixel] : Smallest;
   }
   const int Range = Largest - Smallest <= 1 ? 1 : Largest - Smallest;
-  uint64_t Indices = 0;
+  // n / Range as (n * ceil(2^20 / Range)) >> 20: exact for every n up to 7 * 255 + 127 and every
+  // range up to 255, with one division per block instead of one per pixel.
+  const uint32_t Reciprocal = ((1u << 20) + (uint32_t)Range - 1) / (uint32_t)Range;
+  int Codes[16];
   for (int Pixel = 0; Pixel < 16; ++Pixel) {
-    const int D = (((int)(_Pixels[Pixel] >> 24) - Smallest) * 7 + Range / 2) / Range;
+    const uint32_t Scaled = (uint32_t)((Alphas[Pixel] - Smallest) * 7 + Range / 2);
+    const int D = (int)((Scaled * Reciprocal) >> 20);
     // Eight-value mode: 0 is the largest, 1 the smallest, 2 to 7 step from the largest down.
-    const uint64_t Index = D == 0 ? 1 : D >= 7 ? 0 : (uint64_t)(8 - D);
-    Indices |= Index << (3 * Pixel);
+    Codes[Pixel] = D == 0 ? 1 : D >= 7 ? 0 : 8 - D;
   }
+  uint64_t Indices = 0;
+  for (int Pixel = 0; Pixel < 16; ++Pixel) Indices |= (uint64_t)Codes[Pixel] << (3 * Pixel);
   uint8_t Block[16];
   Block[0] = (uint8_t)Largest;
   Block[1] = (uint8_t)Smallest;

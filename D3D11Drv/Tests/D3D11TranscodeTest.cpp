@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -158,6 +159,62 @@ TEST(D3D11TranscodeTest, TranscodedBlocksDecodeWithinOnePaletteStepOfTheBc7Pixel
       }
     }
   }
+}
+
+uint64_t Fnv(const void* _Bytes, size_t _Count, uint64_t _Hash = 1469598103934665603ull) {
+  for (size_t Index = 0; Index < _Count; ++Index) {
+    _Hash ^= static_cast<const uint8_t*>(_Bytes)[Index];
+    _Hash *= 1099511628211ull;
+  }
+  return _Hash;
+}
+
+TEST(D3D11TranscodeTest, TheDecodedPixelsAndTheBc3BytesStayExactlyWhatTheyWere) {
+  // Random blocks of every mode (and blocks without one) as a 256 x 256 mip, then pixel blocks
+  // flat, of two colours, of one colour within a step, and random: the hashes of what the
+  // transcoder made of them when it was first checked, so that a faster transcoder makes the same.
+  constexpr int Size = 256, Blocks = (Size / 4) * (Size / 4);
+  std::vector<uint8_t> Mip((size_t)Blocks * 16);
+  std::mt19937 Random(20270103);
+  for (int Block = 0; Block < Blocks; ++Block) {
+    uint8_t* Bytes = &Mip[(size_t)Block * 16];
+    for (int Byte = 0; Byte < 16; ++Byte) Bytes[Byte] = (uint8_t)Random();
+    const int Mode = Block % 9;
+    Bytes[0] = Mode == 8 ? 0 : (uint8_t)((Bytes[0] & ~((2u << Mode) - 1)) | (1u << Mode));
+  }
+  uint64_t PixelHash = Fnv(nullptr, 0);
+  for (int Block = 0; Block < Blocks; ++Block) {
+    FPixelBlock Pixels;
+    DecodeBc7Block(&Mip[(size_t)Block * 16], Pixels);
+    PixelHash = Fnv(Pixels, sizeof(Pixels), PixelHash);
+  }
+  TranscodeBc7MipToBc3(Mip.data(), Size, Size);
+  uint64_t EncodedHash = Fnv(nullptr, 0);
+  for (int Kind = 0; Kind < 8192; ++Kind) {
+    FPixelBlock Pixels;
+    const uint32_t Base = (uint32_t)Random(), Other = (uint32_t)Random();
+    for (uint32_t& Pixel : Pixels) {
+      if (Kind % 4 == 0) {
+        Pixel = Base;
+      } else if (Kind % 4 == 1) {
+        Pixel = (Random() & 1) ? Base : Other;
+      } else if (Kind % 4 == 2) {
+        Pixel = 0;
+        for (int C = 0; C < 4; ++C) {
+          const int Value = std::clamp((int)Channel(Base, C) + (int)(Random() % 3) - 1, 0, 255);
+          Pixel |= (uint32_t)Value << (8 * C);
+        }
+      } else {
+        Pixel = (uint32_t)Random();
+      }
+    }
+    uint8_t Out[16];
+    EncodeBc3Block(Out, Pixels);
+    EncodedHash = Fnv(Out, sizeof(Out), EncodedHash);
+  }
+  EXPECT_EQ(PixelHash, 0x41a4a8b0acf0b4deull);
+  EXPECT_EQ(Fnv(Mip.data(), Mip.size()), 0xb2de07735bb488fcull);
+  EXPECT_EQ(EncodedHash, 0xdfedb3118088f60full);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "WinWindow.h"
 
 struct PortSettings;
 
@@ -16,7 +17,7 @@ class PdAppListener {
 public:
   virtual ~PdAppListener() = default;
   // Message thread, every message of the game window.
-  virtual void OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) = 0;
+  virtual void OnWindowMessage(HWND _Window, DWORD _Message, UPTRINT _WParam, PTRINT _LParam) = 0;
   virtual void OnActivationChanged(UBOOL _bFocused) = 0;
   virtual void OnCloseRequested() = 0;
   // Game thread, with the settings just applied.

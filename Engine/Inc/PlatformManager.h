@@ -49,6 +49,8 @@ enum ESystemDialogKind : BYTE {
 INT GetSystemDialogId(INT _Kind);
 // Dialogs shown directly, and the quit question the window's close handler shows.
 inline constexpr INT DIALOGID_QuestionQuit = 9;
+// The request id of the quit question the game window's close asks.
+inline constexpr INT MESSAGEID_WindowCloseQuestion = 2467;
 inline constexpr INT DIALOGID_MessageHDDInstall = 28;
 inline constexpr INT DIALOGID_NeedSpaceProfile = 31;
 // A wait message without buttons, shown while the game saves.
@@ -70,8 +72,10 @@ class UPlatformManagerUIInterface : public UObject {
   DECLARE_CLASS(UPlatformManagerUIInterface, UObject, 0, Engine)
 
 public:
+  // _MessageId names the request among those of one kind (the window's close question is 2467);
+  // 0 when the caller has none.
   virtual UObject* ShowMessage(INT /*_DialogId*/, UObject* /*_Owner*/, FName /*_ConfirmFunction*/, UBOOL /*_bHasText*/,
-                               const FString& /*_Text*/) {
+                               const FString& /*_Text*/, INT /*_MessageId*/ = 0) {
     return nullptr;
   }
   virtual void CloseMessage() {}

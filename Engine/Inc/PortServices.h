@@ -73,6 +73,8 @@ public:
   virtual void SetStereoEyeOverride(INT _Value) { mStereoEyeOverride = _Value; }
   virtual INT GetStereoEyeOverride() { return mStereoEyeOverride; }
   virtual INT GetHudRegionId() { return 0; }
+  // The full-screen flag of the port's display settings; FALSE when there is no port to ask.
+  virtual UBOOL GetPortFullscreen(UBOOL& /*_bOutFullscreen*/) { return FALSE; }
   // The port's cursor wish for its window (shown or hidden, and clipped while hidden), applied on
   // the window's thread; and a request to apply it again. Nothing without a port.
   virtual void SetCursorVisible(UBOOL /*_bVisible*/) {}

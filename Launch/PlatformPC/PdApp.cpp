@@ -603,7 +603,7 @@ void KeepMinimumDragSize(WPARAM _Edge, RECT& _Rect) {
 }  // namespace
 
 LRESULT PdApp_WindowProc(HWND _Window, UINT _Message, WPARAM _WParam, LPARAM _LParam) {
-  if (GPdApp.mListener) GPdApp.mListener->OnWindowMessage(_Message, _WParam, _LParam);
+  if (GPdApp.mListener) GPdApp.mListener->OnWindowMessage(_Window, _Message, _WParam, _LParam);
   switch (_Message) {
     case WM_MOVE:
       PdApp_QueueWindowEvent(_Window, PdWindowEvent_Move, _WParam, _LParam,

@@ -11,6 +11,7 @@
 #include "PortSettings.h"
 #include "UnClock.h"
 #include "UnSync.h"
+#include "WinDrvViewport.h"
 #include "WinGdi.h"
 #include "WinError.h"
 #include "WinMonitor.h"
@@ -339,6 +340,8 @@ void CreatePortWindow(PdAppListener* _Listener) {
   const HWND Window = CreateWindowEx(0, "Gloam", "Gloam", Style, Rect.left, Rect.top, Rect.right - Rect.left,
                                      Rect.bottom - Rect.top, HWND{}, nullptr, Instance, nullptr);
   GPdApp.mWindow = Window;
+  // A window the window driver would make for a viewport is this one.
+  SetAdoptablePortWindow(Window);
   if (Window) ShowWindow(Window, ShowCommand);
 }
 

@@ -125,6 +125,10 @@ public:
   }
   // The game viewport's HUD region, which the window driver registered for it, and the aspect its
   // constraint stack holds.
+  UBOOL GetPortFullscreen(UBOOL& _bOutFullscreen) override {
+    _bOutFullscreen = GetPortSettings().Fullscreen ? TRUE : FALSE;
+    return TRUE;
+  }
   INT GetHudRegionId() override {
     const FWinDrvViewport* Viewport = GameViewport();
     return Viewport ? (INT)Viewport->GetHudRegionId() : 0;

@@ -110,6 +110,7 @@
 #include "UnClassBuilder.h"
 #include "XInput.h"
 #include "WinDrv.h"
+#include "WinDrvViewport.h"
 #include "WinRegistry.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
@@ -2739,6 +2740,51 @@ private:
 TEST_F(EngineLoopRunTest, TheMinimapsLayersPlaceThePlayerTheNorthMarkerAndTheObjectiveEachFrame) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FMiniMapLayersLoop()), testing::ExitedWithCode(0),
               "^mode=1 frames=76 player=76 north=76 objective=76 stuck=76 poi=76 region=76$");
+}
+
+}  // namespace
+
+namespace {
+
+// The front end's menu over the game window: two closes of the window ask the platform's quit
+// question once, and "no" takes the question away without ending the game.
+class FWindowCloseLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (!mLog) mLog = std::make_unique<FScopedLogCapture>();
+    FEngineLoop::Tick();
+    ++mFrames;
+    if (mText.empty() && mLog->Contains(TEXT("Front end: main menu open"))) {
+      auto* Boxes = Cast<UGloamPlatformManagerUI>(UPlatformManager::Get()->GetUIInterface());
+      const INT Before = Boxes ? Boxes->GetShown().Num() : -1;
+      GPdAppListener->OnCloseRequested();
+      GPdAppListener->OnCloseRequested();
+      const INT Asked = Boxes ? Boxes->GetShown().Num() - Before : -1;
+      mText = FString::Printf(TEXT("asked=%d question=%d id=%d "), Asked, Boxes ? Boxes->GetShowingDialogId() : -2,
+                              Boxes && Asked > 0 ? Boxes->GetShown().Last().MessageId : 0)
+                  .GetStdString();
+      if (Boxes) Boxes->Confirm(1);
+      mText += FString::Printf(TEXT("shown=%d exit=%d"), UPlatformManager::GIsQuitDialogShown ? 1 : 0,
+                               GIsRequestingExit ? 1 : 0)
+                   .GetStdString();
+    }
+    if (!mText.empty() || mFrames >= 600) {
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  std::unique_ptr<FScopedLogCapture> mLog;
+  std::string mText;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, OverTheFrontEndsMenuTheWindowsCloseAsksTheQuitQuestionOnce) {
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FWindowCloseLoop()),
+              testing::ExitedWithCode(0), "^asked=1 question=9 id=2467 shown=0 exit=0$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 
 }  // namespace

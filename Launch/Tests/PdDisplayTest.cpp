@@ -35,7 +35,7 @@ namespace {
 // The engine side as the port sees it: what it was told, in order.
 class FRecordingListener : public PdAppListener {
 public:
-  void OnWindowMessage(DWORD, UPTRINT, PTRINT) override {}
+  void OnWindowMessage(HWND, DWORD, UPTRINT, PTRINT) override {}
   void OnActivationChanged(UBOOL _bFocused) override { Calls.push_back(_bFocused ? "focus" : "blur"); }
   void OnCloseRequested() override { Calls.push_back("close"); }
   void OnDisplaySettingsApplied(const PortSettings& _Settings) override {

@@ -27,7 +27,7 @@ namespace {
 
 class FQuietListener : public PdAppListener {
 public:
-  void OnWindowMessage(DWORD, UPTRINT, PTRINT) override {}
+  void OnWindowMessage(HWND, DWORD, UPTRINT, PTRINT) override {}
   void OnActivationChanged(UBOOL) override {}
   void OnCloseRequested() override {}
   void OnDisplaySettingsApplied(const PortSettings&) override {}

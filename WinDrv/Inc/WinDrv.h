@@ -12,13 +12,15 @@
 class FWinDrvAppListener : public PdAppListener {
 public:
   // The game viewport's character and mouse-button messages (and the cursor's moves) go to its
-  // client's queue for the game thread; keys and the mouse's movement are polled instead. Every
-  // key and mouse message is counted until the client's next tick.
-  void OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) override;
+  // client's queue for the game thread when they are its window's; keys and the mouse's movement
+  // are polled instead. Every key and mouse message is counted until the client's next tick.
+  void OnWindowMessage(HWND _Window, DWORD _Message, UPTRINT _WParam, PTRINT _LParam) override;
   // The application's activation, which the keyboard hook reads.
   void OnActivationChanged(UBOOL _bActive) override;
-  // With the game's platform and its UI up, the player is asked whether to quit, once while the
-  // question is up; without them, the first close request ends the game and later ones are ignored.
+  // With a local player, the platform's UI and the game's UI component manager, the player is
+  // asked whether to quit (message 9, request 2467), once while the question is up (the platform
+  // manager's answer clears the mark) and never over a full-screen movie or a blocking screen.
+  // Without them, the first close request ends the game and later ones are ignored.
   void OnCloseRequested() override;
   // The game viewport follows a new back-buffer size (on the client's next tick: the rendering
   // thread is parked while this runs, and a resize waits for it); the settings are stored.

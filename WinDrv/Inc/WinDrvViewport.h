@@ -9,6 +9,7 @@
 #include "UnArray.h"
 #include "UnString.h"
 #include "UnViewport.h"
+#include "ViewportRatioConstraints.h"
 #include "WinWindow.h"
 
 class UWindowsClient;
@@ -45,8 +46,9 @@ public:
   }
   // The cursor's confinement follows the port's cursor rule: nothing of the viewport's own.
   void UpdateClip() {}
-  // The cursor's shape for where the mouse is: none in full screen, else the arrow (a viewport
-  // client has no cursor query). Returns whether a cursor was chosen; with _bSet it is applied.
+  // The cursor's shape for where the mouse is: none in full screen, else the viewport client's
+  // choice there (the arrow without a client). Returns whether a cursor was chosen; with _bSet it
+  // is applied.
   UBOOL UpdateMouseCursor(UBOOL _bSet);
   // The cursor in the window's client coordinates, and on the screen; SetMouse moves it.
   POINT GetMousePos() const;
@@ -78,8 +80,11 @@ protected:
   virtual UBOOL PollsKeyboard() const { return FALSE; }
   // The cursor at a mouse message's client position, in the viewport's pixels.
   void PlaceMouse(PTRINT _LParam);
-  // The engine resize: the rendering surface follows the request.
+  // The rendering surface follows the request (both sides 0: it is released).
   void ResizeViewport(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen);
+  // The window's resize of the engine viewport: the renderer hears of the largest viewport, and
+  // a size kept as asked is stored in the system settings.
+  void EngineResize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen, UBOOL _bExact);
   void ProcessPads(FLOAT _DeltaSeconds);
   void ToggleFullscreen();
   // The mouse's buttons let go of when the capture goes.
@@ -117,7 +122,7 @@ struct FWinDrvAspectConstraint {
   FLOAT Ratio = 0.f;
 };
 
-class FWinDrvViewport : public FWinDrvWindowViewport {
+class FWinDrvViewport : public FWinDrvWindowViewport, public IViewportAspectStack {
 public:
   FWinDrvViewport(UWindowsClient* _Client, FViewportClient* _ViewportClient, UINT _SizeX, UINT _SizeY);
   ~FWinDrvViewport() override;
@@ -133,6 +138,10 @@ protected:
 public:
   // The port's game window is active.
   UBOOL HasFocus() const override;
+  // Full screen as the port's display settings say (the viewport's own flag without a port).
+  UBOOL IsFullscreen() const override;
+  // The scale value of display region 0; 1 without it.
+  FLOAT GetViewportScale() const override;
   // The cursor in the HUD's pixels: the window's position mapped from the game view's region into
   // the primary screen's 16:9 rectangle; without the port's regions, where the window last put it.
   INT GetMouseX() const override;
@@ -145,11 +154,14 @@ public:
   void SetUiViewportPadding(UBOOL _bOn) { bUiViewportPadding = _bOn ? 1 : 0; }
   UBOOL HasUiViewportPadding() const { return bUiViewportPadding != 0; }
 
-  void AddAspectConstraint(INT _Kind, UBOOL _bEnabled, FLOAT _Ratio);
+  // The game's one aspect stack (the camera's and the UI's pushes come through the engine's
+  // ViewportRatioConstraints calls).
+  void AddAspectConstraint(INT _Kind, UBOOL _bEnabled, FLOAT _Ratio) override;
   void PushAspectConstraint(INT _Kind, FLOAT _Ratio) { AddAspectConstraint(_Kind, TRUE, _Ratio); }
   void PushUnconstrainedAspect(INT _Kind) { AddAspectConstraint(_Kind, FALSE, 1.3333334f); }
-  void PopAspectConstraint(INT _Kind);
-  void GetActiveAspect(UBOOL& _bEnabled, FLOAT& _Ratio) const;
+  void PopAspectConstraint(INT _Kind) override;
+  void GetActiveAspect(UBOOL& _bEnabled, FLOAT& _Ratio) const override;
+  TArray<FViewportAspectConstraint> ListAspectConstraints() const override;
   const TArray<FWinDrvAspectConstraint>& GetAspectConstraints() const { return AspectConstraints; }
 
 private:
@@ -165,6 +177,10 @@ void FitWindowedSize(UINT& _SizeX, UINT& _SizeY);
 // The desktop and work area windows are placed in (the primary monitor's by default). For tests.
 void SetWinDrvDesktop(const RECT& _Desktop, const RECT& _WorkArea);
 void ResetWinDrvDesktop();
+// The port's window, made: the next viewport that would make a window takes it (once). None ends
+// that offer.
+void SetAdoptablePortWindow(HWND _Window);
+HWND GetAdoptablePortWindow();
 
 // The pad library, referenced by every viewport; its entry points are null while it is absent.
 void AddXInputReference();

@@ -101,6 +101,8 @@ public:
   UBOOL ReacquireMouse();
   // Discards what the mouse buffered (a capture begins).
   void DiscardMouseEvents();
+  // The mouse is read for this window from now on (non-exclusive, while it is in front).
+  void BindMouseToWindow(HWND _Window);
 
   // The window messages, queued by the window's thread for the game thread with the modifiers' state.
   void QueueMessage(FWinDrvWindowViewport* _Viewport, DWORD _Message, UPTRINT _WParam, PTRINT _LParam);

@@ -9,6 +9,8 @@
 #include "UnClock.h"
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
+#include "UnGameViewportClient.h"
+#include "UnMoviePlayer.h"
 #include "UnViewport.h"
 #include "WinDrvViewport.h"
 #include "WinMonitor.h"
@@ -56,7 +58,7 @@ void SetGameWindowViewport(UWindowsClient* _Client, FWinDrvViewport* _Viewport) 
   GGameWindowViewport = _Viewport;
 }
 
-void FWinDrvAppListener::OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) {
+void FWinDrvAppListener::OnWindowMessage(HWND _Window, DWORD _Message, UPTRINT _WParam, PTRINT _LParam) {
   {
     FScopeLock Lock(&mInputLock);
     if (_Message == WM_KEYDOWN || _Message == WM_SYSKEYDOWN) ++mKeyDownCount;
@@ -65,7 +67,7 @@ void FWinDrvAppListener::OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT
   }
   if (!IsViewportMessage(_Message)) return;
   std::lock_guard<std::mutex> Lock(GGameWindowMutex);
-  if (!GGameWindowClient || !GGameWindowViewport) return;
+  if (!GGameWindowClient || !GGameWindowViewport || GGameWindowViewport->GetWindowHandle() != _Window) return;
   GGameWindowClient->QueueMessage(GGameWindowViewport, _Message, _WParam, _LParam);
 }
 
@@ -94,13 +96,16 @@ void FWinDrvAppListener::OnActivationChanged(UBOOL _bActive) { GApplicationActiv
 UBOOL IsApplicationActive() { return GApplicationActive ? TRUE : FALSE; }
 
 void FWinDrvAppListener::OnCloseRequested() {
-  // With the game's platform and its UI up, the player is asked first (the answer quits or not).
+  // With a player and the game's UI up, the player is asked first (the answer quits or not).
   UGameEngine* Engine = Cast<UGameEngine>(GEngine);
   UPlatformManager* Manager = Engine ? Engine->GetPlatformManager() : nullptr;
-  if (Manager && Manager->GetUIInterface()) {
-    if (UPlatformManager::GIsQuitDialogShown || Engine->IsShowingBlockingScreen()) return;
+  const UBOOL bHasLocalPlayer = Engine && Engine->GameViewport && Engine->GameViewport->GamePlayers.Num() > 0 &&
+                                Engine->GameViewport->GamePlayers(0);
+  if (bHasLocalPlayer && Manager && Manager->GetUIInterface() && Engine->GetGameUIComponentManager()) {
+    const UBOOL bBusy = Engine->IsShowingBlockingScreen() || (GFullScreenMovie && GFullScreenMovie->IsMoviePlaying());
+    if (UPlatformManager::GIsQuitDialogShown || bBusy) return;
     Manager->GetUIInterface()->ShowMessage(DIALOGID_QuestionQuit, Manager, FName(TEXT("OnQuitGameDialogConfirmationEvent")),
-                                           FALSE, FString());
+                                           FALSE, FString(), MESSAGEID_WindowCloseQuestion);
     UPlatformManager::GIsQuitDialogShown = TRUE;
     return;
   }
@@ -114,7 +119,11 @@ void FWinDrvAppListener::OnDisplaySettingsApplied(const PortSettings& _Settings)
   INT Height = 0;
   GetGameBackBufferSize(Width, Height);
   const void* Targets = GetGameBackBufferTargets();
-  if (Width != mBackBufferWidth || Height != mBackBufferHeight || Targets != mBackBufferTargets) {
+  // The game viewport already at the new size on the same back buffer: only the settings are kept.
+  const FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
+  const UBOOL bUnchanged = Viewport && (INT)Viewport->GetSizeX() == Width && (INT)Viewport->GetSizeY() == Height &&
+                           Targets == mBackBufferTargets;
+  if (Viewport && !bUnchanged) {
     mBackBufferWidth = Width;
     mBackBufferHeight = Height;
     mBackBufferTargets = Targets;

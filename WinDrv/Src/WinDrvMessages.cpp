@@ -7,6 +7,7 @@
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
 #include "UnMoviePlayer.h"
+#include "RenderingThread.h"
 #include "WinDrv.h"
 #include "WindowDriverFlags.h"
 #include "WindowsClient.h"
@@ -22,6 +23,9 @@ constexpr uint32_t SC_MAXIMIZE = 0xF030;
 constexpr uint32_t SC_RESTORE = 0xF120;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT DLGC_WANTALLKEYS = 4;
+
+// The rendering thread ran when a full-screen viewport's window went to the background.
+bool GRenderingThreadStoppedInBackground = false;
 
 FWinDrvWindowViewport* FindViewport(HWND _Window) {
   for (FWinDrvWindowViewport* Viewport : GetWinDrvViewports()) {
@@ -86,7 +90,20 @@ LRESULT FWinDrvWindowViewport::WindowProc(DWORD _Message, WPARAM _WParam, LPARAM
       return 0;
     case WM_DISPLAYCHANGE:
       return 0;
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+      // A full-screen game in the background renders nothing: its rendering thread stops until
+      // the window is active again.
+      const UPTRINT State = (UPTRINT)_WParam & 0xFFFF;
+      if (State == WA_ACTIVE || State == WA_CLICKACTIVE) {
+        if (GRenderingThreadStoppedInBackground && !GIsThreadedRendering) StartRenderingThread();
+        GRenderingThreadStoppedInBackground = false;
+      } else if (State == WA_INACTIVE && IsFullscreen() && GIsThreadedRendering) {
+        StopRenderingThread();
+        GRenderingThreadStoppedInBackground = true;
+      }
+      Client->QueueMessage(this, _Message, _WParam, _LParam);
+      return DefWindowProc(Self, _Message, _WParam, _LParam);
+    }
     case WM_SIZE:
     case WM_MOUSEMOVE:
     case WM_SIZING:
@@ -241,8 +258,14 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
       }
       break;
     case WM_SETFOCUS:
+      if (Client) Client->BindMouseToWindow(Window);
+      // A click on the frame activates without the game taking the focus.
+      if (GetClient() && !bActivatedByFrameClick) GetClient()->ReceivedFocus(this);
       bActivatedByFrameClick = 0;
+      if (GFullScreenMovie) GFullScreenMovie->SetPaused(FALSE);
+      UpdateMouseCursor(TRUE);
       RefreshModifiers();
+      UpdateClip();
       break;
     case WM_MOUSEACTIVATE:
       UpdateMouseCursor(TRUE);
@@ -250,6 +273,8 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
       UpdateClip();
       break;
     case WM_KILLFOCUS:
+      if (GetClient()) GetClient()->LostFocus(this);
+      if (GFullScreenMovie) GFullScreenMovie->SetPaused(TRUE);
       LockMouse(FALSE);
       ReleaseCapturedButtons();
       bModifierRefreshPending = 1;
@@ -262,6 +287,10 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
       break;
     case WM_CLOSE:
       if (GetClient()) GetClient()->CloseRequested(this);
+      break;
+    case WM_SIZING:
+      // The surface is about to change under the frames still queued.
+      FlushRenderingCommands();
       break;
     case WM_ENTERSIZEMOVE:
       bInSizeMove = TRUE;
@@ -313,7 +342,11 @@ void FWinDrvWindowViewport::ProcessMessage(const FWinDrvQueuedMessage& _Record) 
       break;
     case WM_MOUSEMOVE:
       PlaceMouse(LParam);
-      if (GetClient()) GetClient()->MouseMove(this, GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      if (GetClient() && bMouseCaptured) {
+        GetClient()->CapturedMouseMove(this, GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      } else if (GetClient()) {
+        GetClient()->MouseMove(this, GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      }
       break;
     default:
       if (!ButtonOf(Message, Button)) break;

@@ -12,6 +12,7 @@
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "UnWorld.h"
+#include "SystemSettings.h"
 #include "WinDrv.h"
 #include "UnCommandLine.h"
 #include "WinModules.h"
@@ -175,6 +176,17 @@ void GetDesktop(RECT& _Desktop, RECT& _Work) {
   _Work = _Desktop;
 }
 
+// The port's window, which the first viewport that makes a window takes instead of a window of
+// its own (once), and the placement that window had when it was taken.
+HWND GPortWindow{};
+bool GAdoptPortWindow = false;
+bool GRecordAdoptedPlacement = true;
+struct FAdoptedPlacement {
+  uint32_t Style = 0;
+  INT X = 0, Y = 0, Width = 0, Height = 0;
+};
+FAdoptedPlacement GAdoptedPlacement;
+
 constexpr uint32_t ChildStyle = 0x44000000;       // child, clip siblings
 constexpr uint32_t FullscreenStyle = 0x80080000;  // pop-up with the system menu
 constexpr uint32_t WindowedStyle = 0x00CB0000;    // caption, system menu, minimise and maximise boxes
@@ -188,6 +200,14 @@ void SetWinDrvDesktop(const RECT& _Desktop, const RECT& _WorkArea) {
 }
 
 void ResetWinDrvDesktop() { GDesktopSet = false; }
+
+void SetAdoptablePortWindow(HWND _Window) {
+  GPortWindow = _Window;
+  GAdoptPortWindow = _Window != HWND{};
+  GRecordAdoptedPlacement = true;
+}
+
+HWND GetAdoptablePortWindow() { return GAdoptPortWindow ? GPortWindow : HWND{}; }
 
 void FitWindowedSize(UINT& _SizeX, UINT& _SizeY) {
   if (_SizeY == 0) return;
@@ -261,14 +281,38 @@ void FWinDrvWindowViewport::Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen,
       bExact = FALSE;
     }
   }
-  (void)bExact;
   bool bCreated = false;
   const bool bExisted = Window != HWND{};
-  if (!Window && Client) {
+  if (!Window && GPortWindow && GAdoptPortWindow) {
+    // The port's window is there already: it becomes this viewport's, not a second one.
+    GAdoptPortWindow = false;
+    Window = GPortWindow;
+    WindowHandle = reinterpret_cast<void*>((UPTRINT)Window);
+    SetWindowText(Window, *Name);
+  } else if (!Window && Client) {
     Window = CreateWindowEx(0, *Client->WindowClassName, *Name, Style, X, Y, OuterWidth, OuterHeight, ParentWindow,
                             nullptr, nullptr, this);
     WindowHandle = reinterpret_cast<void*>((UPTRINT)Window);
     bCreated = Window != HWND{};
+  }
+  if (Window && Window == GPortWindow && GRecordAdoptedPlacement) {
+    GRecordAdoptedPlacement = false;
+    GAdoptedPlacement.Style = Style;
+    GAdoptedPlacement.X = X;
+    GAdoptedPlacement.Y = Y;
+    GAdoptedPlacement.Width = OuterWidth;
+    GAdoptedPlacement.Height = OuterHeight;
+    if (_bFullscreen) {
+      // The port's window takes the driver's procedure and the recorded placement, in its
+      // monitor's work area.
+      SetWindowLongPtr(Window, GWLP_WNDPROC, (intptr_t)&FWinDrvWindowViewport::StaticWindowProc);
+      SetWindowLongPtr(Window, GWL_STYLE, (intptr_t)GAdoptedPlacement.Style);
+      MONITORINFOEX Info;
+      RECT MonitorWork = Work;
+      if (GetMonitorInfo(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Info)) MonitorWork = Info.rcWork;
+      SetWindowPos(Window, HWND{}, MonitorWork.left + GAdoptedPlacement.X, MonitorWork.top + GAdoptedPlacement.Y,
+                   GAdoptedPlacement.Width, GAdoptedPlacement.Height, SWP_NOZORDER);
+    }
   }
   if (bTopLevel) PostKeyboardHookRequest(_bFullscreen ? 1 : 2);
   if (_bFullscreen) {
@@ -277,11 +321,11 @@ void FWinDrvWindowViewport::Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen,
   }
   if (!(bWasFullscreen && !_bFullscreen)) {
     if (bExisted || bCreated) ApplyWindowStyle(_bFullscreen, Style, X, Y, OuterWidth, OuterHeight);
-    ResizeViewport(_SizeX, _SizeY, _bFullscreen);
+    EngineResize(_SizeX, _SizeY, _bFullscreen, bExact);
   } else {
     while (::ShowCursor(true) < 0) {
     }
-    ResizeViewport(_SizeX, _SizeY, FALSE);
+    EngineResize(_SizeX, _SizeY, FALSE, bExact);
     ApplyWindowStyle(FALSE, Style, X, Y, OuterWidth, OuterHeight);
   }
   if (bCreated) {
@@ -299,6 +343,25 @@ void FWinDrvWindowViewport::ApplyWindowStyle(UBOOL _bFullscreen, DWORD _Style, I
   if (ParentWindow || _bFullscreen) return;
   if (IsWindowTopmost(Window)) SetWindowPos(Window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetWindowPos(Window, HWND{}, _X, _Y, _Width, _Height, SWP_NOZORDER);
+}
+
+void FWinDrvWindowViewport::EngineResize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen, UBOOL _bExact) {
+  // The renderer is told the largest of the viewports with a window and a client, this request
+  // among them.
+  UINT LargestX = _SizeX, LargestY = _SizeY;
+  for (const FWinDrvWindowViewport* Other : GetWinDrvViewports()) {
+    RECT Area;
+    if (Other == this || !Other->Window || !Other->GetClient() || !GetClientRect(Other->Window, &Area)) continue;
+    LargestX = Max<UINT>(LargestX, (UINT)Max<INT>(Area.right - Area.left, 0));
+    LargestY = Max<UINT>(LargestY, (UINT)Max<INT>(Area.bottom - Area.top, 0));
+  }
+  SetLargestViewportSizeHint(LargestX, LargestY);
+  ResizeViewport(_SizeX, _SizeY, _bFullscreen);
+  if (_SizeX != 0 && _SizeY != 0 && _bExact) {
+    GSystemSettings.ResX = (INT)_SizeX;
+    GSystemSettings.ResY = (INT)_SizeY;
+    GSystemSettings.bFullscreen = _bFullscreen;
+  }
 }
 
 void FWinDrvWindowViewport::ResizeViewport(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen) {
@@ -347,13 +410,21 @@ UBOOL FWinDrvWindowViewport::UpdateMouseCursor(UBOOL _bSet) {
   } else {
     const POINT Mouse = GetMousePos();
     if (Mouse.x < 0 || Mouse.y < 0 || Mouse.x >= (INT)GetSizeX() || Mouse.y >= (INT)GetSizeY()) return FALSE;
-    CursorKind = 2;
+    CursorKind = GetClient() ? GetClient()->GetCursor(this, Mouse.x, Mouse.y) : 2;
   }
   if (CursorKind == 0 && HasFocus()) return FALSE;
   static const uint32_t Shapes[] = {IDC_ARROW, IDC_ARROW, IDC_ARROW, IDC_CROSS, IDC_SIZEALL, IDC_SIZENESW,
                                     IDC_SIZENWSE, IDC_SIZEWE, IDC_SIZENS, IDC_HAND};
-  const uintptr_t Cursor = CursorKind == 1 ? GetCursor()
-                                           : LoadCursor(nullptr, CursorKind < 10 ? Shapes[CursorKind] : IDC_ARROW);
+  uintptr_t Cursor = 0;
+  if (CursorKind == 1) {
+    Cursor = ::GetCursor();
+  } else if (CursorKind == 10) {
+    // The game's own cursor; the arrow while the module has none.
+    Cursor = LoadCursor(reinterpret_cast<void*>(GetModuleHandle(nullptr)), 2001);
+    if (!Cursor) Cursor = LoadCursor(nullptr, IDC_ARROW);
+  } else {
+    Cursor = LoadCursor(nullptr, CursorKind >= 0 && CursorKind < 10 ? Shapes[CursorKind] : IDC_ARROW);
+  }
   if (_bSet) SetCursor(Cursor);
   return TRUE;
 }
@@ -619,6 +690,16 @@ INT FWinDrvViewport::GetMouseY() const {
 
 UBOOL FWinDrvViewport::HasFocus() const { return IsGameWindowFocused() ? TRUE : FALSE; }
 
+UBOOL FWinDrvViewport::IsFullscreen() const {
+  UBOOL bFullscreen = FALSE;
+  return GetPortServices().GetPortFullscreen(bFullscreen) ? bFullscreen : FWinDrvWindowViewport::IsFullscreen();
+}
+
+FLOAT FWinDrvViewport::GetViewportScale() const {
+  FPortDisplayRegion Region;
+  return GetPortServices().FindDisplayRegion(0, Region) ? Region.Aspect : 1.f;
+}
+
 void FWinDrvViewport::AddAspectConstraint(INT _Kind, UBOOL _bEnabled, FLOAT _Ratio) {
   ACamera* Camera = FirstPlayerCamera();
   if (!Camera) {
@@ -665,4 +746,16 @@ void FWinDrvViewport::GetActiveAspect(UBOOL& _bEnabled, FLOAT& _Ratio) const {
   _bEnabled = FALSE;
   const ACamera* Camera = FirstPlayerCamera();
   _Ratio = Camera ? Camera->ConstrainedAspectRatio : 1.3333334f;
+}
+
+TArray<FViewportAspectConstraint> FWinDrvViewport::ListAspectConstraints() const {
+  TArray<FViewportAspectConstraint> List;
+  for (const FWinDrvAspectConstraint& Entry : AspectConstraints) {
+    FViewportAspectConstraint Out;
+    Out.OwnerKind = Entry.Kind;
+    Out.bConstrained = Entry.bEnabled;
+    Out.Ratio = Entry.Ratio;
+    List.AddItem(Out);
+  }
+  return List;
 }

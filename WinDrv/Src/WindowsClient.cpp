@@ -357,6 +357,12 @@ UBOOL UWindowsClient::ReacquireMouse() {
   return GSystemMouse->Poll() >= 0;
 }
 
+void UWindowsClient::BindMouseToWindow(HWND _Window) {
+  if (!GSystemMouse) return;
+  GSystemMouse->Unacquire();
+  GSystemMouse->SetCooperativeLevel(_Window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
+}
+
 void UWindowsClient::DiscardMouseEvents() {
   if (!GSystemMouse) return;
   uint32_t Count = INFINITE;

@@ -20,6 +20,11 @@
 #include "UnGameViewportClient.h"
 #include "UnOutputDevice.h"
 #include "UnViewport.h"
+#include "TestPortServices.h"
+#include "UnMoviePlayer.h"
+#include "RenderingThread.h"
+#include "SystemSettings.h"
+#include "ViewportRatioConstraints.h"
 #include "WinDrv.h"
 #include "WinDrvViewport.h"
 #include "WinSystem.h"
@@ -71,6 +76,16 @@ public:
   UBOOL InputChar(FViewport*, INT, DWORD Character) override {
     Record(std::string("char ") + (char)Character);
     return FALSE;
+  }
+  void ReceivedFocus(FViewport*) override { Record("focus gained"); }
+  void LostFocus(FViewport*) override { Record("focus lost"); }
+  // The cursor it asks for, and where it was asked.
+  INT CursorKind = 2;
+  INT CursorX = -1, CursorY = -1;
+  INT GetCursor(FViewport*, INT X, INT Y) override {
+    CursorX = X;
+    CursorY = Y;
+    return CursorKind;
   }
 
 private:
@@ -168,7 +183,7 @@ protected:
     MSG Message;
     while (PeekMessage(&Message, HWND{}, 0, 0, PM_REMOVE)) {
       if (Message.hwnd == Window.Window) {
-        GetWindowDriver().OnWindowMessage(Message.message, Message.wParam, Message.lParam);
+        GetWindowDriver().OnWindowMessage(Message.hwnd, Message.message, Message.wParam, Message.lParam);
       } else {
         DispatchMessage(&Message);
       }
@@ -449,6 +464,144 @@ TEST_F(WindowsClientChildTest, TheAudioRequestIsAnsweredOnlyToAWindowThatExists)
   EXPECT_EQ(GetWinDrvViewports().FindItemIndex(Top), INDEX_NONE);
 }
 
+// A viewport whose window styling asks for another resize, as a window message handled at once
+// could.
+class FReentrantViewport : public FWinDrvWindowViewport {
+public:
+  using FWinDrvWindowViewport::FWinDrvWindowViewport;
+  INT StyleCalls = 0;
+  void ApplyWindowStyle(UBOOL _bFullscreen, DWORD _Style, INT _X, INT _Y, INT _Width, INT _Height) override {
+    if (StyleCalls++ == 0) Resize(320, 180, TRUE, -1, -1);
+    FWinDrvWindowViewport::ApplyWindowStyle(_bFullscreen, _Style, _X, _Y, _Width, _Height);
+  }
+};
+
+TEST_F(WindowsClientChildTest, AResizeInsideAResizeDoesNothingAndOnlyAnExactSizeIsStored) {
+  GSystemSettings.ResX = GSystemSettings.ResY = 0;
+  auto* Reentrant = new FReentrantViewport(Client, ChildRecorder, TEXT(""), HWND{});
+  Reentrant->Resize(640, 360, FALSE, -1, -1);
+  EXPECT_EQ(Reentrant->StyleCalls, 1) << "the inner resize would style the window again";
+  EXPECT_FALSE(Reentrant->IsFullscreen());
+  EXPECT_EQ(Reentrant->GetSizeX(), 640u);
+  EXPECT_EQ(GSystemSettings.ResX, 640);
+  EXPECT_EQ(GSystemSettings.ResY, 360);
+  EXPECT_FALSE(GSystemSettings.bFullscreen);
+
+  // The renderer hears of the largest viewport with a window, this one among them.
+  FWinDrvWindowViewport* Wide = MakeChild(HWND{}, 1920, 1080);
+  UINT HintX = 0, HintY = 0;
+  GetLargestViewportSizeHint(HintX, HintY);
+  EXPECT_EQ(HintX, 1920u);
+  EXPECT_EQ(HintY, 1080u);
+  MakeChild(HWND{}, 640, 360);
+  GetLargestViewportSizeHint(HintX, HintY);
+  EXPECT_EQ(HintX, 1920u) << "the wide window's";
+  EXPECT_EQ(Wide->GetSizeY(), 1080u);
+
+  // A size the work area cut is not what was asked: the stored one stays.
+  RECT Desktop{0, 0, 1920, 1200};
+  RECT Work{0, 0, 1000, 700};
+  SetWinDrvDesktop(Desktop, Work);
+  FWinDrvWindowViewport* Cut = MakeChild(HWND{}, 1920, 1080);
+  EXPECT_EQ(Cut->GetSizeX(), 960u);
+  EXPECT_EQ(GSystemSettings.ResX, 640);
+}
+
+TEST_F(WindowsClientChildTest, TheFirstWindowViewportTakesThePortsWindowInsteadOfASecondOne) {
+  const HWND PortWindow = CreateWindowEx(0, "Gloam", "Port", 0, 0, 0, 800, 450, HWND{}, nullptr, nullptr, nullptr);
+  SetAdoptablePortWindow(PortWindow);
+  FWinDrvWindowViewport* Adopting = MakeChild(HWND{}, 640, 360);
+  EXPECT_EQ(Adopting->GetWindowHandle(), PortWindow);
+  EXPECT_EQ(GetWindowText(PortWindow), std::string()) << "titled with the viewport's name";
+  EXPECT_EQ(GetAdoptablePortWindow(), HWND{}) << "taken once";
+  FWinDrvWindowViewport* Next = MakeChild(HWND{}, 640, 360);
+  EXPECT_NE(Next->GetWindowHandle(), PortWindow);
+  EXPECT_NE(Next->GetWindowHandle(), HWND{});
+  SetAdoptablePortWindow(HWND{});
+}
+
+TEST_F(WindowsClientChildTest, TheCursorIsTheViewportClientsChoiceWhereTheMouseIs) {
+  FWinDrvWindowViewport* Top = MakeChild(HWND{}, 640, 360);
+  SetFocus(Top->GetWindowHandle());
+  Top->SetMouse(30, 40);
+  ChildRecorder->CursorKind = 9;
+  EXPECT_TRUE(Top->UpdateMouseCursor(TRUE));
+  EXPECT_EQ(ChildRecorder->CursorX, 30);
+  EXPECT_EQ(ChildRecorder->CursorY, 40);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_HAND));
+  ChildRecorder->CursorKind = 10;
+  EXPECT_TRUE(Top->UpdateMouseCursor(TRUE));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW)) << "the game has no cursor of its own here";
+  // Outside the viewport nothing changes.
+  ChildRecorder->CursorKind = 3;
+  Top->SetMouse(700, 40);
+  EXPECT_FALSE(Top->UpdateMouseCursor(TRUE));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+}
+
+TEST_F(WindowsClientChildTest, FocusReachesTheViewportClientAndHoldsTheFullScreenMovie) {
+  FWinDrvWindowViewport* Top = MakeChild(HWND{}, 640, 360);
+  const HWND Own = Top->GetWindowHandle();
+  GFullScreenMovie->SetMovieLength(TEXT("FocusTestMovie"), 10.f);
+  ASSERT_TRUE(GFullScreenMovie->PlayMovie(MM_Startup, TEXT("FocusTestMovie")));
+  SendMessage(Own, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(ChildFrame(), Events{"focus lost"});
+  EXPECT_TRUE(GFullScreenMovie->IsPaused());
+  GFullScreenMovie->Tick(20.f);
+  EXPECT_TRUE(GFullScreenMovie->IsMoviePlaying()) << "a paused movie does not run out";
+  SendMessage(Own, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(ChildFrame(), Events{"focus gained"});
+  EXPECT_FALSE(GFullScreenMovie->IsPaused());
+  // A click on the frame activates the window without giving the game the focus.
+  SendMessage(Own, WM_MOUSEACTIVATE, (WPARAM)Own, 2);
+  SendMessage(Own, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(ChildFrame(), Events{});
+  GFullScreenMovie->StopMovieNow();
+  GFullScreenMovie->Reset();
+}
+
+TEST_F(WindowsClientChildTest, AFullScreenWindowInTheBackgroundStopsTheRenderingThreadUntilActive) {
+  FWinDrvWindowViewport* Top = MakeChild(HWND{}, 640, 360);
+  const HWND Own = Top->GetWindowHandle();
+  StartRenderingThread();
+  ASSERT_TRUE(GIsThreadedRendering);
+  SendMessage(Own, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_TRUE(GIsThreadedRendering) << "a window in the background keeps rendering";
+  Top->Resize(640, 360, TRUE, -1, -1);
+  SendMessage(Own, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_FALSE(GIsThreadedRendering);
+  SendMessage(Own, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  EXPECT_TRUE(GIsThreadedRendering);
+  StopRenderingThread();
+  SendMessage(Own, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_FALSE(GIsThreadedRendering) << "only a thread it stopped comes back";
+  Top->Resize(640, 360, FALSE, -1, -1);
+  ChildFrame();
+}
+
+// A port whose display settings are full screen and whose region 0 carries a scale.
+class FFullscreenPort : public FTestPortServices {
+public:
+  UBOOL GetPortFullscreen(UBOOL& _bOut) override {
+    _bOut = TRUE;
+    return TRUE;
+  }
+  UBOOL FindDisplayRegion(INT _Id, FPortDisplayRegion& _Out) override {
+    _Out = FPortDisplayRegion();
+    _Out.Aspect = 1.5f;
+    return _Id == 0;
+  }
+};
+
+TEST_F(WindowsClientTest, TheGameViewportIsFullScreenAndScaledAsThePortsSettingsSay) {
+  const FViewport* Engines = Viewport;
+  EXPECT_FALSE(Engines->IsFullscreen());
+  EXPECT_FLOAT_EQ(Engines->GetViewportScale(), 1.f) << "no port: unscaled";
+  FFullscreenPort Port;
+  EXPECT_TRUE(Engines->IsFullscreen()) << "the viewport itself was made windowed";
+  EXPECT_FLOAT_EQ(Engines->GetViewportScale(), 1.5f);
+}
+
 TEST_F(WindowsClientTest, AVideosAspectHoldsOverAMenusAndAPopAppliesTheRemovedEntry) {
   UBOOL bEnabled = TRUE;
   FLOAT Ratio = 0.f;
@@ -479,6 +632,21 @@ TEST_F(WindowsClientTest, AVideosAspectHoldsOverAMenusAndAPopAppliesTheRemovedEn
   Viewport->GetActiveAspect(bEnabled, Ratio);
   EXPECT_TRUE(bEnabled);
   EXPECT_FLOAT_EQ(Ratio, 1.3333334f);
+
+  // The camera's and the UI's pushes, through the engine's calls, land on this one stack.
+  ::PushAspectConstraint(7, TRUE, 2.f);
+  ASSERT_EQ(Viewport->GetAspectConstraints().Num(), 2);
+  EXPECT_EQ(Viewport->GetAspectConstraints().Last().Kind, 7);
+  EXPECT_FLOAT_EQ(Camera->ConstrainedAspectRatio, 2.f);
+  const TArray<FViewportAspectConstraint> Seen = GetAspectConstraints();
+  ASSERT_EQ(Seen.Num(), 2);
+  EXPECT_EQ(Seen(0).OwnerKind, 1);
+  EXPECT_EQ(Seen(1).OwnerKind, 7);
+  GetCurrentAspectConstraint(bEnabled, Ratio);
+  EXPECT_TRUE(bEnabled);
+  EXPECT_FLOAT_EQ(Ratio, 2.f);
+  ::PopAspectConstraint(7);
+  EXPECT_EQ(Viewport->GetAspectConstraints().Num(), 1);
   Recorder->GamePlayers.Empty();
 }
 

@@ -393,6 +393,8 @@ public:
   // The game's reasons to pause, once the platform's user is ready: the Steam overlay is shown, or
   // the window is in the background while the game may be suspended; never under a load-map movie.
   UBOOL IsGameOwnPause() override;
+  // The window driver's view of the UI: GetUIComponentManager.
+  UObject* GetGameUIComponentManager() override;
 };
 
 // The game's cooked user data, one per level: the pool of its smart objects' instance

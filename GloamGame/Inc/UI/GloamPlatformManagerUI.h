@@ -33,6 +33,8 @@ class UGloamPlatformManagerUI : public UPlatformManagerUIInterface {
 public:
   struct FShownDialog {
     INT DialogId = 0;
+    // The caller's request id (0: none).
+    INT MessageId = 0;
     UObject* Owner = nullptr;
     FName ConfirmFunction;
     FString Text;
@@ -54,7 +56,7 @@ public:
 
   // The shown message's handle; null (nothing shown) for an id the table lacks.
   UObject* ShowMessage(INT _DialogId, UObject* _Owner, FName _ConfirmFunction, UBOOL _bHasText,
-                       const FString& _Text) override;
+                       const FString& _Text, INT _MessageId = 0) override;
   void CloseMessage() override;
   // The message of the handle ShowMessage gave closes at once, or once it has been shown the
   // minimum time (on a later tick); nothing when another message has been shown since.

@@ -1,6 +1,7 @@
 #include "GloamGamePause.h"
 
 #include "GloamEngine.h"
+#include "GloamUIComponentManager.h"
 #include "GloamHelpers.h"
 #include "PlatformManager.h"
 #include "PortServices.h"
@@ -23,3 +24,5 @@ UBOOL UGloamEngine::IsGameOwnPause() {
   // A load-map movie covers the screen: neither the overlay nor the window pauses under it.
   return bCondition && !(GFullScreenMovie && GFullScreenMovie->IsMoviePlaying(MM_LoadMap));
 }
+
+UObject* UGloamEngine::GetGameUIComponentManager() { return GetUIComponentManager(); }

@@ -137,7 +137,7 @@ FString UGloamPlatformManagerUI::FormatMessageText(const FString& _Format, const
 }
 
 UObject* UGloamPlatformManagerUI::ShowMessage(INT _DialogId, UObject* _Owner, FName _ConfirmFunction, UBOOL _bHasText,
-                                              const FString& _Text) {
+                                              const FString& _Text, INT _MessageId) {
   const FGloamPlatformMessage* Message = FindMessage(_DialogId);
   if (!Message) return nullptr;
   const TCHAR* Key = Message->TextKey;
@@ -156,6 +156,7 @@ UObject* UGloamPlatformManagerUI::ShowMessage(INT _DialogId, UObject* _Owner, FN
   }
   FShownDialog Shown;
   Shown.DialogId = _DialogId;
+  Shown.MessageId = _MessageId;
   Shown.Owner = _Owner;
   Shown.ConfirmFunction = _ConfirmFunction;
   if (_bHasText) Shown.Text = _Text;

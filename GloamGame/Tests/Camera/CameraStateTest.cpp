@@ -38,6 +38,34 @@ public:
 };
 IMPLEMENT_CLASS(ACameraStateTestHero) {}
 
+// A game viewport that keeps the aspect entries it is given, newest last (the window driver's
+// viewport keeps the game's; its ordering rules are its own tests').
+class FAspectRecordingViewport : public FViewport, public IViewportAspectStack {
+public:
+  FAspectRecordingViewport() : FViewport(nullptr) {}
+  void AddAspectConstraint(INT _Kind, UBOOL _bEnabled, FLOAT _Ratio) override {
+    FViewportAspectConstraint Entry;
+    Entry.OwnerKind = _Kind;
+    Entry.bConstrained = _bEnabled;
+    Entry.Ratio = _Ratio;
+    Entries.AddItem(Entry);
+  }
+  void PopAspectConstraint(INT _Kind) override {
+    for (INT Index = Entries.Num() - 1; Index >= 0; --Index) {
+      if (Entries(Index).OwnerKind != _Kind) continue;
+      Entries.Remove(Index);
+      return;
+    }
+  }
+  void GetActiveAspect(UBOOL& _bEnabled, FLOAT& _Ratio) const override {
+    _bEnabled = Entries.Num() > 0 ? Entries.Last().bConstrained : FALSE;
+    _Ratio = Entries.Num() > 0 ? Entries.Last().Ratio : 1.3333334f;
+  }
+  TArray<FViewportAspectConstraint> ListAspectConstraints() const override { return Entries; }
+
+  TArray<FViewportAspectConstraint> Entries;
+};
+
 namespace {
 
 class CameraStateTest : public FHitsTest {
@@ -48,7 +76,7 @@ protected:
       UObject::StaticRegisterNativePackage(TEXT("CameraStateTest"),
                                            [](FNativePackageContents& P) { P.Class<ACameraStateTestHero>(); });
     }
-    Viewport = std::make_unique<FViewport>(nullptr);
+    Viewport = std::make_unique<FAspectRecordingViewport>();
     Engine->GameViewportFrame = Viewport.get();
     Hero = Cast<ACameraStateTestHero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
                                                        ACameraStateTestHero::StaticClass(),
@@ -73,12 +101,11 @@ protected:
   }
   void TearDown() override {
     Engine->GameViewportFrame = nullptr;
-    GetAspectConstraints();
     Viewport.reset();
     FHitsTest::TearDown();
   }
 
-  std::unique_ptr<FViewport> Viewport;
+  std::unique_ptr<FAspectRecordingViewport> Viewport;
   ACameraStateTestHero* Hero = nullptr;
   AGloamPlayerController* Player = nullptr;
   AGloamCamera* Camera = nullptr;

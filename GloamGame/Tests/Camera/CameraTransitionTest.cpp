@@ -114,7 +114,6 @@ protected:
   }
   void TearDown() override {
     Engine->GameViewportFrame = nullptr;
-    GetAspectConstraints();
     Viewport.reset();
     FHitsTest::TearDown();
   }

@@ -50,7 +50,7 @@ class UChallengeRecapTestQuestions : public UPlatformManagerUIInterface {
 
 public:
   TArray<INT> Asked;
-  UObject* ShowMessage(INT _Kind, UObject*, FName, UBOOL, const FString&) override {
+  UObject* ShowMessage(INT _Kind, UObject*, FName, UBOOL, const FString&, INT) override {
     Asked.AddItem(_Kind);
     return nullptr;
   }

@@ -58,7 +58,7 @@ class URecapTestQuestions : public UPlatformManagerUIInterface {
 
 public:
   TArray<INT> Asked;
-  UObject* ShowMessage(INT _Kind, UObject* /*_Callback*/, FName /*_Event*/, UBOOL /*_bFlag*/, const FString& /*_Text*/) override {
+  UObject* ShowMessage(INT _Kind, UObject* /*_Callback*/, FName /*_Event*/, UBOOL /*_bFlag*/, const FString& /*_Text*/, INT) override {
     Asked.AddItem(_Kind);
     return nullptr;
   }

@@ -321,11 +321,13 @@ bool EnableWindow(HWND Window, bool bEnable);
 bool IsWindowEnabled(HWND Window);
 
 enum : int32_t {
+  GWLP_WNDPROC = -4,
   GWL_STYLE = -16,
   GWLP_ID = -12,
   GWLP_USERDATA = -21,
 };
-// The user data, the control id or the style; returns the previous value (0 on failure).
+// The user data, the control id, the style or the window's procedure; returns the previous value
+// (0 on failure).
 intptr_t SetWindowLongPtr(HWND Window, int32_t Index, intptr_t Value);
 intptr_t GetWindowLongPtr(HWND Window, int32_t Index);
 

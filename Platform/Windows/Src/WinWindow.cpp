@@ -970,6 +970,11 @@ intptr_t SetWindowLongPtr(HWND Window, int32_t Index, intptr_t Value) {
     Found->Style = (uint32_t)Value;
     return Previous;
   }
+  if (Index == GWLP_WNDPROC) {
+    const intptr_t Previous = (intptr_t)Found->Proc;
+    Found->Proc = (WNDPROC)Value;
+    return Previous;
+  }
   if (!Slot) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -991,6 +996,8 @@ intptr_t GetWindowLongPtr(HWND Window, int32_t Index) {
       return Found->Id;
     case GWL_STYLE:
       return Found->Style;
+    case GWLP_WNDPROC:
+      return (intptr_t)Found->Proc;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;

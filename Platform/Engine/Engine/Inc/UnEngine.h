@@ -443,6 +443,8 @@ public:
   virtual void ResetProfileExtras() {}
   // A movie or the loading screen covers the screen: no system dialog is shown meanwhile.
   virtual UBOOL IsShowingBlockingScreen() { return FALSE; }
+  // The running game's UI component manager (the game's UI answers); none for the engine's class.
+  virtual UObject* GetGameUIComponentManager() { return nullptr; }
   // The engine object's persistency service; null without an engine object or a service.
   static UPersistency* GetPersistency();
 };

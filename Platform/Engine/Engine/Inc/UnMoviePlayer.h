@@ -55,7 +55,7 @@ enum EMovieFlags : DWORD {
 class FFullScreenMovie {
 public:
   struct FRequest {
-    FString Call;  // "Play", "Stop", "Wait", "Skip", "StartupSequence"
+    FString Call;  // "Play", "Stop", "Wait", "Skip", "StartupSequence", "Pause", "Resume"
     FString Movie;
     INT Mode = 0;
     DWORD Flags = 0;
@@ -85,8 +85,12 @@ public:
   // The player skipped: a skippable movie ends (the start-up sequence goes on with its next one);
   // TRUE when one did.
   UBOOL Skip();
-  // Advances the movies that have a length.
+  // Advances the movies that have a length (not while paused).
   void Tick(FLOAT DeltaSeconds);
+  // The game window lost or regained the focus: the movie holds its frame meanwhile. Recorded as
+  // "Pause" or "Resume" when that changes anything.
+  void SetPaused(UBOOL bPause);
+  UBOOL IsPaused() const { return bPaused; }
   // The UI kit's video texture stops being the full-screen movie's target (the rendering thread's
   // "FClearFullScreenMovieGFxCommand"); recorded under that name.
   void ClearGFxTarget();
@@ -141,6 +145,7 @@ private:
   TArray<FRequest> Requests;
   std::shared_ptr<FGFxMovie> KitMovie;
   INT StopState = 0;
+  UBOOL bPaused = FALSE;
   IFullScreenMovieGame* Game = nullptr;
   IGFxExternalInterface* ExternalInterface = nullptr;
 };

@@ -161,8 +161,14 @@ FLOAT FFullScreenMovie::FindLength(const FString& Movie) const {
   return 0.f;
 }
 
+void FFullScreenMovie::SetPaused(UBOOL bPause) {
+  if ((bPause ? TRUE : FALSE) == bPaused) return;
+  bPaused = bPause ? TRUE : FALSE;
+  Record(bPaused ? TEXT("Pause") : TEXT("Resume"), CurrentMovie, CurrentMode);
+}
+
 void FFullScreenMovie::Tick(FLOAT DeltaSeconds) {
-  if (!IsMoviePlaying() || DeltaSeconds <= 0.f) return;
+  if (!IsMoviePlaying() || DeltaSeconds <= 0.f || bPaused) return;
   DrawFrame(DeltaSeconds);
   if (!IsMoviePlaying()) return;
   const FLOAT Length = FindLength(CurrentMovie);

@@ -23,6 +23,10 @@ struct FSystemSettings {
   UBOOL bUpscreenEnabled = FALSE;
   FLOAT ScreenPercentage = 100.f;
   UBOOL bScreenPercentageBypass = FALSE;
+  // The resolution and mode the window driver last resized a viewport to exactly as asked.
+  INT ResX = 0;
+  INT ResY = 0;
+  UBOOL bFullscreen = FALSE;
   UBOOL IsScreenPercentageScaling() const {
     return bUpscreenEnabled && ScreenPercentage < 100.f && !bScreenPercentageBypass;
   }

@@ -40,9 +40,15 @@ public:
   // A typed character, as a Unicode code point.
   virtual UBOOL InputChar(FViewport* /*Viewport*/, INT /*ControllerId*/, DWORD /*Character*/) { return FALSE; }
   virtual void MouseMove(FViewport* /*Viewport*/, INT /*X*/, INT /*Y*/) {}
+  // The mouse moved while the viewport holds the capture (a button is down over it).
+  virtual void CapturedMouseMove(FViewport* /*Viewport*/, INT /*X*/, INT /*Y*/) {}
   virtual void ReceivedFocus(FViewport* /*Viewport*/) {}
   virtual void LostFocus(FViewport* /*Viewport*/) {}
   virtual void CloseRequested(FViewport* /*Viewport*/) {}
+  // The cursor the client wants over a position of the viewport: 0 none, 1 the current one, 2 the
+  // arrow, 3 cross, 4 size-all, 5 to 8 the sizing arrows (north-east/south-west, north-west/
+  // south-east, west/east, north/south), 9 the hand, 10 the game's own.
+  virtual INT GetCursor(FViewport* /*Viewport*/, INT /*X*/, INT /*Y*/) { return 2; }
   virtual UBOOL RequiresHitProxyStorage() { return FALSE; }
 };
 
@@ -60,7 +66,11 @@ public:
   void* GetWindow() const { return WindowHandle; }
   UINT GetSizeX() const override { return SizeX; }
   UINT GetSizeY() const override { return SizeY; }
-  UBOOL IsFullscreen() const { return bIsFullscreen; }
+  // Whether the viewport shows full screen; the window driver's game viewport answers the port's
+  // display settings.
+  virtual UBOOL IsFullscreen() const { return bIsFullscreen; }
+  // The scale the viewport is shown at (1 unless the window that shows it says otherwise).
+  virtual FLOAT GetViewportScale() const { return 1.f; }
   // The mouse's position in the viewport's pixels, as the window that shows the viewport last
   // reported it (SetMousePosition); (0, 0) until then.
   virtual INT GetMouseX() const { return MouseX; }
@@ -127,6 +137,11 @@ private:
   INT NumFramesDrawn = 0;
   TArray<FCanvasItem> LastFrameCanvasItems;
 };
+
+// The largest viewport the rendering interface is told to expect (the window driver's resizes);
+// 0 x 0 until told.
+void SetLargestViewportSizeHint(UINT SizeX, UINT SizeY);
+void GetLargestViewportSizeHint(UINT& OutSizeX, UINT& OutSizeY);
 
 // What holds a viewport (a window): moves and resizes it.
 class FViewportFrame {

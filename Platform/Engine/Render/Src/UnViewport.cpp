@@ -70,3 +70,18 @@ void FViewport::ReleaseDynamicRHI() {
   RenderTargetSurfaceRHI.SafeRelease();
   ViewportRHI.SafeRelease();
 }
+
+namespace {
+UINT GLargestViewportSizeX = 0;
+UINT GLargestViewportSizeY = 0;
+}  // namespace
+
+void SetLargestViewportSizeHint(UINT SizeX, UINT SizeY) {
+  GLargestViewportSizeX = SizeX;
+  GLargestViewportSizeY = SizeY;
+}
+
+void GetLargestViewportSizeHint(UINT& OutSizeX, UINT& OutSizeY) {
+  OutSizeX = GLargestViewportSizeX;
+  OutSizeY = GLargestViewportSizeY;
+}
