@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIFocusShopScreens.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuInfo.h"
 
@@ -26,9 +27,6 @@ class UGloamUIJobScreen : public UGloamUIMenuScreen {
 };
 class UGloamUIAcceptSideQuestScreen : public UGloamUIMenuScreen {
   DECLARE_CLASS(UGloamUIAcceptSideQuestScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
-};
-class UGloamUIFocusPointShopScreen : public UGloamUIMenuScreen {
-  DECLARE_CLASS(UGloamUIFocusPointShopScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 };
 
 class UGloamUIObjectiveMenu : public UGloamUIMenu {

@@ -373,7 +373,8 @@ void AGloamGameInfo::CreateManagers() {
   }
   // The objectives of the running game.
   if (!mObjectiveManager) mObjectiveManager = ConstructObject<UGloamObjectiveManager>(this);
-  if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
+  // The journal sells its upgrades through the station screens, which need a shop.
+  if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem_Shop>(this);
   if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem_Shop>(this);
   // The UI, with the managers whose content its components show: the map and the dialogues.
   if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);

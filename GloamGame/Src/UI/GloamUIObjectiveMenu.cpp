@@ -9,7 +9,6 @@
 IMPLEMENT_CLASS(UGloamUIObjectiveListData) { PROPERTY(mObjectives); }
 IMPLEMENT_CLASS(UGloamUIJobScreen) {}
 IMPLEMENT_CLASS(UGloamUIAcceptSideQuestScreen) {}
-IMPLEMENT_CLASS(UGloamUIFocusPointShopScreen) {}
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) {}
 IMPLEMENT_CLASS(UGloamUIObjectiveMenuComponent) { PROPERTY(mObjectives, CPF_Transient); }
 
