@@ -19,6 +19,7 @@
 
 IMPLEMENT_CLASS(UGloamUIFocusUpgradesScreen) {}
 IMPLEMENT_CLASS(UGloamUIFocusPointShopScreen) {
+  IMPLEMENTS(BroadcastReceiver);
   PROPERTY(mPrice, CPF_Transient);
   PROPERTY(mFlags, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);
@@ -26,8 +27,9 @@ IMPLEMENT_CLASS(UGloamUIFocusPointShopScreen) {
 
 namespace {
 
+// Reached through the running game: the front end has neither.
 UGloamInventorySystem* FocusHeroInventory() {
-  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  const AGloamPawn_Hero* Hero = AGloamGameInfo::GetCurrent() ? GetHeroPawn() : nullptr;
   return Hero ? Hero->mInventory : nullptr;
 }
 

@@ -20,6 +20,7 @@ IMPLEMENT_CLASS(UGloamUIJournalObjectiveListScreen) {
   NATIVE(OnButtonClick);
 }
 IMPLEMENT_CLASS(UGloamUIJournalObjectiveScreen) {
+  IMPLEMENTS(BroadcastReceiver);
   PROPERTY(Objective, CPF_Transient);
   PROPERTY(GloamingObjectiveHolder, CPF_Transient);
   PROPERTY(TrackedIndicator, CPF_Transient);
