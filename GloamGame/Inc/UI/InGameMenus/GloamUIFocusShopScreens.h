@@ -15,6 +15,8 @@ class UGloamUIFocusUpgradesScreen : public UGloamUIStationBuyUpgradesScreen {
   DECLARE_CLASS(UGloamUIFocusUpgradesScreen, UGloamUIStationBuyUpgradesScreen, CLASS_Config, GloamGame)
 
 public:
+  // Focus upgrades cost focus points, which the fence sells for gold.
+  UGloamUIFocusUpgradesScreen() { Currency = FName(TEXT("Core_FocusPoint")); }
   void ClearClipReferences() override;
   void BindInventories() override;
   FString GetItemCategory() const override { return TEXT("Upgrades_Focus"); }
