@@ -71,30 +71,40 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   ASSERT_TRUE(Journal);
   UI->SetUIState(UIState_Game);
 
-  // What the pages list: a tracked job, the shipped loot, gear, trinkets and potions, and a letter
-  // of a document set and the fence's map, which the shipped items do not have.
+  // What the pages list, made here so that no other test's items get in the way: a tracked job, a
+  // piece of a loot collection, gear, a trinket, potions, a letter of a document set, a focus
+  // upgrade of the game's focus shop, and the fence's map that lists the focus upgrades.
   UGloamInventoryItemDatabase* Database = Map.Game->ItemDatabase;
   ASSERT_TRUE(Database);
   UGloamInventorySystem* Inventory = Map.Hero->mInventory;
   ASSERT_TRUE(Inventory);
-  auto AddRuntimeItem = [&](const TCHAR* _Name) {
+  auto AddRuntimeItem = [&](const TCHAR* _Name, INT _Value) {
     auto* Item = ConstructObject<UGloamInventoryItemSettings>(Map.Level.GetPackage(), FName(_Name));
+    Item->mValue = _Value;
     Database->mItemsByName.Set(Item->GetFName(), Item);
     return Item;
   };
-  UGloamInventoryItemSettings* Letter = AddRuntimeItem(TEXT("Docs_Letter"));
-  auto* Letters = ConstructObject<UGSOCollection>(Map.Level.GetPackage(), FName(TEXT("Collection_Letters")));
-  Letters->mItems.AddItem(Letter);
-  Database->mCollections.AddItem(Letters);
+  auto AddCollection = [&](const TCHAR* _Name, UGloamInventoryItemSettings* _Item) {
+    auto* Collection = ConstructObject<UGSOCollection>(Map.Level.GetPackage(), FName(_Name));
+    Collection->mItems.AddItem(_Item);
+    Database->mCollections.AddItem(Collection);
+    return Collection;
+  };
+  UGloamInventoryItemSettings* Letter = AddRuntimeItem(TEXT("Docs_JournalMapLetter"), 0);
+  UGloamInventoryItemSettings* Brooch = AddRuntimeItem(TEXT("SpecialLoots_JournalMapBrooch"), 60);
+  AddCollection(TEXT("Collection_JournalMapLetters"), Letter);
+  UGSOCollection* Brooches = AddCollection(TEXT("Collection_JournalMapBrooches"), Brooch);
+  struct FHeld {
+    const TCHAR* Name;
+    INT Value;
+  };
+  for (const FHeld& Held : {FHeld{TEXT("MiniMap_Hollowdames"), 0}, FHeld{TEXT("Upgrades_Gear_JournalMapQuiver"), 5},
+                            FHeld{TEXT("Item_JournalMapCharm"), 8}, FHeld{TEXT("Consumables_JournalMapTonic"), 2}})
+    Inventory->AddItem(AddRuntimeItem(Held.Name, Held.Value), 1, FALSE);
   Inventory->AddItem(Letter, 1, FALSE);
-  Inventory->AddItem(AddRuntimeItem(TEXT("MiniMap_Hollowdames")), 1, FALSE);
-  for (const TCHAR* Name : {TEXT("SpecialLoots_SilverLocket"), TEXT("Upgrades_Gear_Quiver_1"), TEXT("Item_Charm"), TEXT("Consumables_Health")}) {
-    UGloamInventoryItemSettings* Item = Database->FindItem(FName(Name));
-    ASSERT_TRUE(Item) << Name;
-    Inventory->AddItem(Item, 1, FALSE);
-  }
-  // The shops are stocked from the database the game starts with; here the shipped one came later.
-  Map.Game->InitUpgradeInventories();
+  Inventory->AddItem(Brooch, 1, FALSE);
+  ASSERT_TRUE(Map.Game->FocusUpgradeInventory);
+  Map.Game->FocusUpgradeInventory->AddItem(AddRuntimeItem(TEXT("Upgrades_Focus_JournalMapSight"), 2), 1, FALSE);
   UGloamObjectiveManager* Objectives = Map.Game->mObjectiveManager;
   ASSERT_TRUE(Objectives);
   auto* Job = ConstructObject<UGloamObjective>(ConstructObject<UGloamJobData>(Map.Level.GetPackage()));
@@ -162,10 +172,11 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
     FName Item;
   };
   const FList Lists[] = {{UGloamUIJournalMSPlayerScreen::PLAYERSECTION_GearUpgrades, UGloamUIJournalGearUpgradesScreen::StaticClass(),
-                          FName(TEXT("Upgrades_Gear_Quiver_1"))},
-                         {UGloamUIJournalMSPlayerScreen::PLAYERSECTION_Buffs, UGloamUIJournalBuffsScreen::StaticClass(), FName(TEXT("Item_Charm"))},
+                          FName(TEXT("Upgrades_Gear_JournalMapQuiver"))},
+                         {UGloamUIJournalMSPlayerScreen::PLAYERSECTION_Buffs, UGloamUIJournalBuffsScreen::StaticClass(),
+                          FName(TEXT("Item_JournalMapCharm"))},
                          {UGloamUIJournalMSPlayerScreen::PLAYERSECTION_Inventory, UGloamUIJournalConsumablesScreen::StaticClass(),
-                          FName(TEXT("Consumables_Health"))}};
+                          FName(TEXT("Consumables_JournalMapTonic"))}};
   for (const FList& List : Lists) {
     auto* Upgrades = Cast<UGloamUIJournalUpgradesScreen>(Open(PlayerPage, List.Section, List.Page));
     ASSERT_TRUE(Upgrades);
@@ -183,19 +194,21 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   ASSERT_TRUE(Focus);
   EXPECT_EQ(Focus->SourceInventory, Map.Game->FocusUpgradeInventory);
   EXPECT_EQ(Focus->TargetInventory, Inventory);
-  EXPECT_GT(Focus->Items.Num(), 0) << "the shipped focus upgrades";
+  ASSERT_EQ(Focus->Items.Num(), 1);
+  EXPECT_EQ(Focus->Items(0).ItemName, FName(TEXT("Upgrades_Focus_JournalMapSight")));
+  EXPECT_EQ(Focus->Items(0).UnitPrice, 2) << "undiscounted, in focus points";
   Back(Main);
 
   // The collections, a collection's pieces and the preview of the one held.
   auto* Collections = Cast<UGloamUIJournalMSLootCollectionScreen>(Open(
       Main, UGloamUIJournalMenuMainScreen::JOURNALENTRY_Collectibles, UGloamUIJournalMSLootCollectionScreen::StaticClass()));
   ASSERT_TRUE(Collections);
-  const INT Trinkets = Collections->Collections.FindItemIndex(Database->mCollections.Num() > 0 ? Database->mCollections(0) : nullptr);
-  ASSERT_NE(Trinkets, INDEX_NONE);
-  auto* Loot = Cast<UGloamUIJournalLootScreen>(Open(Collections, Trinkets, UGloamUIJournalLootScreen::StaticClass()));
+  const INT Row = Collections->Collections.FindItemIndex(Brooches);
+  ASSERT_NE(Row, INDEX_NONE);
+  auto* Loot = Cast<UGloamUIJournalLootScreen>(Open(Collections, Row, UGloamUIJournalLootScreen::StaticClass()));
   ASSERT_TRUE(Loot);
-  ASSERT_EQ(Loot->ItemNames.Num(), 1) << "the piece held";
-  EXPECT_EQ(Loot->ItemNames(0), FName(TEXT("SpecialLoots_SilverLocket")));
+  ASSERT_EQ(Loot->ItemNames.Num(), 1);
+  EXPECT_EQ(Loot->ItemNames(0), Brooch->GetFName());
   EXPECT_TRUE(Loot->MeshLoader && Loot->ImageLoader);
   ASSERT_TRUE(Loot->DisplayerData);
   EXPECT_EQ(Loot->DisplayerData->GetFloat(TEXT("moneyvalue")), 60.f);
@@ -208,8 +221,11 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   auto* Sets = Cast<UGloamUIJournalMSDocumentScreen>(
       Open(Main, UGloamUIJournalMenuMainScreen::JOURNALENTRY_Documents, UGloamUIJournalMSDocumentScreen::StaticClass()));
   ASSERT_TRUE(Sets);
-  ASSERT_EQ(Sets->Collections.Num(), 1);
-  auto* Document = Cast<UGloamUIJournalDocumentScreen>(Open(Sets, 0, UGloamUIJournalDocumentScreen::StaticClass()));
+  INT Set = INDEX_NONE;
+  for (INT Index = 0; Index < Sets->Collections.Num(); ++Index)
+    if (Sets->Collections(Index) && Sets->Collections(Index)->GetName() == TEXT("Collection_JournalMapLetters")) Set = Index;
+  ASSERT_NE(Set, INDEX_NONE);
+  auto* Document = Cast<UGloamUIJournalDocumentScreen>(Open(Sets, Set, UGloamUIJournalDocumentScreen::StaticClass()));
   ASSERT_TRUE(Document);
   ASSERT_TRUE(Document->DisplayerData);
   EXPECT_EQ(Document->DisplayerData->GetFloat(TEXT("type")), 3.f) << "the letter has neither text nor picture here";
