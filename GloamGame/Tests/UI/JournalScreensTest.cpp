@@ -13,6 +13,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIDialogManager.h"
 #include "GloamUIObjectiveMenu.h"
 #include "HitsTestSupport.h"
 #include "InGameMenus/GloamUIJournalHintScreen.h"
