@@ -162,6 +162,11 @@ TEST_F(JournalScreensTest, AJobRowTargetsItsFirstActiveStepElseTheJobItselfAndOt
     EXPECT_EQ(List->GetTrackTarget(JobRow), Case.Expected) << Case.Name;
   }
   EXPECT_EQ(List->GetTrackTarget(MissionRow), Mission) << "only a job leads to its steps";
+  // The journal's map follows the selection.
+  ASSERT_TRUE(GetUIMapViewer(List));
+  EXPECT_FALSE(List->bMapFollowsSelection);
+  List->SetSelection(MissionRow, MissionRow);
+  EXPECT_TRUE(List->bMapFollowsSelection);
   EXPECT_EQ(List->GetTrackTarget(2), nullptr);
   // A row's tracked mark is its element's.
   List->SetRowTracked(JobRow, TRUE);

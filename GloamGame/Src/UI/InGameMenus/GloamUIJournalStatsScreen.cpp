@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(UGloamUIJournalStatsScreen) {
   PROPERTY(SideQuestCount, CPF_Transient);
   PROPERTY(CompletedGloamingObjectives, CPF_Transient);
   PROPERTY(GloamingObjectiveCount, CPF_Transient);
+  PROPERTY(MissionsByPlayStyle, CPF_Transient);
   PROPERTY(PanelContainer, CPF_Transient);
   PROPERTY(PanelStack, CPF_Transient);
 }
