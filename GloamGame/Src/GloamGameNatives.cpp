@@ -2159,6 +2159,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIJournalObjectiveListScreen>();
     P.Class<UGloamUIJournalObjectiveScreen>();
     P.Class<UGloamUIFocusUpgradesScreen>();
+    P.Class<UGFxMeshLoader>();
+    P.Class<UGloamUIJournalItemScreen>();
+    P.Class<UGloamUIJournalDocumentScreen>();
+    P.Class<UGloamUIJournalLootScreen>();
+    P.Class<UGloamUIJournalCollectionScreen>();
+    P.Class<UGloamUIJournalUpgradesScreen>();
+    P.Class<UGloamUIJournalBuffsScreen>();
+    P.Class<UGloamUIJournalConsumablesScreen>();
+    P.Class<UGloamUIJournalGearUpgradesScreen>();
+    P.Class<UGloamUIJournalStatsScreen>();
     P.Class<UGloamUIJournalMSPlayerScreen>();
     P.Class<UGloamUIJournalMSLootCollectionScreen>();
     P.Class<UGloamUIJournalMSDocumentScreen>();

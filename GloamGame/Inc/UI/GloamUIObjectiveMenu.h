@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloamUIComponentManager.h"
+#include "InGameMenus/GloamUIFocusShopScreens.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuInfo.h"
 
@@ -41,9 +42,6 @@ public:
   // "Menu_Accept" accepts, "Menu_Refuse" closes the menu (either case); nothing else.
   SCRIPT_NATIVE(void, OnButtonClick, (UGFxObject * _Event))
   void Accept();
-};
-class UGloamUIFocusPointShopScreen : public UGloamUIMenuScreen {
-  DECLARE_CLASS(UGloamUIFocusPointShopScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 };
 
 class UGloamUIObjectiveMenu : public UGloamUIMenu {

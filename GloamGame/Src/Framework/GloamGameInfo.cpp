@@ -373,7 +373,8 @@ void AGloamGameInfo::CreateManagers() {
   }
   // The objectives of the running game.
   if (!mObjectiveManager) mObjectiveManager = ConstructObject<UGloamObjectiveManager>(this);
-  if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
+  // The journal sells its upgrades through the station screens, which need a shop.
+  if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem_Shop>(this);
   if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem_Shop>(this);
   // The UI, with the managers whose content its components show: the map and the dialogues.
   if (!MapManager) MapManager = ConstructObject<UGloamMapManager>(this);
@@ -662,9 +663,10 @@ void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
   Super::CheckpointWrite(Ar);
   BYTE StateFlag = bCheckpointStateFlag ? 1 : 0;
   Ar << StateFlag;
-  for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
-    if (Inventory) Inventory->WriteCheckpointData(Ar);
-  }
+  // The focus shop's locked and new lists last only while its screen shows: its record stays a
+  // plain inventory's, as checkpoints written before it was a shop hold it.
+  if (FocusUpgradeInventory) FocusUpgradeInventory->UGloamInventorySystem::WriteCheckpointData(Ar);
+  if (GearUpgradeInventory) GearUpgradeInventory->WriteCheckpointData(Ar);
   if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) Tracker->SaveTracker(Ar);
   for (UGloamManager* Manager : Managers) {
     if (Manager) Manager->WriteCheckpointData(Ar);
@@ -676,9 +678,8 @@ void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
   BYTE StateFlag = 0;
   Ar << StateFlag;
   bCheckpointStateFlag = StateFlag & 1;
-  for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
-    if (Inventory) Inventory->ReadCheckpointData(Ar);
-  }
+  if (FocusUpgradeInventory) FocusUpgradeInventory->UGloamInventorySystem::ReadCheckpointData(Ar);
+  if (GearUpgradeInventory) GearUpgradeInventory->ReadCheckpointData(Ar);
   if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) {
     Tracker->TakeSnapshot();
     Tracker->LoadTracker(Ar);

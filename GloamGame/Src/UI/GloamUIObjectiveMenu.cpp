@@ -13,7 +13,6 @@ IMPLEMENT_CLASS(UGloamUIAcceptSideQuestScreen) {
   PROPERTY(mObjectives, CPF_Transient);
   NATIVE(OnButtonClick);
 }
-IMPLEMENT_CLASS(UGloamUIFocusPointShopScreen) {}
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) {}
 IMPLEMENT_CLASS(UGloamUIObjectiveMenuComponent) { PROPERTY(mObjectives, CPF_Transient); }
 

@@ -146,10 +146,10 @@ TEST_F(HideOutAndOpenersTest, TheJournalInputOverATooltipChoosesThePagesOfItsIte
     TArray<UClass*> Pages;
     INT Tab;
   } Cases[] = {
-      // The item pages themselves are the journal's own screens, not here yet.
-      {TEXT("SpecialLoots_Ring"), FALSE, {Main, Loot}, 3},
+      // A collection's link stops at the collections; an item's goes on to its page.
+      {TEXT("SpecialLoots_Ring"), FALSE, {Main, Loot, UGloamUIJournalLootScreen::StaticClass()}, 3},
       {TEXT("SpecialLoots_Ring"), TRUE, {Main, Loot}, 3},
-      {TEXT("Docs_Letter"), FALSE, {Main, Documents}, 4},
+      {TEXT("Docs_Letter"), FALSE, {Main, Documents, UGloamUIJournalDocumentScreen::StaticClass()}, 4},
       {TEXT("Lockpick"), FALSE, {Main}, 3},
       {TEXT("SpecialLoots_Unknown"), FALSE, {Main}, 3},
   };

@@ -4,7 +4,11 @@
 // summary panel, and fades the map in while the objectives or the map section is selected.
 #pragma once
 
+#include "InGameMenus/GloamUIFocusShopScreens.h"
 #include "InGameMenus/GloamUIGameMenu.h"
+#include "InGameMenus/GloamUIJournalItemScreens.h"
+#include "InGameMenus/GloamUIJournalObjectiveScreens.h"
+#include "InGameMenus/GloamUIJournalStatsScreen.h"
 #include "UnMath.h"
 
 class UGFxMapViewer;
@@ -85,26 +89,6 @@ public:
   AActor* mPointOfInterest = nullptr;
 };
 
-// The journal's section screens.
-class UGloamUIJournalObjectiveListScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIJournalObjectiveListScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-};
-class UGloamUIJournalObjectiveScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIJournalObjectiveScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-};
-class UGloamUIFocusUpgradesScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIFocusUpgradesScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-};
-class UGloamUIJournalMSPlayerScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIJournalMSPlayerScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-};
-class UGloamUIJournalMSLootCollectionScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIJournalMSLootCollectionScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-};
-class UGloamUIJournalMSDocumentScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIJournalMSDocumentScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-};
-
 class UGloamUIJournalMenuMainScreen : public UGloamUIMainScreenWithSubList, public BroadcastReceiver {
   DECLARE_CLASS(UGloamUIJournalMenuMainScreen, UGloamUIMainScreenWithSubList, CLASS_Config, GloamGame)
 
@@ -160,3 +144,4 @@ private:
 // The play styles' counters of the completed missions (classic, opportunist, predator): a mission
 // with statistics is rated, but the first whose statistics entry lacks its journal bit is skipped.
 void CountMissionPlayStyles(const TArray<UGloamObjectiveBase*>& _Missions, INT _OutCounts[3]);
+

@@ -49,12 +49,6 @@ IMPLEMENT_CLASS(UGloamUIObjectiveScreenData) {
   PROPERTY(mObjective);
   PROPERTY(mPointOfInterest);
 }
-IMPLEMENT_CLASS(UGloamUIJournalObjectiveListScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalObjectiveScreen) {}
-IMPLEMENT_CLASS(UGloamUIFocusUpgradesScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalMSPlayerScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalMSLootCollectionScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalMSDocumentScreen) {}
 IMPLEMENT_CLASS(UGloamUIJournalMenuMainScreen) {
   PROPERTY(mPanels, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);

@@ -1,0 +1,200 @@
+// The journal's item pages: lists of item names whose displayer shows the selected item. The
+// documents the hero has read (their text scrolls), the pieces of a special-loot collection (a 3D
+// preview that the player turns and that turns by itself when left alone), the collections and
+// document sets, the hero's buffs, consumables and gear upgrades, and the player page's sections.
+// Item images are loaded while the page lists them and released when it unloads.
+#pragma once
+
+#include "Menus/GloamUIListScreen.h"
+#include "UnMatrix.h"
+
+class UGloamInventoryItemSettings;
+class UGloamObjectReferenceBase;
+class UGSOCollection;
+
+// The 3D preview widget of a journal page: its mesh path and the transform it is shown with.
+class UGFxMeshLoader : public UGFxObject {
+  DECLARE_CLASS(UGFxMeshLoader, UGFxObject, CLASS_Transient, GloamGame)
+
+public:
+  FString MeshPath;
+  NOT_REFLECTED FMatrix Transform = FMatrix::Identity;
+
+  // An empty path shows nothing.
+  void LoadMesh(const FString& _Path);
+  void SetTransform(const FMatrix& _Transform) { Transform = _Transform; }
+};
+
+// The pages whose list holds item names.
+class UGloamUIJournalItemScreen : public UGloamUIListDisplayerScreen {
+  DECLARE_CLASS(UGloamUIJournalItemScreen, UGloamUIListDisplayerScreen, CLASS_Abstract | CLASS_Config, GloamGame)
+
+public:
+  // The listed items, keys of the item database.
+  TArray<FName> ItemNames;
+  // The item the page was opened for, and the collection it lists (none: the held items of the
+  // page's prefix).
+  FName SelectedItemName;
+  UGSOCollection* ShownCollection = nullptr;
+  // The image and model references the page took for its rows, one entry per reference taken.
+  TArray<UGloamObjectReferenceBase*> HeldResources;
+
+  // The name prefix of the held items listed without a collection.
+  virtual FString GetItemPrefix() const { return FString(); }
+  // One reference on each listed item's image (and, on the loot page, its model) goes back.
+  virtual void ReleaseItemResources();
+
+  void SetScreenData(UObject* _ScreenData) override;
+  void FillDataProvider(UGFxObject* _DataProvider) override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ShowAnimated() override;
+  void ClearClipReferences() override;
+
+  // The displayer shows the selected item when ShouldShowDisplayer fills it.
+  void ShowSelectedItem();
+  // The selected item of the database; null outside the list or for a name it does not know.
+  UGloamInventoryItemSettings* GetSelectedItem() const;
+};
+
+class UGloamUIJournalDocumentScreen : public UGloamUIJournalItemScreen {
+  DECLARE_CLASS(UGloamUIJournalDocumentScreen, UGloamUIJournalItemScreen, CLASS_Config, GloamGame)
+
+public:
+  FString GetItemPrefix() const override { return TEXT("Docs"); }
+  void RefreshIfShown(FLOAT _DeltaTime) override;
+  UBOOL ShouldShowDisplayer() override;
+};
+
+class UGloamUIJournalLootScreen : public UGloamUIJournalItemScreen {
+  DECLARE_CLASS(UGloamUIJournalLootScreen, UGloamUIJournalItemScreen, CLASS_Config, GloamGame)
+
+public:
+  enum : DWORD { LOOT_MouseOverPreview = 0x1, LOOT_RefreshContextBar = 0x2 };
+  // Seconds without input before the preview turns by itself, and its speed (radians a second).
+  static constexpr FLOAT AutoTurnDelay = 2.f;
+  static constexpr FLOAT AutoTurnSpeed = 1.2f;
+
+  UGFxMeshLoader* MeshLoader = nullptr;
+  UGFxObject* ImageLoader = nullptr;
+  FLOAT IdleTime = 0.f;
+  DWORD LootFlags = 0;
+
+  SCRIPT_NATIVE(void, OnMouseHover, (UGFxObject * _Event))
+  UBOOL IsMouseOverPreview() const { return (LootFlags & LOOT_MouseOverPreview) ? TRUE : FALSE; }
+  // "MeshRotateY" is offered only for an item with a model.
+  void UpdateContextBarItems();
+  // One frame of the preview's turn from the rotation axes.
+  void UpdatePreviewRotation(FLOAT _DeltaTime);
+
+  FString GetItemPrefix() const override { return TEXT("SpecialLoots"); }
+  void RefreshIfShown(FLOAT _DeltaTime) override;
+  UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
+  void BindClips() override;
+  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ClearClipReferences() override;
+  UBOOL ShouldShowDisplayer() override;
+
+private:
+  void BindMeshLoader(UGFxObject* _Widget);
+};
+
+// The collections and document sets: the rows' own objects are the displayer's; a row opens the
+// item page of its set.
+class UGloamUIJournalCollectionScreen : public UGloamUIListDisplayerScreen {
+  DECLARE_CLASS(UGloamUIJournalCollectionScreen, UGloamUIListDisplayerScreen, CLASS_Abstract | CLASS_Config, GloamGame)
+
+public:
+  FName SelectedItemName;
+  TArray<UGSOCollection*> Collections;
+
+  // Document sets rather than loot collections, and the page a row opens.
+  virtual UBOOL ListsDocuments() const { return FALSE; }
+  virtual UClass* GetItemScreenClass() const { return nullptr; }
+
+  void SetScreenData(UObject* _ScreenData) override;
+  void ClearClipReferences() override;
+  UBOOL ShouldShowDisplayer() override;
+  void FillDataProvider(UGFxObject* _DataProvider) override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnListItemClick(UGFxObject* _Event) override;
+};
+
+class UGloamUIJournalMSLootCollectionScreen : public UGloamUIJournalCollectionScreen {
+  DECLARE_CLASS(UGloamUIJournalMSLootCollectionScreen, UGloamUIJournalCollectionScreen, CLASS_Config, GloamGame)
+
+public:
+  UClass* GetItemScreenClass() const override { return UGloamUIJournalLootScreen::StaticClass(); }
+};
+
+class UGloamUIJournalMSDocumentScreen : public UGloamUIJournalCollectionScreen {
+  DECLARE_CLASS(UGloamUIJournalMSDocumentScreen, UGloamUIJournalCollectionScreen, CLASS_Config, GloamGame)
+
+public:
+  UBOOL ListsDocuments() const override { return TRUE; }
+  UClass* GetItemScreenClass() const override { return UGloamUIJournalDocumentScreen::StaticClass(); }
+};
+
+// The hero's upgrades of one category, each row filled with its details.
+class UGloamUIJournalUpgradesScreen : public UGloamUIListDisplayerScreen {
+  DECLARE_CLASS(UGloamUIJournalUpgradesScreen, UGloamUIListDisplayerScreen, CLASS_Abstract | CLASS_Config, GloamGame)
+
+public:
+  TArray<FName> ItemNames;
+  TArray<UGloamObjectReferenceBase*> HeldResources;
+
+  virtual FName GetItemCategory() const { return NAME_None; }
+  // The common members; FALSE without an item, an entry or a hero with an inventory.
+  virtual UBOOL FillItemEntry(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry);
+  virtual UBOOL FillItemDetails(UGloamInventoryItemSettings* /*_Item*/, UGFxObject* /*_Entry*/) { return FALSE; }
+  virtual void ReleaseItemResources();
+
+  void FillDataProvider(UGFxObject* _DataProvider) override;
+  UBOOL ShouldShowDisplayer() override;
+  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ShowAnimated() override;
+  void ClearClipReferences() override;
+};
+
+class UGloamUIJournalBuffsScreen : public UGloamUIJournalUpgradesScreen {
+  DECLARE_CLASS(UGloamUIJournalBuffsScreen, UGloamUIJournalUpgradesScreen, CLASS_Config, GloamGame)
+
+public:
+  FName GetItemCategory() const override { return FName(TEXT("Item")); }
+  UBOOL FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) override;
+};
+
+class UGloamUIJournalConsumablesScreen : public UGloamUIJournalUpgradesScreen {
+  DECLARE_CLASS(UGloamUIJournalConsumablesScreen, UGloamUIJournalUpgradesScreen, CLASS_Config, GloamGame)
+
+public:
+  FName GetItemCategory() const override { return FName(TEXT("Consumables")); }
+  UBOOL FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) override;
+};
+
+class UGloamUIJournalGearUpgradesScreen : public UGloamUIJournalUpgradesScreen {
+  DECLARE_CLASS(UGloamUIJournalGearUpgradesScreen, UGloamUIJournalUpgradesScreen, CLASS_Config, GloamGame)
+
+public:
+  FName GetItemCategory() const override { return FName(TEXT("Upgrades_Gear")); }
+  UBOOL FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) override;
+};
+
+// The player page: its sections, each opening its page.
+class UGloamUIJournalMSPlayerScreen : public UGloamUIListScreen {
+  DECLARE_CLASS(UGloamUIJournalMSPlayerScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
+
+public:
+  enum : INT { PLAYERSECTION_Stats = 0, PLAYERSECTION_GearUpgrades, PLAYERSECTION_Buffs, PLAYERSECTION_Inventory, PLAYERSECTION_Count };
+
+  static FString GetSectionTitleKey(INT _Section);
+  static UClass* GetSectionScreenClass(INT _Section);
+
+  FString GetItemKey(INT _OptionId) const override { return GetSectionTitleKey(_OptionId); }
+  void FillDataProvider(UGFxObject* _DataProvider) override;
+  void OnListItemClick(UGFxObject* _Event) override;
+};
+
+// The preview's turn for one frame: the transform times the yaw about Z, then the pitch about X,
+// each angle (speed times time) wrapped once into [-pi, pi].
+FMatrix TurnPreviewTransform(const FMatrix& _Transform, FLOAT _Yaw, FLOAT _Pitch, FLOAT _DeltaTime);
