@@ -568,6 +568,7 @@
 #include "Settings/GloamUIPCGraphicsSettingsScreen.h"
 #include "Settings/GloamUISettingsCategoryScreen.h"
 #include "Menus/GloamUIMenu.h"
+#include "HUD/GloamUISmokeEffectParticles.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUISettingsScreenBase.h"
@@ -2210,6 +2211,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITiltSettings>();
     P.Class<UGloamUIShiftParticlesSettings>();
     P.Class<UGloamUIParticleGenerator>();
+    P.Class<UGloamUIParticleDefault>();
     P.Class<UGloamUIVideo>();
     P.Class<UGloamUIVideoManager>();
     P.Class<UGloamUIMenu>();
@@ -2286,6 +2288,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIIdleElement>();
     P.Class<UGloamUICameraBasedGFxObject>();
     P.Class<UGloamUISmokeEffect>();
+    P.Class<UGloamUISmokeEffectParticleData>();
     P.Class<UGloamUISmokeEffectParticleSpawn>();
     P.Class<UGloamUIScreenPositioningManager>();
     P.Struct<FUITextRef>();
@@ -2383,6 +2386,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
     P.Class<UGloamUICreditsMenuComponent>();
     P.Class<UGloamUICreditsMenu>();
+    P.Class<UGloamUICreditsMenuScreen>();
     // The station and stash menus, their components and their screens.
     P.Class<UGloamUIStationMenu>();
     P.Class<UGloamUIStashMenu>();
