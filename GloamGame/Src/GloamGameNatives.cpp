@@ -569,6 +569,7 @@
 #include "Settings/GloamUISettingsCategoryScreen.h"
 #include "Menus/GloamUIMenu.h"
 #include "HUD/GloamUISmokeEffectParticles.h"
+#include "Menus/GloamUIInstallationScreen.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUISettingsScreenBase.h"
@@ -2387,6 +2388,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUICreditsMenuComponent>();
     P.Class<UGloamUICreditsMenu>();
     P.Class<UGloamUICreditsMenuScreen>();
+    P.Class<UGloamUIInstallationScreenData>();
+    P.Class<UGloamUIInstallationScreen>();
     // The station and stash menus, their components and their screens.
     P.Class<UGloamUIStationMenu>();
     P.Class<UGloamUIStashMenu>();
