@@ -778,6 +778,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
     P.Class<UGloamPOIManager>();
+    P.Struct<FGloamNamedSubscriber>();
     P.Class<UGloamSubscriberManager>();
     P.Class<UGloamNPCReactionGate>();
     P.Class<UGloamAIInitializedActorInterface>();
@@ -2137,6 +2138,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIComponentManager>();
     P.Class<UGloamCheatMenuBase>();
     // The cheat menu's callbacks.
+    P.Class<UGloamUICheatMenuCBBase>();
     P.Class<UGloamUICheatMenuCallbacks>();
     P.Class<UGloamUIMenuLevelComponent>();
     P.Class<UGloamUICheatMenuScreenData>();
