@@ -4,6 +4,7 @@
 #include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamDifficultyManager.h"
+#include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamInventorySystem.h"
@@ -16,6 +17,7 @@
 #include "UnCamera.h"
 #include "UnLevel.h"
 #include "UnClassBuilder.h"
+#include "UnEngine.h"
 #include "UnSequence.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -241,7 +243,7 @@ void UGloamUICheatMenuCallbacks::ToggleChallengeLootMarkerOffset(INT _Value) { G
 void UGloamUICheatMenuCallbacks::ActivateLevelChangeRemoteEvent(FName _EventName) {
   if (UGloamUIMenuLevelComponent* Component = GameMenuComponent()) Component->RequestCloseMenu();
   ULevel* Level = GWorld ? GWorld->PersistentLevel : nullptr;
-  if (!Level || !RunningGame()) return;
+  if (!Level || !Cast<UGloamEngine>(GEngine)) return;
   AWorldInfo* WorldInfo = GWorld->GetWorldInfo();
   TArray<USequenceObject*> Events;
   for (USequence* Sequence : Level->GameSequences)
