@@ -2,6 +2,9 @@
 
 #include "GFxMovie.h"
 #include "GloamEngine.h"
+#include "GloamInputManager.h"
+#include "GloamPlayerController.h"
+#include "PCKeyBindings.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIData.h"
 #include "UnClassBuilder.h"
@@ -104,8 +107,15 @@ void UGloamUICreditsMenuScreen::Update(FLOAT _DeltaTime) {
     return;
   }
   if (Menu) {
-    if (mSpeedIndex > 0 && Menu->IsActionRequested(FName(TEXT("CreditsMenu_SpeedDown")))) --mSpeedIndex;
-    else if (mSpeedIndex < mScrollSpeeds.Num() - 1 && Menu->IsActionRequested(FName(TEXT("CreditsMenu_SpeedUp")))) ++mSpeedIndex;
+    // The mouse wheel steps the speed too.
+    const AGloamPlayerController* Player = Cast<AGloamPlayerController>(Menu->mPlayerController);
+    const UGloamInputManager* Input = Player ? Player->mInputManager : nullptr;
+    const auto Wheel = [Input](INT _Key) { return Input && Input->IsKeyJustPressed(_Key, INPUTDEVICE_KeyboardMouse, 0); };
+    if (mSpeedIndex > 0 && (Menu->IsActionRequested(FName(TEXT("CreditsMenu_SpeedDown"))) || Wheel(PCKEY_MouseWheelDown)))
+      --mSpeedIndex;
+    else if (mSpeedIndex < mScrollSpeeds.Num() - 1 &&
+             (Menu->IsActionRequested(FName(TEXT("CreditsMenu_SpeedUp"))) || Wheel(PCKEY_MouseWheelUp)))
+      ++mSpeedIndex;
     if (!mbNonSkippable && Menu->IsActionRequested(FName(TEXT("CreditsMenu_Skip")))) EndCredits();
   }
   const FLOAT Speed = mScrollSpeeds.IsValidIndex(mSpeedIndex) ? mScrollSpeeds(mSpeedIndex) : 0.f;
