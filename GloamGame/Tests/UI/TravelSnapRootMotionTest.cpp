@@ -46,7 +46,7 @@ protected:
   }
   // One key a frame at 30 frames a second over _Length.
   UAnimSequence* MakeSequence(FLOAT _Length, const TArray<FLOAT>& _Xs) {
-    UAnimSequence* Sequence = Set->AddSequence(FName(TEXT("Walk")));
+    UAnimSequence* Sequence = Set->AddSequence(FName(TEXT("Walk"), ++Made));
     Sequence->SequenceLength = _Length;
     for (const FLOAT X : _Xs) {
       FAnimRootKey Key;
@@ -61,6 +61,7 @@ protected:
   UAnimSet* Set = nullptr;
   USkeletalMesh* Mesh = nullptr;
   TArray<FBoneAtom> Pose;
+  INT Made = 0;
 };
 
 TEST_F(RootMotionWindowTest, TheWindowStartsWhenTheRootFirstMovesAndEndsWhenItStops) {
