@@ -6,11 +6,12 @@
 
 #include "GloamManager.h"
 #include "UnArray.h"
+#include "UnInterface.h"
 #include "UnName.h"
+#include "UnScript.h"
 
 class BroadcastReceiver;
 class UBroadcastSubscriber;
-template <class I> class TScriptInterface;
 
 struct FGloamNamedSubscriber {
   FName Name;

@@ -205,6 +205,13 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   ASSERT_TRUE(Roll);
   EXPECT_TRUE(Roll->IsReady()) << "the roll's movie loaded from the credits' screen infos";
   EXPECT_TRUE(Roll->GetScreenClip(TEXT("creditsRoll_mc")));
+  // The shipped roll: three sections, the first below the screen, the next as it rises.
+  auto* Rolling = Cast<UGloamUICreditsMenuScreen>(Roll);
+  ASSERT_TRUE(Rolling);
+  EXPECT_EQ(Rolling->mSectionTotal, 3);
+  ASSERT_EQ(Rolling->mSections.Num(), 1);
+  TickFor(0.5f);
+  EXPECT_LT(Rolling->mSections(0).Clip->GetDisplayY(), Rolling->mScreenHeight + 10.f) << "it scrolls";
   SetActionValue(Actions, TEXT("Menu_Back"), 1.f);
   Run.Tick();
   SetActionValue(Actions, TEXT("Menu_Back"), 0.f);
