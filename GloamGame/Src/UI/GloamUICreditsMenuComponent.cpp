@@ -39,6 +39,7 @@ IMPLEMENT_CLASS(UGloamUICreditsMenuScreen) {
   PROPERTY(mScreenWidth, CPF_Transient);
   PROPERTY(mScreenHeight, CPF_Transient);
   PROPERTY_BOOL(mbNonSkippable, CPF_Transient);
+  PROPERTY_BOOL(mbEnded, CPF_Transient);
   PROPERTY(mScrollSpeeds, CPF_Config);
   PROPERTY(mSpeedIndex, CPF_Config);
 }
