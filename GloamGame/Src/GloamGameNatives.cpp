@@ -569,6 +569,8 @@
 #include "Settings/GloamUIPCGraphicsSettingsScreen.h"
 #include "Settings/GloamUISettingsCategoryScreen.h"
 #include "Menus/GloamUIMenu.h"
+#include "HUD/GloamUISmokeEffectParticles.h"
+#include "Menus/GloamUIInstallationScreen.h"
 #include "Menus/GloamUIMenuScreen.h"
 #include "Menus/GloamUIListScreen.h"
 #include "Menus/GloamUISettingsScreenBase.h"
@@ -777,6 +779,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
     P.Class<UGloamPOIManager>();
+    P.Struct<FGloamNamedSubscriber>();
     P.Class<UGloamSubscriberManager>();
     P.Class<UGloamNPCReactionGate>();
     P.Class<UGloamAIInitializedActorInterface>();
@@ -2136,6 +2139,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIComponentManager>();
     P.Class<UGloamCheatMenuBase>();
     // The cheat menu's callbacks.
+    P.Class<UGloamUICheatMenuCBBase>();
     P.Class<UGloamUICheatMenuCallbacks>();
     P.Class<UGloamUIMenuLevelComponent>();
     P.Class<UGloamUICheatMenuScreenData>();
@@ -2221,6 +2225,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITiltSettings>();
     P.Class<UGloamUIShiftParticlesSettings>();
     P.Class<UGloamUIParticleGenerator>();
+    P.Class<UGloamUIParticleDefault>();
     P.Class<UGloamUIVideo>();
     P.Class<UGloamUIVideoManager>();
     P.Class<UGloamUIMenu>();
@@ -2297,6 +2302,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIIdleElement>();
     P.Class<UGloamUICameraBasedGFxObject>();
     P.Class<UGloamUISmokeEffect>();
+    P.Class<UGloamUISmokeEffectParticleData>();
     P.Class<UGloamUISmokeEffectParticleSpawn>();
     P.Class<UGloamUIScreenPositioningManager>();
     P.Struct<FUITextRef>();
@@ -2394,6 +2400,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ShowCreditsMenu>();
     P.Class<UGloamUICreditsMenuComponent>();
     P.Class<UGloamUICreditsMenu>();
+    P.Class<UGloamUICreditsMenuScreen>();
+    P.Class<UGloamUIInstallationScreenData>();
+    P.Class<UGloamUIInstallationScreen>();
     // The station and stash menus, their components and their screens.
     P.Class<UGloamUIStationMenu>();
     P.Class<UGloamUIStashMenu>();

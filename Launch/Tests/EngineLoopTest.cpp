@@ -47,6 +47,7 @@
 #include "GloamUIChallengeMode.h"
 #include "GloamUIChallengeRecapScreen.h"
 #include "GloamUIComponentManager.h"
+#include "Menus/GloamUIParticleGenerator.h"
 #include "GFxMovie.h"
 #include "GloamMapManager.h"
 #include "GloamMapViewer.h"
@@ -2784,6 +2785,66 @@ TEST_F(EngineLoopRunTest, OverTheFrontEndsMenuTheWindowsCloseAsksTheQuitQuestion
   appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
   EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FWindowCloseLoop()),
               testing::ExitedWithCode(0), "^asked=1 question=9 id=2467 shown=0 exit=0$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The main menu's background motes: once the front end's menu is up its particle generator has
+// reported itself and attached its twelve particles; over the next second the kit records each of
+// them being moved, and each stands elsewhere than before.
+class FMenuParticlesLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    ++mFrames;
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    UGloamUIParticleGenerator* Generator = Menu && Menu->mParticleGenerators.Num() > 0 ? Menu->mParticleGenerators(0) : nullptr;
+    if (!mRecorder && Generator) {
+      mText = FString::Printf(TEXT("generators=%d particles=%d "), Menu->mParticleGenerators.Num(), Generator->mParticles.Num()).GetStdString();
+      for (UGloamUIParticleDefault* Particle : Generator->mParticles)
+        if (Particle && Particle->GetValue()) mStarts.emplace_back(Particle->GetValue(), Particle->GetDisplayInfo());
+      mRecorder = std::make_unique<FGFxCallRecorder>();
+      mRecordedFrom = mFrames;
+    } else if (mRecorder && mFrames - mRecordedFrom >= 30) {
+      INT Recorded = 0, Moved = 0;
+      for (const auto& [Clip, Start] : mStarts) {
+        UBOOL bSet = FALSE;
+        for (const FGFxDisplayObject::FCall& Call : Clip->GetCalls()) bSet |= Call.Operation == L"Set" && Call.Member == L"x";
+        Recorded += bSet ? 1 : 0;
+        Moved += Clip->GetFloat(L"x") != Start.X || Clip->GetFloat(L"y") != Start.Y ? 1 : 0;
+      }
+      mText += FString::Printf(TEXT("recorded=%d moved=%d"), Recorded, Moved).GetStdString();
+      mStarts.clear();
+      mRecorder.reset();
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    } else if (mFrames >= 600) {
+      Emit(mText.empty() ? std::string("no generator") : mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  std::unique_ptr<FGFxCallRecorder> mRecorder;
+  std::vector<std::pair<FGFxDisplayObject*, FGFxDisplayInfo>> mStarts;
+  std::string mText;
+  INT mFrames = 0;
+  INT mRecordedFrom = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheMainMenusTwelveMotesDrift) {
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FMenuParticlesLoop()), testing::ExitedWithCode(0),
+              "^generators=1 particles=12 recorded=12 moved=12$");
   appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 

@@ -8,6 +8,9 @@
 #include "UnArray.h"
 #include "UnBoneAtom.h"
 #include "UnMath.h"
+#include "UnVector.h"
+
+class USkeletalMesh;
 
 class FAnimTreeInstance;
 class UAnimSequence;
@@ -33,6 +36,12 @@ FLOAT FindMarkerValue(const FGloamSequenceAnimRecord& _Record, INT _Kind);
 // (start after end) adds the motion to the end and from the start. FALSE, leaving the identity,
 // when the track cannot be sampled.
 UBOOL GetRootMotionDelta(UAnimSequence* _Sequence, INT _RootTrack, FLOAT _StartTime, FLOAT _EndTime, FBoneAtom& _OutAtom);
+// The window in which the sequence's root bone moves, sampled every 1/30 s: X the first sample time
+// at which the root differs from the sample before it, Y the time on the backward grid from the
+// length after which it no longer changes ((0, length) for a root that never moves or a negative
+// length). The root is the mesh's bone 0, its reference pose where the sequence has no track for it;
+// each sample is written into _Pose(0).
+FVector2D FindRootMotionWindow(UAnimSequence* _Sequence, USkeletalMesh* _Mesh, TArray<FBoneAtom>& _Pose);
 
 struct FGloamOrientedBox {
   FVector Center;

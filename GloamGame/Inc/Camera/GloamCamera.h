@@ -126,6 +126,9 @@ public:
   // The field of view without zoom and at full zoom (degrees).
   FLOAT NormalFOV = 90.f;
   FLOAT ZoomedFOV = 45.f;
+  // While set the view's field of view is mOverrideFOV (the debug menu's marketing shots).
+  BITFIELD mbOverrideFOV : 1 = 0;
+  FLOAT mOverrideFOV = 90.f;
   FLOAT mTrailSeconds = 0.f;
   TArray<FVector> mTrailLocations;
   TArray<FVector> mTrailDirections;
@@ -241,6 +244,8 @@ public:
 
   // -- Script-callable -------------------------------------------------------------------------
   FLOAT GetFOVAngle() const override;
+  // The override on (its value starts at the current field of view) or off.
+  void SetFOVOverride(UBOOL _bOn);
   // The per-frame update (does nothing until InitCameraOrientation).
   virtual void Update(FLOAT _DeltaTime);
   // The next change is a cut, and the selector leaves the cinematic choices (states 30 and 24)

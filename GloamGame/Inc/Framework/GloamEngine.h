@@ -125,6 +125,10 @@ public:
   // The main menu's movie is loaded and its close not yet asked for.
   NOT_REFLECTED UBOOL mbMainMenuActive = FALSE;
 
+  // The credits roll (a game state of its own while set).
+  NOT_REFLECTED UBOOL mbCreditsActive = FALSE;
+  void SetCreditsActive(UBOOL _bActive) { mbCreditsActive = _bActive ? TRUE : FALSE; }
+  UBOOL IsCreditsActive() const { return mbCreditsActive; }
   void SetMainMenuActive(UBOOL _bActive) { mbMainMenuActive = _bActive ? TRUE : FALSE; }
   UBOOL IsMainMenuActive() const { return mbMainMenuActive; }
 

@@ -151,6 +151,8 @@ public:
   class UGloamInventorySystem_Shop* GetUpgradesShop() const;
   UGloamUIComponentManager* UIComponentManager = nullptr;
   UGloamCheatMenuBase* CheatMenu = nullptr;
+  // The free camera of marketing shots (none until one is placed for them).
+  class ACameraActor* MarketingFreeCamera = nullptr;
   // Null until InitializeChallengeMode.
   UGloamChallengeModeManager* ChallengeModeManager = nullptr;
   // The custom hardest mode's rules (its fail screen); none outside that mode.

@@ -240,3 +240,8 @@ protected:
   void Attach() override;
   void Detach() override;
 };
+
+// The direction snapped to the middle of its 60-degree sector (sectors start at multiples of 60
+// degrees from +x towards +y): one of the unit vectors at 30, 90, ..., 330 degrees; (0, 0) for a
+// direction of almost no length.
+FVector2D SnapDirectionToSixSectors(const FVector2D& _Direction);

@@ -105,9 +105,13 @@ public:
   // How long the dialog waits before it asks.
   static constexpr FLOAT WaitSeconds = 2.f;
 
+  // Where the hero goes once the player agrees.
+  FName TravelDestination;
   FString TravelQuestion;
   BITFIELD bTravelDone : 1 = 0;
   FLOAT TravelTimer = 0.f;
+
+  void SetTravelDestination(FName _Destination) { TravelDestination = _Destination; }
 
   // After the wait the dialog becomes a Yes/No question of TravelQuestion.
   void TickDialog(FLOAT _DeltaTime) override;

@@ -134,6 +134,10 @@ public:
   // The registry of images the menus show ("img://").
   void RegisterImage(UGloamObjectReferenceBase* _Reference, const FString& _Path);
   void UnregisterImage(UGloamObjectReferenceBase* _Reference);
+  // The clips below the root that ask for the kit's init callback ("enableInitCallback") and have
+  // not reported yet go through WidgetInitialized (path: instance names from the root, dotted),
+  // then PostWidgetInit once when any did. The kit reports its widgets as they first run.
+  void ReportInitCallbackWidgets(UGFxObject* _Root);
   void AddAnimation(UGloamUIAnimation* _Animation);
   void RemoveAnimation(UGloamUIAnimation* _Animation);
   // A mesh preview's resource, redrawn while its mesh's load entry stays (the renderer that draws

@@ -2,6 +2,7 @@
 
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
+#include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
 
@@ -66,6 +67,62 @@ UBOOL GetRootMotionDelta(UAnimSequence* _Sequence, INT _RootTrack, FLOAT _StartT
   Delta.Scale = 1.f;
   _OutAtom = Delta;
   return TRUE;
+}
+
+namespace {
+
+// The root's transform at a time: its track's sample, else its reference pose.
+FBoneAtom SampleRootAtom(UAnimSequence* _Sequence, INT _Track, const FBoneAtom& _Reference, FLOAT _Time) {
+  FBoneAtom Atom = _Reference;
+  if (_Track != INDEX_NONE && !_Sequence->SampleTrack(_Track, _Time, _Reference, Atom)) Atom = _Reference;
+  return Atom;
+}
+
+UBOOL RootAtomsEqual(const FBoneAtom& _A, const FBoneAtom& _B) {
+  constexpr FLOAT Tolerance = 1e-4f;
+  return Abs(_A.Rotation.X - _B.Rotation.X) <= Tolerance && Abs(_A.Rotation.Y - _B.Rotation.Y) <= Tolerance &&
+         Abs(_A.Rotation.Z - _B.Rotation.Z) <= Tolerance && Abs(_A.Rotation.W - _B.Rotation.W) <= Tolerance &&
+         Abs(_A.Translation.X - _B.Translation.X) <= Tolerance && Abs(_A.Translation.Y - _B.Translation.Y) <= Tolerance &&
+         Abs(_A.Translation.Z - _B.Translation.Z) <= Tolerance && Abs(_A.Scale - _B.Scale) <= Tolerance;
+}
+
+}  // namespace
+
+FVector2D FindRootMotionWindow(UAnimSequence* _Sequence, USkeletalMesh* _Mesh, TArray<FBoneAtom>& _Pose) {
+  if (!_Sequence) return FVector2D(0.f, 0.f);
+  const FLOAT Length = _Sequence->SequenceLength;
+  if (Length < 0.f) return FVector2D(0.f, Length);
+  const FBoneAtom Reference = _Mesh && _Mesh->RefSkeleton.Num() > 0 ? _Mesh->RefSkeleton(0).BonePos : FBoneAtom();
+  const UAnimSet* Set = _Sequence->GetAnimSet();
+  const INT Track = Set && _Mesh && _Mesh->RefSkeleton.Num() > 0 ? Set->FindTrackIndex(_Mesh->RefSkeleton(0).Name) : INDEX_NONE;
+  if (_Pose.Num() < 1) _Pose.AddZeroed(1);
+  constexpr FLOAT Step = 1.f / 30.f;
+  auto Sample = [&](FLOAT _Time) -> const FBoneAtom& {
+    _Pose(0) = SampleRootAtom(_Sequence, Track, Reference, _Time);
+    return _Pose(0);
+  };
+
+  FBoneAtom Previous = Sample(0.f);
+  FLOAT Start = 0.f;
+  UBOOL bMoved = FALSE;
+  for (FLOAT Time = 0.f; Time <= Length; Time += Step) {
+    const FBoneAtom Current = Sample(Time);
+    if (!RootAtomsEqual(Current, Previous)) {
+      Start = Time;
+      bMoved = TRUE;
+      break;
+    }
+    Previous = Current;
+  }
+  if (!bMoved) return FVector2D(0.f, Length);
+  if (Start >= Length) return FVector2D(Start, Length);
+  Previous = Sample(Length);
+  for (FLOAT Time = Length; Time > Start; Time -= Step) {
+    const FBoneAtom Current = Sample(Time);
+    if (!RootAtomsEqual(Current, Previous)) return FVector2D(Start, Time + Step);
+    Previous = Current;
+  }
+  return FVector2D(Start, Length);
 }
 
 void MakeOrientedBox(const FVector& _PointA, const FVector& _PointB, const FRotator& _Rotation, FGloamOrientedBox& _OutBox) {

@@ -118,6 +118,8 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(mTransitionManager, CPF_Transient);
   PROPERTY(NormalFOV, CPF_Config);
   PROPERTY(ZoomedFOV, CPF_Config);
+  PROPERTY_BOOL(mbOverrideFOV, CPF_Transient);
+  PROPERTY(mOverrideFOV, CPF_Transient);
   PROPERTY(mTrailSeconds, CPF_Transient);
   PROPERTY(mTrailLocations, CPF_Transient);
   PROPERTY(mTrailDirections, CPF_Transient);
@@ -248,6 +250,11 @@ FLOAT AGloamCamera::GetFOVAngle() const {
   if (GetDebugCameraView(DebugLocation, DebugRotation, DebugFOV)) return DebugFOV;
   if (bLockedFOV) return LockedFOV;
   return CameraCache.POV.FOV;
+}
+
+void AGloamCamera::SetFOVOverride(UBOOL _bOn) {
+  if (_bOn && !mbOverrideFOV) mOverrideFOV = GetFOVAngle();
+  mbOverrideFOV = _bOn ? 1 : 0;
 }
 
 void AGloamCamera::MatineeCancelled() {
@@ -485,6 +492,7 @@ void AGloamCamera::Update(FLOAT _DeltaTime) {
   } else if (Current) {
     Current->UpdateView(_DeltaTime, mPOV, bDebug);
   }
+  if (mbOverrideFOV) mPOV.FOV = mOverrideFOV;
 
   // The field of view gameplay reads.
   const AGloamCamera* Defaults = Cast<AGloamCamera>(GetClass()->GetDefaultObject());

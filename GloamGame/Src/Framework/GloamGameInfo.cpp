@@ -159,6 +159,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(GearUpgradeInventory);
   PROPERTY(UIComponentManager);
   PROPERTY(CheatMenu);
+  PROPERTY(MarketingFreeCamera, CPF_Transient);
   PROPERTY(ChallengeModeManager);
   PROPERTY(CustomHardestModeManager);
   PROPERTY(ActionPathManager);

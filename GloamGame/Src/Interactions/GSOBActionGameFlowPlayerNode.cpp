@@ -127,6 +127,7 @@ void UGSOBActionGameFlowPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _Ins
     return;
   }
   Dialog->SetCallback(this, FName(NAME_OnDialogConfirmationEvent));
+  Dialog->SetTravelDestination(mConfiguration->mQuestId);
   Dialog->TravelQuestion = Text;
   Dialogs->PushDialog(Dialog);
 }

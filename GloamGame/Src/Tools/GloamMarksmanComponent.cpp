@@ -573,3 +573,23 @@ void UGloamMarksmanComponent::PlayNockSound() {
   }
   PostSound(Hero, mSoundSet, 2);
 }
+
+FVector2D SnapDirectionToSixSectors(const FVector2D& _Direction) {
+  if (Abs(_Direction.X) < 1e-4f && Abs(_Direction.Y) < 1e-4f) return FVector2D(0.f, 0.f);
+  FLOAT X = 0.f, Y = 0.f;
+  const FLOAT LengthSquared = _Direction.X * _Direction.X + _Direction.Y * _Direction.Y;
+  if (LengthSquared > 1e-8f) {
+    const FLOAT Length = appSqrt(LengthSquared);
+    X = _Direction.X / Length;
+    Y = _Direction.Y / Length;
+  }
+  X = Clamp(X, -1.f, 1.f);
+  constexpr FLOAT Pi = 3.1415927f;
+  FLOAT Angle = std::acos(X);
+  if (Y < 0.f) Angle = 2.f * Pi - Angle;
+  // Ties go to even, so an angle on a border falls into the sector that starts there; a whole
+  // turn is sector 0 again.
+  const INT Sector = ((INT)std::lrintf(2.f * Angle * 3.f / Pi - 0.5f) >> 1) % 6;
+  const FLOAT Result = (FLOAT)Sector * Pi / 3.f + Pi / 6.f;
+  return FVector2D(std::cos(Result), std::sin(Result));
+}

@@ -43,6 +43,7 @@ IMPLEMENT_CLASS(UGloamUIDialog_OK) {}
 IMPLEMENT_CLASS(UGloamUIDialog_Confirm) {}
 IMPLEMENT_CLASS(UGloamUIDialog_Message) {}
 IMPLEMENT_CLASS(UGloamUIDialog_Travel) {
+  PROPERTY(TravelDestination);
   PROPERTY(TravelQuestion);
   PROPERTY_BOOL(bTravelDone);
   PROPERTY(TravelTimer);

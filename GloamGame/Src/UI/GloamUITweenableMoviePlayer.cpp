@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 IMPLEMENT_CLASS(UGloamUITranslatorInterface) {}
 IMPLEMENT_CLASS(UGloamUIGFxWidgetInitHandler) {}
@@ -313,6 +314,40 @@ UBOOL UGloamUITweenableMoviePlayer::WidgetInitialized(FName _WidgetName, FName _
 void UGloamUITweenableMoviePlayer::PostWidgetInit() {
   if (IGloamUIGFxWidgetInitHandler* Handler = InterfaceCast<IGloamUIGFxWidgetInitHandler>(WidgetInitHandler))
     Handler->PostWidgetInit();
+}
+
+namespace {
+
+// A true boolean or a number other than 0 (what a movie's content sets).
+bool IsFlagSet(const FGFxDisplayObject& _Object, const wchar_t* _Member) {
+  const FGFxValue* Value = _Object.Find(_Member);
+  if (!Value) return false;
+  return Value->Type == GFXVALUE_Boolean ? Value->Boolean : Value->IsNumeric() && Value->AsNumber() != 0.f;
+}
+
+void CollectInitCallbackWidgets(FGFxDisplayObject& _Object, const std::wstring& _Path,
+                                TArray<std::pair<FGFxDisplayObject*, std::wstring>>& _Out) {
+  for (INT Index = 0; Index < _Object.NumChildren(); ++Index) {
+    FGFxDisplayObject* Child = _Object.GetChildAt(Index);
+    if (!Child) continue;
+    const std::wstring Path = _Path.empty() ? Child->GetName() : _Path + L"." + Child->GetName();
+    if (IsFlagSet(*Child, L"enableInitCallback") && !IsFlagSet(*Child, L"initCallbackReported")) _Out.AddItem(std::make_pair(Child, Path));
+    CollectInitCallbackWidgets(*Child, Path, _Out);
+  }
+}
+
+}  // namespace
+
+void UGloamUITweenableMoviePlayer::ReportInitCallbackWidgets(UGFxObject* _Root) {
+  FGFxDisplayObject* Root = _Root ? _Root->GetValue() : nullptr;
+  if (!Root) return;
+  TArray<std::pair<FGFxDisplayObject*, std::wstring>> Widgets;
+  CollectInitCallbackWidgets(*Root, std::wstring(), Widgets);
+  for (const auto& Widget : Widgets) {
+    Widget.first->SetBool(L"initCallbackReported", true);
+    WidgetInitialized(FName(*appFromWide(Widget.first->GetName())), FName(*appFromWide(Widget.second)), Wrap(Widget.first));
+  }
+  if (Widgets.Num() > 0) PostWidgetInit();
 }
 
 void UGloamUITweenableMoviePlayer::AddAnimation(UGloamUIAnimation* _Animation) {

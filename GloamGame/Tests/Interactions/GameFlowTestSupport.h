@@ -27,7 +27,10 @@ inline void MakeGameFlowSubscriber(AGloamGameInfo* _Game) {
   ASSERT_TRUE(Subscriber);
   Subscriber->Subscribe(BROADCAST_PlatformSaveStarted);
   Subscriber->Subscribe(BROADCAST_EngineSavesChanged);
-  _Game->SubscriberManager->mSubscribers.AddItem(Subscriber);
+  FGloamNamedSubscriber Entry;
+  Entry.Name = Subscriber->GetFName();
+  Entry.Subscriber = Subscriber;
+  _Game->SubscriberManager->mSubscribers.AddItem(Entry);
 }
 
 // The game's own texts for the scope, wherever the test runs from: the localisation folder of the

@@ -205,6 +205,15 @@ TEST_F(MenuMapTest, TheScriptsDialogPausesTheWorldThenTheGameMenuOpensOnTheDebug
   ASSERT_TRUE(Roll);
   EXPECT_TRUE(Roll->IsReady()) << "the roll's movie loaded from the credits' screen infos";
   EXPECT_TRUE(Roll->GetScreenClip(TEXT("creditsRoll_mc")));
+  ASSERT_EQ(CreditsMenu->mParticleGenerators.Num(), 1) << "its frame's embers";
+  EXPECT_EQ(CreditsMenu->mParticleGenerators(0)->mParticles.Num(), 8);
+  // The shipped roll: three sections, the first below the screen, the next as it rises.
+  auto* Rolling = Cast<UGloamUICreditsMenuScreen>(Roll);
+  ASSERT_TRUE(Rolling);
+  EXPECT_EQ(Rolling->mSectionTotal, 3);
+  ASSERT_EQ(Rolling->mSections.Num(), 1);
+  TickFor(0.5f);
+  EXPECT_LT(Rolling->mSections(0).Clip->GetDisplayY(), Rolling->mScreenHeight + 10.f) << "it scrolls";
   SetActionValue(Actions, TEXT("Menu_Back"), 1.f);
   Run.Tick();
   SetActionValue(Actions, TEXT("Menu_Back"), 0.f);

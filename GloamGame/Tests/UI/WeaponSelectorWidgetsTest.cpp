@@ -1,6 +1,7 @@
 // The weapon selector and its widgets on the HUD's own selector movies: slots showing entries
 // (labels, counts, background kinds, rotation), the ring's and the bar's layouts, the selector's
 // entries with their changed bits, quick slots and potions.
+#include "GameContent.h"
 #include "GFxMovie.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamUIWeaponSelector.h"
@@ -35,6 +36,8 @@ template <class T> T* StartSelectorMovie(const TCHAR* _Definition, UGFxMoviePlay
 class WeaponSelectorWidgetsTest : public testing::Test {
 protected:
   void SetUp() override {
+    // The HUD's selector movies come from the game's content, whichever test ran before.
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     Selector = ConstructObject<UGloamUIWeaponSelector>(UObject::GetTransientPackage());
     Ring = StartSelectorMovie<UGFxRadialWeaponSelector>(TEXT("GloamHUD.InventorySelector"), RingPlayer);
     Bar = StartSelectorMovie<UGFxBarWeaponSelector>(TEXT("GloamHUD.InventorySelectorPC"), BarPlayer);

@@ -131,13 +131,15 @@ struct FGFxFrameLabel {
 };
 
 // A symbol of a movie's library, which AttachMovie places: its child clips (dotted paths below it;
-// "name:Symbol" places an instance of another symbol), its timeline and its numeric members
-// ("width", "height", ...).
+// "name:Symbol" places an instance of another symbol), its timeline and its members (numbers:
+// "width", "height", ...; texts).
 struct FGFxSymbol {
   std::vector<std::wstring> Clips;
   int TotalFrames = 1;
   std::vector<FGFxFrameLabel> Labels;
   std::map<std::wstring, float> Members;
+  // Text members ("particleType").
+  std::map<std::wstring, std::wstring> StringMembers;
 };
 
 class FGFxDisplayObject {

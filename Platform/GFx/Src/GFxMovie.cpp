@@ -653,6 +653,7 @@ bool FGFxMovie::BuildSymbol(const std::wstring& SymbolName, FGFxDisplayObject& I
   const FGFxSymbol Symbol = *Found;
   ++GSymbolNesting;
   for (const auto& [Member, Value] : Symbol.Members) Into.Slot(Member) = FGFxValue::MakeNumber(Value);
+  for (const auto& [Member, Value] : Symbol.StringMembers) Into.Slot(Member) = FGFxValue::MakeString(Value);
   Into.SetTimeline(Symbol.TotalFrames, Symbol.Labels);
   BuildClips(Symbol.Clips, Into);
   --GSymbolNesting;

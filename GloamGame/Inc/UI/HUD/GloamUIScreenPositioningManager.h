@@ -140,18 +140,6 @@ public:
   BITFIELD bSpawned : 1 = 0;
 };
 
-// The spawn module of the UI smoke lens effect: each emitter instance that uses it spawns one
-// particle per spawn location appended to its list, at that location.
-class UGloamUISmokeEffectParticleSpawn : public UParticleModuleSpawnBase {
-  DECLARE_CLASS(UGloamUISmokeEffectParticleSpawn, UParticleModuleSpawnBase, 0, GloamGame)
-
-public:
-  NOT_REFLECTED TMap<const FParticleEmitterInstance*, TArray<FVector>> SpawnLocations;
-  TArray<FVector>& GetSpawnLocations(const FParticleEmitterInstance* _Instance);
-  UBOOL GetSpawnAmount(FParticleEmitterInstance* Owner, INT Offset, FLOAT OldLeftover, FLOAT DeltaTime, INT& Number,
-                       FLOAT& Rate) override;
-};
-
 // One world-positioned element (all positions in viewport pixels).
 struct FGloamUIPositionedElement {
   UGFxObject* Clip = nullptr;

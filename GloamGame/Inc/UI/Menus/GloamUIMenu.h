@@ -10,6 +10,7 @@
 #include "GloamUITweenableMoviePlayer.h"
 #include "Menus/GloamUIContextBar.h"
 #include "Menus/GloamUIMenuScreenManager.h"
+#include "Menus/GloamUIParticleGenerator.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
@@ -70,17 +71,6 @@ public:
   BYTE DeltaEase = 0;
   FLOAT ListDuration = 0.f;
   FLOAT DeltaFactor = 0.f;
-};
-
-// A particle generator of a menu's background ("particleGenerator_mc").
-class UGloamUIParticleGenerator : public UGFxObject {
-  DECLARE_CLASS(UGloamUIParticleGenerator, UGFxObject, CLASS_Transient, GloamGame)
-
-public:
-  BITFIELD mbRunning : 1 = 0;
-  void InitGenerator() { mbRunning = 1; }
-  void TickGenerator(FLOAT /*_DeltaTime*/) {}
-  void StopGenerator() { mbRunning = 0; }
 };
 
 // The records a list screen's entries are made from.
@@ -187,6 +177,8 @@ public:
   // The kind's event of the shared or the menu's own set; null for a kind neither plays.
   virtual UAkEvent* GetMenuSound(INT _Kind) const;
   virtual void OnUICommand(const FString& /*_Command*/) {}
+  // A screen that ran to its end (the credits in the main menu): it goes as Back takes it.
+  virtual void CompleteScreen(UGloamUIMenuScreen* /*_Screen*/) { Back(); }
 
   // -- Interfaces ------------------------------------------------------------------------------
   UObject* GetReceiverObject() override { return this; }

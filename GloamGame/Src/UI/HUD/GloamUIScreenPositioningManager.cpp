@@ -1,5 +1,7 @@
 #include "HUD/GloamUIScreenPositioningManager.h"
 
+#include "HUD/GloamUISmokeEffectParticles.h"
+
 #include "Camera/GloamEmitCameraLens.h"
 #include "GFxMovie.h"
 #include "GloamCamera.h"
@@ -102,8 +104,6 @@ IMPLEMENT_CLASS(UGloamUISmokeEffect) {
   PROPERTY_BOOL(bSpawned);
 }
 
-IMPLEMENT_CLASS(UGloamUISmokeEffectParticleSpawn) {}
-
 IMPLEMENT_CLASS(UGloamUIScreenPositioningManager) {
   PROPERTY(Settings);
   PROPERTY(Movie);
@@ -167,24 +167,6 @@ FVector GetAnchorWorldLocation(const FUIWorldAnchor& _Anchor) {
   FVector Location;
   FRotator Rotation;
   return Mesh->GetSocketWorldLocationAndRotation(_Anchor.AttachName, Location, &Rotation) ? Location : Actor->Location;
-}
-
-// -- Smoke spawn module --------------------------------------------------------------------------
-
-TArray<FVector>& UGloamUISmokeEffectParticleSpawn::GetSpawnLocations(const FParticleEmitterInstance* _Instance) {
-  if (TArray<FVector>* Found = SpawnLocations.Find(_Instance)) return *Found;
-  SpawnLocations.Set(_Instance, TArray<FVector>());
-  return *SpawnLocations.Find(_Instance);
-}
-
-UBOOL UGloamUISmokeEffectParticleSpawn::GetSpawnAmount(FParticleEmitterInstance* Owner, INT, FLOAT, FLOAT, INT& Number,
-                                                       FLOAT& Rate) {
-  // One particle per location appended since the last frame; the emitter's own rate stays off.
-  TArray<FVector>* Locations = SpawnLocations.Find(Owner);
-  Number = Locations ? Locations->Num() : 0;
-  Rate = 0.f;
-  if (Locations) Locations->Empty();
-  return FALSE;
 }
 
 // -- Elements ------------------------------------------------------------------------------------
@@ -524,12 +506,9 @@ void UGloamUIScreenPositioningManager::UpdateSmoke() {
   for (const UGloamUISmokeEffect* Effect : SmokeEffects) bAllSpawned &= Effect && Effect->bSpawned;
   if (!bAllSpawned) {
     for (FParticleEmitterInstance* Instance : System->EmitterInstances) {
-      UParticleLODLevel* Level = Instance ? Instance->CurrentLODLevel : nullptr;
-      UGloamUISmokeEffectParticleSpawn* Spawn = nullptr;
-      for (UParticleModule* Module : Level ? Level->Modules : TArray<UParticleModule*>())
-        if (!Spawn) Spawn = Cast<UGloamUISmokeEffectParticleSpawn>(Module);
-      if (!Spawn) continue;
-      TArray<FVector>& Locations = Spawn->GetSpawnLocations(Instance);
+      if (!Instance || !Instance->IsA(FGloamUISmokeEmitterInstance::StaticType)) continue;
+      // Taken last first: the effect's first point spawns first.
+      TArray<FVector>& Locations = static_cast<FGloamUISmokeEmitterInstance*>(Instance)->PendingSpawnLocations;
       for (UGloamUISmokeEffect* Effect : SmokeEffects) {
         if (!Effect || Effect->bSpawned) continue;
         for (INT Point = Effect->Points.Num() - 1; Point >= 0; --Point) Locations.AddItem(PixelsToSmokePlane(Effect->Points(Point)));

@@ -52,8 +52,6 @@ IMPLEMENT_CLASS(UGloamUIShiftParticlesSettings) {
   PROPERTY(DeltaFactor, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamUIParticleGenerator) { PROPERTY_BOOL(mbRunning); }
-
 IMPLEMENT_CLASS(UGloamUIMenu) {
   CONFIG(UI);
   IMPLEMENTS(BroadcastReceiver);
@@ -178,6 +176,8 @@ void UGloamUIMenu::OnMovieLoaded(UBOOL _bShowBackground) {
     OpenInitialScreens();
   }
   mMenuFlags |= MENU_Bound;
+  // The frame's own widgets (its particle generators) report to the widget hook.
+  if (mMoviePlayer) mMoviePlayer->ReportInitCallbackWidgets(mRootClip);
 }
 
 void UGloamUIMenu::OpenInitialScreens() {
@@ -202,7 +202,7 @@ void UGloamUIMenu::Tick(FLOAT _DeltaTime) {
   if (mScreenManager) mScreenManager->TickScreens(_DeltaTime);
   if (mScreenManager && IsActionRequested(FName(TEXT("Menu_Back"))) && mScreenManager->CanNavigateBack(1)) Back();
   for (UGloamUIParticleGenerator* Generator : mParticleGenerators)
-    if (Generator) Generator->TickGenerator(_DeltaTime);
+    if (Generator) Generator->UpdateGenerator(_DeltaTime);
 }
 
 void UGloamUIMenu::Back() {
@@ -227,7 +227,7 @@ void UGloamUIMenu::RequestClose() {
 
 void UGloamUIMenu::OnHidden() {
   for (UGloamUIParticleGenerator* Generator : mParticleGenerators)
-    if (Generator) Generator->StopGenerator();
+    if (Generator) Generator->ClearGenerator();
   mParticleGenerators.Empty();
   if (mRootClip) mRootClip->Invoke(TEXT("onHideComplete"));
   if (mScreenManager) mScreenManager->UnloadAllScreens(TRUE);

@@ -194,7 +194,7 @@ struct FGFxSymbolDefinition {
   TArray<FString> Clips;
   INT TotalFrames = 1;
   TArray<FGFxFrameLabelDefinition> Labels;
-  // Numeric members of its instances, "Member=Value" ("width=240").
+  // Members of its instances, "Member=Value" ("width=240"); a value that is not a number is a text.
   TArray<FString> Members;
 };
 DECLARE_STRUCT(FGFxSymbolDefinition)

@@ -6,6 +6,7 @@
 #include "UnStringConv.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 IMPLEMENT_CLASS(UGFxObject) { PROPERTY(mMoviePlayer); }
@@ -365,7 +366,13 @@ void UGFxMovieDefinition::AddSymbolsTo(FGFxMovie& Movie) const {
     for (const FString& Member : Definition.Members) {
       FString Name, Value;
       if (!Member.Split(TEXT("="), &Name, &Value)) continue;
-      Symbol.Members[appToWide(Name.Trim().TrimTrailing())] = (float)appAtof(*Value);
+      const std::wstring Key = appToWide(Name.Trim().TrimTrailing());
+      const std::string Text = Value.Trim().TrimTrailing().GetStdString();
+      char* End = nullptr;
+      const double Number = std::strtod(Text.c_str(), &End);
+      // What does not read whole as a number is a text member.
+      if (!Text.empty() && End && *End == 0) Symbol.Members[Key] = (float)Number;
+      else Symbol.StringMembers[Key] = appToWide(Value.Trim().TrimTrailing());
     }
     Movie.AddSymbol(appToWide(Definition.Name), Symbol);
   }
