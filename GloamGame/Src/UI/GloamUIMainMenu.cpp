@@ -628,8 +628,9 @@ UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
   SymbolName = TEXT("MainMenuAutosaveScreen");
 }
 
-UBOOL IsAccountPromptDue() {
-  if (ParseParam(appCmdLine(), TEXT("NOHLM"))) return FALSE;
+UBOOL ShouldShowMemberScreen() {
+  // "NOHLM" turns the member service off, whatever the profile says.
+  if (IsMemberServiceDisabled()) return FALSE;
   UPlatformManager* Platform = UPlatformManager::Get();
   IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
   UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;
@@ -651,7 +652,7 @@ void UGloamUIMainMenuAutosaveScreen::RefreshIfShown(FLOAT _DeltaTime) {
     Menu->ReplaceScreen(UGloamUIBootGammaScreen::StaticClass(), nullptr);
     return;
   }
-  if (IsAccountPromptDue()) {
+  if (ShouldShowMemberScreen()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
     Data->SelectedIndex = 0;
     Menu->ReplaceScreen(UGloamUIMainMenuHLMScreen::StaticClass(), Data);
