@@ -358,7 +358,7 @@ void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
   const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
   if (!Engine || !_DataProvider || !Menu) return;
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const INT Context = Game ? GetPlayerWorldContext(Game) : 4;
+  const INT Context = Game ? GetPlayerWorldContext(Game) : (INT)PWC_None;
   FString TransitionMap;
   if (GConfig) GConfig->GetString(TEXT("URL"), TEXT("TransitionMap"), TransitionMap, GEngineIni);
   TArray<const FCheckpointInfo*> Saves;
@@ -395,16 +395,15 @@ UBOOL UGloamUILoadOptionsScreen::CopySaveSlotFiles(INT _SourceSlot, INT _Destina
   if (_SourceSlot == _DestinationSlot || !SteamAPI_IsSteamRunning()) return TRUE;
   ISteamRemoteStorage* Cloud = SteamRemoteStorage();
   if (!Cloud) return TRUE;
-  const auto CloudName = [](const FString& _Name, std::string& _Out) { return ConvertSteamFileName(_Name, _Out); };
   UBOOL bWritten = TRUE;
   FPlatformStorageScope Lock;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
     std::string Source, Destination;
-    if (!CloudName(UGloamEngine::GetSaveFileName(_SourceSlot, Kind), Source) || !Cloud->FileExists(Source.c_str())) continue;
+    if (!ConvertSteamFileName(UGloamEngine::GetSaveFileName(_SourceSlot, Kind), Source) || !Cloud->FileExists(Source.c_str())) continue;
     const INT Size = Cloud->GetFileSize(Source.c_str());
     if (Size <= 0 || Size > GPlatformSaveBufferSize) continue;
     if (Cloud->FileRead(Source.c_str(), GPlatformSaveBuffer, Size) != Size) continue;
-    if (!CloudName(UGloamEngine::GetSaveFileName(_DestinationSlot, Kind), Destination)) continue;
+    if (!ConvertSteamFileName(UGloamEngine::GetSaveFileName(_DestinationSlot, Kind), Destination)) continue;
     if (!Cloud->FileWrite(Destination.c_str(), GPlatformSaveBuffer, Size)) {
       warnf(TEXT("Could not copy the %s save of slot %d to slot %d"), GetSaveKindSuffix(Kind), _SourceSlot, _DestinationSlot);
       bWritten = FALSE;
