@@ -601,6 +601,8 @@ void UGloamUIMainMenuMainScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptio
 }
 
 void UGloamUIMainMenuMainScreen::ClearClipReferences() {
+  // The ticker belongs with this screen: it goes with its movie and comes back with its focus.
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->HideInfocast();
   mContinueSummaryClip = nullptr;
   Super::ClearClipReferences();
 }

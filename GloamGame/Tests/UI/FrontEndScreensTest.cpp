@@ -367,6 +367,21 @@ TEST_F(FFrontEndScreensTest, DeletingInSaveModeTakesTheSlotAfterTheListIndex) {
   EXPECT_TRUE(Screen->PleaseWaitMessage);
 }
 
+TEST_F(FFrontEndScreensTest, TheRootScreensCleanUpHidesTheTickerAndForgetsTheSummary) {
+  Menu->mInfocastClip = Menu->CreateMovieObject(TEXT("Object"));
+  Menu->mMessageClip = Menu->CreateMovieObject(TEXT("Object"));
+  Menu->mInfocastClip->SetVisible(TRUE);
+  Menu->mMessageClip->SetVisible(TRUE);
+  Menu->mMenuFlags |= UGloamUIMainMenu::bInfocastVisible;
+  auto* Root = MakeScreen<UGloamUIMainMenuMainScreen>();
+  Root->mContinueSummaryClip = Menu->CreateMovieObject(TEXT("Object"));
+  Root->ClearClipReferences();
+  EXPECT_FALSE(Menu->mInfocastClip->GetVisible());
+  EXPECT_FALSE(Menu->mMessageClip->GetVisible());
+  EXPECT_EQ(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible, 0u);
+  EXPECT_EQ(Root->mContinueSummaryClip, nullptr);
+}
+
 }  // namespace
 
 TEST_F(FFrontEndScreensTest, TheRootScreenListsNineEntriesAndAnUnknownIdOnlyClicks) {
