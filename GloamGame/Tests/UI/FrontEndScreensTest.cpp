@@ -24,6 +24,7 @@
 #include "Menus/GloamUIMenuScreenManager.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
+#include "UnClass.h"
 #include "UnGFxObjects.h"
 #include "UnWorldInfo.h"
 
