@@ -28,7 +28,10 @@
 #include "GameContent.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUILockpick.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
 #include "HUD/GloamUIHUD.h"
+#include "PlatformManager.h"
+#include "PlatformProfileSettings.h"
 #include "TestMapSupport.h"
 #include "GloamActionMapManager.h"
 #include "GloamCamera.h"
@@ -301,6 +304,26 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
   EXPECT_EQ(Receiver->Picked[0].Lock, Door);
   EXPECT_FALSE(Receiver->Picked[0].bFocusUsed);
   EXPECT_FLOAT_EQ(Receiver->Picked[0].TimeSpent, FloatProperty(TEXT("mTimeSpent")));
+
+  // The row's two contextual actions follow the option of its mode: lock picking's, then frame
+  // search's.
+  auto* Prompts = Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions);
+  ASSERT_TRUE(Prompts);
+  FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
+  const DWORD SavedFlags = Profile.HudFlagsB;
+  Profile.HudFlagsB = (Profile.HudFlagsB & ~PROFILE_Picklock) | PROFILE_SearchFrame;
+  const auto Enabled = [Prompts](const TCHAR* _Name) {
+    const FContextualActionEntry* Entry = Prompts->FindEntry(FName(_Name));
+    return Entry && Entry->bEnabled;
+  };
+  Row->SetTumblers(0, 1);
+  EXPECT_FALSE(Enabled(TEXT("CA_PickLockTumbler")));
+  EXPECT_FALSE(Enabled(TEXT("CA_InteractPullSwitch")));
+  Row->SetTumblers(1, 1);
+  EXPECT_TRUE(Enabled(TEXT("CA_PickLockTumbler")));
+  EXPECT_TRUE(Enabled(TEXT("CA_InteractPullSwitch")));
+  Profile.HudFlagsB = SavedFlags;
+  Row->Close(FALSE);
 }
 
 TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties) {
