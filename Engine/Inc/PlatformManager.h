@@ -27,6 +27,14 @@ class UBroadcastPublisher;
 class UPlatformManager;
 struct PMPlatformContext;
 
+// The platform's shared save buffer (2,097,152 bytes, 16-byte aligned): the save object's transfers
+// and the load options' copies between slots go through it, each while holding the storage lock.
+inline constexpr INT GPlatformSaveBufferSize = PLATFORMSAVE_BufferSize;
+extern BYTE* const GPlatformSaveBuffer;
+// 1: the next checkpoint load first runs the engine's post-load slot step (the current slot to the
+// platform, the online statistics sent again) and sets it back to 0.
+extern INT GPendingSlotPostLoad;
+
 // The manager's channel, and what it hears: an achievement request (Name, -, Integer), the online
 // player (String), the online configurations (Boolean), the saves changed.
 inline constexpr INT BROADCAST_PlatformManager = 0x03010000;

@@ -1,6 +1,7 @@
 #include "PlatformSave.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "PlatformManager.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnOutputDevice.h"
@@ -20,13 +21,15 @@ std::atomic<INT> GPendingSaveCount{0};
 std::atomic<FLOAT> GStoragePollSeconds{0.1f};
 INT GLastTransferSize = 0;
 
-BYTE* SharedBuffer() {
-  // Allocated once, never freed: every load and save of the run goes through it.
-  static BYTE* const Buffer = static_cast<BYTE*>(std::aligned_alloc(16, PLATFORMSAVE_BufferSize));
-  return Buffer;
-}
+// Every load and save of the run goes through it.
+alignas(16) BYTE GSharedSaveBuffer[PLATFORMSAVE_BufferSize];
+
+BYTE* SharedBuffer() { return GSharedSaveBuffer; }
 
 }  // namespace
+
+BYTE* const GPlatformSaveBuffer = GSharedSaveBuffer;
+INT GPendingSlotPostLoad = 0;
 
 void FPlatformStorageLock::Acquire() {
   for (;;) {

@@ -60,6 +60,7 @@
 #include "GloamUIMainMenu.h"
 #include "Settings/GloamUIGameplaySettingsScreens.h"
 #include "Settings/GloamUIGammaScreen.h"
+#include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "PlatformProfileSettings.h"
 #include "PlatformSave.h"
 #include "GloamUIMenuLevelComponent.h"
@@ -2845,6 +2846,104 @@ TEST_F(EngineLoopRunTest, TheMainMenusTwelveMotesDrift) {
   appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
   EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FMenuParticlesLoop()), testing::ExitedWithCode(0),
               "^generators=1 particles=12 recorded=12 moved=12$");
+  appSetUserFolder(USERFOLDER_Data, nullptr);
+}
+
+}  // namespace
+
+// -- The HUD settings page and the load options of the front end ----------------------------------
+namespace {
+
+// On the front end, the settings' HUD page opens with its list reported by the movie and the light
+// gem's row is switched off; back on the root screen, the load options of a slot holding a
+// checkpoint, a hub and an instant save open and list what the front end may load.
+class FHudAndLoadOptionsLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    FEngineLoop::Tick();
+    ++mFrames;
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr;
+    UGloamUIMenu* Menu = Component ? Component->Menu : nullptr;
+    UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+    const UBOOL bSettled = Top && Top->IsReady() && !Menu->mScreenManager->IsBlocked();
+    FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
+    const auto Gem = [&Profile] { return (Profile.HudFlagsB & PROFILE_Gem) ? 1 : 0; };
+    if (bSettled && Top->IsA(UGloamUIBootGammaScreen::StaticClass())) {
+      Cast<UGloamUIBootGammaScreen>(Top)->ConfirmCalibration();
+    } else if (mStep == 0 && bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
+      Push(Menu, UGloamUIHudSettingsScreen::StaticClass(), nullptr, TEXT("settingsList_mc"));
+      mStep = 1;
+    } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIHudSettingsScreen::StaticClass())) {
+      auto* Screen = Cast<UGloamUIHudSettingsScreen>(Top);
+      UGFxObject* Row = Screen->DataProvider ? Screen->DataProvider->GetElement(10).o : nullptr;
+      mText += FString::Printf(TEXT("hud rows=%d row10=%d gem=%d "), Screen->EntryCount, Row ? (INT)Row->GetFloat(TEXT("optionID")) : -1, Gem())
+                   .GetStdString();
+      // The movie reports the gem's row, selected, switched off.
+      Screen->SetSelection(10, 12);
+      UGFxObject* Event = Menu->CreateMovieObject(TEXT("Object"));
+      Event->SetObject(TEXT("itemData"), Screen->CreateToggleOption(12, TEXT("LIGHT GEM"), FALSE, TRUE));
+      Screen->OnListItemDataChanged(Event);
+      mText += FString::Printf(TEXT("gem=%d "), Gem()).GetStdString();
+      Menu->PopScreen();
+      mStep = 2;
+    } else if (mStep == 2 && bSettled && Top->IsA(UGloamUIMainMenuMainScreen::StaticClass())) {
+      // Slot 5 holds three saves; the front end offers the hub and instant ones, newest first.
+      UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+      for (const INT Kind : {(INT)SaveKind_Checkpoint, (INT)SaveKind_Regular, (INT)SaveKind_Instant}) {
+        FSaveSlotEntry* Entry = Engine ? Engine->GetSaveSlotEntry(5, Kind) : nullptr;
+        if (!Entry) continue;
+        Entry->bRead = 1;
+        Entry->bPresent = 1;
+        Entry->Info.Kind = Kind;
+        Entry->Info.MapName = Entry->Info.WorldName = TEXT("GloamTestMap");
+        Entry->Info.SaveTime.Year = 2014;
+        Entry->Info.SaveTime.Month = 2;
+        Entry->Info.SaveTime.Day = 20 + Kind;
+      }
+      auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
+      Data->SelectedIndex = 5;
+      Push(Menu, UGloamUILoadOptionsScreen::StaticClass(), Data, TEXT("list_mc"));
+      mStep = 3;
+    } else if (mStep == 3 && bSettled && Top->IsA(UGloamUILoadOptionsScreen::StaticClass())) {
+      auto* Screen = Cast<UGloamUILoadOptionsScreen>(Top);
+      mText += FString::Printf(TEXT("load slot=%d rows=%d kinds="), Screen->LoadSlot, Screen->EntryCount).GetStdString();
+      for (INT Index = 0; Index < Screen->EntryCount; ++Index) {
+        UGFxObject* Row = Screen->DataProvider ? Screen->DataProvider->GetElement(Index).o : nullptr;
+        mText += FString::Printf(TEXT("%d"), Row ? (INT)Row->GetFloat(TEXT("optionID")) : -1).GetStdString();
+      }
+      mStep = 4;
+    }
+    if (mStep == 4 || mFrames >= 900) {
+      Emit(mText);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  // The screen's list reports itself initialised, then the menu's pass after its widgets.
+  static void Push(UGloamUIMenu* _Menu, UClass* _Class, UObject* _Data, const TCHAR* _List) {
+    UGloamUIMenuScreen* Pushed = _Menu->PushScreenOfClass(_Class, TRUE, _Data);
+    UGFxObject* List = Pushed ? Pushed->GetScreenClip(_List) : nullptr;
+    if (!List) return;
+    _Menu->mMoviePlayer->WidgetInitialized(FName(_List), FName(*(Pushed->GetScreenNameText() + TEXT(".MenuScreen.") + _List)), List);
+    _Menu->mMoviePlayer->PostWidgetInit();
+  }
+
+  std::string mText;
+  INT mFrames = 0;
+  INT mStep = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheFrontEndsHudPageSwitchesTheGemOffAndTheLoadOptionsListASlotsSaves) {
+  // A folder of its own: the profile this run changes.
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam GloamFrontEnd -NOLAUNCHER -ONETHREAD", new FHudAndLoadOptionsLoop()), testing::ExitedWithCode(0),
+              "^hud rows=19 row10=12 gem=1 gem=0 load slot=5 rows=2 kinds=32$");
   appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 

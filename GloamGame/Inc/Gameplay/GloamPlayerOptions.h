@@ -29,3 +29,8 @@ UBOOL IsNpcIndicatorOptionInForce();
 // game's difficulty).
 FLOAT GetDifficultyShortDelay();
 FLOAT GetDifficultyLongDelay();
+
+// The HUD settings' names for the NPC-indicator option: its value in force, and whether the
+// running game's difficulty leaves it to the player.
+inline UBOOL GetHudNPCIndicatorSetting() { return IsNpcIndicatorOptionInForce(); }
+inline UBOOL IsHudNPCIndicatorSettingAvailable() { return CanChangeNpcIndicatorOption(); }

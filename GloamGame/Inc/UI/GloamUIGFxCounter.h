@@ -36,6 +36,9 @@ struct FAnimatedNumber {
   void Reset();
 };
 
+// The counters' rolling number.
+typedef FAnimatedNumber FGloamUIRollingNumber;
+
 class UGloamUIGFxCounter : public UGFxObject {
   DECLARE_CLASS(UGloamUIGFxCounter, UGFxObject, CLASS_Transient | CLASS_Config, GloamGame)
 
@@ -73,8 +76,12 @@ public:
   void ResetClip();
   void PlayIntro();
   void PlayOutro();
-  // Every frame, by its owner: counts only while shown.
-  void Tick(FLOAT _DeltaTime);
+  // Every frame, by its owner: counts only while shown, then shows the queued changes; a finished
+  // auto-hiding counter plays its outro once the delay has passed.
+  void UpdateCounter(FLOAT _DeltaTime);
+  // One transaction clip per queued change, at most every TransactionInterval; none without a
+  // holder, so the changes stay queued.
+  void UpdateTransactions(FLOAT _DeltaTime);
   // The movie calls these at the end of "_Intro" and "_Outro".
   SCRIPT_NATIVE(void, OnIntroFinished, ())
   SCRIPT_NATIVE(void, OnOutroFinished, ())
@@ -83,8 +90,4 @@ public:
   UBOOL IsFinished() const { return (CounterFlags & COUNTERFLAG_Finished) != 0; }
   // Lets go of the movie's clips before the movie goes.
   void ReleaseAnimator();
-
-private:
-  // One pop-up per change, at most every TransactionInterval.
-  void TickTransactions(FLOAT _DeltaTime);
 };

@@ -207,4 +207,4 @@ public:
 
 // The member-account prompt is due at start-up: the profile has not recorded it done, and the
 // account service answers with an account that can be registered or confirmed.
-UBOOL IsAccountPromptDue();
+UBOOL ShouldShowMemberScreen();

@@ -2,6 +2,7 @@
 // the choice of the kind a load loads, and the save and load the next tick carries out; the
 // platform's notices of finished saves, deletions and the profile.
 #include "GloamEngine.h"
+#include "PlatformManager.h"
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamCheckpoint.h"
@@ -215,6 +216,13 @@ void UGloamEngine::LoadCheckpointNow() {
 
   ReadSaveSlotEntry(mCurrentSaveSlot, FALSE, mRequestedSaveKind);
   IGloamSaveService* Service = GetGloamSaveService();
+  // A load the load options asked for after moving the saves of a slot: the platform keeps the
+  // slot now in use, and the online statistics start over from its saves.
+  if (GPendingSlotPostLoad == 1) {
+    GPendingSlotPostLoad = 0;
+    if (Service) Service->SetProfileSaveSlot((BYTE)mCurrentSaveSlot);
+    RefreshStatsTrackerReceiver();
+  }
   if (UCheckpoint* Checkpoint = mCurrentCheckpoint) {
     // The whole save is read and checked before the persistency or anything else lets go of the
     // state in play.

@@ -423,8 +423,8 @@ void UGSOBActionFrameSearchPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
       Actions->AddAction(Frame->ContextualAction, 0);
     }
     if (UGloamUILockpick* HUD = SearchHUD()) {
-      HUD->SetupTumblers(1, Frame->mTargetCount);
-      HUD->SetCurrentTumbler(ReadInt(Frame->mCurrentTargetIndex));
+      HUD->SetTumblers(1, Frame->mTargetCount);
+      HUD->SelectTumbler(ReadInt(Frame->mCurrentTargetIndex));
     }
     GetUIComponentManager()->ShowComponent(GLOAMUI_Lockpick, SearchHUDReason);
   }
@@ -492,7 +492,7 @@ void UGSOBActionFrameSearchPlayerNode::SearchStep(UGSOBehaviorTreeInstance* _Ins
       UGloamUILockpick* HUD = SearchHUD();
       if (HUD) HUD->MarkPinCompleted(Current);
       WriteInt(_Instance, _Frame.mCurrentTargetIndex, Current + 1);
-      if (HUD) HUD->SetCurrentTumbler(Current + 1);
+      if (HUD) HUD->SelectTumbler(Current + 1);
       Activate();
     } else {
       MoveHand(_Frame, _DeltaTime);

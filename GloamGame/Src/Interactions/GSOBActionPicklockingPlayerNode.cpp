@@ -225,8 +225,8 @@ void UGSOBActionPicklockingPlayerNode::OnActionStart(UGSOBehaviorTreeInstance* _
       Actions->AddAction(Frame->ContextualAction, 0);
     }
     if (UGloamUILockpick* HUD = LockpickHUD()) {
-      HUD->SetupTumblers(0, Setting.mTumblerCount);
-      HUD->SetCurrentTumbler(Frame->mCurrentTumbler);
+      HUD->SetTumblers(0, Setting.mTumblerCount);
+      HUD->SelectTumbler(Frame->mCurrentTumbler);
       for (INT Index = 0; Index <= Frame->mLastTumbler; ++Index) {
         if (!Frame->mTumblerLocked[Index]) HUD->MarkPinCompleted(Index);
       }
@@ -347,9 +347,9 @@ void UGSOBActionPicklockingPlayerNode::RelockAll(FPicklockFrame& _Frame, const F
   for (INT Index = 0; Index < Min(_Setting.mTumblerCount, _Frame.mTumblerSlots); ++Index) _Frame.mTumblerLocked[Index] = 1;
   _Frame.mRemainingAttempts = _Setting.mAttemptCount;
   if (UGloamUILockpick* HUD = LockpickHUD()) {
-    HUD->ClearTumblers();
-    HUD->SetupTumblers(0, _Setting.mTumblerCount);
-    HUD->SetCurrentTumbler(0);
+    HUD->Clean();
+    HUD->SetTumblers(0, _Setting.mTumblerCount);
+    HUD->SelectTumbler(0);
   }
 }
 
@@ -392,7 +392,7 @@ void UGSOBActionPicklockingPlayerNode::ProgressStep(UGSOBehaviorTreeInstance* _I
         INT Next = Tumbler;
         while (Next <= _Frame.mLastTumbler && !_Frame.mTumblerLocked[Next]) ++Next;
         _Frame.mCurrentTumbler = Next;
-        if (HUD) HUD->SetCurrentTumbler(Next);
+        if (HUD) HUD->SelectTumbler(Next);
         _Frame.mHoldTime = _Frame.mForcingTime = _Frame.mFailProgress = 0.f;
         _Frame.mTargetZoneFlags &= ~PICKZONE_OnZone;
       }

@@ -135,7 +135,7 @@ void UGloamUIGFxCounter::OnOutroFinished() {
   if (PendingValues.Num() > 0) PlayIntro();
 }
 
-void UGloamUIGFxCounter::Tick(FLOAT _DeltaTime) {
+void UGloamUIGFxCounter::UpdateCounter(FLOAT _DeltaTime) {
   if (State != COUNTER_Shown) return;
   if (IsFinished()) {
     if (!IsAutoHide()) return;
@@ -158,10 +158,10 @@ void UGloamUIGFxCounter::Tick(FLOAT _DeltaTime) {
       CounterFlags |= COUNTERFLAG_Finished;
     }
   }
-  TickTransactions(_DeltaTime);
+  UpdateTransactions(_DeltaTime);
 }
 
-void UGloamUIGFxCounter::TickTransactions(FLOAT _DeltaTime) {
+void UGloamUIGFxCounter::UpdateTransactions(FLOAT _DeltaTime) {
   if (!TransactionHolder || PendingDeltas.Num() == 0) return;
   TransactionTimer += _DeltaTime;
   if (TransactionTimer < TransactionInterval) return;

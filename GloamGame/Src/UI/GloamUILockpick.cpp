@@ -1,8 +1,11 @@
 #include "GloamUILockpick.h"
 
 #include "Broadcast/BroadcastMessage.h"
-#include "PlatformProfileSettings.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUITweenableMoviePlayer.h"
 #include "HUD/GloamHUDProfileOptions.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "PlatformProfileSettings.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnInterface.h"
@@ -11,30 +14,30 @@ IMPLEMENT_CLASS(UGloamUILockpick) {
   IMPLEMENTS(BroadcastReceiver);
   PROPERTY(mClip, CPF_Transient);
   PROPERTY(mCursor, CPF_Transient);
-  PROPERTY(mPinsContainer, CPF_Transient);
-  PROPERTY(mPins, CPF_Transient);
+  PROPERTY(mTumblerHolder, CPF_Transient);
   PROPERTY(mMode, CPF_Transient);
-  PROPERTY_BOOL(mbSetUp, CPF_Transient);
-  PROPERTY(mTumblerCompleted, CPF_Transient);
   PROPERTY(mCurrentTumbler, CPF_Transient);
-  PROPERTY(mSpotAlphas, CPF_Transient);
-  PROPERTY(mFailures, CPF_Transient);
+  PROPERTY(mSpacing);
+  PROPERTY(mHolderOffset, CPF_Transient);
   PROPERTY_BOOL(mbClosedOpen, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);
 }
 
-UBOOL UGloamUILockpick::IsTumblerCompleted(INT _Index) const {
-  return IsTumblerIndex(_Index) && mTumblerCompleted(_Index) ? TRUE : FALSE;
+namespace {
+
+const TCHAR* const WidgetName = TEXT("Lockpick_mc");
+
+// The mode's HUD option: lock picking and frame search each have one, any other mode shows.
+UBOOL IsModeShown(BYTE _Mode) {
+  const DWORD HudFlags = GetHUDProfileSettings().HudFlagsB;
+  if (_Mode == 0) return (HudFlags & PROFILE_Picklock) != 0;
+  if (_Mode == 1) return (HudFlags & PROFILE_SearchFrame) != 0;
+  return TRUE;
 }
 
-void UGloamUILockpick::WidgetInitialized(UGFxObject* _Clip) {
-  mClip = _Clip;
-  mCursor = mClip ? mClip->GetObject(TEXT("cursor_mc")) : nullptr;
-  mPinsContainer = nullptr;
-  mPins.Empty();
-  UpdateVisibility();
-  BuildPins();
-}
+}  // namespace
+
+UBOOL UGloamUILockpick::IsTumblerCompleted(INT _Index) const { return IsTumblerIndex(_Index) && mTumblers(_Index).IsCompleted(); }
 
 void UGloamUILockpick::PostInitProperties() {
   Super::PostInitProperties();
@@ -53,133 +56,115 @@ void UGloamUILockpick::BeginDestroy() {
 }
 
 void UGloamUILockpick::Open() {
-  ClearTumblers();
-  LoadSubMovieByName(FName(TEXT("Lockpick_mc")));
+  Clean();
+  LoadSubMovieByName(FName(WidgetName));
 }
 
 UBOOL UGloamUILockpick::OnContentLoaded(FName _MovieName, UGFxObject* _Content) {
-  if (_MovieName != FName(TEXT("Lockpick_mc"))) return FALSE;
-  WidgetInitialized(_Content);
+  if (_MovieName != FName(WidgetName)) return FALSE;
+  mClip = _Content;
+  mCursor = mClip ? mClip->GetObject(TEXT("cursor_mc")) : nullptr;
+  UpdateVisibility();
+  RebuildTumblers();
   return TRUE;
 }
 
 void UGloamUILockpick::OnSubMovieUnloaded(FName _MovieName) {
-  if (_MovieName != FName(TEXT("Lockpick_mc"))) return;
-  ClearTumblers();
+  if (_MovieName != FName(WidgetName)) return;
+  Clean();
   mClip = nullptr;
   mCursor = nullptr;
-  mPinsContainer = nullptr;
 }
 
 void UGloamUILockpick::UpdateVisibility() {
-  if (!mClip) return;
-  const DWORD HudFlags = GetHUDProfileSettings().HudFlagsB;
-  UBOOL bShown = TRUE;
-  if (mMode == 0) bShown = (HudFlags & PROFILE_Picklock) != 0;
-  else if (mMode == 1) bShown = (HudFlags & PROFILE_SearchFrame) != 0;
-  mClip->SetFloat(TEXT("alpha"), bShown ? 1.f : 0.f);
+  if (mClip) mClip->SetFloat(TEXT("alpha"), IsModeShown(mMode) ? 1.f : 0.f);
 }
 
 void UGloamUILockpick::OnMessage(const FBroadcastMessage& _Message) {
   if (_Message.Channel == BROADCAST_ProfileSaved) UpdateVisibility();
 }
 
-void UGloamUILockpick::SetupTumblers(INT _Mode, INT _Count) {
-  Open();
+void UGloamUILockpick::SetTumblers(BYTE _Mode, INT _Count) {
   mMode = _Mode;
-  mbSetUp = 1;
-  const INT Count = Max(_Count, 0);
-  mTumblerCompleted.Empty(Count);
-  mSpotAlphas.Empty(Count);
-  mFailures.Empty(Count);
-  mTumblerCompleted.AddZeroed(Count);
-  mSpotAlphas.AddZeroed(Count);
-  mFailures.AddZeroed(Count);
-  mCurrentTumbler = -1;
-  if (mClip) {
-    mClip->SetVisible(TRUE);
-    mClip->GotoAndPlay(TEXT("_Open"));
+  mTumblers.Empty(Max(_Count, 0));
+  if (_Count > 0) mTumblers.AddZeroed(_Count);
+  if (!mClip) {
+    LoadSubMovieByName(FName(WidgetName));
+    return;
   }
-  UpdateVisibility();
-  BuildPins();
+  // A closed widget shows again for the new row.
+  mClip->SetVisible(TRUE);
+  RebuildTumblers();
 }
 
-void UGloamUILockpick::SetCurrentTumbler(INT _Index) {
-  const INT Previous = mCurrentTumbler;
-  mCurrentTumbler = IsTumblerIndex(_Index) ? _Index : -1;
-  ShowPinState(Previous);
-  ShowPinState(mCurrentTumbler);
-  if (mCursor && mCurrentTumbler >= 0) mCursor->SetDisplayX(mCurrentTumbler * PinSpacing);
+void UGloamUILockpick::RebuildTumblers() {
+  if (!mClip) return;
+  mTumblerHolder = mClip->CreateEmptyMovieClip(TEXT("tumblerHolder_mc"));
+  FLOAT X = 0.f;
+  for (INT Index = 0; Index < mTumblers.Num() && mTumblerHolder; ++Index) {
+    FGloamUITumbler& Tumbler = mTumblers(Index);
+    Tumbler.Clip = mTumblerHolder->AttachMovie(TEXT("Tumbler"), FString::Printf(TEXT("tumble_%d"), Index));
+    if (!Tumbler.Clip) continue;
+    const FLOAT Width = Tumbler.Clip->GetFloat(TEXT("width"));
+    if (Tumbler.IsCompleted()) Tumbler.Clip->GotoAndStop(TEXT("_Completed"));
+    else Tumbler.Clip->GotoAndPlay(TEXT("_Normal"));
+    Tumbler.Clip->SetPosition(X, 0.f);
+    X += (FLOAT)mSpacing + Width;
+  }
+  mHolderOffset = mTumblerHolder ? -0.5f * mTumblerHolder->GetFloat(TEXT("width")) : 0.f;
+  if (mTumblerHolder) mTumblerHolder->SetPosition(mHolderOffset, 0.f);
+  SelectTumbler(mCurrentTumbler);
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  if (auto* Actions = UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr) {
+    const UBOOL bShown = IsModeShown(mMode);
+    Actions->SetEnabled(FName(TEXT("CA_PickLockTumbler")), bShown);
+    Actions->SetEnabled(FName(TEXT("CA_InteractPullSwitch")), bShown);
+  }
+  UpdateVisibility();
+}
+
+void UGloamUILockpick::SelectTumbler(INT _Index) {
+  mCurrentTumbler = _Index;
+  if (!mClip || !IsTumblerIndex(_Index)) return;
+  UGFxObject* Clip = mTumblers(_Index).Clip;
+  if (mCursor && Clip) {
+    if (UGloamUITweenableMoviePlayer* Movie = GetHUDMovie()) {
+      if (UGFxObject* Props = Movie->CreateObject(TEXT("Object"))) {
+        Props->SetFloat(TEXT("x"), Clip->GetDisplayX() + mHolderOffset);
+        TweenTo(Movie, mCursor, mCursor->GetName(), 0.2f, Props, nullptr);
+      }
+    }
+  }
+  if (Clip) Clip->GotoAndPlay(TEXT("_Selected"));
 }
 
 void UGloamUILockpick::MarkPinCompleted(INT _Index) {
   if (!IsTumblerIndex(_Index)) return;
-  mTumblerCompleted(_Index) = 1;
-  ShowPinState(_Index);
+  FGloamUITumbler& Tumbler = mTumblers(_Index);
+  Tumbler.Flags |= FGloamUITumbler::TUMBLER_Completed;
+  if (Tumbler.Clip) Tumbler.Clip->GotoAndPlay(TEXT("_Completed"));
 }
 
 void UGloamUILockpick::PlayPinFailed(INT _Index) {
-  if (!IsTumblerIndex(_Index)) return;
-  ++mFailures(_Index);
-  UGFxObject* Pin = GetPin(_Index);
-  if (UGFxObject* Fail = Pin ? Pin->GetObject(TEXT("fail_mc")) : nullptr) Fail->GotoAndPlay(TEXT("_Failed"));
+  UGFxObject* Clip = GetTumblerClip(_Index);
+  if (UGFxObject* Fail = Clip ? Clip->GetObject(TEXT("fail_mc")) : nullptr) Fail->GotoAndPlay(TEXT("_Failed"));
 }
 
 void UGloamUILockpick::SetPinSpotAlpha(INT _Index, FLOAT _Alpha) {
-  if (!IsTumblerIndex(_Index)) return;
-  mSpotAlphas(_Index) = _Alpha;
-  UGFxObject* Pin = GetPin(_Index);
-  if (UGFxObject* Spot = Pin ? Pin->GetObject(TEXT("sweetspot_mc")) : nullptr) Spot->SetFloat(TEXT("alpha"), _Alpha);
+  UGFxObject* Clip = GetTumblerClip(_Index);
+  if (UGFxObject* Spot = Clip ? Clip->GetObject(TEXT("sweetspot_mc")) : nullptr) Spot->SetFloat(TEXT("alpha"), _Alpha);
 }
 
-void UGloamUILockpick::ClearTumblers() {
-  // The pins' clips stay in the movie, hidden, so the wrappers handed out for them stay valid; a
-  // later set-up shows them again.
-  for (UGFxObject* Pin : mPins) {
-    if (Pin) Pin->SetVisible(FALSE);
-  }
-  if (mPinsContainer) mPinsContainer->SetVisible(FALSE);
-  mPins.Empty();
-  mTumblerCompleted.Empty();
-  mSpotAlphas.Empty();
-  mFailures.Empty();
-  mCurrentTumbler = -1;
-  mbSetUp = 0;
+void UGloamUILockpick::Clean() {
+  Super::Clean();
+  if (mClip && mTumblerHolder) mClip->Invoke(TEXT("removeChild"), TArray<FASValue>{FASValue::Object(mTumblerHolder)});
+  mTumblerHolder = nullptr;
+  mCurrentTumbler = 0;
+  mTumblers.Empty();
 }
 
 void UGloamUILockpick::Close(UBOOL _bOpened) {
-  ClearTumblers();
+  Clean();
   mbClosedOpen = _bOpened ? 1 : 0;
-  if (mClip) {
-    mClip->GotoAndPlay(TEXT("_Close"));
-    mClip->SetVisible(FALSE);
-  }
-}
-
-void UGloamUILockpick::BuildPins() {
-  mPins.Empty();
-  if (!mClip) return;
-  mPinsContainer = mClip->AttachMovie(TEXT("LockpickPins"), TEXT("pins_mc"));
-  if (!mPinsContainer) return;
-  mPinsContainer->SetVisible(GetTumblerCount() > 0);
-  for (INT Index = 0; Index < GetTumblerCount(); ++Index) {
-    UGFxObject* Pin = mPinsContainer->AttachMovie(TEXT("LockpickPin"), FString::Printf(TEXT("pin%d_mc"), Index));
-    mPins.AddItem(Pin);
-    if (!Pin) continue;
-    Pin->SetVisible(TRUE);
-    Pin->SetDisplayX(Index * PinSpacing);
-    Pin->AttachMovie(TEXT("LockpickPinFail"), TEXT("fail_mc"));
-    if (UGFxObject* Spot = Pin->AttachMovie(TEXT("LockpickPinSpot"), TEXT("sweetspot_mc"))) Spot->SetFloat(TEXT("alpha"), mSpotAlphas(Index));
-    ShowPinState(Index);
-  }
-  if (mCursor && mCurrentTumbler >= 0) mCursor->SetDisplayX(mCurrentTumbler * PinSpacing);
-}
-
-void UGloamUILockpick::ShowPinState(INT _Index) {
-  UGFxObject* Pin = IsTumblerIndex(_Index) ? GetPin(_Index) : nullptr;
-  if (!Pin) return;
-  if (_Index == mCurrentTumbler)
-    Pin->GotoAndPlay(TEXT("_Selected"));
-  else
-    Pin->GotoAndPlay(mTumblerCompleted(_Index) ? TEXT("_Completed") : TEXT("_Locked"));
+  if (mClip) mClip->SetVisible(FALSE);
 }

@@ -601,6 +601,8 @@ void UGloamUIMainMenuMainScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptio
 }
 
 void UGloamUIMainMenuMainScreen::ClearClipReferences() {
+  // The ticker belongs with this screen: it goes with its movie and comes back with its focus.
+  if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->HideInfocast();
   mContinueSummaryClip = nullptr;
   Super::ClearClipReferences();
 }
@@ -628,8 +630,9 @@ UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
   SymbolName = TEXT("MainMenuAutosaveScreen");
 }
 
-UBOOL IsAccountPromptDue() {
-  if (ParseParam(appCmdLine(), TEXT("NOHLM"))) return FALSE;
+UBOOL ShouldShowMemberScreen() {
+  // "NOHLM" turns the member service off, whatever the profile says.
+  if (IsMemberServiceDisabled()) return FALSE;
   UPlatformManager* Platform = UPlatformManager::Get();
   IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
   UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;
@@ -651,7 +654,7 @@ void UGloamUIMainMenuAutosaveScreen::RefreshIfShown(FLOAT _DeltaTime) {
     Menu->ReplaceScreen(UGloamUIBootGammaScreen::StaticClass(), nullptr);
     return;
   }
-  if (IsAccountPromptDue()) {
+  if (ShouldShowMemberScreen()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
     Data->SelectedIndex = 0;
     Menu->ReplaceScreen(UGloamUIMainMenuHLMScreen::StaticClass(), Data);

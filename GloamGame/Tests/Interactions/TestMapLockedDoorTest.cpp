@@ -24,7 +24,15 @@
 #include "GloamHeroStates.h"
 #include "Moves/Gloam3CScriptedMove.h"
 #include "GSOLogicImplementor.h"
+#include "GFxMovie.h"
 #include "GameContent.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUILockpick.h"
+#include "HUD/GloamUIContextualActionsComponent.h"
+#include "HUD/GloamUIHUD.h"
+#include "PlatformManager.h"
+#include "PlatformProfileSettings.h"
+#include "TestMapSupport.h"
 #include "GloamActionMapManager.h"
 #include "GloamCamera.h"
 #include "GloamGameInfo.h"
@@ -48,6 +56,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -230,6 +239,12 @@ protected:
 };
 
 TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
+  FGFxCallRecorder Recorder;
+  // The shipped HUD, whose lock-pick widget shows the lock.
+  FShippedHUDConfig ShippedHUD;
+  ASSERT_TRUE(ShippedHUD.bLoaded);
+  Player->ClientSetHUD(Game->HUDType);
+  ASSERT_TRUE(Cast<AGloamUIHUD>(Player->myHUD));
   // 30 units farther than the lock's zone reaches (200 from its point on the panel's face).
   Hero->SetLocation(FVector(0.f, -665.f, Hero->Location.Z));
   ASSERT_NO_FATAL_FAILURE(ApproachAndPick());
@@ -253,7 +268,25 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
     EXPECT_NEAR(Hand.SmartObjectHandUse.mBlendOutTime, 0.3f, 0.001f);
   }
   EXPECT_EQ(MoveKind(), GLOAM_PlayerInteractionMoveKind) << "while he picks";
-  for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
+  // The HUD's lock-pick widget shows the row: a clip per tumbler, the worked one selected and each
+  // picked one completed.
+  UGloamUILockpick* Row = Game->UIComponentManager->GetComponent<UGloamUILockpick>(GLOAMUI_Lockpick);
+  ASSERT_TRUE(Row && Row->mClip && Row->mTumblerHolder) << "the widget is bound and its row built";
+  std::vector<std::wstring> Attached;
+  for (const auto& Call : Row->mTumblerHolder->GetValue()->GetCalls())
+    if (Call.Operation == L"AttachMovie") Attached.push_back(Call.Member + L":" + Call.Value.String);
+  EXPECT_EQ(Attached, (std::vector<std::wstring>{L"tumble_0:Tumbler", L"tumble_1:Tumbler", L"tumble_2:Tumbler"}));
+  const auto Label = [Row](INT _Index) {
+    UGFxObject* Clip = Row->GetTumblerClip(_Index);
+    return Clip ? Clip->GetCurrentLabel() : FString(TEXT("(none)"));
+  };
+  EXPECT_EQ(Label(0), FString(TEXT("_Selected")));
+  for (INT Tumbler = 0; Tumbler < 3; ++Tumbler) {
+    ASSERT_NO_FATAL_FAILURE(PickCurrentTumbler());
+    if (Tumbler == 2) break;
+    EXPECT_EQ(Label(Tumbler), FString(TEXT("_Completed"))) << Tumbler;
+    EXPECT_EQ(Label(Tumbler + 1), FString(TEXT("_Selected"))) << Tumbler;
+  }
   // The node hands the hero back to the plain interaction (kind 12); his exit takes him out, and
   // the interaction's state ends with the tree: he is back in locomotion, no move kind held.
   for (INT Frames = 0; Frames < 10 && Picking(); ++Frames) Tick();
@@ -271,6 +304,26 @@ TEST_F(TestMapLockedDoorTest, TheHeroPicksTheThreeTumblersAndTheDoorOpens) {
   EXPECT_EQ(Receiver->Picked[0].Lock, Door);
   EXPECT_FALSE(Receiver->Picked[0].bFocusUsed);
   EXPECT_FLOAT_EQ(Receiver->Picked[0].TimeSpent, FloatProperty(TEXT("mTimeSpent")));
+
+  // The row's two contextual actions follow the option of its mode: lock picking's, then frame
+  // search's.
+  auto* Prompts = Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions);
+  ASSERT_TRUE(Prompts);
+  FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
+  const DWORD SavedFlags = Profile.HudFlagsB;
+  Profile.HudFlagsB = (Profile.HudFlagsB & ~PROFILE_Picklock) | PROFILE_SearchFrame;
+  const auto Enabled = [Prompts](const TCHAR* _Name) {
+    const FContextualActionEntry* Entry = Prompts->FindEntry(FName(_Name));
+    return Entry && Entry->bEnabled;
+  };
+  Row->SetTumblers(0, 1);
+  EXPECT_FALSE(Enabled(TEXT("CA_PickLockTumbler")));
+  EXPECT_FALSE(Enabled(TEXT("CA_InteractPullSwitch")));
+  Row->SetTumblers(1, 1);
+  EXPECT_TRUE(Enabled(TEXT("CA_PickLockTumbler")));
+  EXPECT_TRUE(Enabled(TEXT("CA_InteractPullSwitch")));
+  Profile.HudFlagsB = SavedFlags;
+  Row->Close(FALSE);
 }
 
 TEST_F(TestMapLockedDoorTest, LeftAfterOneTumblerTheLockResumesFromItsProperties) {

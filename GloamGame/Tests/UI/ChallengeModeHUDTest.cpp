@@ -99,7 +99,7 @@ protected:
   void Run(UGloamUIGFxCounter* _Counter, FLOAT _Seconds, FLOAT _Step = 1.f / 30.f) {
     for (FLOAT Done = 0.f; Done < _Seconds - 1e-4f; Done += _Step) {
       Movie->GetMovie()->Advance(_Step);
-      _Counter->Tick(_Step);
+      _Counter->UpdateCounter(_Step);
     }
   }
   // The text of a clip below, by its dotted path.

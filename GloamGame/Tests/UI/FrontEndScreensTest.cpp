@@ -12,14 +12,27 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUIMainMenu.h"
 #include "PlatformManager.h"
+#include "PlatformSave.h"
+#include "PlatformManagerPC.h"
+#include "SteamApi.h"
+#include "UnCommandLine.h"
+#include "CoreSwitches.h"
+#include "GloamHelpers.h"
+#include "UnConfig.h"
+#include "FrontEnd/GloamUIMainLeaderboardsSelectionScreen.h"
+#include "Leaderboards/GloamUILeaderboardsMenu.h"
+#include "Menus/GloamUIMenuScreenManager.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
+#include "UnClass.h"
 #include "UnGFxObjects.h"
 #include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -146,6 +159,229 @@ struct FDifficultyData {
   UGloamCustomModeSwitchesSettings* SavedSwitches;
   UGloamCustomModeSwitchesSettings* Mode = nullptr;
 };
+
+// -- Load options ------------------------------------------------------------------------------------
+
+TEST_F(FFrontEndScreensTest, LoadOptionsListTheSavesTheWorldAllowsNewestFirstWithTheirKindAsId) {
+  FConfigCacheIni* const SavedConfig = GConfig;
+  const std::string SavedIni = GEngineIni;
+  FConfigCacheIni Config;
+  GConfig = &Config;
+  std::snprintf(GEngineIni, MAX_INI_FILENAME, "%s", "FrontEndTestEngine.ini");
+  const FString TransitionMap = TEXT("EntryTransition");
+  EXPECT_TRUE(Config.SetString(TEXT("URL"), TEXT("TransitionMap"), *TransitionMap, GEngineIni));
+  // Kinds 0, 2 and 3 in slot 1: the checkpoint oldest, the instant save later on the same day as
+  // the hub save; slot 2's hub save was made in the transition map.
+  WriteSave(1, SaveKind_Checkpoint, MakeSaveInfo(SaveKind_Checkpoint, TEXT("Map_A"), 2014, 2, 24, 23, 59, 59));
+  WriteSave(1, SaveKind_Regular, MakeSaveInfo(SaveKind_Regular, TEXT("Map_A"), 2014, 2, 25, 9, 30, 0));
+  WriteSave(1, SaveKind_Instant, MakeSaveInfo(SaveKind_Instant, TEXT("Map_A"), 2014, 2, 25, 9, 30, 1));
+  WriteSave(2, SaveKind_Regular, MakeSaveInfo(SaveKind_Regular, *TransitionMap.ToLower(), 2015, 1, 1));
+  WriteSave(2, SaveKind_Instant, MakeSaveInfo(SaveKind_Instant, TEXT("Map_A"), 2014, 1, 1));
+  ReadSlot(1);
+  ReadSlot(2);
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  AGloamGameInfo* World = Level->Spawn<AGloamGameInfo>(FVector());
+  GCurrentGameInfo = World;
+  const auto Kinds = [&](INT _Slot) {
+    auto* Options = MakeScreen<UGloamUILoadOptionsScreen>(_Slot);
+    UGFxObject* List = Provider();
+    Options->SelectedIndex = 2;
+    Options->FillDataProvider(List);
+    EXPECT_EQ(Options->SelectedIndex, 0);
+    EXPECT_EQ(Options->EntryCount, Length(List));
+    std::vector<INT> Out;
+    for (INT Index = 0; Index < Length(List); ++Index) {
+      EXPECT_FALSE(Entry(List, Index)->GetString(TEXT("lastSaveDate")).IsEmpty());
+      EXPECT_TRUE(Entry(List, Index)->GetString(TEXT("difficulty")).IsEmpty());
+      Out.push_back((INT)Entry(List, Index)->GetFloat(TEXT("optionID")));
+    }
+    return Out;
+  };
+  const struct {
+    const TCHAR* Global;
+    std::vector<INT> Slot1;
+  } Cases[] = {
+      {GLOBALVAR_PlayerInHub, {SaveKind_Instant, SaveKind_Regular}},
+      {GLOBALVAR_PlayerOnMission, {SaveKind_Instant, SaveKind_Regular, SaveKind_Checkpoint}},
+      {GLOBALVAR_PlayerOnSideQuest, {SaveKind_Instant, SaveKind_Regular, SaveKind_Checkpoint}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Global);
+    World->mLevelScriptGlobals = FLevelScriptGlobalStore();
+    World->mLevelScriptGlobals.SetValue(Case.Global, TRUE);
+    EXPECT_EQ(Kinds(1), Case.Slot1);
+    EXPECT_EQ(Kinds(2), (std::vector<INT>{SaveKind_Instant})) << "never a save of the transition map";
+  }
+  GCurrentGameInfo = SavedGame;
+  GConfig = SavedConfig;
+  std::snprintf(GEngineIni, MAX_INI_FILENAME, "%s", SavedIni.c_str());
+}
+
+TEST_F(FFrontEndScreensTest, LoadOptionsCopyTheSlotsFilesOverTheCurrentOnesAndAFailedWriteLoadsNothing) {
+  FSteamClient& Steam = FSteamClient::Get();
+  Steam.Reset();
+  Steam.SetRunning(true);
+  ASSERT_TRUE(Steam.Init());
+  struct FRestore {
+    ~FRestore() { FSteamClient::Get().Reset(); }
+  } Restore;
+  ISteamRemoteStorage* Cloud = SteamRemoteStorage();
+  const std::string Checkpoint = "checkpoint of slot 2", Instant(3000, 'i');
+  ASSERT_TRUE(Cloud->FileWrite("Gloam2C.sav", Checkpoint.data(), (int32_t)Checkpoint.size()));
+  ASSERT_TRUE(Cloud->FileWrite("Gloam2I.sav", Instant.data(), (int32_t)Instant.size()));
+  ASSERT_TRUE(Cloud->FileWrite("Gloam0R.sav", "old", 3));
+  const auto Read = [&](const char* _Name) {
+    std::string Bytes((size_t)Max(Cloud->GetFileSize(_Name), 0), '\0');
+    if (!Bytes.empty()) Cloud->FileRead(_Name, Bytes.data(), (int32_t)Bytes.size());
+    return Bytes;
+  };
+  auto* Options = MakeScreen<UGloamUILoadOptionsScreen>(2);
+  EXPECT_TRUE(Options->CopySaveSlotFiles(2, 2)) << "a slot over itself copies nothing";
+  EXPECT_FALSE(Cloud->FileExists("Gloam2R.sav"));
+
+  // A write that fails: the current slot stays, nothing loads, the menu stays open.
+  Engine->mCurrentSaveSlot = 0;
+  Options->SelectedOptionId = SaveKind_Instant;
+  Steam.SetRemoteStorageFailWrites(true);
+  Options->OnDialogConfirmed();
+  EXPECT_EQ(Engine->mCurrentSaveSlot, 0);
+  EXPECT_EQ(GPendingSlotPostLoad, 0);
+  EXPECT_TRUE(Engine->TravelURL.IsEmpty());
+  EXPECT_FALSE(Menu->IsClosing());
+  Steam.SetRemoteStorageFailWrites(false);
+
+  EXPECT_TRUE(Options->CopySaveSlotFiles(2, 0));
+  EXPECT_EQ(Read("Gloam0C.sav"), Checkpoint);
+  EXPECT_EQ(Read("Gloam0I.sav"), Instant);
+  EXPECT_EQ(Read("Gloam0R.sav"), "old") << "a kind the source lacks stays";
+  EXPECT_FALSE(Cloud->FileExists("Gloam0BBQ.sav"));
+}
+
+// -- The front end's screen operations -----------------------------------------------------------------
+
+TEST_F(FFrontEndScreensTest, TheLeaderboardSelectionOpensTheBoardOfItsOptionAndNothingForOthers) {
+  const struct {
+    INT Option;
+    UClass* Expected;
+  } Cases[] = {{0, UGloamUILeaderboardsMenuChallengeScreen::StaticClass()},
+               {1, UGloamUILeaderboardsMenuCustomHardestModeScreen::StaticClass()},
+               {2, UGloamUILeaderboardsMenuCrellinDLCScreen::StaticClass()},
+               {3, nullptr},
+               {-1, nullptr}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Option);
+    auto* Screen = MakeScreen<UGloamUIMainLeaderboardsSelectionScreen>();
+    UGloamUIMenuScreen* const Before = Menu->mScreenManager->GetTopScreen();
+    Screen->SelectedBoard = Case.Option;
+    Screen->OpenSelectedLeaderboardScreen();
+    UGloamUIMenuScreen* Top = Menu->mScreenManager->GetTopScreen();
+    if (Case.Expected) {
+      ASSERT_NE(Top, Before);
+      EXPECT_EQ(Top->GetClass(), Case.Expected);
+      Menu->mScreenManager->Screens.Pop();
+      Menu->mScreenManager->bTransitionRunning = FALSE;
+    } else {
+      EXPECT_EQ(Top, Before);
+    }
+  }
+}
+
+TEST_F(FFrontEndScreensTest, TheMemberPromptIsChosenOnlyWithoutNOHLMAndMarkedDoneOnce) {
+  FAccountOnline Online;
+  IPlatformOnlineService* const SavedOnline = Platform->mOnline;
+  Platform->mOnline = &Online;
+  const FString SavedCmdLine = appCmdLine();
+  struct FRestore {
+    UPlatformManager* Platform;
+    IPlatformOnlineService* Online;
+    FString CmdLine;
+    ~FRestore() {
+      Platform->mOnline = Online;
+      appSetCmdLine(*CmdLine);
+      ResetCoreSwitches();
+    }
+  } Restore{Platform, SavedOnline, SavedCmdLine};
+  UPlatformProfileSettings* const SavedProfile = Platform->mProfileSettings;
+  UPlatformSave* const SavedSave = Platform->mSave;
+  Platform->mSave = ConstructObject<UPlatformSavePC>(UPlatformSavePC::StaticClass(), Platform);
+  Platform->mProfileSettings = ConstructObject<UPlatformProfileSettingsPC>(UPlatformProfileSettingsPC::StaticClass(), Platform);
+  Platform->mProfileSettings->Init();
+  struct FRestoreProfile {
+    UPlatformManager* Platform;
+    UPlatformProfileSettings* Profile;
+    UPlatformSave* Save;
+    ~FRestoreProfile() {
+      Platform->mSave->WaitForTasks();
+      Platform->mProfileSettings = Profile;
+      Platform->mSave = Save;
+    }
+  } RestoreProfile{Platform, SavedProfile, SavedSave};
+  DWORD& Flags = Platform->GetProfileSettingsData().Group4Flags;
+  Flags &= ~PROFILE_AccountPromptDone;
+  appSetCmdLine("Gloam GloamFrontEnd");
+  ResetCoreSwitches();
+  EXPECT_TRUE(ShouldShowMemberScreen());
+  appSetCmdLine("Gloam GloamFrontEnd -NOHLM");
+  ResetCoreSwitches();
+  EXPECT_FALSE(ShouldShowMemberScreen()) << "whatever the profile says";
+  appSetCmdLine("Gloam GloamFrontEnd");
+  ResetCoreSwitches();
+
+  INT Saves = 0;
+  FHookRegistration Watch = GOnPlatformBlockingOperation.Add([&Saves](UBOOL _bBegins) { Saves += _bBegins ? 1 : 0; });
+  MarkMemberPromptDone();
+  MarkMemberPromptDone();
+  EXPECT_EQ(Saves, 1);
+  EXPECT_NE(Flags & PROFILE_AccountPromptDone, 0u);
+  EXPECT_FALSE(ShouldShowMemberScreen());
+}
+
+TEST_F(FFrontEndScreensTest, DeletingInSaveModeTakesTheSlotAfterTheListIndex) {
+  // Save mode lists from slot 1: its list index 1 is slot 2.
+  WriteSave(1, SaveKind_Checkpoint, MakeSaveInfo(SaveKind_Checkpoint, TEXT("Map_A"), 2014, 2, 25));
+  WriteSave(2, SaveKind_Checkpoint, MakeSaveInfo(SaveKind_Checkpoint, TEXT("Map_A"), 2014, 2, 25));
+  // The engine's platform manager, with a save object that deletes the slot's files.
+  UPlatformManager* const SavedManager = Engine->PlatformManager;
+  Engine->PlatformManager = Platform;
+  UPlatformSave* const SavedSave = Platform->mSave;
+  Platform->mSave = ConstructObject<UPlatformSavePC>(UPlatformSavePC::StaticClass(), Platform);
+  struct FRestoreSave {
+    UGloamEngine* Engine;
+    UPlatformManager* Manager;
+    UPlatformSave* Save;
+    ~FRestoreSave() {
+      Engine->PlatformManager->mSave = Save;
+      Engine->PlatformManager = Manager;
+    }
+  } RestoreSave{Engine, SavedManager, SavedSave};
+  auto* Screen = MakeScreen<UGloamUIMainSlotChoiceScreen>(SCM_SaveInGame);
+  Screen->SelectedIndex = 1;
+  Screen->OnDeleteSlotConfirmationEvent(1);
+  Pool.ProcessQueuedWork();
+  EXPECT_FALSE(ReadRawFile(2, SaveKind_Checkpoint).empty()) << "only the first answer deletes";
+  Screen->OnDeleteSlotConfirmationEvent(0);
+  Pool.ProcessQueuedWork();
+  EXPECT_TRUE(ReadRawFile(2, SaveKind_Checkpoint).empty());
+  EXPECT_FALSE(ReadRawFile(1, SaveKind_Checkpoint).empty());
+  ASSERT_GT(Boxes->GetShown().Num(), 0);
+  EXPECT_EQ(Boxes->GetShown().Last().DialogId, SLOTMSG_PleaseWait);
+  EXPECT_TRUE(Screen->PleaseWaitMessage);
+}
+
+TEST_F(FFrontEndScreensTest, TheRootScreensCleanUpHidesTheTickerAndForgetsTheSummary) {
+  Menu->mInfocastClip = Menu->CreateMovieObject(TEXT("Object"));
+  Menu->mMessageClip = Menu->CreateMovieObject(TEXT("Object"));
+  Menu->mInfocastClip->SetVisible(TRUE);
+  Menu->mMessageClip->SetVisible(TRUE);
+  Menu->mMenuFlags |= UGloamUIMainMenu::bInfocastVisible;
+  auto* Root = MakeScreen<UGloamUIMainMenuMainScreen>();
+  Root->mContinueSummaryClip = Menu->CreateMovieObject(TEXT("Object"));
+  Root->ClearClipReferences();
+  EXPECT_FALSE(Menu->mInfocastClip->GetVisible());
+  EXPECT_FALSE(Menu->mMessageClip->GetVisible());
+  EXPECT_EQ(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible, 0u);
+  EXPECT_EQ(Root->mContinueSummaryClip, nullptr);
+}
 
 }  // namespace
 
@@ -291,20 +527,24 @@ TEST_F(FFrontEndScreensTest, TheSlotListsFollowTheirModeAndMarkTheCurrentSlotsOw
 }
 
 TEST_F(FFrontEndScreensTest, LoadOptionsInTheFrontEndStartTheRowsSaveKind) {
-  WriteSave(0, SaveKind_BBQ, MakeSaveInfo(SaveKind_BBQ, TEXT("GloamTestMap"), 2014, 2, 25));
+  WriteSave(0, SaveKind_Checkpoint, MakeSaveInfo(SaveKind_Checkpoint, TEXT("GloamTestMap"), 2014, 2, 24));
+  WriteSave(0, SaveKind_BBQ, MakeSaveInfo(SaveKind_BBQ, TEXT("GloamTestMap"), 2014, 2, 26));
+  WriteSave(0, SaveKind_Regular, MakeSaveInfo(SaveKind_Regular, TEXT("GloamTestMap"), 2014, 2, 25));
   ReadSlot(0);
   Engine->mCurrentSaveSlot = 0;
   Menu->mMapName = TEXT("GloamTestMap");
   auto* Options = MakeScreen<UGloamUILoadOptionsScreen>(0);
   UGFxObject* List = Provider();
   Options->FillDataProvider(List);
-  ASSERT_EQ(Length(List), 1);
-  EXPECT_EQ((INT)Entry(List, 0)->GetFloat(TEXT("optionID")), SaveKind_BBQ);
-  Options->SelectedOptionId = SaveKind_BBQ;
+  ASSERT_EQ(Length(List), 1) << "the back-up before a quest is never offered";
+  EXPECT_EQ((INT)Entry(List, 0)->GetFloat(TEXT("optionID")), SaveKind_Regular);
+  Options->SelectedOptionId = SaveKind_Regular;
   Options->OnListItemClick(IndexEvent(0));
-  ASSERT_EQ(Boxes->GetShowingDialogId(), 19) << "back to the hub";
+  ASSERT_EQ(Boxes->GetShowingDialogId(), 13) << "load the checkpoint";
   Boxes->Confirm(0);
-  EXPECT_EQ(Engine->TravelURL.GetStdString(), "GloamTestMap?QUIET?loadbbq");
+  EXPECT_EQ(Engine->TravelURL.GetStdString(), "GloamTestMap?QUIET?loadregular");
+  EXPECT_EQ(GPendingSlotPostLoad, 1);
+  GPendingSlotPostLoad = 0;
   Engine->SetClientTravel(TEXT(""), TRAVEL_Partial);
 }
 

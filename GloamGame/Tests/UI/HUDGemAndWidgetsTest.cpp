@@ -51,9 +51,8 @@ protected:
     Movie.AddSymbol(L"GemHealthBar", Bar);
     FGFxSymbol Pin;
     Pin.TotalFrames = 12;
-    Pin.Labels = {{L"_Locked", 1, 4, L""}, {L"_Selected", 5, 4, L""}, {L"_Completed", 9, 4, L""}};
-    Movie.AddSymbol(L"LockpickPin", Pin);
-    Movie.AddSymbol(L"LockpickPins", FGFxSymbol());
+    Pin.Labels = {{L"_Normal", 1, 4, L""}, {L"_Selected", 5, 4, L""}, {L"_Completed", 9, 4, L""}};
+    Movie.AddSymbol(L"Tumbler", Pin);
     FGFxSymbol Fail;
     Fail.TotalFrames = 6;
     Fail.Labels = {{L"_Failed", 1, 6, L""}};
@@ -281,14 +280,14 @@ TEST_F(HUDGemAndWidgetsTest, TheLockpickWidgetFollowsTheOptionOfItsModeAndIgnore
   Profile().HudFlagsB |= PROFILE_Picklock | PROFILE_SearchFrame;
   auto* Lockpick = ConstructObject<UGloamUILockpick>(Game);
   ASSERT_TRUE(Lockpick->OnContentLoaded(FName(TEXT("Lockpick_mc")), Clip(L"Lockpick_mc")));
-  Lockpick->SetupTumblers(0, 3);
+  Lockpick->SetTumblers(0, 3);
   EXPECT_EQ(Lockpick->mClip->GetFloat(TEXT("alpha")), 1.f);
   Profile().HudFlagsB &= ~PROFILE_Picklock;
   SettingsSaved();
   EXPECT_EQ(Lockpick->mClip->GetFloat(TEXT("alpha")), 0.f) << "turned off while picking";
-  Lockpick->SetupTumblers(1, 2);
+  Lockpick->SetTumblers(1, 2);
   EXPECT_EQ(Lockpick->mClip->GetFloat(TEXT("alpha")), 1.f) << "frame search has its own option";
-  Lockpick->SetupTumblers(5, 2);
+  Lockpick->SetTumblers(5, 2);
   Profile().HudFlagsB &= ~PROFILE_SearchFrame;
   SettingsSaved();
   EXPECT_EQ(Lockpick->mClip->GetFloat(TEXT("alpha")), 1.f) << "any other mode always shows";
@@ -301,8 +300,8 @@ TEST_F(HUDGemAndWidgetsTest, TheLockpickWidgetFollowsTheOptionOfItsModeAndIgnore
   EXPECT_FALSE(Lockpick->IsTumblerCompleted(0) || Lockpick->IsTumblerCompleted(1));
   Lockpick->MarkPinCompleted(1);
   EXPECT_TRUE(Lockpick->IsTumblerCompleted(1));
-  ASSERT_EQ(Lockpick->mPins.Num(), 2);
-  EXPECT_EQ(Lockpick->mPins(1)->GetCurrentLabel(), FString(TEXT("_Completed")));
+  ASSERT_EQ(Lockpick->GetTumblerCount(), 2);
+  EXPECT_EQ(Lockpick->GetTumblerClip(1)->GetCurrentLabel(), FString(TEXT("_Completed")));
   // Closing and opening again clears the pins.
   Lockpick->Close(TRUE);
   Lockpick->Open();

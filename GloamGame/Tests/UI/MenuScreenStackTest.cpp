@@ -44,6 +44,18 @@ class UStackTestScreenC : public UStackTestScreenA {
 };
 IMPLEMENT_CLASS(UStackTestScreenC) {}
 
+// Counts its tick hook and its per-frame update.
+class UStackTestTickScreen : public UStackTestScreenA {
+  DECLARE_CLASS(UStackTestTickScreen, UStackTestScreenA, 0, MenuScreenStackTests)
+
+public:
+  INT Ticks = 0;
+  INT Updates = 0;
+  void Update(FLOAT /*_DeltaTime*/) override { ++Ticks; }
+  void RefreshIfShown(FLOAT /*_DeltaTime*/) override { ++Updates; }
+};
+IMPLEMENT_CLASS(UStackTestTickScreen) {}
+
 // A displayer screen that always shows its displayer.
 class UStackTestDisplayerScreen : public UGloamUIListDisplayerScreen {
   DECLARE_CLASS(UStackTestDisplayerScreen, UGloamUIListDisplayerScreen, 0, MenuScreenStackTests)
@@ -128,6 +140,7 @@ protected:
       P.Class<UStackTestScreenA>();
       P.Class<UStackTestScreenB>();
       P.Class<UStackTestScreenC>();
+      P.Class<UStackTestTickScreen>();
       P.Class<UStackTestDisplayerScreen>();
       P.Class<UStackTestRootScreen>();
       P.Class<UStackTestSettingsScreen>();
@@ -195,6 +208,41 @@ TEST_F(MenuScreenStackTest, TheFirstPushLoadsAtOnceAndInstanceNumbersCountLiveSc
   EXPECT_TRUE(First->IsLoadedFlag()) << "uncovered and loaded again";
   UGloamUIMenuScreen* Third = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
   EXPECT_EQ(Name(Third), FString(TEXT("StackTestScreenA_1")));
+}
+
+TEST_F(MenuScreenStackTest, TheTickReachesTheDeepestActiveScreenAndItsUpdateOnlyWithFocus) {
+  auto* Stack = MakeManager();
+  EXPECT_EQ(Stack->GetActiveScreen(), nullptr);
+  Stack->TickScreens(0.1f);
+  UGloamUIMenuScreen* Top = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  ASSERT_TRUE(Top);
+  auto* Sub = Cast<UStackTestTickScreen>(Top->PushScreenOfClass(UStackTestTickScreen::StaticClass(), TRUE, nullptr));
+  ASSERT_TRUE(Sub);
+  EXPECT_EQ(Stack->GetActiveScreen(), Sub) << "the top screen's own active screen";
+  // Its movie is the test's to give: loaded.
+  Sub->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
+
+  Sub->ScreenFlags &= ~UGloamUIMenuScreen::SCREEN_Interactive;
+  Stack->TickScreens(0.1f);
+  EXPECT_EQ(Sub->Ticks, 1);
+  EXPECT_EQ(Sub->Updates, 0) << "loaded, but without focus";
+  Sub->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Interactive;
+  Stack->TickScreens(0.1f);
+  EXPECT_EQ(Sub->Ticks, 2);
+  EXPECT_EQ(Sub->Updates, 1);
+  // Not loaded: neither.
+  Sub->ScreenFlags &= ~UGloamUIMenuScreen::SCREEN_Loaded;
+  Stack->TickScreens(0.1f);
+  EXPECT_EQ(Sub->Ticks, 2);
+  Sub->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
+
+  // Without a transition the manager is unblocked again within the call.
+  ASSERT_EQ(Stack->Transition, nullptr);
+  EXPECT_FALSE(Stack->StartTransition());
+  EXPECT_FALSE(Stack->IsBlocked());
+  auto* Settings = ConstructObject<UGloamUITransitionSettings>(UGloamUITransitionSettings::StaticClass(), Menu);
+  Stack->SetTransitionSettings(Settings);
+  EXPECT_EQ(Stack->TransitionSettings, Settings);
 }
 
 TEST_F(MenuScreenStackTest, ReplaceTakesThePlaceOfTheTopOnceTheTransitionEndsAndIsRefusedWhileOneRuns) {

@@ -3,6 +3,10 @@
 // object with the input manager among its viewport's interactions, and (where asked) the game's
 // audio device.
 #include "../Input/PCInputTestSupport.h"
+#include "DifficultyTestSupport.h"
+#include "GloamDifficultyManager.h"
+#include "GloamGameInfo.h"
+#include "TestLevelBuilder.h"
 #include "GloamAudioDevice.h"
 #include "GloamEngine.h"
 #include "GloamUIComponentManager.h"
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -421,6 +426,49 @@ TEST_F(SettingsScreensTest, TheGammaSliderClampsAndMovingItBackSavesNothing) {
   EXPECT_FALSE(IsGammaCalibrationDue());
   EXPECT_TRUE(Profile().SystemFlags & PROFILE_GammaCalibrated);
   EXPECT_FALSE(Profile().Group4Flags & PROFILE_AccountPromptDone) << "the member-account answer is a bit of its own";
+}
+
+// -- The HUD screen's list ----------------------------------------------------------------------------
+
+TEST_F(SettingsScreensTest, TheHudListHoldsNineteenElementsReadFromTheProfileAsEachIsBuilt) {
+  Profile().HudFlagsB |= PROFILE_NpcIndicators;
+  Profile().GameplayFlagsA &= ~PROFILE_FocusOption;
+  Profile().HudValues[0] = 2;
+  Profile().HudValues[1] = 1;
+  Profile().HudValues[2] = 0;
+  auto* Hud = MakeScreen<UGloamUIHudSettingsScreen>();
+  EXPECT_EQ(Ids(Hud), (std::vector<INT>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 10, 11, 15, 16, 17, 18}));
+  // The front end shows the stored NPC-indicator bit, and lets it change.
+  EXPECT_TRUE(Row(Hud, 3)->GetBool(TEXT("value")));
+  EXPECT_FALSE(Row(Hud, 3)->GetBool(TEXT("disabled")));
+  // Focus mode off: the focus bar cannot change, but shows its mode.
+  UGFxObject* FocusBar = Row(Hud, 14);
+  EXPECT_EQ((INT)FocusBar->GetFloat(TEXT("type")), 3);
+  EXPECT_TRUE(FocusBar->GetBool(TEXT("disabled")));
+  EXPECT_EQ((INT)FocusBar->GetFloat(TEXT("value")), 1);
+  EXPECT_EQ((INT)Row(Hud, 13)->GetFloat(TEXT("value")), 2);
+  EXPECT_FALSE(Row(Hud, 13)->GetBool(TEXT("disabled")));
+  // The fade keys go to the movie as they are.
+  UGFxObject* Values = FocusBar->GetObject(TEXT("values"));
+  ASSERT_TRUE(Values);
+  ASSERT_EQ(Values->GetElementCount(), 3);
+  EXPECT_EQ(Values->GetElement(0).s, FString(TEXT("UIHudSettingsFade_AlwaysOn")));
+  EXPECT_EQ(Values->GetElement(2).s, FString(TEXT("UIHudSettingsFade_Off")));
+  EXPECT_EQ(Hud->CreateFadeOption(12), nullptr);
+  EXPECT_TRUE(Hud->CreateFadeOption(15));
+
+  // A difficulty that forbids NPC indicators shows the option off and fixed, the bit kept.
+  FTestLevelBuilder Level(TEXT("HudSettingsMap"));
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector());
+  GCurrentGameInfo = Game;
+  if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+  ApplyTestDifficultyLevel(Game->DifficultyManager, UGloamDifficultySettingsAI::AIFLAG_NoNpcIndicators, 0);
+  Hud->RefreshList();
+  EXPECT_FALSE(Row(Hud, 3)->GetBool(TEXT("value")));
+  EXPECT_TRUE(Row(Hud, 3)->GetBool(TEXT("disabled")));
+  EXPECT_NE(Profile().HudFlagsB & PROFILE_NpcIndicators, 0u);
+  GCurrentGameInfo = SavedGame;
 }
 
 }  // namespace

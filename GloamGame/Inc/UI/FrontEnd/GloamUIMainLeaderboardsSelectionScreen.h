@@ -19,5 +19,5 @@ public:
   void FillDataProvider(UGFxObject* _DataProvider) override;
 
   // The menu pushes the board's screen, shown, without data; nothing for another value.
-  void OpenSelectedBoard();
+  void OpenSelectedLeaderboardScreen();
 };

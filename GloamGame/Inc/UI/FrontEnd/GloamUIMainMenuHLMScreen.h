@@ -97,4 +97,4 @@ public:
 
 // The member account's prompt was answered once (cancelled, or an address validated): bit 0 of the
 // profile's flag word, the profile saved when it changes.
-void RecordAccountPromptDone();
+void MarkMemberPromptDone();

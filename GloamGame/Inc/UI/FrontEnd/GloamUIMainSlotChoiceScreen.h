@@ -82,24 +82,34 @@ class UGloamUILoadOptionsScreen : public UGloamUIListScreen {
   DECLARE_CLASS(UGloamUILoadOptionsScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
 
 public:
-  // The slot chosen on the slot screen.
+  // The slot whose saves are listed, chosen on the slot screen.
   INT LoadSlot = 0;
 
   void SetScreenData(UObject* _ScreenData) override;
   void OnListItemClick(UGFxObject* _Event) override;
-  // The rows: one per kind of save the current slot holds, the newest first.
+  // The slot's saves the player may load, newest first: the checkpoint only on a mission or a side
+  // quest, the hub and instant saves always, none made in the transition map. Each row's option
+  // id is its save kind.
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  // A row's question was answered yes: the slot's saves are prepared, then the row's save starts
-  // (the front end) or becomes the game menu's exit action (a game), and the menu closes.
+  // A row's question was answered yes: the listed slot's saves are copied over the current slot's,
+  // slot 0 becomes current and the row's save starts (the front end) or becomes the game menu's
+  // exit action (a game), and the menu closes. A copy that fails loads nothing: the current slot
+  // stays as it was.
   void OnDialogConfirmed() override;
   void StartLoadFromMainMenu();
   void SetLoadExitAction();
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (UBOOL Answer))
-  // The save-order comparison: the first save is the later one.
-  static UBOOL IsSaveNewer(const FCheckpointInfo& _A, const FCheckpointInfo& _B);
   // The question a row asks (0: none).
   INT GetRowQuestion(INT _OptionId) const;
+  // Each save kind's file of the source slot over the destination slot's, through the cloud and
+  // the platform's save buffer (nothing for equal slots or without Steam). Kinds the source does
+  // not have, or that cannot be read whole, are passed over; FALSE when a write failed.
+  UBOOL CopySaveSlotFiles(INT _SourceSlot, INT _DestinationSlot);
 };
+
+// The save order of the load options: the first save is the later one, by its date, then by its
+// time of day.
+UBOOL CompareSaveTimes(const FCheckpointInfo& _A, const FCheckpointInfo& _B);
 
 // What a corrupted-savepoint question's answer does, for the load options and the game menu's root
 // screen: the menu's confirm sound, the game menu's exit action 6 in a game, and the menu closes.

@@ -82,7 +82,8 @@ public:
   virtual void PostWidgetInit(UGFxObject* /*_Widget*/) {}
   // From the top down, the first screen whose instance name lies in the path is asked.
   virtual UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget);
-  virtual void AssignScreenResource(UGloamUIMenuScreen* _Screen);
+  // A screen of the menu's movie (bit 0 clear) takes the movie entry of its id.
+  virtual void BindScreenEntry(UGloamUIMenuScreen* _Screen);
   virtual void ShowScreen(UGloamUIMenuScreen* _Screen);
   virtual void Reset();
   virtual void TickScreens(FLOAT _DeltaTime);
@@ -105,7 +106,11 @@ public:
   void UnloadScreen(UGloamUIMenuScreen* _Screen, UBOOL _bReleaseInstance);
   // Top down, every loaded screen; the stack stays as it is.
   void UnloadAllScreens(UBOOL _bReleaseInstance);
-  void StartTransition();
+  // Blocks the manager and plays the collected transition; without one the transition ends at once
+  // (unblocked again within the call). The group's start, or FALSE.
+  UBOOL StartTransition();
+  // The menu's settings for the transitions of this stack.
+  void SetTransitionSettings(UGloamUITransitionSettings* _Settings) { TransitionSettings = _Settings; }
   // FALSE for a null animation.
   UBOOL AddTransitionAnimation(UGloamUIAnimation* _Animation);
   INT GetTotalScreenCount() const;

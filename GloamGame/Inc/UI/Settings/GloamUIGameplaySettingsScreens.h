@@ -59,7 +59,12 @@ class UGloamUIHudSettingsScreen : public UGloamUIHudSettingsScreenBase {
 
 public:
   void SetScreenData(UObject* _ScreenData) override;
+  // The nineteen HUD elements in list order, each read from the profile as it is built.
+  void FillDataProvider(UGFxObject* _DataProvider) override;
   void RestoreDefaults() override;
+  // The choice of the health bar (10), focus bar (11, only while focus mode is on) or inventory
+  // selection (15) over the three fade keys, handed to the movie as they are; null for any other id.
+  UGFxObject* CreateFadeOption(INT _OptionId);
 };
 
 // A help line "<key>_HELP" used as a format of one text, the translated generic pad name.

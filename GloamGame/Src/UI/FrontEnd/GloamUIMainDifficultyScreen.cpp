@@ -8,6 +8,7 @@
 #include "GloamUIMainMenu.h"
 #include "Menus/GloamUIMenu.h"
 #include "PlatformManager.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnTexture.h"
@@ -191,7 +192,7 @@ void UGloamUIMainCustomHardestScreen::RefreshIfShown(FLOAT _DeltaTime) {
 }
 
 void UGloamUIMainCustomHardestScreen::OnContextAction(const FString& _ActionName) {
-  if (_ActionName == TEXT("CustomHardest_Confirm")) ShowPlatformMessage(UGloamUIMainDifficultyScreen::QuestionDifficultyChoice);
+  if (appStricmp(*_ActionName, TEXT("CustomHardest_Confirm")) == 0) ShowPlatformMessage(UGloamUIMainDifficultyScreen::QuestionDifficultyChoice);
 }
 
 void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider) {

@@ -34,10 +34,10 @@ void UGloamUIMainLeaderboardsSelectionScreen::OnListItemClick(UGFxObject* _Event
   if (!_Event) return;
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   SelectedBoard = GetOptionId(_Event->GetObject(TEXT("itemData")), -1);
-  OpenSelectedBoard();
+  OpenSelectedLeaderboardScreen();
 }
 
-void UGloamUIMainLeaderboardsSelectionScreen::OpenSelectedBoard() {
+void UGloamUIMainLeaderboardsSelectionScreen::OpenSelectedLeaderboardScreen() {
   if (UClass* Class = BoardScreenClass(SelectedBoard); Class && Menu) Menu->PushScreenOfClass(Class, TRUE, nullptr);
 }
 

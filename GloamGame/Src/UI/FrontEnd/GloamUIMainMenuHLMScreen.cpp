@@ -60,7 +60,7 @@ void ReplaceAll(FString& _Text, const FString& _Token, const FString& _With) {
 
 }  // namespace
 
-void RecordAccountPromptDone() {
+void MarkMemberPromptDone() {
   UPlatformManager* Platform = UPlatformManager::Get();
   UPlatformProfileSettings* Profile = Platform ? Platform->GetProfileSettings() : nullptr;
   if (!Profile) return;
@@ -187,7 +187,7 @@ void UGloamUIMainMenuHLMScreen::ClearClipReferences() {
 
 void UGloamUIMainMenuHLMScreen::OnDialogConfirmed() {
   Super::OnDialogConfirmed();
-  RecordAccountPromptDone();
+  MarkMemberPromptDone();
   if (FormHolder && State != HLMS_Checking && State != HLMS_Result && State != HLMS_AwaitingAccount)
     PlayLabel(FormHolder, TEXT("_Outro"));
   else PlayLabel(ResultHolder, TEXT("_Outro"));
@@ -223,7 +223,7 @@ void UGloamUIMainMenuHLMScreen::PollAccount() {
   if (State != HLMS_Submitted) return;
   switch (Account) {
   case 0:
-    RecordAccountPromptDone();
+    MarkMemberPromptDone();
     ShowResult(TRUE);
     break;
   case 4:

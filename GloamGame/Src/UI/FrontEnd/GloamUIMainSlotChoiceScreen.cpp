@@ -15,7 +15,13 @@
 #include "PlatformManager.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
+#include "UnCString.h"
+#include "UnConfig.h"
 #include "UnContentRegistry.h"
+#include "PlatformManagerPC.h"
+#include "SteamApi.h"
+
+#include <string>
 
 IMPLEMENT_CLASS(UGloamUIMainSlotChoiceScreen) {
   PROPERTY(Mode, CPF_Transient);
@@ -345,41 +351,82 @@ void UGloamUILoadOptionsScreen::OnListItemClick(UGFxObject* _Event) {
   if (const INT Question = GetRowQuestion(SelectedOptionId)) ShowPlatformMessage(Question);
 }
 
-UBOOL UGloamUILoadOptionsScreen::IsSaveNewer(const FCheckpointInfo& _A, const FCheckpointInfo& _B) {
-  return IsNewerThan(_A.SaveTime, _B.SaveTime);
-}
+UBOOL CompareSaveTimes(const FCheckpointInfo& _A, const FCheckpointInfo& _B) { return IsNewerThan(_A.SaveTime, _B.SaveTime); }
 
 void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
   EntryCount = 0;
   const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
   if (!Engine || !_DataProvider || !Menu) return;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const INT Context = Game ? GetPlayerWorldContext(Game) : (INT)PWC_None;
+  FString TransitionMap;
+  if (GConfig) GConfig->GetString(TEXT("URL"), TEXT("TransitionMap"), TransitionMap, GEngineIni);
   TArray<const FCheckpointInfo*> Saves;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
+    // The back-up before a quest is never offered; the checkpoint only where it resumes play.
+    if (Kind == SaveKind_BBQ) continue;
+    if (Kind == SaveKind_Checkpoint && Context != PWC_Mission && Context != PWC_SideQuest) continue;
     const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(LoadSlot, Kind);
     if (!Entry || !Entry->bPresent) continue;
+    if (!TransitionMap.IsEmpty() && appStricmp(*Entry->Info.MapName, *TransitionMap) == 0) continue;
     INT At = 0;
-    while (At < Saves.Num() && !IsSaveNewer(Entry->Info, *Saves(At))) ++At;
+    while (At < Saves.Num() && !CompareSaveTimes(Entry->Info, *Saves(At))) ++At;
     Saves.InsertItem(&Entry->Info, At);
   }
-  for (const FCheckpointInfo* Save : Saves) {
-    const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(*Save);
-    FGloamUIOption Option;
-    Option.OptionId = Save->Kind;
-    Option.Label = Texts.CheckpointType;
-    Option.CurrentAction = TEXT("Menu_Confirm");
-    UGFxObject* Row = Menu->CreateOptionObject(Option);
-    if (Row) Row->SetString(TEXT("lastSaveDate"), Texts.LastSave);
-    _DataProvider->SetElement(EntryCount++, FASValue::Object(Row));
-    _DataProvider->SetInt(TEXT("length"), EntryCount);
+  EntryCount = Saves.Num();
+  for (INT Index = 0; Index < Saves.Num(); ++Index) {
+    const FCheckpointInfo& Save = *Saves(Index);
+    const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(Save);
+    FSlotChoiceItem Item;
+    Item.OptionId = Save.Kind;
+    Item.CurrentAction = TEXT("Menu_Confirm");
+    Item.Label = Texts.Title;
+    Item.ObjectiveType = Texts.Subtitle;
+    Item.LastSaveDate = Texts.LastSave;
+    Item.CheckpointType = Texts.CheckpointType;
+    // The list shows neither the difficulty nor the time played.
+    _DataProvider->SetElement(Index, FASValue::Object(Menu->CreateSlotItemObject(Item)));
   }
+  _DataProvider->SetInt(TEXT("length"), EntryCount);
+  SelectedIndex = 0;
+}
+
+UBOOL UGloamUILoadOptionsScreen::CopySaveSlotFiles(INT _SourceSlot, INT _DestinationSlot) {
+  if (_SourceSlot == _DestinationSlot || !SteamAPI_IsSteamRunning()) return TRUE;
+  ISteamRemoteStorage* Cloud = SteamRemoteStorage();
+  if (!Cloud) return TRUE;
+  UBOOL bWritten = TRUE;
+  FPlatformStorageScope Lock;
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
+    std::string Source, Destination;
+    if (!ConvertSteamFileName(UGloamEngine::GetSaveFileName(_SourceSlot, Kind), Source) || !Cloud->FileExists(Source.c_str())) continue;
+    const INT Size = Cloud->GetFileSize(Source.c_str());
+    if (Size <= 0 || Size > GPlatformSaveBufferSize) continue;
+    if (Cloud->FileRead(Source.c_str(), GPlatformSaveBuffer, Size) != Size) continue;
+    if (!ConvertSteamFileName(UGloamEngine::GetSaveFileName(_DestinationSlot, Kind), Destination)) continue;
+    if (!Cloud->FileWrite(Destination.c_str(), GPlatformSaveBuffer, Size)) {
+      warnf(TEXT("Could not copy the %s save of slot %d to slot %d"), GetSaveKindSuffix(Kind), _SourceSlot, _DestinationSlot);
+      bWritten = FALSE;
+    }
+  }
+  return bWritten;
 }
 
 void UGloamUILoadOptionsScreen::OnDialogConfirmed() {
   Super::OnDialogConfirmed();
-  // The slot chosen becomes the slot the save is read from.
-  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) {
-    if (Engine->mCurrentSaveSlot != LoadSlot) Engine->SetCurrentSaveSlot(LoadSlot);
+  UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  if (!Engine) return;
+  const INT Previous = Engine->mCurrentSaveSlot;
+  Engine->SetCurrentSaveSlot(LoadSlot);
+  if (!CopySaveSlotFiles(LoadSlot, Previous)) {
+    // A partial copy would load another save than the one chosen: nothing is loaded.
+    Engine->SetCurrentSaveSlot(Previous);
+    warnf(TEXT("The saves of slot %d were not copied: nothing is loaded"), LoadSlot);
+    return;
   }
+  Engine->SetCurrentSaveSlot(0);
+  Engine->ReloadSaveSlotInfo(0);
+  GPendingSlotPostLoad = 1;
   GGloamUILoadRequested = TRUE;
   if (AGloamGameInfo::GetCurrent()) SetLoadExitAction();
   else StartLoadFromMainMenu();

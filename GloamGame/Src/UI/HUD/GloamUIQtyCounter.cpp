@@ -95,7 +95,7 @@ void UGloamUIQtyCounter::OnSubMovieUnloaded(FName _MovieName) {
 
 void UGloamUIQtyCounter::Update(FLOAT _DeltaTime) {
   if (!CounterWidget) return;
-  CounterWidget->Tick(_DeltaTime);
+  CounterWidget->UpdateCounter(_DeltaTime);
   // Slid out with nothing left to show: the sub-movie may go.
   if (CounterWidget->State == UGloamUIGFxCounter::COUNTER_Hidden && CounterWidget->PendingValues.Num() == 0)
     UnloadSubMovieByName(CounterClip);

@@ -208,7 +208,7 @@ void UGloamUIStationScreenBase::BindClips() {
 
 void UGloamUIStationScreenBase::RefreshIfShown(FLOAT _DeltaTime) {
   Super::RefreshIfShown(_DeltaTime);
-  if (MoneyCounter) MoneyCounter->Tick(_DeltaTime);
+  if (MoneyCounter) MoneyCounter->UpdateCounter(_DeltaTime);
 }
 
 void UGloamUIStationScreenBase::ClearClipReferences() {

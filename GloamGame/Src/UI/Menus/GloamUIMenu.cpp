@@ -130,7 +130,7 @@ void UGloamUIMenu::Initialize(UGloamUITweenableMoviePlayer* _MoviePlayer) {
   UClass* StackClass = mScreenManagerClass ? mScreenManagerClass : UGloamUIMenuScreenManager::StaticClass();
   mScreenManager = ConstructObject<UGloamUIMenuScreenManager>(StackClass, this);
   mScreenManager->Menu = this;
-  mScreenManager->TransitionSettings = mMenuInfo ? mMenuInfo->TransitionSettings : nullptr;
+  mScreenManager->SetTransitionSettings(mMenuInfo ? mMenuInfo->TransitionSettings : nullptr);
   RegisterImages(TRUE);
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);

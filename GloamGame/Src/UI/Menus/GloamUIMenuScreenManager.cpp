@@ -224,7 +224,7 @@ void UGloamUIMenuScreenManager::ShowScreen(UGloamUIMenuScreen* _Screen) {
   if (Menu) Menu->SetSlideSuppressed(FALSE);
 }
 
-void UGloamUIMenuScreenManager::AssignScreenResource(UGloamUIMenuScreen* _Screen) {
+void UGloamUIMenuScreenManager::BindScreenEntry(UGloamUIMenuScreen* _Screen) {
   if (_Screen && !(_Screen->ScreenFlags & UGloamUIMenuScreen::SCREEN_EmbeddedSymbol) && Menu) Menu->AssignScreenInfo(_Screen);
 }
 
@@ -238,7 +238,7 @@ void UGloamUIMenuScreenManager::LoadScreen(UGloamUIMenuScreen* _Screen) {
   _Screen->ScreenFlags |= UGloamUIMenuScreen::SCREEN_ShowWhenLoaded;
   // A load under way finishes by itself.
   if (_Screen->ContainerClip) return;
-  AssignScreenResource(_Screen);
+  BindScreenEntry(_Screen);
   const FString Path = _Screen->GetMoviePath();
   const FString Name = _Screen->GetScreenNameText();
   if (_Screen->ScreenFlags & UGloamUIMenuScreen::SCREEN_EmbeddedSymbol) {
@@ -298,16 +298,16 @@ UBOOL UGloamUIMenuScreenManager::AddTransitionAnimation(UGloamUIAnimation* _Anim
   return TRUE;
 }
 
-void UGloamUIMenuScreenManager::StartTransition() {
+UBOOL UGloamUIMenuScreenManager::StartTransition() {
   bTransitionRunning = TRUE;
   if (!Transition) {
     OnTransitionFinished();
-    return;
+    return FALSE;
   }
   if (Menu) Menu->PlayMenuSound(LeavingScreen ? MENUSOUND_PopTransition : MENUSOUND_Transition, FALSE);
   UGloamUIAnimationGroup* Group = Transition;
   Group->SetOnAnimFinished(this, FName(TEXT("OnTransitionFinished")));
-  Group->Play();
+  return Group->Play();
 }
 
 void UGloamUIMenuScreenManager::OnTransitionFinished() {

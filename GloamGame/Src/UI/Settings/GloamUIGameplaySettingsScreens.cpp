@@ -62,7 +62,7 @@ const FHudOption HudOptions[] = {
 };
 // The rows in order: toggles first, then the display-mode lists.
 const INT GameplayHudRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 11, 12, 19, 20};
-const INT HudRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 16, 17, 18, 10, 11, 15};
+const INT HudRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 10, 11, 15, 16, 17, 18};
 // clang-format on
 
 const FHudOption* FindHudOption(INT _OptionId, UBOOL _bGameplayHud) {
@@ -262,6 +262,52 @@ void UGloamUIGameplayHudSettingsScreen::RestoreDefaults() {
 void UGloamUIHudSettingsScreen::SetScreenData(UObject* _ScreenData) {
   Super::SetScreenData(_ScreenData);
   UseMainMenuSymbol(this, TEXT("HudSettingsScreen"));
+}
+
+void UGloamUIHudSettingsScreen::FillDataProvider(UGFxObject* _DataProvider) {
+  EntryCount = 0;
+  if (!_DataProvider || !GetSettingsProfileData()) return;
+  for (const INT Id : HudRows) {
+    const FHudOption* Option = FindHudOption(Id, FALSE);
+    // Every row reads the profile afresh.
+    const FPlatformProfileSettingsData* Data = GetSettingsProfileData();
+    if (!Option || !Data) continue;
+    UGFxObject* Entry = nullptr;
+    switch (Option->Store) {
+      case HUDSTORE_ContextualBit:
+        Entry = CreateToggleOption(Id, Translate(Option->Key), (Data->HudFlagsA & Option->BitOrMode) != 0, TRUE);
+        break;
+      case HUDSTORE_HudBit:
+        if (Option->BitOrMode == PROFILE_NpcIndicators)
+          Entry = CreateToggleOption(Id, Translate(Option->Key), GetHudNPCIndicatorSetting(), IsHudNPCIndicatorSettingAvailable());
+        else
+          Entry = CreateToggleOption(Id, Translate(Option->Key), (Data->HudFlagsB & Option->BitOrMode) != 0, TRUE);
+        break;
+      case HUDSTORE_DisplayMode: Entry = CreateFadeOption(Id); break;
+      default: break;
+    }
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(Entry));
+    _DataProvider->SetInt(TEXT("length"), EntryCount);
+  }
+}
+
+UGFxObject* UGloamUIHudSettingsScreen::CreateFadeOption(INT _OptionId) {
+  const FPlatformProfileSettingsData* Data = GetSettingsProfileData();
+  if (!Data) return nullptr;
+  INT Mode = 0;
+  UBOOL bEnabled = TRUE;
+  switch (_OptionId) {
+    case 10: Mode = Data->HudValues[0]; break;
+    case 11:
+      Mode = Data->HudValues[1];
+      bEnabled = (Data->GameplayFlagsA & PROFILE_FocusOption) != 0;
+      break;
+    case 15: Mode = Data->HudValues[2]; break;
+    default: return nullptr;
+  }
+  TArray<FString> Modes;
+  for (const TCHAR* Key : DisplayModeKeys) Modes.AddItem(FString(Key));
+  return CreateListOption(_OptionId, Translate(GetItemKey(_OptionId)), Mode, Modes, bEnabled);
 }
 
 void UGloamUIHudSettingsScreen::RestoreDefaults() {

@@ -94,7 +94,7 @@ void UGloamUIBootGammaScreen::ConfirmCalibration() {
   UPlatformManager* Platform = UPlatformManager::Get();
   if (Platform) Platform->GetProfileSettingsData().SystemFlags |= PROFILE_GammaCalibrated;
   if (!Menu) return;
-  if (IsAccountPromptDue()) {
+  if (ShouldShowMemberScreen()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(Menu);
     Data->SelectedIndex = 0;
     Menu->ReplaceScreen(UGloamUIMainMenuHLMScreen::StaticClass(), Data);
