@@ -58,6 +58,8 @@ public:
   D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel);
   ~D3D11Rhi() override;
   const TCHAR* GetName() const override { return TEXT("D3D11Drv"); }
+  // The constant shadows and the memory-draw rings.
+  void InitBackEnd() override;
 
   // The port's size and window are the viewport's; what the engine passes is used only without them.
   FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;

@@ -514,10 +514,15 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
   GMaxTextureMipCount = 14;
   GWholeSceneShadowCellResolution = 512;
   WriteD3D11PixelFormats();
+  StateCache = std::make_unique<D3D11StateCache>();
+  InitBackEnd();
+  CreateRenderingContexts();
+}
+
+void D3D11Rhi::InitBackEnd() {
+  // The constants' shadows and the rings of draws from memory.
   ShaderConstants = std::make_unique<ShaderConstantManager>();
   DynamicBuffers = std::make_unique<DynamicBufferManager>(ImmediateContextLock);
-  StateCache = std::make_unique<D3D11StateCache>();
-  CreateRenderingContexts();
 }
 
 D3D11Rhi::~D3D11Rhi() {
@@ -564,9 +569,9 @@ void D3D11Rhi::CreateRenderingContexts() {
 
 void D3D11Rhi::DestroyRenderingContexts() {
   for (INT Index = 0; Index < MaxSceneRecordingThreads; ++Index) {
-    delete ThreadContexts[Index];
+    if (ThreadContexts[Index]) ThreadContexts[Index]->DestroyContext();
     ThreadContexts[Index] = nullptr;
-    delete RecordingContexts[Index];
+    if (RecordingContexts[Index]) RecordingContexts[Index]->DestroyContext();
     RecordingContexts[Index] = nullptr;
   }
 }

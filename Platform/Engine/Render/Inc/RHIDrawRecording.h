@@ -112,6 +112,10 @@ public:
   virtual void FinishRecord();
   virtual void IndexReplayed(INT _Index);
 
+  // The recording allocator: while an index is open, the bytes in the index's scratch (they stay
+  // until the index is recorded again); null otherwise.
+  void* CopyToRecordedData(const void* _Data, UINT _NumBytes) override;
+
   // ---- what a record holds ----
   void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
   void SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) override;

@@ -31,6 +31,14 @@ BYTE* FDrawRecordScratch::Allocate(SIZE_T _Bytes, DWORD& _OutOffset) {
   return Room;
 }
 
+void* FDrawRecordingContext::CopyToRecordedData(const void* _Data, UINT _NumBytes) {
+  if (!IsRecording() || (!_Data && _NumBytes > 0)) return nullptr;
+  DWORD Offset = 0;
+  BYTE* Room = Scratch[RecordingIndex].Allocate(_NumBytes, Offset);
+  if (_NumBytes > 0) std::memcpy(Room, _Data, _NumBytes);
+  return Room;
+}
+
 const BYTE* FDrawRecordScratch::Resolve(DWORD _Offset) const {
   const SIZE_T Block = _Offset >> 20;
   return Block < Blocks.size() ? Blocks[Block].get() + (_Offset & 0xFFFFFu) : nullptr;
