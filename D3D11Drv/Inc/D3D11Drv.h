@@ -177,6 +177,8 @@ public:
   DrawRecord* GetPoolRecord(WORD _Number);
   // The pool is handed out from its start again (a new frame: every index was replayed).
   void RestartDrawRecords() { DrawRecordCounter.store(0); }
+  // How many records were asked of the pool since it last restarted (the null answers included).
+  INT GetNumDrawRecordRequests() const { return DrawRecordCounter.load(); }
   FRecordingHandOver& GetRecordingHandOver() { return RecordingHandOver; }
   FDrawRecordingContext* GetRecordingContext(INT _Index) const;
   ShaderConstantManager& GetShaderConstants() { return *ShaderConstants; }
@@ -214,7 +216,7 @@ public:
   // The pass lists' bookkeeping and the recording contexts, which the direct contexts replay.
   struct FPassLists;
   class D3D11RecordingContext;
-  static void ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target);
+  static void ReplayPassList(D3D11RecordingContext* _Recorder, INT _List, FThreadRenderContext& _Target, UBOOL _bForget);
 
 private:
 

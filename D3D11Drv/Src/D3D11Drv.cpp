@@ -155,29 +155,51 @@ public:
     Fallback = DrawRecord();
   }
 
+  // A share of a pass list is recorded into draw records under the list's slot; only while a
+  // piece is recorded on this context (never at once in the engine) does it go to the list's
+  // command recorder instead.
   UBOOL BeginCommandList(INT _List) override {
     if (_List < 0 || _List >= NumScenePassLists) return FALSE;
     CurrentList = _List;
-    RecordInto(_List);
+    bRecordedShare[_List] = BeginRecording(GetPassListRecordingSlot(_List));
+    if (!bRecordedShare[_List]) RecordInto(_List);
     Lists.Marks[_List].fetch_add(1u << (2 * Thread));
     return TRUE;
   }
   void EndCommandList() override {
     if (CurrentList < 0) return;
-    RecordInto(-1);
+    if (bRecordedShare[CurrentList]) {
+      // The list's last state reaches whoever replays it, as the draws' state does.
+      ListPendingState();
+      EndRecording();
+    } else {
+      RecordInto(-1);
+    }
     Lists.Marks[CurrentList].fetch_add(1u << (2 * Thread));
     CurrentList = -1;
   }
   void ExecuteCommandList(INT) override {}
 
-  // Only once the list is complete: this thread no longer writes its share.
-  void Replay(INT _List, FRHICommandContext& _Target) const {
+  // Only once the list is complete: this thread no longer writes its share. The records are
+  // forgotten with _bForget (the last replay of the pass).
+  void Replay(INT _List, FThreadRenderContext& _Target, UBOOL _bForget) {
+    if (bRecordedShare[_List]) {
+      ReplayIndex(GetPassListRecordingSlot(_List), _Target, _bForget);
+      return;
+    }
     const FRHICommandRecorder& Share = GetRecorder(_List);
     Share.Replay(_Target, 0, Share.GetOffset());
   }
   void Reset() {
-    ResetRecorders();
+    if (IsRecording()) EndRecording();
     CurrentList = -1;
+    ResetRecorders();
+    // A share recorded and never replayed (a list the pass did not submit) is forgotten; the pool
+    // may already hand its records to others, who let go of what they held.
+    for (INT List = 0; List < NumScenePassLists; ++List) {
+      FDrawRecordingContext::IndexReplayed(GetPassListRecordingSlot(List));
+      bRecordedShare[List] = FALSE;
+    }
   }
 
   // ---- draw records ----
@@ -306,10 +328,13 @@ private:
   const INT Thread;
   INT CurrentList = -1;
   INT OpenQueries = 0;
+  // Whether the thread's share of each list went into draw records.
+  UBOOL bRecordedShare[NumScenePassLists] = {};
 };
 
-void D3D11Rhi::ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target) {
-  if (_Recorder) _Recorder->Replay(_List, _Target);
+void D3D11Rhi::ReplayPassList(D3D11RecordingContext* _Recorder, INT _List, FThreadRenderContext& _Target,
+                              UBOOL _bForget) {
+  if (_Recorder) _Recorder->Replay(_List, _Target, _bForget);
 }
 
 // Live here, beside the lists' bookkeeping.
@@ -335,12 +360,16 @@ void D3D11CommandContext::SubmitCommandList(INT _List) {
     return;
   }
   while (Lists.Completion[_List].load() != 2) YieldThread();
+  // A worker without a deferred context marks the list finished without waiting for its shares.
+  while (!Lists.IsComplete(_List)) YieldThread();
   CommandListObject* Object = Lists.Objects[_List].load();
   if (DeviceContext && Object && Object->GetCommandList()) DeviceContext->ExecuteCommandList(Object->GetCommandList(), FALSE);
-  // The engine's own bookkeeping sees the list's calls as if they were drawn here.
-  if (GetTarget()) {
-    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *GetTarget());
-  }
+  // The engine's own bookkeeping sees the list's calls as if they were drawn here: the shares once
+  // more, with no device context to reach, then forgotten.
+  ID3D11DeviceContext* Device = DeviceContext;
+  DeviceContext = nullptr;
+  for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this, TRUE);
+  DeviceContext = Device;
   RestoreAfterCommandList();
 }
 
@@ -381,7 +410,8 @@ void D3D11CommandContext::FinishCommandList(INT _List) {
   if (!Lists.Completion[_List].compare_exchange_strong(Open, 1)) return;
   if (ID3D11DeviceContext* Deferred = BeginFinishing()) {
     while (!Lists.IsComplete(_List)) YieldThread();
-    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this);
+    // The records stay for the rendering thread's bookkeeping.
+    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this, FALSE);
     CommandListObject* Object = nullptr;
     EndFinishing(Deferred, Object);
     Lists.Objects[_List].store(Object);

@@ -323,3 +323,47 @@ TEST_F(D3D11RecordingContextTest, TheViewsConstantsFillBuffersFourAndFiveDirectl
   Context->ExecuteRecordingIndex(2);
   EXPECT_EQ(Word(4, 12), 9.f);
 }
+
+// A pass list's shares are draw records: the worker's share, finished on its thread as a command
+// list, runs on the immediate context after the rendering thread's share, each in its draw order;
+// a list no worker finished is replayed by the rendering thread itself. Either way the engine's
+// bookkeeping sees every draw once and the records are forgotten.
+TEST_F(D3D11RecordingContextTest, APassListsSharesReplayTheirDrawsInOrderOnTheImmediateContext) {
+  const INT List = 9;
+  for (const bool bWorkerFinishes : {true, false}) {
+    SCOPED_TRACE(bWorkerFinishes ? "finished on the worker" : "replayed by the rendering thread");
+    RHI->ResetPassListBookkeeping(2);
+    ClearD3D11Draws(Port.DeviceContext);
+    const INT EngineDraws = RHI->GetCurrentFrameDrawCalls().Num();
+    const FD3D11Counters Before = GetD3D11Counters();
+    FDrawRecordingContext& Own = Recorder(0);
+    ASSERT_TRUE(Own.BeginCommandList(List));
+    DrawOne(Own, 1.f);
+    Own.EndCommandList();
+    std::thread Worker([&] {
+      FPerThreadRenderState& State = GetPerThreadRenderState();
+      State.ContextIndex = 1;
+      FDrawRecordingContext& Share = Recorder(1);
+      Share.BeginCommandList(List);
+      DrawOne(Share, 2.f);
+      DrawOne(Share, 3.f);
+      Share.EndCommandList();
+      EXPECT_GE(Share.GetNumListedRecords(GetPassListRecordingSlot(List)), 2);
+      if (bWorkerFinishes) RHI->GetThreadRenderContext(1)->FinishCommandList(List);
+    });
+    Worker.join();
+    EXPECT_TRUE(Draws().empty()) << "nothing reached the device while recording";
+
+    Context->SubmitCommandList(List);
+    const std::vector<FD3D11DrawRecord> Drawn = Draws();
+    ASSERT_EQ(Drawn.size(), 3u);
+    for (INT Index = 0; Index < 3; ++Index) {
+      EXPECT_EQ(FirstConstant(Drawn[Index]), (FLOAT)(Index + 1)) << Index;
+      EXPECT_EQ(Drawn[Index].bFromCommandList, bWorkerFinishes) << Index;
+    }
+    EXPECT_EQ(GetD3D11Counters().CommandListsExecuted, Before.CommandListsExecuted + (bWorkerFinishes ? 1 : 0));
+    EXPECT_EQ(RHI->GetCurrentFrameDrawCalls().Num(), EngineDraws + 3);
+    EXPECT_EQ(Recorder(1).GetNumListedRecords(GetPassListRecordingSlot(List)), 0);
+    EXPECT_EQ(Recorder(0).GetNumListedRecords(GetPassListRecordingSlot(List)), 0);
+  }
+}
