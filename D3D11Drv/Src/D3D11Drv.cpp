@@ -162,7 +162,11 @@ public:
     if (_List < 0 || _List >= NumScenePassLists) return FALSE;
     CurrentList = _List;
     bRecordedShare[_List] = BeginRecording(GetPassListRecordingSlot(_List));
-    if (!bRecordedShare[_List]) RecordInto(_List);
+    if (bRecordedShare[_List]) {
+      Rhi.RecordedListShares.fetch_add(1);
+    } else {
+      RecordInto(_List);
+    }
     Lists.Marks[_List].fetch_add(1u << (2 * Thread));
     return TRUE;
   }

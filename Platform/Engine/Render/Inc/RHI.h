@@ -802,6 +802,18 @@ public:
   void DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices, UINT NumPrimitives,
                               const void* IndexData, UINT IndexDataStride, const void* VertexData,
                               UINT VertexDataStride);
+  // The table's draws from memory: a back end with rings of its own copies there; by default the
+  // Begin, copy, End above.
+  virtual void DrawPrimitiveFromMemory(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData,
+                                       UINT VertexDataStride) {
+    DrawPrimitiveUP(PrimitiveType, NumPrimitives, VertexData, VertexDataStride);
+  }
+  virtual void DrawIndexedPrimitiveFromMemory(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                              UINT NumPrimitives, const void* IndexData, UINT IndexDataStride,
+                                              const void* VertexData, UINT VertexDataStride) {
+    DrawIndexedPrimitiveUP(PrimitiveType, MinVertexIndex, NumVertices, NumPrimitives, IndexData, IndexDataStride,
+                           VertexData, VertexDataStride);
+  }
   // The source's quads (up to its limit) as one indexed triangle list from memory; nothing when
   // the context gives no room for them.
   void DrawQuadListUp(const FQuadListSource& Source, const void* Arg0, const void* Arg1);
@@ -985,6 +997,13 @@ public:
 
   // An engine constant-buffer object of that many bytes.
   virtual FConstantBufferRHIRef CreateConstantBufferObject(UINT Size) { return new FRHIConstantBuffer(Size); }
+  // A back end's object for one command list being built (the caller's); null from one without.
+  virtual class CommandListObject* CreateCommandListObject() { return nullptr; }
+  // The next draw record of the back end's pool and its number; null once the pool is exhausted,
+  // and from a back end without one.
+  virtual DrawRecord* AllocateDrawRecord(WORD& /*OutNumber*/) { return nullptr; }
+  // Depth of field's compute shaders, made where the device can run them (no effect elsewhere).
+  virtual void InitComputeDepthOfField() {}
 
   // ---- entries both back ends answer alike ----
   FVertexDeclarationRHIRef CreateVertexDeclarationForward(const FVertexDeclarationElementList& Elements) {
