@@ -575,6 +575,8 @@ struct DrawRecord {
   FLOAT Viewport[6] = {};  // left, top, right, bottom, minimum and maximum depth
   INT Scissor[4] = {};
   UBOOL bScissorEnabled = FALSE;
+  // The values given directly: a new record's one field that does not start at zero is their fill
+  // mode, solid (2), so that a record replayed before any were given draws filled.
   FRasterizerStateInitializerRHI RasterizerValues;
   FBoundShaderStateRHIRef BoundShaderState;
   DWORD StreamStrides[MaxStreams] = {};
