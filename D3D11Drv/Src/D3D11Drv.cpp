@@ -195,7 +195,10 @@ public:
     Share.Replay(_Target, 0, Share.GetOffset());
   }
   void Reset() {
-    if (IsRecording()) EndRecording();
+    // A share left open (a pass that ended early) closes; a piece being recorded is left alone.
+    if (CurrentList >= 0 && bRecordedShare[CurrentList] && GetRecordingIndex() == GetPassListRecordingSlot(CurrentList)) {
+      EndRecording();
+    }
     CurrentList = -1;
     ResetRecorders();
     // A share recorded and never replayed (a list the pass did not submit) is forgotten; the pool
