@@ -133,10 +133,10 @@ public:
   FDrawRecordingContext* GetDrawRecordingContext() override;
 
   // Draws from caller memory through the thread's dynamic buffers; nothing when the copy fails.
-  void DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices, UINT _Stride);
+  void DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices, UINT _Stride) override;
   void DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, UINT _MinVertexIndex, UINT _NumVertices,
                                       UINT _NumPrimitives, const void* _Indices, UINT _IndexStride,
-                                      const void* _Vertices, UINT _VertexStride);
+                                      const void* _Vertices, UINT _VertexStride) override;
 
   // Forgets what was bound: the next draw binds everything again (after a command list ran, or
   // the frame's state was cleared).

@@ -58,6 +58,8 @@ public:
   D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel);
   ~D3D11Rhi() override;
   const TCHAR* GetName() const override { return TEXT("D3D11Drv"); }
+  // The constant shadows and the memory-draw rings.
+  void InitBackEnd() override;
 
   // The port's size and window are the viewport's; what the engine passes is used only without them.
   FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
@@ -171,10 +173,14 @@ public:
   // Whether surfaces that ask for multisampling get it; off, and the device's adoption leaves it so.
   void SetMultisampleAllowed(UBOOL _bAllowed);
   // The next record of the pool and its number; null once all NumDrawRecords are handed out.
-  DrawRecord* AllocateDrawRecord(WORD& _OutNumber);
+  DrawRecord* AllocateDrawRecord(WORD& _OutNumber) override;
   DrawRecord* GetPoolRecord(WORD _Number);
   // The pool is handed out from its start again (a new frame: every index was replayed).
   void RestartDrawRecords() { DrawRecordCounter.store(0); }
+  // How many records were asked of the pool since it last restarted (the null answers included).
+  INT GetNumDrawRecordRequests() const { return DrawRecordCounter.load(); }
+  // The threads' shares of pass lists recorded into draw records so far.
+  QWORD GetNumRecordedListShares() const { return RecordedListShares.load(); }
   FRecordingHandOver& GetRecordingHandOver() { return RecordingHandOver; }
   FDrawRecordingContext* GetRecordingContext(INT _Index) const;
   ShaderConstantManager& GetShaderConstants() { return *ShaderConstants; }
@@ -182,7 +188,7 @@ public:
   // The hand-over state of a pass list: 0 open, 1 claimed, 2 finished.
   INT GetCommandListState(INT _List) const;
   // A deferred context of the device in a new object (the caller's); null without a device.
-  CommandListObject* CreateCommandListObject();
+  CommandListObject* CreateCommandListObject() override;
   // Lends a pooled object (made when none is free) to a pass list being finished; every lent one
   // comes back at the next scene pass. Null without a device.
   CommandListObject* TakeCommandListObject();
@@ -201,7 +207,7 @@ public:
 
   // Depth of field's eight compute shaders and two constant buffers, made with a shader-model-5
   // device from the files under DepthOfFieldEngineDir; the blurs need every one.
-  void InitComputeDepthOfField();
+  void InitComputeDepthOfField() override;
   void ReleaseComputeDepthOfField();
   UBOOL HasComputeDepthOfField() const;
   // On the given context: both passes of a layer's blur; FALSE, doing nothing, without the shaders.
@@ -212,7 +218,7 @@ public:
   // The pass lists' bookkeeping and the recording contexts, which the direct contexts replay.
   struct FPassLists;
   class D3D11RecordingContext;
-  static void ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target);
+  static void ReplayPassList(D3D11RecordingContext* _Recorder, INT _List, FThreadRenderContext& _Target, UBOOL _bForget);
 
 private:
 
@@ -248,6 +254,7 @@ private:
   std::unique_ptr<DynamicBufferManager> DynamicBuffers;
   std::unique_ptr<D3D11StateCache> StateCache;
   std::atomic<INT> DrawRecordCounter{0};
+  std::atomic<QWORD> RecordedListShares{0};
   FRecordingHandOver RecordingHandOver;
   // The device the resources make their objects on, and the caches of declarations and bound states.
   std::shared_ptr<D3D11DeviceSlot> DeviceSlot;

@@ -56,7 +56,7 @@ void D3D11CommandContext::RestoreAfterCommandList() {
 void D3D11CommandContext::ExecuteCommandList(INT _List) {
   if (!GetTarget()) return;
   // The recorded calls come back through this context, so that they reach the device too.
-  for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this);
+  for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this, TRUE);
   InvalidateBindings();
   Rhi.GetShaderConstants().MarkAllDirty(ContextIndex);
 }

@@ -155,29 +155,58 @@ public:
     Fallback = DrawRecord();
   }
 
+  // A share of a pass list is recorded into draw records under the list's slot; only while a
+  // piece is recorded on this context (never at once in the engine) does it go to the list's
+  // command recorder instead.
   UBOOL BeginCommandList(INT _List) override {
     if (_List < 0 || _List >= NumScenePassLists) return FALSE;
     CurrentList = _List;
-    RecordInto(_List);
+    bRecordedShare[_List] = BeginRecording(GetPassListRecordingSlot(_List));
+    if (bRecordedShare[_List]) {
+      Rhi.RecordedListShares.fetch_add(1);
+    } else {
+      RecordInto(_List);
+    }
     Lists.Marks[_List].fetch_add(1u << (2 * Thread));
     return TRUE;
   }
   void EndCommandList() override {
     if (CurrentList < 0) return;
-    RecordInto(-1);
+    if (bRecordedShare[CurrentList]) {
+      // The list's last state reaches whoever replays it, as the draws' state does.
+      ListPendingState();
+      EndRecording();
+    } else {
+      RecordInto(-1);
+    }
     Lists.Marks[CurrentList].fetch_add(1u << (2 * Thread));
     CurrentList = -1;
   }
   void ExecuteCommandList(INT) override {}
 
-  // Only once the list is complete: this thread no longer writes its share.
-  void Replay(INT _List, FRHICommandContext& _Target) const {
+  // Only once the list is complete: this thread no longer writes its share. The records are
+  // forgotten with _bForget (the last replay of the pass).
+  void Replay(INT _List, FThreadRenderContext& _Target, UBOOL _bForget) {
+    if (bRecordedShare[_List]) {
+      ReplayIndex(GetPassListRecordingSlot(_List), _Target, _bForget);
+      return;
+    }
     const FRHICommandRecorder& Share = GetRecorder(_List);
     Share.Replay(_Target, 0, Share.GetOffset());
   }
   void Reset() {
-    ResetRecorders();
+    // A share left open (a pass that ended early) closes; a piece being recorded is left alone.
+    if (CurrentList >= 0 && bRecordedShare[CurrentList] && GetRecordingIndex() == GetPassListRecordingSlot(CurrentList)) {
+      EndRecording();
+    }
     CurrentList = -1;
+    ResetRecorders();
+    // A share recorded and never replayed (a list the pass did not submit) is forgotten; the pool
+    // may already hand its records to others, who let go of what they held.
+    for (INT List = 0; List < NumScenePassLists; ++List) {
+      FDrawRecordingContext::IndexReplayed(GetPassListRecordingSlot(List));
+      bRecordedShare[List] = FALSE;
+    }
   }
 
   // ---- draw records ----
@@ -306,10 +335,13 @@ private:
   const INT Thread;
   INT CurrentList = -1;
   INT OpenQueries = 0;
+  // Whether the thread's share of each list went into draw records.
+  UBOOL bRecordedShare[NumScenePassLists] = {};
 };
 
-void D3D11Rhi::ReplayPassList(const D3D11RecordingContext* _Recorder, INT _List, FRHICommandContext& _Target) {
-  if (_Recorder) _Recorder->Replay(_List, _Target);
+void D3D11Rhi::ReplayPassList(D3D11RecordingContext* _Recorder, INT _List, FThreadRenderContext& _Target,
+                              UBOOL _bForget) {
+  if (_Recorder) _Recorder->Replay(_List, _Target, _bForget);
 }
 
 // Live here, beside the lists' bookkeeping.
@@ -335,12 +367,16 @@ void D3D11CommandContext::SubmitCommandList(INT _List) {
     return;
   }
   while (Lists.Completion[_List].load() != 2) YieldThread();
+  // A worker without a deferred context marks the list finished without waiting for its shares.
+  while (!Lists.IsComplete(_List)) YieldThread();
   CommandListObject* Object = Lists.Objects[_List].load();
   if (DeviceContext && Object && Object->GetCommandList()) DeviceContext->ExecuteCommandList(Object->GetCommandList(), FALSE);
-  // The engine's own bookkeeping sees the list's calls as if they were drawn here.
-  if (GetTarget()) {
-    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *GetTarget());
-  }
+  // The engine's own bookkeeping sees the list's calls as if they were drawn here: the shares once
+  // more, with no device context to reach, then forgotten.
+  ID3D11DeviceContext* Device = DeviceContext;
+  DeviceContext = nullptr;
+  for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this, TRUE);
+  DeviceContext = Device;
   RestoreAfterCommandList();
 }
 
@@ -381,7 +417,8 @@ void D3D11CommandContext::FinishCommandList(INT _List) {
   if (!Lists.Completion[_List].compare_exchange_strong(Open, 1)) return;
   if (ID3D11DeviceContext* Deferred = BeginFinishing()) {
     while (!Lists.IsComplete(_List)) YieldThread();
-    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this);
+    // The records stay for the rendering thread's bookkeeping.
+    for (INT Thread = 0; Thread < NumContexts; ++Thread) Rhi.ReplayPassList(Recorders[Thread], _List, *this, FALSE);
     CommandListObject* Object = nullptr;
     EndFinishing(Deferred, Object);
     Lists.Objects[_List].store(Object);
@@ -514,10 +551,15 @@ D3D11Rhi::D3D11Rhi(IDXGIFactory* _Factory, DWORD _FeatureLevel)
   GMaxTextureMipCount = 14;
   GWholeSceneShadowCellResolution = 512;
   WriteD3D11PixelFormats();
+  StateCache = std::make_unique<D3D11StateCache>();
+  InitBackEnd();
+  CreateRenderingContexts();
+}
+
+void D3D11Rhi::InitBackEnd() {
+  // The constants' shadows and the rings of draws from memory.
   ShaderConstants = std::make_unique<ShaderConstantManager>();
   DynamicBuffers = std::make_unique<DynamicBufferManager>(ImmediateContextLock);
-  StateCache = std::make_unique<D3D11StateCache>();
-  CreateRenderingContexts();
 }
 
 D3D11Rhi::~D3D11Rhi() {
@@ -564,9 +606,9 @@ void D3D11Rhi::CreateRenderingContexts() {
 
 void D3D11Rhi::DestroyRenderingContexts() {
   for (INT Index = 0; Index < MaxSceneRecordingThreads; ++Index) {
-    delete ThreadContexts[Index];
+    if (ThreadContexts[Index]) ThreadContexts[Index]->DestroyContext();
     ThreadContexts[Index] = nullptr;
-    delete RecordingContexts[Index];
+    if (RecordingContexts[Index]) RecordingContexts[Index]->DestroyContext();
     RecordingContexts[Index] = nullptr;
   }
 }

@@ -4,12 +4,14 @@
 #include "D3D11Commands.h"
 #include "D3D11Drv.h"
 #include "D3D11Resources.h"
+#include "D3D11ShaderConstants.h"
 #include "D3D11TestDevice.h"
 #include "PdRenderSwitches.h"
 #include "RHIDrawRecording.h"
 #include "RHIRecordedPiece.h"
 #include "RenderingThread.h"
 #include "TestPortServices.h"
+#include "UnSceneProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -275,3 +277,93 @@ TEST_F(D3D11RecordingContextTest, APieceRecordedOnTheDeferredThreadRunsAsItsComm
 }
 
 }  // namespace
+
+// The view's constants go to buffers 4 (vertex stages) and 5 (pixel stage) with the change test of
+// every constant write, directly and from a recording; the recording allocator copies while an
+// index is open only.
+TEST_F(D3D11RecordingContextTest, TheViewsConstantsFillBuffersFourAndFiveDirectlyAndWhenRecorded) {
+  FSceneView View;
+  View.ViewOrigin = FVector(100.f, 200.f, 300.f);
+  View.NearClippingDistance = 5.f;
+  FMatrix Transform = FMatrix::Identity;
+  Transform.M[3][0] = 7.f;
+  const FVector Offset(-100.f, -200.f, -300.f);
+  ShaderConstantManager& Constants = RHI->GetShaderConstants();
+  auto Word = [&](INT _Buffer, INT _Index) {
+    FLOAT Value = 0.f;
+    memcpy(&Value, Constants.GetShadow(_Buffer, 0).Data.get() + 4 * _Index, sizeof(Value));
+    return Value;
+  };
+  Context->SetViewUniformParameters(View, Transform, Offset);
+  EXPECT_EQ(Constants.GetShadow(4, 0).UsedSize, 96u);
+  EXPECT_EQ(Constants.GetShadow(5, 0).UsedSize, 64u);
+  EXPECT_EQ(Word(4, 12), 7.f) << "the transform";
+  EXPECT_EQ(Word(4, 16), 0.f) << "the eye with the offset";
+  EXPECT_EQ(Word(4, 19), 1.f);
+  EXPECT_EQ(Word(4, 20), -100.f) << "the offset";
+  EXPECT_EQ(Word(5, 8), 5.f) << "the near clipping distance";
+  DrawOne(*Context, 1.f);
+  EXPECT_FALSE(Constants.GetShadow(4, 0).bDirty);
+  Context->SetViewUniformParameters(View, Transform, Offset);
+  EXPECT_FALSE(Constants.GetShadow(4, 0).bDirty) << "the same view uploads nothing";
+
+  FDrawRecordingContext& Recording = Recorder(0);
+  const BYTE Bytes[3] = {1, 2, 3};
+  EXPECT_EQ(Recording.CopyToRecordedData(Bytes, sizeof(Bytes)), nullptr) << "not recording";
+  ASSERT_TRUE(Recording.BeginRecording(2));
+  const BYTE* Copy = static_cast<const BYTE*>(Recording.CopyToRecordedData(Bytes, sizeof(Bytes)));
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_NE(Copy, Bytes);
+  EXPECT_EQ(memcmp(Copy, Bytes, sizeof(Bytes)), 0);
+  Transform.M[3][0] = 9.f;
+  Recording.SetViewUniformParameters(View, Transform, Offset);
+  DrawOne(Recording, 2.f);
+  Recording.EndRecording();
+  EXPECT_EQ(Word(4, 12), 7.f) << "nothing applied while recording";
+  Context->ExecuteRecordingIndex(2);
+  EXPECT_EQ(Word(4, 12), 9.f);
+}
+
+// A pass list's shares are draw records: the worker's share, finished on its thread as a command
+// list, runs on the immediate context after the rendering thread's share, each in its draw order;
+// a list no worker finished is replayed by the rendering thread itself. Either way the engine's
+// bookkeeping sees every draw once and the records are forgotten.
+TEST_F(D3D11RecordingContextTest, APassListsSharesReplayTheirDrawsInOrderOnTheImmediateContext) {
+  const INT List = 9;
+  for (const bool bWorkerFinishes : {true, false}) {
+    SCOPED_TRACE(bWorkerFinishes ? "finished on the worker" : "replayed by the rendering thread");
+    RHI->ResetPassListBookkeeping(2);
+    ClearD3D11Draws(Port.DeviceContext);
+    const INT EngineDraws = RHI->GetCurrentFrameDrawCalls().Num();
+    const FD3D11Counters Before = GetD3D11Counters();
+    FDrawRecordingContext& Own = Recorder(0);
+    ASSERT_TRUE(Own.BeginCommandList(List));
+    DrawOne(Own, 1.f);
+    Own.EndCommandList();
+    std::thread Worker([&] {
+      FPerThreadRenderState& State = GetPerThreadRenderState();
+      State.ContextIndex = 1;
+      FDrawRecordingContext& Share = Recorder(1);
+      Share.BeginCommandList(List);
+      DrawOne(Share, 2.f);
+      DrawOne(Share, 3.f);
+      Share.EndCommandList();
+      EXPECT_GE(Share.GetNumListedRecords(GetPassListRecordingSlot(List)), 2);
+      if (bWorkerFinishes) RHI->GetThreadRenderContext(1)->FinishCommandList(List);
+    });
+    Worker.join();
+    EXPECT_TRUE(Draws().empty()) << "nothing reached the device while recording";
+
+    Context->SubmitCommandList(List);
+    const std::vector<FD3D11DrawRecord> Drawn = Draws();
+    ASSERT_EQ(Drawn.size(), 3u);
+    for (INT Index = 0; Index < 3; ++Index) {
+      EXPECT_EQ(FirstConstant(Drawn[Index]), (FLOAT)(Index + 1)) << Index;
+      EXPECT_EQ(Drawn[Index].bFromCommandList, bWorkerFinishes) << Index;
+    }
+    EXPECT_EQ(GetD3D11Counters().CommandListsExecuted, Before.CommandListsExecuted + (bWorkerFinishes ? 1 : 0));
+    EXPECT_EQ(RHI->GetCurrentFrameDrawCalls().Num(), EngineDraws + 3);
+    EXPECT_EQ(Recorder(1).GetNumListedRecords(GetPassListRecordingSlot(List)), 0);
+    EXPECT_EQ(Recorder(0).GetNumListedRecords(GetPassListRecordingSlot(List)), 0);
+  }
+}

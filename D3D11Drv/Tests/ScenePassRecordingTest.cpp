@@ -315,4 +315,27 @@ TEST_F(ScenePassRecordingTest, TheWorkersRecordPiecesOnlyWhileMultithreadedRecor
   EXPECT_EQ(GetDeferredRecordingThreads(), nullptr);
 }
 
+// The threads' shares of the pass lists go into the back end's draw records (here with the
+// workers, and in the single-threaded form); with multithreaded recording switched off
+// ("TOGGLEDRC") the frame takes the classic path and records nothing.
+TEST_F(ScenePassRecordingTest, TheListsAreRecordedAsDrawRecordsUnlessMultithreadingIsOff) {
+  auto& Rhi = static_cast<D3D11Rhi&>(*GDynamicRHI);
+  const std::map<UINT, INT> Alone = RenderFrame(MakeScene(40));
+  UseRecordingThreads(3);
+  INT Requests = Rhi.GetNumDrawRecordRequests();
+  EXPECT_EQ(RenderFrame(MakeScene(40)), Alone);
+  EXPECT_GT(Rhi.GetNumDrawRecordRequests(), Requests);
+  for (INT Thread = 0; Thread < 3; ++Thread) {
+    for (INT List = 0; List < NumScenePassLists; ++List) {
+      EXPECT_EQ(Rhi.GetRecordingContext(Thread)->GetNumListedRecords(GetPassListRecordingSlot(List)), 0)
+          << "submitted and forgotten: thread " << Thread << ", list " << List;
+    }
+  }
+  GParallelSceneRenderDisabled = 1;
+  Requests = Rhi.GetNumDrawRecordRequests();
+  const std::map<UINT, INT> Direct = RenderFrame(MakeScene(40));
+  EXPECT_FALSE(Direct.empty());
+  EXPECT_EQ(Rhi.GetNumDrawRecordRequests(), Requests) << "the classic path draws directly";
+}
+
 }  // namespace

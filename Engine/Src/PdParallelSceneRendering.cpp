@@ -474,6 +474,7 @@ void SetUpPassList(FSceneRenderer& _Renderer, INT _List) {
   const UINT X = T.GetBufferSizeX(), Y = T.GetBufferSizeY();
   FBlendStateInitializerRHI Additive;
   Additive.ColorDestBlendFactor = BF_One;
+  RHISetViewUniformParameters(*View.View, View.View->TranslatedViewProjectionMatrix, -View.View->ViewOrigin);
   switch (_List) {
     case SPL_PrePassSetup:
     case SPL_PrePassStatic:
@@ -524,7 +525,7 @@ void DrawPassListElement(FSceneRenderer& _Renderer, INT _List, const FSceneDrawE
       const FMultiLightGroup& Group = F.LightGroups[_Element.PrimitiveIndex];
       const auto State = F.CombinationStates.find(Group.Combination);
       if (State != F.CombinationStates.end()) RHISetBoundShaderState(State->second);
-      FGlobalShaderMap* Map = GetGlobalShaderMap(GetRHIShaderPlatform());
+      FGlobalShaderMap* Map = RHILoadGlobalShaderMap();
       if (const FMultiLightsPS_Global* Shader = Map->GetShader<FMultiLightsPS_Global>((DWORD)Group.Combination)) {
         Shader->CombinationParameters.Set(Group, F.ShadowRecords, nullptr, 0);
       }
@@ -915,7 +916,8 @@ void RenderScenePassParallel(FSceneRenderer& _Renderer, INT _PassCode) {
   if (View.View->RenderFlags & VIEWFLAG_FocusVision) BuildAndPublish(_Renderer, View, SPL_FocusVision);
   BuildAndPublish(_Renderer, View, SPL_Translucency);
   BuildAndPublish(_Renderer, View, SPL_TranslucencySecond);
-  // 7.
+  // 7. The rendering thread's own draws take the view's constants too.
+  RHISetViewUniformParameters(*View.View, View.View->TranslatedViewProjectionMatrix, -View.View->ViewOrigin);
   RenderPassSequence(_Renderer, _PassCode);
   // 8. The workers are done before the renderer and the view may go.
   if (IsMantleRendering()) {

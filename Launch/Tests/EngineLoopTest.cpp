@@ -2947,4 +2947,53 @@ TEST_F(EngineLoopRunTest, TheFrontEndsHudPageSwitchesTheGemOffAndTheLoadOptionsL
   appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 
+
+// With its workers the built-in map records each scene pass's lists into draw records, which reach
+// the device as command lists; "TOGGLEDRC" switches multithreaded recording off, and from then on
+// the frames record nothing apart and still draw.
+class FDrawRecordedListsLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    FEngineLoop::Tick();
+    ++Frames;
+    auto* Rhi = dynamic_cast<D3D11Rhi*>(GDynamicRHI);
+    if (!Rhi) {
+      Emit("no back end");
+      GIsRequestingExit = TRUE;
+      return;
+    }
+    if (Frames == 20) {
+      FlushRenderingCommands();
+      SharesOn = Rhi->GetNumRecordedListShares();
+      FOutputDeviceMemory Out;
+      if (GEngine) GEngine->Exec(TEXT("TOGGLEDRC"), Out);
+      bToggled = Out.Contains(TEXT("MultiThreading is disabled."));
+    }
+    if (Frames == 22) {
+      // The frame under way when the switch went may still have recorded.
+      FlushRenderingCommands();
+      SharesOff = Rhi->GetNumRecordedListShares();
+      ListsOff = GetD3D11Counters().CommandListsExecuted;
+    }
+    if (Frames < 30) return;
+    FlushRenderingCommands();
+    char Text[200];
+    snprintf(Text, sizeof(Text), "recorded=%d toggled=%d apart=%d drawn=%d", (int)(SharesOn > 0), (int)bToggled,
+             (int)(Rhi->GetNumRecordedListShares() != SharesOff || GetD3D11Counters().CommandListsExecuted != ListsOff),
+             (int)(RHIGetLastFrameDrawCount() > 0));
+    Emit(Text);
+    fprintf(stderr, " [%llu shares recorded before the switch]", (unsigned long long)SharesOn);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+  QWORD SharesOn = 0, SharesOff = 0;
+  uint32_t ListsOff = 0;
+  bool bToggled = false;
+};
+
+TEST_F(EngineLoopRunTest, TheBuiltInMapsPassListsAreDrawRecordsUntilMultithreadedRecordingIsSwitchedOff) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FDrawRecordedListsLoop()), testing::ExitedWithCode(0),
+              "recorded=1 toggled=1 apart=0 drawn=1");
+}
+
 }  // namespace

@@ -280,3 +280,36 @@ TEST(NullRHI, HandlesMayOutliveTheRHI) {
   EXPECT_EQ(Texture.GetRefCount(), 1u);
   Texture.SafeRelease();
 }
+
+// The reference operations of the device table: every kind position reaches the object's one count,
+// a count query leaves it as it was, and the last release destroys the object.
+TEST(NullRHI, ReferenceOperationsOfEveryKindCountTheHandlesObject) {
+  FScopedNullRHI RHI;
+  const INT Base = RHI->GetNumLive(RRT_VertexBuffer);
+  FVertexBufferRHIRef Buffer = RHICreateVertexBuffer(64, nullptr, 0);
+  FRHIVertexBuffer* const Raw = Buffer.GetReference();
+  // Interface (1), handle (4) and engine (every other) positions alike.
+  for (INT Position : {1, 4, 7, 21}) {
+    SCOPED_TRACE(Position);
+    EXPECT_EQ(RHI->AddRefResourceOfKind(Position, Raw), 2u);
+    EXPECT_EQ(RHI->AddRefResourceOfKind(Position, Raw), 3u);
+    EXPECT_EQ(RHI->GetResourceRefCountOfKind(Position, Raw), 3u);
+    EXPECT_EQ(Raw->GetRefCount(), 3u) << "the query leaves the count";
+    EXPECT_EQ(RHI->ReleaseResourceOfKind(Position, Raw), 2u);
+    EXPECT_EQ(RHI->ReleaseResourceOfKind(Position, Raw), 1u);
+  }
+  EXPECT_EQ(FDynamicRHI::GetResourceHandleRefCount(Raw), 1u);
+  EXPECT_EQ(RHI->AddRefResourceOfKind(0, Raw), 0u) << "no such kind";
+  EXPECT_EQ(RHI->AddRefResourceOfKind(RRT_Num, Raw), 0u);
+  EXPECT_EQ(FDynamicRHI::AddRefResource(nullptr), nullptr);
+  EXPECT_EQ(FDynamicRHI::GetResourceHandleRefCount(nullptr), 0u);
+  // The handle's reference given up through the table: the object goes.
+  FDynamicRHI::AddRefResourceHandle(Raw);
+  Buffer.SafeRelease();
+  EXPECT_EQ(RHI->GetNumLive(RRT_VertexBuffer), Base + 1);
+  EXPECT_EQ(RHI->ReleaseResourceOfKind(14, Raw), 0u);
+  EXPECT_EQ(RHI->GetNumLive(RRT_VertexBuffer), Base);
+  FTexture2DRHIRef Null = RHICreateTexture2D(4, 4, PF_A8R8G8B8, 1, 0);
+  EXPECT_FALSE(FDynamicRHI::ReturnNullResource(Null).GetReference());
+  EXPECT_FALSE(Null.GetReference());
+}

@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 #include "RenderingThread.h"
+#include "UnErrors.h"
 #include "UnSync.h"
 #include "UnThreading.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -353,4 +355,40 @@ TEST(RenderingThread, ACommandsStorageIsTakenAgainByTheNextCommandOfItsSize) {
   FRenderCommand* Third = new TSizedCommand<40>();
   EXPECT_EQ(static_cast<void*>(Third), Storage);
   delete Third;
+}
+
+// A command that fails ends the rendering thread's work: the game thread, waiting for a fence,
+// reports what the thread caught, and the commands queued after it are not lost.
+TEST(RenderingThread, AFailedCommandIsReportedByTheFenceWaitWithWhatTheThreadCaught) {
+  struct FCase {
+    const char* Name;
+    void (*Fail)();
+    const char* Text;
+  };
+  const FCase Cases[] = {
+      {"fatal error", [] { appErrorf("Shader %d is missing", 7); }, "Shader 7 is missing"},
+      {"exception", [] { throw std::runtime_error("bad draw"); }, "bad draw"},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FOrderLog Log;
+    std::string Report;
+    {
+      FScopedRenderingThread Thread;
+      EnqueueRenderCommand(TEXT("BeforeCmd"), [&Log] { Log.Add("before"); });
+      EnqueueRenderCommand(TEXT("FailingCmd"), [Fail = Case.Fail] { Fail(); });
+      EnqueueRenderCommand(TEXT("AfterCmd"), [&Log] { Log.Add("after"); });
+      Report = appCaptureFatalReport([] { FlushRenderingCommands(); });
+      EXPECT_FALSE(IsRenderingThreadHealthy());
+      EXPECT_NE(GetRenderingThreadError().GetStdString().find(Case.Text), std::string::npos);
+      // Reported once; a later wait runs what the thread left.
+      EXPECT_EQ(appCaptureFatalReport([] { FlushRenderingCommands(); }), "");
+    }
+    EXPECT_NE(Report.find(std::string("Rendering thread exception:\r\n")), std::string::npos) << Report;
+    EXPECT_NE(Report.find(Case.Text), std::string::npos) << Report;
+    EXPECT_EQ(Log.Get(), (std::vector<std::string>{"before", "after"}));
+  }
+  // A new rendering thread starts healthy.
+  FScopedRenderingThread Thread;
+  EXPECT_TRUE(IsRenderingThreadHealthy());
 }

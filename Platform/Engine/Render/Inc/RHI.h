@@ -516,6 +516,7 @@ DEFINE_RHI_REFERENCE_TYPE(Surface)
 DEFINE_RHI_REFERENCE_TYPE(Viewport)
 DEFINE_RHI_REFERENCE_TYPE(OcclusionQuery)
 #undef DEFINE_RHI_REFERENCE_TYPE
+typedef const FRHIResource* FRHIResourceParamRef;
 
 class FDrawRecordScratch;
 
@@ -574,6 +575,8 @@ struct DrawRecord {
   FLOAT Viewport[6] = {};  // left, top, right, bottom, minimum and maximum depth
   INT Scissor[4] = {};
   UBOOL bScissorEnabled = FALSE;
+  // The values given directly: a new record's one field that does not start at zero is their fill
+  // mode, solid (2), so that a record replayed before any were given draws filled.
   FRasterizerStateInitializerRHI RasterizerValues;
   FBoundShaderStateRHIRef BoundShaderState;
   DWORD StreamStrides[MaxStreams] = {};
@@ -655,11 +658,18 @@ public:
   virtual void FillQuads(void* Vertices, WORD* Indices, UINT NumQuads, const void* Arg0, const void* Arg1) const = 0;
 };
 
+class FGlobalShaderMap;
+class FMatrix;
+class FVector;
+struct FSceneView;
+
 // Drawing and state: what a back end answers per thread. Calls go to the context of the calling
 // thread's render state (see RHIGetCommandContext).
 class FRHICommandContext {
 public:
   virtual ~FRHICommandContext() = default;
+  // The context goes (the table's first entry: its deleting destructor).
+  void DestroyContext() { delete this; }
 
   // Copies a surface into the texture it resolves to.
   virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface,
@@ -681,6 +691,15 @@ public:
                                       const void* /*NewValue*/) {}
   virtual void SetDomainShaderParameter(UINT /*BufferIndex*/, UINT /*BaseIndex*/, UINT /*NumBytes*/,
                                         const void* /*NewValue*/) {}
+  // The constants of one view, set by the scene renderer as it begins drawing the view: the
+  // vertex stages' block at slot 1 (the view transform, then the eye with the origin offset added,
+  // then the offset: 24 floats) and the pixel stage's at slot 2 (the eye, the view's rectangle in
+  // the target, the near and far clipping distances with the world time and the mirror sign, the
+  // view direction: 16 floats), each written through the parameter setters with their change test.
+  virtual void SetViewUniformParameters(const FSceneView& View, const FMatrix& ViewTransform,
+                                        const FVector& OriginOffset);
+  // Slots the view's blocks take, and their sizes.
+  enum { ViewUniformVertexSlot = 1, ViewUniformPixelSlot = 2, ViewUniformVertexBytes = 96, ViewUniformPixelBytes = 64 };
   // One 32-bit constant.
   void SetVertexShaderScalar(UINT BufferIndex, UINT BaseIndex, DWORD Value) {
     SetVertexShaderParameter(BufferIndex, BaseIndex, sizeof(Value), &Value);
@@ -707,6 +726,13 @@ public:
   void SetShaderConstantBufferForward(const FShaderConstantBufferParameter& Parameter) {
     SetShaderConstantBuffer(Parameter, TRUE);
   }
+  // While the context records a piece of a frame: the bytes copied into the recording's own
+  // memory (kept until the piece is recorded again), for commands that point at data. Null when it
+  // does not record.
+  virtual void* CopyToRecordedData(const void* /*Data*/, UINT /*NumBytes*/) { return nullptr; }
+  // The global shaders of the shader platform in use (asked for twice: the first request loads
+  // them).
+  FGlobalShaderMap* LoadGlobalShaderMap();
   // A back end whose GPU work is fenced between submissions waits for and inserts the fence here.
   virtual void WaitAndInsertGpuFence() {}
   // A back end that hands command slots to threads: TRUE once the calling thread holds one.
@@ -778,6 +804,18 @@ public:
   void DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices, UINT NumPrimitives,
                               const void* IndexData, UINT IndexDataStride, const void* VertexData,
                               UINT VertexDataStride);
+  // The table's draws from memory: a back end with rings of its own copies there; by default the
+  // Begin, copy, End above.
+  virtual void DrawPrimitiveFromMemory(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData,
+                                       UINT VertexDataStride) {
+    DrawPrimitiveUP(PrimitiveType, NumPrimitives, VertexData, VertexDataStride);
+  }
+  virtual void DrawIndexedPrimitiveFromMemory(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                              UINT NumPrimitives, const void* IndexData, UINT IndexDataStride,
+                                              const void* VertexData, UINT VertexDataStride) {
+    DrawIndexedPrimitiveUP(PrimitiveType, MinVertexIndex, NumVertices, NumPrimitives, IndexData, IndexDataStride,
+                           VertexData, VertexDataStride);
+  }
   // The source's quads (up to its limit) as one indexed triangle list from memory; nothing when
   // the context gives no room for them.
   void DrawQuadListUp(const FQuadListSource& Source, const void* Arg0, const void* Arg1);
@@ -842,6 +880,18 @@ public:
   virtual ~FDynamicRHI() = default;
   FDynamicRHI(const FDynamicRHI&) = delete;
   FDynamicRHI& operator=(const FDynamicRHI&) = delete;
+
+  // The back end's own start, run as the last step of its construction (no effect by default).
+  virtual void InitBackEnd() {}
+  // The RHI goes through its destructor; with bit 0 of Flags its memory is freed too (RHIExit
+  // passes 1; without it only an object whose storage is the caller's is ended).
+  void DestroyRhi(DWORD Flags) {
+    if (Flags & 1) {
+      delete this;
+    } else {
+      this->~FDynamicRHI();
+    }
+  }
 
   virtual const TCHAR* GetName() const = 0;
   // The device's feature level as GRendererFeatureLevel reports it: the null device answers as
@@ -949,6 +999,13 @@ public:
 
   // An engine constant-buffer object of that many bytes.
   virtual FConstantBufferRHIRef CreateConstantBufferObject(UINT Size) { return new FRHIConstantBuffer(Size); }
+  // A back end's object for one command list being built (the caller's); null from one without.
+  virtual class CommandListObject* CreateCommandListObject() { return nullptr; }
+  // The next draw record of the back end's pool and its number; null once the pool is exhausted,
+  // and from a back end without one.
+  virtual DrawRecord* AllocateDrawRecord(WORD& /*OutNumber*/) { return nullptr; }
+  // Depth of field's compute shaders, made where the device can run them (no effect elsewhere).
+  virtual void InitComputeDepthOfField() {}
 
   // ---- entries both back ends answer alike ----
   FVertexDeclarationRHIRef CreateVertexDeclarationForward(const FVertexDeclarationElementList& Elements) {
@@ -996,6 +1053,42 @@ public:
   static void CopyBytes(const void* /*Unused*/, const void* Source, void* Destination, SIZE_T NumBytes);
   // The engine's frame counter, which the statistics count frames by.
   static QWORD GetFrameStatCounter();
+  // Writes a null reference to the output and returns it: the table's rows that make nothing.
+  template <class FReference> static FReference& ReturnNullResource(FReference& Out) {
+    Out = FReference();
+    return Out;
+  }
+
+  // ---- reference operations on handles ----
+  // A handle names the object it points into; each returns the count it leaves (0 for a null
+  // handle). The release destroys the object at 0; the count query adds one reference and
+  // releases it again, answering the count after the release.
+  static DWORD AddRefResourceHandle(FRHIResourceParamRef Handle) { return Handle ? Handle->AddRef() : 0; }
+  static DWORD ReleaseResourceHandle(FRHIResourceParamRef Handle) { return Handle ? Handle->Release() : 0; }
+  static DWORD GetResourceHandleRefCount(FRHIResourceParamRef Handle) {
+    if (!Handle) return 0;
+    Handle->AddRef();
+    return Handle->Release();
+  }
+  // One more engine reference; the handle is passed on (a null one as null).
+  static FRHIResourceParamRef AddRefResource(FRHIResourceParamRef Handle) {
+    if (Handle) Handle->AddRef();
+    return Handle;
+  }
+  // The count query of an object whose handle lies deeper inside it: every object of this engine
+  // keeps its one count in its base, so it is the handle's.
+  static DWORD GetResourceRefCount(FRHIResourceParamRef Handle) { return GetResourceHandleRefCount(Handle); }
+  // The kinds whose handle is the device's own object (kind positions 1, 2 and 21) count through
+  // that object's interface; a back end whose objects keep the engine's count answers with it.
+  virtual DWORD AddRefInterfaceResource(FRHIResourceParamRef Handle) { return AddRefResourceHandle(Handle); }
+  virtual DWORD ReleaseInterfaceResource(FRHIResourceParamRef Handle) { return ReleaseResourceHandle(Handle); }
+  virtual DWORD GetInterfaceResourceRefCount(FRHIResourceParamRef Handle) { return GetResourceHandleRefCount(Handle); }
+  // The three families by kind position (1 to RRT_Num - 1, the resource types in their order):
+  // positions 1, 2 and 21 through the interface, 4 through the handle, every other one through the
+  // engine's count. 0 for a position out of range.
+  DWORD AddRefResourceOfKind(INT KindPosition, FRHIResourceParamRef Handle);
+  DWORD ReleaseResourceOfKind(INT KindPosition, FRHIResourceParamRef Handle);
+  DWORD GetResourceRefCountOfKind(INT KindPosition, FRHIResourceParamRef Handle);
 
   // Occlusion queries: null from a back end without them, whose results are never ready. A result
   // is ready once the GPU counted it (with bWait, the back end waits a bounded time for it).
@@ -1261,6 +1354,13 @@ inline void RHISetVertexShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT N
 inline void RHISetPixelShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) {
   RHIGetCommandContext()->SetPixelShaderParameter(BufferIndex, BaseIndex, NumBytes, NewValue);
 }
+inline void RHISetViewUniformParameters(const FSceneView& View, const FMatrix& ViewTransform, const FVector& OriginOffset) {
+  RHIGetCommandContext()->SetViewUniformParameters(View, ViewTransform, OriginOffset);
+}
+inline void* RHICopyToRecordedData(const void* Data, UINT NumBytes) {
+  return RHIGetCommandContext()->CopyToRecordedData(Data, NumBytes);
+}
+inline FGlobalShaderMap* RHILoadGlobalShaderMap() { return RHIGetCommandContext()->LoadGlobalShaderMap(); }
 inline void RHISetDepthState(FDepthStateRHIParamRef NewState) { RHIGetCommandContext()->SetDepthState(NewState); }
 inline void RHISetStencilState(FStencilStateRHIParamRef NewState) { RHIGetCommandContext()->SetStencilState(NewState); }
 inline void RHISetBlendState(FBlendStateRHIParamRef NewState) { RHIGetCommandContext()->SetBlendState(NewState); }

@@ -24,8 +24,15 @@
 // the draw's parameters, copied into each record as it is finished.
 using RecordingBindings = DrawRecord::FBindings;
 
-// The recording indices, and the records one index lists at most.
-enum { NumRecordingIndices = MaxSceneRecordingThreads, MaxRecordsPerIndex = 32767 };
+// The recording indices, and the records one index lists at most. Beside the indices each pass
+// list has a slot of its own: a thread's share of the list is recorded there (the pass-list
+// bookkeeping, not the hand-over, says when it is complete).
+enum {
+  NumRecordingIndices = MaxSceneRecordingThreads,
+  NumRecordingSlots = NumRecordingIndices + NumScenePassLists,
+  MaxRecordsPerIndex = 32767
+};
+inline INT GetPassListRecordingSlot(INT _List) { return NumRecordingIndices + _List; }
 
 // The bytes a recording keeps for its records (shader constants, draws from memory): blocks that
 // never move, so records may point into them; emptied when the index is recorded again.
@@ -55,11 +62,11 @@ struct FRecordedOperations {
 // thread that builds or replays it, 2 finished; how many recordings are still to end; the object
 // a finished command list is in.
 struct FRecordingHandOver {
-  std::atomic<INT> States[NumRecordingIndices];
-  std::atomic<INT> Busy[NumRecordingIndices];
-  std::atomic<void*> Objects[NumRecordingIndices];
+  std::atomic<INT> States[NumRecordingSlots];
+  std::atomic<INT> Busy[NumRecordingSlots];
+  std::atomic<void*> Objects[NumRecordingSlots];
   FRecordingHandOver() {
-    for (INT Index = 0; Index < NumRecordingIndices; ++Index) Reset(Index);
+    for (INT Index = 0; Index < NumRecordingSlots; ++Index) Reset(Index);
   }
   // The engine records under the index again.
   void Reset(INT _Index) {
@@ -87,7 +94,8 @@ public:
   explicit FDrawRecordingContext(FRecordingHandOver& _HandOver);
   ~FDrawRecordingContext() override;
 
-  // Opens the index on this context: TRUE. FALSE for an index out of range or while one is open.
+  // Opens the index (or a pass list's slot) on this context: TRUE. FALSE for one out of range or
+  // while one is open.
   virtual UBOOL BeginRecording(INT _Index);
   virtual void EndRecording();
   INT GetRecordingIndex() const { return RecordingIndex; }
@@ -111,6 +119,10 @@ public:
   virtual void CopyStateIntoRecord(DrawRecord& _To, const DrawRecord& _From);
   virtual void FinishRecord();
   virtual void IndexReplayed(INT _Index);
+
+  // The recording allocator: while an index is open, the bytes in the index's scratch (they stay
+  // until the index is recorded again); null otherwise.
+  void* CopyToRecordedData(const void* _Data, UINT _NumBytes) override;
 
   // ---- what a record holds ----
   void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
@@ -169,6 +181,11 @@ protected:
   // EndOperation lists what was recorded from _Begin on.
   FRHICommandRecorder& BeginOperation();
   void EndOperation(SIZE_T _Begin);
+  // The state set since the last draw is listed too, its draw skipped: what replays the recording
+  // ends in the state it ended in.
+  void ListPendingState() {
+    if (IsRecording() && !IsInFallback()) FinishStateRecord();
+  }
   DrawRecord Accumulated;
   DrawRecord Fallback;
   FRecordingHandOver& HandOver;
@@ -188,11 +205,11 @@ private:
   INT RecordingIndex = -1;
   DrawRecord* Current = nullptr;
   WORD CurrentNumber = 0;
-  std::vector<WORD> Lists[NumRecordingIndices];
-  std::vector<FRecordedOperations> Operations[NumRecordingIndices];
-  std::unique_ptr<FRHICommandRecorder> OperationRecorders[NumRecordingIndices];
-  FDrawRecordScratch Scratch[NumRecordingIndices];
-  INT FallbackDraws[NumRecordingIndices] = {};
+  std::vector<WORD> Lists[NumRecordingSlots];
+  std::vector<FRecordedOperations> Operations[NumRecordingSlots];
+  std::unique_ptr<FRHICommandRecorder> OperationRecorders[NumRecordingSlots];
+  FDrawRecordScratch Scratch[NumRecordingSlots];
+  INT FallbackDraws[NumRecordingSlots] = {};
   // A draw from memory between its Begin and End.
   BYTE* PendingVertices = nullptr;
   BYTE* PendingIndices = nullptr;

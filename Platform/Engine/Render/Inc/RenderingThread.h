@@ -223,6 +223,17 @@ private:
 
 // Waits until every command enqueued so far has run.
 void FlushRenderingCommands();
+// The fence wait: returns once _Fence (raised as commands are queued, lowered as the rendering
+// thread passes them) is at _Target or below. Meanwhile the game thread looks after its window
+// (GRenderingThreadHealthCheckHook) about every millisecond, and a failed rendering thread ends the
+// game: "Rendering thread exception:\r\n" and what it caught. The time waited adds up in
+// GRenderingFenceWaitMicroseconds.
+void FlushRenderingCommandsWait(const std::atomic<INT>& _Fence, INT _Target);
+extern std::atomic<QWORD> GRenderingFenceWaitMicroseconds;
+// FALSE once a command of the rendering thread failed (a fatal error or an exception: the thread
+// runs nothing more), until threaded rendering starts again; the text of what it caught.
+UBOOL IsRenderingThreadHealthy();
+FString GetRenderingThreadError();
 
 // Broadcast on the rendering thread about once a frame (after each run of commands and, while idle,
 // every 16 milliseconds), with the seconds since the last call. Without a rendering thread the

@@ -1,5 +1,6 @@
 #include "RHI.h"
 
+#include "GlobalShader.h"
 #include "NullRHI.h"
 #include "RenderResource.h"
 #include "RenderingThread.h"
@@ -7,6 +8,7 @@
 #include "UnCrc.h"
 #include "UnNames.h"
 #include "UnOutputDevice.h"
+#include "UnShaderPlatform.h"
 
 #include <cstring>
 
@@ -234,8 +236,50 @@ void RHIExit() {
     GIsRHIInitialized = FALSE;
   });
   FlushRenderingCommands();
-  delete GDynamicRHI;
+  GDynamicRHI->DestroyRhi(1);
   GDynamicRHI = nullptr;
   GRendererFeatureLevel = 0;
   GUsingNullRHI = FALSE;
+}
+
+FGlobalShaderMap* FRHICommandContext::LoadGlobalShaderMap() {
+  // The first request loads the map; the second gives it as loaded.
+  GetGlobalShaderMap(GetRHIShaderPlatform());
+  return GetGlobalShaderMap(GetRHIShaderPlatform());
+}
+
+namespace {
+enum ERHIReferenceRoute { RR_None, RR_Interface, RR_Handle, RR_Engine };
+ERHIReferenceRoute GetReferenceRoute(INT _KindPosition) {
+  if (_KindPosition < 1 || _KindPosition >= RRT_Num) return RR_None;
+  if (_KindPosition == 1 || _KindPosition == 2 || _KindPosition == 21) return RR_Interface;
+  return _KindPosition == 4 ? RR_Handle : RR_Engine;
+}
+}  // namespace
+
+DWORD FDynamicRHI::AddRefResourceOfKind(INT _KindPosition, FRHIResourceParamRef _Handle) {
+  switch (GetReferenceRoute(_KindPosition)) {
+    case RR_Interface: return AddRefInterfaceResource(_Handle);
+    case RR_Handle: return AddRefResourceHandle(_Handle);
+    case RR_Engine: return AddRefResource(_Handle) ? _Handle->GetRefCount() : 0;
+    default: return 0;
+  }
+}
+
+DWORD FDynamicRHI::ReleaseResourceOfKind(INT _KindPosition, FRHIResourceParamRef _Handle) {
+  switch (GetReferenceRoute(_KindPosition)) {
+    case RR_Interface: return ReleaseInterfaceResource(_Handle);
+    case RR_Handle:
+    case RR_Engine: return ReleaseResourceHandle(_Handle);
+    default: return 0;
+  }
+}
+
+DWORD FDynamicRHI::GetResourceRefCountOfKind(INT _KindPosition, FRHIResourceParamRef _Handle) {
+  switch (GetReferenceRoute(_KindPosition)) {
+    case RR_Interface: return GetInterfaceResourceRefCount(_Handle);
+    case RR_Handle: return GetResourceRefCount(_Handle);
+    case RR_Engine: return GetResourceHandleRefCount(_Handle);
+    default: return 0;
+  }
 }

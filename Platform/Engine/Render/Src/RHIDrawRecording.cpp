@@ -31,6 +31,14 @@ BYTE* FDrawRecordScratch::Allocate(SIZE_T _Bytes, DWORD& _OutOffset) {
   return Room;
 }
 
+void* FDrawRecordingContext::CopyToRecordedData(const void* _Data, UINT _NumBytes) {
+  if (!IsRecording() || (!_Data && _NumBytes > 0)) return nullptr;
+  DWORD Offset = 0;
+  BYTE* Room = Scratch[RecordingIndex].Allocate(_NumBytes, Offset);
+  if (_NumBytes > 0) std::memcpy(Room, _Data, _NumBytes);
+  return Room;
+}
+
 const BYTE* FDrawRecordScratch::Resolve(DWORD _Offset) const {
   const SIZE_T Block = _Offset >> 20;
   return Block < Blocks.size() ? Blocks[Block].get() + (_Offset & 0xFFFFFu) : nullptr;
@@ -70,7 +78,7 @@ FDrawRecordingContext::FDrawRecordingContext(FRecordingHandOver& _HandOver) : Ha
 FDrawRecordingContext::~FDrawRecordingContext() = default;
 
 UBOOL FDrawRecordingContext::BeginRecording(INT _Index) {
-  if (_Index < 0 || _Index >= NumRecordingIndices || IsRecording()) return FALSE;
+  if (_Index < 0 || _Index >= NumRecordingSlots || IsRecording()) return FALSE;
   // Recorded again after it was finished: the hand-over starts over.
   INT Finished = 2;
   if (HandOver.States[_Index].compare_exchange_strong(Finished, 0)) HandOver.Objects[_Index].store(nullptr);
@@ -95,7 +103,7 @@ void FDrawRecordingContext::EndRecording() {
 }
 
 INT FDrawRecordingContext::GetNumListedRecords(INT _Index) const {
-  return _Index >= 0 && _Index < NumRecordingIndices ? (INT)Lists[_Index].size() : 0;
+  return _Index >= 0 && _Index < NumRecordingSlots ? (INT)Lists[_Index].size() : 0;
 }
 
 void FDrawRecordingContext::CopyStateIntoRecord(DrawRecord& _To, const DrawRecord& _From) {
@@ -155,7 +163,7 @@ void FDrawRecordingContext::EndOperation(SIZE_T _Begin) {
 }
 
 void FDrawRecordingContext::ReplayIndex(INT _Index, FThreadRenderContext& _Target, UBOOL _bForget) {
-  if (_Index < 0 || _Index >= NumRecordingIndices) return;
+  if (_Index < 0 || _Index >= NumRecordingSlots) return;
   const std::vector<WORD>& List = Lists[_Index];
   const std::vector<FRecordedOperations>& Between = Operations[_Index];
   size_t Next = 0;

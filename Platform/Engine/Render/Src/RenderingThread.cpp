@@ -1,12 +1,14 @@
 #include "RenderingThread.h"
 
 #include "UnClock.h"
+#include "UnErrors.h"
 #include "UnNames.h"
 #include "UnOutputDevice.h"
 #include "UnThreading.h"
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -22,6 +24,7 @@ FMemStack GRenderingThreadMemStack;
 TThreadSafeMulticastHook<void(FLOAT DeltaSeconds)> GRenderingThreadTickHook;
 TThreadSafeMulticastHook<void()> GRenderingThreadPassHook;
 TMulticastHook<void()> GRenderingThreadHealthCheckHook;
+std::atomic<QWORD> GRenderingFenceWaitMicroseconds{0};
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -155,13 +158,67 @@ void DrainQueueHere() {
   }
 }
 
+void RunCommandBatches(FRenderQueue& Queue, std::vector<FRenderCommand*>& Batch, std::size_t& Next);
+
+// What the rendering thread caught, kept for the thread that waits for it.
+struct FRenderingThreadFailure {
+  std::mutex Mutex;
+  FString Text;
+  std::atomic<bool> bFailed{false};
+  // The waiter has reported it: from then on waiters run the queue themselves.
+  std::atomic<bool> bReported{false};
+};
+FRenderingThreadFailure& GetFailure() {
+  static FRenderingThreadFailure* Failure = new FRenderingThreadFailure;
+  return *Failure;
+}
+
+void KeepRenderingThreadFailure(const FString& _Text) {
+  FRenderingThreadFailure& Failure = GetFailure();
+  std::lock_guard<std::mutex> Lock(Failure.Mutex);
+  Failure.Text = _Text;
+}
+
+// A failed thread runs nothing more; it waits for its stop.
+void IdleUntilStopped() {
+  FRenderQueue& Queue = GetQueue();
+  std::unique_lock<std::mutex> Lock(Queue.Mutex);
+  Queue.Condition.wait(Lock, [&] { return Queue.bStopRequested; });
+}
+
 // The loop of the rendering thread, the engine's own or a host's: runs the commands as they come
-// until a stop is asked and nothing is left.
+// until a stop is asked and nothing is left. A command that fails (a fatal error or an exception)
+// ends the thread's work: its text is kept for the game thread, which reports it while it waits
+// (FlushRenderingCommandsWait), and the commands after it wait, still queued in order.
 void RunCommandLoop() {
   FRenderingThreadScope Scope;
+  FScopedErrorCapture Capture;
   FRenderQueue& Queue = GetQueue();
   // Swapped with the queue and emptied after each batch, so the two keep their room between frames.
   std::vector<FRenderCommand*> Batch;
+  std::size_t Next = 0;
+  auto Requeue = [&] {
+    std::lock_guard<std::mutex> Lock(Queue.Mutex);
+    Queue.Commands.insert(Queue.Commands.begin(), Batch.begin() + (std::ptrdiff_t)Next, Batch.end());
+    Batch.clear();
+  };
+  try {
+    RunCommandBatches(Queue, Batch, Next);
+    return;
+  } catch (const FFatalErrorException& Error) {
+    KeepRenderingThreadFailure(Error.GetReport());
+  } catch (const std::exception& Error) {
+    KeepRenderingThreadFailure(FString(Error.what()));
+  } catch (...) {
+    KeepRenderingThreadFailure(FString(TEXT("Unknown exception")));
+  }
+  // The waiters see the failure only once the commands are back, so one that runs them finds all.
+  Requeue();
+  GetFailure().bFailed.store(true);
+  IdleUntilStopped();
+}
+
+void RunCommandBatches(FRenderQueue& Queue, std::vector<FRenderCommand*>& Batch, std::size_t& Next) {
   for (;;) {
     {
       // Blocks until a fence comes or its look every 16 ms: an idle rendering thread costs no
@@ -179,8 +236,10 @@ void RunCommandLoop() {
       }
       Batch.swap(Queue.Commands);
     }
-    for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
+    // Next is past a command before it runs: a failing command is gone with its failure.
+    for (Next = 0; Next < Batch.size();) ExecuteCommand(Batch[Next++]);
     Batch.clear();
+    Next = 0;
     GRenderingThreadPassHook.Broadcast();
     TickRenderingTickables();
   }
@@ -217,9 +276,11 @@ FRenderingThreadHost* GRenderingHost = nullptr;
 bool GRenderingHosted = false;
 
 // No thread runs the loop: whoever waits for commands runs them.
+// So does a rendering thread that failed once its failure was reported (only a test goes on then).
 bool DrainsInline() {
   return (GRenderingThread && GRenderingThread->IsSingleThreaded()) ||
-         (GRenderingHosted && GRenderingHost && GRenderingHost->IsSingleThreaded());
+         (GRenderingHosted && GRenderingHost && GRenderingHost->IsSingleThreaded()) ||
+         (GIsThreadedRendering && GetFailure().bReported.load());
 }
 
 class FRenderFenceCommandBase : public FRenderCommand {
@@ -312,6 +373,13 @@ void RunRenderingThreadLoop() { RunCommandLoop(); }
 
 void StartRenderingThread() {
   if (GIsThreadedRendering) return;
+  {
+    FRenderingThreadFailure& Failure = GetFailure();
+    std::lock_guard<std::mutex> Lock(Failure.Mutex);
+    Failure.Text = FString();
+    Failure.bFailed.store(false);
+    Failure.bReported.store(false);
+  }
   FRenderQueue& Queue = GetQueue();
   {
     std::lock_guard<std::mutex> Lock(Queue.Mutex);
@@ -366,6 +434,12 @@ void StopRenderingThread() {
     GRenderingThread = nullptr;
   }
 
+  // A failure nobody waited for is not lost.
+  FRenderingThreadFailure& Failure = GetFailure();
+  if (Failure.bFailed.load() && !Failure.bReported.exchange(true)) {
+    const FString Text = GetRenderingThreadError();
+    appErrorf("Rendering thread exception:\r\n%s", *Text);
+  }
   // Commands that slipped in while the thread was ending run here, still in order.
   std::vector<FRenderCommand*> Leftovers;
   {
@@ -412,23 +486,48 @@ void FRenderCommandFence::Pass() {
   Signal.Condition.notify_all();
 }
 
-void FRenderCommandFence::Wait() const {
-  if (NumPendingFences.load() == 0) return;
+void FRenderCommandFence::Wait() const { FlushRenderingCommandsWait(NumPendingFences, 0); }
+
+void FlushRenderingCommandsWait(const std::atomic<INT>& _Fence, INT _Target) {
+  if (_Fence.load() <= _Target) return;
   checkf(GRenderingThreadDepth == 0, "A render command fence was waited for on the rendering thread");
-  if (GIsThreadedRendering && !DrainsInline() && SpinUntil([&] { return NumPendingFences.load() == 0; })) return;
+  if (GIsThreadedRendering && !DrainsInline() && SpinUntil([&] { return _Fence.load() <= _Target; })) return;
+  const DOUBLE Start = appSeconds();
+  struct FWaitStatistic {
+    DOUBLE Start;
+    ~FWaitStatistic() {
+      const DOUBLE Seconds = appSeconds() - Start;
+      if (Seconds > 0.0) GRenderingFenceWaitMicroseconds.fetch_add((QWORD)(Seconds * 1e6));
+    }
+  } Statistic{Start};
   FFenceSignal& Signal = GetFenceSignal();
+  FRenderingThreadFailure& Failure = GetFailure();
   for (;;) {
+    // A failed thread never passes the fence: its failure ends the game here. Reported once; a
+    // test that catches the report finds later waits running the queue themselves.
+    if (GIsThreadedRendering && Failure.bFailed.load() && !Failure.bReported.exchange(true)) {
+      const FString Text = GetRenderingThreadError();
+      appErrorf("Rendering thread exception:\r\n%s", *Text);
+    }
     if (DrainsInline()) DrainQueueHere();
     {
       std::unique_lock<std::mutex> Lock(Signal.Mutex);
-      if (NumPendingFences.load() == 0) return;
+      if (_Fence.load() <= _Target) return;
       // The timeout lets a single-threaded queue that gained commands meanwhile be drained again,
       // and the game thread look after its window while it waits.
-      Signal.Condition.wait_for(Lock, std::chrono::milliseconds(1), [&] { return NumPendingFences.load() == 0; });
-      if (NumPendingFences.load() == 0) return;
+      Signal.Condition.wait_for(Lock, std::chrono::milliseconds(1), [&] { return _Fence.load() <= _Target; });
+      if (_Fence.load() <= _Target) return;
     }
     if (IsInGameThread()) GRenderingThreadHealthCheckHook.Broadcast();
   }
+}
+
+UBOOL IsRenderingThreadHealthy() { return !GetFailure().bFailed.load(); }
+
+FString GetRenderingThreadError() {
+  FRenderingThreadFailure& Failure = GetFailure();
+  std::lock_guard<std::mutex> Lock(Failure.Mutex);
+  return Failure.Text;
 }
 
 void FlushRenderingCommands() {

@@ -3,12 +3,14 @@
 
 #include "UnCanvas.h"
 #include "UnMaterial.h"
+#include "RHI.h"
 #include "UnPrimitiveComponent.h"
 #include "UnCoreGlobals.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 void FPrimitiveViewRelevance::AddMaterialRelevance(const FMaterialViewRelevance& Material) {
   bOpaqueRelevance = bOpaqueRelevance || Material.bOpaque;
@@ -288,4 +290,35 @@ void FPrimitiveSceneProxy::UpdateSceneTransform(const FMatrix& NewLocalToWorld, 
   SetTransform(NewLocalToWorld);
   if (OnUpdateSceneTransform.BroadcastUntilHandled(*this, NewBounds, bPaddedRequest)) return;
   ReinsertIntoScene(NewBounds);
+}
+
+// The view's constants as every back end takes them: through the context's parameter setters.
+void FRHICommandContext::SetViewUniformParameters(const FSceneView& View, const FMatrix& ViewTransform,
+                                                  const FVector& OriginOffset) {
+  FLOAT Vertex[ViewUniformVertexBytes / sizeof(FLOAT)] = {};
+  FLOAT Pixel[ViewUniformPixelBytes / sizeof(FLOAT)] = {};
+  std::memcpy(Vertex, &ViewTransform.M[0][0], 16 * sizeof(FLOAT));
+  const FVector Eye = View.ViewOrigin + OriginOffset;
+  const FLOAT EyeAndOffset[8] = {Eye.X, Eye.Y, Eye.Z, 1.f, OriginOffset.X, OriginOffset.Y, OriginOffset.Z, 0.f};
+  std::memcpy(Vertex + 16, EyeAndOffset, sizeof(EyeAndOffset));
+  const FVector Direction = View.GetViewDirection();
+  const FLOAT PixelData[16] = {Eye.X,
+                               Eye.Y,
+                               Eye.Z,
+                               1.f,
+                               View.RenderTargetRect[0],
+                               View.RenderTargetRect[1],
+                               View.RenderTargetRect[2],
+                               View.RenderTargetRect[3],
+                               View.NearClippingDistance,
+                               View.FarClippingDistance,
+                               View.CurrentWorldTime,
+                               View.bMirrored ? -1.f : 1.f,
+                               Direction.X,
+                               Direction.Y,
+                               Direction.Z,
+                               0.f};
+  std::memcpy(Pixel, PixelData, sizeof(PixelData));
+  SetVertexShaderParameter(ViewUniformVertexSlot, 0, ViewUniformVertexBytes, Vertex);
+  SetPixelShaderParameter(ViewUniformPixelSlot, 0, ViewUniformPixelBytes, Pixel);
 }

@@ -170,6 +170,8 @@ void FSceneRenderer::RenderClassic() {
   AllocateSceneRenderTargets();
   InitViews();
   for (FViewInfo* View : Views) {
+    // The view's constants, in the translated space its matrices draw in.
+    RHISetViewUniformParameters(*View->View, View->View->TranslatedViewProjectionMatrix, -View->View->ViewOrigin);
     TArray<FSceneDrawElement> Opaque, Masked, Translucent;
     GetStaticElements(*View, VVS_Opaque, Opaque);
     GetStaticElements(*View, VVS_Masked, Masked);
