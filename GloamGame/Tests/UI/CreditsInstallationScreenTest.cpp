@@ -89,7 +89,9 @@ TEST_F(CreditsScreenTest, AMissingSymbolIsSkippedAndTheMainMenusCreditsComplete)
   if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->SetCreditsActive(FALSE);
   Bind(3, GLOAMUI_MainMenu);
   EXPECT_TRUE(Screen->ContentClip->GetString(TEXT("actionBackLabel")).IsEmpty()) << "no skip in the main menu";
-  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) EXPECT_TRUE(Engine->IsCreditsActive());
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) {
+    EXPECT_TRUE(Engine->IsCreditsActive());
+  }
   // Its bottom rises above the screen's bottom + 10: the next number is tried (section1: none),
   // then section2 comes below section0 a frame later.
   Screen->Update(1.f);
@@ -106,7 +108,9 @@ TEST_F(CreditsScreenTest, AMissingSymbolIsSkippedAndTheMainMenusCreditsComplete)
   EXPECT_EQ(Menu->Completions, 1);
   EXPECT_EQ(Menu->Backs, 0);
   Screen->ClearClipReferences();
-  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) EXPECT_FALSE(Engine->IsCreditsActive());
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) {
+    EXPECT_FALSE(Engine->IsCreditsActive());
+  }
 }
 
 TEST_F(CreditsScreenTest, TheInstallationScreenTellsItsMovieWhereItIsAndQuitsToTheMainMenu) {

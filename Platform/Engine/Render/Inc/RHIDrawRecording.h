@@ -27,9 +27,9 @@ using RecordingBindings = DrawRecord::FBindings;
 // The recording indices, and the records one index lists at most. Beside the indices each pass
 // list has a slot of its own: a thread's share of the list is recorded there (the pass-list
 // bookkeeping, not the hand-over, says when it is complete).
-enum {
-  NumRecordingIndices = MaxSceneRecordingThreads,
-  NumRecordingSlots = NumRecordingIndices + NumScenePassLists,
+enum : INT {
+  NumRecordingIndices = INT(MaxSceneRecordingThreads),
+  NumRecordingSlots = NumRecordingIndices + INT(NumScenePassLists),
   MaxRecordsPerIndex = 32767
 };
 inline INT GetPassListRecordingSlot(INT _List) { return NumRecordingIndices + _List; }
