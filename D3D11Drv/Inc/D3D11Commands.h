@@ -98,7 +98,7 @@ public:
   void SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
   // Colour targets 1 to 3 beside target 0 (null unbinds one).
-  void SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) override;
+  void SetRenderTargetSlot(FSurfaceRHIParamRef _Target, UINT _Index) override;
   void SetBlendState(FBlendStateRHIParamRef _State) override;
   void SetColorWriteEnable(UBOOL _bEnable) override;
   void SetDepthState(FDepthStateRHIParamRef _State) override;
@@ -107,13 +107,13 @@ public:
   void DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex, UINT _NumPrimitives) override;
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef _IndexBuffer, EPrimitiveType _Type, INT _BaseVertex,
                             UINT _MinIndex, UINT _NumVertices, UINT _StartIndex, UINT _NumPrimitives) override;
-  void BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _Stride,
+  void BeginDrawPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _Stride,
                             void*& _OutVertices) override;
-  void EndDrawPrimitiveUP() override;
-  void BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _VertexStride,
+  void EndDrawPrimitiveUp() override;
+  void BeginDrawIndexedPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _VertexStride,
                                    void*& _OutVertices, UINT _MinVertexIndex, UINT _NumIndices, UINT _IndexStride,
                                    void*& _OutIndices) override;
-  void EndDrawIndexedPrimitiveUP() override;
+  void EndDrawIndexedPrimitiveUp() override;
   void BeginOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
   void EndOcclusionQuery(FOcclusionQueryRHIParamRef _Query) override;
   UBOOL DepthOfFieldBlurBackground(FSurfaceRHIParamRef _Target, FTextureRHIParamRef _Source, UINT _Width, UINT _Height,

@@ -512,8 +512,8 @@ void D3D11CommandContext::BindTargets() {
   DeviceContext->OMSetRenderTargets(Count, BoundTargets, GetD3D11DepthView(DepthSurface, !bDepthWrites));
 }
 
-void D3D11CommandContext::SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) {
-  FForwardingThreadRenderContext::SetMRTRenderTarget(_Target, _Index);
+void D3D11CommandContext::SetRenderTargetSlot(FSurfaceRHIParamRef _Target, UINT _Index) {
+  FForwardingThreadRenderContext::SetRenderTargetSlot(_Target, _Index);
   if (!DeviceContext || _Index < 1 || _Index > 3) return;
   BoundTargets[_Index] = GetD3D11TargetView(_Target);
   TargetSurfaces[_Index] = _Target;
@@ -709,7 +709,7 @@ void D3D11CommandContext::ExecuteDrawRecord(INT _Index, const FDrawRecordScratch
     } else {
       if (Record.RenderTargets[0]) SetRenderTarget(Record.RenderTargets[0], Record.DepthTarget);
       for (UINT Slot = 1; Slot < 4; ++Slot) {
-        if (Record.RenderTargets[Slot]) SetMRTRenderTarget(Record.RenderTargets[Slot], Slot);
+        if (Record.RenderTargets[Slot]) SetRenderTargetSlot(Record.RenderTargets[Slot], Slot);
       }
     }
   }
@@ -800,7 +800,7 @@ BYTE* D3D11CommandContext::Scratch(SIZE_T _Bytes) {
   return ScratchBlock.get();
 }
 
-void D3D11CommandContext::BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
+void D3D11CommandContext::BeginDrawPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
                                                UINT _Stride, void*& _OutVertices) {
   PendingType = _Type;
   PendingPrimitives = _NumPrimitives;
@@ -809,11 +809,11 @@ void D3D11CommandContext::BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _NumPr
   _OutVertices = Scratch((SIZE_T)_NumVertices * _Stride);
 }
 
-void D3D11CommandContext::EndDrawPrimitiveUP() {
+void D3D11CommandContext::EndDrawPrimitiveUp() {
   DrawPrimitiveFromMemory(PendingType, PendingPrimitives, ScratchBlock.get(), PendingStride);
 }
 
-void D3D11CommandContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
+void D3D11CommandContext::BeginDrawIndexedPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
                                                       UINT _VertexStride, void*& _OutVertices, UINT _MinVertexIndex,
                                                       UINT _NumIndices, UINT _IndexStride, void*& _OutIndices) {
   PendingType = _Type;
@@ -829,7 +829,7 @@ void D3D11CommandContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UINT
   _OutIndices = PendingIndices;
 }
 
-void D3D11CommandContext::EndDrawIndexedPrimitiveUP() {
+void D3D11CommandContext::EndDrawIndexedPrimitiveUp() {
   DrawIndexedPrimitiveFromMemory(PendingType, PendingMinIndex, PendingVertices, PendingPrimitives, PendingIndices,
                                  PendingIndexStride, ScratchBlock.get(), PendingStride);
   PendingIndices = nullptr;

@@ -892,7 +892,7 @@ TEST_F(D3D11CommandContextTest, ScissorsFollowTheUiScaleAndFurtherTargetsBindBes
   FTexture2DRHIRef Texture = RHI->CreateTexture2D(4, 4, PF_A8R8G8B8, 1, 0);
   Context->SetPixelTexture(0, Texture);
   Context->SetRenderTarget(First, nullptr);
-  Context->SetMRTRenderTarget(Second, 2);
+  Context->SetRenderTargetSlot(Second, 2);
   Context->DrawPrimitive(PT_TriangleList, 0, 1);
   Context->SetRenderTarget(First, nullptr);
   Context->DrawPrimitive(PT_TriangleList, 0, 1);

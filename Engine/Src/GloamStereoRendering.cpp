@@ -175,9 +175,9 @@ void RenderRightEyeReprojection(FSceneRenderer& _Renderer) {
   FSceneRenderTargets& T = GSceneRenderTargets;
   // 1. The scene colour with the G-buffers and the float depth as the further targets.
   _Renderer.BeginRenderingSceneColor();
-  RHISetMRTRenderTarget(T.GetSurface(SRT_WorldNormalGBuffer), 1);
-  RHISetMRTRenderTarget(T.GetSurface(SRT_LitReflectionGBuffer), 2);
-  RHISetMRTRenderTarget(T.GetSurface(SRT_SceneDepthZFloat), 3);
+  RHISetRenderTargetSlot(T.GetSurface(SRT_WorldNormalGBuffer), 1);
+  RHISetRenderTargetSlot(T.GetSurface(SRT_LitReflectionGBuffer), 2);
+  RHISetRenderTargetSlot(T.GetSurface(SRT_SceneDepthZFloat), 3);
   RHISetMRTColorWriteEnable(TRUE, 3);
   // 2. Every covered pixel writes its depth.
   RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
@@ -196,9 +196,9 @@ void RenderRightEyeReprojection(FSceneRenderer& _Renderer) {
   DrawDenormalizedQuad((FLOAT)View.ViewRect.Min.X, (FLOAT)View.ViewRect.Min.Y, (FLOAT)View.ViewRect.Width(),
                        (FLOAT)View.ViewRect.Height(), 0.f, 0.f, 1.f, 1.f, T.GetBufferSizeX(), T.GetBufferSizeY(), 1, 1);
   // 6.
-  RHISetMRTRenderTarget(nullptr, 3);
+  RHISetRenderTargetSlot(nullptr, 3);
   RHISetMRTColorWriteEnable(FALSE, 3);
-  RHISetMRTRenderTarget(nullptr, 1);
-  RHISetMRTRenderTarget(nullptr, 2);
+  RHISetRenderTargetSlot(nullptr, 1);
+  RHISetRenderTargetSlot(nullptr, 2);
   _Renderer.FinishRenderingSceneColor();
 }

@@ -454,15 +454,15 @@ void BindSceneColorTargets(const FViewInfo& _View, UBOOL _bGBuffers) {
   FSceneRenderTargets& T = GSceneRenderTargets;
   RHISetRenderTarget(T.GetSceneColorSurface(), T.GetSurface(SRT_SceneDepthZ));
   if (_bGBuffers) {
-    RHISetMRTRenderTarget(T.GetSurface(SRT_WorldNormalGBuffer), 1);
-    RHISetMRTRenderTarget(T.GetSurface(SRT_LitReflectionGBuffer), 2);
-    if (_View.View->RenderFlags & VIEWFLAG_FocusVision) RHISetMRTRenderTarget(T.GetSurface(SRT_FocusVisionBuffer), 3);
+    RHISetRenderTargetSlot(T.GetSurface(SRT_WorldNormalGBuffer), 1);
+    RHISetRenderTargetSlot(T.GetSurface(SRT_LitReflectionGBuffer), 2);
+    if (_View.View->RenderFlags & VIEWFLAG_FocusVision) RHISetRenderTargetSlot(T.GetSurface(SRT_FocusVisionBuffer), 3);
   }
   RHISetViewport(0, 0, 0.f, T.GetBufferSizeX(), T.GetBufferSizeY(), 1.f);
 }
 
 void UnbindFurtherTargets() {
-  for (UINT Index = 1; Index < 4; ++Index) RHISetMRTRenderTarget(nullptr, Index);
+  for (UINT Index = 1; Index < 4; ++Index) RHISetRenderTargetSlot(nullptr, Index);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ public:
     bColorWriteEnabled = Mask != 0;
     ColorWriteMask = Mask;
   }
-  void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) override {
+  void SetRenderTargetSlot(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) override {
     if (TargetIndex < 4) MRTRenderTargets[TargetIndex] = NewRenderTarget;
   }
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) override {
@@ -140,13 +140,13 @@ public:
   void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) override;
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT BaseVertexIndex,
                             UINT MinIndex, UINT NumVertices, UINT StartIndex, UINT NumPrimitives) override;
-  void BeginDrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices, UINT VertexDataStride,
+  void BeginDrawPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices, UINT VertexDataStride,
                             void*& OutVertexData) override;
-  void EndDrawPrimitiveUP() override;
-  void BeginDrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
+  void EndDrawPrimitiveUp() override;
+  void BeginDrawIndexedPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
                                    UINT VertexDataStride, void*& OutVertexData, UINT MinVertexIndex, UINT NumIndices,
                                    UINT IndexDataStride, void*& OutIndexData) override;
-  void EndDrawIndexedPrimitiveUP() override;
+  void EndDrawIndexedPrimitiveUp() override;
   void Clear(UBOOL bClearColor, const FLinearColor& Color, UBOOL bClearDepth, FLOAT Depth, UBOOL bClearStencil,
              DWORD Stencil) override;
 

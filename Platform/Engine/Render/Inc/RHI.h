@@ -763,7 +763,7 @@ public:
                                         FTextureRHIParamRef /*Destination*/, UINT /*MipIndex*/, UINT /*SliceIndex*/,
                                         UINT /*NumMips*/) {}
   // A further colour target at index 1 to 3 (null unbinds it), and the colour writes to one.
-  virtual void SetMRTRenderTarget(FSurfaceRHIParamRef /*NewRenderTarget*/, UINT /*TargetIndex*/) {}
+  virtual void SetRenderTargetSlot(FSurfaceRHIParamRef /*NewRenderTarget*/, UINT /*TargetIndex*/) {}
   virtual void SetMRTColorWriteEnable(UBOOL /*bEnable*/, UINT /*TargetIndex*/) {}
   // The rasterizer state from its values instead of an object, and the viewport's depth range
   // alone (a back end without them ignores them).
@@ -775,13 +775,13 @@ public:
                                     INT BaseVertexIndex, UINT MinIndex, UINT NumVertices, UINT StartIndex,
                                     UINT NumPrimitives) = 0;
   // Draws from caller memory: Begin hands out room for the vertices (and indices), End draws them.
-  virtual void BeginDrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
+  virtual void BeginDrawPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
                                     UINT VertexDataStride, void*& OutVertexData) = 0;
-  virtual void EndDrawPrimitiveUP() = 0;
-  virtual void BeginDrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
+  virtual void EndDrawPrimitiveUp() = 0;
+  virtual void BeginDrawIndexedPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
                                            UINT VertexDataStride, void*& OutVertexData, UINT MinVertexIndex,
                                            UINT NumIndices, UINT IndexDataStride, void*& OutIndexData) = 0;
-  virtual void EndDrawIndexedPrimitiveUP() = 0;
+  virtual void EndDrawIndexedPrimitiveUp() = 0;
   virtual void Clear(UBOOL bClearColor, const FLinearColor& Color, UBOOL bClearDepth, FLOAT Depth, UBOOL bClearStencil,
                      DWORD Stencil) = 0;
   // Brackets the draws an occlusion query counts.
@@ -1370,8 +1370,8 @@ inline void RHISetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIP
 inline void RHISetColorWriteEnable(UBOOL bEnable) { RHIGetCommandContext()->SetColorWriteEnable(bEnable); }
 enum EColorWriteMask : DWORD { CW_RED = 1, CW_GREEN = 2, CW_BLUE = 4, CW_ALPHA = 8, CW_RGBA = 15 };
 inline void RHISetColorWriteMask(DWORD Mask) { RHIGetCommandContext()->SetColorWriteMask(Mask); }
-inline void RHISetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) {
-  RHIGetCommandContext()->SetMRTRenderTarget(NewRenderTarget, TargetIndex);
+inline void RHISetRenderTargetSlot(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex) {
+  RHIGetCommandContext()->SetRenderTargetSlot(NewRenderTarget, TargetIndex);
 }
 inline void RHISetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex) {
   RHIGetCommandContext()->SetMRTColorWriteEnable(bEnable, TargetIndex);

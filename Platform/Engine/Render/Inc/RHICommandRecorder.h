@@ -34,7 +34,7 @@ public:
   void SetBlendState(FBlendStateRHIParamRef NewState);
   void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget);
   void SetColorWriteEnable(UBOOL bEnable);
-  void SetMRTRenderTarget(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex);
+  void SetRenderTargetSlot(FSurfaceRHIParamRef NewRenderTarget, UINT TargetIndex);
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT TargetIndex);
   void CopyTexture(FTextureRHIParamRef Destination, FTextureRHIParamRef Source);
   // The object's bytes are read when the replay binds it, as a direct call would read them then.
@@ -52,13 +52,13 @@ public:
   void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives);
   void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT BaseVertexIndex,
                             UINT MinIndex, UINT NumVertices, UINT StartIndex, UINT NumPrimitives);
-  void BeginDrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices, UINT VertexDataStride,
+  void BeginDrawPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices, UINT VertexDataStride,
                             void*& OutVertexData);
-  void EndDrawPrimitiveUP();
-  void BeginDrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
+  void EndDrawPrimitiveUp();
+  void BeginDrawIndexedPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
                                    UINT VertexDataStride, void*& OutVertexData, UINT MinVertexIndex, UINT NumIndices,
                                    UINT IndexDataStride, void*& OutIndexData);
-  void EndDrawIndexedPrimitiveUP();
+  void EndDrawIndexedPrimitiveUp();
   void Clear(UBOOL bClearColor, const FLinearColor& Color, UBOOL bClearDepth, FLOAT Depth, UBOOL bClearStencil,
              DWORD Stencil);
 
@@ -148,7 +148,7 @@ public:
   void SetBlendState(FBlendStateRHIParamRef S) override { Recorder->SetBlendState(S); }
   void SetRenderTarget(FSurfaceRHIParamRef R, FSurfaceRHIParamRef D) override { Recorder->SetRenderTarget(R, D); }
   void SetColorWriteEnable(UBOOL bEnable) override { Recorder->SetColorWriteEnable(bEnable); }
-  void SetMRTRenderTarget(FSurfaceRHIParamRef R, UINT Index) override { Recorder->SetMRTRenderTarget(R, Index); }
+  void SetRenderTargetSlot(FSurfaceRHIParamRef R, UINT Index) override { Recorder->SetRenderTargetSlot(R, Index); }
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT Index) override { Recorder->SetMRTColorWriteEnable(bEnable, Index); }
   void CopyTexture(FTextureRHIParamRef D, FTextureRHIParamRef S) override { Recorder->CopyTexture(D, S); }
   void UpdateTextureMip(FTextureRHIParamRef T, UINT Mip, const void* Data) override {
@@ -181,16 +181,16 @@ public:
                             UINT StartIndex, UINT N) override {
     Recorder->DrawIndexedPrimitive(IB, Type, Base, MinIndex, NumVertices, StartIndex, N);
   }
-  void BeginDrawPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& Out) override {
-    Recorder->BeginDrawPrimitiveUP(Type, N, NumVertices, Stride, Out);
+  void BeginDrawPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& Out) override {
+    Recorder->BeginDrawPrimitiveUp(Type, N, NumVertices, Stride, Out);
   }
-  void EndDrawPrimitiveUP() override { Recorder->EndDrawPrimitiveUP(); }
-  void BeginDrawIndexedPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& OutVertices,
+  void EndDrawPrimitiveUp() override { Recorder->EndDrawPrimitiveUp(); }
+  void BeginDrawIndexedPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& OutVertices,
                                    UINT MinVertexIndex, UINT NumIndices, UINT IndexStride, void*& OutIndices) override {
-    Recorder->BeginDrawIndexedPrimitiveUP(Type, N, NumVertices, Stride, OutVertices, MinVertexIndex, NumIndices,
+    Recorder->BeginDrawIndexedPrimitiveUp(Type, N, NumVertices, Stride, OutVertices, MinVertexIndex, NumIndices,
                                          IndexStride, OutIndices);
   }
-  void EndDrawIndexedPrimitiveUP() override { Recorder->EndDrawIndexedPrimitiveUP(); }
+  void EndDrawIndexedPrimitiveUp() override { Recorder->EndDrawIndexedPrimitiveUp(); }
   void Clear(UBOOL bColor, const FLinearColor& Color, UBOOL bDepth, FLOAT Depth, UBOOL bStencil, DWORD Stencil) override {
     Recorder->Clear(bColor, Color, bDepth, Depth, bStencil, Stencil);
   }
@@ -247,8 +247,8 @@ public:
   void SetColorWriteEnable(UBOOL bEnable) override {
     if (Target) Target->SetColorWriteEnable(bEnable);
   }
-  void SetMRTRenderTarget(FSurfaceRHIParamRef R, UINT Index) override {
-    if (Target) Target->SetMRTRenderTarget(R, Index);
+  void SetRenderTargetSlot(FSurfaceRHIParamRef R, UINT Index) override {
+    if (Target) Target->SetRenderTargetSlot(R, Index);
   }
   void SetMRTColorWriteEnable(UBOOL bEnable, UINT Index) override {
     if (Target) Target->SetMRTColorWriteEnable(bEnable, Index);
@@ -307,14 +307,14 @@ public:
                             UINT StartIndex, UINT N) override {
     if (Target) Target->DrawIndexedPrimitive(IB, Type, Base, MinIndex, NumVertices, StartIndex, N);
   }
-  void BeginDrawPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& Out) override;
-  void EndDrawPrimitiveUP() override {
-    if (Target) Target->EndDrawPrimitiveUP();
+  void BeginDrawPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& Out) override;
+  void EndDrawPrimitiveUp() override {
+    if (Target) Target->EndDrawPrimitiveUp();
   }
-  void BeginDrawIndexedPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& OutVertices,
+  void BeginDrawIndexedPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride, void*& OutVertices,
                                    UINT MinVertexIndex, UINT NumIndices, UINT IndexStride, void*& OutIndices) override;
-  void EndDrawIndexedPrimitiveUP() override {
-    if (Target) Target->EndDrawIndexedPrimitiveUP();
+  void EndDrawIndexedPrimitiveUp() override {
+    if (Target) Target->EndDrawIndexedPrimitiveUp();
   }
   void Clear(UBOOL bColor, const FLinearColor& Color, UBOOL bDepth, FLOAT Depth, UBOOL bStencil, DWORD Stencil) override {
     if (Target) Target->Clear(bColor, Color, bDepth, Depth, bStencil, Stencil);

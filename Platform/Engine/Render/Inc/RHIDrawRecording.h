@@ -126,7 +126,7 @@ public:
 
   // ---- what a record holds ----
   void SetRenderTarget(FSurfaceRHIParamRef _Color, FSurfaceRHIParamRef _Depth) override;
-  void SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) override;
+  void SetRenderTargetSlot(FSurfaceRHIParamRef _Target, UINT _Index) override;
   void SetBlendState(FBlendStateRHIParamRef _State) override;
   void SetColorWriteEnable(UBOOL _bEnable) override;
   void SetColorWriteMask(DWORD _Mask) override;
@@ -141,13 +141,13 @@ public:
   void SetVertexShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void SetPixelShaderParameter(UINT _Buffer, UINT _Base, UINT _NumBytes, const void* _Value) override;
   void DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex, UINT _NumPrimitives) override;
-  void BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _Stride,
+  void BeginDrawPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _Stride,
                             void*& _OutVertices) override;
-  void EndDrawPrimitiveUP() override;
-  void BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _VertexStride,
+  void EndDrawPrimitiveUp() override;
+  void BeginDrawIndexedPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices, UINT _VertexStride,
                                    void*& _OutVertices, UINT _MinVertexIndex, UINT _NumIndices, UINT _IndexStride,
                                    void*& _OutIndices) override;
-  void EndDrawIndexedPrimitiveUP() override;
+  void EndDrawIndexedPrimitiveUp() override;
   // ---- what goes between records ----
   void Clear(UBOOL _bColor, const FLinearColor& _Color, UBOOL _bDepth, FLOAT _Depth, UBOOL _bStencil,
              DWORD _Stencil) override;

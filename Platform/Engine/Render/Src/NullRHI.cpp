@@ -481,9 +481,9 @@ void FNullRHICommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexB
   RecordDraw(NRDK_DrawIndexed, PrimitiveType, NumPrimitives, NumVertices);
 }
 
-void FNullRHICommandContext::BeginDrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
+void FNullRHICommandContext::BeginDrawPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
                                                   UINT VertexDataStride, void*& OutVertexData) {
-  checkf(!bInDrawUP && !bInDrawIndexedUP, "BeginDrawPrimitiveUP inside another draw from memory");
+  checkf(!bInDrawUP && !bInDrawIndexedUP, "BeginDrawPrimitiveUp inside another draw from memory");
   bInDrawUP = TRUE;
   UPPrimitiveType = PrimitiveType;
   UPNumPrimitives = NumPrimitives;
@@ -493,17 +493,17 @@ void FNullRHICommandContext::BeginDrawPrimitiveUP(EPrimitiveType PrimitiveType, 
   OutVertexData = UPVertexData.GetData();
 }
 
-void FNullRHICommandContext::EndDrawPrimitiveUP() {
-  checkf(bInDrawUP, "EndDrawPrimitiveUP without BeginDrawPrimitiveUP");
+void FNullRHICommandContext::EndDrawPrimitiveUp() {
+  checkf(bInDrawUP, "EndDrawPrimitiveUp without BeginDrawPrimitiveUp");
   bInDrawUP = FALSE;
   RecordDraw(NRDK_DrawUP, UPPrimitiveType, UPNumPrimitives, UPNumVertices);
 }
 
-void FNullRHICommandContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives,
+void FNullRHICommandContext::BeginDrawIndexedPrimitiveUp(EPrimitiveType PrimitiveType, UINT NumPrimitives,
                                                          UINT NumVertices, UINT VertexDataStride, void*& OutVertexData,
                                                          UINT, UINT NumIndices, UINT IndexDataStride,
                                                          void*& OutIndexData) {
-  checkf(!bInDrawUP && !bInDrawIndexedUP, "BeginDrawIndexedPrimitiveUP inside another draw from memory");
+  checkf(!bInDrawUP && !bInDrawIndexedUP, "BeginDrawIndexedPrimitiveUp inside another draw from memory");
   bInDrawIndexedUP = TRUE;
   UPPrimitiveType = PrimitiveType;
   UPNumPrimitives = NumPrimitives;
@@ -516,8 +516,8 @@ void FNullRHICommandContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType Primitiv
   OutIndexData = UPIndexData.GetData();
 }
 
-void FNullRHICommandContext::EndDrawIndexedPrimitiveUP() {
-  checkf(bInDrawIndexedUP, "EndDrawIndexedPrimitiveUP without BeginDrawIndexedPrimitiveUP");
+void FNullRHICommandContext::EndDrawIndexedPrimitiveUp() {
+  checkf(bInDrawIndexedUP, "EndDrawIndexedPrimitiveUp without BeginDrawIndexedPrimitiveUp");
   bInDrawIndexedUP = FALSE;
   RecordDraw(NRDK_DrawIndexedUP, UPPrimitiveType, UPNumPrimitives, UPNumVertices);
 }

@@ -150,9 +150,9 @@ void FRHICommandContext::DrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumP
                                          UINT VertexDataStride) {
   const UINT NumVertices = GetVertexCountForPrimitiveCount(NumPrimitives, PrimitiveType);
   void* Buffer = nullptr;
-  BeginDrawPrimitiveUP(PrimitiveType, NumPrimitives, NumVertices, VertexDataStride, Buffer);
+  BeginDrawPrimitiveUp(PrimitiveType, NumPrimitives, NumVertices, VertexDataStride, Buffer);
   if (Buffer && VertexData) memcpy(Buffer, VertexData, (SIZE_T)NumVertices * VertexDataStride);
-  EndDrawPrimitiveUP();
+  EndDrawPrimitiveUp();
 }
 
 void FRHICommandContext::DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
@@ -161,11 +161,11 @@ void FRHICommandContext::DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UI
   const UINT NumIndices = GetVertexCountForPrimitiveCount(NumPrimitives, PrimitiveType);
   void* VertexBuffer = nullptr;
   void* IndexBuffer = nullptr;
-  BeginDrawIndexedPrimitiveUP(PrimitiveType, NumPrimitives, NumVertices, VertexDataStride, VertexBuffer, MinVertexIndex,
+  BeginDrawIndexedPrimitiveUp(PrimitiveType, NumPrimitives, NumVertices, VertexDataStride, VertexBuffer, MinVertexIndex,
                               NumIndices, IndexDataStride, IndexBuffer);
   if (VertexBuffer && VertexData) memcpy(VertexBuffer, VertexData, (SIZE_T)NumVertices * VertexDataStride);
   if (IndexBuffer && IndexData) memcpy(IndexBuffer, IndexData, (SIZE_T)NumIndices * IndexDataStride);
-  EndDrawIndexedPrimitiveUP();
+  EndDrawIndexedPrimitiveUp();
 }
 
 FTexture2DRHIRef FDynamicRHI::GetSurfaceResolveTexture(FSurfaceRHIParamRef Surface) {
@@ -194,11 +194,11 @@ void FRHICommandContext::DrawQuadListUp(const FQuadListSource& Source, const voi
   if (NumQuads == 0) return;
   void* Vertices = nullptr;
   void* Indices = nullptr;
-  BeginDrawIndexedPrimitiveUP(PT_TriangleList, NumQuads * 2, NumQuads * 4, Source.GetVertexStride(), Vertices, 0,
+  BeginDrawIndexedPrimitiveUp(PT_TriangleList, NumQuads * 2, NumQuads * 4, Source.GetVertexStride(), Vertices, 0,
                               NumQuads * 6, sizeof(WORD), Indices);
   if (!Vertices || !Indices) return;
   Source.FillQuads(Vertices, static_cast<WORD*>(Indices), NumQuads, Arg0, Arg1);
-  EndDrawIndexedPrimitiveUP();
+  EndDrawIndexedPrimitiveUp();
 }
 
 FPerThreadRenderState& GetPerThreadRenderState() {

@@ -284,7 +284,7 @@ void FRHICommandRecorder::SetRenderTarget(FSurfaceRHIParamRef R, FSurfaceRHIPara
   Write(ROP_SetRenderTarget, FTargetArgs{R, D});
 }
 void FRHICommandRecorder::SetColorWriteEnable(UBOOL bEnable) { Write(ROP_SetColorWriteEnable, FEnableArgs{bEnable, 0}); }
-void FRHICommandRecorder::SetMRTRenderTarget(FSurfaceRHIParamRef R, UINT Index) {
+void FRHICommandRecorder::SetRenderTargetSlot(FSurfaceRHIParamRef R, UINT Index) {
   Keep(R);
   Write(ROP_SetMRTRenderTarget, FMRTArgs{R, Index});
 }
@@ -364,7 +364,7 @@ void FRHICommandRecorder::DrawIndexedPrimitive(FIndexBufferRHIParamRef IB, EPrim
   Keep(IB);
   Write(ROP_DrawIndexedPrimitive, FIndexedArgs{IB, Type, Base, MinIndex, NumVertices, StartIndex, N});
 }
-void FRHICommandRecorder::BeginDrawPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride,
+void FRHICommandRecorder::BeginDrawPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride,
                                                void*& Out) {
   const SIZE_T Bytes = (SIZE_T)NumVertices * Stride;
   BYTE* Data = Allocate(ROP_DrawPrimitiveUP, sizeof(FDrawUPArgs) + Bytes);
@@ -372,8 +372,8 @@ void FRHICommandRecorder::BeginDrawPrimitiveUP(EPrimitiveType Type, UINT N, UINT
   memcpy(Data, &Args, sizeof(Args));
   Out = Data + sizeof(Args);
 }
-void FRHICommandRecorder::EndDrawPrimitiveUP() {}
-void FRHICommandRecorder::BeginDrawIndexedPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride,
+void FRHICommandRecorder::EndDrawPrimitiveUp() {}
+void FRHICommandRecorder::BeginDrawIndexedPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride,
                                                       void*& OutVertices, UINT MinVertexIndex, UINT NumIndices,
                                                       UINT IndexStride, void*& OutIndices) {
   const SIZE_T VertexBytes = (SIZE_T)NumVertices * Stride, IndexBytes = (SIZE_T)NumIndices * IndexStride;
@@ -383,7 +383,7 @@ void FRHICommandRecorder::BeginDrawIndexedPrimitiveUP(EPrimitiveType Type, UINT 
   OutVertices = Data + sizeof(Args);
   OutIndices = Data + sizeof(Args) + VertexBytes;
 }
-void FRHICommandRecorder::EndDrawIndexedPrimitiveUP() {}
+void FRHICommandRecorder::EndDrawIndexedPrimitiveUp() {}
 void FRHICommandRecorder::Clear(UBOOL bColor, const FLinearColor& Color, UBOOL bDepth, FLOAT Depth, UBOOL bStencil,
                                 DWORD Stencil) {
   Write(ROP_Clear, FClearArgs{bColor, Color, bDepth, Depth, bStencil, Stencil});
@@ -457,7 +457,7 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
       case ROP_SetColorWriteEnable: T.SetColorWriteEnable(Read<FEnableArgs>(A).bEnable); break;
       case ROP_SetMRTRenderTarget: {
         const auto X = Read<FMRTArgs>(A);
-        T.SetMRTRenderTarget(X.Surface, X.Index);
+        T.SetRenderTargetSlot(X.Surface, X.Index);
         break;
       }
       case ROP_SetMRTColorWriteEnable: {
@@ -522,21 +522,21 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
       case ROP_DrawPrimitiveUP: {
         const auto X = Read<FDrawUPArgs>(A);
         void* Room = nullptr;
-        T.BeginDrawPrimitiveUP(X.Type, X.NumPrimitives, X.NumVertices, X.VertexStride, Room);
+        T.BeginDrawPrimitiveUp(X.Type, X.NumPrimitives, X.NumVertices, X.VertexStride, Room);
         if (Room) memcpy(Room, A + sizeof(X), (SIZE_T)X.NumVertices * X.VertexStride);
-        T.EndDrawPrimitiveUP();
+        T.EndDrawPrimitiveUp();
         break;
       }
       case ROP_DrawIndexedPrimitiveUP: {
         const auto X = Read<FIndexedUPArgs>(A);
         void* Vertices = nullptr;
         void* Indices = nullptr;
-        T.BeginDrawIndexedPrimitiveUP(X.Type, X.NumPrimitives, X.NumVertices, X.VertexStride, Vertices,
+        T.BeginDrawIndexedPrimitiveUp(X.Type, X.NumPrimitives, X.NumVertices, X.VertexStride, Vertices,
                                       X.MinVertexIndex, X.NumIndices, X.IndexStride, Indices);
         const SIZE_T VertexBytes = (SIZE_T)X.NumVertices * X.VertexStride;
         if (Vertices) memcpy(Vertices, A + sizeof(X), VertexBytes);
         if (Indices) memcpy(Indices, A + sizeof(X) + VertexBytes, (SIZE_T)X.NumIndices * X.IndexStride);
-        T.EndDrawIndexedPrimitiveUP();
+        T.EndDrawIndexedPrimitiveUp();
         break;
       }
       case ROP_Clear: {
@@ -549,21 +549,21 @@ void FRHICommandRecorder::Replay(FRHICommandContext& T, SIZE_T Begin, SIZE_T End
   }
 }
 
-void FForwardingThreadRenderContext::BeginDrawPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride,
+void FForwardingThreadRenderContext::BeginDrawPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices, UINT Stride,
                                                           void*& Out) {
   if (Target) {
-    Target->BeginDrawPrimitiveUP(Type, N, NumVertices, Stride, Out);
+    Target->BeginDrawPrimitiveUp(Type, N, NumVertices, Stride, Out);
     return;
   }
   Scratch.resize((SIZE_T)NumVertices * Stride);
   Out = Scratch.data();
 }
 
-void FForwardingThreadRenderContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType Type, UINT N, UINT NumVertices,
+void FForwardingThreadRenderContext::BeginDrawIndexedPrimitiveUp(EPrimitiveType Type, UINT N, UINT NumVertices,
                                                                  UINT Stride, void*& OutVertices, UINT MinVertexIndex,
                                                                  UINT NumIndices, UINT IndexStride, void*& OutIndices) {
   if (Target) {
-    Target->BeginDrawIndexedPrimitiveUP(Type, N, NumVertices, Stride, OutVertices, MinVertexIndex, NumIndices,
+    Target->BeginDrawIndexedPrimitiveUp(Type, N, NumVertices, Stride, OutVertices, MinVertexIndex, NumIndices,
                                         IndexStride, OutIndices);
     return;
   }

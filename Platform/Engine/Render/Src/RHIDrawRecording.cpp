@@ -209,8 +209,8 @@ void FDrawRecordingContext::SetRenderTarget(FSurfaceRHIParamRef _Color, FSurface
   Current->Flags |= DrawRecord::RenderTargetsSet | DrawRecord::SingleTargetSet;
 }
 
-void FDrawRecordingContext::SetMRTRenderTarget(FSurfaceRHIParamRef _Target, UINT _Index) {
-  RECORD_OR_PASS(SetMRTRenderTarget(_Target, _Index), R.SetMRTRenderTarget(_Target, _Index));
+void FDrawRecordingContext::SetRenderTargetSlot(FSurfaceRHIParamRef _Target, UINT _Index) {
+  RECORD_OR_PASS(SetRenderTargetSlot(_Target, _Index), R.SetRenderTargetSlot(_Target, _Index));
   if (_Index < 1 || _Index > 3) return;
   for (DrawRecord* Record : {&Accumulated, Current}) Record->RenderTargets[_Index] = _Target;
   // Several targets: target 0 and each further one are bound again.
@@ -359,17 +359,17 @@ void FDrawRecordingContext::DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertex
   FinishRecord();
 }
 
-void FDrawRecordingContext::BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
+void FDrawRecordingContext::BeginDrawPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
                                                  UINT _Stride, void*& _OutVertices) {
   if (!IsRecording()) {
-    FRecordingThreadRenderContext::BeginDrawPrimitiveUP(_Type, _NumPrimitives, _NumVertices, _Stride, _OutVertices);
+    FRecordingThreadRenderContext::BeginDrawPrimitiveUp(_Type, _NumPrimitives, _NumVertices, _Stride, _OutVertices);
     return;
   }
   if (IsInFallback()) {
     // The recorder's command stays open until the End.
     FRHICommandRecorder& Recorder = BeginOperation();
     PendingVertexBytes = (DWORD)Recorder.GetOffset();
-    Recorder.BeginDrawPrimitiveUP(_Type, _NumPrimitives, _NumVertices, _Stride, _OutVertices);
+    Recorder.BeginDrawPrimitiveUp(_Type, _NumPrimitives, _NumVertices, _Stride, _OutVertices);
     return;
   }
   DWORD Offset = 0;
@@ -381,13 +381,13 @@ void FDrawRecordingContext::BeginDrawPrimitiveUP(EPrimitiveType _Type, UINT _Num
   Bindings.NumVertices = _NumVertices;
 }
 
-void FDrawRecordingContext::EndDrawPrimitiveUP() {
+void FDrawRecordingContext::EndDrawPrimitiveUp() {
   if (!IsRecording()) {
-    FRecordingThreadRenderContext::EndDrawPrimitiveUP();
+    FRecordingThreadRenderContext::EndDrawPrimitiveUp();
     return;
   }
   if (IsInFallback()) {
-    OperationRecorders[RecordingIndex]->EndDrawPrimitiveUP();
+    OperationRecorders[RecordingIndex]->EndDrawPrimitiveUp();
     EndOperation(PendingVertexBytes);
     ++FallbackDraws[RecordingIndex];
     return;
@@ -399,11 +399,11 @@ void FDrawRecordingContext::EndDrawPrimitiveUP() {
   FinishRecord();
 }
 
-void FDrawRecordingContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
+void FDrawRecordingContext::BeginDrawIndexedPrimitiveUp(EPrimitiveType _Type, UINT _NumPrimitives, UINT _NumVertices,
                                                         UINT _VertexStride, void*& _OutVertices, UINT _MinVertexIndex,
                                                         UINT _NumIndices, UINT _IndexStride, void*& _OutIndices) {
   if (!IsRecording()) {
-    FRecordingThreadRenderContext::BeginDrawIndexedPrimitiveUP(_Type, _NumPrimitives, _NumVertices, _VertexStride,
+    FRecordingThreadRenderContext::BeginDrawIndexedPrimitiveUp(_Type, _NumPrimitives, _NumVertices, _VertexStride,
                                                                _OutVertices, _MinVertexIndex, _NumIndices,
                                                                _IndexStride, _OutIndices);
     return;
@@ -411,7 +411,7 @@ void FDrawRecordingContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UI
   if (IsInFallback()) {
     FRHICommandRecorder& Recorder = BeginOperation();
     PendingVertexBytes = (DWORD)Recorder.GetOffset();
-    Recorder.BeginDrawIndexedPrimitiveUP(_Type, _NumPrimitives, _NumVertices, _VertexStride, _OutVertices,
+    Recorder.BeginDrawIndexedPrimitiveUp(_Type, _NumPrimitives, _NumVertices, _VertexStride, _OutVertices,
                                          _MinVertexIndex, _NumIndices, _IndexStride, _OutIndices);
     return;
   }
@@ -428,13 +428,13 @@ void FDrawRecordingContext::BeginDrawIndexedPrimitiveUP(EPrimitiveType _Type, UI
   Bindings.MinIndex = _MinVertexIndex;
 }
 
-void FDrawRecordingContext::EndDrawIndexedPrimitiveUP() {
+void FDrawRecordingContext::EndDrawIndexedPrimitiveUp() {
   if (!IsRecording()) {
-    FRecordingThreadRenderContext::EndDrawIndexedPrimitiveUP();
+    FRecordingThreadRenderContext::EndDrawIndexedPrimitiveUp();
     return;
   }
   if (IsInFallback()) {
-    OperationRecorders[RecordingIndex]->EndDrawIndexedPrimitiveUP();
+    OperationRecorders[RecordingIndex]->EndDrawIndexedPrimitiveUp();
     EndOperation(PendingVertexBytes);
     ++FallbackDraws[RecordingIndex];
     return;
