@@ -48,8 +48,6 @@ public:
   void ClearClipReferences() override;
   // Restart and main menu, once their question was confirmed: the exit action, and the menu closes.
   void OnDialogConfirmed() override;
-  // The statistics title and one row per breakdown entry.
-  void FillStatistics() override;
   void BeginDestroy() override;
 
   SCRIPT_NATIVE(void, OnListItemClick, (UGFxObject * _Item))
@@ -63,6 +61,10 @@ public:
   UBOOL IsScoreExchanged() const { return (ChallengeFlags & bScoreExchanged) != 0; }
   // The high scores' answer (cell, found, board, score, data text).
   static void OnHighScoreReceived(void* _Cell, UBOOL _bFound, INT _LeaderboardId, INT _Score, const ANSICHAR* _Text);
+
+protected:
+  // One row per breakdown entry of the challenge's score.
+  void AddStatisticsRows() override;
 
 private:
   void DetachRequest();

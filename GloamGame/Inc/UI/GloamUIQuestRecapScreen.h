@@ -106,7 +106,8 @@ public:
   void ClearClipReferences() override;
   // Either restart question answered yes: the chapter loads again once the menu has closed.
   void OnDialogConfirmed() override;
-  virtual void FillStatistics();
+  // The statistics title, then the rows, laid out one under the other.
+  void FillStatistics();
 
   // -- The reveal ------------------------------------------------------------------------------
   void TickReveal(FLOAT _DeltaTime);
@@ -128,6 +129,8 @@ protected:
   void BuildPlayStylePanel();
   void BuildObjectivesPanel();
   void AddStatRow(const TCHAR* _Key, const FString& _Value);
+  // The mission's statistics rows.
+  virtual void AddStatisticsRows();
 };
 
 class UGloamUIStoryMissionRecapScreen : public UGloamUIQuestRecapScreen {

@@ -135,25 +135,9 @@ void UGloamUIChallengeRecapScreen::FillOptionList() {
   OptionList->Invoke(TEXT("validateNow"));
 }
 
-void UGloamUIChallengeRecapScreen::FillStatistics() {
-  if (StatsTitleClip) {
-    SetGFxTextFieldText(StatsTitleClip->GetObject(TEXT("statCategoryTxt_mc")), Translate(TEXT("MissionRecap_Stats_Title")));
-    SetGFxTextFieldText(StatsTitleClip->GetObject(TEXT("timeTxt_mc")), FormatDuration((INT)Stats.RunActiveTime, FALSE));
-    StatsTitleClip->SetVisible(FALSE);
-    RevealSteps.AddItem(FRevealStep{StatsTitleClip, (BYTE)RECAPSOUND_StatsTitle});
-  }
-  const INT FirstRow = RevealSteps.Num();
-  if (ChallengeData) {
-    for (const FGloamChallengeScoreLine& Line : ChallengeData->mScoreLines)
-      AddStatRow(*Line.Key, FString::Printf(TEXT("%d"), Line.Value));
-  }
-  FLOAT Y = 0.f;
-  for (INT Index = FirstRow; Index < RevealSteps.Num(); ++Index) {
-    UGFxObject* Clip = RevealSteps(Index).Clip;
-    Clip->SetVisible(FALSE);
-    Clip->SetPosition(0.f, Y);
-    Y += Clip->GetFloat(TEXT("height"));
-  }
+void UGloamUIChallengeRecapScreen::AddStatisticsRows() {
+  if (!ChallengeData) return;
+  for (const FGloamChallengeScoreLine& Line : ChallengeData->mScoreLines) AddStatRow(*Line.Key, FString::Printf(TEXT("%d"), Line.Value));
 }
 
 void UGloamUIChallengeRecapScreen::SetListFocused(UBOOL _bFocused) {

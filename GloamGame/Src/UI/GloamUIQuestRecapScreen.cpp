@@ -278,6 +278,17 @@ void UGloamUIQuestRecapScreen::FillStatistics() {
     RevealSteps.AddItem(FRevealStep{StatsTitleClip, (BYTE)RECAPSOUND_StatsTitle});
   }
   const INT FirstRow = RevealSteps.Num();
+  AddStatisticsRows();
+  FLOAT Y = 0.f;
+  for (INT Index = FirstRow; Index < RevealSteps.Num(); ++Index) {
+    UGFxObject* Clip = RevealSteps(Index).Clip;
+    Clip->SetVisible(FALSE);
+    Clip->SetPosition(0.f, Y);
+    Y += Clip->GetFloat(TEXT("height"));
+  }
+}
+
+void UGloamUIQuestRecapScreen::AddStatisticsRows() {
   const INT* Loot = Stats.LootCounts;
   if (Totals[FLootTally::SpecialLootPickedUp] != 0)
     AddStatRow(TEXT("MissionRecap_Stat_CollectionLootPickUp"),
@@ -292,13 +303,6 @@ void UGloamUIQuestRecapScreen::FillStatistics() {
   AddStatRow(TEXT("MissionRecap_Stat_Suspicious"), FString::Printf(TEXT("%i"), Stats.Stat10));
   AddStatRow(TEXT("MissionRecap_Stat_NbDetections"), FString::Printf(TEXT("%i"), Stats.Stat08));
   AddStatRow(TEXT("MissionRecap_Stat_Kills"), FString::Printf(TEXT("%i"), Stats.Stat03));
-  FLOAT Y = 0.f;
-  for (INT Index = FirstRow; Index < RevealSteps.Num(); ++Index) {
-    UGFxObject* Clip = RevealSteps(Index).Clip;
-    Clip->SetVisible(FALSE);
-    Clip->SetPosition(0.f, Y);
-    Y += Clip->GetFloat(TEXT("height"));
-  }
 }
 
 void UGloamUIQuestRecapScreen::ShowAnimated() {
