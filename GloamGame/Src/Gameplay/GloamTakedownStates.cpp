@@ -48,19 +48,6 @@ void PlayTakedownMusic() {
   if (Audio && Audio->mMusicManager) Audio->mMusicManager->PlayMusicEvent(TAKEDOWN_MusicEvent);
 }
 
-// The notify's name when the event is an animation notify, of either road it takes to the machine.
-UBOOL GetNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
-  if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
-    _OutName = Notify->mEventName;
-    return TRUE;
-  }
-  const FGloam3CPawnEvent* PawnEvent = GameStateEventCast<FGloam3CPawnEvent>(_Event);
-  const FGloam3CEvent_Notify* Notify = PawnEvent && PawnEvent->mEvent ? PawnEvent->mEvent->As<FGloam3CEvent_Notify>() : nullptr;
-  if (!Notify || !Notify->mEvent) return FALSE;
-  _OutName = Notify->mEvent->EventName;
-  return TRUE;
-}
-
 UBOOL IsHeroInterruption(const FGameStateEvent& _Event) {
   const FGloam3CPawnEvent* PawnEvent = GameStateEventCast<FGloam3CPawnEvent>(_Event);
   return PawnEvent && PawnEvent->mEvent && PawnEvent->mEvent->As<FGloam3CEvent_Interrupt>();

@@ -18,6 +18,10 @@ public:
   const Gloam3CEvent* mEvent;
 };
 
+// The name of an animation notify that reached a machine, by either road: the animation's own
+// notify event or the hero's notify event; FALSE for any other event.
+UBOOL GetNotifyName(const FGameStateEvent& _Event, FName& _OutName);
+
 // The manager's own hero events.
 class FGloam3CShutdownEvent : public Gloam3CEvent {
 public:

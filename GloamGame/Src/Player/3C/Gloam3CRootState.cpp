@@ -131,3 +131,15 @@ void FGloam3CResumeState::CheckTransition(FGameStateTransition& _Out, FLOAT _Del
     _Out = FGameStateTransition::Replace(&ConstructGameState<FGloam3CDefaultState>, reinterpret_cast<QWORD>(Controller));
   }
 }
+
+UBOOL GetNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
+  if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
+    _OutName = Notify->mEventName;
+    return TRUE;
+  }
+  const FGloam3CPawnEvent* PawnEvent = GameStateEventCast<FGloam3CPawnEvent>(_Event);
+  const FGloam3CEvent_Notify* Notify = PawnEvent && PawnEvent->mEvent ? PawnEvent->mEvent->As<FGloam3CEvent_Notify>() : nullptr;
+  if (!Notify || !Notify->mEvent) return FALSE;
+  _OutName = Notify->mEvent->EventName;
+  return TRUE;
+}

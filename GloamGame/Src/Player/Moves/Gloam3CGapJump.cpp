@@ -93,19 +93,6 @@ FLOAT HorizontalDistance(const FVector& _A, const FVector& _B) {
   return std::sqrt(X * X + Y * Y);
 }
 
-// The notify's name, as the hero's mesh or the animation's own notify reports it.
-UBOOL GetNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
-  if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
-    _OutName = Notify->mEventName;
-    return TRUE;
-  }
-  const FGloam3CPawnEvent* PawnEvent = GameStateEventCast<FGloam3CPawnEvent>(_Event);
-  const FGloam3CEvent_Notify* Notify = PawnEvent && PawnEvent->mEvent ? PawnEvent->mEvent->As<FGloam3CEvent_Notify>() : nullptr;
-  if (!Notify || !Notify->mEvent) return FALSE;
-  _OutName = Notify->mEvent->EventName;
-  return TRUE;
-}
-
 }  // namespace
 
 UBOOL IsLongGapJump(FLOAT _Distance, const UGloam3CSettings_GapJump& _Settings) { return _Distance > _Settings.mLongJumpDistance; }
