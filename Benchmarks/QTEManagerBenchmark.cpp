@@ -46,7 +46,7 @@ struct FQTEBenchWorld {
     Game = Level.Spawn<AGloamGameInfo>(FVector());
     GCurrentGameInfo = Game;
     Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    Game->UIComponentManager->AddComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
+    Game->UIComponentManager->RegisterComponent(UGloamUIMarksmanCrosshairs::StaticClass(), GLOAMUI_MarksmanCrosshairs);
     Manager = ConstructObject<UGloamQTEManager>(Game);
     Game->QTEManager = Manager;
     Manager->Initialize();

@@ -5,6 +5,7 @@
 // recording threads (with 2, at most 0.7x of one thread's). Wall time per pass.
 #include "D3D11Drv.h"
 #include "NullRHI.h"
+#include "PdRenderSwitches.h"
 #include "RHI.h"
 #include "RHICommandRecorder.h"
 #include "SceneRenderingStates.h"
@@ -36,6 +37,9 @@ std::vector<FSceneDrawElement> MakeElements() {
 // The back end, installed once for the program, with a viewport whose presents end the frames.
 struct FBackEnd {
   FBackEnd() {
+    // Two recording threads share a pass: the back end makes the contexts of the count it is
+    // created with (pre-initialisation, which sets it from the hardware threads, does not run here).
+    RenderContextCount = 2;
     CreateD3D11RenderBackEnd();
     Viewport = RHICreateViewport(nullptr, 1280, 720, FALSE);
     // The states exist before the first pass, as in a running game.

@@ -694,6 +694,9 @@ struct FMeshDistanceUpdate {
       DonePtr[i] = &Done[i];
     }
   }
+  // A program that ends without shutting the engine down leaves the last batch running: its jobs
+  // read the items and write the meshes, so they finish before the lists go.
+  ~FMeshDistanceUpdate() { WaitForBatch(); }
   // The last batch's items are read until its jobs are done; each job signals its own event, so
   // waiting for them does not wait for the rest of the animation list.
   void WaitForBatch() {
