@@ -1,12 +1,11 @@
-// A cloud draw pass's ordering: 4,096 draw records sorted by the C library's qsort with the far-first
-// and near-first comparators, as the clouds draw them, beside std::sort on a plain distance
-// comparison (the anchor). Time per pass.
+// A cloud draw pass's ordering: 4,096 draw records sorted far first and near first, as the clouds
+// draw them (SortCloudDrawRecords: unordered distances last, ties by cell), beside std::sort on a
+// plain distance comparison (the anchor). Time per pass.
 #include "GloamLocalizedCloudSorting.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -22,20 +21,21 @@ std::vector<FGloamCloudDrawRecord> MakeRecords() {
   return Records;
 }
 
-void BM_CloudDrawQsort(benchmark::State& _State) {
+void BM_CloudDrawSort(benchmark::State& _State) {
   const std::vector<FGloamCloudDrawRecord> Source = MakeRecords();
-  std::vector<FGloamCloudDrawRecord> Records;
-  const auto Compare = _State.range(0) ? CompareCloudDrawDistanceAscending : CompareCloudDrawDistanceDescending;
+  TArray<FGloamCloudDrawRecord> Records;
+  const INT Pass = _State.range(0) ? CLOUDPASS_Near : CLOUDPASS_Far;
   for (auto _ : _State) {
     _State.PauseTiming();
-    Records = Source;
+    Records.Reset();
+    for (const FGloamCloudDrawRecord& Record : Source) Records.AddItem(Record);
     _State.ResumeTiming();
-    std::qsort(Records.data(), Records.size(), sizeof(FGloamCloudDrawRecord), Compare);
-    benchmark::DoNotOptimize(Records.data());
+    SortCloudDrawRecords(Records, Pass);
+    benchmark::DoNotOptimize(Records.GetData());
   }
   _State.SetLabel(_State.range(0) ? "near first" : "far first");
 }
-BENCHMARK(BM_CloudDrawQsort)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloudDrawSort)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_CloudDrawStdSortAnchor(benchmark::State& _State) {
   const std::vector<FGloamCloudDrawRecord> Source = MakeRecords();

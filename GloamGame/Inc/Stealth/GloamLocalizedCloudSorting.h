@@ -31,7 +31,8 @@ int CompareUnsignedKeys(const void* _A, const void* _B);
 // (n + 1) squared, in 32-bit arithmetic.
 INT GetCloudGridPointCount(INT _Resolution);
 
-// Sorts a pass's records in place for drawing: near first for the near pass, far first for the
-// others. Records whose distance is not a number go last, in their order: the comparators answer
-// them the same way both ways round, which the sort cannot order.
+// Sorts a pass's records in place for drawing, in the comparators' order: near first for the near
+// pass, far first for the others. Records whose distance is not a number go last (the comparators
+// answer them the same way both ways round, which a sort cannot order); equal distances and those
+// last records keep the order of their cells.
 void SortCloudDrawRecords(TArray<FGloamCloudDrawRecord>& _Records, INT _Pass);

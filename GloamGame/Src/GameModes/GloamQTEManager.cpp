@@ -203,8 +203,11 @@ void UGloamQTEManager::Tick(FLOAT _DeltaTime) {
 void UGloamQTEManager::UpdateCursor(FLOAT _RealDeltaTime) {
   if (!mActionMapManager || !mSettings) return;
   const UBOOL bRightStick = IsRightStickControlled();
-  const FName Horizontal(bRightStick ? TEXT("Camera_Yaw") : TEXT("Move_Strafe"));
-  const FName Vertical(bRightStick ? TEXT("Camera_Pitch") : TEXT("Move_Forward"));
+  // Named once: a name made from its text looks the text up in the name table.
+  static const FName CameraYaw(TEXT("Camera_Yaw")), CameraPitch(TEXT("Camera_Pitch"));
+  static const FName MoveStrafe(TEXT("Move_Strafe")), MoveForward(TEXT("Move_Forward"));
+  const FName Horizontal = bRightStick ? CameraYaw : MoveStrafe;
+  const FName Vertical = bRightStick ? CameraPitch : MoveForward;
   const FLOAT V = mActionMapManager->GetAnalogAction(Vertical);
   const FLOAT H = mActionMapManager->GetAnalogAction(Horizontal);
   const FLOAT Speed = mSettings->mCursorSpeed;

@@ -47,6 +47,20 @@ TEST(CloudSortingTest, APassSortsFarFirstTheNearPassNearFirstAndNaNsGoLast) {
   EXPECT_EQ(Order(CLOUDPASS_Near), (std::vector<INT>{2, 1, 4, 0, 3}));
 }
 
+TEST(CloudSortingTest, EqualDistancesDrawInCellOrderEveryFrame) {
+  // Enough records for the sort to partition; three distances, many ties, cells in reverse.
+  TArray<FGloamCloudDrawRecord> Records;
+  for (INT Cell = 299; Cell >= 0; --Cell) Records.AddItem({Cell, FLOAT(Cell % 3)});
+  SortCloudDrawRecords(Records, CLOUDPASS_Far);
+  for (INT Index = 1; Index < Records.Num(); ++Index) {
+    const FGloamCloudDrawRecord& A = Records(Index - 1);
+    const FGloamCloudDrawRecord& B = Records(Index);
+    ASSERT_TRUE(A.DistanceSquared > B.DistanceSquared ||
+                (A.DistanceSquared == B.DistanceSquared && A.ParticleIndex < B.ParticleIndex))
+        << "at " << Index;
+  }
+}
+
 TEST(CloudSortingTest, KeysOutsideTheLatticeSortAfterEveryValidKeyAndGridsCountTheirPoints) {
   std::vector<DWORD> Keys = {CLOUDKEY_Invalid, MakeCloudKey(511, 511, 511), 0, MakeCloudKey(-1, 0, 0)};
   std::qsort(Keys.data(), Keys.size(), sizeof(DWORD), CompareUnsignedKeys);
