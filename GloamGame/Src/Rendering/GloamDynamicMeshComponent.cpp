@@ -7,6 +7,7 @@
 #include "UnOutputDevice.h"
 
 #include <cstring>
+#include <mutex>
 
 IMPLEMENT_CLASS(UGloamDynamicMeshComponent) {
   PROPERTY(Material, CPF_Edit);
@@ -36,11 +37,51 @@ UMaterialInterface* UGloamDynamicMeshComponent::GetMaterial(INT _ElementIndex) c
 }
 
 namespace {
+
+// The lists a proxy lets go of (replaced, or with the proxy), kept for the next copies: a rope
+// sends its mesh every frame and re-attaches, so without them each frame would allocate four.
+// The game thread takes, the rendering thread gives back; a few of each are kept.
+class FDynamicMeshListPool {
+public:
+  template <class T> void Take(TArray<T>& _Out) {
+    std::lock_guard<std::mutex> Guard(mLock);
+    TArray<TArray<T>>& Free = FreeLists<T>();
+    if (Free.Num() > 0) _Out = Free.Pop(FALSE);
+  }
+  template <class T> void Give(TArray<T>& _List) {
+    if (_List.Max() == 0) return;
+    std::lock_guard<std::mutex> Guard(mLock);
+    TArray<TArray<T>>& Free = FreeLists<T>();
+    if (Free.Num() >= MaxKept) return;
+    _List.Reset();
+    Free.AddItem(std::move(_List));
+  }
+
+private:
+  enum { MaxKept = 8 };
+  template <class T> TArray<TArray<T>>& FreeLists();
+  std::mutex mLock;
+  TArray<TArray<FGloamDynamicMeshVertex>> mFreeVertices;
+  TArray<TArray<INT>> mFreeIndices;
+};
+template <> TArray<TArray<FGloamDynamicMeshVertex>>& FDynamicMeshListPool::FreeLists() { return mFreeVertices; }
+template <> TArray<TArray<INT>>& FDynamicMeshListPool::FreeLists() { return mFreeIndices; }
+
+// Never destroyed: a proxy may go after the program's statics.
+FDynamicMeshListPool& GetDynamicMeshListPool() {
+  static FDynamicMeshListPool* const Pool = new FDynamicMeshListPool;
+  return *Pool;
+}
+
 // The proxy takes its own copies of the lists, on the rendering thread.
 void SendMeshToProxy(FGloamDynamicMeshSceneProxy* _Proxy, const TArray<FGloamDynamicMeshVertex>& _Vertices,
                      const TArray<INT>& _Indices) {
-  TArray<FGloamDynamicMeshVertex> VertexCopy = _Vertices;
-  TArray<INT> IndexCopy = _Indices;
+  TArray<FGloamDynamicMeshVertex> VertexCopy;
+  TArray<INT> IndexCopy;
+  GetDynamicMeshListPool().Take(VertexCopy);
+  GetDynamicMeshListPool().Take(IndexCopy);
+  VertexCopy = _Vertices;
+  IndexCopy = _Indices;
   if (GIsThreadedRendering) {
     ENQUEUE_UNIQUE_RENDER_COMMAND_THREEPARAMETER(TransferVerticesCommand, FGloamDynamicMeshSceneProxy*, Target, _Proxy,
                                                  TArray<FGloamDynamicMeshVertex>, NewVertices, std::move(VertexCopy),
@@ -259,7 +300,11 @@ FGloamDynamicMeshSceneProxy::FGloamDynamicMeshSceneProxy(const UGloamDynamicMesh
   }
 }
 
-FGloamDynamicMeshSceneProxy::~FGloamDynamicMeshSceneProxy() { ReleaseBuffers(); }
+FGloamDynamicMeshSceneProxy::~FGloamDynamicMeshSceneProxy() {
+  ReleaseBuffers();
+  GetDynamicMeshListPool().Give(mVertexBuffer.Vertices);
+  GetDynamicMeshListPool().Give(mIndexBuffer.Indices);
+}
 
 void FGloamDynamicMeshSceneProxy::ReleaseBuffers() {
   mVertexFactory.ReleaseResource();
@@ -299,6 +344,8 @@ void FGloamDynamicMeshSceneProxy::TransferVertices(TArray<FGloamDynamicMeshVerte
       return;
     }
   }
+  GetDynamicMeshListPool().Give(mVertexBuffer.Vertices);
+  GetDynamicMeshListPool().Give(mIndexBuffer.Indices);
   mVertexBuffer.Vertices = std::move(_Vertices);
   mIndexBuffer.Indices = std::move(_Indices);
 

@@ -8,6 +8,7 @@
 #include "UnCoreGlobals.h"
 #include "UnMathBase.h"
 #include "UnMatrix.h"
+#include "UnLentArray.h"
 #include "UnRandom.h"
 
 #include <algorithm>
@@ -595,9 +596,23 @@ void FGloamCloudGrid::InitCell(FGloamCloudCell& _Cell, DWORD _Key, const UGloamL
   _Cell.Noise = (BYTE)Clamp(appTrunc((Noise + 0.5f) * 255.f), 0, 255);
 }
 
+namespace {
+// The structure changes' scratch lists, kept per thread from change to change: gas spreading into
+// new cells changes the grid most frames.
+TArray<DWORD>& CloudKeyStore() {
+  thread_local TArray<DWORD> Store;
+  return Store;
+}
+TArray<FGloamCloudCell>& CloudCellStore() {
+  thread_local TArray<FGloamCloudCell> Store;
+  return Store;
+}
+}  // namespace
+
 void FGloamCloudGrid::InsertCells(TArray<DWORD>& _Keys, const UGloamLocalizedCloudParticle* _Settings) {
   if (_Keys.Num() > 1) std::qsort(_Keys.GetData(), (size_t)_Keys.Num(), sizeof(DWORD), CompareUnsignedKeys);
-  TArray<FGloamCloudCell> New;
+  TLentArray<FGloamCloudCell> Lent(CloudCellStore());
+  TArray<FGloamCloudCell>& New = *Lent;
   for (INT Index = 0; Index < _Keys.Num(); ++Index) {
     const DWORD Key = _Keys[Index];
     if (!IsValidCloudKey(Key) || (Index > 0 && _Keys[Index - 1] == Key) || FindCell(Key) != INDEX_NONE) continue;
@@ -649,9 +664,9 @@ INT FGloamCloudGrid::AddGas(const FVector& _Point, BYTE _Type, FLOAT _Amount, FL
   INT Cell = FindCell(Key);
   if (Cell == INDEX_NONE) {
     if (_Type == CLOUDTYPE_ClearAir || _Amount < TinyAmount) return 1;
-    TArray<DWORD> Keys;
-    Keys.AddItem(Key);
-    InsertCells(Keys, _Settings);
+    TLentArray<DWORD> Keys(CloudKeyStore());
+    Keys->AddItem(Key);
+    InsertCells(*Keys, _Settings);
     Cell = FindCell(Key);
   }
   const UBOOL bSolid = Cells[Cell].HasFlag(CLOUDCELL_Solid);
@@ -682,9 +697,9 @@ void FGloamCloudGrid::AddGasToCell(INT _Cell, FLOAT _Amount, FLOAT _Temperature,
   if (!Cell.HasFlag(CLOUDCELL_Empty)) return;
   Cell.Flags &= ~CLOUDCELL_Empty;
   // The cell needs its boundary now; inserting moves the cells, so it comes last.
-  TArray<DWORD> Keys;
-  AddMissingNeighbourKeys(_Cell, Keys);
-  InsertCells(Keys, _Settings);
+  TLentArray<DWORD> Keys(CloudKeyStore());
+  AddMissingNeighbourKeys(_Cell, *Keys);
+  InsertCells(*Keys, _Settings);
 }
 
 void FGloamCloudGrid::Step(const FGloamCloudStepParams& _Params) {
@@ -722,7 +737,8 @@ void FGloamCloudGrid::Step(const FGloamCloudStepParams& _Params) {
 
 void FGloamCloudGrid::UpdateStructureAfterStep(const UGloamLocalizedCloudParticle* _Settings) {
   UBOOL bRemoved = FALSE;
-  TArray<DWORD> NewKeys;
+  TLentArray<DWORD> LentKeys(CloudKeyStore());
+  TArray<DWORD>& NewKeys = *LentKeys;
   for (INT Index = 0; Index < Cells.Num(); ++Index) {
     FGloamCloudCell& Cell = Cells[Index];
     if (!Cell.HasFlag(CLOUDCELL_Container) && !IsCloudTypeOf(_Settings, Cell.Type[0])) {

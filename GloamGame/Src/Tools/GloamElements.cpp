@@ -9,6 +9,7 @@
 #include "GloamLocalizedCloudLattice.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
+#include "UnLentArray.h"
 #include "UnWorld.h"
 
 #include <algorithm>
@@ -284,7 +285,10 @@ DWORD UGloamElementInteractionManager::QueryEnvironment(const FVector& _Point, F
   INT WindCount = 0;
   INT WindPriority = 0;
   FVector WindSum[2];
-  TArray<AActor*> Seen;
+  // The actors already counted, in a list kept from query to query: new cloud cells ask most frames.
+  static TArray<AActor*> SeenStore;
+  TLentArray<AActor*> LentSeen(SeenStore);
+  TArray<AActor*>& Seen = *LentSeen;
   for (FCheckResult* Hit = GWorld->MultiPointCheck(GMainThreadMemStack, _Point, FVector(_Radius, _Radius, _Radius), EnvironmentTraceFlags);
        Hit; Hit = Hit->GetNext()) {
     AActor* Actor = Hit->Actor;
