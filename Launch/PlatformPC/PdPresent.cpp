@@ -205,16 +205,20 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   bool bOk = CreateMantleShader(_Device, "QuadVertexShader", "vs_4_0", Vertex) &&
              CreateMantleShader(_Device, "QuadPixelShaderColor", "ps_4_0", Color) &&
              CreateMantleShader(_Device, "QuadPixelShaderFlip", "ps_4_0", Flip);
+  // The pixel shaders read a constant buffer, a texture and its sampler.
+  const GR_DESCRIPTOR_SLOT_INFO Slots[3] = {{GR_SLOT_SHADER_RESOURCE, 0}, {GR_SLOT_SHADER_RESOURCE, 1},
+                                            {GR_SLOT_SHADER_SAMPLER, 2}};
   GR_GRAPHICS_PIPELINE_CREATE_INFO Pipeline;
-  Pipeline.vertexShader = Vertex;
-  Pipeline.topology = GR_TOPOLOGY_TRIANGLE_STRIP;
-  Pipeline.colorTargetFormat = GR_FORMAT_R8G8B8A8_SRGB;
-  Pipeline.colorWriteMask = 15;
-  Pipeline.descriptorSlotCount = 3;
-  Pipeline.samplerSlotCount = 1;
-  Pipeline.pixelShader = Color;
+  Pipeline.vs.shader = Vertex;
+  Pipeline.iaState.topology = GR_TOPOLOGY_TRIANGLE_STRIP;
+  Pipeline.rsState.depthClipEnable = 1;
+  Pipeline.cbState.logicOp = GR_LOGIC_OP_COPY;
+  Pipeline.cbState.target[0].format = GR_FORMAT_R8G8B8A8_SRGB;
+  Pipeline.cbState.target[0].channelWriteMask = 15;
+  Pipeline.ps.descriptorSetMapping[0] = {3, Slots};
+  Pipeline.ps.shader = Color;
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.ColorPipeline) == GR_SUCCESS;
-  Pipeline.pixelShader = Flip;
+  Pipeline.ps.shader = Flip;
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.FlipPipeline) == GR_SUCCESS;
   bOk = bOk && BindMantleObjectMemory(_Device, GQuad.ColorPipeline, GQuad.ColorPipelineMemory) == GR_SUCCESS;
   bOk = bOk && BindMantleObjectMemory(_Device, GQuad.FlipPipeline, GQuad.FlipPipelineMemory) == GR_SUCCESS;
