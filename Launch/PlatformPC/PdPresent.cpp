@@ -9,6 +9,7 @@
 #include "D3D11.h"
 #include "D3DX11.h"
 #include "MantleDrv.h"
+#include "MantleShaders.h"
 #include "PdApp.h"
 #include "PdApplySettings.h"
 #include "PdMonitor.h"
@@ -177,27 +178,28 @@ bool CreateD3D11QuadShader(ID3D11Device* _Device) {
   return _Device->CreateRasterizerState(&RasterDesc, &GQuad.Rasterizer) == S_OK;
 }
 
-void* AllocateShaderCode(uint64_t _Size, uint64_t /*_Reserved*/) { return malloc((size_t)_Size); }
-
+// Through the back end's shader objects and their translation cache, which keeps the Mantle shader
+// for the rest of the process.
 bool CreateMantleShader(MantleDevice& _Device, const char* _Entry, const char* _Profile, GR_SHADER& _Out) {
   ID3D10Blob* Code = Compile(QuadShaderMantle, _Entry, _Profile);
   if (!Code) return false;
-  // The quad's vertex shader takes its vertex by the vertex id: no vertex stream to fetch from.
-  const CodeBlob Bytecode = {Code->GetBufferSize(), Code->GetBufferPointer()};
-  const TranslateOptions Options = 0;
-  const InputLayoutTable Layout = {0, nullptr};
-  ShaderBindingTable Bindings = {};
-  CodeBlob Translated = {0, nullptr};
-  const uint32_t Result =
-      TranslateDxbcShader(&Bytecode, &Options, &Layout, &Bindings, &Translated, nullptr, AllocateShaderCode);
+  TArray<BYTE> Bytes;
+  Bytes.Add((INT)Code->GetBufferSize());
+  memcpy(Bytes.GetData(), Code->GetBufferPointer(), Code->GetBufferSize());
   Code->Release();
-  if (Result != 0) return false;
-  GR_SHADER_CREATE_INFO Info;
-  Info.codeSize = Translated.Size;
-  Info.pCode = Translated.Code;
-  const bool bCreated = grCreateShader(_Device.Device, &Info, &_Out) == GR_SUCCESS;
-  free(const_cast<void*>(Translated.Code));
-  return bCreated;
+  // The quad's vertex shader takes its vertex by the vertex id: no declaration, no vertex fetch.
+  FVertexShaderRHIRef Vertex;
+  FPixelShaderRHIRef Pixel;
+  if (_Profile[0] == 'v') {
+    Vertex = CreateMantleVertexShader(Bytes);
+  } else {
+    Pixel = CreateMantlePixelShader(Bytes);
+  }
+  const DWORD Crc = Vertex.IsValid() ? Vertex->CodeCrc : Pixel->CodeCrc;
+  DescriptorSlotList Slots;
+  FScopeLock Lock(&GetShaderTranslationLock());
+  TranslateShader(_Device.Device, Bytes, Crc, _Out, Slots, nullptr);
+  return _Out != 0;
 }
 
 bool CreateMantleQuadShader(MantleDevice& _Device) {
@@ -222,10 +224,6 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.FlipPipeline) == GR_SUCCESS;
   bOk = bOk && BindMantleObjectMemory(_Device, GQuad.ColorPipeline, GQuad.ColorPipelineMemory) == GR_SUCCESS;
   bOk = bOk && BindMantleObjectMemory(_Device, GQuad.FlipPipeline, GQuad.FlipPipelineMemory) == GR_SUCCESS;
-  // The pipelines keep what they need of the shaders.
-  for (GR_SHADER Shader : {Vertex, Color, Flip}) {
-    if (Shader) grDestroyObject(Shader);
-  }
   if (!bOk) return false;
   if (CreateMantleBuffer(_Device, 4 * sizeof(FQuadVertex), GQuad.MantleVertices) != GR_SUCCESS ||
       CreateMantleBuffer(_Device, 16, GQuad.MantleColor) != GR_SUCCESS ||

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "NullRHI.h"
+#include "PipelineCacheManager.h"
 #include "PdRenderSwitches.h"
 #include "RHI.h"
 #include "UnClock.h"
@@ -243,5 +244,7 @@ FDynamicRHI* CreateMantleRenderBackEnd() {
   SetRHIShaderPlatform(SP_PCD3D_SM5);
   // Mantle records the scene passes on several threads from its start.
   GParallelSceneRenderDisabled = 0;
+  // The pipelines of earlier runs, and the compile threads for those the usage log names.
+  if (MantleDevice* Device = GetMantleDevice()) StartPipelineCacheManager(GetPipelineCacheManager(), Device->Device);
   return GDynamicRHI;
 }

@@ -21,9 +21,12 @@ struct FTranslatedShader {
   GR_SHADER Shader = 0;
 };
 
-// Entries are never removed: the shader objects' slot lists point into them.
-std::map<uint32_t, FTranslatedShader>& TranslationCache() {
-  static std::map<uint32_t, FTranslatedShader>* Cache = new std::map<uint32_t, FTranslatedShader>();
+// Entries are never removed: the shader objects' slot lists point into them. A process has one
+// device; the device is part of the key all the same, so that a shader made on a device that is
+// gone (a driver started again, as tests do) is never handed out on the next.
+typedef std::map<std::pair<GR_DEVICE, uint32_t>, FTranslatedShader> FTranslationCache;
+FTranslationCache& TranslationCache() {
+  static FTranslationCache* Cache = new FTranslationCache();
   return *Cache;
 }
 
@@ -155,8 +158,8 @@ FCriticalSection& GetShaderTranslationLock() {
 
 void TranslateShader(GR_DEVICE _Device, const TArray<BYTE>& _Code, uint32_t _Crc, GR_SHADER& _OutShader,
                      DescriptorSlotList& _OutSlots, const MantleVertexDeclaration* _Declaration) {
-  const uint32_t Key = _Declaration ? _Crc ^ _Declaration->Hash : _Crc;
-  std::map<uint32_t, FTranslatedShader>& Cache = TranslationCache();
+  const std::pair<GR_DEVICE, uint32_t> Key(_Device, _Declaration ? _Crc ^ _Declaration->Hash : _Crc);
+  FTranslationCache& Cache = TranslationCache();
   auto Found = Cache.find(Key);
   if (Found == Cache.end()) {
     std::vector<InputLayoutEntry> Layout;
