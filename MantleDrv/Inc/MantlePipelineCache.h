@@ -110,6 +110,8 @@ const std::string& GetPipelineCacheFilePath();
 // Closes the file and forgets its path (the next use builds it again from the user folder).
 void ClosePipelineCacheFile();
 
+// Forgets the pipeline blocks (a new device: the port's shutdown).
+void ResetPipelineBlocks();
 // The pipeline blocks: how many bytes and pipelines they hold.
 uint64_t GetPipelineMemoryTotal();
 uint32_t GetPipelineCount();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "D3D11Util.h"
-#include "MantleDrv.h"
+#include "GpuMemory.h"
 
 namespace {
 
@@ -161,12 +161,7 @@ GR_RESULT CreateMantleSampler(GR_DEVICE _Device, const D3D11_SAMPLER_DESC& _Desc
 // ---- dynamic state objects ----
 
 void MantleDeferredDestroy(GR_OBJECT _Object) {
-  if (!_Object) return;
-  if (MantleDevice* Device = GetMantleDevice()) {
-    AddToFrameReleaseList(*Device, _Object);
-  } else {
-    grDestroyObject(_Object);
-  }
+  if (_Object) GetGpuMemoryManager().DeferDestroyObject(_Object);
 }
 
 void DynamicStateSet::Release() {

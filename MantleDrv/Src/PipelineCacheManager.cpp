@@ -407,6 +407,7 @@ PipelineVariant* FindOrCreatePipeline(PipelineCacheManager& _Manager, PipelineSe
   // A pipeline the driver refuses is not kept: the next request tries again.
   if (grCreateGraphicsPipeline(_Manager.Device, &Info, &Pipeline) != GR_SUCCESS || !Pipeline) return nullptr;
   PipelineVariant* Variant = AddPipelineVariant(_Set, Pipeline, _Key);
+  if (!Variant) return nullptr;
   FScopeLock FileLock(&GetPipelineCacheFileLock());
   if (_Set.Variants.size() == 1) {
     WritePipelineSetEntry(_Set);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MantleShaders.h"
-#include "MantleTestDevice.h"
+#include "MantleShaderTestSupport.h"
 #include "MantleVertexDeclaration.h"
 #include "SystemSettings.h"
 #include "UnOutputDevice.h"
@@ -51,7 +51,7 @@ class MantlePipelineTest : public FMantleTestDevice {
 protected:
   void SetUp() override {
     FMantleTestDevice::SetUp();
-    Manager.Device = Device;
+    Manager.Device = GrDevice();
   }
   // A fresh salt per shader keeps every test's code apart in the process-wide translation cache.
   static uint32_t Salt() {
@@ -296,7 +296,10 @@ TEST_F(MantleUsageLogTest, KeysWithoutACompiledPipelineArePendingAndTheSetWaitsF
   PipelineSetParts Parts;
   memcpy(Parts.Hashes, Cached, sizeof(Parts.Hashes));
   PipelineSet* FromCache = CreatePipelineSet(Parts);
-  AddPipelineVariant(*FromCache, 0, Key(0x2002));
+  GR_GRAPHICS_PIPELINE_CREATE_INFO Info;
+  GR_PIPELINE Loaded = 0;
+  ASSERT_EQ(grCreateGraphicsPipeline(GrDevice(), &Info, &Loaded), GR_SUCCESS);
+  ASSERT_NE(AddPipelineVariant(*FromCache, Loaded, Key(0x2002)), nullptr);
   Manager.Sets.emplace(PipelineSetMapKey(Cached), FromCache);
 
   const std::string Path = Write(UsageLog({
@@ -362,14 +365,14 @@ TEST_F(MantleUsageLogTest, TheLogIsFoundBesideBinariesWrittenInAnyCase) {
   fs::create_directories(mFolder + "/Engine/Shaders");
   Write(UsageLog({{{0xD8, 0xA8, 0, 0, 0}, {Key(0x2002)}}}), "Engine/Shaders/PipelineUsageLog.bin");
   SetExecutablePathOverride(mFolder + "/BINARIES/Win64/Gloam.exe");
-  StartPipelineCacheManager(Manager, Device);
+  StartPipelineCacheManager(Manager, GrDevice());
   EXPECT_EQ(Manager.UsageEntriesRead, 1u);
   EXPECT_EQ(Manager.CompileThreads.size(), 2u);
   for (FRunnableThread* Thread : Manager.CompileThreads) {
     EXPECT_TRUE(Thread->IsSingleThreaded());
     EXPECT_EQ(Thread->GetThreadPriority(), TPri_Lowest);
   }
-  StartPipelineCacheManager(Manager, Device);
+  StartPipelineCacheManager(Manager, GrDevice());
   EXPECT_EQ(Manager.CompileThreads.size(), 2u) << "the start-up runs once";
 }
 
@@ -381,7 +384,7 @@ TEST_F(MantleUsageLogTest, AnnouncedPartsQueueTheLoggedSetAndTheCompileThreadsCr
   Write(UsageLog({{{Hashes[0], Hashes[1], Hashes[2], 0, 0}, {Key(0x2002), Key(0x2006), Key(0x2002)}}}),
         "Engine/Shaders/PipelineUsageLog.bin");
   SetExecutablePathOverride(mFolder + "/Binaries/Win64/Gloam.exe");
-  StartPipelineCacheManager(Manager, Device);
+  StartPipelineCacheManager(Manager, GrDevice());
   ASSERT_EQ(Manager.CompileThreads.size(), 2u);
   PipelineSet& Set = *FindPipelineSet(Manager.Sets, Hashes);
   EXPECT_EQ(Set.PendingKeys.size(), 3u);
@@ -408,7 +411,7 @@ TEST_F(MantleUsageLogTest, AnnouncedPartsQueueTheLoggedSetAndTheCompileThreadsCr
 
 TEST_F(MantleUsageLogTest, WithoutAUsageLogNoCompileThreadWakes) {
   SetExecutablePathOverride(mFolder + "/Binaries/Win64/Gloam.exe");
-  StartPipelineCacheManager(Manager, Device);
+  StartPipelineCacheManager(Manager, GrDevice());
   EXPECT_EQ(Manager.UsageEntriesRead, 0u);
   const FCombination C = Make();
   AnnounceDeclaration(Manager, C.Decl());

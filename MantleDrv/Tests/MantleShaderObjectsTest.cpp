@@ -13,7 +13,7 @@
 #include "D3DCompiler.h"
 #include "DxbcAssembler.h"
 #include "DxbcProgram.h"
-#include "MantleTestDevice.h"
+#include "MantleShaderTestSupport.h"
 #include "UnOutputDevice.h"
 #include "UnSync.h"
 
@@ -117,7 +117,7 @@ TEST_F(MantleShaderObjectTest, SlotListsFollowTheBindingTableClassByClass) {
   DescriptorSlotList Slots;
   {
     FScopeLock Lock(&GetShaderTranslationLock());
-    TranslateShader(Device, Code, appMemCrc(Code.GetData(), Code.Num()), Shader, Slots, &Declaration);
+    TranslateShader(GrDevice(), Code, appMemCrc(Code.GetData(), Code.Num()), Shader, Slots, &Declaration);
   }
   EXPECT_NE(Shader, 0u);
   ASSERT_EQ(Slots.Count, 4u);
@@ -134,7 +134,7 @@ TEST_F(MantleShaderObjectTest, SlotListsFollowTheBindingTableClassByClass) {
   const TArray<BYTE> Plain = PixelShaderCode(0xA1);
   {
     FScopeLock Lock(&GetShaderTranslationLock());
-    TranslateShader(Device, Plain, appMemCrc(Plain.GetData(), Plain.Num()), Shader, Slots, nullptr);
+    TranslateShader(GrDevice(), Plain, appMemCrc(Plain.GetData(), Plain.Num()), Shader, Slots, nullptr);
   }
   EXPECT_EQ(Slots.Count, 0u);
 }
@@ -151,8 +151,8 @@ TEST_F(MantleShaderObjectTest, EqualBytecodeIsTranslatedOnceAndCreationTranslate
   const uint32_t Before = GetShaderTranslationCount();
   {
     FScopeLock Lock(&GetShaderTranslationLock());
-    TranslateShader(Device, A.Bytecode, A.CodeCrc, A.Shader, A.Slots, nullptr);
-    TranslateShader(Device, B.Bytecode, B.CodeCrc, B.Shader, B.Slots, nullptr);
+    TranslateShader(GrDevice(), A.Bytecode, A.CodeCrc, A.Shader, A.Slots, nullptr);
+    TranslateShader(GrDevice(), B.Bytecode, B.CodeCrc, B.Shader, B.Slots, nullptr);
   }
   EXPECT_EQ(GetShaderTranslationCount(), Before + 1);
   EXPECT_EQ(GetMantleCallNames("grCreateShader").size(), 1u);

@@ -1,125 +1,84 @@
-// The Mantle back end's test fixtures: an installed Mantle driver with a device, and small shader
-// programs. The translation cache lives for the process, so every program a test makes carries a
-// salt of its own, which keeps its CRC apart from every other test's.
+// A Mantle device started on the layer's machine as the port starts it, for the back end's tests:
+// the heaps read, the contexts of the table made (DMA ones with the DMA queue), everything given
+// back at the end.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "DxbcAssembler.h"
-#include "DxbcProgram.h"
+#include "GpuMemory.h"
 #include "Mantle.h"
+#include "MantleCommands.h"
+#include "MantleDrv.h"
+#include "MantlePipelineCache.h"
 #include "RHI.h"
-#include "UnCrc.h"
 
-namespace MantleTest {
-
-class FMantleTestDevice : public testing::Test {
+class MantleDeviceTest : public testing::Test {
 protected:
   void SetUp() override { Start(FMantleMachine()); }
-  void TearDown() override { UninstallMantleDriver(); }
-  void Start(const FMantleMachine& _Machine) {
+  void TearDown() override { Stop(); }
+
+  void Start(const FMantleMachine& _Machine, bool _bDma = true) {
     InstallMantleDriver(_Machine);
-    GR_PHYSICAL_GPU Gpus[GR_MAX_PHYSICAL_GPUS] = {};
-    uint32_t Count = 0;
     GR_APPLICATION_INFO App;
     App.apiVersion = GR_API_VERSION;
-    ASSERT_EQ(grInitAndEnumerateGpus(&App, nullptr, &Count, Gpus), GR_SUCCESS);
-    Gpu = Gpus[0];
+    ASSERT_EQ(grInitAndEnumerateGpus(&App, nullptr, &Device.GpuCount, Device.Gpus), GR_SUCCESS);
+    GR_DEVICE_QUEUE_CREATE_INFO Queues[2];
+    Queues[0].queueType = GR_QUEUE_UNIVERSAL;
+    Queues[0].queueCount = 1;
+    Queues[1].queueType = GR_EXT_QUEUE_DMA;
+    Queues[1].queueCount = 1;
     GR_DEVICE_CREATE_INFO Info;
-    ASSERT_EQ(grCreateDevice(Gpu, &Info, &Device), GR_SUCCESS);
+    Info.queueRecordCount = _bDma ? 2 : 1;
+    Info.pRequestedQueues = Queues;
+    ASSERT_EQ(grCreateDevice(Device.Gpus[0], &Info, &Device.Device), GR_SUCCESS);
+    grGetDeviceQueue(Device.Device, GR_QUEUE_UNIVERSAL, 0, &Device.UniversalQueue);
+    Device.bUseDma = _bDma;
+    if (_bDma) grGetDeviceQueue(Device.Device, GR_EXT_QUEUE_DMA, 0, &Device.DmaQueue);
+    SetMantleDevice(&Device);
+    ASSERT_EQ(GetGpuMemoryManager().LoadHeapTable(), GR_SUCCESS);
+    if (_bDma) {
+      for (uint32_t Slot = 0; Slot < MantleThreadSlotCount; ++Slot) {
+        SetMantleContext(Slot, CreateMantleCommandContext(nullptr, nullptr, GR_EXT_QUEUE_DMA));
+      }
+    }
+    MantleCommandContext* Root = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
+    MantleCommandContext* Main = CreateMantleCommandContext(Root, nullptr, GR_QUEUE_UNIVERSAL);
+    Root->Child = Main;
+    SetMantleChainRoot(Root);
+    SetMantleContext(MantleMainContextIndex, Main);
     ClearMantleCalls();
   }
-  GR_PHYSICAL_GPU Gpu = 0;
-  GR_DEVICE Device = 0;
-};
 
-inline TArray<BYTE> ToArray(const std::vector<uint8_t>& _Bytes) {
-  TArray<BYTE> Code;
-  for (uint8_t Byte : _Bytes) Code.AddItem(Byte);
-  return Code;
-}
+  void Stop() {
+    DestroyMantleContexts();
+    DestroyGpuMemoryManager();
+    ResetPipelineBlocks();
+    SetMantleMemoryReferenceLimit(MantleDefaultMemoryRefLimit);
+    SetMantleDevice(nullptr);
+    GetPerThreadRenderState().ContextIndex = 0;
+    UninstallMantleDriver();
+  }
 
-// A container of the program and a private chunk holding the salt.
-inline TArray<BYTE> Container(uint32_t _Type, const std::vector<FDxbcInstruction>& _Program, uint32_t _Salt,
-                              const std::vector<FDxbcSignatureElement>& _Inputs = {}) {
-  std::vector<FDxbcChunk> Chunks;
-  if (!_Inputs.empty()) Chunks.push_back({"ISGN", BuildDxbcSignature(_Inputs)});
-  Chunks.push_back({"SHEX", DxbcTokenBytes(AssembleDxbcProgram(_Type, 5, 0, _Program))});
-  Chunks.push_back({"SALT", DxbcTokenBytes({_Salt, 0x5A17u})});
-  return ToArray(BuildDxbcContainer(Chunks));
-}
+  MantleCommandContext& Main() { return *GetMantleContext(MantleMainContextIndex); }
 
-struct FInput {
-  const char* Name;
-  uint32_t Index;
-};
-
-// A vertex shader reading each input (register i for the i-th) and writing the position; with
-// resources it also declares cb0, t0, t5 and s0.
-inline TArray<BYTE> VertexShaderCode(std::initializer_list<FInput> _Inputs, uint32_t _Salt, bool _bResources = false) {
-  std::vector<FDxbcSignatureElement> Signature;
-  std::vector<FDxbcInstruction> Program;
-  if (_bResources) {
-    Program.push_back(MakeDxbcInstruction(DxbcOp::DclConstantBuffer,
-                                          {DxbcRegister(DxbcOperandType::ConstantBuffer, {0, 1}).Swizzle("xyzw")}));
-    for (uint32_t Register : {0u, 5u}) {
-      Program.push_back(MakeDxbcInstruction(DxbcOp::DclResource, {DxbcRegister(DxbcOperandType::Resource, {Register})},
-                                            3 << 11, {0x5555}));
+  // The details of the calls of that name, in order.
+  static std::vector<std::string> Details(const std::string& _Name) {
+    std::vector<std::string> Found;
+    for (const FMantleCall& Call : GetMantleCalls()) {
+      if (Call.Name == _Name) Found.push_back(Call.Detail);
     }
+    return Found;
   }
-  uint32_t Register = 0;
-  for (const FInput& Input : _Inputs) {
-    FDxbcSignatureElement Element;
-    Element.SemanticName = Input.Name;
-    Element.SemanticIndex = Input.Index;
-    Element.Register = Register;
-    Signature.push_back(Element);
-    Program.push_back(MakeDxbcInstruction(DxbcOp::DclInput, {DxbcRegister(DxbcOperandType::Input, {Register})}));
-    ++Register;
+  static size_t Count(const std::string& _Name) { return Details(_Name).size(); }
+
+  static std::string Hex(uint64_t _Value) {
+    char Text[32];
+    snprintf(Text, sizeof(Text), "0x%llx", (unsigned long long)_Value);
+    return Text;
   }
-  Program.push_back(MakeDxbcInstruction(DxbcOp::DclOutputSiv, {DxbcRegister(DxbcOperandType::Output, {0})}, 0, {1}));
-  Program.push_back(MakeDxbcInstruction(
-      DxbcOp::Mov, {DxbcRegister(DxbcOperandType::Output, {0}), DxbcRegister(DxbcOperandType::Input, {0}).Swizzle("xyzw")}));
-  Program.push_back(MakeDxbcInstruction(DxbcOp::Ret));
-  return Container(DxbcVertex, Program, _Salt, Signature);
-}
 
-// A pixel shader writing nothing but returning; with a texture it declares t<Register> and s0.
-inline TArray<BYTE> PixelShaderCode(uint32_t _Salt, int _Texture = -1) {
-  std::vector<FDxbcInstruction> Program;
-  if (_Texture >= 0) {
-    Program.push_back(MakeDxbcInstruction(DxbcOp::DclSampler, {DxbcScalar(DxbcOperandType::Sampler, {0})}));
-    Program.push_back(MakeDxbcInstruction(
-        DxbcOp::DclResource, {DxbcRegister(DxbcOperandType::Resource, {(uint32_t)_Texture})}, 3 << 11, {0x5555}));
-  }
-  Program.push_back(MakeDxbcInstruction(DxbcOp::Ret));
-  return Container(DxbcPixel, Program, _Salt);
-}
-
-inline TArray<BYTE> StageCode(uint32_t _Type, uint32_t _Salt) {
-  return Container(_Type, {MakeDxbcInstruction(DxbcOp::Ret)}, _Salt);
-}
-
-struct FElement {
-  EVertexElementUsage Usage;
-  BYTE UsageIndex;
-  BYTE Offset;
+  MantleDevice Device;
 };
-
-inline FVertexDeclarationElementList Declare(std::initializer_list<FElement> _Elements, BYTE _Stream = 0) {
-  FVertexDeclarationElementList List;
-  for (const FElement& E : _Elements) {
-    const EVertexElementType Type = E.Usage == VEU_Position        ? VET_Float3
-                                    : E.Usage == VEU_TextureCoordinate ? VET_Float2
-                                    : E.Usage == VEU_Color             ? VET_Color
-                                                                       : VET_PackedNormal;
-    List.AddItem(FVertexElement(_Stream, E.Offset, Type, E.Usage, E.UsageIndex));
-  }
-  return List;
-}
-
-}  // namespace MantleTest
