@@ -13,6 +13,7 @@
 #include "MantleShaderTestSupport.h"
 #include "MantleVertexDeclaration.h"
 #include "SystemSettings.h"
+#include "TestPortServices.h"
 #include "UnOutputDevice.h"
 #include "UnThreading.h"
 #include "WinSystem.h"
@@ -420,6 +421,41 @@ TEST_F(MantleUsageLogTest, WithoutAUsageLogNoCompileThreadWakes) {
   EXPECT_EQ(Manager.QueueSemaphore.GetCount(), 0);
   for (FRunnableThread* Thread : Manager.CompileThreads) Thread->Tick();
   EXPECT_TRUE(GetMantleCallNames("grCreateGraphicsPipeline").empty());
+}
+
+TEST_F(MantleUsageLogTest, PipelinesOfOneRunAreLoadedByTheNextOnTheSameGpuAndNotCreatedAgain) {
+  FTestPortServices Port;
+  Port.UserFolder = (mFolder + "/").c_str();
+  SetExecutablePathOverride(mFolder + "/Binaries/Win64/Gloam.exe");
+  const FCombination C = Make();
+  const uint32_t Hashes[5] = {C.Decl()->Hash, C.Vs()->CodeCrc, C.Ps()->CodeCrc, 0, 0};
+  {
+    PipelineCacheManager First;
+    StartPipelineCacheManager(First, GrDevice());
+    EXPECT_FALSE(First.CacheLoad.bFileFound);
+    PipelineSet& Set = *FindOrCreatePipelineSet(First, C.Decl(), C.Vs(), C.Ps(), nullptr, nullptr);
+    ASSERT_NE(FindOrCreatePipeline(First, Set, Key(0x2002)), nullptr);
+    ASSERT_NE(FindOrCreatePipeline(First, Set, Key(0x2006)), nullptr);
+    ClosePipelineCacheFile();
+  }
+  EXPECT_TRUE(fs::exists(mFolder + "/MantleCachedPipelines.mpc"));
+  ClearMantleCalls();
+  PipelineCacheManager Second;
+  StartPipelineCacheManager(Second, GrDevice());
+  EXPECT_TRUE(Second.CacheLoad.bFileFound);
+  EXPECT_FALSE(Second.CacheLoad.bStale || Second.CacheLoad.bBad);
+  EXPECT_EQ(Second.CacheLoad.PipelinesLoaded, 2u);
+  EXPECT_EQ(GetMantleCallNames("grLoadPipeline").size(), 2u);
+  PipelineSet* Loaded = FindPipelineSet(Second.Sets, Hashes);
+  ASSERT_NE(Loaded, nullptr);
+  EXPECT_EQ(Loaded->Slots.size(), 6u) << "the slot table comes with the set";
+  // The game makes the bound shader state: the loaded set gets its parts, the keys need nothing new.
+  EXPECT_EQ(FindOrCreatePipelineSet(Second, C.Decl(), C.Vs(), C.Ps(), nullptr, nullptr), Loaded);
+  EXPECT_EQ(Loaded->Objects[PipelinePart_Vertex], C.Vertex.GetReference());
+  EXPECT_NE(FindOrCreatePipeline(Second, *Loaded, Key(0x2002)), nullptr);
+  EXPECT_NE(FindOrCreatePipeline(Second, *Loaded, Key(0x2006)), nullptr);
+  EXPECT_TRUE(GetMantleCallNames("grCreateGraphicsPipeline").empty());
+  ClosePipelineCacheFile();
 }
 
 }  // namespace
