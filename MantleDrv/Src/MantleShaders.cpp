@@ -24,9 +24,9 @@ struct FTranslatedShader {
 // Entries are never removed: the shader objects' slot lists point into them. A process has one
 // device; the device is part of the key all the same, so that a shader made on a device that is
 // gone (a driver started again, as tests do) is never handed out on the next.
-typedef std::map<std::pair<GR_DEVICE, uint32_t>, FTranslatedShader> FTranslationCache;
-FTranslationCache& TranslationCache() {
-  static FTranslationCache* Cache = new FTranslationCache();
+typedef std::map<std::pair<GR_DEVICE, uint32_t>, FTranslatedShader> ShaderTranslationCache;
+ShaderTranslationCache& GetShaderTranslationCache() {
+  static ShaderTranslationCache* Cache = new ShaderTranslationCache();
   return *Cache;
 }
 
@@ -159,7 +159,7 @@ FCriticalSection& GetShaderTranslationLock() {
 void TranslateShader(GR_DEVICE _Device, const TArray<BYTE>& _Code, uint32_t _Crc, GR_SHADER& _OutShader,
                      DescriptorSlotList& _OutSlots, const MantleVertexDeclaration* _Declaration) {
   const std::pair<GR_DEVICE, uint32_t> Key(_Device, _Declaration ? _Crc ^ _Declaration->Hash : _Crc);
-  FTranslationCache& Cache = TranslationCache();
+  ShaderTranslationCache& Cache = GetShaderTranslationCache();
   auto Found = Cache.find(Key);
   if (Found == Cache.end()) {
     std::vector<InputLayoutEntry> Layout;
@@ -186,4 +186,4 @@ void TranslateShader(GR_DEVICE _Device, const TArray<BYTE>& _Code, uint32_t _Crc
   _OutSlots.Count = (uint32_t)Found->second.Slots.size();
 }
 
-uint32_t GetShaderTranslationCount() { return (uint32_t)TranslationCache().size(); }
+uint32_t GetShaderTranslationCount() { return (uint32_t)GetShaderTranslationCache().size(); }

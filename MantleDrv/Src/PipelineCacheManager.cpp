@@ -17,11 +17,11 @@
 
 namespace {
 
-// One compile thread: waits for a queued set, compiles its pending keys, forever. Stop (only for a
+// The body of each compile thread: waits for a queued set, compiles its pending keys, forever. Stop (only for a
 // manager that goes away, as tests' do) ends it after the pass it is in.
-class FPipelineCompileRunnable final : public FRunnable {
+class PipelineCompileThread final : public FRunnable {
 public:
-  explicit FPipelineCompileRunnable(PipelineCacheManager& _Manager) : Manager(_Manager) {}
+  explicit PipelineCompileThread(PipelineCacheManager& _Manager) : Manager(_Manager) {}
   DWORD Run() override {
     while (!bStopping.load()) {
       Manager.QueueSemaphore.Wait();
@@ -285,7 +285,7 @@ void StartPipelineCacheManager(PipelineCacheManager& _Manager, GR_DEVICE _Device
 
   const INT Threads = std::max(GNumHardwareThreads, 1);
   for (INT Index = 0; Index < Threads; ++Index) {
-    FRunnableThread* Thread = FRunnableThread::Create(new FPipelineCompileRunnable(_Manager), TEXT("PipelineCompile"),
+    FRunnableThread* Thread = FRunnableThread::Create(new PipelineCompileThread(_Manager), TEXT("PipelineCompile"),
                                                       FALSE, TRUE, 0x20000, TPri_Lowest);
     if (Thread) _Manager.CompileThreads.push_back(Thread);
   }
@@ -436,7 +436,7 @@ void CompilePendingPipelines(PipelineCacheManager& _Manager, PipelineSet& _Set) 
 
 bool RunPipelineCompilePass(PipelineCacheManager& _Manager, bool _bWait) {
   if (!(_bWait ? _Manager.QueueSemaphore.Wait() : _Manager.QueueSemaphore.TryWait())) return false;
-  return FPipelineCompileRunnable::CompileFirstQueued(_Manager);
+  return PipelineCompileThread::CompileFirstQueued(_Manager);
 }
 
 void SetDeclaration(PipelineCacheManager& _Manager, PipelineSet& _Set, MantleVertexDeclaration* _Object) {

@@ -54,6 +54,8 @@ typedef GR_OBJECT GR_SAMPLER;
 typedef GR_OBJECT GR_STATE_OBJECT;
 typedef GR_OBJECT GR_DESCRIPTOR_SET;
 typedef GR_OBJECT GR_WSI_WIN_DISPLAY;
+// A format: the channel format in the low 16 bits, the numeric format in the high 16.
+typedef uint32_t GR_FORMAT;
 typedef GR_OBJECT GR_QUEUE_SEMAPHORE;
 
 enum : uint32_t {
