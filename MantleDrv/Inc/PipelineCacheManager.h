@@ -9,6 +9,7 @@
 // first draw needs them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -54,8 +55,10 @@ struct PipelineCacheManager {
   std::string UsageLogPath;  // empty when none was looked for
   uint32_t UsageEntriesRead = 0;
   uint32_t PendingKeysAppended = 0;
-  // The compile threads (driven by hand in the threading layer's single-threaded mode).
+  // The compile threads (driven by hand in the threading layer's single-threaded mode), and what
+  // ends them when a manager of a test goes away.
   std::vector<FRunnableThread*> CompileThreads;
+  std::atomic<bool> bStopping{false};
 };
 
 PipelineCacheManager& GetPipelineCacheManager();

@@ -23,20 +23,21 @@ class PipelineCompileThread final : public FRunnable {
 public:
   explicit PipelineCompileThread(PipelineCacheManager& _Manager) : Manager(_Manager) {}
   DWORD Run() override {
-    while (!bStopping.load()) {
+    while (!Manager.bStopping.load()) {
       Manager.QueueSemaphore.Wait();
-      if (bStopping.load()) break;
+      if (Manager.bStopping.load()) break;
       CompileFirstQueued(Manager);
     }
     return 0;
   }
+  // Every thread's stop adds one count: whichever thread a count wakes sees the flag and ends.
   void Stop() override {
-    bStopping.store(true);
+    Manager.bStopping.store(true);
     Manager.QueueSemaphore.Release();
   }
   UBOOL Tick() override {
     RunPipelineCompilePass(Manager, false);
-    return !bStopping.load();
+    return !Manager.bStopping.load();
   }
   static bool CompileFirstQueued(PipelineCacheManager& _Manager) {
     PipelineSet* Set = nullptr;
@@ -52,7 +53,6 @@ public:
 
 private:
   PipelineCacheManager& Manager;
-  std::atomic<bool> bStopping{false};
 };
 
 template <class ObjectType> ObjectType* Part(const PipelineSet& _Set, int _Part) {
@@ -122,6 +122,8 @@ PipelineCacheManager::PipelineCacheManager() = default;
 
 PipelineCacheManager::~PipelineCacheManager() {
   // Only managers of tests go away: the process's own lives to the end, threads and all.
+  bStopping.store(true);
+  if (!CompileThreads.empty()) QueueSemaphore.Release((INT)CompileThreads.size());
   for (FRunnableThread* Thread : CompileThreads) {
     Thread->Kill(TRUE);
     delete Thread;
@@ -359,6 +361,10 @@ PipelineVariant* FindOrCreatePipeline(PipelineCacheManager& _Manager, PipelineSe
   if (!Vertex || _Set.TranslationIndex < 0) return nullptr;
 
   GR_GRAPHICS_PIPELINE_CREATE_INFO Info;
+  // Another set may add a variant to the same vertex shader meanwhile: its arrays are read under
+  // the translation lock.
+  FCriticalSection& TranslationLock = GetShaderTranslationLock();
+  TranslationLock.Lock();
   const uint32_t SlotCount = (uint32_t)_Set.Slots.size();
   // One array of entries per stage, as long as the set's table; each stage fills its own positions.
   std::vector<GR_DESCRIPTOR_SLOT_INFO> StageSlots[4];
@@ -387,6 +393,7 @@ PipelineVariant* FindOrCreatePipeline(PipelineCacheManager& _Manager, PipelineSe
     Shader.descriptorSetMapping[0].pDescriptorInfo = StageSlots[Stage].empty() ? nullptr : StageSlots[Stage].data();
   }
   Info.gs.dynamicMemoryViewMapping.slotObjectType = GR_SLOT_UNUSED;
+  TranslationLock.Unlock();
   if (Hull) {
     Info.iaState.topology = GR_TOPOLOGY_PATCH;
     Info.tessState.patchControlPoints = PatchControlPoints(_Key.Topology);

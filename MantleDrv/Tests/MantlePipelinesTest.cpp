@@ -14,6 +14,7 @@
 #include "MantleVertexDeclaration.h"
 #include "SystemSettings.h"
 #include "TestPortServices.h"
+#include "UnClock.h"
 #include "UnOutputDevice.h"
 #include "UnThreading.h"
 #include "WinSystem.h"
@@ -456,6 +457,38 @@ TEST_F(MantleUsageLogTest, PipelinesOfOneRunAreLoadedByTheNextOnTheSameGpuAndNot
   EXPECT_NE(FindOrCreatePipeline(Second, *Loaded, Key(0x2006)), nullptr);
   EXPECT_TRUE(GetMantleCallNames("grCreateGraphicsPipeline").empty());
   ClosePipelineCacheFile();
+}
+
+TEST_F(MantleUsageLogTest, RealCompileThreadsCompileTheQueuedSetAndAllEndWithTheirManager) {
+  GThreadingSingleThreaded = FALSE;
+  GNumHardwareThreads = 3;
+  const FCombination C = Make();
+  fs::create_directories(mFolder + "/Engine/Shaders");
+  Write(UsageLog({{{C.Decl()->Hash, C.Vs()->CodeCrc, C.Ps()->CodeCrc, 0, 0}, {Key(0x2002), Key(0x2004)}}}),
+        "Engine/Shaders/PipelineUsageLog.bin");
+  SetExecutablePathOverride(mFolder + "/binaries/Gloam.exe");
+  {
+    PipelineCacheManager Threaded;
+    StartPipelineCacheManager(Threaded, GrDevice());
+    ASSERT_EQ(Threaded.CompileThreads.size(), 3u);
+    const uint32_t Hashes[5] = {C.Decl()->Hash, C.Vs()->CodeCrc, C.Ps()->CodeCrc, 0, 0};
+    PipelineSet& Set = *FindPipelineSet(Threaded.Sets, Hashes);
+    AnnounceDeclaration(Threaded, C.Decl());
+    AnnounceVertexShader(Threaded, C.Vs());
+    AnnouncePixelShader(Threaded, C.Ps());
+    // The set's lock is held while a thread extends its variants: both keys done means both walks.
+    for (int Look = 0; Look < 100000; ++Look) {
+      {
+        FScopeLock Lock(&Set.Lock);
+        if (Set.Variants.size() == 2) break;
+      }
+      appSleep(0.001f);
+    }
+    FScopeLock Lock(&Set.Lock);
+    EXPECT_EQ(Set.Variants.size(), 2u);
+  }
+  // Leaving the scope stopped all three threads; none is left waiting.
+  EXPECT_EQ(FThreadRegistry::CountThreads(TEXT("PipelineCompile")), 0);
 }
 
 }  // namespace
