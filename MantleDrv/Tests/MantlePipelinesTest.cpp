@@ -49,10 +49,10 @@ struct FCombination {
   MantleDomainShader* Ds() const { return static_cast<MantleDomainShader*>(Domain.GetReference()); }
 };
 
-class MantlePipelineTest : public FMantleTestDevice {
+class MantlePipelineTest : public FShaderDeviceTest {
 protected:
   void SetUp() override {
-    FMantleTestDevice::SetUp();
+    FShaderDeviceTest::SetUp();
     Manager.Device = GrDevice();
   }
   // A fresh salt per shader keeps every test's code apart in the process-wide translation cache.

@@ -90,7 +90,7 @@ TEST(MantleVertexDeclarationTest, AnUnknownElementTypeIsReportedAndStillBuilt) {
   EXPECT_NE(Declaration.Hash, 0u);
 }
 
-class MantleShaderObjectTest : public FMantleTestDevice {};
+class MantleShaderObjectTest : public FShaderDeviceTest {};
 
 TEST_F(MantleShaderObjectTest, SemanticsMatchWithoutRegardToCaseAndUnreadElementsGoPastTheSignature) {
   const TArray<BYTE> Code = VertexShaderCode({{"POSITION", 0}, {"TEXCOORD", 1}}, 0);

@@ -19,7 +19,7 @@
 namespace MantleTest {
 
 // A started device for the tests of shaders and pipelines.
-class FMantleTestDevice : public MantleDeviceTest {
+class FShaderDeviceTest : public MantleDeviceTest {
 protected:
   GR_DEVICE GrDevice() const { return Device.Device; }
 };
