@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "D3D11Resources.h"
 #include "MantleShaders.h"
 #include "MantleShaderTestSupport.h"
 #include "MantleVertexDeclaration.h"
@@ -214,6 +215,22 @@ TEST_F(MantlePipelineTest, ASetIsQueuedOnceItHasEveryPartItsHashesName) {
   Manager.Queue.clear();
   DestroyPipelineSet(Set);
   EXPECT_EQ(C.Vs()->GetRefCount(), 1u);
+}
+
+TEST_F(MantlePipelineTest, ABoundShaderStateIsItsCombinationsSetAndTheRingKeepsItAlive) {
+  const FCombination C = Make();
+  BoundShaderStateRing Ring;
+  FBoundShaderStateRHIRef State =
+      CreateMantleBoundShaderState(&Ring, C.Declaration, nullptr, C.Vertex, C.Pixel, nullptr, nullptr);
+  const MantleBoundShaderState& Bound = *static_cast<MantleBoundShaderState*>(State.GetReference());
+  ASSERT_NE(Bound.Set, nullptr);
+  EXPECT_EQ(FindOrCreatePipelineSet(GetPipelineCacheManager(), C.Decl(), C.Vs(), C.Ps(), nullptr, nullptr), Bound.Set);
+  EXPECT_EQ(State->GetRefCount(), 2u) << "the caller's and the ring's";
+  // A declaration another back end made has no set.
+  FVertexDeclarationRHIRef Foreign = new FRHIVertexDeclaration(Declare({{VEU_Position, 0, 0}}));
+  FBoundShaderStateRHIRef Other = CreateMantleBoundShaderState(&Ring, Foreign, nullptr, C.Vertex, C.Pixel, nullptr, nullptr);
+  EXPECT_EQ(static_cast<MantleBoundShaderState*>(Other.GetReference())->Set, nullptr);
+  Ring.Empty();
 }
 
 TEST_F(MantlePipelineTest, CollidingMapKeysStaySeparateSets) {
