@@ -456,7 +456,32 @@ TEST_F(MantleUsageLogTest, PipelinesOfOneRunAreLoadedByTheNextOnTheSameGpuAndNot
     ASSERT_NE(FindOrCreatePipeline(First, Set, Key(0x2006)), nullptr);
     ClosePipelineCacheFile();
   }
-  EXPECT_TRUE(fs::exists(mFolder + "/MantleCachedPipelines.mpc"));
+  // The set's first variant wrote the set entry before it, the second only itself.
+  std::vector<uint8_t> File;
+  {
+    FILE* Cache = fopen((mFolder + "/MantleCachedPipelines.mpc").c_str(), "rb");
+    ASSERT_NE(Cache, nullptr);
+    uint8_t Byte;
+    while (fread(&Byte, 1, 1, Cache) == 1) File.push_back(Byte);
+    fclose(Cache);
+  }
+  std::vector<int> Kinds;
+  auto Word = [&](size_t _At) {
+    uint32_t Value;
+    memcpy(&Value, File.data() + _At, 4);
+    return Value;
+  };
+  for (size_t At = 20; At < File.size();) {
+    Kinds.push_back(File[At]);
+    if (File[At] == 0) {
+      At += 1 + 20 + 4 + 16 * (size_t)Word(At + 21);
+    } else {
+      uint64_t Size;
+      memcpy(&Size, File.data() + At + 63, 8);
+      At += 1 + 20 + 42 + 8 + Size;
+    }
+  }
+  EXPECT_EQ(Kinds, (std::vector<int>{0, 1, 1}));
   ClearMantleCalls();
   PipelineCacheManager Second;
   StartPipelineCacheManager(Second, GrDevice());
