@@ -54,6 +54,8 @@ typedef GR_OBJECT GR_SAMPLER;
 typedef GR_OBJECT GR_STATE_OBJECT;
 typedef GR_OBJECT GR_DESCRIPTOR_SET;
 typedef GR_OBJECT GR_WSI_WIN_DISPLAY;
+// A format: the channel format in the low 16 bits, the numeric format in the high 16.
+typedef uint32_t GR_FORMAT;
 typedef GR_OBJECT GR_QUEUE_SEMAPHORE;
 
 enum : uint32_t {
@@ -227,16 +229,79 @@ struct GR_SHADER_CREATE_INFO {
   uint32_t flags = 0;
 };
 
-// The graphics pipeline of the port's quad: a vertex and a pixel shader, the topology, one colour
-// target and its descriptor slots.
-struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
-  GR_SHADER vertexShader = 0;
-  GR_SHADER pixelShader = 0;
+// A graphics pipeline: every stage's shader with its descriptor layout, the fixed-function state
+// baked into it and the formats of its targets. Fields not set stay zero.
+enum : uint32_t {
+  GR_SLOT_UNUSED = 0x1900,
+  GR_SLOT_SHADER_RESOURCE = 0x1901,
+  GR_SLOT_SHADER_UAV = 0x1902,
+  GR_SLOT_SHADER_SAMPLER = 0x1903,
+  GR_TOPOLOGY_PATCH = 0x200C,
+  GR_LOGIC_OP_COPY = 0x2C00,
+  GR_MAX_COLOR_TARGETS = 8,
+};
+
+struct GR_DESCRIPTOR_SLOT_INFO {
+  uint32_t slotObjectType = 0;  // GR_SLOT_...
+  uint32_t shaderEntityIndex = 0;
+};
+
+struct GR_DESCRIPTOR_SET_MAPPING {
+  uint32_t descriptorCount = 0;
+  const GR_DESCRIPTOR_SLOT_INFO* pDescriptorInfo = nullptr;
+};
+
+struct GR_PIPELINE_SHADER {
+  GR_SHADER shader = 0;
+  GR_DESCRIPTOR_SET_MAPPING descriptorSetMapping[2];
+  uint32_t linkConstBufferCount = 0;
+  const void* pLinkConstBufferInfo = nullptr;
+  GR_DESCRIPTOR_SLOT_INFO dynamicMemoryViewMapping;
+};
+
+struct GR_PIPELINE_IA_STATE {
   uint32_t topology = 0;
-  uint32_t colorTargetFormat = 0;
-  uint32_t colorWriteMask = 0;
-  uint32_t descriptorSlotCount = 0;  // resources and samplers
-  uint32_t samplerSlotCount = 0;
+  uint32_t disableVertexReuse = 0;
+};
+
+struct GR_PIPELINE_TESS_STATE {
+  uint32_t patchControlPoints = 0;
+  float optimalTessFactor = 0.0f;
+};
+
+struct GR_PIPELINE_RS_STATE {
+  uint32_t depthClipEnable = 0;
+};
+
+struct GR_PIPELINE_CB_TARGET_STATE {
+  uint32_t blendEnable = 0;
+  uint32_t format = 0;
+  uint8_t channelWriteMask = 0;
+};
+
+struct GR_PIPELINE_CB_STATE {
+  uint32_t alphaToCoverageEnable = 0;
+  uint32_t dualSourceBlendEnable = 0;
+  uint32_t logicOp = 0;
+  GR_PIPELINE_CB_TARGET_STATE target[GR_MAX_COLOR_TARGETS];
+};
+
+struct GR_PIPELINE_DB_STATE {
+  uint32_t format = 0;
+};
+
+struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
+  GR_PIPELINE_SHADER vs;
+  GR_PIPELINE_SHADER hs;
+  GR_PIPELINE_SHADER ds;
+  GR_PIPELINE_SHADER gs;
+  GR_PIPELINE_SHADER ps;
+  GR_PIPELINE_IA_STATE iaState;
+  GR_PIPELINE_TESS_STATE tessState;
+  GR_PIPELINE_RS_STATE rsState;
+  GR_PIPELINE_CB_STATE cbState;
+  GR_PIPELINE_DB_STATE dbState;
+  uint32_t flags = 0;
 };
 
 struct GR_WSI_WIN_PRESENT_INFO {
@@ -253,6 +318,18 @@ struct GR_SAMPLER_CREATE_INFO {
   uint32_t addressW = 0;
   float mipLodBias = 0.0f;
   uint32_t maxAnisotropy = 0;
+  uint32_t compareFunc = 0;
+  float minLod = 0.0f;
+  float maxLod = 0.0f;
+  uint32_t borderColor = 0;  // 0x1C00 white, 0x1C01 transparent black, 0x1C02 opaque black
+};
+
+// The swizzle of each channel of an image view: 0x1800 zero, 0x1801 one, 0x1802..0x1805 R, G, B, A.
+struct GR_CHANNEL_MAPPING {
+  uint32_t r = 0;
+  uint32_t g = 0;
+  uint32_t b = 0;
+  uint32_t a = 0;
 };
 
 struct GR_IMAGE_CREATE_INFO {
@@ -297,6 +374,15 @@ struct GR_VIEWPORT_STATE_CREATE_INFO {
 };
 static_assert(sizeof(GR_VIEWPORT_STATE_CREATE_INFO) == 648, "648 bytes");
 
+// One stencil face: the operations on stencil fail, pass and depth fail, the test and the reference.
+struct GR_DEPTH_STENCIL_OP {
+  uint32_t stencilFailOp = 0;
+  uint32_t stencilPassOp = 0;
+  uint32_t stencilDepthFailOp = 0;
+  uint32_t stencilFunc = 0;
+  uint8_t stencilRef = 0;
+};
+
 struct GR_DEPTH_STENCIL_STATE_CREATE_INFO {
   uint32_t depthEnable = 0;
   uint32_t depthWriteEnable = 0;
@@ -305,11 +391,10 @@ struct GR_DEPTH_STENCIL_STATE_CREATE_INFO {
   float minDepth = 0.0f;
   float maxDepth = 0.0f;
   uint32_t stencilEnable = 0;
-  uint32_t stencilReadMask = 0;
-  uint32_t stencilWriteMask = 0;
-  uint32_t front[4] = {};  // fail, pass, depth-fail operations and function
-  uint32_t back[4] = {};
-  uint32_t stencilRef = 0;
+  uint8_t stencilReadMask = 0;
+  uint8_t stencilWriteMask = 0;
+  GR_DEPTH_STENCIL_OP front;
+  GR_DEPTH_STENCIL_OP back;
 };
 static_assert(sizeof(GR_DEPTH_STENCIL_STATE_CREATE_INFO) == 72, "72 bytes");
 
@@ -412,6 +497,9 @@ void grUpdateDescriptorSet(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OBJECT Objec
 // Commands the port's present pass records: what is bound and drawn.
 void grCmdBindPipeline(GR_CMD_BUFFER CmdBuffer, GR_PIPELINE Pipeline);
 void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, GR_STATE_OBJECT State);
+// At a bind point: 0x1F00 viewport, 0x1F01 rasterizer, 0x1F02 depth-stencil, 0x1F03 colour blend,
+// 0x1F04 MSAA. Recorded with "<bind point> <state>".
+void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_STATE_OBJECT State);
 void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, GR_DESCRIPTOR_SET Set);
 void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, GR_COLOR_TARGET_VIEW Target);
 void grCmdDraw(GR_CMD_BUFFER CmdBuffer, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
@@ -483,6 +571,15 @@ void ClearMantleCalls();
 uint32_t GetMantleLiveObjectCount();
 // What a presentable image was made for: its size and display; false for no such image.
 bool DescribeMantleImage(GR_IMAGE Image, GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO* Info);
+// What a graphics pipeline was made with, as the driver keeps it: the description with its slot
+// arrays copied (the description's slot pointers point into Slots[stage][set], stages in the order
+// vs, hs, ds, gs, ps). False for no such pipeline.
+struct FMantlePipelineDescription {
+  GR_GRAPHICS_PIPELINE_CREATE_INFO Info;
+  std::vector<GR_DESCRIPTOR_SLOT_INFO> Slots[5][2];
+};
+bool DescribeMantlePipeline(GR_PIPELINE Pipeline, FMantlePipelineDescription* Description);
+
 // The display whose full-screen ownership is held, or 0.
 GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner();
 // A memory object's bytes (what maps and copies wrote); empty for no such memory or a range past it.
