@@ -204,6 +204,18 @@ struct GR_SAMPLER_CREATE_INFO {
   uint32_t addressW = 0;
   float mipLodBias = 0.0f;
   uint32_t maxAnisotropy = 0;
+  uint32_t compareFunc = 0;
+  float minLod = 0.0f;
+  float maxLod = 0.0f;
+  uint32_t borderColor = 0;  // 0x1C00 white, 0x1C01 transparent black, 0x1C02 opaque black
+};
+
+// The swizzle of each channel of an image view: 0x1800 zero, 0x1801 one, 0x1802..0x1805 R, G, B, A.
+struct GR_CHANNEL_MAPPING {
+  uint32_t r = 0;
+  uint32_t g = 0;
+  uint32_t b = 0;
+  uint32_t a = 0;
 };
 
 struct GR_IMAGE_CREATE_INFO {
@@ -248,6 +260,15 @@ struct GR_VIEWPORT_STATE_CREATE_INFO {
 };
 static_assert(sizeof(GR_VIEWPORT_STATE_CREATE_INFO) == 648, "648 bytes");
 
+// One stencil face: the operations on stencil fail, pass and depth fail, the test and the reference.
+struct GR_DEPTH_STENCIL_OP {
+  uint32_t stencilFailOp = 0;
+  uint32_t stencilPassOp = 0;
+  uint32_t stencilDepthFailOp = 0;
+  uint32_t stencilFunc = 0;
+  uint8_t stencilRef = 0;
+};
+
 struct GR_DEPTH_STENCIL_STATE_CREATE_INFO {
   uint32_t depthEnable = 0;
   uint32_t depthWriteEnable = 0;
@@ -256,11 +277,10 @@ struct GR_DEPTH_STENCIL_STATE_CREATE_INFO {
   float minDepth = 0.0f;
   float maxDepth = 0.0f;
   uint32_t stencilEnable = 0;
-  uint32_t stencilReadMask = 0;
-  uint32_t stencilWriteMask = 0;
-  uint32_t front[4] = {};  // fail, pass, depth-fail operations and function
-  uint32_t back[4] = {};
-  uint32_t stencilRef = 0;
+  uint8_t stencilReadMask = 0;
+  uint8_t stencilWriteMask = 0;
+  GR_DEPTH_STENCIL_OP front;
+  GR_DEPTH_STENCIL_OP back;
 };
 static_assert(sizeof(GR_DEPTH_STENCIL_STATE_CREATE_INFO) == 72, "72 bytes");
 
@@ -411,6 +431,9 @@ int32_t DescribeMantleDescriptorSlot(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OB
 // Commands the port's present pass records: what is bound and drawn.
 void grCmdBindPipeline(GR_CMD_BUFFER CmdBuffer, GR_PIPELINE Pipeline);
 void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, GR_STATE_OBJECT State);
+// At a bind point: 0x1F00 viewport, 0x1F01 rasterizer, 0x1F02 depth-stencil, 0x1F03 colour blend,
+// 0x1F04 MSAA. Recorded with "<bind point> <state>".
+void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_STATE_OBJECT State);
 void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, GR_DESCRIPTOR_SET Set);
 // A set bound at a bind point from one of its slots on: recorded "<bind point> <set> <slot offset>".
 void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, uint32_t Index, GR_DESCRIPTOR_SET Set,

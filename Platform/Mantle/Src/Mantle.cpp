@@ -425,8 +425,16 @@ GR_RESULT grCreateColorTargetView(GR_DEVICE Device, const GR_COLOR_TARGET_VIEW_C
   return Create("grCreateColorTargetView", Device, EKind::View, View, Info ? Hex(Info->format) : std::string());
 }
 
-GR_RESULT grCreateSampler(GR_DEVICE Device, const GR_SAMPLER_CREATE_INFO* /*Info*/, GR_SAMPLER* Sampler) {
-  return Create("grCreateSampler", Device, EKind::Sampler, Sampler);
+GR_RESULT grCreateSampler(GR_DEVICE Device, const GR_SAMPLER_CREATE_INFO* Info, GR_SAMPLER* Sampler) {
+  std::string Detail;
+  if (Info) {
+    char Text[160];
+    snprintf(Text, sizeof(Text), "filter=0x%x address=0x%x,0x%x,0x%x aniso=%u compare=0x%x lod=%g..%g border=0x%x",
+             Info->filter, Info->addressU, Info->addressV, Info->addressW, Info->maxAnisotropy, Info->compareFunc,
+             Info->minLod, Info->maxLod, Info->borderColor);
+    Detail = Text;
+  }
+  return Create("grCreateSampler", Device, EKind::Sampler, Sampler, Detail);
 }
 
 GR_RESULT grCreateImage(GR_DEVICE Device, const GR_IMAGE_CREATE_INFO* Info, GR_IMAGE* Image) {
@@ -549,6 +557,9 @@ int32_t DescribeMantleDescriptorSlot(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OB
 void grCmdBindPipeline(GR_CMD_BUFFER /*CmdBuffer*/, GR_PIPELINE Pipeline) { Command("grCmdBindPipeline", Hex(Pipeline)); }
 void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, GR_STATE_OBJECT State) {
   Command("grCmdBindStateObject", Hex(State));
+}
+void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t BindPoint, GR_STATE_OBJECT State) {
+  Command("grCmdBindStateObject", Hex(BindPoint) + " " + Hex(State));
 }
 void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, GR_DESCRIPTOR_SET Set) {
   Command("grCmdBindDescriptorSet", Hex(Set));
