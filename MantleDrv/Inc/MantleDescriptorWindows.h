@@ -11,14 +11,17 @@
 #include "Mantle.h"
 
 class MantleCommandBuffer;
-class MantleCommandContext;
+struct MantleCommandContext;
 struct GpuMemoryBlock;
 
 enum { DescriptorWindowSlots = 512 };
 
-class MantleDescriptorWindow {
-public:
+struct MantleDescriptorWindow {
+  MantleDescriptorWindow() = default;
+  // The set and its memory go to the memory manager, destroyed once no frame in flight uses them.
   virtual ~MantleDescriptorWindow();
+  MantleDescriptorWindow(const MantleDescriptorWindow&) = delete;
+  MantleDescriptorWindow& operator=(const MantleDescriptorWindow&) = delete;
 
   uint32_t TotalSlots = 0;
   std::unique_ptr<GR_MEMORY_VIEW_ATTACH_INFO[]> MemoryViews;
@@ -38,7 +41,7 @@ public:
 GR_RESULT CreateDescriptorWindow(MantleDescriptorWindow& _Window, uint32_t _Total);
 // The open window of the context's current frame slot with a fresh range of _Count slots (a new
 // or retired window when the open one has no room left).
-MantleDescriptorWindow* AcquireDescriptorRange(MantleCommandContext* _Context, uint32_t _Count);
+MantleDescriptorWindow* AcquireDescriptorRange(MantleCommandContext& _Context, uint32_t _Count);
 // Slot indices are relative to the range's base.
 void SetMemoryViewSlot(MantleDescriptorWindow& _Window, uint32_t _Slot, const GR_MEMORY_VIEW_ATTACH_INFO& _View,
                        uint32_t _State);
@@ -48,4 +51,8 @@ void SetSamplerSlot(MantleDescriptorWindow& _Window, uint32_t _Slot, GR_SAMPLER 
 void FlushDescriptorWindow(MantleDescriptorWindow& _Window);
 // Clears the slots after the last range and ends the set's update.
 void EndDescriptorWindow(MantleDescriptorWindow& _Window);
-void BindDescriptorWindow(MantleDescriptorWindow& _Window, MantleCommandBuffer* _CommandBuffer, uint32_t _BindPoint);
+void BindDescriptorWindow(MantleDescriptorWindow& _Window, MantleCommandBuffer& _CommandBuffer, uint32_t _BindPoint);
+// Ends the context's open window of the current frame slot (before its command buffer ends).
+void EndOpenDescriptorWindow(MantleCommandContext& _Context);
+// Frees a window that the context no longer keeps.
+void DestroyDescriptorWindow(MantleDescriptorWindow* _Window);

@@ -7,12 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
-#include <vector>
+#include <cstdlib>
 
 #include "Mantle.h"
 
-class MantleCommandContext;
+struct MantleCommandContext;
 
 // Image states: Mantle's, and three of the back end's own that are all physically data transfer.
 enum : uint32_t {
@@ -73,7 +72,7 @@ struct MemoryStateEntry {
   GR_GPU_MEMORY Memory = 0;
   uint64_t Reserved[2] = {};
   uint8_t bCpuVisible = 0;
-  uint8_t bFlag = 0;
+  uint8_t Flag = 0;  // always zero
   uint32_t State = 0;
   uint32_t FirstState = 0;
   uint8_t bForce = 0;
@@ -87,20 +86,30 @@ inline uint32_t StateKeyOf(const ImageStateEntry& _Entry) { return _Entry.Key; }
 inline uint32_t StateKeyOf(const MemoryStateEntry& _Entry) { return (uint32_t)_Entry.Memory; }
 
 // Entries sorted by ascending key; full, the array grows by the step (doubles for a step of 0 or
-// less).
-template <typename TEntry>
+// less). Entries are plain records: the array is C memory that grows in place.
+template <class Entry>
 struct StateList {
-  std::vector<TEntry> Entries;  // Capacity of them, Count in use
-  uint32_t Count = 0;
+  Entry* Entries = nullptr;
+  int32_t Count = 0;
+  int32_t Capacity = 0;
   int32_t Step = 0;
 
-  StateList(uint32_t _Capacity = 0, int32_t _Step = 0) : Entries(_Capacity), Step(_Step) {}
-  uint32_t Capacity() const { return (uint32_t)Entries.size(); }
-  void Clear() { Count = 0; }
-  TEntry* begin() { return Entries.data(); }
-  TEntry* end() { return Entries.data() + Count; }
-  const TEntry* begin() const { return Entries.data(); }
-  const TEntry* end() const { return Entries.data() + Count; }
+  void Init(int32_t _Capacity, int32_t _Step) {
+    Free();
+    Entries = static_cast<Entry*>(calloc((size_t)_Capacity, sizeof(Entry)));
+    Capacity = Entries ? _Capacity : 0;
+    Step = _Step;
+  }
+  void Free() {
+    free(Entries);
+    Entries = nullptr;
+    Count = Capacity = 0;
+  }
+  void Empty() { Count = 0; }
+  Entry* begin() { return Entries; }
+  Entry* end() { return Entries + Count; }
+  const Entry* begin() const { return Entries; }
+  const Entry* end() const { return Entries + Count; }
 };
 using ImageStateList = StateList<ImageStateEntry>;
 using MemoryStateList = StateList<MemoryStateEntry>;
@@ -133,28 +142,30 @@ struct ImageStateCache {
 
 // The process-wide last known states, written at frame end and at resource creation.
 struct GlobalStateRecord {
-  ImageStateList Images{2048, 1024};
-  MemoryStateList Memories{512, 512};
+  GlobalStateRecord();
+  ~GlobalStateRecord();
+  ImageStateList Images;
+  MemoryStateList Memories;
 };
 GlobalStateRecord& GetGlobalStateRecord();
 
 // The state a context knows: its own, else (when its parent is the chain root) its parent's, the
 // global record's, or the default; false when the context cannot know.
-bool LookUpImageState(const MantleCommandContext* _Context, const ImageStateEntry& _Entry, uint32_t& _OutState,
+bool LookUpImageState(const MantleCommandContext& _Context, const ImageStateEntry& _Entry, uint32_t& _OutState,
                       uint32_t* _OutFirstState = nullptr);
-bool LookUpMemoryState(const MantleCommandContext* _Context, const MemoryStateEntry& _Entry, uint32_t& _OutState,
+bool LookUpMemoryState(const MantleCommandContext& _Context, const MemoryStateEntry& _Entry, uint32_t& _OutState,
                        uint32_t* _OutFirstState = nullptr);
 
 // True when a transition was recorded.
-bool TransitionImageState(MantleCommandContext* _Context, GR_GPU_MEMORY _Memory, GR_IMAGE _Image, uint32_t _NewState,
+bool TransitionImageState(MantleCommandContext& _Context, GR_GPU_MEMORY _Memory, GR_IMAGE _Image, uint32_t _NewState,
                           uint32_t _Aspect, bool _bCpuVisible, bool _bStateKnown, uint32_t _KnownState,
                           uint32_t _KnownFirstState, bool _bNoForce, bool _bSkipReference);
-bool TransitionMemoryState(MantleCommandContext* _Context, GR_GPU_MEMORY _Memory, uint32_t _NewState,
+bool TransitionMemoryState(MantleCommandContext& _Context, GR_GPU_MEMORY _Memory, uint32_t _NewState,
                            bool _bCpuVisible, bool _bStateKnown, uint32_t _KnownState, uint32_t _KnownFirstState,
                            bool _bSkipReference);
 // The entry resources use, through their own cache: kind 3 is the calling thread's DMA context,
 // anything else its universal context. True when a transition was recorded or the state changed.
-bool TransitionImage(ImageStateCache& _Cache, int32_t _Kind, uint32_t _NewState, GR_GPU_MEMORY _Memory,
+bool TransitionImage(ImageStateCache& _Cache, uint32_t _Kind, uint32_t _NewState, GR_GPU_MEMORY _Memory,
                      GR_IMAGE _Image, uint32_t _Aspect, bool _bCpuVisible, bool _bNoForce, bool _bSkipReference);
 
 // A new colour or depth target starts uninitialised: entries in the global record (where its keys
@@ -162,15 +173,16 @@ bool TransitionImage(ImageStateCache& _Cache, int32_t _Kind, uint32_t _NewState,
 void RegisterNewTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memory, bool _bCpuVisible, const uint32_t* _Aspects,
                        const uint32_t* _States, uint32_t _Count);
 
-// A merged child's first uses patched into its parent's command buffers.
-void MergeIntoParent(MantleCommandContext* _Child);
+// A merged child's first uses patched into its parent's command buffers, and its entries filed
+// in the parent.
+void MergeIntoParent(MantleCommandContext& _Child);
 // Frame end, for the chain's root: the chain's last states into the root and the global record;
 // CPU-visible resources return to data transfer.
-void ReconcileChainIntoGlobal(MantleCommandContext* _Root);
+void ReconcileChainIntoGlobal(MantleCommandContext& _Root);
 
 // Removals of destroyed resources, applied when their frame slot is current again.
 void QueueImageStateRemoval(GR_IMAGE _Image);
 void QueueMemoryStateRemoval(GR_GPU_MEMORY _Memory);
 // Frame end, right after the frame slot advanced: the current slot's removals from the global
 // record and the chain root.
-void ApplyStateRemovals(MantleCommandContext* _Root);
+void ApplyStateRemovals();
