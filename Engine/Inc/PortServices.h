@@ -113,6 +113,8 @@ public:
   virtual UBOOL TakeSceneTargetReallocRequest(UBOOL /*_bClear*/) { return FALSE; }
   // The Mantle device while Mantle renders, else null.
   virtual void* GetMantleDevice() { return nullptr; }
+  // The user's game folder (the documents folder followed by "Gloam/"), empty when unknown.
+  virtual FString GetPortUserFolder() { return FString(); }
   // TRUE from the start of a benchmark run until it ends.
   virtual UBOOL GetPortGlobalFlag() { return IsBenchmarkRun(); }
   // What the Direct3D 11 back end renders with: the port's device and its immediate context (null

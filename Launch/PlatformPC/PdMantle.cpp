@@ -1,6 +1,10 @@
 #include "PdMantle.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "MantleDrv.h"
+#include "MantlePipelineCache.h"
 #include "PdApp.h"
 #include "PdLog.h"
 #include "PdSwapChain.h"
@@ -64,12 +68,17 @@ FLibraries* GLibraries = nullptr;
 
 void DestroyStarted() {
   if (!GDevice) return;
-  for (MantleCommandBuffer*& Buffer : GDevice->UniversalCommandBuffers) {
-    DestroyMantleCommandBuffer(Buffer);
-    Buffer = nullptr;
+  DestroyMantleContexts();
+  for (GR_QUERY_POOL Pool : GDevice->QueryPools) {
+    if (Pool) grDestroyObject(Pool);
   }
-  for (MantleCommandBuffer* Buffer : GDevice->DmaCommandBuffers) DestroyMantleCommandBuffer(Buffer);
+  if (GDevice->Event) grDestroyObject(GDevice->Event);
+  // The manager frees what it still holds, the query pools' and the event's memory among it.
+  DestroyGpuMemoryManager();
+  ResetPipelineBlocks();
   if (GDevice->Device) grDestroyDevice(GDevice->Device);
+  SetMantleDevice(nullptr);
+  SetMantleMemoryReferenceLimit(MantleDefaultMemoryRefLimit);
   delete GDevice;
   GDevice = nullptr;
 }
@@ -78,6 +87,39 @@ GR_RESULT StartFailed() {
   PortLog("[Render] MantleInit FAILED, not using Mantle.");
   DestroyStarted();
   return 0;
+}
+
+// The occlusion query pools: each with its memory, a result buffer and a record table the CPU reads.
+void CreateQueryPools(MantleDevice& _Device) {
+  GpuMemoryManager& Manager = GetGpuMemoryManager();
+  const uint32_t CpuHeaps = GR_MEMORY_HEAP_CPU_VISIBLE | GR_MEMORY_HEAP_CPU_GPU_COHERENT;
+  for (INT Pool = 0; Pool < MantleQueryPoolCount; ++Pool) {
+    GR_QUERY_POOL_CREATE_INFO Info;
+    Info.queryType = GR_QUERY_OCCLUSION;
+    Info.slots = MantleQueriesPerPool;
+    if (grCreateQueryPool(_Device.Device, &Info, &_Device.QueryPools[Pool]) != GR_SUCCESS) continue;
+    Manager.BindObjectMemory(_Device.QueryPools[Pool], _Device.QueryPoolMemory[Pool], GpuPool_Shared, 0,
+                             GpuClass_Buffer, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+    Manager.AllocateMemory(MantleQueryMemorySize, _Device.QueryResults[Pool], GpuPool_Dedicated, GpuClass_Buffer,
+                           CpuHeaps, 0, false, nullptr, GR_MEMORY_PRIORITY_NORMAL, 0, 0);
+    Manager.AllocateMemory(MantleQueryMemorySize, _Device.QueryRecords[Pool], GpuPool_Dedicated, GpuClass_Buffer,
+                           CpuHeaps, 0, false, nullptr, GR_MEMORY_PRIORITY_NORMAL, 0, 0);
+  }
+}
+
+// The DMA contexts of the five thread slots (with a DMA queue), the rendering thread's universal
+// context and the chain root above it.
+void CreateCommandContexts(bool _bDma) {
+  if (_bDma) {
+    for (uint32_t Slot = 0; Slot < MantleThreadSlotCount; ++Slot) {
+      SetMantleContext(Slot, CreateMantleCommandContext(nullptr, nullptr, GR_EXT_QUEUE_DMA));
+    }
+  }
+  MantleCommandContext* Root = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
+  MantleCommandContext* Main = CreateMantleCommandContext(Root, nullptr, GR_QUEUE_UNIVERSAL);
+  Root->Child = Main;
+  SetMantleChainRoot(Root);
+  SetMantleContext(MantleMainContextIndex, Main);
 }
 
 }  // namespace
@@ -125,7 +167,9 @@ bool ProbeMantle() {
   return !bFailed;
 }
 
-GR_RESULT StartMantle() {
+GR_PHYSICAL_GPU PortMantleGpus[GR_MAX_PHYSICAL_GPUS] = {};
+
+GR_RESULT InitMantleDevice() {
   if (GDevice) return GR_SUCCESS;
   FLibraries* Libraries = new FLibraries();
   if (!LoadMantleLibraries(*Libraries, "")) {
@@ -137,24 +181,26 @@ GR_RESULT StartMantle() {
   GDevice = new MantleDevice();
   MantleDevice& D = *GDevice;
   const GR_APPLICATION_INFO App = ApplicationInfo();
-  GR_RESULT Result = grInitAndEnumerateGpus(&App, nullptr, &D.GpuCount, D.Gpus);
+  GR_RESULT Result = grInitAndEnumerateGpus(&App, nullptr, &D.GpuCount, PortMantleGpus);
   if (Result != GR_SUCCESS) {
     DestroyStarted();
     return Result;
   }
-  D.MemoryReferenceBudget = 0xFFFFFFFFu;
+  D.GpuCount = std::min<uint32_t>(D.GpuCount, MantleMaxGpus);
+  memcpy(D.Gpus, PortMantleGpus, sizeof(GR_PHYSICAL_GPU) * D.GpuCount);
+  // One submission may carry what the smallest GPU accepts, less room for the back end's own.
+  uint32_t Limit = 0xFFFFFFFFu;
   GR_RESULT InfoResult = GR_SUCCESS;
   for (uint32_t Index = 0; Index < D.GpuCount; ++Index) {
     GR_PHYSICAL_GPU_PROPERTIES Properties;
     size_t Size = sizeof(Properties);
     InfoResult = grGetGpuInfo(D.Gpus[Index], GR_INFO_TYPE_PHYSICAL_GPU_PROPERTIES, &Size, &Properties);
-    if (InfoResult == GR_SUCCESS) {
-      const uint32_t Limit = Properties.maxMemRefsPerSubmission - 128u;
-      if (Limit < D.MemoryReferenceBudget) D.MemoryReferenceBudget = Limit;
-      D.bIntegrated = Properties.gpuType == GR_GPU_TYPE_INTEGRATED;
-    }
+    if (InfoResult != GR_SUCCESS) continue;
+    Limit = std::min(Limit, Properties.maxMemRefsPerSubmission - 128u);
+    if (Index == 0) D.bIntegrated = Properties.gpuType == GR_GPU_TYPE_INTEGRATED;
   }
   if (D.GpuCount == 0 || InfoResult != GR_SUCCESS) return StartFailed();
+  SetMantleMemoryReferenceLimit(Limit);
   if (grGetExtensionSupport(D.Gpus[0], WsiExtension) != GR_SUCCESS) return StartFailed();
   D.bUseDma = !D.bIntegrated && grGetExtensionSupport(D.Gpus[0], DmaExtension) == GR_SUCCESS;
   Result = CreateDevice(D.Gpus[0], D.bUseDma, &D.Device);
@@ -175,38 +221,24 @@ GR_RESULT StartMantle() {
     PortLog("[Render] Mantle GetDeviceQueue(DMA) FAILED. Not using asynchronous DMA transfers.");
     D.bUseDma = false;
   }
-  InitMantleDevice(D);
-  if (D.bUseDma) {
-    for (INT Index = 0; Index < 5; ++Index) {
-      if (MantleCommandBuffer* Buffer = CreateMantleCommandBuffer(D, GR_EXT_QUEUE_DMA)) {
-        D.DmaCommandBuffers.push_back(Buffer);
-      }
-    }
-  }
-  for (INT Pool = 0; Pool < MantleQueryPoolCount; ++Pool) {
-    GR_QUERY_POOL_CREATE_INFO Info;
-    Info.queryType = GR_QUERY_PIPELINE_STATISTICS;
-    Info.slots = MantleQueriesPerPool;
-    if (grCreateQueryPool(D.Device, &Info, &D.QueryPools[Pool]) != GR_SUCCESS) continue;
-    BindMantleObjectMemory(D, D.QueryPools[Pool], D.QueryPoolMemory[Pool]);
-    CreateMantleBuffer(D, 65536, D.QueryResults[Pool][0]);
-    CreateMantleBuffer(D, 65536, D.QueryResults[Pool][1]);
-  }
+  // From here the back end's calls reach this device.
+  SetMantleDevice(GDevice);
+  GpuMemoryManager& Manager = GetGpuMemoryManager();
+  Manager.LoadHeapTable();
+  // Buffers written by the CPU each frame reach local memory by one DMA copy, which needs the queue.
+  Manager.SetLocalCopy(D.bUseDma);
+  CreateCommandContexts(D.bUseDma);
+  CreateQueryPools(D);
   Result = grWsiWinSetMaxQueuedFrames(D.Device, 1);
-  D.UniversalCommandBuffers[0] = CreateMantleCommandBuffer(D, GR_QUEUE_UNIVERSAL);
-  D.UniversalCommandBuffers[1] = CreateMantleCommandBuffer(D, GR_QUEUE_UNIVERSAL);
-  if (D.UniversalCommandBuffers[0] && D.UniversalCommandBuffers[1]) {
-    D.UniversalCommandBuffers[0]->Partner = D.UniversalCommandBuffers[1];
-    D.UniversalCommandBuffers[1]->Partner = D.UniversalCommandBuffers[0];
-  }
   if (grCreateEvent(D.Device, nullptr, &D.Event) == GR_SUCCESS) {
-    BindMantleObjectMemory(D, D.Event, D.EventMemory);
+    Manager.BindObjectMemory(D.Event, D.EventMemory, GpuPool_Shared, 0, GpuClass_Buffer, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     grSetEvent(D.Event);
   }
-  if (Result == GR_SUCCESS) {
-    GPdApp.mMantleDevice = GDevice;
-    SetMantleDevice(GDevice);
+  if (Result != GR_SUCCESS) {
+    DestroyStarted();
+    return Result;
   }
+  GPdApp.mMantleDevice = GDevice;
   return Result;
 }
 
@@ -219,24 +251,21 @@ GR_RESULT CreateMantleWindowTargets() {
   PdLayoutRects Layout;
   ComputePortLayout(Settings, Layout);
   ChangeMantleDisplayMode(Layout.BackBuffer.Width, Layout.BackBuffer.Height);
-  MantleCommandBuffer* Buffer = CreateMantleCommandBuffer(*Device, GR_QUEUE_UNIVERSAL);
-  if (!Buffer) return GR_ERROR_OUT_OF_MEMORY;
-  BeginMantleCommandBuffer(*Buffer);
+  // A one-time command buffer of its own: the query pools start reset.
+  MantleCommandBuffer Buffer;
+  CreateMantleCommandBuffer(Buffer, GR_QUEUE_UNIVERSAL);
+  if (!Buffer.Handle) return GR_ERROR_OUT_OF_MEMORY;
+  BeginMantleCommandBuffer(Buffer);
   for (INT Pool = 0; Pool < MantleQueryPoolCount; ++Pool) {
-    GR_MEMORY_REF Ref;
-    Ref.mem = Device->QueryPoolMemory[Pool].Memory;
-    Buffer->MemoryRefs.push_back(Ref);
-    grCmdResetQueryPool(Buffer->Buffer, Device->QueryPools[Pool], 0, MantleQueriesPerPool);
+    if (!Device->QueryPools[Pool]) continue;
+    if (GpuMemoryBlock* Memory = Device->QueryPoolMemory[Pool]) AddMemoryReference(Buffer, Memory->Memory, false);
+    grCmdResetQueryPool(Buffer.Handle, Device->QueryPools[Pool], 0, MantleQueriesPerPool);
   }
-  EndMantleCommandBuffer(*Buffer);
-  Result = SubmitMantleCommandBuffer(*Device, *Buffer, Device->UniversalQueue);
-  ResetMantleCommandBuffer(*Buffer);
-  DestroyMantleCommandBuffer(Buffer);
-  return Result;
+  EndMantleCommandBuffer(Buffer);
+  return SubmitMantleCommandBuffer(Buffer, Device->UniversalQueue, true);
 }
 
 void ResetPortMantle() {
-  SetMantleDevice(nullptr);
   GPdApp.mMantleDevice = nullptr;
   DestroyStarted();
   delete GLibraries;

@@ -7,9 +7,13 @@
 
 // Loads both libraries and tries a device on the first GPU; the answer is IsMantleSupported's.
 bool ProbeMantle();
-// Starts the Mantle device the back end renders with; GR_SUCCESS when it did (GetPortRenderContext
-// then answers it).
-GR_RESULT StartMantle();
+// Starts the Mantle device the back end renders with: the device and its queues on the first GPU,
+// the memory manager's heaps, the command contexts (DMA per thread slot, the rendering thread's
+// universal context under the chain root), the occlusion query pools and the frame event;
+// GR_SUCCESS when it did (GetPortRenderContext then answers it).
+GR_RESULT InitMantleDevice();
+// The GPUs grInitAndEnumerateGpus found; the device runs on the first.
+extern GR_PHYSICAL_GPU PortMantleGpus[GR_MAX_PHYSICAL_GPUS];
 // The first presentable images and the reset query pools, for the global settings.
 GR_RESULT CreateMantleWindowTargets();
 // Gives the device back and forgets it, as before start-up. For tests.

@@ -75,11 +75,11 @@ struct FQuadShader {
   // Mantle
   GR_PIPELINE ColorPipeline = 0;
   GR_PIPELINE FlipPipeline = 0;
-  MantleMemoryRecord ColorPipelineMemory;
-  MantleMemoryRecord FlipPipelineMemory;
-  MantleBuffer MantleVertices;
-  MantleBuffer MantleColor;
-  MantleBuffer MantleGamma;
+  GpuMemoryBlock* ColorPipelineMemory = nullptr;
+  GpuMemoryBlock* FlipPipelineMemory = nullptr;
+  // The two constants, kept in CPU-visible memory; each quad's vertices go in this frame's memory.
+  GpuMemoryBlock* MantleColor = nullptr;
+  GpuMemoryBlock* MantleGamma = nullptr;
   GR_SAMPLER MantleSampler = 0;
   GR_STATE_OBJECT RasterState = 0;
   GR_STATE_OBJECT DepthStencilState = 0;
@@ -216,16 +216,22 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.ColorPipeline) == GR_SUCCESS;
   Pipeline.pixelShader = Flip;
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.FlipPipeline) == GR_SUCCESS;
-  bOk = bOk && BindMantleObjectMemory(_Device, GQuad.ColorPipeline, GQuad.ColorPipelineMemory) == GR_SUCCESS;
-  bOk = bOk && BindMantleObjectMemory(_Device, GQuad.FlipPipeline, GQuad.FlipPipelineMemory) == GR_SUCCESS;
+  GpuMemoryManager& Manager = GetGpuMemoryManager();
+  for (auto [Pipeline, Memory] : {std::pair(GQuad.ColorPipeline, &GQuad.ColorPipelineMemory),
+                                  std::pair(GQuad.FlipPipeline, &GQuad.FlipPipelineMemory)}) {
+    bOk = bOk && Manager.BindObjectMemory(Pipeline, *Memory, GpuPool_Shared, 0, GpuClass_Buffer, 0.0f, 0.0f, 0.0f, 0.0f,
+                                          0) == GR_SUCCESS;
+  }
   // The pipelines keep what they need of the shaders.
   for (GR_SHADER Shader : {Vertex, Color, Flip}) {
     if (Shader) grDestroyObject(Shader);
   }
   if (!bOk) return false;
-  if (CreateMantleBuffer(_Device, 4 * sizeof(FQuadVertex), GQuad.MantleVertices) != GR_SUCCESS ||
-      CreateMantleBuffer(_Device, 16, GQuad.MantleColor) != GR_SUCCESS ||
-      CreateMantleBuffer(_Device, 16, GQuad.MantleGamma) != GR_SUCCESS) {
+  const uint32_t CpuHeaps = GR_MEMORY_HEAP_CPU_VISIBLE | GR_MEMORY_HEAP_CPU_GPU_COHERENT;
+  if (Manager.AllocateMemory(16, GQuad.MantleColor, GpuPool_Dedicated, GpuClass_Buffer, CpuHeaps, 16, false, nullptr,
+                             GR_MEMORY_PRIORITY_NORMAL, 0, 0) != GR_SUCCESS ||
+      Manager.AllocateMemory(16, GQuad.MantleGamma, GpuPool_Dedicated, GpuClass_Buffer, CpuHeaps, 16, false, nullptr,
+                             GR_MEMORY_PRIORITY_NORMAL, 0, 0) != GR_SUCCESS) {
     return false;
   }
   GR_SAMPLER_CREATE_INFO Sampler;
@@ -259,21 +265,37 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   return grCreateDescriptorSet(_Device.Device, &Set, &GQuad.FlipSet) == GR_SUCCESS;
 }
 
-void WriteConstant(ID3D11Buffer* _Buffer, MantleBuffer& _MantleBuffer, const FLOAT (&_Value)[4]) {
+void WriteConstant(ID3D11Buffer* _Buffer, GpuMemoryBlock* _MantleBuffer, const FLOAT (&_Value)[4]) {
   if (GetPortRenderContext()) {
-    if (_MantleBuffer.Contents.size() >= sizeof(_Value)) {
-      memcpy(_MantleBuffer.Map(), _Value, sizeof(_Value));
-      _MantleBuffer.Unmap();
+    if (!_MantleBuffer) return;
+    GpuMemoryManager& Manager = GetGpuMemoryManager();
+    if (void* Address = Manager.MapBlock(*_MantleBuffer)) {
+      memcpy(Address, _Value, sizeof(_Value));
+      Manager.UnmapBlock(*_MantleBuffer);
     }
   } else if (_Buffer && GPdPresentation.mContext) {
     GPdPresentation.mContext->UpdateSubresource(_Buffer, 0, nullptr, _Value, 0, 0);
   }
 }
 
+// The rendering thread's universal command buffer: the final pass is recorded with the frame.
+MantleCommandBuffer* CurrentBuffer() {
+  return GetPortRenderContext() ? ThreadCommandBuffer(MantleContext_Universal) : nullptr;
+}
+
 GR_CMD_BUFFER CurrentCommands() {
-  MantleDevice* Device = GetPortRenderContext();
-  MantleCommandBuffer* Buffer = Device ? GetCurrentMantleCommandBuffer(*Device) : nullptr;
-  return Buffer ? Buffer->Buffer : 0;
+  MantleCommandBuffer* Buffer = CurrentBuffer();
+  return Buffer ? Buffer->Handle : 0;
+}
+
+// The submission must carry every memory the recorded commands touch.
+void Reference(GR_GPU_MEMORY _Memory, bool _bReadOnly) {
+  if (MantleCommandBuffer* Buffer = CurrentBuffer()) AddMemoryReference(*Buffer, _Memory, _bReadOnly);
+}
+
+void BindQuadPipeline(GR_PIPELINE _Pipeline, GpuMemoryBlock* _Memory) {
+  grCmdBindPipeline(CurrentCommands(), _Pipeline);
+  if (_Memory) Reference(_Memory->Memory, true);
 }
 
 void SetViewport(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
@@ -317,19 +339,18 @@ void ReleaseQuadShader() {
   ReleaseRef(GQuad.FlipShader);
   ReleaseRef(GQuad.ColorShader);
   ReleaseRef(GQuad.VertexShader);
-  if (MantleDevice* Device = GetPortRenderContext()) {
-    for (GR_PIPELINE* Pipeline : {&GQuad.ColorPipeline, &GQuad.FlipPipeline}) {
-      if (*Pipeline) grDestroyObject(*Pipeline);
-      *Pipeline = 0;
-    }
-    ReleaseMantleMemoryRecord(*Device, GQuad.ColorPipelineMemory);
-    ReleaseMantleMemoryRecord(*Device, GQuad.FlipPipelineMemory);
-    ReleaseMantleBuffer(*Device, GQuad.MantleVertices);
-    ReleaseMantleBuffer(*Device, GQuad.MantleColor);
-    ReleaseMantleBuffer(*Device, GQuad.MantleGamma);
-    for (GR_OBJECT* Object : {&GQuad.MantleSampler, &GQuad.ColorSet, &GQuad.FlipSet}) {
-      if (*Object) AddToFrameReleaseList(*Device, *Object);
+  if (GetPortRenderContext()) {
+    // The GPU may still draw with them: everything goes four frame ends later.
+    GpuMemoryManager& Manager = GetGpuMemoryManager();
+    for (GR_OBJECT* Object : {&GQuad.ColorPipeline, &GQuad.FlipPipeline, &GQuad.MantleSampler, &GQuad.ColorSet,
+                              &GQuad.FlipSet}) {
+      Manager.DeferDestroyObject(*Object);
       *Object = 0;
+    }
+    for (GpuMemoryBlock** Block : {&GQuad.ColorPipelineMemory, &GQuad.FlipPipelineMemory, &GQuad.MantleColor,
+                                   &GQuad.MantleGamma}) {
+      delete *Block;
+      *Block = nullptr;
     }
   }
   GQuad.bReady = false;
@@ -367,9 +388,11 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
     Viewport.Viewport.viewports[0].height = GQuad.Viewport.Height;
     Viewport.Viewport.viewports[0].maxDepth = 1.0f;
     grCmdBindStateObject(Commands, FindOrCreateState(*Mantle, Viewport));
-    if (GQuad.MantleVertices.Contents.size() >= sizeof(Vertices)) {
-      memcpy(GQuad.MantleVertices.Map(), Vertices, sizeof(Vertices));
-      GQuad.MantleVertices.Unmap();
+    // Each quad's vertices in memory of this frame, read by the vertex shader as its constant buffer.
+    if (GpuMemoryBlock* Block = GetGpuMemoryManager().UploadToLinearBlock(4, sizeof(FQuadVertex), Vertices, false)) {
+      grUpdateDescriptorSet(GQuad.ColorSet, 1, Block->Memory);
+      grUpdateDescriptorSet(GQuad.FlipSet, 3, Block->Memory);
+      Reference(Block->Memory, true);
     }
     grCmdDraw(Commands, 0, 4, 0, 1);
     return;
@@ -415,12 +438,20 @@ void DrawFlipPass() {
 
     if (Mantle) {
       const GR_CMD_BUFFER Commands = CurrentCommands();
-      const PdPresentImage* Image = GetPortBackBuffer(-1);
-      if (Image && Image->mSrgbTarget) grCmdBindTargets(Commands, Image->mSrgbTarget->View);
-      grCmdBindPipeline(Commands, GQuad.FlipPipeline);
-      grUpdateDescriptorSet(GQuad.FlipSet, 0, GQuad.MantleGamma.Memory);
+      const PdPresentImage* Image = GetPresentableImage(-1);
+      if (Image && Image->mSrgbTarget) {
+        grCmdBindTargets(Commands, Image->mSrgbTarget->View);
+        Reference(Image->mMemory, false);
+      }
+      BindQuadPipeline(GQuad.FlipPipeline, GQuad.FlipPipelineMemory);
+      if (GQuad.MantleGamma) {
+        grUpdateDescriptorSet(GQuad.FlipSet, 0, GQuad.MantleGamma->Memory);
+        Reference(GQuad.MantleGamma->Memory, true);
+      }
       grUpdateDescriptorSet(GQuad.FlipSet, 1, GQuad.MantleSampler);
       if (Source && Source->mMantleUnormView) grUpdateDescriptorSet(GQuad.FlipSet, 2, Source->mMantleUnormView->View);
+      const PdTargetTexture* SourceImage = GetPortTarget(bMainSource);
+      if (SourceImage && SourceImage->mMantleTarget) Reference(SourceImage->mMantleTarget->Memory, true);
       grCmdBindDescriptorSet(Commands, GQuad.FlipSet);
     } else {
       ID3D11RenderTargetView* Target = GetPortBackBufferView();
@@ -439,8 +470,11 @@ void DrawFlipPass() {
     const FLOAT Black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     WriteConstant(GQuad.ColorBuffer, GQuad.MantleColor, Black);
     if (Mantle) {
-      grCmdBindPipeline(CurrentCommands(), GQuad.ColorPipeline);
-      grUpdateDescriptorSet(GQuad.ColorSet, 0, GQuad.MantleColor.Memory);
+      BindQuadPipeline(GQuad.ColorPipeline, GQuad.ColorPipelineMemory);
+      if (GQuad.MantleColor) {
+        grUpdateDescriptorSet(GQuad.ColorSet, 0, GQuad.MantleColor->Memory);
+        Reference(GQuad.MantleColor->Memory, true);
+      }
       grCmdBindDescriptorSet(CurrentCommands(), GQuad.ColorSet);
     } else {
       Context->PSSetConstantBuffers(0, 1, &GQuad.ColorBuffer);
@@ -473,14 +507,16 @@ bool PresentPortFrame() {
 
 bool PresentMantleFrame() {
   MantleDevice* Device = GetPortRenderContext();
-  const INT Count = GetPortBackBufferCount();
-  const PdPresentImage* Image = GetPortBackBuffer(-1);
+  const INT Count = GetBackBufferCount();
+  const PdPresentImage* Image = GetPresentableImage(-1);
   if (!Device || !Image || Count <= 0) return true;
   DrawFlipPass();
+  // The frame's commands go to the universal queue before the image is queued for the display;
+  // the memory manager's frame ends with them.
+  EndCommandFrame(nullptr);
   const PortSettings Settings = GetPortSettings();
   const bool bPresented = PresentMantleImage(*Device, Image->mImage, GetPortWindowHandle(),
                                              IsExclusiveFullscreen(Settings), Settings.VSync ? 1 : 0);
   GPdPresentation.mCurrentImage = (GPdPresentation.mCurrentImage.load() + 1) % Count;
-  CompleteMantleFrame(*Device);
   return bPresented;
 }

@@ -78,7 +78,7 @@ void ReleaseTargetSet(PdTargetTexture& _Texture, PdTargetView& _Views) {
 }
 
 void ReleaseMantleTarget(MantleRenderTarget*& _Target) {
-  if (_Target && Mantle()) ReleaseMantleRenderTarget(*Mantle(), _Target);
+  if (_Target && Mantle()) ReleaseMantleRenderTarget(_Target);
   _Target = nullptr;
 }
 
@@ -341,8 +341,13 @@ bool CreateRenderTargets(const PdRenderRect& _RenderTarget, bool _bHighPrecision
     Info.extent.height = _RenderTarget.Height;
     GR_IMAGE Image = 0;
     if (grCreateImage(Device->Device, &Info, &Image) != GR_SUCCESS) return false;
-    MantleMemoryRecord Memory;
-    BindMantleObjectMemory(*Device, Image, Memory);
+    // A colour target: a shared pool of high priority.
+    GpuMemoryBlock* Memory = nullptr;
+    if (GetGpuMemoryManager().BindObjectMemory(Image, Memory, GpuPool_Shared, 0, GpuClass_Target, 0.0f, 0.0f, 0.0f,
+                                               0.0f, 0) != GR_SUCCESS) {
+      GetGpuMemoryManager().DeferDestroyObject(Image);
+      return false;
+    }
     GR_COLOR_TARGET_VIEW_CREATE_INFO ViewInfo;
     ViewInfo.image = Image;
     ViewInfo.format = GR_FORMAT_R8G8B8A8_SRGB;
@@ -351,8 +356,9 @@ bool CreateRenderTargets(const PdRenderRect& _RenderTarget, bool _bHighPrecision
     grCreateColorTargetView(Device->Device, &ViewInfo, &SrgbView);
     ViewInfo.format = GR_FORMAT_R8G8B8A8_UNORM;
     grCreateColorTargetView(Device->Device, &ViewInfo, &UnormView);
-    P.mMainTarget.mMantleTarget = MakeMantleRenderTarget(Image, Memory.Memory, SrgbView, GR_FORMAT_R8G8B8A8_SRGB,
+    P.mMainTarget.mMantleTarget = MakeMantleRenderTarget(Image, Memory->Memory, SrgbView, GR_FORMAT_R8G8B8A8_SRGB,
                                                          _RenderTarget.Width, _RenderTarget.Height, 0, 0, true);
+    P.mMainTarget.mMantleTarget->MemoryBlock = Memory;
     P.mMainViews.mMantleUnormView = MakeMantleRenderTarget(Image, 0, UnormView, GR_FORMAT_R8G8B8A8_UNORM,
                                                            _RenderTarget.Width, _RenderTarget.Height, 0, 0, false);
     P.mbHighPrecision = _bHighPrecision;
@@ -525,9 +531,9 @@ void ChangeMantleDisplayMode(INT _Width, INT _Height) {
 
 // ---- accessors ----
 
-INT GetPortBackBufferCount() { return GPdPresentation.mImageCount; }
+INT GetBackBufferCount() { return GPdPresentation.mImageCount; }
 
-PdPresentImage* GetPortBackBuffer(INT _Index) {
+PdPresentImage* GetPresentableImage(INT _Index) {
   const INT Index = _Index < 0 ? GPdPresentation.mCurrentImage.load() : _Index;
   // An index past the chain (or a chain not yet made) has no image.
   if (Index < 0 || Index >= GPdPresentation.mImageCount || Index >= PdApp_MaxPresentImages) return nullptr;

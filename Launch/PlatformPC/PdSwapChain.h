@@ -101,8 +101,8 @@ void ChangeMantleDisplayMode(INT _Width, INT _Height);
 // ---- Accessors ----
 
 // The Mantle presentable images: their number and one of them (a negative index: the current one).
-INT GetPortBackBufferCount();
-PdPresentImage* GetPortBackBuffer(INT _Index);
+INT GetBackBufferCount();
+PdPresentImage* GetPresentableImage(INT _Index);
 // A Mantle exclusive display is owned, whose mode must be given back at the end.
 bool HasPortFullscreenOwnership();
 // The engine's render targets: the main one (true) or the second eye's, and their views.

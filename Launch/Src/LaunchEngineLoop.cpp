@@ -293,7 +293,7 @@ void CreateRenderBackEnd() {
     MakeDefaultPortSettings(Settings);
     if (!GetPortSettingsOverride(Settings)) LoadPortSettings(Settings);
     // Mantle's back end renders only over a device that started; otherwise Direct3D 11 does.
-    if (IsMantleSupported() && Settings.EnableMantle && StartMantle() == GR_SUCCESS) {
+    if (IsMantleSupported() && Settings.EnableMantle && InitMantleDevice() == GR_SUCCESS) {
       CreateMantleRenderBackEnd();
     } else {
       if (IsMantleSupported() && Settings.EnableMantle) {

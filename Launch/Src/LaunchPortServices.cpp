@@ -84,6 +84,7 @@ public:
     return ::TakeSceneTargetReallocRequest(_bClear != FALSE) ? TRUE : FALSE;
   }
   void* GetMantleDevice() override { return GetPortRenderContext(); }
+  FString GetPortUserFolder() override { return ::GetPortUserFolder(); }
   UBOOL GetPortGlobalFlag() override { return ::GetPortGlobalFlag() ? TRUE : FALSE; }
   INT GetTextureDropMipLevels() override { return GetPortSettings().TextureDropMipLevels; }
   DWORD GetDOFQuality() override { return GetPortSettings().DOFQuality; }

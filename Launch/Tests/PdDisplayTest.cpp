@@ -334,7 +334,7 @@ TEST_F(PdDisplayTest, MantleIsAbsentHereAndNeedsBothLibraries) {
   EXPECT_FALSE(ProbeMantle());
   EXPECT_EQ(CountMessages("[Render] MantleAxlxx.dll not found! (Config Dialog)"), 2);
   EXPECT_EQ(CountMessages("[Render] Mantlexx.dll not found! (Config Dialog)"), 1);
-  EXPECT_EQ(StartMantle(), GR_UNSUPPORTED);
+  EXPECT_EQ(InitMantleDevice(), GR_UNSUPPORTED);
   EXPECT_FALSE(IsMantleSupported());
 }
 
@@ -345,7 +345,7 @@ TEST_F(PdDisplayTest, MantleStartsWithItsQueuesPoolsAndFallsBackFromDma) {
   EXPECT_TRUE(ProbeMantle());
   EXPECT_TRUE(IsMantleSupported());
   ClearMantleCalls();
-  ASSERT_EQ(StartMantle(), GR_SUCCESS);
+  ASSERT_EQ(InitMantleDevice(), GR_SUCCESS);
   ASSERT_TRUE(GetPortRenderContext());
   EXPECT_FALSE(GetPortRenderContext()->bUseDma);
   std::vector<std::string> Devices;
@@ -414,7 +414,7 @@ protected:
     InstallMantleDriver(Machine);
     Settings.EnableMantle = 1;
     ASSERT_TRUE(PdApp_PreInit());
-    ASSERT_EQ(StartMantle(), GR_SUCCESS);
+    ASSERT_EQ(InitMantleDevice(), GR_SUCCESS);
     ASSERT_TRUE(PdApp_Create(&Listener, Settings));
     ASSERT_TRUE(GetPortRenderContext());
   }

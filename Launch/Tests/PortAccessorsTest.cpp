@@ -326,9 +326,9 @@ TEST_F(PortAccessorsTest, NoDeviceAndNoMantleOnThisMachine) {
   EXPECT_EQ(GetPortDeviceContext(), nullptr);
   EXPECT_FALSE(IsMantleSupported());
   EXPECT_EQ(GetPortRenderContext(), nullptr);
-  EXPECT_EQ(GetPortBackBufferCount(), 0);
-  EXPECT_EQ(GetPortBackBuffer(-1), nullptr);
-  EXPECT_EQ(GetPortBackBuffer(0), nullptr);
+  EXPECT_EQ(GetBackBufferCount(), 0);
+  EXPECT_EQ(GetPresentableImage(-1), nullptr);
+  EXPECT_EQ(GetPresentableImage(0), nullptr);
   EXPECT_FALSE(HasPortFullscreenOwnership());
   EXPECT_EQ(GetPortTarget(true), nullptr);
   EXPECT_EQ(GetPortTarget(false), nullptr);
@@ -353,13 +353,13 @@ TEST_F(PortAccessorsTest, PresentationRecordsAreReadAsSet) {
   P.mSavedHeight = 1080;
   P.mSavedRefresh = 60;
 
-  EXPECT_EQ(GetPortBackBufferCount(), 2);
-  EXPECT_EQ(GetPortBackBuffer(0), &P.mImages[0]);
-  EXPECT_EQ(GetPortBackBuffer(1), &P.mImages[1]);
-  EXPECT_EQ(GetPortBackBuffer(-1), &P.mImages[1]);  // the current one
-  EXPECT_EQ(GetPortBackBuffer(-7), &P.mImages[1]);
-  EXPECT_EQ(GetPortBackBuffer(2), nullptr);  // beyond the count: not part of the chain
-  EXPECT_EQ(GetPortBackBuffer(100), nullptr);
+  EXPECT_EQ(GetBackBufferCount(), 2);
+  EXPECT_EQ(GetPresentableImage(0), &P.mImages[0]);
+  EXPECT_EQ(GetPresentableImage(1), &P.mImages[1]);
+  EXPECT_EQ(GetPresentableImage(-1), &P.mImages[1]);  // the current one
+  EXPECT_EQ(GetPresentableImage(-7), &P.mImages[1]);
+  EXPECT_EQ(GetPresentableImage(2), nullptr);  // beyond the count: not part of the chain
+  EXPECT_EQ(GetPresentableImage(100), nullptr);
   EXPECT_EQ(GetPortTarget(true), &P.mMainTarget);
   EXPECT_EQ(GetPortTargetView(true), &P.mMainViews);
   EXPECT_EQ(GetPortTarget(false), nullptr);  // no second eye outside stereo

@@ -1,21 +1,23 @@
-// The Mantle render back end: the device object the port starts (its queues, GPUs, query pools,
-// command buffers), the objects it hands to the GPU and takes back once a frame is done, its render
-// targets, small CPU-mapped buffers, the state objects and the present with its exclusive
-// full-screen retry. The back end renders through the engine's null renderer: only what the port's
-// start-up, targets and present pass need is real.
+// The Mantle render back end: the device object the port starts (its queues, GPUs, query pools),
+// its render targets, the state objects of the port's quad and the present with its exclusive
+// full-screen retry. Command buffers and contexts are MantleCommands', memory GpuMemory's. The back
+// end renders through the engine's null renderer: only what the port's start-up, targets and
+// present pass need is real.
 #pragma once
 
 #include <atomic>
 #include <vector>
 
 #include "CoreTypes.h"
+#include "GpuMemory.h"
 #include "Mantle.h"
+#include "MantleCommands.h"
 #include "UnHook.h"
 #include "UnSync.h"
 
 class FDynamicRHI;
 
-enum { MantleFramesInFlight = 3, MantleQueryPoolCount = 8, MantleQueriesPerPool = 8192, MantleMaxGpus = 16 };
+enum { MantleQueryPoolCount = 8, MantleQueriesPerPool = 8192, MantleQueryMemorySize = 65536, MantleMaxGpus = 16 };
 
 // A Mantle image with its memory and one colour-target view, as a render target of the back end.
 struct MantleRenderTarget {
@@ -30,32 +32,8 @@ struct MantleRenderTarget {
   // The target destroys its image and memory when released; presentable images and their second
   // view share them with another target, which owns them.
   bool bOwnsImage = false;
-};
-
-// A memory record: GPU memory bound to one object.
-struct MantleMemoryRecord {
-  GR_GPU_MEMORY Memory = 0;
-  uint64_t Size = 0;
-  bool bInUseByPendingCommands = false;
-};
-
-// A command buffer of the back end with its memory-reference tables; records linked as a pair
-// alternate, and the record whose partner has no partner is the last.
-struct MantleCommandBuffer {
-  GR_CMD_BUFFER Buffer = 0;
-  uint32_t QueueType = 0;
-  std::vector<GR_MEMORY_REF> MemoryRefs;        // room for 2048
-  std::vector<GR_MEMORY_REF> ReadOnlyMemoryRefs;  // room for 512
-  MantleCommandBuffer* Partner = nullptr;
-  bool IsLast() const { return Partner && !Partner->Partner; }
-};
-
-// A small buffer with a CPU copy: Map gives the block, Unmap uploads it.
-struct MantleBuffer {
-  GR_GPU_MEMORY Memory = 0;
-  std::vector<uint8_t> Contents;
-  void* Map() { return Contents.data(); }
-  void Unmap() { grUnmapMemory(Memory); }
+  // The image's memory when the back end placed it (else the window system made it with the image).
+  GpuMemoryBlock* MemoryBlock = nullptr;
 };
 
 // What a state object of the quad shader's cache is made from; only the kinds present count.
@@ -79,38 +57,19 @@ struct MantleDevice {
   bool bUseDma = false;
   GR_PHYSICAL_GPU Gpus[MantleMaxGpus] = {};
   uint32_t GpuCount = 0;
-  uint32_t MemoryReferenceBudget = 0;
   bool bIntegrated = false;
+  // The occlusion query pools, each with its memory, a result buffer and a record table.
   GR_QUERY_POOL QueryPools[MantleQueryPoolCount] = {};
-  MantleMemoryRecord QueryPoolMemory[MantleQueryPoolCount];
-  MantleBuffer QueryResults[MantleQueryPoolCount][2];
-  std::vector<MantleCommandBuffer*> DmaCommandBuffers;
-  MantleCommandBuffer* UniversalCommandBuffers[2] = {};
+  GpuMemoryBlock* QueryPoolMemory[MantleQueryPoolCount] = {};
+  GpuMemoryBlock* QueryResults[MantleQueryPoolCount] = {};
+  GpuMemoryBlock* QueryRecords[MantleQueryPoolCount] = {};
   GR_EVENT Event = 0;
-  MantleMemoryRecord EventMemory;
-
-  // The objects each frame in flight gives back once the GPU has finished it.
-  FCriticalSection Lock;
-  std::vector<GR_OBJECT> FrameReleaseLists[MantleFramesInFlight];
-  uint32_t CurrentFrame = 0;
-  bool bHeapsRead = false;
-  std::vector<GR_MEMORY_HEAP_PROPERTIES> Heaps;
+  GpuMemoryBlock* EventMemory = nullptr;
 
   // Counted by the present while exclusive full screen keeps failing; the port's frame step reads it.
   std::atomic<INT> PendingExclusiveSwitch{0};
 };
 
-// Reads the GPU's memory heaps once; a second call succeeds at once.
-GR_RESULT InitMantleDevice(MantleDevice& _Device);
-// Memory for an object (query pool, pipeline, event), bound to it and kept in the record.
-GR_RESULT BindMantleObjectMemory(MantleDevice& _Device, GR_OBJECT _Object, MantleMemoryRecord& _Record);
-// Gives a record's memory back: on the current frame's release list unless a pending command
-// buffer still uses it.
-void ReleaseMantleMemoryRecord(MantleDevice& _Device, MantleMemoryRecord& _Record);
-// Appends an object to the current frame's release list, under the device's lock.
-void AddToFrameReleaseList(MantleDevice& _Device, GR_OBJECT _Object);
-// The current frame is done on the GPU: destroys what its list holds and moves to the next frame.
-void CompleteMantleFrame(MantleDevice& _Device);
 // Waits until the universal queue has done all it was given.
 void WaitForMantleQueueIdle(MantleDevice* _Device);
 
@@ -118,22 +77,11 @@ void WaitForMantleQueueIdle(MantleDevice* _Device);
 MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memory, GR_COLOR_TARGET_VIEW _View,
                                            uint32_t _Format, int32_t _Width, int32_t _Height, uint32_t _Usage,
                                            uint32_t _State, bool _bOwnsImage);
-// Hands the target's objects to the current frame's release list and deletes the record.
-void ReleaseMantleRenderTarget(MantleDevice& _Device, MantleRenderTarget* _Target);
-
-MantleCommandBuffer* CreateMantleCommandBuffer(MantleDevice& _Device, uint32_t _QueueType);
-void DestroyMantleCommandBuffer(MantleCommandBuffer* _Buffer);
-GR_RESULT BeginMantleCommandBuffer(MantleCommandBuffer& _Buffer);
-GR_RESULT EndMantleCommandBuffer(MantleCommandBuffer& _Buffer);
-GR_RESULT ResetMantleCommandBuffer(MantleCommandBuffer& _Buffer);
-GR_RESULT SubmitMantleCommandBuffer(MantleDevice& _Device, MantleCommandBuffer& _Buffer, GR_QUEUE _Queue);
-// The command buffer the calling rendering thread records for the universal queue, begun.
-MantleCommandBuffer* GetCurrentMantleCommandBuffer(MantleDevice& _Device);
+// Hands the target's objects to the memory manager (destroyed four frame ends later) and deletes
+// the record.
+void ReleaseMantleRenderTarget(MantleRenderTarget* _Target);
 
 GR_RESULT CreateMantleStateObject(MantleDevice& _Device, const MantleStateKey& _Key, GR_STATE_OBJECT* _State);
-// A buffer of that size with its memory.
-GR_RESULT CreateMantleBuffer(MantleDevice& _Device, uint32_t _Size, MantleBuffer& _Buffer);
-void ReleaseMantleBuffer(MantleDevice& _Device, MantleBuffer& _Buffer);
 
 // Queues the present of the image, retrying every millisecond while it fails. In exclusive full
 // screen a present that keeps failing (more than 1000 tries) starts or counts down the pending

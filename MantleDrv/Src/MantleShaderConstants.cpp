@@ -24,14 +24,14 @@ UploadCursor& ThreadCursor(MantleShaderConstantManager& _Manager) {
 // ---- the constant-buffer resource ----
 
 MantleConstantBufferResource::MantleConstantBufferResource(uint32_t _Size, bool _bCpuOnly)
-    : Rhi(GDynamicRHI), Size(_Size), Flags(_bCpuOnly ? Flag_CpuOnly : 0) {
+    : Rhi(GDynamicRHI), Size(_Size), Flags(_bCpuOnly ? (uint32_t)Flag_CpuOnly : 0u) {
   InitResource();
 }
 
 MantleConstantBufferResource::~MantleConstantBufferResource() { ReleaseResource(); }
 
 void MantleConstantBufferResource::InitRHI() {
-  Flags = (Flags & ~Flag_CpuOnlyAtCreation) | ((Flags & Flag_CpuOnly) ? Flag_CpuOnlyAtCreation : 0);
+  Flags = (Flags & ~(uint32_t)Flag_CpuOnlyAtCreation) | ((Flags & Flag_CpuOnly) ? (uint32_t)Flag_CpuOnlyAtCreation : 0u);
   if (Flags & Flag_CpuOnly) {
     Data = static_cast<uint8_t*>(calloc(1, Size));
     return;
@@ -140,7 +140,8 @@ void WriteConstantShadow(MantleShaderConstantManager& _Manager, const void* _Dat
     }
   }
   const uint32_t End = Offset + Count;
-  if (Shadow.UsedSize < End) Shadow.UsedSize = ((End + 15u) & ~15u) < Shadow.Capacity ? (End + 15u) & ~15u : Shadow.Capacity;
+  // Capacities are whole multiples of 16: the rounded size stays inside.
+  if (Shadow.UsedSize < End) Shadow.UsedSize = (End + 15u) & ~15u;
 }
 
 void InvalidateConstantShadow(MantleShaderConstantManager& _Manager, int32_t _Stage, int32_t _Slot) {

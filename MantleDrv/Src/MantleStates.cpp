@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "D3D11Util.h"
+#include "GpuMemory.h"
 #include "MantleDrv.h"
 
 namespace {
@@ -162,8 +163,8 @@ GR_RESULT CreateMantleSampler(GR_DEVICE _Device, const D3D11_SAMPLER_DESC& _Desc
 
 void MantleDeferredDestroy(GR_OBJECT _Object) {
   if (!_Object) return;
-  if (MantleDevice* Device = GetMantleDevice()) {
-    AddToFrameReleaseList(*Device, _Object);
+  if (GetMantleDevice()) {
+    GetGpuMemoryManager().DeferDestroyObject(_Object);
   } else {
     grDestroyObject(_Object);
   }

@@ -91,13 +91,14 @@ TEST_F(MantleDescriptorWindowsTest, RangesFollowEachOtherAndBindAtTheirBase) {
   SetSamplerSlot(*Second, 2, 0x7000);
   EXPECT_EQ(Second->Samplers[12], 0x7000u);
 
+  MantleCommandBuffer& Buffer = *CurrentCommandBuffer(*Context);
   ClearMantleCalls();
-  BindDescriptorWindow(*Second, *CurrentCommandBuffer(*Context), GR_PIPELINE_BIND_POINT_GRAPHICS);
+  BindDescriptorWindow(*Second, Buffer, GR_PIPELINE_BIND_POINT_GRAPHICS);
   const std::vector<FMantleCall> Calls = GetMantleCalls();
   ASSERT_EQ(Calls.size(), 1u);
   EXPECT_EQ(Calls[0].Detail, "0x1e01 " + Hex(Second->Set) + " 10");
   bool bReferenced = false;
-  for (const GR_MEMORY_REF& Ref : CurrentCommandBuffer(*Context)->MemoryRefs) {
+  for (const GR_MEMORY_REF& Ref : Buffer.MemoryRefs) {
     if (Ref.mem == Second->Memory->Memory) bReferenced = Ref.flags == 1;
   }
   EXPECT_TRUE(bReferenced);

@@ -22,7 +22,7 @@ protected:
     std::vector<std::string> Found;
     for (const FMantleCall& Call : GetMantleCalls()) {
       if (Call.Name != "grCmdPrepareImages" && Call.Name != "grCmdPrepareMemoryRegions") continue;
-      Found.push_back(Call.Detail.substr(Call.Detail.find(' ') + 1));
+      Found.push_back(Call.Detail.substr(Call.Detail.find(':') + 1));
     }
     ClearMantleCalls();
     return Found;
@@ -101,22 +101,13 @@ TEST_F(MantleResourceStatesTest, RepeatingAStateOutsideTheNoRepeatSetIsABarrierE
   };
   const FRow Rows[] = {{IMAGE_STATE_GRAPHICS_SHADER_WRITE, 2}, {IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY, 1}};
   for (const FRow& Row : Rows) {
-    ResetContext(*Context);
-    Cache = ImageStateCache();
+    NextFrame();
     GetGlobalStateRecord().Images.Empty();
     Transitions();
     Use(Row.State);
     Use(Row.State);
     EXPECT_EQ(Transitions().size(), Row.Expected) << Row.State;
   }
-  // The same through the look-up, without the image's cache.
-  ResetContext(*Context);
-  Transitions();
-  for (int Use = 0; Use < 2; ++Use) {
-    TransitionImageState(*Context, Memory, Image, IMAGE_STATE_GRAPHICS_SHADER_WRITE, GR_IMAGE_ASPECT_COLOR, false,
-                         false, 0, 0, false, false);
-  }
-  EXPECT_EQ(Transitions().size(), 2u);
 }
 
 TEST_F(MantleResourceStatesTest, UsesAddTheMemoryReadOnlyForShaderReads) {
@@ -182,11 +173,7 @@ TEST_F(MantleResourceStatesTest, ACpuVisibleImageIsBackInDataTransferAfterTheFra
   ASSERT_TRUE(Global);
   EXPECT_EQ(Global->State, (uint32_t)IMAGE_STATE_FRAME_END);
   // The next frame's first copy needs no barrier; a shader read needs one from data transfer.
-  GetGpuMemoryManager().EndMemoryFrame();
-  ResetContext(*Context);
-  Context->Parent = Root;
-  Root->Child = Context;
-  Context->bParentIsRoot = true;
+  NextFrame();
   Transitions();
   TransitionImage(Cache, 0, IMAGE_STATE_COPY_SOURCE, Memory, Image, GR_IMAGE_ASPECT_COLOR, true, false, false);
   EXPECT_TRUE(Transitions().empty());

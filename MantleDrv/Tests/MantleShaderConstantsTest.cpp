@@ -16,12 +16,15 @@ class MantleShaderConstantsTest : public FMantleTestDevice {
 protected:
   void SetUp() override {
     FMantleTestDevice::SetUp();
+    // The ring's buffers are render resources: their GPU data is made while an RHI exists.
+    RHIInit(TRUE);
     Constants = std::make_unique<MantleShaderConstantManager>();
     State = std::make_unique<MantleRenderState>(Constants.get());
   }
   void TearDown() override {
     State.reset();
     Constants.reset();
+    RHIExit();
     FMantleTestDevice::TearDown();
   }
   const ConstantShadow& Shadow(int32_t _Buffer) const { return Constants->Shadows[0][_Buffer]; }

@@ -28,11 +28,14 @@ enum : GR_RESULT {
   GR_ERROR_UNAVAILABLE = 0x11001,
   GR_ERROR_INITIALIZATION_FAILED = 0x11002,
   GR_ERROR_OUT_OF_MEMORY = 0x11003,
-  GR_ERROR_INVALID_VALUE = 0x11004,
-  GR_ERROR_INVALID_HANDLE = 0x11005,
-  GR_ERROR_INVALID_POINTER = 0x11006,
-  GR_ERROR_FULLSCREEN_UNAVAILABLE = 0x11007,
-  GR_ERROR_BAD_SHADER_CODE = 0x11008,
+  GR_ERROR_OUT_OF_GPU_MEMORY = 0x11004,
+  GR_ERROR_INVALID_POINTER = 0x11007,
+  GR_ERROR_INVALID_VALUE = 0x11008,
+  GR_ERROR_INVALID_HANDLE = 0x11009,
+  GR_ERROR_BAD_SHADER_CODE = 0x11015,
+  GR_ERROR_NOT_MAPPABLE = 0x11018,
+  GR_ERROR_INCOMPATIBLE_DEVICE = 0x1101B,
+  GR_ERROR_FULLSCREEN_UNAVAILABLE = 0x11020,
 };
 
 typedef uint64_t GR_OBJECT;
@@ -51,6 +54,7 @@ typedef GR_OBJECT GR_SAMPLER;
 typedef GR_OBJECT GR_STATE_OBJECT;
 typedef GR_OBJECT GR_DESCRIPTOR_SET;
 typedef GR_OBJECT GR_WSI_WIN_DISPLAY;
+typedef GR_OBJECT GR_QUEUE_SEMAPHORE;
 
 enum : uint32_t {
   GR_API_VERSION = 0x15000,
@@ -60,7 +64,8 @@ enum : uint32_t {
   GR_EXT_QUEUE_DMA = 0x300200,
   GR_GPU_TYPE_INTEGRATED = 0x3001,
   GR_GPU_TYPE_DISCRETE = 0x3002,
-  GR_QUERY_PIPELINE_STATISTICS = 0x1A00,
+  GR_QUERY_OCCLUSION = 0x1A00,
+  GR_QUERY_PIPELINE_STATISTICS = 0x1A01,
   GR_INFO_TYPE_PHYSICAL_GPU_PROPERTIES = 0x6100,
   GR_INFO_TYPE_MEMORY_HEAP_PROPERTIES = 0x6200,
   GR_INFO_TYPE_MEMORY_REQUIREMENTS = 0x6800,
@@ -68,6 +73,17 @@ enum : uint32_t {
   GR_TOPOLOGY_TRIANGLE_STRIP = 0x2006,
   GR_FORMAT_R8G8B8A8_SRGB = 0x60008,
   GR_FORMAT_R8G8B8A8_UNORM = 0x60002,
+  GR_MAX_MEMORY_HEAPS = 8,
+  GR_HEAP_MEMORY_LOCAL = 0x2F01,
+  GR_HEAP_MEMORY_REMOTE = 0x2F02,
+  GR_MEMORY_HEAP_CPU_VISIBLE = 0x1,
+  GR_MEMORY_HEAP_CPU_GPU_COHERENT = 0x2,
+  GR_MEMORY_PRIORITY_NORMAL = 0x1100,
+  GR_MEMORY_PRIORITY_HIGH = 0x1101,
+  GR_MEMORY_PRIORITY_LOW = 0x1102,
+  GR_MEMORY_PRIORITY_UNUSED = 0x1103,
+  GR_MEMORY_REF_READ_ONLY = 0x1,
+  GR_MEMORY_STATE_DATA_TRANSFER = 0x1200,
 };
 
 struct GR_APPLICATION_INFO {
@@ -91,18 +107,28 @@ struct GR_PHYSICAL_GPU_PROPERTIES {
 };
 static_assert(sizeof(GR_PHYSICAL_GPU_PROPERTIES) == 320, "the port reads 320 bytes");
 
+// 48 bytes: the memory type (local or remote), the sizes, the flags (CPU-visible, coherent) and
+// the four performance ratings the back end ranks heaps by.
 struct GR_MEMORY_HEAP_PROPERTIES {
   uint32_t heapMemoryType = 0;
   uint64_t heapSize = 0;
-  uint32_t pageSize = 0;
+  uint64_t pageSize = 0;
   uint32_t flags = 0;
+  float gpuReadPerfRating = 0.0f;
+  float gpuWritePerfRating = 0.0f;
+  float cpuReadPerfRating = 0.0f;
+  float cpuWritePerfRating = 0.0f;
 };
+static_assert(sizeof(GR_MEMORY_HEAP_PROPERTIES) == 48, "the back end reads 48 bytes");
 
+// 56 bytes: size, alignment and the heaps the object may live in.
 struct GR_MEMORY_REQUIREMENTS {
   uint64_t size = 0;
   uint64_t alignment = 0;
   uint32_t heapCount = 0;
+  uint32_t heaps[GR_MAX_MEMORY_HEAPS] = {};
 };
+static_assert(sizeof(GR_MEMORY_REQUIREMENTS) == 56, "the back end reads 56 bytes");
 
 struct GR_DEVICE_QUEUE_CREATE_INFO {
   uint32_t queueType = 0;
@@ -123,10 +149,33 @@ struct GR_QUERY_POOL_CREATE_INFO {
   uint32_t slots = 0;
 };
 
+// The heaps in order of preference; the memory lands in the first that has room.
 struct GR_MEMORY_ALLOC_INFO {
   uint64_t size = 0;
   uint64_t alignment = 0;
+  uint32_t flags = 0;
   uint32_t heapCount = 0;
+  uint32_t heaps[GR_MAX_MEMORY_HEAPS] = {};
+  uint32_t memPriority = GR_MEMORY_PRIORITY_NORMAL;
+};
+
+struct GR_QUEUE_SEMAPHORE_CREATE_INFO {
+  uint32_t initialCount = 0;
+  uint32_t flags = 0;
+};
+
+struct GR_MEMORY_COPY {
+  uint64_t srcOffset = 0;
+  uint64_t destOffset = 0;
+  uint64_t copySize = 0;
+};
+
+struct GR_MEMORY_STATE_TRANSITION {
+  GR_GPU_MEMORY mem = 0;
+  uint32_t oldState = 0;
+  uint32_t newState = 0;
+  uint64_t offset = 0;
+  uint64_t regionSize = 0;
 };
 
 struct GR_CMD_BUFFER_CREATE_INFO {
@@ -339,14 +388,6 @@ struct GR_IMAGE_STATE_TRANSITION {
   GR_IMAGE_SUBRESOURCE_RANGE subresourceRange;
 };
 
-struct GR_MEMORY_STATE_TRANSITION {
-  GR_GPU_MEMORY mem = 0;
-  uint32_t oldState = 0;
-  uint32_t newState = 0;
-  uint64_t offset = 0;
-  uint64_t regionSize = 0;
-};
-
 struct GR_MEMORY_VIEW_ATTACH_INFO {
   GR_GPU_MEMORY mem = 0;
   uint64_t offset = 0;
@@ -385,6 +426,17 @@ GR_RESULT grUnmapMemory(GR_GPU_MEMORY Memory);
 GR_RESULT grGetObjectInfo(GR_OBJECT Object, uint32_t InfoType, size_t* DataSize, void* Data);
 GR_RESULT grBindObjectMemory(GR_OBJECT Object, GR_GPU_MEMORY Memory, uint64_t Offset);
 GR_RESULT grDestroyObject(GR_OBJECT Object);
+// Sets the memory's residency priority (GR_MEMORY_PRIORITY_...).
+GR_RESULT grSetMemoryPriority(GR_GPU_MEMORY Memory, uint32_t Priority);
+GR_RESULT grCreateQueueSemaphore(GR_DEVICE Device, const GR_QUEUE_SEMAPHORE_CREATE_INFO* Info,
+                                 GR_QUEUE_SEMAPHORE* Semaphore);
+GR_RESULT grSignalQueueSemaphore(GR_QUEUE Queue, GR_QUEUE_SEMAPHORE Semaphore);
+GR_RESULT grWaitQueueSemaphore(GR_QUEUE Queue, GR_QUEUE_SEMAPHORE Semaphore);
+// The copy lands in the destination's bytes as it is recorded (the headless GPU runs at once).
+void grCmdCopyMemory(GR_CMD_BUFFER CmdBuffer, GR_GPU_MEMORY SrcMemory, GR_GPU_MEMORY DestMemory, uint32_t RegionCount,
+                     const GR_MEMORY_COPY* Regions);
+void grCmdPrepareMemoryRegions(GR_CMD_BUFFER CmdBuffer, uint32_t TransitionCount,
+                               const GR_MEMORY_STATE_TRANSITION* Transitions);
 GR_RESULT grCreateQueryPool(GR_DEVICE Device, const GR_QUERY_POOL_CREATE_INFO* Info, GR_QUERY_POOL* Pool);
 GR_RESULT grCreateEvent(GR_DEVICE Device, const void* Info, GR_EVENT* Event);
 GR_RESULT grSetEvent(GR_EVENT Event);
@@ -399,6 +451,12 @@ void grCmdResetQueryPool(GR_CMD_BUFFER CmdBuffer, GR_QUERY_POOL Pool, uint32_t S
 GR_RESULT grCreateShader(GR_DEVICE Device, const GR_SHADER_CREATE_INFO* Info, GR_SHADER* Shader);
 GR_RESULT grCreateGraphicsPipeline(GR_DEVICE Device, const GR_GRAPHICS_PIPELINE_CREATE_INFO* Info,
                                    GR_PIPELINE* Pipeline);
+// A pipeline's stored form: with Data null only the size is written. The bytes are the layer's own
+// (the GPU's properties and the pipeline's description); grLoadPipeline takes them back on a GPU of
+// equal properties and answers GR_ERROR_INCOMPATIBLE_DEVICE on another, GR_ERROR_INVALID_VALUE for
+// bytes it did not write.
+GR_RESULT grStorePipeline(GR_PIPELINE Pipeline, size_t* DataSize, void* Data);
+GR_RESULT grLoadPipeline(GR_DEVICE Device, size_t DataSize, const void* Data, GR_PIPELINE* Pipeline);
 GR_RESULT grCreateColorTargetView(GR_DEVICE Device, const GR_COLOR_TARGET_VIEW_CREATE_INFO* Info,
                                   GR_COLOR_TARGET_VIEW* View);
 GR_RESULT grCreateSampler(GR_DEVICE Device, const GR_SAMPLER_CREATE_INFO* Info, GR_SAMPLER* Sampler);
@@ -438,11 +496,9 @@ void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, GR_DESCRIPTOR_SET Set);
 // A set bound at a bind point from one of its slots on: recorded "<bind point> <set> <slot offset>".
 void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, uint32_t Index, GR_DESCRIPTOR_SET Set,
                             uint32_t SlotOffset);
-// State transitions of images and memory ranges: each recorded as one call whose detail lists the
-// transitions, "<object> <old>><new>" (images with "/<aspect>"), separated by ";".
+// State transitions of images: recorded as one call listing "<image>:<old>><new>/<aspect>" for
+// each, separated by spaces (memory transitions: grCmdPrepareMemoryRegions).
 void grCmdPrepareImages(GR_CMD_BUFFER CmdBuffer, uint32_t TransitionCount, const GR_IMAGE_STATE_TRANSITION* Transitions);
-void grCmdPrepareMemoryRegions(GR_CMD_BUFFER CmdBuffer, uint32_t TransitionCount,
-                               const GR_MEMORY_STATE_TRANSITION* Transitions);
 void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, GR_COLOR_TARGET_VIEW Target);
 void grCmdDraw(GR_CMD_BUFFER CmdBuffer, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
                uint32_t InstanceCount);
@@ -460,10 +516,16 @@ GR_RESULT grWsiWinQueuePresent(GR_QUEUE Queue, const GR_WSI_WIN_PRESENT_INFO* In
 
 // ---- the machine, for tests ----
 
+// The heaps of a discrete GPU: local memory, the CPU-visible window on it, and coherent system memory.
+std::vector<GR_MEMORY_HEAP_PROPERTIES> DefaultMantleHeaps();
+
 struct FMantleGpu {
   uint32_t Type = GR_GPU_TYPE_DISCRETE;
   uint32_t MaxMemRefsPerSubmission = 16384;
+  uint32_t DriverVersion = 0x0E000000;
+  uint32_t DeviceId = 0x67B0;
   std::set<std::string> Extensions = {"GR_WSI_WINDOWS", "GR_DMA_QUEUE"};
+  std::vector<GR_MEMORY_HEAP_PROPERTIES> Heaps = DefaultMantleHeaps();
 };
 
 struct FMantleDisplay {
@@ -482,6 +544,10 @@ struct FMantleMachine {
   int32_t FullscreenRefusals = 0;
   // How many presents fail first; negative: all of them.
   int32_t PresentFailures = 0;
+  // What objects ask for in memory requirements (pipelines apart), in any of the GPU's heaps.
+  uint64_t ObjectMemorySize = 65536;
+  uint64_t ObjectMemoryAlignment = 4096;
+  uint64_t PipelineMemorySize = 65536;
 };
 
 // One call as the driver saw it: its name and the values that matter ("grCreateDevice queues=1/1
@@ -505,3 +571,7 @@ uint32_t GetMantleLiveObjectCount();
 bool DescribeMantleImage(GR_IMAGE Image, GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO* Info);
 // The display whose full-screen ownership is held, or 0.
 GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner();
+// A memory object's bytes (what maps and copies wrote); empty for no such memory or a range past it.
+std::vector<uint8_t> ReadMantleMemory(GR_GPU_MEMORY Memory, uint64_t Offset, uint64_t Size);
+// A memory object's current priority and first heap; false for no such memory.
+bool DescribeMantleMemory(GR_GPU_MEMORY Memory, uint64_t* Size, uint32_t* Priority, uint32_t* Heap);

@@ -1,5 +1,6 @@
 #include "Mantle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -9,11 +10,18 @@
 namespace {
 
 enum class EKind { Device, Queue, Memory, Image, View, CmdBuffer, QueryPool, Event, Shader, Pipeline, Sampler, State,
-                   DescriptorSet };
+                   DescriptorSet, Semaphore };
 
 struct FObject {
   EKind Kind;
   GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO Image;  // presentable images
+  std::string Description;                         // what made it, as recorded
+  uint32_t Gpu = 0;                                // devices: the GPU they run on
+  // Memory: its size, heaps, priority and, once mapped or written, its bytes.
+  uint64_t Size = 0;
+  std::vector<uint32_t> Heaps;
+  uint32_t Priority = 0;
+  std::vector<uint8_t> Bytes;
 };
 
 struct FDriver {
@@ -22,6 +30,7 @@ struct FDriver {
   FMantleMachine Machine;
   std::vector<FMantleCall> Calls;
   std::map<GR_OBJECT, FObject> Objects;
+  std::vector<uint64_t> HeapUse;  // bytes allocated per heap of GPU 0's table
   GR_OBJECT NextHandle = 0x1000;
   GR_WSI_WIN_DISPLAY FullscreenOwner = 0;
   int32_t FullscreenRefusalsLeft = 0;
@@ -73,13 +82,44 @@ bool IsObject(FDriver& _D, GR_OBJECT _Object, EKind _Kind) {
   return Found != _D.Objects.end() && Found->second.Kind == _Kind;
 }
 
-GR_OBJECT Make(FDriver& _D, EKind _Kind) {
+GR_OBJECT Make(FDriver& _D, EKind _Kind, const std::string& _Description = std::string()) {
   // Handles are the driver's object addresses: 16-byte aligned, so the low bits are free for the
   // caller (the back end keys the aspects of an image on them).
   const GR_OBJECT Handle = _D.NextHandle;
   _D.NextHandle += 16;
-  _D.Objects[Handle] = FObject{_Kind, {}};
+  FObject& Object = _D.Objects[Handle];
+  Object.Kind = _Kind;
+  Object.Description = _Description;
   return Handle;
+}
+
+// The GPU a device (or a queue of it) runs on.
+const FMantleGpu* DeviceGpu(FDriver& _D, GR_DEVICE _Device) {
+  auto Found = _D.Objects.find(_Device);
+  if (Found == _D.Objects.end() || Found->second.Kind != EKind::Device) return nullptr;
+  return Found->second.Gpu < _D.Machine.Gpus.size() ? &_D.Machine.Gpus[Found->second.Gpu] : nullptr;
+}
+
+// What a stored pipeline must match: the properties grGetGpuInfo reports first.
+void GpuSignature(const FMantleGpu& _Gpu, uint32_t _Out[5]) {
+  _Out[0] = GR_API_VERSION;
+  _Out[1] = _Gpu.DriverVersion;
+  _Out[2] = 0x1002;
+  _Out[3] = _Gpu.DeviceId;
+  _Out[4] = _Gpu.Type;
+}
+
+constexpr uint32_t StoredPipelineMagic = 0x4C504752;  // "RGPL"
+
+FObject* FindMemory(FDriver& _D, GR_GPU_MEMORY _Memory) {
+  auto Found = _D.Objects.find(_Memory);
+  return Found != _D.Objects.end() && Found->second.Kind == EKind::Memory ? &Found->second : nullptr;
+}
+
+// Bytes are made when first needed: most pools are never read by the CPU.
+uint8_t* MemoryBytes(FObject& _Memory) {
+  if (_Memory.Bytes.size() != _Memory.Size) _Memory.Bytes.resize((size_t)_Memory.Size, 0);
+  return _Memory.Bytes.data();
 }
 
 // The common shape of the creating calls.
@@ -90,7 +130,7 @@ GR_RESULT Create(const char* _Name, GR_DEVICE _Device, EKind _Kind, GR_OBJECT* _
   if (Result != GR_SUCCESS) return Result;
   if (!_Out) return GR_ERROR_INVALID_POINTER;
   if (!IsObject(D, _Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
-  *_Out = Make(D, _Kind);
+  *_Out = Make(D, _Kind, _Detail);
   return GR_SUCCESS;
 }
 
@@ -151,6 +191,8 @@ GR_RESULT grGetGpuInfo(GR_PHYSICAL_GPU Gpu, uint32_t InfoType, size_t* DataSize,
   GR_PHYSICAL_GPU_PROPERTIES Properties;
   Properties.apiVersion = GR_API_VERSION;
   Properties.vendorId = 0x1002;
+  Properties.driverVersion = Found->DriverVersion;
+  Properties.deviceId = Found->DeviceId;
   Properties.gpuType = Found->Type;
   Properties.maxMemRefsPerSubmission = Found->MaxMemRefsPerSubmission;
   snprintf(Properties.gpuName, sizeof(Properties.gpuName), "Mantle GPU %u", (unsigned)(Gpu - GpuHandleBase));
@@ -187,6 +229,7 @@ GR_RESULT grCreateDevice(GR_PHYSICAL_GPU Gpu, const GR_DEVICE_CREATE_INFO* Info,
     if (!Found->Extensions.count(Info->ppEnabledExtensionNames[Index])) return GR_ERROR_INVALID_VALUE;
   }
   *Device = Make(D, EKind::Device);
+  D.Objects[*Device].Gpu = (uint32_t)(Gpu - GpuHandleBase);
   return GR_SUCCESS;
 }
 
@@ -218,12 +261,18 @@ GR_RESULT grQueueWaitIdle(GR_QUEUE /*Queue*/) {
   return Enter(D, "grQueueWaitIdle");
 }
 
-GR_RESULT grQueueSubmit(GR_QUEUE /*Queue*/, uint32_t CmdBufferCount, const GR_CMD_BUFFER* /*CmdBuffers*/,
+// Queues are (device << 8) | 1 for the universal queue and | 2 for the DMA queue.
+std::string QueueName(GR_QUEUE _Queue) {
+  return (_Queue & 0xFF) == 2 ? Hex(GR_EXT_QUEUE_DMA) : (_Queue & 0xFF) == 1 ? Hex(GR_QUEUE_UNIVERSAL) : Hex(0);
+}
+
+GR_RESULT grQueueSubmit(GR_QUEUE Queue, uint32_t CmdBufferCount, const GR_CMD_BUFFER* /*CmdBuffers*/,
                         uint32_t MemRefCount, const GR_MEMORY_REF* /*MemRefs*/, GR_OBJECT /*Fence*/) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
   return Enter(D, "grQueueSubmit",
-               "buffers=" + std::to_string(CmdBufferCount) + " refs=" + std::to_string(MemRefCount));
+               "queue=" + QueueName(Queue) + " buffers=" + std::to_string(CmdBufferCount) +
+                   " refs=" + std::to_string(MemRefCount));
 }
 
 GR_RESULT grGetMemoryHeapCount(GR_DEVICE Device, uint32_t* Count) {
@@ -231,9 +280,10 @@ GR_RESULT grGetMemoryHeapCount(GR_DEVICE Device, uint32_t* Count) {
   std::lock_guard<std::mutex> Lock(D.Mutex);
   GR_RESULT Result = Enter(D, "grGetMemoryHeapCount");
   if (Result != GR_SUCCESS) return Result;
-  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  const FMantleGpu* Gpu = DeviceGpu(D, Device);
+  if (!Gpu) return GR_ERROR_INVALID_HANDLE;
   if (!Count) return GR_ERROR_INVALID_POINTER;
-  *Count = 2;  // local and remote memory
+  *Count = (uint32_t)std::min<size_t>(Gpu->Heaps.size(), GR_MAX_MEMORY_HEAPS);
   return GR_SUCCESS;
 }
 
@@ -242,48 +292,93 @@ GR_RESULT grGetMemoryHeapInfo(GR_DEVICE Device, uint32_t HeapId, uint32_t InfoTy
   std::lock_guard<std::mutex> Lock(D.Mutex);
   GR_RESULT Result = Enter(D, "grGetMemoryHeapInfo", Hex(InfoType));
   if (Result != GR_SUCCESS) return Result;
-  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
-  if (InfoType != GR_INFO_TYPE_MEMORY_HEAP_PROPERTIES || HeapId > 1 || !DataSize || !Data ||
+  const FMantleGpu* Gpu = DeviceGpu(D, Device);
+  if (!Gpu) return GR_ERROR_INVALID_HANDLE;
+  if (InfoType != GR_INFO_TYPE_MEMORY_HEAP_PROPERTIES || HeapId >= Gpu->Heaps.size() || !DataSize || !Data ||
       *DataSize < sizeof(GR_MEMORY_HEAP_PROPERTIES)) {
     return GR_ERROR_INVALID_VALUE;
   }
-  GR_MEMORY_HEAP_PROPERTIES Heap;
-  Heap.heapMemoryType = HeapId;
-  Heap.heapSize = HeapId == 0 ? (2ull << 30) : (4ull << 30);
-  Heap.pageSize = 65536;
-  memcpy(Data, &Heap, sizeof(Heap));
+  memcpy(Data, &Gpu->Heaps[HeapId], sizeof(GR_MEMORY_HEAP_PROPERTIES));
+  *DataSize = sizeof(GR_MEMORY_HEAP_PROPERTIES);
   return GR_SUCCESS;
 }
 
 GR_RESULT grAllocMemory(GR_DEVICE Device, const GR_MEMORY_ALLOC_INFO* Info, GR_GPU_MEMORY* Memory) {
-  return Create("grAllocMemory", Device, EKind::Memory, Memory, Info ? std::to_string(Info->size) : std::string());
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  std::string Detail;
+  if (Info) {
+    Detail = std::to_string(Info->size) + " heaps=";
+    for (uint32_t Index = 0; Index < Info->heapCount && Index < GR_MAX_MEMORY_HEAPS; ++Index) {
+      Detail += (Index ? "," : "") + std::to_string(Info->heaps[Index]);
+    }
+    Detail += " priority=" + Hex(Info->memPriority);
+  }
+  GR_RESULT Result = Enter(D, "grAllocMemory", Detail);
+  if (Result != GR_SUCCESS) return Result;
+  if (!Info || !Memory) return GR_ERROR_INVALID_POINTER;
+  const FMantleGpu* Gpu = DeviceGpu(D, Device);
+  if (!Gpu) return GR_ERROR_INVALID_HANDLE;
+  if (Info->size == 0 || Info->heapCount == 0 || Info->heapCount > GR_MAX_MEMORY_HEAPS) return GR_ERROR_INVALID_VALUE;
+  if (D.HeapUse.size() < Gpu->Heaps.size()) D.HeapUse.resize(Gpu->Heaps.size(), 0);
+  // The first listed heap with room takes it, in whole pages of that heap.
+  for (uint32_t Index = 0; Index < Info->heapCount; ++Index) {
+    if (Info->heaps[Index] >= Gpu->Heaps.size()) return GR_ERROR_INVALID_VALUE;
+  }
+  for (uint32_t Index = 0; Index < Info->heapCount; ++Index) {
+    const uint32_t Heap = Info->heaps[Index];
+    const GR_MEMORY_HEAP_PROPERTIES& Properties = Gpu->Heaps[Heap];
+    if (Properties.pageSize && Info->size % Properties.pageSize) return GR_ERROR_INVALID_VALUE;
+    if (D.HeapUse[Heap] + Info->size > Properties.heapSize) continue;
+    D.HeapUse[Heap] += Info->size;
+    *Memory = Make(D, EKind::Memory, Detail);
+    FObject& Made = D.Objects[*Memory];
+    Made.Size = Info->size;
+    Made.Heaps.assign(Info->heaps + Index, Info->heaps + Info->heapCount);
+    Made.Priority = Info->memPriority;
+    return GR_SUCCESS;
+  }
+  return GR_ERROR_OUT_OF_GPU_MEMORY;
 }
 
 GR_RESULT grFreeMemory(GR_GPU_MEMORY Memory) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
-  GR_RESULT Result = Enter(D, "grFreeMemory");
+  GR_RESULT Result = Enter(D, "grFreeMemory", Hex(Memory));
   if (Result != GR_SUCCESS) return Result;
-  if (!IsObject(D, Memory, EKind::Memory)) return GR_ERROR_INVALID_HANDLE;
+  FObject* Found = FindMemory(D, Memory);
+  if (!Found) return GR_ERROR_INVALID_HANDLE;
+  if (!Found->Heaps.empty() && Found->Heaps[0] < D.HeapUse.size()) D.HeapUse[Found->Heaps[0]] -= Found->Size;
   D.Objects.erase(Memory);
   return GR_SUCCESS;
 }
 
 GR_RESULT grMapMemory(GR_GPU_MEMORY Memory, uint32_t /*Flags*/, void** Data) {
-  // The mapping itself is the caller's block (MantleBuffer keeps it); only the call is recorded.
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
-  GR_RESULT Result = Enter(D, "grMapMemory");
+  GR_RESULT Result = Enter(D, "grMapMemory", Hex(Memory));
   if (Result != GR_SUCCESS) return Result;
-  if (!IsObject(D, Memory, EKind::Memory)) return GR_ERROR_INVALID_HANDLE;
-  if (Data) *Data = nullptr;
+  FObject* Found = FindMemory(D, Memory);
+  if (!Found) return GR_ERROR_INVALID_HANDLE;
+  if (!Data) return GR_ERROR_INVALID_POINTER;
+  // Only memory that lives in CPU-visible heaps maps; memory made by the window system has no heap
+  // and does not map either.
+  const FMantleGpu& Gpu = D.Machine.Gpus.empty() ? FMantleGpu() : D.Machine.Gpus[0];
+  if (Found->Heaps.empty()) return GR_ERROR_NOT_MAPPABLE;
+  for (uint32_t Heap : Found->Heaps) {
+    if (Heap >= Gpu.Heaps.size() || !(Gpu.Heaps[Heap].flags & GR_MEMORY_HEAP_CPU_VISIBLE)) {
+      *Data = nullptr;
+      return GR_ERROR_NOT_MAPPABLE;
+    }
+  }
+  *Data = MemoryBytes(*Found);
   return GR_SUCCESS;
 }
 
 GR_RESULT grUnmapMemory(GR_GPU_MEMORY Memory) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
-  GR_RESULT Result = Enter(D, "grUnmapMemory");
+  GR_RESULT Result = Enter(D, "grUnmapMemory", Hex(Memory));
   if (Result != GR_SUCCESS) return Result;
   return IsObject(D, Memory, EKind::Memory) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
 }
@@ -305,22 +400,27 @@ GR_RESULT grGetObjectInfo(GR_OBJECT Object, uint32_t InfoType, size_t* DataSize,
     return GR_SUCCESS;
   }
   if (InfoType == GR_INFO_TYPE_MEMORY_REQUIREMENTS) {
-    if (!D.Objects.count(Object)) return GR_ERROR_INVALID_HANDLE;
+    auto Found = D.Objects.find(Object);
+    if (Found == D.Objects.end()) return GR_ERROR_INVALID_HANDLE;
     if (*DataSize < sizeof(GR_MEMORY_REQUIREMENTS)) return GR_ERROR_INVALID_VALUE;
     GR_MEMORY_REQUIREMENTS Requirements;
-    Requirements.size = 65536;
-    Requirements.alignment = 4096;
-    Requirements.heapCount = 1;
+    Requirements.size =
+        Found->second.Kind == EKind::Pipeline ? D.Machine.PipelineMemorySize : D.Machine.ObjectMemorySize;
+    Requirements.alignment = D.Machine.ObjectMemoryAlignment;
+    const size_t HeapCount = D.Machine.Gpus.empty() ? 0 : D.Machine.Gpus[0].Heaps.size();
+    Requirements.heapCount = (uint32_t)std::min<size_t>(HeapCount, GR_MAX_MEMORY_HEAPS);
+    for (uint32_t Heap = 0; Heap < Requirements.heapCount; ++Heap) Requirements.heaps[Heap] = Heap;
     memcpy(Data, &Requirements, sizeof(Requirements));
+    *DataSize = sizeof(Requirements);
     return GR_SUCCESS;
   }
   return GR_ERROR_INVALID_VALUE;
 }
 
-GR_RESULT grBindObjectMemory(GR_OBJECT Object, GR_GPU_MEMORY Memory, uint64_t /*Offset*/) {
+GR_RESULT grBindObjectMemory(GR_OBJECT Object, GR_GPU_MEMORY Memory, uint64_t Offset) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
-  GR_RESULT Result = Enter(D, "grBindObjectMemory");
+  GR_RESULT Result = Enter(D, "grBindObjectMemory", Hex(Object) + " " + Hex(Memory) + "+" + std::to_string(Offset));
   if (Result != GR_SUCCESS) return Result;
   return D.Objects.count(Object) && (Memory == 0 || IsObject(D, Memory, EKind::Memory)) ? GR_SUCCESS
                                                                                           : GR_ERROR_INVALID_HANDLE;
@@ -329,7 +429,7 @@ GR_RESULT grBindObjectMemory(GR_OBJECT Object, GR_GPU_MEMORY Memory, uint64_t /*
 GR_RESULT grDestroyObject(GR_OBJECT Object) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
-  GR_RESULT Result = Enter(D, "grDestroyObject");
+  GR_RESULT Result = Enter(D, "grDestroyObject", Hex(Object));
   if (Result != GR_SUCCESS) return Result;
   auto Found = D.Objects.find(Object);
   if (Found == D.Objects.end() || Found->second.Kind == EKind::Device) return GR_ERROR_INVALID_HANDLE;
@@ -359,10 +459,10 @@ GR_RESULT grCreateCommandBuffer(GR_DEVICE Device, const GR_CMD_BUFFER_CREATE_INF
   return Create("grCreateCommandBuffer", Device, EKind::CmdBuffer, CmdBuffer, Info ? Hex(Info->queueType) : "");
 }
 
-GR_RESULT grBeginCommandBuffer(GR_CMD_BUFFER CmdBuffer, uint32_t /*Flags*/) {
+GR_RESULT grBeginCommandBuffer(GR_CMD_BUFFER CmdBuffer, uint32_t Flags) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
-  GR_RESULT Result = Enter(D, "grBeginCommandBuffer");
+  GR_RESULT Result = Enter(D, "grBeginCommandBuffer", Hex(Flags));
   if (Result != GR_SUCCESS) return Result;
   return IsObject(D, CmdBuffer, EKind::CmdBuffer) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
 }
@@ -381,6 +481,71 @@ GR_RESULT grResetCommandBuffer(GR_CMD_BUFFER CmdBuffer) {
   GR_RESULT Result = Enter(D, "grResetCommandBuffer");
   if (Result != GR_SUCCESS) return Result;
   return IsObject(D, CmdBuffer, EKind::CmdBuffer) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grSetMemoryPriority(GR_GPU_MEMORY Memory, uint32_t Priority) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grSetMemoryPriority", Hex(Memory) + " " + Hex(Priority));
+  if (Result != GR_SUCCESS) return Result;
+  FObject* Found = FindMemory(D, Memory);
+  if (!Found) return GR_ERROR_INVALID_HANDLE;
+  if (Priority < GR_MEMORY_PRIORITY_NORMAL || Priority > GR_MEMORY_PRIORITY_UNUSED) return GR_ERROR_INVALID_VALUE;
+  Found->Priority = Priority;
+  return GR_SUCCESS;
+}
+
+GR_RESULT grCreateQueueSemaphore(GR_DEVICE Device, const GR_QUEUE_SEMAPHORE_CREATE_INFO* Info,
+                                 GR_QUEUE_SEMAPHORE* Semaphore) {
+  return Create("grCreateQueueSemaphore", Device, EKind::Semaphore, Semaphore,
+                Info ? std::to_string(Info->initialCount) : std::string());
+}
+
+GR_RESULT grSignalQueueSemaphore(GR_QUEUE Queue, GR_QUEUE_SEMAPHORE Semaphore) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grSignalQueueSemaphore", "queue=" + QueueName(Queue) + " " + Hex(Semaphore));
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, Semaphore, EKind::Semaphore) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grWaitQueueSemaphore(GR_QUEUE Queue, GR_QUEUE_SEMAPHORE Semaphore) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWaitQueueSemaphore", "queue=" + QueueName(Queue) + " " + Hex(Semaphore));
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, Semaphore, EKind::Semaphore) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+void grCmdCopyMemory(GR_CMD_BUFFER /*CmdBuffer*/, GR_GPU_MEMORY SrcMemory, GR_GPU_MEMORY DestMemory, uint32_t RegionCount,
+                     const GR_MEMORY_COPY* Regions) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  std::string Detail = Hex(SrcMemory) + "->" + Hex(DestMemory);
+  for (uint32_t Index = 0; Regions && Index < RegionCount; ++Index) {
+    Detail += " " + std::to_string(Regions[Index].srcOffset) + ">" + std::to_string(Regions[Index].destOffset) + "+" +
+              std::to_string(Regions[Index].copySize);
+  }
+  if (Enter(D, "grCmdCopyMemory", Detail) != GR_SUCCESS) return;
+  FObject* Source = FindMemory(D, SrcMemory);
+  FObject* Dest = FindMemory(D, DestMemory);
+  if (!Source || !Dest || !Regions) return;
+  for (uint32_t Index = 0; Index < RegionCount; ++Index) {
+    const GR_MEMORY_COPY& Region = Regions[Index];
+    if (Region.srcOffset + Region.copySize > Source->Size || Region.destOffset + Region.copySize > Dest->Size) continue;
+    const uint8_t* From = MemoryBytes(*Source) + Region.srcOffset;
+    memmove(MemoryBytes(*Dest) + Region.destOffset, From, (size_t)Region.copySize);
+  }
+}
+
+void grCmdPrepareMemoryRegions(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount,
+                               const GR_MEMORY_STATE_TRANSITION* Transitions) {
+  std::string Detail;
+  for (uint32_t Index = 0; Transitions && Index < TransitionCount; ++Index) {
+    const GR_MEMORY_STATE_TRANSITION& T = Transitions[Index];
+    Detail += (Index ? " " : "") + Hex(T.mem) + ":" + Hex(T.oldState) + ">" + Hex(T.newState);
+  }
+  Command("grCmdPrepareMemoryRegions", Detail);
 }
 
 void grCmdResetQueryPool(GR_CMD_BUFFER /*CmdBuffer*/, GR_QUERY_POOL /*Pool*/, uint32_t StartQuery, uint32_t QueryCount) {
@@ -418,6 +583,54 @@ GR_RESULT grCreateGraphicsPipeline(GR_DEVICE Device, const GR_GRAPHICS_PIPELINE_
              "/" + std::to_string(Info->samplerSlotCount);
   }
   return Create("grCreateGraphicsPipeline", Device, EKind::Pipeline, Pipeline, Detail);
+}
+
+GR_RESULT grStorePipeline(GR_PIPELINE Pipeline, size_t* DataSize, void* Data) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grStorePipeline", Hex(Pipeline) + (Data ? " data" : " size"));
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Pipeline, EKind::Pipeline)) return GR_ERROR_INVALID_HANDLE;
+  if (!DataSize) return GR_ERROR_INVALID_POINTER;
+  const std::string& Description = D.Objects[Pipeline].Description;
+  const size_t Size = 7 * 4 + Description.size();
+  if (!Data) {
+    *DataSize = Size;
+    return GR_SUCCESS;
+  }
+  if (*DataSize < Size) return GR_ERROR_INVALID_VALUE;
+  uint32_t Header[7] = {StoredPipelineMagic};
+  GpuSignature(D.Machine.Gpus.empty() ? FMantleGpu() : D.Machine.Gpus[0], Header + 1);
+  Header[6] = (uint32_t)Description.size();
+  memcpy(Data, Header, sizeof(Header));
+  memcpy(static_cast<uint8_t*>(Data) + sizeof(Header), Description.data(), Description.size());
+  *DataSize = Size;
+  return GR_SUCCESS;
+}
+
+GR_RESULT grLoadPipeline(GR_DEVICE Device, size_t DataSize, const void* Data, GR_PIPELINE* Pipeline) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  uint32_t Header[7] = {};
+  const bool bHeader = Data && DataSize >= sizeof(Header);
+  if (bHeader) memcpy(Header, Data, sizeof(Header));
+  const std::string Description =
+      bHeader && Header[0] == StoredPipelineMagic && DataSize == sizeof(Header) + Header[6]
+          ? std::string(static_cast<const char*>(Data) + sizeof(Header), Header[6])
+          : std::string();
+  GR_RESULT Result = Enter(D, "grLoadPipeline", Description);
+  if (Result != GR_SUCCESS) return Result;
+  if (!Pipeline) return GR_ERROR_INVALID_POINTER;
+  const FMantleGpu* Gpu = DeviceGpu(D, Device);
+  if (!Gpu) return GR_ERROR_INVALID_HANDLE;
+  if (!bHeader || Header[0] != StoredPipelineMagic || DataSize != sizeof(Header) + Header[6]) {
+    return GR_ERROR_INVALID_VALUE;
+  }
+  uint32_t Signature[5];
+  GpuSignature(*Gpu, Signature);
+  if (memcmp(Signature, Header + 1, sizeof(Signature)) != 0) return GR_ERROR_INCOMPATIBLE_DEVICE;
+  *Pipeline = Make(D, EKind::Pipeline, Description);
+  return GR_SUCCESS;
 }
 
 GR_RESULT grCreateColorTargetView(GR_DEVICE Device, const GR_COLOR_TARGET_VIEW_CREATE_INFO* Info,
@@ -572,20 +785,10 @@ void grCmdPrepareImages(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount, c
   std::string Detail;
   for (uint32_t Index = 0; Transitions && Index < TransitionCount; ++Index) {
     const GR_IMAGE_STATE_TRANSITION& T = Transitions[Index];
-    if (Index) Detail += ";";
-    Detail += Hex(T.image) + " " + Hex(T.oldState) + ">" + Hex(T.newState) + "/" + Hex(T.subresourceRange.aspect);
+    Detail += (Index ? " " : "") + Hex(T.image) + ":" + Hex(T.oldState) + ">" + Hex(T.newState) + "/" +
+              Hex(T.subresourceRange.aspect);
   }
   Command("grCmdPrepareImages", Detail);
-}
-void grCmdPrepareMemoryRegions(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount,
-                               const GR_MEMORY_STATE_TRANSITION* Transitions) {
-  std::string Detail;
-  for (uint32_t Index = 0; Transitions && Index < TransitionCount; ++Index) {
-    const GR_MEMORY_STATE_TRANSITION& T = Transitions[Index];
-    if (Index) Detail += ";";
-    Detail += Hex(T.mem) + " " + Hex(T.oldState) + ">" + Hex(T.newState);
-  }
-  Command("grCmdPrepareMemoryRegions", Detail);
 }
 void grCmdBindTargets(GR_CMD_BUFFER /*CmdBuffer*/, GR_COLOR_TARGET_VIEW Target) { Command("grCmdBindTargets", Hex(Target)); }
 void grCmdDraw(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
@@ -703,6 +906,28 @@ GR_RESULT grWsiWinQueuePresent(GR_QUEUE /*Queue*/, const GR_WSI_WIN_PRESENT_INFO
 
 // ---- the machine ----
 
+std::vector<GR_MEMORY_HEAP_PROPERTIES> DefaultMantleHeaps() {
+  std::vector<GR_MEMORY_HEAP_PROPERTIES> Heaps(3);
+  Heaps[0].heapMemoryType = GR_HEAP_MEMORY_LOCAL;
+  Heaps[0].heapSize = 2ull << 30;
+  Heaps[0].pageSize = 65536;
+  Heaps[0].gpuReadPerfRating = Heaps[0].gpuWritePerfRating = 1.0f;
+  Heaps[1].heapMemoryType = GR_HEAP_MEMORY_LOCAL;
+  Heaps[1].heapSize = 256ull << 20;
+  Heaps[1].pageSize = 65536;
+  Heaps[1].flags = GR_MEMORY_HEAP_CPU_VISIBLE;
+  Heaps[1].gpuReadPerfRating = Heaps[1].gpuWritePerfRating = 1.0f;
+  Heaps[1].cpuWritePerfRating = 0.5f;
+  Heaps[2].heapMemoryType = GR_HEAP_MEMORY_REMOTE;
+  Heaps[2].heapSize = 4ull << 30;
+  Heaps[2].pageSize = 4096;
+  Heaps[2].flags = GR_MEMORY_HEAP_CPU_VISIBLE | GR_MEMORY_HEAP_CPU_GPU_COHERENT;
+  Heaps[2].gpuReadPerfRating = Heaps[2].gpuWritePerfRating = 0.25f;
+  Heaps[2].cpuReadPerfRating = 0.1f;
+  Heaps[2].cpuWritePerfRating = 1.0f;
+  return Heaps;
+}
+
 void InstallMantleDriver(const FMantleMachine& Machine) {
   UninstallMantleDriver();
   FDriver& D = Driver();
@@ -724,6 +949,7 @@ void UninstallMantleDriver() {
   D.Calls.clear();
   D.Objects.clear();
   D.DescriptorSets.clear();
+  D.HeapUse.clear();
   D.FullscreenOwner = 0;
   UnregisterStandInModule("mantle64.dll");
   UnregisterStandInModule("mantleaxl64.dll");
@@ -773,4 +999,24 @@ GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner() {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
   return D.FullscreenOwner;
+}
+
+std::vector<uint8_t> ReadMantleMemory(GR_GPU_MEMORY Memory, uint64_t Offset, uint64_t Size) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  FObject* Found = FindMemory(D, Memory);
+  if (!Found || Offset + Size > Found->Size) return {};
+  const uint8_t* Bytes = MemoryBytes(*Found);
+  return std::vector<uint8_t>(Bytes + Offset, Bytes + Offset + Size);
+}
+
+bool DescribeMantleMemory(GR_GPU_MEMORY Memory, uint64_t* Size, uint32_t* Priority, uint32_t* Heap) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  FObject* Found = FindMemory(D, Memory);
+  if (!Found) return false;
+  if (Size) *Size = Found->Size;
+  if (Priority) *Priority = Found->Priority;
+  if (Heap) *Heap = Found->Heaps.empty() ? 0xFFFFFFFFu : Found->Heaps[0];
+  return true;
 }

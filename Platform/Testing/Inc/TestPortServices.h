@@ -46,6 +46,7 @@ public:
   UBOOL bMonitorFlagged = FALSE;
   UBOOL bSceneTargetReallocRequest = FALSE;
   void* MantleDevice = nullptr;
+  FString UserFolder;
   INT TextureDropMipLevels = 0;
   DWORD DOFQuality = 0;
   DWORD FXAA = 0;
@@ -93,6 +94,7 @@ public:
     return bRequest;
   }
   void* GetMantleDevice() override { return MantleDevice; }
+  FString GetPortUserFolder() override { return UserFolder; }
   UBOOL HasPortRenderContext() override { return bRenderContext || MantleDevice != nullptr; }
   INT GetTextureDropMipLevels() override { return TextureDropMipLevels; }
   DWORD GetDOFQuality() override { return DOFQuality; }
