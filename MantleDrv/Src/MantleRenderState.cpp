@@ -8,6 +8,7 @@
 #include "MantleShaderConstants.h"
 #include "MantleStates.h"
 #include "PortServices.h"
+#include "UnMathBase.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "MantleShaderConstants.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "GpuMemory.h"

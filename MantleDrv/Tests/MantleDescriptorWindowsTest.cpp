@@ -147,4 +147,18 @@ TEST_F(MantleDescriptorWindowsTest, ARangeThatDoesNotFitStartsAnotherWindow) {
   EXPECT_EQ(DescribeMantleDescriptorSlot(Large->Set, 699), 3);
 }
 
+TEST_F(MantleDescriptorWindowsTest, AWindowWhoseSetFailedBindsNothing) {
+  UninstallMantleDriver();
+  FMantleMachine Machine;
+  Machine.FailingCalls = {"grCreateDescriptorSet"};
+  InstallMantleDriver(Machine);
+  MantleDescriptorWindow Window;
+  EXPECT_EQ(CreateDescriptorWindow(Window, 16), GR_ERROR_UNKNOWN);
+  EXPECT_EQ(Window.Set, 0u);
+  MantleCommandBuffer Buffer;
+  BindDescriptorWindow(Window, Buffer, GR_PIPELINE_BIND_POINT_GRAPHICS);
+  EXPECT_TRUE(GetMantleCallNames("grCmdBindDescriptorSet").empty());
+  EXPECT_TRUE(Buffer.MemoryRefs.empty());
+}
+
 }  // namespace
