@@ -442,8 +442,9 @@ void MergeIntoParent(MantleCommandContext& _Child) {
     }
     if (Expected.FirstState == Left && !Expected.bForce) continue;
     NextCommandBuffer(Parent, 0, false);
+    // Memory takes the first state of whichever entry the chain found.
     TransitionMemoryState(Parent, Expected.Memory, Expected.FirstState, Expected.bCpuVisible != 0, true, Left,
-                          bParentOwn ? LeftFirst : Left, false);
+                          LeftFirst, false);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,36 @@ TEST_F(MantleResourceStatesTest, MemoryRepeatedOutsideItsNoRepeatSetIsABarrierEa
   TransitionMemoryState(*Context, Memory, 0x1202, false, false, 0, 0, false);
   TransitionMemoryState(*Context, Memory, 0x1202, false, false, 0, 0, false);
   EXPECT_EQ(Transitions(), (std::vector<std::string>{"0x1201>0x1202", "0x1202>0x1202"}));
+}
+
+TEST_F(MantleResourceStatesTest, ADeferredThreadsContextMergedAtFrameEndLeavesItsStatesInTheGlobalRecord) {
+  MantleRhiCommands Rhi;
+  Rhi.Head = Context;
+  // The rendering thread leaves the image a target; a deferred thread then reads it.
+  Use(IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL);
+  MantleCommandContext* Deferred = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
+  GetPerThreadRenderState().ContextIndex = 1;
+  TransitionImageState(*Deferred, Memory, Image, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY, GR_IMAGE_ASPECT_COLOR, false,
+                       false, 0, 0, false, false);
+  GetPerThreadRenderState().ContextIndex = 0;
+  Transitions();
+
+  Rhi.QueueMerge(Deferred, -1);
+  EXPECT_TRUE(Rhi.MergePendingContexts());
+  // The patch went into the rendering thread's buffer, which was submitted before the deferred one.
+  const std::vector<std::string> Names = GetMantleCallNames("gr");
+  const auto Prepare = std::find(Names.begin(), Names.end(), "grCmdPrepareImages");
+  ASSERT_NE(Prepare, Names.end());
+  EXPECT_NE(std::find(Prepare, Names.end(), "grQueueSubmit"), Names.end());
+  EXPECT_EQ(Transitions(), (std::vector<std::string>{"0x130a>0x1301/0x1700"}));
+  EXPECT_EQ(Rhi.Head, Deferred);
+
+  ReconcileChainIntoGlobal(*Root);
+  const ImageStateEntry* Global = FindStateEntry(GetGlobalStateRecord().Images, ImageStateKey(Image, GR_IMAGE_ASPECT_COLOR));
+  ASSERT_TRUE(Global);
+  EXPECT_EQ(Global->State, (uint32_t)IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY);
+  Context->Child = nullptr;
+  delete Deferred;
 }
 
 }  // namespace
