@@ -339,19 +339,18 @@ void ReleaseQuadShader() {
   ReleaseRef(GQuad.FlipShader);
   ReleaseRef(GQuad.ColorShader);
   ReleaseRef(GQuad.VertexShader);
-  if (GetPortRenderContext()) {
-    // The GPU may still draw with them: everything goes four frame ends later.
-    GpuMemoryManager& Manager = GetGpuMemoryManager();
-    for (GR_OBJECT* Object : {&GQuad.ColorPipeline, &GQuad.FlipPipeline, &GQuad.MantleSampler, &GQuad.ColorSet,
-                              &GQuad.FlipSet}) {
-      Manager.DeferDestroyObject(*Object);
-      *Object = 0;
-    }
-    for (GpuMemoryBlock** Block : {&GQuad.ColorPipelineMemory, &GQuad.FlipPipelineMemory, &GQuad.MantleColor,
-                                   &GQuad.MantleGamma}) {
-      delete *Block;
-      *Block = nullptr;
-    }
+  // The GPU may still draw with them: everything goes four frame ends later. Without the device
+  // they went with its memory manager.
+  const bool bMantle = GetPortRenderContext() != nullptr;
+  for (GR_OBJECT* Object : {&GQuad.ColorPipeline, &GQuad.FlipPipeline, &GQuad.MantleSampler, &GQuad.ColorSet,
+                            &GQuad.FlipSet}) {
+    if (bMantle) GetGpuMemoryManager().DeferDestroyObject(*Object);
+    *Object = 0;
+  }
+  for (GpuMemoryBlock** Block : {&GQuad.ColorPipelineMemory, &GQuad.FlipPipelineMemory, &GQuad.MantleColor,
+                                 &GQuad.MantleGamma}) {
+    if (bMantle) delete *Block;
+    *Block = nullptr;
   }
   GQuad.bReady = false;
   GQuad.bGammaWritten = false;

@@ -359,6 +359,55 @@ TEST_F(PdDisplayTest, MantleStartsWithItsQueuesPoolsAndFallsBackFromDma) {
   EXPECT_EQ(CountMessages("[Render] Mantle DMA queue is UNSUPPORTED, not using asynchronous DMA transfers."), 1);
 }
 
+TEST_F(PdDisplayTest, MantleStartsItsContextsQueryPoolsAndEventWithTheSmallestReferenceLimit) {
+  FMantleMachine Machine;
+  Machine.Gpus.resize(2);
+  Machine.Gpus[0].MaxMemRefsPerSubmission = 4000;
+  Machine.Gpus[1].MaxMemRefsPerSubmission = 3000;
+  InstallMantleDriver(Machine);
+  ASSERT_TRUE(ProbeMantle());
+  ClearMantleCalls();
+  ASSERT_EQ(InitMantleDevice(), GR_SUCCESS);
+  EXPECT_EQ(GetMantleMemoryReferenceLimit(), 2872u);
+  EXPECT_EQ(PortMantleGpus[1], GetPortRenderContext()->Gpus[1]);
+  for (uint32_t Slot = 0; Slot < MantleThreadSlotCount; ++Slot) {
+    ASSERT_TRUE(GetMantleContext(Slot)) << Slot;
+    EXPECT_EQ(GetMantleContext(Slot)->QueueType, (uint32_t)GR_EXT_QUEUE_DMA);
+  }
+  MantleCommandContext* Main = GetMantleContext(MantleMainContextIndex);
+  ASSERT_TRUE(Main && GetMantleChainRoot());
+  EXPECT_EQ(Main->Parent, GetMantleChainRoot());
+  EXPECT_EQ(GetMantleChainRoot()->Child, Main);
+  EXPECT_TRUE(Main->bParentIsRoot);
+  EXPECT_EQ(GetMantleContext(MantleMainContextIndex + 1), nullptr);
+  std::vector<std::string> Pools, Queued;
+  for (const FMantleCall& Call : GetMantleCalls()) {
+    if (Call.Name == "grCreateQueryPool") Pools.push_back(Call.Detail);
+    if (Call.Name == "grWsiWinSetMaxQueuedFrames") Queued.push_back(Call.Detail);
+  }
+  EXPECT_EQ(Pools, std::vector<std::string>(8, "0x1a00/8192"));
+  EXPECT_EQ(Queued, std::vector<std::string>{"1"});
+  MantleDevice& Device = *GetPortRenderContext();
+  for (int Pool = 0; Pool < MantleQueryPoolCount; ++Pool) {
+    ASSERT_TRUE(Device.QueryPoolMemory[Pool] && Device.QueryResults[Pool] && Device.QueryRecords[Pool]) << Pool;
+    EXPECT_GE(Device.QueryResults[Pool]->Size, 65536u);
+    EXPECT_TRUE(Device.QueryResults[Pool]->HeapFlags & GR_MEMORY_HEAP_CPU_VISIBLE) << "the CPU reads the results";
+  }
+  EXPECT_TRUE(Device.EventMemory);
+  EXPECT_EQ(GetMantleCallNames("grSetEvent").size(), 1u);
+  EXPECT_EQ(GetGpuMemoryManager().GetHeapCount(), 3u);
+
+  // An integrated first GPU takes no DMA queue: no DMA contexts either.
+  ResetPortMantle();
+  Machine.Gpus[0].Type = GR_GPU_TYPE_INTEGRATED;
+  InstallMantleDriver(Machine);
+  ASSERT_TRUE(ProbeMantle());
+  ASSERT_EQ(InitMantleDevice(), GR_SUCCESS);
+  EXPECT_EQ(CountMessages("[Render] Mantle GPU is integrated, not using asynchronous DMA transfers."), 1);
+  for (uint32_t Slot = 0; Slot < MantleThreadSlotCount; ++Slot) EXPECT_EQ(GetMantleContext(Slot), nullptr);
+  EXPECT_TRUE(GetMantleContext(MantleMainContextIndex));
+}
+
 // The window driver's part that matters here: it stores what it is told through the port.
 class FSavingListener : public FRecordingListener {
 public:

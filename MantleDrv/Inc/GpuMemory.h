@@ -150,6 +150,8 @@ public:
     return LinearPools[_Thread][_Heap];
   }
   size_t GetDedicatedBlockCount() const { return DedicatedBlocks.size(); }
+  // The memories and objects waiting for the frame slot to come round again.
+  std::vector<GR_OBJECT> GetPendingReleases(uint32_t _Slot);
 
 private:
   GR_RESULT AllocateFromPools(const uint8_t* _HeapList, uint64_t _Size, uint64_t _Alignment, uint32_t _Kind,

@@ -168,10 +168,10 @@ public:
 
 // The RHI object's part of the command machinery: join and status words per recording index, the
 // pending-merge queue and its head, the threads' context objects, and the draw-record pool.
-class MantleRhiCommands {
+class MantleRhi {
 public:
-  MantleRhiCommands();
-  ~MantleRhiCommands();
+  MantleRhi();
+  ~MantleRhi();
 
   // 1 when the thread may record into the slot, 0 when the slot is already closed.
   int32_t JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _Slot);
@@ -212,4 +212,4 @@ private:
 // the linear pools are flushed, the chain reconciled into the global state record, the rendering
 // thread's context submitted on the universal queue; once the memory manager has advanced the frame
 // slot, the main context is reset, filed again as entry 5 and the merge head, under the root.
-void EndCommandFrame(MantleRhiCommands* _Rhi);
+void EndCommandFrame(MantleRhi* _Rhi);

@@ -531,6 +531,15 @@ void GpuMemoryManager::DeferDeleteRecord(MantleDeferredRecord* _Record) {
   DeleteLists[FrameSlot].push_back(_Record);
 }
 
+std::vector<GR_OBJECT> GpuMemoryManager::GetPendingReleases(uint32_t _Slot) {
+  FScopeLock Guard(&Lock);
+  std::vector<GR_OBJECT> Pending;
+  if (_Slot >= MantleFrameSlotRoom) return Pending;
+  Pending.insert(Pending.end(), FreeLists[_Slot].begin(), FreeLists[_Slot].end());
+  Pending.insert(Pending.end(), DestroyLists[_Slot].begin(), DestroyLists[_Slot].end());
+  return Pending;
+}
+
 void GpuMemoryManager::ReleaseBlock(GpuMemoryBlock& _Block) {
   if (!_Block.bOwned) return;
   _Block.bOwned = 0;

@@ -264,18 +264,18 @@ bool IsMantleDmaInUse() {
 MantleCommandList::MantleCommandList() : Context(CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL)) {}
 MantleCommandList::~MantleCommandList() { delete Context; }
 
-MantleRhiCommands::MantleRhiCommands() {
+MantleRhi::MantleRhi() {
   for (auto& Word : JoinWords) Word = 0;
   for (auto& Word : StatusWords) Word = 0;
 }
 
-MantleRhiCommands::~MantleRhiCommands() {
+MantleRhi::~MantleRhi() {
   delete[] DrawRecords;
   for (MantleCommandList* List : FreeLists) List->Release();
   for (MantleCommandList* List : FrameLists) List->Release();
 }
 
-int32_t MantleRhiCommands::JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _Slot) {
+int32_t MantleRhi::JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _Slot) {
   if (_Slot >= MantleRecordingIndexCount) return 0;
   const uint32_t Bit = 1u << (2 * _Thread.ThreadSlot);
   const uint32_t Joined = JoinWords[_Slot].fetch_add(Bit) + Bit;
@@ -319,9 +319,9 @@ int32_t MantleRhiCommands::JoinCommandSlot(MantleThreadCommandState& _Thread, ui
   return 1;
 }
 
-MantleCommandList* MantleRhiCommands::CreateCommandListObject() { return new MantleCommandList(); }
+MantleCommandList* MantleRhi::CreateCommandListObject() { return new MantleCommandList(); }
 
-DrawRecord* MantleRhiCommands::AllocateDrawRecord(uint16_t* _OutIndex) {
+DrawRecord* MantleRhi::AllocateDrawRecord(uint16_t* _OutIndex) {
   const uint32_t Index = DrawRecordsUsed.fetch_add(1);
   if (Index >= MantleDrawRecordCount) return nullptr;
   {
@@ -332,14 +332,14 @@ DrawRecord* MantleRhiCommands::AllocateDrawRecord(uint16_t* _OutIndex) {
   return &DrawRecords[Index];
 }
 
-void MantleRhiCommands::QueueMerge(MantleCommandContext* _Context, int32_t _RecordingIndex) {
+void MantleRhi::QueueMerge(MantleCommandContext* _Context, int32_t _RecordingIndex) {
   PendingMerge Entry;
   Entry.Context = _Context;
   Entry.RecordingIndex = _Context ? -1 : _RecordingIndex;
   Pending.push_back(Entry);
 }
 
-void MantleRhiCommands::Merge(MantleCommandContext& _Context) {
+void MantleRhi::Merge(MantleCommandContext& _Context) {
   if (!Head || Head == &_Context) {
     Head = &_Context;
     return;
@@ -354,7 +354,7 @@ void MantleRhiCommands::Merge(MantleCommandContext& _Context) {
   Head = &_Context;
 }
 
-bool MantleRhiCommands::MergePendingContexts() {
+bool MantleRhi::MergePendingContexts() {
   while (PendingRead < Pending.size()) {
     const PendingMerge Entry = Pending[PendingRead];
     if (Entry.Context) {
@@ -375,7 +375,7 @@ bool MantleRhiCommands::MergePendingContexts() {
   return true;
 }
 
-void MantleRhiCommands::RecycleCommandLists() {
+void MantleRhi::RecycleCommandLists() {
   std::lock_guard<std::mutex> Guard(ListLock);
   FreeLists.insert(FreeLists.end(), FrameLists.begin(), FrameLists.end());
   FrameLists.clear();
@@ -383,7 +383,7 @@ void MantleRhiCommands::RecycleCommandLists() {
 
 // ---- frame end ----
 
-void EndCommandFrame(MantleRhiCommands* _Rhi) {
+void EndCommandFrame(MantleRhi* _Rhi) {
   MantleCommandContext* Main = GContexts[MantleMainContextIndex];
   if (!Main) return;
   if (_Rhi) {

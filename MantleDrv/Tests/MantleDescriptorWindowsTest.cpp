@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MantleCommands.h"
-#include "MantleTestDevice.h"
+#include "MantleStateTestDevice.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MantleRenderState.h"
-#include "MantleTestDevice.h"
+#include "MantleStateTestDevice.h"
 
 namespace {
 

@@ -1,67 +1,78 @@
-// A headless Mantle device as the port's start-up leaves it, for the back end's tests: the driver
-// installed, a device on GPU 0 with its universal queue, the memory manager's heaps, the rendering
-// thread's universal context under the chain root. Torn down again after each test.
+// A Mantle device started on the layer's machine as the port starts it, for the back end's tests:
+// the heaps read, the contexts of the table made (DMA ones with the DMA queue), everything given
+// back at the end.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "GpuMemory.h"
 #include "Mantle.h"
 #include "MantleCommands.h"
 #include "MantleDrv.h"
-#include "MantleResourceStates.h"
+#include "MantlePipelineCache.h"
+#include "RHI.h"
 
-class FMantleTestDevice : public ::testing::Test {
+class MantleDeviceTest : public testing::Test {
 protected:
-  void SetUp() override {
-    InstallMantleDriver(FMantleMachine());
+  void SetUp() override { Start(FMantleMachine()); }
+  void TearDown() override { Stop(); }
+
+  void Start(const FMantleMachine& _Machine, bool _bDma = true) {
+    InstallMantleDriver(_Machine);
     GR_APPLICATION_INFO App;
     App.apiVersion = GR_API_VERSION;
-    uint32_t Count = 0;
-    GR_PHYSICAL_GPU Gpus[GR_MAX_PHYSICAL_GPUS] = {};
-    ASSERT_EQ(grInitAndEnumerateGpus(&App, nullptr, &Count, Gpus), GR_SUCCESS);
-    GR_DEVICE_QUEUE_CREATE_INFO Queue;
-    Queue.queueType = GR_QUEUE_UNIVERSAL;
-    Queue.queueCount = 1;
-    const char* Extension = "GR_WSI_WINDOWS";
+    ASSERT_EQ(grInitAndEnumerateGpus(&App, nullptr, &Device.GpuCount, Device.Gpus), GR_SUCCESS);
+    GR_DEVICE_QUEUE_CREATE_INFO Queues[2];
+    Queues[0].queueType = GR_QUEUE_UNIVERSAL;
+    Queues[0].queueCount = 1;
+    Queues[1].queueType = GR_EXT_QUEUE_DMA;
+    Queues[1].queueCount = 1;
     GR_DEVICE_CREATE_INFO Info;
-    Info.queueRecordCount = 1;
-    Info.pRequestedQueues = &Queue;
-    Info.extensionCount = 1;
-    Info.ppEnabledExtensionNames = &Extension;
-    ASSERT_EQ(grCreateDevice(Gpus[0], &Info, &Device.Device), GR_SUCCESS);
+    Info.queueRecordCount = _bDma ? 2 : 1;
+    Info.pRequestedQueues = Queues;
+    ASSERT_EQ(grCreateDevice(Device.Gpus[0], &Info, &Device.Device), GR_SUCCESS);
     grGetDeviceQueue(Device.Device, GR_QUEUE_UNIVERSAL, 0, &Device.UniversalQueue);
+    Device.bUseDma = _bDma;
+    if (_bDma) grGetDeviceQueue(Device.Device, GR_EXT_QUEUE_DMA, 0, &Device.DmaQueue);
     SetMantleDevice(&Device);
-    GetGpuMemoryManager().LoadHeapTable();
-    Root = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
-    Context = CreateMantleCommandContext(Root, nullptr, GR_QUEUE_UNIVERSAL);
-    Root->Child = Context;
+    ASSERT_EQ(GetGpuMemoryManager().LoadHeapTable(), GR_SUCCESS);
+    if (_bDma) {
+      for (uint32_t Slot = 0; Slot < MantleThreadSlotCount; ++Slot) {
+        SetMantleContext(Slot, CreateMantleCommandContext(nullptr, nullptr, GR_EXT_QUEUE_DMA));
+      }
+    }
+    MantleCommandContext* Root = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
+    MantleCommandContext* Main = CreateMantleCommandContext(Root, nullptr, GR_QUEUE_UNIVERSAL);
+    Root->Child = Main;
     SetMantleChainRoot(Root);
-    SetMantleContext(MantleMainContextIndex, Context);
-    GetGlobalStateRecord().Images.Empty();
-    GetGlobalStateRecord().Memories.Empty();
+    SetMantleContext(MantleMainContextIndex, Main);
     ClearMantleCalls();
   }
-  void TearDown() override {
+
+  void Stop() {
     DestroyMantleContexts();
     DestroyGpuMemoryManager();
-    GetGlobalStateRecord().Images.Empty();
-    GetGlobalStateRecord().Memories.Empty();
+    ResetPipelineBlocks();
+    SetMantleMemoryReferenceLimit(MantleDefaultMemoryRefLimit);
     SetMantleDevice(nullptr);
+    GetPerThreadRenderState().ContextIndex = 0;
     UninstallMantleDriver();
   }
 
-  // A new frame of the rendering thread's context: emptied and linked under the root again.
-  void NextFrame() {
-    GetGpuMemoryManager().EndMemoryFrame();
-    ResetContext(*Context);
-    Context->Parent = Root;
-    Context->bParentIsRoot = true;
-    Root->Child = Context;
+  MantleCommandContext& Main() { return *GetMantleContext(MantleMainContextIndex); }
+
+  // The details of the calls of that name, in order.
+  static std::vector<std::string> Details(const std::string& _Name) {
+    std::vector<std::string> Found;
+    for (const FMantleCall& Call : GetMantleCalls()) {
+      if (Call.Name == _Name) Found.push_back(Call.Detail);
+    }
+    return Found;
   }
+  static size_t Count(const std::string& _Name) { return Details(_Name).size(); }
 
   static std::string Hex(uint64_t _Value) {
     char Text[32];
@@ -70,6 +81,4 @@ protected:
   }
 
   MantleDevice Device;
-  MantleCommandContext* Root = nullptr;
-  MantleCommandContext* Context = nullptr;
 };
