@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "D3D11.h"
 #include "D3DX11.h"
 #include "MantleDrv.h"
+#include "MantleShaders.h"
+#include "MantleStates.h"
 #include "PdApp.h"
 #include "PdApplySettings.h"
 #include "PdMonitor.h"
@@ -81,10 +84,6 @@ struct FQuadShader {
   GpuMemoryBlock* MantleColor = nullptr;
   GpuMemoryBlock* MantleGamma = nullptr;
   GR_SAMPLER MantleSampler = 0;
-  GR_STATE_OBJECT RasterState = 0;
-  GR_STATE_OBJECT DepthStencilState = 0;
-  GR_STATE_OBJECT ColorBlendState = 0;
-  GR_STATE_OBJECT MsaaState = 0;
   GR_DESCRIPTOR_SET ColorSet = 0;
   GR_DESCRIPTOR_SET FlipSet = 0;
 
@@ -97,28 +96,69 @@ struct FQuadShader {
 
 FQuadShader GQuad;
 
-// The Mantle state objects, one per distinct description.
-struct FStateCache {
+// The quad's Mantle state objects: the fixed states, and the viewport states, one per viewport,
+// for the device they were made on.
+struct FQuadStates {
   FCriticalSection Lock;
-  std::vector<std::pair<MantleStateKey, GR_STATE_OBJECT>> Entries;
+  GR_DEVICE Device = 0;
+  DynamicStateSet Fixed;
+  std::vector<std::pair<GR_VIEWPORT, std::unique_ptr<DynamicStateSet>>> Viewports;
 };
-FStateCache GStateCache;
+FQuadStates GQuadStates;
 
-GR_STATE_OBJECT FindOrCreateState(MantleDevice& _Device, MantleStateKey& _Key) {
-  _Key.UpdateHash();
-  if (!GStateCache.Lock.TryLock()) GStateCache.Lock.Lock();
-  GR_STATE_OBJECT State = 0;
-  for (const auto& Entry : GStateCache.Entries) {
-    if (Entry.first == _Key) {
-      State = Entry.second;
+bool CreateQuadStates(MantleDevice& _Device) {
+  FScopeLock Lock(&GQuadStates.Lock);
+  if (GQuadStates.Device == _Device.Device && GQuadStates.Fixed.Raster) return true;
+  // Another device: what was made on the one before is handed back.
+  GQuadStates.Fixed.Release();
+  GQuadStates.Viewports.clear();
+  GQuadStates.Device = _Device.Device;
+  GR_RASTER_STATE_CREATE_INFO Raster;
+  Raster.fillMode = ToMantleFill(D3D11_FILL_SOLID);
+  Raster.cullMode = ToMantleCull(D3D11_CULL_BACK);
+  GR_DEPTH_STENCIL_STATE_CREATE_INFO DepthStencil;  // depth off
+  GR_COLOR_BLEND_STATE_CREATE_INFO ColorBlend;      // blending off
+  for (FLOAT& Constant : ColorBlend.blendConst) Constant = 1.0f;
+  GR_MSAA_STATE_CREATE_INFO Msaa;
+  Msaa.samples = 1;
+  Msaa.sampleMask = 1;
+  DynamicStateInfos Infos;
+  Infos.Raster = &Raster;
+  Infos.DepthStencil = &DepthStencil;
+  Infos.ColorBlend = &ColorBlend;
+  Infos.Msaa = &Msaa;
+  if (CreateDynamicStateSet(_Device.Device, GQuadStates.Fixed, Infos) == GR_SUCCESS) return true;
+  GQuadStates.Fixed.Release();
+  return false;
+}
+
+const DynamicStateSet* FindOrCreateViewportStates(MantleDevice& _Device, const D3D11_VIEWPORT& _Viewport) {
+  GR_VIEWPORT_STATE_CREATE_INFO Info;
+  Info.viewportCount = 1;
+  Info.viewports[0].originX = _Viewport.TopLeftX;
+  Info.viewports[0].originY = _Viewport.TopLeftY;
+  Info.viewports[0].width = _Viewport.Width;
+  Info.viewports[0].height = _Viewport.Height;
+  Info.viewports[0].maxDepth = 1.0f;
+  if (!GQuadStates.Lock.TryLock()) GQuadStates.Lock.Lock();
+  const DynamicStateSet* Found = nullptr;
+  for (const auto& Entry : GQuadStates.Viewports) {
+    if (memcmp(&Entry.first, &Info.viewports[0], sizeof(GR_VIEWPORT)) == 0) {
+      Found = Entry.second.get();
       break;
     }
   }
-  if (!State && CreateMantleStateObject(_Device, _Key, &State) == GR_SUCCESS) {
-    GStateCache.Entries.emplace_back(_Key, State);
+  if (!Found) {
+    auto Set = std::make_unique<DynamicStateSet>();
+    DynamicStateInfos Infos;
+    Infos.Viewport = &Info;
+    if (CreateDynamicStateSet(_Device.Device, *Set, Infos) == GR_SUCCESS) {
+      Found = Set.get();
+      GQuadStates.Viewports.emplace_back(Info.viewports[0], std::move(Set));
+    }
   }
-  GStateCache.Lock.Unlock();
-  return State;
+  GQuadStates.Lock.Unlock();
+  return Found;
 }
 
 ID3D10Blob* Compile(const char* _Source, const char* _Entry, const char* _Profile) {
@@ -177,27 +217,28 @@ bool CreateD3D11QuadShader(ID3D11Device* _Device) {
   return _Device->CreateRasterizerState(&RasterDesc, &GQuad.Rasterizer) == S_OK;
 }
 
-void* AllocateShaderCode(uint64_t _Size, uint64_t /*_Reserved*/) { return malloc((size_t)_Size); }
-
+// Through the back end's shader objects and their translation cache, which keeps the Mantle shader
+// for the rest of the process.
 bool CreateMantleShader(MantleDevice& _Device, const char* _Entry, const char* _Profile, GR_SHADER& _Out) {
   ID3D10Blob* Code = Compile(QuadShaderMantle, _Entry, _Profile);
   if (!Code) return false;
-  // The quad's vertex shader takes its vertex by the vertex id: no vertex stream to fetch from.
-  const CodeBlob Bytecode = {Code->GetBufferSize(), Code->GetBufferPointer()};
-  const TranslateOptions Options = 0;
-  const InputLayoutTable Layout = {0, nullptr};
-  ShaderBindingTable Bindings = {};
-  CodeBlob Translated = {0, nullptr};
-  const uint32_t Result =
-      TranslateDxbcShader(&Bytecode, &Options, &Layout, &Bindings, &Translated, nullptr, AllocateShaderCode);
+  TArray<BYTE> Bytes;
+  Bytes.Add((INT)Code->GetBufferSize());
+  memcpy(Bytes.GetData(), Code->GetBufferPointer(), Code->GetBufferSize());
   Code->Release();
-  if (Result != 0) return false;
-  GR_SHADER_CREATE_INFO Info;
-  Info.codeSize = Translated.Size;
-  Info.pCode = Translated.Code;
-  const bool bCreated = grCreateShader(_Device.Device, &Info, &_Out) == GR_SUCCESS;
-  free(const_cast<void*>(Translated.Code));
-  return bCreated;
+  // The quad's vertex shader takes its vertex by the vertex id: no declaration, no vertex fetch.
+  FVertexShaderRHIRef Vertex;
+  FPixelShaderRHIRef Pixel;
+  if (_Profile[0] == 'v') {
+    Vertex = CreateMantleVertexShader(Bytes);
+  } else {
+    Pixel = CreateMantlePixelShader(Bytes);
+  }
+  const DWORD Crc = Vertex.IsValid() ? Vertex->CodeCrc : Pixel->CodeCrc;
+  DescriptorSlotList Slots;
+  FScopeLock Lock(&GetShaderTranslationLock());
+  TranslateShader(_Device.Device, Bytes, Crc, _Out, Slots, nullptr);
+  return _Out != 0;
 }
 
 bool CreateMantleQuadShader(MantleDevice& _Device) {
@@ -205,26 +246,26 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   bool bOk = CreateMantleShader(_Device, "QuadVertexShader", "vs_4_0", Vertex) &&
              CreateMantleShader(_Device, "QuadPixelShaderColor", "ps_4_0", Color) &&
              CreateMantleShader(_Device, "QuadPixelShaderFlip", "ps_4_0", Flip);
+  // The pixel shaders read a constant buffer, a texture and its sampler.
+  const GR_DESCRIPTOR_SLOT_INFO Slots[3] = {{GR_SLOT_SHADER_RESOURCE, 0}, {GR_SLOT_SHADER_RESOURCE, 1},
+                                            {GR_SLOT_SHADER_SAMPLER, 2}};
   GR_GRAPHICS_PIPELINE_CREATE_INFO Pipeline;
-  Pipeline.vertexShader = Vertex;
-  Pipeline.topology = GR_TOPOLOGY_TRIANGLE_STRIP;
-  Pipeline.colorTargetFormat = GR_FORMAT_R8G8B8A8_SRGB;
-  Pipeline.colorWriteMask = 15;
-  Pipeline.descriptorSlotCount = 3;
-  Pipeline.samplerSlotCount = 1;
-  Pipeline.pixelShader = Color;
+  Pipeline.vs.shader = Vertex;
+  Pipeline.iaState.topology = GR_TOPOLOGY_TRIANGLE_STRIP;
+  Pipeline.rsState.depthClipEnable = 1;
+  Pipeline.cbState.logicOp = GR_LOGIC_OP_COPY;
+  Pipeline.cbState.target[0].format = GR_FORMAT_R8G8B8A8_SRGB;
+  Pipeline.cbState.target[0].channelWriteMask = 15;
+  Pipeline.ps.descriptorSetMapping[0] = {3, Slots};
+  Pipeline.ps.shader = Color;
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.ColorPipeline) == GR_SUCCESS;
-  Pipeline.pixelShader = Flip;
+  Pipeline.ps.shader = Flip;
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.FlipPipeline) == GR_SUCCESS;
   GpuMemoryManager& Manager = GetGpuMemoryManager();
   for (auto [Pipeline, Memory] : {std::pair(GQuad.ColorPipeline, &GQuad.ColorPipelineMemory),
                                   std::pair(GQuad.FlipPipeline, &GQuad.FlipPipelineMemory)}) {
     bOk = bOk && Manager.BindObjectMemory(Pipeline, *Memory, GpuPool_Shared, 0, GpuClass_Buffer, 0.0f, 0.0f, 0.0f, 0.0f,
                                           0) == GR_SUCCESS;
-  }
-  // The pipelines keep what they need of the shaders.
-  for (GR_SHADER Shader : {Vertex, Color, Flip}) {
-    if (Shader) grDestroyObject(Shader);
   }
   if (!bOk) return false;
   const uint32_t CpuHeaps = GR_MEMORY_HEAP_CPU_VISIBLE | GR_MEMORY_HEAP_CPU_GPU_COHERENT;
@@ -240,24 +281,7 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   Sampler.maxAnisotropy = 1;
   if (grCreateSampler(_Device.Device, &Sampler, &GQuad.MantleSampler) != GR_SUCCESS) return false;
 
-  MantleStateKey Raster;
-  Raster.bRaster = true;
-  Raster.Raster.fillMode = D3D11_FILL_SOLID;
-  Raster.Raster.cullMode = D3D11_CULL_BACK;
-  MantleStateKey DepthStencil;
-  DepthStencil.bDepthStencil = true;  // depth off
-  MantleStateKey ColorBlend;
-  ColorBlend.bColorBlend = true;  // blending off
-  for (FLOAT& Constant : ColorBlend.ColorBlend.blendConst) Constant = 1.0f;
-  MantleStateKey Msaa;
-  Msaa.bMsaa = true;
-  Msaa.Msaa.samples = 1;
-  Msaa.Msaa.sampleMask = 1;
-  GQuad.RasterState = FindOrCreateState(_Device, Raster);
-  GQuad.DepthStencilState = FindOrCreateState(_Device, DepthStencil);
-  GQuad.ColorBlendState = FindOrCreateState(_Device, ColorBlend);
-  GQuad.MsaaState = FindOrCreateState(_Device, Msaa);
-  if (!GQuad.RasterState || !GQuad.DepthStencilState || !GQuad.ColorBlendState || !GQuad.MsaaState) return false;
+  if (!CreateQuadStates(_Device)) return false;
   GR_DESCRIPTOR_SET_CREATE_INFO Set;
   Set.slots = 2;
   if (grCreateDescriptorSet(_Device.Device, &Set, &GQuad.ColorSet) != GR_SUCCESS) return false;
@@ -375,18 +399,10 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
   const FQuadVertex Vertices[4] = {{Left, Top, 0, 0}, {Right, Top, 1, 0}, {Left, Bottom, 0, 1}, {Right, Bottom, 1, 1}};
   if (Mantle) {
     const GR_CMD_BUFFER Commands = CurrentCommands();
-    for (GR_STATE_OBJECT State : {GQuad.RasterState, GQuad.DepthStencilState, GQuad.ColorBlendState, GQuad.MsaaState}) {
-      grCmdBindStateObject(Commands, State);
+    BindDynamicStateSet(GQuadStates.Fixed, Commands);
+    if (const DynamicStateSet* Viewport = FindOrCreateViewportStates(*Mantle, GQuad.Viewport)) {
+      BindDynamicStateSet(*Viewport, Commands);
     }
-    MantleStateKey Viewport;
-    Viewport.bViewport = true;
-    Viewport.Viewport.viewportCount = 1;
-    Viewport.Viewport.viewports[0].originX = GQuad.Viewport.TopLeftX;
-    Viewport.Viewport.viewports[0].originY = GQuad.Viewport.TopLeftY;
-    Viewport.Viewport.viewports[0].width = GQuad.Viewport.Width;
-    Viewport.Viewport.viewports[0].height = GQuad.Viewport.Height;
-    Viewport.Viewport.viewports[0].maxDepth = 1.0f;
-    grCmdBindStateObject(Commands, FindOrCreateState(*Mantle, Viewport));
     // Each quad's vertices in memory of this frame, read by the vertex shader as its constant buffer.
     if (GpuMemoryBlock* Block = GetGpuMemoryManager().UploadToLinearBlock(4, sizeof(FQuadVertex), Vertices, false)) {
       grUpdateDescriptorSet(GQuad.ColorSet, 1, Block->Memory);

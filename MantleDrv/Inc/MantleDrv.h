@@ -36,20 +36,6 @@ struct MantleRenderTarget {
   GpuMemoryBlock* MemoryBlock = nullptr;
 };
 
-// What a state object of the quad shader's cache is made from; only the kinds present count.
-struct MantleStateKey {
-  bool bRaster = false, bViewport = false, bDepthStencil = false, bColorBlend = false, bMsaa = false;
-  GR_RASTER_STATE_CREATE_INFO Raster;
-  GR_VIEWPORT_STATE_CREATE_INFO Viewport;
-  GR_DEPTH_STENCIL_STATE_CREATE_INFO DepthStencil;
-  GR_COLOR_BLEND_STATE_CREATE_INFO ColorBlend;
-  GR_MSAA_STATE_CREATE_INFO Msaa;
-  DWORD Hash = 0;
-  // The XOR of the CRCs of the present descriptions; call after filling them.
-  void UpdateHash();
-  bool operator==(const MantleStateKey& _Other) const;
-};
-
 struct MantleDevice {
   GR_DEVICE Device = 0;
   GR_QUEUE UniversalQueue = 0;
@@ -81,7 +67,6 @@ MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memor
 // the record.
 void ReleaseMantleRenderTarget(MantleRenderTarget* _Target);
 
-GR_RESULT CreateMantleStateObject(MantleDevice& _Device, const MantleStateKey& _Key, GR_STATE_OBJECT* _State);
 
 // Queues the present of the image, retrying every millisecond while it fails. In exclusive full
 // screen a present that keeps failing (more than 1000 tries) starts or counts down the pending

@@ -92,7 +92,7 @@ void MantleDeferredDestroy(GR_OBJECT _Object);
 // ---- translation to Mantle values ----
 
 // GR_FORMAT: channel format | numeric format << 16; 0 for a DXGI format Mantle has no form of.
-uint32_t ToMantleFormat(uint32_t _DxgiFormat);
+GR_FORMAT ToMantleFormat(uint32_t _DxgiFormat);
 // Writes the four swizzles (red, green, blue, alpha) of the format's channels; formats without a
 // mapping leave _Out as the caller prepared it.
 void ToMantleChannelMapping(uint32_t _DxgiFormat, GR_CHANNEL_MAPPING& _Out);
@@ -105,5 +105,5 @@ uint32_t ToMantleBlendFunc(uint32_t _D3D11BlendOp);
 uint32_t ToMantleBlend(uint32_t _D3D11Blend, bool _bAlpha);
 uint32_t ToMantleCull(uint32_t _D3D11Cull);
 uint32_t ToMantleFill(uint32_t _D3D11Fill);
-uint32_t ToMantleFilter(uint32_t _D3D11Filter);
+uint32_t ToMantleFilter(D3D11_FILTER _D3D11Filter);
 uint32_t ToMantleAddress(uint32_t _D3D11Address);

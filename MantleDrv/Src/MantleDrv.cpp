@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "NullRHI.h"
+#include "PipelineCacheManager.h"
 #include "PdRenderSwitches.h"
 #include "RHI.h"
 #include "UnClock.h"
-#include "UnCrc.h"
 #include "UnOutputDevice.h"
 #include "UnShaderPlatform.h"
 
@@ -17,27 +17,6 @@ namespace {
 std::atomic<MantleDevice*> GDevice{nullptr};
 
 }  // namespace
-
-void MantleStateKey::UpdateHash() {
-  Hash = 0;
-  if (bRaster) Hash ^= appMemCrc(&Raster, sizeof(Raster));
-  if (bViewport) Hash ^= appMemCrc(&Viewport, sizeof(Viewport));
-  if (bDepthStencil) Hash ^= appMemCrc(&DepthStencil, sizeof(DepthStencil));
-  if (bColorBlend) Hash ^= appMemCrc(&ColorBlend, sizeof(ColorBlend));
-  if (bMsaa) Hash ^= appMemCrc(&Msaa, sizeof(Msaa));
-}
-
-bool MantleStateKey::operator==(const MantleStateKey& _O) const {
-  if (Hash != _O.Hash || bRaster != _O.bRaster || bViewport != _O.bViewport || bDepthStencil != _O.bDepthStencil ||
-      bColorBlend != _O.bColorBlend || bMsaa != _O.bMsaa) {
-    return false;
-  }
-  if (bRaster && memcmp(&Raster, &_O.Raster, sizeof(Raster)) != 0) return false;
-  if (bViewport && memcmp(&Viewport, &_O.Viewport, sizeof(Viewport)) != 0) return false;
-  if (bDepthStencil && memcmp(&DepthStencil, &_O.DepthStencil, sizeof(DepthStencil)) != 0) return false;
-  if (bColorBlend && memcmp(&ColorBlend, &_O.ColorBlend, sizeof(ColorBlend)) != 0) return false;
-  return !bMsaa || memcmp(&Msaa, &_O.Msaa, sizeof(Msaa)) == 0;
-}
 
 void WaitForMantleQueueIdle(MantleDevice* _Device) {
   if (_Device && _Device->UniversalQueue) grQueueWaitIdle(_Device->UniversalQueue);
@@ -73,15 +52,6 @@ void ReleaseMantleRenderTarget(MantleRenderTarget* _Target) {
     }
   }
   delete _Target;
-}
-
-GR_RESULT CreateMantleStateObject(MantleDevice& _Device, const MantleStateKey& _Key, GR_STATE_OBJECT* _State) {
-  if (_Key.bRaster) return grCreateRasterState(_Device.Device, &_Key.Raster, _State);
-  if (_Key.bViewport) return grCreateViewportState(_Device.Device, &_Key.Viewport, _State);
-  if (_Key.bDepthStencil) return grCreateDepthStencilState(_Device.Device, &_Key.DepthStencil, _State);
-  if (_Key.bColorBlend) return grCreateColorBlendState(_Device.Device, &_Key.ColorBlend, _State);
-  if (_Key.bMsaa) return grCreateMsaaState(_Device.Device, &_Key.Msaa, _State);
-  return GR_ERROR_INVALID_VALUE;
 }
 
 bool PresentMantleImage(MantleDevice& _Device, GR_IMAGE _Image, HWND _Window, bool _bExclusive, uint32_t _Interval) {
@@ -132,5 +102,7 @@ FDynamicRHI* CreateMantleRenderBackEnd() {
   SetRHIShaderPlatform(SP_PCD3D_SM5);
   // Mantle records the scene passes on several threads from its start.
   GParallelSceneRenderDisabled = 0;
+  // The pipelines of earlier runs, and the compile threads for those the usage log names.
+  if (MantleDevice* Device = GetMantleDevice()) StartPipelineCacheManager(GetPipelineCacheManager(), Device->Device);
   return GDynamicRHI;
 }

@@ -219,7 +219,7 @@ GR_DEPTH_STENCIL_OP MakeStencilFaceOp(const D3D11_DEPTH_STENCILOP_DESC& _Face, u
 
 // ---- translation ----
 
-uint32_t ToMantleFormat(uint32_t _F) {
+GR_FORMAT ToMantleFormat(uint32_t _F) {
   if (_F < 1 || _F > 99) return 0;
   const uint32_t Channel = ChannelFormat(_F);
   if (!Channel) return 0;
@@ -286,28 +286,30 @@ uint32_t TypedFetchElementSize(uint32_t _F) {
 }
 
 uint32_t ToMantleCompare(uint32_t _C) { return _C >= 1 && _C <= 8 ? 0x2500 + (_C - 1) : 0x2507; }
-uint32_t ToMantleStencilOp(uint32_t _Op) { return _Op >= 1 && _Op <= 8 ? 0x2B00 + (_Op - 1) : 0x2B00; }
+uint32_t ToMantleStencilOp(uint32_t _Op) {
+  return _Op >= D3D11_STENCIL_OP_KEEP && _Op <= D3D11_STENCIL_OP_DECR ? 0x2B00 + (_Op - 1) : 0x2B00;
+}
 uint32_t ToMantleBlendFunc(uint32_t _Op) { return _Op >= 1 && _Op <= 5 ? 0x2A00 + (_Op - 1) : 0x2A00; }
 
 uint32_t ToMantleBlend(uint32_t _Blend, bool _bAlpha) {
   switch (_Blend) {
-    case 0: case 1: return 0x2900;   // zero
-    case 2: return 0x2901;           // one
-    case 3: return 0x2902;           // source colour
-    case 4: return 0x2903;           // inverse source colour
-    case 5: return 0x2906;           // source alpha
-    case 6: return 0x2907;           // inverse source alpha
-    case 7: return 0x2908;           // destination alpha
-    case 8: return 0x2909;           // inverse destination alpha
-    case 9: return 0x2904;           // destination colour
-    case 10: return 0x2905;          // inverse destination colour
-    case 11: return 0x290E;          // source alpha saturated
-    case 14: return _bAlpha ? 0x290C : 0x290A;  // blend factor
-    case 15: return _bAlpha ? 0x290D : 0x290B;  // inverse blend factor
-    case 16: return 0x290F;          // second source colour
-    case 17: return 0x2910;
-    case 18: return 0x2911;          // second source alpha
-    case 19: return 0x2912;
+    case 0: case D3D11_BLEND_ZERO: return 0x2900;
+    case D3D11_BLEND_ONE: return 0x2901;
+    case D3D11_BLEND_SRC_COLOR: return 0x2902;
+    case D3D11_BLEND_INV_SRC_COLOR: return 0x2903;
+    case D3D11_BLEND_SRC_ALPHA: return 0x2906;
+    case D3D11_BLEND_INV_SRC_ALPHA: return 0x2907;
+    case D3D11_BLEND_DEST_ALPHA: return 0x2908;
+    case D3D11_BLEND_INV_DEST_ALPHA: return 0x2909;
+    case D3D11_BLEND_DEST_COLOR: return 0x2904;
+    case D3D11_BLEND_INV_DEST_COLOR: return 0x2905;
+    case D3D11_BLEND_SRC_ALPHA_SAT: return 0x290E;
+    case D3D11_BLEND_BLEND_FACTOR: return _bAlpha ? 0x290C : 0x290A;
+    case D3D11_BLEND_INV_BLEND_FACTOR: return _bAlpha ? 0x290D : 0x290B;
+    case D3D11_BLEND_SRC1_COLOR: return 0x290F;
+    case D3D11_BLEND_INV_SRC1_COLOR: return 0x2910;
+    case D3D11_BLEND_SRC1_ALPHA: return 0x2911;
+    case D3D11_BLEND_INV_SRC1_ALPHA: return 0x2912;
     default: return 0x2901;
   }
 }
@@ -320,26 +322,26 @@ uint32_t ToMantleFill(uint32_t _Fill) {
   return _Fill == D3D11_FILL_WIREFRAME ? 0x2601 : _Fill == D3D11_FILL_SOLID ? 0x2600 : 3;
 }
 
-uint32_t ToMantleFilter(uint32_t _Filter) {
+uint32_t ToMantleFilter(D3D11_FILTER _Filter) {
   // The comparison filters are the plain ones with 0x80 added.
   switch (_Filter & ~0x80u) {
-    case 0x01: return 0x2380;  // min and mag point, mip linear
-    case 0x04: return 0x2341;  // min point, mag linear, mip point
-    case 0x05: return 0x2381;
-    case 0x10: return 0x2344;  // min linear, mag and mip point
-    case 0x11: return 0x2384;
-    case 0x14: return 0x2345;  // min and mag linear, mip point
-    case 0x15: return 0x2385;
-    case 0x55: return 0x238F;  // anisotropic
-    default: return 0x2340;
+    case D3D11_FILTER_MIN_MAG_POINT_MIP_LINEAR: return 0x2380;
+    case D3D11_FILTER_MIN_POINT_MAG_LINEAR_MIP_POINT: return 0x2341;
+    case D3D11_FILTER_MIN_POINT_MAG_MIP_LINEAR: return 0x2381;
+    case D3D11_FILTER_MIN_LINEAR_MAG_MIP_POINT: return 0x2344;
+    case D3D11_FILTER_MIN_LINEAR_MAG_POINT_MIP_LINEAR: return 0x2384;
+    case D3D11_FILTER_MIN_MAG_LINEAR_MIP_POINT: return 0x2345;
+    case D3D11_FILTER_MIN_MAG_MIP_LINEAR: return 0x2385;
+    case D3D11_FILTER_ANISOTROPIC: return 0x238F;
+    default: return 0x2340;  // point, and what is unknown
   }
 }
 
 uint32_t ToMantleAddress(uint32_t _Address) {
   switch (_Address) {
-    case 1: return 0x2400;  // wrap
-    case 2: return 0x2401;  // mirror
-    case 5: return 0x2403;  // mirror once
+    case D3D11_TEXTURE_ADDRESS_WRAP: return 0x2400;
+    case D3D11_TEXTURE_ADDRESS_MIRROR: return 0x2401;
+    case D3D11_TEXTURE_ADDRESS_MIRROR_ONCE: return 0x2403;
     default: return 0x2402;  // clamp, and border, which Mantle clamps to its border colour
   }
 }

@@ -6,7 +6,12 @@
 #include <mutex>
 #include <vector>
 
+#include "D3D11Resources.h"
+#include "MantleShaders.h"
+#include "MantleStates.h"
+#include "MantleVertexDeclaration.h"
 #include "NullRHI.h"
+#include "PipelineCacheManager.h"
 #include "RHI.h"
 #include "RHICommandRecorder.h"
 #include "UnMathBase.h"
@@ -66,6 +71,36 @@ public:
     for (auto& Mark : Marks) Mark.store(0);
   }
   const TCHAR* GetName() const override { return TEXT("MantleDrv"); }
+
+  // States kept as Direct3D 11 descriptions, declarations and shaders kept for their translation,
+  // bound shader states as the pipeline sets of their combination.
+  FRasterizerStateRHIRef CreateRasterizerState(const FRasterizerStateInitializerRHI& _Init) override {
+    return CreateMantleRasterizerState(_Init);
+  }
+  FDepthStateRHIRef CreateDepthState(const FDepthStateInitializerRHI& _Init) override {
+    return CreateMantleDepthState(_Init);
+  }
+  FStencilStateRHIRef CreateStencilState(const FStencilStateInitializerRHI& _Init) override {
+    return CreateMantleStencilState(_Init);
+  }
+  FBlendStateRHIRef CreateBlendState(const FBlendStateInitializerRHI& _Init) override {
+    return CreateMantleBlendState(_Init);
+  }
+  FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& _Elements) override {
+    return CreateMantleVertexDeclaration(_Elements);
+  }
+  FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& _Code) override { return CreateMantlePixelShader(_Code); }
+  FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& _Code) override { return CreateMantleVertexShader(_Code); }
+  FHullShaderRHIRef CreateHullShader(const TArray<BYTE>& _Code) override { return CreateMantleHullShader(_Code); }
+  FDomainShaderRHIRef CreateDomainShader(const TArray<BYTE>& _Code) override { return CreateMantleDomainShader(_Code); }
+  FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration, const DWORD* _Strides,
+                                                 FVertexShaderRHIParamRef _VertexShader,
+                                                 FPixelShaderRHIParamRef _PixelShader,
+                                                 FHullShaderRHIParamRef _HullShader,
+                                                 FDomainShaderRHIParamRef _DomainShader) override {
+    return CreateMantleBoundShaderState(&BoundStates, _Declaration, _Strides, _VertexShader, _PixelShader, _HullShader,
+                                        _DomainShader);
+  }
 
   // A frame starts: the UI previews' depth surfaces that no draw asked for during the last one go.
   void BeginDrawingViewport(FViewportRHIParamRef Viewport) override {
@@ -131,6 +166,7 @@ public:
   INT NumListsSubmitted = 0;
 
 private:
+  BoundShaderStateRing BoundStates;
   std::unique_ptr<FMantleThreadContext> Contexts[MaxSceneRecordingThreads];
   mutable std::mutex QueueLock;
   std::deque<FQueuedItem> Queue;

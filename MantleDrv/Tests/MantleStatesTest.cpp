@@ -1,5 +1,6 @@
 // Render states and their Mantle values.
 #include "MantleStates.h"
+#include "MantleTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -206,23 +207,7 @@ TEST(MantleStateObjectTest, DefaultBlendIsOffAndAlwaysWithoutWritesTurnsTheDepth
   EXPECT_EQ(Face.stencilRef, 3);
 }
 
-class MantleDynamicStateTest : public testing::Test {
-protected:
-  void SetUp() override { Start(FMantleMachine()); }
-  void Start(const FMantleMachine& _Machine) {
-    InstallMantleDriver(_Machine);
-    GR_PHYSICAL_GPU Gpus[GR_MAX_PHYSICAL_GPUS] = {};
-    uint32_t Count = 0;
-    GR_APPLICATION_INFO App;
-    App.apiVersion = GR_API_VERSION;
-    ASSERT_EQ(grInitAndEnumerateGpus(&App, nullptr, &Count, Gpus), GR_SUCCESS);
-    GR_DEVICE_CREATE_INFO Info;
-    ASSERT_EQ(grCreateDevice(Gpus[0], &Info, &Device), GR_SUCCESS);
-    ClearMantleCalls();
-  }
-  void TearDown() override { UninstallMantleDriver(); }
-  GR_DEVICE Device = 0;
-};
+class MantleDynamicStateTest : public MantleDeviceTest {};
 
 TEST_F(MantleDynamicStateTest, ObjectsAreMadeInOrderBoundInTheirOwnOrderAndAFailureStopsTheRest) {
   GR_RASTER_STATE_CREATE_INFO Raster;
@@ -233,7 +218,7 @@ TEST_F(MantleDynamicStateTest, ObjectsAreMadeInOrderBoundInTheirOwnOrderAndAFail
   const uint32_t Before = GetMantleLiveObjectCount();
   {
     DynamicStateSet Set;
-    ASSERT_EQ(CreateDynamicStateSet(Device, Set, {&Raster, &Viewport, &DepthStencil, &ColorBlend, &Msaa}), GR_SUCCESS);
+    ASSERT_EQ(CreateDynamicStateSet(Device.Device, Set, {&Raster, &Viewport, &DepthStencil, &ColorBlend, &Msaa}), GR_SUCCESS);
     EXPECT_EQ(GetMantleCallNames("grCreate"),
               (std::vector<std::string>{"grCreateRasterState", "grCreateViewportState", "grCreateDepthStencilState",
                                         "grCreateColorBlendState", "grCreateMsaaState"}));
@@ -244,14 +229,18 @@ TEST_F(MantleDynamicStateTest, ObjectsAreMadeInOrderBoundInTheirOwnOrderAndAFail
     EXPECT_EQ(Points, (std::vector<std::string>{"0x1f03", "0x1f01", "0x1f00", "0x1f02", "0x1f04"}));
     EXPECT_EQ(GetMantleLiveObjectCount(), Before + 5);
   }
-  // Without a port device the set destroys its objects at once.
+  // A command buffer in flight may still bind them: they go four frame ends later.
+  for (int Frame = 0; Frame < 3; ++Frame) GetGpuMemoryManager().EndMemoryFrame();
+  EXPECT_EQ(GetMantleLiveObjectCount(), Before + 5);
+  GetGpuMemoryManager().EndMemoryFrame();
   EXPECT_EQ(GetMantleLiveObjectCount(), Before);
 
+  Stop();
   FMantleMachine Failing;
   Failing.FailingCalls = {"grCreateDepthStencilState"};
   Start(Failing);
   DynamicStateSet Partial;
-  EXPECT_EQ(CreateDynamicStateSet(Device, Partial, {&Raster, nullptr, &DepthStencil, &ColorBlend, nullptr}),
+  EXPECT_EQ(CreateDynamicStateSet(Device.Device, Partial, {&Raster, nullptr, &DepthStencil, &ColorBlend, nullptr}),
             GR_ERROR_UNKNOWN);
   EXPECT_NE(Partial.Raster, 0u);
   EXPECT_EQ(Partial.DepthStencil, 0u);

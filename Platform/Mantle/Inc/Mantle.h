@@ -54,6 +54,8 @@ typedef GR_OBJECT GR_SAMPLER;
 typedef GR_OBJECT GR_STATE_OBJECT;
 typedef GR_OBJECT GR_DESCRIPTOR_SET;
 typedef GR_OBJECT GR_WSI_WIN_DISPLAY;
+// A format: the channel format in the low 16 bits, the numeric format in the high 16.
+typedef uint32_t GR_FORMAT;
 typedef GR_OBJECT GR_QUEUE_SEMAPHORE;
 
 enum : uint32_t {
@@ -227,16 +229,79 @@ struct GR_SHADER_CREATE_INFO {
   uint32_t flags = 0;
 };
 
-// The graphics pipeline of the port's quad: a vertex and a pixel shader, the topology, one colour
-// target and its descriptor slots.
-struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
-  GR_SHADER vertexShader = 0;
-  GR_SHADER pixelShader = 0;
+// A graphics pipeline: every stage's shader with its descriptor layout, the fixed-function state
+// baked into it and the formats of its targets. Fields not set stay zero.
+enum : uint32_t {
+  GR_SLOT_UNUSED = 0x1900,
+  GR_SLOT_SHADER_RESOURCE = 0x1901,
+  GR_SLOT_SHADER_UAV = 0x1902,
+  GR_SLOT_SHADER_SAMPLER = 0x1903,
+  GR_TOPOLOGY_PATCH = 0x200C,
+  GR_LOGIC_OP_COPY = 0x2C00,
+  GR_MAX_COLOR_TARGETS = 8,
+};
+
+struct GR_DESCRIPTOR_SLOT_INFO {
+  uint32_t slotObjectType = 0;  // GR_SLOT_...
+  uint32_t shaderEntityIndex = 0;
+};
+
+struct GR_DESCRIPTOR_SET_MAPPING {
+  uint32_t descriptorCount = 0;
+  const GR_DESCRIPTOR_SLOT_INFO* pDescriptorInfo = nullptr;
+};
+
+struct GR_PIPELINE_SHADER {
+  GR_SHADER shader = 0;
+  GR_DESCRIPTOR_SET_MAPPING descriptorSetMapping[2];
+  uint32_t linkConstBufferCount = 0;
+  const void* pLinkConstBufferInfo = nullptr;
+  GR_DESCRIPTOR_SLOT_INFO dynamicMemoryViewMapping;
+};
+
+struct GR_PIPELINE_IA_STATE {
   uint32_t topology = 0;
-  uint32_t colorTargetFormat = 0;
-  uint32_t colorWriteMask = 0;
-  uint32_t descriptorSlotCount = 0;  // resources and samplers
-  uint32_t samplerSlotCount = 0;
+  uint32_t disableVertexReuse = 0;
+};
+
+struct GR_PIPELINE_TESS_STATE {
+  uint32_t patchControlPoints = 0;
+  float optimalTessFactor = 0.0f;
+};
+
+struct GR_PIPELINE_RS_STATE {
+  uint32_t depthClipEnable = 0;
+};
+
+struct GR_PIPELINE_CB_TARGET_STATE {
+  uint32_t blendEnable = 0;
+  uint32_t format = 0;
+  uint8_t channelWriteMask = 0;
+};
+
+struct GR_PIPELINE_CB_STATE {
+  uint32_t alphaToCoverageEnable = 0;
+  uint32_t dualSourceBlendEnable = 0;
+  uint32_t logicOp = 0;
+  GR_PIPELINE_CB_TARGET_STATE target[GR_MAX_COLOR_TARGETS];
+};
+
+struct GR_PIPELINE_DB_STATE {
+  uint32_t format = 0;
+};
+
+struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
+  GR_PIPELINE_SHADER vs;
+  GR_PIPELINE_SHADER hs;
+  GR_PIPELINE_SHADER ds;
+  GR_PIPELINE_SHADER gs;
+  GR_PIPELINE_SHADER ps;
+  GR_PIPELINE_IA_STATE iaState;
+  GR_PIPELINE_TESS_STATE tessState;
+  GR_PIPELINE_RS_STATE rsState;
+  GR_PIPELINE_CB_STATE cbState;
+  GR_PIPELINE_DB_STATE dbState;
+  uint32_t flags = 0;
 };
 
 struct GR_WSI_WIN_PRESENT_INFO {
@@ -569,6 +634,15 @@ void ClearMantleCalls();
 uint32_t GetMantleLiveObjectCount();
 // What a presentable image was made for: its size and display; false for no such image.
 bool DescribeMantleImage(GR_IMAGE Image, GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO* Info);
+// What a graphics pipeline was made with, as the driver keeps it: the description with its slot
+// arrays copied (the description's slot pointers point into Slots[stage][set], stages in the order
+// vs, hs, ds, gs, ps). False for no such pipeline.
+struct FMantlePipelineDescription {
+  GR_GRAPHICS_PIPELINE_CREATE_INFO Info;
+  std::vector<GR_DESCRIPTOR_SLOT_INFO> Slots[5][2];
+};
+bool DescribeMantlePipeline(GR_PIPELINE Pipeline, FMantlePipelineDescription* Description);
+
 // The display whose full-screen ownership is held, or 0.
 GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner();
 // A memory object's bytes (what maps and copies wrote); empty for no such memory or a range past it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "WinModules.h"
@@ -15,6 +16,7 @@ enum class EKind { Device, Queue, Memory, Image, View, CmdBuffer, QueryPool, Eve
 struct FObject {
   EKind Kind;
   GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO Image;  // presentable images
+  std::shared_ptr<FMantlePipelineDescription> Pipeline;  // graphics pipelines
   std::string Description;                         // what made it, as recorded
   uint32_t Gpu = 0;                                // devices: the GPU they run on
   // Memory: its size, heaps, priority and, once mapped or written, its bytes.
@@ -577,12 +579,36 @@ GR_RESULT grCreateShader(GR_DEVICE Device, const GR_SHADER_CREATE_INFO* Info, GR
 GR_RESULT grCreateGraphicsPipeline(GR_DEVICE Device, const GR_GRAPHICS_PIPELINE_CREATE_INFO* Info,
                                    GR_PIPELINE* Pipeline) {
   std::string Detail;
+  auto Description = std::make_shared<FMantlePipelineDescription>();
   if (Info) {
-    Detail = "topology=" + Hex(Info->topology) + " format=" + Hex(Info->colorTargetFormat) +
-             " mask=" + std::to_string(Info->colorWriteMask) + " slots=" + std::to_string(Info->descriptorSlotCount) +
-             "/" + std::to_string(Info->samplerSlotCount);
+    Description->Info = *Info;
+    GR_PIPELINE_SHADER* Stages[5] = {&Description->Info.vs, &Description->Info.hs, &Description->Info.ds,
+                                     &Description->Info.gs, &Description->Info.ps};
+    for (int Stage = 0; Stage < 5; ++Stage) {
+      for (int Set = 0; Set < 2; ++Set) {
+        GR_DESCRIPTOR_SET_MAPPING& Mapping = Stages[Stage]->descriptorSetMapping[Set];
+        std::vector<GR_DESCRIPTOR_SLOT_INFO>& Copy = Description->Slots[Stage][Set];
+        if (Mapping.pDescriptorInfo) Copy.assign(Mapping.pDescriptorInfo, Mapping.pDescriptorInfo + Mapping.descriptorCount);
+        Mapping.pDescriptorInfo = Copy.empty() ? nullptr : Copy.data();
+      }
+      Stages[Stage]->pLinkConstBufferInfo = nullptr;
+    }
+    uint32_t Targets = 0;
+    for (const GR_PIPELINE_CB_TARGET_STATE& Target : Info->cbState.target) Targets += Target.format != 0;
+    Detail = "topology=" + Hex(Info->iaState.topology) + " targets=" + std::to_string(Targets) +
+             " format=" + Hex(Info->cbState.target[0].format) +
+             " mask=" + std::to_string(Info->cbState.target[0].channelWriteMask) +
+             " depth=" + Hex(Info->dbState.format) +
+             " slots=" + std::to_string(Info->vs.descriptorSetMapping[0].descriptorCount) + "/" +
+             std::to_string(Info->ps.descriptorSetMapping[0].descriptorCount);
   }
-  return Create("grCreateGraphicsPipeline", Device, EKind::Pipeline, Pipeline, Detail);
+  const GR_RESULT Result = Create("grCreateGraphicsPipeline", Device, EKind::Pipeline, Pipeline, Detail);
+  if (Result == GR_SUCCESS && Info) {
+    FDriver& D = Driver();
+    std::lock_guard<std::mutex> Lock(D.Mutex);
+    D.Objects[*Pipeline].Pipeline = Description;
+  }
+  return Result;
 }
 
 GR_RESULT grStorePipeline(GR_PIPELINE Pipeline, size_t* DataSize, void* Data) {
@@ -992,6 +1018,24 @@ bool DescribeMantleImage(GR_IMAGE Image, GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INF
   std::lock_guard<std::mutex> Lock(D.Mutex);
   if (!IsObject(D, Image, EKind::Image)) return false;
   if (Info) *Info = D.Objects[Image].Image;
+  return true;
+}
+
+bool DescribeMantlePipeline(GR_PIPELINE Pipeline, FMantlePipelineDescription* Description) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (!IsObject(D, Pipeline, EKind::Pipeline) || !D.Objects[Pipeline].Pipeline) return false;
+  if (Description) {
+    *Description = *D.Objects[Pipeline].Pipeline;
+    GR_PIPELINE_SHADER* Stages[5] = {&Description->Info.vs, &Description->Info.hs, &Description->Info.ds,
+                                     &Description->Info.gs, &Description->Info.ps};
+    for (int Stage = 0; Stage < 5; ++Stage) {
+      for (int Set = 0; Set < 2; ++Set) {
+        const std::vector<GR_DESCRIPTOR_SLOT_INFO>& Copy = Description->Slots[Stage][Set];
+        Stages[Stage]->descriptorSetMapping[Set].pDescriptorInfo = Copy.empty() ? nullptr : Copy.data();
+      }
+    }
+  }
   return true;
 }
 

@@ -31,6 +31,7 @@ enum : int32_t {
 // COM-style results (CoCreateGuid).
 enum : int32_t {
   S_OK = 0,
+  E_NOINTERFACE = (int32_t)0x80004002u,
   E_FAIL = (int32_t)0x80004005u,
   E_INVALIDARG = (int32_t)0x80070057u,
   E_OUTOFMEMORY = (int32_t)0x8007000Eu,

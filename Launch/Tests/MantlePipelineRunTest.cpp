@@ -1,0 +1,226 @@
+// Three runs of the whole program over a Mantle driver, sharing one installation and one user
+// folder: the first finds a combination of declaration and shaders the game makes and writes a
+// pipeline usage log naming it; the second reads the log at start-up and, once the game has made
+// that combination's parts, compiles its pipelines on the compile threads into the cache file; the
+// third loads those pipelines from the cache and has nothing left to compile.
+#include "CoreInit.h"
+#include "LaunchEngineLoop.h"
+#include "LaunchMain.h"
+#include "LaunchTestFolder.h"
+#include "Mantle.h"
+#include "MantleDrv.h"
+#include "MantleShaders.h"
+#include "PdBenchmark.h"
+#include "PipelineCacheManager.h"
+#include "PortSettings.h"
+#include "RHI.h"
+#include "SystemSettings.h"
+#include "UnClock.h"
+#include "UnCommandLine.h"
+#include "UnFile.h"
+#include "WinMonitor.h"
+#include "WinRegistry.h"
+#include "WinSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace MantlePipelineRun {
+
+void Emit(const std::string& _Text) {
+  const ssize_t Ignored = write(2, _Text.data(), _Text.size());
+  (void)Ignored;
+}
+
+// Keys no pipeline of the port itself has: a line list and a triangle list into a half-float target.
+PipelineKey LoggedKey(uint32_t _Topology) {
+  PipelineKey Key;
+  Key.Topology = _Topology;
+  Key.WriteMask = 0xF;
+  Key.TargetFormats[0] = 0x0F | 5u << 16;
+  return Key;
+}
+
+void PushWord(std::vector<uint8_t>& _Bytes, uint32_t _Value) {
+  for (int Byte = 0; Byte < 4; ++Byte) _Bytes.push_back((uint8_t)(_Value >> (8 * Byte)));
+}
+
+// The first complete set with a pixel shader that the game made.
+const PipelineSet* FindGameSet() {
+  for (const auto& Entry : GetPipelineCacheManager().Sets) {
+    const PipelineSet& Set = *Entry.second;
+    if (Set.Objects[PipelinePart_Declaration] && Set.Objects[PipelinePart_Vertex] && Set.Objects[PipelinePart_Pixel] &&
+        !Set.Hashes[PipelinePart_Hull]) {
+      return &Set;
+    }
+  }
+  return nullptr;
+}
+
+const PipelineSet* FindSet(const uint32_t _Hashes[5]) { return FindPipelineSet(GetPipelineCacheManager().Sets, _Hashes); }
+
+uint32_t CountLoggedPipelinesCreated() {
+  uint32_t Count = 0;
+  for (const FMantleCall& Call : GetMantleCalls()) {
+    Count += Call.Name == "grCreateGraphicsPipeline" && Call.Detail.find("format=0x5000f") != std::string::npos;
+  }
+  return Count;
+}
+
+enum ERun { Run_Record, Run_Compile, Run_Load };
+
+class FPipelineRunLoop : public FEngineLoop {
+public:
+  FPipelineRunLoop(ERun _Run, std::string _LogPath) : Run(_Run), LogPath(std::move(_LogPath)) {}
+  void Tick() override {
+    FEngineLoop::Tick();
+    ++Frames;
+    if (Frames < 6) return;
+    if (Run == Run_Record) {
+      Record();
+    } else if (Run == Run_Compile) {
+      if (!Compiled() && Frames < 400) return;  // the compile threads run beside the frames
+      Report();
+    } else {
+      Report();
+    }
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  void Record() {
+    const PipelineCacheManager& Manager = GetPipelineCacheManager();
+    const PipelineSet* Set = FindGameSet();
+    if (Set) {
+      // One entry: the set's five hashes and three keys, the first listed twice.
+      std::vector<uint8_t> Bytes;
+      PushWord(Bytes, 1);
+      for (uint32_t Hash : Set->Hashes) PushWord(Bytes, Hash);
+      PushWord(Bytes, 3);
+      for (uint32_t Topology : {0x2001u, 0x2004u, 0x2001u}) {
+        const PipelineKey Key = LoggedKey(Topology);
+        PushWord(Bytes, Key.Topology);
+        Bytes.push_back(Key.WriteMask);
+        Bytes.push_back(Key.BlendBits);
+        for (uint32_t Format : Key.TargetFormats) PushWord(Bytes, Format);
+        PushWord(Bytes, Key.DepthFormat);
+      }
+      fs::create_directories(fs::path(LogPath).parent_path());
+      FILE* File = fopen(LogPath.c_str(), "wb");
+      if (File) {
+        fwrite(Bytes.data(), 1, Bytes.size(), File);
+        fclose(File);
+      }
+      FILE* Hashes = fopen((LogPath + ".hashes").c_str(), "wb");
+      if (Hashes) {
+        fwrite(Set->Hashes, sizeof(Set->Hashes), 1, Hashes);
+        fclose(Hashes);
+      }
+    }
+    char Text[200];
+    snprintf(Text, sizeof(Text), "started=%d log-read=%u threads=%d quad-translated=%d game-set=%d",
+             (int)Manager.bStarted, Manager.UsageEntriesRead, (int)(Manager.CompileThreads.size() == (size_t)GNumHardwareThreads),
+             (int)(GetShaderTranslationCount() >= 3), (int)(Set != nullptr));
+    Emit(Text);
+  }
+
+  bool ReadHashes(uint32_t _Out[5]) const {
+    FILE* File = fopen((LogPath + ".hashes").c_str(), "rb");
+    if (!File) return false;
+    const bool bRead = fread(_Out, sizeof(uint32_t), 5, File) == 5;
+    fclose(File);
+    return bRead;
+  }
+
+  bool Compiled() const {
+    uint32_t Hashes[5];
+    const PipelineSet* Set = ReadHashes(Hashes) ? FindSet(Hashes) : nullptr;
+    return Set && Set->Variants.size() >= 2 && Set->PendingKeys.empty();
+  }
+
+  void Report() {
+    const PipelineCacheManager& Manager = GetPipelineCacheManager();
+    uint32_t Hashes[5] = {};
+    const PipelineSet* Set = ReadHashes(Hashes) ? FindSet(Hashes) : nullptr;
+    char Text[200];
+    snprintf(Text, sizeof(Text), "log-read=%u appended=%u cache-loaded=%u variants=%d created=%u", Manager.UsageEntriesRead,
+             Manager.PendingKeysAppended, Manager.CacheLoad.PipelinesLoaded, Set ? (int)Set->Variants.size() : -1,
+             CountLoggedPipelinesCreated());
+    Emit(Text);
+  }
+
+  const ERun Run;
+  const std::string LogPath;
+  int Frames = 0;
+};
+
+class MantlePipelineRunTest : public FLaunchFolderTest {
+protected:
+  void SetUp() override {
+    FLaunchFolderTest::SetUp();
+    const char* Source = getenv("GLOAM_SOURCE_DIR");
+    ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
+    mRoot = mFolder + "/Root/";
+    fs::create_directories(mRoot + "GloamGame/Config");
+    for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI", "AI"}) {
+      const std::string Name = std::string("Default") + Kind + ".ini";
+      fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mRoot + "GloamGame/Config/" + Name);
+    }
+    fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mRoot + "GloamGame/Content");
+    SetConfigRootFolder(mRoot.c_str());
+    fs::create_directories(mRoot + "Binaries/Linux");
+    appSetBaseDir((mRoot + "Binaries/Linux/").c_str());
+    appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  }
+  void TearDown() override {
+    appSetUserFolder(USERFOLDER_Data, nullptr);
+    appSetBaseDir(nullptr);
+    SetConfigRootFolder(nullptr);
+    FLaunchFolderTest::TearDown();
+  }
+
+  std::string LogPath() const { return mRoot + "Engine/Shaders/PipelineUsageLog.bin"; }
+
+  // The program in this (child) process on a fake clock, installed under "Binaries".
+  void RunOnMantle(ERun _Run) {
+    SetRegistryStorePath(mFolder + "/registry.txt");
+    SetExecutablePathOverride(mRoot + "Binaries/Linux/Gloam");
+    FMantleMachine Machine;
+    FMantleDisplay Display;
+    Display.Monitor = GetSystemDisplays()[0].Outputs[0].Handle;
+    Display.DeviceName = GetSystemDisplays()[0].Outputs[0].DeviceName;
+    Machine.Displays = {Display};
+    InstallMantleDriver(Machine);
+    PortSettings Settings;
+    MakeDefaultPortSettings(Settings);
+    Settings.EnableMantle = 1;
+    Settings.Fullscreen = 0;
+    SetPortSettingsOverride(true, Settings);
+    GSetClock(new FFakeClock());
+    SetCommandLineOverride("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES");
+    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL, new FPipelineRunLoop(_Run, LogPath()));
+  }
+  std::string mRoot;
+};
+
+TEST_F(MantlePipelineRunTest, ALoggedCombinationIsCompiledAheadIntoTheCacheWhichTheNextRunLoads) {
+  EXPECT_EXIT(RunOnMantle(Run_Record), testing::ExitedWithCode(0),
+              "started=1 log-read=0 threads=1 quad-translated=1 game-set=1");
+  ASSERT_TRUE(fs::exists(LogPath()));
+  EXPECT_TRUE(fs::exists(UserFolder() + "MantleCachedPipelines.mpc")) << "made with its header at start-up";
+  // The key listed twice finds the pipeline its first listing made.
+  EXPECT_EXIT(RunOnMantle(Run_Compile), testing::ExitedWithCode(0),
+              "log-read=1 appended=3 cache-loaded=0 variants=2 created=2");
+  EXPECT_EXIT(RunOnMantle(Run_Load), testing::ExitedWithCode(0),
+              "log-read=1 appended=0 cache-loaded=2 variants=2 created=0");
+}
+
+}  // namespace MantlePipelineRun
