@@ -368,13 +368,23 @@ bool TransitionMemoryState(MantleCommandContext& _Context, GR_GPU_MEMORY _Memory
 
 bool TransitionImage(ImageStateCache& _Cache, uint32_t _Kind, uint32_t _NewState, GR_GPU_MEMORY _Memory,
                      GR_IMAGE _Image, uint32_t _Aspect, bool _bCpuVisible, bool _bNoForce, bool _bSkipReference) {
-  MantleCommandContext* Context = ThreadContext(_Kind);
-  const uint32_t Index = (_Aspect - GR_IMAGE_ASPECT_COLOR) * ImageStateCache::NumThreadSlots + MantleThreadSlot();
+  // ThreadContext's choice, with the thread slot read once.
+  const uint32_t Slot = MantleThreadSlot();
+  MantleCommandContext* Context = _Kind == MantleContext_Dma ? GetMantleContext(Slot) : nullptr;
+  if (!Context) Context = GetMantleContext(Slot + MantleMainContextIndex);
+  const uint32_t Index = (_Aspect - GR_IMAGE_ASPECT_COLOR) * ImageStateCache::NumThreadSlots + Slot;
   ImageStateCache::Entry& Cached = _Cache.Entries[Index];
   if (Cached.Context != Context) --Cached.Stamp;
   const uint32_t Epoch = GetGpuMemoryManager().GetFrameEpoch();
   if (Cached.Stamp == Epoch) {
     const uint32_t Before = Cached.State;
+    // The common case, decided here as TransitionImageState decides it: used again in its state.
+    if (Before == _NewState && (_bNoForce || IsNoRepeatImageState(_NewState))) {
+      if (!_bSkipReference) {
+        AddMemoryReference(*CurrentCommandBuffer(*Context), _Memory, IsReadOnlyImageState(_NewState));
+      }
+      return false;
+    }
     const bool bTransition = TransitionImageState(*Context, _Memory, _Image, _NewState, _Aspect, _bCpuVisible, true,
                                                   Before, Cached.FirstState, _bNoForce, _bSkipReference);
     Cached.State = _NewState;
