@@ -73,7 +73,13 @@ void DestroyStarted() {
     if (Pool) grDestroyObject(Pool);
   }
   if (GDevice->Event) grDestroyObject(GDevice->Event);
-  // The manager frees what it still holds, the query pools' and the event's memory among it.
+  for (int Pool = 0; Pool < MantleQueryPoolCount; ++Pool) {
+    delete GDevice->QueryPoolMemory[Pool];
+    delete GDevice->QueryResults[Pool];
+    delete GDevice->QueryRecords[Pool];
+  }
+  delete GDevice->EventMemory;
+  // The manager frees at once what it still holds, the memory just given back among it.
   DestroyGpuMemoryManager();
   ResetPipelineBlocks();
   if (GDevice->Device) grDestroyDevice(GDevice->Device);

@@ -1,20 +1,22 @@
 // The whole program over a Mantle driver: the port starts Mantle with its contexts and query pools,
 // the frame's final pass and present go through the rendering thread's command context, and what a
 // frame releases waits four frame ends.
+#include "CoreInit.h"
+#include "LaunchEngineLoop.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "Mantle.h"
 #include "MantleDrv.h"
 #include "PdApp.h"
+#include "PdBenchmark.h"
 #include "PdDisplayChanges.h"
-#include "PortRegistry.h"
 #include "PortSettings.h"
 #include "RHI.h"
 #include "UnClock.h"
-#include "UnCommandLine.h"
 #include "UnFile.h"
 #include "WinMonitor.h"
 #include "WinRegistry.h"
+#include "WinSystem.h"
 
 #include <gtest/gtest.h>
 

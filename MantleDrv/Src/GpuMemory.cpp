@@ -433,11 +433,14 @@ void* GpuMemoryManager::MapBlock(GpuMemoryBlock& _Block) {
       return static_cast<uint8_t*>(Mapping) + _Block.Offset;
     }
   }
-  // Not CPU-visible (or the map failed): the thread writes a staging block, copied in at unmap.
+  // Not CPU-visible (or the map failed): the thread writes a staging block, copied in at unmap. A
+  // pooled record (a staging block among them) whose map failed has nothing to stand in for it.
+  if (_Block.bMarked) return nullptr;
   GpuMemoryBlock* Staging = NewStagingBlock(_Block);
   if (!Staging) return nullptr;
-  _Block.Staging[Thread] = Staging;
   void* Address = MapBlock(*Staging);
+  // A staging block that did not map would copy what nobody wrote over the block at unmap.
+  _Block.Staging[Thread] = Address ? Staging : nullptr;
   _Block.CpuAddress[Thread] = Address;
   return Address;
 }

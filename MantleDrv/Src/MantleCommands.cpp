@@ -172,10 +172,12 @@ void ResetContext(MantleCommandContext& _Context) {
   Current.clear();
   _Context.ImageStates.Empty();
   _Context.MemoryStates.Empty();
-  if (_Context.Child) ResetContext(*_Context.Child);
+  // The link is cut before it is followed: a chain that came back on itself still ends.
+  MantleCommandContext* Child = _Context.Child;
   _Context.Parent = nullptr;
   _Context.Child = nullptr;
   _Context.bParentIsRoot = false;
+  if (Child) ResetContext(*Child);
 }
 
 uint32_t MantleThreadSlot() {
@@ -377,8 +379,22 @@ bool MantleRhi::MergePendingContexts() {
 
 void MantleRhi::RecycleCommandLists() {
   std::lock_guard<std::mutex> Guard(ListLock);
+  // A list's context starts its next recording empty, whether or not it was merged; its buffers of
+  // a frame slot are reused when that slot comes round again.
+  for (MantleCommandList* List : FrameLists) {
+    MantleCommandContext& Context = *List->Context;
+    ResetContext(Context);
+    Context.Active.clear();
+    for (uint32_t& Used : Context.PoolUsed) Used = 0;
+    Context.BlockRecordsUsed = 0;
+  }
   FreeLists.insert(FreeLists.end(), FrameLists.begin(), FrameLists.end());
   FrameLists.clear();
+  // The deferred rendering threads' table entries named those contexts.
+  for (uint32_t Index = MantleMainContextIndex + 1; Index < MantleContextTableSize; ++Index) GContexts[Index] = nullptr;
+  for (MantleThreadCommandState* Thread : Threads) {
+    if (Thread && Thread->ThreadSlot != 0) Thread->CurrentCommandList = nullptr;
+  }
 }
 
 // ---- frame end ----

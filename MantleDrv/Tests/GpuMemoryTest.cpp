@@ -212,6 +212,23 @@ TEST_F(GpuMemoryTest, ASharedBlockMapsThroughAStagingBlockWhichTheUnmapCopiesBac
   delete Block;
 }
 
+TEST_F(GpuMemoryTest, WhenNoMemoryMapsAMapAnswersNullAndTheUnmapCopiesNothing) {
+  Stop();
+  FMantleMachine Machine;
+  Machine.FailingCalls = {"grMapMemory"};
+  Start(Machine);
+  GpuMemoryManager& M = Manager();
+  GpuMemoryBlock* Block = nullptr;
+  ASSERT_EQ(M.AllocateMemory(32, Block, GpuPool_Shared, GpuClass_Buffer, 0, 256, false, LocalHeap,
+                             GR_MEMORY_PRIORITY_NORMAL, 0, 0),
+            GR_SUCCESS);
+  EXPECT_EQ(M.MapBlock(*Block), nullptr);
+  EXPECT_NE(M.UploadToLinearBlock(4, 4, "0123456789abcdef", false), nullptr) << "placed, left unwritten";
+  M.UnmapBlock(*Block);
+  EXPECT_EQ(Count("grCmdCopyMemory"), 0u);
+  delete Block;
+}
+
 TEST_F(GpuMemoryTest, FreesAndDestroysWaitFourFrameEnds) {
   GpuMemoryManager& M = Manager();
   GpuMemoryBlock* Block = nullptr;

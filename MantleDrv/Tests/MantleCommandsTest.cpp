@@ -249,4 +249,40 @@ TEST_F(MantleCommandsTest, TheFrameEndSubmitsTheRenderingThreadsContextAndFilesI
   EXPECT_TRUE(Main().Active.empty());
 }
 
+TEST_F(MantleCommandsTest, AWorkersCommandListIsMergedSubmittedAndReusedEmptyInTheNextFrame) {
+  MantleRhi Rhi;
+  Rhi.Head = &Main();
+  FThread Worker;
+  Worker.ThreadSlot = 3;
+  Rhi.Threads[3] = &Worker;
+  std::vector<MantleCommandContext*> Lists;
+  for (int Frame = 0; Frame < 2; ++Frame) {
+    ClearMantleCalls();
+    ASSERT_EQ(Rhi.JoinCommandSlot(Worker, 2), 1) << Frame;
+    MantleCommandContext* Recorded = Worker.SlotContexts[2];
+    Lists.push_back(Recorded);
+    GetPerThreadRenderState().ContextIndex = 3;
+    EXPECT_EQ(ThreadContext(MantleContext_Universal), Recorded);
+    EXPECT_TRUE(Recorded->Active.empty()) << Frame;
+    EXPECT_EQ(Recorded->Parent, nullptr) << Frame;
+    AddMemoryReference(*ThreadCommandBuffer(MantleContext_Universal), 0x42, true);
+    GetPerThreadRenderState().ContextIndex = 0;
+    CurrentCommandBuffer(Main());
+    Rhi.QueueMerge(nullptr, 2);
+    Rhi.StatusWords[2] = 2;
+    EXPECT_TRUE(Rhi.MergePendingContexts());
+    EndCommandFrame(&Rhi);
+    // Main before the worker's list, then the list, which the frame end submits as the head.
+    EXPECT_EQ(Details("grQueueSubmit"),
+              (std::vector<std::string>{"queue=0x1000 buffers=1 refs=0", "queue=0x1000 buffers=1 refs=1"}))
+        << Frame;
+    EXPECT_EQ(GetMantleContext(8), nullptr) << "the list went back with the frame";
+    EXPECT_EQ(Rhi.Head, &Main());
+    EXPECT_EQ(Main().Child, nullptr);
+    Rhi.JoinWords[2] = 0;
+    Rhi.StatusWords[2] = 0;
+  }
+  EXPECT_EQ(Lists[1], Lists[0]) << "the pool's list again";
+}
+
 }  // namespace
