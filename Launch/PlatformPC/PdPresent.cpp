@@ -275,11 +275,13 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
                              GR_MEMORY_PRIORITY_NORMAL, 0, 0) != GR_SUCCESS) {
     return false;
   }
-  GR_SAMPLER_CREATE_INFO Sampler;
-  Sampler.filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
-  Sampler.addressU = Sampler.addressV = Sampler.addressW = D3D11_TEXTURE_ADDRESS_CLAMP;
-  Sampler.maxAnisotropy = 1;
-  if (grCreateSampler(_Device.Device, &Sampler, &GQuad.MantleSampler) != GR_SUCCESS) return false;
+  // The Direct3D 11 quad's sampler, in Mantle's values.
+  D3D11_SAMPLER_DESC Sampler;
+  Sampler.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+  Sampler.AddressU = Sampler.AddressV = Sampler.AddressW = D3D11_TEXTURE_ADDRESS_CLAMP;
+  Sampler.MaxAnisotropy = 1;
+  Sampler.MaxLOD = 3.402823466e+38f;
+  if (CreateMantleSampler(_Device.Device, Sampler, &GQuad.MantleSampler) != GR_SUCCESS) return false;
 
   if (!CreateQuadStates(_Device)) return false;
   GR_DESCRIPTOR_SET_CREATE_INFO Set;

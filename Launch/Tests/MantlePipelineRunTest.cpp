@@ -125,10 +125,16 @@ private:
         fclose(Hashes);
       }
     }
+    // The quad's sampler in Mantle's values: linear filtering, clamped.
+    int Sampler = 0;
+    for (const FMantleCall& Call : GetMantleCalls()) {
+      Sampler += Call.Name == "grCreateSampler" && Call.Detail.rfind("filter=0x2385 address=0x2402,0x2402,0x2402", 0) == 0;
+    }
     char Text[200];
-    snprintf(Text, sizeof(Text), "started=%d log-read=%u threads=%d quad-translated=%d game-set=%d",
-             (int)Manager.bStarted, Manager.UsageEntriesRead, (int)(Manager.CompileThreads.size() == (size_t)GNumHardwareThreads),
-             (int)(GetShaderTranslationCount() >= 3), (int)(Set != nullptr));
+    snprintf(Text, sizeof(Text), "started=%d log-read=%u threads=%d quad-translated=%d quad-sampler=%d game-set=%d",
+             (int)Manager.bStarted, Manager.UsageEntriesRead,
+             (int)(Manager.CompileThreads.size() == (size_t)GNumHardwareThreads), (int)(GetShaderTranslationCount() >= 3),
+             Sampler, (int)(Set != nullptr));
     Emit(Text);
   }
 
@@ -213,7 +219,7 @@ protected:
 
 TEST_F(MantlePipelineRunTest, ALoggedCombinationIsCompiledAheadIntoTheCacheWhichTheNextRunLoads) {
   EXPECT_EXIT(RunOnMantle(Run_Record), testing::ExitedWithCode(0),
-              "started=1 log-read=0 threads=1 quad-translated=1 game-set=1");
+              "started=1 log-read=0 threads=1 quad-translated=1 quad-sampler=1 game-set=1");
   ASSERT_TRUE(fs::exists(LogPath()));
   EXPECT_TRUE(fs::exists(UserFolder() + "MantleCachedPipelines.mpc")) << "made with its header at start-up";
   // The key listed twice finds the pipeline its first listing made.

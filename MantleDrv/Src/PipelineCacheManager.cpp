@@ -188,11 +188,17 @@ FBoundShaderStateRHIRef CreateMantleBoundShaderState(BoundShaderStateRing* _Ring
                                                      FPixelShaderRHIParamRef _PixelShader,
                                                      FHullShaderRHIParamRef _HullShader,
                                                      FDomainShaderRHIParamRef _DomainShader) {
-  // A combination without a declaration or vertex shader has no pipelines.
-  PipelineSet* Set = !_Declaration || !_VertexShader ? nullptr : FindOrCreatePipelineSet(
-      GetPipelineCacheManager(), static_cast<MantleVertexDeclaration*>(_Declaration),
-      static_cast<MantleVertexShader*>(_VertexShader), static_cast<MantlePixelShader*>(_PixelShader),
-      static_cast<MantleHullShader*>(_HullShader), static_cast<MantleDomainShader*>(_DomainShader));
+  // A combination without a declaration or vertex shader has no pipelines, nor one with a part
+  // another back end made (an engine object kept from before this RHI).
+  MantleVertexDeclaration* Declaration = dynamic_cast<MantleVertexDeclaration*>(_Declaration);
+  MantleVertexShader* Vertex = dynamic_cast<MantleVertexShader*>(_VertexShader);
+  MantlePixelShader* Pixel = dynamic_cast<MantlePixelShader*>(_PixelShader);
+  MantleHullShader* Hull = dynamic_cast<MantleHullShader*>(_HullShader);
+  MantleDomainShader* Domain = dynamic_cast<MantleDomainShader*>(_DomainShader);
+  const bool bOurs = Declaration && Vertex && (Pixel || !_PixelShader) && (Hull || !_HullShader) &&
+                     (Domain || !_DomainShader);
+  PipelineSet* Set =
+      bOurs ? FindOrCreatePipelineSet(GetPipelineCacheManager(), Declaration, Vertex, Pixel, Hull, Domain) : nullptr;
   FBoundShaderStateRHIRef Handle = new MantleBoundShaderState(_Declaration, _Strides, _VertexShader, _PixelShader,
                                                               _HullShader, _DomainShader, Set);
   if (_Ring) _Ring->Push(Handle.GetReference());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "D3D11Resources.h"
 #include "MantleShaders.h"
 #include "MantleShaderTestSupport.h"
 #include "MantleVertexDeclaration.h"
@@ -214,6 +215,22 @@ TEST_F(MantlePipelineTest, ASetIsQueuedOnceItHasEveryPartItsHashesName) {
   Manager.Queue.clear();
   DestroyPipelineSet(Set);
   EXPECT_EQ(C.Vs()->GetRefCount(), 1u);
+}
+
+TEST_F(MantlePipelineTest, ABoundShaderStateIsItsCombinationsSetAndTheRingKeepsItAlive) {
+  const FCombination C = Make();
+  BoundShaderStateRing Ring;
+  FBoundShaderStateRHIRef State =
+      CreateMantleBoundShaderState(&Ring, C.Declaration, nullptr, C.Vertex, C.Pixel, nullptr, nullptr);
+  const MantleBoundShaderState& Bound = *static_cast<MantleBoundShaderState*>(State.GetReference());
+  ASSERT_NE(Bound.Set, nullptr);
+  EXPECT_EQ(FindOrCreatePipelineSet(GetPipelineCacheManager(), C.Decl(), C.Vs(), C.Ps(), nullptr, nullptr), Bound.Set);
+  EXPECT_EQ(State->GetRefCount(), 2u) << "the caller's and the ring's";
+  // A declaration another back end made has no set.
+  FVertexDeclarationRHIRef Foreign = new FRHIVertexDeclaration(Declare({{VEU_Position, 0, 0}}));
+  FBoundShaderStateRHIRef Other = CreateMantleBoundShaderState(&Ring, Foreign, nullptr, C.Vertex, C.Pixel, nullptr, nullptr);
+  EXPECT_EQ(static_cast<MantleBoundShaderState*>(Other.GetReference())->Set, nullptr);
+  Ring.Empty();
 }
 
 TEST_F(MantlePipelineTest, CollidingMapKeysStaySeparateSets) {
@@ -439,7 +456,32 @@ TEST_F(MantleUsageLogTest, PipelinesOfOneRunAreLoadedByTheNextOnTheSameGpuAndNot
     ASSERT_NE(FindOrCreatePipeline(First, Set, Key(0x2006)), nullptr);
     ClosePipelineCacheFile();
   }
-  EXPECT_TRUE(fs::exists(mFolder + "/MantleCachedPipelines.mpc"));
+  // The set's first variant wrote the set entry before it, the second only itself.
+  std::vector<uint8_t> File;
+  {
+    FILE* Cache = fopen((mFolder + "/MantleCachedPipelines.mpc").c_str(), "rb");
+    ASSERT_NE(Cache, nullptr);
+    uint8_t Byte;
+    while (fread(&Byte, 1, 1, Cache) == 1) File.push_back(Byte);
+    fclose(Cache);
+  }
+  std::vector<int> Kinds;
+  auto Word = [&](size_t _At) {
+    uint32_t Value;
+    memcpy(&Value, File.data() + _At, 4);
+    return Value;
+  };
+  for (size_t At = 20; At < File.size();) {
+    Kinds.push_back(File[At]);
+    if (File[At] == 0) {
+      At += 1 + 20 + 4 + 16 * (size_t)Word(At + 21);
+    } else {
+      uint64_t Size;
+      memcpy(&Size, File.data() + At + 63, 8);
+      At += 1 + 20 + 42 + 8 + Size;
+    }
+  }
+  EXPECT_EQ(Kinds, (std::vector<int>{0, 1, 1}));
   ClearMantleCalls();
   PipelineCacheManager Second;
   StartPipelineCacheManager(Second, GrDevice());
