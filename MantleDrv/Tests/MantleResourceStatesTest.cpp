@@ -235,4 +235,25 @@ TEST_F(MantleResourceStatesTest, ADeferredThreadsContextMergedAtFrameEndLeavesIt
   delete Deferred;
 }
 
+TEST_F(MantleResourceStatesTest, MemoryIsPatchedAtMergeAndCpuVisibleMemoryReturnsToDataTransfer) {
+  // The parent reads the memory as indices; the child, not knowing, first reads it in a shader.
+  TransitionMemoryState(*Context, Memory, MEMORY_STATE_INDEX_DATA, true, false, 0, 0, false);
+  MantleCommandContext* Child = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
+  TransitionMemoryState(*Child, Memory, MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY, true, false, 0, 0, false);
+  Transitions();
+  Child->Parent = Context;
+  MergeIntoParent(*Child);
+  EXPECT_EQ(Transitions(), (std::vector<std::string>{"0x1208>0x1201"}));
+
+  // The frame end takes CPU-visible memory back to data transfer, recorded as the back end's own
+  // frame-end state.
+  Child->Parent = nullptr;
+  delete Child;
+  ReconcileChainIntoGlobal(*Root);
+  EXPECT_EQ(Transitions(), (std::vector<std::string>{"0x1201>0x1200"}));
+  const MemoryStateEntry* Global = FindStateEntry(GetGlobalStateRecord().Memories, (uint32_t)Memory);
+  ASSERT_TRUE(Global);
+  EXPECT_EQ(Global->State, (uint32_t)MEMORY_STATE_FRAME_END);
+}
+
 }  // namespace
