@@ -60,6 +60,8 @@ public:
   // The stages a buffer is bound to (bit per stage) and its slot there.
   static DWORD GetBufferStages(INT _Buffer);
   static INT GetBufferSlot(INT _Buffer);
+  // The bytes the table reserves for a buffer (the shadows hold at least that).
+  static DWORD GetBufferReservedBytes(INT _Buffer);
 
   const ConstantShadow& GetShadow(INT _Buffer, INT _ContextIndex) const { return Shadows[_Buffer][_ContextIndex]; }
   ID3D11Buffer* GetDeviceBuffer(INT _Buffer, INT _Class) const { return DeviceBuffers[_Buffer][_Class]; }

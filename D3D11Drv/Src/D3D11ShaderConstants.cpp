@@ -67,6 +67,7 @@ DWORD ShaderConstantManager::GetSizeClassBytes(INT _Class) { return SizeClasses[
 
 DWORD ShaderConstantManager::GetBufferStages(INT _Buffer) { return Buffers[_Buffer].Stages; }
 INT ShaderConstantManager::GetBufferSlot(INT _Buffer) { return Buffers[_Buffer].Slot; }
+DWORD ShaderConstantManager::GetBufferReservedBytes(INT _Buffer) { return Buffers[_Buffer].Reserved; }
 
 void ShaderConstantManager::CreateDeviceBuffers(ID3D11Device* _Device) {
   ReleaseDeviceBuffers();

@@ -7,7 +7,7 @@
 // with the values that matter to its caller, so a test both drives and observes it. A call can be
 // made to fail by its name (FMantleMachine::FailingCalls).
 //
-// Handles are 64-bit numbers; 0 is none.
+// Handles are 64-bit numbers, 16-byte aligned like the addresses a real driver hands out; 0 is none.
 #pragma once
 
 #include <cstddef>
@@ -424,6 +424,49 @@ struct GR_DESCRIPTOR_SET_CREATE_INFO {
   uint32_t slots = 0;
 };
 
+// ---- resource states and descriptor sets ----
+
+typedef GR_OBJECT GR_IMAGE_VIEW;
+// A format: the channel format in the low 16 bits, the numeric format in the high 16 bits.
+typedef uint32_t GR_FORMAT;
+
+enum : uint32_t {
+  GR_IMAGE_ASPECT_COLOR = 0x1700,
+  GR_IMAGE_ASPECT_DEPTH = 0x1701,
+  GR_IMAGE_ASPECT_STENCIL = 0x1702,
+  GR_PIPELINE_BIND_POINT_COMPUTE = 0x1E00,
+  GR_PIPELINE_BIND_POINT_GRAPHICS = 0x1E01,
+};
+
+struct GR_IMAGE_SUBRESOURCE_RANGE {
+  uint32_t aspect = 0;
+  uint32_t baseMipLevel = 0;
+  uint32_t mipLevels = 0;
+  uint32_t baseArraySlice = 0;
+  uint32_t arraySize = 0;
+};
+
+struct GR_IMAGE_STATE_TRANSITION {
+  GR_IMAGE image = 0;
+  uint32_t oldState = 0;
+  uint32_t newState = 0;
+  GR_IMAGE_SUBRESOURCE_RANGE subresourceRange;
+};
+
+struct GR_MEMORY_VIEW_ATTACH_INFO {
+  GR_GPU_MEMORY mem = 0;
+  uint64_t offset = 0;
+  uint64_t range = 0;
+  uint64_t stride = 0;
+  GR_FORMAT format = 0;
+  uint32_t state = 0;
+};
+
+struct GR_IMAGE_VIEW_ATTACH_INFO {
+  GR_IMAGE_VIEW view = 0;
+  uint32_t state = 0;
+};
+
 // ---- the calls ----
 
 GR_RESULT grInitAndEnumerateGpus(const GR_APPLICATION_INFO* AppInfo, const void* AllocCallbacks, uint32_t* GpuCount,
@@ -493,6 +536,20 @@ GR_RESULT grCreateMsaaState(GR_DEVICE Device, const GR_MSAA_STATE_CREATE_INFO* I
 GR_RESULT grCreateDescriptorSet(GR_DEVICE Device, const GR_DESCRIPTOR_SET_CREATE_INFO* Info, GR_DESCRIPTOR_SET* Set);
 // Puts an object (a view, a sampler, a memory) into a slot of a descriptor set.
 void grUpdateDescriptorSet(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OBJECT Object);
+// Slot updates of a set happen between the begin and the end of its update. Each attach writes
+// Count slots from Start; recorded as "<start>+<count>" (an attach outside an open update, or past
+// the set's slots, is recorded with " refused").
+GR_RESULT grBeginDescriptorSetUpdate(GR_DESCRIPTOR_SET Set);
+GR_RESULT grEndDescriptorSetUpdate(GR_DESCRIPTOR_SET Set);
+void grAttachMemoryViewDescriptors(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count,
+                                   const GR_MEMORY_VIEW_ATTACH_INFO* MemViews);
+void grAttachImageViewDescriptors(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count,
+                                  const GR_IMAGE_VIEW_ATTACH_INFO* ImageViews);
+void grAttachSamplerDescriptors(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count, const GR_SAMPLER* Samplers);
+void grClearDescriptorSetSlots(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count);
+// What a slot of a set holds now: 0 empty, 1 a memory view, 2 an image view, 3 a sampler; the
+// object (memory, view or sampler) through Object. -1 for no such set or slot.
+int32_t DescribeMantleDescriptorSlot(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OBJECT* Object = nullptr);
 
 // Commands the port's present pass records: what is bound and drawn.
 void grCmdBindPipeline(GR_CMD_BUFFER CmdBuffer, GR_PIPELINE Pipeline);
@@ -501,6 +558,12 @@ void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, GR_STATE_OBJECT State);
 // 0x1F04 MSAA. Recorded with "<bind point> <state>".
 void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_STATE_OBJECT State);
 void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, GR_DESCRIPTOR_SET Set);
+// A set bound at a bind point from one of its slots on: recorded "<bind point> <set> <slot offset>".
+void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, uint32_t Index, GR_DESCRIPTOR_SET Set,
+                            uint32_t SlotOffset);
+// State transitions of images: recorded as one call listing "<image>:<old>><new>/<aspect>" for
+// each, separated by spaces (memory transitions: grCmdPrepareMemoryRegions).
+void grCmdPrepareImages(GR_CMD_BUFFER CmdBuffer, uint32_t TransitionCount, const GR_IMAGE_STATE_TRANSITION* Transitions);
 void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, GR_COLOR_TARGET_VIEW Target);
 void grCmdDraw(GR_CMD_BUFFER CmdBuffer, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
                uint32_t InstanceCount);

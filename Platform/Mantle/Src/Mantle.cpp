@@ -37,6 +37,12 @@ struct FDriver {
   GR_WSI_WIN_DISPLAY FullscreenOwner = 0;
   int32_t FullscreenRefusalsLeft = 0;
   int32_t PresentFailuresLeft = 0;
+  // What each descriptor set's slots hold, and whether its update is open.
+  struct FDescriptorSet {
+    std::vector<std::pair<int32_t, GR_OBJECT>> Slots;
+    bool bUpdating = false;
+  };
+  std::map<GR_DESCRIPTOR_SET, FDescriptorSet> DescriptorSets;
 };
 
 FDriver& Driver() {
@@ -79,7 +85,10 @@ bool IsObject(FDriver& _D, GR_OBJECT _Object, EKind _Kind) {
 }
 
 GR_OBJECT Make(FDriver& _D, EKind _Kind, const std::string& _Description = std::string()) {
-  const GR_OBJECT Handle = _D.NextHandle++;
+  // Handles are the driver's object addresses: 16-byte aligned, so the low bits are free for the
+  // caller (the back end keys the aspects of an image on them).
+  const GR_OBJECT Handle = _D.NextHandle;
+  _D.NextHandle += 16;
   FObject& Object = _D.Objects[Handle];
   Object.Kind = _Kind;
   Object.Description = _Description;
@@ -427,6 +436,7 @@ GR_RESULT grDestroyObject(GR_OBJECT Object) {
   auto Found = D.Objects.find(Object);
   if (Found == D.Objects.end() || Found->second.Kind == EKind::Device) return GR_ERROR_INVALID_HANDLE;
   D.Objects.erase(Found);
+  D.DescriptorSets.erase(Object);
   return GR_SUCCESS;
 }
 
@@ -701,12 +711,86 @@ GR_RESULT grCreateMsaaState(GR_DEVICE Device, const GR_MSAA_STATE_CREATE_INFO* /
 }
 
 GR_RESULT grCreateDescriptorSet(GR_DEVICE Device, const GR_DESCRIPTOR_SET_CREATE_INFO* Info, GR_DESCRIPTOR_SET* Set) {
-  return Create("grCreateDescriptorSet", Device, EKind::DescriptorSet, Set,
-                Info ? std::to_string(Info->slots) : std::string());
+  const GR_RESULT Result = Create("grCreateDescriptorSet", Device, EKind::DescriptorSet, Set,
+                                  Info ? std::to_string(Info->slots) : std::string());
+  if (Result == GR_SUCCESS) {
+    FDriver& D = Driver();
+    std::lock_guard<std::mutex> Lock(D.Mutex);
+    D.DescriptorSets[*Set].Slots.assign(Info ? Info->slots : 0, {0, 0});
+  }
+  return Result;
 }
 
 void grUpdateDescriptorSet(GR_DESCRIPTOR_SET /*Set*/, uint32_t Slot, GR_OBJECT /*Object*/) {
   Command("grUpdateDescriptorSet", std::to_string(Slot));
+}
+
+namespace {
+
+GR_RESULT SetDescriptorUpdate(const char* _Name, GR_DESCRIPTOR_SET _Set, bool _bOpen) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, _Name, Hex(_Set));
+  if (Result != GR_SUCCESS) return Result;
+  auto Found = D.DescriptorSets.find(_Set);
+  if (Found == D.DescriptorSets.end()) return GR_ERROR_INVALID_HANDLE;
+  if (Found->second.bUpdating == _bOpen) return GR_ERROR_INVALID_VALUE;
+  Found->second.bUpdating = _bOpen;
+  return GR_SUCCESS;
+}
+
+// Writes Count slots from Start with what Entry gives for each (its kind and object).
+template <typename FEntry>
+void AttachDescriptors(const char* _Name, GR_DESCRIPTOR_SET _Set, uint32_t _Start, uint32_t _Count, FEntry&& _Entry) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  auto Found = D.DescriptorSets.find(_Set);
+  const bool bFits = Found != D.DescriptorSets.end() && Found->second.bUpdating &&
+                     (uint64_t)_Start + _Count <= Found->second.Slots.size();
+  Enter(D, _Name, std::to_string(_Start) + "+" + std::to_string(_Count) + (bFits ? "" : " refused"));
+  if (!bFits) return;
+  for (uint32_t Index = 0; Index < _Count; ++Index) Found->second.Slots[_Start + Index] = _Entry(Index);
+}
+
+}  // namespace
+
+GR_RESULT grBeginDescriptorSetUpdate(GR_DESCRIPTOR_SET Set) {
+  return SetDescriptorUpdate("grBeginDescriptorSetUpdate", Set, true);
+}
+
+GR_RESULT grEndDescriptorSetUpdate(GR_DESCRIPTOR_SET Set) {
+  return SetDescriptorUpdate("grEndDescriptorSetUpdate", Set, false);
+}
+
+void grAttachMemoryViewDescriptors(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count,
+                                   const GR_MEMORY_VIEW_ATTACH_INFO* MemViews) {
+  AttachDescriptors("grAttachMemoryViewDescriptors", Set, Start, MemViews ? Count : 0,
+                    [&](uint32_t _Index) { return std::pair<int32_t, GR_OBJECT>(1, MemViews[_Index].mem); });
+}
+
+void grAttachImageViewDescriptors(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count,
+                                  const GR_IMAGE_VIEW_ATTACH_INFO* ImageViews) {
+  AttachDescriptors("grAttachImageViewDescriptors", Set, Start, ImageViews ? Count : 0,
+                    [&](uint32_t _Index) { return std::pair<int32_t, GR_OBJECT>(2, ImageViews[_Index].view); });
+}
+
+void grAttachSamplerDescriptors(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count, const GR_SAMPLER* Samplers) {
+  AttachDescriptors("grAttachSamplerDescriptors", Set, Start, Samplers ? Count : 0,
+                    [&](uint32_t _Index) { return std::pair<int32_t, GR_OBJECT>(3, Samplers[_Index]); });
+}
+
+void grClearDescriptorSetSlots(GR_DESCRIPTOR_SET Set, uint32_t Start, uint32_t Count) {
+  AttachDescriptors("grClearDescriptorSetSlots", Set, Start, Count,
+                    [](uint32_t) { return std::pair<int32_t, GR_OBJECT>(0, 0); });
+}
+
+int32_t DescribeMantleDescriptorSlot(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OBJECT* Object) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  auto Found = D.DescriptorSets.find(Set);
+  if (Found == D.DescriptorSets.end() || Slot >= Found->second.Slots.size()) return -1;
+  if (Object) *Object = Found->second.Slots[Slot].second;
+  return Found->second.Slots[Slot].first;
 }
 
 void grCmdBindPipeline(GR_CMD_BUFFER /*CmdBuffer*/, GR_PIPELINE Pipeline) { Command("grCmdBindPipeline", Hex(Pipeline)); }
@@ -718,6 +802,19 @@ void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t BindPoint, GR_ST
 }
 void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, GR_DESCRIPTOR_SET Set) {
   Command("grCmdBindDescriptorSet", Hex(Set));
+}
+void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t BindPoint, uint32_t /*Index*/, GR_DESCRIPTOR_SET Set,
+                            uint32_t SlotOffset) {
+  Command("grCmdBindDescriptorSet", Hex(BindPoint) + " " + Hex(Set) + " " + std::to_string(SlotOffset));
+}
+void grCmdPrepareImages(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount, const GR_IMAGE_STATE_TRANSITION* Transitions) {
+  std::string Detail;
+  for (uint32_t Index = 0; Transitions && Index < TransitionCount; ++Index) {
+    const GR_IMAGE_STATE_TRANSITION& T = Transitions[Index];
+    Detail += (Index ? " " : "") + Hex(T.image) + ":" + Hex(T.oldState) + ">" + Hex(T.newState) + "/" +
+              Hex(T.subresourceRange.aspect);
+  }
+  Command("grCmdPrepareImages", Detail);
 }
 void grCmdBindTargets(GR_CMD_BUFFER /*CmdBuffer*/, GR_COLOR_TARGET_VIEW Target) { Command("grCmdBindTargets", Hex(Target)); }
 void grCmdDraw(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
@@ -877,6 +974,7 @@ void UninstallMantleDriver() {
   D.Machine = FMantleMachine();
   D.Calls.clear();
   D.Objects.clear();
+  D.DescriptorSets.clear();
   D.HeapUse.clear();
   D.FullscreenOwner = 0;
   UnregisterStandInModule("mantle64.dll");
