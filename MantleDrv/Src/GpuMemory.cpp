@@ -235,11 +235,8 @@ GR_RESULT GpuMemoryManager::AllocateFromPools(const uint8_t* _HeapList, uint64_t
     }
   }
   if (Result != GR_SUCCESS) {
-    uint64_t Size = GpuLinearPoolSize;
-    if (!bShared) {
-    } else {
-      Size = std::clamp<uint64_t>(Heaps[Heap].heapSize / 32, GpuSharedPoolMinSize, GpuSharedPoolMaxSize);
-    }
+    uint64_t Size = bShared ? std::clamp<uint64_t>(Heaps[Heap].heapSize / 32, GpuSharedPoolMinSize, GpuSharedPoolMaxSize)
+                            : (uint64_t)GpuLinearPoolSize;
     while (Size < _Size) Size *= 2;
     if (GpuMemoryPool* Pool = CreatePool(_HeapList, Size, _Kind, _Class)) {
       Candidates.push_back(Pool);

@@ -195,6 +195,36 @@ TEST_F(MantlePipelineCacheTest, AStaleOrDamagedFileIsMadeAnewFromWhatIsKnown) {
   }
 }
 
+TEST_F(MantlePipelineCacheTest, AStoredPipelineLoadsOnlyOnAGpuOfEqualProperties) {
+  const GR_PIPELINE Pipeline = NewPipeline();
+  size_t Size = 0;
+  ASSERT_EQ(grStorePipeline(Pipeline, &Size, nullptr), GR_SUCCESS);
+  std::vector<uint8_t> Stored(Size);
+  ASSERT_EQ(grStorePipeline(Pipeline, &Size, Stored.data()), GR_SUCCESS);
+  std::vector<uint8_t> Foreign = Stored;
+  Foreign[0] ^= 0xFF;
+  struct Case {
+    const char* Name;
+    uint32_t DriverVersion;
+    const std::vector<uint8_t>* Bytes;
+    GR_RESULT Expected;
+  };
+  const Case Cases[] = {
+      {"the same GPU and driver", FMantleGpu().DriverVersion, &Stored, GR_SUCCESS},
+      {"another driver", FMantleGpu().DriverVersion + 1, &Stored, GR_ERROR_INCOMPATIBLE_DEVICE},
+      {"bytes the driver did not write", FMantleGpu().DriverVersion, &Foreign, GR_ERROR_INVALID_VALUE},
+  };
+  for (const Case& C : Cases) {
+    Stop();
+    FMantleMachine Machine;
+    Machine.Gpus[0].DriverVersion = C.DriverVersion;
+    Start(Machine);
+    GR_PIPELINE Loaded = 0;
+    EXPECT_EQ(grLoadPipeline(Device.Device, C.Bytes->size(), C.Bytes->data(), &Loaded), C.Expected) << C.Name;
+    EXPECT_EQ(Loaded != 0, C.Expected == GR_SUCCESS) << C.Name;
+  }
+}
+
 TEST_F(MantlePipelineCacheTest, AVariantBeforeItsSetIsSkipped) {
   LoadPipelineCacheFile(Map);
   PipelineSet& Set = *NewSet(0x1111, 0x2222);
