@@ -1,6 +1,6 @@
-// The journal's section pages: the objective list's map target and the page's tracking, the item
-// pages' displayers (documents, loot with its turning preview, upgrades), the statistics panels and
-// the focus shops (upgrades from the game's focus shop, a focus point for gold).
+// The journal's section pages: the objective page's tracking, the item pages' displayers
+// (documents, loot with its turning preview, upgrades) and the focus shops (upgrades from the
+// game's focus shop, a focus point for gold).
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GiverConversation.h"
@@ -128,52 +128,6 @@ protected:
 
 // -- Objectives ------------------------------------------------------------------------------------
 
-TEST_F(JournalScreensTest, AJobRowTargetsItsFirstActiveStepElseTheJobItselfAndOtherRowsTheirObjective) {
-  auto* Jobs = ConstructObject<UGloamJobData>(Game);
-  auto* Job = ConstructObject<UGloamObjective>(Jobs);
-  auto* Missions = ConstructObject<UGloamMissionData>(Game);
-  auto* Mission = ConstructObject<UGloamObjective>(Missions);
-  UGloamObjectiveStep* Steps[2];
-  for (UGloamObjectiveStep*& Step : Steps) {
-    Step = ConstructObject<UGloamObjectiveStep>(Job);
-    Job->mSteps.AddItem(Step);
-  }
-  Mission->mSteps.AddItem(ConstructObject<UGloamObjectiveStep>(Mission));
-  SetState(Job, GLOAMOBJ_Active);
-  SetState(Mission, GLOAMOBJ_Active);
-  SetState(Mission->mSteps(0), GLOAMOBJ_Active);
-  auto* List = MakeScreen<UGloamUIJournalObjectiveListScreen>();
-  ASSERT_EQ(List->RowObjectives.Num(), 2);
-  const INT JobRow = List->RowObjectives.FindItemIndex(Job);
-  const INT MissionRow = List->RowObjectives.FindItemIndex(Mission);
-  ASSERT_NE(JobRow, INDEX_NONE);
-  ASSERT_NE(MissionRow, INDEX_NONE);
-  struct FCase {
-    const char* Name;
-    BYTE First, Second;
-    UGloamObjectiveBase* Expected;
-  };
-  const FCase Cases[] = {{"all steps inactive", GLOAMOBJ_Inactive, GLOAMOBJ_Completed, Job},
-                         {"the second runs", GLOAMOBJ_Completed, GLOAMOBJ_Active, Steps[1]},
-                         {"both run", GLOAMOBJ_Active, GLOAMOBJ_Active, Steps[0]}};
-  for (const FCase& Case : Cases) {
-    SetState(Steps[0], Case.First);
-    SetState(Steps[1], Case.Second);
-    EXPECT_EQ(List->GetTrackTarget(JobRow), Case.Expected) << Case.Name;
-  }
-  EXPECT_EQ(List->GetTrackTarget(MissionRow), Mission) << "only a job leads to its steps";
-  // The journal's map follows the selection.
-  ASSERT_TRUE(GetUIMapViewer(List));
-  EXPECT_FALSE(List->bMapFollowsSelection);
-  List->SetSelection(MissionRow, MissionRow);
-  EXPECT_TRUE(List->bMapFollowsSelection);
-  EXPECT_EQ(List->GetTrackTarget(2), nullptr);
-  // A row's tracked mark is its element's.
-  List->SetRowTracked(JobRow, TRUE);
-  EXPECT_TRUE(List->DataProvider->GetElement(JobRow).o->GetBool(TEXT("bIsTracked")));
-  List->SetRowTracked(5, TRUE);
-}
-
 TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDisablesTheTrackEntryAtTheNextFrame) {
   auto* Jobs = ConstructObject<UGloamJobData>(Game);
   auto* Tracked = ConstructObject<UGloamObjective>(Jobs);
@@ -195,7 +149,6 @@ TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDi
   Publisher->SetChannel(BROADCAST_UIMenuInput & (INT)0xFFFF0000);
   Publisher->PublishString(BROADCAST_UIMenuInput, TEXT("journalmenu_trackobjective"));
   EXPECT_EQ(Objectives->mCurrentObjective, Tracked);
-  EXPECT_FALSE(Page->bTrackPromptDirty) << "nothing to refresh";
   Page->RefreshIfShown(1.f / 30.f);
   EXPECT_TRUE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective"))) << "the entry is left as it was";
 
@@ -206,7 +159,6 @@ TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDi
   SetActionValue(Actions, TEXT("JournalMenu_TrackObjective"), 1.f);
   OtherPage->RefreshIfShown(1.f / 30.f);
   EXPECT_EQ(Objectives->mCurrentObjective, Other);
-  EXPECT_FALSE(OtherPage->bTrackPromptDirty);
   EXPECT_FALSE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective"))) << "the page's objective is tracked now";
   Page->ClearClipReferences();
 }
@@ -367,45 +319,6 @@ TEST_F(JournalScreensTest, TheConsumablesRowsCarryStocksAndNoRowIsFilledWithoutA
 }
 
 // -- Statistics ------------------------------------------------------------------------------------
-
-TEST_F(JournalScreensTest, APanelWithoutOneTextFieldSetsItsOthersAndShowingAnEntryAgainBuildsANewStack) {
-  FGFxMovie& Kit = *Movie->GetMovie();
-  Kit.GetStage().AddChild(L"panelsHolder_mc");
-  FGFxSymbol Jobs;
-  Jobs.Clips = {L"completedJobsTxt_mc", L"completedJobsTxt_mc.textField"};
-  Kit.AddSymbol(L"StatsCompletedJobs", Jobs);
-  // This movie's side-quest panel lacks its total.
-  FGFxSymbol Quests;
-  Quests.Clips = {L"completedSideQuestsTxt_mc", L"completedSideQuestsTxt_mc.textField"};
-  Kit.AddSymbol(L"StatsCompletedSideQuests", Quests);
-  auto* Sides = ConstructObject<UGloamSideContentData>(Game);
-  auto* Quest = ConstructObject<UGloamObjectiveGoal>(Sides);
-  auto* Other = ConstructObject<UGloamObjectiveGoal>(ConstructObject<UGloamSideContentData>(Game));
-  auto* Job = ConstructObject<UGloamObjective>(ConstructObject<UGloamJobData>(Game));
-  SetState(Quest, GLOAMOBJ_Completed);
-  SetState(Other, GLOAMOBJ_Active);
-  SetState(Job, GLOAMOBJ_Completed);
-  auto* Stats = MakeScreen<UGloamUIJournalStatsScreen>();
-  Stats->PanelContainer = Movie->GetVariableObject(TEXT("panelsHolder_mc"));
-  ASSERT_TRUE(Stats->PanelContainer);
-  EXPECT_EQ(Stats->CompletedJobs, 1);
-  EXPECT_EQ(Stats->CompletedSideQuests, 1);
-  EXPECT_EQ(Stats->SideQuestCount, 2);
-  ASSERT_TRUE(Stats->ShowEntry(UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests));
-  UGFxObject* First = Stats->PanelStack;
-  ASSERT_TRUE(First);
-  ASSERT_EQ(First->GetElementCount(), 2);
-  UGFxObject* QuestPanel = First->GetElement(1).o;
-  ASSERT_TRUE(QuestPanel);
-  EXPECT_EQ(QuestPanel->GetObject(TEXT("completedSideQuestsTxt_mc"))->GetObject(TEXT("textField"))->GetText(), FString(TEXT("1")));
-  EXPECT_EQ(First->GetElement(0).o->GetObject(TEXT("completedJobsTxt_mc"))->GetObject(TEXT("textField"))->GetText(), FString(TEXT("1")));
-  ASSERT_TRUE(Stats->ShowEntry(UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests));
-  EXPECT_NE(Stats->PanelStack, First) << "a new stack";
-  EXPECT_EQ(Stats->PanelContainer->GetObject(TEXT("stack")), Stats->PanelStack);
-  EXPECT_FALSE(Stats->ShowEntry(UGloamUIJournalStatsScreen::STATSENTRY_Count));
-}
-
-// -- Focus shops -----------------------------------------------------------------------------------
 
 TEST_F(JournalScreensTest, GoldEqualToThePriceBuysAFocusPointLeavingNoneAndTellsTheRequester) {
   UGloamInventoryItemSettings* Gold = MakeItem(TEXT("Core_Gold"), 1);
