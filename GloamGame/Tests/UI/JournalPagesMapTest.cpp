@@ -30,8 +30,9 @@ protected:
     if (!_Screen || !_Screen->DataProvider || !_Screen->Menu) return FALSE;
     for (INT Index = 0; Index < _Screen->DataProvider->GetElementCount(); ++Index) {
       UGFxObject* Element = _Screen->DataProvider->GetElement(Index).o;
-      if (!Element || (INT)Element->GetFloat(TEXT("optionID")) != _OptionId) continue;
-      _Screen->SetSelection(Index, _OptionId);
+      // An element without "optionID" stands at its position.
+      if (!Element || _Screen->GetOptionId(Element, Index) != _OptionId) continue;
+      _Screen->SetCurrentOption(Index, _OptionId);
       UGFxObject* Event = _Screen->Menu->CreateMovieObject(TEXT("Object"));
       Event->SetObject(TEXT("itemData"), Element);
       _Screen->OnListItemClick(Event);

@@ -195,12 +195,12 @@ TEST_F(JournalQuestScreensTest, ACurrentChildOfAJobGoalMarksTheGoalAndTrackingTh
   EXPECT_EQ(List->GetEntryObjective(2), nullptr);
 
   // The current entry tracked again: the manager refuses, the mark stays, the action goes off.
-  List->SetSelection(1, 1);
+  List->SetCurrentOption(1, 1);
   List->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
-  List->RefreshContextBar();
+  List->RefreshContextActions();
   Menu->mContextBar->SetActionEnabled(TrackAction, TRUE, TRUE);
   SetActionValue(Actions, TrackAction, 1.f);
-  List->RefreshIfShown(1.f / 30.f);
+  List->UpdateScreen(1.f / 30.f);
   SetActionValue(Actions, TrackAction, 0.f);
   EXPECT_EQ(Objectives->mCurrentObjective, Running);
   EXPECT_EQ(List->mTrackedIndex, 1);
@@ -211,7 +211,7 @@ TEST_F(JournalQuestScreensTest, ACurrentChildOfAJobGoalMarksTheGoalAndTrackingTh
   // Another entry by the movie's button: the mark moves.
   auto* Click = Menu->CreateMovieObject(TEXT("Object"));
   Click->SetString(TEXT("actionName"), TEXT("journalmenu_trackobjective"));
-  List->SetSelection(0, 0);
+  List->SetCurrentOption(0, 0);
   List->OnButtonClick(Click);
   EXPECT_EQ(Objectives->mCurrentObjective, MissionObjective);
   EXPECT_EQ(List->mTrackedIndex, 0);
@@ -225,7 +225,7 @@ TEST_F(JournalQuestScreensTest, TheTrackActionIsOfferedWithAGamePadOnly) {
   for (const INT KeyboardMouse : {0, 1}) {
     GUsingKeyboardMouse = KeyboardMouse;
     TArray<FGloamUIContextAction> Found;
-    List->FillContextBar(Found);
+    List->CollectContextActions(Found);
     UBOOL bTrack = FALSE;
     for (const FGloamUIContextAction& Action : Found) bTrack |= Action.ActionName == TrackAction;
     EXPECT_EQ(bTrack, !KeyboardMouse) << KeyboardMouse;

@@ -21,12 +21,12 @@ public:
   // A tracking attempt waits for the next frame to refresh the context bar.
   BITFIELD mbTrackRefreshPending : 1 = 0;
 
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // With a game pad only: the track action (it works with the keyboard and mouse all the same).
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   // Builds the entries, before the movie loads.
   void SetScreenData(UObject* _ScreenData) override;
-  void OnInstanceReleased() override;
+  void OnUnloaded() override;
   // Opens the entry's objective screen.
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
@@ -35,7 +35,7 @@ public:
   void BindClips() override;
   void ShowAnimated() override;
   void HideAnimated() override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
 
   void TrackObjective(INT _Index);
   void SetTrackedIndex(INT _Index);
@@ -65,17 +65,17 @@ public:
 
   // "stacker_mc" and "gloamingObjStacker_mc" build their stacks.
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void SetScreenData(UObject* _ScreenData) override;
   void OnFocusGained() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // Opens the hint screen of the entry.
   void OnListItemClick(UGFxObject* _Event) override;
   // The hints and documents of the objective that the hero holds.
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void BindClips() override;
   void ShowAnimated() override;
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

@@ -61,8 +61,8 @@ public:
   // The movie's arrows: "arrowOrientation" "previous" or "next".
   SCRIPT_NATIVE(void, OnButtonClick, (UGFxObject * _Event))
   // "StationMenu_PrevPanel" and "StationMenu_NextPanel" step through the filters.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  void ClearClipReferences() override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  void ClearMovieObjects() override;
 
   // The index of the first filter added, -1 when none.
   INT AddMissionFilters(BYTE _Kind);

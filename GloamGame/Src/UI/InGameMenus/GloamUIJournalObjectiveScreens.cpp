@@ -124,8 +124,8 @@ void UGloamUIJournalObjectiveListScreen::SetScreenData(UObject* _ScreenData) {
   for (UGloamObjectiveGoal* Goal : Jobs) mEntries.AddItem(Goal);
 }
 
-void UGloamUIJournalObjectiveListScreen::OnInstanceReleased() {
-  Super::OnInstanceReleased();
+void UGloamUIJournalObjectiveListScreen::OnUnloaded() {
+  Super::OnUnloaded();
   mEntries.Empty();
 }
 
@@ -142,7 +142,7 @@ void UGloamUIJournalObjectiveListScreen::FillDataProvider(UGFxObject* _DataProvi
     Option.Label = Entry ? Entry->GetObjectiveText() : FString();
     Option.CurrentAction = TEXT("Menu_Confirm");
     Option.bIsTracked = bTracked ? 1 : 0;
-    UGFxObject* Element = Menu->CreateTrackableOptionObject(Option);
+    UGFxObject* Element = CreateTrackedOptionObject(Option);
     if (!Element) continue;
     Element->SetInt(TEXT("objectiveType"), GetObjectiveKind(Entry));
     _DataProvider->SetElement(Index, FASValue::Object(Element));
@@ -168,6 +168,7 @@ void UGloamUIJournalObjectiveListScreen::SetTrackedIndex(INT _Index) {
   mTrackedIndex = _Index;
   SetEntryTracked(mTrackedIndex, TRUE);
   InvalidateDataProvider();
+  OnListRefreshed();
 }
 
 void UGloamUIJournalObjectiveListScreen::TrackObjective(INT _Index) {
@@ -181,8 +182,8 @@ void UGloamUIJournalObjectiveListScreen::TrackObjective(INT _Index) {
   mbTrackRefreshPending = 1;
 }
 
-void UGloamUIJournalObjectiveListScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIJournalObjectiveListScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(TrackAction))) TrackObjective(SelectedIndex);
   if (!mbTrackRefreshPending) return;
   const UGloamObjectiveManager* Objectives = RunningObjectives();
@@ -192,8 +193,8 @@ void UGloamUIJournalObjectiveListScreen::RefreshIfShown(FLOAT _DeltaTime) {
   mbTrackRefreshPending = 0;
 }
 
-void UGloamUIJournalObjectiveListScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIJournalObjectiveListScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   if (GUsingKeyboardMouse) return;
   FGloamUIContextAction Track;
   Track.ActionName = TrackAction;
@@ -211,7 +212,7 @@ void UGloamUIJournalObjectiveListScreen::OnListItemClick(UGFxObject* _Event) {
   Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
   Data->mObjective = Objective;
-  Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+  Menu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
 }
 
 void UGloamUIJournalObjectiveListScreen::BindClips() {
@@ -231,8 +232,8 @@ void UGloamUIJournalObjectiveListScreen::HideAnimated() {
   Super::HideAnimated();
 }
 
-void UGloamUIJournalObjectiveListScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIJournalObjectiveListScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   UGloamUIJournalMenu* Journal = nullptr;
   UGloamMapViewer* Viewer = JournalViewer(this, Journal);
   UGloamObjectiveBase* Target = GetEntryObjective(_NewOptionId);
@@ -331,9 +332,9 @@ void UGloamUIJournalObjectiveScreen::FillDataProvider(UGFxObject* _DataProvider)
     FGloamUIOption Option;
     Option.OptionId = -1;
     Option.Label = LocalizeItemName(Item);
-    Option.bIsNew = Inventory->IsNewItem(Item->GetFName()) ? 1 : 0;
+    Option.bIsNew = Inventory->IsItemNew(Item->GetFName()) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    if (UGFxObject* Element = Menu->CreateOptionObject(Option)) _DataProvider->SetElement(EntryCount, FASValue::Object(Element));
+    if (UGFxObject* Element = CreateOptionObject(Option)) _DataProvider->SetElement(EntryCount, FASValue::Object(Element));
     ++EntryCount;
   }
 }
@@ -346,7 +347,7 @@ void UGloamUIJournalObjectiveScreen::OnListItemClick(UGFxObject* _Event) {
   Data->mObjective = mObjective;
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   Data->mHintItem = Game && Game->ItemDatabase ? Game->ItemDatabase->FindItem(mHintItemNames(Id)) : nullptr;
-  Menu->PushScreenOfClass(UGloamUIJournalHintScreen::StaticClass(), TRUE, Data);
+  Menu->OpenScreen(UGloamUIJournalHintScreen::StaticClass(), TRUE, Data);
 }
 
 void UGloamUIJournalObjectiveScreen::BindClips() {
@@ -359,7 +360,7 @@ void UGloamUIJournalObjectiveScreen::BindClips() {
   if (!mSubscriber) mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
   mSubscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(this), FALSE);
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
-  SetGFxTextFieldText(GetScreenClip(TEXT("objectiveType_mc")), Translate(GetJournalObjectiveTypeKey(mObjective)));
+  SetGFxTextFieldText(GetScreenClip(TEXT("objectiveType_mc")), LocalizeText(GetJournalObjectiveTypeKey(mObjective)));
   // A movie whose stackers are there already builds the stacks here; the kit's widget reports
   // come only once per load.
   if (!mObjectiveStacker && (mObjectiveStacker = GetScreenClip(TEXT("stacker_mc")))) BuildObjectiveStack();
@@ -376,8 +377,8 @@ void UGloamUIJournalObjectiveScreen::ShowAnimated() {
   Viewer->FocusOnObjective(mObjective, FALSE, FALSE);
 }
 
-void UGloamUIJournalObjectiveScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIJournalObjectiveScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   FGloamUIContextAction Track;
   Track.ActionName = TrackAction;
   _Actions.AddItem(Track);
@@ -396,7 +397,7 @@ void UGloamUIJournalObjectiveScreen::OnFocusGained() {
   Bar->SetActionEnabled(TrackAction, bEnabled, TRUE);
 }
 
-void UGloamUIJournalObjectiveScreen::ClearClipReferences() {
+void UGloamUIJournalObjectiveScreen::ClearMovieObjects() {
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
@@ -408,7 +409,7 @@ void UGloamUIJournalObjectiveScreen::ClearClipReferences() {
   }
   mGloamingHolder = mTrackedIndicator = nullptr;
   mbTrackActionShown = 0;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIJournalObjectiveScreen::UpdateTrackedIndicator() {
@@ -430,8 +431,8 @@ void UGloamUIJournalObjectiveScreen::RequestTracking() {
     Bar->SetActionEnabled(TrackAction, Objectives->mCurrentObjective != mObjective, TRUE);
 }
 
-void UGloamUIJournalObjectiveScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIJournalObjectiveScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(TrackAction))) RequestTracking();
 }
 

@@ -139,8 +139,8 @@ INT UGloamUIJournalStatsScreen::AddMissionFilters(BYTE _Kind) {
       Filter.DominantPlayStyle = SelectDominantPlayStyle(Filter.PlayStyleScores);
     if (!Service->SumStatsForObject(Each.Goal, Filter.Totals)) Filter.Totals = FGloamGameFlowStats();
     BuildMissionLocationTexts(bMissions ? 0 : 1, Each.Goal, Filter.LabelText, Filter.TypeText);
-    if (_Kind == FGloamStatsFilter::TYPE_ActiveMission) Filter.StateText = Translate(TEXT("Stats_MissionActive"));
-    if (_Kind == FGloamStatsFilter::TYPE_ActiveSideQuest) Filter.StateText = Translate(TEXT("Stats_SideQuestActive"));
+    if (_Kind == FGloamStatsFilter::TYPE_ActiveMission) Filter.StateText = LocalizeText(TEXT("Stats_MissionActive"));
+    if (_Kind == FGloamStatsFilter::TYPE_ActiveSideQuest) Filter.StateText = LocalizeText(TEXT("Stats_SideQuestActive"));
     mFilters.AddItem(Filter);
   }
   return First;
@@ -152,7 +152,7 @@ void UGloamUIJournalStatsScreen::AddHubFilter() {
   if (const UGloamStatsTracker* Tracker = GetStatsTracker()) Filter.Statistics = Tracker->HubRecord;
   const UGloamGameFlow* Service = GetStatsService();
   if (Service) SumCountedTotals(Service->mEntryLists[UGloamGameFlow::CATEGORY_HubMissions], Filter.Totals);
-  Filter.LabelText = Translate(TEXT("Stats_Filter_Hub"));
+  Filter.LabelText = LocalizeText(TEXT("Stats_Filter_Hub"));
   mFilters.AddItem(Filter);
   TArray<UGloamObjectiveGoal*> Jobs;
   if (const UGloamObjectiveManager* Objectives = StatsObjectives()) Objectives->CollectJobGoals(Jobs, GLOAMOBJ_Completed, TRUE);
@@ -183,7 +183,7 @@ void UGloamUIJournalStatsScreen::AddOverallFilter() {
       }
     }
   }
-  Filter.LabelText = Translate(TEXT("Stats_Filter_Overall"));
+  Filter.LabelText = LocalizeText(TEXT("Stats_Filter_Overall"));
   mFilters.AddItem(Filter);
   const UGloamObjectiveManager* Objectives = StatsObjectives();
   // Cancelled ones (state 1) are not counted.
@@ -210,7 +210,7 @@ void UGloamUIJournalStatsScreen::AddStatRow(UGFxObject* _Rows, INT _Index, const
                                  : nullptr;
   if (!Row) return;
   // The row titles take one argument, which the page leaves empty.
-  SetGFxTextFieldText(Row->GetObject(TEXT("titleTxt_mc")), Translate(_Key).Replace(TEXT("%s"), TEXT("")));
+  SetGFxTextFieldText(Row->GetObject(TEXT("titleTxt_mc")), LocalizeText(_Key).Replace(TEXT("%s"), TEXT("")));
   SetGFxTextFieldText(Row->GetObject(TEXT("valueTxt_mc")), _Value);
   if (_Rows) _Rows->SetElement(_Index, FASValue::Object(Row));
 }
@@ -339,16 +339,16 @@ void UGloamUIJournalStatsScreen::OnButtonClick(UGFxObject* _Event) {
   else if (Orientation == TEXT("next")) StepFilter(1);
 }
 
-void UGloamUIJournalStatsScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIJournalStatsScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (!Menu || !Menu->mActionMapManager || IsDemoMode()) return;
   if (Menu->IsActionRequested(FName(TEXT("StationMenu_PrevPanel")))) StepFilter(-1);
   else if (Menu->IsActionRequested(FName(TEXT("StationMenu_NextPanel")))) StepFilter(1);
 }
 
-void UGloamUIJournalStatsScreen::ClearClipReferences() {
+void UGloamUIJournalStatsScreen::ClearMovieObjects() {
   mFirstStack = mSecondStack = nullptr;
   mFilters.Empty();
   mCurrentFilter = -1;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
