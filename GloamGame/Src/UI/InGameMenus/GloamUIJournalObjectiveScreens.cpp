@@ -352,8 +352,9 @@ void UGloamUIJournalObjectiveScreen::OnListItemClick(UGFxObject* _Event) {
 
 void UGloamUIJournalObjectiveScreen::BindClips() {
   Super::BindClips();
-  SetGFxTextFieldText(GetScreenClip(TEXT("objectiveGoalTxt_mc")), mObjective ? mObjective->GetObjectiveText() : FString());
-  SetGFxTextFieldText(GetScreenClip(TEXT("descriptionTxt_mc")), mObjective ? mObjective->GetObjectiveDescription() : FString());
+  const UGloamObjectiveGoal* Goal = UGloamObjectiveBase::GetObjectiveGoalOf(mObjective);
+  SetGFxTextFieldText(GetScreenClip(TEXT("objectiveGoalTxt_mc")), Goal ? Goal->GetObjectiveText() : FString());
+  SetGFxTextFieldText(GetScreenClip(TEXT("descriptionTxt_mc")), Goal ? Goal->GetObjectiveDescription() : FString());
   mGloamingHolder = GetScreenClip(TEXT("gloamingObjHolder_mc"));
   mTrackedIndicator = GetScreenClip(TEXT("trackedIndicator_mc"));
   UpdateTrackedIndicator();
