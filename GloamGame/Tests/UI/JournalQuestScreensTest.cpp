@@ -258,6 +258,57 @@ TEST_F(JournalQuestScreensTest, OnlyActiveStepsAreStackedAndNumberedInTheOrderSh
   EXPECT_FALSE(Page->WidgetInitialized(FName(TEXT("other_mc")), FName(TEXT("MenuScreen.other_mc")), Stacker));
 }
 
+TEST_F(JournalQuestScreensTest, OnAMissionOrASideQuestThePagesTrackActionIsOffWhateverObjectiveIsShown) {
+  UGloamObjective* Shown = MakeActive<UGloamObjective>(ConstructObject<UGloamJobData>(Game), TEXT("Shown"));
+  UGloamObjective* Other = MakeActive<UGloamObjective>(ConstructObject<UGloamJobData>(Game), TEXT("Other"));
+  const struct {
+    const TCHAR* Global;
+    UGloamObjectiveBase* Current;
+    UBOOL bEnabled;
+  } Cases[] = {{GLOBALVAR_PlayerOnMission, Other, FALSE}, {GLOBALVAR_PlayerOnSideQuest, Other, FALSE},
+               {GLOBALVAR_PlayerInHub, Other, TRUE}, {GLOBALVAR_PlayerInHub, Shown, FALSE}};
+  for (const auto& Case : Cases) {
+    for (const TCHAR* Global : {GLOBALVAR_PlayerOnMission, GLOBALVAR_PlayerOnSideQuest, GLOBALVAR_PlayerInHub})
+      Game->mLevelScriptGlobals.SetValue(Global, Global == Case.Global);
+    Objectives->mCurrentObjective = Case.Current;
+    auto* Page = MakeListScreen<UGloamUIJournalObjectiveScreen>(MakeData(Shown));
+    Page->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
+    Page->RefreshContextActions();
+    Page->OnFocusGained();
+    EXPECT_EQ(IsActionEnabled(TrackAction), Case.bEnabled) << Case.Global;
+    Page->OnFocusLost();
+  }
+  for (const TCHAR* Global : {GLOBALVAR_PlayerOnMission, GLOBALVAR_PlayerOnSideQuest, GLOBALVAR_PlayerInHub})
+    Game->mLevelScriptGlobals.SetValue(Global, FALSE);
+}
+
+TEST_F(JournalQuestScreensTest, AGoalWithoutPilferingObjectivesHidesTheirHolderAndOneWithoutAStateTakesNoNumber) {
+  auto* Mission = ConstructObject<UGloamMissionData>(Game, FName(TEXT("Mission")));
+  UGloamObjectiveGoal* Goal = MakeActive<UGloamObjectiveGoal>(Mission, TEXT("Goal"));
+  UGloamObjective* Objective = MakeActive<UGloamObjective>(Goal, TEXT("Objective"));
+  UGFxObject* Content = MakeContent({L"gloamingObjHolder_mc", L"gloamingObjHolder_mc.gloamingObjStacker_mc"});
+  UGFxObject* Holder = Content->GetObject(TEXT("gloamingObjHolder_mc"));
+  UGFxObject* Stacker = Holder->GetObject(TEXT("gloamingObjStacker_mc"));
+  auto* Page = MakeScreen<UGloamUIJournalObjectiveScreen>(MakeData(Objective));
+  Page->mGloamingHolder = Holder;
+  ASSERT_TRUE(Page->WidgetInitialized(FName(TEXT("gloamingObjStacker_mc")), FName(TEXT("x")), Stacker));
+  EXPECT_FALSE(Holder->GetBool(TEXT("visible")));
+
+  // Slot 1 never registered (no state to show), slot 3 running.
+  for (const INT Slot : {1, 3}) {
+    auto* Pilfering = ConstructObject<UGloamGloamingObjective>(Goal, FName(*FString::Printf(TEXT("Pilfer%d"), Slot)));
+    Goal->mGloamingObjectives[Slot] = Pilfering;
+    if (Slot == 3) Track(Pilfering, GLOAMOBJ_Active);
+  }
+  Page->mGloamingStacker = nullptr;
+  ASSERT_TRUE(Page->WidgetInitialized(FName(TEXT("gloamingObjStacker_mc")), FName(TEXT("x")), Stacker));
+  UGFxObject* Stack = Stacker->GetObject(TEXT("stack"));
+  ASSERT_TRUE(Stack);
+  EXPECT_EQ(Stack->GetElementCount(), 1);
+  EXPECT_TRUE(Stacker->GetObject(TEXT("GloamObjStackerChild_0")));
+  EXPECT_TRUE(Holder->GetBool(TEXT("visible")));
+}
+
 TEST_F(JournalQuestScreensTest, HintsAndDocumentsTheHeroHoldsAreListedWhateverTheCaseOfTheirPrefix) {
   auto* Objective = MakeActive<UGloamObjective>(ConstructObject<UGloamMissionData>(Game), TEXT("Objective"));
   std::vector<UGloamInventoryItemSettings*> Items;
