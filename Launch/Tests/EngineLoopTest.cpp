@@ -47,6 +47,17 @@
 #include "GloamUIChallengeMode.h"
 #include "GloamUIChallengeRecapScreen.h"
 #include "GloamUIComponentManager.h"
+#include "GloamGameFlow.h"
+#include "GloamGameInfo.h"
+#include "GloamMissionData.h"
+#include "GloamObjective.h"
+#include "GloamObjectiveManager.h"
+#include "InGameMenus/GloamUIJournalItemScreens.h"
+#include "InGameMenus/GloamUIJournalMapScreen.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
+#include "InGameMenus/GloamUIJournalObjectiveScreens.h"
+#include "InGameMenus/GloamUIJournalStatsScreen.h"
+#include "WinKeyboard.h"
 #include "Menus/GloamUIParticleGenerator.h"
 #include "GFxMovie.h"
 #include "GloamMapManager.h"
@@ -1602,7 +1613,7 @@ public:
     } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIMainDifficultyScreen::StaticClass())) {
       auto* Difficulty = Cast<UGloamUIMainDifficultyScreen>(Top);
       mText += FString::Printf(TEXT("levels=%d "), Difficulty->EntryCount).GetStdString();
-      Difficulty->SetSelection(2, -1);
+      Difficulty->SetCurrentOption(2, -1);
       Difficulty->OnListItemClick(ClickEvent(Menu, -1, 2));
       auto* Boxes = Cast<UGloamPlatformManagerUI>(UPlatformManager::Get()->GetUIInterface());
       mText += FString::Printf(TEXT("question=%d "), Boxes ? Boxes->GetShowingDialogId() : -2).GetStdString();
@@ -1802,7 +1813,7 @@ public:
                    .GetStdString();
       const int Before = mCountApplies();
       if (Preset) {
-        Graphics->SetSelection(UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset, UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset);
+        Graphics->SetCurrentOption(UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset, UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset);
         Preset->SetInt(TEXT("value"), 4);
         UGFxObject* Change = Menu->CreateMovieObject(TEXT("Object"));
         Change->SetObject(TEXT("itemData"), Preset);
@@ -1900,7 +1911,7 @@ public:
       mText += FString::Printf(TEXT("calibrated=%d "), (Profile.SystemFlags & PROFILE_GammaCalibrated) ? 1 : 0).GetStdString();
       mSaves = 0;
       mWatch = GOnPlatformBlockingOperation.Add([this](UBOOL _bBegins) { mSaves += _bBegins ? 1 : 0; });
-      UGloamUIMenuScreen* Pushed = Menu->PushScreenOfClass(UGloamUIGameplayHudSettingsScreen::StaticClass(), TRUE, nullptr);
+      UGloamUIMenuScreen* Pushed = Menu->OpenScreen(UGloamUIGameplayHudSettingsScreen::StaticClass(), TRUE, nullptr);
       // The movie's list reports itself initialised, then the menu's pass after its widgets.
       UGFxObject* List = Pushed ? Pushed->GetScreenClip(TEXT("settingsList_mc")) : nullptr;
       if (List) {
@@ -1914,7 +1925,7 @@ public:
       const auto Notifier = [&Profile] { return (Profile.HudFlagsB & PROFILE_MenuNotifications) ? 1 : 0; };
       mText += FString::Printf(TEXT("rows=%d notifier=%d "), Screen->EntryCount, Notifier()).GetStdString();
       // The movie reports the menu notifier's row, selected, switched off.
-      Screen->SetSelection(9, 9);
+      Screen->SetCurrentOption(9, 9);
       UGFxObject* Event = Menu->CreateMovieObject(TEXT("Object"));
       Event->SetObject(TEXT("itemData"), Screen->CreateToggleOption(9, TEXT("MENU NOTIFICATIONS"), FALSE, TRUE));
       Screen->OnListItemDataChanged(Event);
@@ -2884,7 +2895,7 @@ public:
       mText += FString::Printf(TEXT("hud rows=%d row10=%d gem=%d "), Screen->EntryCount, Row ? (INT)Row->GetFloat(TEXT("optionID")) : -1, Gem())
                    .GetStdString();
       // The movie reports the gem's row, selected, switched off.
-      Screen->SetSelection(10, 12);
+      Screen->SetCurrentOption(10, 12);
       UGFxObject* Event = Menu->CreateMovieObject(TEXT("Object"));
       Event->SetObject(TEXT("itemData"), Screen->CreateToggleOption(12, TEXT("LIGHT GEM"), FALSE, TRUE));
       Screen->OnListItemDataChanged(Event);
@@ -2895,7 +2906,7 @@ public:
       // Slot 5 holds three saves; the front end offers the hub and instant ones, newest first.
       UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
       for (const INT Kind : {(INT)SaveKind_Checkpoint, (INT)SaveKind_Regular, (INT)SaveKind_Instant}) {
-        FSaveSlotEntry* Entry = Engine ? Engine->GetSaveSlotEntry(5, Kind) : nullptr;
+        FGloamSaveSlotEntry* Entry = Engine ? Engine->GetSaveSlotEntry(5, Kind) : nullptr;
         if (!Entry) continue;
         Entry->bRead = 1;
         Entry->bPresent = 1;
@@ -2927,7 +2938,7 @@ public:
 private:
   // The screen's list reports itself initialised, then the menu's pass after its widgets.
   static void Push(UGloamUIMenu* _Menu, UClass* _Class, UObject* _Data, const TCHAR* _List) {
-    UGloamUIMenuScreen* Pushed = _Menu->PushScreenOfClass(_Class, TRUE, _Data);
+    UGloamUIMenuScreen* Pushed = _Menu->OpenScreen(_Class, TRUE, _Data);
     UGFxObject* List = Pushed ? Pushed->GetScreenClip(_List) : nullptr;
     if (!List) return;
     _Menu->mMoviePlayer->WidgetInitialized(FName(_List), FName(*(Pushed->GetScreenNameText() + TEXT(".MenuScreen.") + _List)), List);
@@ -2994,6 +3005,156 @@ public:
 TEST_F(EngineLoopRunTest, TheBuiltInMapsPassListsAreDrawRecordsUntilMultithreadedRecordingIsSwitchedOff) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FDrawRecordedListsLoop()), testing::ExitedWithCode(0),
               "recorded=1 toggled=1 apart=0 drawn=1");
+}
+
+}  // namespace
+
+// -- The journal's quest pages on the built-in map, through the game window ---------------------
+namespace {
+
+// A run of the built-in map in which the player presses the journal key (F1) a second into play;
+// the journal opens on its map (the map's new map data), which back closes; pressed again, it opens
+// on its root screen, where, as in the hub, the journal's objectives entry leads to the objective list: the test mission's
+// objective (the tracked one) and the side quest's; the player tracks the side quest by the list's
+// track button. Back on the root screen, the player section leads to the statistics, which open on
+// the test mission's filter (the map's mission entry is given to the game flow here: the shared
+// flow cannot name a map's objects).
+class FJournalQuestsLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Journal = UI ? UI->GetComponent<UGloamUIJournalMenuComponent>(GLOAMUI_JournalMenu) : nullptr;
+    // Pressed again once the journal closed on its map (its new map data shown).
+    const UBOOL bDue = mPressedAt < 0 ? Info && Info->TimeSeconds >= 1.f : mStep == 0 && mFrames > mPressedAt + 60;
+    if (bDue && Hero && Game && Journal && !Journal->IsMenuOpen()) {
+      Game->mLevelScriptGlobals.SetValue(GLOBALVAR_PlayerInHub, TRUE);
+      UserKeyDown(VK_F1);
+      for (INT Wait = 0; Wait < 30000 && GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0; ++Wait) appSleep(0.001f);
+      mPressedAt = mFrames;
+    }
+    if (mPressedAt >= 0 && mFrames == mPressedAt + 3) UserKeyUp(VK_F1);
+    FEngineLoop::Tick();
+    if (mPressedAt >= 0 && Journal && Journal->IsMenuOpen()) Step(Game, Cast<UGloamUIMenu>(Journal->Menu));
+    if (!mReport.empty() || mFrames > 1800) {
+      std::string Why;
+      if (mReport.empty()) {
+        auto* Menu = Journal ? Cast<UGloamUIMenu>(Journal->Menu) : nullptr;
+        UGloamUIMenuScreen* Screen = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+        Why = std::string("stopped at step ") + std::to_string(mStep) + " pressed=" + std::to_string(mPressedAt) +
+              " open=" + std::to_string(Journal && Journal->IsMenuOpen()) + " screen=" + (Screen ? *Screen->GetClass()->GetName() : "none") +
+              " ready=" + std::to_string(Screen && Screen->IsReady()) + " interactive=" + std::to_string(Screen && Screen->IsInteractive());
+      }
+      Emit(mReport.empty() ? Why : mReport);
+      GIsRequestingExit = TRUE;
+    }
+  }
+
+private:
+  static UBOOL Click(UGloamUIListScreen* _Screen, INT _OptionId) {
+    if (!_Screen || !_Screen->DataProvider || !_Screen->Menu) return FALSE;
+    for (INT Index = 0; Index < _Screen->DataProvider->GetElementCount(); ++Index) {
+      UGFxObject* Element = _Screen->DataProvider->GetElement(Index).o;
+      if (!Element || (INT)Element->GetFloat(TEXT("optionID")) != _OptionId) continue;
+      _Screen->SetCurrentOption(Index, _OptionId);
+      UGFxObject* Event = _Screen->Menu->CreateMovieObject(TEXT("Object"));
+      Event->SetObject(TEXT("itemData"), Element);
+      _Screen->OnListItemClick(Event);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  template <class T> static T* Shown(UGloamUIMenu* _Menu) {
+    UGloamUIMenuScreen* Screen = _Menu && _Menu->mScreenManager ? _Menu->mScreenManager->GetActiveScreen() : nullptr;
+    auto* Found = Cast<T>(Screen);
+    return Found && Found->IsReady() && Found->IsInteractive() ? Found : nullptr;
+  }
+  void Step(AGloamGameInfo* _Game, UGloamUIMenu* _Menu) {
+    UGloamObjectiveManager* Objectives = _Game ? _Game->mObjectiveManager : nullptr;
+    if (!Objectives || !_Menu || mFrames < mWaitUntil) return;
+    mWaitUntil = mFrames + 15;
+    switch (mStep) {
+    case 0:
+      // The map's new map data has the journal open on its map: back to the root screen.
+      if (Shown<UGloamUIJournalBrowseMapScreen>(_Menu)) _Menu->Back();
+      else if (Click(Shown<UGloamUIJournalMenuMainScreen>(_Menu), UGloamUIJournalMenuMainScreen::JOURNALENTRY_Objectives)) ++mStep;
+      break;
+    case 1:
+      if (auto* List = Shown<UGloamUIJournalObjectiveListScreen>(_Menu)) {
+        for (INT Index = 0; Index < List->mEntries.Num(); ++Index) {
+          UObject* Quest = List->mEntries(Index) ? List->mEntries(Index)->GetQuestData() : nullptr;
+          mEntries += std::string(Index ? "," : "") + (Quest ? *Quest->GetName() : "none");
+          if (Quest && Quest->GetName() == TEXT("TestSideQuest")) mSideIndex = Index;
+        }
+        UGFxObject* First = List->DataProvider ? List->DataProvider->GetElement(0).o : nullptr;
+        mMarked = List->mTrackedIndex == 0 && First && First->GetBool(TEXT("bIsTracked"));
+        List->SetCurrentOption(mSideIndex, mSideIndex);
+        UGFxObject* Event = _Menu->CreateMovieObject(TEXT("Object"));
+        Event->SetString(TEXT("actionName"), TEXT("JournalMenu_TrackObjective"));
+        List->OnButtonClick(Event);
+        ++mStep;
+      }
+      break;
+    case 2: {
+      UObject* Quest = Objectives->mCurrentObjective ? Objectives->mCurrentObjective->GetQuestData() : nullptr;
+      mTracked = Quest ? *Quest->GetName() : "none";
+      _Menu->Back();
+      ++mStep;
+      break;
+    }
+    case 3:
+      if (Click(Shown<UGloamUIJournalMenuMainScreen>(_Menu), UGloamUIJournalMenuMainScreen::JOURNALENTRY_Player)) ++mStep;
+      break;
+    case 4:
+      if (auto* Section = Shown<UGloamUIJournalMSPlayerScreen>(_Menu)) {
+        auto* Mission = Cast<UGloamMissionData>(UObject::StaticFindObject(UGloamMissionData::StaticClass(), nullptr,
+                                                                         TEXT("GloamTestMap.TestMission")));
+        if (Mission && _Game->mGameFlow) {
+          FGloamGameFlowEntry Entry;
+          Entry.Name = FName(TEXT("TestMission"));
+          Entry.ContentList = Mission;
+          Entry.EntryFlags = FGloamGameFlowEntry::ENTRY_ShownInJournalStats;
+          _Game->mGameFlow->mEntryLists[UGloamGameFlow::CATEGORY_Missions].AddItem(Entry);
+        }
+        if (Click(Section, UGloamUIJournalMSPlayerScreen::PLAYERSECTION_Stats)) ++mStep;
+      }
+      break;
+    case 5:
+      if (auto* Stats = Shown<UGloamUIJournalStatsScreen>(_Menu)) {
+        std::string Filters;
+        for (INT Index = 0; Index < Stats->mFilters.Num(); ++Index)
+          Filters += std::string(Index ? "," : "") + std::to_string((int)Stats->mFilters(Index).Type);
+        const INT Shown = Stats->mFilters.IsValidIndex(Stats->mCurrentFilter) ? Stats->mFilters(Stats->mCurrentFilter).Type : -1;
+        UGFxObject* Rows = Stats->mSecondStack ? Stats->mSecondStack->GetObject(TEXT("stack")) : nullptr;
+        char Text[300];
+        snprintf(Text, sizeof(Text), "entries=%s marked=%d tracked=%s filters=%s shown=%d rows=%d", mEntries.c_str(), (int)mMarked,
+                 mTracked.c_str(), Filters.c_str(), Shown, Rows ? Rows->GetElementCount() : -1);
+        mReport = Text;
+      }
+      break;
+    default: break;
+    }
+  }
+
+  INT mFrames = 0;
+  INT mPressedAt = -1;
+  INT mStep = 0;
+  INT mWaitUntil = 0;
+  INT mSideIndex = -1;
+  UBOOL mMarked = FALSE;
+  std::string mEntries, mTracked, mReport;
+};
+
+TEST_F(EngineLoopRunTest, TheJournalKeyOpensTheObjectiveListWhereTheSideQuestIsTrackedAndTheStatisticsOnTheMission) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FJournalQuestsLoop()), testing::ExitedWithCode(0),
+              "^entries=TestMission,TestSideQuest marked=1 tracked=TestSideQuest filters=1,0 shown=1 rows=8$");
 }
 
 }  // namespace

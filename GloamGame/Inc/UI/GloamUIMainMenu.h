@@ -161,15 +161,15 @@ public:
 
   UGloamUIMainMenuMainScreen();
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  FString GetItemKey(INT _OptionId) const override;
-  FString GetEntryLabelKey(INT _OptionId) const override { return GetItemKey(_OptionId); }
+  FString GetOptionLabelKey(INT _OptionId) const override;
+  FString GetEntryLabelKey(INT _OptionId) const override { return GetOptionLabelKey(_OptionId); }
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override;
   void OnListItemClick(UGFxObject* _Event) override;
   void BindClips() override;
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void ClearClipReferences() override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ClearMovieObjects() override;
   // The confirm action: the results close, the quit question's yes runs "EXIT".
   void OnDialogConfirmed() override;
   UBOOL IsContainerScreen() const override { return (ScreenFlags & SCREEN_EmbeddedSymbol) || Screens.Num() > 0; }
@@ -200,7 +200,7 @@ public:
   UGloamUIMainMenuAutosaveScreen();
   // Once the current slot's storage and the game are ready: on to the member-account screen when
   // its prompt is due, else the main screen.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // The notice was read: on to the main screen.
   void Continue();
 };

@@ -28,21 +28,7 @@ template <class T> UBOOL HasOuterOf(const UObject* _Object) {
   return FALSE;
 }
 
-// The running objectives whose locations resolve to the actor, each once.
-void CollectObjectivesForActor(const UGloamObjectiveManager* _Objectives, const AActor* _Actor, TArray<UObject*>& _Out) {
-  _Out.Empty();
-  for (const auto& Entry : _Objectives->mRecords) {
-    if (!Entry.Key || Entry.Value.mState != GLOAMOBJ_Active) continue;
-    for (const FGloamObjectiveLocation& Location : Entry.Value.mLocations) {
-      if (Location.ResolveLocation() == _Actor) {
-        _Out.AddUniqueItem(Entry.Key);
-        break;
-      }
-    }
-  }
-}
-
-template <class T> UBOOL AnyInside(const TArray<UObject*>& _Objectives) {
+template <class T> UBOOL AnyInside(const TArray<UGloamObjectiveBase*>& _Objectives) {
   for (const UObject* Objective : _Objectives) {
     if (HasOuterOf<T>(Objective)) return TRUE;
   }
@@ -67,8 +53,8 @@ BYTE AGloamPointOfInterest::GetObjectiveMarkerKind() const {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   const UGloamObjectiveManager* Objectives = Game ? Game->mObjectiveManager : nullptr;
   if (!Objectives) return OBJMARKER_None;
-  TArray<UObject*> Named;
-  CollectObjectivesForActor(Objectives, this, Named);
+  TArray<UGloamObjectiveBase*> Named;
+  Objectives->CollectObjectivesForActor(this, Named);
   if (Game->IsChallengeModeGame()) return AnyInside<UGloamChallengeData>(Named) ? OBJMARKER_Main : OBJMARKER_None;
   if (AnyInside<UGloamMissionData>(Named)) return OBJMARKER_Main;
   if (AnyInside<UGloamSideContentData>(Named)) return OBJMARKER_Side;

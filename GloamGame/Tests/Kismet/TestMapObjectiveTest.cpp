@@ -98,7 +98,12 @@ TEST_F(TestMapObjectiveTest, TheMissionIsRegisteredItsObjectiveTrackedAndACheckp
   ASSERT_TRUE(Goal && Goal->mObjectives.Num() == 1);
   UGloamObjective* Objective = Goal->mObjectives(0);
   ASSERT_TRUE(Objective && Objective->mSteps.Num() == 2);
-  EXPECT_EQ(Manager->mRecords.Num(), 7) << "the goal, its objective, the two steps and the goal's three optional objectives";
+  EXPECT_EQ(Manager->mRecords.Num(), 9) << "the goal, its objective, the two steps and the goal's three optional objectives, "
+                                           "and the side quest's goal and objective";
+  auto* SideQuest = FindObject<UGloamSideContentData>(nullptr, TEXT("GloamTestMap.TestSideQuest"));
+  ASSERT_TRUE(SideQuest && SideQuest->mGoals.Num() == 1 && SideQuest->mGoals(0)->mObjectives.Num() == 1);
+  EXPECT_EQ(GetObjectiveState(SideQuest->mGoals(0)), GLOAMOBJ_Active);
+  EXPECT_EQ(GetObjectiveState(SideQuest->mGoals(0)->mObjectives(0)), GLOAMOBJ_Active);
   EXPECT_EQ(GetObjectiveState(Goal), GLOAMOBJ_Active);
   EXPECT_EQ(GetObjectiveState(Objective), GLOAMOBJ_Active);
   EXPECT_EQ(GetObjectiveState(Objective->mSteps(0)), GLOAMOBJ_Inactive);

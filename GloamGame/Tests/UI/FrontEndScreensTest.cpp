@@ -376,7 +376,7 @@ TEST_F(FFrontEndScreensTest, TheRootScreensCleanUpHidesTheTickerAndForgetsTheSum
   Menu->mMenuFlags |= UGloamUIMainMenu::bInfocastVisible;
   auto* Root = MakeScreen<UGloamUIMainMenuMainScreen>();
   Root->mContinueSummaryClip = Menu->CreateMovieObject(TEXT("Object"));
-  Root->ClearClipReferences();
+  Root->ClearMovieObjects();
   EXPECT_FALSE(Menu->mInfocastClip->GetVisible());
   EXPECT_FALSE(Menu->mMessageClip->GetVisible());
   EXPECT_EQ(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible, 0u);
@@ -476,11 +476,11 @@ TEST_F(FFrontEndScreensTest, TheCustomHardestRowsAreTheBaseLevelThenEachCategory
   EXPECT_EQ((INT)Entry(List, 0)->GetFloat(TEXT("value")), 2);
   EXPECT_TRUE(Entry(List, 1)->GetBool(TEXT("bIsCategory")));
   EXPECT_EQ((INT)Entry(List, 2)->GetFloat(TEXT("optionID")), CHM_IronMan);
-  EXPECT_EQ(Entry(List, 2)->GetString(TEXT("label")), Screen->Translate(TEXT("CHM_IronMan")));
+  EXPECT_EQ(Entry(List, 2)->GetString(TEXT("label")), Screen->LocalizeText(TEXT("CHM_IronMan")));
   EXPECT_EQ((INT)Entry(List, 3)->GetFloat(TEXT("count")), 25) << "the points unmultiplied";
   // An option's description counts its points under the base level.
   Screen->SelectedOptionId = CHM_Ghost;
-  ASSERT_TRUE(Screen->ShouldShowDisplayer());
+  ASSERT_TRUE(Screen->FillDisplayerData());
   EXPECT_EQ((INT)Screen->DisplayerData->GetFloat(TEXT("count")), 37);
 }
 
@@ -491,7 +491,7 @@ TEST_F(FFrontEndScreensTest, TheSlotListsFollowTheirModeAndMarkTheCurrentSlotsOw
   NewGame->FillDataProvider(List);
   ASSERT_EQ(Length(List), 1);
   EXPECT_TRUE(Entry(List, 0)->GetBool(TEXT("bIsEmpty")));
-  EXPECT_EQ(Entry(List, 0)->GetString(TEXT("checkpointType")), NewGame->Translate(TEXT("Global_SaveSlot_Active")));
+  EXPECT_EQ(Entry(List, 0)->GetString(TEXT("checkpointType")), NewGame->LocalizeText(TEXT("Global_SaveSlot_Active")));
   auto* Save = MakeScreen<UGloamUIMainSlotChoiceScreen>(SCM_SaveInGame);
   List = Provider();
   Engine->mCurrentSaveSlot = 0;
@@ -565,7 +565,7 @@ TEST_F(FFrontEndScreensTest, RegisteringStartsFromTheDefaultAddressWithTheButton
   Screen->PollAccount();
   EXPECT_EQ(Screen->State, HLMS_Form);
   EXPECT_EQ(Screen->Mode, HLM_Register);
-  EXPECT_EQ(Screen->Email, Screen->Translate(TEXT("TRC_HLM_Register_DefaultEmail")));
+  EXPECT_EQ(Screen->Email, Screen->LocalizeText(TEXT("TRC_HLM_Register_DefaultEmail")));
   EXPECT_FALSE(Screen->SubmitButton->GetBool(TEXT("enabled")));
   Screen->OnEmailChanged(TEXT("someone@example.org"));
   EXPECT_TRUE(Screen->SubmitButton->GetBool(TEXT("enabled")));
@@ -574,7 +574,7 @@ TEST_F(FFrontEndScreensTest, RegisteringStartsFromTheDefaultAddressWithTheButton
   EXPECT_EQ(Online.Submitted, (TArray<FString>{TEXT("someone@example.org")}));
 
   // A failing monitor closes the screen; opened at start-up it gives way to the root screen.
-  Menu->mScreenManager->PushScreenOfClass(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, nullptr);
+  Menu->mScreenManager->OpenScreen(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, nullptr);
   UGloamUIMenuScreen* Pushed = Menu->mScreenManager->GetTopScreen();
   ASSERT_TRUE(Pushed && Pushed->IsA(UGloamUIMainMenuHLMScreen::StaticClass()));
   Cast<UGloamUIMainMenuHLMScreen>(Pushed)->OnOnlineMonitorResultReceived(2);

@@ -30,8 +30,9 @@ protected:
     if (!_Screen || !_Screen->DataProvider || !_Screen->Menu) return FALSE;
     for (INT Index = 0; Index < _Screen->DataProvider->GetElementCount(); ++Index) {
       UGFxObject* Element = _Screen->DataProvider->GetElement(Index).o;
-      if (!Element || (INT)Element->GetFloat(TEXT("optionID")) != _OptionId) continue;
-      _Screen->SetSelection(Index, _OptionId);
+      // An element without "optionID" stands at its position.
+      if (!Element || _Screen->GetOptionId(Element, Index) != _OptionId) continue;
+      _Screen->SetCurrentOption(Index, _OptionId);
       UGFxObject* Event = _Screen->Menu->CreateMovieObject(TEXT("Object"));
       Event->SetObject(TEXT("itemData"), Element);
       _Screen->OnListItemClick(Event);
@@ -144,8 +145,8 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   auto* Page = Cast<UGloamUIJournalObjectiveScreen>(Open(Main, UGloamUIJournalMenuMainScreen::JOURNALENTRY_Objectives,
                                                          UGloamUIJournalObjectiveScreen::StaticClass()));
   ASSERT_TRUE(Page);
-  EXPECT_EQ(Page->Objective, Job);
-  EXPECT_TRUE(Page->TrackedIndicator);
+  EXPECT_EQ(Page->mObjective, Job);
+  EXPECT_TRUE(Page->mTrackedIndicator);
   EXPECT_TRUE(Menu->mContextBar && Menu->mContextBar->HasAction(TEXT("JournalMenu_TrackObjective")));
   Back(Main);
 
@@ -157,14 +158,13 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   auto* Stats = Cast<UGloamUIJournalStatsScreen>(
       Open(PlayerPage, UGloamUIJournalMSPlayerScreen::PLAYERSECTION_Stats, UGloamUIJournalStatsScreen::StaticClass()));
   ASSERT_TRUE(Stats);
-  ASSERT_TRUE(Stats->PanelContainer);
-  ASSERT_TRUE(Stats->PanelStack) << "the first entry's panels";
-  EXPECT_EQ(Stats->PanelStack->GetElementCount(), 2);
-  EXPECT_TRUE(Stats->PanelContainer->GetObject(TEXT("gloamingObjTotals_mc")));
-  EXPECT_TRUE(Stats->PanelContainer->GetObject(TEXT("completedMissionsTotals_mc")));
-  Stats->SetSelection(UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests, UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests);
-  EXPECT_TRUE(Stats->PanelContainer->GetObject(TEXT("completedJobs_mc")));
-  EXPECT_FALSE(Stats->PanelContainer->GetObject(TEXT("gloamingObjTotals_mc"))) << "the last entry's panels went";
+  ASSERT_TRUE(Stats->mFirstStack && Stats->mSecondStack);
+  // No quest of the map is in the game flow: the whole game's filter alone, with its two panels.
+  ASSERT_EQ(Stats->mFilters.Num(), 1);
+  EXPECT_EQ(Stats->mFilters(0).Type, FGloamStatsFilter::TYPE_Overall);
+  EXPECT_TRUE(Stats->mFirstStack->GetObject(TEXT("gloamingObjTotals_mc")));
+  EXPECT_TRUE(Stats->mFirstStack->GetObject(TEXT("completedMissionsTotals_mc")));
+  EXPECT_TRUE(Stats->mSecondStack->GetObject(TEXT("statHolder0_mc")));
   Back(PlayerPage);
   struct FList {
     INT Section;

@@ -1,6 +1,6 @@
-// The journal's section pages: the objective list's map target and the page's tracking, the item
-// pages' displayers (documents, loot with its turning preview, upgrades), the statistics panels and
-// the focus shops (upgrades from the game's focus shop, a focus point for gold).
+// The journal's section pages: the objective page's tracking, the item pages' displayers
+// (documents, loot with its turning preview, upgrades) and the focus shops (upgrades from the
+// game's focus shop, a focus point for gold).
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GiverConversation.h"
@@ -110,6 +110,8 @@ protected:
     if (_Data) Screen->SetScreenData(_Data);
     Screen->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Interactive;
     Screen->DataProvider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
+    // The displayer's data object, as binding the clips makes it.
+    if (auto* Displayer = Cast<UGloamUIListDisplayerScreen>(Screen)) Displayer->DisplayerData = Menu->CreateMovieObject(TEXT("Object"));
     Screen->FillDataProvider(Screen->DataProvider);
     return Screen;
   }
@@ -128,52 +130,6 @@ protected:
 
 // -- Objectives ------------------------------------------------------------------------------------
 
-TEST_F(JournalScreensTest, AJobRowTargetsItsFirstActiveStepElseTheJobItselfAndOtherRowsTheirObjective) {
-  auto* Jobs = ConstructObject<UGloamJobData>(Game);
-  auto* Job = ConstructObject<UGloamObjective>(Jobs);
-  auto* Missions = ConstructObject<UGloamMissionData>(Game);
-  auto* Mission = ConstructObject<UGloamObjective>(Missions);
-  UGloamObjectiveStep* Steps[2];
-  for (UGloamObjectiveStep*& Step : Steps) {
-    Step = ConstructObject<UGloamObjectiveStep>(Job);
-    Job->mSteps.AddItem(Step);
-  }
-  Mission->mSteps.AddItem(ConstructObject<UGloamObjectiveStep>(Mission));
-  SetState(Job, GLOAMOBJ_Active);
-  SetState(Mission, GLOAMOBJ_Active);
-  SetState(Mission->mSteps(0), GLOAMOBJ_Active);
-  auto* List = MakeScreen<UGloamUIJournalObjectiveListScreen>();
-  ASSERT_EQ(List->RowObjectives.Num(), 2);
-  const INT JobRow = List->RowObjectives.FindItemIndex(Job);
-  const INT MissionRow = List->RowObjectives.FindItemIndex(Mission);
-  ASSERT_NE(JobRow, INDEX_NONE);
-  ASSERT_NE(MissionRow, INDEX_NONE);
-  struct FCase {
-    const char* Name;
-    BYTE First, Second;
-    UGloamObjectiveBase* Expected;
-  };
-  const FCase Cases[] = {{"all steps inactive", GLOAMOBJ_Inactive, GLOAMOBJ_Completed, Job},
-                         {"the second runs", GLOAMOBJ_Completed, GLOAMOBJ_Active, Steps[1]},
-                         {"both run", GLOAMOBJ_Active, GLOAMOBJ_Active, Steps[0]}};
-  for (const FCase& Case : Cases) {
-    SetState(Steps[0], Case.First);
-    SetState(Steps[1], Case.Second);
-    EXPECT_EQ(List->GetTrackTarget(JobRow), Case.Expected) << Case.Name;
-  }
-  EXPECT_EQ(List->GetTrackTarget(MissionRow), Mission) << "only a job leads to its steps";
-  // The journal's map follows the selection.
-  ASSERT_TRUE(GetUIMapViewer(List));
-  EXPECT_FALSE(List->bMapFollowsSelection);
-  List->SetSelection(MissionRow, MissionRow);
-  EXPECT_TRUE(List->bMapFollowsSelection);
-  EXPECT_EQ(List->GetTrackTarget(2), nullptr);
-  // A row's tracked mark is its element's.
-  List->SetRowTracked(JobRow, TRUE);
-  EXPECT_TRUE(List->DataProvider->GetElement(JobRow).o->GetBool(TEXT("bIsTracked")));
-  List->SetRowTracked(5, TRUE);
-}
-
 TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDisablesTheTrackEntryAtTheNextFrame) {
   auto* Jobs = ConstructObject<UGloamJobData>(Game);
   auto* Tracked = ConstructObject<UGloamObjective>(Jobs);
@@ -186,7 +142,7 @@ TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDi
   auto* Page = MakeScreen<UGloamUIJournalObjectiveScreen>(Data);
   Page->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
   Page->BindClips();
-  Page->RefreshContextBar();
+  Page->RefreshContextActions();
   ASSERT_TRUE(Menu->mContextBar->HasAction(TEXT("JournalMenu_TrackObjective")));
   ASSERT_TRUE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective")));
 
@@ -195,20 +151,18 @@ TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDi
   Publisher->SetChannel(BROADCAST_UIMenuInput & (INT)0xFFFF0000);
   Publisher->PublishString(BROADCAST_UIMenuInput, TEXT("journalmenu_trackobjective"));
   EXPECT_EQ(Objectives->mCurrentObjective, Tracked);
-  EXPECT_FALSE(Page->bTrackPromptDirty) << "nothing to refresh";
-  Page->RefreshIfShown(1.f / 30.f);
+  Page->UpdateScreen(1.f / 30.f);
   EXPECT_TRUE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective"))) << "the entry is left as it was";
 
   Data->mObjective = Other;
   auto* OtherPage = MakeScreen<UGloamUIJournalObjectiveScreen>(Data);
   OtherPage->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
-  OtherPage->RefreshContextBar();
+  OtherPage->RefreshContextActions();
   SetActionValue(Actions, TEXT("JournalMenu_TrackObjective"), 1.f);
-  OtherPage->RefreshIfShown(1.f / 30.f);
+  OtherPage->UpdateScreen(1.f / 30.f);
   EXPECT_EQ(Objectives->mCurrentObjective, Other);
-  EXPECT_FALSE(OtherPage->bTrackPromptDirty);
   EXPECT_FALSE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective"))) << "the page's objective is tracked now";
-  Page->ClearClipReferences();
+  Page->ClearMovieObjects();
 }
 
 TEST_F(JournalScreensTest, TheObjectiveTypeFollowsTheOutersAndNoneGivesTheEmptyKey) {
@@ -251,12 +205,12 @@ TEST_F(JournalScreensTest, ADocumentsLayoutCountsContentBeginningWithAQuestionMa
     Data->mItem = Item;
     auto* Page = MakeScreen<UGloamUIJournalDocumentScreen>(Data);
     ASSERT_EQ(Page->ItemNames(Page->SelectedIndex), Item->GetFName()) << "the item it was opened for is selected";
-    ASSERT_TRUE(Page->RefreshSelectedElement() && Page->DisplayerData);
-    ASSERT_TRUE(Page->ShouldShowDisplayer());
+    ASSERT_TRUE(Page->FillDisplayerData() && Page->DisplayerData);
+    ASSERT_TRUE(Page->FillDisplayerData());
     EXPECT_EQ(Page->DisplayerData->GetFloat(TEXT("type")), (FLOAT)Case.Type);
     EXPECT_EQ(Page->DisplayerData->GetFloat(TEXT("objectiveType")), -1.f) << "no objective watches it";
     EXPECT_EQ(Page->DisplayerData->GetString(TEXT("textureName")).IsEmpty(), !Case.bImage);
-    Page->ClearClipReferences();
+    Page->ClearMovieObjects();
     Hero->mInventory->RemoveItem(Item, 1, FALSE);
   }
 }
@@ -272,15 +226,15 @@ TEST_F(JournalScreensTest, ASelectionOutsideTheListOrANameTheDatabaseDoesNotKnow
     Page->DisplayerData = Menu->CreateMovieObject(TEXT("Object"));
     for (INT Index : {-1, 2, 1}) {
       Page->SelectedIndex = Index;
-      EXPECT_FALSE(Page->ShouldShowDisplayer()) << Index;
+      EXPECT_FALSE(Page->FillDisplayerData()) << Index;
     }
     EXPECT_EQ(Page->DisplayerData->Get(TEXT("label")).Type, 0) << "the panel is left as it was";
     Page->SelectedIndex = 0;
-    EXPECT_TRUE(Page->ShouldShowDisplayer());
+    EXPECT_TRUE(Page->FillDisplayerData());
   }
   auto* Buffs = MakeScreen<UGloamUIJournalBuffsScreen>();
   Buffs->SelectedIndex = 0;
-  EXPECT_FALSE(Buffs->ShouldShowDisplayer()) << "an empty list";
+  EXPECT_FALSE(Buffs->FillDisplayerData()) << "an empty list";
 }
 
 TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRotationOnlyWithAModel) {
@@ -293,7 +247,7 @@ TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRot
   auto* Page = MakeScreen<UGloamUIJournalLootScreen>();
   ASSERT_EQ(Page->ItemNames.Num(), 2);
   Page->MeshLoader = ConstructObject<UGFxMeshLoader>(Menu);
-  Page->RefreshContextBar();
+  Page->RefreshContextActions();
   ASSERT_TRUE(Menu->mContextBar->HasAction(TEXT("MeshRotateY")));
   struct FCase {
     UGloamInventoryItemSettings* Item;
@@ -305,10 +259,10 @@ TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRot
                          {Picture, TEXT("img://Icons.SpecialLoots_Ring"), TEXT(""), FALSE}};
   for (const FCase& Case : Cases) {
     const INT Row = Page->ItemNames.FindItemIndex(Case.Item->GetFName());
-    Page->SetSelection(Row, Row);
-    Page->RefreshIfShown(0.f);
-    ASSERT_TRUE(Page->RefreshSelectedElement() && Page->DisplayerData);
-    ASSERT_TRUE(Page->ShouldShowDisplayer());
+    Page->SetCurrentOption(Row, Row);
+    Page->UpdateScreen(0.f);
+    ASSERT_TRUE(Page->FillDisplayerData() && Page->DisplayerData);
+    ASSERT_TRUE(Page->FillDisplayerData());
     EXPECT_EQ(Page->DisplayerData->GetString(TEXT("textureName")), FString(Case.Texture));
     EXPECT_EQ(Page->DisplayerData->GetString(TEXT("meshName")), FString(Case.Mesh));
     EXPECT_EQ(Page->DisplayerData->GetFloat(TEXT("moneyvalue")), (FLOAT)Case.Item->mValue);
@@ -317,7 +271,7 @@ TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRot
   // Each listed image (and the loot's model) was taken once and goes back once.
   ASSERT_EQ(Page->HeldResources.Num(), 3);
   EXPECT_EQ(Movie->ObjectReferences.Num(), 3);
-  Page->ClearClipReferences();
+  Page->ClearMovieObjects();
   EXPECT_EQ(Movie->ObjectReferences.Num(), 0);
 }
 
@@ -360,52 +314,11 @@ TEST_F(JournalScreensTest, TheConsumablesRowsCarryStocksAndNoRowIsFilledWithoutA
   EXPECT_EQ(Row->GetString(TEXT("icon")), FString(TEXT("Consumables_Health")));
   UGloamInventorySystem* Inventory = Hero->mInventory;
   Hero->mInventory = nullptr;
-  EXPECT_FALSE(Page->FillItemEntry(Potion, Menu->CreateMovieObject(TEXT("Object"))));
+  EXPECT_FALSE(Page->FillItemOption(Potion, Menu->CreateMovieObject(TEXT("Object"))));
   Hero->mInventory = Inventory;
-  EXPECT_EQ(UGloamUIJournalMSPlayerScreen::GetSectionTitleKey(3), FString(TEXT("JournalPlayerSection_Inventory")));
-  EXPECT_EQ(UGloamUIJournalMSPlayerScreen::GetSectionTitleKey(4), FString());
 }
 
 // -- Statistics ------------------------------------------------------------------------------------
-
-TEST_F(JournalScreensTest, APanelWithoutOneTextFieldSetsItsOthersAndShowingAnEntryAgainBuildsANewStack) {
-  FGFxMovie& Kit = *Movie->GetMovie();
-  Kit.GetStage().AddChild(L"panelsHolder_mc");
-  FGFxSymbol Jobs;
-  Jobs.Clips = {L"completedJobsTxt_mc", L"completedJobsTxt_mc.textField"};
-  Kit.AddSymbol(L"StatsCompletedJobs", Jobs);
-  // This movie's side-quest panel lacks its total.
-  FGFxSymbol Quests;
-  Quests.Clips = {L"completedSideQuestsTxt_mc", L"completedSideQuestsTxt_mc.textField"};
-  Kit.AddSymbol(L"StatsCompletedSideQuests", Quests);
-  auto* Sides = ConstructObject<UGloamSideContentData>(Game);
-  auto* Quest = ConstructObject<UGloamObjectiveGoal>(Sides);
-  auto* Other = ConstructObject<UGloamObjectiveGoal>(ConstructObject<UGloamSideContentData>(Game));
-  auto* Job = ConstructObject<UGloamObjective>(ConstructObject<UGloamJobData>(Game));
-  SetState(Quest, GLOAMOBJ_Completed);
-  SetState(Other, GLOAMOBJ_Active);
-  SetState(Job, GLOAMOBJ_Completed);
-  auto* Stats = MakeScreen<UGloamUIJournalStatsScreen>();
-  Stats->PanelContainer = Movie->GetVariableObject(TEXT("panelsHolder_mc"));
-  ASSERT_TRUE(Stats->PanelContainer);
-  EXPECT_EQ(Stats->CompletedJobs, 1);
-  EXPECT_EQ(Stats->CompletedSideQuests, 1);
-  EXPECT_EQ(Stats->SideQuestCount, 2);
-  ASSERT_TRUE(Stats->ShowEntry(UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests));
-  UGFxObject* First = Stats->PanelStack;
-  ASSERT_TRUE(First);
-  ASSERT_EQ(First->GetElementCount(), 2);
-  UGFxObject* QuestPanel = First->GetElement(1).o;
-  ASSERT_TRUE(QuestPanel);
-  EXPECT_EQ(QuestPanel->GetObject(TEXT("completedSideQuestsTxt_mc"))->GetObject(TEXT("textField"))->GetText(), FString(TEXT("1")));
-  EXPECT_EQ(First->GetElement(0).o->GetObject(TEXT("completedJobsTxt_mc"))->GetObject(TEXT("textField"))->GetText(), FString(TEXT("1")));
-  ASSERT_TRUE(Stats->ShowEntry(UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests));
-  EXPECT_NE(Stats->PanelStack, First) << "a new stack";
-  EXPECT_EQ(Stats->PanelContainer->GetObject(TEXT("stack")), Stats->PanelStack);
-  EXPECT_FALSE(Stats->ShowEntry(UGloamUIJournalStatsScreen::STATSENTRY_Count));
-}
-
-// -- Focus shops -----------------------------------------------------------------------------------
 
 TEST_F(JournalScreensTest, GoldEqualToThePriceBuysAFocusPointLeavingNoneAndTellsTheRequester) {
   UGloamInventoryItemSettings* Gold = MakeItem(TEXT("Core_Gold"), 1);
@@ -433,7 +346,7 @@ TEST_F(JournalScreensTest, GoldEqualToThePriceBuysAFocusPointLeavingNoneAndTells
   const INT SavedKeyboard = GUsingKeyboardMouse;
   GUsingKeyboardMouse = 1;
   SetActionValue(Actions, TEXT("Menu_Confirm"), 1.f);
-  Shop->RefreshIfShown(1.f / 30.f);
+  Shop->UpdateScreen(1.f / 30.f);
   EXPECT_EQ(Hero->mInventory->GetItemCount(Gold->GetFName()), 250);
   GUsingKeyboardMouse = SavedKeyboard;
   Shop->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
@@ -443,7 +356,7 @@ TEST_F(JournalScreensTest, GoldEqualToThePriceBuysAFocusPointLeavingNoneAndTells
   EXPECT_EQ(Hero->mInventory->GetItemCount(Gold->GetFName()), 0);
   EXPECT_TRUE(Fence.mbBought);
   EXPECT_TRUE(Menu->IsClosing());
-  Shop->ClearClipReferences();
+  Shop->ClearMovieObjects();
   Opener->Close();
 }
 
@@ -466,7 +379,7 @@ TEST_F(JournalScreensTest, InTheFrontEndTheFocusPointShopShowsNothingOwnedAndNot
     EXPECT_EQ(Data->GetFloat(TEXT("ownedFocusPoint")), 0.f);
     EXPECT_EQ(Data->GetFloat(TEXT("ownedMoney")), 0.f);
     EXPECT_EQ(Data->GetBool(TEXT("notEnoughMoney")), Case.bNotEnough) << Case.Price;
-    Shop->ClearClipReferences();
+    Shop->ClearMovieObjects();
   }
   GCurrentGameInfo = Saved;
 }
@@ -500,7 +413,7 @@ TEST_F(JournalScreensTest, FocusUpgradesComeFromTheFocusShopLockWhatTheHeroCanno
   Page->InitEntryState(Sight, Entry);
   EXPECT_EQ(Entry.ItemState, FStationItemEntry::STATE_Available);
   EXPECT_TRUE(Page->IsItemHidden(Sight)) << "its next level is owned";
-  Page->ClearClipReferences();
+  Page->ClearMovieObjects();
   EXPECT_EQ(Shop->mLockedItemNames.Num(), 0);
 }
 

@@ -91,8 +91,8 @@ UGloamEngine* UGloamUIMainSlotChoiceScreen::GetEngine() { return Cast<UGloamEngi
 
 // -- Slot choice -----------------------------------------------------------------------------------
 
-void UGloamUIMainSlotChoiceScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIMainSlotChoiceScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(DeleteSlotAction)) && CanDeleteSelectedSlot()) AskDeleteSlot();
 }
 
@@ -101,8 +101,8 @@ void UGloamUIMainSlotChoiceScreen::RefreshContextBarItems() {
   if (Bar) Bar->SetActionEnabled(FString(DeleteSlotAction), CanDeleteSelectedSlot(), TRUE);
 }
 
-void UGloamUIMainSlotChoiceScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIMainSlotChoiceScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   FGloamUIContextAction Delete;
   Delete.ActionName = FString(DeleteSlotAction);
   _Actions.AddItem(Delete);
@@ -137,8 +137,8 @@ void UGloamUIMainSlotChoiceScreen::OnFocusGained() {
   UpdateSelectedSlotEmpty();
 }
 
-UBOOL UGloamUIMainSlotChoiceScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIMainSlotChoiceScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   if (ListClip) HighlightItem(FALSE, _OldIndex);
   UpdateSelectedSlotEmpty();
   return bResult;
@@ -165,7 +165,7 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
     const INT State = Engine->GetSaveSlotState(Slot);
     if (Mode == SCM_SelectSlot || Mode == SCM_Load) Item.bEnabled = State != SaveSlotStatus_SlotCorrupted;
     if (State != SaveSlotStatus_Fine) {
-      Item.CorruptedMessage = Translate(UGloamEngine::GetSaveSlotStatusText(State));
+      Item.CorruptedMessage = LocalizeText(UGloamEngine::GetSaveSlotStatusText(State));
       Item.bIsEmpty = 0;
       if (State == SaveSlotStatus_SlotCorrupted) bCorruptedSlotSeen = TRUE;
     }
@@ -185,13 +185,13 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
         Item.Difficulty.Empty();
         Item.LastSaveDate.Empty();
         Item.PlayedTime.Empty();
-        Item.IronManMessage = Translate(TEXT("IronManGameOverWarning"));
+        Item.IronManMessage = LocalizeText(TEXT("IronManGameOverWarning"));
       }
     }
     if (Mode == SCM_Load && Item.bIsEmpty) Item.bEnabled = 0;
-    Item.CheckpointType = Slot == 0 ? Translate(TEXT("Global_SaveSlot_Active"))
-                                    : FormatSlotTitle(Translate(TEXT("Global_SaveSlot")), Slot);
-    _DataProvider->SetElement(EntryCount++, FASValue::Object(Menu->CreateSlotItemObject(Item)));
+    Item.CheckpointType = Slot == 0 ? LocalizeText(TEXT("Global_SaveSlot_Active"))
+                                    : FormatSlotTitle(LocalizeText(TEXT("Global_SaveSlot")), Slot);
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(CreateSaveSlotOptionObject(Item)));
     _DataProvider->SetInt(TEXT("length"), EntryCount);
   }
   // The current slot's own entry: save mode lists from slot 1, so slot 0 marks the first entry.
@@ -199,9 +199,9 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
   if (bCorruptedSlotSeen && Mode != SCM_NewGame) ShowMessage(SLOTMSG_SlotCorrupt, nullptr, nullptr);
 }
 
-void UGloamUIMainSlotChoiceScreen::ClearClipReferences() {
+void UGloamUIMainSlotChoiceScreen::ClearMovieObjects() {
   if (mSubscriber) mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainSlotChoiceScreen::OnMessage(const FBroadcastMessage& _Message) {
@@ -279,7 +279,7 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
   UGloamEngine* Engine = GetEngine();
   if (!Engine) return;
   const INT Slot = GetSelectedSlot();
-  const FSaveSlotEntry* Checkpoint = Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint);
+  const FGloamSaveSlotEntry* Checkpoint = Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint);
   const UBOOL bInUse = Checkpoint && Checkpoint->bPresent;
   const UBOOL bIntact = Engine->GetSaveSlotState(Slot) == SaveSlotStatus_Fine;
   switch (Mode) {
@@ -295,7 +295,7 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
   case SCM_Load: {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
     Data->SelectedIndex = SelectedIndex;
-    PushScreenOfClass(UGloamUILoadOptionsScreen::StaticClass(), TRUE, Data);
+    OpenScreen(UGloamUILoadOptionsScreen::StaticClass(), TRUE, Data);
     break;
   }
   default: break;
@@ -304,7 +304,7 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
 
 void UGloamUIMainSlotChoiceScreen::StartNewGameInSlot() {
   if (UGloamEngine* Engine = GetEngine()) Engine->SetCurrentSaveSlot(GetSelectedSlot());
-  if (Menu) Menu->PushScreenOfClass(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
+  if (Menu) Menu->OpenScreen(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
 }
 
 void UGloamUIMainSlotChoiceScreen::SelectSlot() {
@@ -366,7 +366,7 @@ void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
     // The back-up before a quest is never offered; the checkpoint only where it resumes play.
     if (Kind == SaveKind_BBQ) continue;
     if (Kind == SaveKind_Checkpoint && Context != PWC_Mission && Context != PWC_SideQuest) continue;
-    const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(LoadSlot, Kind);
+    const FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(LoadSlot, Kind);
     if (!Entry || !Entry->bPresent) continue;
     if (!TransitionMap.IsEmpty() && appStricmp(*Entry->Info.MapName, *TransitionMap) == 0) continue;
     INT At = 0;
@@ -385,7 +385,7 @@ void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
     Item.LastSaveDate = Texts.LastSave;
     Item.CheckpointType = Texts.CheckpointType;
     // The list shows neither the difficulty nor the time played.
-    _DataProvider->SetElement(Index, FASValue::Object(Menu->CreateSlotItemObject(Item)));
+    _DataProvider->SetElement(Index, FASValue::Object(CreateSaveSlotOptionObject(Item)));
   }
   _DataProvider->SetInt(TEXT("length"), EntryCount);
   SelectedIndex = 0;
