@@ -53,7 +53,7 @@ public:
 };
 
 class UGloamUIObjectiveMenuComponent : public UGloamUIMenuLevelComponent {
-  DECLARE_CLASS(UGloamUIObjectiveMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
+  DECLARE_CLASS(UGloamUIObjectiveMenuComponent, UGloamUIMenuLevelComponent, CLASS_Config, GloamGame)
 
 public:
   UGloamUIObjectiveMenuComponent();

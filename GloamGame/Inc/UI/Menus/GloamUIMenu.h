@@ -219,7 +219,6 @@ public:
 
   // -- List entries ----------------------------------------------------------------------------
   UGFxObject* CreateOptionObject(const FGloamUIOption& _Option);
-  UGFxObject* CreateSlotItemObject(const FSlotChoiceItem& _Option);
   UGFxObject* CreateTrackableOptionObject(const FGloamUITrackableOption& _Option);
 
   // -- Forwards to the movie player ------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "UnVector.h"
 
 class UGloamUIDialog;
+struct FSlotChoiceItem;
 class UGFxLoader;
 
 class UGloamUIMenuScreen : public UGloamUIMenuScreenManager {
@@ -98,7 +99,7 @@ public:
   virtual UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex);
   virtual void OnOptionChanged(INT /*_OldOptionId*/, INT /*_NewOptionId*/) {}
   // A dialog's confirmation: the confirm sound (4).
-  virtual void OnDialogConfirmed();
+  virtual void OnDialogAccepted();
   // A declined or cancelled dialog: the back sound (5), then ResumeAfterDialog.
   virtual void OnDialogCancelled();
   // Nothing while a dialog shows; else the focus comes back to the screen.
@@ -132,6 +133,9 @@ public:
   // The menu calls PostWidgetInit with the widget after the movie's widget pass.
   void QueueDeferredCall(UGFxObject* _Widget);
   UGFxObject* CreateMovieObject(const FString& _ASClass);
+  // The menu's option object of the record, then the slot's members ("bIsCurrent", "bIsEmpty",
+  // the save's texts unless empty, "checkpointType"); null without a menu or movie.
+  UGFxObject* CreateSaveSlotOptionObject(const FSlotChoiceItem& _Option);
   // The symbol name, or "/ package/<outer>/<name>.swf" of the movie resource.
   FString GetMoviePath() const;
   FName GetInstanceName() const { return InstanceName; }

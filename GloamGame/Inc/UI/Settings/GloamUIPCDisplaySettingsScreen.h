@@ -52,7 +52,7 @@ public:
   void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
   void ShowAnimated() override;
   void ClearClipReferences() override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnDialogCancelled() override;
   FString GetItemKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;

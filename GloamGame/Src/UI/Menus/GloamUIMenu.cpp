@@ -424,24 +424,6 @@ UGFxObject* UGloamUIMenu::CreateOptionObject(const FGloamUIOption& _Option) {
   return Object;
 }
 
-UGFxObject* UGloamUIMenu::CreateSlotItemObject(const FSlotChoiceItem& _Option) {
-  UGFxObject* Object = CreateOptionObject(_Option);
-  if (!Object) return nullptr;
-  Object->SetBool(TEXT("bIsCurrent"), _Option.bIsCurrent);
-  Object->SetBool(TEXT("bIsEmpty"), _Option.bIsEmpty);
-  if (!_Option.bIsEmpty) {
-    Object->SetInt(TEXT("slotIndex"), _Option.SlotIndex);
-    Object->SetString(TEXT("difficulty"), _Option.Difficulty);
-    Object->SetString(TEXT("objectiveType"), _Option.ObjectiveType);
-    Object->SetString(TEXT("lastSaveDate"), _Option.LastSaveDate);
-    Object->SetString(TEXT("playedTime"), _Option.PlayedTime);
-    Object->SetString(TEXT("corruptedMessage"), _Option.CorruptedMessage);
-    Object->SetString(TEXT("ironManMessage"), _Option.IronManMessage);
-  }
-  Object->SetString(TEXT("checkpointType"), _Option.CheckpointType);
-  return Object;
-}
-
 UGFxObject* UGloamUIMenu::CreateTrackableOptionObject(const FGloamUITrackableOption& _Option) {
   UGFxObject* Object = CreateOptionObject(_Option);
   if (Object) Object->SetBool(TEXT("bIsTracked"), _Option.bIsTracked);

@@ -324,11 +324,11 @@ void UGloamUIMenuScreen::ShiftMenuParticles(const FVector2D& _Delta, FLOAT _Dura
 // -- Dialogs ---------------------------------------------------------------------------------------
 
 void UGloamUIMenuScreen::OnDialogConfirmationEvent(BYTE _bCancelled) {
-  if (_bCancelled == 0) OnDialogConfirmed();
+  if (_bCancelled == 0) OnDialogAccepted();
   else OnDialogCancelled();
 }
 
-void UGloamUIMenuScreen::OnDialogConfirmed() {
+void UGloamUIMenuScreen::OnDialogAccepted() {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
 }
 
@@ -387,3 +387,21 @@ void UGloamUIMenuScreen::QueueDeferredCall(UGFxObject* _Widget) {
 }
 
 UGFxObject* UGloamUIMenuScreen::CreateMovieObject(const FString& _ASClass) { return Menu ? Menu->CreateMovieObject(_ASClass) : nullptr; }
+
+UGFxObject* UGloamUIMenuScreen::CreateSaveSlotOptionObject(const FSlotChoiceItem& _Option) {
+  UGFxObject* Object = Menu ? Menu->CreateOptionObject(_Option) : nullptr;
+  if (!Object) return nullptr;
+  Object->SetBool(TEXT("bIsCurrent"), _Option.bIsCurrent);
+  Object->SetBool(TEXT("bIsEmpty"), _Option.bIsEmpty);
+  if (!_Option.bIsEmpty) {
+    Object->SetInt(TEXT("slotIndex"), _Option.SlotIndex);
+    Object->SetString(TEXT("difficulty"), _Option.Difficulty);
+    Object->SetString(TEXT("objectiveType"), _Option.ObjectiveType);
+    Object->SetString(TEXT("lastSaveDate"), _Option.LastSaveDate);
+    Object->SetString(TEXT("playedTime"), _Option.PlayedTime);
+    Object->SetString(TEXT("corruptedMessage"), _Option.CorruptedMessage);
+    Object->SetString(TEXT("ironManMessage"), _Option.IronManMessage);
+  }
+  Object->SetString(TEXT("checkpointType"), _Option.CheckpointType);
+  return Object;
+}
