@@ -2895,7 +2895,7 @@ public:
       // Slot 5 holds three saves; the front end offers the hub and instant ones, newest first.
       UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
       for (const INT Kind : {(INT)SaveKind_Checkpoint, (INT)SaveKind_Regular, (INT)SaveKind_Instant}) {
-        FSaveSlotEntry* Entry = Engine ? Engine->GetSaveSlotEntry(5, Kind) : nullptr;
+        FGloamSaveSlotEntry* Entry = Engine ? Engine->GetSaveSlotEntry(5, Kind) : nullptr;
         if (!Entry) continue;
         Entry->bRead = 1;
         Entry->bPresent = 1;

@@ -98,7 +98,7 @@ public:
   // The platform activity the menus opened before asking for reads (BeginPlatformActivity).
   NOT_REFLECTED void* mSaveTimerHandle = nullptr;
   // The catalogue: SAVESLOT_Count slots of SAVEKIND_Count entries, slot major.
-  NOT_REFLECTED TArray<FSaveSlotEntry> mSaveSlots;
+  NOT_REFLECTED TArray<FGloamSaveSlotEntry> mSaveSlots;
   UGloamAudioManager* mAudioManager = nullptr;
   // The sound of the transition screens that hide a level load (a squeeze-through's); none when absent.
   UGloamUISoundHolder* mTransitionSoundHolder = nullptr;
@@ -197,8 +197,8 @@ public:
   // Every slot with four default entries.
   virtual void SetupSaveSlots();
   // The entry of (slot, kind); null outside the catalogue.
-  FSaveSlotEntry* GetSaveSlotEntry(INT _SaveSlot, INT _Kind);
-  const FSaveSlotEntry* GetSaveSlotEntry(INT _SaveSlot, INT _Kind) const;
+  FGloamSaveSlotEntry* GetSaveSlotEntry(INT _SaveSlot, INT _Kind);
+  const FGloamSaveSlotEntry* GetSaveSlotEntry(INT _SaveSlot, INT _Kind) const;
   void ClearSaveSlotEntries(INT _SaveSlot);
   // Rebuilds the catalogue of slot 0 and of every slot the storage holds saves of (the cloud's
   // files, or the save folder's), and queues their reads. A read still running finishes on its

@@ -9,6 +9,7 @@
 
 class UObject;
 class UGloamMissionData;
+class UGloamChallengeData;
 class UGSOComponentInstanceDescriptor;
 class UGSOComponentInstanceAudioDescriptor;
 
@@ -24,6 +25,8 @@ INT GetGlobalGameplayMode();
 
 // The first outer of _Object (from its direct outer up) that is mission data; null when none is.
 UGloamMissionData* GetOwningMissionData(const UObject* _Object);
+// The same for challenge data.
+UGloamChallengeData* GetOwningChallengeData(const UObject* _Object);
 
 // The first entry, in list order, whose id is _Id and that is an audio descriptor; entries with
 // that id of another class are skipped. Null when none matches.

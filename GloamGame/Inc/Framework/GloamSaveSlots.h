@@ -148,7 +148,7 @@ struct FSaveFileInfo {
 };
 
 // What the catalogue knows of one save file: one per slot and kind.
-struct FSaveSlotEntry {
+struct FGloamSaveSlotEntry {
   // A read of the file finished, with or without success (the file was looked for).
   BITFIELD bRead : 1 = 0;
   // The file holds a valid save, whose header is in Info.

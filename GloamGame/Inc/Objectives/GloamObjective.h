@@ -107,6 +107,9 @@ public:
 
   // -- Non-virtual ----------------------------------------------------------------------------------
   FString GetDescription() const;
+  // The texts the journal shows: the current ones, empty for an objective without a record.
+  FString GetObjectiveText() const;
+  FString GetObjectiveDescription() const;
   // The text of the variant before the last change, with the values before the last capture.
   FString GetPreviousText() const;
   // A copy of the current variant; five empty strings when there is none.
@@ -114,9 +117,10 @@ public:
   // The nearest quest data among the outers; null when none.
   UGloamQuestData* GetQuestData() const;
 
-  // The object itself when it is a goal (an objective), else its nearest outer that is one.
+  // The object itself when it is a goal (an objective), else its nearest outer that is one; null
+  // when none is.
   static class UGloamObjectiveGoal* GetObjectiveGoalOf(const UObject* _Object);
-  static class UGloamObjective* GetObjectiveOf(const UObject* _Object);
+  static class UGloamObjective* GetOwningObjective(const UObject* _Object);
 
   // Appends the live actors the objective's record locates, in order (duplicates kept), then, when
   // recursive, those of its children; an objective that is not Active in the running game

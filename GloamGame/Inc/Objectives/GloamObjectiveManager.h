@@ -28,6 +28,9 @@ struct FGloamObjectiveLocation {
   class AGloamPointOfInterest* ResolveLocation() const;
 };
 
+// The live actor a record's target names (of any class); null when it is gone or names nothing.
+AActor* ResolveObjectiveTarget(const FGloamObjectiveLocation& _Target);
+
 struct FGloamObjectiveRecord {
   // Per placeholder name: [0] the value before the last capture, [1] the value at it.
   TMap<FName, TArray<FString>> mTextValues;
@@ -123,22 +126,27 @@ public:
   // unregistered objective or an index it does not have.
   void SetObjectiveText(UGloamObjectiveBase* _Objective, INT _TextIndex, UBOOL _bNotify);
   void NoteObjectiveEvent(INT _Code, UGloamObjectiveBase* _Objective, UBOOL _bNotify);
-  // Appends the registered goals (class UGloamObjectiveGoal exactly, or any subclass) in the state
-  // (4: any), in map order.
-  void CollectObjectiveGoals(TArray<UGloamObjectiveGoal*>& _Out, BYTE _State, UBOOL _bExactClass) const;
-
-  // Appends the registered objectives (class UGloamObjective exactly, or any subclass) in the
-  // state (4: any), in map order; the list is not emptied.
-  void CollectObjectives(TArray<UGloamObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const;
-  // CollectObjectives, then drops, from the list's end to its start, every objective that has no
-  // mission data among its outers, earlier elements of the list included.
+  // -- Queries (GloamObjectiveQueries.cpp) ------------------------------------------------------------
+  // The collectors append, in map order, every record's object of their class (that class exactly,
+  // or any subclass) in the state (4: any); the list is not emptied. The quest-kind forms then
+  // drop, from the list's end to its start, every element (earlier ones included) with no quest
+  // data of their kind among its outers.
+  void CollectGoalsByState(TArray<UGloamObjectiveGoal*>& _Out, BYTE _State, UBOOL _bExactClass) const;
+  void CollectMissionGoals(TArray<UGloamObjectiveGoal*>& _Out, BYTE _State, UBOOL _bExactClass) const;
+  void CollectJobGoals(TArray<UGloamObjectiveGoal*>& _Out, BYTE _State, UBOOL _bExactClass) const;
+  void CollectSideContentGoals(TArray<UGloamObjectiveGoal*>& _Out, BYTE _State, UBOOL _bExactClass) const;
+  void CollectObjectivesByState(TArray<UGloamObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const;
   void CollectMissionObjectives(TArray<UGloamObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const;
-  // The active objectives whose targets resolve to the actor, each once, in map order (the list
-  // is emptied first). The three forms keep those of a mission, a piece of side content or a job.
-  void CollectObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
-  void CollectMissionObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
-  void CollectSideObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
-  void CollectJobObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const;
+  void CollectSideContentObjectives(TArray<UGloamObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const;
+  // The pilfering objectives; no quest filter.
+  void CollectGloamingObjectives(TArray<UGloamGloamingObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const;
+  // The active records' objectives (of any kind) one of whose targets resolves to the actor, each
+  // once, in map order; the list is emptied first, and stays empty for a null actor. The three
+  // forms keep those of a mission, a piece of side content or a job.
+  void CollectObjectivesForActor(const AActor* _Actor, TArray<UGloamObjectiveBase*>& _Out) const;
+  void CollectMissionObjectivesForActor(const AActor* _Actor, TArray<UGloamObjectiveBase*>& _Out) const;
+  void CollectSideContentObjectivesForActor(const AActor* _Actor, TArray<UGloamObjectiveBase*>& _Out) const;
+  void CollectJobObjectivesForActor(const AActor* _Actor, TArray<UGloamObjectiveBase*>& _Out) const;
   // A turned-in side quest counts as completed.
   void OnSideQuestTurnedIn(UGloamObjectiveBase* _SideQuest);
 

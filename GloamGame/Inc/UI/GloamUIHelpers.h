@@ -14,7 +14,7 @@ class UGloamInventoryItemSettings;
 class UObject;
 struct FCheckpointInfo;
 struct FGloamCollectionReward;
-struct FSaveSlotEntry;
+struct FGloamSaveSlotEntry;
 struct FCheckpointInfo;
 struct FSaveTime;
 struct FSlotChoiceItem;
@@ -54,7 +54,7 @@ void FillRewardsStack(UGFxObject* _Stacker, UGFxObject* _Items, const TArray<FGl
 // style, the clips of its state (0 active, 1 cancelled, 2 failed, 3 completed; 4 asks the objective,
 // its alternative state first when asked) with the progress of a counted objective and the rewards
 // of a completed one. Null without an objective or a parent, or when the objective's state is 4.
-UGFxObject* BuildGloamingObjectiveEntry(UGloamGloamingObjective* _Objective, UBOOL _bUseAlternativeState, UBOOL _bHidePlayStyle,
+UGFxObject* AttachGloamingObjectiveClip(UGloamGloamingObjective* _Objective, UBOOL _bUseAlternativeState, UBOOL _bHidePlayStyle,
                                         UGFxObject* _List, const FString& _SymbolPrefix, const FString& _InstanceName,
                                         FLOAT _VerticalOffset, UGFxObject* _Stacker, UGFxObject* _RewardItems,
                                         UGFxObject* _ProgressSettings, BYTE _State);
@@ -92,7 +92,7 @@ struct FGloamUISaveSlotRecord {
   TArray<FString> CompletedMissions;
 };
 // The record of a catalogue entry: state 2 for a present save, else 0.
-FGloamUISaveSlotRecord MakeSaveSlotRecord(const FSaveSlotEntry& _Entry, BYTE _SaveKind);
+FGloamUISaveSlotRecord MakeSaveSlotRecord(const FGloamSaveSlotEntry& _Entry, BYTE _SaveKind);
 
 // The first mission of the list one of whose maps is the map (any case): its name and index.
 UBOOL FindMissionOfMap(const FString& _MapName, const TArray<FGloamUIMission>& _Missions, FString& _OutMission,

@@ -190,7 +190,7 @@ void UGloamEngine::SaveCheckpointNow(const DWORD* _RequestData) {
            Time.Second);
     PublishCheckpointMessage(BROADCAST_EngineCheckpointSaved, Kind, Checkpoint);
     mResumeSaveKind = Kind;
-    if (FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind)) {
+    if (FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind)) {
       Entry->bRead = 1;
       Entry->bPresent = 1;
       Entry->bCorrupt = 0;
@@ -247,12 +247,12 @@ void UGloamEngine::LoadCheckpointNow() {
       if (Service) Service->AddMessage(PLATFORMMSG_LoadFailed);
     } else {
       // Its header was sound but its records are not: the save is damaged.
-      if (FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mRequestedSaveKind)) Entry->bCorrupt = 1;
+      if (FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mRequestedSaveKind)) Entry->bCorrupt = 1;
       if (Service) Service->AddMessage(PLATFORMMSG_SaveCorrupt);
     }
   } else if (Service) {
-    const FSaveSlotEntry* Resume = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind);
-    const FSaveSlotEntry* Requested = GetSaveSlotEntry(mCurrentSaveSlot, mRequestedSaveKind);
+    const FGloamSaveSlotEntry* Resume = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind);
+    const FGloamSaveSlotEntry* Requested = GetSaveSlotEntry(mCurrentSaveSlot, mRequestedSaveKind);
     const UBOOL bCorrupt = (Resume && Resume->bCorrupt) || (Requested && Requested->bCorrupt);
     Service->AddMessage(bCorrupt ? PLATFORMMSG_SaveCorrupt : PLATFORMMSG_LoadFailed);
   }
@@ -265,7 +265,7 @@ void UGloamEngine::LoadCheckpointNow() {
 void UGloamEngine::OnSaveComplete(UBOOL _bSucceeded, INT _ContextSlot) {
   if (_ContextSlot != -1) {
     if (!_bSucceeded) {
-      if (FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind)) Entry->bPresent = 0;
+      if (FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind)) Entry->bPresent = 0;
     }
     SelectNewestSave(FALSE);
   }

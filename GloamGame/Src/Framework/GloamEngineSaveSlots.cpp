@@ -110,23 +110,23 @@ void UGloamEngine::SetupSaveSlots() {
   mSaveSlots.Empty();
   mSaveSlots.Reserve(SAVESLOT_Count * SAVEKIND_Count);
   for (INT Slot = 0; Slot < SAVESLOT_Count; ++Slot) {
-    for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) mSaveSlots.AddItem(FSaveSlotEntry());
+    for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) mSaveSlots.AddItem(FGloamSaveSlotEntry());
   }
 }
 
-FSaveSlotEntry* UGloamEngine::GetSaveSlotEntry(INT _SaveSlot, INT _Kind) {
+FGloamSaveSlotEntry* UGloamEngine::GetSaveSlotEntry(INT _SaveSlot, INT _Kind) {
   if (_SaveSlot < 0 || _SaveSlot >= SAVESLOT_Count || !IsCatalogueKind(_Kind)) return nullptr;
   const INT Index = _SaveSlot * SAVEKIND_Count + _Kind;
   return Index < mSaveSlots.Num() ? &mSaveSlots[Index] : nullptr;
 }
 
-const FSaveSlotEntry* UGloamEngine::GetSaveSlotEntry(INT _SaveSlot, INT _Kind) const {
+const FGloamSaveSlotEntry* UGloamEngine::GetSaveSlotEntry(INT _SaveSlot, INT _Kind) const {
   return const_cast<UGloamEngine*>(this)->GetSaveSlotEntry(_SaveSlot, _Kind);
 }
 
 void UGloamEngine::ClearSaveSlotEntries(INT _SaveSlot) {
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-    if (FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind)) *Entry = FSaveSlotEntry();
+    if (FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind)) *Entry = FGloamSaveSlotEntry();
   }
 }
 
@@ -190,7 +190,7 @@ void UGloamEngine::StartSaveInfoRead(FGloamPendingSaveInfoRead& _Pending) {
 }
 
 void UGloamEngine::FileSaveInfoRead(FSaveInfoReadRequest& _Read) {
-  FSaveSlotEntry* Entry = GetSaveSlotEntry(_Read.Slot, _Read.Kind);
+  FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(_Read.Slot, _Read.Kind);
   if (!Entry) return;
   ReadSaveSlotEntry(_Read.Slot, TRUE, _Read.Kind, &_Read.Chunks);
   Entry->FileInfo = _Read.FileInfo;
@@ -217,7 +217,7 @@ void UGloamEngine::FlushSaveSlotReads() {
 }
 
 UBOOL UGloamEngine::ReadSaveSlotEntry(INT _SaveSlot, UBOOL _bRefresh, INT _Kind, FChunkedData* _Chunks) {
-  FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, _Kind);
+  FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, _Kind);
   if (!Entry) {
     if (!_bRefresh) mCurrentCheckpoint = nullptr;
     return FALSE;
@@ -269,8 +269,8 @@ UBOOL UGloamEngine::ReloadSaveSlot(INT _SaveSlot) {
   if (!GetSaveSlotEntry(_SaveSlot, 0)) return FALSE;
   IGloamSaveService* Service = GetGloamSaveService();
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-    FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind);
-    *Entry = FSaveSlotEntry();
+    FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind);
+    *Entry = FGloamSaveSlotEntry();
     FChunkedData Chunks;
     FSaveFileInfo FileInfo;
     const INT Result =
@@ -309,7 +309,7 @@ void UGloamEngine::OnSaveSlotRead(INT _SaveSlot) {
   // can be carried out now.
   for (INT Slot = 0; Slot < SAVESLOT_Count; ++Slot) {
     for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-      const FSaveSlotEntry* Entry = GetSaveSlotEntry(Slot, Kind);
+      const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(Slot, Kind);
       if (Entry->bPresent) {
         const FSaveTime& Time = Entry->Info.SaveTime;
         debugf(TEXT("Save slot %d: %s save of %s, %04d-%02d-%02d %02d:%02d:%02d"), Slot, GetSaveKindSuffix(Kind),
@@ -328,22 +328,22 @@ void UGloamEngine::OnSaveSlotRead(INT _SaveSlot) {
 // -- Queries ------------------------------------------------------------------------------------
 
 UBOOL UGloamEngine::IsSaveKindPresent(INT _Kind) const {
-  const FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, _Kind);
+  const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, _Kind);
   return Entry && Entry->bPresent;
 }
 
 const FCheckpointInfo* UGloamEngine::GetSaveSlotInfo(INT _Kind) const {
-  const FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, _Kind);
+  const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, _Kind);
   return Entry && Entry->bPresent ? &Entry->Info : nullptr;
 }
 
 UBOOL UGloamEngine::IsOneLifeGameOver(INT _SaveSlot, INT _Kind) const {
-  const FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, _Kind);
+  const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, _Kind);
   return Entry && Entry->Info.bIronManGameOver;
 }
 
 UBOOL UGloamEngine::IsCurrentSaveDamaged() const {
-  const FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind);
+  const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind);
   return Entry && Entry->bCorrupt;
 }
 
@@ -362,7 +362,7 @@ void UGloamEngine::PlayLeaveSound() {
 const FCheckpointInfo* UGloamEngine::GetNewestSaveHeader(INT _SaveSlot) const {
   const FCheckpointInfo* Newest = nullptr;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-    const FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind);
+    const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind);
     if (Entry && Entry->bPresent && (!Newest || IsNewerThan(Entry->Info.SaveTime, Newest->SaveTime))) {
       Newest = &Entry->Info;
     }
@@ -373,9 +373,9 @@ const FCheckpointInfo* UGloamEngine::GetNewestSaveHeader(INT _SaveSlot) const {
 void UGloamEngine::SelectNewestSave(UBOOL _bValidate) {
   // The "BBQ" save is never resumed from.
   static const INT ResumableKinds[] = {SaveKind_Checkpoint, SaveKind_Regular, SaveKind_Instant};
-  const FSaveSlotEntry* Best = nullptr;
+  const FGloamSaveSlotEntry* Best = nullptr;
   for (const INT Kind : ResumableKinds) {
-    const FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind);
+    const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind);
     if (Entry && Entry->bPresent && (!Best || IsNewerThan(Entry->Info.SaveTime, Best->Info.SaveTime))) {
       Best = Entry;
       mResumeSaveKind = (BYTE)Kind;
@@ -386,10 +386,10 @@ void UGloamEngine::SelectNewestSave(UBOOL _bValidate) {
 }
 
 void UGloamEngine::ValidateCurrentSaveSlot() {
-  const FSaveSlotEntry* Current = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind);
+  const FGloamSaveSlotEntry* Current = GetSaveSlotEntry(mCurrentSaveSlot, mResumeSaveKind);
   if (Current && Current->bPresent) {
-    const FSaveSlotEntry* Checkpoint = GetSaveSlotEntry(mCurrentSaveSlot, SaveKind_Checkpoint);
-    const FSaveSlotEntry* Bbq = GetSaveSlotEntry(mCurrentSaveSlot, SaveKind_BBQ);
+    const FGloamSaveSlotEntry* Checkpoint = GetSaveSlotEntry(mCurrentSaveSlot, SaveKind_Checkpoint);
+    const FGloamSaveSlotEntry* Bbq = GetSaveSlotEntry(mCurrentSaveSlot, SaveKind_BBQ);
     if (!Checkpoint->bPresent || (IsGameFlowLaterMap(Current->Info.MapName) && !Bbq->bPresent)) {
       for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) GetSaveSlotEntry(mCurrentSaveSlot, Kind)->bPresent = 0;
     }
@@ -398,11 +398,11 @@ void UGloamEngine::ValidateCurrentSaveSlot() {
 }
 
 UBOOL UGloamEngine::DropStaleSaves() {
-  const FSaveSlotEntry* Checkpoint = GetSaveSlotEntry(mCurrentSaveSlot, SaveKind_Checkpoint);
+  const FGloamSaveSlotEntry* Checkpoint = GetSaveSlotEntry(mCurrentSaveSlot, SaveKind_Checkpoint);
   if (!Checkpoint || !Checkpoint->bPresent) return FALSE;
   UBOOL bDropped = FALSE;
   for (const INT Kind : {(INT)SaveKind_Regular, (INT)SaveKind_Instant}) {
-    FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind);
+    FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind);
     if (Entry->bPresent && IsNewerThan(Checkpoint->Info.SaveTime, Entry->Info.SaveTime)) {
       Entry->bPresent = 0;
       bDropped = TRUE;
@@ -415,7 +415,7 @@ INT UGloamEngine::GetSaveSlotState(INT _SaveSlot) const {
   if (!GetSaveSlotEntry(_SaveSlot, 0)) return SaveSlotStatus_Fine;
   UBOOL bDamaged = FALSE;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-    const FSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind);
+    const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(_SaveSlot, Kind);
     if (Entry->bRead && Entry->bCorrupt) bDamaged = TRUE;
   }
   const INT Damaged = bDamaged ? SaveSlotStatus_SaveCorrupted : SaveSlotStatus_Fine;
@@ -522,11 +522,11 @@ void UGloamEngine::UpdateFreeSpaceCheck() {
   const UBOOL bCanQuery = Service && Service->GetStorageInUse(InUse);
   QWORD Needed = InUse;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-    if (const FSaveSlotEntry* Entry = GetSaveSlotEntry(mPendingSaveWriteSlot, Kind)) {
+    if (const FGloamSaveSlotEntry* Entry = GetSaveSlotEntry(mPendingSaveWriteSlot, Kind)) {
       Needed += Entry->FileInfo.StorageSize;
     }
   }
-  if (const FSaveSlotEntry* Checkpoint = GetSaveSlotEntry(mPendingSaveWriteSlot, SaveKind_Checkpoint)) {
+  if (const FGloamSaveSlotEntry* Checkpoint = GetSaveSlotEntry(mPendingSaveWriteSlot, SaveKind_Checkpoint)) {
     Needed += Checkpoint->FileInfo.StorageExtra;
   }
   if (bCanQuery && InUse < SAVE_StorageBudget && Needed < SAVE_StorageBudget) {

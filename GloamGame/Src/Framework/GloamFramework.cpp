@@ -28,6 +28,14 @@ UGloamMissionData* GetOwningMissionData(const UObject* _Object) {
   return nullptr;
 }
 
+UGloamChallengeData* GetOwningChallengeData(const UObject* _Object) {
+  if (!_Object) return nullptr;
+  for (UObject* Outer = _Object->GetOuter(); Outer; Outer = Outer->GetOuter()) {
+    if (UGloamChallengeData* Challenge = Cast<UGloamChallengeData>(Outer)) return Challenge;
+  }
+  return nullptr;
+}
+
 UGSOComponentInstanceAudioDescriptor* FindAudioDescriptorById(const TArray<UGSOComponentInstanceDescriptor*>& _Instances,
                                                               FName _Id) {
   for (UGSOComponentInstanceDescriptor* Instance : _Instances) {

@@ -118,7 +118,7 @@ UBOOL IsCurrentObjectiveAmong(const TArray<UObject*>& _Objects) {
   const UGloamObjectiveManager* Manager = GetObjectiveManager();
   if (!Manager || !Manager->mCurrentObjective) return FALSE;
   for (const UObject* Object : _Objects) {
-    const UGloamObjective* Objective = Object ? UGloamObjectiveBase::GetObjectiveOf(Object) : nullptr;
+    const UGloamObjective* Objective = Object ? UGloamObjectiveBase::GetOwningObjective(Object) : nullptr;
     if (Objective && Objective == Manager->mCurrentObjective) return TRUE;
   }
   return FALSE;
@@ -172,6 +172,12 @@ FString CurrentText(const UGloamObjectiveBase* _Objective, INT _Kind) {
 }  // namespace
 
 FString UGloamObjectiveBase::GetText() const { return CurrentText(this, TESSIT_Text); }
+
+FString UGloamObjectiveBase::GetObjectiveText() const { return FindObjectiveRecord(this) ? GetText() : FString(); }
+
+FString UGloamObjectiveBase::GetObjectiveDescription() const {
+  return FindObjectiveRecord(this) ? GetDescription() : FString();
+}
 
 namespace {
 
@@ -264,7 +270,7 @@ UGloamObjectiveGoal* UGloamObjectiveBase::GetObjectiveGoalOf(const UObject* _Obj
   return nullptr;
 }
 
-UGloamObjective* UGloamObjectiveBase::GetObjectiveOf(const UObject* _Object) {
+UGloamObjective* UGloamObjectiveBase::GetOwningObjective(const UObject* _Object) {
   for (const UObject* Object = _Object; Object; Object = Object->GetOuter()) {
     if (auto* Objective = Cast<UGloamObjective>(const_cast<UObject*>(Object))) return Objective;
   }
@@ -275,9 +281,7 @@ void UGloamObjectiveBase::CollectTargets(TArray<AActor*>& _Out, UBOOL _bRecursiv
   const FGloamObjectiveRecord* Record = FindObjectiveRecord(this);
   if (!Record || Record->mState != GLOAMOBJ_Active) return;
   for (const FGloamObjectiveLocation& Location : Record->mLocations) {
-    if (!Location.mClass || Location.mPathName.IsEmpty()) continue;
-    auto* Actor = Cast<AActor>(UObject::StaticFindObject(Location.mClass, ANY_PACKAGE, *Location.mPathName, TRUE));
-    if (Actor && !Actor->IsPendingKillActor()) _Out.AddItem(Actor);
+    if (AActor* Actor = ResolveObjectiveTarget(Location)) _Out.AddItem(Actor);
   }
   if (!_bRecursive) return;
   for (const UGloamObjectiveBase* Child : mChildren) {

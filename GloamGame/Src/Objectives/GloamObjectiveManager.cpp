@@ -59,8 +59,6 @@ BYTE StateByDisplayName(const FString& _Name) {
   return GLOAMOBJ_Inactive;
 }
 
-UBOOL IsGoal(const UObject* _Object) { return _Object && _Object->IsA(UGloamObjectiveGoal::StaticClass()); }
-
 }  // namespace
 
 // -- Locations ----------------------------------------------------------------------------------------
@@ -395,75 +393,6 @@ UGloamObjective* UGloamObjectiveManager::FindObjectiveOwningDocument(const UObje
   return nullptr;
 }
 
-void UGloamObjectiveManager::CollectObjectiveGoals(TArray<UGloamObjectiveGoal*>& _Out, BYTE _State, UBOOL _bExactClass) const {
-  for (const auto& Entry : mRecords) {
-    if (!Entry.Key) continue;
-    if (_State != GLOAMOBJ_Inactive && Entry.Value.mState != _State) continue;
-    const UBOOL bClass = _bExactClass ? Entry.Key->GetClass() == UGloamObjectiveGoal::StaticClass() : IsGoal(Entry.Key);
-    if (bClass) _Out.AddItem(static_cast<UGloamObjectiveGoal*>(Entry.Key));
-  }
-}
-
-void UGloamObjectiveManager::CollectObjectives(TArray<UGloamObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const {
-  for (const auto& Entry : mRecords) {
-    if (!Entry.Key) continue;
-    if (_State != GLOAMOBJ_Inactive && Entry.Value.mState != _State) continue;
-    const UBOOL bClass = _bExactClass ? Entry.Key->GetClass() == UGloamObjective::StaticClass()
-                                      : Entry.Key->IsA(UGloamObjective::StaticClass());
-    if (bClass) _Out.AddItem(static_cast<UGloamObjective*>(Entry.Key));
-  }
-}
-
-void UGloamObjectiveManager::CollectMissionObjectives(TArray<UGloamObjective*>& _Out, BYTE _State, UBOOL _bExactClass) const {
-  CollectObjectives(_Out, _State, _bExactClass);
-  for (INT Index = _Out.Num() - 1; Index >= 0; --Index) {
-    if (!_Out(Index) || !GetOwningMissionData(_Out(Index))) _Out.Remove(Index);
-  }
-}
-
-void UGloamObjectiveManager::CollectObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
-  _Out.Empty();
-  if (!_Actor) return;
-  TArray<UGloamObjective*> Active;
-  CollectObjectives(Active, GLOAMOBJ_Active, FALSE);
-  TArray<AActor*> Targets;
-  for (UGloamObjective* Objective : Active) {
-    if (!Objective) continue;
-    Targets.Reset();
-    Objective->CollectTargets(Targets, FALSE);
-    if (Targets.ContainsItem(const_cast<AActor*>(_Actor))) _Out.AddUniqueItem(Objective);
-  }
-}
-
-namespace {
-
-template <class TData> void KeepObjectivesOf(TArray<UGloamObjective*>& _Out) {
-  for (INT Index = _Out.Num() - 1; Index >= 0; --Index) {
-    UBOOL bFound = FALSE;
-    for (UObject* Outer = _Out(Index) ? _Out(Index)->GetOuter() : nullptr; Outer && !bFound; Outer = Outer->GetOuter()) {
-      bFound = Outer->IsA(TData::StaticClass());
-    }
-    if (!bFound) _Out.Remove(Index);
-  }
-}
-
-}  // namespace
-
-void UGloamObjectiveManager::CollectMissionObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
-  CollectObjectivesForActor(_Actor, _Out);
-  KeepObjectivesOf<UGloamMissionData>(_Out);
-}
-
-void UGloamObjectiveManager::CollectSideObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
-  CollectObjectivesForActor(_Actor, _Out);
-  KeepObjectivesOf<UGloamSideContentData>(_Out);
-}
-
-void UGloamObjectiveManager::CollectJobObjectivesForActor(const AActor* _Actor, TArray<UGloamObjective*>& _Out) const {
-  CollectObjectivesForActor(_Actor, _Out);
-  KeepObjectivesOf<UGloamJobData>(_Out);
-}
-
 void UGloamObjectiveManager::OnSideQuestTurnedIn(UGloamObjectiveBase* _SideQuest) {
   SetObjectiveState(_SideQuest, GLOAMOBJ_Completed, TRUE);
 }
@@ -700,7 +629,7 @@ void UGloamObjectiveManager::ReadCheckpointData(FArchive& Ar) {
   SerializeState(Ar);
   // A tutorial still running never survives a checkpoint load; closed or unstarted ones stay.
   TArray<UGloamObjectiveGoal*> Goals;
-  CollectObjectiveGoals(Goals, GLOAMOBJ_Active, TRUE);
+  CollectGoalsByState(Goals, GLOAMOBJ_Active, TRUE);
   for (UGloamObjectiveGoal* Goal : Goals) {
     if (UGloamTutorialData::FindOwner(Goal)) RemoveObjective(Goal, TRUE);
   }

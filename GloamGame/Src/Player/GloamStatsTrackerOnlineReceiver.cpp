@@ -110,7 +110,7 @@ void UGloamStatsTrackerOnlineReceiver::SendAllStats() {
   SendStatsRecord(Tracker->HubRecord, nullptr);
   SendInventory();
   TArray<UGloamObjectiveGoal*> Goals;
-  Game->mObjectiveManager->CollectObjectiveGoals(Goals, 4, TRUE);
+  Game->mObjectiveManager->CollectGoalsByState(Goals, 4, TRUE);
   const TArray<FGloamGameFlowEntry>& Missions = Game->mGameFlow->mEntryLists[UGloamGameFlow::CATEGORY_Missions];
   for (const UGloamObjectiveGoal* Goal : Goals) {
     const UGloamMissionData* Mission = GetOwningMissionData(Goal);

@@ -108,7 +108,7 @@ void FillRewardsStack(UGFxObject* _Stacker, UGFxObject* _Items, const TArray<FGl
   _Stacker->SetVisible(Made > 0);
 }
 
-UGFxObject* BuildGloamingObjectiveEntry(UGloamGloamingObjective* _Objective, UBOOL _bUseAlternativeState, UBOOL _bHidePlayStyle,
+UGFxObject* AttachGloamingObjectiveClip(UGloamGloamingObjective* _Objective, UBOOL _bUseAlternativeState, UBOOL _bHidePlayStyle,
                                         UGFxObject* _List, const FString& _SymbolPrefix, const FString& _InstanceName,
                                         FLOAT _VerticalOffset, UGFxObject* _Stacker, UGFxObject* _RewardItems,
                                         UGFxObject* _ProgressSettings, BYTE _State) {
@@ -205,7 +205,7 @@ FGloamUISaveSlotRecord MakeHeaderRecord(const FCheckpointInfo& Info, BYTE _SaveK
 
 }  // namespace
 
-FGloamUISaveSlotRecord MakeSaveSlotRecord(const FSaveSlotEntry& _Entry, BYTE _SaveKind) {
+FGloamUISaveSlotRecord MakeSaveSlotRecord(const FGloamSaveSlotEntry& _Entry, BYTE _SaveKind) {
   return _Entry.bPresent ? MakeHeaderRecord(_Entry.Info, _SaveKind) : FGloamUISaveSlotRecord();
 }
 

@@ -508,7 +508,7 @@ void UGloamUIMainMenuMainScreen::RequestNewGame() {
     return;
   }
   const INT Slot = Engine ? Engine->mCurrentSaveSlot : -1;
-  const FSaveSlotEntry* Checkpoint = Engine ? Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint) : nullptr;
+  const FGloamSaveSlotEntry* Checkpoint = Engine ? Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint) : nullptr;
   const UBOOL bInUse = Checkpoint && Checkpoint->bPresent;
   if (Engine && (bInUse || Engine->GetSaveSlotState(Slot) != SaveSlotStatus_Fine)) {
     ShowMainMenuMessage(QuestionOverwriteSlotOutGame, this, TEXT("OnOverwriteSlotConfirmationEvent"));

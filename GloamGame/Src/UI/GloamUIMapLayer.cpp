@@ -446,11 +446,12 @@ void UGloamUIObjectiveMapLayer::UpdateMarkerState(FMapMarker& _Marker) {
   const UGloamObjectiveManager* Objectives = GetObjectiveManager();
   UBOOL bTracked = FALSE;
   if (Objectives && Objectives->mCurrentObjective) {
-    TArray<UGloamObjective*> Named;
+    TArray<UGloamObjectiveBase*> Named;
     Objectives->CollectObjectivesForActor(_Marker.Actor, Named);
     // A step stands for the objective that owns it.
-    for (const UGloamObjective* Objective : Named) {
-      const UObject* Owner = Objective ? Objective->GetOuter() : nullptr;
+    for (const UGloamObjectiveBase* Objective : Named) {
+      if (!Cast<UGloamObjective>(Objective)) continue;
+      const UObject* Owner = Objective->GetOuter();
       bTracked |= Objective == Objectives->mCurrentObjective || Owner == Objectives->mCurrentObjective;
     }
   }

@@ -252,7 +252,7 @@ void UGloamUIQuestRecapScreen::BuildObjectivesPanel() {
     if (!Objective) continue;
     if (!bNoStyle && Objective->OwnerListIndex != GLOAMPLAYSTYLE_Hybrid && Objective->OwnerListIndex != PlayStyle) continue;
     UGFxObject* RewardContext = (Stats.CollectibleMaskA & (1u << Slot)) && Menu ? Menu->CreateMovieArray() : nullptr;
-    UGFxObject* Entry = BuildGloamingObjectiveEntry(Objective, FALSE, bNoStyle, GloamingHolder, TEXT("QuestRecap"),
+    UGFxObject* Entry = AttachGloamingObjectiveClip(Objective, FALSE, bNoStyle, GloamingHolder, TEXT("QuestRecap"),
                                                     FString::Printf(TEXT("GloamingObj_%i"), Slot), Y, nullptr, RewardContext,
                                                     nullptr, GLOAMOBJ_Inactive);
     if (!Entry) continue;

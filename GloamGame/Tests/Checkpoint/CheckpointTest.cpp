@@ -109,7 +109,7 @@ TEST_F(FCheckpointTest, ASaveWrittenByOneRunIsFoundListedAndLoadedByTheNext) {
   FGloamPlatformSaveService NextPlatform;
   StartNextRun(NextPlatform);
   EXPECT_EQ(Engine->mCurrentSaveSlot, 2);
-  const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(2, SaveKind_Instant);
+  const FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(2, SaveKind_Instant);
   ASSERT_TRUE(Entry->bPresent);
   EXPECT_STREQ(*Entry->Info.MapName, "CheckpointTestMap");
   EXPECT_EQ(Entry->Info.Kind, SaveKind_Instant);
@@ -369,7 +369,7 @@ TEST_F(FCheckpointTest, DamagedSavesAreDamagedSlotsNeverCrashes) {
       else Bytes[Position] = (char)(Bytes[Position] ^ 0x5A);
       WriteRawFile(0, SaveKind_Regular, Bytes);
       ReadSlot(0);
-      const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Regular);
+      const FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Regular);
       ASSERT_TRUE(Entry->bRead);
       if (Entry->bPresent) {
         EXPECT_FALSE(Entry->bCorrupt);

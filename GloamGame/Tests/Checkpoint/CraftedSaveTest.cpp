@@ -332,7 +332,7 @@ TEST_F(FCraftedSaveTest, EachCraftedSaveIsListedOrDamagedAndItsLoadChangesNothin
 
     FGloamPlatformSaveService Next;
     LoadAtStartUp(Next);
-    const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint);
+    const FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint);
     EXPECT_TRUE(Entry->bCorrupt);
     EXPECT_TRUE(Next.GetMessages().ContainsItem(PLATFORMMSG_SaveCorrupt) ||
                 Next.GetMessages().ContainsItem(PLATFORMMSG_LoadFailed));

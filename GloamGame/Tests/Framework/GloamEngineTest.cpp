@@ -140,7 +140,7 @@ TEST_F(FGloamEngineTest, ALoadChoosesAKindTheSlotCanLoadOrReportsThatNothingCan)
     FTestLevelBuilder Level(TEXT("GloamTestMap"));
     Engine->SetupSaveSlots();
     for (const INT Kind : Case.Kinds) {
-      FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, Kind);
+      FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, Kind);
       Entry->bRead = Entry->bPresent = 1;
       Entry->Info = MakeSaveInfo(Kind, Case.Map, 2014, 2, 25);
       if (Case.bUseCheckpointInfo) Entry->Info.Flags = FCheckpointInfo::Flag_UseCheckpointInfo;
@@ -167,7 +167,7 @@ TEST_F(FGloamEngineTest, ALoadChoosesAKindTheSlotCanLoadOrReportsThatNothingCan)
 
 TEST_F(FGloamEngineTest, LoadsAreRefusedWithoutAPlayerAndInUnattendedRuns) {
   FTestLevelBuilder Level(TEXT("GloamTestMap"));
-  FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint);
+  FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint);
   Entry->bRead = Entry->bPresent = 1;
   Entry->Info = MakeSaveInfo(SaveKind_Checkpoint, TEXT("GloamTestMap"), 2014, 2, 25);
 
@@ -245,7 +245,7 @@ TEST_F(FGloamEngineTest, ASavedCheckpointIsResumedFromAndAnnounced) {
   Engine->mGameStateFlags[GAMESTATE_ControlWord] = GAMESTATE_AlwaysAllowSave | GAMESTATE_SaveSelected;
   Engine->SaveCheckpoint(FVector(1, 2, 3), SaveKind_Regular, TEXT("Gate"));
   Engine->ServiceCheckpointRequest();
-  const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Regular);
+  const FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Regular);
   EXPECT_TRUE(Entry->bPresent);
   EXPECT_FALSE(Entry->bCorrupt);
   EXPECT_STREQ(*Entry->Info.ContextName, "Gate");

@@ -86,7 +86,7 @@ TEST_F(FSaveSlotsTest, SetupMakesOneHundredSlotsOfFourDefaultEntries) {
   Engine->mSaveSlots[7].FileInfo.StorageSize = 9;
   Engine->SetupSaveSlots();
   ASSERT_EQ(Engine->mSaveSlots.Num(), 400);
-  for (const FSaveSlotEntry& Entry : Engine->mSaveSlots) {
+  for (const FGloamSaveSlotEntry& Entry : Engine->mSaveSlots) {
     EXPECT_FALSE(Entry.bRead || Entry.bPresent || Entry.bCorrupt || Entry.FileInfo.StorageSize ||
                  Entry.FileInfo.StorageExtra || !Entry.Info.MapName.IsEmpty());
   }
@@ -145,7 +145,7 @@ TEST_F(FSaveSlotsTest, ReadsRunOneAtATimeAndFileWhatTheFilesHold) {
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << Case.Slot << "/" << Case.Kind);
-    const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(Case.Slot, Case.Kind);
+    const FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(Case.Slot, Case.Kind);
     EXPECT_TRUE(Entry->bRead);
     EXPECT_EQ((bool)Entry->bPresent, Case.bPresent);
     EXPECT_EQ((bool)Entry->bCorrupt, Case.bCorrupt);
@@ -275,7 +275,7 @@ TEST_F(FSaveSlotsTest, TheNewestCheckpointRegularOrInstantSaveIsResumedFrom) {
     Engine->mResumeSaveKind = SaveKind_None;
     Engine->mGameStateFlags[GAMESTATE_ControlWord] = 0;
     for (const FSave& Save : Case.Saves) {
-      FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, Save.Kind);
+      FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, Save.Kind);
       Entry->bRead = Entry->bPresent = 1;
       Entry->Info = MakeSaveInfo(Save.Kind, TEXT("Map_A"), 2014, 2, Save.Day, Save.Hour);
     }
@@ -330,7 +330,7 @@ TEST_F(FSaveSlotsTest, ASlotsStatusTellsDamagedSavesFromADamagedSlot) {
     SCOPED_TRACE(Case.Name);
     Engine->SetupSaveSlots();
     for (const FEntry& Item : Case.Entries) {
-      FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(8, Item.Kind);
+      FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(8, Item.Kind);
       Entry->bRead = 1;
       Entry->bPresent = Item.bPresent;
       Entry->bCorrupt = Item.bCorrupt;
@@ -343,9 +343,9 @@ TEST_F(FSaveSlotsTest, ASlotsStatusTellsDamagedSavesFromADamagedSlot) {
 
 TEST_F(FSaveSlotsTest, TheHighestUsedSlotCountsSlotsWithSavesOrDamage) {
   EXPECT_EQ(Engine->GetHighestUsedSlot(), 0);
-  FSaveSlotEntry* Damaged = Engine->GetSaveSlotEntry(7, SaveKind_Regular);
+  FGloamSaveSlotEntry* Damaged = Engine->GetSaveSlotEntry(7, SaveKind_Regular);
   Damaged->bRead = Damaged->bCorrupt = 1;
-  FSaveSlotEntry* Saved = Engine->GetSaveSlotEntry(3, SaveKind_Checkpoint);
+  FGloamSaveSlotEntry* Saved = Engine->GetSaveSlotEntry(3, SaveKind_Checkpoint);
   Saved->bRead = Saved->bPresent = 1;
   EXPECT_EQ(Engine->GetHighestUsedSlot(), 7);
   Damaged->bCorrupt = 0;

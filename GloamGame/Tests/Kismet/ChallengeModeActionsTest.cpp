@@ -175,7 +175,7 @@ TEST_F(ChallengeModeActionsTest, TheCurrentMissionIsTheLowestQuestHoldingARecord
   Slot.LoadedLevels.AddItem(FString(TEXT("Mission1_Map")));
   Engine->SetupSaveSlots();
   Engine->mCurrentSaveSlot = 0;
-  FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, 0);
+  FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, 0);
   ASSERT_TRUE(Entry);
   Entry->bPresent = TRUE;
   Entry->Info = Slot;

@@ -217,7 +217,7 @@ TEST_F(ObjectiveManagerTest, TheTrackedObjectiveBecomesCurrentAndItsCompletionAn
   EXPECT_FALSE(Manager->SetCurrentObjective(Tracked, TRUE)) << "only an Active objective can be current";
   Quest->SetState(GLOAMOBJ_Active, TRUE);
   EXPECT_EQ(Manager->mCurrentObjective, nullptr) << "a side quest is not tracked by itself";
-  EXPECT_EQ(UGloamObjectiveBase::GetObjectiveOf(Quest), Quest) << "though it is an objective";
+  EXPECT_EQ(UGloamObjectiveBase::GetOwningObjective(Quest), Quest) << "though it is an objective";
   Tracked->SetState(GLOAMOBJ_Active, TRUE);
   EXPECT_EQ(Manager->mCurrentObjective, Tracked);
   TArray<UObject*> Targets;

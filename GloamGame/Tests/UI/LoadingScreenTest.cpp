@@ -169,10 +169,10 @@ TEST_F(LoadingScreenTest, ALoadBlacksOutWithItsMovieAndStaysUpAtTheTransitionMap
 
   // The slot being loaded names its movie, and resumes in the transition map.
   Engine->mSaveSlots.Empty();
-  for (INT Index = 0; Index < SAVESLOT_Count * SAVEKIND_Count; ++Index) Engine->mSaveSlots.AddItem(FSaveSlotEntry());
+  for (INT Index = 0; Index < SAVESLOT_Count * SAVEKIND_Count; ++Index) Engine->mSaveSlots.AddItem(FGloamSaveSlotEntry());
   Engine->mCurrentSaveSlot = 0;
   Engine->mResumeSaveKind = 0;
-  FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, 0);
+  FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, 0);
   ASSERT_TRUE(Entry);
   Entry->bPresent = TRUE;
   Entry->Info.MapName = TEXT("TRANSIT_P");

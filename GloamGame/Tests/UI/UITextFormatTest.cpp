@@ -345,7 +345,7 @@ protected:
   }
   UGFxObject* Build(UGloamGloamingObjective* _Objective, BYTE _State, FLOAT _Offset = 0.f, UGFxObject* _Settings = nullptr,
                     UGFxObject* _Rewards = nullptr) {
-    return BuildGloamingObjectiveEntry(_Objective, FALSE, FALSE, List, TEXT("Journal"), TEXT("entry_0"), _Offset, Stacker, _Rewards,
+    return AttachGloamingObjectiveClip(_Objective, FALSE, FALSE, List, TEXT("Journal"), TEXT("entry_0"), _Offset, Stacker, _Rewards,
                                        _Settings, _State);
   }
   static FString FieldText(UGFxObject* _Entry, const TCHAR* _Clip) {

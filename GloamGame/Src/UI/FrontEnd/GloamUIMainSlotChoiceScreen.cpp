@@ -274,7 +274,7 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
   UGloamEngine* Engine = GetEngine();
   if (!Engine) return;
   const INT Slot = GetSelectedSlot();
-  const FSaveSlotEntry* Checkpoint = Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint);
+  const FGloamSaveSlotEntry* Checkpoint = Engine->GetSaveSlotEntry(Slot, SaveKind_Checkpoint);
   const UBOOL bInUse = Checkpoint && Checkpoint->bPresent;
   const UBOOL bIntact = Engine->GetSaveSlotState(Slot) == SaveSlotStatus_Fine;
   switch (Mode) {
@@ -361,7 +361,7 @@ void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
     // The back-up before a quest is never offered; the checkpoint only where it resumes play.
     if (Kind == SaveKind_BBQ) continue;
     if (Kind == SaveKind_Checkpoint && Context != PWC_Mission && Context != PWC_SideQuest) continue;
-    const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(LoadSlot, Kind);
+    const FGloamSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(LoadSlot, Kind);
     if (!Entry || !Entry->bPresent) continue;
     if (!TransitionMap.IsEmpty() && appStricmp(*Entry->Info.MapName, *TransitionMap) == 0) continue;
     INT At = 0;

@@ -65,8 +65,14 @@ UBOOL OwnedBy(const UObject* _Object, UClass* _Class) {
 }
 
 void CollectMarkerObjectives(const AActor* _Marker, TArray<UGloamObjective*>& _Out) {
+  _Out.Reset();
   const UGloamObjectiveManager* Objectives = GetMapObjectives();
-  if (Objectives && Cast<AGloamPointOfInterest>(_Marker)) Objectives->CollectObjectivesForActor(_Marker, _Out);
+  if (!Objectives || !Cast<AGloamPointOfInterest>(_Marker)) return;
+  // The map offers objectives only, not their goals or steps.
+  TArray<UGloamObjectiveBase*> Targeting;
+  Objectives->CollectObjectivesForActor(_Marker, Targeting);
+  for (UGloamObjectiveBase* Objective : Targeting)
+    if (auto* Found = Cast<UGloamObjective>(Objective)) _Out.AddItem(Found);
 }
 
 // The marker kinds the contextual menu names.

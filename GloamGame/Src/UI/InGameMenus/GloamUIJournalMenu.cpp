@@ -376,7 +376,7 @@ UBOOL UGloamUIJournalMenuMainScreen::FillPlayerSummary(UGFxObject* _Panel) {
   TArray<UGloamObjectiveBase*> Missions;
   if (UGloamObjectiveManager* Objectives = GetJournalObjectives()) {
     TArray<UGloamObjective*> Completed;
-    Objectives->CollectObjectives(Completed, 3, FALSE);
+    Objectives->CollectObjectivesByState(Completed, 3, FALSE);
     for (UGloamObjective* Objective : Completed)
       if (BelongsTo(Objective, UGloamMissionData::StaticClass())) Missions.AddItem(Objective);
   }

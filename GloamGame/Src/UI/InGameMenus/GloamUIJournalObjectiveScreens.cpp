@@ -67,7 +67,7 @@ void UGloamUIJournalObjectiveListScreen::FillDataProvider(UGFxObject* _DataProvi
   UGloamObjectiveManager* Objectives = RunningObjectives();
   if (!_DataProvider || !Menu || !Objectives) return;
   TArray<UGloamObjective*> Active;
-  Objectives->CollectObjectives(Active, 0, FALSE);
+  Objectives->CollectObjectivesByState(Active, 0, FALSE);
   for (UGloamObjective* Objective : Active) {
     if (!Objective) continue;
     FGloamUITrackableOption Option;
