@@ -1602,7 +1602,7 @@ public:
     } else if (mStep == 1 && bSettled && Top->IsA(UGloamUIMainDifficultyScreen::StaticClass())) {
       auto* Difficulty = Cast<UGloamUIMainDifficultyScreen>(Top);
       mText += FString::Printf(TEXT("levels=%d "), Difficulty->EntryCount).GetStdString();
-      Difficulty->SetSelection(2, -1);
+      Difficulty->SetCurrentOption(2, -1);
       Difficulty->OnListItemClick(ClickEvent(Menu, -1, 2));
       auto* Boxes = Cast<UGloamPlatformManagerUI>(UPlatformManager::Get()->GetUIInterface());
       mText += FString::Printf(TEXT("question=%d "), Boxes ? Boxes->GetShowingDialogId() : -2).GetStdString();
@@ -1802,7 +1802,7 @@ public:
                    .GetStdString();
       const int Before = mCountApplies();
       if (Preset) {
-        Graphics->SetSelection(UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset, UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset);
+        Graphics->SetCurrentOption(UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset, UGloamUIPCGraphicsSettingsScreen::GRAPHICS_Preset);
         Preset->SetInt(TEXT("value"), 4);
         UGFxObject* Change = Menu->CreateMovieObject(TEXT("Object"));
         Change->SetObject(TEXT("itemData"), Preset);
@@ -1900,7 +1900,7 @@ public:
       mText += FString::Printf(TEXT("calibrated=%d "), (Profile.SystemFlags & PROFILE_GammaCalibrated) ? 1 : 0).GetStdString();
       mSaves = 0;
       mWatch = GOnPlatformBlockingOperation.Add([this](UBOOL _bBegins) { mSaves += _bBegins ? 1 : 0; });
-      UGloamUIMenuScreen* Pushed = Menu->PushScreenOfClass(UGloamUIGameplayHudSettingsScreen::StaticClass(), TRUE, nullptr);
+      UGloamUIMenuScreen* Pushed = Menu->OpenScreen(UGloamUIGameplayHudSettingsScreen::StaticClass(), TRUE, nullptr);
       // The movie's list reports itself initialised, then the menu's pass after its widgets.
       UGFxObject* List = Pushed ? Pushed->GetScreenClip(TEXT("settingsList_mc")) : nullptr;
       if (List) {
@@ -1914,7 +1914,7 @@ public:
       const auto Notifier = [&Profile] { return (Profile.HudFlagsB & PROFILE_MenuNotifications) ? 1 : 0; };
       mText += FString::Printf(TEXT("rows=%d notifier=%d "), Screen->EntryCount, Notifier()).GetStdString();
       // The movie reports the menu notifier's row, selected, switched off.
-      Screen->SetSelection(9, 9);
+      Screen->SetCurrentOption(9, 9);
       UGFxObject* Event = Menu->CreateMovieObject(TEXT("Object"));
       Event->SetObject(TEXT("itemData"), Screen->CreateToggleOption(9, TEXT("MENU NOTIFICATIONS"), FALSE, TRUE));
       Screen->OnListItemDataChanged(Event);
@@ -2884,7 +2884,7 @@ public:
       mText += FString::Printf(TEXT("hud rows=%d row10=%d gem=%d "), Screen->EntryCount, Row ? (INT)Row->GetFloat(TEXT("optionID")) : -1, Gem())
                    .GetStdString();
       // The movie reports the gem's row, selected, switched off.
-      Screen->SetSelection(10, 12);
+      Screen->SetCurrentOption(10, 12);
       UGFxObject* Event = Menu->CreateMovieObject(TEXT("Object"));
       Event->SetObject(TEXT("itemData"), Screen->CreateToggleOption(12, TEXT("LIGHT GEM"), FALSE, TRUE));
       Screen->OnListItemDataChanged(Event);
@@ -2927,7 +2927,7 @@ public:
 private:
   // The screen's list reports itself initialised, then the menu's pass after its widgets.
   static void Push(UGloamUIMenu* _Menu, UClass* _Class, UObject* _Data, const TCHAR* _List) {
-    UGloamUIMenuScreen* Pushed = _Menu->PushScreenOfClass(_Class, TRUE, _Data);
+    UGloamUIMenuScreen* Pushed = _Menu->OpenScreen(_Class, TRUE, _Data);
     UGFxObject* List = Pushed ? Pushed->GetScreenClip(_List) : nullptr;
     if (!List) return;
     _Menu->mMoviePlayer->WidgetInitialized(FName(_List), FName(*(Pushed->GetScreenNameText() + TEXT(".MenuScreen.") + _List)), List);

@@ -163,7 +163,7 @@ FString LocalizeItemKey(const UObject* _Item, const FString& _Key);
 FString LocalizeItemName(const UObject* _Item, UBOOL _bPlural = FALSE);
 FString LocalizeItemDescription(const UObject* _Item);
 FString LocalizeItemBoughtText(const UObject* _Item);
-FString LocalizeItemEffect(const UObject* _Item);
+FString GetItemEffectText(const UObject* _Item);
 FString LocalizeItemContent(const UObject* _Item);
 
 // The object's name begins with the text, without regard to case; never for an empty text.

@@ -106,7 +106,9 @@ public:
   virtual UBOOL RemoveItemEntry(FName _Item);
   // Tells every entry fell to 0 (in a running game, with a live owner), then empties the counts.
   virtual UBOOL ClearInventory();
-  virtual UBOOL IsNewItem(FName _Item) const;
+  // The item is in the new-items list.
+  virtual UBOOL IsItemNew(FName _Item) const;
+  // Takes the item out of the new-items list (nothing when it is not there).
   virtual void ClearNewItem(FName _Item);
   // The owner's level-script events and BROADCAST_ItemCountChanged (name, new, old, flag).
   virtual void OnItemCountChanged(FName _Item, INT _OldCount, INT _NewCount, UBOOL _bFlag);
@@ -145,10 +147,16 @@ public:
   // does not hold).
   void GetInventoryItemSettings(TArray<UGloamInventoryItemSettings*>& _Items, const FString& _Prefix) const;
   void GetInventoryItemSettings(TArray<UGloamInventoryItemSettings*>& _Items, FName _Prefix) const;
-  // The held items' settings whose names begin with the prefix, in the inventory's order.
-  void GetItemsWithPrefix(TArray<UGloamInventoryItemSettings*>& _Items, const FString& _Prefix) const { GetInventoryItemSettings(_Items, _Prefix); }
-  // Some new item's name begins with the prefix (None: there is a new item).
-  UBOOL HasNewItemWithPrefix(FName _Prefix) const;
+  // The array becomes the names of the held items (count above 0) whose names begin with the
+  // prefix (no case; empty: all held items), in the inventory's order.
+  void CollectItemNamesWithPrefix(TArray<FName>& _Names, const FString& _Prefix) const;
+  // The settings of the held items whose names begin with the category's text, in the
+  // inventory's order; null for a name the running game's item database does not hold.
+  void CollectItemsWithPrefix(TArray<UGloamInventoryItemSettings*>& _Items, FName _Category) const;
+  // The held item names of the category (the caller tests their number).
+  void HasItemsInCategory(TArray<FName>& _Names, FName _Category) const;
+  // Some new item's name begins with the category's text (None: there is a new item).
+  UBOOL HasNewItemInCategory(FName _Category) const;
 
   // The owning actor: the first actor among the outers.
   AActor* GetOwnerActor() const;

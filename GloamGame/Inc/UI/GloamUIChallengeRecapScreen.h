@@ -36,16 +36,16 @@ public:
 
   // -- Screen overrides ------------------------------------------------------------------------
   // The reveal and the list's focus only: the recaps' continue and restart inputs are not here.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& /*_Actions*/) override {}
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& /*_Actions*/) override {}
   UBOOL AnimatesContextBar() const override { return FALSE; }
   // A challenge screen data: its goal becomes the recap's.
   void SetScreenData(UObject* _ScreenData) override;
-  void OnInstanceReleased() override;
+  void OnUnloaded() override;
   void BindClips() override;
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // Restart and main menu, once their question was confirmed: the exit action, and the menu closes.
   void OnDialogAccepted() override;
   void BeginDestroy() override;

@@ -51,8 +51,8 @@ public:
   void SetScreenData(UObject* _ScreenData) override;
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
-  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  void ClearMovieObjects() override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
 
   SCRIPT_NATIVE(void, OnListItemPressed, (UGFxObject * _Event))
   // A mission starts its map; a chapter opens a chapters screen of its missions.

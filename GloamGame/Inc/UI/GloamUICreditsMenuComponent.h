@@ -54,7 +54,7 @@ public:
 
   void BindClips() override;
   void Update(FLOAT _DeltaTime) override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 
   // The next "section<n>" below the newest one (or below the screen); nothing when the movie has
   // no such symbol, though the count moves on.

@@ -24,17 +24,17 @@ public:
 
   // "AcceptTrack_Objective" accepts the current job with tracking (once the displayer is there).
   // Not the base's update.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // Data of exactly the objective list's class gives the jobs; other data leaves them.
   void SetScreenData(UObject* _ScreenData) override;
   // The displayer's binding, the two counts, and the displayer's buttons to OnButtonClick.
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // With keyboard and mouse only a keyboard "click" accepts (without tracking); a mouse click on a
   // row only selects it.
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  UBOOL ShouldShowDisplayer() override;
+  UBOOL FillDisplayerData() override;
   // The displayer's buttons: "AcceptTrack_Objective" (any case) accepts with tracking, any other
   // name without.
   SCRIPT_NATIVE(void, OnButtonClick, (UGFxObject * _Event))

@@ -161,8 +161,8 @@ public:
 
   UGloamUIMainMenuMainScreen();
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  FString GetItemKey(INT _OptionId) const override;
-  FString GetEntryLabelKey(INT _OptionId) const override { return GetItemKey(_OptionId); }
+  FString GetOptionLabelKey(INT _OptionId) const override;
+  FString GetEntryLabelKey(INT _OptionId) const override { return GetOptionLabelKey(_OptionId); }
   // The option test: chapters, load slot, leaderboards and the two settings entries (1, 4, 6, 7,
   // 12) open a screen of their own; the list marks those entries.
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override;
@@ -170,8 +170,8 @@ public:
   void BindClips() override;
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void ClearClipReferences() override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ClearMovieObjects() override;
   // The confirm action: the results close, the quit question's yes runs "EXIT".
   void OnDialogAccepted() override;
   UBOOL IsContainerScreen() const override { return (ScreenFlags & SCREEN_EmbeddedSymbol) || Screens.Num() > 0; }
@@ -210,7 +210,7 @@ public:
   void OnFocusLost() override;
   // Once the current slot's storage and the game are ready: on to the member-account screen when
   // its prompt is due, else the main screen.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // The notice was read: on to the main screen.
   void Continue();
 };

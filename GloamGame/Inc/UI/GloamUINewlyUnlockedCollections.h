@@ -74,7 +74,7 @@ public:
   void OnFocusGained() override;
   void OnFocusLost() override;
   void Update(FLOAT DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;
@@ -94,10 +94,10 @@ public:
   void OnFocusGained() override;
   void OnFocusLost() override;
   void Update(FLOAT DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   // The name and rewards of the hideout menu's current collection; the rewards go to the hero.
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

@@ -31,11 +31,11 @@ public:
   TArray<UGloamObjective*> mObjectives;
 
   // "Menu_Confirm" accepts.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // Only a parameter of exactly the list data's class gives the objectives.
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // "Menu_Accept" accepts, "Menu_Refuse" closes the menu (either case); nothing else.
   SCRIPT_NATIVE(void, OnButtonClick, (UGFxObject * _Event))
   void Accept();

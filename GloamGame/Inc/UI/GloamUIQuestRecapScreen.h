@@ -87,23 +87,23 @@ public:
   UGloamUIQuestRecapScreen();
 
   // -- Screen overrides ------------------------------------------------------------------------
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // Coming up the prompts, the context bar and the frame's tilt are refreshed; going, the prompts
   // and the bar.
   void OnFocusGained() override;
   void OnFocusLost() override;
   // Continue and restart once the reveal is done; nothing before (never the base's entries).
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   UBOOL AnimatesContextBar() const override { return TRUE; }
   UBOOL IsActionFocused() const override { return TRUE; }
   // An objective screen data's objective, when it is a goal.
   void SetScreenData(UObject* _ScreenData) override;
-  void OnInstanceReleased() override;
+  void OnUnloaded() override;
   // The recap bit, the HUD hidden, the panels built (all hidden) and the reveal armed.
   void BindClips() override;
   void ShowAnimated() override;
   // Undoes BindClips' HUD hiding and engine bit; the panels are forgotten.
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // Either restart question answered yes: the chapter loads again once the menu has closed.
   void OnDialogAccepted() override;
   // The statistics title, then the rows, laid out one under the other.
@@ -147,5 +147,5 @@ public:
   // On the heist mission the context bar offers the leaderboards until the reveal ends.
   void BindClips() override;
   // The leaderboards input opens the heist's board at any time of the recap.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
 };

@@ -228,7 +228,7 @@ FString LocalizeItemName(const UObject* _Item, UBOOL _bPlural) {
 }
 FString LocalizeItemDescription(const UObject* _Item) { return LocalizeItemSuffix(_Item, TEXT("%s_Desc")); }
 FString LocalizeItemBoughtText(const UObject* _Item) { return LocalizeItemSuffix(_Item, TEXT("%s_Bought")); }
-FString LocalizeItemEffect(const UObject* _Item) { return LocalizeItemSuffix(_Item, TEXT("%s_Effect")); }
+FString GetItemEffectText(const UObject* _Item) { return LocalizeItemSuffix(_Item, TEXT("%s_Effect")); }
 FString LocalizeItemContent(const UObject* _Item) { return LocalizeItemSuffix(_Item, TEXT("%s_Content")); }
 
 UBOOL ObjectNameBeginsWith(const UObject* _Object, const FString& _Prefix) {

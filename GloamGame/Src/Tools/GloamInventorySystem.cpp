@@ -325,20 +325,37 @@ void UGloamInventorySystem::GetInventoryItemSettings(TArray<UGloamInventoryItemS
   GetInventoryItemSettings(_Items, _Prefix.IsNone() ? FString() : _Prefix.ToString());
 }
 
-UBOOL UGloamInventorySystem::IsNewItem(FName _Item) const { return mNewItemNames.ContainsItem(_Item); }
+UBOOL UGloamInventorySystem::IsItemNew(FName _Item) const { return mNewItemNames.ContainsItem(_Item); }
 
 void UGloamInventorySystem::ClearNewItem(FName _Item) {
   const INT Index = mNewItemNames.FindItemIndex(_Item);
   if (Index != INDEX_NONE) mNewItemNames.Remove(Index);
 }
 
-UBOOL UGloamInventorySystem::HasNewItemWithPrefix(FName _Prefix) const {
-  if (_Prefix.IsNone()) return mNewItemNames.Num() > 0;
-  const FString Prefix = _Prefix.ToString();
+UBOOL UGloamInventorySystem::HasNewItemInCategory(FName _Category) const {
+  if (_Category.IsNone()) return mNewItemNames.Num() > 0;
+  const FString Prefix = _Category.ToString();
   for (FName Name : mNewItemNames) {
-    if (Name.ToString().StartsWith(Prefix)) return TRUE;
+    if (NameBeginsWith(Name, Prefix)) return TRUE;
   }
   return FALSE;
+}
+
+void UGloamInventorySystem::CollectItemNamesWithPrefix(TArray<FName>& _Names, const FString& _Prefix) const {
+  _Names.Empty();
+  for (const auto& Pair : mItemCounts) {
+    if (Pair.Value > 0 && NameBeginsWith(Pair.Key, _Prefix)) _Names.AddItem(Pair.Key);
+  }
+}
+
+void UGloamInventorySystem::CollectItemsWithPrefix(TArray<UGloamInventoryItemSettings*>& _Items, FName _Category) const {
+  TArray<FName> Names;
+  CollectItemNamesWithPrefix(Names, _Category.IsNone() ? FString() : _Category.ToString());
+  for (FName Name : Names) _Items.AddItem(FindRunningItem(Name));
+}
+
+void UGloamInventorySystem::HasItemsInCategory(TArray<FName>& _Names, FName _Category) const {
+  CollectItemNamesWithPrefix(_Names, _Category.IsNone() ? FString() : _Category.ToString());
 }
 
 // -- Entries ----------------------------------------------------------------------------------------

@@ -57,15 +57,15 @@ void UGloamUIChallengeRecapScreen::SetScreenData(UObject* _ScreenData) {
   Goal = Cast<UGloamObjectiveGoal>(Data->mGoal);
 }
 
-void UGloamUIChallengeRecapScreen::OnInstanceReleased() {
-  Super::OnInstanceReleased();
+void UGloamUIChallengeRecapScreen::OnUnloaded() {
+  Super::OnUnloaded();
   ChallengeData = nullptr;
   Goal = nullptr;
 }
 
 void UGloamUIChallengeRecapScreen::BindClips() {
-  SetGFxTextFieldText(GetScreenClip(TEXT("scoreTitleTxt_mc")), Translate(TEXT("Challenge_Score")));
-  SetGFxTextFieldText(GetScreenClip(TEXT("highScoreTitleTxt_mc")), Translate(TEXT("Challenge_HighScore")));
+  SetGFxTextFieldText(GetScreenClip(TEXT("scoreTitleTxt_mc")), LocalizeText(TEXT("Challenge_Score")));
+  SetGFxTextFieldText(GetScreenClip(TEXT("highScoreTitleTxt_mc")), LocalizeText(TEXT("Challenge_HighScore")));
   ScoreText = GetScreenClip(TEXT("scoreTxt_mc"));
   if (ScoreText && ChallengeData) SetGFxTextFieldText(ScoreText, FString::Printf(TEXT("%d"), ChallengeData->mScore));
   HighScoreText = GetScreenClip(TEXT("highScoreTxt_mc"));
@@ -126,7 +126,7 @@ void UGloamUIChallengeRecapScreen::FillOptionList() {
   for (INT Index = 0; Index < OptionCount; ++Index) {
     UGFxObject* Entry = Menu->CreateMovieObject(TEXT("Object"));
     if (!Entry) continue;
-    Entry->SetString(TEXT("label"), Translate(GetOptionKey(Index)));
+    Entry->SetString(TEXT("label"), LocalizeText(GetOptionKey(Index)));
     Entry->SetString(TEXT("CurrentAction"), TEXT("Menu_Confirm"));
     Entry->SetBool(TEXT("disabled"), Index == OPTION_Leaderboards && !IsScoreExchanged());
     Provider->SetElement(Index, FASValue::Object(Entry));
@@ -168,7 +168,7 @@ void UGloamUIChallengeRecapScreen::OnFocusLost() {
   Super::OnFocusLost();
 }
 
-void UGloamUIChallengeRecapScreen::RefreshIfShown(FLOAT _DeltaTime) {
+void UGloamUIChallengeRecapScreen::UpdateScreen(FLOAT _DeltaTime) {
   TickReveal(_DeltaTime);
   if (!(ChallengeFlags & bListFocused) && IsRevealDone()) SetListFocused(TRUE);
   if (!IsRevealDone() && Menu && Menu->IsActionRequested(FName(ContinueAction))) {
@@ -184,7 +184,7 @@ void UGloamUIChallengeRecapScreen::OnListItemClick(UGFxObject* _Item) {
   case OPTION_Restart: ShowPlatformMessage(RECAPQUESTION_RestartChallenge); break;
   case OPTION_Leaderboards:
     ChallengeFlags |= bLeaderboardsOpened;
-    if (Menu) Menu->PushScreenOfClass(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, ChallengeData);
+    if (Menu) Menu->OpenScreen(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, ChallengeData);
     break;
   case OPTION_MainMenu: ShowPlatformMessage(RECAPQUESTION_QuitToMainMenu); break;
   default: break;
@@ -194,7 +194,7 @@ void UGloamUIChallengeRecapScreen::OnListItemClick(UGFxObject* _Item) {
 void UGloamUIChallengeRecapScreen::OnSelectedIndexChanged(UGFxObject* _Item) {
   if (!_Item) return;
   const INT Index = (INT)_Item->GetFloat(TEXT("index"));
-  SetSelection(Index, Index);
+  SetCurrentOption(Index, Index);
 }
 
 void UGloamUIChallengeRecapScreen::OnDialogAccepted() {
@@ -219,11 +219,11 @@ void UGloamUIChallengeRecapScreen::DetachRequest() {
   PendingRequest = nullptr;
 }
 
-void UGloamUIChallengeRecapScreen::ClearClipReferences() {
+void UGloamUIChallengeRecapScreen::ClearMovieObjects() {
   OptionList = ScoreText = HighScoreText = HighScoreLoadingClip = nullptr;
   ListHolder = nullptr;
   DetachRequest();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIChallengeRecapScreen::BeginDestroy() {

@@ -53,7 +53,7 @@ void UGloamUIChaptersScreen::RebuildList() {
     Option.Label = bChapters ? mScreenData->mChapters(Index).mLabel : mScreenData->mMissions(Index).mLabel;
     Option.bToSub = HasSubList(Index) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    Provider->SetElement(Index, FASValue::Object(Menu->CreateOptionObject(Option)));
+    Provider->SetElement(Index, FASValue::Object(CreateOptionObject(Option)));
   }
   EntryCount = Count;
   Provider->SetInt(TEXT("length"), Count);
@@ -95,10 +95,10 @@ void UGloamUIChaptersScreen::OnFocusLost() {
   mListClip->SetInt(TEXT("focused"), 0);
 }
 
-void UGloamUIChaptersScreen::ClearClipReferences() { mListClip = nullptr; }
+void UGloamUIChaptersScreen::ClearMovieObjects() { mListClip = nullptr; }
 
-UBOOL UGloamUIChaptersScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bMoved = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIChaptersScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bMoved = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   if (mListClip) HighlightItem(_OldIndex, FALSE);
   return bMoved;
 }
@@ -119,10 +119,10 @@ void UGloamUIChaptersScreen::OnListItemClick(UGFxObject* _Event) {
   if (Index >= mScreenData->mChapters.Num()) return;
   auto* Missions = ConstructObject<UGloamUIChaptersScreenData>(this);
   Missions->mMissions = mScreenData->mChapters(Index).mMissions;
-  if (UGloamUIMenuScreenManager* Manager = ParentManager) Manager->PushScreenOfClass(UGloamUIChaptersScreen::StaticClass(), TRUE, Missions);
+  if (UGloamUIMenuScreenManager* Manager = ParentManager) Manager->OpenScreen(UGloamUIChaptersScreen::StaticClass(), TRUE, Missions);
 }
 
 void UGloamUIChaptersScreen::OnSelectedIndexChanged(UGFxObject* _Event) {
   const INT Index = GetEventIndex(_Event);
-  SetSelection(Index, Index);
+  SetCurrentOption(Index, Index);
 }

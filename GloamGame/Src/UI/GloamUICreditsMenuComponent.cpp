@@ -145,8 +145,8 @@ void UGloamUICreditsMenuScreen::EndCredits() {
   else Menu->Back();
 }
 
-void UGloamUICreditsMenuScreen::ClearClipReferences() {
-  Super::ClearClipReferences();
+void UGloamUICreditsMenuScreen::ClearMovieObjects() {
+  Super::ClearMovieObjects();
   mSections.Empty();
   SetCreditsActive(FALSE);
 }

@@ -26,19 +26,15 @@ const TCHAR* const AcceptTrackAction = TEXT("AcceptTrack_Objective");
 // The localised text with its "%d" filled with the count. The text is not handed to printf as a
 // format: a translation holding "%s" would read an argument that is not there.
 FString FormatCount(UGloamUIMenuScreen* _Screen, const TCHAR* _Key, INT _Count) {
-  const FString Format = _Screen->Translate(_Key);
+  const FString Format = _Screen->LocalizeText(_Key);
   const INT At = Format.InStr(TEXT("%d"));
   if (At == INDEX_NONE) return Format;
   return Format.Left(At) + FString::Printf(TEXT("%d"), _Count) + Format.Mid(At + 2);
 }
 
-void SetElementBool(UGFxObject* _Provider, INT _Index, const TCHAR* _Member, UBOOL _bValue) {
-  if (UGFxObject* Element = _Provider->GetElement(_Index).o) Element->SetBool(_Member, _bValue);
-}
-
 }  // namespace
 
-void UGloamUIJobScreen::RefreshIfShown(FLOAT /*_DeltaTime*/) {
+void UGloamUIJobScreen::UpdateScreen(FLOAT /*_DeltaTime*/) {
   if (DisplayerClip && Menu && Menu->IsActionRequested(FName(AcceptTrackAction))) AcceptJob(SelectedIndex, TRUE);
 }
 
@@ -50,7 +46,6 @@ void UGloamUIJobScreen::SetScreenData(UObject* _ScreenData) {
 
 void UGloamUIJobScreen::BindClips() {
   Super::BindClips();
-  if (!DisplayerData) DisplayerData = CreateMovieObject(TEXT("Object"));
   mAvailableCountClip = GetScreenClip(TEXT("nbAvailableTxt_mc"));
   mActiveCountClip = GetScreenClip(TEXT("nbActiveTxt_mc"));
   UpdateJobCounters();
@@ -58,18 +53,18 @@ void UGloamUIJobScreen::BindClips() {
     Displayer->SetFunction(TEXT("onButtonActivated_CPP"), this, FName(TEXT("OnButtonClick")));
 }
 
-void UGloamUIJobScreen::ClearClipReferences() {
+void UGloamUIJobScreen::ClearMovieObjects() {
   mAvailableCountClip = mActiveCountClip = nullptr;
   mJobs.Empty();
   mAcceptedJobs.Empty();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIJobScreen::OnListItemClick(UGFxObject* _Event) {
   if (!_Event) return;
   const UBOOL bFromKeyboard = _Event->GetBool(TEXT("isKeyboard"));
   if (GUsingKeyboardMouse && !bFromKeyboard) return;
-  AcceptJob((INT)_Event->GetFloat(TEXT("index")), FALSE);
+  AcceptJob(_Event->GetInt(TEXT("index")), FALSE);
 }
 
 void UGloamUIJobScreen::FillDataProvider(UGFxObject* _DataProvider) {
@@ -81,11 +76,11 @@ void UGloamUIJobScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (!Element) continue;
     Element->SetString(TEXT("label"), mJobs(Index) ? mJobs(Index)->GetObjectiveText() : FString());
     Element->SetBool(TEXT("bIsTracked"), FALSE);
-    _DataProvider->SetElement(Index, FASValue::Object(Element));
+    _DataProvider->SetElementObject(Index, Element);
   }
 }
 
-UBOOL UGloamUIJobScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIJobScreen::FillDisplayerData() {
   if (!mJobs.IsValidIndex(SelectedIndex) || !mJobs(SelectedIndex) || !DisplayerData) return FALSE;
   UGloamObjective* Job = mJobs(SelectedIndex);
   if (Job->mChildren.Num() > 0 && Job->mChildren(0)) {
@@ -120,11 +115,11 @@ void UGloamUIJobScreen::AcceptJob(INT _Index, UBOOL _bTrack) {
   }
   if (!DataProvider) return;
   if (_bTrack) {
-    if (mTrackedIndex != -1) SetElementBool(DataProvider, mTrackedIndex, TEXT("bIsTracked"), FALSE);
+    if (mTrackedIndex != -1) DataProvider->SetElementMemberBool(mTrackedIndex, TEXT("bIsTracked"), FALSE);
     mTrackedIndex = _Index;
   }
-  SetElementBool(DataProvider, _Index, TEXT("disabled"), TRUE);
-  SetElementBool(DataProvider, _Index, TEXT("bIsTracked"), _bTrack);
+  DataProvider->SetElementMemberBool(_Index, TEXT("disabled"), TRUE);
+  DataProvider->SetElementMemberBool(_Index, TEXT("bIsTracked"), _bTrack);
   InvalidateDataProvider();
 }
 

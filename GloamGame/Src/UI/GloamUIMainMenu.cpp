@@ -129,16 +129,16 @@ void UGloamUIMainMenu::OpenInitialScreens() {
   }
   UPlatformManager* Platform = UPlatformManager::Get();
   if (Platform && Platform->IsReady() && Platform->HasActiveUser()) {
-    PushScreenOfClass(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
+    OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
     return;
   }
   // Before anyone pressed start the start screen waits for a device; after, the autosave notice.
   if (IsPlatformWaitingForStart()) {
-    PushScreenOfClass(UGloamUIMainMenuStartScreen::StaticClass(), TRUE, nullptr);
+    OpenScreen(UGloamUIMainMenuStartScreen::StaticClass(), TRUE, nullptr);
     return;
   }
   if (Platform) Platform->BindController(0);
-  PushScreenOfClass(UGloamUIMainMenuAutosaveScreen::StaticClass(), TRUE, nullptr);
+  OpenScreen(UGloamUIMainMenuAutosaveScreen::StaticClass(), TRUE, nullptr);
 }
 
 UAkEvent* UGloamUIMainMenu::GetMenuSound(INT Kind) const {
@@ -406,7 +406,7 @@ UBOOL UGloamUIMainMenuMainScreen::EntryLeadsToSubScreen(INT _OptionId) const {
   }
 }
 
-FString UGloamUIMainMenuMainScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIMainMenuMainScreen::GetOptionLabelKey(INT _OptionId) const {
   return _OptionId >= 0 && _OptionId < MAINENTRY_Count ? FString(MainEntryKeys[_OptionId]) : FString();
 }
 
@@ -417,11 +417,11 @@ void UGloamUIMainMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
     Option.OptionId = Id;
-    Option.Label = Translate(GetItemKey(Id));
+    Option.Label = LocalizeText(GetOptionLabelKey(Id));
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(EntryCount++, FASValue::Object(Menu->CreateOptionObject(Option)));
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(CreateOptionObject(Option)));
     _DataProvider->SetInt(TEXT("length"), EntryCount);
   }
 }
@@ -441,20 +441,20 @@ void UGloamUIMainMenuMainScreen::RunEntry(INT _OptionId) {
   case MAINENTRY_ChangeSlot: OpenSlotChoice(SCM_SelectSlot); break;
   case MAINENTRY_LoadSlot: OpenSlotChoice(SCM_Load); break;
   case MAINENTRY_ChallengeMode:
-    if (Menu) Menu->PushScreenOfClass(UGloamUIMainChallengeModeMapScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->OpenScreen(UGloamUIMainChallengeModeMapScreen::StaticClass(), TRUE, nullptr);
     break;
   case MAINENTRY_Leaderboards:
-    if (Menu) Menu->PushScreenOfClass(UGloamUIMainLeaderboardsSelectionScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->OpenScreen(UGloamUIMainLeaderboardsSelectionScreen::StaticClass(), TRUE, nullptr);
     break;
   case MAINENTRY_Settings:
   case MAINENTRY_DemoSettings:
-    if (Menu) Menu->PushScreenOfClass(UGloamUISettingsCategoryScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->OpenScreen(UGloamUISettingsCategoryScreen::StaticClass(), TRUE, nullptr);
     break;
   case MAINENTRY_MemberAccount:
     if (Menu) {
       auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
       Data->SelectedIndex = 1;
-      Menu->PushScreenOfClass(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, Data);
+      Menu->OpenScreen(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, Data);
     }
     break;
   case MAINENTRY_Benchmark:
@@ -518,14 +518,14 @@ void UGloamUIMainMenuMainScreen::RequestNewGame() {
 }
 
 void UGloamUIMainMenuMainScreen::StartNewGame() {
-  if (Menu) Menu->PushScreenOfClass(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
+  if (Menu) Menu->OpenScreen(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
 }
 
 void UGloamUIMainMenuMainScreen::OpenSlotChoice(INT _Mode) {
   if (!Menu) return;
   auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
   Data->SelectedIndex = _Mode;
-  Menu->PushScreenOfClass(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
+  Menu->OpenScreen(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
 }
 
 void UGloamUIMainMenuMainScreen::OnOverwriteSlotConfirmationEvent(BYTE Answer) {
@@ -571,7 +571,7 @@ void UGloamUIMainMenuMainScreen::FillContinueSummary() {
     const INT Slot = Engine->mCurrentSaveSlot;
     const INT State = Engine->GetSaveSlotState(Slot);
     if (State != SaveSlotStatus_Fine) {
-      SetSummaryText(Summary, TEXT("corruptedTxt_mc"), Translate(UGloamEngine::GetSaveSlotStatusText(State)));
+      SetSummaryText(Summary, TEXT("corruptedTxt_mc"), LocalizeText(UGloamEngine::GetSaveSlotStatusText(State)));
       mMainScreenFlags |= MAINSCREEN_bSummaryShown;
     } else if (const FCheckpointInfo* Newest = Engine->GetNewestSaveHeader(Slot)) {
       FSlotChoiceItem Info;
@@ -584,7 +584,7 @@ void UGloamUIMainMenuMainScreen::FillContinueSummary() {
       SetSummaryText(Summary, TEXT("checkpointTypeTxt_mc"), Info.CheckpointType);
       if (UGFxObject* Visuals = Summary->GetObject(TEXT("visuals_mc"))) Visuals->SetVisible(TRUE);
       if (Engine->IsOneLifeGameOver(Slot, Newest->Kind))
-        SetSummaryText(Summary, TEXT("ironManGameOverWarningTxt_mc"), Translate(TEXT("IronManGameOverWarning")));
+        SetSummaryText(Summary, TEXT("ironManGameOverWarningTxt_mc"), LocalizeText(TEXT("IronManGameOverWarning")));
       mMainScreenFlags |= MAINSCREEN_bSummaryShown;
     }
   }
@@ -605,18 +605,18 @@ void UGloamUIMainMenuMainScreen::OnFocusLost() {
     mContinueSummaryClip->GotoAndPlay(TEXT("_Outro"));
 }
 
-void UGloamUIMainMenuMainScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIMainMenuMainScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   if (!(mMainScreenFlags & MAINSCREEN_bSummaryShown) || !mContinueSummaryClip) return;
   if (_NewOptionId == MAINENTRY_Continue && _OldOptionId != MAINENTRY_Continue) mContinueSummaryClip->GotoAndPlay(TEXT("_Intro"));
   else if (_OldOptionId == MAINENTRY_Continue && _NewOptionId != MAINENTRY_Continue) mContinueSummaryClip->GotoAndPlay(TEXT("_Outro"));
 }
 
-void UGloamUIMainMenuMainScreen::ClearClipReferences() {
+void UGloamUIMainMenuMainScreen::ClearMovieObjects() {
   // The ticker belongs with this screen: it goes with its movie and comes back with its focus.
   if (UGloamUIMainMenu* MainMenu = Cast<UGloamUIMainMenu>(Menu)) MainMenu->HideInfocast();
   mContinueSummaryClip = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainMenuMainScreen::OnDialogAccepted() {
@@ -674,8 +674,8 @@ UBOOL ShouldShowMemberScreen() {
   return Account == 3 || Account == 4 || Account == 5 || Account == 6;
 }
 
-void UGloamUIMainMenuAutosaveScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIMainMenuAutosaveScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   const UGloamEngine* Engine = GetGloamEngine();
   if (mbContinued || (Engine && !Engine->IsSaveSlotSettled(Engine->mCurrentSaveSlot))) return;
   mbContinued = TRUE;

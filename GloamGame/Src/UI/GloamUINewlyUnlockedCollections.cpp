@@ -150,7 +150,7 @@ void UGloamUINewlyUnlockedCollectionsScreen::OnFocusLost() {
   Super::OnFocusLost();
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUINewlyUnlockedCollectionsScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   AddConfirmAction(_Actions);
 }
 
@@ -160,7 +160,7 @@ void UGloamUINewlyUnlockedCollectionsScreen::BindClips() {
   if (!HideOut) return;
   UGSOCollection* Collection = HideOut->GetCurrentCollection();
   if (!Collection) return;
-  if (UGFxObject* Name = GetScreenClip(TEXT("nameTxt_mc"))) Name->SetText(Translate(Collection->mDisplayName));
+  if (UGFxObject* Name = GetScreenClip(TEXT("nameTxt_mc"))) Name->SetText(LocalizeText(Collection->mDisplayName));
   AGloamPawn_Hero* Hero = GetHeroPawn();
   if (UGloamInventorySystem* Inventory = Hero ? Hero->mInventory : nullptr) {
     for (const FGloamCollectionReward& Reward : Collection->mRewards) {
@@ -171,11 +171,11 @@ void UGloamUINewlyUnlockedCollectionsScreen::BindClips() {
   FillRewardsStacker(RewardsStacker, Collection->mRewards, TEXT("Collection"), this);
 }
 
-void UGloamUINewlyUnlockedCollectionsScreen::ClearClipReferences() {
+void UGloamUINewlyUnlockedCollectionsScreen::ClearMovieObjects() {
   // The menu supplies no reward context here: the stack is let go.
   if (RewardsStacker) RewardsStacker->SetObject(TEXT("stack"), nullptr);
   RewardsStacker = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUINewlyUnlockedCollectionsScreen::OnMessage(const FBroadcastMessage& _Message) {
@@ -193,7 +193,7 @@ void UGloamUINewlyUnlockedCollectionsScreen::Update(FLOAT DeltaTime) {
   UGloamUIHideOutMenuComponent* HideOut = GetHideOutMenu();
   if (HideOut && HideOut->AdvanceCollection() && HideOut->HasCurrentCollection()) {
     // The next collection's screen takes this one's place.
-    if (OwnMenu->PopScreen()) OwnMenu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
+    if (OwnMenu->PopScreen()) OwnMenu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
     OwnMenu->RequestClose();
   }
@@ -211,7 +211,7 @@ void UGloamUINewSpecialLootsScreen::OnFocusLost() {
   Super::OnFocusLost();
 }
 
-void UGloamUINewSpecialLootsScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) { AddConfirmAction(_Actions); }
+void UGloamUINewSpecialLootsScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) { AddConfirmAction(_Actions); }
 
 void UGloamUINewSpecialLootsScreen::OnMessage(const FBroadcastMessage& _Message) {
   if (IsConfirmClick(this, _Message)) bConfirmRequested = 1;
@@ -227,7 +227,7 @@ void UGloamUINewSpecialLootsScreen::Update(FLOAT DeltaTime) {
   if (!OwnMenu) return;
   const UGloamUIHideOutMenuComponent* HideOut = UGloamUINewlyUnlockedCollectionsScreen::GetHideOutMenu();
   if (HideOut && (HideOut->HasCurrentItem() || HideOut->HasCurrentCollection())) {
-    if (OwnMenu->PopScreen()) OwnMenu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
+    if (OwnMenu->PopScreen()) OwnMenu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr);
   } else {
     OwnMenu->RequestClose();
   }
@@ -243,7 +243,7 @@ void FillRewardsStacker(UGFxObject* _Stacker, const TArray<FGloamCollectionRewar
     const UBOOL bGold = ItemName == TEXT("Core_Gold");
     UGFxObject* Entry = _Stacker->AttachMovie(_Style + (bGold ? TEXT("RewardGold") : TEXT("Reward")), FString::Printf(TEXT("reward_%d"), Index));
     if (!Entry) continue;
-    if (UGFxObject* Name = Entry->GetObject(TEXT("itemNameTxt_mc"))) Name->SetText(_Screen ? _Screen->Translate(ItemName) : ItemName);
+    if (UGFxObject* Name = Entry->GetObject(TEXT("itemNameTxt_mc"))) Name->SetText(_Screen ? _Screen->LocalizeText(ItemName) : ItemName);
     if (UGFxObject* Count = Entry->GetObject(TEXT("countTxt_mc"))) Count->SetText(FString::Printf(TEXT("%d"), Reward.mCount));
   }
 }

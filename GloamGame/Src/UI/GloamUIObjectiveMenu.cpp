@@ -101,8 +101,8 @@ void UGloamUIObjectiveMenuComponent::Close() {
 
 // -- Side quest acceptance ------------------------------------------------------------------------
 
-void UGloamUIAcceptSideQuestScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIAcceptSideQuestScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(TEXT("Menu_Confirm")))) Accept();
 }
 
@@ -121,7 +121,7 @@ void UGloamUIAcceptSideQuestScreen::BindClips() {
   if (ContentClip) ContentClip->SetFunction(TEXT("onButtonActivated_CPP"), this, FName(TEXT("OnButtonClick")));
 }
 
-void UGloamUIAcceptSideQuestScreen::ClearClipReferences() { mObjectives.Empty(); }
+void UGloamUIAcceptSideQuestScreen::ClearMovieObjects() { mObjectives.Empty(); }
 
 void UGloamUIAcceptSideQuestScreen::OnButtonClick(UGFxObject* _Event) {
   const FString Action = _Event ? _Event->GetString(TEXT("actionName")) : FString();

@@ -140,18 +140,18 @@ void UGloamUIQuestRecapScreen::SetScreenData(UObject* _ScreenData) {
 }
 
 void UGloamUIQuestRecapScreen::OnFocusGained() {
-  RefreshPrompts();
-  RefreshContextBar();
+  OnInputModeChanged();
+  RefreshContextActions();
   TiltWithList(TRUE);
 }
 
 void UGloamUIQuestRecapScreen::OnFocusLost() {
-  RefreshPrompts();
-  RefreshContextBar();
+  OnInputModeChanged();
+  RefreshContextActions();
 }
 
-void UGloamUIQuestRecapScreen::OnInstanceReleased() {
-  Super::OnInstanceReleased();
+void UGloamUIQuestRecapScreen::OnUnloaded() {
+  Super::OnUnloaded();
   Goal = nullptr;
 }
 
@@ -240,7 +240,7 @@ void UGloamUIQuestRecapScreen::BuildObjectivesPanel() {
     return;
   }
   if (GloamingTitleClip) {
-    SetGFxTextFieldText(GloamingTitleClip->GetObject(TEXT("statCategoryTxt_mc")), Translate(TEXT("MissionRecap_GloamingObj_Title")));
+    SetGFxTextFieldText(GloamingTitleClip->GetObject(TEXT("statCategoryTxt_mc")), LocalizeText(TEXT("MissionRecap_GloamingObj_Title")));
     SetGFxTextFieldText(GloamingTitleClip->GetObject(TEXT("timeTxt_mc")), FString());
     GloamingTitleClip->SetVisible(FALSE);
     RevealSteps.AddItem(FRevealStep{GloamingTitleClip, (BYTE)RECAPSOUND_ObjectivesTitle});
@@ -265,14 +265,14 @@ void UGloamUIQuestRecapScreen::BuildObjectivesPanel() {
 void UGloamUIQuestRecapScreen::AddStatRow(const TCHAR* _Key, const FString& _Value) {
   UGFxObject* Row = StatsHolder ? StatsHolder->AttachMovie(TEXT("StatHolder"), _Key, -1) : nullptr;
   if (!Row) return;
-  SetGFxTextFieldText(Row->GetObject(TEXT("titleTxt_mc")), Translate(_Key));
+  SetGFxTextFieldText(Row->GetObject(TEXT("titleTxt_mc")), LocalizeText(_Key));
   SetGFxTextFieldText(Row->GetObject(TEXT("valueTxt_mc")), _Value);
   RevealSteps.AddItem(FRevealStep{Row, (BYTE)RECAPSOUND_StatsRow});
 }
 
 void UGloamUIQuestRecapScreen::FillStatistics() {
   if (StatsTitleClip) {
-    SetGFxTextFieldText(StatsTitleClip->GetObject(TEXT("statCategoryTxt_mc")), Translate(TEXT("MissionRecap_Stats_Title")));
+    SetGFxTextFieldText(StatsTitleClip->GetObject(TEXT("statCategoryTxt_mc")), LocalizeText(TEXT("MissionRecap_Stats_Title")));
     SetGFxTextFieldText(StatsTitleClip->GetObject(TEXT("timeTxt_mc")), FormatDuration((INT)Stats.RunActiveTime, FALSE));
     StatsTitleClip->SetVisible(FALSE);
     RevealSteps.AddItem(FRevealStep{StatsTitleClip, (BYTE)RECAPSOUND_StatsTitle});
@@ -310,7 +310,7 @@ void UGloamUIQuestRecapScreen::ShowAnimated() {
   if (Menu) Menu->PlayMenuSound(RECAPSOUND_ScreenShown, FALSE);
 }
 
-void UGloamUIQuestRecapScreen::ClearClipReferences() {
+void UGloamUIQuestRecapScreen::ClearMovieObjects() {
   if (UGloamUIComponentManager* Manager = GetUIComponentManager()) Manager->ShowCategory(UICATEGORY_HUDElements, UIHIDE_Overlay);
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
@@ -319,7 +319,7 @@ void UGloamUIQuestRecapScreen::ClearClipReferences() {
   PlayStyleClip = GloamingTitleClip = GloamingHolder = StatsTitleClip = StatsHolder = nullptr;
   RevealSteps.Empty();
   SetEngineRecapFlag(FALSE);
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIQuestRecapScreen::BeginDestroy() {
@@ -352,7 +352,7 @@ void UGloamUIQuestRecapScreen::TickReveal(FLOAT _DeltaTime) {
   if (Menu) Menu->PlayMenuSound(Step.SoundKind, FALSE);
   if (++RevealIndex >= RevealSteps.Num()) {
     RevealIndex = -1;
-    RefreshContextBar();
+    RefreshContextActions();
   }
 }
 
@@ -363,7 +363,7 @@ void UGloamUIQuestRecapScreen::SkipReveal() {
     Step.Clip->GotoAndStop(TEXT("_Default"));
   }
   RevealIndex = -1;
-  RefreshContextBar();
+  RefreshContextActions();
 }
 
 void UGloamUIQuestRecapScreen::AskRestart() {
@@ -376,8 +376,8 @@ void UGloamUIQuestRecapScreen::RequestMenuClose() {
   if (Menu) Menu->RequestClose();
 }
 
-void UGloamUIQuestRecapScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIQuestRecapScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   TickReveal(_DeltaTime);
   if (!Menu) return;
   if (Menu->IsActionRequested(FName(ContinueAction))) {
@@ -389,7 +389,7 @@ void UGloamUIQuestRecapScreen::RefreshIfShown(FLOAT _DeltaTime) {
   }
 }
 
-void UGloamUIQuestRecapScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUIQuestRecapScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   if (!IsRevealDone()) return;
   AddAction(_Actions, ContinueAction);
   AddAction(_Actions, RestartAction);
@@ -427,8 +427,8 @@ void UGloamUISideQuestRecapScreen::BindClips() {
   }
 }
 
-void UGloamUISideQuestRecapScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUISideQuestRecapScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if ((SideQuestFlags & SIDEQUEST_HasLeaderboard) && Menu && Menu->IsActionRequested(FName(LeaderboardsAction)))
-    Menu->PushScreenOfClass(UGloamUILeaderboardsMenuCrellinDLCScreen::StaticClass(), TRUE, nullptr);
+    Menu->OpenScreen(UGloamUILeaderboardsMenuCrellinDLCScreen::StaticClass(), TRUE, nullptr);
 }

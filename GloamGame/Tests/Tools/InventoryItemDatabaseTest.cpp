@@ -77,7 +77,7 @@ TEST_F(InventoryItemDatabaseTest, TheFirstCategoryWhosePrefixMatchesAndWhoseSect
 
   // A missing text is "?" and its key; the empty prefix never matched above.
   EXPECT_EQ(Str(LocalizeItemName(Health, TRUE)), "?Consumables_Health_P");
-  EXPECT_EQ(Str(LocalizeItemEffect(Health)), "?Consumables_Health_Effect");
+  EXPECT_EQ(Str(GetItemEffectText(Health)), "?Consumables_Health_Effect");
   Database->mCategories.Empty();
   AddCategory(TEXT(""), TEXT("Potions_txt"));
   EXPECT_EQ(Str(LocalizeItemName(Health)), "?Consumables_Health");

@@ -117,7 +117,7 @@ TEST_F(InventorySystemTest, AddingIsCappedAndAnnouncedAcquiredFirstThenTheCount)
   Inventory->SetLimitedAmountItemList({FGloamItemStack{Arrow, 3}});
   EXPECT_EQ(Inventory->AddItem(Arrow, 5, TRUE), 3);
   EXPECT_EQ(Take(), (Lines{"acquired Consumables_BroadHeadArrow flag", "changed Consumables_BroadHeadArrow 0->3 flag"}));
-  EXPECT_TRUE(Inventory->IsNewItem(Arrow->GetFName()));
+  EXPECT_TRUE(Inventory->IsItemNew(Arrow->GetFName()));
   EXPECT_TRUE(Inventory->IsItemAtMaxCount(Arrow));
 
   EXPECT_EQ(Inventory->AddItem(Arrow, 1, FALSE), 3);
@@ -136,7 +136,7 @@ TEST_F(InventorySystemTest, AddingIsCappedAndAnnouncedAcquiredFirstThenTheCount)
   Inventory->mLimitedAmountItemList.AddItem(FGloamItemStack{Cup, 0});
   EXPECT_EQ(Inventory->AddItem(Cup, 1, FALSE), 0);
   EXPECT_TRUE(Inventory->mItemCounts.HasKey(Cup->GetFName()));
-  EXPECT_FALSE(Inventory->IsNewItem(Cup->GetFName()));
+  EXPECT_FALSE(Inventory->IsItemNew(Cup->GetFName()));
 }
 
 // Money, experience and focus points by their names; amounts of 0 or less change nothing; the
@@ -378,15 +378,15 @@ TEST_F(InventorySystemTest, TheLevelScriptsEventsFireForTheirOwnItemWithTheCount
 }
 
 TEST_F(InventorySystemTest, NewItemsAreAskedByPrefixAndForgottenOneByOne) {
-  EXPECT_FALSE(Inventory->HasNewItemWithPrefix(FName()));
+  EXPECT_FALSE(Inventory->HasNewItemInCategory(FName()));
   Inventory->AddItem(Arrow, 1, FALSE);
   Inventory->AddItem(Arrow, 1, FALSE);
   EXPECT_EQ(Inventory->mNewItemNames.Num(), 1);
-  EXPECT_TRUE(Inventory->HasNewItemWithPrefix(FName()));
-  EXPECT_TRUE(Inventory->HasNewItemWithPrefix(FName(TEXT("consumables"))));
-  EXPECT_FALSE(Inventory->HasNewItemWithPrefix(FName(TEXT("Core"))));
+  EXPECT_TRUE(Inventory->HasNewItemInCategory(FName()));
+  EXPECT_TRUE(Inventory->HasNewItemInCategory(FName(TEXT("consumables"))));
+  EXPECT_FALSE(Inventory->HasNewItemInCategory(FName(TEXT("Core"))));
   Inventory->ClearNewItem(Arrow->GetFName());
-  EXPECT_FALSE(Inventory->IsNewItem(Arrow->GetFName()));
+  EXPECT_FALSE(Inventory->IsItemNew(Arrow->GetFName()));
 }
 
 class ShopTest : public InventorySystemTest {

@@ -148,7 +148,7 @@ protected:
     return Event;
   }
   FString ShownScore(UGloamUIMainChallengeModeTypeScreen* _Screen) {
-    if (!_Screen->ShouldShowDisplayer() || !_Screen->DisplayerData) return TEXT("<none>");
+    if (!_Screen->FillDisplayerData() || !_Screen->DisplayerData) return TEXT("<none>");
     return _Screen->DisplayerData->GetString(TEXT("score"));
   }
 
@@ -181,16 +181,16 @@ TEST_F(FChallengeFrontEndTest, ConfigurationsAreFoundByTheCatalogueIdsWithoutCas
 }
 
 TEST_F(FChallengeFrontEndTest, TheMapListPushesTheTypeListOfTheConfirmedMapOntoItsOwner) {
-  auto* Map = Cast<UGloamUIMainChallengeModeMapScreen>(Menu->PushScreenOfClass(UGloamUIMainChallengeModeMapScreen::StaticClass(), FALSE, nullptr));
+  auto* Map = Cast<UGloamUIMainChallengeModeMapScreen>(Menu->OpenScreen(UGloamUIMainChallengeModeMapScreen::StaticClass(), FALSE, nullptr));
   ASSERT_TRUE(Map);
   UGFxObject* Provider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
   Map->FillDataProvider(Provider);
   EXPECT_EQ((INT)Provider->GetFloat(TEXT("length")), 2);
   Map->SelectedIndex = 1;
-  ASSERT_TRUE(Map->ShouldShowDisplayer());
-  EXPECT_EQ(Map->DisplayerData->GetString(TEXT("desc")), Map->Translate(TEXT("ChallengeMap_B_Desc")));
+  ASSERT_TRUE(Map->FillDisplayerData());
+  EXPECT_EQ(Map->DisplayerData->GetString(TEXT("desc")), Map->LocalizeText(TEXT("ChallengeMap_B_Desc")));
   Map->SelectedIndex = 2;
-  EXPECT_FALSE(Map->ShouldShowDisplayer()) << "outside the maps";
+  EXPECT_FALSE(Map->FillDisplayerData()) << "outside the maps";
 
   const INT Before = Menu->mScreenManager->Screens.Num();
   Map->OnListItemClick(IndexEvent(-1));
@@ -208,8 +208,8 @@ TEST_F(FChallengeFrontEndTest, TheMapListPushesTheTypeListOfTheConfirmedMapOntoI
 TEST_F(FChallengeFrontEndTest, AFastSelectionKeepsOnlyTheLastScoreRequestLive) {
   UGloamUIMainChallengeModeTypeScreen* Screen = TypeScreen(0);
   ASSERT_EQ(Screen->TypeScores.Num(), 2);
-  Screen->SetSelection(1, 1);
-  Screen->SetSelection(0, 0);
+  Screen->SetCurrentOption(1, 1);
+  Screen->SetCurrentOption(0, 0);
   ASSERT_EQ(Online.Reads.size(), 2u);
   EXPECT_EQ(Online.Reads[0].Board, 12);
   EXPECT_EQ(Online.Reads[1].Board, 11);
@@ -224,23 +224,23 @@ TEST_F(FChallengeFrontEndTest, AFastSelectionKeepsOnlyTheLastScoreRequestLive) {
   EXPECT_EQ(Screen->ScoreRequest, nullptr);
 
   // Back to ghost: asked again; back to chain: answered once, not asked again.
-  Screen->SetSelection(1, 1);
+  Screen->SetCurrentOption(1, 1);
   ASSERT_EQ(Online.Reads.size(), 1u);
   // A failed read answers with the best the table holds: the dropped answer stored it.
   Online.Answer(0, 0, 0);
   EXPECT_EQ(Screen->TypeScores(1).Score, 500);
   EXPECT_EQ(ShownScore(Screen), FString(TEXT("500")));
-  Screen->SetSelection(0, 0);
-  Screen->SetSelection(1, 1);
+  Screen->SetCurrentOption(0, 0);
+  Screen->SetCurrentOption(1, 1);
   EXPECT_TRUE(Online.Reads.empty());
 
   // A map without configurations asks nothing; a released screen drops its answer.
   UGloamUIMainChallengeModeTypeScreen* Other = TypeScreen(1);
-  Other->SetSelection(1, 1);
+  Other->SetCurrentOption(1, 1);
   EXPECT_TRUE(Online.Reads.empty());
   UGloamUIMainChallengeModeTypeScreen* Third = TypeScreen(0);
-  Third->SetSelection(1, 1);
-  Third->ClearClipReferences();
+  Third->SetCurrentOption(1, 1);
+  Third->ClearMovieObjects();
   Online.Answer(0, 1, 42);
   EXPECT_EQ(Third->TypeScores(1).ScoreFlags, 0);
 }
@@ -249,9 +249,9 @@ TEST_F(FChallengeFrontEndTest, OfflineTheStoredBestScoreShowsAtOnce) {
   Online.Service = 0;
   Engine->mPlayerHighScores->FindOrUpdateScore(TRUE, 12, 3300, "{}");
   UGloamUIMainChallengeModeTypeScreen* Screen = TypeScreen(0);
-  Screen->SetSelection(1, 1);
+  Screen->SetCurrentOption(1, 1);
   EXPECT_EQ(ShownScore(Screen), FString(TEXT("3300")));
-  Screen->SetSelection(0, 0);
+  Screen->SetCurrentOption(0, 0);
   EXPECT_EQ(Screen->TypeScores(0).ScoreFlags, UGloamUIMainChallengeModeTypeScreen::bAnswered);
   EXPECT_EQ(ShownScore(Screen), FString()) << "no score stored: an empty score";
 }
@@ -283,7 +283,7 @@ TEST_F(FChallengeFrontEndTest, TheConfirmedTypeStartsItsChallengeWithTheTypeInde
 
 TEST_F(FChallengeFrontEndTest, TheLeaderboardsListHasExactlyTheThreeBoardsAndOpensTheChosenOne) {
   auto* Screen = Cast<UGloamUIMainLeaderboardsSelectionScreen>(
-      Menu->PushScreenOfClass(UGloamUIMainLeaderboardsSelectionScreen::StaticClass(), FALSE, nullptr));
+      Menu->OpenScreen(UGloamUIMainLeaderboardsSelectionScreen::StaticClass(), FALSE, nullptr));
   ASSERT_TRUE(Screen);
   UGFxObject* Provider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
   Screen->FillDataProvider(Provider);
@@ -294,9 +294,9 @@ TEST_F(FChallengeFrontEndTest, TheLeaderboardsListHasExactlyTheThreeBoardsAndOpe
     UGFxObject* Option = Provider->GetElement(Index).o;
     ASSERT_TRUE(Option);
     EXPECT_EQ((INT)Option->GetFloat(TEXT("optionID")), Index);
-    EXPECT_EQ(Option->GetString(TEXT("label")), Screen->Translate(Keys[Index]));
+    EXPECT_EQ(Option->GetString(TEXT("label")), Screen->LocalizeText(Keys[Index]));
   }
-  EXPECT_EQ(Screen->GetItemKey(3), FString());
+  EXPECT_EQ(Screen->GetOptionLabelKey(3), FString());
 
   struct {
     INT OptionId;  // -1: the item has no numeric id

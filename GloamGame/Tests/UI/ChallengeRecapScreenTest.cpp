@@ -245,9 +245,9 @@ TEST_F(ChallengeRecapScreenTest, OfflineTheBestScoreComesAtOnceWithTheBreakdownS
   EXPECT_FALSE(Screen->HighScoreLoadingClip->GetVisible());
   EXPECT_TRUE(Screen->IsScoreExchanged());
   EXPECT_EQ(Screen->PendingRequest, nullptr);
-  const std::vector<std::string> Expected = {Screen->Translate(TEXT("Global_RestartChallenge")).GetStdString(),
-                                             Screen->Translate(TEXT("Global_Leaderboards")).GetStdString(),
-                                             Screen->Translate(TEXT("Global_MainMenu")).GetStdString()};
+  const std::vector<std::string> Expected = {Screen->LocalizeText(TEXT("Global_RestartChallenge")).GetStdString(),
+                                             Screen->LocalizeText(TEXT("Global_Leaderboards")).GetStdString(),
+                                             Screen->LocalizeText(TEXT("Global_MainMenu")).GetStdString()};
   EXPECT_EQ(Entries(Screen), Expected) << "the leaderboards entry is on";
 
   // The stored text is the breakdown as JSON; the bonus line's name survives its quote and backslash.
@@ -284,10 +284,10 @@ TEST_F(ChallengeRecapScreenTest, OnlineTheScoreIsSubmittedOnceALateAnswerOnlyFre
   EXPECT_TRUE(Screen->HighScoreLoadingClip->GetVisible());
   const std::vector<std::string> Listed = Entries(Screen);
   ASSERT_EQ(Listed.size(), 3u);
-  EXPECT_EQ(Listed[1], Screen->Translate(TEXT("Global_Leaderboards")).GetStdString() + "(off)") << "no leaderboards before the answer";
+  EXPECT_EQ(Listed[1], Screen->LocalizeText(TEXT("Global_Leaderboards")).GetStdString() + "(off)") << "no leaderboards before the answer";
 
   // The clips go before the answer: it changes nothing.
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
   Online.AnswerFirst(1500);
   EXPECT_FALSE(Screen->IsScoreExchanged());
   EXPECT_EQ(Screen->PendingRequest, nullptr);
@@ -300,7 +300,7 @@ TEST_F(ChallengeRecapScreenTest, OnlineTheScoreIsSubmittedOnceALateAnswerOnlyFre
   EXPECT_EQ(Text(Screen->HighScoreText), "1500");
   EXPECT_TRUE(Screen->IsScoreExchanged());
   // Back from the leaderboards: only the best score is asked.
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
   Screen->BindClips();
   ASSERT_EQ(Online.Calls.size(), 1u);
   EXPECT_EQ(Online.Calls[0].Kind, "read");

@@ -107,7 +107,7 @@ TEST_F(CreditsScreenTest, AMissingSymbolIsSkippedAndTheMainMenusCreditsComplete)
   EXPECT_EQ(Screen->mSections.Num(), 0);
   EXPECT_EQ(Menu->Completions, 1);
   EXPECT_EQ(Menu->Backs, 0);
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
   if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) {
     EXPECT_FALSE(Engine->IsCreditsActive());
   }

@@ -113,7 +113,7 @@ TEST_F(DeathMapTest, TheKilledHeroGetsTheDeathMenuWhoseMainMenuEntryLeavesForThe
   EXPECT_EQ(Entry->GetFloat(TEXT("optionID")), 4.f);
   EXPECT_EQ(Entry->GetString(TEXT("label")), FString(TEXT("QUIT TO MAIN MENU")));
   EXPECT_FALSE(Entry->GetBool(TEXT("disabled")));
-  Screen->SetSelection(0, 4);
+  Screen->SetCurrentOption(0, 4);
   ASSERT_TRUE(Menu->mHelpFieldClip);
   EXPECT_EQ(Menu->mHelpFieldClip->GetObject(TEXT("textField"))->GetText(), FString(TEXT("Leave for the main menu.")));
 

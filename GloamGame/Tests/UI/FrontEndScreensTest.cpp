@@ -383,7 +383,7 @@ TEST_F(FFrontEndScreensTest, TheRootScreensCleanUpHidesTheTickerAndForgetsTheSum
   Menu->mMenuFlags |= UGloamUIMainMenu::bInfocastVisible;
   auto* Root = MakeScreen<UGloamUIMainMenuMainScreen>();
   Root->mContinueSummaryClip = Menu->CreateMovieObject(TEXT("Object"));
-  Root->ClearClipReferences();
+  Root->ClearMovieObjects();
   EXPECT_FALSE(Menu->mInfocastClip->GetVisible());
   EXPECT_FALSE(Menu->mMessageClip->GetVisible());
   EXPECT_EQ(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible, 0u);
@@ -483,11 +483,11 @@ TEST_F(FFrontEndScreensTest, TheCustomHardestRowsAreTheBaseLevelThenEachCategory
   EXPECT_EQ((INT)Entry(List, 0)->GetFloat(TEXT("value")), 2);
   EXPECT_TRUE(Entry(List, 1)->GetBool(TEXT("bIsCategory")));
   EXPECT_EQ((INT)Entry(List, 2)->GetFloat(TEXT("optionID")), CHM_IronMan);
-  EXPECT_EQ(Entry(List, 2)->GetString(TEXT("label")), Screen->Translate(TEXT("CHM_IronMan")));
+  EXPECT_EQ(Entry(List, 2)->GetString(TEXT("label")), Screen->LocalizeText(TEXT("CHM_IronMan")));
   EXPECT_EQ((INT)Entry(List, 3)->GetFloat(TEXT("count")), 25) << "the points unmultiplied";
   // An option's description counts its points under the base level.
   Screen->SelectedOptionId = CHM_Ghost;
-  ASSERT_TRUE(Screen->ShouldShowDisplayer());
+  ASSERT_TRUE(Screen->FillDisplayerData());
   EXPECT_EQ((INT)Screen->DisplayerData->GetFloat(TEXT("count")), 37);
 }
 
@@ -498,7 +498,7 @@ TEST_F(FFrontEndScreensTest, TheSlotListsFollowTheirModeAndMarkTheCurrentSlotsOw
   NewGame->FillDataProvider(List);
   ASSERT_EQ(Length(List), 1);
   EXPECT_TRUE(Entry(List, 0)->GetBool(TEXT("bIsEmpty")));
-  EXPECT_EQ(Entry(List, 0)->GetString(TEXT("checkpointType")), NewGame->Translate(TEXT("Global_SaveSlot_Active")));
+  EXPECT_EQ(Entry(List, 0)->GetString(TEXT("checkpointType")), NewGame->LocalizeText(TEXT("Global_SaveSlot_Active")));
   auto* Save = MakeScreen<UGloamUIMainSlotChoiceScreen>(SCM_SaveInGame);
   List = Provider();
   Engine->mCurrentSaveSlot = 0;
@@ -572,7 +572,7 @@ TEST_F(FFrontEndScreensTest, RegisteringStartsFromTheDefaultAddressWithTheButton
   Screen->PollAccount();
   EXPECT_EQ(Screen->State, HLMS_Form);
   EXPECT_EQ(Screen->Mode, HLM_Register);
-  EXPECT_EQ(Screen->Email, Screen->Translate(TEXT("TRC_HLM_Register_DefaultEmail")));
+  EXPECT_EQ(Screen->Email, Screen->LocalizeText(TEXT("TRC_HLM_Register_DefaultEmail")));
   EXPECT_FALSE(Screen->SubmitButton->GetBool(TEXT("enabled")));
   Screen->OnEmailChanged(TEXT("someone@example.org"));
   EXPECT_TRUE(Screen->SubmitButton->GetBool(TEXT("enabled")));
@@ -581,7 +581,7 @@ TEST_F(FFrontEndScreensTest, RegisteringStartsFromTheDefaultAddressWithTheButton
   EXPECT_EQ(Online.Submitted, (TArray<FString>{TEXT("someone@example.org")}));
 
   // A failing monitor closes the screen; opened at start-up it gives way to the root screen.
-  Menu->mScreenManager->PushScreenOfClass(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, nullptr);
+  Menu->mScreenManager->OpenScreen(UGloamUIMainMenuHLMScreen::StaticClass(), TRUE, nullptr);
   UGloamUIMenuScreen* Pushed = Menu->mScreenManager->GetTopScreen();
   ASSERT_TRUE(Pushed && Pushed->IsA(UGloamUIMainMenuHLMScreen::StaticClass()));
   Cast<UGloamUIMainMenuHLMScreen>(Pushed)->OnOnlineMonitorResultReceived(2);
@@ -642,12 +642,12 @@ TEST_F(FFrontEndScreensTest, TheStartScreenTakesTheDeviceThatPressedAndGivesWayO
   EXPECT_EQ(Platform->mFlags & UPlatformManager::FLAG_HDDInstallMessageShown, 0u);
 
   // No device pressed: the screen stays at its first stage.
-  Start->RefreshIfShown(0.1f);
+  Start->UpdateScreen(0.1f);
   EXPECT_EQ(Start->Stage, UGloamUIMainMenuStartScreen::STARTSTAGE_WaitForDevice);
   Start->Stage = UGloamUIMainMenuStartScreen::STARTSTAGE_WaitForPlatform;
   // Without the platform's start-up machine nothing holds the game back.
   ASSERT_EQ(Platform->GetStateMachine(), nullptr);
-  Start->RefreshIfShown(0.1f);
+  Start->UpdateScreen(0.1f);
   ASSERT_NE(Menu->mScreenManager->GetTopScreen(), nullptr);
   EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuAutosaveScreen::StaticClass()));
 }
@@ -665,7 +665,7 @@ TEST_F(FFrontEndScreensTest, TheDifficultyScreenHoldsEachPictureWhileItIsUpAndGi
   Screen->BindClips();
   EXPECT_EQ(Screen->HeldPictures.Num(), 3) << "two levels with a picture and the mode, once";
   EXPECT_EQ(Movie->ObjectReferences.Num(), Before + 3);
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
   EXPECT_EQ(Screen->HeldPictures.Num(), 0);
   EXPECT_EQ(Movie->ObjectReferences.Num(), Before);
 }

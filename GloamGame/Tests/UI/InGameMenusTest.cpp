@@ -271,7 +271,7 @@ TEST_F(InGameMenusTest, TheJournalsMainScreenSlidesItsSectionsWithTheEnginesJour
   Menu->Initialize(StartMenuMovie(Menu));
   ASSERT_TRUE(Menu->mScreenManager);
   Menu->mScreenManager->TransitionSettings = ConstructObject<UGloamUIMenuTransitionSettings>(Menu);
-  auto* Main = Cast<UGloamUIJournalMenuMainScreen>(Menu->mScreenManager->PushScreenOfClass(UGloamUIJournalMenuMainScreen::StaticClass(), FALSE, nullptr));
+  auto* Main = Cast<UGloamUIJournalMenuMainScreen>(Menu->mScreenManager->OpenScreen(UGloamUIJournalMenuMainScreen::StaticClass(), FALSE, nullptr));
   ASSERT_TRUE(Main);
   EXPECT_EQ(Cast<UGloamUIJournalMSTransitionSettings>(Main->TransitionSettings), Defaults);
   Defaults->ScreenSpacing = SavedSpacing;
@@ -363,14 +363,14 @@ TEST_F(InGameMenusTest, TheHintScreenListsTheHeldHintsAndDocumentsAndClearsABadg
   ASSERT_TRUE(First);
   EXPECT_TRUE(First->GetBool(TEXT("bIsNew")));
   // Leaving the selected document clears its badge; the hint keeps its own until left in turn.
-  Screen->SetSelection(0, 0);
-  EXPECT_FALSE(Hero->mInventory->IsNewItem(FName(TEXT("Docs_Letter"))));
+  Screen->SetCurrentOption(0, 0);
+  EXPECT_FALSE(Hero->mInventory->IsItemNew(FName(TEXT("Docs_Letter"))));
   EXPECT_FALSE(Screen->DataProvider->GetElement(1).o->GetBool(TEXT("bIsNew")));
   EXPECT_TRUE(First->GetBool(TEXT("bIsNew")));
-  EXPECT_TRUE(Hero->mInventory->IsNewItem(FName(TEXT("Hint_Sewers"))));
-  Screen->SetSelection(1, 1);
+  EXPECT_TRUE(Hero->mInventory->IsItemNew(FName(TEXT("Hint_Sewers"))));
+  Screen->SetCurrentOption(1, 1);
   EXPECT_FALSE(First->GetBool(TEXT("bIsNew")));
-  EXPECT_FALSE(Hero->mInventory->IsNewItem(FName(TEXT("Hint_Sewers"))));
+  EXPECT_FALSE(Hero->mInventory->IsItemNew(FName(TEXT("Hint_Sewers"))));
 }
 
 TEST_F(InGameMenusTest, FloorsClampToTheParentsListAndAParentWithoutFloorsLeavesTheFloorAsItIs) {
@@ -469,8 +469,8 @@ TEST(InGameMenuWidgetsTest, ThePadLayoutJoinsTheActionsOfOneButtonInTheConfigure
   UGFxObject* A = Screen->mControlsMapClip->GetObject(TEXT("A_Button"));
   UGFxObject* X = Screen->mControlsMapClip->GetObject(TEXT("X_Button"));
   ASSERT_TRUE(A && X);
-  const FString Jump = Screen->Translate(TEXT("Jump"));
-  const FString Interact = Screen->Translate(TEXT("Interact"));
+  const FString Jump = Screen->LocalizeText(TEXT("Jump"));
+  const FString Interact = Screen->LocalizeText(TEXT("Interact"));
   EXPECT_EQ(A->GetText(), Jump + TEXT(" / ") + Interact);
   EXPECT_EQ(X->GetText(), Interact);
   EXPECT_TRUE(Screen->mControlsMapClip->GetBool(TEXT("resetAllTextFields"))) << "the texts are cleared first";

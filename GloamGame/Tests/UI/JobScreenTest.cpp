@@ -188,24 +188,24 @@ TEST_F(JobScreenTest, TheDetailPanelShowsTheSelectedJobAndNothingOutsideTheList)
   UGloamObjective* One = Job();
   UGloamUIJobScreen* Screen = Open({One, nullptr});
   Screen->SelectedIndex = 0;
-  EXPECT_TRUE(Screen->ShouldShowDisplayer());
+  EXPECT_TRUE(Screen->FillDisplayerData());
   EXPECT_FALSE(Screen->DisplayerData->GetBool(TEXT("bAccepted")));
   EXPECT_NE(Screen->DisplayerData->Get(TEXT("localizedName")).Type, 0) << "the first child's text";
   Screen->SelectedIndex = 1;
-  EXPECT_FALSE(Screen->ShouldShowDisplayer()) << "a null job";
+  EXPECT_FALSE(Screen->FillDisplayerData()) << "a null job";
   Screen->SelectedIndex = 2;
-  EXPECT_FALSE(Screen->ShouldShowDisplayer());
+  EXPECT_FALSE(Screen->FillDisplayerData());
 
   // The track action accepts the current job with tracking.
   Screen->SelectedIndex = 0;
   SetActionValue(Menu->mActionMapManager, TEXT("AcceptTrack_Objective"), 1.f);
-  Screen->RefreshIfShown(0.1f);
+  Screen->UpdateScreen(0.1f);
   EXPECT_EQ(Giver->mSelectedObjective, One);
 
   // Data of another class leaves the jobs as they were.
   Screen->SetScreenData(ConstructObject<UGloamUIMenuScreenData>(Menu));
   EXPECT_EQ(Screen->mJobs.Num(), 2);
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
   EXPECT_EQ(Screen->mJobs.Num(), 0);
   EXPECT_EQ(Screen->mAcceptedJobs.Num(), 0);
 }

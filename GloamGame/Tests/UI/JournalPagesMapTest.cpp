@@ -30,8 +30,9 @@ protected:
     if (!_Screen || !_Screen->DataProvider || !_Screen->Menu) return FALSE;
     for (INT Index = 0; Index < _Screen->DataProvider->GetElementCount(); ++Index) {
       UGFxObject* Element = _Screen->DataProvider->GetElement(Index).o;
-      if (!Element || (INT)Element->GetFloat(TEXT("optionID")) != _OptionId) continue;
-      _Screen->SetSelection(Index, _OptionId);
+      // An element without "optionID" stands at its position.
+      if (!Element || _Screen->GetOptionId(Element, Index) != _OptionId) continue;
+      _Screen->SetCurrentOption(Index, _OptionId);
       UGFxObject* Event = _Screen->Menu->CreateMovieObject(TEXT("Object"));
       Event->SetObject(TEXT("itemData"), Element);
       _Screen->OnListItemClick(Event);
@@ -162,7 +163,7 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   EXPECT_EQ(Stats->PanelStack->GetElementCount(), 2);
   EXPECT_TRUE(Stats->PanelContainer->GetObject(TEXT("gloamingObjTotals_mc")));
   EXPECT_TRUE(Stats->PanelContainer->GetObject(TEXT("completedMissionsTotals_mc")));
-  Stats->SetSelection(UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests, UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests);
+  Stats->SetCurrentOption(UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests, UGloamUIJournalStatsScreen::STATSENTRY_JobsAndSideQuests);
   EXPECT_TRUE(Stats->PanelContainer->GetObject(TEXT("completedJobs_mc")));
   EXPECT_FALSE(Stats->PanelContainer->GetObject(TEXT("gloamingObjTotals_mc"))) << "the last entry's panels went";
   Back(PlayerPage);

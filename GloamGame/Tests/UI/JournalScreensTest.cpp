@@ -110,6 +110,8 @@ protected:
     if (_Data) Screen->SetScreenData(_Data);
     Screen->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Interactive;
     Screen->DataProvider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
+    // The displayer's data object, as binding the clips makes it.
+    if (auto* Displayer = Cast<UGloamUIListDisplayerScreen>(Screen)) Displayer->DisplayerData = Menu->CreateMovieObject(TEXT("Object"));
     Screen->FillDataProvider(Screen->DataProvider);
     return Screen;
   }
@@ -165,7 +167,7 @@ TEST_F(JournalScreensTest, AJobRowTargetsItsFirstActiveStepElseTheJobItselfAndOt
   // The journal's map follows the selection.
   ASSERT_TRUE(GetUIMapViewer(List));
   EXPECT_FALSE(List->bMapFollowsSelection);
-  List->SetSelection(MissionRow, MissionRow);
+  List->SetCurrentOption(MissionRow, MissionRow);
   EXPECT_TRUE(List->bMapFollowsSelection);
   EXPECT_EQ(List->GetTrackTarget(2), nullptr);
   // A row's tracked mark is its element's.
@@ -186,7 +188,7 @@ TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDi
   auto* Page = MakeScreen<UGloamUIJournalObjectiveScreen>(Data);
   Page->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
   Page->BindClips();
-  Page->RefreshContextBar();
+  Page->RefreshContextActions();
   ASSERT_TRUE(Menu->mContextBar->HasAction(TEXT("JournalMenu_TrackObjective")));
   ASSERT_TRUE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective")));
 
@@ -196,19 +198,19 @@ TEST_F(JournalScreensTest, TrackingTheTrackedObjectiveChangesNothingAndAnotherDi
   Publisher->PublishString(BROADCAST_UIMenuInput, TEXT("journalmenu_trackobjective"));
   EXPECT_EQ(Objectives->mCurrentObjective, Tracked);
   EXPECT_FALSE(Page->bTrackPromptDirty) << "nothing to refresh";
-  Page->RefreshIfShown(1.f / 30.f);
+  Page->UpdateScreen(1.f / 30.f);
   EXPECT_TRUE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective"))) << "the entry is left as it was";
 
   Data->mObjective = Other;
   auto* OtherPage = MakeScreen<UGloamUIJournalObjectiveScreen>(Data);
   OtherPage->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
-  OtherPage->RefreshContextBar();
+  OtherPage->RefreshContextActions();
   SetActionValue(Actions, TEXT("JournalMenu_TrackObjective"), 1.f);
-  OtherPage->RefreshIfShown(1.f / 30.f);
+  OtherPage->UpdateScreen(1.f / 30.f);
   EXPECT_EQ(Objectives->mCurrentObjective, Other);
   EXPECT_FALSE(OtherPage->bTrackPromptDirty);
   EXPECT_FALSE(IsEntryEnabled(TEXT("JournalMenu_TrackObjective"))) << "the page's objective is tracked now";
-  Page->ClearClipReferences();
+  Page->ClearMovieObjects();
 }
 
 TEST_F(JournalScreensTest, TheObjectiveTypeFollowsTheOutersAndNoneGivesTheEmptyKey) {
@@ -251,12 +253,12 @@ TEST_F(JournalScreensTest, ADocumentsLayoutCountsContentBeginningWithAQuestionMa
     Data->mItem = Item;
     auto* Page = MakeScreen<UGloamUIJournalDocumentScreen>(Data);
     ASSERT_EQ(Page->ItemNames(Page->SelectedIndex), Item->GetFName()) << "the item it was opened for is selected";
-    ASSERT_TRUE(Page->RefreshSelectedElement() && Page->DisplayerData);
-    ASSERT_TRUE(Page->ShouldShowDisplayer());
+    ASSERT_TRUE(Page->FillDisplayerData() && Page->DisplayerData);
+    ASSERT_TRUE(Page->FillDisplayerData());
     EXPECT_EQ(Page->DisplayerData->GetFloat(TEXT("type")), (FLOAT)Case.Type);
     EXPECT_EQ(Page->DisplayerData->GetFloat(TEXT("objectiveType")), -1.f) << "no objective watches it";
     EXPECT_EQ(Page->DisplayerData->GetString(TEXT("textureName")).IsEmpty(), !Case.bImage);
-    Page->ClearClipReferences();
+    Page->ClearMovieObjects();
     Hero->mInventory->RemoveItem(Item, 1, FALSE);
   }
 }
@@ -272,15 +274,15 @@ TEST_F(JournalScreensTest, ASelectionOutsideTheListOrANameTheDatabaseDoesNotKnow
     Page->DisplayerData = Menu->CreateMovieObject(TEXT("Object"));
     for (INT Index : {-1, 2, 1}) {
       Page->SelectedIndex = Index;
-      EXPECT_FALSE(Page->ShouldShowDisplayer()) << Index;
+      EXPECT_FALSE(Page->FillDisplayerData()) << Index;
     }
     EXPECT_EQ(Page->DisplayerData->Get(TEXT("label")).Type, 0) << "the panel is left as it was";
     Page->SelectedIndex = 0;
-    EXPECT_TRUE(Page->ShouldShowDisplayer());
+    EXPECT_TRUE(Page->FillDisplayerData());
   }
   auto* Buffs = MakeScreen<UGloamUIJournalBuffsScreen>();
   Buffs->SelectedIndex = 0;
-  EXPECT_FALSE(Buffs->ShouldShowDisplayer()) << "an empty list";
+  EXPECT_FALSE(Buffs->FillDisplayerData()) << "an empty list";
 }
 
 TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRotationOnlyWithAModel) {
@@ -293,7 +295,7 @@ TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRot
   auto* Page = MakeScreen<UGloamUIJournalLootScreen>();
   ASSERT_EQ(Page->ItemNames.Num(), 2);
   Page->MeshLoader = ConstructObject<UGFxMeshLoader>(Menu);
-  Page->RefreshContextBar();
+  Page->RefreshContextActions();
   ASSERT_TRUE(Menu->mContextBar->HasAction(TEXT("MeshRotateY")));
   struct FCase {
     UGloamInventoryItemSettings* Item;
@@ -305,10 +307,10 @@ TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRot
                          {Picture, TEXT("img://Icons.SpecialLoots_Ring"), TEXT(""), FALSE}};
   for (const FCase& Case : Cases) {
     const INT Row = Page->ItemNames.FindItemIndex(Case.Item->GetFName());
-    Page->SetSelection(Row, Row);
-    Page->RefreshIfShown(0.f);
-    ASSERT_TRUE(Page->RefreshSelectedElement() && Page->DisplayerData);
-    ASSERT_TRUE(Page->ShouldShowDisplayer());
+    Page->SetCurrentOption(Row, Row);
+    Page->UpdateScreen(0.f);
+    ASSERT_TRUE(Page->FillDisplayerData() && Page->DisplayerData);
+    ASSERT_TRUE(Page->FillDisplayerData());
     EXPECT_EQ(Page->DisplayerData->GetString(TEXT("textureName")), FString(Case.Texture));
     EXPECT_EQ(Page->DisplayerData->GetString(TEXT("meshName")), FString(Case.Mesh));
     EXPECT_EQ(Page->DisplayerData->GetFloat(TEXT("moneyvalue")), (FLOAT)Case.Item->mValue);
@@ -317,7 +319,7 @@ TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRot
   // Each listed image (and the loot's model) was taken once and goes back once.
   ASSERT_EQ(Page->HeldResources.Num(), 3);
   EXPECT_EQ(Movie->ObjectReferences.Num(), 3);
-  Page->ClearClipReferences();
+  Page->ClearMovieObjects();
   EXPECT_EQ(Movie->ObjectReferences.Num(), 0);
 }
 
@@ -360,10 +362,8 @@ TEST_F(JournalScreensTest, TheConsumablesRowsCarryStocksAndNoRowIsFilledWithoutA
   EXPECT_EQ(Row->GetString(TEXT("icon")), FString(TEXT("Consumables_Health")));
   UGloamInventorySystem* Inventory = Hero->mInventory;
   Hero->mInventory = nullptr;
-  EXPECT_FALSE(Page->FillItemEntry(Potion, Menu->CreateMovieObject(TEXT("Object"))));
+  EXPECT_FALSE(Page->FillItemOption(Potion, Menu->CreateMovieObject(TEXT("Object"))));
   Hero->mInventory = Inventory;
-  EXPECT_EQ(UGloamUIJournalMSPlayerScreen::GetSectionTitleKey(3), FString(TEXT("JournalPlayerSection_Inventory")));
-  EXPECT_EQ(UGloamUIJournalMSPlayerScreen::GetSectionTitleKey(4), FString());
 }
 
 // -- Statistics ------------------------------------------------------------------------------------
@@ -433,7 +433,7 @@ TEST_F(JournalScreensTest, GoldEqualToThePriceBuysAFocusPointLeavingNoneAndTells
   const INT SavedKeyboard = GUsingKeyboardMouse;
   GUsingKeyboardMouse = 1;
   SetActionValue(Actions, TEXT("Menu_Confirm"), 1.f);
-  Shop->RefreshIfShown(1.f / 30.f);
+  Shop->UpdateScreen(1.f / 30.f);
   EXPECT_EQ(Hero->mInventory->GetItemCount(Gold->GetFName()), 250);
   GUsingKeyboardMouse = SavedKeyboard;
   Shop->ScreenFlags |= UGloamUIMenuScreen::SCREEN_Loaded;
@@ -443,7 +443,7 @@ TEST_F(JournalScreensTest, GoldEqualToThePriceBuysAFocusPointLeavingNoneAndTells
   EXPECT_EQ(Hero->mInventory->GetItemCount(Gold->GetFName()), 0);
   EXPECT_TRUE(Fence.mbBought);
   EXPECT_TRUE(Menu->IsClosing());
-  Shop->ClearClipReferences();
+  Shop->ClearMovieObjects();
   Opener->Close();
 }
 
@@ -466,7 +466,7 @@ TEST_F(JournalScreensTest, InTheFrontEndTheFocusPointShopShowsNothingOwnedAndNot
     EXPECT_EQ(Data->GetFloat(TEXT("ownedFocusPoint")), 0.f);
     EXPECT_EQ(Data->GetFloat(TEXT("ownedMoney")), 0.f);
     EXPECT_EQ(Data->GetBool(TEXT("notEnoughMoney")), Case.bNotEnough) << Case.Price;
-    Shop->ClearClipReferences();
+    Shop->ClearMovieObjects();
   }
   GCurrentGameInfo = Saved;
 }
@@ -500,7 +500,7 @@ TEST_F(JournalScreensTest, FocusUpgradesComeFromTheFocusShopLockWhatTheHeroCanno
   Page->InitEntryState(Sight, Entry);
   EXPECT_EQ(Entry.ItemState, FStationItemEntry::STATE_Available);
   EXPECT_TRUE(Page->IsItemHidden(Sight)) << "its next level is owned";
-  Page->ClearClipReferences();
+  Page->ClearMovieObjects();
   EXPECT_EQ(Shop->mLockedItemNames.Num(), 0);
 }
 

@@ -217,7 +217,7 @@ protected:
   }
   template <class TScreen> TScreen* Open(UObject* _Data = nullptr) {
     if (!Menu) OpenMenu();
-    auto* Screen = Cast<TScreen>(Menu->PushScreenOfClass(TScreen::StaticClass(), TRUE, _Data));
+    auto* Screen = Cast<TScreen>(Menu->OpenScreen(TScreen::StaticClass(), TRUE, _Data));
     Movie->AdvanceLoads();
     return Screen && Screen->IsLoadedFlag() ? Screen : nullptr;
   }

@@ -52,7 +52,7 @@ public:
   INT Ticks = 0;
   INT Updates = 0;
   void Update(FLOAT /*_DeltaTime*/) override { ++Ticks; }
-  void RefreshIfShown(FLOAT /*_DeltaTime*/) override { ++Updates; }
+  void UpdateScreen(FLOAT /*_DeltaTime*/) override { ++Updates; }
 };
 IMPLEMENT_CLASS(UStackTestTickScreen) {}
 
@@ -68,8 +68,8 @@ public:
   void FillDataProvider(UGFxObject* _Provider) override {
     for (INT Index = 0; Index < 3; ++Index) _Provider->SetElement(Index, FASValue::Integer(Index));
   }
-  FString GetItemKey(INT _OptionId) const override { return _OptionId == 4 ? FString() : FString::Printf(TEXT("Entry%d"), _OptionId); }
-  UBOOL ShouldShowDisplayer() override { return TRUE; }
+  FString GetOptionLabelKey(INT _OptionId) const override { return _OptionId == 4 ? FString() : FString::Printf(TEXT("Entry%d"), _OptionId); }
+  UBOOL FillDisplayerData() override { return TRUE; }
 };
 IMPLEMENT_CLASS(UStackTestDisplayerScreen) {}
 
@@ -82,7 +82,7 @@ public:
     SymbolName = TEXT("TestScreen");
   }
   void FillDataProvider(UGFxObject* _Provider) override { _Provider->SetElement(0, FASValue::Integer(0)); }
-  UBOOL OpenSubScreen(INT _OptionId) override { return _OptionId == 1 && PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr); }
+  UBOOL OpenSubScreen(INT _OptionId) override { return _OptionId == 1 && OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr); }
 };
 IMPLEMENT_CLASS(UStackTestRootScreen) {}
 
@@ -188,14 +188,14 @@ protected:
 
 TEST_F(MenuScreenStackTest, TheFirstPushLoadsAtOnceAndInstanceNumbersCountLiveScreensOfAName) {
   auto* Stack = MakeManager();
-  UGloamUIMenuScreen* First = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* First = Stack->OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr);
   ASSERT_TRUE(First);
   EXPECT_TRUE(First->IsLoadedFlag()) << "no outro to wait for";
   EXPECT_FALSE(Stack->bShowTopWhenDone);
   EXPECT_FALSE(Stack->bTransitionRunning);
   EXPECT_TRUE(Holder->GetObject(TEXT("StackTestScreenA_0"))) << "its symbol sits under the root clip by its instance name";
 
-  UGloamUIMenuScreen* Second = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* Second = Stack->OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr);
   EXPECT_EQ(Name(First), FString(TEXT("StackTestScreenA_0")));
   EXPECT_EQ(Name(Second), FString(TEXT("StackTestScreenA_1")));
   EXPECT_TRUE(Second->IsLoadedFlag());
@@ -206,7 +206,7 @@ TEST_F(MenuScreenStackTest, TheFirstPushLoadsAtOnceAndInstanceNumbersCountLiveSc
   EXPECT_EQ(Stack->Screens.Num(), 1);
   EXPECT_FALSE(Stack->LeavingScreen) << "the transition ended: the leaving screen went";
   EXPECT_TRUE(First->IsLoadedFlag()) << "uncovered and loaded again";
-  UGloamUIMenuScreen* Third = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* Third = Stack->OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr);
   EXPECT_EQ(Name(Third), FString(TEXT("StackTestScreenA_1")));
 }
 
@@ -214,9 +214,9 @@ TEST_F(MenuScreenStackTest, TheTickReachesTheDeepestActiveScreenAndItsUpdateOnly
   auto* Stack = MakeManager();
   EXPECT_EQ(Stack->GetActiveScreen(), nullptr);
   Stack->TickScreens(0.1f);
-  UGloamUIMenuScreen* Top = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* Top = Stack->OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr);
   ASSERT_TRUE(Top);
-  auto* Sub = Cast<UStackTestTickScreen>(Top->PushScreenOfClass(UStackTestTickScreen::StaticClass(), TRUE, nullptr));
+  auto* Sub = Cast<UStackTestTickScreen>(Top->OpenScreen(UStackTestTickScreen::StaticClass(), TRUE, nullptr));
   ASSERT_TRUE(Sub);
   EXPECT_EQ(Stack->GetActiveScreen(), Sub) << "the top screen's own active screen";
   // Its movie is the test's to give: loaded.
@@ -247,8 +247,8 @@ TEST_F(MenuScreenStackTest, TheTickReachesTheDeepestActiveScreenAndItsUpdateOnly
 
 TEST_F(MenuScreenStackTest, ReplaceTakesThePlaceOfTheTopOnceTheTransitionEndsAndIsRefusedWhileOneRuns) {
   auto* Stack = MakeManager();
-  UGloamUIMenuScreen* A = Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
-  Stack->PushScreenOfClass(UStackTestScreenB::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* A = Stack->OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  Stack->OpenScreen(UStackTestScreenB::StaticClass(), TRUE, nullptr);
   UGloamUIMenuScreen* C = Stack->ReplaceScreen(UStackTestScreenC::StaticClass(), nullptr);
   ASSERT_TRUE(C);
   ASSERT_EQ(Stack->Screens.Num(), 2);
@@ -259,10 +259,10 @@ TEST_F(MenuScreenStackTest, ReplaceTakesThePlaceOfTheTopOnceTheTransitionEndsAnd
   Stack->bTransitionRunning = TRUE;
   EXPECT_FALSE(Stack->ReplaceScreen(UStackTestScreenB::StaticClass(), nullptr));
   EXPECT_FALSE(Stack->bReplacePending);
-  EXPECT_FALSE(Stack->PushScreenOfClass(UStackTestScreenB::StaticClass(), TRUE, nullptr));
+  EXPECT_FALSE(Stack->OpenScreen(UStackTestScreenB::StaticClass(), TRUE, nullptr));
   EXPECT_FALSE(Stack->PopScreen());
   EXPECT_FALSE(Stack->CanNavigateBack(1));
-  EXPECT_TRUE(Stack->PushScreenOfClass(UStackTestScreenB::StaticClass(), FALSE, nullptr)) << "an unshown push goes ahead";
+  EXPECT_TRUE(Stack->OpenScreen(UStackTestScreenB::StaticClass(), FALSE, nullptr)) << "an unshown push goes ahead";
   EXPECT_EQ(Stack->Screens.Num(), 3);
 }
 
@@ -282,9 +282,9 @@ TEST_F(MenuScreenStackTest, APopOfAScreenWithSubScreensPopsTheSubScreenAndUnload
   // The middle one of three is covered and not loaded: the top and the bottom go, all stay.
   auto* Settings = ConstructObject<UGloamUIMenuTransitionSettings>(UGloamUIMenuTransitionSettings::StaticClass());
   auto* Kept = MakeManager(Settings);
-  UGloamUIMenuScreen* Bottom = Kept->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
-  UGloamUIMenuScreen* Middle = Kept->PushScreenOfClass(UStackTestScreenB::StaticClass(), FALSE, nullptr);
-  UGloamUIMenuScreen* TopScreen = Kept->PushScreenOfClass(UStackTestScreenC::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* Bottom = Kept->OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* Middle = Kept->OpenScreen(UStackTestScreenB::StaticClass(), FALSE, nullptr);
+  UGloamUIMenuScreen* TopScreen = Kept->OpenScreen(UStackTestScreenC::StaticClass(), TRUE, nullptr);
   ASSERT_TRUE(Bottom->IsLoadedFlag() && TopScreen->IsLoadedFlag() && !Middle->IsLoadedFlag());
   Kept->UnloadAllScreens(TRUE);
   EXPECT_FALSE(Bottom->IsLoadedFlag());
@@ -295,8 +295,8 @@ TEST_F(MenuScreenStackTest, APopOfAScreenWithSubScreensPopsTheSubScreenAndUnload
 
 TEST_F(MenuScreenStackTest, WidgetsReachTheUpperAddressedScreenFirst) {
   auto* Stack = MakeManager();
-  auto* Lower = Cast<UGloamUIListScreen>(Stack->PushScreenOfClass(UStackTestDisplayerScreen::StaticClass(), FALSE, nullptr));
-  auto* Upper = Cast<UGloamUIListScreen>(Stack->PushScreenOfClass(UStackTestDisplayerScreen::StaticClass(), FALSE, nullptr));
+  auto* Lower = Cast<UGloamUIListScreen>(Stack->OpenScreen(UStackTestDisplayerScreen::StaticClass(), FALSE, nullptr));
+  auto* Upper = Cast<UGloamUIListScreen>(Stack->OpenScreen(UStackTestDisplayerScreen::StaticClass(), FALSE, nullptr));
   UGFxObject* Widget = Menu->CreateMovieObject(TEXT("Object"));
   const FName Path(TEXT("root.StackTestDisplayerScreen_0.StackTestDisplayerScreen_1.list_mc"));
   EXPECT_TRUE(Stack->WidgetInitialized(FName(TEXT("list_mc")), Path, Widget));
@@ -317,11 +317,11 @@ TEST_F(MenuScreenStackTest, TheDefaultManagerSlidesByTheScreensOffsetAndPlaysIts
   Offset.Values[0] = 1;
   Settings->ScreenOffsets.AddItem(Offset);
   auto* Stack = MakeManager<UGloamUIMenuDefaultScreenManager>(Settings);
-  Stack->PushScreenOfClass(UStackTestScreenA::StaticClass(), TRUE, nullptr);
+  Stack->OpenScreen(UStackTestScreenA::StaticClass(), TRUE, nullptr);
   ASSERT_TRUE(Stack->bTransitionRunning) << "the first screen's intro plays";
   ASSERT_TRUE(Stack->Transition);
   Stack->OnTransitionFinished();
-  UGloamUIMenuScreen* B = Stack->PushScreenOfClass(UStackTestScreenB::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* B = Stack->OpenScreen(UStackTestScreenB::StaticClass(), TRUE, nullptr);
   ASSERT_TRUE(Stack->bTransitionRunning) << "the covered screen's outro";
   EXPECT_TRUE(Stack->bShowTopWhenDone);
   EXPECT_FALSE(B->IsLoadedFlag());
@@ -417,8 +417,8 @@ TEST_F(MenuScreenStackTest, PanelsLoadTheFirstClassesPanelWrapRoundAndPopNothing
 TEST_F(MenuScreenStackTest, TheLineManagerStartsAtNoOffsetWhenItHasNone) {
   auto* Settings = ConstructObject<UGloamUIMenuTransitionSettings>(UGloamUIMenuTransitionSettings::StaticClass());
   auto* Lines = MakeManager<UGloamUIMenuScreenManagerWithLines>(Settings);
-  UGloamUIMenuScreen* A = Lines->PushScreenOfClass(UStackTestScreenA::StaticClass(), FALSE, nullptr);
-  UGloamUIMenuScreen* B = Lines->PushScreenOfClass(UStackTestScreenB::StaticClass(), FALSE, nullptr);
+  UGloamUIMenuScreen* A = Lines->OpenScreen(UStackTestScreenA::StaticClass(), FALSE, nullptr);
+  UGloamUIMenuScreen* B = Lines->OpenScreen(UStackTestScreenB::StaticClass(), FALSE, nullptr);
   Lines->LoadScreen(A);
   Lines->OnTransitionFinished();
   Lines->LoadScreen(B);
@@ -450,7 +450,7 @@ TEST_F(MenuScreenStackTest, TheLineManagerStartsAtNoOffsetWhenItHasNone) {
 
 TEST_F(MenuScreenStackTest, TheListsSelectionFollowsThePadOrTheListAndHelpShowsOnlySelectableKeys) {
   auto* Stack = MakeManager();
-  auto* Screen = Cast<UStackTestDisplayerScreen>(Stack->PushScreenOfClass(UStackTestDisplayerScreen::StaticClass(), TRUE, nullptr));
+  auto* Screen = Cast<UStackTestDisplayerScreen>(Stack->OpenScreen(UStackTestDisplayerScreen::StaticClass(), TRUE, nullptr));
   ASSERT_TRUE(Screen && Screen->ListClip);
   EXPECT_EQ(Screen->EntryCount, 3);
   const struct {
@@ -474,15 +474,15 @@ TEST_F(MenuScreenStackTest, TheListsSelectionFollowsThePadOrTheListAndHelpShowsO
     EXPECT_EQ((INT)Screen->ListClip->GetFloat(TEXT("selectedIndex")), Case.Expected);
   }
 
-  Screen->UpdateHelp(2);
+  Screen->UpdateHelpText(2);
   EXPECT_NE(HelpText().InStr(TEXT("Entry2_HELP")), INDEX_NONE) << "the key's help line";
-  Screen->UpdateHelp(-1);
+  Screen->UpdateHelpText(-1);
   EXPECT_EQ(HelpText(), FString());
-  Screen->UpdateHelp(2);
+  Screen->UpdateHelpText(2);
   Screen->MarkedIndex = 2;
-  Screen->UpdateHelp(2);
+  Screen->UpdateHelpText(2);
   EXPECT_EQ(HelpText(), FString()) << "the marked entry";
-  Screen->UpdateHelp(4);
+  Screen->UpdateHelpText(4);
   EXPECT_EQ(HelpText(), FString()) << "an empty key, not \"_HELP\"";
 
   // Focus adds the five listeners and removes them again.
@@ -495,7 +495,7 @@ TEST_F(MenuScreenStackTest, TheListsSelectionFollowsThePadOrTheListAndHelpShowsO
 
 TEST_F(MenuScreenStackTest, TheDisplayerShowsForAConfirmedEntryButNotTheMarkedOneAndHidesAsTheSelectionMoves) {
   auto* Stack = MakeManager();
-  auto* Screen = Cast<UStackTestDisplayerScreen>(Stack->PushScreenOfClass(UStackTestDisplayerScreen::StaticClass(), TRUE, nullptr));
+  auto* Screen = Cast<UStackTestDisplayerScreen>(Stack->OpenScreen(UStackTestDisplayerScreen::StaticClass(), TRUE, nullptr));
   ASSERT_TRUE(Screen);
   Screen->DisplayerClip = Menu->CreateMovieObject(TEXT("Object"));
   Screen->DisplayerData = Menu->CreateMovieObject(TEXT("Object"));
@@ -505,9 +505,9 @@ TEST_F(MenuScreenStackTest, TheDisplayerShowsForAConfirmedEntryButNotTheMarkedOn
   Screen->SelectedIndex = 2;
   Screen->OnSelectionConfirmed(nullptr);
   EXPECT_TRUE(Screen->DisplayerClip->GetBool(TEXT("isVisible")));
-  Screen->OnSelectionMoved(2, 2);
+  Screen->OnCurrentIndexChanged(2, 2);
   EXPECT_TRUE(Screen->DisplayerClip->GetBool(TEXT("isVisible"))) << "the same index";
-  Screen->OnSelectionMoved(2, 0);
+  Screen->OnCurrentIndexChanged(2, 0);
   EXPECT_FALSE(Screen->DisplayerClip->GetBool(TEXT("isVisible")));
 
   // An invalidation without a provider sends nothing; with one the list redraws.
@@ -530,7 +530,7 @@ protected:
     Settings->SlideScale = _SlideScale;
     Settings->IntroDuration = Settings->OutroDuration = 0.3f;
     Stack = MakeManager();
-    auto* Root = Cast<UStackTestRootScreen>(Stack->PushScreenOfClass(UStackTestRootScreen::StaticClass(), FALSE, nullptr));
+    auto* Root = Cast<UStackTestRootScreen>(Stack->OpenScreen(UStackTestRootScreen::StaticClass(), FALSE, nullptr));
     Root->TransitionSettings = Settings;
     Stack->LoadScreen(Root);
     UGFxObject* List = Root->ListClip;
@@ -562,7 +562,7 @@ TEST_F(MenuSubListTest, TheFirstSubScreenSitsBesideTheListAndTheContentSlidesBac
   UStackTestRootScreen* Root = OpenRoot(1.f);
   EXPECT_FLOAT_EQ(Root->ListX, 100.f);
   EXPECT_FLOAT_EQ(Root->ListWidth, 400.f);
-  UGloamUIMenuScreen* Sub = Root->PushScreenOfClass(UStackTestScreenA::StaticClass(), FALSE, nullptr);
+  UGloamUIMenuScreen* Sub = Root->OpenScreen(UStackTestScreenA::StaticClass(), FALSE, nullptr);
   Root->PlayShowTransition(Sub);
   EXPECT_FLOAT_EQ(Root->RootClip->GetDisplayX(), 520.f);
   EXPECT_FLOAT_EQ(Root->RootClip->GetDisplayY(), 110.f);
@@ -586,7 +586,7 @@ TEST_F(MenuSubListTest, TheFirstSubScreenSitsBesideTheListAndTheContentSlidesBac
 TEST_F(MenuSubListTest, LoadingAllScreensPlaysTheDefaultLabelAndJumpsAndAScaleOfZeroCountsAsOne) {
   UStackTestRootScreen* Root = OpenRoot(0.f);
   Root->bLoadAllScreens = TRUE;
-  UGloamUIMenuScreen* Sub = Root->PushScreenOfClass(UStackTestScreenA::StaticClass(), FALSE, nullptr);
+  UGloamUIMenuScreen* Sub = Root->OpenScreen(UStackTestScreenA::StaticClass(), FALSE, nullptr);
   Root->PlayShowTransition(Sub);
   EXPECT_FALSE(ContentTween(Root));
   ASSERT_TRUE(Root->Transition);
@@ -636,7 +636,7 @@ TEST_F(MenuScreenStackTest, ASettingsScreenSavesTheProfileOnlyWhenAValueChangedA
   const BYTE Saved = UStackTestSettingsScreen::GetFlags();
 
   auto* Stack = MakeManager();
-  auto* Screen = Cast<UStackTestSettingsScreen>(Stack->PushScreenOfClass(UStackTestSettingsScreen::StaticClass(), FALSE, nullptr));
+  auto* Screen = Cast<UStackTestSettingsScreen>(Stack->OpenScreen(UStackTestSettingsScreen::StaticClass(), FALSE, nullptr));
   ASSERT_TRUE(Screen);
   Screen->ListClip = Menu->CreateMovieObject(TEXT("Object"));
   Stack->LoadScreen(Screen);
@@ -687,7 +687,7 @@ TEST_F(MenuScreenStackTest, ASettingsScreensBarOffersRestoreByDeviceAndBindsItsO
   EXPECT_TRUE(Screen->WidgetInitialized(FName(TEXT("SettingsList_MC")), FName(TEXT("x")), Widget));
   EXPECT_EQ(Screen->ListClip, Widget);
 
-  UGFxObject* List = Screen->CreateListOption(5, TEXT("Quality"), 1, TArray<FString>{TEXT("Low"), TEXT("High")}, FALSE);
+  UGFxObject* List = Screen->CreateChoiceOption(5, TEXT("Quality"), 1, TArray<FString>{TEXT("Low"), TEXT("High")}, FALSE);
   ASSERT_TRUE(List);
   EXPECT_EQ((INT)List->GetFloat(TEXT("type")), 3);
   EXPECT_EQ((INT)List->GetFloat(TEXT("value")), 1);

@@ -87,7 +87,7 @@ protected:
   }
   UGloamUINewlyUnlockedCollectionsScreen* Open() {
     auto* Screen = Cast<UGloamUINewlyUnlockedCollectionsScreen>(
-        Menu->PushScreenOfClass(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr));
+        Menu->OpenScreen(UGloamUINewlyUnlockedCollectionsScreen::StaticClass(), TRUE, nullptr));
     Movie->AdvanceLoads();
     return Screen && Screen->IsReady() ? Screen : nullptr;
   }
@@ -165,7 +165,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, OnlyTheShownScreenHearsTheConfirmatio
   HideOut->QueueCollection(Collection(TEXT("B"), {}));
   UGloamUINewlyUnlockedCollectionsScreen* First = Open();
   ASSERT_TRUE(First);
-  Menu->PushScreenOfClass(UGloamUIMenuScreen::StaticClass(), TRUE, nullptr);
+  Menu->OpenScreen(UGloamUIMenuScreen::StaticClass(), TRUE, nullptr);
   SendConfirm(TEXT("Menu_Confirm"));
   EXPECT_FALSE(First->bConfirmRequested);
 }
@@ -204,7 +204,7 @@ TEST_F(NewlyUnlockedCollectionsScreenTest, TheSpecialLootsConfirmationGoesOnToAC
   ScreenInfo->Clips = {FString(TEXT("MenuScreen")), FString(TEXT("MenuScreen.header_mc")), FString(TEXT("MenuScreen.header_mc.backBtn_mc"))};
   Menu->mMenuInfo->ScreenInfos.AddItem(ScreenInfo);
   auto OpenLoots = [&]() {
-    auto* Screen = Cast<UGloamUINewSpecialLootsScreen>(Menu->PushScreenOfClass(UGloamUINewSpecialLootsScreen::StaticClass(), TRUE, nullptr));
+    auto* Screen = Cast<UGloamUINewSpecialLootsScreen>(Menu->OpenScreen(UGloamUINewSpecialLootsScreen::StaticClass(), TRUE, nullptr));
     Movie->AdvanceLoads();
     return Screen && Screen->IsReady() ? Screen : nullptr;
   };

@@ -228,7 +228,7 @@ TEST_F(PCSettingsScreensTest, TheCategoriesAreSevenInTheFrontEndAndSixInTheGameM
   ASSERT_EQ(List->GetElementCount(), 7);
   for (INT Index = 0; Index < 7; ++Index) {
     EXPECT_EQ(Int(Entry(List, Index), TEXT("optionID")), FrontEnd[Index]);
-    EXPECT_EQ(Entry(List, Index)->GetString(TEXT("label")), Screen->Translate(Screen->GetItemKey(FrontEnd[Index])));
+    EXPECT_EQ(Entry(List, Index)->GetString(TEXT("label")), Screen->LocalizeText(Screen->GetOptionLabelKey(FrontEnd[Index])));
   }
   const BYTE Kind = Menu->mComponentKind;
   Menu->mComponentKind = GLOAMUI_GameMenu;
@@ -237,14 +237,14 @@ TEST_F(PCSettingsScreensTest, TheCategoriesAreSevenInTheFrontEndAndSixInTheGameM
   Menu->mComponentKind = Kind;
   ASSERT_EQ(List->GetElementCount(), 6);
   EXPECT_EQ(Int(Entry(List, 5), TEXT("optionID")), UGloamUISettingsCategoryScreen::CATEGORY_Graphics);
-  EXPECT_EQ(Screen->GetItemKey(0), FString(TEXT("SettingsCategory_Controls"))) << "known though not listed";
-  EXPECT_EQ(Screen->GetItemKey(11), FString());
+  EXPECT_EQ(Screen->GetOptionLabelKey(0), FString(TEXT("SettingsCategory_Controls"))) << "known though not listed";
+  EXPECT_EQ(Screen->GetOptionLabelKey(11), FString());
 }
 
 TEST_F(PCSettingsScreensTest, AClickedCategoryPushesItsScreenAndAnUnknownIdNothing) {
   UGloamUIMenuScreenManager* Stack = Menu->mScreenManager;
   ASSERT_NE(Stack, nullptr);
-  auto* Screen = Cast<UGloamUISettingsCategoryScreen>(Stack->PushScreenOfClass(UGloamUISettingsCategoryScreen::StaticClass(), FALSE, nullptr));
+  auto* Screen = Cast<UGloamUISettingsCategoryScreen>(Stack->OpenScreen(UGloamUISettingsCategoryScreen::StaticClass(), FALSE, nullptr));
   ASSERT_NE(Screen, nullptr);
   const INT Before = Stack->Screens.Num();
   struct FCase {
@@ -291,7 +291,7 @@ TEST_F(PCSettingsScreensTest, TheFieldOfViewRowShowsSeventyToOneHundredTenAndIts
     EXPECT_EQ(Int(Row), Case.Entry);
     EXPECT_EQ(Value(Row, Case.Entry), FString(Case.Label));
     EXPECT_FALSE(Row->GetBool(TEXT("disabled")));
-    Screen->ClearClipReferences();
+    Screen->ClearMovieObjects();
   }
   // A spanning resolution leaves the field of view to the layout.
   Port->bMultiMonitor = TRUE;
@@ -307,7 +307,7 @@ TEST_F(PCSettingsScreensTest, TheFieldOfViewRowShowsSeventyToOneHundredTenAndIts
   EXPECT_EQ(Port->Applies, Applies + 1);
   Choose(Screen, Entry(List, UGloamUIPCGraphicsSettingsScreen::GRAPHICS_FOV), 0);
   EXPECT_EQ(Port->Current.FOVCorrection, -20.f);
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
 }
 
 TEST_F(PCSettingsScreensTest, WithoutFeatureLevel11TheRowsShrinkAndAHighPresetShowsAsCustom) {
@@ -325,7 +325,7 @@ TEST_F(PCSettingsScreensTest, WithoutFeatureLevel11TheRowsShrinkAndAHighPresetSh
   UGFxObject* Preset = Entry(List, S::GRAPHICS_Preset);
   EXPECT_EQ(Count(Preset), 3);
   EXPECT_EQ(Int(Preset), 2) << "the validated defaults are the validated normal preset";
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
 
   // Options that match the validated high preset: the row has no such entry.
   FPortSettings High = Port->GetGraphicsPresetSettings(3);
@@ -336,14 +336,14 @@ TEST_F(PCSettingsScreensTest, WithoutFeatureLevel11TheRowsShrinkAndAHighPresetSh
   Preset = Entry(List, S::GRAPHICS_Preset);
   ASSERT_EQ(Count(Preset), 4);
   EXPECT_EQ(Int(Preset), 3);
-  EXPECT_EQ(Value(Preset, 3), Screen->Translate(TEXT("PCGraphicsSettings_Custom")));
+  EXPECT_EQ(Value(Preset, 3), Screen->LocalizeText(TEXT("PCGraphicsSettings_Custom")));
   // Choosing normal shows its reduced values, each one the rows list.
   Choose(Screen, Preset, 2);
   EXPECT_EQ(Count(Preset), 3);
   EXPECT_EQ(Int(Entry(List, S::GRAPHICS_ShadowQuality)), 1);
   EXPECT_FALSE(Entry(List, S::GRAPHICS_CHS)->GetBool(TEXT("value")));
   EXPECT_EQ(Port->GetGraphicsPreset(Port->Current), 2);
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
 }
 
 TEST_F(PCSettingsScreensTest, ThePresetRowFollowsTheOptionsToAPresetOrCustom) {
@@ -358,7 +358,7 @@ TEST_F(PCSettingsScreensTest, ThePresetRowFollowsTheOptionsToAPresetOrCustom) {
   Choose(Screen, Entry(List, S::GRAPHICS_TextureQuality), 3);
   EXPECT_EQ(Int(Preset), 5);
   EXPECT_EQ(Count(Preset), 6);
-  EXPECT_EQ(Value(Preset, 5), Screen->Translate(TEXT("PCGraphicsSettings_Custom")));
+  EXPECT_EQ(Value(Preset, 5), Screen->LocalizeText(TEXT("PCGraphicsSettings_Custom")));
   Choose(Screen, Entry(List, S::GRAPHICS_TextureFiltering), 2);
   Choose(Screen, Entry(List, S::GRAPHICS_SSAA), 1);
   EXPECT_EQ(Int(Preset), 3);
@@ -384,7 +384,7 @@ TEST_F(PCSettingsScreensTest, ThePresetRowFollowsTheOptionsToAPresetOrCustom) {
   EXPECT_FALSE(Entry(List, S::GRAPHICS_ScreenSpaceReflection)->GetBool(TEXT("value")));
   EXPECT_EQ(Port->GetGraphicsPreset(Port->Current), 1);
   EXPECT_FLOAT_EQ(Port->Current.NormalizedGammaDecodingPower, 0.8f) << "not a preset's";
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
 }
 
 TEST_F(PCSettingsScreensTest, RestoringGraphicsDefaultsAppliesNormalGammaHalfAndNinetyDegreesAtOnce) {
@@ -409,7 +409,7 @@ TEST_F(PCSettingsScreensTest, RestoringGraphicsDefaultsAppliesNormalGammaHalfAnd
   // Leaving lets the rows go.
   UGFxObject* Row = Entry(List, S::GRAPHICS_POM);
   EXPECT_TRUE(Row->IsRooted());
-  Screen->ClearClipReferences();
+  Screen->ClearMovieObjects();
   EXPECT_FALSE(Row->IsRooted());
   EXPECT_TRUE(Row->IsPendingKill());
   EXPECT_EQ(S::FOVValues.Num(), 0);
@@ -427,7 +427,7 @@ protected:
     Screen->FillDataProvider(List);
   }
   void TearDown() override {
-    Screen->ClearClipReferences();
+    Screen->ClearMovieObjects();
     PCSettingsScreensTest::TearDown();
   }
   UGFxObject* Row(INT _Id) { return Entry(List, _Id); }
@@ -510,10 +510,10 @@ TEST_F(PCDisplaySettingsTest, AnExclusiveApplyIsRevertedAfterTwentySecondsUnless
       EXPECT_EQ(Screen->ResetCountdown, -1.f);
       continue;
     }
-    for (INT Second = 0; Second < 19; ++Second) Screen->RefreshIfShown(1.f);
+    for (INT Second = 0; Second < 19; ++Second) Screen->UpdateScreen(1.f);
     EXPECT_NE(DialogTitle(Dialog).InStr(TEXT("2")), INDEX_NONE) << "the seconds left before the last: " << *DialogTitle(Dialog);
     EXPECT_TRUE(Port->Current.ExclusiveFullscreen) << "one second left";
-    Screen->RefreshIfShown(1.f);
+    Screen->UpdateScreen(1.f);
     EXPECT_EQ(Dialog->ClosingResult, DIALOGRESULT_Cancelled);
     Dialog->OnOutroFinished();
     Dialogs->Update(0.f);
@@ -541,7 +541,7 @@ TEST_F(PCDisplaySettingsTest, RestoringDefaultsAppliesBorderlessSeventwentyPAndO
   // Alt+Enter while a resolution is chosen but not applied.
   Choose(Screen, Row(S::DISPLAY_Resolution), 2);
   Port->Current.Fullscreen = 0;
-  Screen->RefreshIfShown(0.f);
+  Screen->UpdateScreen(0.f);
   EXPECT_FALSE(Row(S::DISPLAY_Fullscreen)->GetBool(TEXT("value")));
   EXPECT_TRUE(Disabled(S::DISPLAY_Resolution));
   EXPECT_EQ(S::PendingSettings.FullscreenWidth, 1920u);

@@ -213,8 +213,8 @@ TEST_F(SettingsScreensTest, FocusModeOffHidesTheFocusBarAndGreysItsRowAtTheNextR
 
   auto* Hud = MakeScreen<UGloamUIHudSettingsScreen>();
   EXPECT_EQ(Hud->EntryCount, 19) << "no focus mode, no weapon bar";
-  EXPECT_EQ(Hud->GetItemKey(16), FString(TEXT("HudSettings_Picklock")));
-  EXPECT_EQ(Hud->GetItemKey(20), FString());
+  EXPECT_EQ(Hud->GetOptionLabelKey(16), FString(TEXT("HudSettings_Picklock")));
+  EXPECT_EQ(Hud->GetOptionLabelKey(20), FString());
 }
 
 TEST_F(SettingsScreensTest, EachRestoreResetsItsOwnGroup) {
@@ -341,21 +341,21 @@ TEST_F(KeyMappingTest, BackspaceEmptiesTheCellEscapeKeepsItAndAnyOtherKeyBindsTh
   Screen->OnKeyCaptured(UGloamUIPCKeyboardMappingScreen::KEYMAP_Escape);
   EXPECT_EQ(Cell(PCACTION_Jump, 0), Jump);
 
-  Screen->RefreshIfShown(0.f);  // the key is up: the capture ends
+  Screen->UpdateScreen(0.f);  // the key is up: the capture ends
   ClickCell(PCACTION_Jump, 0);
   Screen->OnKeyCaptured(UGloamUIPCKeyboardMappingScreen::KEYMAP_Backspace);
   EXPECT_EQ(Input->GetKeyBinding(PCACTION_Jump, 0), PCKEY_None);
   EXPECT_EQ(Cell(PCACTION_Jump, 0), FString());
 
   // A key of another action binds here too; the other keeps it.
-  Screen->RefreshIfShown(0.f);
+  Screen->UpdateScreen(0.f);
   const INT Forward = Input->GetKeyBinding(PCACTION_MoveForward, 0);
   ClickCell(PCACTION_Jump, 1);
   Screen->OnKeyCaptured(5);  // not a key of the keyboard or the mouse: the capture goes on
   Screen->OnKeyCaptured(Forward);
   EXPECT_EQ(Input->GetKeyBinding(PCACTION_Jump, 1), Forward);
   EXPECT_EQ(Input->GetKeyBinding(PCACTION_MoveForward, 0), Forward);
-  Screen->RefreshIfShown(0.f);
+  Screen->UpdateScreen(0.f);
   ClickCell(PCACTION_Jump, 1);
   Screen->OnKeyCaptured(PCKEY_MiddleMouseButton);
   EXPECT_EQ(Input->GetKeyBinding(PCACTION_Jump, 1), PCKEY_MiddleMouseButton);
@@ -369,11 +369,11 @@ TEST_F(KeyMappingTest, TheMenuStaysLockedUntilTheCapturedKeyIsReleased) {
   EXPECT_EQ(Manager->mPressListener, Screen->mListener);
   Press(TEXT("C"));
   EXPECT_FALSE(Manager->mPressListener) << "one key a capture";
-  Screen->RefreshIfShown(0.f);
+  Screen->UpdateScreen(0.f);
   EXPECT_TRUE(MenuLocked()) << "the key is still down";
   EXPECT_TRUE(Screen->IsCapturing());
   Release(TEXT("C"));
-  Screen->RefreshIfShown(0.f);
+  Screen->UpdateScreen(0.f);
   EXPECT_FALSE(MenuLocked());
   EXPECT_FALSE(GKeyCaptureActive);
   EXPECT_FALSE(Screen->IsCapturing());

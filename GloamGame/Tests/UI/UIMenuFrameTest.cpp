@@ -60,7 +60,7 @@ public:
     ScreenFlags = SCREEN_EmbeddedSymbol;
     SymbolName = TEXT("TestScreen");
   }
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override { AddContextBarEntries(_Actions, 0); }
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override { AddContextBarEntries(_Actions, 0); }
 };
 IMPLEMENT_CLASS(UMenuFrameTestRecapScreen) {}
 
@@ -197,7 +197,7 @@ TEST_F(UIMenuFrameTest, BackPopsAScreenWithTheBackSoundAndOnTheLastClosesTheMenu
   EXPECT_TRUE(First->IsInteractive());
   EXPECT_TRUE(First->ContainerClip->GetVisible());
 
-  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
+  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
   UMenuFrameTestScreen* Second = Top(Menu);
   ASSERT_NE(Second, First);
   EXPECT_TRUE(Second->IsInteractive());
@@ -260,7 +260,7 @@ TEST_F(UIMenuFrameTest, SelectionSoundsFollowTheDirectionAndAWrapCountsAsDown) {
   };
   for (const FCase& Case : Cases) {
     Screen->SelectedIndex = Case.From;
-    Screen->SetSelection(Case.To, Case.To);
+    Screen->SetCurrentOption(Case.To, Case.To);
     EXPECT_EQ(PostedSounds(), Case.Sounds) << Case.From << " to " << Case.To;
   }
 }
@@ -275,8 +275,8 @@ TEST_F(UIMenuFrameTest, TheBackActionSitsInTheContextBarWithMouseAndKeyboardAndO
   EXPECT_TRUE(Menu->mContextBar->HasAction(TEXT("GameMenu_Open"))) << "the game menu's own action";
 
   GUsingKeyboardMouse = 0;
-  Screen->RefreshContextBar();
-  Screen->RefreshPrompts();
+  Screen->RefreshContextActions();
+  Screen->OnInputModeChanged();
   EXPECT_TRUE(Screen->BackButtonClip->GetVisible());
   EXPECT_EQ(Screen->BackButtonClip->GetString(TEXT("actionText")), FString(TEXT("Menu_Back")));
   EXPECT_FALSE(Menu->mContextBar->HasAction(TEXT("Menu_Back")));
@@ -291,7 +291,7 @@ TEST_F(UIMenuFrameTest, ARecapScreenRefreshesItsPromptsAndUntiltsTheFrameAsItCom
   Menu->mTiltSettings->ShortListItemLimit = 8;
   Menu->TiltWithList(4, 2, FALSE);
   ASSERT_EQ(Menu->mRotationHolder->GetFloat(TEXT("rotationX")), 5.f);
-  Menu->PushScreenOfClass(UMenuFrameTestRecapScreen::StaticClass(), TRUE, nullptr);
+  Menu->OpenScreen(UMenuFrameTestRecapScreen::StaticClass(), TRUE, nullptr);
   auto* Recap = Cast<UMenuFrameTestRecapScreen>(Menu->mScreenManager->GetTopScreen());
   ASSERT_TRUE(Recap && Recap->IsInteractive());
   Movie->TickMovie(1.f);
@@ -341,9 +341,9 @@ TEST_F(UIMenuFrameTest, TranslationLooksInTheScreenTheMenuThenBothGlobalSections
   appSetLocalizedTextSource(&Texts);
   Texts.Texts.Set(TEXT("MenuTexts.Key"), TEXT("menu's"));
   Texts.Texts.Set(TEXT("1ddecc23-c03e-485d-9ad9-7c7b41acfb80_txt.Second"), TEXT("second's"));
-  EXPECT_EQ(Screen->Translate(TEXT("Key")), FString(TEXT("menu's"))) << "the screen's section lacks it";
+  EXPECT_EQ(Screen->LocalizeText(TEXT("Key")), FString(TEXT("menu's"))) << "the screen's section lacks it";
   Texts.Texts.Set(TEXT("ScreenTexts.Key"), TEXT("screen's"));
-  EXPECT_EQ(Screen->Translate(TEXT("Key")), FString(TEXT("screen's")));
+  EXPECT_EQ(Screen->LocalizeText(TEXT("Key")), FString(TEXT("screen's")));
   EXPECT_EQ(Menu->Translate(TEXT("Second")), FString(TEXT("second's")));
   EXPECT_EQ(Menu->Translate(TEXT("MenuFrameTest_Nowhere")), FString(TEXT("?MenuFrameTest_Nowhere")));
   appSetLocalizedTextSource(nullptr);
@@ -359,8 +359,8 @@ TEST_F(UIMenuFrameTest, BreadcrumbsShowAllButTheNewest) {
     return Crumb && Crumb->GetVisible();
   };
   EXPECT_TRUE(Visible(0)) << "one screen shows its crumb";
-  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
-  Menu->PushScreenOfClass(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
+  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
+  Menu->OpenScreen(UMenuFrameTestScreen::StaticClass(), TRUE, nullptr);
   EXPECT_TRUE(Visible(0));
   EXPECT_TRUE(Visible(1));
   EXPECT_EQ(Stacker->GetObject(TEXT("breadcrumbTxt2_mc")), nullptr);

@@ -200,7 +200,7 @@ TEST_F(FMainMenuTest, RestartMainMenuClosesTheOpenMenuAndOpensItAgain) {
 // The controller settings' "Controls" row opens the pad layout in the front end as in the game
 // menu: its screen is a symbol of the main menu's movie, and the pad picture goes into its holder.
 TEST_F(FMainMenuTest, ThePadLayoutOpensInTheFrontEndWithItsPicture) {
-  UGloamUIMenuScreen* Pushed = Menu->PushScreenOfClass(UGloamUIControllerSettingsScreen::StaticClass(), TRUE, nullptr);
+  UGloamUIMenuScreen* Pushed = Menu->OpenScreen(UGloamUIControllerSettingsScreen::StaticClass(), TRUE, nullptr);
   auto* Layout = Cast<UGloamUIControllerSettingsScreen>(Pushed);
   ASSERT_NE(Layout, nullptr);
   for (INT Frame = 0; Frame < 60 && !Layout->IsReady(); ++Frame) TickFrontEnd(0.1f);

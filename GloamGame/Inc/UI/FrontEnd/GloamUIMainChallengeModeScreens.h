@@ -17,11 +17,11 @@ public:
   UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // Pushes the type screen of the map onto the screen's owner.
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  UBOOL ShouldShowDisplayer() override;
+  UBOOL FillDisplayerData() override;
 };
 
 class UGloamUIMainChallengeModeTypeScreen : public UGloamUIListDisplayerScreen {
@@ -43,13 +43,13 @@ public:
 
   UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
-  void OnInstanceReleased() override;
+  void OnUnloaded() override;
   void BindClips() override;
-  void ClearClipReferences() override;
-  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  void ClearMovieObjects() override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  UBOOL ShouldShowDisplayer() override;
+  UBOOL FillDisplayerData() override;
   void BeginDestroy() override;
 
   // The chosen map's catalogue index; -1 without screen data.

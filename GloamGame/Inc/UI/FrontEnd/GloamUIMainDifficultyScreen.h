@@ -39,9 +39,9 @@ public:
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   // The description of the selected entry (the level's, else the mode's); FALSE when none.
-  UBOOL ShouldShowDisplayer() override;
+  UBOOL FillDisplayerData() override;
   // The pictures' references go back, then the base's.
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))
   void StartNewGame();
   void PreloadPictures();
@@ -63,20 +63,20 @@ public:
   INT OptionSet[1] = {0};
   FString StartLoadingScreen;
 
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   void OnDialogAccepted() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  UBOOL ShouldShowDisplayer() override;
+  UBOOL FillDisplayerData() override;
   void RestoreDefaults() override;
   void OnToggleChanged(INT _RowId, UBOOL _bValue) override;
   void OnListChanged(INT _RowId, INT _Value) override;
   // "CustomHardest_Confirm" asks the difficulty question.
   void OnContextAction(const FString& _ActionName) override;
-  void ClearClipReferences() override;
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void ClearMovieObjects() override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))
   void StartCustomHardestGame();
   void UpdatePoints();

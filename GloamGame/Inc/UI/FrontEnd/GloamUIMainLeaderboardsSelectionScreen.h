@@ -15,7 +15,7 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   void OnListItemClick(UGFxObject* _Event) override;
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
 
   // The menu pushes the board's screen, shown, without data; nothing for another value.

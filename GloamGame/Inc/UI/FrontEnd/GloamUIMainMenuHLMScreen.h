@@ -65,11 +65,11 @@ public:
   // -- The screen's overrides -------------------------------------------------------------------
   void Update(FLOAT _DeltaTime) override;
   UBOOL CanNavigateBack(INT _Reason) override;
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   void OnFocusGained() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // The cancel question's yes and its no.
   void OnDialogAccepted() override;
   void OnDialogCancelled() override;

@@ -19,7 +19,7 @@ public:
   BYTE StartFlags = 0;
 
   UGloamUIMainMenuStartScreen();
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // The base binding, then the platform's HDD-install notice may show again.
   void BindClips() override;
   void OnFocusGained() override;

@@ -41,17 +41,17 @@ public:
   INT SlotFlags = 0;
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   void RefreshContextBarItems();
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   void OnFocusGained() override;
-  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

@@ -34,7 +34,7 @@ public:
   void PostWidgetInit(UGFxObject* _Argument) override;
   void ShowAnimated() override;
   void OnHideAnimationEnded() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   // Back climbs one category unless the movie says the screen may go.
   UBOOL IsBackLocked() const override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;

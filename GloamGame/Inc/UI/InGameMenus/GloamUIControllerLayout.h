@@ -15,7 +15,7 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void RefreshBindings();
   void ResetTexts();
 };

@@ -53,7 +53,7 @@ void ResumeInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode);
 // The option id of a clicked list item's "itemData"; the current entry when it holds no number.
 INT GetClickedOptionId(UGFxObject* _Item, INT _Current);
 // The option's entry at the next index of the data provider, whose "length" follows.
-void AddInGameMenuEntry(UGloamUIMenu* _Menu, UGFxObject* _DataProvider, INT& _Count, const FGloamUIOption& _Option);
+void AddInGameMenuEntry(UGloamUIMenuScreen* _Screen, UGFxObject* _DataProvider, INT& _Count, const FGloamUIOption& _Option);
 // The engine's leave sound, in 2D.
 void PlayInGameMenuLeaveSound();
 // The component of the kind as its class; null when the running game has none.
@@ -104,12 +104,12 @@ public:
   void OnDialogAccepted() override;
   void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
-  FString GetItemKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
+  FString GetOptionLabelKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override { return _OptionId == DEATHENTRY_LoadOptions; }
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void OnFocusGained() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
   // The wait for the queued save-slot operations is over: the load options open after all.
   SCRIPT_NATIVE(void, OnPleaseWaitConfirmationEvent, (BYTE _Result))

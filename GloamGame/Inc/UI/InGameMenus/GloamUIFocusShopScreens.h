@@ -17,7 +17,7 @@ class UGloamUIFocusUpgradesScreen : public UGloamUIStationBuyUpgradesScreen {
 public:
   // Focus upgrades cost focus points, which the fence sells for gold.
   UGloamUIFocusUpgradesScreen() { Currency = FName(TEXT("Core_FocusPoint")); }
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void BindInventories() override;
   FString GetItemCategory() const override { return TEXT("Upgrades_Focus"); }
   // Undiscounted: the difficulty's price factor is the station's.
@@ -43,11 +43,11 @@ public:
   INT mFlags = 0;
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

@@ -54,7 +54,7 @@ public:
     return _OptionId == GAMEENTRY_Save || _OptionId == GAMEENTRY_LoadOptions || _OptionId == GAMEENTRY_Settings;
   }
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (BYTE _Result))
   // The wait for the queued save-slot operations is over: the save or load screen opens after all.
   SCRIPT_NATIVE(void, OnPleaseWaitConfirmationEvent, (BYTE _Result))

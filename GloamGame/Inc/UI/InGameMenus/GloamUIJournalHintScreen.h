@@ -34,15 +34,15 @@ public:
   TArray<FName> mHintNames;
 
   // Scrolls the displayed text with the scroll axis (in place of the list screens' tick).
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   void ShowAnimated() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
-  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  void ClearMovieObjects() override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  UBOOL RefreshSelectedElement() override;
+  UBOOL FillDisplayerData() override;
 
   // The entry's item leaves the inventory's new items and its badge goes.
   void MarkEntrySeen(INT _Index);

@@ -1,10 +1,11 @@
 // The journal's item pages: lists of item names whose displayer shows the selected item. The
 // documents the hero has read (their text scrolls), the pieces of a special-loot collection (a 3D
 // preview that the player turns and that turns by itself when left alone), the collections and
-// document sets, the hero's buffs, consumables and gear upgrades, and the player page's sections.
-// Item images are loaded while the page lists them and released when it unloads.
+// document sets. Item images are loaded while the page lists them and released when it unloads.
+// The hero's buffs, consumables and gear upgrades and the player page are in their own header.
 #pragma once
 
+#include "InGameMenus/GloamUIJournalUpgradesScreens.h"
 #include "Menus/GloamUIListScreen.h"
 #include "UnMatrix.h"
 
@@ -46,11 +47,11 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void ShowAnimated() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 
-  // The displayer shows the selected item when ShouldShowDisplayer fills it.
+  // The displayer shows the selected item when FillDisplayerData fills it.
   void ShowSelectedItem();
   // The selected item of the database; null outside the list or for a name it does not know.
   UGloamInventoryItemSettings* GetSelectedItem() const;
@@ -61,8 +62,8 @@ class UGloamUIJournalDocumentScreen : public UGloamUIJournalItemScreen {
 
 public:
   FString GetItemPrefix() const override { return TEXT("Docs"); }
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  UBOOL ShouldShowDisplayer() override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  UBOOL FillDisplayerData() override;
 };
 
 class UGloamUIJournalLootScreen : public UGloamUIJournalItemScreen {
@@ -87,13 +88,13 @@ public:
   void UpdatePreviewRotation(FLOAT _DeltaTime);
 
   FString GetItemPrefix() const override { return TEXT("SpecialLoots"); }
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   void BindClips() override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void ClearClipReferences() override;
-  UBOOL ShouldShowDisplayer() override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ClearMovieObjects() override;
+  UBOOL FillDisplayerData() override;
 
 private:
   void BindMeshLoader(UGFxObject* _Widget);
@@ -113,10 +114,10 @@ public:
   virtual UClass* GetItemScreenClass() const { return nullptr; }
 
   void SetScreenData(UObject* _ScreenData) override;
-  void ClearClipReferences() override;
-  UBOOL ShouldShowDisplayer() override;
+  void ClearMovieObjects() override;
+  UBOOL FillDisplayerData() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void OnListItemClick(UGFxObject* _Event) override;
 };
 
@@ -133,66 +134,6 @@ class UGloamUIJournalMSDocumentScreen : public UGloamUIJournalCollectionScreen {
 public:
   UBOOL ListsDocuments() const override { return TRUE; }
   UClass* GetItemScreenClass() const override { return UGloamUIJournalDocumentScreen::StaticClass(); }
-};
-
-// The hero's upgrades of one category, each row filled with its details.
-class UGloamUIJournalUpgradesScreen : public UGloamUIListDisplayerScreen {
-  DECLARE_CLASS(UGloamUIJournalUpgradesScreen, UGloamUIListDisplayerScreen, CLASS_Abstract | CLASS_Config, GloamGame)
-
-public:
-  TArray<FName> ItemNames;
-  TArray<UGloamObjectReferenceBase*> HeldResources;
-
-  virtual FName GetItemCategory() const { return NAME_None; }
-  // The common members; FALSE without an item, an entry or a hero with an inventory.
-  virtual UBOOL FillItemEntry(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry);
-  virtual UBOOL FillItemDetails(UGloamInventoryItemSettings* /*_Item*/, UGFxObject* /*_Entry*/) { return FALSE; }
-  virtual void ReleaseItemResources();
-
-  void FillDataProvider(UGFxObject* _DataProvider) override;
-  UBOOL ShouldShowDisplayer() override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void ShowAnimated() override;
-  void ClearClipReferences() override;
-};
-
-class UGloamUIJournalBuffsScreen : public UGloamUIJournalUpgradesScreen {
-  DECLARE_CLASS(UGloamUIJournalBuffsScreen, UGloamUIJournalUpgradesScreen, CLASS_Config, GloamGame)
-
-public:
-  FName GetItemCategory() const override { return FName(TEXT("Item")); }
-  UBOOL FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) override;
-};
-
-class UGloamUIJournalConsumablesScreen : public UGloamUIJournalUpgradesScreen {
-  DECLARE_CLASS(UGloamUIJournalConsumablesScreen, UGloamUIJournalUpgradesScreen, CLASS_Config, GloamGame)
-
-public:
-  FName GetItemCategory() const override { return FName(TEXT("Consumables")); }
-  UBOOL FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) override;
-};
-
-class UGloamUIJournalGearUpgradesScreen : public UGloamUIJournalUpgradesScreen {
-  DECLARE_CLASS(UGloamUIJournalGearUpgradesScreen, UGloamUIJournalUpgradesScreen, CLASS_Config, GloamGame)
-
-public:
-  FName GetItemCategory() const override { return FName(TEXT("Upgrades_Gear")); }
-  UBOOL FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) override;
-};
-
-// The player page: its sections, each opening its page.
-class UGloamUIJournalMSPlayerScreen : public UGloamUIListScreen {
-  DECLARE_CLASS(UGloamUIJournalMSPlayerScreen, UGloamUIListScreen, CLASS_Config, GloamGame)
-
-public:
-  enum : INT { PLAYERSECTION_Stats = 0, PLAYERSECTION_GearUpgrades, PLAYERSECTION_Buffs, PLAYERSECTION_Inventory, PLAYERSECTION_Count };
-
-  static FString GetSectionTitleKey(INT _Section);
-  static UClass* GetSectionScreenClass(INT _Section);
-
-  FString GetItemKey(INT _OptionId) const override { return GetSectionTitleKey(_OptionId); }
-  void FillDataProvider(UGFxObject* _DataProvider) override;
-  void OnListItemClick(UGFxObject* _Event) override;
 };
 
 // The preview's turn for one frame: the transform times the yaw about Z, then the pitch about X,

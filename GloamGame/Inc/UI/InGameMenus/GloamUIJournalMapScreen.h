@@ -68,17 +68,17 @@ public:
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   // The viewer busy, or a region entered that back leaves first.
   UBOOL IsBackLocked() const override;
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   void OnFocusGained() override;
   void ShowAnimated() override;
   void OnFocusLost() override;
   void HideAnimated() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void OnListItemClick(UGFxObject* _Item) override;
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   SCRIPT_NATIVE(void, OnContextualMenuOutroFinished, ())
 

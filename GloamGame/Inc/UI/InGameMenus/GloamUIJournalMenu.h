@@ -112,8 +112,8 @@ public:
   void OnFocusGained() override;
   void ShowAnimated() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ClearMovieObjects() override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;

@@ -22,9 +22,9 @@ public:
   void BindClips() override;
   void ShowAnimated() override;
   void HideAnimated() override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void OnListItemClick(UGFxObject* _Event) override;
 
   // The row's objective; for a job objective with steps its first active step, or the objective
@@ -45,13 +45,13 @@ public:
   BITFIELD bTrackPromptDirty : 1 = 0;
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   void ShowAnimated() override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& _Message) override;

@@ -40,12 +40,12 @@ public:
   // The counters, from the running game's objectives and statistics.
   void ComputeCounters();
 
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void BindClips() override;
   void ShowAnimated() override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
-  void ClearClipReferences() override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void ClearMovieObjects() override;
 
 private:
   // A new panel of the symbol under the container, stored at the position.

@@ -97,16 +97,16 @@ public:
 
   // -- Overrides -------------------------------------------------------------------------------
   void FillDataProvider(UGFxObject* _DataProvider) override;
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL ShowsBackButton() const override { return FALSE; }
   UBOOL HasBackAction() const override { return TRUE; }
   void BindClips() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
-  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  void ClearMovieObjects() override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void OnDialogAccepted() override;
   void OnListItemClick(UGFxObject* _Item) override;
-  UBOOL RefreshSelectedElement() override;
+  UBOOL FillDisplayerData() override;
   void RefreshDisplayer() override;
   void RefreshListRows() override;
   void OnResourceLoaded(UGloamObjectReferenceBase* _Reference) override;
@@ -164,7 +164,7 @@ public:
   void FillItemDetails(const UGloamInventoryItemSettings* _Item, FStationItemEntry& _Entry, UGFxObject* _Object) override;
   void OnTransactionDone(INT _Index) override;
   void RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 };
 
 // Sells the hero's consumables to the station at half their value.

@@ -162,7 +162,7 @@ public:
   // The info text beside one row (empty: none).
   virtual FString FormatEntryInfo(UGloamUILeaderboardsScreenData* /*_Entry*/) { return FString(); }
   virtual void OnCategoryChanged() {}
-  virtual void UpdateScreen(FLOAT _DeltaTime);
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // An action by name (a button of the movie, the context bar, the input): TRUE when handled.
   virtual UBOOL HandleAction(const FString& _Action);
   SCRIPT_NATIVE(void, OnButtonClick, (UGFxObject * _Event))
@@ -183,11 +183,10 @@ public:
   void BindClips() override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   void PostWidgetInit(UGFxObject* _Widget) override;
-  void RefreshIfShown(FLOAT _DeltaTime) override { UpdateScreen(_DeltaTime); }
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void BeginDestroy() override;
   void PostInitProperties() override;
   void AddReferencedObjects(TArray<UObject*>& _Objects) override;
@@ -214,7 +213,7 @@ public:
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL HandleAction(const FString& _Action) override;
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 };
 
 class UGloamUILeaderboardsMenuCustomHardestModeScreen : public UGloamUILeaderboardsMenuBaseScreen {
@@ -248,6 +247,6 @@ public:
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL HandleAction(const FString& _Action) override;
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void MoveCondition(INT _Direction);
 };

@@ -28,30 +28,32 @@ public:
   INT mDisabledIndex = -1;
 
   // -- The list's operations, in their slot order ----------------------------------------------
-  // The event's "index" and "itemData" become the selection.
+  // The event's "index" and the option id of its "itemData" become the current option.
   SCRIPT_NATIVE(void, OnSelectedIndexChanged, (UGFxObject * _Event))
   SCRIPT_NATIVE(void, OnListItemPressed, (UGFxObject * _Event))
   SCRIPT_NATIVE(void, OnListItemClick, (UGFxObject * _Event))
   SCRIPT_NATIVE(void, OnListItemDataChanged, (UGFxObject * _Event))
   SCRIPT_NATIVE(void, OnSelectionConfirmed, (UGFxObject * _Event))
-  // FALSE for a negative index; else TRUE unless it is a positive MarkedIndex.
-  virtual UBOOL IsSelectableIndex(INT _Index) const;
-  // The entry's localisation key (empty: none).
-  virtual FString GetItemKey(INT /*_OptionId*/) const { return FString(); }
-  // The key's "<key>_HELP" line, or an empty help field.
-  virtual void UpdateHelp(INT _OptionId);
-  // The entries: a screen that lists none reports it.
+  // FALSE for a negative id, and for the excluded one (MarkedIndex, when above 0).
+  virtual UBOOL HasOptionHelp(INT _OptionId) const;
+  // The option's label key (empty: none).
+  virtual FString GetOptionLabelKey(INT /*_OptionId*/) const { return FString(); }
+  // The key's "<key>_HELP" line, or an empty (hidden) help field.
+  virtual void UpdateHelpText(INT _OptionId);
+  // The entries; a screen that keeps their number sets EntryCount.
   virtual void FillDataProvider(UGFxObject* _DataProvider);
-  virtual void AddListListeners();
-  virtual void RemoveListListeners();
-  // A new provider, filled and handed to the list.
+  virtual void RegisterListEvents();
+  virtual void UnregisterListEvents();
+  // A new provider, filled and handed to the list; then the current option is read back from it.
   virtual void RefreshList();
+  virtual void OnListRefreshed() {}
   virtual void OnDataProviderInvalidated() {}
   virtual UBOOL IsEntryEnabled(INT _OptionId) const { return _OptionId >= 0 && _OptionId != mDisabledIndex; }
 
   // The list redraws its entries from the provider's objects ("invalidate"); then the hook.
   void InvalidateDataProvider();
-  // The "optionID" of an event's "itemData" when it is a number, else the fallback.
+  // The "optionID" of an event's "itemData" (or of the object itself without one) when it is a
+  // number, else the fallback.
   static INT GetEventOptionId(UGFxObject* _Event, INT _Fallback);
 
   // The position of the list's "selectedItem" ((0, 0) without one).
@@ -59,16 +61,17 @@ public:
 
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   void PostWidgetInit(UGFxObject* _Widget) override;
-  void RefreshPrompts() override;
   UBOOL IsReady() const override { return Super::IsReady() && ListClip; }
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void SetScreenData(UObject* _ScreenData) override;
-  void OnOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void BindClips() override;
+  // The base's back prompt, then the list's item renderers redraw for the new device.
+  void OnInputModeChanged() override;
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
 
 protected:
   // The list's index after the pad or the mouse: with the keyboard and mouse a selection at the
@@ -86,16 +89,16 @@ public:
 
   // The displayer's "data" and "isVisible".
   virtual void ShowDisplayer();
-  virtual UBOOL ShouldShowDisplayer() { return FALSE; }
-  // The selected entry's element, from the data provider (FALSE: none to show).
-  virtual UBOOL RefreshSelectedElement();
+  // Fills the displayer data for the current element; FALSE: nothing to show.
+  virtual UBOOL FillDisplayerData() { return FALSE; }
   virtual void RefreshListRows() {}
   virtual void RefreshDisplayer() { ShowDisplayer(); }
   void RefreshList() override;
   void OnSelectionConfirmed(UGFxObject* _Event) override;
-  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
+  // The base, then "displayer_mc" and a fresh "Object" for the displayer's data.
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void OnResourceLoaded(UGloamObjectReferenceBase* _Reference) override { ForwardToActiveScreens(_Reference); }
   void InvalidateRendererSettings();
 };
@@ -121,13 +124,13 @@ public:
   // The list's "highlightItem" (index, flag).
   void HighlightItem(UBOOL _bHighlighted, INT _Index);
 
-  FString GetItemKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
+  FString GetOptionLabelKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
   void PostWidgetInit(UGFxObject* _Widget) override;
-  void RefreshPrompts() override;
+  void OnInputModeChanged() override;
   void PlayShowTransition(UGloamUIMenuScreen* _Screen) override;
   void PlayHideTransition(UGloamUIMenuScreen* _Screen) override;
   void OnFocusGained() override;
-  UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex) override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void OnListItemPressed(UGFxObject* _Event) override;
   FVector2D GetLeadingPoint() override;
 

@@ -165,7 +165,7 @@ public:
   virtual void RequestClose();
   virtual UBOOL CanClose();
   // A screen of the class on top (refused while a transition runs when shown).
-  virtual UGloamUIMenuScreen* PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter);
+  virtual UGloamUIMenuScreen* OpenScreen(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter);
   // The screen with its sub-screens (none shown before it).
   virtual UGloamUIMenuScreen* PushScreenWithSubScreens(UClass* _ScreenClass, UObject* _Parameter,
                                                        const TArray<FGloamUIScreenDescription>& _SubScreens);
@@ -216,10 +216,6 @@ public:
   void ShiftParticlesWithList(INT _LastIndex, UBOOL _bReverse);
   void ShiftParticlesWithDelta(const FVector2D& _Delta, FLOAT _Duration);
   SCRIPT_NATIVE(void, OnTiltWithListCompleted, ())
-
-  // -- List entries ----------------------------------------------------------------------------
-  UGFxObject* CreateOptionObject(const FGloamUIOption& _Option);
-  UGFxObject* CreateTrackableOptionObject(const FGloamUITrackableOption& _Option);
 
   // -- Forwards to the movie player ------------------------------------------------------------
   UGFxObject* CreateMovieObject(const FString& _ASClass, const TArray<FASValue>* _Args = nullptr);

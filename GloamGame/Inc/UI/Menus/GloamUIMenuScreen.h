@@ -10,8 +10,10 @@
 #include "UnVector.h"
 
 class UGloamUIDialog;
-struct FSlotChoiceItem;
 class UGFxLoader;
+struct FGloamUIOption;
+struct FGloamUITrackableOption;
+struct FSlotChoiceItem;
 
 class UGloamUIMenuScreen : public UGloamUIMenuScreenManager {
   DECLARE_CLASS(UGloamUIMenuScreen, UGloamUIMenuScreenManager, CLASS_Config, GloamGame)
@@ -60,7 +62,7 @@ public:
   UBOOL IsBlocked() const override;
   // With the keyboard and mouse the back button hides, with a pad it shows "Menu_Back"; without
   // one, the parent's.
-  void RefreshPrompts() override;
+  void OnInputModeChanged() override;
 
   // -- The screen's operations, in their slot order --------------------------------------------
   SCRIPT_NATIVE(void, OnLoadCompleted, (UGFxObject * _Clip))
@@ -70,9 +72,9 @@ public:
   virtual UBOOL IsReady() const { return (ScreenFlags & (SCREEN_Loaded | SCREEN_Activated)) == (SCREEN_Loaded | SCREEN_Activated); }
   virtual UBOOL IsContainerScreen() const { return FALSE; }
   // The per-frame update while the screen is interactive.
-  virtual void RefreshIfShown(FLOAT /*_DeltaTime*/) {}
-  virtual FString Translate(const FString& _Key);
-  virtual void FillContextBar(TArray<FGloamUIContextAction>& /*_Actions*/) {}
+  virtual void UpdateScreen(FLOAT /*_DeltaTime*/) {}
+  virtual FString LocalizeText(const FString& _Key);
+  virtual void CollectContextActions(TArray<FGloamUIContextAction>& /*_Actions*/) {}
   virtual UBOOL ShowsBackButton() const { return TRUE; }
   // Group 0 back, 1 exit journal, 2 open game menu.
   virtual void AddContextBarEntries(TArray<FGloamUIContextAction>& _Actions, INT _Group);
@@ -94,10 +96,10 @@ public:
   virtual void OnFocusLost() {}
   virtual void HideAnimated();
   virtual void OnHideAnimationEnded() {}
-  virtual void ClearClipReferences() {}
+  virtual void ClearMovieObjects() {}
   // Plays the up (0) or down (1) sound and shifts the particles when the index moved; tilts.
-  virtual UBOOL OnSelectionMoved(INT _OldIndex, INT _NewIndex);
-  virtual void OnOptionChanged(INT /*_OldOptionId*/, INT /*_NewOptionId*/) {}
+  virtual UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex);
+  virtual void OnCurrentOptionChanged(INT /*_OldOptionId*/, INT /*_NewOptionId*/) {}
   // A dialog's confirmation: the confirm sound (4).
   virtual void OnDialogAccepted();
   // A declined or cancelled dialog: the back sound (5), then ResumeAfterDialog.
@@ -109,7 +111,7 @@ public:
   // A resource the screen waited for arrived.
   virtual void OnResourceLoaded(UGloamObjectReferenceBase* /*_Reference*/) {}
   // After UnloadScreen gave back the instance number.
-  virtual void OnInstanceReleased() {}
+  virtual void OnUnloaded() {}
   virtual UBOOL AllowsDragging() const { return mbAllowsDragging; }
   // Its argument is TRUE when the dialog was cancelled.
   SCRIPT_NATIVE(void, OnDialogConfirmationEvent, (BYTE _bCancelled))
@@ -120,21 +122,27 @@ public:
   void Show();
   // The header's back button ("header_mc"."backBtn_mc"), then the button and the context bar.
   void BindHeaderClips();
-  // Stores both, then OnSelectionMoved and OnOptionChanged.
-  void SetSelection(INT _Index, INT _OptionId);
+  // Stores both, then OnCurrentIndexChanged and OnCurrentOptionChanged.
+  void SetCurrentOption(INT _Index, INT _OptionId);
   // Moves the menu's particles by the delta when the content asks for it.
   void ShiftMenuParticles(const FVector2D& _Delta, FLOAT _Duration);
   // A platform question of the kind; its answer comes back through OnDialogConfirmationEvent.
   void ShowPlatformMessage(INT _MessageKind);
-  void RefreshContextBar();
+  void RefreshContextActions();
   // A dialog of the kind with the key's text as title; its answer comes back through
   // OnDialogConfirmationEvent. Nothing without the dialog manager.
   UGloamUIDialog* ShowDialog(INT _DialogKind, const FString& _TextKey, const FUIDataMap* _ExtraData = nullptr);
   // The menu calls PostWidgetInit with the widget after the movie's widget pass.
   void QueueDeferredCall(UGFxObject* _Widget);
-  UGFxObject* CreateMovieObject(const FString& _ASClass);
-  // The menu's option object of the record, then the slot's members ("bIsCurrent", "bIsEmpty",
-  // the save's texts unless empty, "checkpointType"); null without a menu or movie.
+  // An object of the ActionScript class in the menu's movie; null without a movie.
+  UGFxObject* CreateMovieObject(const FString& _ASClass, const TArray<FASValue>* _Args = nullptr);
+  // An empty ActionScript array in the menu's movie; null without a movie.
+  UGFxObject* CreateMovieArray();
+  // A list element from its record: "optionID" (unless -1), "label", "disabled" (not enabled),
+  // "bIsNew", "bToSub", "CurrentAction"; the tracked variant adds "bIsTracked", the save-slot one
+  // its slot's members.
+  UGFxObject* CreateOptionObject(const FGloamUIOption& _Option);
+  UGFxObject* CreateTrackedOptionObject(const FGloamUITrackableOption& _Option);
   UGFxObject* CreateSaveSlotOptionObject(const FSlotChoiceItem& _Option);
   // The symbol name, or "/ package/<outer>/<name>.swf" of the movie resource.
   FString GetMoviePath() const;
@@ -142,7 +150,7 @@ public:
   FString GetScreenNameText() const { return InstanceName.ToString(); }
   // The name without its number (the class's name for a screen without one).
   FString GetScreenBaseName() const;
-  // The object's numeric "optionID"; else the default, or with -1 the current option.
+  // The object's numeric "optionID"; else the default (-1 stands for the current option).
   INT GetOptionId(UGFxObject* _Object, INT _Default) const;
   FString GetBreadcrumbTitle() const { return BreadcrumbTitle.Len() ? BreadcrumbTitle : GetScreenBaseName(); }
   void SetInstanceNumber(INT _Number);
@@ -165,6 +173,19 @@ public:
   FVector2D GetContentPosition() const;
   void SetContentPosition(const FVector2D& _Position);
 };
+
+// Invokes "invalidate" on the object so that a CLIK component redraws.
+void InvalidateGFxObject(UGFxObject* _Object);
+// The hero's inventory forgets the item as new; the provider's element at the index (when the
+// provider has elements and the index is 0 or more) gets "bIsNew" false and the provider redraws.
+void MarkListItemSeen(FName _ItemName, UGFxObject* _DataProvider, INT _Index);
+
+// The names of the upgrades of the item's chain, lowest first: the item, the chain of its
+// requirements below it (each level's first requirement of the category), and with
+// _bWithSuccessors the items of the category that require the highest level so far above it.
+// Items of the "DLC" category are left out; an item the running game's database does not hold
+// gives an empty array.
+void CollectUpgradeChain(FName _ItemName, UBOOL _bWithSuccessors, FName _Category, TArray<FName>& _Chain);
 
 // A confirmation dialog (kind 0) with the text as given, answered to the object's
 // "OnDialogConfirmationEvent".

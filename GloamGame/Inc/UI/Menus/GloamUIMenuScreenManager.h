@@ -89,7 +89,7 @@ public:
   virtual void TickScreens(FLOAT _DeltaTime);
   virtual void Update(FLOAT /*_DeltaTime*/) {}
   virtual UBOOL IsBlocked() const { return bTransitionRunning; }
-  virtual void RefreshPrompts() {}
+  virtual void OnInputModeChanged() {}
   virtual UGloamUIMenuScreen* GetScreenBelow(UGloamUIMenuScreen* _Screen);
   virtual void PlayShowTransition(UGloamUIMenuScreen* /*_Screen*/) {}
   virtual void PlayHideTransition(UGloamUIMenuScreen* /*_Screen*/) {}
@@ -99,7 +99,7 @@ public:
   // -- Non-virtual -----------------------------------------------------------------------------
   // Refused while blocked when shown. The new screen (null when refused or not a screen class).
   UGloamUIMenuScreen* PushScreen(const ScreenDescriptor& _Descriptor, UBOOL _bShow);
-  UGloamUIMenuScreen* PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter);
+  UGloamUIMenuScreen* OpenScreen(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter);
   // The new screen replaces the top one once the transition ends.
   UGloamUIMenuScreen* ReplaceScreen(UClass* _ScreenClass, UObject* _Parameter);
   void LoadScreen(UGloamUIMenuScreen* _Screen);

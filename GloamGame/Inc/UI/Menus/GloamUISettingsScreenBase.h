@@ -31,13 +31,13 @@ public:
 
   // -- Overrides -------------------------------------------------------------------------------
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   // Group 3: "Adjust" and "Restore" with a pad, "Settings_RestoreDefaults" with the keyboard and
   // mouse; group 4: "Settings_ApplyChanges".
   void AddContextBarEntries(TArray<FGloamUIContextAction>& _Actions, INT _Group) override;
   void BindClips() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void OnListItemDataChanged(UGFxObject* _Event) override;
   // The base lists nothing.
   void FillDataProvider(UGFxObject* /*_DataProvider*/) override {}
@@ -49,7 +49,7 @@ public:
   UGFxObject* CreateToggleOption(INT _OptionId, const FString& _Label, UBOOL _bValue, UBOOL _bEnabled);
   UGFxObject* CreateSliderOption(INT _OptionId, const FString& _Label, FLOAT _Value, FLOAT _Minimum, FLOAT _Maximum,
                                  FLOAT _SnapInterval, UBOOL _bEnabled);
-  UGFxObject* CreateListOption(INT _OptionId, const FString& _Label, INT _Index, const TArray<FString>& _Values,
+  UGFxObject* CreateChoiceOption(INT _OptionId, const FString& _Label, INT _Index, const TArray<FString>& _Values,
                                UBOOL _bEnabled);
   // A row that only reacts to a click.
   UGFxObject* CreatePlainOption(INT _OptionId, const FString& _Label);

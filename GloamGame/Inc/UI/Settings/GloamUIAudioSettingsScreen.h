@@ -24,7 +24,7 @@ public:
   };
 
   void SetScreenData(UObject* _ScreenData) override;
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void RestoreDefaults() override;
   void OnToggleChanged(INT _OptionId, UBOOL _bValue) override;

@@ -21,9 +21,9 @@ public:
   };
 
   void SetScreenData(UObject* _ScreenData) override;
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   // Vibration's help line names the game pad.
-  void UpdateHelp(INT _OptionId) override;
+  void UpdateHelpText(INT _OptionId) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void RestoreDefaults() override;
   void OnToggleChanged(INT _OptionId, UBOOL _bValue) override;
@@ -35,7 +35,7 @@ class UGloamUIHudSettingsScreenBase : public UGloamUISettingsScreenBase {
   DECLARE_CLASS(UGloamUIHudSettingsScreenBase, UGloamUISettingsScreenBase, CLASS_Abstract | CLASS_Config, GloamGame)
 
 public:
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void OnToggleChanged(INT _OptionId, UBOOL _bValue) override;
   void OnListChanged(INT _OptionId, INT _Index) override;

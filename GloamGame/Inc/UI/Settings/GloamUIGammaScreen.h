@@ -20,7 +20,7 @@ public:
   void BindClips() override;
   void OnFocusGained() override;
   void OnFocusLost() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   SCRIPT_NATIVE(void, OnSliderValueChanged, (UGFxObject * _Event))
 };
 
@@ -30,7 +30,7 @@ class UGloamUIBootGammaScreen : public UGloamUIGammaScreen {
 public:
   void SetScreenData(UObject* _ScreenData) override;
   // A confirmation ends the calibration.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   void BindClips() override;
   // Marks the calibration done and gives way to the member-account screen when it is due, else
   // to the main menu's main screen.

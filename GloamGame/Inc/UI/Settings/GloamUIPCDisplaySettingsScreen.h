@@ -48,13 +48,13 @@ public:
   static TArray<DWORD> RefreshRateSet;
 
   void SetScreenData(UObject* _ScreenData) override;
-  void RefreshIfShown(FLOAT _DeltaTime) override;
-  void FillContextBar(TArray<FGloamUIContextAction>& _Actions) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void ShowAnimated() override;
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void OnDialogAccepted() override;
   void OnDialogCancelled() override;
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void RestoreDefaults() override;
   void ApplyChanges() override;

@@ -41,8 +41,8 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   void ShowAnimated() override;
-  void ClearClipReferences() override;
-  FString GetItemKey(INT _OptionId) const override;
+  void ClearMovieObjects() override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void RestoreDefaults() override;
   void OnToggleChanged(INT _OptionId, UBOOL _bValue) override;

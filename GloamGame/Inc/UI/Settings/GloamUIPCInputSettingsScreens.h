@@ -23,8 +23,8 @@ public:
   void SetScreenData(UObject* _ScreenData) override;
   // The controls row opens the pad layout, whatever the input device.
   void OnListItemClick(UGFxObject* _Event) override;
-  FString GetItemKey(INT _OptionId) const override;
-  void UpdateHelp(INT _OptionId) override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
+  void UpdateHelpText(INT _OptionId) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void RestoreDefaults() override;
   void OnToggleChanged(INT _OptionId, UBOOL _bValue) override;
@@ -44,7 +44,7 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   void OnListItemClick(UGFxObject* _Event) override;
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   // The mouse's inversions and sensitivity; the key bindings stay (their own screen restores them).
   void RestoreDefaults() override;

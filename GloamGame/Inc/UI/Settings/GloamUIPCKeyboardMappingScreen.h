@@ -43,12 +43,12 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   // Ends a capture once its key is released; the base's polling waits until then.
-  void RefreshIfShown(FLOAT _DeltaTime) override;
+  void UpdateScreen(FLOAT _DeltaTime) override;
   // The base's, then the key bindings saved and the weapon selector's key prompts renewed.
-  void ClearClipReferences() override;
+  void ClearMovieObjects() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void RestoreDefaults() override;
-  FString GetItemKey(INT _OptionId) const override;
+  FString GetOptionLabelKey(INT _OptionId) const override;
 
   // -- New operations, in their slot order -----------------------------------------------------
   SCRIPT_NATIVE(void, OnButtonPress, (UGFxObject * _Event))

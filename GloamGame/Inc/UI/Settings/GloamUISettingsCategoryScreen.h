@@ -26,7 +26,7 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   void OnListItemClick(UGFxObject* _Item) override;
-  FString GetItemKey(INT _CategoryId) const override;
+  FString GetOptionLabelKey(INT _CategoryId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
 
   // Listed in the list of this menu (controls, gameplay, HUD and gamma never; the credits only in

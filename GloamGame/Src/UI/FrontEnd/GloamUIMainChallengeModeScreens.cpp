@@ -38,9 +38,9 @@ void FillCatalogueOptions(UGloamUIMenuScreen* _Screen, const TArray<FChallengeCa
   for (const FChallengeCatalogueEntry& Entry : _Entries) {
     FGloamUIOption Option;
     Option.OptionId = -1;
-    Option.Label = _Screen->Translate(Entry.NameKey);
+    Option.Label = _Screen->LocalizeText(Entry.NameKey);
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(_Screen->EntryCount++, FASValue::Object(_Screen->Menu->CreateOptionObject(Option)));
+    _DataProvider->SetElement(_Screen->EntryCount++, FASValue::Object(_Screen->CreateOptionObject(Option)));
     _DataProvider->SetInt(TEXT("length"), _Screen->EntryCount);
   }
 }
@@ -49,14 +49,14 @@ void FillCatalogueOptions(UGloamUIMenuScreen* _Screen, const TArray<FChallengeCa
 UGFxObject* MakeDescription(UGloamUIMenuScreen* _Screen, const FChallengeCatalogueEntry& _Entry) {
   UGFxObject* Description = _Screen->Menu ? _Screen->Menu->CreateMovieObject(TEXT("Object")) : nullptr;
   if (!Description) return nullptr;
-  Description->SetString(TEXT("localizedName"), _Screen->Translate(_Entry.NameKey));
-  Description->SetString(TEXT("desc"), _Screen->Translate(_Entry.DescriptionKey));
+  Description->SetString(TEXT("localizedName"), _Screen->LocalizeText(_Entry.NameKey));
+  Description->SetString(TEXT("desc"), _Screen->LocalizeText(_Entry.DescriptionKey));
   if (_Entry.Texture) Description->SetString(TEXT("textureName"), TexturePath(_Entry));
   return Description;
 }
 
 void SetDescriptionText(UGloamUIMenuScreen* _Screen, const TCHAR* _Key) {
-  if (UGFxObject* Field = _Screen->GetScreenClip(TEXT("descTxt_mc"))) Field->SetText(_Screen->Translate(_Key));
+  if (UGFxObject* Field = _Screen->GetScreenClip(TEXT("descTxt_mc"))) Field->SetText(_Screen->LocalizeText(_Key));
 }
 
 }  // namespace
@@ -85,10 +85,10 @@ void UGloamUIMainChallengeModeMapScreen::BindClips() {
   SetDescriptionText(this, TEXT("ChallengeMode_MapScreen_Desc"));
 }
 
-void UGloamUIMainChallengeModeMapScreen::ClearClipReferences() {
+void UGloamUIMainChallengeModeMapScreen::ClearMovieObjects() {
   // The pictures are content objects the package keeps: the descriptions' paths are all that goes.
   DisplayerData = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainChallengeModeMapScreen::OnListItemClick(UGFxObject* _Event) {
@@ -99,14 +99,14 @@ void UGloamUIMainChallengeModeMapScreen::OnListItemClick(UGFxObject* _Event) {
   auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
   Data->SelectedIndex = Index;
   // Refused while the owner's transition runs: the entry can be confirmed again.
-  ParentManager->PushScreenOfClass(UGloamUIMainChallengeModeTypeScreen::StaticClass(), TRUE, Data);
+  ParentManager->OpenScreen(UGloamUIMainChallengeModeTypeScreen::StaticClass(), TRUE, Data);
 }
 
 void UGloamUIMainChallengeModeMapScreen::FillDataProvider(UGFxObject* _DataProvider) {
   FillCatalogueOptions(this, GetChallengeCatalogueMaps(), _DataProvider);
 }
 
-UBOOL UGloamUIMainChallengeModeMapScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIMainChallengeModeMapScreen::FillDisplayerData() {
   DisplayerData = nullptr;
   const TArray<FChallengeCatalogueEntry>& Maps = GetChallengeCatalogueMaps();
   if (!Maps.IsValidIndex(SelectedIndex)) return FALSE;
@@ -129,8 +129,8 @@ void UGloamUIMainChallengeModeTypeScreen::SetScreenData(UObject* _ScreenData) {
            *UGloamUIMenuScreenData::StaticClass()->GetName());
 }
 
-void UGloamUIMainChallengeModeTypeScreen::OnInstanceReleased() {
-  Super::OnInstanceReleased();
+void UGloamUIMainChallengeModeTypeScreen::OnUnloaded() {
+  Super::OnUnloaded();
   MapScreenData = nullptr;
 }
 
@@ -152,10 +152,10 @@ void UGloamUIMainChallengeModeTypeScreen::CutScoreRequest() {
   ScoreRequest = nullptr;
 }
 
-void UGloamUIMainChallengeModeTypeScreen::ClearClipReferences() {
+void UGloamUIMainChallengeModeTypeScreen::ClearMovieObjects() {
   DisplayerData = nullptr;
   CutScoreRequest();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainChallengeModeTypeScreen::BeginDestroy() {
@@ -163,8 +163,8 @@ void UGloamUIMainChallengeModeTypeScreen::BeginDestroy() {
   Super::BeginDestroy();
 }
 
-UBOOL UGloamUIMainChallengeModeTypeScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIMainChallengeModeTypeScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   if (!TypeScores.IsValidIndex(_NewIndex) || (TypeScores(_NewIndex).ScoreFlags & bAnswered)) return bResult;
   const TArray<FChallengeCatalogueEntry>& Maps = GetChallengeCatalogueMaps();
   const TArray<FChallengeCatalogueEntry>& Types = GetChallengeCatalogueTypes();
@@ -203,7 +203,7 @@ void UGloamUIMainChallengeModeTypeScreen::OnTypeScoreReceived(void* _Cell, UBOOL
     }
     Screen->PendingScoreIndex = -1;
     if (Screen->ScoreRequest == Cell) Screen->ScoreRequest = nullptr;
-    if (_bFound && Screen->ShouldShowDisplayer()) Screen->ShowDisplayer();
+    if (_bFound && Screen->FillDisplayerData()) Screen->ShowDisplayer();
   }
   delete Cell;
 }
@@ -232,7 +232,7 @@ void UGloamUIMainChallengeModeTypeScreen::FillDataProvider(UGFxObject* _DataProv
   FillCatalogueOptions(this, GetChallengeCatalogueTypes(), _DataProvider);
 }
 
-UBOOL UGloamUIMainChallengeModeTypeScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIMainChallengeModeTypeScreen::FillDisplayerData() {
   DisplayerData = nullptr;
   const TArray<FChallengeCatalogueEntry>& Types = GetChallengeCatalogueTypes();
   if (!Types.IsValidIndex(SelectedIndex)) return FALSE;

@@ -57,12 +57,12 @@ UGFxObject* MakeDescription(UGloamUIMenuScreen* _Screen, const FString& _NameKey
   UGloamUIMenu* Menu = _Screen->Menu;
   UGFxObject* Description = Menu ? Menu->CreateMovieObject(TEXT("Object")) : nullptr;
   if (!Description) return nullptr;
-  Description->SetString(TEXT("localizedName"), _Screen->Translate(_NameKey));
-  Description->SetString(TEXT("desc"), _Screen->Translate(_DescriptionKey));
+  Description->SetString(TEXT("localizedName"), _Screen->LocalizeText(_NameKey));
+  Description->SetString(TEXT("desc"), _Screen->LocalizeText(_DescriptionKey));
   Description->SetString(TEXT("textureName"), TexturePath(_Texture));
   if (UGFxObject* Bullets = Menu->CreateMovieArray()) {
     for (INT Index = 0; Index < _BulletKeys.Num(); ++Index)
-      Bullets->SetElement(Index, FASValue::String(_Screen->Translate(_BulletKeys(Index))));
+      Bullets->SetElement(Index, FASValue::String(_Screen->LocalizeText(_BulletKeys(Index))));
     Description->SetObject(TEXT("bulletPts"), Bullets);
   }
   return Description;
@@ -108,7 +108,7 @@ void UGloamUIMainDifficultyScreen::OnListItemClick(UGFxObject* _Event) {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   const INT Index = (INT)_Event->GetFloat(TEXT("index"));
   if (Index < 0 || Index >= UGloamDifficultyManager::GetDifficultyLevelCount()) {
-    if (Menu) Menu->PushScreenOfClass(UGloamUIMainCustomHardestScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->OpenScreen(UGloamUIMainCustomHardestScreen::StaticClass(), TRUE, nullptr);
     return;
   }
   ShowPlatformMessage(QuestionDifficultyChoice);
@@ -122,20 +122,20 @@ void UGloamUIMainDifficultyScreen::FillDataProvider(UGFxObject* _DataProvider) {
     const UGloamDifficultySettings* Settings = UGloamDifficultyManager::GetDifficultyLevelSettings(Level);
     if (!Settings) continue;
     FGloamUIOption Option;
-    Option.Label = Translate(Settings->NameKey);
+    Option.Label = LocalizeText(Settings->NameKey);
     Option.CurrentAction = TEXT("Menu_Confirm");
     if (Settings->bDefault) SelectedIndex = EntryCount;
-    AddEntry(_DataProvider, EntryCount, Menu->CreateOptionObject(Option));
+    AddEntry(_DataProvider, EntryCount, CreateOptionObject(Option));
   }
   if (const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition()) {
     FGloamUIOption Option;
-    Option.Label = Translate(Mode->NameKey);
+    Option.Label = LocalizeText(Mode->NameKey);
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddEntry(_DataProvider, EntryCount, Menu->CreateOptionObject(Option));
+    AddEntry(_DataProvider, EntryCount, CreateOptionObject(Option));
   }
 }
 
-UBOOL UGloamUIMainDifficultyScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIMainDifficultyScreen::FillDisplayerData() {
   DisplayerData = nullptr;
   if (SelectedIndex >= 0 && SelectedIndex < UGloamDifficultyManager::GetDifficultyLevelCount()) {
     const UGloamDifficultySettings* Level = UGloamDifficultyManager::GetDifficultyLevelSettings(SelectedIndex);
@@ -181,10 +181,10 @@ void UGloamUIMainDifficultyScreen::ReleasePictures() {
   HeldPictures.Empty();
 }
 
-void UGloamUIMainDifficultyScreen::ClearClipReferences() {
+void UGloamUIMainDifficultyScreen::ClearMovieObjects() {
   ReleasePictures();
   DisplayerData = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainDifficultyScreen::OnWarningStorageDeviceNeededDialogConfirmationEvent(BYTE /*Answer*/) { StartNewGame(); }
@@ -200,8 +200,8 @@ void UGloamUIMainCustomHardestScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("MainCustomHardestScreen"));
 }
 
-void UGloamUIMainCustomHardestScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIMainCustomHardestScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   FGloamUIContextAction Confirm;
   Confirm.ActionName = TEXT("CustomHardest_Confirm");
   _Actions.AddItem(Confirm);
@@ -221,8 +221,8 @@ void UGloamUIMainCustomHardestScreen::OnDialogAccepted() {
   StartCustomHardestGame();
 }
 
-void UGloamUIMainCustomHardestScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIMainCustomHardestScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(TEXT("CustomHardest_Confirm"))))
     ShowPlatformMessage(UGloamUIMainDifficultyScreen::QuestionDifficultyChoice);
 }
@@ -243,19 +243,19 @@ void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider
   const INT Count = UGloamDifficultyManager::GetDifficultyLevelCount();
   for (INT Level = 0; Level < Count; ++Level)
     if (const UGloamDifficultySettings* Settings = UGloamDifficultyManager::GetDifficultyLevelSettings(Level))
-      Levels.AddItem(Translate(Settings->NameKey));
+      Levels.AddItem(LocalizeText(Settings->NameKey));
   BaseDifficultyRowId = FirstCategoryRowId + Mode->Categories.Num();
   BaseDifficulty = Levels.Num() - 1;
   AddEntry(_DataProvider, EntryCount,
-           CreateListOption(BaseDifficultyRowId, Translate(TEXT("CHM_DifficultySetting")), BaseDifficulty, Levels, TRUE));
+           CreateChoiceOption(BaseDifficultyRowId, LocalizeText(TEXT("CHM_DifficultySetting")), BaseDifficulty, Levels, TRUE));
   for (INT Category = 0; Category < Mode->Categories.Num(); ++Category) {
     const FGloamCustomHardestCategory& Group = Mode->Categories(Category);
-    UGFxObject* HeaderRow = CreatePlainOption(FirstCategoryRowId + Category, Translate(Group.LabelKey));
+    UGFxObject* HeaderRow = CreatePlainOption(FirstCategoryRowId + Category, LocalizeText(Group.LabelKey));
     if (HeaderRow) HeaderRow->SetBool(TEXT("bIsCategory"), TRUE);
     AddEntry(_DataProvider, EntryCount, HeaderRow);
     for (INT Option = 0; Option < CHM_Count; ++Option) {
       if (!((Group.OptionSet >> Option) & 1)) continue;
-      UGFxObject* Row = CreateToggleOption(Option, Translate(GetCustomHardestOptionKey(Option)), IsOptionOn(Option), TRUE);
+      UGFxObject* Row = CreateToggleOption(Option, LocalizeText(GetCustomHardestOptionKey(Option)), IsOptionOn(Option), TRUE);
       if (Row) Row->SetInt(TEXT("count"), Mode->SwitchPoints[Option]);
       AddEntry(_DataProvider, EntryCount, Row);
     }
@@ -263,7 +263,7 @@ void UGloamUIMainCustomHardestScreen::FillDataProvider(UGFxObject* _DataProvider
   UpdatePoints();
 }
 
-UBOOL UGloamUIMainCustomHardestScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIMainCustomHardestScreen::FillDisplayerData() {
   DisplayerData = nullptr;
   const INT Row = SelectedOptionId;
   if (Row < 0 || !Menu) return FALSE;
@@ -274,20 +274,20 @@ UBOOL UGloamUIMainCustomHardestScreen::ShouldShowDisplayer() {
   if (Row < CHM_Count) {
     const FString Key = GetCustomHardestOptionKey(Row);
     const INT Points = Mode ? Mode->SwitchPoints[Row] : 0;
-    Description->SetString(TEXT("label"), Translate(Key));
-    Description->SetString(TEXT("desc"), Translate(Key + TEXT("_Desc")));
+    Description->SetString(TEXT("label"), LocalizeText(Key));
+    Description->SetString(TEXT("desc"), LocalizeText(Key + TEXT("_Desc")));
     Description->SetInt(TEXT("count"), (INT)((FLOAT)Points * GetBaseMultiplier()));
     Description->SetFloat(TEXT("multiplier"), 0.f);
   } else if (Row < BaseDifficultyRowId) {
     if (!Mode || !Mode->Categories.IsValidIndex(Row - FirstCategoryRowId)) return FALSE;
     const FGloamCustomHardestCategory& Group = Mode->Categories(Row - FirstCategoryRowId);
-    Description->SetString(TEXT("label"), Translate(Group.LabelKey));
-    Description->SetString(TEXT("desc"), Translate(Group.DescriptionKey));
+    Description->SetString(TEXT("label"), LocalizeText(Group.LabelKey));
+    Description->SetString(TEXT("desc"), LocalizeText(Group.DescriptionKey));
     Description->SetInt(TEXT("count"), -1);
     Description->SetFloat(TEXT("multiplier"), 0.f);
   } else if (Row == BaseDifficultyRowId && Base) {
-    Description->SetString(TEXT("label"), Translate(Base->NameKey));
-    Description->SetString(TEXT("desc"), Translate(Base->DescriptionKey));
+    Description->SetString(TEXT("label"), LocalizeText(Base->NameKey));
+    Description->SetString(TEXT("desc"), LocalizeText(Base->DescriptionKey));
     Description->SetInt(TEXT("count"), -1);
     Description->SetFloat(TEXT("multiplier"), Base->PointsMultiplier);
   } else {
@@ -315,13 +315,13 @@ void UGloamUIMainCustomHardestScreen::OnListChanged(INT _RowId, INT _Value) {
   if (_RowId != BaseDifficultyRowId) return;
   BaseDifficulty = _Value;
   UpdatePoints();
-  if (ShouldShowDisplayer()) ShowDisplayer();
+  if (FillDisplayerData()) ShowDisplayer();
 }
 
-void UGloamUIMainCustomHardestScreen::ClearClipReferences() {
+void UGloamUIMainCustomHardestScreen::ClearMovieObjects() {
   TotalPointsText = ModifiedTotalPointsText = MultiplierText = nullptr;
   DisplayerData = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainCustomHardestScreen::OnWarningStorageDeviceNeededDialogConfirmationEvent(BYTE /*Answer*/) {

@@ -38,10 +38,10 @@ void UGloamUIMainLeaderboardsSelectionScreen::OnListItemClick(UGFxObject* _Event
 }
 
 void UGloamUIMainLeaderboardsSelectionScreen::OpenSelectedLeaderboardScreen() {
-  if (UClass* Class = BoardScreenClass(SelectedBoard); Class && Menu) Menu->PushScreenOfClass(Class, TRUE, nullptr);
+  if (UClass* Class = BoardScreenClass(SelectedBoard); Class && Menu) Menu->OpenScreen(Class, TRUE, nullptr);
 }
 
-FString UGloamUIMainLeaderboardsSelectionScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIMainLeaderboardsSelectionScreen::GetOptionLabelKey(INT _OptionId) const {
   return _OptionId >= 0 && _OptionId < BOARD_Count ? FString(BoardTitleKeys[_OptionId]) : FString();
 }
 
@@ -51,9 +51,9 @@ void UGloamUIMainLeaderboardsSelectionScreen::FillDataProvider(UGFxObject* _Data
   for (INT Board = 0; Board < BOARD_Count; ++Board) {
     FGloamUIOption Option;
     Option.OptionId = Board;
-    Option.Label = Translate(GetItemKey(Board));
+    Option.Label = LocalizeText(GetOptionLabelKey(Board));
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(Board, FASValue::Object(Menu->CreateOptionObject(Option)));
+    _DataProvider->SetElement(Board, FASValue::Object(CreateOptionObject(Option)));
   }
   EntryCount = BOARD_Count;
   _DataProvider->SetInt(TEXT("length"), EntryCount);

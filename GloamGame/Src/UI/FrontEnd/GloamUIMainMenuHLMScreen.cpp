@@ -114,7 +114,7 @@ void UGloamUIMainMenuHLMScreen::Update(FLOAT _DeltaTime) {
   Super::Update(_DeltaTime);
   if (!HasFlag(bEmailCommitted) || Mode != HLM_Validate || !SubmitButton) return;
   const TCHAR* Key = Email == AccountEmail ? TEXT("TRC_HLM_Validate_Button") : TEXT("TRC_HLM_Confirm_Button");
-  SubmitButton->SetString(TEXT("label"), Translate(Key));
+  SubmitButton->SetString(TEXT("label"), LocalizeText(Key));
 }
 
 UBOOL UGloamUIMainMenuHLMScreen::CanNavigateBack(INT _Reason) {
@@ -133,8 +133,8 @@ UBOOL UGloamUIMainMenuHLMScreen::CanNavigateBack(INT _Reason) {
   return TRUE;
 }
 
-void UGloamUIMainMenuHLMScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIMainMenuHLMScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   PollAccount();
 }
 
@@ -177,12 +177,12 @@ void UGloamUIMainMenuHLMScreen::OnFocusGained() {
   State = HLMS_Checking;
 }
 
-void UGloamUIMainMenuHLMScreen::ClearClipReferences() {
+void UGloamUIMainMenuHLMScreen::ClearMovieObjects() {
   FormHolder = DescriptionText = EmailInput = EmailError = SubmitButton = nullptr;
   LoadingClip = ResultHolder = ResultText = nullptr;
   if (Monitor) Monitor->StopMonitoring();
   if (mSubscriber) mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainMenuHLMScreen::OnDialogAccepted() {
@@ -241,10 +241,10 @@ void UGloamUIMainMenuHLMScreen::PollAccount() {
 
 void UGloamUIMainMenuHLMScreen::SetMode(BYTE _Mode) {
   const TCHAR* Word = ModeWords[_Mode <= HLM_Confirm ? _Mode : (BYTE)HLM_Register];
-  DescriptionString = Translate(FString::Printf(TEXT("TRC_HLM_%s_Description"), Word));
-  SuccessString = Translate(FString::Printf(TEXT("TRC_HLM_%s_Success"), Word));
-  ButtonString = Translate(FString::Printf(TEXT("TRC_HLM_%s_Button"), Word));
-  Email = Translate(FString::Printf(TEXT("TRC_HLM_%s_DefaultEmail"), Word));
+  DescriptionString = LocalizeText(FString::Printf(TEXT("TRC_HLM_%s_Description"), Word));
+  SuccessString = LocalizeText(FString::Printf(TEXT("TRC_HLM_%s_Success"), Word));
+  ButtonString = LocalizeText(FString::Printf(TEXT("TRC_HLM_%s_Button"), Word));
+  Email = LocalizeText(FString::Printf(TEXT("TRC_HLM_%s_DefaultEmail"), Word));
   Mode = _Mode;
 }
 
@@ -281,7 +281,7 @@ void UGloamUIMainMenuHLMScreen::SetupForm() {
   if (State != HLMS_Form && State != HLMS_AwaitingAccount) return;
   State = HLMS_Form;
   ShowText(DescriptionText, DescriptionString);
-  ShowText(EmailError, Translate(TEXT("HLMMenu_EmailError")));
+  ShowText(EmailError, LocalizeText(TEXT("HLMMenu_EmailError")));
   if (SubmitButton) SubmitButton->SetString(TEXT("label"), ButtonString);
   OnEmailChanged(Email);
   UpdateSubmitButton(HasFlag(bCanSubmit), TRUE);
@@ -326,7 +326,7 @@ void UGloamUIMainMenuHLMScreen::SetContextBar(const FString& _ConfirmLabelKey) {
   }
   FGloamUIContextAction Confirm;
   Confirm.ActionName = TEXT("Menu_Confirm");
-  Confirm.Description = _ConfirmLabelKey.IsEmpty() ? FString() : Translate(_ConfirmLabelKey);
+  Confirm.Description = _ConfirmLabelKey.IsEmpty() ? FString() : LocalizeText(_ConfirmLabelKey);
   Actions.AddItem(Confirm);
   Bar->SetActions(Actions);
 }
@@ -349,12 +349,12 @@ void UGloamUIMainMenuHLMScreen::Submit() {
 void UGloamUIMainMenuHLMScreen::ShowResult(UBOOL _bSuccess) {
   State = HLMS_Result;
   if (_bSuccess) {
-    if (Mode == HLM_Validate && Email != AccountEmail) SuccessString = Translate(TEXT("TRC_HLM_Confirm_Success"));
+    if (Mode == HLM_Validate && Email != AccountEmail) SuccessString = LocalizeText(TEXT("TRC_HLM_Confirm_Success"));
     ReplaceAll(SuccessString, TEXT("%EMAIL"), Email);
     ShowText(ResultText, SuccessString);
     RefreshFocus(FALSE);
   } else {
-    ShowText(ResultText, Translate(TEXT("TRC_HLM_Error")));
+    ShowText(ResultText, LocalizeText(TEXT("TRC_HLM_Error")));
   }
   SetContextBar(TEXT("HLMMenu_ConfirmAction_Continue"));
   PlayLabel(FormHolder, TEXT("_Outro"));

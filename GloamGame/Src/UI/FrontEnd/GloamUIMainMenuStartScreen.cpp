@@ -35,8 +35,8 @@ INT UGloamUIMainMenuStartScreen::FindPressingDevice(const UGloamInputManager* _I
   return -1;
 }
 
-void UGloamUIMainMenuStartScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIMainMenuStartScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   UPlatformManager* Platform = UPlatformManager::Get();
   if (Stage == STARTSTAGE_WaitForDevice) {
     const INT Device = FindPressingDevice(GetGloamInputManager());

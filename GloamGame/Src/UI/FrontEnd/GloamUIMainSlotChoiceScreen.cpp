@@ -91,8 +91,8 @@ UGloamEngine* UGloamUIMainSlotChoiceScreen::GetEngine() { return Cast<UGloamEngi
 
 // -- Slot choice -----------------------------------------------------------------------------------
 
-void UGloamUIMainSlotChoiceScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIMainSlotChoiceScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(DeleteSlotAction)) && CanDeleteSelectedSlot()) AskDeleteSlot();
 }
 
@@ -101,8 +101,8 @@ void UGloamUIMainSlotChoiceScreen::RefreshContextBarItems() {
   if (Bar) Bar->SetActionEnabled(FString(DeleteSlotAction), CanDeleteSelectedSlot(), TRUE);
 }
 
-void UGloamUIMainSlotChoiceScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIMainSlotChoiceScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   FGloamUIContextAction Delete;
   Delete.ActionName = FString(DeleteSlotAction);
   _Actions.AddItem(Delete);
@@ -137,8 +137,8 @@ void UGloamUIMainSlotChoiceScreen::OnFocusGained() {
   UpdateSelectedSlotEmpty();
 }
 
-UBOOL UGloamUIMainSlotChoiceScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIMainSlotChoiceScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   if (ListClip) HighlightItem(FALSE, _OldIndex);
   UpdateSelectedSlotEmpty();
   return bResult;
@@ -165,7 +165,7 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
     const INT State = Engine->GetSaveSlotState(Slot);
     if (Mode == SCM_SelectSlot || Mode == SCM_Load) Item.bEnabled = State != SaveSlotStatus_SlotCorrupted;
     if (State != SaveSlotStatus_Fine) {
-      Item.CorruptedMessage = Translate(UGloamEngine::GetSaveSlotStatusText(State));
+      Item.CorruptedMessage = LocalizeText(UGloamEngine::GetSaveSlotStatusText(State));
       Item.bIsEmpty = 0;
       if (State == SaveSlotStatus_SlotCorrupted) bCorruptedSlotSeen = TRUE;
     }
@@ -180,12 +180,12 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
         Item.Difficulty.Empty();
         Item.LastSaveDate.Empty();
         Item.PlayedTime.Empty();
-        Item.IronManMessage = Translate(TEXT("IronManGameOverWarning"));
+        Item.IronManMessage = LocalizeText(TEXT("IronManGameOverWarning"));
       }
     }
     if (Mode == SCM_Load && Item.bIsEmpty) Item.bEnabled = 0;
-    Item.CheckpointType = Slot == 0 ? Translate(TEXT("Global_SaveSlot_Active"))
-                                    : FormatSlotTitle(Translate(TEXT("Global_SaveSlot")), Slot);
+    Item.CheckpointType = Slot == 0 ? LocalizeText(TEXT("Global_SaveSlot_Active"))
+                                    : FormatSlotTitle(LocalizeText(TEXT("Global_SaveSlot")), Slot);
     _DataProvider->SetElement(EntryCount++, FASValue::Object(CreateSaveSlotOptionObject(Item)));
     _DataProvider->SetInt(TEXT("length"), EntryCount);
   }
@@ -194,9 +194,9 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
   if (bCorruptedSlotSeen && Mode != SCM_NewGame) ShowMessage(SLOTMSG_SlotCorrupt, nullptr, nullptr);
 }
 
-void UGloamUIMainSlotChoiceScreen::ClearClipReferences() {
+void UGloamUIMainSlotChoiceScreen::ClearMovieObjects() {
   if (mSubscriber) mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIMainSlotChoiceScreen::OnMessage(const FBroadcastMessage& _Message) {
@@ -290,7 +290,7 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
   case SCM_Load: {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(this);
     Data->SelectedIndex = SelectedIndex;
-    PushScreenOfClass(UGloamUILoadOptionsScreen::StaticClass(), TRUE, Data);
+    OpenScreen(UGloamUILoadOptionsScreen::StaticClass(), TRUE, Data);
     break;
   }
   default: break;
@@ -299,7 +299,7 @@ void UGloamUIMainSlotChoiceScreen::ConfirmSlot() {
 
 void UGloamUIMainSlotChoiceScreen::StartNewGameInSlot() {
   if (UGloamEngine* Engine = GetEngine()) Engine->SetCurrentSaveSlot(GetSelectedSlot());
-  if (Menu) Menu->PushScreenOfClass(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
+  if (Menu) Menu->OpenScreen(UGloamUIMainDifficultyScreen::StaticClass(), TRUE, nullptr);
 }
 
 void UGloamUIMainSlotChoiceScreen::SelectSlot() {

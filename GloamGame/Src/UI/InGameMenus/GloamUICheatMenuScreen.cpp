@@ -206,15 +206,15 @@ void UGloamUICheatMenuScreen::OnHideAnimationEnded() {
   RestoreScreenMessages();
 }
 
-void UGloamUICheatMenuScreen::ClearClipReferences() {
+void UGloamUICheatMenuScreen::ClearMovieObjects() {
   if (UGloamCheatMenuBase* Manager = GetManager()) Manager->RemoveParameter(LeaderboardCategory, LeaderboardItem);
   // A menu closed without the hide's end still gives the warnings back.
   RestoreScreenMessages();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUICheatMenuScreen::GoToStealthChallengeLeaderboardScreen() {
-  if (Menu) Menu->PushScreenOfClass(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, LeaderboardScreenData);
+  if (Menu) Menu->OpenScreen(UGloamUILeaderboardsMenuChallengeScreen::StaticClass(), TRUE, LeaderboardScreenData);
 }
 
 UBOOL UGloamUICheatMenuScreen::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {

@@ -75,15 +75,15 @@ void UGloamUIControllerSettingsScreen::RefreshBindings() {
       UGFxObject* Clip = mControlsMapClip->GetObject(Button);
       if (!Clip) continue;
       const FString Current = Clip->GetText();
-      const FString Name = Translate(Action.ToString());
+      const FString Name = LocalizeText(Action.ToString());
       Clip->SetText(Current.IsEmpty() ? Name : Current + TEXT(" / ") + Name);
       Clip->SetVisible(TRUE);
     }
   }
 }
 
-void UGloamUIControllerSettingsScreen::ClearClipReferences() {
+void UGloamUIControllerSettingsScreen::ClearMovieObjects() {
   mControlsDisplayerClip = nullptr;
   mControlsMapClip = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }

@@ -42,7 +42,7 @@ void OpenInGameSaveSlotScreen(UGloamUIMenuScreen* _Screen, INT _Mode) {
   if (GIsEditor || !Engine || Engine->IsSaveSlotQueueEmpty()) {
     auto* Data = ConstructObject<UGloamUIMenuScreenData>(_Screen);
     if (_Mode != INDEX_NONE) Data->SelectedIndex = _Mode;
-    if (_Screen->Menu) _Screen->Menu->PushScreenOfClass(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
+    if (_Screen->Menu) _Screen->Menu->OpenScreen(UGloamUIMainSlotChoiceScreen::StaticClass(), TRUE, Data);
     return;
   }
   Engine->ShowPleaseWait(_Screen, FName(TEXT("OnPleaseWaitConfirmationEvent")));
@@ -64,9 +64,9 @@ INT GetClickedOptionId(UGFxObject* _Item, INT _Current) {
   return Id.Type == 2 ? (INT)Id.n : _Current;
 }
 
-void AddInGameMenuEntry(UGloamUIMenu* _Menu, UGFxObject* _DataProvider, INT& _Count, const FGloamUIOption& _Option) {
-  if (!_Menu || !_DataProvider) return;
-  _DataProvider->SetElement(_Count++, FASValue::Object(_Menu->CreateOptionObject(_Option)));
+void AddInGameMenuEntry(UGloamUIMenuScreen* _Screen, UGFxObject* _DataProvider, INT& _Count, const FGloamUIOption& _Option) {
+  if (!_Screen || !_DataProvider) return;
+  _DataProvider->SetElement(_Count++, FASValue::Object(_Screen->CreateOptionObject(_Option)));
   _DataProvider->SetInt(TEXT("length"), _Count);
 }
 
@@ -191,20 +191,20 @@ void UGloamUIDeathMenuScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
     Option.OptionId = Id;
-    Option.Label = Translate(GetEntryLabelKey(Id));
+    Option.Label = LocalizeText(GetEntryLabelKey(Id));
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
+    AddInGameMenuEntry(this, _DataProvider, EntryCount, Option);
   }
 }
 
 void UGloamUIDeathMenuScreen::UpdateEntryHelp(INT _OptionId) {
-  if (_OptionId == DEATHENTRY_MainMenu && Menu) Menu->SetHelpText(Translate(TEXT("Global_MainMenu_Death_HELP")), FALSE);
+  if (_OptionId == DEATHENTRY_MainMenu && Menu) Menu->SetHelpText(LocalizeText(TEXT("Global_MainMenu_Death_HELP")), FALSE);
 }
 
-void UGloamUIDeathMenuScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIDeathMenuScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   UpdateEntryHelp(_NewOptionId);
 }
 
@@ -231,12 +231,12 @@ void UGloamUIDeathMenuScreen::BindClips() {
   ContentClip->SetBool(TEXT("isChapterFail"), Component->IsChapterFailed());
 }
 
-void UGloamUIDeathMenuScreen::ClearClipReferences() {
+void UGloamUIDeathMenuScreen::ClearMovieObjects() {
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIDeathMenuScreen::OnListItemClick(UGFxObject* _Item) {

@@ -47,12 +47,12 @@ UGloamInventorySystem_Shop* UGloamUIFocusUpgradesScreen::GetFocusShop() {
   return Game ? Cast<UGloamInventorySystem_Shop>(Game->FocusUpgradeInventory) : nullptr;
 }
 
-void UGloamUIFocusUpgradesScreen::ClearClipReferences() {
+void UGloamUIFocusUpgradesScreen::ClearMovieObjects() {
   if (UGloamInventorySystem_Shop* Shop = GetFocusShop()) {
     Shop->EmptyLockedItemNames();
     Shop->EmptyUnlockedItemNames();
   }
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIFocusUpgradesScreen::BindInventories() {
@@ -121,7 +121,7 @@ void UGloamUIFocusPointShopScreen::SetScreenData(UObject* _ScreenData) {
   if (const UGloamUIMenuScreenData* Data = Cast<UGloamUIMenuScreenData>(_ScreenData)) mPrice = Data->SelectedIndex;
 }
 
-void UGloamUIFocusPointShopScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUIFocusPointShopScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   for (const TCHAR* Name : {TEXT("Menu_Accept"), TEXT("Menu_Refuse")}) {
     FGloamUIContextAction Action;
     Action.ActionName = Name;
@@ -152,16 +152,16 @@ void UGloamUIFocusPointShopScreen::BindClips() {
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
 }
 
-void UGloamUIFocusPointShopScreen::ClearClipReferences() {
+void UGloamUIFocusPointShopScreen::ClearMovieObjects() {
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
-void UGloamUIFocusPointShopScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIFocusPointShopScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (bInputDeviceChanged) mFlags |= FOCUSSHOP_RefreshContextBar;
   // With the mouse the prompt's click buys; only the pad's confirm is polled.
   if (HasEnoughMoney() && !GUsingKeyboardMouse && Menu && Menu->IsActionRequested(FName(TEXT("Menu_Confirm")))) {

@@ -130,11 +130,11 @@ void UGloamUIGameMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
     Option.OptionId = Id;
-    Option.Label = Translate(GetEntryLabelKey(Id));
+    Option.Label = LocalizeText(GetEntryLabelKey(Id));
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
+    AddInGameMenuEntry(this, _DataProvider, EntryCount, Option);
   }
 }
 
@@ -146,12 +146,12 @@ void UGloamUIGameMenuMainScreen::BindClips() {
   mSubscriber->Subscribe(BROADCAST_EngineSavesChanged);
 }
 
-void UGloamUIGameMenuMainScreen::ClearClipReferences() {
+void UGloamUIGameMenuMainScreen::ClearMovieObjects() {
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIGameMenuMainScreen::OnPleaseWaitConfirmationEvent(BYTE /*_Result*/) {
@@ -164,7 +164,7 @@ void UGloamUIGameMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   switch (GetClickedOptionId(_Item, SelectedOptionId)) {
   case GAMEENTRY_CheatMenu:
-    if (Menu) Menu->PushScreenOfClass(UGloamUICheatMenuScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->OpenScreen(UGloamUICheatMenuScreen::StaticClass(), TRUE, nullptr);
     break;
   case GAMEENTRY_Save:
   case GAMEENTRY_LoadOptions: {
@@ -177,7 +177,7 @@ void UGloamUIGameMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
   case GAMEENTRY_LoadRecent: ShowPlatformMessage(MENUMSG_LoadRecent); break;
   case GAMEENTRY_RestartChallenge: ShowPlatformMessage(MENUMSG_RestartChallenge); break;
   case GAMEENTRY_CancelQuest: ShowPlatformMessage(MENUMSG_BackToHub); break;
-  case GAMEENTRY_Settings: PushScreenOfClass(UGloamUISettingsCategoryScreen::StaticClass(), TRUE, nullptr); break;
+  case GAMEENTRY_Settings: OpenScreen(UGloamUISettingsCategoryScreen::StaticClass(), TRUE, nullptr); break;
   case GAMEENTRY_MainMenu: ShowPlatformMessage(MENUMSG_QuitToMainMenu); break;
   default: break;
   }

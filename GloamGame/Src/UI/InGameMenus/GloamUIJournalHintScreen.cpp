@@ -76,14 +76,14 @@ void UGloamUIJournalHintScreen::FillDataProvider(UGFxObject* _DataProvider) {
     UGFxObject* Entry = Menu->CreateMovieObject(TEXT("Object"));
     if (!Entry) continue;
     Entry->SetString(TEXT("label"), LocalizeItemName(Item));
-    Entry->SetBool(TEXT("bIsNew"), Inventory->IsNewItem(Item->GetFName()));
+    Entry->SetBool(TEXT("bIsNew"), Inventory->IsItemNew(Item->GetFName()));
     _DataProvider->SetElement(Index, FASValue::Object(Entry));
   }
   EntryCount = mHintNames.Num();
   _DataProvider->SetInt(TEXT("length"), EntryCount);
 }
 
-UBOOL UGloamUIJournalHintScreen::RefreshSelectedElement() {
+UBOOL UGloamUIJournalHintScreen::FillDisplayerData() {
   if (!mHintNames.IsValidIndex(SelectedIndex) || !Menu) return FALSE;
   UGloamInventoryItemSettings* Item = FindHintItem(mHintNames(SelectedIndex));
   UGFxObject* Element = Menu->CreateMovieObject(TEXT("Object"));
@@ -109,8 +109,8 @@ void UGloamUIJournalHintScreen::MarkEntrySeen(INT _Index) {
   DataProvider->Invoke(TEXT("invalidate"));
 }
 
-UBOOL UGloamUIJournalHintScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIJournalHintScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   MarkEntrySeen(_OldIndex);
   return bResult;
 }
@@ -121,7 +121,7 @@ void UGloamUIJournalHintScreen::OnFocusLost() {
   MarkEntrySeen(Selected);
 }
 
-void UGloamUIJournalHintScreen::RefreshIfShown(FLOAT /*_DeltaTime*/) {
+void UGloamUIJournalHintScreen::UpdateScreen(FLOAT /*_DeltaTime*/) {
   if (!Menu || !Menu->mActionMapManager || !DisplayerClip) return;
   const FLOAT Value = Menu->mActionMapManager->GetActionValue(FName(TEXT("ScrollY")));
   if (Abs(Value) >= 1e-8f) DisplayerClip->SetInt(TEXT("scrollContent"), GetHintScrollStep(Value));
@@ -144,11 +144,11 @@ void UGloamUIJournalHintScreen::ShowAnimated() {
   if (UGloamUIJournalMenu* Journal = Cast<UGloamUIJournalMenu>(Menu); Journal && Journal->IsMapShown()) Journal->SetMapVisible(FALSE, FALSE);
 }
 
-void UGloamUIJournalHintScreen::ClearClipReferences() {
+void UGloamUIJournalHintScreen::ClearMovieObjects() {
   for (FName Name : mHintNames) {
     UGloamInventoryItemSettings* Item = FindHintItem(Name);
     if (Item && Menu && !GetItemImagePath(Item).IsEmpty()) Menu->UnregisterImage(Item->mIconReference);
   }
   mHintNames.Empty();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }

@@ -42,14 +42,6 @@ IMPLEMENT_CLASS(UGloamUIJournalCollectionScreen) {
 }
 IMPLEMENT_CLASS(UGloamUIJournalMSLootCollectionScreen) {}
 IMPLEMENT_CLASS(UGloamUIJournalMSDocumentScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalUpgradesScreen) {
-  PROPERTY(ItemNames, CPF_Transient);
-  PROPERTY(HeldResources, CPF_Transient);
-}
-IMPLEMENT_CLASS(UGloamUIJournalBuffsScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalConsumablesScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalGearUpgradesScreen) {}
-IMPLEMENT_CLASS(UGloamUIJournalMSPlayerScreen) {}
 
 namespace {
 
@@ -147,7 +139,7 @@ void UGloamUIJournalItemScreen::FillDataProvider(UGFxObject* _DataProvider) {
     CollectKnownItems(ShownCollection, Candidates);
   } else {
     TArray<UGloamInventoryItemSettings*> Held;
-    Inventory->GetItemsWithPrefix(Held, GetItemPrefix());
+    Inventory->CollectItemsWithPrefix(Held, GetItemPrefix().IsEmpty() ? FName() : FName(*GetItemPrefix()));
     for (const UGloamInventoryItemSettings* Item : Held)
       if (Item) Candidates.AddUniqueItem(Item->GetFName());
   }
@@ -161,7 +153,7 @@ void UGloamUIJournalItemScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (!Entry) continue;
     Entry->SetInt(TEXT("optionID"), Index);
     Entry->SetString(TEXT("label"), LocalizeItemName(Item));
-    Entry->SetBool(TEXT("bIsNew"), Inventory->IsNewItem(Name));
+    Entry->SetBool(TEXT("bIsNew"), Inventory->IsItemNew(Name));
     _DataProvider->SetElement(Index, FASValue::Object(Entry));
   }
   EntryCount = ItemNames.Num();
@@ -170,12 +162,11 @@ void UGloamUIJournalItemScreen::FillDataProvider(UGFxObject* _DataProvider) {
 }
 
 void UGloamUIJournalItemScreen::ShowSelectedItem() {
-  RefreshSelectedElement();
-  if (DisplayerClip && DisplayerData && ShouldShowDisplayer()) ShowDisplayer();
+  if (DisplayerClip && DisplayerData && FillDisplayerData()) ShowDisplayer();
 }
 
-void UGloamUIJournalItemScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIJournalItemScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   ShowSelectedItem();
 }
 
@@ -186,22 +177,22 @@ void UGloamUIJournalItemScreen::ShowAnimated() {
 
 void UGloamUIJournalItemScreen::ReleaseItemResources() { ReleaseHeldResources(Menu, HeldResources); }
 
-void UGloamUIJournalItemScreen::ClearClipReferences() {
+void UGloamUIJournalItemScreen::ClearMovieObjects() {
   ReleaseItemResources();
   ItemNames.Empty();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 // -- Documents -------------------------------------------------------------------------------------
 
-void UGloamUIJournalDocumentScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIJournalDocumentScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (!DisplayerClip || !Menu || !Menu->mActionMapManager) return;
   const FLOAT Value = Menu->mActionMapManager->GetActionValue(FName(TEXT("ScrollY")));
   if (Abs(Value) >= 1e-8f) DisplayerClip->SetInt(TEXT("scrollContent"), GetHintScrollStep(Value));
 }
 
-UBOOL UGloamUIJournalDocumentScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIJournalDocumentScreen::FillDisplayerData() {
   // An index outside the list, or a name the database does not know, leaves the panel as it was.
   const UGloamInventoryItemSettings* Item = GetSelectedItem();
   if (!Item || !DisplayerData) return FALSE;
@@ -266,8 +257,8 @@ void UGloamUIJournalLootScreen::OnMouseHover(UGFxObject* _Event) {
   mbAllowsDragging = bOver ? 1 : 0;
 }
 
-void UGloamUIJournalLootScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIJournalLootScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   FGloamUIContextAction Rotate;
   Rotate.ActionName = TEXT("MeshRotateY");
   _Actions.AddItem(Rotate);
@@ -279,12 +270,12 @@ void UGloamUIJournalLootScreen::UpdateContextBarItems() {
     Bar->SetActionEnabled(TEXT("MeshRotateY"), HasItemMesh(FindJournalItem(ItemNames(SelectedIndex))), TRUE);
 }
 
-void UGloamUIJournalLootScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIJournalLootScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   LootFlags |= LOOT_RefreshContextBar;
 }
 
-UBOOL UGloamUIJournalLootScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIJournalLootScreen::FillDisplayerData() {
   const UGloamInventoryItemSettings* Item = GetSelectedItem();
   if (!Item || !DisplayerData) return FALSE;
   DisplayerData->SetString(TEXT("label"), LocalizeItemName(Item));
@@ -327,8 +318,8 @@ void UGloamUIJournalLootScreen::UpdatePreviewRotation(FLOAT _DeltaTime) {
   MeshLoader->SetTransform(TurnPreviewTransform(MeshLoader->Transform, Yaw, Pitch, _DeltaTime));
 }
 
-void UGloamUIJournalLootScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIJournalLootScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (!Menu || !Menu->mActionMapManager) return;
   UpdatePreviewRotation(_DeltaTime);
   if (!(LootFlags & LOOT_RefreshContextBar)) return;
@@ -336,13 +327,13 @@ void UGloamUIJournalLootScreen::RefreshIfShown(FLOAT _DeltaTime) {
   LootFlags &= ~(DWORD)LOOT_RefreshContextBar;
 }
 
-void UGloamUIJournalLootScreen::ClearClipReferences() {
+void UGloamUIJournalLootScreen::ClearMovieObjects() {
   MeshLoader = nullptr;
   ImageLoader = nullptr;
   LootFlags = 0;
   IdleTime = 0.f;
   mbAllowsDragging = 0;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 // -- Collections and document sets -----------------------------------------------------------------
@@ -353,13 +344,13 @@ void UGloamUIJournalCollectionScreen::SetScreenData(UObject* _ScreenData) {
     SelectedItemName = ObjectNameOf(Data->mItem);
 }
 
-void UGloamUIJournalCollectionScreen::ClearClipReferences() {
+void UGloamUIJournalCollectionScreen::ClearMovieObjects() {
   Collections.Empty();
   SelectedItemName = NAME_None;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
-UBOOL UGloamUIJournalCollectionScreen::ShouldShowDisplayer() {
+UBOOL UGloamUIJournalCollectionScreen::FillDisplayerData() {
   if (!DataProvider || SelectedIndex < 0 || SelectedIndex >= DataProvider->GetElementCount()) return FALSE;
   DisplayerData = DataProvider->GetElement(SelectedIndex).o;
   return TRUE;
@@ -396,9 +387,9 @@ void UGloamUIJournalCollectionScreen::FillDataProvider(UGFxObject* _DataProvider
   if (EntryCount > 0 && !Collections.IsValidIndex(SelectedIndex)) SelectedIndex = SelectedOptionId = 0;
 }
 
-void UGloamUIJournalCollectionScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
-  if (DisplayerClip && ShouldShowDisplayer()) ShowDisplayer();
+void UGloamUIJournalCollectionScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
+  if (DisplayerClip && FillDisplayerData()) ShowDisplayer();
 }
 
 void UGloamUIJournalCollectionScreen::OnListItemClick(UGFxObject* _Event) {
@@ -408,140 +399,6 @@ void UGloamUIJournalCollectionScreen::OnListItemClick(UGFxObject* _Event) {
   Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   auto* Data = ConstructObject<UGloamUICollectibleScreenData>(this);
   Data->mCollection = Collections(Index);
-  Menu->PushScreenOfClass(ItemScreen, TRUE, Data);
+  Menu->OpenScreen(ItemScreen, TRUE, Data);
 }
 
-// -- Upgrades --------------------------------------------------------------------------------------
-
-UBOOL UGloamUIJournalUpgradesScreen::FillItemEntry(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) {
-  UGloamInventorySystem* Inventory = JournalHeroInventory();
-  if (!_Item || !_Entry || !Inventory) return FALSE;
-  _Entry->SetString(TEXT("label"), LocalizeItemName(_Item));
-  _Entry->SetBool(TEXT("bIsNew"), Inventory->IsNewItem(_Item->GetFName()));
-  _Entry->SetBool(TEXT("bHidePrice"), TRUE);
-  _Entry->SetInt(TEXT("itemState"), 1);
-  const FString Image = GetItemImagePath(_Item);
-  HoldItemResources(Menu, _Item, FALSE, HeldResources);
-  _Entry->SetString(TEXT("textureName"), Image);
-  return FillItemDetails(_Item, _Entry);
-}
-
-void UGloamUIJournalUpgradesScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  ReleaseItemResources();
-  ItemNames.Empty();
-  EntryCount = 0;
-  const UGloamInventorySystem* Inventory = JournalHeroInventory();
-  if (!_DataProvider || !Menu || !Inventory) return;
-  TArray<UGloamInventoryItemSettings*> Held;
-  Inventory->GetItemsWithPrefix(Held, GetItemCategory().ToString());
-  for (UGloamInventoryItemSettings* Item : Held) {
-    if (!Item || !FindJournalItem(Item->GetFName())) continue;
-    UGFxObject* Entry = Menu->CreateMovieObject(TEXT("Object"));
-    if (!Entry) continue;
-    const INT Index = ItemNames.AddItem(Item->GetFName());
-    Entry->SetInt(TEXT("optionID"), Index);
-    FillItemEntry(Item, Entry);
-    _DataProvider->SetElement(Index, FASValue::Object(Entry));
-  }
-  EntryCount = ItemNames.Num();
-  _DataProvider->SetInt(TEXT("length"), EntryCount);
-  if (EntryCount > 0 && !ItemNames.IsValidIndex(SelectedIndex)) SelectedIndex = SelectedOptionId = 0;
-}
-
-UBOOL UGloamUIJournalUpgradesScreen::ShouldShowDisplayer() {
-  if (!DataProvider || SelectedIndex < 0 || SelectedIndex >= DataProvider->GetElementCount()) return FALSE;
-  DisplayerData = DataProvider->GetElement(SelectedIndex).o;
-  return TRUE;
-}
-
-void UGloamUIJournalUpgradesScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
-  if (DisplayerClip && ShouldShowDisplayer()) ShowDisplayer();
-}
-
-void UGloamUIJournalUpgradesScreen::ShowAnimated() {
-  Super::ShowAnimated();
-  if (DisplayerClip && ShouldShowDisplayer()) ShowDisplayer();
-}
-
-void UGloamUIJournalUpgradesScreen::ReleaseItemResources() { ReleaseHeldResources(Menu, HeldResources); }
-
-void UGloamUIJournalUpgradesScreen::ClearClipReferences() {
-  ReleaseItemResources();
-  ItemNames.Empty();
-  Super::ClearClipReferences();
-}
-
-UBOOL UGloamUIJournalBuffsScreen::FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) {
-  if (!_Item || !_Entry) return FALSE;
-  _Entry->SetInt(TEXT("stashItemType"), 2);
-  _Entry->SetString(TEXT("desc"), LocalizeItemDescription(_Item));
-  _Entry->SetString(TEXT("effect"), LocalizeItemEffect(_Item));
-  return TRUE;
-}
-
-UBOOL UGloamUIJournalConsumablesScreen::FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) {
-  if (!_Item || !_Entry) return FALSE;
-  _Entry->SetInt(TEXT("stashItemType"), 0);
-  _Entry->SetString(TEXT("icon"), ObjectNameOf(_Item).ToString());
-  _Entry->SetBool(TEXT("stocksFromLeft"), TRUE);
-  _Entry->SetBool(TEXT("stocksAnim"), FALSE);
-  _Entry->SetString(TEXT("desc"), LocalizeItemDescription(_Item));
-  if (const UGloamInventorySystem* Inventory = JournalHeroInventory()) {
-    _Entry->SetInt(TEXT("pawnStock"), Inventory->GetItemCount(_Item->GetFName()));
-    if (FindJournalItem(_Item->GetFName())) _Entry->SetInt(TEXT("pawnStockMax"), Inventory->GetItemMaxCount(_Item));
-  }
-  return TRUE;
-}
-
-UBOOL UGloamUIJournalGearUpgradesScreen::FillItemDetails(UGloamInventoryItemSettings* _Item, UGFxObject* _Entry) {
-  if (!_Item || !_Entry) return FALSE;
-  _Entry->SetInt(TEXT("stashItemType"), 1);
-  _Entry->SetString(TEXT("desc"), LocalizeItemDescription(_Item));
-  _Entry->SetString(TEXT("effect"), LocalizeItemEffect(_Item));
-  return TRUE;
-}
-
-// -- The player page -------------------------------------------------------------------------------
-
-FString UGloamUIJournalMSPlayerScreen::GetSectionTitleKey(INT _Section) {
-  switch (_Section) {
-  case PLAYERSECTION_Stats: return TEXT("JournalPlayerSection_Stats");
-  case PLAYERSECTION_GearUpgrades: return TEXT("JournalPlayerSection_GearUpgrades");
-  case PLAYERSECTION_Buffs: return TEXT("JournalPlayerSection_Buffs");
-  case PLAYERSECTION_Inventory: return TEXT("JournalPlayerSection_Inventory");
-  default: return FString();
-  }
-}
-
-UClass* UGloamUIJournalMSPlayerScreen::GetSectionScreenClass(INT _Section) {
-  switch (_Section) {
-  case PLAYERSECTION_Stats: return UGloamUIJournalStatsScreen::StaticClass();
-  case PLAYERSECTION_GearUpgrades: return UGloamUIJournalGearUpgradesScreen::StaticClass();
-  case PLAYERSECTION_Buffs: return UGloamUIJournalBuffsScreen::StaticClass();
-  case PLAYERSECTION_Inventory: return UGloamUIJournalConsumablesScreen::StaticClass();
-  default: return nullptr;
-  }
-}
-
-void UGloamUIJournalMSPlayerScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  EntryCount = 0;
-  if (!_DataProvider || !Menu) return;
-  for (INT Section = 0; Section < PLAYERSECTION_Count; ++Section) {
-    FGloamUIOption Option;
-    Option.OptionId = Section;
-    Option.Label = Translate(GetSectionTitleKey(Section));
-    Option.bToSub = 1;
-    Option.CurrentAction = TEXT("Menu_Confirm");
-    if (UGFxObject* Entry = Menu->CreateOptionObject(Option)) _DataProvider->SetElement(Section, FASValue::Object(Entry));
-    ++EntryCount;
-  }
-  _DataProvider->SetInt(TEXT("length"), EntryCount);
-}
-
-void UGloamUIJournalMSPlayerScreen::OnListItemClick(UGFxObject* _Event) {
-  UClass* Screen = GetSectionScreenClass(GetEventOptionId(_Event, SelectedOptionId));
-  if (!Screen || !Menu) return;
-  Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
-  Menu->PushScreenOfClass(Screen, TRUE, nullptr);
-}

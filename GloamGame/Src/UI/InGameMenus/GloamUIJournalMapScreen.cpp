@@ -210,7 +210,7 @@ void UGloamUIJournalBrowseMapScreen::OnFocusLost() {
   Super::OnFocusLost();
 }
 
-void UGloamUIJournalBrowseMapScreen::ClearClipReferences() {
+void UGloamUIJournalBrowseMapScreen::ClearMovieObjects() {
   mMapCursorClip = mFloorIndicatorClip = mLocationClip = mContextualMenuClip = nullptr;
   mGenericTextClip = mObjectiveTextClip = mRegionTextClip = nullptr;
   mHoveredMarker = nullptr;
@@ -219,13 +219,13 @@ void UGloamUIJournalBrowseMapScreen::ClearClipReferences() {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 // -- Per frame -------------------------------------------------------------------------------------
 
-void UGloamUIJournalBrowseMapScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIJournalBrowseMapScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (!Menu || !Menu->mActionMapManager) return;
   const UGloamMapRegionData* Top = GetTopRegion();
   if (Top && Top->GetSubRegionIndex() != -1) {
@@ -237,8 +237,8 @@ void UGloamUIJournalBrowseMapScreen::RefreshIfShown(FLOAT _DeltaTime) {
   FMouseCursorState::UpdateMap(Viewer, _DeltaTime);
 }
 
-void UGloamUIJournalBrowseMapScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIJournalBrowseMapScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   auto Add = [&_Actions](const TCHAR* _Name) {
     FGloamUIContextAction Action;
     Action.ActionName = _Name;
@@ -289,7 +289,7 @@ void UGloamUIJournalBrowseMapScreen::RefreshContextualList() {
 
 // -- The contextual list ---------------------------------------------------------------------------
 
-FString UGloamUIJournalBrowseMapScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIJournalBrowseMapScreen::GetOptionLabelKey(INT _OptionId) const {
   switch (_OptionId) {
   case MAPENTRY_TrackObjective: return TEXT("Journal_Map_TrackObjective");
   case MAPENTRY_ObjectiveScreen: return TEXT("Journal_Map_GoToObjectiveScreen");
@@ -344,9 +344,9 @@ void UGloamUIJournalBrowseMapScreen::FillDataProvider(UGFxObject* _DataProvider)
     if (!_DataProvider || !Menu) break;
     FGloamUIOption Option;
     Option.OptionId = Id;
-    Option.Label = Translate(GetItemKey(Id));
+    Option.Label = LocalizeText(GetOptionLabelKey(Id));
     Option.CurrentAction = TEXT("Menu_Confirm");
-    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
+    AddInGameMenuEntry(this, _DataProvider, EntryCount, Option);
   }
   if (mObjectiveTextClip && !ObjectiveText.IsEmpty()) {
     TArray<UGloamObjective*> Collected;
@@ -387,10 +387,10 @@ void UGloamUIJournalBrowseMapScreen::OnListItemClick(UGFxObject* _Item) {
     auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
     if (Collected.Num() == 1) {
       Data->mObjective = Collected(0);
-      Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+      Menu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
     } else {
       Data->mPointOfInterest = mHoveredMarker;
-      Menu->PushScreenOfClass(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, Data);
+      Menu->OpenScreen(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, Data);
     }
     mBrowseFlags &= ~(DWORD)BROWSE_Hovering;
     break;

@@ -225,12 +225,12 @@ UBOOL UGloamUIJournalMenuMainScreen::IsEntryAllowed(INT _OptionId) const {
     return Platform && (Platform->GetProfileSettingsData().GameplayFlagsA & PROFILE_FocusOption);
   }
   case JOURNALENTRY_Collectibles:
-    if (Inventory) Inventory->GetItemsWithPrefix(Items, TEXT("SpecialLoots"));
+    if (Inventory) Inventory->CollectItemsWithPrefix(Items, FName(TEXT("SpecialLoots")));
     return Items.Num() > 0;
   case JOURNALENTRY_Documents:
     if (!Inventory) return FALSE;
-    Inventory->GetItemsWithPrefix(Items, TEXT("Docs"));
-    if (Items.Num() == 0) Inventory->GetItemsWithPrefix(Items, TEXT("Hint"));
+    Inventory->CollectItemsWithPrefix(Items, FName(TEXT("Docs")));
+    if (Items.Num() == 0) Inventory->CollectItemsWithPrefix(Items, FName(TEXT("Hint")));
     return Items.Num() > 0;
   case JOURNALENTRY_ViewMap: {
     UGloamMapRegionData* Region = GetGameMapRegion();
@@ -247,12 +247,12 @@ UBOOL UGloamUIJournalMenuMainScreen::IsEntryNew(INT _OptionId) const {
   static const TCHAR* const DocumentPrefixes[] = {TEXT("Docs"), TEXT("Hint")};
   auto AnyNew = [Inventory](const TCHAR* const* _Prefixes, INT _Count) {
     for (INT Index = 0; Index < _Count; ++Index)
-      if (Inventory->HasNewItemWithPrefix(FName(_Prefixes[Index]))) return TRUE;
+      if (Inventory->HasNewItemInCategory(FName(_Prefixes[Index]))) return TRUE;
     return FALSE;
   };
   switch (_OptionId) {
   case JOURNALENTRY_Player: return AnyNew(PlayerPrefixes, ARRAY_COUNT(PlayerPrefixes));
-  case JOURNALENTRY_Collectibles: return Inventory->HasNewItemWithPrefix(FName(TEXT("SpecialLoots")));
+  case JOURNALENTRY_Collectibles: return Inventory->HasNewItemInCategory(FName(TEXT("SpecialLoots")));
   case JOURNALENTRY_Documents: return AnyNew(DocumentPrefixes, ARRAY_COUNT(DocumentPrefixes));
   default: return FALSE;
   }
@@ -281,13 +281,13 @@ void UGloamUIJournalMenuMainScreen::FillDataProvider(UGFxObject* _DataProvider) 
     if (!IsEntryListed(Id)) continue;
     FGloamUIOption Option;
     Option.OptionId = Id;
-    Option.Label = Translate(GetEntryLabelKey(Id));
+    Option.Label = LocalizeText(GetEntryLabelKey(Id));
     Option.bEnabled = IsEntryAllowed(Id) ? 1 : 0;
     Option.bIsNew = IsEntryNew(Id) ? 1 : 0;
     Option.bToSub = EntryLeadsToSubScreen(Id) ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
     if (Id == SelectedOptionId) SelectedIndex = EntryCount;
-    AddInGameMenuEntry(Menu, _DataProvider, EntryCount, Option);
+    AddInGameMenuEntry(this, _DataProvider, EntryCount, Option);
   }
 }
 
@@ -298,21 +298,21 @@ void UGloamUIJournalMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
   case JOURNALENTRY_Objectives:
     if (!Menu) break;
     if (GetPlayerWorldContext(AGloamGameInfo::GetCurrent()) == PWC_Hub) {
-      Menu->PushScreenOfClass(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, nullptr);
+      Menu->OpenScreen(UGloamUIJournalObjectiveListScreen::StaticClass(), TRUE, nullptr);
     } else {
       auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
       Data->mObjective = Objectives ? Objectives->mCurrentObjective : nullptr;
-      Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+      Menu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
     }
     break;
-  case JOURNALENTRY_Player: PushScreenOfClass(UGloamUIJournalMSPlayerScreen::StaticClass(), TRUE, nullptr); break;
+  case JOURNALENTRY_Player: OpenScreen(UGloamUIJournalMSPlayerScreen::StaticClass(), TRUE, nullptr); break;
   case JOURNALENTRY_FocusUpgrades:
-    if (Menu) Menu->PushScreenOfClass(UGloamUIFocusUpgradesScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->OpenScreen(UGloamUIFocusUpgradesScreen::StaticClass(), TRUE, nullptr);
     break;
-  case JOURNALENTRY_Collectibles: PushScreenOfClass(UGloamUIJournalMSLootCollectionScreen::StaticClass(), TRUE, nullptr); break;
-  case JOURNALENTRY_Documents: PushScreenOfClass(UGloamUIJournalMSDocumentScreen::StaticClass(), TRUE, nullptr); break;
+  case JOURNALENTRY_Collectibles: OpenScreen(UGloamUIJournalMSLootCollectionScreen::StaticClass(), TRUE, nullptr); break;
+  case JOURNALENTRY_Documents: OpenScreen(UGloamUIJournalMSDocumentScreen::StaticClass(), TRUE, nullptr); break;
   case JOURNALENTRY_ViewMap:
-    if (Menu) Menu->PushScreenOfClass(UGloamUIJournalBrowseMapScreen::StaticClass(), TRUE, nullptr);
+    if (Menu) Menu->OpenScreen(UGloamUIJournalBrowseMapScreen::StaticClass(), TRUE, nullptr);
     break;
   default: break;
   }
@@ -513,17 +513,17 @@ void UGloamUIJournalMenuMainScreen::OnFocusLost() {
   ShowEntryBackground(INDEX_NONE);
 }
 
-void UGloamUIJournalMenuMainScreen::ClearClipReferences() {
+void UGloamUIJournalMenuMainScreen::ClearMovieObjects() {
   for (INT Entry = 0; Entry < JOURNALENTRY_Count; ++Entry) mPanels[Entry] = nullptr;
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
-void UGloamUIJournalMenuMainScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIJournalMenuMainScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   if (!IsInteractive()) return;
   TransitionPanels(_OldOptionId, _NewOptionId);
   UpdateMapVisibility();

@@ -75,7 +75,7 @@ void UGloamUIJournalObjectiveListScreen::FillDataProvider(UGFxObject* _DataProvi
     Option.Label = Objective->GetText();
     Option.bIsTracked = Objectives->mCurrentObjective == Objective ? 1 : 0;
     Option.CurrentAction = TEXT("Menu_Confirm");
-    if (UGFxObject* Row = Menu->CreateTrackableOptionObject(Option)) _DataProvider->SetElement(RowObjectives.Num(), FASValue::Object(Row));
+    if (UGFxObject* Row = CreateTrackedOptionObject(Option)) _DataProvider->SetElement(RowObjectives.Num(), FASValue::Object(Row));
     RowObjectives.AddItem(Objective);
   }
   EntryCount = RowObjectives.Num();
@@ -100,8 +100,8 @@ void UGloamUIJournalObjectiveListScreen::HideAnimated() {
   Super::HideAnimated();
 }
 
-void UGloamUIJournalObjectiveListScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIJournalObjectiveListScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   if (!RowObjectives.IsValidIndex(_NewOptionId)) return;
   UGloamUIJournalMenu* Journal = nullptr;
   UGloamMapViewer* Viewer = JournalViewer(this, Journal);
@@ -131,7 +131,7 @@ void UGloamUIJournalObjectiveListScreen::OpenRowPage(INT _Row) {
   if (!RowObjectives.IsValidIndex(_Row) || !Menu || !IsInteractive()) return;
   auto* Data = ConstructObject<UGloamUIObjectiveScreenData>(this);
   Data->mObjective = RowObjectives(_Row);
-  Menu->PushScreenOfClass(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
+  Menu->OpenScreen(UGloamUIJournalObjectiveScreen::StaticClass(), TRUE, Data);
 }
 
 void UGloamUIJournalObjectiveListScreen::OnButtonClick(UGFxObject* /*_Button*/) { OpenRowPage(SelectedIndex); }
@@ -141,10 +141,10 @@ void UGloamUIJournalObjectiveListScreen::OnListItemClick(UGFxObject* _Event) {
   OpenRowPage(GetEventOptionId(_Event, SelectedIndex));
 }
 
-void UGloamUIJournalObjectiveListScreen::ClearClipReferences() {
+void UGloamUIJournalObjectiveListScreen::ClearMovieObjects() {
   RowObjectives.Empty();
   bMapFollowsSelection = 0;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 // -- The page --------------------------------------------------------------------------------------
@@ -164,7 +164,7 @@ void UGloamUIJournalObjectiveScreen::FillDataProvider(UGFxObject* _DataProvider)
     FGloamUIOption Option;
     Option.OptionId = EntryCount;
     Option.Label = Step->GetText();
-    if (UGFxObject* Row = Menu->CreateOptionObject(Option)) _DataProvider->SetElement(EntryCount, FASValue::Object(Row));
+    if (UGFxObject* Row = CreateOptionObject(Option)) _DataProvider->SetElement(EntryCount, FASValue::Object(Row));
     ++EntryCount;
   }
   _DataProvider->SetInt(TEXT("length"), EntryCount);
@@ -184,7 +184,7 @@ void UGloamUIJournalObjectiveScreen::BindClips() {
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
   UGFxObject* Type = GetScreenClip(TEXT("objectiveType_mc"));
   if (!Type) return;
-  SetGFxTextFieldText(Type, Translate(GetJournalObjectiveTypeKey(Objective)));
+  SetGFxTextFieldText(Type, LocalizeText(GetJournalObjectiveTypeKey(Objective)));
 }
 
 void UGloamUIJournalObjectiveScreen::ShowAnimated() {
@@ -196,22 +196,22 @@ void UGloamUIJournalObjectiveScreen::ShowAnimated() {
   Viewer->FocusOnObjective(Objective, FALSE, FALSE);
 }
 
-void UGloamUIJournalObjectiveScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIJournalObjectiveScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   if (!Cast<UGloamObjective>(Objective)) return;
   FGloamUIContextAction Track;
   Track.ActionName = TrackAction;
   _Actions.AddItem(Track);
 }
 
-void UGloamUIJournalObjectiveScreen::ClearClipReferences() {
+void UGloamUIJournalObjectiveScreen::ClearMovieObjects() {
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
   }
   GloamingObjectiveHolder = TrackedIndicator = nullptr;
   bTrackPromptDirty = 0;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIJournalObjectiveScreen::UpdateTrackedIndicator() {
@@ -233,8 +233,8 @@ void UGloamUIJournalObjectiveScreen::RequestTracking() {
   bTrackPromptDirty = 1;
 }
 
-void UGloamUIJournalObjectiveScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIJournalObjectiveScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (Menu && Menu->IsActionRequested(FName(TrackAction))) RequestTracking();
   if (!bTrackPromptDirty) return;
   const UGloamObjectiveManager* Objectives = RunningObjectives();

@@ -125,7 +125,7 @@ void UGloamUIJournalStatsScreen::ComputeCounters() {
   CountMissionPlayStyles(Missions, MissionsByPlayStyle);
 }
 
-FString UGloamUIJournalStatsScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIJournalStatsScreen::GetOptionLabelKey(INT _OptionId) const {
   switch (Entries.IsValidIndex(_OptionId) ? Entries(_OptionId).Kind : -1) {
   case STATSENTRY_MissionTotals: return TEXT("JournalStats_MissionTotals");
   case STATSENTRY_JobsAndSideQuests: return TEXT("JournalStats_JobsAndSideQuests");
@@ -155,8 +155,8 @@ void UGloamUIJournalStatsScreen::FillDataProvider(UGFxObject* _DataProvider) {
     const INT Index = Entries.AddItem(Entry);
     FGloamUIOption Option;
     Option.OptionId = Index;
-    Option.Label = Translate(GetItemKey(Index));
-    if (UGFxObject* Row = Menu->CreateOptionObject(Option)) _DataProvider->SetElement(Index, FASValue::Object(Row));
+    Option.Label = LocalizeText(GetOptionLabelKey(Index));
+    if (UGFxObject* Row = CreateOptionObject(Option)) _DataProvider->SetElement(Index, FASValue::Object(Row));
   }
   EntryCount = Entries.Num();
   _DataProvider->SetInt(TEXT("length"), EntryCount);
@@ -172,13 +172,13 @@ void UGloamUIJournalStatsScreen::ShowAnimated() {
   ShowEntry(SelectedOptionId);
 }
 
-void UGloamUIJournalStatsScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
+void UGloamUIJournalStatsScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
   ShowEntry(_NewOptionId);
 }
 
-void UGloamUIJournalStatsScreen::ClearClipReferences() {
+void UGloamUIJournalStatsScreen::ClearMovieObjects() {
   PanelContainer = PanelStack = nullptr;
   Entries.Empty();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }

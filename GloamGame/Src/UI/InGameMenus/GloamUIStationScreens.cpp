@@ -206,12 +206,12 @@ void UGloamUIStationScreenBase::BindClips() {
   if (ListClip) RefreshList();
 }
 
-void UGloamUIStationScreenBase::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIStationScreenBase::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (MoneyCounter) MoneyCounter->UpdateCounter(_DeltaTime);
 }
 
-void UGloamUIStationScreenBase::ClearClipReferences() {
+void UGloamUIStationScreenBase::ClearMovieObjects() {
   SourceInventory = TargetInventory = nullptr;
   CounterTextClip = CostTextClip = InStockTextClip = EmptyStationClip = nullptr;
   if (MoneyCounter) MoneyCounter->ReleaseAnimator();
@@ -221,7 +221,7 @@ void UGloamUIStationScreenBase::ClearClipReferences() {
     if (Item && Item->mIconReference && Menu) Menu->UnregisterImage(Item->mIconReference);
   }
   Items.Empty();
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIStationScreenBase::OnFocusLost() {
@@ -350,7 +350,7 @@ void UGloamUIStationScreenBase::RequestTransaction(INT _Index) {
     return;
   }
   const UGloamInventoryItemSettings* Item = FindItem(Items(_Index).ItemName);
-  const FString Format = Translate(TEXT("Global_TransactionConfirmationMessage"));
+  const FString Format = LocalizeText(TEXT("Global_TransactionConfirmationMessage"));
   const FString Name = Item ? LocalizeItemName(Item, FALSE) : Items(_Index).ItemName.ToString();
   const FString Text = Format.Replace(TEXT("%s"), *Name);
   UGloamUIComponentManager* Manager = GetUIComponentManager();
@@ -365,7 +365,7 @@ void UGloamUIStationScreenBase::RequestTransaction(INT _Index) {
 void UGloamUIStationScreenBase::OnTransactionConfirmationDialogEvent(BYTE _Result) {
   if (_Result == DIALOGRESULT_Confirmed) {
     PerformTransaction(SelectedIndex);
-  } else if (RefreshSelectedElement() && IsSelectionValid()) {
+  } else if (FillDisplayerData() && IsSelectionValid()) {
     RefreshDisplayer();
   }
   Activate();
@@ -430,7 +430,7 @@ void UGloamUIStationScreenBase::RefreshEntryObject(INT _Index) {
   }
   if (ListClip) ListClip->Invoke(TEXT("invalidateData"));
   RefreshListRows();
-  if (_Index == SelectedIndex && RefreshSelectedElement() && IsSelectionValid()) RefreshDisplayer();
+  if (_Index == SelectedIndex && FillDisplayerData() && IsSelectionValid()) RefreshDisplayer();
 }
 
 void UGloamUIStationScreenBase::RefreshAffordability() {
@@ -451,8 +451,8 @@ void UGloamUIStationScreenBase::UpdateAvailableCount() {
   SetGFxTextFieldText(CounterTextClip, Format.Replace(TEXT("%d"), *FString::Printf(TEXT("%d"), Count)));
 }
 
-UBOOL UGloamUIStationScreenBase::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIStationScreenBase::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   if (_OldIndex != _NewIndex && Items.IsValidIndex(_OldIndex) && Items(_OldIndex).bIsNew) {
     Items(_OldIndex).bIsNew = FALSE;
     MarkItemSeen(Items(_OldIndex));
@@ -461,7 +461,7 @@ UBOOL UGloamUIStationScreenBase::OnSelectionMoved(INT _OldIndex, INT _NewIndex) 
   return bResult;
 }
 
-UBOOL UGloamUIStationScreenBase::RefreshSelectedElement() {
+UBOOL UGloamUIStationScreenBase::FillDisplayerData() {
   DisplayerData = IsSelectionValid() ? GetEntryObject(SelectedIndex) : nullptr;
   return IsSelectionValid();
 }
@@ -581,7 +581,7 @@ void UGloamUIStationScreenBase::AdvanceToNextLevel(INT _Index) {
     if (UGFxObject* Object = GetEntryObject(_Index)) FillEntryObject(_Index, Object);
     if (ListClip) ListClip->Invoke(TEXT("invalidateData"));
     RefreshListRows();
-    if (_Index == SelectedIndex && RefreshSelectedElement()) RefreshDisplayer();
+    if (_Index == SelectedIndex && FillDisplayerData()) RefreshDisplayer();
   } else {
     RefreshEntryObject(SelectedIndex);
   }
@@ -592,10 +592,10 @@ void UGloamUIStationScreenBase::SetUpgradeLevelMembers(FStationItemEntry& _Entry
   if (!_Object) return;
   if (_Entry.UpgradeLevels.Num() == 0) BuildUpgradeChain(_Entry);
   if (_Entry.UpgradeLevels.Num() < 2) {
-    _Object->SetString(TEXT("effect"), LocalizeItemEffect(FindItem(_Entry.ItemName)));
+    _Object->SetString(TEXT("effect"), GetItemEffectText(FindItem(_Entry.ItemName)));
   } else if (UGFxObject* Effects = Menu ? Menu->CreateMovieArray() : nullptr) {
     for (INT Level = 0; Level < _Entry.UpgradeLevels.Num(); ++Level)
-      Effects->SetElement(Level, FASValue::String(LocalizeItemEffect(FindItem(_Entry.UpgradeLevels(Level)))));
+      Effects->SetElement(Level, FASValue::String(GetItemEffectText(FindItem(_Entry.UpgradeLevels(Level)))));
     _Object->SetObject(TEXT("effects"), Effects);
   }
   const INT Position = _Entry.UpgradeLevels.FindItemIndex(_Entry.ItemName);
@@ -634,7 +634,7 @@ void UGloamUIStationScreenBase::FinishUpgradePopUp(INT& _PendingIndex, UBOOL _bA
   }
   if (_bAdvance) {
     AdvanceToNextLevel(_PendingIndex);
-    if (RefreshSelectedElement()) RefreshDisplayer();
+    if (FillDisplayerData()) RefreshDisplayer();
     UpdateMoneyDisplay(_PendingIndex);
   } else {
     UGloamUIStationScreenBase::OnTransactionDone(_PendingIndex);
@@ -664,8 +664,8 @@ void UGloamUIStationScreenBase::RunStockAnimation(INT _Index) {
 }
 
 void UGloamUIStationScreenBase::SetStashTitles(const TCHAR* _TitleKey, const TCHAR* _DescKey) {
-  SetGFxTextFieldText(GetScreenClip(TEXT("titleTxt_mc")), Translate(_TitleKey));
-  SetGFxTextFieldText(GetScreenClip(TEXT("descTxt_mc")), Translate(_DescKey));
+  SetGFxTextFieldText(GetScreenClip(TEXT("titleTxt_mc")), LocalizeText(_TitleKey));
+  SetGFxTextFieldText(GetScreenClip(TEXT("descTxt_mc")), LocalizeText(_DescKey));
 }
 
 // -- Buy consumables ---------------------------------------------------------------------------------
@@ -714,8 +714,8 @@ void UGloamUIStationBuyConsumablesScreen::OnTransactionDone(INT _Index) { RunSto
 
 void UGloamUIStationBuyConsumablesScreen::RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) { SetStockMembers(_Entry, _Object, TRUE); }
 
-void UGloamUIStationBuyConsumablesScreen::ClearClipReferences() {
-  Super::ClearClipReferences();
+void UGloamUIStationBuyConsumablesScreen::ClearMovieObjects() {
+  Super::ClearMovieObjects();
   ItemUpgradeManager = nullptr;
 }
 
@@ -808,7 +808,7 @@ UBOOL UGloamUIStationBuyBuffsScreen::IsItemHidden(const UGloamInventoryItemSetti
 
 void UGloamUIStationBuyBuffsScreen::FillItemDetails(const UGloamInventoryItemSettings* _Item, FStationItemEntry&, UGFxObject* _Object) {
   _Object->SetString(TEXT("desc"), LocalizeItemDescription(_Item));
-  _Object->SetString(TEXT("effect"), LocalizeItemEffect(_Item));
+  _Object->SetString(TEXT("effect"), GetItemEffectText(_Item));
 }
 
 void UGloamUIStationBuyBuffsScreen::OnTransactionDone(INT _Index) { ShowUpgradePopUp(_Index, PendingPopUpIndex); }
@@ -844,7 +844,7 @@ void FillStashDetails(UGloamUIStationScreenBase& _Screen, const UGloamInventoryI
     break;
   case STASHITEM_Trinket:
     _Object->SetString(TEXT("desc"), LocalizeItemDescription(_Item));
-    _Object->SetString(TEXT("effect"), LocalizeItemEffect(_Item));
+    _Object->SetString(TEXT("effect"), GetItemEffectText(_Item));
     break;
   case STASHITEM_GearUpgrade:
   case STASHITEM_FocusUpgrade:

@@ -43,7 +43,7 @@ namespace {
 
 const TCHAR* const SwitchViewAction = TEXT("LeaderboardsMenu_SwitchView");
 
-FString Localize(void* _Screen, const TCHAR* _Key) { return static_cast<UGloamUIMenuScreen*>(_Screen)->Translate(_Key); }
+FString Localize(void* _Screen, const TCHAR* _Key) { return static_cast<UGloamUIMenuScreen*>(_Screen)->LocalizeText(_Key); }
 
 // The running game info's flow and challenge manager when it has a manager, else the defaults'.
 void GetStatisticsSources(const UGloamGameFlow*& _OutFlow, const UGloamChallengeModeManager*& _OutManager) {
@@ -172,8 +172,8 @@ void UGloamUILeaderboardsMenuBaseScreen::BindClips() {
   auto* Global = Cast<UGloamUILeaderboardsMenuBucketView>(mViews[2]);
   if (Menu && Global) Menu->QueueDeferredCall(this, Global->mBarGraphClip);
   if (Global)
-    Global->SetAxisLabels(Translate(TEXT("BarGraph_XMinLabel")), Translate(TEXT("BarGraph_XMaxLabel")),
-                          Translate(TEXT("BarGraph_YMaxLabel")), Translate(TEXT("BarGraph_PlayerLabel")));
+    Global->SetAxisLabels(LocalizeText(TEXT("BarGraph_XMinLabel")), LocalizeText(TEXT("BarGraph_XMaxLabel")),
+                          LocalizeText(TEXT("BarGraph_YMaxLabel")), LocalizeText(TEXT("BarGraph_PlayerLabel")));
   if (UPlatformManager* Platform = GetPlatformManager()) Platform->MarkOnlineReported();
 }
 
@@ -214,9 +214,9 @@ void UGloamUILeaderboardsMenuBaseScreen::SwitchView(INT _Index) {
   if (UGloamUILeaderboardsMenuBaseView* Next = mViews[(_Index + 1) % NumViews]) Next->SetViewVisible(FALSE, FALSE);
   static const TCHAR* const Titles[NumViews] = {TEXT("LeaderboardsView_Friends"), TEXT("LeaderboardsView_TopHundred"),
                                                 TEXT("LeaderboardsView_Global")};
-  if (mTitleClip) mTitleClip->SetText(Translate(Titles[_Index]));
+  if (mTitleClip) mTitleClip->SetText(LocalizeText(Titles[_Index]));
   CurrentView = (BYTE)_Index;
-  RefreshContextBar();
+  RefreshContextActions();
 }
 
 void UGloamUILeaderboardsMenuBaseScreen::AbandonOwnScore() {
@@ -302,7 +302,7 @@ void UGloamUILeaderboardsMenuBaseScreen::OnMessage(const FBroadcastMessage& _Mes
   if (Action.Equals(SwitchViewAction)) SwitchView((CurrentView + 1) % NumViews);
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUILeaderboardsMenuBaseScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   for (INT Kind = 0; Kind < 3; ++Kind) AddContextBarEntries(_Actions, Kind);
   if (IsActiveScreen() && CurrentView < NumViews && mViews[CurrentView]) mViews[CurrentView]->AddContextButtons(_Actions);
 }
@@ -322,7 +322,7 @@ void UGloamUILeaderboardsMenuBaseScreen::OnFocusLost() {
     if (View) View->ListenToSelection(FALSE);
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::ClearClipReferences() {
+void UGloamUILeaderboardsMenuBaseScreen::ClearMovieObjects() {
   for (UGloamUILeaderboardsMenuBaseView*& View : mViews) {
     if (View) View->ReleaseView();
     View = nullptr;
@@ -368,7 +368,7 @@ void UGloamUILeaderboardsMenuChallengeScreen::BindClips() {
       const FString* Type = Catalogues->FindTypeName(Data->mChallengeType);
       const FString* Map = Catalogues->FindMapName(Data->mChallengeMap);
       if (!Type || !Map) continue;
-      mCategories.AddEntry(Translate(Catalogues->GetTypeKey(*Type)), Translate(Catalogues->GetMapKey(*Map)), Entry.NameHash);
+      mCategories.AddEntry(LocalizeText(Catalogues->GetTypeKey(*Type)), LocalizeText(Catalogues->GetMapKey(*Map)), Entry.NameHash);
     }
   }
   if (mBoardId != -1) mCategories.SelectBoard(mBoardId);
@@ -419,8 +419,8 @@ UBOOL UGloamUILeaderboardsMenuChallengeScreen::HandleAction(const FString& _Acti
   return FALSE;
 }
 
-void UGloamUILeaderboardsMenuChallengeScreen::ClearClipReferences() {
-  Super::ClearClipReferences();
+void UGloamUILeaderboardsMenuChallengeScreen::ClearMovieObjects() {
+  Super::ClearMovieObjects();
   mCategories = FGloamLeaderboardCategoryTable();
 }
 
@@ -463,7 +463,7 @@ void UGloamUILeaderboardsMenuCrellinDLCScreen::BindClips() {
       TEXT("CrellinDLCCondition_None"), TEXT("CrellinDLCCondition_NoDetections"), TEXT("CrellinDLCCondition_NoKillsOrStuns"),
       TEXT("CrellinDLCCondition_AllLootCollected"), TEXT("CrellinDLCCondition_AllConditionsMet")};
   mConditionNames.Empty(NumConditions);
-  for (const TCHAR* Key : Conditions) mConditionNames.AddItem(Translate(Key));
+  for (const TCHAR* Key : Conditions) mConditionNames.AddItem(LocalizeText(Key));
   OnCategoryChanged();
 }
 
@@ -493,7 +493,7 @@ UBOOL UGloamUILeaderboardsMenuCrellinDLCScreen::HandleAction(const FString& _Act
   return TRUE;
 }
 
-void UGloamUILeaderboardsMenuCrellinDLCScreen::ClearClipReferences() {
-  Super::ClearClipReferences();
+void UGloamUILeaderboardsMenuCrellinDLCScreen::ClearMovieObjects() {
+  Super::ClearMovieObjects();
   if (auto* Engine = Cast<UGloamEngine>(GEngine)) Engine->mUIStateFlags &= ~EngineUIStateBit;
 }

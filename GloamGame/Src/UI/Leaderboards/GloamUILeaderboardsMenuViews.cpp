@@ -116,7 +116,7 @@ void UGloamUILeaderboardsMenuBaseView::ShowError(INT _Kind) {
   const TCHAR* Key = _Kind == VIEWERROR_NoData ? TEXT("LeaderboardsError_NoDataFound")
                      : _Kind == VIEWERROR_Server ? TEXT("LeaderboardsError_Server")
                                                  : nullptr;
-  ErrorText->SetText(Key && OwnerScreen ? OwnerScreen->Translate(Key) : FString());
+  ErrorText->SetText(Key && OwnerScreen ? OwnerScreen->LocalizeText(Key) : FString());
   ErrorText->SetVisible(TRUE);
   if (ScrollBar) ScrollBar->SetVisible(FALSE);
 }
@@ -263,7 +263,7 @@ void UGloamUILeaderboardsMenuListView::OnLoadComplete(UBOOL _bOk) {
   UpdateDetails();
   PlayAndStop(LoadingClip, TEXT("outro"));
   ViewFlags |= VIEW_Loaded;
-  if (IsShown() && OwnerScreen) OwnerScreen->RefreshContextBar();
+  if (IsShown() && OwnerScreen) OwnerScreen->RefreshContextActions();
 }
 
 // -- Bucket view -----------------------------------------------------------------------------------
@@ -354,7 +354,7 @@ void UGloamUILeaderboardsMenuBucketView::ShowBuckets(UBOOL _bOk, INT _Lowest, IN
       if (Values) Values->SetElement(Index, FASValue::Number((FLOAT)(Bars(Index) - Base) / Span));
     if (mBarGraphClip) mBarGraphClip->SetInt(TEXT("playerBarIndex"), (INT)PlayerBar);
     if (UGFxObject* Region = DataDisplayer ? DataDisplayer->GetObject(TEXT("regionInfoTxt_mc")) : nullptr) {
-      const FString Text = OwnerScreen ? OwnerScreen->Translate(TEXT("RegionInfo_TotalPlayers")) : FString();
+      const FString Text = OwnerScreen ? OwnerScreen->LocalizeText(TEXT("RegionInfo_TotalPlayers")) : FString();
       Region->SetText(Text.Replace(TEXT("%COUNT"), *FString::Printf(TEXT("%lld"), Total)));
     }
   }

@@ -57,8 +57,8 @@ INT UGloamUIListScreen::GetEventOptionId(UGFxObject* _Event, INT _Fallback) {
 
 void UGloamUIListScreen::OnSelectedIndexChanged(UGFxObject* _Event) {
   if (!_Event) return;
-  const INT Index = (INT)_Event->GetFloat(TEXT("index"));
-  SetSelection(Index, GetEventOptionId(_Event, Index));
+  const INT Index = _Event->GetInt(TEXT("index"));
+  SetCurrentOption(Index, GetOptionId(_Event->GetObject(TEXT("itemData")), Index));
 }
 
 void UGloamUIListScreen::OnListItemPressed(UGFxObject* /*_Event*/) {}
@@ -69,27 +69,33 @@ void UGloamUIListScreen::OnListItemDataChanged(UGFxObject* /*_Event*/) {}
 
 void UGloamUIListScreen::OnSelectionConfirmed(UGFxObject* /*_Event*/) {}
 
-UBOOL UGloamUIListScreen::IsSelectableIndex(INT _Index) const {
+UBOOL UGloamUIListScreen::HasOptionHelp(INT _Index) const {
   if (_Index < 0) return FALSE;
   return MarkedIndex <= 0 || _Index != MarkedIndex;
 }
 
-void UGloamUIListScreen::UpdateHelp(INT _OptionId) {
+void UGloamUIListScreen::UpdateHelpText(INT _OptionId) {
+  static const FString HelpSuffix(TEXT("_HELP"));
   if (!Menu) return;
-  const FString Key = IsSelectableIndex(_OptionId) && IsEntryEnabled(_OptionId) ? GetItemKey(_OptionId) : FString();
-  Menu->SetHelpText(Key.IsEmpty() ? FString() : Key + TEXT("_HELP"), TRUE);
+  FString Key;
+  if (HasOptionHelp(_OptionId) && IsEntryEnabled(_OptionId)) {
+    Key = GetOptionLabelKey(_OptionId);
+    if (!Key.IsEmpty()) Key += HelpSuffix;
+  }
+  // An empty key hides the help field.
+  Menu->SetHelpText(Key, TRUE);
 }
 
 void UGloamUIListScreen::FillDataProvider(UGFxObject* /*_DataProvider*/) {
   ReportPureVirtual(TEXT("UGloamUIListScreen::FillDataProvider"), PVS_Error);
 }
 
-void UGloamUIListScreen::AddListListeners() {
+void UGloamUIListScreen::RegisterListEvents() {
   if (!ListClip) return;
   for (const auto& Event : ListEvents) ListClip->AddEventListener(Event[0], this, FName(Event[1]));
 }
 
-void UGloamUIListScreen::RemoveListListeners() {
+void UGloamUIListScreen::UnregisterListEvents() {
   if (!ListClip) return;
   for (const auto& Event : ListEvents) ListClip->RemoveEventListener(Event[0]);
 }
@@ -98,9 +104,22 @@ void UGloamUIListScreen::RefreshList() {
   if (!ListClip || !Menu) return;
   DataProvider = Menu->CreateMovieObject(TEXT("scaleform.clik.data.DataProvider"));
   if (!DataProvider) return;
+  // The count of this fill only: a screen that keeps none leaves 0 and the provider is asked.
+  EntryCount = 0;
   FillDataProvider(DataProvider);
-  EntryCount = DataProvider->GetElementCount();
   ListClip->SetObject(TEXT("dataProvider"), DataProvider);
+  ListClip->Invoke(TEXT("validateNow"));
+  OnListRefreshed();
+  const UBOOL bHasElements = EntryCount > 0 || DataProvider->GetInt(TEXT("length")) > 0;
+  // The tilt and the particle shift go by the count.
+  if (EntryCount <= 0) EntryCount = Max(DataProvider->GetInt(TEXT("length")), DataProvider->GetElementCount());
+  if (!bHasElements) {
+    SetCurrentOption(-1, -1);
+    return;
+  }
+  // A stale index is not clamped: its missing element gives the index itself.
+  UGFxObject* Element = DataProvider->GetElementObject(SelectedIndex);
+  SetCurrentOption(SelectedIndex, GetOptionId(Element, SelectedIndex));
 }
 
 void UGloamUIListScreen::InvalidateDataProvider() {
@@ -113,20 +132,20 @@ FVector2D UGloamUIListScreen::GetLeadingPoint() {
   return PositionOf(Item);
 }
 
-void UGloamUIListScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIListScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   if (!bInputDeviceChanged) return;
-  RefreshPrompts();
-  RefreshContextBar();
+  OnInputModeChanged();
+  RefreshContextActions();
 }
 
-void UGloamUIListScreen::RefreshPrompts() {
-  Super::RefreshPrompts();
+void UGloamUIListScreen::OnInputModeChanged() {
+  Super::OnInputModeChanged();
   if (ListClip) ListClip->Invoke(TEXT("invalidateRendererSettings"));
 }
 
-void UGloamUIListScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
-  Super::FillContextBar(_Actions);
+void UGloamUIListScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
   for (INT Group = 0; Group < 3; ++Group) AddContextBarEntries(_Actions, Group);
 }
 
@@ -135,9 +154,9 @@ void UGloamUIListScreen::SetScreenData(UObject* _ScreenData) {
     SelectedIndex = SelectedOptionId = Data->SelectedIndex;
 }
 
-void UGloamUIListScreen::OnOptionChanged(INT _OldOptionId, INT _NewOptionId) {
-  Super::OnOptionChanged(_OldOptionId, _NewOptionId);
-  UpdateHelp(_NewOptionId);
+void UGloamUIListScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
+  Super::OnCurrentOptionChanged(_OldOptionId, _NewOptionId);
+  UpdateHelpText(_NewOptionId);
 }
 
 void UGloamUIListScreen::BindClips() {
@@ -174,34 +193,29 @@ void UGloamUIListScreen::PostWidgetInit(UGFxObject* _Widget) {
 void UGloamUIListScreen::OnFocusGained() {
   Super::OnFocusGained();
   if (ListClip) {
-    AddListListeners();
+    RegisterListEvents();
     ListClip->SetBool(TEXT("focused"), TRUE);
     SyncListSelection();
   }
-  UpdateHelp(SelectedOptionId);
+  UpdateHelpText(SelectedOptionId);
 }
 
 void UGloamUIListScreen::OnFocusLost() {
   if (ListClip) {
-    RemoveListListeners();
+    UnregisterListEvents();
     ListClip->SetBool(TEXT("focused"), FALSE);
   }
-  UpdateHelp(-1);
+  UpdateHelpText(-1);
   Super::OnFocusLost();
 }
 
-void UGloamUIListScreen::ClearClipReferences() {
+void UGloamUIListScreen::ClearMovieObjects() {
   ListClip = nullptr;
   DataProvider = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 // -- Displayer screens -----------------------------------------------------------------------------
-
-UBOOL UGloamUIListDisplayerScreen::RefreshSelectedElement() {
-  DisplayerData = DataProvider && SelectedIndex >= 0 ? DataProvider->GetElement(SelectedIndex).o : nullptr;
-  return TRUE;
-}
 
 void UGloamUIListDisplayerScreen::ShowDisplayer() {
   if (!DisplayerClip) return;
@@ -212,28 +226,31 @@ void UGloamUIListDisplayerScreen::ShowDisplayer() {
 void UGloamUIListDisplayerScreen::RefreshList() {
   Super::RefreshList();
   RefreshListRows();
+  if (DisplayerClip && DisplayerData && FillDisplayerData()) ShowDisplayer();
 }
 
 void UGloamUIListDisplayerScreen::OnSelectionConfirmed(UGFxObject* /*_Event*/) {
   if (MarkedIndex == SelectedIndex || !DisplayerClip || !DisplayerData) return;
-  if (ShouldShowDisplayer()) ShowDisplayer();
+  if (FillDisplayerData()) ShowDisplayer();
 }
 
-UBOOL UGloamUIListDisplayerScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIListDisplayerScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   if (_OldIndex != _NewIndex && DisplayerClip) DisplayerClip->SetBool(TEXT("isVisible"), FALSE);
   return bResult;
 }
 
 void UGloamUIListDisplayerScreen::BindClips() {
-  Super::BindClips();
+  // The data first: the base's first refresh may already show the displayer.
+  DisplayerData = CreateMovieObject(TEXT("Object"));
   DisplayerClip = GetScreenClip(TEXT("displayer_mc"));
+  Super::BindClips();
 }
 
-void UGloamUIListDisplayerScreen::ClearClipReferences() {
+void UGloamUIListDisplayerScreen::ClearMovieObjects() {
   DisplayerClip = nullptr;
   DisplayerData = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
 void UGloamUIListDisplayerScreen::InvalidateRendererSettings() {
@@ -261,8 +278,8 @@ void UGloamUIMainScreenWithSubList::PostWidgetInit(UGFxObject* _Widget) {
   if (IsLoadedFlag()) Show();
 }
 
-void UGloamUIMainScreenWithSubList::RefreshPrompts() {
-  Super::RefreshPrompts();
+void UGloamUIMainScreenWithSubList::OnInputModeChanged() {
+  Super::OnInputModeChanged();
   if (ListClip) ListClip->Invoke(TEXT("invalidateHighlightedItem"));
 }
 
@@ -271,8 +288,8 @@ void UGloamUIMainScreenWithSubList::OnFocusGained() {
   Super::OnFocusGained();
 }
 
-UBOOL UGloamUIMainScreenWithSubList::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
-  const UBOOL bResult = Super::OnSelectionMoved(_OldIndex, _NewIndex);
+UBOOL UGloamUIMainScreenWithSubList::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
   if (ListClip) HighlightItem(FALSE, _OldIndex);
   return bResult;
 }

@@ -188,8 +188,8 @@ void UGloamUIMenu::OpenInitialScreens() {
   if (!Component) Component = Cast<UGloamUIMenuLevelComponent>(GetOuter());
   if (Component && Component->InitInfo)
     for (const FGloamUIScreenDescription& Entry : Component->InitInfo->Entries)
-      mScreenManager->PushScreenOfClass(Cast<UClass>(Entry.ScreenClass), FALSE, Entry.ScreenData);
-  if (mScreenManager->Screens.Num() == 0) mScreenManager->PushScreenOfClass(mInitialScreenClass, FALSE, nullptr);
+      mScreenManager->OpenScreen(Cast<UClass>(Entry.ScreenClass), FALSE, Entry.ScreenData);
+  if (mScreenManager->Screens.Num() == 0) mScreenManager->OpenScreen(mInitialScreenClass, FALSE, nullptr);
   SetSlideSuppressed(TRUE);
   mScreenManager->LoadScreen(mScreenManager->GetTopScreen());
 }
@@ -286,8 +286,8 @@ void UGloamUIMenu::Shutdown() {
 
 // -- Screens ---------------------------------------------------------------------------------------
 
-UGloamUIMenuScreen* UGloamUIMenu::PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter) {
-  return mScreenManager ? mScreenManager->PushScreenOfClass(_ScreenClass, _bShow, _Parameter) : nullptr;
+UGloamUIMenuScreen* UGloamUIMenu::OpenScreen(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter) {
+  return mScreenManager ? mScreenManager->OpenScreen(_ScreenClass, _bShow, _Parameter) : nullptr;
 }
 
 UGloamUIMenuScreen* UGloamUIMenu::PushScreenWithSubScreens(UClass* _ScreenClass, UObject* _Parameter,
@@ -409,26 +409,6 @@ UAkEvent* UGloamUIMenu::GetMenuSound(INT _Kind) const {
 }
 
 void UGloamUIMenu::PlayMenuSound(INT _Kind, UBOOL _bImmediate) { PlaySoundEvent(GetMenuSound(_Kind), _bImmediate); }
-
-// -- List entries ----------------------------------------------------------------------------------
-
-UGFxObject* UGloamUIMenu::CreateOptionObject(const FGloamUIOption& _Option) {
-  UGFxObject* Object = CreateMovieObject(TEXT("Object"));
-  if (!Object) return nullptr;
-  if (_Option.OptionId != -1) Object->SetInt(TEXT("optionID"), _Option.OptionId);
-  Object->SetString(TEXT("label"), _Option.Label);
-  Object->SetBool(TEXT("disabled"), !_Option.bEnabled);
-  Object->SetBool(TEXT("bIsNew"), _Option.bIsNew);
-  Object->SetBool(TEXT("bToSub"), _Option.bToSub);
-  Object->SetString(TEXT("CurrentAction"), _Option.CurrentAction);
-  return Object;
-}
-
-UGFxObject* UGloamUIMenu::CreateTrackableOptionObject(const FGloamUITrackableOption& _Option) {
-  UGFxObject* Object = CreateOptionObject(_Option);
-  if (Object) Object->SetBool(TEXT("bIsTracked"), _Option.bIsTracked);
-  return Object;
-}
 
 // -- Forwards --------------------------------------------------------------------------------------
 

@@ -3,6 +3,11 @@
 #include "GloamUIComponentManager.h"
 #include "GloamUIDialogManager.h"
 #include "GloamActionMapManager.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamInventorySystem.h"
+#include "GloamPawn_Hero.h"
 #include "Menus/GloamUIMenu.h"
 #include "PlatformManager.h"
 #include "UnClassBuilder.h"
@@ -118,7 +123,7 @@ void UGloamUIMenuScreen::ClearClips() {
   ContentClip = nullptr;
   BackButtonClip = nullptr;
   RootClip = nullptr;
-  ClearClipReferences();
+  ClearMovieObjects();
 }
 
 void UGloamUIMenuScreen::BindClips() { BindHeaderClips(); }
@@ -126,8 +131,8 @@ void UGloamUIMenuScreen::BindClips() { BindHeaderClips(); }
 void UGloamUIMenuScreen::BindHeaderClips() {
   UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
   BackButtonClip = Header ? Header->GetObject(TEXT("backBtn_mc")) : nullptr;
-  RefreshPrompts();
-  RefreshContextBar();
+  OnInputModeChanged();
+  RefreshContextActions();
 }
 
 UGFxObject* UGloamUIMenuScreen::GetScreenClip(const FString& _Name) const {
@@ -171,8 +176,8 @@ void UGloamUIMenuScreen::ShowScreen(UGloamUIMenuScreen* _Screen) {
 }
 
 void UGloamUIMenuScreen::ShowAnimated() {
-  RefreshPrompts();
-  RefreshContextBar();
+  OnInputModeChanged();
+  RefreshContextActions();
   if (AnimatesContextBar() && Menu && Menu->mContextBar) Menu->mContextBar->SetBool(TEXT("animatedVisibility"), TRUE);
   if (ContainerClip) ContainerClip->SetVisible(TRUE);
   TiltWithList(TRUE);
@@ -236,9 +241,9 @@ UBOOL UGloamUIMenuScreen::IsActiveScreen() const {
 
 // -- Back button and context bar -------------------------------------------------------------------
 
-void UGloamUIMenuScreen::RefreshPrompts() {
+void UGloamUIMenuScreen::OnInputModeChanged() {
   if (!BackButtonClip) {
-    if (ParentManager) ParentManager->RefreshPrompts();
+    if (ParentManager) ParentManager->OnInputModeChanged();
     return;
   }
   if (GUsingKeyboardMouse) {
@@ -250,11 +255,11 @@ void UGloamUIMenuScreen::RefreshPrompts() {
   BackButtonClip->SetVisible(TRUE);
 }
 
-void UGloamUIMenuScreen::RefreshContextBar() {
+void UGloamUIMenuScreen::RefreshContextActions() {
   UGloamUIContextBar* Bar = Menu ? Menu->GetContextBar() : nullptr;
   if (!Bar) return;
   TArray<FGloamUIContextAction> Actions;
-  FillContextBar(Actions);
+  CollectContextActions(Actions);
   Bar->SetActions(Actions);
   Bar->SetBool(TEXT("actionFocused"), IsActionFocused());
 }
@@ -282,20 +287,23 @@ void UGloamUIMenuScreen::AddContextBarEntries(TArray<FGloamUIContextAction>& _Ac
 // -- List feedback ---------------------------------------------------------------------------------
 
 INT UGloamUIMenuScreen::GetOptionId(UGFxObject* _Object, INT _Default) const {
-  if (_Object && _Object->Get(TEXT("optionID")).IsNumeric()) return (INT)_Object->GetFloat(TEXT("optionID"));
-  return _Default == -1 ? SelectedOptionId : _Default;
+  // -1 stands for the current option (the front end's screens rely on it); the list screens pass
+  // their index explicitly.
+  const INT Default = _Default == -1 ? SelectedOptionId : _Default;
+  if (_Object && _Object->Get(TEXT("optionID")).IsNumeric()) return _Object->GetInt(TEXT("optionID"));
+  return Default;
 }
 
-void UGloamUIMenuScreen::SetSelection(INT _Index, INT _OptionId) {
+void UGloamUIMenuScreen::SetCurrentOption(INT _Index, INT _OptionId) {
   const INT OldIndex = SelectedIndex;
   const INT OldOptionId = SelectedOptionId;
   SelectedIndex = _Index;
   SelectedOptionId = _OptionId;
-  OnSelectionMoved(OldIndex, _Index);
-  OnOptionChanged(OldOptionId, _OptionId);
+  OnCurrentIndexChanged(OldIndex, _Index);
+  OnCurrentOptionChanged(OldOptionId, _OptionId);
 }
 
-UBOOL UGloamUIMenuScreen::OnSelectionMoved(INT _OldIndex, INT _NewIndex) {
+UBOOL UGloamUIMenuScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
   if (_OldIndex != _NewIndex) {
     const INT Step = _NewIndex - _OldIndex;
     // One step on, or a jump back (the wrap from the last entry to the first): down.
@@ -356,7 +364,7 @@ void UGloamUIMenuScreen::ShowPlatformMessage(INT _MessageKind) {
     UI->ShowMessage(_MessageKind, this, FName(TEXT("OnDialogConfirmationEvent")), FALSE, FString());
 }
 
-FString UGloamUIMenuScreen::Translate(const FString& _Key) { return Menu ? Menu->Translate(_Key) : FString(); }
+FString UGloamUIMenuScreen::LocalizeText(const FString& _Key) { return Menu ? Menu->Translate(_Key) : FString(); }
 
 // -- Position --------------------------------------------------------------------------------------
 
@@ -386,10 +394,28 @@ void UGloamUIMenuScreen::QueueDeferredCall(UGFxObject* _Widget) {
   if (Menu) Menu->QueueDeferredCall(this, _Widget);
 }
 
-UGFxObject* UGloamUIMenuScreen::CreateMovieObject(const FString& _ASClass) { return Menu ? Menu->CreateMovieObject(_ASClass) : nullptr; }
+UGFxObject* UGloamUIMenuScreen::CreateMovieObject(const FString& _ASClass, const TArray<FASValue>* _Args) {
+  return Menu ? Menu->CreateMovieObject(_ASClass, _Args) : nullptr;
+}
+
+UGFxObject* UGloamUIMenuScreen::CreateMovieArray() { return Menu ? Menu->CreateMovieArray() : nullptr; }
+
+// -- List entries ----------------------------------------------------------------------------------
+
+UGFxObject* UGloamUIMenuScreen::CreateOptionObject(const FGloamUIOption& _Option) {
+  UGFxObject* Object = CreateMovieObject(TEXT("Object"));
+  if (!Object) return nullptr;
+  if (_Option.OptionId != -1) Object->SetInt(TEXT("optionID"), _Option.OptionId);
+  Object->SetString(TEXT("label"), _Option.Label);
+  Object->SetBool(TEXT("disabled"), !_Option.bEnabled);
+  Object->SetBool(TEXT("bIsNew"), _Option.bIsNew);
+  Object->SetBool(TEXT("bToSub"), _Option.bToSub);
+  Object->SetString(TEXT("CurrentAction"), _Option.CurrentAction);
+  return Object;
+}
 
 UGFxObject* UGloamUIMenuScreen::CreateSaveSlotOptionObject(const FSlotChoiceItem& _Option) {
-  UGFxObject* Object = Menu ? Menu->CreateOptionObject(_Option) : nullptr;
+  UGFxObject* Object = CreateOptionObject(_Option);
   if (!Object) return nullptr;
   Object->SetBool(TEXT("bIsCurrent"), _Option.bIsCurrent);
   Object->SetBool(TEXT("bIsEmpty"), _Option.bIsEmpty);
@@ -405,3 +431,64 @@ UGFxObject* UGloamUIMenuScreen::CreateSaveSlotOptionObject(const FSlotChoiceItem
   Object->SetString(TEXT("checkpointType"), _Option.CheckpointType);
   return Object;
 }
+
+UGFxObject* UGloamUIMenuScreen::CreateTrackedOptionObject(const FGloamUITrackableOption& _Option) {
+  UGFxObject* Object = CreateOptionObject(_Option);
+  if (Object) Object->SetBool(TEXT("bIsTracked"), _Option.bIsTracked);
+  return Object;
+}
+
+void CollectUpgradeChain(FName _ItemName, UBOOL _bWithSuccessors, FName _Category, TArray<FName>& _Chain) {
+  _Chain.Empty();
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const UGloamInventoryItemDatabase* Database = Game ? Game->ItemDatabase : nullptr;
+  if (!Database || _ItemName.IsNone() || !Database->FindItem(_ItemName)) return;
+  const FString Prefix = _Category.IsNone() ? FString() : _Category.ToString();
+  auto InChain = [&](FName _Name) {
+    return Database->FindItem(_Name) && !_Name.ToString().StartsWith(TEXT("DLC")) && (Prefix.IsEmpty() || _Name.ToString().StartsWith(Prefix));
+  };
+  if (!InChain(_ItemName)) return;
+  // Down: each level's first requirement of the chain is the level below (a loop stops it).
+  for (FName Current = _ItemName; !Current.IsNone() && !_Chain.ContainsItem(Current);) {
+    _Chain.InsertItem(Current, 0);
+    TArray<FName> Required;
+    Database->FindItem(Current)->GetRequiredItemNames(Required);
+    FName Below;
+    for (FName Name : Required) {
+      if (InChain(Name)) {
+        Below = Name;
+        break;
+      }
+    }
+    Current = Below;
+  }
+  if (!_bWithSuccessors) return;
+  // Up: the first item of the chain's kind that requires the highest level so far.
+  for (UBOOL bFound = TRUE; bFound;) {
+    bFound = FALSE;
+    const FName Highest = _Chain.Last();
+    for (FGloamFilteredItemIterator It(Database, Prefix); It; ++It) {
+      const FName Candidate = It->GetFName();
+      if (_Chain.ContainsItem(Candidate) || !InChain(Candidate)) continue;
+      TArray<FName> Required;
+      It->GetRequiredItemNames(Required);
+      if (!Required.ContainsItem(Highest)) continue;
+      _Chain.AddItem(Candidate);
+      bFound = TRUE;
+      break;
+    }
+  }
+}
+
+void InvalidateGFxObject(UGFxObject* _Object) {
+  if (_Object) _Object->Invoke(TEXT("invalidate"));
+}
+
+void MarkListItemSeen(FName _ItemName, UGFxObject* _DataProvider, INT _Index) {
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (UGloamInventorySystem* Inventory = Hero ? Hero->mInventory : nullptr) Inventory->ClearNewItem(_ItemName);
+  if (!_DataProvider || _Index < 0 || _DataProvider->GetElementCount() <= 0) return;
+  _DataProvider->SetElementMemberBool(_Index, TEXT("bIsNew"), FALSE);
+  InvalidateGFxObject(_DataProvider);
+}
+

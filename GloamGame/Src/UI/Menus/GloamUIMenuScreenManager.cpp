@@ -162,7 +162,7 @@ UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreen(const ScreenDescriptor
   return Screen;
 }
 
-UGloamUIMenuScreen* UGloamUIMenuScreenManager::PushScreenOfClass(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter) {
+UGloamUIMenuScreen* UGloamUIMenuScreenManager::OpenScreen(UClass* _ScreenClass, UBOOL _bShow, UObject* _Parameter) {
   const ScreenDescriptor Descriptor(_ScreenClass, _Parameter);
   return PushScreen(Descriptor, _bShow);
 }
@@ -171,7 +171,7 @@ UGloamUIMenuScreen* UGloamUIMenuScreenManager::ReplaceScreen(UClass* _ScreenClas
   if (IsBlocked()) return nullptr;
   // Set first: the push's transition may end before it returns.
   bReplacePending = TRUE;
-  UGloamUIMenuScreen* Screen = PushScreenOfClass(_ScreenClass, TRUE, _Parameter);
+  UGloamUIMenuScreen* Screen = OpenScreen(_ScreenClass, TRUE, _Parameter);
   if (!Screen) bReplacePending = FALSE;
   return Screen;
 }
@@ -278,7 +278,7 @@ void UGloamUIMenuScreenManager::UnloadScreen(UGloamUIMenuScreen* _Screen, UBOOL 
     const INT Count = Max(InstanceCounts.FindRef(Key) - 1, 0);
     InstanceCounts.Set(Key, Count);
     _Screen->SetInstanceNumber(Count);
-    _Screen->OnInstanceReleased();
+    _Screen->OnUnloaded();
   }
 }
 
@@ -360,7 +360,7 @@ void UGloamUIMenuScreenManager::TickScreens(FLOAT _DeltaTime) {
   UGloamUIMenuScreen* Screen = Manager->GetActiveScreen();
   if (!Screen || !Screen->IsLoadedFlag()) return;
   Screen->Update(_DeltaTime);
-  if (Screen->IsInteractive()) Screen->RefreshIfShown(_DeltaTime);
+  if (Screen->IsInteractive()) Screen->UpdateScreen(_DeltaTime);
 }
 
 UBOOL UGloamUIMenuScreenManager::WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) {
@@ -523,7 +523,7 @@ void UGloamUIMenuScreenManagerWithLines::PlayShowTransition(UGloamUIMenuScreen* 
 INT UGloamUIMenuPanelScreenManager::InitPanels(const TArray<UClass*>& _PanelClasses, UClass* _FirstClass) {
   CurrentPanel = PreviousPanel = -1;
   for (INT Index = 0; Index < _PanelClasses.Num(); ++Index) {
-    PushScreenOfClass(_PanelClasses(Index), FALSE, nullptr);
+    OpenScreen(_PanelClasses(Index), FALSE, nullptr);
     if (_PanelClasses(Index) == _FirstClass) CurrentPanel = Index;
   }
   if (CurrentPanel == -1) return -1;

@@ -71,7 +71,7 @@ UGFxObject* UGloamUISettingsScreenBase::CreateSliderOption(INT _OptionId, const 
   return Row;
 }
 
-UGFxObject* UGloamUISettingsScreenBase::CreateListOption(INT _OptionId, const FString& _Label, INT _Index, const TArray<FString>& _Values,
+UGFxObject* UGloamUISettingsScreenBase::CreateChoiceOption(INT _OptionId, const FString& _Label, INT _Index, const TArray<FString>& _Values,
                                                          UBOOL _bEnabled) {
   UGFxObject* Row = CreateMovieObject(TEXT("Object"));
   if (!Row) return nullptr;
@@ -111,7 +111,7 @@ void UGloamUISettingsScreenBase::BindClips() {
   Super::BindClips();
   if (!TitleKey.IsEmpty()) {
     UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
-    if (UGFxObject* Title = Header ? Header->GetObject(TEXT("titleTxt_mc")) : nullptr) Title->SetText(Translate(TitleKey));
+    if (UGFxObject* Title = Header ? Header->GetObject(TEXT("titleTxt_mc")) : nullptr) Title->SetText(LocalizeText(TitleKey));
   }
   if (ContentClip) ContentClip->SetBool(TEXT("bIsInJournalMenu"), Menu && Menu->IsA(UGloamUIJournalMenu::StaticClass()));
   ProfileChecksum = GetProfileChecksum();
@@ -120,8 +120,8 @@ void UGloamUISettingsScreenBase::BindClips() {
   mSubscriber->Subscribe(BROADCAST_UIMenuInput);
 }
 
-void UGloamUISettingsScreenBase::ClearClipReferences() {
-  Super::ClearClipReferences();
+void UGloamUISettingsScreenBase::ClearMovieObjects() {
+  Super::ClearMovieObjects();
   if (mSubscriber) {
     mSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
     mSubscriber->UnsubscribeAll();
@@ -135,15 +135,15 @@ void UGloamUISettingsScreenBase::ClearClipReferences() {
 
 void UGloamUISettingsScreenBase::RestoreDefaults() { RefreshList(); }
 
-void UGloamUISettingsScreenBase::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUISettingsScreenBase::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   UGloamActionMapManager* Actions = Menu ? Menu->mActionMapManager : nullptr;
   if (!Actions) return;
   if (Actions->IsActionRequested(FName(RestoreAction))) RestoreDefaults();
   if (Actions->IsActionRequested(FName(ApplyAction))) ApplyChanges();
 }
 
-void UGloamUISettingsScreenBase::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUISettingsScreenBase::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   for (INT Group = 0; Group < 4; ++Group) AddContextBarEntries(_Actions, Group);
 }
 

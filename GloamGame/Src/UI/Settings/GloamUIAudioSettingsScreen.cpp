@@ -79,7 +79,7 @@ void UGloamUIAudioSettingsScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("AudioSettingsScreen"));
 }
 
-FString UGloamUIAudioSettingsScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIAudioSettingsScreen::GetOptionLabelKey(INT _OptionId) const {
   switch (_OptionId) {
     case AUDIOOPTION_TextLanguage: return TEXT("SettingsMenu_TextLanguage");
     case AUDIOOPTION_VoiceVolume: return TEXT("SettingsMenu_VoiceVolume");
@@ -100,33 +100,33 @@ void UGloamUIAudioSettingsScreen::FillDataProvider(UGFxObject* _DataProvider) {
     _DataProvider->SetElement(EntryCount++, FASValue::Object(_Row));
     _DataProvider->SetInt(TEXT("length"), EntryCount);
   };
-  auto Label = [&](INT _Id) { return Translate(GetItemKey(_Id)); };
+  auto Label = [&](INT _Id) { return LocalizeText(GetOptionLabelKey(_Id)); };
   if (UGloamAudioDevice* Device = GetAudioDevice()) {
     const TArray<FString>& Languages = GetKnownLanguageExtensions();
     TArray<FString> Names;
     INT Current = 0;
     const FString InUse = GetPortServices().GetSteamLanguageExt();
     for (INT Index = 0; Index < Languages.Num(); ++Index) {
-      Names.AddItem(Translate(FString::Printf(TEXT("Global_Language_%s"), *Languages(Index))));
+      Names.AddItem(LocalizeText(FString::Printf(TEXT("Global_Language_%s"), *Languages(Index))));
       if (appStricmp(*Languages(Index), *InUse) == 0) Current = Index;
     }
-    Add(CreateListOption(AUDIOOPTION_TextLanguage, Label(AUDIOOPTION_TextLanguage), Current, Names, TRUE));
+    Add(CreateChoiceOption(AUDIOOPTION_TextLanguage, Label(AUDIOOPTION_TextLanguage), Current, Names, TRUE));
 
     TArray<FString> Reverbs;
-    Reverbs.AddItem(Translate(TEXT("PCDisplaySettings_Off")));
-    Reverbs.AddItem(Translate(TEXT("SettingsMenu_Software")));
-    if (UGloamAudioDevice::TrueAudioDetected) Reverbs.AddItem(Translate(TEXT("SettingsMenu_TrueAudio")));
+    Reverbs.AddItem(LocalizeText(TEXT("PCDisplaySettings_Off")));
+    Reverbs.AddItem(LocalizeText(TEXT("SettingsMenu_Software")));
+    if (UGloamAudioDevice::TrueAudioDetected) Reverbs.AddItem(LocalizeText(TEXT("SettingsMenu_TrueAudio")));
     for (FString& Entry : Reverbs) GetPortServices().ToUpperForGameLanguage(Entry);
-    Add(CreateListOption(AUDIOOPTION_ConvReverb, Label(AUDIOOPTION_ConvReverb), UGloamAudioDevice::GetConvolutionReverbSetting(),
+    Add(CreateChoiceOption(AUDIOOPTION_ConvReverb, Label(AUDIOOPTION_ConvReverb), UGloamAudioDevice::GetConvolutionReverbSetting(),
                          Reverbs, TRUE));
 
     for (const INT Id : {(INT)AUDIOOPTION_MusicVolume, (INT)AUDIOOPTION_VoiceVolume, (INT)AUDIOOPTION_FXVolume})
       Add(CreateSliderOption(Id, Label(Id), Device->GetVolumeByKind(Id), 0.f, 100.f, 5.f, TRUE));
 
     TArray<FString> Presets;
-    Presets.AddItem(Translate(TEXT("Settings_MixingPresetSpeakers")));
-    Presets.AddItem(Translate(TEXT("Settings_MixingPresetHeadphones")));
-    Add(CreateListOption(AUDIOOPTION_MixingPreset, Label(AUDIOOPTION_MixingPreset), Device->GetMixingPreset(), Presets, TRUE));
+    Presets.AddItem(LocalizeText(TEXT("Settings_MixingPresetSpeakers")));
+    Presets.AddItem(LocalizeText(TEXT("Settings_MixingPresetHeadphones")));
+    Add(CreateChoiceOption(AUDIOOPTION_MixingPreset, Label(AUDIOOPTION_MixingPreset), Device->GetMixingPreset(), Presets, TRUE));
   }
   const UBOOL bHintsAllowed = CanChangeHeroVoiceOption();
   Add(CreateToggleOption(AUDIOOPTION_AudioHints, Label(AUDIOOPTION_AudioHints), IsHeroVoiceOptionInForce(), bHintsAllowed));
@@ -180,11 +180,11 @@ void UGloamUIAudioSettingsScreen::SwitchTextLanguage(INT _Index) {
     if (FLocalizedFileCache* Files = GetLocalizedFileCache()) Files->ReloadAll();
     if (!TitleKey.IsEmpty()) {
       UGFxObject* Header = GetScreenClip(TEXT("header_mc"));
-      if (UGFxObject* Title = Header ? Header->GetObject(TEXT("titleTxt_mc")) : nullptr) Title->SetText(Translate(TitleKey));
+      if (UGFxObject* Title = Header ? Header->GetObject(TEXT("titleTxt_mc")) : nullptr) Title->SetText(LocalizeText(TitleKey));
     }
     if (UGloamUIContextBar* Bar = Menu ? Menu->mContextBar : nullptr) Bar->Invoke(TEXT("invalidateSize"), TArray<FASValue>());
     RefreshList();
-    UpdateHelp(SelectedOptionId);
+    UpdateHelpText(SelectedOptionId);
   }
   UPlatformManager* Platform = UPlatformManager::Get();
   if (IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr)

@@ -83,8 +83,8 @@ UGloamUIContextualActionsComponent* GetContextualActions() {
 FString FormatControllerHelp(UGloamUIMenuScreen* _Screen, const FString& _Key) {
   // The translated line is a format of one text; it is filled by hand so that a stray directive
   // of a localised line reads nothing.
-  FString Line = _Screen->Translate(_Key + TEXT("_HELP"));
-  const FString Pad = _Screen->Translate(TEXT("ControllerName_Generic"));
+  FString Line = _Screen->LocalizeText(_Key + TEXT("_HELP"));
+  const FString Pad = _Screen->LocalizeText(TEXT("ControllerName_Generic"));
   const INT At = Line.InStr(TEXT("%s"));
   if (At != INDEX_NONE) Line = Line.Left(At) + Pad + Line.Mid(At + 2);
   return Line;
@@ -97,7 +97,7 @@ void UGloamUIGameplaySettingsScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("GameplaySettingsScreen"));
 }
 
-FString UGloamUIGameplaySettingsScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIGameplaySettingsScreen::GetOptionLabelKey(INT _OptionId) const {
   switch (_OptionId) {
     case GAMEPLAYOPTION_FocusMode: return TEXT("GameplaySettings_FocusMode");
     case GAMEPLAYOPTION_MouseSensitivity: return TEXT("GameplaySettings_MouseSensitivity");
@@ -109,12 +109,12 @@ FString UGloamUIGameplaySettingsScreen::GetItemKey(INT _OptionId) const {
   }
 }
 
-void UGloamUIGameplaySettingsScreen::UpdateHelp(INT _OptionId) {
+void UGloamUIGameplaySettingsScreen::UpdateHelpText(INT _OptionId) {
   if (_OptionId != GAMEPLAYOPTION_Vibration || !Menu) {
-    Super::UpdateHelp(_OptionId);
+    Super::UpdateHelpText(_OptionId);
     return;
   }
-  Menu->SetHelpText(FormatControllerHelp(this, GetItemKey(_OptionId)), FALSE);
+  Menu->SetHelpText(FormatControllerHelp(this, GetOptionLabelKey(_OptionId)), FALSE);
 }
 
 void UGloamUIGameplaySettingsScreen::FillDataProvider(UGFxObject* _DataProvider) {
@@ -125,7 +125,7 @@ void UGloamUIGameplaySettingsScreen::FillDataProvider(UGFxObject* _DataProvider)
     _DataProvider->SetElement(EntryCount++, FASValue::Object(_Row));
     _DataProvider->SetInt(TEXT("length"), EntryCount);
   };
-  auto Label = [&](INT _Id) { return Translate(GetItemKey(_Id)); };
+  auto Label = [&](INT _Id) { return LocalizeText(GetOptionLabelKey(_Id)); };
   Add(CreateToggleOption(GAMEPLAYOPTION_FocusMode, Label(GAMEPLAYOPTION_FocusMode), (Data->GameplayFlagsA & PROFILE_FocusOption) != 0,
                          CanChangeFocusOption()));
   Add(CreateSliderOption(GAMEPLAYOPTION_MouseSensitivity, Label(GAMEPLAYOPTION_MouseSensitivity), GetMouseSensitivity(), 1.f, 20.f,
@@ -168,7 +168,7 @@ void UGloamUIGameplaySettingsScreen::OnSliderChanged(INT _OptionId, FLOAT _Value
 
 // -- The HUD screens -----------------------------------------------------------------------------
 
-FString UGloamUIHudSettingsScreenBase::GetItemKey(INT _OptionId) const {
+FString UGloamUIHudSettingsScreenBase::GetOptionLabelKey(INT _OptionId) const {
   const FHudOption* Option = FindHudOption(_OptionId, UsesGameplayHudIds());
   return Option ? FString(Option->Key) : FString();
 }
@@ -179,14 +179,14 @@ void UGloamUIHudSettingsScreenBase::FillDataProvider(UGFxObject* _DataProvider) 
   if (!_DataProvider || !Data) return;
   const UBOOL bGameplayHud = UsesGameplayHudIds();
   TArray<FString> Modes;
-  for (const TCHAR* Key : DisplayModeKeys) Modes.AddItem(Translate(Key));
+  for (const TCHAR* Key : DisplayModeKeys) Modes.AddItem(LocalizeText(Key));
   const INT* Rows = bGameplayHud ? GameplayHudRows : HudRows;
   const INT RowCount = bGameplayHud ? (INT)ARRAY_COUNT(GameplayHudRows) : (INT)ARRAY_COUNT(HudRows);
   for (INT Row = 0; Row < RowCount; ++Row) {
     const INT Id = Rows[Row];
     const FHudOption* Option = FindHudOption(Id, bGameplayHud);
     if (!Option) continue;
-    const FString Label = Translate(Option->Key);
+    const FString Label = LocalizeText(Option->Key);
     UGFxObject* Entry = nullptr;
     switch (Option->Store) {
       case HUDSTORE_FocusMode:
@@ -202,7 +202,7 @@ void UGloamUIHudSettingsScreenBase::FillDataProvider(UGFxObject* _DataProvider) 
       case HUDSTORE_DisplayMode: {
         // The focus bar's mode means nothing while focus mode is off.
         const UBOOL bEnabled = Option->BitOrMode != 1 || (Data->GameplayFlagsA & PROFILE_FocusOption) != 0;
-        Entry = CreateListOption(Id, Label, Data->HudValues[Option->BitOrMode], Modes, bEnabled);
+        Entry = CreateChoiceOption(Id, Label, Data->HudValues[Option->BitOrMode], Modes, bEnabled);
         break;
       }
       default: break;
@@ -275,13 +275,13 @@ void UGloamUIHudSettingsScreen::FillDataProvider(UGFxObject* _DataProvider) {
     UGFxObject* Entry = nullptr;
     switch (Option->Store) {
       case HUDSTORE_ContextualBit:
-        Entry = CreateToggleOption(Id, Translate(Option->Key), (Data->HudFlagsA & Option->BitOrMode) != 0, TRUE);
+        Entry = CreateToggleOption(Id, LocalizeText(Option->Key), (Data->HudFlagsA & Option->BitOrMode) != 0, TRUE);
         break;
       case HUDSTORE_HudBit:
         if (Option->BitOrMode == PROFILE_NpcIndicators)
-          Entry = CreateToggleOption(Id, Translate(Option->Key), GetHudNPCIndicatorSetting(), IsHudNPCIndicatorSettingAvailable());
+          Entry = CreateToggleOption(Id, LocalizeText(Option->Key), GetHudNPCIndicatorSetting(), IsHudNPCIndicatorSettingAvailable());
         else
-          Entry = CreateToggleOption(Id, Translate(Option->Key), (Data->HudFlagsB & Option->BitOrMode) != 0, TRUE);
+          Entry = CreateToggleOption(Id, LocalizeText(Option->Key), (Data->HudFlagsB & Option->BitOrMode) != 0, TRUE);
         break;
       case HUDSTORE_DisplayMode: Entry = CreateFadeOption(Id); break;
       default: break;
@@ -307,7 +307,7 @@ UGFxObject* UGloamUIHudSettingsScreen::CreateFadeOption(INT _OptionId) {
   }
   TArray<FString> Modes;
   for (const TCHAR* Key : DisplayModeKeys) Modes.AddItem(FString(Key));
-  return CreateListOption(_OptionId, Translate(GetItemKey(_OptionId)), Mode, Modes, bEnabled);
+  return CreateChoiceOption(_OptionId, LocalizeText(GetOptionLabelKey(_OptionId)), Mode, Modes, bEnabled);
 }
 
 void UGloamUIHudSettingsScreen::RestoreDefaults() {

@@ -54,8 +54,8 @@ void UGloamUIGammaScreen::OnFocusLost() {
   if (mGammaSlider) mGammaSlider->SetInt(TEXT("focused"), 0);
 }
 
-void UGloamUIGammaScreen::ClearClipReferences() {
-  Super::ClearClipReferences();
+void UGloamUIGammaScreen::ClearMovieObjects() {
+  Super::ClearMovieObjects();
   mGammaSlider = nullptr;
   if (UGloamUISettingsScreenBase::GetProfileChecksum() != ProfileChecksum) {
     UPlatformManager* Platform = UPlatformManager::Get();
@@ -83,8 +83,8 @@ void UGloamUIBootGammaScreen::BindClips() {
   if (ContentClip) ContentClip->SetBool(TEXT("bIsInBootFlow"), TRUE);
 }
 
-void UGloamUIBootGammaScreen::RefreshIfShown(FLOAT _DeltaTime) {
-  Super::RefreshIfShown(_DeltaTime);
+void UGloamUIBootGammaScreen::UpdateScreen(FLOAT _DeltaTime) {
+  Super::UpdateScreen(_DeltaTime);
   UGloamActionMapManager* Actions = Menu ? Menu->mActionMapManager : nullptr;
   if (Actions && Actions->IsActionRequested(FName(TEXT("Menu_Confirm")))) ConfirmCalibration();
 }

@@ -65,7 +65,7 @@ void UGloamUIPCDisplaySettingsScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("PCDisplaySettingsScreen"));
 }
 
-FString UGloamUIPCDisplaySettingsScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIPCDisplaySettingsScreen::GetOptionLabelKey(INT _OptionId) const {
   return _OptionId >= 0 && _OptionId < DISPLAY_RowCount ? FString(DisplayRowKeys[_OptionId]) : FString();
 }
 
@@ -98,19 +98,19 @@ void UGloamUIPCDisplaySettingsScreen::FillDataProvider(UGFxObject* _DataProvider
   ListObject = _DataProvider;
   OptionMap.Empty();
   if (!_DataProvider) return;
-  auto Label = [this](INT _Id) { return Translate(DisplayRowKeys[_Id]); };
+  auto Label = [this](INT _Id) { return LocalizeText(DisplayRowKeys[_Id]); };
   const TArray<FString> None;
   AddRow(_DataProvider, DISPLAY_Fullscreen, CreateToggleOption(DISPLAY_Fullscreen, Label(DISPLAY_Fullscreen), FALSE, TRUE));
   AddRow(_DataProvider, DISPLAY_ExclusiveFullscreen,
          CreateToggleOption(DISPLAY_ExclusiveFullscreen, Label(DISPLAY_ExclusiveFullscreen), FALSE, TRUE));
   AddRow(_DataProvider, DISPLAY_Stereoscopic3D, CreateToggleOption(DISPLAY_Stereoscopic3D, Label(DISPLAY_Stereoscopic3D), FALSE, TRUE));
   TArray<FString> VSync;
-  VSync.AddItem(Translate(TEXT("PCDisplaySettings_Off")));
-  VSync.AddItem(Translate(TEXT("PCDisplaySettings_DoubleBuffer")));
-  VSync.AddItem(Translate(TEXT("PCDisplaySettings_TripleBuffer")));
-  AddRow(_DataProvider, DISPLAY_VSync, CreateListOption(DISPLAY_VSync, Label(DISPLAY_VSync), 0, VSync, TRUE));
-  AddRow(_DataProvider, DISPLAY_Resolution, CreateListOption(DISPLAY_Resolution, Label(DISPLAY_Resolution), -1, None, TRUE));
-  AddRow(_DataProvider, DISPLAY_RefreshRate, CreateListOption(DISPLAY_RefreshRate, Label(DISPLAY_RefreshRate), -1, None, TRUE));
+  VSync.AddItem(LocalizeText(TEXT("PCDisplaySettings_Off")));
+  VSync.AddItem(LocalizeText(TEXT("PCDisplaySettings_DoubleBuffer")));
+  VSync.AddItem(LocalizeText(TEXT("PCDisplaySettings_TripleBuffer")));
+  AddRow(_DataProvider, DISPLAY_VSync, CreateChoiceOption(DISPLAY_VSync, Label(DISPLAY_VSync), 0, VSync, TRUE));
+  AddRow(_DataProvider, DISPLAY_Resolution, CreateChoiceOption(DISPLAY_Resolution, Label(DISPLAY_Resolution), -1, None, TRUE));
+  AddRow(_DataProvider, DISPLAY_RefreshRate, CreateChoiceOption(DISPLAY_RefreshRate, Label(DISPLAY_RefreshRate), -1, None, TRUE));
   AddRow(_DataProvider, DISPLAY_StereoSeparation,
          CreateSliderOption(DISPLAY_StereoSeparation, Label(DISPLAY_StereoSeparation), 0.f, 0.f, 1.f, 0.01f, TRUE));
   AddRow(_DataProvider, DISPLAY_StereoPlaneDepth,
@@ -186,9 +186,9 @@ UBOOL UGloamUIPCDisplaySettingsScreen::SyncExternalChanges() {
 
 // -- The screen ------------------------------------------------------------------------------------
 
-void UGloamUIPCDisplaySettingsScreen::FillContextBar(TArray<FGloamUIContextAction>& _Actions) {
+void UGloamUIPCDisplaySettingsScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   // Restore defaults, then apply changes: the only settings screen that stages.
-  Super::FillContextBar(_Actions);
+  Super::CollectContextActions(_Actions);
   AddContextBarEntries(_Actions, 4);
 }
 
@@ -198,7 +198,7 @@ void UGloamUIPCDisplaySettingsScreen::ShowAnimated() {
   RefreshOptions();
 }
 
-void UGloamUIPCDisplaySettingsScreen::ClearClipReferences() {
+void UGloamUIPCDisplaySettingsScreen::ClearMovieObjects() {
   for (auto& Pair : OptionMap) {
     UGFxObject* Row = Pair.Value;
     if (Row && Row->IsRooted()) {
@@ -209,10 +209,10 @@ void UGloamUIPCDisplaySettingsScreen::ClearClipReferences() {
   // Nothing may reach the released rows or the list until the next fill.
   OptionMap.Empty();
   ListObject = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
-void UGloamUIPCDisplaySettingsScreen::RefreshIfShown(FLOAT _DeltaTime) {
+void UGloamUIPCDisplaySettingsScreen::UpdateScreen(FLOAT _DeltaTime) {
   if (SyncExternalChanges()) RefreshOptions();
   if (ResetCountdown > 0.f && ResetDialog) {
     const FString Text = FormatResetText();
@@ -222,7 +222,7 @@ void UGloamUIPCDisplaySettingsScreen::RefreshIfShown(FLOAT _DeltaTime) {
     if (ResetCountdown <= 0.f)
       if (UGloamUIDialogManager* Dialogs = GetUIDialogManager()) Dialogs->CancelDialog(ResetDialog);
   }
-  Super::RefreshIfShown(_DeltaTime);
+  Super::UpdateScreen(_DeltaTime);
 }
 
 // -- Edits -----------------------------------------------------------------------------------------
@@ -329,7 +329,7 @@ void UGloamUIPCDisplaySettingsScreen::RestoreDefaults() {
 }
 
 FString UGloamUIPCDisplaySettingsScreen::FormatResetText() const {
-  return FormatCountdown(const_cast<UGloamUIPCDisplaySettingsScreen*>(this)->Translate(TEXT("PCDisplaySettings_DialogReset")),
+  return FormatCountdown(const_cast<UGloamUIPCDisplaySettingsScreen*>(this)->LocalizeText(TEXT("PCDisplaySettings_DialogReset")),
                          ResetCountdown);
 }
 

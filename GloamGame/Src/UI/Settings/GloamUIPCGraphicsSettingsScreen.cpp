@@ -64,7 +64,7 @@ void UGloamUIPCGraphicsSettingsScreen::ShowAnimated() {
   InvalidateList();
 }
 
-void UGloamUIPCGraphicsSettingsScreen::ClearClipReferences() {
+void UGloamUIPCGraphicsSettingsScreen::ClearMovieObjects() {
   for (auto& Pair : OptionMap) {
     UGFxObject* Row = Pair.Value;
     if (Row && Row->IsRooted()) {
@@ -76,10 +76,10 @@ void UGloamUIPCGraphicsSettingsScreen::ClearClipReferences() {
   // Nothing may reach the released rows or the list until the next fill.
   OptionMap.Empty();
   ListObject = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
 }
 
-FString UGloamUIPCGraphicsSettingsScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIPCGraphicsSettingsScreen::GetOptionLabelKey(INT _OptionId) const {
   return _OptionId >= 0 && _OptionId < GRAPHICS_RowCount ? FString(GraphicsRowKeys[_OptionId]) : FString();
 }
 
@@ -121,10 +121,10 @@ void UGloamUIPCGraphicsSettingsScreen::FillDataProvider(UGFxObject* _DataProvide
   IPortDisplaySettings& Port = GetPortDisplaySettings();
   const FPortSettings Settings = Port.GetPortSettings();
   const UBOOL bLevel11 = Port.IsFeatureLevel11Supported();
-  auto Label = [this](INT _Id) { return Translate(GraphicsRowKeys[_Id]); };
+  auto Label = [this](INT _Id) { return LocalizeText(GraphicsRowKeys[_Id]); };
   auto Entries = [this](std::initializer_list<const TCHAR*> _Keys) {
     TArray<FString> Values;
-    for (const TCHAR* Key : _Keys) Values.AddItem(Translate(Key));
+    for (const TCHAR* Key : _Keys) Values.AddItem(LocalizeText(Key));
     return Values;
   };
 
@@ -142,48 +142,48 @@ void UGloamUIPCGraphicsSettingsScreen::FillDataProvider(UGFxObject* _DataProvide
     FOVLabels.AddItem(FString::Printf(TEXT("%.0f"), Correction + 90.f));
   }
   AddRow(_DataProvider, GRAPHICS_FOV,
-         CreateListOption(GRAPHICS_FOV, Label(GRAPHICS_FOV), GetFOVEntry(Settings.FOVCorrection), FOVLabels,
+         CreateChoiceOption(GRAPHICS_FOV, Label(GRAPHICS_FOV), GetFOVEntry(Settings.FOVCorrection), FOVLabels,
                           !Port.IsMultiMonitorResolution()));
 
   TArray<FString> Presets = Entries({TEXT("PCGraphicsSettings_VeryLow"), TEXT("PCGraphicsSettings_Low"), TEXT("PCGraphicsSettings_Normal")});
   if (bLevel11) {
-    Presets.AddItem(Translate(TEXT("PCGraphicsSettings_High")));
-    Presets.AddItem(Translate(TEXT("PCGraphicsSettings_VeryHigh")));
+    Presets.AddItem(LocalizeText(TEXT("PCGraphicsSettings_High")));
+    Presets.AddItem(LocalizeText(TEXT("PCGraphicsSettings_VeryHigh")));
   }
   PresetCount = Presets.Num();
   // Without feature level 11 the options can still match a high preset the row does not list:
   // the row then shows custom, never an entry past its list.
   const INT PresetEntry = GetPresetEntry(Port.GetGraphicsPreset(Settings));
-  if (PresetEntry == PresetCount) Presets.AddItem(Translate(GraphicsCustomKey));
-  AddRow(_DataProvider, GRAPHICS_Preset, CreateListOption(GRAPHICS_Preset, Label(GRAPHICS_Preset), PresetEntry, Presets, TRUE));
+  if (PresetEntry == PresetCount) Presets.AddItem(LocalizeText(GraphicsCustomKey));
+  AddRow(_DataProvider, GRAPHICS_Preset, CreateChoiceOption(GRAPHICS_Preset, Label(GRAPHICS_Preset), PresetEntry, Presets, TRUE));
 
   AddRow(_DataProvider, GRAPHICS_TextureQuality,
-         CreateListOption(GRAPHICS_TextureQuality, Label(GRAPHICS_TextureQuality), 2 - Settings.TextureDropMipLevels,
+         CreateChoiceOption(GRAPHICS_TextureQuality, Label(GRAPHICS_TextureQuality), 2 - Settings.TextureDropMipLevels,
                           Entries({TEXT("PCGraphicsSettings_VeryLow"), TEXT("PCGraphicsSettings_Low"), TEXT("PCGraphicsSettings_Normal"),
                                    TEXT("PCGraphicsSettings_High"), TEXT("PCGraphicsSettings_VeryHigh")}),
                           TRUE));
   AddRow(_DataProvider, GRAPHICS_TextureFiltering,
-         CreateListOption(GRAPHICS_TextureFiltering, Label(GRAPHICS_TextureFiltering), (INT)Settings.TextureFiltering,
+         CreateChoiceOption(GRAPHICS_TextureFiltering, Label(GRAPHICS_TextureFiltering), (INT)Settings.TextureFiltering,
                           Entries({TEXT("PCGraphicsSettings_Trilinear"), TEXT("PCGraphicsSettings_Default"),
                                    TEXT("PCGraphicsSettings_4xAnisotropic"), TEXT("PCGraphicsSettings_8xAnisotropic"),
                                    TEXT("PCGraphicsSettings_16xAnisotropic")}),
                           TRUE));
   TArray<FString> Shadows = Entries({TEXT("PCGraphicsSettings_Low"), TEXT("PCGraphicsSettings_Normal")});
   if (bLevel11) {
-    Shadows.AddItem(Translate(TEXT("PCGraphicsSettings_High")));
-    Shadows.AddItem(Translate(TEXT("PCGraphicsSettings_VeryHigh")));
+    Shadows.AddItem(LocalizeText(TEXT("PCGraphicsSettings_High")));
+    Shadows.AddItem(LocalizeText(TEXT("PCGraphicsSettings_VeryHigh")));
   }
   AddRow(_DataProvider, GRAPHICS_ShadowQuality,
-         CreateListOption(GRAPHICS_ShadowQuality, Label(GRAPHICS_ShadowQuality), (INT)Settings.ShadowResolution, Shadows, TRUE));
+         CreateChoiceOption(GRAPHICS_ShadowQuality, Label(GRAPHICS_ShadowQuality), (INT)Settings.ShadowResolution, Shadows, TRUE));
   AddRow(_DataProvider, GRAPHICS_ScreenSpaceReflection,
          CreateToggleOption(GRAPHICS_ScreenSpaceReflection, Label(GRAPHICS_ScreenSpaceReflection), Settings.ScreenSpaceReflection, TRUE));
   TArray<FString> DepthOfField = Entries({TEXT("PCGraphicsSettings_Normal")});
-  if (bLevel11) DepthOfField.AddItem(Translate(TEXT("PCGraphicsSettings_High")));
+  if (bLevel11) DepthOfField.AddItem(LocalizeText(TEXT("PCGraphicsSettings_High")));
   AddRow(_DataProvider, GRAPHICS_DepthOfField,
-         CreateListOption(GRAPHICS_DepthOfField, Label(GRAPHICS_DepthOfField), (INT)Settings.DOFQuality, DepthOfField, bLevel11));
+         CreateChoiceOption(GRAPHICS_DepthOfField, Label(GRAPHICS_DepthOfField), (INT)Settings.DOFQuality, DepthOfField, bLevel11));
   AddRow(_DataProvider, GRAPHICS_POM, CreateToggleOption(GRAPHICS_POM, Label(GRAPHICS_POM), Settings.POM, TRUE));
   AddRow(_DataProvider, GRAPHICS_SSAA,
-         CreateListOption(GRAPHICS_SSAA, Label(GRAPHICS_SSAA), (INT)Settings.SSAAQuality,
+         CreateChoiceOption(GRAPHICS_SSAA, Label(GRAPHICS_SSAA), (INT)Settings.SSAAQuality,
                           Entries({TEXT("PCGraphicsSettings_Off"), TEXT("PCGraphicsSettings_Low"), TEXT("PCGraphicsSettings_High")}), TRUE));
   AddRow(_DataProvider, GRAPHICS_FXAA, CreateToggleOption(GRAPHICS_FXAA, Label(GRAPHICS_FXAA), Settings.FXAA, TRUE));
   AddRow(_DataProvider, GRAPHICS_CHS, CreateToggleOption(GRAPHICS_CHS, Label(GRAPHICS_CHS), Settings.CHS, bLevel11));
@@ -273,7 +273,7 @@ void UGloamUIPCGraphicsSettingsScreen::UpdatePresetOption(const FPortSettings& _
   const INT Entry = GetPresetEntry(GetPortDisplaySettings().GetGraphicsPreset(_Settings));
   if (Entry == (INT)PresetRow->GetFloat(TEXT("value"))) return;
   if (UGFxObject* Values = PresetRow->GetObject(TEXT("values"))) {
-    if (Entry == PresetCount) Values->SetElement(PresetCount, FASValue::String(Translate(GraphicsCustomKey)));
+    if (Entry == PresetCount) Values->SetElement(PresetCount, FASValue::String(LocalizeText(GraphicsCustomKey)));
     else Values->SetInt(TEXT("length"), PresetCount);
   }
   PresetRow->SetInt(TEXT("value"), Entry);

@@ -32,10 +32,10 @@ void UGloamUIPCControllerSettingsScreen::SetScreenData(UObject* _ScreenData) {
 
 void UGloamUIPCControllerSettingsScreen::OnListItemClick(UGFxObject* _Event) {
   if (GetEventOptionId(_Event, SelectedOptionId) == PADOPTION_Controls && Menu)
-    Menu->PushScreenOfClass(UGloamUIControllerSettingsScreen::StaticClass(), TRUE, nullptr);
+    Menu->OpenScreen(UGloamUIControllerSettingsScreen::StaticClass(), TRUE, nullptr);
 }
 
-FString UGloamUIPCControllerSettingsScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIPCControllerSettingsScreen::GetOptionLabelKey(INT _OptionId) const {
   switch (_OptionId) {
     case PADOPTION_XYInvert: return TEXT("GameplaySettings_XYInvert");
     case PADOPTION_XInvert: return TEXT("GameplaySettings_XInvert");
@@ -47,19 +47,19 @@ FString UGloamUIPCControllerSettingsScreen::GetItemKey(INT _OptionId) const {
   }
 }
 
-void UGloamUIPCControllerSettingsScreen::UpdateHelp(INT _OptionId) {
+void UGloamUIPCControllerSettingsScreen::UpdateHelpText(INT _OptionId) {
   if (_OptionId != PADOPTION_Vibration || !Menu) {
-    Super::UpdateHelp(_OptionId);
+    Super::UpdateHelpText(_OptionId);
     return;
   }
-  Menu->SetHelpText(FormatControllerHelp(this, GetItemKey(_OptionId)), FALSE);
+  Menu->SetHelpText(FormatControllerHelp(this, GetOptionLabelKey(_OptionId)), FALSE);
 }
 
 void UGloamUIPCControllerSettingsScreen::FillDataProvider(UGFxObject* _DataProvider) {
   EntryCount = 0;
   const FPlatformProfileSettingsData* Data = GetSettingsProfileData();
   if (!_DataProvider || !Data) return;
-  auto Label = [&](INT _Id) { return Translate(GetItemKey(_Id)); };
+  auto Label = [&](INT _Id) { return LocalizeText(GetOptionLabelKey(_Id)); };
   AddRow(this, _DataProvider,
          CreateToggleOption(PADOPTION_XYInvert, Label(PADOPTION_XYInvert), (Data->GameplayFlagsA & PROFILE_PadInvertY) != 0, TRUE));
   AddRow(this, _DataProvider,
@@ -105,10 +105,10 @@ void UGloamUIPCMouseKeyboardSettingsScreen::SetScreenData(UObject* _ScreenData) 
 
 void UGloamUIPCMouseKeyboardSettingsScreen::OnListItemClick(UGFxObject* _Event) {
   if (GetEventOptionId(_Event, SelectedOptionId) == MOUSEOPTION_KeyboardMapping && Menu)
-    Menu->PushScreenOfClass(UGloamUIPCKeyboardMappingScreen::StaticClass(), TRUE, nullptr);
+    Menu->OpenScreen(UGloamUIPCKeyboardMappingScreen::StaticClass(), TRUE, nullptr);
 }
 
-FString UGloamUIPCMouseKeyboardSettingsScreen::GetItemKey(INT _OptionId) const {
+FString UGloamUIPCMouseKeyboardSettingsScreen::GetOptionLabelKey(INT _OptionId) const {
   switch (_OptionId) {
     case MOUSEOPTION_Sensitivity: return TEXT("GameplaySettings_MouseSensitivity");
     case MOUSEOPTION_InvertX: return TEXT("GameplaySettings_MouseInvertXAxis");
@@ -122,7 +122,7 @@ void UGloamUIPCMouseKeyboardSettingsScreen::FillDataProvider(UGFxObject* _DataPr
   EntryCount = 0;
   const FPlatformProfileSettingsData* Data = GetSettingsProfileData();
   if (!_DataProvider || !Data) return;
-  auto Label = [&](INT _Id) { return Translate(GetItemKey(_Id)); };
+  auto Label = [&](INT _Id) { return LocalizeText(GetOptionLabelKey(_Id)); };
   AddRow(this, _DataProvider,
          CreateSliderOption(MOUSEOPTION_Sensitivity, Label(MOUSEOPTION_Sensitivity), GetMouseSensitivity() - 1.f, 0.f, 40.f, 1.f, TRUE));
   AddRow(this, _DataProvider,

@@ -50,7 +50,7 @@ void UGloamUIPCKeyboardMappingScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("PCKeyboardMappingScreen"));
 }
 
-FString UGloamUIPCKeyboardMappingScreen::GetItemKey(INT _OptionId) const { return GetInputActionName(_OptionId); }
+FString UGloamUIPCKeyboardMappingScreen::GetOptionLabelKey(INT _OptionId) const { return GetInputActionName(_OptionId); }
 
 FString UGloamUIPCKeyboardMappingScreen::GetKeyBindingLabel(const FString& _KeyName) {
   if (_KeyName.IsEmpty()) return FString();
@@ -73,7 +73,7 @@ void UGloamUIPCKeyboardMappingScreen::FillDataProvider(UGFxObject* _DataProvider
   EntryCount = 0;
   if (!_DataProvider) return;
   for (INT Row = 0; Row < PCACTION_Count; ++Row) {
-    UGFxObject* Entry = CreateKeyBindingRow(Row, Translate(GetItemKey(Row)));
+    UGFxObject* Entry = CreateKeyBindingRow(Row, LocalizeText(GetOptionLabelKey(Row)));
     if (Entry)
       for (INT Column = 0; Column < 2; ++Column) Entry->SetString(CellMember(Column), GetKeyBindingLabel(BindingName(Row, Column)));
     _DataProvider->SetElement(Row, FASValue::Object(Entry));
@@ -125,7 +125,7 @@ void UGloamUIPCKeyboardMappingScreen::StartKeyBinding() {
   mListener->mScreen = this;
   if (UGloamInputManager* Input = GetGloamInputManager()) Input->mPressListener = mListener;
   if (UGFxObject* Hint = GetScreenClip(TEXT("HintTxt_mc"))) {
-    Hint->SetText(Translate(TEXT("PCKeyboardMapping_CancelKeyBinding")));
+    Hint->SetText(LocalizeText(TEXT("PCKeyboardMapping_CancelKeyBinding")));
     Hint->SetVisible(TRUE);
   }
 }
@@ -153,9 +153,9 @@ void UGloamUIPCKeyboardMappingScreen::EndKeyBinding() {
   if (UGFxObject* Hint = GetScreenClip(TEXT("HintTxt_mc"))) Hint->SetVisible(FALSE);
 }
 
-void UGloamUIPCKeyboardMappingScreen::RefreshIfShown(FLOAT _DeltaTime) {
+void UGloamUIPCKeyboardMappingScreen::UpdateScreen(FLOAT _DeltaTime) {
   if (!IsCapturing()) {
-    Super::RefreshIfShown(_DeltaTime);
+    Super::UpdateScreen(_DeltaTime);
     return;
   }
   if (mCapturedKey < KEYMAP_FirstKey || mCapturedKey > KEYMAP_LastKey) return;
@@ -165,12 +165,12 @@ void UGloamUIPCKeyboardMappingScreen::RefreshIfShown(FLOAT _DeltaTime) {
   EndKeyBinding();
 }
 
-void UGloamUIPCKeyboardMappingScreen::ClearClipReferences() {
+void UGloamUIPCKeyboardMappingScreen::ClearMovieObjects() {
   // A screen that goes while it captures gives the input back.
   if (IsCapturing()) EndKeyBinding();
   UGloamInputManager* Manager = GetGloamInputManager();
   if (Manager && mListener && Manager->mPressListener == mListener) Manager->mPressListener = nullptr;
-  Super::ClearClipReferences();
+  Super::ClearMovieObjects();
   if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->SaveKeyBindings();
   if (UGloamUIWeaponSelector* Selector = GetHUDComponent<UGloamUIWeaponSelector>(GLOAMUI_WeaponSelector)) Selector->RefreshItemNames();
 }

@@ -37,7 +37,7 @@ void UGloamUISettingsCategoryScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("SettingsCategoryScreen"));
 }
 
-FString UGloamUISettingsCategoryScreen::GetItemKey(INT _CategoryId) const {
+FString UGloamUISettingsCategoryScreen::GetOptionLabelKey(INT _CategoryId) const {
   return _CategoryId >= 0 && _CategoryId < CATEGORY_Count ? FString(SettingsCategories[_CategoryId].Key) : FString();
 }
 
@@ -67,9 +67,9 @@ void UGloamUISettingsCategoryScreen::FillDataProvider(UGFxObject* _DataProvider)
     if (!IsCategoryListed(Id)) continue;
     FGloamUIOption Option;
     Option.OptionId = Id;
-    Option.Label = Translate(GetItemKey(Id));
+    Option.Label = LocalizeText(GetOptionLabelKey(Id));
     Option.CurrentAction = TEXT("Menu_Confirm");
-    _DataProvider->SetElement(EntryCount++, FASValue::Object(Menu->CreateOptionObject(Option)));
+    _DataProvider->SetElement(EntryCount++, FASValue::Object(CreateOptionObject(Option)));
   }
 }
 
@@ -78,5 +78,5 @@ void UGloamUISettingsCategoryScreen::OnListItemClick(UGFxObject* _Item) {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   const INT Id = GetEventOptionId(_Item, -1);
   UClass* Class = GetCategoryScreenClass(Id);
-  if (Class && Menu) Menu->PushScreenOfClass(Class, TRUE, nullptr);
+  if (Class && Menu) Menu->OpenScreen(Class, TRUE, nullptr);
 }

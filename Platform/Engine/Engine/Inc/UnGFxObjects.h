@@ -99,6 +99,8 @@ public:
   // Any value.
   void Set(const FString& Member, const FASValue& Value);
   FLOAT GetFloat(const FString& Member) const;
+  // The number truncated (0 when the member is missing or not a number).
+  INT GetInt(const FString& Member) const;
   FString GetString(const FString& Member) const;
   UBOOL GetBool(const FString& Member) const;
   FASValue Get(const FString& Member) const;
@@ -177,6 +179,12 @@ public:
   void SetElement(INT Index, const FASValue& Value);
   FASValue GetElement(INT Index) const;
   INT GetElementCount() const;
+  // The element as an object (null when it is missing or not one).
+  UGFxObject* GetElementObject(INT Index) const;
+  void SetElementObject(INT Index, UGFxObject* Value);
+  void SetElementString(INT Index, const FString& Value);
+  // A member of the element object (nothing when the element is not one).
+  void SetElementMemberBool(INT Index, const FString& Member, UBOOL bValue);
 };
 
 // A movie file as content: the clips its timeline holds, as dotted instance paths below its root

@@ -115,6 +115,8 @@ void UGFxObject::Set(const FString& Member, const FASValue& Value) {
 
 FLOAT UGFxObject::GetFloat(const FString& Member) const { return mValue ? mValue->GetFloat(appToWide(Member)) : 0.f; }
 
+INT UGFxObject::GetInt(const FString& Member) const { return (INT)GetFloat(Member); }
+
 FString UGFxObject::GetString(const FString& Member) const {
   return mValue ? appFromWide(mValue->GetString(appToWide(Member))) : FString();
 }
@@ -311,6 +313,18 @@ FASValue UGFxObject::GetElement(INT Index) const {
 }
 
 INT UGFxObject::GetElementCount() const { return mValue ? mValue->NumElements() : 0; }
+
+UGFxObject* UGFxObject::GetElementObject(INT Index) const {
+  return Index >= 0 && Index < GetElementCount() ? GetElement(Index).o : nullptr;
+}
+
+void UGFxObject::SetElementObject(INT Index, UGFxObject* Value) { SetElement(Index, FASValue::Object(Value)); }
+
+void UGFxObject::SetElementString(INT Index, const FString& Value) { SetElement(Index, FASValue::String(Value)); }
+
+void UGFxObject::SetElementMemberBool(INT Index, const FString& Member, UBOOL bValue) {
+  if (UGFxObject* Element = GetElementObject(Index)) Element->SetBool(Member, bValue);
+}
 
 // -- Movie definitions ---------------------------------------------------------------------------
 

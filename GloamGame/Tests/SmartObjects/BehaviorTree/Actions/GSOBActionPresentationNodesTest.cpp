@@ -303,7 +303,7 @@ TEST_F(GSOBActionPresentationNodesTest, TheMiniMapMarkerBecomesKnownToTheHero) {
   EXPECT_TRUE(Start(Register));
   EXPECT_TRUE(Start(Register)) << "a second time keeps the count at 1";
   EXPECT_EQ(Hero->mInventory->GetItemCount(PresName(TEXT("MapOfTheCrypt"))), 1);
-  EXPECT_TRUE(Hero->mInventory->IsNewItem(PresName(TEXT("MapOfTheCrypt")))) << "it became known";
+  EXPECT_TRUE(Hero->mInventory->IsItemNew(PresName(TEXT("MapOfTheCrypt")))) << "it became known";
 }
 
 TEST_F(GSOBActionPresentationNodesTest, TheGuidanceOverrideNeedsItsNamedEntryAndReplacesWhatTheMeshHad) {
