@@ -87,6 +87,9 @@
 #include "GiverConversationContext.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamUISubtitlesManager.h"
+#include "GloamUIObjectiveMenu.h"
+#include "GiverConversation.h"
+#include "GloamObjective.h"
 #include "UnWorldInfo.h"
 #include "GloamSeqAct_Dialog.h"
 #include "InGameMenus/GloamUIStationMenu.h"
@@ -2994,6 +2997,89 @@ public:
 TEST_F(EngineLoopRunTest, TheBuiltInMapsPassListsAreDrawRecordsUntilMultithreadedRecordingIsSwitchedOff) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FDrawRecordedListsLoop()), testing::ExitedWithCode(0),
               "recorded=1 toggled=1 apart=0 drawn=1");
+}
+
+}  // namespace
+
+// -- The quest giver's job screen, through the game window ----------------------------------------
+namespace {
+
+// As the greeting run above, the hero asks TestQuestGiver for work: after his greeting the giver
+// opens the objective menu on the job screen with his two jobs on offer. The player accepts the
+// first with tracking through the detail panel's button ("onButtonActivated_CPP"), which the
+// screen reports once to the giver; then the menu is closed.
+class FJobScreenLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (!mGiver && GWorld) {
+      for (TActorIterator<AGSOQuestGiver> It; It; ++It)
+        if (It->GetName() == TEXT("TestQuestGiver")) mGiver = *It;
+    }
+    if (mPlacedAt < 0 && Hero && mGiver && Info && Info->TimeSeconds >= 11.2f) {
+      Hero->SetLocation(FVector(780.f, 300.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 0, 0));
+      Player->SetRotation(FRotator(0, 0, 0));
+      mPlacedAt = mFrames;
+    }
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Offers = UI ? UI->GetComponent<UGloamUIObjectiveMenuComponent>(GLOAMUI_ObjectiveMenu) : nullptr;
+    const UBOOL bMenuOpen = Offers && Offers->IsMenuOpen();
+    if (mPlacedAt >= 0 && !mbApproached && !bMenuOpen && (mFrames - mPlacedAt) % 30 == 20) UserKeyDown('E');
+    if (mPlacedAt >= 0 && !mbApproached && !bMenuOpen && (mFrames - mPlacedAt) % 30 == 22) UserKeyUp('E');
+    FEngineLoop::Tick();
+    if (mPlacedAt >= 0 && Hero && mGiver && EndGiverApproachWhenDue(mGiver, Hero, mbApproachEnded)) mbApproached = TRUE;
+    auto* Jobs = Offers && Offers->Menu && Offers->Menu->mScreenManager
+                     ? Cast<UGloamUIJobScreen>(Offers->Menu->mScreenManager->GetActiveScreen())
+                     : nullptr;
+    if (Jobs && Jobs->IsReady() && Jobs->DisplayerClip && !mbAccepted) {
+      mOffered = Jobs->mJobs.Num();
+      mAvailableText = Jobs->mAvailableCountClip ? Jobs->mAvailableCountClip->GetObject(TEXT("textField")) : nullptr;
+      // The panel's button, as the movie calls it; the second press of it is no second report.
+      for (INT Press = 0; Press < 2; ++Press) {
+        UGFxObject* Event = Offers->Menu->CreateMovieObject(TEXT("Object"));
+        Event->SetString(TEXT("actionName"), TEXT("AcceptTrack_Objective"));
+        Jobs->DisplayerClip->Invoke(TEXT("onButtonActivated_CPP"), TArray<FASValue>{FASValue::Object(Event)});
+      }
+      mbAccepted = TRUE;
+      const FObjectiveGiverContext* Giver = Offers->mGiver;
+      mReported = Giver ? Giver->mGivenObjectives.Num() : -1;
+      mAcceptedName = Giver && Giver->mSelectedObjective ? Giver->mSelectedObjective->GetName() : FString();
+      mbTracked = Jobs->mTrackedIndex == 0 && Jobs->DataProvider && Jobs->DataProvider->GetElementObject(0) &&
+                  Jobs->DataProvider->GetElementObject(0)->GetBool(TEXT("bIsTracked"));
+      mAvailable = mAvailableText ? mAvailableText->GetText() : FString();
+      Offers->Menu->RequestClose();
+    }
+    if (!(mbAccepted && !bMenuOpen) && mFrames < 1500) return;
+    char Text[200];
+    snprintf(Text, sizeof(Text), "offered=%d reported=%d accepted=%s tracked=%d available=%s closed=%d", mOffered, mReported,
+             *mAcceptedName, (int)mbTracked, *mAvailable, (int)!bMenuOpen);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  AGSOQuestGiver* mGiver = nullptr;
+  UGFxObject* mAvailableText = nullptr;
+  INT mFrames = 0;
+  INT mPlacedAt = -1;
+  INT mOffered = 0;
+  INT mReported = 0;
+  FString mAcceptedName;
+  FString mAvailable;
+  UBOOL mbApproached = FALSE, mbApproachEnded = FALSE, mbAccepted = FALSE, mbTracked = FALSE;
+};
+
+TEST_F(EngineLoopRunTest, TheQuestGiverOffersTwoJobsAndTheJobScreenAcceptsOneWithTracking) {
+  fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FJobScreenLoop()), testing::ExitedWithCode(0),
+              "^offered=2 reported=1 accepted=FetchLedger tracked=1 available=JOBS OFFERED: 1 closed=1$");
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ class UGloamUIJournalDocumentScreen : public UGloamUIJournalItemScreen {
 
 public:
   FString GetItemPrefix() const override { return TEXT("Docs"); }
+  // "ScrollY" joins the base's actions while a pad is used.
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL FillDisplayerData() override;
 };
@@ -104,8 +106,15 @@ public:
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   void BindClips() override;
+  // "MeshRotateY" joins the base's actions while a pad is used.
   void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+  // Cursor mode 5 while the page has the focus, 0 when it loses it (the current item then counts
+  // as seen); the rotation's entry follows the current item.
+  void OnFocusGained() override;
+  void OnFocusLost() override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  // The loaders' sources are emptied and the mesh loader leaves the menu's renderer.
   void ClearMovieObjects() override;
   UBOOL FillDisplayerData() override;
 

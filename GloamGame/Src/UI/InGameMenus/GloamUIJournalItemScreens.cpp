@@ -14,11 +14,13 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIText.h"
 #include "InGameMenus/GloamUIJournalHintScreen.h"
+#include "InGameMenus/GloamUIJournalMapScreen.h"
 #include "InGameMenus/GloamUIJournalStatsScreen.h"
 #include "Menus/GloamUIMenu.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnQuat.h"
+#include "WindowDriverFlags.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -248,6 +250,15 @@ void UGloamUIJournalItemScreen::ClearMovieObjects() {
 
 // -- Documents -------------------------------------------------------------------------------------
 
+void UGloamUIJournalDocumentScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
+  // The text scrolls with the pad's stick; with the mouse by its scroll bar.
+  if (GUsingKeyboardMouse) return;
+  FGloamUIContextAction Scroll;
+  Scroll.ActionName = TEXT("ScrollY");
+  _Actions.AddItem(Scroll);
+}
+
 void UGloamUIJournalDocumentScreen::UpdateScreen(FLOAT _DeltaTime) {
   Super::UpdateScreen(_DeltaTime);
   if (!DisplayerClip || !Menu || !Menu->mActionMapManager) return;
@@ -322,9 +333,29 @@ void UGloamUIJournalLootScreen::OnMouseHover(UGFxObject* _Event) {
 
 void UGloamUIJournalLootScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   Super::CollectContextActions(_Actions);
+  // The preview turns with the pad's stick; with the mouse it is dragged.
+  if (GUsingKeyboardMouse) return;
   FGloamUIContextAction Rotate;
   Rotate.ActionName = TEXT("MeshRotateY");
   _Actions.AddItem(Rotate);
+}
+
+void UGloamUIJournalLootScreen::OnFocusGained() {
+  Super::OnFocusGained();
+  FMouseCursorState::SetMode(5);
+  RefreshContextActions();
+  UpdateContextBarItems();
+}
+
+void UGloamUIJournalLootScreen::OnFocusLost() {
+  UGloamUIJournalItemScreen::OnFocusLost();
+  FMouseCursorState::SetMode(0);
+}
+
+UBOOL UGloamUIJournalLootScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
+  UpdateContextBarItems();
+  return bResult;
 }
 
 void UGloamUIJournalLootScreen::UpdateContextBarItems() {
@@ -391,6 +422,12 @@ void UGloamUIJournalLootScreen::UpdateScreen(FLOAT _DeltaTime) {
 }
 
 void UGloamUIJournalLootScreen::ClearMovieObjects() {
+  // The loaders let their pictures go before the page's resources are released.
+  if (MeshLoader) {
+    MeshLoader->LoadMesh(FString());
+    if (Menu) Menu->RemoveMeshRendererUser(MeshLoader);
+  }
+  if (ImageLoader) ImageLoader->SetString(TEXT("source"), FString());
   MeshLoader = nullptr;
   ImageLoader = nullptr;
   LootFlags = 0;
