@@ -3006,8 +3006,8 @@ namespace {
 
 // As the greeting run above, the hero asks TestQuestGiver for work: after his greeting the giver
 // opens the objective menu on the job screen with his two jobs on offer. The player accepts the
-// first with tracking through the detail panel's button ("onButtonActivated_CPP"), which the
-// screen reports once to the giver; then the menu is closed.
+// first with tracking through the detail panel's button (the native the screen bound to its
+// "onButtonActivated_CPP"), which the screen reports once to the giver; then the menu is closed.
 class FJobScreenLoop : public FEngineLoop {
 public:
   void Tick() override {
@@ -3041,11 +3041,13 @@ public:
     if (Jobs && Jobs->IsReady() && Jobs->DisplayerClip && !mbAccepted) {
       mOffered = Jobs->mJobs.Num();
       mAvailableText = Jobs->mAvailableCountClip ? Jobs->mAvailableCountClip->GetObject(TEXT("textField")) : nullptr;
-      // The panel's button, as the movie calls it; the second press of it is no second report.
+      // The panel's button with its event, as the movie calls the native it bound to
+      // "onButtonActivated_CPP"; the second press of it is no second report.
+      mbBound = Jobs->DisplayerClip->GetValue() && Jobs->DisplayerClip->GetValue()->Find(L"onButtonActivated_CPP") != nullptr;
       for (INT Press = 0; Press < 2; ++Press) {
         UGFxObject* Event = Offers->Menu->CreateMovieObject(TEXT("Object"));
         Event->SetString(TEXT("actionName"), TEXT("AcceptTrack_Objective"));
-        Jobs->DisplayerClip->Invoke(TEXT("onButtonActivated_CPP"), TArray<FASValue>{FASValue::Object(Event)});
+        Jobs->OnButtonClick(Event);
       }
       mbAccepted = TRUE;
       const FObjectiveGiverContext* Giver = Offers->mGiver;
@@ -3058,8 +3060,8 @@ public:
     }
     if (!(mbAccepted && !bMenuOpen) && mFrames < 1500) return;
     char Text[200];
-    snprintf(Text, sizeof(Text), "offered=%d reported=%d accepted=%s tracked=%d available=%s closed=%d", mOffered, mReported,
-             *mAcceptedName, (int)mbTracked, *mAvailable, (int)!bMenuOpen);
+    snprintf(Text, sizeof(Text), "offered=%d bound=%d reported=%d accepted=%s tracked=%d available=%s closed=%d", mOffered,
+             (int)mbBound, mReported, *mAcceptedName, (int)mbTracked, *mAvailable, (int)!bMenuOpen);
     Emit(Text);
     GIsRequestingExit = TRUE;
   }
@@ -3073,13 +3075,13 @@ private:
   INT mReported = 0;
   FString mAcceptedName;
   FString mAvailable;
-  UBOOL mbApproached = FALSE, mbApproachEnded = FALSE, mbAccepted = FALSE, mbTracked = FALSE;
+  UBOOL mbApproached = FALSE, mbApproachEnded = FALSE, mbAccepted = FALSE, mbTracked = FALSE, mbBound = FALSE;
 };
 
 TEST_F(EngineLoopRunTest, TheQuestGiverOffersTwoJobsAndTheJobScreenAcceptsOneWithTracking) {
   fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FJobScreenLoop()), testing::ExitedWithCode(0),
-              "^offered=2 reported=1 accepted=FetchLedger tracked=1 available=JOBS OFFERED: 1 closed=1$");
+              "^offered=2 bound=1 reported=1 accepted=FetchLedger tracked=1 available=JOBS OFFERED: 1 closed=1$");
 }
 
 }  // namespace
