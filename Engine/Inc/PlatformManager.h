@@ -80,6 +80,13 @@ class UPlatformManagerUIInterface : public UObject {
   DECLARE_CLASS(UPlatformManagerUIInterface, UObject, 0, Engine)
 
 public:
+  enum : DWORD {
+    // The front end's autosave notice is set up: it holds the screen until it loses the focus.
+    UIFLAG_AutosaveNotice = 0x10,
+  };
+  DWORD mUIFlags = 0;
+  void SetUIFlag(DWORD _Flag, UBOOL _bOn) { mUIFlags = _bOn ? (mUIFlags | _Flag) : (mUIFlags & ~_Flag); }
+
   // _MessageId names the request among those of one kind (the window's close question is 2467);
   // 0 when the caller has none.
   virtual UObject* ShowMessage(INT /*_DialogId*/, UObject* /*_Owner*/, FName /*_ConfirmFunction*/, UBOOL /*_bHasText*/,

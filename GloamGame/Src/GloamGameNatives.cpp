@@ -565,6 +565,7 @@
 #include "FrontEnd/GloamUIMainLeaderboardsSelectionScreen.h"
 #include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "FrontEnd/GloamUIMainMenuHLMScreen.h"
+#include "FrontEnd/GloamUIMainMenuStartScreen.h"
 #include "Settings/GloamUIPCDisplaySettingsScreen.h"
 #include "Settings/GloamUIPCGraphicsSettingsScreen.h"
 #include "Settings/GloamUISettingsCategoryScreen.h"
@@ -2232,6 +2233,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenu>();
     P.Class<UGloamUIMainMenuMainScreen>();
     P.Class<UGloamUIMainMenuAutosaveScreen>();
+    P.Class<UGloamUIMainMenuStartScreen>();
     P.Class<UGloamUIMainDifficultyScreen>();
     P.Class<UGloamUIMainCustomHardestScreen>();
     P.Class<UGloamUILoadOptionsScreen>();

@@ -142,6 +142,8 @@
 #include "UnOutputDevice.h"
 #include "WinSystem.h"
 #include "WinWindow.h"
+#include "GloamUIObjectiveMenu.h"
+#include "GiverConversation.h"
 
 #include <gtest/gtest.h>
 
@@ -3155,6 +3157,91 @@ private:
 TEST_F(EngineLoopRunTest, TheJournalKeyOpensTheObjectiveListWhereTheSideQuestIsTrackedAndTheStatisticsOnTheMission) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FJournalQuestsLoop()), testing::ExitedWithCode(0),
               "^entries=TestMission,TestSideQuest marked=1 tracked=TestSideQuest filters=1,0 shown=1 rows=8$");
+}
+
+}  // namespace
+
+// -- The quest giver's job screen, through the game window ----------------------------------------
+namespace {
+
+// As the greeting run above, the hero asks TestQuestGiver for work: after his greeting the giver
+// opens the objective menu on the job screen with his two jobs on offer. The player accepts the
+// first with tracking through the detail panel's button (the native the screen bound to its
+// "onButtonActivated_CPP"), which the screen reports once to the giver; then the menu is closed.
+class FJobScreenLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (mFrames++ == 0) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (!mGiver && GWorld) {
+      for (TActorIterator<AGSOQuestGiver> It; It; ++It)
+        if (It->GetName() == TEXT("TestQuestGiver")) mGiver = *It;
+    }
+    if (mPlacedAt < 0 && Hero && mGiver && Info && Info->TimeSeconds >= 11.2f) {
+      Hero->SetLocation(FVector(780.f, 300.f, Hero->Location.Z));
+      Hero->SetRotation(FRotator(0, 0, 0));
+      Player->SetRotation(FRotator(0, 0, 0));
+      mPlacedAt = mFrames;
+    }
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Offers = UI ? UI->GetComponent<UGloamUIObjectiveMenuComponent>(GLOAMUI_ObjectiveMenu) : nullptr;
+    const UBOOL bMenuOpen = Offers && Offers->IsMenuOpen();
+    if (mPlacedAt >= 0 && !mbApproached && !bMenuOpen && (mFrames - mPlacedAt) % 30 == 20) UserKeyDown('E');
+    if (mPlacedAt >= 0 && !mbApproached && !bMenuOpen && (mFrames - mPlacedAt) % 30 == 22) UserKeyUp('E');
+    FEngineLoop::Tick();
+    if (mPlacedAt >= 0 && Hero && mGiver && EndGiverApproachWhenDue(mGiver, Hero, mbApproachEnded)) mbApproached = TRUE;
+    auto* Jobs = Offers && Offers->Menu && Offers->Menu->mScreenManager
+                     ? Cast<UGloamUIJobScreen>(Offers->Menu->mScreenManager->GetActiveScreen())
+                     : nullptr;
+    if (Jobs && Jobs->IsReady() && Jobs->DisplayerClip && !mbAccepted) {
+      mOffered = Jobs->mJobs.Num();
+      mAvailableText = Jobs->mAvailableCountClip ? Jobs->mAvailableCountClip->GetObject(TEXT("textField")) : nullptr;
+      // The panel's button with its event, as the movie calls the native it bound to
+      // "onButtonActivated_CPP"; the second press of it is no second report.
+      mbBound = Jobs->DisplayerClip->GetValue() && Jobs->DisplayerClip->GetValue()->Find(L"onButtonActivated_CPP") != nullptr;
+      for (INT Press = 0; Press < 2; ++Press) {
+        UGFxObject* Event = Offers->Menu->CreateMovieObject(TEXT("Object"));
+        Event->SetString(TEXT("actionName"), TEXT("AcceptTrack_Objective"));
+        Jobs->OnButtonClick(Event);
+      }
+      mbAccepted = TRUE;
+      const FObjectiveGiverContext* Giver = Offers->mGiver;
+      mReported = Giver ? Giver->mGivenObjectives.Num() : -1;
+      mAcceptedName = Giver && Giver->mSelectedObjective ? Giver->mSelectedObjective->GetName() : FString();
+      mbTracked = Jobs->mTrackedIndex == 0 && Jobs->DataProvider && Jobs->DataProvider->GetElementObject(0) &&
+                  Jobs->DataProvider->GetElementObject(0)->GetBool(TEXT("bIsTracked"));
+      mAvailable = mAvailableText ? mAvailableText->GetText() : FString();
+      Offers->Menu->RequestClose();
+    }
+    if (!(mbAccepted && !bMenuOpen) && mFrames < 1500) return;
+    char Text[200];
+    snprintf(Text, sizeof(Text), "offered=%d bound=%d reported=%d accepted=%s tracked=%d available=%s closed=%d", mOffered,
+             (int)mbBound, mReported, *mAcceptedName, (int)mbTracked, *mAvailable, (int)!bMenuOpen);
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  AGSOQuestGiver* mGiver = nullptr;
+  UGFxObject* mAvailableText = nullptr;
+  INT mFrames = 0;
+  INT mPlacedAt = -1;
+  INT mOffered = 0;
+  INT mReported = 0;
+  FString mAcceptedName;
+  FString mAvailable;
+  UBOOL mbApproached = FALSE, mbApproachEnded = FALSE, mbAccepted = FALSE, mbTracked = FALSE, mbBound = FALSE;
+};
+
+TEST_F(EngineLoopRunTest, TheQuestGiverOffersTwoJobsAndTheJobScreenAcceptsOneWithTracking) {
+  fs::create_directory_symlink(fs::path(getenv("GLOAM_SOURCE_DIR")) / "GloamGame/Localization", mConfigRoot + "GloamGame/Localization");
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FJobScreenLoop()), testing::ExitedWithCode(0),
+              "^offered=2 bound=1 reported=1 accepted=FetchLedger tracked=1 available=JOBS OFFERED: 1 closed=1$");
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ public:
 
   // Item settings, and collections whose items count as this one's.
   TArray<UObject*> mItems;
-  // The key of its name in the UI's texts.
+  // The keys of its name and of its description in the UI's texts.
   FString mDisplayName;
+  FString mDescriptionKey;
   TArray<FGloamCollectionReward> mRewards;
   // Bit 1: left out of the counts that skip flagged collections.
   DWORD mCollectionFlags = 0;
@@ -68,6 +69,8 @@ public:
   UBOOL IsComplete() const;
   // A flagged collection is left out of the counts, its own items' count included.
   UBOOL CountsItems() const { return !(mCollectionFlags & COLLECTIONFLAG_Skippable); }
+  // Its description from the UI's texts ("Tst_Global_UI"); empty without a key.
+  FString GetLocalizedDescription() const;
 };
 
 // An item category: the items whose names begin with Prefix, their texts in Section of

@@ -17,6 +17,7 @@ struct FGloamCollectionReward;
 struct FGloamSaveSlotEntry;
 struct FCheckpointInfo;
 struct FSaveTime;
+struct FSlotChoiceItem;
 
 FString FormatClockTime(INT _Seconds, INT _Minutes, INT _Hours, UBOOL _bForceHours);
 FString FormatDuration(INT _TotalSeconds, UBOOL _bForceHours);
@@ -122,9 +123,10 @@ struct FGloamUISaveSlotTexts {
   FString Difficulty, Title, Subtitle, LastSave, PlayTime, CheckpointType;
 };
 FGloamUISaveSlotTexts BuildSaveSlotTexts(const FGloamUISaveSlotRecord& _Slot, const FGloamUIMissionLists& _Missions);
-// The texts of a save's header as the slot lists show them (difficulty, label, objective type,
-// last save date, played time, checkpoint type), with the game's mission lists.
-FGloamUISaveSlotTexts FormatSaveHeaderTexts(const FCheckpointInfo& _Header);
+// A save-slot option record's texts from a save's header as the slot lists show them (label,
+// difficulty, objective type, last save date, played time, checkpoint type), with the game's
+// mission lists; the record's other members stay.
+void FormatSaveInfo(FSlotChoiceItem& _Record, const FCheckpointInfo& _Header);
 
 // The play styles' names by index 0-3 ("ClassicGloam", "Opportunist", "Predator", "Hybrid"); 4 is
 // none.

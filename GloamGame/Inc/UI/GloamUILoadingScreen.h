@@ -81,6 +81,9 @@ public:
   BITFIELD bSaveIconShown : 1 = 0;
   FLOAT SaveIconTime = 0.f;
   FLOAT LoadingMovieRequested = 0.f;
+  // The loading screen the next travel shows, as the front end chose it (its URL's
+  // "?loadingScreenName=%s"); empty when none was chosen.
+  FString mLoadingScreenName;
   // Hears the engine object's save and load messages.
   UBroadcastSubscriber* mSubscriber = nullptr;
 
@@ -109,3 +112,6 @@ public:
 private:
   UGloamUITransitionScreenComponent* GetTransitionScreen() const;
 };
+
+// The front end's choice of loading screen for the travel it starts; nothing without a component.
+void SetLoadingScreenName(UGloamUILoadingScreen* _Loading, const FString& _Name);

@@ -163,6 +163,8 @@ public:
   void FillDataProvider(UGFxObject* _DataProvider) override;
   FString GetOptionLabelKey(INT _OptionId) const override;
   FString GetEntryLabelKey(INT _OptionId) const override { return GetOptionLabelKey(_OptionId); }
+  // The option test: chapters, load slot, leaderboards and the two settings entries (1, 4, 6, 7,
+  // 12) open a screen of their own; the list marks those entries.
   UBOOL EntryLeadsToSubScreen(INT _OptionId) const override;
   void OnListItemClick(UGFxObject* _Event) override;
   void BindClips() override;
@@ -171,7 +173,7 @@ public:
   void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void ClearMovieObjects() override;
   // The confirm action: the results close, the quit question's yes runs "EXIT".
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   UBOOL IsContainerScreen() const override { return (ScreenFlags & SCREEN_EmbeddedSymbol) || Screens.Num() > 0; }
   SCRIPT_NATIVE(void, OnOverwriteSlotConfirmationEvent, (BYTE Answer))
   SCRIPT_NATIVE(void, OnContinueSaveCorruptedMessageDone, (BYTE Answer))
@@ -194,10 +196,18 @@ class UGloamUIMainMenuAutosaveScreen : public UGloamUIMenuScreen {
   DECLARE_CLASS(UGloamUIMainMenuAutosaveScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
 
 public:
+  // Bit 1: its clips are set up (the platform's notice flag is on).
+  enum : DWORD { AUTOSAVE_bSetUp = 0x2 };
   // The notice gave way once.
   UBOOL mbContinued = FALSE;
+  DWORD mAutosaveFlags = 0;
 
   UGloamUIMainMenuAutosaveScreen();
+  // Not the base binding: the screen's clip is drawn with an all-zero colour transform and the
+  // platform's notice flag goes on.
+  void BindClips() override;
+  // The platform's notice flag and the set-up bit go off.
+  void OnFocusLost() override;
   // Once the current slot's storage and the game are ready: on to the member-account screen when
   // its prompt is due, else the main screen.
   void UpdateScreen(FLOAT _DeltaTime) override;

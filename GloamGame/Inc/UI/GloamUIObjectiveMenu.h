@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloamUIComponentManager.h"
+#include "GloamUIJobScreen.h"
 #include "InGameMenus/GloamUIFocusShopScreens.h"
 #include "Menus/GloamUIMenu.h"
 #include "Menus/GloamUIMenuInfo.h"
@@ -21,10 +22,6 @@ public:
   TArray<UGloamObjective*> mObjectives;
 };
 
-// The menu's screens, as far as the opener needs them: their lists and prices are their own.
-class UGloamUIJobScreen : public UGloamUIMenuScreen {
-  DECLARE_CLASS(UGloamUIJobScreen, UGloamUIMenuScreen, CLASS_Config, GloamGame)
-};
 // A side quest's offer: its first objective's goal and description; accepting answers the offer
 // with that objective, refusing only closes the menu.
 class UGloamUIAcceptSideQuestScreen : public UGloamUIMenuScreen {
@@ -53,7 +50,7 @@ public:
 };
 
 class UGloamUIObjectiveMenuComponent : public UGloamUIMenuLevelComponent {
-  DECLARE_CLASS(UGloamUIObjectiveMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
+  DECLARE_CLASS(UGloamUIObjectiveMenuComponent, UGloamUIMenuLevelComponent, CLASS_Config, GloamGame)
 
 public:
   UGloamUIObjectiveMenuComponent();
@@ -71,7 +68,8 @@ public:
   // nothing though the source is kept. TRUE when the menu was asked to open.
   UBOOL ShowObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Source);
   void ClearOfferSource() { mGiver = nullptr; }
-  // Passes the answer to the offer's source; nothing without one.
+  // Passes the answer to the offer's source; nothing without one. The job screen reports each job
+  // accepted, its value the track flag; the side quest's acceptance its first objective and 1.
   void AnswerOffer(UGloamObjective* _Objective, INT _Value);
   // The focus-point shop at the price, for the requester.
   void OpenFocusPointShop(INT _Value, FHollowdamesGiverContext* _Requester);

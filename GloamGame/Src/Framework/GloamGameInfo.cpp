@@ -95,6 +95,7 @@
 #include "GloamContextualPrompts.h"
 #include "GloamAudioDialogueManager.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIObjectiveMenu.h"
 #include "GloamUINotifierSystem.h"
 #include "GloamUISubtitlesManager.h"
 #include "GloamUIDialogManager.h"
@@ -456,6 +457,8 @@ void AGloamGameInfo::RegisterUIComponents() {
       {GLOAMUI_StashMenu, UGloamUIStashMenuComponent::StaticClass()},
       {GLOAMUI_DeathMenu, UGloamUIDeathMenuComponent::StaticClass()},
       {GLOAMUI_JournalMenu, UGloamUIJournalMenuComponent::StaticClass()},
+      // The givers' offers: the job screen, a side quest's acceptance, the focus-point shop.
+      {GLOAMUI_ObjectiveMenu, UGloamUIObjectiveMenuComponent::StaticClass()},
       {GLOAMUI_VideoManager, UGloamUIVideoManager::StaticClass()},
       // The black-outs, and the loading screen and saving icon over them.
       {GLOAMUI_TransitionScreen, UGloamUITransitionScreenComponent::StaticClass()},

@@ -37,8 +37,13 @@ IMPLEMENT_STRUCT(FGloamCollectionReward, GloamGame) {
 IMPLEMENT_CLASS(UGSOCollection) {
   PROPERTY(mItems, CPF_Edit);
   PROPERTY(mDisplayName, CPF_Edit);
+  PROPERTY(mDescriptionKey, CPF_Edit);
   PROPERTY(mRewards, CPF_Edit);
   PROPERTY_INT(mCollectionFlags, CPF_Edit);
+}
+
+FString UGSOCollection::GetLocalizedDescription() const {
+  return mDescriptionKey.IsEmpty() ? FString() : LocalizeGlobalUIText(mDescriptionKey, TRUE);
 }
 
 IMPLEMENT_STRUCT(FGloamInventoryItemCategory, GloamGame) {

@@ -12,6 +12,7 @@
 #include "GloamQuestList.h"
 #include "GloamSaveSlots.h"
 #include "GloamUIText.h"
+#include "Menus/GloamUIMenu.h"
 #include "UnAkAudioDevice.h"
 #include "UnGFxObjects.h"
 #include "UnCString.h"
@@ -208,9 +209,15 @@ FGloamUISaveSlotRecord MakeSaveSlotRecord(const FGloamSaveSlotEntry& _Entry, BYT
   return _Entry.bPresent ? MakeHeaderRecord(_Entry.Info, _SaveKind) : FGloamUISaveSlotRecord();
 }
 
-FGloamUISaveSlotTexts FormatSaveHeaderTexts(const FCheckpointInfo& _Header) {
+void FormatSaveInfo(FSlotChoiceItem& _Record, const FCheckpointInfo& _Header) {
   const BYTE Kind = _Header.Kind >= 0 && _Header.Kind < SAVEKIND_Count ? (BYTE)_Header.Kind : 0;
-  return BuildSaveSlotTexts(MakeHeaderRecord(_Header, Kind), GetGameMissionLists());
+  const FGloamUISaveSlotTexts Texts = BuildSaveSlotTexts(MakeHeaderRecord(_Header, Kind), GetGameMissionLists());
+  _Record.Label = Texts.Title;
+  _Record.Difficulty = Texts.Difficulty;
+  _Record.ObjectiveType = Texts.Subtitle;
+  _Record.LastSaveDate = Texts.LastSave;
+  _Record.PlayedTime = Texts.PlayTime;
+  _Record.CheckpointType = Texts.CheckpointType;
 }
 
 UBOOL FindMissionOfMap(const FString& _MapName, const TArray<FGloamUIMission>& _Missions, FString& _OutMission,

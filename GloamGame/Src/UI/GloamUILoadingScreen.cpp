@@ -42,6 +42,7 @@ IMPLEMENT_CLASS(UGloamUILoadingScreen) {
   PROPERTY_BOOL(bSaveIconShown, CPF_Transient);
   PROPERTY(SaveIconTime, CPF_Transient);
   PROPERTY(LoadingMovieRequested, CPF_Transient);
+  PROPERTY(mLoadingScreenName, CPF_Transient);
   PROPERTY(mSubscriber, CPF_Transient);
   NATIVE(OnOutroFinished);
   NATIVE(StartLoadingScreen);
@@ -279,4 +280,8 @@ void UGloamUILoadingScreen::OnLoadEnded() {
   // Only the transition map is reached: the screen stays black.
   if (Slot && !TransitionMap.IsEmpty() && appStricmp(*Slot->MapName, *TransitionMap) == 0) return;
   EndLoadingScreen(0.f);
+}
+
+void SetLoadingScreenName(UGloamUILoadingScreen* _Loading, const FString& _Name) {
+  if (_Loading) _Loading->mLoadingScreenName = _Name;
 }

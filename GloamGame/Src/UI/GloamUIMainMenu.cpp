@@ -3,6 +3,7 @@
 #include "CoreSwitches.h"
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
 #include "FrontEnd/GloamUIMainMenuHLMScreen.h"
+#include "FrontEnd/GloamUIMainMenuStartScreen.h"
 #include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "GloamBenchmarkMap.h"
 #include "GloamBenchmarkSequence.h"
@@ -13,6 +14,7 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIHelpers.h"
+#include "GloamUILoadingScreen.h"
 #include "InGameMenus/GloamUIDeathMenu.h"
 #include "InGameMenus/GloamUIGameMenu.h"
 #include "FrontEnd/GloamUIMainChallengeModeScreens.h"
@@ -130,6 +132,11 @@ void UGloamUIMainMenu::OpenInitialScreens() {
     OpenScreen(UGloamUIMainMenuMainScreen::StaticClass(), TRUE, nullptr);
     return;
   }
+  // Before anyone pressed start the start screen waits for a device; after, the autosave notice.
+  if (IsPlatformWaitingForStart()) {
+    OpenScreen(UGloamUIMainMenuStartScreen::StaticClass(), TRUE, nullptr);
+    return;
+  }
   if (Platform) Platform->BindController(0);
   OpenScreen(UGloamUIMainMenuAutosaveScreen::StaticClass(), TRUE, nullptr);
 }
@@ -188,6 +195,9 @@ void UGloamUIMainMenu::StartGame(const FString& MapName, INT LoadKind, const FSt
   if (URL.IsEmpty()) return;
   if (ChallengeModeIndex != -1) PlayMenuSound(MENUSOUND_ChallengeStart, TRUE);
   UGloamUIComponentManager* Manager = GetUIComponentManager();
+  // The loading component shows the travel's loading screen, the one the URL names.
+  SetLoadingScreenName(Manager ? Manager->GetComponent<UGloamUILoadingScreen>(GLOAMUI_LoadingScreen) : nullptr,
+                       LoadingScreenName);
   if (UGloamUIMainMenuComponent* Component =
           Manager ? Manager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr)
     Component->SetPendingURL(URL);
@@ -387,8 +397,9 @@ UBOOL UGloamUIMainMenuMainScreen::IsEntryAllowed(INT _OptionId) const {
 
 UBOOL UGloamUIMainMenuMainScreen::EntryLeadsToSubScreen(INT _OptionId) const {
   switch (_OptionId) {
-  case MAINENTRY_ChangeSlot:
+  case MAINENTRY_Chapters:
   case MAINENTRY_LoadSlot:
+  case MAINENTRY_Leaderboards:
   case MAINENTRY_Settings:
   case MAINENTRY_DemoSettings: return TRUE;
   default: return FALSE;
@@ -563,13 +574,14 @@ void UGloamUIMainMenuMainScreen::FillContinueSummary() {
       SetSummaryText(Summary, TEXT("corruptedTxt_mc"), LocalizeText(UGloamEngine::GetSaveSlotStatusText(State)));
       mMainScreenFlags |= MAINSCREEN_bSummaryShown;
     } else if (const FCheckpointInfo* Newest = Engine->GetNewestSaveHeader(Slot)) {
-      const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(*Newest);
-      SetSummaryText(Summary, TEXT("difficultyTxt_mc"), Texts.Difficulty);
-      SetSummaryText(Summary, TEXT("objectiveLabelTxt_mc"), Texts.Title);
-      SetSummaryText(Summary, TEXT("objectiveTypeTxt_mc"), Texts.Subtitle);
-      SetSummaryText(Summary, TEXT("lastSaveDateTxt_mc"), Texts.LastSave);
-      SetSummaryText(Summary, TEXT("playedTimeTxt_mc"), Texts.PlayTime);
-      SetSummaryText(Summary, TEXT("checkpointTypeTxt_mc"), Texts.CheckpointType);
+      FSlotChoiceItem Info;
+      FormatSaveInfo(Info, *Newest);
+      SetSummaryText(Summary, TEXT("difficultyTxt_mc"), Info.Difficulty);
+      SetSummaryText(Summary, TEXT("objectiveLabelTxt_mc"), Info.Label);
+      SetSummaryText(Summary, TEXT("objectiveTypeTxt_mc"), Info.ObjectiveType);
+      SetSummaryText(Summary, TEXT("lastSaveDateTxt_mc"), Info.LastSaveDate);
+      SetSummaryText(Summary, TEXT("playedTimeTxt_mc"), Info.PlayedTime);
+      SetSummaryText(Summary, TEXT("checkpointTypeTxt_mc"), Info.CheckpointType);
       if (UGFxObject* Visuals = Summary->GetObject(TEXT("visuals_mc"))) Visuals->SetVisible(TRUE);
       if (Engine->IsOneLifeGameOver(Slot, Newest->Kind))
         SetSummaryText(Summary, TEXT("ironManGameOverWarningTxt_mc"), LocalizeText(TEXT("IronManGameOverWarning")));
@@ -607,27 +619,47 @@ void UGloamUIMainMenuMainScreen::ClearMovieObjects() {
   Super::ClearMovieObjects();
 }
 
-void UGloamUIMainMenuMainScreen::OnDialogConfirmed() {
+void UGloamUIMainMenuMainScreen::OnDialogAccepted() {
   if (mMainScreenFlags & MAINSCREEN_bBenchmarkResultsShown) {
-    Super::OnDialogConfirmed();
+    Super::OnDialogAccepted();
     mMainScreenFlags &= ~MAINSCREEN_bBenchmarkResultsShown;
     return;
   }
   if (SelectedOptionId == MAINENTRY_Quit) {
-    Super::OnDialogConfirmed();
+    Super::OnDialogAccepted();
     if (GEngine) GEngine->Exec(TEXT("EXIT"), *GLog);
     return;
   }
-  Super::OnDialogConfirmed();
+  Super::OnDialogAccepted();
 }
 
 // -- The autosave notice ---------------------------------------------------------------------------
 
-IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) { PROPERTY_BOOL(mbContinued, CPF_Transient); }
+IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) {
+  PROPERTY_BOOL(mbContinued, CPF_Transient);
+  PROPERTY_INT(mAutosaveFlags, CPF_Transient);
+}
 
 UGloamUIMainMenuAutosaveScreen::UGloamUIMainMenuAutosaveScreen() {
   ScreenFlags = SCREEN_EmbeddedSymbol;
   SymbolName = TEXT("MainMenuAutosaveScreen");
+}
+
+void UGloamUIMainMenuAutosaveScreen::BindClips() {
+  static const FLOAT Zero[4] = {0.f, 0.f, 0.f, 0.f};
+  if (ContentClip) ContentClip->SetColorTransform(Zero, Zero);
+  UPlatformManager* Platform = UPlatformManager::Get();
+  if (UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr)
+    UI->SetUIFlag(UPlatformManagerUIInterface::UIFLAG_AutosaveNotice, TRUE);
+  mAutosaveFlags |= AUTOSAVE_bSetUp;
+}
+
+void UGloamUIMainMenuAutosaveScreen::OnFocusLost() {
+  Super::OnFocusLost();
+  UPlatformManager* Platform = UPlatformManager::Get();
+  if (UPlatformManagerUIInterface* UI = Platform ? Platform->GetUIInterface() : nullptr)
+    UI->SetUIFlag(UPlatformManagerUIInterface::UIFLAG_AutosaveNotice, FALSE);
+  mAutosaveFlags &= ~AUTOSAVE_bSetUp;
 }
 
 UBOOL ShouldShowMemberScreen() {

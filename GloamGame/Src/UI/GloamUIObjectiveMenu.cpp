@@ -8,7 +8,6 @@
 #include "UnGFxObjects.h"
 
 IMPLEMENT_CLASS(UGloamUIObjectiveListData) { PROPERTY(mObjectives); }
-IMPLEMENT_CLASS(UGloamUIJobScreen) {}
 IMPLEMENT_CLASS(UGloamUIAcceptSideQuestScreen) {
   PROPERTY(mObjectives, CPF_Transient);
   NATIVE(OnButtonClick);

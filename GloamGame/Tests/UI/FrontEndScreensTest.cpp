@@ -3,11 +3,18 @@
 // member-account form against an account state the test sets.
 #include "FrontEnd/GloamUIMainDifficultyScreen.h"
 #include "FrontEnd/GloamUIMainMenuHLMScreen.h"
+#include "FrontEnd/GloamUIMainMenuStartScreen.h"
 #include "FrontEnd/GloamUIMainSlotChoiceScreen.h"
 #include "GloamCustomHardestModeManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamDifficultySettings.h"
+#include "GFxMovie.h"
+#include "GloamControllerInput.h"
 #include "GloamGameInfo.h"
+#include "GloamInputManager.h"
+#include "GloamUILoadingScreen.h"
+#include "GloamUITweenableMoviePlayer.h"
+#include "UnTexture.h"
 #include "GloamPlatformManagerUI.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIMainMenu.h"
@@ -243,7 +250,7 @@ TEST_F(FFrontEndScreensTest, LoadOptionsCopyTheSlotsFilesOverTheCurrentOnesAndAF
   Engine->mCurrentSaveSlot = 0;
   Options->SelectedOptionId = SaveKind_Instant;
   Steam.SetRemoteStorageFailWrites(true);
-  Options->OnDialogConfirmed();
+  Options->OnDialogAccepted();
   EXPECT_EQ(Engine->mCurrentSaveSlot, 0);
   EXPECT_EQ(GPendingSlotPostLoad, 0);
   EXPECT_TRUE(Engine->TravelURL.IsEmpty());
@@ -580,4 +587,94 @@ TEST_F(FFrontEndScreensTest, RegisteringStartsFromTheDefaultAddressWithTheButton
   Cast<UGloamUIMainMenuHLMScreen>(Pushed)->OnOnlineMonitorResultReceived(2);
   ASSERT_NE(Menu->mScreenManager->GetTopScreen(), nullptr);
   EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuMainScreen::StaticClass()));
+}
+
+// -- Start, autosave and root screens' own operations ------------------------------------------------
+
+TEST_F(FFrontEndScreensTest, TheAutosaveNoticeDrawsNothingAndHoldsThePlatformFlagWhileItHasTheFocus) {
+  auto* Notice = MakeScreen<UGloamUIMainMenuAutosaveScreen>();
+  Notice->ContentClip = Menu->CreateMovieObject(TEXT("Object"));
+  UGFxObject* Header = Menu->CreateMovieObject(TEXT("Object"));
+  Header->SetObject(TEXT("backBtn_mc"), Menu->CreateMovieObject(TEXT("Object")));
+  Notice->ContentClip->SetObject(TEXT("header_mc"), Header);
+  Notice->BindClips();
+  const FGFxColorTransform& Colour = Notice->ContentClip->GetValue()->GetColorTransform();
+  for (INT Channel = 0; Channel < 4; ++Channel) {
+    EXPECT_EQ(Colour.Multiply[Channel], 0.f) << Channel;
+    EXPECT_EQ(Colour.Add[Channel], 0.f) << Channel;
+  }
+  EXPECT_EQ(Boxes->mUIFlags & UPlatformManagerUIInterface::UIFLAG_AutosaveNotice, UPlatformManagerUIInterface::UIFLAG_AutosaveNotice);
+  EXPECT_EQ(Notice->mAutosaveFlags, (DWORD)UGloamUIMainMenuAutosaveScreen::AUTOSAVE_bSetUp);
+  EXPECT_EQ(Notice->BackButtonClip, nullptr) << "the base binding does not run";
+
+  Notice->OnFocusLost();
+  EXPECT_EQ(Boxes->mUIFlags & UPlatformManagerUIInterface::UIFLAG_AutosaveNotice, 0u);
+  EXPECT_EQ(Notice->mAutosaveFlags, 0u);
+}
+
+TEST_F(FFrontEndScreensTest, TheRootScreensOptionTestHoldsForChaptersLoadLeaderboardsAndBothSettings) {
+  auto* Root = MakeScreen<UGloamUIMainMenuMainScreen>();
+  TArray<INT> Ids;
+  for (INT Id = -1; Id <= UGloamUIMainMenuMainScreen::MAINENTRY_Count; ++Id)
+    if (Root->EntryLeadsToSubScreen(Id)) Ids.AddItem(Id);
+  EXPECT_EQ(Ids, (TArray<INT>{1, 4, 6, 7, 12}));
+}
+
+TEST_F(FFrontEndScreensTest, TheStartScreenTakesTheDeviceThatPressedAndGivesWayOnceThePlatformMayGoOn) {
+  auto* Input = ConstructObject<UGloamInputManager>();
+  Input->AddToRoot();
+  Input->Init();
+  EXPECT_EQ(UGloamUIMainMenuStartScreen::FindPressingDevice(Input), -1);
+  EXPECT_EQ(UGloamUIMainMenuStartScreen::FindPressingDevice(nullptr), -1);
+  // The mouse's movement is no press; a key of the second controller is.
+  Input->GetInput(CONTROLLERINPUT_MouseMovement, 0)->mStateFlags |= 1u << CONTROLLERSTATE_JustPressed;
+  EXPECT_EQ(UGloamUIMainMenuStartScreen::FindPressingDevice(Input), -1);
+  Input->GetInput(3, 1)->mStateFlags |= 1u << CONTROLLERSTATE_JustPressed;
+  EXPECT_EQ(UGloamUIMainMenuStartScreen::FindPressingDevice(Input), 1);
+  Input->RemoveFromRoot();
+
+  auto* Start = MakeScreen<UGloamUIMainMenuStartScreen>();
+  Start->StartFlags = 3;
+  Start->OnFocusGained();
+  EXPECT_EQ(Start->StartFlags, 0);
+  Platform->SetHDDInstallMessageShown(TRUE);
+  Start->BindClips();
+  EXPECT_EQ(Platform->mFlags & UPlatformManager::FLAG_HDDInstallMessageShown, 0u);
+
+  // No device pressed: the screen stays at its first stage.
+  Start->UpdateScreen(0.1f);
+  EXPECT_EQ(Start->Stage, UGloamUIMainMenuStartScreen::STARTSTAGE_WaitForDevice);
+  Start->Stage = UGloamUIMainMenuStartScreen::STARTSTAGE_WaitForPlatform;
+  // Without the platform's start-up machine nothing holds the game back.
+  ASSERT_EQ(Platform->GetStateMachine(), nullptr);
+  Start->UpdateScreen(0.1f);
+  ASSERT_NE(Menu->mScreenManager->GetTopScreen(), nullptr);
+  EXPECT_TRUE(Menu->mScreenManager->GetTopScreen()->IsA(UGloamUIMainMenuAutosaveScreen::StaticClass()));
+}
+
+TEST_F(FFrontEndScreensTest, TheDifficultyScreenHoldsEachPictureWhileItIsUpAndGivesThemBack) {
+  FDifficultyData Data(3, 1, 1.f);
+  for (INT Index = 0; Index < 2; ++Index)
+    UGloamDifficultyManager::GetDifficultyLevelSettings(Index)->Texture = ConstructObject<UTexture2D>(UTexture2D::StaticClass());
+  Data.Mode->Texture = ConstructObject<UTexture2D>(UTexture2D::StaticClass());
+  UGloamUITweenableMoviePlayer* Movie = Menu->mMoviePlayer;
+  ASSERT_NE(Movie, nullptr);
+  const INT Before = Movie->ObjectReferences.Num();
+  auto* Screen = MakeScreen<UGloamUIMainDifficultyScreen>();
+  Screen->BindClips();
+  Screen->BindClips();
+  EXPECT_EQ(Screen->HeldPictures.Num(), 3) << "two levels with a picture and the mode, once";
+  EXPECT_EQ(Movie->ObjectReferences.Num(), Before + 3);
+  Screen->ClearMovieObjects();
+  EXPECT_EQ(Screen->HeldPictures.Num(), 0);
+  EXPECT_EQ(Movie->ObjectReferences.Num(), Before);
+}
+
+TEST_F(FFrontEndScreensTest, AStartedGameTellsTheLoadingComponentItsLoadingScreen) {
+  auto* Loading = Cast<UGloamUILoadingScreen>(
+      Game->UIComponentManager->RegisterComponent(UGloamUILoadingScreen::StaticClass(), GLOAMUI_LoadingScreen));
+  ASSERT_NE(Loading, nullptr);
+  Menu->StartGame(TEXT("Map_A"), MAPLOAD_Plain, TEXT("LS_Docks"));
+  EXPECT_EQ(Loading->mLoadingScreenName, FString(TEXT("LS_Docks")));
+  SetLoadingScreenName(nullptr, TEXT("Ignored"));
 }

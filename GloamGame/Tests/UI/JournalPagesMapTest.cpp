@@ -12,10 +12,12 @@
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "HUD/GloamUIHUD.h"
+#include "InGameMenus/GloamUIJournalItemScreens.h"
 #include "InGameMenus/GloamUIJournalMenu.h"
 #include "MapScenarioTest.h"
 #include "MenuTestSupport.h"
 #include "UnGFxObjects.h"
+#include "UnObjectReferencer.h"
 
 #include <gtest/gtest.h>
 
@@ -85,16 +87,35 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
     Database->mItemsByName.Set(Item->GetFName(), Item);
     return Item;
   };
-  auto AddCollection = [&](const TCHAR* _Name, UGloamInventoryItemSettings* _Item) {
+  // Each collection also joins its section's shipped list while the test runs.
+  struct FListed {
+    UObjectReferencer* List;
+    UGSOCollection* Collection;
+  };
+  TArray<FListed> Listed;
+  auto AddCollection = [&](const TCHAR* _Name, UGloamInventoryItemSettings* _Item, UClass* _Section) {
     auto* Collection = ConstructObject<UGSOCollection>(Map.Level.GetPackage(), FName(_Name));
     Collection->mItems.AddItem(_Item);
     Database->mCollections.AddItem(Collection);
+    auto* Section = Cast<UGloamUIJournalCollectionScreen>(_Section->GetDefaultObject());
+    if (Section && Section->mCollectionList) {
+      Section->mCollectionList->ReferencedObjects.AddItem(Collection);
+      Listed.AddItem({Section->mCollectionList, Collection});
+    }
     return Collection;
   };
+  struct FUnlist {
+    TArray<FListed>& Listed;
+    ~FUnlist() {
+      for (const FListed& Entry : Listed) Entry.List->ReferencedObjects.RemoveItem(Entry.Collection);
+    }
+  } Unlist{Listed};
   UGloamInventoryItemSettings* Letter = AddRuntimeItem(TEXT("Docs_JournalMapLetter"), 0);
   UGloamInventoryItemSettings* Brooch = AddRuntimeItem(TEXT("SpecialLoots_JournalMapBrooch"), 60);
-  AddCollection(TEXT("Collection_JournalMapLetters"), Letter);
-  UGSOCollection* Brooches = AddCollection(TEXT("Collection_JournalMapBrooches"), Brooch);
+  UGSOCollection* Letters =
+      AddCollection(TEXT("Collection_JournalMapLetters"), Letter, UGloamUIJournalMSDocumentScreen::StaticClass());
+  UGSOCollection* Brooches =
+      AddCollection(TEXT("Collection_JournalMapBrooches"), Brooch, UGloamUIJournalMSLootCollectionScreen::StaticClass());
   struct FHeld {
     const TCHAR* Name;
     INT Value;
@@ -203,7 +224,8 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   auto* Collections = Cast<UGloamUIJournalMSLootCollectionScreen>(Open(
       Main, UGloamUIJournalMenuMainScreen::JOURNALENTRY_Collectibles, UGloamUIJournalMSLootCollectionScreen::StaticClass()));
   ASSERT_TRUE(Collections);
-  const INT Row = Collections->Collections.FindItemIndex(Brooches);
+  ASSERT_TRUE(Collections->mCollectionList);
+  const INT Row = Collections->mCollectionList->ReferencedObjects.FindItemIndex(Brooches);
   ASSERT_NE(Row, INDEX_NONE);
   auto* Loot = Cast<UGloamUIJournalLootScreen>(Open(Collections, Row, UGloamUIJournalLootScreen::StaticClass()));
   ASSERT_TRUE(Loot);
@@ -221,9 +243,8 @@ TEST_F(JournalPagesMapTest, EverySectionOfTheJournalOpensItsPagesAndBackReturnsF
   auto* Sets = Cast<UGloamUIJournalMSDocumentScreen>(
       Open(Main, UGloamUIJournalMenuMainScreen::JOURNALENTRY_Documents, UGloamUIJournalMSDocumentScreen::StaticClass()));
   ASSERT_TRUE(Sets);
-  INT Set = INDEX_NONE;
-  for (INT Index = 0; Index < Sets->Collections.Num(); ++Index)
-    if (Sets->Collections(Index) && Sets->Collections(Index)->GetName() == TEXT("Collection_JournalMapLetters")) Set = Index;
+  ASSERT_TRUE(Sets->mCollectionList);
+  const INT Set = Sets->mCollectionList->ReferencedObjects.FindItemIndex(Letters);
   ASSERT_NE(Set, INDEX_NONE);
   auto* Document = Cast<UGloamUIJournalDocumentScreen>(Open(Sets, Set, UGloamUIJournalDocumentScreen::StaticClass()));
   ASSERT_TRUE(Document);

@@ -247,7 +247,12 @@ TEST_F(JournalScreensTest, ALootPreviewShowsTheModelBeforeThePictureAndOffersRot
   auto* Page = MakeScreen<UGloamUIJournalLootScreen>();
   ASSERT_EQ(Page->ItemNames.Num(), 2);
   Page->MeshLoader = ConstructObject<UGFxMeshLoader>(Menu);
+  // The rotation is offered only while a pad is used.
   Page->RefreshContextActions();
+  EXPECT_FALSE(Menu->mContextBar->HasAction(TEXT("MeshRotateY")));
+  GUsingKeyboardMouse = 0;
+  Page->RefreshContextActions();
+  GUsingKeyboardMouse = 1;
   ASSERT_TRUE(Menu->mContextBar->HasAction(TEXT("MeshRotateY")));
   struct FCase {
     UGloamInventoryItemSettings* Item;

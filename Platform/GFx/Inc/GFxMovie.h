@@ -142,6 +142,16 @@ struct FGFxSymbol {
   std::map<std::wstring, std::wstring> StringMembers;
 };
 
+// A display object's colour transform: each channel (red, green, blue, alpha) shows as its colour
+// times the multiply term plus the add term (0..255). The identity leaves the object as drawn.
+struct FGFxColorTransform {
+  float Multiply[4] = {1.f, 1.f, 1.f, 1.f};
+  float Add[4] = {0.f, 0.f, 0.f, 0.f};
+
+  bool operator==(const FGFxColorTransform& Other) const;
+  bool IsIdentity() const { return *this == FGFxColorTransform(); }
+};
+
 class FGFxDisplayObject {
 public:
   // One call the object was asked while recorded, in order: the operation ("Set", "SetText",
@@ -190,6 +200,9 @@ public:
   void SetVisible(bool bVisible) { SetBool(L"_visible", bVisible); }
   std::wstring GetText() const { return GetString(L"text"); }
   void SetText(const std::wstring& Text);
+  // The colour transform the object is drawn with (recorded as "SetColorTransform").
+  const FGFxColorTransform& GetColorTransform() const { return ColorTransform; }
+  void SetColorTransform(const FGFxColorTransform& Transform);
 
   // Arrays ("Array" objects, and the lists' "scaleform.clik.data.DataProvider", whose
   // "invalidate" is recorded): elements by index; setting one past the end grows the array with
@@ -289,6 +302,7 @@ private:
   // keep what is set.
   bool bMirrorsDisplayNames = true;
   bool bMadeByCode = false;
+  FGFxColorTransform ColorTransform;
   // The members' names in the order they were first set (few per object, so a walk beats a
   // tree), and their values, each on its own so that a value found stays where it is while other
   // members come and go.

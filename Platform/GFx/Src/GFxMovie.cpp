@@ -223,6 +223,17 @@ void FGFxDisplayObject::SetText(const std::wstring& Text) {
   Record(L"SetText", L"text", FGFxValue::MakeString(Text));
 }
 
+bool FGFxColorTransform::operator==(const FGFxColorTransform& Other) const {
+  for (int Channel = 0; Channel < 4; ++Channel)
+    if (Multiply[Channel] != Other.Multiply[Channel] || Add[Channel] != Other.Add[Channel]) return false;
+  return true;
+}
+
+void FGFxDisplayObject::SetColorTransform(const FGFxColorTransform& Transform) {
+  ColorTransform = Transform;
+  Record(L"SetColorTransform", L"colorTransform", FGFxValue());
+}
+
 void FGFxDisplayObject::SetElement(int Index, const FGFxValue& Value) {
   if (Index < 0) return;
   if (static_cast<size_t>(Index) >= Elements.size()) Elements.resize(static_cast<size_t>(Index) + 1);

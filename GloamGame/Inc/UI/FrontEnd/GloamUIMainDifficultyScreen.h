@@ -8,6 +8,7 @@
 #include "Menus/GloamUISettingsScreenBase.h"
 
 class UGloamDifficultySettings;
+class UGloamObjectReferenceBase;
 class UGloamCustomModeSwitchesSettings;
 
 // The new-game start both screens share: the current slot's saves deleted (and its online save
@@ -24,19 +25,27 @@ public:
 
   FString StartLoadingScreen;
   INT DifficultyFlags = 0;
+  // One reference on each level's picture and on the custom hardest mode's, taken in the movie's
+  // resource table while the screen is up.
+  TArray<UGloamObjectReferenceBase*> HeldPictures;
 
   UBOOL IsContainerScreen() const override { return TRUE; }
+  // The base binding, then the pictures are preloaded (once).
+  void BindClips() override;
   void SetScreenData(UObject* _ScreenData) override;
   UBOOL IsStarting() const { return (DifficultyFlags & bStarting) != 0; }
   // The question was answered yes: the game starts at the selected level.
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   // The description of the selected entry (the level's, else the mode's); FALSE when none.
   UBOOL FillDisplayerData() override;
+  // The pictures' references go back, then the base's.
   void ClearMovieObjects() override;
   SCRIPT_NATIVE(void, OnWarningStorageDeviceNeededDialogConfirmationEvent, (BYTE Answer))
   void StartNewGame();
+  void PreloadPictures();
+  void ReleasePictures();
 };
 
 class UGloamUIMainCustomHardestScreen : public UGloamUISettingsScreenBase {
@@ -58,7 +67,7 @@ public:
   UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL FillDisplayerData() override;
   void RestoreDefaults() override;

@@ -12,6 +12,7 @@
 class UGloamInventoryItemSettings;
 class UGloamObjectReferenceBase;
 class UGSOCollection;
+class UObjectReferencer;
 
 // The 3D preview widget of a journal page: its mesh path and the transform it is shown with.
 class UGFxMeshLoader : public UGFxObject {
@@ -37,19 +38,31 @@ public:
   // page's prefix).
   FName SelectedItemName;
   UGSOCollection* ShownCollection = nullptr;
+  // Searched for the item's collection when the data names none (configured).
+  UObjectReferencer* mCollectionSearchList = nullptr;
   // The image and model references the page took for its rows, one entry per reference taken.
   TArray<UGloamObjectReferenceBase*> HeldResources;
+  // The screen data was of another class: the page lists nothing.
+  BITFIELD mbOpensEmpty : 1 = 0;
 
   // The name prefix of the held items listed without a collection.
   virtual FString GetItemPrefix() const { return FString(); }
   // One reference on each listed item's image (and, on the loot page, its model) goes back.
   virtual void ReleaseItemResources();
 
+  // The data's item and collection (the search list's collection holding the item when it names
+  // none).
   void SetScreenData(UObject* _ScreenData) override;
+  // The displayer's binding, the collection's name as "headerText" and the owned-of-total line.
+  void BindClips() override;
+  // The current item counts as seen as the player leaves the page, and the item moved onto.
+  void OnFocusLost() override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void ShowAnimated() override;
   void ClearMovieObjects() override;
+  void MarkCurrentItemSeen();
 
   // The displayer shows the selected item when FillDisplayerData fills it.
   void ShowSelectedItem();
@@ -62,6 +75,8 @@ class UGloamUIJournalDocumentScreen : public UGloamUIJournalItemScreen {
 
 public:
   FString GetItemPrefix() const override { return TEXT("Docs"); }
+  // "ScrollY" joins the base's actions while a pad is used.
+  void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL FillDisplayerData() override;
 };
@@ -91,8 +106,15 @@ public:
   void UpdateScreen(FLOAT _DeltaTime) override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   void BindClips() override;
+  // "MeshRotateY" joins the base's actions while a pad is used.
   void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
+  // Cursor mode 5 while the page has the focus, 0 when it loses it (the current item then counts
+  // as seen); the rotation's entry follows the current item.
+  void OnFocusGained() override;
+  void OnFocusLost() override;
+  UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
   void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
+  // The loaders' sources are emptied and the mesh loader leaves the menu's renderer.
   void ClearMovieObjects() override;
   UBOOL FillDisplayerData() override;
 
@@ -106,14 +128,17 @@ class UGloamUIJournalCollectionScreen : public UGloamUIListDisplayerScreen {
   DECLARE_CLASS(UGloamUIJournalCollectionScreen, UGloamUIListDisplayerScreen, CLASS_Abstract | CLASS_Config, GloamGame)
 
 public:
+  // The collection holding an owned item of this name becomes the current entry.
   FName SelectedItemName;
-  TArray<UGSOCollection*> Collections;
+  // Configured per page: the collections shown, in order, the page a row opens and the title's key.
+  UObjectReferencer* mCollectionList = nullptr;
+  UClass* mSubScreenClass = nullptr;
+  FString mTitleKey;
 
-  // Document sets rather than loot collections, and the page a row opens.
-  virtual UBOOL ListsDocuments() const { return FALSE; }
-  virtual UClass* GetItemScreenClass() const { return nullptr; }
-
+  // Data of exactly the collectible data's class naming an item preselects it.
   void SetScreenData(UObject* _ScreenData) override;
+  // The displayer's binding, then the title as "headerText".
+  void BindClips() override;
   void ClearMovieObjects() override;
   UBOOL FillDisplayerData() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
@@ -121,19 +146,14 @@ public:
   void OnListItemClick(UGFxObject* _Event) override;
 };
 
+// The journal's collectibles and documents sections: they differ only in their configured list,
+// page and title.
 class UGloamUIJournalMSLootCollectionScreen : public UGloamUIJournalCollectionScreen {
   DECLARE_CLASS(UGloamUIJournalMSLootCollectionScreen, UGloamUIJournalCollectionScreen, CLASS_Config, GloamGame)
-
-public:
-  UClass* GetItemScreenClass() const override { return UGloamUIJournalLootScreen::StaticClass(); }
 };
 
 class UGloamUIJournalMSDocumentScreen : public UGloamUIJournalCollectionScreen {
   DECLARE_CLASS(UGloamUIJournalMSDocumentScreen, UGloamUIJournalCollectionScreen, CLASS_Config, GloamGame)
-
-public:
-  UBOOL ListsDocuments() const override { return TRUE; }
-  UClass* GetItemScreenClass() const override { return UGloamUIJournalDocumentScreen::StaticClass(); }
 };
 
 // The preview's turn for one frame: the transform times the yaw about Z, then the pitch about X,

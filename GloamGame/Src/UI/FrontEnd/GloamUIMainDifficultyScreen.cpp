@@ -4,6 +4,7 @@
 #include "GloamDifficultyManager.h"
 #include "GloamDifficultySettings.h"
 #include "GloamEngine.h"
+#include "GloamObjectReference.h"
 #include "GloamUIHelpers.h"
 #include "GloamUIMainMenu.h"
 #include "Menus/GloamUIMenu.h"
@@ -11,11 +12,13 @@
 #include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
+#include "UnObjPackage.h"
 #include "UnTexture.h"
 
 IMPLEMENT_CLASS(UGloamUIMainDifficultyScreen) {
   PROPERTY(StartLoadingScreen, CPF_Transient);
   PROPERTY(DifficultyFlags, CPF_Transient);
+  PROPERTY(HeldPictures, CPF_Transient);
   NATIVE(OnWarningStorageDeviceNeededDialogConfirmationEvent);
 }
 
@@ -93,8 +96,8 @@ void UGloamUIMainDifficultyScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("MainDifficultyScreen"));
 }
 
-void UGloamUIMainDifficultyScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIMainDifficultyScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   DifficultyFlags |= bStarting;
   StartLoadingScreen = GetNewGameLoadingScreen();
   StartNewGame();
@@ -146,7 +149,40 @@ UBOOL UGloamUIMainDifficultyScreen::FillDisplayerData() {
   return DisplayerData != nullptr;
 }
 
+void UGloamUIMainDifficultyScreen::BindClips() {
+  Super::BindClips();
+  PreloadPictures();
+}
+
+void UGloamUIMainDifficultyScreen::PreloadPictures() {
+  if (!Menu || HeldPictures.Num() > 0) return;
+  TArray<UTexture*> Pictures;
+  const INT Count = UGloamDifficultyManager::GetDifficultyLevelCount();
+  for (INT Level = 0; Level < Count; ++Level) {
+    const UGloamDifficultySettings* Settings = UGloamDifficultyManager::GetDifficultyLevelSettings(Level);
+    if (Settings && Settings->Texture) Pictures.AddItem(Settings->Texture);
+  }
+  const UGloamCustomModeSwitchesSettings* Mode = UGloamCustomHardestModeManager::GetDefinition();
+  if (Mode && Mode->Texture) Pictures.AddItem(Mode->Texture);
+  for (UTexture* Picture : Pictures) {
+    // The picture is in already (the settings hold it): the reference only counts the movie's use.
+    auto* Reference = ConstructObject<UGloamTextureReference>(this);
+    Reference->mObject = Picture;
+    Reference->mObjectName = Picture->GetName();
+    Reference->mPackageName = Picture->GetOutermost() ? Picture->GetOutermost()->GetName() : FString();
+    Menu->RegisterImage(Reference, TexturePath(Picture));
+    HeldPictures.AddItem(Reference);
+  }
+}
+
+void UGloamUIMainDifficultyScreen::ReleasePictures() {
+  if (Menu)
+    for (UGloamObjectReferenceBase* Reference : HeldPictures) Menu->UnregisterImage(Reference);
+  HeldPictures.Empty();
+}
+
 void UGloamUIMainDifficultyScreen::ClearMovieObjects() {
+  ReleasePictures();
   DisplayerData = nullptr;
   Super::ClearMovieObjects();
 }
@@ -179,8 +215,8 @@ void UGloamUIMainCustomHardestScreen::BindClips() {
   UpdatePoints();
 }
 
-void UGloamUIMainCustomHardestScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIMainCustomHardestScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   StartLoadingScreen = GetNewGameLoadingScreen();
   StartCustomHardestGame();
 }

@@ -165,7 +165,7 @@ void UGloamUIMainMenuHLMScreen::BindClips() {
 }
 
 void UGloamUIMainMenuHLMScreen::OnFocusGained() {
-  Super::OnFocusGained();
+  // Not the base's: the form, not a list, takes the focus once the account state is known.
   if (!Monitor) Monitor = ConstructObject<UGloamOnlineMonitorUI>(this);
   if (!Monitor->IsMonitoring(HLM_AccountCheck))
     Monitor->StartMonitoring(HLM_AccountCheck, this, FName(TEXT("OnOnlineMonitorResultReceived")));
@@ -185,8 +185,8 @@ void UGloamUIMainMenuHLMScreen::ClearMovieObjects() {
   Super::ClearMovieObjects();
 }
 
-void UGloamUIMainMenuHLMScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIMainMenuHLMScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   MarkMemberPromptDone();
   if (FormHolder && State != HLMS_Checking && State != HLMS_Result && State != HLMS_AwaitingAccount)
     PlayLabel(FormHolder, TEXT("_Outro"));

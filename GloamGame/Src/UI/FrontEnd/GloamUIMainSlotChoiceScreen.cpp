@@ -173,13 +173,8 @@ void UGloamUIMainSlotChoiceScreen::FillDataProvider(UGFxObject* _DataProvider) {
     if (Header && Header->Kind == SaveKind_Regular && Header->UsesCheckpointInfo())
       Header = Engine->GetSaveSlotInfo(SaveKind_Checkpoint);
     if (Header) {
-      const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(*Header);
+      FormatSaveInfo(Item, *Header);
       Item.bIsEmpty = 0;
-      Item.Difficulty = Texts.Difficulty;
-      Item.Label = Texts.Title;
-      Item.ObjectiveType = Texts.Subtitle;
-      Item.LastSaveDate = Texts.LastSave;
-      Item.PlayedTime = Texts.PlayTime;
       if (Engine->IsOneLifeGameOver(Slot, Header->Kind)) {
         Item.bEnabled = 0;
         Item.Difficulty.Empty();
@@ -376,15 +371,13 @@ void UGloamUILoadOptionsScreen::FillDataProvider(UGFxObject* _DataProvider) {
   EntryCount = Saves.Num();
   for (INT Index = 0; Index < Saves.Num(); ++Index) {
     const FCheckpointInfo& Save = *Saves(Index);
-    const FGloamUISaveSlotTexts Texts = FormatSaveHeaderTexts(Save);
     FSlotChoiceItem Item;
     Item.OptionId = Save.Kind;
     Item.CurrentAction = TEXT("Menu_Confirm");
-    Item.Label = Texts.Title;
-    Item.ObjectiveType = Texts.Subtitle;
-    Item.LastSaveDate = Texts.LastSave;
-    Item.CheckpointType = Texts.CheckpointType;
+    FormatSaveInfo(Item, Save);
     // The list shows neither the difficulty nor the time played.
+    Item.Difficulty.Empty();
+    Item.PlayedTime.Empty();
     _DataProvider->SetElement(Index, FASValue::Object(CreateSaveSlotOptionObject(Item)));
   }
   _DataProvider->SetInt(TEXT("length"), EntryCount);
@@ -412,8 +405,8 @@ UBOOL UGloamUILoadOptionsScreen::CopySaveSlotFiles(INT _SourceSlot, INT _Destina
   return bWritten;
 }
 
-void UGloamUILoadOptionsScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUILoadOptionsScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
   if (!Engine) return;
   const INT Previous = Engine->mCurrentSaveSlot;

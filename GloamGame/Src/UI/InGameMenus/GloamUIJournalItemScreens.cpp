@@ -11,22 +11,28 @@
 #include "GloamObjectiveManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamUIHelpers.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GloamUIText.h"
 #include "InGameMenus/GloamUIJournalHintScreen.h"
+#include "InGameMenus/GloamUIJournalMapScreen.h"
 #include "InGameMenus/GloamUIJournalStatsScreen.h"
 #include "Menus/GloamUIMenu.h"
 #include "UnClassBuilder.h"
 #include "UnGFxObjects.h"
 #include "UnQuat.h"
+#include "WindowDriverFlags.h"
 
 #include <cmath>
+#include <initializer_list>
 
 IMPLEMENT_CLASS(UGFxMeshLoader) { PROPERTY(MeshPath, CPF_Transient); }
 IMPLEMENT_CLASS(UGloamUIJournalItemScreen) {
   PROPERTY(ItemNames, CPF_Transient);
   PROPERTY(SelectedItemName, CPF_Transient);
   PROPERTY(ShownCollection, CPF_Transient);
+  PROPERTY(mCollectionSearchList);
   PROPERTY(HeldResources, CPF_Transient);
+  PROPERTY_BOOL(mbOpensEmpty, CPF_Transient);
 }
 IMPLEMENT_CLASS(UGloamUIJournalDocumentScreen) {}
 IMPLEMENT_CLASS(UGloamUIJournalLootScreen) {
@@ -38,7 +44,9 @@ IMPLEMENT_CLASS(UGloamUIJournalLootScreen) {
 }
 IMPLEMENT_CLASS(UGloamUIJournalCollectionScreen) {
   PROPERTY(SelectedItemName, CPF_Transient);
-  PROPERTY(Collections, CPF_Transient);
+  PROPERTY(mCollectionList);
+  PROPERTY(mSubScreenClass);
+  PROPERTY(mTitleKey);
 }
 IMPLEMENT_CLASS(UGloamUIJournalMSLootCollectionScreen) {}
 IMPLEMENT_CLASS(UGloamUIJournalMSDocumentScreen) {}
@@ -65,11 +73,26 @@ FName ObjectNameOf(const UObject* _Object) {
   return _Object && !_Object->GetFName().IsNone() ? _Object->GetFName() : FName(TEXT("<uninitialized>"));
 }
 
-// The collection's items that the database knows: the names the journal lists.
-void CollectKnownItems(const UGSOCollection* _Collection, TArray<FName>& _Out) {
-  if (!_Collection) return;
+// The names of the collection's items the hero holds, in collection order.
+void CollectOwnedNames(const UGSOCollection* _Collection, const UGloamInventorySystem* _Inventory, TArray<FName>& _Out) {
+  if (!_Collection || !_Inventory) return;
   for (const UObject* Item : _Collection->mItems)
-    if (Item && FindJournalItem(Item->GetFName())) _Out.AddUniqueItem(Item->GetFName());
+    if (Item && _Inventory->HasItem(Item->GetFName())) _Out.AddUniqueItem(Item->GetFName());
+}
+
+// The text with its "%d"s filled in order: a translation is no printf format (one holding "%s"
+// would read an argument that is not there).
+FString FormatIntegers(const FString& _Format, std::initializer_list<INT> _Values) {
+  FString Out = _Format;
+  INT From = 0;
+  for (INT Value : _Values) {
+    const INT At = Out.Mid(From).InStr(TEXT("%d"));
+    if (At == INDEX_NONE) break;
+    const FString Number = FString::Printf(TEXT("%d"), Value);
+    Out = Out.Left(From + At) + Number + Out.Mid(From + At + 2);
+    From += At + Number.Len();
+  }
+  return Out;
 }
 
 // One reference on the item's image while it is loaded and, with _bMesh, on its model; each is
@@ -118,10 +141,55 @@ void UGFxMeshLoader::LoadMesh(const FString& _Path) {
 
 void UGloamUIJournalItemScreen::SetScreenData(UObject* _ScreenData) {
   Super::SetScreenData(_ScreenData);
-  if (const UGloamUICollectibleScreenData* Data = Cast<UGloamUICollectibleScreenData>(_ScreenData)) {
-    ShownCollection = Cast<UGSOCollection>(Data->mCollection);
-    SelectedItemName = Data->mItem ? ObjectNameOf(Data->mItem) : NAME_None;
+  mbOpensEmpty = 0;
+  const UGloamUICollectibleScreenData* Data = Cast<UGloamUICollectibleScreenData>(_ScreenData);
+  if (!Data) {
+    // Data of another class is a caller's mistake: reported, and the page opens empty rather than
+    // ending the game.
+    debugf(NAME_Error, TEXT("Cast of %s to %s failed"), _ScreenData ? *_ScreenData->GetFullName() : TEXT("NULL"),
+           *UGloamUICollectibleScreenData::StaticClass()->GetName());
+    SelectedItemName = NAME_None;
+    ShownCollection = nullptr;
+    mbOpensEmpty = 1;
+    return;
   }
+  SelectedItemName = Data->mItem ? ObjectNameOf(Data->mItem) : NAME_None;
+  ShownCollection = Cast<UGSOCollection>(Data->mCollection);
+  if (ShownCollection || !mCollectionSearchList) return;
+  const UObject* Item = FindJournalItem(SelectedItemName);
+  if (!Item) return;
+  TArray<UGSOCollection*> Searched;
+  for (UObject* Entry : mCollectionSearchList->ReferencedObjects)
+    if (UGSOCollection* Collection = Cast<UGSOCollection>(Entry)) Searched.AddItem(Collection);
+  ShownCollection = FindCollectionContaining(Item, Searched);
+}
+
+void UGloamUIJournalItemScreen::BindClips() {
+  Super::BindClips();
+  if (!ContentClip || !ShownCollection) return;
+  ContentClip->SetString(TEXT("headerText"), LocalizeGlobalUIText(ShownCollection->mDisplayName, TRUE));
+  UGFxObject* Progression = GetScreenClip(TEXT("collectionProgressionTxt_mc"));
+  const UGloamInventorySystem* Inventory = JournalHeroInventory();
+  if (!Progression || !Inventory) return;
+  TArray<FName> Owned;
+  CollectOwnedNames(ShownCollection, Inventory, Owned);
+  SetGFxTextFieldText(Progression, FormatIntegers(LocalizeText(TEXT("Journal_CollectionProgression")),
+                                                  {Owned.Num(), ShownCollection->mItems.Num()}));
+}
+
+void UGloamUIJournalItemScreen::MarkCurrentItemSeen() {
+  if (ItemNames.IsValidIndex(SelectedIndex)) MarkListItemSeen(ItemNames(SelectedIndex), DataProvider, SelectedIndex);
+}
+
+void UGloamUIJournalItemScreen::OnFocusLost() {
+  Super::OnFocusLost();
+  MarkCurrentItemSeen();
+}
+
+UBOOL UGloamUIJournalItemScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
+  if (ItemNames.IsValidIndex(_NewIndex)) MarkListItemSeen(ItemNames(_NewIndex), DataProvider, _NewIndex);
+  return bResult;
 }
 
 UGloamInventoryItemSettings* UGloamUIJournalItemScreen::GetSelectedItem() const {
@@ -133,32 +201,29 @@ void UGloamUIJournalItemScreen::FillDataProvider(UGFxObject* _DataProvider) {
   ItemNames.Empty();
   EntryCount = 0;
   UGloamInventorySystem* Inventory = JournalHeroInventory();
-  if (!_DataProvider || !Menu || !Inventory) return;
-  TArray<FName> Candidates;
+  if (!_DataProvider || !Menu || !Inventory || mbOpensEmpty) return;
   if (ShownCollection) {
-    CollectKnownItems(ShownCollection, Candidates);
+    CollectOwnedNames(ShownCollection, Inventory, ItemNames);
   } else {
+    // Opened on an item of no collection: the held items of the page's kind.
     TArray<UGloamInventoryItemSettings*> Held;
     Inventory->CollectItemsWithPrefix(Held, GetItemPrefix().IsEmpty() ? FName() : FName(*GetItemPrefix()));
     for (const UGloamInventoryItemSettings* Item : Held)
-      if (Item) Candidates.AddUniqueItem(Item->GetFName());
+      if (Item) ItemNames.AddUniqueItem(Item->GetFName());
   }
-  for (FName Name : Candidates) {
+  for (INT Index = 0; Index < ItemNames.Num(); ++Index) {
+    const FName Name = ItemNames(Index);
     UGloamInventoryItemSettings* Item = FindJournalItem(Name);
-    if (!Item || !Inventory->HasItem(Name)) continue;
-    const INT Index = ItemNames.AddItem(Name);
-    if (Name == SelectedItemName) SelectedIndex = SelectedOptionId = Index;
+    if (Name == SelectedItemName) SelectedIndex = Index;
     HoldItemResources(Menu, Item, IsA(UGloamUIJournalLootScreen::StaticClass()), HeldResources);
-    UGFxObject* Entry = Menu->CreateMovieObject(TEXT("Object"));
-    if (!Entry) continue;
-    Entry->SetInt(TEXT("optionID"), Index);
-    Entry->SetString(TEXT("label"), LocalizeItemName(Item));
-    Entry->SetBool(TEXT("bIsNew"), Inventory->IsItemNew(Name));
-    _DataProvider->SetElement(Index, FASValue::Object(Entry));
+    FGloamUIOption Option;
+    Option.OptionId = Index;
+    Option.Label = Item ? LocalizeItemName(Item) : Name.ToString();
+    Option.bIsNew = Inventory->IsItemNew(Name) ? 1 : 0;
+    _DataProvider->SetElementObject(Index, CreateOptionObject(Option));
   }
   EntryCount = ItemNames.Num();
   _DataProvider->SetInt(TEXT("length"), EntryCount);
-  if (EntryCount > 0 && !ItemNames.IsValidIndex(SelectedIndex)) SelectedIndex = SelectedOptionId = 0;
 }
 
 void UGloamUIJournalItemScreen::ShowSelectedItem() {
@@ -184,6 +249,15 @@ void UGloamUIJournalItemScreen::ClearMovieObjects() {
 }
 
 // -- Documents -------------------------------------------------------------------------------------
+
+void UGloamUIJournalDocumentScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
+  Super::CollectContextActions(_Actions);
+  // The text scrolls with the pad's stick; with the mouse by its scroll bar.
+  if (GUsingKeyboardMouse) return;
+  FGloamUIContextAction Scroll;
+  Scroll.ActionName = TEXT("ScrollY");
+  _Actions.AddItem(Scroll);
+}
 
 void UGloamUIJournalDocumentScreen::UpdateScreen(FLOAT _DeltaTime) {
   Super::UpdateScreen(_DeltaTime);
@@ -259,9 +333,29 @@ void UGloamUIJournalLootScreen::OnMouseHover(UGFxObject* _Event) {
 
 void UGloamUIJournalLootScreen::CollectContextActions(TArray<FGloamUIContextAction>& _Actions) {
   Super::CollectContextActions(_Actions);
+  // The preview turns with the pad's stick; with the mouse it is dragged.
+  if (GUsingKeyboardMouse) return;
   FGloamUIContextAction Rotate;
   Rotate.ActionName = TEXT("MeshRotateY");
   _Actions.AddItem(Rotate);
+}
+
+void UGloamUIJournalLootScreen::OnFocusGained() {
+  Super::OnFocusGained();
+  FMouseCursorState::SetMode(5);
+  RefreshContextActions();
+  UpdateContextBarItems();
+}
+
+void UGloamUIJournalLootScreen::OnFocusLost() {
+  UGloamUIJournalItemScreen::OnFocusLost();
+  FMouseCursorState::SetMode(0);
+}
+
+UBOOL UGloamUIJournalLootScreen::OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) {
+  const UBOOL bResult = Super::OnCurrentIndexChanged(_OldIndex, _NewIndex);
+  UpdateContextBarItems();
+  return bResult;
 }
 
 void UGloamUIJournalLootScreen::UpdateContextBarItems() {
@@ -328,6 +422,12 @@ void UGloamUIJournalLootScreen::UpdateScreen(FLOAT _DeltaTime) {
 }
 
 void UGloamUIJournalLootScreen::ClearMovieObjects() {
+  // The loaders let their pictures go before the page's resources are released.
+  if (MeshLoader) {
+    MeshLoader->LoadMesh(FString());
+    if (Menu) Menu->RemoveMeshRendererUser(MeshLoader);
+  }
+  if (ImageLoader) ImageLoader->SetString(TEXT("source"), FString());
   MeshLoader = nullptr;
   ImageLoader = nullptr;
   LootFlags = 0;
@@ -340,51 +440,60 @@ void UGloamUIJournalLootScreen::ClearMovieObjects() {
 
 void UGloamUIJournalCollectionScreen::SetScreenData(UObject* _ScreenData) {
   Super::SetScreenData(_ScreenData);
-  if (const UGloamUICollectibleScreenData* Data = Cast<UGloamUICollectibleScreenData>(_ScreenData))
-    SelectedItemName = ObjectNameOf(Data->mItem);
+  const UGloamUICollectibleScreenData* Data =
+      _ScreenData && _ScreenData->GetClass() == UGloamUICollectibleScreenData::StaticClass()
+          ? static_cast<const UGloamUICollectibleScreenData*>(_ScreenData)
+          : nullptr;
+  if (Data && Data->mItem) SelectedItemName = Data->mItem->GetFName();
+}
+
+void UGloamUIJournalCollectionScreen::BindClips() {
+  Super::BindClips();
+  if (ContentClip) ContentClip->SetString(TEXT("headerText"), LocalizeText(mTitleKey));
 }
 
 void UGloamUIJournalCollectionScreen::ClearMovieObjects() {
-  Collections.Empty();
   SelectedItemName = NAME_None;
   Super::ClearMovieObjects();
 }
 
 UBOOL UGloamUIJournalCollectionScreen::FillDisplayerData() {
   if (!DataProvider || SelectedIndex < 0 || SelectedIndex >= DataProvider->GetElementCount()) return FALSE;
-  DisplayerData = DataProvider->GetElement(SelectedIndex).o;
-  return TRUE;
+  DisplayerData = DataProvider->GetElementObject(SelectedIndex);
+  return DisplayerData != nullptr;
 }
 
 void UGloamUIJournalCollectionScreen::FillDataProvider(UGFxObject* _DataProvider) {
-  Collections.Empty();
   EntryCount = 0;
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  const UGloamInventoryItemDatabase* Database = Game ? Game->ItemDatabase : nullptr;
   const UGloamInventorySystem* Inventory = JournalHeroInventory();
-  if (!_DataProvider || !Menu || !Database || !Inventory) return;
-  for (UGSOCollection* Collection : Database->mCollections) {
-    if (!Collection || Collection->mItems.Num() == 0 || !Collection->mItems(0)) continue;
-    if (Collection->mItems(0)->GetName().StartsWith(TEXT("Docs")) != !!ListsDocuments()) continue;
-    TArray<FName> Items;
-    CollectKnownItems(Collection, Items);
-    INT Held = 0;
-    for (FName Name : Items) Held += Inventory->HasItem(Name) ? 1 : 0;
-    const INT Index = Collections.AddItem(Collection);
-    for (FName Name : Items)
-      if (Name == SelectedItemName) SelectedIndex = SelectedOptionId = Index;
-    UGFxObject* Entry = Menu->CreateMovieObject(TEXT("Object"));
-    if (!Entry) continue;
-    Entry->SetInt(TEXT("optionID"), Index);
-    Entry->SetString(TEXT("label"), LocalizeGlobalUIText(Collection->mDisplayName, TRUE));
-    Entry->SetInt(TEXT("count"), Held);
-    Entry->SetInt(TEXT("total"), Items.Num());
-    Entry->SetBool(TEXT("enabled"), Held > 0);
-    _DataProvider->SetElement(Index, FASValue::Object(Entry));
+  if (!_DataProvider || !Inventory || !mCollectionList || mCollectionList->ReferencedObjects.Num() == 0) {
+    if (_DataProvider) _DataProvider->SetInt(TEXT("length"), 0);
+    return;
   }
-  EntryCount = Collections.Num();
+  const TArray<UObject*>& Entries = mCollectionList->ReferencedObjects;
+  for (INT Position = 0; Position < Entries.Num(); ++Position) {
+    const UGSOCollection* Collection = Cast<UGSOCollection>(Entries(Position));
+    if (!Collection || Collection->mItems.Num() == 0) continue;
+    TArray<FName> Owned;
+    CollectOwnedNames(Collection, Inventory, Owned);
+    if (Owned.Num() == 0) continue;
+    UBOOL bNew = FALSE;
+    for (INT Index = 0; Index < Owned.Num() && !bNew; ++Index) bNew = Inventory->IsItemNew(Owned(Index));
+    if (!SelectedItemName.IsNone() && Owned.ContainsItem(SelectedItemName)) SelectedIndex = EntryCount;
+    // The option id is the collection's place in the configured list, not in the shown one.
+    FGloamUIOption Option;
+    Option.OptionId = Position;
+    Option.Label = LocalizeGlobalUIText(Collection->mDisplayName, TRUE);
+    Option.bIsNew = bNew ? 1 : 0;
+    Option.CurrentAction = TEXT("Menu_Confirm");
+    UGFxObject* Element = CreateOptionObject(Option);
+    if (!Element) continue;
+    Element->SetInt(TEXT("count"), Owned.Num());
+    Element->SetInt(TEXT("totalCount"), Collection->mItems.Num());
+    Element->SetString(TEXT("desc"), Collection->GetLocalizedDescription());
+    _DataProvider->SetElementObject(EntryCount++, Element);
+  }
   _DataProvider->SetInt(TEXT("length"), EntryCount);
-  if (EntryCount > 0 && !Collections.IsValidIndex(SelectedIndex)) SelectedIndex = SelectedOptionId = 0;
 }
 
 void UGloamUIJournalCollectionScreen::OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) {
@@ -393,12 +502,11 @@ void UGloamUIJournalCollectionScreen::OnCurrentOptionChanged(INT _OldOptionId, I
 }
 
 void UGloamUIJournalCollectionScreen::OnListItemClick(UGFxObject* _Event) {
-  const INT Index = GetEventOptionId(_Event, SelectedIndex);
-  UClass* ItemScreen = GetItemScreenClass();
-  if (!Collections.IsValidIndex(Index) || !ItemScreen || !Menu) return;
+  if (!_Event) return;
+  const INT Position = GetEventOptionId(_Event, SelectedIndex);
+  if (!mCollectionList || !mCollectionList->ReferencedObjects.IsValidIndex(Position) || !Menu) return;
   Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   auto* Data = ConstructObject<UGloamUICollectibleScreenData>(this);
-  Data->mCollection = Collections(Index);
-  Menu->OpenScreen(ItemScreen, TRUE, Data);
+  Data->mCollection = Cast<UGSOCollection>(mCollectionList->ReferencedObjects(Position));
+  Menu->OpenScreen(mSubScreenClass, TRUE, Data);
 }
-

@@ -122,6 +122,9 @@ public:
   void SetScale(FLOAT XScale, FLOAT YScale);
   UBOOL GetVisible() const;
   void SetVisible(UBOOL bVisible);
+  // The colour transform it is drawn with: multiply and add terms per channel (red, green, blue,
+  // alpha); nothing without a value.
+  void SetColorTransform(const FLOAT (&_Multiply)[4], const FLOAT (&_Add)[4]);
   FString GetText() const;
   void SetText(const FString& Text);
 

@@ -178,6 +178,16 @@ void UGFxObject::SetVisible(UBOOL bVisible) {
   if (mValue) mValue->SetVisible(bVisible != FALSE);
 }
 
+void UGFxObject::SetColorTransform(const FLOAT (&_Multiply)[4], const FLOAT (&_Add)[4]) {
+  if (!mValue) return;
+  FGFxColorTransform Transform;
+  for (INT Channel = 0; Channel < 4; ++Channel) {
+    Transform.Multiply[Channel] = _Multiply[Channel];
+    Transform.Add[Channel] = _Add[Channel];
+  }
+  mValue->SetColorTransform(Transform);
+}
+
 FString UGFxObject::GetText() const { return mValue ? appFromWide(mValue->GetText()) : FString(); }
 
 void UGFxObject::SetText(const FString& Text) {
