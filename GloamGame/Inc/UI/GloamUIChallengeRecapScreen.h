@@ -47,7 +47,7 @@ public:
   void OnFocusLost() override;
   void ClearMovieObjects() override;
   // Restart and main menu, once their question was confirmed: the exit action, and the menu closes.
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void BeginDestroy() override;
 
   SCRIPT_NATIVE(void, OnListItemClick, (UGFxObject * _Item))

@@ -171,7 +171,7 @@ public:
   void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
   void ClearMovieObjects() override;
   // The confirm action: the results close, the quit question's yes runs "EXIT".
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   UBOOL IsContainerScreen() const override { return (ScreenFlags & SCREEN_EmbeddedSymbol) || Screens.Num() > 0; }
   SCRIPT_NATIVE(void, OnOverwriteSlotConfirmationEvent, (BYTE Answer))
   SCRIPT_NATIVE(void, OnContinueSaveCorruptedMessageDone, (BYTE Answer))

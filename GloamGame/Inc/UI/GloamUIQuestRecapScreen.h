@@ -105,7 +105,7 @@ public:
   // Undoes BindClips' HUD hiding and engine bit; the panels are forgotten.
   void ClearMovieObjects() override;
   // Either restart question answered yes: the chapter loads again once the menu has closed.
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   // The statistics title, then the rows, laid out one under the other.
   void FillStatistics();
 

@@ -197,9 +197,9 @@ void UGloamUIChallengeRecapScreen::OnSelectedIndexChanged(UGFxObject* _Item) {
   SetCurrentOption(Index, Index);
 }
 
-void UGloamUIChallengeRecapScreen::OnDialogConfirmed() {
+void UGloamUIChallengeRecapScreen::OnDialogAccepted() {
   // The menu screen's confirmation only: the mission recaps' restart is not this screen's.
-  UGloamUIMenuScreen::OnDialogConfirmed();
+  UGloamUIMenuScreen::OnDialogAccepted();
   if (SelectedIndex != OPTION_Restart && SelectedIndex != OPTION_MainMenu) return;
   UGloamUIMissionRecapMenuComponent* Component = GetChallengeRecapComponent();
   if (!Component) return;

@@ -607,18 +607,18 @@ void UGloamUIMainMenuMainScreen::ClearMovieObjects() {
   Super::ClearMovieObjects();
 }
 
-void UGloamUIMainMenuMainScreen::OnDialogConfirmed() {
+void UGloamUIMainMenuMainScreen::OnDialogAccepted() {
   if (mMainScreenFlags & MAINSCREEN_bBenchmarkResultsShown) {
-    Super::OnDialogConfirmed();
+    Super::OnDialogAccepted();
     mMainScreenFlags &= ~MAINSCREEN_bBenchmarkResultsShown;
     return;
   }
   if (SelectedOptionId == MAINENTRY_Quit) {
-    Super::OnDialogConfirmed();
+    Super::OnDialogAccepted();
     if (GEngine) GEngine->Exec(TEXT("EXIT"), *GLog);
     return;
   }
-  Super::OnDialogConfirmed();
+  Super::OnDialogAccepted();
 }
 
 // -- The autosave notice ---------------------------------------------------------------------------

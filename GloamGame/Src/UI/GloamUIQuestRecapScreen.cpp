@@ -403,8 +403,8 @@ void UGloamUIQuestRecapScreen::OnMessage(const FBroadcastMessage& _Message) {
   else if (appStricmp(Action->GetString(), ContinueAction) == 0) RequestMenuClose();
 }
 
-void UGloamUIQuestRecapScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIQuestRecapScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   if (UGloamUIMissionRecapMenuComponent* Component = GetRecapComponent()) Component->SetPendingLevelAction(UILEVELACTION_LoadChapter);
   RequestMenuClose();
   if (UGloamEngine* Engine = GetRecapEngine(); Engine && Engine->mTransitionSoundHolder) PlayUISound2D(Engine->mTransitionSoundHolder);

@@ -352,7 +352,7 @@ TEST_F(ChallengeRecapScreenTest, OnlyTheRestartAndMainMenuQuestionsCloseTheRecap
     }
     FBusLog Bus({(INT)BROADCAST_UILevelActionFirst + (INT)UILEVELACTION_RestartLevel});
     Platform->mFlags &= ~UPlatformManager::FLAG_ReturnToMainMenu;
-    Screen->OnDialogConfirmed();
+    Screen->OnDialogAccepted();
     EXPECT_EQ(Closing(), Case.Exit != UILEVELACTION_None) << "index " << Case.Index;
     for (INT Frame = 0; Frame < 10 && Component->IsMenuOpen() && Closing(); ++Frame) {
       Movie->TickMovie(0.5f);

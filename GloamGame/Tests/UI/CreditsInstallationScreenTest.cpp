@@ -135,7 +135,7 @@ TEST_F(CreditsScreenTest, TheInstallationScreenTellsItsMovieWhereItIsAndQuitsToT
   // component is found through the menu's outer when the manager has none.
   auto* Owned = ConstructObject<UCreditsTestMenu>(Component);
   Installing->Menu = Owned;
-  Installing->OnDialogConfirmed();
+  Installing->OnDialogAccepted();
   EXPECT_EQ(Component->PendingLevelAction, UILEVELACTION_MainMenu);
   EXPECT_EQ(Owned->Closes, 1);
 

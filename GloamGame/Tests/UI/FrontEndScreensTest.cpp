@@ -243,7 +243,7 @@ TEST_F(FFrontEndScreensTest, LoadOptionsCopyTheSlotsFilesOverTheCurrentOnesAndAF
   Engine->mCurrentSaveSlot = 0;
   Options->SelectedOptionId = SaveKind_Instant;
   Steam.SetRemoteStorageFailWrites(true);
-  Options->OnDialogConfirmed();
+  Options->OnDialogAccepted();
   EXPECT_EQ(Engine->mCurrentSaveSlot, 0);
   EXPECT_EQ(GPendingSlotPostLoad, 0);
   EXPECT_TRUE(Engine->TravelURL.IsEmpty());

@@ -137,7 +137,7 @@ TEST_F(InGameMenusTest, ACorruptedSaveTurnsLoadRecentIntoTheCorruptionBoxWhoseAn
   auto* Menu = Game->UIComponentManager->GetComponent<UGloamUIDeathMenuComponent>(GLOAMUI_DeathMenu);
   auto* Screen = ConstructObject<UGloamUIDeathMenuScreen>(Game);
   Screen->SelectedOptionId = UGloamUIDeathMenuScreen::DEATHENTRY_LoadRecent;
-  Screen->OnDialogConfirmed();
+  Screen->OnDialogAccepted();
   EXPECT_EQ(Boxes->GetShowingDialogId(), MENUMSG_SaveCorrupt);
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_None) << "the menu stays, nothing is stored";
   ASSERT_TRUE(Boxes->Confirm(0));
@@ -145,7 +145,7 @@ TEST_F(InGameMenusTest, ACorruptedSaveTurnsLoadRecentIntoTheCorruptionBoxWhoseAn
 
   // An intact save stores the reload; the chapter flag goes with the menu.
   Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint)->bCorrupt = 0;
-  Screen->OnDialogConfirmed();
+  Screen->OnDialogAccepted();
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_ReloadMostRecent);
   Menu->SetChapterFailed(TRUE);
   Menu->CloseMenu();
@@ -206,7 +206,7 @@ TEST_F(InGameMenusTest, QuittingWhileASaveIsWrittenWaitsBehindTheSavingBoxUntilT
   Screen->SelectedOptionId = UGloamUIGameMenuMainScreen::GAMEENTRY_MainMenu;
   {
     FPlatformStorageScope Writing;
-    Screen->OnDialogConfirmed();
+    Screen->OnDialogAccepted();
   }
   EXPECT_EQ(Menu->PendingLevelAction, UILEVELACTION_MainMenu);
   EXPECT_EQ(Boxes->GetShowingDialogId(), MENUMSG_SavingPleaseWait);

@@ -261,7 +261,7 @@ TEST_F(StationMenusTest, UpgradeChainsStopBeforeADLCLevelAndTheLastLevelIsSpent)
   // Bought, then its pop-up confirmed: the row becomes the next level, unlocked and new.
   Buy->RequestTransaction(0);
   EXPECT_EQ(Buy->PendingPopUpIndex, 0);
-  Buy->OnDialogConfirmed();
+  Buy->OnDialogAccepted();
   EXPECT_EQ(Buy->PendingPopUpIndex, -1);
   EXPECT_EQ(Entry.ItemName, Boots2->GetFName());
   EXPECT_EQ(Entry.UnitPrice, 60);
@@ -269,7 +269,7 @@ TEST_F(StationMenusTest, UpgradeChainsStopBeforeADLCLevelAndTheLastLevelIsSpent)
   EXPECT_EQ(Entry.ItemState, FStationItemEntry::STATE_Available);
   // The last level bought: spent, one level above the chain's count.
   Buy->RequestTransaction(0);
-  Buy->OnDialogConfirmed();
+  Buy->OnDialogAccepted();
   EXPECT_EQ(Entry.ItemState, FStationItemEntry::STATE_Gone);
   EXPECT_EQ(Object->GetFloat(TEXT("currentLevel")), 3.f);
   EXPECT_EQ(Count(Hero->mInventory, Gold), 110);

@@ -29,7 +29,7 @@ public:
   void SetScreenData(UObject* _ScreenData) override;
   UBOOL IsStarting() const { return (DifficultyFlags & bStarting) != 0; }
   // The question was answered yes: the game starts at the selected level.
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnListItemClick(UGFxObject* _Event) override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   // The description of the selected entry (the level's, else the mode's); FALSE when none.
@@ -58,7 +58,7 @@ public:
   UBOOL IsContainerScreen() const override { return TRUE; }
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void FillDataProvider(UGFxObject* _DataProvider) override;
   UBOOL FillDisplayerData() override;
   void RestoreDefaults() override;

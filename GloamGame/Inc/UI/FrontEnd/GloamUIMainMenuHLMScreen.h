@@ -71,7 +71,7 @@ public:
   void OnFocusGained() override;
   void ClearMovieObjects() override;
   // The cancel question's yes and its no.
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnDialogCancelled() override;
   virtual void Submit();
   virtual void Confirm();

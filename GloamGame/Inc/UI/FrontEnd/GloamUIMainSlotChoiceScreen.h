@@ -95,7 +95,7 @@ public:
   // slot 0 becomes current and the row's save starts (the front end) or becomes the game menu's
   // exit action (a game), and the menu closes. A copy that fails loads nothing: the current slot
   // stays as it was.
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void StartLoadFromMainMenu();
   void SetLoadExitAction();
   SCRIPT_NATIVE(void, OnCorruptedSavepointDialogConfirmationEvent, (UBOOL Answer))

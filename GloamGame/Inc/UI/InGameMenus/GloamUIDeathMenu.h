@@ -101,7 +101,7 @@ public:
   UBroadcastSubscriber* mSubscriber = nullptr;
 
   void BindClips() override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   FString GetOptionLabelKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }

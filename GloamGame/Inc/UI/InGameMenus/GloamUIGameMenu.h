@@ -46,7 +46,7 @@ public:
   UObject* mSavingBox = nullptr;
   UBroadcastSubscriber* mSubscriber = nullptr;
 
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnListItemClick(UGFxObject* _Item) override;
   FString GetEntryLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;

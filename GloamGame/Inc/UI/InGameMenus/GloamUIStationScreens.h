@@ -104,7 +104,7 @@ public:
   void OnFocusLost() override;
   void ClearMovieObjects() override;
   UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex) override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnListItemClick(UGFxObject* _Item) override;
   UBOOL FillDisplayerData() override;
   void RefreshDisplayer() override;
@@ -201,7 +201,7 @@ public:
   void FillItemDetails(const UGloamInventoryItemSettings* _Item, FStationItemEntry& _Entry, UGFxObject* _Object) override;
   void OnTransactionDone(INT _Index) override;
   void RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
 };
 
 // Buys trinkets from the upgrades shop; a trinket the hero holds is not offered again.
@@ -217,7 +217,7 @@ public:
   UBOOL IsItemHidden(const UGloamInventoryItemSettings* _Item) const override;
   void FillItemDetails(const UGloamInventoryItemSettings* _Item, FStationItemEntry& _Entry, UGFxObject* _Object) override;
   void OnTransactionDone(INT _Index) override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
 };
 
 // Takes items out of the stash, free.
@@ -236,7 +236,7 @@ public:
   void OnTransactionDone(INT _Index) override;
   void RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) override;
   UBOOL HasEnoughMoney(INT) const override { return TRUE; }
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void BindClips() override;
 };
 

@@ -34,7 +34,7 @@ public:
   void Reset() override;
   void BindClips() override;
   // Yes to the quit question: the menu's component ends in the main menu as the menu closes.
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
 
   UBOOL IsInMainMenu() const { return !mScreenData || mScreenData->Placement != INSTALLPLACEMENT_InGame; }
 };

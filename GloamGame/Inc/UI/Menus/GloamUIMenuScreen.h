@@ -102,7 +102,7 @@ public:
   virtual UBOOL OnCurrentIndexChanged(INT _OldIndex, INT _NewIndex);
   virtual void OnCurrentOptionChanged(INT /*_OldOptionId*/, INT /*_NewOptionId*/) {}
   // A dialog's confirmation: the confirm sound (4).
-  virtual void OnDialogConfirmed();
+  virtual void OnDialogAccepted();
   // A declined or cancelled dialog: the back sound (5), then ResumeAfterDialog.
   virtual void OnDialogCancelled();
   // Nothing while a dialog shows; else the focus comes back to the screen.

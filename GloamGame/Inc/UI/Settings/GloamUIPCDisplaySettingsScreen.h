@@ -52,7 +52,7 @@ public:
   void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void ShowAnimated() override;
   void ClearMovieObjects() override;
-  void OnDialogConfirmed() override;
+  void OnDialogAccepted() override;
   void OnDialogCancelled() override;
   FString GetOptionLabelKey(INT _OptionId) const override;
   void FillDataProvider(UGFxObject* _DataProvider) override;

@@ -93,8 +93,8 @@ void UGloamUIMainDifficultyScreen::SetScreenData(UObject* _ScreenData) {
   UseMainMenuSymbol(this, TEXT("MainDifficultyScreen"));
 }
 
-void UGloamUIMainDifficultyScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIMainDifficultyScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   DifficultyFlags |= bStarting;
   StartLoadingScreen = GetNewGameLoadingScreen();
   StartNewGame();
@@ -179,8 +179,8 @@ void UGloamUIMainCustomHardestScreen::BindClips() {
   UpdatePoints();
 }
 
-void UGloamUIMainCustomHardestScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIMainCustomHardestScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   StartLoadingScreen = GetNewGameLoadingScreen();
   StartCustomHardestGame();
 }

@@ -185,8 +185,8 @@ void UGloamUIMainMenuHLMScreen::ClearMovieObjects() {
   Super::ClearMovieObjects();
 }
 
-void UGloamUIMainMenuHLMScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIMainMenuHLMScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   MarkMemberPromptDone();
   if (FormHolder && State != HLMS_Checking && State != HLMS_Result && State != HLMS_AwaitingAccount)
     PlayLabel(FormHolder, TEXT("_Outro"));

@@ -412,8 +412,8 @@ UBOOL UGloamUILoadOptionsScreen::CopySaveSlotFiles(INT _SourceSlot, INT _Destina
   return bWritten;
 }
 
-void UGloamUILoadOptionsScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUILoadOptionsScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
   if (!Engine) return;
   const INT Previous = Engine->mCurrentSaveSlot;

@@ -256,8 +256,8 @@ void UGloamUIDeathMenuScreen::OnPleaseWaitConfirmationEvent(BYTE /*_Result*/) {
   if (SelectedOptionId == DEATHENTRY_LoadOptions) ResumeInGameSaveSlotScreen(this, SAVESLOTMODE_Load);
 }
 
-void UGloamUIDeathMenuScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIDeathMenuScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   UGloamUIDeathMenuComponent* Component = FindDeathMenuComponent();
   if (!Component) return;
   UGloamEngine* Engine = GetInGameMenuEngine();

@@ -183,8 +183,8 @@ void UGloamUIGameMenuMainScreen::OnListItemClick(UGFxObject* _Item) {
   }
 }
 
-void UGloamUIGameMenuMainScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIGameMenuMainScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   UGloamUIGameMenuComponent* Component = FindGameMenuComponent();
   if (!Component) return;
   UGloamEngine* Engine = GetInGameMenuEngine();

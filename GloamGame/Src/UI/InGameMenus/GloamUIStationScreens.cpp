@@ -493,7 +493,7 @@ void UGloamUIStationScreenBase::OnResourceLoaded(UGloamObjectReferenceBase* _Ref
 
 void UGloamUIStationScreenBase::OnRendererSettingsInvalidated() { InvalidateRendererSettings(); }
 
-void UGloamUIStationScreenBase::OnDialogConfirmed() {
+void UGloamUIStationScreenBase::OnDialogAccepted() {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
   Activate();
 }
@@ -627,7 +627,7 @@ void UGloamUIStationScreenBase::ShowUpgradePopUp(INT _Index, INT& _PendingIndex)
 }
 
 void UGloamUIStationScreenBase::FinishUpgradePopUp(INT& _PendingIndex, UBOOL _bAdvance) {
-  UGloamUIStationScreenBase::OnDialogConfirmed();
+  UGloamUIStationScreenBase::OnDialogAccepted();
   if (!Items.IsValidIndex(_PendingIndex)) {
     _PendingIndex = -1;
     return;
@@ -794,7 +794,7 @@ void UGloamUIStationBuyUpgradesScreen::OnTransactionDone(INT _Index) { ShowUpgra
 
 void UGloamUIStationBuyUpgradesScreen::RefreshItemStocks(FStationItemEntry& _Entry, UGFxObject* _Object) { SetUpgradeLevelMembers(_Entry, _Object); }
 
-void UGloamUIStationBuyUpgradesScreen::OnDialogConfirmed() { FinishUpgradePopUp(PendingPopUpIndex, TRUE); }
+void UGloamUIStationBuyUpgradesScreen::OnDialogAccepted() { FinishUpgradePopUp(PendingPopUpIndex, TRUE); }
 
 void UGloamUIStationBuyBuffsScreen::BindInventories() {
   LockUnusableShopItems(GetMenuUpgradesShop(), GetMenuHeroInventory(), GetItemCategory());
@@ -813,7 +813,7 @@ void UGloamUIStationBuyBuffsScreen::FillItemDetails(const UGloamInventoryItemSet
 
 void UGloamUIStationBuyBuffsScreen::OnTransactionDone(INT _Index) { ShowUpgradePopUp(_Index, PendingPopUpIndex); }
 
-void UGloamUIStationBuyBuffsScreen::OnDialogConfirmed() { FinishUpgradePopUp(PendingPopUpIndex, FALSE); }
+void UGloamUIStationBuyBuffsScreen::OnDialogAccepted() { FinishUpgradePopUp(PendingPopUpIndex, FALSE); }
 
 // -- Stash ---------------------------------------------------------------------------------------------
 
@@ -907,7 +907,7 @@ void UGloamUIStashTakeScreen::RefreshItemStocks(FStationItemEntry& _Entry, UGFxO
   else if (Type != STASHITEM_Trinket) FillStashDetails(*this, FindItem(_Entry.ItemName), _Entry, _Object, TRUE);
 }
 
-void UGloamUIStashTakeScreen::OnDialogConfirmed() {
+void UGloamUIStashTakeScreen::OnDialogAccepted() {
   const BYTE Type = Items.IsValidIndex(PendingPopUpIndex) ? GetStashItemTypeByName(Items(PendingPopUpIndex).ItemName) : (BYTE)STASHITEM_Other;
   FinishUpgradePopUp(PendingPopUpIndex, Type == STASHITEM_GearUpgrade || Type == STASHITEM_FocusUpgrade);
 }

@@ -45,8 +45,8 @@ void UGloamUIInstallationScreen::Update(FLOAT _DeltaTime) {
     ShowPlatformMessage(MENUMSG_QuitToMainMenu);
 }
 
-void UGloamUIInstallationScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIInstallationScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   if (!Menu) return;
   UGloamUIComponentManager* Manager = GetUIComponentManager();
   auto* Component = Manager ? Cast<UGloamUIMenuLevelComponent>(Manager->GetComponent<UGloamUIComponent>(Menu->mComponentKind)) : nullptr;

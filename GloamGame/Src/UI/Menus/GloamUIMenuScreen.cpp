@@ -338,11 +338,11 @@ void UGloamUIMenuScreen::ShiftMenuParticles(const FVector2D& _Delta, FLOAT _Dura
 // -- Dialogs ---------------------------------------------------------------------------------------
 
 void UGloamUIMenuScreen::OnDialogConfirmationEvent(BYTE _bCancelled) {
-  if (_bCancelled == 0) OnDialogConfirmed();
+  if (_bCancelled == 0) OnDialogAccepted();
   else OnDialogCancelled();
 }
 
-void UGloamUIMenuScreen::OnDialogConfirmed() {
+void UGloamUIMenuScreen::OnDialogAccepted() {
   if (Menu) Menu->PlayMenuSound(MENUSOUND_Confirm, FALSE);
 }
 

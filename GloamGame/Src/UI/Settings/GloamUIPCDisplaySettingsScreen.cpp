@@ -351,8 +351,8 @@ void UGloamUIPCDisplaySettingsScreen::ShowResetDialog() {
   ResetDialog = Dialog;
 }
 
-void UGloamUIPCDisplaySettingsScreen::OnDialogConfirmed() {
-  Super::OnDialogConfirmed();
+void UGloamUIPCDisplaySettingsScreen::OnDialogAccepted() {
+  Super::OnDialogAccepted();
   ResetCountdown = -1.f;
   ResetDialog = nullptr;
   ResumeAfterDialog();
