@@ -23,6 +23,9 @@
 #include "GloamInventorySystem.h"
 #include "GSOObjectContainer.h"
 #include "GloamUIStashMenuComponent.h"
+#include "GloamUIHyperlinkManager.h"
+#include "InGameMenus/GloamUIJournalMenu.h"
+#include "InGameMenus/GloamUIJournalUpgradesScreens.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamProjectile.h"
 #include "Moves/Gloam3CMarksman.h"
@@ -3007,6 +3010,103 @@ public:
 TEST_F(EngineLoopRunTest, TheBuiltInMapsPassListsAreDrawRecordsUntilMultithreadedRecordingIsSwitchedOff) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -NOSTARTUPMOVIES", new FDrawRecordedListsLoop()), testing::ExitedWithCode(0),
               "recorded=1 toggled=1 apart=0 drawn=1");
+}
+
+// The journal's player page on the built-in map: the player presses the journal key (F1) in the
+// game window, opens the player section and then its gear upgrades. The hero took two levels of
+// boots and a poultice as play began: the gear and inventory sections are enabled, and the gear
+// page lists the second level only.
+class FJournalPlayerPageLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    ++mFrames;
+    AGloamPlayerController* Player = GetLocalGloamPlayerController();
+    AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+    if (mFrames == 5) {
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = 1.f / 30.f;
+    }
+    if (mPressed == 0 && Hero && mFrames >= 30) {
+      UserKeyDown(VK_F1);
+      for (INT Wait = 0; Wait < 30000 && GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0; ++Wait) appSleep(0.001f);
+      mPressed = mFrames;
+    }
+    if (mPressed != 0 && mFrames == mPressed + 3) UserKeyUp(VK_F1);
+    FEngineLoop::Tick();
+    UGloamUIListScreen* Active = ActiveListScreen();
+    // The map's notification is up: its link takes the key and opens the journal on its page,
+    // above the sections; back to them.
+    UGloamUIMenu* Menu = Journal();
+    UGloamUIMenuScreen* Shown = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+    if (mStep == 0 && Shown && Shown->IsReady() && !Shown->IsBlocked() && !Shown->IsA(UGloamUIJournalMenuMainScreen::StaticClass()) &&
+        Menu->mScreenManager->Screens.Num() > 1)
+      Menu->PopScreen();
+    if (mStep == 0 && Active && Active->IsA(UGloamUIJournalMenuMainScreen::StaticClass()) && IsSettled(Active)) {
+      Click(Active, UGloamUIJournalMenuMainScreen::JOURNALENTRY_Player);
+      mStep = 1;
+    } else if (mStep == 1 && Active && Active->IsA(UGloamUIJournalMSPlayerScreen::StaticClass()) && IsSettled(Active)) {
+      for (INT Section = 0; Section < 4; ++Section) {
+        UGFxObject* Row = Active->DataProvider ? Active->DataProvider->GetElementObject(Section) : nullptr;
+        mSections += Row && !Row->GetBool(TEXT("disabled")) ? "1" : "0";
+      }
+      Click(Active, UGloamUIJournalMSPlayerScreen::PLAYERSECTION_GearUpgrades);
+      mStep = 2;
+    } else if (mStep == 2 && Active && Active->IsA(UGloamUIJournalGearUpgradesScreen::StaticClass()) && IsSettled(Active)) {
+      for (FName Name : Cast<UGloamUIJournalGearUpgradesScreen>(Active)->ItemNames) mGear += (mGear.empty() ? "" : ",") + std::string(TCHAR_TO_ANSI(*Name.ToString()));
+      mStep = 3;
+    }
+    if (mStep < 3 && mFrames < 2400) return;
+    char Text[400];
+    snprintf(Text, sizeof(Text), "step=%d sections=%s gear=%s", mStep, mSections.c_str(), mGear.c_str());
+    if (mStep < 3) {
+      UGloamUIComponentManager* UI = GetUIComponentManager();
+      auto* Journal = UI ? UI->GetComponent<UGloamUIJournalMenuComponent>(GLOAMUI_JournalMenu) : nullptr;
+      UGloamUIMenu* Menu = Journal ? Journal->Menu : nullptr;
+      UGloamUIMenuScreen* Top = Menu && Menu->mScreenManager ? Menu->mScreenManager->GetActiveScreen() : nullptr;
+      snprintf(Text + strlen(Text), sizeof(Text) - strlen(Text), " journal=%d open=%d menu=%d active=%s ready=%d pressed=%d",
+               Journal != nullptr, Journal && Journal->IsMenuOpen(), Menu != nullptr, Top ? TCHAR_TO_ANSI(*Top->GetClass()->GetName()) : "none",
+               Top && Top->IsReady(), mPressed);
+      AGloamUIHUD* HUD = UI ? UI->GetHUD() : nullptr;
+      if (HUD && HUD->HyperlinkManager)
+        for (const FHyperlink& Link : HUD->HyperlinkManager->Hyperlinks)
+          snprintf(Text + strlen(Text), sizeof(Text) - strlen(Text), " link=%d:%s", Link.Id, TCHAR_TO_ANSI(*Link.ActionName.ToString()));
+    }
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  // The open journal's menu (null while it is closed).
+  static UGloamUIMenu* Journal() {
+    UGloamUIComponentManager* UI = GetUIComponentManager();
+    auto* Component = UI ? UI->GetComponent<UGloamUIJournalMenuComponent>(GLOAMUI_JournalMenu) : nullptr;
+    return Component && Component->IsMenuOpen() ? Component->Menu : nullptr;
+  }
+  static UGloamUIListScreen* ActiveListScreen() {
+    UGloamUIMenu* Menu = Journal();
+    return Menu && Menu->mScreenManager ? Cast<UGloamUIListScreen>(Menu->mScreenManager->GetActiveScreen()) : nullptr;
+  }
+  static UBOOL IsSettled(UGloamUIListScreen* _Screen) { return _Screen->IsReady() && _Screen->DataProvider && !_Screen->IsBlocked(); }
+  // The list's click on the entry at the position, as the movie sends it.
+  static void Click(UGloamUIListScreen* _Screen, INT _Position) {
+    UGFxObject* Element = _Screen->DataProvider->GetElementObject(_Position);
+    _Screen->SetCurrentOption(_Position, _Screen->GetOptionId(Element, _Position));
+    UGFxObject* Event = _Screen->CreateMovieObject(TEXT("Object"));
+    Event->SetInt(TEXT("index"), _Position);
+    Event->SetObject(TEXT("itemData"), Element);
+    _Screen->OnListItemClick(Event);
+  }
+
+  INT mFrames = 0;
+  INT mPressed = 0;
+  INT mStep = 0;
+  std::string mSections;
+  std::string mGear;
+};
+
+TEST_F(EngineLoopRunTest, TheJournalKeyOpensThePlayerPageWhoseGearPageListsTheHighestBootsOnly) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FJournalPlayerPageLoop()), testing::ExitedWithCode(0),
+              "^step=3 sections=1101 gear=Upgrades_Gear_Boots_2$");
 }
 
 }  // namespace

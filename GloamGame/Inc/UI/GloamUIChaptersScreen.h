@@ -45,7 +45,7 @@ public:
   // The position of the list's "selectedItem" ((0, 0) without one).
   FVector2D GetLeadingPoint() override;
   // The list's deferred set-up: filled, its selection shown, then the screen shows.
-  void PostWidgetInit(UGFxObject* _Widget) override;
+  void OnDeferredCall(UGFxObject* _Widget) override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
   // Only chapters data counts; the selection is not taken from the parameter.
   void SetScreenData(UObject* _ScreenData) override;

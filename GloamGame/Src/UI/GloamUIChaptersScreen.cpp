@@ -61,7 +61,7 @@ void UGloamUIChaptersScreen::RebuildList() {
   mListClip->Invoke(TEXT("validateNow"));
 }
 
-void UGloamUIChaptersScreen::PostWidgetInit(UGFxObject* _Widget) {
+void UGloamUIChaptersScreen::OnDeferredCall(UGFxObject* _Widget) {
   if (!_Widget || !mListClip || _Widget->GetValue() != mListClip->GetValue()) return;
   RebuildList();
   mListClip->SetInt(TEXT("selectedIndex"), SelectedIndex);

@@ -368,7 +368,7 @@ void UGloamUINotifierSystem::OpenJournalForNotification(FNotifierEntry& _Entry) 
     UObject* ScreenData = nullptr;
     if (DataClass)
       if (UClass* Class = FindObject<UClass>(ANY_PACKAGE, DataClass)) ScreenData = StaticConstructObject(Class, Component);
-    PushJournalScreen(Component->InitInfo, TEXT("GloamUIJournalMainScreen"), MainData);
+    PushJournalScreen(Component->InitInfo, TEXT("GloamUIJournalMenuMainScreen"), MainData);
     for (const TCHAR* Screen : Screens)
       if (Screen) PushJournalScreen(Component->InitInfo, Screen, ScreenData);
     Component->OpenMenu();

@@ -197,7 +197,7 @@ TEST_F(DebugMenuTest, TheScreenListsAPathClimbsOnBackAndKeepsTheWarningsOffWhile
   Data->bOpenLevelSelection = 1;
   Screen->SetScreenData(Data);
 
-  Screen->PostWidgetInit(Screen->ContentClip);
+  Screen->OnDeferredCall(Screen->ContentClip);
   EXPECT_EQ(Screen->CurrentPath, FString(TEXT("Level Selection")));
   UGFxObject* List = Screen->ContentClip->GetObject(TEXT("newList"));
   ASSERT_TRUE(List);

@@ -469,7 +469,7 @@ TEST_F(MenuScreenStackTest, TheListsSelectionFollowsThePadOrTheListAndHelpShowsO
     GUsingKeyboardMouse = Case.bMouse;
     Screen->SelectedIndex = Case.Selected;
     Screen->ListClip->SetInt(TEXT("selectedIndex"), Case.ListIndex);
-    Screen->PostWidgetInit(Screen->ListClip);
+    Screen->OnDeferredCall(Screen->ListClip);
     EXPECT_EQ(Screen->SelectedIndex, Case.Expected);
     EXPECT_EQ((INT)Screen->ListClip->GetFloat(TEXT("selectedIndex")), Case.Expected);
   }
@@ -541,7 +541,7 @@ protected:
     // The item sits straight in the list's container.
     List->GetValue()->Set(L"container", FGFxValue::MakeObject(List->GetValue()));
     Item->Set(L"parent", FGFxValue::MakeObject(List->GetValue()));
-    Root->PostWidgetInit(List);
+    Root->OnDeferredCall(List);
     Root->RootClip = Root->ContentClip->CreateEmptyMovieClip(TEXT("screenHolder_mc"));
     return Root;
   }

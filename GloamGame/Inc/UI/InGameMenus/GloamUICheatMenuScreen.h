@@ -31,7 +31,7 @@ public:
 
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
-  void PostWidgetInit(UGFxObject* _Argument) override;
+  void OnDeferredCall(UGFxObject* _Argument) override;
   void ShowAnimated() override;
   void OnHideAnimationEnded() override;
   void ClearMovieObjects() override;

@@ -182,7 +182,7 @@ public:
   void SetScreenData(UObject* _ScreenData) override;
   void BindClips() override;
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
-  void PostWidgetInit(UGFxObject* _Widget) override;
+  void OnDeferredCall(UGFxObject* _Widget) override;
   void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void OnFocusGained() override;
   void OnFocusLost() override;

@@ -60,9 +60,8 @@ public:
   FVector2D GetLeadingPoint() override;
 
   UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget) override;
-  void PostWidgetInit(UGFxObject* _Widget) override;
+  void OnDeferredCall(UGFxObject* _Widget) override;
   UBOOL IsReady() const override { return Super::IsReady() && ListClip; }
-  void UpdateScreen(FLOAT _DeltaTime) override;
   void CollectContextActions(TArray<FGloamUIContextAction>& _Actions) override;
   void SetScreenData(UObject* _ScreenData) override;
   void OnCurrentOptionChanged(INT _OldOptionId, INT _NewOptionId) override;
@@ -125,7 +124,7 @@ public:
   void HighlightItem(UBOOL _bHighlighted, INT _Index);
 
   FString GetOptionLabelKey(INT _OptionId) const override { return GetEntryLabelKey(_OptionId); }
-  void PostWidgetInit(UGFxObject* _Widget) override;
+  void OnDeferredCall(UGFxObject* _Widget) override;
   void OnInputModeChanged() override;
   void PlayShowTransition(UGloamUIMenuScreen* _Screen) override;
   void PlayHideTransition(UGloamUIMenuScreen* _Screen) override;

@@ -72,7 +72,8 @@ public:
   virtual UBOOL IsReady() const { return (ScreenFlags & (SCREEN_Loaded | SCREEN_Activated)) == (SCREEN_Loaded | SCREEN_Activated); }
   virtual UBOOL IsContainerScreen() const { return FALSE; }
   // The per-frame update while the screen is interactive.
-  virtual void UpdateScreen(FLOAT /*_DeltaTime*/) {}
+  // After a change of input device: OnInputModeChanged, then the context bar again.
+  virtual void UpdateScreen(FLOAT _DeltaTime);
   virtual FString LocalizeText(const FString& _Key);
   virtual void CollectContextActions(TArray<FGloamUIContextAction>& /*_Actions*/) {}
   virtual UBOOL ShowsBackButton() const { return TRUE; }
@@ -132,7 +133,7 @@ public:
   // A dialog of the kind with the key's text as title; its answer comes back through
   // OnDialogConfirmationEvent. Nothing without the dialog manager.
   UGloamUIDialog* ShowDialog(INT _DialogKind, const FString& _TextKey, const FUIDataMap* _ExtraData = nullptr);
-  // The menu calls PostWidgetInit with the widget after the movie's widget pass.
+  // The menu calls OnDeferredCall with the widget after the movie's widget pass.
   void QueueDeferredCall(UGFxObject* _Widget);
   // An object of the ActionScript class in the menu's movie; null without a movie.
   UGFxObject* CreateMovieObject(const FString& _ASClass, const TArray<FASValue>* _Args = nullptr);

@@ -79,7 +79,7 @@ public:
   // 1 back, 0 close: not empty, not blocked, and the top screen agrees.
   virtual UBOOL CanNavigateBack(INT _Kind);
   virtual void NotifyScreens(const FString& _Text);
-  virtual void PostWidgetInit(UGFxObject* /*_Widget*/) {}
+  virtual void OnDeferredCall(UGFxObject* /*_Widget*/) {}
   // From the top down, the first screen whose instance name lies in the path is asked.
   virtual UBOOL WidgetInitialized(FName _WidgetName, FName _WidgetPath, UGFxObject* _Widget);
   // A screen of the menu's movie (bit 0 clear) takes the movie entry of its id.

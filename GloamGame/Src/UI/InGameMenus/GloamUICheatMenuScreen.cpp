@@ -47,7 +47,7 @@ void UGloamUICheatMenuScreen::BindClips() {
     Manager->AddSelectableItem(LeaderboardCategory, LeaderboardItem, this, FName(TEXT("GoToStealthChallengeLeaderboardScreen")));
 }
 
-void UGloamUICheatMenuScreen::PostWidgetInit(UGFxObject* _Argument) {
+void UGloamUICheatMenuScreen::OnDeferredCall(UGFxObject* _Argument) {
   if (!_Argument || _Argument != ContentClip) return;
   ContentClip->SetFunction(TEXT("onListItemClick_CPP"), this, FName(TEXT("OnListItemClick")));
   ContentClip->SetFunction(TEXT("onListItemDataChanged_CPP"), this, FName(TEXT("OnListItemDataChanged")));

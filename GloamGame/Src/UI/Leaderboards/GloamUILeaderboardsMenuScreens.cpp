@@ -192,7 +192,7 @@ UBOOL UGloamUILeaderboardsMenuBaseScreen::AreViewsReady() const {
   return mViews[0] && mViews[1] && mViews[2] && mWidgetsReady == NumViews;
 }
 
-void UGloamUILeaderboardsMenuBaseScreen::PostWidgetInit(UGFxObject* _Widget) {
+void UGloamUILeaderboardsMenuBaseScreen::OnDeferredCall(UGFxObject* _Widget) {
   for (UGloamUILeaderboardsMenuBaseView* View : mViews) {
     UGFxObject* Main = View ? View->GetMainClip() : nullptr;
     if (_Widget && Main && _Widget->GetValue() == Main->GetValue()) {

@@ -132,13 +132,6 @@ FVector2D UGloamUIListScreen::GetLeadingPoint() {
   return PositionOf(Item);
 }
 
-void UGloamUIListScreen::UpdateScreen(FLOAT _DeltaTime) {
-  Super::UpdateScreen(_DeltaTime);
-  if (!bInputDeviceChanged) return;
-  OnInputModeChanged();
-  RefreshContextActions();
-}
-
 void UGloamUIListScreen::OnInputModeChanged() {
   Super::OnInputModeChanged();
   if (ListClip) ListClip->Invoke(TEXT("invalidateRendererSettings"));
@@ -183,7 +176,7 @@ void UGloamUIListScreen::SyncListSelection() {
   ListClip->SetInt(TEXT("selectedIndex"), SelectedIndex);
 }
 
-void UGloamUIListScreen::PostWidgetInit(UGFxObject* _Widget) {
+void UGloamUIListScreen::OnDeferredCall(UGFxObject* _Widget) {
   if (!_Widget || _Widget != ListClip) return;
   RefreshList();
   SyncListSelection();
@@ -267,7 +260,7 @@ void UGloamUIMainScreenWithSubList::HighlightItem(UBOOL _bHighlighted, INT _Inde
   if (ListClip) ListClip->Invoke(TEXT("highlightItem"), TArray<FASValue>{FASValue::Number((FLOAT)_Index), FASValue::Boolean(_bHighlighted)});
 }
 
-void UGloamUIMainScreenWithSubList::PostWidgetInit(UGFxObject* _Widget) {
+void UGloamUIMainScreenWithSubList::OnDeferredCall(UGFxObject* _Widget) {
   if (!_Widget || _Widget != ListClip) return;
   RefreshList();
   ListClip->SetInt(TEXT("selectedIndex"), SelectedIndex);

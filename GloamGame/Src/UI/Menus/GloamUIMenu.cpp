@@ -393,7 +393,7 @@ void UGloamUIMenu::PostWidgetInit() {
   TArray<std::pair<UGloamUIMenuScreen*, UGFxObject*>> Pending = mPendingWidgetInits;
   mPendingWidgetInits.Empty();
   for (const auto& Entry : Pending)
-    if (Entry.first) Entry.first->PostWidgetInit(Entry.second);
+    if (Entry.first) Entry.first->OnDeferredCall(Entry.second);
 }
 
 // -- Sounds ----------------------------------------------------------------------------------------

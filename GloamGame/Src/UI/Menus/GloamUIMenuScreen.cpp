@@ -255,6 +255,12 @@ void UGloamUIMenuScreen::OnInputModeChanged() {
   BackButtonClip->SetVisible(TRUE);
 }
 
+void UGloamUIMenuScreen::UpdateScreen(FLOAT /*_DeltaTime*/) {
+  if (!bInputDeviceChanged) return;
+  OnInputModeChanged();
+  RefreshContextActions();
+}
+
 void UGloamUIMenuScreen::RefreshContextActions() {
   UGloamUIContextBar* Bar = Menu ? Menu->GetContextBar() : nullptr;
   if (!Bar) return;
