@@ -3114,11 +3114,11 @@ TEST_F(EngineLoopRunTest, TheJournalKeyOpensThePlayerPageWhoseGearPageListsTheHi
 // -- The journal's quest pages on the built-in map, through the game window ---------------------
 namespace {
 
-// A run of the built-in map in which the player presses the journal key (F1) a second into play;
-// the journal opens on its map (the map's new map data), which back closes; pressed again, it opens
-// on its root screen, where, as in the hub, the journal's objectives entry leads to the objective list: the test mission's
-// objective (the tracked one) and the side quest's; the player tracks the side quest by the list's
-// track button. Back on the root screen, the player section leads to the statistics, which open on
+// A run of the built-in map in which the player, having taken the quest giver's first job, presses
+// the journal key (F1) a second into play; the journal opens on its map (the map's new map data),
+// which back closes; pressed again, it opens on its root screen, where, as in the hub, the
+// journal's objectives entry leads to the objective list: the test mission's objective (the tracked
+// one), the side quest's and the job's goal; the player tracks the job by the list's track button. Back on the root screen, the player section leads to the statistics, which open on
 // the test mission's filter (the map's mission entry is given to the game flow here: the shared
 // flow cannot name a map's objects).
 class FJournalQuestsLoop : public FEngineLoop {
@@ -3184,6 +3184,18 @@ private:
     mWaitUntil = mFrames + 15;
     switch (mStep) {
     case 0:
+      // The quest giver's first job taken, as his conversation registers it: its goal joins the
+      // objectives the journal lists.
+      if (!mJobTaken) {
+        auto* Jobs = Cast<UGloamObjectiveGoal>(UObject::StaticFindObject(UGloamObjectiveGoal::StaticClass(), nullptr,
+                                                                        TEXT("GloamTestMap.TestJobs.Goal")));
+        if (Jobs) {
+          Objectives->AddObjective(Jobs, FALSE);
+          Jobs->SetState(GLOAMOBJ_Active, FALSE);
+          if (Jobs->mChildren.Num() > 0 && Jobs->mChildren(0)) Jobs->mChildren(0)->SetState(GLOAMOBJ_Active, FALSE);
+        }
+        mJobTaken = TRUE;
+      }
       // The map's new map data has the journal open on its map: back to the root screen.
       if (Shown<UGloamUIJournalBrowseMapScreen>(_Menu)) _Menu->Back();
       else if (Click(Shown<UGloamUIJournalMenuMainScreen>(_Menu), UGloamUIJournalMenuMainScreen::JOURNALENTRY_Objectives)) ++mStep;
@@ -3193,11 +3205,11 @@ private:
         for (INT Index = 0; Index < List->mEntries.Num(); ++Index) {
           UObject* Quest = List->mEntries(Index) ? List->mEntries(Index)->GetQuestData() : nullptr;
           mEntries += std::string(Index ? "," : "") + (Quest ? *Quest->GetName() : "none");
-          if (Quest && Quest->GetName() == TEXT("TestSideQuest")) mSideIndex = Index;
+          if (Quest && Quest->GetName() == TEXT("TestJobs")) mJobIndex = Index;
         }
         UGFxObject* First = List->DataProvider ? List->DataProvider->GetElement(0).o : nullptr;
         mMarked = List->mTrackedIndex == 0 && First && First->GetBool(TEXT("bIsTracked"));
-        List->SetCurrentOption(mSideIndex, mSideIndex);
+        List->SetCurrentOption(mJobIndex, mJobIndex);
         UGFxObject* Event = _Menu->CreateMovieObject(TEXT("Object"));
         Event->SetString(TEXT("actionName"), TEXT("JournalMenu_TrackObjective"));
         List->OnButtonClick(Event);
@@ -3249,14 +3261,15 @@ private:
   INT mPressedAt = -1;
   INT mStep = 0;
   INT mWaitUntil = 0;
-  INT mSideIndex = -1;
+  INT mJobIndex = -1;
+  UBOOL mJobTaken = FALSE;
   UBOOL mMarked = FALSE;
   std::string mEntries, mTracked, mReport;
 };
 
-TEST_F(EngineLoopRunTest, TheJournalKeyOpensTheObjectiveListWhereTheSideQuestIsTrackedAndTheStatisticsOnTheMission) {
+TEST_F(EngineLoopRunTest, TheJournalKeyOpensTheObjectiveListWhereATakenJobIsTrackedAndTheStatisticsOnTheMission) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FJournalQuestsLoop()), testing::ExitedWithCode(0),
-              "^entries=TestMission,TestSideQuest marked=1 tracked=TestSideQuest filters=1,0 shown=1 rows=8$");
+              "^entries=TestMission,TestSideQuest,TestJobs marked=1 tracked=TestJobs filters=1,0 shown=1 rows=8$");
 }
 
 }  // namespace
