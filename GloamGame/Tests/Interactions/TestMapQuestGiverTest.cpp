@@ -7,6 +7,7 @@
 #include "AkSoundEngine.h"
 #include "AnimNotifyEvents.h"
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOConfigDataGivers.h"
 #include "Data/GSOPropertyValue.h"
 #include "GSOBActionApproachExitNodes.h"
 #include "GSOBActionQuestGiverNode.h"
@@ -105,6 +106,18 @@ protected:
     EndHeroAnimation(Giver, Hero, TEXT("Giver_Approach"));
     return TRUE;
   }
+  // The map's giver offers two jobs and keeps a third for later: without them he has nothing to
+  // hand out, and a talk with him is his greeting and his goodbye.
+  void OfferNothing() const {
+    INT Emptied = 0;
+    for (UGSOConfigDataInstance* Config : Giver->mConfigDataInstanceList) {
+      if (auto* Jobs = Cast<UGSOConfigDataJobGiverInstance>(Config)) {
+        Jobs->mObjectives.Empty();
+        ++Emptied;
+      }
+    }
+    ASSERT_EQ(Emptied, 1);
+  }
   const FGSOPropertyFloat* LastInteractionTime() const {
     FGSOPropertyList* List = Giver->mSystemComponent->FindPropertyList(FName(TEXT("Giver")));
     return List ? List->Find<FGSOPropertyFloat>(FName(TEXT("mLastInteractionTime"))) : nullptr;
@@ -121,6 +134,7 @@ protected:
 };
 
 TEST_F(TestMapQuestGiverTest, ThePlayerTalksToTheGiverWhoseConversationRunsToItsGoodbye) {
+  ASSERT_NO_FATAL_FAILURE(OfferNothing());
   EXPECT_FALSE(LastInteractionTime() && LastInteractionTime()->Value > 0.f);
   ASSERT_TRUE(WalkUpAndTalk()) << "the giver's talk is offered to the hero, and Interact walks him up";
 
@@ -213,6 +227,7 @@ TEST_F(TestMapQuestGiverTest, TheGiversGreetingShowsItsSubtitleInConversationMod
     return TRUE;
   };
 
+  ASSERT_NO_FATAL_FAILURE(OfferNothing());
   ASSERT_TRUE(WalkUpAndTalk());
   UBOOL bTalked = FALSE, bLockedMeanwhile = FALSE, bSubtitleMeanwhile = FALSE, bConversed = FALSE;
   for (INT Frames = 0; Frames < 150 && !bConversed; ++Frames) {
