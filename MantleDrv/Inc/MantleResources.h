@@ -424,6 +424,8 @@ void ClearNewColorTarget(MantleRenderTarget& _Target, bool _bSkip);
 
 FTexture2DRHIRef GetSurfaceResolveTexture(FRHISurface* _Surface);
 uint32_t GetSubresourceRowPitch(const MantleTextureImage& _Image, uint32_t _Mip, uint32_t _Slice);
+// A surface's image: its colour target's, else its depth target's; 0 when it has neither.
+uint32_t GetSubresourceRowPitch(const MantleSurface& _Surface, uint32_t _Mip, uint32_t _Slice);
 // Allocated, available and unused bytes of the texture pool; false while its size is unknown.
 bool GetMantleTextureMemoryStats(INT& _Allocated, INT& _Available, INT& _Unused);
 // The memory and offset of a texture's block (the PC layer's second colour target over it).

@@ -427,6 +427,25 @@ uint32_t GetSubresourceRowPitch(const MantleTextureImage& _Image, uint32_t _Mip,
   return (uint32_t)Layout.rowPitch;
 }
 
+uint32_t GetSubresourceRowPitch(const MantleSurface& _Surface, uint32_t _Mip, uint32_t _Slice) {
+  GR_IMAGE Image = 0;
+  uint32_t Aspect = GR_IMAGE_ASPECT_COLOR;
+  if (_Surface.Color) {
+    Image = _Surface.Color->Image;
+  } else if (_Surface.Depth) {
+    Image = _Surface.Depth->Image;
+    Aspect = GR_IMAGE_ASPECT_DEPTH;
+  }
+  if (!Image) return 0;
+  GR_IMAGE_SUBRESOURCE Subresource = {Aspect, _Mip, _Slice};
+  GR_SUBRESOURCE_LAYOUT Layout;
+  size_t Size = sizeof(Layout);
+  if (grGetImageSubresourceInfo(Image, &Subresource, GR_INFO_TYPE_SUBRESOURCE_LAYOUT, &Size, &Layout) != GR_SUCCESS) {
+    return 0;
+  }
+  return (uint32_t)Layout.rowPitch;
+}
+
 // ---- colour targets ----
 
 void MantleRenderTarget::CreateOwnImage(uint32_t _Usage, uint32_t _Samples, const GR_CHANNEL_MAPPING* _Mapping,
