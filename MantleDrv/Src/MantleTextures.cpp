@@ -537,8 +537,9 @@ MantleRenderTarget::~MantleRenderTarget() {
     if (bOwnsBinding) grBindObjectMemory(Image, 0, 0);
     Manager.DeferDestroyObject(Image);
     QueueImageStateRemoval(Image);
-    // Memory the window system made with a presentable image goes with it.
-    if (!MemoryBlock) Manager.DeferFreeMemory(Memory);
+    // Memory that came with the image (a presentable image's) goes with it; memory the target
+    // bound goes back through its block.
+    if (!bOwnsBinding) Manager.DeferFreeMemory(Memory);
   }
   DeferDestroy(ImageView);
   DeferDestroy(View);
