@@ -66,3 +66,6 @@ size_t MantleSamplerCache::Num() const {
   std::shared_lock<std::shared_mutex> Guard(Lock);
   return Entries.size();
 }
+
+MantleSamplerCache* CreateMantleSamplerCache() { return new MantleSamplerCache(); }
+void DestroyMantleSamplerCache(MantleSamplerCache* _Cache) { delete _Cache; }

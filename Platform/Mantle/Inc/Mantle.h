@@ -307,8 +307,9 @@ struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
 struct GR_WSI_WIN_PRESENT_INFO {
   HWND hWndDest{};
   GR_IMAGE srcImage = 0;
-  uint32_t presentMode = 0;  // 0 windowed, 1 full screen
+  uint32_t presentMode = 0;
   uint32_t presentInterval = 0;
+  uint32_t flags = 0;
 };
 
 struct GR_SAMPLER_CREATE_INFO {
