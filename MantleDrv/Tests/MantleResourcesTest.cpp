@@ -9,6 +9,7 @@
 
 #include "D3D11States.h"
 #include "MantleResources.h"
+#include "MantleRhi.h"
 #include "MantleTestDevice.h"
 #include "TestPortServices.h"
 
@@ -448,6 +449,42 @@ TEST_F(MantleResourcesTest, ABufferCopyTakesTheSourcesSizeByDefault) {
   ASSERT_EQ(Count("grCmdCopyMemory"), 1u);
   EXPECT_NE(Last("grCmdCopyMemory").find("+" + std::to_string(Source.Block->Size)), std::string::npos);
   EXPECT_EQ(ReadMantleMemory(Dest.Block->Memory, Dest.Block->Offset, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+}  // namespace
+
+// ---- the RHI object's device operations ----
+
+namespace {
+
+TEST_F(MantleResourcesTest, TheRhisDeviceOperationsAreTheMantleResources) {
+  MantleRhi Rhi;
+  FDynamicRHI& Device = Rhi;
+  Port.TextureFiltering = 0;
+  FSamplerStateRHIRef Sampler = Device.CreateSamplerState(::Sampler(SF_AnisotropicLinear));
+  EXPECT_EQ(Device.CreateSamplerState(::Sampler(SF_AnisotropicLinear)).GetReference(), Sampler.GetReference());
+  const GR_SAMPLER Before = *static_cast<MantleSamplerState*>(Sampler.GetReference())->Sampler;
+  Rhi.RecreateSamplers();
+  EXPECT_NE(*static_cast<MantleSamplerState*>(Sampler.GetReference())->Sampler, Before);
+
+  FTexture2DRHIRef Texture = Device.CreateTexture2D(100, 60, PF_A8R8G8B8, 4, 0);
+  ASSERT_NE(GetMantleTexture(Texture), nullptr);
+  UINT Pitch = 0;
+  EXPECT_EQ(Device.LockTexture2D(Texture, 0, FALSE, Pitch), nullptr);
+  ClearMantleCalls();
+  EXPECT_NE(Device.LockTexture2D(Texture, 3, TRUE, Pitch), nullptr);
+  EXPECT_EQ(Last("grCreateImage").rfind("12x7 ", 0), 0u);
+  Device.UnlockTexture2D(Texture, 3);
+  EXPECT_EQ(Count("grCmdCopyImage"), 1u);
+  EXPECT_TRUE(Rhi.LockedMips.empty());
+  Rhi.ReleaseFrameStagingTextures();
+  EXPECT_EQ(GetStagingTexturePool().Retired(), 0u);
+
+  FSurfaceRHIRef Surface = Device.CreateTargetableSurface(16, 16, PF_A8R8G8B8, nullptr, 0, TEXT("Target"));
+  EXPECT_NE(dynamic_cast<MantleSurface*>(Surface.GetReference()), nullptr);
+  EXPECT_NE(dynamic_cast<MantleVertexBuffer*>(Device.CreateVertexBuffer(64, nullptr, 0).GetReference()), nullptr);
+  EXPECT_NE(dynamic_cast<MantleIndexBuffer*>(Device.CreateIndexBuffer(2, 64, nullptr, 0).GetReference()), nullptr);
+  EXPECT_NE(dynamic_cast<MantleOcclusionQuery*>(Device.CreateOcclusionQuery().GetReference()), nullptr);
 }
 
 }  // namespace
