@@ -177,7 +177,10 @@ TEST_F(MantleResourcesTest, UnlockingAnEngineColourWriteSwapsRedAndBlue) {
 TEST_F(MantleResourcesTest, ACubeTexturesViewCoversOneCube) {
   FTextureCubeRHIRef Cube = CreateMantleTextureCube(16, PF_A8R8G8B8, 2, 0);
   MantleTextureImage& Image = *GetMantleTexture(Cube)->Image;
-  EXPECT_EQ(Image.Desc.arraySize, 6u);
+  GR_IMAGE_CREATE_INFO Made;
+  ASSERT_TRUE(DescribeMantleImageInfo(Image.Image, &Made));
+  EXPECT_EQ(Made.arraySize, 6u);
+  EXPECT_EQ(Made.tiling, (uint32_t)GR_IMAGE_TILING_LINEAR);
   GR_IMAGE_VIEW_CREATE_INFO View;
   ASSERT_TRUE(DescribeMantleImageView(Image.View, &View));
   EXPECT_EQ(View.viewType, (uint32_t)GR_IMAGE_VIEW_CUBE);
