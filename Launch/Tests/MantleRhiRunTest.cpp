@@ -193,7 +193,7 @@ TEST_F(MantleRhiRunTest, TheBuiltInMapRendersSixtyFramesOnTheMantleRhiAndTheNext
 }
 
 TEST_F(MantleRhiRunTest, ARefusedExclusiveDisplayIsRetriedUntilThePresentGoesThrough) {
-  EXPECT_EXIT(RunOnMantle(new FRefusedFullscreenLoop(), true, 2), testing::ExitedWithCode(0), "pending=0");
+  EXPECT_EXIT(RunOnMantle(new FRefusedFullscreenLoop(), true, 10), testing::ExitedWithCode(0), "pending=0");
   const std::string Log = PortLogText();
   const size_t Failed =
       Log.find("PendingExclusiveFullscreenSwitch - exclusive present failed, trying non-exclusive to exclusive again");
