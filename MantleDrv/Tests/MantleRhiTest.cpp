@@ -183,7 +183,12 @@ TEST_F(MantleRhiTest, ViewportsMakeTheThreadContextsOnceThePoolAndWrapThePortsTa
   EXPECT_EQ(R.CurrentContextObjects[0], FirstContext);
   EXPECT_EQ(GetPerThreadRenderState().CurrentContext, FirstContext);
 
+  // What the first objects hold goes with them when a later viewport replaces them.
+  TRefCountPtr<MantleSurface> Held = new MantleSurface(8, 8, PF_A8R8G8B8, 0, nullptr, FALSE, nullptr, nullptr, 0);
+  FirstContext->SetRenderTarget(Held.GetReference(), nullptr);
+  EXPECT_EQ(FDynamicRHI::GetResourceHandleRefCount(Held.GetReference()), 2u);
   FViewportRHIRef Second = R.CreateViewport(nullptr, 0, 0, FALSE);
+  EXPECT_EQ(FDynamicRHI::GetResourceHandleRefCount(Held.GetReference()), 1u) << "the replaced objects are released";
   const DrawRecord* Pool = R.GetDrawRecords();
   EXPECT_NE(Pool, nullptr);
   EXPECT_NE(R.ThreadContextObjects[0], FirstContext) << "new thread context objects (the old ones released)";
