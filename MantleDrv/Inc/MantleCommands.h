@@ -179,6 +179,8 @@ public:
   // 1 when the thread may record into the slot, 0 when the slot is already closed.
   int32_t JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _Slot);
   MantleCommandList* CreateCommandListObject();
+  // A free list of the pool (made when none is free), handed out for this frame.
+  MantleCommandList* TakeCommandList();
   // Null once all records of the frame are taken.
   DrawRecord* AllocateDrawRecord(uint16_t* _OutIndex);
   void ResetDrawRecords() { DrawRecordsUsed = 0; }

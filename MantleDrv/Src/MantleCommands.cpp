@@ -300,19 +300,7 @@ int32_t MantleCommandSlots::JoinCommandSlot(MantleThreadCommandState& _Thread, u
     return 0;
   }
   if (_Thread.ThreadSlot != 0) {
-    MantleCommandList* List = nullptr;
-    {
-      std::lock_guard<std::mutex> Guard(ListLock);
-      if (!FreeLists.empty()) {
-        List = FreeLists.back();
-        FreeLists.pop_back();
-      }
-    }
-    if (!List) List = CreateCommandListObject();
-    {
-      std::lock_guard<std::mutex> Guard(ListLock);
-      FrameLists.push_back(List);
-    }
+    MantleCommandList* List = TakeCommandList();
     _Thread.CurrentCommandList = List;
     SetMantleContext(_Thread.ThreadSlot + MantleMainContextIndex, List->Context);
     _Thread.SlotContexts[_Slot] = List->Context;
@@ -324,6 +312,21 @@ int32_t MantleCommandSlots::JoinCommandSlot(MantleThreadCommandState& _Thread, u
 }
 
 MantleCommandList* MantleCommandSlots::CreateCommandListObject() { return new MantleCommandList(); }
+
+MantleCommandList* MantleCommandSlots::TakeCommandList() {
+  MantleCommandList* List = nullptr;
+  {
+    std::lock_guard<std::mutex> Guard(ListLock);
+    if (!FreeLists.empty()) {
+      List = FreeLists.back();
+      FreeLists.pop_back();
+    }
+  }
+  if (!List) List = CreateCommandListObject();
+  std::lock_guard<std::mutex> Guard(ListLock);
+  FrameLists.push_back(List);
+  return List;
+}
 
 DrawRecord* MantleCommandSlots::AllocateDrawRecord(uint16_t* _OutIndex) {
   const uint32_t Index = DrawRecordsUsed.fetch_add(1);

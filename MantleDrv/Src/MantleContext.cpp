@@ -108,7 +108,7 @@ void MantleContext::ExecuteCommandList(INT _Slot) {
     if (Current != Rhi.MainContext && _Slot >= 0 && _Slot < (INT)MantleRecordingIndexCount) {
       SlotContexts[_Slot] = Current;
     }
-    MantleCommandList* List = Rhi.MantleCommandSlots::CreateCommandListObject();
+    MantleCommandList* List = Rhi.TakeCommandList();
     CurrentCommandList = List;
     SetMantleContext(MantleMainContextIndex, List->Context);
   }

@@ -69,9 +69,9 @@ void MantleRhi::StartUp() {
   // The pool: the configured megabytes while pooling is on, else none (the editor and the
   // adapter's memory are not asked).
   UBOOL bUsePool = FALSE;
-  GConfig->GetBool(TEXT("TextureStreaming"), TEXT("UseTexturePool"), bUsePool, GEngineIni);
+  if (GConfig) GConfig->GetBool(TEXT("TextureStreaming"), TEXT("UseTexturePool"), bUsePool, GEngineIni);
   INT PoolSizeMB = 0;
-  if (bUsePool) GConfig->GetInt(TEXT("TextureStreaming"), TEXT("PoolSize"), PoolSizeMB, GEngineIni);
+  if (GConfig && bUsePool) GConfig->GetInt(TEXT("TextureStreaming"), TEXT("PoolSize"), PoolSizeMB, GEngineIni);
   TexturePoolSize = bUsePool ? (SQWORD)Max(PoolSizeMB, 0) << 20 : 0;
   GMaxTextureMipCount = 14;
   GWholeSceneShadowCellResolution = 512;
@@ -122,7 +122,9 @@ MantleGpuBuffer* MantleRhi::GetZeroBuffer() {
 void MantleRhi::InitRenderingResources(MantleViewport*) {
   if (!ImmediateContextLock) ImmediateContextLock = new FCriticalSection();
   CreateThreadContexts();
-  FRenderResource::InitResourcesForRHI();
+  // The engine's start-up initialises its global resources once the RHI exists (the viewport is one
+  // of them, which is what calls this): only a viewport made before that does it here.
+  if (!GIsRHIInitialized) FRenderResource::InitResourcesForRHI();
   InitComputeDepthOfField();
   GIsRHIInitialized = TRUE;
 }
@@ -258,7 +260,7 @@ bool PresentMantleFrame(MantleDevice* _Device, IMantlePort& Port) {
   GR_WSI_WIN_PRESENT_INFO Info;
   Info.hWndDest = Port.GetWindow();
   Info.srcImage = Port.GetCurrentPresentImage();
-  Info.presentMode = bExclusiveActive ? 0x200201 : 0x200200;
+  Info.presentMode = bExclusiveActive ? GR_WSI_WIN_PRESENT_FULLSCREEN : GR_WSI_WIN_PRESENT_WINDOWED;
   Info.presentInterval = bVSync ? 1 : 0;
   Info.flags = bExclusiveActive && bTripleBuffer ? 1 : 0;
   std::atomic<INT> NoDevice{0};

@@ -304,6 +304,9 @@ struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
   uint32_t flags = 0;
 };
 
+// Present modes: windowed, and exclusive full screen (which fails while the display is not owned).
+enum : uint32_t { GR_WSI_WIN_PRESENT_WINDOWED = 0x200200, GR_WSI_WIN_PRESENT_FULLSCREEN = 0x200201 };
+
 struct GR_WSI_WIN_PRESENT_INFO {
   HWND hWndDest{};
   GR_IMAGE srcImage = 0;
