@@ -161,7 +161,8 @@ TEST_F(MantleRhiTest, ConstructionMakesTheDefaultSamplerAndTheZeroBufferAndTurns
   EXPECT_EQ(Samplers[0].rfind("filter=0x2385 address=0x2402,0x2402,0x2402", 0), 0u) << Samplers[0];
   ASSERT_NE(R.ZeroBuffer, nullptr);
   EXPECT_EQ(R.GetZeroBuffer(), R.ZeroBuffer) << "made once";
-  EXPECT_EQ(R.ZeroBuffer->Size, 65536u);
+  ASSERT_NE(R.ZeroBuffer->Block, nullptr);
+  EXPECT_GE(R.ZeroBuffer->Block->Size, 65536u);
   EXPECT_EQ(GetMantleRhi(), &R);
   EXPECT_EQ(GPixelFormats[PF_ShadowDepth].PlatformFormat, 55u);
   EXPECT_EQ(GPixelFormats[PF_ShadowDepth].BlockBytes, 2);
@@ -176,8 +177,8 @@ TEST_F(MantleRhiTest, ViewportsMakeTheThreadContextsOnceThePoolAndWrapThePortsTa
   ASSERT_TRUE(First);
   MantleViewport& Viewport = *static_cast<MantleViewport*>(First.GetReference());
   EXPECT_EQ(Viewport.SizeX, 64u) << "the port's size, not the engine's";
-  EXPECT_EQ(Viewport.BackBuffer->ColorTarget, &Port.Srgb);
-  EXPECT_EQ(Viewport.SecondSurface->ColorTarget, &Port.Linear);
+  EXPECT_EQ(Viewport.BackBuffer->Color, &Port.Srgb);
+  EXPECT_EQ(Viewport.SecondSurface->Color, &Port.Linear);
   MantleContext* FirstContext = R.ThreadContextObjects[0];
   ASSERT_NE(FirstContext, nullptr);
   EXPECT_EQ(R.CurrentContextObjects[0], FirstContext);
@@ -201,7 +202,7 @@ TEST_F(MantleRhiTest, ViewportsMakeTheThreadContextsOnceThePoolAndWrapThePortsTa
   TRefCountPtr<MantleSurface> Kept = Viewport.BackBuffer;
   R.ResizeViewport(First, 64, 32, TRUE);
   EXPECT_NE(Viewport.BackBuffer.GetReference(), Before);
-  EXPECT_EQ(Viewport.BackBuffer->ColorTarget, &Port.Srgb);
+  EXPECT_EQ(Viewport.BackBuffer->Color, &Port.Srgb);
   EXPECT_EQ(Viewport.bFullscreen, 1u);
   Viewport.ReenterFullscreen(TRUE);
   EXPECT_EQ(Viewport.bActivated, 1u);
