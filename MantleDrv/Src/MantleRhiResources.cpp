@@ -101,9 +101,9 @@ UBOOL MantleRhi::GetOcclusionQueryResult(FOcclusionQueryRHIParamRef _Query, DWOR
   return GetMantleOcclusionQueryResult(_Query, _OutNumPixels);
 }
 void MantleRhi::AdvanceQueryFrame() {
-  QueryFrameCounter = GetMantleQueryFrames().Frame;
-  MantleRenderTarget* Back =
-      CurrentViewport && CurrentViewport->BackBuffer ? CurrentViewport->BackBuffer->Color : nullptr;
+  // The port's current target, asked afresh: a display change may have made it anew since the
+  // viewport wrapped it.
+  MantleRenderTarget* Back = CurrentViewport ? GetMantlePort().GetBackBufferTarget(1) : nullptr;
   ::AdvanceQueryFrame(Back ? Back->States : nullptr, Back ? Back->Image : 0, Back ? Back->Memory : 0,
                       GetMantlePort().IsExclusiveFullscreenActive());
   QueryFrameCounter = GetMantleQueryFrames().Frame;
