@@ -665,8 +665,12 @@ TEST_F(PdMantleDisplayTest, FailingExclusivePresentsForceOneSwitchOutAndBackIn) 
   PortSettings Exclusive = GetPortSettings();
   Exclusive.Fullscreen = Exclusive.ExclusiveFullscreen = 1;
   ASSERT_TRUE(PdApp_ApplyDisplaySettings(Exclusive, false, true));
-  EXPECT_FALSE(PresentMantleFrame());
+  // Given up after its tries, armed, and reported done so that the frames go on.
+  EXPECT_TRUE(PresentMantleFrame());
   EXPECT_EQ(GetPortRenderContext()->PendingExclusiveSwitch.load(), 3);
+  EXPECT_EQ(CountMessages("PendingExclusiveFullscreenSwitch - exclusive present failed, trying non-exclusive to "
+                          "exclusive again\n"),
+            1);
   PdApp_Tick();
   EXPECT_FALSE(GetPortSettings().ExclusiveFullscreen);
   PdApp_Tick();

@@ -285,9 +285,6 @@ public:
   void CountMantleDraw() { CountDrawCall(); }
 };
 
-// A Mantle image with its memory and one colour-target view, as a render target of the back end.
-// (Textures and surfaces are MantleSurface's.)
-
 // The process's Mantle RHI, once InitBackEnd ran; null otherwise.
 MantleRhi* GetMantleRhi();
 // Allocates and constructs the RHI over the port's device; null when that fails.
