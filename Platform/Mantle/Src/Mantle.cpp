@@ -43,6 +43,15 @@ struct FDriver {
     bool bUpdating = false;
   };
   std::map<GR_DESCRIPTOR_SET, FDescriptorSet> DescriptorSets;
+  // What each command buffer has bound (graphics and compute), and the draws that used it.
+  struct FBound {
+    FMantleDrawState Graphics;
+    GR_PIPELINE ComputePipeline = 0;
+    GR_DESCRIPTOR_SET ComputeSet = 0;
+    uint32_t ComputeOffset = 0;
+  };
+  std::map<GR_CMD_BUFFER, FBound> Bound;
+  std::vector<FMantleDrawState> Draws;
 };
 
 FDriver& Driver() {
@@ -465,6 +474,7 @@ GR_RESULT grBeginCommandBuffer(GR_CMD_BUFFER CmdBuffer, uint32_t Flags) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
   GR_RESULT Result = Enter(D, "grBeginCommandBuffer", Hex(Flags));
+  D.Bound.erase(CmdBuffer);  // a new recording binds everything again
   if (Result != GR_SUCCESS) return Result;
   return IsObject(D, CmdBuffer, EKind::CmdBuffer) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
 }
@@ -794,18 +804,38 @@ int32_t DescribeMantleDescriptorSlot(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OB
 }
 
 void grCmdBindPipeline(GR_CMD_BUFFER /*CmdBuffer*/, GR_PIPELINE Pipeline) { Command("grCmdBindPipeline", Hex(Pipeline)); }
+void grCmdBindPipeline(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_PIPELINE Pipeline) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdBindPipeline", Hex(BindPoint) + " " + Hex(Pipeline));
+  FDriver::FBound& Bound = D.Bound[CmdBuffer];
+  (BindPoint == GR_PIPELINE_BIND_POINT_COMPUTE ? Bound.ComputePipeline : Bound.Graphics.Pipeline) = Pipeline;
+}
 void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, GR_STATE_OBJECT State) {
   Command("grCmdBindStateObject", Hex(State));
 }
-void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t BindPoint, GR_STATE_OBJECT State) {
-  Command("grCmdBindStateObject", Hex(BindPoint) + " " + Hex(State));
+void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_STATE_OBJECT State) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdBindStateObject", Hex(BindPoint) + " " + Hex(State));
+  if (BindPoint >= 0x1F00 && BindPoint <= 0x1F04) D.Bound[CmdBuffer].Graphics.States[BindPoint - 0x1F00] = State;
 }
 void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, GR_DESCRIPTOR_SET Set) {
   Command("grCmdBindDescriptorSet", Hex(Set));
 }
-void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t BindPoint, uint32_t /*Index*/, GR_DESCRIPTOR_SET Set,
+void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, uint32_t /*Index*/, GR_DESCRIPTOR_SET Set,
                             uint32_t SlotOffset) {
-  Command("grCmdBindDescriptorSet", Hex(BindPoint) + " " + Hex(Set) + " " + std::to_string(SlotOffset));
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdBindDescriptorSet", Hex(BindPoint) + " " + Hex(Set) + " " + std::to_string(SlotOffset));
+  FDriver::FBound& Bound = D.Bound[CmdBuffer];
+  if (BindPoint == GR_PIPELINE_BIND_POINT_COMPUTE) {
+    Bound.ComputeSet = Set;
+    Bound.ComputeOffset = SlotOffset;
+  } else {
+    Bound.Graphics.DescriptorSet = Set;
+    Bound.Graphics.DescriptorOffset = SlotOffset;
+  }
 }
 void grCmdPrepareImages(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount, const GR_IMAGE_STATE_TRANSITION* Transitions) {
   std::string Detail;
@@ -817,10 +847,105 @@ void grCmdPrepareImages(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount, c
   Command("grCmdPrepareImages", Detail);
 }
 void grCmdBindTargets(GR_CMD_BUFFER /*CmdBuffer*/, GR_COLOR_TARGET_VIEW Target) { Command("grCmdBindTargets", Hex(Target)); }
-void grCmdDraw(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
+namespace {
+void RecordDraw(FDriver& _D, GR_CMD_BUFFER _CmdBuffer, const char* _Kind, uint32_t _First, uint32_t _Count,
+                int32_t _VertexOffset, uint32_t _FirstInstance, uint32_t _InstanceCount) {
+  FMantleDrawState Draw = _D.Bound[_CmdBuffer].Graphics;
+  Draw.CmdBuffer = _CmdBuffer;
+  Draw.Kind = _Kind;
+  Draw.First = _First;
+  Draw.Count = _Count;
+  Draw.VertexOffset = _VertexOffset;
+  Draw.FirstInstance = _FirstInstance;
+  Draw.InstanceCount = _InstanceCount;
+  _D.Draws.push_back(std::move(Draw));
+}
+}  // namespace
+
+void grCmdDraw(GR_CMD_BUFFER CmdBuffer, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
                uint32_t InstanceCount) {
-  Command("grCmdDraw", std::to_string(FirstVertex) + "+" + std::to_string(VertexCount) + " " +
-                           std::to_string(FirstInstance) + "+" + std::to_string(InstanceCount));
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdDraw", std::to_string(FirstVertex) + "+" + std::to_string(VertexCount) + " " +
+                            std::to_string(FirstInstance) + "+" + std::to_string(InstanceCount));
+  RecordDraw(D, CmdBuffer, "draw", FirstVertex, VertexCount, 0, FirstInstance, InstanceCount);
+}
+
+void grCmdDrawIndexed(GR_CMD_BUFFER CmdBuffer, uint32_t FirstIndex, uint32_t IndexCount, int32_t VertexOffset,
+                      uint32_t FirstInstance, uint32_t InstanceCount) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdDrawIndexed", std::to_string(FirstIndex) + "+" + std::to_string(IndexCount) + " " +
+                                   std::to_string(VertexOffset) + " " + std::to_string(FirstInstance) + "+" +
+                                   std::to_string(InstanceCount));
+  RecordDraw(D, CmdBuffer, "indexed", FirstIndex, IndexCount, VertexOffset, FirstInstance, InstanceCount);
+}
+
+void grCmdBindIndexData(GR_CMD_BUFFER CmdBuffer, GR_GPU_MEMORY Memory, uint64_t Offset, uint32_t IndexType) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdBindIndexData", Hex(Memory) + "+" + std::to_string(Offset) + " " + Hex(IndexType));
+  FMantleDrawState& Bound = D.Bound[CmdBuffer].Graphics;
+  Bound.IndexMemory = Memory;
+  Bound.IndexOffset = Offset;
+  Bound.IndexType = IndexType;
+}
+
+void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, uint32_t ColorTargetCount, const GR_COLOR_TARGET_BIND_INFO* ColorTargets,
+                      const GR_DEPTH_STENCIL_BIND_INFO* DepthTarget) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  std::string Detail;
+  FMantleDrawState& Bound = D.Bound[CmdBuffer].Graphics;
+  Bound.ColorTargets.clear();
+  for (uint32_t Index = 0; ColorTargets && Index < ColorTargetCount; ++Index) {
+    Detail += (Index ? "," : "") + Hex(ColorTargets[Index].view);
+    Bound.ColorTargets.push_back(ColorTargets[Index]);
+  }
+  Bound.DepthTarget = DepthTarget ? *DepthTarget : GR_DEPTH_STENCIL_BIND_INFO{};
+  Enter(D, "grCmdBindTargets", Detail + " depth=" + Hex(Bound.DepthTarget.view));
+}
+
+void grCmdDispatch(GR_CMD_BUFFER CmdBuffer, uint32_t X, uint32_t Y, uint32_t Z) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdDispatch", std::to_string(X) + "x" + std::to_string(Y) + "x" + std::to_string(Z));
+  const FDriver::FBound& Bound = D.Bound[CmdBuffer];
+  FMantleDrawState Draw;
+  Draw.CmdBuffer = CmdBuffer;
+  Draw.Kind = "dispatch";
+  Draw.First = X;
+  Draw.Count = Y;
+  Draw.InstanceCount = Z;
+  Draw.Pipeline = Bound.ComputePipeline;
+  Draw.DescriptorSet = Bound.ComputeSet;
+  Draw.DescriptorOffset = Bound.ComputeOffset;
+  D.Draws.push_back(std::move(Draw));
+}
+
+void grCmdCopyImage(GR_CMD_BUFFER /*CmdBuffer*/, GR_IMAGE SrcImage, GR_IMAGE DestImage, uint32_t RegionCount,
+                    const GR_IMAGE_COPY* Regions) {
+  std::string Detail = Hex(SrcImage) + ">" + Hex(DestImage);
+  for (uint32_t Index = 0; Regions && Index < RegionCount; ++Index) {
+    const GR_IMAGE_COPY& R = Regions[Index];
+    Detail += " " + std::to_string(R.destSubresource.arraySlice) + " " + std::to_string(R.destOffset.x) + "," +
+              std::to_string(R.destOffset.y) + " " + std::to_string(R.extent.width) + "x" +
+              std::to_string(R.extent.height);
+  }
+  Command("grCmdCopyImage", Detail);
+}
+
+GR_RESULT grCreateComputePipeline(GR_DEVICE Device, const GR_COMPUTE_PIPELINE_CREATE_INFO* Info, GR_PIPELINE* Pipeline) {
+  std::string Detail;
+  if (Info) Detail = "slots=" + std::to_string(Info->cs.descriptorSetMapping[0].descriptorCount) +
+                     " flags=" + std::to_string(Info->flags);
+  return Create("grCreateComputePipeline", Device, EKind::Pipeline, Pipeline, Detail);
+}
+
+std::vector<FMantleDrawState> GetMantleDraws() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return D.Draws;
 }
 
 GR_RESULT grWsiWinSetMaxQueuedFrames(GR_DEVICE Device, uint32_t MaxFrames) {
@@ -1005,6 +1130,7 @@ void ClearMantleCalls() {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
   D.Calls.clear();
+  D.Draws.clear();
 }
 
 uint32_t GetMantleLiveObjectCount() {
