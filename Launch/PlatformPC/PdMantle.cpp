@@ -5,6 +5,7 @@
 
 #include "MantleDrv.h"
 #include "MantlePipelineCache.h"
+#include "MantleStateCommit.h"
 #include "PdApp.h"
 #include "PdLog.h"
 #include "PdSwapChain.h"
@@ -82,6 +83,7 @@ void DestroyStarted() {
   // The manager frees at once what it still holds, the memory just given back among it.
   DestroyGpuMemoryManager();
   ResetPipelineBlocks();
+  ResetMantleStateObjects();
   if (GDevice->Device) grDestroyDevice(GDevice->Device);
   SetMantleDevice(nullptr);
   SetMantleMemoryReferenceLimit(MantleDefaultMemoryRefLimit);

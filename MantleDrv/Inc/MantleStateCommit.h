@@ -47,3 +47,5 @@ void RaiseUnusedMemoryPriority(const GpuMemoryBlock* _Block);
 
 // How many state objects of that kind exist (each distinct description makes one, for the process).
 uint32_t GetMantleStateObjectCount(uint32_t _Kind);
+// Forgets every state object (the device that made them is going away: the port's shutdown).
+void ResetMantleStateObjects();

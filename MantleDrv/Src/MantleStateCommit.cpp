@@ -297,6 +297,14 @@ uint32_t GetMantleStateObjectCount(uint32_t _Kind) {
   return (uint32_t)Cache.Objects.size();
 }
 
+void ResetMantleStateObjects() {
+  for (uint32_t Kind = 0; Kind < MantleStateKinds; ++Kind) {
+    FStateCache& Cache = StateCache(Kind);
+    std::unique_lock<std::shared_mutex> Writer(Cache.Lock);
+    Cache.Objects.clear();
+  }
+}
+
 void RaiseUnusedMemoryPriority(const GpuMemoryBlock* _Block) {
   if (_Block) GetGpuMemoryManager().RaiseUnusedPriority(*_Block);
 }

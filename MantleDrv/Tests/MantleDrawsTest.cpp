@@ -1,0 +1,460 @@
+// The draw-time state commit, vertex streams, clears, draws, recorded draws and resolve copies, as
+// the headless driver records them: what each draw had bound, and the calls in between.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "D3D11Resources.h"
+#include "MantleDraws.h"
+#include "MantleRenderState.h"
+#include "MantleResolve.h"
+#include "MantleResources.h"
+#include "MantleShaderTestSupport.h"
+#include "MantleShaders.h"
+#include "MantleStateCommit.h"
+#include "MantleStates.h"
+#include "MantleVertexDeclaration.h"
+#include "PipelineCacheManager.h"
+#include "UnOutputDevice.h"
+
+namespace {
+
+using namespace MantleTest;
+
+constexpr GR_FORMAT ColorFormat = 0x08 | 1u << 16;
+constexpr GR_FORMAT DepthFormat = 0x10 | 7u << 16;
+
+class MantleDrawTest : public FShaderDeviceTest {
+protected:
+  void SetUp() override {
+    FShaderDeviceTest::SetUp();
+    ResetMantleStateObjects();
+    GetPipelineCacheManager().Device = GrDevice();
+    State.SetColorWriteMask(0xF);
+  }
+  void TearDown() override {
+    State.ResetRenderState(true);
+    State.BoundShaderState.SafeRelease();
+    Surfaces.clear();
+    Textures.clear();
+    Ring.Empty();
+    GetMantleCommitDefaults() = MantleCommitDefaults();
+    GetMantleClearResources() = MantleClearResources();
+    FShaderDeviceTest::TearDown();
+  }
+  static uint32_t Salt() {
+    static uint32_t Next = 0xA000;
+    return ++Next;
+  }
+  // A vertex shader reading cb0, t0 and t5 and a pixel shader sampling t2 through s0.
+  FBoundShaderStateRHIRef Shaders() {
+    FVertexDeclarationRHIRef Declaration = CreateMantleVertexDeclaration(Declare({{VEU_Position, 0, 0}}));
+    FVertexShaderRHIRef Vertex = CreateMantleVertexShader(VertexShaderCode({{"POSITION", 0}}, Salt(), true));
+    FPixelShaderRHIRef Pixel = CreateMantlePixelShader(PixelShaderCode(Salt(), 2));
+    return CreateMantleBoundShaderState(&Ring, Declaration, nullptr, Vertex, Pixel, nullptr, nullptr);
+  }
+  PipelineSet& SetOf(const FBoundShaderStateRHIRef& _State) {
+    return *static_cast<MantleBoundShaderState*>(_State.GetReference())->Set;
+  }
+  MantleSurface* Color(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image) {
+    auto* Surface = new MantleSurface(_Width, _Height, PF_A8R8G8B8, 0, nullptr);
+    Surface->ColorTarget =
+        MakeMantleRenderTarget(_Image, 0, _Image + 1, ColorFormat, (int32_t)_Width, (int32_t)_Height, 0, 0, false);
+    Surfaces.push_back(Surface);
+    return Surface;
+  }
+  MantleSurface* Depth(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image) {
+    auto* Surface = new MantleSurface(_Width, _Height, PF_DepthStencil, 0, nullptr);
+    Surface->DepthTarget = new MantleDepthTarget();
+    Surface->DepthTarget->Image = _Image;
+    Surface->DepthTarget->DepthView = _Image + 1;
+    Surface->DepthTarget->ReadOnlyView = _Image + 2;
+    Surface->DepthTarget->Format = DepthFormat;
+    Surface->DepthTarget->Width = _Width;
+    Surface->DepthTarget->Height = _Height;
+    Surfaces.push_back(Surface);
+    return Surface;
+  }
+  MantleTexture2D* Texture(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image) {
+    auto* Made = new MantleTexture2D(RRT_Texture2D, _Width, _Height, 1, PF_A8R8G8B8, 0);
+    Made->Image.Image = _Image;
+    Made->Image.View = _Image + 1;
+    Made->Image.Width = _Width;
+    Made->Image.Height = _Height;
+    Textures.push_back(Made);
+    return Made;
+  }
+  // A state ready to draw: the shaders, one colour target of 64 x 64, the whole of it in view.
+  FBoundShaderStateRHIRef Ready() {
+    FBoundShaderStateRHIRef Bound = Shaders();
+    State.SetBoundShaderState(Bound, -1, -1);
+    State.SetRenderTarget(Color(64, 64, 0x5000), nullptr);
+    return Bound;
+  }
+  FMantlePipelineDescription Pipeline(const FMantleDrawState& _Draw) {
+    FMantlePipelineDescription Description;
+    EXPECT_TRUE(DescribeMantlePipeline(_Draw.Pipeline, &Description));
+    return Description;
+  }
+
+  BoundShaderStateRing Ring;
+  MantleRenderState State{nullptr};
+  std::vector<FSurfaceRHIRef> Surfaces;
+  std::vector<FTextureRHIRef> Textures;
+};
+
+TEST_F(MantleDrawTest, EqualDrawsBindStatesAndPipelineOnceAndANewCommandBufferBindsThemAgain) {
+  Ready();
+  ClearMantleCalls();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(Count("grCmdBindStateObject"), 5u);
+  EXPECT_EQ(Count("grCmdBindPipeline"), 1u);
+  EXPECT_EQ(Count("grCmdBindTargets"), 1u);
+  EXPECT_EQ(Count("grCmdBindIndexData"), 2u) << "index data on every commit";
+  std::vector<FMantleDrawState> Draws = GetMantleDraws();
+  ASSERT_EQ(Draws.size(), 2u);
+  EXPECT_NE(Draws[0].Pipeline, 0u);
+  for (GR_STATE_OBJECT Object : Draws[1].States) EXPECT_NE(Object, 0u);
+  ASSERT_EQ(Draws[1].ColorTargets.size(), 1u);
+  EXPECT_EQ(Draws[1].ColorTargets[0].view, 0x5001u);
+  EXPECT_EQ(Draws[1].ColorTargets[0].colorTargetState, 0x130Au);
+
+  ClearMantleCalls();
+  NextCommandBuffer(Main(), Device.UniversalQueue, true);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(Count("grCmdBindStateObject"), 5u);
+  EXPECT_EQ(Count("grCmdBindPipeline"), 1u);
+  EXPECT_EQ(Count("grCmdBindTargets"), 1u);
+  Draws = GetMantleDraws();
+  ASSERT_EQ(Draws.size(), 1u);
+  EXPECT_NE(Draws[0].CmdBuffer, 0u);
+  EXPECT_EQ(Draws[0].ColorTargets.size(), 1u) << "bound again in the new buffer";
+}
+
+TEST_F(MantleDrawTest, BlendWriteMaskAndDepthWritesShapeThePipelineKey) {
+  Ready();
+  // Target 0 blends and independent blending is off: all eight targets blend alike.
+  FBlendStateInitializerRHI Blend;
+  Blend.ColorBlendOperation = BO_Add;
+  Blend.ColorSourceBlendFactor = BF_SourceAlpha;
+  Blend.ColorDestBlendFactor = BF_InverseSourceAlpha;
+  State.SetBlendState(CreateMantleBlendState(Blend));
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(State.BlendEnableBits, 0xFF);
+  const FMantlePipelineDescription Blended = Pipeline(GetMantleDraws().back());
+  for (const GR_PIPELINE_CB_TARGET_STATE& Target : Blended.Info.cbState.target) EXPECT_EQ(Target.blendEnable, 1u);
+  EXPECT_EQ(Blended.Info.cbState.target[0].format, ColorFormat);
+
+  // No colour writes: eight zero formats though a target is bound.
+  State.SetColorWriteMask(0);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  for (const GR_PIPELINE_CB_TARGET_STATE& Target : Pipeline(GetMantleDraws().back()).Info.cbState.target) {
+    EXPECT_EQ(Target.format, 0u);
+  }
+
+  // Depth writes off: depth format 0 in the key, the read-only view bound; on: the writable one.
+  State.SetColorWriteMask(0xF);
+  State.SetRenderTarget(Color(64, 64, 0x5100), Depth(64, 64, 0x6000));
+  FDepthStateInitializerRHI Reading;
+  Reading.bEnableDepthWrite = FALSE;
+  State.SetDepthState(CreateMantleDepthState(Reading));
+  MantleDrawPrimitive(State, 0, 0, 1);
+  FMantleDrawState Draw = GetMantleDraws().back();
+  EXPECT_EQ(Draw.DepthTarget.view, 0x6002u);
+  EXPECT_EQ(Pipeline(Draw).Info.dbState.format, 0u);
+  FDepthStateInitializerRHI Writing;
+  Writing.bEnableDepthWrite = TRUE;
+  State.SetDepthState(CreateMantleDepthState(Writing));
+  MantleDrawPrimitive(State, 0, 0, 1);
+  Draw = GetMantleDraws().back();
+  EXPECT_EQ(Draw.DepthTarget.view, 0x6001u);
+  EXPECT_EQ(Pipeline(Draw).Info.dbState.format, DepthFormat);
+}
+
+TEST_F(MantleDrawTest, EqualDescriptionsShareAStateObjectAndScissorsOffAreZero) {
+  Ready();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  const uint32_t Viewports = GetMantleStateObjectCount(MantleState_Viewport);
+  // Rectangles held while scissoring is off do not reach the description.
+  State.SetScissorRect(FALSE, 1, 2, 30, 40);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  State.SetScissorRect(FALSE, 5, 6, 7, 8);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(GetMantleStateObjectCount(MantleState_Viewport), Viewports);
+  State.SetScissorRect(TRUE, 5, 6, 7, 8);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(GetMantleStateObjectCount(MantleState_Viewport), Viewports + 1);
+  const std::vector<FMantleDrawState> Draws = GetMantleDraws();
+  EXPECT_EQ(Draws[1].States[MantleState_Viewport], Draws[0].States[MantleState_Viewport]);
+  EXPECT_NE(Draws[3].States[MantleState_Viewport], Draws[0].States[MantleState_Viewport]);
+}
+
+TEST_F(MantleDrawTest, The195IndexDrawOfTheListedShadersIsSkippedButCounted) {
+  const FBoundShaderStateRHIRef Bound = Ready();
+  PipelineSet& Set = SetOf(Bound);
+  Set.Hashes[PipelinePart_Declaration] = MantleSkipDeclarationHash;
+  Set.Hashes[PipelinePart_Vertex] = MantleSkipVertexHash;
+  Set.Hashes[PipelinePart_Pixel] = MantleSkipPixelHash;
+  auto* Indices = new MantleIndexBuffer(2, 1024, 0);
+  FIndexBufferRHIRef Keep = Indices;
+  ClearMantleCalls();
+  MantleDrawIndexedPrimitive(State, Indices, 0, 0, 0, 0, 0, 65);  // 195 indices
+  EXPECT_EQ(Count("grCmdDrawIndexed"), 0u);
+  EXPECT_EQ(State.DrawCount, 1u);
+  MantleDrawIndexedPrimitive(State, Indices, 1, 0, 0, 0, 0, 194);  // a strip of 196
+  EXPECT_EQ(Details("grCmdDrawIndexed"), std::vector<std::string>({"0+196 0 0+1"}));
+  // The instanced form is not subject to the rule.
+  State.InstanceCount = 2;
+  MantleDrawIndexedPrimitive(State, Indices, 0, 0, 0, 0, 0, 65);
+  EXPECT_EQ(Details("grCmdDrawIndexed").back(), "0+195 0 0+2");
+  EXPECT_EQ(State.DrawCount, 3u);
+}
+
+TEST_F(MantleDrawTest, UnsetSlotsReadTheZeroBufferTheDefaultTextureAndTheDefaultSampler) {
+  GpuMemoryBlock* Zero = nullptr;
+  ASSERT_EQ(GetGpuMemoryManager().AllocateMemory(65536, Zero, 1, 0, 0, 16, false, nullptr, GR_MEMORY_PRIORITY_NORMAL, 0, 0),
+            GR_SUCCESS);
+  MantleTexture2D* Fallback = Texture(4, 4, 0x7000);
+  GetMantleCommitDefaults().ZeroBuffer = Zero;
+  GetMantleCommitDefaults().DefaultSampler = 0x7777;
+  GetMantleCommitDefaults().DefaultTexture = &Fallback->Image;
+  const FBoundShaderStateRHIRef Bound = Ready();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  const FMantleDrawState Draw = GetMantleDraws().back();
+  ASSERT_NE(Draw.DescriptorSet, 0u);
+  bool bZero = false, bTexture = false, bSampler = false;
+  const std::vector<DescriptorSlotRecord>& Records = SetOf(Bound).Slots;
+  uint32_t Slot = 0;
+  for (const DescriptorSlotRecord& Record : Records) {
+    if (Record.ClassCode > 3) continue;
+    GR_OBJECT Object = 0;
+    const int32_t Kind = DescribeMantleDescriptorSlot(Draw.DescriptorSet, Draw.DescriptorOffset + Slot, &Object);
+    if (Record.ClassCode == 0) bZero = Kind == 1 && Object == Zero->Memory;
+    if (Record.ClassCode == 1) bTexture = Kind == 2 && Object == 0x7001;
+    if (Record.ClassCode == 2) bSampler = Kind == 3 && Object == 0x7777;
+    ++Slot;
+  }
+  EXPECT_TRUE(bZero);
+  EXPECT_TRUE(bTexture);
+  EXPECT_TRUE(bSampler);
+  EXPECT_EQ(State.SamplerHandles[0], 0x7777u) << "the default sampler stays in the slot";
+  delete Zero;
+}
+
+TEST_F(MantleDrawTest, ARefusedPipelineIsKeptWithoutPipelineAndDrawsNothing) {
+  Stop();
+  FMantleMachine Machine;
+  Machine.FailingCalls = {"grCreateGraphicsPipeline"};
+  Start(Machine);
+  GetPipelineCacheManager().Device = GrDevice();
+  const FBoundShaderStateRHIRef Bound = Ready();
+  ClearMantleCalls();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(Count("grCreateGraphicsPipeline"), 1u) << "not asked again for the same key";
+  EXPECT_EQ(Count("grCmdDraw"), 0u);
+  EXPECT_EQ(Count("grCmdBindPipeline"), 0u);
+  const PipelineSet& Set = SetOf(Bound);
+  ASSERT_EQ(Set.Variants.size(), 1u);
+  EXPECT_EQ(Set.Variants.front().Pipeline, 0u);
+  EXPECT_EQ(State.DrawCount, 2u);
+}
+
+TEST_F(MantleDrawTest, AStreamViewCoversWholeVerticesFromItsOffset) {
+  struct FRow {
+    uint32_t Stride, Offset, Alignment;
+    uint64_t Range, ViewStride;
+  };
+  const FRow Rows[] = {{24, 100, 0, 888, 24}, {0, 0, 0, 992, 16}, {0, 8, 12, 984, 12}, {24, 2000, 0, 0, 24}};
+  for (const FRow& Row : Rows) {
+    auto* Buffer = new MantleVertexBuffer(1000, 0);
+    FVertexBufferRHIRef Keep = Buffer;
+    Buffer->Buffer.Alignment = Row.Alignment;
+    ASSERT_EQ(GetGpuMemoryManager().AllocateMemory(1000, Buffer->Buffer.Block, 1, 0, 0, 16, false, nullptr,
+                                                   GR_MEMORY_PRIORITY_NORMAL, 0, 0),
+              GR_SUCCESS);
+    Buffer->Buffer.Block->Size = 1000;
+    SetStreamSource(State, 3, Buffer, Row.Stride, Row.Offset, 1);
+    const GR_MEMORY_VIEW_ATTACH_INFO& View = State.StreamViews[3];
+    EXPECT_EQ(View.range, Row.Range) << Row.Stride << " " << Row.Offset;
+    EXPECT_EQ(View.stride, Row.ViewStride);
+    EXPECT_EQ(View.offset, Buffer->Buffer.Block->Offset + Row.Offset);
+    EXPECT_EQ(View.state, 0x1201u);
+  }
+  State.StreamBlocks[3] = nullptr;
+}
+
+TEST_F(MantleDrawTest, PrimitiveTypesInstancesAndIndexSizes) {
+  Ready();
+  FOutputDeviceMemory Log;
+  GLog->AddOutputDevice(&Log);
+  ClearMantleCalls();
+  MantleDrawPrimitive(State, 3, 0, 5);
+  MantleDrawPrimitive(State, 4, 0, 5);
+  GLog->RemoveOutputDevice(&Log);
+  EXPECT_EQ(Log.CountContaining(TEXT("Unknown primitive type: 3")), 1);
+  EXPECT_EQ(Log.CountContaining(TEXT("Unknown primitive type: 4")), 1);
+  std::vector<FMantleDrawState> Draws = GetMantleDraws();
+  ASSERT_EQ(Draws.size(), 2u);
+  EXPECT_EQ(Draws[0].Count, 0u);
+  EXPECT_EQ(Pipeline(Draws[0]).Info.iaState.topology, 0x2006u);
+  EXPECT_EQ(Draws[1].Count, 15u);
+  EXPECT_EQ(Pipeline(Draws[1]).Info.iaState.topology, 0x2003u);
+
+  ClearMantleCalls();
+  State.InstanceCount = 1;
+  MantleDrawPrimitive(State, 0, 7, 2);
+  State.InstanceCount = 2;
+  MantleDrawPrimitive(State, 0, 7, 2);
+  EXPECT_EQ(Details("grCmdDraw"), std::vector<std::string>({"7+6 0+1", "7+6 0+2"}));
+
+  State.InstanceCount = 1;
+  for (uint32_t Stride : {2u, 4u}) {
+    auto* Indices = new MantleIndexBuffer(Stride, 1024, 0);
+    FIndexBufferRHIRef Keep = Indices;
+    ASSERT_EQ(GetGpuMemoryManager().AllocateMemory(1024, Indices->Buffer.Block, 1, 1, 0, 16, false, nullptr,
+                                                   GR_MEMORY_PRIORITY_NORMAL, 0, 0),
+              GR_SUCCESS);
+    MantleDrawIndexedPrimitive(State, Indices, 0, 3, 0, 0, 6, 2);
+    const FMantleDrawState Draw = GetMantleDraws().back();
+    EXPECT_EQ(Draw.IndexType, Stride == 2 ? 0x2100u : 0x2101u);
+    EXPECT_EQ(Draw.IndexMemory, Indices->Buffer.Block->Memory);
+    EXPECT_EQ(Draw.First, 6u);
+    EXPECT_EQ(Draw.VertexOffset, 3);
+    State.IndexMemory = nullptr;
+  }
+}
+
+TEST_F(MantleDrawTest, ARecordWithoutDrawAppliesItsStateOnly) {
+  const FBoundShaderStateRHIRef Bound = Shaders();
+  std::vector<DrawRecord> Records(2);
+  DrawRecord& Record = Records[1];
+  Record.Flags = DrawRecord::BoundShaderStateSet | DrawRecord::ScissorSet | DrawRecord::DrawSkipped;
+  Record.BoundShaderState = Bound;
+  Record.bScissorEnabled = TRUE;
+  Record.Scissor[2] = 10;
+  Record.Scissor[3] = 10;
+  ClearMantleCalls();
+  MantleExecuteDrawRecord(State, Records.data(), (uint32_t)Records.size(), 1, nullptr);
+  EXPECT_EQ(State.BoundShaderState.GetReference(), Bound.GetReference());
+  EXPECT_EQ(State.bScissorEnable, 1u);
+  EXPECT_EQ(State.DrawCount, 0u);
+  EXPECT_TRUE(GetMantleCalls().empty());
+  // An index outside the pool does nothing.
+  MantleExecuteDrawRecord(State, Records.data(), (uint32_t)Records.size(), 2, nullptr);
+  EXPECT_EQ(State.DrawCount, 0u);
+}
+
+struct FClearLog {
+  static std::vector<std::string>& Calls() {
+    static std::vector<std::string> Made;
+    return Made;
+  }
+  static void Color(FRHISurface*, const FLinearColor&) { Calls().push_back("colour"); }
+  static void Depth(FRHISurface*, uint32_t _Flags, float, uint32_t) { Calls().push_back("depth " + std::to_string(_Flags)); }
+};
+
+TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRestoresTheState) {
+  MantleClearResources& Clear = GetMantleClearResources();
+  Clear.ClearShaders = Shaders();
+  Clear.ClearColorTarget = &FClearLog::Color;
+  Clear.ClearDepthTarget = &FClearLog::Depth;
+  FDepthStateInitializerRHI Keep;
+  Keep.bEnableDepthWrite = FALSE;
+  Clear.DepthKeep = CreateMantleDepthState(Keep);
+  FDepthStateInitializerRHI Write;
+  Write.bEnableDepthWrite = TRUE;
+  Write.DepthTest = CF_Always;
+  Clear.DepthWrite = CreateMantleDepthState(Write);
+  FClearLog::Calls().clear();
+
+  const FBoundShaderStateRHIRef Own = Ready();
+  MantleSurface* Second = Color(64, 64, 0x5200);
+  State.SetRenderTargetSlot(Second, 1);
+  State.DepthTarget = Depth(64, 64, 0x6100);
+  State.SetViewport(0, 0, 0.f, 1, 1, 1.f);  // 1 x 1 at the corner: direct
+  MantleClear(State, true, FLinearColor(), true, 1.f, true, 0);
+  EXPECT_EQ(FClearLog::Calls(), std::vector<std::string>({"colour", "depth 3"}));
+  EXPECT_EQ(State.Dirty.bTargets, 1u);
+
+  // A viewport smaller than the target: the quad, and everything as it was after it.
+  ClearMantleCalls();
+  FClearLog::Calls().clear();
+  State.SetViewport(0, 0, 0.f, 32, 64, 1.f);
+  const D3D11_DEPTH_STENCIL_DESC DepthBefore = State.DepthDesc;
+  const uint8_t MaskBefore = State.ColorWriteMask;
+  MantleClear(State, true, FLinearColor(), false, 0.f, true, 0);  // colour and stencil, depth kept
+  EXPECT_TRUE(FClearLog::Calls().empty());
+  std::vector<FMantleDrawState> Draws = GetMantleDraws();
+  ASSERT_EQ(Draws.size(), 1u);
+  EXPECT_EQ(Draws[0].Count, 4u);
+  EXPECT_EQ(Draws[0].ColorTargets.size(), 1u) << "a stencil clear binds colour target 0 and the depth target alone";
+  EXPECT_EQ(Draws[0].DepthTarget.view, 0x6102u);
+  EXPECT_EQ(State.BoundShaderState.GetReference(), Own.GetReference());
+  EXPECT_EQ(State.ColorTargets[1].GetReference(), Second);
+  EXPECT_EQ(State.DepthDesc.DepthWriteMask, DepthBefore.DepthWriteMask);
+  EXPECT_EQ(State.ColorWriteMask, MaskBefore);
+  EXPECT_EQ(State.Dirty.bTargets, 1u);
+  // The scissor on: the quad again.
+  State.SetViewport(0, 0, 0.f, 64, 64, 1.f);
+  State.SetScissorRect(TRUE, 0, 0, 64, 64);
+  MantleClear(State, true, FLinearColor(), false, 0.f, false, 0);
+  EXPECT_EQ(GetMantleDraws().size(), 2u);
+  EXPECT_TRUE(FClearLog::Calls().empty());
+}
+
+TEST_F(MantleDrawTest, AResolveCopiesIntoTheTextureSliceAndRebindsTheTargetsWithoutTheSurface) {
+  Ready();
+  // A surface over its own texture's image: nothing to copy.
+  MantleTexture2D* Own = Texture(64, 64, 0x8000);
+  MantleSurface* Straight = Color(64, 64, 0x8000);
+  Straight->CreatedOver = Own;
+  ClearMantleCalls();
+  MantleCopyToResolveTarget(State, Straight, FResolveParams());
+  EXPECT_TRUE(GetMantleCalls().empty());
+
+  // Bound as target 2: copied with the targets bound without it, back at the next draw.
+  MantleSurface* Bound = Color(32, 16, 0x5300);
+  State.SetRenderTargetSlot(Bound, 2);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  ClearMantleCalls();
+  FResolveParams Whole;
+  Whole.ResolveTarget = Texture(128, 8, 0x8100);
+  MantleCopyToResolveTarget(State, Bound, Whole);
+  const std::vector<std::string> Names = GetMantleCallNames("grCmd");
+  const std::vector<std::string> Binds = Details("grCmdBindTargets");
+  ASSERT_EQ(Binds.size(), 1u);
+  EXPECT_EQ(Binds[0], "0x5001 depth=0x0") << "target 2 left out";
+  EXPECT_EQ(Details("grCmdCopyImage"), std::vector<std::string>({"0x5300>0x8100 0 0,0 32x8"}))
+      << "the smaller of surface and texture";
+  EXPECT_EQ(State.ColorTargets[2].GetReference(), Bound);
+  EXPECT_TRUE(Bound->bColorResolved);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(GetMantleDraws().back().ColorTargets.size(), 3u);
+
+  // The face picks the destination slice; a rectangle is clipped to both images.
+  struct FRow {
+    INT Face;
+    const char* Expected;
+  };
+  const FRow Rows[] = {{3, "0x5300>0x8200 3 4,2 10x6"}, {0, "0x5300>0x8200 0 4,2 10x6"}, {7, "0x5300>0x8200 0 4,2 10x6"}};
+  MantleTexture2D* Cube = Texture(14, 8, 0x8200);
+  for (const FRow& Row : Rows) {
+    ClearMantleCalls();
+    FResolveParams Params;
+    Params.CubeFace = Row.Face;
+    Params.X1 = 0;
+    Params.Y1 = 0;
+    Params.X2 = 20;
+    Params.Y2 = 16;
+    Params.DestX = 4;
+    Params.DestY = 2;
+    Params.ResolveTarget = Cube;
+    MantleCopyToResolveTarget(State, Bound, Params);
+    EXPECT_EQ(Details("grCmdCopyImage"), std::vector<std::string>({Row.Expected})) << Row.Face;
+  }
+}
+
+}  // namespace
