@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "D3D11Resources.h"
+#include "MantleDepthOfField.h"
 #include "MantleDraws.h"
 #include "MantleRenderState.h"
 #include "MantleResolve.h"
@@ -17,6 +22,7 @@
 #include "MantleVertexDeclaration.h"
 #include "PipelineCacheManager.h"
 #include "UnOutputDevice.h"
+#include "WinDebugOutput.h"
 
 namespace {
 
@@ -455,6 +461,87 @@ TEST_F(MantleDrawTest, AResolveCopiesIntoTheTextureSliceAndRebindsTheTargetsWith
     MantleCopyToResolveTarget(State, Bound, Params);
     EXPECT_EQ(Details("grCmdCopyImage"), std::vector<std::string>({Row.Expected})) << Row.Face;
   }
+}
+
+class MantleDepthOfFieldTest : public MantleDrawTest {
+protected:
+  std::wstring Engine(const std::string& _Dir) { return std::wstring(_Dir.begin(), _Dir.end()); }
+  // A 256 x 64 target with a storage view, resolving into its own texture.
+  MantleSurface* BlurTarget() {
+    MantleTexture2D* Resolve = Texture(256, 64, 0x9100);
+    auto* Surface = new MantleSurface(256, 64, PF_A8R8G8B8, 0, Resolve);
+    Surface->ColorTarget = MakeMantleRenderTarget(0x9000, 0, 0x9001, ColorFormat, 256, 64, 0, 0, false);
+    Surface->ColorStorageView = 0x9002;
+    Surfaces.push_back(Surface);
+    return Surface;
+  }
+};
+
+TEST_F(MantleDepthOfFieldTest, BokehPicksItsRecordsAndTheTargetIsBoundAgainAfterTheBlur) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  if (!Source || !*Source) GTEST_SKIP() << "GLOAM_SOURCE_DIR names the shader files' tree";
+  MantleDepthOfField Effect;
+  Effect.EngineDir = Engine(std::string(Source) + "/Engine/");
+  InitComputeDepthOfField(Effect, GrDevice());
+  ASSERT_TRUE(Effect.IsComplete());
+  Ready();
+  MantleSurface* Target = BlurTarget();
+  MantleTexture2D* Input = Texture(256, 64, 0x9200);
+  MantleDrawPrimitive(State, 0, 0, 1);
+
+  struct FRow {
+    bool bForeground, bBokeh;
+    int First;
+  };
+  const FRow Rows[] = {{false, false, 0}, {true, false, 2}, {false, true, 4}, {true, true, 6}};
+  for (const FRow& Row : Rows) {
+    ClearMantleCalls();
+    EXPECT_TRUE(MantleDepthOfFieldBlur(State, Effect, Row.bForeground, Target, Input, 256, 64, 0.5f, Row.bBokeh));
+    const std::vector<FMantleDrawState> Dispatches = GetMantleDraws();
+    ASSERT_EQ(Dispatches.size(), 2u);
+    EXPECT_EQ(Dispatches[0].Pipeline, Effect.Records[Row.First].Pipeline) << Row.First;
+    EXPECT_EQ(Dispatches[1].Pipeline, Effect.Records[Row.First + 1].Pipeline) << Row.First;
+    EXPECT_EQ(Dispatches[0].DescriptorSet, Effect.Records[Row.First].Window->Set);
+    EXPECT_EQ(Dispatches[0].First, 2u);  // 256 / 128 groups by 64 rows
+    EXPECT_EQ(Dispatches[0].Count, 64u);
+    EXPECT_EQ(Dispatches[1].First, 256u);
+    EXPECT_EQ(Dispatches[1].Count, 1u);
+    EXPECT_EQ(Count("grCmdCopyImage"), 2u) << "a copy after each pass";
+    // Unbound for the passes, bound again by the final commit.
+    const std::vector<std::string> Binds = Details("grCmdBindTargets");
+    ASSERT_EQ(Binds.size(), 2u);
+    EXPECT_EQ(Binds[0], " depth=0x0");
+    EXPECT_EQ(Binds[1], "0x5001 depth=0x0");
+  }
+  // The next draw needs nothing for the targets.
+  ClearMantleCalls();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(Count("grCmdBindTargets"), 0u);
+}
+
+TEST_F(MantleDepthOfFieldTest, WithoutEveryPipelineTheBlurDoesNothingAndTheCompilerSaysWhy) {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  if (!Source || !*Source) GTEST_SKIP() << "GLOAM_SOURCE_DIR names the shader files' tree";
+  const std::string Broken = testing::TempDir() + "MantleDoFBroken/";
+  std::filesystem::create_directories(Broken + "Shaders/Compute");
+  std::filesystem::copy_file(std::string(Source) + "/Engine/Shaders/Compute/DoFBlurFGCS.hlsl",
+                             Broken + "Shaders/Compute/DoFBlurFGCS.hlsl",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(Broken + "Shaders/Compute/DoFBlurBGCS.hlsl") << "this is not HLSL {";
+  MantleDepthOfField Effect;
+  Effect.EngineDir = Engine(Broken);
+  FDebugOutputCapture Debugger;
+  InitComputeDepthOfField(Effect, GrDevice());
+  std::filesystem::remove_all(Broken);
+  EXPECT_FALSE(Debugger.GetText().empty());
+  EXPECT_FALSE(Effect.IsComplete());
+  EXPECT_NE(Effect.Records[2].Pipeline, 0u) << "the foreground file compiled";
+  Ready();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  ClearMantleCalls();
+  EXPECT_FALSE(MantleDepthOfFieldBlur(State, Effect, true, BlurTarget(), Texture(256, 64, 0x9200), 256, 64, 1.f, false));
+  EXPECT_TRUE(GetMantleCalls().empty());
+  EXPECT_EQ(State.ColorTargets[0]->SizeX, 64u);
 }
 
 }  // namespace
