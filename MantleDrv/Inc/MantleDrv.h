@@ -12,29 +12,13 @@
 #include "GpuMemory.h"
 #include "Mantle.h"
 #include "MantleCommands.h"
+#include "MantleResources.h"
 #include "UnHook.h"
 #include "UnSync.h"
 
 class FDynamicRHI;
 
 enum { MantleQueryPoolCount = 8, MantleQueriesPerPool = 8192, MantleQueryMemorySize = 65536, MantleMaxGpus = 16 };
-
-// A Mantle image with its memory and one colour-target view, as a render target of the back end.
-struct MantleRenderTarget {
-  GR_IMAGE Image = 0;
-  GR_GPU_MEMORY Memory = 0;
-  GR_COLOR_TARGET_VIEW View = 0;
-  uint32_t Format = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  uint32_t Usage = 0;
-  uint32_t State = 0;
-  // The target destroys its image and memory when released; presentable images and their second
-  // view share them with another target, which owns them.
-  bool bOwnsImage = false;
-  // The image's memory when the back end placed it (else the window system made it with the image).
-  GpuMemoryBlock* MemoryBlock = nullptr;
-};
 
 struct MantleDevice {
   GR_DEVICE Device = 0;
@@ -59,12 +43,12 @@ struct MantleDevice {
 // Waits until the universal queue has done all it was given.
 void WaitForMantleQueueIdle(MantleDevice* _Device);
 
-// Wraps an image, its memory and a colour-target view of it as a render target.
+// Wraps an image, its memory and a colour-target view the caller made as a render target (the
+// port's swap-chain images; the two constructors of MantleRenderTarget make their own views).
 MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memory, GR_COLOR_TARGET_VIEW _View,
                                            uint32_t _Format, int32_t _Width, int32_t _Height, uint32_t _Usage,
                                            uint32_t _State, bool _bOwnsImage);
-// Hands the target's objects to the memory manager (destroyed four frame ends later) and deletes
-// the record.
+// Deletes the target: its objects go to the memory manager (destroyed four frame ends later).
 void ReleaseMantleRenderTarget(MantleRenderTarget* _Target);
 
 

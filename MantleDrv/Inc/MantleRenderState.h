@@ -153,8 +153,9 @@ public:
   GpuMemoryBlock* StreamBlocks[NumStreams] = {};
   GR_MEMORY_VIEW_ATTACH_INFO StreamViews[NumStreams];
   uint32_t InstanceCount = 1;
-  // The Mantle samplers of the sixteen slots all stages share (null: the default sampler).
-  GR_SAMPLER SamplerHandles[NumSamplers] = {};
+  // The sixteen sampler slots all stages share: each the holder of a sampler state's Mantle sampler
+  // (which a rebuild replaces in place); null: the default sampler.
+  const GR_SAMPLER* SamplerHolders[NumSamplers] = {};
   // Draw operations issued on this thread.
   uint32_t DrawCount = 0;
 

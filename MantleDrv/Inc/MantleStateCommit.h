@@ -7,10 +7,21 @@
 #include <cstdint>
 
 #include "Mantle.h"
+#include "MantleResources.h"
 
 class MantleRenderState;
-struct GpuMemoryBlock;
-struct MantleTextureImage;
+
+// The back end's records of an engine surface or texture (null for none).
+inline MantleSurface* GetMantleSurface(FRHISurface* _Surface) { return static_cast<MantleSurface*>(_Surface); }
+inline MantleTextureImage* GetTextureImage(FRHITexture* _Texture) {
+  MantleTexture2D* Texture = GetMantleTexture(_Texture);
+  return Texture ? Texture->Image : nullptr;
+}
+// Whether a block's memory is one the CPU sees (its state returns to data transfer at frame end).
+inline bool IsCpuVisibleBlock(const GpuMemoryBlock& _Block) {
+  return (_Block.HeapFlags & GR_MEMORY_HEAP_CPU_VISIBLE) != 0;
+}
+inline GR_GPU_MEMORY BlockMemory(const GpuMemoryBlock* _Block) { return _Block ? _Block->Memory : 0; }
 
 // What an unset slot is bound to; the RHI fills these as it starts (null: the slot stays empty).
 struct MantleCommitDefaults {

@@ -172,7 +172,7 @@ bool MantleDepthOfFieldBlur(MantleRenderState& _Context, MantleDepthOfField& _Ef
   // Without every pipeline the blur does nothing, as on Direct3D 11 (the caller blurs otherwise).
   MantleSurface* Target = GetMantleSurface(_Target);
   MantleTextureImage* Source = GetTextureImage(_Source);
-  if (!_Effect.IsComplete() || !Target || !Target->ColorTarget || !Target->ColorStorageView || !Source) return false;
+  if (!_Effect.IsComplete() || !Target || !Target->Color || !Target->Color->ImageView || !Source) return false;
 
   const FSurfaceRHIRef Taken = _Context.ColorTargets[0];
   _Context.ColorTargets[0].SafeRelease();
@@ -196,17 +196,18 @@ bool MantleDepthOfFieldBlur(MantleRenderState& _Context, MantleDepthOfField& _Ef
   TransitionMemoryState(Universal, Constants.Memory, MEMORY_STATE_COMPUTE_SHADER_READ_ONLY, IsCpuVisibleBlock(Constants),
                         false, 0, 0, false);
 
-  MantleRenderTarget& Color = *Target->ColorTarget;
+  MantleRenderTarget& Color = *Target->Color;
   ComputePipelineRecord* Pass = &_Effect.Records[(_bBokeh ? 4 : 0) + (_bForeground ? 2 : 0)];
   const uint32_t GroupCounts[2][2] = {{Groups(_Width), _Height}, {_Width, Groups(_Height)}};
   FResolveParams Whole;  // the whole surface into its own resolve texture
   for (int Axis = 0; Axis < 2; ++Axis) {
     TransitionImage(Source->States, MantleContext_Universal, IMAGE_STATE_COMPUTE_SHADER_READ_ONLY,
-                    Source->Memory ? Source->Memory->Memory : 0, Source->Image, GR_IMAGE_ASPECT_COLOR, false, false,
-                    false);
-    TransitionImage(*Target->ColorStates, MantleContext_Universal, ComputeReadWriteState, Color.Memory, Color.Image,
-                    GR_IMAGE_ASPECT_COLOR, false, false, false);
-    RunPass(Pass[Axis], Constants, *Source, Target->ColorStorageView, GroupCounts[Axis][0], GroupCounts[Axis][1]);
+                    Source->Memory(), Source->Image, GR_IMAGE_ASPECT_COLOR, false, false, false);
+    if (Color.States) {
+      TransitionImage(*Color.States, MantleContext_Universal, ComputeReadWriteState, Color.Memory, Color.Image,
+                      GR_IMAGE_ASPECT_COLOR, false, false, false);
+    }
+    RunPass(Pass[Axis], Constants, *Source, Color.ImageView, GroupCounts[Axis][0], GroupCounts[Axis][1]);
     MantleCopyToResolveTarget(_Context, _Target, Whole);
   }
 

@@ -65,7 +65,7 @@ void SetStreamSource(MantleRenderState& _Context, uint32_t _Stream, FVertexBuffe
     return;
   }
   RaiseUnusedMemoryPriority(Block);
-  const uint64_t Stride = _Stride ? _Stride : Buffer->Buffer.ViewStride();
+  const uint64_t Stride = _Stride ? _Stride : Buffer->Buffer.Alignment ? Buffer->Buffer.Alignment : 16;
   _Context.StreamViews[_Stream] = StreamView(*Block, _Offset, Stride, Buffer->Buffer.Format);
 }
 
@@ -356,7 +356,7 @@ void MantleExecuteDrawRecord(MantleRenderState& _Context, const DrawRecord* _Rec
   if (Flags & DrawRecord::PixelSamplersSet) {
     for (UINT Slot = 0; Slot < DrawRecord::MaxBoundTextures; ++Slot) {
       const auto* Sampler = static_cast<const MantleSamplerState*>(Bindings.PixelSamplers[Slot].GetReference());
-      _Context.SamplerHandles[Slot] = Sampler ? Sampler->Sampler : 0;
+      _Context.SamplerHolders[Slot] = Sampler ? Sampler->Sampler : nullptr;
     }
   }
   auto* Query = static_cast<FOcclusionQueryRHIParamRef>(Record.OcclusionQuery);

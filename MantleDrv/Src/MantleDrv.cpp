@@ -23,8 +23,8 @@ void WaitForMantleQueueIdle(MantleDevice* _Device) {
 }
 
 MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memory, GR_COLOR_TARGET_VIEW _View,
-                                           uint32_t _Format, int32_t _Width, int32_t _Height, uint32_t _Usage,
-                                           uint32_t _State, bool _bOwnsImage) {
+                                           uint32_t _Format, int32_t _Width, int32_t _Height, uint32_t /*_Usage*/,
+                                           uint32_t /*_State*/, bool _bOwnsImage) {
   MantleRenderTarget* Target = new MantleRenderTarget();
   Target->Image = _Image;
   Target->Memory = _Memory;
@@ -32,27 +32,12 @@ MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memor
   Target->Format = _Format;
   Target->Width = _Width;
   Target->Height = _Height;
-  Target->Usage = _Usage;
-  Target->State = _State;
   Target->bOwnsImage = _bOwnsImage;
+  Target->bOwnsBinding = false;
   return Target;
 }
 
-void ReleaseMantleRenderTarget(MantleRenderTarget* _Target) {
-  if (!_Target) return;
-  GpuMemoryManager& Manager = GetGpuMemoryManager();
-  Manager.DeferDestroyObject(_Target->View);
-  if (_Target->bOwnsImage) {
-    Manager.DeferDestroyObject(_Target->Image);
-    // Memory the manager placed goes back through its block; the window system's with the image.
-    if (_Target->MemoryBlock) {
-      delete _Target->MemoryBlock;
-    } else {
-      Manager.DeferFreeMemory(_Target->Memory);
-    }
-  }
-  delete _Target;
-}
+void ReleaseMantleRenderTarget(MantleRenderTarget* _Target) { delete _Target; }
 
 bool PresentMantleImage(MantleDevice& _Device, GR_IMAGE _Image, HWND _Window, bool _bExclusive, uint32_t _Interval) {
   GR_WSI_WIN_PRESENT_INFO Info;

@@ -13,9 +13,8 @@ void MantleCopyToResolveTarget(MantleRenderState& _Context, FRHISurface* _Surfac
   if (!Surface) return;
   FRHITexture* Destination = _Params.ResolveTarget;
   if (!Destination) Destination = Surface->ResolveTargetTexture.GetReference();
-  if (!Destination) Destination = Surface->CreatedOver.GetReference();
-  MantleRenderTarget* Color = Surface->ColorTarget;
-  MantleDepthTarget* Depth = Color ? nullptr : Surface->DepthTarget;
+  MantleRenderTarget* Color = Surface->Color;
+  MantleDepthTarget* Depth = Color ? nullptr : Surface->Depth;
   const GR_IMAGE Source = Color ? Color->Image : Depth ? Depth->Image : 0;
   MantleTextureImage* Image = GetTextureImage(Destination);
   if (!Destination || !Source || (Image && Image->Image == Source)) return;
@@ -34,8 +33,8 @@ void MantleCopyToResolveTarget(MantleRenderState& _Context, FRHISurface* _Surfac
   if (!Image || !Image->Image) return;
 
   const uint32_t SourceAspect = Color ? GR_IMAGE_ASPECT_COLOR : GR_IMAGE_ASPECT_DEPTH;
-  const uint32_t SourceWidth = Color ? (uint32_t)std::max(Color->Width, 0) : Depth->Width;
-  const uint32_t SourceHeight = Color ? (uint32_t)std::max(Color->Height, 0) : Depth->Height;
+  const uint32_t SourceWidth = (uint32_t)std::max(Color ? Color->Width : Depth->Width, 0);
+  const uint32_t SourceHeight = (uint32_t)std::max(Color ? Color->Height : Depth->Height, 0);
   GR_IMAGE_COPY Region;
   Region.srcSubresource = {SourceAspect, 0, 0};
   Region.destSubresource = {Image->bDepth ? GR_IMAGE_ASPECT_DEPTH : GR_IMAGE_ASPECT_COLOR, 0,
@@ -61,26 +60,21 @@ void MantleCopyToResolveTarget(MantleRenderState& _Context, FRHISurface* _Surfac
   if (Region.extent.width > 0 && Region.extent.height > 0 && Region.srcOffset.x >= 0 && Region.srcOffset.y >= 0 &&
       Region.destOffset.x >= 0 && Region.destOffset.y >= 0) {
     if (Color) {
-      TransitionImage(*Surface->ColorStates, MantleContext_Universal, IMAGE_STATE_COPY_SOURCE, Color->Memory,
-                      Color->Image, GR_IMAGE_ASPECT_COLOR, false, false, false);
+      if (Color->States) {
+        TransitionImage(*Color->States, MantleContext_Universal, IMAGE_STATE_COPY_SOURCE, Color->Memory, Color->Image,
+                        GR_IMAGE_ASPECT_COLOR, false, false, false);
+      }
     } else {
-      TransitionImage(Depth->States, MantleContext_Universal, IMAGE_STATE_COPY_SOURCE,
-                      Depth->Memory ? Depth->Memory->Memory : 0, Depth->Image, GR_IMAGE_ASPECT_DEPTH, false, false,
-                      false);
+      TransitionImage(Depth->States, MantleContext_Universal, IMAGE_STATE_COPY_SOURCE, Depth->Memory(), Depth->Image,
+                      GR_IMAGE_ASPECT_DEPTH, false, false, false);
     }
     TransitionImage(Image->States, MantleContext_Universal, IMAGE_STATE_COPY_DESTINATION,
-                    Image->Memory ? Image->Memory->Memory : 0, Image->Image, Region.destSubresource.aspect, false,
-                    false, false);
+                    Image->Memory(), Image->Image, Region.destSubresource.aspect, false, false, false);
     grCmdCopyImage(ThreadCommandBuffer(MantleContext_Universal)->Handle, Source, Image->Image, 1, &Region);
   }
   if (Unbound >= 0) {
     _Context.ColorTargets[Unbound] = _Surface;
     _Context.Dirty.bTargets = 1;
-  }
-  if (Color) {
-    Surface->bColorResolved = 1;
-  } else {
-    Depth->bResolved = 1;
   }
 }
 
@@ -89,7 +83,7 @@ void MantleSetPixelTexture(MantleRenderState& _Context, uint32_t _Slot, FRHIText
   _Context.Resources[1][_Slot] = _Texture;
   const MantleTextureImage* Image = GetTextureImage(_Texture);
   if (!Image) Image = GetMantleCommitDefaults().DefaultTexture;
-  if (Image) RaiseUnusedMemoryPriority(Image->Memory);
+  if (Image) RaiseUnusedMemoryPriority(Image->Block);
 }
 
 void MantleSetPixelTextureAndSampler(MantleRenderState& _Context, uint32_t _TextureSlot, uint32_t _SamplerSlot,
@@ -97,5 +91,5 @@ void MantleSetPixelTextureAndSampler(MantleRenderState& _Context, uint32_t _Text
   MantleSetPixelTexture(_Context, _TextureSlot, _Texture);
   if (_SamplerSlot >= MantleRenderState::NumSamplers) return;
   const auto* Sampler = static_cast<const MantleSamplerState*>(_Sampler);
-  _Context.SamplerHandles[_SamplerSlot] = Sampler ? Sampler->Sampler : 0;
+  _Context.SamplerHolders[_SamplerSlot] = Sampler ? Sampler->Sampler : nullptr;
 }

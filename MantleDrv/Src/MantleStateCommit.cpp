@@ -184,14 +184,16 @@ void CommitTargets(MantleRenderState& _Context, MantleCommandBuffer& _Buffer) {
   uint32_t ColorCount = 0;
   for (uint32_t Slot = 0; Slot < MantleRenderTargets; ++Slot) {
     MantleSurface* Surface = GetMantleSurface(_Context.ColorTargets[Slot].GetReference());
-    MantleRenderTarget* Target = Surface ? Surface->ColorTarget : nullptr;
+    MantleRenderTarget* Target = Surface ? Surface->Color : nullptr;
     if (!Target) {
       Colors[Slot] = GR_COLOR_TARGET_BIND_INFO();
       _Context.ColorFormats[Slot] = 0;
       continue;
     }
-    TransitionImage(*Surface->ColorStates, MantleContext_Universal, IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL,
-                    Target->Memory, Target->Image, GR_IMAGE_ASPECT_COLOR, false, false, false);
+    if (Target->States) {
+      TransitionImage(*Target->States, MantleContext_Universal, IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL,
+                      Target->Memory, Target->Image, GR_IMAGE_ASPECT_COLOR, false, false, false);
+    }
     Colors[Slot].view = Target->View;
     Colors[Slot].colorTargetState = IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL;
     _Context.ColorFormats[Slot] = Target->Format;
@@ -200,12 +202,11 @@ void CommitTargets(MantleRenderState& _Context, MantleCommandBuffer& _Buffer) {
   GR_DEPTH_STENCIL_BIND_INFO Depth;
   bool bDepth = false;
   MantleSurface* DepthSurface = GetMantleSurface(_Context.DepthTarget.GetReference());
-  if (DepthSurface && DepthSurface->DepthTarget) {
-    MantleDepthTarget& Target = *DepthSurface->DepthTarget;
-    TransitionImage(Target.States, MantleContext_Universal, IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL,
-                    Target.Memory ? Target.Memory->Memory : 0, Target.Image, GR_IMAGE_ASPECT_DEPTH, false, false,
-                    false);
-    Depth.view = _Context.DepthDesc.DepthWriteMask != 0 ? Target.DepthView : Target.ReadOnlyView;
+  if (DepthSurface && DepthSurface->Depth) {
+    MantleDepthTarget& Target = *DepthSurface->Depth;
+    TransitionImage(Target.States, MantleContext_Universal, IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL, Target.Memory(),
+                    Target.Image, GR_IMAGE_ASPECT_DEPTH, false, false, false);
+    Depth.view = _Context.DepthDesc.DepthWriteMask != 0 ? Target.View : Target.ReadOnlyView;
     Depth.depthState = IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL;
     Depth.stencilState = IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL;
     _Context.DepthFormat = Target.Format;
@@ -250,8 +251,7 @@ void CommitDescriptorSlots(MantleRenderState& _Context, MantleCommandContext& _U
         GR_IMAGE_VIEW View = 0;
         if (Image) {
           TransitionImage(Image->States, MantleContext_Universal, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY,
-                          Image->Memory ? Image->Memory->Memory : 0, Image->Image,
-                          Image->bDepth ? GR_IMAGE_ASPECT_DEPTH : GR_IMAGE_ASPECT_COLOR, false, false, false);
+                          Image->Memory(), Image->Image, Image->Aspect(), false, false, false);
           View = Image->View;
         }
         if (Window) SetImageViewSlot(*Window, Slot, View, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY);
@@ -259,9 +259,9 @@ void CommitDescriptorSlots(MantleRenderState& _Context, MantleCommandContext& _U
         break;
       }
       case 2: {
-        GR_SAMPLER& Sampler = _Context.SamplerHandles[Register];
-        if (!Sampler) Sampler = Defaults.DefaultSampler;
-        if (Window) SetSamplerSlot(*Window, Slot, Sampler);
+        const GR_SAMPLER*& Sampler = _Context.SamplerHolders[Register];
+        if (!Sampler || !*Sampler) Sampler = &Defaults.DefaultSampler;
+        if (Window) SetSamplerSlot(*Window, Slot, *Sampler);
         ++Slot;
         break;
       }

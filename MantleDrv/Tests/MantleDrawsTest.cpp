@@ -29,7 +29,6 @@ namespace {
 using namespace MantleTest;
 
 constexpr GR_FORMAT ColorFormat = 0x08 | 1u << 16;
-constexpr GR_FORMAT DepthFormat = 0x10 | 7u << 16;
 
 class MantleDrawTest : public FShaderDeviceTest {
 protected:
@@ -63,31 +62,27 @@ protected:
   PipelineSet& SetOf(const FBoundShaderStateRHIRef& _State) {
     return *static_cast<MantleBoundShaderState*>(_State.GetReference())->Set;
   }
-  MantleSurface* Color(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image) {
-    auto* Surface = new MantleSurface(_Width, _Height, PF_A8R8G8B8, 0, nullptr);
-    Surface->ColorTarget =
+  MantleSurface* Color(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image, FRHITexture* _Resolve = nullptr) {
+    auto* Surface = new MantleSurface(_Width, _Height, PF_A8R8G8B8, 0, _Resolve, TEXT(""));
+    Surface->Color =
         MakeMantleRenderTarget(_Image, 0, _Image + 1, ColorFormat, (int32_t)_Width, (int32_t)_Height, 0, 0, false);
     Surfaces.push_back(Surface);
     return Surface;
   }
-  MantleSurface* Depth(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image) {
-    auto* Surface = new MantleSurface(_Width, _Height, PF_DepthStencil, 0, nullptr);
-    Surface->DepthTarget = new MantleDepthTarget();
-    Surface->DepthTarget->Image = _Image;
-    Surface->DepthTarget->DepthView = _Image + 1;
-    Surface->DepthTarget->ReadOnlyView = _Image + 2;
-    Surface->DepthTarget->Format = DepthFormat;
-    Surface->DepthTarget->Width = _Width;
-    Surface->DepthTarget->Height = _Height;
+  // A depth target of its own image (D24S8), with its writable and read-only views.
+  MantleSurface* Depth(uint32_t _Width, uint32_t _Height) {
+    auto* Surface = new MantleSurface(_Width, _Height, PF_DepthStencil, 0, nullptr, TEXT(""));
+    Surface->Depth = new MantleDepthTarget(_Width, _Height, 45, 1, 1);
     Surfaces.push_back(Surface);
     return Surface;
   }
-  MantleTexture2D* Texture(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image) {
-    auto* Made = new MantleTexture2D(RRT_Texture2D, _Width, _Height, 1, PF_A8R8G8B8, 0);
-    Made->Image.Image = _Image;
-    Made->Image.View = _Image + 1;
-    Made->Image.Width = _Width;
-    Made->Image.Height = _Height;
+  MantleRhiTexture2D* Texture(uint32_t _Width, uint32_t _Height, GR_IMAGE _Image) {
+    auto* Made = new MantleRhiTexture2D(_Width, _Height, 1, PF_A8R8G8B8, 0);
+    Made->Image = new MantleTextureImage();
+    Made->Image->Image = _Image;
+    Made->Image->View = _Image + 1;
+    Made->Image->Width = _Width;
+    Made->Image->Height = _Height;
     Textures.push_back(Made);
     return Made;
   }
@@ -162,21 +157,24 @@ TEST_F(MantleDrawTest, BlendWriteMaskAndDepthWritesShapeThePipelineKey) {
 
   // Depth writes off: depth format 0 in the key, the read-only view bound; on: the writable one.
   State.SetColorWriteMask(0xF);
-  State.SetRenderTarget(Color(64, 64, 0x5100), Depth(64, 64, 0x6000));
+  MantleSurface* DepthSurface = Depth(64, 64);
+  State.SetRenderTarget(Color(64, 64, 0x5100), DepthSurface);
   FDepthStateInitializerRHI Reading;
   Reading.bEnableDepthWrite = FALSE;
   State.SetDepthState(CreateMantleDepthState(Reading));
   MantleDrawPrimitive(State, 0, 0, 1);
   FMantleDrawState Draw = GetMantleDraws().back();
-  EXPECT_EQ(Draw.DepthTarget.view, 0x6002u);
+  EXPECT_EQ(Draw.DepthTarget.view, DepthSurface->Depth->ReadOnlyView);
   EXPECT_EQ(Pipeline(Draw).Info.dbState.format, 0u);
   FDepthStateInitializerRHI Writing;
   Writing.bEnableDepthWrite = TRUE;
   State.SetDepthState(CreateMantleDepthState(Writing));
   MantleDrawPrimitive(State, 0, 0, 1);
   Draw = GetMantleDraws().back();
-  EXPECT_EQ(Draw.DepthTarget.view, 0x6001u);
-  EXPECT_EQ(Pipeline(Draw).Info.dbState.format, DepthFormat);
+  EXPECT_EQ(Draw.DepthTarget.view, DepthSurface->Depth->View);
+  EXPECT_NE(DepthSurface->Depth->View, DepthSurface->Depth->ReadOnlyView);
+  EXPECT_EQ(Pipeline(Draw).Info.dbState.format, DepthSurface->Depth->Format);
+  EXPECT_NE(DepthSurface->Depth->Format, 0u);
 }
 
 TEST_F(MantleDrawTest, EqualDescriptionsShareAStateObjectAndScissorsOffAreZero) {
@@ -222,10 +220,10 @@ TEST_F(MantleDrawTest, UnsetSlotsReadTheZeroBufferTheDefaultTextureAndTheDefault
   GpuMemoryBlock* Zero = nullptr;
   ASSERT_EQ(GetGpuMemoryManager().AllocateMemory(65536, Zero, 1, 0, 0, 16, false, nullptr, GR_MEMORY_PRIORITY_NORMAL, 0, 0),
             GR_SUCCESS);
-  MantleTexture2D* Fallback = Texture(4, 4, 0x7000);
+  MantleRhiTexture2D* Fallback = Texture(4, 4, 0x7000);
   GetMantleCommitDefaults().ZeroBuffer = Zero;
   GetMantleCommitDefaults().DefaultSampler = 0x7777;
-  GetMantleCommitDefaults().DefaultTexture = &Fallback->Image;
+  GetMantleCommitDefaults().DefaultTexture = Fallback->Image;
   const FBoundShaderStateRHIRef Bound = Ready();
   MantleDrawPrimitive(State, 0, 0, 1);
   const FMantleDrawState Draw = GetMantleDraws().back();
@@ -245,7 +243,8 @@ TEST_F(MantleDrawTest, UnsetSlotsReadTheZeroBufferTheDefaultTextureAndTheDefault
   EXPECT_TRUE(bZero);
   EXPECT_TRUE(bTexture);
   EXPECT_TRUE(bSampler);
-  EXPECT_EQ(State.SamplerHandles[0], 0x7777u) << "the default sampler stays in the slot";
+  ASSERT_NE(State.SamplerHolders[0], nullptr);
+  EXPECT_EQ(*State.SamplerHolders[0], 0x7777u) << "the default sampler stays in the slot";
   delete Zero;
 }
 
@@ -379,7 +378,8 @@ TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRe
   const FBoundShaderStateRHIRef Own = Ready();
   MantleSurface* Second = Color(64, 64, 0x5200);
   State.SetRenderTargetSlot(Second, 1);
-  State.DepthTarget = Depth(64, 64, 0x6100);
+  MantleSurface* DepthSurface = Depth(64, 64);
+  State.DepthTarget = DepthSurface;
   State.SetViewport(0, 0, 0.f, 1, 1, 1.f);  // 1 x 1 at the corner: direct
   MantleClear(State, true, FLinearColor(), true, 1.f, true, 0);
   EXPECT_EQ(FClearLog::Calls(), std::vector<std::string>({"colour", "depth 3"}));
@@ -397,7 +397,7 @@ TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRe
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Count, 4u);
   EXPECT_EQ(Draws[0].ColorTargets.size(), 1u) << "a stencil clear binds colour target 0 and the depth target alone";
-  EXPECT_EQ(Draws[0].DepthTarget.view, 0x6102u);
+  EXPECT_EQ(Draws[0].DepthTarget.view, DepthSurface->Depth->ReadOnlyView) << "depth is kept";
   EXPECT_EQ(State.BoundShaderState.GetReference(), Own.GetReference());
   EXPECT_EQ(State.ColorTargets[1].GetReference(), Second);
   EXPECT_EQ(State.DepthDesc.DepthWriteMask, DepthBefore.DepthWriteMask);
@@ -414,9 +414,8 @@ TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRe
 TEST_F(MantleDrawTest, AResolveCopiesIntoTheTextureSliceAndRebindsTheTargetsWithoutTheSurface) {
   Ready();
   // A surface over its own texture's image: nothing to copy.
-  MantleTexture2D* Own = Texture(64, 64, 0x8000);
-  MantleSurface* Straight = Color(64, 64, 0x8000);
-  Straight->CreatedOver = Own;
+  MantleRhiTexture2D* Own = Texture(64, 64, 0x8000);
+  MantleSurface* Straight = Color(64, 64, 0x8000, Own);
   ClearMantleCalls();
   MantleCopyToResolveTarget(State, Straight, FResolveParams());
   EXPECT_TRUE(GetMantleCalls().empty());
@@ -433,10 +432,9 @@ TEST_F(MantleDrawTest, AResolveCopiesIntoTheTextureSliceAndRebindsTheTargetsWith
   const std::vector<std::string> Binds = Details("grCmdBindTargets");
   ASSERT_EQ(Binds.size(), 1u);
   EXPECT_EQ(Binds[0], "0x5001 depth=0x0") << "target 2 left out";
-  EXPECT_EQ(Details("grCmdCopyImage"), std::vector<std::string>({"0x5300>0x8100 0 0,0 32x8"}))
+  EXPECT_EQ(Details("grCmdCopyImage"), std::vector<std::string>({"0x5300->0x8100 [1700 0/0 (0,0,0)>1700 0/0 (0,0,0) 32x8x1]"}))
       << "the smaller of surface and texture";
   EXPECT_EQ(State.ColorTargets[2].GetReference(), Bound);
-  EXPECT_TRUE(Bound->bColorResolved);
   MantleDrawPrimitive(State, 0, 0, 1);
   EXPECT_EQ(GetMantleDraws().back().ColorTargets.size(), 3u);
 
@@ -445,8 +443,10 @@ TEST_F(MantleDrawTest, AResolveCopiesIntoTheTextureSliceAndRebindsTheTargetsWith
     INT Face;
     const char* Expected;
   };
-  const FRow Rows[] = {{3, "0x5300>0x8200 3 4,2 10x6"}, {0, "0x5300>0x8200 0 4,2 10x6"}, {7, "0x5300>0x8200 0 4,2 10x6"}};
-  MantleTexture2D* Cube = Texture(14, 8, 0x8200);
+  const FRow Rows[] = {{3, "0x5300->0x8200 [1700 0/0 (0,0,0)>1700 0/3 (4,2,0) 10x6x1]"},
+                       {0, "0x5300->0x8200 [1700 0/0 (0,0,0)>1700 0/0 (4,2,0) 10x6x1]"},
+                       {7, "0x5300->0x8200 [1700 0/0 (0,0,0)>1700 0/0 (4,2,0) 10x6x1]"}};
+  MantleRhiTexture2D* Cube = Texture(14, 8, 0x8200);
   for (const FRow& Row : Rows) {
     ClearMantleCalls();
     FResolveParams Params;
@@ -468,10 +468,10 @@ protected:
   std::wstring Engine(const std::string& _Dir) { return std::wstring(_Dir.begin(), _Dir.end()); }
   // A 256 x 64 target with a storage view, resolving into its own texture.
   MantleSurface* BlurTarget() {
-    MantleTexture2D* Resolve = Texture(256, 64, 0x9100);
-    auto* Surface = new MantleSurface(256, 64, PF_A8R8G8B8, 0, Resolve);
-    Surface->ColorTarget = MakeMantleRenderTarget(0x9000, 0, 0x9001, ColorFormat, 256, 64, 0, 0, false);
-    Surface->ColorStorageView = 0x9002;
+    MantleRhiTexture2D* Resolve = Texture(256, 64, 0x9100);
+    auto* Surface = new MantleSurface(256, 64, PF_A8R8G8B8, 0, Resolve, TEXT(""));
+    Surface->Color = MakeMantleRenderTarget(0x9000, 0, 0x9001, ColorFormat, 256, 64, 0, 0, false);
+    Surface->Color->ImageView = 0x9002;
     Surfaces.push_back(Surface);
     return Surface;
   }
@@ -486,7 +486,7 @@ TEST_F(MantleDepthOfFieldTest, BokehPicksItsRecordsAndTheTargetIsBoundAgainAfter
   ASSERT_TRUE(Effect.IsComplete());
   Ready();
   MantleSurface* Target = BlurTarget();
-  MantleTexture2D* Input = Texture(256, 64, 0x9200);
+  MantleRhiTexture2D* Input = Texture(256, 64, 0x9200);
   MantleDrawPrimitive(State, 0, 0, 1);
 
   struct FRow {

@@ -332,10 +332,22 @@ struct GR_CHANNEL_MAPPING {
   uint32_t a = 0;
 };
 
+struct GR_EXTENT3D {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 1;
+};
+
 struct GR_IMAGE_CREATE_INFO {
+  uint32_t imageType = 0x1401;  // 2D
   uint32_t format = 0;
-  GR_EXTENT2D extent;
+  GR_EXTENT3D extent;
+  uint32_t mipLevels = 1;
+  uint32_t arraySize = 1;
+  uint32_t samples = 1;
+  uint32_t tiling = 0x1501;  // optimal
   uint32_t usage = 0;
+  uint32_t flags = 0;
 };
 
 // The fixed-function state descriptions, in their byte sizes: the port keys its cache of state
@@ -467,6 +479,84 @@ struct GR_IMAGE_VIEW_ATTACH_INFO {
   uint32_t state = 0;
 };
 
+// ---- images, views, copies, clears, queries and events ----
+
+typedef GR_OBJECT GR_DEPTH_STENCIL_VIEW;
+
+enum : uint32_t {
+  GR_INFO_TYPE_SUBRESOURCE_LAYOUT = 0x6400,
+  GR_EVENT_SET = 0x10004,
+  GR_EVENT_RESET = 0x10005,
+};
+
+struct GR_IMAGE_VIEW_CREATE_INFO {
+  GR_IMAGE image = 0;
+  uint32_t viewType = 0x1601;  // 2D; 0x1603 cube
+  GR_FORMAT format = 0;
+  GR_CHANNEL_MAPPING channels;
+  GR_IMAGE_SUBRESOURCE_RANGE subresourceRange;
+  float minLod = 0.0f;
+};
+
+struct GR_DEPTH_STENCIL_VIEW_CREATE_INFO {
+  GR_IMAGE image = 0;
+  uint32_t mipLevel = 0;
+  uint32_t baseArraySlice = 0;
+  uint32_t arraySize = 1;
+  uint32_t flags = 0;  // 1: read-only depth
+};
+
+struct GR_IMAGE_SUBRESOURCE {
+  uint32_t aspect = 0;
+  uint32_t mipLevel = 0;
+  uint32_t arraySlice = 0;
+};
+
+// 32 bytes, as the back end asks for it.
+struct GR_SUBRESOURCE_LAYOUT {
+  uint64_t offset = 0;
+  uint64_t size = 0;
+  uint64_t rowPitch = 0;
+  uint64_t depthPitch = 0;
+};
+
+struct GR_OFFSET3D {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t z = 0;
+};
+
+struct GR_IMAGE_COPY {
+  GR_IMAGE_SUBRESOURCE srcSubresource;
+  GR_OFFSET3D srcOffset;
+  GR_IMAGE_SUBRESOURCE destSubresource;
+  GR_OFFSET3D destOffset;
+  GR_EXTENT3D extent;
+};
+
+GR_RESULT grCreateImageView(GR_DEVICE Device, const GR_IMAGE_VIEW_CREATE_INFO* Info, GR_IMAGE_VIEW* View);
+GR_RESULT grCreateDepthStencilView(GR_DEVICE Device, const GR_DEPTH_STENCIL_VIEW_CREATE_INFO* Info,
+                                   GR_DEPTH_STENCIL_VIEW* View);
+// The layout of a subresource of a linear image (offset, size, row and depth pitch).
+GR_RESULT grGetImageSubresourceInfo(GR_IMAGE Image, const GR_IMAGE_SUBRESOURCE* Subresource, uint32_t InfoType,
+                                    size_t* DataSize, void* Data);
+void grCmdCopyImage(GR_CMD_BUFFER CmdBuffer, GR_IMAGE SrcImage, GR_IMAGE DestImage, uint32_t RegionCount,
+                    const GR_IMAGE_COPY* Regions);
+void grCmdClearColorImage(GR_CMD_BUFFER CmdBuffer, GR_IMAGE Image, const float Color[4], uint32_t RangeCount,
+                          const GR_IMAGE_SUBRESOURCE_RANGE* Ranges);
+void grCmdClearDepthStencil(GR_CMD_BUFFER CmdBuffer, GR_IMAGE Image, float Depth, uint8_t Stencil, uint32_t RangeCount,
+                            const GR_IMAGE_SUBRESOURCE_RANGE* Ranges);
+void grCmdBeginQuery(GR_CMD_BUFFER CmdBuffer, GR_QUERY_POOL Pool, uint32_t Slot, uint32_t Flags);
+void grCmdEndQuery(GR_CMD_BUFFER CmdBuffer, GR_QUERY_POOL Pool, uint32_t Slot);
+// 64-bit sample counts of the slots; GR_NOT_READY while a slot was never ended.
+GR_RESULT grGetQueryPoolResults(GR_QUERY_POOL Pool, uint32_t StartQuery, uint32_t QueryCount, size_t* DataSize,
+                                void* Data);
+// GR_EVENT_SET or GR_EVENT_RESET.
+GR_RESULT grGetEventStatus(GR_EVENT Event);
+GR_RESULT grResetEvent(GR_EVENT Event);
+void grCmdSetEvent(GR_CMD_BUFFER CmdBuffer, GR_EVENT Event);
+void grCmdResetEvent(GR_CMD_BUFFER CmdBuffer, GR_EVENT Event);
+
 // ---- the calls ----
 
 GR_RESULT grInitAndEnumerateGpus(const GR_APPLICATION_INFO* AppInfo, const void* AllocCallbacks, uint32_t* GpuCount,
@@ -581,8 +671,6 @@ GR_RESULT grWsiWinQueuePresent(GR_QUEUE Queue, const GR_WSI_WIN_PRESENT_INFO* In
 
 // ---- draws, compute and image copies ----
 
-typedef GR_OBJECT GR_DEPTH_STENCIL_VIEW;
-
 enum : uint32_t {
   GR_INDEX_16 = 0x2100,
   GR_INDEX_32 = 0x2101,
@@ -597,32 +685,6 @@ struct GR_DEPTH_STENCIL_BIND_INFO {
   GR_DEPTH_STENCIL_VIEW view = 0;
   uint32_t depthState = 0;
   uint32_t stencilState = 0;
-};
-
-struct GR_IMAGE_SUBRESOURCE {
-  uint32_t aspect = 0;
-  uint32_t mipLevel = 0;
-  uint32_t arraySlice = 0;
-};
-
-struct GR_OFFSET3D {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t z = 0;
-};
-
-struct GR_EXTENT3D {
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t depth = 0;
-};
-
-struct GR_IMAGE_COPY {
-  GR_IMAGE_SUBRESOURCE srcSubresource;
-  GR_OFFSET3D srcOffset;
-  GR_IMAGE_SUBRESOURCE destSubresource;
-  GR_OFFSET3D destOffset;
-  GR_EXTENT3D extent;
 };
 
 struct GR_COMPUTE_PIPELINE_CREATE_INFO {
@@ -640,9 +702,6 @@ void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, uint32_t ColorTargetCount, const 
 void grCmdDrawIndexed(GR_CMD_BUFFER CmdBuffer, uint32_t FirstIndex, uint32_t IndexCount, int32_t VertexOffset,
                       uint32_t FirstInstance, uint32_t InstanceCount);
 void grCmdDispatch(GR_CMD_BUFFER CmdBuffer, uint32_t X, uint32_t Y, uint32_t Z);
-// Recorded "<source>><destination> <slice> <x>,<y> <width>x<height>" for each region.
-void grCmdCopyImage(GR_CMD_BUFFER CmdBuffer, GR_IMAGE SrcImage, GR_IMAGE DestImage, uint32_t RegionCount,
-                    const GR_IMAGE_COPY* Regions);
 GR_RESULT grCreateComputePipeline(GR_DEVICE Device, const GR_COMPUTE_PIPELINE_CREATE_INFO* Info, GR_PIPELINE* Pipeline);
 
 // ---- the machine, for tests ----
@@ -734,3 +793,13 @@ GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner();
 std::vector<uint8_t> ReadMantleMemory(GR_GPU_MEMORY Memory, uint64_t Offset, uint64_t Size);
 // A memory object's current priority and first heap; false for no such memory.
 bool DescribeMantleMemory(GR_GPU_MEMORY Memory, uint64_t* Size, uint32_t* Priority, uint32_t* Heap);
+
+// What an image was made with; false for no such image (presentable images included).
+bool DescribeMantleImageInfo(GR_IMAGE Image, GR_IMAGE_CREATE_INFO* Info);
+// What a clear last left in an image's aspect: colour in Value[0..3], depth in Value[0] and stencil
+// in Value[1]; false when no clear reached it.
+bool ReadMantleImageClear(GR_IMAGE Image, uint32_t Aspect, float Value[4]);
+// What an image view was made with; false for no such view.
+bool DescribeMantleImageView(GR_IMAGE_VIEW View, GR_IMAGE_VIEW_CREATE_INFO* Info);
+// The sample count the machine's queries report once ended.
+void SetMantleQuerySamples(uint64_t Samples);

@@ -24,6 +24,15 @@ struct FObject {
   std::vector<uint32_t> Heaps;
   uint32_t Priority = 0;
   std::vector<uint8_t> Bytes;
+  // Images: what they were made with and what the last clear of each aspect left.
+  GR_IMAGE_CREATE_INFO ImageInfo;
+  bool bImageInfo = false;
+  std::map<uint32_t, std::vector<float>> Clears;
+  // Image views.
+  GR_IMAGE_VIEW_CREATE_INFO ViewInfo;
+  // Query pools: the slots ended; events: set.
+  std::set<uint32_t> EndedSlots;
+  bool bEventSet = false;
 };
 
 struct FDriver {
@@ -52,6 +61,7 @@ struct FDriver {
   };
   std::map<GR_CMD_BUFFER, FBound> Bound;
   std::vector<FMantleDrawState> Draws;
+  uint64_t QuerySamples = 0;
 };
 
 FDriver& Driver() {
@@ -463,7 +473,9 @@ GR_RESULT grSetEvent(GR_EVENT Event) {
   std::lock_guard<std::mutex> Lock(D.Mutex);
   GR_RESULT Result = Enter(D, "grSetEvent");
   if (Result != GR_SUCCESS) return Result;
-  return IsObject(D, Event, EKind::Event) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+  if (!IsObject(D, Event, EKind::Event)) return GR_ERROR_INVALID_HANDLE;
+  D.Objects[Event].bEventSet = true;
+  return GR_SUCCESS;
 }
 
 GR_RESULT grCreateCommandBuffer(GR_DEVICE Device, const GR_CMD_BUFFER_CREATE_INFO* Info, GR_CMD_BUFFER* CmdBuffer) {
@@ -687,8 +699,22 @@ GR_RESULT grCreateSampler(GR_DEVICE Device, const GR_SAMPLER_CREATE_INFO* Info, 
 }
 
 GR_RESULT grCreateImage(GR_DEVICE Device, const GR_IMAGE_CREATE_INFO* Info, GR_IMAGE* Image) {
-  return Create("grCreateImage", Device, EKind::Image, Image,
-                Info ? std::to_string(Info->extent.width) + "x" + std::to_string(Info->extent.height) : std::string());
+  std::string Detail;
+  if (Info) {
+    char Text[160];
+    snprintf(Text, sizeof(Text), "%dx%d format=0x%x mips=%u slices=%u samples=%u tiling=0x%x usage=0x%x",
+             Info->extent.width, Info->extent.height, Info->format, Info->mipLevels, Info->arraySize, Info->samples,
+             Info->tiling, Info->usage);
+    Detail = Text;
+  }
+  const GR_RESULT Result = Create("grCreateImage", Device, EKind::Image, Image, Detail);
+  if (Result == GR_SUCCESS && Info) {
+    FDriver& D = Driver();
+    std::lock_guard<std::mutex> Lock(D.Mutex);
+    D.Objects[*Image].ImageInfo = *Info;
+    D.Objects[*Image].bImageInfo = true;
+  }
+  return Result;
 }
 
 GR_RESULT grCreateRasterState(GR_DEVICE Device, const GR_RASTER_STATE_CREATE_INFO* /*Info*/, GR_STATE_OBJECT* State) {
@@ -923,18 +949,6 @@ void grCmdDispatch(GR_CMD_BUFFER CmdBuffer, uint32_t X, uint32_t Y, uint32_t Z) 
   D.Draws.push_back(std::move(Draw));
 }
 
-void grCmdCopyImage(GR_CMD_BUFFER /*CmdBuffer*/, GR_IMAGE SrcImage, GR_IMAGE DestImage, uint32_t RegionCount,
-                    const GR_IMAGE_COPY* Regions) {
-  std::string Detail = Hex(SrcImage) + ">" + Hex(DestImage);
-  for (uint32_t Index = 0; Regions && Index < RegionCount; ++Index) {
-    const GR_IMAGE_COPY& R = Regions[Index];
-    Detail += " " + std::to_string(R.destSubresource.arraySlice) + " " + std::to_string(R.destOffset.x) + "," +
-              std::to_string(R.destOffset.y) + " " + std::to_string(R.extent.width) + "x" +
-              std::to_string(R.extent.height);
-  }
-  Command("grCmdCopyImage", Detail);
-}
-
 GR_RESULT grCreateComputePipeline(GR_DEVICE Device, const GR_COMPUTE_PIPELINE_CREATE_INFO* Info, GR_PIPELINE* Pipeline) {
   std::string Detail;
   if (Info) Detail = "slots=" + std::to_string(Info->cs.descriptorSetMapping[0].descriptorCount) +
@@ -1101,6 +1115,7 @@ void UninstallMantleDriver() {
   D.Objects.clear();
   D.DescriptorSets.clear();
   D.HeapUse.clear();
+  D.QuerySamples = 0;
   D.FullscreenOwner = 0;
   UnregisterStandInModule("mantle64.dll");
   UnregisterStandInModule("mantleaxl64.dll");
@@ -1163,6 +1178,256 @@ bool DescribeMantlePipeline(GR_PIPELINE Pipeline, FMantlePipelineDescription* De
     }
   }
   return true;
+}
+
+// ---- images, views, copies, clears, queries and events ----
+
+namespace {
+
+// Bytes of one texel (or of one 4 x 4 block for the compressed channel formats).
+uint32_t ChannelBytes(uint32_t _Channel) {
+  switch (_Channel) {
+    case 1: case 6: return 1;
+    case 2: case 3: case 4: case 5: case 7: case 13: return 2;
+    case 15: case 17: case 21: case 23: case 26: return 8;
+    case 18: return 12;
+    case 19: case 24: case 25: case 27: case 28: case 29: case 30: return 16;
+    default: return 4;
+  }
+}
+
+FObject* FindImage(FDriver& _D, GR_IMAGE _Image) {
+  auto Found = _D.Objects.find(_Image);
+  return Found != _D.Objects.end() && Found->second.Kind == EKind::Image ? &Found->second : nullptr;
+}
+
+std::string Range(const GR_IMAGE_SUBRESOURCE_RANGE& _R) {
+  return Hex(_R.aspect) + ":" + std::to_string(_R.baseMipLevel) + "+" + std::to_string(_R.mipLevels) + "/" +
+         std::to_string(_R.baseArraySlice) + "+" + std::to_string(_R.arraySize);
+}
+
+}  // namespace
+
+GR_RESULT grCreateImageView(GR_DEVICE Device, const GR_IMAGE_VIEW_CREATE_INFO* Info, GR_IMAGE_VIEW* View) {
+  std::string Detail;
+  if (Info) {
+    Detail = Hex(Info->image) + " type=" + Hex(Info->viewType) + " format=" + Hex(Info->format) + " " +
+             Range(Info->subresourceRange);
+  }
+  const GR_RESULT Result = Create("grCreateImageView", Device, EKind::View, View, Detail);
+  if (Result == GR_SUCCESS && Info) {
+    FDriver& D = Driver();
+    std::lock_guard<std::mutex> Lock(D.Mutex);
+    D.Objects[*View].ViewInfo = *Info;
+  }
+  return Result;
+}
+
+GR_RESULT grCreateDepthStencilView(GR_DEVICE Device, const GR_DEPTH_STENCIL_VIEW_CREATE_INFO* Info,
+                                   GR_DEPTH_STENCIL_VIEW* View) {
+  return Create("grCreateDepthStencilView", Device, EKind::View, View,
+                Info ? Hex(Info->image) + " flags=" + Hex(Info->flags) : std::string());
+}
+
+GR_RESULT grGetImageSubresourceInfo(GR_IMAGE Image, const GR_IMAGE_SUBRESOURCE* Subresource, uint32_t InfoType,
+                                    size_t* DataSize, void* Data) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetImageSubresourceInfo", Hex(InfoType));
+  if (Result != GR_SUCCESS) return Result;
+  if (!Subresource || !DataSize || !Data) return GR_ERROR_INVALID_POINTER;
+  FObject* Found = FindImage(D, Image);
+  if (!Found || !Found->bImageInfo) return GR_ERROR_INVALID_HANDLE;
+  if (InfoType != GR_INFO_TYPE_SUBRESOURCE_LAYOUT || *DataSize < sizeof(GR_SUBRESOURCE_LAYOUT)) {
+    return GR_ERROR_INVALID_VALUE;
+  }
+  const GR_IMAGE_CREATE_INFO& Info = Found->ImageInfo;
+  if (Subresource->mipLevel >= Info.mipLevels || Subresource->arraySlice >= Info.arraySize) {
+    return GR_ERROR_INVALID_VALUE;
+  }
+  const uint32_t Channel = Info.format & 0xFFFF;
+  const bool bBlocks = Channel >= 23 && Channel <= 30;
+  uint64_t Offset = 0;
+  GR_SUBRESOURCE_LAYOUT Layout;
+  // Subresources in order slice by slice, mips within a slice; rows padded to 256 bytes.
+  for (uint32_t Slice = 0; Slice < Info.arraySize; ++Slice) {
+    for (uint32_t Mip = 0; Mip < Info.mipLevels; ++Mip) {
+      uint64_t Width = std::max<int64_t>(1, Info.extent.width >> Mip);
+      uint64_t Height = std::max<int64_t>(1, Info.extent.height >> Mip);
+      if (bBlocks) {
+        Width = (Width + 3) / 4;
+        Height = (Height + 3) / 4;
+      }
+      const uint64_t Pitch = (Width * ChannelBytes(Channel) + 255) & ~uint64_t(255);
+      if (Slice == Subresource->arraySlice && Mip == Subresource->mipLevel) {
+        Layout.offset = Offset;
+        Layout.rowPitch = Pitch;
+        Layout.depthPitch = Pitch * Height;
+        Layout.size = Pitch * Height;
+      }
+      Offset += Pitch * Height;
+    }
+  }
+  memcpy(Data, &Layout, sizeof(Layout));
+  *DataSize = sizeof(Layout);
+  return GR_SUCCESS;
+}
+
+void grCmdCopyImage(GR_CMD_BUFFER /*CmdBuffer*/, GR_IMAGE SrcImage, GR_IMAGE DestImage, uint32_t RegionCount,
+                    const GR_IMAGE_COPY* Regions) {
+  std::string Detail = Hex(SrcImage) + "->" + Hex(DestImage);
+  for (uint32_t Index = 0; Regions && Index < RegionCount; ++Index) {
+    const GR_IMAGE_COPY& R = Regions[Index];
+    char Text[200];
+    snprintf(Text, sizeof(Text), " [%x %u/%u (%d,%d,%d)>%x %u/%u (%d,%d,%d) %dx%dx%d]", R.srcSubresource.aspect,
+             R.srcSubresource.mipLevel, R.srcSubresource.arraySlice, R.srcOffset.x, R.srcOffset.y, R.srcOffset.z,
+             R.destSubresource.aspect, R.destSubresource.mipLevel, R.destSubresource.arraySlice, R.destOffset.x,
+             R.destOffset.y, R.destOffset.z, R.extent.width, R.extent.height, R.extent.depth);
+    Detail += Text;
+  }
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (Enter(D, "grCmdCopyImage", Detail) != GR_SUCCESS) return;
+  // A copy carries the source's cleared contents along, as far as the headless image keeps them.
+  FObject* Source = FindImage(D, SrcImage);
+  FObject* Dest = FindImage(D, DestImage);
+  if (Source && Dest && Regions && RegionCount) {
+    auto Found = Source->Clears.find(Regions[0].srcSubresource.aspect);
+    if (Found != Source->Clears.end()) Dest->Clears[Regions[0].destSubresource.aspect] = Found->second;
+  }
+}
+
+void grCmdClearColorImage(GR_CMD_BUFFER /*CmdBuffer*/, GR_IMAGE Image, const float Color[4], uint32_t RangeCount,
+                          const GR_IMAGE_SUBRESOURCE_RANGE* Ranges) {
+  char Text[96] = "";
+  if (Color) snprintf(Text, sizeof(Text), " (%g,%g,%g,%g)", Color[0], Color[1], Color[2], Color[3]);
+  std::string Detail = Hex(Image) + Text;
+  for (uint32_t Index = 0; Ranges && Index < RangeCount; ++Index) Detail += " " + Range(Ranges[Index]);
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (Enter(D, "grCmdClearColorImage", Detail) != GR_SUCCESS) return;
+  FObject* Found = FindImage(D, Image);
+  if (Found && Color) Found->Clears[GR_IMAGE_ASPECT_COLOR] = {Color[0], Color[1], Color[2], Color[3]};
+}
+
+void grCmdClearDepthStencil(GR_CMD_BUFFER /*CmdBuffer*/, GR_IMAGE Image, float Depth, uint8_t Stencil,
+                            uint32_t RangeCount, const GR_IMAGE_SUBRESOURCE_RANGE* Ranges) {
+  char Text[64];
+  snprintf(Text, sizeof(Text), " depth=%g stencil=%u", Depth, (unsigned)Stencil);
+  std::string Detail = Hex(Image) + Text;
+  for (uint32_t Index = 0; Ranges && Index < RangeCount; ++Index) Detail += " " + Range(Ranges[Index]);
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (Enter(D, "grCmdClearDepthStencil", Detail) != GR_SUCCESS) return;
+  FObject* Found = FindImage(D, Image);
+  if (!Found || !Ranges) return;
+  for (uint32_t Index = 0; Index < RangeCount; ++Index) {
+    if (Ranges[Index].aspect == GR_IMAGE_ASPECT_DEPTH) Found->Clears[GR_IMAGE_ASPECT_DEPTH] = {Depth, 0, 0, 0};
+    if (Ranges[Index].aspect == GR_IMAGE_ASPECT_STENCIL) {
+      Found->Clears[GR_IMAGE_ASPECT_STENCIL] = {(float)Stencil, 0, 0, 0};
+    }
+  }
+}
+
+void grCmdBeginQuery(GR_CMD_BUFFER /*CmdBuffer*/, GR_QUERY_POOL Pool, uint32_t Slot, uint32_t Flags) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (Enter(D, "grCmdBeginQuery", Hex(Pool) + " " + std::to_string(Slot) + " " + Hex(Flags)) != GR_SUCCESS) return;
+  if (IsObject(D, Pool, EKind::QueryPool)) D.Objects[Pool].EndedSlots.erase(Slot);
+}
+
+void grCmdEndQuery(GR_CMD_BUFFER /*CmdBuffer*/, GR_QUERY_POOL Pool, uint32_t Slot) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (Enter(D, "grCmdEndQuery", Hex(Pool) + " " + std::to_string(Slot)) != GR_SUCCESS) return;
+  if (IsObject(D, Pool, EKind::QueryPool)) D.Objects[Pool].EndedSlots.insert(Slot);
+}
+
+GR_RESULT grGetQueryPoolResults(GR_QUERY_POOL Pool, uint32_t StartQuery, uint32_t QueryCount, size_t* DataSize,
+                                void* Data) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result =
+      Enter(D, "grGetQueryPoolResults", Hex(Pool) + " " + std::to_string(StartQuery) + "+" + std::to_string(QueryCount));
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Pool, EKind::QueryPool)) return GR_ERROR_INVALID_HANDLE;
+  if (!DataSize || !Data || *DataSize < (size_t)QueryCount * sizeof(uint64_t)) return GR_ERROR_INVALID_VALUE;
+  const FObject& Found = D.Objects[Pool];
+  for (uint32_t Index = 0; Index < QueryCount; ++Index) {
+    if (!Found.EndedSlots.count(StartQuery + Index)) return GR_NOT_READY;
+    static_cast<uint64_t*>(Data)[Index] = D.QuerySamples;
+  }
+  *DataSize = (size_t)QueryCount * sizeof(uint64_t);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grGetEventStatus(GR_EVENT Event) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetEventStatus");
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Event, EKind::Event)) return GR_ERROR_INVALID_HANDLE;
+  return D.Objects[Event].bEventSet ? (GR_RESULT)GR_EVENT_SET : (GR_RESULT)GR_EVENT_RESET;
+}
+
+GR_RESULT grResetEvent(GR_EVENT Event) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grResetEvent");
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Event, EKind::Event)) return GR_ERROR_INVALID_HANDLE;
+  D.Objects[Event].bEventSet = false;
+  return GR_SUCCESS;
+}
+
+// The headless GPU is done with each command as it is recorded.
+void grCmdSetEvent(GR_CMD_BUFFER /*CmdBuffer*/, GR_EVENT Event) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (Enter(D, "grCmdSetEvent", Hex(Event)) != GR_SUCCESS) return;
+  if (IsObject(D, Event, EKind::Event)) D.Objects[Event].bEventSet = true;
+}
+
+void grCmdResetEvent(GR_CMD_BUFFER /*CmdBuffer*/, GR_EVENT Event) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (Enter(D, "grCmdResetEvent", Hex(Event)) != GR_SUCCESS) return;
+  if (IsObject(D, Event, EKind::Event)) D.Objects[Event].bEventSet = false;
+}
+
+bool DescribeMantleImageInfo(GR_IMAGE Image, GR_IMAGE_CREATE_INFO* Info) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  FObject* Found = FindImage(D, Image);
+  if (!Found || !Found->bImageInfo) return false;
+  if (Info) *Info = Found->ImageInfo;
+  return true;
+}
+
+bool ReadMantleImageClear(GR_IMAGE Image, uint32_t Aspect, float Value[4]) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  FObject* Found = FindImage(D, Image);
+  if (!Found) return false;
+  auto Clear = Found->Clears.find(Aspect);
+  if (Clear == Found->Clears.end()) return false;
+  for (size_t Index = 0; Index < 4 && Value; ++Index) Value[Index] = Index < Clear->second.size() ? Clear->second[Index] : 0;
+  return true;
+}
+
+bool DescribeMantleImageView(GR_IMAGE_VIEW View, GR_IMAGE_VIEW_CREATE_INFO* Info) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  auto Found = D.Objects.find(View);
+  if (Found == D.Objects.end() || Found->second.Kind != EKind::View || !Found->second.ViewInfo.image) return false;
+  if (Info) *Info = Found->second.ViewInfo;
+  return true;
+}
+
+void SetMantleQuerySamples(uint64_t Samples) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  D.QuerySamples = Samples;
 }
 
 GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner() {
