@@ -156,6 +156,16 @@ public:
   // The sixteen sampler slots all stages share: each the holder of a sampler state's Mantle sampler
   // (which a rebuild replaces in place); null: the default sampler.
   const GR_SAMPLER* SamplerHolders[NumSamplers] = {};
+  // The blend states this thread used last, each with its colour-blend state object.
+  enum { NumBlendMemos = 4 };
+  struct FBlendMemo {
+    FBlendStateRHIRef State;
+    GR_STATE_OBJECT Object = 0;
+    uint8_t EnableBits = 0;
+    uint32_t Generation = 0;
+  };
+  FBlendMemo BlendMemos[NumBlendMemos];
+  uint32_t NextBlendMemo = 0;
   // Draw operations issued on this thread.
   uint32_t DrawCount = 0;
 

@@ -1,5 +1,6 @@
 #include "MantleStateCommit.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -25,6 +26,9 @@ struct FStateCache {
   std::shared_mutex Lock;
   std::unordered_map<uint32_t, GR_STATE_OBJECT> Objects{8};
 };
+
+// Raised whenever the caches are emptied: what a context remembers of an earlier device is stale.
+std::atomic<uint32_t> GStateGeneration{1};
 
 FStateCache& StateCache(uint32_t _Kind) {
   static FStateCache* Caches = [] {
@@ -148,6 +152,14 @@ GR_STATE_OBJECT BuildDepthStencil(const MantleRenderState& _Context) {
 }
 
 GR_STATE_OBJECT BuildColorBlend(MantleRenderState& _Context) {
+  // Blend-state objects never change: the last few a thread used keep their state object.
+  const uint32_t Generation = GStateGeneration.load(std::memory_order_relaxed);
+  for (MantleRenderState::FBlendMemo& Memo : _Context.BlendMemos) {
+    if (Memo.Generation == Generation && Memo.State.GetReference() == _Context.BlendState.GetReference()) {
+      _Context.BlendEnableBits = Memo.EnableBits;
+      return Memo.Object;
+    }
+  }
   GR_COLOR_BLEND_STATE_CREATE_INFO Info;
   memset(static_cast<void*>(&Info), 0, sizeof(Info));  // padding too: equal descriptions, equal keys
   const auto* Blend = static_cast<const MantleBlendState*>(_Context.BlendState.GetReference());
@@ -168,7 +180,13 @@ GR_STATE_OBJECT BuildColorBlend(MantleRenderState& _Context) {
   }
   // The engine's blend states carry no constant factor: the constants stay zero.
   _Context.BlendEnableBits = EnableBits;
-  return FindOrCreateStateObject(MantleState_ColorBlend, &Info, sizeof(Info));
+  const GR_STATE_OBJECT Object = FindOrCreateStateObject(MantleState_ColorBlend, &Info, sizeof(Info));
+  MantleRenderState::FBlendMemo& Memo = _Context.BlendMemos[_Context.NextBlendMemo++ % MantleRenderState::NumBlendMemos];
+  Memo.State = _Context.BlendState;
+  Memo.Object = Object;
+  Memo.EnableBits = EnableBits;
+  Memo.Generation = Generation;
+  return Object;
 }
 
 GR_STATE_OBJECT BuildMsaa() {
@@ -303,6 +321,7 @@ void ResetMantleStateObjects() {
     std::unique_lock<std::shared_mutex> Writer(Cache.Lock);
     Cache.Objects.clear();
   }
+  GStateGeneration.fetch_add(1);
 }
 
 void RaiseUnusedMemoryPriority(const GpuMemoryBlock* _Block) {

@@ -118,7 +118,7 @@ TEST_F(MantleDrawTest, EqualDrawsBindStatesAndPipelineOnceAndANewCommandBufferBi
   ASSERT_EQ(Draws.size(), 2u);
   EXPECT_NE(Draws[0].Pipeline, 0u);
   for (GR_STATE_OBJECT Object : Draws[1].States) EXPECT_NE(Object, 0u);
-  ASSERT_EQ(Draws[1].ColorTargets.size(), 1u);
+  ASSERT_EQ(Draws[1].ColorTargetCount, 1u);
   EXPECT_EQ(Draws[1].ColorTargets[0].view, 0x5001u);
   EXPECT_EQ(Draws[1].ColorTargets[0].colorTargetState, 0x130Au);
 
@@ -131,7 +131,7 @@ TEST_F(MantleDrawTest, EqualDrawsBindStatesAndPipelineOnceAndANewCommandBufferBi
   Draws = GetMantleDraws();
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_NE(Draws[0].CmdBuffer, 0u);
-  EXPECT_EQ(Draws[0].ColorTargets.size(), 1u) << "bound again in the new buffer";
+  EXPECT_EQ(Draws[0].ColorTargetCount, 1u) << "bound again in the new buffer";
 }
 
 TEST_F(MantleDrawTest, BlendWriteMaskAndDepthWritesShapeThePipelineKey) {
@@ -396,7 +396,7 @@ TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRe
   std::vector<FMantleDrawState> Draws = GetMantleDraws();
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Count, 4u);
-  EXPECT_EQ(Draws[0].ColorTargets.size(), 1u) << "a stencil clear binds colour target 0 and the depth target alone";
+  EXPECT_EQ(Draws[0].ColorTargetCount, 1u) << "a stencil clear binds colour target 0 and the depth target alone";
   EXPECT_EQ(Draws[0].DepthTarget.view, DepthSurface->Depth->ReadOnlyView) << "depth is kept";
   EXPECT_EQ(State.BoundShaderState.GetReference(), Own.GetReference());
   EXPECT_EQ(State.ColorTargets[1].GetReference(), Second);
@@ -436,7 +436,7 @@ TEST_F(MantleDrawTest, AResolveCopiesIntoTheTextureSliceAndRebindsTheTargetsWith
       << "the smaller of surface and texture";
   EXPECT_EQ(State.ColorTargets[2].GetReference(), Bound);
   MantleDrawPrimitive(State, 0, 0, 1);
-  EXPECT_EQ(GetMantleDraws().back().ColorTargets.size(), 3u);
+  EXPECT_EQ(GetMantleDraws().back().ColorTargetCount, 3u);
 
   // The face picks the destination slice; a rectangle is clipped to both images.
   struct FRow {

@@ -772,14 +772,15 @@ bool DescribeMantlePipeline(GR_PIPELINE Pipeline, FMantlePipelineDescription* De
 // grCmdDrawIndexed and grCmdDispatch, in recording order (cleared with the calls).
 struct FMantleDrawState {
   GR_CMD_BUFFER CmdBuffer = 0;
-  std::string Kind;  // "draw", "indexed" or "dispatch"
+  const char* Kind = "";  // "draw", "indexed" or "dispatch"
   uint32_t First = 0, Count = 0, FirstInstance = 0, InstanceCount = 0;
   int32_t VertexOffset = 0;
   GR_PIPELINE Pipeline = 0;  // of the draw's or dispatch's bind point
   GR_DESCRIPTOR_SET DescriptorSet = 0;
   uint32_t DescriptorOffset = 0;
   GR_STATE_OBJECT States[5] = {};  // viewport, raster, depth-stencil, colour blend, MSAA
-  std::vector<GR_COLOR_TARGET_BIND_INFO> ColorTargets;
+  uint32_t ColorTargetCount = 0;
+  GR_COLOR_TARGET_BIND_INFO ColorTargets[8];
   GR_DEPTH_STENCIL_BIND_INFO DepthTarget;
   GR_GPU_MEMORY IndexMemory = 0;
   uint64_t IndexOffset = 0;
