@@ -11,16 +11,14 @@
 class MantleRenderState;
 struct GpuMemoryBlock;
 
-// What the clear needs of the RHI: the engine's clear shaders and states, and the direct clears of
-// a colour or depth target (flags: 1 depth, 2 stencil). Unset members leave that path doing nothing.
+// What the clear's quad needs of the RHI: the engine's clear shaders and states (the quad draws
+// nothing without the shaders).
 struct MantleClearResources {
   FBoundShaderStateRHIRef ClearShaders;  // vertex stride 16
   FBlendStateRHIRef DefaultBlend;
   FRasterizerStateRHIRef DefaultRasterizer;
   FDepthStateRHIRef DepthWrite, DepthKeep;
   FStencilStateRHIRef StencilWrite, StencilKeep;
-  void (*ClearColorTarget)(FRHISurface* _Surface, const FLinearColor& _Color) = nullptr;
-  void (*ClearDepthTarget)(FRHISurface* _Surface, uint32_t _Flags, float _Depth, uint32_t _Stencil) = nullptr;
 };
 MantleClearResources& GetMantleClearResources();
 

@@ -97,9 +97,13 @@ void MantleClear(MantleRenderState& _Context, bool _bClearColor, const FLinearCo
   const bool bDirect = !_Context.bScissorEnable && Viewport[0] <= 0.f && Viewport[1] <= 0.f &&
                        (bCovers || Viewport[2] <= 1.f || Viewport[3] <= 1.f);
   if (bDirect) {
-    if (_bClearColor && Color && Resources.ClearColorTarget) Resources.ClearColorTarget(Color, _Color);
-    if ((_bClearDepth || _bClearStencil) && DepthSurface && Resources.ClearDepthTarget) {
-      Resources.ClearDepthTarget(DepthSurface, (_bClearDepth ? 1u : 0u) | (_bClearStencil ? 2u : 0u), _Depth, _Stencil);
+    if (_bClearColor && Color) {
+      const float Value[4] = {_Color.R, _Color.G, _Color.B, _Color.A};
+      ClearColorSurface(*GetMantleSurface(Color), MantleContext_Universal, Value);
+    }
+    if ((_bClearDepth || _bClearStencil) && DepthSurface) {
+      ClearDepthStencil(*GetMantleSurface(DepthSurface), MantleContext_Universal,
+                        (_bClearDepth ? 1u : 0u) | (_bClearStencil ? 2u : 0u), _Depth, _Stencil);
     }
     _Context.Dirty.bTargets = 1;
     return;
@@ -360,7 +364,7 @@ void MantleExecuteDrawRecord(MantleRenderState& _Context, const DrawRecord* _Rec
     }
   }
   auto* Query = static_cast<FOcclusionQueryRHIParamRef>(Record.OcclusionQuery);
-  if ((Flags & DrawRecord::BeginsQuery) && Query && _Context.DrawTarget) _Context.DrawTarget->BeginOcclusionQuery(Query);
+  if ((Flags & DrawRecord::BeginsQuery) && Query) BeginMantleOcclusionQuery(Query);
   if (!(Flags & DrawRecord::DrawSkipped)) {
     const uint32_t Type = (uint32_t)Bindings.PrimitiveType;
     // The record draws with its own instance count; the thread's stays for its own draws.
@@ -385,5 +389,5 @@ void MantleExecuteDrawRecord(MantleRenderState& _Context, const DrawRecord* _Rec
     }
     _Context.InstanceCount = DirectInstances;
   }
-  if ((Flags & DrawRecord::EndsQuery) && Query && _Context.DrawTarget) _Context.DrawTarget->EndOcclusionQuery(Query);
+  if ((Flags & DrawRecord::EndsQuery) && Query) EndMantleOcclusionQuery(Query);
 }

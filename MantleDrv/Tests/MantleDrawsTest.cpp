@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +67,8 @@ protected:
     auto* Surface = new MantleSurface(_Width, _Height, PF_A8R8G8B8, 0, _Resolve, TEXT(""));
     Surface->Color =
         MakeMantleRenderTarget(_Image, 0, _Image + 1, ColorFormat, (int32_t)_Width, (int32_t)_Height, 0, 0, false);
+    States.emplace_back();
+    Surface->Color->States = &States.back();
     Surfaces.push_back(Surface);
     return Surface;
   }
@@ -103,6 +106,7 @@ protected:
   MantleRenderState State{nullptr};
   std::vector<FSurfaceRHIRef> Surfaces;
   std::vector<FTextureRHIRef> Textures;
+  std::deque<ImageStateCache> States;
 };
 
 TEST_F(MantleDrawTest, EqualDrawsBindStatesAndPipelineOnceAndANewCommandBufferBindsThemAgain) {
@@ -352,20 +356,9 @@ TEST_F(MantleDrawTest, ARecordWithoutDrawAppliesItsStateOnly) {
   EXPECT_EQ(State.DrawCount, 0u);
 }
 
-struct FClearLog {
-  static std::vector<std::string>& Calls() {
-    static std::vector<std::string> Made;
-    return Made;
-  }
-  static void Color(FRHISurface*, const FLinearColor&) { Calls().push_back("colour"); }
-  static void Depth(FRHISurface*, uint32_t _Flags, float, uint32_t) { Calls().push_back("depth " + std::to_string(_Flags)); }
-};
-
 TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRestoresTheState) {
   MantleClearResources& Clear = GetMantleClearResources();
   Clear.ClearShaders = Shaders();
-  Clear.ClearColorTarget = &FClearLog::Color;
-  Clear.ClearDepthTarget = &FClearLog::Depth;
   FDepthStateInitializerRHI Keep;
   Keep.bEnableDepthWrite = FALSE;
   Clear.DepthKeep = CreateMantleDepthState(Keep);
@@ -373,7 +366,6 @@ TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRe
   Write.bEnableDepthWrite = TRUE;
   Write.DepthTest = CF_Always;
   Clear.DepthWrite = CreateMantleDepthState(Write);
-  FClearLog::Calls().clear();
 
   const FBoundShaderStateRHIRef Own = Ready();
   MantleSurface* Second = Color(64, 64, 0x5200);
@@ -381,18 +373,20 @@ TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRe
   MantleSurface* DepthSurface = Depth(64, 64);
   State.DepthTarget = DepthSurface;
   State.SetViewport(0, 0, 0.f, 1, 1, 1.f);  // 1 x 1 at the corner: direct
+  ClearMantleCalls();
   MantleClear(State, true, FLinearColor(), true, 1.f, true, 0);
-  EXPECT_EQ(FClearLog::Calls(), std::vector<std::string>({"colour", "depth 3"}));
+  EXPECT_EQ(Count("grCmdClearColorImage"), 1u);
+  EXPECT_EQ(Count("grCmdClearDepthStencil"), 1u);
+  EXPECT_TRUE(GetMantleDraws().empty());
   EXPECT_EQ(State.Dirty.bTargets, 1u);
 
   // A viewport smaller than the target: the quad, and everything as it was after it.
   ClearMantleCalls();
-  FClearLog::Calls().clear();
   State.SetViewport(0, 0, 0.f, 32, 64, 1.f);
   const D3D11_DEPTH_STENCIL_DESC DepthBefore = State.DepthDesc;
   const uint8_t MaskBefore = State.ColorWriteMask;
   MantleClear(State, true, FLinearColor(), false, 0.f, true, 0);  // colour and stencil, depth kept
-  EXPECT_TRUE(FClearLog::Calls().empty());
+  EXPECT_EQ(Count("grCmdClearColorImage") + Count("grCmdClearDepthStencil"), 0u);
   std::vector<FMantleDrawState> Draws = GetMantleDraws();
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Count, 4u);
@@ -408,7 +402,7 @@ TEST_F(MantleDrawTest, AClearCoveringTheTargetIsDirectAndAnyOtherDrawsAQuadAndRe
   State.SetScissorRect(TRUE, 0, 0, 64, 64);
   MantleClear(State, true, FLinearColor(), false, 0.f, false, 0);
   EXPECT_EQ(GetMantleDraws().size(), 2u);
-  EXPECT_TRUE(FClearLog::Calls().empty());
+  EXPECT_EQ(Count("grCmdClearColorImage") + Count("grCmdClearDepthStencil"), 0u);
 }
 
 TEST_F(MantleDrawTest, AResolveCopiesIntoTheTextureSliceAndRebindsTheTargetsWithoutTheSurface) {
