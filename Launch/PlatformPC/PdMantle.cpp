@@ -6,6 +6,7 @@
 
 #include "MantleDrv.h"
 #include "MantlePipelineCache.h"
+#include "MantleStateCommit.h"
 #include "PdApp.h"
 #include "PdLog.h"
 #include "PdSwapChain.h"
@@ -83,6 +84,7 @@ void DestroyStarted() {
   // The manager frees at once what it still holds, the memory just given back among it.
   DestroyGpuMemoryManager();
   ResetPipelineBlocks();
+  ResetMantleStateObjects();
   if (GDevice->Device) grDestroyDevice(GDevice->Device);
   SetMantleDevice(nullptr);
   SetMantlePort(nullptr);

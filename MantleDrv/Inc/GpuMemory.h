@@ -128,6 +128,9 @@ public:
   void DeferDeleteRecord(MantleDeferredRecord* _Record);
   // The block record's destruction: unlinks it from its pool, or defers freeing dedicated memory.
   void ReleaseBlock(GpuMemoryBlock& _Block);
+  // A block about to be used whose pool was left unused gets its class priority back (high for
+  // targets, else normal); marked blocks and dedicated ones are left alone.
+  void RaiseUnusedPriority(const GpuMemoryBlock& _Block);
   void FlushAllLinearPools();
   void FlushThreadLinearPools(uint32_t _ThreadSlot);
   // Advances the frame slot and releases what waited for it.

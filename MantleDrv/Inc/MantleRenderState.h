@@ -140,6 +140,35 @@ public:
   MantlePendingUserDraw PendingDraw;
   uint8_t bBoundShaderStateChanged = 0;
 
+  // ---- what the draw-time commit binds and remembers ----
+  enum { NumStreams = 16, NumSamplers = 16, NumColorFormats = 8 };
+  MantleCommandBuffer* CommittedBuffer = nullptr;
+  GR_STATE_OBJECT BoundStates[5] = {};  // viewport, raster, depth-stencil, colour blend, MSAA
+  GR_PIPELINE BoundPipeline = 0;
+  uint32_t ColorFormats[NumColorFormats] = {};
+  uint32_t DepthFormat = 0;
+  GpuMemoryBlock* IndexMemory = nullptr;
+  uint32_t IndexType = 0x2100;  // GR_INDEX_16
+  uint64_t IndexOffset = 0;
+  GpuMemoryBlock* StreamBlocks[NumStreams] = {};
+  GR_MEMORY_VIEW_ATTACH_INFO StreamViews[NumStreams];
+  uint32_t InstanceCount = 1;
+  // The sixteen sampler slots all stages share: each the holder of a sampler state's Mantle sampler
+  // (which a rebuild replaces in place); null: the default sampler.
+  const GR_SAMPLER* SamplerHolders[NumSamplers] = {};
+  // The blend states this thread used last, each with its colour-blend state object.
+  enum { NumBlendMemos = 4 };
+  struct FBlendMemo {
+    FBlendStateRHIRef State;
+    GR_STATE_OBJECT Object = 0;
+    uint8_t EnableBits = 0;
+    uint32_t Generation = 0;
+  };
+  FBlendMemo BlendMemos[NumBlendMemos];
+  uint32_t NextBlendMemo = 0;
+  // Draw operations issued on this thread.
+  uint32_t DrawCount = 0;
+
 private:
   void* Scratch(uint64_t _Bytes);
 };

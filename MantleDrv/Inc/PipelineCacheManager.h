@@ -103,8 +103,9 @@ bool ReadPipelineUsageLog(PipelineCacheManager& _Manager, const std::string& _Pa
 // ---- graphics pipelines ----
 
 // The set's variant for the key, created on the manager's device (and written to the cache file)
-// when missing; null when the driver refuses the pipeline (nothing is kept, a later request tries
-// again).
+// when missing. A pipeline the driver refuses leaves a variant without pipeline (Pipeline 0),
+// kept so that it is not asked for again and never written to the file; null only while the set
+// lacks its vertex shader or translation.
 PipelineVariant* FindOrCreatePipeline(PipelineCacheManager& _Manager, PipelineSet& _Set, const PipelineKey& _Key);
 // Translates the set's shaders and builds its descriptor-slot table.
 void PreparePipelineSet(PipelineCacheManager& _Manager, PipelineSet& _Set);

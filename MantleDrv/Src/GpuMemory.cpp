@@ -339,6 +339,16 @@ void GpuMemoryManager::ApplyPoolPriority(GpuMemoryPool& _Pool, uint32_t _Priorit
   _Pool.PriorityCountdown = 0;
 }
 
+void GpuMemoryManager::RaiseUnusedPriority(const GpuMemoryBlock& _Block) {
+  GpuMemoryPool* Pool = _Block.Pool;
+  if (_Block.bMarked || !Pool) return;
+  if (Pool->AppliedPriority != GR_MEMORY_PRIORITY_UNUSED && Pool->RequestedPriority != GR_MEMORY_PRIORITY_UNUSED) return;
+  FScopeLock Guard(&Lock);
+  if (Pool->AppliedPriority == GR_MEMORY_PRIORITY_UNUSED || Pool->RequestedPriority == GR_MEMORY_PRIORITY_UNUSED) {
+    SetPoolPriority(*Pool, ClassPriority(Pool->Class));
+  }
+}
+
 void GpuMemoryManager::SetPoolPriority(GpuMemoryPool& _Pool, uint32_t _Priority) {
   if (_Pool.RequestedPriority == _Priority) return;
   _Pool.RequestedPriority = _Priority;

@@ -260,7 +260,9 @@ void WritePipelineSetEntry(const PipelineSet& _Set) {
     Entry.U32(Slot.Slot);
   }
   Append(File, Entry);
-  for (const PipelineVariant& Variant : _Set.Variants) WritePipelineVariantEntry(_Set, Variant);
+  for (const PipelineVariant& Variant : _Set.Variants) {
+    if (Variant.Pipeline) WritePipelineVariantEntry(_Set, Variant);  // a refused one has nothing to store
+  }
 }
 
 void WritePipelineVariantEntry(const PipelineSet& _Set, const PipelineVariant& _Variant) {

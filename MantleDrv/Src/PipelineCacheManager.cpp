@@ -417,12 +417,22 @@ PipelineVariant* FindOrCreatePipeline(PipelineCacheManager& _Manager, PipelineSe
   Info.dbState.format = _Key.DepthFormat;
 
   GR_PIPELINE Pipeline = 0;
-  // A pipeline the driver refuses is not kept: the next request tries again.
-  if (grCreateGraphicsPipeline(_Manager.Device, &Info, &Pipeline) != GR_SUCCESS || !Pipeline) return nullptr;
-  PipelineVariant* Variant = AddPipelineVariant(_Set, Pipeline, _Key);
-  if (!Variant) return nullptr;
+  PipelineVariant* Variant = nullptr;
+  if (grCreateGraphicsPipeline(_Manager.Device, &Info, &Pipeline) == GR_SUCCESS && Pipeline) {
+    Variant = AddPipelineVariant(_Set, Pipeline, _Key);
+  }
+  if (!Variant) {
+    // Kept without a pipeline, so that every draw of that key does not ask the driver again; the
+    // draws skip it and the cache file never holds it.
+    PipelineVariant Refused;
+    static_cast<PipelineKey&>(Refused) = _Key;
+    _Set.Variants.push_back(Refused);
+    return &_Set.Variants.back();
+  }
+  uint32_t Stored = 0;
+  for (const PipelineVariant& Other : _Set.Variants) Stored += Other.Pipeline != 0;
   FScopeLock FileLock(&GetPipelineCacheFileLock());
-  if (_Set.Variants.size() == 1) {
+  if (Stored == 1) {
     WritePipelineSetEntry(_Set);
   } else {
     WritePipelineVariantEntry(_Set, *Variant);

@@ -673,6 +673,41 @@ GR_RESULT grWsiWinTakeFullscreenOwnership(GR_WSI_WIN_DISPLAY Display, GR_IMAGE I
 GR_RESULT grWsiWinReleaseFullscreenOwnership(GR_WSI_WIN_DISPLAY Display);
 GR_RESULT grWsiWinQueuePresent(GR_QUEUE Queue, const GR_WSI_WIN_PRESENT_INFO* Info);
 
+// ---- draws, compute and image copies ----
+
+enum : uint32_t {
+  GR_INDEX_16 = 0x2100,
+  GR_INDEX_32 = 0x2101,
+};
+
+struct GR_COLOR_TARGET_BIND_INFO {
+  GR_COLOR_TARGET_VIEW view = 0;
+  uint32_t colorTargetState = 0;
+};
+
+struct GR_DEPTH_STENCIL_BIND_INFO {
+  GR_DEPTH_STENCIL_VIEW view = 0;
+  uint32_t depthState = 0;
+  uint32_t stencilState = 0;
+};
+
+struct GR_COMPUTE_PIPELINE_CREATE_INFO {
+  GR_PIPELINE_SHADER cs;
+  uint32_t flags = 0;
+};
+
+// Recorded "<bind point> <pipeline>".
+void grCmdBindPipeline(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_PIPELINE Pipeline);
+// Recorded "<memory>+<offset> <type>".
+void grCmdBindIndexData(GR_CMD_BUFFER CmdBuffer, GR_GPU_MEMORY Memory, uint64_t Offset, uint32_t IndexType);
+// Recorded "<colour views, comma-separated> depth=<view>" (0 for none).
+void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, uint32_t ColorTargetCount, const GR_COLOR_TARGET_BIND_INFO* ColorTargets,
+                      const GR_DEPTH_STENCIL_BIND_INFO* DepthTarget);
+void grCmdDrawIndexed(GR_CMD_BUFFER CmdBuffer, uint32_t FirstIndex, uint32_t IndexCount, int32_t VertexOffset,
+                      uint32_t FirstInstance, uint32_t InstanceCount);
+void grCmdDispatch(GR_CMD_BUFFER CmdBuffer, uint32_t X, uint32_t Y, uint32_t Z);
+GR_RESULT grCreateComputePipeline(GR_DEVICE Device, const GR_COMPUTE_PIPELINE_CREATE_INFO* Info, GR_PIPELINE* Pipeline);
+
 // ---- the machine, for tests ----
 
 // The heaps of a discrete GPU: local memory, the CPU-visible window on it, and coherent system memory.
@@ -736,6 +771,26 @@ struct FMantlePipelineDescription {
   std::vector<GR_DESCRIPTOR_SLOT_INFO> Slots[5][2];
 };
 bool DescribeMantlePipeline(GR_PIPELINE Pipeline, FMantlePipelineDescription* Description);
+
+// What a command buffer had bound when it drew or dispatched: one entry per grCmdDraw,
+// grCmdDrawIndexed and grCmdDispatch, in recording order (cleared with the calls).
+struct FMantleDrawState {
+  GR_CMD_BUFFER CmdBuffer = 0;
+  const char* Kind = "";  // "draw", "indexed" or "dispatch"
+  uint32_t First = 0, Count = 0, FirstInstance = 0, InstanceCount = 0;
+  int32_t VertexOffset = 0;
+  GR_PIPELINE Pipeline = 0;  // of the draw's or dispatch's bind point
+  GR_DESCRIPTOR_SET DescriptorSet = 0;
+  uint32_t DescriptorOffset = 0;
+  GR_STATE_OBJECT States[5] = {};  // viewport, raster, depth-stencil, colour blend, MSAA
+  uint32_t ColorTargetCount = 0;
+  GR_COLOR_TARGET_BIND_INFO ColorTargets[8];
+  GR_DEPTH_STENCIL_BIND_INFO DepthTarget;
+  GR_GPU_MEMORY IndexMemory = 0;
+  uint64_t IndexOffset = 0;
+  uint32_t IndexType = 0;
+};
+std::vector<FMantleDrawState> GetMantleDraws();
 
 // The display whose full-screen ownership is held, or 0.
 GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner();

@@ -39,7 +39,15 @@ struct FDriver {
   std::mutex Mutex;
   bool bInstalled = false;
   FMantleMachine Machine;
-  std::vector<FMantleCall> Calls;
+  // Hot commands keep their arguments and are put into words only when the record is read.
+  typedef std::string (*FDetailFormat)(const uint64_t* _Args);
+  struct FCallRecord {
+    const char* Name;
+    std::string Detail;
+    FDetailFormat Format = nullptr;
+    uint64_t Args[6] = {};
+  };
+  std::vector<FCallRecord> Calls;
   std::map<GR_OBJECT, FObject> Objects;
   std::vector<uint64_t> HeapUse;  // bytes allocated per heap of GPU 0's table
   GR_OBJECT NextHandle = 0x1000;
@@ -52,6 +60,25 @@ struct FDriver {
     bool bUpdating = false;
   };
   std::map<GR_DESCRIPTOR_SET, FDescriptorSet> DescriptorSets;
+  // What each command buffer has bound (graphics and compute), and the draws that used it.
+  struct FBound {
+    FMantleDrawState Graphics;
+    GR_PIPELINE ComputePipeline = 0;
+    GR_DESCRIPTOR_SET ComputeSet = 0;
+    uint32_t ComputeOffset = 0;
+  };
+  std::map<GR_CMD_BUFFER, FBound> Bound;
+  // The buffer recorded into last (the map's nodes stay where they are while they live).
+  GR_CMD_BUFFER LastBuffer = 0;
+  FBound* LastBound = nullptr;
+  FBound& BoundOf(GR_CMD_BUFFER _Buffer) {
+    if (!LastBound || LastBuffer != _Buffer) {
+      LastBound = &Bound[_Buffer];
+      LastBuffer = _Buffer;
+    }
+    return *LastBound;
+  }
+  std::vector<FMantleDrawState> Draws;
   uint64_t QuerySamples = 0;
 };
 
@@ -74,9 +101,25 @@ std::string Hex(uint64_t _Value) {
 GR_RESULT Enter(FDriver& _D, const char* _Name, const std::string& _Detail = std::string(), bool _bDma = false) {
   if (!_D.bInstalled) return GR_ERROR_UNAVAILABLE;
   _D.Calls.push_back({_Name, _Detail});
+  if (_D.Machine.FailingCalls.empty()) return GR_SUCCESS;
   if (_D.Machine.FailingCalls.count(_Name)) return GR_ERROR_UNKNOWN;
   if (_bDma && _D.Machine.FailingCalls.count(std::string(_Name) + ":dma")) return GR_ERROR_UNKNOWN;
   return GR_SUCCESS;
+}
+
+// A command recorded with its arguments; its detail is written when the record is read.
+void EnterCommand(FDriver& _D, const char* _Name, FDriver::FDetailFormat _Format, uint64_t _A0 = 0, uint64_t _A1 = 0,
+                  uint64_t _A2 = 0, uint64_t _A3 = 0, uint64_t _A4 = 0) {
+  if (!_D.bInstalled) return;
+  _D.Calls.emplace_back();
+  FDriver::FCallRecord& Record = _D.Calls.back();
+  Record.Name = _Name;
+  Record.Format = _Format;
+  Record.Args[0] = _A0;
+  Record.Args[1] = _A1;
+  Record.Args[2] = _A2;
+  Record.Args[3] = _A3;
+  Record.Args[4] = _A4;
 }
 
 const FMantleGpu* FindGpu(FDriver& _D, GR_PHYSICAL_GPU _Gpu) {
@@ -477,6 +520,8 @@ GR_RESULT grBeginCommandBuffer(GR_CMD_BUFFER CmdBuffer, uint32_t Flags) {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
   GR_RESULT Result = Enter(D, "grBeginCommandBuffer", Hex(Flags));
+  D.Bound.erase(CmdBuffer);  // a new recording binds everything again
+  D.LastBound = nullptr;
   if (Result != GR_SUCCESS) return Result;
   return IsObject(D, CmdBuffer, EKind::CmdBuffer) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
 }
@@ -820,18 +865,42 @@ int32_t DescribeMantleDescriptorSlot(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OB
 }
 
 void grCmdBindPipeline(GR_CMD_BUFFER /*CmdBuffer*/, GR_PIPELINE Pipeline) { Command("grCmdBindPipeline", Hex(Pipeline)); }
+void grCmdBindPipeline(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_PIPELINE Pipeline) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  EnterCommand(D, "grCmdBindPipeline", [](const uint64_t* _A) { return Hex(_A[0]) + " " + Hex(_A[1]); }, BindPoint,
+               Pipeline);
+  FDriver::FBound& Bound = D.BoundOf(CmdBuffer);
+  (BindPoint == GR_PIPELINE_BIND_POINT_COMPUTE ? Bound.ComputePipeline : Bound.Graphics.Pipeline) = Pipeline;
+}
 void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, GR_STATE_OBJECT State) {
   Command("grCmdBindStateObject", Hex(State));
 }
-void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t BindPoint, GR_STATE_OBJECT State) {
-  Command("grCmdBindStateObject", Hex(BindPoint) + " " + Hex(State));
+void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, GR_STATE_OBJECT State) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  EnterCommand(D, "grCmdBindStateObject", [](const uint64_t* _A) { return Hex(_A[0]) + " " + Hex(_A[1]); }, BindPoint,
+               State);
+  if (BindPoint >= 0x1F00 && BindPoint <= 0x1F04) D.BoundOf(CmdBuffer).Graphics.States[BindPoint - 0x1F00] = State;
 }
 void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, GR_DESCRIPTOR_SET Set) {
   Command("grCmdBindDescriptorSet", Hex(Set));
 }
-void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t BindPoint, uint32_t /*Index*/, GR_DESCRIPTOR_SET Set,
+void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, uint32_t BindPoint, uint32_t /*Index*/, GR_DESCRIPTOR_SET Set,
                             uint32_t SlotOffset) {
-  Command("grCmdBindDescriptorSet", Hex(BindPoint) + " " + Hex(Set) + " " + std::to_string(SlotOffset));
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  EnterCommand(D, "grCmdBindDescriptorSet",
+               [](const uint64_t* _A) { return Hex(_A[0]) + " " + Hex(_A[1]) + " " + std::to_string(_A[2]); },
+               BindPoint, Set, SlotOffset);
+  FDriver::FBound& Bound = D.BoundOf(CmdBuffer);
+  if (BindPoint == GR_PIPELINE_BIND_POINT_COMPUTE) {
+    Bound.ComputeSet = Set;
+    Bound.ComputeOffset = SlotOffset;
+  } else {
+    Bound.Graphics.DescriptorSet = Set;
+    Bound.Graphics.DescriptorOffset = SlotOffset;
+  }
 }
 void grCmdPrepareImages(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount, const GR_IMAGE_STATE_TRANSITION* Transitions) {
   std::string Detail;
@@ -843,10 +912,102 @@ void grCmdPrepareImages(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t TransitionCount, c
   Command("grCmdPrepareImages", Detail);
 }
 void grCmdBindTargets(GR_CMD_BUFFER /*CmdBuffer*/, GR_COLOR_TARGET_VIEW Target) { Command("grCmdBindTargets", Hex(Target)); }
-void grCmdDraw(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
+namespace {
+void RecordDraw(FDriver& _D, GR_CMD_BUFFER _CmdBuffer, const char* _Kind, uint32_t _First, uint32_t _Count,
+                int32_t _VertexOffset, uint32_t _FirstInstance, uint32_t _InstanceCount) {
+  _D.Draws.push_back(_D.BoundOf(_CmdBuffer).Graphics);
+  FMantleDrawState& Draw = _D.Draws.back();
+  Draw.CmdBuffer = _CmdBuffer;
+  Draw.Kind = _Kind;
+  Draw.First = _First;
+  Draw.Count = _Count;
+  Draw.VertexOffset = _VertexOffset;
+  Draw.FirstInstance = _FirstInstance;
+  Draw.InstanceCount = _InstanceCount;
+}
+}  // namespace
+
+void grCmdDraw(GR_CMD_BUFFER CmdBuffer, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
                uint32_t InstanceCount) {
-  Command("grCmdDraw", std::to_string(FirstVertex) + "+" + std::to_string(VertexCount) + " " +
-                           std::to_string(FirstInstance) + "+" + std::to_string(InstanceCount));
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  EnterCommand(D, "grCmdDraw",
+               [](const uint64_t* _A) {
+                 return std::to_string(_A[0]) + "+" + std::to_string(_A[1]) + " " + std::to_string(_A[2]) + "+" +
+                        std::to_string(_A[3]);
+               },
+               FirstVertex, VertexCount, FirstInstance, InstanceCount);
+  RecordDraw(D, CmdBuffer, "draw", FirstVertex, VertexCount, 0, FirstInstance, InstanceCount);
+}
+
+void grCmdDrawIndexed(GR_CMD_BUFFER CmdBuffer, uint32_t FirstIndex, uint32_t IndexCount, int32_t VertexOffset,
+                      uint32_t FirstInstance, uint32_t InstanceCount) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  EnterCommand(D, "grCmdDrawIndexed",
+               [](const uint64_t* _A) {
+                 return std::to_string(_A[0]) + "+" + std::to_string(_A[1]) + " " + std::to_string((int32_t)_A[2]) +
+                        " " + std::to_string(_A[3]) + "+" + std::to_string(_A[4]);
+               },
+               FirstIndex, IndexCount, (uint64_t)(uint32_t)VertexOffset, FirstInstance, InstanceCount);
+  RecordDraw(D, CmdBuffer, "indexed", FirstIndex, IndexCount, VertexOffset, FirstInstance, InstanceCount);
+}
+
+void grCmdBindIndexData(GR_CMD_BUFFER CmdBuffer, GR_GPU_MEMORY Memory, uint64_t Offset, uint32_t IndexType) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  EnterCommand(D, "grCmdBindIndexData",
+               [](const uint64_t* _A) { return Hex(_A[0]) + "+" + std::to_string(_A[1]) + " " + Hex(_A[2]); }, Memory,
+               Offset, IndexType);
+  FMantleDrawState& Bound = D.BoundOf(CmdBuffer).Graphics;
+  Bound.IndexMemory = Memory;
+  Bound.IndexOffset = Offset;
+  Bound.IndexType = IndexType;
+}
+
+void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, uint32_t ColorTargetCount, const GR_COLOR_TARGET_BIND_INFO* ColorTargets,
+                      const GR_DEPTH_STENCIL_BIND_INFO* DepthTarget) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  std::string Detail;
+  FMantleDrawState& Bound = D.BoundOf(CmdBuffer).Graphics;
+  Bound.ColorTargetCount = 0;
+  for (uint32_t Index = 0; ColorTargets && Index < ColorTargetCount && Index < 8; ++Index) {
+    Detail += (Index ? "," : "") + Hex(ColorTargets[Index].view);
+    Bound.ColorTargets[Bound.ColorTargetCount++] = ColorTargets[Index];
+  }
+  Bound.DepthTarget = DepthTarget ? *DepthTarget : GR_DEPTH_STENCIL_BIND_INFO{};
+  Enter(D, "grCmdBindTargets", Detail + " depth=" + Hex(Bound.DepthTarget.view));
+}
+
+void grCmdDispatch(GR_CMD_BUFFER CmdBuffer, uint32_t X, uint32_t Y, uint32_t Z) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, "grCmdDispatch", std::to_string(X) + "x" + std::to_string(Y) + "x" + std::to_string(Z));
+  const FDriver::FBound& Bound = D.BoundOf(CmdBuffer);
+  FMantleDrawState Draw;
+  Draw.CmdBuffer = CmdBuffer;
+  Draw.Kind = "dispatch";
+  Draw.First = X;
+  Draw.Count = Y;
+  Draw.InstanceCount = Z;
+  Draw.Pipeline = Bound.ComputePipeline;
+  Draw.DescriptorSet = Bound.ComputeSet;
+  Draw.DescriptorOffset = Bound.ComputeOffset;
+  D.Draws.push_back(std::move(Draw));
+}
+
+GR_RESULT grCreateComputePipeline(GR_DEVICE Device, const GR_COMPUTE_PIPELINE_CREATE_INFO* Info, GR_PIPELINE* Pipeline) {
+  std::string Detail;
+  if (Info) Detail = "slots=" + std::to_string(Info->cs.descriptorSetMapping[0].descriptorCount) +
+                     " flags=" + std::to_string(Info->flags);
+  return Create("grCreateComputePipeline", Device, EKind::Pipeline, Pipeline, Detail);
+}
+
+std::vector<FMantleDrawState> GetMantleDraws() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return D.Draws;
 }
 
 GR_RESULT grWsiWinSetMaxQueuedFrames(GR_DEVICE Device, uint32_t MaxFrames) {
@@ -1019,7 +1180,12 @@ bool IsMantleDriverInstalled() {
 std::vector<FMantleCall> GetMantleCalls() {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
-  return D.Calls;
+  std::vector<FMantleCall> Calls;
+  Calls.reserve(D.Calls.size());
+  for (const FDriver::FCallRecord& Record : D.Calls) {
+    Calls.push_back({Record.Name, Record.Format ? Record.Format(Record.Args) : Record.Detail});
+  }
+  return Calls;
 }
 
 std::vector<std::string> GetMantleCallNames(const std::string& Prefix) {
@@ -1034,6 +1200,7 @@ void ClearMantleCalls() {
   FDriver& D = Driver();
   std::lock_guard<std::mutex> Lock(D.Mutex);
   D.Calls.clear();
+  D.Draws.clear();
 }
 
 uint32_t GetMantleLiveObjectCount() {

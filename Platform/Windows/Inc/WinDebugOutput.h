@@ -7,6 +7,8 @@
 #include <vector>
 
 void OutputDebugString(const char* Text);
+// The narrow-text form of the same call.
+inline void OutputDebugStringA(const char* Text) { OutputDebugString(Text); }
 
 // Collects what is written while it lives (the newest capture takes the text; an older one gets
 // it again once the newer one is gone).

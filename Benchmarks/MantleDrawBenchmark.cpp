@@ -1,0 +1,249 @@
+// 10,000 indexed draws per frame on the Mantle back end over the headless driver (each draw commits
+// its state, binds its pipeline and descriptor slots when they changed, and records one
+// grCmdDrawIndexed), beside the same loop through the Direct3D 11 back end on a headless device:
+// at most 2x with unchanged state, at most 3x when the blend state changes every draw (two blend
+// states alternating, so every change is a state-object cache hit). Wall time per frame of draws.
+#include "D3D11.h"
+#include "D3D11Drv.h"
+#include "D3D11Resources.h"
+#include "DxbcAssembler.h"
+#include "GpuMemory.h"
+#include "Mantle.h"
+#include "MantleCommands.h"
+#include "MantleDraws.h"
+#include "MantleDrv.h"
+#include "MantleRenderState.h"
+#include "MantleResources.h"
+#include "MantleShaders.h"
+#include "MantleStateCommit.h"
+#include "MantleStates.h"
+#include "MantleVertexDeclaration.h"
+#include "PipelineCacheManager.h"
+#include "RHI.h"
+#include "ShaderTranslation/DxbcProgram.h"
+#include "TestPortServices.h"
+#include "WinDxgi.h"
+#include "WinError.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int NumDraws = 10000;
+
+TArray<BYTE> ToArray(const std::vector<uint8_t>& _Bytes) {
+  TArray<BYTE> Code;
+  for (uint8_t Byte : _Bytes) Code.AddItem(Byte);
+  return Code;
+}
+
+// A vertex shader passing its POSITION through, and a pixel shader that returns.
+TArray<BYTE> VertexCode() {
+  FDxbcSignatureElement Position;
+  Position.SemanticName = "POSITION";
+  Position.SemanticIndex = 0;
+  Position.Register = 0;
+  const std::vector<FDxbcInstruction> Program = {
+      MakeDxbcInstruction(DxbcOp::DclInput, {DxbcRegister(DxbcOperandType::Input, {0})}),
+      MakeDxbcInstruction(DxbcOp::DclOutputSiv, {DxbcRegister(DxbcOperandType::Output, {0})}, 0, {1}),
+      MakeDxbcInstruction(DxbcOp::Mov, {DxbcRegister(DxbcOperandType::Output, {0}),
+                                        DxbcRegister(DxbcOperandType::Input, {0}).Swizzle("xyzw")}),
+      MakeDxbcInstruction(DxbcOp::Ret)};
+  return ToArray(BuildDxbcContainer({{"ISGN", BuildDxbcSignature({Position})},
+                                     {"SHEX", DxbcTokenBytes(AssembleDxbcProgram(DxbcVertex, 5, 0, Program))}}));
+}
+TArray<BYTE> PixelCode() {
+  return ToArray(BuildDxbcContainer(
+      {{"SHEX", DxbcTokenBytes(AssembleDxbcProgram(DxbcPixel, 5, 0, {MakeDxbcInstruction(DxbcOp::Ret)}))}}));
+}
+
+FVertexDeclarationElementList Declaration() {
+  FVertexDeclarationElementList List;
+  List.AddItem(FVertexElement(0, 0, VET_Float3, VEU_Position, 0));
+  return List;
+}
+
+FBlendStateInitializerRHI Blend(bool _bAdditive) {
+  FBlendStateInitializerRHI Init;
+  if (_bAdditive) {
+    Init.ColorBlendOperation = BO_Add;
+    Init.ColorSourceBlendFactor = BF_One;
+    Init.ColorDestBlendFactor = BF_One;
+  }
+  return Init;
+}
+
+// ---- Direct3D 11 ----
+
+class FBenchmarkPort final : public FTestPortServices {
+public:
+  FBenchmarkPort() {
+    ResolutionX = 1280;
+    ResolutionY = 720;
+    bRenderContext = TRUE;
+    RegisterD3D11Runtime();
+    IDXGIFactory* Factory = nullptr;
+    IDXGIAdapter* Adapter = nullptr;
+    if (CreateDXGIFactory(&Factory) == S_OK && Factory->EnumAdapters(0, &Adapter) == S_OK) {
+      const D3D_FEATURE_LEVEL Level = D3D_FEATURE_LEVEL_11_0;
+      D3D11CreateDevice(Adapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, &Level, 1, D3D11_SDK_VERSION, &Device, nullptr,
+                        &DeviceContext);
+    }
+    if (Adapter) Adapter->Release();
+    if (Factory) Factory->Release();
+  }
+};
+
+struct FD3D11Setup {
+  FD3D11Setup() {
+    static FBenchmarkPort Port;
+    RHI.reset(CreateD3D11Rhi());
+    Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+    Context = RHI->GetThreadRenderContext(0);
+    if (!Context) Context = RHI->GetDefaultContext();
+    RHI->BeginDrawingViewport(Viewport);
+    const FVertexShaderRHIRef Vertex = RHI->CreateVertexShader(VertexCode());
+    const FPixelShaderRHIRef Pixel = RHI->CreatePixelShader(PixelCode());
+    const DWORD Strides[MaxVertexElementCount] = {12};
+    Shaders = RHI->CreateBoundShaderState(RHI->CreateVertexDeclaration(Declaration()), Strides, Vertex, Pixel,
+                                          nullptr, nullptr);
+    const WORD IndexData[6] = {0, 1, 2, 2, 1, 3};
+    Indices = RHI->CreateIndexBuffer(2, sizeof(IndexData), IndexData, 0);
+    const float VertexData[12] = {};
+    Vertices = RHI->CreateVertexBuffer(sizeof(VertexData), VertexData, 0);
+    Blends[0] = RHI->CreateBlendState(Blend(false));
+    Blends[1] = RHI->CreateBlendState(Blend(true));
+  }
+  void EndFrame() {
+    RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
+    RHI->BeginDrawingViewport(Viewport);
+  }
+  std::unique_ptr<FDynamicRHI> RHI;
+  FViewportRHIRef Viewport;
+  FRHICommandContext* Context = nullptr;
+  FBoundShaderStateRHIRef Shaders;
+  FIndexBufferRHIRef Indices;
+  FVertexBufferRHIRef Vertices;
+  FBlendStateRHIRef Blends[2];
+};
+
+// ---- Mantle ----
+
+// A started Mantle device on the layer's machine, the rendering thread's context and its state,
+// drawing into one colour target.
+struct FMantleSetup {
+  FMantleSetup() {
+    InstallMantleDriver(FMantleMachine());
+    GR_APPLICATION_INFO App;
+    App.apiVersion = GR_API_VERSION;
+    grInitAndEnumerateGpus(&App, nullptr, &Device.GpuCount, Device.Gpus);
+    GR_DEVICE_QUEUE_CREATE_INFO Queue;
+    Queue.queueType = GR_QUEUE_UNIVERSAL;
+    Queue.queueCount = 1;
+    GR_DEVICE_CREATE_INFO Info;
+    Info.queueRecordCount = 1;
+    Info.pRequestedQueues = &Queue;
+    grCreateDevice(Device.Gpus[0], &Info, &Device.Device);
+    grGetDeviceQueue(Device.Device, GR_QUEUE_UNIVERSAL, 0, &Device.UniversalQueue);
+    SetMantleDevice(&Device);
+    GetGpuMemoryManager().LoadHeapTable();
+    SetMantleContext(MantleMainContextIndex, CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL));
+    GetPipelineCacheManager().Device = Device.Device;
+
+    Shaders = CreateMantleBoundShaderState(&Ring, CreateMantleVertexDeclaration(Declaration()), nullptr,
+                                           CreateMantleVertexShader(VertexCode()), CreateMantlePixelShader(PixelCode()),
+                                           nullptr, nullptr);
+    auto* Index = new MantleIndexBuffer(2, 12, 0);
+    GetGpuMemoryManager().AllocateMemory(12, Index->Buffer.Block, GpuPool_Shared, GpuClass_IndexBuffer, 0, 16, false,
+                                         nullptr, GR_MEMORY_PRIORITY_NORMAL, 0, 0);
+    Indices = Index;
+    auto* Surface = new MantleSurface(1280, 720, PF_A8R8G8B8, 0, nullptr, TEXT(""));
+    Surface->Color = new MantleRenderTarget(1280, 720, 0x08 | 1u << 16, 0);
+    Target = Surface;
+    Blends[0] = CreateMantleBlendState(Blend(false));
+    Blends[1] = CreateMantleBlendState(Blend(true));
+    State = std::make_unique<MantleRenderState>(nullptr);
+    State->SetColorWriteMask(0xF);
+    State->SetRenderTarget(Target, nullptr);
+    State->SetViewport(0, 0, 0.f, 1280, 720, 1.f);
+    State->SetBoundShaderState(Shaders, -1, -1);
+  }
+  ~FMantleSetup() {
+    State.reset();
+    Shaders.SafeRelease();
+    Indices.SafeRelease();
+    Target.SafeRelease();
+    Ring.Empty();
+    DestroyMantleContexts();
+    DestroyGpuMemoryManager();
+    ResetPipelineBlocks();
+    ResetMantleStateObjects();
+    SetMantleDevice(nullptr);
+    UninstallMantleDriver();
+  }
+  // What the frame end does for one context: the open window ends, the buffers are submitted, the
+  // frame slot advances, and the driver's record of the frame is dropped.
+  void EndFrame() {
+    MantleCommandContext& Context = *GetMantleContext(MantleMainContextIndex);
+    EndOpenDescriptorWindow(Context);
+    SubmitContext(Context, Device.UniversalQueue, true);
+    GetGpuMemoryManager().EndMemoryFrame();
+    ResetContext(Context);
+    ClearMantleCalls();
+  }
+  MantleDevice Device;
+  BoundShaderStateRing Ring;
+  FBoundShaderStateRHIRef Shaders;
+  FIndexBufferRHIRef Indices;
+  FSurfaceRHIRef Target;
+  FBlendStateRHIRef Blends[2];
+  std::unique_ptr<MantleRenderState> State;
+};
+
+// Arguments: 0 Direct3D 11, 1 Mantle; 1 when the blend state changes every draw.
+void BM_IndexedDraws(benchmark::State& _State) {
+  const bool bMantle = _State.range(0) != 0;
+  const bool bChanging = _State.range(1) != 0;
+  if (bMantle) {
+    FMantleSetup Setup;
+    for (auto _ : _State) {
+      for (int Index = 0; Index < NumDraws; ++Index) {
+        if (bChanging) Setup.State->SetBlendState(Setup.Blends[Index & 1]);
+        MantleDrawIndexedPrimitive(*Setup.State, Setup.Indices, 0, 0, 0, 4, 0, 2);
+      }
+      _State.PauseTiming();
+      Setup.EndFrame();
+      _State.ResumeTiming();
+    }
+  } else {
+    static FD3D11Setup Setup;
+    Setup.Context->SetBoundShaderState(Setup.Shaders);
+    Setup.Context->SetStreamSource(0, Setup.Vertices, 12, 0, 1);
+    for (auto _ : _State) {
+      for (int Index = 0; Index < NumDraws; ++Index) {
+        if (bChanging) Setup.Context->SetBlendState(Setup.Blends[Index & 1]);
+        Setup.Context->DrawIndexedPrimitive(Setup.Indices, PT_TriangleList, 0, 0, 4, 0, 2);
+      }
+      _State.PauseTiming();
+      Setup.EndFrame();
+      _State.ResumeTiming();
+    }
+  }
+  _State.SetItemsProcessed(_State.iterations() * NumDraws);
+}
+
+}  // namespace
+
+BENCHMARK(BM_IndexedDraws)
+    ->ArgNames({"mantle", "blend_changing"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
