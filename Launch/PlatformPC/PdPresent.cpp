@@ -438,6 +438,11 @@ void DrawPortFinalPass() {
     GQuad.WrittenGamma = Settings.NormalizedGammaDecodingPower;
     GQuad.bGammaWritten = true;
   }
+  // On Mantle the pass goes into a command buffer of its own, after what the frame recorded.
+  if (Mantle) {
+    MantleCommandContext* Frame = ThreadContext(MantleContext_Universal);
+    if (Frame && !Frame->Active.empty()) NextCommandBuffer(*Frame, GetMantleUniversalQueue(), true);
+  }
   const PdStoredLayout Layout = GetStoredLayout();
   const PdRenderRect& View = Layout.GameView;
   const FLOAT BackWidth = (FLOAT)Layout.BackBuffer.Width;
