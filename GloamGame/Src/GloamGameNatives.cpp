@@ -1,6 +1,7 @@
 // Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
 #include "Gloam3CSettingsEvasion.h"
 #include "GloamCommandManager.h"
+#include "GloamUIDeferredReleases.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemComponent.h"
 #include "GloamHUDMapDataComponent.h"
@@ -638,6 +639,8 @@ void RegisterGloamGameNatives() {
   // The AI behaviours' kit classes, before any navigation world is made.
   RegisterGloamFpdDistanceAStarTraversal();
   InitGloamGameExtensions();
+  // The back end's frame start rotates what the UI dropped.
+  RegisterGloamUIDeferredReleases();
   // The PC's platform classes, in their own package.
   UObject::StaticRegisterNativePackage(TEXT("PlatformManagerPC"), [](FNativePackageContents& P) {
     P.Class<UPlatformSavePC>();

@@ -453,8 +453,6 @@ bool PdApp_Create(PdAppListener* _Listener, const PortSettings& _Requested) {
       if (appGetCurrentThreadId() == GetPortRenderThreadId()) ApplyPendingPortSettings();
     });
     GHealthCheckRegistration = GRenderingThreadHealthCheckHook.Add([] { PdApp_Tick(); });
-    // Direct3D 11's back end presents through PresentPortFrame itself.
-    if (GetPortRenderContext()) GPresentRegistration = GMantlePresentHook.Add([] { PresentMantleFrame(); });
     PortLog("[Render] Initializing PdRenderer");
     PdDeviceCreatedInfo Device;
     Device.mD3DDevice = GetPortRenderContext() ? nullptr : GPdApp.mDevice;

@@ -43,7 +43,9 @@ void NoteFocus(bool _bWasFocused) {
   if (bFocused != _bWasFocused) PdApp_SetFocusState(bFocused);
 }
 
-void ForceExclusiveSwitch() {
+}  // namespace
+
+void ApplyPendingFullscreenSwitch() {
   MantleDevice* Device = GetPortRenderContext();
   if (!Device) return;
   const INT Counter = Device->PendingExclusiveSwitch.load();
@@ -52,15 +54,13 @@ void ForceExclusiveSwitch() {
     return;
   }
   const PortSettings Current = GetPortSettings();
-  if (Counter == GPdPresentation.mLastHandledSwitch && IsExclusiveFullscreen(Current)) return;
+  if (Counter == GPdPresentation.mLastHandledSwitch && WantsExclusiveFullscreen(Current)) return;
   PortLog("[render] Forcing exclusive fullscreen switch");
   GPdPresentation.mLastHandledSwitch = Counter;
   PortSettings Switched = Current;
   Switched.ExclusiveFullscreen = Switched.ExclusiveFullscreen ? 0 : 1;
   PdApp_ApplyDisplaySettings(Switched, false, true);
 }
-
-}  // namespace
 
 bool PdApp_ApplyDisplaySettings(const PortSettings& _Settings, bool _bSkipIfUnchanged, bool _bReposition) {
   {
@@ -93,7 +93,7 @@ bool PdApp_ApplyDisplaySettings(const PortSettings& _Settings, bool _bSkipIfUnch
 }
 
 bool PdApp_Tick() {
-  ForceExclusiveSwitch();
+  ApplyPendingFullscreenSwitch();
   return PdApp_ProcessWindowEvents();
 }
 

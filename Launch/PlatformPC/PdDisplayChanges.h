@@ -21,6 +21,11 @@ bool PdApp_ApplyDisplaySettings(const PortSettings& _Settings, bool _bSkipIfUnch
 // The port's frame step: the forced exclusive switch, then the window's events. False once the
 // user asked to close the window.
 bool PdApp_Tick();
+// Once a frame from the main tick (PdApp_Tick), and while the game thread waits for the rendering
+// thread: while the Mantle present's pending-switch counter is above 0 and changed since the last
+// switch, or the settings do not ask for exclusive full screen, applies the display settings again
+// with exclusive full screen toggled ("[render] Forcing exclusive fullscreen switch").
+void ApplyPendingFullscreenSwitch();
 // Drains the window-event queue: the newest move and size of the frame, the others as they came.
 bool PdApp_ProcessWindowEvents();
 void PdApp_HandleWindowEvent(UINT _Kind, WPARAM _WParam, LPARAM _LParam, const INT* _Payload);

@@ -1,4 +1,5 @@
 #include "PdMantle.h"
+#include "PdPresent.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,6 +87,7 @@ void DestroyStarted() {
   ResetMantleStateObjects();
   if (GDevice->Device) grDestroyDevice(GDevice->Device);
   SetMantleDevice(nullptr);
+  SetMantlePort(nullptr);
   SetMantleMemoryReferenceLimit(MantleDefaultMemoryRefLimit);
   delete GDevice;
   GDevice = nullptr;
@@ -231,6 +233,7 @@ GR_RESULT InitMantleDevice() {
   }
   // From here the back end's calls reach this device.
   SetMantleDevice(GDevice);
+  SetMantlePort(GetPdMantlePort());
   GpuMemoryManager& Manager = GetGpuMemoryManager();
   Manager.LoadHeapTable();
   // Buffers written by the CPU each frame reach local memory by one DMA copy, which needs the queue.

@@ -426,7 +426,7 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
   Context->Draw(4, 0);
 }
 
-void DrawFlipPass() {
+void DrawPortFinalPass() {
   if (!GQuad.bReady) return;
   const PortSettings Settings = GetPortSettings();
   MantleDevice* Mantle = GetPortRenderContext();
@@ -516,24 +516,57 @@ bool PresentPortFrame() {
   IDXGISwapChain* SwapChain = GPdPresentation.mSwapChain;
   ID3D11DeviceContext* Context = GPdPresentation.mContext;
   if (!SwapChain) return true;
-  DrawFlipPass();
+  DrawPortFinalPass();
   const HRESULT Result = SwapChain->Present(GetPortSettings().VSync ? 1 : 0, 0);
   if (Context) Context->ClearState();
   return Result == S_OK;
 }
 
+namespace {
+
+// What the Mantle back end asks of the port: the window, the game image's targets, the presentable
+// images and the settings the present reads.
+class PdMantlePort final : public IMantlePort {
+public:
+  HWND GetWindow() override { return GetPortWindowHandle(); }
+  void GetResolution(INT& _OutWidth, INT& _OutHeight) override { GetPortResolution(_OutWidth, _OutHeight); }
+  MantleRenderTarget* GetBackBufferTarget(INT _bSrgb) override {
+    return _bSrgb ? GPdPresentation.mMainTarget.mMantleTarget : GPdPresentation.mMainViews.mMantleUnormView;
+  }
+  GR_IMAGE GetCurrentPresentImage() override {
+    const PdPresentImage* Image = GetPresentableImage(-1);
+    return Image ? Image->mImage : 0;
+  }
+  void AdvanceBackBuffer() override {
+    const INT Count = GetBackBufferCount();
+    if (Count > 0) GPdPresentation.mCurrentImage = (GPdPresentation.mCurrentImage.load() + 1) % Count;
+  }
+  bool IsExclusiveFullscreenActive() override { return IsExclusiveFullscreen(GetPortSettings()); }
+  void GetPresentSettings(bool& _bFullscreen, bool& _bExclusive, bool& _bVSync, bool& _bTripleBuffer) override {
+    const PortSettings Settings = GetPortSettings();
+    _bFullscreen = Settings.Fullscreen != 0;
+    _bExclusive = Settings.ExclusiveFullscreen != 0;
+    _bVSync = Settings.VSync != 0;
+    _bTripleBuffer = Settings.TripleBuffering != 0;
+  }
+  void DrawFinalPass() override { DrawPortFinalPass(); }
+  bool PresentPortFrame() override { return ::PresentPortFrame(); }
+  bool TakeTextureFilteringChanged(bool _bClear) override { return ::TakeTextureFilteringChanged(_bClear); }
+  void Log(const TCHAR* _Text) override { PortLog("%s", _Text); }
+};
+
+PdMantlePort GPdMantlePort;
+
+}  // namespace
+
+IMantlePort* GetPdMantlePort() { return &GPdMantlePort; }
+
 bool PresentMantleFrame() {
   MantleDevice* Device = GetPortRenderContext();
-  const INT Count = GetBackBufferCount();
-  const PdPresentImage* Image = GetPresentableImage(-1);
-  if (!Device || !Image || Count <= 0) return true;
-  DrawFlipPass();
+  if (!Device || !GetPresentableImage(-1) || GetBackBufferCount() <= 0) return true;
+  DrawPortFinalPass();
   // The frame's commands go to the universal queue before the image is queued for the display;
   // the memory manager's frame ends with them.
   EndCommandFrame(nullptr);
-  const PortSettings Settings = GetPortSettings();
-  const bool bPresented = PresentMantleImage(*Device, Image->mImage, GetPortWindowHandle(),
-                                             IsExclusiveFullscreen(Settings), Settings.VSync ? 1 : 0);
-  GPdPresentation.mCurrentImage = (GPdPresentation.mCurrentImage.load() + 1) % Count;
-  return bPresented;
+  return PresentMantleFrame(Device, GPdMantlePort);
 }

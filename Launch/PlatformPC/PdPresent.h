@@ -24,7 +24,7 @@ void ReleaseQuadShader();
 bool IsQuadShaderReady();
 
 // The pass into the back buffer (Direct3D 11) or the current presentable image (Mantle).
-void DrawFlipPass();
+void DrawPortFinalPass();
 // A quad over that rect of the back buffer, in pixels.
 void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height);
 
@@ -32,5 +32,8 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height);
 // the rendering thread), the pass, Present with the settings' v-sync, ClearState. True when Present
 // succeeded or no swap chain exists.
 bool PresentPortFrame();
-// Mantle's: the pass, then the present of the current image, which moves on to the next one.
+// Mantle's without the back end's frame: the pass, the frame's commands, then the present of the
+// current image, which moves on to the next one.
 bool PresentMantleFrame();
+// What the Mantle back end asks of the port (registered with the device's start).
+class IMantlePort* GetPdMantlePort();

@@ -334,33 +334,21 @@ void ReleaseSwapChain() {
 
 bool CreateRenderTargets(const PdRenderRect& _RenderTarget, bool _bHighPrecision) {
   PdPresentation& P = GPdPresentation;
-  if (MantleDevice* Device = Mantle()) {
-    GR_IMAGE_CREATE_INFO Info;
-    Info.format = GR_FORMAT_R8G8B8A8_SRGB;
-    Info.extent.width = _RenderTarget.Width;
-    Info.extent.height = _RenderTarget.Height;
-    GR_IMAGE Image = 0;
-    if (grCreateImage(Device->Device, &Info, &Image) != GR_SUCCESS) return false;
-    // A colour target: a shared pool of high priority.
-    GpuMemoryBlock* Memory = nullptr;
-    if (GetGpuMemoryManager().BindObjectMemory(Image, Memory, GpuPool_Shared, 0, GpuClass_Target, 0.0f, 0.0f, 0.0f,
-                                               0.0f, 0) != GR_SUCCESS) {
-      GetGpuMemoryManager().DeferDestroyObject(Image);
+  if (Mantle()) {
+    // The main colour target (own image and memory, cleared to black) and a second target over the
+    // same image that reads and writes it as unorm.
+    const uint32_t Width = (uint32_t)_RenderTarget.Width;
+    const uint32_t Height = (uint32_t)_RenderTarget.Height;
+    MantleRenderTarget* Main = new MantleRenderTarget(
+        Width, Height, GR_FORMAT_R8G8B8A8_SRGB, GR_IMAGE_USAGE_COLOR_TARGET | GR_IMAGE_USAGE_SHADER_ACCESS_READ);
+    if (!Main->Image || !Main->View) {
+      delete Main;
       return false;
     }
-    GR_COLOR_TARGET_VIEW_CREATE_INFO ViewInfo;
-    ViewInfo.image = Image;
-    ViewInfo.format = GR_FORMAT_R8G8B8A8_SRGB;
-    GR_COLOR_TARGET_VIEW SrgbView = 0;
-    GR_COLOR_TARGET_VIEW UnormView = 0;
-    grCreateColorTargetView(Device->Device, &ViewInfo, &SrgbView);
-    ViewInfo.format = GR_FORMAT_R8G8B8A8_UNORM;
-    grCreateColorTargetView(Device->Device, &ViewInfo, &UnormView);
-    P.mMainTarget.mMantleTarget = MakeMantleRenderTarget(Image, Memory->Memory, SrgbView, GR_FORMAT_R8G8B8A8_SRGB,
-                                                         _RenderTarget.Width, _RenderTarget.Height, 0, 0, true);
-    P.mMainTarget.mMantleTarget->MemoryBlock = Memory;
-    P.mMainViews.mMantleUnormView = MakeMantleRenderTarget(Image, 0, UnormView, GR_FORMAT_R8G8B8A8_UNORM,
-                                                           _RenderTarget.Width, _RenderTarget.Height, 0, 0, false);
+    P.mMainTarget.mMantleTarget = Main;
+    P.mMainViews.mMantleUnormView =
+        new MantleRenderTarget(Main->Image, Main->Memory, Main->MemoryBlock ? Main->MemoryBlock->Offset : 0,
+                               GR_FORMAT_R8G8B8A8_UNORM, 0, 0, Width, Height, Main->States, IMAGE_STATE_CLEAR);
     P.mbHighPrecision = _bHighPrecision;
     P.mbTargetsMade = true;
     return true;
@@ -510,20 +498,21 @@ void ChangeMantleDisplayMode(INT _Width, INT _Height) {
         P.mbFullscreenOwned = bOwned;
         appSleep(0.5f);
       }
-      GR_COLOR_TARGET_VIEW SrgbView = 0;
-      GR_COLOR_TARGET_VIEW UnormView = 0;
       if (bCreated && bOwned) {
-        GR_COLOR_TARGET_VIEW_CREATE_INFO ViewInfo;
-        ViewInfo.image = Image.mImage;
-        ViewInfo.format = GR_FORMAT_R8G8B8A8_SRGB;
-        grCreateColorTargetView(Device->Device, &ViewInfo, &SrgbView);
-        ViewInfo.format = GR_FORMAT_R8G8B8A8_UNORM;
-        grCreateColorTargetView(Device->Device, &ViewInfo, &UnormView);
+        // Targets around the presentable image, not cleared; the sRGB one owns the image and the
+        // memory the window system made with it.
+        Image.mSrgbTarget = new MantleRenderTarget(Image.mImage, Image.mMemory, 0, GR_FORMAT_R8G8B8A8_SRGB, 0, 0,
+                                                   (uint32_t)_Width, (uint32_t)_Height, nullptr, IMAGE_STATE_CLEAR);
+        Image.mSrgbTarget->bOwnsImage = true;
+        Image.mUnormTarget = new MantleRenderTarget(Image.mImage, 0, 0, GR_FORMAT_R8G8B8A8_UNORM, 0, 0,
+                                                    (uint32_t)_Width, (uint32_t)_Height, Image.mSrgbTarget->States,
+                                                    IMAGE_STATE_CLEAR);
+      } else {
+        Image.mSrgbTarget = MakeMantleRenderTarget(Image.mImage, Image.mMemory, 0, GR_FORMAT_R8G8B8A8_SRGB, _Width,
+                                                   _Height, 0, 0, true);
+        Image.mUnormTarget = MakeMantleRenderTarget(Image.mImage, 0, 0, GR_FORMAT_R8G8B8A8_UNORM, _Width, _Height, 0,
+                                                    0, false);
       }
-      Image.mSrgbTarget = MakeMantleRenderTarget(Image.mImage, Image.mMemory, SrgbView, GR_FORMAT_R8G8B8A8_SRGB,
-                                                 _Width, _Height, 0, 0, true);
-      Image.mUnormTarget = MakeMantleRenderTarget(Image.mImage, 0, UnormView, GR_FORMAT_R8G8B8A8_UNORM, _Width,
-                                                  _Height, 0, 0, false);
     }
   }
   P.mImageCount = Wanted;

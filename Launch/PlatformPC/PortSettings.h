@@ -101,9 +101,10 @@ bool TakeSceneTargetReallocRequest(bool _bClear);
 // ---- Helpers on a record ----
 
 // Full screen that owns the output (Fullscreen and ExclusiveFullscreen).
-inline bool IsExclusiveFullscreen(const PortSettings& _Settings) {
+inline bool WantsExclusiveFullscreen(const PortSettings& _Settings) {
   return _Settings.Fullscreen && _Settings.ExclusiveFullscreen;
 }
+inline bool IsExclusiveFullscreen(const PortSettings& _Settings) { return WantsExclusiveFullscreen(_Settings); }
 // Any of the record's 112 bytes differs.
 bool PortSettingsDiffer(const PortSettings& _A, const PortSettings& _B);
 // The stereo separation and the convergence plane in the renderer's units.

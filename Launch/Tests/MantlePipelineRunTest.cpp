@@ -125,7 +125,9 @@ private:
         fclose(Hashes);
       }
     }
-    // The quad's sampler in Mantle's values: linear filtering, clamped.
+    // The quad's sampler in Mantle's values: linear filtering, clamped (the RHI's default sampler,
+    // bound where a shader samples without one, and the engine's own bilinear clamped sampler state
+    // are the others of the same values).
     int Sampler = 0;
     for (const FMantleCall& Call : GetMantleCalls()) {
       Sampler += Call.Name == "grCreateSampler" && Call.Detail.rfind("filter=0x2385 address=0x2402,0x2402,0x2402", 0) == 0;
@@ -219,7 +221,7 @@ protected:
 
 TEST_F(MantlePipelineRunTest, ALoggedCombinationIsCompiledAheadIntoTheCacheWhichTheNextRunLoads) {
   EXPECT_EXIT(RunOnMantle(Run_Record), testing::ExitedWithCode(0),
-              "started=1 log-read=0 threads=1 quad-translated=1 quad-sampler=1 game-set=1");
+              "started=1 log-read=0 threads=1 quad-translated=1 quad-sampler=3 game-set=1");
   ASSERT_TRUE(fs::exists(LogPath()));
   EXPECT_TRUE(fs::exists(UserFolder() + "MantleCachedPipelines.mpc")) << "made with its header at start-up";
   // The key listed twice finds the pipeline its first listing made.

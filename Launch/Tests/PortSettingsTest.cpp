@@ -14,7 +14,7 @@ namespace {
 
 bool SameBytes(const PortSettings& A, const PortSettings& B) { return memcmp(&A, &B, sizeof(A)) == 0; }
 
-PortSettings Defaults() {
+PortSettings DefaultSettingsBlock() {
   PortSettings Settings;
   MakeDefaultPortSettings(Settings);
   return Settings;
@@ -112,18 +112,18 @@ TEST_F(PortSettingsTest, FloatsAreStoredAsThousandthsTruncatedTowardsZero) {
                          {-1e12f, (int32_t)0x80000000u}};
   const PortSettingKey& Key = KeyNamed("FOVCorrection");
   for (const FCase& Case : Cases) {
-    PortSettings Settings = Defaults();
+    PortSettings Settings = DefaultSettingsBlock();
     Settings.FOVCorrection = Case.Value;
     EXPECT_EQ((int32_t)EncodePortSetting(Settings, Key), Case.Stored) << Case.Value;
   }
   // Whatever was read saves back unchanged: 1.012 is 1011.9999 thousandths in floats.
-  PortSettings Decoded = Defaults();
+  PortSettings Decoded = DefaultSettingsBlock();
   for (int32_t Stored = -25000; Stored <= 25000; ++Stored) {
     DecodePortSetting(Decoded, Key, (DWORD)Stored);
     ASSERT_EQ((int32_t)EncodePortSetting(Decoded, Key), Stored);
   }
   // A flag byte holding anything but 0 is stored as 1.
-  PortSettings Settings = Defaults();
+  PortSettings Settings = DefaultSettingsBlock();
   Settings.POM = 7;
   EXPECT_EQ(EncodePortSetting(Settings, KeyNamed("POM")), 1u);
 }
@@ -132,7 +132,7 @@ TEST_F(PortSettingsTest, AnEmptyKeyLoadsTheDefaults) {
   PortSettings Loaded;
   memset((void*)&Loaded, 0xAB, sizeof(Loaded));
   EXPECT_FALSE(LoadPortSettings(Loaded));
-  EXPECT_TRUE(SameBytes(Loaded, Defaults()));
+  EXPECT_TRUE(SameBytes(Loaded, DefaultSettingsBlock()));
 }
 
 TEST_F(PortSettingsTest, EveryFieldRoundTripsInStorageOrder) {
@@ -203,7 +203,7 @@ TEST_F(PortSettingsTest, TheDefaultWindowIsThreeQuartersOfTheScreenAt16By9Centre
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(std::to_string(Case.ScreenWidth) + "x" + std::to_string(Case.ScreenHeight));
     SetPortPrimaryScreenSize(Case.ScreenWidth, Case.ScreenHeight);
-    const PortSettings Settings = Defaults();
+    const PortSettings Settings = DefaultSettingsBlock();
     EXPECT_EQ(Settings.WindowWidth, Case.Width);
     EXPECT_EQ(Settings.WindowHeight, Case.Height);
     EXPECT_EQ(Settings.UserWindowWidth, Case.Width);
@@ -214,7 +214,7 @@ TEST_F(PortSettingsTest, TheDefaultWindowIsThreeQuartersOfTheScreenAt16By9Centre
 }
 
 TEST_F(PortSettingsTest, TheOtherDefaults) {
-  const PortSettings S = Defaults();
+  const PortSettings S = DefaultSettingsBlock();
   EXPECT_EQ(S.Fullscreen, 1);
   EXPECT_EQ(S.ExclusiveFullscreen, 0);
   EXPECT_EQ(S.Monitor, 0u);
@@ -241,7 +241,7 @@ TEST_F(PortSettingsTest, TheOtherDefaults) {
 // ---- accessors ----
 
 TEST_F(PortSettingsTest, AccessorsOfTheDefaultRecord) {
-  SetPortSettings(Defaults());
+  SetPortSettings(DefaultSettingsBlock());
   EXPECT_FALSE(GetPortDisplayOption());
   EXPECT_TRUE(GetPortTessellation());
   EXPECT_TRUE(GetPortCHS());
@@ -265,7 +265,7 @@ TEST_F(PortSettingsTest, QualityAccessorsMapEachLevel) {
                          {3, 1331, 8, 1.0f}, {4, 1024, 16, 1.0f}, {9, 1024, 6, 1.0f}};
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Level);
-    PortSettings Settings = Defaults();
+    PortSettings Settings = DefaultSettingsBlock();
     Settings.ShadowResolution = Case.Level;
     Settings.TextureFiltering = Case.Level;
     Settings.SSAAQuality = Case.Level;
@@ -274,7 +274,7 @@ TEST_F(PortSettingsTest, QualityAccessorsMapEachLevel) {
     EXPECT_EQ(GetPortAnisotropy(6), Case.Anisotropy);
     EXPECT_EQ(GetPortSsaaScale(), Case.Ssaa);
   }
-  PortSettings Settings = Defaults();
+  PortSettings Settings = DefaultSettingsBlock();
   Settings.Stereoscopic3D = 1;
   Settings.Tessellation = 0;
   Settings.CHS = 0;
@@ -286,7 +286,7 @@ TEST_F(PortSettingsTest, QualityAccessorsMapEachLevel) {
 
 TEST_F(PortSettingsTest, IbrKeepsItsFirstValue) {
   const bool bFirst = GetPortIBR();
-  PortSettings Settings = Defaults();
+  PortSettings Settings = DefaultSettingsBlock();
   Settings.IBR = bFirst ? 0 : 1;
   SetPortSettings(Settings);
   EXPECT_EQ(GetPortIBR(), bFirst);
@@ -430,7 +430,7 @@ TEST_F(PortSettingsTest, WritesThatTheStoreCannotKeepReportFailure) {
   EXPECT_FALSE(bRun32);  // the default is still given
 
   // A save fails as a whole, but every value was tried.
-  PortSettings Settings = Defaults();
+  PortSettings Settings = DefaultSettingsBlock();
   Settings.RefreshRate = 144;
   EXPECT_FALSE(SavePortSettings(Settings));
   for (const PortSettingKey& Key : PortSettingKeys) {

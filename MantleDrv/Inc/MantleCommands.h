@@ -166,19 +166,27 @@ public:
   int16_t JoinedIndex = -1;
 };
 
-// The RHI object's part of the command machinery: join and status words per recording index, the
-// pending-merge queue and its head, the threads' context objects, and the draw-record pool.
-class MantleRhi {
+// The RHI object's part of the command machinery (MantleRhi derives from it): join and status words
+// per recording index, the pending-merge queue and its head, the threads' context objects, and the
+// draw-record pool.
+class MantleCommandSlots {
 public:
-  MantleRhi();
-  ~MantleRhi();
+  MantleCommandSlots();
+  ~MantleCommandSlots();
+  MantleCommandSlots(const MantleCommandSlots&) = delete;
+  MantleCommandSlots& operator=(const MantleCommandSlots&) = delete;
 
   // 1 when the thread may record into the slot, 0 when the slot is already closed.
   int32_t JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _Slot);
   MantleCommandList* CreateCommandListObject();
+  // A free list of the pool (made when none is free), handed out for this frame.
+  MantleCommandList* TakeCommandList();
   // Null once all records of the frame are taken.
   DrawRecord* AllocateDrawRecord(uint16_t* _OutIndex);
   void ResetDrawRecords() { DrawRecordsUsed = 0; }
+  // The pool, made at most once (the start-up makes it when the engine records draws); null until.
+  void CreateDrawRecordPool();
+  const DrawRecord* GetDrawRecords() const { return DrawRecords; }
   // Merges the queued contexts into the chain in order; false while a recording index is not
   // finished (the merge resumes there on the next call).
   bool MergePendingContexts();
@@ -212,4 +220,4 @@ private:
 // the linear pools are flushed, the chain reconciled into the global state record, the rendering
 // thread's context submitted on the universal queue; once the memory manager has advanced the frame
 // slot, the main context is reset, filed again as entry 5 and the merge head, under the root.
-void EndCommandFrame(MantleRhi* _Rhi);
+void EndCommandFrame(MantleCommandSlots* _Rhi);

@@ -13,7 +13,6 @@
 #include "Mantle.h"
 #include "MantleCommands.h"
 #include "MantleResources.h"
-#include "UnHook.h"
 #include "UnSync.h"
 
 class FDynamicRHI;
@@ -36,7 +35,8 @@ struct MantleDevice {
   GR_EVENT Event = 0;
   GpuMemoryBlock* EventMemory = nullptr;
 
-  // Counted by the present while exclusive full screen keeps failing; the port's frame step reads it.
+  // Armed (3) by a failed exclusive present and counted down by the retries; the port's main tick
+  // forces the exclusive switch while it is above 0.
   std::atomic<INT> PendingExclusiveSwitch{0};
 };
 
@@ -52,22 +52,48 @@ MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memor
 void ReleaseMantleRenderTarget(MantleRenderTarget* _Target);
 
 
-// Queues the present of the image, retrying every millisecond while it fails. In exclusive full
-// screen a present that keeps failing (more than 1000 tries) starts or counts down the pending
-// exclusive switch; a success while one is pending ends it. True when the present went through.
-bool PresentMantleImage(MantleDevice& _Device, GR_IMAGE _Image, HWND _Window, bool _bExclusive, uint32_t _Interval);
-
 // The device the port started, for the back end; null while Mantle does not render.
 void SetMantleDevice(MantleDevice* _Device);
 MantleDevice* GetMantleDevice();
-// The engine's back end over the Mantle device: the null renderer, with the shader platform the
-// Mantle path renders with and the scene's parallel path on.
+// The engine's back end over the Mantle device: MantleRhi (CreateMantleRhi), installed as the
+// engine's RHI, with the shader platform the Mantle path renders with.
 FDynamicRHI* CreateMantleRenderBackEnd();
-// The back end alone, not installed. Its per-thread contexts, one per recording thread (thread
-// and recording context at once), record each share of a pass list into a command buffer of their
-// own; submission queues the lists and the rendering thread's own drawing between them, and
-// executes the queue in order, stopping at the first list not yet complete.
-FDynamicRHI* MakeMantleDynamicRHI();
-// Broadcast on the rendering thread when a viewport's frame ends with a present: the port's present
-// pass and the present of the current image run here.
-extern TThreadSafeMulticastHook<void()> GMantlePresentHook;
+
+// What the back end asks of the port that started the device (the PC layer registers itself; the
+// answers without one are those of a port with no window, no images and no settings).
+class IMantlePort {
+public:
+  virtual ~IMantlePort() = default;
+  virtual HWND GetWindow() { return HWND(); }
+  virtual void GetResolution(INT& _OutWidth, INT& _OutHeight) { _OutWidth = _OutHeight = 0; }
+  // The game image's render target: its sRGB view for 1, its linear view for 0.
+  virtual MantleRenderTarget* GetBackBufferTarget(INT /*_bSrgb*/) { return nullptr; }
+  // The presentable image of the current back-buffer index, and the index's advance (modulo the
+  // back-buffer count).
+  virtual GR_IMAGE GetCurrentPresentImage() { return 0; }
+  virtual void AdvanceBackBuffer() {}
+  // Exclusive full screen is active now.
+  virtual bool IsExclusiveFullscreenActive() { return false; }
+  // The settings' "Fullscreen", "Excl.Fullscreen", "VSync" and "TripleBuffer".
+  virtual void GetPresentSettings(bool& _bFullscreen, bool& _bExclusive, bool& _bVSync, bool& _bTripleBuffer) {
+    _bFullscreen = _bExclusive = _bVSync = _bTripleBuffer = false;
+  }
+  // The port's final full-screen pass into the back buffer.
+  virtual void DrawFinalPass() {}
+  // The port's own present (only with a DXGI swap chain); true when it presented or has none.
+  virtual bool PresentPortFrame() { return true; }
+  virtual bool TakeTextureFilteringChanged(bool /*_bClear*/) { return false; }
+  // The window has the keyboard focus and is not minimised.
+  virtual bool IsWindowFocused() { return false; }
+  // The engine's re-activation of the game viewport.
+  virtual void ReactivateGameViewport() {}
+  // A line of the port's log.
+  virtual void Log(const TCHAR* /*_Text*/) {}
+};
+void SetMantlePort(IMantlePort* _Port);
+IMantlePort& GetMantlePort();
+
+// Presents the port's current image on the device's universal queue, retrying while it fails; an
+// exclusive present that keeps failing arms the pending switch (3), which later presents count
+// down or clear. The back-buffer index advances whatever the result; true on success.
+bool PresentMantleFrame(MantleDevice* _Device, IMantlePort& _Port);

@@ -9,7 +9,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "GpuMemory.h"
@@ -38,7 +38,7 @@ public:
 D3D11_SAMPLER_DESC MakeMantleSamplerDesc(const FSamplerStateInitializerRHI& _Initializer);
 
 // One sampler state per distinct initializer, kept as long as the cache; entries never go.
-class MantleSamplerCache {
+struct MantleSamplerCache {
 public:
   MantleSamplerCache() = default;
   ~MantleSamplerCache();
@@ -58,6 +58,9 @@ private:
   mutable std::shared_mutex Lock;
   std::map<Key, MantleSamplerState*> Entries;
 };
+// The RHI object's cache.
+MantleSamplerCache* CreateMantleSamplerCache();
+void DestroyMantleSamplerCache(MantleSamplerCache* _Cache);
 
 // ---- textures ----
 
@@ -253,6 +256,9 @@ class MantleSurface final : public FRHISurface {
 public:
   MantleSurface(UINT _Width, UINT _Height, EPixelFormat _Format, DWORD _Flags, FRHITexture* _Resolve,
                 const TCHAR* _Usage);
+  // A surface over targets: kind 0 wraps targets someone else owns (the port's), which outlive it.
+  MantleSurface(UINT _Width, UINT _Height, EPixelFormat _Format, DWORD _Flags, FRHITexture* _Resolve,
+                UBOOL _bBackBuffer, MantleRenderTarget* _Color, MantleDepthTarget* _Depth, uint8_t _Kind);
   ~MantleSurface() override;
   uint8_t Kind = 1;
   MantleRenderTarget* Color = nullptr;
@@ -271,30 +277,48 @@ FSurfaceRHIRef CreateMantleTextureSurface(UINT _Size, EPixelFormat _Format, FRHI
 
 // ---- the RHI object's tables ----
 
-struct MantleLockRecord {
+// A lock in progress of one mip and slice.
+struct MantleLockedMip {
   void* Address = nullptr;
   uint32_t RowPitch = 0;
   bool bForWriting = false;
   bool bCpuBuffer = false;
 };
+// {texture image, mip | slice << 16} to its lock.
+using MantleLockedMips = std::map<std::pair<const void*, uint32_t>, MantleLockedMip*>;
+void DestroyMantleLockedMip(MantleLockedMip* _Mip);
+
+// The staging textures of a frame are the staging pool's; the RHI object's list stays empty.
+struct MantleStagingTexture {};
+void ReleaseMantleStagingTexture(MantleStagingTexture* _Texture);
 
 struct MantleResourceTables {
   MantleResourceTables();
   ~MantleResourceTables();
+  MantleResourceTables(const MantleResourceTables&) = delete;
+  MantleResourceTables& operator=(const MantleResourceTables&) = delete;
   MantleSamplerCache Samplers;
-  // {texture image, mip, slice} to the lock in progress.
-  std::map<std::tuple<const MantleTextureImage*, uint32_t, uint32_t>, MantleLockRecord> LockedMips;
-  FTexture2DRHIRef DefaultTexture;
+  MantleLockedMips LockedMips;
+  FTextureRHIRef DefaultTexture;
 };
 
-// The 4 x 4 texture of unset slots, made on the first call.
+// The 4 x 4 texture of unset slots, made on the first call into the slot.
+FTexture2DRHIRef DefaultTexture(FTextureRHIRef& _Slot);
 FTexture2DRHIRef DefaultTexture(MantleResourceTables& _Tables);
 
 // The CPU address of the mip's contents, or null (a read lock, a failed layout query).
-void* LockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
+void* LockTextureMip(MantleLockedMips& _Locks, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
                      bool _bForWriting, bool _bCpuBuffer, uint32_t& _OutRowPitch);
-void UnlockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
+void UnlockTextureMip(MantleLockedMips& _Locks, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
                       bool _bUpload);
+inline void* LockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
+                            bool _bForWriting, bool _bCpuBuffer, uint32_t& _OutRowPitch) {
+  return LockTextureMip(_Tables.LockedMips, _Texture, _Mip, _Slice, _bForWriting, _bCpuBuffer, _OutRowPitch);
+}
+inline void UnlockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, uint32_t _Mip,
+                             uint32_t _Slice, bool _bUpload) {
+  UnlockTextureMip(_Tables.LockedMips, _Texture, _Mip, _Slice, _bUpload);
+}
 // A staging texture's own lock: its mapping plus the subresource's offset.
 void* LockStagingTexture(MantleTextureImage& _Staging, GR_SUBRESOURCE_LAYOUT* _OutLayout);
 void UnlockStagingTexture(MantleTextureImage& _Staging);
@@ -304,6 +328,7 @@ void UnlockStagingTexture(MantleTextureImage& _Staging);
 class MantleGpuBuffer {
 public:
   MantleGpuBuffer() = default;
+  explicit MantleGpuBuffer(uint64_t _Alignment) : Alignment(_Alignment) {}
   // Gives the block back to the memory manager.
   virtual ~MantleGpuBuffer();
   MantleGpuBuffer(const MantleGpuBuffer&) = delete;
@@ -352,12 +377,19 @@ void UnlockMantleVertexBuffer(FRHIVertexBuffer* _Buffer);
 void UpdateMantleBuffer(MantleGpuBuffer& _Buffer, const void* _Data, UINT _Size);
 
 // The device's texture locks, forwarding to LockTextureMip and UnlockTextureMip.
-void* LockMantleTexture2D(MantleResourceTables& _Tables, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bForWriting,
+void* LockMantleTexture2D(MantleLockedMips& _Locks, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bForWriting,
                           UINT& _OutPitch, UBOOL _bUseShadow);
-void UnlockMantleTexture2D(MantleResourceTables& _Tables, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bUpload);
-void* LockMantleTextureSlice(MantleResourceTables& _Tables, FRHITexture* _Texture, UINT _Slice, UINT _Mip,
+void UnlockMantleTexture2D(MantleLockedMips& _Locks, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bUpload);
+void* LockMantleTextureSlice(MantleLockedMips& _Locks, FRHITexture* _Texture, UINT _Slice, UINT _Mip,
                              UBOOL _bForWriting, UINT& _OutPitch);
-void UnlockMantleTextureSlice(MantleResourceTables& _Tables, FRHITexture* _Texture, UINT _Slice, UINT _Mip);
+void UnlockMantleTextureSlice(MantleLockedMips& _Locks, FRHITexture* _Texture, UINT _Slice, UINT _Mip);
+inline void* LockMantleTexture2D(MantleResourceTables& _Tables, FRHITexture2D* _Texture, UINT _Mip,
+                                 UBOOL _bForWriting, UINT& _OutPitch, UBOOL _bUseShadow) {
+  return LockMantleTexture2D(_Tables.LockedMips, _Texture, _Mip, _bForWriting, _OutPitch, _bUseShadow);
+}
+inline void UnlockMantleTexture2D(MantleResourceTables& _Tables, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bUpload) {
+  UnlockMantleTexture2D(_Tables.LockedMips, _Texture, _Mip, _bUpload);
+}
 
 // ---- occlusion queries and the GPU fence ----
 
@@ -424,6 +456,8 @@ void ClearNewColorTarget(MantleRenderTarget& _Target, bool _bSkip);
 
 FTexture2DRHIRef GetSurfaceResolveTexture(FRHISurface* _Surface);
 uint32_t GetSubresourceRowPitch(const MantleTextureImage& _Image, uint32_t _Mip, uint32_t _Slice);
+// A surface's image: its colour target's, else its depth target's; 0 when it has neither.
+uint32_t GetSubresourceRowPitch(const MantleSurface& _Surface, uint32_t _Mip, uint32_t _Slice);
 // Allocated, available and unused bytes of the texture pool; false while its size is unknown.
 bool GetMantleTextureMemoryStats(INT& _Allocated, INT& _Available, INT& _Unused);
 // The memory and offset of a texture's block (the PC layer's second colour target over it).

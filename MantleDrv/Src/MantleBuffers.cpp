@@ -124,34 +124,34 @@ void UpdateMantleBuffer(MantleGpuBuffer& _Buffer, const void* _Data, UINT _Size)
 
 // ---- the device's texture locks ----
 
-void* LockMantleTexture2D(MantleResourceTables& _Tables, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bForWriting,
+void* LockMantleTexture2D(MantleLockedMips& _Locks, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bForWriting,
                           UINT& _OutPitch, UBOOL _bUseShadow) {
   MantleTexture2D* Texture = GetMantleTexture(_Texture);
   if (!Texture) return nullptr;
   uint32_t Pitch = 0;
-  void* Address = LockTextureMip(_Tables, *Texture, _Mip, 0, _bForWriting != 0, _bUseShadow != 0, Pitch);
+  void* Address = LockTextureMip(_Locks, *Texture, _Mip, 0, _bForWriting != 0, _bUseShadow != 0, Pitch);
   _OutPitch = Pitch;
   return Address;
 }
 
-void UnlockMantleTexture2D(MantleResourceTables& _Tables, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bUpload) {
+void UnlockMantleTexture2D(MantleLockedMips& _Locks, FRHITexture2D* _Texture, UINT _Mip, UBOOL _bUpload) {
   MantleTexture2D* Texture = GetMantleTexture(_Texture);
   if (!Texture) return;
-  UnlockTextureMip(_Tables, *Texture, _Mip, 0, _bUpload != 0);
+  UnlockTextureMip(_Locks, *Texture, _Mip, 0, _bUpload != 0);
   SplitThreadCommandBuffer(MantleContext_Universal);
 }
 
-void* LockMantleTextureSlice(MantleResourceTables& _Tables, FRHITexture* _Texture, UINT _Slice, UINT _Mip,
+void* LockMantleTextureSlice(MantleLockedMips& _Locks, FRHITexture* _Texture, UINT _Slice, UINT _Mip,
                              UBOOL _bForWriting, UINT& _OutPitch) {
   MantleTexture2D* Texture = GetMantleTexture(_Texture);
   if (!Texture) return nullptr;
   uint32_t Pitch = 0;
-  void* Address = LockTextureMip(_Tables, *Texture, _Mip, _Slice, _bForWriting != 0, false, Pitch);
+  void* Address = LockTextureMip(_Locks, *Texture, _Mip, _Slice, _bForWriting != 0, false, Pitch);
   _OutPitch = Pitch;
   return Address;
 }
 
-void UnlockMantleTextureSlice(MantleResourceTables& _Tables, FRHITexture* _Texture, UINT _Slice, UINT _Mip) {
+void UnlockMantleTextureSlice(MantleLockedMips& _Locks, FRHITexture* _Texture, UINT _Slice, UINT _Mip) {
   MantleTexture2D* Texture = GetMantleTexture(_Texture);
-  if (Texture) UnlockTextureMip(_Tables, *Texture, _Mip, _Slice, true);
+  if (Texture) UnlockTextureMip(_Locks, *Texture, _Mip, _Slice, true);
 }

@@ -1,5 +1,7 @@
 #include "MantleCommands.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <thread>
 
@@ -266,18 +268,18 @@ bool IsMantleDmaInUse() {
 MantleCommandList::MantleCommandList() : Context(CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL)) {}
 MantleCommandList::~MantleCommandList() { delete Context; }
 
-MantleRhi::MantleRhi() {
+MantleCommandSlots::MantleCommandSlots() {
   for (auto& Word : JoinWords) Word = 0;
   for (auto& Word : StatusWords) Word = 0;
 }
 
-MantleRhi::~MantleRhi() {
+MantleCommandSlots::~MantleCommandSlots() {
   delete[] DrawRecords;
   for (MantleCommandList* List : FreeLists) List->Release();
   for (MantleCommandList* List : FrameLists) List->Release();
 }
 
-int32_t MantleRhi::JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _Slot) {
+int32_t MantleCommandSlots::JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _Slot) {
   if (_Slot >= MantleRecordingIndexCount) return 0;
   const uint32_t Bit = 1u << (2 * _Thread.ThreadSlot);
   const uint32_t Joined = JoinWords[_Slot].fetch_add(Bit) + Bit;
@@ -298,19 +300,7 @@ int32_t MantleRhi::JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _
     return 0;
   }
   if (_Thread.ThreadSlot != 0) {
-    MantleCommandList* List = nullptr;
-    {
-      std::lock_guard<std::mutex> Guard(ListLock);
-      if (!FreeLists.empty()) {
-        List = FreeLists.back();
-        FreeLists.pop_back();
-      }
-    }
-    if (!List) List = CreateCommandListObject();
-    {
-      std::lock_guard<std::mutex> Guard(ListLock);
-      FrameLists.push_back(List);
-    }
+    MantleCommandList* List = TakeCommandList();
     _Thread.CurrentCommandList = List;
     SetMantleContext(_Thread.ThreadSlot + MantleMainContextIndex, List->Context);
     _Thread.SlotContexts[_Slot] = List->Context;
@@ -321,9 +311,24 @@ int32_t MantleRhi::JoinCommandSlot(MantleThreadCommandState& _Thread, uint32_t _
   return 1;
 }
 
-MantleCommandList* MantleRhi::CreateCommandListObject() { return new MantleCommandList(); }
+MantleCommandList* MantleCommandSlots::CreateCommandListObject() { return new MantleCommandList(); }
 
-DrawRecord* MantleRhi::AllocateDrawRecord(uint16_t* _OutIndex) {
+MantleCommandList* MantleCommandSlots::TakeCommandList() {
+  MantleCommandList* List = nullptr;
+  {
+    std::lock_guard<std::mutex> Guard(ListLock);
+    if (!FreeLists.empty()) {
+      List = FreeLists.back();
+      FreeLists.pop_back();
+    }
+  }
+  if (!List) List = CreateCommandListObject();
+  std::lock_guard<std::mutex> Guard(ListLock);
+  FrameLists.push_back(List);
+  return List;
+}
+
+DrawRecord* MantleCommandSlots::AllocateDrawRecord(uint16_t* _OutIndex) {
   const uint32_t Index = DrawRecordsUsed.fetch_add(1);
   if (Index >= MantleDrawRecordCount) return nullptr;
   {
@@ -334,14 +339,22 @@ DrawRecord* MantleRhi::AllocateDrawRecord(uint16_t* _OutIndex) {
   return &DrawRecords[Index];
 }
 
-void MantleRhi::QueueMerge(MantleCommandContext* _Context, int32_t _RecordingIndex) {
+void MantleCommandSlots::CreateDrawRecordPool() {
+  std::lock_guard<std::mutex> Guard(ListLock);
+  if (DrawRecords) return;
+  DrawRecords = new DrawRecord[MantleDrawRecordCount];
+  // Zeroed whole, what the records' constructors wrote included.
+  std::memset(static_cast<void*>(DrawRecords), 0, sizeof(DrawRecord) * MantleDrawRecordCount);
+}
+
+void MantleCommandSlots::QueueMerge(MantleCommandContext* _Context, int32_t _RecordingIndex) {
   PendingMerge Entry;
   Entry.Context = _Context;
   Entry.RecordingIndex = _Context ? -1 : _RecordingIndex;
   Pending.push_back(Entry);
 }
 
-void MantleRhi::Merge(MantleCommandContext& _Context) {
+void MantleCommandSlots::Merge(MantleCommandContext& _Context) {
   if (!Head || Head == &_Context) {
     Head = &_Context;
     return;
@@ -356,7 +369,7 @@ void MantleRhi::Merge(MantleCommandContext& _Context) {
   Head = &_Context;
 }
 
-bool MantleRhi::MergePendingContexts() {
+bool MantleCommandSlots::MergePendingContexts() {
   while (PendingRead < Pending.size()) {
     const PendingMerge Entry = Pending[PendingRead];
     if (Entry.Context) {
@@ -377,7 +390,7 @@ bool MantleRhi::MergePendingContexts() {
   return true;
 }
 
-void MantleRhi::RecycleCommandLists() {
+void MantleCommandSlots::RecycleCommandLists() {
   std::lock_guard<std::mutex> Guard(ListLock);
   // A list's context starts its next recording empty, whether or not it was merged; its buffers of
   // a frame slot are reused when that slot comes round again.
@@ -399,7 +412,7 @@ void MantleRhi::RecycleCommandLists() {
 
 // ---- frame end ----
 
-void EndCommandFrame(MantleRhi* _Rhi) {
+void EndCommandFrame(MantleCommandSlots* _Rhi) {
   MantleCommandContext* Main = GContexts[MantleMainContextIndex];
   if (!Main) return;
   if (_Rhi) {

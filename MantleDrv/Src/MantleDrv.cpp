@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "MantleRhi.h"
 #include "NullRHI.h"
 #include "PipelineCacheManager.h"
 #include "PdRenderSwitches.h"
@@ -10,11 +11,11 @@
 #include "UnOutputDevice.h"
 #include "UnShaderPlatform.h"
 
-TThreadSafeMulticastHook<void()> GMantlePresentHook;
-
 namespace {
 
 std::atomic<MantleDevice*> GDevice{nullptr};
+IMantlePort GNoPort;
+std::atomic<IMantlePort*> GPort{nullptr};
 
 }  // namespace
 
@@ -39,55 +40,21 @@ MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memor
 
 void ReleaseMantleRenderTarget(MantleRenderTarget* _Target) { delete _Target; }
 
-bool PresentMantleImage(MantleDevice& _Device, GR_IMAGE _Image, HWND _Window, bool _bExclusive, uint32_t _Interval) {
-  GR_WSI_WIN_PRESENT_INFO Info;
-  Info.hWndDest = _Window;
-  Info.srcImage = _Image;
-  Info.presentMode = _bExclusive ? 1 : 0;
-  Info.presentInterval = _Interval;
-  INT Attempts = 0;
-  bool bPresented = false;
-  while (true) {
-    ++Attempts;
-    bPresented = grWsiWinQueuePresent(_Device.UniversalQueue, &Info) == GR_SUCCESS;
-    if (bPresented || Attempts > 1000) break;
-    appSleep(0.001f);
-  }
-  if (_bExclusive) {
-    const INT Pending = _Device.PendingExclusiveSwitch.load();
-    if (!bPresented) {
-      if (Pending == 0) {
-        _Device.PendingExclusiveSwitch = 3;
-      } else {
-        _Device.PendingExclusiveSwitch = Pending - 1;
-        if (Pending == 1) {
-          debugf(TEXT("PendingExclusiveFullscreenSwitch - %s\n"), TEXT("retry failed, disabling exclusive fullscreen"));
-        }
-      }
-    } else if (Pending != 0) {
-      _Device.PendingExclusiveSwitch = 0;
-      debugf(TEXT("PendingExclusiveFullscreenSwitch - %s\n"), TEXT("success"));
-    }
-  }
-  return bPresented;
-}
-
 void SetMantleDevice(MantleDevice* _Device) { GDevice = _Device; }
+void SetMantlePort(IMantlePort* _Port) { GPort = _Port; }
+IMantlePort& GetMantlePort() {
+  IMantlePort* Port = GPort.load();
+  return Port ? *Port : GNoPort;
+}
 MantleDevice* GetMantleDevice() { return GDevice.load(); }
 
 FDynamicRHI* CreateMantleRenderBackEnd() {
   if (GDynamicRHI) return GDynamicRHI;
   FHookRegistration Factory = GDynamicRHIFactory.Add([](FDynamicRHI*& _Out) {
-    _Out = MakeMantleDynamicRHI();
-    return true;
+    _Out = CreateMantleRhi();
+    return _Out != nullptr;
   });
-  GMaxTextureMipCount = 14;
-  GWholeSceneShadowCellResolution = 512;
   RHIInit(FALSE);
   SetRHIShaderPlatform(SP_PCD3D_SM5);
-  // Mantle records the scene passes on several threads from its start.
-  GParallelSceneRenderDisabled = 0;
-  // The pipelines of earlier runs, and the compile threads for those the usage log names.
-  if (MantleDevice* Device = GetMantleDevice()) StartPipelineCacheManager(GetPipelineCacheManager(), Device->Device);
   return GDynamicRHI;
 }

@@ -38,10 +38,9 @@ MantleSamplerCache::~MantleSamplerCache() {
 }
 
 FSamplerStateRHIRef MantleSamplerCache::CreateSamplerState(const FSamplerStateInitializerRHI& _Initializer) {
-  Key Wanted;
-  // Compared byte for byte: the key starts zeroed so that padding compares equal.
-  memset(&Wanted, 0, sizeof(Wanted));
-  Wanted.Initializer = _Initializer;
+  // Compared byte for byte: six 32-bit fields, no padding.
+  static_assert(sizeof(FSamplerStateInitializerRHI) == 24, "the initializer is compared as bytes");
+  Key Wanted{_Initializer};
   {
     std::shared_lock<std::shared_mutex> Guard(Lock);
     auto Found = Entries.find(Wanted);
@@ -67,3 +66,6 @@ size_t MantleSamplerCache::Num() const {
   std::shared_lock<std::shared_mutex> Guard(Lock);
   return Entries.size();
 }
+
+MantleSamplerCache* CreateMantleSamplerCache() { return new MantleSamplerCache(); }
+void DestroyMantleSamplerCache(MantleSamplerCache* _Cache) { delete _Cache; }

@@ -197,10 +197,13 @@ FTextureCubeRHIRef CreateMantleTextureCube(UINT _Size, EPixelFormat _Format, UIN
   return FTextureCubeRHIRef(Texture);
 }
 
-FTexture2DRHIRef DefaultTexture(MantleResourceTables& _Tables) {
-  if (_Tables.DefaultTexture) return _Tables.DefaultTexture;
+FTexture2DRHIRef DefaultTexture(MantleResourceTables& _Tables) { return DefaultTexture(_Tables.DefaultTexture); }
+
+FTexture2DRHIRef DefaultTexture(FTextureRHIRef& _Slot) {
+  if (_Slot) return FTexture2DRHIRef(dynamic_cast<FRHITexture2D*>(_Slot.GetReference()));
   MantleRhiTexture2D* Texture = new MantleRhiTexture2D(4, 4, 1, PF_A8R8G8B8, 0);
-  _Tables.DefaultTexture = FTexture2DRHIRef(Texture);
+  const FTexture2DRHIRef Made(Texture);
+  _Slot = Texture;
   MantleTextureImage* Image = new MantleTextureImage();
   Texture->Image = Image;
   Texture->Width = Texture->Height = 4;
@@ -213,7 +216,7 @@ FTexture2DRHIRef DefaultTexture(MantleResourceTables& _Tables) {
   Image->StagingSlots.assign(1, nullptr);
   if (grCreateImage(GetMantleDeviceHandle(), &Image->Desc, &Image->Image) != GR_SUCCESS) {
     Image->Image = 0;
-    return _Tables.DefaultTexture;
+    return Made;
   }
   if (GetGpuMemoryManager().BindObjectMemory(Image->Image, Image->Block, GpuPool_Shared, 0, GpuClass_Texture, 0, 0, 0,
                                              0, 0) == GR_SUCCESS) {
@@ -234,7 +237,7 @@ FTexture2DRHIRef DefaultTexture(MantleResourceTables& _Tables) {
     TransitionImage(Image->States, MantleContext_Universal, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY, Image->Memory(),
                     Image->Image, GR_IMAGE_ASPECT_COLOR, false, false, false);
   }
-  return _Tables.DefaultTexture;
+  return Made;
 }
 
 // ---- staging textures ----
@@ -362,7 +365,16 @@ void* LockStaged(MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice, GR_S
 
 }  // namespace
 
-void* LockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
+namespace {
+std::pair<const void*, uint32_t> LockKey(const MantleTextureImage& _Image, uint32_t _Mip, uint32_t _Slice) {
+  return {&_Image, _Mip | _Slice << 16};
+}
+}  // namespace
+
+void DestroyMantleLockedMip(MantleLockedMip* _Mip) { delete _Mip; }
+void ReleaseMantleStagingTexture(MantleStagingTexture* _Texture) { delete _Texture; }
+
+void* LockTextureMip(MantleLockedMips& _Locks, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
                      bool _bForWriting, bool _bCpuBuffer, uint32_t& _OutRowPitch) {
   if (!_bForWriting || !_Texture.Image || _Mip >= _Texture.Mips || _Slice >= _Texture.Slices) return nullptr;
   MantleTextureImage& Image = *_Texture.Image;
@@ -375,7 +387,9 @@ void* LockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, u
     if (!Image.Shadow.empty()) Address = Image.Shadow.data();
   }
   _OutRowPitch = GetSubresourceRowPitch(Image, _Mip, _Slice);
-  MantleLockRecord& Record = _Tables.LockedMips[{&Image, _Mip, _Slice}];
+  MantleLockedMip*& Slot = _Locks[LockKey(Image, _Mip, _Slice)];
+  if (!Slot) Slot = new MantleLockedMip();
+  MantleLockedMip& Record = *Slot;
   Record.Address = Address;
   Record.RowPitch = _OutRowPitch;
   Record.bForWriting = _bForWriting;
@@ -383,14 +397,15 @@ void* LockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, u
   return Address;
 }
 
-void UnlockTextureMip(MantleResourceTables& _Tables, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
+void UnlockTextureMip(MantleLockedMips& _Locks, MantleTexture2D& _Texture, uint32_t _Mip, uint32_t _Slice,
                       bool _bUpload) {
   if (!_Texture.Image) return;
   MantleTextureImage& Image = *_Texture.Image;
-  auto Found = _Tables.LockedMips.find({&Image, _Mip, _Slice});
-  if (Found == _Tables.LockedMips.end()) return;
-  const MantleLockRecord Record = Found->second;
-  _Tables.LockedMips.erase(Found);
+  auto Found = _Locks.find(LockKey(Image, _Mip, _Slice));
+  if (Found == _Locks.end()) return;
+  const MantleLockedMip Record = *Found->second;
+  delete Found->second;
+  _Locks.erase(Found);
   if (Record.bForWriting && _Texture.PixelFormat == PF_A8R8G8B8 && Record.Address) {
     // The engine writes blue first; the image is red first.
     const uint32_t Width = std::max<uint32_t>(1, _Texture.Width >> _Mip);
@@ -422,6 +437,25 @@ uint32_t GetSubresourceRowPitch(const MantleTextureImage& _Image, uint32_t _Mip,
   size_t Size = sizeof(Layout);
   if (grGetImageSubresourceInfo(_Image.Image, &Subresource, GR_INFO_TYPE_SUBRESOURCE_LAYOUT, &Size, &Layout) !=
       GR_SUCCESS) {
+    return 0;
+  }
+  return (uint32_t)Layout.rowPitch;
+}
+
+uint32_t GetSubresourceRowPitch(const MantleSurface& _Surface, uint32_t _Mip, uint32_t _Slice) {
+  GR_IMAGE Image = 0;
+  uint32_t Aspect = GR_IMAGE_ASPECT_COLOR;
+  if (_Surface.Color) {
+    Image = _Surface.Color->Image;
+  } else if (_Surface.Depth) {
+    Image = _Surface.Depth->Image;
+    Aspect = GR_IMAGE_ASPECT_DEPTH;
+  }
+  if (!Image) return 0;
+  GR_IMAGE_SUBRESOURCE Subresource = {Aspect, _Mip, _Slice};
+  GR_SUBRESOURCE_LAYOUT Layout;
+  size_t Size = sizeof(Layout);
+  if (grGetImageSubresourceInfo(Image, &Subresource, GR_INFO_TYPE_SUBRESOURCE_LAYOUT, &Size, &Layout) != GR_SUCCESS) {
     return 0;
   }
   return (uint32_t)Layout.rowPitch;
@@ -518,8 +552,9 @@ MantleRenderTarget::~MantleRenderTarget() {
     if (bOwnsBinding) grBindObjectMemory(Image, 0, 0);
     Manager.DeferDestroyObject(Image);
     QueueImageStateRemoval(Image);
-    // Memory the window system made with a presentable image goes with it.
-    if (!MemoryBlock) Manager.DeferFreeMemory(Memory);
+    // Memory that came with the image (a presentable image's) goes with it; memory the target
+    // bound goes back through its block.
+    if (!bOwnsBinding) Manager.DeferFreeMemory(Memory);
   }
   DeferDestroy(ImageView);
   DeferDestroy(View);
@@ -595,7 +630,15 @@ MantleSurface::MantleSurface(UINT _Width, UINT _Height, EPixelFormat _Format, DW
                              const TCHAR* _Usage)
     : FRHISurface(_Width, _Height, _Format, _Flags, _Resolve, FALSE, _Usage) {}
 
+MantleSurface::MantleSurface(UINT _Width, UINT _Height, EPixelFormat _Format, DWORD _Flags, FRHITexture* _Resolve,
+                             UBOOL _bBackBuffer, MantleRenderTarget* _Color, MantleDepthTarget* _Depth, uint8_t _Kind)
+    : FRHISurface(_Width, _Height, _Format, _Flags, _Resolve, _bBackBuffer, TEXT("")),
+      Kind(_Kind),
+      Color(_Color),
+      Depth(_Depth) {}
+
 MantleSurface::~MantleSurface() {
+  if (!Kind) return;
   delete Color;
   delete Depth;
 }
@@ -653,7 +696,9 @@ FSurfaceRHIRef CreateMantleTextureSurface(UINT _Size, EPixelFormat _Format, FRHI
 // ---- the RHI object's tables ----
 
 MantleResourceTables::MantleResourceTables() = default;
-MantleResourceTables::~MantleResourceTables() = default;
+MantleResourceTables::~MantleResourceTables() {
+  for (auto& Entry : LockedMips) DestroyMantleLockedMip(Entry.second);
+}
 
 // ---- accessors ----
 

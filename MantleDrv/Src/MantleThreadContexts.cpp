@@ -1,5 +1,5 @@
 // The Mantle back end's per-thread contexts and its in-order submission queue.
-#include "MantleDrv.h"
+#include "MantleRhi.h"
 
 #include <deque>
 #include <memory>
@@ -19,13 +19,12 @@
 
 namespace {
 
-class FMantleDynamicRHI;
 
 // One recording thread's context: its commands go into its own command buffers, one per share of a
 // list; the rendering thread's drawing outside the lists goes into segments of one more buffer.
 class FMantleThreadContext final : public FRecordingThreadRenderContext {
 public:
-  FMantleThreadContext(FMantleDynamicRHI& _Owner, INT _Thread) : Owner(_Owner), Thread(_Thread) {}
+  FMantleThreadContext(MantleRhi::FPassLists& _Owner, INT _Thread) : Owner(_Owner), Thread(_Thread) {}
 
   UBOOL BeginCommandList(INT _List) override;
   void EndCommandList() override;
@@ -50,7 +49,7 @@ public:
   }
 
 private:
-  FMantleDynamicRHI& Owner;
+  MantleRhi::FPassLists& Owner;
   const INT Thread;
   INT CurrentList = -1;
   SIZE_T ImmediateBegin = 0;
@@ -62,69 +61,18 @@ struct FQueuedItem {
   SIZE_T Begin = 0, End = 0;
 };
 
-class FMantleDynamicRHI final : public FNullDynamicRHI {
-public:
-  FMantleDynamicRHI() {
+}  // namespace
+
+// The pass lists' bookkeeping: the recorders of each thread and the in-order submission queue,
+// replayed into the rendering thread's context object.
+struct MantleRhi::FPassLists {
+  explicit FPassLists(MantleRhi& _Rhi) : Rhi(_Rhi) {
     for (INT Thread = 0; Thread < MaxSceneRecordingThreads; ++Thread) {
       Contexts[Thread] = std::make_unique<FMantleThreadContext>(*this, Thread);
     }
     for (auto& Mark : Marks) Mark.store(0);
   }
-  const TCHAR* GetName() const override { return TEXT("MantleDrv"); }
-
-  // States kept as Direct3D 11 descriptions, declarations and shaders kept for their translation,
-  // bound shader states as the pipeline sets of their combination.
-  FRasterizerStateRHIRef CreateRasterizerState(const FRasterizerStateInitializerRHI& _Init) override {
-    return CreateMantleRasterizerState(_Init);
-  }
-  FDepthStateRHIRef CreateDepthState(const FDepthStateInitializerRHI& _Init) override {
-    return CreateMantleDepthState(_Init);
-  }
-  FStencilStateRHIRef CreateStencilState(const FStencilStateInitializerRHI& _Init) override {
-    return CreateMantleStencilState(_Init);
-  }
-  FBlendStateRHIRef CreateBlendState(const FBlendStateInitializerRHI& _Init) override {
-    return CreateMantleBlendState(_Init);
-  }
-  FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& _Elements) override {
-    return CreateMantleVertexDeclaration(_Elements);
-  }
-  FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& _Code) override { return CreateMantlePixelShader(_Code); }
-  FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& _Code) override { return CreateMantleVertexShader(_Code); }
-  FHullShaderRHIRef CreateHullShader(const TArray<BYTE>& _Code) override { return CreateMantleHullShader(_Code); }
-  FDomainShaderRHIRef CreateDomainShader(const TArray<BYTE>& _Code) override { return CreateMantleDomainShader(_Code); }
-  FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef _Declaration, const DWORD* _Strides,
-                                                 FVertexShaderRHIParamRef _VertexShader,
-                                                 FPixelShaderRHIParamRef _PixelShader,
-                                                 FHullShaderRHIParamRef _HullShader,
-                                                 FDomainShaderRHIParamRef _DomainShader) override {
-    return CreateMantleBoundShaderState(&BoundStates, _Declaration, _Strides, _VertexShader, _PixelShader, _HullShader,
-                                        _DomainShader);
-  }
-
-  // A frame starts: the UI previews' depth surfaces that no draw asked for during the last one go.
-  void BeginDrawingViewport(FViewportRHIParamRef Viewport) override {
-    AdvanceTemporaryDepthSurfaces();
-    FNullDynamicRHI::BeginDrawingViewport(Viewport);
-  }
-  void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) override {
-    FNullDynamicRHI::EndDrawingViewport(Viewport, bPresent, bLockToVsync);
-    if (bPresent) GMantlePresentHook.Broadcast();
-  }
-  // Thread context t and recording context t + 5 are the same object.
-  FThreadRenderContext* GetThreadRenderContext(INT _Index) override {
-    if (_Index < 0 || _Index >= NumThreadRenderContexts) return nullptr;
-    return Contexts[_Index % MaxSceneRecordingThreads].get();
-  }
-  void ResetPassListBookkeeping(INT) override {
-    std::lock_guard<std::mutex> Guard(QueueLock);
-    for (auto& Mark : Marks) Mark.store(0);
-    for (auto& Context : Contexts) Context->Reset();
-    Queue.clear();
-  }
-  DWORD GetPassListRecordingMarks(INT _List) const override {
-    return _List >= 0 && _List < NumScenePassLists ? Marks[_List].load() : 0;
-  }
+  FRHICommandContext& Target() { return *Rhi.GetDefaultContext(); }
 
   // Complete: nobody records it any more, and the rendering thread's share is recorded (a
   // single-recorder list: its one recorder's).
@@ -150,27 +98,27 @@ public:
       if (Item.List >= 0 && !_bAll && !IsComplete(Item.List)) break;
       Queue.pop_front();
       if (Item.List < 0) {
-        Contexts[0]->ReplayImmediate(Item.Begin, Item.End, GetContext());
+        Contexts[0]->ReplayImmediate(Item.Begin, Item.End, Target());
       } else {
-        for (auto& Context : Contexts) Context->ReplayShare(Item.List, GetContext());
-        ++NumListsSubmitted;
+        for (auto& Context : Contexts) Context->ReplayShare(Item.List, Target());
       }
     }
   }
-  INT GetNumQueued() const {
+  void Reset() {
     std::lock_guard<std::mutex> Guard(QueueLock);
-    return (INT)Queue.size();
+    for (auto& Mark : Marks) Mark.store(0);
+    for (auto& Context : Contexts) Context->Reset();
+    Queue.clear();
   }
 
+  MantleRhi& Rhi;
   std::atomic<DWORD> Marks[NumScenePassLists];
-  INT NumListsSubmitted = 0;
-
-private:
-  BoundShaderStateRing BoundStates;
   std::unique_ptr<FMantleThreadContext> Contexts[MaxSceneRecordingThreads];
   mutable std::mutex QueueLock;
   std::deque<FQueuedItem> Queue;
 };
+
+namespace {
 
 UBOOL FMantleThreadContext::BeginCommandList(INT _List) {
   if (_List < 0 || _List >= NumScenePassLists) return FALSE;
@@ -215,4 +163,20 @@ void FMantleThreadContext::FlushCommandLists() {
 
 }  // namespace
 
-FDynamicRHI* MakeMantleDynamicRHI() { return new FMantleDynamicRHI(); }
+FThreadRenderContext* MantleRhi::GetThreadRenderContext(INT _Index) {
+  if (_Index < 0 || _Index >= NumThreadRenderContexts) return nullptr;
+  if (!PassLists) PassLists = std::unique_ptr<FPassLists, FPassListsDeleter>(new FPassLists(*this));
+  // Thread context t and recording context t + 5 are the same object.
+  return PassLists->Contexts[_Index % MaxSceneRecordingThreads].get();
+}
+
+void MantleRhi::ResetPassListBookkeeping(INT) {
+  if (!PassLists) PassLists = std::unique_ptr<FPassLists, FPassListsDeleter>(new FPassLists(*this));
+  PassLists->Reset();
+}
+
+DWORD MantleRhi::GetPassListRecordingMarks(INT _List) const {
+  return PassLists && _List >= 0 && _List < NumScenePassLists ? PassLists->Marks[_List].load() : 0;
+}
+
+void MantleRhi::FPassListsDeleter::operator()(FPassLists* _Lists) const { delete _Lists; }

@@ -150,7 +150,7 @@ TEST_F(MantleCommandsTest, ThreadContextsFollowTheThreadSlotAndSemaphoresComeFro
 }
 
 TEST_F(MantleCommandsTest, TheLastDrawRecordOfAFrameIsThe32768th) {
-  MantleRhi Rhi;
+  MantleCommandSlots Rhi;
   uint16_t Index = 0;
   for (uint32_t Taken = 0; Taken < MantleDrawRecordCount; ++Taken) ASSERT_NE(Rhi.AllocateDrawRecord(&Index), nullptr);
   EXPECT_EQ(Index, 32767);
@@ -170,7 +170,7 @@ public:
 };
 
 TEST_F(MantleCommandsTest, JoiningGivesADeferredThreadItsOwnContextAndAClosedSlotIsRefused) {
-  MantleRhi Rhi;
+  MantleCommandSlots Rhi;
   FThread Worker;
   Worker.ThreadSlot = 2;
   EXPECT_EQ(Rhi.JoinCommandSlot(Worker, 4), 1);
@@ -199,7 +199,7 @@ TEST_F(MantleCommandsTest, JoiningGivesADeferredThreadItsOwnContextAndAClosedSlo
 }
 
 TEST_F(MantleCommandsTest, AnUnfinishedRecordingIndexStopsTheMergeWhichResumesThere) {
-  MantleRhi Rhi;
+  MantleCommandSlots Rhi;
   Rhi.Head = &Main();
   FThread Worker;
   Worker.ThreadSlot = 1;
@@ -234,7 +234,7 @@ TEST_F(MantleCommandsTest, AnUnfinishedRecordingIndexStopsTheMergeWhichResumesTh
 }
 
 TEST_F(MantleCommandsTest, TheFrameEndSubmitsTheRenderingThreadsContextAndFilesItUnderTheRoot) {
-  MantleRhi Rhi;
+  MantleCommandSlots Rhi;
   Rhi.Head = &Main();
   CurrentCommandBuffer(Main());
   const uint32_t Slot = GetGpuMemoryManager().GetFrameSlot();
@@ -250,7 +250,7 @@ TEST_F(MantleCommandsTest, TheFrameEndSubmitsTheRenderingThreadsContextAndFilesI
 }
 
 TEST_F(MantleCommandsTest, AWorkersCommandListIsMergedSubmittedAndReusedEmptyInTheNextFrame) {
-  MantleRhi Rhi;
+  MantleCommandSlots Rhi;
   Rhi.Head = &Main();
   FThread Worker;
   Worker.ThreadSlot = 3;

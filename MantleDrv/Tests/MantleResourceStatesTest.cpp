@@ -206,7 +206,7 @@ TEST_F(MantleResourceStatesTest, MemoryRepeatedOutsideItsNoRepeatSetIsABarrierEa
 }
 
 TEST_F(MantleResourceStatesTest, ADeferredThreadsContextMergedAtFrameEndLeavesItsStatesInTheGlobalRecord) {
-  MantleRhi Rhi;
+  MantleCommandSlots Rhi;
   Rhi.Head = Context;
   // The rendering thread leaves the image a target; a deferred thread then reads it.
   Use(IMAGE_STATE_TARGET_RENDER_ACCESS_OPTIMAL);

@@ -1,5 +1,5 @@
 // The Mantle back end's per-thread contexts and its in-order submission queue.
-#include "MantleDrv.h"
+#include "MantleRhi.h"
 #include "NullRHI.h"
 #include "RHI.h"
 
@@ -13,7 +13,7 @@ namespace {
 class MantleSubmissionQueueTest : public testing::Test {
 protected:
   void SetUp() override {
-    RHI.reset(static_cast<FNullDynamicRHI*>(MakeMantleDynamicRHI()));
+    RHI = std::make_unique<MantleRhi>();
     RHI->ResetPassListBookkeeping(2);
   }
   FThreadRenderContext& Thread(INT _Index) { return *RHI->GetThreadRenderContext(_Index); }

@@ -304,11 +304,15 @@ struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
   uint32_t flags = 0;
 };
 
+// Present modes: windowed, and exclusive full screen (which fails while the display is not owned).
+enum : uint32_t { GR_WSI_WIN_PRESENT_WINDOWED = 0x200200, GR_WSI_WIN_PRESENT_FULLSCREEN = 0x200201 };
+
 struct GR_WSI_WIN_PRESENT_INFO {
   HWND hWndDest{};
   GR_IMAGE srcImage = 0;
-  uint32_t presentMode = 0;  // 0 windowed, 1 full screen
+  uint32_t presentMode = 0;
   uint32_t presentInterval = 0;
+  uint32_t flags = 0;
 };
 
 struct GR_SAMPLER_CREATE_INFO {

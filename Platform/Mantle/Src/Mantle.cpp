@@ -1110,6 +1110,8 @@ GR_RESULT grWsiWinQueuePresent(GR_QUEUE /*Queue*/, const GR_WSI_WIN_PRESENT_INFO
                                 : std::string());
   if (Result != GR_SUCCESS) return Result;
   if (!Info || !IsObject(D, Info->srcImage, EKind::Image)) return GR_ERROR_INVALID_HANDLE;
+  // An exclusive present needs the display the window system handed over.
+  if (Info->presentMode == GR_WSI_WIN_PRESENT_FULLSCREEN && !D.FullscreenOwner) return GR_ERROR_FULLSCREEN_UNAVAILABLE;
   if (D.PresentFailuresLeft != 0) {
     if (D.PresentFailuresLeft > 0) --D.PresentFailuresLeft;
     return GR_ERROR_UNKNOWN;

@@ -1,0 +1,5 @@
+#include "DeferredResourceReleases.h"
+
+TThreadSafeMulticastHook<void()> GDeferredResourceReleaseRotation;
+
+void RotateDeferredResourceReleases() { GDeferredResourceReleaseRotation.Broadcast(); }
