@@ -11,6 +11,7 @@
 #include "MantleStateCommit.h"
 #include "MantleStates.h"
 #include "RHIDrawRecording.h"
+#include "UnErrors.h"
 #include "UnOutputDevice.h"
 
 namespace {
