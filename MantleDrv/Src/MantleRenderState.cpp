@@ -5,6 +5,7 @@
 
 #include "D3D11ShaderConstants.h"
 #include "D3D11Util.h"
+#include "MantleResources.h"
 #include "MantleShaderConstants.h"
 #include "MantleStates.h"
 #include "PortServices.h"
@@ -227,7 +228,11 @@ void MantleRenderState::SetBoundShaderState(FBoundShaderStateRHIParamRef _State,
 }
 
 void MantleRenderState::SetPixelSamplerState(UINT _Index, FSamplerStateRHIParamRef _Sampler) {
-  if (_Index < MantleStageResources) PixelSamplers[_Index] = _Sampler;
+  if (_Index >= MantleStageResources) return;
+  PixelSamplers[_Index] = _Sampler;
+  // The commit reads the sampler through its holder, which a rebuild refills in place.
+  const auto* Sampler = dynamic_cast<const MantleSamplerState*>(_Sampler);
+  SamplerHolders[_Index] = Sampler ? Sampler->Sampler : nullptr;
 }
 
 void MantleRenderState::SetVertexShaderParameter(UINT _Index, UINT _Offset, UINT _NumBytes, const void* _Data) {
