@@ -100,17 +100,21 @@ private:
       Pools += Device->QueryPools[Pool] && Device->QueryResults[Pool] && Device->QueryRecords[Pool] &&
                Device->QueryResults[Pool]->Size >= 65536;
     }
-    // Each present follows one universal submission that carries the final pass's memory.
+    // Each present follows the frame's universal submissions (the frame's own and the final pass's
+    // command buffer), one of them carrying the final pass's memory.
     int Presents = 0, BadFrames = 0, Universal = 0, Drawn = 0;
+    bool bFrameDrawn = false;
     for (const FMantleCall& Call : GetMantleCalls()) {
       if (Call.Name == "grQueueSubmit" && Call.Detail.rfind("queue=0x1000", 0) == 0) {
         ++Universal;
-        Drawn += Call.Detail.find(" refs=0") == std::string::npos;
+        bFrameDrawn = bFrameDrawn || Call.Detail.find(" refs=0") == std::string::npos;
       }
       if (Call.Name == "grWsiWinQueuePresent") {
         ++Presents;
-        BadFrames += Universal != 1;
+        BadFrames += Universal == 0;
+        Drawn += bFrameDrawn;
         Universal = 0;
+        bFrameDrawn = false;
       }
     }
     int Late = 0, Waiting = 0;
