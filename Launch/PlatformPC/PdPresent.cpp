@@ -14,6 +14,7 @@
 #include "MantleStates.h"
 #include "PdApp.h"
 #include "PdApplySettings.h"
+#include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdSwapChain.h"
 #include "PdVendorDisplay.h"

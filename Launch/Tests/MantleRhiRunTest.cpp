@@ -9,6 +9,7 @@
 #include "MantleDrv.h"
 #include "MantleRhi.h"
 #include "PdApp.h"
+#include "PdBenchmark.h"
 #include "PdLog.h"
 #include "PortSettings.h"
 #include "RHI.h"
