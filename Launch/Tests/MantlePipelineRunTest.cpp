@@ -8,6 +8,7 @@
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "Mantle.h"
+#include "MantleRunTestSupport.h"
 #include "MantleDrv.h"
 #include "MantleShaders.h"
 #include "PdBenchmark.h"
@@ -35,10 +36,7 @@ namespace fs = std::filesystem;
 
 namespace MantlePipelineRun {
 
-void Emit(const std::string& _Text) {
-  const ssize_t Ignored = write(2, _Text.data(), _Text.size());
-  (void)Ignored;
-}
+using MantleRunTest::Emit;
 
 // Keys no pipeline of the port itself has: a line list and a triangle list into a half-float target.
 PipelineKey LoggedKey(uint32_t _Topology) {
@@ -170,53 +168,15 @@ private:
   int Frames = 0;
 };
 
-class MantlePipelineRunTest : public FLaunchFolderTest {
+class MantlePipelineRunTest : public MantleRunTest::FMantleProgramTest {
 protected:
-  void SetUp() override {
-    FLaunchFolderTest::SetUp();
-    const char* Source = getenv("GLOAM_SOURCE_DIR");
-    ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
-    mRoot = mFolder + "/Root/";
-    fs::create_directories(mRoot + "GloamGame/Config");
-    for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI", "AI"}) {
-      const std::string Name = std::string("Default") + Kind + ".ini";
-      fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mRoot + "GloamGame/Config/" + Name);
-    }
-    fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mRoot + "GloamGame/Content");
-    SetConfigRootFolder(mRoot.c_str());
-    fs::create_directories(mRoot + "Binaries/Linux");
-    appSetBaseDir((mRoot + "Binaries/Linux/").c_str());
-    appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
-  }
-  void TearDown() override {
-    appSetUserFolder(USERFOLDER_Data, nullptr);
-    appSetBaseDir(nullptr);
-    SetConfigRootFolder(nullptr);
-    FLaunchFolderTest::TearDown();
-  }
-
   std::string LogPath() const { return mRoot + "Engine/Shaders/PipelineUsageLog.bin"; }
 
   // The program in this (child) process on a fake clock, installed under "Binaries".
   void RunOnMantle(ERun _Run) {
-    SetRegistryStorePath(mFolder + "/registry.txt");
-    SetExecutablePathOverride(mRoot + "Binaries/Linux/Gloam");
-    FMantleMachine Machine;
-    FMantleDisplay Display;
-    Display.Monitor = GetSystemDisplays()[0].Outputs[0].Handle;
-    Display.DeviceName = GetSystemDisplays()[0].Outputs[0].DeviceName;
-    Machine.Displays = {Display};
-    InstallMantleDriver(Machine);
-    PortSettings Settings;
-    MakeDefaultPortSettings(Settings);
-    Settings.EnableMantle = 1;
-    Settings.Fullscreen = 0;
-    SetPortSettingsOverride(true, Settings);
-    GSetClock(new FFakeClock());
-    SetCommandLineOverride("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES");
-    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL, new FPipelineRunLoop(_Run, LogPath()));
+    FMantleProgramTest::RunOnMantle("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", new FPipelineRunLoop(_Run, LogPath()),
+                                    {false, 0, mRoot + "Binaries/Linux/Gloam"});
   }
-  std::string mRoot;
 };
 
 TEST_F(MantlePipelineRunTest, ALoggedCombinationIsCompiledAheadIntoTheCacheWhichTheNextRunLoads) {

@@ -6,6 +6,7 @@
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "Mantle.h"
+#include "MantleRunTestSupport.h"
 #include "MantleDrv.h"
 #include "MantleRhi.h"
 #include "PdApp.h"
@@ -35,16 +36,7 @@ namespace fs = std::filesystem;
 
 namespace MantleRhiRun {
 
-void Emit(const std::string& _Text) {
-  const ssize_t Ignored = write(2, _Text.data(), _Text.size());
-  (void)Ignored;
-}
-
-std::string Hex(uint64_t _Value) {
-  char Text[32];
-  snprintf(Text, sizeof(Text), "0x%llx", (unsigned long long)_Value);
-  return Text;
-}
+using MantleRunTest::Emit;
 
 // Sixty frames; from frame 4 on, every present must follow at least one universal submission
 // (and only universal work of that frame), and every release waits for its slot to come round.
@@ -54,32 +46,13 @@ public:
     if (Frames == 4) ClearMantleCalls();
     FEngineLoop::Tick();
     ++Frames;
-    Follow();
+    Releases.Follow();
     if (Frames < 64) return;
     Report();
     GIsRequestingExit = TRUE;
   }
 
 private:
-  void Follow() {
-    GpuMemoryManager& Manager = GetGpuMemoryManager();
-    const uint32_t Epoch = Manager.GetFrameEpoch();
-    const uint32_t Current = Manager.GetFrameSlot();
-    for (uint32_t Slot = 0; Slot < MantleFrameSlotCount; ++Slot) {
-      for (GR_OBJECT Object : Manager.GetPendingReleases(Slot)) {
-        const std::string Key = Hex(Object);
-        if (!Released.count(Key)) Released[Key] = Epoch - (Current - Slot + MantleFrameSlotCount) % MantleFrameSlotCount;
-      }
-    }
-    const std::vector<FMantleCall> Calls = GetMantleCalls();
-    for (size_t Index = Seen; Index < Calls.size(); ++Index) {
-      const FMantleCall& Call = Calls[Index];
-      if ((Call.Name == "grDestroyObject" || Call.Name == "grFreeMemory") && Released.count(Call.Detail)) {
-        Destroyed[Call.Detail] = Epoch;
-      }
-    }
-    Seen = Calls.size();
-  }
 
   void Report() {
     int Presents = 0, BadFrames = 0, Universal = 0, Pipelines = 0;
@@ -92,24 +65,18 @@ private:
       }
     }
     for (const std::string& Name : GetMantleCallNames("grCreateGraphicsPipeline")) Pipelines += !Name.empty();
-    int Late = 0;
-    for (const auto& [Object, Epoch] : Released) {
-      auto Found = Destroyed.find(Object);
-      if (Found != Destroyed.end()) Late += Found->second - Epoch != 4;
-    }
+    const int Late = Releases.CountLate();
     MantleRhi* Rhi = GetMantleRhi();
     char Text[240];
     snprintf(Text, sizeof(Text), "rhi=%s mantle-rhi=%d presents=%d bad-frames=%d late=%d destroyed=%d contexts=%d",
              GDynamicRHI ? GDynamicRHI->GetName() : "none", (int)(Rhi && Rhi == GDynamicRHI), Presents, BadFrames,
-             Late, (int)(Destroyed.size() > 0), (int)(Rhi && Rhi->ThreadContextObjects[0] != nullptr));
+             Late, (int)(Releases.Destroyed.size() > 0), (int)(Rhi && Rhi->ThreadContextObjects[0] != nullptr));
     Emit(Text);
     fprintf(stderr, " [pipelines %d]", Pipelines);
   }
 
   int Frames = 0;
-  size_t Seen = 0;
-  std::map<std::string, uint32_t> Released;
-  std::map<std::string, uint32_t> Destroyed;
+  MantleRunTest::FReleaseTracker Releases;
 };
 
 // Twenty frames in exclusive full screen on a machine that refuses the display at first.
@@ -129,49 +96,10 @@ private:
   int Frames = 0;
 };
 
-class MantleRhiRunTest : public FLaunchFolderTest {
+class MantleRhiRunTest : public MantleRunTest::FMantleProgramTest {
 protected:
-  void SetUp() override {
-    FLaunchFolderTest::SetUp();
-    const char* Source = getenv("GLOAM_SOURCE_DIR");
-    ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
-    const std::string Root = mFolder + "/Root/";
-    fs::create_directories(Root + "GloamGame/Config");
-    for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI", "AI"}) {
-      const std::string Name = std::string("Default") + Kind + ".ini";
-      fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, Root + "GloamGame/Config/" + Name);
-    }
-    fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", Root + "GloamGame/Content");
-    SetConfigRootFolder(Root.c_str());
-    fs::create_directories(Root + "Binaries/Linux");
-    appSetBaseDir((Root + "Binaries/Linux/").c_str());
-    appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
-  }
-  void TearDown() override {
-    appSetUserFolder(USERFOLDER_Data, nullptr);
-    appSetBaseDir(nullptr);
-    SetConfigRootFolder(nullptr);
-    FLaunchFolderTest::TearDown();
-  }
-
   void RunOnMantle(FEngineLoop* _Loop, bool _bExclusive, int32_t _Refusals) {
-    SetRegistryStorePath(mFolder + "/registry.txt");
-    FMantleMachine Machine;
-    FMantleDisplay Display;
-    Display.Monitor = GetSystemDisplays()[0].Outputs[0].Handle;
-    Display.DeviceName = GetSystemDisplays()[0].Outputs[0].DeviceName;
-    Machine.Displays = {Display};
-    Machine.FullscreenRefusals = _Refusals;
-    InstallMantleDriver(Machine);
-    PortSettings Settings;
-    MakeDefaultPortSettings(Settings);
-    Settings.EnableMantle = 1;
-    Settings.Fullscreen = _bExclusive ? 1 : 0;
-    Settings.ExclusiveFullscreen = _bExclusive ? 1 : 0;
-    SetPortSettingsOverride(true, Settings);
-    GSetClock(new FFakeClock());
-    SetCommandLineOverride("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES");
-    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL, _Loop);
+    FMantleProgramTest::RunOnMantle("Gloam -NOLAUNCHER -ONETHREAD -NOSTARTUPMOVIES", _Loop, {_bExclusive, _Refusals, {}});
   }
 
   std::string PortLogText() const {
