@@ -21,7 +21,7 @@ enum : uint32_t {
   PipelineColorTargets = 8,
 };
 
-// The parts of a set in this order: the vertex declaration, then the vertex, pixel, hull and domain
+// The members of a set in this order: the vertex declaration, then the vertex, pixel, hull and domain
 // shaders.
 enum { PipelinePart_Declaration, PipelinePart_Vertex, PipelinePart_Pixel, PipelinePart_Hull, PipelinePart_Domain,
        PipelinePartCount };

@@ -8,7 +8,7 @@
 class MantleRhi;
 class MantleSurface;
 
-// The part every Mantle viewport shares: re-entering full screen after a lost device, and the
+// What every Mantle viewport shares: re-entering full screen after a lost device, and the
 // surfaces it releases as it goes.
 class MantleViewportBase : public FRHIViewport {
 public:
