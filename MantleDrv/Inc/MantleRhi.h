@@ -24,6 +24,7 @@ class BoundShaderStateRing;
 class MantleRhi;
 class MantleShaderConstantManager;
 class MantleGpuBuffer;
+class MantleRenderTarget;
 class MantleSurface;
 class MantleViewport;
 struct MantleSamplerCache;
@@ -170,6 +171,9 @@ public:
   MantleGpuBuffer* GetZeroBuffer();
   // Presents the current image with the exclusive-full-screen retry; true on success.
   bool PresentFrame();
+  // The port is deleting one of its render targets (a display change makes them anew): nothing the
+  // viewports or the thread contexts keep may point at it afterwards.
+  void ForgetPortTarget(const MantleRenderTarget* _Target);
 
   // ---- states and shaders ----
   FSamplerStateRHIRef CreateSamplerState(const FSamplerStateInitializerRHI& _Init) override;

@@ -6,6 +6,7 @@
 #include "RHI.h"
 
 class MantleRhi;
+class MantleRenderTarget;
 class MantleSurface;
 
 // What every Mantle viewport shares: re-entering full screen after a lost device, and the
@@ -42,4 +43,8 @@ public:
 
   // Both surfaces over the port's current targets.
   void WrapPortTargets();
+  // The port is deleting one of its targets: a surface over it lets go of it (holders of the
+  // surface then see no target) and the next frame wraps the port's targets again.
+  void ForgetPortTarget(const MantleRenderTarget* _Target);
+  bool bTargetsLost = false;
 };

@@ -38,7 +38,10 @@ MantleRenderTarget* MakeMantleRenderTarget(GR_IMAGE _Image, GR_GPU_MEMORY _Memor
   return Target;
 }
 
-void ReleaseMantleRenderTarget(MantleRenderTarget* _Target) { delete _Target; }
+void ReleaseMantleRenderTarget(MantleRenderTarget* _Target) {
+  if (MantleRhi* Rhi = GetMantleRhi()) Rhi->ForgetPortTarget(_Target);
+  delete _Target;
+}
 
 void SetMantleDevice(MantleDevice* _Device) { GDevice = _Device; }
 void SetMantlePort(IMantlePort* _Port) { GPort = _Port; }

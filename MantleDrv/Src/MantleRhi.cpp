@@ -1,6 +1,8 @@
 // The Mantle RHI's construction, rendering start-up, frames and present.
 #include "MantleRhi.h"
 
+#include "MantleStateCommit.h"
+
 #include <cstring>
 
 #include "D3D11Drv.h"
@@ -41,6 +43,7 @@ MantleRhi* GetMantleRhi() { return GMantleRhi.load(); }
 MantleRhi::MantleRhi() : BoundShaderStates(std::make_unique<BoundShaderStateRing>()) {}
 
 MantleRhi::~MantleRhi() {
+  GetMantleCommitDefaults() = MantleCommitDefaults();
   Viewports.clear();
   for (uint32_t Slot = 0; Slot < MantleThreadContextCount; ++Slot) {
     if (CurrentContextObjects[Slot] != ThreadContextObjects[Slot]) delete CurrentContextObjects[Slot];
@@ -90,6 +93,12 @@ void MantleRhi::StartUp() {
   Sampler.borderColor = 0x1C00;
   grCreateSampler(GetMantleDeviceHandle(), &Sampler, &DefaultSampler);
   GetZeroBuffer();
+  // What the draws bind in the slots the engine left unset.
+  MantleCommitDefaults& Defaults = GetMantleCommitDefaults();
+  Defaults.ZeroBuffer = ZeroBuffer ? ZeroBuffer->Block : nullptr;
+  Defaults.DefaultSampler = DefaultSampler;
+  MantleTexture2D* Fallback = GetMantleTexture(::DefaultTexture(DefaultTexture).GetReference());
+  Defaults.DefaultTexture = Fallback ? Fallback->Image : nullptr;
   InitBackEnd();
 }
 
@@ -187,6 +196,8 @@ void MantleRhi::RecoverLostDevice() {
 
 void MantleRhi::BeginDrawingViewport(FViewportRHIParamRef _Viewport) {
   CurrentViewport = static_cast<MantleViewport*>(_Viewport);
+  // A display change since the last frame made the port's targets anew.
+  if (CurrentViewport && CurrentViewport->bTargetsLost) CurrentViewport->WrapPortTargets();
   RotateDeferredResourceReleases();
   for (MantleContext* Context : ThreadContextObjects) {
     if (Context) Context->ResetRenderState(false);

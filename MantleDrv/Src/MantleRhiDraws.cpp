@@ -1,6 +1,9 @@
 // The Mantle RHI's draws: the state commit, vertex streams, clears, draws and recorded draws,
 // resolve copies, pixel textures and compute depth of field.
 #include "MantleRhi.h"
+#include "MantleDraws.h"
+#include "MantleResolve.h"
+#include "MantleStateCommit.h"
 #include "MantleShaders.h"
 #include "MantleStates.h"
 #include "MantleVertexDeclaration.h"
@@ -40,7 +43,7 @@ void MantleRhi::InitComputeDepthOfField() {}
 
 // ---- context operations ----
 
-bool MantleContext::CommitGraphicsState() { return true; }
+bool MantleContext::CommitGraphicsState() { return ::CommitGraphicsState(*this, false, 0); }
 
 void MantleContext::SetStreamSource(UINT _Stream, FVertexBufferRHIParamRef _Buffer, UINT _Stride, UINT _Offset,
                                     UINT _NumInstances) {
@@ -50,24 +53,49 @@ void MantleContext::SetStreamSource(UINT _Stream, FVertexBufferRHIParamRef _Buff
     Streams[_Stream].Offset = _Offset;
   }
   NumInstances = _NumInstances;
+  ::SetStreamSource(*this, _Stream, _Buffer, _Stride, _Offset, _NumInstances);
 }
-void MantleContext::Clear(UBOOL, const FLinearColor&, UBOOL, FLOAT, UBOOL, DWORD) {}
-void MantleContext::DrawPrimitive(EPrimitiveType, UINT, UINT) { Rhi.CountMantleDraw(); }
-void MantleContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef, EPrimitiveType, INT, UINT, UINT, UINT, UINT) {
+void MantleContext::Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
+                          UBOOL _bClearStencil, DWORD _Stencil) {
+  MantleClear(*this, _bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
+}
+void MantleContext::DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertexIndex, UINT _NumPrimitives) {
   Rhi.CountMantleDraw();
+  MantleDrawPrimitive(*this, (uint32_t)_Type, _BaseVertexIndex, _NumPrimitives);
 }
-void MantleContext::DrawPrimitiveFromMemory(EPrimitiveType, UINT, const void*, UINT) { Rhi.CountMantleDraw(); }
-void MantleContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType, UINT, UINT, UINT, const void*, UINT, const void*,
-                                                   UINT) {
+void MantleContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _Buffer, EPrimitiveType _Type, INT _BaseVertexIndex,
+                                         UINT _MinIndex, UINT _NumVertices, UINT _StartIndex, UINT _NumPrimitives) {
   Rhi.CountMantleDraw();
+  MantleDrawIndexedPrimitive(*this, _Buffer, (uint32_t)_Type, _BaseVertexIndex, _MinIndex, _NumVertices, _StartIndex,
+                             _NumPrimitives);
 }
-void MantleContext::ExecuteDrawRecord(INT, const FDrawRecordScratch*) {}
-void MantleContext::CopyToResolveTarget(FSurfaceRHIParamRef, UBOOL, const FResolveParams&) {}
-void MantleContext::SetPixelTexture(UINT, FTextureRHIParamRef) {}
+void MantleContext::DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices,
+                                            UINT _Stride) {
+  Rhi.CountMantleDraw();
+  MantleDrawPrimitiveFromMemory(*this, (uint32_t)_Type, _NumPrimitives, _Vertices, _Stride);
+}
+void MantleContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, UINT _MinVertexIndex, UINT _NumVertices,
+                                                   UINT _NumPrimitives, const void* _Indices, UINT _IndexStride,
+                                                   const void* _Vertices, UINT _VertexStride) {
+  Rhi.CountMantleDraw();
+  MantleDrawIndexedPrimitiveFromMemory(*this, (uint32_t)_Type, _MinVertexIndex, _NumVertices, _NumPrimitives, _Indices,
+                                       _IndexStride, _Vertices, _VertexStride);
+}
+void MantleContext::ExecuteDrawRecord(INT _Record, const FDrawRecordScratch* _Scratch) {
+  const uint32_t Before = DrawCount;
+  MantleExecuteDrawRecord(*this, Rhi.GetDrawRecords(), MantleDrawRecordCount, _Record, _Scratch);
+  for (uint32_t Draw = Before; Draw < DrawCount; ++Draw) Rhi.CountMantleDraw();
+}
+void MantleContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL, const FResolveParams& _Params) {
+  MantleCopyToResolveTarget(*this, _Surface, _Params);
+}
+void MantleContext::SetPixelTexture(UINT _Index, FTextureRHIParamRef _Texture) {
+  MantleSetPixelTexture(*this, _Index, _Texture);
+}
 void MantleContext::SetPixelTextureAndSampler(UINT _TextureIndex, UINT _SamplerIndex, FSamplerStateRHIParamRef _Sampler,
                                               FTextureRHIParamRef _Texture) {
   SetPixelSamplerState(_SamplerIndex, _Sampler);
-  SetPixelTexture(_TextureIndex, _Texture);
+  MantleSetPixelTextureAndSampler(*this, _TextureIndex, _SamplerIndex, _Texture, _Sampler);
 }
 UBOOL MantleContext::DepthOfFieldBlurBackground(FSurfaceRHIParamRef, FTextureRHIParamRef, UINT, UINT, FLOAT, UBOOL) {
   return FALSE;

@@ -44,6 +44,34 @@ void MantleViewport::WrapPortTargets() {
   IMantlePort& Port = GetMantlePort();
   BackBuffer = new MantleSurface(SizeX, SizeY, PF_A8R8G8B8, 0, nullptr, TRUE, Port.GetBackBufferTarget(1), nullptr, 0);
   SecondSurface = new MantleSurface(SizeX, SizeY, PF_A8R8G8B8, 0, nullptr, TRUE, Port.GetBackBufferTarget(0), nullptr, 0);
+  bTargetsLost = false;
+}
+
+void MantleViewport::ForgetPortTarget(const MantleRenderTarget* _Target) {
+  for (MantleSurface* Surface : {BackBuffer.GetReference(), SecondSurface.GetReference()}) {
+    if (Surface && Surface->Color == _Target) {
+      Surface->Color = nullptr;
+      bTargetsLost = true;
+    }
+  }
+}
+
+void MantleRhi::ForgetPortTarget(const MantleRenderTarget* _Target) {
+  if (!_Target) return;
+  // The thread contexts drop the slots over it first (they compare the surfaces' targets).
+  for (uint32_t Slot = 0; Slot < MantleThreadContextCount; ++Slot) {
+    for (MantleContext* Context : {ThreadContextObjects[Slot], CurrentContextObjects[Slot]}) {
+      if (!Context) continue;
+      for (FSurfaceRHIRef& Target : Context->ColorTargets) {
+        const MantleSurface* Surface = static_cast<const MantleSurface*>(Target.GetReference());
+        if (Surface && Surface->Color == _Target) {
+          Target.SafeRelease();
+          Context->Dirty.bTargets = 1;
+        }
+      }
+    }
+  }
+  for (MantleViewport* Viewport : Viewports) Viewport->ForgetPortTarget(_Target);
 }
 
 void MantleViewport::Resize(UINT _SizeX, UINT _SizeY, UBOOL _bFullscreen) {

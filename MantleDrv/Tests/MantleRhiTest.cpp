@@ -7,6 +7,7 @@
 
 #include "EngineConsoleCommands.h"
 #include "MantleResources.h"
+#include "MantleStateCommit.h"
 #include "MantleTestDevice.h"
 #include "MantleViewport.h"
 #include "PdRenderSwitches.h"
@@ -32,7 +33,10 @@ public:
     _OutWidth = 64;
     _OutHeight = 32;
   }
-  MantleRenderTarget* GetBackBufferTarget(INT _bSrgb) override { return _bSrgb ? &Srgb : &Linear; }
+  MantleRenderTarget* GetBackBufferTarget(INT _bSrgb) override {
+    if (Made[0]) return _bSrgb ? Made[0] : Made[1];
+    return _bSrgb ? &Srgb : &Linear;
+  }
   void DrawFinalPass() override { ++FinalPasses; }
   void Log(const TCHAR* _Text) override { Lines.push_back(_Text); }
 
@@ -42,6 +46,8 @@ public:
   int Advances = 0;
   int FinalPasses = 0;
   MantleRenderTarget Srgb, Linear;
+  // Targets of the port's own making (sRGB, linear), which a display change deletes and makes anew.
+  MantleRenderTarget* Made[2] = {};
   std::vector<std::string> Lines;
 };
 
@@ -265,6 +271,49 @@ TEST_F(MantleRhiTest, TheLastThreadToLeaveASlotClosesIt) {
   EXPECT_EQ(GetMantleContext(MantleMainContextIndex + 1), nullptr);
   Thread0->LeaveCommandSlot();
   EXPECT_EQ(R.StatusWords[3].load(), 2u);
+  GetPerThreadRenderState().CurrentContext = nullptr;
+}
+
+TEST_F(MantleRhiTest, ADisplayChangeLeavesNothingPointingAtThePortsOldTargets) {
+  MantleRhi& R = Made();
+  const auto MakeTargets = [&](GR_IMAGE _Image) {
+    Port.Made[0] = MakeMantleRenderTarget(_Image, 0, _Image + 1, GR_FORMAT_R8G8B8A8_SRGB, 64, 32, 0, 0, false);
+    Port.Made[1] = MakeMantleRenderTarget(_Image, 0, _Image + 2, GR_FORMAT_R8G8B8A8_UNORM, 64, 32, 0, 0, false);
+  };
+  MakeTargets(0x7000);
+  FViewportRHIRef Handle = R.CreateViewport(nullptr, 0, 0, FALSE);
+  MantleViewport& Viewport = *static_cast<MantleViewport*>(Handle.GetReference());
+  Port.bFullscreen = false;
+  R.BeginDrawingViewport(Handle);
+  MantleContext& Context = *R.ThreadContextObjects[0];
+  ASSERT_EQ(Context.ColorTargets[0].GetReference(), Viewport.BackBuffer.GetReference());
+  FSurfaceRHIRef EngineHeld = R.GetViewportBackBuffer(Handle);
+  R.EndDrawingViewport(Handle, FALSE, FALSE);
+  Context.SetRenderTarget(Viewport.BackBuffer.GetReference(), nullptr);
+
+  // The port's display change: both targets deleted, then made anew over another image.
+  for (MantleRenderTarget*& Target : Port.Made) ReleaseMantleRenderTarget(Target);
+  EXPECT_EQ(Context.ColorTargets[0].GetReference(), nullptr) << "the context let go of the surface";
+  EXPECT_EQ(static_cast<MantleSurface*>(EngineHeld.GetReference())->Color, nullptr)
+      << "what the engine still holds shows no target rather than a deleted one";
+  EXPECT_EQ(Viewport.SecondSurface->Color, nullptr);
+  ClearMantleCalls();
+  EXPECT_TRUE(CommitGraphicsState(Context, true, 0));
+  EXPECT_EQ(Details("grCmdBindTargets"), std::vector<std::string>{" depth=0x0"});
+  MakeTargets(0x7100);
+
+  // The next frame draws into the new targets.
+  R.BeginDrawingViewport(Handle);
+  EXPECT_EQ(Viewport.BackBuffer->Color, Port.Made[0]);
+  EXPECT_EQ(Viewport.SecondSurface->Color, Port.Made[1]);
+  EXPECT_EQ(Context.ColorTargets[0].GetReference(), Viewport.BackBuffer.GetReference());
+  ClearMantleCalls();
+  EXPECT_TRUE(CommitGraphicsState(Context, true, 0));
+  EXPECT_EQ(Details("grCmdBindTargets"), std::vector<std::string>{"0x7101 depth=0x0"});
+  R.EndDrawingViewport(Handle, FALSE, FALSE);
+  Handle = nullptr;
+  EngineHeld = nullptr;
+  for (MantleRenderTarget*& Target : Port.Made) ReleaseMantleRenderTarget(Target);
   GetPerThreadRenderState().CurrentContext = nullptr;
 }
 
