@@ -122,6 +122,13 @@ private:
         fwrite(Set->Hashes, sizeof(Set->Hashes), 1, Hashes);
         fclose(Hashes);
       }
+      // What the game's own draws made of pipelines in this run (all stored in the cache file), and
+      // of variants of that set: the later runs have these beside the logged ones.
+      const uint32_t Drawn[2] = {CountStoredPipelines(), (uint32_t)Set->Variants.size()};
+      if (FILE* Out = fopen((LogPath + ".drawn").c_str(), "wb")) {
+        fwrite(Drawn, sizeof(Drawn), 1, Out);
+        fclose(Out);
+      }
     }
     // The quad's sampler in Mantle's values: linear filtering, clamped (the RHI's default sampler,
     // bound where a shader samples without one, and the engine's own bilinear clamped sampler state
@@ -136,6 +143,22 @@ private:
              (int)(Manager.CompileThreads.size() == (size_t)GNumHardwareThreads), (int)(GetShaderTranslationCount() >= 3),
              Sampler, (int)(Set != nullptr));
     Emit(Text);
+  }
+
+  static uint32_t CountStoredPipelines() {
+    uint32_t Count = 0;
+    for (const auto& Entry : GetPipelineCacheManager().Sets) {
+      for (const PipelineVariant& Variant : Entry.second->Variants) Count += Variant.Pipeline != 0;
+    }
+    return Count;
+  }
+
+  bool ReadDrawn(uint32_t _Out[2]) const {
+    FILE* File = fopen((LogPath + ".drawn").c_str(), "rb");
+    if (!File) return false;
+    const bool bRead = fread(_Out, sizeof(uint32_t), 2, File) == 2;
+    fclose(File);
+    return bRead;
   }
 
   bool ReadHashes(uint32_t _Out[5]) const {
@@ -156,10 +179,14 @@ private:
     const PipelineCacheManager& Manager = GetPipelineCacheManager();
     uint32_t Hashes[5] = {};
     const PipelineSet* Set = ReadHashes(Hashes) ? FindSet(Hashes) : nullptr;
+    // The first run's draws made pipelines of their own (the set's too): counted beyond those.
+    uint32_t Drawn[2] = {};
+    const bool bDrawn = ReadDrawn(Drawn);
     char Text[200];
-    snprintf(Text, sizeof(Text), "log-read=%u appended=%u cache-loaded=%u variants=%d created=%u", Manager.UsageEntriesRead,
-             Manager.PendingKeysAppended, Manager.CacheLoad.PipelinesLoaded, Set ? (int)Set->Variants.size() : -1,
-             CountLoggedPipelinesCreated());
+    snprintf(Text, sizeof(Text), "log-read=%u appended=%u cache-loaded=drawn+%d variants=drawn+%d created=%u",
+             Manager.UsageEntriesRead, Manager.PendingKeysAppended,
+             bDrawn ? (int)Manager.CacheLoad.PipelinesLoaded - (int)Drawn[0] : -1000,
+             Set && bDrawn ? (int)Set->Variants.size() - (int)Drawn[1] : -1000, CountLoggedPipelinesCreated());
     Emit(Text);
   }
 
@@ -184,11 +211,12 @@ TEST_F(MantlePipelineRunTest, ALoggedCombinationIsCompiledAheadIntoTheCacheWhich
               "started=1 log-read=0 threads=1 quad-translated=1 quad-sampler=3 game-set=1");
   ASSERT_TRUE(fs::exists(LogPath()));
   EXPECT_TRUE(fs::exists(UserFolder() + "MantleCachedPipelines.mpc")) << "made with its header at start-up";
-  // The key listed twice finds the pipeline its first listing made.
+  // The key listed twice finds the pipeline its first listing made. The first run's draws stored
+  // their own pipelines, which every later run loads (how many depends on what the map draws).
   EXPECT_EXIT(RunOnMantle(Run_Compile), testing::ExitedWithCode(0),
-              "log-read=1 appended=3 cache-loaded=0 variants=2 created=2");
+              "log-read=1 appended=3 cache-loaded=drawn\\+0 variants=drawn\\+2 created=2");
   EXPECT_EXIT(RunOnMantle(Run_Load), testing::ExitedWithCode(0),
-              "log-read=1 appended=0 cache-loaded=2 variants=2 created=0");
+              "log-read=1 appended=0 cache-loaded=drawn\\+2 variants=drawn\\+2 created=0");
 }
 
 }  // namespace MantlePipelineRun
