@@ -1,6 +1,6 @@
-// 10,000 indexed draws per frame on the Mantle back end over the headless driver (each draw commits
-// its state, binds its pipeline and descriptor slots when they changed, and records one
-// grCmdDrawIndexed), beside the same loop through the Direct3D 11 back end on a headless device:
+// 10,000 indexed draws per frame through the Mantle RHI's context entries over the headless driver
+// (each draw commits its state, binds its pipeline and descriptor slots when they changed, and
+// records one grCmdDrawIndexed), beside the same loop through the Direct3D 11 back end on a headless device:
 // at most 2x with unchanged state, at most 3x when the blend state changes every draw (two blend
 // states alternating, so every change is a state-object cache hit). Wall time per frame of draws.
 #include "D3D11.h"
@@ -12,13 +12,8 @@
 #include "MantleCommands.h"
 #include "MantleDraws.h"
 #include "MantleDrv.h"
-#include "MantleRenderState.h"
 #include "MantleResources.h"
-#include "MantleShaders.h"
-#include "MantleStateCommit.h"
-#include "MantleStates.h"
-#include "MantleVertexDeclaration.h"
-#include "PipelineCacheManager.h"
+#include "MantleRhi.h"
 #include "RHI.h"
 #include "ShaderTranslation/DxbcProgram.h"
 #include "TestPortServices.h"
@@ -132,8 +127,19 @@ struct FD3D11Setup {
 
 // ---- Mantle ----
 
-// A started Mantle device on the layer's machine, the rendering thread's context and its state,
-// drawing into one colour target.
+// The port's side of a started Mantle device: the game image's target the viewport wraps.
+class FBenchmarkMantlePort final : public IMantlePort {
+public:
+  void GetResolution(INT& _OutWidth, INT& _OutHeight) override {
+    _OutWidth = 1280;
+    _OutHeight = 720;
+  }
+  MantleRenderTarget* GetBackBufferTarget(INT _bSrgb) override { return _bSrgb ? Target : nullptr; }
+  MantleRenderTarget* Target = nullptr;
+};
+
+// A started Mantle device on the layer's machine and the Mantle RHI over it, as the port starts
+// them: the draws go through the rendering thread's context object into the viewport's target.
 struct FMantleSetup {
   FMantleSetup() {
     InstallMantleDriver(FMantleMachine());
@@ -150,87 +156,92 @@ struct FMantleSetup {
     grGetDeviceQueue(Device.Device, GR_QUEUE_UNIVERSAL, 0, &Device.UniversalQueue);
     SetMantleDevice(&Device);
     GetGpuMemoryManager().LoadHeapTable();
-    SetMantleContext(MantleMainContextIndex, CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL));
-    GetPipelineCacheManager().Device = Device.Device;
+    MantleCommandContext* Root = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
+    MantleCommandContext* Main = CreateMantleCommandContext(Root, nullptr, GR_QUEUE_UNIVERSAL);
+    Root->Child = Main;
+    SetMantleChainRoot(Root);
+    SetMantleContext(MantleMainContextIndex, Main);
+    Port.Target = new MantleRenderTarget(1280, 720, GR_FORMAT_R8G8B8A8_SRGB,
+                                         GR_IMAGE_USAGE_COLOR_TARGET | GR_IMAGE_USAGE_SHADER_ACCESS_READ);
+    SetMantlePort(&Port);
 
-    Shaders = CreateMantleBoundShaderState(&Ring, CreateMantleVertexDeclaration(Declaration()), nullptr,
-                                           CreateMantleVertexShader(VertexCode()), CreateMantlePixelShader(PixelCode()),
-                                           nullptr, nullptr);
-    auto* Index = new MantleIndexBuffer(2, 12, 0);
-    GetGpuMemoryManager().AllocateMemory(12, Index->Buffer.Block, GpuPool_Shared, GpuClass_IndexBuffer, 0, 16, false,
-                                         nullptr, GR_MEMORY_PRIORITY_NORMAL, 0, 0);
-    Indices = Index;
-    auto* Surface = new MantleSurface(1280, 720, PF_A8R8G8B8, 0, nullptr, TEXT(""));
-    Surface->Color = new MantleRenderTarget(1280, 720, 0x08 | 1u << 16, 0);
-    Target = Surface;
-    Blends[0] = CreateMantleBlendState(Blend(false));
-    Blends[1] = CreateMantleBlendState(Blend(true));
-    State = std::make_unique<MantleRenderState>(nullptr);
-    State->SetColorWriteMask(0xF);
-    State->SetRenderTarget(Target, nullptr);
-    State->SetViewport(0, 0, 0.f, 1280, 720, 1.f);
-    State->SetBoundShaderState(Shaders, -1, -1);
+    RHI.reset(static_cast<MantleRhi*>(CreateMantleRhi()));
+    Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
+    // The rendering thread's own context object (the thread render contexts record pass lists).
+    Context = RHI->GetDefaultContext();
+    const FVertexShaderRHIRef Vertex = RHI->CreateVertexShader(VertexCode());
+    const FPixelShaderRHIRef Pixel = RHI->CreatePixelShader(PixelCode());
+    const DWORD Strides[MaxVertexElementCount] = {12};
+    Shaders = RHI->CreateBoundShaderState(RHI->CreateVertexDeclaration(Declaration()), Strides, Vertex, Pixel,
+                                          nullptr, nullptr);
+    const WORD IndexData[6] = {0, 1, 2, 2, 1, 3};
+    Indices = RHI->CreateIndexBuffer(2, sizeof(IndexData), IndexData, 0);
+    const float VertexData[12] = {};
+    Vertices = RHI->CreateVertexBuffer(sizeof(VertexData), VertexData, 0);
+    Blends[0] = RHI->CreateBlendState(Blend(false));
+    Blends[1] = RHI->CreateBlendState(Blend(true));
+    RHI->BeginDrawingViewport(Viewport);
   }
-  ~FMantleSetup() {
-    State.reset();
-    Shaders.SafeRelease();
-    Indices.SafeRelease();
-    Target.SafeRelease();
-    Ring.Empty();
-    DestroyMantleContexts();
-    DestroyGpuMemoryManager();
-    ResetPipelineBlocks();
-    ResetMantleStateObjects();
-    SetMantleDevice(nullptr);
-    UninstallMantleDriver();
-  }
-  // What the frame end does for one context: the open window ends, the buffers are submitted, the
-  // frame slot advances, and the driver's record of the frame is dropped.
+  // The frame end without the present (the layer's window shows nothing), then the driver's record
+  // of the frame is dropped.
   void EndFrame() {
-    MantleCommandContext& Context = *GetMantleContext(MantleMainContextIndex);
-    EndOpenDescriptorWindow(Context);
-    SubmitContext(Context, Device.UniversalQueue, true);
-    GetGpuMemoryManager().EndMemoryFrame();
-    ResetContext(Context);
+    RHI->EndDrawingViewport(Viewport, FALSE, FALSE);
     ClearMantleCalls();
+    RHI->BeginDrawingViewport(Viewport);
   }
   MantleDevice Device;
-  BoundShaderStateRing Ring;
+  FBenchmarkMantlePort Port;
+  std::unique_ptr<MantleRhi> RHI;
+  FViewportRHIRef Viewport;
+  FRHICommandContext* Context = nullptr;
   FBoundShaderStateRHIRef Shaders;
   FIndexBufferRHIRef Indices;
-  FSurfaceRHIRef Target;
+  FVertexBufferRHIRef Vertices;
   FBlendStateRHIRef Blends[2];
-  std::unique_ptr<MantleRenderState> State;
 };
 
-// Arguments: 0 Direct3D 11, 1 Mantle; 1 when the blend state changes every draw.
+// Arguments: 0 Direct3D 11, 1 Mantle, 2 Mantle's draw function called on the same context without
+// the entry (what the entry itself costs); 1 when the blend state changes every draw.
 void BM_IndexedDraws(benchmark::State& _State) {
   const bool bMantle = _State.range(0) != 0;
+  const bool bDirect = _State.range(0) == 2;
   const bool bChanging = _State.range(1) != 0;
+  // Both back ends through their context entries, the same calls in the same order.
+  static FD3D11Setup* D3D11 = nullptr;
+  static FMantleSetup* Mantle = nullptr;
+  FRHICommandContext* Context = nullptr;
   if (bMantle) {
-    FMantleSetup Setup;
-    for (auto _ : _State) {
-      for (int Index = 0; Index < NumDraws; ++Index) {
-        if (bChanging) Setup.State->SetBlendState(Setup.Blends[Index & 1]);
-        MantleDrawIndexedPrimitive(*Setup.State, Setup.Indices, 0, 0, 0, 4, 0, 2);
-      }
-      _State.PauseTiming();
-      Setup.EndFrame();
-      _State.ResumeTiming();
-    }
+    if (!Mantle) Mantle = new FMantleSetup();
+    Context = Mantle->Context;
   } else {
-    static FD3D11Setup Setup;
-    Setup.Context->SetBoundShaderState(Setup.Shaders);
-    Setup.Context->SetStreamSource(0, Setup.Vertices, 12, 0, 1);
-    for (auto _ : _State) {
-      for (int Index = 0; Index < NumDraws; ++Index) {
-        if (bChanging) Setup.Context->SetBlendState(Setup.Blends[Index & 1]);
-        Setup.Context->DrawIndexedPrimitive(Setup.Indices, PT_TriangleList, 0, 0, 4, 0, 2);
+    if (!D3D11) D3D11 = new FD3D11Setup();
+    Context = D3D11->Context;
+  }
+  const FBoundShaderStateRHIRef& Shaders = bMantle ? Mantle->Shaders : D3D11->Shaders;
+  const FIndexBufferRHIRef& Indices = bMantle ? Mantle->Indices : D3D11->Indices;
+  const FBlendStateRHIRef* Blends = bMantle ? Mantle->Blends : D3D11->Blends;
+  Context->SetBoundShaderState(Shaders);
+  Context->SetStreamSource(0, bMantle ? Mantle->Vertices : D3D11->Vertices, 12, 0, 1);
+  Context->SetBlendState(Blends[0]);
+  for (auto _ : _State) {
+    for (int Index = 0; Index < NumDraws; ++Index) {
+      if (bChanging) Context->SetBlendState(Blends[Index & 1]);
+      if (bDirect) {
+        MantleDrawIndexedPrimitive(*static_cast<MantleContext*>(Context), Indices, PT_TriangleList, 0, 0, 4, 0, 2);
+      } else {
+        Context->DrawIndexedPrimitive(Indices, PT_TriangleList, 0, 0, 4, 0, 2);
       }
-      _State.PauseTiming();
-      Setup.EndFrame();
-      _State.ResumeTiming();
     }
+    _State.PauseTiming();
+    if (bMantle) {
+      Mantle->EndFrame();
+    } else {
+      D3D11->EndFrame();
+    }
+    Context->SetBoundShaderState(Shaders);
+    Context->SetStreamSource(0, bMantle ? Mantle->Vertices : D3D11->Vertices, 12, 0, 1);
+    Context->SetBlendState(Blends[0]);
+    _State.ResumeTiming();
   }
   _State.SetItemsProcessed(_State.iterations() * NumDraws);
 }
@@ -243,6 +254,8 @@ BENCHMARK(BM_IndexedDraws)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

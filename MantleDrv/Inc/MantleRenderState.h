@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "D3D11States.h"
 #include "MantleCommands.h"
@@ -168,6 +169,15 @@ public:
   uint32_t NextBlendMemo = 0;
   // Draw operations issued on this thread.
   uint32_t DrawCount = 0;
+  // The descriptor slots the last commit bound in CommittedBuffer and the set it bound them for: a
+  // draw whose slots resolve to the same values binds nothing new.
+  struct FBoundSlot {
+    uint64_t Object = 0;  // memory, image view or sampler
+    uint64_t Offset = 0, Range = 0, Stride = 0;
+    uint32_t Format = 0, Class = 0;
+  };
+  std::vector<FBoundSlot> BoundSlots;
+  const void* BoundSlotSet = nullptr;
 
 private:
   void* Scratch(uint64_t _Bytes);

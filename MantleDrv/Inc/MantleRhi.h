@@ -123,17 +123,14 @@ public:
   // false when the draw must not be issued.
   bool CommitGraphicsState();
 
-  // What the draws keep between commits: the vertex streams, the instance count, the command buffer
-  // the last commit bound its states in, and the pipeline it bound.
+  // The vertex buffers the engine set as streams: held while the render state's stream records
+  // point into their memory.
   struct FStream {
     FVertexBufferRHIRef Buffer;
     uint32_t Stride = 0;
     uint32_t Offset = 0;
   };
   FStream Streams[MaxVertexElementCount];
-  uint32_t NumInstances = 1;
-  MantleCommandBuffer* CommittedBuffer = nullptr;
-  GR_PIPELINE CommittedPipeline = 0;
 };
 
 // The Mantle RHI: the null renderer's bookkeeping (resources are recorded as it records them) with

@@ -40,10 +40,12 @@ void BeginDraw(MantleRenderState& _Context) {
 
 // Starts the next command buffer when the current one is full; true when it did.
 bool SplitAfterDraw() {
-  MantleCommandBuffer* Before = ThreadCommandBuffer(MantleContext_Universal);
-  SplitThreadCommandBuffer(MantleContext_Universal);
-  return ThreadCommandBuffer(MantleContext_Universal) != Before;
+  MantleCommandContext* Universal = ThreadContext(MantleContext_Universal);
+  return Universal && NextCommandBuffer(*Universal, 0, false);
 }
+
+// The commit just bound everything in the thread's current command buffer.
+GR_CMD_BUFFER CommittedHandle(const MantleRenderState& _Context) { return _Context.CommittedBuffer->Handle; }
 
 }  // namespace
 
@@ -187,29 +189,28 @@ uint32_t MantleTopologyFor(uint32_t _Type) {
 
 bool IssueDraw(MantleRenderState& _Context, uint32_t _VertexCount, uint32_t _FirstVertex) {
   if (!CommitGraphicsState(_Context, false, 0)) return false;
-  grCmdDraw(ThreadCommandBuffer(MantleContext_Universal)->Handle, _FirstVertex, _VertexCount, 0, 1);
+  grCmdDraw(CommittedHandle(_Context), _FirstVertex, _VertexCount, 0, 1);
   return true;
 }
 
 bool IssueDrawInstanced(MantleRenderState& _Context, uint32_t _VertexCount, uint32_t _InstanceCount,
                         uint32_t _FirstVertex, uint32_t _FirstInstance) {
   if (!CommitGraphicsState(_Context, false, 0)) return false;
-  grCmdDraw(ThreadCommandBuffer(MantleContext_Universal)->Handle, _FirstVertex, _VertexCount, _FirstInstance,
-            _InstanceCount);
+  grCmdDraw(CommittedHandle(_Context), _FirstVertex, _VertexCount, _FirstInstance, _InstanceCount);
   return true;
 }
 
 bool IssueDrawIndexed(MantleRenderState& _Context, uint32_t _IndexCount, uint32_t _FirstIndex, int32_t _VertexOffset) {
   if (!CommitGraphicsState(_Context, false, _IndexCount)) return false;
-  grCmdDrawIndexed(ThreadCommandBuffer(MantleContext_Universal)->Handle, _FirstIndex, _IndexCount, _VertexOffset, 0, 1);
+  grCmdDrawIndexed(CommittedHandle(_Context), _FirstIndex, _IndexCount, _VertexOffset, 0, 1);
   return true;
 }
 
 bool IssueDrawIndexedInstanced(MantleRenderState& _Context, uint32_t _IndexCount, uint32_t _InstanceCount,
                                uint32_t _FirstIndex, int32_t _VertexOffset, uint32_t _FirstInstance) {
   if (!CommitGraphicsState(_Context, false, 0)) return false;
-  grCmdDrawIndexed(ThreadCommandBuffer(MantleContext_Universal)->Handle, _FirstIndex, _IndexCount, _VertexOffset,
-                   _FirstInstance, _InstanceCount);
+  grCmdDrawIndexed(CommittedHandle(_Context), _FirstIndex, _IndexCount, _VertexOffset, _FirstInstance,
+                   _InstanceCount);
   return true;
 }
 

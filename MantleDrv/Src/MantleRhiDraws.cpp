@@ -52,39 +52,51 @@ void MantleContext::SetStreamSource(UINT _Stream, FVertexBufferRHIParamRef _Buff
     Streams[_Stream].Stride = _Stride;
     Streams[_Stream].Offset = _Offset;
   }
-  NumInstances = _NumInstances;
   ::SetStreamSource(*this, _Stream, _Buffer, _Stride, _Offset, _NumInstances);
 }
+// The RHI's frame draw count takes every draw the thread issued through the entry (the clear's
+// quad and a record's draw too).
+namespace {
+struct FCountDraws {
+  explicit FCountDraws(MantleContext& _Context) : Context(_Context), Before(_Context.DrawCount) {}
+  ~FCountDraws() {
+    for (uint32_t Draw = Before; Draw < Context.DrawCount; ++Draw) Context.Rhi.CountMantleDraw();
+  }
+  MantleContext& Context;
+  const uint32_t Before;
+};
+}  // namespace
+
 void MantleContext::Clear(UBOOL _bClearColor, const FLinearColor& _Color, UBOOL _bClearDepth, FLOAT _Depth,
                           UBOOL _bClearStencil, DWORD _Stencil) {
+  FCountDraws Count(*this);
   MantleClear(*this, _bClearColor, _Color, _bClearDepth, _Depth, _bClearStencil, _Stencil);
 }
 void MantleContext::DrawPrimitive(EPrimitiveType _Type, UINT _BaseVertexIndex, UINT _NumPrimitives) {
-  Rhi.CountMantleDraw();
+  FCountDraws Count(*this);
   MantleDrawPrimitive(*this, (uint32_t)_Type, _BaseVertexIndex, _NumPrimitives);
 }
 void MantleContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef _Buffer, EPrimitiveType _Type, INT _BaseVertexIndex,
                                          UINT _MinIndex, UINT _NumVertices, UINT _StartIndex, UINT _NumPrimitives) {
-  Rhi.CountMantleDraw();
+  FCountDraws Count(*this);
   MantleDrawIndexedPrimitive(*this, _Buffer, (uint32_t)_Type, _BaseVertexIndex, _MinIndex, _NumVertices, _StartIndex,
                              _NumPrimitives);
 }
 void MantleContext::DrawPrimitiveFromMemory(EPrimitiveType _Type, UINT _NumPrimitives, const void* _Vertices,
                                             UINT _Stride) {
-  Rhi.CountMantleDraw();
+  FCountDraws Count(*this);
   MantleDrawPrimitiveFromMemory(*this, (uint32_t)_Type, _NumPrimitives, _Vertices, _Stride);
 }
 void MantleContext::DrawIndexedPrimitiveFromMemory(EPrimitiveType _Type, UINT _MinVertexIndex, UINT _NumVertices,
                                                    UINT _NumPrimitives, const void* _Indices, UINT _IndexStride,
                                                    const void* _Vertices, UINT _VertexStride) {
-  Rhi.CountMantleDraw();
+  FCountDraws Count(*this);
   MantleDrawIndexedPrimitiveFromMemory(*this, (uint32_t)_Type, _MinVertexIndex, _NumVertices, _NumPrimitives, _Indices,
                                        _IndexStride, _Vertices, _VertexStride);
 }
 void MantleContext::ExecuteDrawRecord(INT _Record, const FDrawRecordScratch* _Scratch) {
-  const uint32_t Before = DrawCount;
+  FCountDraws Count(*this);
   MantleExecuteDrawRecord(*this, Rhi.GetDrawRecords(), MantleDrawRecordCount, _Record, _Scratch);
-  for (uint32_t Draw = Before; Draw < DrawCount; ++Draw) Rhi.CountMantleDraw();
 }
 void MantleContext::CopyToResolveTarget(FSurfaceRHIParamRef _Surface, UBOOL, const FResolveParams& _Params) {
   MantleCopyToResolveTarget(*this, _Surface, _Params);

@@ -236,51 +236,53 @@ void CommitTargets(MantleRenderState& _Context, MantleCommandBuffer& _Buffer) {
   _Context.Dirty.bTargets = 0;
 }
 
+bool SameSlot(const MantleRenderState::FBoundSlot& _A, const MantleRenderState::FBoundSlot& _B) {
+  return _A.Object == _B.Object && _A.Offset == _B.Offset && _A.Range == _B.Range && _A.Stride == _B.Stride &&
+         _A.Format == _B.Format && _A.Class == _B.Class;
+}
+
 void CommitDescriptorSlots(MantleRenderState& _Context, MantleCommandContext& _Universal, MantleCommandBuffer& _Buffer,
                            const PipelineSet& _Set) {
   const MantleCommitDefaults& Defaults = GetMantleCommitDefaults();
-  MantleDescriptorWindow* Window = AcquireDescriptorRange(_Universal, (uint32_t)_Set.Slots.size());
-  uint32_t Slot = 0;
+  // Every record resolved (and its resource made readable); the slots are written and bound only
+  // when they differ from what this command buffer has bound for the set.
+  std::vector<MantleRenderState::FBoundSlot>& Slots = _Context.BoundSlots;
+  bool bChanged = _Context.Dirty.bAll || _Context.BoundSlotSet != &_Set;
+  uint32_t Count = 0;
   for (const DescriptorSlotRecord& Record : _Set.Slots) {
     const uint32_t Stage = Record.Stage % MantleShaderStages;
     const uint32_t Register = Record.Register % MantleStageResources;
+    MantleRenderState::FBoundSlot Value;
+    Value.Class = Record.ClassCode;
     switch (Record.ClassCode) {
       case 0: {
         const MantleConstantBinding& Binding = _Context.ConstantBuffers[Stage][Register];
         const GpuMemoryBlock* Block = Binding.Memory ? Binding.Memory : Defaults.ZeroBuffer;
-        GR_MEMORY_VIEW_ATTACH_INFO View;
         if (Block) {
           RaiseUnusedMemoryPriority(Block);
           TransitionMemoryState(_Universal, Block->Memory, MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY,
                                 IsCpuVisibleBlock(*Block), false, 0, 0, false);
-          View.mem = Block->Memory;
-          View.offset = Block->Offset + (Binding.Memory ? Binding.Offset : 0);
-          View.range = Binding.Memory ? Binding.Size : Block->Size;
-          View.stride = 16;
-          View.format = 0;
+          Value.Object = Block->Memory;
+          Value.Offset = Block->Offset + (Binding.Memory ? Binding.Offset : 0);
+          Value.Range = Binding.Memory ? Binding.Size : Block->Size;
+          Value.Stride = 16;
         }
-        if (Window) SetMemoryViewSlot(*Window, Slot, View, MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY);
-        ++Slot;
         break;
       }
       case 1: {
         MantleTextureImage* Image = GetTextureImage(_Context.Resources[Stage][Register].GetReference());
         if (!Image) Image = Defaults.DefaultTexture;
-        GR_IMAGE_VIEW View = 0;
         if (Image) {
           TransitionImage(Image->States, MantleContext_Universal, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY,
                           Image->Memory(), Image->Image, Image->Aspect(), false, false, false);
-          View = Image->View;
+          Value.Object = Image->View;
         }
-        if (Window) SetImageViewSlot(*Window, Slot, View, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY);
-        ++Slot;
         break;
       }
       case 2: {
         const GR_SAMPLER*& Sampler = _Context.SamplerHolders[Register];
         if (!Sampler || !*Sampler) Sampler = &Defaults.DefaultSampler;
-        if (Window) SetSamplerSlot(*Window, Slot, *Sampler);
-        ++Slot;
+        Value.Object = *Sampler;
         break;
       }
       case 3: {
@@ -289,16 +291,58 @@ void CommitDescriptorSlots(MantleRenderState& _Context, MantleCommandContext& _U
           TransitionMemoryState(_Universal, Block->Memory, MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY,
                                 IsCpuVisibleBlock(*Block), false, 0, 0, false);
         }
-        if (Window) SetMemoryViewSlot(*Window, Slot, _Context.StreamViews[Stream], MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY);
-        ++Slot;
+        const GR_MEMORY_VIEW_ATTACH_INFO& View = _Context.StreamViews[Stream];
+        Value.Object = View.mem;
+        Value.Offset = View.offset;
+        Value.Range = View.range;
+        Value.Stride = View.stride;
+        Value.Format = View.format;
         break;
       }
-      default: break;  // bound by other means: no slot
+      default: continue;  // bound by other means: no slot
+    }
+    if (Count < Slots.size()) {
+      MantleRenderState::FBoundSlot& Bound = Slots[Count];
+      bChanged = bChanged || !SameSlot(Bound, Value);
+      Bound = Value;
+    } else {
+      Slots.push_back(Value);
+      bChanged = true;
+    }
+    ++Count;
+  }
+  if (Count != Slots.size()) {
+    Slots.resize(Count);
+    bChanged = true;
+  }
+  if (!bChanged) return;
+
+  MantleDescriptorWindow* Window = AcquireDescriptorRange(_Universal, Count);
+  if (Window) {
+    for (uint32_t Slot = 0; Slot < Count; ++Slot) {
+      const MantleRenderState::FBoundSlot& Value = Slots[Slot];
+      if (Value.Class == 1) {
+        SetImageViewSlot(*Window, Slot, (GR_IMAGE_VIEW)Value.Object, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY);
+      } else if (Value.Class == 2) {
+        SetSamplerSlot(*Window, Slot, (GR_SAMPLER)Value.Object);
+      } else {
+        GR_MEMORY_VIEW_ATTACH_INFO View;
+        View.mem = (GR_GPU_MEMORY)Value.Object;
+        View.offset = Value.Offset;
+        View.range = Value.Range;
+        View.stride = Value.Stride;
+        View.format = Value.Format;
+        View.state = MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY;
+        SetMemoryViewSlot(*Window, Slot, View, MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY);
+      }
     }
   }
   if (Window && Window->Set) {
     FlushDescriptorWindow(*Window);
     BindDescriptorWindow(*Window, _Buffer, GR_PIPELINE_BIND_POINT_GRAPHICS);
+    _Context.BoundSlotSet = &_Set;
+  } else {
+    _Context.BoundSlotSet = nullptr;  // nothing bound: the next draw tries again
   }
 }
 

@@ -220,6 +220,43 @@ TEST_F(MantleDrawTest, The195IndexDrawOfTheListedShadersIsSkippedButCounted) {
   EXPECT_EQ(State.DrawCount, 3u);
 }
 
+TEST_F(MantleDrawTest, EqualDrawsShareTheirDescriptorSlotsAndAChangedTextureIsBoundAfresh) {
+  const FBoundShaderStateRHIRef Bound = Ready();
+  // The pixel shader's t2 in the draw's descriptor slots.
+  const auto PixelTexture = [&](const FMantleDrawState& _Draw) {
+    uint32_t Slot = 0;
+    for (const DescriptorSlotRecord& Record : SetOf(Bound).Slots) {
+      if (Record.ClassCode > 3) continue;
+      if (Record.ClassCode == 1 && Record.Stage == 1 && Record.Register == 2) {
+        GR_OBJECT Object = 0;
+        DescribeMantleDescriptorSlot(_Draw.DescriptorSet, _Draw.DescriptorOffset + Slot, &Object);
+        return Object;
+      }
+      ++Slot;
+    }
+    return GR_OBJECT(0);
+  };
+  MantleSetPixelTexture(State, 2, Texture(4, 4, 0x6100));
+  ClearMantleCalls();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(Count("grCmdBindDescriptorSet"), 1u) << "the second draw's slots are the first's";
+  MantleSetPixelTexture(State, 2, Texture(4, 4, 0x6200));
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(Count("grCmdBindDescriptorSet"), 2u);
+  NextCommandBuffer(Main(), Device.UniversalQueue, true);
+  MantleDrawPrimitive(State, 0, 0, 1);
+  EXPECT_EQ(Count("grCmdBindDescriptorSet"), 3u) << "a new command buffer binds its own";
+  const std::vector<FMantleDrawState> Draws = GetMantleDraws();
+  ASSERT_EQ(Draws.size(), 4u);
+  const GR_OBJECT Read[4] = {PixelTexture(Draws[0]), PixelTexture(Draws[1]), PixelTexture(Draws[2]),
+                             PixelTexture(Draws[3])};
+  EXPECT_EQ(Read[0], 0x6101u);
+  EXPECT_EQ(Read[1], 0x6101u);
+  EXPECT_EQ(Read[2], 0x6201u);
+  EXPECT_EQ(Read[3], 0x6201u);
+}
+
 TEST_F(MantleDrawTest, UnsetSlotsReadTheZeroBufferTheDefaultTextureAndTheDefaultSampler) {
   GpuMemoryBlock* Zero = nullptr;
   ASSERT_EQ(GetGpuMemoryManager().AllocateMemory(65536, Zero, 1, 0, 0, 16, false, nullptr, GR_MEMORY_PRIORITY_NORMAL, 0, 0),
