@@ -149,6 +149,8 @@ public:
   uint32_t ColorFormats[NumColorFormats] = {};
   uint32_t DepthFormat = 0;
   GpuMemoryBlock* IndexMemory = nullptr;
+  // The engine's buffer IndexMemory lies in, held while later commits bind it again.
+  FIndexBufferRHIRef IndexBuffer;
   uint32_t IndexType = 0x2100;  // GR_INDEX_16
   uint64_t IndexOffset = 0;
   GpuMemoryBlock* StreamBlocks[NumStreams] = {};

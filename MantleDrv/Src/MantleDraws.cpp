@@ -237,6 +237,7 @@ bool MantleDrawIndexedPrimitive(MantleRenderState& _Context, FIndexBufferRHIPara
   const uint32_t Count = PrimitiveVertexCount(_NumPrimitives, _Type);
   auto* Buffer = static_cast<MantleIndexBuffer*>(_IndexBuffer);
   _Context.IndexMemory = Buffer ? Buffer->Buffer.Block : nullptr;
+  _Context.IndexBuffer = _IndexBuffer;
   _Context.IndexOffset = 0;
   _Context.IndexType = Buffer && Buffer->Stride == 2 ? GR_INDEX_16 : GR_INDEX_32;
   _Context.Topology = MantleTopologyFor(_Type);
@@ -273,6 +274,7 @@ bool MantleDrawIndexedPrimitiveFromMemory(MantleRenderState& _Context, uint32_t 
   const uint32_t Offset = 0;
   SetStreamsFromBlocks(_Context, 0, 1, &Vertices, &_VertexStride, &Offset);
   _Context.IndexMemory = Indices;
+  _Context.IndexBuffer.SafeRelease();
   _Context.IndexOffset = 0;
   _Context.IndexType = _IndexStride == 2 ? GR_INDEX_16 : GR_INDEX_32;
   _Context.Topology = MantleTopologyFor(_Type);

@@ -332,6 +332,21 @@ TEST_F(MantleDrawTest, AStreamViewCoversWholeVerticesFromItsOffset) {
   State.StreamBlocks[3] = nullptr;
 }
 
+TEST_F(MantleDrawTest, TheIndexDataAnIndexedDrawLeftBoundOutlivesTheCallersBuffer) {
+  Ready();
+  FIndexBufferRHIRef Indices = CreateMantleIndexBuffer(2, 12, nullptr, 0);
+  auto* Buffer = static_cast<MantleIndexBuffer*>(Indices.GetReference());
+  ASSERT_NE(Buffer->Buffer.Block, nullptr);
+  const std::string Memory = Hex(Buffer->Buffer.Block->Memory);
+  MantleDrawIndexedPrimitive(State, Indices, 0, 0, 0, 4, 0, 2);
+  Indices = nullptr;  // the engine is done with it; the state still binds its index data
+  ClearMantleCalls();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  const std::vector<std::string> Bound = Details("grCmdBindIndexData");
+  ASSERT_EQ(Bound.size(), 1u);
+  EXPECT_EQ(Bound[0].rfind(Memory + "+", 0), 0u) << Bound[0];
+}
+
 TEST_F(MantleDrawTest, PrimitiveTypesInstancesAndIndexSizes) {
   Ready();
   FOutputDeviceMemory Log;
