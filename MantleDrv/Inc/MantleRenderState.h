@@ -180,6 +180,14 @@ public:
   };
   std::vector<FBoundSlot> BoundSlots;
   const void* BoundSlotSet = nullptr;
+  // The pipeline variant the last commit found and what its key was made of besides the target
+  // formats (a target commit forgets it): unchanged, the next draw needs no look-up.
+  struct FFoundVariant {
+    const void* Set = nullptr;
+    const void* Variant = nullptr;
+    uint32_t Topology = 0;
+    uint8_t WriteMask = 0, BlendBits = 0, bDepthWrite = 0;
+  } FoundVariant;
 
 private:
   void* Scratch(uint64_t _Bytes);

@@ -237,7 +237,7 @@ bool MantleDrawIndexedPrimitive(MantleRenderState& _Context, FIndexBufferRHIPara
   const uint32_t Count = PrimitiveVertexCount(_NumPrimitives, _Type);
   auto* Buffer = static_cast<MantleIndexBuffer*>(_IndexBuffer);
   _Context.IndexMemory = Buffer ? Buffer->Buffer.Block : nullptr;
-  _Context.IndexBuffer = _IndexBuffer;
+  if (_Context.IndexBuffer.GetReference() != _IndexBuffer) _Context.IndexBuffer = _IndexBuffer;
   _Context.IndexOffset = 0;
   _Context.IndexType = Buffer && Buffer->Stride == 2 ? GR_INDEX_16 : GR_INDEX_32;
   _Context.Topology = MantleTopologyFor(_Type);

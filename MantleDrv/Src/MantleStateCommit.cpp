@@ -234,6 +234,7 @@ void CommitTargets(MantleRenderState& _Context, MantleCommandBuffer& _Buffer) {
   }
   grCmdBindTargets(_Buffer.Handle, ColorCount, ColorCount ? Colors : nullptr, bDepth ? &Depth : nullptr);
   _Context.Dirty.bTargets = 0;
+  _Context.FoundVariant.Variant = nullptr;  // the formats of its key may have changed
 }
 
 bool SameSlot(const MantleRenderState::FBoundSlot& _A, const MantleRenderState::FBoundSlot& _B) {
@@ -405,15 +406,31 @@ bool CommitGraphicsState(MantleRenderState& _Context, bool _bTargetsOnly, uint32
   const auto* Bound = static_cast<const MantleBoundShaderState*>(_Context.BoundShaderState.GetReference());
   PipelineSet* Set = Bound ? Bound->Set : nullptr;
   if (!Set) return false;  // no shaders to draw with
-  PipelineKey Key;
-  Key.Topology = _Context.Topology;
-  Key.WriteMask = _Context.ColorWriteMask;
-  Key.BlendBits = _Context.BlendEnableBits;
-  for (uint32_t Target = 0; Target < PipelineColorTargets; ++Target) {
-    Key.TargetFormats[Target] = _Context.ColorWriteMask ? _Context.ColorFormats[Target] : 0;
+  MantleRenderState::FFoundVariant& Found = _Context.FoundVariant;
+  const uint8_t bDepthWrite = _Context.DepthDesc.DepthWriteMask != 0;
+  const PipelineVariant* Variant = nullptr;
+  if (!_Context.Dirty.bAll && Found.Variant && Found.Set == Set && Found.Topology == _Context.Topology &&
+      Found.WriteMask == _Context.ColorWriteMask && Found.BlendBits == _Context.BlendEnableBits &&
+      Found.bDepthWrite == bDepthWrite) {
+    // Variants never leave their set: the one found for the same key is still the one.
+    Variant = static_cast<const PipelineVariant*>(Found.Variant);
+  } else {
+    PipelineKey Key;
+    Key.Topology = _Context.Topology;
+    Key.WriteMask = _Context.ColorWriteMask;
+    Key.BlendBits = _Context.BlendEnableBits;
+    for (uint32_t Target = 0; Target < PipelineColorTargets; ++Target) {
+      Key.TargetFormats[Target] = _Context.ColorWriteMask ? _Context.ColorFormats[Target] : 0;
+    }
+    Key.DepthFormat = _Context.DepthDesc.DepthWriteMask != 0 ? _Context.DepthFormat : 0;
+    Variant = FindOrCreatePipeline(GetPipelineCacheManager(), *Set, Key);
+    Found.Set = Set;
+    Found.Variant = Variant;
+    Found.Topology = _Context.Topology;
+    Found.WriteMask = _Context.ColorWriteMask;
+    Found.BlendBits = _Context.BlendEnableBits;
+    Found.bDepthWrite = bDepthWrite;
   }
-  Key.DepthFormat = _Context.DepthDesc.DepthWriteMask != 0 ? _Context.DepthFormat : 0;
-  const PipelineVariant* Variant = FindOrCreatePipeline(GetPipelineCacheManager(), *Set, Key);
 
   if (_IndexCount == MantleSkipIndexCount && Set->Hashes[PipelinePart_Declaration] == MantleSkipDeclarationHash &&
       Set->Hashes[PipelinePart_Vertex] == MantleSkipVertexHash && Set->Hashes[PipelinePart_Pixel] == MantleSkipPixelHash) {

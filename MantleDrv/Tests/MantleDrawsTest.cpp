@@ -181,6 +181,23 @@ TEST_F(MantleDrawTest, BlendWriteMaskAndDepthWritesShapeThePipelineKey) {
   EXPECT_NE(DepthSurface->Depth->Format, 0u);
 }
 
+TEST_F(MantleDrawTest, ATopologyOrTargetFormatChangeBetweenDrawsFindsItsOwnPipeline) {
+  Ready();
+  MantleDrawPrimitive(State, 0, 0, 1);
+  MantleDrawPrimitive(State, 2, 0, 1);  // a line list after a triangle list
+  MantleSurface* Wide = Color(64, 64, 0x5200);
+  Wide->Color->Format = 0x0F | 5u << 16;
+  State.SetRenderTarget(Wide, nullptr);
+  MantleDrawPrimitive(State, 2, 0, 1);
+  const std::vector<FMantleDrawState> Draws = GetMantleDraws();
+  ASSERT_EQ(Draws.size(), 3u);
+  const FMantlePipelineDescription Lines = Pipeline(Draws[1]);
+  EXPECT_EQ(Pipeline(Draws[0]).Info.iaState.topology, 0x2003u);
+  EXPECT_EQ(Lines.Info.iaState.topology, 0x2001u);
+  EXPECT_EQ(Lines.Info.cbState.target[0].format, ColorFormat);
+  EXPECT_EQ(Pipeline(Draws[2]).Info.cbState.target[0].format, 0x0Fu | 5u << 16);
+}
+
 TEST_F(MantleDrawTest, EqualDescriptionsShareAStateObjectAndScissorsOffAreZero) {
   Ready();
   MantleDrawPrimitive(State, 0, 0, 1);
