@@ -318,7 +318,7 @@ void CommitDescriptorSlots(MantleRenderState& _Context, MantleCommandContext& _U
   }
   if (!bChanged) return;
 
-  MantleDescriptorWindow* Window = AcquireDescriptorRange(_Universal, Count);
+  MantleDescriptorWindow* Window = AcquireDescriptorRange(_Universal, (uint32_t)_Set.Slots.size());
   if (Window) {
     for (uint32_t Slot = 0; Slot < Count; ++Slot) {
       const MantleRenderState::FBoundSlot& Value = Slots[Slot];
