@@ -15,6 +15,7 @@
 #include "MantleViewport.h"
 #include "PdRenderSwitches.h"
 #include "PipelineCacheManager.h"
+#include "RHIFrameTiming.h"
 #include "RenderResource.h"
 #include "UnClock.h"
 #include "UnConfig.h"
@@ -50,6 +51,8 @@ MantleRhi::~MantleRhi() {
   if (SamplerCache) DestroyMantleSamplerCache(SamplerCache);
   for (auto& Entry : LockedMips) DestroyMantleLockedMip(Entry.second);
   LockedMips.clear();
+  ReleaseClearResources();
+  DepthOfField.reset();
   delete ZeroBuffer;
   delete ImmediateContextLock;
   if (GMantleRhi.load() == this) GMantleRhi = nullptr;
@@ -125,6 +128,7 @@ void MantleRhi::InitRenderingResources(MantleViewport*) {
   // The engine's start-up initialises its global resources once the RHI exists (the viewport is one
   // of them, which is what calls this): only a viewport made before that does it here.
   if (!GIsRHIInitialized) FRenderResource::InitResourcesForRHI();
+  InitClearResources();
   InitComputeDepthOfField();
   GIsRHIInitialized = TRUE;
 }
@@ -186,6 +190,7 @@ void MantleRhi::RecoverLostDevice() {
 // ---- frames ----
 
 void MantleRhi::BeginDrawingViewport(FViewportRHIParamRef _Viewport) {
+  RHIBeginFrameTiming();
   CurrentViewport = static_cast<MantleViewport*>(_Viewport);
   RotateDeferredResourceReleases();
   for (MantleContext* Context : ThreadContextObjects) {
@@ -247,6 +252,7 @@ void MantleRhi::EndDrawingViewport(FViewportRHIParamRef, UBOOL _bPresent, UBOOL)
     ++NumFramesPresented;
     EndFrameDrawCallCount();
   }
+  RHIEndFrameTiming();
 }
 
 // ---- present ----
