@@ -180,7 +180,7 @@ public:
     PublishPortDisplayRegions();
     mCreateSwapChainEvent->Trigger();
     mCreateSwapChainEvent = nullptr;
-    return bReady || GetPortRenderContext();
+    return bReady || IsPortMantleRunning();
   }
 
   // Single-threaded mode: the presentation stays until the thread is stopped.
@@ -264,7 +264,9 @@ void ReleaseEverything() {
 
 ID3D11Device* GetPortDevice() { return GPdApp.mDevice; }
 ID3D11DeviceContext* GetPortDeviceContext() { return GPdApp.mContext; }
-MantleDevice* GetPortRenderContext() { return GPdApp.mMantleDevice; }
+GR_DEVICE GetPortRenderContext() { return GPdApp.mMantleDevice ? GPdApp.mMantleDevice->Device : 0; }
+MantleDevice* GetPortMantleDevice() { return GPdApp.mMantleDevice; }
+bool IsPortMantleRunning() { return GPdApp.mMantleDevice != nullptr; }
 bool IsMantleSupported() { return GPdApp.mMantleAvailable.load(); }
 bool DeviceHasFeatureLevel11() { return GPdApp.mFeatureLevel11.load(); }
 void SetPortFeatureLevel11(bool _bSupported) { GPdApp.mFeatureLevel11 = _bSupported; }
@@ -410,7 +412,7 @@ bool PdApp_Create(PdAppListener* _Listener, const PortSettings& _Requested) {
     CreateWindowEvent.Wait();
   }
 
-  if (Settings.EnableMantle && GetPortRenderContext()) {
+  if (Settings.EnableMantle && IsPortMantleRunning()) {
     if (CreateMantleWindowTargets() != GR_SUCCESS) return false;
     GPdApp.mRgba16Blending = true;
     SetPortFeatureLevel11(true);
@@ -447,7 +449,7 @@ bool PdApp_Create(PdAppListener* _Listener, const PortSettings& _Requested) {
   }
   GPdApp.mCreated = true;
 
-  if (GetPortRenderContext() || GPdApp.mSwapChainReady.load()) {
+  if (IsPortMantleRunning() || GPdApp.mSwapChainReady.load()) {
     SetRenderingThreadHost(&GRenderingHost);
     GRenderPassRegistration = GRenderingThreadPassHook.Add([] {
       if (appGetCurrentThreadId() == GetPortRenderThreadId()) ApplyPendingPortSettings();
@@ -455,7 +457,7 @@ bool PdApp_Create(PdAppListener* _Listener, const PortSettings& _Requested) {
     GHealthCheckRegistration = GRenderingThreadHealthCheckHook.Add([] { PdApp_Tick(); });
     PortLog("[Render] Initializing PdRenderer");
     PdDeviceCreatedInfo Device;
-    Device.mD3DDevice = GetPortRenderContext() ? nullptr : GPdApp.mDevice;
+    Device.mD3DDevice = IsPortMantleRunning() ? nullptr : GPdApp.mDevice;
     Device.mbFeatureLevel11 = DeviceHasFeatureLevel11();
     if (GPdApp.mListener) GPdApp.mListener->OnDeviceCreated(Device);
     SystemParametersInfo(SPI_GETMOUSETRAILS, 0, &GPdApp.mSavedMouseTrails, 0);

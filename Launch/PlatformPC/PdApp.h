@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "CoreTypes.h"
+#include "Mantle.h"
 #include "PortSettings.h"
 #include "UnArray.h"
 #include "WinModules.h"
@@ -177,8 +178,12 @@ void PdApp_ClearAltEnterPending();
 
 ID3D11Device* GetPortDevice();
 ID3D11DeviceContext* GetPortDeviceContext();
-// The Mantle device while Mantle renders, else null.
-MantleDevice* GetPortRenderContext();
+// The Mantle device handle that InitMantleDevice created, null on Direct3D 11.
+GR_DEVICE GetPortRenderContext();
+// The port's started Mantle device (queues, query pools, the pending exclusive switch) while Mantle
+// renders, else null; and whether it does.
+MantleDevice* GetPortMantleDevice();
+bool IsPortMantleRunning();
 bool IsMantleSupported();
 // The device offers feature level 11 (the renderer's process flag).
 bool DeviceHasFeatureLevel11();

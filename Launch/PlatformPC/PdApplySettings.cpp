@@ -111,7 +111,7 @@ bool ApplyPortSettings(const PortSettings& _New) {
   if (_New.TextureFiltering != Current.TextureFiltering) RaisePortFilteringChanged();
 
   bool bResult = true;
-  const bool bMantle = GetPortRenderContext() != nullptr;
+  const bool bMantle = IsPortMantleRunning();
   const bool bWasExclusive = IsExclusiveFullscreen(Current);
   const bool bExclusive = IsExclusiveFullscreen(_New);
   bool bWindowChanges = false;
@@ -177,7 +177,7 @@ bool SetPortFullscreenState(const PortSettings& _Settings) {
 }
 
 void WaitForPortGpuIdle() {
-  if (MantleDevice* Device = GetPortRenderContext()) {
+  if (MantleDevice* Device = GetPortMantleDevice()) {
     WaitForMantleQueueIdle(Device);
     return;
   }

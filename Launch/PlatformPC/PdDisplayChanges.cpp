@@ -46,7 +46,7 @@ void NoteFocus(bool _bWasFocused) {
 }  // namespace
 
 void ApplyPendingFullscreenSwitch() {
-  MantleDevice* Device = GetPortRenderContext();
+  MantleDevice* Device = GetPortMantleDevice();
   if (!Device) return;
   const INT Counter = Device->PendingExclusiveSwitch.load();
   if (Counter <= 0) {

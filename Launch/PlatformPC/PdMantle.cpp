@@ -254,7 +254,7 @@ GR_RESULT InitMantleDevice() {
 }
 
 GR_RESULT CreateMantleWindowTargets() {
-  MantleDevice* Device = GetPortRenderContext();
+  MantleDevice* Device = GetPortMantleDevice();
   if (!Device) return GR_ERROR_UNAVAILABLE;
   GR_RESULT Result = grGetExtensionSupport(Device->Gpus[0], WsiExtension);
   if (Result != GR_SUCCESS) return Result;

@@ -10,7 +10,7 @@ bool ProbeMantle();
 // Starts the Mantle device the back end renders with: the device and its queues on the first GPU,
 // the memory manager's heaps, the command contexts (DMA per thread slot, the rendering thread's
 // universal context under the chain root), the occlusion query pools and the frame event;
-// GR_SUCCESS when it did (GetPortRenderContext then answers it).
+// GR_SUCCESS when it did (GetPortRenderContext then answers its handle).
 GR_RESULT InitMantleDevice();
 // The GPUs grInitAndEnumerateGpus found; the device runs on the first.
 extern GR_PHYSICAL_GPU PortMantleGpus[GR_MAX_PHYSICAL_GPUS];

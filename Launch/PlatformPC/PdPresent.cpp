@@ -9,7 +9,9 @@
 
 #include "D3D11.h"
 #include "D3DX11.h"
+#include "MantleDescriptorWindows.h"
 #include "MantleDrv.h"
+#include "MantleResourceStates.h"
 #include "MantleShaders.h"
 #include "MantleStates.h"
 #include "PdApp.h"
@@ -66,6 +68,17 @@ struct FQuadVertex {
   FLOAT X, Y, U, V;
 };
 
+// The slots a Mantle quad reads, in a range of the frame's descriptor window: the pixel shader's
+// constants (b1), its texture (t3) and sampler (s2), and the vertices the vertex shader indexes (b0).
+enum : uint32_t { QuadSlotConstants, QuadSlotSource, QuadSlotSampler, QuadSlotVertices, QuadSlots };
+
+// What the next Mantle quad binds beside its vertices.
+struct FQuadInputs {
+  GpuMemoryBlock* Constants = nullptr;
+  GR_IMAGE_VIEW Source = 0;
+  GR_SAMPLER Sampler = 0;
+};
+
 struct FQuadShader {
   ID3D11VertexShader* VertexShader = nullptr;
   ID3D11PixelShader* ColorShader = nullptr;
@@ -85,8 +98,7 @@ struct FQuadShader {
   GpuMemoryBlock* MantleColor = nullptr;
   GpuMemoryBlock* MantleGamma = nullptr;
   GR_SAMPLER MantleSampler = 0;
-  GR_DESCRIPTOR_SET ColorSet = 0;
-  GR_DESCRIPTOR_SET FlipSet = 0;
+  FQuadInputs MantleInputs;
 
   bool bReady = false;
   bool bGammaWritten = false;
@@ -247,17 +259,21 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   bool bOk = CreateMantleShader(_Device, "QuadVertexShader", "vs_4_0", Vertex) &&
              CreateMantleShader(_Device, "QuadPixelShaderColor", "ps_4_0", Color) &&
              CreateMantleShader(_Device, "QuadPixelShaderFlip", "ps_4_0", Flip);
-  // The pixel shaders read a constant buffer, a texture and its sampler.
-  const GR_DESCRIPTOR_SLOT_INFO Slots[3] = {{GR_SLOT_SHADER_RESOURCE, 0}, {GR_SLOT_SHADER_RESOURCE, 1},
-                                            {GR_SLOT_SHADER_SAMPLER, 2}};
+  // The pixel shaders read a constant buffer, a texture and its sampler; the vertex shader its
+  // vertices, all from one range of slots.
+  const GR_DESCRIPTOR_SLOT_INFO PixelSlots[QuadSlots] = {
+      {GR_SLOT_SHADER_RESOURCE, 1}, {GR_SLOT_SHADER_RESOURCE, 3}, {GR_SLOT_SHADER_SAMPLER, 2}, {GR_SLOT_UNUSED, 0}};
+  const GR_DESCRIPTOR_SLOT_INFO VertexSlots[QuadSlots] = {
+      {GR_SLOT_UNUSED, 0}, {GR_SLOT_UNUSED, 0}, {GR_SLOT_UNUSED, 0}, {GR_SLOT_SHADER_RESOURCE, 0}};
   GR_GRAPHICS_PIPELINE_CREATE_INFO Pipeline;
   Pipeline.vs.shader = Vertex;
+  Pipeline.vs.descriptorSetMapping[0] = {QuadSlots, VertexSlots};
   Pipeline.iaState.topology = GR_TOPOLOGY_TRIANGLE_STRIP;
   Pipeline.rsState.depthClipEnable = 1;
   Pipeline.cbState.logicOp = GR_LOGIC_OP_COPY;
   Pipeline.cbState.target[0].format = GR_FORMAT_R8G8B8A8_SRGB;
   Pipeline.cbState.target[0].channelWriteMask = 15;
-  Pipeline.ps.descriptorSetMapping[0] = {3, Slots};
+  Pipeline.ps.descriptorSetMapping[0] = {QuadSlots, PixelSlots};
   Pipeline.ps.shader = Color;
   bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.ColorPipeline) == GR_SUCCESS;
   Pipeline.ps.shader = Flip;
@@ -284,16 +300,11 @@ bool CreateMantleQuadShader(MantleDevice& _Device) {
   Sampler.MaxLOD = 3.402823466e+38f;
   if (CreateMantleSampler(_Device.Device, Sampler, &GQuad.MantleSampler) != GR_SUCCESS) return false;
 
-  if (!CreateQuadStates(_Device)) return false;
-  GR_DESCRIPTOR_SET_CREATE_INFO Set;
-  Set.slots = 2;
-  if (grCreateDescriptorSet(_Device.Device, &Set, &GQuad.ColorSet) != GR_SUCCESS) return false;
-  Set.slots = 4;
-  return grCreateDescriptorSet(_Device.Device, &Set, &GQuad.FlipSet) == GR_SUCCESS;
+  return CreateQuadStates(_Device);
 }
 
 void WriteConstant(ID3D11Buffer* _Buffer, GpuMemoryBlock* _MantleBuffer, const FLOAT (&_Value)[4]) {
-  if (GetPortRenderContext()) {
+  if (IsPortMantleRunning()) {
     if (!_MantleBuffer) return;
     GpuMemoryManager& Manager = GetGpuMemoryManager();
     if (void* Address = Manager.MapBlock(*_MantleBuffer)) {
@@ -307,7 +318,7 @@ void WriteConstant(ID3D11Buffer* _Buffer, GpuMemoryBlock* _MantleBuffer, const F
 
 // The rendering thread's universal command buffer: the final pass is recorded with the frame.
 MantleCommandBuffer* CurrentBuffer() {
-  return GetPortRenderContext() ? ThreadCommandBuffer(MantleContext_Universal) : nullptr;
+  return IsPortMantleRunning() ? ThreadCommandBuffer(MantleContext_Universal) : nullptr;
 }
 
 GR_CMD_BUFFER CurrentCommands() {
@@ -320,8 +331,19 @@ void Reference(GR_GPU_MEMORY _Memory, bool _bReadOnly) {
   if (MantleCommandBuffer* Buffer = CurrentBuffer()) AddMemoryReference(*Buffer, _Memory, _bReadOnly);
 }
 
+// A constant buffer's memory view of 16-byte elements (empty without the buffer).
+GR_MEMORY_VIEW_ATTACH_INFO ConstantView(const GpuMemoryBlock* _Block, uint64_t _Bytes) {
+  GR_MEMORY_VIEW_ATTACH_INFO View;
+  if (!_Block) return View;
+  View.mem = _Block->Memory;
+  View.offset = _Block->Offset;
+  View.range = _Bytes;
+  View.stride = 16;
+  return View;
+}
+
 void BindQuadPipeline(GR_PIPELINE _Pipeline, GpuMemoryBlock* _Memory) {
-  grCmdBindPipeline(CurrentCommands(), _Pipeline);
+  grCmdBindPipeline(CurrentCommands(), GR_PIPELINE_BIND_POINT_GRAPHICS, _Pipeline);
   if (_Memory) Reference(_Memory->Memory, true);
 }
 
@@ -332,7 +354,7 @@ void SetViewport(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
   GQuad.Viewport.Height = _Height;
   GQuad.Viewport.MinDepth = 0.0f;
   GQuad.Viewport.MaxDepth = 1.0f;
-  if (!GetPortRenderContext() && GPdPresentation.mContext) GPdPresentation.mContext->RSSetViewports(1, &GQuad.Viewport);
+  if (!IsPortMantleRunning() && GPdPresentation.mContext) GPdPresentation.mContext->RSSetViewports(1, &GQuad.Viewport);
 }
 
 }  // namespace
@@ -346,7 +368,7 @@ FLOAT ComputeGammaExponent(FLOAT _G) {
 bool CreateQuadShader() {
   ReleaseQuadShader();
   bool bOk = false;
-  if (MantleDevice* Device = GetPortRenderContext()) {
+  if (MantleDevice* Device = GetPortMantleDevice()) {
     bOk = CreateMantleQuadShader(*Device);
   } else if (GPdPresentation.mDevice) {
     bOk = CreateD3D11QuadShader(GPdPresentation.mDevice);
@@ -368,9 +390,8 @@ void ReleaseQuadShader() {
   ReleaseRef(GQuad.VertexShader);
   // The GPU may still draw with them: everything goes four frame ends later. Without the device
   // they went with its memory manager.
-  const bool bMantle = GetPortRenderContext() != nullptr;
-  for (GR_OBJECT* Object : {&GQuad.ColorPipeline, &GQuad.FlipPipeline, &GQuad.MantleSampler, &GQuad.ColorSet,
-                            &GQuad.FlipSet}) {
+  const bool bMantle = IsPortMantleRunning();
+  for (GR_OBJECT* Object : {&GQuad.ColorPipeline, &GQuad.FlipPipeline, &GQuad.MantleSampler}) {
     if (bMantle) GetGpuMemoryManager().DeferDestroyObject(*Object);
     *Object = 0;
   }
@@ -379,6 +400,7 @@ void ReleaseQuadShader() {
     if (bMantle) delete *Block;
     *Block = nullptr;
   }
+  GQuad.MantleInputs = FQuadInputs();
   GQuad.bReady = false;
   GQuad.bGammaWritten = false;
 }
@@ -386,7 +408,7 @@ void ReleaseQuadShader() {
 bool IsQuadShaderReady() { return GQuad.bReady; }
 
 void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
-  MantleDevice* Mantle = GetPortRenderContext();
+  MantleDevice* Mantle = GetPortMantleDevice();
   FLOAT W = GQuad.Viewport.Width;
   FLOAT H = GQuad.Viewport.Height;
   if (Mantle) {
@@ -401,17 +423,30 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
   const FLOAT Bottom = -((_Y + _Height) / H * 2.0f - 1.0f);
   const FQuadVertex Vertices[4] = {{Left, Top, 0, 0}, {Right, Top, 1, 0}, {Left, Bottom, 0, 1}, {Right, Bottom, 1, 1}};
   if (Mantle) {
-    const GR_CMD_BUFFER Commands = CurrentCommands();
+    MantleCommandContext* Frame = ThreadContext(MantleContext_Universal);
+    MantleCommandBuffer* Buffer = CurrentBuffer();
+    if (!Frame || !Buffer) return;
+    const GR_CMD_BUFFER Commands = Buffer->Handle;
     BindDynamicStateSet(GQuadStates.Fixed, Commands);
     if (const DynamicStateSet* Viewport = FindOrCreateViewportStates(*Mantle, GQuad.Viewport)) {
       BindDynamicStateSet(*Viewport, Commands);
     }
-    // Each quad's vertices in memory of this frame, read by the vertex shader as its constant buffer.
-    if (GpuMemoryBlock* Block = GetGpuMemoryManager().UploadToLinearBlock(4, sizeof(FQuadVertex), Vertices, false)) {
-      grUpdateDescriptorSet(GQuad.ColorSet, 1, Block->Memory);
-      grUpdateDescriptorSet(GQuad.FlipSet, 3, Block->Memory);
-      Reference(Block->Memory, true);
-    }
+    // Each quad's vertices in memory of this frame; its slots in a fresh range of the frame's
+    // window, so that no quad changes what an earlier one of the frame reads.
+    GpuMemoryBlock* Block = GetGpuMemoryManager().UploadToLinearBlock(4, sizeof(FQuadVertex), Vertices, false);
+    MantleDescriptorWindow* Window = AcquireDescriptorRange(*Frame, QuadSlots);
+    if (!Window || !Window->Set) return;
+    const FQuadInputs& Inputs = GQuad.MantleInputs;
+    SetMemoryViewSlot(*Window, QuadSlotConstants, ConstantView(Inputs.Constants, 16),
+                      MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY);
+    SetImageViewSlot(*Window, QuadSlotSource, Inputs.Source, IMAGE_STATE_GRAPHICS_SHADER_READ_ONLY);
+    SetSamplerSlot(*Window, QuadSlotSampler, Inputs.Sampler);
+    SetMemoryViewSlot(*Window, QuadSlotVertices, ConstantView(Block, 4 * sizeof(FQuadVertex)),
+                      MEMORY_STATE_GRAPHICS_SHADER_READ_ONLY);
+    FlushDescriptorWindow(*Window);
+    BindDescriptorWindow(*Window, *Buffer, GR_PIPELINE_BIND_POINT_GRAPHICS);
+    if (Inputs.Constants) Reference(Inputs.Constants->Memory, true);
+    if (Block) Reference(Block->Memory, true);
     grCmdDraw(Commands, 0, 4, 0, 1);
     return;
   }
@@ -430,7 +465,7 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
 void DrawPortFinalPass() {
   if (!GQuad.bReady) return;
   const PortSettings Settings = GetPortSettings();
-  MantleDevice* Mantle = GetPortRenderContext();
+  MantleDevice* Mantle = GetPortMantleDevice();
   ID3D11DeviceContext* Context = GPdPresentation.mContext;
   if (!Mantle && !Context) return;
   if (!GQuad.bGammaWritten || GQuad.WrittenGamma != Settings.NormalizedGammaDecodingPower) {
@@ -467,15 +502,11 @@ void DrawPortFinalPass() {
         Reference(Image->mMemory, false);
       }
       BindQuadPipeline(GQuad.FlipPipeline, GQuad.FlipPipelineMemory);
-      if (GQuad.MantleGamma) {
-        grUpdateDescriptorSet(GQuad.FlipSet, 0, GQuad.MantleGamma->Memory);
-        Reference(GQuad.MantleGamma->Memory, true);
-      }
-      grUpdateDescriptorSet(GQuad.FlipSet, 1, GQuad.MantleSampler);
-      if (Source && Source->mMantleUnormView) grUpdateDescriptorSet(GQuad.FlipSet, 2, Source->mMantleUnormView->View);
+      GQuad.MantleInputs.Constants = GQuad.MantleGamma;
+      GQuad.MantleInputs.Source = Source && Source->mMantleUnormView ? Source->mMantleUnormView->View : 0;
+      GQuad.MantleInputs.Sampler = GQuad.MantleSampler;
       const PdTargetTexture* SourceImage = GetPortTarget(bMainSource);
       if (SourceImage && SourceImage->mMantleTarget) Reference(SourceImage->mMantleTarget->Memory, true);
-      grCmdBindDescriptorSet(Commands, GQuad.FlipSet);
     } else {
       ID3D11RenderTargetView* Target = GetPortBackBufferView();
       Context->OMSetRenderTargets(1, &Target, nullptr);
@@ -494,11 +525,8 @@ void DrawPortFinalPass() {
     WriteConstant(GQuad.ColorBuffer, GQuad.MantleColor, Black);
     if (Mantle) {
       BindQuadPipeline(GQuad.ColorPipeline, GQuad.ColorPipelineMemory);
-      if (GQuad.MantleColor) {
-        grUpdateDescriptorSet(GQuad.ColorSet, 0, GQuad.MantleColor->Memory);
-        Reference(GQuad.MantleColor->Memory, true);
-      }
-      grCmdBindDescriptorSet(CurrentCommands(), GQuad.ColorSet);
+      GQuad.MantleInputs = FQuadInputs();
+      GQuad.MantleInputs.Constants = GQuad.MantleColor;
     } else {
       Context->PSSetConstantBuffers(0, 1, &GQuad.ColorBuffer);
       Context->PSSetShader(GQuad.ColorShader, nullptr, 0);
@@ -568,7 +596,7 @@ PdMantlePort GPdMantlePort;
 IMantlePort* GetPdMantlePort() { return &GPdMantlePort; }
 
 bool PresentMantleFrame() {
-  MantleDevice* Device = GetPortRenderContext();
+  MantleDevice* Device = GetPortMantleDevice();
   if (!Device || !GetPresentableImage(-1) || GetBackBufferCount() <= 0) return true;
   DrawPortFinalPass();
   // The frame's commands go to the universal queue before the image is queued for the display;

@@ -23,7 +23,7 @@ namespace {
 
 bool IsBorderless(const PortSettings& _Settings) { return _Settings.Fullscreen && !_Settings.ExclusiveFullscreen; }
 
-MantleDevice* Mantle() { return GetPortRenderContext(); }
+MantleDevice* Mantle() { return GetPortMantleDevice(); }
 
 // Above the maximum the sides go, below the minimum the top and bottom, centred.
 void ClampAspect(PdRenderRect& _Rect, FLOAT _PixelAspect) {

@@ -52,7 +52,7 @@ void FormatMinidumpComment(ANSICHAR (&_Comment)[32]) { snprintf(_Comment, sizeof
 INT GameCrashExceptionFilter(FExceptionPointers* _Pointers) {
   // The Mantle back end may have changed the display's mode: the desktop's comes back from the
   // registry before anything can block.
-  if (GetPortRenderContext()) ChangeDisplaySettings(nullptr, 0);
+  if (IsPortMantleRunning()) ChangeDisplaySettings(nullptr, 0);
   const uint32_t Code = _Pointers && _Pointers->ExceptionRecord ? _Pointers->ExceptionRecord->ExceptionCode : 0;
   PortLog("[Crash] Game crashed with exception: 0x%x", Code);
 

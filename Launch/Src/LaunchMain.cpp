@@ -77,7 +77,7 @@ INT GetCrashExitCode(const FExceptionRecord& _Record) {
 
 void EndGuardedMain(INT _ExitCode, bool _bAfterCrash) {
   // A Mantle exclusive display gives its mode back to the desktop.
-  if (GetPortRenderContext() && GPdPresentation.mExclusiveMonitor) ReleaseSwapChain();
+  if (IsPortMantleRunning() && GPdPresentation.mExclusiveMonitor) ReleaseSwapChain();
   // The console's lines; the logs write theirs through as they come. After a crash stdio's locks
   // may be held by the thread that faulted.
   if (!_bAfterCrash) fflush(nullptr);

@@ -28,7 +28,7 @@ public:
   }
   UBOOL IsParallaxOcclusionMappingOn() override { return GetPortSettings().POM != 0 ? TRUE : FALSE; }
   void GetPortResolution(INT& _OutWidth, INT& _OutHeight) override { ::GetPortResolution(_OutWidth, _OutHeight); }
-  UBOOL HasPortRenderContext() override { return GetPortRenderContext() != nullptr; }
+  UBOOL HasPortRenderContext() override { return GetPortRenderContext() != 0; }
   UBOOL IsGameWindowActive() override { return IsPortWindowFocused(); }
   // The port keeps no display-state flags yet: no display change is ever under way.
   UBOOL AnyPortStateFlagSet() override { return FALSE; }
@@ -83,7 +83,7 @@ public:
   UBOOL TakeSceneTargetReallocRequest(UBOOL _bClear) override {
     return ::TakeSceneTargetReallocRequest(_bClear != FALSE) ? TRUE : FALSE;
   }
-  void* GetMantleDevice() override { return GetPortRenderContext(); }
+  void* GetMantleDevice() override { return GetPortMantleDevice(); }
   FString GetPortUserFolder() override { return ::GetPortUserFolder(); }
   UBOOL GetPortGlobalFlag() override { return ::GetPortGlobalFlag() ? TRUE : FALSE; }
   INT GetTextureDropMipLevels() override { return GetPortSettings().TextureDropMipLevels; }

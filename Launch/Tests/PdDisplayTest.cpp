@@ -346,8 +346,10 @@ TEST_F(PdDisplayTest, MantleStartsWithItsQueuesPoolsAndFallsBackFromDma) {
   EXPECT_TRUE(IsMantleSupported());
   ClearMantleCalls();
   ASSERT_EQ(InitMantleDevice(), GR_SUCCESS);
-  ASSERT_TRUE(GetPortRenderContext());
-  EXPECT_FALSE(GetPortRenderContext()->bUseDma);
+  ASSERT_TRUE(GetPortMantleDevice());
+  EXPECT_NE(GetPortRenderContext(), 0u);
+  EXPECT_EQ(GetPortRenderContext(), GetPortMantleDevice()->Device) << "the device grCreateDevice made";
+  EXPECT_FALSE(GetPortMantleDevice()->bUseDma);
   std::vector<std::string> Devices;
   for (const FMantleCall& Call : GetMantleCalls()) {
     if (Call.Name == "grCreateDevice") Devices.push_back(Call.Detail);
@@ -369,7 +371,7 @@ TEST_F(PdDisplayTest, MantleStartsItsContextsQueryPoolsAndEventWithTheSmallestRe
   ClearMantleCalls();
   ASSERT_EQ(InitMantleDevice(), GR_SUCCESS);
   EXPECT_EQ(GetMantleMemoryReferenceLimit(), 2872u);
-  EXPECT_EQ(PortMantleGpus[1], GetPortRenderContext()->Gpus[1]);
+  EXPECT_EQ(PortMantleGpus[1], GetPortMantleDevice()->Gpus[1]);
   for (uint32_t Slot = 0; Slot < MantleThreadSlotCount; ++Slot) {
     ASSERT_TRUE(GetMantleContext(Slot)) << Slot;
     EXPECT_EQ(GetMantleContext(Slot)->QueueType, (uint32_t)GR_EXT_QUEUE_DMA);
@@ -387,7 +389,7 @@ TEST_F(PdDisplayTest, MantleStartsItsContextsQueryPoolsAndEventWithTheSmallestRe
   }
   EXPECT_EQ(Pools, std::vector<std::string>(8, "0x1a00/8192"));
   EXPECT_EQ(Queued, std::vector<std::string>{"1"});
-  MantleDevice& Device = *GetPortRenderContext();
+  MantleDevice& Device = *GetPortMantleDevice();
   for (int Pool = 0; Pool < MantleQueryPoolCount; ++Pool) {
     ASSERT_TRUE(Device.QueryPoolMemory[Pool] && Device.QueryResults[Pool] && Device.QueryRecords[Pool]) << Pool;
     EXPECT_GE(Device.QueryResults[Pool]->Size, 65536u);
@@ -465,7 +467,7 @@ protected:
     ASSERT_TRUE(PdApp_PreInit());
     ASSERT_EQ(InitMantleDevice(), GR_SUCCESS);
     ASSERT_TRUE(PdApp_Create(&Listener, Settings));
-    ASSERT_TRUE(GetPortRenderContext());
+    ASSERT_TRUE(GetPortMantleDevice());
   }
   int32_t PresentFailures = 0;
 };
@@ -667,7 +669,7 @@ TEST_F(PdMantleDisplayTest, FailingExclusivePresentsForceOneSwitchOutAndBackIn) 
   ASSERT_TRUE(PdApp_ApplyDisplaySettings(Exclusive, false, true));
   // Given up after its tries, armed, and reported done so that the frames go on.
   EXPECT_TRUE(PresentMantleFrame());
-  EXPECT_EQ(GetPortRenderContext()->PendingExclusiveSwitch.load(), 3);
+  EXPECT_EQ(GetPortMantleDevice()->PendingExclusiveSwitch.load(), 3);
   EXPECT_EQ(CountMessages("PendingExclusiveFullscreenSwitch - exclusive present failed, trying non-exclusive to "
                           "exclusive again\n"),
             1);
@@ -679,7 +681,7 @@ TEST_F(PdMantleDisplayTest, FailingExclusivePresentsForceOneSwitchOutAndBackIn) 
   EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen) << "one switch per change of the counter";
   EXPECT_EQ(CountMessages("[render] Forcing exclusive fullscreen switch"), 2);
   EXPECT_TRUE(PresentMantleFrame());
-  EXPECT_EQ(GetPortRenderContext()->PendingExclusiveSwitch.load(), 0);
+  EXPECT_EQ(GetPortMantleDevice()->PendingExclusiveSwitch.load(), 0);
 }
 
 }  // namespace

@@ -325,7 +325,9 @@ TEST_F(PortAccessorsTest, NoDeviceAndNoMantleOnThisMachine) {
   EXPECT_EQ(GetPortDevice(), nullptr);
   EXPECT_EQ(GetPortDeviceContext(), nullptr);
   EXPECT_FALSE(IsMantleSupported());
-  EXPECT_EQ(GetPortRenderContext(), nullptr);
+  EXPECT_EQ(GetPortRenderContext(), 0u);
+  EXPECT_EQ(GetPortMantleDevice(), nullptr);
+  EXPECT_FALSE(IsPortMantleRunning());
   EXPECT_EQ(GetBackBufferCount(), 0);
   EXPECT_EQ(GetPresentableImage(-1), nullptr);
   EXPECT_EQ(GetPresentableImage(0), nullptr);
@@ -339,6 +341,7 @@ TEST_F(PortAccessorsTest, NoDeviceAndNoMantleOnThisMachine) {
 
 TEST_F(PortAccessorsTest, PresentationRecordsAreReadAsSet) {
   MantleDevice Device;
+  Device.Device = 0x4D00;
   GPdApp.mMantleDevice = &Device;
   GPdApp.mMantleAvailable = true;
   PdPresentation& P = GPdPresentation;
@@ -363,7 +366,9 @@ TEST_F(PortAccessorsTest, PresentationRecordsAreReadAsSet) {
   EXPECT_EQ(GetPortTarget(true), &P.mMainTarget);
   EXPECT_EQ(GetPortTargetView(true), &P.mMainViews);
   EXPECT_EQ(GetPortTarget(false), nullptr);  // no second eye outside stereo
-  EXPECT_EQ(GetPortRenderContext(), &Device);
+  EXPECT_EQ(GetPortRenderContext(), Device.Device) << "the device handle, not the port's record";
+  EXPECT_EQ(GetPortMantleDevice(), &Device);
+  EXPECT_TRUE(IsPortMantleRunning());
   EXPECT_TRUE(IsMantleSupported());
   EXPECT_TRUE(HasPortFullscreenOwnership());
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "CoreTypes.h"
@@ -32,17 +33,10 @@ struct MantleLockedMip;
 struct MantleStagingTexture;
 class FRecordingThreadRenderContext;
 class FCriticalSection;
+struct MantleDepthOfField;
 
 // Where the back end's rendering thread and its workers have their objects: thread slot t.
 enum : uint32_t { MantleThreadContextCount = 5 };
-
-// One compute pipeline of the depth-of-field blur and what it binds.
-struct MantleComputePipeline {
-  GR_PIPELINE Pipeline = 0;
-  GR_GPU_MEMORY Memory = 0;
-  GpuMemoryBlock* MemoryBlock = nullptr;
-  uint32_t DescriptorSlots = 0;
-};
 
 // One rendering thread's context object: the engine's context table on the thread's render state.
 class MantleContext final : public FThreadRenderContext, public MantleRenderState {
@@ -246,6 +240,9 @@ public:
   // ---- draw records, depth of field ----
   DrawRecord* AllocateDrawRecord(WORD& _OutNumber) override;
   void InitComputeDepthOfField() override;
+  // The clear quad's shaders and states (the engine's static states of the clear), made once.
+  void InitClearResources();
+  void ReleaseClearResources();
 
   // ---- the object's members ----
   MantleDevice* Device = nullptr;
@@ -270,10 +267,13 @@ public:
   // The query frame and its counter (which a frame without queries keeps).
   uint32_t QueryFrame = 0;
   uint32_t QueryFrameCounter = 0;
-  // Depth of field: background plain, background bokeh, foreground plain, foreground bokeh, each a
-  // horizontal and a vertical pass; and the two constant buffers.
-  MantleComputePipeline DepthOfFieldPipelines[8];
-  MantleGpuBuffer* DepthOfFieldConstants[2] = {};
+  // The depth-of-field blur's eight compute pipelines and its two constant buffers.
+  struct FDepthOfFieldDeleter {
+    void operator()(MantleDepthOfField* _Effect) const;
+  };
+  std::unique_ptr<MantleDepthOfField, FDepthOfFieldDeleter> DepthOfField;
+  // Where the effect's shader files lie, relative to the working folder (as on Direct3D 11).
+  std::wstring DepthOfFieldEngineDir = L"..\\..\\Engine\\";
   FCriticalSection* ImmediateContextLock = nullptr;
 
   // The pass lists' recorders of the workers, replayed into the rendering thread's context object.

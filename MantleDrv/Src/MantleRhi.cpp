@@ -17,6 +17,7 @@
 #include "MantleViewport.h"
 #include "PdRenderSwitches.h"
 #include "PipelineCacheManager.h"
+#include "RHIFrameTiming.h"
 #include "RenderResource.h"
 #include "UnClock.h"
 #include "UnConfig.h"
@@ -53,6 +54,8 @@ MantleRhi::~MantleRhi() {
   if (SamplerCache) DestroyMantleSamplerCache(SamplerCache);
   for (auto& Entry : LockedMips) DestroyMantleLockedMip(Entry.second);
   LockedMips.clear();
+  ReleaseClearResources();
+  DepthOfField.reset();
   delete ZeroBuffer;
   delete ImmediateContextLock;
   if (GMantleRhi.load() == this) GMantleRhi = nullptr;
@@ -134,6 +137,7 @@ void MantleRhi::InitRenderingResources(MantleViewport*) {
   // The engine's start-up initialises its global resources once the RHI exists (the viewport is one
   // of them, which is what calls this): only a viewport made before that does it here.
   if (!GIsRHIInitialized) FRenderResource::InitResourcesForRHI();
+  InitClearResources();
   InitComputeDepthOfField();
   GIsRHIInitialized = TRUE;
 }
@@ -195,6 +199,7 @@ void MantleRhi::RecoverLostDevice() {
 // ---- frames ----
 
 void MantleRhi::BeginDrawingViewport(FViewportRHIParamRef _Viewport) {
+  RHIBeginFrameTiming();
   CurrentViewport = static_cast<MantleViewport*>(_Viewport);
   // A display change since the last frame made the port's targets anew.
   if (CurrentViewport && CurrentViewport->bTargetsLost) CurrentViewport->WrapPortTargets();
@@ -258,6 +263,7 @@ void MantleRhi::EndDrawingViewport(FViewportRHIParamRef, UBOOL _bPresent, UBOOL)
     ++NumFramesPresented;
     EndFrameDrawCallCount();
   }
+  RHIEndFrameTiming();
 }
 
 // ---- present ----

@@ -1,6 +1,11 @@
 // The Mantle RHI's draws: the state commit, vertex streams, clears, draws and recorded draws,
 // resolve copies, pixel textures and compute depth of field.
 #include "MantleRhi.h"
+
+#include <cstring>
+
+#include "D3DX11.h"
+#include "MantleDepthOfField.h"
 #include "MantleDraws.h"
 #include "MantleResolve.h"
 #include "MantleStateCommit.h"
@@ -8,6 +13,7 @@
 #include "MantleStates.h"
 #include "MantleVertexDeclaration.h"
 #include "PipelineCacheManager.h"
+#include "WinError.h"
 
 // ---- states and shaders (kept as Direct3D 11 descriptions, shaders for their translation) ----
 
@@ -39,7 +45,71 @@ FBoundShaderStateRHIRef MantleRhi::CreateBoundShaderState(FVertexDeclarationRHIP
                                       _HullShader, _DomainShader);
 }
 
-void MantleRhi::InitComputeDepthOfField() {}
+namespace {
+
+// The clear's quad: positions as they come (four floats a vertex), the colour from the pixel
+// shader's first constant buffer.
+const char ClearShaderSource[] =
+    "cbuffer ClearConstants : register(b0) { float4 ClearColor; };\n"
+    "float4 ClearVertexShader(float4 Position : POSITION) : SV_POSITION { return Position; }\n"
+    "float4 ClearPixelShader() : SV_TARGET { return ClearColor; }\n";
+
+TArray<BYTE> CompileClearShader(const char* _Entry, const char* _Profile) {
+  TArray<BYTE> Bytes;
+  ID3D10Blob* Code = nullptr;
+  if (D3DX11CompileFromMemory(ClearShaderSource, sizeof(ClearShaderSource) - 1, "Clear", nullptr, nullptr, _Entry,
+                              _Profile, 0, 0, nullptr, &Code, nullptr, nullptr) != S_OK ||
+      !Code) {
+    return Bytes;
+  }
+  Bytes.Add((INT)Code->GetBufferSize());
+  memcpy(Bytes.GetData(), Code->GetBufferPointer(), Code->GetBufferSize());
+  Code->Release();
+  return Bytes;
+}
+
+}  // namespace
+
+void MantleRhi::InitClearResources() {
+  MantleClearResources& Resources = GetMantleClearResources();
+  if (!Resources.ClearShaders) {
+    const TArray<BYTE> Vertex = CompileClearShader("ClearVertexShader", "vs_5_0");
+    const TArray<BYTE> Pixel = CompileClearShader("ClearPixelShader", "ps_5_0");
+    if (Vertex.Num() > 0 && Pixel.Num() > 0) {
+      FVertexDeclarationElementList Elements;
+      Elements.AddItem(FVertexElement(0, 0, VET_Float4, VEU_Position, 0));
+      const DWORD Strides[MaxVertexElementCount] = {16};
+      Resources.ClearShaders = CreateBoundShaderState(CreateVertexDeclaration(Elements), Strides,
+                                                      CreateVertexShader(Vertex), CreatePixelShader(Pixel), nullptr,
+                                                      nullptr);
+    }
+  }
+  // The quad always passes depth; it writes depth and stencil only where they are cleared.
+  if (!Resources.DefaultBlend) Resources.DefaultBlend = CreateBlendState(FBlendStateInitializerRHI());
+  if (!Resources.DefaultRasterizer) Resources.DefaultRasterizer = CreateRasterizerState(FRasterizerStateInitializerRHI());
+  FDepthStateInitializerRHI Depth;
+  Depth.DepthTest = CF_Always;
+  Depth.bEnableDepthWrite = TRUE;
+  if (!Resources.DepthWrite) Resources.DepthWrite = CreateDepthState(Depth);
+  Depth.bEnableDepthWrite = FALSE;
+  if (!Resources.DepthKeep) Resources.DepthKeep = CreateDepthState(Depth);
+  FStencilStateInitializerRHI Stencil;
+  if (!Resources.StencilKeep) Resources.StencilKeep = CreateStencilState(Stencil);
+  Stencil.bEnableFrontFaceStencil = TRUE;
+  Stencil.FrontFacePassStencilOp = SO_Replace;
+  if (!Resources.StencilWrite) Resources.StencilWrite = CreateStencilState(Stencil);
+}
+
+void MantleRhi::ReleaseClearResources() { GetMantleClearResources() = MantleClearResources(); }
+
+void MantleRhi::InitComputeDepthOfField() {
+  if (!Device) return;
+  if (!DepthOfField) DepthOfField.reset(new MantleDepthOfField());
+  DepthOfField->EngineDir = DepthOfFieldEngineDir;
+  ::InitComputeDepthOfField(*DepthOfField, Device->Device);
+}
+
+void MantleRhi::FDepthOfFieldDeleter::operator()(MantleDepthOfField* _Effect) const { delete _Effect; }
 
 // ---- context operations ----
 
@@ -109,9 +179,17 @@ void MantleContext::SetPixelTextureAndSampler(UINT _TextureIndex, UINT _SamplerI
   SetPixelSamplerState(_SamplerIndex, _Sampler);
   MantleSetPixelTextureAndSampler(*this, _TextureIndex, _SamplerIndex, _Texture, _Sampler);
 }
-UBOOL MantleContext::DepthOfFieldBlurBackground(FSurfaceRHIParamRef, FTextureRHIParamRef, UINT, UINT, FLOAT, UBOOL) {
-  return FALSE;
+// FALSE (nothing done) until every pipeline of the effect was built, as on Direct3D 11: the
+// caller then blurs with its pixel shaders.
+UBOOL MantleContext::DepthOfFieldBlurBackground(FSurfaceRHIParamRef _Target, FTextureRHIParamRef _Source, UINT _Width,
+                                                UINT _Height, FLOAT _BlurScale, UBOOL _bBokeh) {
+  if (!Rhi.DepthOfField) return FALSE;
+  return MantleDepthOfFieldBlur(*this, *Rhi.DepthOfField, false, _Target, _Source, _Width, _Height, _BlurScale,
+                                _bBokeh != 0);
 }
-UBOOL MantleContext::DepthOfFieldBlurForeground(FSurfaceRHIParamRef, FTextureRHIParamRef, UINT, UINT, FLOAT, UBOOL) {
-  return FALSE;
+UBOOL MantleContext::DepthOfFieldBlurForeground(FSurfaceRHIParamRef _Target, FTextureRHIParamRef _Source, UINT _Width,
+                                                UINT _Height, FLOAT _BlurSize, UBOOL _bBokeh) {
+  if (!Rhi.DepthOfField) return FALSE;
+  return MantleDepthOfFieldBlur(*this, *Rhi.DepthOfField, true, _Target, _Source, _Width, _Height, _BlurSize,
+                                _bBokeh != 0);
 }
