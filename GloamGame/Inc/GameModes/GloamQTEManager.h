@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloamManager.h"
+#include "GloamQTEInterface.h"
 #include "Interactions/GloamTween2D.h"
 #include "UnInterface.h"
 #include "UnTick.h"
@@ -28,7 +29,10 @@ public:
   FLOAT mCrosshairGlideTime = 0.f;
 
   // The kind's radius plus the base; a kind beyond the table has the base alone.
-  FLOAT GetTargetRadius(BYTE _Kind) const;
+  FLOAT GetTargetRadius(BYTE _Kind) const {
+    const FLOAT PerKind = _Kind < mTargetRadiusPerKind.Num() ? mTargetRadiusPerKind(_Kind) : 0.f;
+    return PerKind + mBaseTargetRadius;
+  }
 };
 
 // The button codes of the mask's bits 0 to 7.
@@ -82,8 +86,28 @@ public:
   // _Position in fractions of the screen; the cursor and crosshair start there when the display
   // comes on.
   void ShowCrosshairAt(UBOOL _bOn, const FVector2D& _Position);
-  // A running targeting event offers itself for this frame's choices.
-  void ConsiderTarget(UGloamTargetingQTEBase* _QTE);
+  // A running targeting event offers itself for this frame's choices. Every running event calls
+  // it every frame: inline, so that its update does not pay a second call.
+  void ConsiderTarget(UGloamTargetingQTEBase* _QTE) {
+    // Without the script's tuning there is no radius to choose in.
+    if (!IsDisplayed() || !_QTE || !mSettings) return;
+    const FVector2D Point = _QTE->GetPromptScreenPosition();
+    const FLOAT Radius = mSettings->GetTargetRadius(_QTE->GetSizeClass());
+    const FLOAT RadiusSq = Radius * Radius;
+    // Strict: of two at one distance the first offered stays.
+    const FVector2D ToCursor = Point - mCursor;
+    const FLOAT CursorDistSq = ToCursor | ToCursor;
+    if (CursorDistSq <= RadiusSq && (!mCursorTarget || CursorDistSq < mCursorTargetDistSq)) {
+      mCursorTargetDistSq = CursorDistSq;
+      mCursorTarget = _QTE;
+    }
+    const FVector2D ToCrosshair = Point - mCrosshairGlide.GetValue();
+    const FLOAT CrosshairDistSq = ToCrosshair | ToCrosshair;
+    if (CrosshairDistSq <= RadiusSq && (!mCrosshairTarget || CrosshairDistSq < mCrosshairTargetDistSq)) {
+      mCrosshairTargetDistSq = CrosshairDistSq;
+      mCrosshairTarget = _QTE;
+    }
+  }
 
   // -- The list ---------------------------------------------------------------------------------
   void RegisterQTE(const TScriptInterface<IGloamQTEInterface>& _QTE);

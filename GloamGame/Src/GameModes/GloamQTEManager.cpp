@@ -40,12 +40,6 @@ IMPLEMENT_CLASS(UGloamQTEManager) {
   NATIVE(RegisterActionMapManager);
 }
 
-FLOAT UGloamQTESettings::GetTargetRadius(BYTE _Kind) const {
-  // Kinds the table does not reach have the base radius alone.
-  const FLOAT PerKind = _Kind < mTargetRadiusPerKind.Num() ? mTargetRadiusPerKind(_Kind) : 0.f;
-  return PerKind + mBaseTargetRadius;
-}
-
 UGloamQTEManager* GetQTEManager() { return GCurrentGameInfo ? GCurrentGameInfo->QTEManager : nullptr; }
 
 namespace {
@@ -64,11 +58,6 @@ FLOAT GetWorldTime() {
 FLOAT GetWorldTimeDilation() {
   const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
   return Info ? Info->GetEffectiveTimeDilation() : 1.f;
-}
-
-FLOAT DistSquared(const FVector2D& _A, const FVector2D& _B) {
-  const FVector2D D = _A - _B;
-  return D | D;
 }
 
 }  // namespace
@@ -137,25 +126,6 @@ void UGloamQTEManager::ShowCrosshairAt(UBOOL _bOn, const FVector2D& _Position) {
     mFlags &= ~QTEFLAG_OnTarget;
   }
   SetCrosshairDisplayed(_bOn);
-}
-
-void UGloamQTEManager::ConsiderTarget(UGloamTargetingQTEBase* _QTE) {
-  // Without the script's tuning there is no radius to choose in.
-  if (!IsDisplayed() || !_QTE || !mSettings) return;
-  const FVector2D Point = _QTE->GetPromptScreenPosition();
-  const FLOAT Radius = mSettings->GetTargetRadius(_QTE->GetSizeClass());
-  const FLOAT RadiusSq = Radius * Radius;
-  // Strict: of two at one distance the first offered stays.
-  const FLOAT CursorDistSq = DistSquared(Point, mCursor);
-  if (CursorDistSq <= RadiusSq && (!mCursorTarget || CursorDistSq < mCursorTargetDistSq)) {
-    mCursorTargetDistSq = CursorDistSq;
-    mCursorTarget = _QTE;
-  }
-  const FLOAT CrosshairDistSq = DistSquared(Point, mCrosshairGlide.GetValue());
-  if (CrosshairDistSq <= RadiusSq && (!mCrosshairTarget || CrosshairDistSq < mCrosshairTargetDistSq)) {
-    mCrosshairTargetDistSq = CrosshairDistSq;
-    mCrosshairTarget = _QTE;
-  }
 }
 
 // -- The frame ----------------------------------------------------------------------------------

@@ -43,7 +43,9 @@ UBOOL UGloamSmartObjectTickManager::IsLevelTicking(const AActor* _Actor) {
   return Level && Level->bIsTickable && Level->GetOwningWorld();
 }
 
-void UGloamSmartObjectTickManager::Update() {
+// Update and the group walks run every frame over every awake object: what they call of their
+// own (the live and level tests, the prune) is compiled into them rather than called.
+[[gnu::flatten]] void UGloamSmartObjectTickManager::Update() {
   // Sleeping actors take turns: a few a frame, whatever the list's size.
   if (mDormantCursor >= mDormantActors.Num() || mDormantCursor < 0) mDormantCursor = 0;
   const INT VisitEnd = std::min(mDormantCursor + SOTICK_DormantVisitsPerFrame, mDormantActors.Num());
@@ -108,7 +110,7 @@ void UGloamSmartObjectTickManager::PruneList(TArray<AActor*>& _Actors) {
   }
 }
 
-void UGloamSmartObjectTickManager::TickList(TArray<AActor*>& _Actors, TArray<DWORD>& _States,
+[[gnu::flatten]] void UGloamSmartObjectTickManager::TickList(TArray<AActor*>& _Actors, TArray<DWORD>& _States,
                                             ETickingGroup _TickGroup, ELevelTick _TickType, FLOAT _DeltaSeconds) {
   // Requests made from a tick only queue: the lists stay as they are while walked.
   const INT Count = std::min(_Actors.Num(), _States.Num());

@@ -60,7 +60,7 @@ protected:
 
 // Runs the actions of one waypoint for one execution context: a stack of pending actions, the top
 // one started or updated each step, finished ones popped and their sub-actions pushed.
-class WaypointActionExecutor : public WaypointActionVisitor {
+class WaypointActionExecutor final : public WaypointActionVisitor {
 public:
   enum { MaxStackDepth = 64 };
 
@@ -75,6 +75,23 @@ public:
   INT Run() override;
   INT Visit(UWaypointAction* _Action) override;
   INT VisitIf(UWaypointAction* _Action) override;
+  // Every other kind runs as any action: straight to Visit, without a second dispatch.
+  INT VisitCounter(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitDialog(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitGuardSpot(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitInteract(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitKismet(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitLoadExtraAnimSet(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitPlayAnim(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitPlayRandomAnim(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitSetVariable(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitSwitchDuty(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitTriggerAnimEvent(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitWait(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitWaitUntil(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitRepeatWhile(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitTeleport(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
+  INT VisitTurnOnSpot(UWaypointAction* _Action) override { return WaypointActionExecutor::Visit(_Action); }
 
   // Drops a push onto a full stack.
   void Push(UWaypointAction* _Action);
@@ -94,12 +111,14 @@ public:
 protected:
   FWaypointActionStep* CurrentStep();
 
+  // What every step reads sits before the stack, on the object's first cache line with the top
+  // entries: an NPC's step then waits on one line of its executor, not two.
   UActionPathExecutionContext* mContext = nullptr;
-  UWaypointAction* mStack[MaxStackDepth] = {};
-  INT mStackCount = 0;
   TArray<FWaypointActionStep>* mSteps = nullptr;
+  INT mStackCount = 0;
   // Nonzero: the last visited action is finished.
   INT mLastResult = 0;
+  UWaypointAction* mStack[MaxStackDepth] = {};
 };
 
 // Whether an NPC must stop at the waypoint, and how.

@@ -67,7 +67,9 @@ void WaypointActionVisitor::VisitList(const TArray<UWaypointAction*>& _Actions) 
 WaypointActionExecutor::WaypointActionExecutor(UActionPathExecutionContext* _Context, TArray<FWaypointActionStep>& _Steps)
     : mContext(_Context), mSteps(&_Steps) {}
 
-UBOOL WaypointActionExecutor::Step() {
+// Called for every NPC on a route every frame: its own bookkeeping (advancing, finishing, pushing
+// children) is compiled into it rather than called.
+[[gnu::flatten]] UBOOL WaypointActionExecutor::Step() {
   mSteps->Reset();
   mSteps->Reserve(mStackCount);
   while (mStackCount > 0 && mContext) {
