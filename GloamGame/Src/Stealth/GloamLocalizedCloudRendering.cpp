@@ -391,8 +391,9 @@ void FGloamLocalizedCloudSceneProxy::PrepareForFrame(const FSceneView* _View) {
     bCameraInside = bInside;
   }
   if (!bDirty) return;
-  RenderRecords.Empty();
-  RecordIndex.Empty(Cells.Num());
+  RenderRecords.Reset();
+  RecordIndex.Reset();
+  RecordIndex.Reserve(Cells.Num());
   for (INT Index = 0; Index < Cells.Num(); ++Index) {
     RecordIndex.AddItem(INDEX_NONE);
     if (!NormalPass[Index] && !NearPass[Index]) continue;
@@ -431,7 +432,9 @@ void FGloamLocalizedCloudSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface
     PrepareForFrame(_View);
   }
   CheckRenderData();
-  TArray<INT> Drawn;
+  // Working lists of the drawing thread, kept from frame to frame.
+  thread_local TArray<INT> Drawn;
+  Drawn.Reset();
   for (INT Index = 0; Index < Cells.Num(); ++Index) {
     if ((NormalPass[Index] || NearPass[Index]) && RecordIndex.IsValidIndex(Index) && RecordIndex[Index] != INDEX_NONE) {
       Drawn.AddItem(Index);
@@ -446,8 +449,9 @@ void FGloamLocalizedCloudSceneProxy::DrawPass(FPrimitiveDrawInterface* _PDI, con
                                               INT _Pass) {
   if (_CellsOfPass.Num() == 0 || Settings->RenderData.Num() == 0) return;
   const FVector Eye = _View->ViewOrigin;
-  TArray<FGloamCloudDrawRecord> Records;
-  Records.Empty(_CellsOfPass.Num());
+  thread_local TArray<FGloamCloudDrawRecord> Records;
+  Records.Reset();
+  Records.Reserve(_CellsOfPass.Num());
   for (INT Cell : _CellsOfPass) Records.AddItem({Cell, FDistSquared(Cells[Cell].Position, Eye)});
   SortCloudDrawRecords(Records, _Pass);
   for (INT First = 0; First < Records.Num(); First += CLOUD_BatchSize) {
