@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 const INT PassListVisitOrder[NumScenePassLists] = {8, 14, 13, 12, 11, 9, 7, 6, 5, 4, 3, 2, 1, 0, 10};
 
@@ -286,18 +287,28 @@ void BuildGloamSceneFrame(FSceneRenderer& _Renderer) {
   F.ShadowRows.Empty();
   F.LightGroups.AddZeroed(Scene.Primitives.Num());
   F.ShadowRows.AddZeroed(Scene.Primitives.Num());
+  // One list for every primitive of the frame (a primitive meets a few lights).
+  TArray<INT> Lights;
   for (INT Index = 0; Index < Scene.Primitives.Num(); ++Index) {
     const FScenePrimitive& Primitive = Scene.Primitives[Index];
-    TArray<INT> Lights;
+    Lights.Reset();
     for (INT Light = 0; Light < Scene.Lights.Num(); ++Light) {
       if (!Scene.Lights[Light].bDirectional && Scene.Lights[Light].AffectsSphere(Primitive.Origin, Primitive.SphereRadius)) {
         Lights.AddItem(Light);
       }
     }
-    Lights.Sort([&](INT A, INT B) {
-      return (Scene.Lights[A].Position - Primitive.Origin).SizeSquared() <
-             (Scene.Lights[B].Position - Primitive.Origin).SizeSquared();
-    });
+    // Nearest first, equal distances in light order: an insertion sort, stable and without the
+    // buffer a stable sort takes.
+    for (INT Sorted = 1; Sorted < Lights.Num(); ++Sorted) {
+      const INT Light = Lights[Sorted];
+      const FLOAT Distance = (Scene.Lights[Light].Position - Primitive.Origin).SizeSquared();
+      INT At = Sorted;
+      while (At > 0 && Distance < (Scene.Lights[Lights[At - 1]].Position - Primitive.Origin).SizeSquared()) {
+        Lights[At] = Lights[At - 1];
+        --At;
+      }
+      Lights[At] = Light;
+    }
     BYTE Codes[4] = {0, 0, 0, 0};
     const FMultiLightSource* Sources[4] = {nullptr, nullptr, nullptr, nullptr};
     FMultiShadowCollection Collection;
@@ -335,17 +346,25 @@ void BuildGloamSceneFrame(FSceneRenderer& _Renderer) {
 void GatherWholeSceneShadowCasters(FSceneRenderer& _Renderer) {
   FGloamSceneFrame& F = Frame(_Renderer);
   F.ShadowCasterElements.Empty();
+  // The casters are gathered every frame: their lists (each caster's too) are kept by the thread
+  // from light to light and frame to frame.
+  thread_local TArray<FGloamShadowCasterPrimitive> Casters;
+  thread_local TArray<FGloamShadowCasterPrimitive> Spare;
   for (INT Index = 0; Index < F.Shadows.Num(); ++Index) {
     const FSceneLight& Light = _Renderer.Scene.Lights[F.ShadowLights[Index]];
-    TArray<FGloamShadowCasterPrimitive> Casters;
+    for (FGloamShadowCasterPrimitive& Used : Casters) {
+      Used.Elements.Reset();
+      Spare.AddItem(std::move(Used));
+    }
+    Casters.Reset();
     for (const FScenePrimitive& Primitive : _Renderer.Scene.Primitives) {
       if (!Light.AffectsSphere(Primitive.Origin, Primitive.SphereRadius)) continue;
-      FGloamShadowCasterPrimitive Caster;
       FGloamShadowCasterElement Element;
       Element.NumPrimitives = Primitive.NumTriangles;
       Element.Flags = Primitive.bCastShadow ? (DWORD)SHADOWCASTER_CastsShadow : 0u;
-      Caster.Elements.AddItem(Element);
-      Casters.AddItem(Caster);
+      if (Spare.Num() > 0) Casters.AddItem(Spare.Pop(FALSE));
+      else Casters.AddItem(FGloamShadowCasterPrimitive());
+      Casters.Last().Elements.AddItem(Element);
     }
     GatherShadowCasters(F.Shadows[Index], Casters, F.ShadowCasterElements);
   }

@@ -12,6 +12,8 @@
 #include "UnSceneProxy.h"
 #include "UnVertexFactory.h"
 
+#include <cstddef>
+
 // 32 bytes: the stride of the vertex streams.
 struct FGloamDynamicMeshVertex {
   FVector Position;
@@ -77,6 +79,12 @@ class FGloamDynamicMeshSceneProxy : public FPrimitiveSceneProxy {
 public:
   explicit FGloamDynamicMeshSceneProxy(const UGloamDynamicMeshComponent* _Component);
   ~FGloamDynamicMeshSceneProxy() override;
+
+  // A proxy is made at each re-attach, every frame for a rope: the memory of the proxies the
+  // rendering thread has deleted is kept for the next ones (a few, thread-safe). A proxy still
+  // alive is never given out again.
+  static void* operator new(std::size_t _Size);
+  static void operator delete(void* _Memory, std::size_t _Size) noexcept;
 
   // On the rendering thread: the buffers and the vertex factory are made again from the copies,
   // which the proxy takes. Fewer than three vertices or three indices (not one whole triangle), or

@@ -130,6 +130,13 @@ struct FGloamCloudRenderUpdate {
   FVector LatticeOrigin;
   // The lights whose reach touches the component's bounds (its light interactions).
   TArray<ULightComponent*> Lights;
+
+  // A cloud sends an update whenever its cells change, every frame while gas spreads: the lists
+  // the proxy lets go of (its previous ones) are kept, a few, for the next updates. Thread-safe:
+  // the rendering thread keeps, the game thread takes. Taken lists are empty; FALSE when none
+  // were kept.
+  static UBOOL TakeKeptLists(FGloamCloudRenderUpdate& _Out);
+  static void KeepLists(FGloamCloudRenderUpdate& _Spent);
 };
 
 class FGloamLocalizedCloudSceneProxy : public FPrimitiveSceneProxy {

@@ -8,6 +8,14 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
 
 IMPLEMENT_CLASS(UGloamDynamicMeshComponent) {
   PROPERTY(Material, CPF_Edit);
@@ -71,6 +79,39 @@ template <> TArray<TArray<INT>>& FDynamicMeshListPool::FreeLists() { return mFre
 FDynamicMeshListPool& GetDynamicMeshListPool() {
   static FDynamicMeshListPool* const Pool = new FDynamicMeshListPool;
   return *Pool;
+}
+
+// The memory of deleted proxies, for the next ones. A kept block is poisoned for the address
+// checker, so a proxy used after the rendering thread deleted it is still caught.
+class FDynamicMeshProxyMemory {
+public:
+  void* Take() {
+    std::lock_guard<std::mutex> Guard(mLock);
+    if (mNumFree == 0) return nullptr;
+    void* Block = mFree[--mNumFree];
+    ASAN_UNPOISON_MEMORY_REGION(Block, sizeof(FGloamDynamicMeshSceneProxy));
+    return Block;
+  }
+  // FALSE when enough are kept: the caller frees it.
+  UBOOL Give(void* _Block) {
+    std::lock_guard<std::mutex> Guard(mLock);
+    if (mNumFree == MaxKept) return FALSE;
+    ASAN_POISON_MEMORY_REGION(_Block, sizeof(FGloamDynamicMeshSceneProxy));
+    mFree[mNumFree++] = _Block;
+    return TRUE;
+  }
+
+private:
+  enum { MaxKept = 8 };
+  std::mutex mLock;
+  void* mFree[MaxKept] = {};
+  INT mNumFree = 0;
+};
+
+// Never destroyed: a proxy may go after the program's statics.
+FDynamicMeshProxyMemory& GetDynamicMeshProxyMemory() {
+  static FDynamicMeshProxyMemory* const Memory = new FDynamicMeshProxyMemory;
+  return *Memory;
 }
 
 // The proxy takes its own copies of the lists, on the rendering thread.
@@ -298,6 +339,22 @@ FGloamDynamicMeshSceneProxy::FGloamDynamicMeshSceneProxy(const UGloamDynamicMesh
     mMaterialRenderProxy = Material->GetRenderProxy();
     mMaterialRelevance = Material->GetViewRelevance();
   }
+}
+
+static_assert(alignof(FGloamDynamicMeshSceneProxy) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+              "the kept blocks come from the plain operator new");
+
+void* FGloamDynamicMeshSceneProxy::operator new(std::size_t _Size) {
+  if (_Size == sizeof(FGloamDynamicMeshSceneProxy)) {
+    if (void* Block = GetDynamicMeshProxyMemory().Take()) return Block;
+  }
+  return ::operator new(_Size);
+}
+
+void FGloamDynamicMeshSceneProxy::operator delete(void* _Memory, std::size_t _Size) noexcept {
+  if (!_Memory) return;
+  if (_Size == sizeof(FGloamDynamicMeshSceneProxy) && GetDynamicMeshProxyMemory().Give(_Memory)) return;
+  ::operator delete(_Memory);
 }
 
 FGloamDynamicMeshSceneProxy::~FGloamDynamicMeshSceneProxy() {

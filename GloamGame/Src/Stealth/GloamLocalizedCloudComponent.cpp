@@ -146,6 +146,7 @@ void UGloamLocalizedCloudComponent::SendRenderUpdate() {
   FGloamLocalizedCloudSceneProxy* Proxy = static_cast<FGloamLocalizedCloudSceneProxy*>(GetSceneProxy());
   if (!Proxy || !Grid) return;
   FGloamCloudRenderUpdate Update;
+  FGloamCloudRenderUpdate::TakeKeptLists(Update);
   Update.Cells = Grid->Cells;
   for (const FGloamCloudCluster& Cluster : Grid->Clusters) Update.ClusterBoxes.AddItem(Cluster.Box);
   if (LightData) {
@@ -165,7 +166,10 @@ void UGloamLocalizedCloudComponent::SendRenderUpdate() {
   }
   ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(UpdateCloudProxyCmd, FGloamLocalizedCloudSceneProxy*, Target, Proxy,
                                              FGloamCloudRenderUpdate, Data, std::move(Update),
-                                             { Target->ApplyUpdate(Data); });
+                                             {
+                                               Target->ApplyUpdate(Data);
+                                               FGloamCloudRenderUpdate::KeepLists(Data);
+                                             });
 }
 
 void UGloamLocalizedCloudComponent::Tick(FLOAT DeltaSeconds) {

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 UBOOL GLocalizedCloudCameraInsideTest = TRUE;
 
@@ -170,6 +172,53 @@ void FGloamCloudRenderData::BeginReleaseAndDelete(FGloamCloudRenderData* _Data) 
   });
 }
 
+// -- The updates' lists ---------------------------------------------------------------------------
+
+namespace {
+
+class FCloudUpdateListPool {
+public:
+  UBOOL Take(FGloamCloudRenderUpdate& _Out) {
+    std::lock_guard<std::mutex> Guard(mLock);
+    if (mNumKept == 0) return FALSE;
+    FGloamCloudRenderUpdate& Kept = mKept[--mNumKept];
+    std::swap(_Out.Cells, Kept.Cells);
+    std::swap(_Out.ClusterBoxes, Kept.ClusterBoxes);
+    std::swap(_Out.Lights, Kept.Lights);
+    return TRUE;
+  }
+  void Keep(FGloamCloudRenderUpdate& _Spent) {
+    if (_Spent.Cells.Max() == 0 && _Spent.ClusterBoxes.Max() == 0 && _Spent.Lights.Max() == 0) return;
+    _Spent.Cells.Reset();
+    _Spent.ClusterBoxes.Reset();
+    _Spent.Lights.Reset();
+    std::lock_guard<std::mutex> Guard(mLock);
+    if (mNumKept == MaxKept) return;
+    FGloamCloudRenderUpdate& Slot = mKept[mNumKept++];
+    std::swap(Slot.Cells, _Spent.Cells);
+    std::swap(Slot.ClusterBoxes, _Spent.ClusterBoxes);
+    std::swap(Slot.Lights, _Spent.Lights);
+  }
+
+private:
+  enum { MaxKept = 4 };
+  std::mutex mLock;
+  FGloamCloudRenderUpdate mKept[MaxKept];
+  INT mNumKept = 0;
+};
+
+// Never destroyed: the rendering thread may keep lists after the program's statics went.
+FCloudUpdateListPool& GetCloudUpdateListPool() {
+  static FCloudUpdateListPool* const Pool = new FCloudUpdateListPool;
+  return *Pool;
+}
+
+}  // namespace
+
+UBOOL FGloamCloudRenderUpdate::TakeKeptLists(FGloamCloudRenderUpdate& _Out) { return GetCloudUpdateListPool().Take(_Out); }
+
+void FGloamCloudRenderUpdate::KeepLists(FGloamCloudRenderUpdate& _Spent) { GetCloudUpdateListPool().Keep(_Spent); }
+
 // -- The proxy ------------------------------------------------------------------------------------
 
 FGloamLocalizedCloudSceneProxy::FGloamLocalizedCloudSceneProxy(const UGloamLocalizedCloudComponent* _Component,
@@ -197,20 +246,23 @@ FGloamLocalizedCloudSceneProxy::FGloamLocalizedCloudSceneProxy(const UGloamLocal
 }
 
 void FGloamLocalizedCloudSceneProxy::ApplyUpdate(FGloamCloudRenderUpdate& _Update) {
-  Cells = std::move(_Update.Cells);
-  ClusterBoxes = std::move(_Update.ClusterBoxes);
-  Lights = std::move(_Update.Lights);
+  // The update leaves with the previous lists, for the sender to keep.
+  std::swap(Cells, _Update.Cells);
+  std::swap(ClusterBoxes, _Update.ClusterBoxes);
+  std::swap(Lights, _Update.Lights);
   LatticeOrigin = _Update.LatticeOrigin;
   for (INT Index = 0; Index < CLOUD_NumLightSlots; ++Index) LightColors[Index] = _Update.LightColors[Index];
-  LightListA.Empty();
-  LightListB.Empty();
+  LightListA.Reset();
+  LightListB.Reset();
   for (INT Index = 0; Index < CLOUD_NumLightSlots; ++Index) {
     if (!(_Update.PresentMask & (1 << Index)) || LightColors[Index] == FLinearColor::Transparent) continue;
     LightListA.AddItem(Index);
     if (!(_Update.RestrictedMask & (1 << Index))) LightListB.AddItem(Index);
   }
-  NearPass.Empty(Cells.Num());
-  NormalPass.Empty(Cells.Num());
+  NearPass.Reset();
+  NearPass.Reserve(Cells.Num());
+  NormalPass.Reset();
+  NormalPass.Reserve(Cells.Num());
   for (const FGloamCloudCell& Cell : Cells) {
     NearPass.AddItem(0);
     NormalPass.AddItem(Cell.HasFlag(CLOUDCELL_Drawable) ? 1 : 0);
@@ -339,8 +391,9 @@ void FGloamLocalizedCloudSceneProxy::PrepareForFrame(const FSceneView* _View) {
     bCameraInside = bInside;
   }
   if (!bDirty) return;
-  RenderRecords.Empty();
-  RecordIndex.Empty(Cells.Num());
+  RenderRecords.Reset();
+  RecordIndex.Reset();
+  RecordIndex.Reserve(Cells.Num());
   for (INT Index = 0; Index < Cells.Num(); ++Index) {
     RecordIndex.AddItem(INDEX_NONE);
     if (!NormalPass[Index] && !NearPass[Index]) continue;
@@ -379,7 +432,9 @@ void FGloamLocalizedCloudSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface
     PrepareForFrame(_View);
   }
   CheckRenderData();
-  TArray<INT> Drawn;
+  // Working lists of the drawing thread, kept from frame to frame.
+  thread_local TArray<INT> Drawn;
+  Drawn.Reset();
   for (INT Index = 0; Index < Cells.Num(); ++Index) {
     if ((NormalPass[Index] || NearPass[Index]) && RecordIndex.IsValidIndex(Index) && RecordIndex[Index] != INDEX_NONE) {
       Drawn.AddItem(Index);
@@ -394,8 +449,9 @@ void FGloamLocalizedCloudSceneProxy::DrawPass(FPrimitiveDrawInterface* _PDI, con
                                               INT _Pass) {
   if (_CellsOfPass.Num() == 0 || Settings->RenderData.Num() == 0) return;
   const FVector Eye = _View->ViewOrigin;
-  TArray<FGloamCloudDrawRecord> Records;
-  Records.Empty(_CellsOfPass.Num());
+  thread_local TArray<FGloamCloudDrawRecord> Records;
+  Records.Reset();
+  Records.Reserve(_CellsOfPass.Num());
   for (INT Cell : _CellsOfPass) Records.AddItem({Cell, FDistSquared(Cells[Cell].Position, Eye)});
   SortCloudDrawRecords(Records, _Pass);
   for (INT First = 0; First < Records.Num(); First += CLOUD_BatchSize) {

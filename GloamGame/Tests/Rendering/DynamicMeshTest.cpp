@@ -144,6 +144,39 @@ TEST_F(DynamicMeshTest, WithARenderingThreadTheCopiesGoThroughTheTransferCommand
   GThreadingSingleThreaded = bWasSingleThreaded;
 }
 
+// A re-attach makes a new proxy every time (a rope does every frame): it may take the memory of
+// one the rendering thread has deleted, never that of one it still holds.
+TEST_F(DynamicMeshTest, ANewProxyTakesTheMemoryOfADeletedOneNeverOfOneStillHeld) {
+  const UBOOL bWasSingleThreaded = GThreadingSingleThreaded;
+  GThreadingSingleThreaded = TRUE;
+  StartRenderingThread();
+  {
+    UGloamDynamicMeshComponent* Mesh = MakeMesh(4, {0, 1, 2, 2, 1, 3});
+    FlushRenderingCommands();
+    FPrimitiveSceneProxy* const First = Mesh->GetSceneProxy();
+    ASSERT_TRUE(First);
+    // The first one's deletion is queued behind the draws that may still use it.
+    Mesh->BeginDeferredReattach();
+    Owner->UpdateComponents();
+    FPrimitiveSceneProxy* const Second = Mesh->GetSceneProxy();
+    ASSERT_TRUE(Second);
+    EXPECT_NE(Second, First);
+    FlushRenderingCommands();
+    EXPECT_EQ(Draw(Mesh).size(), 1u);
+    Mesh->BeginDeferredReattach();
+    Owner->UpdateComponents();
+    EXPECT_EQ(Mesh->GetSceneProxy(), First);
+    FlushRenderingCommands();
+    // Made afresh in the kept memory: it draws the mesh it was sent.
+    const std::vector<FMeshElement> Drawn = Draw(Mesh);
+    ASSERT_EQ(Drawn.size(), 1u);
+    EXPECT_EQ(Drawn[0].NumPrimitives, 2u);
+  }
+  Level.GetWorld()->CleanupWorld();
+  StopRenderingThread();
+  GThreadingSingleThreaded = bWasSingleThreaded;
+}
+
 TEST_F(DynamicMeshTest, WorldSpaceMeshesStayWhereTheyAreAndLocalOnesFollowTheirComponent) {
   UGloamDynamicMeshComponent* World = MakeMesh(3, {0, 1, 2}, FALSE);
   UGloamDynamicMeshComponent* Local = MakeMesh(3, {0, 1, 2}, TRUE);

@@ -122,6 +122,28 @@ TEST_F(CloudRenderingTest, TheUpdateCommandCarriesTheCellsAndFiftyCellsDrawInThr
   RHIExit();
 }
 
+// The lists a proxy lets go of serve the next update: they come back with their memory, and
+// nothing of the update they carried.
+TEST_F(CloudRenderingTest, KeptUpdateListsComeBackEmptyWithTheirMemory) {
+  FGloamCloudRenderUpdate Earlier;
+  while (FGloamCloudRenderUpdate::TakeKeptLists(Earlier)) {
+  }
+  FGloamCloudRenderUpdate Spent;
+  Spent.Cells.Add(40);
+  Spent.ClusterBoxes.AddItem(FBox(Origin, Origin + FVector(50, 50, 50)));
+  Spent.Lights.AddItem(AddLamp(Origin + FVector(0, 0, 200)));
+  const FGloamCloudCell* const Memory = Spent.Cells.GetData();
+  FGloamCloudRenderUpdate::KeepLists(Spent);
+  FGloamCloudRenderUpdate Next;
+  ASSERT_TRUE(FGloamCloudRenderUpdate::TakeKeptLists(Next));
+  EXPECT_EQ(Next.Cells.Num(), 0);
+  EXPECT_EQ(Next.ClusterBoxes.Num(), 0);
+  EXPECT_EQ(Next.Lights.Num(), 0);
+  EXPECT_EQ(Next.Cells.GetData(), Memory);
+  EXPECT_GE(Next.Cells.Max(), 40);
+  EXPECT_FALSE(FGloamCloudRenderUpdate::TakeKeptLists(Next)) << "kept once, taken once";
+}
+
 TEST_F(CloudRenderingTest, LitColoursAreNormalisedAndThinGasIsFaint) {
   FGloamCloudRenderUpdate Update;
   FGloamCloudGrid Grid = MakeGrid();

@@ -177,12 +177,15 @@ public:
   INT RemoveItem(const T& Item) {
     const INT First = FindItemIndex(Item);
     if (First == INDEX_NONE) return 0;
-    // Mark first, move after: moving would overwrite Item when it lives in this array.
-    std::vector<BYTE> Doomed((size_t)(Num() - First));
-    for (INT i = First; i < Num(); ++i) Doomed[(size_t)(i - First)] = (*this)(i) == Item;
+    // Moving would overwrite Item when it lives in this array: then a copy is compared with.
+    const UPTRINT At = (UPTRINT)&Item, Begin = (UPTRINT)GetData(), End = (UPTRINT)(GetData() + Num());
+    if (At >= Begin && At < End) {
+      const T Copy = Item;
+      return RemoveItem(Copy);
+    }
     INT Write = First;
     for (INT Read = First; Read < Num(); ++Read) {
-      if (!Doomed[(size_t)(Read - First)]) {
+      if (!((*this)(Read) == Item)) {
         if (Write != Read) Data[(size_t)Write] = std::move(Data[(size_t)Read]);
         ++Write;
       }

@@ -489,7 +489,41 @@ FString FConfigCacheIni::NormalizeFilename(const TCHAR* Filename) {
   return FString(std::move(Normal));
 }
 
+namespace {
+// Whether NormalizeFilename gives the name back as it is: '/' between names, leading ".." of a
+// relative path the only dot segments, no empty segment and no '/' at the end.
+bool IsNormalFilename(const TCHAR* Filename) {
+  if (!Filename || !*Filename) return false;
+  const TCHAR* Segment = Filename;
+  if (*Segment == '/') ++Segment;
+  bool bPastParents = *Filename == '/';
+  for (;;) {
+    const TCHAR* End = Segment;
+    while (*End && *End != '/' && *End != '\\') ++End;
+    if (*End == '\\') return false;
+    const size_t Length = size_t(End - Segment);
+    if (Length == 0) return false;
+    if (Length == 2 && Segment[0] == '.' && Segment[1] == '.') {
+      if (bPastParents) return false;
+    } else if (Length == 1 && Segment[0] == '.') {
+      return false;
+    } else {
+      bPastParents = true;
+    }
+    if (!*End) return true;
+    Segment = End + 1;
+  }
+}
+}  // namespace
+
 FConfigFile* FConfigCacheIni::Find(const TCHAR* Filename, UBOOL bCreateIfNotFound) {
+  // Settings are read every frame (a screen reads the resolution): a name already in its normal
+  // form is compared with the few files held, so that the look-up allocates nothing.
+  if (IsNormalFilename(Filename)) {
+    for (TMap<FString, std::unique_ptr<FConfigFile>>::TIterator It(Files); It; ++It) {
+      if (It.Key() == Filename) return It.Value().get();
+    }
+  }
   const FString Name = NormalizeFilename(Filename);
   if (Name.IsEmpty()) return nullptr;
   if (std::unique_ptr<FConfigFile>* Cached = Files.Find(Name)) return Cached->get();

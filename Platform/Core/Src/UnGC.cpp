@@ -80,7 +80,8 @@ void UObject::CollectGarbage(EObjectFlags KeepFlags, UBOOL /*bPerformFullPurge*/
   GPreGarbageCollectHook.Broadcast();
 
   // Mark.
-  std::vector<UObject*> Work;
+  std::vector<UObject*>& Work = System.CollectWork;
+  Work.clear();
   for (UObject* Object : System.Objects) {
     if (!Object) continue;
     const UBOOL bRoot = Object->HasAnyFlags(RF_RootSet | RF_Native) ||
@@ -93,7 +94,7 @@ void UObject::CollectGarbage(EObjectFlags KeepFlags, UBOOL /*bPerformFullPurge*/
     }
   }
   FGarbageCollectorArchive Collector(Work);
-  TArray<UObject*> Referenced;
+  TArray<UObject*>& Referenced = System.CollectReferenced;
   while (!Work.empty()) {
     UObject* Object = Work.back();
     Work.pop_back();
@@ -110,13 +111,15 @@ void UObject::CollectGarbage(EObjectFlags KeepFlags, UBOOL /*bPerformFullPurge*/
   }
 
   // Purge: every unreachable object begins its destruction before any finishes it.
-  std::vector<UObject*> Doomed;
+  std::vector<UObject*>& Doomed = System.CollectDoomed;
+  Doomed.clear();
   for (UObject* Object : System.Objects) {
     if (Object && Object->HasAnyFlags(RF_Unreachable)) Doomed.push_back(Object);
   }
   for (UObject* Object : Doomed) Object->ConditionalBeginDestroy();
   for (UObject* Object : Doomed) Object->ConditionalFinishDestroy();
   for (UObject* Object : Doomed) delete Object;
+  Doomed.clear();
 
   GPostGarbageCollectHook.Broadcast();
 }

@@ -6,6 +6,7 @@
 #include "UnObject.h"
 #include "UnThreading.h"
 
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -31,7 +32,7 @@ public:
   void RemoveObject(UObject* Object);
   void HashObject(UObject* Object);
   void UnhashObject(UObject* Object);
-  const std::vector<UObject*>* FindBucket(FName Name) const;
+  const std::pmr::vector<UObject*>* FindBucket(FName Name) const;
 
   // UObject's private parts, for the other sources of the system.
   static void SetClass(UObject* Object, UClass* Class) { Object->Class = Class; }
@@ -49,10 +50,17 @@ public:
   static UObject* CreateDefaultObject(UClass* Class);
 
   std::vector<UObject*> Objects;
+  // The nodes of the free slots and of the hash, kept when let go of: objects are made and
+  // destroyed during play (a request's objects each walk), and each would allocate a few.
+  std::pmr::unsynchronized_pool_resource Nodes;
   // Freed slots, taken lowest first: objects made one after another (a package's, as it loads) then
   // iterate in the order they were made, however the slots were freed before.
-  std::set<INT> Available;
-  std::unordered_map<QWORD, std::vector<UObject*>> Hash;
+  std::pmr::set<INT> Available{&Nodes};
+  std::pmr::unordered_map<QWORD, std::pmr::vector<UObject*>> Hash{&Nodes};
+  // The collector's working lists, kept from one collection to the next.
+  std::vector<UObject*> CollectWork;
+  std::vector<UObject*> CollectDoomed;
+  TArray<UObject*> CollectReferenced;
   FObjectInitializer* Pending = nullptr;
   UPackage* TransientPackage = nullptr;
   bool bInitialized = false;

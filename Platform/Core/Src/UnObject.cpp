@@ -85,7 +85,7 @@ void FObjectSystem::HashObject(UObject* Object) { Hash[HashKey(Object->Name)].pu
 void FObjectSystem::UnhashObject(UObject* Object) {
   auto It = Hash.find(HashKey(Object->Name));
   if (It == Hash.end()) return;
-  std::vector<UObject*>& Bucket = It->second;
+  std::pmr::vector<UObject*>& Bucket = It->second;
   for (size_t i = 0; i < Bucket.size(); ++i) {
     if (Bucket[i] == Object) {
       Bucket.erase(Bucket.begin() + (PTRINT)i);
@@ -95,7 +95,7 @@ void FObjectSystem::UnhashObject(UObject* Object) {
   if (Bucket.empty()) Hash.erase(It);
 }
 
-const std::vector<UObject*>* FObjectSystem::FindBucket(FName Name) const {
+const std::pmr::vector<UObject*>* FObjectSystem::FindBucket(FName Name) const {
   auto It = Hash.find(HashKey(Name));
   return It == Hash.end() ? nullptr : &It->second;
 }
@@ -265,10 +265,14 @@ UBOOL UObject::IsValidObjectName(const TCHAR* InName, FString* OutReason, UBOOL 
 
 FName UObject::MakeUniqueObjectName(UObject* InOuter, UClass* InClass) {
   check(InClass);
-  const FString Base = InClass->GetName();
+  // The class's own text, read in the table (objects are made during play: no copy of it).
+  const FName ClassName = InClass->GetFName();
+  const FNameEntry* Entry = ClassName.GetNumber() == 0 ? FName::GetEntry(ClassName.GetIndex()) : nullptr;
+  const FString Spelled = Entry ? FString() : InClass->GetName();
+  const TCHAR* const Base = Entry ? Entry->GetText() : *Spelled;
   for (;;) {
     const INT Number = InClass->ClassUnique++;
-    const FName Candidate(*Base, Number + 1);
+    const FName Candidate(Base, Number + 1);
     if (!StaticFindObjectFast(nullptr, InOuter, Candidate)) return Candidate;
   }
 }
@@ -407,7 +411,7 @@ UObject* UObject::StaticConstructObject(UClass* InClass, UObject* InOuter, FName
 UObject* UObject::StaticFindObjectFast(UClass* InClass, UObject* InOuter, FName InName, UBOOL ExactClass,
                                        UBOOL bAnyPackage) {
   if (InName.IsNone()) return nullptr;
-  const std::vector<UObject*>* Bucket = FObjectSystem::Get().FindBucket(InName);
+  const std::pmr::vector<UObject*>* Bucket = FObjectSystem::Get().FindBucket(InName);
   if (!Bucket) return nullptr;
   for (UObject* Object : *Bucket) {
     if (Object->HasAnyFlags(RF_Unreachable)) continue;

@@ -3,6 +3,8 @@
 // corner with a table of altitudes, and each triangle edge linked to the one across it (in the
 // same cell or the next). Cells are worked out from the loaded tiles on first use and kept until
 // the database's data changes; nothing of the mesh is stored twice beyond the cells asked for.
+// A change of the data works the cells out again in the storage they had (the local path finding
+// changes it as obstacles move), so a steady run allocates nothing for them.
 #pragma once
 
 #include <cstdint>
@@ -72,15 +74,19 @@ public:
   int GetCellsBuilt() const { return CellsBuilt; }
 
   struct Cell;
+  struct BuildScratch;
 
 private:
   const Cell& GetCell(int CellX, int CellY) const;
+  void BuildCell(Cell& Result, int CellX, int CellY) const;
   void Refresh() const;
 
   const Database& Db;
   float UnitsPerMetre;
   mutable int Revision = -1;
+  // Kept across changes of the data: each cell is worked out again when next asked for.
   mutable std::unordered_map<std::int64_t, std::unique_ptr<Cell>> Cells;
+  mutable std::unique_ptr<BuildScratch> Scratch;
   mutable int CellsBuilt = 0;
   mutable bool bHaveRange = false;
   mutable int Range[4] = {0, 0, -1, -1};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <tuple>
 
@@ -36,9 +37,10 @@ struct EdgeKey {
 };
 EdgeKey MakeEdgeKey(const CornerKey& P, const CornerKey& Q) { return Q < P ? EdgeKey{Q, P} : EdgeKey{P, Q}; }
 
-// Sutherland-Hodgman against one side of the cell's box (Axis 0 x, 1 y; keeps Value on the Keep side).
-void ClipAgainst(std::vector<Vec3>& Polygon, int Axis, float Value, bool bKeepAbove) {
-  std::vector<Vec3> Out;
+// Sutherland-Hodgman against one side of the cell's box (Axis 0 x, 1 y; keeps Value on the Keep
+// side). Out is working memory; the two lists exchange their storage.
+void ClipAgainst(std::vector<Vec3>& Polygon, std::vector<Vec3>& Out, int Axis, float Value, bool bKeepAbove) {
+  Out.clear();
   const std::size_t Count = Polygon.size();
   auto Coord = [Axis](const Vec3& P) { return Axis == 0 ? P.X : P.Y; };
   auto Inside = [&](const Vec3& P) { return bKeepAbove ? Coord(P) >= Value : Coord(P) <= Value; };
@@ -80,9 +82,38 @@ struct CellGrid::Cell {
   std::vector<SideEdge> SideEdges;
   // Per floor and edge, the side edge a pending link stands for (index into SideEdges).
   std::vector<std::vector<int>> PendingSides;
+  // The data revision the cell was worked out for.
+  int BuiltRevision = -1;
 };
 
-CellGrid::CellGrid(const Database& InDatabase, float InUnitsPerMetre) : Db(InDatabase), UnitsPerMetre(InUnitsPerMetre) {}
+namespace {
+// A cell's triangle corner, packed, before its triangles are split into floors.
+struct FlatCorner {
+  std::uint8_t PX, PY;
+  float Z;
+  CornerKey Key;
+};
+}  // namespace
+
+// What working a cell out needs, kept from cell to cell: the lists keep their storage, and the
+// ordered sets and maps take their nodes from a pool that keeps those they let go of.
+struct CellGrid::BuildScratch {
+  std::pmr::unsynchronized_pool_resource Nodes;
+  std::vector<PolyRef> Polys;
+  std::vector<Vec3> Polygon, Clipped;
+  std::vector<FlatCorner> Flat, Packed;
+  std::vector<std::uint8_t> FlatUsable;
+  std::vector<std::uint32_t> FlatMasks;
+  std::pmr::set<std::tuple<CornerKey, CornerKey, CornerKey>> Seen{&Nodes};
+  std::pmr::map<EdgeKey, int> Open{&Nodes};
+  std::vector<int> Across, Parent, FloorOf, IndexInFloor, FloorOfRoot;
+  std::vector<std::pmr::map<CornerKey, int>> CornerIndex;
+  // Floors of cells worked out again, their lists emptied, for the next floors made.
+  std::vector<CellFloor> SpareFloors;
+};
+
+CellGrid::CellGrid(const Database& InDatabase, float InUnitsPerMetre)
+    : Db(InDatabase), UnitsPerMetre(InUnitsPerMetre), Scratch(std::make_unique<BuildScratch>()) {}
 CellGrid::~CellGrid() = default;
 
 int CellGrid::CellOf(float Metres) const { return int(std::floor(Metres * UnitsPerMetre / float(CellSize))); }
@@ -90,12 +121,13 @@ int CellGrid::CellOf(float Metres) const { return int(std::floor(Metres * UnitsP
 void CellGrid::Refresh() const {
   if (Revision == Db.GetDataRevision()) return;
   Revision = Db.GetDataRevision();
-  Cells.clear();
+  // The cells stay, with their storage: each is worked out again when next asked for.
   CellsBuilt = 0;
   bHaveRange = false;
-  std::vector<PolyRef> Polys;
+  std::vector<PolyRef>& Polys = Scratch->Polys;
+  Polys.clear();
   Db.GetAllPolys(Polys);
-  std::vector<Vec3> Corners;
+  std::vector<Vec3>& Corners = Scratch->Polygon;
   float MinX = 0.f, MinY = 0.f, MaxX = 0.f, MaxY = 0.f;
   for (PolyRef Poly : Polys) {
     Db.GetPolyVertices(Poly, Corners);
@@ -132,41 +164,68 @@ bool CellGrid::GetCellRange(int& MinX, int& MinY, int& MaxX, int& MaxY) const {
 const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
   Refresh();
   std::unique_ptr<Cell>& Slot = Cells[CellKey(CellX, CellY)];
-  if (Slot) return *Slot;
-  Slot = std::make_unique<Cell>();
+  if (!Slot) Slot = std::make_unique<Cell>();
   Cell& Result = *Slot;
+  if (Result.BuiltRevision != Revision) {
+    Result.BuiltRevision = Revision;
+    BuildCell(Result, CellX, CellY);
+  }
+  return Result;
+}
+
+void CellGrid::BuildCell(Cell& Result, int CellX, int CellY) const {
+  BuildScratch& S = *Scratch;
+  // What the cell held for earlier data goes, its storage kept.
+  for (CellFloor& Floor : Result.Floors) {
+    Floor.Coordinates.clear();
+    Floor.Altitudes.clear();
+    Floor.Indices.clear();
+    Floor.Usable.clear();
+    Floor.TerrainMasks.clear();
+    Floor.Links.clear();
+    Floor.Id = 0;
+    S.SpareFloors.push_back(std::move(Floor));
+  }
+  Result.Floors.clear();
+  Result.SideEdges.clear();
+  for (std::vector<int>& Pending : Result.PendingSides) Pending.clear();
   ++CellsBuilt;
-  if (!bHaveRange || CellX < Range[0] || CellX > Range[2] || CellY < Range[1] || CellY > Range[3]) return Result;
+  if (!bHaveRange || CellX < Range[0] || CellX > Range[2] || CellY < Range[1] || CellY > Range[3]) {
+    Result.PendingSides.clear();
+    return;
+  }
 
   const float Side = GetCellSizeMetres();
   const float X0 = float(CellX) * Side, Y0 = float(CellY) * Side;
   const float Step = float(CoordinateStep) / UnitsPerMetre;
 
   // The cell's triangles, as packed corners, before they are split into floors.
-  struct Corner {
-    std::uint8_t PX, PY;
-    float Z;
-    CornerKey Key;
-  };
-  std::vector<Corner> Flat;
-  std::vector<std::uint8_t> FlatUsable;
-  std::vector<std::uint32_t> FlatMasks;
-  std::vector<PolyRef> Polys;
+  using Corner = FlatCorner;
+  std::vector<Corner>& Flat = S.Flat;
+  std::vector<std::uint8_t>& FlatUsable = S.FlatUsable;
+  std::vector<std::uint32_t>& FlatMasks = S.FlatMasks;
+  std::vector<PolyRef>& Polys = S.Polys;
+  Flat.clear();
+  FlatUsable.clear();
+  FlatMasks.clear();
+  Polys.clear();
   Db.QueryPolys(Vec3(X0 + 0.5f * Side, Y0 + 0.5f * Side, 0.f), Vec3(0.5f * Side, 0.5f * Side, 1.0e5f), Polys);
   std::sort(Polys.begin(), Polys.end());
   Polys.erase(std::unique(Polys.begin(), Polys.end()), Polys.end());
   // A triangle met twice (overlapping polygons cut the same way) is kept once: a copy would pair
   // with its twin's edges and hide the borders.
-  std::set<std::tuple<CornerKey, CornerKey, CornerKey>> Seen;
-  std::vector<Vec3> Polygon;
+  auto& Seen = S.Seen;
+  Seen.clear();
+  std::vector<Vec3>& Polygon = S.Polygon;
   for (PolyRef Poly : Polys) {
     Db.GetPolyVertices(Poly, Polygon);
-    ClipAgainst(Polygon, 0, X0, true);
-    if (Polygon.size() >= 3) ClipAgainst(Polygon, 0, X0 + Side, false);
-    if (Polygon.size() >= 3) ClipAgainst(Polygon, 1, Y0, true);
-    if (Polygon.size() >= 3) ClipAgainst(Polygon, 1, Y0 + Side, false);
+    ClipAgainst(Polygon, S.Clipped, 0, X0, true);
+    if (Polygon.size() >= 3) ClipAgainst(Polygon, S.Clipped, 0, X0 + Side, false);
+    if (Polygon.size() >= 3) ClipAgainst(Polygon, S.Clipped, 1, Y0, true);
+    if (Polygon.size() >= 3) ClipAgainst(Polygon, S.Clipped, 1, Y0 + Side, false);
     if (Polygon.size() < 3) continue;
-    std::vector<Corner> Packed;
+    std::vector<Corner>& Packed = S.Packed;
+    Packed.clear();
     for (const Vec3& P : Polygon) {
       Corner C;
       C.PX = std::uint8_t(std::clamp(int(std::lround((P.X - X0) / Step)), 0, 255));
@@ -196,12 +255,18 @@ const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
     }
   }
   const int TriangleCount = int(FlatUsable.size());
-  if (TriangleCount == 0) return Result;
+  if (TriangleCount == 0) {
+    Result.PendingSides.clear();
+    return;
+  }
 
   // Shared edges join triangles into floors.
-  std::map<EdgeKey, int> Open;
-  std::vector<int> Across(std::size_t(TriangleCount) * 3, -1);
-  std::vector<int> Parent(static_cast<std::size_t>(TriangleCount));
+  auto& Open = S.Open;
+  Open.clear();
+  std::vector<int>& Across = S.Across;
+  Across.assign(std::size_t(TriangleCount) * 3, -1);
+  std::vector<int>& Parent = S.Parent;
+  Parent.resize(static_cast<std::size_t>(TriangleCount));
   for (int T = 0; T < TriangleCount; ++T) Parent[std::size_t(T)] = T;
   for (int Edge = 0; Edge < TriangleCount * 3; ++Edge) {
     const int T = Edge / 3, E = Edge % 3;
@@ -217,18 +282,29 @@ const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
     Open.erase(It);
   }
 
-  std::vector<int> FloorOf(std::size_t(TriangleCount), -1), IndexInFloor(std::size_t(TriangleCount), -1);
-  std::map<int, int> FloorOfRoot;
-  std::vector<std::map<CornerKey, int>> CornerIndex;
+  std::vector<int>& FloorOf = S.FloorOf;
+  std::vector<int>& IndexInFloor = S.IndexInFloor;
+  FloorOf.assign(std::size_t(TriangleCount), -1);
+  IndexInFloor.assign(std::size_t(TriangleCount), -1);
+  // A root is a triangle: its floor, in the order the roots are first met.
+  std::vector<int>& FloorOfRoot = S.FloorOfRoot;
+  FloorOfRoot.assign(std::size_t(TriangleCount), -1);
+  auto& CornerIndex = S.CornerIndex;
   for (int T = 0; T < TriangleCount; ++T) {
     const int Root = Find(Parent, T);
-    auto [It, bNew] = FloorOfRoot.emplace(Root, int(Result.Floors.size()));
-    if (bNew) {
-      Result.Floors.emplace_back();
+    if (FloorOfRoot[std::size_t(Root)] < 0) {
+      FloorOfRoot[std::size_t(Root)] = int(Result.Floors.size());
+      if (S.SpareFloors.empty()) {
+        Result.Floors.emplace_back();
+      } else {
+        Result.Floors.push_back(std::move(S.SpareFloors.back()));
+        S.SpareFloors.pop_back();
+      }
       Result.Floors.back().Id = std::uint32_t(Result.Floors.size() - 1) | (std::uint32_t(Revision & 0xFFFF) << 16);
-      CornerIndex.emplace_back();
+      if (CornerIndex.size() < Result.Floors.size()) CornerIndex.emplace_back(&S.Nodes);
+      CornerIndex[Result.Floors.size() - 1].clear();
     }
-    const int F = It->second;
+    const int F = FloorOfRoot[std::size_t(Root)];
     CellFloor& Floor = Result.Floors[std::size_t(F)];
     FloorOf[std::size_t(T)] = F;
     IndexInFloor[std::size_t(T)] = int(Floor.Usable.size());
@@ -277,7 +353,6 @@ const CellGrid::Cell& CellGrid::GetCell(int CellX, int CellY) const {
     Result.PendingSides[std::size_t(Side.Floor)][std::size_t(Local)] = int(Result.SideEdges.size());
     Result.SideEdges.push_back(Side);
   }
-  return Result;
 }
 
 int CellGrid::GetFloorCount(int CellX, int CellY) const { return int(GetCell(CellX, CellY).Floors.size()); }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,9 @@ struct FNullRHITracker {
   QWORD NextSerial = 1;
   INT NumCreated[RRT_Num] = {};
   INT NumLive[RRT_Num] = {};
-  std::map<QWORD, FNullRHIResourceRecord> Live;
+  // States and buffers come and go every frame: the records' nodes are kept for the next ones.
+  std::pmr::unsynchronized_pool_resource Nodes;
+  std::pmr::map<QWORD, FNullRHIResourceRecord> Live{&Nodes};
 
   QWORD Add(FNullRHIResourceRecord Record) {
     std::lock_guard<std::mutex> Lock(Mutex);

@@ -15,7 +15,8 @@ FVector FPackedNormal::ToVector() const {
 
 void FVertexFactory::ReleaseRHI() {
   Declaration.SafeRelease();
-  Streams.Empty();
+  // A dynamic mesh makes its factory again at each new mesh: the list keeps its memory.
+  Streams.Reset();
 }
 
 void FVertexFactory::AccessStreamComponent(const FVertexStreamComponent& Component, EVertexElementUsage Usage,
@@ -40,8 +41,10 @@ void FVertexFactory::InitDeclaration(const FVertexDeclarationElementList& Elemen
 }
 
 void FLocalVertexFactory::InitRHI() {
-  Streams.Empty();
-  FVertexDeclarationElementList Elements;
+  Streams.Reset();
+  // The declaration takes its own copy: the list is the rendering thread's, kept between calls.
+  thread_local FVertexDeclarationElementList Elements;
+  Elements.Reset();
   AccessStreamComponent(Data.PositionComponent, VEU_Position, 0, Elements);
   AccessStreamComponent(Data.TextureCoordinates, VEU_TextureCoordinate, 0, Elements);
   AccessStreamComponent(Data.ColorComponent, VEU_Color, 0, Elements);
