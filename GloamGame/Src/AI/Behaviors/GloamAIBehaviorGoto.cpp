@@ -134,7 +134,7 @@ void UGloamAIBehaviorGoto::Start() {
     // One goto request per pawn: a new behaviour takes over the one a previous behaviour left.
     UGloamPawnARGoto* Request = Pawn->mGotoRequest;
     if (!Request || Request->IsPendingKill()) {
-      Request = ConstructObject<UGloamPawnARGoto>(Pawn);
+      Request = Pawn->TakeGotoRequest();
       Pawn->mGotoRequest = Request;
     }
     Request->mOwner = this;
@@ -265,7 +265,7 @@ void UGloamAIBehaviorGoto::End() {
     Pawn->RemoveNavigationListener(mNavigationListener);
     CancelOwnRequest();
   }
-  mNavigationListener = nullptr;
+  // The listener is bound to this behaviour alone: kept for its next start.
   mSecondaryRequest = nullptr;
 }
 
@@ -275,8 +275,10 @@ void UGloamAIBehaviorGoto::Abort() {
   if (Pawn && !Pawn->IsPendingKillActor()) {
     Pawn->RemoveNavigationListener(mNavigationListener);
     CancelOwnRequest();
+  } else {
+    // Still on a pawn that goes: let it go with it.
+    mNavigationListener = nullptr;
   }
-  mNavigationListener = nullptr;
   mSecondaryRequest = nullptr;
   ReleaseBarkRequest();
 }
