@@ -1180,6 +1180,7 @@ public:
   // The last goto request its behaviour dropped, ended: the next behaviour takes it, reset, rather
   // than a new one (see TakeGotoRequest).
   class UGloamPawnARGoto* mSpareGotoRequest = nullptr;
+  TArray<class UGloamPawn_NPCNavigationListener*> mSpareNavigationListeners;
   // -- Sight lines: the channels its vision shapes trace over (the perception tick narrows them to
   // the sight channels and widens them for each sensing pass; both sets until it runs), and the
   // actors registered with it by kind, which the pie's sight line does not test on the pawn channel.
@@ -1659,6 +1660,10 @@ public:
   // A goto request for a new behaviour: the spare one, reset, when it is neither queued nor
   // running, else a new one. Its executor is this pawn.
   UGloamPawnARGoto* TakeGotoRequest();
+  // The navigation listeners goto behaviours gave back when they ended, for the next ones to take
+  // (a pooled behaviour's listener goes with its reset); a given-back one hears nothing.
+  UGloamPawn_NPCNavigationListener* TakeSpareNavigationListener();
+  void GiveBackNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   UBOOL IsQueuedActionRequest(UGloamPawnActionRequest* _Request) const;
   UBOOL IsActiveActionRequest(UGloamPawnActionRequest* _Request) const;
   // An interaction request that ends lets go of the pawn's interaction.

@@ -23,6 +23,7 @@
 #include "Navigation/WaypointDialogAction.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "UnClassBuilder.h"
+#include "UnLentArray.h"
 #include "UnObjPackage.h"
 #include "Waypoint.h"
 #include "Navigation/WaypointPatrol.h"
@@ -233,18 +234,20 @@ public:
 private:
   void UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto);
   INT mLastChosen = 0;
-  // The move requests of the update, kept for their storage: it runs every frame.
-  TArray<FGloamGotoWaypoint> mPoints;
-  TArray<FGloamGotoWaypoint> mNextPoints;
 };
+
+// The move requests a route update or a request reads, lent from stores kept per thread: they run
+// every frame, and the states that read them come and go with every waypoint.
+thread_local TArray<FGloamGotoWaypoint> GMovePointStore;
+thread_local TArray<FGloamGotoWaypoint> GNextMovePointStore;
 
 // Only while the goto walks its last point: the destination may have moved, and an NPC that
 // passes through walks on toward the next waypoint without stopping.
 void FPathRouteState::UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto) {
   UActionPathExecutionContext* Run = Context();
   if (!Run || mRecord->mStepsLeft != 1) return;
-  TArray<FGloamGotoWaypoint>& Points = mPoints;
-  Points.Reset();
+  TLentArray<FGloamGotoWaypoint> LentPoints(GMovePointStore);
+  TArray<FGloamGotoWaypoint>& Points = *LentPoints;
   if (!GetMoveRequest(Run, mRecord->mCurrentAction, Points)) return;
   const FGloamGotoWaypoint& Target = Points.Last();
   if (Target.mLocation != _Goto->GetDestination() && _Goto->mWaypoints.Num() == 0) {
@@ -258,8 +261,8 @@ void FPathRouteState::UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto) {
     return;
   }
   const FGloamWaypointRef Next = Run->GetNextWaypoint();
-  TArray<FGloamGotoWaypoint>& NextPoints = mNextPoints;
-  NextPoints.Reset();
+  TLentArray<FGloamGotoWaypoint> LentNextPoints(GNextMovePointStore);
+  TArray<FGloamGotoWaypoint>& NextPoints = *LentNextPoints;
   if (Next.IsEmpty() || !GetMoveRequest(Run, Next, NextPoints)) return;
   mRecord->mStepsLeft += NextPoints.Num();
   for (const FGloamGotoWaypoint& Point : NextPoints) _Goto->mWaypoints.AddItem(Point);
@@ -321,7 +324,8 @@ void FPathRequestingState::OnEnter() {
   UGloamAIBehaviorExecuteActionPath* Owner = mRecord->mBehavior;
   AGloamPawn_NPC* NPC = Pawn();
   if (!Run || !Owner || !NPC) return;
-  TArray<FGloamGotoWaypoint> Points;
+  TLentArray<FGloamGotoWaypoint> LentPoints(GMovePointStore);
+  TArray<FGloamGotoWaypoint>& Points = *LentPoints;
   if (!GetMoveRequest(Run, Run->mCurrentNode, Points)) return;
   auto* Goto = Cast<UGloamAIBehaviorGoto>(ConstructPooledObject(NPC, UGloamAIBehaviorGoto::StaticClass()));
   if (!Goto) return;
@@ -558,9 +562,13 @@ void UGloamAIBehaviorExecuteActionPath::RunIdleLook(AGloamPawn_NPC* _Pawn) {
 }
 
 void UGloamAIBehaviorExecuteActionPath::HandPendingMoves() {
-  if (!mPathRecord) return;
-  // Handing a behaviour over may end this one and free the record: work on a copy.
-  TArray<FGloamPathMoveRequest> Moves = mPathRecord->mPendingMoves;
+  if (!mPathRecord || mPathRecord->mPendingMoves.Num() == 0) return;
+  // Handing a behaviour over may end this one and free the record: work on a copy, lent from a
+  // kept store.
+  static thread_local TArray<FGloamPathMoveRequest> Store;
+  TLentArray<FGloamPathMoveRequest> Lent(Store);
+  TArray<FGloamPathMoveRequest>& Moves = *Lent;
+  Moves = mPathRecord->mPendingMoves;
   mPathRecord->mPendingMoves.Reset();
   for (const FGloamPathMoveRequest& Move : Moves) {
     if (UGloamAIBehavior* Behavior = Move.mBehavior) {

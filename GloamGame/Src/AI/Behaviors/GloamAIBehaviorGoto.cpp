@@ -122,13 +122,19 @@ void UGloamAIBehaviorGoto::Start() {
   mGotoFlags &= ~GOTO_Ending;
   mStopCountA = 4;
   mStopCountB = 4 + appRand() % 3;
+  AGloamPawn_NPC* const StartPawn = GetPawn();
   if (!mNavigationListener) {
-    mNavigationListener = ConstructObject<UGloamPawn_NPCNavigationListener>(UObject::GetTransientPackage());
-    mNavigationListener->__OnPathNotFound__Delegate.Bind(this, FName(TEXT("OnPathNotFound")));
-    mNavigationListener->__OnNavigationCompleted__Delegate.Bind(this, FName(TEXT("OnNavigationCompleted")));
+    // The pawn keeps the listeners its goto behaviours gave back: a behaviour is handed out anew
+    // for every walk.
+    mNavigationListener = StartPawn ? StartPawn->TakeSpareNavigationListener() : nullptr;
+    if (!mNavigationListener) mNavigationListener = ConstructObject<UGloamPawn_NPCNavigationListener>(UObject::GetTransientPackage());
+    static const FName PathNotFound(TEXT("OnPathNotFound"));
+    static const FName NavigationCompleted(TEXT("OnNavigationCompleted"));
+    mNavigationListener->__OnPathNotFound__Delegate.Bind(this, PathNotFound);
+    mNavigationListener->__OnNavigationCompleted__Delegate.Bind(this, NavigationCompleted);
   }
   if (mController) mStartContainerID = mController->GetCurrentContainerID();
-  if (AGloamPawn_NPC* Pawn = GetPawn()) {
+  if (AGloamPawn_NPC* Pawn = StartPawn) {
     Pawn->AddActionRequestListenerPair(this, this);
     Pawn->AddNavigationListener(mNavigationListener);
     // One goto request per pawn: a new behaviour takes over the one a previous behaviour left.
@@ -264,8 +270,9 @@ void UGloamAIBehaviorGoto::End() {
   if (AGloamPawn_NPC* Pawn = GetPawn()) {
     Pawn->RemoveNavigationListener(mNavigationListener);
     CancelOwnRequest();
+    Pawn->GiveBackNavigationListener(mNavigationListener);
   }
-  // The listener is bound to this behaviour alone: kept for its next start.
+  mNavigationListener = nullptr;
   mSecondaryRequest = nullptr;
 }
 
@@ -275,10 +282,8 @@ void UGloamAIBehaviorGoto::Abort() {
   if (Pawn && !Pawn->IsPendingKillActor()) {
     Pawn->RemoveNavigationListener(mNavigationListener);
     CancelOwnRequest();
-  } else {
-    // Still on a pawn that goes: let it go with it.
-    mNavigationListener = nullptr;
   }
+  mNavigationListener = nullptr;
   mSecondaryRequest = nullptr;
   ReleaseBarkRequest();
 }
