@@ -53,6 +53,7 @@ public:
   NOT_REFLECTED FGameStateMachine* mSpareHSM = nullptr;
   NOT_REFLECTED FGotoHsmContext* mSpareContext = nullptr;
   NOT_REFLECTED Ky::Path* mSparePath = nullptr;
+  NOT_REFLECTED Ky::Path* mSpareSplicePath = nullptr;
   // The bot's navigation target while the request holds it (owned): the go-to agent that drives
   // the bot to the destination on the mesh.
   NOT_REFLECTED FKynapseGoToAgentHolder* mPathTarget = nullptr;
@@ -251,6 +252,10 @@ public:
   void OnPathEndPassed(const FVector& _Location);
   FLOAT GetArrivalRadius() const;
   Ky::Brain* GetBotBrain() const;
+  // The path a splice computes into: the last splice's, cleared, else a new one; given back when
+  // the splice is over (nothing may point at it any more).
+  Ky::Path* TakeSplicePath();
+  void GiveBackSplicePath(Ky::Path* _Path);
   // The goal from the machine's context after a splice: projected, with its run bit.
   void SetGoalFromSplice(const FVector& _Goal, UBOOL _bRun);
   // Where it walks now: the next path point, else the destination.

@@ -524,7 +524,26 @@ void UGloamPawnARGoto::StopMachine(UBOOL _bCallExit) {
   }
 }
 
+Ky::Path* UGloamPawnARGoto::TakeSplicePath() {
+  Ky::Path* Path = mSpareSplicePath ? mSpareSplicePath : new Ky::Path;
+  mSpareSplicePath = nullptr;
+  return Path;
+}
+
+void UGloamPawnARGoto::GiveBackSplicePath(Ky::Path* _Path) {
+  if (!_Path) return;
+  if (mSpareSplicePath) {
+    delete _Path;
+    return;
+  }
+  _Path->Clear();
+  _Path->Id = -1;
+  mSpareSplicePath = _Path;
+}
+
 void UGloamPawnARGoto::ReleaseSpareParts() {
+  delete mSpareSplicePath;
+  mSpareSplicePath = nullptr;
   delete mSpareHSM;
   mSpareHSM = nullptr;
   delete mSpareContext;

@@ -28,6 +28,9 @@
 #include "Waypoint.h"
 #include "Navigation/WaypointPatrol.h"
 
+#include <optional>
+#include <utility>
+
 IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   CONFIG(Engine);
   PROPERTY(mActionPath, CPF_Transient);
@@ -204,7 +207,7 @@ class FPathExecutingState : public FScriptingPathState {
 
 public:
   using FScriptingPathState::FScriptingPathState;
-  ~FPathExecutingState() override { delete mRunner; }
+  ~FPathExecutingState() override = default;
   SCRIPTING_PATH_STATE_NAME("Executing")
   void OnEnter() override;
   void Update(FLOAT _DeltaTime) override;
@@ -215,7 +218,9 @@ private:
   enum : DWORD { EXEC_Run = 1u << 0, EXEC_Updated = 1u << 1 };
   const FGloamWaypointRef& GetNext();
 
-  WaypointActionExecutor* mRunner = nullptr;
+  // The runner lives in the state (a waypoint's actions start one), the steps' memory in the
+  // record between two waypoints.
+  std::optional<WaypointActionExecutor> mRunner;
   TArray<FWaypointActionStep> mSteps;
   UBOOL mbDone = FALSE;
   UBOOL mbNextAsked = FALSE;
@@ -355,7 +360,9 @@ void FPathExecutingState::OnEnter() {
   Run->mStartTimer = -1.f;
   Run->mUpdateTimer = -1.f;
   Run->mFlags &= ~(UActionPathExecutionContext::CTXFLAG_Restarted | UActionPathExecutionContext::CTXFLAG_Restart);
-  mRunner = new WaypointActionExecutor(Run, mSteps);
+  mSteps = std::move(mRecord->mActionStepStore);
+  mSteps.Reset();
+  mRunner.emplace(Run, mSteps);
   // Starting the waypoint's actions is the runner's first step on it.
   if (Pawn()) mRunner->Begin(Run->mCurrentNode.mInterface);
 }
@@ -412,8 +419,8 @@ void FPathExecutingState::OnExit() {
     }
   }
   if (mRecord->mStepsLeft > 0) --mRecord->mStepsLeft;
-  delete mRunner;
-  mRunner = nullptr;
+  mRunner.reset();
+  mRecord->mActionStepStore = std::move(mSteps);
 }
 
 #undef SCRIPTING_PATH_STATE_NAME
