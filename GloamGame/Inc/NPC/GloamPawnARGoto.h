@@ -54,6 +54,9 @@ public:
   NOT_REFLECTED FGotoHsmContext* mSpareContext = nullptr;
   NOT_REFLECTED Ky::Path* mSparePath = nullptr;
   NOT_REFLECTED Ky::Path* mSpareSplicePath = nullptr;
+  // Where a splice or a goal edit builds the bot's next path; the bot hands back the one it
+  // replaces, so the storage goes back and forth instead of being made each time.
+  NOT_REFLECTED Ky::Path* mScratchPath = nullptr;
   // The bot's navigation target while the request holds it (owned): the go-to agent that drives
   // the bot to the destination on the mesh.
   NOT_REFLECTED FKynapseGoToAgentHolder* mPathTarget = nullptr;
@@ -255,6 +258,8 @@ public:
   // The path a splice computes into: the last splice's, cleared, else a new one; given back when
   // the splice is over (nothing may point at it any more).
   Ky::Path* TakeSplicePath();
+  // The scratch path, empty and without an id.
+  Ky::Path& GetScratchPath();
   void GiveBackSplicePath(Ky::Path* _Path);
   // The goal from the machine's context after a splice: projected, with its run bit.
   void SetGoalFromSplice(const FVector& _Goal, UBOOL _bRun);

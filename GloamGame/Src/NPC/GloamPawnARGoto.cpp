@@ -541,9 +541,18 @@ void UGloamPawnARGoto::GiveBackSplicePath(Ky::Path* _Path) {
   mSpareSplicePath = _Path;
 }
 
+Ky::Path& UGloamPawnARGoto::GetScratchPath() {
+  if (!mScratchPath) mScratchPath = new Ky::Path;
+  mScratchPath->Clear();
+  mScratchPath->Id = -1;
+  return *mScratchPath;
+}
+
 void UGloamPawnARGoto::ReleaseSpareParts() {
   delete mSpareSplicePath;
   mSpareSplicePath = nullptr;
+  delete mScratchPath;
+  mScratchPath = nullptr;
   delete mSpareHSM;
   mSpareHSM = nullptr;
   delete mSpareContext;
@@ -766,7 +775,8 @@ void UGloamPawnARGoto::UpdateDestination(INT _Mode, const FVector& _Goal) {
   Ky::Brain* Brain = GetBotBrain();
   const Ky::Vec3 Goal = ToKyVec3(KyEngineToKit(_Goal));
   auto MoveGoalNode = [&](UBOOL _bAppend) {
-    Ky::Path Edited = Brain->GetPath();
+    Ky::Path& Edited = GetScratchPath();
+    Edited = Brain->GetPath();
     const INT Count = Edited.GetNodeCount();
     const UBOOL bClosed = Edited.bClosed;
     if (!_bAppend && Count > 0 && Edited.Nodes[std::size_t(Count - 1)] == Goal) {

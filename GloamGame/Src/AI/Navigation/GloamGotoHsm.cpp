@@ -503,7 +503,7 @@ void GotoSpliceState::Splice() {
   Ky::Vec3 PawnNode;
   Brain->ProjectOnMesh(ToKyVec3(GotoToKit(mPawn->Location)), PawnNode);
   const Ky::Body& Body = Bot->GetBody();
-  Ky::Path Spliced;
+  Ky::Path& Spliced = mRequest->GetScratchPath();
   UBOOL bDroppedEnd = FALSE;
   FVector DroppedNode;
   BuildSplicedPath(Brain->GetPath(), Brain->GetCurrentNode(), *mPathObject, FVector(PawnNode.X, PawnNode.Y, PawnNode.Z),
