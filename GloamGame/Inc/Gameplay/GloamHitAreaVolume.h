@@ -28,6 +28,8 @@ public:
   FLOAT TimeSinceHits = 0.f;
   // The receivers inside, in the order they entered (one that touches twice is listed twice).
   TArray<FGloamHitAreaTouch> Touching;
+  // The copy a round of hits walks, kept from one round to the next (only read while lent).
+  NOT_REFLECTED TArray<FGloamHitAreaTouch> mRoundStore;
 
   SCRIPT_NATIVE(void, Touch, (AActor * _Other, UPrimitiveComponent* _OtherComp, FVector _HitLocation, FVector _HitNormal))
   SCRIPT_NATIVE(void, UnTouch, (AActor * _Other))

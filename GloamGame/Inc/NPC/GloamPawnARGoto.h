@@ -45,9 +45,18 @@ class UGloamPawnARGoto : public UGloamPawnActionRequest {
 public:
   // The behaviour that last took it over; only that one lets it go.
   UObject* mOwner = nullptr;
-  // The machine and its context: made when the walk starts, gone when it ends.
+  // The machine and its context: there while a walk runs, null otherwise.
   NOT_REFLECTED FGotoHsmContext* mNavContext = nullptr;
   NOT_REFLECTED FGameStateMachine* mNavHSM = nullptr;
+  // What an ended walk's machine, context and path object go back to, reset: the next walk of the
+  // request takes them instead of new ones (a guard walks every few seconds).
+  NOT_REFLECTED FGameStateMachine* mSpareHSM = nullptr;
+  NOT_REFLECTED FGotoHsmContext* mSpareContext = nullptr;
+  NOT_REFLECTED Ky::Path* mSparePath = nullptr;
+  NOT_REFLECTED Ky::Path* mSpareSplicePath = nullptr;
+  // Where a splice or a goal edit builds the bot's next path; the bot hands back the one it
+  // replaces, so the storage goes back and forth instead of being made each time.
+  NOT_REFLECTED Ky::Path* mScratchPath = nullptr;
   // The bot's navigation target while the request holds it (owned): the go-to agent that drives
   // the bot to the destination on the mesh.
   NOT_REFLECTED FKynapseGoToAgentHolder* mPathTarget = nullptr;
@@ -149,6 +158,9 @@ public:
 
   // -- What the goto behaviour, the pawn and the navigation rooms set (ignored while stopping) --
   void Init(AGloamPawn_NPC* _Pawn) { mPawn = _Pawn; }
+  // A dropped request made ready for a new behaviour, as a new one would be: everything a behaviour
+  // or a walk set goes back to its default; the parts kept for walks stay.
+  void ResetForReuse();
   void SetDestination(const FVector& _Location, UBOOL _bFlag);
   // An empty array changes nothing; the last point is the destination and gives the final direction.
   void SetWaypoints(const TArray<FGloamGotoWaypoint>& _Points, UBOOL _bFlag);
@@ -243,6 +255,12 @@ public:
   void OnPathEndPassed(const FVector& _Location);
   FLOAT GetArrivalRadius() const;
   Ky::Brain* GetBotBrain() const;
+  // The path a splice computes into: the last splice's, cleared, else a new one; given back when
+  // the splice is over (nothing may point at it any more).
+  Ky::Path* TakeSplicePath();
+  // The scratch path, empty and without an id.
+  Ky::Path& GetScratchPath();
+  void GiveBackSplicePath(Ky::Path* _Path);
   // The goal from the machine's context after a splice: projected, with its run bit.
   void SetGoalFromSplice(const FVector& _Goal, UBOOL _bRun);
   // Where it walks now: the next path point, else the destination.
@@ -257,6 +275,7 @@ private:
   UBOOL SetAgentGoal(const Ky::Vec3& _Goal);
   // Without the states' exits when the pawn may be going too.
   void StopMachine(UBOOL _bCallExit = TRUE);
+  void ReleaseSpareParts();
   // Hands the goal, run bit and final rotation to the context.
   void FeedContext();
   UBOOL StartPathTarget();

@@ -593,6 +593,8 @@ public:
   // Who hears of its action requests natively: pairs of an object and its native listener (the
   // behaviours that queue requests add themselves). Adding appends, even twice.
   TArray<FScriptInterface> mActionRequestListeners;
+  // What a notification walks (the listeners as they were), kept from one to the next.
+  NOT_REFLECTED TArray<FScriptInterface> mActionRequestListenerWalk;
   void AddActionRequestListenerPair(UObject* _Object, IGloamPawnActionRequestListenerInterface* _Listener);
   // Removes every entry of the object; the number removed.
   INT RemoveActionRequestListenerPair(UObject* _Object);
@@ -1175,6 +1177,10 @@ public:
   void RecordDebugGoal(const FVector& _Location) { mDebugGoal = _Location; }
   // The goto request its goto behaviours move it with (one at a time; a new behaviour takes it over).
   class UGloamPawnARGoto* mGotoRequest = nullptr;
+  // The last goto request its behaviour dropped, ended: the next behaviour takes it, reset, rather
+  // than a new one (see TakeGotoRequest).
+  class UGloamPawnARGoto* mSpareGotoRequest = nullptr;
+  TArray<class UGloamPawn_NPCNavigationListener*> mSpareNavigationListeners;
   // -- Sight lines: the channels its vision shapes trace over (the perception tick narrows them to
   // the sight channels and widens them for each sensing pass; both sets until it runs), and the
   // actors registered with it by kind, which the pie's sight line does not test on the pawn channel.
@@ -1651,6 +1657,13 @@ public:
   virtual void CancelAllActionRequests(INT _Reason);
   // A queued goto request, else the running one while it is not spent, else a new one (not queued).
   UGloamPawnARGoto* GetGotoRequest();
+  // A goto request for a new behaviour: the spare one, reset, when it is neither queued nor
+  // running, else a new one. Its executor is this pawn.
+  UGloamPawnARGoto* TakeGotoRequest();
+  // The navigation listeners goto behaviours gave back when they ended, for the next ones to take
+  // (a pooled behaviour's listener goes with its reset); a given-back one hears nothing.
+  UGloamPawn_NPCNavigationListener* TakeSpareNavigationListener();
+  void GiveBackNavigationListener(UGloamPawn_NPCNavigationListener* _Listener);
   UBOOL IsQueuedActionRequest(UGloamPawnActionRequest* _Request) const;
   UBOOL IsActiveActionRequest(UGloamPawnActionRequest* _Request) const;
   // An interaction request that ends lets go of the pawn's interaction.

@@ -29,6 +29,8 @@
 #include "UnClassBuilder.h"
 #include "Waypoint.h"
 
+#include <utility>
+
 IMPLEMENT_CLASS(AGloamAIPuppetController) {
   CONFIG(AI);
   PROPERTY(mCloseDisturbanceThreshold, CPF_Config);
@@ -284,10 +286,17 @@ UGloamAIPlan* AGloamAIPuppetController::PlanForCurrentContainer() {
   UGloamAIPlanner* Planner = NPC && NPC->mContainerManager ? NPC->mContainerManager->GetPlanner() : nullptr;
   if (!Planner) return nullptr;
   FGloamPlanningBlackboard Blackboard(NPC);
+  // The symbol table's memory comes from the last run's (guards plan again and again); a run
+  // nested in this one starts with an empty table of its own.
+  static thread_local TMap<BYTE, BYTE> KeptSymbolValues;
+  Blackboard.mSymbolValues = std::move(KeptSymbolValues);
+  Blackboard.mSymbolValues.Reset();
   Blackboard.mMaxPlanLength = GPlanningMaxLength;
   if (mPuppetFlags & PUPPET_BlackboardFlag) Blackboard.mFlags |= FGloamPlanningBlackboard::PBF_ControllerFlag;
   else Blackboard.mFlags &= ~FGloamPlanningBlackboard::PBF_ControllerFlag;
-  return Planner->Plan(this, Blackboard);
+  UGloamAIPlan* Plan = Planner->Plan(this, Blackboard);
+  KeptSymbolValues = std::move(Blackboard.mSymbolValues);
+  return Plan;
 }
 
 AGloamPawn_NPC* AGloamAIPuppetController::GetLivePawn() {

@@ -2,6 +2,7 @@
 
 #include "GloamHitReactionSystemInterface.h"
 #include "UnClassBuilder.h"
+#include "UnLentArray.h"
 
 IMPLEMENT_STRUCT(FGloamHitAreaTouch, GloamGame) {
   PROPERTY(Actor, CPF_Transient);
@@ -63,8 +64,10 @@ UBOOL AGloamHitAreaVolume::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   TimeSinceHits += DeltaSeconds;
   if (TimeSinceHits < HitInterval) return bTicked;
   TimeSinceHits = 0.f;
-  // A receiver's reaction may touch or untouch: walk a copy.
-  const TArray<FGloamHitAreaTouch> Round = Touching;
+  // A receiver's reaction may touch or untouch: walk a copy, lent from a kept store.
+  TLentArray<FGloamHitAreaTouch> Lent(mRoundStore);
+  TArray<FGloamHitAreaTouch>& Round = *Lent;
+  Round = Touching;
   for (const FGloamHitAreaTouch& Entry : Round) {
     IGloamHitReactionSystemInterface* Receiver = HitReceiverOf(Entry.Actor);
     if (!Receiver) continue;

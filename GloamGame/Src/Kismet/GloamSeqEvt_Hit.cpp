@@ -18,7 +18,7 @@ UGloamSeqEvt_Hit::UGloamSeqEvt_Hit() {
 void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitDescription& _Hit) {
   ++mHitCount;
   if (!(_Hit.GetHitTypes() & HitTypes)) return;
-  const TArray<INT> FirstOutput = {0};
+  static const TArray<INT> FirstOutput = {0};
   CheckActivate(_Target, Cast<AActor>(_Hit.Source), FALSE, &FirstOutput);
 }
 

@@ -7,6 +7,7 @@
 #include "GloamPoolableObject.h"
 
 #include "UnClass.h"
+#include "UnLentArray.h"
 #include "UnObjPackage.h"
 #include "UnProp.h"
 
@@ -163,7 +164,9 @@ void NotifyActionRequestListener(IGloamPawnActionRequestListenerInterface* _List
 
 void AGloamPawn_NPC::NotifyActionRequestListeners(INT _Code, UObject* _Request) {
   // A listener may leave (or join) while it hears: walk what was there.
-  const TArray<FScriptInterface> Pairs = mActionRequestListeners;
+  TLentArray<FScriptInterface> Lent(mActionRequestListenerWalk);
+  TArray<FScriptInterface>& Pairs = *Lent;
+  Pairs = mActionRequestListeners;
   for (const FScriptInterface& Pair : Pairs) {
     NotifyActionRequestListener(static_cast<IGloamPawnActionRequestListenerInterface*>(Pair.GetInterface()), _Code, _Request);
   }

@@ -286,7 +286,53 @@ void UGloamPawnARGoto::Cancel() {
   mActionRequestFlags |= ACTIONREQUEST_Ended;
   mFinished = 1;
   DropFromPawn();
-  if (mPawn && mPawn->mGotoRequest == this) mPawn->mGotoRequest = nullptr;
+  if (mPawn && mPawn->mGotoRequest == this) {
+    mPawn->mGotoRequest = nullptr;
+    mPawn->mSpareGotoRequest = this;
+  }
+}
+
+void UGloamPawnARGoto::ResetForReuse() {
+  EndWalk();
+  ReleasePathTarget();
+  // The request's own state, as a new request starts (the machine of its states is kept: its
+  // start forces the first state).
+  mScriptByte = 0;
+  mbNonBlocking = 0;
+  mID = 0;
+  mActionRequestFlags = 0;
+  mBarkRequest = nullptr;
+  mTimeLeft = 0.f;
+  mExpirationLength = -1.f;
+  mFinished = 0;
+  // What behaviours and walks set.
+  mOwner = nullptr;
+  mWaypoints.Reset();
+  mDestination = FVector();
+  mArrivalArea = FGloamGotoArrivalArea();
+  mFinalDirection = GotoUnsetRotation;
+  mMoveStatePayload = 0;
+  mMoveState = 0;
+  mSecondaryMoveState = 0;
+  mGotoFlags = 0;
+  for (INT& Value : mPathOptions) Value = 0;
+  mReachablePoint = FVector();
+  mMoveType = 0;
+  mbFinalLeg = 0;
+  mbRequestFlagA = 0;
+  mbPawnMovementFlag = 0;
+  mbHasPathOptions = 0;
+  mbPartialPath = 0;
+  mbFinishing = 0;
+  mStopAtGoal = 0;
+  mMovementState = 2;
+  for (INT& Value : mPathObjectRecord) Value = 0;
+  mPawnMovementState = 1;
+  mLastPathEnd = FVector();
+  mPathEndCount = 0;
+  mAgentGoal = FVector();
+  mbAgentGoalSet = FALSE;
+  mPathIndex = 0;
 }
 
 void UGloamPawnARGoto::Cancel(INT _Reason) {
@@ -425,11 +471,15 @@ void UGloamPawnARGoto::StartMachine() {
     mFocusListener->Bind(this);
   }
   if (mPawn) mPawn->AddFocusListener(mFocusListener);
-  mPathObject = new Ky::Path;
-  mNavContext = new FGotoHsmContext;
+  // The last walk's parts, reset when it ended, else new ones.
+  mPathObject = mSparePath ? mSparePath : new Ky::Path;
+  mSparePath = nullptr;
+  mNavContext = mSpareContext ? mSpareContext : new FGotoHsmContext;
+  mSpareContext = nullptr;
   mNavContext->Request = this;
   FeedContext();
-  mNavHSM = new FGameStateMachine;
+  mNavHSM = mSpareHSM ? mSpareHSM : new FGameStateMachine;
+  mSpareHSM = nullptr;
   mNavHSM->Start(FGameStateMachineDesc{&ConstructGameState<GotoRootState>, (QWORD)(UPTRINT)mNavContext}, this, 1024);
   ApplyPathOption();
   if (mPawn) mPawn->mMovementFlags |= PawnMoveFlag_Walking;
@@ -442,22 +492,73 @@ void UGloamPawnARGoto::StartMachine() {
 
 void UGloamPawnARGoto::StopMachine(UBOOL _bCallExit) {
   if (mNavHSM) {
-    mNavHSM->Stop(_bCallExit);
-    delete mNavHSM;
+    FGameStateMachine* Machine = mNavHSM;
     mNavHSM = nullptr;
+    Machine->Stop(_bCallExit);
+    if (!mSpareHSM) mSpareHSM = Machine;
+    else delete Machine;
   }
-  delete mNavContext;
-  mNavContext = nullptr;
+  if (mNavContext) {
+    *mNavContext = FGotoHsmContext();
+    if (!mSpareContext) mSpareContext = mNavContext;
+    else delete mNavContext;
+    mNavContext = nullptr;
+  }
   if (mPathObject) {
     // Going with the pawn, the bot may be gone already: it is left alone (it only compares the
     // path object, never reads it).
-    KynapseBot* Bot = _bCallExit && mPawn && !mPawn->IsPendingKillActor() ? mPawn->GetKynapseBot() : nullptr;
+    const UBOOL bPawnStays = _bCallExit && mPawn && !mPawn->IsPendingKillActor();
+    KynapseBot* Bot = bPawnStays ? mPawn->GetKynapseBot() : nullptr;
     Ky::Brain* Brain = Bot ? Bot->GetBrain() : nullptr;
     if (Brain && Brain->GetPathObject() == mPathObject) Brain->SetPathObject(nullptr);
     if (Brain && Brain->GetPathFinder().GetAttachedPath() == mPathObject) Brain->GetPathFinder().Reset();
-    delete mPathObject;
+    // Reused only when no bot can still point at it: one left alone above might.
+    if (bPawnStays && !mSparePath) {
+      mPathObject->Clear();
+      mPathObject->Id = -1;
+      mSparePath = mPathObject;
+    } else {
+      delete mPathObject;
+    }
     mPathObject = nullptr;
   }
+}
+
+Ky::Path* UGloamPawnARGoto::TakeSplicePath() {
+  Ky::Path* Path = mSpareSplicePath ? mSpareSplicePath : new Ky::Path;
+  mSpareSplicePath = nullptr;
+  return Path;
+}
+
+void UGloamPawnARGoto::GiveBackSplicePath(Ky::Path* _Path) {
+  if (!_Path) return;
+  if (mSpareSplicePath) {
+    delete _Path;
+    return;
+  }
+  _Path->Clear();
+  _Path->Id = -1;
+  mSpareSplicePath = _Path;
+}
+
+Ky::Path& UGloamPawnARGoto::GetScratchPath() {
+  if (!mScratchPath) mScratchPath = new Ky::Path;
+  mScratchPath->Clear();
+  mScratchPath->Id = -1;
+  return *mScratchPath;
+}
+
+void UGloamPawnARGoto::ReleaseSpareParts() {
+  delete mSpareSplicePath;
+  mSpareSplicePath = nullptr;
+  delete mScratchPath;
+  mScratchPath = nullptr;
+  delete mSpareHSM;
+  mSpareHSM = nullptr;
+  delete mSpareContext;
+  mSpareContext = nullptr;
+  delete mSparePath;
+  mSparePath = nullptr;
 }
 
 void UGloamPawnARGoto::FeedContext() {
@@ -674,7 +775,8 @@ void UGloamPawnARGoto::UpdateDestination(INT _Mode, const FVector& _Goal) {
   Ky::Brain* Brain = GetBotBrain();
   const Ky::Vec3 Goal = ToKyVec3(KyEngineToKit(_Goal));
   auto MoveGoalNode = [&](UBOOL _bAppend) {
-    Ky::Path Edited = Brain->GetPath();
+    Ky::Path& Edited = GetScratchPath();
+    Edited = Brain->GetPath();
     const INT Count = Edited.GetNodeCount();
     const UBOOL bClosed = Edited.bClosed;
     if (!_bAppend && Count > 0 && Edited.Nodes[std::size_t(Count - 1)] == Goal) {
@@ -749,6 +851,7 @@ void UGloamPawnARGoto::AddReferencedObjects(TArray<UObject*>& _Objects) {
 
 void UGloamPawnARGoto::BeginDestroy() {
   StopMachine(FALSE);
+  ReleaseSpareParts();
   // A bot that outlived the request keeps no target of it. The bot may have gone first (a world
   // torn down with the request still walking): only the pawn's live bot is touched.
   KynapseBot* Bot = mPathTarget && mPawn ? mPawn->GetKynapseBot() : nullptr;

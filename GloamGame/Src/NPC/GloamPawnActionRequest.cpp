@@ -335,9 +335,21 @@ UGloamPawnARGoto* AGloamPawn_NPC::GetGotoRequest() {
     Goto->Stop(1, 0);
     break;
   }
+  UGloamPawnARGoto* Made = TakeGotoRequest();
+  Made->mOwner = this;
+  return Made;
+}
+
+UGloamPawnARGoto* AGloamPawn_NPC::TakeGotoRequest() {
+  UGloamPawnARGoto* Spare = mSpareGotoRequest;
+  mSpareGotoRequest = nullptr;
+  if (Spare && !Spare->IsPendingKill() && Spare->mPawn == this && Spare != mGotoRequest && !Spare->IsActive() &&
+      !Spare->IsQueued()) {
+    Spare->ResetForReuse();
+    return Spare;
+  }
   UGloamPawnARGoto* Made = ConstructObject<UGloamPawnARGoto>(this);
   Made->Init(this);
-  Made->mOwner = this;
   return Made;
 }
 

@@ -219,6 +219,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mShowDebugGoal, CPF_Transient);
   PROPERTY(mDebugGoal, CPF_Transient);
   PROPERTY(mGotoRequest, CPF_Transient);
+  PROPERTY(mSpareGotoRequest, CPF_Transient);
+  PROPERTY(mSpareNavigationListeners, CPF_Transient);
   // Sight lines.
   PROPERTY_INT(mVisionRaycastChannels, CPF_Transient);
   PROPERTY(mRegisteredActors, CPF_Transient);

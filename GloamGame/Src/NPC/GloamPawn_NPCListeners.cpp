@@ -327,6 +327,26 @@ void AGloamPawn_NPC::RemoveNavigationListener(UGloamPawn_NPCNavigationListener* 
   RemoveListenerSwap(mNavigationListeners, _Listener);
 }
 
+UGloamPawn_NPCNavigationListener* AGloamPawn_NPC::TakeSpareNavigationListener() {
+  while (mSpareNavigationListeners.Num() > 0) {
+    UGloamPawn_NPCNavigationListener* Listener = mSpareNavigationListeners.Pop(FALSE);
+    if (Listener && !Listener->IsPendingKill()) return Listener;
+  }
+  return nullptr;
+}
+
+void AGloamPawn_NPC::GiveBackNavigationListener(UGloamPawn_NPCNavigationListener* _Listener) {
+  // Only one that no longer hears the pawn, and a few: behaviours end one at a time.
+  constexpr INT MaxSpares = 4;
+  if (!_Listener || _Listener->IsPendingKill() || mNavigationListeners.ContainsItem(_Listener) ||
+      mSpareNavigationListeners.ContainsItem(_Listener) || mSpareNavigationListeners.Num() >= MaxSpares) {
+    return;
+  }
+  _Listener->__OnPathNotFound__Delegate.Unbind();
+  _Listener->__OnNavigationCompleted__Delegate.Unbind();
+  mSpareNavigationListeners.AddItem(_Listener);
+}
+
 void AGloamPawn_NPC::NotifyNavigationCompleted(INT _RequestID) {
   NotifyEach(mNavigationListeners, [&](UGloamPawn_NPCNavigationListener* _Listener) { _Listener->delegateOnNavigationCompleted(_RequestID); });
 }

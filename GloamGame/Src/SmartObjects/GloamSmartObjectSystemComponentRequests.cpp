@@ -796,18 +796,21 @@ const UPhysicReactionBehavior* FindReactionSettings(const AGloamSmartObject* _Ow
   const UGloamSmartObjectEditionDefinition* Edition =
       Instance ? Instance->mEditionDefinition : (_Owner ? Cast<UGloamSmartObjectEditionDefinition>(_Owner->mDefinition) : nullptr);
   if (!Edition) return nullptr;
-  TArray<UGSOComponentBasicMeshDescriptor*> Meshes;
-  Edition->CollectBasicMeshDescriptors(Meshes);
-  // A breakable's whole form is one of its meshes too.
-  TArray<UGSOComponentBreakableMeshDescriptor*> Breakables;
-  Edition->CollectBreakableMeshDescriptors(Breakables);
-  for (const UGSOComponentBreakableMeshDescriptor* Breakable : Breakables) {
-    if (Breakable->mNormalMesh) Meshes.AddItem(Breakable->mNormalMesh);
-  }
+  // The mesh descriptors in list order, then the breakables' whole forms (each one of its meshes
+  // too), walked in place: every hit asks.
   const UPhysicReactionBehavior* Main = nullptr;
-  for (const UGSOComponentBasicMeshDescriptor* Mesh : Meshes) {
-    if (!_GroupName.IsNone() && Mesh->mGroupName == _GroupName) return Mesh->PhysicReactionBehavior;
-    if (Mesh->mMainMesh && !Main) Main = Mesh->PhysicReactionBehavior;
+  for (INT Pass = 0; Pass < 2; ++Pass) {
+    for (UGSOComponentDescriptor* Descriptor : Edition->mComponentDescriptorList) {
+      const UGSOComponentBasicMeshDescriptor* Mesh = nullptr;
+      if (Pass == 0) {
+        Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor);
+      } else if (const auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(Descriptor)) {
+        Mesh = Breakable->mNormalMesh;
+      }
+      if (!Mesh) continue;
+      if (!_GroupName.IsNone() && Mesh->mGroupName == _GroupName) return Mesh->PhysicReactionBehavior;
+      if (Mesh->mMainMesh && !Main) Main = Mesh->PhysicReactionBehavior;
+    }
   }
   return Main;
 }

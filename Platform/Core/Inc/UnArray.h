@@ -177,22 +177,26 @@ public:
   INT RemoveItem(const T& Item) {
     const INT First = FindItemIndex(Item);
     if (First == INDEX_NONE) return 0;
-    // Moving would overwrite Item when it lives in this array: then a copy is compared with.
-    const UPTRINT At = (UPTRINT)&Item, Begin = (UPTRINT)GetData(), End = (UPTRINT)(GetData() + Num());
-    if (At >= Begin && At < End) {
-      const T Copy = Item;
-      return RemoveItem(Copy);
-    }
-    INT Write = First;
-    for (INT Read = First; Read < Num(); ++Read) {
-      if (!((*this)(Read) == Item)) {
-        if (Write != Read) Data[(size_t)Write] = std::move(Data[(size_t)Read]);
-        ++Write;
+    if (!IsOwnElement(Item)) return CompactFrom(First, Item);
+    if constexpr (std::is_copy_constructible_v<T>) {
+      // Moving would overwrite Item: compare against a copy of it.
+      const T Kept(Item);
+      return CompactFrom(First, Kept);
+    } else {
+      // Mark first, move after.
+      std::vector<BYTE> Doomed((size_t)(Num() - First));
+      for (INT i = First; i < Num(); ++i) Doomed[(size_t)(i - First)] = (*this)(i) == Item;
+      INT Write = First;
+      for (INT Read = First; Read < Num(); ++Read) {
+        if (!Doomed[(size_t)(Read - First)]) {
+          if (Write != Read) Data[(size_t)Write] = std::move(Data[(size_t)Read]);
+          ++Write;
+        }
       }
+      const INT Removed = Num() - Write;
+      Data.erase(Data.begin() + Write, Data.end());
+      return Removed;
     }
-    const INT Removed = Num() - Write;
-    Data.erase(Data.begin() + Write, Data.end());
-    return Removed;
   }
   // Removes the first element equal to Item; returns 1, or 0 when there was none.
   INT RemoveSingleItem(const T& Item) {
@@ -360,6 +364,25 @@ private:
     if constexpr (std::is_trivially_copyable_v<T>) {
       if (Count > 0) std::memset(static_cast<void*>(&Data[(size_t)Index]), 0, (size_t)Count * sizeof(StorageType));
     }
+  }
+
+  UBOOL IsOwnElement(const T& Item) const {
+    if (Data.empty()) return FALSE;
+    const UPTRINT At = reinterpret_cast<UPTRINT>(&Item);
+    const UPTRINT Begin = reinterpret_cast<UPTRINT>(Data.data());
+    return At >= Begin && At < Begin + Data.size() * sizeof(StorageType);
+  }
+  // Drops every element equal to Item from First on, keeping order; Item is not an element.
+  INT CompactFrom(INT First, const T& Item) {
+    INT Write = First;
+    for (INT Read = First; Read < Num(); ++Read) {
+      if ((*this)(Read) == Item) continue;
+      if (Write != Read) Data[(size_t)Write] = std::move(Data[(size_t)Read]);
+      ++Write;
+    }
+    const INT Removed = Num() - Write;
+    Data.erase(Data.begin() + Write, Data.end());
+    return Removed;
   }
 
   std::vector<StorageType> Data;

@@ -328,7 +328,7 @@ public:
   void ClosePath();
   // The path edit: the path is replaced (closed when asked), its last node becomes the goal and the
   // follower starts at StartNode. A crossing under way goes on along the same link when the new
-  // path keeps it, else it ends.
+  // path keeps it, else it ends. InPath is left holding the replaced path.
   void SetPath(Path&& InPath, bool bClose, int StartNode);
   // The path was laid or edited by the user: target changes leave it alone until a replan or a
   // destination set directly.

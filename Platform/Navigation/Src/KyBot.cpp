@@ -513,7 +513,9 @@ void Brain::ClosePath() {
 void Brain::SetPath(Path&& InPath, bool bClose, int StartNode) {
   EndCrossingUnlessKept(InPath);
   const int KeptId = bUsingPathObject ? CurrentPath.Id : -1;
-  CurrentPath = std::move(InPath);
+  // The caller's path takes the replaced one, memory and all: an owner that edits its path again
+  // and again keeps reusing the same storage.
+  std::swap(CurrentPath, InPath);
   if (bClose) CurrentPath.Close();
   if (CurrentPath.Id < 0 || CurrentPath.Id == KeptId) {
     CurrentPath.Id = OwnerBot.GetWorld() ? OwnerBot.GetWorld()->NextPathId() : 0;

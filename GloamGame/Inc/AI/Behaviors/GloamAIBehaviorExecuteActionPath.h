@@ -7,6 +7,7 @@
 #include "GameStateMachineBase.h"
 #include "Behaviors/GloamAIBehaviorDialogCapable.h"
 #include "GloamNPCWaypoint.h"
+#include "Navigation/WaypointAction.h"
 #include "UnScript.h"
 
 class AGloamPawn_NPC;
@@ -37,6 +38,8 @@ public:
   FGloamWaypointRef mCurrentAction;
   FGloamWaypointRef mContextAction;
   TArray<FGloamPathMoveRequest> mPendingMoves;
+  // The memory of the waypoint steps list, kept between two waypoints' actions.
+  TArray<FWaypointActionStep> mActionStepStore;
   // The goto's points still to walk; 1 while it walks the last one.
   INT mStepsLeft = 0;
   INT mReady = 0;

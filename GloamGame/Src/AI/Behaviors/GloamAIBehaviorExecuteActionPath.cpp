@@ -23,9 +23,13 @@
 #include "Navigation/WaypointDialogAction.h"
 #include "Navigation/WaypointPlayAnimAction.h"
 #include "UnClassBuilder.h"
+#include "UnLentArray.h"
 #include "UnObjPackage.h"
 #include "Waypoint.h"
 #include "Navigation/WaypointPatrol.h"
+
+#include <optional>
+#include <utility>
 
 IMPLEMENT_CLASS(UGloamAIBehaviorExecuteActionPath) {
   CONFIG(Engine);
@@ -203,7 +207,7 @@ class FPathExecutingState : public FScriptingPathState {
 
 public:
   using FScriptingPathState::FScriptingPathState;
-  ~FPathExecutingState() override { delete mRunner; }
+  ~FPathExecutingState() override = default;
   SCRIPTING_PATH_STATE_NAME("Executing")
   void OnEnter() override;
   void Update(FLOAT _DeltaTime) override;
@@ -214,7 +218,9 @@ private:
   enum : DWORD { EXEC_Run = 1u << 0, EXEC_Updated = 1u << 1 };
   const FGloamWaypointRef& GetNext();
 
-  WaypointActionExecutor* mRunner = nullptr;
+  // The runner lives in the state (a waypoint's actions start one), the steps' memory in the
+  // record between two waypoints.
+  std::optional<WaypointActionExecutor> mRunner;
   TArray<FWaypointActionStep> mSteps;
   UBOOL mbDone = FALSE;
   UBOOL mbNextAsked = FALSE;
@@ -233,18 +239,20 @@ public:
 private:
   void UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto);
   INT mLastChosen = 0;
-  // The move requests of the update, kept for their storage: it runs every frame.
-  TArray<FGloamGotoWaypoint> mPoints;
-  TArray<FGloamGotoWaypoint> mNextPoints;
 };
+
+// The move requests a route update or a request reads, lent from stores kept per thread: they run
+// every frame, and the states that read them come and go with every waypoint.
+thread_local TArray<FGloamGotoWaypoint> GMovePointStore;
+thread_local TArray<FGloamGotoWaypoint> GNextMovePointStore;
 
 // Only while the goto walks its last point: the destination may have moved, and an NPC that
 // passes through walks on toward the next waypoint without stopping.
 void FPathRouteState::UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto) {
   UActionPathExecutionContext* Run = Context();
   if (!Run || mRecord->mStepsLeft != 1) return;
-  TArray<FGloamGotoWaypoint>& Points = mPoints;
-  Points.Reset();
+  TLentArray<FGloamGotoWaypoint> LentPoints(GMovePointStore);
+  TArray<FGloamGotoWaypoint>& Points = *LentPoints;
   if (!GetMoveRequest(Run, mRecord->mCurrentAction, Points)) return;
   const FGloamGotoWaypoint& Target = Points.Last();
   if (Target.mLocation != _Goto->GetDestination() && _Goto->mWaypoints.Num() == 0) {
@@ -258,8 +266,8 @@ void FPathRouteState::UpdateGotoDestination(UGloamAIBehaviorGoto* _Goto) {
     return;
   }
   const FGloamWaypointRef Next = Run->GetNextWaypoint();
-  TArray<FGloamGotoWaypoint>& NextPoints = mNextPoints;
-  NextPoints.Reset();
+  TLentArray<FGloamGotoWaypoint> LentNextPoints(GNextMovePointStore);
+  TArray<FGloamGotoWaypoint>& NextPoints = *LentNextPoints;
   if (Next.IsEmpty() || !GetMoveRequest(Run, Next, NextPoints)) return;
   mRecord->mStepsLeft += NextPoints.Num();
   for (const FGloamGotoWaypoint& Point : NextPoints) _Goto->mWaypoints.AddItem(Point);
@@ -321,7 +329,8 @@ void FPathRequestingState::OnEnter() {
   UGloamAIBehaviorExecuteActionPath* Owner = mRecord->mBehavior;
   AGloamPawn_NPC* NPC = Pawn();
   if (!Run || !Owner || !NPC) return;
-  TArray<FGloamGotoWaypoint> Points;
+  TLentArray<FGloamGotoWaypoint> LentPoints(GMovePointStore);
+  TArray<FGloamGotoWaypoint>& Points = *LentPoints;
   if (!GetMoveRequest(Run, Run->mCurrentNode, Points)) return;
   auto* Goto = Cast<UGloamAIBehaviorGoto>(ConstructPooledObject(NPC, UGloamAIBehaviorGoto::StaticClass()));
   if (!Goto) return;
@@ -351,7 +360,9 @@ void FPathExecutingState::OnEnter() {
   Run->mStartTimer = -1.f;
   Run->mUpdateTimer = -1.f;
   Run->mFlags &= ~(UActionPathExecutionContext::CTXFLAG_Restarted | UActionPathExecutionContext::CTXFLAG_Restart);
-  mRunner = new WaypointActionExecutor(Run, mSteps);
+  mSteps = std::move(mRecord->mActionStepStore);
+  mSteps.Reset();
+  mRunner.emplace(Run, mSteps);
   // Starting the waypoint's actions is the runner's first step on it.
   if (Pawn()) mRunner->Begin(Run->mCurrentNode.mInterface);
 }
@@ -408,8 +419,8 @@ void FPathExecutingState::OnExit() {
     }
   }
   if (mRecord->mStepsLeft > 0) --mRecord->mStepsLeft;
-  delete mRunner;
-  mRunner = nullptr;
+  mRunner.reset();
+  mRecord->mActionStepStore = std::move(mSteps);
 }
 
 #undef SCRIPTING_PATH_STATE_NAME
@@ -558,9 +569,13 @@ void UGloamAIBehaviorExecuteActionPath::RunIdleLook(AGloamPawn_NPC* _Pawn) {
 }
 
 void UGloamAIBehaviorExecuteActionPath::HandPendingMoves() {
-  if (!mPathRecord) return;
-  // Handing a behaviour over may end this one and free the record: work on a copy.
-  TArray<FGloamPathMoveRequest> Moves = mPathRecord->mPendingMoves;
+  if (!mPathRecord || mPathRecord->mPendingMoves.Num() == 0) return;
+  // Handing a behaviour over may end this one and free the record: work on a copy, lent from a
+  // kept store.
+  static thread_local TArray<FGloamPathMoveRequest> Store;
+  TLentArray<FGloamPathMoveRequest> Lent(Store);
+  TArray<FGloamPathMoveRequest>& Moves = *Lent;
+  Moves = mPathRecord->mPendingMoves;
   mPathRecord->mPendingMoves.Reset();
   for (const FGloamPathMoveRequest& Move : Moves) {
     if (UGloamAIBehavior* Behavior = Move.mBehavior) {

@@ -122,19 +122,25 @@ void UGloamAIBehaviorGoto::Start() {
   mGotoFlags &= ~GOTO_Ending;
   mStopCountA = 4;
   mStopCountB = 4 + appRand() % 3;
+  AGloamPawn_NPC* const StartPawn = GetPawn();
   if (!mNavigationListener) {
-    mNavigationListener = ConstructObject<UGloamPawn_NPCNavigationListener>(UObject::GetTransientPackage());
-    mNavigationListener->__OnPathNotFound__Delegate.Bind(this, FName(TEXT("OnPathNotFound")));
-    mNavigationListener->__OnNavigationCompleted__Delegate.Bind(this, FName(TEXT("OnNavigationCompleted")));
+    // The pawn keeps the listeners its goto behaviours gave back: a behaviour is handed out anew
+    // for every walk.
+    mNavigationListener = StartPawn ? StartPawn->TakeSpareNavigationListener() : nullptr;
+    if (!mNavigationListener) mNavigationListener = ConstructObject<UGloamPawn_NPCNavigationListener>(UObject::GetTransientPackage());
+    static const FName PathNotFound(TEXT("OnPathNotFound"));
+    static const FName NavigationCompleted(TEXT("OnNavigationCompleted"));
+    mNavigationListener->__OnPathNotFound__Delegate.Bind(this, PathNotFound);
+    mNavigationListener->__OnNavigationCompleted__Delegate.Bind(this, NavigationCompleted);
   }
   if (mController) mStartContainerID = mController->GetCurrentContainerID();
-  if (AGloamPawn_NPC* Pawn = GetPawn()) {
+  if (AGloamPawn_NPC* Pawn = StartPawn) {
     Pawn->AddActionRequestListenerPair(this, this);
     Pawn->AddNavigationListener(mNavigationListener);
     // One goto request per pawn: a new behaviour takes over the one a previous behaviour left.
     UGloamPawnARGoto* Request = Pawn->mGotoRequest;
     if (!Request || Request->IsPendingKill()) {
-      Request = ConstructObject<UGloamPawnARGoto>(Pawn);
+      Request = Pawn->TakeGotoRequest();
       Pawn->mGotoRequest = Request;
     }
     Request->mOwner = this;
@@ -264,6 +270,7 @@ void UGloamAIBehaviorGoto::End() {
   if (AGloamPawn_NPC* Pawn = GetPawn()) {
     Pawn->RemoveNavigationListener(mNavigationListener);
     CancelOwnRequest();
+    Pawn->GiveBackNavigationListener(mNavigationListener);
   }
   mNavigationListener = nullptr;
   mSecondaryRequest = nullptr;

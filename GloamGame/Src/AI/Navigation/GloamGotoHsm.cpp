@@ -437,7 +437,7 @@ void GotoSpliceState::OnEnter() {
     bSpliced = 1;
     return;
   }
-  mPathObject = new Ky::Path;
+  mPathObject = mRequest->TakeSplicePath();
   Ky::PathFinder& Finder = Brain->GetPathFinder();
   Finder.Attach(mPathObject);
   // The fresh path goes on from where the current one ends.
@@ -446,7 +446,7 @@ void GotoSpliceState::OnEnter() {
   Settings.AllowedTerrain &= ~Bot->ExcludedTerrain;
   if (!Finder.StartComputation(Brain->GetDatabase(), ToKyVec3(GotoToKit(mContext->Goal)), Settings)) {
     Finder.Reset();
-    delete mPathObject;
+    mRequest->GiveBackSplicePath(mPathObject);
     mPathObject = nullptr;
     // Nothing will come of it: the old path stays and the walk goes on.
     bSpliced = 1;
@@ -503,7 +503,7 @@ void GotoSpliceState::Splice() {
   Ky::Vec3 PawnNode;
   Brain->ProjectOnMesh(ToKyVec3(GotoToKit(mPawn->Location)), PawnNode);
   const Ky::Body& Body = Bot->GetBody();
-  Ky::Path Spliced;
+  Ky::Path& Spliced = mRequest->GetScratchPath();
   UBOOL bDroppedEnd = FALSE;
   FVector DroppedNode;
   BuildSplicedPath(Brain->GetPath(), Brain->GetCurrentNode(), *mPathObject, FVector(PawnNode.X, PawnNode.Y, PawnNode.Z),
@@ -527,7 +527,8 @@ void GotoSpliceState::OnExit() {
   if (Ky::Brain* Brain = GetBrain()) {
     if (Brain->GetPathFinder().GetAttachedPath() == mPathObject) Brain->GetPathFinder().Reset();
   }
-  delete mPathObject;
+  if (mRequest) mRequest->GiveBackSplicePath(mPathObject);
+  else delete mPathObject;
   mPathObject = nullptr;
   mContext->bSplicing = 0;
 }

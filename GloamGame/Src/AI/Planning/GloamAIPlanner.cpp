@@ -197,7 +197,9 @@ UGloamAIPlan* UGloamAIPlanner::PlanForGoal(AGloamAIController* /*_Controller*/, 
     return nullptr;
   }
   Plan->mGoal = _Goal;
-  Plan->mSteps.Empty(Steps.Num);
+  // A pooled plan keeps its list's memory from one use to the next.
+  Plan->mSteps.Reset();
+  Plan->mSteps.Reserve(Steps.Num);
   for (UGloamGOAPAction* Step : Steps) Plan->mSteps.AddItem(Step);
   return Plan;
 }
@@ -208,7 +210,7 @@ void ReleasePlan(UGloamAIPlan*& _Plan) {
   for (UGloamGOAPAction* Step : _Plan->mSteps) {
     if (Step) GiveStepBack(Step);
   }
-  _Plan->mSteps.Empty();
+  _Plan->mSteps.Reset();
   _Plan = nullptr;
 }
 

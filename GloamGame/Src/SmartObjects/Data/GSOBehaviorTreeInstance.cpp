@@ -13,6 +13,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
 #include "UnComponent.h"
+#include "UnLentArray.h"
 #include "UnSet.h"
 
 IMPLEMENT_CLASS(UGSOBActionNodeListenerInterface) {}
@@ -138,6 +139,9 @@ UBOOL UGSOBehaviorTreeInstance::IsMainFlowIdle(const FGloamSmartObjectEvent* /*_
 
 namespace {
 // What a flow answered, folded into the answer of all flows.
+// The flows an offer walks, kept per thread.
+thread_local TArray<UGSOBehaviorExecutionStack*> GOfferedStacks;
+
 struct FFlowAnswers {
   UBOOL bAllUntaken = TRUE;
   UBOOL bAnyFailed = FALSE;
@@ -188,8 +192,11 @@ void UGSOBehaviorTreeInstance::HandleEventOnRunningFlows(FGloamSmartObjectEvent*
 
 void UGSOBehaviorTreeInstance::OfferToFlows(FGloamSmartObjectEvent* _Event, UBOOL _bSkipReplaced, FGloamSORequestResult& _Result) {
   FFlowAnswers Answers;
-  // By index against a copy: a flow may finish and go back to the pool while it is asked.
-  const TArray<UGSOBehaviorExecutionStack*> Stacks = MainStacks;
+  // Against a copy: a flow may finish and go back to the pool while it is asked. The copy is lent
+  // from a kept store (hits ask every flow of every routed instance).
+  TLentArray<UGSOBehaviorExecutionStack*> Lent(GOfferedStacks);
+  TArray<UGSOBehaviorExecutionStack*>& Stacks = *Lent;
+  Stacks = MainStacks;
   for (UGSOBehaviorExecutionStack* Stack : Stacks) {
     if (!MainStacks.ContainsItem(Stack)) continue;
     const FGSOBehaviorRootFrame* Root = Stack->GetRootFrame();

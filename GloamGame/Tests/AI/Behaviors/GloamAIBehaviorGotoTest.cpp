@@ -2,10 +2,12 @@
 // cannot be found, and the group formation's slots.
 #include "Behaviors/GloamAIBehaviorGoto.h"
 #include "Behaviors/GloamAIBehaviorGotoGroup.h"
+#include "GameStateMachineBase.h"
 #include "GloamAIController.h"
 #include "GloamAIPuppetController.h"
 #include "GloamPawnARGoto.h"
 #include "GloamPawn_NPC.h"
+#include "GloamPawn_NPCListeners.h"
 #include "TestLevelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +268,69 @@ TEST_F(GloamAIBehaviorGotoTest, AGotoEndingAfterAnotherTookOverThePawnsRequestLe
   EXPECT_EQ(Request->mDestination, FVector(-700.f, 0.f, 90.f));
   New->End();
   EXPECT_FALSE(NPC->mGotoRequest);
+}
+
+// A guard walks every few seconds: the request a goto behaviour dropped is the next one's, reset as
+// a new request would be, and its walk's machine and the behaviour's navigation listener are used
+// again rather than made anew.
+TEST_F(GloamAIBehaviorGotoTest, TheNextWalkTakesTheDroppedRequestResetWithItsMachineAndListener) {
+  const FVector First(1000.f, 0.f, 90.f);
+  const FVector Second(-800.f, 400.f, 90.f);
+  NPC->SetLocation(FVector(0.f, 0.f, 90.f));
+  UGloamAIBehaviorGoto* Goto = MakeGoto();
+  Goto->SetDestination(First, TRUE);
+  Goto->SetFinalDirection(FVector(0.f, 1.f, 0.f));
+  UGloamPawnARGoto* Request = StartMoving(Goto);
+  ASSERT_TRUE(Request);
+  ASSERT_TRUE(Request->IsActive());
+  ASSERT_TRUE(Request->mNavHSM);
+  FGameStateMachine* const Machine = Request->mNavHSM;
+  UGloamPawn_NPCNavigationListener* const Listener = Goto->mNavigationListener;
+  const INT FirstID = Request->mID;
+  // What the walk and its behaviour left on the request.
+  Request->FinishMove();
+  Request->mStopAtGoal = 1;
+  Request->SetMoveState(4, 77);
+  const INT Options[5] = {1, 2, 3, 4, 1};
+  Request->SetPathOptions(Options);
+  Request->mWaypoints.AddItem(Waypoint(First));
+
+  Goto->End();
+  EXPECT_FALSE(NPC->mGotoRequest);
+  EXPECT_FALSE(Request->mNavHSM) << "no machine while no walk runs";
+  EXPECT_FALSE(Listener->__OnPathNotFound__Delegate.IsBound()) << "a given-back listener hears nothing";
+  EXPECT_EQ(NPC->mNavigationListeners.Num(), 0);
+
+  UGloamAIBehaviorGoto* Next = MakeGoto();
+  Next->SetDestination(Second, FALSE);
+  UGloamPawnARGoto* Again = StartMoving(Next);
+  ASSERT_EQ(Again, Request);
+  EXPECT_TRUE(Again->IsActive());
+  EXPECT_GT(Again->mID, FirstID);
+  EXPECT_EQ(Again->mNavHSM, Machine);
+  EXPECT_TRUE(Again->mNavHSM->IsStarted());
+  EXPECT_EQ(Next->mNavigationListener, Listener);
+  EXPECT_EQ(Listener->__OnPathNotFound__Delegate.Object, Next);
+  EXPECT_EQ(NPC->mNavigationListeners.Num(), 1);
+  // As a new request would stand with this behaviour's destination.
+  auto* Fresh = ConstructObject<UGloamPawnARGoto>(NPC);
+  EXPECT_EQ(Again->mDestination, Second);
+  EXPECT_FALSE(Again->mGotoFlags & (UGloamPawnARGoto::GOTOREQ_Run | UGloamPawnARGoto::GOTOREQ_FinalRotation));
+  EXPECT_EQ(Again->mFinalDirection, Fresh->mFinalDirection);
+  EXPECT_FALSE(Again->IsFinishing());
+  EXPECT_EQ(Again->mStopAtGoal, Fresh->mStopAtGoal);
+  EXPECT_EQ(Again->mMoveStatePayload, Fresh->mMoveStatePayload);
+  EXPECT_EQ(Again->mbHasPathOptions, Fresh->mbHasPathOptions);
+  EXPECT_EQ(Again->mPathOptions[0], Fresh->mPathOptions[0]);
+  EXPECT_EQ(Again->mWaypoints.Num(), 0);
+  EXPECT_EQ(Again->mMovementState, Fresh->mMovementState);
+
+  // A spare that is still walking is not handed out twice.
+  NPC->mSpareGotoRequest = Again;
+  UGloamPawnARGoto* Other = NPC->TakeGotoRequest();
+  EXPECT_NE(Other, Again);
+  EXPECT_EQ(Other->mPawn, NPC);
+  Next->End();
 }
 
 }  // namespace

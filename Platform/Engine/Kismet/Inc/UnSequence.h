@@ -341,10 +341,11 @@ public:
   TArray<USequence*> NestedSequences;
   TArray<FActivateOp> DelayedActivatedOps;
   BITFIELD bEnabled : 1 = 1;
-  // The ops a step queues again and the nested sequences an update walks, kept from frame to
-  // frame so that an update allocates nothing.
+  // The ops a step queues again, the nested sequences an update walks and the links an impulse
+  // follows, kept from frame to frame so that an update allocates nothing.
   NOT_REFLECTED TArray<USequenceOp*> StillActiveStore;
   NOT_REFLECTED TArray<USequence*> NestedWalkStore;
+  NOT_REFLECTED TArray<FSeqOpOutputInputLink> LinkWalkStore;
 
   USequence();
 

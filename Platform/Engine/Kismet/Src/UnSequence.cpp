@@ -578,8 +578,11 @@ void USequence::ProcessOutputLinks(USequenceOp* Op) {
     Op->OutputLinks[OutputIdx].bHasImpulse = 0;
     // The impulse may have been set before the link was disabled.
     if (!Op->OutputLinks[OutputIdx].IsEnabled()) continue;
-    // Activating an input may change the op's links (an op that rebuilds its connectors).
-    const TArray<FSeqOpOutputInputLink> Links = Op->OutputLinks[OutputIdx].Links;
+    // Activating an input may change the op's links (an op that rebuilds its connectors): walk a
+    // copy, lent from a kept store.
+    TLentArray<FSeqOpOutputInputLink> Lent(LinkWalkStore);
+    TArray<FSeqOpOutputInputLink>& Links = *Lent;
+    Links = Op->OutputLinks[OutputIdx].Links;
     const FLOAT Delay = Op->OutputLinks[OutputIdx].ActivateDelay;
     for (const FSeqOpOutputInputLink& Link : Links) {
       if (!Link.LinkedOp || Link.LinkedOp->IsPendingKill()) continue;
@@ -624,7 +627,8 @@ UBOOL USequence::ExecuteActiveOps(FLOAT DeltaTime, INT MaxSteps) {
       }
       break;
     }
-    USequenceOp* Op = ActiveSequenceOps.Pop();
+    // The queue refills every frame: its memory stays.
+    USequenceOp* Op = ActiveSequenceOps.Pop(FALSE);
     if (!Op || Op->IsPendingKill() || Op->ParentSequence != this) continue;
     // An active op that already ran this step sees what reached it since on the next frame: a
     // second update would count the frame twice.
