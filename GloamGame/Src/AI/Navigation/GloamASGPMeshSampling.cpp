@@ -1,7 +1,5 @@
 #include "Navigation/GloamASGPMeshSampling.h"
 
-#include <bit>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -79,35 +77,12 @@ FGloamASGPBounds SamplingBoundsOf(const FGloamASGPTriangle& Triangle) {
           std::max({Triangle.V[0].Y, Triangle.V[1].Y, Triangle.V[2].Y})};
 }
 
-// Slots to project, with their places side by side: one pass over them marks those in a
-// triangle's bounds.
-struct FGloamASGPSlotList {
-  enum { Capacity = 2 * FGloamASGPAnalyzer::SectorCount };
-  static_assert(Capacity <= 64, "the slots in a triangle's bounds fit one mask");
-  FGloamASGPSlot* Slots[Capacity];
-  FLOAT Xs[Capacity];
-  FLOAT Ys[Capacity];
-  INT Count = 0;
-  void Add(FGloamASGPSlot& _Slot) {
-    Slots[Count] = &_Slot;
-    Xs[Count] = _Slot.X;
-    Ys[Count] = _Slot.Y;
-    ++Count;
-  }
-};
-
-void ProjectSlotListOntoTriangle(const FGloamASGPSlotList& List, const FGloamASGPTriangle& Triangle,
+void ProjectSlotListOntoTriangle(FGloamASGPSlot* const* Slots, INT Count, const FGloamASGPTriangle& Triangle,
                                  const FGloamASGPBounds& Bounds, FLOAT HeightLimit) {
   if (Triangle.Flags == 0) return;
-  QWORD Within = 0;
-  for (INT Index = 0; Index < List.Count; ++Index) {
-    const FLOAT X = List.Xs[Index], Y = List.Ys[Index];
-    const bool bOut = (X < Bounds.MinX) | (X >= Bounds.MaxX) | (Y < Bounds.MinY) | (Y >= Bounds.MaxY);
-    Within |= QWORD(!bOut) << Index;
-  }
-  // In index order, as the slots were listed.
-  for (; Within; Within &= Within - 1) {
-    FGloamASGPSlot& Slot = *List.Slots[std::countr_zero(Within)];
+  for (INT Index = 0; Index < Count; ++Index) {
+    FGloamASGPSlot& Slot = *Slots[Index];
+    if (Slot.X < Bounds.MinX || Slot.X >= Bounds.MaxX || Slot.Y < Bounds.MinY || Slot.Y >= Bounds.MaxY) continue;
     if (!IsInsideSamplingTriangle(Triangle, Slot.X, Slot.Y)) continue;
     const FLOAT Height = TriangleHeightAt(Triangle, Slot.X, Slot.Y);
     // The highest floor under the limit: stacked floors above the centre are another storey.
@@ -122,10 +97,12 @@ void ProjectSlotListOntoTriangle(const FGloamASGPSlotList& List, const FGloamASG
 }  // namespace
 
 void ProjectSlotsOntoTriangle(FGloamASGPAnalyzer& Analyzer, const FGloamASGPTriangle& Triangle, FLOAT HeightLimit) {
-  FGloamASGPSlotList Slots;
-  for (INT Index = 0; Index < FGloamASGPAnalyzer::SectorCount; ++Index) Slots.Add(Analyzer.OuterSlots[Index]);
-  for (INT Index = 0; Index < FGloamASGPAnalyzer::SectorCount; ++Index) Slots.Add(Analyzer.MiddleSlots[Index]);
-  ProjectSlotListOntoTriangle(Slots, Triangle, SamplingBoundsOf(Triangle), HeightLimit);
+  FGloamASGPSlot* Slots[2 * FGloamASGPAnalyzer::SectorCount];
+  for (INT Index = 0; Index < FGloamASGPAnalyzer::SectorCount; ++Index) {
+    Slots[Index] = &Analyzer.OuterSlots[Index];
+    Slots[FGloamASGPAnalyzer::SectorCount + Index] = &Analyzer.MiddleSlots[Index];
+  }
+  ProjectSlotListOntoTriangle(Slots, 2 * FGloamASGPAnalyzer::SectorCount, Triangle, SamplingBoundsOf(Triangle), HeightLimit);
 }
 
 // -- Cell sampler ----------------------------------------------------------------------------------
@@ -257,20 +234,20 @@ void FGloamASGPCellSampler::ComputeSectorSpans(const FGloamASGPPoint& NavCentre)
 void FGloamASGPCellSampler::ProjectSlots(FLOAT HeightLimit) {
   if (!Analyzer) return;
   // Triangles are cut along their cells: each cell's are tried only against the slots over it.
-  FGloamASGPSlotList Slots;
+  FGloamASGPSlot* Slots[2 * FGloamASGPAnalyzer::SectorCount];
   for (const FGloamASGPCellRecord& Record : Current) {
     if (Record.Triangles.Num() == 0) continue;
-    Slots.Count = 0;
+    INT Count = 0;
     for (FGloamASGPSlot* Ring : {Analyzer->OuterSlots, Analyzer->MiddleSlots}) {
       for (INT Index = 0; Index < FGloamASGPAnalyzer::SectorCount; ++Index) {
         FGloamASGPSlot& Slot = Ring[Index];
         if (Slot.X >= Record.BoxX0 && Slot.X <= Record.BoxX1 && Slot.Y >= Record.BoxY0 && Slot.Y <= Record.BoxY1)
-          Slots.Add(Slot);
+          Slots[Count++] = &Slot;
       }
     }
-    if (Slots.Count == 0) continue;
+    if (Count == 0) continue;
     for (INT Triangle = 0; Triangle < Record.Triangles.Num(); ++Triangle)
-      ProjectSlotListOntoTriangle(Slots, Record.Triangles[Triangle], Record.TriangleBounds[Triangle], HeightLimit);
+      ProjectSlotListOntoTriangle(Slots, Count, Record.Triangles[Triangle], Record.TriangleBounds[Triangle], HeightLimit);
   }
 }
 
