@@ -49,8 +49,17 @@ public:
 
   template <class T> T* FindKnowledge(FName _Key) const;
 
+  // Moves to a value no holder had before whenever an entry is filed, replaced or withdrawn (the
+  // collector's clearing of one too): a lookup kept from an earlier call holds while it stays.
+  DWORD GetRevision() const { return mRevision; }
+
   void BeginDestroy() override;
   void Serialize(FArchive& _Ar) override;
+
+private:
+  void NoteChanged();
+  NOT_REFLECTED DWORD mRevision = NextRevision();
+  static DWORD NextRevision();
 };
 
 template <class T> T* UGloamAIKnowledgeHolder::FindKnowledge(FName _Key) const {

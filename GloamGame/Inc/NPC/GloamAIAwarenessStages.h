@@ -7,6 +7,8 @@
 class AGloamAIController;
 class AGloamPawn_NPC;
 class UGloamAIAwarenessMindsetManager;
+class UGloamAIKnowledgeHolder;
+class UGloamAITypedKnowledge;
 class UGloamAILocalDisturbanceManager;
 class UGloamAISchmittTrigger;
 class UObject;
@@ -25,6 +27,12 @@ struct FGloamAIMindsetRecord {
   AGloamAIController* mController = nullptr;
   UGloamAISchmittTrigger* mTrigger = nullptr;
   UGloamAILocalDisturbanceManager* mLocalDisturbanceManager = nullptr;
+  // The stages' six knowledge entries as the pawn's holder filed them at its revision: every
+  // stimulus asks for them, and they change only when the holder's entries do.
+  enum { KnownEntryCount = 6 };
+  mutable const UGloamAIKnowledgeHolder* mKnownHolder = nullptr;
+  mutable DWORD mKnownRevision = 0;
+  mutable UGloamAITypedKnowledge* mKnown[KnownEntryCount] = {};
 
   AGloamPawn_NPC* GetPawn() const;
   // NPCs of type 1 and sub-type 1 never chase.

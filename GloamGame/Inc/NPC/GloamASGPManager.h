@@ -223,6 +223,14 @@ public:
   // Analyses run, and the walls the last one marked.
   INT mAnalysisCount = 0;
   INT mLastWallCount = 0;
+  // The analyzer's centre as the slots' navigation ray casts start from it: located once for all
+  // of them, again when the centre, the database or its data change.
+  NOT_REFLECTED mutable const Ky::Database* mRayStartDatabase = nullptr;
+  NOT_REFLECTED mutable INT mRayStartRevision = -1;
+  NOT_REFLECTED mutable FVector mRayStartCentre;
+  NOT_REFLECTED mutable FVector mRayStartPosition;
+  NOT_REFLECTED mutable QWORD mRayStartPoly = 0;
+  NOT_REFLECTED mutable INT mRayStartStatus = 0;
 
   // -- Life ------------------------------------------------------------------------------------------
   SCRIPT_NATIVE(void, Initialize, (UGloamASGPClientInterface * _Client))

@@ -6,6 +6,8 @@
 #include "UnLentArray.h"
 #include "UnPawn.h"
 
+#include <atomic>
+
 IMPLEMENT_CLASS(UGloamAIKnowledgeHolderListener) {
   DELEGATE(OnKnowledgeAdded);
   DELEGATE(OnKnowledgeRemoved);
@@ -18,6 +20,15 @@ IMPLEMENT_CLASS(UGloamAIKnowledgeHolder) {
 }
 
 void UGloamAIKnowledgeHolder::Init(APawn* _Owner) { mOwner = _Owner; }
+
+DWORD UGloamAIKnowledgeHolder::NextRevision() {
+  // One sequence for every holder: a holder made where a freed one stood matches no lookup kept
+  // from the old one.
+  static std::atomic<DWORD> Last{0};
+  return Last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void UGloamAIKnowledgeHolder::NoteChanged() { mRevision = NextRevision(); }
 
 void UGloamAIKnowledgeHolder::AddListener(UGloamAIKnowledgeHolderListener* _Listener) {
   if (_Listener) mListeners.AddItem(_Listener);
@@ -33,6 +44,7 @@ void UGloamAIKnowledgeHolder::RemoveListener(UGloamAIKnowledgeHolderListener* _L
 void UGloamAIKnowledgeHolder::AddKnowledge(FName _Key, UGloamAITypedKnowledge* _Knowledge) {
   const UBOOL bWasFiled = mKnowledge.HasKey(_Key);
   mKnowledge.Set(_Key, _Knowledge);
+  NoteChanged();
   if (_Knowledge) _Knowledge->mHolder = this;
   // Replacing an entry tells nobody.
   if (bWasFiled) return;
@@ -47,6 +59,7 @@ void UGloamAIKnowledgeHolder::RemoveKnowledge(UGloamAITypedKnowledge* _Knowledge
   if (!_Knowledge) return;
   // The slot named by the entry's own key goes, whatever it holds.
   mKnowledge.Remove(_Knowledge->mKey);
+  NoteChanged();
   for (INT Index = 0; Index < mListeners.Num(); ++Index) {
     if (UGloamAIKnowledgeHolderListener* Listener = mListeners(Index)) {
       Listener->delegateOnKnowledgeRemoved(mOwner, _Knowledge);
@@ -92,6 +105,7 @@ void UGloamAIKnowledgeHolder::ClearAllKnowledge() {
 void UGloamAIKnowledgeHolder::BeginDestroy() {
   mListeners.Empty();
   mKnowledge.Empty();
+  NoteChanged();
   Super::BeginDestroy();
 }
 
@@ -103,6 +117,7 @@ void UGloamAIKnowledgeHolder::Serialize(FArchive& _Ar) {
   for (auto& Pair : mKnowledge) {
     UObject* Knowledge = Pair.Value;
     _Ar << Knowledge;
+    if (Knowledge != Pair.Value) NoteChanged();
     Pair.Value = static_cast<UGloamAITypedKnowledge*>(Knowledge);
   }
 }

@@ -59,14 +59,28 @@ const FName& KeyName(EKnowledgeKey _Key) {
   return Names[_Key];
 }
 
-template <class T> T* FindEntry(const UGloamAIKnowledgeHolder* _Holder, EKnowledgeKey _Key) {
-  UGloamAITypedKnowledge* Entry = _Holder ? _Holder->FindKnowledge(KeyName(_Key)) : nullptr;
+template <class T> T* AsEntry(UGloamAITypedKnowledge* _Entry) {
   // The exact class first: the class walk is the dearer test.
-  return Entry && (Entry->GetClass() == T::StaticClass() || Entry->IsA(T::StaticClass())) ? static_cast<T*>(Entry) : nullptr;
+  return _Entry && (_Entry->GetClass() == T::StaticClass() || _Entry->IsA(T::StaticClass())) ? static_cast<T*>(_Entry)
+                                                                                             : nullptr;
+}
+static_assert(KEY_AreaSecured + 1 == FGloamAIMindsetRecord::KnownEntryCount, "one kept entry per key");
+
+// The holder's entry under the key, through what the record kept while the holder is unchanged.
+template <class T> T* FindEntry(const FGloamAIMindsetRecord& _Record, const UGloamAIKnowledgeHolder* _Holder,
+                                EKnowledgeKey _Key) {
+  if (!_Holder) return nullptr;
+  if (_Record.mKnownHolder != _Holder || _Record.mKnownRevision != _Holder->GetRevision()) {
+    for (INT Key = 0; Key < FGloamAIMindsetRecord::KnownEntryCount; ++Key)
+      _Record.mKnown[Key] = _Holder->FindKnowledge(KeyName(EKnowledgeKey(Key)));
+    _Record.mKnownHolder = _Holder;
+    _Record.mKnownRevision = _Holder->GetRevision();
+  }
+  return AsEntry<T>(_Record.mKnown[_Key]);
 }
 template <class T> T* FindEntry(const FGloamAIMindsetRecord& _Record, EKnowledgeKey _Key) {
   AGloamPawn_NPC* NPC = PawnOf(_Record);
-  return NPC ? FindEntry<T>(NPC->mKnowledgeHolder, _Key) : nullptr;
+  return NPC ? FindEntry<T>(_Record, NPC->mKnowledgeHolder, _Key) : nullptr;
 }
 
 UBOOL IsEntryTrue(const FGloamAIMindsetRecord& _Record, EKnowledgeKey _Key) {
@@ -246,11 +260,11 @@ protected:
   virtual INT OnStateChange(WORD /*_Old*/, WORD /*_New*/) { return 0; }
 
   // What the disturbance the NPC holds already covers tells it nothing new.
-  static UBOOL IsCoveredByHeldDisturbance(const UGloamAIEvent* _Stimulus, const AGloamPawn_NPC* _NPC) {
+  UBOOL IsCoveredByHeldDisturbance(const UGloamAIEvent* _Stimulus, const AGloamPawn_NPC* _NPC) const {
     const UGloamAIKnowledgeHolder* Holder = _NPC ? _NPC->mKnowledgeHolder : nullptr;
     if (!Holder) return FALSE;
     for (const EKnowledgeKey Key : {KEY_Reaction, KEY_Suspicious, KEY_Alert, KEY_Chase}) {
-      const UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(Holder, Key);
+      const UGAIK_Disturbance* Entry = FindEntry<UGAIK_Disturbance>(*mRecord, Holder, Key);
       const UGloamAIDisturbance* Disturbance = Entry ? Entry->mDisturbance : nullptr;
       if (!Disturbance) continue;
       if (Disturbance->Id == IdentifierOf(_Stimulus) && Entry->mLevel >= LevelOf(_Stimulus)) return TRUE;
@@ -306,7 +320,8 @@ protected:
     if (!_Stimulus) return 0;
     AGloamPawn_NPC* NPC = Pawn();
     // The fighting boss only heeds the hero, the fight's own events and what hurts him.
-    if (auto* Boss = Cast<AGloamPawn_RVK>(NPC)) {
+    // A guard of the base class is no boss: no walk up its class chain for every stimulus.
+    if (auto* Boss = NPC && NPC->GetClass() != AGloamPawn_NPC::StaticClass() ? Cast<AGloamPawn_RVK>(NPC) : nullptr) {
       const BYTE Type = _Stimulus->mType;
       if (Boss->mbFightActive > 0 && !(Type >= 28 && Type <= 32) && !IsEventTypeSetB(Type)) {
         _Stimulus->mType = 0;

@@ -152,16 +152,36 @@ UBOOL UGloamASGPClientHero::IsGoodPosition(const FVector& _NavPosition, INT /*_R
   FVector Neck = Hero->Location;
   if (Hero->Mesh) Hero->Mesh->GetSocketWorldLocationAndRotation(NeckSocket, Neck);
   const FVector Start = KyKitToEngine(_NavPosition) + FVector(0.f, 0.f, 140.f);
+  const FVector Extent(20.f, 20.f, 20.f);
   constexpr DWORD TraceFlags = TRACE_AllBlocking;
   // The first hit the filter lets count decides: the hero himself, or what stands in the way.
   FMemMark Mark(GMainThreadMemStack);
   UBOOL bGood = FALSE;
-  for (FCheckResult* Hit = GWorld->MultiLineCheck(GMainThreadMemStack, Neck, Start, FVector(20.f, 20.f, 20.f), TraceFlags,
-                                                  nullptr);
-       Hit; Hit = Hit->Next) {
-    if (!HeroTraceFilter(Hero, *Hit, TraceFlags)) continue;
-    bGood = Hit->Actor == Hero;
-    break;
+  if (UWorld::UsesGameShapeForExtentCheck(nullptr, TraceFlags, Extent)) {
+    for (FCheckResult* Hit = GWorld->MultiLineCheck(GMainThreadMemStack, Neck, Start, Extent, TraceFlags, nullptr); Hit;
+         Hit = Hit->Next) {
+      if (!HeroTraceFilter(Hero, *Hit, TraceFlags)) continue;
+      bGood = Hit->Actor == Hero;
+      break;
+    }
+  } else {
+    // The whole check's list is the levels' hit among the actors' ones. Never the hero, the levels'
+    // hit can only take his place: their geometry is swept only when his hit comes first of the
+    // actors' that count (most candidates are hidden from him by something else).
+    const FCheckResult* First = nullptr;
+    for (const FCheckResult* Hit = GWorld->MultiLineCheckActors(GMainThreadMemStack, Neck, Start, Extent, TraceFlags,
+                                                                nullptr);
+         Hit; Hit = Hit->Next) {
+      if (!HeroTraceFilter(Hero, *Hit, TraceFlags)) continue;
+      First = Hit;
+      break;
+    }
+    if (First && First->Actor == Hero) {
+      FCheckResult LevelHit(1.f);
+      // The levels' hit goes first at an equal time.
+      bGood = GWorld->LineCheckLevelGeometry(LevelHit, Neck, Start, Extent, TraceFlags) || LevelHit.Time > First->Time ||
+              !HeroTraceFilter(Hero, LevelHit, TraceFlags);
+    }
   }
   Mark.Pop();
   return bGood;

@@ -739,6 +739,8 @@ void UGloamASGPManager::UpdateAnalysis() {
 
     const UBOOL bHeroClient = Client->IsA(UGloamASGPClientHero::StaticClass());
     mAnalyzer->Rebuild(ToNavPoint(bHeroClient && Hero ? Hero->Location : Client->GetTCADCenter()));
+    // A database freed and another made in its place must not find this one's start.
+    mRayStartDatabase = nullptr;
     // Slots are raised to floors below the client's own height (over the mesh), never to a storey above.
     const FGloamASGPPoint NavCentre = ToNavPoint(Client->GetTCADCenter());
     FGloamASGPPoint SamplingCentre = MeshCentre;
@@ -774,6 +776,7 @@ void UGloamASGPManager::UpdateAnalysis() {
 
 void UGloamASGPManager::ResetAreaCache() {
   if (mCellSampler) mCellSampler->Reset();
+  mRayStartDatabase = nullptr;
 }
 
 void UGloamASGPManager::SetMeleeArcCounting(UBOOL _bOn) {
@@ -876,8 +879,22 @@ UBOOL UGloamASGPManager::GetSectorPosition(INT _Sector, INT _Ring, UBOOL _bExact
   const Ky::Database* Database = FindAnalysisDatabase();
   if (!Database) return TRUE;
   const Ky::Vec3 From(mAnalyzer->Centre.X, mAnalyzer->Centre.Y, mAnalyzer->Centre.Z);
+  const FVector Centre(From.X, From.Y, From.Z);
+  if (mRayStartDatabase != Database || mRayStartRevision != Database->GetDataRevision() || mRayStartCentre != Centre) {
+    Ky::NavPoint Located;
+    mRayStartStatus = INT(Database->LocateRayStart(From, Located));
+    mRayStartDatabase = Database;
+    mRayStartRevision = Database->GetDataRevision();
+    mRayStartCentre = Centre;
+    mRayStartPosition = FVector(Located.Position.X, Located.Position.Y, Located.Position.Z);
+    mRayStartPoly = Located.Poly;
+  }
+  Ky::NavPoint Start;
+  Start.Position = Ky::Vec3(mRayStartPosition.X, mRayStartPosition.Y, mRayStartPosition.Z);
+  Start.Poly = mRayStartPoly;
   Ky::Vec3 Reached(Point.X, Point.Y, Point.Z);
-  if (!Database->RayCast(From, Ky::Vec3(Point.X, Point.Y, Point.Z), 0xFFFFFFFFu, &Reached))
+  if (!Database->RayCast(Start, Ky::LocateStatus(mRayStartStatus), From, Ky::Vec3(Point.X, Point.Y, Point.Z), 0xFFFFFFFFu,
+                         &Reached))
     _OutLocation = KyKitToEngine(FVector(Reached.X, Reached.Y, Reached.Z));
   return TRUE;
 }

@@ -311,6 +311,41 @@ TEST_F(GloamAIAwarenessStagesTest, TheFilterConsumesWhatTheFirstHeldDisturbanceC
   EXPECT_EQ(Event->mType, 29);
 }
 
+// The filter keeps the entries it looked up from stimulus to stimulus: an entry filed in another's
+// place, withdrawn, or a new holder is what the next stimulus meets.
+TEST_F(GloamAIAwarenessStagesTest, TheFilterSeesEntriesFiledOrWithdrawnSinceTheLastStimulus) {
+  AGloamPawn_NPC* NPC = SpawnNPC();
+  ASSERT_NE(NPC, nullptr);
+  UGloamAIAwarenessMindsetManager* Mindset = MakeMindset(NPC, 1);
+  const FName Key(TEXT("AlertDisturbance"));
+  auto Covering = [&](UObject* _Outer) {
+    auto* Knowledge = ConstructObject<UGAIK_Disturbance>(_Outer);
+    Knowledge->mKey = Key;
+    auto* Disturbance = ConstructObject<UGloamAIDisturbance>(_Outer);
+    Disturbance->Id = 12;
+    Disturbance->Type = 1;
+    Knowledge->SetDisturbance(Disturbance);
+    Knowledge->mLevel = 2;
+    return Knowledge;
+  };
+  auto Consumed = [&]() {
+    UGloamAIEventStimulus* Event = Stimulus(NPC, 29, 1, 12);
+    Mindset->FilterKnowledge(Event);
+    return Event->mType == 0;
+  };
+  EXPECT_FALSE(Consumed()) << "nothing held yet";
+  UGAIK_Disturbance* Filed = Covering(NPC);
+  NPC->mKnowledgeHolder->AddKnowledge(Key, Filed);
+  EXPECT_TRUE(Consumed()) << "an entry filed in the place of the one read before";
+  NPC->mKnowledgeHolder->RemoveKnowledge(Filed);
+  EXPECT_FALSE(Consumed()) << "the entry withdrawn";
+  auto* Holder = ConstructObject<UGloamAIKnowledgeHolder>(NPC);
+  Holder->Init(NPC);
+  Holder->AddKnowledge(Key, Covering(Holder));
+  NPC->mKnowledgeHolder = Holder;
+  EXPECT_TRUE(Consumed()) << "another holder";
+}
+
 TEST_F(GloamAIAwarenessStagesTest, ADoorOrSmartObjectSeenAgainIsNoNews) {
   AGloamPawn_NPC* NPC = SpawnNPC();
   ASSERT_NE(NPC, nullptr);

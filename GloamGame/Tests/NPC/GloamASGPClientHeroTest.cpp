@@ -204,9 +204,11 @@ TEST_F(GloamASGPClientHeroTest, AGenericPositionAnswersWhatItWasSetTo) {
 }
 
 TEST_F(GloamASGPClientHeroTest, APositionIsGoodWhenTheHeroIsTheFirstThingItsTraceMeets) {
-  // Around the hero: a wall to the west, another pawn to the north, nothing to the east.
+  // Around the hero: a wall to the west, another pawn to the north, nothing to the east, and to
+  // the south a wall of the level's own geometry (not an actor: the hero is the first actor there).
   ASSERT_NE(Level->SpawnStaticMeshBox(FBox(FVector(-220.f, -100.f, 0.f), FVector(-180.f, 100.f, 400.f))), nullptr);
   ASSERT_NE(Level->SpawnPawn(FVector(0.f, 200.f, 100.f), 34.f, 86.f), nullptr);
+  Level->AddBox(FBox(FVector(-100.f, -220.f, 0.f), FVector(100.f, -180.f, 400.f))).Build();
   struct FCase {
     const char* Name;
     FVector World;
@@ -215,6 +217,7 @@ TEST_F(GloamASGPClientHeroTest, APositionIsGoodWhenTheHeroIsTheFirstThingItsTrac
       {"in the open", FVector(400.f, 0.f, 0.f), TRUE},
       {"behind a wall", FVector(-400.f, 0.f, 0.f), FALSE},
       {"behind another pawn", FVector(0.f, 400.f, 0.f), TRUE},
+      {"behind the level's wall", FVector(0.f, -400.f, 0.f), FALSE},
   };
   for (const FCase& Case : Cases) {
     // The manager hands its candidates over in navigation units.

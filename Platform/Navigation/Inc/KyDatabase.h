@@ -174,6 +174,12 @@ public:
   // HitPosition is where it stops. EndPoly: the polygon the ray ends in (0 when not known).
   bool RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain = 0xFFFFFFFFu,
                Vec3* HitPosition = nullptr, PolyRef* EndPoly = nullptr) const;
+  // Where RayCast starts from From (Locate with its reaches): callers casting many rays from one
+  // point locate it once and pass it to the overload below.
+  LocateStatus LocateRayStart(const Vec3& From, NavPoint& Out) const;
+  // RayCast from a start LocateRayStart gave for From, with the same data revision.
+  bool RayCast(const NavPoint& Start, LocateStatus StartStatus, const Vec3& From, const Vec3& To,
+               std::uint32_t AllowedTerrain = 0xFFFFFFFFu, Vec3* HitPosition = nullptr, PolyRef* EndPoly = nullptr) const;
   // The costed search; Ok with the path (ids from the world), or a negative result when an end is
   // off the mesh or no way joins them.
   int ComputePath(const PathQuery& Query, Path& Out) const;

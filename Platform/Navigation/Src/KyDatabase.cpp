@@ -320,12 +320,20 @@ LocateStatus Database::FindNearest(const Vec3& Position, float VerticalOffset, f
   return Out.Poly ? LocateStatus::Hit : LocateStatus::Outside;
 }
 
+LocateStatus Database::LocateRayStart(const Vec3& From, NavPoint& Out) const { return Locate(From, Out, 0.5f, 2.f); }
+
 bool Database::RayCast(const Vec3& From, const Vec3& To, std::uint32_t AllowedTerrain, Vec3* HitPosition,
                        PolyRef* EndPoly) const {
+  NavPoint Start;
+  const LocateStatus Status = LocateRayStart(From, Start);
+  return RayCast(Start, Status, From, To, AllowedTerrain, HitPosition, EndPoly);
+}
+
+bool Database::RayCast(const NavPoint& Start, LocateStatus StartStatus, const Vec3& From, const Vec3& To,
+                       std::uint32_t AllowedTerrain, Vec3* HitPosition, PolyRef* EndPoly) const {
   if (HitPosition) *HitPosition = From;
   if (EndPoly) *EndPoly = 0;
-  NavPoint Start;
-  if (Locate(From, Start, 0.5f, 2.f) == LocateStatus::Outside && !Start.Poly) return false;
+  if (StartStatus == LocateStatus::Outside && !Start.Poly) return false;
   unsigned Ref = 0;
   const LoadedMesh* Mesh = FindMesh(Start.Poly, &Ref);
   if (!Mesh) return false;

@@ -5,6 +5,9 @@
 #include "GloamASGPManager.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
+#include "KyDatabase.h"
+#include "KyWorld.h"
+#include "KynapseEngine.h"
 #include "TestMapSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +78,63 @@ TEST(TestMapPositioningTest, TheHerosManagerAnalysesOnceAtRestAndAgainWhenHeIsDr
   Map.Level.Tick(Frame, 30);
   EXPECT_EQ(Manager->mAnalysisCount, 3) << "never more in between";
   EXPECT_TRUE(Manager->mManagerFlags & UGloamASGPManager::MANAGER_QuadrantsComputed);
+}
+
+}  // namespace
+
+namespace {
+
+// The slots' positions are navigation rays from the analysis's centre: each analysis's own, also
+// when the hero moved and rays from the last one's would end elsewhere.
+TEST(TestMapPositioningTest, SectorPositionsAreRaysFromTheCentreOfTheirOwnAnalysis) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  FTestMapWithHero Map;
+  ASSERT_TRUE(Map.IsReady());
+  UGloamASGPManager* Manager = Map.Game->HeroPositionManager;
+  ASSERT_NE(Manager, nullptr);
+  UKynapseWorld* Navigation = GetCurrentKynapseWorld(Map.Level.GetWorld());
+  Ky::World* Kit = Navigation ? Navigation->GetKitWorld() : nullptr;
+  const Ky::Database* Database = Kit ? Kit->GetDatabaseManager().GetDatabase(0) : nullptr;
+  ASSERT_TRUE(Database && Database->HasData());
+  const FLOAT Frame = 1.f / 30.f;
+  Map.Level.Tick(Frame, 40);
+  // Every sector's position against the rays from the analyzer's centre; the rays from Other end
+  // elsewhere this many times.
+  auto CheckEverySector = [&](const char* _When, const Ky::Vec3& _Other) {
+    const FGloamASGPAnalyzer& Analyzer = *Manager->mAnalyzer;
+    const Ky::Vec3 From(Analyzer.Centre.X, Analyzer.Centre.Y, Analyzer.Centre.Z);
+    auto Cast = [&](const Ky::Vec3& _From, const FGloamASGPPoint& _Point) {
+      Ky::Vec3 Reached;
+      // Where the ray stops, or the ring point when it gets there.
+      if (Database->RayCast(_From, Ky::Vec3(_Point.X, _Point.Y, _Point.Z), 0xFFFFFFFFu, &Reached))
+        Reached = Ky::Vec3(_Point.X, _Point.Y, _Point.Z);
+      return KyKitToEngine(FVector(Reached.X, Reached.Y, Reached.Z));
+    };
+    INT Elsewhere = 0;
+    for (INT Ring = 1; Ring <= 3; ++Ring) {
+      for (INT Sector = 0; Sector < 32; ++Sector) {
+        FGloamASGPPoint Point;
+        if (!Analyzer.GetSectorPoint(Sector, Ring, FALSE, Point)) continue;
+        FVector Location;
+        EXPECT_TRUE(Manager->GetSectorPosition(Sector, Ring, FALSE, Location)) << _When;
+        const FVector Expected = Cast(From, Point);
+        EXPECT_EQ(Location, Expected) << _When << ": sector " << Sector << ", ring " << Ring;
+        Elsewhere += Cast(_Other, Point) != Expected;
+      }
+    }
+    return Elsewhere;
+  };
+  const Ky::Vec3 First(Manager->mAnalyzer->Centre.X, Manager->mAnalyzer->Centre.Y, Manager->mAnalyzer->Centre.Z);
+  CheckEverySector("standing", First);
+  const INT Analyses = Manager->mAnalysisCount;
+  // Driven 300 units south in one frame, then standing again.
+  const FVector Move(0.f, -300.f, 0.f);
+  Map.Hero->Velocity = Move / Frame;
+  Map.Hero->SetLocation(Map.Hero->Location + Move);
+  Map.Level.Tick(Frame, 1);
+  Map.Hero->Velocity = FVector(0.f, 0.f, 0.f);
+  ASSERT_GT(Manager->mAnalysisCount, Analyses);
+  EXPECT_GT(CheckEverySector("moved", First), 0) << "the rays from where he stood before end elsewhere";
 }
 
 }  // namespace

@@ -207,15 +207,20 @@ public:
   }
 
   // The entry time into the closed box Min..Max grown by E; FALSE when the segment misses it.
+  // Axis by axis by name: the trees' walks run it for every node they reach, and indexing a
+  // vector picks its component with a branch.
   UBOOL Entry(const FVector& Min, const FVector& Max, const FVector& E, FLOAT& OutTime) const {
     FLOAT TMin = 0.f;
     FLOAT TMax = 1.f;
-    for (INT Axis = 0; Axis < 3; ++Axis) {
-      const FLOAT T0 = (Min[Axis] - E[Axis] - Start[Axis]) * Inverse[Axis];
-      const FLOAT T1 = (Max[Axis] + E[Axis] - Start[Axis]) * Inverse[Axis];
+    auto Axis = [&](FLOAT Lo, FLOAT Hi, FLOAT Grow, FLOAT From, FLOAT Inv) {
+      const FLOAT T0 = (Lo - Grow - From) * Inv;
+      const FLOAT T1 = (Hi + Grow - From) * Inv;
       TMin = ::Max(TMin, ::Min(T0, T1));
       TMax = ::Min(TMax, ::Max(T0, T1));
-    }
+    };
+    Axis(Min.X, Max.X, E.X, Start.X, Inverse.X);
+    Axis(Min.Y, Max.Y, E.Y, Start.Y, Inverse.Y);
+    Axis(Min.Z, Max.Z, E.Z, Start.Z, Inverse.Z);
     OutTime = TMin;
     return TMin <= TMax;
   }

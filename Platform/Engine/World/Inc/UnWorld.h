@@ -233,6 +233,16 @@ public:
   // Every hit, earliest first, on Mem (the levels' earliest hit counts as one); null when clear.
   FCheckResult* MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
                                DWORD TraceFlags, AActor* SourceActor, INT Channel = COLLISIONCHANNEL_None);
+  // MultiLineCheck's two halves, for a caller that needs only part of its answer (without the
+  // cylinder UsesGameShapeForExtentCheck asks for): the actors' hits, earliest first (equal times
+  // in the order the actors came), on Mem; and the levels' earliest hit, FALSE when there is one
+  // (its actor is the world info), TRUE when clear or TraceFlags leave the levels out.
+  // MultiLineCheck's list is the levels' hit and then the actors', sorted by time, the levels'
+  // first at an equal time.
+  FCheckResult* MultiLineCheckActors(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
+                                     DWORD TraceFlags, AActor* SourceActor, INT Channel = COLLISIONCHANNEL_None);
+  UBOOL LineCheckLevelGeometry(FCheckResult& Hit, const FVector& End, const FVector& Start, const FVector& Extent,
+                               DWORD TraceFlags);
   // Whether the box overlaps anything; the first overlap (levels first) fills Result.
   UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
                    AActor* SourceActor = nullptr, INT Channel = COLLISIONCHANNEL_None);

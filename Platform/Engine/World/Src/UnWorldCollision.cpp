@@ -70,18 +70,13 @@ FCheckResult* UWorld::MultiLineCheck(FMemStack& Mem, const FVector& End, const F
     return GameShapeMultiLineCheck(Mem, End, Start, Extent, TraceFlags, SourceActor);
   }
   FCheckResultList List;
-  if ((TraceFlags & TRACE_Level) && LevelGeometry.Num() > 0) {
-    FCheckResult LevelHit(1.f);
-    if (!LineCheckLevels(LevelHit, LevelGeometry.GetData(), LevelGeometry.Num(), End, Start, Extent, TraceFlags)) {
-      LevelHit.Actor = GetWorldInfo();
-      List.Add(Mem, LevelHit);
-      if (TraceFlags & TRACE_StopAtAnyHit) return List.GetHead();
-    }
+  FCheckResult LevelHit(1.f);
+  if (!LineCheckLevelGeometry(LevelHit, End, Start, Extent, TraceFlags)) {
+    List.Add(Mem, LevelHit);
+    if (TraceFlags & TRACE_StopAtAnyHit) return List.GetHead();
   }
-  const FWorldTraceFilter Filter(SourceActor);
-  for (FCheckResult* Hit = CollisionHash.MultiLineCheck(Mem, End, Start, Extent, TraceFlags, Channel, &Filter); Hit;
+  for (FCheckResult* Hit = MultiLineCheckActors(Mem, End, Start, Extent, TraceFlags, SourceActor, Channel); Hit;
        Hit = Hit->GetNext()) {
-    FixUpHit(*Hit);
     List.Add(Mem, *Hit);
   }
   // Stable: at equal times the levels' hit stays first.
@@ -89,6 +84,25 @@ FCheckResult* UWorld::MultiLineCheck(FMemStack& Mem, const FVector& End, const F
   FCheckResult* Head = List.GetHead();
   if (Head && (TraceFlags & TRACE_SingleResult)) Head->Next = nullptr;
   return Head;
+}
+
+FCheckResult* UWorld::MultiLineCheckActors(FMemStack& Mem, const FVector& End, const FVector& Start,
+                                           const FVector& Extent, DWORD TraceFlags, AActor* SourceActor, INT Channel) {
+  const FWorldTraceFilter Filter(SourceActor);
+  FCheckResult* Head = CollisionHash.MultiLineCheck(Mem, End, Start, Extent, TraceFlags, Channel, &Filter);
+  for (FCheckResult* Hit = Head; Hit; Hit = Hit->GetNext()) FixUpHit(*Hit);
+  return Head;
+}
+
+UBOOL UWorld::LineCheckLevelGeometry(FCheckResult& Hit, const FVector& End, const FVector& Start, const FVector& Extent,
+                                     DWORD TraceFlags) {
+  if (!(TraceFlags & TRACE_Level) || LevelGeometry.Num() == 0) return TRUE;
+  FCheckResult LevelHit(1.f);
+  if (LineCheckLevels(LevelHit, LevelGeometry.GetData(), LevelGeometry.Num(), End, Start, Extent, TraceFlags)) return TRUE;
+  LevelHit.Actor = GetWorldInfo();
+  LevelHit.Next = Hit.Next;
+  Hit = LevelHit;
+  return FALSE;
 }
 
 UBOOL UWorld::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
