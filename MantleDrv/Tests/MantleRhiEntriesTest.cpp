@@ -130,7 +130,7 @@ TEST_F(MantleRhiEntriesTest, AClearThatCannotGoDirectDrawsTheQuadWithAPipelineAn
     Context.SetViewport(0, 0, 0.f, Row.Width, 64, 1.f);
     Context.SetScissorRect(Row.bScissor, 0, 0, 64, 64);
     ClearMantleCalls();
-    MantleClear(Context, true, FLinearColor(0.f, 0.5f, 1.f, 1.f), true, 0.25f, false, 0);
+    Context.Clear(TRUE, FLinearColor(0.f, 0.5f, 1.f, 1.f), TRUE, 0.25f, FALSE, 0);
     const std::vector<FMantleDrawState> Draws = GetMantleDraws();
     if (Row.bQuad) {
       ASSERT_EQ(Draws.size(), 1u) << Row.Case;
