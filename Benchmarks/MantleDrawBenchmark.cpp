@@ -71,6 +71,27 @@ FBlendStateInitializerRHI Blend(bool _bAdditive) {
   return Init;
 }
 
+// What both back ends draw with: one quad's shaders, buffers and two blend states.
+struct FDrawResources {
+  void Make(FDynamicRHI& _RHI) {
+    const FVertexShaderRHIRef Vertex = _RHI.CreateVertexShader(VertexCode());
+    const FPixelShaderRHIRef Pixel = _RHI.CreatePixelShader(PixelCode());
+    const DWORD Strides[MaxVertexElementCount] = {12};
+    Shaders = _RHI.CreateBoundShaderState(_RHI.CreateVertexDeclaration(Declaration()), Strides, Vertex, Pixel,
+                                          nullptr, nullptr);
+    const WORD IndexData[6] = {0, 1, 2, 2, 1, 3};
+    Indices = _RHI.CreateIndexBuffer(2, sizeof(IndexData), IndexData, 0);
+    const float VertexData[12] = {};
+    Vertices = _RHI.CreateVertexBuffer(sizeof(VertexData), VertexData, 0);
+    Blends[0] = _RHI.CreateBlendState(Blend(false));
+    Blends[1] = _RHI.CreateBlendState(Blend(true));
+  }
+  FBoundShaderStateRHIRef Shaders;
+  FIndexBufferRHIRef Indices;
+  FVertexBufferRHIRef Vertices;
+  FBlendStateRHIRef Blends[2];
+};
+
 // ---- Direct3D 11 ----
 
 class FBenchmarkPort final : public FTestPortServices {
@@ -100,17 +121,7 @@ struct FD3D11Setup {
     Context = RHI->GetThreadRenderContext(0);
     if (!Context) Context = RHI->GetDefaultContext();
     RHI->BeginDrawingViewport(Viewport);
-    const FVertexShaderRHIRef Vertex = RHI->CreateVertexShader(VertexCode());
-    const FPixelShaderRHIRef Pixel = RHI->CreatePixelShader(PixelCode());
-    const DWORD Strides[MaxVertexElementCount] = {12};
-    Shaders = RHI->CreateBoundShaderState(RHI->CreateVertexDeclaration(Declaration()), Strides, Vertex, Pixel,
-                                          nullptr, nullptr);
-    const WORD IndexData[6] = {0, 1, 2, 2, 1, 3};
-    Indices = RHI->CreateIndexBuffer(2, sizeof(IndexData), IndexData, 0);
-    const float VertexData[12] = {};
-    Vertices = RHI->CreateVertexBuffer(sizeof(VertexData), VertexData, 0);
-    Blends[0] = RHI->CreateBlendState(Blend(false));
-    Blends[1] = RHI->CreateBlendState(Blend(true));
+    Resources.Make(*RHI);
   }
   void EndFrame() {
     RHI->EndDrawingViewport(Viewport, TRUE, FALSE);
@@ -119,10 +130,7 @@ struct FD3D11Setup {
   std::unique_ptr<FDynamicRHI> RHI;
   FViewportRHIRef Viewport;
   FRHICommandContext* Context = nullptr;
-  FBoundShaderStateRHIRef Shaders;
-  FIndexBufferRHIRef Indices;
-  FVertexBufferRHIRef Vertices;
-  FBlendStateRHIRef Blends[2];
+  FDrawResources Resources;
 };
 
 // ---- Mantle ----
@@ -169,17 +177,7 @@ struct FMantleSetup {
     Viewport = RHI->CreateViewport(nullptr, 1280, 720, FALSE);
     // The rendering thread's own context object (the thread render contexts record pass lists).
     Context = RHI->GetDefaultContext();
-    const FVertexShaderRHIRef Vertex = RHI->CreateVertexShader(VertexCode());
-    const FPixelShaderRHIRef Pixel = RHI->CreatePixelShader(PixelCode());
-    const DWORD Strides[MaxVertexElementCount] = {12};
-    Shaders = RHI->CreateBoundShaderState(RHI->CreateVertexDeclaration(Declaration()), Strides, Vertex, Pixel,
-                                          nullptr, nullptr);
-    const WORD IndexData[6] = {0, 1, 2, 2, 1, 3};
-    Indices = RHI->CreateIndexBuffer(2, sizeof(IndexData), IndexData, 0);
-    const float VertexData[12] = {};
-    Vertices = RHI->CreateVertexBuffer(sizeof(VertexData), VertexData, 0);
-    Blends[0] = RHI->CreateBlendState(Blend(false));
-    Blends[1] = RHI->CreateBlendState(Blend(true));
+    Resources.Make(*RHI);
     RHI->BeginDrawingViewport(Viewport);
   }
   // The frame end without the present (the layer's window shows nothing), then the driver's record
@@ -194,10 +192,7 @@ struct FMantleSetup {
   std::unique_ptr<MantleRhi> RHI;
   FViewportRHIRef Viewport;
   FRHICommandContext* Context = nullptr;
-  FBoundShaderStateRHIRef Shaders;
-  FIndexBufferRHIRef Indices;
-  FVertexBufferRHIRef Vertices;
-  FBlendStateRHIRef Blends[2];
+  FDrawResources Resources;
 };
 
 // Arguments: 0 Direct3D 11, 1 Mantle, 2 Mantle's draw function called on the same context without
@@ -217,11 +212,11 @@ void BM_IndexedDraws(benchmark::State& _State) {
     if (!D3D11) D3D11 = new FD3D11Setup();
     Context = D3D11->Context;
   }
-  const FBoundShaderStateRHIRef& Shaders = bMantle ? Mantle->Shaders : D3D11->Shaders;
-  const FIndexBufferRHIRef& Indices = bMantle ? Mantle->Indices : D3D11->Indices;
-  const FBlendStateRHIRef* Blends = bMantle ? Mantle->Blends : D3D11->Blends;
-  Context->SetBoundShaderState(Shaders);
-  Context->SetStreamSource(0, bMantle ? Mantle->Vertices : D3D11->Vertices, 12, 0, 1);
+  const FDrawResources& Resources = bMantle ? Mantle->Resources : D3D11->Resources;
+  const FIndexBufferRHIRef& Indices = Resources.Indices;
+  const FBlendStateRHIRef* Blends = Resources.Blends;
+  Context->SetBoundShaderState(Resources.Shaders);
+  Context->SetStreamSource(0, Resources.Vertices, 12, 0, 1);
   Context->SetBlendState(Blends[0]);
   for (auto _ : _State) {
     for (int Index = 0; Index < NumDraws; ++Index) {
@@ -238,8 +233,8 @@ void BM_IndexedDraws(benchmark::State& _State) {
     } else {
       D3D11->EndFrame();
     }
-    Context->SetBoundShaderState(Shaders);
-    Context->SetStreamSource(0, bMantle ? Mantle->Vertices : D3D11->Vertices, 12, 0, 1);
+    Context->SetBoundShaderState(Resources.Shaders);
+    Context->SetStreamSource(0, Resources.Vertices, 12, 0, 1);
     Context->SetBlendState(Blends[0]);
     _State.ResumeTiming();
   }

@@ -1,7 +1,9 @@
-// What the tests of the displays share: a desktop rectangle and a system display mode (60 Hz
-// unless given).
+// What the tests of the displays share: a desktop rectangle, a system display mode (60 Hz unless
+// given) and a window listener that ignores everything.
 #pragma once
 
+#include "PdAppListener.h"
+#include "PortSettings.h"
 #include "TestRect.h"
 #include "WinMonitor.h"
 
@@ -15,3 +17,13 @@ inline FSystemDisplayMode SystemMode(uint32_t Width, uint32_t Height, uint32_t N
   Mode.RefreshDenominator = Denominator;
   return Mode;
 }
+
+class FQuietListener : public PdAppListener {
+public:
+  void OnWindowMessage(HWND, DWORD, UPTRINT, PTRINT) override {}
+  void OnActivationChanged(UBOOL) override {}
+  void OnCloseRequested() override {}
+  void OnDisplaySettingsApplied(const PortSettings&) override {}
+  void OnDeviceCreated(const PdDeviceCreatedInfo&) override {}
+  void RunRenderThread() override {}
+};

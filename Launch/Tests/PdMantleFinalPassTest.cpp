@@ -13,6 +13,7 @@
 #include "MantleDrv.h"
 #include "PdApp.h"
 #include "PdAppListener.h"
+#include "PdDisplayTestSupport.h"
 #include "PdMantle.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
@@ -22,16 +23,6 @@
 #include "WinWindow.h"
 
 namespace {
-
-class FQuietListener : public PdAppListener {
-public:
-  void OnWindowMessage(HWND, DWORD, UPTRINT, PTRINT) override {}
-  void OnActivationChanged(UBOOL) override {}
-  void OnCloseRequested() override {}
-  void OnDisplaySettingsApplied(const PortSettings&) override {}
-  void OnDeviceCreated(const PdDeviceCreatedInfo&) override {}
-  void RunRenderThread() override {}
-};
 
 // A square window on a Mantle machine with one display: the game view gets a bar above and below.
 class PdMantleFinalPassTest : public FLaunchFolderTest {

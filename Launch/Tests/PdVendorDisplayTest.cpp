@@ -25,16 +25,6 @@
 
 namespace {
 
-class FQuietListener : public PdAppListener {
-public:
-  void OnWindowMessage(HWND, DWORD, UPTRINT, PTRINT) override {}
-  void OnActivationChanged(UBOOL) override {}
-  void OnCloseRequested() override {}
-  void OnDisplaySettingsApplied(const PortSettings&) override {}
-  void OnDeviceCreated(const PdDeviceCreatedInfo&) override {}
-  void RunRenderThread() override {}
-};
-
 // One adapter of the vendor driving one monitor with these modes.
 void SetMachine(uint32_t _VendorId, std::vector<FSystemDisplayMode> _Modes) {
   FSystemMonitor Monitor = MakeSystemMonitor(RECT{0, 0, 1920, 1080});
