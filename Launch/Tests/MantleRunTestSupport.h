@@ -4,6 +4,7 @@
 // reports read back.
 #pragma once
 
+#include "CoreInit.h"
 #include "LaunchEngineLoop.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"

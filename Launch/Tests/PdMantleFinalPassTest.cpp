@@ -17,6 +17,7 @@
 #include "PdMantle.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
+#include "PdSwapChain.h"
 #include "PortSettings.h"
 #include "UnThreading.h"
 #include "WinMonitor.h"
