@@ -5,6 +5,7 @@
 // with the heap allocations counted per query. The hero's walking-traversal sweep over 20
 // candidate edges of which none passes a kind, its checks run lazily, beside the same candidates
 // with every check of the kind table run eagerly, with the heap allocations of a sweep.
+#include "CountingAllocator.h"
 #include "GameObjectsStart.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
@@ -28,17 +29,6 @@
 #include <new>
 #include <vector>
 
-// Heap allocations made by this program, counted for the probe's per-query figure.
-namespace {
-std::atomic<long long> GHeapAllocations{0};
-}
-void* operator new(std::size_t _Size) {
-  ++GHeapAllocations;
-  if (void* Block = std::malloc(_Size ? _Size : 1)) return Block;
-  throw std::bad_alloc();
-}
-void operator delete(void* _Block) noexcept { std::free(_Block); }
-void operator delete(void* _Block, std::size_t) noexcept { std::free(_Block); }
 
 namespace {
 
@@ -163,9 +153,9 @@ void BM_ProbeEvaluate(benchmark::State& State) {
     // A new frame: the lists are built again by the first query.
     Scene.Probe->InvalidateCaches();
     Scene.Evaluate(Out);
-    const long long Before = GHeapAllocations.load();
+    const long long Before = GAllocations.load();
     for (INT Call = 1; Call < Calls; ++Call) benchmark::DoNotOptimize(Scene.Evaluate(Out));
-    Allocations += GHeapAllocations.load() - Before;
+    Allocations += GAllocations.load() - Before;
     Queries += Calls - 1;
   }
   State.counters["results"] = Out.Num();
@@ -190,9 +180,9 @@ void BM_ProbeEvaluateVaried(benchmark::State& State) {
   for (auto _ : State) {
     Scene.Probe->InvalidateCaches();
     Scene.Evaluate(Out, Directions[0]);
-    const long long Before = GHeapAllocations.load();
+    const long long Before = GAllocations.load();
     for (INT Call = 1; Call < Calls; ++Call) benchmark::DoNotOptimize(Scene.Evaluate(Out, Directions[Call % 10]));
-    Allocations += GHeapAllocations.load() - Before;
+    Allocations += GAllocations.load() - Before;
     Queries += Calls - 1;
   }
   State.counters["allocs_per_query"] = Queries ? (double)Allocations / (double)Queries : 0.0;
@@ -240,9 +230,9 @@ void BM_TraversalSweep(benchmark::State& State) {
   long long Sweeps = 0, Allocations = 0;
   const INT ChecksBefore = Scene.Hero->mTraversalChecksRun;
   for (auto _ : State) {
-    const long long Before = GHeapAllocations.load();
+    const long long Before = GAllocations.load();
     benchmark::DoNotOptimize(Scene.Hero->TraversalSweep(Scene.Hero->Location, 120.f, &Result, FALSE));
-    Allocations += GHeapAllocations.load() - Before;
+    Allocations += GAllocations.load() - Before;
     ++Sweeps;
   }
   State.counters["candidates"] = Scene.Hero->mTraversalCandidates.Num();
