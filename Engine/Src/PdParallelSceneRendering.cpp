@@ -508,13 +508,13 @@ void SetUpPassList(FSceneRenderer& _Renderer, INT _List) {
       const INT Kind = _List <= SPL_MultiLights1EqualSecond ? SRT_MultiLights1 : SRT_MultiLights2;
       RHISetRenderTarget(T.GetSurface(Kind), T.GetSurface(SRT_SceneDepthZ));
       RHISetViewport(0, 0, 0.f, X, Y, 1.f);
-      RHISetBlendState(RHICreateBlendState(Additive));
+      RHISetBlendState(GetSceneBlendState(Additive));
       break;
     }
     case SPL_BasePassSetup:
     case SPL_BasePassStatic:
       BindSceneColorTargets(View, TRUE);
-      RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
+      RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
       break;
     case SPL_WholeSceneShadows:
       RHISetRenderTarget(T.GetEntry(SRT_WholeSceneShadowDepthColor, 0).Surface,
