@@ -233,6 +233,7 @@ void UGloamAudioDevice::UpdateSoundObjects(FLOAT _DeltaSeconds) {
     if (!Owner || Owner->IsPendingKillActor()) continue;
     UpdateSoundObject(Context, SoundObject);
   }
+  Snapshot.Reset();
   if (Occluder) Occluder->RenderDebugInfo();
 }
 
