@@ -70,6 +70,14 @@ void EmptyGloamFrame(FGloamSceneFrame& _Frame) {
 void FSceneRenderer::DeleteGloamFrame() {
   if (!GloamFrame) return;
   EmptyGloamFrame(*GloamFrame);
+  for (INT View = 0; View < Min<INT>(Views.Num(), FGloamSceneFrame::NumKeptViews); ++View) {
+    for (INT List = 0; List < NumViewClaimCounters; ++List) {
+      TArray<FSceneDrawElement>& Spare = GloamFrame->SpareWorkLists[View][List];
+      Spare.Reset();
+      if (Views[View]) std::swap(Spare, Views[View]->WorkLists[List]);
+      Spare.Reset();
+    }
+  }
   delete GSpareGloamFrame.Frame.exchange(GloamFrame);
   GloamFrame = nullptr;
 }
@@ -210,6 +218,13 @@ FGloamSceneFrame& Frame(FSceneRenderer& _Renderer) {
   if (!_Renderer.GloamFrame) {
     FGloamSceneFrame* Spare = GSpareGloamFrame.Frame.exchange(nullptr);
     _Renderer.GloamFrame = Spare ? Spare : new FGloamSceneFrame();
+    // The new views' lists are empty: they take the memory of the last renderer's.
+    for (INT View = 0; Spare && View < Min<INT>(_Renderer.Views.Num(), FGloamSceneFrame::NumKeptViews); ++View) {
+      for (INT List = 0; List < NumViewClaimCounters; ++List) {
+        TArray<FSceneDrawElement>& Lists = _Renderer.Views[View]->WorkLists[List];
+        if (Lists.Num() == 0) std::swap(Lists, Spare->SpareWorkLists[View][List]);
+      }
+    }
   }
   return *_Renderer.GloamFrame;
 }
