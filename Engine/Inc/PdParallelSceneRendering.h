@@ -105,6 +105,9 @@ struct FGloamSceneFrame {
   // What the passes drew (tests): the combinations bound, the rows bound.
   std::atomic<INT> NumMultiLightDraws{0};
   std::atomic<INT> NumMultiShadowDraws{0};
+  // The work lists of the last renderer's first views, emptied, handed to the next renderer's.
+  enum { NumKeptViews = 2 };
+  TArray<FSceneDrawElement> SpareWorkLists[NumKeptViews][NumViewClaimCounters];
 };
 // Lights, groups, shadows and their layout for the renderer's first view.
 void BuildGloamSceneFrame(FSceneRenderer& _Renderer);

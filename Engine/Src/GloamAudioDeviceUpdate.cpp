@@ -65,11 +65,13 @@ void UpdateSoundObject(const FSoundObjectContext& _Context, UAkComponent* _Sound
   _SoundObject->mComponentFlags &= ~UAkComponent::AKCOMP_Updated;
   TArray<FGloamSoundPath>& Paths = _SoundObject->mPaths;
   // Without a propagation system nobody completes the seeded path: the object sounds direct.
-  if ((_SoundObject->mComponentFlags & UAkComponent::AKCOMP_DiscardPaths) || !Occluder) Paths.Empty();
+  if ((_SoundObject->mComponentFlags & UAkComponent::AKCOMP_DiscardPaths) || !Occluder) Paths.Reset();
 
   FLOAT OcclusionTarget = 100.f;
   FLOAT ObstructionTarget = 100.f;
-  TArray<AkSoundPosition> Positions;
+  // Game thread only; its memory is kept from object to object and frame to frame.
+  static TArray<AkSoundPosition> Positions;
+  Positions.Reset();
   for (INT Index = 0; Index < Paths.Num(); ++Index) {
     FGloamSoundPath& Path = Paths[Index];
     if (Index > 0) {
@@ -85,7 +87,7 @@ void UpdateSoundObject(const FSoundObjectContext& _Context, UAkComponent* _Sound
     Positions.AddItem(MakePosition(SoundAt, Orientation));
   }
   if (Paths.Num() == 0 || (OcclusionTarget <= 0.f && ObstructionTarget <= 0.f)) {
-    Positions.Empty();
+    Positions.Reset();
     Positions.AddItem(MakePosition(SoundLocation, Orientation));
     OcclusionTarget = ObstructionTarget = 0.f;
   }
@@ -96,7 +98,7 @@ void UpdateSoundObject(const FSoundObjectContext& _Context, UAkComponent* _Sound
     const TArray<FVector>& Orientations = Group->GetChildrenOrientations();
     const INT ChildCount = std::min(Children.Num(), MaxChildPositions);
     if (ChildCount > 0) {
-      Positions.Empty();
+      Positions.Reset();
       for (INT Index = 0; Index < ChildCount; ++Index) {
         const FVector ChildOrientation = Index < Orientations.Num() ? Orientations[Index] : Orientation;
         Positions.AddItem(MakePosition(Children[Index], ChildOrientation));
@@ -164,7 +166,7 @@ void UpdateSoundObject(const FSoundObjectContext& _Context, UAkComponent* _Sound
 
   // Seeded for the next frame: a sound that no path reaches then is fully muffled; the first new
   // path drops the seed.
-  Paths.Empty();
+  Paths.Reset();
   FGloamSoundPath Seed;
   Seed.Position = SoundLocation;
   Seed.Distance = (SoundLocation - Listener).Size();
@@ -222,14 +224,16 @@ void UGloamAudioDevice::UpdateSoundObjects(FLOAT _DeltaSeconds) {
     Occluder->ProcessElevation(_DeltaSeconds);
   }
   const FSoundObjectContext Context{this, Occluder, mListenerLocation, _DeltaSeconds};
-  // A copy: what the propagation does may attach or detach sound objects.
-  const TArray<UAkComponent*> Snapshot = SoundObjects;
+  // A copy: what the propagation does may attach or detach sound objects. Its memory is kept.
+  static TArray<UAkComponent*> Snapshot;
+  Snapshot = SoundObjects;
   for (UAkComponent* SoundObject : Snapshot) {
     if (!SoundObject || SoundObject->IsPendingKill()) continue;
     AActor* Owner = SoundObject->GetOwner();
     if (!Owner || Owner->IsPendingKillActor()) continue;
     UpdateSoundObject(Context, SoundObject);
   }
+  Snapshot.Reset();
   if (Occluder) Occluder->RenderDebugInfo();
 }
 

@@ -95,7 +95,7 @@ void FGloamFogIndoorMask::DrawMask(INT _Slot, const FSceneView& /*_View*/, const
   // Front faces nearest for slot 0, back faces nearest for slot 1.
   FRasterizerStateInitializerRHI Rasterizer;
   Rasterizer.CullMode = (_Slot & 1) ? CM_CW : CM_CCW;
-  RHISetRasterizerState(RHICreateRasterizerState(Rasterizer));
+  RHISetRasterizerState(GetSceneRasterizerState(Rasterizer));
   for (const FBox& Volume : _Volumes) DrawVolumeBox(Volume);
 }
 
@@ -110,11 +110,11 @@ UBOOL FGloamFogIndoorMask::RenderIndoorMask(const FSceneView& _View, const FGloa
   if (!_View.bHasIndoorFogVolumes) return FALSE;
   if (!Slots[0].Depth) return TRUE;
   for (INT Slot = 0; Slot < 2; ++Slot) {
-    RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
+    RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
     RHISetDepthState(GetCommonDepthStencilState(CDS_WriteLessEqual));
     SetMaskTarget(Slot, _View);
     RHIClear(!bDepthTextures, FLinearColor(0.f, 0.f, 0.f, 1.f), TRUE, 1.f, FALSE, 0);
-    RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
+    RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
     DrawMask(Slot, _View, _View.IndoorFogVolumes, _Constants);
     ResolveMask(Slot);
   }
@@ -267,8 +267,8 @@ UBOOL RenderFogPass(const FSceneView& _View, EGloamFogKind* _OutKind) {
   FSurfaceRHIRef FogBuffer = Targets.GetSurface(SRT_FogBuffer);
   RHISetRenderTarget(FogBuffer ? FogBuffer.GetReference() : Targets.GetSceneColorSurface().GetReference(), nullptr);
   RHISetDepthState(GetCommonDepthStencilState(CDS_NoWriteAlways));
-  RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
-  RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
+  RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
+  RHISetRasterizerState(GetSceneRasterizerState(FRasterizerStateInitializerRHI()));
   // The fog buffer is the small one.
   const UINT Factor = Max<UINT>(Targets.GetSmallColorBufferDownsampleFactor(), 1);
   const FIntRect& R = _View.ViewRect;

@@ -429,9 +429,9 @@ UBOOL FGloamLayeredFogRenderer::Draw(const FSceneView& _View) {
   FDepthStateInitializerRHI Depth;
   Depth.bEnableDepthWrite = FALSE;
   Depth.DepthTest = bHalf ? CF_Always : CF_LessEqual;
-  RHISetDepthState(RHICreateDepthState(Depth));
-  RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
-  RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
+  RHISetDepthState(GetSceneDepthState(Depth));
+  RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
+  RHISetRasterizerState(GetSceneRasterizerState(FRasterizerStateInitializerRHI()));
 
   const UBOOL bNextGen = GGloamNextGenRendering;
   FShader* VertexShader = FindGloamGlobalShader<FGloamLayeredFogVertexShader>();

@@ -75,8 +75,8 @@ void RenderRainPass(const FSceneView& _View, const FGloamRainPassParams& _Params
   }
   GGloamFogIndoorMask.RenderIndoorMask(_View, _View.GloamFogConstants);
 
-  RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
-  RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
+  RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
+  RHISetRasterizerState(GetSceneRasterizerState(FRasterizerStateInitializerRHI()));
   RHISetDepthState(GetCommonDepthStencilState(CDS_WriteLessEqual));
   RHISetColorWriteMask(CW_RED | CW_GREEN | CW_BLUE);
   BeginSceneColorPass(_View, FALSE);

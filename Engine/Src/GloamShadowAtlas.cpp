@@ -375,12 +375,12 @@ void RenderShadowDepths(const FGloamProjectedShadow& _Shadow, const TArray<FGloa
   FRasterizerStateInitializerRHI Biased;
   Biased.DepthBias = 0.0001f;
   Biased.SlopeScaleDepthBias = 2.f;
-  RHISetRasterizerState(RHICreateRasterizerState(Biased));
+  RHISetRasterizerState(GetSceneRasterizerState(Biased));
   for (INT Index = Max(_FirstElement, _Shadow.FirstCaster); Index < Min(_EndElement, _Shadow.LastCaster); ++Index) {
     const FGloamShadowCasterElement& Element = _ViewElements[Index];
     if (Element.Flags & SHADOWCASTER_CastsShadow) RHIDrawPrimitive(PT_TriangleList, 0, Element.NumPrimitives);
   }
-  RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
+  RHISetRasterizerState(GetSceneRasterizerState(FRasterizerStateInitializerRHI()));
 }
 
 void BeginShadowAtlas() {
@@ -391,7 +391,7 @@ void BeginShadowAtlas() {
   RHIClear(TRUE, FLinearColor::White, TRUE, 1.f, FALSE, 0);
   RHISetDepthState(GetCommonDepthStencilState(CDS_WriteLessEqual));
   FBlendStateInitializerRHI Opaque;
-  RHISetBlendState(RHICreateBlendState(Opaque));
+  RHISetBlendState(GetSceneBlendState(Opaque));
 }
 
 void EndShadowAtlas() {

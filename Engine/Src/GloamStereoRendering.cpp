@@ -180,8 +180,8 @@ void RenderRightEyeReprojection(FSceneRenderer& _Renderer) {
   RHISetRenderTargetSlot(T.GetSurface(SRT_SceneDepthZFloat), 3);
   RHISetMRTColorWriteEnable(TRUE, 3);
   // 2. Every covered pixel writes its depth.
-  RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
-  RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
+  RHISetRasterizerState(GetSceneRasterizerState(FRasterizerStateInitializerRHI()));
+  RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
   RHISetDepthState(GetCommonDepthStencilState(CDS_WriteAlways));
   // 3.
   RHISetViewport(0, 0, 0.f, T.GetBufferSizeX(), T.GetBufferSizeY(), 1.f);

@@ -14,6 +14,7 @@
 #include "UnThreading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -40,8 +41,44 @@ UBOOL IsPassListSupersampled(INT _List) {
 
 UBOOL IsMantleRendering() { return GetPortServices().GetMantleDevice() != nullptr; }
 
+namespace {
+
+// The last renderer's frame, emptied, for the next one: its lists keep their memory, and it holds
+// no RHI resource while it waits.
+struct FSpareGloamFrame {
+  std::atomic<FGloamSceneFrame*> Frame{nullptr};
+  ~FSpareGloamFrame() { delete Frame.exchange(nullptr); }
+};
+FSpareGloamFrame GSpareGloamFrame;
+
+void EmptyGloamFrame(FGloamSceneFrame& _Frame) {
+  _Frame.LightSources.Reset();
+  _Frame.ShadowRecords.Reset();
+  _Frame.Shadows.Reset();
+  _Frame.ShadowLights.Reset();
+  _Frame.ShadowCasterElements.Reset();
+  _Frame.LightGroups.Reset();
+  _Frame.ShadowRows.Reset();
+  _Frame.CombinationStates.clear();
+  _Frame.ShadowRowStates.clear();
+  _Frame.NumMultiLightDraws = 0;
+  _Frame.NumMultiShadowDraws = 0;
+}
+
+}  // namespace
+
 void FSceneRenderer::DeleteGloamFrame() {
-  delete GloamFrame;
+  if (!GloamFrame) return;
+  EmptyGloamFrame(*GloamFrame);
+  for (INT View = 0; View < Min<INT>(Views.Num(), FGloamSceneFrame::NumKeptViews); ++View) {
+    for (INT List = 0; List < NumViewClaimCounters; ++List) {
+      TArray<FSceneDrawElement>& Spare = GloamFrame->SpareWorkLists[View][List];
+      Spare.Reset();
+      if (Views[View]) std::swap(Spare, Views[View]->WorkLists[List]);
+      Spare.Reset();
+    }
+  }
+  delete GSpareGloamFrame.Frame.exchange(GloamFrame);
   GloamFrame = nullptr;
 }
 
@@ -178,7 +215,17 @@ void FRecordScenePassesCommand::Execute() {
 namespace {
 
 FGloamSceneFrame& Frame(FSceneRenderer& _Renderer) {
-  if (!_Renderer.GloamFrame) _Renderer.GloamFrame = new FGloamSceneFrame();
+  if (!_Renderer.GloamFrame) {
+    FGloamSceneFrame* Spare = GSpareGloamFrame.Frame.exchange(nullptr);
+    _Renderer.GloamFrame = Spare ? Spare : new FGloamSceneFrame();
+    // The new views' lists are empty: they take the memory of the last renderer's.
+    for (INT View = 0; Spare && View < Min<INT>(_Renderer.Views.Num(), FGloamSceneFrame::NumKeptViews); ++View) {
+      for (INT List = 0; List < NumViewClaimCounters; ++List) {
+        TArray<FSceneDrawElement>& Lists = _Renderer.Views[View]->WorkLists[List];
+        if (Lists.Num() == 0) std::swap(Lists, Spare->SpareWorkLists[View][List]);
+      }
+    }
+  }
   return *_Renderer.GloamFrame;
 }
 
@@ -238,15 +285,15 @@ void BuildGloamSceneFrame(FSceneRenderer& _Renderer) {
   InitMultiLightCombinationTable();
   FGloamSceneFrame& F = Frame(_Renderer);
   const FSceneSnapshot& Scene = _Renderer.Scene;
-  F.LightSources.Empty();
+  F.LightSources.Reset();
   for (INT Index = 0; Index < Scene.Lights.Num(); ++Index) F.LightSources.AddItem(FGloamSceneLightSource(Scene.Lights[Index], Index));
-  F.ShadowRecords.Empty();
+  F.ShadowRecords.Reset();
   F.ShadowRecords.AddZeroed(Scene.Lights.Num());
 
   // Whole-scene shadows: one perspective shadow per shadow-casting local light, while the atlas
   // has cells for them.
-  F.Shadows.Empty();
-  F.ShadowLights.Empty();
+  F.Shadows.Reset();
+  F.ShadowLights.Reset();
   const INT CellSize = (INT)GetShadowAtlasCellSize();
   const INT Columns = CellSize > 0 ? (INT)(GetShadowAtlasMainWidth() / (UINT)CellSize) : 0;
   const INT Rows = CellSize > 0 ? (INT)(GetShadowAtlasHeight() / (UINT)CellSize) : 0;
@@ -283,8 +330,8 @@ void BuildGloamSceneFrame(FSceneRenderer& _Renderer) {
   }
 
   // Each primitive's light group (its four nearest lights) and shadow row.
-  F.LightGroups.Empty();
-  F.ShadowRows.Empty();
+  F.LightGroups.Reset();
+  F.ShadowRows.Reset();
   F.LightGroups.AddZeroed(Scene.Primitives.Num());
   F.ShadowRows.AddZeroed(Scene.Primitives.Num());
   // One list for every primitive of the frame (a primitive meets a few lights).
@@ -376,18 +423,19 @@ namespace {
 
 void Split(const TArray<FSceneDrawElement>& _Elements, TArray<FSceneDrawElement>& _First,
            TArray<FSceneDrawElement>& _Second) {
-  _First.Empty();
-  _Second.Empty();
+  _First.Reset();
+  _Second.Reset();
   const INT Half = (_Elements.Num() + 1) / 2;
   for (INT Index = 0; Index < _Elements.Num(); ++Index) (Index < Half ? _First : _Second).AddItem(_Elements[Index]);
 }
 
 template <class FKeep> void KeepIf(TArray<FSceneDrawElement>& _Elements, const FKeep& _Keep) {
-  TArray<FSceneDrawElement> Kept;
-  for (const FSceneDrawElement& Element : _Elements) {
-    if (_Keep(Element)) Kept.AddItem(Element);
+  // In place, in order.
+  INT Kept = 0;
+  for (INT Index = 0; Index < _Elements.Num(); ++Index) {
+    if (_Keep(_Elements[Index])) _Elements[Kept++] = _Elements[Index];
   }
-  _Elements = Kept;
+  if (Kept < _Elements.Num()) _Elements.Remove(Kept, _Elements.Num() - Kept);
 }
 
 }  // namespace
@@ -397,8 +445,12 @@ void BuildPassListWorkLists(FSceneRenderer& _Renderer, FViewInfo& _View, INT _Li
   if (Pair < 0) return;
   TArray<FSceneDrawElement>& A = _View.WorkLists[2 * Pair];
   TArray<FSceneDrawElement>& B = _View.WorkLists[2 * Pair + 1];
-  A.Empty();
-  B.Empty();
+  A.Reset();
+  B.Reset();
+  // The lists a pass list is split from, kept by each recording thread from frame to frame.
+  thread_local TArray<FSceneDrawElement> First, Second;
+  First.Reset();
+  Second.Reset();
   FGloamSceneFrame& F = Frame(_Renderer);
   const FSceneSnapshot& Scene = _Renderer.Scene;
   auto IsWorld = [&](const FSceneDrawElement& _Element) {
@@ -422,7 +474,7 @@ void BuildPassListWorkLists(FSceneRenderer& _Renderer, FViewInfo& _View, INT _Li
       break;
     case SPL_MultiLights1Equal:
     case SPL_MultiLights1EqualSecond: {
-      TArray<FSceneDrawElement> Lit;
+      TArray<FSceneDrawElement>& Lit = First;
       _Renderer.GetStaticElements(_View, _List == SPL_MultiLights1Equal ? VVS_Opaque : VVS_Masked, Lit);
       KeepIf(Lit, [&](const FSceneDrawElement& _Element) {
         return F.LightGroups[_Element.PrimitiveIndex].Combination != MLA_NoLight;
@@ -442,7 +494,8 @@ void BuildPassListWorkLists(FSceneRenderer& _Renderer, FViewInfo& _View, INT _Li
       _Renderer.GetStaticElements(_View, VVS_Masked, A);
       break;
     case SPL_FocusVision: {
-      TArray<FSceneDrawElement> All, Focus;
+      TArray<FSceneDrawElement>& All = First;
+      TArray<FSceneDrawElement>& Focus = Second;
       _Renderer.GetStaticElements(_View, VVS_Opaque, All);
       _Renderer.GetStaticElements(_View, VVS_Translucent, Focus);
       for (const FSceneDrawElement& Element : Focus) All.AddItem(Element);
@@ -452,7 +505,7 @@ void BuildPassListWorkLists(FSceneRenderer& _Renderer, FViewInfo& _View, INT _Li
     }
     case SPL_Translucency:
     case SPL_TranslucencySecond: {
-      TArray<FSceneDrawElement> Translucent;
+      TArray<FSceneDrawElement>& Translucent = First;
       _Renderer.GetStaticElements(_View, VVS_Translucent, Translucent);
       const UBOOL bWorld = _List == SPL_Translucency;
       KeepIf(Translucent, [&](const FSceneDrawElement& _Element) { return IsWorld(_Element) == (bWorld != FALSE); });
@@ -508,13 +561,13 @@ void SetUpPassList(FSceneRenderer& _Renderer, INT _List) {
       const INT Kind = _List <= SPL_MultiLights1EqualSecond ? SRT_MultiLights1 : SRT_MultiLights2;
       RHISetRenderTarget(T.GetSurface(Kind), T.GetSurface(SRT_SceneDepthZ));
       RHISetViewport(0, 0, 0.f, X, Y, 1.f);
-      RHISetBlendState(RHICreateBlendState(Additive));
+      RHISetBlendState(GetSceneBlendState(Additive));
       break;
     }
     case SPL_BasePassSetup:
     case SPL_BasePassStatic:
       BindSceneColorTargets(View, TRUE);
-      RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
+      RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
       break;
     case SPL_WholeSceneShadows:
       RHISetRenderTarget(T.GetEntry(SRT_WholeSceneShadowDepthColor, 0).Surface,

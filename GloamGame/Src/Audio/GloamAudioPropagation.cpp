@@ -88,7 +88,7 @@ void UGloamAudioOcclusionManager::CalculateObstructionOcclusion(const FVector& _
     SoundObject->mComponentFlags |= UAkComponent::AKCOMP_Updated;
     UBOOL bForceLookup = FALSE;
     if (Owner->IsA(AGloamPawn_Hero::StaticClass())) {
-      SoundObject->mPaths.Empty();
+      SoundObject->mPaths.Reset();
       mHeroActor = Owner;
       bForceLookup = TRUE;
     }
@@ -183,8 +183,8 @@ void UGloamAudioOcclusionManager::ProcessSoundActors(const TArray<AActor*>& _Act
 void UGloamAudioOcclusionManager::BuildSoundPath(AActor* _Owner, UAkComponent* _SoundObject, const FVector& _Listener,
                                                  TArray<AGloamAudioPortal*>& _Portals, const FPropagationState& _State) {
   TArray<FGloamSoundPath>& Paths = _SoundObject->mPaths;
-  // The seed of the last frame goes with the first path of this one.
-  if (Paths.Num() == 1 && Paths(0).Occlusion == 100.f && Paths(0).Obstruction == 100.f) Paths.Empty();
+  // The seed of the last frame goes with the first path of this one (the list keeps its memory).
+  if (Paths.Num() == 1 && Paths(0).Occlusion == 100.f && Paths(0).Obstruction == 100.f) Paths.Reset();
   const FVector Source = _SoundObject->GetSoundPosition();
   FGloamSoundPath Path;
   if (_Portals.Num() == 0) {

@@ -127,15 +127,25 @@ void UGloamCheatMenuBase::ClearEntries() {
 // -- Categories ------------------------------------------------------------------------------------
 
 FCheatMenuCategory* UGloamCheatMenuBase::FindCategory(const FString& _Path) const {
-  const TArray<FString> Names = SplitPath(_Path);
+  // Walked in place (options are looked up every frame): each name is the text up to the next dot.
+  const TCHAR* Name = *_Path;
+  const TCHAR* End = Name;
+  while (*End && *End != '.') ++End;
+  const auto Is = [&](const FCheatMenuCategory* _Category) {
+    const INT Len = (INT)(End - Name);
+    return _Category && _Category->Name.Len() == Len && (Len == 0 || appStrnicmp(*_Category->Name, Name, Len) == 0);
+  };
   FCheatMenuCategory* Current = nullptr;
   // Equal root names: the last one wins.
   for (FCheatMenuCategory* Root : Categories)
-    if (Root && Root->Name.Equals(Names(0), FALSE)) Current = Root;
-  for (INT Index = 1; Current && Index < Names.Num(); ++Index) {
+    if (Is(Root)) Current = Root;
+  while (Current && *End) {
+    Name = End + 1;
+    End = Name;
+    while (*End && *End != '.') ++End;
     FCheatMenuCategory* Next = nullptr;
     for (FCheatMenuCategory* Child : Current->Children) {
-      if (Child && Child->Name.Equals(Names(Index), FALSE)) {
+      if (Is(Child)) {
         Next = Child;
         break;
       }

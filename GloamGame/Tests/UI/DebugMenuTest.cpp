@@ -105,6 +105,29 @@ TEST_F(DebugMenuTest, PathsNameCategoriesWithoutCaseAndRemovingOneTakesItsDescen
   EXPECT_EQ(Menu->Categories.Num(), 1);
 }
 
+TEST_F(DebugMenuTest, APathMatchesWholeNamesOnly) {
+  Menu->AddCategory(TEXT("UI.Screens.Deep"));
+  Menu->AddCategory(TEXT("UIX"));
+  const struct {
+    const TCHAR* Path;
+    const char* Found;  // null: none
+  } Cases[] = {
+      {TEXT("UI.Screens"), "Screens"}, {TEXT("ui.SCREENS.deep"), "Deep"}, {TEXT("UIX"), "UIX"},
+      {TEXT("UI.Scr"), nullptr},       {TEXT("UI.ScreensX"), nullptr},    {TEXT("U"), nullptr},
+      {TEXT("UI."), nullptr},          {TEXT(""), nullptr},               {TEXT(".UI"), nullptr},
+      {TEXT("UI..Screens"), nullptr},  {TEXT("UI.Screens.Deep."), nullptr}, {TEXT("UI.Screens.Deep.More"), nullptr},
+  };
+  for (const auto& Case : Cases) {
+    const FCheatMenuCategory* Found = Menu->FindCategory(Case.Path);
+    if (Case.Found) {
+      ASSERT_TRUE(Found) << *FString(Case.Path);
+      EXPECT_EQ(std::string(*Found->Name), Case.Found) << *FString(Case.Path);
+    } else {
+      EXPECT_FALSE(Found) << *FString(Case.Path);
+    }
+  }
+}
+
 TEST_F(DebugMenuTest, CallbacksHearTheStartingValueOnceThenEveryChange) {
   UBOOL bVariable = TRUE;
   Menu->RegisterBoolOption(TEXT("General"), TEXT("Shown"), &bVariable, Listener, FName(TEXT("OnBool")));

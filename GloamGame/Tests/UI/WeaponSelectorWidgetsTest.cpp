@@ -325,3 +325,29 @@ TEST_F(WeaponSelectorWidgetsTest, HidingHidesEveryWidgetAndShowingLeavesTheArray
   EXPECT_FALSE(Selector->OnContentLoaded(FName(TEXT("Other_mc")), Ring));
   ArrayPlayer->Close();
 }
+
+TEST_F(WeaponSelectorWidgetsTest, ABarsPotionTextFollowsTheFullStateItIsToldEveryFrame) {
+  FillNumberedItems(2);
+  LoadWidgets();
+  UGFxMoviePlayer* OtherPlayer = nullptr;
+  auto* Other = StartSelectorMovie<UGFxBarWeaponSelector>(TEXT("GloamHUD.InventorySelectorPC"), OtherPlayer);
+  ASSERT_TRUE(Other);
+  Other->BuildSlots(Selector->Items);
+  const std::string Key = "$$Actions$$ $Button.ConsumeHealthPotion";
+  // The same state is told frame after frame; each bar shows what it was last told, also the one
+  // told a state the shared flag already holds.
+  const UBOOL Frames[] = {FALSE, TRUE, TRUE, FALSE, FALSE, TRUE};
+  for (const UBOOL bFull : Frames) {
+    for (UGFxBarWeaponSelector* Widget : {Bar, Other}) {
+      Widget->SetHealthPotionFull(bFull);
+      Widget->SetFocusPotionFull(FALSE);
+      if (bFull) {
+        EXPECT_NE(TextOf(Widget->mHealthPotionSlot->mKeyMapping), Key);
+      } else {
+        EXPECT_EQ(TextOf(Widget->mHealthPotionSlot->mKeyMapping), Key);
+      }
+      EXPECT_EQ(TextOf(Widget->mFocusPotionSlot->mKeyMapping), "$$Actions$$ $Button.ConsumeFocusPotion");
+    }
+  }
+  OtherPlayer->Close();
+}

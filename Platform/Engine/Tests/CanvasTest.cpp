@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 // Fonts and materials are only handles to the canvas: any distinct addresses will do.
@@ -165,6 +168,39 @@ TEST_F(FCanvasTest, FlushBatchesConsecutiveItemsIntoDrawCalls) {
   // Nothing new: a second flush enqueues nothing.
   Canvas.Flush();
   EXPECT_EQ(Recorder.Count(TEXT("CanvasRenderCommand")), 1);
+}
+
+TEST_F(FCanvasTest, AFlushDrawsOnlyItsOwnItemsWhateverTheFlushBeforeItDrew) {
+  FScopedNullRHI RHI;
+  FTestTexture Texture;
+  // Each flush after the first reuses the lists of one before it: fewer, smaller or unclipped
+  // batches must not keep what the bigger or clipped ones held.
+  const struct {
+    INT NumTiles;
+    UBOOL bClipped;
+    INT NumLines;
+  } Flushes[] = {{6, TRUE, 3}, {1, FALSE, 0}, {0, FALSE, 1}, {3, TRUE, 0}, {2, FALSE, 2}};
+  for (const auto& Flush : Flushes) {
+    FCanvas Canvas(nullptr);
+    if (Flush.bClipped) Canvas.SetClipRect(FIntRect(0, 0, 16, 16));
+    for (INT Tile = 0; Tile < Flush.NumTiles; ++Tile) {
+      DrawTile(&Canvas, (FLOAT)Tile, 0, 1, 1, 0, 0, 1, 1, FLinearColor::White, &Texture);
+    }
+    Canvas.ClearClipRect();
+    for (INT Line = 0; Line < Flush.NumLines; ++Line) {
+      DrawLine2D(&Canvas, FVector2D(0, 0), FVector2D(1, (FLOAT)Line), FLinearColor::White);
+    }
+    const INT DrawsBefore = RHI->GetCurrentFrameDrawCalls().Num();
+    Canvas.Flush();
+    const TArray<FNullRHIDrawCall> Draws = RHI->GetCurrentFrameDrawCalls();
+    std::vector<std::tuple<EPrimitiveType, UINT, UBOOL>> Got, Expected;
+    for (INT Index = DrawsBefore; Index < Draws.Num(); ++Index) {
+      Got.emplace_back(Draws[Index].PrimitiveType, Draws[Index].NumPrimitives, Draws[Index].bScissorEnabled);
+    }
+    if (Flush.NumTiles) Expected.emplace_back(PT_TriangleList, 2 * Flush.NumTiles, Flush.bClipped);
+    if (Flush.NumLines) Expected.emplace_back(PT_LineList, Flush.NumLines, FALSE);
+    EXPECT_EQ(Got, Expected) << Flush.NumTiles << " tiles, " << Flush.NumLines << " lines";
+  }
 }
 
 TEST_F(FCanvasTest, AllowedModesGateFlushingAndKeepingDrawnItems) {

@@ -65,6 +65,9 @@ public:
   // Shared by every bar.
   static UBOOL bHealthPotionFull;
   static UBOOL bFocusPotionFull;
+  // What this bar's texts last showed of the two; -1 before they were first made.
+  NOT_REFLECTED INT mShownHealthFull = -1;
+  NOT_REFLECTED INT mShownFocusFull = -1;
 
   // Position 0 to 9 of the bar shows these entries; -1 outside.
   static INT BarItemIndex(INT _Position);

@@ -214,7 +214,16 @@ FGloamDrawAISensorSceneProxy::FGloamDrawAISensorSceneProxy(const UGloamDrawAISen
 
 UBOOL FGloamDrawAISensorSceneProxy::IsOptionOn(const TCHAR* _Name) const {
   UGloamCheatMenuBase* Menu = mGameInfo ? mGameInfo->CheatMenu : nullptr;
-  return Menu && Menu->GetBoolValue(GloamSensorDrawOptions::Category, _Name);
+  if (!Menu) return FALSE;
+  // Asked every frame: the menu's look-up texts are made once.
+  static const FString Category(GloamSensorDrawOptions::Category);
+  static const TCHAR* const Keys[3] = {GloamSensorDrawOptions::ActiveSensors, GloamSensorDrawOptions::AllSensors,
+                                       GloamSensorDrawOptions::EnvSensors};
+  static const FString Names[3] = {FString(Keys[0]), FString(Keys[1]), FString(Keys[2])};
+  for (INT Index = 0; Index < 3; ++Index) {
+    if (_Name == Keys[Index]) return Menu->GetBoolValue(Category, Names[Index]);
+  }
+  return Menu->GetBoolValue(Category, FString(_Name));
 }
 
 FPrimitiveViewRelevance FGloamDrawAISensorSceneProxy::GetViewRelevance(const FSceneView* _View) {

@@ -70,8 +70,40 @@ void SetVariable(USkeletalMeshComponent& _Mesh, const TCHAR* _Name, FLOAT _Value
   _Mesh.SetAnimVariable(FName(_Name), _Value);
 }
 
-void SetHandVariable(USkeletalMeshComponent& _Mesh, INT _Hand, const TCHAR* _Name, FLOAT _Value) {
-  _Mesh.SetAnimVariable(FName(*(FString(HandPrefixes[_Hand]) + _Name)), _Value);
+// The hands' per-frame variables, by hand: their names are made once, not every frame.
+enum EHandVariable {
+  HANDVAR_HintTargetType,
+  HANDVAR_HintBlendPos,
+  HANDVAR_ArmExtensionRatio,
+  HANDVAR_ReachScrubPos,
+  HANDVAR_FadeOutScrubPos,
+  HANDVAR_DistToOriginalTargetScrubPos,
+  HANDVAR_CornerRelativeScrubPos,
+  HANDVAR_HandMoveDirX,
+  HANDVAR_HandMoveDirY,
+  HANDVAR_HandMoveDirZ,
+  HANDVAR_Num
+};
+const TCHAR* const HandVariableNames[HANDVAR_Num] = {
+    TEXT("eCurrentHintTargetType"), TEXT("fCurrentHintBlendPos"), TEXT("fArmExtensionRatio"),
+    TEXT("fReachScrubPos"),         TEXT("fFadeOutScrubPos"),     TEXT("fDistToOriginalTargetScrubPos"),
+    TEXT("fCornerRelativeScrubPos"), TEXT("fHandMoveDirX"),       TEXT("fHandMoveDirY"),
+    TEXT("fHandMoveDirZ")};
+
+struct FHandVariableNames {
+  FName Names[2][HANDVAR_Num];
+  FHandVariableNames() {
+    for (INT Hand = 0; Hand < 2; ++Hand) {
+      for (INT Index = 0; Index < HANDVAR_Num; ++Index) {
+        Names[Hand][Index] = FName(*(FString(HandPrefixes[Hand]) + HandVariableNames[Index]));
+      }
+    }
+  }
+};
+
+void SetHandVariable(USkeletalMeshComponent& _Mesh, INT _Hand, EHandVariable _Variable, FLOAT _Value) {
+  static const FHandVariableNames Table;
+  _Mesh.SetAnimVariable(Table.Names[_Hand][_Variable], _Value);
 }
 
 }  // namespace
@@ -615,17 +647,17 @@ void UGloamDreskHandsComponent::Publish() {
   for (INT Hand = 0; Hand < 2; ++Hand) {
     const FGloamHandRecord& Record = Hands[Hand];
     const BYTE Kind = Record.CurrentTarget.Kind;
-    SetHandVariable(Mesh, Hand, TEXT("eCurrentHintTargetType"), Kind ? Kind : Record.PreviousTargetKind);
+    SetHandVariable(Mesh, Hand, HANDVAR_HintTargetType, Kind ? Kind : Record.PreviousTargetKind);
     const FLOAT Hint = Record.HasTarget() && Record.HintAverager ? Record.HintAverager->mCurrent : Record.LastHintValue;
-    SetHandVariable(Mesh, Hand, TEXT("fCurrentHintBlendPos"), Hint);
+    SetHandVariable(Mesh, Hand, HANDVAR_HintBlendPos, Hint);
     const auto Value = [](const UFloatAverager* _Averager) { return _Averager ? _Averager->mCurrent : 0.f; };
-    SetHandVariable(Mesh, Hand, TEXT("fArmExtensionRatio"), Value(Record.ArmExtensionAverager));
-    SetHandVariable(Mesh, Hand, TEXT("fReachScrubPos"), Value(Record.ReachScrubAverager));
-    SetHandVariable(Mesh, Hand, TEXT("fFadeOutScrubPos"), Value(Record.FadeOutScrubAverager));
-    SetHandVariable(Mesh, Hand, TEXT("fDistToOriginalTargetScrubPos"), Value(Record.DistanceScrubAverager));
-    SetHandVariable(Mesh, Hand, TEXT("fCornerRelativeScrubPos"), Value(Record.CornerScrubAverager));
-    SetHandVariable(Mesh, Hand, TEXT("fHandMoveDirX"), Record.MoveDirection.X);
-    SetHandVariable(Mesh, Hand, TEXT("fHandMoveDirY"), Record.MoveDirection.Y);
-    SetHandVariable(Mesh, Hand, TEXT("fHandMoveDirZ"), Record.MoveDirection.Z);
+    SetHandVariable(Mesh, Hand, HANDVAR_ArmExtensionRatio, Value(Record.ArmExtensionAverager));
+    SetHandVariable(Mesh, Hand, HANDVAR_ReachScrubPos, Value(Record.ReachScrubAverager));
+    SetHandVariable(Mesh, Hand, HANDVAR_FadeOutScrubPos, Value(Record.FadeOutScrubAverager));
+    SetHandVariable(Mesh, Hand, HANDVAR_DistToOriginalTargetScrubPos, Value(Record.DistanceScrubAverager));
+    SetHandVariable(Mesh, Hand, HANDVAR_CornerRelativeScrubPos, Value(Record.CornerScrubAverager));
+    SetHandVariable(Mesh, Hand, HANDVAR_HandMoveDirX, Record.MoveDirection.X);
+    SetHandVariable(Mesh, Hand, HANDVAR_HandMoveDirY, Record.MoveDirection.Y);
+    SetHandVariable(Mesh, Hand, HANDVAR_HandMoveDirZ, Record.MoveDirection.Z);
   }
 }

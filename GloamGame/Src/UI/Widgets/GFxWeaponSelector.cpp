@@ -282,6 +282,8 @@ void UGFxBarWeaponSelector::SelectItem(INT _Index) {
 }
 
 void UGFxBarWeaponSelector::RefreshTexts() {
+  mShownHealthFull = bHealthPotionFull;
+  mShownFocusFull = bFocusPotionFull;
   for (INT Position = 0; Position < mSlots.Num(); ++Position) {
     auto* Slot = Cast<UGFxBarWeaponSlot>(mSlots(Position));
     if (!Slot) continue;
@@ -315,14 +317,15 @@ void UGFxBarWeaponSelector::SetFocusPotionCount(INT /*_OldCount*/, INT _NewCount
 void UGFxBarWeaponSelector::SetFocusPotionVisible(UBOOL _bVisible) { SetSelectorClipVisible(mFocusPotionSlot, _bVisible); }
 void UGFxBarWeaponSelector::SetHealthPotionVisible(UBOOL _bVisible) { SetSelectorClipVisible(mHealthPotionSlot, _bVisible); }
 
+// The hero's state is told every frame: the texts are made again only when what they show changes.
 void UGFxBarWeaponSelector::SetFocusPotionFull(UBOOL _bFull) {
   bFocusPotionFull = _bFull ? TRUE : FALSE;
-  RefreshTexts();
+  if (mShownFocusFull != (INT)bFocusPotionFull || mShownHealthFull != (INT)bHealthPotionFull) RefreshTexts();
 }
 
 void UGFxBarWeaponSelector::SetHealthPotionFull(UBOOL _bFull) {
   bHealthPotionFull = _bFull ? TRUE : FALSE;
-  RefreshTexts();
+  if (mShownFocusFull != (INT)bFocusPotionFull || mShownHealthFull != (INT)bHealthPotionFull) RefreshTexts();
 }
 
 void UGFxBarWeaponSelector::Open(BYTE _Mode) {

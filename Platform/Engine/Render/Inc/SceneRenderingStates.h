@@ -45,6 +45,12 @@ enum ECommonDepthStencilState {
 FDepthStateRHIParamRef GetCommonDepthStencilState(INT Index);
 FDepthStateInitializerRHI GetCommonDepthStencilStateInitializer(INT Index);
 
+// The state of an initializer, made once for the current RHI and kept with it (passes set the same
+// few every frame); null without an RHI. Any thread.
+FBlendStateRHIRef GetSceneBlendState(const FBlendStateInitializerRHI& Init);
+FRasterizerStateRHIRef GetSceneRasterizerState(const FRasterizerStateInitializerRHI& Init);
+FDepthStateRHIRef GetSceneDepthState(const FDepthStateInitializerRHI& Init);
+
 // A 1 x 1 texture of one colour (a cube one of the same colour on every face).
 class FSolidColorTexture : public FTexture {
 public:

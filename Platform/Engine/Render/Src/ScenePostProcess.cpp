@@ -1,5 +1,6 @@
 #include "ScenePostProcess.h"
 
+#include "SceneRenderingStates.h"
 #include "UnMathBase.h"
 
 UBOOL GRendererExtraQuality = FALSE;
@@ -50,9 +51,9 @@ void SetOpaquePostProcessStates() {
   FDepthStateInitializerRHI DepthInit;
   DepthInit.bEnableDepthWrite = FALSE;
   DepthInit.DepthTest = CF_Always;
-  RHISetBlendState(RHICreateBlendState(FBlendStateInitializerRHI()));
-  RHISetRasterizerState(RHICreateRasterizerState(FRasterizerStateInitializerRHI()));
-  RHISetDepthState(RHICreateDepthState(DepthInit));
+  RHISetBlendState(GetSceneBlendState(FBlendStateInitializerRHI()));
+  RHISetRasterizerState(GetSceneRasterizerState(FRasterizerStateInitializerRHI()));
+  RHISetDepthState(GetSceneDepthState(DepthInit));
 }
 
 void BeginRenderingPostProcess(const FIntRect& _ViewRect, UBOOL /*_bResolve*/) {

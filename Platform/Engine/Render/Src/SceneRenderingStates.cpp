@@ -38,6 +38,10 @@ public:
     bReady.store(false, std::memory_order_release);
     for (FSamplerStateRHIRef& State : Samplers) State.SafeRelease();
     for (FDepthStateRHIRef& State : DepthStates) State.SafeRelease();
+    std::lock_guard<std::mutex> Lock(KeptMutex);
+    Blends.Release();
+    Rasterizers.Release();
+    Depths.Release();
   }
   // The scene's recording threads ask at once: the states are made once, by one of them, so
   // none replaces (and frees) a state another has already recorded.
@@ -51,7 +55,53 @@ public:
   FSamplerStateRHIRef Samplers[SSS_Num];
   FDepthStateRHIRef DepthStates[CDS_Num];
 
+  // The states passes ask for by their initializer, made on first use and kept until the RHI goes.
+  // Past the fixed room a state is made for the caller alone, so an initializer that changes every
+  // frame cannot grow the list without end.
+  template <class InitializerType, class RefType> struct TKeptStates {
+    static constexpr INT Capacity = 32;
+    InitializerType Keys[Capacity];
+    RefType States[Capacity];
+    INT Num = 0;
+    void Release() {
+      for (INT Index = 0; Index < Num; ++Index) States[Index].SafeRelease();
+      Num = 0;
+    }
+  };
+  template <class InitializerType, class RefType, class CreateType>
+  RefType Find(TKeptStates<InitializerType, RefType>& Kept, const InitializerType& Init, CreateType Create) {
+    if (!GDynamicRHI) return RefType();
+    Ensure();
+    std::lock_guard<std::mutex> Lock(KeptMutex);
+    for (INT Index = 0; Index < Kept.Num; ++Index) {
+      if (SameState(Kept.Keys[Index], Init)) return Kept.States[Index];
+    }
+    RefType State = Create(Init);
+    if (Kept.Num < Kept.Capacity && State) {
+      Kept.Keys[Kept.Num] = Init;
+      Kept.States[Kept.Num++] = State;
+    }
+    return State;
+  }
+  TKeptStates<FBlendStateInitializerRHI, FBlendStateRHIRef> Blends;
+  TKeptStates<FRasterizerStateInitializerRHI, FRasterizerStateRHIRef> Rasterizers;
+  TKeptStates<FDepthStateInitializerRHI, FDepthStateRHIRef> Depths;
+
 private:
+  static bool SameState(const FBlendStateInitializerRHI& A, const FBlendStateInitializerRHI& B) {
+    return A.ColorBlendOperation == B.ColorBlendOperation && A.ColorSourceBlendFactor == B.ColorSourceBlendFactor &&
+           A.ColorDestBlendFactor == B.ColorDestBlendFactor && A.AlphaBlendOperation == B.AlphaBlendOperation &&
+           A.AlphaSourceBlendFactor == B.AlphaSourceBlendFactor && A.AlphaDestBlendFactor == B.AlphaDestBlendFactor &&
+           A.AlphaTest == B.AlphaTest && A.AlphaRef == B.AlphaRef;
+  }
+  static bool SameState(const FRasterizerStateInitializerRHI& A, const FRasterizerStateInitializerRHI& B) {
+    return A.FillMode == B.FillMode && A.CullMode == B.CullMode && A.DepthBias == B.DepthBias &&
+           A.SlopeScaleDepthBias == B.SlopeScaleDepthBias && A.bAllowMSAA == B.bAllowMSAA;
+  }
+  static bool SameState(const FDepthStateInitializerRHI& A, const FDepthStateInitializerRHI& B) {
+    return A.bEnableDepthWrite == B.bEnableDepthWrite && A.DepthTest == B.DepthTest;
+  }
+  std::mutex KeptMutex;
   std::mutex Mutex;
   std::atomic<bool> bReady{false};
 };
@@ -85,6 +135,22 @@ FSamplerStateRHIParamRef GetSceneSamplerState(INT Index) {
   FSceneStateCache& Cache = GetStateCache();
   Cache.Ensure();
   return Cache.Samplers[Index].GetReference();
+}
+
+FBlendStateRHIRef GetSceneBlendState(const FBlendStateInitializerRHI& Init) {
+  FSceneStateCache& Cache = GetStateCache();
+  return Cache.Find(Cache.Blends, Init, [](const FBlendStateInitializerRHI& I) { return RHICreateBlendState(I); });
+}
+
+FRasterizerStateRHIRef GetSceneRasterizerState(const FRasterizerStateInitializerRHI& Init) {
+  FSceneStateCache& Cache = GetStateCache();
+  return Cache.Find(Cache.Rasterizers, Init,
+                    [](const FRasterizerStateInitializerRHI& I) { return RHICreateRasterizerState(I); });
+}
+
+FDepthStateRHIRef GetSceneDepthState(const FDepthStateInitializerRHI& Init) {
+  FSceneStateCache& Cache = GetStateCache();
+  return Cache.Find(Cache.Depths, Init, [](const FDepthStateInitializerRHI& I) { return RHICreateDepthState(I); });
 }
 
 FDepthStateInitializerRHI GetCommonDepthStencilStateInitializer(INT Index) {

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,49 @@ FCanvasBatch StartBatch(const FCanvasItem& Item) {
   return Batch;
 }
 
+// A flush's batches go to the rendering thread and come back to the pool once drawn, so their
+// vertex lists keep their memory from flush to flush.
+struct FCanvasBatchList {
+  TArray<FCanvasBatch> Batches;
+  INT Num = 0;
+  FCanvasBatch& Start(const FCanvasItem& Item) {
+    if (Num == Batches.Num()) Batches.AddItem(FCanvasBatch());
+    FCanvasBatch& Batch = Batches[Num++];
+    TArray<FCanvasVertex> Vertices = std::move(Batch.Vertices);
+    Batch = StartBatch(Item);
+    Vertices.Reset();
+    Batch.Vertices = std::move(Vertices);
+    return Batch;
+  }
+  // A batch that draws: a clear, or one with vertices (text of blanks has none).
+  static UBOOL Draws(const FCanvasBatch& Batch) { return Batch.bClear || Batch.Vertices.Num() > 0; }
+};
+
+class FCanvasBatchPool {
+public:
+  FCanvasBatchList* Take() {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (Free.empty()) return new FCanvasBatchList;
+    FCanvasBatchList* List = Free.back();
+    Free.pop_back();
+    return List;
+  }
+  void Give(FCanvasBatchList* List) {
+    List->Num = 0;
+    std::lock_guard<std::mutex> Lock(Mutex);
+    Free.push_back(List);
+  }
+
+private:
+  std::mutex Mutex;
+  std::vector<FCanvasBatchList*> Free;
+};
+// Never destroyed: a rendering command may give its list back during exit.
+FCanvasBatchPool& GetBatchPool() {
+  static FCanvasBatchPool* Pool = new FCanvasBatchPool;
+  return *Pool;
+}
+
 void AddVertex(TArray<FCanvasVertex>& Vertices, FLOAT X, FLOAT Y, FLOAT U, FLOAT V, const FLinearColor& Color) {
   FCanvasVertex Vertex;
   Vertex.Position = FVector4(X, Y, 0.f, 1.f);
@@ -141,7 +186,7 @@ void AddItemVertices(FCanvasBatch& Batch, const FCanvasItem& Item) {
 
 UINT ClampToScreen(INT Value) { return Value > 0 ? (UINT)Value : 0u; }
 
-void RenderBatches(FRenderTarget* Target, const TArray<FCanvasBatch>& Batches, INT EyeCode) {
+void RenderBatches(FRenderTarget* Target, const FCanvasBatchList& List, INT EyeCode) {
   if (!GIsRHIInitialized) return;
   FRHISurface* EyeSurface = nullptr;
   if (Target) {
@@ -154,7 +199,9 @@ void RenderBatches(FRenderTarget* Target, const TArray<FCanvasBatch>& Batches, I
     }
   }
   UBOOL bScissorSet = FALSE;
-  for (const FCanvasBatch& Batch : Batches) {
+  for (INT Index = 0; Index < List.Num; ++Index) {
+    const FCanvasBatch& Batch = List.Batches[Index];
+    if (!FCanvasBatchList::Draws(Batch)) continue;
     if (Batch.bClear) {
       RHIClear(TRUE, Batch.ClearColor, FALSE, 0.f, FALSE, 0);
       continue;
@@ -269,30 +316,37 @@ void FCanvas::Flush(UBOOL bForce) {
   if (!bForce && !(AllowedModes & Allow_Flush)) return;
   if (FirstPendingItem >= Items.Num()) return;
 
-  TArray<FCanvasBatch> Batches;
+  FCanvasBatchPool& Pool = GetBatchPool();
+  FCanvasBatchList* List = Pool.Take();
   for (INT i = FirstPendingItem; i < Items.Num(); ++i) {
     const FCanvasItem& Item = Items[i];
-    if (Batches.Num() == 0 || !Batches.Last().Accepts(Item)) Batches.AddItem(StartBatch(Item));
-    AddItemVertices(Batches.Last(), Item);
+    if (List->Num == 0 || !List->Batches[List->Num - 1].Accepts(Item)) List->Start(Item);
+    AddItemVertices(List->Batches[List->Num - 1], Item);
   }
-  // Text of blanks only draws nothing.
-  for (INT i = Batches.Num() - 1; i >= 0; --i) {
-    if (!Batches[i].bClear && Batches[i].Vertices.Num() == 0) Batches.Remove(i);
-  }
+  INT NumDrawn = 0;
+  for (INT i = 0; i < List->Num; ++i) NumDrawn += FCanvasBatchList::Draws(List->Batches[i]) ? 1 : 0;
   if (AllowedModes & Allow_DeleteOnRender) FirstPendingItem = Items.Num();
-  if (Batches.Num() == 0) return;
+  if (NumDrawn == 0) {
+    Pool.Give(List);
+    return;
+  }
 
-  TArray<INT> EyeCodes;
+  thread_local TArray<INT> EyeCodes;
+  EyeCodes.Reset();
   if (!OnChooseEyeCodes.BroadcastUntilHandled(EyeCodes) || EyeCodes.Num() == 0) {
-    EyeCodes.Empty();
+    EyeCodes.Reset();
     EyeCodes.AddItem(1);
   }
   FRenderTarget* Target = RenderTarget;
   for (INT Pass = 0; Pass < EyeCodes.Num(); ++Pass) {
-    NumBatchesFlushed += Batches.Num();
+    NumBatchesFlushed += NumDrawn;
     const INT EyeCode = EyeCodes[Pass];
-    EnqueueRenderCommand(TEXT("CanvasRenderCommand"),
-                         [Target, Batches, EyeCode]() { RenderBatches(Target, Batches, EyeCode); });
+    // The eyes' commands run in order: the last one gives the list back.
+    const bool bLast = Pass == EyeCodes.Num() - 1;
+    EnqueueRenderCommand(TEXT("CanvasRenderCommand"), [Target, List, EyeCode, bLast]() {
+      RenderBatches(Target, *List, EyeCode);
+      if (bLast) GetBatchPool().Give(List);
+    });
   }
 }
 
