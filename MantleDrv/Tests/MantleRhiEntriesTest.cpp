@@ -68,6 +68,19 @@ protected:
                               FTextureRHIParamRef _Resolve = nullptr) {
     return Rhi->CreateTargetableSurface(_Width, _Height, PF_A8R8G8B8, _Resolve, _Flags, TEXT(""));
   }
+  // A 256 x 64 layer the blur writes (with its resolve texture) and the scene texture it reads.
+  struct FBlurSurfaces {
+    FTexture2DRHIRef Resolve;
+    FSurfaceRHIRef Layer;
+    FTexture2DRHIRef Input;
+  };
+  FBlurSurfaces BlurSurfaces() {
+    FBlurSurfaces Blur;
+    Blur.Resolve = Rhi->CreateTexture2D(256, 64, PF_A8R8G8B8, 1, 0);
+    Blur.Layer = ColorSurface(256, 64, TargetSurfCreate_Dedicated | TargetSurfCreate_UnorderedAccess, Blur.Resolve);
+    Blur.Input = Rhi->CreateTexture2D(256, 64, PF_A8R8G8B8, 1, 0);
+    return Blur;
+  }
   static uint32_t Salt() {
     static uint32_t Next = 0xE100;
     return ++Next;
@@ -167,10 +180,9 @@ TEST_F(MantleRhiEntriesTest, TheBlurEntriesPickTheirRecordsAndBindTarget0Again) 
   Context.SetBoundShaderState(OwnShaders());
   const FSurfaceRHIRef Target0 = ColorSurface(64, 64);
   Context.SetRenderTarget(Target0, nullptr);
-  const FTexture2DRHIRef Resolve = Rhi->CreateTexture2D(256, 64, PF_A8R8G8B8, 1, 0);
-  const FSurfaceRHIRef Layer =
-      ColorSurface(256, 64, TargetSurfCreate_Dedicated | TargetSurfCreate_UnorderedAccess, Resolve);
-  const FTexture2DRHIRef Input = Rhi->CreateTexture2D(256, 64, PF_A8R8G8B8, 1, 0);
+  const FBlurSurfaces Blur = BlurSurfaces();
+  const FSurfaceRHIRef& Layer = Blur.Layer;
+  const FTexture2DRHIRef& Input = Blur.Input;
   const std::string Target0View = Hex(GetMantleSurface(Target0)->Color->View);
 
   struct FRow {
@@ -198,10 +210,9 @@ TEST_F(MantleRhiEntriesTest, WithoutItsShadersTheBlurEntriesDoNothing) {
   MantleContext& Context = Start(testing::TempDir() + "NoSuchEngine/");
   const FSurfaceRHIRef Target0 = ColorSurface(64, 64);
   Context.SetRenderTarget(Target0, nullptr);
-  const FTexture2DRHIRef Resolve = Rhi->CreateTexture2D(256, 64, PF_A8R8G8B8, 1, 0);
-  const FSurfaceRHIRef Layer =
-      ColorSurface(256, 64, TargetSurfCreate_Dedicated | TargetSurfCreate_UnorderedAccess, Resolve);
-  const FTexture2DRHIRef Input = Rhi->CreateTexture2D(256, 64, PF_A8R8G8B8, 1, 0);
+  const FBlurSurfaces Blur = BlurSurfaces();
+  const FSurfaceRHIRef& Layer = Blur.Layer;
+  const FTexture2DRHIRef& Input = Blur.Input;
   ClearMantleCalls();
   EXPECT_FALSE(Context.DepthOfFieldBlurBackground(Layer, Input, 256, 64, 0.5f, FALSE));
   EXPECT_FALSE(Context.DepthOfFieldBlurForeground(Layer, Input, 256, 64, 0.5f, TRUE));
