@@ -159,7 +159,7 @@ public:
   // -- What the goto behaviour, the pawn and the navigation rooms set (ignored while stopping) --
   void Init(AGloamPawn_NPC* _Pawn) { mPawn = _Pawn; }
   // A dropped request made ready for a new behaviour, as a new one would be: everything a behaviour
-  // or a walk set goes back to its default; the parts kept for walks stay.
+  // or a walk set goes back to its default; the objects kept for walks stay.
   void ResetForReuse();
   void SetDestination(const FVector& _Location, UBOOL _bFlag);
   // An empty array changes nothing; the last point is the destination and gives the final direction.

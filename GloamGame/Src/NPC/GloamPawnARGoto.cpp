@@ -471,7 +471,7 @@ void UGloamPawnARGoto::StartMachine() {
     mFocusListener->Bind(this);
   }
   if (mPawn) mPawn->AddFocusListener(mFocusListener);
-  // The last walk's parts, reset when it ended, else new ones.
+  // The last walk's objects, reset when it ended, else new ones.
   mPathObject = mSparePath ? mSparePath : new Ky::Path;
   mSparePath = nullptr;
   mNavContext = mSpareContext ? mSpareContext : new FGotoHsmContext;

@@ -233,7 +233,7 @@ public:
   // Every hit, earliest first, on Mem (the levels' earliest hit counts as one); null when clear.
   FCheckResult* MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
                                DWORD TraceFlags, AActor* SourceActor, INT Channel = COLLISIONCHANNEL_None);
-  // MultiLineCheck's two halves, for a caller that needs only part of its answer (without the
+  // MultiLineCheck's two halves, for a caller that needs only some of its answer (without the
   // cylinder UsesGameShapeForExtentCheck asks for): the actors' hits, earliest first (equal times
   // in the order the actors came), on Mem; and the levels' earliest hit, FALSE when there is one
   // (its actor is the world info), TRUE when clear or TraceFlags leave the levels out.
