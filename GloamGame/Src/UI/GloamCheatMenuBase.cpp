@@ -2,6 +2,7 @@
 
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 
 #include <cerrno>
