@@ -170,8 +170,11 @@ TEST_F(StandardMetricReceiverTest, AnItemCountBuildsSpecialLootOrAnUpgradeOnlyFo
   EXPECT_TRUE(Count(TEXT("Upgrades_Gear_Quiver"), 1, 2, FALSE).empty());
   EXPECT_TRUE(Count(TEXT("Upgrades_Gear_Quiver"), 2, 1, TRUE).empty()) << "a flagged change";
   EXPECT_TRUE(Count(TEXT("Consumables_Food"), 2, 1, FALSE).empty()) << "neither loot nor upgrade";
+  // The prefix matches in any letter case; the object's name is written as the name table spells
+  // it, which is the spelling that reached the table first (another test's item may have).
+  const std::string Spelled = *FName(TEXT("uPGRADES_gEAR_Boots")).ToString();
   EXPECT_EQ(Count(TEXT("uPGRADES_gEAR_Boots"), 2, 1, FALSE),
-            (std::vector<std::string>{"UpgradeType=Gear", "ObjectName=uPGRADES_gEAR_Boots"}));
+            (std::vector<std::string>{"UpgradeType=Gear", "ObjectName=" + Spelled}));
   EXPECT_EQ(Count(TEXT("Upgrades_RopeArrowCount"), 1, 0, FALSE),
             (std::vector<std::string>{"UpgradeType=RopeArrow", "ObjectName=Upgrades_RopeArrowCount"}));
   EXPECT_EQ(Count(TEXT("Upgrades_Bow"), 1, 0, FALSE), (std::vector<std::string>{"UpgradeType=Items", "ObjectName=Upgrades_Bow"}));
