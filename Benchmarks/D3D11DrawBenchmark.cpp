@@ -3,6 +3,7 @@
 // beside the same loop on the null RHI (the anchor): at most 3x the anchor, and at most 2x when the
 // constants do not change between quads. Wall time per frame of quads.
 #include "D3D11.h"
+#include "D3D11BenchmarkPort.h"
 #include "D3D11Drv.h"
 #include "NullRHI.h"
 #include "PortServices.h"
@@ -22,27 +23,6 @@ constexpr int NumQuads = 10000;
 
 struct FVertex {
   FLOAT X, Y, Z, W;
-};
-
-// The port as the back end reaches it: a test port holding a headless device and its immediate
-// context.
-class FBenchmarkPort final : public FTestPortServices {
-public:
-  FBenchmarkPort() {
-    ResolutionX = 1280;
-    ResolutionY = 720;
-    bRenderContext = TRUE;
-    RegisterD3D11Runtime();
-    IDXGIFactory* Factory = nullptr;
-    IDXGIAdapter* Adapter = nullptr;
-    if (CreateDXGIFactory(&Factory) == S_OK && Factory->EnumAdapters(0, &Adapter) == S_OK) {
-      const D3D_FEATURE_LEVEL Level = D3D_FEATURE_LEVEL_11_0;
-      D3D11CreateDevice(Adapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, &Level, 1, D3D11_SDK_VERSION, &Device, nullptr,
-                        &DeviceContext);
-    }
-    if (Adapter) Adapter->Release();
-    if (Factory) Factory->Release();
-  }
 };
 
 // One back end with a viewport being drawn; its context is the rendering thread's.

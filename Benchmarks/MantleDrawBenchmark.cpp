@@ -20,6 +20,9 @@
 #include "WinDxgi.h"
 #include "WinError.h"
 
+#include "D3D11BenchmarkPort.h"
+#include "MantleBenchmarkDevice.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -94,25 +97,6 @@ struct FDrawResources {
 
 // ---- Direct3D 11 ----
 
-class FBenchmarkPort final : public FTestPortServices {
-public:
-  FBenchmarkPort() {
-    ResolutionX = 1280;
-    ResolutionY = 720;
-    bRenderContext = TRUE;
-    RegisterD3D11Runtime();
-    IDXGIFactory* Factory = nullptr;
-    IDXGIAdapter* Adapter = nullptr;
-    if (CreateDXGIFactory(&Factory) == S_OK && Factory->EnumAdapters(0, &Adapter) == S_OK) {
-      const D3D_FEATURE_LEVEL Level = D3D_FEATURE_LEVEL_11_0;
-      D3D11CreateDevice(Adapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, &Level, 1, D3D11_SDK_VERSION, &Device, nullptr,
-                        &DeviceContext);
-    }
-    if (Adapter) Adapter->Release();
-    if (Factory) Factory->Release();
-  }
-};
-
 struct FD3D11Setup {
   FD3D11Setup() {
     static FBenchmarkPort Port;
@@ -150,20 +134,7 @@ public:
 // them: the draws go through the rendering thread's context object into the viewport's target.
 struct FMantleSetup {
   FMantleSetup() {
-    InstallMantleDriver(FMantleMachine());
-    GR_APPLICATION_INFO App;
-    App.apiVersion = GR_API_VERSION;
-    grInitAndEnumerateGpus(&App, nullptr, &Device.GpuCount, Device.Gpus);
-    GR_DEVICE_QUEUE_CREATE_INFO Queue;
-    Queue.queueType = GR_QUEUE_UNIVERSAL;
-    Queue.queueCount = 1;
-    GR_DEVICE_CREATE_INFO Info;
-    Info.queueRecordCount = 1;
-    Info.pRequestedQueues = &Queue;
-    grCreateDevice(Device.Gpus[0], &Info, &Device.Device);
-    grGetDeviceQueue(Device.Device, GR_QUEUE_UNIVERSAL, 0, &Device.UniversalQueue);
-    SetMantleDevice(&Device);
-    GetGpuMemoryManager().LoadHeapTable();
+    StartHeadlessMantleDevice(Device);
     MantleCommandContext* Root = CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL);
     MantleCommandContext* Main = CreateMantleCommandContext(Root, nullptr, GR_QUEUE_UNIVERSAL);
     Root->Child = Main;

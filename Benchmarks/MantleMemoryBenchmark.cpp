@@ -6,6 +6,8 @@
 #include "MantleCommands.h"
 #include "MantleDrv.h"
 
+#include "MantleBenchmarkDevice.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,20 +42,7 @@ const uint8_t* Payload() {
 // A Mantle device on the layer's machine with the rendering thread's universal context.
 struct FMantleSetup {
   FMantleSetup() {
-    InstallMantleDriver(FMantleMachine());
-    GR_APPLICATION_INFO App;
-    App.apiVersion = GR_API_VERSION;
-    grInitAndEnumerateGpus(&App, nullptr, &Device.GpuCount, Device.Gpus);
-    GR_DEVICE_QUEUE_CREATE_INFO Queue;
-    Queue.queueType = GR_QUEUE_UNIVERSAL;
-    Queue.queueCount = 1;
-    GR_DEVICE_CREATE_INFO Info;
-    Info.queueRecordCount = 1;
-    Info.pRequestedQueues = &Queue;
-    grCreateDevice(Device.Gpus[0], &Info, &Device.Device);
-    grGetDeviceQueue(Device.Device, GR_QUEUE_UNIVERSAL, 0, &Device.UniversalQueue);
-    SetMantleDevice(&Device);
-    GetGpuMemoryManager().LoadHeapTable();
+    StartHeadlessMantleDevice(Device);
     SetMantleContext(MantleMainContextIndex, CreateMantleCommandContext(nullptr, nullptr, GR_QUEUE_UNIVERSAL));
   }
   ~FMantleSetup() {
